@@ -1,0 +1,21 @@
+// Entry of the widget and dialog tests: a QApplication on the offscreen
+// platform, the program's fonts, and QStandardPaths in test mode so no test
+// touches the user's real folders.
+
+#include <cstdlib>
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include "platform/plat_app.h"
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    plat::registerProgramFonts();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
