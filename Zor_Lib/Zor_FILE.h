@@ -1,0 +1,317 @@
+#pragma once
+// Binary persistence frame: byte streams, the filer reader and writer with
+// their typed encodings, the versioned field operations, the stream state,
+// the document header, record tags, document kinds and the Standard MIDI File
+// probe.
+//
+// Stream state lives on the reader and the writer (not in globals), so two
+// documents can be read at once; every object reader looks at the state of
+// the reader it is handed.
+//
+// Byte order is little-endian for everything the program writes itself.
+// Texts are UTF-8 in memory; 8-bit texts in files are Windows-1252 and are
+// converted at this boundary.
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Zor_Lib/zor_checked.h"
+
+// ---------------------------------------------------------------- errors
+
+// A read past the end of a stream, an unknown value-type byte or an absurd
+// length. Derives from the project error so reader entries catch one type.
+class EReadError : public zor::ZorError {
+public:
+    using zor::ZorError::ZorError;
+};
+class EWriteError : public zor::ZorError {
+public:
+    using zor::ZorError::ZorError;
+};
+
+// ---------------------------------------------------------------- streams
+
+// A seekable byte stream.
+class TZorStream {
+public:
+    virtual ~TZorStream() = default;
+    // Reads up to n bytes; returns how many were read (0 at the end).
+    [[nodiscard]] virtual std::size_t ReadSome(void* dst, std::size_t n) = 0;
+    // Writes n bytes or raises EWriteError.
+    virtual void WriteAll(const void* src, std::size_t n) = 0;
+    [[nodiscard]] virtual std::int64_t Position() const = 0;
+    virtual void Seek(std::int64_t pos) = 0;
+    [[nodiscard]] virtual std::int64_t Size() const = 0;
+};
+
+// A stream over a byte vector in memory.
+class TMemoryStream : public TZorStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::vector<std::uint8_t> bytes);
+    std::size_t ReadSome(void* dst, std::size_t n) override;
+    void WriteAll(const void* src, std::size_t n) override;
+    std::int64_t Position() const override { return static_cast<std::int64_t>(m_pos); }
+    void Seek(std::int64_t pos) override;
+    std::int64_t Size() const override { return static_cast<std::int64_t>(m_bytes.size()); }
+    [[nodiscard]] const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+    [[nodiscard]] std::vector<std::uint8_t> TakeBytes() { m_pos = 0; return std::move(m_bytes); }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_pos = 0;
+};
+
+// A stream on a file. Opening failures raise EReadError/EWriteError with the
+// file's name.
+class TFileStream : public TZorStream {
+public:
+    enum class Mode { Read, Create };
+    TFileStream(const std::string& path, Mode mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+    std::size_t ReadSome(void* dst, std::size_t n) override;
+    void WriteAll(const void* src, std::size_t n) override;
+    std::int64_t Position() const override;
+    void Seek(std::int64_t pos) override;
+    std::int64_t Size() const override;
+    // Flushes to the disk; raises EWriteError when that fails.
+    void Flush();
+
+private:
+    std::FILE* m_file = nullptr;
+    std::string m_path;
+};
+
+// Writes a file safely: everything goes to a temporary file in the same
+// folder, which replaces the target only on Commit(). Destroyed without
+// Commit() (an error on the way), the temporary file is removed and the old
+// target stays as it was.
+class TSafeFileWriter {
+public:
+    explicit TSafeFileWriter(const std::string& target);
+    ~TSafeFileWriter();
+    TSafeFileWriter(const TSafeFileWriter&) = delete;
+    TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
+    [[nodiscard]] TZorStream& Stream() { return *m_stream; }
+    // Flushes, closes and renames over the target; raises EWriteError.
+    void Commit();
+
+private:
+    std::string m_target;
+    std::string m_temp;
+    std::unique_ptr<TFileStream> m_stream;
+    bool m_done = false;
+};
+
+// ---------------------------------------------------------------- versions
+
+inline constexpr int ObjectVersionCount = 34;
+using TObjectVersions = std::array<std::uint8_t, ObjectVersionCount>;
+
+// Object-version table entries by header version (2, 3, and 4/5 = current).
+[[nodiscard]] const TObjectVersions& ObjectVersionsOfHeader2();
+[[nodiscard]] const TObjectVersions& ObjectVersionsOfHeader3();
+[[nodiscard]] const TObjectVersions& DefaultCurrentObjectVersions();
+
+// Object-version table indexes that readers consult.
+namespace ovi {
+inline constexpr int StyleObject = 0, Pattern = 1, TapeSong = 2, TrackHeader = 3, Part = 5, MidiMsgInPart = 7,
+                     InstrLibObjects = 10, Devices = 11, BandSong = 13, PrintTrack = 14, ScoreData = 15,
+                     GraficCharCounter = 16, StrCounter = 17, StringForm = 18, Wave = 19, TonartObj = 20,
+                     NotenAttribut = 22, LineInfo = 23, PageObject = 24, PrintSection = 25, HarmonicaLayout = 26;
+}
+
+// Record tags: every binary record begins with one of these 16-bit words.
+namespace rtag {
+inline constexpr std::uint16_t MidiMsg = 202, MidiCounter = 205, StrCounter = 206, SysexCounter = 208,
+                               MetaStrCounter = 209, Instrument = 210, Controller = 211, Sysex = 212,
+                               InstrFamily = 213, OutDevice = 214, InDevice = 215, InstrLib = 216,
+                               ExtendetInfo = 219, StyleObject = 250, Part = 251, Pattern = 252, TapeSong = 253,
+                               TrackHeader = 254, TaktArtFeld = 255, StyleInstr = 256, GraficCharCounter = 257,
+                               PrintTrackObject = 258, PrintFieldObject = 259, ScoreData = 260,
+                               RegisterObject = 261, TonartObj = 263, FileHeader = 400, MainAttribut = 420,
+                               NotenAttribut = 421, TextAttribut = 422, AttributType1 = 423,
+                               NotenArtikulationAttribut = 424, BogenAttribut = 425, GraficSymbolAttribut = 426,
+                               ChordAttribut = 427, LineInfoObject = 440, SingleLineInfoObject = 441,
+                               PageObject = 450, NotenMap = 480, MapValue = 481;
+}
+
+// ---------------------------------------------------------------- writer
+
+// The filer writer: raw little-endian writes and the typed encodings
+// (a value-type byte before each value), buffered (1000 bytes for documents).
+// It carries the writing side of the stream state.
+class TWriter {
+public:
+    explicit TWriter(TZorStream& stream, std::size_t bufferSize = 1000);
+    ~TWriter(); // flushes; call FlushBuffer() first to see errors
+    TWriter(const TWriter&) = delete;
+    TWriter& operator=(const TWriter&) = delete;
+
+    // Raw writes (no value-type byte).
+    void Write(const void* src, std::size_t n);
+    void WriteU8(std::uint8_t v);
+    void WriteU16(std::uint16_t v);
+    void WriteI16(std::int16_t v);
+    void WriteU32(std::uint32_t v);
+    void WriteI32(std::int32_t v);
+
+    // Typed filer values.
+    void WriteInteger(std::int32_t v);   // type 2, 3 or 4 by size
+    void WriteString(const std::string& utf8); // type 6, 12 or 20
+    void WriteBoolean(bool v);           // type 9 or 8
+    void WriteFloat(double v);           // type 5 + 80-bit extended
+    void WriteDate(double days);         // type 17 + 8-byte double
+
+    void FlushBuffer();
+    // Bytes written so far, buffered ones included.
+    [[nodiscard]] std::int64_t Position() const;
+
+    // Writing stream state: the document version being written, the integer
+    // and real widths of the program's own fields, the object versions this
+    // program writes (header writes adjust it).
+    std::uint16_t StreamVersion = 5;
+    std::uint16_t IntSize = 4;
+    std::uint16_t RealSize = 8;
+    TObjectVersions CurrentObjectVersions = DefaultCurrentObjectVersions();
+
+    // Version 2: 2-byte integers, 6-byte reals; any other: 4 and 8.
+    void SetStreamVersion(std::uint16_t version);
+
+private:
+    TZorStream& m_stream;
+    std::vector<std::uint8_t> m_buf;
+    std::size_t m_bufSize;
+};
+
+// ---------------------------------------------------------------- reader
+
+// The filer reader: bounded raw reads and the typed encodings. Every read
+// past the end, unknown type byte or absurd length raises EReadError. It
+// carries the reading side of the stream state.
+class TReader {
+public:
+    explicit TReader(TZorStream& stream, std::size_t bufferSize = 1000);
+    TReader(const TReader&) = delete;
+    TReader& operator=(const TReader&) = delete;
+
+    // Raw reads.
+    void Read(void* dst, std::size_t n);
+    [[nodiscard]] std::uint8_t ReadU8();
+    [[nodiscard]] std::uint16_t ReadU16();
+    [[nodiscard]] std::int16_t ReadI16();
+    [[nodiscard]] std::uint32_t ReadU32();
+    [[nodiscard]] std::int32_t ReadI32();
+    void Skip(std::size_t n);
+
+    // Typed filer values.
+    [[nodiscard]] std::int32_t ReadInteger();
+    [[nodiscard]] std::string ReadString(); // UTF-8 in memory
+    [[nodiscard]] bool ReadBoolean();
+    [[nodiscard]] double ReadFloat();
+    [[nodiscard]] double ReadDate();
+    // The next value-type byte without consuming it.
+    [[nodiscard]] std::uint8_t NextValue();
+
+    [[nodiscard]] std::int64_t Position() const;
+    [[nodiscard]] std::int64_t Remaining() const;
+    [[nodiscard]] bool AtEnd() const { return Remaining() <= 0; }
+    // Raises EReadError unless at least n bytes remain; readers call it
+    // before allocating for a count read from the file.
+    void Require(std::uint64_t n) const;
+
+    // Reading stream state: set from the document header by the loaders.
+    std::uint16_t IntSize = 4;
+    std::uint16_t RealSize = 8;
+    TObjectVersions LoadedObjectVersions{};
+    std::uint16_t LoadedHeaderVersion = 0;
+
+private:
+    void fill(std::size_t need);
+    TZorStream& m_stream;
+    std::vector<std::uint8_t> m_buf;
+    std::size_t m_bufPos = 0;
+    std::size_t m_bufSize;
+    std::int64_t m_streamSize;
+};
+
+// ---------------------------------------------------------------- versioned fields
+
+[[nodiscard]] std::int32_t ReadVersionedInt(TReader& r, int version);
+[[nodiscard]] double ReadVersionedReal(TReader& r, int version);
+[[nodiscard]] std::string ReadVersionedString(TReader& r, int form);
+[[nodiscard]] std::string ReadVersionedFixedString(TReader& r, int form, int width);
+void WriteVersionedString(TWriter& w, int version, const std::string& text);
+void WriteVersionedFixedString(TWriter& w, int version, const std::string& text, int width);
+// Writes an integer of the writer's IntSize (2 or 4 bytes).
+void WriteVersionedInt(TWriter& w, std::int32_t v);
+[[nodiscard]] std::string ReadShortString2(TReader& r);
+void WriteShortString2(TWriter& w, const std::string& text);
+[[nodiscard]] std::string ReadFixedString(TReader& r, int width);
+void WriteFixedString(TWriter& w, const std::string& text, int width);
+// 6-byte real conversion both ways (old files).
+[[nodiscard]] double Real48ToDouble(const std::uint8_t bytes[6]);
+void DoubleToReal48(double v, std::uint8_t bytes[6]);
+// 80-bit extended conversion both ways.
+[[nodiscard]] double ExtendedToDouble(const std::uint8_t bytes[10]);
+void DoubleToExtended(double v, std::uint8_t bytes[10]);
+
+// ---------------------------------------------------------------- text code page
+
+// Windows-1252 <-> UTF-8. Bytes with no character in Windows-1252 (81, 8D,
+// 8F, 90, 9D) map to the C1 control of the same value, so every byte string
+// survives a round trip unchanged.
+[[nodiscard]] std::string AnsiToUtf8(const std::string& ansi);
+// Characters outside Windows-1252 become '?'.
+[[nodiscard]] std::string Utf8ToAnsi(const std::string& utf8);
+
+// ---------------------------------------------------------------- header
+
+class TFileHeader {
+public:
+    TFileHeader(std::uint8_t kind, std::uint16_t version);
+    // Reads the header's file form (its version decides the fields) and sets
+    // the reader's integer and real widths.
+    static TFileHeader CreateFromReader(TReader& r);
+    // Adjusts the writer's state and the table, then writes the file form.
+    void Write(TWriter& w);
+    // Makes this header's table and version the reader's loaded ones.
+    void ApplyTo(TReader& r) const;
+
+    std::uint8_t Kind = 0;
+    std::uint16_t Version = 0;
+    std::string Name = " ";
+    std::string Description = " ";
+    std::array<std::uint8_t, 35> Reserved{};
+    TObjectVersions ObjectVersions{};
+
+private:
+    TFileHeader() = default;
+};
+
+// ---------------------------------------------------------------- document kinds
+
+inline constexpr int DocumentKindCount = 24;
+[[nodiscard]] const char* KindExtension(int kind); // "tsn" for 4; "xxx" out of range
+[[nodiscard]] int FileKindOfName(const std::string& fileName);
+[[nodiscard]] bool HasKindExtension(const std::string& fileName, int kind);
+[[nodiscard]] std::string StripExtension(const std::string& fileName);
+[[nodiscard]] std::string ChangeToKindExtension(const std::string& fileName, int kind);
+[[nodiscard]] bool FileIsPresent(const std::string& path);
+
+struct TSmfHeaderInfo {
+    int Format = 0;
+    std::int64_t FileSize = 0;
+    int TrackCount = 0;
+    int Division = 0;
+};
+// Probes a Standard MIDI File (also inside a RIFF "RMID" wrapper).
+[[nodiscard]] bool ReadSmfHeader(const std::string& path, TSmfHeaderInfo& info);
