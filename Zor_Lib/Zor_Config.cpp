@@ -59,7 +59,29 @@ void TConfigWindow::readValue(TReader& r)
     Maximised = r.ReadBoolean();
 }
 
-void TConfigString::writeValue(TWriter& w) const { w.WriteString(Value); }
+namespace {
+// Texts go to the file in its code page, Windows-1252, as short (type 6) or
+// long (type 12) strings; only a text that Windows-1252 cannot hold is
+// written as a UTF-8 string (type 20), so nothing is lost.
+void writeCodePageString(TWriter& w, const std::string& utf8)
+{
+    const std::string ansi = Utf8ToAnsi(utf8);
+    if (AnsiToUtf8(ansi) != utf8) {
+        w.WriteString(utf8);
+        return;
+    }
+    if (ansi.size() < 256) {
+        w.WriteU8(6);
+        w.WriteU8(static_cast<std::uint8_t>(ansi.size()));
+    } else {
+        w.WriteU8(12);
+        w.WriteU32(zor::checkedCast<std::uint32_t>(ansi.size()));
+    }
+    w.Write(ansi.data(), ansi.size());
+}
+} // namespace
+
+void TConfigString::writeValue(TWriter& w) const { writeCodePageString(w, Value); }
 void TConfigString::readValue(TReader& r) { Value = r.ReadString(); }
 
 std::unique_ptr<TConfigInteger> TConfigInteger::CreateFromReader(TReader& r)
@@ -80,7 +102,7 @@ void TConfigBoolean::readValue(TReader& r) { Value = r.ReadBoolean(); }
 void TConfigReal::writeValue(TWriter& w) const { w.WriteFloat(Value); }
 void TConfigReal::readValue(TReader& r) { Value = r.ReadFloat(); }
 
-void TConfigLastFile::writeValue(TWriter& w) const { w.WriteString(FileName); }
+void TConfigLastFile::writeValue(TWriter& w) const { writeCodePageString(w, FileName); }
 void TConfigLastFile::readValue(TReader& r) { FileName = r.ReadString(); }
 
 void TConfigDate::writeValue(TWriter& w) const { w.WriteDate(Value); }
