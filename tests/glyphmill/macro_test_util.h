@@ -2,6 +2,7 @@
 // Helpers shared by the macro model tests.
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,34 +35,35 @@ inline std::string joinLines(const std::vector<std::string>& lines)
 // A field-by-field text of an element, for comparisons that name the field.
 inline std::string describe(const TGraficItem& e)
 {
-    std::string s = "kind=" + std::to_string(e.Kind) + " n=" + std::to_string(e.PointCount) + "/" +
-                    std::to_string(e.YCount) + " pts=";
+    std::ostringstream s;
+    s << "kind=" << int(e.Kind) << " n=" << e.PointCount << "/" << e.YCount << " pts=";
     int n = std::max(e.PointCount, e.YCount);
     for (int i = 0; i < n && i < MacroMaxPoints; ++i)
-        s += "(" + std::to_string(e.Points[i].x) + "," + std::to_string(e.Points[i].y) + ")";
-    s += " ca=" + e.Caption + " fn=" + e.FontName + " fh=" + std::to_string(e.FontSize) +
-         " fs=" + std::to_string(e.FontStyle) + " c=" + std::to_string(e.Color) + " lw=" +
-         std::to_string(e.LineWidth) + " le=" + e.LineEnd + " ls=" + e.LineStyle + " bc=" +
-         std::to_string(e.BrushColor) + " bs=" + std::to_string(e.BrushClear);
-    return s;
+        s << "(" << e.Points[i].x << "," << e.Points[i].y << ")";
+    s << " ca=" << e.Caption << " fn=" << e.FontName << " fh=" << e.FontSize << " fs=" << e.FontStyle
+      << " c=" << e.Color << " lw=" << e.LineWidth << " le=" << e.LineEnd << " ls=" << e.LineStyle
+      << " bc=" << e.BrushColor << " bs=" << e.BrushClear;
+    return s.str();
 }
 
 inline std::string describe(const TMacroObject& m)
 {
-    std::string s = "[" + m.Name + "] " + std::to_string(m.Width) + "x" + std::to_string(m.Height) + " mm=" +
-                    std::to_string(m.MouseAnchor) + " mf=" + std::to_string(m.PlayFunction) + " mr=" +
-                    std::to_string(m.FrameOn) + " ml=" + std::to_string(m.FrameWidth) + " mc=" +
-                    std::to_string(m.FrameColor) + " mt=" + std::to_string(m.TextSplit) + "\n";
+    std::ostringstream s;
+    s << "[" << m.Name << "] " << m.Width << "x" << m.Height << " mm=" << m.MouseAnchor
+      << " mf=" << int(m.PlayFunction) << " mr=" << m.FrameOn << " ml=" << m.FrameWidth << " mc=" << m.FrameColor
+      << " mt=" << m.TextSplit << "\n";
     for (const auto& e : m)
-        s += "  " + describe(*e) + "\n";
-    return s;
+        s << "  " << describe(*e) << "\n";
+    return s.str();
 }
 
 inline std::string describe(const TGraficLibrary& lib)
 {
     std::string s;
     for (const auto& g : lib) {
-        s += "{" + g->Name + "}\n";
+        s += "{";
+        s += g->Name;
+        s += "}\n";
         for (const auto& m : *g)
             s += describe(*m);
     }

@@ -30,7 +30,8 @@ std::unique_ptr<TGraficItem> item(std::uint8_t kind, std::vector<TMacroPoint> pt
     e->Kind = kind;
     for (std::size_t i = 0; i < pts.size(); ++i)
         e->Points[i] = pts[i];
-    e->PointCount = e->YCount = static_cast<int>(pts.size());
+    // A text element uses point 0 without counting it, as the readers do.
+    e->PointCount = e->YCount = kind == gk::Text ? 0 : static_cast<int>(pts.size());
     return e;
 }
 

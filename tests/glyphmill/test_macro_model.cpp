@@ -75,7 +75,7 @@ TEST(MacroModel, GetMacroChecksBothIndexes)
     TGraficLibrary lib;
     auto g = std::make_unique<TMacroGroup>("G");
     for (int i = 0; i < 5; ++i)
-        g->Add(std::make_unique<TMacroObject>("m" + std::to_string(i)));
+        g->Add(std::make_unique<TMacroObject>(std::string("m").append(std::to_string(i))));
     lib.Add(std::move(g));
     EXPECT_EQ(lib.GetMacro(0, 4)->Name, "m4");
     EXPECT_EQ(lib.GetMacro(0, 5), nullptr);
