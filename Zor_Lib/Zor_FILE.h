@@ -189,6 +189,7 @@ public:
 private:
     TZorStream& m_stream;
     std::vector<std::uint8_t> m_buf;
+    std::size_t m_len = 0;
     std::size_t m_bufSize;
 };
 

@@ -1,0 +1,417 @@
+#include "Zor_Lib/zor_Strings.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+constexpr char DecimalSeparator = '.';
+constexpr double UnitsPerMm = 23.62204724; // 600 / 25.4, cut to eight decimals
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string upperAscii(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+// Every character that is not a digit goes, except a "-" in the first
+// position; an empty result or a lone "-" gives "0".
+std::string keepDigitsAndSign(std::string_view text)
+{
+    std::string r;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (isDigit(text[i]) || (i == 0 && text[i] == '-'))
+            r += text[i];
+    if (r.empty() || r == "-")
+        return "0";
+    return r;
+}
+
+// The first "," or "." becomes the decimal separator, later ones go; other
+// non-digits go except a leading "-"; empty gives "0"; one leading "0" in
+// front of a digit is dropped ("007" gives "07").
+std::string cleanRealText(std::string_view text)
+{
+    std::string r;
+    bool sepSeen = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (isDigit(c))
+            r += c;
+        else if (c == ',' || c == '.') {
+            if (!sepSeen) {
+                r += DecimalSeparator;
+                sepSeen = true;
+            }
+        } else if (i == 0 && c == '-')
+            r += c;
+    }
+    if (r.empty())
+        return "0";
+    if (r.size() >= 2 && r[0] == '0' && isDigit(r[1]))
+        r.erase(0, 1);
+    return r;
+}
+
+// Millimetre text into 1/600 inch, halves to even.
+std::int32_t mmTextToUnits(std::string_view text)
+{
+    double mm = TextToReal(cleanRealText(text));
+    return zor::checkedCast<std::int32_t>(zor::checkedRound(mm * UnitsPerMm));
+}
+
+// The text after the first "=", or nullopt-like flag when there is none.
+bool restAfterEquals(std::string_view line, std::string_view& rest)
+{
+    std::size_t p = line.find('=');
+    if (p == std::string_view::npos)
+        return false;
+    rest = line.substr(p + 1);
+    return true;
+}
+
+// The text after the first occurrence of the key.
+bool restAfterKey(std::string_view line, std::string_view key, std::string_view& rest)
+{
+    std::size_t p = line.find(key);
+    if (p == std::string_view::npos)
+        return false;
+    rest = line.substr(p + key.size());
+    return true;
+}
+
+// The line with the first occurrence of the key cut out.
+bool withoutKey(std::string_view line, std::string_view key, std::string& out)
+{
+    std::size_t p = line.find(key);
+    if (p == std::string_view::npos)
+        return false;
+    out = std::string(line.substr(0, p));
+    out += line.substr(p + key.size());
+    return true;
+}
+
+} // namespace
+
+// ------------------------------------------------ conversions
+
+std::int32_t TextToInt(std::string_view text)
+{
+    std::int32_t v = 0;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    auto res = std::from_chars(b, e, v, 10);
+    if (text.empty() || res.ec != std::errc() || res.ptr != e)
+        throw EConvertError(QuoteText(text) + " is not a valid integer value");
+    return v;
+}
+
+double TextToReal(std::string_view text)
+{
+    double v = 0;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    // A lone separator with digits on one side ("5." or ".5") is a number.
+    auto res = std::from_chars(b, e, v, std::chars_format::fixed);
+    if (text.empty() || res.ec != std::errc() || res.ptr != e) {
+        if (text == "0." || text == "-0.")
+            return 0.0;
+        throw EConvertError(QuoteText(text) + " is not a valid floating point value");
+    }
+    return v;
+}
+
+// ------------------------------------------------ value after the first "="
+
+std::string ReadStringValue(std::string& line)
+{
+    std::size_t p = line.find('=');
+    if (p == std::string::npos)
+        return {};
+    line.erase(0, p + 1);
+    return line;
+}
+
+bool ReadBoolValue(std::string_view line)
+{
+    std::string_view rest;
+    return restAfterEquals(line, rest) && upperAscii(rest) == "TRUE";
+}
+
+std::uint8_t ReadByteValue(std::string_view line)
+{
+    std::string_view rest;
+    if (!restAfterEquals(line, rest))
+        return 0;
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(TextToInt(keepDigitsAndSign(rest))) & 0xFFu);
+}
+
+std::int32_t ReadScaledInt(std::string_view line, std::int32_t factor)
+{
+    std::string_view rest;
+    if (!restAfterEquals(line, rest))
+        return 0;
+    return zor::checkedMul(TextToInt(keepDigitsAndSign(rest)), factor);
+}
+
+double ReadRealValue(std::string_view line)
+{
+    std::string_view rest;
+    if (!restAfterEquals(line, rest))
+        return 0;
+    return TextToReal(cleanRealText(rest));
+}
+
+std::int32_t ReadMmValue(std::string_view line)
+{
+    std::string_view rest;
+    if (!restAfterEquals(line, rest))
+        return 0;
+    return mmTextToUnits(rest);
+}
+
+std::uint8_t ReadFontStyleLetters(std::string& line)
+{
+    std::size_t p = line.find('=');
+    if (p == std::string::npos)
+        return 0;
+    line.erase(0, p + 1);
+    std::uint8_t bits = 0;
+    if (line.find('F') != std::string::npos)
+        bits |= 1;
+    if (line.find('K') != std::string::npos)
+        bits |= 2;
+    if (line.find('U') != std::string::npos)
+        bits |= 4;
+    if (line.find('R') != std::string::npos)
+        bits |= 8;
+    return bits;
+}
+
+// ------------------------------------------------ value after a key
+
+std::int32_t ReadIntAfterKey(std::string_view line, std::string_view key)
+{
+    std::string_view rest;
+    if (!restAfterKey(line, key, rest))
+        return 0;
+    return TextToInt(cleanRealText(rest));
+}
+
+std::int32_t ReadIntInRangeAfterKey(std::string_view line, std::string_view key, std::int32_t min, std::int32_t max,
+                                    std::int32_t def)
+{
+    std::string cut;
+    if (!withoutKey(line, key, cut))
+        return def;
+    std::int32_t v = TextToInt(keepDigitsAndSign(cut));
+    return (v >= min && v <= max) ? v : def;
+}
+
+double ReadRealAfterKey(std::string_view line, std::string_view key)
+{
+    std::string cut;
+    if (!withoutKey(line, key, cut))
+        return 0;
+    return TextToReal(CleanRealTextLast(cut));
+}
+
+bool ReadBoolAfterKey(std::string_view line, std::string_view key)
+{
+    std::string_view rest;
+    return restAfterKey(line, key, rest) && upperAscii(rest) == "TRUE";
+}
+
+int ReadTriStateAfterKey(std::string_view line, std::string_view key)
+{
+    std::string_view rest;
+    if (!restAfterKey(line, key, rest))
+        return 0;
+    std::string u = upperAscii(rest);
+    if (u == "TRUE")
+        return 2;
+    if (u == "FALSE")
+        return 1;
+    return 0;
+}
+
+std::string ReadTextAfterKey(std::string_view line, std::string_view key)
+{
+    std::string_view rest;
+    if (!restAfterKey(line, key, rest))
+        return {};
+    if (rest.empty())
+        return {};
+    rest.remove_prefix(1); // the opening quote
+    if (rest.empty())
+        return {};
+    rest.remove_suffix(1); // the closing quote
+    return std::string(rest);
+}
+
+// ------------------------------------------------ writers and small helpers
+
+std::string BoolToText(bool flag) { return flag ? "TRUE" : "FALSE"; }
+
+std::string TriStateToText(int value)
+{
+    if (value == 2)
+        return "TRUE";
+    if (value == 1)
+        return "FALSE";
+    return {};
+}
+
+std::string QuoteText(std::string_view text)
+{
+    std::string r;
+    r.reserve(text.size() + 2);
+    r += '\'';
+    r += text;
+    r += '\'';
+    return r;
+}
+
+std::string FontStyleToLetters(bool bold, bool italic, bool underline, bool framed)
+{
+    std::string r;
+    if (bold)
+        r += "F ";
+    if (italic)
+        r += "K ";
+    if (underline)
+        r += "U ";
+    if (framed)
+        r += "R ";
+    return r;
+}
+
+std::uint8_t FontStyleToBits(bool bold, bool italic, bool underline, bool framed)
+{
+    return static_cast<std::uint8_t>((bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0) | (framed ? 8 : 0));
+}
+
+std::int32_t StrToIntNoSpaces(std::string_view text) { return TextToInt(cleanRealText(RemoveAll(text, " "))); }
+
+std::string StripFirstAndLastChar(std::string_view text)
+{
+    if (text.size() > 1)
+        return std::string(text.substr(1, text.size() - 2));
+    return std::string(text);
+}
+
+bool HasLineBreakChars(std::string_view text) { return text.find_first_of("\t\n\r") != std::string_view::npos; }
+
+bool EndsWithSpace(std::string_view text) { return !text.empty() && text.back() == ' '; }
+
+std::string RemoveAll(std::string_view text, std::string_view part)
+{
+    std::string r(text);
+    if (part.empty())
+        return r;
+    // Searching again from the start after each removal lets a removal join
+    // two halves into a new occurrence, which then goes too.
+    for (std::size_t p = r.find(part); p != std::string::npos; p = r.find(part))
+        r.erase(p, part.size());
+    return r;
+}
+
+std::string RemoveLeading(std::string_view text, std::string_view part)
+{
+    if (part.empty())
+        return std::string(text);
+    while (text.substr(0, part.size()) == part)
+        text.remove_prefix(part.size());
+    return std::string(text);
+}
+
+std::string TextAfter(std::string_view text, std::string_view part)
+{
+    std::size_t p = text.find(part);
+    if (p == std::string_view::npos)
+        return std::string(text);
+    return std::string(text.substr(p + part.size()));
+}
+
+std::string CutToken(std::string& text, std::string_view separator)
+{
+    std::size_t p = text.find(separator);
+    if (p == std::string::npos) {
+        std::string all = std::move(text);
+        text.clear();
+        return all;
+    }
+    std::string head = text.substr(0, p);
+    text.erase(0, p + separator.size());
+    return head;
+}
+
+std::string CutTokenAtChar(std::string& text, char c)
+{
+    std::size_t p = text.find(c);
+    if (p == std::string::npos)
+        return {};
+    std::string head = text.substr(0, p);
+    text.erase(0, p + 1);
+    return head;
+}
+
+// ------------------------------------------------ the name marker "xxx"
+
+std::string TextBeforeMarker(std::string_view text)
+{
+    std::size_t p = text.find("xxx");
+    if (p == std::string_view::npos)
+        return {};
+    return std::string(text.substr(0, p));
+}
+
+std::string TextAfterMarker(std::string_view text)
+{
+    std::size_t p = text.find("xxx");
+    if (p == std::string_view::npos)
+        return {};
+    std::size_t from = p + 4; // the marker and the one character after it
+    if (from >= text.size())
+        return {};
+    return std::string(text.substr(from));
+}
+
+std::string InsertAtMarker(std::string_view templ, std::string_view insert)
+{
+    return TextBeforeMarker(templ) + " " + std::string(insert) + " " + TextAfterMarker(templ);
+}
+
+// ------------------------------------------------ number filters
+
+std::string CleanRealTextLast(std::string_view text)
+{
+    if (text.empty())
+        return "0";
+    std::string rev; // built from the last character to the first
+    bool sepSeen = false;
+    for (std::size_t k = text.size(); k-- > 0;) {
+        char c = text[k];
+        if (isDigit(c))
+            rev += c;
+        else if (c == ',' || c == '.') {
+            if (!sepSeen) {
+                rev += DecimalSeparator;
+                sepSeen = true;
+            }
+        } else if (k == 0 && c == '-')
+            rev += c;
+    }
+    std::string r(rev.rbegin(), rev.rend());
+    if (r.empty())
+        return "0";
+    if (r == std::string(1, DecimalSeparator))
+        return "0.";
+    return r;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Text helpers behind every line-oriented reader: the tagged text form of the
+// song, library and layout objects, the preset files and the language texts
+// that carry the name marker "xxx".
+//
+// None of them keeps state, none trims. Unless a routine says otherwise, the
+// search for a key or a separator is a plain, case-sensitive search for its
+// first occurrence anywhere in the line. Keys passed by callers include their
+// "=" and, where the writer put one, a leading blank (" DeviceName=").
+//
+// Conversions do not swallow bad numbers: a value that is still not a valid
+// integer or real after its filter raises EConvertError, which the file
+// reader's entry catches. The decimal separator in memory is ".".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Zor_Lib/zor_checked.h"
+
+// A text that is not a number where one was expected.
+class EConvertError : public zor::ZorError {
+public:
+    using zor::ZorError::ZorError;
+};
+
+// ------------------------------------------------ conversions
+
+// Decimal integer with an optional leading "-"; anything else, or a value
+// outside the 32-bit range, raises EConvertError.
+[[nodiscard]] std::int32_t TextToInt(std::string_view text);
+// Real with "." as separator and an optional leading "-"; raises
+// EConvertError when the text is not a number.
+[[nodiscard]] double TextToReal(std::string_view text);
+
+// ------------------------------------------------ value after the first "="
+
+// The rest of the line after the first "="; the line loses everything up to
+// and including it. No "=": empty text, line unchanged.
+[[nodiscard]] std::string ReadStringValue(std::string& line);
+// Rest upper-cased equals "TRUE".
+[[nodiscard]] bool ReadBoolValue(std::string_view line);
+// Digits and sign of the rest; only the low 8 bits are kept (300 gives 44).
+[[nodiscard]] std::uint8_t ReadByteValue(std::string_view line);
+// Digits and sign of the rest times the factor; overflow raises.
+[[nodiscard]] std::int32_t ReadScaledInt(std::string_view line, std::int32_t factor);
+[[nodiscard]] double ReadRealValue(std::string_view line);
+// Millimetres (one decimal, "." or ",") into 1/600 inch.
+[[nodiscard]] std::int32_t ReadMmValue(std::string_view line);
+// Bits 0..3 for the letters "F", "K", "U", "R" anywhere in the rest; the line
+// loses everything up to and including the "=".
+[[nodiscard]] std::uint8_t ReadFontStyleLetters(std::string& line);
+
+// ------------------------------------------------ value after a key
+
+[[nodiscard]] std::int32_t ReadIntAfterKey(std::string_view line, std::string_view key);
+// Only the key itself is removed, so digits in front of it join the number.
+// Out of [min, max] or key absent: the default.
+[[nodiscard]] std::int32_t ReadIntInRangeAfterKey(std::string_view line, std::string_view key, std::int32_t min,
+                                                  std::int32_t max, std::int32_t def);
+[[nodiscard]] double ReadRealAfterKey(std::string_view line, std::string_view key);
+[[nodiscard]] bool ReadBoolAfterKey(std::string_view line, std::string_view key);
+// "TRUE" gives 2, "FALSE" 1 (any letter case), anything else 0.
+[[nodiscard]] int ReadTriStateAfterKey(std::string_view line, std::string_view key);
+// The quoted text after the key without its quotes (the character after the
+// key and the last character of the line are dropped, whatever they are).
+[[nodiscard]] std::string ReadTextAfterKey(std::string_view line, std::string_view key);
+
+// ------------------------------------------------ writers and small helpers
+
+[[nodiscard]] std::string BoolToText(bool flag);
+// 2 "TRUE", 1 "FALSE", anything else "".
+[[nodiscard]] std::string TriStateToText(int value);
+[[nodiscard]] std::string QuoteText(std::string_view text);
+// "F " bold, "K " italic, "U " underline, "R " framed, in this order.
+[[nodiscard]] std::string FontStyleToLetters(bool bold, bool italic, bool underline, bool framed);
+[[nodiscard]] std::uint8_t FontStyleToBits(bool bold, bool italic, bool underline, bool framed);
+[[nodiscard]] std::int32_t StrToIntNoSpaces(std::string_view text);
+[[nodiscard]] std::string StripFirstAndLastChar(std::string_view text);
+[[nodiscard]] bool HasLineBreakChars(std::string_view text);
+[[nodiscard]] bool EndsWithSpace(std::string_view text);
+[[nodiscard]] std::string RemoveAll(std::string_view text, std::string_view part);
+[[nodiscard]] std::string RemoveLeading(std::string_view text, std::string_view part);
+[[nodiscard]] std::string TextAfter(std::string_view text, std::string_view part);
+// Text before the first separator, removed with the separator from the
+// variable; no separator: the whole text, and the variable is emptied.
+[[nodiscard]] std::string CutToken(std::string& text, std::string_view separator);
+// Text before the first occurrence of the character, removed with it; the
+// character absent: empty text, the variable unchanged.
+[[nodiscard]] std::string CutTokenAtChar(std::string& text, char c);
+
+// ------------------------------------------------ the name marker "xxx"
+
+[[nodiscard]] std::string TextBeforeMarker(std::string_view text);
+// After the marker, without the one character that follows it.
+[[nodiscard]] std::string TextAfterMarker(std::string_view text);
+// Before + " " + insert + " " + after.
+[[nodiscard]] std::string InsertAtMarker(std::string_view templ, std::string_view insert);
+
+// ------------------------------------------------ number filters
+
+// Real-number filter that keeps the last separator (the first met from the
+// end) and drops the earlier ones.
+[[nodiscard]] std::string CleanRealTextLast(std::string_view text);

@@ -1,0 +1,152 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Zor_Lib/zor_Strings.h"
+
+TEST(ZorStrings, ValueAfterFirstEquals)
+{
+    std::string line = " DeviceName=General=Midi";
+    EXPECT_EQ(ReadStringValue(line), "General=Midi");
+    EXPECT_EQ(line, "General=Midi");
+    std::string none = "no value here";
+    EXPECT_EQ(ReadStringValue(none), "");
+    EXPECT_EQ(none, "no value here");
+
+    EXPECT_TRUE(ReadBoolValue("Flag=true"));
+    EXPECT_FALSE(ReadBoolValue("Flag=TRUE ")); // the whole rest is compared
+    EXPECT_FALSE(ReadBoolValue("TRUE"));
+
+    EXPECT_EQ(ReadByteValue("v=300"), 44);
+    EXPECT_EQ(ReadByteValue("v=-1"), 255);
+    EXPECT_EQ(ReadByteValue("v"), 0);
+    EXPECT_EQ(ReadScaledInt("x=a1b2", 10), 120);
+    EXPECT_THROW((void)ReadScaledInt("x=2000000000", 2), zor::ZorError);
+    EXPECT_DOUBLE_EQ(ReadRealValue("r=1,25"), 1.25);
+    EXPECT_DOUBLE_EQ(ReadRealValue("r="), 0.0);
+    EXPECT_EQ(ReadMmValue("m=12,5"), 295);
+    EXPECT_EQ(ReadMmValue("m=12.5"), 295);
+    EXPECT_EQ(ReadMmValue("m"), 0);
+
+    std::string styles = "Style=F R";
+    EXPECT_EQ(ReadFontStyleLetters(styles), 9);
+    EXPECT_EQ(styles, "F R");
+    std::string lower = "Style=fkur";
+    EXPECT_EQ(ReadFontStyleLetters(lower), 0);
+}
+
+TEST(ZorStrings, ValueAfterKey)
+{
+    EXPECT_EQ(ReadIntAfterKey("  Size=12", " Size="), 12);
+    EXPECT_EQ(ReadIntAfterKey("  Size=-7x", " Size="), -7);
+    EXPECT_EQ(ReadIntAfterKey("nothing", " Size="), 0);
+    // A decimal separator left by the filter is a conversion error.
+    EXPECT_THROW((void)ReadIntAfterKey(" Size=1.5", " Size="), EConvertError);
+    EXPECT_THROW((void)ReadIntAfterKey(" Size=99999999999", " Size="), EConvertError);
+
+    struct Case {
+        const char* line;
+        int expected;
+    } cases[] = {
+        {" Zoom=100", 100}, {" Zoom=300", 12}, {"no key", 12}, {"7 Zoom=5", 75}, {" Zoom=-5", 12}, {" Zoom=", 12},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadIntInRangeAfterKey(c.line, " Zoom=", 1, 200, 12), c.expected) << c.line;
+
+    EXPECT_DOUBLE_EQ(ReadRealAfterKey(" Val=1.234,5", " Val="), 1234.5);
+    EXPECT_DOUBLE_EQ(ReadRealAfterKey("none", " Val="), 0.0);
+
+    EXPECT_TRUE(ReadBoolAfterKey(" Frame=True", " Frame="));
+    EXPECT_FALSE(ReadBoolAfterKey(" Frame=TRUE ", " Frame="));
+
+    struct Tri {
+        const char* line;
+        int expected;
+    } tris[] = {{" K=TRUE", 2}, {" K=true", 2}, {" K=False", 1}, {" K=yes", 0}, {" K=TRUE ", 0}, {"", 0}};
+    for (const Tri& t : tris)
+        EXPECT_EQ(ReadTriStateAfterKey(t.line, " K="), t.expected) << t.line;
+
+    EXPECT_EQ(ReadTextAfterKey("  Text='Hello, world'", " Text="), "Hello, world");
+    EXPECT_EQ(ReadTextAfterKey("  Text=plain", " Text="), "lai");
+    EXPECT_EQ(ReadTextAfterKey("  Text=", " Text="), "");
+    EXPECT_EQ(ReadTextAfterKey("  Text=''", " Text="), "");
+    EXPECT_EQ(ReadTextAfterKey("  Name='x'", " Text="), "");
+}
+
+TEST(ZorStrings, WritersAndHelpers)
+{
+    EXPECT_EQ(BoolToText(true), "TRUE");
+    EXPECT_EQ(BoolToText(false), "FALSE");
+    EXPECT_EQ(TriStateToText(2), "TRUE");
+    EXPECT_EQ(TriStateToText(1), "FALSE");
+    EXPECT_EQ(TriStateToText(0), "");
+    EXPECT_EQ(QuoteText("it's"), "'it's'");
+    EXPECT_EQ(FontStyleToLetters(true, false, true, true), "F U R ");
+    EXPECT_EQ(FontStyleToLetters(false, false, false, false), "");
+    EXPECT_EQ(FontStyleToBits(false, true, false, true), 10);
+    EXPECT_EQ(StrToIntNoSpaces(" 1 234 "), 1234);
+    EXPECT_EQ(StripFirstAndLastChar("'abc'"), "abc");
+    EXPECT_EQ(StripFirstAndLastChar("a"), "a");
+    EXPECT_EQ(StripFirstAndLastChar("ab"), "");
+    EXPECT_TRUE(HasLineBreakChars("a\tb"));
+    EXPECT_TRUE(HasLineBreakChars("a\r"));
+    EXPECT_FALSE(HasLineBreakChars("a b"));
+    EXPECT_TRUE(EndsWithSpace("a "));
+    EXPECT_FALSE(EndsWithSpace(""));
+    EXPECT_EQ(RemoveAll("aabb", "ab"), ""); // searched again from the start
+    EXPECT_EQ(RemoveLeading("--x-", "-"), "x-");
+    EXPECT_EQ(TextAfter("key=value", "="), "value");
+    EXPECT_EQ(TextAfter("keyvalue", "="), "keyvalue");
+}
+
+TEST(ZorStrings, CuttingTokens)
+{
+    std::string a = "1,2,3";
+    EXPECT_EQ(CutToken(a, ","), "1");
+    EXPECT_EQ(a, "2,3");
+    std::string b = "abc";
+    EXPECT_EQ(CutToken(b, ";"), "abc");
+    EXPECT_EQ(b, "");
+
+    std::string c = "x/y";
+    EXPECT_EQ(CutTokenAtChar(c, '/'), "x");
+    EXPECT_EQ(c, "y");
+    std::string d = "abc";
+    EXPECT_EQ(CutTokenAtChar(d, ';'), "");
+    EXPECT_EQ(d, "abc");
+}
+
+TEST(ZorStrings, NameMarker)
+{
+    EXPECT_EQ(TextBeforeMarker("Delete xxx now?"), "Delete ");
+    EXPECT_EQ(TextAfterMarker("Delete xxx now?"), "now?");
+    EXPECT_EQ(TextBeforeMarker("no marker"), "");
+    EXPECT_EQ(TextAfterMarker("no marker"), "");
+    // The blank before the marker stays, the one after it goes.
+    EXPECT_EQ(InsertAtMarker("Delete xxx now?", "<Song>"), "Delete  <Song> now?");
+    EXPECT_EQ(InsertAtMarker("plain", "name"), " name ");
+    EXPECT_EQ(TextAfterMarker("endxxx"), "");
+}
+
+TEST(ZorStrings, CleanRealTextLastKeepsTheLastSeparator)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"1.234,5", "1234.5"}, {"-.5", "-.5"}, {"", "0"}, {"abc", "0"}, {".", "0."}, {"a-5", "5"}, {"1,2,3", "12.3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanRealTextLast(c.in), c.out) << c.in;
+}
+
+TEST(ZorStrings, Conversions)
+{
+    EXPECT_EQ(TextToInt("-2147483648"), -2147483647 - 1);
+    EXPECT_THROW((void)TextToInt("2147483648"), EConvertError);
+    EXPECT_THROW((void)TextToInt(""), EConvertError);
+    EXPECT_THROW((void)TextToInt("-"), EConvertError);
+    EXPECT_DOUBLE_EQ(TextToReal("-.5"), -0.5);
+    EXPECT_DOUBLE_EQ(TextToReal("0."), 0.0);
+    EXPECT_THROW((void)TextToReal("1.2.3"), EConvertError);
+}
