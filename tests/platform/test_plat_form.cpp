@@ -2,6 +2,7 @@
 // placement, window timers and numbered messages.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,8 @@ struct TestForm : Form {
         abort->move(200, 0);
         other = new Button(this);
         other->move(0, 50);
+        edit = new QLineEdit(this);
+        edit->move(100, 50);
         ok->setFocus();
     }
     void FormKeyPress(char32_t& ch) override
@@ -58,6 +61,7 @@ struct TestForm : Form {
     Button* no;
     Button* abort;
     Button* other;
+    QLineEdit* edit;
     std::vector<char32_t> keys;
     std::vector<int> timerIds;
     std::vector<unsigned> messages;
@@ -70,6 +74,11 @@ int runModal(Form& f, const std::function<void()>& step)
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         step();
+    });
+    // A step that fails to close the form must not hang the suite.
+    QTimer::singleShot(3000, &f, [&f] {
+        if (f.isVisible())
+            f.done(-1);
     });
     return f.ShowModal();
 }
@@ -87,7 +96,13 @@ TEST(PlatForm, ButtonsGiveTheirModalResults)
         {"click ok", [](TestForm& f) { QTest::mouseClick(f.ok, Qt::LeftButton); }, mrOk},
         {"click no", [](TestForm& f) { QTest::mouseClick(f.no, Qt::LeftButton); }, mrNo},
         {"click abort", [](TestForm& f) { QTest::mouseClick(f.abort, Qt::LeftButton); }, mrAbort},
-        {"enter presses default", [](TestForm& f) { f.other->setFocus(); pressKey(&f, Qt::Key_Return); }, mrOk},
+        {"enter presses default", [](TestForm& f) { f.edit->setFocus(); pressKey(&f, Qt::Key_Return); }, mrOk},
+        {"enter presses the focused button even without a result", [](TestForm& f) {
+             f.other->setFocus();
+             pressKey(&f, Qt::Key_Return);
+             EXPECT_TRUE(f.isVisible());
+             pressKey(&f, Qt::Key_Escape);
+         }, mrNo},
         {"enter presses the focused button", [](TestForm& f) { f.abort->setFocus(); pressKey(&f, Qt::Key_Return); }, mrAbort},
         {"escape presses cancel", [](TestForm& f) { pressKey(&f, Qt::Key_Escape); }, mrNo},
         {"close box", [](TestForm& f) { f.close(); }, mrCancel},
