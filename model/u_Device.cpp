@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Zor_Lib/PICTARN.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "model/u_InstrDef.h"
 
@@ -60,7 +61,7 @@ void SetResourceTextSource(TResourceTextFn fn) { g_resourceText = std::move(fn);
 
 std::string LoadResourceText(int id)
 {
-    std::string s = g_resourceText ? g_resourceText(id) : std::string();
+    std::string s = g_resourceText ? g_resourceText(id) : LoadPictarnText(id);
     if (s.size() > 255)
         s.resize(255);
     return s;

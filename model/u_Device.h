@@ -176,8 +176,8 @@ public:
 void SilenceDeviceChannel(const TOutDevice& device, int channel);
 
 // The numbered texts of the picture library (General MIDI families 10500..,
-// instruments 10001.., drums 10201-10248, SysEx 10400). Installed by the
-// program; without a source every text is empty.
+// instruments 10001.., drums 10201-10248, SysEx 10400): the picture
+// library's texts unless another source is installed (tests).
 using TResourceTextFn = std::function<std::string(int id)>;
 void SetResourceTextSource(TResourceTextFn fn);
 [[nodiscard]] std::string LoadResourceText(int id);

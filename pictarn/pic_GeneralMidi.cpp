@@ -2,71 +2,41 @@
 
 #include <string>
 
+#include "pictarn/pictarn_strings.h"
+
 namespace {
 
-// The sixteen General MIDI families of eight programs each, in program order.
-const char* const kFamilies[16] = {"Piano",        "Chromatic Percussion", "Organ",         "Guitar",
-                                   "Bass",         "Strings",              "Ensemble",      "Brass",
-                                   "Reed",         "Pipe",                 "Synth Lead",    "Synth Pad",
-                                   "Synth Effects", "Ethnic",              "Percussive",    "Sound Effects"};
+// "name=value" of a numbered text.
+void splitText(const std::string& text, std::string& name, std::string& value)
+{
+    const std::size_t p = text.find('=');
+    name = text.substr(0, p);
+    value = p == std::string::npos ? std::string() : text.substr(p + 1);
+}
 
-const char* const kPrograms[128] = {
-    "acoustic Grand Piano", "Bright Acoustic Piano", "Electric Grand Piano", "Honky-tonk Piano",
-    "Electric Piano 1", "Electric Piano 2", "Harpsichord", "Clavinet",
-    "Celesta", "Glockenspiel", "Music Box", "Vibraphone", "Marimba", "Xylophone", "Tubular Bells", "Dulcimer",
-    "Drawbar Organ", "Percussive Organ", "Rock Organ", "Church Organ", "Reed Organ", "Accordion", "Harmonica",
-    "Tango Accordion",
-    "Acoustic Guitar (nylon)", "Acoustic Guitar (steel)", "Electric Guitar (jazz)", "Electric Guitar (clean)",
-    "Electric Guitar (muted)", "Overdriven Guitar", "Distortion Guitar", "Guitar Harmonics",
-    "Acoustic Bass", "Electric Bass (finger)", "Electric Bass (pick)", "Fretless Bass", "Slap Bass 1",
-    "Slap Bass 2", "Synth Bass 1", "Synth Bass 2",
-    "Violin", "Viola", "Cello", "Contrabass", "Tremolo Strings", "Pizzicato Strings", "Orchestral Harp",
-    "Timpani",
-    "String Ensemble 1", "String Ensemble 2", "Synth Strings 1", "Synth Strings 2", "Choir Aahs", "Voice Oohs",
-    "Synth Voice", "Orchestra Hit",
-    "Trumpet", "Trombone", "Tuba", "Muted Trumpet", "French Horn", "Brass Section", "Synth Brass 1",
-    "Synth Brass 2",
-    "Soprano Sax", "Alto Sax", "Tenor Sax", "Baritone Sax", "Oboe", "English Horn", "Bassoon", "Clarinet",
-    "Piccolo", "Flute", "Recorder", "Pan Flute", "Blown Bottle", "Shakuhachi", "Whistle", "Ocarina",
-    "Lead 1 (square)", "Lead 2 (sawtooth)", "Lead 3 (calliope)", "Lead 4 (chiff)", "Lead 5 (charang)",
-    "Lead 6 (voice)", "Lead 7 (fifths)", "Lead 8 (bass + lead)",
-    "Pad 1 (new age)", "Pad 2 (warm)", "Pad 3 (polysynth)", "Pad 4 (choir)", "Pad 5 (bowed)",
-    "Pad 6 (metallic)", "Pad 7 (halo)", "Pad 8 (sweep)",
-    "FX 1 (rain)", "FX 2 (soundtrack)", "FX 3 (crystal)", "FX 4 (atmosphere)", "FX 5 (brightness)",
-    "FX 6 (goblins)", "FX 7 (echoes)", "FX 8 (sci-fi)",
-    "Sitar", "Banjo", "Shamisen", "Koto", "Kalimba", "Bagpipe", "Fiddle", "Shanai",
-    "Tinkle Bell", "Agogo", "Steel Drums", "Woodblock", "Taiko Drum", "Melodic Tom", "Synth Drum",
-    "Reverse Cymbal",
-    "Guitar Fret Noise", "Breath Noise", "Seashore", "Bird Tweet", "Telephone Ring", "Helicopter", "Applause",
-    "Gunshot"};
-
-struct TDrum {
-    const char* Name;
-    std::uint8_t Key;
-};
-// The General MIDI percussion map, keys 35 to 81.
-const TDrum kDrums[] = {
-    {"Acoustic Bass Drum", 35}, {"Bass Drum 1", 36},   {"Side Stick", 37},     {"Acoustic Snare", 38},
-    {"Hand Clap", 39},          {"Electric Snare", 40}, {"Low Floor Tom", 41}, {"Closed Hi-Hat", 42},
-    {"High Floor Tom", 43},     {"Pedal Hi-Hat", 44},  {"Low Tom", 45},        {"Open Hi-Hat", 46},
-    {"Low-Mid Tom", 47},        {"Hi-Mid Tom", 48},    {"Crash Cymbal 1", 49}, {"High Tom", 50},
-    {"Ride Cymbal 1", 51},      {"Chinese Cymbal", 52}, {"Ride Bell", 53},     {"Tambourine", 54},
-    {"Splash Cymbal", 55},      {"Cowbell", 56},       {"Crash Cymbal 2", 57}, {"Vibraslap", 58},
-    {"Ride Cymbal 2", 59},      {"Hi Bongo", 60},      {"Low Bongo", 61},      {"Mute Hi Conga", 62},
-    {"Open Hi Conga", 63},      {"Low Conga", 64},     {"High Timbale", 65},   {"Low Timbale", 66},
-    {"High Agogo", 67},         {"Low Agogo", 68},     {"Cabasa", 69},         {"Maracas", 70},
-    {"Short Whistle", 71},      {"Long Whistle", 72},  {"Short Guiro", 73},    {"Long Guiro", 74},
-    {"Claves", 75},             {"Hi Wood Block", 76}, {"Low Wood Block", 77}, {"Mute Cuica", 78},
-    {"Open Cuica", 79},         {"Mute Triangle", 80}, {"Open Triangle", 81}};
+int leadingNumber(const std::string& text)
+{
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
 
 struct TCtrl {
     const char* Name;
     std::uint8_t Nr;
     std::uint8_t Range; // 1 0-127, 4 on/off
 };
-const TCtrl kControllers[] = {{"Bank Select", 0, 1},   {"Modulation", 1, 1},     {"Volume", 7, 1},
-                              {"PanPot", 10, 1},       {"Expression", 11, 1},    {"Sustain", 64, 4},
-                              {"Reverb Depth", 91, 1}, {"Chorus Depth", 93, 1}};
+// The five standard controllers of every new device; the numbered texts add
+// the other General MIDI controllers.
+const TCtrl kStandardControllers[] = {
+    {"Bank Select", 0, 1}, {"Volume", 7, 1}, {"PanPot", 10, 1}, {"Reverb Depth", 91, 1}, {"Chorus Depth", 93, 1}};
+
+// On/off controllers among the General MIDI ones (range 4).
+bool isSwitch(int nr) { return nr >= 64 && nr <= 69; }
 
 // Object versions of a version-3 document header as its writer leaves them
 // (string form 2, wave entries 0, library objects 3).
@@ -152,6 +122,8 @@ std::vector<std::uint8_t> build()
     for (std::uint8_t v : kObjectVersions)
         b.u8(v);
 
+    std::vector<std::string> ctrlNames;
+
     // The output device.
     b.u16(214);
     b.str("General Midi");
@@ -162,10 +134,26 @@ std::vector<std::uint8_t> build()
     b.i32(0);      // picture
     b.listHeader(3 + 16 + 1);
 
-    familyStart(b, "FamName_Controllers", 3, -1, sizeof kControllers / sizeof kControllers[0]);
-    for (const auto& c : kControllers) {
+    std::vector<TCtrl> ctrls(std::begin(kStandardControllers), std::end(kStandardControllers));
+    for (int id = 10300; id <= 10315; ++id) {
+        std::string name, value;
+        splitText(pictarn::Text(id), name, value);
+        if (name.empty())
+            continue;
+        const int nr = leadingNumber(value);
+        bool known = false;
+        for (const auto& c : ctrls)
+            known = known || c.Nr == nr;
+        if (!known)
+            ctrls.push_back({nullptr, static_cast<std::uint8_t>(nr), static_cast<std::uint8_t>(isSwitch(nr) ? 4 : 1)});
+        if (!known)
+            ctrlNames.push_back(name);
+    }
+    familyStart(b, "FamName_Controllers", 3, -1, static_cast<unsigned>(ctrls.size()));
+    std::size_t extra = 0;
+    for (const auto& c : ctrls) {
         b.u16(211);
-        b.str(c.Name);
+        b.str(c.Name ? std::string(c.Name) : ctrlNames[extra++]);
         b.str("");
         b.u8(c.Nr);
         b.u8(c.Range);
@@ -175,15 +163,19 @@ std::vector<std::uint8_t> build()
     }
     familyEnd(b);
 
-    // One SysEx entry: General MIDI on, one parameter per byte.
-    const std::uint8_t gmOn[6] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    // One SysEx entry (text 10400), one parameter per byte.
+    std::string sxName, sxText;
+    splitText(pictarn::Text(10400), sxName, sxText);
+    std::vector<std::uint8_t> sx;
+    for (std::size_t i = 0; i < sxText.size(); i += 3)
+        sx.push_back(static_cast<std::uint8_t>(std::stoi(sxText.substr(i, 2), nullptr, 16)));
     familyStart(b, "FamName_Sysex", 4, -1, 1);
     b.u16(212);
-    b.str("GM Reset");
-    b.str("F0 7E 7F 09 01 F7");
+    b.str(sxName);
+    b.str(sxText);
     b.u16(0);
-    b.listHeader(6);
-    for (std::uint8_t v : gmOn) {
+    b.listHeader(static_cast<unsigned>(sx.size()));
+    for (std::uint8_t v : sx) {
         b.u16(219);
         b.str("Info");
         b.u8(v);
@@ -195,16 +187,30 @@ std::vector<std::uint8_t> build()
     familyStart(b, "FamName_CombiControllers", 8, -1, 0);
     familyEnd(b);
 
+    // The sixteen families (texts 10500..) with their programs (10001..);
+    // the program's default sound is named "acoustic Grand Piano".
+    int next = 10001;
     for (int f = 0; f < 16; ++f) {
-        familyStart(b, kFamilies[f], 1, f + 1, 8);
-        for (int i = 0; i < 8; ++i)
-            instrument(b, kPrograms[f * 8 + i], static_cast<unsigned>(f * 8 + i), 0);
+        std::string name, value;
+        splitText(pictarn::Text(10500 + f), name, value);
+        const int count = leadingNumber(value);
+        familyStart(b, name, 1, f + 1, static_cast<unsigned>(count));
+        for (int i = 0; i < count; ++i) {
+            std::string iname, ivalue;
+            splitText(pictarn::Text(next++), iname, ivalue);
+            const int program = leadingNumber(ivalue);
+            instrument(b, program == 0 && f == 0 ? std::string("acoustic Grand Piano") : iname,
+                       static_cast<unsigned>(program), 0);
+        }
         familyEnd(b);
     }
 
-    familyStart(b, "GM Drumset", 2, 1, sizeof kDrums / sizeof kDrums[0]);
-    for (const auto& d : kDrums)
-        instrument(b, d.Name, 0, d.Key);
+    familyStart(b, "GM Drumset", 2, 1, 48);
+    for (int id = 10201; id <= 10248; ++id) {
+        std::string name, value;
+        splitText(pictarn::Text(id), name, value);
+        instrument(b, name, 0, static_cast<unsigned>(leadingNumber(value)));
+    }
     familyEnd(b);
 
     b.u8(1);   // type: General MIDI device

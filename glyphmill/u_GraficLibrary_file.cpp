@@ -1,0 +1,404 @@
+// The library file "Macros.ini": one block per class, nested library >
+// group > macro > element. Indentation is part of the format when writing;
+// when reading, leading blanks (spaces only) are stripped inside groups and
+// keys are found anywhere in a line, compared in upper case.
+
+#include "glyphmill/u_GraficLibrary.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "Zor_Lib/Zor_FILE.h"
+
+using namespace macrotext;
+
+namespace {
+
+constexpr const char* kMagic = "<!macro version=";
+constexpr const char* kGroupKey = "{macrogroup=";
+
+bool startsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+bool contains(const std::string& upperLine, const char* upperKey)
+{
+    return upperLine.find(upperKey) != std::string::npos;
+}
+
+std::string num(std::int32_t v) { return std::to_string(v); }
+
+void writePoint(std::vector<std::string>& lines, const TMacroPoint& p)
+{
+    lines.push_back("      x=" + num(p.x));
+    lines.push_back("      y=" + num(p.y));
+}
+
+// Reads a whole file; false when it cannot be opened.
+bool readFileBytes(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- element
+
+void TGraficItem::WriteLines(std::vector<std::string>& lines) const
+{
+    static constexpr const char* tags[] = {"", "<text>", "<line>", "<polyline>", "<rect>",
+                                           "<form>", "<circle>", "<bow>"};
+    if (Kind == gk::None || Kind > gk::Bow) {
+        lines.push_back("    <>");
+        return;
+    }
+    lines.push_back(std::string("    ") + tags[Kind]);
+    const int count = std::clamp(PointCount, 0, MacroMaxPoints);
+    auto lineAttrs = [&] {
+        lines.push_back("      lw=" + num(LineWidth));
+        lines.push_back("      lc=" + MacroColorToText(Color));
+    };
+    auto brush = [&] {
+        lines.push_back("      bc=" + MacroColorToText(BrushColor));
+        lines.push_back(BrushClear == 1 ? "      bs=clear" : "      bs=solid");
+    };
+    switch (Kind) {
+    case gk::Text:
+        writePoint(lines, Points[0]);
+        lines.push_back("      ca=" + Caption);
+        lines.push_back("      fn=" + FontName);
+        lines.push_back("      fh=" + num(FontSize));
+        lines.push_back("      fc=" + MacroColorToText(Color));
+        if (FontStyle != 0) {
+            std::string fs = "      fs=";
+            if (FontStyle & 1)
+                fs += 'b';
+            if (FontStyle & 2)
+                fs += 'i';
+            lines.push_back(fs);
+        }
+        break;
+    case gk::Line:
+        writePoint(lines, Points[0]);
+        writePoint(lines, Points[1]);
+        lineAttrs();
+        break;
+    case gk::Polyline:
+        for (int i = 0; i < count; ++i)
+            writePoint(lines, Points[static_cast<std::size_t>(i)]);
+        lineAttrs();
+        break;
+    case gk::Rect:
+    case gk::Circle:
+        writePoint(lines, Points[0]);
+        writePoint(lines, Points[1]);
+        lineAttrs();
+        brush();
+        break;
+    case gk::Form:
+        for (int i = 0; i < count; ++i)
+            writePoint(lines, Points[static_cast<std::size_t>(i)]);
+        lineAttrs();
+        brush();
+        break;
+    case gk::Bow:
+        writePoint(lines, Points[0]);
+        writePoint(lines, Points[1]);
+        writePoint(lines, Points[2]);
+        lineAttrs();
+        break;
+    default:
+        break;
+    }
+    if (Kind != gk::Text) {
+        if (!LineEnd.empty())
+            lines.push_back("      le=" + LineEnd);
+        if (!LineStyle.empty())
+            lines.push_back("      ls=" + LineStyle);
+    }
+    lines.push_back("    <>");
+}
+
+bool TGraficItem::ParseLine(const std::string& line)
+{
+    const std::string up = UpperAscii(line);
+    if (Kind == gk::None) {
+        static constexpr const char* tags[] = {"<TEXT>", "<LINE>", "<POLYLINE>", "<RECT>",
+                                               "<FORM>", "<CIRCLE>", "<BOW>"};
+        for (std::uint8_t k = 0; k < 7; ++k)
+            if (contains(up, tags[k])) {
+                Kind = static_cast<std::uint8_t>(k + 1);
+                break;
+            }
+        return true;
+    }
+    const std::string value = AfterEquals(line);
+    auto readInt = [&](std::int32_t& field) {
+        std::int32_t v = 0;
+        if (!ReadInt(value, v))
+            return false;
+        field = v;
+        return true;
+    };
+    auto readColor = [&](TMacroColor& field) { return MacroTextToColor(value, field); };
+    if (Kind == gk::Text) {
+        if (contains(up, "X="))
+            return readInt(Points[0].x);
+        if (contains(up, "Y="))
+            return readInt(Points[0].y);
+        if (contains(up, "CA=")) {
+            Caption = value;
+            return true;
+        }
+        if (contains(up, "FN=")) {
+            FontName = value;
+            return true;
+        }
+        if (contains(up, "FH="))
+            return readInt(FontSize);
+        if (contains(up, "FC="))
+            return readColor(Color);
+        if (contains(up, "FS=")) {
+            const std::string s = UpperAscii(value);
+            FontStyle = s == "B" ? 1 : s == "I" ? 2 : s == "BI" ? 3 : 0;
+        }
+        return true;
+    }
+    if (Kind > gk::Bow)
+        return true;
+    if (contains(up, "X=")) {
+        std::int32_t v = 0;
+        if (!ReadInt(value, v))
+            return false;
+        storeX(v);
+        return true;
+    }
+    if (contains(up, "Y=")) {
+        std::int32_t v = 0;
+        if (!ReadInt(value, v))
+            return false;
+        storeY(v);
+        return true;
+    }
+    if (contains(up, "LW="))
+        return readInt(LineWidth);
+    if (contains(up, "LC="))
+        return readColor(Color);
+    if (contains(up, "LE=")) {
+        LineEnd = value;
+        return true;
+    }
+    if (contains(up, "LS=")) {
+        LineStyle = value;
+        return true;
+    }
+    if (Kind == gk::Rect || Kind == gk::Form || Kind == gk::Circle) {
+        if (contains(up, "BC="))
+            return readColor(BrushColor);
+        if (contains(up, "BS="))
+            BrushClear = UpperAscii(value) == "SOLID" ? 0 : 1;
+    }
+    return true;
+}
+
+void TGraficItem::ReadLines(const std::vector<std::string>& lines, int& index, TMacroReadErrors* errors)
+{
+    const int n = static_cast<int>(lines.size());
+    for (; index < n; ++index) {
+        const std::string s = StripLeadingBlanks(lines[static_cast<std::size_t>(index)]);
+        if (startsWith(s, "<>"))
+            return;
+        if (!ParseLine(s) && errors)
+            errors->Add(index);
+    }
+}
+
+// ---------------------------------------------------------------- macro
+
+void TMacroObject::WriteLines(std::vector<std::string>& lines) const
+{
+    lines.push_back("  [" + Name + "]");
+    lines.push_back("    mw=" + num(Width));
+    lines.push_back("    mh=" + num(Height));
+    lines.push_back("    mm=" + num(MouseAnchor));
+    lines.push_back("    mf=" + num(PlayFunction));
+    lines.push_back(FrameOn ? "    mr=TRUE" : "    mr=FALSE");
+    lines.push_back("    ml=" + num(FrameWidth));
+    lines.push_back("    mc=" + MacroColorToText(FrameColor));
+    lines.push_back(TextSplit ? "    mt=TRUE" : "    mt=FALSE");
+    for (const auto& item : *this)
+        item->WriteLines(lines);
+    lines.push_back("  []");
+}
+
+void TMacroObject::ReadLines(const std::vector<std::string>& lines, int& index, TMacroReadErrors* errors)
+{
+    const int n = static_cast<int>(lines.size());
+    for (; index < n; ++index) {
+        const std::string s = StripLeadingBlanks(lines[static_cast<std::size_t>(index)]);
+        if (startsWith(s, "[]"))
+            return;
+        if (!s.empty() && s[0] == '<') {
+            auto item = std::make_unique<TGraficItem>();
+            item->ReadLines(lines, index, errors);
+            Add(std::move(item));
+            if (index >= n)
+                return;
+            continue;
+        }
+        const std::string up = UpperAscii(s);
+        const std::string value = AfterEquals(s);
+        bool ok = true;
+        auto readInt = [&](std::int32_t& field) {
+            std::int32_t v = 0;
+            if (ReadInt(value, v))
+                field = v;
+            else
+                ok = false;
+        };
+        if (contains(up, "MW="))
+            readInt(Width);
+        if (contains(up, "MH="))
+            readInt(Height);
+        if (contains(up, "MM="))
+            readInt(MouseAnchor);
+        if (contains(up, "MF=")) {
+            std::int32_t v = 0;
+            if (!ReadInt(value, v))
+                ok = false;
+            else if (v >= 0 && v <= MacroPlayFunctionMax)
+                PlayFunction = static_cast<std::uint8_t>(v);
+        }
+        if (contains(up, "MR="))
+            FrameOn = ReadBool(value);
+        if (contains(up, "ML="))
+            readInt(FrameWidth);
+        if (contains(up, "MC=") && !MacroTextToColor(value, FrameColor))
+            ok = false;
+        if (contains(up, "MT="))
+            TextSplit = ReadBool(value);
+        if (!ok && errors)
+            errors->Add(index);
+    }
+}
+
+// ---------------------------------------------------------------- group
+
+void TMacroGroup::WriteLines(std::vector<std::string>& lines) const
+{
+    lines.push_back("{macrogroup=" + Name + "}");
+    for (const auto& m : *this)
+        m->WriteLines(lines);
+    lines.push_back("{}");
+}
+
+void TMacroGroup::ReadLines(const std::vector<std::string>& lines, int& index, TMacroReadErrors* errors)
+{
+    const int n = static_cast<int>(lines.size());
+    for (; index < n; ++index) {
+        const std::string s = StripLeadingBlanks(lines[static_cast<std::size_t>(index)]);
+        if (startsWith(s, "{}"))
+            return;
+        if (s.empty() || s[0] != '[')
+            continue;
+        std::string name = s.substr(1);
+        if (std::size_t p = name.find(']'); p != std::string::npos)
+            name.erase(p, 1);
+        auto m = std::make_unique<TMacroObject>(std::move(name));
+        ++index;
+        m->ReadLines(lines, index, errors);
+        Add(std::move(m));
+        if (index >= n)
+            return;
+    }
+}
+
+// ---------------------------------------------------------------- library
+
+TMacroReadErrors TGraficLibrary::ReadFromLines(const std::vector<std::string>& lines)
+{
+    TMacroReadErrors errors;
+    ClearAndFree();
+    Modified = false;
+    if (lines.empty() || lines[0].find(kMagic) == std::string::npos)
+        return errors;
+    const int n = static_cast<int>(lines.size());
+    for (int i = 1; i < n; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        if (!startsWith(line, kGroupKey))
+            continue;
+        std::string name = line.substr(12);
+        if (std::size_t p = name.find('}'); p != std::string::npos)
+            name.erase(p, 1);
+        auto g = std::make_unique<TMacroGroup>(std::move(name));
+        ++i;
+        g->ReadLines(lines, i, &errors);
+        Add(std::move(g));
+    }
+    return errors;
+}
+
+TMacroReadErrors TGraficLibrary::Load(const std::string& path)
+{
+    Modified = false;
+    ClearAndFree();
+    FileName = path;
+    std::string bytes;
+    if (!readFileBytes(path, bytes))
+        return {};
+    std::vector<std::string> lines = SplitLines(bytes);
+    for (std::string& l : lines)
+        l = AnsiToUtf8(l);
+    return ReadFromLines(lines);
+}
+
+std::vector<std::string> TGraficLibrary::WriteToLines() const
+{
+    std::vector<std::string> lines;
+    lines.emplace_back("<!macro version=1!>");
+    for (const auto& g : *this)
+        g->WriteLines(lines);
+    return lines;
+}
+
+bool TGraficLibrary::Save() const
+{
+    std::string bytes;
+    for (const std::string& l : WriteToLines()) {
+        bytes += Utf8ToAnsi(l);
+        bytes += "\r\n";
+    }
+    try {
+        TSafeFileWriter out(FileName);
+        out.Stream().WriteAll(bytes.data(), bytes.size());
+        out.Commit();
+        return true;
+    } catch (const zor::ZorError&) {
+        return false;
+    }
+}
+
+bool IsMacroLibraryFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string first;
+    char ch = 0;
+    bool any = false;
+    while (in.get(ch)) {
+        any = true;
+        if (ch == '\r' || ch == '\n')
+            break;
+        first += ch;
+        if (first.size() > 4096)
+            break;
+    }
+    return any && first.find(kMagic) != std::string::npos;
+}

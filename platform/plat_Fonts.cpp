@@ -1,0 +1,261 @@
+#include "platform/plat_Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QString>
+
+#include "platform/plat_MusicFont.h"
+#include "platform/plat_app.h"
+
+namespace plat {
+
+namespace {
+
+struct FaceRule {
+    std::string_view from;
+    std::string_view to;
+    bool bold;
+};
+
+// Windows faces and their metric-compatible stand-ins.
+constexpr FaceRule kFaceRules[] = {
+    {"Arial", "Liberation Sans", false},
+    {"MS Sans Serif", "Liberation Sans", false},
+    {"Microsoft Sans Serif", "Liberation Sans", false},
+    {"Tahoma", "Liberation Sans", false},
+    {"Verdana", "Liberation Sans", false},
+    {"Segoe UI", "Liberation Sans", false},
+    {"Arial Black", "Liberation Sans", true},
+    {"Arial Narrow", "Liberation Sans Narrow", false},
+    {"Times New Roman", "Liberation Serif", false},
+    {"Times", "Liberation Serif", false},
+    {"Courier New", "Liberation Mono", false},
+    {"Courier", "Liberation Mono", false},
+};
+
+// The em of a font in device units (a negative height is the em itself;
+// a positive one is the cell height).
+double emOf(const TFont& font)
+{
+    int h = font.Height();
+    if (h < 0)
+        return -h;
+    if (h == 0)
+        return std::max(1.0, std::round(8.0 * font.PixelsPerInch() / 72.0));
+    if (FindMusicFace(font.Name))
+        return h / MusicFaceHeightEm;
+    bool bold = false;
+    QFont f(QString::fromStdString(SubstituteFace(font.Name, &bold)));
+    f.setPixelSize(1000);
+    QFontMetricsF fm(f);
+    double cell = fm.ascent() + fm.descent();
+    return cell > 0 ? h * 1000.0 / cell : h;
+}
+
+QFont textFont(const std::string& family, bool bold, const TFont& font, double em, bool antialias)
+{
+    QFont f(QString::fromStdString(family));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+    f.setBold(bold || (font.Style & fsBold));
+    f.setItalic(font.Style & fsItalic);
+    f.setUnderline(font.Style & fsUnderline);
+    f.setStrikeOut(font.Style & fsStrikeOut);
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(antialias ? QFont::PreferAntialias : QFont::NoAntialias);
+    return f;
+}
+
+// Bravura outlines at 1000 pixels to the em.
+constexpr double kRawEm = 1000.0;
+
+const QRawFont* bravura()
+{
+    static std::unique_ptr<QRawFont> font;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        auto f = std::make_unique<QRawFont>(QString::fromStdString(programFolder() + "/fonts/Bravura.otf"), kRawEm);
+        if (f->isValid())
+            font = std::move(f);
+        else
+            std::fprintf(stderr, "plat: Bravura.otf not found in the program's font folder\n");
+    }
+    return font.get();
+}
+
+quint32 glyphIndex(const QRawFont& f, char32_t cp)
+{
+    QString s = QString::fromUcs4(&cp, 1);
+    QList<quint32> idx = f.glyphIndexesForString(s);
+    return idx.isEmpty() ? 0 : idx.front();
+}
+
+double bravuraAdvance(char32_t cp)   // in Bravura ems
+{
+    const QRawFont* f = bravura();
+    if (!f)
+        return 0;
+    quint32 g = glyphIndex(*f, cp);
+    QList<QPointF> adv = f->advancesForGlyphIndexes(QList<quint32>{g});
+    return adv.isEmpty() ? 0 : adv.front().x() / kRawEm;
+}
+
+// The characters of a text as Windows-1252 codes (code points above 255
+// have no code there and draw as the placeholder of 0).
+std::vector<char32_t> codesOf(std::string_view text)
+{
+    std::vector<char32_t> out;
+    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (char32_t c : s.toUcs4())
+        out.push_back(c);
+    return out;
+}
+
+void logUnmapped(const MusicFace& face, char32_t code)
+{
+    static std::set<std::pair<std::string_view, char32_t>> seen;
+    if (seen.insert({face.Name, code}).second)
+        std::fprintf(stderr, "plat: no glyph for code %u of \"%.*s\"\n", static_cast<unsigned>(code),
+                     static_cast<int>(face.Name.size()), face.Name.data());
+}
+
+// Advance of one character of a music face in device units.
+double musicAdvance(const MusicFace& face, double em, char32_t code, const TFont& font)
+{
+    const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
+    if (mc) {
+        double best = 0;
+        for (int i = 0; i < mc->Count; ++i) {
+            const MusicGlyph& g = mc->Glyphs[i];
+            double a = g.Dx * face.OffsetUnitPerEm * em + bravuraAdvance(g.CodePoint) * em * face.BravuraEmPerEm * g.ScaleX;
+            best = std::max(best, a);
+        }
+        return best;
+    }
+    if (face.TextFace) {
+        QFontMetricsF fm(textFont(std::string(face.StandIn), false, font, em, true));
+        return fm.horizontalAdvance(QString::fromUcs4(&code, 1));
+    }
+    return PlaceholderWidthEm * em;
+}
+
+double musicWidth(const MusicFace& face, const TFont& font, std::string_view text)
+{
+    double em = emOf(font), w = 0;
+    for (char32_t c : codesOf(text))
+        w += musicAdvance(face, em, c, font);
+    return w;
+}
+
+void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::string_view text, const QColor& colour,
+               bool antialias)
+{
+    double em = emOf(font), x = 0;
+    const QRawFont* raw = bravura();
+    for (char32_t code : codesOf(text)) {
+        const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
+        if (mc && raw) {
+            for (int i = 0; i < mc->Count; ++i) {
+                const MusicGlyph& g = mc->Glyphs[i];
+                QPainterPath path = raw->pathForGlyph(glyphIndex(*raw, g.CodePoint));
+                double k = em * face.BravuraEmPerEm / kRawEm;
+                QTransform t;
+                t.translate(x + g.Dx * face.OffsetUnitPerEm * em, g.Dy * face.OffsetUnitPerEm * em);
+                t.scale(k * g.ScaleX, k * g.ScaleY);
+                p.fillPath(t.map(path), colour);
+            }
+        } else if (face.TextFace) {
+            p.save();
+            p.setFont(textFont(std::string(face.StandIn), false, font, em, antialias));
+            p.setPen(colour);
+            p.drawText(QPointF(x, 0), QString::fromUcs4(&code, 1));
+            p.restore();
+        } else {
+            logUnmapped(face, code);
+            p.save();
+            double w = PlaceholderWidthEm * em, h = PlaceholderHeightEm * em;
+            p.setPen(QPen(colour, 0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(x, -h, w, h));
+            QFont small = textFont("Liberation Sans", false, TFont(), 0.25 * em, antialias);
+            p.setFont(small);
+            p.drawText(QRectF(x, -h, w, h), Qt::AlignCenter, QString::number(static_cast<unsigned>(code)));
+            p.restore();
+        }
+        x += musicAdvance(face, em, code, font);
+    }
+}
+
+} // namespace
+
+std::string SubstituteFace(std::string_view face, bool* forceBold)
+{
+    if (forceBold)
+        *forceBold = false;
+    for (const FaceRule& r : kFaceRules)
+        if (r.from == face) {
+            if (forceBold)
+                *forceBold = r.bold;
+            return std::string(r.to);
+        }
+    if (face.empty())
+        return "Liberation Sans";
+    return std::string(face);
+}
+
+QFont QtFont(const TFont& font, bool antialias)
+{
+    bool bold = false;
+    std::string family = SubstituteFace(font.Name, &bold);
+    if (const MusicFace* mf = FindMusicFace(font.Name))
+        family = std::string(mf->StandIn);
+    return textFont(family, bold, font, emOf(font), antialias);
+}
+
+TTextMetric FontMetrics(const TFont& font)
+{
+    if (FindMusicFace(font.Name)) {
+        double em = emOf(font);
+        int asc = static_cast<int>(std::lround(MusicFaceAscentEm * em));
+        int h = static_cast<int>(std::lround(MusicFaceHeightEm * em));
+        return {asc, h - asc};
+    }
+    QFontMetricsF fm(QtFont(font, true));
+    return {static_cast<int>(std::lround(fm.ascent())), static_cast<int>(std::lround(fm.descent()))};
+}
+
+TSize FontTextExtent(const TFont& font, std::string_view text)
+{
+    TTextMetric m = FontMetrics(font);
+    if (const MusicFace* mf = FindMusicFace(font.Name))
+        return {static_cast<int>(std::lround(musicWidth(*mf, font, text))), m.Height()};
+    QFontMetricsF fm(QtFont(font, true));
+    double w = fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return {static_cast<int>(std::lround(w)), m.Height()};
+}
+
+void DrawFontText(QPainter& p, const TFont& font, std::string_view text, const QColor& colour, bool antialias)
+{
+    if (const MusicFace* mf = FindMusicFace(font.Name)) {
+        drawMusic(p, *mf, font, text, colour, antialias);
+        return;
+    }
+    p.save();
+    p.setFont(QtFont(font, antialias));
+    p.setPen(colour);
+    p.drawText(QPointF(0, 0), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    p.restore();
+}
+
+} // namespace plat

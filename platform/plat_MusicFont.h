@@ -1,0 +1,65 @@
+#pragma once
+// The music faces of the program ("Orv6" and its kin) drawn with the SMuFL
+// font Bravura: one table per face from character code (Windows-1252) to
+// up to three Bravura glyphs, each with a scale and an offset, so drawing
+// code keeps writing the original codes at the original places.
+//
+// Units. Let E be the em of the original face in device units (the canvas
+// font's character height). Then
+//   Bravura em        = E * face.BravuraEmPerEm * glyph scale
+//   one offset unit   = E * face.OffsetUnitPerEm
+// For the notation faces one offset unit is the layout unit u (a tenth of
+// a diatonic step; E = 57.33 u, so 3/172 of the em) and the Bravura em is
+// 60/43 of E (four staff spaces). The chord face gives scale and offsets in
+// its own em. Offsets: x to the right, y downwards, from the text origin
+// (left end of the baseline) to the Bravura glyph's origin.
+//
+// A character without a row draws as text in the face's stand-in (text
+// faces) or as a placeholder box with its decimal code (the notation faces).
+// The table header is free of Qt; the drawing is in plat_Fonts.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace plat {
+
+struct MusicGlyph {
+    char32_t CodePoint = 0;   // SMuFL code point in Bravura
+    float ScaleX = 1;
+    float ScaleY = 1;
+    float Dx = 0;             // offset units
+    float Dy = 0;
+};
+
+struct MusicChar {
+    std::uint8_t Code = 0;    // the original character (Windows-1252)
+    std::uint8_t Count = 0;   // glyphs used of Glyphs
+    MusicGlyph Glyphs[3];
+};
+
+struct MusicFace {
+    std::string_view Name;          // the original face name
+    std::string_view StandIn;       // text face for unmapped characters
+    bool TextFace = false;          // unmapped characters are text, not placeholders
+    double BravuraEmPerEm = 1;
+    double OffsetUnitPerEm = 1;
+    std::span<const MusicChar> Chars;   // sorted by Code
+
+    [[nodiscard]] const MusicChar* Find(std::uint8_t code) const;
+};
+
+// The table of a music face, nullptr for other names (exact, case-sensitive).
+[[nodiscard]] const MusicFace* FindMusicFace(std::string_view name);
+// All music faces, for checks over every row.
+[[nodiscard]] std::span<const MusicFace> MusicFaces();
+
+// Top-aligned drawing of a music face puts the baseline this many ems below
+// the top; text height of a music face in ems (ascent 1.94 and descent 0.5).
+inline constexpr double MusicFaceAscentEm = 1.94;
+inline constexpr double MusicFaceHeightEm = 2.44;
+// Width of the placeholder box in ems, and its height.
+inline constexpr double PlaceholderWidthEm = 0.6;
+inline constexpr double PlaceholderHeightEm = 0.8;
+
+} // namespace plat

@@ -1,0 +1,345 @@
+// The platform canvas keeps the rules of the Windows graphics device
+// interface; checked by pixels on bitmaps.
+
+#include <filesystem>
+#include <functional>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/plat_Bitmap.h"
+#include "platform/plat_Fonts.h"
+#include "platform/plat_MusicFont.h"
+#include "platform/plat_PainterCanvas.h"
+
+using namespace plat;
+
+namespace {
+
+// The bounding box of every pixel that differs from the colour.
+TRect inkBox(const Bitmap& b, TColor background)
+{
+    TRect r{b.Width(), b.Height(), -1, -1};
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if (b.GetPixel(x, y) != background) {
+                r.Left = std::min(r.Left, x);
+                r.Top = std::min(r.Top, y);
+                r.Right = std::max(r.Right, x + 1);
+                r.Bottom = std::max(r.Bottom, y + 1);
+            }
+    return r;
+}
+
+int countColour(const Bitmap& b, TColor c)
+{
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            n += b.GetPixel(x, y) == c;
+    return n;
+}
+
+} // namespace
+
+TEST(PlatCanvas, RectangleExcludesRightAndBottomEdge)
+{
+    Bitmap b(12, 10);
+    Canvas& c = b.GetCanvas();
+    c.Pen.Color = clBlack;
+    c.Brush.Color = clRed;
+    c.Rectangle(2, 2, 8, 6);
+    EXPECT_EQ(b.GetPixel(2, 2), clBlack);
+    EXPECT_EQ(b.GetPixel(7, 2), clBlack);
+    EXPECT_EQ(b.GetPixel(7, 5), clBlack);
+    EXPECT_EQ(b.GetPixel(2, 5), clBlack);
+    EXPECT_EQ(b.GetPixel(3, 3), clRed);
+    EXPECT_EQ(b.GetPixel(6, 4), clRed);
+    EXPECT_EQ(b.GetPixel(8, 3), clWhite);
+    EXPECT_EQ(b.GetPixel(4, 6), clWhite);
+    EXPECT_EQ(b.GetPixel(1, 1), clWhite);
+    EXPECT_EQ(countColour(b, clBlack), 2 * 6 + 2 * 2);
+}
+
+TEST(PlatCanvas, RectangleWithoutPenIsOnePixelSmaller)
+{
+    Bitmap b(12, 10);
+    Canvas& c = b.GetCanvas();
+    c.Pen.Style = TPenStyle::psClear;
+    c.Brush.Color = clBlue;
+    c.Rectangle(2, 2, 8, 6);
+    EXPECT_EQ(inkBox(b, clWhite), (TRect{2, 2, 7, 5}));
+}
+
+TEST(PlatCanvas, FillRectExcludesRightAndBottomAndIgnoresRasterOperation)
+{
+    Bitmap b(12, 10);
+    Canvas& c = b.GetCanvas();
+    c.Brush.Color = clGreen;
+    c.SetROP2(R2_XORPEN);
+    c.FillRect({1, 1, 5, 4});
+    c.FillRect({1, 1, 5, 4});
+    EXPECT_EQ(inkBox(b, clWhite), (TRect{1, 1, 5, 4}));
+    EXPECT_EQ(countColour(b, clGreen), 12);
+}
+
+TEST(PlatCanvas, LineToExcludesItsEndPoint)
+{
+    struct Case {
+        TPoint from, to;
+        TRect ink;
+    };
+    const Case cases[] = {
+        {{1, 1}, {6, 1}, {1, 1, 6, 2}},   // right: 1..5
+        {{6, 3}, {1, 3}, {2, 3, 7, 4}},   // left: 6..2
+        {{2, 1}, {2, 7}, {2, 1, 3, 7}},   // down
+        {{2, 2}, {7, 7}, {2, 2, 7, 7}},   // diagonal: (2,2)..(6,6)
+    };
+    for (const Case& k : cases) {
+        Bitmap b(10, 10);
+        Canvas& c = b.GetCanvas();
+        c.Pen.Width = 0;   // width 0 draws one pixel
+        c.MoveTo(k.from.X, k.from.Y);
+        c.LineTo(k.to.X, k.to.Y);
+        EXPECT_EQ(inkBox(b, clWhite), k.ink) << k.from.X << "," << k.from.Y << " -> " << k.to.X << "," << k.to.Y;
+        EXPECT_EQ(b.GetPixel(k.to.X, k.to.Y), clWhite);
+        EXPECT_EQ(c.PenPos(), k.to);
+    }
+}
+
+TEST(PlatCanvas, InvertingDrawTwiceRestoresTheImage)
+{
+    Bitmap b(40, 30);
+    Canvas& c = b.GetCanvas();
+    c.Brush.Color = RGB(10, 200, 30);
+    c.FillRect({0, 0, 20, 30});
+    c.Brush.Color = RGB(250, 100, 7);
+    c.FillRect({20, 0, 40, 30});
+    const QImage before = b.Image().copy();
+
+    const std::function<void()> draws[] = {
+        [&] { // rubber band: NOT pen, clear brush
+            c.Pen.Mode = pmNot;
+            c.Brush.Style = TBrushStyle::bsClear;
+            c.Rectangle(5, 5, 35, 25);
+        },
+        [&] { // XOR line and filled rectangle
+            c.Pen.Mode = pmXor;
+            c.Pen.Color = clWhite;
+            c.Brush.Style = TBrushStyle::bsSolid;
+            c.Brush.Color = RGB(1, 2, 3);
+            c.MoveTo(0, 0);
+            c.LineTo(39, 29);
+            c.Rectangle(10, 10, 30, 20);
+        },
+        [&] { // NOT-XOR ellipse and polygon
+            c.Pen.Mode = pmNotXor;   // with black: inverts
+            c.Pen.Color = clBlack;
+            c.Brush.Style = TBrushStyle::bsClear;
+            c.Ellipse(3, 3, 37, 27);
+            c.Polygon({{2, 2}, {30, 4}, {15, 25}});
+        },
+    };
+    int i = 0;
+    for (const auto& draw : draws) {
+        draw();
+        EXPECT_NE(b.Image(), before) << i;
+        draw();
+        EXPECT_EQ(b.Image(), before) << i;
+        ++i;
+    }
+    // NOT on a known colour gives its complement.
+    c.Pen.Mode = pmNot;
+    c.Pen.Style = TPenStyle::psSolid;
+    c.MoveTo(1, 1);
+    c.LineTo(3, 1);
+    EXPECT_EQ(b.GetPixel(1, 1), RGB(245, 55, 225));
+}
+
+TEST(PlatCanvas, MaskAndMergePen)
+{
+    Bitmap b(4, 1);
+    Canvas& c = b.GetCanvas();
+    c.SetPixel(0, 0, RGB(0xF0, 0x0F, 0x55));
+    c.SetPixel(1, 0, RGB(0xF0, 0x0F, 0x55));
+    c.Pen.Color = RGB(0x3C, 0x3C, 0xFF);
+    c.SetROP2(R2_MASKPEN);
+    c.MoveTo(0, 0);
+    c.LineTo(1, 0);
+    c.SetROP2(R2_MERGEPEN);
+    c.MoveTo(1, 0);
+    c.LineTo(2, 0);
+    EXPECT_EQ(b.GetPixel(0, 0), RGB(0x30, 0x0C, 0x55));
+    EXPECT_EQ(b.GetPixel(1, 0), RGB(0xFC, 0x3F, 0xFF));
+}
+
+TEST(PlatCanvas, TextOnTheBaselineAndAtTheTop)
+{
+    Bitmap b(120, 60);
+    Canvas& c = b.GetCanvas();
+    c.Font.Name = "Arial";
+    c.Font.SetSize(20);
+    c.SetBkMode(TRANSPARENT);
+    c.SetTextAlign(TA_LEFT | TA_BASELINE);
+    c.TextOut(10, 40, "HE");
+    TRect ink = inkBox(b, clWhite);
+    EXPECT_EQ(ink.Bottom, 40);                  // capitals stand on the baseline
+    EXPECT_NEAR(ink.Left, 10, 3);
+    EXPECT_NEAR(ink.Height(), 19, 2);           // cap height of 27 px em
+
+    Bitmap t(120, 60);
+    Canvas& ct = t.GetCanvas();
+    ct.Font.Name = "Arial";
+    ct.Font.SetSize(20);
+    ct.SetBkMode(TRANSPARENT);
+    ct.TextOut(10, 5, "HE");                    // default: left, top
+    TRect inkTop = inkBox(t, clWhite);
+    EXPECT_EQ(inkTop.Bottom, 5 + ct.TextMetrics().Ascent);
+    EXPECT_EQ(ct.PenPos(), (TPoint{10 + ct.TextWidth("HE"), 5}));
+}
+
+TEST(PlatCanvas, TransparentAndOpaqueText)
+{
+    Bitmap b(100, 40);
+    Canvas& c = b.GetCanvas();
+    c.Brush.Color = clYellow;
+    c.FillRect({0, 0, 100, 40});
+    c.Font.Name = "Arial";
+    c.Font.SetSize(12);
+    c.Brush.Color = clBlue;          // a solid brush: opaque text on blue
+    c.TextOut(2, 2, "x");
+    EXPECT_EQ(c.GetBkMode(), OPAQUE);
+    EXPECT_EQ(b.GetPixel(2, 2), clBlue);
+    EXPECT_GT(countColour(b, clBlue), 20);
+
+    c.Brush.Color = clYellow;
+    c.FillRect({0, 0, 100, 40});
+    c.SetBkMode(TRANSPARENT);
+    c.TextOut(2, 2, "x");
+    EXPECT_EQ(countColour(b, clBlue), 0);
+    EXPECT_EQ(countColour(b, clYellow) + countColour(b, clBlack), 100 * 40);
+    EXPECT_GT(countColour(b, clBlack), 5);
+
+    c.Brush.Style = TBrushStyle::bsClear;   // a brush change decides the mode again
+    EXPECT_EQ(c.GetBkMode(), TRANSPARENT);
+    c.Brush.Style = TBrushStyle::bsSolid;
+    EXPECT_EQ(c.GetBkMode(), OPAQUE);
+}
+
+TEST(PlatCanvas, RotatedTextByEscapement)
+{
+    Bitmap b(60, 120);
+    Canvas& c = b.GetCanvas();
+    c.Font.Name = "Arial";
+    c.Font.SetHeight(-20);
+    c.Font.Escapement = 900;   // upwards
+    c.SetBkMode(TRANSPARENT);
+    c.SetTextAlign(TA_LEFT | TA_BASELINE);
+    c.TextOut(40, 100, "HHHH");
+    TRect ink = inkBox(b, clWhite);
+    EXPECT_LE(ink.Right, 41);          // the letters stand left of the baseline
+    EXPECT_GT(ink.Left, 40 - 20);
+    EXPECT_LE(ink.Bottom, 101);
+    EXPECT_LT(ink.Top, 100 - 40);      // and run upwards
+    EXPECT_GT(ink.Height(), ink.Width());
+}
+
+TEST(PlatCanvas, FontSizeAndHeight)
+{
+    TFont f96(96), f600(600);
+    f96.SetSize(10);
+    f600.SetSize(10);
+    EXPECT_EQ(f96.Height(), -13);
+    EXPECT_EQ(f600.Height(), -83);
+    EXPECT_EQ(f96.Size(), 10);
+    EXPECT_EQ(f600.Size(), 10);
+    f96.SetHeight(-16);
+    EXPECT_EQ(f96.Size(), 12);
+    EXPECT_EQ(SubstituteFace("Arial"), "Liberation Sans");
+    EXPECT_EQ(SubstituteFace("Times New Roman"), "Liberation Serif");
+    EXPECT_EQ(SubstituteFace("Courier New"), "Liberation Mono");
+    bool bold = false;
+    EXPECT_EQ(SubstituteFace("Arial Black", &bold), "Liberation Sans");
+    EXPECT_TRUE(bold);
+}
+
+TEST(PlatCanvas, MusicFaceDrawsBravuraGlyphs)
+{
+    const MusicFace* orv6 = FindMusicFace("Orv6");
+    ASSERT_NE(orv6, nullptr);
+    ASSERT_NE(orv6->Find('G'), nullptr);
+    EXPECT_EQ(orv6->Find('G')->Glyphs[0].CodePoint, 0xE262u);
+    EXPECT_EQ(FindMusicFace("orv6"), nullptr);
+
+    Bitmap b(80, 120);
+    Canvas& c = b.GetCanvas();
+    c.Font.Name = "Orv6";
+    c.Font.SetHeight(-43);   // 43 px em: one layout unit is 0.75 px
+    c.SetBkMode(TRANSPARENT);
+    c.SetTextAlign(TA_LEFT | TA_BASELINE);
+    c.TextOut(10, 80, "G");
+    TRect ink = inkBox(b, clWhite);
+    ASSERT_LT(ink.Left, ink.Right);
+    // The sharp's centre lies 28 u = 21 px above the origin; its left edge
+    // at the origin; Bravura em 60 px: the sharp is 2.8 spaces = 42 px tall.
+    EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 80 - 21, 2);
+    EXPECT_NEAR(ink.Left, 10, 1);
+    EXPECT_NEAR(ink.Height(), 42, 3);
+    EXPECT_NEAR(c.TextWidth("G"), 0.996 * 15, 1);   // advance 0.996 space
+    EXPECT_EQ(c.TextHeight("G"), 105);             // 2.44 em
+}
+
+TEST(PlatBitmap, SaveAndLoadEachFormat)
+{
+    QTemporaryDir dir;
+    Bitmap b(16, 8);
+    b.GetCanvas().Brush.Color = RGB(200, 30, 60);
+    b.GetCanvas().FillRect({0, 0, 8, 8});
+    for (const char* name : {"a.bmp", "a.png", "a.jpg"}) {
+        std::string path = (dir.path() + "/" + name).toStdString();
+        ASSERT_TRUE(b.SaveToFile(path)) << name;
+        Bitmap r;
+        ASSERT_TRUE(r.LoadFromFile(path)) << name;
+        EXPECT_EQ(r.Width(), 16);
+        EXPECT_EQ(r.Height(), 8);
+        TColor p = r.GetPixel(2, 2), q = r.GetPixel(13, 4);
+        EXPECT_NEAR(GetRValue(p), 200, 8) << name;
+        EXPECT_NEAR(GetBValue(p), 60, 8) << name;
+        EXPECT_NEAR(GetGValue(q), 255, 8) << name;
+        r.GetCanvas().SetPixel(0, 0, clBlack);   // the loaded image draws
+        EXPECT_EQ(r.GetPixel(0, 0), clBlack);
+    }
+    Bitmap bad(3, 3);
+    EXPECT_FALSE(bad.LoadFromFile((dir.path() + "/missing.png").toStdString()));
+    EXPECT_FALSE(bad.LoadFromMemory({1, 2, 3, 4}));
+    EXPECT_EQ(bad.Width(), 3);
+    EXPECT_FALSE(b.SaveToFile((dir.path() + "/a.xyz").toStdString()));
+}
+
+TEST(PlatBitmap, CanvasSurvivesResizeAndDrawsBitmaps)
+{
+    Bitmap b(4, 4);
+    Canvas& c = b.GetCanvas();
+    c.SetPixel(1, 1, clRed);
+    b.SetSize(8, 6);
+    EXPECT_EQ(b.GetPixel(1, 1), clRed);
+    EXPECT_EQ(b.GetPixel(7, 5), clWhite);
+    c.SetPixel(7, 5, clBlue);
+    EXPECT_EQ(b.GetPixel(7, 5), clBlue);
+
+    Bitmap src(2, 2);
+    src.GetCanvas().SetPixel(0, 0, clLime);   // bottom-left stays white: transparent colour
+    src.Transparent = true;
+    Bitmap dst(4, 4);
+    dst.GetCanvas().Brush.Color = clNavy;
+    dst.GetCanvas().FillRect({0, 0, 4, 4});
+    dst.GetCanvas().Draw(1, 1, src);
+    EXPECT_EQ(dst.GetPixel(1, 1), clLime);
+    EXPECT_EQ(dst.GetPixel(2, 2), clNavy);
+    dst.GetCanvas().StretchDraw({0, 0, 4, 4}, src);
+    EXPECT_EQ(dst.GetPixel(1, 1), clLime);
+    EXPECT_EQ(dst.GetPixel(3, 3), clWhite);
+    dst.GetCanvas().CopyRect({2, 0, 4, 2}, dst.GetCanvas(), {0, 2, 2, 4});
+    EXPECT_EQ(dst.GetPixel(3, 1), clWhite);
+}
