@@ -19,11 +19,13 @@ TSonarchEngine::~TSonarchEngine()
     m_quit.store(true);
     if (m_thread.joinable())
         m_thread.join();
-    std::lock_guard lock(m_mutex);
-    for (auto& b : m_backends) {
+    // Handlers are cleared without the engine's lock: a backend's input
+    // thread may be waiting for that lock inside its handler.
+    for (auto& b : m_backends)
         b->setInputHandler({});
+    std::lock_guard lock(m_mutex);
+    for (auto& b : m_backends)
         b->closeAll();
-    }
 }
 
 void TSonarchEngine::threadMain()
@@ -65,14 +67,16 @@ void TSonarchEngine::advanceTo(std::int64_t ns)
 
 void TSonarchEngine::addBackend(std::shared_ptr<TMidiBackend> backend)
 {
-    TLock lock(*this);
     TMidiBackend* raw = backend.get();
-    m_backends.push_back(std::move(backend));
+    {
+        TLock lock(*this);
+        m_backends.push_back(std::move(backend));
+        rebuildRoutes();
+    }
     raw->setInputHandler([this, raw](int local, const std::uint8_t* data, std::size_t size) {
         TLock l(*this);
         onInput(raw, local, data, size);
     });
-    rebuildRoutes();
 }
 
 void TSonarchEngine::rebuildRoutes()
