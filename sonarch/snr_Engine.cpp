@@ -1,0 +1,519 @@
+#include "sonarch/snr_Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sys/prctl.h>
+
+#include "sonarch/snr_Clock.h"
+
+namespace snr {
+
+TSonarchEngine::TSonarchEngine(std::shared_ptr<TSnrClock> clock) : m_clock(std::move(clock))
+{
+    if (!m_clock->isVirtual())
+        m_thread = std::thread([this] { threadMain(); });
+}
+
+TSonarchEngine::~TSonarchEngine()
+{
+    m_quit.store(true);
+    if (m_thread.joinable())
+        m_thread.join();
+    std::lock_guard lock(m_mutex);
+    for (auto& b : m_backends) {
+        b->setInputHandler({});
+        b->closeAll();
+    }
+}
+
+void TSonarchEngine::threadMain()
+{
+    // Wake as close to each deadline as the kernel allows.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+    auto* clock = static_cast<TRealClock*>(m_clock.get());
+    while (!m_quit.load(std::memory_order_relaxed)) {
+        std::int64_t next;
+        {
+            TLock lock(*this);
+            next = process(clock->nowNs());
+        }
+        // Sleep to the next deadline, but at most 1 ms, so that calls from
+        // the program (a start, a new preview note) are taken up promptly.
+        const std::int64_t now = clock->nowNs();
+        TRealClock::sleepUntil(std::min(next, now + 1000000));
+    }
+}
+
+void TSonarchEngine::advanceTo(std::int64_t ns)
+{
+    if (!m_clock->isVirtual())
+        return;
+    auto* clock = static_cast<TVirtualClock*>(m_clock.get());
+    for (;;) {
+        TLock lock(*this);
+        const std::int64_t now = clock->nowNs();
+        const std::int64_t next = process(now);
+        if (next > ns) {
+            clock->set(ns);
+            return;
+        }
+        clock->set(std::max(next, now + 1));
+    }
+}
+
+// ---- ports ----
+
+void TSonarchEngine::addBackend(std::shared_ptr<TMidiBackend> backend)
+{
+    TLock lock(*this);
+    TMidiBackend* raw = backend.get();
+    m_backends.push_back(std::move(backend));
+    raw->setInputHandler([this, raw](int local, const std::uint8_t* data, std::size_t size) {
+        TLock l(*this);
+        onInput(raw, local, data, size);
+    });
+    rebuildRoutes();
+}
+
+void TSonarchEngine::rebuildRoutes()
+{
+    m_outs.clear();
+    m_ins.clear();
+    m_outInfo.clear();
+    m_inInfo.clear();
+    for (auto& b : m_backends) {
+        auto outs = b->outputs();
+        for (std::size_t i = 0; i < outs.size() && m_outs.size() < 256; ++i) {
+            m_outs.push_back({b.get(), int(i), false});
+            m_outInfo.push_back(outs[i]);
+        }
+        auto ins = b->inputs();
+        for (std::size_t i = 0; i < ins.size() && m_ins.size() < 256; ++i) {
+            m_ins.push_back({b.get(), int(i)});
+            m_inInfo.push_back(ins[i]);
+        }
+    }
+}
+
+std::vector<TPortInfo> TSonarchEngine::outputPorts()
+{
+    TLock lock(*this);
+    rebuildRoutes();
+    return m_outInfo;
+}
+
+std::vector<TPortInfo> TSonarchEngine::inputPorts()
+{
+    TLock lock(*this);
+    rebuildRoutes();
+    return m_inInfo;
+}
+
+void TSonarchEngine::openPorts(const TPortSet& outputs, const TPortSet& outputs2, int inputPort)
+{
+    TLock lock(*this);
+    for (auto& b : m_backends)
+        b->closeAll();
+    rebuildRoutes();
+    for (std::size_t p = 0; p < m_outs.size(); ++p)
+        if (outputs.has(int(p)) || outputs2.has(int(p)))
+            m_outs[p].Open = m_outs[p].Backend->openOutput(m_outs[p].Local);
+    m_listenPort = -1;
+    if (inputPort >= 0 && std::size_t(inputPort) < m_ins.size()
+        && m_ins[std::size_t(inputPort)].Backend->listen(m_ins[std::size_t(inputPort)].Local, true))
+        m_listenPort = inputPort;
+    if (m_mtcIn >= 0 && std::size_t(m_mtcIn) < m_ins.size() && m_mtcMode == TMtcMode::Follow)
+        m_ins[std::size_t(m_mtcIn)].Backend->listen(m_ins[std::size_t(m_mtcIn)].Local, true);
+}
+
+void TSonarchEngine::closePorts()
+{
+    TLock lock(*this);
+    const std::int64_t now = m_clock->nowNs();
+    if (m_playing)
+        endPlay(now);
+    m_freeRecording = false;
+    for (const auto& o : m_offs)
+        send3(o.Port, o.Status, o.Key, 0);
+    m_offs.clear();
+    for (auto& b : m_backends)
+        b->closeAll();
+    for (auto& o : m_outs)
+        o.Open = false;
+    m_listenPort = -1;
+}
+
+void TSonarchEngine::setNotifyTarget(TPostFn fn, std::uint32_t message)
+{
+    TLock lock(*this);
+    m_notifyFn = std::move(fn);
+    m_notifyMessage = message;
+}
+
+void TSonarchEngine::setInputTarget(TPostFn fn, std::uint32_t message)
+{
+    TLock lock(*this);
+    m_inputFn = std::move(fn);
+    m_inputMessage = message;
+}
+
+void TSonarchEngine::setResolution(int ticksPerQuarter)
+{
+    TLock lock(*this);
+    if (ticksPerQuarter > 0 && ticksPerQuarter <= 30000)
+        m_tpq = ticksPerQuarter;
+}
+
+void TSonarchEngine::sendRaw(int port, const std::uint8_t* data, std::size_t size)
+{
+    if (port < 0 || std::size_t(port) >= m_outs.size() || size == 0)
+        return;
+    const auto& r = m_outs[std::size_t(port)];
+    if (r.Open)
+        r.Backend->send(r.Local, data, size);
+}
+
+void TSonarchEngine::send3(int port, std::uint8_t s, std::uint8_t d1, std::uint8_t d2)
+{
+    const std::uint8_t b[3] = {s, std::uint8_t(d1 & 0x7F), std::uint8_t(d2 & 0x7F)};
+    const int len = shortMessageLength(s);
+    if (len > 0)
+        sendRaw(port, b, std::size_t(len));
+}
+
+void TSonarchEngine::post(std::uint16_t code, std::int32_t lParam, std::uint16_t high)
+{
+    m_posts.push_back({m_notifyMessage, std::uint32_t(code) | (std::uint32_t(high) << 16), lParam, false});
+}
+
+// ---- single messages ----
+
+void TSonarchEngine::sendShort(int port, std::uint8_t status, std::uint8_t d1, std::uint8_t d2)
+{
+    TLock lock(*this);
+    send3(port, status, d1, d2);
+}
+
+void TSonarchEngine::sendPacked(int port, std::uint32_t packed)
+{
+    TLock lock(*this);
+    send3(port, std::uint8_t(packed), std::uint8_t(packed >> 8), std::uint8_t(packed >> 16));
+}
+
+void TSonarchEngine::sendSysex(int port, const std::uint8_t* data, std::size_t size)
+{
+    // A message must run from F0 to F7; anything else would leave a device
+    // waiting for the end of a SysEx.
+    if (!data || size < 2 || data[0] != 0xF0 || data[size - 1] != 0xF7)
+        return;
+    TLock lock(*this);
+    sendRaw(port, data, size);
+}
+
+void TSonarchEngine::playPreviewNote(int port, int channel, int key, int velocity, int extra, int durationMs)
+{
+    (void)extra;
+    if (channel < 0 || channel > 15 || key < 0 || key > 127)
+        return;
+    TLock lock(*this);
+    const std::int64_t now = m_clock->nowNs();
+    const auto off = std::uint8_t(0x80 | channel);
+    // A key still held by an earlier preview ends first.
+    for (auto it = m_offs.begin(); it != m_offs.end(); ++it) {
+        if (it->Port == port && it->Status == off && it->Key == key) {
+            send3(port, off, std::uint8_t(key), 0);
+            m_offs.erase(it);
+            break;
+        }
+    }
+    send3(port, std::uint8_t(0x90 | channel), std::uint8_t(key), std::uint8_t(std::clamp(velocity, 1, 127)));
+    m_offs.push_back({now + std::int64_t(std::max(durationMs, 0)) * 1000000, port, off, std::uint8_t(key), false});
+}
+
+void TSonarchEngine::sendSound(const TSoundSelect& sound, int channel)
+{
+    if (channel < 0 || channel > 15)
+        return;
+    TLock lock(*this);
+    const auto ch = std::uint8_t(channel);
+    if ((sound.DeviceFlags & 2) && sound.BankMsb >= 0) {
+        send3(sound.Port, std::uint8_t(0xB0 | ch), 0, std::uint8_t(sound.BankMsb));
+        if (sound.BankLsb >= 0)
+            send3(sound.Port, std::uint8_t(0xB0 | ch), 32, std::uint8_t(sound.BankLsb));
+    }
+    if ((sound.DeviceFlags & 1) && sound.Program >= 0)
+        send3(sound.Port, std::uint8_t(0xC0 | ch), std::uint8_t(sound.Program), 0);
+}
+
+void TSonarchEngine::sendController(int port, int channel, int controller, int value)
+{
+    if (channel < 0 || channel > 15 || controller < 0 || controller > 127)
+        return;
+    TLock lock(*this);
+    send3(port, std::uint8_t(0xB0 | channel), std::uint8_t(controller), std::uint8_t(std::clamp(value, 0, 127)));
+}
+
+void TSonarchEngine::sendVolume(int port, int channel, int volume)
+{
+    sendController(port, channel, 7, volume);
+}
+
+void TSonarchEngine::silenceDevice(const TDeviceStop& d, int channel)
+{
+    const auto ch = std::uint8_t(channel);
+    switch (d.Action) {
+    case TStopAction::AllNotesOff:
+        send3(d.Port, std::uint8_t(0xB0 | ch), 123, 0);
+        break;
+    case TStopAction::NotesOff:
+        for (int k = 0; k < 128; ++k)
+            send3(d.Port, std::uint8_t(0x80 | ch), std::uint8_t(k), 0);
+        break;
+    case TStopAction::SystemReset: {
+        const std::uint8_t reset = 0xFF;
+        sendRaw(d.Port, &reset, 1);
+        break;
+    }
+    case TStopAction::InitSoundCard:
+        send3(d.Port, std::uint8_t(0xB0 | ch), 120, 0); // all sound off
+        send3(d.Port, std::uint8_t(0xB0 | ch), 121, 0); // reset controllers
+        send3(d.Port, std::uint8_t(0xB0 | ch), 123, 0);
+        break;
+    }
+    std::erase_if(m_sounding, [&](const TSounding& s) { return s.Port == d.Port && s.Channel == ch; });
+}
+
+void TSonarchEngine::silenceChannel(const TDeviceStop& device, int channel)
+{
+    if (channel < 0 || channel > 15)
+        return;
+    TLock lock(*this);
+    silenceDevice(device, channel);
+}
+
+void TSonarchEngine::silenceDevices(const std::vector<TDeviceStop>& devices)
+{
+    TLock lock(*this);
+    std::vector<TDeviceStop> list = devices;
+    if (list.empty())
+        for (std::size_t p = 0; p < m_outs.size(); ++p)
+            if (m_outs[p].Open)
+                list.push_back({int(p), TStopAction::AllNotesOff});
+    for (const auto& d : list) {
+        if (d.Action == TStopAction::SystemReset)
+            silenceDevice(d, 0); // one reset for the whole device
+        else
+            for (int ch = 0; ch < 16; ++ch)
+                silenceDevice(d, ch);
+    }
+}
+
+// ---- input, thru, filters ----
+
+void TSonarchEngine::listenOn(int inputPort)
+{
+    TLock lock(*this);
+    if (m_listenPort >= 0 && std::size_t(m_listenPort) < m_ins.size() && m_listenPort != m_mtcIn)
+        m_ins[std::size_t(m_listenPort)].Backend->listen(m_ins[std::size_t(m_listenPort)].Local, false);
+    m_listenPort = -1;
+    if (inputPort >= 0 && std::size_t(inputPort) < m_ins.size()
+        && m_ins[std::size_t(inputPort)].Backend->listen(m_ins[std::size_t(inputPort)].Local, true))
+        m_listenPort = inputPort;
+}
+
+void TSonarchEngine::setThruInstrument(const TThruTarget& thru)
+{
+    {
+        TLock lock(*this);
+        m_thruTarget = thru;
+        m_thruTarget.Channel = std::clamp(thru.Channel, 0, 15);
+        m_thruTarget.Sound.Port = thru.Port;
+    }
+    if (thru.Sound.Program >= 0)
+        sendSound(m_thruTarget.Sound, m_thruTarget.Channel);
+}
+
+void TSonarchEngine::setThru(bool on)
+{
+    TLock lock(*this);
+    m_thru = on;
+}
+
+void TSonarchEngine::setInputForwarding(bool on)
+{
+    TLock lock(*this);
+    m_forwardInput = on;
+}
+
+void TSonarchEngine::setThruFilter(const TStatusSet& set)
+{
+    TLock lock(*this);
+    m_thruFilter = set;
+}
+
+void TSonarchEngine::setRecordFilter(const TStatusSet& set)
+{
+    TLock lock(*this);
+    m_recordFilter = set;
+}
+
+void TSonarchEngine::setThirdFilter(const TStatusSet& set)
+{
+    TLock lock(*this);
+    m_thirdFilter = set;
+}
+
+void TSonarchEngine::onInput(TMidiBackend* backend, int local, const std::uint8_t* data, std::size_t size)
+{
+    if (!data || size == 0 || data[0] < 0x80)
+        return;
+    int port = -1;
+    for (std::size_t i = 0; i < m_ins.size(); ++i)
+        if (m_ins[i].Backend == backend && m_ins[i].Local == local)
+            port = int(i);
+    if (port < 0)
+        return;
+    const std::int64_t now = m_clock->nowNs();
+    const std::uint8_t status = data[0];
+
+    if (port == m_mtcIn && m_mtcMode == TMtcMode::Follow && status == 0xF1 && size >= 2) {
+        mtcInput(data[1], now);
+        if (port != m_listenPort)
+            return;
+    }
+    if (port != m_listenPort)
+        return;
+    // Real-time bytes (clock, active sensing) are neither thru nor recorded.
+    if (status >= 0xF8)
+        return;
+    const bool shortMsg = status != 0xF0;
+    if (shortMsg && std::size_t(shortMessageLength(status)) > size)
+        return;
+
+    if (m_thru && status < 0xF0 && m_thruFilter.has(status)) {
+        const std::uint8_t s = std::uint8_t((status & 0xF0) | m_thruTarget.Channel);
+        send3(m_thruTarget.Port, s, size > 1 ? data[1] : 0, size > 2 ? data[2] : 0);
+    }
+    if ((m_recording || m_freeRecording) && m_recordFilter.has(status))
+        recordMessage(data, size, now);
+    if (m_forwardInput && shortMsg && m_thirdFilter.has(status))
+        m_posts.push_back({m_inputMessage, 0,
+                           std::int32_t(packShort(status, size > 1 ? data[1] : 0, size > 2 ? data[2] : 0)), true});
+    // Activity lamps: at most one notice every 50 ms.
+    if (now - m_lastActivityNs >= 50000000) {
+        m_lastActivityNs = now;
+        post(ncActivity, (m_recording || m_freeRecording) ? 1 : 0);
+    }
+}
+
+// ---- recording ----
+
+std::int32_t TSonarchEngine::recordTick(std::int64_t now) const
+{
+    const double t = std::floor(tickAt(now)) - (m_freeRecording ? 0.0 : double(m_recordStart));
+    return std::int32_t(std::clamp(t, -double(kLastRecordTick), double(kLastRecordTick)));
+}
+
+void TSonarchEngine::recordMessage(const std::uint8_t* data, std::size_t size, std::int64_t now)
+{
+    const std::int32_t tick = recordTick(now);
+    const std::uint8_t status = data[0];
+    if (status == 0xF0) {
+        if (m_recSysex.size() < kMaxRecordedEvents && size >= 2 && data[size - 1] == 0xF7)
+            m_recSysex.push_back({tick, std::vector<std::uint8_t>(data, data + size)});
+        return;
+    }
+    if (status >= 0xF0)
+        return;
+    TRecordedEvent e{status, size > 1 ? data[1] : std::uint8_t(0), size > 2 ? data[2] : std::uint8_t(0), 0, tick};
+    if (shortMessageLength(status) == 2)
+        e.Data2 = 0;
+    const auto kind = status & 0xF0;
+    auto& target = (kind == 0x80 || kind == 0x90) ? m_recNotes : m_recCtrls;
+    if (target.size() < kMaxRecordedEvents)
+        target.push_back(e);
+}
+
+std::vector<TRecordedEvent> TSonarchEngine::recordedNotes()
+{
+    TLock lock(*this);
+    return m_recNotes;
+}
+
+std::vector<TRecordedEvent> TSonarchEngine::recordedControllers()
+{
+    TLock lock(*this);
+    return m_recCtrls;
+}
+
+std::vector<TRecordedSysex> TSonarchEngine::recordedSysex()
+{
+    TLock lock(*this);
+    return m_recSysex;
+}
+
+void TSonarchEngine::releaseRecording()
+{
+    TLock lock(*this);
+    m_recNotes.clear();
+    m_recNotes.shrink_to_fit();
+    m_recCtrls.clear();
+    m_recCtrls.shrink_to_fit();
+    m_recSysex.clear();
+}
+
+std::uint16_t TSonarchEngine::prepareRecording(std::unique_ptr<TPlayList> list)
+{
+    if (!list)
+        return 1;
+    list->prepare();
+    TLock lock(*this);
+    if (m_playing || m_freeRecording)
+        return 2;
+    if (list->RecordStart == kNoTick)
+        return 3;
+    adoptList(std::move(list));
+    m_position = m_list->StartTick;
+    m_recNotes.clear();
+    m_recCtrls.clear();
+    m_recSysex.clear();
+    return 0;
+}
+
+void TSonarchEngine::startRecording()
+{
+    TLock lock(*this);
+    if (!m_list || m_playing || m_list->RecordStart == kNoTick)
+        return;
+    beginPlay(m_clock->nowNs(), true);
+}
+
+void TSonarchEngine::startFreeRecording()
+{
+    TLock lock(*this);
+    if (m_playing || m_freeRecording)
+        return;
+    m_recNotes.clear();
+    m_recCtrls.clear();
+    m_recSysex.clear();
+    m_freeRecording = true;
+    m_anchorTick = 0.0;
+    m_anchorNs = m_clock->nowNs();
+}
+
+void TSonarchEngine::stopFreeRecording()
+{
+    TLock lock(*this);
+    if (!m_freeRecording)
+        return;
+    m_freeRecording = false;
+    post(ncRecordingReady);
+}
+
+bool TSonarchEngine::recording()
+{
+    TLock lock(*this);
+    return m_recording || m_freeRecording;
+}
+
+} // namespace snr

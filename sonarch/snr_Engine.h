@@ -1,0 +1,322 @@
+#pragma once
+// The MIDI engine: one method per ordinal of the MIDI library interface (the
+// number stands in each method's comment). The program calls it through a
+// thin binding that turns its objects (song, library, thru instrument,
+// metronome) into the plain values and play lists taken here.
+//
+// Threads: with the real clock a player thread sleeps to absolute deadlines
+// and sends what is due; backends deliver input from their own threads. With
+// the virtual clock there is no thread: a test steps the engine with
+// advanceTo() and every message goes out at exactly its time. One short lock
+// guards the engine's state; messages for the program are posted through the
+// installed callbacks after that lock is released, never while holding it.
+//
+// Sources: snr_Engine.cpp (ports, single messages, input, thru, recording),
+// snr_Engine_play.cpp (player, metronome, tempo, position),
+// snr_Engine_mtc.cpp (time code).
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "sonarch/snr_Backend.h"
+#include "sonarch/snr_PlayList.h"
+#include "sonarch/snr_Types.h"
+
+namespace snr {
+
+class TSnrClock;
+
+// A sound for ordinal 120, resolved from the sound record by the binding.
+struct TSoundSelect {
+    int Port = 0;
+    std::uint16_t DeviceFlags = 3; // bit 0 send program change, bit 1 send bank select
+    int BankMsb = -1;              // -1: none
+    int BankLsb = -1;
+    int Program = -1;
+};
+
+// What a device sends when it is silenced (its flag bits 5-6).
+enum class TStopAction : std::uint8_t { AllNotesOff = 0, NotesOff = 1, SystemReset = 2, InitSoundCard = 3 };
+
+// A device for ordinals 47 and 123.
+struct TDeviceStop {
+    int Port = 0;
+    TStopAction Action = TStopAction::AllNotesOff;
+};
+
+// The thru instrument for ordinal 61, resolved by the binding.
+struct TThruTarget {
+    int Port = 0;
+    int Channel = 0;
+    TSoundSelect Sound; // Program -1: the sound is not selected
+};
+
+// Time code frame formats (ordinal 69).
+enum class TFrameFormat : std::uint8_t { Fps24 = 0, Fps25 = 1, Fps30NonDrop = 2, Fps30Drop = 3 };
+
+struct TTimeCode {
+    int Hours = 0, Minutes = 0, Seconds = 0, Frames = 0;
+    bool operator==(const TTimeCode&) const = default;
+};
+
+class TSonarchEngine {
+public:
+    explicit TSonarchEngine(std::shared_ptr<TSnrClock> clock);
+    ~TSonarchEngine();
+    TSonarchEngine(const TSonarchEngine&) = delete;
+    TSonarchEngine& operator=(const TSonarchEngine&) = delete;
+
+    // Adds a port source; its ports follow those of the earlier backends.
+    void addBackend(std::shared_ptr<TMidiBackend> backend);
+    // The Linux counterpart of the MIDI device list functions: every output
+    // and input port with its name and kind, numbered as the ordinals count.
+    [[nodiscard]] std::vector<TPortInfo> outputPorts();
+    [[nodiscard]] std::vector<TPortInfo> inputPorts();
+
+    // 1: opens the outputs of both sets and listens on the input port (-1 none).
+    void openPorts(const TPortSet& outputs, const TPortSet& outputs2, int inputPort);
+    // 2: closes every port; playback and recording stop first.
+    void closePorts();
+    // 3: where notifications go (message 99).
+    void setNotifyTarget(TPostFn fn, std::uint32_t message = kNotifyMessage);
+    // 64: where incoming short messages go (message 1111).
+    void setInputTarget(TPostFn fn, std::uint32_t message = kInputMessage);
+    // 4: ticks per quarter note of the song (from the tick resolution).
+    void setResolution(int ticksPerQuarter);
+
+    // 20: one short message now.
+    void sendShort(int port, std::uint8_t status, std::uint8_t d1, std::uint8_t d2);
+    // 21: one packed short message now.
+    void sendPacked(int port, std::uint32_t packed);
+    // 22: one SysEx message (F0 ... F7) of any length now.
+    void sendSysex(int port, const std::uint8_t* data, std::size_t size);
+    // 24: a note that ends by itself after durationMs; extra is 64, or 0 in a
+    // track's preview.
+    void playPreviewNote(int port, int channel, int key, int velocity, int extra, int durationMs);
+
+    // 42: loads the play list; 43 then plays from its start tick.
+    void loadSong(std::unique_ptr<TPlayList> list);
+    // 43: starts playback.
+    void startPlayback();
+    // 44: loads the play list for recording; 0 when recording can start.
+    [[nodiscard]] std::uint16_t prepareRecording(std::unique_ptr<TPlayList> list);
+    // 45: starts playback with recording (count-in first when the metronome is on).
+    void startRecording();
+    // 46: stops playback and recording; position() then gives the stop position.
+    void stop();
+    // 47: silences the devices after a stop (every open port when the list is empty).
+    void silenceDevices(const std::vector<TDeviceStop>& devices);
+    // 49, 50: recorded notes, recorded controllers (at most 65535 each).
+    [[nodiscard]] std::vector<TRecordedEvent> recordedNotes();
+    [[nodiscard]] std::vector<TRecordedEvent> recordedControllers();
+    // 51: releases the recording.
+    void releaseRecording();
+    // 52: recorded SysEx.
+    [[nodiscard]] std::vector<TRecordedSysex> recordedSysex();
+
+    // 60: listen on this input port (-1 none).
+    void listenOn(int inputPort);
+    // 61: the thru instrument (its sound is selected at once when given).
+    void setThruInstrument(const TThruTarget& thru);
+    // 62: thru on or off.
+    void setThru(bool on);
+    // 65: post incoming short messages as message 1111, or stop.
+    void setInputForwarding(bool on);
+
+    // 69: time code frame format, input and output port.
+    void setTimeCode(TFrameFormat format, int inputPort, int outputPort, int reserved = 0);
+    // 70: send quarter frames while playing.
+    void sendTimeCode();
+    // 71: follow incoming time code.
+    void followTimeCode();
+    // 72: stop sending or following.
+    void stopTimeCode();
+    // 73: whether time code is being sent or followed.
+    [[nodiscard]] bool timeCodeRunning();
+
+    // 80, 81: the playing tempo in beats per minute.
+    void setTempo(double bpm);
+    [[nodiscard]] double tempo();
+    // 82: relocates to the tick with a new play list (null keeps the list).
+    void relocate(std::int32_t tick, std::unique_ptr<TPlayList> list);
+    // 83: the play position in ticks.
+    [[nodiscard]] std::int32_t position();
+    // 84, 85: the item of the first or second text list the player reached.
+    [[nodiscard]] std::int64_t currentText1();
+    [[nodiscard]] std::int64_t currentText2();
+    // 86: the loop range (mode 0 switches looping off).
+    void setLoop(int mode, std::int32_t loopStart, std::int32_t loopEnd);
+    // 87, 88: metronome on, off.
+    void metronomeOn();
+    void metronomeOff();
+    // 91, 92: recording without playback; ticks count from the start at the
+    // tempo set by ordinal 80.
+    void startFreeRecording();
+    void stopFreeRecording();
+    // 100, 101, 102: thru filter, record filter, filter of the messages
+    // posted as 1111.
+    void setThruFilter(const TStatusSet& set);
+    void setRecordFilter(const TStatusSet& set);
+    void setThirdFilter(const TStatusSet& set);
+    // 120: bank select and program change as the device's flags ask.
+    void sendSound(const TSoundSelect& sound, int channel);
+    // 121: one controller value.
+    void sendController(int port, int channel, int controller, int value);
+    // 122: channel volume.
+    void sendVolume(int port, int channel, int volume);
+    // 123: silences one channel.
+    void silenceChannel(const TDeviceStop& device, int channel);
+
+    // Virtual clock only: runs everything due up to the time, each at its
+    // own time. Ignored with the real clock.
+    void advanceTo(std::int64_t ns);
+    [[nodiscard]] bool playing();
+    [[nodiscard]] bool recording();
+    // The last time code seen while following.
+    [[nodiscard]] TTimeCode followedTimeCode();
+
+private:
+    struct TPost { std::uint32_t Message; std::uint32_t WParam; std::int32_t LParam; bool Input; };
+    struct TOutRoute { TMidiBackend* Backend; int Local; bool Open; };
+    struct TInRoute { TMidiBackend* Backend; int Local; };
+    struct TTimedOff { std::int64_t Ns; int Port; std::uint8_t Status, Key; bool Player; };
+    struct TSounding { int Port; std::uint8_t Channel, Key; };
+    // Holds the engine's lock; on release posts what was queued meanwhile,
+    // so the program's callbacks never run under the lock.
+    class TLock {
+    public:
+        explicit TLock(TSonarchEngine& e) : m_e(e), m_lock(e.m_mutex) {}
+        ~TLock()
+        {
+            std::vector<TPost> posts;
+            posts.swap(m_e.m_posts);
+            TPostFn notify = posts.empty() ? TPostFn{} : m_e.m_notifyFn;
+            TPostFn input = posts.empty() ? TPostFn{} : m_e.m_inputFn;
+            m_lock.unlock();
+            for (const auto& p : posts) {
+                const TPostFn& fn = p.Input ? input : notify;
+                if (fn)
+                    fn(p.Message, p.WParam, p.LParam);
+            }
+        }
+        TLock(const TLock&) = delete;
+        TLock& operator=(const TLock&) = delete;
+
+    private:
+        TSonarchEngine& m_e;
+        std::unique_lock<std::mutex> m_lock;
+    };
+
+    // All private helpers run with m_mutex held.
+    void rebuildRoutes();
+    void sendRaw(int port, const std::uint8_t* data, std::size_t size);
+    void send3(int port, std::uint8_t s, std::uint8_t d1, std::uint8_t d2);
+    void post(std::uint16_t code, std::int32_t lParam = 0, std::uint16_t high = 0);
+    void flushPosts();
+    void onInput(TMidiBackend* backend, int local, const std::uint8_t* data, std::size_t size);
+    void recordMessage(const std::uint8_t* data, std::size_t size, std::int64_t now);
+    [[nodiscard]] std::int32_t recordTick(std::int64_t now) const;
+
+    std::int64_t process(std::int64_t now);
+    std::int64_t playProcess(std::int64_t now);
+    void threadMain();
+    void adoptList(std::unique_ptr<TPlayList> list);
+    void beginPlay(std::int64_t now, bool record);
+    void endPlay(std::int64_t now);
+    void seek(double tick, std::int64_t now);
+    void endSoundingNotes();
+    void playEvent(const TMergedEvent& e);
+    void noteSounding(int port, std::uint8_t status, std::uint8_t key, std::uint8_t vel);
+    [[nodiscard]] double tickAt(std::int64_t now) const;
+    [[nodiscard]] std::int64_t nsAt(double tick) const;
+    [[nodiscard]] std::int64_t nextClick(std::int64_t fromTick, bool& barStart) const;
+    void silenceDevice(const TDeviceStop& d, int channel);
+
+    void mtcStart(std::int64_t now);
+    std::int64_t mtcProcess(std::int64_t now);
+    void mtcInput(std::uint8_t data, std::int64_t now);
+    void mtcFollowProcess(std::int64_t now);
+
+    std::shared_ptr<TSnrClock> m_clock;
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<TMidiBackend>> m_backends;
+    std::vector<TOutRoute> m_outs;
+    std::vector<TInRoute> m_ins;
+    std::vector<TPortInfo> m_outInfo, m_inInfo;
+    std::vector<TPost> m_posts;
+    TPostFn m_notifyFn, m_inputFn;
+    std::uint32_t m_notifyMessage = kNotifyMessage, m_inputMessage = kInputMessage;
+    int m_tpq = 96;
+    int m_listenPort = -1;
+
+    // Input side.
+    bool m_thru = false;
+    bool m_forwardInput = false;
+    TThruTarget m_thruTarget;
+    TStatusSet m_thruFilter = TStatusSet::channelMessages();
+    TStatusSet m_recordFilter = TStatusSet::channelMessages();
+    TStatusSet m_thirdFilter = TStatusSet::channelMessages();
+    std::int64_t m_lastActivityNs = INT64_MIN / 2;
+
+    // Recording.
+    bool m_recording = false;      // recording with playback
+    bool m_freeRecording = false;  // recording without playback (91)
+    std::int32_t m_recordStart = 0;
+    std::int32_t m_recordEnd = kNoTick;
+    std::vector<TRecordedEvent> m_recNotes, m_recCtrls;
+    std::vector<TRecordedSysex> m_recSysex;
+
+    // Player.
+    std::unique_ptr<TPlayList> m_list;
+    bool m_playing = false;
+    double m_bpm = 120.0;
+    double m_anchorTick = 0.0;
+    std::int64_t m_anchorNs = 0;
+    double m_position = 0.0;       // when not playing
+    std::size_t m_cursor = 0;
+    std::size_t m_tempoCursor = 0;
+    bool m_metronome = false;
+    std::int64_t m_clickTick = 0;  // next click
+    bool m_clickBar = false;       // the next click starts a bar
+    std::int64_t m_lastTick = 0;   // the tick the player handled last
+    std::int64_t m_countInStart = 0; // the count-in runs from here to m_playStart
+    std::int64_t m_playStart = 0;
+    std::int64_t m_loopStart = 0, m_loopEnd = 0;
+    int m_loopMode = 0;
+    std::vector<TSounding> m_sounding;
+    std::vector<TTimedOff> m_offs;
+
+    // Time code.
+    TFrameFormat m_mtcFormat = TFrameFormat::Fps30Drop;
+    int m_mtcIn = -1, m_mtcOut = -1;
+    enum class TMtcMode : std::uint8_t { Off, Send, Follow } m_mtcMode = TMtcMode::Off;
+    std::int64_t m_mtcBaseNs = 0;   // when the first quarter frame went out
+    std::int64_t m_mtcFrame = 0;    // the frame the first cycle names
+    std::int64_t m_mtcCount = 0;    // quarter frames sent since then
+    std::uint8_t m_mtcRx[8] = {};
+    int m_mtcRxMask = 0;
+    int m_mtcRxLast = -1;
+    std::int64_t m_mtcRxLastNs = 0;
+    TTimeCode m_mtcFollowed;
+    bool m_mtcFollowing = false;
+
+    // Thread.
+    std::atomic<bool> m_quit{false};
+    std::thread m_thread;
+};
+
+// Time code helpers (snr_Engine_mtc.cpp).
+// Frames per second of a format as a fraction (30 drop runs at 30000/1001).
+void frameRate(TFrameFormat f, std::int64_t& num, std::int64_t& den);
+// The time code of a frame count (drop-frame numbering for Fps30Drop).
+[[nodiscard]] TTimeCode frameToTimeCode(std::int64_t frame, TFrameFormat f);
+// The frame count of a time code (inverse of frameToTimeCode).
+[[nodiscard]] std::int64_t timeCodeToFrame(const TTimeCode& tc, TFrameFormat f);
+// The data byte of quarter frame piece 0-7 for a time code.
+[[nodiscard]] std::uint8_t quarterFrameData(const TTimeCode& tc, TFrameFormat f, int piece);
+
+} // namespace snr

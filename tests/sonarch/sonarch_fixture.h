@@ -1,0 +1,76 @@
+#pragma once
+// An engine on the virtual clock with a capture backend of two outputs and
+// one input, both outputs open and the input listened on; posted messages are
+// collected.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "sonarch/snr_Capture.h"
+#include "sonarch/snr_Clock.h"
+#include "sonarch/snr_Engine.h"
+
+namespace snrtest {
+
+using namespace snr;
+
+constexpr std::int64_t kMs = 1000000;
+
+struct TPosted {
+    std::uint32_t Message;
+    std::uint32_t WParam;
+    std::int32_t LParam;
+    bool operator==(const TPosted&) const = default;
+};
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clock = std::make_shared<TVirtualClock>();
+        engine = std::make_unique<TSonarchEngine>(clock);
+        capture = std::make_shared<TCaptureBackend>(*clock, 2, 1);
+        engine->addBackend(capture);
+        engine->setResolution(96);
+        TPortSet outs;
+        outs.set(0);
+        outs.set(1);
+        engine->openPorts(outs, TPortSet{}, 0);
+        auto collect = [this](std::uint32_t m, std::uint32_t w, std::int32_t l) { posted.push_back({m, w, l}); };
+        engine->setNotifyTarget(collect);
+        engine->setInputTarget(collect);
+    }
+
+    // The codes of the 99 messages posted so far.
+    std::vector<int> codes() const
+    {
+        std::vector<int> r;
+        for (const auto& p : posted)
+            if (p.Message == kNotifyMessage)
+                r.push_back(int(p.WParam & 0xFFFF));
+        return r;
+    }
+
+    void at(std::int64_t ms) { engine->advanceTo(ms * kMs); }
+
+    static TPlayEvent ev(std::int32_t tick, std::uint8_t s, std::uint8_t d1, std::uint8_t d2 = 0)
+    {
+        return TPlayEvent{tick, s, d1, d2, -1};
+    }
+    static std::vector<std::uint8_t> bytes(std::initializer_list<int> b)
+    {
+        std::vector<std::uint8_t> r;
+        for (int v : b)
+            r.push_back(std::uint8_t(v));
+        return r;
+    }
+
+    std::shared_ptr<TVirtualClock> clock;
+    std::unique_ptr<TSonarchEngine> engine;
+    std::shared_ptr<TCaptureBackend> capture;
+    std::vector<TPosted> posted;
+};
+
+} // namespace snrtest
