@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/Zor_tool_font.h"
 
 class TReader;
 class TWriter;
@@ -28,35 +29,6 @@ namespace attr {
 inline constexpr std::uint8_t Position = 0, BowStart = 2, Switch = 3, Note = 4, Artikulation = 5, Chord = 6,
                               Text = 7, GraficSymbol = 8, RuntimeBow = 9, Balken = 10, BowEnd = 13, BarInfo = 14;
 }
-
-// ---------------------------------------------------------------- font setting
-
-// The font of score texts and text attributes: face, colours, size, style
-// (bit 0 bold, 1 italic, 2 underline, 3 strike-out), angle value, frame,
-// adjustment and a zoom factor that files do not store. The start values are
-// those a new record and the text reader give.
-struct TFontSetting {
-    std::int32_t ColBack = 0xFFFFFF;
-    std::int32_t Color = 0;
-    std::string Name = "Arial";
-    std::int32_t Grad = 0;
-    std::int32_t Size = 8;
-    std::int32_t SizeTab = 5;
-    std::uint8_t Style = 0;
-    double Zoom = 1.0;
-    bool Frame = false;
-    std::uint8_t Adjust = 0;
-};
-
-// "fsBold," "fsItalic," "fsUnderline," "fsStrikeOut," for the set bits.
-[[nodiscard]] std::string FontStyleNames(std::uint8_t style);
-[[nodiscard]] std::uint8_t ParseFontStyleNames(const std::string& text);
-// "<Font>" block: " Name=" always, the other keys when not at their start value.
-void WriteFontSettingText(TTextLines& lines, const std::string& ind, const TFontSetting& font);
-// From the line after index up to the line holding the end tag (left in
-// index); every field starts at its start value (Zoom 1.0). A missing end
-// tag raises EReadError.
-void ReadFontSettingText(const TTextLines& lines, int& index, const std::string& endTag, TFontSetting& font);
 
 // ---------------------------------------------------------------- classes
 

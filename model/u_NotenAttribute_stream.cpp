@@ -129,34 +129,10 @@ void TChordAttribut::ReadBody(TReader& r, bool)
     Text = r.ReadString();
 }
 
-// The font's binary form: face as a filer string, then ColBack, Color, Grad,
-// Size (4 each), Style (1), SizeTab (4), Frame (1), Adjust (1). The text is
-// not stored.
-void TTextAttribut::WriteBody(TWriter& w) const
-{
-    w.WriteString(Font.Name);
-    w.WriteI32(Font.ColBack);
-    w.WriteI32(Font.Color);
-    w.WriteI32(Font.Grad);
-    w.WriteI32(Font.Size);
-    w.WriteU8(Font.Style);
-    w.WriteI32(Font.SizeTab);
-    w.WriteU8(Font.Frame ? 1 : 0);
-    w.WriteU8(Font.Adjust);
-}
+// The font in its binary form; the text is not stored.
+void TTextAttribut::WriteBody(TWriter& w) const { WriteFontSetting(w, Font); }
 
-void TTextAttribut::ReadBody(TReader& r, bool)
-{
-    Font.Name = r.ReadString();
-    Font.ColBack = r.ReadI32();
-    Font.Color = r.ReadI32();
-    Font.Grad = r.ReadI32();
-    Font.Size = r.ReadI32();
-    Font.Style = r.ReadU8();
-    Font.SizeTab = r.ReadI32();
-    Font.Frame = r.ReadU8() != 0;
-    Font.Adjust = r.ReadU8();
-}
+void TTextAttribut::ReadBody(TReader& r, bool) { ReadFontSetting(r, Font); }
 
 void TAttributeList::WriteToWriter(TWriter& w) const
 {

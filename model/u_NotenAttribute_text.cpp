@@ -1,6 +1,6 @@
-// Tagged text blocks of the attributes and of the font setting (declared in
-// u_NotenAttribute.h). A block is ind + " <Attr>", one line per field that is
-// not 0 (ind + " " + key with its leading blank + value), ind + " </Attr>".
+// Tagged text blocks of the attributes (declared in u_NotenAttribute.h). A
+// block is ind + " <Attr>", one line per field that is not 0 (ind + " " + key
+// with its leading blank + value), ind + " </Attr>".
 #include "model/u_NotenAttribute.h"
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -36,87 +36,6 @@ std::uint8_t rangeByte(const std::string& line, const char* key, int max)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- font setting
-
-namespace {
-const char* const StyleNames[4] = {"fsBold,", "fsItalic,", "fsUnderline,", "fsStrikeOut,"};
-}
-
-std::string FontStyleNames(std::uint8_t style)
-{
-    std::string r;
-    for (int b = 0; b < 4; ++b)
-        if (style & (1u << b))
-            r += StyleNames[b];
-    return r;
-}
-
-std::uint8_t ParseFontStyleNames(const std::string& text)
-{
-    std::uint8_t s = 0;
-    if (has(text, "fsBold"))
-        s |= 1;
-    if (has(text, "fsItalic"))
-        s |= 2;
-    if (has(text, "fsUnderline"))
-        s |= 4;
-    if (has(text, "fsStrikeOut"))
-        s |= 8;
-    return s;
-}
-
-void WriteFontSettingText(TTextLines& lines, const std::string& ind, const TFontSetting& f)
-{
-    lines.push_back(ind + "<Font>");
-    lines.push_back(ind + " Name=" + QuoteText(f.Name));
-    if (f.ColBack != 0xFFFFFF)
-        lines.push_back(ind + " ColBack=" + std::to_string(f.ColBack));
-    intLine(lines, ind, " Color=", f.Color);
-    if (f.Frame)
-        lines.push_back(ind + " Frame=TRUE");
-    intLine(lines, ind, " Grad=", f.Grad);
-    if (f.Size != 8)
-        lines.push_back(ind + " Size=" + std::to_string(f.Size));
-    if (f.SizeTab != 5)
-        lines.push_back(ind + " SizeTab=" + std::to_string(f.SizeTab));
-    if (f.Style != 0)
-        lines.push_back(ind + " Style=" + FontStyleNames(f.Style));
-    intLine(lines, ind, " Adjust=", f.Adjust);
-    lines.push_back(ind + "</Font>");
-}
-
-void ReadFontSettingText(const TTextLines& lines, int& index, const std::string& endTag, TFontSetting& font)
-{
-    TFontSetting f; // start values
-    for (int i = index + 1; i < static_cast<int>(lines.size()); ++i) {
-        const std::string& line = lines[static_cast<std::size_t>(i)];
-        if (has(line, endTag.c_str())) {
-            font = f;
-            index = i;
-            return;
-        }
-        if (has(line, " Name="))
-            f.Name = ReadTextAfterKey(line, " Name=");
-        if (has(line, " ColBack="))
-            f.ColBack = ReadIntAfterKey(line, " ColBack=");
-        if (has(line, " Color="))
-            f.Color = ReadIntAfterKey(line, " Color=");
-        if (has(line, " Grad="))
-            f.Grad = ReadIntAfterKey(line, " Grad=");
-        if (has(line, " Size="))
-            f.Size = ReadIntAfterKey(line, " Size=");
-        if (has(line, " SizeTab="))
-            f.SizeTab = ReadIntAfterKey(line, " SizeTab=");
-        if (has(line, " Adjust="))
-            f.Adjust = static_cast<std::uint8_t>(ReadIntAfterKey(line, " Adjust="));
-        if (has(line, " Frame="))
-            f.Frame = ReadBoolAfterKey(line, " Frame=");
-        if (has(line, " Style="))
-            f.Style = ParseFontStyleNames(line);
-    }
-    throw EReadError("Font block without " + endTag);
-}
 
 // ---------------------------------------------------------------- writers
 

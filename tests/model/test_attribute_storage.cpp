@@ -217,25 +217,3 @@ TEST(AttributeStorage, TextReaderOddBlocks)
     TTextLines badTab = {" <Attr>", "  Type=4", "  Tab=300", " </Attr>"};
     EXPECT_THROW(l.ReadFromText(badTab, i), zor::ZorError);
 }
-
-TEST(AttributeStorage, FontBlock)
-{
-    TFontSetting f;
-    TTextLines lines;
-    WriteFontSettingText(lines, " ", f);
-    TTextLines expected = {" <Font>", "  Name='Arial'", " </Font>"};
-    EXPECT_EQ(lines, expected);
-    f.Style = 1 | 4;
-    lines.clear();
-    WriteFontSettingText(lines, "", f);
-    EXPECT_EQ(lines[1 + 1], " Style=fsBold,fsUnderline,");
-    TTextLines in = {"<Font>", " Style=fsUnderline,fsBold", " Grad=90", " What=1", "</Font>"};
-    TFontSetting g;
-    g.Size = 30;
-    int i = 0;
-    ReadFontSettingText(in, i, "</Font>", g);
-    EXPECT_EQ(g.Style, 5);
-    EXPECT_EQ(g.Grad, 90);
-    EXPECT_EQ(g.Size, 8);
-    EXPECT_EQ(i, 4);
-}
