@@ -1,0 +1,213 @@
+#include "Zor_Lib/Zor_FileOps.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string RemoveExtension(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path;
+    return path.substr(0, dot);
+}
+
+std::string NameAfterLastBackslash(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string SplitFolderAndName(std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return path;
+    std::string name = path.substr(slash + 1);
+    path.erase(slash);
+    return name;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+int DriveState(char /*driveLetter*/) { return 2; }
+
+bool WildcardMatchP(const char* text, const char* mask)
+{
+    const char* star = nullptr; // the last star seen in the mask
+    const char* resume = nullptr; // where the text goes on after that star
+    while (*text) {
+        if (*mask == '*') {
+            star = mask++;
+            resume = text;
+        } else if (*mask == '?' || (*mask && *mask == *text)) {
+            ++mask;
+            ++text;
+        } else if (star) {
+            // Let the last star take one more character.
+            mask = star + 1;
+            text = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*mask == '*')
+        ++mask;
+    return *mask == '\0';
+}
+
+bool WildcardMatch(const std::string& text, const std::string& mask) { return WildcardMatchP(text.c_str(), mask.c_str()); }
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+void collectIn(std::vector<TFoundFile>& list, const std::string& folder, const std::string& mask, bool recurse,
+               bool addFolders, bool foldersRegardlessOfMask)
+{
+    std::error_code ec;
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(*it);
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path().filename() < b.path().filename(); });
+    for (const fs::directory_entry& e : entries) {
+        const std::string name = e.path().filename().string();
+        std::error_code ec2;
+        if (e.is_directory(ec2)) {
+            if (addFolders && (foldersRegardlessOfMask || WildcardMatch(lower(name), mask)))
+                list.push_back({folder + name, 1});
+            if (recurse && !e.is_symlink(ec2))
+                collectIn(list, folder + name + "/", mask, recurse, addFolders, foldersRegardlessOfMask);
+        } else if (WildcardMatch(lower(name), mask)) {
+            list.push_back({folder + name, 0});
+        }
+    }
+}
+
+int errorOf(const std::error_code& ec) { return ec ? (ec.value() != 0 ? ec.value() : EIO) : 0; }
+
+std::string withDelim(std::string path)
+{
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+} // namespace
+
+void CollectFiles(std::vector<TFoundFile>& list, const std::string& folder, const std::string& mask, bool recurse,
+                  bool addFolders, bool foldersRegardlessOfMask)
+{
+    collectIn(list, withDelim(folder), lower(mask), recurse, addFolders, foldersRegardlessOfMask);
+}
+
+std::string ReplaceAll(const std::string& text, const std::string& pattern, const std::string& replacement)
+{
+    if (pattern.empty())
+        return text;
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = text.find(pattern, pos)) != std::string::npos; pos = hit + pattern.size()) {
+        out.append(text, pos, hit - pos);
+        out += replacement;
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+bool MoveToTrash(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path source = fs::absolute(path, ec);
+    if (ec || !fs::exists(fs::symlink_status(source, ec)))
+        return false;
+    const char* home = std::getenv("HOME");
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const fs::path trash = (dataHome && *dataHome) ? fs::path(dataHome) / "Trash"
+                                                   : fs::path(home ? home : "/tmp") / ".local/share/Trash";
+    fs::create_directories(trash / "files", ec);
+    fs::create_directories(trash / "info", ec);
+    // A free name in the trash: the name, then name.2, name.3 ...
+    const std::string base = source.filename().string();
+    std::string name = base;
+    for (int n = 2; fs::exists(trash / "files" / name, ec) || fs::exists(trash / "info" / (name + ".trashinfo"), ec);
+         ++n)
+        name = base + "." + std::to_string(n);
+    char when[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &tm);
+    {
+        std::ofstream info(trash / "info" / (name + ".trashinfo"));
+        info << "[Trash Info]\nPath=" << source.string() << "\nDeletionDate=" << when << "\n";
+        if (!info)
+            return false;
+    }
+    fs::rename(source, trash / "files" / name, ec);
+    if (ec) {
+        fs::remove(trash / "info" / (name + ".trashinfo"), ec);
+        return false;
+    }
+    return true;
+}
+
+int ShellFileOperation(int operation, const std::vector<std::string>& sources, const std::string& target, int flags)
+{
+    for (const std::string& src : sources) {
+        std::error_code ec;
+        switch (operation) {
+        case FO_DELETE:
+            if (flags & FOF_ALLOWUNDO) {
+                if (!MoveToTrash(src))
+                    return EIO;
+            } else {
+                fs::remove_all(src, ec);
+            }
+            break;
+        case FO_COPY: {
+            const fs::path to = IsDirectory(target) ? fs::path(target) / fs::path(src).filename() : fs::path(target);
+            fs::copy(src, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+            break;
+        }
+        case FO_MOVE: {
+            const fs::path to = IsDirectory(target) ? fs::path(target) / fs::path(src).filename() : fs::path(target);
+            fs::rename(src, to, ec);
+            if (ec == std::errc::cross_device_link) {
+                // Another file system: copy, then remove the source.
+                ec.clear();
+                fs::copy(src, to, fs::copy_options::recursive, ec);
+                if (!ec)
+                    fs::remove_all(src, ec);
+            }
+            break;
+        }
+        case FO_RENAME:
+            fs::rename(src, target, ec);
+            break;
+        default:
+            return EINVAL;
+        }
+        if (ec)
+            return errorOf(ec);
+    }
+    return 0;
+}

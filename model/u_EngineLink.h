@@ -1,0 +1,138 @@
+#pragma once
+// The seam between the instrument library and the MIDI engine: the calls of
+// the engine that the library, its devices and the instrument globals make,
+// named and numbered after the engine's ordinals, and the system's MIDI port
+// list. The program installs one link at start-up (the engine binding);
+// tests install a recording fake. Without a link nothing is sent and the
+// port list is empty.
+//
+// The engine knows nothing of the library classes: the calls that name a
+// sound or a controller pass it already flattened (port, channel, bytes).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// 256-bit port set: bit n (bit n mod 8 of byte n div 8) for port n.
+struct TLinkPortSet {
+    std::array<std::uint8_t, 32> Bytes{};
+    void Set(int port)
+    {
+        if (port >= 0 && port < 256)
+            Bytes[static_cast<std::size_t>(port / 8)] |= static_cast<std::uint8_t>(1u << (port % 8));
+    }
+    [[nodiscard]] bool Has(int port) const
+    {
+        return port >= 0 && port < 256 && (Bytes[static_cast<std::size_t>(port / 8)] >> (port % 8)) & 1u;
+    }
+};
+
+// Status set: bit s - 128 for the status byte s.
+struct TStatusSet {
+    std::array<std::uint8_t, 16> Bytes{};
+    void Set(int status, bool on = true)
+    {
+        if (status < 128 || status > 255)
+            return;
+        auto& b = Bytes[static_cast<std::size_t>((status - 128) / 8)];
+        const auto bit = static_cast<std::uint8_t>(1u << ((status - 128) % 8));
+        b = on ? static_cast<std::uint8_t>(b | bit) : static_cast<std::uint8_t>(b & ~bit);
+    }
+    [[nodiscard]] bool Has(int status) const
+    {
+        return status >= 128 && status <= 255 &&
+               ((Bytes[static_cast<std::size_t>((status - 128) / 8)] >> ((status - 128) % 8)) & 1u);
+    }
+    // Every channel message ($80-$EF), no system message.
+    [[nodiscard]] static TStatusSet ChannelMessages()
+    {
+        TStatusSet s;
+        for (int st = 0x80; st <= 0xEF; ++st)
+            s.Set(st);
+        return s;
+    }
+    bool operator==(const TStatusSet&) const = default;
+};
+
+// One MIDI port of the system as the device list functions report it.
+struct TMidiPortInfo {
+    std::string Name;      // product name, at most 32 characters
+    int Technology = 0;    // 4: FM synthesizer (MOD_FMSYNTH)
+};
+
+struct TMidiPortList {
+    std::vector<TMidiPortInfo> Outputs;
+    std::vector<TMidiPortInfo> Inputs;
+};
+
+// A bank select and program change for ordinal 120, flattened from the
+// resolved sound and the device's flag bits.
+struct TSoundSelect {
+    int Port = 0;
+    std::uint8_t Channel = 0;
+    bool SendBank = false;     // device flag bit 1
+    bool SendProgram = false;  // device flag bit 0
+    std::uint8_t BankMsb = 0;
+    std::uint8_t BankLsb = 0;
+    std::uint8_t Program = 0;
+};
+
+// A controller value for ordinal 121, flattened from the controller entry:
+// the controller numbers and how many value bytes go out.
+struct TControllerSend {
+    int Port = 0;
+    std::uint8_t Channel = 0;
+    std::uint8_t CtrlNr = 0;     // MSB controller (type 1 and 6)
+    std::uint8_t CtrlLsbNr = 0;  // LSB partner (type 2)
+    std::uint8_t CtrlType = 1;   // 1 MSB, 2 MSB and LSB, 6 without value
+    std::int32_t Value = 0;
+};
+
+class TEngineLink {
+public:
+    virtual ~TEngineLink() = default;
+
+    // The system's MIDI ports (the device list functions).
+    [[nodiscard]] virtual TMidiPortList Ports() const = 0;
+
+    // 1: open these output ports and that input port (-1: none).
+    virtual void OpenPorts(const TLinkPortSet& outPorts, const TLinkPortSet& second, int inPort) = 0;
+    // 2: close every port.
+    virtual void ClosePorts() = 0;
+    // 20: one short message now.
+    virtual void SendShort(int port, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
+    // 22: one SysEx message, F0 to F7 whole.
+    virtual void SendSysex(int port, const std::vector<std::uint8_t>& bytes) = 0;
+    // 61: the library and the thru instrument changed; the engine takes the
+    // thru sound (port, channel, volume) from the record.
+    struct TThruSound {
+        bool Valid = false; // the thru instrument resolves to a device
+        int Port = 0;
+        std::uint8_t Channel = 0;
+        std::uint8_t Volume = 0;
+    };
+    virtual void SetLibrary(const TThruSound& thru) = 0;
+    // 62: MIDI thru on or off.
+    virtual void SetThru(bool on) = 0;
+    // 69: time code frame format (0-3), input port, output port, reserved 0.
+    virtual void SetTimeCode(std::uint8_t frameFormat, int inPort, int outPort, std::uint32_t reserved) = 0;
+    // 100, 101: thru filter and record filter of the input device.
+    virtual void SetThruFilter(const TStatusSet& set) = 0;
+    virtual void SetRecordFilter(const TStatusSet& set) = 0;
+    // 120: bank select and program change.
+    virtual void SendSound(const TSoundSelect& sound) = 0;
+    // 121: one controller value.
+    virtual void SendController(const TControllerSend& ctrl) = 0;
+    // 123: silence one channel of a port.
+    virtual void SilenceChannel(int port, std::uint8_t channel) = 0;
+};
+
+// The installed link, or nullptr.
+[[nodiscard]] TEngineLink* EngineLink();
+void SetEngineLink(TEngineLink* link);
+
+// The output ports counted by the library (the system's, at most 32) and
+// the input ports (at most 6); 0 without a link.
+[[nodiscard]] int MidiOutPortCount();
+[[nodiscard]] int MidiInPortCount();

@@ -1,0 +1,150 @@
+#include "model/u_ExtInfo.h"
+
+#include <cstdio>
+
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/zor_Strings.h"
+
+namespace {
+
+constexpr int kNameWidth = 31;
+
+std::uint8_t hexValue(const std::string& text)
+{
+    unsigned v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            continue; // blanks and stray characters do not count
+        v = (v * 16 + static_cast<unsigned>(d)) & 0xFFFFu;
+    }
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
+
+bool contains(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
+
+} // namespace
+
+std::string HexByte(std::uint8_t v)
+{
+    char buf[3];
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(v));
+    return buf;
+}
+
+TExtendetInfo::TExtendetInfo(std::string name, std::uint8_t range, bool hexFlag, const std::string& hexText)
+    : Name(std::move(name)), Value(hexValue(hexText)), Range(range), IsHex(hexFlag)
+{
+}
+
+std::unique_ptr<TExtendetInfo> TExtendetInfo::CreateFromReader(TReader& r)
+{
+    auto p = std::make_unique<TExtendetInfo>();
+    (void)r.ReadU16();
+    p->Name = ReadVersionedFixedString(r, r.LoadedObjectVersions[ovi::StringForm], kNameWidth);
+    p->Value = r.ReadU8();
+    p->Range = r.ReadU8();
+    p->IsHex = r.ReadU8() != 0;
+    return p;
+}
+
+void TExtendetInfo::WriteToWriter(TWriter& w) const
+{
+    w.WriteU16(rtag::ExtendetInfo);
+    WriteVersionedFixedString(w, w.StreamVersion, Name, kNameWidth);
+    w.WriteU8(Value);
+    w.WriteU8(Range);
+    w.WriteU8(IsHex ? 1 : 0);
+}
+
+std::unique_ptr<TExtendetInfoList> TExtendetInfoList::CreateCopy(const TExtendetInfoList& list)
+{
+    auto p = std::make_unique<TExtendetInfoList>();
+    for (const auto& e : list)
+        p->Add(e->CreateCopy());
+    return p;
+}
+
+std::unique_ptr<TExtendetInfoList> TExtendetInfoList::CreateFromReader(TReader& r)
+{
+    auto p = std::make_unique<TExtendetInfoList>();
+    p->ReadHeader(r);
+    for (int i = 0; i < p->StoredCount; ++i) {
+        r.Require(2 + 1 + 3); // tag, shortest name, three bytes
+        p->Add(TExtendetInfo::CreateFromReader(r));
+    }
+    return p;
+}
+
+void TExtendetInfoList::Write(TWriter& w) const
+{
+    WriteZorListHeader(w, static_cast<std::size_t>(Count()));
+    for (const auto& e : *this)
+        e->WriteToWriter(w);
+}
+
+void TExtendetInfoList::ReadLines(const TTextLines& lines, int& index, const std::string& endTag)
+{
+    const int n = static_cast<int>(lines.size());
+    for (; index < n; ++index) {
+        const std::string& line = lines[static_cast<std::size_t>(index)];
+        if (contains(line, endTag.c_str()))
+            return;
+        if (!contains(line, "<ExtInfo>"))
+            continue;
+        auto e = std::make_unique<TExtendetInfo>();
+        for (++index; index < n; ++index) {
+            const std::string& l = lines[static_cast<std::size_t>(index)];
+            if (contains(l, "</ExtInfo>"))
+                break;
+            if (contains(l, "Name="))
+                e->Name = ReadTextAfterKey(l, "Name=");
+            else if (contains(l, "Value="))
+                e->Value = static_cast<std::uint8_t>(ReadIntAfterKey(l, "Value=") & 0xFF);
+            else if (contains(l, "Range="))
+                e->Range = static_cast<std::uint8_t>(ReadIntAfterKey(l, "Range=") & 0xFF);
+            else if (contains(l, "IsHex="))
+                e->IsHex = ReadBoolAfterKey(l, "IsHex=");
+        }
+        Add(std::move(e));
+        if (index >= n)
+            return;
+    }
+}
+
+void TExtendetInfoList::WriteLines(TTextLines& lines, const std::string& indent) const
+{
+    lines.push_back(indent + "<ExtInfoList>");
+    const std::string in1 = indent + " ";
+    const std::string in2 = in1 + " ";
+    for (const auto& e : *this) {
+        lines.push_back(in1 + "<ExtInfo>");
+        if (e->Name != "Info")
+            lines.push_back(in2 + "Name=" + QuoteText(e->Name));
+        if (e->Value != 0)
+            lines.push_back(in2 + "Value=" + std::to_string(e->Value));
+        if (e->Range != 1)
+            lines.push_back(in2 + "Range=" + std::to_string(e->Range));
+        if (!e->IsHex)
+            lines.push_back(in2 + "IsHex=FALSE");
+        lines.push_back(in1 + "</ExtInfo>");
+    }
+    lines.push_back(indent + "</ExtInfoList>");
+}
+
+std::string TExtendetInfoList::HexText() const
+{
+    std::string s;
+    for (const auto& e : *this) {
+        if (!s.empty())
+            s += ' ';
+        s += HexByte(e->Value);
+    }
+    return s;
+}

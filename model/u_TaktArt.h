@@ -1,0 +1,163 @@
+#pragma once
+// The meter map: the song's time frame as a list of meter fields, each a run
+// of whole bars in one time signature. Every conversion between ticks and
+// bars, beats and positions goes through it.
+//
+// Ticks count from 0 at the start of bar 1 in the map's ticks per quarter;
+// bars count from 1. A style word holds the numerator in its low byte and the
+// denominator (the note value of a beat) in its high byte.
+//
+// Sources:
+//   u_TaktArt.cpp         fields, construction, edits, renumbering
+//   u_TaktArt_query.cpp   conversions and queries, the search index
+//   u_TaktArt_stream.cpp  binary and tagged text forms
+//
+// Speed: the conversions search a compact index of the fields (binary
+// search), rebuilt after every change the map makes. Code that changes a
+// field directly must then call Renumber(), FixupAfterLoad() or Changed()
+// before the next conversion; the editing actions do so anyway.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Zor_Lib/Zor_tool.h"
+
+class TReader;
+class TWriter;
+
+inline constexpr std::int32_t TickSentinel = 1658880000;
+
+[[nodiscard]] constexpr std::uint16_t MakeMeterStyle(std::uint8_t numerator, std::uint8_t denominator)
+{
+    return static_cast<std::uint16_t>(numerator | (denominator << 8));
+}
+[[nodiscard]] constexpr std::uint8_t MeterNumerator(std::uint16_t style) { return style & 0xFF; }
+[[nodiscard]] constexpr std::uint8_t MeterDenominator(std::uint16_t style) { return style >> 8; }
+
+class TTaktArtFeld {
+public:
+    // Rests 0; the bar length is computed only for a non-zero denominator.
+    TTaktArtFeld(std::int32_t begin, std::int32_t end, std::uint16_t style, std::int32_t firstBar,
+                 std::int32_t lastBar, std::int32_t grouping, std::int32_t ticksPerQuarter = 96);
+    [[nodiscard]] static std::unique_ptr<TTaktArtFeld> CreateCopy(const TTaktArtFeld& source);
+
+    std::int32_t beginC = 0;       // first tick of the first bar
+    std::int32_t endC = 0;         // last tick (next begin - 1; the last field: TickSentinel)
+    std::uint16_t FieldStyle = 0;  // numerator | denominator << 8
+    std::int32_t Aufteilung = 0;   // beat grouping, 0 none; not in the binary form
+    std::int32_t Pausen = 0;       // rests; text form only
+    std::int32_t FirstNum = 1;
+    std::int32_t LastNum = 1;
+    std::int32_t BarLength = 0;    // (4 * ticks per quarter div denominator) * numerator
+
+    [[nodiscard]] std::uint8_t Numerator() const { return MeterNumerator(FieldStyle); }
+    [[nodiscard]] std::uint8_t Denominator() const { return MeterDenominator(FieldStyle); }
+    // Sets the style and recomputes the bar length.
+    void SetStyle(std::uint16_t style, std::int32_t ticksPerQuarter);
+
+    // Binary record: tag 255, begin, end, style, first and last bar in the
+    // stream's integer width. A zero numerator or denominator is refused.
+    [[nodiscard]] static std::unique_ptr<TTaktArtFeld> CreateFromReader(TReader& r, std::int32_t ticksPerQuarter);
+    void WriteToWriter(TWriter& w) const;
+    void WriteToText(std::vector<std::string>& lines, const std::string& prefix) const;
+    // Reads key lines after the index up to "</TaktArtField>" (index left on
+    // it). Raises EConvertError on a value that is not a decimal integer or a
+    // style the map cannot hold.
+    void ReadFromText(const std::vector<std::string>& lines, int& index);
+};
+
+class TTaktArtListe : public TZorList<TTaktArtFeld> {
+public:
+    // One field: begin 0, end TickSentinel, the style, bars 1 to 1999.
+    explicit TTaktArtListe(std::uint16_t style = MakeMeterStyle(4, 4), std::int32_t ticksPerQuarter = 96);
+    [[nodiscard]] static std::unique_ptr<TTaktArtListe> CreateCopy(const TTaktArtListe& source);
+
+    // The ticks per quarter the bar lengths follow (96 unless the song says
+    // otherwise); ApplyResolution changes it.
+    [[nodiscard]] std::int32_t TicksPerQuarter() const { return m_tpq; }
+
+    // ---- bulk changes (u_TaktArt.cpp)
+    void Init(std::int32_t tick, std::uint8_t numerator, std::uint8_t denominator);
+    void InsertField(std::unique_ptr<TTaktArtFeld> field);
+    void InsertMeter(std::int32_t tick, std::int32_t bar, std::int32_t barCount, std::uint16_t style,
+                     std::int32_t grouping);
+    void SetMeter(std::int32_t tick, std::uint16_t style);
+    void Renumber();
+    void FixupAfterLoad();
+    void ApplyResolution(std::int32_t ticksPerQuarter);
+    void ShiftFieldsFrom(std::int32_t bar, std::int32_t delta, std::uint16_t style);
+    void ShiftFieldsBack(std::int32_t bar, std::int32_t delta);
+    // Tells the map that fields were changed from outside.
+    void Changed() { ++m_stamp; }
+
+    // ---- conversions (u_TaktArt_query.cpp). Lookups on an empty map leave
+    // their outputs as they are (or give 0); arithmetic is checked and raises
+    // zor::ZorError outside the 32-bit range or on a field without bar length.
+    bool GetBarStart(std::int32_t bar, std::uint16_t& style, std::int32_t& tick) const;
+    bool GetBarStartEx(std::int32_t bar, std::uint16_t& style, std::int32_t& tick, std::int32_t& grouping) const;
+    // Steps the bar cursor that GetBarStart set.
+    void NextBar(std::int32_t& bar, std::uint16_t& style, std::int32_t& tick) const;
+    [[nodiscard]] std::int32_t BarToTick(std::int32_t bar) const;
+    void TickToBar(std::int32_t tick, std::int32_t& bar, std::int32_t& barStartTick) const;
+    [[nodiscard]] std::int32_t BarOfTick(std::int32_t tick) const;
+    void SnapTick(std::int32_t tick, bool byBeat, std::int32_t& bar, std::int32_t& snappedTick) const;
+    void TickToBarBeatTick(std::int32_t tick, std::int32_t& bar, std::int32_t& beat, std::int32_t& tickInBeat) const;
+    [[nodiscard]] std::int32_t BeatTick(std::int32_t bar, std::int32_t beat, std::int32_t offset) const;
+    [[nodiscard]] std::int32_t BeatLength(std::int32_t bar) const;
+    [[nodiscard]] std::string FormatTick(std::int32_t tick) const;
+    // Beat unit of a denominator: 2 a half note, 8 an eighth, else a quarter.
+    [[nodiscard]] std::int32_t BeatUnit(std::uint8_t denominator) const;
+
+    // ---- queries
+    bool NextField(std::int32_t tick, TTaktArtFeld*& field) const;
+    [[nodiscard]] int CountFieldsInRange(std::int32_t fromTick, std::int32_t toTick) const;
+    [[nodiscard]] bool SameMeter(std::int32_t fromBar, std::int32_t toBar) const;
+
+    // ---- persistence (u_TaktArt_stream.cpp)
+    // The list header, the fields, then FixupAfterLoad. Raises EReadError on a
+    // damaged record or a map whose fields do not follow one another.
+    [[nodiscard]] static std::unique_ptr<TTaktArtListe> CreateFromReader(TReader& r, std::int32_t ticksPerQuarter = 96);
+    void WriteToWriter(TWriter& w) const;
+    void WriteToText(std::vector<std::string>& lines, const std::string& prefix) const;
+    // From the line after the index up to the end tag (index left on it).
+    // Raises EConvertError on a bad value; the caller reads into a fresh map.
+    void ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag);
+
+private:
+    struct Cursor {
+        std::int32_t bar = 0;
+        std::int32_t tick = 0;
+        std::int32_t barLength = 0;
+        std::uint16_t style = 0;
+        int nextIndex = -1; // -1: no next field
+    };
+    // Flat copies of the fields for the searches, with the facts that let the
+    // binary searches stand in for the designed linear ones.
+    struct Index {
+        std::uint64_t stamp = ~0ull;
+        int count = -1;
+        const TTaktArtFeld* first = nullptr;
+        std::vector<std::int32_t> begin, end, firstBar, lastBar, barLength;
+        bool beginSorted = false;  // begin ticks never decrease
+        bool ticksJoined = false;  // every end is the next begin - 1
+        bool barsSorted = false;   // first bars never decrease
+        bool barsJoined = false;   // every last bar is the next first bar - 1
+    };
+
+    const Index& index() const;
+    int fieldOfTick(std::int32_t tick) const;        // last begin <= tick, clamped to 0
+    int fieldHoldingTick(std::int32_t tick) const;   // range holds it, else the last
+    int fieldHoldingBar(std::int32_t bar) const;     // bar range holds it, else the last
+    int fieldOfBarFromEnd(std::int32_t bar) const;   // last first bar <= bar, else 0
+    int fieldForBarStart(std::int32_t bar, int& nextIndex) const;
+
+    std::int32_t m_tpq = 96;
+    std::uint64_t m_stamp = 0;
+    mutable Cursor m_cursor;
+    mutable Index m_index;
+};
+
+// The last field whose begin tick is at or before the tick, or nullptr.
+[[nodiscard]] TTaktArtFeld* FindLastAtOrBefore(const TTaktArtListe& list, std::int32_t tick);

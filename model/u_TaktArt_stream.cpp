@@ -1,0 +1,164 @@
+// Binary and tagged text forms of the meter map.
+
+#include "model/u_TaktArt.h"
+
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/zor_Strings.h"
+
+namespace {
+
+std::int32_t readInt(TReader& r) { return r.IntSize == 2 ? r.ReadI16() : r.ReadI32(); }
+
+std::string trimBlanks(std::string_view s)
+{
+    std::size_t a = s.find_first_not_of(' ');
+    if (a == std::string_view::npos)
+        return {};
+    std::size_t b = s.find_last_not_of(' ');
+    return std::string(s.substr(a, b - a + 1));
+}
+
+// The value after a key found anywhere in the line, blanks trimmed; false
+// when the line does not hold the key.
+bool valueAfter(const std::string& line, std::string_view key, std::string& value)
+{
+    std::size_t p = line.find(key);
+    if (p == std::string::npos)
+        return false;
+    value = trimBlanks(std::string_view(line).substr(p + key.size()));
+    return true;
+}
+
+std::uint8_t meterByte(const std::string& text)
+{
+    const std::int32_t v = TextToInt(trimBlanks(text));
+    if (v < 1 || v > 255)
+        throw EConvertError("Meter value " + text + " is out of range");
+    return static_cast<std::uint8_t>(v);
+}
+
+} // namespace
+
+std::unique_ptr<TTaktArtFeld> TTaktArtFeld::CreateFromReader(TReader& r, std::int32_t ticksPerQuarter)
+{
+    (void)r.ReadU16(); // record tag 255
+    const std::int32_t begin = r.ReadI32();
+    const std::int32_t end = r.ReadI32();
+    const std::uint8_t num = r.ReadU8();
+    const std::uint8_t den = r.ReadU8();
+    const std::int32_t first = readInt(r);
+    const std::int32_t last = readInt(r);
+    // A meter without beats or beat value has no bar length: every
+    // conversion would divide by it.
+    if (num == 0 || den == 0)
+        throw EReadError("Meter " + std::to_string(num) + "/" + std::to_string(den) + " cannot be used");
+    return std::make_unique<TTaktArtFeld>(begin, end, MakeMeterStyle(num, den), first, last, 0, ticksPerQuarter);
+}
+
+void TTaktArtFeld::WriteToWriter(TWriter& w) const
+{
+    w.WriteU16(rtag::TaktArtFeld);
+    w.WriteI32(beginC);
+    w.WriteI32(endC);
+    w.WriteU8(Numerator());
+    w.WriteU8(Denominator());
+    WriteVersionedInt(w, FirstNum);
+    WriteVersionedInt(w, LastNum);
+}
+
+void TTaktArtFeld::WriteToText(std::vector<std::string>& lines, const std::string& prefix) const
+{
+    lines.push_back(prefix + "<TaktArtField>");
+    lines.push_back(prefix + " beginC=" + std::to_string(beginC));
+    lines.push_back(prefix + " endC=" + std::to_string(endC));
+    if (FieldStyle != MakeMeterStyle(4, 4))
+        lines.push_back(prefix + " FieldStyle=" + std::to_string(Numerator()) + "/" + std::to_string(Denominator()));
+    if (Aufteilung != 0)
+        lines.push_back(prefix + " Aufteilung=" + std::to_string(Aufteilung));
+    if (Pausen != 0)
+        lines.push_back(prefix + " Pausen=" + std::to_string(Pausen));
+    lines.push_back(prefix + " FirstNum=" + std::to_string(FirstNum));
+    lines.push_back(prefix + " LastNum=" + std::to_string(LastNum));
+    lines.push_back(prefix + "</TaktArtField>");
+}
+
+void TTaktArtFeld::ReadFromText(const std::vector<std::string>& lines, int& index)
+{
+    const int n = static_cast<int>(lines.size());
+    for (++index; index < n; ++index) {
+        const std::string& line = lines[static_cast<std::size_t>(index)];
+        if (line.find("</TaktArtField>") != std::string::npos)
+            return;
+        std::string v;
+        if (valueAfter(line, "beginC=", v))
+            beginC = TextToInt(v);
+        if (valueAfter(line, "endC=", v))
+            endC = TextToInt(v);
+        if (valueAfter(line, "FieldStyle=", v)) {
+            const std::size_t slash = v.find('/');
+            if (slash == std::string::npos)
+                throw EConvertError("Meter " + v + " has no \"/\"");
+            FieldStyle = MakeMeterStyle(meterByte(v.substr(0, slash)), meterByte(v.substr(slash + 1)));
+        }
+        if (valueAfter(line, "Aufteilung=", v))
+            Aufteilung = TextToInt(v);
+        if (valueAfter(line, "Pausen=", v))
+            Pausen = TextToInt(v);
+        if (valueAfter(line, "FirstNum=", v))
+            FirstNum = TextToInt(v);
+        if (valueAfter(line, "LastNum=", v))
+            LastNum = TextToInt(v);
+    }
+}
+
+std::unique_ptr<TTaktArtListe> TTaktArtListe::CreateFromReader(TReader& r, std::int32_t ticksPerQuarter)
+{
+    auto map = std::make_unique<TTaktArtListe>(MakeMeterStyle(4, 4), ticksPerQuarter);
+    map->ClearAndFree();
+    map->ReadHeader(r);
+    const std::uint64_t record = 2 + 4 + 4 + 2 + 2u * (r.IntSize == 2 ? 2 : 4);
+    r.Require(record * static_cast<std::uint64_t>(map->StoredCount));
+    for (int i = 0; i < map->StoredCount; ++i)
+        map->Add(TTaktArtFeld::CreateFromReader(r, ticksPerQuarter));
+    map->FixupAfterLoad();
+    // The bar numbers are the truth; fields that do not follow one another
+    // would give a map whose begin ticks run backwards.
+    for (int k = 1; k < map->Count(); ++k)
+        if (map->Items(k)->FirstNum <= map->Items(k - 1)->FirstNum)
+            throw EReadError("Meter changes are out of order");
+    return map;
+}
+
+void TTaktArtListe::WriteToWriter(TWriter& w) const
+{
+    WriteZorListHeader(w, static_cast<std::size_t>(Count()));
+    for (const auto& f : *this)
+        f->WriteToWriter(w);
+}
+
+void TTaktArtListe::WriteToText(std::vector<std::string>& lines, const std::string& prefix) const
+{
+    for (const auto& f : *this)
+        f->WriteToText(lines, prefix);
+}
+
+void TTaktArtListe::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag)
+{
+    Changed();
+    const int n = static_cast<int>(lines.size());
+    for (++index; index < n; ++index) {
+        const std::string& line = lines[static_cast<std::size_t>(index)];
+        if (line.find(endTag) != std::string::npos)
+            return;
+        if (line.find("<TaktArtField>") == std::string::npos)
+            continue;
+        TTaktArtFeld f(0, 0, MakeMeterStyle(4, 4), 1, 2, 0, m_tpq);
+        f.ReadFromText(lines, index);
+        const std::int32_t count = zor::checkedAdd(zor::checkedSub(f.LastNum, f.FirstNum), 1);
+        InsertMeter(f.beginC, f.FirstNum, count, f.FieldStyle, f.Aufteilung);
+        Last()->endC = f.endC;
+        Last()->LastNum = f.LastNum;
+        if (index >= n)
+            return;
+    }
+}
