@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 
 #include "sonarch/snr_Clock.h"
@@ -19,28 +21,39 @@ TSonarchEngine::~TSonarchEngine()
     m_quit.store(true);
     if (m_thread.joinable())
         m_thread.join();
-    std::lock_guard lock(m_mutex);
-    for (auto& b : m_backends) {
+    // Handlers are cleared without the engine's lock: a backend's input
+    // thread may be waiting for that lock inside its handler.
+    for (auto& b : m_backends)
         b->setInputHandler({});
+    std::lock_guard lock(m_mutex);
+    for (auto& b : m_backends)
         b->closeAll();
-    }
 }
 
 void TSonarchEngine::threadMain()
 {
-    // Wake as close to each deadline as the kernel allows.
+    // Wake as close to each deadline as the kernel allows, and ahead of
+    // ordinary threads where the system grants real-time scheduling (it is
+    // not needed: without it the thread runs at normal priority).
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+    sched_param sp{};
+    sp.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
     auto* clock = static_cast<TRealClock*>(m_clock.get());
     while (!m_quit.load(std::memory_order_relaxed)) {
         std::int64_t next;
         {
             TLock lock(*this);
-            next = process(clock->nowNs());
+            // The thread wakes half a window after the first deadline and
+            // sends everything due up to half a window ahead, so messages
+            // close together share one wake-up and none goes out more than
+            // half a window early or (scheduling aside) late.
+            next = process(clock->nowNs() + kHalfWindowNs);
         }
-        // Sleep to the next deadline, but at most 1 ms, so that calls from
-        // the program (a start, a new preview note) are taken up promptly.
+        // At most 1 ms at a time, so that calls from the program (a start, a
+        // new preview note) are taken up promptly.
         const std::int64_t now = clock->nowNs();
-        TRealClock::sleepUntil(std::min(next, now + 1000000));
+        TRealClock::sleepUntil(std::min(next == INT64_MAX ? next : next + kHalfWindowNs, now + 1000000));
     }
 }
 
@@ -65,14 +78,16 @@ void TSonarchEngine::advanceTo(std::int64_t ns)
 
 void TSonarchEngine::addBackend(std::shared_ptr<TMidiBackend> backend)
 {
-    TLock lock(*this);
     TMidiBackend* raw = backend.get();
-    m_backends.push_back(std::move(backend));
+    {
+        TLock lock(*this);
+        m_backends.push_back(std::move(backend));
+        rebuildRoutes();
+    }
     raw->setInputHandler([this, raw](int local, const std::uint8_t* data, std::size_t size) {
         TLock l(*this);
         onInput(raw, local, data, size);
     });
-    rebuildRoutes();
 }
 
 void TSonarchEngine::rebuildRoutes()

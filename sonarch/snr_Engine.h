@@ -65,6 +65,11 @@ struct TTimeCode {
 
 class TSonarchEngine {
 public:
+    // The real-clock player sends what is due within this much of now in
+    // one go, so that a dense stream does not cost a wake-up per message
+    // (virtual clock: every message exactly on time).
+    static constexpr std::int64_t kHalfWindowNs = 200000;
+
     explicit TSonarchEngine(std::shared_ptr<TSnrClock> clock);
     ~TSonarchEngine();
     TSonarchEngine(const TSonarchEngine&) = delete;

@@ -1,0 +1,90 @@
+// Timing of the MIDI engine on the real clock: a 60-second play list of
+// 5,000 events a second goes to the capture backend; reported are the
+// median, the 99th percentile and the maximum of (actual - scheduled) send
+// time, and the CPU time the process used meanwhile, in percent of one core.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "sonarch/snr_Capture.h"
+#include "sonarch/snr_Clock.h"
+#include "sonarch/snr_Engine.h"
+
+using namespace snr;
+
+namespace {
+
+std::int64_t cpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+void BM_PlaybackTiming(benchmark::State& state)
+{
+    const int seconds = int(state.range(0));
+    constexpr int kPerSecond = 5000;
+    // 3000 ticks a quarter at 100 bpm: 0.2 ms a tick, one event on every tick.
+    constexpr int kTpq = 3000;
+    constexpr std::int64_t kTickNs = 200000;
+    const int count = seconds * kPerSecond;
+
+    for (auto _ : state) {
+        auto clock = std::make_shared<TRealClock>();
+        auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+        capture->setTimesOnly(true);
+        TSonarchEngine engine(clock);
+        engine.addBackend(capture);
+        engine.setResolution(kTpq);
+        TPortSet outs;
+        outs.set(0);
+        engine.openPorts(outs, TPortSet{}, -1);
+
+        auto list = std::make_unique<TPlayList>();
+        list->Tempos = {{0, 100.0}};
+        list->Tracks.resize(4);
+        for (int i = 0; i < count; ++i) {
+            auto& tr = list->Tracks[std::size_t(i % 4)];
+            const auto key = std::uint8_t(36 + (i / 8) % 48); // on, then off of the same key
+            tr.Events.push_back({i, std::uint8_t((i / 4) % 2 ? 0x80 : 0x90), key, 90, -1});
+        }
+        list->EndTick = count;
+        engine.loadSong(std::move(list));
+
+        const std::int64_t cpu0 = cpuNs();
+        const std::int64_t t0 = clock->nowNs(); // at or before the engine's start
+        engine.startPlayback();
+        while (engine.playing())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::int64_t wall = clock->nowNs() - t0;
+        const std::int64_t cpu = cpuNs() - cpu0;
+
+        const auto times = capture->times();
+        std::vector<std::int64_t> dev;
+        dev.reserve(times.size());
+        for (std::size_t k = 0; k < times.size(); ++k)
+            dev.push_back(times[k] - (t0 + std::int64_t(k) * kTickNs));
+        if (getenv("SNR_BENCH_DEBUG"))
+            for (std::size_t k = 0; k < dev.size(); ++k)
+                if (dev[k] > 500000)
+                    fprintf(stderr, "event %zu late by %lld us\n", k, (long long)(dev[k] / 1000));
+        std::sort(dev.begin(), dev.end());
+        auto pct = [&](double p) { return dev.empty() ? 0.0 : double(dev[std::size_t(p * double(dev.size() - 1))]); };
+        state.counters["events"] = double(times.size());
+        state.counters["p50_us"] = pct(0.50) / 1000.0;
+        state.counters["p99_us"] = pct(0.99) / 1000.0;
+        state.counters["max_us"] = dev.empty() ? 0.0 : double(dev.back()) / 1000.0;
+        state.counters["min_us"] = dev.empty() ? 0.0 : double(dev.front()) / 1000.0;
+        state.counters["cpu_pct"] = 100.0 * double(cpu) / double(wall);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_PlaybackTiming)->Arg(60)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,0 +1,264 @@
+#include "sonarch/snr_Alsa.h"
+
+#include <alsa/asoundlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace snr {
+
+namespace {
+constexpr std::size_t kMaxSysex = 1 << 20; // a longer SysEx is dropped, not grown without end
+}
+
+TAlsaBackend::TAlsaBackend(const std::string& clientName)
+{
+    // Asking first keeps the library from printing its own complaint.
+    if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
+        m_error = std::string("/dev/snd/seq is not usable: ") + std::strerror(errno);
+        return;
+    }
+    int err = snd_seq_open(&m_seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    if (err < 0) {
+        m_seq = nullptr;
+        m_error = std::string("the ALSA sequencer cannot be opened: ") + snd_strerror(err);
+        return;
+    }
+    snd_seq_set_client_name(m_seq, clientName.c_str());
+    m_client = snd_seq_client_id(m_seq);
+    m_outPort = snd_seq_create_simple_port(m_seq, (clientName + " Out").c_str(),
+                                           SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                           SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    m_inPort = snd_seq_create_simple_port(m_seq, (clientName + " In").c_str(),
+                                          SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                          SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (m_outPort < 0 || m_inPort < 0 || snd_midi_event_new(256, &m_encoder) < 0
+        || snd_midi_event_new(256, &m_decoder) < 0) {
+        m_error = "the ALSA sequencer ports cannot be created";
+        if (m_encoder)
+            snd_midi_event_free(m_encoder);
+        if (m_decoder)
+            snd_midi_event_free(m_decoder);
+        m_encoder = m_decoder = nullptr;
+        snd_seq_close(m_seq);
+        m_seq = nullptr;
+        return;
+    }
+    snd_midi_event_no_status(m_decoder, 1); // whole messages, no running status
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_reader = std::thread([this] { readLoop(); });
+}
+
+TAlsaBackend::~TAlsaBackend()
+{
+    m_quit.store(true);
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto n = write(m_wakeFd, &one, sizeof one);
+    }
+    if (m_reader.joinable())
+        m_reader.join();
+    if (m_wakeFd >= 0)
+        close(m_wakeFd);
+    if (m_seq) {
+        closeAll();
+        snd_midi_event_free(m_encoder);
+        snd_midi_event_free(m_decoder);
+        snd_seq_close(m_seq);
+    }
+}
+
+void TAlsaBackend::enumerate(unsigned caps, std::vector<TAddr>& addrs, std::vector<TPortInfo>& infos)
+{
+    addrs.clear();
+    infos.clear();
+    if (!m_seq)
+        return;
+    snd_seq_client_info_t* client;
+    snd_seq_port_info_t* port;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_port_info_alloca(&port);
+    snd_seq_client_info_set_client(client, -1);
+    while (snd_seq_query_next_client(m_seq, client) >= 0) {
+        const int c = snd_seq_client_info_get_client(client);
+        if (c == m_client || c == SND_SEQ_CLIENT_SYSTEM)
+            continue;
+        snd_seq_port_info_set_client(port, c);
+        snd_seq_port_info_set_port(port, -1);
+        while (snd_seq_query_next_port(m_seq, port) >= 0) {
+            const unsigned cap = snd_seq_port_info_get_capability(port);
+            if ((cap & caps) != caps || (cap & SND_SEQ_PORT_CAP_NO_EXPORT))
+                continue;
+            const unsigned type = snd_seq_port_info_get_type(port);
+            if (!(type & SND_SEQ_PORT_TYPE_MIDI_GENERIC) && !(type & SND_SEQ_PORT_TYPE_SYNTH)
+                && !(type & SND_SEQ_PORT_TYPE_APPLICATION))
+                continue;
+            const bool hardware = (type & SND_SEQ_PORT_TYPE_HARDWARE) || (type & SND_SEQ_PORT_TYPE_PORT);
+            addrs.push_back({c, snd_seq_port_info_get_port(port)});
+            infos.push_back({snd_seq_port_info_get_name(port), hardware ? TPortKind::Hardware : TPortKind::Software});
+        }
+    }
+}
+
+std::vector<TPortInfo> TAlsaBackend::outputs()
+{
+    std::lock_guard lock(m_seqMutex);
+    std::vector<TPortInfo> infos;
+    enumerate(SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE, m_outAddrs, infos);
+    return infos;
+}
+
+std::vector<TPortInfo> TAlsaBackend::inputs()
+{
+    std::lock_guard lock(m_seqMutex);
+    std::vector<TPortInfo> infos;
+    enumerate(SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ, m_inAddrs, infos);
+    return infos;
+}
+
+bool TAlsaBackend::openOutput(int output)
+{
+    std::lock_guard lock(m_seqMutex);
+    if (!m_seq || output < 0 || std::size_t(output) >= m_outAddrs.size())
+        return false;
+    const TAddr a = m_outAddrs[std::size_t(output)];
+    // The connection shows in the system's patch bays; sending addresses the
+    // port directly all the same.
+    if (snd_seq_connect_to(m_seq, m_outPort, a.Client, a.Port) >= 0)
+        m_connectedOut.push_back(a);
+    return true;
+}
+
+void TAlsaBackend::closeAll()
+{
+    std::lock_guard lock(m_seqMutex);
+    if (!m_seq)
+        return;
+    for (const auto& a : m_connectedOut)
+        snd_seq_disconnect_to(m_seq, m_outPort, a.Client, a.Port);
+    for (const auto& a : m_connectedIn)
+        snd_seq_disconnect_from(m_seq, m_inPort, a.Client, a.Port);
+    m_connectedOut.clear();
+    m_connectedIn.clear();
+}
+
+void TAlsaBackend::send(int output, const std::uint8_t* data, std::size_t size)
+{
+    std::lock_guard lock(m_seqMutex);
+    if (!m_seq || output < 0 || std::size_t(output) >= m_outAddrs.size() || size == 0)
+        return;
+    const TAddr a = m_outAddrs[std::size_t(output)];
+    snd_seq_event_t ev;
+    snd_seq_ev_clear(&ev);
+    if (data[0] == 0xF0) {
+        snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(size), const_cast<std::uint8_t*>(data));
+    } else {
+        snd_midi_event_reset_encode(m_encoder);
+        if (snd_midi_event_encode(m_encoder, data, long(size), &ev) <= 0 || ev.type == SND_SEQ_EVENT_NONE)
+            return;
+    }
+    snd_seq_ev_set_source(&ev, m_outPort);
+    snd_seq_ev_set_dest(&ev, a.Client, a.Port);
+    snd_seq_ev_set_direct(&ev);
+    snd_seq_event_output_direct(m_seq, &ev);
+}
+
+bool TAlsaBackend::listen(int input, bool on)
+{
+    std::lock_guard lock(m_seqMutex);
+    if (!m_seq || input < 0 || std::size_t(input) >= m_inAddrs.size())
+        return false;
+    const TAddr a = m_inAddrs[std::size_t(input)];
+    auto same = [&](const TAddr& b) { return b.Client == a.Client && b.Port == a.Port; };
+    const bool connected = std::any_of(m_connectedIn.begin(), m_connectedIn.end(), same);
+    if (on && !connected) {
+        if (snd_seq_connect_from(m_seq, m_inPort, a.Client, a.Port) < 0)
+            return false;
+        m_connectedIn.push_back(a);
+    } else if (!on && connected) {
+        snd_seq_disconnect_from(m_seq, m_inPort, a.Client, a.Port);
+        std::erase_if(m_connectedIn, same);
+    }
+    return true;
+}
+
+void TAlsaBackend::setInputHandler(TInputFn fn)
+{
+    std::lock_guard lock(m_handlerMutex);
+    m_handler = std::move(fn);
+}
+
+void TAlsaBackend::deliver(int client, int port, const std::uint8_t* data, std::size_t size)
+{
+    int index = -1;
+    {
+        std::lock_guard lock(m_seqMutex);
+        for (std::size_t i = 0; i < m_inAddrs.size(); ++i)
+            if (m_inAddrs[i].Client == client && m_inAddrs[i].Port == port)
+                index = int(i);
+    }
+    if (index < 0)
+        return;
+    std::lock_guard lock(m_handlerMutex);
+    if (m_handler)
+        m_handler(index, data, size);
+}
+
+void TAlsaBackend::readLoop()
+{
+    std::vector<pollfd> fds;
+    {
+        std::lock_guard lock(m_seqMutex);
+        const int n = snd_seq_poll_descriptors_count(m_seq, POLLIN);
+        fds.resize(std::size_t(n) + 1);
+        snd_seq_poll_descriptors(m_seq, fds.data() + 1, unsigned(n), POLLIN);
+    }
+    fds[0] = pollfd{m_wakeFd, POLLIN, 0};
+    while (!m_quit.load()) {
+        if (poll(fds.data(), nfds_t(fds.size()), 200) <= 0)
+            continue;
+        for (;;) {
+            std::uint8_t buf[256];
+            long len = 0;
+            int client = 0, port = 0;
+            bool sysexPiece = false;
+            {
+                std::lock_guard lock(m_seqMutex);
+                snd_seq_event_t* ev = nullptr;
+                if (snd_seq_event_input(m_seq, &ev) < 0 || !ev)
+                    break;
+                client = ev->source.client;
+                port = ev->source.port;
+                if (ev->type == SND_SEQ_EVENT_SYSEX) {
+                    // A long SysEx arrives in pieces; keep them until F7.
+                    const auto* p = static_cast<const std::uint8_t*>(ev->data.ext.ptr);
+                    if (ev->data.ext.len > 0 && p[0] == 0xF0)
+                        m_sysex.clear();
+                    if (m_sysex.size() + ev->data.ext.len <= kMaxSysex)
+                        m_sysex.insert(m_sysex.end(), p, p + ev->data.ext.len);
+                    else
+                        m_sysex.clear();
+                    sysexPiece = true;
+                } else {
+                    snd_midi_event_reset_decode(m_decoder);
+                    len = snd_midi_event_decode(m_decoder, buf, sizeof buf, ev);
+                }
+            }
+            if (sysexPiece) {
+                if (!m_sysex.empty() && m_sysex.front() == 0xF0 && m_sysex.back() == 0xF7) {
+                    std::vector<std::uint8_t> whole;
+                    whole.swap(m_sysex);
+                    deliver(client, port, whole.data(), whole.size());
+                }
+            } else if (len > 0) {
+                deliver(client, port, buf, std::size_t(len));
+            }
+        }
+    }
+}
+
+} // namespace snr

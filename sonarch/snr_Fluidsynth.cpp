@@ -1,0 +1,177 @@
+#include "sonarch/snr_Fluidsynth.h"
+
+#include <fluidsynth.h>
+
+namespace snr {
+
+namespace {
+
+// The synth's own messages would go to stderr; the program writes no log.
+void quietLog(int, const char*, void*) {}
+
+void silenceFluidLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, quietLog, nullptr);
+    });
+}
+
+} // namespace
+
+TFluidSynthBackend::TFluidSynthBackend() : TFluidSynthBackend(TOptions{}) {}
+
+TFluidSynthBackend::TFluidSynthBackend(TOptions options) : m_options(std::move(options)) {}
+
+TFluidSynthBackend::~TFluidSynthBackend()
+{
+    std::lock_guard lock(m_mutex);
+    stopSynth();
+}
+
+std::vector<TPortInfo> TFluidSynthBackend::outputs()
+{
+    return {TPortInfo{kGeneralMidiPortName, TPortKind::Synth}};
+}
+
+bool TFluidSynthBackend::start()
+{
+    if (m_synth)
+        return true;
+    silenceFluidLog();
+    m_settings = new_fluid_settings();
+    if (!m_settings)
+        return false;
+    fluid_settings_setint(m_settings, "synth.midi-channels", 16);
+    // The General MIDI font is large: do not pin it in memory.
+    fluid_settings_setint(m_settings, "synth.lock-memory", 0);
+    fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", m_options.LoadOnDemand ? 1 : 0);
+    // Quick answers to notes: small audio buffers.
+    fluid_settings_setint(m_settings, "audio.period-size", 256);
+    fluid_settings_setint(m_settings, "audio.periods", 2);
+    m_synth = new_fluid_synth(m_settings);
+    if (!m_synth) {
+        delete_fluid_settings(m_settings);
+        m_settings = nullptr;
+        return false;
+    }
+    m_fontLoaded = fluid_synth_sfload(m_synth, m_options.SoundFont.c_str(), 1) != FLUID_FAILED;
+
+    if (m_options.AudioDriver != "silent") {
+        if (!m_options.AudioDriver.empty())
+            fluid_settings_setstr(m_settings, "audio.driver", m_options.AudioDriver.c_str());
+        m_driver = new_fluid_audio_driver(m_settings, m_synth);
+        if (m_driver) {
+            char* name = nullptr;
+            if (fluid_settings_dupstr(m_settings, "audio.driver", &name) == FLUID_OK && name) {
+                m_driverName = name;
+                fluid_free(name);
+            }
+        }
+    }
+    if (!m_driver) {
+        // No sound device: render in real time into nothing, so voices still
+        // run their course and end.
+        fluid_settings_setstr(m_settings, "audio.driver", "file");
+        fluid_settings_setstr(m_settings, "audio.file.name", "/dev/null");
+        fluid_settings_setstr(m_settings, "audio.file.type", "raw");
+        m_driver = new_fluid_audio_driver(m_settings, m_synth);
+        m_driverName = m_driver ? "silent" : "none";
+    }
+    return true;
+}
+
+void TFluidSynthBackend::stopSynth()
+{
+    if (m_driver)
+        delete_fluid_audio_driver(m_driver);
+    if (m_synth)
+        delete_fluid_synth(m_synth);
+    if (m_settings)
+        delete_fluid_settings(m_settings);
+    m_driver = nullptr;
+    m_synth = nullptr;
+    m_settings = nullptr;
+    m_fontLoaded = false;
+    m_driverName.clear();
+}
+
+bool TFluidSynthBackend::openOutput(int output)
+{
+    std::lock_guard lock(m_mutex);
+    if (output != 0 || !start())
+        return false;
+    m_open = true;
+    return true;
+}
+
+void TFluidSynthBackend::closeAll()
+{
+    std::lock_guard lock(m_mutex);
+    // The synth stays loaded (loading the sound font takes long); closing
+    // only silences it.
+    if (m_synth)
+        fluid_synth_all_sounds_off(m_synth, -1);
+    m_open = false;
+}
+
+void TFluidSynthBackend::send(int output, const std::uint8_t* data, std::size_t size)
+{
+    std::lock_guard lock(m_mutex);
+    if (output != 0 || !m_open || !m_synth || size == 0)
+        return;
+    const std::uint8_t s = data[0];
+    const int ch = s & 0x0F;
+    const int d1 = size > 1 ? data[1] & 0x7F : 0;
+    const int d2 = size > 2 ? data[2] & 0x7F : 0;
+    switch (s & 0xF0) {
+    case 0x80: fluid_synth_noteoff(m_synth, ch, d1); return;
+    case 0x90:
+        if (d2 == 0)
+            fluid_synth_noteoff(m_synth, ch, d1);
+        else
+            fluid_synth_noteon(m_synth, ch, d1, d2);
+        return;
+    case 0xA0: fluid_synth_key_pressure(m_synth, ch, d1, d2); return;
+    case 0xB0: fluid_synth_cc(m_synth, ch, d1, d2); return;
+    case 0xC0: fluid_synth_program_change(m_synth, ch, d1); return;
+    case 0xD0: fluid_synth_channel_pressure(m_synth, ch, d1); return;
+    case 0xE0: fluid_synth_pitch_bend(m_synth, ch, d1 | (d2 << 7)); return;
+    default: break;
+    }
+    if (s == 0xF0 && size >= 3 && data[size - 1] == 0xF7)
+        fluid_synth_sysex(m_synth, reinterpret_cast<const char*>(data + 1), int(size - 2), nullptr, nullptr,
+                          nullptr, 0);
+    else if (s == 0xFF)
+        fluid_synth_system_reset(m_synth);
+}
+
+bool TFluidSynthBackend::soundFontLoaded() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_fontLoaded;
+}
+
+std::string TFluidSynthBackend::audioDriverName() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_driverName;
+}
+
+int TFluidSynthBackend::activeVoices() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_synth ? fluid_synth_get_active_voice_count(m_synth) : 0;
+}
+
+int TFluidSynthBackend::program(int channel) const
+{
+    std::lock_guard lock(m_mutex);
+    int font = 0, bank = 0, prog = -1;
+    if (m_synth)
+        fluid_synth_get_program(m_synth, channel, &font, &bank, &prog);
+    return prog;
+}
+
+} // namespace snr
