@@ -314,3 +314,29 @@ TEST_F(EngineFixture, ClosedPortsSendNothing)
     EXPECT_EQ(engine->outputPorts()[1].Name, "Capture Out 2");
     EXPECT_EQ(engine->inputPorts().size(), 1u);
 }
+
+TEST_F(EngineFixture, ListLoadedWhilePlayingTakesOverFromTheSamePlace)
+{
+    engine->loadSong(twoTrackList());
+    engine->startPlayback();
+    at(500); // tick 100
+    capture->clear();
+    // The edited song: track 1 now holds other notes, so its key 61 that
+    // sounds since tick 96 ends at once; track 2 is unchanged.
+    auto edited = twoTrackList();
+    edited->Tracks[0].Events = {{50, 0x90, 90, 1, -1}, {150, 0x90, 91, 1, -1}, {151, 0x80, 91, 0, -1}};
+    engine->loadSong(std::move(edited));
+    EXPECT_TRUE(engine->playing());
+    EXPECT_EQ(engine->position(), 100);
+    at(820); // tick 164
+    const auto got = capture->messages();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].Bytes, bytes({0x80, 61, 0}));
+    EXPECT_EQ(got[0].TimeNs, 500 * kMs);
+    EXPECT_EQ(got[1].Bytes, bytes({0x95, 40, 80})); // tick 120, in both lists
+    EXPECT_EQ(got[2].Bytes, bytes({0x90, 91, 1}));
+    EXPECT_EQ(got[2].TimeNs, 750 * kMs);
+    EXPECT_EQ(got[3].Bytes, bytes({0x80, 91, 0}));
+    at(1400); // tick 260: the note of track 2 ends by its own note-off
+    EXPECT_EQ(capture->messages().back().Bytes, bytes({0x85, 40, 0}));
+}
