@@ -143,7 +143,7 @@ bool PainterCanvas::ensurePainter()
 {
     if (m_painter)
         return m_painter->isActive();
-    if (!m_device || m_device->width() <= 0 || m_device->height() <= 0)
+    if (!m_device || (m_image && m_image->isNull()))
         return false;
     m_own = std::make_unique<QPainter>();
     if (!m_own->begin(m_device)) {
