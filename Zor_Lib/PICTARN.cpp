@@ -1,5 +1,6 @@
 #include "Zor_Lib/PICTARN.h"
 
+#include "pictarn/pic_GeneralMidi.h"
 #include "pictarn/pictarn_strings.h"
 
 bool PictarnModule = false;
@@ -28,4 +29,9 @@ std::string LoadPictarnText(int id)
     return text;
 }
 
-std::vector<std::uint8_t> LoadPictarnData(const std::string& /*name*/) { return {}; }
+std::vector<std::uint8_t> LoadPictarnData(const std::string& name)
+{
+    if (name == "DEV_GENERAL_MIDI")
+        return PictarnGeneralMidiDevice();
+    return {};
+}

@@ -29,7 +29,7 @@ void InitPictarn();
 // A numbered text of the library, at most 255 bytes; "" when it has none.
 [[nodiscard]] std::string LoadPictarnText(int id);
 
-// A raw data resource by name; empty when the library holds none. The
-// General MIDI device template "DEV_GENERAL_MIDI" is not held yet, so its
-// readers skip it.
+// A raw data resource by name; empty when the library holds none. It holds
+// one: "DEV_GENERAL_MIDI", the built-in General MIDI device (a document
+// header of kind 8 and one output device record).
 [[nodiscard]] std::vector<std::uint8_t> LoadPictarnData(const std::string& name);

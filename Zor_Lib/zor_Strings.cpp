@@ -390,6 +390,9 @@ std::string InsertAtMarker(std::string_view templ, std::string_view insert)
 
 // ------------------------------------------------ number filters
 
+std::string KeepDigitsAndSignText(std::string_view text) { return keepDigitsAndSign(text); }
+std::string CleanRealNumberText(std::string_view text) { return cleanRealText(text); }
+
 std::string CleanRealTextLast(std::string_view text)
 {
     if (text.empty())

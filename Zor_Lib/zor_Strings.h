@@ -99,6 +99,14 @@ public:
 
 // ------------------------------------------------ number filters
 
+// Every character that is not a digit goes, except a "-" in the first
+// position; an empty result or a lone "-" gives "0".
+[[nodiscard]] std::string KeepDigitsAndSignText(std::string_view text);
+// The first "," or "." becomes the decimal separator and later ones go;
+// other non-digits go except a leading "-"; empty gives "0"; one leading "0"
+// in front of a digit is dropped.
+[[nodiscard]] std::string CleanRealNumberText(std::string_view text);
+
 // Real-number filter that keeps the last separator (the first met from the
 // end) and drops the earlier ones.
 [[nodiscard]] std::string CleanRealTextLast(std::string_view text);

@@ -151,7 +151,10 @@ TEST(Pictarn, GeneralMidiTextsInTheirForms)
     EXPECT_EQ(LoadPictarnText(10248), "Open Triangle=81");
     EXPECT_EQ(LoadPictarnText(10300), "Bank Select=0");
     EXPECT_EQ(LoadPictarnText(10400), "GM Reset=F0 7E 7F 09 01 F7");
-    EXPECT_TRUE(LoadPictarnData("DEV_GENERAL_MIDI").empty());
+    const auto gm = LoadPictarnData("DEV_GENERAL_MIDI");
+    ASSERT_GE(gm.size(), 3u);
+    EXPECT_EQ(gm[0] | gm[1] << 8, 400) << "opens with the document header's record tag";
+    EXPECT_TRUE(LoadPictarnData("NONE").empty());
 }
 
 TEST(Pictarn, SymbolNames)

@@ -1,0 +1,23 @@
+#pragma once
+// The interface side of the application globals: what the Qt-free globals
+// (u_global, zor_prt) ask of the desktop, installed once at start-up, and
+// the services that work on windows.
+
+class QCursor;
+class QWidget;
+
+// Installs the desktop services: help pages open as file URLs with the
+// desktop's handler (no shell), messages show in a message box, and the page
+// metrics ask the default printer (CUPS) for its figures.
+void InstallGlobalServices();
+
+// The program's mouse cursors by their index in the cursor table (1 "MOVE",
+// 2 "COPY", 3 "PLUSMINUSKLEIN", -20 "INSERT", 5 "COPYIN", 6 "CUT",
+// 7 "DELETE", 8 "STAMP", 9 "DELETEGOM", 10 "MELT", 11 "MULTISELECT",
+// 12 "SELECT", 13 "INSERTPEN", 14 "PLUSMINUS"); the arrow for any other.
+[[nodiscard]] QCursor ProgramCursor(int index);
+
+// Places a form at the mouse: left edge at the mouse x; top edge 20 when
+// the form would reach above the screen, screen height - h - 40 when it
+// would reach below, else mouse y - h / 2.
+void PlaceFormAtCursor(QWidget& form);

@@ -1,0 +1,461 @@
+#include "model/u_Counter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/zor_Strings.h"
+#include "Zor_Lib/zor_checked.h"
+
+// ---------------------------------------------------------------- entry pool
+
+namespace {
+
+// Equal-sized blocks carved from 64 KiB slabs; freed blocks go on a free
+// list and are reused. Slabs live until the program ends.
+class TCounterPool {
+public:
+    static TCounterPool& instance()
+    {
+        static TCounterPool* pool = new TCounterPool(); // outlives every static list
+        return *pool;
+    }
+    void* allocate()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_free) {
+            constexpr std::size_t slab = 64 * 1024;
+            auto* bytes = static_cast<unsigned char*>(::operator new(slab));
+            m_slabs.push_back(bytes);
+            for (std::size_t off = 0; off + BlockSize <= slab; off += BlockSize) {
+                auto* node = reinterpret_cast<Node*>(bytes + off);
+                node->next = m_free;
+                m_free = node;
+            }
+        }
+        Node* n = m_free;
+        m_free = n->next;
+        return n;
+    }
+    void release(void* p) noexcept
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto* n = static_cast<Node*>(p);
+        n->next = m_free;
+        m_free = n;
+    }
+
+    static constexpr std::size_t BlockSize = (sizeof(TMidiCounter) + 7) / 8 * 8;
+
+private:
+    struct Node {
+        Node* next;
+    };
+    std::mutex m_mutex;
+    Node* m_free = nullptr;
+    std::vector<unsigned char*> m_slabs;
+};
+
+} // namespace
+
+void* TMidiCounter::operator new(std::size_t size)
+{
+    if (size != sizeof(TMidiCounter))
+        return ::operator new(size);
+    return TCounterPool::instance().allocate();
+}
+
+void TMidiCounter::operator delete(void* p, std::size_t size) noexcept
+{
+    if (!p)
+        return;
+    if (size != sizeof(TMidiCounter)) {
+        ::operator delete(p);
+        return;
+    }
+    TCounterPool::instance().release(p);
+}
+
+// ---------------------------------------------------------------- TMidiCounter
+
+TMidiCounter::TMidiCounter(std::int32_t tick, std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
+                           std::uint16_t flags, const TAttributeList* attributes)
+    : TCounter(tick)
+{
+    Messages.Add(TMidiMsg(status, data1, data2, flags, attributes));
+}
+
+void TMidiCounter::WriteToWriter(TWriter& w) const
+{
+    w.WriteU16(rtag::MidiCounter);
+    w.WriteI32(Tick);
+    Messages.WriteToWriter(w);
+}
+
+std::unique_ptr<TMidiCounter> TMidiCounter::CreateFromReader(TReader& r)
+{
+    (void)r.ReadU16(); // record tag
+    auto c = std::make_unique<TMidiCounter>(r.ReadI32());
+    c->Messages = TMidiList::CreateFromReader(r);
+    return c;
+}
+
+void TMidiCounter::WriteToText(TTextLines& lines, const std::string& ind) const
+{
+    for (const TMidiMsg& m : Messages)
+        m.WriteToText(lines, ind, Tick);
+}
+
+// ---------------------------------------------------------------- TMetaStrCounter
+
+TMetaStrCounter::TMetaStrCounter(std::int32_t tick, std::int32_t length, const std::uint8_t* bytes,
+                                 std::uint8_t type)
+    : TCounter(tick), Type(type)
+{
+    SetData(bytes, length);
+}
+
+void TMetaStrCounter::SetData(const std::uint8_t* bytes, std::int32_t length)
+{
+    Data.clear();
+    if (length > 0 && bytes)
+        Data.assign(bytes, bytes + length);
+}
+
+std::string TMetaStrCounter::GetText() const { return AnsiToUtf8(std::string(Data.begin(), Data.end())); }
+
+void TMetaStrCounter::setBytesCut(std::string bytes)
+{
+    if (bytes.size() > 255)
+        bytes.resize(253);
+    Data.assign(bytes.begin(), bytes.end());
+}
+
+void TMetaStrCounter::SetText(const std::string& text) { setBytesCut(Utf8ToAnsi(text)); }
+
+std::string TMetaStrCounter::GetPlainText() const
+{
+    std::string t = GetText();
+    std::size_t p = t.find('@');
+    return p == std::string::npos ? t : t.substr(0, p);
+}
+
+void TMetaStrCounter::WriteToWriter(TWriter& w) const
+{
+    w.WriteU16(rtag::MetaStrCounter);
+    w.WriteI32(Tick);
+    w.WriteU8(Type);
+    w.WriteI32(Length());
+    if (!Data.empty())
+        w.Write(Data.data(), Data.size());
+}
+
+std::unique_ptr<TMetaStrCounter> TMetaStrCounter::CreateFromReader(TReader& r)
+{
+    (void)r.ReadU16();
+    auto m = std::make_unique<TMetaStrCounter>(r.ReadI32());
+    m->Type = r.ReadU8();
+    std::int32_t len = r.ReadI32();
+    if (len < 0)
+        throw EReadError("Negative meta event length");
+    r.Require(static_cast<std::uint64_t>(len));
+    m->Data.resize(static_cast<std::size_t>(len));
+    if (len > 0)
+        r.Read(m->Data.data(), m->Data.size());
+    return m;
+}
+
+void TMetaStrCounter::WriteToText(TTextLines& lines, const std::string& ind) const
+{
+    lines.push_back(ind + "<MetaMsg>");
+    lines.push_back(ind + " Tck=" + std::to_string(Tick));
+    if (Type != 0)
+        lines.push_back(ind + " type=" + std::to_string(Type));
+    if (!Data.empty()) {
+        std::string value;
+        if (Type == 127) {
+            for (std::uint8_t b : Data)
+            {
+                value += '#';
+                value += std::to_string(b);
+            }
+        } else
+            value = GetText();
+        lines.push_back(ind + " data=" + QuoteText(value));
+    }
+    lines.push_back(ind + "</MetaMsg>");
+}
+
+void TMetaStrCounter::ReadFromText(const TTextLines& lines, int& index, const std::string& endMarker)
+{
+    TMetaStrCounter fresh(Tick);
+    for (int i = index + 1; i < static_cast<int>(lines.size()); ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        if (line.find(endMarker) != std::string::npos) {
+            Tick = fresh.Tick;
+            Type = fresh.Type;
+            Data = std::move(fresh.Data);
+            index = i;
+            return;
+        }
+        if (line.find(" Tck=") != std::string::npos)
+            fresh.Tick = TextToInt(KeepDigitsAndSignText(TextAfter(line, " Tck=")));
+        else if (line.find(" type=") != std::string::npos)
+            fresh.Type = static_cast<std::uint8_t>(ReadIntInRangeAfterKey(line, " type=", 0, 255, 0));
+        else if (line.find(" data=") != std::string::npos) {
+            std::string value = StripFirstAndLastChar(TextAfter(line, " data="));
+            if (fresh.Type == 127) {
+                std::string bytes;
+                std::size_t p = value.find('#');
+                while (p != std::string::npos) {
+                    std::size_t next = value.find('#', p + 1);
+                    std::string code = value.substr(p + 1, next == std::string::npos ? std::string::npos : next - p - 1);
+                    bytes += static_cast<char>(static_cast<std::uint8_t>(TextToInt(KeepDigitsAndSignText(code))));
+                    p = next;
+                }
+                fresh.setBytesCut(std::move(bytes));
+            } else
+                fresh.SetText(value);
+        }
+    }
+    throw EReadError("Meta event block without " + endMarker);
+}
+
+// ---------------------------------------------------------------- TSysexMsg
+
+TSysexMsg::TSysexMsg() : Data(1, 0xF0), Length(1) {}
+
+TSysexMsg::TSysexMsg(const std::uint8_t* bytes, std::uint16_t size) : Data(bytes, bytes + size)
+{
+    Length = CalcLength();
+}
+
+std::unique_ptr<TSysexMsg> TSysexMsg::CreateFromBody(const std::uint8_t* bytes, std::size_t n)
+{
+    if (n + 1 > 0xFFFF)
+        throw zor::ZorError("SysEx message too long");
+    auto m = std::make_unique<TSysexMsg>();
+    m->Data.resize(n + 1);
+    if (n > 0)
+        std::memcpy(m->Data.data() + 1, bytes, n);
+    m->Length = static_cast<std::uint16_t>(n + 1);
+    return m;
+}
+
+std::uint16_t TSysexMsg::CalcLength() const
+{
+    auto it = std::find(Data.begin(), Data.end(), std::uint8_t{247});
+    if (it == Data.end())
+        return Size();
+    return static_cast<std::uint16_t>(it - Data.begin() + 1);
+}
+
+bool TSysexMsg::SameMsg(const TSysexMsg& other) const
+{
+    int m = std::min<int>(std::min<int>(Length, Size()), std::min<int>(other.Length, other.Size()));
+    for (int i = 0; i <= m - 2; ++i)
+        if (Data[static_cast<std::size_t>(i)] != other.Data[static_cast<std::size_t>(i)])
+            return false;
+    return true;
+}
+
+namespace {
+
+const char HexDigits[] = "0123456789ABCDEF";
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Up to two hex digits from pos, blanks passed over; false at a character
+// that is neither (pos is left on it).
+bool readHexPair(const std::string& t, std::size_t& pos, std::uint8_t& value)
+{
+    int v = 0;
+    int digits = 0;
+    while (pos < t.size() && digits < 2) {
+        char c = t[pos];
+        if (c == ' ') {
+            ++pos;
+            continue;
+        }
+        int h = hexValue(c);
+        if (h < 0) {
+            value = static_cast<std::uint8_t>(v);
+            return false;
+        }
+        v = v * 16 + h;
+        ++digits;
+        ++pos;
+    }
+    value = static_cast<std::uint8_t>(v);
+    return true;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> SysexHexTextToBytes(const std::string& text)
+{
+    std::vector<std::uint8_t> out;
+    std::size_t pos = 0;
+    std::uint8_t b = 0;
+    bool ok = readHexPair(text, pos, b);
+    if (b != 240)
+        out.push_back(240);
+    out.push_back(b);
+    while (ok && b != 247) {
+        while (pos < text.size() && text[pos] == ' ')
+            ++pos;
+        if (pos >= text.size())
+            break;
+        ok = readHexPair(text, pos, b);
+        if (!ok)
+            break; // a character that is no hex digit ends the message
+        out.push_back(b);
+    }
+    if (out.back() != 247)
+        out.push_back(247);
+    return out;
+}
+
+std::string TSysexMsg::ToText() const
+{
+    std::string t = "F0 ";
+    for (std::size_t i = 1; i < Data.size() && Data[i] != 247; ++i) {
+        t += HexDigits[Data[i] >> 4];
+        t += HexDigits[Data[i] & 15];
+        t += ' ';
+    }
+    return t + "F7";
+}
+
+void TSysexMsg::SetFromText(const std::string& hex)
+{
+    std::vector<std::uint8_t> bytes = SysexHexTextToBytes(hex);
+    if (bytes.size() > 0xFFFF)
+        throw zor::ZorError("SysEx message too long");
+    Data = std::move(bytes);
+    Length = CalcLength();
+}
+
+void TSysexMsg::SetFromHexGroups(const std::string& value)
+{
+    const std::int64_t n = zor::checkedRound((static_cast<double>(value.size()) + 1.0) / 3.0);
+    if (n <= 0)
+        return;
+    if (n > 0xFFFF)
+        throw zor::ZorError("SysEx message too long");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n), 0);
+    for (std::int64_t i = 0; i < n; ++i) {
+        // Byte 0 from characters 1-3, byte i from the three at 3i (from 1).
+        std::size_t from = i == 0 ? 0 : static_cast<std::size_t>(3 * i - 1);
+        std::string group = from < value.size() ? value.substr(from, 3) : std::string();
+        std::size_t pos = 0;
+        std::uint8_t b = 0;
+        (void)readHexPair(group, pos, b);
+        bytes[static_cast<std::size_t>(i)] = b;
+    }
+    Data = std::move(bytes);
+    Length = CalcLength();
+}
+
+int TSysexMsg::ToSendBuffer(std::uint8_t* buffer, int capacity) const
+{
+    if (capacity < 2 || Data.empty())
+        return 0;
+    buffer[0] = 240;
+    buffer[1] = static_cast<std::uint8_t>(Length - 1);
+    const int avail = static_cast<int>(Data.size()) - 1; // bytes after the first
+    if (Length < capacity) {
+        int n = std::min(Length - 1, avail);
+        std::memcpy(buffer + 2, Data.data() + 1, static_cast<std::size_t>(std::max(n, 0)));
+        return Length + 1;
+    }
+    int n = std::min(capacity - 2, avail);
+    std::memcpy(buffer + 2, Data.data() + 1, static_cast<std::size_t>(std::max(n, 0)));
+    return capacity;
+}
+
+void TSysexMsg::WriteToWriter(TWriter& w) const
+{
+    const std::uint16_t n = std::min<std::uint16_t>(Length, Size());
+    w.WriteU16(n);
+    w.Write(Data.data(), n);
+}
+
+std::unique_ptr<TSysexMsg> TSysexMsg::CreateFromReader(TReader& r)
+{
+    std::uint16_t n = r.ReadU16();
+    r.Require(n);
+    auto m = std::make_unique<TSysexMsg>();
+    m->Data.resize(n);
+    if (n > 0)
+        r.Read(m->Data.data(), n);
+    m->Length = n;
+    return m;
+}
+
+// ---------------------------------------------------------------- TSysexCounter
+
+TSysexCounter::TSysexCounter(std::int32_t tick, std::unique_ptr<TSysexMsg> message)
+    : TCounter(tick), Message(message ? std::move(message) : std::make_unique<TSysexMsg>())
+{
+}
+
+TSysexCounter::TSysexCounter(const TSysexCounter& other)
+    : TCounter(other.Tick), Message(std::make_unique<TSysexMsg>(*other.Message))
+{
+}
+
+void TSysexCounter::WriteToWriter(TWriter& w) const
+{
+    w.WriteU16(rtag::SysexCounter);
+    w.WriteI32(Tick);
+    Message->WriteToWriter(w);
+}
+
+std::unique_ptr<TSysexCounter> TSysexCounter::CreateFromReader(TReader& r)
+{
+    (void)r.ReadU16();
+    std::int32_t tick = r.ReadI32();
+    return std::make_unique<TSysexCounter>(tick, TSysexMsg::CreateFromReader(r));
+}
+
+void TSysexCounter::WriteToText(TTextLines& lines, const std::string& ind) const
+{
+    lines.push_back(ind + "<SysexMsg>");
+    lines.push_back(ind + " Tck=" + std::to_string(Tick));
+    if (Message->Length != 0)
+        lines.push_back(ind + " data=" + QuoteText(Message->ToText()));
+    lines.push_back(ind + "</SysexMsg>");
+}
+
+void TSysexCounter::ReadFromText(const TTextLines& lines, int& index, const std::string& endMarker)
+{
+    std::int32_t tick = Tick;
+    TSysexMsg msg(*Message);
+    for (int i = index + 1; i < static_cast<int>(lines.size()); ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        if (line.find(endMarker) != std::string::npos) {
+            Tick = tick;
+            *Message = std::move(msg);
+            index = i;
+            return;
+        }
+        if (line.find(" Tck=") != std::string::npos)
+            tick = TextToInt(KeepDigitsAndSignText(TextAfter(line, " Tck=")));
+        else if (line.find(" data=") != std::string::npos)
+            msg.SetFromHexGroups(StripFirstAndLastChar(TextAfter(line, " data=")));
+    }
+    throw EReadError("SysEx event block without " + endMarker);
+}

@@ -1,0 +1,1 @@
+#include "model/u_MidiCounterColl.h"

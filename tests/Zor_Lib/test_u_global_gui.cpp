@@ -1,0 +1,110 @@
+// The interface side of the globals: file dialogs driven by a queued step,
+// the folder browser, the program's cursors and the installed services.
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCursor>
+#include <QFileDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "Zor_Lib/Zor_FileDialogs.h"
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_global_gui.h"
+#include "Zor_Lib/zor_prt.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// Runs f on the file dialog once it is open.
+void whenDialogOpens(std::function<void(QFileDialog&)> f)
+{
+    QTimer::singleShot(0, [f] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<QFileDialog*>(w); dlg && dlg->isVisible()) {
+                f(*dlg);
+                return;
+            }
+    });
+}
+
+} // namespace
+
+TEST(FileDialogs, FilterTexts)
+{
+    EXPECT_EQ(FileDialogFilters("Song|*.tsn|Midi|*.mid;*.kar"), "Song (*.tsn);;Midi (*.mid *.kar)");
+}
+
+TEST(FileDialogs, OpenChoosesAnExistingFile)
+{
+    TempFolder tmp;
+    writeText(tmp.file("a.tsn"), "x");
+    std::string name;
+    int index = 0;
+    whenDialogOpens([&](QFileDialog& d) {
+        d.selectFile(QString::fromStdString(tmp.file("a.tsn")));
+        static_cast<QDialog&>(d).accept();
+    });
+    EXPECT_TRUE(ExecFileDialog(nullptr, "Open", "Song|*.tsn", "tsn", tmp.dir(), name, index, true, false, false, true));
+    EXPECT_EQ(name, tmp.file("a.tsn"));
+
+    whenDialogOpens([](QFileDialog& d) { d.reject(); });
+    std::string kept = "unchanged";
+    EXPECT_FALSE(ExecFileDialog(nullptr, "Open", "", "", tmp.dir(), kept, index, true, false, false, true));
+    EXPECT_EQ(kept, "unchanged");
+}
+
+TEST(FileDialogs, SaveGivesTheFilterIndexAndDefaultExtension)
+{
+    TempFolder tmp;
+    std::string name = tmp.file("new");
+    int index = 2;
+    whenDialogOpens([](QFileDialog& d) {
+        EXPECT_EQ(d.selectedNameFilter(), "Midi (*.mid)");
+        static_cast<QDialog&>(d).accept();
+    });
+    EXPECT_TRUE(ExecFileDialog(nullptr, "Save", "Song|*.tsn|Midi|*.mid", "mid", "", name, index, false, true, false,
+                               false));
+    EXPECT_EQ(name, tmp.file("new.mid"));
+    EXPECT_EQ(index, 2);
+}
+
+TEST(FileDialogs, BrowseForFolder)
+{
+    TempFolder tmp;
+    std::filesystem::create_directory(tmp.path() / "sub");
+    whenDialogOpens([&](QFileDialog& d) {
+        d.selectFile(QString::fromStdString(tmp.file("sub")));
+        static_cast<QDialog&>(d).accept();
+    });
+    EXPECT_EQ(BrowseForFolder(nullptr, "Folder", tmp.dir()), tmp.file("sub"));
+    whenDialogOpens([](QFileDialog& d) { d.reject(); });
+    EXPECT_EQ(BrowseForFolder(nullptr, "Folder", tmp.dir()), "");
+}
+
+TEST(GlobalsGui, CursorsFromThePictureLibrary)
+{
+    const QCursor move = ProgramCursor(1);
+    EXPECT_EQ(move.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(move.hotSpot(), QPoint(15, 15));
+    EXPECT_EQ(move.pixmap().size(), QSize(32, 32));
+    EXPECT_FALSE(move.pixmap().mask().isNull());
+    EXPECT_EQ(ProgramCursor(-20).shape(), Qt::BitmapCursor) << "INSERT";
+    EXPECT_EQ(ProgramCursor(4).shape(), Qt::ArrowCursor) << "no cursor at index 4";
+}
+
+TEST(GlobalsGui, PageMetricsWithTheInstalledPrinterQuery)
+{
+    InstallGlobalServices();
+    TConfigFile store("unused.cfd", 998);
+    store.AddInteger(998, 0);
+    TPageSetup p;
+    LoadPageSetup(store, p);
+    // With or without a printer on this machine: a page and a positive resolution.
+    EXPECT_GT(p.PageWidth, 0);
+    EXPECT_GT(p.PrinterDpi, 0);
+    EXPECT_EQ(p.PrintableWidth, p.PageWidth - p.PrinterOffsetX);
+    SetPrinterQuery({});
+}

@@ -1,0 +1,331 @@
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "model/u_MidiCounterColl.h"
+#include "model_test_util.h"
+
+namespace {
+
+TMidiCounterColl listAt(std::initializer_list<int> ticks)
+{
+    TMidiCounterColl l;
+    for (int t : ticks)
+        l.AddMsg(t, 176, 7, 100);
+    return l;
+}
+
+std::string dump(const TMidiCounterColl& l)
+{
+    std::string s;
+    for (const auto& e : l) {
+        s += std::to_string(e->Tick) + ":";
+        for (const TMidiMsg& m : e->Messages)
+            s += std::to_string(m.Status) + "/" + std::to_string(m.Data1) + "/" + std::to_string(m.Data2) + " ";
+        s += "|";
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(EventList, TickSearch)
+{
+    TMidiCounterColl empty;
+    EXPECT_EQ(empty.FindTick(0).Result, -1);
+    EXPECT_EQ(empty.FirstTick(), TickSentinel);
+    EXPECT_EQ(empty.LastTick(), 0);
+
+    TMidiCounterColl l = listAt({0, 96, 192, 288, 384, 480});
+    struct Case {
+        int tick, result, index;
+    } cases[] = {{200, 2, 3}, {480, 1, 5}, {500, -1, 0}, {0, 1, 0}, {-5, 2, 0}, {97, 2, 2}};
+    for (const Case& c : cases) {
+        TTickFind f = l.FindTick(c.tick);
+        EXPECT_EQ(f.Result, c.result) << c.tick;
+        EXPECT_EQ(f.Index, c.index) << c.tick;
+    }
+    TMidiCounterColl small = listAt({0, 10});
+    EXPECT_EQ(small.FindTick(11).Index, 2147483647);
+    EXPECT_EQ(l.FirstTick(), 0);
+    EXPECT_EQ(l.LastTick(), 480);
+    EXPECT_NE(l.GetTickMsgList(96), nullptr);
+    EXPECT_EQ(l.GetTickMsgList(95), nullptr);
+}
+
+TEST(EventList, AddMsgKeepsOrderAndDropsEqualMessages)
+{
+    TMidiCounterColl l = listAt({0, 480});
+    l.AddMsg(240, 144, 60, 100);
+    l.AddMsg(240, 144, 64, 100);
+    EXPECT_EQ(dump(l), "0:176/7/100 |240:144/64/100 144/60/100 |480:176/7/100 |");
+    TAttributeList a;
+    a.SetVoice(0, 3, false);
+    EXPECT_EQ(l.AddMsg(240, 144, 60, 100, 55, &a), nullptr);
+    EXPECT_EQ(l[1]->Messages[1]->Flags, 0);
+    EXPECT_EQ(l[1]->Messages[1]->Attributes, nullptr);
+    TMidiMsg* m = l.AddMsg(1000, 144, 1, 1, 0, &a);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(m->Attributes.get(), nullptr);
+    EXPECT_NE(m->Attributes->First(), a.First()); // copied, the caller keeps its own
+}
+
+TEST(EventList, MessageSearches)
+{
+    TMidiCounterColl l;
+    l.AddMsg(0, 144, 60, 100);
+    l.AddMsg(96, 128, 60, 0);
+    l.AddMsg(96, 145, 62, 90);
+    l.AddMsg(192, 144, 62, 0);
+    EXPECT_EQ(l.FindNextMsg(128, 60, -1, 1).Tick, 96);
+    EXPECT_EQ(l.FindNextMsg(128, 60, -1, 97).Result, -1);
+    EXPECT_EQ(l.FindNextMsg(128, 60, -1, 97).Tick, TickSentinel);
+    EXPECT_EQ(l.FindPrevMsg(144, 60, -1, 95).Tick, 0);
+    EXPECT_EQ(l.FindPrevMsg(-1, 62, -1, 96).Msg->Status, 145);
+    EXPECT_EQ(l.FindNextMsgOfKind(128, 62, 0).Tick, 192); // velocity 0
+    EXPECT_EQ(l.FindNextMsgOfKind(144, -1, 1).Msg->Data1, 62);
+    EXPECT_EQ(l.FindPrevMsgOfStatus(0, 62, 500).Tick, 192);
+    EXPECT_EQ(l.FindMsgPosition(96, TMidiMsg(145, 62, 90)).Index, 0);
+    EXPECT_EQ(FindMsgAtTick(l, 96, 128, -1, -1).Index, 1);
+    EXPECT_EQ(FindMsgAtTick(l, 95, 128, -1, -1).Result, -1);
+    int index = 0;
+    std::int32_t tick = 0;
+    EXPECT_EQ(l.NextNonEmptyTick(1, index, tick), 1);
+    EXPECT_EQ(tick, 96);
+    l[1]->Messages.ClearAndFree();
+    EXPECT_EQ(l.NextNonEmptyTick(1, index, tick), 1);
+    EXPECT_EQ(tick, 192);
+    EXPECT_EQ(l.NextNonEmptyTick(193, index, tick), -1);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(tick, TickSentinel);
+}
+
+TEST(EventList, DeletionAndMerging)
+{
+    TMidiCounterColl l;
+    l.AddMsg(0, 144, 60, 100);
+    l.AddMsg(0, 240, 0, 0);
+    l.AddMsg(0, 176, 7, 1);
+    l.DeleteMsgsAtTick(0, -1, -1, -1);
+    EXPECT_EQ(dump(l), "0:240/0/0 |"); // SysEx markers stay
+    l.AddMsg(10, 144, 1, 1);
+    l.DeleteMsgsAtTick(10, 144, -1, -1);
+    EXPECT_EQ(l.Count(), 1);
+
+    TMidiCounterColl m;
+    for (int t : {1, 3, 4, 6})
+        m.AddMsg(t, 144, static_cast<std::uint8_t>(t), 1);
+    m.ScaleTicks(0.5);
+    // 3 -> 2 (1.5 to even), 4 -> 2, merged in arrival order; 1 -> 0, 6 -> 3.
+    EXPECT_EQ(dump(m), "0:144/1/1 |2:144/3/1 144/4/1 |3:144/6/1 |");
+    TMidiCounterColl n;
+    n.AddMsg(1, 144, 1, 1);
+    n.AddMsg(2, 144, 2, 1);
+    n.ScaleTicks(0.5);
+    EXPECT_EQ(dump(n), "0:144/1/1 |1:144/2/1 |");
+
+    TMidiCounterColl e = listAt({0, 5, 9});
+    e[1]->Messages.ClearAndFree();
+    e.DeleteEmptyTicks();
+    EXPECT_EQ(dump(e), "0:176/7/100 |9:176/7/100 |");
+
+    auto entry = std::make_unique<TMidiCounter>(9, 176, 7, 100);
+    entry->Messages.Add(TMidiMsg(176, 10, 64));
+    e.AddCounter(std::move(entry));
+    EXPECT_EQ(dump(e), "0:176/7/100 |9:176/7/100 176/10/64 |");
+    e.AddCounter(std::make_unique<TMidiCounter>(4, 192, 1, 0));
+    EXPECT_EQ(e[1]->Tick, 4);
+}
+
+TEST(EventList, RangesAndShifts)
+{
+    TMidiCounterColl l;
+    l.AddMsg(0, 144, 60, 100);
+    l.AddMsg(96, 128, 60, 0);
+    l.AddMsg(48, 176, 7, 90);
+    l.AddMsg(100, 144, 62, 80);
+    l.AddMsg(300, 128, 62, 5);
+
+    std::array<bool, 256> filter{};
+    filter[176] = true;
+    TMidiCounterColl ctrls;
+    CopyMsgsInRange(l, 40, 200, filter, ctrls);
+    EXPECT_EQ(dump(ctrls), "8:176/7/90 |");
+
+    TMidiCounterColl notes;
+    l.CopyNotesInRange(50, 200, notes);
+    // The first note is cut at the range start, the second at the end - 1.
+    EXPECT_EQ(dump(notes), "0:144/60/100 |46:128/60/0 |50:144/62/80 |149:128/62/5 |");
+    std::array<bool, 256> keys{};
+    keys[62] = true;
+    TMidiCounterColl one;
+    l.CopyKeyNotesInRange(0, 1000, keys, one);
+    EXPECT_EQ(dump(one), "100:144/62/80 |300:128/62/5 |");
+
+    TMidiCounterColl s = listAt({0, 10, 20});
+    s.ShiftTicksFrom(10, 5);
+    EXPECT_EQ(dump(s), "0:176/7/100 |15:176/7/100 |25:176/7/100 |");
+    s.ShiftTicksBack(0, 20);
+    EXPECT_EQ(s[1]->Tick, 0);
+    EXPECT_EQ(s[2]->Tick, 5);
+    TMidiCounterColl big = listAt({2147483000});
+    EXPECT_THROW(big.ShiftTicksFrom(0, 1000), zor::ZorError);
+
+    TMidiCounterColl r;
+    TMidiCounterColl pattern = listAt({0, 4});
+    r.InsertRepeated(100, 4, pattern, 3);
+    EXPECT_EQ(r.Count(), 4); // 100, 104, 108, 112 with the overlaps merged
+    EXPECT_EQ(r.Last()->Tick, 112);
+    EXPECT_EQ(r[1]->Messages.Count(), 1);
+    EXPECT_THROW(r.InsertRepeated(0, 1000000000, pattern, 5), zor::ZorError);
+}
+
+TEST(EventList, StatisticsAndChannels)
+{
+    TMidiCounterColl l;
+    l.AddMsg(0, 144, 36, 95);
+    l.AddMsg(10, 137, 36, 20);
+    l.AddMsg(20, 176, 7, 10);
+    EXPECT_EQ(l.CountNoteChannels(), 2);
+    EXPECT_EQ(l.CountChannels(), 2);
+    EXPECT_TRUE(l.IsDrumTrack());
+    l.AddMsg(30, 144, 40, 0); // a note-off of velocity 0
+    EXPECT_FALSE(l.IsDrumTrack());
+    l.ClearNoteChannels();
+    EXPECT_EQ(dump(l), "0:144/36/95 |10:128/36/20 |20:128/7/10 |30:128/40/0 |");
+    std::uint8_t lo = 0, hi = 0;
+    TickToSongPosition(96 * 200, 96, lo, hi);
+    EXPECT_EQ(lo + hi * 128, 800);
+}
+
+TEST(EventList, PatchQueries)
+{
+    TMidiCounterColl l;
+    l.AddMsg(0, 176, 0, 1);
+    l.AddMsg(0, 176, 32, 2);
+    l.AddMsg(1, 192, 5, 0);
+    l.AddMsg(10, 176, 0, 3);
+    l.AddMsg(11, 192, 6, 0);
+    l.AddMsg(20, 176, 121, 0);
+    TPatchMsgs p = FindPatchMsgsBefore(l, 15);
+    EXPECT_EQ(p.Program.Msg->Data1, 6);
+    EXPECT_EQ(p.Bank0.Msg->Data2, 3);
+    EXPECT_EQ(p.Bank32.Result, -1); // kept before the first program change only
+    TPatchPresence h = HasPatchMessagesBefore(l, 15, 7);
+    EXPECT_TRUE(h.Program);
+    EXPECT_FALSE(h.Controller);
+    EXPECT_FALSE(h.Controller121);
+    EXPECT_TRUE(HasPatchMessagesBefore(l, 21, 0).Controller121);
+}
+
+TEST(EventList, TempoMap)
+{
+    TGlobalCtrlColl g;
+    EXPECT_EQ(g.GetTempoAt(100), -1);
+    EXPECT_FALSE(g.SetTempoAt(100, 90));
+    EXPECT_EQ(g.GetTempoAt(100), 90);
+    EXPECT_EQ(g.TimeAtTick(120, 96, 96), 500);
+    g.AddTempo(96, 60);
+    g.AddTempo(96, 200); // a tick keeps its first tempo
+    EXPECT_EQ(g.GetTempoAt(95), 90);
+    EXPECT_EQ(g.GetTempoAt(96), 60);
+    // 96 ticks at 120 (500 ms) then 96 ticks at 60 (1000 ms).
+    EXPECT_EQ(g.TimeAtTick(120, 192, 96), 1500);
+    EXPECT_EQ(g.TimeAtTick(120, 96, 96), 500);
+    std::int32_t t = 0;
+    int tempo = 0;
+    EXPECT_EQ(g.NextTempo(0, t, tempo), 1);
+    EXPECT_EQ(tempo, 60);
+    EXPECT_EQ(g.NextTempo(97, t, tempo), -1);
+    EXPECT_EQ(tempo, 0);
+    EXPECT_TRUE(g.SetTempoAt(500, 100));
+    EXPECT_EQ(g.GetTempoAt(96), 100);
+    g.DeleteTempoAt(96);
+    EXPECT_EQ(g.Count(), 0);
+    // A long song is exact: 1,000,000 quarters at 7 bpm in one stretch;
+    // with tempo messages every stretch is rounded on its own.
+    EXPECT_EQ(g.TimeAtTick(7, 96000000, 96), 8571428571LL);
+    TGlobalCtrlColl many;
+    for (int i = 1; i < 1000; ++i)
+        many.AddTempo(i * 96000, 7);
+    EXPECT_EQ(many.TimeAtTick(7, 96000000, 96), 1000 * 8571429LL);
+    EXPECT_THROW((void)g.TimeAtTick(0, 10, 96), zor::ZorError);
+}
+
+TEST(EventList, RecordedBuffers)
+{
+    const std::uint8_t block[] = {
+        144, 60, 100, 0, 10, 0, 0, 0, //
+        0x40, 1, 2, 0, 20, 0, 0, 0,  // status below 128
+        176, 7, 90, 0, 5, 0, 0, 0,    //
+    };
+    TMidiCounterColl all;
+    all.AddFromRecording(block, sizeof block, 3, nullptr);
+    EXPECT_EQ(dump(all), "5:176/7/90 |10:144/60/100 |20:64/1/2 |");
+    std::bitset<128> filter;
+    filter.set(144 - 128);
+    filter.set(0x40); // a bit for status 192: never consulted for status 64
+    TMidiCounterColl kept;
+    kept.AddFromRecording(block, sizeof block, 3, &filter);
+    EXPECT_EQ(dump(kept), "10:144/60/100 |");
+    TMidiCounterColl step;
+    step.AddFromStepBuffer(block, sizeof block, 3);
+    EXPECT_EQ(dump(step), "0:144/60/100 |1:64/1/2 |2:176/7/90 |");
+    TMidiCounterColl bad;
+    EXPECT_THROW(bad.AddFromRecording(block, sizeof block, 4, nullptr), zor::ZorError);
+    EXPECT_THROW(bad.AddFromRecording(block, sizeof block, 70000, nullptr), zor::ZorError);
+}
+
+TEST(EventList, BinaryAndTextRoundTrips)
+{
+    TMidiCounterColl l;
+    l.AddMsg(0, 144, 60, 100);
+    l.AddMsg(96, 128, 60, 0);
+    TAttributeList a;
+    a.SetVoice(2, 4, false);
+    a.SetBow(0, -1, 96, 62, 1, true, 0);
+    l.AddMsg(96, 144, 62, 80, 0, &a);
+    l.AddMsg(192, 128, 62, 0);
+    auto bytes = writeBytes([&](TWriter& w) { l.WriteToWriter(w); });
+    TestReader r(bytes);
+    TMidiCounterColl back;
+    back.ReadFromReader(r.reader);
+    EXPECT_TRUE(r.reader.AtEnd());
+    TTextLines t1, t2;
+    l.WriteToText(t1, " ");
+    back.WriteToText(t2, " ");
+    EXPECT_EQ(t1, t2);
+    EXPECT_EQ(t1[0], "  <Msg=0,144,60,100,0/>");
+
+    // Lines in any order rebuild the same list.
+    TTextLines shuffled = {"<NoteList>"};
+    shuffled.insert(shuffled.end(), t1.rbegin() + 0, t1.rbegin() + 1);
+    shuffled.insert(shuffled.end(), t1.begin(), t1.end() - 1);
+    shuffled.push_back("</NoteList>");
+    TMidiCounterColl fromText;
+    int i = 0;
+    fromText.ReadFromText(shuffled, i, "</NoteList>");
+    EXPECT_EQ(i, static_cast<int>(shuffled.size()) - 1);
+    TTextLines t3;
+    fromText.WriteToText(t3, " ");
+    EXPECT_EQ(t3, t1);
+
+    // Damaged input leaves the list as it was.
+    bytes.resize(bytes.size() - 3);
+    TestReader cut(bytes);
+    EXPECT_THROW(back.ReadFromReader(cut.reader), zor::ZorError);
+    TTextLines t4;
+    back.WriteToText(t4, " ");
+    EXPECT_EQ(t4, t1);
+    TTextLines open = {"<NoteList>", "  <Msg=5,144,1,1,0/>"};
+    i = 0;
+    EXPECT_THROW(back.ReadFromText(open, i, "</NoteList>"), zor::ZorError);
+    EXPECT_EQ(back.Count(), 3);
+    std::vector<std::uint8_t> absurd = {0xFF, 0xFF, 0xFF, 0xFF, 8, 0};
+    TestReader big(absurd);
+    EXPECT_THROW(back.ReadFromReader(big.reader), zor::ZorError);
+
+    TMidiCounterColl copy(l);
+    EXPECT_EQ(copy.Count(), 3);
+    EXPECT_NE(copy[1]->Messages[0]->Attributes.get(), l[1]->Messages[0]->Attributes.get());
+}
