@@ -1,5 +1,6 @@
 #include "model/u_InstrDef.h"
 
+#include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "model/u_InstrLib.h"
@@ -71,4 +72,122 @@ std::unique_ptr<TMetronome> TMetronome::CreateDefault() { return std::make_uniqu
 TThruInstr::TThruInstr(const TInstrDef& def, std::uint8_t volume, std::uint8_t channel)
     : Instr(def.CreateCopy()), Channel(channel), Volume(volume), Active(false)
 {
+}
+
+// ---------------------------------------------------------------- settings
+
+namespace {
+
+std::uint8_t byteSetting(TConfigFile& c, int id, int def)
+{
+    return static_cast<std::uint8_t>(c.GetInteger(id, def) & 0xFF);
+}
+
+} // namespace
+
+std::unique_ptr<TMetronome> TMetronome::CreateFromConfig(TConfigFile& config, const TInstrLib* lib)
+{
+    auto m = std::make_unique<TMetronome>();
+    m->Instr->DeviceName = config.GetString(7030, DefaultOutDeviceName);
+    m->Instr->FamilyName = config.GetString(7031, "GM Drumset");
+    m->Instr->InstrName = config.GetString(7032, "Side Stick");
+    if (lib) {
+        // The click is always a drum sound.
+        TResolvedInstr r;
+        if (lib->ResolveInstrDef(*m->Instr, r) != resolve::DrumFamily || !r.Entry)
+            *m->Instr = TInstrDef(DefaultOutDeviceName, "GM Drumset", "Side Stick");
+    }
+    m->Channel = byteSetting(config, 7033, 9);
+    m->FirstBeatVelocity = byteSetting(config, 7034, 127);
+    m->NextBeatVelocity = byteSetting(config, 7035, 64);
+    m->CountInBars = byteSetting(config, 7036, 2);
+    return m;
+}
+
+void TMetronome::SaveToConfig(TConfigFile& config) const
+{
+    config.SetString(7030, Instr->DeviceName);
+    config.SetString(7031, Instr->FamilyName);
+    config.SetString(7032, Instr->InstrName);
+    config.SetInteger(7033, Channel);
+    config.SetInteger(7034, FirstBeatVelocity);
+    config.SetInteger(7035, NextBeatVelocity);
+    config.SetInteger(7036, CountInBars);
+}
+
+std::unique_ptr<TThruInstr> TThruInstr::CreateFromConfig(TConfigFile& config, const TInstrLib* lib)
+{
+    TInstrDef def(config.GetString(7040, DefaultOutDeviceName), config.GetString(7041, "Piano"),
+                  config.GetString(7042, "acoustic Grand Piano"));
+    if (lib) {
+        TResolvedInstr r;
+        if (lib->ResolveInstrDef(def, r) > resolve::DrumFamily || !r.Entry)
+            def = TInstrDef(DefaultOutDeviceName, "Piano", "acoustic Grand Piano");
+    }
+    auto t = std::make_unique<TThruInstr>(def, 0, 0);
+    t->Channel = byteSetting(config, 7043, 0);
+    t->Volume = byteSetting(config, 7044, 0);
+    t->Active = config.GetBoolean(7045, true);
+    return t;
+}
+
+void TThruInstr::SaveToConfig(TConfigFile& config) const
+{
+    config.SetString(7040, Instr->DeviceName);
+    config.SetString(7041, Instr->FamilyName);
+    config.SetString(7042, Instr->InstrName);
+    config.SetInteger(7043, Channel);
+    config.SetInteger(7044, Volume);
+    config.SetBoolean(7045, Active);
+}
+
+std::unique_ptr<TMIDISync> TMIDISync::CreateFromConfig(TConfigFile& config)
+{
+    auto s = std::make_unique<TMIDISync>();
+    s->OutPortName = config.GetString(7018, "");
+    s->InPortName = config.GetString(7019, "");
+    s->FrameFormat = byteSetting(config, 7017, 3);
+    s->FindPorts();
+    return s;
+}
+
+namespace {
+
+void findPort(const std::vector<TMidiPortInfo>& ports, int count, std::string& name, std::uint16_t& port)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::string product = ports[static_cast<std::size_t>(i)].Name.substr(0, 32);
+        if (product == name) {
+            port = static_cast<std::uint16_t>(i);
+            return;
+        }
+        if (name.empty()) {
+            // An empty name selects the first port.
+            port = static_cast<std::uint16_t>(i);
+            name = product;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void TMIDISync::FindPorts()
+{
+    TEngineLink* link = EngineLink();
+    if (!link)
+        return;
+    const TMidiPortList ports = link->Ports();
+    findPort(ports.Outputs, static_cast<int>(ports.Outputs.size()), OutPortName, OutPort);
+    findPort(ports.Inputs, static_cast<int>(ports.Inputs.size()), InPortName, InPort);
+}
+
+void TMIDISync::Apply(TConfigFile& config)
+{
+    OutPortName = config.GetString(7018, DefaultOutDeviceName);
+    InPortName = config.GetString(7019, DefaultInDeviceName);
+    FindPorts();
+    FrameFormat = byteSetting(config, 7017, 3);
+    if (TEngineLink* link = EngineLink())
+        link->SetTimeCode(FrameFormat, InPort, OutPort, 0);
 }
