@@ -28,6 +28,7 @@ TSonarchEngine::~TSonarchEngine()
     std::lock_guard lock(m_mutex);
     for (auto& b : m_backends)
         b->closeAll();
+    delete m_incoming.exchange(nullptr);
 }
 
 void TSonarchEngine::threadMain()

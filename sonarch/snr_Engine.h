@@ -103,7 +103,9 @@ public:
     // track's preview.
     void playPreviewNote(int port, int channel, int key, int velocity, int extra, int durationMs);
 
-    // 42: loads the play list; 43 then plays from its start tick.
+    // 42: loads the play list; 43 then plays from its start tick. While
+    // playing, the new list is handed to the player without a lock and
+    // playing goes on from the same place with it.
     void loadSong(std::unique_ptr<TPlayList> list);
     // 43: starts playback.
     void startPlayback();
@@ -194,7 +196,7 @@ private:
     // so the program's callbacks never run under the lock.
     class TLock {
     public:
-        explicit TLock(TSonarchEngine& e) : m_e(e), m_lock(e.m_mutex) {}
+        explicit TLock(TSonarchEngine& e) : m_e(e), m_lock(e.m_mutex) { m_e.adoptIncoming(); }
         ~TLock()
         {
             std::vector<TPost> posts;
@@ -230,10 +232,13 @@ private:
     std::int64_t playProcess(std::int64_t now);
     void threadMain();
     void adoptList(std::unique_ptr<TPlayList> list);
+    // Takes a play list that loadSong handed over while playing.
+    void adoptIncoming();
     void beginPlay(std::int64_t now, bool record);
     void endPlay(std::int64_t now);
     void seek(double tick, std::int64_t now);
     void endSoundingNotes();
+    void endOrphanedNotes();
     void playEvent(const TMergedEvent& e);
     void noteSounding(int port, std::uint8_t status, std::uint8_t key, std::uint8_t vel);
     [[nodiscard]] double tickAt(std::int64_t now) const;
@@ -277,6 +282,10 @@ private:
 
     // Player.
     std::unique_ptr<TPlayList> m_list;
+    // A play list loaded while playing waits here until the player takes it
+    // (at the start of its next pass); handing it over needs no lock.
+    std::atomic<TPlayList*> m_incoming{nullptr};
+    std::atomic<bool> m_playingFlag{false}; // m_playing, readable without the lock
     bool m_playing = false;
     double m_bpm = 120.0;
     double m_anchorTick = 0.0;
