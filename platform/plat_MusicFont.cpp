@@ -11,19 +11,20 @@ namespace {
 constexpr double kNotationUnit = 3.0 / 172.0;
 constexpr double kNotationBravuraEm = 60.0 / 43.0;
 
-constexpr MusicChar one(std::uint8_t code, char32_t cp, float scale, float dx, float dy)
+// A row of one glyph with one scale.
+constexpr MusicChar one(std::uint8_t code, std::string_view name, char32_t cp, float scale, float dx, float dy)
 {
-    return MusicChar{code, 1, {MusicGlyph{cp, scale, scale, dx, dy}, {}, {}}};
+    return MusicChar{code, 1, {MusicGlyph{name, cp, scale, scale, dx, dy}, {}, {}}};
 }
 
 // "Orv6": the main music face. Rows are kept sorted by code.
 constexpr std::array kOrv6 = {
     // flat: staff position 15 u above the origin, left edge at the origin
-    one(70, 0xE260, 1, 0, -15),
+    one(70, "accidentalFlat", 0xE260, 1, 0, -15),
     // sharp: staff position 28 u above the origin
-    one(71, 0xE262, 1, 0, -28),
+    one(71, "accidentalSharp", 0xE262, 1, 0, -28),
     // natural: staff position 28 u above the origin
-    one(72, 0xE261, 1, 0, -28),
+    one(72, "accidentalNatural", 0xE261, 1, 0, -28),
 };
 
 constexpr std::array<MusicChar, 0> kNone{};
