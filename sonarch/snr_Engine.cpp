@@ -73,8 +73,8 @@ void TSonarchEngine::threadMain()
 
 void TSonarchEngine::wakePlayer()
 {
-    if (!m_thread.joinable())
-        return;
+    if (m_clock->isVirtual())
+        return; // no player thread
     {
         std::lock_guard lk(m_wakeMutex);
         m_wake = true;
