@@ -378,3 +378,13 @@ TEST(SonarchRealClock, PlayerThreadSendsEverythingInOrder)
     }
     EXPECT_EQ(posted, (std::vector<int>{101}));
 }
+
+TEST_F(EngineFixture, ClosingThePortsWhilePlayingStopsWithCode134)
+{
+    engine->loadSong(twoTrackList());
+    engine->startPlayback();
+    at(10);
+    engine->closePorts();
+    EXPECT_FALSE(engine->playing());
+    EXPECT_EQ(codes(), (std::vector<int>{134}));
+}
