@@ -33,7 +33,29 @@ std::string RecentFileMissingText;
 std::string RecentFileNotCheckedText;
 std::string UndoMenuText;
 std::string RedoMenuText;
+std::string DefaultTextFace = "Times New Roman";
 std::string HelpFile;
+
+namespace {
+TFontSetting musicFont(const char* face)
+{
+    TFontSetting f;
+    f.ColBack = 0xFFFFFF;
+    f.Color = 0;
+    f.Grad = 0;
+    f.Size = 10;
+    f.SizeTab = 10;
+    f.Style = 0;
+    f.Zoom = 1.0;
+    f.Name = face;
+    return f;
+}
+} // namespace
+
+TFontSetting MainMusicFont = musicFont("Orv6");
+TFontSetting SymbolMusicFont = musicFont("Orv6 Symbole");
+TFontSetting ChordMusicFont = musicFont("Orv5a Chords");
+TFontSetting NoteMusicFont = musicFont("Orv6 Noten");
 
 namespace {
 
@@ -191,7 +213,7 @@ void InitGlobals()
 void OpenMainSettings()
 {
     OpenConfigFile(MainSettings, 998, SettingsFolder, "Orv7", ".cfd");
-    (void)MainSettings->GetString(3010, "Times New Roman");
+    DefaultTextFace = MainSettings->GetString(3010, "Times New Roman");
     ReloadLanguage();
     UndoMenuText = GetLangTextE(1101);
     RedoMenuText = GetLangTextE(1102);

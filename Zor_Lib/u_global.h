@@ -20,6 +20,7 @@
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/Zor_tool_font.h"
 #include "Zor_Lib/zor_checked.h"
 
 // ---------------------------------------------------------------- folders
@@ -86,6 +87,8 @@ extern std::string RecentFileMissingText;     // 12902
 extern std::string RecentFileNotCheckedText;  // 12903
 // Texts 1101 (undo) and 1102 (redo), fetched at start.
 extern std::string UndoMenuText;
+// The default text face of the score (settings id 3010), read at start.
+extern std::string DefaultTextFace;
 extern std::string RedoMenuText;
 
 // The text with the number from the language table; a number missing from
@@ -187,6 +190,16 @@ struct TFileHistoryLine {
 // today's date ("dd.mm.yyyy").
 [[nodiscard]] std::string FileDateTimeText(const std::string& path);
 [[nodiscard]] std::string TodayText();
+
+// ---------------------------------------------------------------- music fonts
+
+// The default music font settings: background $FFFFFF, colour 0, angle 0,
+// size and tablature size 10, no style, zoom 1.0; faces "Orv6",
+// "Orv6 Symbole", "Orv5a Chords" and "Orv6 Noten".
+extern TFontSetting MainMusicFont;
+extern TFontSetting SymbolMusicFont;
+extern TFontSetting ChordMusicFont;
+extern TFontSetting NoteMusicFont;
 
 // ---------------------------------------------------------------- other services
 

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QComboBox>
+#include <QIcon>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -87,4 +89,20 @@ void PlaceFormAtCursor(QWidget& form)
         screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->geometry().height() : 768;
     form.move(mouse.x(), FormTopAtCursor(mouse.y(), form.height(), screenHeight));
+}
+
+void FillMidiOutCombo(QComboBox& combo, int index, const std::vector<snr::TPortInfo>& ports,
+                      const std::vector<QIcon>& images)
+{
+    combo.clear();
+    for (const snr::TPortInfo& port : ports) {
+        const std::size_t image = port.Kind == snr::TPortKind::Hardware ? 1 : 0;
+        const QString caption = QString::fromStdString(port.Name).left(32);
+        if (image < images.size())
+            combo.addItem(images[image], caption);
+        else
+            combo.addItem(caption);
+    }
+    if (index >= 0 && index < combo.count())
+        combo.setCurrentIndex(index);
 }

@@ -3,7 +3,13 @@
 // (u_global, zor_prt) ask of the desktop, installed once at start-up, and
 // the services that work on windows.
 
+#include <vector>
+
+#include "sonarch/snr_Backend.h"
+
+class QComboBox;
 class QCursor;
+class QIcon;
 class QWidget;
 
 // Installs the desktop services: help pages open as file URLs with the
@@ -21,3 +27,10 @@ void InstallGlobalServices();
 // the form would reach above the screen, screen height - h - 40 when it
 // would reach below, else mouse y - h / 2.
 void PlaceFormAtCursor(QWidget& form);
+
+// Fills the combo with one item per MIDI output port, in port order,
+// captioned with the port's name (up to 32 characters), image 1 for hardware
+// ports and image 0 for all others; then selects the index when it lies
+// within the items.
+void FillMidiOutCombo(QComboBox& combo, int index, const std::vector<snr::TPortInfo>& ports,
+                      const std::vector<QIcon>& images);

@@ -25,6 +25,7 @@
 namespace plat {
 
 struct MusicGlyph {
+    std::string_view Name;    // SMuFL glyph name (checked against the code point)
     char32_t CodePoint = 0;   // SMuFL code point in Bravura
     float ScaleX = 1;
     float ScaleY = 1;

@@ -416,8 +416,14 @@ void PainterCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, 
     double span = a2 - a1;
     while (span <= 0)
         span += 360;   // equal rays: the whole ellipse
-    drawShape([&](QPainter& p) { p.drawArc(e, static_cast<int>(std::lround(a1 * 16)), static_cast<int>(std::lround(span * 16))); },
-              box, false);
+    drawShape(
+        [&](QPainter& p) {
+            QPen pen = p.pen();
+            pen.setCapStyle(Qt::SquareCap);   // both end points of the arc are drawn
+            p.setPen(pen);
+            p.drawArc(e, static_cast<int>(std::lround(a1 * 16)), static_cast<int>(std::lround(span * 16)));
+        },
+        box, false);
 }
 
 void PainterCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)

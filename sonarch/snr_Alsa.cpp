@@ -155,6 +155,10 @@ void TAlsaBackend::send(int output, const std::uint8_t* data, std::size_t size)
     snd_seq_event_t ev;
     snd_seq_ev_clear(&ev);
     if (data[0] == 0xF0) {
+        // A SysEx goes out as one variable-length event: the output buffer
+        // must hold it whole.
+        if (size + 64 > snd_seq_get_output_buffer_size(m_seq))
+            snd_seq_set_output_buffer_size(m_seq, size + 64);
         snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(size), const_cast<std::uint8_t*>(data));
     } else {
         snd_midi_event_reset_encode(m_encoder);

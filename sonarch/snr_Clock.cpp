@@ -1,6 +1,5 @@
 #include "sonarch/snr_Clock.h"
 
-#include <cerrno>
 #include <ctime>
 
 namespace snr {
@@ -10,15 +9,6 @@ std::int64_t TRealClock::nowNs() const
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-void TRealClock::sleepUntil(std::int64_t ns)
-{
-    timespec ts{};
-    ts.tv_sec = time_t(ns / 1000000000);
-    ts.tv_nsec = long(ns % 1000000000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
 }
 
 void TVirtualClock::set(std::int64_t ns)

@@ -1,6 +1,7 @@
 #pragma once
-// Clocks of the engine. The real clock is the monotonic clock; the engine's
-// player thread sleeps to absolute deadlines on it. The virtual clock only
+// Clocks of the engine. The real clock is the monotonic clock (the same as
+// std::chrono::steady_clock); the engine's player thread sleeps to absolute
+// deadlines on it. The virtual clock only
 // moves when the engine is stepped (TSonarchEngine::advanceTo), so a test
 // sees every message at exactly its scheduled time.
 
@@ -21,8 +22,6 @@ class TRealClock final : public TSnrClock {
 public:
     [[nodiscard]] std::int64_t nowNs() const override;
     [[nodiscard]] bool isVirtual() const override { return false; }
-    // Sleeps until the absolute time on the monotonic clock.
-    static void sleepUntil(std::int64_t ns);
 };
 
 class TVirtualClock final : public TSnrClock {

@@ -1,6 +1,7 @@
 #include "sonarch/snr_Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <pthread.h>
 #include <sched.h>
@@ -18,7 +19,11 @@ TSonarchEngine::TSonarchEngine(std::shared_ptr<TSnrClock> clock) : m_clock(std::
 
 TSonarchEngine::~TSonarchEngine()
 {
-    m_quit.store(true);
+    {
+        std::lock_guard lk(m_wakeMutex);
+        m_quit.store(true);
+    }
+    m_wakeCv.notify_one();
     if (m_thread.joinable())
         m_thread.join();
     // Handlers are cleared without the engine's lock: a backend's input
@@ -28,6 +33,7 @@ TSonarchEngine::~TSonarchEngine()
     std::lock_guard lock(m_mutex);
     for (auto& b : m_backends)
         b->closeAll();
+    delete m_incoming.exchange(nullptr);
 }
 
 void TSonarchEngine::threadMain()
@@ -43,18 +49,37 @@ void TSonarchEngine::threadMain()
     while (!m_quit.load(std::memory_order_relaxed)) {
         std::int64_t next;
         {
-            TLock lock(*this);
+            TLock lock(*this, false);
             // The thread wakes half a window after the first deadline and
             // sends everything due up to half a window ahead, so messages
             // close together share one wake-up and none goes out more than
             // half a window early or (scheduling aside) late.
             next = process(clock->nowNs() + kHalfWindowNs);
         }
-        // At most 1 ms at a time, so that calls from the program (a start, a
-        // new preview note) are taken up promptly.
-        const std::int64_t now = clock->nowNs();
-        TRealClock::sleepUntil(std::min(next == INT64_MAX ? next : next + kHalfWindowNs, now + 1000000));
+        // Sleep to the absolute deadline on the monotonic clock (the steady
+        // clock's wait is a futex wait on CLOCK_MONOTONIC), or until a call
+        // from the program wakes the thread; with nothing scheduled the
+        // thread sleeps until woken and costs nothing while idle.
+        std::unique_lock lk(m_wakeMutex);
+        auto woken = [this] { return m_wake || m_quit.load(std::memory_order_relaxed); };
+        if (next == INT64_MAX)
+            m_wakeCv.wait(lk, woken);
+        else
+            m_wakeCv.wait_until(lk, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(next + kHalfWindowNs)),
+                                woken);
+        m_wake = false;
     }
+}
+
+void TSonarchEngine::wakePlayer()
+{
+    if (m_clock->isVirtual())
+        return; // no player thread
+    {
+        std::lock_guard lk(m_wakeMutex);
+        m_wake = true;
+    }
+    m_wakeCv.notify_one();
 }
 
 void TSonarchEngine::advanceTo(std::int64_t ns)
@@ -145,8 +170,10 @@ void TSonarchEngine::closePorts()
 {
     TLock lock(*this);
     const std::int64_t now = m_clock->nowNs();
-    if (m_playing)
+    if (m_playing) {
         endPlay(now);
+        post(ncStop); // the program's transport still shows playing
+    }
     m_freeRecording = false;
     for (const auto& o : m_offs)
         send3(o.Port, o.Status, o.Key, 0);

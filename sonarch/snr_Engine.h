@@ -5,7 +5,8 @@
 // metronome) into the plain values and play lists taken here.
 //
 // Threads: with the real clock a player thread sleeps to absolute deadlines
-// and sends what is due; backends deliver input from their own threads. With
+// on the monotonic clock (woken early by any call that may change them) and
+// sends what is due; backends deliver input from their own threads. With
 // the virtual clock there is no thread: a test steps the engine with
 // advanceTo() and every message goes out at exactly its time. One short lock
 // guards the engine's state; messages for the program are posted through the
@@ -16,6 +17,7 @@
 // snr_Engine_mtc.cpp (time code).
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -103,7 +105,9 @@ public:
     // track's preview.
     void playPreviewNote(int port, int channel, int key, int velocity, int extra, int durationMs);
 
-    // 42: loads the play list; 43 then plays from its start tick.
+    // 42: loads the play list; 43 then plays from its start tick. While
+    // playing, the new list is handed to the player without a lock and
+    // playing goes on from the same place with it.
     void loadSong(std::unique_ptr<TPlayList> list);
     // 43: starts playback.
     void startPlayback();
@@ -194,7 +198,12 @@ private:
     // so the program's callbacks never run under the lock.
     class TLock {
     public:
-        explicit TLock(TSonarchEngine& e) : m_e(e), m_lock(e.m_mutex) {}
+        // wake: the player thread looks again at its deadlines afterwards
+        // (every call from outside the player may have changed them).
+        explicit TLock(TSonarchEngine& e, bool wake = true) : m_e(e), m_lock(e.m_mutex), m_wake(wake)
+        {
+            m_e.adoptIncoming();
+        }
         ~TLock()
         {
             std::vector<TPost> posts;
@@ -202,6 +211,8 @@ private:
             TPostFn notify = posts.empty() ? TPostFn{} : m_e.m_notifyFn;
             TPostFn input = posts.empty() ? TPostFn{} : m_e.m_inputFn;
             m_lock.unlock();
+            if (m_wake)
+                m_e.wakePlayer();
             for (const auto& p : posts) {
                 const TPostFn& fn = p.Input ? input : notify;
                 if (fn)
@@ -214,6 +225,7 @@ private:
     private:
         TSonarchEngine& m_e;
         std::unique_lock<std::mutex> m_lock;
+        bool m_wake;
     };
 
     // All private helpers run with m_mutex held.
@@ -229,11 +241,15 @@ private:
     std::int64_t process(std::int64_t now);
     std::int64_t playProcess(std::int64_t now);
     void threadMain();
+    void wakePlayer();
     void adoptList(std::unique_ptr<TPlayList> list);
+    // Takes a play list that loadSong handed over while playing.
+    void adoptIncoming();
     void beginPlay(std::int64_t now, bool record);
     void endPlay(std::int64_t now);
     void seek(double tick, std::int64_t now);
     void endSoundingNotes();
+    void endOrphanedNotes();
     void playEvent(const TMergedEvent& e);
     void noteSounding(int port, std::uint8_t status, std::uint8_t key, std::uint8_t vel);
     [[nodiscard]] double tickAt(std::int64_t now) const;
@@ -277,6 +293,10 @@ private:
 
     // Player.
     std::unique_ptr<TPlayList> m_list;
+    // A play list loaded while playing waits here until the player takes it
+    // (at the start of its next pass); handing it over needs no lock.
+    std::atomic<TPlayList*> m_incoming{nullptr};
+    std::atomic<bool> m_playingFlag{false}; // m_playing, readable without the lock
     bool m_playing = false;
     double m_bpm = 120.0;
     double m_anchorTick = 0.0;
@@ -311,6 +331,9 @@ private:
 
     // Thread.
     std::atomic<bool> m_quit{false};
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeCv;
+    bool m_wake = false;
     std::thread m_thread;
 };
 

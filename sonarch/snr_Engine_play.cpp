@@ -110,6 +110,7 @@ void TSonarchEngine::beginPlay(std::int64_t now, bool record)
     m_bpm = bpm;
     m_tempoCursor = tempoCursor;
     m_playing = true;
+    m_playingFlag.store(true, std::memory_order_release);
     if (m_mtcMode == TMtcMode::Send)
         mtcStart(now);
 }
@@ -135,6 +136,7 @@ void TSonarchEngine::endPlay(std::int64_t now)
     if (m_position > double(kLastRecordTick))
         m_position = double(kLastRecordTick);
     m_playing = false;
+    m_playingFlag.store(false, std::memory_order_release);
     endSoundingNotes();
     if (m_recording) {
         m_recording = false;
@@ -246,7 +248,23 @@ void TSonarchEngine::loadSong(std::unique_ptr<TPlayList> list)
     if (!list)
         return;
     list->prepare();
+    if (m_playingFlag.load(std::memory_order_acquire)) {
+        // An edit while playing: publish the list; the player takes it on its
+        // next pass. A list published earlier and not yet taken is replaced.
+        delete m_incoming.exchange(list.release(), std::memory_order_acq_rel);
+        return;
+    }
     TLock lock(*this);
+    adoptList(std::move(list));
+    if (!m_playing)
+        m_position = m_list->StartTick;
+}
+
+void TSonarchEngine::adoptIncoming()
+{
+    std::unique_ptr<TPlayList> list(m_incoming.exchange(nullptr, std::memory_order_acq_rel));
+    if (!list)
+        return;
     adoptList(std::move(list));
     if (!m_playing) {
         m_position = m_list->StartTick;
@@ -258,6 +276,51 @@ void TSonarchEngine::loadSong(std::unique_ptr<TPlayList> list)
     m_cursor = m_list->firstEventAt(std::max<std::int64_t>(t, m_playStart));
     m_tempoCursor = m_list->firstTempoAfter(std::int64_t(std::floor(tick)));
     m_clickTick = nextClick(t, m_clickBar);
+    endOrphanedNotes();
+}
+
+void TSonarchEngine::endOrphanedNotes()
+{
+    // A sounding note keeps sounding when the new list ends it (its next
+    // event of that key is a note-off); an edit that removed its note-off
+    // ends it now. The look-ahead is bounded, so a note whose end lies
+    // further ahead is left to sound.
+    constexpr std::size_t kLookAhead = 20000;
+    const auto& ev = m_list->merged();
+    std::vector<TSounding> open = m_sounding;
+    std::vector<TSounding> keep;
+    const std::size_t end = std::min(ev.size(), m_cursor + kLookAhead);
+    for (std::size_t i = m_cursor; i < end && !open.empty(); ++i) {
+        const auto kind = ev[i].Status & 0xF0;
+        if (kind != 0x80 && kind != 0x90)
+            continue;
+        const int port = m_list->Tracks[ev[i].TrackIndex].Port;
+        const auto ch = std::uint8_t(ev[i].Status & 0x0F);
+        auto it = std::find_if(open.begin(), open.end(), [&](const TSounding& s) {
+            return s.Port == port && s.Channel == ch && s.Key == ev[i].Data1;
+        });
+        if (it == open.end())
+            continue;
+        const bool off = kind == 0x80 || ev[i].Data2 == 0;
+        if (off)
+            keep.push_back(*it);
+        open.erase(it);
+    }
+    if (end < ev.size())
+        keep.insert(keep.end(), open.begin(), open.end()); // unresolved: left alone
+    std::vector<TSounding> still;
+    for (const auto& s : m_sounding) {
+        auto it = std::find_if(keep.begin(), keep.end(), [&](const TSounding& k) {
+            return k.Port == s.Port && k.Channel == s.Channel && k.Key == s.Key;
+        });
+        if (it != keep.end()) {
+            still.push_back(s);
+            keep.erase(it);
+        } else {
+            send3(s.Port, std::uint8_t(0x80 | s.Channel), s.Key, 0);
+        }
+    }
+    m_sounding.swap(still);
 }
 
 void TSonarchEngine::startPlayback()

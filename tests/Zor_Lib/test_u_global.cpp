@@ -282,6 +282,17 @@ TEST(GlobalServices, FormPlacementAndZoomLimits)
     EXPECT_FALSE(IsProcessRunning("no-such-program-here"));
 }
 
+TEST(GlobalServices, DefaultMusicFonts)
+{
+    EXPECT_EQ(MainMusicFont.Name, "Orv6");
+    EXPECT_EQ(SymbolMusicFont.Name, "Orv6 Symbole");
+    EXPECT_EQ(ChordMusicFont.Name, "Orv5a Chords");
+    EXPECT_EQ(NoteMusicFont.Name, "Orv6 Noten");
+    EXPECT_EQ(NoteMusicFont.Size, 10);
+    EXPECT_EQ(NoteMusicFont.SizeTab, 10);
+    EXPECT_EQ(NoteMusicFont.ColBack, 0xFFFFFF);
+}
+
 TEST(GlobalServices, FontAndColourGroups)
 {
     TConfigFile store("unused.cfd", 998);
@@ -316,6 +327,7 @@ TEST(StartUp, EmptyHomeGetsOnlyTheListedFolders)
     OpenMainSettings();
     EXPECT_EQ(LanguageFileName, ProgramFolder + "s_orv_d.cfd");
     EXPECT_EQ(UndoMenuText, "R\xC3\xBC" "ckg\xC3\xA4ngig");
+    EXPECT_EQ(DefaultTextFace, "Times New Roman");
     FinalizeGlobals();
 
     std::set<std::string> found;

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QCursor>
 #include <QFileDialog>
 #include <QTimer>
@@ -107,4 +110,25 @@ TEST(GlobalsGui, PageMetricsWithTheInstalledPrinterQuery)
     EXPECT_GT(p.PrinterDpi, 0);
     EXPECT_EQ(p.PrintableWidth, p.PageWidth - p.PrinterOffsetX);
     SetPrinterQuery({});
+}
+
+TEST(GlobalsGui, MidiOutCombo)
+{
+    QComboBox combo;
+    combo.addItem("old");
+    QPixmap p0(4, 4), p1(4, 4);
+    p0.fill(Qt::red);
+    p1.fill(Qt::blue);
+    const std::vector<snr::TPortInfo> ports = {
+        {"General Midi", snr::TPortKind::Synth},
+        {"A very long port name of some MIDI interface card", snr::TPortKind::Hardware},
+    };
+    FillMidiOutCombo(combo, 1, ports, {QIcon(p0), QIcon(p1)});
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), "General Midi");
+    EXPECT_EQ(combo.itemText(1).size(), 32);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(combo.itemIcon(1).pixmap(4, 4).toImage().pixelColor(1, 1), QColor(Qt::blue));
+    FillMidiOutCombo(combo, 5, ports, {});
+    EXPECT_EQ(combo.currentIndex(), 0) << "an index beyond the items selects nothing new";
 }

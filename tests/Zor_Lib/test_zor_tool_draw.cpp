@@ -7,6 +7,7 @@
 #include "Zor_Lib/Zor_tool_draw.h"
 #include "Zor_Lib/Zor_tool_font.h"
 #include "Zor_Lib/zor_Strings.h"
+#include "platform/plat_RecordingCanvas.h"
 
 namespace {
 
@@ -255,4 +256,50 @@ TEST(ZorToolFont, StyleNamesAndLetters)
     EXPECT_EQ(RoundHalfEven(-2.5), -2);
     EXPECT_EQ(ScreenSizeForPpi(12, 120), 10);
     EXPECT_EQ(ScreenSizeForPpi(12, 96), 12);
+}
+
+TEST(ZorToolDrawing, KeySignaturesOnTheCanvas)
+{
+    plat::RecordingCanvas c;
+    DrawKeySignatureTreble(c, 10, 100, 3, 0.3, true);
+    DrawKeySignatureBass(c, 10, 100, 2, 1.0, false);
+    DrawKeySignatureFlats(c, 10, 100, 2, 0.5, false);   // no extra drop here
+    DrawKeySignatureFlats(c, 10, 100, 9, 1.0, true);    // at most 7
+    std::vector<std::string> pos;
+    for (const std::string& l : c.Lines())
+        pos.push_back(l.substr(0, l.find(" font")));
+    EXPECT_EQ(std::vector<std::string>(pos.begin(), pos.begin() + 7),
+              (std::vector<std::string>{"TextOut 10 100 \"G\"", "TextOut 17 88 \"G\"", "TextOut 25 97 \"G\"",
+                                        "TextOut 10 100 \"H\"", "TextOut 36 130 \"H\"", "TextOut 10 100 \"H\"",
+                                        "TextOut 23 85 \"H\""}));
+    EXPECT_EQ(pos.size(), 14u);
+    EXPECT_EQ(pos.back(), "TextOut 166 130 \"F\"");
+}
+
+TEST(ZorToolDrawing, SelectionHandlesByFlags)
+{
+    struct Case {
+        int width, height, flags;
+        std::vector<std::string> rects;
+    };
+    const Case cases[] = {
+        {10, 10, 32, {"Rectangle 14 22 20 28", "Rectangle 30 22 36 28"}},
+        {10, 10, 512, {"Rectangle 22 30 28 36"}},
+        {10, 10, 1, {}},
+        {20, 20, 8, {"Rectangle 14 27 20 33", "Rectangle 40 27 46 33", "Rectangle 27 14 33 20", "Rectangle 27 40 33 46"}},
+        {13, 12, 4,
+         {"Rectangle 14 14 20 20", "Rectangle 33 14 39 20", "Rectangle 14 32 20 38", "Rectangle 33 32 39 38",
+          "Rectangle 23 14 29 20", "Rectangle 23 32 29 38"}},
+    };
+    for (const Case& k : cases) {
+        plat::RecordingCanvas c;
+        DrawSelectionHandles(c, 20, 20, k.width, k.height, k.flags);
+        std::vector<std::string> rects;
+        for (const std::string& l : c.Lines()) {
+            EXPECT_NE(l.find("mode 6"), std::string::npos) << l;   // inverting
+            rects.push_back(l.substr(0, l.find(" pen")));
+        }
+        EXPECT_EQ(rects, k.rects) << k.width << "x" << k.height << " flags " << k.flags;
+        EXPECT_EQ(c.Pen.Mode, plat::pmCopy);
+    }
 }

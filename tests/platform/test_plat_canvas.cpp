@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <functional>
 
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -342,4 +346,77 @@ TEST(PlatBitmap, CanvasSurvivesResizeAndDrawsBitmaps)
     EXPECT_EQ(dst.GetPixel(3, 3), clWhite);
     dst.GetCanvas().CopyRect({2, 0, 4, 2}, dst.GetCanvas(), {0, 2, 2, 4});
     EXPECT_EQ(dst.GetPixel(3, 1), clWhite);
+}
+
+TEST(PlatCanvas, ArcRunsCounterClockwiseBetweenTheRays)
+{
+    Bitmap b(30, 30);
+    Canvas& c = b.GetCanvas();
+    // From the ray to the right to the ray upwards: the upper right quarter.
+    c.Arc(0, 0, 21, 21, 20, 10, 10, 0);
+    TRect ink = inkBox(b, clWhite);
+    EXPECT_GE(ink.Left, 9);
+    EXPECT_LE(ink.Bottom, 12);
+    EXPECT_EQ(ink.Right, 21);
+    EXPECT_EQ(ink.Top, 0);
+    // Both rays the same: the whole ellipse.
+    Bitmap full(30, 30);
+    full.GetCanvas().Arc(0, 0, 21, 21, 20, 10, 20, 10);
+    EXPECT_EQ(inkBox(full, clWhite), (TRect{0, 0, 21, 21}));
+}
+
+TEST(PlatCanvas, DamageReportsTouchedRectangles)
+{
+    QImage backing(50, 40, QImage::Format_RGB32);
+    backing.fill(Qt::white);
+    PainterCanvas c(&backing, 96, true);
+    std::vector<TRect> touched;
+    c.SetDamageCallback([&](const TRect& r) { touched.push_back(r); });
+    c.Brush.Color = clRed;
+    c.FillRect({5, 6, 15, 16});
+    c.SetPixel(40, 30, clBlue);
+    ASSERT_EQ(touched.size(), 2u);
+    EXPECT_EQ(touched[0], (TRect{5, 6, 15, 16}));
+    EXPECT_EQ(touched[1], (TRect{40, 30, 41, 31}));
+    c.Suspend();
+    EXPECT_EQ(backing.pixel(5, 6), qRgb(255, 0, 0));
+    EXPECT_EQ(c.DeviceSize(), (TSize{50, 40}));
+    EXPECT_TRUE(c.IsRaster());
+}
+
+TEST(PlatMusicFont, EveryRowNamesAGlyphOfTheShippedBravura)
+{
+    // SMuFL names and code points from the shipped font's metadata and the
+    // SMuFL name list beside the design files (when present).
+    QFile meta(QString::fromLatin1(TESSIL_SHARE_DIR_FOR_TESTS) + "/fonts/bravura_metadata.json");
+    ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
+    const QJsonObject advances = QJsonDocument::fromJson(meta.readAll()).object().value("glyphAdvanceWidths").toObject();
+    QFile names(QString::fromLatin1(TESSIL_CORPUS_DIR) + "/../fonts-data/glyphnames.json");
+    QJsonObject smufl;
+    if (names.open(QIODevice::ReadOnly))
+        smufl = QJsonDocument::fromJson(names.readAll()).object();
+    QRawFont bravura(QString::fromLatin1(TESSIL_SHARE_DIR_FOR_TESTS) + "/fonts/Bravura.otf", 100);
+    ASSERT_TRUE(bravura.isValid());
+    int rows = 0;
+    for (const MusicFace& face : MusicFaces()) {
+        int last = -1;
+        for (const MusicChar& ch : face.Chars) {
+            EXPECT_GT(static_cast<int>(ch.Code), last) << face.Name << ": rows sorted by code";
+            last = ch.Code;
+            ASSERT_GE(ch.Count, 1);
+            ASSERT_LE(ch.Count, 3);
+            for (int i = 0; i < ch.Count; ++i) {
+                const MusicGlyph& g = ch.Glyphs[i];
+                const QString name = QString::fromUtf8(g.Name.data(), static_cast<qsizetype>(g.Name.size()));
+                EXPECT_TRUE(advances.contains(name)) << name.toStdString();
+                EXPECT_TRUE(bravura.supportsCharacter(static_cast<uint>(g.CodePoint))) << name.toStdString();
+                if (!smufl.isEmpty()) {
+                    const QString cp = "U+" + QString::number(static_cast<uint>(g.CodePoint), 16).toUpper();
+                    EXPECT_EQ(smufl.value(name).toObject().value("codepoint").toString(), cp) << name.toStdString();
+                }
+                ++rows;
+            }
+        }
+    }
+    EXPECT_GE(rows, 3);
 }

@@ -2,6 +2,9 @@
 // relocation, ending notes, metronome and count-in, notifications.
 #include "sonarch_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "sonarch/u_ActivityList.h"
 
 using namespace snrtest;
@@ -313,4 +316,75 @@ TEST_F(EngineFixture, ClosedPortsSendNothing)
     ASSERT_EQ(engine->outputPorts().size(), 2u);
     EXPECT_EQ(engine->outputPorts()[1].Name, "Capture Out 2");
     EXPECT_EQ(engine->inputPorts().size(), 1u);
+}
+
+TEST_F(EngineFixture, ListLoadedWhilePlayingTakesOverFromTheSamePlace)
+{
+    engine->loadSong(twoTrackList());
+    engine->startPlayback();
+    at(500); // tick 100
+    capture->clear();
+    // The edited song: track 1 now holds other notes, so its key 61 that
+    // sounds since tick 96 ends at once; track 2 is unchanged.
+    auto edited = twoTrackList();
+    edited->Tracks[0].Events = {{50, 0x90, 90, 1, -1}, {150, 0x90, 91, 1, -1}, {151, 0x80, 91, 0, -1}};
+    engine->loadSong(std::move(edited));
+    EXPECT_TRUE(engine->playing());
+    EXPECT_EQ(engine->position(), 100);
+    at(820); // tick 164
+    const auto got = capture->messages();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].Bytes, bytes({0x80, 61, 0}));
+    EXPECT_EQ(got[0].TimeNs, 500 * kMs);
+    EXPECT_EQ(got[1].Bytes, bytes({0x95, 40, 80})); // tick 120, in both lists
+    EXPECT_EQ(got[2].Bytes, bytes({0x90, 91, 1}));
+    EXPECT_EQ(got[2].TimeNs, 750 * kMs);
+    EXPECT_EQ(got[3].Bytes, bytes({0x80, 91, 0}));
+    at(1400); // tick 260: the note of track 2 ends by its own note-off
+    EXPECT_EQ(capture->messages().back().Bytes, bytes({0x85, 40, 0}));
+}
+
+TEST(SonarchRealClock, PlayerThreadSendsEverythingInOrder)
+{
+    // The real player thread, briefly; timing itself is measured in the
+    // benchmark, here only completeness and order.
+    auto clock = std::make_shared<TRealClock>();
+    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    TSonarchEngine engine(clock);
+    engine.addBackend(capture);
+    engine.setResolution(960);
+    TPortSet outs;
+    outs.set(0);
+    engine.openPorts(outs, TPortSet{}, -1);
+    std::vector<int> posted;
+    engine.setNotifyTarget([&](std::uint32_t, std::uint32_t w, std::int32_t) { posted.push_back(int(w & 0xFFFF)); });
+    auto l = std::make_unique<TPlayList>();
+    l->Tempos = {{0, 125.0}}; // 0.5 ms a tick
+    l->Tracks.resize(1);
+    for (int i = 0; i < 40; ++i)
+        l->Tracks[0].Events.push_back({i * 2, 0xB0, 1, std::uint8_t(i), -1});
+    engine.loadSong(std::move(l));
+    engine.startPlayback();
+    for (int i = 0; i < 200 && engine.playing(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(engine.playing());
+    const auto got = capture->messages();
+    ASSERT_EQ(got.size(), 40u);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].Bytes[2], i);
+        if (i > 0) {
+            EXPECT_GE(got[i].TimeNs, got[i - 1].TimeNs);
+        }
+    }
+    EXPECT_EQ(posted, (std::vector<int>{101}));
+}
+
+TEST_F(EngineFixture, ClosingThePortsWhilePlayingStopsWithCode134)
+{
+    engine->loadSong(twoTrackList());
+    engine->startPlayback();
+    at(10);
+    engine->closePorts();
+    EXPECT_FALSE(engine->playing());
+    EXPECT_EQ(codes(), (std::vector<int>{134}));
 }

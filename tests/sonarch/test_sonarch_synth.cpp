@@ -7,6 +7,7 @@
 #include "sonarch/snr_Clock.h"
 #include "sonarch/snr_Engine.h"
 #include "sonarch/snr_Fluidsynth.h"
+#include "sonarch/snr_System.h"
 
 using namespace snr;
 
@@ -46,4 +47,14 @@ TEST(SonarchSynth, MissingSoundFontLeavesAWorkingSilentPort)
     synth.send(0, on, 3);
     EXPECT_EQ(synth.activeVoices(), 0);
     EXPECT_FALSE(synth.openOutput(1));
+}
+
+TEST(SonarchSynth, SystemEngineOffersGeneralMidiAsPortZero)
+{
+    auto engine = createSystemEngine(TFluidSynthBackend::TOptions{kGeneralMidiSoundFont, "silent", true});
+    const auto ports = engine->outputPorts();
+    ASSERT_FALSE(ports.empty());
+    EXPECT_EQ(ports[0].Name, "General Midi");
+    for (std::size_t i = 1; i < ports.size(); ++i)
+        EXPECT_NE(ports[i].Kind, TPortKind::Synth); // the rest are sequencer ports
 }

@@ -1,0 +1,187 @@
+// Binary record and tagged text form of a text event.
+
+#include "model/u_StrCounter.h"
+
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/zor_Strings.h"
+
+namespace {
+
+std::int32_t readInt(TReader& r) { return r.IntSize == 2 ? r.ReadI16() : r.ReadI32(); }
+
+// Digits and a leading sign of a text; anything else is dropped, and an
+// empty result reads 0.
+std::int32_t digitsValue(std::string_view s)
+{
+    std::string d;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((s[i] >= '0' && s[i] <= '9') || (s[i] == '-' && d.empty()))
+            d += s[i];
+    if (d.empty() || d == "-")
+        return 0;
+    return TextToInt(d);
+}
+
+std::string trimmed(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string valueAfter(const std::string& line, std::string_view key)
+{
+    return trimmed(std::string_view(line).substr(line.find(key) + key.size()));
+}
+
+bool has(const std::string& line, std::string_view key) { return line.find(key) != std::string::npos; }
+
+} // namespace
+
+std::unique_ptr<TStrCounter> TStrCounter::CreateFromReader(TReader& r)
+{
+    auto e = std::make_unique<TStrCounter>();
+    (void)r.ReadU16(); // record tag 206
+    e->Tick = r.ReadI32();
+    e->Text = ReadVersionedString(r, r.LoadedObjectVersions[ovi::StringForm]);
+    const int v = r.LoadedObjectVersions[ovi::StrCounter];
+    if (v > 0)
+        e->Pos = readInt(r);
+    if (v > 1) {
+        e->xDelta = readInt(r);
+        e->PressChg = r.ReadU8();
+        if (r.ReadU16() == 1)
+            e->Attributes = TAttributeList::CreateFromReader(r);
+    }
+    e->UpdateMacro();
+    // The line code travels as "@" and one character at the end.
+    const std::size_t before = e->Text.size();
+    const std::uint8_t code = CutSuffixCode(e->Text, true);
+    e->Code = e->Text.size() != before ? code : 0;
+    return e;
+}
+
+void TStrCounter::WriteToWriter(TWriter& w) const
+{
+    w.WriteU16(rtag::StrCounter);
+    w.WriteI32(Tick);
+    std::string text = Text;
+    if (Code != 0) {
+        text += '@';
+        text += AnsiToUtf8(std::string(1, static_cast<char>(Code & 0xFF)));
+    }
+    WriteVersionedString(w, w.StreamVersion, text);
+    const int v = w.CurrentObjectVersions[ovi::StrCounter];
+    if (v > 0)
+        WriteVersionedInt(w, Pos);
+    if (v > 1) {
+        WriteVersionedInt(w, xDelta);
+        w.WriteU8(PressChg);
+        w.WriteU16(Attributes ? 1 : 0);
+        if (Attributes)
+            Attributes->WriteToWriter(w);
+    }
+}
+
+void TStrCounter::WriteToText(std::vector<std::string>& lines, const std::string& indent, bool split) const
+{
+    std::string main = Text;
+    std::string data;
+    const std::size_t at = Text.find('@');
+    const int kind = GetKind();
+    if (at != std::string::npos && (split || kind == 108)) {
+        main = Text.substr(0, at);
+        data = TextToHashCodes(std::string_view(Text).substr(at + 1), "");
+    } else if (!split && Text == "\r" && kind != 241) {
+        main.clear();
+        data = "#13";
+    }
+    std::string msg = "<StrMsg=" + std::to_string(Tick) + ",";
+    if (Code != 0)
+        msg += std::to_string(Code) + ",";
+    msg += QuoteText(main) + "/>";
+    const bool block = !data.empty() || Pos != 0 || xDelta != 0 || yDelta != 0 || PressChg != 0 || Attributes;
+    if (!block) {
+        lines.push_back(indent + msg);
+        return;
+    }
+    lines.push_back(indent + "<StrMsg>");
+    lines.push_back(indent + " " + msg);
+    if (!data.empty())
+        lines.push_back(indent + "  data=" + QuoteText(data));
+    if (Pos != 0)
+        lines.push_back(indent + " Pos=" + std::to_string(Pos));
+    if (xDelta != 0)
+        lines.push_back(indent + "  xDelta=" + std::to_string(xDelta));
+    if (yDelta != 0)
+        lines.push_back(indent + "  yDelta=" + std::to_string(yDelta));
+    if (PressChg != 0)
+        lines.push_back(indent + "  PressChg=TRUE");
+    if (Attributes)
+        Attributes->WriteToText(lines, indent);
+    lines.push_back(indent + "</StrMsg>");
+}
+
+void TStrCounter::parseStrMsgLine(const std::string& line)
+{
+    std::string rest = line.substr(line.find("<StrMsg=") + 8);
+    const std::size_t comma = rest.find(',');
+    Tick = digitsValue(std::string_view(rest).substr(0, comma));
+    rest = comma == std::string::npos ? std::string{} : rest.substr(comma + 1);
+    // A line code stands before the quoted text; a text that itself holds
+    // ",'" is not taken for one.
+    if (!rest.empty() && rest[0] != '\'' && rest.find(",'") != std::string::npos) {
+        const std::size_t c = rest.find(',');
+        Code = digitsValue(std::string_view(rest).substr(0, c)) & 0xFF;
+        rest = rest.substr(c + 1);
+    }
+    if (rest.size() > 3)
+        rest.resize(rest.size() - 2);
+    Text = rest.size() >= 2 ? rest.substr(1, rest.size() - 2) : std::string{};
+}
+
+void TStrCounter::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endMarker,
+                               bool replace)
+{
+    Code = 0;
+    const int n = static_cast<int>(lines.size());
+    if (index < 0 || index >= n)
+        return;
+    if (endMarker == "/>") {
+        parseStrMsgLine(lines[static_cast<std::size_t>(index)]);
+        UpdateMacro();
+        return;
+    }
+    std::string data;
+    bool hasData = false;
+    for (++index; index < n; ++index) {
+        const std::string& line = lines[static_cast<std::size_t>(index)];
+        if (has(line, endMarker))
+            break;
+        if (has(line, "<StrMsg=")) {
+            parseStrMsgLine(line);
+        } else if (has(line, " data=")) {
+            data = StripFirstAndLastChar(valueAfter(line, " data="));
+            hasData = true;
+        } else if (has(line, " xDelta=")) {
+            xDelta = TextToInt(valueAfter(line, " xDelta="));
+        } else if (has(line, " yDelta=")) {
+            yDelta = TextToInt(valueAfter(line, " yDelta="));
+        } else if (has(line, " Pos=")) {
+            Pos = TextToInt(valueAfter(line, " Pos="));
+        } else if (has(line, " PressChg=")) {
+            PressChg = ReadBoolAfterKey(line, " PressChg=") ? 1 : 0;
+        } else if (has(line, " <Attr>")) {
+            if (!Attributes)
+                Attributes = std::make_unique<TAttributeList>();
+            Attributes->ReadFromText(lines, index, " </Attr>");
+        }
+    }
+    if (hasData && !data.empty()) {
+        const std::string decoded = HashCodesToText(data, "");
+        Text = replace ? decoded : Text + "@" + decoded;
+    }
+    UpdateMacro();
+}
