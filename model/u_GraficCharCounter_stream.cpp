@@ -1,0 +1,158 @@
+// Binary records and tagged text form of score symbols.
+
+#include "model/u_GraficCharCounter.h"
+
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/zor_Strings.h"
+
+namespace {
+
+std::int32_t readInt(TReader& r) { return r.IntSize == 2 ? r.ReadI16() : r.ReadI32(); }
+
+std::string valueAfter(const std::string& line, std::string_view key)
+{
+    std::string_view v = std::string_view(line).substr(line.find(key) + key.size());
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return std::string(v);
+}
+
+bool has(const std::string& line, std::string_view key) { return line.find(key) != std::string::npos; }
+
+void writeRecord(TWriter& w, std::int32_t tick, std::int32_t yPos, std::uint8_t ch, std::int32_t data,
+                 std::int32_t lengthT, std::int32_t xDelta, std::int32_t val2, const TAttributeList* attributes)
+{
+    w.WriteU16(rtag::GraficCharCounter);
+    w.WriteI32(tick);
+    WriteVersionedInt(w, yPos);
+    w.WriteU8(ch);
+    WriteVersionedInt(w, data);
+    w.WriteI32(lengthT);
+    WriteVersionedInt(w, xDelta);
+    WriteVersionedInt(w, val2);
+    w.WriteU16(attributes ? 1 : 0);
+    if (attributes)
+        attributes->WriteToWriter(w);
+}
+
+} // namespace
+
+void TGraficCharCounter::WriteToWriter(TWriter& w) const
+{
+    if (Char == SymbolBarInfo) {
+        writeRecord(w, zor::checkedAdd(Tick, 1), 0, 101, 0, LengthT, 0, 0, nullptr);
+        return;
+    }
+    writeRecord(w, Tick, yPos, Char, Data, LengthT, xDelta, Val2, Attributes.get());
+}
+
+void TGraficCharCounter::WriteToWriterPacked(TWriter& w)
+{
+    if (Char == SymbolBarInfo) {
+        if (BarInfo)
+            PackBarInfo();
+        writeRecord(w, Tick, yPos, Char, Data, LengthT, xDelta, Val2, nullptr);
+        return;
+    }
+    writeRecord(w, Tick, yPos, Char, Data, LengthT, xDelta, Val2, Attributes.get());
+}
+
+std::unique_ptr<TGraficCharCounter> TGraficCharCounter::CreateFromReader(TReader& r)
+{
+    const int v = r.LoadedObjectVersions[ovi::GraficCharCounter];
+    (void)r.ReadU16(); // record tag 257
+    const std::int32_t tick = r.ReadI32();
+    const std::int32_t y = readInt(r);
+    std::uint8_t ch = r.ReadU8();
+    std::int32_t data = readInt(r);
+    auto e = std::make_unique<TGraficCharCounter>(tick, y, data, ch, 0, 0, 0);
+    if (v != 0) {
+        e->LengthT = r.ReadI32();
+        e->xDelta = readInt(r);
+        e->Val2 = readInt(r);
+        e->Char = TranslateOldSymbolCode(e->Char, v);
+        if (v < 3 && e->Char == 137)
+            e->Data = 0;
+    }
+    if (v > 1 && r.ReadU16() == 1)
+        e->Attributes = TAttributeList::CreateFromReader(r);
+    if (e->Char == SymbolBarInfo) {
+        if (!e->Attributes)
+            e->Attributes = std::make_unique<TAttributeList>();
+        e->Attributes->SetBarInfoFromPacked(0, e->Val2, static_cast<std::uint32_t>(e->LengthT),
+                                            static_cast<std::uint32_t>(e->Data));
+        e->CacheBarInfo();
+    }
+    return e;
+}
+
+void TGraficCharCounter::WriteToText(std::vector<std::string>& lines, const std::string& indent) const
+{
+    lines.push_back(indent + " Tck=" + std::to_string(Tick));
+    if (yPos != 0)
+        lines.push_back(indent + " yPos=" + std::to_string(yPos));
+    if (Char != 0) {
+        std::string code(1, '#');
+        code += std::to_string(Char);
+        lines.push_back(indent + " Char=" + QuoteText(code));
+    }
+    if (Char != SymbolBarInfo) {
+        if (Data != 0)
+            lines.push_back(indent + " Data=" + std::to_string(Data));
+        if (LengthT != 0)
+            lines.push_back(indent + " LengthT=" + std::to_string(LengthT));
+        if (Val2 != 0)
+            lines.push_back(indent + " Val2=" + std::to_string(Val2));
+    }
+    if (xDelta != 0)
+        lines.push_back(indent + " xDelta=" + std::to_string(xDelta));
+    if (Attributes)
+        Attributes->WriteToText(lines, indent);
+}
+
+bool TGraficCharCounter::ReadFromText(const std::vector<std::string>& lines, int& index,
+                                      const std::string& endMarker, bool check)
+{
+    const int n = static_cast<int>(lines.size());
+    for (++index; index < n; ++index) {
+        const std::string& line = lines[static_cast<std::size_t>(index)];
+        if (has(line, endMarker))
+            break;
+        if (has(line, " <Attr>")) {
+            if (!Attributes)
+                Attributes = std::make_unique<TAttributeList>();
+            Attributes->ReadFromText(lines, index, " </Attr>");
+        } else if (has(line, " Tck=")) {
+            Tick = TextToInt(valueAfter(line, " Tck="));
+        } else if (has(line, " yPos=")) {
+            yPos = TextToInt(valueAfter(line, " yPos="));
+        } else if (has(line, " Char=")) {
+            // The code of the first character of the "#"-codes.
+            const std::string codes = StripFirstAndLastChar(valueAfter(line, " Char="));
+            if (codes.size() > 1 && codes[0] == '#') {
+                const std::size_t end = codes.find('#', 1);
+                const std::int32_t v = TextToInt(codes.substr(1, end == std::string::npos ? end : end - 1));
+                if (v < 0 || v > 255)
+                    throw EConvertError("Symbol code " + codes + " is out of range");
+                Char = static_cast<std::uint8_t>(v);
+            }
+        } else if (has(line, " Data=")) {
+            Data = TextToInt(valueAfter(line, " Data="));
+        } else if (has(line, " LengthT=")) {
+            LengthT = TextToInt(valueAfter(line, " LengthT="));
+        } else if (has(line, " Val2=")) {
+            Val2 = TextToInt(valueAfter(line, " Val2="));
+        } else if (has(line, " xDelta=")) {
+            xDelta = TextToInt(valueAfter(line, " xDelta="));
+        }
+    }
+    if (Char == SymbolBarInfo) {
+        if (check && !Attributes && yPos == 0 && Data == 0 && LengthT == 0 && xDelta == 0 && Val2 == 0)
+            return false;
+        if (Attributes)
+            CacheBarInfo();
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The graphic macro library of the main program: one global library read
+// from "Macros.ini" in the data folder, which the separate macro editor
+// writes. The main program only reads it (and reads it again after the editor
+// ran); the classes and both text forms are those of glyphmill/u_GraficLibrary.
+
+#include <string>
+
+#include "glyphmill/u_GraficLibrary.h"
+
+inline constexpr const char* MacroLibraryFileName = "Macros.ini";
+
+// The loaded library, or nullptr before the first load.
+[[nodiscard]] TGraficLibrary* GetMacroLibrary();
+// Reads "Macros.ini" of the data folder into a fresh library and makes it the
+// global one (a missing or foreign file gives an empty library). The result
+// tells about lines that could not be taken.
+TMacroReadErrors LoadMacroLibrary(const std::string& dataFolder);
+void FreeMacroLibrary();
+// The macro of a group and index, or nullptr (also before loading).
+[[nodiscard]] TMacroObject* FindLibraryMacro(int groupIndex, int macroIndex);
