@@ -113,6 +113,7 @@ TEST(ZorSvgTargets, BitmapDrawingKeepsTheRules)
     EXPECT_EQ(img.pixel(60, 60), qRgb(200, 200, 255));
     EXPECT_EQ(img.pixel(170, 40), qRgb(255, 0, 0));
     EXPECT_TRUE(ink(img, 100, 90));
+    EXPECT_EQ(img.pixel(160, 95), qRgb(255, 0, 0));   // the path's interior
     // Some ink for the text and the three sharps.
     int text = 0, sharps = 0;
     for (int y = 14; y < 36; ++y)
