@@ -1,6 +1,7 @@
 // Renders every control of the set in every state into one picture,
 // controls_gallery.png in the build folder, for a person to look at.
 #include <QApplication>
+#include <QCursor>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -152,6 +153,7 @@ TEST(ZorGallery, EveryControlInEveryState)
         const int y = 30 + static_cast<int>(r) * rowH;
         p.drawText(4, y + 20, rows[r].name);
         for (int s = 0; s < 5; ++s) {
+            probe::parkCursor();
             plat::Form host;
             host.resize(colW - 10, rowH - 4);
             host.activateWindow();

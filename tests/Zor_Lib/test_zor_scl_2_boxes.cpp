@@ -9,6 +9,7 @@
 
 TEST(ZorCheckBox, ClickToggleReleaseOutsideAndSpace)
 {
+    probe::parkCursor();
     QWidget host;
     auto* cb = new TQx_CheckBox(&host);
     cb->setGeometry(0, 0, 100, 17);
@@ -36,6 +37,7 @@ TEST(ZorCheckBox, ClickToggleReleaseOutsideAndSpace)
 
 TEST(ZorCheckBox, FrameAndMarkColoursByState)
 {
+    probe::parkCursor();
     QWidget host;
     auto* cb = new TQx_CheckBox(&host);
     cb->setGeometry(0, 0, 100, 17);
@@ -52,6 +54,15 @@ TEST(ZorCheckBox, FrameAndMarkColoursByState)
     cb->SetCross(true);
     EXPECT_EQ(probe::pixel(cb, 3, 4), cb->FrameColor);   // cross (a+3, b+2)
     EXPECT_EQ(probe::pixel(cb, 2, 9), plat::clWhite);
+    // The focus rectangle around the caption (baseline 13, x 18): its even
+    // pixels on the bottom row 15.
+    EXPECT_NE(probe::pixel(cb, 18, 15), cb->TextColor);
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    cb->SetTabStop(true);
+    cb->setFocus();
+    EXPECT_EQ(probe::pixel(cb, 18, 15), cb->TextColor);
+    EXPECT_NE(probe::pixel(cb, 19, 15), cb->TextColor);
     cb->SetEnabled(false);
     EXPECT_EQ(probe::pixel(cb, 0, 8), cb->DisabledColor);
     cb->SetEnabled(true);
@@ -61,6 +72,7 @@ TEST(ZorCheckBox, FrameAndMarkColoursByState)
 
 TEST(ZorRadioBttn, GroupsAreFormedByParentAndIndex)
 {
+    probe::parkCursor();
     QWidget a, b;
     auto* r1 = new TQx_RadioBttn(&a);
     auto* r2 = new TQx_RadioBttn(&a);
@@ -95,6 +107,7 @@ TEST(ZorRadioBttn, GroupsAreFormedByParentAndIndex)
 
 TEST(ZorComboBox, MenuOfItemsAndChoosing)
 {
+    probe::parkCursor();
     QWidget host;
     auto* cb = new TQx_ComboBox(&host);
     cb->setGeometry(0, 0, 120, 21);
@@ -134,6 +147,7 @@ TEST(ZorComboBox, MenuOfItemsAndChoosing)
 
 TEST(ZorComboBox, ButtonAndArrowPlacement)
 {
+    probe::parkCursor();
     QWidget host;
     auto* cb = new TQx_ComboBox(&host);
     cb->setGeometry(0, 0, 120, 21);

@@ -24,6 +24,7 @@ const QPoint downButton(8, 14);
 
 TEST(ZorSpinEdit, ValuesRoundAndStayInBounds)
 {
+    probe::parkCursor();
     Spin s;
     EXPECT_EQ(s.MaxValue, 10);
     s.SetValue(15);   // the bounds in force now: 0 to 10
@@ -55,6 +56,7 @@ TEST(ZorSpinEdit, ValuesRoundAndStayInBounds)
 
 TEST(ZorSpinEdit, AutoRepeatStepsAndIntervals)
 {
+    probe::parkCursor();
     struct Case {
         double max;
         int repeat;
@@ -89,6 +91,7 @@ TEST(ZorSpinEdit, AutoRepeatStepsAndIntervals)
 
 TEST(ZorSpinEdit, HeldButtonRepeatsOnTheTimer)
 {
+    probe::parkCursor();
     QWidget host;
     auto* s = new Spin(&host);
     s->setGeometry(0, 0, 60, 21);
@@ -108,6 +111,7 @@ TEST(ZorSpinEdit, HeldButtonRepeatsOnTheTimer)
 
 TEST(ZorSpinEdit, TypingIsFilteredAndBoundedOnLeaving)
 {
+    probe::parkCursor();
     QWidget host;
     auto* s = new Spin(&host);
     s->setGeometry(0, 0, 60, 21);
@@ -149,6 +153,7 @@ TEST(ZorSpinEdit, TypingIsFilteredAndBoundedOnLeaving)
 
 TEST(ZorSpinEdit, ButtonFacesAndArrows)
 {
+    probe::parkCursor();
     QWidget host;
     auto* s = new Spin(&host);
     s->setGeometry(0, 0, 60, 21);
@@ -186,6 +191,7 @@ struct ScrollerParent : plat::CustomControl {
 
 TEST(ZorEasyScroller, KnobMapping)
 {
+    probe::parkCursor();
     TQx_EasyScroller s;
     EXPECT_EQ(s.width(), 80);
     EXPECT_EQ(s.height(), 16);
@@ -211,6 +217,7 @@ TEST(ZorEasyScroller, KnobMapping)
 
 TEST(ZorEasyScroller, PaintsTheKnob)
 {
+    probe::parkCursor();
     QWidget host;
     auto* s = new TQx_EasyScroller(&host);
     s->move(0, 0);
@@ -228,13 +235,14 @@ TEST(ZorEasyScroller, PaintsTheKnob)
 
 TEST(ZorEasyScroller, ReportsMovesAndIsFreedAfterItsRelease)
 {
+    probe::parkCursor();
     ScrollerParent parent;
     parent.resize(200, 100);
     parent.scroller = new TQx_EasyScroller(&parent);
     parent.scroller->move(10, 10);
     parent.show();
     QPointer<TQx_EasyScroller> watch = parent.scroller;
-    QTest::mousePress(parent.scroller, Qt::LeftButton, {}, QPoint(20, 10));
+    parent.scroller->pressAt(20, 10);   // as the parent starts it
     QTest::mouseMove(parent.scroller, QPoint(40, 8));   // placing the cursor: ignored
     EXPECT_TRUE(parent.got.empty());
     QTest::mouseMove(parent.scroller, QPoint(30, 8));

@@ -7,6 +7,7 @@
 
 TEST(ZorTabControl, AutomaticTabWidthOnlyShrinks)
 {
+    probe::parkCursor();
     TQx_ZorTabControl t;
     EXPECT_EQ(t.objectName(), QString("ZorTabControl"));
     t.resize(300, 20);
@@ -27,6 +28,7 @@ TEST(ZorTabControl, AutomaticTabWidthOnlyShrinks)
 
 TEST(ZorTabControl, ClickingSwitchesTabs)
 {
+    probe::parkCursor();
     QWidget host;
     auto* t = new TQx_ZorTabControl(&host);
     t->setGeometry(0, 0, 310, 20);
@@ -57,6 +59,7 @@ TEST(ZorTabControl, ClickingSwitchesTabs)
 
 TEST(ZorTabControl, ColoursOfActiveHoveredAndOtherTabs)
 {
+    probe::parkCursor();
     QWidget host;
     auto* t = new TQx_ZorTabControl(&host);
     t->setGeometry(0, 0, 310, 20);
@@ -87,6 +90,7 @@ TEST(ZorTabControl, ColoursOfActiveHoveredAndOtherTabs)
 
 TEST(ZorTabControl, TabsBesideTheContentAreBlocks)
 {
+    probe::parkCursor();
     QWidget host;
     auto* t = new TQx_ZorTabControl(&host);
     t->setGeometry(0, 0, 40, 90);
@@ -141,6 +145,7 @@ plat::TColor faceAt(int row) { return LoadResourcePicture("REDBTTN").GetPixel(12
 
 TEST(ZorToolStrip, GridArithmetic)
 {
+    probe::parkCursor();
     QWidget host;
     auto* s = makeStrip<TQx_MultiToolBttn>(&host, bkPushBttn, 7, 3);
     EXPECT_EQ(s->Rows, 3);
@@ -163,6 +168,7 @@ TEST(ZorToolStrip, GridArithmetic)
 
 TEST(ZorToolStrip, MultiStripOfTheCheckKind)
 {
+    probe::parkCursor();
     QWidget host;
     auto* s = makeStrip<TQx_MultiToolBttn>(&host, bkCheckBttn, 6, 3, 2, false);
     EXPECT_EQ(s->Selected, 1);
@@ -190,6 +196,7 @@ TEST(ZorToolStrip, MultiStripOfTheCheckKind)
 
 TEST(ZorToolStrip, MultiStripOfThePushKindAndHints)
 {
+    probe::parkCursor();
     QWidget host;
     auto* s = makeStrip<TQx_MultiToolBttn>(&host, bkPushBttn, 4, 4);
     s->ShowHint = true;
@@ -211,6 +218,7 @@ TEST(ZorToolStrip, MultiStripOfThePushKindAndHints)
 
 TEST(ZorToolStrip, SingleStripUnfoldsAndFoldsBack)
 {
+    probe::parkCursor();
     QWidget host;
     host.resize(200, 200);
     auto* s = makeStrip<TQx_SingleToolBttn>(&host, bkCheckBttn, 6, 3);
