@@ -251,6 +251,11 @@ TEST(EventList, TempoMap)
         many.AddTempo(i * 96000, 7);
     EXPECT_EQ(many.TimeAtTick(7, 96000000, 96), 1000 * 8571429LL);
     EXPECT_THROW((void)g.TimeAtTick(0, 10, 96), zor::ZorError);
+    // Without a resolution the current one is used.
+    TTickerResolution saved = TickerRes;
+    TickerRes.SetResolution(480);
+    EXPECT_EQ(TGlobalCtrlColl().TimeAtTick(120, 480), 500);
+    TickerRes = saved;
 }
 
 TEST(EventList, RecordedBuffers)
