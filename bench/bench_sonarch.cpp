@@ -11,6 +11,10 @@
 #include <ctime>
 #include <thread>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+
 #include "sonarch/snr_Capture.h"
 #include "sonarch/snr_Clock.h"
 #include "sonarch/snr_Engine.h"
@@ -85,6 +89,46 @@ void BM_PlaybackTiming(benchmark::State& state)
     }
 }
 
+// The machine's own floor: a thread that only sleeps to absolute deadlines
+// on the monotonic clock, 0.6 ms apart (the engine's wake-up rate for this
+// stream), with the same priority request. Its lateness and CPU time tell
+// how much of the figures above is the machine rather than the engine.
+void BM_TimerBaseline(benchmark::State& state)
+{
+    const int seconds = int(state.range(0));
+    constexpr std::int64_t kStepNs = 600000;
+    for (auto _ : state) {
+        std::vector<std::int64_t> dev;
+        std::int64_t cpu = 0, wall = 0;
+        std::thread t([&] {
+            sched_param sp{};
+            sp.sched_priority = 10;
+            pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+            prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+            TRealClock clock;
+            const std::int64_t n = std::int64_t(seconds) * 1000000000 / kStepNs;
+            dev.reserve(std::size_t(n));
+            const std::int64_t cpu0 = cpuNs();
+            const std::int64_t t0 = clock.nowNs();
+            for (std::int64_t k = 1; k <= n; ++k) {
+                const std::int64_t d = t0 + k * kStepNs;
+                timespec ts{time_t(d / 1000000000), long(d % 1000000000)};
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+                dev.push_back(clock.nowNs() - d);
+            }
+            wall = clock.nowNs() - t0;
+            cpu = cpuNs() - cpu0;
+        });
+        t.join();
+        std::sort(dev.begin(), dev.end());
+        state.counters["p50_us"] = double(dev[dev.size() / 2]) / 1000.0;
+        state.counters["p99_us"] = double(dev[std::size_t(0.99 * double(dev.size() - 1))]) / 1000.0;
+        state.counters["max_us"] = double(dev.back()) / 1000.0;
+        state.counters["cpu_pct"] = 100.0 * double(cpu) / double(wall);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_TimerBaseline)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_PlaybackTiming)->Arg(60)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

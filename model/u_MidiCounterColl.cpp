@@ -31,12 +31,60 @@ TGlobalCtrlColl::TGlobalCtrlColl(const TGlobalCtrlColl& other) : TMidiCounterCol
 
 // ---------------------------------------------------------------- search
 
+namespace {
+
+// Branch-free halving over [lo, hi): the comparison feeds a conditional
+// move, so the search costs its memory reads and no mispredicted jumps.
+std::size_t lowerIn(const std::unique_ptr<TMidiCounter>* v, std::size_t lo, std::size_t hi, std::int32_t tick)
+{
+    std::size_t n = hi - lo;
+    if (n == 0)
+        return lo;
+    const std::unique_ptr<TMidiCounter>* base = v + lo;
+    while (n > 1) {
+        const std::size_t half = n / 2;
+        base = base[half - 1]->Tick < tick ? base + half : base;
+        n -= half;
+    }
+    return static_cast<std::size_t>(base - v) + ((*base)->Tick < tick ? 1 : 0);
+}
+
+} // namespace
+
 int TMidiCounterColl::lowerIndex(std::int32_t tick) const
 {
     const auto& v = Raw();
-    auto it = std::lower_bound(v.begin(), v.end(), tick,
-                               [](const std::unique_ptr<TMidiCounter>& e, std::int32_t t) { return e->Tick < t; });
-    return static_cast<int>(it - v.begin());
+    const std::size_t n = v.size();
+    if (n <= 2 * SampleStep)
+        return static_cast<int>(lowerIn(v.data(), 0, n, tick));
+    if (!m_sample.empty()) {
+        // The sample narrows the search to one stretch of SampleStep entries.
+        // A sample that has gone stale (entries inserted, removed or moved
+        // since it was taken) can only pick a wrong stretch, which the check
+        // of the two neighbours below catches: in a sorted list the answer
+        // is the one index whose left neighbour is earlier and whose entry
+        // is not.
+        const std::size_t j =
+            static_cast<std::size_t>(std::lower_bound(m_sample.begin(), m_sample.end(), tick) - m_sample.begin());
+        std::size_t lo = j == 0 ? 0 : (j - 1) * SampleStep + 1;
+        std::size_t hi = j < m_sample.size() ? j * SampleStep : n;
+        hi = std::min(hi, n);
+        lo = std::min(lo, hi);
+        const std::size_t r = lowerIn(v.data(), lo, hi, tick);
+        if ((r == 0 || v[r - 1]->Tick < tick) && (r == n || v[r]->Tick >= tick))
+            return static_cast<int>(r);
+        m_sample.clear();
+        m_plainSearches = 0;
+    }
+    const std::size_t r = lowerIn(v.data(), 0, n, tick);
+    // Take a fresh sample once enough searches have run to pay for it.
+    if (++m_plainSearches > n / SampleStep) {
+        m_sample.resize((n + SampleStep - 1) / SampleStep);
+        for (std::size_t k = 0; k < m_sample.size(); ++k)
+            m_sample[k] = v[k * SampleStep]->Tick;
+        m_plainSearches = 0;
+    }
+    return static_cast<int>(r);
 }
 
 int TMidiCounterColl::upperIndexAtOrBefore(std::int32_t tick) const
@@ -279,6 +327,9 @@ TMidiCounter* TMidiCounterColl::entryAtNewOrExisting(std::int32_t tick)
 TMidiMsg* TMidiCounterColl::AddMsg(std::int32_t tick, std::uint8_t status, std::uint8_t data1, std::uint8_t data2,
                                    std::uint16_t flags, const TAttributeList* attributes)
 {
+    // Appending at the end (recording, import, reading) needs no search.
+    if (Empty() || Last()->Tick < tick)
+        return Add(std::make_unique<TMidiCounter>(tick, status, data1, data2, flags, attributes))->Messages[0];
     TTickFind f = FindTick(tick);
     if (f.Result == 1)
         return f.Entry->Messages.InsertMsg(status, data1, data2, flags, attributes);
@@ -291,6 +342,10 @@ void TMidiCounterColl::AddCounter(std::unique_ptr<TMidiCounter> entry)
 {
     if (!entry)
         return;
+    if (Empty() || Last()->Tick < entry->Tick) {
+        Add(std::move(entry));
+        return;
+    }
     TTickFind f = FindTick(entry->Tick);
     if (f.Result == -1) {
         Add(std::move(entry));

@@ -83,11 +83,16 @@ public:
                           const std::bitset<128>* filter);
     // The same records, each at the tick equal to its index.
     void AddFromStepBuffer(const std::uint8_t* block, std::size_t blockSize, int count);
+    [[nodiscard]] static TMidiCounterColl CreateFromRecording(const std::uint8_t* block, std::size_t blockSize,
+                                                              int count, const std::bitset<128>* filter);
+    [[nodiscard]] static TMidiCounterColl CreateFromStepBuffer(const std::uint8_t* block, std::size_t blockSize,
+                                                               int count);
 
     void WriteToWriter(TWriter& w) const;
     // Replaces the content by the stored list; on an error the list is left
     // unchanged and the error raised.
     void ReadFromReader(TReader& r);
+    [[nodiscard]] static TMidiCounterColl CreateFromReader(TReader& r);
     // Every message one blank deeper than ind.
     void WriteToText(TTextLines& lines, const std::string& ind) const;
     // Reads the lines after index up to the one containing endMarker (left
@@ -228,6 +233,15 @@ protected:
     [[nodiscard]] int upperIndexAtOrBefore(std::int32_t tick) const;
     [[nodiscard]] TMsgFind msgAt(int entry, int index) const;
     TMidiCounter* entryAtNewOrExisting(std::int32_t tick);
+
+private:
+    // Search aid: the tick of every SampleStep-th entry, taken after a run of
+    // searches; never trusted without a check, so it needs no upkeep when
+    // the list changes. Searching is therefore not safe from two threads at
+    // once (the list lives on the user-interface thread).
+    static constexpr std::size_t SampleStep = 8;
+    mutable std::vector<std::int32_t> m_sample;
+    mutable std::size_t m_plainSearches = 0;
 };
 
 class TNoteCounterColl : public TMidiCounterColl {

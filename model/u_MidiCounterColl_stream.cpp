@@ -52,6 +52,28 @@ void TMidiCounterColl::AddFromStepBuffer(const std::uint8_t* block, std::size_t 
     }
 }
 
+TMidiCounterColl TMidiCounterColl::CreateFromRecording(const std::uint8_t* block, std::size_t blockSize, int count,
+                                                       const std::bitset<128>* filter)
+{
+    TMidiCounterColl l;
+    l.AddFromRecording(block, blockSize, count, filter);
+    return l;
+}
+
+TMidiCounterColl TMidiCounterColl::CreateFromStepBuffer(const std::uint8_t* block, std::size_t blockSize, int count)
+{
+    TMidiCounterColl l;
+    l.AddFromStepBuffer(block, blockSize, count);
+    return l;
+}
+
+TMidiCounterColl TMidiCounterColl::CreateFromReader(TReader& r)
+{
+    TMidiCounterColl l;
+    l.ReadFromReader(r);
+    return l;
+}
+
 void TMidiCounterColl::WriteToWriter(TWriter& w) const
 {
     WriteZorListHeader(w, static_cast<std::size_t>(Count()));

@@ -180,7 +180,10 @@ bool TAlsaBackend::listen(int input, bool on)
     auto same = [&](const TAddr& b) { return b.Client == a.Client && b.Port == a.Port; };
     const bool connected = std::any_of(m_connectedIn.begin(), m_connectedIn.end(), same);
     if (on && !connected) {
-        if (snd_seq_connect_from(m_seq, m_inPort, a.Client, a.Port) < 0)
+        const int err = snd_seq_connect_from(m_seq, m_inPort, a.Client, a.Port);
+        if (err == -EBUSY)
+            return true; // that source already feeds our input port (another side made the connection)
+        if (err < 0)
             return false;
         m_connectedIn.push_back(a);
     } else if (!on && connected) {

@@ -268,8 +268,7 @@ TEST(EventList, RecordedBuffers)
     TMidiCounterColl kept;
     kept.AddFromRecording(block, sizeof block, 3, &filter);
     EXPECT_EQ(dump(kept), "10:144/60/100 |");
-    TMidiCounterColl step;
-    step.AddFromStepBuffer(block, sizeof block, 3);
+    TMidiCounterColl step = TMidiCounterColl::CreateFromStepBuffer(block, sizeof block, 3);
     EXPECT_EQ(dump(step), "0:144/60/100 |1:64/1/2 |2:176/7/90 |");
     TMidiCounterColl bad;
     EXPECT_THROW(bad.AddFromRecording(block, sizeof block, 4, nullptr), zor::ZorError);
@@ -328,4 +327,39 @@ TEST(EventList, BinaryAndTextRoundTrips)
     TMidiCounterColl copy(l);
     EXPECT_EQ(copy.Count(), 3);
     EXPECT_NE(copy[1]->Messages[0]->Attributes.get(), l[1]->Messages[0]->Attributes.get());
+}
+
+TEST(EventList, TickSearchStaysRightWhileTheListChanges)
+{
+    // Enough searches on a long list make it take its search sample; every
+    // kind of change afterwards must still give the answers of a plain scan.
+    TMidiCounterColl l;
+    for (int i = 0; i < 2000; ++i)
+        l.AddMsg(i * 10, 176, 7, 1);
+    auto check = [&](const char* when) {
+        for (int t = -5; t <= l.LastTick() + 15; t += 3) {
+            int expected = 0;
+            while (expected < l.Count() && l[expected]->Tick < t)
+                ++expected;
+            TTickFind f = l.FindTick(t);
+            if (expected == l.Count()) {
+                EXPECT_EQ(f.Result, -1) << when << " " << t;
+            } else {
+                EXPECT_EQ(f.Index, expected) << when << " " << t;
+                EXPECT_EQ(f.Result, l[expected]->Tick == t ? 1 : 2) << when << " " << t;
+            }
+        }
+    };
+    check("fresh");
+    check("sampled");
+    for (int i = 0; i < 300; ++i)
+        l.AddMsg(5 + i * 7, 144, 60, 1); // inserts in the middle
+    check("after inserts");
+    l.ShiftTicksFrom(10000, 333);
+    check("after a shift");
+    for (int i = 0; i < 200; ++i)
+        l.DeleteTickEntry(i * 10);
+    check("after deletions");
+    l[100]->Tick += 1; // a direct edit that keeps the order
+    check("after a direct edit");
 }

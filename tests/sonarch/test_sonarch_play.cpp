@@ -388,3 +388,19 @@ TEST_F(EngineFixture, ClosingThePortsWhilePlayingStopsWithCode134)
     EXPECT_FALSE(engine->playing());
     EXPECT_EQ(codes(), (std::vector<int>{134}));
 }
+
+TEST_F(EngineFixture, NoteKeptByTheNewListSoundsOnToItsNoteOff)
+{
+    engine->loadSong(twoTrackList());
+    engine->startPlayback();
+    at(500); // tick 100: key 61 sounds
+    capture->clear();
+    auto edited = twoTrackList();
+    edited->Tracks[1].Events.clear();
+    engine->loadSong(std::move(edited));
+    at(760); // tick 152
+    const auto got = capture->messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].Bytes, bytes({0x80, 61, 0}));
+    EXPECT_EQ(got[0].TimeNs, 720 * kMs); // tick 144, its own note-off
+}
