@@ -505,6 +505,17 @@ TEST(DeviceFiles, BothFormsRoundTrip)
     bin->WriteToText(got, "");
     EXPECT_EQ(got, want);
 
+    // Any other code writes the old layout: no product name, and the
+    // combination family comes back as the reader adds it to old devices.
+    SaveOutDeviceFile((dir / "old.dev").string(), 2, d);
+    EXPECT_EQ(fileBytes(dir / "old.dev")[3], 2);
+    auto old = ReadOutDeviceFile((dir / "old.dev").string());
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->DevSzPName, "");
+    EXPECT_EQ(old->Families->Count(), d.Families->Count());
+    EXPECT_EQ(old->Families->Last()->FamType, famkind::Combi);
+    EXPECT_EQ(old->FindFamily("Piano", famkind::Instruments).Family->FamEntries->Count(), 1);
+
     auto fresh = LoadOutDeviceFile((dir / "missing.dev").string());
     EXPECT_EQ(fresh->DevName, "new");
     EXPECT_EQ(fresh->DevType, devtype::Plain);
