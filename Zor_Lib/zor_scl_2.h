@@ -399,6 +399,12 @@ public:
     void SetColors(plat::TColor Background, plat::TColor Lines, plat::TColor Knob, plat::TColor Text);
     void SetHorizStyle(bool V);
 
+    // The parent removes its scroller on message 2101, which arrives while
+    // the scroller's own release handling still runs: it must free it with
+    // this (hidden now, deleted once the handler has returned), never with
+    // delete. Scroller becomes null.
+    static void FreeScroller(TQx_EasyScroller*& Scroller);
+
 protected:
     void Paint() override;
     void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
@@ -457,6 +463,8 @@ protected:
     void MouseLeave() override;
 
 private:
+    // The tab size as painting computes and stores it.
+    void updateTabSize();
     void paintTopBottomTab(plat::Canvas& c, int i, plat::TColor fill, plat::TColor line);
 };
 

@@ -392,19 +392,16 @@ void TInDevice::FindPortByName()
 
 // ---------------------------------------------------------------- sending
 
-void TOutDevice::SendInstrument(const TInstrFamily* family, const TInstrObj* entry, int channel) const
+bool TOutDevice::SoundOf(const TInstrFamily* family, const TInstrObj* entry, int channel, TSoundSelect& s) const
 {
-    TEngineLink* link = EngineLink();
-    if (!link || !family || channel < 0 || channel > 15)
-        return;
-    // A drum family without an entry selects the kit: its first entry holds
-    // the kit's bank and program.
+    if (!family || channel < 0 || channel > 15)
+        return false;
     const auto* in = dynamic_cast<const TInstrument*>(entry);
     if (!in && family->FamType == famkind::Drums && !family->FamEntries->Empty())
         in = dynamic_cast<const TInstrument*>(family->FamEntries->First());
     if (!in)
-        return;
-    TSoundSelect s;
+        return false;
+    s = TSoundSelect{};
     s.Port = DevPort;
     s.Channel = static_cast<std::uint8_t>(channel);
     s.SendProgram = (OutDev_Flag & devflag::SendProgram) != 0;
@@ -412,7 +409,21 @@ void TOutDevice::SendInstrument(const TInstrFamily* family, const TInstrObj* ent
     s.BankMsb = static_cast<std::uint8_t>((in->BankNr >> 7) & 0x7F);
     s.BankLsb = static_cast<std::uint8_t>(in->BankNr & 0x7F);
     s.Program = static_cast<std::uint8_t>(in->PatchNr & 0x7F);
-    link->SendSound(s);
+    return true;
+}
+
+void TOutDevice::SendInstrument(const TInstrFamily* family, const TInstrObj* entry, int channel) const
+{
+    TEngineLink* link = EngineLink();
+    TSoundSelect s;
+    if (link && SoundOf(family, entry, channel, s))
+        link->SendSound(s);
+}
+
+void TOutDevice::SendVolume(int channel, int volume) const
+{
+    if (TEngineLink* link = EngineLink(); link && channel >= 0 && channel < 16)
+        link->SendVolume(DevPort, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(std::clamp(volume, 0, 127)));
 }
 
 bool TOutDevice::SendSysex(const TSysex& sysex) const
@@ -459,7 +470,7 @@ void TOutDevice::SendController(int channel, const TController& ctrl, int value)
 void SilenceDeviceChannel(const TOutDevice& device, int channel)
 {
     if (TEngineLink* link = EngineLink(); link && channel >= 0 && channel < 16)
-        link->SilenceChannel(device.DevPort, static_cast<std::uint8_t>(channel));
+        link->SilenceChannel(device.DevPort, device.StopAction(), static_cast<std::uint8_t>(channel));
 }
 
 // ---------------------------------------------------------------- default content

@@ -118,6 +118,14 @@ public:
     bool SendSysex(const TSysex& sysex) const;
     void SendSysexWithFlag(int bit) const;
     void SendController(int channel, const TController& ctrl, int value) const;
+    // Channel volume (engine ordinal 122).
+    void SendVolume(int channel, int volume) const;
+    // What the device sends when a channel is silenced: flag bits 5-6.
+    [[nodiscard]] std::uint8_t StopAction() const { return static_cast<std::uint8_t>((OutDev_Flag >> 5) & 3); }
+    // The bank select and program change of an entry as the flags ask; a
+    // drum family without an entry selects the kit by its first entry.
+    // False when there is nothing to select.
+    bool SoundOf(const TInstrFamily* family, const TInstrObj* entry, int channel, TSoundSelect& sound) const;
 
     // Default content.
     void AddGMInstrumentFamilies();

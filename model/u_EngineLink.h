@@ -111,6 +111,8 @@ public:
         int Port = 0;
         std::uint8_t Channel = 0;
         std::uint8_t Volume = 0;
+        bool HasSound = false; // the reference names an entry: select it
+        TSoundSelect Sound;
     };
     virtual void SetLibrary(const TThruSound& thru) = 0;
     // 62: MIDI thru on or off.
@@ -124,8 +126,12 @@ public:
     virtual void SendSound(const TSoundSelect& sound) = 0;
     // 121: one controller value.
     virtual void SendController(const TControllerSend& ctrl) = 0;
-    // 123: silence one channel of a port.
-    virtual void SilenceChannel(int port, std::uint8_t channel) = 0;
+    // 122: channel volume.
+    virtual void SendVolume(int port, std::uint8_t channel, std::uint8_t volume) = 0;
+    // 123: silence one channel of a port; stopAction is what the device
+    // sends then (its flag bits 5-6: 0 all notes off, 1 a note-off per key,
+    // 2 system reset, 3 sound off and controller reset).
+    virtual void SilenceChannel(int port, std::uint8_t stopAction, std::uint8_t channel) = 0;
 };
 
 // The installed link, or nullptr.

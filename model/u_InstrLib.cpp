@@ -321,8 +321,9 @@ void HandLibraryToEngine(const TInstrLib& lib, const TThruInstr* thru)
         if (r.Device) {
             s.Valid = true;
             s.Port = r.Device->DevPort;
-            s.Channel = thru->Channel;
+            s.Channel = static_cast<std::uint8_t>(thru->Channel & 15);
             s.Volume = thru->Volume;
+            s.HasSound = r.Device->SoundOf(r.Family, r.Entry, s.Channel, s.Sound);
         }
     }
     link->SetLibrary(s);

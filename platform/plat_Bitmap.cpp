@@ -1,5 +1,7 @@
 #include "platform/plat_Bitmap.h"
 
+#include <limits>
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QImage>
@@ -125,7 +127,8 @@ bool Bitmap::LoadFromFile(const std::string& path)
 bool Bitmap::LoadFromMemory(const std::vector<std::uint8_t>& bytes)
 {
     QImage img;
-    if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size())))
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+        !img.loadFromData(bytes.data(), static_cast<int>(bytes.size())))
         return false;
     suspendCanvas();
     *m_image = normalised(img);

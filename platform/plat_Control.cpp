@@ -122,8 +122,12 @@ void CustomControl::paintEvent(QPaintEvent* e)
 
 void CustomControl::resizeEvent(QResizeEvent* e)
 {
+    // A new size gets a new backing image, which is painted anew; a resize
+    // event that keeps the size (Qt sends those before rendering a hidden
+    // widget) keeps the image and whatever was drawn on it.
     QWidget::resizeEvent(e);
-    Invalidate();
+    if (size() != m_image.size())
+        update();
 }
 
 void CustomControl::mousePressEvent(QMouseEvent* e)

@@ -6,9 +6,12 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -43,6 +46,44 @@ constexpr FaceRule kFaceRules[] = {
     {"Courier", "Liberation Mono", false},
 };
 
+// The caches of measured fonts and of the Bravura outlines. They hold Qt
+// font objects, so they are emptied when the application ends (before Qt's
+// font machinery goes), not at process exit.
+struct FontCaches {
+    QHash<QString, QFontMetricsF> byKey;
+    std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<QFontMetricsF>> byCanvasFont;
+    std::unique_ptr<QRawFont> bravura;
+    bool bravuraTried = false;
+};
+
+FontCaches& caches()
+{
+    static FontCaches* c = nullptr;
+    if (!c) {
+        c = new FontCaches;
+        qAddPostRoutine([] {
+            delete c;
+            c = nullptr;
+        });
+    }
+    return *c;
+}
+
+// Font metrics by font, kept for the fonts in use (drawing code measures
+// the same few fonts over and over).
+const QFontMetricsF& metricsOf(const QFont& f)
+{
+    QHash<QString, QFontMetricsF>& cache = caches().byKey;
+    const QString key = f.key();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 256)
+            cache.clear();
+        it = cache.insert(key, QFontMetricsF(f));
+    }
+    return *it;
+}
+
 // The em of a font in device units (a negative height is the em itself;
 // a positive one is the cell height).
 double emOf(const TFont& font)
@@ -57,7 +98,7 @@ double emOf(const TFont& font)
     bool bold = false;
     QFont f(QString::fromStdString(SubstituteFace(font.Name, &bold)));
     f.setPixelSize(1000);
-    QFontMetricsF fm(f);
+    const QFontMetricsF& fm = metricsOf(f);
     double cell = fm.ascent() + fm.descent();
     return cell > 0 ? h * 1000.0 / cell : h;
 }
@@ -81,10 +122,9 @@ constexpr double kRawEm = 1000.0;
 
 const QRawFont* bravura()
 {
-    static std::unique_ptr<QRawFont> font;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
+    std::unique_ptr<QRawFont>& font = caches().bravura;
+    if (!caches().bravuraTried) {
+        caches().bravuraTried = true;
         auto f = std::make_unique<QRawFont>(QString::fromStdString(programFolder() + "/fonts/Bravura.otf"), kRawEm);
         if (f->isValid())
             font = std::move(f);
@@ -96,19 +136,31 @@ const QRawFont* bravura()
 
 quint32 glyphIndex(const QRawFont& f, char32_t cp)
 {
+    static std::map<char32_t, quint32> cache;
+    auto it = cache.find(cp);
+    if (it != cache.end())
+        return it->second;
     QString s = QString::fromUcs4(&cp, 1);
     QList<quint32> idx = f.glyphIndexesForString(s);
-    return idx.isEmpty() ? 0 : idx.front();
+    quint32 g = idx.isEmpty() ? 0 : idx.front();
+    cache.emplace(cp, g);
+    return g;
 }
 
 double bravuraAdvance(char32_t cp)   // in Bravura ems
 {
+    static std::map<char32_t, double> cache;
+    auto it = cache.find(cp);
+    if (it != cache.end())
+        return it->second;
     const QRawFont* f = bravura();
     if (!f)
         return 0;
     quint32 g = glyphIndex(*f, cp);
     QList<QPointF> adv = f->advancesForGlyphIndexes(QList<quint32>{g});
-    return adv.isEmpty() ? 0 : adv.front().x() / kRawEm;
+    double a = adv.isEmpty() ? 0 : adv.front().x() / kRawEm;
+    cache.emplace(cp, a);
+    return a;
 }
 
 // The characters of a text as Windows-1252 codes (code points above 255
@@ -144,7 +196,7 @@ double musicAdvance(const MusicFace& face, double em, char32_t code, const TFont
         return best;
     }
     if (face.TextFace) {
-        QFontMetricsF fm(textFont(std::string(face.StandIn), false, font, em, true));
+        const QFontMetricsF& fm = metricsOf(textFont(std::string(face.StandIn), false, font, em, true));
         return fm.horizontalAdvance(QString::fromUcs4(&code, 1));
     }
     return PlaceholderWidthEm * em;
@@ -223,6 +275,26 @@ QFont QtFont(const TFont& font, bool antialias)
     return textFont(family, bold, font, emOf(font), antialias);
 }
 
+namespace {
+
+// Metrics of a canvas font (not a music face), kept by face, height and
+// style so measuring does not build a Qt font each time.
+const QFontMetricsF& canvasFontMetrics(const TFont& font)
+{
+    auto& cache = caches().byCanvasFont;
+    auto key = std::make_tuple(font.Name, font.Height(), static_cast<int>(font.Style),
+                               font.Height() == 0 ? font.PixelsPerInch() : 0);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 256)
+            cache.clear();
+        it = cache.emplace(key, std::make_unique<QFontMetricsF>(QtFont(font, true))).first;
+    }
+    return *it->second;
+}
+
+} // namespace
+
 TTextMetric FontMetrics(const TFont& font)
 {
     if (FindMusicFace(font.Name)) {
@@ -231,7 +303,7 @@ TTextMetric FontMetrics(const TFont& font)
         int h = static_cast<int>(std::lround(MusicFaceHeightEm * em));
         return {asc, h - asc};
     }
-    QFontMetricsF fm(QtFont(font, true));
+    const QFontMetricsF& fm = canvasFontMetrics(font);
     return {static_cast<int>(std::lround(fm.ascent())), static_cast<int>(std::lround(fm.descent()))};
 }
 
@@ -240,7 +312,7 @@ TSize FontTextExtent(const TFont& font, std::string_view text)
     TTextMetric m = FontMetrics(font);
     if (const MusicFace* mf = FindMusicFace(font.Name))
         return {static_cast<int>(std::lround(musicWidth(*mf, font, text))), m.Height()};
-    QFontMetricsF fm(QtFont(font, true));
+    const QFontMetricsF& fm = canvasFontMetrics(font);
     double w = fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     return {static_cast<int>(std::lround(w)), m.Height()};
 }

@@ -199,13 +199,53 @@ constexpr MusicChar kOrv6[] = {
     row(125, {g("accidentalParensRight", 0xE26B, 1, 1, 0, -26)}),
 };
 
+// "Orv5a Chords": chord symbols written as text in Liberation Sans, with a
+// few chord glyphs and the small notes of note-value labels. Scales and
+// offsets in the chord face's own em.
+constexpr MusicChar kChords[] = {
+    // "#" in root and bass names (F#, C#); also shown for "#5" on the options page
+    row(35, {g("csymAccidentalSharp", 0xED62, 0.85, 0.85, 0, 0)}),
+    // "$": sharp written by the chord formatter (alterations #5, #9, #11)
+    row(36, {g("csymAccidentalSharp", 0xED62, 0.85, 0.85, 0, 0)}),
+    // "%": flat written by the chord formatter (b5, b9, b13)
+    row(37, {g("csymAccidentalFlat", 0xED60, 0.85, 0.85, 0, 0)}),
+    // "'": diminished circle (options-page example "G'")
+    row(39, {g("csymDiminished", 0xE870, 0.85, 0.85, 0, 0)}),
+    // "*": minor dash (options-page example "G*")
+    row(42, {g("csymMinor", 0xE874, 0.85, 0.85, 0, 0)}),
+    // "+": augmented
+    row(43, {g("csymAugmented", 0xE872, 0.85, 0.85, 0, 0)}),
+    // ",": major-seventh triangle (",7")
+    row(44, {g("csymMajorSeventh", 0xE873, 0.85, 0.85, 0, 0)}),
+    // note symbol: thirty-second
+    row(59, {g("metNote32ndUp", 0xECAB, 0.9, 0.9, 0, -0.13)}),
+    // note symbol: sixteenth
+    row(60, {g("metNote16thUp", 0xECA9, 0.9, 0.9, 0, -0.13)}),
+    // note symbol: eighth
+    row(63, {g("metNote8thUp", 0xECA7, 0.9, 0.9, 0, -0.13)}),
+    // note symbol: dotted eighth
+    row(64, {g("metNote8thUp", 0xECA7, 0.9, 0.9, 0, -0.13), g("metAugmentationDot", 0xECB7, 0.9, 0.9, 0.51, -0.13)}),
+    // note symbol: quarter
+    row(91, {g("metNoteQuarterUp", 0xECA5, 0.9, 0.9, 0, -0.13)}),
+    // note symbol: dotted quarter
+    row(92, {g("metNoteQuarterUp", 0xECA5, 0.9, 0.9, 0, -0.13), g("metAugmentationDot", 0xECB7, 0.9, 0.9, 0.33, -0.13)}),
+    // note symbol: half
+    row(93, {g("metNoteHalfUp", 0xECA3, 0.9, 0.9, 0, -0.13)}),
+    // note symbol: dotted half
+    row(94, {g("metNoteHalfUp", 0xECA3, 0.9, 0.9, 0, -0.13), g("metAugmentationDot", 0xECB7, 0.9, 0.9, 0.34, -0.13)}),
+    // note symbol: whole
+    row(95, {g("metNoteWhole", 0xECA2, 0.9, 0.9, 0, -0.13)}),
+    // note symbol: dotted whole
+    row(96, {g("metNoteWhole", 0xECA2, 0.9, 0.9, 0, -0.13), g("metAugmentationDot", 0xECB7, 0.9, 0.9, 0.44, -0.13)}),
+};
+
 constexpr std::array<MusicChar, 0> kNone{};
 
 const std::array kFaces = {
     MusicFace{"Orv6", "Liberation Serif", false, kNotationBravuraEm, kNotationUnit, kOrv6},
     MusicFace{"Orv6 Noten", "Liberation Serif", false, kNotationBravuraEm, kNotationUnit, kNone},
     MusicFace{"Orv6 Symbole", "Liberation Serif", false, kNotationBravuraEm, kNotationUnit, kNone},
-    MusicFace{"Orv5a Chords", "Liberation Sans", true, 1.0, 1.0, kNone},
+    MusicFace{"Orv5a Chords", "Liberation Sans", true, 1.0, 1.0, kChords},
     MusicFace{"Orv6 Harmonika", "Liberation Sans", true, 1.0, 1.0, kNone},
     MusicFace{"Orv6 Tarvo", "Liberation Sans", true, 1.0, 1.0, kNone},
 };

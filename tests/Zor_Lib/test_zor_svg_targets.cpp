@@ -19,6 +19,7 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Documents.h"
+#include "platform/plat_Fonts.h"
 
 using namespace plat;
 
@@ -113,6 +114,7 @@ TEST(ZorSvgTargets, BitmapDrawingKeepsTheRules)
     EXPECT_EQ(img.pixel(60, 60), qRgb(200, 200, 255));
     EXPECT_EQ(img.pixel(170, 40), qRgb(255, 0, 0));
     EXPECT_TRUE(ink(img, 100, 90));
+    EXPECT_EQ(img.pixel(160, 95), qRgb(255, 0, 0));   // the path's interior
     // Some ink for the text and the three sharps.
     int text = 0, sharps = 0;
     for (int y = 14; y < 36; ++y)
@@ -276,4 +278,36 @@ TEST(ZorSvgTargets, TextAfterRotatedTextStandsOnTheBaseline)
             if (bmp.GetPixel(x, y) != clWhite)
                 bottom = std::max(bottom, y);
     EXPECT_EQ(bottom, 59);
+}
+
+TEST(ZorSvgTargets, MeasuredTextBoxHoldsTheDrawnText)
+{
+    QtTextMeasurer metrics;
+    for (const char* face : {"Arial", "Orv6"}) {
+        TMeasure_Canvas m(metrics);
+        Bitmap bmp(300, 200);
+        TBitmap_Canvas b(bmp);
+        for (TZor_Canvas* c : {static_cast<TZor_Canvas*>(&m), static_cast<TZor_Canvas*>(&b)}) {
+            c->SetBkMode(TRANSPARENT);
+            c->SetFont(face, 24, clBlack, 0);
+            c->SetTextAlign(TA_CENTER | TA_BASELINE);
+            c->TextOut(150, 120, "FGH");
+        }
+        ASSERT_EQ(m.Boxes().size(), 1u);
+        const TRect box = m.Boxes()[0].Rect;
+        int l = 300, t = 200, r = 0, btm = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (bmp.GetPixel(x, y) != clWhite) {
+                    l = std::min(l, x);
+                    t = std::min(t, y);
+                    r = std::max(r, x + 1);
+                    btm = std::max(btm, y + 1);
+                }
+        EXPECT_GE(l, box.Left - 1) << face;
+        EXPECT_LE(r, box.Right + 1) << face;
+        EXPECT_GE(t, box.Top) << face;
+        EXPECT_LE(btm, box.Bottom) << face;
+        EXPECT_LT(box.Width(), 3 * (r - l)) << face;   // and not absurdly larger
+    }
 }

@@ -76,9 +76,14 @@ public:
         Calls.push_back("121 port=" + std::to_string(c.Port) + " ch=" + std::to_string(c.Channel) +
                         " nr=" + std::to_string(c.CtrlNr) + " v=" + std::to_string(c.Value));
     }
-    void SilenceChannel(int port, std::uint8_t ch) override
+    void SendVolume(int port, std::uint8_t ch, std::uint8_t v) override
     {
-        Calls.push_back("123 port=" + std::to_string(port) + " ch=" + std::to_string(ch));
+        Calls.push_back("122 port=" + std::to_string(port) + " ch=" + std::to_string(ch) + " v=" + std::to_string(v));
+    }
+    void SilenceChannel(int port, std::uint8_t action, std::uint8_t ch) override
+    {
+        Calls.push_back("123 port=" + std::to_string(port) + " stop=" + std::to_string(action) +
+                        " ch=" + std::to_string(ch));
     }
 };
 

@@ -1,0 +1,117 @@
+#include "model/u_SonarchLink.h"
+
+#include <algorithm>
+
+#include "sonarch/snr_Engine.h"
+
+namespace {
+
+constexpr int kTechnologyFmSynth = 4;
+
+snr::TSoundSelect engineSound(const TSoundSelect& s)
+{
+    snr::TSoundSelect e;
+    e.Port = s.Port;
+    e.DeviceFlags = static_cast<std::uint16_t>((s.SendProgram ? 1 : 0) | (s.SendBank ? 2 : 0));
+    e.BankMsb = s.BankMsb;
+    e.BankLsb = s.BankLsb;
+    e.Program = s.Program;
+    return e;
+}
+
+snr::TStatusSet engineSet(const TStatusSet& s)
+{
+    snr::TStatusSet e;
+    std::copy(s.Bytes.begin(), s.Bytes.end(), e.Bytes.begin());
+    return e;
+}
+
+std::vector<TMidiPortInfo> portInfos(const std::vector<snr::TPortInfo>& ports)
+{
+    std::vector<TMidiPortInfo> out;
+    out.reserve(ports.size());
+    for (const auto& p : ports)
+        out.push_back({p.Name.substr(0, 32), p.Kind == snr::TPortKind::Synth ? kTechnologyFmSynth : 0});
+    return out;
+}
+
+} // namespace
+
+TMidiPortList TSonarchLink::Ports() const
+{
+    TMidiPortList l;
+    l.Outputs = portInfos(m_engine.outputPorts());
+    l.Inputs = portInfos(m_engine.inputPorts());
+    return l;
+}
+
+void TSonarchLink::OpenPorts(const TLinkPortSet& outPorts, const TLinkPortSet& second, int inPort)
+{
+    snr::TPortSet a, b;
+    std::copy(outPorts.Bytes.begin(), outPorts.Bytes.end(), a.Bytes.begin());
+    std::copy(second.Bytes.begin(), second.Bytes.end(), b.Bytes.begin());
+    m_engine.openPorts(a, b, inPort);
+}
+
+void TSonarchLink::ClosePorts() { m_engine.closePorts(); }
+
+void TSonarchLink::SendShort(int port, std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    m_engine.sendShort(port, status, data1, data2);
+}
+
+void TSonarchLink::SendSysex(int port, const std::vector<std::uint8_t>& bytes)
+{
+    m_engine.sendSysex(port, bytes.data(), bytes.size());
+}
+
+void TSonarchLink::SetLibrary(const TThruSound& thru)
+{
+    snr::TThruTarget t;
+    t.Port = thru.Valid ? thru.Port : -1; // no device: thru goes nowhere
+    t.Channel = thru.Channel;
+    if (thru.Valid && thru.HasSound)
+        t.Sound = engineSound(thru.Sound);
+    m_engine.setThruInstrument(t);
+}
+
+void TSonarchLink::SetThru(bool on) { m_engine.setThru(on); }
+
+void TSonarchLink::SetTimeCode(std::uint8_t frameFormat, int inPort, int outPort, std::uint32_t reserved)
+{
+    m_engine.setTimeCode(static_cast<snr::TFrameFormat>(frameFormat & 3), inPort, outPort,
+                         static_cast<int>(reserved));
+}
+
+void TSonarchLink::SetThruFilter(const TStatusSet& set) { m_engine.setThruFilter(engineSet(set)); }
+void TSonarchLink::SetRecordFilter(const TStatusSet& set) { m_engine.setRecordFilter(engineSet(set)); }
+
+void TSonarchLink::SendSound(const TSoundSelect& sound) { m_engine.sendSound(engineSound(sound), sound.Channel); }
+
+void TSonarchLink::SendController(const TControllerSend& c)
+{
+    switch (c.CtrlType) {
+    case 2: {
+        const int v = std::clamp(c.Value, 0, 16383);
+        m_engine.sendController(c.Port, c.Channel, c.CtrlNr, v >> 7);
+        m_engine.sendController(c.Port, c.Channel, c.CtrlLsbNr, v & 0x7F);
+        break;
+    }
+    case 6:
+        m_engine.sendController(c.Port, c.Channel, c.CtrlNr, 0);
+        break;
+    default:
+        m_engine.sendController(c.Port, c.Channel, c.CtrlNr, std::clamp(c.Value, 0, 127));
+        break;
+    }
+}
+
+void TSonarchLink::SendVolume(int port, std::uint8_t channel, std::uint8_t volume)
+{
+    m_engine.sendVolume(port, channel, volume);
+}
+
+void TSonarchLink::SilenceChannel(int port, std::uint8_t stopAction, std::uint8_t channel)
+{
+    m_engine.silenceChannel({port, static_cast<snr::TStopAction>(stopAction & 3)}, channel);
+}

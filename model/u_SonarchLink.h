@@ -1,0 +1,38 @@
+#pragma once
+// The engine binding of the instrument library: TEngineLink on the MIDI
+// engine (sonarch). It only turns the link's flat records into the engine's
+// own; every rule of what is sent lives in the library and the engine.
+
+#include "model/u_EngineLink.h"
+
+namespace snr {
+class TSonarchEngine;
+}
+
+class TSonarchLink : public TEngineLink {
+public:
+    // The engine outlives the link.
+    explicit TSonarchLink(snr::TSonarchEngine& engine) : m_engine(engine) {}
+
+    // Output ports of the built-in synth report technology 4, so a first
+    // start makes it the default output device.
+    TMidiPortList Ports() const override;
+    void OpenPorts(const TLinkPortSet& outPorts, const TLinkPortSet& second, int inPort) override;
+    void ClosePorts() override;
+    void SendShort(int port, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+    void SendSysex(int port, const std::vector<std::uint8_t>& bytes) override;
+    void SetLibrary(const TThruSound& thru) override;
+    void SetThru(bool on) override;
+    void SetTimeCode(std::uint8_t frameFormat, int inPort, int outPort, std::uint32_t reserved) override;
+    void SetThruFilter(const TStatusSet& set) override;
+    void SetRecordFilter(const TStatusSet& set) override;
+    void SendSound(const TSoundSelect& sound) override;
+    // Type 2 sends the value's high 7 bits on the MSB controller and the low
+    // 7 bits on its LSB partner; type 6 sends 0; type 1 the value (0-127).
+    void SendController(const TControllerSend& ctrl) override;
+    void SendVolume(int port, std::uint8_t channel, std::uint8_t volume) override;
+    void SilenceChannel(int port, std::uint8_t stopAction, std::uint8_t channel) override;
+
+private:
+    snr::TSonarchEngine& m_engine;
+};

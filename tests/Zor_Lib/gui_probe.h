@@ -1,0 +1,33 @@
+#pragma once
+// Helpers of the control tests: mouse enter and leave as the window system
+// sends them, and pixel probes of what a widget shows.
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/plat_Canvas.h"
+
+namespace probe {
+
+inline void enter(QWidget* w, QPoint at = QPoint(1, 1))
+{
+    QEnterEvent e(at, w->mapTo(w->window(), at), w->mapToGlobal(at));
+    QCoreApplication::sendEvent(w, &e);
+}
+
+inline void leave(QWidget* w)
+{
+    QEvent e(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// The colour shown at a point, as $00BBGGRR.
+inline plat::TColor pixel(QWidget* w, int x, int y)
+{
+    const QColor c = w->grab().toImage().pixelColor(x, y);
+    return plat::RGB(c.red(), c.green(), c.blue());
+}
+
+} // namespace probe
