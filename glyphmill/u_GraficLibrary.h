@@ -147,6 +147,12 @@ public:
 
     // Editor drawing: box and ruler when asked, then every element.
     void Draw(TZor_Canvas& canvas, int x, bool withRuler, double zoom, int bottom, int right, int top) const;
+    // Scale of the small picture in a list entry (left, top, right, bottom):
+    // the entry's height less 22 over the macro's height (0.5 for a height
+    // below 1), smaller when the width would not leave 60 pixels.
+    [[nodiscard]] double ThumbnailScale(int left, int top, int right, int bottom) const;
+    // The small picture: no ruler, from left + 10, 18 pixels above the bottom.
+    void DrawThumbnail(TZor_Canvas& canvas, int left, int top, int right, int bottom) const;
     // Main program: every element at the given offset and base line.
     void DrawItemsOnZorCanvas(TZor_Canvas& canvas, int xOffset, int yBase, double scale, bool selected) const;
     // Main program's macro picker: with frame, ruler and box from x0 on; the
@@ -191,6 +197,10 @@ public:
     // The macro at the indexes, or nullptr when either is outside its list.
     [[nodiscard]] TMacroObject* GetMacro(int groupIndex, int macroIndex) const;
 };
+
+// The one-line form has no escape: a caption or font name holding ";" would
+// end its field early. The editor refuses such texts with this test.
+[[nodiscard]] bool IsCompactSafeText(const std::string& text);
 
 // True when the file exists, has a first line and that line contains
 // "<!macro version=".

@@ -279,3 +279,5 @@ std::unique_ptr<TMacroObject> TMacroObject::CreateFromCompactText(const std::str
     }
     return m;
 }
+
+bool IsCompactSafeText(const std::string& text) { return text.find(';') == std::string::npos; }

@@ -239,3 +239,16 @@ void TMacroObject::DrawPicker(TZor_Canvas& canvas, int x0, int height, int right
     for (const auto& item : *this)
         item->Draw(canvas, e, b, scale);
 }
+
+double TMacroObject::ThumbnailScale(int left, int top, int right, int bottom) const
+{
+    double scale = Height < 1 ? 0.5 : static_cast<double>(bottom - top - 22) / Height;
+    if (Width > 0 && (right - left - 60) < scale * Width)
+        scale = static_cast<double>(right - left - 60) / Width;
+    return scale;
+}
+
+void TMacroObject::DrawThumbnail(TZor_Canvas& canvas, int left, int top, int right, int bottom) const
+{
+    Draw(canvas, left + 10, false, ThumbnailScale(left, top, right, bottom), bottom, right, top);
+}

@@ -557,12 +557,12 @@ std::string TOutDevice::SymbolBitmapName() const
 {
     switch (DevType) {
     case devtype::GeneralMidi:
-        return "GMSymb" + std::to_string(OutDev_SyId);
+        return GMSymbolName(OutDev_SyId);
     case devtype::GS:
-        return "GSSymb" + std::to_string(OutDev_SyId);
+        return GSSymbolName(OutDev_SyId);
     case devtype::Wave:
-        return "WavSymb" + std::to_string(OutDev_SyId);
+        return WaveSymbolName(OutDev_SyId);
     default:
-        return "DevSymb" + std::to_string(OutDev_SyId);
+        return DeviceSymbolName(OutDev_SyId);
     }
 }

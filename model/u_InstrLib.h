@@ -173,7 +173,7 @@ void CreateDefaultInstrLib(const std::string& dataFolder, const std::string& fil
 void SaveInstrLib(const std::string& path, int versionCode, TInstrLib& lib);
 
 // A device file: text block when present; a missing file gives a new
-// device "new".
+// device "new"; a block with a malformed number gives nullptr.
 [[nodiscard]] std::unique_ptr<TOutDevice> LoadOutDeviceFile(const std::string& path);
 // Either form, told apart by the first word (400: binary) or the text tag
 // in the first 11 bytes; nullptr when the file is missing, of neither form

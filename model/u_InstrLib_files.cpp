@@ -6,7 +6,7 @@
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_Strings.h"
-#include "pictarn/pic_GeneralMidi.h"
+#include "Zor_Lib/PICTARN.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ void SetGeneralMidiTemplateSource(TTemplateSourceFn fn) { g_templateSource = std
 
 std::unique_ptr<TOutDevice> ReadGeneralMidiTemplate()
 {
-    const std::vector<std::uint8_t> bytes = g_templateSource ? g_templateSource() : PictarnGeneralMidiDevice();
+    const std::vector<std::uint8_t> bytes = g_templateSource ? g_templateSource() : LoadPictarnData("DEV_GENERAL_MIDI");
     if (bytes.empty())
         return nullptr;
     try {
@@ -338,8 +338,12 @@ std::unique_ptr<TOutDevice> LoadOutDeviceFile(const std::string& path)
     TTextLines lines;
     if (!LoadTextLines(path, lines))
         return std::make_unique<TOutDevice>("new", 0, devtype::Plain, true);
-    int index = 1;
-    return TOutDevice::CreateFromText(lines, "</OutDevice>", index);
+    try {
+        int index = 1;
+        return TOutDevice::CreateFromText(lines, "</OutDevice>", index);
+    } catch (const zor::ZorError&) {
+        return nullptr; // a number that is not one
+    }
 }
 
 std::unique_ptr<TOutDevice> ReadOutDeviceFile(const std::string& path)

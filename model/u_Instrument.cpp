@@ -2,6 +2,7 @@
 // controllers, SysEx strings and wave samples (binary forms and helpers).
 #include "model/u_Instrument.h"
 
+#include "Zor_Lib/PICTARN.h"
 #include "Zor_Lib/Zor_FILE.h"
 
 namespace {
@@ -119,7 +120,7 @@ void TController::SetNoGraphEditor(bool flag)
     CtrlFlag = flag ? static_cast<std::uint8_t>(CtrlFlag | 1) : static_cast<std::uint8_t>(CtrlFlag & ~1);
 }
 
-std::string TController::SymbolBitmapName() const { return "CtrlSymb" + std::to_string(CtrlRange); }
+std::string TController::SymbolBitmapName() const { return ControllerSymbolName(CtrlRange); }
 
 std::unique_ptr<TController> TController::CreateFromReader(TReader& r)
 {

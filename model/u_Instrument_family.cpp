@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Zor_Lib/PICTARN.h"
 #include "Zor_Lib/Zor_FILE.h"
 #include "model/u_InstrDef.h"
 
@@ -123,11 +124,11 @@ std::string TInstrFamily::IconName() const
 {
     switch (FamType) {
     case famkind::Instruments:
-        return "FamSymb" + std::to_string(FamSymId);
+        return FamilySymbolName(FamSymId);
     case famkind::Drums:
-        return "DrumSymb" + std::to_string(FamSymId);
+        return DrumSymbolName(FamSymId);
     case famkind::Waves:
-        return "WaveFamSymb" + std::to_string(FamSymId);
+        return WaveFamilySymbolName(FamSymId);
     default:
         return {};
     }

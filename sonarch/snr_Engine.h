@@ -9,7 +9,7 @@
 // sends what is due; backends deliver input from their own threads. With
 // the virtual clock there is no thread: a test steps the engine with
 // advanceTo() and every message goes out at exactly its time. One short lock
-// guards the engine's state; messages for the program are posted through the
+// (with priority inheritance, TPiMutex) guards the engine's state; messages for the program are posted through the
 // installed callbacks after that lock is released, never while holding it.
 //
 // Sources: snr_Engine.cpp (ports, single messages, input, thru, recording),
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "sonarch/snr_Backend.h"
+#include "sonarch/snr_Mutex.h"
 #include "sonarch/snr_PlayList.h"
 #include "sonarch/snr_Types.h"
 
@@ -224,7 +225,7 @@ private:
 
     private:
         TSonarchEngine& m_e;
-        std::unique_lock<std::mutex> m_lock;
+        std::unique_lock<TPiMutex> m_lock;
         bool m_wake;
     };
 
@@ -263,7 +264,7 @@ private:
     void mtcFollowProcess(std::int64_t now);
 
     std::shared_ptr<TSnrClock> m_clock;
-    std::mutex m_mutex;
+    TPiMutex m_mutex;
     std::vector<std::shared_ptr<TMidiBackend>> m_backends;
     std::vector<TOutRoute> m_outs;
     std::vector<TInRoute> m_ins;

@@ -345,8 +345,7 @@ void TSonarchEngine::stop()
 
 bool TSonarchEngine::playing()
 {
-    TLock lock(*this);
-    return m_playing;
+    return m_playingFlag.load(std::memory_order_acquire);
 }
 
 void TSonarchEngine::setTempo(double bpm)

@@ -159,3 +159,25 @@ TEST(MacroDraw, MacroWithRulerAndBox)
     EXPECT_EQ(c.Lines()[16], "LineTo 20 240"); // ticks down to bottom - height - 10
     EXPECT_EQ(c.Lines()[58], "Rectangle 20 230 60 200");
 }
+
+TEST(MacroDraw, ThumbnailsInListEntries)
+{
+    TMacroObject m("t");
+    m.Width = 20;
+    m.Height = 40;
+    EXPECT_DOUBLE_EQ(m.ThumbnailScale(0, 0, 300, 62), 1.0); // (62 - 22) / 40
+    EXPECT_DOUBLE_EQ(m.ThumbnailScale(0, 0, 70, 62), 0.5);  // only 10 pixels of width
+    m.Height = 0;
+    EXPECT_DOUBLE_EQ(m.ThumbnailScale(0, 0, 300, 62), 0.5);
+    m.Width = 100;
+    EXPECT_DOUBLE_EQ(m.ThumbnailScale(0, 0, 100, 62), 0.4);  // wide: smaller still
+
+    m.Height = 40;
+    m.Width = 20;
+    m.Add(item(gk::Line, {{0, 0}, {20, 40}}));
+    TRecord_Canvas c;
+    m.DrawThumbnail(c, 5, 100, 300, 162);
+    EXPECT_EQ(c.Lines(), (Lines{"SetPenWidth 1", "SetPenColor $000000", "MoveTo 15 144", "LineTo 35 104"}));
+    EXPECT_TRUE(IsCompactSafeText("mf, pp"));
+    EXPECT_FALSE(IsCompactSafeText("a;b"));
+}

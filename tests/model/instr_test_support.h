@@ -144,12 +144,25 @@ struct Reading {
     TReader r;
 };
 
+// Folders made by tempDir, removed when the test program ends.
+struct TTempDirs {
+    std::vector<std::filesystem::path> Made;
+    ~TTempDirs()
+    {
+        std::error_code ec;
+        for (const auto& d : Made)
+            std::filesystem::remove_all(d, ec);
+    }
+};
+inline TTempDirs g_tempDirs;
+
 inline std::filesystem::path tempDir(const std::string& tag)
 {
     auto d = std::filesystem::temp_directory_path() /
              ("tessil_instr_" + tag + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
+    g_tempDirs.Made.push_back(d);
     return d;
 }
 

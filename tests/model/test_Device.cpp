@@ -59,7 +59,14 @@ TEST(Device, GeneralMidiContentFromTheNumberedTexts)
     EXPECT_EQ(static_cast<TInstrument*>(kit->FindInstrument("Side Stick").Entry)->KeyNr, 37);
     d->AddGMDrumFamily();
     EXPECT_TRUE(d->FindFamily("Drumset1", famkind::Drums).Family);
-    TOutDevice bare("B", 0, devtype::Plain, true);
+    EXPECT_EQ(d->SymbolBitmapName(), "GMSymb3");
+    EXPECT_EQ(strings->IconName(), "FamSymb6");
+    EXPECT_EQ(kit->IconName(), "DrumSymb1");
+    auto* vol = dynamic_cast<TController*>(d->FindController(famkind::Controllers, "Volume").Entry);
+    ASSERT_TRUE(vol);
+    EXPECT_EQ(vol->SymbolBitmapName(), "CtrlSymb1");
+    TOutDevice bare("B", -1, devtype::Plain, true);
+    EXPECT_EQ(bare.SymbolBitmapName(), "");
     bare.AddSysexFamily();
     ASSERT_EQ(bare.CountFamiliesOfKind(famkind::Sysex), 1);
     EXPECT_EQ(bare.Families->First()->FamEntries->Count(), 1);

@@ -505,6 +505,17 @@ TEST(DeviceFiles, BothFormsRoundTrip)
     bin->WriteToText(got, "");
     EXPECT_EQ(got, want);
 
+    // Any other code writes the old layout: no product name, and the
+    // combination family comes back as the reader adds it to old devices.
+    SaveOutDeviceFile((dir / "old.dev").string(), 2, d);
+    EXPECT_EQ(fileBytes(dir / "old.dev")[3], 2);
+    auto old = ReadOutDeviceFile((dir / "old.dev").string());
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->DevSzPName, "");
+    EXPECT_EQ(old->Families->Count(), d.Families->Count());
+    EXPECT_EQ(old->Families->Last()->FamType, famkind::Combi);
+    EXPECT_EQ(old->FindFamily("Piano", famkind::Instruments).Family->FamEntries->Count(), 1);
+
     auto fresh = LoadOutDeviceFile((dir / "missing.dev").string());
     EXPECT_EQ(fresh->DevName, "new");
     EXPECT_EQ(fresh->DevType, devtype::Plain);
@@ -608,4 +619,39 @@ TEST(MidiGlobals, TimeCodePorts)
     s->Apply(config);
     EXPECT_EQ(s->OutPortName, "Out A"); // 7018 holds the first port's name
     EXPECT_EQ(scope.Link.Calls.back(), "69 1 1 0 0");
+}
+
+TEST(LibraryFiles, DamagedFilesNeverEscapeTheLoader)
+{
+    TNamesScope names;
+    TLinkScope scope({"A"});
+    const fs::path dir = tempDir("damaged");
+    auto lib = sampleLib();
+    const std::string good = (dir / "good.lbr").string();
+    SaveInstrLib(good, 3, *lib);
+    const Bytes whole = fileBytes(good);
+    const std::string path = (dir / "cut.lbr").string();
+    for (std::size_t n = 2; n < whole.size(); n += 23) {
+        writeBytes(path, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+        std::unique_ptr<TInstrLib> back;
+        TLibLoad res;
+        ASSERT_NO_THROW(res = LoadInstrLib(dir.string(), path, back)) << n;
+        EXPECT_EQ(res.Result, TLibLoadResult::Damaged) << n;
+        ASSERT_TRUE(back);
+        EXPECT_NE(back->LibName, path);
+    }
+    // Counts and lengths changed at random positions: a result, never a crash.
+    Bytes bad = whole;
+    for (std::size_t i = 80; i < bad.size(); i += 29) {
+        bad[i] = static_cast<std::uint8_t>(bad[i] ^ 0xA5);
+        writeBytes(path, bad);
+        std::unique_ptr<TInstrLib> back;
+        ASSERT_NO_THROW((void)LoadInstrLib(dir.string(), path, back)) << i;
+        ASSERT_TRUE(back);
+    }
+    writeText(dir / "bad.dev", "<OutDevice>\r\n DevPort=99999999999\r\n</OutDevice>\r\n");
+    EXPECT_FALSE(LoadOutDeviceFile((dir / "bad.dev").string()));
+    writeText(dir / "bad.lbr", "<Zor Library>\r\n <OutDevice>\r\n  DevPort=99999999999\r\n </OutDevice>\r\n</Zor Library>\r\n");
+    std::unique_ptr<TInstrLib> back;
+    EXPECT_EQ(LoadInstrLib(dir.string(), (dir / "bad.lbr").string(), back).Result, TLibLoadResult::Damaged);
 }
