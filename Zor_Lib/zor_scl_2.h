@@ -398,6 +398,9 @@ public:
     void SetCursorOffset(int X, int Y);
     void SetColors(plat::TColor Background, plat::TColor Lines, plat::TColor Knob, plat::TColor Text);
     void SetHorizStyle(bool V);
+    // The left press the parent gives the new scroller in code, so that it
+    // captures the mouse and follows it (the parent passes (20, 10)).
+    void pressAt(int X, int Y) { MouseDown(Qt::LeftButton, {}, X, Y); }
 
     // The parent removes its scroller on message 2101, which arrives while
     // the scroller's own release handling still runs: it must free it with

@@ -185,6 +185,7 @@ void TQx_TextBttn::DrawButton(plat::Canvas& c, const plat::TRect& item, unsigned
 {
     const int W = item.Width();
     const int H = item.Height();
+    IsDefaultStyle = (state & plat::odsDefault) != 0;
     if (W <= 5 || H <= 5 || FlatButton)
         return;
     plat::Bitmap face(W, H);
@@ -229,6 +230,7 @@ void TQx_BitBttn::DrawButton(plat::Canvas& c, const plat::TRect& item, unsigned 
 {
     const int W = item.Width();
     const int H = item.Height();
+    IsDefaultStyle = (state & plat::odsDefault) != 0;
     if (W <= 5 || H <= 5)
         return;
     plat::Bitmap face(W, H);

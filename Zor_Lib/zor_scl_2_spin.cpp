@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -27,17 +26,9 @@ std::string keepDigitsAndSign(const std::string& text)
     return out;
 }
 
-// The shortest text that reads back as the same real.
-std::string realText(double v)
-{
-    char buf[40];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-        if (std::strtod(buf, nullptr) == v)
-            break;
-    }
-    return buf;
-}
+// The platform's shortest real form: up to 15 significant digits, no
+// trailing zeros.
+std::string realText(double v) { return QString::number(v, 'g', 15).toStdString(); }
 
 bool pointInRect(int l, int t, int r, int b, int x, int y) { return l <= x && x <= r && t <= y && y < b; }
 
@@ -156,7 +147,10 @@ double TQx_SpinEdit::textNumber() const
 void TQx_SpinEdit::editKeyUp()
 {
     const double n = textNumber();
-    if (n != 0 || m_edit->text().size() > 1)
+    // A real whose fraction is still to come ("2.") keeps its text, or the
+    // separator just typed would vanish.
+    const bool fractionToCome = FloatValue && m_edit->text().endsWith(QLatin1Char('.'));
+    if ((n != 0 || m_edit->text().size() > 1) && !fractionToCome)
         SetValue(n);
     if (OnChange)
         OnChange(this);

@@ -61,9 +61,17 @@ private:
 
 } // namespace
 
+// The address sanitizer build allocates every entry on its own, so a use
+// after free of an entry is caught there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UseCounterPool = false;
+#else
+constexpr bool UseCounterPool = true;
+#endif
+
 void* TMidiCounter::operator new(std::size_t size)
 {
-    if (size != sizeof(TMidiCounter))
+    if (!UseCounterPool || size != sizeof(TMidiCounter))
         return ::operator new(size);
     return TCounterPool::instance().allocate();
 }
@@ -72,7 +80,7 @@ void TMidiCounter::operator delete(void* p, std::size_t size) noexcept
 {
     if (!p)
         return;
-    if (size != sizeof(TMidiCounter)) {
+    if (!UseCounterPool || size != sizeof(TMidiCounter)) {
         ::operator delete(p);
         return;
     }

@@ -11,7 +11,8 @@
 //   u_MidiCounterColl_notes.cpp   note queries and note edits
 //   u_MidiCounterColl_repair.cpp  note repair, scaling, attribute upkeep
 //
-// Operations that need note lengths take the song's ticks per quarter note.
+// Operations that need note lengths take the song's ticks per quarter note;
+// where it is the last argument it defaults to the current resolution.
 // Searches answer 1 (an entry at exactly the tick), 2 (the first later
 // entry, also the insertion point) or -1 (every entry is earlier, tick
 // TickSentinel); none raises on a missing item. Tick arithmetic is checked.
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "Zor_Lib/Zor_Midi.h"
 #include "model/u_Counter.h"
 
 class TReader;
@@ -157,7 +159,8 @@ public:
     int NextTempo(std::int32_t from, std::int32_t& tick, int& tempo) const;
     // Milliseconds from tick 0 to the tick, starting at the given tempo;
     // exact integer arithmetic, each stretch rounded half to even.
-    [[nodiscard]] std::int64_t TimeAtTick(int tempo, std::int32_t tick, int ticksPerQuarter) const;
+    [[nodiscard]] std::int64_t TimeAtTick(int tempo, std::int32_t tick,
+                                          int ticksPerQuarter = TickerRes.Quarter) const;
 
     // ---------------------------------------------------------- note queries
     [[nodiscard]] TNoteFind FindNoteOnAndOff(int key, int velocity, std::int32_t tick) const;
@@ -185,14 +188,15 @@ public:
     TPlacedNote InsertNoteEvent(std::int32_t onTick, std::int32_t offTick, std::uint8_t status, int key,
                                 std::uint8_t velocity, std::uint8_t release, std::uint16_t onFlags,
                                 std::uint16_t offFlags, bool replace, const TAttributeList* onAttributes,
-                                const TAttributeList* offAttributes, int ticksPerQuarter);
+                                const TAttributeList* offAttributes, int ticksPerQuarter = TickerRes.Quarter);
     // Plans a note without changing the list: notes to remove and notes to
     // add, both with the length in Second.
     void PutNote(std::int32_t start, std::int32_t end, int key, std::uint8_t velocity, std::uint8_t release,
                  const TAttributeList* attributes, int ticksPerQuarter, std::unique_ptr<TNoteMsgList>& removed,
                  std::unique_ptr<TNoteMsgList>& added) const;
     void SnapToGrid(std::int32_t& start, std::int32_t& end, int key, std::int32_t origin, std::int32_t startGrid,
-                    std::int32_t lengthGrid, bool halfUp, bool shortNote, int ticksPerQuarter) const;
+                    std::int32_t lengthGrid, bool halfUp, bool shortNote,
+                    int ticksPerQuarter = TickerRes.Quarter) const;
     struct TStepNote {
         bool Placed = false;
         TMidiCounter* OnEntry = nullptr;
@@ -211,14 +215,15 @@ public:
     bool MoveNoteOff(int entryIndex, std::int32_t tick, std::uint8_t status, int key);
 
     // ---------------------------------------------------------- repair and upkeep
-    void CleanupChannelNotes(int channel, std::int32_t startTick, std::int32_t endTick, int ticksPerQuarter);
+    void CleanupChannelNotes(int channel, std::int32_t startTick, std::int32_t endTick,
+                             int ticksPerQuarter = TickerRes.Quarter);
     void RebuildNotePairs();
     void ScaleNoteTicks(double factor, int& dropped);
     void ConvertLegacyFlags();
     // A message of status 128 after the tick whose flag word has bit 12 set.
     [[nodiscard]] TMsgFind FindFlaggedNoteOff(std::int32_t afterTick) const;
-    void UpdateBow2Ends(int ticksPerQuarter);
-    void DeleteShortNotes(bool flag, int ticksPerQuarter);
+    void UpdateBow2Ends(int ticksPerQuarter = TickerRes.Quarter);
+    void DeleteShortNotes(bool flag, int ticksPerQuarter = TickerRes.Quarter);
     void TransposeBowEnds(int semitones);
     void SetVoicesBySplitKey(std::int32_t part, int splitKey);
     void CopyAttributesToPart(std::int32_t fromPart, std::int32_t toPart);

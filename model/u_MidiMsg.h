@@ -13,12 +13,12 @@
 #include <string>
 
 #include "model/u_NotenAttribute.h"
+#include "model/u_TaktArt.h" // TickSentinel, the tick of "no tick" or "the end of the song"
 
 class TReader;
 class TWriter;
 
-// The tick that means "no tick" or "the end of the song".
-inline constexpr std::int32_t TickSentinel = 1658880000;
+// The last tick a recording may reach.
 inline constexpr std::int32_t LastRecordableTick = 1658879999;
 
 // ---------------------------------------------------------------- TMidiMsg

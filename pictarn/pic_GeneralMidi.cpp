@@ -187,8 +187,9 @@ std::vector<std::uint8_t> build()
     familyStart(b, "FamName_CombiControllers", 8, -1, 0);
     familyEnd(b);
 
-    // The sixteen families (texts 10500..) with their programs (10001..);
-    // the program's default sound is named "acoustic Grand Piano".
+    // The sixteen families (texts 10500..) with their programs (10001..). The
+    // first program keeps the spelling of the default sound, "acoustic Grand
+    // Piano", so the default reference resolves on this device.
     int next = 10001;
     for (int f = 0; f < 16; ++f) {
         std::string name, value;
@@ -199,8 +200,7 @@ std::vector<std::uint8_t> build()
             std::string iname, ivalue;
             splitText(pictarn::Text(next++), iname, ivalue);
             const int program = leadingNumber(ivalue);
-            instrument(b, program == 0 && f == 0 ? std::string("acoustic Grand Piano") : iname,
-                       static_cast<unsigned>(program), 0);
+            instrument(b, iname, static_cast<unsigned>(program), 0);
         }
         familyEnd(b);
     }

@@ -3,6 +3,7 @@
 // sends them, and pixel probes of what a widget shows.
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QImage>
 #include <QWidget>
@@ -22,6 +23,11 @@ inline void leave(QWidget* w)
     QEvent e(QEvent::Leave);
     QCoreApplication::sendEvent(w, &e);
 }
+
+// Moves the pointer off the windows (they open at the top left of the
+// screen), so that a window shown while events are processed gets no enter
+// event from wherever an earlier test left the pointer.
+inline void parkCursor() { QCursor::setPos(790, 590); }
 
 // The colour shown at a point, as $00BBGGRR.
 inline plat::TColor pixel(QWidget* w, int x, int y)

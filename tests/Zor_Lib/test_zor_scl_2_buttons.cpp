@@ -35,6 +35,7 @@ plat::Bitmap glyphStrip(std::initializer_list<plat::TColor> colours, int side = 
 
 TEST(ZorButtons, GlyphLayoutTable)
 {
+    probe::parkCursor();
     // W 100, H 40, text 30 x 12, glyph cell 16 x 16.
     struct Case {
         TButtonLayout layout;
@@ -59,6 +60,7 @@ TEST(ZorButtons, GlyphLayoutTable)
 
 TEST(ZorButtons, TextButtonFacesFollowTheMouseAndThePress)
 {
+    probe::parkCursor();
     plat::Form form;
     auto* b = new TQx_TextBttn(&form);
     b->setGeometry(10, 10, 80, 25);
@@ -87,6 +89,7 @@ TEST(ZorButtons, TextButtonFacesFollowTheMouseAndThePress)
 
 TEST(ZorButtons, TextButtonCaptionIsCentredWithoutTheAmpersand)
 {
+    probe::parkCursor();
     plat::Form form;
     auto* b = new TQx_TextBttn(&form);
     b->setGeometry(0, 0, 120, 25);
@@ -120,6 +123,7 @@ TEST(ZorButtons, TextButtonCaptionIsCentredWithoutTheAmpersand)
 
 TEST(ZorButtons, TextButtonClickSetsModalResultAndFiresEvents)
 {
+    probe::parkCursor();
     plat::Form form;
     auto* b = new TQx_TextBttn(&form);
     b->setGeometry(0, 0, 80, 25);
@@ -134,6 +138,7 @@ TEST(ZorButtons, TextButtonClickSetsModalResultAndFiresEvents)
 
 TEST(ZorButtons, BitButtonGlyphCellsByState)
 {
+    probe::parkCursor();
     plat::Form form;
     auto* b = new TQx_BitBttn(&form);
     b->setGeometry(0, 0, 40, 25);
@@ -158,6 +163,7 @@ TEST(ZorButtons, BitButtonGlyphCellsByState)
 
 TEST(ZorButtons, SpeedButtonGroupsAndToggling)
 {
+    probe::parkCursor();
     QWidget host;
     TQx_SpeedBttn* b[3];
     for (int i = 0; i < 3; ++i) {
@@ -195,6 +201,7 @@ TEST(ZorButtons, SpeedButtonGroupsAndToggling)
 
 TEST(ZorButtons, SpeedButtonFaceAndGlyphWhenDown)
 {
+    probe::parkCursor();
     QWidget host;
     auto* b = new TQx_SpeedBttn(&host);
     b->setGeometry(0, 0, 40, 25);
@@ -219,6 +226,7 @@ TEST(ZorButtons, SpeedButtonFaceAndGlyphWhenDown)
 
 TEST(ZorButtons, Text2ButtonFiresOnChangeOnEveryRelease)
 {
+    probe::parkCursor();
     QWidget host;
     auto* b = new TQx_Text2Bttn(&host);
     b->setGeometry(0, 0, 60, 20);

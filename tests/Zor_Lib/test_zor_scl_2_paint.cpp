@@ -7,6 +7,7 @@
 
 TEST(ZorPaint, RedFrameScalesTheFaceOfItsRow)
 {
+    probe::parkCursor();
     const plat::Bitmap red = LoadResourcePicture("REDBTTN");
     ASSERT_EQ(red.Width(), 26);
     ASSERT_EQ(red.Height(), 75);
@@ -28,6 +29,7 @@ TEST(ZorPaint, RedFrameScalesTheFaceOfItsRow)
 
 TEST(ZorPaint, SmallFlatFaceTakesTheStateColours)
 {
+    probe::parkCursor();
     struct Case {
         bool hot, pressed;
         plat::TColor fill, pen;
@@ -52,6 +54,7 @@ TEST(ZorPaint, SmallFlatFaceTakesTheStateColours)
 
 TEST(ZorPaint, FlatButtonMinusBarAndFittedCaption)
 {
+    probe::parkCursor();
     plat::Bitmap b(30, 20);
     plat::Canvas& c = b.GetCanvas();
     DrawFlatButton(c, 0, 0, 30, 20, "-", false, false, false, true);
@@ -75,6 +78,7 @@ TEST(ZorPaint, FlatButtonMinusBarAndFittedCaption)
 
 TEST(ZorPaint, DottedFocusRectSetsEvenPixels)
 {
+    probe::parkCursor();
     plat::Bitmap b(12, 8);
     b.GetCanvas().Brush.Color = plat::clWhite;
     b.GetCanvas().FillRect({0, 0, 12, 8});
@@ -89,6 +93,7 @@ TEST(ZorPaint, DottedFocusRectSetsEvenPixels)
 
 TEST(ZorPaint, FitTextToWidth)
 {
+    probe::parkCursor();
     plat::Bitmap b(10, 10);
     plat::Canvas& c = b.GetCanvas();
     c.Font.Name = "MS Sans Serif";
@@ -119,6 +124,7 @@ struct CountingControl : TQx_BasicControl {
 
 TEST(ZorBasicControl, DefaultsRepaintsAndMouseFlags)
 {
+    probe::parkCursor();
     QWidget host;
     auto* ctl = new CountingControl(&host);
     ctl->resize(30, 20);
@@ -163,6 +169,7 @@ TEST(ZorBasicControl, DefaultsRepaintsAndMouseFlags)
 
 TEST(ZorBasicControl, DrawingOutsidePaintShowsAndLastsUntilInvalidate)
 {
+    probe::parkCursor();
     QWidget host;
     auto* ctl = new CountingControl(&host);
     ctl->resize(30, 20);

@@ -1,4 +1,5 @@
 #include <array>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,11 @@ TEST(EventList, TempoMap)
         many.AddTempo(i * 96000, 7);
     EXPECT_EQ(many.TimeAtTick(7, 96000000, 96), 1000 * 8571429LL);
     EXPECT_THROW((void)g.TimeAtTick(0, 10, 96), zor::ZorError);
+    // Without a resolution the current one is used.
+    TTickerResolution saved = TickerRes;
+    TickerRes.SetResolution(480);
+    EXPECT_EQ(TGlobalCtrlColl().TimeAtTick(120, 480), 500);
+    TickerRes = saved;
 }
 
 TEST(EventList, RecordedBuffers)
@@ -362,4 +368,60 @@ TEST(EventList, TickSearchStaysRightWhileTheListChanges)
     check("after deletions");
     l[100]->Tick += 1; // a direct edit that keeps the order
     check("after a direct edit");
+}
+
+TEST(EventList, DamagedStreamsNeverCrash)
+{
+    // A list with every kind of record, then a few thousand damaged copies
+    // (fixed seeds): each read either succeeds or raises the project error,
+    // and a failed read leaves the list as it was.
+    TMidiCounterColl l;
+    for (int i = 0; i < 12; ++i) {
+        TMidiMsg* m = l.AddMsg(i * 48, 144, static_cast<std::uint8_t>(60 + i), 100);
+        if (i % 3 == 0)
+            m->EnsureAttributes().SetBow(i % 2, -1, 48, 62, 1, true, 0);
+        if (i % 4 == 0)
+            m->EnsureAttributes().SetVoice(0, 2, false);
+        l.AddMsg(i * 48 + 40, 128, static_cast<std::uint8_t>(60 + i), 0);
+    }
+    const auto good = writeBytes([&](TWriter& w) { l.WriteToWriter(w); });
+    TTextLines goodText = {"<NoteList>"};
+    l.WriteToText(goodText, "");
+    goodText.push_back("</NoteList>");
+
+    TMidiCounterColl target;
+    target.AddMsg(7, 176, 7, 7);
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 3000; ++round) {
+        auto bytes = good;
+        const int edits = 1 + static_cast<int>(rng() % 3);
+        for (int e = 0; e < edits; ++e)
+            bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
+        if (round % 5 == 0)
+            bytes.resize(rng() % bytes.size());
+        TestReader r(bytes);
+        try {
+            target.ReadFromReader(r.reader);
+            target.ClearAndFree();
+            target.AddMsg(7, 176, 7, 7);
+        } catch (const zor::ZorError&) {
+            ASSERT_EQ(target.Count(), 1);
+            ASSERT_EQ(target[0]->Tick, 7);
+        }
+
+        TTextLines text = goodText;
+        auto& line = text[1 + rng() % (text.size() - 1)];
+        if (!line.empty())
+            line[rng() % line.size()] = static_cast<char>(32 + rng() % 95);
+        if (round % 7 == 0)
+            text.erase(text.begin() + 1 + static_cast<long>(rng() % (text.size() - 1)));
+        int i = 0;
+        try {
+            target.ReadFromText(text, i, "</NoteList>");
+            target.ClearAndFree();
+            target.AddMsg(7, 176, 7, 7);
+        } catch (const zor::ZorError&) {
+            ASSERT_EQ(target.Count(), 1);
+        }
+    }
 }

@@ -144,7 +144,7 @@ TEST(Pictarn, GeneralMidiTextsInTheirForms)
     }
     EXPECT_EQ(instruments, 128);
     EXPECT_EQ(LoadPictarnText(10500), "Piano=8,0");
-    EXPECT_EQ(LoadPictarnText(10001), "Acoustic Grand Piano=0");
+    EXPECT_EQ(LoadPictarnText(10001), "acoustic Grand Piano=0");
     EXPECT_EQ(LoadPictarnText(10128), "Gunshot=127");
     EXPECT_EQ(LoadPictarnText(10129), "");
     EXPECT_EQ(LoadPictarnText(10202), "Acoustic Bass Drum=35");
