@@ -2,7 +2,10 @@
 // relocation, ending notes, metronome and count-in, notifications.
 #include "sonarch_fixture.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "sonarch/u_ActivityList.h"
@@ -356,8 +359,13 @@ TEST(SonarchRealClock, PlayerThreadSendsEverythingInOrder)
     TPortSet outs;
     outs.set(0);
     engine.openPorts(outs, TPortSet{}, -1);
+    // Posts come from the player thread.
+    std::mutex postedMutex;
     std::vector<int> posted;
-    engine.setNotifyTarget([&](std::uint32_t, std::uint32_t w, std::int32_t) { posted.push_back(int(w & 0xFFFF)); });
+    engine.setNotifyTarget([&](std::uint32_t, std::uint32_t w, std::int32_t) {
+        std::lock_guard lock(postedMutex);
+        posted.push_back(int(w & 0xFFFF));
+    });
     auto l = std::make_unique<TPlayList>();
     l->Tempos = {{0, 125.0}}; // 0.5 ms a tick
     l->Tracks.resize(1);
@@ -376,6 +384,16 @@ TEST(SonarchRealClock, PlayerThreadSendsEverythingInOrder)
             EXPECT_GE(got[i].TimeNs, got[i - 1].TimeNs);
         }
     }
+    // The end notice follows the end of playing.
+    for (int i = 0; i < 200; ++i) {
+        {
+            std::lock_guard lock(postedMutex);
+            if (!posted.empty())
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::lock_guard lock(postedMutex);
     EXPECT_EQ(posted, (std::vector<int>{101}));
 }
 
@@ -403,4 +421,54 @@ TEST_F(EngineFixture, NoteKeptByTheNewListSoundsOnToItsNoteOff)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].Bytes, bytes({0x80, 61, 0}));
     EXPECT_EQ(got[0].TimeNs, 720 * kMs); // tick 144, its own note-off
+}
+
+TEST(SonarchRealClock, ListsSwappedAndRingDrainedWhilePlaying)
+{
+    // The user-interface side's two lock-free paths against the running
+    // player: new play lists handed over, the activity ring drained.
+    auto clock = std::make_shared<TRealClock>();
+    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    TSonarchEngine engine(clock);
+    engine.addBackend(capture);
+    engine.setResolution(960);
+    TPortSet outs;
+    outs.set(0);
+    engine.openPorts(outs, TPortSet{}, -1);
+    TActivityList ring;
+    auto makeList = [&](int variant) {
+        auto l = std::make_unique<TPlayList>();
+        l->Tempos = {{0, 125.0}}; // 0.5 ms a tick
+        l->Activities = &ring;
+        l->EndTick = 200;
+        l->Tracks.resize(2);
+        for (int i = 0; i < 200; i += 2) {
+            auto& tr = l->Tracks[std::size_t(i / 2 % 2)];
+            tr.Number = 1 + i / 2 % 2;
+            tr.Events.push_back({i, 0x90, std::uint8_t(40 + variant % 20), 90, -1});
+            tr.Events.push_back({i + 1, 0x80, std::uint8_t(40 + variant % 20), 0, -1});
+        }
+        return l;
+    };
+    engine.loadSong(makeList(0));
+    engine.startPlayback();
+    int swaps = 0;
+    int drained = 0;
+    TActivity a;
+    while (engine.playing()) {
+        engine.loadSong(makeList(++swaps));
+        while (ring.Next(a)) {
+            EXPECT_TRUE(a.Track() == 1 || a.Track() == 2);
+            ++drained;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    EXPECT_GT(swaps, 0);
+    EXPECT_GT(drained, 0);
+    // Every note that went on went off again (a swap between a note-on and
+    // its note-off may add a harmless note-off of a key that no longer sounds).
+    std::array<int, 128> sounding{};
+    for (const auto& m : capture->messages())
+        sounding[m.Bytes[1]] = (m.Bytes[0] & 0xF0) == 0x90 ? 1 : 0;
+    EXPECT_EQ(std::count(sounding.begin(), sounding.end(), 1), 0);
 }
