@@ -1,4 +1,10 @@
 #pragma once
+// Unit Zor_tool: the owning list, the small drawing, number-text and bit
+// helpers, the font setting and the file and folder operations.
+// Sources: Zor_tool.cpp (list header), Zor_tool_draw.cpp (drawing),
+// Zor_tool_text.cpp (number texts, text and bit operations), Zor_tool_font.cpp
+// (font setting), Zor_tool_files.cpp (files and folders).
+//
 // TZorList: the owning list from which nearly every collection derives.
 // It owns its items (removing, clearing and destroying free them) and has a
 // fixed three-word header in binary streams:
@@ -11,11 +17,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_checked.h"
+#include "platform/plat_Canvas.h"
 
 struct TZorListHeader {
     int Count = 0;
@@ -149,3 +158,272 @@ public:
 private:
     std::vector<std::unique_ptr<T>> m_items;
 };
+
+// ================================================================ drawing, number-text, text and bit helpers
+
+// The small drawing, number-text, text and bit operations that controls,
+// editors and dialogs share. Drawing operations take the canvas first and
+// use its pen, brush and raster operation; boxes are left, top, width,
+// height; colours $00BBGGRR.
+//
+// Sources: Zor_tool_draw.cpp (rectangles, drawing), Zor_tool_text.cpp
+// (number texts, other text operations, bits).
+
+
+
+namespace plat {
+class Bitmap;
+}
+
+// ------------------------------------------------ rectangles and hit tests
+
+void SetRectValues(plat::TRect& r, int left, int top, int right, int bottom);
+void SetRectValues2(int left, int top, int right, int bottom, plat::TRect& r);
+void ClearRect(plat::TRect& r);
+// Left <= x <= Right and Top <= y < Bottom.
+[[nodiscard]] bool PointInRect(const plat::TRect& r, int x, int y);
+[[nodiscard]] bool PointInRect2(const plat::TRect& r, int x, int y);
+// x <= px <= x + width and y <= py < y + height.
+[[nodiscard]] bool PointInBox(int x, int y, int width, int height, int px, int py);
+[[nodiscard]] bool RectsOverlap(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2);
+[[nodiscard]] bool IsOutsideSquare(int half, int cx, int cy, int px, int py);
+
+// ------------------------------------------------ lines and boxes
+
+void DrawLine1(plat::Canvas& c, int x1, int y1, int x2, int y2, plat::TColor colour);
+void DrawLineWidth(plat::Canvas& c, int x1, int y1, int x2, int y2, plat::TColor colour, int width);
+void DrawFrame(plat::Canvas& c, int x, int y, int width, int height, plat::TColor colour);
+// The same outline inverting (pen width 1, R2_NOT): a second call erases it.
+void DrawNotFrame(plat::Canvas& c, int x, int y, int width, int height, plat::TColor colour);
+// Solid pen and brush, rectangle (x, y, x + width, y + height); the brush is
+// left clear.
+void FillBox(plat::Canvas& c, int x, int y, int width, int height, plat::TColor brush, plat::TColor pen, int penWidth);
+void DrawCaptionBox(plat::Canvas& c, int x, int y, int width, int height, plat::TColor brush, plat::TColor pen,
+                    const std::string& text);
+void DrawCrossedBox(plat::Canvas& c, plat::TColor colour, int x, int y, int side);
+void DrawPanelBox(plat::Canvas& c, int x, int y, int width, int height, plat::TColor dark, plat::TColor light,
+                  plat::TColor fill, bool raised);
+// Kinds 1 (top silver, right and bottom white, left gray), 3 (all white),
+// 4 (all black), 5 (etched); any other kind fills only.
+void DrawBevelBox(plat::Canvas& c, int x, int y, int width, int height, plat::TColor fill, int kind);
+
+// The picture name of a grid background kind: 1..12 "GRIDWHITE" ...
+// "DGRIDBLUE", any other kind "GridB".
+[[nodiscard]] std::string GridBackgroundName(int kind);
+// Where DrawGridBackground finds its pictures (the picture library installs
+// it); without one, or for a name it does not know, nothing is drawn.
+using TGridPictureSource = std::function<const plat::Bitmap*(const std::string& name)>;
+void SetGridPictureSource(TGridPictureSource source);
+// Fills (left, top, right, bottom) with a pattern brush of the kind's
+// picture; the canvas's brush is as before afterwards.
+void DrawGridBackground(plat::Canvas& c, int left, int top, int right, int bottom, int kind);
+
+// Handles of a selected box (inverting, so a second call erases them).
+void DrawSelectionHandles(plat::Canvas& c, int x, int y, int width, int height, int flags);
+
+// Key signatures in the canvas's music font: n accidentals (at most 7
+// drawn) from (x, y), accidental i at x + trunc(zoom * 26 * i),
+// y + trunc(zoom * k[i]). Sharps "G" when sharp is set, else naturals "H";
+// flats "F" when flat is set, else "H".
+void DrawKeySignatureTreble(plat::Canvas& c, int x, int y, int n, double zoom, bool sharp);
+void DrawKeySignatureBass(plat::Canvas& c, int x, int y, int n, double zoom, bool sharp);
+void DrawKeySignatureFlats(plat::Canvas& c, int x, int y, int n, double zoom, bool flat);
+
+// ------------------------------------------------ text width
+
+// The text when it fits the width; otherwise its start up to and including
+// the first character that makes it wider than the width, plus the suffix.
+[[nodiscard]] std::string ShortenTextToWidth(const plat::Canvas& c, const std::string& text, const std::string& suffix,
+                                             int width);
+
+// ------------------------------------------------ number texts
+
+// The decimal separator of number texts (the user's locale; "." unless set).
+[[nodiscard]] char DecimalSeparator();
+void SetDecimalSeparator(char c);
+// Called where an entry is refused (a beep); the interface installs it.
+void SetBeepHook(std::function<void()> hook);
+
+[[nodiscard]] std::string KeepDigitsAndSign(const std::string& text);
+[[nodiscard]] std::string CleanRealText(const std::string& text);
+[[nodiscard]] std::string NormalizeDecimalSeparator(const std::string& text);
+// Raises EConvertError when the cleaned text keeps a decimal separator.
+[[nodiscard]] std::string NormalizeIntText(const std::string& text);
+[[nodiscard]] int StrToByteDef(const std::string& text, int def);
+[[nodiscard]] std::string FormatRealText(const std::string& text, int decimals, bool isReal);
+[[nodiscard]] int StepEditValue(const std::string& text, int minimum, int maximum, int position, int step);
+[[nodiscard]] std::string IntToGroupedText(std::int32_t value);
+[[nodiscard]] std::string MsToTimeText(std::int64_t milliseconds);
+[[nodiscard]] std::string KeepDigits(const std::string& text);
+[[nodiscard]] std::string RemoveSpaces(const std::string& text);
+// Raises EConvertError for a pair that is not hexadecimal.
+[[nodiscard]] std::vector<std::uint8_t> HexTextToBytes(const std::string& text);
+[[nodiscard]] std::string BytesToHexText(const std::vector<std::uint8_t>& bytes);
+[[nodiscard]] double TanDeg(double degrees);
+
+// ------------------------------------------------ other text operations
+
+// Text before the separator, the variable keeps what follows it; separator
+// absent: empty, variable unchanged.
+[[nodiscard]] std::string CutTokenAtString(std::string& text, const std::string& separator);
+[[nodiscard]] std::string CutTokenAtChar2(std::string& text, char c);
+[[nodiscard]] std::string RemoveFirst(const std::string& text, const std::string& part);
+// Characters first .. first + count - 1 (0-based, clipped to the text) into
+// the zero-terminated buffer of the given capacity.
+void CopyToBuffer(const std::string& text, int first, int count, char* buffer, std::size_t capacity);
+void SwapInts(int& a, int& b);
+// The German name of a primary language number (7 "Deutsch", ...); other
+// numbers leave the text unchanged. Without a number: the user's language.
+void LanguageName(std::string& text, int primaryLanguage);
+void LanguageName(std::string& text);
+
+// ------------------------------------------------ bits
+
+void SetAllFlagsTrue(bool (&flags)[256]);
+[[nodiscard]] bool BitIsSet(std::uint32_t value, int bit);
+[[nodiscard]] std::uint32_t SetBit32(std::uint32_t value, int bit, bool on);
+void SetBit32Var(std::uint32_t& value, int bit, bool on);
+[[nodiscard]] bool BitEquals(std::uint32_t value, int bit, bool flag);
+[[nodiscard]] bool BitEquals16(std::uint16_t value, int bit, bool flag);
+void SetBit16(std::uint16_t& value, int bit, bool on);
+[[nodiscard]] std::uint16_t GetBitField16(std::uint16_t value, int low, int high);
+void SetBitField16(std::uint16_t& value, int low, int high, std::uint16_t field);
+
+// ================================================================ font setting
+
+// TFontSetting: the font description of score texts, text attributes, free
+// text objects, print-section texts and the drawing code; its binary and
+// tagged-text forms, the names and letters of the font styles, and applying
+// a setting or a font description to a canvas font.
+//
+// Sources: Zor_tool_font.cpp.
+
+
+
+class TReader;
+class TWriter;
+
+namespace plat {
+class Canvas;
+}
+
+struct TFontSetting {
+    std::int32_t ColBack = 0xFFFFFF;   // background colour
+    std::int32_t Color = 0;            // text colour
+    std::string Name = "Arial";
+    std::int32_t Grad = 0;             // angle value, kept for the drawing code
+    std::int32_t Size = 8;             // points
+    std::int32_t SizeTab = 5;          // tablature size
+    plat::TFontStyles Style = 0;       // bit 0 bold, 1 italic, 2 underline, 3 strike-out
+    double Zoom = 1.0;                 // factor on Size when applied; not stored
+    bool Frame = false;
+    std::uint8_t Adjust = 0;
+
+    friend bool operator==(const TFontSetting&, const TFontSetting&) = default;
+};
+
+// Binary form: filer string name, then raw little-endian ColBack, Color,
+// Grad, Size (4 bytes each), Style (1), SizeTab (4), Frame (1), Adjust (1).
+// Reading keeps Zoom; a read that fails (EReadError) leaves the setting
+// unchanged.
+void WriteFontSetting(TWriter& w, const TFontSetting& s);
+void ReadFontSetting(TReader& r, TFontSetting& s);
+
+// Text form: "<Font>", " Name='face'" always, the other keys only when they
+// differ from a new record's values, "</Font>", each line after the indent.
+void WriteFontSettingText(std::vector<std::string>& lines, const std::string& indent, const TFontSetting& s);
+// Resets the setting to a new record's values (Zoom 1.0), then applies every
+// key found in the lines after lineIndex up to the first line containing the
+// end tag; lineIndex is left on that line (or on the last line when the tag
+// is missing). Unknown lines are skipped. Bad numbers raise EConvertError.
+void ReadFontSettingText(const std::vector<std::string>& lines, int& lineIndex, const std::string& endTag,
+                         TFontSetting& s);
+
+[[nodiscard]] plat::TFontStyles ParseFontStyleNames(const std::string& text);
+// "fsBold,", "fsItalic,", "fsUnderline,", "fsStrikeOut," for the set bits.
+[[nodiscard]] std::string FontStyleNames(plat::TFontStyles style);
+// "B,", "I,", "U," and "S" for the set bits.
+[[nodiscard]] std::string FontStyleLetters(plat::TFontStyles style);
+
+// Round half to even, the rounding of every font size computed here.
+[[nodiscard]] int RoundHalfEven(double v);
+
+// Canvas font := colour, face, round(Size x Zoom) points, style, ANSI set.
+void ApplyFontSetting(plat::Canvas& c, const TFontSetting& s);
+// Canvas font := colour, face, round(96 / the font's pixels per inch x size)
+// points, style, ANSI set: a size meant for a 96-ppi screen keeps its pixel
+// height on every target.
+void SetCanvasFont(plat::Canvas& c, const std::string& face, int size, plat::TColor colour, plat::TFontStyles style);
+// The same with the default character set.
+void SetCanvasFontDefaultCharset(plat::Canvas& c, const std::string& face, int size, plat::TColor colour,
+                                 plat::TFontStyles style);
+// The size SetCanvasFont sets for a font of the given pixels per inch.
+[[nodiscard]] int ScreenSizeForPpi(int size, int pixelsPerInch);
+
+// ================================================================ file and folder operations
+
+// Small file-system operations: path pieces, folder tests, wildcard matching,
+// a recursive file search and the file operations of the open dialog
+// (copy, move, rename, delete to the desktop's trash). Qt-free.
+//
+// Paths use "/"; the routines that take the name after the last path
+// delimiter use it too.
+
+
+// Removes the extension: the last "." after the last "/" and what follows;
+// unchanged when there is none.
+[[nodiscard]] std::string RemoveExtension(const std::string& path);
+// The text after the last "/"; the whole text when there is none.
+[[nodiscard]] std::string NameAfterLastBackslash(const std::string& path);
+// Returns the name after the last "/" and leaves the folder before it
+// (without the "/") in path; a path without "/" is returned whole and path
+// stays unchanged.
+std::string SplitFolderAndName(std::string& path);
+[[nodiscard]] bool IsDirectory(const std::string& path);
+// 0 ready, 1 not ready, 2 no such drive. There are no drive letters here:
+// every letter gives 2.
+[[nodiscard]] int DriveState(char driveLetter);
+
+// "*" matches any run of characters (the empty one too), "?" exactly one;
+// every other character must be equal (case-sensitive). The whole text must
+// be matched.
+[[nodiscard]] bool WildcardMatch(const std::string& text, const std::string& mask);
+[[nodiscard]] bool WildcardMatchP(const char* text, const char* mask);
+
+// One entry found by CollectFiles: folder + name, and 0 for a file, 1 for a
+// folder.
+struct TFoundFile {
+    std::string Path;
+    int Kind = 0;
+    friend bool operator==(const TFoundFile&, const TFoundFile&) = default;
+};
+// Walks the folder (entries in name order): files whose lower-cased name
+// matches the lower-cased mask are added; folders are added when addFolders
+// is set and either foldersRegardlessOfMask is set or their name matches;
+// with recurse the walk descends into every folder (not into links to
+// folders, so a link loop cannot make it endless).
+void CollectFiles(std::vector<TFoundFile>& list, const std::string& folder, const std::string& mask, bool recurse,
+                  bool addFolders, bool foldersRegardlessOfMask);
+inline void FindFiles(std::vector<TFoundFile>& list, const std::string& folder, const std::string& mask,
+                      bool recurse, bool addFolders, bool foldersRegardlessOfMask)
+{
+    CollectFiles(list, folder, mask, recurse, addFolders, foldersRegardlessOfMask);
+}
+
+// Every occurrence replaced, case-sensitive; an empty pattern changes nothing.
+[[nodiscard]] std::string ReplaceAll(const std::string& text, const std::string& pattern,
+                                     const std::string& replacement);
+
+// File operations of the shell, by their operation codes.
+inline constexpr int FO_MOVE = 1, FO_COPY = 2, FO_DELETE = 3, FO_RENAME = 4;
+// Flag: deleted files go to the desktop's trash instead of being removed.
+inline constexpr int FOF_ALLOWUNDO = 0x40;
+// Applies the operation to every source (target: a folder for copy and move,
+// the new name for rename; unused for delete). 0 on success, otherwise the
+// error number of the first failure; the sources after a failure are left
+// alone.
+int ShellFileOperation(int operation, const std::vector<std::string>& sources, const std::string& target,
+                       int flags);
+// Moves a file or folder into the desktop's trash (the XDG trash folder);
+// false when that fails.
+bool MoveToTrash(const std::string& path);

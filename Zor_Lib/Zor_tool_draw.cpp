@@ -1,4 +1,4 @@
-#include "Zor_Lib/Zor_tool_draw.h"
+#include "Zor_Lib/Zor_tool.h"
 
 #include <algorithm>
 

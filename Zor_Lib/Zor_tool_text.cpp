@@ -1,5 +1,5 @@
 // Number texts, other text operations and bits of unit Zor_tool.
-#include "Zor_Lib/Zor_tool_draw.h"
+#include "Zor_Lib/Zor_tool.h"
 
 #include <cctype>
 #include <cmath>

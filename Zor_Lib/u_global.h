@@ -20,7 +20,6 @@
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_tool.h"
-#include "Zor_Lib/Zor_tool_font.h"
 #include "Zor_Lib/zor_checked.h"
 
 // ---------------------------------------------------------------- folders

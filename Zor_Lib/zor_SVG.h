@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "Zor_Lib/Zor_tool.h"
-#include "Zor_Lib/Zor_tool_font.h"
 #include "platform/plat_Canvas.h"
 
 namespace plat {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "Zor_Lib/Zor_tool.h"
-#include "Zor_Lib/Zor_tool_font.h"
 
 class TReader;
 class TWriter;

@@ -3,8 +3,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include "Zor_Lib/Zor_tool_draw.h"
-#include "Zor_Lib/Zor_tool_font.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "platform/plat_Bitmap.h"
 
 using namespace plat;

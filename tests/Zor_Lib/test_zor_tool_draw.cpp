@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/Zor_FILE.h"
-#include "Zor_Lib/Zor_tool_draw.h"
-#include "Zor_Lib/Zor_tool_font.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "platform/plat_RecordingCanvas.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Zor_Lib/Zor_FileOps.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;

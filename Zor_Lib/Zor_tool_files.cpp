@@ -1,4 +1,4 @@
-#include "Zor_Lib/Zor_FileOps.h"
+#include "Zor_Lib/Zor_tool.h"
 
 #include <algorithm>
 #include <cerrno>
