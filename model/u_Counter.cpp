@@ -413,6 +413,12 @@ std::unique_ptr<TSysexMsg> TSysexMsg::CreateFromReader(TReader& r)
     return m;
 }
 
+void TSysexMsg::WriteToText(TTextLines& lines, const std::string& ind) const
+{
+    if (Length != 0)
+        lines.push_back(ind + " data=" + QuoteText(ToText()));
+}
+
 // ---------------------------------------------------------------- TSysexCounter
 
 TSysexCounter::TSysexCounter(std::int32_t tick, std::unique_ptr<TSysexMsg> message)
@@ -443,8 +449,7 @@ void TSysexCounter::WriteToText(TTextLines& lines, const std::string& ind) const
 {
     lines.push_back(ind + "<SysexMsg>");
     lines.push_back(ind + " Tck=" + std::to_string(Tick));
-    if (Message->Length != 0)
-        lines.push_back(ind + " data=" + QuoteText(Message->ToText()));
+    Message->WriteToText(lines, ind);
     lines.push_back(ind + "</SysexMsg>");
 }
 

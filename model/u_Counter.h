@@ -117,6 +117,8 @@ public:
 
     void WriteToWriter(TWriter& w) const;
     [[nodiscard]] static std::unique_ptr<TSysexMsg> CreateFromReader(TReader& r);
+    // The line ind + " data='F0 .. F7'", only when Length is not 0.
+    void WriteToText(TTextLines& lines, const std::string& ind) const;
 
     [[nodiscard]] std::uint16_t Size() const { return static_cast<std::uint16_t>(Data.size()); }
 

@@ -231,6 +231,11 @@ public:
     void RenumberPartAttributes(std::int32_t from, std::int32_t to);
     void ShiftPartNumbers(std::int32_t delta);
 
+    // Fast slot moves for long lists: insert an entry at an index, or free
+    // and remove the entry at an index (checked).
+    TMidiCounter* insertEntry(int index, std::unique_ptr<TMidiCounter> entry);
+    void eraseEntry(int index);
+
 protected:
     // Index of the first entry at or after the tick (Count() when none).
     [[nodiscard]] int lowerIndex(std::int32_t tick) const;

@@ -314,7 +314,7 @@ void deleteFound(TMidiCounterColl& list, const TMsgFind& f)
     TMidiCounter* e = list[f.Entry];
     e->Messages.DeleteAndFree(f.Index);
     if (e->Messages.Empty())
-        list.DeleteAndFree(f.Entry);
+        list.eraseEntry(f.Entry);
 }
 
 } // namespace

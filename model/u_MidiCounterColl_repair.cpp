@@ -285,10 +285,10 @@ void TMidiCounterColl::DeleteShortNotes(bool flag, int ticksPerQuarter)
             TMidiCounter* oe = Items(off.Entry);
             oe->Messages.DeleteAndFree(off.Index);
             if (oe->Messages.Empty())
-                DeleteAndFree(off.Entry); // a later entry: i stays valid
+                eraseEntry(off.Entry); // a later entry: i stays valid
             e->Messages.DeleteAndFree(k);
             if (e->Messages.Empty()) {
-                DeleteAndFree(i);
+                eraseEntry(i);
                 break;
             }
         }

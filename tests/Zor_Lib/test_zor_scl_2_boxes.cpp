@@ -161,3 +161,26 @@ TEST(ZorComboBox, ButtonAndArrowPlacement)
     EXPECT_EQ(probe::pixel(cb, 0, 10), cb->HotColor);
     EXPECT_EQ(probe::pixel(cb, 102 + 8, 12), cb->HotColor);
 }
+
+TEST(ZorComboBox, ChosenItemIsDrawnFittedBesideTheButton)
+{
+    probe::parkCursor();
+    QWidget host;
+    auto* cb = new TQx_ComboBox(&host);
+    cb->setGeometry(0, 0, 60, 21);
+    cb->SetItems({"Schlagzeugspur mit langem Namen"});
+    cb->SetItemIndex(0);
+    host.show();
+    const QImage img = cb->grab().toImage();
+    int minX = 999, maxX = -1;
+    for (int y = 2; y < 19; ++y)
+        for (int x = 19; x < 59; ++x)
+            if (qGray(img.pixel(x, y)) < 80) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    ASSERT_GE(maxX, 0);
+    EXPECT_GE(minX, 20);            // text from x 20, right of the button
+    EXPECT_LT(maxX, 20 + 60 - 22);  // fitted to W - 22
+    EXPECT_EQ(cb->Caption, "Schlagzeugspur mit langem Namen");
+}

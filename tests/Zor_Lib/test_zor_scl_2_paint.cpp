@@ -188,3 +188,27 @@ TEST(ZorBasicControl, DrawingOutsidePaintShowsAndLastsUntilInvalidate)
     c.SetROP2(plat::R2_COPYPEN);
     EXPECT_EQ(probe::pixel(ctl, 5, 5), 5395026u);
 }
+
+TEST(ZorPaint, SkinButtonFacesAndGlyph)
+{
+    plat::Bitmap glyph(6, 6);
+    glyph.GetCanvas().Brush.Color = plat::clWhite;
+    glyph.GetCanvas().FillRect({0, 0, 6, 6});
+    glyph.GetCanvas().Brush.Color = plat::clRed;
+    glyph.GetCanvas().FillRect({1, 1, 5, 5});
+    const plat::Bitmap mid1 = LoadResourcePicture("SBTTN_1_MIDMID");
+    const plat::Bitmap mid4 = LoadResourcePicture("SBTTN_4_MIDMID");
+    ASSERT_FALSE(mid1.Empty());
+
+    plat::Bitmap b(40, 30);
+    DrawSkinButton(b.GetCanvas(), 0, 0, 40, 30, &glyph, false, false);
+    EXPECT_EQ(b.GetPixel(8, 12), mid1.GetPixel(0, 0));
+    EXPECT_EQ(b.GetPixel(20, 15), plat::clRed);         // centred glyph
+    EXPECT_EQ(b.GetPixel(17, 12), mid1.GetPixel(0, 0)); // its white ground is transparent
+    DrawSkinButton(b.GetCanvas(), 0, 0, 40, 30, nullptr, true, false);
+    EXPECT_EQ(b.GetPixel(20, 15), mid4.GetPixel(0, 0)); // down set, no glyph
+
+    plat::Bitmap big(50, 50);
+    DrawSkinButton(b.GetCanvas(), 0, 0, 40, 30, &big, false, true);   // larger than the face
+    EXPECT_EQ(b.GetPixel(20, 15), LoadResourcePicture("SBTTN_3_MIDMID").GetPixel(0, 0));
+}

@@ -245,3 +245,22 @@ TEST(ZorToolStrip, SingleStripUnfoldsAndFoldsBack)
     // Folded, the chosen tool shows at the origin.
     EXPECT_EQ(probe::pixel(s, 12, 12), plat::RGB(80, 0, 200));
 }
+
+TEST(ZorTabControl, TabsBelowTheContentOpenDownwards)
+{
+    probe::parkCursor();
+    QWidget host;
+    auto* t = new TQx_ZorTabControl(&host);
+    t->setGeometry(0, 0, 310, 20);
+    t->TabPosition = tpBottom;
+    t->TabWidth = -1;
+    for (const char* c : {"A", "B", "C"})
+        t->AddTab(c);
+    t->TabColor = plat::RGB(200, 100, 50);
+    host.show();
+    EXPECT_EQ(probe::pixel(t, 10 + 90, 10), t->ActivTabColor);
+    EXPECT_EQ(probe::pixel(t, 10 + 90, 0), t->ActivTabColor);    // open toward the content above
+    EXPECT_EQ(probe::pixel(t, 110 + 90, 10), t->TabColor);
+    EXPECT_EQ(probe::pixel(t, 110 + 90, 0), t->TabBorderColor);  // the line toward the content at y 0
+    EXPECT_EQ(probe::pixel(t, 110 + 90, 19), t->BackgroundColor); // below the other tabs' bottom edge
+}
