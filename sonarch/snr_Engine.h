@@ -112,7 +112,9 @@ public:
     void loadSong(std::unique_ptr<TPlayList> list);
     // 43: starts playback.
     void startPlayback();
-    // 44: loads the play list for recording; 0 when recording can start.
+    // 44: loads the play list for recording; 0 when recording can start,
+    // else 1 (no list), 2 (already playing or recording) or 3 (the list has
+    // no record range); the program then releases the recording (51).
     [[nodiscard]] std::uint16_t prepareRecording(std::unique_ptr<TPlayList> list);
     // 45: starts playback with recording (count-in first when the metronome is on).
     void startRecording();
