@@ -216,6 +216,9 @@ std::int64_t TSonarchEngine::playProcess(std::int64_t now)
         }
         if (tLoop == t) {
             endSoundingNotes();
+            // Playing may have started inside the loop: from here on it
+            // plays from the loop start, and loops again.
+            m_playStart = std::min(m_playStart, m_loopStart);
             seek(double(m_loopStart), at);
             continue;
         }
