@@ -376,42 +376,6 @@ std::int32_t TReader::ReadInteger()
     }
 }
 
-namespace {
-
-std::string utf16leToUtf8(const std::vector<std::uint8_t>& b)
-{
-    std::string out;
-    out.reserve(b.size());
-    for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
-        char32_t c = static_cast<char32_t>(b[i] | (b[i + 1] << 8));
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < b.size()) {
-            char32_t lo = static_cast<char32_t>(b[i + 2] | (b[i + 3] << 8));
-            if (lo >= 0xDC00 && lo < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
-                i += 2;
-            }
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 std::string TReader::ReadString()
 {
     std::uint8_t t = ReadU8();
@@ -436,7 +400,7 @@ std::string TReader::ReadString()
     if (t == 20)
         return raw;
     if (t == 18)
-        return utf16leToUtf8(std::vector<std::uint8_t>(raw.begin(), raw.end()));
+        return Utf16LeToUtf8(raw);
     return AnsiToUtf8(raw);
 }
 

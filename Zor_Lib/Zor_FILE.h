@@ -273,6 +273,12 @@ void DoubleToExtended(double v, std::uint8_t bytes[10]);
 [[nodiscard]] std::string AnsiToUtf8(const std::string& ansi);
 // Characters outside Windows-1252 become '?'.
 [[nodiscard]] std::string Utf8ToAnsi(const std::string& utf8);
+// UTF-16LE bytes (pairs of bytes, surrogate pairs joined) to UTF-8; an odd
+// last byte is dropped.
+[[nodiscard]] std::string Utf16LeToUtf8(const std::string& bytes);
+// True when every lead byte of s is followed by as many continuation bytes as
+// it announces (no check for overlong forms or surrogates).
+[[nodiscard]] bool IsValidUtf8(const std::string& s);
 
 // ---------------------------------------------------------------- header
 

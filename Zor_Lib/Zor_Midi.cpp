@@ -1,5 +1,6 @@
 #include "Zor_Lib/Zor_Midi.h"
 
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_checked.h"
 
 TTickerResolution TickerRes(96);
@@ -114,13 +115,7 @@ const char* ParseHexNumber(const char* p, int maxDigits, std::uint32_t& value)
     int digits = 0;
     while (digits < maxDigits && *p != '\0') {
         const char c = *p;
-        int d = -1;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
+        const int d = HexDigitValue(c);
         if (d >= 0) {
             value = (value << 4) | static_cast<std::uint32_t>(d);
             ++digits;

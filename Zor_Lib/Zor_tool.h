@@ -259,6 +259,8 @@ void SetBeepHook(std::function<void()> hook);
 // Raises EConvertError for a pair that is not hexadecimal.
 [[nodiscard]] std::vector<std::uint8_t> HexTextToBytes(const std::string& text);
 [[nodiscard]] std::string BytesToHexText(const std::vector<std::uint8_t>& bytes);
+// The value of a hexadecimal digit (either case); -1 for any other character.
+[[nodiscard]] int HexDigitValue(char c);
 [[nodiscard]] double TanDeg(double degrees);
 
 // ------------------------------------------------ other text operations

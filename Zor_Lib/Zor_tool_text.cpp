@@ -22,7 +22,11 @@ std::function<void()>& beepHook()
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(char c)
+} // namespace
+
+// ------------------------------------------------ number texts
+
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -32,10 +36,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
-
-// ------------------------------------------------ number texts
 
 char DecimalSeparator() { return g_decimalSeparator; }
 void SetDecimalSeparator(char c) { g_decimalSeparator = c; }
@@ -183,8 +183,8 @@ std::vector<std::uint8_t> HexTextToBytes(const std::string& text)
     std::vector<std::uint8_t> out;
     std::string rest = text;
     while (rest.find(' ') != std::string::npos) {
-        int hi = rest.size() >= 2 ? hexValue(rest[0]) : -1;
-        int lo = rest.size() >= 2 ? hexValue(rest[1]) : -1;
+        int hi = rest.size() >= 2 ? HexDigitValue(rest[0]) : -1;
+        int lo = rest.size() >= 2 ? HexDigitValue(rest[1]) : -1;
         if (hi < 0 || lo < 0)
             throw EConvertError("'" + rest.substr(0, 2) + "' is not a valid hexadecimal byte");
         out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));

@@ -22,22 +22,6 @@ std::string formatTime(std::time_t t, const char* pattern)
     return std::string(buf, n);
 }
 
-bool isValidUtf8(const std::string& s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size())
-            return false;
-        for (std::size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += len;
-    }
-    return true;
-}
-
 bool isAscii(const std::string& s)
 {
     for (unsigned char c : s)
@@ -52,7 +36,7 @@ bool isAscii(const std::string& s)
 // almost never valid UTF-8).
 std::string lineFromFile(const std::string& raw)
 {
-    if (!isAscii(raw) && isValidUtf8(raw))
+    if (!isAscii(raw) && IsValidUtf8(raw))
         return raw;
     return AnsiToUtf8(raw);
 }

@@ -35,22 +35,6 @@ std::string unescape(const std::string& s)
     return out;
 }
 
-bool validUtf8(const std::string& s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size())
-            return false;
-        for (std::size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += len;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,7 +70,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const std::string text = line.substr(tab + 1);
-        if (!validUtf8(text)) {
+        if (!IsValidUtf8(text)) {
             std::fprintf(stderr, "%s:%d: text is not UTF-8\n", source.c_str(), lineNo);
             return 1;
         }

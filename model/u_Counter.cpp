@@ -274,17 +274,6 @@ namespace {
 
 const char HexDigits[] = "0123456789ABCDEF";
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Up to two hex digits from pos, blanks passed over; false at a character
 // that is neither (pos is left on it).
 bool readHexPair(const std::string& t, std::size_t& pos, std::uint8_t& value)
@@ -297,7 +286,7 @@ bool readHexPair(const std::string& t, std::size_t& pos, std::uint8_t& value)
             ++pos;
             continue;
         }
-        int h = hexValue(c);
+        int h = HexDigitValue(c);
         if (h < 0) {
             value = static_cast<std::uint8_t>(v);
             return false;

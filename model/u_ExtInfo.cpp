@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 
 namespace {
@@ -13,14 +14,8 @@ std::uint8_t hexValue(const std::string& text)
 {
     unsigned v = 0;
     for (char c : text) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
+        const int d = HexDigitValue(c);
+        if (d < 0)
             continue; // blanks and stray characters do not count
         v = (v * 16 + static_cast<unsigned>(d)) & 0xFFFFu;
     }

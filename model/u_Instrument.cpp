@@ -4,23 +4,13 @@
 
 #include "Zor_Lib/PICTARN.h"
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
 
 namespace {
 
 int stringForm(const TReader& r) { return r.LoadedObjectVersions[ovi::StringForm]; }
 int dataVersionRead(const TReader& r) { return r.LoadedObjectVersions[ovi::InstrLibObjects]; }
 int dataVersionWrite(const TWriter& w) { return w.CurrentObjectVersions[ovi::InstrLibObjects]; }
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Blank-separated hex byte pairs into a whole SysEx message: F0 put in
 // front and F7 behind when missing, the conversion stops after an F7. A text
@@ -38,7 +28,7 @@ std::vector<std::uint8_t> sysexTextToBytes(const std::string& text)
                 ++pos;
                 continue;
             }
-            int d = hexDigit(c);
+            int d = HexDigitValue(c);
             if (d < 0)
                 return false;
             v = v * 16 + static_cast<unsigned>(d);

@@ -380,6 +380,17 @@ TEST(CodePage, RoundTripsEveryByte)
     EXPECT_EQ(Utf8ToAnsi("\xE4\xB8\xAD"), "?"); // no Windows-1252 character
 }
 
+TEST(CodePage, Utf16AndUtf8Checks)
+{
+    using namespace std::string_literals;
+    // A surrogate pair joins into one 4-byte character; an odd last byte is dropped.
+    EXPECT_EQ(Utf16LeToUtf8("A\0\x3D\xD8\x00\xDE\xE9\0\x41"s), "A\xF0\x9F\x98\x80\xC3\xA9");
+    EXPECT_TRUE(IsValidUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(IsValidUtf8("\xE9t\xE9"));  // Windows-1252 text
+    EXPECT_FALSE(IsValidUtf8("\xE2\x82"));  // cut short
+    EXPECT_FALSE(IsValidUtf8("\xFF"));
+}
+
 // Random mutations of valid streams never crash a reader and never make it
 // allocate beyond the input: every failure is a ZorError.
 TEST(Filer, FuzzedStreamsFailCleanly)

@@ -5,26 +5,9 @@
 
 #include "Zor_Lib/Zor_tool.h"
 #include "platform/plat_Bitmap.h"
+#include "tests/support/canvas_probe.h"
 
 using namespace plat;
-
-namespace {
-
-TRect inkBox(const Bitmap& b, TColor background, TRect area = {0, 0, 1 << 20, 1 << 20})
-{
-    TRect r{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-    for (int y = std::max(0, area.Top); y < std::min(b.Height(), area.Bottom); ++y)
-        for (int x = std::max(0, area.Left); x < std::min(b.Width(), area.Right); ++x)
-            if (b.GetPixel(x, y) != background) {
-                r.Left = std::min(r.Left, x);
-                r.Top = std::min(r.Top, y);
-                r.Right = std::max(r.Right, x + 1);
-                r.Bottom = std::max(r.Bottom, y + 1);
-            }
-    return r;
-}
-
-} // namespace
 
 TEST(ZorToolCanvas, PanelAndBevelEdges)
 {

@@ -102,6 +102,11 @@ TEST(ZorToolNumbers, GroupedTimeAndHexTexts)
     EXPECT_EQ(HexTextToBytes("F0 43 7F"), (std::vector<std::uint8_t>{0xF0, 0x43}));   // last pair without blank
     EXPECT_THROW((void)HexTextToBytes("F0 4G "), EConvertError);
     EXPECT_THROW((void)HexTextToBytes(" "), EConvertError);
+    EXPECT_EQ(HexDigitValue('7'), 7);
+    EXPECT_EQ(HexDigitValue('b'), 11);
+    EXPECT_EQ(HexDigitValue('F'), 15);
+    EXPECT_EQ(HexDigitValue('g'), -1);
+    EXPECT_EQ(HexDigitValue(' '), -1);
     EXPECT_EQ(BytesToHexText({0x0a, 0xff}), "0A FF ");
     EXPECT_NEAR(TanDeg(45), 1.0, 1e-12);
 }

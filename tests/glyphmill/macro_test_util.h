@@ -2,6 +2,7 @@
 // Helpers shared by the macro model tests.
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,18 @@ public:
 private:
     TMacroProgram m_old;
 };
+
+// An element of the kind with the points; a text element uses point 0
+// without counting it, as the readers do.
+inline std::unique_ptr<TGraficItem> item(std::uint8_t kind, std::vector<TMacroPoint> pts)
+{
+    auto e = std::make_unique<TGraficItem>();
+    e->Kind = kind;
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        e->Points[i] = pts[i];
+    e->PointCount = e->YCount = kind == gk::Text ? 0 : static_cast<int>(pts.size());
+    return e;
+}
 
 inline std::vector<std::string> splitText(const std::string& text) { return macrotext::SplitLines(text); }
 

@@ -8,17 +8,6 @@
 
 namespace {
 
-std::unique_ptr<TGraficItem> item(std::uint8_t kind, std::vector<TMacroPoint> pts)
-{
-    auto e = std::make_unique<TGraficItem>();
-    e->Kind = kind;
-    for (std::size_t i = 0; i < pts.size(); ++i)
-        e->Points[i] = pts[i];
-    // A text element uses point 0 without counting it, as the readers do.
-    e->PointCount = e->YCount = kind == gk::Text ? 0 : static_cast<int>(pts.size());
-    return e;
-}
-
 std::string oneElement(std::unique_ptr<TGraficItem> e)
 {
     std::string s;

@@ -6,16 +6,6 @@
 
 namespace {
 
-std::unique_ptr<TGraficItem> item(std::uint8_t kind, std::vector<TMacroPoint> pts)
-{
-    auto e = std::make_unique<TGraficItem>();
-    e->Kind = kind;
-    for (std::size_t i = 0; i < pts.size(); ++i)
-        e->Points[i] = pts[i];
-    e->PointCount = e->YCount = kind == gk::Text ? 0 : static_cast<int>(pts.size());
-    return e;
-}
-
 std::vector<std::string> drawn(const TGraficItem& e, int ox, int oy, double zoom)
 {
     TRecord_Canvas c;

@@ -24,17 +24,6 @@ TGraficLibrary readText(const std::string& text, TMacroReadErrors* errors = null
     return lib;
 }
 
-std::unique_ptr<TGraficItem> item(std::uint8_t kind, std::vector<TMacroPoint> pts)
-{
-    auto e = std::make_unique<TGraficItem>();
-    e->Kind = kind;
-    for (std::size_t i = 0; i < pts.size(); ++i)
-        e->Points[i] = pts[i];
-    // A text element uses point 0 without counting it, as the readers do.
-    e->PointCount = e->YCount = kind == gk::Text ? 0 : static_cast<int>(pts.size());
-    return e;
-}
-
 // One element of every kind with non-default fields.
 TGraficLibrary sampleLibrary()
 {

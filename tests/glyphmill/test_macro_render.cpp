@@ -9,16 +9,6 @@
 
 namespace {
 
-std::unique_ptr<TGraficItem> item(std::uint8_t kind, std::vector<TMacroPoint> pts)
-{
-    auto e = std::make_unique<TGraficItem>();
-    e->Kind = kind;
-    for (std::size_t i = 0; i < pts.size(); ++i)
-        e->Points[i] = pts[i];
-    e->PointCount = e->YCount = kind == gk::Text ? 0 : static_cast<int>(pts.size());
-    return e;
-}
-
 // Whether a pixel of the colour lies in the rectangle (right and bottom
 // included).
 bool anyIn(const plat::Bitmap& b, int x0, int y0, int x1, int y1, plat::TColor c)

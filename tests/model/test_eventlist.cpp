@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/u_MidiCounterColl.h"
+#include "tests/support/event_dump.h"
 #include "model_test_util.h"
 
 namespace {
@@ -14,18 +15,6 @@ TMidiCounterColl listAt(std::initializer_list<int> ticks)
     for (int t : ticks)
         l.AddMsg(t, 176, 7, 100);
     return l;
-}
-
-std::string dump(const TMidiCounterColl& l)
-{
-    std::string s;
-    for (const auto& e : l) {
-        s += std::to_string(e->Tick) + ":";
-        for (const TMidiMsg& m : e->Messages)
-            s += std::to_string(m.Status) + "/" + std::to_string(m.Data1) + "/" + std::to_string(m.Data2) + " ";
-        s += "|";
-    }
-    return s;
 }
 
 } // namespace
@@ -59,7 +48,7 @@ TEST(EventList, AddMsgKeepsOrderAndDropsEqualMessages)
     TMidiCounterColl l = listAt({0, 480});
     l.AddMsg(240, 144, 60, 100);
     l.AddMsg(240, 144, 64, 100);
-    EXPECT_EQ(dump(l), "0:176/7/100 |240:144/64/100 144/60/100 |480:176/7/100 |");
+    EXPECT_EQ(dumpEvents(l), "0:176/7/100 |240:144/64/100 144/60/100 |480:176/7/100 |");
     TAttributeList a;
     a.SetVoice(0, 3, false);
     EXPECT_EQ(l.AddMsg(240, 144, 60, 100, 55, &a), nullptr);
@@ -108,7 +97,7 @@ TEST(EventList, DeletionAndMerging)
     l.AddMsg(0, 240, 0, 0);
     l.AddMsg(0, 176, 7, 1);
     l.DeleteMsgsAtTick(0, -1, -1, -1);
-    EXPECT_EQ(dump(l), "0:240/0/0 |"); // SysEx markers stay
+    EXPECT_EQ(dumpEvents(l), "0:240/0/0 |"); // SysEx markers stay
     l.AddMsg(10, 144, 1, 1);
     l.DeleteMsgsAtTick(10, 144, -1, -1);
     EXPECT_EQ(l.Count(), 1);
@@ -118,22 +107,22 @@ TEST(EventList, DeletionAndMerging)
         m.AddMsg(t, 144, static_cast<std::uint8_t>(t), 1);
     m.ScaleTicks(0.5);
     // 3 -> 2 (1.5 to even), 4 -> 2, merged in arrival order; 1 -> 0, 6 -> 3.
-    EXPECT_EQ(dump(m), "0:144/1/1 |2:144/3/1 144/4/1 |3:144/6/1 |");
+    EXPECT_EQ(dumpEvents(m), "0:144/1/1 |2:144/3/1 144/4/1 |3:144/6/1 |");
     TMidiCounterColl n;
     n.AddMsg(1, 144, 1, 1);
     n.AddMsg(2, 144, 2, 1);
     n.ScaleTicks(0.5);
-    EXPECT_EQ(dump(n), "0:144/1/1 |1:144/2/1 |");
+    EXPECT_EQ(dumpEvents(n), "0:144/1/1 |1:144/2/1 |");
 
     TMidiCounterColl e = listAt({0, 5, 9});
     e[1]->Messages.ClearAndFree();
     e.DeleteEmptyTicks();
-    EXPECT_EQ(dump(e), "0:176/7/100 |9:176/7/100 |");
+    EXPECT_EQ(dumpEvents(e), "0:176/7/100 |9:176/7/100 |");
 
     auto entry = std::make_unique<TMidiCounter>(9, 176, 7, 100);
     entry->Messages.Add(TMidiMsg(176, 10, 64));
     e.AddCounter(std::move(entry));
-    EXPECT_EQ(dump(e), "0:176/7/100 |9:176/7/100 176/10/64 |");
+    EXPECT_EQ(dumpEvents(e), "0:176/7/100 |9:176/7/100 176/10/64 |");
     e.AddCounter(std::make_unique<TMidiCounter>(4, 192, 1, 0));
     EXPECT_EQ(e[1]->Tick, 4);
 }
@@ -151,21 +140,21 @@ TEST(EventList, RangesAndShifts)
     filter[176] = true;
     TMidiCounterColl ctrls;
     CopyMsgsInRange(l, 40, 200, filter, ctrls);
-    EXPECT_EQ(dump(ctrls), "8:176/7/90 |");
+    EXPECT_EQ(dumpEvents(ctrls), "8:176/7/90 |");
 
     TMidiCounterColl notes;
     l.CopyNotesInRange(50, 200, notes);
     // The first note is cut at the range start, the second at the end - 1.
-    EXPECT_EQ(dump(notes), "0:144/60/100 |46:128/60/0 |50:144/62/80 |149:128/62/5 |");
+    EXPECT_EQ(dumpEvents(notes), "0:144/60/100 |46:128/60/0 |50:144/62/80 |149:128/62/5 |");
     std::array<bool, 256> keys{};
     keys[62] = true;
     TMidiCounterColl one;
     l.CopyKeyNotesInRange(0, 1000, keys, one);
-    EXPECT_EQ(dump(one), "100:144/62/80 |300:128/62/5 |");
+    EXPECT_EQ(dumpEvents(one), "100:144/62/80 |300:128/62/5 |");
 
     TMidiCounterColl s = listAt({0, 10, 20});
     s.ShiftTicksFrom(10, 5);
-    EXPECT_EQ(dump(s), "0:176/7/100 |15:176/7/100 |25:176/7/100 |");
+    EXPECT_EQ(dumpEvents(s), "0:176/7/100 |15:176/7/100 |25:176/7/100 |");
     s.ShiftTicksBack(0, 20);
     EXPECT_EQ(s[1]->Tick, 0);
     EXPECT_EQ(s[2]->Tick, 5);
@@ -193,7 +182,7 @@ TEST(EventList, StatisticsAndChannels)
     l.AddMsg(30, 144, 40, 0); // a note-off of velocity 0
     EXPECT_FALSE(l.IsDrumTrack());
     l.ClearNoteChannels();
-    EXPECT_EQ(dump(l), "0:144/36/95 |10:128/36/20 |20:128/7/10 |30:128/40/0 |");
+    EXPECT_EQ(dumpEvents(l), "0:144/36/95 |10:128/36/20 |20:128/7/10 |30:128/40/0 |");
     std::uint8_t lo = 0, hi = 0;
     TickToSongPosition(96 * 200, 96, lo, hi);
     EXPECT_EQ(lo + hi * 128, 800);
@@ -267,15 +256,15 @@ TEST(EventList, RecordedBuffers)
     };
     TMidiCounterColl all;
     all.AddFromRecording(block, sizeof block, 3, nullptr);
-    EXPECT_EQ(dump(all), "5:176/7/90 |10:144/60/100 |20:64/1/2 |");
+    EXPECT_EQ(dumpEvents(all), "5:176/7/90 |10:144/60/100 |20:64/1/2 |");
     std::bitset<128> filter;
     filter.set(144 - 128);
     filter.set(0x40); // a bit for status 192: never consulted for status 64
     TMidiCounterColl kept;
     kept.AddFromRecording(block, sizeof block, 3, &filter);
-    EXPECT_EQ(dump(kept), "10:144/60/100 |");
+    EXPECT_EQ(dumpEvents(kept), "10:144/60/100 |");
     TMidiCounterColl step = TMidiCounterColl::CreateFromStepBuffer(block, sizeof block, 3);
-    EXPECT_EQ(dump(step), "0:144/60/100 |1:64/1/2 |2:176/7/90 |");
+    EXPECT_EQ(dumpEvents(step), "0:144/60/100 |1:64/1/2 |2:176/7/90 |");
     TMidiCounterColl bad;
     EXPECT_THROW(bad.AddFromRecording(block, sizeof block, 4, nullptr), zor::ZorError);
     EXPECT_THROW(bad.AddFromRecording(block, sizeof block, 70000, nullptr), zor::ZorError);

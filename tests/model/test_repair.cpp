@@ -1,22 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "model/u_MidiCounterColl.h"
+#include "tests/support/event_dump.h"
 
 namespace {
 
 constexpr int Q = 96;
-
-std::string dump(const TMidiCounterColl& l)
-{
-    std::string s;
-    for (const auto& e : l) {
-        s += std::to_string(e->Tick) + ":";
-        for (const TMidiMsg& m : e->Messages)
-            s += std::to_string(m.Status) + "/" + std::to_string(m.Data1) + "/" + std::to_string(m.Data2) + " ";
-        s += "|";
-    }
-    return s;
-}
 
 } // namespace
 
@@ -49,7 +38,7 @@ TEST(NoteRepair, CleanupChannelNotes)
             l.AddMsg(m[0], static_cast<std::uint8_t>(m[1]), static_cast<std::uint8_t>(m[2]),
                      static_cast<std::uint8_t>(m[3]), 0x55);
         l.CleanupChannelNotes(0, c.start, c.end, Q);
-        EXPECT_EQ(dump(l), c.expected) << c.what;
+        EXPECT_EQ(dumpEvents(l), c.expected) << c.what;
         for (const auto& e : l)
             for (const TMidiMsg& m : e->Messages)
                 EXPECT_EQ(m.Flags, 0) << c.what;
@@ -64,7 +53,7 @@ TEST(NoteRepair, RebuildNotePairs)
     l.AddMsg(100, 145, 62, 0); // velocity-0 note-off of channel 1
     l.AddMsg(50, 176, 7, 1);   // left out
     l.RebuildNotePairs();
-    EXPECT_EQ(dump(l), "0:144/60/80 |10:145/62/90 |100:129/62/0 |200:128/60/0 |");
+    EXPECT_EQ(dumpEvents(l), "0:144/60/80 |10:145/62/90 |100:129/62/0 |200:128/60/0 |");
 }
 
 TEST(NoteRepair, ScaleNoteTicks)
@@ -89,7 +78,7 @@ TEST(NoteRepair, ScaleNoteTicks)
         }
         int dropped = -1;
         l.ScaleNoteTicks(c.factor, dropped);
-        EXPECT_EQ(dump(l), c.expected) << c.factor;
+        EXPECT_EQ(dumpEvents(l), c.expected) << c.factor;
         EXPECT_EQ(dropped, c.dropped) << c.factor;
     }
 }
@@ -153,18 +142,18 @@ TEST(NoteRepair, ShortNotesTransposeAndVoices)
     l.AddMsg(100, 144, 62, 100);
     l.AddMsg(111, 128, 62, 0);
     l.DeleteShortNotes(false, Q);
-    EXPECT_EQ(dump(l), "100:144/62/100 |111:128/62/0 |");
+    EXPECT_EQ(dumpEvents(l), "100:144/62/100 |111:128/62/0 |");
 
     TMidiCounterColl t;
     t.AddMsg(0, 144, 120, 1);
     t.AddMsg(1, 144, 5, 1);
     t.AddMsg(2, 144, 60, 1);
     t.TransposeBowEnds(10);
-    EXPECT_EQ(dump(t), "0:144/120/1 |1:144/15/1 |2:144/70/1 |"); // 130 is out of range
+    EXPECT_EQ(dumpEvents(t), "0:144/120/1 |1:144/15/1 |2:144/70/1 |"); // 130 is out of range
     TMidiCounterColl low;
     low.AddMsg(0, 144, 5, 1);
     low.TransposeBowEnds(-5);
-    EXPECT_EQ(dump(low), "0:144/5/1 |"); // key 0 is refused
+    EXPECT_EQ(dumpEvents(low), "0:144/5/1 |"); // key 0 is refused
 
     TMidiCounterColl v;
     v.AddMsg(0, 144, 40, 100);

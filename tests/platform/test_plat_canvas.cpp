@@ -16,36 +16,9 @@
 #include "platform/plat_Fonts.h"
 #include "platform/plat_MusicFont.h"
 #include "platform/plat_PainterCanvas.h"
+#include "tests/support/canvas_probe.h"
 
 using namespace plat;
-
-namespace {
-
-// The bounding box of every pixel that differs from the colour.
-TRect inkBox(const Bitmap& b, TColor background)
-{
-    TRect r{b.Width(), b.Height(), -1, -1};
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            if (b.GetPixel(x, y) != background) {
-                r.Left = std::min(r.Left, x);
-                r.Top = std::min(r.Top, y);
-                r.Right = std::max(r.Right, x + 1);
-                r.Bottom = std::max(r.Bottom, y + 1);
-            }
-    return r;
-}
-
-int countColour(const Bitmap& b, TColor c)
-{
-    int n = 0;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            n += b.GetPixel(x, y) == c;
-    return n;
-}
-
-} // namespace
 
 TEST(PlatCanvas, RectangleExcludesRightAndBottomEdge)
 {

@@ -1,0 +1,33 @@
+#pragma once
+// Pixel probes of the canvas tests: where the ink lies on a bitmap and how
+// many pixels have a colour.
+
+#include <algorithm>
+
+#include "platform/plat_Bitmap.h"
+
+// The bounding box of every pixel in the area that differs from the
+// background; without ink {1 << 20, 1 << 20, -(1 << 20), -(1 << 20)}.
+inline plat::TRect inkBox(const plat::Bitmap& b, plat::TColor background,
+                          plat::TRect area = {0, 0, 1 << 20, 1 << 20})
+{
+    plat::TRect r{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (int y = std::max(0, area.Top); y < std::min(b.Height(), area.Bottom); ++y)
+        for (int x = std::max(0, area.Left); x < std::min(b.Width(), area.Right); ++x)
+            if (b.GetPixel(x, y) != background) {
+                r.Left = std::min(r.Left, x);
+                r.Top = std::min(r.Top, y);
+                r.Right = std::max(r.Right, x + 1);
+                r.Bottom = std::max(r.Bottom, y + 1);
+            }
+    return r;
+}
+
+inline int countColour(const plat::Bitmap& b, plat::TColor c)
+{
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            n += b.GetPixel(x, y) == c;
+    return n;
+}
