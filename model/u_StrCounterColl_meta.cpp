@@ -231,8 +231,12 @@ void TMetaStrCounterColl::ReadFromText(const std::vector<std::string>& lines, in
             continue;
         auto e = std::make_unique<TMetaStrCounter>();
         e->ReadFromText(lines, index, "</MetaMsg>");
-        int at = -1;
-        InsertAt(std::move(e), at);
+        // Behind the events of its tick: the lines come in list order, and
+        // events sharing a tick (name, copyright, text) keep theirs.
+        int at = Count();
+        while (at > 0 && Items(at - 1)->Tick > e->Tick)
+            --at;
+        Insert(at, std::move(e));
     }
 }
 

@@ -302,6 +302,7 @@ private:
     std::atomic<bool> m_playingFlag{false}; // m_playing, readable without the lock
     bool m_playing = false;
     double m_bpm = 120.0;
+    double m_baseBpm = 120.0;      // the tempo set by 80: in force before the first tempo point
     double m_anchorTick = 0.0;
     std::int64_t m_anchorNs = 0;
     double m_position = 0.0;       // when not playing

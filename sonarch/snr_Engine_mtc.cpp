@@ -111,7 +111,7 @@ void TSonarchEngine::mtcStart(std::int64_t now)
     std::int64_t num, den;
     frameRate(m_mtcFormat, num, den);
     const double tick = std::max(tickAt(now), 0.0);
-    const std::int64_t songNs = m_list ? m_list->tickToNs(std::int64_t(std::floor(tick)), m_tpq, m_bpm) : 0;
+    const std::int64_t songNs = m_list ? m_list->tickToNs(std::int64_t(std::floor(tick)), m_tpq, m_baseBpm) : 0;
     // The frame in progress at the song position.
     m_mtcFrame = std::int64_t((__int128(songNs) * num) / (__int128(den) * 1000000000));
     m_mtcBaseNs = now;
@@ -176,7 +176,7 @@ void TSonarchEngine::mtcInput(std::uint8_t data, std::int64_t now)
     // (1.75 frames) have passed since.
     const std::int64_t frame4 = timeCodeToFrame(tc, f) * 4 + 7;
     const auto songNs = std::int64_t((__int128(frame4) * den * 1000000000) / (4 * num));
-    const double tick = m_list->nsToTick(songNs, m_tpq, m_bpm);
+    const double tick = m_list->nsToTick(songNs, m_tpq, m_baseBpm);
     m_mtcFollowing = true;
     if (!m_playing) {
         m_position = std::floor(tick);

@@ -66,8 +66,7 @@ void TSonarchEngine::seek(double tick, std::int64_t now)
     if (!m_list)
         return;
     const double bpm = m_list->tempoAt(std::int64_t(std::floor(tick)));
-    if (bpm > 0.0)
-        m_bpm = bpm;
+    m_bpm = bpm > 0.0 ? bpm : m_baseBpm;
     m_cursor = m_list->firstEventAt(std::max<std::int64_t>(t, m_playStart));
     m_tempoCursor = m_list->firstTempoAfter(std::int64_t(std::floor(tick)));
     m_clickTick = nextClick(t, m_clickBar);
@@ -216,6 +215,9 @@ std::int64_t TSonarchEngine::playProcess(std::int64_t now)
         }
         if (tLoop == t) {
             endSoundingNotes();
+            // Playing may have started inside the loop: from here on it
+            // plays from the loop start, and loops again.
+            m_playStart = std::min(m_playStart, m_loopStart);
             seek(double(m_loopStart), at);
             continue;
         }
@@ -359,6 +361,7 @@ void TSonarchEngine::setTempo(double bpm)
         m_anchorNs = now;
     }
     m_bpm = bpm;
+    m_baseBpm = bpm;
 }
 
 double TSonarchEngine::tempo()

@@ -529,6 +529,42 @@ TEST(MetaList, MarkersAndSearches)
     EXPECT_EQ(bin->Items(3)->GetText(), "Chorus");
 }
 
+// Events sharing a tick (name, copyright and text at the song start) keep
+// their order through the text form, and unsorted blocks still land in tick
+// order.
+TEST(MetaList, TextFormKeepsOrderWithinTick)
+{
+    TMetaStrCounterColl list;
+    list.Add(meta(0, 3, "Name"));
+    list.Add(meta(0, 2, "Copyright"));
+    list.Add(meta(0, 1, "Text"));
+    list.Add(meta(96, 6, "Verse"));
+    Lines lines{"<MetaList>"};
+    list.WriteToText(lines, " ");
+    lines.emplace_back("</MetaList>");
+    TMetaStrCounterColl back;
+    int index = 0;
+    back.ReadFromText(lines, index, "</MetaList>");
+    ASSERT_EQ(back.Count(), 4);
+    EXPECT_EQ(back.Items(0)->GetText(), "Name");
+    EXPECT_EQ(back.Items(1)->GetText(), "Copyright");
+    EXPECT_EQ(back.Items(2)->GetText(), "Text");
+    EXPECT_EQ(back.Items(3)->GetText(), "Verse");
+
+    // A block of an earlier tick written later goes before the later ticks,
+    // behind the events of its own tick.
+    Lines unsorted{"<MetaList>", " <MetaMsg>", "  Tck=96", "  data='B'", " </MetaMsg>",
+                   " <MetaMsg>", "  Tck=0", "  data='A1'", " </MetaMsg>", " <MetaMsg>",
+                   "  Tck=0", "  data='A2'", " </MetaMsg>", "</MetaList>"};
+    TMetaStrCounterColl sorted;
+    index = 0;
+    sorted.ReadFromText(unsorted, index, "</MetaList>");
+    ASSERT_EQ(sorted.Count(), 3);
+    EXPECT_EQ(sorted.Items(0)->GetText(), "A1");
+    EXPECT_EQ(sorted.Items(1)->GetText(), "A2");
+    EXPECT_EQ(sorted.Items(2)->GetText(), "B");
+}
+
 TEST(SysexList, OrderTimeAndForms)
 {
     auto msg = [](std::uint8_t b) {

@@ -113,3 +113,22 @@ TEST_F(EngineFixture, FollowingTimeCodeStartsAndEndsPlayback)
     std::erase(c, 111); // the time code lights the activity lamps
     EXPECT_EQ(c, (std::vector<int>{307}));
 }
+
+TEST_F(EngineFixture, TimeCodeAfterARelocateCountsTheTempoSetBeforeTheFirstTempoPoint)
+{
+    auto l = std::make_unique<TPlayList>();
+    l->Tempos = {{96, 250.0}}; // 5 ms a tick before 96 at the set 125 bpm, 2.5 ms after
+    l->EndTick = 960;
+    engine->setTempo(125.0);
+    engine->setTimeCode(TFrameFormat::Fps25, 0, 1, 0);
+    engine->sendTimeCode();
+    engine->loadSong(std::move(l));
+    engine->startPlayback();
+    at(600); // past the tempo point
+    capture->clear();
+    engine->relocate(192, nullptr);
+    // Tick 192 lies 96 * 5 ms + 96 * 2.5 ms = 720 ms into the song: frame 18.
+    const auto got = capture->messages();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].Bytes, bytes({0xF0, 0x7F, 0x7F, 1, 1, 1 << 5, 0, 0, 18, 0xF7}));
+}

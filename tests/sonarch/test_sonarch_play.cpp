@@ -122,6 +122,55 @@ TEST_F(EngineFixture, LoopJumpsBackAndEndsSoundingNotes)
     EXPECT_EQ(capture->messages().back().Bytes, bytes({0x80, 70, 0}));
 }
 
+TEST_F(EngineFixture, PlayingStartedInsideTheLoopKeepsLooping)
+{
+    auto l = std::make_unique<TPlayList>();
+    l->Tempos = {{0, 125.0}};
+    l->Tracks.resize(1);
+    l->Tracks[0].Events = {{0, 0xB0, 1, 0, -1}, {48, 0xB0, 1, 48, -1}, {144, 0xB0, 1, 144 - 128, -1}};
+    l->StartTick = 96;
+    l->EndTick = 384;
+    l->LoopMode = 1;
+    l->LoopStart = 0;
+    l->LoopEnd = 192;
+    engine->loadSong(std::move(l));
+    engine->startPlayback();
+    at(1500);
+    // From 96 to the loop end, then the whole loop from its start, twice.
+    const std::pair<std::int64_t, int> want[] = {{240, 16}, {480, 0}, {720, 48}, {1200, 16}, {1440, 0}};
+    const auto got = capture->messages();
+    ASSERT_EQ(got.size(), std::size(want));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].TimeNs, want[i].first * kMs) << i;
+        EXPECT_EQ(got[i].Bytes, bytes({0xB0, 1, want[i].second})) << i;
+    }
+    EXPECT_TRUE(engine->playing());
+    EXPECT_EQ(engine->position(), 12);
+}
+
+TEST_F(EngineFixture, LoopBeforeTheFirstTempoPointPlaysAtTheSetTempoAgain)
+{
+    auto l = std::make_unique<TPlayList>();
+    l->Tempos = {{96, 250.0}};
+    l->Tracks.resize(1);
+    l->Tracks[0].Events = {{0, 0xB0, 1, 0, -1}, {48, 0xB0, 1, 48, -1}};
+    l->EndTick = 384;
+    l->LoopMode = 1;
+    l->LoopStart = 0;
+    l->LoopEnd = 192;
+    engine->setTempo(125.0);
+    engine->loadSong(std::move(l));
+    engine->startPlayback();
+    at(1000);
+    // 5 ms a tick up to 96, 2.5 ms after; the second pass again at 5 ms.
+    const std::int64_t want[] = {0, 240, 720, 960};
+    const auto got = capture->messages();
+    ASSERT_EQ(got.size(), std::size(want));
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i].TimeNs, want[i] * kMs) << i;
+    EXPECT_EQ(engine->tempo(), 125.0);
+}
+
 TEST_F(EngineFixture, RelocateEndsNotesAndPlaysOnFromTheNewTick)
 {
     engine->loadSong(twoTrackList());
