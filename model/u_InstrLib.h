@@ -63,7 +63,7 @@ public:
     // Tagged text file; raises on a file that cannot be read. The library is
     // named by the path it was read from.
     [[nodiscard]] static std::unique_ptr<TInstrLib> CreateFromTextFile(const std::string& path);
-    void SaveToTextFile(const std::string& path) const;
+    void SaveToTextFile(const std::string& path);
     [[nodiscard]] TTextLines TextLines() const;
 
     // Lookups (names exact and case-sensitive).

@@ -184,7 +184,13 @@ TTextLines TInstrLib::TextLines() const
     return lines;
 }
 
-void TInstrLib::SaveToTextFile(const std::string& path) const { SaveTextLines(path, TextLines()); }
+void TInstrLib::SaveToTextFile(const std::string& path)
+{
+    // Version 3 is stored as 4 in the text form; the object then says so too.
+    if (DataVersion == 3)
+        DataVersion = 4;
+    SaveTextLines(path, TextLines());
+}
 
 // ---------------------------------------------------------------- the template
 

@@ -199,6 +199,20 @@ void SpeedButton::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y
     // The click itself comes from CustomControl after this returns.
 }
 
+void SpeedButton::MouseMove(Qt::KeyboardModifiers, int x, int y)
+{
+    if (!m_dragging)
+        return;
+    // While held, the face shows whether letting go here would click: pressed
+    // over the button, up beside it; a button that is down stays down.
+    const bool inside = x >= 0 && y >= 0 && x < width() && y < height();
+    const TButtonState s = m_down ? TButtonState::bsExclusive : (inside ? TButtonState::bsDown : TButtonState::bsUp);
+    if (s != m_state) {
+        m_state = s;
+        Invalidate();
+    }
+}
+
 void SpeedButton::Click()
 {
     if (isEnabled())

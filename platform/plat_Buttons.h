@@ -108,6 +108,7 @@ public:
 protected:
     void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
     void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
     void Click() override;
 
 private:

@@ -199,6 +199,37 @@ TEST(ZorButtons, SpeedButtonGroupsAndToggling)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(ZorButtons, SpeedButtonPressedFaceFollowsTheMouseWhileHeld)
+{
+    probe::parkCursor();
+    QWidget host;
+    auto* b = new TQx_SpeedBttn(&host);
+    b->setGeometry(0, 0, 40, 25);
+    auto* g = new TQx_SpeedBttn(&host);
+    g->setGeometry(50, 0, 40, 25);
+    g->SetGroupIndex(1);
+    host.show();
+    using S = TQx_SpeedBttn::TButtonState;
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(b->State(), S::bsDown);
+    EXPECT_EQ(probe::pixel(b, 38, 3), faceColour(50));
+    // Dragged off the button the face comes up: letting go there is no click.
+    QTest::mouseMove(b, QPoint(60, 5));
+    EXPECT_EQ(b->State(), S::bsUp);
+    EXPECT_NE(probe::pixel(b, 38, 3), faceColour(50));
+    QTest::mouseMove(b, QPoint(6, 6));
+    EXPECT_EQ(b->State(), S::bsDown);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(b->State(), S::bsUp);
+    // A button that is down stays shown down wherever the mouse goes.
+    g->SetDown(true);
+    QTest::mousePress(g, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(g, QPoint(-20, 5));
+    EXPECT_EQ(g->State(), S::bsExclusive);
+    QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(-20, 5));
+    EXPECT_TRUE(g->Down());
+}
+
 TEST(ZorButtons, SpeedButtonFaceAndGlyphWhenDown)
 {
     probe::parkCursor();

@@ -272,6 +272,7 @@ TEST(LibraryFiles, TextDataVersionRules)
     TTextLines lines;
     ASSERT_TRUE(LoadTextLines((dir / "a.lbr").string(), lines));
     EXPECT_EQ(lines[1], " DataVersion=4");
+    EXPECT_EQ(lib.DataVersion, 4); // the object keeps what the file says
     writeText(dir / "b.lbr", "<Zor Library>\r\n <InDevice>\r\n  DevName='Midi In'\r\n </InDevice>\r\n</Zor Library>\r\n");
     auto b = TInstrLib::CreateFromTextFile((dir / "b.lbr").string());
     EXPECT_EQ(b->DataVersion, 5);
