@@ -209,18 +209,30 @@ private:
         }
         ~TLock()
         {
-            std::vector<TPost> posts;
+            // The queued posts change places with this thread's spare
+            // buffer, which keeps its capacity: once running, posting from
+            // the player allocates nothing. A callback that calls back into
+            // the engine posts from a buffer of its own.
+            thread_local std::vector<TPost> spare;
+            thread_local bool dispatching = false;
+            std::vector<TPost> nested;
+            std::vector<TPost>& posts = dispatching ? nested : spare;
+            posts.clear();
             posts.swap(m_e.m_posts);
             TPostFn notify = posts.empty() ? TPostFn{} : m_e.m_notifyFn;
             TPostFn input = posts.empty() ? TPostFn{} : m_e.m_inputFn;
             m_lock.unlock();
             if (m_wake)
                 m_e.wakePlayer();
+            const bool outer = !dispatching;
+            dispatching = true;
             for (const auto& p : posts) {
                 const TPostFn& fn = p.Input ? input : notify;
                 if (fn)
                     fn(p.Message, p.WParam, p.LParam);
             }
+            if (outer)
+                dispatching = false;
         }
         TLock(const TLock&) = delete;
         TLock& operator=(const TLock&) = delete;
