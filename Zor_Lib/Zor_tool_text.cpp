@@ -238,6 +238,24 @@ bool ValueAfterKey(const std::string& line, std::string_view key, std::string& v
     return true;
 }
 
+std::string AsciiLowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string FirstFreeName(const std::string& name, const std::function<bool(const std::string&)>& taken)
+{
+    if (!taken(name))
+        return name;
+    for (int n = 1;; ++n) {
+        std::string c = name + "-" + std::to_string(n);
+        if (!taken(c))
+            return c;
+    }
+}
+
 std::string RemoveFirst(const std::string& text, const std::string& part)
 {
     std::string out = text;

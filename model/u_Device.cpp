@@ -3,9 +3,9 @@
 #include "model/u_Device.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "Zor_Lib/PICTARN.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "model/u_InstrDef.h"
 
@@ -19,13 +19,6 @@ struct TStdController {
 };
 constexpr TStdController kStandardControllers[] = {
     {"Bank Select", 0}, {"Volume", 7}, {"PanPot", 10}, {"Reverb Depth", 91}, {"Chorus Depth", 93}};
-
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Drops every character that cannot belong to a number, then converts.
 std::int32_t numberOf(const std::string& text)
@@ -160,36 +153,20 @@ int TOutDevice::FamilyIndexOfKind(const TInstrFamily* family) const
 
 std::string TOutDevice::UniqueFamilyName(const std::string& name) const
 {
-    auto taken = [&](const std::string& n) {
-        const std::string l = lower(n);
+    return FirstFreeName(name, [&](const std::string& n) {
+        const std::string l = AsciiLowerCase(n);
         return std::any_of(Families->begin(), Families->end(),
-                           [&](const auto& f) { return lower(f->FamName) == l; });
-    };
-    if (!taken(name))
-        return name;
-    for (int n = 1;; ++n) {
-        std::string c = name + "-" + std::to_string(n);
-        if (!taken(c))
-            return c;
-    }
+                           [&](const auto& f) { return AsciiLowerCase(f->FamName) == l; });
+    });
 }
 
 void TOutDevice::MakeFamilyNameUnique(TInstrFamily& family) const
 {
-    auto taken = [&](const std::string& n) {
-        const std::string l = lower(n);
+    family.FamName = FirstFreeName(family.FamName, [&](const std::string& n) {
+        const std::string l = AsciiLowerCase(n);
         return std::any_of(Families->begin(), Families->end(),
-                           [&](const auto& f) { return f.get() != &family && lower(f->FamName) == l; });
-    };
-    if (!taken(family.FamName))
-        return;
-    for (int n = 1;; ++n) {
-        std::string c = family.FamName + "-" + std::to_string(n);
-        if (!taken(c)) {
-            family.FamName = c;
-            return;
-        }
-    }
+                           [&](const auto& f) { return f.get() != &family && AsciiLowerCase(f->FamName) == l; });
+    });
 }
 
 void TOutDevice::MakeEntryNamesUnique(TInstrFamily& family) const
@@ -197,26 +174,18 @@ void TOutDevice::MakeEntryNamesUnique(TInstrFamily& family) const
     for (int i = 0; i < family.FamEntries->Count(); ++i) {
         TInstrObj* e = family.FamEntries->Items(i);
         auto taken = [&](const std::string& n) {
-            const std::string l = lower(n);
+            const std::string l = AsciiLowerCase(n);
             for (const auto& f : *Families)
                 for (const auto& o : *f->FamEntries)
-                    if (lower(o->EntryName()) == l)
+                    if (AsciiLowerCase(o->EntryName()) == l)
                         return true;
             for (int j = 0; j < i; ++j)
-                if (lower(family.FamEntries->Items(j)->EntryName()) == l)
+                if (AsciiLowerCase(family.FamEntries->Items(j)->EntryName()) == l)
                     return true;
             return false;
         };
-        if (!taken(e->EntryName()))
-            continue;
-        const std::string base = e->EntryName();
-        for (int n = 1;; ++n) {
-            std::string c = base + "-" + std::to_string(n);
-            if (!taken(c)) {
-                e->SetEntryName(c);
-                break;
-            }
-        }
+        if (taken(e->EntryName()))
+            e->SetEntryName(FirstFreeName(e->EntryName(), taken));
     }
 }
 

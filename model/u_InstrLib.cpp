@@ -3,19 +3,13 @@
 #include "model/u_InstrLib.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "Zor_Lib/Zor_tool.h"
 
 std::string DefaultOutDeviceName = "General Midi";
 std::string DefaultInDeviceName = "Midi In";
 
 namespace {
-
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 TOutDevice* asOut(TDevice* d) { return d && !d->IsInput() ? static_cast<TOutDevice*>(d) : nullptr; }
 TInDevice* asIn(TDevice* d) { return d && d->IsInput() ? static_cast<TInDevice*>(d) : nullptr; }
@@ -218,17 +212,10 @@ void TInstrLib::SetDefaultInDevice(const TInDevice* device)
 
 std::string TInstrLib::UniqueDeviceName(const std::string& name) const
 {
-    auto taken = [&](const std::string& n) {
-        const std::string l = lower(n);
-        return std::any_of(Devices->begin(), Devices->end(), [&](const auto& d) { return lower(d->DevName) == l; });
-    };
-    if (!taken(name))
-        return name;
-    for (int n = 1;; ++n) {
-        std::string c = name + "-" + std::to_string(n);
-        if (!taken(c))
-            return c;
-    }
+    return FirstFreeName(name, [&](const std::string& n) {
+        const std::string l = AsciiLowerCase(n);
+        return std::any_of(Devices->begin(), Devices->end(), [&](const auto& d) { return AsciiLowerCase(d->DevName) == l; });
+    });
 }
 
 int TInstrLib::AddDevice(std::unique_ptr<TDevice>& device)

@@ -130,6 +130,10 @@ TEST(ZorToolText, TokensAndSmallOperations)
     EXPECT_EQ(value, "kept");
     EXPECT_TRUE(ValueAfterKey("x Num=  3 ", "Num=", value));
     EXPECT_EQ(value, "3");
+    EXPECT_EQ(AsciiLowerCase("Ab-Z\xC4"), "ab-z\xC4");
+    auto taken = [](const std::string& n) { return n == "Bass" || n == "Bass-1"; };
+    EXPECT_EQ(FirstFreeName("Piano", taken), "Piano");
+    EXPECT_EQ(FirstFreeName("Bass", taken), "Bass-2");
     char buf[4];
     CopyToBuffer("hello", 1, 10, buf, sizeof buf);
     EXPECT_STREQ(buf, "ell");
