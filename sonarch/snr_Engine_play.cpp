@@ -250,6 +250,7 @@ void TSonarchEngine::loadSong(std::unique_ptr<TPlayList> list)
     if (!list)
         return;
     list->prepare();
+    delete m_retired.exchange(nullptr, std::memory_order_acq_rel);
     if (m_playingFlag.load(std::memory_order_acquire)) {
         // An edit while playing: publish the list; the player takes it on its
         // next pass. A list published earlier and not yet taken is replaced.
@@ -267,7 +268,9 @@ void TSonarchEngine::adoptIncoming()
     std::unique_ptr<TPlayList> list(m_incoming.exchange(nullptr, std::memory_order_acq_rel));
     if (!list)
         return;
+    TPlayList* old = m_list.release();
     adoptList(std::move(list));
+    delete m_retired.exchange(old, std::memory_order_acq_rel);
     if (!m_playing) {
         m_position = m_list->StartTick;
         return;
