@@ -254,6 +254,8 @@ void WriteVersionedString(TWriter& w, int version, const std::string& text);
 void WriteVersionedFixedString(TWriter& w, int version, const std::string& text, int width);
 // Writes an integer of the writer's IntSize (2 or 4 bytes).
 void WriteVersionedInt(TWriter& w, std::int32_t v);
+// Reads an integer of the reader's IntSize (2 or 4 bytes).
+[[nodiscard]] std::int32_t ReadIntOfSize(TReader& r);
 [[nodiscard]] std::string ReadShortString2(TReader& r);
 void WriteShortString2(TWriter& w, const std::string& text);
 [[nodiscard]] std::string ReadFixedString(TReader& r, int width);

@@ -36,11 +36,13 @@ const TObjectVersions& DefaultCurrentObjectVersions()
 std::int32_t ReadVersionedInt(TReader& r, int version)
 {
     if (r.IntSize == 2 || version < 3) {
-        std::int32_t v = r.IntSize == 2 ? r.ReadI16() : r.ReadI32();
+        std::int32_t v = ReadIntOfSize(r);
         return version < 3 ? static_cast<std::int16_t>(v & 0xFFFF) : v;
     }
     return r.ReadI32();
 }
+
+std::int32_t ReadIntOfSize(TReader& r) { return r.IntSize == 2 ? r.ReadI16() : r.ReadI32(); }
 
 void WriteVersionedInt(TWriter& w, std::int32_t v)
 {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -270,6 +271,11 @@ void SetBeepHook(std::function<void()> hook);
 [[nodiscard]] std::string CutTokenAtString(std::string& text, const std::string& separator);
 [[nodiscard]] std::string CutTokenAtChar2(std::string& text, char c);
 [[nodiscard]] std::string RemoveFirst(const std::string& text, const std::string& part);
+// The text without leading and trailing blanks.
+[[nodiscard]] std::string TrimBlanks(std::string_view text);
+// The text after the key found anywhere in the line, blanks trimmed; false
+// (value unchanged) when the line does not hold the key.
+bool ValueAfterKey(const std::string& line, std::string_view key, std::string& value);
 // Characters first .. first + count - 1 (0-based, clipped to the text) into
 // the zero-terminated buffer of the given capacity.
 void CopyToBuffer(const std::string& text, int first, int count, char* buffer, std::size_t capacity);

@@ -220,6 +220,24 @@ std::string CutTokenAtString(std::string& text, const std::string& separator)
 
 std::string CutTokenAtChar2(std::string& text, char c) { return CutTokenAtString(text, std::string(1, c)); }
 
+std::string TrimBlanks(std::string_view text)
+{
+    const std::size_t a = text.find_first_not_of(' ');
+    if (a == std::string_view::npos)
+        return {};
+    const std::size_t b = text.find_last_not_of(' ');
+    return std::string(text.substr(a, b - a + 1));
+}
+
+bool ValueAfterKey(const std::string& line, std::string_view key, std::string& value)
+{
+    const std::size_t p = line.find(key);
+    if (p == std::string::npos)
+        return false;
+    value = TrimBlanks(std::string_view(line).substr(p + key.size()));
+    return true;
+}
+
 std::string RemoveFirst(const std::string& text, const std::string& part)
 {
     std::string out = text;

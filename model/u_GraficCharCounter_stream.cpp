@@ -3,20 +3,14 @@
 #include "model/u_GraficCharCounter.h"
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 
 namespace {
 
-std::int32_t readInt(TReader& r) { return r.IntSize == 2 ? r.ReadI16() : r.ReadI32(); }
-
 std::string valueAfter(const std::string& line, std::string_view key)
 {
-    std::string_view v = std::string_view(line).substr(line.find(key) + key.size());
-    while (!v.empty() && v.front() == ' ')
-        v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
-    return std::string(v);
+    return TrimBlanks(std::string_view(line).substr(line.find(key) + key.size()));
 }
 
 bool has(const std::string& line, std::string_view key) { return line.find(key) != std::string::npos; }
@@ -64,14 +58,14 @@ std::unique_ptr<TGraficCharCounter> TGraficCharCounter::CreateFromReader(TReader
     const int v = r.LoadedObjectVersions[ovi::GraficCharCounter];
     (void)r.ReadU16(); // record tag 257
     const std::int32_t tick = r.ReadI32();
-    const std::int32_t y = readInt(r);
+    const std::int32_t y = ReadIntOfSize(r);
     std::uint8_t ch = r.ReadU8();
-    std::int32_t data = readInt(r);
+    std::int32_t data = ReadIntOfSize(r);
     auto e = std::make_unique<TGraficCharCounter>(tick, y, data, ch, 0, 0, 0);
     if (v != 0) {
         e->LengthT = r.ReadI32();
-        e->xDelta = readInt(r);
-        e->Val2 = readInt(r);
+        e->xDelta = ReadIntOfSize(r);
+        e->Val2 = ReadIntOfSize(r);
         e->Char = TranslateOldSymbolCode(e->Char, v);
         if (v < 3 && e->Char == 137)
             e->Data = 0;

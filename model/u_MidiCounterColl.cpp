@@ -220,14 +220,17 @@ TMsgFind TMidiCounterColl::FindPrevController(const TControllerRef& def, std::in
     return FindPrevMsg(176, def.Controller, -1, from);
 }
 
-TMsgFind FindMsgAtTick(const TMidiCounterColl& list, std::int32_t tick, int status, int data1, int data2)
+namespace {
+
+// The first message at exactly the tick that the predicate accepts.
+template <class Match>
+TMsgFind findAtTick(const TMidiCounterColl& list, std::int32_t tick, Match match)
 {
     TTickFind f = list.FindTick(tick);
     if (f.Result != 1)
         return {};
     for (int k = 0; k < f.Entry->Messages.Count(); ++k) {
-        const TMidiMsg& m = *f.Entry->Messages[k];
-        if (m.Status == status && (data1 == -1 || m.Data1 == data1) && (data2 == -1 || m.Data2 == data2)) {
+        if (match(*f.Entry->Messages[k])) {
             TMsgFind r;
             r.Result = 1;
             r.Tick = tick;
@@ -240,23 +243,18 @@ TMsgFind FindMsgAtTick(const TMidiCounterColl& list, std::int32_t tick, int stat
     return {};
 }
 
+} // namespace
+
+TMsgFind FindMsgAtTick(const TMidiCounterColl& list, std::int32_t tick, int status, int data1, int data2)
+{
+    return findAtTick(list, tick, [&](const TMidiMsg& m) {
+        return m.Status == status && (data1 == -1 || m.Data1 == data1) && (data2 == -1 || m.Data2 == data2);
+    });
+}
+
 TMsgFind FindMsgByFlags(const TMidiCounterColl& list, std::int32_t tick, int value)
 {
-    TTickFind f = list.FindTick(tick);
-    if (f.Result != 1)
-        return {};
-    for (int k = 0; k < f.Entry->Messages.Count(); ++k) {
-        if (f.Entry->Messages[k]->Flags == value) {
-            TMsgFind r;
-            r.Result = 1;
-            r.Tick = tick;
-            r.Entry = f.Index;
-            r.Index = k;
-            r.Msg = f.Entry->Messages[k];
-            return r;
-        }
-    }
-    return {};
+    return findAtTick(list, tick, [&](const TMidiMsg& m) { return m.Flags == value; });
 }
 
 TPatchPresence HasPatchMessagesBefore(const TMidiCounterColl& list, std::int32_t tick, int controller)

@@ -233,6 +233,14 @@ T* forChange(TAttributeList& list, std::int32_t part, std::uint8_t type, Found& 
 
 std::uint8_t toggled(std::uint8_t v) { return v != 0 ? 0 : 1; }
 
+// Turns one switch of the part's note attribute over (0 <-> 1).
+void toggleNoteSwitch(TAttributeList& list, std::int32_t part, std::uint8_t TNotenAttribut::*field)
+{
+    Found how;
+    auto* n = forChange<TNotenAttribut>(list, part, attr::Note, how);
+    n->*field = toggled(n->*field);
+}
+
 } // namespace
 
 void TAttributeList::SetHeader(std::int32_t part, int value)
@@ -243,16 +251,12 @@ void TAttributeList::SetHeader(std::int32_t part, int value)
 
 void TAttributeList::ToggleSign(std::int32_t part)
 {
-    Found how;
-    auto* n = forChange<TNotenAttribut>(*this, part, attr::Note, how);
-    n->Sign = toggled(n->Sign);
+    toggleNoteSwitch(*this, part, &TNotenAttribut::Sign);
 }
 
 void TAttributeList::ToggleShowSign(std::int32_t part)
 {
-    Found how;
-    auto* n = forChange<TNotenAttribut>(*this, part, attr::Note, how);
-    n->ShowSign = toggled(n->ShowSign);
+    toggleNoteSwitch(*this, part, &TNotenAttribut::ShowSign);
 }
 
 void TAttributeList::ToggleChgDir(std::int32_t part, bool clear)
@@ -267,30 +271,22 @@ void TAttributeList::ToggleChgDir(std::int32_t part, bool clear)
 
 void TAttributeList::ToggleChgTriDir(std::int32_t part)
 {
-    Found how;
-    auto* n = forChange<TNotenAttribut>(*this, part, attr::Note, how);
-    n->ChgTriDir = toggled(n->ChgTriDir);
+    toggleNoteSwitch(*this, part, &TNotenAttribut::ChgTriDir);
 }
 
 void TAttributeList::ToggleChgArtDir(std::int32_t part)
 {
-    Found how;
-    auto* n = forChange<TNotenAttribut>(*this, part, attr::Note, how);
-    n->ChgArtDir = toggled(n->ChgArtDir);
+    toggleNoteSwitch(*this, part, &TNotenAttribut::ChgArtDir);
 }
 
 void TAttributeList::SetSingle(std::int32_t part)
 {
-    Found how;
-    auto* n = forChange<TNotenAttribut>(*this, part, attr::Note, how);
-    n->Single = toggled(n->Single);
+    toggleNoteSwitch(*this, part, &TNotenAttribut::Single);
 }
 
 void TAttributeList::SetInClamp(std::int32_t part)
 {
-    Found how;
-    auto* n = forChange<TNotenAttribut>(*this, part, attr::Note, how);
-    n->InClamp = toggled(n->InClamp);
+    toggleNoteSwitch(*this, part, &TNotenAttribut::InClamp);
 }
 
 void TAttributeList::SetChgPress(std::int32_t part, int value)

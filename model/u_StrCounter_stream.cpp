@@ -3,11 +3,10 @@
 #include "model/u_StrCounter.h"
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 
 namespace {
-
-std::int32_t readInt(TReader& r) { return r.IntSize == 2 ? r.ReadI16() : r.ReadI32(); }
 
 // Digits and a leading sign of a text; anything else is dropped, and an
 // empty result reads 0.
@@ -22,18 +21,9 @@ std::int32_t digitsValue(std::string_view s)
     return TextToInt(d);
 }
 
-std::string trimmed(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
 std::string valueAfter(const std::string& line, std::string_view key)
 {
-    return trimmed(std::string_view(line).substr(line.find(key) + key.size()));
+    return TrimBlanks(std::string_view(line).substr(line.find(key) + key.size()));
 }
 
 bool has(const std::string& line, std::string_view key) { return line.find(key) != std::string::npos; }
@@ -48,9 +38,9 @@ std::unique_ptr<TStrCounter> TStrCounter::CreateFromReader(TReader& r)
     e->Text = ReadVersionedString(r, r.LoadedObjectVersions[ovi::StringForm]);
     const int v = r.LoadedObjectVersions[ovi::StrCounter];
     if (v > 0)
-        e->Pos = readInt(r);
+        e->Pos = ReadIntOfSize(r);
     if (v > 1) {
-        e->xDelta = readInt(r);
+        e->xDelta = ReadIntOfSize(r);
         e->PressChg = r.ReadU8();
         if (r.ReadU16() == 1)
             e->Attributes = TAttributeList::CreateFromReader(r);

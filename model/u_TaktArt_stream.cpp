@@ -3,35 +3,14 @@
 #include "model/u_TaktArt.h"
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 
 namespace {
 
-std::int32_t readInt(TReader& r) { return r.IntSize == 2 ? r.ReadI16() : r.ReadI32(); }
-
-std::string trimBlanks(std::string_view s)
-{
-    std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos)
-        return {};
-    std::size_t b = s.find_last_not_of(' ');
-    return std::string(s.substr(a, b - a + 1));
-}
-
-// The value after a key found anywhere in the line, blanks trimmed; false
-// when the line does not hold the key.
-bool valueAfter(const std::string& line, std::string_view key, std::string& value)
-{
-    std::size_t p = line.find(key);
-    if (p == std::string::npos)
-        return false;
-    value = trimBlanks(std::string_view(line).substr(p + key.size()));
-    return true;
-}
-
 std::uint8_t meterByte(const std::string& text)
 {
-    const std::int32_t v = TextToInt(trimBlanks(text));
+    const std::int32_t v = TextToInt(TrimBlanks(text));
     if (v < 1 || v > 255)
         throw EConvertError("Meter value " + text + " is out of range");
     return static_cast<std::uint8_t>(v);
@@ -46,8 +25,8 @@ std::unique_ptr<TTaktArtFeld> TTaktArtFeld::CreateFromReader(TReader& r, std::in
     const std::int32_t end = r.ReadI32();
     const std::uint8_t num = r.ReadU8();
     const std::uint8_t den = r.ReadU8();
-    const std::int32_t first = readInt(r);
-    const std::int32_t last = readInt(r);
+    const std::int32_t first = ReadIntOfSize(r);
+    const std::int32_t last = ReadIntOfSize(r);
     // A meter without beats or beat value has no bar length: every
     // conversion would divide by it.
     if (num == 0 || den == 0)
@@ -90,23 +69,23 @@ void TTaktArtFeld::ReadFromText(const std::vector<std::string>& lines, int& inde
         if (line.find("</TaktArtField>") != std::string::npos)
             return;
         std::string v;
-        if (valueAfter(line, "beginC=", v))
+        if (ValueAfterKey(line, "beginC=", v))
             beginC = TextToInt(v);
-        if (valueAfter(line, "endC=", v))
+        if (ValueAfterKey(line, "endC=", v))
             endC = TextToInt(v);
-        if (valueAfter(line, "FieldStyle=", v)) {
+        if (ValueAfterKey(line, "FieldStyle=", v)) {
             const std::size_t slash = v.find('/');
             if (slash == std::string::npos)
                 throw EConvertError("Meter " + v + " has no \"/\"");
             FieldStyle = MakeMeterStyle(meterByte(v.substr(0, slash)), meterByte(v.substr(slash + 1)));
         }
-        if (valueAfter(line, "Aufteilung=", v))
+        if (ValueAfterKey(line, "Aufteilung=", v))
             Aufteilung = TextToInt(v);
-        if (valueAfter(line, "Pausen=", v))
+        if (ValueAfterKey(line, "Pausen=", v))
             Pausen = TextToInt(v);
-        if (valueAfter(line, "FirstNum=", v))
+        if (ValueAfterKey(line, "FirstNum=", v))
             FirstNum = TextToInt(v);
-        if (valueAfter(line, "LastNum=", v))
+        if (ValueAfterKey(line, "LastNum=", v))
             LastNum = TextToInt(v);
     }
 }

@@ -1,6 +1,7 @@
 #include "model/u_Tonart.h"
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
 #include "render/u_RenderHelpers.h"
@@ -9,26 +10,6 @@ namespace {
 
 constexpr std::int8_t kAccidentals[16] = {0, 7, -5, 2, -3, 4, -1, 6, -6, 1, -4, 3, -2, 5, 5, -7};
 constexpr std::uint8_t kPitchClass[16] = {0, 1, 1, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11, 11, 11};
-
-std::int32_t readInt(TReader& r) { return r.IntSize == 2 ? r.ReadI16() : r.ReadI32(); }
-
-std::string trimBlanks(std::string_view s)
-{
-    std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos)
-        return {};
-    std::size_t b = s.find_last_not_of(' ');
-    return std::string(s.substr(a, b - a + 1));
-}
-
-bool valueAfter(const std::string& line, std::string_view key, std::string& value)
-{
-    std::size_t p = line.find(key);
-    if (p == std::string::npos)
-        return false;
-    value = trimBlanks(std::string_view(line).substr(p + key.size()));
-    return true;
-}
 
 } // namespace
 
@@ -96,7 +77,7 @@ std::unique_ptr<TTonartObj> TTonartObj::CreateCopy(const TTonartObj& source)
 std::unique_ptr<TTonartObj> TTonartObj::CreateFromReader(TReader& r)
 {
     (void)r.ReadU16(); // record tag 263
-    const std::int32_t bar = readInt(r);
+    const std::int32_t bar = ReadIntOfSize(r);
     std::uint8_t code = r.ReadU8();
     const std::int32_t tick = r.ReadI32();
     if (r.LoadedObjectVersions[ovi::TonartObj] == 0)
@@ -130,15 +111,15 @@ void TTonartObj::ReadFromText(const std::vector<std::string>& lines, int& index)
         if (line.find("</TonartObj>") != std::string::npos)
             return;
         std::string v;
-        if (valueAfter(line, " BarNr=", v))
+        if (ValueAfterKey(line, " BarNr=", v))
             BarNr = TextToInt(v);
-        if (valueAfter(line, " Tonart=", v)) {
+        if (ValueAfterKey(line, " Tonart=", v)) {
             const std::int32_t code = TextToInt(v);
             if (code < 0 || code > 255)
                 throw EConvertError("Key code " + v + " is out of range");
             Tonart = static_cast<std::uint8_t>(code);
         }
-        if (valueAfter(line, " Tick=", v))
+        if (ValueAfterKey(line, " Tick=", v))
             Tick = TextToInt(v);
     }
 }

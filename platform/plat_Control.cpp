@@ -197,6 +197,12 @@ void CustomControl::keyPressEvent(QKeyEvent* e)
 
 void CustomControl::keyReleaseEvent(QKeyEvent* e)
 {
+    // A held key repeats as release and press pairs; only the release that
+    // ends the hold is a key-up.
+    if (e->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(e);
+        return;
+    }
     int key = e->key();
     KeyUp(key, e->modifiers());
     if (key == 0)

@@ -174,6 +174,10 @@ TEST(Filer, VersionedFields)
     EXPECT_EQ(ReadVersionedInt(old.r, 2), -2);
     Reading cur(Bytes{0xFE, 0xFF, 0xFF, 0x7F});
     EXPECT_EQ(ReadVersionedInt(cur.r, 5), 0x7FFFFFFE);
+    Reading sized2(Bytes{0xFE, 0xFF, 0xFF, 0x7F});
+    sized2.r.IntSize = 2;
+    EXPECT_EQ(ReadIntOfSize(sized2.r), -2);
+    EXPECT_EQ(ReadIntOfSize(Reading(Bytes{0xFE, 0xFF, 0xFF, 0x7F}).get()), 0x7FFFFFFE);
 
     // 6-byte reals: 1.0 = exponent 129, mantissa 0; -0.5 = exponent 128, sign set.
     const std::uint8_t one[6] = {129, 0, 0, 0, 0, 0};

@@ -1,5 +1,6 @@
 // Check box, radio button and combo box.
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -33,6 +34,27 @@ TEST(ZorCheckBox, ClickToggleReleaseOutsideAndSpace)
     EXPECT_EQ(changes, 2);
     cb->SetChecked(true);
     EXPECT_EQ(changes, 2);
+}
+
+TEST(ZorCheckBox, HeldSpaceTogglesOnceWhenLetGo)
+{
+    probe::parkCursor();
+    QWidget host;
+    auto* cb = new TQx_CheckBox(&host);
+    cb->setGeometry(0, 0, 100, 17);
+    cb->SetTabStop(true);
+    host.show();
+    // A held key repeats as release and press pairs marked as repeats; only
+    // the real release at the end is a key-up.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(cb, &up);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QCoreApplication::sendEvent(cb, &down);
+    }
+    EXPECT_FALSE(cb->Checked);
+    QTest::keyRelease(cb, Qt::Key_Space);
+    EXPECT_TRUE(cb->Checked);
 }
 
 TEST(ZorCheckBox, FrameAndMarkColoursByState)

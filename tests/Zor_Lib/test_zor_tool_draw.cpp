@@ -123,6 +123,13 @@ TEST(ZorToolText, TokensAndSmallOperations)
     EXPECT_EQ(CutTokenAtChar2(v, '='), "k");
     EXPECT_EQ(v, "v");
     EXPECT_EQ(RemoveFirst("a-b-c", "-"), "ab-c");
+    EXPECT_EQ(TrimBlanks("  a b  "), "a b");
+    EXPECT_EQ(TrimBlanks("   "), "");
+    std::string value = "kept";
+    EXPECT_FALSE(ValueAfterKey("Num= 3", "Den=", value));
+    EXPECT_EQ(value, "kept");
+    EXPECT_TRUE(ValueAfterKey("x Num=  3 ", "Num=", value));
+    EXPECT_EQ(value, "3");
     char buf[4];
     CopyToBuffer("hello", 1, 10, buf, sizeof buf);
     EXPECT_STREQ(buf, "ell");
