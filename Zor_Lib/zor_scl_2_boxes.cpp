@@ -26,6 +26,35 @@ void drawBoxCaption(TQx_BasicControl* ctl, plat::Canvas& c, int x, int y, bool f
     }
 }
 
+// Clears the caption side in the parent's colour and sets pen, brush and
+// font for the box of a check box or radio button in the control's state
+// (white box, hot frame under the mouse, parent's colour while pressed; a
+// disabled control forgets a press).
+void prepareBoxPaint(TQx_BasicControl* ctl, plat::Canvas& c)
+{
+    const plat::TColor parent = ctl->ParentBrushColor();
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = parent;
+    c.FillRect({16, 0, ctl->width(), ctl->height()});
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    c.Pen.Width = 1;
+    c.Font.Color = ctl->TextColor;
+    if (ctl->isEnabled()) {
+        c.Brush.Color = plat::clWhite;
+        if (ctl->MouseInside) {
+            c.Pen.Color = ctl->HotColor;
+            if (ctl->Pressed)
+                c.Brush.Color = parent;
+        } else {
+            c.Pen.Color = ctl->FrameColor;
+        }
+    } else {
+        ctl->Pressed = false;
+        c.Font.Color = ctl->DisabledColor;
+        c.Pen.Color = ctl->DisabledColor;
+    }
+}
+
 } // namespace
 
 // --- TQx_CheckBox -----------------------------------------------------------
@@ -59,29 +88,8 @@ void TQx_CheckBox::SetTransparent(bool Value)
 void TQx_CheckBox::Paint()
 {
     const int W = width();
-    const int H = height();
     plat::Canvas& c = paintCanvas();
-    const plat::TColor parent = ParentBrushColor();
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = parent;
-    c.FillRect({16, 0, W, H});
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 1;
-    c.Font.Color = TextColor;
-    if (isEnabled()) {
-        c.Brush.Color = plat::clWhite;
-        if (MouseInside) {
-            c.Pen.Color = HotColor;
-            if (Pressed)
-                c.Brush.Color = parent;
-        } else {
-            c.Pen.Color = FrameColor;
-        }
-    } else {
-        Pressed = false;
-        c.Font.Color = DisabledColor;
-        c.Pen.Color = DisabledColor;
-    }
+    prepareBoxPaint(this, c);
     const plat::TColor framePen = c.Pen.Color;
     int a = 0, b = 2, tx = 18;
     if (Alignment == taRightJustify) {
@@ -161,29 +169,8 @@ void TQx_RadioBttn::SetTransparent(bool Value)
 void TQx_RadioBttn::Paint()
 {
     const int W = width();
-    const int H = height();
     plat::Canvas& c = paintCanvas();
-    const plat::TColor parent = ParentBrushColor();
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = parent;
-    c.FillRect({16, 0, W, H});
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 1;
-    if (isEnabled()) {
-        c.Font.Color = TextColor;
-        c.Brush.Color = plat::clWhite;
-        if (MouseInside) {
-            c.Pen.Color = HotColor;
-            if (Pressed)
-                c.Brush.Color = parent;
-        } else {
-            c.Pen.Color = FrameColor;
-        }
-    } else {
-        Pressed = false;
-        c.Font.Color = DisabledColor;
-        c.Pen.Color = DisabledColor;
-    }
+    prepareBoxPaint(this, c);
     int a = 0, tx = 18;
     const int b = 2;
     if (Alignment == taRightJustify) {

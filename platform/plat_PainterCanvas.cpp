@@ -51,6 +51,27 @@ double rayAngle(const QRectF& box, int px, int py)
     return std::atan2(dy / b, dx / a) * 180.0 / std::numbers::pi;
 }
 
+// The part of the ellipse in the box that runs counter-clockwise from the
+// ray towards (x3, y3) to the ray towards (x4, y4); equal rays give the whole
+// ellipse. Angles in sixteenths of a degree, as QPainter takes them.
+struct EllipseSweep {
+    QRectF ellipse;
+    int start = 0, span = 0;
+};
+
+EllipseSweep sweepOf(const QRect& box, int x3, int y3, int x4, int y4)
+{
+    EllipseSweep w;
+    w.ellipse = QRectF(box.left(), box.top(), box.width() - 1, box.height() - 1);
+    double a1 = rayAngle(w.ellipse, x3, y3), a2 = rayAngle(w.ellipse, x4, y4);
+    double span = a2 - a1;
+    while (span <= 0)
+        span += 360;
+    w.start = static_cast<int>(std::lround(a1 * 16));
+    w.span = static_cast<int>(std::lround(span * 16));
+    return w;
+}
+
 // The pixels of a one-pixel line from a to b without b, in runs along the
 // major axis, filled in the pen's colour.
 void fillLinePixels(QPainter& p, TPoint a, TPoint b)
@@ -411,17 +432,13 @@ void PainterCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, 
     QRect box = boxOf(x1, y1, x2, y2);
     if (box.isEmpty())
         return;
-    QRectF e(box.left(), box.top(), box.width() - 1, box.height() - 1);
-    double a1 = rayAngle(e, x3, y3), a2 = rayAngle(e, x4, y4);
-    double span = a2 - a1;
-    while (span <= 0)
-        span += 360;   // equal rays: the whole ellipse
+    const EllipseSweep w = sweepOf(box, x3, y3, x4, y4);
     drawShape(
         [&](QPainter& p) {
             QPen pen = p.pen();
             pen.setCapStyle(Qt::SquareCap);   // both end points of the arc are drawn
             p.setPen(pen);
-            p.drawArc(e, static_cast<int>(std::lround(a1 * 16)), static_cast<int>(std::lround(span * 16)));
+            p.drawArc(w.ellipse, w.start, w.span);
         },
         box, false);
 }
@@ -431,13 +448,8 @@ void PainterCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, 
     QRect box = boxOf(x1, y1, x2, y2);
     if (box.isEmpty())
         return;
-    QRectF e(box.left(), box.top(), box.width() - 1, box.height() - 1);
-    double a1 = rayAngle(e, x3, y3), a2 = rayAngle(e, x4, y4);
-    double span = a2 - a1;
-    while (span <= 0)
-        span += 360;
-    drawShape([&](QPainter& p) { p.drawPie(e, static_cast<int>(std::lround(a1 * 16)), static_cast<int>(std::lround(span * 16))); },
-              box, true);
+    const EllipseSweep w = sweepOf(box, x3, y3, x4, y4);
+    drawShape([&](QPainter& p) { p.drawPie(w.ellipse, w.start, w.span); }, box, true);
 }
 
 void PainterCanvas::BeginPath()
