@@ -115,3 +115,41 @@ TEST(SonarchRealTime, TheListReplacedWhilePlayingIsNotFreedByThePlayer)
     EXPECT_EQ(g_allocations, 0);
     EXPECT_TRUE(engine.playing());
 }
+
+TEST(SonarchRealTime, AnEditWhileNotesSoundAllocatesNothingOnThePlayer)
+{
+#if !defined(SNR_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are not counted in the sanitizer build";
+#endif
+    auto clock = std::make_shared<TVirtualClock>();
+    TSonarchEngine engine(clock);
+    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    engine.addBackend(capture);
+    engine.setResolution(96);
+    TPortSet outs;
+    outs.set(0);
+    engine.openPorts(outs, TPortSet{}, -1);
+    auto makeList = [] {
+        auto l = std::make_unique<TPlayList>();
+        l->Tempos = {{0, 125.0}};
+        l->Tracks.resize(1);
+        for (int k = 0; k < 8; ++k) {
+            l->Tracks[0].Events.push_back({0, 0x90, std::uint8_t(60 + k), 100, -1});
+            l->Tracks[0].Events.push_back({900, 0x80, std::uint8_t(60 + k), 0, -1});
+        }
+        l->EndTick = 960;
+        return l;
+    };
+    engine.loadSong(makeList());
+    engine.startPlayback();
+    engine.advanceTo(100 * kMs);
+    engine.loadSong(makeList()); // the first edit sizes the player's work space
+    engine.advanceTo(200 * kMs);
+    engine.loadSong(makeList());
+    const std::size_t sent = capture->messages().size();
+    g_counting = true;
+    engine.advanceTo(300 * kMs);
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(capture->messages().size(), sent); // the notes sound on to their note-offs
+}
