@@ -34,6 +34,7 @@ TSonarchEngine::~TSonarchEngine()
     for (auto& b : m_backends)
         b->closeAll();
     delete m_incoming.exchange(nullptr);
+    delete m_retired.exchange(nullptr);
 }
 
 void TSonarchEngine::threadMain()

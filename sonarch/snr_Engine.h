@@ -311,6 +311,9 @@ private:
     // A play list loaded while playing waits here until the player takes it
     // (at the start of its next pass); handing it over needs no lock.
     std::atomic<TPlayList*> m_incoming{nullptr};
+    // The list it replaced; freed by the next load from the program (or at
+    // the end), so that freeing a large list never costs the player time.
+    std::atomic<TPlayList*> m_retired{nullptr};
     std::atomic<bool> m_playingFlag{false}; // m_playing, readable without the lock
     bool m_playing = false;
     double m_bpm = 120.0;
@@ -329,6 +332,7 @@ private:
     std::int64_t m_loopStart = 0, m_loopEnd = 0;
     int m_loopMode = 0;
     std::vector<TSounding> m_sounding;
+    std::vector<TSounding> m_openScratch, m_keepScratch; // endOrphanedNotes' work space, kept between edits
     std::vector<TTimedOff> m_offs;
 
     // Time code.

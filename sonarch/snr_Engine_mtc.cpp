@@ -110,11 +110,18 @@ void TSonarchEngine::mtcStart(std::int64_t now)
 {
     std::int64_t num, den;
     frameRate(m_mtcFormat, num, den);
-    const double tick = std::max(tickAt(now), 0.0);
+    double tick = std::max(tickAt(now), 0.0);
+    std::int64_t base = now;
+    if (m_playing && tick < double(m_playStart)) {
+        // During the count-in the time code waits: it names the start and
+        // its quarter frames run from the moment the count-in ends.
+        tick = double(m_playStart);
+        base = nsAt(tick);
+    }
     const std::int64_t songNs = m_list ? m_list->tickToNs(std::int64_t(std::floor(tick)), m_tpq, m_baseBpm) : 0;
     // The frame in progress at the song position.
     m_mtcFrame = std::int64_t((__int128(songNs) * num) / (__int128(den) * 1000000000));
-    m_mtcBaseNs = now;
+    m_mtcBaseNs = base;
     m_mtcCount = 0;
     // A full frame message tells receivers where we are before the quarter
     // frames start.

@@ -250,6 +250,7 @@ void TSonarchEngine::loadSong(std::unique_ptr<TPlayList> list)
     if (!list)
         return;
     list->prepare();
+    delete m_retired.exchange(nullptr, std::memory_order_acq_rel);
     if (m_playingFlag.load(std::memory_order_acquire)) {
         // An edit while playing: publish the list; the player takes it on its
         // next pass. A list published earlier and not yet taken is replaced.
@@ -267,7 +268,9 @@ void TSonarchEngine::adoptIncoming()
     std::unique_ptr<TPlayList> list(m_incoming.exchange(nullptr, std::memory_order_acq_rel));
     if (!list)
         return;
+    TPlayList* old = m_list.release();
     adoptList(std::move(list));
+    delete m_retired.exchange(old, std::memory_order_acq_rel);
     if (!m_playing) {
         m_position = m_list->StartTick;
         return;
@@ -289,8 +292,11 @@ void TSonarchEngine::endOrphanedNotes()
     // further ahead is left to sound.
     constexpr std::size_t kLookAhead = 20000;
     const auto& ev = m_list->merged();
-    std::vector<TSounding> open = m_sounding;
-    std::vector<TSounding> keep;
+    // Work lists kept between edits, so that the player does not allocate.
+    std::vector<TSounding>& open = m_openScratch;
+    std::vector<TSounding>& keep = m_keepScratch;
+    open.assign(m_sounding.begin(), m_sounding.end());
+    keep.clear();
     const std::size_t end = std::min(ev.size(), m_cursor + kLookAhead);
     for (std::size_t i = m_cursor; i < end && !open.empty(); ++i) {
         const auto kind = ev[i].Status & 0xF0;
@@ -310,19 +316,20 @@ void TSonarchEngine::endOrphanedNotes()
     }
     if (end < ev.size())
         keep.insert(keep.end(), open.begin(), open.end()); // unresolved: left alone
-    std::vector<TSounding> still;
-    for (const auto& s : m_sounding) {
+    std::size_t still = 0;
+    for (std::size_t i = 0; i < m_sounding.size(); ++i) {
+        const TSounding s = m_sounding[i];
         auto it = std::find_if(keep.begin(), keep.end(), [&](const TSounding& k) {
             return k.Port == s.Port && k.Channel == s.Channel && k.Key == s.Key;
         });
         if (it != keep.end()) {
-            still.push_back(s);
+            m_sounding[still++] = s;
             keep.erase(it);
         } else {
             send3(s.Port, std::uint8_t(0x80 | s.Channel), s.Key, 0);
         }
     }
-    m_sounding.swap(still);
+    m_sounding.resize(still);
 }
 
 void TSonarchEngine::startPlayback()

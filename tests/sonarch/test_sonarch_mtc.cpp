@@ -132,3 +132,28 @@ TEST_F(EngineFixture, TimeCodeAfterARelocateCountsTheTempoSetBeforeTheFirstTempo
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0].Bytes, bytes({0xF0, 0x7F, 0x7F, 1, 1, 1 << 5, 0, 0, 18, 0xF7}));
 }
+
+TEST_F(EngineFixture, TimeCodeStartsAtTheRecordStartAfterTheCountIn)
+{
+    auto l = std::make_unique<TPlayList>();
+    l->Tempos = {{0, 125.0}}; // 5 ms a tick
+    l->StartTick = 480;       // 2.4 s into the song: 00:00:02:10 at 25 frames
+    l->RecordStart = 480;
+    l->RecordEnd = 960;
+    l->Metronome = TMetronomeSound{0, 9, 37, 100, 50, 1}; // one bar of 4/4: 1920 ms
+    engine->setTimeCode(TFrameFormat::Fps25, 0, 1, 0);
+    engine->sendTimeCode();
+    engine->metronomeOn();
+    ASSERT_EQ(engine->prepareRecording(std::move(l)), 0);
+    const std::int64_t t0 = clock->nowNs();
+    engine->startRecording();
+    engine->advanceTo(t0 + 2100 * kMs);
+    std::vector<TCapturedMessage> tc;
+    for (const auto& m : capture->messages())
+        if (m.Output == 1)
+            tc.push_back(m);
+    ASSERT_GE(tc.size(), 2u);
+    EXPECT_EQ(tc[0].Bytes, bytes({0xF0, 0x7F, 0x7F, 1, 1, 1 << 5, 0, 2, 10, 0xF7}));
+    EXPECT_EQ(tc[1].TimeNs, t0 + 1920 * kMs);
+    EXPECT_EQ(tc[1].Bytes, bytes({0xF1, 0x0A}));
+}

@@ -10,6 +10,7 @@
 namespace {
 thread_local bool g_counting = false;
 thread_local long g_allocations = 0;
+thread_local long g_frees = 0;
 } // namespace
 
 // Replaced as a pair (malloc and free). The sanitizer build keeps its own
@@ -26,8 +27,18 @@ void* operator new(std::size_t n)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    if (g_counting && p)
+        ++g_frees;
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    if (g_counting && p)
+        ++g_frees;
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 #endif
 
@@ -65,4 +76,80 @@ TEST(SonarchRealTime, PlayingWithReportsAllocatesNothingOnceRunning)
     g_counting = false;
     EXPECT_EQ(reports - before, 150);
     EXPECT_EQ(g_allocations, 0);
+}
+
+TEST(SonarchRealTime, TheListReplacedWhilePlayingIsNotFreedByThePlayer)
+{
+#if !defined(SNR_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are not counted in the sanitizer build";
+#endif
+    auto clock = std::make_shared<TVirtualClock>();
+    TSonarchEngine engine(clock);
+    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    engine.addBackend(capture);
+    engine.setResolution(96);
+    TPortSet outs;
+    outs.set(0);
+    engine.openPorts(outs, TPortSet{}, -1);
+    capture->setTimesOnly(true);
+    auto makeList = [] {
+        auto l = std::make_unique<TPlayList>();
+        l->Tempos = {{0, 125.0}};
+        l->Tracks.resize(8);
+        for (auto& tr : l->Tracks)
+            for (int t = 0; t < 960; t += 4)
+                tr.Events.push_back({t, 0xB0, 1, std::uint8_t(t % 128), -1});
+        l->EndTick = 960;
+        return l;
+    };
+    engine.loadSong(makeList());
+    engine.startPlayback();
+    engine.advanceTo(1000 * kMs);
+    engine.loadSong(makeList()); // an edit while playing
+    // The player takes the new list on its next pass; the old one is freed
+    // later by a call from the program, not on the player's time.
+    g_counting = true;
+    engine.advanceTo(1100 * kMs);
+    g_counting = false;
+    EXPECT_EQ(g_frees, 0);
+    EXPECT_EQ(g_allocations, 0);
+    EXPECT_TRUE(engine.playing());
+}
+
+TEST(SonarchRealTime, AnEditWhileNotesSoundAllocatesNothingOnThePlayer)
+{
+#if !defined(SNR_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are not counted in the sanitizer build";
+#endif
+    auto clock = std::make_shared<TVirtualClock>();
+    TSonarchEngine engine(clock);
+    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    engine.addBackend(capture);
+    engine.setResolution(96);
+    TPortSet outs;
+    outs.set(0);
+    engine.openPorts(outs, TPortSet{}, -1);
+    auto makeList = [] {
+        auto l = std::make_unique<TPlayList>();
+        l->Tempos = {{0, 125.0}};
+        l->Tracks.resize(1);
+        for (int k = 0; k < 8; ++k) {
+            l->Tracks[0].Events.push_back({0, 0x90, std::uint8_t(60 + k), 100, -1});
+            l->Tracks[0].Events.push_back({900, 0x80, std::uint8_t(60 + k), 0, -1});
+        }
+        l->EndTick = 960;
+        return l;
+    };
+    engine.loadSong(makeList());
+    engine.startPlayback();
+    engine.advanceTo(100 * kMs);
+    engine.loadSong(makeList()); // the first edit sizes the player's work space
+    engine.advanceTo(200 * kMs);
+    engine.loadSong(makeList());
+    const std::size_t sent = capture->messages().size();
+    g_counting = true;
+    engine.advanceTo(300 * kMs);
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(capture->messages().size(), sent); // the notes sound on to their note-offs
 }
