@@ -25,6 +25,24 @@ bool deletePart(TAttributeList& list, std::int32_t part)
     return list.Empty();
 }
 
+// The first event the predicate accepts: 1 with its index and the event, or
+// -1 with index -1 and no event.
+template <class Match>
+int findFirst(const TStrCounterColl& list, int& index, TStrCounter*& event, Match match)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        TStrCounter* e = list.Items(i);
+        if (match(*e)) {
+            index = i;
+            event = e;
+            return 1;
+        }
+    }
+    index = -1;
+    event = nullptr;
+    return -1;
+}
+
 } // namespace
 
 std::unique_ptr<TStrCounterColl> TStrCounterColl::CreateCopy(const TStrCounterColl& source)
@@ -148,33 +166,16 @@ bool TStrCounterColl::NextEvent(int& index, bool withBreaks) const
 int FindTextEvent(const TStrCounterColl& list, std::int32_t tick, const std::string& text, std::int32_t xDelta,
                   int& index, TStrCounter*& event)
 {
-    for (int i = 0; i < list.Count(); ++i) {
-        TStrCounter* e = list.Items(i);
-        if (e->Tick == tick && e->Text == text && e->xDelta == xDelta) {
-            index = i;
-            event = e;
-            return 1;
-        }
-    }
-    index = -1;
-    event = nullptr;
-    return -1;
+    return findFirst(list, index, event,
+                     [&](const TStrCounter& e) { return e.Tick == tick && e.Text == text && e.xDelta == xDelta; });
 }
 
 int TStrCounterColl::FindExact(std::int32_t tick, const std::string& text, std::int32_t code, std::int32_t xDelta,
                                int& index, TStrCounter*& event) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        TStrCounter* e = Items(i);
-        if (e->Tick == tick && e->Text == text && e->Code == code && e->xDelta == xDelta) {
-            index = i;
-            event = e;
-            return 1;
-        }
-    }
-    index = -1;
-    event = nullptr;
-    return -1;
+    return findFirst(*this, index, event, [&](const TStrCounter& e) {
+        return e.Tick == tick && e.Text == text && e.Code == code && e.xDelta == xDelta;
+    });
 }
 
 std::string TStrCounterColl::GetTextAt(std::int32_t tick) const
