@@ -83,6 +83,14 @@ std::uint8_t byteSetting(TConfigFile& c, int id, int def)
     return static_cast<std::uint8_t>(c.GetInteger(id, def) & 0xFF);
 }
 
+// An instrument as three settings from the first number on: device, family, instrument.
+void saveInstrSetting(TConfigFile& c, int firstId, const TInstrDef& instr)
+{
+    c.SetString(firstId, instr.DeviceName);
+    c.SetString(firstId + 1, instr.FamilyName);
+    c.SetString(firstId + 2, instr.InstrName);
+}
+
 } // namespace
 
 std::unique_ptr<TMetronome> TMetronome::CreateFromConfig(TConfigFile& config, const TInstrLib* lib)
@@ -106,9 +114,7 @@ std::unique_ptr<TMetronome> TMetronome::CreateFromConfig(TConfigFile& config, co
 
 void TMetronome::SaveToConfig(TConfigFile& config) const
 {
-    config.SetString(7030, Instr->DeviceName);
-    config.SetString(7031, Instr->FamilyName);
-    config.SetString(7032, Instr->InstrName);
+    saveInstrSetting(config, 7030, *Instr);
     config.SetInteger(7033, Channel);
     config.SetInteger(7034, FirstBeatVelocity);
     config.SetInteger(7035, NextBeatVelocity);
@@ -133,9 +139,7 @@ std::unique_ptr<TThruInstr> TThruInstr::CreateFromConfig(TConfigFile& config, co
 
 void TThruInstr::SaveToConfig(TConfigFile& config) const
 {
-    config.SetString(7040, Instr->DeviceName);
-    config.SetString(7041, Instr->FamilyName);
-    config.SetString(7042, Instr->InstrName);
+    saveInstrSetting(config, 7040, *Instr);
     config.SetInteger(7043, Channel);
     config.SetInteger(7044, Volume);
     config.SetBoolean(7045, Active);
