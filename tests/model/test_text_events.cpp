@@ -3,6 +3,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "model/u_StrCounter.h"
 #include "model/u_StrCounterColl.h"
+#include "model_test_util.h"
 
 namespace {
 
@@ -371,15 +372,11 @@ TEST(TextList, BinaryWithAndWithoutItems)
     TStrCounterColl list;
     list.AddText(0, 1, 0, "Hal");
     list.AddText(96, 0, 0, kStar);
-    TMemoryStream s;
-    {
-        TWriter w(s);
+    TestReader t(writeBytes([&](TWriter& w) {
         list.WriteToWriter(w, true);
         list.WriteToWriter(w, false);
-    }
-    TMemoryStream in(s.Bytes());
-    TReader r(in);
-    r.LoadedObjectVersions = DefaultCurrentObjectVersions();
+    }));
+    TReader& r = t.reader;
     auto back = TStrCounterColl::CreateFromReader(r, true);
     ASSERT_EQ(back->Count(), 2);
     EXPECT_EQ(back->Items(0)->Code, 1);
@@ -516,14 +513,10 @@ TEST(MetaList, MarkersAndSearches)
         EXPECT_EQ(back.Items(i)->Tick, list.Items(i)->Tick);
         EXPECT_EQ(back.Items(i)->GetText(), list.Items(i)->GetText());
     }
-    TMemoryStream s;
-    {
-        TWriter w(s);
+    TestReader t(writeBytes([&](TWriter& w) {
         list.WriteToWriter(w);
-    }
-    TMemoryStream in(s.Bytes());
-    TReader r(in);
-    r.LoadedObjectVersions = DefaultCurrentObjectVersions();
+    }));
+    TReader& r = t.reader;
     auto bin = TMetaStrCounterColl::CreateFromReader(r);
     ASSERT_EQ(bin->Count(), list.Count());
     EXPECT_EQ(bin->Items(3)->GetText(), "Chorus");
@@ -621,14 +614,10 @@ TEST(SysexList, OrderTimeAndForms)
     ASSERT_EQ(back.Count(), list.Count());
     for (int i = 0; i < list.Count(); ++i)
         EXPECT_EQ(back.Items(i)->Message->ToText(), list.Items(i)->Message->ToText());
-    TMemoryStream s;
-    {
-        TWriter w(s);
+    TestReader t(writeBytes([&](TWriter& w) {
         list.WriteToWriter(w);
-    }
-    TMemoryStream in(s.Bytes());
-    TReader r(in);
-    r.LoadedObjectVersions = DefaultCurrentObjectVersions();
+    }));
+    TReader& r = t.reader;
     auto bin = TSysexCounterColl::CreateFromReader(r);
     ASSERT_EQ(bin->Count(), list.Count());
     EXPECT_EQ(bin->Items(4)->Tick, 200);
