@@ -149,6 +149,23 @@ public:
         StoredCount = Count();
         WriteZorListHeader(w, m_items.size());
     }
+    // The header and the stored items, each read by T::CreateFromReader; a
+    // count of items of at least minItemBytes each that the stream cannot
+    // hold is refused before any is read.
+    void ReadItems(TReader& r, std::uint64_t minItemBytes)
+    {
+        ReadHeader(r);
+        r.Require(minItemBytes * static_cast<std::uint64_t>(StoredCount));
+        for (int i = 0; i < StoredCount; ++i)
+            Add(T::CreateFromReader(r));
+    }
+    // The header and every item by its WriteToWriter.
+    void WriteItems(TWriter& w) const
+    {
+        WriteZorListHeader(w, m_items.size());
+        for (const auto& e : m_items)
+            e->WriteToWriter(w);
+    }
 
     // Iteration over the raw items (non-owning pointers).
     auto begin() const { return m_items.begin(); }

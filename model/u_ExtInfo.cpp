@@ -79,9 +79,7 @@ std::unique_ptr<TExtendetInfoList> TExtendetInfoList::CreateFromReader(TReader& 
 
 void TExtendetInfoList::Write(TWriter& w) const
 {
-    WriteZorListHeader(w, static_cast<std::size_t>(Count()));
-    for (const auto& e : *this)
-        e->WriteToWriter(w);
+    WriteItems(w);
 }
 
 void TExtendetInfoList::ReadLines(const TTextLines& lines, int& index, const std::string& endTag)

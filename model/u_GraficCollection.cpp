@@ -209,18 +209,13 @@ void TGraficCollection::InsertRepeated(std::int32_t at, std::int32_t stride, con
 std::unique_ptr<TGraficCollection> TGraficCollection::CreateFromReader(TReader& r)
 {
     auto list = std::make_unique<TGraficCollection>();
-    list->ReadHeader(r);
-    r.Require(9u * static_cast<std::uint64_t>(list->StoredCount));
-    for (int i = 0; i < list->StoredCount; ++i)
-        list->Add(TGraficCharCounter::CreateFromReader(r));
+    list->ReadItems(r, 9);
     return list;
 }
 
 void TGraficCollection::WriteToWriter(TWriter& w) const
 {
-    WriteZorListHeader(w, static_cast<std::size_t>(Count()));
-    for (const auto& e : *this)
-        e->WriteToWriter(w);
+    WriteItems(w);
 }
 
 void TGraficCollection::WriteToWriterPlain(TWriter& w) const

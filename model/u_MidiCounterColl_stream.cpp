@@ -76,9 +76,7 @@ TMidiCounterColl TMidiCounterColl::CreateFromReader(TReader& r)
 
 void TMidiCounterColl::WriteToWriter(TWriter& w) const
 {
-    WriteZorListHeader(w, static_cast<std::size_t>(Count()));
-    for (const auto& e : *this)
-        e->WriteToWriter(w);
+    WriteItems(w);
 }
 
 void TMidiCounterColl::ReadFromReader(TReader& r)

@@ -206,18 +206,13 @@ void TMetaStrCounterColl::DeleteLayoutMarkers()
 std::unique_ptr<TMetaStrCounterColl> TMetaStrCounterColl::CreateFromReader(TReader& r)
 {
     auto list = std::make_unique<TMetaStrCounterColl>();
-    list->ReadHeader(r);
-    r.Require(6u * static_cast<std::uint64_t>(list->StoredCount));
-    for (int i = 0; i < list->StoredCount; ++i)
-        list->Add(TMetaStrCounter::CreateFromReader(r));
+    list->ReadItems(r, 6);
     return list;
 }
 
 void TMetaStrCounterColl::WriteToWriter(TWriter& w) const
 {
-    WriteZorListHeader(w, static_cast<std::size_t>(Count()));
-    for (const auto& e : *this)
-        e->WriteToWriter(w);
+    WriteItems(w);
 }
 
 void TMetaStrCounterColl::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endMarker)
@@ -393,18 +388,13 @@ void TSysexCounterColl::InsertRepeated(std::int32_t start, std::int32_t stride, 
 std::unique_ptr<TSysexCounterColl> TSysexCounterColl::CreateFromReader(TReader& r)
 {
     auto list = std::make_unique<TSysexCounterColl>();
-    list->ReadHeader(r);
-    r.Require(6u * static_cast<std::uint64_t>(list->StoredCount));
-    for (int i = 0; i < list->StoredCount; ++i)
-        list->Add(TSysexCounter::CreateFromReader(r));
+    list->ReadItems(r, 6);
     return list;
 }
 
 void TSysexCounterColl::WriteToWriter(TWriter& w) const
 {
-    WriteZorListHeader(w, static_cast<std::size_t>(Count()));
-    for (const auto& e : *this)
-        e->WriteToWriter(w);
+    WriteItems(w);
 }
 
 void TSysexCounterColl::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endMarker)

@@ -110,9 +110,7 @@ std::unique_ptr<TTaktArtListe> TTaktArtListe::CreateFromReader(TReader& r, std::
 
 void TTaktArtListe::WriteToWriter(TWriter& w) const
 {
-    WriteZorListHeader(w, static_cast<std::size_t>(Count()));
-    for (const auto& f : *this)
-        f->WriteToWriter(w);
+    WriteItems(w);
 }
 
 void TTaktArtListe::WriteToText(std::vector<std::string>& lines, const std::string& prefix) const

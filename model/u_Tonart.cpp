@@ -252,9 +252,7 @@ std::unique_ptr<TTonartListe> TTonartListe::CreateFromReader(TReader& r)
 
 void TTonartListe::WriteToWriter(TWriter& w) const
 {
-    WriteZorListHeader(w, static_cast<std::size_t>(Count()));
-    for (const auto& e : *this)
-        e->WriteToWriter(w);
+    WriteItems(w);
 }
 
 void TTonartListe::WriteToText(std::vector<std::string>& lines, const std::string& prefix) const
