@@ -44,19 +44,33 @@ void operator delete(void* p, std::size_t) noexcept
 
 using namespace snrtest;
 
+namespace {
+
+// An engine on the virtual clock with one captured output port open.
+struct OnePortRig {
+    OnePortRig()
+    {
+        engine.addBackend(capture);
+        engine.setResolution(96);
+        TPortSet outs;
+        outs.set(0);
+        engine.openPorts(outs, TPortSet{}, -1);
+    }
+    std::shared_ptr<TVirtualClock> clock = std::make_shared<TVirtualClock>();
+    TSonarchEngine engine{clock};
+    std::shared_ptr<TCaptureBackend> capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+};
+
+} // namespace
+
 TEST(SonarchRealTime, PlayingWithReportsAllocatesNothingOnceRunning)
 {
 #if !defined(SNR_COUNT_ALLOCATIONS)
     GTEST_SKIP() << "allocations are not counted in the sanitizer build";
 #endif
-    auto clock = std::make_shared<TVirtualClock>();
-    TSonarchEngine engine(clock);
-    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
-    engine.addBackend(capture);
-    engine.setResolution(96);
-    TPortSet outs;
-    outs.set(0);
-    engine.openPorts(outs, TPortSet{}, -1);
+    OnePortRig rig;
+    TSonarchEngine& engine = rig.engine;
+    auto& capture = rig.capture;
     capture->setTimesOnly(true);
     long reports = 0;
     engine.setNotifyTarget([&reports](std::uint32_t, std::uint32_t w, std::int32_t) { reports += (w & 0xFFFF) == 131; });
@@ -83,14 +97,9 @@ TEST(SonarchRealTime, TheListReplacedWhilePlayingIsNotFreedByThePlayer)
 #if !defined(SNR_COUNT_ALLOCATIONS)
     GTEST_SKIP() << "allocations are not counted in the sanitizer build";
 #endif
-    auto clock = std::make_shared<TVirtualClock>();
-    TSonarchEngine engine(clock);
-    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
-    engine.addBackend(capture);
-    engine.setResolution(96);
-    TPortSet outs;
-    outs.set(0);
-    engine.openPorts(outs, TPortSet{}, -1);
+    OnePortRig rig;
+    TSonarchEngine& engine = rig.engine;
+    auto& capture = rig.capture;
     capture->setTimesOnly(true);
     auto makeList = [] {
         auto l = std::make_unique<TPlayList>();
@@ -121,14 +130,9 @@ TEST(SonarchRealTime, AnEditWhileNotesSoundAllocatesNothingOnThePlayer)
 #if !defined(SNR_COUNT_ALLOCATIONS)
     GTEST_SKIP() << "allocations are not counted in the sanitizer build";
 #endif
-    auto clock = std::make_shared<TVirtualClock>();
-    TSonarchEngine engine(clock);
-    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
-    engine.addBackend(capture);
-    engine.setResolution(96);
-    TPortSet outs;
-    outs.set(0);
-    engine.openPorts(outs, TPortSet{}, -1);
+    OnePortRig rig;
+    TSonarchEngine& engine = rig.engine;
+    auto& capture = rig.capture;
     auto makeList = [] {
         auto l = std::make_unique<TPlayList>();
         l->Tempos = {{0, 125.0}};
