@@ -1,0 +1,30 @@
+#pragma once
+// Checked integer steps of the bar layout, in the rounding each formula of
+// the layout names: Round is to the nearest integer with halves to the even
+// neighbour, Trunc cuts toward zero. Every result must fit 32 bits; anything
+// else raises zor::ZorError. Internal to layout/.
+
+#include <cstdint>
+
+#include "Zor_Lib/zor_checked.h"
+
+namespace layoutmath {
+
+[[nodiscard]] inline std::int32_t i32(std::int64_t v) { return zor::checkedCast<std::int32_t>(v); }
+
+[[nodiscard]] inline std::int32_t add(std::int32_t a, std::int32_t b) { return zor::checkedAdd(a, b); }
+[[nodiscard]] inline std::int32_t sub(std::int32_t a, std::int32_t b) { return zor::checkedSub(a, b); }
+[[nodiscard]] inline std::int32_t mul(std::int32_t a, std::int32_t b) { return zor::checkedMul(a, b); }
+
+// Round(a * b / c) on the exact quotient; c = 0 raises.
+[[nodiscard]] inline std::int32_t roundMulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
+{
+    return i32(zor::checkedMulDivRound(a, b, c));
+}
+// Round(a / b) on the exact quotient; b = 0 raises.
+[[nodiscard]] inline std::int32_t roundDiv(std::int64_t a, std::int64_t b) { return roundMulDiv(a, 1, b); }
+
+[[nodiscard]] inline std::int32_t roundReal(double v) { return i32(zor::checkedRound(v)); }
+[[nodiscard]] inline std::int32_t truncReal(double v) { return i32(zor::checkedTrunc(v)); }
+
+} // namespace layoutmath
