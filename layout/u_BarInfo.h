@@ -174,6 +174,7 @@ private:
     std::int32_t changeWidth(std::int32_t x, std::int32_t targetWidth, double factor, bool stretch);
     [[nodiscard]] int lastColumnLeftOf(std::int32_t p) const;  // last X < p, -1 none
     [[nodiscard]] int firstColumnAtOrRightOf(std::int32_t p) const; // first X >= p, Count() none
+    [[nodiscard]] int columnAtX(std::int32_t p) const;              // a column with X = p, -1 none
     [[nodiscard]] std::int32_t notesStart() const;
     [[nodiscard]] std::int32_t toGrid(std::int32_t t, std::int32_t grid) const;
     [[nodiscard]] std::int32_t quarterGridTick(std::int32_t g) const;
