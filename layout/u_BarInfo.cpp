@@ -302,19 +302,16 @@ void TBarInfoObject::MarkColumnExtra(std::int32_t tick)
 void TBarInfoObject::AddStartRoom()
 {
     StartRoom = add(StartRoom, 33);
-    UpdateTotalWidth();
 }
 
 void TBarInfoObject::AddEndRoom()
 {
     EndRoom = add(EndRoom, 20);
-    UpdateTotalWidth();
 }
 
 void TBarInfoObject::AddEndRoomSmall()
 {
     EndRoom = add(EndRoom, 10);
-    UpdateTotalWidth();
 }
 
 void TBarInfoObject::SetBarLineValue(const TGraficCharCounter& symbol) { BarLineShift = symbol.GetXDelta(); }
@@ -330,10 +327,8 @@ void TBarInfoObject::ReadBarAttributes(const TGraficCharCounter& symbol, bool fi
     TakeDeltaToNextBar = symbol.TakesDeltaToNextBar();
     DeltaToNextBar = symbol.GetDeltaToNextBar();
     BarEndOpen = symbol.BarEndOpenOn();
-    if (TakeDeltaToNextBar) {
+    if (TakeDeltaToNextBar)
         ExtraWidth = roundDiv(DeltaToNextBar, 2);
-        UpdateTotalWidth();
-    }
     BarInfo = symbol.BarInfo;
 }
 
@@ -427,7 +422,6 @@ void TBarInfoObject::ComputeColumnWidths(int staffKind)
             C->Width = add(C->Width, C->ShiftRight);
         P = C;
     }
-    UpdateTotalWidth();
 }
 
 std::int32_t TBarInfoObject::ContentRight() const

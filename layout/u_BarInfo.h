@@ -19,6 +19,12 @@
 // Arithmetic is checked: a value code above 30 reaching the width table, or
 // a result outside 32 bits, raises zor::ZorError.
 //
+// TotalWidth is the width the bar was last set up or placed with: set-up,
+// placing and the width changes recompute it, the measuring operations (the
+// columns, symbols, widths and text room) leave it, so that a line that
+// keeps its layout can re-measure its bars and give each its old width back
+// (TBarInfoColl::KeepBarWidths).
+//
 // Speed: column lookups by tick are binary searches over the tick-ordered
 // columns; lookups by position are binary searches over the columns' X as
 // the placing operations left them (ascending whenever no column width is

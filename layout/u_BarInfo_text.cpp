@@ -81,7 +81,6 @@ void TBarInfoObject::FitTextColumns()
     if (T1->LeadIn > T1->X) {
         StartRoom = add(StartRoom, add(sub(T1->LeadIn, T1->X), MG));
         T1->X = T1->LeadIn;
-        UpdateTotalWidth();
     }
 
     // Cuts the part from tick t on off column A (t after A's tick) into a
@@ -160,8 +159,6 @@ void TBarInfoObject::FitTextColumns()
     TSpaceObject* L = Texts.Last();
     L->X = ColumnX(L->Tick);
     const std::int32_t E = ContentRight();
-    if (E < add(add(L->X, L->AfterMarks), DW)) {
+    if (E < add(add(L->X, L->AfterMarks), DW))
         EndRoom = add(EndRoom, add(sub(L->AfterMarks, sub(E, L->X)), DW));
-        UpdateTotalWidth();
-    }
 }

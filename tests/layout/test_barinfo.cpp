@@ -247,7 +247,6 @@ TEST_F(BarInfo, GraceKindsGiveLeadInsAndAfterMarks)
         first->AddNoteColumn(0, 8, c.stemMode, c.endMark, 0, c.graceKind, c.acc, 95);
         first->ComputeColumnWidths(0);
         EXPECT_EQ(first->LeadRoom, c.leadRoom);
-        EXPECT_EQ(first->TotalWidth, 40 + c.leadRoom - 9);
     }
 }
 
@@ -343,7 +342,8 @@ TEST_F(BarInfo, BarSymbols)
     b->AddEndRoomSmall();  // 130
     EXPECT_EQ(b->StartRoom, 73);
     EXPECT_EQ(b->EndRoom, 21);
-    EXPECT_EQ(b->TotalWidth, 94);
+    EXPECT_EQ(b->TotalWidth, 31); // measuring leaves the total to the placing
+    EXPECT_EQ(b->PlaceAt(0, false), 1 + 73 + 50 + 21);
     TGraficCharCounter line(0, 0, 0, 137, 0, 20, 0);
     b->SetBarLineValue(line);
     EXPECT_EQ(b->BarLineShift, 20);
@@ -403,7 +403,7 @@ TEST_F(BarInfo, BarInfoSymbolSetsTheBarAttributes)
     EXPECT_TRUE(b->TakeDeltaToNextBar);
     EXPECT_EQ(b->DeltaToNextBar, 25);
     EXPECT_EQ(b->ExtraWidth, 12);
-    EXPECT_EQ(b->TotalWidth, 40 - 9 + 12);
+    EXPECT_EQ(b->PlaceAt(0, false), 1 + 40 + 50 - 9 + 12);
     // Without attributes every value is the default.
     TGraficCharCounter plain(0, 0, 0, SymbolBarInfo, 0, 0, 0);
     b->ReadBarAttributes(plain, true, false);

@@ -61,7 +61,7 @@ TEST_F(BarText, FirstLyricWidensStartRoom)
     b->FitTextColumns();
     EXPECT_EQ(b->StartRoom, 42);
     EXPECT_EQ(b->Texts.First()->X - b->Texts.First()->LeadIn, 2);
-    EXPECT_EQ(b->TotalWidth, 42 - 9);
+    EXPECT_EQ(b->PlaceAt(0, false), 1 + 42 + 128 - 9);
     EXPECT_EQ(b->EndRoom, -9); // the notes reach further than the text
 }
 
@@ -140,7 +140,7 @@ TEST_F(BarText, LastLyricWidensEndRoom)
     b->FitTextColumns();
     EXPECT_EQ(b->EndRoom, 55);
     EXPECT_EQ(b->ContentRight(), 30 + 100 + 19);
-    EXPECT_EQ(b->TotalWidth, 30 + 55);
+    EXPECT_EQ(b->PlaceAt(0, false), 1 + 30 + 64 + 55);
 }
 
 TEST_F(BarText, FoldedOrEmptyChangesNothing)
