@@ -87,7 +87,7 @@ void spaceLine(const std::vector<Bar>& bars, int first)
 
 void BM_SpaceLine(benchmark::State& state)
 {
-    ResetSpacingState();
+    resetSpacingState();
     const auto bars = song();
     int first = 0;
     for (auto _ : state) {
@@ -101,7 +101,7 @@ BENCHMARK(BM_SpaceLine)->Unit(benchmark::kMicrosecond);
 
 void BM_SpaceSong(benchmark::State& state)
 {
-    ResetSpacingState();
+    resetSpacingState();
     const auto bars = song();
     for (auto _ : state)
         for (int first = 0; first < Bars; first += BarsPerLine)
@@ -120,7 +120,7 @@ struct PlacedBar {
 
     PlacedBar()
     {
-        ResetSpacingState();
+        resetSpacingState();
         const auto bars = song();
         bar = line.AddBar(1, 1, 2, -1, true, MakeMeterStyle(4, 4), true, false, 0, 200, -9, false, 0, 0);
         measure(*bar, bars[0]);

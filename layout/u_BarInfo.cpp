@@ -28,7 +28,7 @@ TSpaceObject::TSpaceObject(std::int32_t tick, std::int32_t x, std::int32_t lengt
 {
 }
 
-int TSpaceList::IndexAtOrAfter(std::int32_t tick) const
+int TSpaceList::indexAtOrAfter(std::int32_t tick) const
 {
     const auto& v = Raw();
     auto it = std::lower_bound(v.begin(), v.end(), tick,
@@ -38,7 +38,7 @@ int TSpaceList::IndexAtOrAfter(std::int32_t tick) const
 
 TSpaceObject* TSpaceList::FindAtOrAfter(std::int32_t tick) const
 {
-    const int i = IndexAtOrAfter(tick);
+    const int i = indexAtOrAfter(tick);
     return i < Count() ? Items(i) : nullptr;
 }
 
@@ -58,7 +58,7 @@ TBarInfoObject::TBarInfoObject(std::int32_t printedNr, std::int32_t barNumber)
 {
 }
 
-void TBarInfoObject::UpdateTotalWidth()
+void TBarInfoObject::updateTotalWidth()
 {
     TotalWidth = add(add(add(add(StartRoom, LeadRoom), NotesWidth), EndRoom), ExtraWidth);
 }
@@ -170,24 +170,24 @@ std::uint8_t fillEqual(std::array<std::int32_t, N>& dst, int count, std::int32_t
 
 void TBarInfoObject::setMeterGrid(std::uint16_t meter, std::int32_t grouping)
 {
-    const TSpacingState& sp = SpacingState();
+    const TSpacingState& sp = spacingState();
     const int num = MeterNumerator(meter);
     const int den = MeterDenominator(meter);
     if (den == 0)
         throw zor::ZorError("Meter without denominator");
-    BarLength = mul(sp.Duration(nvc::Whole) / den, num);
+    BarLength = mul(sp.duration(nvc::Whole) / den, num);
     BeatLengths.fill(0);
     GroupLengths.fill(0);
     LastBeat = 0;
     LastGroup = 0;
-    const std::int32_t q = sp.Duration(nvc::Quarter);
-    const std::int32_t e = sp.Duration(nvc::Eighth);
+    const std::int32_t q = sp.duration(nvc::Quarter);
+    const std::int32_t e = sp.duration(nvc::Eighth);
     // More than twelve beats have no grid at all, as meters of other
     // denominators: the grid holds twelve beats.
     if (den == 2 && num >= 1 && 2 * num <= 12) {
         LastBeat = fillEqual(BeatLengths, 2 * num, q);
         if (num >= 2 && num <= 4)
-            LastGroup = fillEqual(GroupLengths, num, sp.Duration(4));
+            LastGroup = fillEqual(GroupLengths, num, sp.duration(4));
     } else if (den == 4 && num >= 1 && num <= 12) {
         LastBeat = fillEqual(BeatLengths, num, q);
         LastGroup = fill(GroupLengths, quarterGroups(num, grouping), q);
@@ -225,7 +225,7 @@ void TBarInfoObject::SetupBar(std::int32_t startRoom, std::int32_t endRoom, std:
         NotesWidth = 0;
         ShowClef = showClef;
     } else {
-        const TSpacingState& sp = SpacingState();
+        const TSpacingState& sp = spacingState();
         ShowClef = false;
         NotesWidth = roundReal(BarLength / sp.NotesScale);
         if (givenRooms) {
@@ -238,7 +238,7 @@ void TBarInfoObject::SetupBar(std::int32_t startRoom, std::int32_t endRoom, std:
     }
     SavedStartRoom = StartRoom;
     SavedEndRoom = EndRoom;
-    UpdateTotalWidth();
+    updateTotalWidth();
 }
 
 // ================================================================ note columns
@@ -249,7 +249,7 @@ void TBarInfoObject::AddNoteColumn(std::int32_t tick, int valueCode, int stemMod
 {
     if (valueCode == nvc::NoValue)
         valueCode = nvc::Quarter;
-    const std::int32_t tableWidth = SpacingState().Width(valueCode); // a code outside the table raises
+    const std::int32_t tableWidth = spacingState().width(valueCode); // a code outside the table raises
     const auto code = static_cast<std::uint8_t>(valueCode);
     std::int32_t leadIn = 0, afterMarks = 0;
     switch (graceKind) {
@@ -264,7 +264,7 @@ void TBarInfoObject::AddNoteColumn(std::int32_t tick, int valueCode, int stemMod
     if (stemMode == 2)
         ++afterMarks;
 
-    const int i = Columns.IndexAtOrAfter(tick);
+    const int i = Columns.indexAtOrAfter(tick);
     if (i < Columns.Count() && Columns.Items(i)->Tick == tick) {
         TSpaceObject* c = Columns.Items(i);
         if (c->ValueCode < code)
@@ -351,9 +351,9 @@ void TBarInfoObject::ComputeColumnWidths(int staffKind)
 {
     if (Fold >= 2)
         return;
-    const TSpacingState& sp = SpacingState();
-    const std::int32_t MW = sp.Width(spw::MarkWidth), LB = sp.Width(spw::LeadInBase),
-                       AW = sp.Width(spw::AccidentalWidth), DW = sp.Width(spw::DotWidth);
+    const TSpacingState& sp = spacingState();
+    const std::int32_t MW = sp.width(spw::MarkWidth), LB = sp.width(spw::LeadInBase),
+                       AW = sp.width(spw::AccidentalWidth), DW = sp.width(spw::DotWidth);
     std::int32_t r = 0;
     TSpaceObject* P = nullptr;
     for (const auto& item : Columns) {
@@ -373,22 +373,22 @@ void TBarInfoObject::ComputeColumnWidths(int staffKind)
                     r = add(r, AW);
             }
             LeadRoom = std::max(LeadRoom, r);
-            C->Width = sp.Width(C->ValueCode);
+            C->Width = sp.width(C->ValueCode);
             if (C->Extra < 0)
                 LeadRoom = sub(LeadRoom, C->Extra);
             else
                 C->Width = add(C->Width, C->Extra);
         } else {
-            const std::int32_t dur = sp.Duration(P->ValueCode);
+            const std::int32_t dur = sp.duration(P->ValueCode);
             const std::int32_t dist = sub(C->Tick, P->Tick);
             if (add(P->Tick, dur) > C->Tick) {
                 // P is cut short by a later note: its share of its own width.
                 const std::int32_t k = roundDiv(dur, dist);
-                r = std::max(roundDiv(sp.Width(P->ValueCode), k), mul(acc, DW));
+                r = std::max(roundDiv(sp.width(P->ValueCode), k), mul(acc, DW));
                 P->Width = r;
-                C->Width = sp.Width(C->ValueCode);
+                C->Width = sp.width(C->ValueCode);
             } else {
-                C->Width = sp.Width(C->ValueCode);
+                C->Width = sp.width(C->ValueCode);
                 if (acc > 0)
                     P->Width = add(P->Width, mul(acc, AW));
             }

@@ -69,7 +69,7 @@ public:
     // The first column at or after the tick; nullptr when all lie before it.
     [[nodiscard]] TSpaceObject* FindAtOrAfter(std::int32_t tick) const;
     // Index of the first column at or after the tick; Count() when none.
-    [[nodiscard]] int IndexAtOrAfter(std::int32_t tick) const;
+    [[nodiscard]] int indexAtOrAfter(std::int32_t tick) const;
 };
 
 class TBarInfoObject {
@@ -170,7 +170,7 @@ public:
     bool BarEndOpen = false;
 
     // StartRoom + LeadRoom + NotesWidth + EndRoom + ExtraWidth.
-    void UpdateTotalWidth();
+    void updateTotalWidth();
 
 private:
     void setMeterGrid(std::uint16_t meter, std::int32_t grouping);

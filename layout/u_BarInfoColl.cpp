@@ -61,7 +61,7 @@ void TBarInfoColl::PlaceBar(int i, std::int32_t left, std::int32_t top, std::int
         P = Items(i - 2);
         if (P->EndChange) {
             P->EndRoom = sub(P->EndRoom, P->EndChangeRoom);
-            P->UpdateTotalWidth();
+            P->updateTotalWidth();
         }
         x0 = rightEdge(*P);
     }

@@ -66,7 +66,7 @@ std::int32_t TBarInfoObject::toGrid(std::int32_t t, std::int32_t grid) const
 
 std::int32_t TBarInfoObject::quarterGridTick(std::int32_t g) const
 {
-    const std::int32_t t = toGrid(g, SpacingState().Duration(nvc::Quarter));
+    const std::int32_t t = toGrid(g, spacingState().duration(nvc::Quarter));
     const std::int32_t end = add(StartTick, BarLength);
     return t > end ? sub(end, 1) : t;
 }
@@ -75,9 +75,9 @@ std::int32_t TBarInfoObject::TickToX(std::int32_t tick, bool linear)
 {
     const std::int32_t S = notesStart();
     if (linear)
-        return add(S, roundReal(sub(tick, StartTick) / SpacingState().NotesScale));
+        return add(S, roundReal(sub(tick, StartTick) / spacingState().NotesScale));
     const int n = Columns.Count();
-    const int i = Columns.IndexAtOrAfter(tick);
+    const int i = Columns.indexAtOrAfter(tick);
     std::int32_t t0 = StartTick, x0 = 0, t1 = 0, x1 = 0;
     if (i < n) {
         const TSpaceObject* C = Columns.Items(i);
@@ -96,7 +96,7 @@ std::int32_t TBarInfoObject::TickToX(std::int32_t tick, bool linear)
             t0 = L->Tick;
             x0 = L->X;
         } else if (BarLength <= 0) {
-            BarLength = SpacingState().Duration(nvc::Quarter);
+            BarLength = spacingState().duration(nvc::Quarter);
         }
         t1 = add(StartTick, BarLength);
         x1 = NotesWidth;
@@ -130,8 +130,8 @@ std::int32_t TBarInfoObject::XToTick(std::int32_t x, std::int32_t grid) const
             return StartTick;
         const TSpaceObject* L = Columns.Items(li);
         if (li == n - 1) {
-            const TSpacingState& sp = SpacingState();
-            const std::int32_t q = sp.Duration(nvc::Quarter), l32 = sp.Duration(nvc::ThirtySecond);
+            const TSpacingState& sp = spacingState();
+            const std::int32_t q = sp.duration(nvc::Quarter), l32 = sp.duration(nvc::ThirtySecond);
             const std::int32_t t = add(L->Tick, roundMulDiv(sub(E, L->Tick), sub(p, L->X), sub(NotesWidth, L->X)));
             const std::int32_t d = sub(t, StartTick);
             const std::int32_t a = mul(roundDiv(d, l32), l32);
@@ -165,9 +165,9 @@ std::int32_t TBarInfoObject::XToTick(std::int32_t x, std::int32_t grid) const
 
 std::int32_t TBarInfoObject::SnapXToTick(std::int32_t x, std::int32_t& tick)
 {
-    const TSpacingState& sp = SpacingState();
-    const std::int32_t q = sp.Duration(nvc::Quarter);
-    const std::int32_t g = XToTick(x, sp.Duration(nvc::ThirtySecond));
+    const TSpacingState& sp = spacingState();
+    const std::int32_t q = sp.duration(nvc::Quarter);
+    const std::int32_t g = XToTick(x, sp.duration(nvc::ThirtySecond));
     const std::int32_t S = notesStart();
     const std::int32_t p = sub(x, S);
     const int n = Columns.Count();

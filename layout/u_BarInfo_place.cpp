@@ -45,7 +45,7 @@ std::int32_t TBarInfoObject::PlaceAt(std::int32_t x, bool linear)
         layOutColumns(0);
     }
     NotesWidth = std::max(NotesWidth, MinNotesWidth);
-    UpdateTotalWidth();
+    updateTotalWidth();
     return add(X, TotalWidth);
 }
 
@@ -69,7 +69,7 @@ std::int32_t TBarInfoObject::DistributeWidth(std::int32_t extra)
     } else {
         NotesWidth = add(NotesWidth, extra);
     }
-    UpdateTotalWidth();
+    updateTotalWidth();
     return add(X, TotalWidth);
 }
 
@@ -130,7 +130,7 @@ std::int32_t TBarInfoObject::changeWidth(std::int32_t x, std::int32_t targetWidt
         EndRoom = SavedEndRoom;
     EndRoom = add(EndRoom, endShare);
     StartRoom = add(StartRoom, startShare);
-    UpdateTotalWidth();
+    updateTotalWidth();
     if (targetWidth != 0)
         DistributeWidth(sub(targetWidth, TotalWidth));
     return add(X, TotalWidth);

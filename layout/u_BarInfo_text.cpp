@@ -43,7 +43,7 @@ std::int32_t TBarInfoObject::ColumnX(std::int32_t tick) const
         } else if (w > 0 && t0 != K->Tick) {
             const std::int32_t d = sub(tick, t0);
             const std::int32_t g =
-                n > 1 ? roundMulDiv(w, d, n) : roundMulDiv(w, d, SpacingState().Duration(nvc::ThirtySecond));
+                n > 1 ? roundMulDiv(w, d, n) : roundMulDiv(w, d, spacingState().duration(nvc::ThirtySecond));
             return add(sub(x, w), g);
         }
         w = K->Width;
@@ -60,12 +60,12 @@ void TBarInfoObject::FitTextColumns()
 {
     if (Fold >= 2 || Texts.Empty())
         return;
-    const TSpacingState& sp = SpacingState();
-    const std::int32_t MG = sp.Width(spw::TextGap), DW = sp.Width(spw::DotWidth);
+    const TSpacingState& sp = spacingState();
+    const std::int32_t MG = sp.width(spw::TextGap), DW = sp.width(spw::DotWidth);
 
     TSpaceObject* T1 = Texts.First();
     if (T1->Tick < StartTick) {
-        const std::int32_t l64 = sp.Duration(nvc::SixtyFourth);
+        const std::int32_t l64 = sp.duration(nvc::SixtyFourth);
         T1->Tick = mul(roundDiv(T1->Tick, l64), l64);
     }
     T1->X = ColumnX(T1->Tick);
@@ -94,7 +94,7 @@ void TBarInfoObject::FitTextColumns()
     };
     auto insertAfter = [this](const TSpaceObject& A, std::unique_ptr<TSpaceObject> N) {
         m_xAscending = false;
-        return Columns.Insert(Columns.IndexAtOrAfter(A.Tick) + 1, std::move(N));
+        return Columns.Insert(Columns.indexAtOrAfter(A.Tick) + 1, std::move(N));
     };
 
     for (int i = 1; i < Texts.Count(); ++i) {

@@ -36,21 +36,21 @@ constexpr std::int32_t FirstIntegerItem = 2600;
 std::int32_t* integerField(TSpacingState& s, int i)
 {
     std::int32_t* const fields[6] = {&s.FirstNoteRoom, &s.ClefWidth,    &s.MeterWidth,
-                                     &s.EndRoomDefault, &s.Reserved2604, &s.Reserved2605};
+                                     &s.EndRoomDefault, &s.reserved2604, &s.reserved2605};
     return zor::checkedAt(fields, i);
 }
 
 } // namespace
 
-std::int32_t TSpacingState::Duration(int code) const { return zor::checkedAt(NoteDurations, code); }
-std::int32_t TSpacingState::Width(int index) const { return zor::checkedAt(Widths, index); }
+std::int32_t TSpacingState::duration(int code) const { return zor::checkedAt(noteDurations, code); }
+std::int32_t TSpacingState::width(int index) const { return zor::checkedAt(widths, index); }
 
 namespace {
 
 void fillDurations(TSpacingState& s)
 {
     const std::int32_t q = TickerRes.Ppq;
-    auto& d = s.NoteDurations;
+    auto& d = s.noteDurations;
     d[0] = 6 * q;
     d[1] = 4 * q;
     d[2] = 3 * q + q / 2;
@@ -93,13 +93,13 @@ void fillPreset(TSpacingState& s, int kind)
         160,           70,        114,           24,        2,   b.D,  // 25-30
     };
     for (int i = 0; i < spw::Count; ++i)
-        s.Widths[static_cast<std::size_t>(i)] = byteOf(table[i]);
+        s.widths[static_cast<std::size_t>(i)] = byteOf(table[i]);
     s.FirstNoteRoom = b.T;
     s.ClefWidth = 80;
     s.MeterWidth = 50;
     s.EndRoomDefault = -(b.D / 2);
-    s.Reserved2604 = b.D / 8;
-    s.Reserved2605 = b.D / 8;
+    s.reserved2604 = b.D / 8;
+    s.reserved2605 = b.D / 8;
 }
 
 TSpacingState startupState()
@@ -112,26 +112,26 @@ TSpacingState startupState()
 
 } // namespace
 
-TSpacingState& SpacingState()
+TSpacingState& spacingState()
 {
     static TSpacingState state = startupState();
     return state;
 }
 
-void ResetSpacingState() { SpacingState() = startupState(); }
+void resetSpacingState() { spacingState() = startupState(); }
 
-void InitNoteDurations() { fillDurations(SpacingState()); }
+void InitNoteDurations() { fillDurations(spacingState()); }
 
-void SetSpacingPreset(int kind) { fillPreset(SpacingState(), kind); }
+void setSpacingPreset(int kind) { fillPreset(spacingState(), kind); }
 
 void SetLayoutScale(double notesScale, double barScale)
 {
-    TSpacingState& s = SpacingState();
+    TSpacingState& s = spacingState();
     s.NotesScale = notesScale;
     s.BarScale = barScale;
 }
 
-std::int32_t SpacingWidthItem(int index)
+std::int32_t spacingWidthItem(int index)
 {
     zor::checkIndex(static_cast<std::int64_t>(index), static_cast<std::size_t>(spw::Count));
     switch (index) {
@@ -148,17 +148,17 @@ std::int32_t SpacingWidthItem(int index)
 
 void LoadSpacingSettings(int kind, TConfigFile& settings)
 {
-    SetSpacingPreset(kind);
+    setSpacingPreset(kind);
     if (kind == spk::User)
         ReadSpacingSettings(settings);
 }
 
 void ReadSpacingSettings(TConfigFile& settings)
 {
-    TSpacingState& s = SpacingState();
+    TSpacingState& s = spacingState();
     for (int i = 0; i < spw::Count; ++i) {
-        auto& entry = s.Widths[static_cast<std::size_t>(i)];
-        entry = byteOf(settings.GetIntegerInRange(SpacingWidthItem(i), entry, 0, 255));
+        auto& entry = s.widths[static_cast<std::size_t>(i)];
+        entry = byteOf(settings.GetIntegerInRange(spacingWidthItem(i), entry, 0, 255));
     }
     for (int i = 0; i < 6; ++i) {
         std::int32_t* v = integerField(s, i);
@@ -168,9 +168,9 @@ void ReadSpacingSettings(TConfigFile& settings)
 
 void SaveSpacingSettings(TConfigFile& settings)
 {
-    TSpacingState& s = SpacingState();
+    TSpacingState& s = spacingState();
     for (int i = 0; i < spw::Count; ++i)
-        settings.SetInteger(SpacingWidthItem(i), s.Widths[static_cast<std::size_t>(i)]);
+        settings.SetInteger(spacingWidthItem(i), s.widths[static_cast<std::size_t>(i)]);
     for (int i = 0; i < 6; ++i)
         settings.SetInteger(FirstIntegerItem + i, *integerField(s, i));
 }

@@ -5,7 +5,7 @@
 // program: loading a preset or setting a scale for one view changes the
 // layout of every view that lays out afterwards. User-interface thread only.
 //
-// Start-up state (also what ResetSpacingState restores): the standard
+// Start-up state (also what resetSpacingState restores): the standard
 // preset, the durations of the current tick resolution (TickerRes), both
 // scales 0.8.
 //
@@ -41,25 +41,25 @@ inline constexpr int Narrow = 0, Standard = 1, Wide = 2, User = 3;
 } // namespace spk
 
 struct TSpacingState {
-    std::array<std::int32_t, nvc::Count> NoteDurations{};
-    std::array<std::uint8_t, spw::Count> Widths{};
+    std::array<std::int32_t, nvc::Count> noteDurations{};
+    std::array<std::uint8_t, spw::Count> widths{};
     std::int32_t FirstNoteRoom = 0;  // bar line to first note (item 2600)
     std::int32_t ClefWidth = 0;      // 2601
     std::int32_t MeterWidth = 0;     // 2602, time signature
     std::int32_t EndRoomDefault = 0; // 2603, room after the last note (usually negative)
-    std::int32_t Reserved2604 = 0;   // kept with the others, not read by the layout
-    std::int32_t Reserved2605 = 0;
+    std::int32_t reserved2604 = 0;   // kept with the others, not read by the layout
+    std::int32_t reserved2605 = 0;
     double NotesScale = 0.8;         // ticks per layout unit of the notes area
     double BarScale = 0.8;           // ticks per layout unit of a whole bar in linear mode
 
-    [[nodiscard]] std::int32_t Duration(int code) const;
-    [[nodiscard]] std::int32_t Width(int index) const;
+    [[nodiscard]] std::int32_t duration(int code) const;
+    [[nodiscard]] std::int32_t width(int index) const;
 };
 
 // The one spacing state of the process.
-[[nodiscard]] TSpacingState& SpacingState();
+[[nodiscard]] TSpacingState& spacingState();
 // Back to the start-up state.
-void ResetSpacingState();
+void resetSpacingState();
 
 // Fills the duration table from the current tick resolution (TickerRes).
 void InitNoteDurations();
@@ -67,7 +67,7 @@ void SetLayoutScale(double notesScale, double barScale);
 
 // The width table and the six integers of a preset kind (0 narrow, 1 and 3
 // standard, 2 wide, any other narrow), without touching the scales.
-void SetSpacingPreset(int kind);
+void setSpacingPreset(int kind);
 // The preset of the kind; kind 3 then takes the stored user values.
 void LoadSpacingSettings(int kind, TConfigFile& settings);
 // Every table item and the six integers, each with its current value as the
@@ -76,4 +76,4 @@ void LoadSpacingSettings(int kind, TConfigFile& settings);
 void ReadSpacingSettings(TConfigFile& settings);
 void SaveSpacingSettings(TConfigFile& settings);
 // Settings item of a width-table index (2501 ... 2532; 2529 is unused).
-[[nodiscard]] std::int32_t SpacingWidthItem(int index);
+[[nodiscard]] std::int32_t spacingWidthItem(int index);

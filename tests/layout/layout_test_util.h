@@ -18,12 +18,12 @@ protected:
     void SetUp() override
     {
         TickerRes.SetResolution(96);
-        ResetSpacingState();
+        resetSpacingState();
     }
     void TearDown() override
     {
         TickerRes.SetResolution(96);
-        ResetSpacingState();
+        resetSpacingState();
     }
 };
 

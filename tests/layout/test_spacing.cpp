@@ -22,14 +22,14 @@ Table widths()
 {
     Table t{};
     for (int i = 0; i < spw::Count; ++i)
-        t[static_cast<std::size_t>(i)] = SpacingState().Width(i);
+        t[static_cast<std::size_t>(i)] = spacingState().width(i);
     return t;
 }
 
 std::array<int, 6> integers()
 {
-    const TSpacingState& s = SpacingState();
-    return {s.FirstNoteRoom, s.ClefWidth, s.MeterWidth, s.EndRoomDefault, s.Reserved2604, s.Reserved2605};
+    const TSpacingState& s = spacingState();
+    return {s.FirstNoteRoom, s.ClefWidth, s.MeterWidth, s.EndRoomDefault, s.reserved2604, s.reserved2605};
 }
 
 // The designed preset table, index 0 to 30.
@@ -57,7 +57,7 @@ TEST_F(Spacing, PresetsToTheByte)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
-        SetSpacingPreset(c.kind);
+        setSpacingPreset(c.kind);
         EXPECT_EQ(widths(), c.table);
         EXPECT_EQ(integers(), c.ints);
     }
@@ -69,18 +69,18 @@ TEST_F(Spacing, PresetsToTheByte)
 
 TEST_F(Spacing, StartUpStateIsTheStandardPreset)
 {
-    SetSpacingPreset(spk::Wide);
+    setSpacingPreset(spk::Wide);
     SetLayoutScale(2.0, 3.0);
     TickerRes.SetResolution(480);
     InitNoteDurations();
     TickerRes.SetResolution(96);
-    ResetSpacingState();
-    const TSpacingState& s = SpacingState();
-    EXPECT_EQ(s.Width(1), 144);
-    EXPECT_EQ(s.Width(8), 64);
-    EXPECT_EQ(s.Width(13), 51);
-    EXPECT_EQ(s.Width(spw::DotWidth), 19);
-    EXPECT_EQ(s.Duration(nvc::Quarter), 96);
+    resetSpacingState();
+    const TSpacingState& s = spacingState();
+    EXPECT_EQ(s.width(1), 144);
+    EXPECT_EQ(s.width(8), 64);
+    EXPECT_EQ(s.width(13), 51);
+    EXPECT_EQ(s.width(spw::DotWidth), 19);
+    EXPECT_EQ(s.duration(nvc::Quarter), 96);
     EXPECT_EQ(s.NotesScale, 0.8);
     EXPECT_EQ(s.BarScale, 0.8);
     SetLayoutScale(1.5, 2.5);
@@ -100,24 +100,24 @@ TEST_F(Spacing, DurationsFollowTheResolution)
         InitNoteDurations();
         D got{};
         for (int c = 0; c < nvc::Count; ++c)
-            got[static_cast<std::size_t>(c)] = SpacingState().Duration(c);
+            got[static_cast<std::size_t>(c)] = spacingState().duration(c);
         EXPECT_EQ(got, want) << ppq;
     }
-    EXPECT_THROW((void)SpacingState().Duration(30), zor::ZorError);
-    EXPECT_THROW((void)SpacingState().Width(31), zor::ZorError);
-    EXPECT_THROW((void)SpacingState().Width(-1), zor::ZorError);
+    EXPECT_THROW((void)spacingState().duration(30), zor::ZorError);
+    EXPECT_THROW((void)spacingState().width(31), zor::ZorError);
+    EXPECT_THROW((void)spacingState().width(-1), zor::ZorError);
 }
 
 TEST_F(Spacing, SettingsItems)
 {
-    EXPECT_EQ(SpacingWidthItem(0), 2501);
-    EXPECT_EQ(SpacingWidthItem(2), 2531);
-    EXPECT_EQ(SpacingWidthItem(5), 2532);
-    EXPECT_EQ(SpacingWidthItem(6), 2505);
-    EXPECT_EQ(SpacingWidthItem(25), 2524);
-    EXPECT_EQ(SpacingWidthItem(29), 2528);
-    EXPECT_EQ(SpacingWidthItem(30), 2530);
-    EXPECT_THROW((void)SpacingWidthItem(31), zor::ZorError);
+    EXPECT_EQ(spacingWidthItem(0), 2501);
+    EXPECT_EQ(spacingWidthItem(2), 2531);
+    EXPECT_EQ(spacingWidthItem(5), 2532);
+    EXPECT_EQ(spacingWidthItem(6), 2505);
+    EXPECT_EQ(spacingWidthItem(25), 2524);
+    EXPECT_EQ(spacingWidthItem(29), 2528);
+    EXPECT_EQ(spacingWidthItem(30), 2530);
+    EXPECT_THROW((void)spacingWidthItem(31), zor::ZorError);
 }
 
 TEST_F(Spacing, UserPresetOnAnEmptyStoreAddsEveryItem)
@@ -147,10 +147,10 @@ TEST_F(Spacing, StoredUserValuesReplaceTheStandardOnes)
     store.SetInteger(2600, 44);
     store.SetInteger(2603, -20);
     LoadSpacingSettings(spk::User, store);
-    const TSpacingState& s = SpacingState();
-    EXPECT_EQ(s.Width(8), 99);
-    EXPECT_EQ(s.Width(13), 51);
-    EXPECT_EQ(s.Width(spw::DotWidth), 19);
+    const TSpacingState& s = spacingState();
+    EXPECT_EQ(s.width(8), 99);
+    EXPECT_EQ(s.width(13), 51);
+    EXPECT_EQ(s.width(spw::DotWidth), 19);
     EXPECT_EQ(s.FirstNoteRoom, 44);
     EXPECT_EQ(s.EndRoomDefault, -20);
     EXPECT_EQ(store.GetInteger(2512, 0), 300); // the stored item stays as it is
@@ -159,16 +159,16 @@ TEST_F(Spacing, StoredUserValuesReplaceTheStandardOnes)
 TEST_F(Spacing, SaveAndReadBackThroughTheFile)
 {
     TempFolder dir;
-    SetSpacingPreset(spk::Wide);
-    SpacingState().Widths[7] = 201;
-    SpacingState().ClefWidth = 91;
+    setSpacingPreset(spk::Wide);
+    spacingState().widths[7] = 201;
+    spacingState().ClefWidth = 91;
     {
         TConfigFile store(dir.file("spacing.cfd"), 998);
         ASSERT_EQ(store.Load(), TConfigLoadResult::Missing);
         SaveSpacingSettings(store);
         store.Save();
     }
-    SetSpacingPreset(spk::Narrow);
+    setSpacingPreset(spk::Narrow);
     TConfigFile back(dir.file("spacing.cfd"), 998);
     ASSERT_EQ(back.Load(), TConfigLoadResult::Loaded);
     const int items = back.Items.Count();
@@ -177,8 +177,8 @@ TEST_F(Spacing, SaveAndReadBackThroughTheFile)
     Table want = Wide;
     want[7] = 201;
     EXPECT_EQ(widths(), want);
-    EXPECT_EQ(SpacingState().ClefWidth, 91);
-    EXPECT_EQ(SpacingState().EndRoomDefault, -13);
+    EXPECT_EQ(spacingState().ClefWidth, 91);
+    EXPECT_EQ(spacingState().EndRoomDefault, -13);
 }
 
 } // namespace
