@@ -94,7 +94,7 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromReader(TReader& r)
     l->Name = r.ReadString();
     l->nDiskantRow = ReadIntOfSize(r);
     const std::int32_t rows = readCount(r, w);
-    const std::int32_t keys = readCount(r, 0);
+    const std::int32_t keys = readCount(r, 1);
     // Stored values beyond the tables are read and dropped.
     for (auto* t : {&l->ReiheTasten, &l->ReiheVersatz}) {
         requireItems(r, rows, 1, w);
@@ -115,7 +115,7 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromReader(TReader& r)
     }
     l->nBassRow = ReadIntOfSize(r);
     const std::int32_t bassRows = readCount(r, w);
-    const std::int32_t buttons = readCount(r, 0);
+    const std::int32_t buttons = readCount(r, 1);
     for (int i = 1; i <= bassRows; ++i) {
         const std::int32_t v = ReadIntOfSize(r);
         if (i <= HarmBassRows)
