@@ -189,9 +189,12 @@ void AccordionDecodeVelocity(const THarmonicaLayout& layout, std::uint8_t key, s
 // ---------------------------------------------------------------- notation conversions
 // Rows 0-based. A missing layout (nullptr) passes keys and pitches through.
 
-// Staff pitch of the key's button, 255 when it has none; row, push and the
-// head kind (0 rows 0-1, 2 row 2, 1 row 3, 4 row 4 or no button; 13 and 6
-// for the first two buttons of row 1 with ShowSpezHeader) follow the button.
+// Staff pitch of the key's button, 255 when it has none. Row and push follow
+// the button found (its row first, then the asked direction over all rows,
+// then the other direction). Head kind by the row found: 0 rows 0-1, 2 row 2,
+// 1 row 3, 4 row 4; 13 and 6 for the first two keys of row 1 in the asked
+// direction when ShowSpezHeader is set; no button: 4 when push was asked,
+// else 0.
 [[nodiscard]] std::uint8_t AccordionKeyToNotation(const THarmonicaLayout* layout, std::uint8_t key,
                                                   std::uint8_t& row, bool& push, std::uint8_t& headKind);
 // The key of the button at a staff pitch: 255 when none has a key there, 0
