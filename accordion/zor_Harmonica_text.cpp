@@ -87,8 +87,8 @@ void readBassKeys(THarmonicaLayout& l, int row, int b, std::string& rest)
 // or a name ending in "[") keeps a blank between the two brackets.
 std::string sectionHeader(const std::string& name) { return ReplaceAll("[" + name + "]", "[]", "[ ]"); }
 
-// Rest rules every reader ends with: default push-bar offset, codes,
-// counts, table limits.
+// What both text readers end with: counts and keys within the tables, the
+// velocity codes derived from the base, the button counts.
 void finishRead(THarmonicaLayout& l)
 {
     l.clampToTables();

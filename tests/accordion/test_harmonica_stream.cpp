@@ -115,6 +115,16 @@ TEST(HarmonicaStream, RoundTripInBothWidthsAndVersions)
     EXPECT_EQ(writeLayout(*src, 4, 1).size() - writeLayout(*src, 2, 1).size(), 2u * (3 + 10 + 160 + 3 + 6 + 960 + 1 + 3));
 }
 
+TEST(HarmonicaStream, TwoByteStreamsRefuseValuesThatDoNotFit)
+{
+    // Rather than keeping the low 16 bits and reading back another value.
+    auto l = fullLayout();
+    l->DiskantVolume = 70000;
+    EXPECT_THROW((void)writeLayout(*l, 2, 1), EWriteError);
+    l->DiskantVolume = -32768;
+    EXPECT_EQ(readLayout(writeLayout(*l, 2, 1), 2, 1)->DiskantVolume, -32768);
+}
+
 TEST(HarmonicaStream, EveryTruncationIsAReadError)
 {
     const auto bytes = writeLayout(*fullLayout(), 4, 1);
