@@ -50,3 +50,68 @@ struct Bytes {
         return *this;
     }
 };
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "styles/model/u_styles.h"
+
+// Every stored field of a style as text, for comparing a style with its
+// copy or with the style read back.
+inline std::string dumpEventsWithFlags(const TMidiCounterColl& l)
+{
+    std::string s;
+    for (const auto& e : l) {
+        s += std::to_string(e->Tick) + ":";
+        for (const TMidiMsg& m : e->Messages)
+            s += std::to_string(m.Status) + "/" + std::to_string(m.Data1) + "/" + std::to_string(m.Data2) + "/" +
+                 std::to_string(m.Flags) + " ";
+        s += "|";
+    }
+    return s;
+}
+
+inline std::string dumpStyle(const TStyleObject& s)
+{
+    std::string t = "style '" + s.Name + "' meter " + std::to_string(s.MeterKind) + " " +
+                    std::to_string(s.BeatsPerBar) + "/" + std::to_string(s.BeatUnit) + " beat style " +
+                    std::to_string(s.BeatStyle) + " tempo " + std::to_string(s.Tempo) + "\n";
+    for (const auto& in : s.Instruments) {
+        t += " instr '" + in->Name + "' kind " + std::to_string(in->Kind) + " " + in->Instrument.DeviceName + "|" +
+             in->Instrument.FamilyName + "|" + in->Instrument.InstrName + " active " + std::to_string(in->Active) +
+             " pitch " + std::to_string(in->PitchOffset) + " vol " + std::to_string(in->Volume) + " ch " +
+             std::to_string(in->Channel) + " split " + std::to_string(in->VoiceSplit) + "\n";
+        for (const auto& p : in->Patterns)
+            t += "  pattern '" + p->Name + "' " + std::to_string(p->Kind) + "," + std::to_string(p->Area) + "," +
+                 std::to_string(p->Rhythm) + "," + std::to_string(p->Reserved) + "," +
+                 std::to_string(p->Priority) + "," + std::to_string(p->Spare) + " notes " +
+                 dumpEventsWithFlags(p->Notes) + " ctrl " + dumpEventsWithFlags(p->Controllers) + "\n";
+    }
+    return t;
+}
+
+// Limits the size of files this process writes, so that a write fails on
+// the way (the signal the limit raises is ignored; the write reports the
+// error instead). Restored when the object goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = m_old;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
