@@ -12,8 +12,8 @@
 // Patterns are written over a C chord at 96 ticks per quarter whatever the
 // song's resolution; users scale them. Style files keep the old widths
 // (2-byte integers, fixed-width names); readers follow the header's object
-// versions, so every older form reads. A failed load or save leaves both the
-// style in memory and the file on disk as they were.
+// versions, so every older form reads. A damaged style file leaves the style
+// in memory as it was, and a failed save the file on disk.
 
 #include <array>
 #include <cstdint>

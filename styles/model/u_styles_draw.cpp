@@ -18,6 +18,8 @@ constexpr TRowLayout RowLayouts[3] = {
 };
 
 constexpr int NameWidth = 100, DeviceWidth = 80, SoundWidth = 120;
+// The list box's window colour.
+constexpr plat::TColor WindowBackground = plat::clWhite;
 constexpr int TextDy = 2, CircleDy = 4, CircleSize = 10;
 
 // The text with trailing characters removed until it fits the width (at
@@ -46,7 +48,7 @@ void DrawStyleInstrumentRow(TZor_Canvas& c, const TStyleObject& style, int layou
                             bool selected, int index)
 {
     const TRowLayout& l = RowLayouts[layout >= 0 && layout <= 2 ? layout : 0];
-    c.SetBrush(plat::TBrushStyle::bsSolid, selected ? plat::clGray : plat::clWhite);
+    c.SetBrush(plat::TBrushStyle::bsSolid, selected ? plat::clGray : WindowBackground);
     c.FillRect(rect);
     if (index < 0 || index >= style.Instruments.Count())
         return;
