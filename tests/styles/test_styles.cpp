@@ -434,6 +434,20 @@ TEST_F(StyleFiles, MidiFileUnderTheStyleExtensionIsAnotherKind)
 
     EXPECT_FALSE(LoadStyleFile(tmp.file("missing.sty"), s, &err));
     EXPECT_EQ(s->Name, tmp.file("missing.sty"));
+
+    // MIDI files made by other programs (the reader does not look at the
+    // extension).
+    int seen = 0;
+    const std::filesystem::path corpus = std::filesystem::path(TESSIL_CORPUS_DIR) / "midi-testfiles";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(corpus, ec)) {
+        if (e.path().extension() != ".mid" || ++seen > 5)
+            continue;
+        auto c = std::make_unique<TStyleObject>("current", 3, 1);
+        EXPECT_FALSE(LoadStyleFile(e.path().string(), c, &err)) << e.path();
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(c->Name, e.path().string());
+    }
 }
 
 TEST_F(StyleFiles, CutFilesAreRefusedAndKeepTheStyle)
