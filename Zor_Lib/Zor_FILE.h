@@ -260,6 +260,10 @@ void WriteVersionedInt(TWriter& w, std::int32_t v);
 void WriteShortString2(TWriter& w, const std::string& text);
 [[nodiscard]] std::string ReadFixedString(TReader& r, int width);
 void WriteFixedString(TWriter& w, const std::string& text, int width);
+// A length-prefixed short string in a field of 1 + maxLength bytes: the
+// length byte, the characters, unused bytes up to the field's end. A length
+// byte beyond maxLength raises EReadError (a damaged field).
+[[nodiscard]] std::string ReadShortStringField(TReader& r, int maxLength);
 // 6-byte real conversion both ways (old files).
 [[nodiscard]] double Real48ToDouble(const std::uint8_t bytes[6]);
 void DoubleToReal48(double v, std::uint8_t bytes[6]);

@@ -115,6 +115,19 @@ void WriteFixedString(TWriter& w, const std::string& text, int width)
     w.Write(a.data(), a.size());
 }
 
+std::string ReadShortStringField(TReader& r, int maxLength)
+{
+    if (maxLength < 0 || maxLength > 255)
+        throw EReadError("Bad short string field width " + std::to_string(maxLength));
+    std::string raw(static_cast<std::size_t>(maxLength) + 1, '\0');
+    r.Read(raw.data(), raw.size());
+    const auto len = static_cast<unsigned char>(raw[0]);
+    if (len > maxLength)
+        throw EReadError("Damaged text field (length " + std::to_string(len) + " in a field of " +
+                         std::to_string(maxLength) + ")");
+    return AnsiToUtf8(raw.substr(1, len));
+}
+
 std::string ReadVersionedString(TReader& r, int form)
 {
     return form >= 1 ? r.ReadString() : ReadShortString2(r);

@@ -364,6 +364,17 @@ std::string CutTokenAtChar(std::string& text, char c)
     return head;
 }
 
+std::string LeftCharacters(std::string_view utf8, std::size_t count)
+{
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < utf8.size() && n < count; ++n) {
+        ++i;
+        while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return std::string(utf8.substr(0, i));
+}
+
 // ------------------------------------------------ the name marker "xxx"
 
 std::string TextBeforeMarker(std::string_view text)

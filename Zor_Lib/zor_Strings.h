@@ -90,6 +90,9 @@ public:
 // Text before the first occurrence of the character, removed with it; the
 // character absent: empty text, the variable unchanged.
 [[nodiscard]] std::string CutTokenAtChar(std::string& text, char c);
+// The first count characters of a UTF-8 text (a character is a lead byte
+// with its continuation bytes); the whole text when it is shorter.
+[[nodiscard]] std::string LeftCharacters(std::string_view utf8, std::size_t count);
 
 // ------------------------------------------------ the name marker "xxx"
 

@@ -116,6 +116,16 @@ TEST(ZorStrings, CuttingTokens)
     EXPECT_EQ(d, "abc");
 }
 
+TEST(ZorStrings, LeftCharacters)
+{
+    const std::string mixed = "a\xC3\xA4\xE2\x82\xAC" "b"; // "a", "ä", "€", "b"
+    EXPECT_EQ(LeftCharacters(mixed, 0), "");
+    EXPECT_EQ(LeftCharacters(mixed, 2), "a\xC3\xA4");
+    EXPECT_EQ(LeftCharacters(mixed, 3), "a\xC3\xA4\xE2\x82\xAC");
+    EXPECT_EQ(LeftCharacters(mixed, 4), mixed);
+    EXPECT_EQ(LeftCharacters(mixed, 10), mixed);
+}
+
 TEST(ZorStrings, NameMarker)
 {
     EXPECT_EQ(TextBeforeMarker("Delete xxx now?"), "Delete ");

@@ -166,6 +166,19 @@ TEST(Filer, ShortAndFixedStrings)
     EXPECT_THROW((void)ReadShortString2(Reading(Bytes{0xF5, 0x01}).get()), EReadError);
 }
 
+TEST(Filer, ShortStringFields)
+{
+    // Length byte, text, the rest of the field unused (not necessarily zero).
+    Reading r(Bytes{2, 'A', 0xE4, 'x', 'y', 3, 'a', 'b', 'c'});
+    EXPECT_EQ(ReadShortStringField(r.get(), 4), "A\xC3\xA4");
+    EXPECT_EQ(r.get().Position(), 5);
+    EXPECT_EQ(ReadShortStringField(r.get(), 3), "abc");
+    EXPECT_EQ(ReadShortStringField(Reading(Bytes{0}).get(), 0), "");
+    // A length beyond the field, or a field the stream does not hold.
+    EXPECT_THROW((void)ReadShortStringField(Reading(Bytes{5, 'a', 'b', 'c', 'd', 'e'}).get(), 4), EReadError);
+    EXPECT_THROW((void)ReadShortStringField(Reading(Bytes{1, 'a'}).get(), 4), EReadError);
+}
+
 TEST(Filer, VersionedFields)
 {
     // Old files: 2-byte integers, sign-extended; 6-byte reals.

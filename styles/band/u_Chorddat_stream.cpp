@@ -1,0 +1,125 @@
+// The binary band song stream and the band song file reader (declared in
+// u_Chorddat.h). The program writes no band song file.
+//
+// Stream: u16 version (ignored), u8 meter kind, list header (bar count,
+// capacity, item version), the bars. Bar: u16 version (ignored), i16 number,
+// u8 marks, u8 end marks, u8 part letter, four slots. Slot: u8 kind, the
+// name (length byte + 20), the root text (length byte + 5), then a tail
+// chosen by the band song entry of the object versions:
+//   0  three strategy strings (length byte + 20 each); the switches start
+//      with every instrument on and the k-th string turns instrument k off
+//      unless it reads "[Strategie]";
+//   1  the 16-bit switches word and 8 reserved bytes;
+//   else no tail, and no instrument plays.
+#include "styles/band/u_Chorddat.h"
+
+#include <exception>
+
+#include "Zor_Lib/Zor_FILE.h"
+
+namespace {
+
+constexpr int StrategyNameMax = 20;
+constexpr const char* StrategyKeep = "[Strategie]";
+
+// Bytes of one slot record and of one bar record by the tail form.
+std::uint64_t tailBytes(int form)
+{
+    if (form == 0)
+        return 3u * (StrategyNameMax + 1);
+    return form == 1 ? 10u : 0u;
+}
+std::uint64_t slotBytes(int form)
+{
+    return 1u + (TChordData::NameMax + 1) + (TChordData::RootTextMax + 1) + tailBytes(form);
+}
+std::uint64_t barBytes(int form) { return 7u + 4u * slotBytes(form); }
+
+int tailForm(const TReader& r) { return r.LoadedObjectVersions[ovi::BandSong]; }
+
+} // namespace
+
+std::unique_ptr<TChordData> TChordData::CreateFromReader(TReader& r)
+{
+    auto c = std::make_unique<TChordData>();
+    c->Kind = r.ReadU8();
+    c->Name = ReadShortStringField(r, NameMax);
+    c->RootText = ReadShortStringField(r, RootTextMax);
+    const int form = tailForm(r);
+    if (form == 0) {
+        c->InstrumentSwitches = AllInstruments;
+        for (int k = 0; k < 3; ++k)
+            if (ReadShortStringField(r, StrategyNameMax) != StrategyKeep)
+                c->InstrumentSwitches &= static_cast<std::uint16_t>(~(1u << k));
+    } else if (form == 1) {
+        c->InstrumentSwitches = r.ReadU16();
+        r.Skip(8);
+    } else {
+        c->InstrumentSwitches = 0;
+    }
+    return c;
+}
+
+std::unique_ptr<TBandBar> TBandBar::CreateFromReader(TReader& r)
+{
+    std::unique_ptr<TBandBar> b(new TBandBar());
+    (void)r.ReadU16(); // record version
+    b->BarNumber = r.ReadI16();
+    b->Marks = r.ReadU8();
+    b->EndMarks = r.ReadU8();
+    b->PartLetter = r.ReadU8();
+    for (auto& slot : b->Chords)
+        slot = TChordData::CreateFromReader(r);
+    return b;
+}
+
+std::unique_ptr<TBandSong> TBandSong::readStream(TReader& r)
+{
+    std::unique_ptr<TBandSong> s(new TBandSong(TEmpty{}));
+    (void)r.ReadU16(); // stream version
+    s->MeterKind = r.ReadU8();
+    const TZorListHeader h = ReadZorListHeader(r);
+    // The count decides how many records follow: refuse one the rest of the
+    // stream cannot hold before anything is allocated for it.
+    r.Require(static_cast<std::uint64_t>(h.Count) * barBytes(tailForm(r)));
+    s->Bars.Reserve(h.Count);
+    for (int i = 0; i < h.Count; ++i)
+        s->Bars.Add(TBandBar::CreateFromReader(r));
+    return s;
+}
+
+std::unique_ptr<TBandSong> TBandSong::CreateFromReader(TReader& r) { return readStream(r); }
+
+std::unique_ptr<TBandSong> TBandSong::CreateFromReaderV3(TReader& r) { return readStream(r); }
+
+TBandFileResult ReadBandSongFile(const std::string& path, std::unique_ptr<TBandSong>& band, std::string* error)
+{
+    auto fail = [&](TBandFileResult result, const std::string& why) {
+        if (error)
+            *error = "Band song file \"" + path + "\": " + why;
+        return result;
+    };
+    if (!HasKindExtension(path, 1))
+        return fail(TBandFileResult::WrongKind, "not a band song file");
+    try {
+        TFileStream stream(path, TFileStream::Mode::Read);
+        TReader r(stream);
+        const TFileHeader h = TFileHeader::CreateFromReader(r);
+        // A version-1 header carries no table: its all-zero table is applied
+        // too, so such a file reads the same whatever was read before.
+        h.ApplyTo(r);
+        std::unique_ptr<TBandSong> fresh;
+        if (h.Version == 1 || h.Version == 2)
+            fresh = TBandSong::CreateFromReader(r);
+        else if (h.Version == 3 || h.Version == 4)
+            fresh = TBandSong::CreateFromReaderV3(r);
+        else
+            return fail(TBandFileResult::UnknownVersion, "unknown version " + std::to_string(h.Version));
+        band = std::move(fresh);
+        if (error)
+            error->clear();
+        return TBandFileResult::Read;
+    } catch (const std::exception& e) {
+        return fail(TBandFileResult::Damaged, e.what());
+    }
+}

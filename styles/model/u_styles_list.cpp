@@ -1,0 +1,78 @@
+// The style list: groups of named style files and "Styles.ini" (declared in
+// u_styles.h).
+#include "styles/model/u_styles.h"
+
+#include <filesystem>
+
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/u_global.h"
+#include "model/u_InstrLib.h"
+
+TStyleDir::TStyleDir(std::string name, bool noFileList, std::string path)
+    : Name(std::move(name)), Path(std::move(path)), NoFileList(noFileList)
+{
+    if (!noFileList)
+        Files = std::make_unique<TZorList<TStyleFile>>();
+}
+
+std::unique_ptr<TStyleDir> TStyleDir::CreateCopy() const
+{
+    auto d = std::make_unique<TStyleDir>(Name, true, Path);
+    d->NoFileList = NoFileList;
+    if (Files) {
+        d->Files = std::make_unique<TZorList<TStyleFile>>();
+        for (const auto& f : *Files)
+            d->Files->Add(f->CreateCopy());
+    }
+    return d;
+}
+
+TStyleListCopy::TStyleListCopy(const TStyleList& list)
+{
+    for (const auto& d : list)
+        Add(d->CreateCopy());
+}
+
+void AddUserStyle(TStyleList* list, const std::string& name, const std::string& path)
+{
+    if (!list)
+        return;
+    TStyleDir* user = nullptr;
+    for (const auto& d : *list)
+        if (d->Name == UserStyleGroup) {
+            user = d.get();
+            break;
+        }
+    if (!user)
+        user = list->Add(std::make_unique<TStyleDir>(UserStyleGroup, false, UserStyleGroup));
+    // A group read without a file list (a favourite) gets one.
+    if (!user->Files) {
+        user->Files = std::make_unique<TZorList<TStyleFile>>();
+        user->NoFileList = false;
+    }
+    user->Files->Add(std::make_unique<TStyleFile>(name, path));
+}
+
+void SaveStyleDirectory(const TStyleList* list) { SaveStyleDirectory(list, UserDataFolder); }
+
+void SaveStyleDirectory(const TStyleList* list, const std::string& dataFolder)
+{
+    const std::string path = (std::filesystem::path(dataFolder) / StyleListFileName).string();
+    // The main window creates the file with the built-in list; a file the
+    // user deleted is not brought back here.
+    if (!list || !FileIsPresent(path))
+        return;
+    TTextLines lines;
+    for (const auto& d : *list) {
+        lines.push_back("[" + d->Name + "]");
+        if (d->Files)
+            for (const auto& f : *d->Files)
+                lines.push_back(f->Name + "=" + f->Path);
+        lines.push_back("");
+    }
+    try {
+        SaveTextLines(path, lines);
+    } catch (const EWriteError& e) {
+        throw EWriteError("Style list \"" + path + "\" cannot be written: " + e.what());
+    }
+}
