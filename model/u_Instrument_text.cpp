@@ -226,13 +226,14 @@ void TInstrFamilyList::ReadFromText(const TTextLines& lines, int& index, const s
     for (++index; index < n; ++index) {
         const std::string& l = lineAt(lines, index);
         if (has(l, endTag))
-            return;
+            break;
         if (has(l, "<Family>")) {
             Add(TInstrFamily::CreateFromText(lines, index, "</Family>"));
             if (index >= n)
-                return;
+                break;
         }
     }
+    PlaceEntriesByKind();
 }
 
 void TInstrFamilyList::WriteToText(TTextLines& lines, const std::string& indent) const

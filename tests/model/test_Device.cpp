@@ -265,15 +265,15 @@ TEST(InDevice, FiltersInTextAndBinary)
     int i = 0;
     auto r = TInDevice::CreateFromText(text, "</InDevice>", i);
     EXPECT_EQ(i, 5);
-    EXPECT_FALSE(r->InSet.Has(0x90));
-    EXPECT_FALSE(r->InSet.Has(0x80));
-    EXPECT_TRUE(r->InSet.Has(0xB0));
-    EXPECT_FALSE(r->ThruSet.Has(0xC5));
-    EXPECT_TRUE(r->ThruSet.Has(0x90));
+    EXPECT_FALSE(r->InSet.has(0x90));
+    EXPECT_FALSE(r->InSet.has(0x80));
+    EXPECT_TRUE(r->InSet.has(0xB0));
+    EXPECT_FALSE(r->ThruSet.has(0xC5));
+    EXPECT_TRUE(r->ThruSet.has(0x90));
     EXPECT_EQ(r->InDevCh, 3);
 
-    r->InSet.Set(0xF0);
-    r->InSet.Set(0xF7);
+    r->InSet.set(0xF0);
+    r->InSet.set(0xF7);
     r->DevSzPName = "USB In";
     for (std::uint16_t version : {std::uint16_t(3), std::uint16_t(2)}) {
         Reading rd(written([&](TWriter& w) { r->WriteToWriter(w); }, version), version);
