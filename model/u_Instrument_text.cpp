@@ -140,6 +140,10 @@ std::unique_ptr<TSysex> TSysex::CreateFromText(const TTextLines& lines, int& ind
                 break;
         }
     }
+    // The byte list is what the binary form keeps: a block without one
+    // gets it from its data text.
+    if (p->Params->Count() == 0 && !p->SysexData.empty())
+        p->SplitIntoParams(p->SysexData);
     return p;
 }
 

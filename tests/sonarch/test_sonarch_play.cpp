@@ -521,3 +521,35 @@ TEST(SonarchRealClock, ListsSwappedAndRingDrainedWhilePlaying)
         sounding[m.Bytes[1]] = (m.Bytes[0] & 0xF0) == 0x90 ? 1 : 0;
     EXPECT_EQ(std::count(sounding.begin(), sounding.end(), 1), 0);
 }
+
+TEST_F(EngineFixture, ListLoadedWhilePlayingBringsItsTempo)
+{
+    auto first = std::make_unique<TPlayList>();
+    first->Tempos = {{0, 125.0}}; // 5 ms a tick
+    first->Tracks.resize(1);
+    first->Tracks[0].Events = {{0, 0xB0, 1, 1, -1}, {300, 0xB0, 1, 2, -1}};
+    first->EndTick = 400;
+    engine->loadSong(std::move(first));
+    engine->startPlayback();
+    at(500); // tick 100
+    capture->clear();
+    posted.clear();
+    // Reloaded at half the tempo, with a tempo change ahead.
+    auto second = std::make_unique<TPlayList>();
+    second->Tempos = {{0, 62.5}, {120, 250.0}}; // 10 ms a tick, then 2.5 ms
+    second->Tracks.resize(1);
+    second->Tracks[0].Events = {{150, 0xB0, 1, 3, -1}};
+    second->EndTick = 400;
+    engine->loadSong(std::move(second));
+    EXPECT_EQ(engine->tempo(), 62.5);
+    EXPECT_EQ(engine->position(), 100);
+    at(600);
+    EXPECT_EQ(engine->position(), 110);
+    at(800);
+    EXPECT_EQ(engine->tempo(), 250.0);
+    const auto got = capture->messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].Bytes, bytes({0xB0, 1, 3}));
+    EXPECT_EQ(got[0].TimeNs, 775 * kMs); // 20 ticks at 10 ms, 30 at 2.5 ms
+    EXPECT_EQ(codes(), (std::vector<int>{ncTempoChanged, ncTempoChanged}));
+}
