@@ -32,6 +32,21 @@ std::int64_t cpuNs()
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// An engine on the real clock sending to one open capture port.
+struct TRig {
+    explicit TRig(int ticksPerQuarter)
+    {
+        engine.addBackend(capture);
+        engine.setResolution(ticksPerQuarter);
+        TPortSet outs;
+        outs.set(0);
+        engine.openPorts(outs, TPortSet{}, -1);
+    }
+    std::shared_ptr<TRealClock> clock = std::make_shared<TRealClock>();
+    std::shared_ptr<TCaptureBackend> capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    TSonarchEngine engine{clock};
+};
+
 void BM_PlaybackTiming(benchmark::State& state)
 {
     const int seconds = int(state.range(0));
@@ -42,15 +57,11 @@ void BM_PlaybackTiming(benchmark::State& state)
     const int count = seconds * kPerSecond;
 
     for (auto _ : state) {
-        auto clock = std::make_shared<TRealClock>();
-        auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+        TRig rig(kTpq);
+        auto& clock = rig.clock;
+        auto& capture = rig.capture;
+        TSonarchEngine& engine = rig.engine;
         capture->setTimesOnly(true);
-        TSonarchEngine engine(clock);
-        engine.addBackend(capture);
-        engine.setResolution(kTpq);
-        TPortSet outs;
-        outs.set(0);
-        engine.openPorts(outs, TPortSet{}, -1);
 
         auto list = std::make_unique<TPlayList>();
         list->Tempos = {{0, 100.0}};
@@ -136,14 +147,10 @@ void BM_NoteOffAfterStop(benchmark::State& state)
 {
     const int stops = int(state.range(0));
     for (auto _ : state) {
-        auto clock = std::make_shared<TRealClock>();
-        auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
-        TSonarchEngine engine(clock);
-        engine.addBackend(capture);
-        engine.setResolution(960);
-        TPortSet outs;
-        outs.set(0);
-        engine.openPorts(outs, TPortSet{}, -1);
+        TRig rig(960);
+        auto& clock = rig.clock;
+        auto& capture = rig.capture;
+        TSonarchEngine& engine = rig.engine;
         std::vector<std::int64_t> delays;
         delays.reserve(std::size_t(stops));
         for (int n = 0; n < stops; ++n) {

@@ -156,9 +156,11 @@ void TSonarchEngine::deliveryMain()
 {
     for (;;) {
         m_postSignal.wait(0, std::memory_order_acquire);
+        // Cleared before looking at the quit flag, which the destructor sets
+        // before it signals: a signal is never lost between the two.
+        m_postSignal.exchange(0, std::memory_order_acq_rel);
         if (m_quit.load())
             return;
-        m_postSignal.exchange(0, std::memory_order_acq_rel);
         deliverPosts();
     }
 }

@@ -400,14 +400,9 @@ TEST(SonarchRealClock, PlayerThreadSendsEverythingInOrder)
 {
     // The real player thread, briefly; timing itself is measured in the
     // benchmark, here only completeness and order.
-    auto clock = std::make_shared<TRealClock>();
-    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
-    TSonarchEngine engine(clock);
-    engine.addBackend(capture);
-    engine.setResolution(960);
-    TPortSet outs;
-    outs.set(0);
-    engine.openPorts(outs, TPortSet{}, -1);
+    RealClockRig rig;
+    TSonarchEngine& engine = rig.engine;
+    auto& capture = rig.capture;
     // Posts come from the player thread.
     std::mutex postedMutex;
     std::vector<int> posted;
@@ -476,14 +471,9 @@ TEST(SonarchRealClock, ListsSwappedAndRingDrainedWhilePlaying)
 {
     // The user-interface side's two lock-free paths against the running
     // player: new play lists handed over, the activity ring drained.
-    auto clock = std::make_shared<TRealClock>();
-    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
-    TSonarchEngine engine(clock);
-    engine.addBackend(capture);
-    engine.setResolution(960);
-    TPortSet outs;
-    outs.set(0);
-    engine.openPorts(outs, TPortSet{}, -1);
+    RealClockRig rig;
+    TSonarchEngine& engine = rig.engine;
+    auto& capture = rig.capture;
     TActivityList ring;
     auto makeList = [&](int variant) {
         auto l = std::make_unique<TPlayList>();

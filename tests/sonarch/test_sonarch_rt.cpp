@@ -65,6 +65,19 @@ using namespace snrtest;
 
 namespace {
 
+// 240 changes of a reported controller (volume), one every 4 ticks, at 125
+// beats a minute.
+std::unique_ptr<TPlayList> reportedControllers()
+{
+    auto l = std::make_unique<TPlayList>();
+    l->Tempos = {{0, 125.0}};
+    l->Tracks.resize(1);
+    for (int t = 0; t < 960; t += 4)
+        l->Tracks[0].Events.push_back({t, 0xB0, 7, std::uint8_t(t % 128), -1});
+    l->EndTick = 960;
+    return l;
+}
+
 // An engine on the virtual clock with one captured output port open.
 struct OnePortRig {
     OnePortRig()
@@ -95,13 +108,7 @@ TEST(SonarchRealTime, PlayingWithReportsAllocatesNothingOnceRunning)
     auto reports = std::make_shared<long>(0);
     engine.setNotifyTarget([reports](std::uint32_t, std::uint32_t w, std::int32_t) { *reports += (w & 0xFFFF) == 131; });
 
-    auto l = std::make_unique<TPlayList>();
-    l->Tempos = {{0, 125.0}};
-    l->Tracks.resize(1);
-    for (int t = 0; t < 960; t += 4)
-        l->Tracks[0].Events.push_back({t, 0xB0, 7, std::uint8_t(t % 128), -1});
-    l->EndTick = 960;
-    engine.loadSong(std::move(l));
+    engine.loadSong(reportedControllers());
     engine.startPlayback();
     engine.advanceTo(1000 * kMs); // tick 200: warmed up
     const long before = *reports;
@@ -222,13 +229,7 @@ TEST(SonarchRealTime, ThePlayerThreadPostsWithoutAllocatingOrRunningTheCallback)
             onPlayer = true;
         reports += (w & 0xFFFF) == 131 && !scratch->empty();
     });
-    auto l = std::make_unique<TPlayList>();
-    l->Tempos = {{0, 125.0}}; // 0.5 ms a tick
-    l->Tracks.resize(1);
-    for (int t = 0; t < 960; t += 4)
-        l->Tracks[0].Events.push_back({t, 0xB0, 7, std::uint8_t(t % 128), -1});
-    l->EndTick = 960;
-    engine.loadSong(std::move(l));
+    engine.loadSong(reportedControllers()); // 0.5 ms a tick at 960 ticks a quarter
     engine.startPlayback();
     std::this_thread::sleep_for(std::chrono::milliseconds(60)); // warmed up
     g_countPlayer = true;

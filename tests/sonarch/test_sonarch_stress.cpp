@@ -46,15 +46,10 @@ std::unique_ptr<TPlayList> stressList(int variant, TActivityList* ring)
 
 TEST(SonarchStress, EverythingAtOnceAgainstTheRunningPlayer)
 {
-    auto clock = std::make_shared<TRealClock>();
-    auto capture = std::make_shared<TCaptureBackend>(*clock, 2, 1);
-    TSonarchEngine engine(clock);
-    engine.addBackend(capture);
-    engine.setResolution(960);
-    TPortSet outs;
-    outs.set(0);
-    outs.set(1);
-    engine.openPorts(outs, TPortSet{}, 0);
+    RealClockRig rig(2, 1, 0);
+    TSonarchEngine& engine = rig.engine;
+    auto& capture = rig.capture;
+    const TPortSet& outs = rig.outs;
     std::atomic<long> notices{0}, inputs{0};
     auto owned = std::make_shared<int>(0);
     engine.setNotifyTarget([&notices, owned](std::uint32_t, std::uint32_t, std::int32_t) { ++notices; });
