@@ -24,7 +24,7 @@ std::atomic<std::thread::id> g_player{};
 std::atomic<bool> g_countPlayer{false};
 std::atomic<long> g_playerAllocations{0};
 
-void countAllocation()
+[[maybe_unused]] void countAllocation()
 {
     if (g_counting)
         ++g_allocations;
