@@ -99,6 +99,7 @@ TEST(SonarchStress, EverythingAtOnceAgainstTheRunningPlayer)
             (void)engine.inputPorts();
             if (i % 10 == 9)
                 engine.openPorts(outs, TPortSet{}, 0);
+            engine.setThruInstrument(TThruTarget{0, i % 16, TSoundSelect{0, 1, -1, -1, i % 128}});
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
