@@ -255,8 +255,6 @@ void TSonarchEngine::applyScan(TPortScan& scan)
         m_listenPort = inMap[std::size_t(m_listenPort)];
     m_outs.swap(scan.Outs);
     m_ins.swap(scan.Ins);
-    m_outInfo.swap(scan.OutInfo);
-    m_inInfo.swap(scan.InInfo);
 }
 
 std::vector<TPortInfo> TSonarchEngine::outputPorts()

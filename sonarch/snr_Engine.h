@@ -296,7 +296,6 @@ private:
     std::vector<std::shared_ptr<TMidiBackend>> m_backends;
     std::vector<TOutRoute> m_outs;
     std::vector<TInRoute> m_ins;
-    std::vector<TPortInfo> m_outInfo, m_inInfo;
 
     // Posting.
     static constexpr std::size_t kPostCapacity = 4096;
