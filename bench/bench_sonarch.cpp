@@ -2,6 +2,8 @@
 // 5,000 events a second goes to the capture backend; reported are the
 // median, the 99th percentile and the maximum of (actual - scheduled) send
 // time, and the CPU time the process used meanwhile, in percent of one core.
+// Beside it the bare timer floor of the machine in the same run, and how
+// long after a stop the last note-off of the sounding notes goes out.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +32,21 @@ std::int64_t cpuNs()
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// An engine on the real clock sending to one open capture port.
+struct TRig {
+    explicit TRig(int ticksPerQuarter)
+    {
+        engine.addBackend(capture);
+        engine.setResolution(ticksPerQuarter);
+        TPortSet outs;
+        outs.set(0);
+        engine.openPorts(outs, TPortSet{}, -1);
+    }
+    std::shared_ptr<TRealClock> clock = std::make_shared<TRealClock>();
+    std::shared_ptr<TCaptureBackend> capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    TSonarchEngine engine{clock};
+};
+
 void BM_PlaybackTiming(benchmark::State& state)
 {
     const int seconds = int(state.range(0));
@@ -40,15 +57,11 @@ void BM_PlaybackTiming(benchmark::State& state)
     const int count = seconds * kPerSecond;
 
     for (auto _ : state) {
-        auto clock = std::make_shared<TRealClock>();
-        auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+        TRig rig(kTpq);
+        auto& clock = rig.clock;
+        auto& capture = rig.capture;
+        TSonarchEngine& engine = rig.engine;
         capture->setTimesOnly(true);
-        TSonarchEngine engine(clock);
-        engine.addBackend(capture);
-        engine.setResolution(kTpq);
-        TPortSet outs;
-        outs.set(0);
-        engine.openPorts(outs, TPortSet{}, -1);
 
         auto list = std::make_unique<TPlayList>();
         list->Tempos = {{0, 100.0}};
@@ -128,7 +141,53 @@ void BM_TimerBaseline(benchmark::State& state)
     }
 }
 
+// Stops while 64 notes sound on a running player: the time from the call to
+// the last note-off, worst and 99th percentile over many stops.
+void BM_NoteOffAfterStop(benchmark::State& state)
+{
+    const int stops = int(state.range(0));
+    for (auto _ : state) {
+        TRig rig(960);
+        auto& clock = rig.clock;
+        auto& capture = rig.capture;
+        TSonarchEngine& engine = rig.engine;
+        std::vector<std::int64_t> delays;
+        delays.reserve(std::size_t(stops));
+        for (int n = 0; n < stops; ++n) {
+            auto list = std::make_unique<TPlayList>();
+            list->Tempos = {{0, 120.0}};
+            list->Tracks.resize(1);
+            for (int k = 0; k < 64; ++k)
+                list->Tracks[0].Events.push_back({k % 8, 0x90, std::uint8_t(36 + k), 90, -1});
+            for (int t = 8; t < 9600; t += 8) // the player stays busy meanwhile
+                list->Tracks[0].Events.push_back({t, 0xB0, 1, std::uint8_t(t % 128), -1});
+            list->EndTick = 9600;
+            engine.relocate(0, std::move(list));
+            capture->clear();
+            engine.startPlayback();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + n % 7));
+            const std::int64_t t0 = clock->nowNs();
+            engine.stop();
+            std::int64_t last = t0;
+            int offs = 0;
+            for (const auto& m : capture->messages())
+                if ((m.Bytes[0] & 0xF0) == 0x80) {
+                    last = std::max(last, m.TimeNs);
+                    ++offs;
+                }
+            if (offs == 64)
+                delays.push_back(last - t0);
+        }
+        std::sort(delays.begin(), delays.end());
+        state.counters["stops"] = double(delays.size());
+        state.counters["p99_us"] =
+            delays.empty() ? 0.0 : double(delays[std::size_t(0.99 * double(delays.size() - 1))]) / 1000.0;
+        state.counters["max_us"] = delays.empty() ? 0.0 : double(delays.back()) / 1000.0;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_NoteOffAfterStop)->Arg(300)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_TimerBaseline)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_PlaybackTiming)->Arg(60)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

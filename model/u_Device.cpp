@@ -87,7 +87,7 @@ TOutDevice::TOutDevice(const TOutDevice& other)
 std::unique_ptr<TOutDevice> TOutDevice::CreateCopy() const { return std::unique_ptr<TOutDevice>(new TOutDevice(*this)); }
 
 TInDevice::TInDevice(std::string name)
-    : InSet(TStatusSet::ChannelMessages()), ThruSet(TStatusSet::ChannelMessages())
+    : InSet(TStatusSet::channelMessages()), ThruSet(TStatusSet::channelMessages())
 {
     DevName = std::move(name);
     DevType = devtype::Input;
@@ -319,45 +319,42 @@ bool TOutDevice::DrumDefOfPatch(int patch, TInstrDef& def) const
 
 // ---------------------------------------------------------------- ports
 
-void TOutDevice::ReadPortName()
+namespace {
+
+// The system's ports as one enumeration found them (none without a link):
+// a name is read and an index checked against the same list, which may
+// change between two enumerations.
+TMidiPortList currentPorts()
 {
-    if (DevPort >= 0 && DevPort < MidiOutPortCount())
-        DevSzPName = EngineLink()->Ports().Outputs[static_cast<std::size_t>(DevPort)].Name.substr(0, 32);
+    const TEngineLink* link = EngineLink();
+    return link ? link->Ports() : TMidiPortList{};
 }
 
-void TOutDevice::FindPortByName()
+void readPortName(const std::vector<TMidiPortInfo>& ports, int limit, int port, std::string& name)
 {
-    const int n = MidiOutPortCount();
-    DevPort = 0;
-    if (n == 0)
-        return;
-    const auto ports = EngineLink()->Ports();
+    if (port >= 0 && port < std::min(static_cast<int>(ports.size()), limit))
+        name = ports[static_cast<std::size_t>(port)].Name.substr(0, 32);
+}
+
+// The first port of that name, else 0.
+int portByName(const std::vector<TMidiPortInfo>& ports, int limit, const std::string& name)
+{
+    const int n = std::min(static_cast<int>(ports.size()), limit);
     for (int i = 0; i < n; ++i)
-        if (ports.Outputs[static_cast<std::size_t>(i)].Name.substr(0, 32) == DevSzPName) {
-            DevPort = i;
-            return;
-        }
+        if (ports[static_cast<std::size_t>(i)].Name.substr(0, 32) == name)
+            return i;
+    return 0;
 }
 
-void TInDevice::ReadPortName()
-{
-    if (DevPort >= 0 && DevPort < MidiInPortCount())
-        DevSzPName = EngineLink()->Ports().Inputs[static_cast<std::size_t>(DevPort)].Name.substr(0, 32);
-}
+} // namespace
 
-void TInDevice::FindPortByName()
-{
-    const int n = MidiInPortCount();
-    DevPort = 0;
-    if (n == 0)
-        return;
-    const auto ports = EngineLink()->Ports();
-    for (int i = 0; i < n; ++i)
-        if (ports.Inputs[static_cast<std::size_t>(i)].Name.substr(0, 32) == DevSzPName) {
-            DevPort = i;
-            return;
-        }
-}
+void TOutDevice::ReadPortName() { readPortName(currentPorts().Outputs, kMaxLibOutPorts, DevPort, DevSzPName); }
+
+void TOutDevice::FindPortByName() { DevPort = portByName(currentPorts().Outputs, kMaxLibOutPorts, DevSzPName); }
+
+void TInDevice::ReadPortName() { readPortName(currentPorts().Inputs, kMaxLibInPorts, DevPort, DevSzPName); }
+
+void TInDevice::FindPortByName() { DevPort = portByName(currentPorts().Inputs, kMaxLibInPorts, DevSzPName); }
 
 // ---------------------------------------------------------------- sending
 
@@ -372,12 +369,10 @@ bool TOutDevice::SoundOf(const TInstrFamily* family, const TInstrObj* entry, int
         return false;
     s = TSoundSelect{};
     s.Port = DevPort;
-    s.Channel = static_cast<std::uint8_t>(channel);
-    s.SendProgram = (OutDev_Flag & devflag::SendProgram) != 0;
-    s.SendBank = (OutDev_Flag & devflag::SendBank) != 0;
-    s.BankMsb = static_cast<std::uint8_t>((in->BankNr >> 7) & 0x7F);
-    s.BankLsb = static_cast<std::uint8_t>(in->BankNr & 0x7F);
-    s.Program = static_cast<std::uint8_t>(in->PatchNr & 0x7F);
+    s.DeviceFlags = static_cast<std::uint16_t>(OutDev_Flag & (devflag::SendProgram | devflag::SendBank));
+    s.BankMsb = (in->BankNr >> 7) & 0x7F;
+    s.BankLsb = in->BankNr & 0x7F;
+    s.Program = in->PatchNr & 0x7F;
     return true;
 }
 
@@ -386,7 +381,7 @@ void TOutDevice::SendInstrument(const TInstrFamily* family, const TInstrObj* ent
     TEngineLink* link = EngineLink();
     TSoundSelect s;
     if (link && SoundOf(family, entry, channel, s))
-        link->SendSound(s);
+        link->SendSound(s, static_cast<std::uint8_t>(channel));
 }
 
 void TOutDevice::SendVolume(int channel, int volume) const

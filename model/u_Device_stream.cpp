@@ -37,13 +37,13 @@ void forStatuses(const TFilterKind& k, F f)
 bool holdsAny(const TStatusSet& set, const TFilterKind& k)
 {
     bool any = false;
-    forStatuses(k, [&](int s) { any = any || set.Has(s); });
+    forStatuses(k, [&](int s) { any = any || set.has(static_cast<std::uint8_t>(s)); });
     return any;
 }
 
 void removeKind(TStatusSet& set, const TFilterKind& k)
 {
-    forStatuses(k, [&](int s) { set.Set(s, false); });
+    forStatuses(k, [&](int s) { set.set(static_cast<std::uint8_t>(s), false); });
 }
 
 void writeDeviceLines(const TDevice& d, TTextLines& lines, const std::string& k)

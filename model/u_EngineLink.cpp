@@ -11,10 +11,10 @@ void SetEngineLink(TEngineLink* link) { g_link = link; }
 
 int MidiOutPortCount()
 {
-    return g_link ? std::min<int>(static_cast<int>(g_link->Ports().Outputs.size()), 32) : 0;
+    return g_link ? std::min<int>(static_cast<int>(g_link->Ports().Outputs.size()), kMaxLibOutPorts) : 0;
 }
 
 int MidiInPortCount()
 {
-    return g_link ? std::min<int>(static_cast<int>(g_link->Ports().Inputs.size()), 6) : 0;
+    return g_link ? std::min<int>(static_cast<int>(g_link->Ports().Inputs.size()), kMaxLibInPorts) : 0;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "sonarch/snr_Types.h"
+
 // 256-bit port set: bit n (bit n mod 8 of byte n div 8) for port n.
 struct TLinkPortSet {
     std::array<std::uint8_t, 32> Bytes{};
@@ -28,32 +30,10 @@ struct TLinkPortSet {
     }
 };
 
-// Status set: bit s - 128 for the status byte s.
-struct TStatusSet {
-    std::array<std::uint8_t, 16> Bytes{};
-    void Set(int status, bool on = true)
-    {
-        if (status < 128 || status > 255)
-            return;
-        auto& b = Bytes[static_cast<std::size_t>((status - 128) / 8)];
-        const auto bit = static_cast<std::uint8_t>(1u << ((status - 128) % 8));
-        b = on ? static_cast<std::uint8_t>(b | bit) : static_cast<std::uint8_t>(b & ~bit);
-    }
-    [[nodiscard]] bool Has(int status) const
-    {
-        return status >= 128 && status <= 255 &&
-               ((Bytes[static_cast<std::size_t>((status - 128) / 8)] >> ((status - 128) % 8)) & 1u);
-    }
-    // Every channel message ($80-$EF), no system message.
-    [[nodiscard]] static TStatusSet ChannelMessages()
-    {
-        TStatusSet s;
-        for (int st = 0x80; st <= 0xEF; ++st)
-            s.Set(st);
-        return s;
-    }
-    bool operator==(const TStatusSet&) const = default;
-};
+// The engine's status set (bit s - 128 for the status byte s) and sound
+// select (ordinal 120) are the ones the library hands over.
+using snr::TSoundSelect;
+using snr::TStatusSet;
 
 // One MIDI port of the system as the device list functions report it.
 struct TMidiPortInfo {
@@ -64,18 +44,6 @@ struct TMidiPortInfo {
 struct TMidiPortList {
     std::vector<TMidiPortInfo> Outputs;
     std::vector<TMidiPortInfo> Inputs;
-};
-
-// A bank select and program change for ordinal 120, flattened from the
-// resolved sound and the device's flag bits.
-struct TSoundSelect {
-    int Port = 0;
-    std::uint8_t Channel = 0;
-    bool SendBank = false;     // device flag bit 1
-    bool SendProgram = false;  // device flag bit 0
-    std::uint8_t BankMsb = 0;
-    std::uint8_t BankLsb = 0;
-    std::uint8_t Program = 0;
 };
 
 // A controller value for ordinal 121, flattened from the controller entry:
@@ -111,7 +79,7 @@ public:
         int Port = 0;
         std::uint8_t Channel = 0;
         std::uint8_t Volume = 0;
-        bool HasSound = false; // the reference names an entry: select it
+        bool HasSound = false; // the reference names an entry: select it on Channel
         TSoundSelect Sound;
     };
     virtual void SetLibrary(const TThruSound& thru) = 0;
@@ -122,8 +90,8 @@ public:
     // 100, 101: thru filter and record filter of the input device.
     virtual void SetThruFilter(const TStatusSet& set) = 0;
     virtual void SetRecordFilter(const TStatusSet& set) = 0;
-    // 120: bank select and program change.
-    virtual void SendSound(const TSoundSelect& sound) = 0;
+    // 120: bank select and program change on the channel.
+    virtual void SendSound(const TSoundSelect& sound, std::uint8_t channel) = 0;
     // 121: one controller value.
     virtual void SendController(const TControllerSend& ctrl) = 0;
     // 122: channel volume.
@@ -138,7 +106,9 @@ public:
 [[nodiscard]] TEngineLink* EngineLink();
 void SetEngineLink(TEngineLink* link);
 
-// The output ports counted by the library (the system's, at most 32) and
-// the input ports (at most 6); 0 without a link.
+// The output ports counted by the library (the system's, at most
+// kMaxLibOutPorts) and the input ports (at most kMaxLibInPorts); 0 without a link.
+inline constexpr int kMaxLibOutPorts = 32;
+inline constexpr int kMaxLibInPorts = 6;
 [[nodiscard]] int MidiOutPortCount();
 [[nodiscard]] int MidiInPortCount();

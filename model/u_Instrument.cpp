@@ -4,62 +4,15 @@
 
 #include "Zor_Lib/PICTARN.h"
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/zor_checked.h"
 
 namespace {
 
 int stringForm(const TReader& r) { return r.LoadedObjectVersions[ovi::StringForm]; }
 int dataVersionRead(const TReader& r) { return r.LoadedObjectVersions[ovi::InstrLibObjects]; }
 int dataVersionWrite(const TWriter& w) { return w.CurrentObjectVersions[ovi::InstrLibObjects]; }
-
-// Blank-separated hex byte pairs into a whole SysEx message: F0 put in
-// front and F7 behind when missing, the conversion stops after an F7. A text
-// with any other character, or without a byte, gives nothing.
-std::vector<std::uint8_t> sysexTextToBytes(const std::string& text)
-{
-    std::vector<std::uint8_t> out;
-    std::size_t pos = 0;
-    auto readByte = [&](std::uint8_t& b) -> bool {
-        int digits = 0;
-        unsigned v = 0;
-        while (pos < text.size() && digits < 2) {
-            char c = text[pos];
-            if (c == ' ') {
-                ++pos;
-                continue;
-            }
-            int d = HexDigitValue(c);
-            if (d < 0)
-                return false;
-            v = v * 16 + static_cast<unsigned>(d);
-            ++digits;
-            ++pos;
-        }
-        b = static_cast<std::uint8_t>(v & 0xFF);
-        return digits > 0;
-    };
-    auto atEnd = [&] {
-        while (pos < text.size() && text[pos] == ' ')
-            ++pos;
-        return pos >= text.size();
-    };
-    if (atEnd())
-        return {};
-    std::uint8_t b = 0;
-    if (!readByte(b))
-        return {};
-    if (b != 0xF0)
-        out.push_back(0xF0);
-    out.push_back(b);
-    while (b != 0xF7 && !atEnd()) {
-        if (!readByte(b))
-            return {};
-        out.push_back(b);
-    }
-    if (out.back() != 0xF7)
-        out.push_back(0xF7);
-    return out;
-}
 
 } // namespace
 
@@ -283,7 +236,25 @@ std::vector<std::uint8_t> TSysex::ToBytes() const
 {
     if (VariableKind() != 0)
         return {};
-    return sysexTextToBytes(SysexData);
+    // A text with anything but hex digits and blanks, or without a byte,
+    // sends nothing rather than the part before the fault.
+    bool anyDigit = false;
+    for (char c : SysexData) {
+        if (c == ' ')
+            continue;
+        if (HexDigitValue(c) < 0)
+            return {};
+        anyDigit = true;
+    }
+    if (!anyDigit)
+        return {};
+    std::vector<std::uint8_t> bytes;
+    try {
+        (void)SysExTextToBytes(SysexData, bytes);
+    } catch (const zor::ZorError&) {
+        return {}; // longer than a SysEx message can be
+    }
+    return bytes;
 }
 
 void TSysex::ExportText(TTextLines& lines) const

@@ -244,8 +244,15 @@ public:
     [[nodiscard]] static std::unique_ptr<TInstrFamilyList> CreateCopy(const TInstrFamilyList& list);
     [[nodiscard]] static std::unique_ptr<TInstrFamilyList> CreateFromReader(TReader& r);
     void WriteToWriter(TWriter& w) const;
-    // Moves one line on, then reads "<Family>" blocks up to the end tag.
+    // Moves one line on, then reads "<Family>" blocks up to the end tag;
+    // every entry ends up in a family of its kind (PlaceEntriesByKind).
     void ReadFromText(const TTextLines& lines, int& index, const std::string& endTag);
+    // Moves each instrument, controller and SysEx entry that sits in a
+    // family of another kind (a hand-made text may put a controller among
+    // the instruments) into the first family of its kind, made when there
+    // is none; the binary form stores entries by their family's kind, so
+    // only placed entries can be saved.
+    void PlaceEntriesByKind();
     void WriteToText(TTextLines& lines, const std::string& indent) const;
 };
 

@@ -78,6 +78,58 @@ void TInstrList::WriteToWriter(TWriter& w, std::uint8_t kind) const
     }
 }
 
+// ---------------------------------------------------------------- TInstrFamilyList
+
+namespace {
+
+// The family kind an entry must sit in, and whether a family of that kind
+// holds it; 0 for entries the text form does not carry.
+std::uint8_t homeKind(const TInstrObj& e)
+{
+    if (dynamic_cast<const TInstrument*>(&e))
+        return famkind::Instruments;
+    if (dynamic_cast<const TController*>(&e))
+        return famkind::Controllers;
+    if (dynamic_cast<const TSysex*>(&e))
+        return famkind::Sysex;
+    return 0;
+}
+
+bool holds(std::uint8_t familyKind, std::uint8_t home)
+{
+    return home == 0 || familyKind == home || (home == famkind::Instruments && familyKind == famkind::Drums);
+}
+
+} // namespace
+
+void TInstrFamilyList::PlaceEntriesByKind()
+{
+    const int families = Count();
+    for (int f = 0; f < families; ++f) {
+        TInstrList& entries = *Items(f)->FamEntries;
+        for (int i = 0; i < entries.Count();) {
+            const std::uint8_t home = homeKind(*entries.Items(i));
+            if (holds(Items(f)->FamType, home)) {
+                ++i;
+                continue;
+            }
+            TInstrFamily* target = nullptr;
+            for (const auto& g : *this)
+                if (g->FamType == home) {
+                    target = g.get();
+                    break;
+                }
+            if (!target) {
+                const std::string name = home == famkind::Controllers ? "FamName_Controllers"
+                                         : home == famkind::Sysex     ? "FamName_Sysex"
+                                                                      : Items(f)->FamName;
+                target = Add(std::make_unique<TInstrFamily>(name, home, home == famkind::Instruments ? 0 : -1));
+            }
+            target->FamEntries->Add(entries.Extract(i));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- TInstrFamily
 
 TInstrFamily::TInstrFamily(std::string name, std::uint8_t kind, std::int32_t symbol)

@@ -140,6 +140,10 @@ std::unique_ptr<TSysex> TSysex::CreateFromText(const TTextLines& lines, int& ind
                 break;
         }
     }
+    // The byte list is what the binary form keeps: a block without one
+    // gets it from its data text.
+    if (p->Params->Count() == 0 && !p->SysexData.empty())
+        p->SplitIntoParams(p->SysexData);
     return p;
 }
 
@@ -226,13 +230,14 @@ void TInstrFamilyList::ReadFromText(const TTextLines& lines, int& index, const s
     for (++index; index < n; ++index) {
         const std::string& l = lineAt(lines, index);
         if (has(l, endTag))
-            return;
+            break;
         if (has(l, "<Family>")) {
             Add(TInstrFamily::CreateFromText(lines, index, "</Family>"));
             if (index >= n)
-                return;
+                break;
         }
     }
+    PlaceEntriesByKind();
 }
 
 void TInstrFamilyList::WriteToText(TTextLines& lines, const std::string& indent) const

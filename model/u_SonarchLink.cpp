@@ -8,24 +8,6 @@ namespace {
 
 constexpr int kTechnologyFmSynth = 4;
 
-snr::TSoundSelect engineSound(const TSoundSelect& s)
-{
-    snr::TSoundSelect e;
-    e.Port = s.Port;
-    e.DeviceFlags = static_cast<std::uint16_t>((s.SendProgram ? 1 : 0) | (s.SendBank ? 2 : 0));
-    e.BankMsb = s.BankMsb;
-    e.BankLsb = s.BankLsb;
-    e.Program = s.Program;
-    return e;
-}
-
-snr::TStatusSet engineSet(const TStatusSet& s)
-{
-    snr::TStatusSet e;
-    std::copy(s.Bytes.begin(), s.Bytes.end(), e.Bytes.begin());
-    return e;
-}
-
 std::vector<TMidiPortInfo> portInfos(const std::vector<snr::TPortInfo>& ports)
 {
     std::vector<TMidiPortInfo> out;
@@ -71,7 +53,7 @@ void TSonarchLink::SetLibrary(const TThruSound& thru)
     t.Port = thru.Valid ? thru.Port : -1; // no device: thru goes nowhere
     t.Channel = thru.Channel;
     if (thru.Valid && thru.HasSound)
-        t.Sound = engineSound(thru.Sound);
+        t.Sound = thru.Sound;
     m_engine.setThruInstrument(t);
 }
 
@@ -83,10 +65,10 @@ void TSonarchLink::SetTimeCode(std::uint8_t frameFormat, int inPort, int outPort
                          static_cast<int>(reserved));
 }
 
-void TSonarchLink::SetThruFilter(const TStatusSet& set) { m_engine.setThruFilter(engineSet(set)); }
-void TSonarchLink::SetRecordFilter(const TStatusSet& set) { m_engine.setRecordFilter(engineSet(set)); }
+void TSonarchLink::SetThruFilter(const TStatusSet& set) { m_engine.setThruFilter(set); }
+void TSonarchLink::SetRecordFilter(const TStatusSet& set) { m_engine.setRecordFilter(set); }
 
-void TSonarchLink::SendSound(const TSoundSelect& sound) { m_engine.sendSound(engineSound(sound), sound.Channel); }
+void TSonarchLink::SendSound(const TSoundSelect& sound, std::uint8_t channel) { m_engine.sendSound(sound, channel); }
 
 void TSonarchLink::SendController(const TControllerSend& c)
 {

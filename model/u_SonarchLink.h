@@ -26,7 +26,7 @@ public:
     void SetTimeCode(std::uint8_t frameFormat, int inPort, int outPort, std::uint32_t reserved) override;
     void SetThruFilter(const TStatusSet& set) override;
     void SetRecordFilter(const TStatusSet& set) override;
-    void SendSound(const TSoundSelect& sound) override;
+    void SendSound(const TSoundSelect& sound, std::uint8_t channel) override;
     // Type 2 sends the value's high 7 bits on the MSB controller and the low
     // 7 bits on its LSB partner; type 6 sends 0; type 1 the value (0-127).
     void SendController(const TControllerSend& ctrl) override;

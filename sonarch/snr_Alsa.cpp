@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -13,6 +14,28 @@ namespace snr {
 
 namespace {
 constexpr std::size_t kMaxSysex = 1 << 20; // a longer SysEx is dropped, not grown without end
+
+int portId(int client, int port) { return (client << 8) | port; }
+bool validId(int id) { return id >= 0 && id <= 0xFFFF; }
+} // namespace
+
+class TAlsaBackend::TSeqOutput final : public TAlsaOutput {
+public:
+    explicit TSeqOutput(snd_seq_t* seq) : m_seq(seq) {}
+    int output(snd_seq_event_t& ev) override { return snd_seq_event_output_direct(m_seq, &ev); }
+
+private:
+    snd_seq_t* m_seq;
+};
+
+TAlsaBackend::TAlsaBackend(TAlsaOutput& output) : m_output(&output)
+{
+    m_outPort = 0;
+    if (snd_midi_event_new(256, &m_encoder) < 0) {
+        m_encoder = nullptr;
+        m_output = nullptr;
+        m_error = "no MIDI event encoder";
+    }
 }
 
 TAlsaBackend::TAlsaBackend(const std::string& clientName)
@@ -49,6 +72,22 @@ TAlsaBackend::TAlsaBackend(const std::string& clientName)
         return;
     }
     snd_midi_event_no_status(m_decoder, 1); // whole messages, no running status
+    m_ownOutput = std::make_unique<TSeqOutput>(m_seq);
+    m_output = m_ownOutput.get();
+    {
+        // The library copies a variable-length event into a buffer of its
+        // own, made on first use: one SysEx piece sent now (to our output
+        // port, which takes no input, so the kernel drops it) makes that
+        // buffer before the player ever sends one.
+        static const std::uint8_t zeros[kSysexPiece] = {};
+        snd_seq_event_t ev;
+        snd_seq_ev_clear(&ev);
+        snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(kSysexPiece), const_cast<std::uint8_t*>(zeros));
+        snd_seq_ev_set_source(&ev, m_outPort);
+        snd_seq_ev_set_dest(&ev, m_client, m_outPort);
+        snd_seq_ev_set_direct(&ev);
+        snd_seq_event_output_direct(m_seq, &ev);
+    }
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_reader = std::thread([this] { readLoop(); });
 }
@@ -66,18 +105,18 @@ TAlsaBackend::~TAlsaBackend()
         close(m_wakeFd);
     if (m_seq) {
         closeAll();
-        snd_midi_event_free(m_encoder);
         snd_midi_event_free(m_decoder);
         snd_seq_close(m_seq);
     }
+    if (m_encoder)
+        snd_midi_event_free(m_encoder);
 }
 
-void TAlsaBackend::enumerate(unsigned caps, std::vector<TAddr>& addrs, std::vector<TPortInfo>& infos)
+std::vector<TPortInfo> TAlsaBackend::enumerate(unsigned caps)
 {
-    addrs.clear();
-    infos.clear();
+    std::vector<TPortInfo> infos;
     if (!m_seq)
-        return;
+        return infos;
     snd_seq_client_info_t* client;
     snd_seq_port_info_t* port;
     snd_seq_client_info_alloca(&client);
@@ -98,44 +137,43 @@ void TAlsaBackend::enumerate(unsigned caps, std::vector<TAddr>& addrs, std::vect
                 && !(type & SND_SEQ_PORT_TYPE_APPLICATION))
                 continue;
             const bool hardware = (type & SND_SEQ_PORT_TYPE_HARDWARE) || (type & SND_SEQ_PORT_TYPE_PORT);
-            addrs.push_back({c, snd_seq_port_info_get_port(port)});
-            infos.push_back({snd_seq_port_info_get_name(port), hardware ? TPortKind::Hardware : TPortKind::Software});
+            infos.push_back({snd_seq_port_info_get_name(port), hardware ? TPortKind::Hardware : TPortKind::Software,
+                             portId(c, snd_seq_port_info_get_port(port))});
         }
     }
+    return infos;
 }
 
 std::vector<TPortInfo> TAlsaBackend::outputs()
 {
-    std::lock_guard lock(m_seqMutex);
-    std::vector<TPortInfo> infos;
-    enumerate(SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE, m_outAddrs, infos);
-    return infos;
+    return enumerate(SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE);
 }
 
 std::vector<TPortInfo> TAlsaBackend::inputs()
 {
-    std::lock_guard lock(m_seqMutex);
-    std::vector<TPortInfo> infos;
-    enumerate(SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ, m_inAddrs, infos);
-    return infos;
+    return enumerate(SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ);
 }
 
 bool TAlsaBackend::openOutput(int output)
 {
-    std::lock_guard lock(m_seqMutex);
-    if (!m_seq || output < 0 || std::size_t(output) >= m_outAddrs.size())
+    if (!m_output || !validId(output))
         return false;
-    const TAddr a = m_outAddrs[std::size_t(output)];
+    if (!m_seq)
+        return true; // the test output takes everything
+    std::lock_guard lock(m_connMutex);
+    const TAddr a{output >> 8, output & 0xFF};
+    auto same = [&](const TAddr& b) { return b.Client == a.Client && b.Port == a.Port; };
     // The connection shows in the system's patch bays; sending addresses the
     // port directly all the same.
-    if (snd_seq_connect_to(m_seq, m_outPort, a.Client, a.Port) >= 0)
+    if (std::none_of(m_connectedOut.begin(), m_connectedOut.end(), same)
+        && snd_seq_connect_to(m_seq, m_outPort, a.Client, a.Port) >= 0)
         m_connectedOut.push_back(a);
     return true;
 }
 
 void TAlsaBackend::closeAll()
 {
-    std::lock_guard lock(m_seqMutex);
+    std::lock_guard lock(m_connMutex);
     if (!m_seq)
         return;
     for (const auto& a : m_connectedOut)
@@ -146,37 +184,53 @@ void TAlsaBackend::closeAll()
     m_connectedIn.clear();
 }
 
+void TAlsaBackend::emit(snd_seq_event_t& ev, int id)
+{
+    snd_seq_ev_set_source(&ev, m_outPort);
+    snd_seq_ev_set_dest(&ev, id >> 8, id & 0xFF);
+    snd_seq_ev_set_direct(&ev);
+    for (int tries = 1;; ++tries) {
+        const int r = m_output->output(ev);
+        if (r >= 0)
+            return;
+        if (r != -EAGAIN || tries >= kSendTries) {
+            m_refused.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        // The kernel's pool is full; it drains as the receivers read.
+        sched_yield();
+    }
+}
+
 void TAlsaBackend::send(int output, const std::uint8_t* data, std::size_t size)
 {
-    std::lock_guard lock(m_seqMutex);
-    if (!m_seq || output < 0 || std::size_t(output) >= m_outAddrs.size() || size == 0)
+    if (!m_output || !m_encoder || !validId(output) || !data || size == 0)
         return;
-    const TAddr a = m_outAddrs[std::size_t(output)];
     snd_seq_event_t ev;
-    snd_seq_ev_clear(&ev);
     if (data[0] == 0xF0) {
-        // A SysEx goes out as one variable-length event: the output buffer
-        // must hold it whole.
-        if (size + 64 > snd_seq_get_output_buffer_size(m_seq))
-            snd_seq_set_output_buffer_size(m_seq, size + 64);
-        snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(size), const_cast<std::uint8_t*>(data));
-    } else {
-        snd_midi_event_reset_encode(m_encoder);
-        if (snd_midi_event_encode(m_encoder, data, long(size), &ev) <= 0 || ev.type == SND_SEQ_EVENT_NONE)
-            return;
+        // Piece by piece, so that no event outgrows the buffer made at the
+        // start; the receiving side joins the bytes up to F7.
+        for (std::size_t at = 0; at < size; at += kSysexPiece) {
+            const std::size_t n = std::min(kSysexPiece, size - at);
+            snd_seq_ev_clear(&ev);
+            snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(n), const_cast<std::uint8_t*>(data + at));
+            emit(ev, output);
+        }
+        return;
     }
-    snd_seq_ev_set_source(&ev, m_outPort);
-    snd_seq_ev_set_dest(&ev, a.Client, a.Port);
-    snd_seq_ev_set_direct(&ev);
-    snd_seq_event_output_direct(m_seq, &ev);
+    snd_seq_ev_clear(&ev);
+    snd_midi_event_reset_encode(m_encoder);
+    if (snd_midi_event_encode(m_encoder, data, long(size), &ev) <= 0 || ev.type == SND_SEQ_EVENT_NONE)
+        return;
+    emit(ev, output);
 }
 
 bool TAlsaBackend::listen(int input, bool on)
 {
-    std::lock_guard lock(m_seqMutex);
-    if (!m_seq || input < 0 || std::size_t(input) >= m_inAddrs.size())
+    if (!m_seq || !validId(input))
         return false;
-    const TAddr a = m_inAddrs[std::size_t(input)];
+    std::lock_guard lock(m_connMutex);
+    const TAddr a{input >> 8, input & 0xFF};
     auto same = [&](const TAddr& b) { return b.Client == a.Client && b.Port == a.Port; };
     const bool connected = std::any_of(m_connectedIn.begin(), m_connectedIn.end(), same);
     if (on && !connected) {
@@ -201,29 +255,17 @@ void TAlsaBackend::setInputHandler(TInputFn fn)
 
 void TAlsaBackend::deliver(int client, int port, const std::uint8_t* data, std::size_t size)
 {
-    int index = -1;
-    {
-        std::lock_guard lock(m_seqMutex);
-        for (std::size_t i = 0; i < m_inAddrs.size(); ++i)
-            if (m_inAddrs[i].Client == client && m_inAddrs[i].Port == port)
-                index = int(i);
-    }
-    if (index < 0)
-        return;
     std::lock_guard lock(m_handlerMutex);
     if (m_handler)
-        m_handler(index, data, size);
+        m_handler(portId(client, port), data, size);
 }
 
 void TAlsaBackend::readLoop()
 {
     std::vector<pollfd> fds;
-    {
-        std::lock_guard lock(m_seqMutex);
-        const int n = snd_seq_poll_descriptors_count(m_seq, POLLIN);
-        fds.resize(std::size_t(n) + 1);
-        snd_seq_poll_descriptors(m_seq, fds.data() + 1, unsigned(n), POLLIN);
-    }
+    const int n = snd_seq_poll_descriptors_count(m_seq, POLLIN);
+    fds.resize(std::size_t(n) + 1);
+    snd_seq_poll_descriptors(m_seq, fds.data() + 1, unsigned(n), POLLIN);
     fds[0] = pollfd{m_wakeFd, POLLIN, 0};
     while (!m_quit.load()) {
         if (poll(fds.data(), nfds_t(fds.size()), 200) <= 0)
@@ -231,39 +273,31 @@ void TAlsaBackend::readLoop()
         for (;;) {
             std::uint8_t buf[256];
             long len = 0;
-            int client = 0, port = 0;
-            bool sysexPiece = false;
-            {
-                std::lock_guard lock(m_seqMutex);
-                snd_seq_event_t* ev = nullptr;
-                if (snd_seq_event_input(m_seq, &ev) < 0 || !ev)
-                    break;
-                client = ev->source.client;
-                port = ev->source.port;
-                if (ev->type == SND_SEQ_EVENT_SYSEX) {
-                    // A long SysEx arrives in pieces; keep them until F7.
-                    const auto* p = static_cast<const std::uint8_t*>(ev->data.ext.ptr);
-                    if (ev->data.ext.len > 0 && p[0] == 0xF0)
-                        m_sysex.clear();
-                    if (m_sysex.size() + ev->data.ext.len <= kMaxSysex)
-                        m_sysex.insert(m_sysex.end(), p, p + ev->data.ext.len);
-                    else
-                        m_sysex.clear();
-                    sysexPiece = true;
-                } else {
-                    snd_midi_event_reset_decode(m_decoder);
-                    len = snd_midi_event_decode(m_decoder, buf, sizeof buf, ev);
-                }
-            }
-            if (sysexPiece) {
+            snd_seq_event_t* ev = nullptr;
+            if (snd_seq_event_input(m_seq, &ev) < 0 || !ev)
+                break;
+            const int client = ev->source.client;
+            const int port = ev->source.port;
+            if (ev->type == SND_SEQ_EVENT_SYSEX) {
+                // A long SysEx arrives in pieces; keep them until F7.
+                const auto* p = static_cast<const std::uint8_t*>(ev->data.ext.ptr);
+                if (ev->data.ext.len > 0 && p[0] == 0xF0)
+                    m_sysex.clear();
+                if (m_sysex.size() + ev->data.ext.len <= kMaxSysex)
+                    m_sysex.insert(m_sysex.end(), p, p + ev->data.ext.len);
+                else
+                    m_sysex.clear();
                 if (!m_sysex.empty() && m_sysex.front() == 0xF0 && m_sysex.back() == 0xF7) {
                     std::vector<std::uint8_t> whole;
                     whole.swap(m_sysex);
                     deliver(client, port, whole.data(), whole.size());
                 }
-            } else if (len > 0) {
-                deliver(client, port, buf, std::size_t(len));
+                continue;
             }
+            snd_midi_event_reset_decode(m_decoder);
+            len = snd_midi_event_decode(m_decoder, buf, sizeof buf, ev);
+            if (len > 0)
+                deliver(client, port, buf, std::size_t(len));
         }
     }
 }

@@ -1,9 +1,15 @@
 #pragma once
 // A source of MIDI ports for the engine. The engine numbers the ports of all
 // its backends in order (the first backend's outputs first) and addresses
-// each backend by its own local index. Backends are called with the engine's
-// lock held, except the input handler, which they call from their own
-// threads (or, for the capture backend, from the caller's thread).
+// each port by the Id its backend gave it, which names the same port however
+// the backend's list changes between two enumerations.
+//
+// Threads: outputs(), inputs() and openOutput() run outside the engine's
+// lock and may be slow (a sound font loads on first open); send() runs on
+// the player thread or under the engine's lock and must neither block on a
+// lock that those slow calls hold nor allocate. closeAll() and listen() run
+// under the engine's lock. The input handler is called from the backend's
+// own thread (or, for the capture backend, from the caller's thread).
 
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +29,10 @@ enum class TPortKind : std::uint8_t {
 struct TPortInfo {
     std::string Name;
     TPortKind Kind = TPortKind::Software;
+    int Id = 0; // the port within its backend, stable while the port exists
 };
 
-// (local input index, message bytes, byte count): one whole message.
+// (input port Id, message bytes, byte count): one whole message.
 using TInputFn = std::function<void(int input, const std::uint8_t* data, std::size_t size)>;
 
 class TMidiBackend {
@@ -36,12 +43,13 @@ public:
     [[nodiscard]] virtual std::vector<TPortInfo> outputs() = 0;
     [[nodiscard]] virtual std::vector<TPortInfo> inputs() = 0;
 
-    // Opens one output; false when it cannot be opened.
+    // Opens the output with this Id; false when it cannot be opened.
     virtual bool openOutput(int output) = 0;
     virtual void closeAll() = 0;
-    // Sends one whole message (short message or SysEx F0 ... F7) at once.
+    // Sends one whole message (short message or SysEx F0 ... F7) at once to
+    // the output with this Id.
     virtual void send(int output, const std::uint8_t* data, std::size_t size) = 0;
-    // Starts or stops taking input from a port.
+    // Starts or stops taking input from the input with this Id.
     virtual bool listen(int input, bool on) = 0;
     virtual void setInputHandler(TInputFn fn) = 0;
 };

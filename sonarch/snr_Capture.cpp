@@ -1,5 +1,7 @@
 #include "sonarch/snr_Capture.h"
 
+#include <algorithm>
+
 #include "sonarch/snr_Clock.h"
 
 namespace snr {
@@ -12,18 +14,29 @@ TCaptureBackend::TCaptureBackend(const TSnrClock& clock, int outputs, int inputs
 
 std::vector<TPortInfo> TCaptureBackend::outputs()
 {
+    std::lock_guard lock(m_mutex);
     std::vector<TPortInfo> r;
     for (int i = 0; i < m_outputCount; ++i)
-        r.push_back({"Capture Out " + std::to_string(i + 1), TPortKind::Capture});
+        r.push_back({"Capture Out " + std::to_string(i + 1), TPortKind::Capture, i});
     return r;
 }
 
 std::vector<TPortInfo> TCaptureBackend::inputs()
 {
+    std::lock_guard lock(m_mutex);
     std::vector<TPortInfo> r;
     for (int i = 0; i < m_inputCount; ++i)
-        r.push_back({"Capture In " + std::to_string(i + 1), TPortKind::Capture});
+        r.push_back({"Capture In " + std::to_string(i + 1), TPortKind::Capture, i});
     return r;
+}
+
+void TCaptureBackend::setPortCounts(int outputs, int inputs)
+{
+    std::lock_guard lock(m_mutex);
+    m_outputCount = std::max(outputs, 0);
+    m_inputCount = std::max(inputs, 0);
+    m_open.resize(std::size_t(m_outputCount), false);
+    m_listening.resize(std::size_t(m_inputCount), false);
 }
 
 bool TCaptureBackend::openOutput(int output)

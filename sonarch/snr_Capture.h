@@ -1,7 +1,7 @@
 #pragma once
 // The capture backend for tests: output ports that record every message with
 // its time on the engine's clock, and input ports into which a test injects
-// messages.
+// messages. A port's Id is its index.
 
 #include <mutex>
 #include <string>
@@ -30,6 +30,10 @@ public:
     void send(int output, const std::uint8_t* data, std::size_t size) override;
     bool listen(int input, bool on) override;
     void setInputHandler(TInputFn fn) override;
+
+    // Ports appear or vanish (from the end of each list), as a device
+    // plugged in or out; a vanished output forgets that it was open.
+    void setPortCounts(int outputs, int inputs);
 
     // Injects a message at an input port as if it had arrived now; ignored
     // while nobody listens on that port.

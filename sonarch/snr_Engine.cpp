@@ -13,8 +13,10 @@ namespace snr {
 
 TSonarchEngine::TSonarchEngine(std::shared_ptr<TSnrClock> clock) : m_clock(std::move(clock))
 {
-    if (!m_clock->isVirtual())
+    if (!m_clock->isVirtual()) {
         m_thread = std::thread([this] { threadMain(); });
+        m_deliveryThread = std::thread([this] { deliveryMain(); });
+    }
 }
 
 TSonarchEngine::~TSonarchEngine()
@@ -26,15 +28,21 @@ TSonarchEngine::~TSonarchEngine()
     m_wakeCv.notify_one();
     if (m_thread.joinable())
         m_thread.join();
+    m_postSignal.store(1, std::memory_order_release);
+    m_postSignal.notify_one();
+    if (m_deliveryThread.joinable())
+        m_deliveryThread.join();
     // Handlers are cleared without the engine's lock: a backend's input
     // thread may be waiting for that lock inside its handler.
     for (auto& b : m_backends)
         b->setInputHandler({});
-    std::lock_guard lock(m_mutex);
-    for (auto& b : m_backends)
-        b->closeAll();
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& b : m_backends)
+            b->closeAll();
+    }
     delete m_incoming.exchange(nullptr);
-    delete m_retired.exchange(nullptr);
+    freeRetired();
 }
 
 void TSonarchEngine::threadMain()
@@ -100,75 +108,211 @@ void TSonarchEngine::advanceTo(std::int64_t ns)
     }
 }
 
+// ---- posting ----
+
+void TSonarchEngine::pushPost(const TPost& p)
+{
+    const std::size_t tail = m_postTail.load(std::memory_order_relaxed);
+    if (tail - m_postHead.load(std::memory_order_acquire) >= kPostCapacity) {
+        m_postsLost.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    m_postRing[tail % kPostCapacity] = p;
+    m_postTail.store(tail + 1, std::memory_order_release);
+}
+
+void TSonarchEngine::postsWaiting()
+{
+    if (m_clock->isVirtual()) {
+        deliverPosts();
+        return;
+    }
+    m_postSignal.store(1, std::memory_order_release);
+    m_postSignal.notify_one();
+}
+
+void TSonarchEngine::deliverPosts()
+{
+    std::lock_guard delivering(m_deliverMutex);
+    TPostTarget notify, input;
+    {
+        std::lock_guard lock(m_targetMutex);
+        notify = m_notifyFn;
+        input = m_inputFn;
+    }
+    for (;;) {
+        const std::size_t head = m_postHead.load(std::memory_order_relaxed);
+        if (head == m_postTail.load(std::memory_order_acquire))
+            return;
+        const TPost p = m_postRing[head % kPostCapacity];
+        m_postHead.store(head + 1, std::memory_order_release);
+        const TPostTarget& fn = p.Input ? input : notify;
+        if (fn && *fn)
+            (*fn)(p.Message, p.WParam, p.LParam);
+    }
+}
+
+void TSonarchEngine::deliveryMain()
+{
+    for (;;) {
+        m_postSignal.wait(0, std::memory_order_acquire);
+        // Cleared before looking at the quit flag, which the destructor sets
+        // before it signals: a signal is never lost between the two.
+        m_postSignal.exchange(0, std::memory_order_acq_rel);
+        if (m_quit.load())
+            return;
+        deliverPosts();
+    }
+}
+
+// ---- play lists put aside ----
+
+void TSonarchEngine::retire(std::unique_ptr<TPlayList> list)
+{
+    if (!list)
+        return;
+    TPlayList* p = list.release();
+    p->m_retiredNext = m_retired.load(std::memory_order_relaxed);
+    while (!m_retired.compare_exchange_weak(p->m_retiredNext, p, std::memory_order_release,
+                                            std::memory_order_relaxed)) {
+    }
+}
+
+void TSonarchEngine::freeRetired()
+{
+    TPlayList* p = m_retired.exchange(nullptr, std::memory_order_acquire);
+    while (p) {
+        TPlayList* next = p->m_retiredNext;
+        delete p;
+        p = next;
+    }
+}
+
 // ---- ports ----
 
 void TSonarchEngine::addBackend(std::shared_ptr<TMidiBackend> backend)
 {
     TMidiBackend* raw = backend.get();
     {
+        std::lock_guard scanning(m_scanMutex);
+        {
+            TLock lock(*this);
+            m_backends.push_back(std::move(backend));
+        }
+        TPortScan scan = scanPorts();
         TLock lock(*this);
-        m_backends.push_back(std::move(backend));
-        rebuildRoutes();
+        applyScan(scan);
     }
-    raw->setInputHandler([this, raw](int local, const std::uint8_t* data, std::size_t size) {
+    raw->setInputHandler([this, raw](int id, const std::uint8_t* data, std::size_t size) {
         TLock l(*this);
-        onInput(raw, local, data, size);
+        onInput(raw, id, data, size);
     });
 }
 
-void TSonarchEngine::rebuildRoutes()
+TSonarchEngine::TPortScan TSonarchEngine::scanPorts()
 {
-    m_outs.clear();
-    m_ins.clear();
-    m_outInfo.clear();
-    m_inInfo.clear();
+    TPortScan scan;
     for (auto& b : m_backends) {
-        auto outs = b->outputs();
-        for (std::size_t i = 0; i < outs.size() && m_outs.size() < 256; ++i) {
-            m_outs.push_back({b.get(), int(i), false});
-            m_outInfo.push_back(outs[i]);
+        for (auto& info : b->outputs()) {
+            if (scan.Outs.size() >= 256)
+                break;
+            scan.Outs.push_back({b.get(), info.Id, false});
+            scan.OutInfo.push_back(std::move(info));
         }
-        auto ins = b->inputs();
-        for (std::size_t i = 0; i < ins.size() && m_ins.size() < 256; ++i) {
-            m_ins.push_back({b.get(), int(i)});
-            m_inInfo.push_back(ins[i]);
+        for (auto& info : b->inputs()) {
+            if (scan.Ins.size() >= 256)
+                break;
+            scan.Ins.push_back({b.get(), info.Id});
+            scan.InInfo.push_back(std::move(info));
         }
     }
+    return scan;
+}
+
+void TSonarchEngine::applyScan(TPortScan& scan)
+{
+    // Old port number to new (-1: the port vanished).
+    std::array<int, 256> outMap, inMap;
+    outMap.fill(-1);
+    inMap.fill(-1);
+    for (std::size_t q = 0; q < scan.Outs.size(); ++q)
+        for (std::size_t p = 0; p < m_outs.size(); ++p)
+            if (m_outs[p].Backend == scan.Outs[q].Backend && m_outs[p].Id == scan.Outs[q].Id) {
+                scan.Outs[q].Open = m_outs[p].Open;
+                outMap[p] = int(q);
+                break;
+            }
+    for (std::size_t q = 0; q < scan.Ins.size(); ++q)
+        for (std::size_t p = 0; p < m_ins.size(); ++p)
+            if (m_ins[p].Backend == scan.Ins[q].Backend && m_ins[p].Id == scan.Ins[q].Id) {
+                inMap[p] = int(q);
+                break;
+            }
+    auto newOut = [&](int port) { return port >= 0 && port < 256 ? outMap[std::size_t(port)] : -1; };
+    std::erase_if(m_sounding, [&](TSounding& s) { return (s.Port = newOut(s.Port)) < 0; });
+    std::erase_if(m_offs, [&](TTimedOff& o) { return (o.Port = newOut(o.Port)) < 0; });
+    if (m_listenPort >= 0 && m_listenPort < 256)
+        m_listenPort = inMap[std::size_t(m_listenPort)];
+    m_outs.swap(scan.Outs);
+    m_ins.swap(scan.Ins);
 }
 
 std::vector<TPortInfo> TSonarchEngine::outputPorts()
 {
+    std::lock_guard scanning(m_scanMutex);
+    TPortScan scan = scanPorts();
+    std::vector<TPortInfo> ports = scan.OutInfo;
     TLock lock(*this);
-    rebuildRoutes();
-    return m_outInfo;
+    applyScan(scan);
+    return ports;
 }
 
 std::vector<TPortInfo> TSonarchEngine::inputPorts()
 {
+    std::lock_guard scanning(m_scanMutex);
+    TPortScan scan = scanPorts();
+    std::vector<TPortInfo> ports = scan.InInfo;
     TLock lock(*this);
-    rebuildRoutes();
-    return m_inInfo;
+    applyScan(scan);
+    return ports;
 }
 
 void TSonarchEngine::openPorts(const TPortSet& outputs, const TPortSet& outputs2, int inputPort)
 {
+    std::lock_guard scanning(m_scanMutex);
+    TPortScan scan = scanPorts();
+    std::vector<TOutRoute> wanted;
+    {
+        TLock lock(*this);
+        for (auto& b : m_backends)
+            b->closeAll();
+        applyScan(scan);
+        for (std::size_t p = 0; p < m_outs.size(); ++p) {
+            m_outs[p].Open = false;
+            if (outputs.has(int(p)) || outputs2.has(int(p)))
+                wanted.push_back(m_outs[p]);
+        }
+        m_listenPort = -1;
+        if (inputPort >= 0 && std::size_t(inputPort) < m_ins.size()
+            && m_ins[std::size_t(inputPort)].Backend->listen(m_ins[std::size_t(inputPort)].Id, true))
+            m_listenPort = inputPort;
+        if (m_mtcIn >= 0 && std::size_t(m_mtcIn) < m_ins.size() && m_mtcMode == TMtcMode::Follow)
+            m_ins[std::size_t(m_mtcIn)].Backend->listen(m_ins[std::size_t(m_mtcIn)].Id, true);
+    }
+    // Opening may take long (the synth loads its sound font): outside the
+    // lock. The routes stay as they are meanwhile (m_scanMutex).
+    for (auto& w : wanted)
+        w.Open = w.Backend->openOutput(w.Id);
     TLock lock(*this);
-    for (auto& b : m_backends)
-        b->closeAll();
-    rebuildRoutes();
-    for (std::size_t p = 0; p < m_outs.size(); ++p)
-        if (outputs.has(int(p)) || outputs2.has(int(p)))
-            m_outs[p].Open = m_outs[p].Backend->openOutput(m_outs[p].Local);
-    m_listenPort = -1;
-    if (inputPort >= 0 && std::size_t(inputPort) < m_ins.size()
-        && m_ins[std::size_t(inputPort)].Backend->listen(m_ins[std::size_t(inputPort)].Local, true))
-        m_listenPort = inputPort;
-    if (m_mtcIn >= 0 && std::size_t(m_mtcIn) < m_ins.size() && m_mtcMode == TMtcMode::Follow)
-        m_ins[std::size_t(m_mtcIn)].Backend->listen(m_ins[std::size_t(m_mtcIn)].Local, true);
+    for (const auto& w : wanted)
+        for (auto& o : m_outs)
+            if (o.Backend == w.Backend && o.Id == w.Id)
+                o.Open = w.Open;
 }
 
 void TSonarchEngine::closePorts()
 {
+    std::lock_guard scanning(m_scanMutex);
     TLock lock(*this);
     const std::int64_t now = m_clock->nowNs();
     if (m_playing) {
@@ -188,15 +332,23 @@ void TSonarchEngine::closePorts()
 
 void TSonarchEngine::setNotifyTarget(TPostFn fn, std::uint32_t message)
 {
+    TPostTarget target = std::make_shared<const TPostFn>(std::move(fn));
+    {
+        std::lock_guard lock(m_targetMutex);
+        m_notifyFn.swap(target);
+    }
     TLock lock(*this);
-    m_notifyFn = std::move(fn);
     m_notifyMessage = message;
 }
 
 void TSonarchEngine::setInputTarget(TPostFn fn, std::uint32_t message)
 {
+    TPostTarget target = std::make_shared<const TPostFn>(std::move(fn));
+    {
+        std::lock_guard lock(m_targetMutex);
+        m_inputFn.swap(target);
+    }
     TLock lock(*this);
-    m_inputFn = std::move(fn);
     m_inputMessage = message;
 }
 
@@ -213,7 +365,7 @@ void TSonarchEngine::sendRaw(int port, const std::uint8_t* data, std::size_t siz
         return;
     const auto& r = m_outs[std::size_t(port)];
     if (r.Open)
-        r.Backend->send(r.Local, data, size);
+        r.Backend->send(r.Id, data, size);
 }
 
 void TSonarchEngine::send3(int port, std::uint8_t s, std::uint8_t d1, std::uint8_t d2)
@@ -226,7 +378,7 @@ void TSonarchEngine::send3(int port, std::uint8_t s, std::uint8_t d1, std::uint8
 
 void TSonarchEngine::post(std::uint16_t code, std::int32_t lParam, std::uint16_t high)
 {
-    m_posts.push_back({m_notifyMessage, std::uint32_t(code) | (std::uint32_t(high) << 16), lParam, false});
+    pushPost({m_notifyMessage, std::uint32_t(code) | (std::uint32_t(high) << 16), lParam, false});
 }
 
 // ---- single messages ----
@@ -278,6 +430,11 @@ void TSonarchEngine::sendSound(const TSoundSelect& sound, int channel)
     if (channel < 0 || channel > 15)
         return;
     TLock lock(*this);
+    selectSound(sound, channel);
+}
+
+void TSonarchEngine::selectSound(const TSoundSelect& sound, int channel)
+{
     const auto ch = std::uint8_t(channel);
     if ((sound.DeviceFlags & 2) && sound.BankMsb >= 0) {
         send3(sound.Port, std::uint8_t(0xB0 | ch), 0, std::uint8_t(sound.BankMsb));
@@ -357,23 +514,21 @@ void TSonarchEngine::listenOn(int inputPort)
 {
     TLock lock(*this);
     if (m_listenPort >= 0 && std::size_t(m_listenPort) < m_ins.size() && m_listenPort != m_mtcIn)
-        m_ins[std::size_t(m_listenPort)].Backend->listen(m_ins[std::size_t(m_listenPort)].Local, false);
+        m_ins[std::size_t(m_listenPort)].Backend->listen(m_ins[std::size_t(m_listenPort)].Id, false);
     m_listenPort = -1;
     if (inputPort >= 0 && std::size_t(inputPort) < m_ins.size()
-        && m_ins[std::size_t(inputPort)].Backend->listen(m_ins[std::size_t(inputPort)].Local, true))
+        && m_ins[std::size_t(inputPort)].Backend->listen(m_ins[std::size_t(inputPort)].Id, true))
         m_listenPort = inputPort;
 }
 
 void TSonarchEngine::setThruInstrument(const TThruTarget& thru)
 {
-    {
-        TLock lock(*this);
-        m_thruTarget = thru;
-        m_thruTarget.Channel = std::clamp(thru.Channel, 0, 15);
-        m_thruTarget.Sound.Port = thru.Port;
-    }
+    TLock lock(*this);
+    m_thruTarget = thru;
+    m_thruTarget.Channel = std::clamp(thru.Channel, 0, 15);
+    m_thruTarget.Sound.Port = thru.Port;
     if (thru.Sound.Program >= 0)
-        sendSound(m_thruTarget.Sound, m_thruTarget.Channel);
+        selectSound(m_thruTarget.Sound, m_thruTarget.Channel);
 }
 
 void TSonarchEngine::setThru(bool on)
@@ -406,13 +561,13 @@ void TSonarchEngine::setThirdFilter(const TStatusSet& set)
     m_thirdFilter = set;
 }
 
-void TSonarchEngine::onInput(TMidiBackend* backend, int local, const std::uint8_t* data, std::size_t size)
+void TSonarchEngine::onInput(TMidiBackend* backend, int id, const std::uint8_t* data, std::size_t size)
 {
     if (!data || size == 0 || data[0] < 0x80)
         return;
     int port = -1;
     for (std::size_t i = 0; i < m_ins.size(); ++i)
-        if (m_ins[i].Backend == backend && m_ins[i].Local == local)
+        if (m_ins[i].Backend == backend && m_ins[i].Id == id)
             port = int(i);
     if (port < 0)
         return;
@@ -440,8 +595,8 @@ void TSonarchEngine::onInput(TMidiBackend* backend, int local, const std::uint8_
     if ((m_recording || m_freeRecording) && m_recordFilter.has(status))
         recordMessage(data, size, now);
     if (m_forwardInput && shortMsg && m_thirdFilter.has(status))
-        m_posts.push_back({m_inputMessage, 0,
-                           std::int32_t(packShort(status, size > 1 ? data[1] : 0, size > 2 ? data[2] : 0)), true});
+        pushPost({m_inputMessage, 0, std::int32_t(packShort(status, size > 1 ? data[1] : 0, size > 2 ? data[2] : 0)),
+                  true});
     // Activity lamps: at most one notice every 50 ms.
     if (now - m_lastActivityNs >= 50000000) {
         m_lastActivityNs = now;
@@ -510,12 +665,14 @@ std::uint16_t TSonarchEngine::prepareRecording(std::unique_ptr<TPlayList> list)
     if (!list)
         return 1;
     list->prepare();
+    freeRetired();
+    std::unique_ptr<TPlayList> old; // freed after the lock
     TLock lock(*this);
     if (m_playing || m_freeRecording)
         return 2;
     if (list->RecordStart == kNoTick)
         return 3;
-    adoptList(std::move(list));
+    old = adoptList(std::move(list));
     m_position = m_list->StartTick;
     m_recNotes.clear();
     m_recCtrls.clear();

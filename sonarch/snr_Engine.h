@@ -9,13 +9,18 @@
 // sends what is due; backends deliver input from their own threads. With
 // the virtual clock there is no thread: a test steps the engine with
 // advanceTo() and every message goes out at exactly its time. One short lock
-// (with priority inheritance, TPiMutex) guards the engine's state; messages for the program are posted through the
-// installed callbacks after that lock is released, never while holding it.
+// (with priority inheritance, TPiMutex) guards the engine's state; nothing
+// slow runs under it (port enumeration, opening a port, freeing a play list
+// happen outside). Messages for the program wait in a fixed ring and reach
+// the installed callbacks on a delivery thread of their own (virtual clock:
+// on the thread that released the lock), never under the lock nor on the
+// player thread, so the player neither allocates nor runs program code.
 //
 // Sources: snr_Engine.cpp (ports, single messages, input, thru, recording),
 // snr_Engine_play.cpp (player, metronome, tempo, position),
 // snr_Engine_mtc.cpp (time code).
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -32,15 +37,6 @@
 namespace snr {
 
 class TSnrClock;
-
-// A sound for ordinal 120, resolved from the sound record by the binding.
-struct TSoundSelect {
-    int Port = 0;
-    std::uint16_t DeviceFlags = 3; // bit 0 send program change, bit 1 send bank select
-    int BankMsb = -1;              // -1: none
-    int BankLsb = -1;
-    int Program = -1;
-};
 
 // What a device sends when it is silenced (its flag bits 5-6).
 enum class TStopAction : std::uint8_t { AllNotesOff = 0, NotesOff = 1, SystemReset = 2, InitSoundCard = 3 };
@@ -193,12 +189,21 @@ public:
 
 private:
     struct TPost { std::uint32_t Message; std::uint32_t WParam; std::int32_t LParam; bool Input; };
-    struct TOutRoute { TMidiBackend* Backend; int Local; bool Open; };
-    struct TInRoute { TMidiBackend* Backend; int Local; };
+    struct TOutRoute { TMidiBackend* Backend; int Id; bool Open; };
+    struct TInRoute { TMidiBackend* Backend; int Id; };
+    // The ports of every backend as one enumeration found them.
+    struct TPortScan {
+        std::vector<TOutRoute> Outs;
+        std::vector<TInRoute> Ins;
+        std::vector<TPortInfo> OutInfo, InInfo;
+    };
     struct TTimedOff { std::int64_t Ns; int Port; std::uint8_t Status, Key; bool Player; };
     struct TSounding { int Port; std::uint8_t Channel, Key; };
-    // Holds the engine's lock; on release posts what was queued meanwhile,
-    // so the program's callbacks never run under the lock.
+    using TPostTarget = std::shared_ptr<const TPostFn>;
+    // Holds the engine's lock. Messages posted meanwhile wait in the post
+    // ring; on release they are handed to the delivery thread (real clock)
+    // or delivered by the releasing thread (virtual clock), so the
+    // program's callbacks never run under the lock nor on the player thread.
     class TLock {
     public:
         // wake: the player thread looks again at its deadlines afterwards
@@ -209,30 +214,13 @@ private:
         }
         ~TLock()
         {
-            // The queued posts change places with this thread's spare
-            // buffer, which keeps its capacity: once running, posting from
-            // the player allocates nothing. A callback that calls back into
-            // the engine posts from a buffer of its own.
-            thread_local std::vector<TPost> spare;
-            thread_local bool dispatching = false;
-            std::vector<TPost> nested;
-            std::vector<TPost>& posts = dispatching ? nested : spare;
-            posts.clear();
-            posts.swap(m_e.m_posts);
-            TPostFn notify = posts.empty() ? TPostFn{} : m_e.m_notifyFn;
-            TPostFn input = posts.empty() ? TPostFn{} : m_e.m_inputFn;
+            const bool posted = m_e.m_postTail.load(std::memory_order_relaxed)
+                                != m_e.m_postHead.load(std::memory_order_relaxed);
             m_lock.unlock();
             if (m_wake)
                 m_e.wakePlayer();
-            const bool outer = !dispatching;
-            dispatching = true;
-            for (const auto& p : posts) {
-                const TPostFn& fn = p.Input ? input : notify;
-                if (fn)
-                    fn(p.Message, p.WParam, p.LParam);
-            }
-            if (outer)
-                dispatching = false;
+            if (posted)
+                m_e.postsWaiting();
         }
         TLock(const TLock&) = delete;
         TLock& operator=(const TLock&) = delete;
@@ -243,8 +231,29 @@ private:
         bool m_wake;
     };
 
-    // All private helpers run with m_mutex held.
-    void rebuildRoutes();
+    // Port enumeration, without the engine's lock (m_scanMutex held): it
+    // may be slow, and the player must not wait for it.
+    [[nodiscard]] TPortScan scanPorts();
+    // Installs a scan (lock held). A port found again keeps its number's
+    // route open state; a port that vanished closes, and its sounding notes
+    // are forgotten (there is nothing left to end them on). Leaves the old
+    // routes in the scan, to be freed after the lock.
+    void applyScan(TPortScan& scan);
+
+    // Lists the engine no longer plays: put aside by any thread without a
+    // lock or allocation, freed by freeRetired() on a program thread
+    // outside the lock, never by the player.
+    void retire(std::unique_ptr<TPlayList> list);
+    void freeRetired();
+
+    // The post ring: written under the lock (one writer at a time), read by
+    // one deliverer at a time; never allocates.
+    void pushPost(const TPost& p);
+    void postsWaiting();
+    void deliverPosts();
+    void deliveryMain();
+
+    // All private helpers below run with m_mutex held.
     void sendRaw(int port, const std::uint8_t* data, std::size_t size);
     void send3(int port, std::uint8_t s, std::uint8_t d1, std::uint8_t d2);
     void post(std::uint16_t code, std::int32_t lParam = 0, std::uint16_t high = 0);
@@ -257,7 +266,8 @@ private:
     std::int64_t playProcess(std::int64_t now);
     void threadMain();
     void wakePlayer();
-    void adoptList(std::unique_ptr<TPlayList> list);
+    // Makes the list the played one; returns the list it replaced.
+    [[nodiscard]] std::unique_ptr<TPlayList> adoptList(std::unique_ptr<TPlayList> list);
     // Takes a play list that loadSong handed over while playing.
     void adoptIncoming();
     void beginPlay(std::int64_t now, bool record);
@@ -271,6 +281,7 @@ private:
     [[nodiscard]] std::int64_t nsAt(double tick) const;
     [[nodiscard]] std::int64_t nextClick(std::int64_t fromTick, bool& barStart) const;
     void silenceDevice(const TDeviceStop& d, int channel);
+    void selectSound(const TSoundSelect& sound, int channel);
 
     void mtcStart(std::int64_t now);
     std::int64_t mtcProcess(std::int64_t now);
@@ -279,12 +290,22 @@ private:
 
     std::shared_ptr<TSnrClock> m_clock;
     TPiMutex m_mutex;
+    // Serialises what enumerates or opens ports (program threads only);
+    // m_backends changes only with both locks held.
+    std::mutex m_scanMutex;
     std::vector<std::shared_ptr<TMidiBackend>> m_backends;
     std::vector<TOutRoute> m_outs;
     std::vector<TInRoute> m_ins;
-    std::vector<TPortInfo> m_outInfo, m_inInfo;
-    std::vector<TPost> m_posts;
-    TPostFn m_notifyFn, m_inputFn;
+
+    // Posting.
+    static constexpr std::size_t kPostCapacity = 4096;
+    std::array<TPost, kPostCapacity> m_postRing{};
+    std::atomic<std::size_t> m_postHead{0}, m_postTail{0};
+    std::atomic<std::uint64_t> m_postsLost{0}; // posts that found the ring full
+    std::atomic<int> m_postSignal{0};          // the delivery thread has work
+    std::recursive_mutex m_deliverMutex;       // one deliverer at a time; a callback may call back in
+    std::mutex m_targetMutex;                  // the two targets below
+    TPostTarget m_notifyFn, m_inputFn;
     std::uint32_t m_notifyMessage = kNotifyMessage, m_inputMessage = kInputMessage;
     int m_tpq = 96;
     int m_listenPort = -1;
@@ -311,8 +332,7 @@ private:
     // A play list loaded while playing waits here until the player takes it
     // (at the start of its next pass); handing it over needs no lock.
     std::atomic<TPlayList*> m_incoming{nullptr};
-    // The list it replaced; freed by the next load from the program (or at
-    // the end), so that freeing a large list never costs the player time.
+    // Lists replaced, chained through their retiredNext; see retire().
     std::atomic<TPlayList*> m_retired{nullptr};
     std::atomic<bool> m_playingFlag{false}; // m_playing, readable without the lock
     bool m_playing = false;
@@ -355,6 +375,7 @@ private:
     std::condition_variable m_wakeCv;
     bool m_wake = false;
     std::thread m_thread;
+    std::thread m_deliveryThread;
 };
 
 // Time code helpers (snr_Engine_mtc.cpp).

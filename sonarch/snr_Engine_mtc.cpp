@@ -242,7 +242,7 @@ void TSonarchEngine::followTimeCode()
     m_mtcRxLast = -1;
     m_mtcFollowing = false;
     if (m_mtcIn >= 0 && std::size_t(m_mtcIn) < m_ins.size())
-        m_ins[std::size_t(m_mtcIn)].Backend->listen(m_ins[std::size_t(m_mtcIn)].Local, true);
+        m_ins[std::size_t(m_mtcIn)].Backend->listen(m_ins[std::size_t(m_mtcIn)].Id, true);
 }
 
 void TSonarchEngine::stopTimeCode()
@@ -250,7 +250,7 @@ void TSonarchEngine::stopTimeCode()
     TLock lock(*this);
     if (m_mtcMode == TMtcMode::Follow && m_mtcIn != m_listenPort && m_mtcIn >= 0
         && std::size_t(m_mtcIn) < m_ins.size())
-        m_ins[std::size_t(m_mtcIn)].Backend->listen(m_ins[std::size_t(m_mtcIn)].Local, false);
+        m_ins[std::size_t(m_mtcIn)].Backend->listen(m_ins[std::size_t(m_mtcIn)].Id, false);
     m_mtcMode = TMtcMode::Off;
     m_mtcFollowing = false;
 }

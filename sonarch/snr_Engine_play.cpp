@@ -49,12 +49,13 @@ std::int64_t TSonarchEngine::process(std::int64_t now)
     return next;
 }
 
-void TSonarchEngine::adoptList(std::unique_ptr<TPlayList> list)
+std::unique_ptr<TPlayList> TSonarchEngine::adoptList(std::unique_ptr<TPlayList> list)
 {
-    m_list = std::move(list);
+    m_list.swap(list);
     m_loopMode = m_list->LoopMode;
     m_loopStart = m_list->LoopStart;
     m_loopEnd = m_list->LoopEnd;
+    return list;
 }
 
 void TSonarchEngine::seek(double tick, std::int64_t now)
@@ -250,15 +251,16 @@ void TSonarchEngine::loadSong(std::unique_ptr<TPlayList> list)
     if (!list)
         return;
     list->prepare();
-    delete m_retired.exchange(nullptr, std::memory_order_acq_rel);
+    freeRetired();
     if (m_playingFlag.load(std::memory_order_acquire)) {
         // An edit while playing: publish the list; the player takes it on its
         // next pass. A list published earlier and not yet taken is replaced.
         delete m_incoming.exchange(list.release(), std::memory_order_acq_rel);
         return;
     }
+    std::unique_ptr<TPlayList> old; // freed after the lock
     TLock lock(*this);
-    adoptList(std::move(list));
+    old = adoptList(std::move(list));
     if (!m_playing)
         m_position = m_list->StartTick;
 }
@@ -268,18 +270,27 @@ void TSonarchEngine::adoptIncoming()
     std::unique_ptr<TPlayList> list(m_incoming.exchange(nullptr, std::memory_order_acq_rel));
     if (!list)
         return;
-    TPlayList* old = m_list.release();
-    adoptList(std::move(list));
-    delete m_retired.exchange(old, std::memory_order_acq_rel);
+    // This may run on the player thread: the replaced list is put aside, not freed.
+    retire(adoptList(std::move(list)));
     if (!m_playing) {
         m_position = m_list->StartTick;
         return;
     }
-    // Playing on with the new list from the same place.
-    const double tick = tickAt(m_clock->nowNs());
+    // Playing on with the new list from the same place, under its tempo
+    // there (the tempo of the start during a count-in).
+    const std::int64_t now = m_clock->nowNs();
+    const double tick = tickAt(now);
+    m_anchorTick = tick;
+    m_anchorNs = now;
     const auto t = std::int64_t(std::ceil(tick));
+    const std::int64_t tempoTick = std::max<std::int64_t>(std::int64_t(std::floor(tick)), m_playStart);
+    const double bpm = m_list->tempoAt(tempoTick);
+    const double was = m_bpm;
+    m_bpm = bpm > 0.0 ? bpm : m_baseBpm;
+    if (m_bpm != was)
+        post(ncTempoChanged);
     m_cursor = m_list->firstEventAt(std::max<std::int64_t>(t, m_playStart));
-    m_tempoCursor = m_list->firstTempoAfter(std::int64_t(std::floor(tick)));
+    m_tempoCursor = m_list->firstTempoAfter(tempoTick);
     m_clickTick = nextClick(t, m_clickBar);
     endOrphanedNotes();
 }
@@ -334,6 +345,7 @@ void TSonarchEngine::endOrphanedNotes()
 
 void TSonarchEngine::startPlayback()
 {
+    freeRetired();
     TLock lock(*this);
     if (!m_list || m_playing || m_freeRecording)
         return;
@@ -342,6 +354,7 @@ void TSonarchEngine::startPlayback()
 
 void TSonarchEngine::stop()
 {
+    freeRetired();
     TLock lock(*this);
     const std::int64_t now = m_clock->nowNs();
     if (m_playing)
@@ -381,9 +394,11 @@ void TSonarchEngine::relocate(std::int32_t tick, std::unique_ptr<TPlayList> list
 {
     if (list)
         list->prepare();
+    freeRetired();
+    std::unique_ptr<TPlayList> old; // freed after the lock
     TLock lock(*this);
     if (list)
-        adoptList(std::move(list));
+        old = adoptList(std::move(list));
     tick = std::clamp(tick, 0, kLastRecordTick);
     if (m_playing && m_list) {
         endSoundingNotes();

@@ -37,48 +37,56 @@ std::vector<TPortInfo> TFluidSynthBackend::outputs()
 
 bool TFluidSynthBackend::start()
 {
-    if (m_synth)
-        return true;
+    // Built without m_mutex, which send() takes on the player thread:
+    // loading the sound font takes long.
     silenceFluidLog();
-    m_settings = new_fluid_settings();
-    if (!m_settings)
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = nullptr;
+    fluid_audio_driver_t* driver = nullptr;
+    std::string driverName;
+    if (!settings)
         return false;
-    fluid_settings_setint(m_settings, "synth.midi-channels", 16);
+    fluid_settings_setint(settings, "synth.midi-channels", 16);
     // The General MIDI font is large: do not pin it in memory.
-    fluid_settings_setint(m_settings, "synth.lock-memory", 0);
-    fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", m_options.LoadOnDemand ? 1 : 0);
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", m_options.LoadOnDemand ? 1 : 0);
     // Quick answers to notes: small audio buffers.
-    fluid_settings_setint(m_settings, "audio.period-size", 256);
-    fluid_settings_setint(m_settings, "audio.periods", 2);
-    m_synth = new_fluid_synth(m_settings);
-    if (!m_synth) {
-        delete_fluid_settings(m_settings);
-        m_settings = nullptr;
+    fluid_settings_setint(settings, "audio.period-size", 256);
+    fluid_settings_setint(settings, "audio.periods", 2);
+    synth = new_fluid_synth(settings);
+    if (!synth) {
+        delete_fluid_settings(settings);
         return false;
     }
-    m_fontLoaded = fluid_synth_sfload(m_synth, m_options.SoundFont.c_str(), 1) != FLUID_FAILED;
+    const bool fontLoaded = fluid_synth_sfload(synth, m_options.SoundFont.c_str(), 1) != FLUID_FAILED;
 
     if (m_options.AudioDriver != "silent") {
         if (!m_options.AudioDriver.empty())
-            fluid_settings_setstr(m_settings, "audio.driver", m_options.AudioDriver.c_str());
-        m_driver = new_fluid_audio_driver(m_settings, m_synth);
-        if (m_driver) {
+            fluid_settings_setstr(settings, "audio.driver", m_options.AudioDriver.c_str());
+        driver = new_fluid_audio_driver(settings, synth);
+        if (driver) {
             char* name = nullptr;
-            if (fluid_settings_dupstr(m_settings, "audio.driver", &name) == FLUID_OK && name) {
-                m_driverName = name;
+            if (fluid_settings_dupstr(settings, "audio.driver", &name) == FLUID_OK && name) {
+                driverName = name;
                 fluid_free(name);
             }
         }
     }
-    if (!m_driver) {
+    if (!driver) {
         // No sound device: render in real time into nothing, so voices still
         // run their course and end.
-        fluid_settings_setstr(m_settings, "audio.driver", "file");
-        fluid_settings_setstr(m_settings, "audio.file.name", "/dev/null");
-        fluid_settings_setstr(m_settings, "audio.file.type", "raw");
-        m_driver = new_fluid_audio_driver(m_settings, m_synth);
-        m_driverName = m_driver ? "silent" : "none";
+        fluid_settings_setstr(settings, "audio.driver", "file");
+        fluid_settings_setstr(settings, "audio.file.name", "/dev/null");
+        fluid_settings_setstr(settings, "audio.file.type", "raw");
+        driver = new_fluid_audio_driver(settings, synth);
+        driverName = driver ? "silent" : "none";
     }
+    std::lock_guard lock(m_mutex);
+    m_settings = settings;
+    m_synth = synth;
+    m_driver = driver;
+    m_fontLoaded = fontLoaded;
+    m_driverName = std::move(driverName);
     return true;
 }
 
@@ -99,9 +107,17 @@ void TFluidSynthBackend::stopSynth()
 
 bool TFluidSynthBackend::openOutput(int output)
 {
-    std::lock_guard lock(m_mutex);
-    if (output != 0 || !start())
+    if (output != 0)
         return false;
+    std::lock_guard starting(m_startMutex);
+    bool started;
+    {
+        std::lock_guard lock(m_mutex);
+        started = m_synth != nullptr;
+    }
+    if (!started && !start())
+        return false;
+    std::lock_guard lock(m_mutex);
     m_open = true;
     return true;
 }

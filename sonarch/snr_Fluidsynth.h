@@ -52,11 +52,13 @@ public:
     [[nodiscard]] int program(int channel) const;
 
 private:
+    // Loads the synth and installs it; called with m_startMutex only.
     bool start();
     void stopSynth();
 
     TOptions m_options;
-    mutable std::mutex m_mutex;
+    std::mutex m_startMutex; // one start at a time
+    mutable std::mutex m_mutex; // the synth's state; send() takes it
     fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
     fluid_audio_driver_t* m_driver = nullptr;

@@ -132,7 +132,9 @@ struct TPlayList {
     [[nodiscard]] double nsToTick(std::int64_t ns, int ticksPerQuarter, double defaultBpm) const;
 
 private:
+    friend class TSonarchEngine;
     std::vector<TMergedEvent> m_merged;
+    TPlayList* m_retiredNext = nullptr; // the engine's chain of lists it no longer plays
 };
 
 // Length of a beat of the meter in ticks.

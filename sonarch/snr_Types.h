@@ -57,8 +57,20 @@ struct TStatusSet {
     [[nodiscard]] static TStatusSet channelMessages();
     void set(std::uint8_t status, bool on = true);
     [[nodiscard]] bool has(std::uint8_t status) const;
+    bool operator==(const TStatusSet&) const = default;
 };
 static_assert(sizeof(TStatusSet) == 16);
+
+// A bank select and program change (ordinal 120), resolved from the sound
+// record and the device's flag bits; the channel goes beside it.
+struct TSoundSelect {
+    int Port = 0;
+    std::uint16_t DeviceFlags = 3; // bit 0 send program change, bit 1 send bank select
+    int BankMsb = -1;              // -1: none
+    int BankLsb = -1;
+    int Program = -1;              // -1: none
+    bool operator==(const TSoundSelect&) const = default;
+};
 
 // Packed short message: status in bits 0-7, data 1 in bits 8-15, data 2 in
 // bits 16-23 (ordinal 21, lParam of message 1111).

@@ -65,10 +65,10 @@ public:
         RecordFilter = s;
         Calls.push_back("101");
     }
-    void SendSound(const TSoundSelect& s) override
+    void SendSound(const TSoundSelect& s, std::uint8_t channel) override
     {
         Sounds.push_back(s);
-        Calls.push_back("120 port=" + std::to_string(s.Port) + " ch=" + std::to_string(s.Channel));
+        Calls.push_back("120 port=" + std::to_string(s.Port) + " ch=" + std::to_string(channel));
     }
     void SendController(const TControllerSend& c) override
     {

@@ -265,15 +265,15 @@ TEST(InDevice, FiltersInTextAndBinary)
     int i = 0;
     auto r = TInDevice::CreateFromText(text, "</InDevice>", i);
     EXPECT_EQ(i, 5);
-    EXPECT_FALSE(r->InSet.Has(0x90));
-    EXPECT_FALSE(r->InSet.Has(0x80));
-    EXPECT_TRUE(r->InSet.Has(0xB0));
-    EXPECT_FALSE(r->ThruSet.Has(0xC5));
-    EXPECT_TRUE(r->ThruSet.Has(0x90));
+    EXPECT_FALSE(r->InSet.has(0x90));
+    EXPECT_FALSE(r->InSet.has(0x80));
+    EXPECT_TRUE(r->InSet.has(0xB0));
+    EXPECT_FALSE(r->ThruSet.has(0xC5));
+    EXPECT_TRUE(r->ThruSet.has(0x90));
     EXPECT_EQ(r->InDevCh, 3);
 
-    r->InSet.Set(0xF0);
-    r->InSet.Set(0xF7);
+    r->InSet.set(0xF0);
+    r->InSet.set(0xF7);
     r->DevSzPName = "USB In";
     for (std::uint16_t version : {std::uint16_t(3), std::uint16_t(2)}) {
         Reading rd(written([&](TWriter& w) { r->WriteToWriter(w); }, version), version);
@@ -325,4 +325,55 @@ TEST(Device, PortsByNumberAndByName)
     TInDevice in("In");
     in.ReadPortName();
     EXPECT_EQ(in.DevSzPName, "Keyboard");
+}
+
+namespace {
+
+// A system whose port lists lose their last port at every enumeration (a
+// device unplugged while the program asks).
+class TShrinkingLink : public TFakeLink {
+public:
+    TMidiPortList Ports() const override
+    {
+        TMidiPortList l = PortList;
+        const std::size_t n = Calls_ < l.Outputs.size() ? l.Outputs.size() - Calls_ : 0;
+        l.Outputs.resize(n);
+        l.Inputs.resize(std::min(n, l.Inputs.size()));
+        ++Calls_;
+        return l;
+    }
+    mutable std::size_t Calls_ = 0;
+};
+
+} // namespace
+
+TEST(Device, PortNamesComeFromOneEnumerationOfAShrinkingList)
+{
+    TShrinkingLink link;
+    link.PortList.Outputs = {{"A", 0}, {"B", 0}, {"C", 0}};
+    link.PortList.Inputs = {{"K1", 0}, {"K2", 0}, {"K3", 0}};
+    SetEngineLink(&link);
+    TOutDevice d("D", 0, devtype::Plain, true);
+    d.DevPort = 2;
+    d.ReadPortName(); // sees A, B, C
+    EXPECT_EQ(d.DevSzPName, "C");
+    d.DevSzPName = "old";
+    d.ReadPortName(); // sees A, B: port 2 is gone, the name stays
+    EXPECT_EQ(d.DevSzPName, "old");
+    d.DevSzPName = "A";
+    d.FindPortByName(); // sees A
+    EXPECT_EQ(d.DevPort, 0);
+    d.DevSzPName = "C";
+    d.FindPortByName(); // sees nothing
+    EXPECT_EQ(d.DevPort, 0);
+
+    link.Calls_ = 0;
+    TInDevice in("In");
+    in.DevPort = 2;
+    in.ReadPortName();
+    EXPECT_EQ(in.DevSzPName, "K3");
+    in.DevSzPName = "K2";
+    in.FindPortByName(); // sees K1, K2
+    EXPECT_EQ(in.DevPort, 1);
+    SetEngineLink(nullptr);
 }

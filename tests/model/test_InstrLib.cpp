@@ -265,9 +265,9 @@ TEST(InstrLib, FiltersOfTheDefaultInputDevice)
     TLinkScope scope;
     TInstrLib lib("x", 3);
     auto* in = static_cast<TInDevice*>(lib.Devices->First());
-    in->InSet.Set(0x90, false);
+    in->InSet.set(0x90, false);
     HandFiltersToEngine(lib);
     EXPECT_EQ(scope.Link.Calls, (std::vector<std::string>{"100", "101"}));
-    EXPECT_FALSE(scope.Link.RecordFilter.Has(0x90));
-    EXPECT_TRUE(scope.Link.ThruFilter.Has(0x90));
+    EXPECT_FALSE(scope.Link.RecordFilter.has(0x90));
+    EXPECT_TRUE(scope.Link.ThruFilter.has(0x90));
 }

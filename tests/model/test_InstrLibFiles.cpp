@@ -656,3 +656,69 @@ TEST(LibraryFiles, DamagedFilesNeverEscapeTheLoader)
     std::unique_ptr<TInstrLib> back;
     EXPECT_EQ(LoadInstrLib(dir.string(), (dir / "bad.lbr").string(), back).Result, TLibLoadResult::Damaged);
 }
+
+TEST(LibraryFiles, MisplacedTextEntriesLoadSaveInBothFormsAndReload)
+{
+    // A hand-made text library with a controller and a SysEx entry (without
+    // its byte list) among the piano's instruments, a family of kind 1.
+    TNamesScope names;
+    const fs::path dir = tempDir("mixed");
+    auto lib = sampleLib();
+    const std::string made = (dir / "made.lbr").string();
+    SaveInstrLib(made, 5, *lib);
+    TTextLines lines;
+    ASSERT_TRUE(LoadTextLines(made, lines));
+    auto famType1 = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.find("FamType=1") != std::string::npos; });
+    ASSERT_NE(famType1, lines.end());
+    lines.insert(famType1 + 1, {"   <Ctrl>", "    Name='Expression'", "    CtrlNr=11", "   </Ctrl>", "   <Sysex>",
+                                "    SysexName='Reset'", "    SysexData='F0 7E 7F 09 01 F7'", "   </Sysex>"});
+    SaveTextLines(made, lines);
+
+    std::unique_ptr<TInstrLib> loaded;
+    ASSERT_EQ(LoadInstrLib(dir.string(), made, loaded).Result, TLibLoadResult::Loaded);
+    auto check = [](const TInstrLib& l, const char* form) {
+        const TOutDevice* d = l.FindOutDevice("Synth").Device;
+        ASSERT_TRUE(d) << form;
+        const TInstrFamily* piano = d->FindFamily("Piano", famkind::Instruments).Family;
+        ASSERT_TRUE(piano) << form;
+        EXPECT_EQ(piano->FamEntries->Count(), 1) << form << ": only the instrument stays among the instruments";
+        EXPECT_TRUE(d->FindController(famkind::Controllers, "Expression").Entry) << form;
+        const TInstrFamily* sysex = d->GetNthFamilyOfKind(0, famkind::Sysex);
+        ASSERT_TRUE(sysex) << form;
+        EXPECT_TRUE(sysex->FindInstrument("Reset").Entry) << form;
+        EXPECT_TRUE(sysex->FindInstrument("Start").Entry) << form;
+    };
+    check(*loaded, "loaded");
+    const TTextLines first = devicesText(*loaded);
+
+    const std::string binary = (dir / "binary.lbr").string();
+    ASSERT_NO_THROW(SaveInstrLib(binary, 3, *loaded));
+    std::unique_ptr<TInstrLib> fromBinary;
+    ASSERT_EQ(LoadInstrLib(dir.string(), binary, fromBinary).Result, TLibLoadResult::Loaded);
+    check(*fromBinary, "binary");
+    EXPECT_EQ(devicesText(*fromBinary), first);
+
+    const std::string text = (dir / "text.lbr").string();
+    ASSERT_NO_THROW(SaveInstrLib(text, 5, *loaded));
+    std::unique_ptr<TInstrLib> fromText;
+    ASSERT_EQ(LoadInstrLib(dir.string(), text, fromText).Result, TLibLoadResult::Loaded);
+    check(*fromText, "text");
+    EXPECT_EQ(devicesText(*fromText), first);
+}
+
+TEST(LibraryFiles, AControllerWithoutAControllerFamilyGetsOne)
+{
+    TTextLines lines = {"<FamList>",       " <Family>",        "  FamName='Strings'", "  FamType=1",
+                        "  <Ctrl>",        "   Name='Breath'", "   CtrlNr=2",         "  </Ctrl>",
+                        "  <Instr>",       "   Name='Violin'", "  </Instr>",          " </Family>",
+                        "</FamList>"};
+    TInstrFamilyList families;
+    int index = 0;
+    families.ReadFromText(lines, index, "</FamList>");
+    ASSERT_EQ(families.Count(), 2);
+    EXPECT_EQ(families.Items(0)->FamEntries->Count(), 1);
+    EXPECT_EQ(families.Items(1)->FamType, famkind::Controllers);
+    ASSERT_EQ(families.Items(1)->FamEntries->Count(), 1);
+    EXPECT_EQ(families.Items(1)->FamEntries->First()->EntryName(), "Breath");
+}

@@ -182,3 +182,20 @@ TEST_F(InstrSend, FirstStartOnTheEnginesPorts)
     EXPECT_EQ(first->OutDeviceAt(3)->DevPort, 2);
     EXPECT_EQ(DefaultOutDeviceName, "General Midi");
 }
+
+TEST_F(InstrSend, PortQueriesOfTheLibraryKeepThePortsOpen)
+{
+    ReopenPortsAndThru(*lib, nullptr, false, -1);
+    // Every way the library asks for the system's ports.
+    EXPECT_EQ(MidiOutPortCount(), 3);
+    EXPECT_EQ(MidiInPortCount(), 1);
+    synth->ReadPortName();
+    EXPECT_EQ(synth->DevSzPName, "Capture Out 2");
+    synth->FindPortByName();
+    EXPECT_EQ(synth->DevPort, 1);
+    (void)link.Ports();
+    link.SendShort(1, 0x90, 60, 100);
+    link.SendShort(2, 0x90, 61, 100);
+    EXPECT_EQ(sentOn(1), (std::vector<Bytes>{{0x90, 60, 100}}));
+    EXPECT_EQ(sentOn(2), (std::vector<Bytes>{{0x90, 61, 100}}));
+}

@@ -25,6 +25,24 @@ struct TPosted {
     bool operator==(const TPosted&) const = default;
 };
 
+// An engine on the real clock (its player thread running) with a capture
+// backend, every output open.
+struct RealClockRig {
+    explicit RealClockRig(int outputs = 1, int inputs = 0, int listen = -1)
+    {
+        capture = std::make_shared<TCaptureBackend>(*clock, outputs, inputs);
+        engine.addBackend(capture);
+        engine.setResolution(960);
+        for (int p = 0; p < outputs; ++p)
+            outs.set(p);
+        engine.openPorts(outs, TPortSet{}, listen);
+    }
+    std::shared_ptr<TRealClock> clock = std::make_shared<TRealClock>();
+    std::shared_ptr<TCaptureBackend> capture;
+    TSonarchEngine engine{clock};
+    TPortSet outs;
+};
+
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,7 +1,14 @@
-// The ALSA sequencer backend, end to end through the kernel's sequencer: a
-// played list goes out of one of our clients and comes back, recorded, into
-// the other. Skipped where the sequencer is not available.
+// The ALSA sequencer backend. Its sending path, through an output that
+// records what would go to the sequencer (runs everywhere); and end to end
+// through the kernel's sequencer: a played list goes out of one of our
+// clients and comes back, recorded, into the other (skipped where the
+// sequencer is not available).
 #include <gtest/gtest.h>
+
+#include <alsa/asoundlib.h>
+
+#include <cerrno>
+#include <deque>
 
 #include <chrono>
 #include <thread>
@@ -22,7 +29,118 @@ int findPort(const std::vector<TPortInfo>& ports, const std::string& name)
     return -1;
 }
 
+// What the backend hands to the sequencer, with scripted answers (0 once
+// they run out).
+class TRecordingOutput final : public TAlsaOutput {
+public:
+    struct TEvent {
+        int Type, Client, Port, Channel, Param, Value;
+        bool Direct;
+        std::vector<std::uint8_t> Bytes; // a SysEx piece
+    };
+    int output(snd_seq_event_t& ev) override
+    {
+        ++Calls;
+        int answer = 0;
+        if (!Answers.empty()) {
+            answer = Answers.front();
+            Answers.pop_front();
+        }
+        if (answer < 0)
+            return answer;
+        TEvent e{ev.type, ev.dest.client, ev.dest.port, 0, 0, 0, ev.queue == SND_SEQ_QUEUE_DIRECT, {}};
+        if (ev.type == SND_SEQ_EVENT_SYSEX) {
+            const auto* p = static_cast<const std::uint8_t*>(ev.data.ext.ptr);
+            e.Bytes.assign(p, p + ev.data.ext.len);
+        } else if (ev.type == SND_SEQ_EVENT_NOTEON || ev.type == SND_SEQ_EVENT_NOTEOFF) {
+            e.Channel = ev.data.note.channel;
+            e.Param = ev.data.note.note;
+            e.Value = ev.data.note.velocity;
+        } else {
+            e.Channel = ev.data.control.channel;
+            e.Param = int(ev.data.control.param);
+            e.Value = ev.data.control.value;
+        }
+        Events.push_back(std::move(e));
+        return int(sizeof ev);
+    }
+    std::deque<int> Answers;
+    std::vector<TEvent> Events;
+    int Calls = 0;
+};
+
 } // namespace
+
+TEST(SonarchAlsa, SendingPathWithoutTheSequencer)
+{
+    TRecordingOutput out;
+    TAlsaBackend alsa(out);
+    const int port = (20 << 8) | 1; // client 20, port 1
+    ASSERT_TRUE(alsa.openOutput(port));
+    EXPECT_FALSE(alsa.openOutput(-1));
+
+    const std::uint8_t on[] = {0x91, 60, 100}, ctrl[] = {0xB2, 7, 90}, bend[] = {0xE0, 0, 64};
+    alsa.send(port, on, 3);
+    alsa.send(port, ctrl, 3);
+    alsa.send(port, bend, 3);
+    std::vector<std::uint8_t> sysex(600);
+    for (std::size_t i = 0; i < sysex.size(); ++i)
+        sysex[i] = std::uint8_t(i % 128);
+    sysex.front() = 0xF0;
+    sysex.back() = 0xF7;
+    alsa.send(port, sysex.data(), sysex.size());
+    alsa.send(0x10000, on, 3); // no such address: nothing goes out
+
+    ASSERT_EQ(out.Events.size(), 3u + 3u);
+    for (const auto& e : out.Events) {
+        EXPECT_EQ(e.Client, 20);
+        EXPECT_EQ(e.Port, 1);
+        EXPECT_TRUE(e.Direct);
+    }
+    EXPECT_EQ(out.Events[0].Type, SND_SEQ_EVENT_NOTEON);
+    EXPECT_EQ((std::vector<int>{out.Events[0].Channel, out.Events[0].Param, out.Events[0].Value}),
+              (std::vector<int>{1, 60, 100}));
+    EXPECT_EQ(out.Events[1].Type, SND_SEQ_EVENT_CONTROLLER);
+    EXPECT_EQ((std::vector<int>{out.Events[1].Channel, out.Events[1].Param, out.Events[1].Value}),
+              (std::vector<int>{2, 7, 90}));
+    EXPECT_EQ(out.Events[2].Type, SND_SEQ_EVENT_PITCHBEND);
+    EXPECT_EQ(out.Events[2].Value, 0); // the middle
+    // The SysEx in pieces of at most kSysexPiece bytes, together the message.
+    std::vector<std::uint8_t> joined;
+    for (std::size_t i = 3; i < out.Events.size(); ++i) {
+        EXPECT_EQ(out.Events[i].Type, SND_SEQ_EVENT_SYSEX);
+        EXPECT_LE(out.Events[i].Bytes.size(), TAlsaBackend::kSysexPiece);
+        joined.insert(joined.end(), out.Events[i].Bytes.begin(), out.Events[i].Bytes.end());
+    }
+    EXPECT_EQ(joined, sysex);
+    EXPECT_EQ(alsa.refusedEvents(), 0u);
+}
+
+TEST(SonarchAlsa, RefusedEventsAreTriedAgainThenCounted)
+{
+    TRecordingOutput out;
+    TAlsaBackend alsa(out);
+    const std::uint8_t on[] = {0x90, 60, 100};
+    // A full pool for a moment: sent on the third try.
+    out.Answers = {-EAGAIN, -EAGAIN};
+    alsa.send(0x1400, on, 3);
+    EXPECT_EQ(out.Calls, 3);
+    EXPECT_EQ(out.Events.size(), 1u);
+    EXPECT_EQ(alsa.refusedEvents(), 0u);
+    // Full for longer: given up after the last try, and counted.
+    out.Calls = 0;
+    out.Answers.assign(TAlsaBackend::kSendTries, -EAGAIN);
+    alsa.send(0x1400, on, 3);
+    EXPECT_EQ(out.Calls, TAlsaBackend::kSendTries);
+    EXPECT_EQ(alsa.refusedEvents(), 1u);
+    // Any other refusal is not tried again.
+    out.Calls = 0;
+    out.Answers = {-EPERM};
+    alsa.send(0x1400, on, 3);
+    EXPECT_EQ(out.Calls, 1);
+    EXPECT_EQ(alsa.refusedEvents(), 2u);
+    EXPECT_EQ(out.Events.size(), 1u);
+}
 
 TEST(SonarchAlsa, PlayedListComesBackIntact)
 {

@@ -400,14 +400,9 @@ TEST(SonarchRealClock, PlayerThreadSendsEverythingInOrder)
 {
     // The real player thread, briefly; timing itself is measured in the
     // benchmark, here only completeness and order.
-    auto clock = std::make_shared<TRealClock>();
-    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
-    TSonarchEngine engine(clock);
-    engine.addBackend(capture);
-    engine.setResolution(960);
-    TPortSet outs;
-    outs.set(0);
-    engine.openPorts(outs, TPortSet{}, -1);
+    RealClockRig rig;
+    TSonarchEngine& engine = rig.engine;
+    auto& capture = rig.capture;
     // Posts come from the player thread.
     std::mutex postedMutex;
     std::vector<int> posted;
@@ -476,14 +471,9 @@ TEST(SonarchRealClock, ListsSwappedAndRingDrainedWhilePlaying)
 {
     // The user-interface side's two lock-free paths against the running
     // player: new play lists handed over, the activity ring drained.
-    auto clock = std::make_shared<TRealClock>();
-    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
-    TSonarchEngine engine(clock);
-    engine.addBackend(capture);
-    engine.setResolution(960);
-    TPortSet outs;
-    outs.set(0);
-    engine.openPorts(outs, TPortSet{}, -1);
+    RealClockRig rig;
+    TSonarchEngine& engine = rig.engine;
+    auto& capture = rig.capture;
     TActivityList ring;
     auto makeList = [&](int variant) {
         auto l = std::make_unique<TPlayList>();
@@ -520,4 +510,36 @@ TEST(SonarchRealClock, ListsSwappedAndRingDrainedWhilePlaying)
     for (const auto& m : capture->messages())
         sounding[m.Bytes[1]] = (m.Bytes[0] & 0xF0) == 0x90 ? 1 : 0;
     EXPECT_EQ(std::count(sounding.begin(), sounding.end(), 1), 0);
+}
+
+TEST_F(EngineFixture, ListLoadedWhilePlayingBringsItsTempo)
+{
+    auto first = std::make_unique<TPlayList>();
+    first->Tempos = {{0, 125.0}}; // 5 ms a tick
+    first->Tracks.resize(1);
+    first->Tracks[0].Events = {{0, 0xB0, 1, 1, -1}, {300, 0xB0, 1, 2, -1}};
+    first->EndTick = 400;
+    engine->loadSong(std::move(first));
+    engine->startPlayback();
+    at(500); // tick 100
+    capture->clear();
+    posted.clear();
+    // Reloaded at half the tempo, with a tempo change ahead.
+    auto second = std::make_unique<TPlayList>();
+    second->Tempos = {{0, 62.5}, {120, 250.0}}; // 10 ms a tick, then 2.5 ms
+    second->Tracks.resize(1);
+    second->Tracks[0].Events = {{150, 0xB0, 1, 3, -1}};
+    second->EndTick = 400;
+    engine->loadSong(std::move(second));
+    EXPECT_EQ(engine->tempo(), 62.5);
+    EXPECT_EQ(engine->position(), 100);
+    at(600);
+    EXPECT_EQ(engine->position(), 110);
+    at(800);
+    EXPECT_EQ(engine->tempo(), 250.0);
+    const auto got = capture->messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].Bytes, bytes({0xB0, 1, 3}));
+    EXPECT_EQ(got[0].TimeNs, 775 * kMs); // 20 ticks at 10 ms, 30 at 2.5 ms
+    EXPECT_EQ(codes(), (std::vector<int>{ncTempoChanged, ncTempoChanged}));
 }

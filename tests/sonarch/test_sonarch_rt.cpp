@@ -1,16 +1,36 @@
-// The player's steady state allocates nothing: messages posted while playing
-// reuse the engine's buffers. Counts the allocations of this thread while a
-// flag is set.
+// The player's steady state allocates nothing and runs no program code:
+// messages it posts wait in the engine's fixed ring and reach the program's
+// callbacks elsewhere. Counts the allocations of this thread while a flag is
+// set, and those of the real player thread (the thread that sends).
 #include "sonarch_fixture.h"
 
+#include <alsa/asoundlib.h>
+
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
+
+#include "sonarch/snr_Alsa.h"
 
 namespace {
 thread_local bool g_counting = false;
 thread_local long g_allocations = 0;
 thread_local long g_frees = 0;
+// The real clock's player thread, as the probe backend saw it send.
+std::atomic<std::thread::id> g_player{};
+std::atomic<bool> g_countPlayer{false};
+std::atomic<long> g_playerAllocations{0};
+
+[[maybe_unused]] void countAllocation()
+{
+    if (g_counting)
+        ++g_allocations;
+    if (g_countPlayer.load(std::memory_order_relaxed) && std::this_thread::get_id() == g_player.load())
+        g_playerAllocations.fetch_add(1);
+}
 } // namespace
 
 // Replaced as a pair (malloc and free). The sanitizer build keeps its own
@@ -21,8 +41,7 @@ thread_local long g_frees = 0;
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n)
 {
-    if (g_counting)
-        ++g_allocations;
+    countAllocation();
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();
@@ -45,6 +64,19 @@ void operator delete(void* p, std::size_t) noexcept
 using namespace snrtest;
 
 namespace {
+
+// 240 changes of a reported controller (volume), one every 4 ticks, at 125
+// beats a minute.
+std::unique_ptr<TPlayList> reportedControllers()
+{
+    auto l = std::make_unique<TPlayList>();
+    l->Tempos = {{0, 125.0}};
+    l->Tracks.resize(1);
+    for (int t = 0; t < 960; t += 4)
+        l->Tracks[0].Events.push_back({t, 0xB0, 7, std::uint8_t(t % 128), -1});
+    l->EndTick = 960;
+    return l;
+}
 
 // An engine on the virtual clock with one captured output port open.
 struct OnePortRig {
@@ -72,23 +104,18 @@ TEST(SonarchRealTime, PlayingWithReportsAllocatesNothingOnceRunning)
     TSonarchEngine& engine = rig.engine;
     auto& capture = rig.capture;
     capture->setTimesOnly(true);
-    long reports = 0;
-    engine.setNotifyTarget([&reports](std::uint32_t, std::uint32_t w, std::int32_t) { reports += (w & 0xFFFF) == 131; });
+    // A callback that owns what it captures: copying it would allocate.
+    auto reports = std::make_shared<long>(0);
+    engine.setNotifyTarget([reports](std::uint32_t, std::uint32_t w, std::int32_t) { *reports += (w & 0xFFFF) == 131; });
 
-    auto l = std::make_unique<TPlayList>();
-    l->Tempos = {{0, 125.0}};
-    l->Tracks.resize(1);
-    for (int t = 0; t < 960; t += 4)
-        l->Tracks[0].Events.push_back({t, 0xB0, 7, std::uint8_t(t % 128), -1});
-    l->EndTick = 960;
-    engine.loadSong(std::move(l));
+    engine.loadSong(reportedControllers());
     engine.startPlayback();
     engine.advanceTo(1000 * kMs); // tick 200: warmed up
-    const long before = reports;
+    const long before = *reports;
     g_counting = true;
     engine.advanceTo(4000 * kMs); // tick 800
     g_counting = false;
-    EXPECT_EQ(reports - before, 150);
+    EXPECT_EQ(*reports - before, 150);
     EXPECT_EQ(g_allocations, 0);
 }
 
@@ -156,4 +183,100 @@ TEST(SonarchRealTime, AnEditWhileNotesSoundAllocatesNothingOnThePlayer)
     g_counting = false;
     EXPECT_EQ(g_allocations, 0);
     EXPECT_EQ(capture->messages().size(), sent); // the notes sound on to their note-offs
+}
+
+namespace {
+
+// One output port that notes which thread sends, and counts.
+class TProbeBackend final : public TMidiBackend {
+public:
+    std::vector<TPortInfo> outputs() override { return {{"Probe", TPortKind::Capture, 0}}; }
+    std::vector<TPortInfo> inputs() override { return {}; }
+    bool openOutput(int) override { return true; }
+    void closeAll() override {}
+    void send(int, const std::uint8_t*, std::size_t) override
+    {
+        g_player.store(std::this_thread::get_id());
+        Sent.fetch_add(1);
+    }
+    bool listen(int, bool) override { return false; }
+    void setInputHandler(TInputFn) override {}
+    std::atomic<int> Sent{0};
+};
+
+} // namespace
+
+TEST(SonarchRealTime, ThePlayerThreadPostsWithoutAllocatingOrRunningTheCallback)
+{
+#if !defined(SNR_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are not counted in the sanitizer build";
+#endif
+    auto clock = std::make_shared<TRealClock>();
+    auto probe = std::make_shared<TProbeBackend>();
+    TSonarchEngine engine(clock);
+    engine.addBackend(probe);
+    engine.setResolution(960);
+    TPortSet outs;
+    outs.set(0);
+    engine.openPorts(outs, TPortSet{}, -1);
+    // A heavy callback: it owns a shared object and allocates on every call.
+    std::atomic<int> reports{0};
+    std::atomic<bool> onPlayer{false};
+    auto owned = std::make_shared<std::vector<int>>(16, 0);
+    engine.setNotifyTarget([owned, &reports, &onPlayer](std::uint32_t, std::uint32_t w, std::int32_t) {
+        auto scratch = std::make_shared<std::vector<int>>(*owned);
+        if (std::this_thread::get_id() == g_player.load())
+            onPlayer = true;
+        reports += (w & 0xFFFF) == 131 && !scratch->empty();
+    });
+    engine.loadSong(reportedControllers()); // 0.5 ms a tick at 960 ticks a quarter
+    engine.startPlayback();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60)); // warmed up
+    g_countPlayer = true;
+    for (int i = 0; i < 400 && engine.playing(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    g_countPlayer = false;
+    ASSERT_FALSE(engine.playing());
+    for (int i = 0; i < 200 && reports < 240; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(probe->Sent.load(), 240);
+    EXPECT_EQ(reports.load(), 240);
+    EXPECT_FALSE(onPlayer.load());
+    EXPECT_EQ(g_playerAllocations.load(), 0);
+}
+
+namespace {
+
+// Takes the events the ALSA backend would hand to the sequencer, into
+// space made beforehand.
+class TQuietOutput final : public TAlsaOutput {
+public:
+    int output(snd_seq_event_t&) override
+    {
+        ++Count;
+        return 0;
+    }
+    int Count = 0;
+};
+
+} // namespace
+
+TEST(SonarchRealTime, AlsaSendingAllocatesNothing)
+{
+#if !defined(SNR_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are not counted in the sanitizer build";
+#endif
+    TQuietOutput out;
+    TAlsaBackend alsa(out);
+    ASSERT_TRUE(alsa.openOutput(0x1400));
+    std::vector<std::uint8_t> sysex(5000, 0x11);
+    sysex.front() = 0xF0;
+    sysex.back() = 0xF7;
+    const std::uint8_t note[3] = {0x90, 60, 100};
+    g_counting = true;
+    alsa.send(0x1400, note, 3);
+    alsa.send(0x1400, sysex.data(), sysex.size());
+    g_counting = false;
+    EXPECT_EQ(out.Count, 1 + 20);
+    EXPECT_EQ(g_allocations, 0);
 }

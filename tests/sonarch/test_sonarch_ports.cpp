@@ -1,0 +1,119 @@
+// Port lists asked for while ports are open and notes sound: the open ports
+// stay open, every note ends; a port that vanished closes.
+#include "sonarch_fixture.h"
+
+#include <map>
+#include <utility>
+
+using namespace snrtest;
+
+namespace {
+
+// Two tracks of notes, one on each output port, at 5 ms a tick.
+std::unique_ptr<TPlayList> notesOnBothPorts()
+{
+    auto l = std::make_unique<TPlayList>();
+    l->Tempos = {{0, 125.0}};
+    l->Tracks.resize(2);
+    for (int k = 0; k < 4; ++k) {
+        l->Tracks[0].Events.push_back({k * 24, 0x90, std::uint8_t(60 + k), 100, -1});
+        l->Tracks[0].Events.push_back({k * 24 + 40, 0x80, std::uint8_t(60 + k), 0, -1});
+    }
+    l->Tracks[1].Port = 1;
+    l->Tracks[1].Events = {{10, 0x90, 70, 90, -1}, {100, 0x80, 70, 0, -1}, {100, 0x90, 72, 90, -1},
+                           {150, 0x80, 72, 0, -1}};
+    l->EndTick = 200;
+    return l;
+}
+
+// Keys still sounding per (output, key) after the captured messages.
+std::map<std::pair<int, int>, int> sounding(const std::vector<TCapturedMessage>& got)
+{
+    std::map<std::pair<int, int>, int> on;
+    for (const auto& m : got) {
+        const int kind = m.Bytes[0] & 0xF0;
+        if (kind == 0x90 && m.Bytes[2] > 0)
+            ++on[{m.Output, m.Bytes[1]}];
+        else if (kind == 0x80 || kind == 0x90)
+            --on[{m.Output, m.Bytes[1]}];
+    }
+    std::erase_if(on, [](const auto& e) { return e.second == 0; });
+    return on;
+}
+
+int notesOn(const std::vector<TCapturedMessage>& got, int output)
+{
+    int n = 0;
+    for (const auto& m : got)
+        n += m.Output == output && (m.Bytes[0] & 0xF0) == 0x90 && m.Bytes[2] > 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(EngineFixture, PortQueriesWhilePlayingKeepPortsOpenAndEndEveryNote)
+{
+    engine->loadSong(notesOnBothPorts());
+    engine->startPlayback();
+    at(60); // tick 12: notes sound on both ports
+    EXPECT_EQ(engine->outputPorts().size(), 2u);
+    at(130);
+    EXPECT_EQ(engine->inputPorts().size(), 1u);
+    at(510); // tick 102: the second note of port 1 has just begun
+    EXPECT_EQ(engine->outputPorts().size(), 2u);
+    at(2000);
+    EXPECT_FALSE(engine->playing());
+    auto got = capture->messages();
+    EXPECT_EQ(notesOn(got, 0), 4);
+    EXPECT_EQ(notesOn(got, 1), 2);
+    EXPECT_TRUE(sounding(got).empty());
+
+    // Single messages and input after the queries.
+    capture->clear();
+    engine->sendShort(1, 0xB0, 7, 100);
+    ASSERT_EQ(capture->messages().size(), 1u);
+    EXPECT_EQ(capture->messages()[0].Bytes, bytes({0xB0, 7, 100}));
+    posted.clear();
+    engine->setInputForwarding(true);
+    capture->inject(0, bytes({0x90, 64, 1}));
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted[0].Message, kInputMessage);
+
+    // And a whole playback after them.
+    capture->clear();
+    engine->relocate(0, notesOnBothPorts());
+    engine->startPlayback();
+    at(5000);
+    got = capture->messages();
+    EXPECT_EQ(notesOn(got, 0), 4);
+    EXPECT_EQ(notesOn(got, 1), 2);
+    EXPECT_TRUE(sounding(got).empty());
+}
+
+TEST_F(EngineFixture, AVanishedPortClosesAndTheOthersPlayOn)
+{
+    engine->loadSong(notesOnBothPorts());
+    engine->startPlayback();
+    at(60); // notes sound on both ports
+    capture->setPortCounts(1, 1);
+    EXPECT_EQ(engine->outputPorts().size(), 1u);
+    capture->setPortCounts(2, 1); // back, but it was gone: closed until opened again
+    EXPECT_EQ(engine->outputPorts().size(), 2u);
+    at(2000);
+    const auto got = capture->messages();
+    EXPECT_EQ(notesOn(got, 0), 4);
+    EXPECT_EQ(notesOn(got, 1), 1); // the one before it vanished
+    for (const auto& m : got)
+        EXPECT_TRUE(m.Output == 0 || m.TimeNs < 60 * kMs);
+    const auto left = sounding(got);
+    ASSERT_EQ(left.size(), 1u); // the note the vanished port took with it
+    EXPECT_EQ(left.begin()->first, std::make_pair(1, 70));
+
+    capture->clear();
+    TPortSet outs;
+    outs.set(0);
+    outs.set(1);
+    engine->openPorts(outs, TPortSet{}, 0);
+    engine->sendShort(1, 0xB0, 7, 100);
+    EXPECT_EQ(capture->messages().size(), 1u);
+}
