@@ -310,6 +310,8 @@ bool HasLineBreakChars(std::string_view text) { return text.find_first_of("\t\n\
 
 bool EndsWithSpace(std::string_view text) { return !text.empty() && text.back() == ' '; }
 
+std::string UpperCaseAscii(std::string_view text) { return upperAscii(text); }
+
 std::string RemoveAll(std::string_view text, std::string_view part)
 {
     std::string r(text);

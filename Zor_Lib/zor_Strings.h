@@ -80,6 +80,8 @@ public:
 [[nodiscard]] bool HasLineBreakChars(std::string_view text);
 [[nodiscard]] bool EndsWithSpace(std::string_view text);
 [[nodiscard]] std::string RemoveAll(std::string_view text, std::string_view part);
+// ASCII letters upper-cased; every other byte (UTF-8 included) as it is.
+[[nodiscard]] std::string UpperCaseAscii(std::string_view text);
 [[nodiscard]] std::string RemoveLeading(std::string_view text, std::string_view part);
 [[nodiscard]] std::string TextAfter(std::string_view text, std::string_view part);
 // Text before the first separator, removed with the separator from the
