@@ -14,6 +14,16 @@ bool entryInRange(const TMapValue& e)
 
 bool contains(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
 
+// Whether the line contains the key, for keys that end with "=": only the
+// places of "=" are looked at, which is far quicker on indented lines.
+bool hasKey(const std::string& line, std::string_view key)
+{
+    for (std::size_t p = line.find('='); p != std::string::npos; p = line.find('=', p + 1))
+        if (p + 1 >= key.size() && line.compare(p + 1 - key.size(), key.size(), key) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- entries
@@ -284,42 +294,42 @@ void TNotenMap::ReadFromText(const std::vector<std::string>& lines, int& index, 
                 }
                 if (!item)
                     continue;
-                if (contains(l, " Key="))
+                if (hasKey(l, " Key="))
                     item->Key = ReadIntAfterKey(l, " Key=");
-                if (contains(l, " MapKey="))
+                if (hasKey(l, " MapKey="))
                     item->MapKey = ReadIntAfterKey(l, " MapKey=");
-                if (contains(l, " Name="))
+                if (hasKey(l, " Name="))
                     item->Name = ReadTextAfterKey(l, " Name=");
-                if (contains(l, " Value="))
+                if (hasKey(l, " Value="))
                     item->Value = ReadIntAfterKey(l, " Value=");
-                if (contains(l, " Color="))
+                if (hasKey(l, " Color="))
                     item->Color = ReadIntAfterKey(l, " Color=");
-                if (contains(l, " NColor="))
+                if (hasKey(l, " NColor="))
                     item->NColor = ReadIntAfterKey(l, " NColor=");
-                if (contains(l, " Voice="))
+                if (hasKey(l, " Voice="))
                     item->Voice = static_cast<std::uint8_t>(ReadIntAfterKey(l, " Voice="));
             }
             if (index >= n)
                 break;
             continue;
         }
-        if (contains(line, " MapName="))
+        if (hasKey(line, " MapName="))
             MapName = ReadTextAfterKey(line, " MapName=");
-        if (contains(line, " nLines="))
+        if (hasKey(line, " nLines="))
             nLines = ReadIntAfterKey(line, " nLines=");
-        if (contains(line, " NoSign="))
+        if (hasKey(line, " NoSign="))
             NoSign = ReadBoolAfterKey(line, " NoSign=");
-        if (contains(line, " SteamHoriz="))
+        if (hasKey(line, " SteamHoriz="))
             SteamHoriz = ReadBoolAfterKey(line, " SteamHoriz=");
-        if (contains(line, " NoteText="))
+        if (hasKey(line, " NoteText="))
             NoteText = ReadBoolAfterKey(line, " NoteText=");
-        if (contains(line, " PolyOn="))
+        if (hasKey(line, " PolyOn="))
             PolyOn = ReadBoolAfterKey(line, " PolyOn=");
-        if (contains(line, " DrumSound="))
+        if (hasKey(line, " DrumSound="))
             DrumSound = ReadBoolAfterKey(line, " DrumSound=");
-        if (contains(line, " ShortNeck="))
+        if (hasKey(line, " ShortNeck="))
             ShortNeck = ReadBoolAfterKey(line, " ShortNeck=");
-        if (contains(line, " Type="))
+        if (hasKey(line, " Type="))
             Type = static_cast<std::uint8_t>(ReadIntAfterKey(line, " Type="));
     }
     RebuildKeyTable();
