@@ -45,11 +45,7 @@ std::unique_ptr<TPrintTrackObject> TPrintTrackObject::Create(std::int32_t dTop, 
     p->DistSplit = p->ySec = dSplit;
     p->DistText = p->yText = dText;
     p->DistChord = p->yChord = dChord;
-    p->LEyFirst = scaled(dTop, 1.4);
-    p->LEyNext = scaled(dBottom, 1.4);
-    p->LEySec = scaled(dSplit, 1.1);
-    p->LEyText = dText;
-    p->LeyChord = dChord;
+    p->deriveLineSet();
     p->offsetsFromSettings();
     if (staffKind == StaffDrumMap) {
         const TNotenMapList* maps = ProgramNoteMaps();
@@ -146,6 +142,35 @@ void TPrintTrackObject::SetTextDefaults()
     DistText = text;
     DistChord = chord;
     offsetsFromSettings();
+}
+
+void TPrintTrackObject::deriveLineSet()
+{
+    LEyFirst = scaled(yFirst, 1.4);
+    LEyNext = scaled(yNext, 1.4);
+    LEySec = scaled(ySec, 1.1);
+    LEyText = yText;
+    LeyChord = yChord;
+}
+
+void TPrintTrackObject::finishRead(bool layoutOffsets)
+{
+    TabIdx = IsTablatureKind(KeyType) ? FindTabPreset(TabArray) : -1;
+    TrackH = checkedAdd(yFirst, yNext);
+    if (KeyType == StaffTwoStaves)
+        TrackH = checkedAdd(TrackH, ySec);
+    ShowTrack = true;
+    LayoutRef = nullptr;
+    if (layoutOffsets && Layout && Layout->SpareFlag) {
+        yDruckBDelta = 50;
+        HarmChordBassDelta = 70;
+    }
+    deriveLineSet();
+    DistTop = yFirst;
+    DistBottom = yNext;
+    DistSplit = ySec;
+    DistText = yText;
+    DistChord = yChord;
 }
 
 void TPrintTrackObject::offsetsFromSettings()

@@ -136,6 +136,8 @@ public:
     // What every reader does after the fields: tuning preset, height, line
     // set and the accordion offsets.
     void finishRead(bool layoutOffsets);
+    // The line-view set from the page set (x 1.4, x 1.4, x 1.1, as they are).
+    void deriveLineSet();
     // yDruckBDelta and HarmChordBassDelta from the program settings.
     void offsetsFromSettings();
 };

@@ -9,7 +9,6 @@
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
 
-using zor::checkedAdd;
 using zor::checkedSub;
 
 namespace {
@@ -55,30 +54,6 @@ void readHead(TReader& r, TPrintTrackObject& p)
 }
 
 } // namespace
-
-void TPrintTrackObject::finishRead(bool layoutOffsets)
-{
-    TabIdx = IsTablatureKind(KeyType) ? FindTabPreset(TabArray) : -1;
-    TrackH = checkedAdd(yFirst, yNext);
-    if (KeyType == StaffTwoStaves)
-        TrackH = checkedAdd(TrackH, ySec);
-    ShowTrack = true;
-    LayoutRef = nullptr;
-    if (layoutOffsets && Layout && Layout->SpareFlag) {
-        yDruckBDelta = 50;
-        HarmChordBassDelta = 70;
-    }
-    LEyFirst = zor::checkedCast<std::int32_t>(zor::checkedRound(yFirst * 1.4));
-    LEyNext = zor::checkedCast<std::int32_t>(zor::checkedRound(yNext * 1.4));
-    LEySec = zor::checkedCast<std::int32_t>(zor::checkedRound(ySec * 1.1));
-    LEyText = yText;
-    LeyChord = yChord;
-    DistTop = yFirst;
-    DistBottom = yNext;
-    DistSplit = ySec;
-    DistText = yText;
-    DistChord = yChord;
-}
 
 // ---------------------------------------------------------------- binary
 
