@@ -8,7 +8,7 @@
 #include <random>
 
 #include "layout/u_PrintSection.h"
-#include "tests/layout/layout_test_util.h"
+#include "tests/layout/records_test_util.h"
 
 namespace {
 

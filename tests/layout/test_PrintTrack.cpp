@@ -6,7 +6,7 @@
 #include <random>
 
 #include "layout/u_PrintTrack.h"
-#include "tests/layout/layout_test_util.h"
+#include "tests/layout/records_test_util.h"
 #include "tests/model/model_test_util.h"
 #include "tests/support/temp_folder.h"
 
