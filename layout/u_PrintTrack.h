@@ -73,6 +73,9 @@ public:
     // The staff kind in force at the tick (the last staff-kind symbol of the
     // staff at or before it, or exactly at it with exact); with octaves, value
     // becomes -7 or +7 under an octave shift, else the found symbol's tick.
+    // A staff-kind symbol (codes 157-159) holds the kind in Val2 and its staff
+    // in Data (1 the lower), as the score editor places it; an octave shift
+    // (186 down, 187 up) reaches LengthT ticks from its own.
     [[nodiscard]] std::uint8_t FindSectionSymbol(bool octaves, bool lowerStaff, bool& lower, std::int32_t& value,
                                                  std::uint8_t def, std::int32_t tick, bool exact) const;
 
