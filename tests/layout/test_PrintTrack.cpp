@@ -447,6 +447,14 @@ TEST(PrintTrack, TextBlock)
     EXPECT_TRUE(l.Items(0)->TrackTitle.empty());
     EXPECT_FALSE(l.Items(0)->Lyrics);
     EXPECT_TRUE(l.Items(0)->ShowTrack);
+    // A note map entry off the key table inside a layout: the reader's error.
+    const std::vector<std::string> badMap{"<PrintTrackList>", "<PrintTrackObject>", " TrackNr=4", " MapTyp=4",
+                                          "<NoteMap>", " Type=4", " <MapList>", "  <Item>", "   Key=128",
+                                          "  </Item>", " </MapList>", "</NoteMap>", "</PrintTrackObject>",
+                                          "</PrintTrackList>"};
+    i = 0;
+    EXPECT_THROW(l.ReadFromText(badMap, i, "</PrintTrackList>"), zor::ZorError);
+    ASSERT_EQ(l.Count(), 1);
     // A block without its end: the reader's error, the list as it was.
     const std::vector<std::string> cut{"<PrintTrackList>", "<PrintTrackObject>", " TrackNr=9"};
     i = 0;

@@ -98,6 +98,20 @@ TEST(NotenMap, RebuildRaisesOnAnEntryOutOfRangeUnlessAskedToSkipIt)
     }
 }
 
+TEST(NotenMap, EntryFromTexts)
+{
+    auto e = TMapValue::Create("36", "62", "4", "Kick", 255, 7, 2);
+    EXPECT_EQ(e->Key, 36);
+    EXPECT_EQ(e->MapKey, 62);
+    EXPECT_EQ(e->Value, 4);
+    EXPECT_EQ(e->Voice, 2);
+    EXPECT_THROW((void)TMapValue::Create("3x", "62", "4", "", 0, 0, 0), EConvertError);
+    e->Clear();
+    EXPECT_EQ(e->Key, 60);
+    EXPECT_EQ(e->MapKey, 60);
+    EXPECT_TRUE(e->Name.empty());
+}
+
 TEST(NotenMap, CreateFromKeyTableMakesTheDrumMapOfMappedKeys)
 {
     TMapKeyTable t;
