@@ -499,13 +499,16 @@ void copyNotes(const TMidiCounterColl& list, std::int32_t from, std::int32_t to,
         for (const TMidiMsg& on : e->Messages) {
             if (GetMsgKind(on) != 144 || (keys && !(*keys)[on.Data1]))
                 continue;
-            TMsgFind off = list.FindNextMsg(128, on.Data1, -1, e->Tick);
+            // A note-off at the note-on's own tick ends an earlier note.
+            TMsgFind off = list.FindNextMsg(128, on.Data1, -1, zor::checkedAdd(e->Tick, 1));
             if (!off || off.Tick <= from)
                 continue;
-            target.AddMsg(zor::checkedSub(std::max(e->Tick, from), from), 144, on.Data1, on.Data2, on.Flags,
-                          on.Attributes.get());
+            const std::int32_t onTick = zor::checkedSub(std::max(e->Tick, from), from);
+            target.AddMsg(onTick, 144, on.Data1, on.Data2, on.Flags, on.Attributes.get());
+            // A note cut at the range end keeps at least one tick.
             std::int32_t offTick = off.Tick > to ? zor::checkedSub(zor::checkedSub(to, 1), from)
                                                  : zor::checkedSub(off.Tick, from);
+            offTick = std::max(offTick, zor::checkedAdd(onTick, 1));
             target.AddMsg(offTick, 128, on.Data1, off.Msg->Data2, off.Msg->Flags, off.Msg->Attributes.get());
         }
     }
@@ -546,6 +549,13 @@ void TMidiCounterColl::ShiftTicksBack(std::int32_t tick, std::int32_t delta)
 void TMidiCounterColl::InsertRepeated(std::int32_t start, std::int32_t stride, const TMidiCounterColl& source,
                                       int count)
 {
+    // The list repeated into itself: work from a copy taken before the first
+    // insert, which would otherwise move and free the entries being read.
+    if (&source == this) {
+        const TMidiCounterColl copy(source);
+        InsertRepeated(start, stride, copy, count);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const std::int32_t base = zor::checkedAdd(start, zor::checkedMul(i, stride));
         for (const auto& e : source) {
