@@ -22,9 +22,11 @@ std::unique_ptr<TGraficCollection> TGraficCollection::CreateCopy(const TGraficCo
 {
     auto list = std::make_unique<TGraficCollection>();
     list->Reserve(source.Count());
-    for (const auto& e : source)
-        list->Add(std::make_unique<TGraficCharCounter>(e->Tick, e->yPos, e->Data, e->Char, e->LengthT, e->xDelta,
-                                                       e->Val2));
+    for (const auto& e : source) {
+        TGraficCharCounter* c = list->Add(TGraficCharCounter::CreateCopy(*e));
+        if (c->Char == SymbolBarInfo)
+            c->CacheBarInfo();
+    }
     return list;
 }
 

@@ -16,8 +16,7 @@ class TWriter;
 class TGraficCollection : public TZorList<TGraficCharCounter> {
 public:
     TGraficCollection() = default;
-    // New events of the same tick, yPos, Data, Char, LengthT, xDelta and
-    // Val2: no attribute list, the default extra value.
+    // Whole copies of the events (attribute lists and extra value included).
     [[nodiscard]] static std::unique_ptr<TGraficCollection> CreateCopy(const TGraficCollection& source);
 
     // Behind the events of an equal or smaller tick; a copy of the attribute

@@ -240,10 +240,19 @@ TEST(SymbolList, OrderShiftsAndScaling)
     auto attrs = barInfo(2, 0, 0);
     TGraficCharCounter* b = list.InsertSymbol(0, 0, 0, SymbolBarInfo, 0, 10, 0, 0, attrs.get());
     EXPECT_NE(b->BarInfo, nullptr);
+    // An undo copy of a part keeps every event whole: bar info, extra value.
     auto copy = TGraficCollection::CreateCopy(list);
     ASSERT_EQ(copy->Count(), list.Count());
-    EXPECT_EQ(copy->Items(0)->Attributes, nullptr);
-    EXPECT_EQ(copy->Items(1)->LayoutValue, 10);
+    ASSERT_NE(copy->Items(0)->Attributes, nullptr);
+    EXPECT_NE(copy->Items(0)->Attributes.get(), b->Attributes.get());
+    ASSERT_NE(copy->Items(0)->BarInfo, nullptr);
+    EXPECT_EQ(copy->Items(0)->BarInfo->Info.TakeNewStartBarNr, b->BarInfo->Info.TakeNewStartBarNr);
+    EXPECT_EQ(copy->Items(0)->BarInfo->Info.NewStartBarNr, b->BarInfo->Info.NewStartBarNr);
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(copy->Items(i)->LayoutValue, list.Items(i)->LayoutValue) << i;
+        EXPECT_EQ(copy->Items(i)->Tick, list.Items(i)->Tick) << i;
+        EXPECT_EQ(copy->Items(i)->Char, list.Items(i)->Char) << i;
+    }
     TGraficCharCounter* full = copy->InsertCopy(*b);
     EXPECT_NE(full->Attributes, nullptr);
     EXPECT_NE(full->BarInfo, nullptr);
