@@ -131,7 +131,7 @@ void TTaktArtListe::ReadFromText(const std::vector<std::string>& lines, int& ind
             continue;
         TTaktArtFeld f(0, 0, MakeMeterStyle(4, 4), 1, 2, 0, m_tpq);
         f.ReadFromText(lines, index);
-        const std::int32_t count = zor::checkedAdd(zor::checkedSub(f.LastNum, f.FirstNum), 1);
+        const std::int32_t count = zor::checkedAdd(zor::checkedSub<std::int32_t>(f.LastNum, f.FirstNum), 1);
         InsertMeter(f.beginC, f.FirstNum, count, f.FieldStyle, f.Aufteilung);
         Last()->endC = f.endC;
         Last()->LastNum = f.LastNum;
