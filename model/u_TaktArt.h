@@ -150,7 +150,8 @@ public:
     void WriteToWriter(TWriter& w) const;
     void WriteToText(std::vector<std::string>& lines, const std::string& prefix) const;
     // From the line after the index up to the end tag (index left on it).
-    // Raises EConvertError on a bad value; the caller reads into a fresh map.
+    // Raises EConvertError on a bad value (the caller reads into a fresh
+    // map) and EReadError on a missing end tag (map and index unchanged).
     void ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag);
 
 private:

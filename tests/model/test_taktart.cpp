@@ -546,3 +546,26 @@ TEST(MeterMap, CopyIsDeep)
     EXPECT_EQ(copy->First()->BarLength, 384);
     EXPECT_EQ(map.First()->BarLength, 192);
 }
+
+// A meter map text cut short (no list end tag, or a field without its own)
+// raises the reader's error and changes neither the map nor the index.
+TEST(MeterMap, TextWithoutEndTagChangesNothing)
+{
+    TTaktArtListe source;
+    source.SetMeter(source.BarToTick(3), M(3, 4));
+    std::vector<std::string> noListEnd{"<TaktArtList>"};
+    source.WriteToText(noListEnd, "  ");
+    std::vector<std::string> noFieldEnd = noListEnd;
+    noFieldEnd.pop_back();
+    for (const auto* lines : {&noListEnd, &noFieldEnd}) {
+        TTaktArtListe map;
+        map.SetMeter(map.BarToTick(5), M(7, 8));
+        const int fields = map.Count();
+        const std::int32_t bar9 = map.BarToTick(9);
+        int index = 0;
+        EXPECT_THROW(map.ReadFromText(*lines, index, "</TaktArtList>"), EReadError);
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(map.Count(), fields);
+        EXPECT_EQ(map.BarToTick(9), bar9);
+    }
+}

@@ -622,3 +622,35 @@ TEST(SysexList, OrderTimeAndForms)
     ASSERT_EQ(bin->Count(), list.Count());
     EXPECT_EQ(bin->Items(4)->Tick, 200);
 }
+
+// A lyric may hold the text of a tag; the events after it still read. A list
+// text cut short raises the reader's error and changes nothing.
+TEST(TextEvent, ListTextWithTagTextsAndMissingEnd)
+{
+    TStrCounterColl list;
+    list.Add(std::make_unique<TStrCounter>(0, "<StrMsg>", 0, 0, 0));
+    list.Add(std::make_unique<TStrCounter>(96, "la", 0, 0, 0));
+    list.Add(std::make_unique<TStrCounter>(192, "</StrMsg>", 0, 0, 0));
+    list.Add(std::make_unique<TStrCounter>(288, "lu", 0, 0, 0));
+    Lines lines{"<List>"};
+    list.WriteToText(lines, "  ", true);
+    lines.emplace_back("</List>");
+    TStrCounterColl back;
+    int index = 0;
+    back.ReadFromText(lines, index, "</List>", true);
+    EXPECT_EQ(index, static_cast<int>(lines.size()) - 1);
+    ASSERT_EQ(back.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(back.Items(i)->Text, list.Items(i)->Text) << i;
+        EXPECT_EQ(back.Items(i)->Tick, list.Items(i)->Tick) << i;
+    }
+
+    Lines cut(lines.begin(), lines.end() - 1);
+    TStrCounterColl target;
+    target.Add(std::make_unique<TStrCounter>(5, "kept", 0, 0, 0));
+    index = 0;
+    EXPECT_THROW(target.ReadFromText(cut, index, "</List>", true), EReadError);
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(target.Count(), 1);
+    EXPECT_EQ(target.Items(0)->Text, "kept");
+}
