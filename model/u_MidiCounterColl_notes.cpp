@@ -29,6 +29,36 @@ TNoteMsg noteRecord(const TMsgFind& on, const TMsgFind& off)
 
 } // namespace
 
+namespace {
+
+// The last message of the key up to the tick as the notes read: within one
+// tick a note-on of the key comes after its note-offs, whatever the list order.
+TMsgFind lastKeyMsgUpTo(const TMidiCounterColl& list, int key, std::int32_t tick)
+{
+    TMsgFind f = list.FindPrevMsg(-1, key, -1, tick);
+    if (f && GetMsgKind(*f.Msg) != 144) {
+        TMsgFind on = FindMsgAtTick(list, f.Tick, 144, key, -1);
+        if (on && GetMsgKind(*on.Msg) == 144)
+            return on;
+    }
+    return f;
+}
+
+// The first message of the key from the tick as the notes read: within one
+// tick a note-off of the key comes before its note-ons.
+TMsgFind firstKeyMsgFrom(const TMidiCounterColl& list, int key, std::int32_t tick)
+{
+    TMsgFind f = list.FindNextMsg(-1, key, -1, tick);
+    if (f && GetMsgKind(*f.Msg) != 128) {
+        TMsgFind off = list.FindNextMsgOfKind(128, key, f.Tick);
+        if (off && off.Tick == f.Tick)
+            return off;
+    }
+    return f;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- queries
 
 TNoteFind TMidiCounterColl::FindNoteOnAndOff(int key, int velocity, std::int32_t tick) const
@@ -68,11 +98,13 @@ TNoteFind TMidiCounterColl::FindNextNote(std::int32_t tick, int key) const
 TNoteFind TMidiCounterColl::FindNoteAround(std::int32_t tick, int key) const
 {
     TNoteFind r;
-    TMsgFind last = FindPrevMsg(-1, key, -1, tick);
+    // Within one tick a key's note-offs count as before its note-ons,
+    // whatever the list order.
+    TMsgFind last = lastKeyMsgUpTo(*this, key, tick);
     if (!last)
         return r;
     if (GetMsgKind(*last.Msg) == 144) {
-        TMsgFind next = FindNextMsg(-1, key, -1, checkedAdd(tick, 1));
+        TMsgFind next = firstKeyMsgFrom(*this, key, checkedAdd(tick, 1));
         if (next && GetMsgKind(*next.Msg) == 128) {
             r.On = last;
             r.Off = next;
@@ -320,35 +352,6 @@ void deleteFound(TMidiCounterColl& list, const TMsgFind& f)
 
 } // namespace
 
-namespace {
-
-// The last message of the key up to the tick as the notes read: within one
-// tick a note-on of the key comes after its note-offs, whatever the list order.
-TMsgFind lastKeyMsgUpTo(const TMidiCounterColl& list, int key, std::int32_t tick)
-{
-    TMsgFind f = list.FindPrevMsg(-1, key, -1, tick);
-    if (f && GetMsgKind(*f.Msg) != 144) {
-        TMsgFind on = FindMsgAtTick(list, f.Tick, 144, key, -1);
-        if (on && GetMsgKind(*on.Msg) == 144)
-            return on;
-    }
-    return f;
-}
-
-// The first message of the key from the tick as the notes read: within one
-// tick a note-off of the key comes before its note-ons.
-TMsgFind firstKeyMsgFrom(const TMidiCounterColl& list, int key, std::int32_t tick)
-{
-    TMsgFind f = list.FindNextMsg(-1, key, -1, tick);
-    if (f && GetMsgKind(*f.Msg) != 128) {
-        TMsgFind off = list.FindNextMsgOfKind(128, key, f.Tick);
-        if (off && off.Tick == f.Tick)
-            return off;
-    }
-    return f;
-}
-
-} // namespace
 
 TMidiCounterColl::TPlacedNote TMidiCounterColl::InsertNoteEvent(
     std::int32_t A, std::int32_t B, std::uint8_t status, int key, std::uint8_t velocity, std::uint8_t release,

@@ -76,6 +76,17 @@ TEST(RepeatedNotes, FindersPairFromTheTickAfterTheNoteOn)
     EXPECT_EQ(f.Off.Tick, 192);
     EXPECT_EQ(l.FindNoteOnAndOff(60, -1, 0).Off.Tick, 96);
 
+    // Around a tick: the note sounding there, whichever message of tick 96
+    // the list holds first; at 96 itself the note starting there.
+    struct Around {
+        int tick, on, off;
+    } around[] = {{50, 0, 96}, {96, 96, 192}, {150, 96, 192}, {192, 96, 192}, {250, -1, -1}, {300, 288, 384}};
+    for (auto a : around) {
+        TNoteFind n = l.FindNoteAround(a.tick, 60);
+        EXPECT_EQ(n ? n.On.Tick : -1, a.on) << a.tick;
+        EXPECT_EQ(n ? n.Off.Tick : -1, a.off) << a.tick;
+    }
+
     const TMidiMsg* second = l.FindNoteAt(96, 60).On.Msg;
     ASSERT_NE(second, nullptr);
     std::int32_t tick = 0, offTick = 0;
