@@ -214,10 +214,9 @@ TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
         return pick(0, 64) * 24 + (pick(0, 3) == 0 ? pick(1, 23) : 0) + 1;
     };
     int steps = 0;
-    for (int step = 0; step < 4000; ++step) {
+    for (int step = 0; step < 20000; ++step) {
         const int key = keys[pick(0, 2)];
         const int op = pick(0, 9);
-        const TMidiCounterColl before(l);
         std::int32_t focus = 0;
         std::string what;
         if (op <= 5) {
@@ -250,13 +249,13 @@ TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
                 l.InsertRepeated(l.LastTick() + pick(0, 1), 0, l, 1);
             l.CleanupChannelNotes(0, 0, 4000, Q);
         }
-        ASSERT_EQ(pairingFault(l), "") << "step " << step << ": " << what << "\nbefore: "
-                                       << keyText(before, key, focus - 8, focus + 8)
-                                       << "\nafter:  " << keyText(l, key, focus - 8, focus + 8);
-        if (l.LastTick() > 3000) {
+        ASSERT_EQ(pairingFault(l), "") << "step " << step << ": " << what << " (the run is seeded: step "
+                                       << "through it to see the list before)\nafter: "
+                                       << keyText(l, key, focus - 8, focus + 8);
+        if (l.LastTick() > 2000) {
             l.ClearAndFree();
         }
         ++steps;
     }
-    EXPECT_EQ(steps, 4000);
+    EXPECT_EQ(steps, 20000);
 }
