@@ -27,19 +27,19 @@ TNoteMsg noteRecord(const TMsgFind& on, const TMsgFind& off)
                     on.Msg->Flags, on.Msg->Attributes.get(), -1);
 }
 
-} // namespace
-
-namespace {
-
 // The last message of the key up to the tick as the notes read: within one
 // tick a note-on of the key comes after its note-offs, whatever the list order.
 TMsgFind lastKeyMsgUpTo(const TMidiCounterColl& list, int key, std::int32_t tick)
 {
     TMsgFind f = list.FindPrevMsg(-1, key, -1, tick);
     if (f && GetMsgKind(*f.Msg) != 144) {
-        TMsgFind on = FindMsgAtTick(list, f.Tick, 144, key, -1);
-        if (on && GetMsgKind(*on.Msg) == 144)
-            return on;
+        TMidiList& l = list.Items(f.Entry)->Messages;
+        for (int k = l.Count() - 1; k >= 0; --k)
+            if (l[k]->Data1 == key && GetMsgKind(*l[k]) == 144) {
+                f.Index = k;
+                f.Msg = l[k];
+                break;
+            }
     }
     return f;
 }
@@ -351,7 +351,6 @@ void deleteFound(TMidiCounterColl& list, const TMsgFind& f)
 }
 
 } // namespace
-
 
 TMidiCounterColl::TPlacedNote TMidiCounterColl::InsertNoteEvent(
     std::int32_t A, std::int32_t B, std::uint8_t status, int key, std::uint8_t velocity, std::uint8_t release,
