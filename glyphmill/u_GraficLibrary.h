@@ -190,8 +190,9 @@ public:
     // The whole library as lines (UTF-8).
     [[nodiscard]] std::vector<std::string> WriteToLines() const;
     // Writes FileName in one piece (a temporary file renamed over it), lines
-    // ending in CR LF, Windows-1252. False when it could not be written; the
-    // old file then stays as it was.
+    // ending in CR LF, Windows-1252. False when it could not be written or a
+    // text holds a character Windows-1252 cannot keep (nothing is written
+    // then); the old file stays as it was.
     [[nodiscard]] bool Save() const;
 
     // The macro at the indexes, or nullptr when either is outside its list.

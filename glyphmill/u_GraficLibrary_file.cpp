@@ -371,7 +371,12 @@ bool TGraficLibrary::Save() const
 {
     std::string bytes;
     for (const std::string& l : WriteToLines()) {
-        bytes += Utf8ToAnsi(l);
+        std::string ansi = Utf8ToAnsi(l);
+        // A character Windows-1252 cannot hold would be stored as "?": such a
+        // library cannot be saved as it stands, and the old file stays.
+        if (AnsiToUtf8(ansi) != l)
+            return false;
+        bytes += ansi;
         bytes += "\r\n";
     }
     try {

@@ -176,6 +176,39 @@ std::unique_ptr<TMetaStrCounter> TMetaStrCounter::CreateFromReader(TReader& r)
     return m;
 }
 
+namespace {
+
+// A byte below 32 other than the tab would split or end a line of the text
+// form when written raw.
+bool breaksLine(std::uint8_t b) { return b < 32 && b != 9; }
+
+// Every byte as "#" and its decimal code (the bytes 72 and 105 give #72#105).
+std::string bytesAsHashCodes(const std::vector<std::uint8_t>& bytes)
+{
+    std::string value;
+    for (std::uint8_t b : bytes) {
+        value += '#';
+        value += std::to_string(b);
+    }
+    return value;
+}
+
+// The bytes of "#"-codes; text before the first "#" is ignored.
+std::string hashCodesAsBytes(const std::string& value)
+{
+    std::string bytes;
+    std::size_t p = value.find('#');
+    while (p != std::string::npos) {
+        std::size_t next = value.find('#', p + 1);
+        std::string code = value.substr(p + 1, next == std::string::npos ? std::string::npos : next - p - 1);
+        bytes += static_cast<char>(static_cast<std::uint8_t>(TextToInt(KeepDigitsAndSignText(code))));
+        p = next;
+    }
+    return bytes;
+}
+
+} // namespace
+
 void TMetaStrCounter::WriteToText(TTextLines& lines, const std::string& ind) const
 {
     lines.push_back(ind + "<MetaMsg>");
@@ -183,16 +216,21 @@ void TMetaStrCounter::WriteToText(TTextLines& lines, const std::string& ind) con
     if (Type != 0)
         lines.push_back(ind + " type=" + std::to_string(Type));
     if (!Data.empty()) {
-        std::string value;
         if (Type == 127) {
-            for (std::uint8_t b : Data)
-            {
-                value += '#';
-                value += std::to_string(b);
-            }
-        } else
-            value = GetText();
-        lines.push_back(ind + " data=" + QuoteText(value));
+            lines.push_back(ind + " data=" + QuoteText(bytesAsHashCodes(Data)));
+        } else if (std::none_of(Data.begin(), Data.end(), breaksLine)) {
+            lines.push_back(ind + " data=" + QuoteText(GetText()));
+        } else {
+            // A text holding line breaks or NUL: the data line shows it with
+            // blanks in their place (what any reader of the form can take),
+            // and an extra line keeps the exact bytes as "#"-codes, which
+            // this reader prefers.
+            std::string shown(Data.begin(), Data.end());
+            std::replace_if(shown.begin(), shown.end(), [](char c) { return breaksLine(static_cast<std::uint8_t>(c)); },
+                            ' ');
+            lines.push_back(ind + " data=" + QuoteText(AnsiToUtf8(shown)));
+            lines.push_back(ind + " bytes=" + QuoteText(bytesAsHashCodes(Data)));
+        }
     }
     lines.push_back(ind + "</MetaMsg>");
 }
@@ -200,6 +238,7 @@ void TMetaStrCounter::WriteToText(TTextLines& lines, const std::string& ind) con
 void TMetaStrCounter::ReadFromText(const TTextLines& lines, int& index, const std::string& endMarker)
 {
     TMetaStrCounter fresh(Tick);
+    bool exact = false;
     for (int i = index + 1; i < static_cast<int>(lines.size()); ++i) {
         const std::string& line = lines[static_cast<std::size_t>(i)];
         if (line.find(endMarker) != std::string::npos) {
@@ -214,19 +253,16 @@ void TMetaStrCounter::ReadFromText(const TTextLines& lines, int& index, const st
         else if (line.find(" type=") != std::string::npos)
             fresh.Type = static_cast<std::uint8_t>(ReadIntInRangeAfterKey(line, " type=", 0, 255, 0));
         else if (line.find(" data=") != std::string::npos) {
+            if (exact)
+                continue; // the exact bytes were read already
             std::string value = StripFirstAndLastChar(TextAfter(line, " data="));
-            if (fresh.Type == 127) {
-                std::string bytes;
-                std::size_t p = value.find('#');
-                while (p != std::string::npos) {
-                    std::size_t next = value.find('#', p + 1);
-                    std::string code = value.substr(p + 1, next == std::string::npos ? std::string::npos : next - p - 1);
-                    bytes += static_cast<char>(static_cast<std::uint8_t>(TextToInt(KeepDigitsAndSignText(code))));
-                    p = next;
-                }
-                fresh.setBytesCut(std::move(bytes));
-            } else
+            if (fresh.Type == 127)
+                fresh.setBytesCut(hashCodesAsBytes(value));
+            else
                 fresh.SetText(value);
+        } else if (line.find(" bytes=") != std::string::npos) {
+            fresh.setBytesCut(hashCodesAsBytes(StripFirstAndLastChar(TextAfter(line, " bytes="))));
+            exact = true;
         }
     }
     throw EReadError("Meta event block without " + endMarker);

@@ -1,5 +1,7 @@
 #include "model/u_GraficCollection.h"
 
+#include <algorithm>
+
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_checked.h"
 
@@ -22,9 +24,11 @@ std::unique_ptr<TGraficCollection> TGraficCollection::CreateCopy(const TGraficCo
 {
     auto list = std::make_unique<TGraficCollection>();
     list->Reserve(source.Count());
-    for (const auto& e : source)
-        list->Add(std::make_unique<TGraficCharCounter>(e->Tick, e->yPos, e->Data, e->Char, e->LengthT, e->xDelta,
-                                                       e->Val2));
+    for (const auto& e : source) {
+        TGraficCharCounter* c = list->Add(TGraficCharCounter::CreateCopy(*e));
+        if (c->Char == SymbolBarInfo)
+            c->CacheBarInfo();
+    }
     return list;
 }
 
@@ -210,6 +214,11 @@ std::unique_ptr<TGraficCollection> TGraficCollection::CreateFromReader(TReader& 
 {
     auto list = std::make_unique<TGraficCollection>();
     list->ReadItems(r, 9);
+    // Bar-info symbols are stored one tick late (see the event's writer),
+    // and a file may come from elsewhere: the list is put in tick order,
+    // events of one tick keeping their stored order.
+    auto& v = list->Raw();
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a->Tick < b->Tick; });
     return list;
 }
 
@@ -228,22 +237,34 @@ void TGraficCollection::WriteToWriterPlain(TWriter& w) const
 void TGraficCollection::ReadFromText(const std::vector<std::string>& lines, int& index, int mode,
                                      const std::string& endTag)
 {
+    // Read into a fresh list, so a text without its end tag leaves this one
+    // (and the index) as they were.
+    TGraficCollection read;
     const int n = static_cast<int>(lines.size());
-    for (++index; index < n; ++index) {
-        const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (line.find(endTag) != std::string::npos)
+    for (int i = index + 1; i < n; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        if (line.find(endTag) != std::string::npos) {
+            for (auto& e : read.Raw()) {
+                const int at = insertIndex(e->Tick);
+                Insert(at, std::move(e));
+            }
+            index = i;
             return;
+        }
         if (line.find("<GraficMsg>") == std::string::npos)
             continue;
         auto e = std::make_unique<TGraficCharCounter>(0, 0, 0, 32, 0, 0, 0);
-        const bool ok = e->ReadFromText(lines, index, "</GraficMsg>", mode != 0);
-        // A second symbol at the tick of a bar-info symbol already read is
-        // dropped.
-        if (ok && IsNewStartBarNr(*e))
-            Add(std::move(e));
-        if (index >= n)
-            return;
+        const bool ok = e->ReadFromText(lines, i, "</GraficMsg>", mode != 0);
+        if (i >= n)
+            break; // the symbol's own end tag is missing
+        // Every symbol is kept, also one at the tick of a bar-info symbol;
+        // the list stays in tick order whatever order the text has.
+        if (ok) {
+            const int at = read.insertIndex(e->Tick);
+            read.Insert(at, std::move(e));
+        }
     }
+    throw EReadError("The symbol list has no end tag " + endTag);
 }
 
 void TGraficCollection::WriteToText(std::vector<std::string>& lines, const std::string& prefix) const

@@ -16,8 +16,7 @@ class TWriter;
 class TGraficCollection : public TZorList<TGraficCharCounter> {
 public:
     TGraficCollection() = default;
-    // New events of the same tick, yPos, Data, Char, LengthT, xDelta and
-    // Val2: no attribute list, the default extra value.
+    // Whole copies of the events (attribute lists and extra value included).
     [[nodiscard]] static std::unique_ptr<TGraficCollection> CreateCopy(const TGraficCollection& source);
 
     // Behind the events of an equal or smaller tick; a copy of the attribute
@@ -54,8 +53,10 @@ public:
     void WriteToWriter(TWriter& w) const;
     // Packed records for the score layouts' global symbols.
     void WriteToWriterPlain(TWriter& w) const;
-    // "<GraficMsg>" blocks up to the end tag; mode 0 keeps bar-info symbols
-    // without settings, any other mode drops them.
+    // "<GraficMsg>" blocks up to the end tag (left in index), every symbol
+    // inserted in tick order; mode 0 keeps bar-info symbols without
+    // settings, any other mode drops them. A missing end tag raises
+    // EReadError with the list and index unchanged.
     void ReadFromText(const std::vector<std::string>& lines, int& index, int mode, const std::string& endTag);
     void WriteToText(std::vector<std::string>& lines, const std::string& prefix) const;
 

@@ -26,3 +26,13 @@ TMacroObject* FindLibraryMacro(int groupIndex, int macroIndex)
 {
     return g_library ? g_library->GetMacro(groupIndex, macroIndex) : nullptr;
 }
+
+bool MacroTextForEvent(const TMacroObject& macro, std::string& text)
+{
+    text.clear();
+    for (const auto& item : macro)
+        if (!IsCompactSafeText(item->Caption) || !IsCompactSafeText(item->FontName))
+            return false;
+    text = macro.ToCompactText();
+    return true;
+}

@@ -19,3 +19,8 @@ TMacroReadErrors LoadMacroLibrary(const std::string& dataFolder);
 void FreeMacroLibrary();
 // The macro of a group and index, or nullptr (also before loading).
 [[nodiscard]] TMacroObject* FindLibraryMacro(int groupIndex, int macroIndex);
+// The one-line form of a macro for a text event. That form has no escape: a
+// caption or font name holding ";" would end its field early, so such a macro
+// is refused here (false, text left empty) as the editor refuses such texts
+// when they are entered; the caller tells the user.
+[[nodiscard]] bool MacroTextForEvent(const TMacroObject& macro, std::string& text);

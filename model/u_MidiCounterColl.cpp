@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cstring>
 #include <new>
 
 #include "Zor_Lib/zor_checked.h"
@@ -313,28 +312,23 @@ TPatchMsgs FindPatchMsgsBefore(const TMidiCounterColl& list, std::int32_t tick)
 
 // ---------------------------------------------------------------- insertion and deletion
 
-// A list of a hundred thousand entries moves its slots with one block move
-// instead of one unique_ptr move per slot (ten times faster). That relies on
-// a unique_ptr with the default deleter being one plain pointer that can be
-// moved as bytes, as it is in the standard library we build with.
-static_assert(sizeof(std::unique_ptr<TMidiCounter>) == sizeof(TMidiCounter*));
-
 TMidiCounter* TMidiCounterColl::insertEntry(int index, std::unique_ptr<TMidiCounter> entry)
 {
     auto& v = Raw();
     if (index < 0 || static_cast<std::size_t>(index) > v.size())
         zor::throwIndex(static_cast<std::size_t>(index), v.size());
     TMidiCounter* p = entry.get();
-    const auto at = static_cast<std::size_t>(index);
-    if (at == v.size()) {
-        v.push_back(std::move(entry));
-        return p;
-    }
-    v.emplace_back(); // an empty slot at the end, which the move overwrites
+    // The new entry is carried up through the slots: each step releases a
+    // slot's pointer and sets the carried one into the emptied slot, which
+    // needs no ownership check (faster on long lists than vector::insert).
+    v.emplace_back();
     std::unique_ptr<TMidiCounter>* d = v.data();
-    std::memmove(static_cast<void*>(d + at + 1), static_cast<const void*>(d + at),
-                 (v.size() - 1 - at) * sizeof(*d));
-    ::new (static_cast<void*>(d + at)) std::unique_ptr<TMidiCounter>(std::move(entry));
+    TMidiCounter* carry = entry.release();
+    for (std::size_t i = static_cast<std::size_t>(index), n = v.size(); i < n; ++i) {
+        TMidiCounter* next = d[i].release();
+        d[i].reset(carry);
+        carry = next;
+    }
     return p;
 }
 
@@ -342,13 +336,16 @@ void TMidiCounterColl::eraseEntry(int index)
 {
     auto& v = Raw();
     zor::checkIndex(static_cast<std::int64_t>(index), v.size());
-    const auto at = static_cast<std::size_t>(index);
+    // The same carry downward; the erased entry comes out at the index.
     std::unique_ptr<TMidiCounter>* d = v.data();
-    d[at].reset();
-    const std::size_t n = v.size();
-    std::memmove(static_cast<void*>(d + at), static_cast<const void*>(d + at + 1), (n - 1 - at) * sizeof(*d));
-    ::new (static_cast<void*>(d + n - 1)) std::unique_ptr<TMidiCounter>(); // the last slot's bytes moved away
+    TMidiCounter* carry = nullptr;
+    for (std::size_t i = v.size(); i-- > static_cast<std::size_t>(index);) {
+        TMidiCounter* next = d[i].release();
+        d[i].reset(carry);
+        carry = next;
+    }
     v.pop_back();
+    delete carry;
 }
 
 TMidiCounter* TMidiCounterColl::entryAtNewOrExisting(std::int32_t tick)
@@ -499,13 +496,16 @@ void copyNotes(const TMidiCounterColl& list, std::int32_t from, std::int32_t to,
         for (const TMidiMsg& on : e->Messages) {
             if (GetMsgKind(on) != 144 || (keys && !(*keys)[on.Data1]))
                 continue;
-            TMsgFind off = list.FindNextMsg(128, on.Data1, -1, e->Tick);
+            // A note-off at the note-on's own tick ends an earlier note.
+            TMsgFind off = list.FindNextMsg(128, on.Data1, -1, zor::checkedAdd(e->Tick, 1));
             if (!off || off.Tick <= from)
                 continue;
-            target.AddMsg(zor::checkedSub(std::max(e->Tick, from), from), 144, on.Data1, on.Data2, on.Flags,
-                          on.Attributes.get());
+            const std::int32_t onTick = zor::checkedSub(std::max(e->Tick, from), from);
+            target.AddMsg(onTick, 144, on.Data1, on.Data2, on.Flags, on.Attributes.get());
+            // A note cut at the range end keeps at least one tick.
             std::int32_t offTick = off.Tick > to ? zor::checkedSub(zor::checkedSub(to, 1), from)
                                                  : zor::checkedSub(off.Tick, from);
+            offTick = std::max(offTick, zor::checkedAdd(onTick, 1));
             target.AddMsg(offTick, 128, on.Data1, off.Msg->Data2, off.Msg->Flags, off.Msg->Attributes.get());
         }
     }
@@ -546,6 +546,13 @@ void TMidiCounterColl::ShiftTicksBack(std::int32_t tick, std::int32_t delta)
 void TMidiCounterColl::InsertRepeated(std::int32_t start, std::int32_t stride, const TMidiCounterColl& source,
                                       int count)
 {
+    // The list repeated into itself: work from a copy taken before the first
+    // insert, which would otherwise move and free the entries being read.
+    if (&source == this) {
+        const TMidiCounterColl copy(source);
+        InsertRepeated(start, stride, copy, count);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const std::int32_t base = zor::checkedAdd(start, zor::checkedMul(i, stride));
         for (const auto& e : source) {

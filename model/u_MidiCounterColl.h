@@ -38,7 +38,8 @@ struct TTickFind {
 };
 
 // A message found in a list: its entry index, message index, tick and the
-// message itself (valid until the entry's message list changes).
+// message itself (the pointer holds while the message stays in the list; the
+// indexes only until the list changes).
 struct TMsgFind {
     int Result = -1;
     std::int32_t Tick = TickSentinel;

@@ -27,6 +27,36 @@ TNoteMsg noteRecord(const TMsgFind& on, const TMsgFind& off)
                     on.Msg->Flags, on.Msg->Attributes.get(), -1);
 }
 
+// The last message of the key up to the tick as the notes read: within one
+// tick a note-on of the key comes after its note-offs, whatever the list order.
+TMsgFind lastKeyMsgUpTo(const TMidiCounterColl& list, int key, std::int32_t tick)
+{
+    TMsgFind f = list.FindPrevMsg(-1, key, -1, tick);
+    if (f && GetMsgKind(*f.Msg) != 144) {
+        TMidiList& l = list.Items(f.Entry)->Messages;
+        for (int k = l.Count() - 1; k >= 0; --k)
+            if (l[k]->Data1 == key && GetMsgKind(*l[k]) == 144) {
+                f.Index = k;
+                f.Msg = l[k];
+                break;
+            }
+    }
+    return f;
+}
+
+// The first message of the key from the tick as the notes read: within one
+// tick a note-off of the key comes before its note-ons.
+TMsgFind firstKeyMsgFrom(const TMidiCounterColl& list, int key, std::int32_t tick)
+{
+    TMsgFind f = list.FindNextMsg(-1, key, -1, tick);
+    if (f && GetMsgKind(*f.Msg) != 128) {
+        TMsgFind off = list.FindNextMsgOfKind(128, key, f.Tick);
+        if (off && off.Tick == f.Tick)
+            return off;
+    }
+    return f;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- queries
@@ -37,7 +67,8 @@ TNoteFind TMidiCounterColl::FindNoteOnAndOff(int key, int velocity, std::int32_t
     r.On = FindMsgAtTick(*this, tick, 144, key, velocity);
     if (!r.On)
         return r;
-    r.Off = FindNextMsg(128, key, -1, tick);
+    // A note-off at the note-on's own tick ends an earlier note, never this one.
+    r.Off = FindNextMsg(128, key, -1, checkedAdd(tick, 1));
     r.Result = r.Off ? 1 : -1;
     return r;
 }
@@ -67,11 +98,13 @@ TNoteFind TMidiCounterColl::FindNextNote(std::int32_t tick, int key) const
 TNoteFind TMidiCounterColl::FindNoteAround(std::int32_t tick, int key) const
 {
     TNoteFind r;
-    TMsgFind last = FindPrevMsg(-1, key, -1, tick);
+    // Within one tick a key's note-offs count as before its note-ons,
+    // whatever the list order.
+    TMsgFind last = lastKeyMsgUpTo(*this, key, tick);
     if (!last)
         return r;
     if (GetMsgKind(*last.Msg) == 144) {
-        TMsgFind next = FindNextMsg(-1, key, -1, checkedAdd(tick, 1));
+        TMsgFind next = firstKeyMsgFrom(*this, key, checkedAdd(tick, 1));
         if (next && GetMsgKind(*next.Msg) == 128) {
             r.On = last;
             r.Off = next;
@@ -109,7 +142,7 @@ int TMidiCounterColl::FindMsgTick(const TMidiMsg* msg, std::int32_t& tick, std::
         if (e->Messages.IndexOf(msg) < 0)
             continue;
         tick = e->Tick;
-        TMsgFind off = FindNextMsg(128, msg->Data1, -1, tick);
+        TMsgFind off = FindNextMsg(128, msg->Data1, -1, checkedAdd(tick, 1));
         offTick = off.Tick;
         return off ? 1 : -1;
     }
@@ -327,17 +360,43 @@ TMidiCounterColl::TPlacedNote TMidiCounterColl::InsertNoteEvent(
     const auto K = static_cast<std::uint8_t>(key);
     const std::int32_t n128 = ticksPerQuarter / 32;
     TPlacedNote out;
-    TMsgFind found = FindPrevMsg(-1, K, -1, checkedAdd(A, 1));
+    // Ends an older note (note-on at S) one tick before A, or right after its
+    // note-on when that is later: a note of one tick stays a note.
+    auto cutBefore = [&](std::int32_t S) { return std::max(checkedSub(A, 1), checkedAdd(S, 1)); };
+    bool onAtA = false;
+    TMsgFind found = lastKeyMsgUpTo(*this, K, checkedAdd(A, 1));
+    // A note-on at A + 1 gives way to the new note, which takes its flag
+    // word; what sounds at A is then settled as without it.
+    bool flagsTaken = false;
+    std::uint16_t takenFlags = 0;
+    if (found && found.Tick == checkedAdd(A, 1) && GetMsgKind(*found.Msg) == 144) {
+        flagsTaken = true;
+        takenFlags = found.Msg->Flags;
+        deleteFound(*this, found);
+        found = lastKeyMsgUpTo(*this, K, checkedAdd(A, 1));
+    }
     if (!found) {
-        AddMsg(A, status, K, velocity, onFlags, onAttributes);
+        AddMsg(A, status, K, velocity, flagsTaken ? takenFlags : onFlags, onAttributes);
     } else if (GetMsgKind(*found.Msg) == 128) {
-        if (found.Tick == A || found.Tick == checkedAdd(A, 1)) {
-            // The older note ends where the new one starts: end it one tick earlier.
-            TMsgBytes b = bytesOf(found);
-            deleteFound(*this, found);
-            AddMsg(checkedSub(A, 1), b.Status, b.Data1, b.Data2, b.Flags, onAttributes);
+        const std::int32_t F = found.Tick;
+        if (F == A || F == checkedAdd(A, 1)) {
+            // The older note ends where the new one starts: end it one tick
+            // earlier. Its own note-on decides how far the end may move.
+            TMsgFind ownOn = lastKeyMsgUpTo(*this, K, checkedSub(F, 1));
+            const bool paired = ownOn && GetMsgKind(*ownOn.Msg) == 144;
+            if (paired && ownOn.Tick == A) {
+                onAtA = true; // that note starts at A itself
+            } else {
+                const std::int32_t to = paired ? cutBefore(ownOn.Tick) : checkedSub(A, 1);
+                if (to != F) {
+                    TMsgBytes b = bytesOf(found);
+                    deleteFound(*this, found);
+                    AddMsg(to, b.Status, b.Data1, b.Data2, b.Flags, onAttributes);
+                }
+            }
         }
-        AddMsg(A, status, K, velocity, onFlags, onAttributes);
+        if (!onAtA)
+            AddMsg(A, status, K, velocity, flagsTaken ? takenFlags : onFlags, onAttributes);
     } else if (found.Tick != A) {
         const std::int32_t S = found.Tick;
         const std::uint16_t sFlags = found.Msg->Flags;
@@ -349,18 +408,22 @@ TMidiCounterColl::TPlacedNote TMidiCounterColl::InsertNoteEvent(
             if (off) {
                 TMsgBytes b = bytesOf(off);
                 deleteFound(*this, off);
-                AddMsg(checkedSub(A, 1), b.Status, b.Data1, b.Data2, b.Flags, offAttributes);
+                AddMsg(cutBefore(S), b.Status, b.Data1, b.Data2, b.Flags, offAttributes);
             }
         } else {
             deleteFound(*this, found);
         }
         AddMsg(A, status, K, velocity, sFlags, onAttributes);
     } else {
-        // A note-on of the key already at A: the same range toggles it off.
+        onAtA = true;
+    }
+    if (onAtA && !flagsTaken) {
+        // A note-on of the key already at A: the same range toggles it off
+        // (not when a note at A + 1 already gave way to the placed one).
         TMsgFind off = FindNextMsgOfKind(128, K, checkedAdd(A, 1));
         if (off && off.Tick == B) {
             deleteFound(*this, off);
-            TMsgFind on = FindPrevMsg(-1, K, -1, A);
+            TMsgFind on = lastKeyMsgUpTo(*this, K, A);
             if (on && on.Tick == A && GetMsgKind(*on.Msg) == 144)
                 deleteFound(*this, on);
             return out;
@@ -368,7 +431,7 @@ TMidiCounterColl::TPlacedNote TMidiCounterColl::InsertNoteEvent(
     }
     // Every message of the key within A + 1 to B goes; the note ends at B.
     for (;;) {
-        TMsgFind next = FindNextMsg(-1, K, -1, checkedAdd(A, 1));
+        TMsgFind next = firstKeyMsgFrom(*this, K, checkedAdd(A, 1));
         if (!next || next.Tick > B) {
             if (next && GetMsgKind(*next.Msg) == 128)
                 deleteFound(*this, next);
@@ -378,7 +441,8 @@ TMidiCounterColl::TPlacedNote TMidiCounterColl::InsertNoteEvent(
         deleteFound(*this, next);
     }
     out.On = FindPrevMsg(status, K, -1, checkedAdd(A, 1));
-    out.Off = FindNextMsg(128, K, -1, checkedSub(B, 1));
+    // From after A: an older note may end at A itself.
+    out.Off = FindNextMsg(128, K, -1, std::max(checkedSub(B, 1), checkedAdd(A, 1)));
     return out;
 }
 
@@ -553,7 +617,7 @@ void TMidiCounterColl::DeleteNoteAt(std::int32_t tick, int key)
             DeleteMsgsAtTick(next.Tick, next.Msg->Status, key, next.Msg->Data2);
         return;
     }
-    TMsgFind off = FindNextMsgOfKind(128, key, on.Tick);
+    TMsgFind off = FindNextMsgOfKind(128, key, checkedAdd(on.Tick, 1));
     const TMsgBytes ob = bytesOf(on);
     const std::int32_t onTick = on.Tick;
     if (off) {

@@ -23,41 +23,49 @@ void TMidiCounterColl::CleanupChannelNotes(int channel, std::int32_t startTick, 
     std::int32_t lastOff[128] = {};
     for (const auto& e : copy) {
         const std::int32_t T = e->Tick;
-        for (const TMidiMsg& m : e->Messages) {
-            if (!m.IsValid())
-                continue;
-            if (m.GetChannel() != channel) {
-                AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
-                continue;
-            }
-            const int kind = GetMsgKind(m);
-            const int K = m.Data1;
-            if (kind == 144) {
-                if (open[K]) {
-                    const std::int32_t O = openTick[K];
-                    if (checkedAdd(O, gap) >= T)
-                        continue; // a doubled note-on
-                    const std::int32_t at = T <= checkedAdd(O, quarter) ? checkedSub(T, gap) : checkedAdd(O, gap);
-                    AddMsg(at, 128, m.Data1, 0, 0, nullptr);
+        // Within one tick a key's note-offs come before its note-ons, whatever
+        // the list order: a key struck again where its note ended first ends
+        // the old note, then starts the new one.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const TMidiMsg& m : e->Messages) {
+                const bool ownNoteOff = m.IsValid() && m.GetChannel() == channel && GetMsgKind(m) == 128;
+                if (ownNoteOff != (pass == 0))
+                    continue;
+                if (!m.IsValid())
+                    continue;
+                if (m.GetChannel() != channel) {
+                    AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+                    continue;
                 }
-                AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
-                open[K] = true;
-                openTick[K] = T;
-                offPending[K] = false;
-            } else if (kind == 128) {
-                if (!offPending[K]) {
-                    if (!open[K])
-                        AddMsg(startTick, 144, m.Data1, 64, 0, nullptr);
-                } else {
-                    const std::int32_t L = lastOff[K];
-                    if (checkedAdd(L, gap) >= T)
-                        continue; // a doubled note-off
-                    AddMsg(checkedAdd(L, gap), 144, m.Data1, 64, 0, m.Attributes.get());
+                const int kind = GetMsgKind(m);
+                const int K = m.Data1;
+                if (kind == 144) {
+                    if (open[K]) {
+                        const std::int32_t O = openTick[K];
+                        if (checkedAdd(O, gap) >= T)
+                            continue; // a doubled note-on
+                        const std::int32_t at = T <= checkedAdd(O, quarter) ? checkedSub(T, gap) : checkedAdd(O, gap);
+                        AddMsg(at, 128, m.Data1, 0, 0, nullptr);
+                    }
+                    AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+                    open[K] = true;
+                    openTick[K] = T;
+                    offPending[K] = false;
+                } else if (kind == 128) {
+                    if (!offPending[K]) {
+                        if (!open[K])
+                            AddMsg(startTick, 144, m.Data1, 64, 0, nullptr);
+                    } else {
+                        const std::int32_t L = lastOff[K];
+                        if (checkedAdd(L, gap) >= T)
+                            continue; // a doubled note-off
+                        AddMsg(checkedAdd(L, gap), 144, m.Data1, 64, 0, m.Attributes.get());
+                    }
+                    AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+                    offPending[K] = true;
+                    lastOff[K] = T;
+                    open[K] = false;
                 }
-                AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
-                offPending[K] = true;
-                lastOff[K] = T;
-                open[K] = false;
             }
         }
     }

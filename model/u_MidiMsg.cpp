@@ -219,17 +219,30 @@ TMidiList::TMidiList(TMidiList&& other) noexcept { takeFrom(other); }
 
 void TMidiList::takeFrom(TMidiList& other) noexcept
 {
-    if (other.m_cap > 1) {
-        m_heap = other.m_heap;
-        m_cap = other.m_cap;
-        m_count = other.m_count;
-        other.m_cap = 1;
-        other.m_count = 0;
-    } else if (other.m_count == 1) {
-        new (m_inline) TMidiMsg(std::move(*other.data()));
-        m_count = 1;
-        other.destroyAll();
+    // The other's inner message moves into this inner slot; the heap ones
+    // and the pointer block are taken over as they are.
+    TMidiMsg* otherInner = other.innerMsg();
+    TMidiMsg** from = other.slots();
+    for (std::uint32_t i = 0; i < other.m_count; ++i) {
+        if (from[i] == otherInner) {
+            TMidiMsg* live = std::launder(otherInner);
+            new (m_inner) TMidiMsg(std::move(*live));
+            live->~TMidiMsg();
+            from[i] = innerMsg();
+            break;
+        }
     }
+    if (other.m_cap > 1) {
+        m_block = other.m_block;
+        m_cap = other.m_cap;
+    } else {
+        m_one = other.m_count == 1 ? innerMsg() : nullptr;
+        m_cap = 1;
+    }
+    m_count = other.m_count;
+    other.m_count = 0;
+    other.m_cap = 1;
+    other.m_one = nullptr;
 }
 
 TMidiList& TMidiList::operator=(TMidiList&& other) noexcept
@@ -243,15 +256,41 @@ TMidiList& TMidiList::operator=(TMidiList&& other) noexcept
 
 TMidiList::~TMidiList() { destroyAll(); }
 
-void TMidiList::destroyAll()
+bool TMidiList::innerInUse() const
 {
-    TMidiMsg* d = data();
+    const auto* inner = reinterpret_cast<const TMidiMsg*>(m_inner);
+    TMidiMsg* const* s = slots();
+    for (std::uint32_t i = 0; i < m_count; ++i)
+        if (s[i] == inner)
+            return true;
+    return false;
+}
+
+TMidiMsg* TMidiList::placeMsg(TMidiMsg&& msg)
+{
+    if (!innerInUse())
+        return new (m_inner) TMidiMsg(std::move(msg)); // the pointer placement new answers is the live one
+    return new TMidiMsg(std::move(msg));
+}
+
+void TMidiList::freeMsg(TMidiMsg* msg) noexcept
+{
+    if (msg == innerMsg())
+        std::launder(msg)->~TMidiMsg();
+    else
+        delete msg;
+}
+
+void TMidiList::destroyAll() noexcept
+{
+    TMidiMsg** s = slots();
     for (std::uint32_t i = m_count; i-- > 0;)
-        d[i].~TMidiMsg();
+        freeMsg(s[i]);
     if (m_cap > 1)
-        ::operator delete(m_heap);
+        delete[] m_block;
     m_count = 0;
     m_cap = 1;
+    m_one = nullptr;
 }
 
 void TMidiList::reserveFor(std::uint32_t n)
@@ -261,28 +300,26 @@ void TMidiList::reserveFor(std::uint32_t n)
     std::uint32_t cap = m_cap < 4 ? 4 : m_cap;
     while (cap < n)
         cap = zor::checkedMul<std::uint32_t>(cap, 2);
-    auto* fresh = static_cast<TMidiMsg*>(::operator new(sizeof(TMidiMsg) * cap));
-    TMidiMsg* old = data();
-    for (std::uint32_t i = 0; i < m_count; ++i) {
-        new (fresh + i) TMidiMsg(std::move(old[i]));
-        old[i].~TMidiMsg();
-    }
+    auto* fresh = new TMidiMsg*[cap];
+    TMidiMsg** old = slots();
+    for (std::uint32_t i = 0; i < m_count; ++i)
+        fresh[i] = old[i];
     if (m_cap > 1)
-        ::operator delete(m_heap);
-    m_heap = fresh;
+        delete[] m_block;
+    m_block = fresh;
     m_cap = cap;
 }
 
 TMidiMsg* TMidiList::Items(int index)
 {
     zor::checkIndex(static_cast<std::int64_t>(index), m_count);
-    return data() + index;
+    return slots()[index];
 }
 
 const TMidiMsg* TMidiList::Items(int index) const
 {
     zor::checkIndex(static_cast<std::int64_t>(index), m_count);
-    return data() + index;
+    return slots()[index];
 }
 
 TMidiMsg* TMidiList::Add(TMidiMsg msg) { return Insert(Count(), std::move(msg)); }
@@ -294,29 +331,32 @@ TMidiMsg* TMidiList::Insert(int index, TMidiMsg msg)
     if (m_count == 0x7FFFFFFFu)
         zor::throwOverflow("message count");
     reserveFor(m_count + 1);
-    TMidiMsg* d = data();
+    TMidiMsg* placed = placeMsg(std::move(msg));
+    TMidiMsg** s = slots();
     const auto at = static_cast<std::uint32_t>(index);
-    if (at == m_count) {
-        new (d + m_count) TMidiMsg(std::move(msg));
-    } else {
-        new (d + m_count) TMidiMsg(std::move(d[m_count - 1]));
-        for (std::uint32_t i = m_count - 1; i > at; --i)
-            d[i] = std::move(d[i - 1]);
-        d[at] = std::move(msg);
-    }
+    for (std::uint32_t i = m_count; i > at; --i)
+        s[i] = s[i - 1];
+    s[at] = placed;
     ++m_count;
-    return d + at;
+    return placed;
 }
 
 TMidiMsg TMidiList::Extract(int index)
 {
     zor::checkIndex(static_cast<std::int64_t>(index), m_count);
-    TMidiMsg* d = data();
-    TMidiMsg out(std::move(d[index]));
+    TMidiMsg** s = slots();
+    TMidiMsg* gone = s[index];
+    TMidiMsg out(std::move(*gone));
+    freeMsg(gone);
     for (std::uint32_t i = static_cast<std::uint32_t>(index); i + 1 < m_count; ++i)
-        d[i] = std::move(d[i + 1]);
-    d[m_count - 1].~TMidiMsg();
+        s[i] = s[i + 1];
     --m_count;
+    // Back to the small form when only the inner message is left.
+    if (m_cap > 1 && m_count <= 1 && (m_count == 0 || s[0] == innerMsg())) {
+        delete[] m_block;
+        m_cap = 1;
+        m_one = m_count == 1 ? innerMsg() : nullptr;
+    }
     return out;
 }
 
@@ -326,9 +366,10 @@ void TMidiList::ClearAndFree() { destroyAll(); }
 
 int TMidiList::IndexOf(const TMidiMsg* msg) const
 {
-    const TMidiMsg* d = data();
-    if (msg >= d && msg < d + m_count)
-        return static_cast<int>(msg - d);
+    TMidiMsg* const* s = slots();
+    for (std::uint32_t i = 0; i < m_count; ++i)
+        if (s[i] == msg)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -360,9 +401,9 @@ TMidiMsg* TMidiList::InsertMsg(TMidiMsg msg)
 
 int TMidiList::FindMsg(int status, int data1, int data2, int& index) const
 {
-    const TMidiMsg* d = data();
+    TMidiMsg* const* s = slots();
     for (std::uint32_t i = 0; i < m_count; ++i) {
-        const TMidiMsg& m = d[i];
+        const TMidiMsg& m = *s[i];
         if ((status == -1 || m.Status == status) && (data1 == -1 || m.Data1 == data1) &&
             (data2 == -1 || m.Data2 == data2)) {
             index = static_cast<int>(i);

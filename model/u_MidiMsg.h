@@ -8,8 +8,11 @@
 // Status 16 is the tempo pseudo-status: the tempo in beats per minute sits in
 // the flag word.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "model/u_NotenAttribute.h"
@@ -90,12 +93,46 @@ public:
 // The messages of one tick, ordered by data 1 descending, never two equal in
 // status, data 1 and data 2 (InsertMsg keeps both rules; Add appends).
 //
-// The list holds its messages by value in one block with room for one
-// message inside the object itself: most ticks hold a single message, and
-// that keeps a stored note small. Pointers to messages stay valid until the
-// list itself changes.
+// Every message keeps its address for as long as it is in the list: inserts
+// and deletes at the tick move only the list's order of pointers, never a
+// message, so editors may hold message pointers across edits. One message
+// lives inside the list object itself (most ticks hold a single message, and
+// that keeps a stored note small); further ones are allocated on their own.
+// Moving the whole list object moves that inner message.
 class TMidiList {
+    template <class M>
+    class TIter {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TMidiMsg;
+        using difference_type = std::ptrdiff_t;
+        using pointer = M*;
+        using reference = M&;
+        TIter() = default;
+        explicit TIter(TMidiMsg* const* slot) : m_slot(slot) {}
+        M& operator*() const { return **m_slot; }
+        M* operator->() const { return *m_slot; }
+        TIter& operator++()
+        {
+            ++m_slot;
+            return *this;
+        }
+        TIter operator++(int)
+        {
+            TIter old = *this;
+            ++m_slot;
+            return old;
+        }
+        bool operator==(const TIter& other) const { return m_slot == other.m_slot; }
+
+    private:
+        TMidiMsg* const* m_slot = nullptr;
+    };
+
 public:
+    using iterator = TIter<TMidiMsg>;
+    using const_iterator = TIter<const TMidiMsg>;
+
     TMidiList() = default;
     TMidiList(const TMidiList& other); // CreateCopy: deep
     TMidiList& operator=(const TMidiList& other);
@@ -110,10 +147,10 @@ public:
     [[nodiscard]] const TMidiMsg* Items(int index) const;
     [[nodiscard]] TMidiMsg* operator[](int index) { return Items(index); }
     [[nodiscard]] const TMidiMsg* operator[](int index) const { return Items(index); }
-    TMidiMsg* begin() { return data(); }
-    TMidiMsg* end() { return data() + m_count; }
-    const TMidiMsg* begin() const { return data(); }
-    const TMidiMsg* end() const { return data() + m_count; }
+    iterator begin() { return iterator(slots()); }
+    iterator end() { return iterator(slots() + m_count); }
+    const_iterator begin() const { return const_iterator(slots()); }
+    const_iterator end() const { return const_iterator(slots() + m_count); }
 
     TMidiMsg* Add(TMidiMsg msg);
     TMidiMsg* Insert(int index, TMidiMsg msg);
@@ -139,18 +176,28 @@ public:
     [[nodiscard]] static TMidiList CreateFromReader(TReader& r);
 
 private:
-    TMidiMsg* data() { return m_cap <= 1 ? reinterpret_cast<TMidiMsg*>(m_inline) : m_heap; }
-    const TMidiMsg* data() const { return m_cap <= 1 ? reinterpret_cast<const TMidiMsg*>(m_inline) : m_heap; }
+    // The message pointers in list order: the one inner pointer while the
+    // list has no pointer block (m_cap 1), else the block.
+    TMidiMsg** slots() { return m_cap <= 1 ? &m_one : m_block; }
+    TMidiMsg* const* slots() const { return m_cap <= 1 ? &m_one : m_block; }
+    // The address of the inner slot (compare only; a live message there is
+    // reached through the pointer its construction answered).
+    TMidiMsg* innerMsg() { return reinterpret_cast<TMidiMsg*>(m_inner); }
+    [[nodiscard]] bool innerInUse() const;
+    // A new message in the inner slot when free, else on the heap.
+    TMidiMsg* placeMsg(TMidiMsg&& msg);
+    void freeMsg(TMidiMsg* msg) noexcept;
     void reserveFor(std::uint32_t n);
-    void destroyAll();
+    void destroyAll() noexcept;
     void takeFrom(TMidiList& other) noexcept;
 
     std::uint32_t m_count = 0;
-    std::uint32_t m_cap = 1; // 1: the inline slot is the storage
+    std::uint32_t m_cap = 1; // 1: no pointer block, the message (if any) is the inner one
     union {
-        alignas(TMidiMsg) unsigned char m_inline[sizeof(TMidiMsg)];
-        TMidiMsg* m_heap;
+        TMidiMsg* m_one = nullptr;
+        TMidiMsg** m_block;
     };
+    alignas(TMidiMsg) unsigned char m_inner[sizeof(TMidiMsg)];
 };
 
 // ---------------------------------------------------------------- TNoteMsg

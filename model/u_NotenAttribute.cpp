@@ -123,15 +123,8 @@ std::unique_ptr<TAttributeList> TAttributeList::CreateCopy(const TAttributeList*
     for (const auto& a : *src) {
         if (!a)
             continue;
-        switch (a->Type) {
-        case attr::Position: case attr::BowStart: case attr::Switch: case attr::Note: case attr::Artikulation:
-        case attr::Chord: case attr::BowEnd: case attr::BarInfo:
-            if (auto c = a->CopyForPart(a->PartNr))
-                list->Add(std::move(c));
-            break;
-        default:
-            break;
-        }
+        if (auto c = a->clone())
+            list->Add(std::move(c));
     }
     return list;
 }

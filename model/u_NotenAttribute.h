@@ -44,6 +44,10 @@ public:
     // Copy keyed to a score part by the class's copy constructor; nullptr for
     // the classes that have none (text, symbol spacing, beam, layout bows).
     [[nodiscard]] virtual std::unique_ptr<TMainAttribut> CopyForPart(std::int32_t part) const;
+    // A whole copy for copies of whole lists (undo, clipboard): every stored
+    // field, the score part kept. The classes without a part copy give a
+    // plain copy; nullptr only for layout bows, which no stored list holds.
+    [[nodiscard]] virtual std::unique_ptr<TMainAttribut> clone() const { return CopyForPart(PartNr); }
 
     // Binary record tag of the class; 0 for classes never stored.
     [[nodiscard]] virtual std::uint16_t RecordTag() const { return 420; }
@@ -112,6 +116,7 @@ class TNotenBalkenAttribut : public TMainAttribut {
 public:
     TNotenBalkenAttribut() { Type = attr::Balken; }
     std::unique_ptr<TMainAttribut> CopyForPart(std::int32_t) const override { return nullptr; }
+    std::unique_ptr<TMainAttribut> clone() const override { return std::make_unique<TNotenBalkenAttribut>(*this); }
     std::uint16_t RecordTag() const override { return 0; }
     void WriteTextLines(TTextLines&, const std::string&) const override {}
     bool ReadOwnLine(const std::string& line) override;
@@ -207,6 +212,7 @@ class TTextAttribut : public TMainAttribut {
 public:
     TTextAttribut() { Type = attr::Text; }
     std::unique_ptr<TMainAttribut> CopyForPart(std::int32_t) const override { return nullptr; }
+    std::unique_ptr<TMainAttribut> clone() const override { return std::make_unique<TTextAttribut>(*this); }
     std::uint16_t RecordTag() const override { return 422; }
     void WriteBody(TWriter& w) const override;
     void ReadBody(TReader& r, bool oldForm) override;
@@ -221,6 +227,7 @@ class TGraficSymbolAttribut : public TMainAttribut {
 public:
     TGraficSymbolAttribut() { Type = attr::GraficSymbol; }
     std::unique_ptr<TMainAttribut> CopyForPart(std::int32_t) const override { return nullptr; }
+    std::unique_ptr<TMainAttribut> clone() const override { return std::make_unique<TGraficSymbolAttribut>(*this); }
     std::uint16_t RecordTag() const override { return 426; }
     void WriteBody(TWriter& w) const override;
     void ReadBody(TReader& r, bool oldForm) override;
@@ -250,8 +257,7 @@ public:
 class TAttributeList : public TZorList<TMainAttribut> {
 public:
     TAttributeList() = default;
-    // CreateCopy: deep copy of the attributes of types 0, 2, 3, 4, 5, 6, 13
-    // and 14; other types are left out.
+    // CreateCopy: deep copy of every stored attribute (all but layout bows).
     [[nodiscard]] static std::unique_ptr<TAttributeList> CreateCopy(const TAttributeList* src);
 
     // Lookups (none changes the list).

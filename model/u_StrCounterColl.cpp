@@ -353,23 +353,32 @@ void TStrCounterColl::WriteToWriter(TWriter& w, bool withItems) const
 void TStrCounterColl::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endMarker,
                                    bool replace)
 {
+    // Read aside and appended only when the end marker is reached: a text
+    // cut short leaves the list and the index as they were.
+    std::vector<std::unique_ptr<TStrCounter>> read;
     const int n = static_cast<int>(lines.size());
-    for (++index; index < n; ++index) {
-        const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (line.find(endMarker) != std::string::npos)
+    for (int i = index + 1; i < n; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        if (line.find(endMarker) != std::string::npos) {
+            for (auto& e : read)
+                Add(std::move(e));
+            index = i;
             return;
-        if (line.find("<StrMsg>") != std::string::npos) {
+        }
+        // The one-line form first: its text may itself hold "<StrMsg>".
+        if (line.find("<StrMsg=") != std::string::npos) {
             auto e = std::make_unique<TStrCounter>();
-            e->ReadFromText(lines, index, "</StrMsg>", replace);
-            Add(std::move(e));
-            if (index >= n)
-                return;
-        } else if (line.find("<StrMsg=") != std::string::npos) {
+            e->ReadFromText(lines, i, "/>", replace);
+            read.push_back(std::move(e));
+        } else if (line.find("<StrMsg>") != std::string::npos) {
             auto e = std::make_unique<TStrCounter>();
-            e->ReadFromText(lines, index, "/>", replace);
-            Add(std::move(e));
+            e->ReadFromText(lines, i, "</StrMsg>", replace);
+            if (i >= n)
+                break; // the event's own end marker is missing
+            read.push_back(std::move(e));
         }
     }
+    throw EReadError("The text event list has no end marker " + endMarker);
 }
 
 void TStrCounterColl::WriteToText(std::vector<std::string>& lines, const std::string& indent, bool split) const

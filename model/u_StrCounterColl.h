@@ -127,7 +127,9 @@ public:
     [[nodiscard]] static std::unique_ptr<TStrCounterColl> CreateFromReader(TReader& r, bool withItems);
     void WriteToWriter(TWriter& w, bool withItems) const;
     // From the line after index up to the owner's end marker (index left on
-    // it): every "<StrMsg=" line and "<StrMsg>" block becomes an event.
+    // it): every "<StrMsg=" line and "<StrMsg>" block becomes an event,
+    // appended. A missing end marker raises EReadError, list and index
+    // unchanged.
     void ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endMarker, bool replace);
     void WriteToText(std::vector<std::string>& lines, const std::string& indent, bool split) const;
 };

@@ -168,7 +168,7 @@ void TTaktArtListe::Renumber()
         const std::int64_t len = zor::checkedRound(whole / p->Denominator() * p->Numerator());
         if (len <= 0)
             zor::throwOverflow("meter without bar length");
-        p->endC = checkedSub(f->beginC, 1);
+        p->endC = checkedSub<std::int32_t>(f->beginC, 1);
         const std::int64_t span = checkedSub<std::int64_t>(f->beginC, p->beginC);
         std::int64_t n = span / len;
         if (span % len != 0)
@@ -197,8 +197,8 @@ void TTaktArtListe::FixupAfterLoad()
         const std::int64_t bars = checkedSub<std::int64_t>(f->FirstNum, p->FirstNum);
         p->endC = checkedCast<std::int32_t>(
             checkedSub<std::int64_t>(checkedAdd<std::int64_t>(p->beginC, checkedMul<std::int64_t>(bars, p->BarLength)), 1));
-        p->LastNum = checkedSub(f->FirstNum, 1);
-        f->beginC = checkedAdd(p->endC, 1);
+        p->LastNum = checkedSub<std::int32_t>(f->FirstNum, 1);
+        f->beginC = checkedAdd<std::int32_t>(p->endC, 1);
         pi = k;
         ++k;
     }
@@ -228,7 +228,7 @@ void TTaktArtListe::ShiftFieldsFrom(std::int32_t bar, std::int32_t delta, std::u
         return;
     for (const auto& f : *this)
         if (f->beginC > t || (f->beginC == t && f->FieldStyle != style))
-            f->beginC = checkedAdd(f->beginC, delta);
+            f->beginC = checkedAdd<std::int32_t>(f->beginC, delta);
     Changed();
 }
 
@@ -242,6 +242,6 @@ void TTaktArtListe::ShiftFieldsBack(std::int32_t bar, std::int32_t delta)
         t = 0;
     for (const auto& f : *this)
         if (f->beginC > t)
-            f->beginC = checkedSub(f->beginC, delta);
+            f->beginC = checkedSub<std::int32_t>(f->beginC, delta);
     Changed();
 }

@@ -13,10 +13,11 @@
 //   u_TaktArt_stream.cpp  binary and tagged text forms
 //
 // Speed: the conversions search a compact index of the fields (binary
-// search), rebuilt after every change the map makes. Code that changes a
-// field directly must then call Renumber(), FixupAfterLoad() or Changed()
-// before the next conversion; the editing actions do so anyway.
+// search), rebuilt after every change the map makes. The fields' values
+// count their own changes (TMeterValue), so a direct edit of a field is seen
+// by the next conversion too; a stale answer cannot happen.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,33 @@ inline constexpr std::int32_t TickSentinel = 1658880000;
 [[nodiscard]] constexpr std::uint8_t MeterNumerator(std::uint16_t style) { return style & 0xFF; }
 [[nodiscard]] constexpr std::uint8_t MeterDenominator(std::uint16_t style) { return style >> 8; }
 
+// A value of a meter field that counts every change made to any field, so
+// the maps' search indexes notice edits made straight on the fields.
+inline std::atomic<std::uint64_t> meterFieldEdits{0};
+
+template <class T>
+class TMeterValue {
+public:
+    constexpr TMeterValue(T v = T()) : m_v(v) {} // NOLINT: used as a plain number
+    TMeterValue(const TMeterValue& other) : m_v(other.m_v) {}
+    TMeterValue& operator=(const TMeterValue& other) { return set(other.m_v); }
+    TMeterValue& operator=(T v) { return set(v); }
+    operator T() const { return m_v; } // NOLINT: read as a plain number
+    TMeterValue& operator+=(T d) { return set(static_cast<T>(m_v + d)); }
+    TMeterValue& operator-=(T d) { return set(static_cast<T>(m_v - d)); }
+    TMeterValue& operator++() { return set(static_cast<T>(m_v + 1)); }
+    TMeterValue& operator--() { return set(static_cast<T>(m_v - 1)); }
+
+private:
+    TMeterValue& set(T v)
+    {
+        m_v = v;
+        meterFieldEdits.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    T m_v;
+};
+
 class TTaktArtFeld {
 public:
     // Rests 0; the bar length is computed only for a non-zero denominator.
@@ -43,14 +71,14 @@ public:
                  std::int32_t lastBar, std::int32_t grouping, std::int32_t ticksPerQuarter = 96);
     [[nodiscard]] static std::unique_ptr<TTaktArtFeld> CreateCopy(const TTaktArtFeld& source);
 
-    std::int32_t beginC = 0;       // first tick of the first bar
-    std::int32_t endC = 0;         // last tick (next begin - 1; the last field: TickSentinel)
-    std::uint16_t FieldStyle = 0;  // numerator | denominator << 8
-    std::int32_t Aufteilung = 0;   // beat grouping, 0 none; not in the binary form
-    std::int32_t Pausen = 0;       // rests; text form only
-    std::int32_t FirstNum = 1;
-    std::int32_t LastNum = 1;
-    std::int32_t BarLength = 0;    // (4 * ticks per quarter div denominator) * numerator
+    TMeterValue<std::int32_t> beginC = 0;       // first tick of the first bar
+    TMeterValue<std::int32_t> endC = 0;         // last tick (next begin - 1; the last field: TickSentinel)
+    TMeterValue<std::uint16_t> FieldStyle = 0;  // numerator | denominator << 8
+    std::int32_t Aufteilung = 0;                // beat grouping, 0 none; not in the binary form
+    std::int32_t Pausen = 0;                    // rests; text form only
+    TMeterValue<std::int32_t> FirstNum = 1;
+    TMeterValue<std::int32_t> LastNum = 1;
+    TMeterValue<std::int32_t> BarLength = 0;    // (4 * ticks per quarter div denominator) * numerator
 
     [[nodiscard]] std::uint8_t Numerator() const { return MeterNumerator(FieldStyle); }
     [[nodiscard]] std::uint8_t Denominator() const { return MeterDenominator(FieldStyle); }
@@ -122,7 +150,8 @@ public:
     void WriteToWriter(TWriter& w) const;
     void WriteToText(std::vector<std::string>& lines, const std::string& prefix) const;
     // From the line after the index up to the end tag (index left on it).
-    // Raises EConvertError on a bad value; the caller reads into a fresh map.
+    // Raises EConvertError on a bad value (the caller reads into a fresh
+    // map) and EReadError on a missing end tag (map and index unchanged).
     void ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag);
 
 private:
@@ -137,6 +166,7 @@ private:
     // binary searches stand in for the designed linear ones.
     struct Index {
         std::uint64_t stamp = ~0ull;
+        std::uint64_t fieldEdits = ~0ull; // meterFieldEdits when built
         int count = -1;
         const TTaktArtFeld* first = nullptr;
         std::vector<std::int32_t> begin, end, firstBar, lastBar, barLength;

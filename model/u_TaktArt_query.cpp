@@ -51,7 +51,8 @@ const TTaktArtListe::Index& TTaktArtListe::index() const
 {
     Index& x = m_index;
     const TTaktArtFeld* first = Empty() ? nullptr : First();
-    if (x.stamp == m_stamp && x.count == Count() && x.first == first)
+    const std::uint64_t edits = meterFieldEdits.load(std::memory_order_relaxed);
+    if (x.stamp == m_stamp && x.fieldEdits == edits && x.count == Count() && x.first == first)
         return x;
     const std::size_t n = static_cast<std::size_t>(Count());
     x.begin.resize(n);
@@ -77,6 +78,7 @@ const TTaktArtListe::Index& TTaktArtListe::index() const
     x.ticksJoined = x.ticksJoined && x.beginSorted;
     x.barsJoined = x.barsJoined && x.barsSorted;
     x.stamp = m_stamp;
+    x.fieldEdits = edits;
     x.count = Count();
     x.first = first;
     return x;

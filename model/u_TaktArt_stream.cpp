@@ -121,21 +121,28 @@ void TTaktArtListe::WriteToText(std::vector<std::string>& lines, const std::stri
 
 void TTaktArtListe::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag)
 {
-    Changed();
+    // Applied to a copy, taken over only when the end tag is reached: a text
+    // cut short leaves the map and the index as they were.
+    std::unique_ptr<TTaktArtListe> work = CreateCopy(*this);
     const int n = static_cast<int>(lines.size());
-    for (++index; index < n; ++index) {
-        const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (line.find(endTag) != std::string::npos)
+    for (int i = index + 1; i < n; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        if (line.find(endTag) != std::string::npos) {
+            std::swap(Raw(), work->Raw());
+            Changed();
+            index = i;
             return;
+        }
         if (line.find("<TaktArtField>") == std::string::npos)
             continue;
         TTaktArtFeld f(0, 0, MakeMeterStyle(4, 4), 1, 2, 0, m_tpq);
-        f.ReadFromText(lines, index);
-        const std::int32_t count = zor::checkedAdd(zor::checkedSub(f.LastNum, f.FirstNum), 1);
-        InsertMeter(f.beginC, f.FirstNum, count, f.FieldStyle, f.Aufteilung);
-        Last()->endC = f.endC;
-        Last()->LastNum = f.LastNum;
-        if (index >= n)
-            return;
+        f.ReadFromText(lines, i);
+        if (i >= n)
+            break; // the field's own end tag is missing
+        const std::int32_t count = zor::checkedAdd(zor::checkedSub<std::int32_t>(f.LastNum, f.FirstNum), 1);
+        work->InsertMeter(f.beginC, f.FirstNum, count, f.FieldStyle, f.Aufteilung);
+        work->Last()->endC = f.endC;
+        work->Last()->LastNum = f.LastNum;
     }
+    throw EReadError("The meter map has no end tag " + endTag);
 }

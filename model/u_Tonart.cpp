@@ -263,19 +263,26 @@ void TTonartListe::WriteToText(std::vector<std::string>& lines, const std::strin
 
 void TTonartListe::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag)
 {
+    // Applied to a copy, taken over only when the end tag is reached: a text
+    // cut short leaves the map and the index as they were.
+    std::unique_ptr<TTonartListe> work = CreateCopy(*this);
     TTonartObj reading(1, 0, 0);
     const int n = static_cast<int>(lines.size());
-    for (++index; index < n; ++index) {
-        const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (line.find(endTag) != std::string::npos)
+    for (int i = index + 1; i < n; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        if (line.find(endTag) != std::string::npos) {
+            std::swap(Raw(), work->Raw());
+            index = i;
             return;
+        }
         if (line.find("<TonartObj>") == std::string::npos)
             continue;
-        reading.ReadFromText(lines, index);
-        SetKeyAtBar(reading.BarNr, reading.Tick, reading.Tonart);
-        if (index >= n)
-            return;
+        reading.ReadFromText(lines, i);
+        if (i >= n)
+            break; // the entry's own end tag is missing
+        work->SetKeyAtBar(reading.BarNr, reading.Tick, reading.Tonart);
     }
+    throw EReadError("The key map has no end tag " + endTag);
 }
 
 std::uint8_t KeyAtBar(const TTonartListe& list, std::int32_t bar)

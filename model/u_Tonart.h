@@ -69,8 +69,9 @@ public:
     // In stream version 2 codes from 2 on are written one lower.
     void WriteToWriter(TWriter& w) const;
     void WriteToText(std::vector<std::string>& lines, const std::string& prefix) const;
-    // Applies every "<TonartObj>" block up to the end tag with SetKeyAtBar;
-    // the map is not cleared first.
+    // Applies every "<TonartObj>" block up to the end tag (left in index) with
+    // SetKeyAtBar; the map is not cleared first. A missing end tag raises
+    // EReadError, map and index unchanged.
     void ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag);
 };
 

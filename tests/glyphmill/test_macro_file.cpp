@@ -170,6 +170,23 @@ TEST(MacroFile, SaveAndLoadThroughTheDisk)
     EXPECT_EQ(describe(back), describe(lib));
 }
 
+// A text Windows-1252 cannot hold would be stored as "?": the save says it
+// failed and leaves the old file as it was.
+TEST(MacroFile, SaveRefusesTextsTheCodePageCannotKeep)
+{
+    MacroProgramScope prog(TMacroProgram::Glyphmill);
+    TempDir dir;
+    TGraficLibrary lib = sampleLibrary();
+    lib.FileName = (dir.path / "Macros.ini").string();
+    ASSERT_TRUE(lib.Save());
+    const std::string before = fileBytes(lib.FileName);
+    for (const char* caption : {"\xE2\x86\x92 cresc.", "\xE5\xBF\xAB", "\xF0\x9D\x84\x9E"}) {
+        lib.Items(0)->Items(0)->Items(0)->Caption = caption;
+        EXPECT_FALSE(lib.Save()) << caption;
+        EXPECT_EQ(fileBytes(lib.FileName), before) << caption;
+    }
+}
+
 TEST(MacroFile, MissingOrForeignFiles)
 {
     TempDir dir;

@@ -168,18 +168,48 @@ TEST(Attributes, TransposeBowKeysKeepsOutOfRange)
     EXPECT_EQ(end->EndAbsKey, 73);
 }
 
-TEST(Attributes, CopyLeavesTextAndSpacingOut)
+// Undo records and the clipboard copy whole lists: a text event keeps its
+// font, a symbol its spacing, every other attribute its fields.
+TEST(Attributes, CopyKeepsEveryAttribute)
 {
     TAttributeList l;
-    l.Add(std::make_unique<TTextAttribut>());
-    l.Add(std::make_unique<TGraficSymbolAttribut>());
+    auto text = std::make_unique<TTextAttribut>();
+    text->PartNr = 3;
+    text->Font.Name = "Times New Roman";
+    text->Font.Size = 14;
+    text->Font.Style = 2;
+    text->Text = "dolce";
+    l.Add(std::move(text));
+    auto spacing = std::make_unique<TGraficSymbolAttribut>();
+    spacing->PreSpace = 7;
+    spacing->PostSpace = -4;
+    l.Add(std::move(spacing));
+    auto beam = std::make_unique<TNotenBalkenAttribut>();
+    beam->Single = 1;
+    beam->ToNext = 2;
+    l.Add(std::move(beam));
     addNote(l, 2, 3);
     l.SetArtik(0, 4);
     auto c = TAttributeList::CreateCopy(&l);
-    ASSERT_EQ(c->Count(), 2);
+    ASSERT_EQ(c->Count(), 5);
+    auto* t = dynamic_cast<TTextAttribut*>(c->Items(0));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->PartNr, 3);
+    EXPECT_EQ(t->Font, static_cast<TTextAttribut*>(l.Items(0))->Font);
+    EXPECT_EQ(t->Text, "dolce");
+    auto* g = dynamic_cast<TGraficSymbolAttribut*>(c->Items(1));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->PreSpace, 7);
+    EXPECT_EQ(g->PostSpace, -4);
+    auto* b = dynamic_cast<TNotenBalkenAttribut*>(c->Items(2));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Single, 1);
+    EXPECT_EQ(b->ToNext, 2);
     EXPECT_EQ(c->FindNotenAttribut(2)->Voice, 3);
     EXPECT_NE(c->FindNotenAttribut(2), l.FindNotenAttribut(2));
     EXPECT_EQ(c->FindArtikulation(0)->Artik, 4);
+    for (int i = 0; i < c->Count(); ++i)
+        EXPECT_NE(c->Items(i), l.Items(i)) << i;
     EXPECT_EQ(TAttributeList::CreateCopy(nullptr)->Count(), 0);
 }
 

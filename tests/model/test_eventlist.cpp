@@ -414,3 +414,30 @@ TEST(EventList, DamagedStreamsNeverCrash)
         }
     }
 }
+
+// Slot inserts and erases against a plain vector of ticks, on seeded random
+// indexes; the sanitizer build checks that every erased entry is freed once.
+TEST(EventList, SlotInsertsAndErasesMatchAPlainVector)
+{
+    std::mt19937 rng(11);
+    TMidiCounterColl l;
+    std::vector<std::int32_t> ref;
+    for (int step = 0; step < 3000; ++step) {
+        if (ref.empty() || rng() % 3 != 0) {
+            const int at = static_cast<int>(rng() % (ref.size() + 1));
+            const std::int32_t tick = static_cast<std::int32_t>(rng() % 100000);
+            TMidiCounter* placed = l.insertEntry(at, std::make_unique<TMidiCounter>(tick, 144, 60, 100));
+            ASSERT_EQ(placed, l.Items(at));
+            ref.insert(ref.begin() + at, tick);
+        } else {
+            const int at = static_cast<int>(rng() % ref.size());
+            l.eraseEntry(at);
+            ref.erase(ref.begin() + at);
+        }
+        ASSERT_EQ(l.Count(), static_cast<int>(ref.size()));
+    }
+    for (int i = 0; i < l.Count(); ++i)
+        EXPECT_EQ(l.Items(i)->Tick, ref[static_cast<std::size_t>(i)]) << i;
+    EXPECT_THROW(l.insertEntry(l.Count() + 1, std::make_unique<TMidiCounter>(0)), zor::ZorError);
+    EXPECT_THROW(l.eraseEntry(l.Count()), zor::ZorError);
+}

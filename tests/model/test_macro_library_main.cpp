@@ -54,3 +54,29 @@ TEST(MainMacroLibrary, LoadFindAndReload)
     EXPECT_EQ(GetMacroLibrary(), nullptr);
     fs::remove_all(dir);
 }
+
+// The one-line form in a text event cannot keep a ";" in a caption or font
+// name: the main program refuses such a macro as the editor refuses the text.
+TEST(MainMacroLibrary, EventTextRefusesSemicolons)
+{
+    TMacroObject m("tempo");
+    auto text = std::make_unique<TGraficItem>();
+    text->Kind = gk::Text;
+    text->Caption = "rit.; a tempo";
+    m.Add(std::move(text));
+    std::string form = "old";
+    EXPECT_FALSE(MacroTextForEvent(m, form));
+    EXPECT_EQ(form, "");
+    m.Items(0)->Caption = "rit. a tempo";
+    m.Items(0)->FontName = "Times;Bold";
+    EXPECT_FALSE(MacroTextForEvent(m, form));
+
+    m.Items(0)->FontName = "Times New Roman";
+    ASSERT_TRUE(MacroTextForEvent(m, form));
+    TStrCounter e(0, form, 0, 0, 0);
+    e.UpdateMacro();
+    ASSERT_NE(e.Macro, nullptr);
+    ASSERT_EQ(e.Macro->Count(), 1);
+    EXPECT_EQ(e.Macro->Items(0)->Caption, "rit. a tempo");
+    EXPECT_EQ(e.Macro->Items(0)->FontName, "Times New Roman");
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
 #include "model_test_util.h"
 
@@ -93,6 +96,56 @@ TEST(MidiList, OrderAndDuplicates)
     TMidiList moved(std::move(copy));
     EXPECT_EQ(moved[0]->Data1, 60);
     EXPECT_EQ(l.Count(), 4);
+}
+
+// An editor holds a message pointer (selection, marked note) while other
+// messages come and go at its tick.
+TEST(MidiList, HeldMessagePointersSurviveEditsAtTheirTick)
+{
+    TMidiCounterColl list;
+    TMidiMsg* held = list.AddMsg(96, 128, 60, 0);
+    ASSERT_NE(held, nullptr);
+    // A chord struck where the note ends: every new message sorts before or
+    // after the held one, and the pointer block grows past its first size.
+    std::vector<TMidiMsg*> others;
+    for (std::uint8_t key : {72, 64, 48, 67, 55, 76, 79, 84, 36})
+        others.push_back(list.AddMsg(96, 144, key, 100));
+    ASSERT_EQ(list.Count(), 1);
+    const TMidiList& at96 = list.Items(0)->Messages;
+    ASSERT_EQ(at96.Count(), 10);
+    EXPECT_EQ(held->Status, 128);
+    EXPECT_EQ(held->Data1, 60);
+    EXPECT_GE(at96.IndexOf(held), 0);
+    held->SetFlags(0x1000); // writing through the held pointer reaches the list
+    EXPECT_EQ(at96.Items(at96.IndexOf(held))->Flags, 0x1000);
+    for (std::size_t i = 0; i < others.size(); ++i)
+        EXPECT_EQ(others[i]->Status, 144) << i;
+
+    // Deleting other messages of the tick, the first one included, moves
+    // nothing either.
+    list.DeleteMsgsAtTick(96, 144, 72, 100);
+    list.DeleteMsgsAtTick(96, 144, 84, 100);
+    list.DeleteMsgsAtTick(96, 144, 36, 100);
+    EXPECT_EQ(held->Data1, 60);
+    EXPECT_EQ(others[2]->Data1, 48);
+    while (at96.Count() > 1) {
+        const int i = at96.IndexOf(held) == 0 ? 1 : 0;
+        list.DeleteMsgsAtTick(96, at96.Items(i)->Status, at96.Items(i)->Data1, at96.Items(i)->Data2);
+    }
+    EXPECT_EQ(at96.Items(0), held);
+    EXPECT_EQ(held->Flags, 0x1000);
+    // And a new message arriving after the list shrank again.
+    list.AddMsg(96, 144, 60, 90);
+    EXPECT_EQ(held->Status, 128);
+    EXPECT_EQ(at96.Count(), 2);
+
+    // Copies and moves of a whole list keep every message and its order.
+    TMidiList copy(at96);
+    TMidiList moved(std::move(copy));
+    ASSERT_EQ(moved.Count(), 2);
+    EXPECT_EQ(moved[0]->Status, at96[0]->Status);
+    EXPECT_EQ(moved[1]->Data2, at96[1]->Data2);
+    EXPECT_EQ(copy.Count(), 0);
 }
 
 TEST(MidiMsg, BinaryForms)

@@ -1,36 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "model/u_MidiCounterColl.h"
+#include "note_test_util.h"
 
 namespace {
 
 constexpr int Q = 96;
-
-// Notes as (key, start, end) with channel-0 statuses.
-TMidiCounterColl notes(std::initializer_list<std::array<int, 3>> list)
-{
-    TMidiCounterColl l;
-    for (const auto& n : list) {
-        l.AddMsg(n[1], 144, static_cast<std::uint8_t>(n[0]), 100);
-        l.AddMsg(n[2], 128, static_cast<std::uint8_t>(n[0]), 0);
-    }
-    return l;
-}
-
-// "key:start-end" of every note, in note-on order.
-std::string noteText(const TMidiCounterColl& l)
-{
-    std::string s;
-    for (const auto& e : l)
-        for (const TMidiMsg& m : e->Messages) {
-            if (GetMsgKind(m) != 144)
-                continue;
-            TMsgFind off = l.FindNextMsgOfKind(128, m.Data1, e->Tick + 1);
-            s += std::to_string(m.Data1) + ":" + std::to_string(e->Tick) + "-" +
-                 (off ? std::to_string(off.Tick) : std::string("?")) + " ";
-        }
-    return s;
-}
 
 std::string recordText(const TNoteMsgList& l)
 {

@@ -240,10 +240,19 @@ TEST(SymbolList, OrderShiftsAndScaling)
     auto attrs = barInfo(2, 0, 0);
     TGraficCharCounter* b = list.InsertSymbol(0, 0, 0, SymbolBarInfo, 0, 10, 0, 0, attrs.get());
     EXPECT_NE(b->BarInfo, nullptr);
+    // An undo copy of a part keeps every event whole: bar info, extra value.
     auto copy = TGraficCollection::CreateCopy(list);
     ASSERT_EQ(copy->Count(), list.Count());
-    EXPECT_EQ(copy->Items(0)->Attributes, nullptr);
-    EXPECT_EQ(copy->Items(1)->LayoutValue, 10);
+    ASSERT_NE(copy->Items(0)->Attributes, nullptr);
+    EXPECT_NE(copy->Items(0)->Attributes.get(), b->Attributes.get());
+    ASSERT_NE(copy->Items(0)->BarInfo, nullptr);
+    EXPECT_EQ(copy->Items(0)->BarInfo->Info.TakeNewStartBarNr, b->BarInfo->Info.TakeNewStartBarNr);
+    EXPECT_EQ(copy->Items(0)->BarInfo->Info.NewStartBarNr, b->BarInfo->Info.NewStartBarNr);
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(copy->Items(i)->LayoutValue, list.Items(i)->LayoutValue) << i;
+        EXPECT_EQ(copy->Items(i)->Tick, list.Items(i)->Tick) << i;
+        EXPECT_EQ(copy->Items(i)->Char, list.Items(i)->Char) << i;
+    }
     TGraficCharCounter* full = copy->InsertCopy(*b);
     EXPECT_NE(full->Attributes, nullptr);
     EXPECT_NE(full->BarInfo, nullptr);
@@ -327,7 +336,11 @@ TEST(SymbolList, BothStoredFormsRoundTrip)
     list.InsertSymbol(0, -20, 1, 'f', 96, 10, 4, 2, nullptr);
     list.InsertSymbol(384, 30, 0, 137, 0, 10, 0, 0, nullptr);
 
-    // Text form: the bar info first keeps a later symbol of its tick out.
+    list.InsertSymbol(384, 0, 0, SymbolBarInfo, 0, 10, 0, 0, attrs.get());
+    list.InsertSymbol(384, 12, 2, 'p', 0, 10, 0, 0, nullptr);
+
+    // Text form: every symbol comes back, also those sharing the tick of a
+    // bar-info symbol read before them.
     Lines lines{"<GraficList>"};
     list.WriteToText(lines, "  ");
     lines.emplace_back(" </GraficList>");
@@ -335,22 +348,34 @@ TEST(SymbolList, BothStoredFormsRoundTrip)
     int index = 0;
     back.ReadFromText(lines, index, 0, " </GraficList>");
     EXPECT_EQ(index, static_cast<int>(lines.size()) - 1);
-    ASSERT_EQ(back.Count(), 2);
+    ASSERT_EQ(back.Count(), 5);
     EXPECT_EQ(back.Items(0)->Char, SymbolBarInfo);
     EXPECT_EQ(back.Items(0)->GetDeltaToNextBar(), 30);
-    EXPECT_EQ(back.Items(1)->Char, 137);
+    EXPECT_EQ(back.Items(1)->Char, 'f');
+    EXPECT_EQ(back.Items(1)->xDelta, 4);
+    EXPECT_EQ(back.Items(2)->Char, 137);
+    EXPECT_EQ(back.Items(3)->Char, SymbolBarInfo);
+    EXPECT_EQ(back.Items(4)->Char, 'p');
+    EXPECT_EQ(back.Items(4)->Tick, 384);
 
-    // Binary, part form: the bar info travels as code 101.
+    // Binary, part form: the bar info travels as code 101 one tick later;
+    // the list read back is still in tick order.
     auto bytes = written(5, [&](TWriter& w) { list.WriteToWriter(w); });
     {
         TMemoryStream s(bytes);
         TReader r(s);
         r.LoadedObjectVersions = DefaultCurrentObjectVersions();
         auto bin = TGraficCollection::CreateFromReader(r);
-        ASSERT_EQ(bin->Count(), 3);
-        EXPECT_EQ(bin->Items(0)->Char, 101);
-        EXPECT_EQ(bin->Items(1)->Char, 'f');
-        EXPECT_EQ(bin->Items(1)->LengthT, 96);
+        ASSERT_EQ(bin->Count(), 5);
+        for (int i = 1; i < bin->Count(); ++i)
+            EXPECT_LE(bin->Items(i - 1)->Tick, bin->Items(i)->Tick) << i;
+        EXPECT_EQ(bin->Items(0)->Char, 'f');
+        EXPECT_EQ(bin->Items(0)->LengthT, 96);
+        EXPECT_EQ(bin->Items(1)->Char, 101);
+        EXPECT_EQ(bin->Items(1)->Tick, 1);
+        EXPECT_EQ(bin->Items(3)->Char, 'p');
+        EXPECT_EQ(bin->Items(4)->Char, 101);
+        EXPECT_EQ(bin->Items(4)->Tick, 385);
     }
     // A packed distance to the next bar does not fit the two-byte integers
     // of old streams: writing refuses instead of cutting it.
@@ -362,7 +387,7 @@ TEST(SymbolList, BothStoredFormsRoundTrip)
         TReader r(s);
         r.LoadedObjectVersions = DefaultCurrentObjectVersions();
         auto bin = TGraficCollection::CreateFromReader(r);
-        ASSERT_EQ(bin->Count(), 3);
+        ASSERT_EQ(bin->Count(), 5);
         EXPECT_EQ(bin->Items(0)->Char, SymbolBarInfo);
         EXPECT_EQ(bin->Items(0)->GetNewStartBarNr(), 5);
         EXPECT_TRUE(bin->Items(0)->ShowKeyChange(false));
@@ -374,4 +399,27 @@ TEST(SymbolList, BothStoredFormsRoundTrip)
     TReader r(s);
     r.LoadedObjectVersions = DefaultCurrentObjectVersions();
     EXPECT_THROW((void)TGraficCollection::CreateFromReader(r), zor::ZorError);
+}
+
+// A symbol list whose end tag (or a symbol's own end tag) is missing is an
+// error; the list and the index stay as they were.
+TEST(SymbolList, MissingEndTagRaisesAndChangesNothing)
+{
+    TGraficCollection list;
+    list.InsertSymbol(0, -20, 1, 'f', 96, 10, 4, 2, nullptr);
+    list.InsertSymbol(96, 30, 0, 137, 0, 10, 0, 0, nullptr);
+    Lines full{"<GraficList>"};
+    list.WriteToText(full, "  ");
+    Lines noListEnd = full;
+    Lines noSymbolEnd = full;
+    noSymbolEnd.pop_back();
+    for (const Lines* lines : {&noListEnd, &noSymbolEnd}) {
+        TGraficCollection back;
+        back.InsertSymbol(5, 0, 0, 'x', 0, 10, 0, 0, nullptr);
+        int index = 0;
+        EXPECT_THROW(back.ReadFromText(*lines, index, 0, " </GraficList>"), EReadError);
+        EXPECT_EQ(index, 0);
+        ASSERT_EQ(back.Count(), 1);
+        EXPECT_EQ(back.Items(0)->Char, 'x');
+    }
 }

@@ -310,6 +310,29 @@ TEST(MeterMap, FieldsOutOfOrderUseTheLinearWalk)
     expectSameAsReference(map, -100, 8000, 11);
 }
 
+// Editing code may change a field's values straight on the field; the next
+// conversion must answer as the walk over the fields does, not from the
+// search index built before the edit.
+TEST(MeterMap, DirectFieldEditsAreSeenByConversions)
+{
+    TTaktArtListe map;
+    map.SetMeter(map.BarToTick(3), M(3, 4)); // bars 1-2 in 4/4, then 3/4
+    ASSERT_EQ(map.Count(), 2);
+    ASSERT_EQ(map.BarToTick(4), 1056); // the index is built
+    // The first field becomes 2/4 and the second starts where its bars end.
+    map.Items(0)->SetStyle(M(2, 4), 96);
+    map.Items(0)->endC = 383;
+    map.Items(1)->beginC = 384;
+    EXPECT_EQ(map.BarToTick(4), 384 + 288);
+    expectSameAsReference(map, -100, 4000, 7);
+    // Bars renumbered by hand, and a field's bar length changed alone.
+    map.Items(1)->FirstNum += 2;
+    ++map.Items(1)->LastNum;
+    expectSameAsReference(map, -100, 4000, 7);
+    map.Items(1)->BarLength = 96;
+    expectSameAsReference(map, -100, 4000, 7);
+}
+
 TEST(MeterMap, ShiftAndQueries)
 {
     TTaktArtListe map;
@@ -522,4 +545,27 @@ TEST(MeterMap, CopyIsDeep)
     EXPECT_EQ(copy->BarToTick(3), bar3);
     EXPECT_EQ(copy->First()->BarLength, 384);
     EXPECT_EQ(map.First()->BarLength, 192);
+}
+
+// A meter map text cut short (no list end tag, or a field without its own)
+// raises the reader's error and changes neither the map nor the index.
+TEST(MeterMap, TextWithoutEndTagChangesNothing)
+{
+    TTaktArtListe source;
+    source.SetMeter(source.BarToTick(3), M(3, 4));
+    std::vector<std::string> noListEnd{"<TaktArtList>"};
+    source.WriteToText(noListEnd, "  ");
+    std::vector<std::string> noFieldEnd = noListEnd;
+    noFieldEnd.pop_back();
+    for (const auto* lines : {&noListEnd, &noFieldEnd}) {
+        TTaktArtListe map;
+        map.SetMeter(map.BarToTick(5), M(7, 8));
+        const int fields = map.Count();
+        const std::int32_t bar9 = map.BarToTick(9);
+        int index = 0;
+        EXPECT_THROW(map.ReadFromText(*lines, index, "</TaktArtList>"), EReadError);
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(map.Count(), fields);
+        EXPECT_EQ(map.BarToTick(9), bar9);
+    }
 }

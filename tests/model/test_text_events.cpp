@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -621,4 +623,64 @@ TEST(SysexList, OrderTimeAndForms)
     auto bin = TSysexCounterColl::CreateFromReader(r);
     ASSERT_EQ(bin->Count(), list.Count());
     EXPECT_EQ(bin->Items(4)->Tick, 200);
+}
+
+// A lyric may hold the text of a tag; the events after it still read. A list
+// text cut short raises the reader's error and changes nothing.
+TEST(TextEvent, ListTextWithTagTextsAndMissingEnd)
+{
+    TStrCounterColl list;
+    list.Add(std::make_unique<TStrCounter>(0, "<StrMsg>", 0, 0, 0));
+    list.Add(std::make_unique<TStrCounter>(96, "la", 0, 0, 0));
+    list.Add(std::make_unique<TStrCounter>(192, "</StrMsg>", 0, 0, 0));
+    list.Add(std::make_unique<TStrCounter>(288, "lu", 0, 0, 0));
+    Lines lines{"<List>"};
+    list.WriteToText(lines, "  ", true);
+    lines.emplace_back("</List>");
+    TStrCounterColl back;
+    int index = 0;
+    back.ReadFromText(lines, index, "</List>", true);
+    EXPECT_EQ(index, static_cast<int>(lines.size()) - 1);
+    ASSERT_EQ(back.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(back.Items(i)->Text, list.Items(i)->Text) << i;
+        EXPECT_EQ(back.Items(i)->Tick, list.Items(i)->Tick) << i;
+    }
+
+    Lines cut(lines.begin(), lines.end() - 1);
+    TStrCounterColl target;
+    target.Add(std::make_unique<TStrCounter>(5, "kept", 0, 0, 0));
+    index = 0;
+    EXPECT_THROW(target.ReadFromText(cut, index, "</List>", true), EReadError);
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(target.Count(), 1);
+    EXPECT_EQ(target.Items(0)->Text, "kept");
+}
+
+// A meta text holding line breaks or NUL keeps the text form one line per
+// key and reads back byte for byte.
+TEST(MetaEvent, LineBreaksInTextsKeepTheTextForm)
+{
+    const std::uint8_t raw[] = {'L', 'a', 13, 10, 'l', 'a', 0, 'x', 9, 0xE4};
+    TMetaStrCounter e(96, static_cast<std::int32_t>(sizeof raw), raw, 5);
+    Lines lines{"<MetaList>"};
+    e.WriteToText(lines, " ");
+    lines.emplace_back("</MetaList>");
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find_first_of(std::string("\r\n\0", 3)), std::string::npos) << line;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  data='La  la x\t\xC3\xA4'"), lines.end());
+
+    TMetaStrCounterColl back;
+    int index = 0;
+    back.ReadFromText(lines, index, "</MetaList>");
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back.Items(0)->Data, e.Data);
+    EXPECT_EQ(back.Items(0)->Type, 5);
+
+    // A text without such bytes keeps the plain form.
+    TMetaStrCounter plain(0, 0, nullptr, 1);
+    plain.SetText("Intro");
+    Lines one;
+    plain.WriteToText(one, "");
+    EXPECT_EQ(one, (Lines{"<MetaMsg>", " Tck=0", " type=1", " data='Intro'", "</MetaMsg>"}));
 }

@@ -218,3 +218,21 @@ TEST(KeyMap, TextForm)
         EXPECT_THROW(m.ReadFromText(bad, index, "</TuneList>"), zor::ZorError) << line;
     }
 }
+
+// A key map text cut short (no list end tag, or an entry without its own)
+// raises the reader's error and changes neither the map nor the index.
+TEST(KeyMap, TextWithoutEndTagChangesNothing)
+{
+    const std::vector<std::string> noListEnd{"<TuneList>", "<TonartObj>", " BarNr=3", " Tonart=4", " Tick=700",
+                                             "</TonartObj>"};
+    const std::vector<std::string> noEntryEnd{"<TuneList>", "<TonartObj>", " BarNr=3", " Tonart=4", " Tick=700"};
+    for (const auto* lines : {&noListEnd, &noEntryEnd}) {
+        TTonartListe map;
+        map.SetKeyAtBar(5, 1536, 9);
+        const std::string before = keys(map);
+        int index = 0;
+        EXPECT_THROW(map.ReadFromText(*lines, index, "</TuneList>"), EReadError);
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(keys(map), before);
+    }
+}

@@ -1,0 +1,261 @@
+// Notes of one key struck again where the previous one ended (a note-off and
+// the next note-on of the key at one tick) through every note operation, and
+// a seeded random run of edits that must keep every note paired.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/u_MidiCounterColl.h"
+#include "note_test_util.h"
+#include "tests/support/event_dump.h"
+
+namespace {
+
+constexpr int Q = 96;
+
+// Empty when the list is in strict tick order without empty entries and
+// every note-on has exactly one note-off after it; else what is wrong.
+// Within one tick a key's note-offs are taken before its note-ons.
+std::string pairingFault(const TMidiCounterColl& l)
+{
+    bool open[128] = {};
+    std::int32_t openTick[128] = {};
+    std::int32_t last = -2147483647;
+    for (const auto& e : l) {
+        if (e->Tick <= last)
+            return "tick " + std::to_string(e->Tick) + " out of order";
+        if (e->Messages.Empty())
+            return "empty entry at " + std::to_string(e->Tick);
+        last = e->Tick;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const TMidiMsg& m : e->Messages) {
+                const int kind = GetMsgKind(m);
+                if (kind != (pass == 0 ? 128 : 144) || m.Data1 > 127)
+                    continue;
+                const std::string at = std::to_string(m.Data1) + " at " + std::to_string(e->Tick);
+                if (kind == 128) {
+                    if (!open[m.Data1])
+                        return "stray note-off " + at;
+                    open[m.Data1] = false;
+                } else {
+                    if (open[m.Data1])
+                        return "second note-on " + at + " (open since " + std::to_string(openTick[m.Data1]) + ")";
+                    open[m.Data1] = true;
+                    openTick[m.Data1] = e->Tick;
+                }
+            }
+    }
+    for (int k = 0; k < 128; ++k)
+        if (open[k])
+            return "note-on " + std::to_string(k) + " at " + std::to_string(openTick[k]) + " without note-off";
+    return {};
+}
+
+// The messages of one key within a tick range, for failure messages.
+std::string keyText(const TMidiCounterColl& l, int key, std::int32_t from, std::int32_t to)
+{
+    std::string s;
+    for (const auto& e : l)
+        if (e->Tick >= from && e->Tick <= to)
+            for (const TMidiMsg& m : e->Messages)
+                if (m.Data1 == key)
+                    s += std::to_string(e->Tick) + ":" + std::to_string(m.Status) + " ";
+    return s;
+}
+
+} // namespace
+
+TEST(RepeatedNotes, FindersPairFromTheTickAfterTheNoteOn)
+{
+    // Two step-entered quarters of one key and a third after a rest.
+    TMidiCounterColl l = notes({{60, 0, 96}, {60, 96, 192}, {60, 288, 384}});
+    TNoteFind f = l.FindNoteOnAndOff(60, 100, 96);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f.Off.Tick, 192);
+    EXPECT_EQ(l.FindNoteOnAndOff(60, -1, 0).Off.Tick, 96);
+
+    // Around a tick: the note sounding there, whichever message of tick 96
+    // the list holds first; at 96 itself the note starting there.
+    struct Around {
+        int tick, on, off;
+    } around[] = {{50, 0, 96}, {96, 96, 192}, {150, 96, 192}, {192, 96, 192}, {250, -1, -1}, {300, 288, 384}};
+    for (auto a : around) {
+        TNoteFind n = l.FindNoteAround(a.tick, 60);
+        EXPECT_EQ(n ? n.On.Tick : -1, a.on) << a.tick;
+        EXPECT_EQ(n ? n.Off.Tick : -1, a.off) << a.tick;
+    }
+
+    const TMidiMsg* second = l.FindNoteAt(96, 60).On.Msg;
+    ASSERT_NE(second, nullptr);
+    std::int32_t tick = 0, offTick = 0;
+    EXPECT_EQ(l.FindMsgTick(second, tick, offTick), 1);
+    EXPECT_EQ(tick, 96);
+    EXPECT_EQ(offTick, 192);
+}
+
+TEST(RepeatedNotes, DeleteNoteAtTakesOnlyThatNote)
+{
+    struct Case {
+        int tick;
+        const char* left;
+    } cases[] = {
+        {96, "60:0-96 60:192-288 "},
+        {0, "60:96-192 60:192-288 "},
+        {192, "60:0-96 60:96-192 "},
+        {150, "60:0-96 60:192-288 "}, // inside the second note: the note-on before it
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl l = notes({{60, 0, 96}, {60, 96, 192}, {60, 192, 288}});
+        l.DeleteNoteAt(c.tick, 60);
+        EXPECT_EQ(noteText(l), c.left) << c.tick;
+        EXPECT_EQ(pairingFault(l), "") << c.tick;
+    }
+}
+
+TEST(RepeatedNotes, CopiesKeepEveryNoteOff)
+{
+    TMidiCounterColl l = notes({{60, 0, 96}, {60, 96, 192}, {60, 192, 288}, {60, 288, 384}, {64, 0, 384}});
+    struct Case {
+        int from, to;
+        const char* copied;
+    } cases[] = {
+        {0, 384, "64:0-384 60:0-96 60:96-192 60:192-288 60:288-384 "},
+        {96, 288, "64:0-191 60:0-96 60:96-192 "},
+        {100, 193, "64:0-92 60:0-92 60:92-93 "}, // cut at the range end, the last keeps one tick
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl copy;
+        l.CopyNotesInRange(c.from, c.to, copy);
+        EXPECT_EQ(noteText(copy), c.copied) << c.from;
+        EXPECT_EQ(pairingFault(copy), "") << c.from;
+    }
+}
+
+TEST(RepeatedNotes, CleanupTakesNoteOffsBeforeNoteOnsWithinATick)
+{
+    // As recording or an import adds them: the note-on at 192 is placed in
+    // front of the note-off already there.
+    TMidiCounterColl l;
+    l.AddMsg(0, 144, 60, 100);
+    l.AddMsg(192, 128, 60, 0);
+    l.AddMsg(192, 144, 60, 90);
+    l.AddMsg(384, 128, 60, 0);
+    ASSERT_EQ(l.Items(1)->Messages.Items(0)->Status, 144); // the order that misled the clean-up
+    l.CleanupChannelNotes(0, 0, 1000, Q);
+    EXPECT_EQ(noteText(l), "60:0-192 60:192-384 ");
+    EXPECT_EQ(pairingFault(l), "");
+
+    // A copied range of repeated notes goes through the same clean-up.
+    TMidiCounterColl src = notes({{62, 0, 96}, {62, 96, 192}, {62, 192, 288}});
+    TMidiCounterColl pasted;
+    src.CopyNotesInRange(0, 288, pasted);
+    pasted.CleanupChannelNotes(0, 0, 288, Q);
+    EXPECT_EQ(noteText(pasted), "62:0-96 62:96-192 62:192-288 ");
+}
+
+TEST(RepeatedNotes, InsertNoteEventKeepsOlderNotesPaired)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<std::array<int, 3>> before;
+        int a, b;
+        const char* after;
+    } cases[] = {
+        {"older note ends at the new start", {{60, 0, 96}}, 96, 192, "60:0-95 60:96-192 "},
+        {"one-tick note ending at the new start", {{60, 95, 96}}, 96, 192, "60:95-96 60:96-192 "},
+        {"two-tick note ending a tick after the start", {{60, 95, 97}}, 96, 192, "60:95-96 60:96-192 "},
+        {"one-tick note at the new start", {{60, 96, 97}}, 96, 192, "60:96-192 "},
+        {"one-tick note at the new start, same range", {{60, 96, 97}}, 96, 97, ""},
+        {"repeated notes, the middle one placed again", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 96, 160,
+         "60:0-96 60:96-160 60:192-288 "},
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl l = notes(c.before);
+        l.InsertNoteEvent(c.a, c.b, 144, 60, 100, 0, 0, 0, false, nullptr, nullptr, Q);
+        EXPECT_EQ(noteText(l), c.after) << c.what;
+        EXPECT_EQ(pairingFault(l), "") << c.what;
+    }
+}
+
+TEST(RepeatedNotes, ListRepeatedIntoItself)
+{
+    TMidiCounterColl l = notes({{60, 0, 96}, {60, 96, 192}, {64, 0, 192}});
+    // Enough entries that inserting reallocates the slots being read.
+    for (int i = 0; i < 40; ++i)
+        l.AddMsg(200 + i, 176, 7, static_cast<std::uint8_t>(i));
+    const std::string one = noteText(l);
+    l.InsertRepeated(384, 384, l, 3);
+    EXPECT_EQ(noteText(l), one + "64:384-576 60:384-480 60:480-576 64:768-960 60:768-864 60:864-960 "
+                                 "64:1152-1344 60:1152-1248 60:1248-1344 ");
+    EXPECT_EQ(l.Count(), 4 * 43);
+    EXPECT_EQ(pairingFault(l), "");
+}
+
+// Random edits of a few keys with many repeated notes; every step must leave
+// each note-on with exactly one note-off after it and the list in tick order.
+TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
+{
+    std::mt19937 rng(20240611);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int keys[] = {60, 62, 64};
+    const int lengths[] = {1, 2, 3, 4, 24, 48, 96, 192};
+    TMidiCounterColl l;
+    // A tick where a note of the key ends or starts, so the next note is
+    // struck again exactly there; otherwise any tick.
+    auto tickFor = [&](int key) -> std::int32_t {
+        if (pick(0, 2) > 0 && !l.Empty()) {
+            const TMidiCounter* e = l.Items(pick(0, l.Count() - 1));
+            for (const TMidiMsg& m : e->Messages)
+                if (m.Data1 == key && e->Tick > 0)
+                    return e->Tick + pick(-1, 1);
+        }
+        return pick(0, 64) * 24 + (pick(0, 3) == 0 ? pick(1, 23) : 0) + 1;
+    };
+    int steps = 0;
+    for (int step = 0; step < 20000; ++step) {
+        const int key = keys[pick(0, 2)];
+        const int op = pick(0, 9);
+        std::int32_t focus = 0;
+        std::string what;
+        if (op <= 5) {
+            const std::int32_t a = std::max(1, tickFor(key));
+            const std::int32_t b = a + lengths[pick(0, 7)];
+            focus = a;
+            what = "insert " + std::to_string(key) + " " + std::to_string(a) + "-" + std::to_string(b);
+            l.InsertNoteEvent(a, b, 144, key, static_cast<std::uint8_t>(pick(1, 127)), 0, 0, 0, pick(0, 3) == 0,
+                              nullptr, nullptr, Q);
+        } else if (op <= 7) {
+            const std::int32_t t = tickFor(key);
+            focus = t;
+            what = "delete " + std::to_string(key) + " at " + std::to_string(t);
+            l.DeleteNoteAt(t, key);
+        } else if (op == 8) {
+            // Copy a range, paste it over the list and clean up as a paste does.
+            const std::int32_t from = pick(0, 40) * 24;
+            const std::int32_t to = from + pick(1, 16) * 24;
+            const std::int32_t at = pick(0, 40) * 24;
+            focus = at;
+            what = "copy " + std::to_string(from) + "-" + std::to_string(to) + " to " + std::to_string(at);
+            TMidiCounterColl clip;
+            l.CopyNotesInRange(from, to, clip);
+            ASSERT_EQ(pairingFault(clip), "") << "step " << step << ": " << what;
+            l.InsertRepeated(at, to - from, clip, pick(1, 2));
+            l.CleanupChannelNotes(0, 0, 4000, Q);
+        } else {
+            what = "self repeat and clean-up";
+            if (l.LastTick() < 2000)
+                l.InsertRepeated(l.LastTick() + pick(0, 1), 0, l, 1);
+            l.CleanupChannelNotes(0, 0, 4000, Q);
+        }
+        ASSERT_EQ(pairingFault(l), "") << "step " << step << ": " << what << " (the run is seeded: step "
+                                       << "through it to see the list before)\nafter: "
+                                       << keyText(l, key, focus - 8, focus + 8);
+        if (l.LastTick() > 2000) {
+            l.ClearAndFree();
+        }
+        ++steps;
+    }
+    EXPECT_EQ(steps, 20000);
+}
