@@ -88,7 +88,8 @@ std::int32_t TBarInfoObject::Compress(std::int32_t x, std::int32_t targetWidth, 
 // takes e from the columns, sparing any that would fall below 2. A single
 // column: the notes area takes the whole change (a compressed one keeps at
 // least 1). Without columns both rooms take a quarter of the bar length
-// times the factor, in either direction, as designed.
+// times the factor: added when stretching, taken off when compressing, so
+// that a compressed bar never grows (a linear line has no columns at all).
 std::int32_t TBarInfoObject::changeWidth(std::int32_t x, std::int32_t targetWidth, double factor, bool stretch)
 {
     X = x;
@@ -97,6 +98,8 @@ std::int32_t TBarInfoObject::changeWidth(std::int32_t x, std::int32_t targetWidt
     std::int32_t startShare = 0, endShare = 0;
     if (Columns.Empty()) {
         startShare = endShare = truncReal(BarLength * factor / 2);
+        if (!stretch)
+            startShare = endShare = sub(0, startShare);
     } else {
         const std::int32_t s = sumColumnLengths();
         const std::int32_t e = truncReal(s * factor);

@@ -485,7 +485,8 @@ TEST_F(BarInfo, StretchAndCompress)
         {"compress, narrow kept", {{0, 8, 96}, {48, 13, 48}, {96, 4, 288}}, false, 0.5, {32, 27, 106}, 165, 40, -9},
         {"compress, one", {{0, 25, 384}}, false, 0.25, {64}, 64, 40, -9},
         {"compress, one to 1", {{0, 25, 384}}, false, 1.0, {1}, -224, 40, -9},
-        {"compress, none", {}, false, 0.25, {}, 50, 88, 39},
+        // No columns: a quarter of the bar length off each end.
+        {"compress, none", {}, false, 0.25, {}, 50, -8, -57},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
