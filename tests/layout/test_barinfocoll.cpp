@@ -194,6 +194,33 @@ TEST_F(BarLine, LinearLineTooWideIsCompressedBarByBar)
     EXPECT_GT(l.Last()->NotesWidth, 0);
 }
 
+TEST_F(BarLine, OverfullLineKeepsEveryBarInOrder)
+{
+    // Sixteenths and quarters around a bar of one whole-bar rest, squeezed to
+    // less than half their width: the rest's column shrinks to 1 and its bar
+    // keeps a notes area of 1; no bar starts left of the one before it.
+    TBarInfoColl l(false);
+    for (int i = 0; i < 4; ++i) {
+        TBarInfoObject* b =
+            l.AddBar(i + 1, i + 1, -1, -1, false, MakeMeterStyle(4, 4), false, false, i * 384, 40, -9, false, 0, 0);
+        if (i == 1)
+            addNotes(*b, {{0, 25, 384}});
+        else
+            addNotes(*b, {{0, 19, 24}, {24, 19, 24}, {48, 19, 24}, {72, 19, 24}, {96, 8, 96}, {192, 8, 96},
+                          {288, 8, 96}});
+        b->ComputeColumnWidths(0);
+    }
+    placeAll(l);
+    l.JustifyLine(600, 0, 1.0, 100, 0);
+    EXPECT_EQ(l.Items(1)->Columns.First()->Width, 1);
+    EXPECT_EQ(l.Items(1)->NotesWidth, 1);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(l.Items(i)->X, l.Items(i - 1)->X + l.Items(i - 1)->TotalWidth) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(l.Items(i)->TotalWidth, 0) << i;
+    EXPECT_EQ(l.Last()->X + l.Last()->TotalWidth, 600);
+}
+
 TEST_F(BarLine, PickupBarCountsFromItsFirstNote)
 {
     // A first printed bar with one quarter at its last beat spans 96 ticks,
