@@ -86,9 +86,11 @@ std::int32_t TBarInfoObject::Compress(std::int32_t x, std::int32_t targetWidth, 
 // Stretching spreads e = trunc(s * factor) units, less a seventeenth that
 // goes to the start room, over the columns by their lengths; compressing
 // takes e from the columns, sparing any that would fall below 2. A single
-// column: the notes area takes the whole change (a compressed one keeps at
-// least 1). Without columns both rooms take a quarter of the bar length
-// times the factor, in either direction, as designed.
+// column: the notes area takes the whole change (a compressed column keeps
+// at least 1, and the notes area loses no more than the column gives up).
+// Without columns both rooms take a quarter of the bar length times the
+// factor: added when stretching, taken off when compressing, so that a
+// compressed bar never grows (a linear line has no columns at all).
 std::int32_t TBarInfoObject::changeWidth(std::int32_t x, std::int32_t targetWidth, double factor, bool stretch)
 {
     X = x;
@@ -97,6 +99,8 @@ std::int32_t TBarInfoObject::changeWidth(std::int32_t x, std::int32_t targetWidt
     std::int32_t startShare = 0, endShare = 0;
     if (Columns.Empty()) {
         startShare = endShare = truncReal(BarLength * factor / 2);
+        if (!stretch)
+            startShare = endShare = sub(0, startShare);
     } else {
         const std::int32_t s = sumColumnLengths();
         const std::int32_t e = truncReal(s * factor);
@@ -118,9 +122,12 @@ std::int32_t TBarInfoObject::changeWidth(std::int32_t x, std::int32_t targetWidt
         } else if (stretch) {
             d = e1;
         } else {
+            // The notes area gives up what the column gives up: a column
+            // squeezed down to 1 cannot take the rest off the bar.
             TSpaceObject* c = Columns.First();
-            c->Width = sub(c->Width, e) >= 2 ? sub(c->Width, e) : 1;
-            d = sub(0, e);
+            const std::int32_t w = sub(c->Width, e) >= 2 ? sub(c->Width, e) : 1;
+            d = std::min(0, sub(w, c->Width));
+            c->Width = w;
         }
         NotesWidth = add(NotesWidth, d);
         endShare = std::max(0, sub(d, e1));

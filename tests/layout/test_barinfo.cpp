@@ -484,8 +484,10 @@ TEST_F(BarInfo, StretchAndCompress)
         // losses 48 and 144 would leave less than 2, only 24 is taken.
         {"compress, narrow kept", {{0, 8, 96}, {48, 13, 48}, {96, 4, 288}}, false, 0.5, {32, 27, 106}, 165, 40, -9},
         {"compress, one", {{0, 25, 384}}, false, 0.25, {64}, 64, 40, -9},
-        {"compress, one to 1", {{0, 25, 384}}, false, 1.0, {1}, -224, 40, -9},
-        {"compress, none", {}, false, 0.25, {}, 50, 88, 39},
+        // The column keeps 1 of its 160: the notes area loses what it gave up.
+        {"compress, one to 1", {{0, 25, 384}}, false, 1.0, {1}, 1, 40, -9},
+        // No columns: a quarter of the bar length off each end.
+        {"compress, none", {}, false, 0.25, {}, 50, -8, -57},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

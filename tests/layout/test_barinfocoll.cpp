@@ -176,6 +176,51 @@ TEST_F(BarLine, JustifyLineEndsAtTheLineWidth)
     }
 }
 
+TEST_F(BarLine, LinearLineTooWideIsCompressedBarByBar)
+{
+    // Four linear 4/4 bars, 480 units each at 0.8 ticks a unit, end at 1924;
+    // squeezed to 1500, each bar gives up its share (factor 424 / 1536, so
+    // trunc(53.0) at either end) instead of the last bar taking it all.
+    SetLayoutScale(0.8, 0.8);
+    TBarInfoColl l(true);
+    for (int i = 0; i < 4; ++i)
+        l.AddBar(i + 1, i + 1, -1, -1, false, MakeMeterStyle(4, 4), false, false, i * 384, 0, 0, false, 0, 0);
+    l.PlaceBars(0);
+    ASSERT_EQ(l.Last()->X + l.Last()->TotalWidth, 1924);
+    l.JustifyLine(1500, 0, 1.0, 100, 0);
+    EXPECT_EQ(field(l, &TBarInfoObject::TotalWidth), (V{374, 374, 374, 378}));
+    EXPECT_EQ(field(l, &TBarInfoObject::X), (V{0, 374, 748, 1122}));
+    EXPECT_EQ(l.Last()->X + l.Last()->TotalWidth, 1500);
+    EXPECT_GT(l.Last()->NotesWidth, 0);
+}
+
+TEST_F(BarLine, OverfullLineKeepsEveryBarInOrder)
+{
+    // Sixteenths and quarters around a bar of one whole-bar rest, squeezed to
+    // less than half their width: the rest's column shrinks to 1 and its bar
+    // keeps a notes area of 1; no bar starts left of the one before it.
+    TBarInfoColl l(false);
+    for (int i = 0; i < 4; ++i) {
+        TBarInfoObject* b =
+            l.AddBar(i + 1, i + 1, -1, -1, false, MakeMeterStyle(4, 4), false, false, i * 384, 40, -9, false, 0, 0);
+        if (i == 1)
+            addNotes(*b, {{0, 25, 384}});
+        else
+            addNotes(*b, {{0, 19, 24}, {24, 19, 24}, {48, 19, 24}, {72, 19, 24}, {96, 8, 96}, {192, 8, 96},
+                          {288, 8, 96}});
+        b->ComputeColumnWidths(0);
+    }
+    placeAll(l);
+    l.JustifyLine(600, 0, 1.0, 100, 0);
+    EXPECT_EQ(l.Items(1)->Columns.First()->Width, 1);
+    EXPECT_EQ(l.Items(1)->NotesWidth, 1);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(l.Items(i)->X, l.Items(i - 1)->X + l.Items(i - 1)->TotalWidth) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(l.Items(i)->TotalWidth, 0) << i;
+    EXPECT_EQ(l.Last()->X + l.Last()->TotalWidth, 600);
+}
+
 TEST_F(BarLine, PickupBarCountsFromItsFirstNote)
 {
     // A first printed bar with one quarter at its last beat spans 96 ticks,
