@@ -175,7 +175,17 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromSection(const TTex
         if (line.empty())
             continue;
         const std::string up = UpperCaseAscii(line);
-        if (up.find("[]") != std::string::npos) {
+        // The first key found anywhere in the line decides; a header line
+        // carries none.
+        int key = -1;
+        if (line[0] != '[')
+            for (int k = 0; k < static_cast<int>(std::size(SectionKeys)) && key < 0; ++k)
+                if (up.find(SectionKeys[k]) != std::string::npos)
+                    key = k;
+        // "[]" ends the section, except inside a value line of the section:
+        // labels, the sub name, sound names and extra texts are written as
+        // they stand and may hold it.
+        if (up.find("[]") != std::string::npos && !(read && key >= 0)) {
             if (l->DruckBalkenDelta == -1)
                 l->DruckBalkenDelta = l->Taktstriche ? 50 : 0;
             break;
@@ -185,13 +195,7 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromSection(const TTex
             read = true;
             continue;
         }
-        if (!read)
-            continue;
-        int key = -1;
-        for (int k = 0; k < static_cast<int>(std::size(SectionKeys)) && key < 0; ++k)
-            if (up.find(SectionKeys[k]) != std::string::npos)
-                key = k;
-        if (key < 0)
+        if (!read || key < 0)
             continue;
         std::string value = line.size() > std::char_traits<char>::length(SectionKeys[key])
                                 ? line.substr(std::char_traits<char>::length(SectionKeys[key]))
