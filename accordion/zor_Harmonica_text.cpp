@@ -75,6 +75,22 @@ std::string bassKeyList(const THarmonicaLayout& l, int row, int b)
     return s;
 }
 
+// The label of a button line, rest standing after the sign. Labels are
+// written as they stand, so a label holding commas spans several fields:
+// while more than the eight key fields follow, a field that is not a plain
+// number still belongs to the label.
+std::string buttonLabelField(std::string& rest)
+{
+    std::string label = CutToken(rest, ",");
+    while (std::count(rest.begin(), rest.end(), ',') >= 2 * HarmBassKeys) {
+        const std::string next = rest.substr(0, rest.find(','));
+        if (!next.empty() && KeepDigits(next) == next)
+            break;
+        label += "," + CutToken(rest, ",");
+    }
+    return label;
+}
+
 void readBassKeys(THarmonicaLayout& l, int row, int b, std::string& rest)
 {
     for (int k = 1; k <= HarmBassKeys; ++k)
@@ -230,7 +246,7 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromSection(const TTex
             const std::string sign = CutToken(rest, ",");
             if (sign == "+" || sign == "-") {
                 l->BassIsChord[row][b] = sign == "+";
-                l->BassText[row][b] = CutToken(rest, ",");
+                l->BassText[row][b] = buttonLabelField(rest);
             } else {
                 l->BassText[row][b] = "?";
             }
@@ -415,7 +431,7 @@ bool THarmonicaLayout::ParseTaggedBlock(const TTextLines& lines, int& index, con
                 ++nextButton[static_cast<std::size_t>(row)];
                 std::string rest = TextAfter(line, key);
                 BassIsChord[row][b] = sign[0] == '+';
-                BassText[row][b] = CutToken(rest, ",");
+                BassText[row][b] = buttonLabelField(rest);
                 readBassKeys(*this, row, b, rest);
             }
             const std::string extKey = "  Bass" + r + "TextExt=";

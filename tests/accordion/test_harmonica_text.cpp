@@ -346,6 +346,27 @@ TEST(HarmonicaSections, TextsHoldingBracketsKeepTheirSection)
     EXPECT_EQ(index, 3);
 }
 
+TEST(HarmonicaSections, LabelsHoldingCommasKeepTheirKeys)
+{
+    // Labels are written as they stand, so a comma in a label adds fields
+    // before the keys; both text forms still read label and keys back.
+    for (const char* label : {"a,b", ",", "x,", ",x", "7,"}) {
+        auto l = harmtest::threeRowLayout();
+        l->BassText[1][3] = label;
+        l->BassText[2][2] = label;
+        auto back = readSection(sectionOf(*l));
+        EXPECT_TRUE(back->Equals(*keptBySections(*l))) << label;
+        EXPECT_EQ(back->BassText[2][2], label);
+
+        TTextLines lines;
+        l->WriteTaggedBlock(lines, "", false);
+        int index = 0;
+        THarmonicaLayout tagged("");
+        EXPECT_TRUE(tagged.ParseTaggedBlock(lines, index, "</HarmonicaLayout>"));
+        EXPECT_TRUE(tagged.Equals(*keptBySections(*l))) << label;
+    }
+}
+
 TEST(HarmonicaLibrary, MissingFileGivesNoMapAndNewLayout)
 {
     TempFolder tmp;
