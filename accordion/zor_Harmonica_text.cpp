@@ -81,13 +81,21 @@ std::string bassKeyList(const THarmonicaLayout& l, int row, int b)
 // number still belongs to the label.
 std::string buttonLabelField(std::string& rest)
 {
-    std::string label = CutToken(rest, ",");
-    while (std::count(rest.begin(), rest.end(), ',') >= 2 * HarmBassKeys) {
-        const std::string next = rest.substr(0, rest.find(','));
-        if (!next.empty() && KeepDigits(next) == next)
+    std::size_t end = rest.find(',');
+    if (end == std::string::npos)
+        return CutToken(rest, ",");
+    // One pass: a damaged line may hold any number of commas.
+    auto following = std::count(rest.begin() + static_cast<std::ptrdiff_t>(end) + 1, rest.end(), ',');
+    while (following >= 2 * HarmBassKeys) {
+        const std::size_t next = rest.find(',', end + 1);
+        const std::string field = rest.substr(end + 1, next - end - 1);
+        if (!field.empty() && KeepDigits(field) == field)
             break;
-        label += "," + CutToken(rest, ",");
+        end = next;
+        --following;
     }
+    std::string label = rest.substr(0, end);
+    rest.erase(0, end + 1);
     return label;
 }
 

@@ -350,12 +350,12 @@ TEST(HarmonicaSections, LabelsHoldingCommasKeepTheirKeys)
 {
     // Labels are written as they stand, so a comma in a label adds fields
     // before the keys; both text forms still read label and keys back.
-    for (const char* label : {"a,b", ",", "x,", ",x", "7,"}) {
+    for (const std::string& label : std::vector<std::string>{"a,b", ",", "x,", ",x", "7,", std::string(100000, ',')}) {
         auto l = harmtest::threeRowLayout();
         l->BassText[1][3] = label;
         l->BassText[2][2] = label;
         auto back = readSection(sectionOf(*l));
-        EXPECT_TRUE(back->Equals(*keptBySections(*l))) << label;
+        EXPECT_TRUE(back->Equals(*keptBySections(*l))) << label.size();
         EXPECT_EQ(back->BassText[2][2], label);
 
         TTextLines lines;
@@ -363,7 +363,7 @@ TEST(HarmonicaSections, LabelsHoldingCommasKeepTheirKeys)
         int index = 0;
         THarmonicaLayout tagged("");
         EXPECT_TRUE(tagged.ParseTaggedBlock(lines, index, "</HarmonicaLayout>"));
-        EXPECT_TRUE(tagged.Equals(*keptBySections(*l))) << label;
+        EXPECT_TRUE(tagged.Equals(*keptBySections(*l))) << label.size();
     }
 }
 
