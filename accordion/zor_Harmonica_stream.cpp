@@ -209,11 +209,11 @@ private:
     void command(int v)
     {
         if (v <= 15) {
-            m_l.nDiskantRow = std::min(v, HarmTrebleRows);
+            m_l.nDiskantRow = v;
         } else if (v <= 31) {
             startLine(v - 16);
         } else if (v <= 47) {
-            m_l.nBassRow = std::min(v - 32, HarmBassRows);
+            m_l.nBassRow = v - 32;
         } else if (v <= 63) {
             m_l.BassDelta = 1;
         } else if (v <= 95) {
@@ -233,7 +233,9 @@ private:
 
     // Lines 1 to nDiskantRow are the push rows, the lines after them the
     // pull rows. A line starts at button C - offset; values before button 1
-    // or past button 16, and rows past 5, have no room and are dropped.
+    // or past button 16, and rows past 5, have no room and are dropped. The
+    // counts stay as stored until the end, so push lines past row 5 are
+    // dropped rather than taken for pull rows; the caller clamps them.
     void startLine(int offset)
     {
         ++m_line;
@@ -268,7 +270,7 @@ private:
     void value(std::uint8_t t)
     {
         switch (m_state) {
-        case State::Start: m_l.nDiskantRow = std::min<int>(t, HarmTrebleRows); break;
+        case State::Start: m_l.nDiskantRow = t; break;
         case State::Treble:
             if (m_row >= 1 && m_row <= HarmTrebleRows && m_pos >= 1 && m_pos <= HarmTrebleKeys)
                 (*m_table)[m_row][m_pos] = t;

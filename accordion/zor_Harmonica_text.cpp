@@ -75,6 +75,30 @@ std::string bassKeyList(const THarmonicaLayout& l, int row, int b)
     return s;
 }
 
+// The label of a button line, rest standing after the sign. Labels are
+// written as they stand, so a label holding commas spans several fields:
+// while more than the eight key fields follow, a field that is not a plain
+// number still belongs to the label.
+std::string buttonLabelField(std::string& rest)
+{
+    std::size_t end = rest.find(',');
+    if (end == std::string::npos)
+        return CutToken(rest, ",");
+    // One pass: a damaged line may hold any number of commas.
+    auto following = std::count(rest.begin() + static_cast<std::ptrdiff_t>(end) + 1, rest.end(), ',');
+    while (following >= 2 * HarmBassKeys) {
+        const std::size_t next = rest.find(',', end + 1);
+        const std::string field = rest.substr(end + 1, next - end - 1);
+        if (!field.empty() && KeepDigits(field) == field)
+            break;
+        end = next;
+        --following;
+    }
+    std::string label = rest.substr(0, end);
+    rest.erase(0, end + 1);
+    return label;
+}
+
 void readBassKeys(THarmonicaLayout& l, int row, int b, std::string& rest)
 {
     for (int k = 1; k <= HarmBassKeys; ++k)
@@ -175,7 +199,17 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromSection(const TTex
         if (line.empty())
             continue;
         const std::string up = UpperCaseAscii(line);
-        if (up.find("[]") != std::string::npos) {
+        // The first key found anywhere in the line decides; a header line
+        // carries none.
+        int key = -1;
+        if (line[0] != '[')
+            for (int k = 0; k < static_cast<int>(std::size(SectionKeys)) && key < 0; ++k)
+                if (up.find(SectionKeys[k]) != std::string::npos)
+                    key = k;
+        // "[]" ends the section, except inside a value line of the section:
+        // labels, the sub name, sound names and extra texts are written as
+        // they stand and may hold it.
+        if (up.find("[]") != std::string::npos && !(read && key >= 0)) {
             if (l->DruckBalkenDelta == -1)
                 l->DruckBalkenDelta = l->Taktstriche ? 50 : 0;
             break;
@@ -185,13 +219,7 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromSection(const TTex
             read = true;
             continue;
         }
-        if (!read)
-            continue;
-        int key = -1;
-        for (int k = 0; k < static_cast<int>(std::size(SectionKeys)) && key < 0; ++k)
-            if (up.find(SectionKeys[k]) != std::string::npos)
-                key = k;
-        if (key < 0)
+        if (!read || key < 0)
             continue;
         std::string value = line.size() > std::char_traits<char>::length(SectionKeys[key])
                                 ? line.substr(std::char_traits<char>::length(SectionKeys[key]))
@@ -226,7 +254,7 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromSection(const TTex
             const std::string sign = CutToken(rest, ",");
             if (sign == "+" || sign == "-") {
                 l->BassIsChord[row][b] = sign == "+";
-                l->BassText[row][b] = CutToken(rest, ",");
+                l->BassText[row][b] = buttonLabelField(rest);
             } else {
                 l->BassText[row][b] = "?";
             }
@@ -411,7 +439,7 @@ bool THarmonicaLayout::ParseTaggedBlock(const TTextLines& lines, int& index, con
                 ++nextButton[static_cast<std::size_t>(row)];
                 std::string rest = TextAfter(line, key);
                 BassIsChord[row][b] = sign[0] == '+';
-                BassText[row][b] = CutToken(rest, ",");
+                BassText[row][b] = buttonLabelField(rest);
                 readBassKeys(*this, row, b, rest);
             }
             const std::string extKey = "  Bass" + r + "TextExt=";

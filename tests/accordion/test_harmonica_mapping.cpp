@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "accordion/zor_Harmonica.h"
+#include "render/u_RenderHelpers.h"
 #include "tests/accordion/harmonica_test_util.h"
 
 // Staff pitches of the layout used below (three rows, see the helper):
@@ -282,6 +285,42 @@ TEST(HarmonicaEdit, MoveBySteps)
     key = 255;
     AccordionMoveBySteps(empty, 4, key, push, row);
     EXPECT_EQ(key, 255);
+}
+
+TEST(HarmonicaEdit, WalkingByOneStepCoversTheRowPairAndReturns)
+{
+    // Up one step at a time from the lowest button of row 1 until the move
+    // is refused, then down again: each step climbs one staff position,
+    // alternating between rows 1 and 2, and the way down retraces it.
+    auto l = harmtest::threeRowLayout();
+    for (const bool dir : {true, false}) {
+        std::uint8_t key = static_cast<std::uint8_t>(dir ? l->Druck[1][2] : l->Zug[1][2]), row = 0;
+        bool push = dir;
+        std::vector<std::pair<int, int>> up = {{key, row}};
+        for (;;) {
+            AccordionMoveBySteps(*l, 1, key, push, row);
+            if (std::pair<int, int>(key, row) == up.back())
+                break;
+            up.emplace_back(key, row);
+        }
+        ASSERT_EQ(up.size(), 21u) << dir; // row 1 buttons 2-12, row 2 buttons 2-11
+        for (std::size_t i = 1; i < up.size(); ++i) {
+            std::uint8_t r = static_cast<std::uint8_t>(up[i - 1].second), h = 0;
+            bool p = dir;
+            const int before = AccordionKeyToNotation(l.get(), static_cast<std::uint8_t>(up[i - 1].first), r, p, h);
+            r = static_cast<std::uint8_t>(up[i].second);
+            const int after = AccordionKeyToNotation(l.get(), static_cast<std::uint8_t>(up[i].first), r, p, h);
+            EXPECT_EQ(KeyToDiatonicStep(after, 0).Step - KeyToDiatonicStep(before, 0).Step, 1) << dir << " " << i;
+            EXPECT_NE(up[i].second, up[i - 1].second);
+            EXPECT_EQ(p, dir);
+        }
+        for (std::size_t i = up.size() - 1; i-- > 0;) {
+            AccordionMoveBySteps(*l, -1, key, push, row);
+            EXPECT_EQ((std::pair<int, int>(key, row)), up[i]) << dir << " " << i;
+        }
+        AccordionMoveBySteps(*l, -1, key, push, row);
+        EXPECT_EQ((std::pair<int, int>(key, row)), up.front());
+    }
 }
 
 TEST(HarmonicaEdit, ChangeRowDirectionAndFindRows)

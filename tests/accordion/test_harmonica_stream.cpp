@@ -370,6 +370,33 @@ TEST(HarmonicaPacked, ValuesWithoutRoomAreDroppedAndCountsClamped)
     EXPECT_EQ(l->BassText[1][1], std::string(253, 'm'));
 }
 
+TEST(HarmonicaPacked, PushLinesBeyondFiveRowsDoNotSpillIntoThePullRows)
+{
+    // Seven push rows announced: lines 6 and 7 are push rows without room,
+    // line 8 is the first pull row.
+    for (const int rows : {7, 9}) {
+        std::vector<int> t = {0, nDiskantRowCmd(rows)};
+        for (int line = 1; line <= rows + 1; ++line) {
+            t.push_back(lineCmd(0));
+            t.push_back(40 + line);
+        }
+        const auto l = THarmonicaLayout::CreateFromPacked(packed(t));
+        EXPECT_EQ(l->nDiskantRow, 5);
+        EXPECT_EQ(l->Druck[5][6], 45) << rows;
+        EXPECT_EQ(l->Zug[1][8], 40 + rows + 1) << rows;
+        for (int r = 2; r <= 5; ++r)
+            for (int j = 1; j <= 16; ++j)
+                EXPECT_EQ(l->Zug[r][j], 0) << rows << " " << r << "/" << j;
+    }
+    // A count given as a value at the start works alike.
+    const auto l = THarmonicaLayout::CreateFromPacked(packed({0, 6, lineCmd(0), 1, lineCmd(0), 2, lineCmd(0), 3,
+                                                              lineCmd(0), 4, lineCmd(0), 5, lineCmd(0), 6,
+                                                              lineCmd(0), 7}));
+    EXPECT_EQ(l->nDiskantRow, 5);
+    EXPECT_EQ(l->Druck[5][6], 5);
+    EXPECT_EQ(l->Zug[1][8], 7);
+}
+
 TEST(HarmonicaPacked, RandomRecordsStayInsideTheTables)
 {
     std::mt19937 rng(4711);

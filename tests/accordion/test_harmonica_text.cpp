@@ -317,6 +317,56 @@ TEST(HarmonicaSections, NamesThatLookLikeSectionEndsSurvive)
     EXPECT_EQ(back->Items(4)->Name, "plain");
 }
 
+TEST(HarmonicaSections, TextsHoldingBracketsKeepTheirSection)
+{
+    // Labels, the sub name, sound names and extra texts are written as they
+    // stand; a "[]" inside them must not end the section.
+    TempFolder tmp;
+    THarmonicaLibrary lib;
+    auto l = harmtest::unusualLayout();
+    l->SubName = "System []";
+    l->DeviceName[1] = "Port []";
+    l->BassText[1][2] = "[]";
+    l->BassTextExt[2][1] = "x[]";
+    lib.Add(l->CreateCopy());
+    lib.Add(harmtest::threeRowLayout());
+    lib.SaveToFile(tmp.file("b.ini"));
+    auto back = THarmonicaLibrary::CreateFromFile(tmp.file("b.ini"));
+    ASSERT_EQ(back->Count(), 2);
+    EXPECT_TRUE(back->Items(0)->Equals(*keptBySections(*l)));
+    EXPECT_EQ(back->Items(0)->BassText[1][2], "[]");
+    EXPECT_EQ(back->Items(0)->Druck[1][2], 50);
+    EXPECT_TRUE(back->Items(1)->Equals(*keptBySections(*harmtest::threeRowLayout())));
+
+    // A line of its own, or any line that is no value line, still ends it.
+    const TTextLines lines = {"[a]", "nDiskantRow=2", "x[]", "nDiskantRow=4", "[]"};
+    int index = 0;
+    bool read = false;
+    EXPECT_EQ(THarmonicaLayout::CreateFromSection(lines, index, read)->nDiskantRow, 2);
+    EXPECT_EQ(index, 3);
+}
+
+TEST(HarmonicaSections, LabelsHoldingCommasKeepTheirKeys)
+{
+    // Labels are written as they stand, so a comma in a label adds fields
+    // before the keys; both text forms still read label and keys back.
+    for (const std::string& label : std::vector<std::string>{"a,b", ",", "x,", ",x", "7,", std::string(100000, ',')}) {
+        auto l = harmtest::threeRowLayout();
+        l->BassText[1][3] = label;
+        l->BassText[2][2] = label;
+        auto back = readSection(sectionOf(*l));
+        EXPECT_TRUE(back->Equals(*keptBySections(*l))) << label.size();
+        EXPECT_EQ(back->BassText[2][2], label);
+
+        TTextLines lines;
+        l->WriteTaggedBlock(lines, "", false);
+        int index = 0;
+        THarmonicaLayout tagged("");
+        EXPECT_TRUE(tagged.ParseTaggedBlock(lines, index, "</HarmonicaLayout>"));
+        EXPECT_TRUE(tagged.Equals(*keptBySections(*l))) << label.size();
+    }
+}
+
 TEST(HarmonicaLibrary, MissingFileGivesNoMapAndNewLayout)
 {
     TempFolder tmp;
