@@ -44,6 +44,13 @@ inline constexpr plat::TColor clWindowText = plat::clBlack;
 inline constexpr plat::TColor clGrayText = plat::clGray;
 inline constexpr plat::TColor clBtnFace = 0xF0F0F0;
 inline constexpr plat::TColor clActiveCaption = 0xD1B499;
+inline constexpr plat::TColor clBtnShadow = 0xA0A0A0;
+inline constexpr plat::TColor clBtnHighlight = 0xFFFFFF;
+inline constexpr plat::TColor clGradientActiveCaption = 0xEAD1B9;
+inline constexpr plat::TColor clInactiveCaption = 0xDBCDBF;
+inline constexpr plat::TColor clGradientInactiveCaption = 0xF2E4D7;
+inline constexpr plat::TColor clCaptionText = 0x000000;
+inline constexpr plat::TColor clInactiveCaptionText = 0x544E43;
 
 // A named picture of the program's resources ("REDBTTN", "SBTTN_1_LEFTUP",
 // ...); empty for an unknown name.
