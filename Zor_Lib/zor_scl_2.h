@@ -13,6 +13,8 @@
 //   zor_scl_2_boxes.cpp    TQx_CheckBox, TQx_RadioBttn, TQx_ComboBox
 //   zor_scl_2_spin.cpp     TQx_SpinEdit, TQx_EasyScroller
 //   zor_scl_2_tabs.cpp     TQx_ZorTabControl
+//   zor_scl_2_knob.cpp     DrawRotaryKnob, DrawKnobPointer, DrawKnobDot,
+//                          DrawLockButton, DrawListItemText
 //
 // Colours are $00BBGGRR values. Events are std::function members called
 // with the sending control.
@@ -480,3 +482,26 @@ private:
 
 // Five bands of a base colour, each band up 7 lighter in every channel.
 void DrawFiveBandGradient(plat::Canvas& Canvas, plat::TColor C, int L, int T0, int R, int B);
+
+// --- Knob, lock button and list item painting -------------------------------
+
+// A mixer knob of knob set 1 to 3 at X, Y ("DREHBTTN" + set + "_1", "_3" hot
+// or "_4" down, 36 x 40): Value 0 to 127 places the pointer dot and shows the
+// value in LED digits below; -1 draws the knob alone; 255 the knob and the
+// marker dot. NoMarker leaves the marker dot out.
+void DrawRotaryKnob(plat::Canvas& Canvas, int X, int Y, int KnobSet, int Value, bool NoMarker, bool Down, bool Hot,
+                    plat::TColor PointerColor);
+// The pointer, marker and value part of DrawRotaryKnob.
+void DrawKnobPointer(plat::Canvas& Canvas, int X, int Y, int Value, bool NoMarker, plat::TColor PointerColor);
+// A 4 x 4 dot with cut corners in the pen colour.
+void DrawKnobDot(plat::Canvas& Canvas, int X, int Y);
+// A flat button face with a padlock, open or closed (pressed face).
+void DrawLockButton(plat::Canvas& Canvas, int X, int Y, int Width, int Height, bool Hot, bool Open);
+
+// Item states of owner-drawn list items.
+inline constexpr unsigned odSelected = 1;
+inline constexpr unsigned odFocused = 16;
+// Fills an item of an owner-drawn list (in Color when selected, else with
+// the brush the list prepared) and writes Text at Rect.Left + 10, Rect.Top.
+void DrawListItemText(plat::Canvas& Canvas, unsigned ItemState, const plat::TRect& Rect, plat::TColor Color,
+                      const std::string& Text);
