@@ -1,7 +1,10 @@
 // LED number renderer and the LED display controls.
 #include "Zor_Lib/zor_scl.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "Zor_Lib/Zor_tool.h"
 
 namespace {
 
@@ -81,4 +84,228 @@ void DrawLEDNumber(plat::Canvas& Canvas, int X, int Y, plat::TColor Foreground, 
     }
     for (int i = len - 1; i >= 0; --i, x -= 7)
         drawLEDChar(Canvas, x, Y, text[i]);
+}
+
+// --- TLEDNumComponent ---------------------------------------------------------
+
+TLEDNumComponent::TLEDNumComponent(QWidget* Owner) : plat::CustomControl(Owner)
+{
+    SetColor(clBtnFace);
+    resize(100, 100);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TLEDNumComponent::SetValue(int Value)
+{
+    m_value = Value;
+    Invalidate();
+}
+
+void TLEDNumComponent::SetKind(TLEDKind Value)
+{
+    Kind = Value;
+    Invalidate();
+}
+
+void TLEDNumComponent::Paint()
+{
+    plat::Canvas& c = GetCanvas();
+    const int W = width(), H = height();
+    c.Brush.Color = plat::clBlack;
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.FillRect({0, 0, W, H});
+    c.Pen.Width = 1;
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    c.Pen.Color = plat::clWhite;
+    c.MoveTo(1, H - 2);
+    c.LineTo(W - 2, H - 2);
+    c.LineTo(W - 2, 1);
+    c.Pen.Color = clBtnShadow;
+    c.MoveTo(1, H - 3);
+    c.LineTo(1, 1);
+    c.LineTo(W - 1, 1);
+    const bool focused = hasFocus();
+    DrawLEDNumber(c, 3, 5, focused ? plat::clYellow : plat::clAqua, plat::clBlack, 3, nb_zero, m_value);
+    if (!focused)
+        return;
+    for (int x = 3; x <= W - 5; x += 2) {
+        c.SetPixel(x, 2, plat::clWhite);
+        c.SetPixel(x, H - 4, plat::clWhite);
+    }
+    for (int y = 3; y <= H - 5; y += 2) {
+        c.SetPixel(2, y, plat::clWhite);
+        c.SetPixel(W - 4, y, plat::clWhite);
+    }
+}
+
+void TLEDNumComponent::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers, int, int)
+{
+    setFocus(Qt::MouseFocusReason);
+    if (b == Qt::LeftButton) {
+        if (m_value - 1 < MinValue)
+            return;
+        SetCapture();
+        m_step = -1;
+    } else if (b == Qt::RightButton) {
+        if (m_value + 1 > MaxValue)
+            return;
+        SetCapture();
+        m_step = 1;
+    } else
+        return;
+    SetValue(m_value + m_step);
+    setWindowTimer(LEDStepTimerId, 60);
+}
+
+void TLEDNumComponent::onWindowTimer(int id)
+{
+    if (id != LEDStepTimerId)
+        return;
+    int c = m_value + m_step;
+    if (c < MinValue) {
+        m_step = 0;
+        c = MinValue;
+    }
+    SetValue(m_value + m_step > MaxValue ? MaxValue : c);
+    m_step += m_step > 0 ? 2 : -2;
+}
+
+void TLEDNumComponent::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, b, m, x, y);
+    if (b == Qt::LeftButton || b == Qt::RightButton) {
+        killWindowTimer(LEDStepTimerId);
+        ReleaseCapture();
+    }
+}
+
+// --- TLEDComponent ------------------------------------------------------------
+
+TLEDComponent::TLEDComponent(QWidget* Owner) : plat::CustomControl(Owner)
+{
+    SetColor(clBtnFace);
+    resize(100, 100);
+}
+
+void TLEDComponent::SetKind(TLEDKind Value)
+{
+    Kind = Value;
+    Invalidate();
+}
+
+void TLEDComponent::SetMaxValue(int Value)
+{
+    MaxValue = Value;
+    Invalidate();
+}
+
+void TLEDComponent::Paint()
+{
+    plat::Canvas& c = GetCanvas();
+    const int W = width(), H = height();
+    c.Brush.Color = plat::clBlack;
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.FillRect({0, 0, W, H});
+    c.Pen.Width = 1;
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    c.Pen.Color = clBtnShadow;
+    c.MoveTo(0, H + 2);
+    c.LineTo(0, 0);
+    c.LineTo(W, 0);
+    c.Pen.Color = clBtnHighlight;
+    c.MoveTo(1, H - 1);
+    c.LineTo(W - 1, H - 1);
+    c.LineTo(W - 1, 0);
+    const int L = Kind == gkVerticalLED ? H : W;
+    m_n = (L - 6) / 2;
+    m_w = RoundHalfEven(0.7 * m_n);
+    m_level = 0;
+}
+
+void TLEDComponent::segments(int from, int to, bool lit)
+{
+    plat::Canvas& c = GetCanvas();
+    const int W = width(), H = height();
+    c.Pen.Width = 1;
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    for (int i = from; i <= to; ++i) {
+        c.Pen.Color = !lit ? plat::clBlack : !isEnabled() ? plat::clGray : i > m_w ? plat::clRed : plat::clAqua;
+        if (Kind == gkVerticalLED) {
+            c.MoveTo(3, H - (2 * i + 4));
+            c.LineTo(W - 3, H - (2 * i + 4));
+        } else {
+            c.MoveTo(2 * i + 3, 3);
+            c.LineTo(2 * i + 3, H - 3);
+        }
+    }
+}
+
+void TLEDComponent::SetLevel(int Value)
+{
+    // A meter without a range shows nothing rather than dividing by zero.
+    if (MaxValue <= 0)
+        return;
+    const int b = RoundHalfEven(static_cast<double>(m_n) / MaxValue * Value);
+    if (m_level >= b)
+        return;
+    segments(m_level, b, true);
+    m_level = b;
+}
+
+int TLEDComponent::Decay(int Step)
+{
+    if (m_level <= 0)
+        return m_level;
+    const int r = std::max(m_level - Step, 0);
+    segments(r, m_level, false);
+    m_level = r;
+    return r;
+}
+
+void TLEDComponent::ResetLevel()
+{
+    m_level = 0;
+    Refresh();
+}
+
+// --- TTestPiano -----------------------------------------------------------------
+
+TTestPiano::TTestPiano(QWidget* Owner) : plat::CustomControl(Owner) { resize(161, 29); }
+
+int TTestPiano::KeyAtX(int X) const
+{
+    const int keyWidth = std::max(1, width() / 80);
+    return std::clamp(X / keyWidth + 30, 0, 126);
+}
+
+void TTestPiano::Paint()
+{
+    plat::Canvas& c = GetCanvas();
+    c.Brush.Color = ParentBrushColor();
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.FillRect({0, 0, width(), height()});
+    plat::Bitmap keys = LoadResourcePicture("TESTPIANO");
+    keys.Transparent = true;
+    keys.TransparentColorSet = true;
+    keys.TransparentColorValue = plat::clSilver;
+    c.Draw(0, 0, keys);
+}
+
+void TTestPiano::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, b, m, x, y);
+}
+
+void TTestPiano::MouseMove(Qt::KeyboardModifiers m, int x, int y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, m, x, y);
+}
+
+void TTestPiano::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, b, m, x, y);
 }

@@ -26,3 +26,87 @@ enum TLEDKind { gkHorizontalLED, gkVerticalLED };
 // box of 3 places or fewer and four otherwise.
 void DrawLEDNumber(plat::Canvas& Canvas, int X, int Y, plat::TColor Foreground, plat::TColor Background,
                    int Digits, TNumberBase Base, int Number);
+
+// Window timer of the LED steppers.
+inline constexpr int LEDStepTimerId = 200;
+
+// The LED number spinner: a left press steps down, a right press up, and a
+// held button repeats with growing steps (1, 3, 5 ...) on timer 200 every
+// 60 ms. The owner reads the value in OnMouseUp.
+class TLEDNumComponent : public plat::CustomControl {
+public:
+    explicit TLEDNumComponent(QWidget* Owner = nullptr);
+
+    TLEDKind Kind = gkHorizontalLED;
+    int MaxValue = 127;
+    int MinValue = 0;
+    TMouseEvent OnMouseUp;
+
+    void SetValue(int Value);
+    [[nodiscard]] int GetValue() const { return m_value; }
+    void SetKind(TLEDKind Value);
+    [[nodiscard]] int RepeatStep() const { return m_step; }
+
+protected:
+    void Paint() override;
+    void DoEnter() override { Invalidate(); }
+    void DoExit() override { Invalidate(); }
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void onWindowTimer(int id) override;
+
+private:
+    int m_value = 0;
+    int m_step = 1;
+};
+
+// The LED bar meter. SetLevel and Decay draw at once on the control (outside
+// Paint); every full repaint shows an empty bar.
+class TLEDComponent : public plat::CustomControl {
+public:
+    explicit TLEDComponent(QWidget* Owner = nullptr);
+
+    TLEDKind Kind = gkHorizontalLED;
+    int MaxValue = 127;
+
+    void SetKind(TLEDKind Value);
+    void SetMaxValue(int Value);
+    // Raises the bar to Value (0 to MaxValue); never lowers it.
+    void SetLevel(int Value);
+    // Lowers the bar by Step segments; returns the new level.
+    int Decay(int Step);
+    void ResetLevel();
+    [[nodiscard]] int Level() const { return m_level; }
+    [[nodiscard]] int SegmentCount() const { return m_n; }
+    [[nodiscard]] int WarningSegment() const { return m_w; }
+
+protected:
+    void Paint() override;
+
+private:
+    void segments(int from, int to, bool lit);
+    int m_n = 47;
+    int m_w = 33;
+    int m_level = 0;
+};
+
+// The clickable test keyboard (keys 30 to 110 on 161 pixels). The owner
+// plays KeyAtX in its mouse handlers.
+class TTestPiano : public plat::CustomControl {
+public:
+    explicit TTestPiano(QWidget* Owner = nullptr);
+
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+    // The key under an x position, 0 to 126 (far left of the control while
+    // captured: 0).
+    [[nodiscard]] int KeyAtX(int X) const;
+
+protected:
+    void Paint() override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+};

@@ -32,6 +32,11 @@ class QLineEdit;
 class QMenu;
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
+// Mouse events of the platform: the button, the shift state and the client
+// point.
+using TMouseEvent =
+    std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
