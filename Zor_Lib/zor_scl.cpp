@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "Zor_Lib/Zor_tool.h"
 
@@ -51,6 +52,27 @@ void drawLEDChar(plat::Canvas& c, int x, int y, char ch)
     seg(sUR, x + 4, y + 1, x + 4, y + 4);
     seg(sLL, x, y + 5, x, y + 8);
     seg(sLR, x + 4, y + 5, x + 4, y + 8);
+}
+
+// The black face of the LED controls with a one-pixel solid pen ready.
+plat::Canvas& blackFace(plat::CustomControl& control)
+{
+    plat::Canvas& c = control.GetCanvas();
+    c.Brush.Color = plat::clBlack;
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.FillRect({0, 0, control.width(), control.height()});
+    c.Pen.Width = 1;
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    return c;
+}
+
+void polyline(plat::Canvas& c, plat::TColor colour, std::initializer_list<plat::TPoint> pts)
+{
+    c.Pen.Color = colour;
+    auto it = pts.begin();
+    c.MoveTo(it->X, it->Y);
+    for (++it; it != pts.end(); ++it)
+        c.LineTo(it->X, it->Y);
 }
 
 } // namespace
@@ -109,21 +131,10 @@ void TLEDNumComponent::SetKind(TLEDKind Value)
 
 void TLEDNumComponent::Paint()
 {
-    plat::Canvas& c = GetCanvas();
+    plat::Canvas& c = blackFace(*this);
     const int W = width(), H = height();
-    c.Brush.Color = plat::clBlack;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.FillRect({0, 0, W, H});
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Color = plat::clWhite;
-    c.MoveTo(1, H - 2);
-    c.LineTo(W - 2, H - 2);
-    c.LineTo(W - 2, 1);
-    c.Pen.Color = clBtnShadow;
-    c.MoveTo(1, H - 3);
-    c.LineTo(1, 1);
-    c.LineTo(W - 1, 1);
+    polyline(c, plat::clWhite, {{1, H - 2}, {W - 2, H - 2}, {W - 2, 1}});
+    polyline(c, clBtnShadow, {{1, H - 3}, {1, 1}, {W - 1, 1}});
     const bool focused = hasFocus();
     DrawLEDNumber(c, 3, 5, focused ? plat::clYellow : plat::clAqua, plat::clBlack, 3, nb_zero, m_value);
     if (!focused)
@@ -202,21 +213,10 @@ void TLEDComponent::SetMaxValue(int Value)
 
 void TLEDComponent::Paint()
 {
-    plat::Canvas& c = GetCanvas();
+    plat::Canvas& c = blackFace(*this);
     const int W = width(), H = height();
-    c.Brush.Color = plat::clBlack;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.FillRect({0, 0, W, H});
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Color = clBtnShadow;
-    c.MoveTo(0, H + 2);
-    c.LineTo(0, 0);
-    c.LineTo(W, 0);
-    c.Pen.Color = clBtnHighlight;
-    c.MoveTo(1, H - 1);
-    c.LineTo(W - 1, H - 1);
-    c.LineTo(W - 1, 0);
+    polyline(c, clBtnShadow, {{0, H + 2}, {0, 0}, {W, 0}});
+    polyline(c, clBtnHighlight, {{1, H - 1}, {W - 1, H - 1}, {W - 1, 0}});
     const int L = Kind == gkVerticalLED ? H : W;
     m_n = (L - 6) / 2;
     m_w = RoundHalfEven(0.7 * m_n);

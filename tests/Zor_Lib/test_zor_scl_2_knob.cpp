@@ -8,24 +8,16 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_RecordingCanvas.h"
+#include "tests/support/recorded_ops.h"
 
 namespace {
-
-std::vector<std::string> only(const plat::RecordingCanvas& c, const std::string& prefix)
-{
-    std::vector<std::string> out;
-    for (const auto& l : c.Lines())
-        if (l.rfind(prefix, 0) == 0)
-            out.push_back(l);
-    return out;
-}
 
 // The top-left corner of every knob dot drawn (its first stroke starts at
 // X + 1, Y).
 std::vector<plat::TPoint> dots(const plat::RecordingCanvas& c)
 {
     std::vector<plat::TPoint> out;
-    const auto l = only(c, "LineTo");
+    const auto l = opsStartingWith(c, "LineTo");
     for (std::size_t i = 0; i + 3 < l.size(); ++i) {
         int x1, y1, x2, y2;
         if (std::sscanf(l[i].c_str(), "LineTo %d %d %d %d", &x1, &y1, &x2, &y2) == 4 && x2 == x1 + 2 &&
@@ -54,13 +46,13 @@ TEST(ZorKnob, PointerMarkerAndValueBox)
         ASSERT_GE(d.size(), 2u) << k.value;
         EXPECT_EQ(d[0], (plat::TPoint{131, 203})) << k.value;   // the marker
         EXPECT_EQ(d[1], k.pointer) << k.value;
-        EXPECT_EQ(only(c, "Rectangle").front(), "Rectangle 109 240 131 251 pen 1 0 $000000 mode 13 brush 0 $000000");
+        EXPECT_EQ(opsStartingWith(c, "Rectangle").front(), "Rectangle 109 240 131 251 pen 1 0 $000000 mode 13 brush 0 $000000");
     }
     // 255: knob and marker only; -1: the knob alone; NoMarker drops the marker
     plat::RecordingCanvas m;
     DrawRotaryKnob(m, 0, 0, 2, 255, false, true, false, plat::clRed);
     EXPECT_EQ(dots(m), (std::vector<plat::TPoint>{{31, 3}}));
-    EXPECT_TRUE(only(m, "Rectangle").empty());
+    EXPECT_TRUE(opsStartingWith(m, "Rectangle").empty());
     plat::RecordingCanvas k;
     DrawRotaryKnob(k, 0, 0, 3, -1, false, false, true, plat::clRed);
     EXPECT_EQ(k.Lines(), (std::vector<std::string>{"Draw 0 0"}));
@@ -87,14 +79,14 @@ TEST(ZorLockButton, OpenAndClosedPadlock)
     DrawLockButton(closed, 0, 0, 20, 20, false, false);
     // the body and keyhole are common; cx = cy = 10
     for (auto* c : {&open, &closed}) {
-        const auto r = only(*c, "Rectangle");
+        const auto r = opsStartingWith(*c, "Rectangle");
         ASSERT_FALSE(r.empty());
         EXPECT_EQ(r.front(), "Rectangle 6 9 14 16 pen 1 0 $000000 mode 13 brush 0 $808080");
     }
-    EXPECT_EQ(only(open, "Polyline").back(), "Polyline 7,9 6,8 6,7 8,4 10,4 12,6 pen 1 0 $000000 mode 13");
-    EXPECT_EQ(only(closed, "Polyline").back(), "Polyline 7,9 7,7 9,5 10,5 12,7 12,9 pen 1 0 $000000 mode 13");
-    EXPECT_EQ(only(open, "Rectangle").size(), 3u);
-    EXPECT_EQ(only(closed, "Rectangle").size(), 4u);
+    EXPECT_EQ(opsStartingWith(open, "Polyline").back(), "Polyline 7,9 6,8 6,7 8,4 10,4 12,6 pen 1 0 $000000 mode 13");
+    EXPECT_EQ(opsStartingWith(closed, "Polyline").back(), "Polyline 7,9 7,7 9,5 10,5 12,7 12,9 pen 1 0 $000000 mode 13");
+    EXPECT_EQ(opsStartingWith(open, "Rectangle").size(), 3u);
+    EXPECT_EQ(opsStartingWith(closed, "Rectangle").size(), 4u);
     // the closed lock shows the pressed face (seen on a small face)
     plat::Bitmap a(9, 9), b(9, 9);
     DrawLockButton(a.GetCanvas(), 0, 0, 9, 9, false, true);
@@ -110,11 +102,11 @@ TEST(ZorListItem, SelectedTakesTheColourOthersKeepTheirBrush)
     c.SetTextAlign(plat::TA_RIGHT | plat::TA_BASELINE);
     DrawListItemText(c, 0, {0, 16, 100, 32}, plat::clNavy, "Flöte");
     DrawListItemText(c, odSelected, {0, 32, 100, 48}, plat::clNavy, "Oboe");
-    const auto f = only(c, "FillRect");
+    const auto f = opsStartingWith(c, "FillRect");
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0], "FillRect 0 16 100 32 brush 0 $123456");
     EXPECT_EQ(f[1], "FillRect 0 32 100 48 brush 0 $800000");
-    const auto t = only(c, "TextOut");
+    const auto t = opsStartingWith(c, "TextOut");
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0].rfind("TextOut 10 16 \"Flöte\"", 0), 0u);
     EXPECT_EQ(c.GetTextAlign(), plat::TA_LEFT);
