@@ -110,3 +110,78 @@ protected:
     void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
     void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
 };
+
+enum TScrollKind { gkHorizontalBar, gkVerticalBar, gkHorizontalRound };
+
+// The value slider: a horizontal or vertical bar with a scale and a knob
+// picture, or the flat gkHorizontalRound kind that slides Bitmap along a
+// black band; the bars usually carry an LED box at their start that steps
+// the value (left down, right up, repeating on timer 200). Releasing a
+// mouse button sends message 2000 (wParam 0, lParam the value) to the
+// parent.
+//
+// A slider without a range (MaxValue = MinValue) or too narrow for a track
+// keeps its knob at the track start, and the mouse gives MinValue.
+class TScrollComponent : public plat::CustomControl {
+public:
+    explicit TScrollComponent(QWidget* Owner = nullptr);
+
+    TScrollKind ScrollKind = gkHorizontalBar;
+    int MaxValue = 127;
+    int MinValue = 0;
+    int NilValue = 255;
+    bool LEDVisible = true;
+    bool BtnColor = false;
+    plat::Bitmap Bitmap;
+    TNumberBase NumBase = nb_zero;
+    TNotifyEvent LEDValueChanged;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+    // Draws the control for the value and stores it (no clamping).
+    void SetValue(int Value);
+    [[nodiscard]] int GetValue() const { return m_value; }
+    // 3 or 5 LED places, without repainting.
+    void SetLEDDigits(int Places);
+    [[nodiscard]] int LEDDigits() const { return m_places; }
+    void SetScrollKind(TScrollKind Value);
+    void SetLEDVisible(bool Value);
+    void SetMaxValue(int Value);
+    void SetMinValue(int Value);
+    void SetNilValue(int Value);
+    void SetNumBase(TNumberBase Value);
+    void SetBitmap(const plat::Bitmap& Picture);
+    void SetBtnColor(bool Value);
+    // After loading from a form: the colour is applied again.
+    void Loaded() { Invalidate(); }
+
+    // The track as the last paint computed it, and where the knob was drawn
+    // (x for the horizontal kinds, y for the vertical bar).
+    [[nodiscard]] int TrackLength() const { return m_len; }
+    [[nodiscard]] int TickCount() const { return m_ticks; }
+    [[nodiscard]] int KnobPos() const { return m_knob; }
+    // The value under a client point.
+    [[nodiscard]] int ValueAt(int X, int Y) const;
+
+protected:
+    void Paint() override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void onWindowTimer(int id) override;
+
+private:
+    void computeTrack();
+    void draw(int v);
+    [[nodiscard]] bool hasLED() const { return LEDVisible && ScrollKind != gkHorizontalRound; }
+
+    int m_value = 0;
+    int m_step = 1;
+    bool m_ledStepping = false;
+    int m_len = 10;
+    int m_ticks = 1;
+    int m_places = 3;
+    int m_knob = 0;
+    Qt::MouseButtons m_buttons;
+};
