@@ -13,6 +13,7 @@
 //   zor_scl_2_boxes.cpp    TQx_CheckBox, TQx_RadioBttn, TQx_ComboBox
 //   zor_scl_2_spin.cpp     TQx_SpinEdit, TQx_EasyScroller
 //   zor_scl_2_tabs.cpp     TQx_ZorTabControl
+//   zor_scl_2_bitmap.cpp   TQx_BttnComponent, TQx_BitmapBttn
 //   zor_scl_2_knob.cpp     DrawRotaryKnob, DrawKnobPointer, DrawKnobDot,
 //                          DrawLockButton, DrawListItemText
 //
@@ -510,3 +511,72 @@ inline constexpr unsigned odFocused = 16;
 // the brush the list prepared) and writes Text at Rect.Left + 10, Rect.Top.
 void DrawListItemText(plat::Canvas& Canvas, unsigned ItemState, const plat::TRect& Rect, plat::TColor Color,
                       const std::string& Text);
+
+// --- Bitmap button ------------------------------------------------------------
+
+// Looks and states of bitmap-drawn buttons.
+enum TBitBtnKind { bkUpBtn, bkDesabledBtn, bkDownBtn, bkCheckedBtn, bkFlatBtn, bkOverBtn, bkPressedBtn, bkOverCheckedBtn };
+
+// The base of the bitmap-drawn buttons: the look vocabulary and the mouse
+// tracking they share.
+class TQx_BttnComponent : public plat::CustomControl {
+public:
+    explicit TQx_BttnComponent(QWidget* Owner = nullptr);
+
+    TBitBtnKind BitBtnKind = bkUpBtn;
+    bool CheckedKind = false;
+    bool Tracking = false;
+    plat::TColor ColorLeave = plat::clBlack;
+    plat::TColor ColorEnter = plat::clBlack;
+    TBitBtnKind State = bkUpBtn;
+    plat::TFont Font;
+
+    void SetBitBtnKind(TBitBtnKind Kind);
+    virtual void SetCheckedKind(bool Value);
+    void SetColorLeave(plat::TColor Value);
+    virtual void DrawState(TBitBtnKind /*Kind*/) {}
+    [[nodiscard]] virtual TBitBtnKind GetState() const { return State; }
+
+protected:
+    void Paint() override { DrawState(GetState()); }
+    void MouseEnter() override { Font.Color = ColorEnter; }
+    void MouseLeave() override { Font.Color = ColorLeave; }
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+};
+
+// A button drawn from a strip of four cells (normal, disabled, pressed, hot
+// or checked), each Bitmap.Width() / 4 wide; the button takes one cell's
+// size. Releasing a mouse button sends message 2010 to the parent, wherever
+// the release happens. With CheckedKind every click inside toggles State
+// between bkUpBtn and bkCheckedBtn.
+class TQx_BitmapBttn : public TQx_BttnComponent {
+public:
+    explicit TQx_BitmapBttn(QWidget* Owner = nullptr);
+
+    // The button's own look and toggle flag; the base's play no part.
+    bool CheckedKind = false;
+    TBitBtnKind State = bkUpBtn;
+    bool Tracking = false;
+    std::string BitName;
+    plat::Bitmap Bitmap;
+    plat::TColor TransparentColor = 32896;
+    TNotifyEvent OnChange;
+
+    void SetBitmap(const plat::Bitmap& Picture);
+    void SetCheckedKind(bool Value) override;
+    void SetBitName(const std::string& Name);
+    void DrawState(TBitBtnKind Kind) override;
+    [[nodiscard]] TBitBtnKind GetState() const override { return State; }
+
+protected:
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+
+private:
+    void pictureChanged();
+};
