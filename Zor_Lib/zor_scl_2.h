@@ -14,6 +14,7 @@
 //   zor_scl_2_spin.cpp     TQx_SpinEdit, TQx_EasyScroller
 //   zor_scl_2_tabs.cpp     TQx_ZorTabControl
 //   zor_scl_2_bitmap.cpp   TQx_BttnComponent, TQx_BitmapBttn
+//   zor_scl_2_frames.cpp   TQx_ZorGroupBox, TQx_ZorPanel, TQx_ListBoxHeader
 //   zor_scl_2_knob.cpp     DrawRotaryKnob, DrawKnobPointer, DrawKnobDot,
 //                          DrawLockButton, DrawListItemText
 //
@@ -579,4 +580,73 @@ protected:
 
 private:
     void pictureChanged();
+};
+
+// --- Group box, panel and list box header -------------------------------------
+
+// A group frame with rounded, chamfered corners and its caption cut into the
+// top line; children are placed inside it as in any widget.
+class TQx_ZorGroupBox : public plat::CustomControl {
+public:
+    explicit TQx_ZorGroupBox(QWidget* Owner = nullptr);
+    plat::TColor BorderColor = plat::clBlack;
+    std::string Caption;
+    plat::TFont Font;
+    void SetCaption(const std::string& Value);
+    // Hides every child control, from the last to the first.
+    void HideControls();
+
+protected:
+    void Paint() override;
+};
+
+// The same frame without a caption, as a plain bordered panel.
+class TQx_ZorPanel : public plat::CustomControl {
+public:
+    explicit TQx_ZorPanel(QWidget* Owner = nullptr);
+    plat::TColor BorderColor = plat::clBlack;
+
+protected:
+    void Paint() override;
+};
+
+// The five-column header above a file list: the user drags the four column
+// borders (within limits) and clicks a column to sort by it or to turn the
+// sort arrow. The owner reads the borders and the sort state in OnMouseUp.
+class TQx_ListBoxHeader : public plat::CustomControl {
+public:
+    explicit TQx_ListBoxHeader(QWidget* Owner = nullptr);
+
+    int HotColumn = -1;
+    int ColumnBorder1 = 180, ColumnBorder2 = 250, ColumnBorder3 = 430, ColumnBorder4 = 550;
+    int CaptionX1 = 10, CaptionX2 = 190, CaptionX3 = 260, CaptionX4 = 440, CaptionX5 = 560;
+    std::string ColumnCaption1 = "_Name", ColumnCaption2 = "_Size", ColumnCaption3 = "_Type",
+                ColumnCaption4 = "_Data", ColumnCaption5 = "_Attr";
+    int SortColumn = 1;
+    bool SortFlag = true;
+    int DragBorder = -1;
+    plat::TColor LineColor = plat::clBlack;
+    plat::TColor CornerColor = plat::clSilver;
+    plat::TColor ArrowColor = plat::clRed;
+    plat::TColor HotColumnColor = plat::clRed;
+    plat::TFont Font;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+    void CenterCaptions();
+    [[nodiscard]] int ColumnAt(int X) const;
+    void DrawColumn(int Column, bool Hot);
+
+protected:
+    void Paint() override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseLeave() override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    [[nodiscard]] int captionX(int Column) const;
+    [[nodiscard]] const std::string& caption(int Column) const;
+    Qt::MouseButtons m_buttons;
 };
