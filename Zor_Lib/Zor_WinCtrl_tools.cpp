@@ -1,0 +1,213 @@
+// The tool boxes of the score editor's palettes and their stacking.
+#include "Zor_Lib/Zor_WinCtrl.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+void line(plat::Canvas& c, int x1, int y1, int x2, int y2)
+{
+    c.MoveTo(x1, y1);
+    c.LineTo(x2, y2);
+}
+
+void path(plat::Canvas& c, std::initializer_list<plat::TPoint> pts)
+{
+    auto it = pts.begin();
+    c.MoveTo(it->X, it->Y);
+    for (++it; it != pts.end(); ++it)
+        c.LineTo(it->X, it->Y);
+}
+
+// The fold arrow at a, b: pointing down (closed) or up (open) for the top
+// kinds, right (closed) or left (open) for the left kinds.
+void foldArrow(plat::Canvas& c, int a, int b, bool vertical, bool open)
+{
+    static constexpr int closedEnds[7] = {2, 4, 6, 8, 6, 4, 2};
+    static constexpr int openStarts[7] = {6, 4, 2, 0, 2, 4, 6};
+    for (int k = 0; k < 7; ++k) {
+        const int closedEnd = closedEnds[k];
+        if (vertical) {
+            const int x = a - k;
+            if (open)
+                line(c, x, b + openStarts[k], x, b + 8);
+            else
+                line(c, x, b, x, b + closedEnd);
+        } else {
+            const int y = b + k;
+            if (open)
+                line(c, a + openStarts[k], y, a + 8, y);
+            else
+                line(c, a, y, a + closedEnd, y);
+        }
+    }
+}
+
+} // namespace
+
+TZorMenuToolBox::TZorMenuToolBox(QWidget* Owner) : plat::CustomControl(Owner) { resize(100, 100); }
+
+void TZorMenuToolBox::OpenTool()
+{
+    if (PanelType == ptTopMoveLine || PanelType == ptTopMoveHeader)
+        resize(width(), OpendSize);
+    else
+        resize(OpendSize, height());
+    m_open = true;
+    Invalidate();
+}
+
+void TZorMenuToolBox::CloseTool()
+{
+    if (PanelType == ptTopMoveLine || PanelType == ptTopMoveHeader)
+        resize(width(), ClosedSize);
+    else
+        resize(ClosedSize, height());
+    m_open = false;
+    Invalidate();
+}
+
+void TZorMenuToolBox::Paint()
+{
+    plat::Canvas& c = GetCanvas();
+    const int W = width(), H = height();
+    c.Pen.Width = 1;
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    c.Pen.Mode = plat::pmCopy;
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = Color();
+    c.Pen.Color = BorderColor;
+    c.RoundRect(0, 0, W, H, 6, 6);
+    line(c, 0, 3, 3, 0);
+    line(c, W - 4, 0, W - 1, 3);
+    line(c, W - 4, H, W - 1, H - 4);
+    line(c, 0, H - 4, 3, H - 1);
+    auto caption = [&](int x, int y, int escapement) {
+        if (Caption.empty())
+            return;
+        c.Font.Name = "Arial";
+        c.Font.SetSize(8);
+        c.Font.Color = plat::clWhite;
+        c.Font.Escapement = escapement;
+        c.SetBkMode(plat::TRANSPARENT);
+        c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
+        c.TextOut(x, y, Caption);
+        c.Font.Escapement = 0;
+    };
+    switch (PanelType) {
+    case ptTopMoveLine:
+        c.Pen.Color = BorderColor;
+        path(c, {{5, 5}, {W - 5, 5}, {W - 5, 3}});
+        path(c, {{4, 8}, {W - 4, 8}, {W - 4, 6}});
+        c.Pen.Color = plat::clWhite;
+        path(c, {{4, 5}, {4, 3}, {W - 5, 3}});
+        path(c, {{3, 8}, {3, 6}, {W - 3, 6}});
+        break;
+    case ptTopMoveHeader:
+        c.Brush.Color = HeaderColor;
+        c.FillRect({3, 5, W - 3, 16});
+        c.Pen.Color = HeaderColor;
+        line(c, 4, 4, W - 4, 4);
+        line(c, 5, 3, W - 5, 3);
+        caption(7, 3, 0);
+        c.Pen.Color = plat::clWhite;
+        foldArrow(c, W - 8, 6, true, m_open);
+        break;
+    case ptLeftMoveLine:
+        c.Pen.Color = BorderColor;
+        path(c, {{5, 4}, {5, H - 5}, {3, H - 5}});
+        path(c, {{8, 3}, {8, H - 4}, {6, H - 4}});
+        c.Pen.Color = plat::clWhite;
+        path(c, {{4, 4}, {3, 4}, {3, H - 4}});
+        path(c, {{7, 3}, {6, 3}, {6, H - 3}});
+        break;
+    case ptLeftMoveHeader:
+        c.Brush.Color = HeaderColor;
+        c.FillRect({5, 3, 16, H - 3});
+        c.Pen.Color = HeaderColor;
+        line(c, 4, 4, 4, H - 4);
+        line(c, 3, 5, 3, H - 5);
+        caption(3, H - 6, 900);
+        c.Pen.Color = plat::clWhite;
+        foldArrow(c, 6, 8, false, m_open);
+        break;
+    }
+}
+
+void TZorMenuToolBox::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y)
+{
+    if (b != Qt::LeftButton || m_dragging)
+        return;
+    m_dragging = true;
+    SetCapture();
+    const int W = width();
+    m_toggle = (PanelType == ptTopMoveHeader && PointInRect({W - 16, 4, W - 6, 16}, x, y)) ||
+               (PanelType == ptLeftMoveHeader && PointInRect({4, 6, 16, 16}, x, y));
+    if (!m_toggle)
+        m_grab = {x, y};
+}
+
+void TZorMenuToolBox::moveBy(int x, int y)
+{
+    int left = this->x() + x - m_grab.X;
+    int top = this->y() + y - m_grab.Y;
+    const QWidget* parent = parentWidget();
+    const int pw = parent ? parent->width() : 1 << 20, ph = parent ? parent->height() : 1 << 20;
+    if (left + width() + MarginLeftRight > pw - 1)
+        left = pw - 1 - width() - MarginLeftRight;
+    if (left < MarginLeftRight)
+        left = MarginLeftRight;
+    if (top + height() + MarginTopBottom > ph - 1)
+        top = ph - 1 - height() - MarginTopBottom;
+    if (top < MarginTopBottom)
+        top = MarginTopBottom;
+    move(left, top);
+}
+
+void TZorMenuToolBox::MouseMove(Qt::KeyboardModifiers, int x, int y)
+{
+    if (m_dragging && !m_toggle)
+        moveBy(x, y);
+}
+
+void TZorMenuToolBox::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y)
+{
+    if (b != Qt::LeftButton || !m_dragging)
+        return;
+    m_dragging = false;
+    ReleaseCapture();
+    if (m_toggle) {
+        m_toggle = false;
+        if (m_open)
+            CloseTool();
+        else
+            OpenTool();
+    } else
+        moveBy(x, y);
+    if (OnItemMoved)
+        OnItemMoved(this);
+}
+
+void ArrangeMenuToolBoxes(QWidget& Panel, int Gap)
+{
+    std::vector<TZorMenuToolBox*> boxes;
+    for (QObject* o : Panel.children()) {
+        auto* box = dynamic_cast<TZorMenuToolBox*>(o);
+        if (!box)
+            continue;
+        auto at = std::find_if(boxes.begin(), boxes.end(), [box](TZorMenuToolBox* b) { return b->y() > box->y(); });
+        boxes.insert(at, box);
+    }
+    int top = 0;
+    bool any = false;
+    for (TZorMenuToolBox* b : boxes) {
+        if (b->isHidden())
+            continue;
+        b->move(b->x(), top);
+        top += b->height() + Gap;
+        any = true;
+    }
+    if (any)
+        Panel.resize(Panel.width(), top);
+}
