@@ -124,10 +124,7 @@ void TAlCustomScrollBar::paintArea(TALScrollbarArea Area)
     plat::Canvas& c = GetCanvas();
     const plat::TRect clip{r.Left, r.Top, r.Left + w, r.Top + h};
     c.SetClipRect(&clip);
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Mode = plat::pmCopy;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    SetSolidDrawing(c);
     const bool horz = m_kind == sbHorizontal;
     auto line = [&](int x1, int y1, int x2, int y2) {
         c.MoveTo(r.Left + x1, r.Top + y1);

@@ -146,10 +146,7 @@ void TZorFarbverlauf::Paint()
 {
     plat::Canvas& c = GetCanvas();
     const int W = width(), H = height();
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Mode = plat::pmCopy;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    SetSolidDrawing(c);
     c.Font.Name = "MS Sans Serif";
     c.Font.SetSize(8);
     c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);

@@ -12,14 +12,6 @@ void line(plat::Canvas& c, int x1, int y1, int x2, int y2)
     c.LineTo(x2, y2);
 }
 
-void path(plat::Canvas& c, std::initializer_list<plat::TPoint> pts)
-{
-    auto it = pts.begin();
-    c.MoveTo(it->X, it->Y);
-    for (++it; it != pts.end(); ++it)
-        c.LineTo(it->X, it->Y);
-}
-
 // The fold arrow at a, b: pointing down (closed) or up (open) for the top
 // kinds, right (closed) or left (open) for the left kinds.
 void foldArrow(plat::Canvas& c, int a, int b, bool vertical, bool open)
@@ -72,10 +64,7 @@ void TZorMenuToolBox::Paint()
 {
     plat::Canvas& c = GetCanvas();
     const int W = width(), H = height();
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Mode = plat::pmCopy;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    SetSolidDrawing(c);
     c.Brush.Color = Color();
     c.Pen.Color = BorderColor;
     c.RoundRect(0, 0, W, H, 6, 6);
@@ -97,12 +86,10 @@ void TZorMenuToolBox::Paint()
     };
     switch (PanelType) {
     case ptTopMoveLine:
-        c.Pen.Color = BorderColor;
-        path(c, {{5, 5}, {W - 5, 5}, {W - 5, 3}});
-        path(c, {{4, 8}, {W - 4, 8}, {W - 4, 6}});
-        c.Pen.Color = plat::clWhite;
-        path(c, {{4, 5}, {4, 3}, {W - 5, 3}});
-        path(c, {{3, 8}, {3, 6}, {W - 3, 6}});
+        DrawPolyLine1(c, {{5, 5}, {W - 5, 5}, {W - 5, 3}}, BorderColor);
+        DrawPolyLine1(c, {{4, 8}, {W - 4, 8}, {W - 4, 6}}, BorderColor);
+        DrawPolyLine1(c, {{4, 5}, {4, 3}, {W - 5, 3}}, plat::clWhite);
+        DrawPolyLine1(c, {{3, 8}, {3, 6}, {W - 3, 6}}, plat::clWhite);
         break;
     case ptTopMoveHeader:
         c.Brush.Color = HeaderColor;
@@ -115,12 +102,10 @@ void TZorMenuToolBox::Paint()
         foldArrow(c, W - 8, 6, true, m_open);
         break;
     case ptLeftMoveLine:
-        c.Pen.Color = BorderColor;
-        path(c, {{5, 4}, {5, H - 5}, {3, H - 5}});
-        path(c, {{8, 3}, {8, H - 4}, {6, H - 4}});
-        c.Pen.Color = plat::clWhite;
-        path(c, {{4, 4}, {3, 4}, {3, H - 4}});
-        path(c, {{7, 3}, {6, 3}, {6, H - 3}});
+        DrawPolyLine1(c, {{5, 4}, {5, H - 5}, {3, H - 5}}, BorderColor);
+        DrawPolyLine1(c, {{8, 3}, {8, H - 4}, {6, H - 4}}, BorderColor);
+        DrawPolyLine1(c, {{4, 4}, {3, 4}, {3, H - 4}}, plat::clWhite);
+        DrawPolyLine1(c, {{7, 3}, {6, 3}, {6, H - 3}}, plat::clWhite);
         break;
     case ptLeftMoveHeader:
         c.Brush.Color = HeaderColor;

@@ -30,13 +30,6 @@ struct At {
     void fill(int x1, int y1, int x2, int y2) { c.FillRect({ox + x1, oy + y1, ox + x2, oy + y2}); }
 };
 
-void solid(plat::Canvas& c)
-{
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-}
-
 int segmentsH(int v) { return RoundHalfEven(v * 10.0 / 127.0); }
 int segmentsV(int v) { return RoundHalfEven(v * 17.0 / 127.0); }
 
@@ -49,7 +42,7 @@ plat::TColor meterColour(bool enabled, int i, int yellowFrom, int redFrom)
 
 void fillSlots(plat::Canvas& c, int X, int Y, int from, int to)
 {
-    solid(c);
+    SetSolidDrawing(c);
     c.Brush.Color = clBtnShadow;
     for (int i = from; i <= to; ++i)
         c.FillRect({X, Y + 51 - 3 * i, X + 8, Y + 53 - 3 * i});
@@ -59,7 +52,7 @@ void fillSlots(plat::Canvas& c, int X, int Y, int from, int to)
 
 void DrawSunkenBox(plat::Canvas& Canvas, int X, int Y, int W, int H)
 {
-    solid(Canvas);
+    SetSolidDrawing(Canvas);
     At a{Canvas, X, Y};
     Canvas.Pen.Color = plat::clBlack;
     Canvas.Brush.Color = plat::clBlack;
@@ -76,7 +69,7 @@ void DrawMeterH(plat::Canvas& Canvas, int X, int Y, bool Enabled, int Value, int
     Last = Value;
     if (b >= a)
         return;
-    solid(Canvas);
+    SetSolidDrawing(Canvas);
     for (int i = b; i <= a; ++i) {
         Canvas.Pen.Color = meterColour(Enabled, i, 7, 9);
         Canvas.MoveTo(X + 2 * i + 3, Y + 3);
@@ -90,7 +83,7 @@ void ClearMeterH(plat::Canvas& Canvas, int X, int Y, int Value, int& Last)
     Last = Value;
     if (a >= b)
         return;
-    solid(Canvas);
+    SetSolidDrawing(Canvas);
     Canvas.Pen.Color = plat::clBlack;
     for (int i = a; i <= b; ++i) {
         Canvas.MoveTo(X + 2 * i + 3, Y + 3);
@@ -106,7 +99,7 @@ void DrawMeterV(plat::Canvas& Canvas, int X, int Y, bool Enabled, int Value, int
     Last = Value;
     if (b >= a)
         return;
-    solid(Canvas);
+    SetSolidDrawing(Canvas);
     for (int i = b; i <= a; ++i) {
         Canvas.Pen.Color = meterColour(Enabled, i, 14, 16);
         Canvas.MoveTo(X, Y + 51 - 3 * i);
@@ -127,7 +120,7 @@ void DrawFader(plat::Canvas& Canvas, int X, int Y, int W, int H, int Value, bool
 {
     const plat::TRect box{X, Y, X + W, Y + H};
     Canvas.SetClipRect(&box);
-    solid(Canvas);
+    SetSolidDrawing(Canvas);
     At a{Canvas, X, Y};
     Canvas.Brush.Color = plat::clWhite;
     a.fill(0, 0, W, H);

@@ -61,18 +61,8 @@ plat::Canvas& blackFace(plat::CustomControl& control)
     c.Brush.Color = plat::clBlack;
     c.Brush.Style = plat::TBrushStyle::bsSolid;
     c.FillRect({0, 0, control.width(), control.height()});
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
+    SetSolidDrawing(c);
     return c;
-}
-
-void polyline(plat::Canvas& c, plat::TColor colour, std::initializer_list<plat::TPoint> pts)
-{
-    c.Pen.Color = colour;
-    auto it = pts.begin();
-    c.MoveTo(it->X, it->Y);
-    for (++it; it != pts.end(); ++it)
-        c.LineTo(it->X, it->Y);
 }
 
 } // namespace
@@ -133,8 +123,8 @@ void TLEDNumComponent::Paint()
 {
     plat::Canvas& c = blackFace(*this);
     const int W = width(), H = height();
-    polyline(c, plat::clWhite, {{1, H - 2}, {W - 2, H - 2}, {W - 2, 1}});
-    polyline(c, clBtnShadow, {{1, H - 3}, {1, 1}, {W - 1, 1}});
+    DrawPolyLine1(c, {{1, H - 2}, {W - 2, H - 2}, {W - 2, 1}}, plat::clWhite);
+    DrawPolyLine1(c, {{1, H - 3}, {1, 1}, {W - 1, 1}}, clBtnShadow);
     const bool focused = hasFocus();
     DrawLEDNumber(c, 3, 5, focused ? plat::clYellow : plat::clAqua, plat::clBlack, 3, nb_zero, m_value);
     if (!focused)
@@ -215,8 +205,8 @@ void TLEDComponent::Paint()
 {
     plat::Canvas& c = blackFace(*this);
     const int W = width(), H = height();
-    polyline(c, clBtnShadow, {{0, H + 2}, {0, 0}, {W, 0}});
-    polyline(c, clBtnHighlight, {{1, H - 1}, {W - 1, H - 1}, {W - 1, 0}});
+    DrawPolyLine1(c, {{0, H + 2}, {0, 0}, {W, 0}}, clBtnShadow);
+    DrawPolyLine1(c, {{1, H - 1}, {W - 1, H - 1}, {W - 1, 0}}, clBtnHighlight);
     const int L = Kind == gkVerticalLED ? H : W;
     m_n = (L - 6) / 2;
     m_w = RoundHalfEven(0.7 * m_n);

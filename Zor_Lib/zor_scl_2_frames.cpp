@@ -154,10 +154,7 @@ void TQx_ListBoxHeader::Paint()
 {
     plat::Canvas& c = GetCanvas();
     const int W = width(), H = height();
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Mode = plat::pmCopy;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    SetSolidDrawing(c);
     c.Brush.Color = plat::clWhite;
     c.Pen.Color = plat::clWhite;
     c.Rectangle(0, 0, W, H);

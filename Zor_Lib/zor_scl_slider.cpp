@@ -6,6 +6,8 @@
 
 #include <QMouseEvent>
 
+#include "Zor_Lib/Zor_tool.h"
+
 TScrollComponent::TScrollComponent(QWidget* Owner) : plat::CustomControl(Owner) { resize(40, 40); }
 
 void TScrollComponent::SetLEDDigits(int Places)
@@ -107,23 +109,10 @@ void TScrollComponent::draw(int v)
 {
     plat::Canvas& c = GetCanvas();
     const int W = width(), H = height();
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Mode = plat::pmCopy;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    SetSolidDrawing(c);
     c.Brush.Color = BtnColor ? clBtnFace : Color();
-    auto line = [&](plat::TColor col, int x1, int y1, int x2, int y2) {
-        c.Pen.Color = col;
-        c.MoveTo(x1, y1);
-        c.LineTo(x2, y2);
-    };
-    auto path = [&](plat::TColor col, std::initializer_list<plat::TPoint> pts) {
-        c.Pen.Color = col;
-        auto it = pts.begin();
-        c.MoveTo(it->X, it->Y);
-        for (++it; it != pts.end(); ++it)
-            c.LineTo(it->X, it->Y);
-    };
+    auto line = [&](plat::TColor col, int x1, int y1, int x2, int y2) { DrawLine1(c, x1, y1, x2, y2, col); };
+    auto path = [&](plat::TColor col, std::initializer_list<plat::TPoint> pts) { DrawPolyLine1(c, pts, col); };
     const bool led = hasLED();
     // Without a range or a track the knob stays at the track start.
     const bool flat = MaxValue == MinValue || m_len <= 0;

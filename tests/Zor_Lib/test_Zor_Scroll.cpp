@@ -14,12 +14,6 @@ struct Bar : TALScrollBar {
     void tick() { RepeatTick(); }
 };
 
-plat::TColor at(const plat::CustomControl& c, int x, int y)
-{
-    const QColor q = c.backingImage().pixelColor(x, y);
-    return plat::RGB(q.red(), q.green(), q.blue());
-}
-
 struct Host {
     QWidget host;
     Bar* bar = new Bar(&host);
@@ -113,9 +107,9 @@ TEST(ZorScrollBar, ChangeLimitsAndDisabling)
     EXPECT_FALSE(b.isEnabled());
     b.SetPosition(40);   // ignored while disabled
     EXPECT_EQ(b.Position(), 0);
-    EXPECT_EQ(at(b, 25, 9), plat::clWhite);   // the thumb area is blank
+    EXPECT_EQ(probe::backing(b, 25, 9), plat::clWhite);   // the thumb area is blank
     b.SetEnabled(true);
-    EXPECT_NE(at(b, 25, 9), plat::clWhite);
+    EXPECT_NE(probe::backing(b, 25, 9), plat::clWhite);
 }
 
 TEST(ZorScrollBar, HeldButtonRepeatsAfter440ThenEvery35)
@@ -199,13 +193,13 @@ TEST(ZorScrollBar, HotAreaFollowsTheMouse)
     b.OnMouseOut = [&](QObject*) { ++out; };
     probe::enter(&b, QPoint(5, 5));
     EXPECT_TRUE(b.mouseInControl());
-    const plat::TColor cold = at(b, 141, 2);
+    const plat::TColor cold = probe::backing(b, 141, 2);
     QTest::mouseMove(&b, QPoint(140, 9));
     EXPECT_EQ(b.HotArea(), saBtnArrowUp);
-    EXPECT_NE(at(b, 141, 2), cold);
+    EXPECT_NE(probe::backing(b, 141, 2), cold);
     QTest::mouseMove(&b, QPoint(60, 9));
     EXPECT_EQ(b.HotArea(), saTrackUp);
-    EXPECT_EQ(at(b, 141, 2), cold);
+    EXPECT_EQ(probe::backing(b, 141, 2), cold);
     probe::leave(&b);
     EXPECT_EQ(b.HotArea(), saNone);
     EXPECT_FALSE(b.mouseInControl());

@@ -7,12 +7,6 @@
 
 namespace {
 
-plat::TColor at(const plat::CustomControl& c, int x, int y)
-{
-    const QColor q = c.backingImage().pixelColor(x, y);
-    return plat::RGB(q.red(), q.green(), q.blue());
-}
-
 void show(QWidget& w)
 {
     probe::parkCursor();
@@ -48,15 +42,15 @@ TEST(ZorGroupBox, CaptionCutsTheTopLine)
     panel->BorderColor = plat::clNavy;
     show(host);
     for (int x = 6; x < 40; ++x)
-        EXPECT_EQ(at(*plain, x, 6), plat::clNavy) << x;   // unbroken
+        EXPECT_EQ(probe::backing(plain, x, 6), plat::clNavy) << x;   // unbroken
     int broken = 0;
     for (int x = 6; x < 40; ++x)
-        broken += at(*titled, x, 6) != plat::clNavy;
+        broken += probe::backing(titled, x, 6) != plat::clNavy;
     EXPECT_GT(broken, 20);
-    EXPECT_EQ(at(*titled, 60, 59), plat::clNavy);
-    EXPECT_EQ(at(*panel, 60, 0), plat::clNavy);
-    EXPECT_EQ(at(*panel, 60, 59), plat::clNavy);
-    EXPECT_EQ(at(*panel, 60, 30), panel->Color());
+    EXPECT_EQ(probe::backing(titled, 60, 59), plat::clNavy);
+    EXPECT_EQ(probe::backing(panel, 60, 0), plat::clNavy);
+    EXPECT_EQ(probe::backing(panel, 60, 59), plat::clNavy);
+    EXPECT_EQ(probe::backing(panel, 60, 30), panel->Color());
 
     auto* a = new QWidget(titled);
     auto* b = new QWidget(titled);
@@ -127,8 +121,8 @@ TEST(ZorListBoxHeader, ClicksSortAndTurnTheArrow)
     h->OnMouseUp = [&](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++ups; };
     QTest::mouseMove(h, QPoint(300, 5));
     EXPECT_EQ(h->HotColumn, 3);
-    EXPECT_EQ(at(*h, 300, 14), plat::clRed);   // the hot underline
-    EXPECT_EQ(at(*h, 100, 14), plat::clWhite);
+    EXPECT_EQ(probe::backing(h, 300, 14), plat::clRed);   // the hot underline
+    EXPECT_EQ(probe::backing(h, 100, 14), plat::clWhite);
     QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(300, 5));
     EXPECT_EQ(h->SortColumn, 3);
     EXPECT_FALSE(h->SortFlag);
@@ -147,9 +141,9 @@ TEST(ZorListBoxHeader, ClicksSortAndTurnTheArrow)
     // the arrow stands left of the sort column's caption, pointing up now
     QCoreApplication::processEvents();
     const int b = h->CaptionX1 - 7;
-    EXPECT_EQ(at(*h, b, 5), plat::clRed);   // the tip: 12 up to 4
-    EXPECT_EQ(at(*h, b, 4), plat::clWhite);
-    EXPECT_EQ(at(*h, b + 1, 6), plat::clWhite);   // its neighbour stops at 7
+    EXPECT_EQ(probe::backing(h, b, 5), plat::clRed);   // the tip: 12 up to 4
+    EXPECT_EQ(probe::backing(h, b, 4), plat::clWhite);
+    EXPECT_EQ(probe::backing(h, b + 1, 6), plat::clWhite);   // its neighbour stops at 7
     EXPECT_EQ(h->ColumnAt(179), 1);
     EXPECT_EQ(h->ColumnAt(180), 2);
     EXPECT_EQ(h->ColumnAt(600), 5);

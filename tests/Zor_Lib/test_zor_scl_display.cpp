@@ -12,12 +12,6 @@ struct Spinner : TLEDNumComponent {
     void fireTimer() { onWindowTimer(LEDStepTimerId); }
 };
 
-plat::TColor at(const plat::CustomControl& c, int x, int y)
-{
-    const QColor q = c.backingImage().pixelColor(x, y);
-    return plat::RGB(q.red(), q.green(), q.blue());
-}
-
 void shown(QWidget& host)
 {
     host.show();
@@ -115,18 +109,18 @@ TEST(ZorLEDMeter, SegmentsWarningAndDecay)
     EXPECT_EQ(m->WarningSegment(), 56);
     m->SetLevel(100);
     EXPECT_EQ(m->Level(), 63);
-    EXPECT_EQ(at(*m, 2 * 56 + 3, 10), plat::clAqua);
-    EXPECT_EQ(at(*m, 2 * 57 + 3, 10), plat::clRed);
-    EXPECT_EQ(at(*m, 2 * 63 + 3, 10), plat::clRed);
-    EXPECT_EQ(at(*m, 2 * 64 + 3, 10), plat::clBlack);
+    EXPECT_EQ(probe::backing(m, 2 * 56 + 3, 10), plat::clAqua);
+    EXPECT_EQ(probe::backing(m, 2 * 57 + 3, 10), plat::clRed);
+    EXPECT_EQ(probe::backing(m, 2 * 63 + 3, 10), plat::clRed);
+    EXPECT_EQ(probe::backing(m, 2 * 64 + 3, 10), plat::clBlack);
     m->SetLevel(50);   // never lowers
     EXPECT_EQ(m->Level(), 63);
     EXPECT_EQ(m->Decay(58), 5);
-    EXPECT_EQ(at(*m, 2 * 6 + 3, 10), plat::clBlack);
-    EXPECT_EQ(at(*m, 2 * 4 + 3, 10), plat::clAqua);
+    EXPECT_EQ(probe::backing(m, 2 * 6 + 3, 10), plat::clBlack);
+    EXPECT_EQ(probe::backing(m, 2 * 4 + 3, 10), plat::clAqua);
     EXPECT_EQ(m->Decay(10), 0);
     for (int i = 0; i <= 5; ++i)
-        EXPECT_EQ(at(*m, 2 * i + 3, 10), plat::clBlack) << i;
+        EXPECT_EQ(probe::backing(m, 2 * i + 3, 10), plat::clBlack) << i;
     EXPECT_EQ(m->Decay(10), 0);
 
     // vertical: rows from the bottom; disabled segments grey
@@ -137,11 +131,11 @@ TEST(ZorLEDMeter, SegmentsWarningAndDecay)
     QCoreApplication::processEvents();
     EXPECT_EQ(m->SegmentCount(), 40);
     m->SetLevel(127);
-    EXPECT_EQ(at(*m, 10, 86 - 4), plat::clGray);
-    EXPECT_EQ(at(*m, 10, 86 - (2 * 40 + 4)), plat::clGray);
+    EXPECT_EQ(probe::backing(m, 10, 86 - 4), plat::clGray);
+    EXPECT_EQ(probe::backing(m, 10, 86 - (2 * 40 + 4)), plat::clGray);
     m->ResetLevel();
     EXPECT_EQ(m->Level(), 0);
-    EXPECT_EQ(at(*m, 10, 86 - 4), plat::clBlack);
+    EXPECT_EQ(probe::backing(m, 10, 86 - 4), plat::clBlack);
 }
 
 TEST(ZorTestPiano, KeysUnderTheMouse)

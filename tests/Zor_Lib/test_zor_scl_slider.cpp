@@ -22,12 +22,6 @@ struct Parent : plat::CustomControl {
     }
 };
 
-plat::TColor at(const plat::CustomControl& c, int x, int y)
-{
-    const QColor q = c.backingImage().pixelColor(x, y);
-    return plat::RGB(q.red(), q.green(), q.blue());
-}
-
 struct Host {
     Parent host;
     Slider* s = new Slider(&host);
@@ -56,9 +50,9 @@ TEST(ZorSlider, TrackTicksAndKnob)
     const plat::Bitmap knob = LoadResourcePicture("Knopf_h");
     ASSERT_FALSE(knob.Empty());
     for (int y = 0; y < knob.Height(); ++y)
-        EXPECT_EQ(at(s, 187 + 5, 1 + y), knob.GetPixel(5, y)) << y;
+        EXPECT_EQ(probe::backing(s, 187 + 5, 1 + y), knob.GetPixel(5, y)) << y;
     // the LED shows the value: "7" of 127 at 1 + 13
-    EXPECT_EQ(at(s, 1 + 13 + 1, 5), plat::clAqua);
+    EXPECT_EQ(probe::backing(s, 1 + 13 + 1, 5), plat::clAqua);
 
     s.SetMaxValue(1000);
     EXPECT_EQ(s.LEDDigits(), 5);
@@ -67,7 +61,7 @@ TEST(ZorSlider, TrackTicksAndKnob)
     EXPECT_EQ(s.KnobPos(), 39 + 148 * 127 / 1000);
     const plat::Bitmap wide = LoadResourcePicture("Scroller_H5LED");
     ASSERT_EQ(wide.Width(), 38);
-    EXPECT_EQ(at(s, 30, 17), wide.GetPixel(30, 17));
+    EXPECT_EQ(probe::backing(s, 30, 17), wide.GetPixel(30, 17));
     s.SetMaxValue(999);
     EXPECT_EQ(s.LEDDigits(), 3);
 }
@@ -81,10 +75,10 @@ TEST(ZorSlider, MinimumNilValueAndVerticalKnob)
     EXPECT_EQ(s.GetValue(), 20);
     s.SetMaxValue(300);
     s.SetValue(255);   // the nil value shows 0: no middle segment, lit top
-    EXPECT_EQ(at(s, 1 + 8 + 1, 5), plat::clAqua);
-    EXPECT_EQ(at(s, 1 + 8 + 1, 9), plat::clBlack);
+    EXPECT_EQ(probe::backing(s, 1 + 8 + 1, 5), plat::clAqua);
+    EXPECT_EQ(probe::backing(s, 1 + 8 + 1, 9), plat::clBlack);
     s.SetValue(8);
-    EXPECT_EQ(at(s, 1 + 8 + 1, 9), plat::clAqua);
+    EXPECT_EQ(probe::backing(s, 1 + 8 + 1, 9), plat::clAqua);
 
     Host v(23, 100);
     v.s->SetScrollKind(gkVerticalBar);
