@@ -11,6 +11,7 @@
 //   Zor_WinCtrl_tools.cpp  TZorMenuToolBox, ArrangeMenuToolBoxes
 //   Zor_WinCtrl_paper.cpp  TPrintPaper, the page layout preview
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -160,3 +161,85 @@ private:
 // Stacks the panel's tool boxes by their tops: visible ones from top 0, Gap
 // apart; the panel's height then ends Gap below the last.
 void ArrangeMenuToolBoxes(QWidget& Panel, int Gap);
+
+// --- Page layout preview --------------------------------------------------------------
+
+// One staff row of the systems preview.
+class TTrackItem {
+public:
+    std::string Name;
+    std::uint8_t StaffType = 0;
+    int LineCount = 5;
+    bool Bracket = false;   // bar lines join this staff to the next
+};
+
+// A guide line of the preview (page mode 4).
+struct TPaperLine {
+    int Position = 0;
+    bool PageRelative = false;
+    bool Vertical = false;
+    plat::TColor Colour = 0;
+};
+
+// The schematic page of the score and page options: the paper with shadow,
+// margins, header and footer distances and punch holes (single or as a
+// spread), a sketch of staff systems, the staff systems of the print layout
+// with clef signs, or the guide lines of a page. Lengths are in the owner's
+// page units; Divisor page units make one pixel. A divisor that would
+// compute to 0 (a page or control too small) is 1.
+class TPrintPaper : public plat::CustomControl {
+public:
+    explicit TPrintPaper(QWidget* Owner = nullptr);
+
+    static constexpr int MaxLines = 500;
+
+    plat::TColor BorderColor = plat::clBlack;
+    std::string SingularLabel = "Instrument";
+    std::string PluralLabel = "Instrumente";
+
+    void SetPageOrientation(bool Portrait, bool Refresh);
+    void SetLayoutMode(int Mode);
+    void SetPageModus(int Mode, bool Refresh);
+    void SetInstruments(int Count, bool Refresh);
+    void SetPageSize(int Width, int Height, int Divisor);
+    void SetAllValues(bool Portrait, int TopMargin, int BottomMargin, int InnerMargin, int OuterMargin,
+                      int SpareMargin, int HeaderDistance, int SpareDistance, int FooterDistance, int PageWidth,
+                      int PageHeight, int Instruments, int LayoutMode, bool KeepOrientation, bool Refresh);
+    void InsertFirstTrack(const std::string& Name, int StaffType, int Lines, bool Bracket, double StaffDistance);
+    void InsertNextTrack(const std::string& Name, int StaffType, int Lines, bool Bracket);
+    void SetTrack(int Index, const std::string& Name, int StaffType, bool Bracket);
+    void ClearLines();
+    void AddLine(int Position, bool Vertical, plat::TColor Colour, bool PageRelative);
+
+    [[nodiscard]] int Divisor() const { return m_divisor; }
+    [[nodiscard]] int PageWidth() const { return m_width; }
+    [[nodiscard]] int PageHeight() const { return m_height; }
+    [[nodiscard]] int LineCount() const { return static_cast<int>(m_lines.size()); }
+    [[nodiscard]] int TrackCount() const { return m_tracks.Count(); }
+    // Draws the preview of a W x H control.
+    void PaintOn(plat::Canvas& Canvas, int W, int H) const;
+
+protected:
+    void Paint() override;
+
+private:
+    void computeDivisor();
+    [[nodiscard]] int divisor() const { return m_divisor > 0 ? m_divisor : 1; }
+    void drawPage(plat::Canvas& c, int x, int y, int q, bool plain, bool boundLeft, int number) const;
+    void drawSketch(plat::Canvas& c, int H) const;
+    void drawGuides(plat::Canvas& c) const;
+    void drawSystems(plat::Canvas& c) const;
+
+    bool m_portrait = false;
+    int m_top = 10, m_bottom = 10, m_inner = 10, m_outer = 10, m_spareMargin = 10;
+    int m_header = 100, m_spareDistance = 100, m_footer = 100;
+    int m_width = 1000, m_height = 1900;
+    int m_pageMode = 3;
+    int m_instruments = 1;
+    int m_divisor = 1;
+    TZorList<TTrackItem> m_tracks;
+    double m_staffDistance = 1.0;
+    int m_layoutMode = 1;
+    std::vector<TPaperLine> m_lines;
+    bool m_keepOrientation = false;
+};
