@@ -197,10 +197,7 @@ namespace {
 // A "T" of the mark picture at x, y.
 void markT(plat::Canvas& c, int x, int y)
 {
-    auto line = [&](int x1, int y1, int x2, int y2) {
-        c.MoveTo(x1, y1);
-        c.LineTo(x2, y2);
-    };
+    auto line = [&](int x1, int y1, int x2, int y2) { LineBetween(c, x1, y1, x2, y2); };
     line(x, y, x + 7, y);
     line(x + 7, y, x + 7, y + 3);
     line(x, y, x, y + 3);

@@ -8,12 +8,6 @@ namespace {
 
 constexpr plat::TColor kPaper = 0xECFFFE;
 
-void line(plat::Canvas& c, int x1, int y1, int x2, int y2)
-{
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
-}
-
 // A clef sign of "Orv6" at 7 points, its original top-aligned top at y:
 // Bravura sized to the 3-pixel staff spacing (em 12 pixels), the baseline
 // 1.94 ems of the 7-point face (9.33 pixels) below the top.
@@ -162,14 +156,7 @@ void TPrintPaper::Paint() { PaintOn(GetCanvas(), width(), height()); }
 void TPrintPaper::PaintOn(plat::Canvas& c, int W, int H) const
 {
     SetSolidDrawing(c);
-    c.Brush.Color = Color();
-    c.FillRect({1, 1, W - 2, H - 2});
-    c.Pen.Color = BorderColor;
-    c.RoundRect(0, 0, W, H, 6, 6);
-    line(c, 0, 3, 3, 0);
-    line(c, W - 4, 0, W - 1, 3);
-    line(c, W - 4, H, W - 1, H - 4);
-    line(c, 0, H - 4, 3, H - 1);
+    DrawChamferedFrame(c, Color(), BorderColor, W, H, 0);
     const int d = divisor();
     switch (m_pageMode) {
     case 1:
@@ -222,7 +209,7 @@ void TPrintPaper::drawPage(plat::Canvas& c, int x, int y, int q, bool plain, boo
     const int a = boundLeft ? x + m_inner / q : x + (m_width - m_inner) / q;
     const int b = boundLeft ? x + (m_width - m_outer) / q : x + m_outer / q;
     for (int lx : {a, b})
-        line(c, lx, y - 5, lx, y + ph + 5);
+        LineBetween(c, lx, y - 5, lx, y + ph + 5);
     c.Pen.Color = plat::clBlack;
     c.Brush.Color = plat::clBlack;
     const int mid = y + ph / 2;
@@ -232,10 +219,10 @@ void TPrintPaper::drawPage(plat::Canvas& c, int x, int y, int q, bool plain, boo
     c.Ellipse(l, mid + 1200 / q, r, mid + 1360 / q);
     c.Pen.Color = plat::clRed;
     for (int ly : {y + m_top / q, y + (m_height - m_bottom) / q})
-        line(c, x - 5, ly, x + pw + 5, ly);
+        LineBetween(c, x - 5, ly, x + pw + 5, ly);
     c.Pen.Color = plat::clBlue;
     for (int ly : {y + (m_header + m_top) / q, y + (m_height - m_bottom - m_footer) / q})
-        line(c, x - 5, ly, x + pw + 5, ly);
+        LineBetween(c, x - 5, ly, x + pw + 5, ly);
 }
 
 void TPrintPaper::drawSketch(plat::Canvas& c, int H) const
@@ -266,12 +253,12 @@ void TPrintPaper::drawSketch(plat::Canvas& c, int H) const
         int y = t;
         for (int k = 0; k < staves; ++k) {
             for (int i = 0; i < lines; ++i)
-                line(c, 20, y + sp * i, pw, y + sp * i);
+                LineBetween(c, 20, y + sp * i, pw, y + sp * i);
             y += sp * lines + sp * g;
         }
         const int bottom = y - sp * g - 1;
-        line(c, 20, t, 20, bottom);
-        line(c, pw, t, pw, bottom);
+        LineBetween(c, 20, t, 20, bottom);
+        LineBetween(c, pw, t, pw, bottom);
         t += s + 10;
     }
 }
@@ -284,20 +271,20 @@ void TPrintPaper::drawGuides(plat::Canvas& c) const
     plainText(c, 30, 64, std::to_string(m_instruments) + " " + SingularLabel);
     c.Pen.Color = plat::clBlack;
     for (int y = 90; y <= 102; y += 3)
-        line(c, 20, y, pw, y);
+        LineBetween(c, 20, y, pw, y);
     for (const TPaperLine& l : m_lines) {
         c.Pen.Color = l.Colour;
         if (l.PageRelative) {
             if (l.Vertical)
-                line(c, l.Position / d + 10, 10, l.Position / d + 10, ph + 10);
+                LineBetween(c, l.Position / d + 10, 10, l.Position / d + 10, ph + 10);
             else
-                line(c, 10, l.Position / d + 10, pw + 10, l.Position / d + 10);
+                LineBetween(c, 10, l.Position / d + 10, pw + 10, l.Position / d + 10);
         } else {
             const int at = RoundHalfEven(l.Position / 6.66);
             if (l.Vertical)
-                line(c, at + 10, 50, at + 10, 190);
+                LineBetween(c, at + 10, 50, at + 10, 190);
             else
-                line(c, 10, at + 90, pw + 10, at + 90);
+                LineBetween(c, 10, at + 90, pw + 10, at + 90);
         }
     }
 }
@@ -321,12 +308,12 @@ void TPrintPaper::drawSystems(plat::Canvas& c) const
     auto staffLines = [&](int top, int count) {
         c.Pen.Color = plat::clBlack;
         for (int i = 0; i < count; ++i)
-            line(c, xs, top + 3 * i, xe, top + 3 * i);
+            LineBetween(c, xs, top + 3 * i, xe, top + 3 * i);
     };
     auto barLines = [&](int from, int to) {
         c.Pen.Color = plat::clBlack;
-        line(c, xs + k, from, xs + k, to);
-        line(c, xs + 2 * k, from, xs + 2 * k, to);
+        LineBetween(c, xs + k, from, xs + k, to);
+        LineBetween(c, xs + 2 * k, from, xs + 2 * k, to);
     };
     int f = 20;
     int dy = RoundHalfEven(0.3 * m_staffDistance);
@@ -363,7 +350,7 @@ void TPrintPaper::drawSystems(plat::Canvas& c) const
             staffLines(D, second);
             const int end = type == 1 ? D + 12 : type == 10 ? D + 9 : D + 15;
             barLines(D - dy, end);
-            line(c, w + 18, D - dy, w + 18, end);
+            LineBetween(c, w + 18, D - dy, w + 18, end);
             if (type == 1)
                 sign(c, x0, D - 6, "<");
             else if (type == 10)
@@ -396,7 +383,7 @@ void TPrintPaper::drawSystems(plat::Canvas& c) const
         }
         case 11:
             c.Pen.Color = plat::clBlack;
-            line(c, xs, f + 15, xe, f + 15);
+            LineBetween(c, xs, f + 15, xe, f + 15);
             barLines(f, f + 16);
             sign(c, x0, f - 1, ";");
             break;
@@ -417,6 +404,6 @@ void TPrintPaper::drawSystems(plat::Canvas& c) const
     if (m_tracks.Count() == 0)
         return;
     c.Pen.Color = plat::clBlack;
-    line(c, xs, 20, xs, bottom);
-    line(c, xe, 20, xe, bottom);
+    LineBetween(c, xs, 20, xs, bottom);
+    LineBetween(c, xe, 20, xe, bottom);
 }

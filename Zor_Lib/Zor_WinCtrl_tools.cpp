@@ -6,12 +6,6 @@
 
 namespace {
 
-void line(plat::Canvas& c, int x1, int y1, int x2, int y2)
-{
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
-}
-
 // The fold arrow at a, b: pointing down (closed) or up (open) for the top
 // kinds, right (closed) or left (open) for the left kinds.
 void foldArrow(plat::Canvas& c, int a, int b, bool vertical, bool open)
@@ -23,15 +17,15 @@ void foldArrow(plat::Canvas& c, int a, int b, bool vertical, bool open)
         if (vertical) {
             const int x = a - k;
             if (open)
-                line(c, x, b + openStarts[k], x, b + 8);
+                LineBetween(c, x, b + openStarts[k], x, b + 8);
             else
-                line(c, x, b, x, b + closedEnd);
+                LineBetween(c, x, b, x, b + closedEnd);
         } else {
             const int y = b + k;
             if (open)
-                line(c, a + openStarts[k], y, a + 8, y);
+                LineBetween(c, a + openStarts[k], y, a + 8, y);
             else
-                line(c, a, y, a + closedEnd, y);
+                LineBetween(c, a, y, a + closedEnd, y);
         }
     }
 }
@@ -65,13 +59,7 @@ void TZorMenuToolBox::Paint()
     plat::Canvas& c = GetCanvas();
     const int W = width(), H = height();
     SetSolidDrawing(c);
-    c.Brush.Color = Color();
-    c.Pen.Color = BorderColor;
-    c.RoundRect(0, 0, W, H, 6, 6);
-    line(c, 0, 3, 3, 0);
-    line(c, W - 4, 0, W - 1, 3);
-    line(c, W - 4, H, W - 1, H - 4);
-    line(c, 0, H - 4, 3, H - 1);
+    DrawChamferedFrame(c, Color(), BorderColor, W, H, 0);
     auto caption = [&](int x, int y, int escapement) {
         if (Caption.empty())
             return;
@@ -95,8 +83,8 @@ void TZorMenuToolBox::Paint()
         c.Brush.Color = HeaderColor;
         c.FillRect({3, 5, W - 3, 16});
         c.Pen.Color = HeaderColor;
-        line(c, 4, 4, W - 4, 4);
-        line(c, 5, 3, W - 5, 3);
+        LineBetween(c, 4, 4, W - 4, 4);
+        LineBetween(c, 5, 3, W - 5, 3);
         caption(7, 3, 0);
         c.Pen.Color = plat::clWhite;
         foldArrow(c, W - 8, 6, true, m_open);
@@ -111,8 +99,8 @@ void TZorMenuToolBox::Paint()
         c.Brush.Color = HeaderColor;
         c.FillRect({5, 3, 16, H - 3});
         c.Pen.Color = HeaderColor;
-        line(c, 4, 4, 4, H - 4);
-        line(c, 3, 5, 3, H - 5);
+        LineBetween(c, 4, 4, 4, H - 4);
+        LineBetween(c, 3, 5, 3, H - 5);
         caption(3, H - 6, 900);
         c.Pen.Color = plat::clWhite;
         foldArrow(c, 6, 8, false, m_open);

@@ -210,6 +210,8 @@ void ClearRect(plat::TRect& r);
 // ------------------------------------------------ lines and boxes
 
 void DrawLine1(plat::Canvas& c, int x1, int y1, int x2, int y2, plat::TColor colour);
+// A line in the canvas's pen from (x1, y1) up to, not including, (x2, y2).
+void LineBetween(plat::Canvas& c, int x1, int y1, int x2, int y2);
 // A one-pixel pen of the colour from the first point through the others
 // (each end point excluded, as LineTo draws).
 void DrawPolyLine1(plat::Canvas& c, std::initializer_list<plat::TPoint> points, plat::TColor colour);

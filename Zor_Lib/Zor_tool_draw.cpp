@@ -104,6 +104,12 @@ void DrawPolyLine1(plat::Canvas& c, std::initializer_list<plat::TPoint> points, 
         c.LineTo(it->X, it->Y);
 }
 
+void LineBetween(plat::Canvas& c, int x1, int y1, int x2, int y2)
+{
+    c.MoveTo(x1, y1);
+    c.LineTo(x2, y2);
+}
+
 void SetSolidDrawing(plat::Canvas& c)
 {
     c.Pen.Width = 1;

@@ -8,12 +8,6 @@
 
 namespace {
 
-void line(plat::Canvas& c, int x1, int y1, int x2, int y2)
-{
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
-}
-
 // --- Guitar display -----------------------------------------------------------------
 
 // Pixels x advances per value code: 3 per 48th of a whole note.
@@ -35,11 +29,11 @@ constexpr Mark kMarks[] = {
 
 void triplet(plat::Canvas& c, int x)
 {
-    line(c, x - 2, 5, x + 1, 5);
-    line(c, x - 2, 8, x + 1, 8);
-    line(c, x - 2, 11, x + 1, 11);
-    line(c, x + 1, 6, x + 1, 8);
-    line(c, x + 1, 9, x + 1, 11);
+    LineBetween(c, x - 2, 5, x + 1, 5);
+    LineBetween(c, x - 2, 8, x + 1, 8);
+    LineBetween(c, x - 2, 11, x + 1, 11);
+    LineBetween(c, x + 1, 6, x + 1, 8);
+    LineBetween(c, x + 1, 9, x + 1, 11);
 }
 
 void mark(plat::Canvas& c, const Mark& m, int x, int code)
@@ -50,42 +44,42 @@ void mark(plat::Canvas& c, const Mark& m, int x, int code)
     case mkThumb:
         r = y;
         c.Pen.Color = clBtnFace;
-        line(c, x - 5, y, x + 4, y);
+        LineBetween(c, x - 5, y, x + 4, y);
         c.Pen.Color = plat::clBlack;
-        line(c, x - 3, y - 4, x - 3, y + 4);
-        line(c, x - 3, y - 4, x, y - 4);
-        line(c, x + 1, y - 3, x + 1, y);
-        line(c, x, y, x - 3, y);
-        line(c, x, y - 6, x, 15);
+        LineBetween(c, x - 3, y - 4, x - 3, y + 4);
+        LineBetween(c, x - 3, y - 4, x, y - 4);
+        LineBetween(c, x + 1, y - 3, x + 1, y);
+        LineBetween(c, x, y, x - 3, y);
+        LineBetween(c, x, y - 6, x, 15);
         break;
     case mkFinger:
         r = y;
-        line(c, x - 1, y - 3, x + 1, y - 3);
-        line(c, x - 2, y - 2, x + 2, y - 2);
-        line(c, x - 3, y - 1, x + 3, y - 1);
-        line(c, x - 1, y + 3, x + 1, y + 3);
-        line(c, x - 2, y + 2, x + 2, y + 2);
-        line(c, x - 3, y + 1, x + 3, y + 1);
-        line(c, x, y - 5, x, 15);
+        LineBetween(c, x - 1, y - 3, x + 1, y - 3);
+        LineBetween(c, x - 2, y - 2, x + 2, y - 2);
+        LineBetween(c, x - 3, y - 1, x + 3, y - 1);
+        LineBetween(c, x - 1, y + 3, x + 1, y + 3);
+        LineBetween(c, x - 2, y + 2, x + 2, y + 2);
+        LineBetween(c, x - 3, y + 1, x + 3, y + 1);
+        LineBetween(c, x, y - 5, x, 15);
         break;
     case mkDown:
         r = q;
         DrawPolyLine1(c, {{x - 2, 30}, {x, 22}, {x + 2, 31}}, plat::clBlack);
-        line(c, x, q + 5, x, 15);
+        LineBetween(c, x, q + 5, x, 15);
         break;
     case mkUp:
     default:
         r = q;
         DrawPolyLine1(c, {{x - 2, q}, {x, q + 6}, {x + 2, q - 1}}, plat::clBlack);
-        line(c, x, q + 5, x, 15);
+        LineBetween(c, x, q + 5, x, 15);
         break;
     }
     const bool stroke = m.kind == mkDown || m.kind == mkUp;
     if (code >= 0 && code <= (stroke ? 2 : 3))
-        line(c, x + 3, r + 5, x + 3, 15);
+        LineBetween(c, x + 3, r + 5, x + 3, 15);
     if (code == 1 || code == 4 || code == 7) {
-        line(c, x + 3, r - 5, x + 5, r - 5);
-        line(c, x + 3, r - 4, x + 5, r - 4);
+        LineBetween(c, x + 3, r - 5, x + 5, r - 5);
+        LineBetween(c, x + 3, r - 4, x + 5, r - 4);
     }
 }
 
@@ -100,7 +94,7 @@ void beams(plat::Canvas& c, int x, int code, bool previousSixteenth)
         const int unit = code == 3 ? 48 : 24;
         if (!onBeat && (RoundHalfEven(static_cast<double>(p) / unit) + 2) % 3 == 0) {
             triplet(c, x);
-            line(c, x - unit, 13, x + unit, 13);
+            LineBetween(c, x - unit, 13, x + unit, 13);
         }
         break;
     }
@@ -209,7 +203,7 @@ void TGuitarDisplay::PaintOn(plat::Canvas& c, int W, int H) const
     DrawPolyLine1(c, {{W - 1, 0}, {W - 1, H - 1}, {1, H - 1}}, clBtnHighlight);
     c.Pen.Color = plat::clBlack;
     for (int i = 0; i < 6; ++i)
-        line(c, 4, 28 + 9 * i, W - 8, 28 + 9 * i);
+        LineBetween(c, 4, 28 + 9 * i, W - 8, 28 + 9 * i);
     if (!m_pattern)
         return;
     c.Brush.Color = plat::clBlack;
@@ -314,21 +308,21 @@ void TTuneGroup::PaintOn(plat::Canvas& c)
     int upper = -11, lower = 25;
     c.Pen.Color = plat::clBlack;
     if (lines == 1) {
-        line(c, 20, 34, e, 34);
+        LineBetween(c, 20, 34, e, 34);
         upper = -5;
         lower = 7;
     } else if (lines == 2 || lines == 3) {
         for (int i = 0; i < lines; ++i)
-            line(c, 20, 28 + 12 * i, e, 28 + 12 * i);
+            LineBetween(c, 20, 28 + 12 * i, e, 28 + 12 * i);
         upper = -5;
         lower = 7;
     } else if (lines == 4) {
         for (int i = 0; i < 4; ++i)
-            line(c, 20, 28 + 6 * i, e, 28 + 6 * i);
+            LineBetween(c, 20, 28 + 6 * i, e, 28 + 6 * i);
         lower = 19;
     } else {
         for (int i = 0; i < 5; ++i)
-            line(c, 20, 28 + 6 * i, e, 28 + 6 * i);
+            LineBetween(c, 20, 28 + 6 * i, e, 28 + 6 * i);
     }
     const int v = m_clef == 8 && (m_lineCount == 1 || m_lineCount == 2 || m_lineCount == 4) ? 3 : 0;
 
@@ -337,7 +331,7 @@ void TTuneGroup::PaintOn(plat::Canvas& c)
         auto secondStaff = [&](int count) {
             c.Pen.Color = plat::clBlack;
             for (int i = 0; i < count; ++i)
-                line(c, 20, 75 + 6 * i, e, 75 + 6 * i);
+                LineBetween(c, 20, 75 + 6 * i, e, 75 + 6 * i);
         };
         switch (m_clef) {
         case 0: sign(c, 22, 10, "="); break;
@@ -468,18 +462,18 @@ void TTuneGroup::PaintOn(plat::Canvas& c)
             sign(c, m + 15, k + 6, "G");
         c.Pen.Color = plat::clBlack;
         if (m_stemDown)
-            line(c, m + 24, k + 33, m + 24, y0);
+            LineBetween(c, m + 24, k + 33, m + 24, y0);
         else
-            line(c, m + 32, k + 13, m + 32, k + 35);
+            LineBetween(c, m + 32, k + 13, m + 32, k + 35);
         const int from = sharp ? m + 12 : m + 22;
         if (k > upper && k >= lower) {
             const int n = (k - lower) / 6 + 1;
             for (int i = 0; i < n; ++i)
-                line(c, from, lower + 33 + 6 * i, m + 36, lower + 33 + 6 * i);
+                LineBetween(c, from, lower + 33 + 6 * i, m + 36, lower + 33 + 6 * i);
         } else if (k <= upper) {
             const int n = (upper - k) / 6 + 1;
             for (int i = 0; i < n; ++i)
-                line(c, from, upper + 33 - 6 * i, m + 36, upper + 33 - 6 * i);
+                LineBetween(c, from, upper + 33 - 6 * i, m + 36, upper + 33 - 6 * i);
         }
     }
 

@@ -75,6 +75,10 @@ void DrawFlatButton(plat::Canvas& Canvas, int X, int Y, int Width, int Height, c
                     bool Hot, bool Pressed, bool Down, bool Enabled);
 void DrawSkinButton(plat::Canvas& Canvas, int X, int Y, int Width, int Height, const plat::Bitmap* Glyph,
                     bool Down, bool Hot);
+// A W x H frame with rounded corners (6 x 6) and corner chamfers from y Top
+// down, in Border, over a face filled with Face: group boxes (Top 6),
+// panels, tool boxes and the page preview (Top 0).
+void DrawChamferedFrame(plat::Canvas& Canvas, plat::TColor Face, plat::TColor Border, int W, int H, int Top);
 void DrawDottedFocusRect(plat::Canvas& Canvas, plat::TColor Color, int X1, int Y1, int X2, int Y2);
 // The text shortened from its end until it is narrower than MaxWidth.
 [[nodiscard]] std::string FitTextToWidth(const plat::Canvas& Canvas, const std::string& Text, int MaxWidth);

@@ -5,31 +5,19 @@
 
 #include "Zor_Lib/Zor_tool.h"
 
-namespace {
-
-// The rounded frame with chamfered corners of the group box (top 6) and the
-// panel (top 0), over a face filled with the control's colour.
-void roundFrame(plat::Canvas& c, plat::TColor face, plat::TColor border, int W, int H, int top)
+void DrawChamferedFrame(plat::Canvas& c, plat::TColor face, plat::TColor border, int W, int H, int top)
 {
     c.Brush.Color = face;
     c.Brush.Style = plat::TBrushStyle::bsSolid;
     c.FillRect({1, 1, W - 2, H - 2});
+    SetSolidDrawing(c);
     c.Pen.Color = border;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 1;
-    c.Pen.Mode = plat::pmCopy;
     c.RoundRect(0, top, W, H, 6, 6);
-    auto stroke = [&](int x1, int y1, int x2, int y2) {
-        c.MoveTo(x1, y1);
-        c.LineTo(x2, y2);
-    };
-    stroke(0, top + 3, 3, top);
-    stroke(W - 4, top, W - 1, top + 3);
-    stroke(W - 4, H, W - 1, H - 4);
-    stroke(0, H - 4, 3, H - 1);
+    LineBetween(c, 0, top + 3, 3, top);
+    LineBetween(c, W - 4, top, W - 1, top + 3);
+    LineBetween(c, W - 4, H, W - 1, H - 4);
+    LineBetween(c, 0, H - 4, 3, H - 1);
 }
-
-} // namespace
 
 // --- TQx_ZorGroupBox, TQx_ZorPanel -------------------------------------------------
 
@@ -56,7 +44,7 @@ void TQx_ZorGroupBox::HideControls()
 void TQx_ZorGroupBox::Paint()
 {
     plat::Canvas& c = GetCanvas();
-    roundFrame(c, Color(), BorderColor, width(), height(), 6);
+    DrawChamferedFrame(c, Color(), BorderColor, width(), height(), 6);
     if (Caption.empty())
         return;
     c.Font = Font;
@@ -68,7 +56,7 @@ void TQx_ZorGroupBox::Paint()
 
 TQx_ZorPanel::TQx_ZorPanel(QWidget* Owner) : plat::CustomControl(Owner) {}
 
-void TQx_ZorPanel::Paint() { roundFrame(GetCanvas(), Color(), BorderColor, width(), height(), 0); }
+void TQx_ZorPanel::Paint() { DrawChamferedFrame(GetCanvas(), Color(), BorderColor, width(), height(), 0); }
 
 // --- TQx_ListBoxHeader ----------------------------------------------------------------
 
@@ -165,10 +153,7 @@ void TQx_ListBoxHeader::Paint()
     c.Rectangle(0, 7, W, 14);
     c.Pen.Color = LineColor;
     c.Polyline({{0, H - 1}, {W - 1, H - 1}, {W - 1, 3}, {W - 4, 0}, {3, 0}, {0, 3}, {0, H - 1}});
-    auto stroke = [&](int x1, int y1, int x2, int y2) {
-        c.MoveTo(x1, y1);
-        c.LineTo(x2, y2);
-    };
+    auto stroke = [&](int x1, int y1, int x2, int y2) { LineBetween(c, x1, y1, x2, y2); };
     stroke(0, 2, 3, -1);
     stroke(W - 3, 0, W, 3);
     for (int x : {ColumnBorder1, ColumnBorder2, ColumnBorder3, ColumnBorder4})

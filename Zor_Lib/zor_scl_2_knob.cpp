@@ -19,20 +19,14 @@ constexpr plat::TPoint kPointer[61] = {
     {3, 14},  {3, 13},  {4, 12},  {5, 11},  {5, 11},  {6, 10},  {7, 10},  {8, 9},   {9, 9},   {10, 9}, {11, 9},
 };
 
-void line(plat::Canvas& c, int x1, int y1, int x2, int y2)
-{
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
-}
-
 } // namespace
 
 void DrawKnobDot(plat::Canvas& Canvas, int X, int Y)
 {
-    line(Canvas, X + 1, Y, X + 3, Y);
-    line(Canvas, X, Y + 1, X + 4, Y + 1);
-    line(Canvas, X, Y + 2, X + 4, Y + 2);
-    line(Canvas, X + 1, Y + 3, X + 3, Y + 3);
+    LineBetween(Canvas, X + 1, Y, X + 3, Y);
+    LineBetween(Canvas, X, Y + 1, X + 4, Y + 1);
+    LineBetween(Canvas, X, Y + 2, X + 4, Y + 2);
+    LineBetween(Canvas, X + 1, Y + 3, X + 3, Y + 3);
 }
 
 void DrawKnobPointer(plat::Canvas& Canvas, int X, int Y, int Value, bool NoMarker, plat::TColor PointerColor)
@@ -84,7 +78,7 @@ void DrawLockButton(plat::Canvas& Canvas, int X, int Y, int Width, int Height, b
     if (Open) {
         Canvas.Rectangle(cx - 4, cy - 5, cx - 2, cy - 1);
         Canvas.Rectangle(cx - 3, cy - 6, cx + 1, cy - 5);
-        line(Canvas, cx - 1, cy - 5, cx + 1, cy - 5);
+        LineBetween(Canvas, cx - 1, cy - 5, cx + 1, cy - 5);
         Canvas.Pen.Color = plat::clBlack;
         Canvas.Polyline({{cx - 3, cy - 1}, {cx - 4, cy - 2}, {cx - 4, cy - 3}, {cx - 2, cy - 6}, {cx, cy - 6},
                          {cx + 2, cy - 4}});
