@@ -217,7 +217,7 @@ void drawPathSign(QPainter& p, const MusicChar& mc, double u, double x, const QC
 {
     switch (mc.Path) {
     case MusicPath::HalfFilledCircle: {
-        const QRectF oval(x + 13.5 * u - 13.5 * u, -3 * u - 10 * u, 27 * u, 20 * u);
+        const QRectF oval(x, -13 * u, 27 * u, 20 * u);   // centre 13.5 right of, 3 above the origin
         p.save();
         QPainterPath ellipse;
         ellipse.addEllipse(oval);

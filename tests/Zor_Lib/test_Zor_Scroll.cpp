@@ -70,6 +70,21 @@ TEST(ZorScrollBar, LayoutOfANewBar)
     EXPECT_EQ(v.AreaRect(saScroller), (plat::TRect{0, 117, 18, 132}));
 }
 
+TEST(ZorScrollBar, ItemRangeOfAList)
+{
+    Bar b;
+    b.SetItemRange(0, 20, 10);   // 15 rows visible of 20
+    EXPECT_EQ(b.Max(), 6);
+    EXPECT_EQ(b.Min(), 0);
+    EXPECT_EQ(b.ScrollerWidth(), 15 * (114 / 20));
+    b.SetItemRange(2, 10, 10);   // all visible: the range collapses to the first row
+    EXPECT_EQ(b.Min(), 2);
+    EXPECT_EQ(b.Max(), 3);
+    Bar empty;
+    empty.SetItemRange(0, 0, 0);   // no rows, no row height: no division by zero
+    EXPECT_EQ(empty.ScrollerWidth(), 20);
+}
+
 TEST(ZorScrollBar, ARangeAboveZeroUsesTheWholeTrack)
 {
     Bar b;
