@@ -46,9 +46,10 @@ void BM_MixerRefresh64Strips(benchmark::State& state)
         ++frame;
     }
     state.SetItemsProcessed(state.iterations() * kStrips);
-    // Microseconds per strip: the strip count in millions over the time, inverted.
-    state.counters["us_per_strip"] = benchmark::Counter(static_cast<double>(state.iterations()) * kStrips / 1e6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time per strip: the strip count over the time, inverted (printed with
+    // its SI prefix, "20u" meaning 20 microseconds).
+    state.counters["time_per_strip"] = benchmark::Counter(static_cast<double>(state.iterations()) * kStrips,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixerRefresh64Strips)->Unit(benchmark::kMicrosecond);
 

@@ -102,6 +102,13 @@ TEST(ZorListBox, AShortClickOrAStillHoldMovesNothing)
     l.MoveItems();
     EXPECT_EQ(l.item(1)->text(), QString("Oboe"));
 
+    // on the real clock the hold turns into moving after 200 ms
+    QTest::mousePress(vp, Qt::LeftButton, {}, rowCentre(l, 3));
+    EXPECT_FALSE(l.IsMoving());
+    QTRY_VERIFY_WITH_TIMEOUT(l.IsMoving(), 2000);
+    EXPECT_FALSE(l.windowTimers().running(List::HoldTimerId));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, rowCentre(l, 3));
+
     TZorListBox plain;
     EXPECT_EQ(plain.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
