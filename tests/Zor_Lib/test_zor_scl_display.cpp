@@ -136,6 +136,9 @@ TEST(ZorLEDMeter, SegmentsWarningAndDecay)
     m->ResetLevel();
     EXPECT_EQ(m->Level(), 0);
     EXPECT_EQ(probe::backing(m, 10, 86 - 4), plat::clBlack);
+    m->SetMaxValue(0);   // no range: the bar stays dark instead of dividing by zero
+    m->SetLevel(5);
+    EXPECT_EQ(m->Level(), 0);
 }
 
 TEST(ZorTestPiano, KeysUnderTheMouse)
