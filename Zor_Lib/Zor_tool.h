@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -209,6 +210,14 @@ void ClearRect(plat::TRect& r);
 // ------------------------------------------------ lines and boxes
 
 void DrawLine1(plat::Canvas& c, int x1, int y1, int x2, int y2, plat::TColor colour);
+// A line in the canvas's pen from (x1, y1) up to, not including, (x2, y2).
+void LineBetween(plat::Canvas& c, int x1, int y1, int x2, int y2);
+// A one-pixel pen of the colour from the first point through the others
+// (each end point excluded, as LineTo draws).
+void DrawPolyLine1(plat::Canvas& c, std::initializer_list<plat::TPoint> points, plat::TColor colour);
+// Pen of one pixel, solid, copying; solid brush: the state the painting
+// routines of the controls start from.
+void SetSolidDrawing(plat::Canvas& c);
 void DrawLineWidth(plat::Canvas& c, int x1, int y1, int x2, int y2, plat::TColor colour, int width);
 void DrawFrame(plat::Canvas& c, int x, int y, int width, int height, plat::TColor colour);
 // The same outline inverting (pen width 1, R2_NOT): a second call erases it.

@@ -92,6 +92,32 @@ void DrawLine1(plat::Canvas& c, int x1, int y1, int x2, int y2, plat::TColor col
     DrawLineWidth(c, x1, y1, x2, y2, colour, 1);
 }
 
+void DrawPolyLine1(plat::Canvas& c, std::initializer_list<plat::TPoint> points, plat::TColor colour)
+{
+    if (points.size() == 0)
+        return;
+    c.Pen.Color = colour;
+    c.Pen.Width = 1;
+    auto it = points.begin();
+    c.MoveTo(it->X, it->Y);
+    for (++it; it != points.end(); ++it)
+        c.LineTo(it->X, it->Y);
+}
+
+void LineBetween(plat::Canvas& c, int x1, int y1, int x2, int y2)
+{
+    c.MoveTo(x1, y1);
+    c.LineTo(x2, y2);
+}
+
+void SetSolidDrawing(plat::Canvas& c)
+{
+    c.Pen.Width = 1;
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    c.Pen.Mode = plat::pmCopy;
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+}
+
 void DrawLineWidth(plat::Canvas& c, int x1, int y1, int x2, int y2, plat::TColor colour, int width)
 {
     c.Pen.Color = colour;

@@ -13,6 +13,10 @@
 //   zor_scl_2_boxes.cpp    TQx_CheckBox, TQx_RadioBttn, TQx_ComboBox
 //   zor_scl_2_spin.cpp     TQx_SpinEdit, TQx_EasyScroller
 //   zor_scl_2_tabs.cpp     TQx_ZorTabControl
+//   zor_scl_2_bitmap.cpp   TQx_BttnComponent, TQx_BitmapBttn
+//   zor_scl_2_frames.cpp   TQx_ZorGroupBox, TQx_ZorPanel, TQx_ListBoxHeader
+//   zor_scl_2_knob.cpp     DrawRotaryKnob, DrawKnobPointer, DrawKnobDot,
+//                          DrawLockButton, DrawListItemText
 //
 // Colours are $00BBGGRR values. Events are std::function members called
 // with the sending control.
@@ -30,6 +34,11 @@ class QLineEdit;
 class QMenu;
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
+// Mouse events of the platform: the button, the shift state and the client
+// point.
+using TMouseEvent =
+    std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -44,6 +53,13 @@ inline constexpr plat::TColor clWindowText = plat::clBlack;
 inline constexpr plat::TColor clGrayText = plat::clGray;
 inline constexpr plat::TColor clBtnFace = 0xF0F0F0;
 inline constexpr plat::TColor clActiveCaption = 0xD1B499;
+inline constexpr plat::TColor clBtnShadow = 0xA0A0A0;
+inline constexpr plat::TColor clBtnHighlight = 0xFFFFFF;
+inline constexpr plat::TColor clGradientActiveCaption = 0xEAD1B9;
+inline constexpr plat::TColor clInactiveCaption = 0xDBCDBF;
+inline constexpr plat::TColor clGradientInactiveCaption = 0xF2E4D7;
+inline constexpr plat::TColor clCaptionText = 0x000000;
+inline constexpr plat::TColor clInactiveCaptionText = 0x544E43;
 
 // A named picture of the program's resources ("REDBTTN", "SBTTN_1_LEFTUP",
 // ...); empty for an unknown name.
@@ -59,6 +75,10 @@ void DrawFlatButton(plat::Canvas& Canvas, int X, int Y, int Width, int Height, c
                     bool Hot, bool Pressed, bool Down, bool Enabled);
 void DrawSkinButton(plat::Canvas& Canvas, int X, int Y, int Width, int Height, const plat::Bitmap* Glyph,
                     bool Down, bool Hot);
+// A W x H frame with rounded corners (6 x 6) and corner chamfers from y Top
+// down, in Border, over a face filled with Face: group boxes (Top 6),
+// panels, tool boxes and the page preview (Top 0).
+void DrawChamferedFrame(plat::Canvas& Canvas, plat::TColor Face, plat::TColor Border, int W, int H, int Top);
 void DrawDottedFocusRect(plat::Canvas& Canvas, plat::TColor Color, int X1, int Y1, int X2, int Y2);
 // The text shortened from its end until it is narrower than MaxWidth.
 [[nodiscard]] std::string FitTextToWidth(const plat::Canvas& Canvas, const std::string& Text, int MaxWidth);
@@ -473,3 +493,164 @@ private:
 
 // Five bands of a base colour, each band up 7 lighter in every channel.
 void DrawFiveBandGradient(plat::Canvas& Canvas, plat::TColor C, int L, int T0, int R, int B);
+
+// --- Knob, lock button and list item painting -------------------------------
+
+// A mixer knob of knob set 1 to 3 at X, Y ("DREHBTTN" + set + "_1", "_3" hot
+// or "_4" down, 36 x 40): Value 0 to 127 places the pointer dot and shows the
+// value in LED digits below; -1 draws the knob alone; 255 the knob and the
+// marker dot. NoMarker leaves the marker dot out.
+void DrawRotaryKnob(plat::Canvas& Canvas, int X, int Y, int KnobSet, int Value, bool NoMarker, bool Down, bool Hot,
+                    plat::TColor PointerColor);
+// The pointer, marker and value part of DrawRotaryKnob.
+void DrawKnobPointer(plat::Canvas& Canvas, int X, int Y, int Value, bool NoMarker, plat::TColor PointerColor);
+// A 4 x 4 dot with cut corners in the pen colour.
+void DrawKnobDot(plat::Canvas& Canvas, int X, int Y);
+// A flat button face with a padlock, open or closed (pressed face).
+void DrawLockButton(plat::Canvas& Canvas, int X, int Y, int Width, int Height, bool Hot, bool Open);
+
+// Item states of owner-drawn list items.
+inline constexpr unsigned odSelected = 1;
+inline constexpr unsigned odFocused = 16;
+// Fills an item of an owner-drawn list (in Color when selected, else with
+// the brush the list prepared) and writes Text at Rect.Left + 10, Rect.Top.
+void DrawListItemText(plat::Canvas& Canvas, unsigned ItemState, const plat::TRect& Rect, plat::TColor Color,
+                      const std::string& Text);
+
+// --- Bitmap button ------------------------------------------------------------
+
+// Looks and states of bitmap-drawn buttons.
+enum TBitBtnKind { bkUpBtn, bkDesabledBtn, bkDownBtn, bkCheckedBtn, bkFlatBtn, bkOverBtn, bkPressedBtn, bkOverCheckedBtn };
+
+// The base of the bitmap-drawn buttons: the look vocabulary and the mouse
+// tracking they share.
+class TQx_BttnComponent : public plat::CustomControl {
+public:
+    explicit TQx_BttnComponent(QWidget* Owner = nullptr);
+
+    TBitBtnKind BitBtnKind = bkUpBtn;
+    bool CheckedKind = false;
+    bool Tracking = false;
+    plat::TColor ColorLeave = plat::clBlack;
+    plat::TColor ColorEnter = plat::clBlack;
+    TBitBtnKind State = bkUpBtn;
+    plat::TFont Font;
+
+    void SetBitBtnKind(TBitBtnKind Kind);
+    virtual void SetCheckedKind(bool Value);
+    void SetColorLeave(plat::TColor Value);
+    virtual void DrawState(TBitBtnKind /*Kind*/) {}
+    [[nodiscard]] virtual TBitBtnKind GetState() const { return State; }
+
+protected:
+    void Paint() override { DrawState(GetState()); }
+    void MouseEnter() override { Font.Color = ColorEnter; }
+    void MouseLeave() override { Font.Color = ColorLeave; }
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+};
+
+// A button drawn from a strip of four cells (normal, disabled, pressed, hot
+// or checked), each Bitmap.Width() / 4 wide; the button takes one cell's
+// size. Releasing a mouse button sends message 2010 to the parent, wherever
+// the release happens. With CheckedKind every click inside toggles State
+// between bkUpBtn and bkCheckedBtn.
+class TQx_BitmapBttn : public TQx_BttnComponent {
+public:
+    explicit TQx_BitmapBttn(QWidget* Owner = nullptr);
+
+    // The button's own look and toggle flag; the base's play no part.
+    bool CheckedKind = false;
+    TBitBtnKind State = bkUpBtn;
+    bool Tracking = false;
+    std::string BitName;
+    plat::Bitmap Bitmap;
+    plat::TColor TransparentColor = 32896;
+    TNotifyEvent OnChange;
+
+    void SetBitmap(const plat::Bitmap& Picture);
+    void SetCheckedKind(bool Value) override;
+    void SetBitName(const std::string& Name);
+    void DrawState(TBitBtnKind Kind) override;
+    [[nodiscard]] TBitBtnKind GetState() const override { return State; }
+
+protected:
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+
+private:
+    void pictureChanged();
+};
+
+// --- Group box, panel and list box header -------------------------------------
+
+// A group frame with rounded, chamfered corners and its caption cut into the
+// top line; children are placed inside it as in any widget.
+class TQx_ZorGroupBox : public plat::CustomControl {
+public:
+    explicit TQx_ZorGroupBox(QWidget* Owner = nullptr);
+    plat::TColor BorderColor = plat::clBlack;
+    std::string Caption;
+    plat::TFont Font;
+    void SetCaption(const std::string& Value);
+    // Hides every child control, from the last to the first.
+    void HideControls();
+
+protected:
+    void Paint() override;
+};
+
+// The same frame without a caption, as a plain bordered panel.
+class TQx_ZorPanel : public plat::CustomControl {
+public:
+    explicit TQx_ZorPanel(QWidget* Owner = nullptr);
+    plat::TColor BorderColor = plat::clBlack;
+
+protected:
+    void Paint() override;
+};
+
+// The five-column header above a file list: the user drags the four column
+// borders (within limits) and clicks a column to sort by it or to turn the
+// sort arrow. The owner reads the borders and the sort state in OnMouseUp.
+class TQx_ListBoxHeader : public plat::CustomControl {
+public:
+    explicit TQx_ListBoxHeader(QWidget* Owner = nullptr);
+
+    int HotColumn = -1;
+    int ColumnBorder1 = 180, ColumnBorder2 = 250, ColumnBorder3 = 430, ColumnBorder4 = 550;
+    int CaptionX1 = 10, CaptionX2 = 190, CaptionX3 = 260, CaptionX4 = 440, CaptionX5 = 560;
+    std::string ColumnCaption1 = "_Name", ColumnCaption2 = "_Size", ColumnCaption3 = "_Type",
+                ColumnCaption4 = "_Data", ColumnCaption5 = "_Attr";
+    int SortColumn = 1;
+    bool SortFlag = true;
+    int DragBorder = -1;
+    plat::TColor LineColor = plat::clBlack;
+    plat::TColor CornerColor = plat::clSilver;
+    plat::TColor ArrowColor = plat::clRed;
+    plat::TColor HotColumnColor = plat::clRed;
+    plat::TFont Font;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+    void CenterCaptions();
+    [[nodiscard]] int ColumnAt(int X) const;
+    void DrawColumn(int Column, bool Hot);
+
+protected:
+    void Paint() override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseLeave() override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    [[nodiscard]] int captionX(int Column) const;
+    [[nodiscard]] const std::string& caption(int Column) const;
+    Qt::MouseButtons m_buttons;
+};

@@ -1,16 +1,12 @@
 // TQx_CheckBox, TQx_RadioBttn and TQx_ComboBox.
 #include "Zor_Lib/zor_scl_2.h"
 
+#include "Zor_Lib/Zor_tool.h"
+
 #include <QAction>
 #include <QMenu>
 
 namespace {
-
-void line(plat::Canvas& c, int x1, int y1, int x2, int y2)
-{
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
-}
 
 bool insideClient(const QWidget* w, int x, int y) { return x >= 0 && x < w->width() && y >= 0 && y < w->height(); }
 
@@ -99,21 +95,21 @@ void TQx_CheckBox::Paint()
     c.Rectangle(a, b, a + 13, b + 13);
     if (Checked) {
         if (Cross) {
-            line(c, a + 3, b + 2, a + 11, b + 10);
-            line(c, a + 3, b + 3, a + 10, b + 10);
-            line(c, a + 2, b + 3, a + 10, b + 11);
-            line(c, a + 2, b + 9, a + 10, b + 1);
-            line(c, a + 3, b + 9, a + 10, b + 2);
-            line(c, a + 3, b + 10, a + 11, b + 2);
+            LineBetween(c, a + 3, b + 2, a + 11, b + 10);
+            LineBetween(c, a + 3, b + 3, a + 10, b + 10);
+            LineBetween(c, a + 2, b + 3, a + 10, b + 11);
+            LineBetween(c, a + 2, b + 9, a + 10, b + 1);
+            LineBetween(c, a + 3, b + 9, a + 10, b + 2);
+            LineBetween(c, a + 3, b + 10, a + 11, b + 2);
         } else {
-            line(c, a + 2, b + 7, a + 6, b + 11);
-            line(c, a + 2, b + 6, a + 7, b + 11);
-            line(c, a + 3, b + 6, a + 7, b + 10);
+            LineBetween(c, a + 2, b + 7, a + 6, b + 11);
+            LineBetween(c, a + 2, b + 6, a + 7, b + 11);
+            LineBetween(c, a + 3, b + 6, a + 7, b + 10);
             c.Pen.Color = plat::clSilver;
-            line(c, a + 7, b + 10, a + 10, b + 3);
+            LineBetween(c, a + 7, b + 10, a + 10, b + 3);
             c.Pen.Color = framePen;
-            line(c, a + 6, b + 11, a + 11, b + 1);
-            line(c, a + 6, b + 8, a + 10, b + 1);
+            LineBetween(c, a + 6, b + 11, a + 11, b + 1);
+            LineBetween(c, a + 6, b + 8, a + 10, b + 1);
             c.SetPixel(a + 9, b + 2, plat::clSilver);
         }
     }
@@ -182,7 +178,7 @@ void TQx_RadioBttn::Paint()
                                    {8, 0, 12, 4},  {12, 4, 12, 8}, {12, 9, 9, 12}, {12, 8, 8, 12},
                                    {8, 12, 4, 12}, {3, 12, 0, 9},  {4, 12, 0, 8},  {0, 8, 0, 4}};
     for (const auto& l : sharp)
-        line(c, a + l[0], b + l[1], a + l[2], b + l[3]);
+        LineBetween(c, a + l[0], b + l[1], a + l[2], b + l[3]);
     static const int soft[][2] = {{0, 3}, {1, 4},  {3, 0},  {4, 1},  {9, 0},  {8, 1},  {12, 3}, {11, 4},
                                   {12, 9}, {11, 8}, {9, 12}, {8, 11}, {3, 12}, {4, 11}, {0, 9},  {1, 8}};
     for (const auto& p : soft)
@@ -327,9 +323,9 @@ void TQx_ComboBox::Paint()
     }
     c.Pen.Color = MouseInside ? HotColor : (isEnabled() ? plat::clBlack : DisabledColor);
     const int e = H / 2;
-    line(c, x0 + 5, e - 1, x0 + 12, e - 1);
-    line(c, x0 + 6, e, x0 + 11, e);
-    line(c, x0 + 7, e + 1, x0 + 10, e + 1);
+    LineBetween(c, x0 + 5, e - 1, x0 + 12, e - 1);
+    LineBetween(c, x0 + 6, e, x0 + 11, e);
+    LineBetween(c, x0 + 7, e + 1, x0 + 10, e + 1);
     c.SetPixel(x0 + 8, e + 2, c.Pen.Color);
     if (ItemIndex >= 0 && ItemIndex < static_cast<int>(Items.size()))
         SetCaption(Items[static_cast<std::size_t>(ItemIndex)]);

@@ -1,6 +1,8 @@
 // TQx_SpinEdit and TQx_EasyScroller.
 #include "Zor_Lib/zor_scl_2.h"
 
+#include "Zor_Lib/Zor_tool.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,12 +33,6 @@ std::string keepDigitsAndSign(const std::string& text)
 std::string realText(double v) { return QString::number(v, 'g', 15).toStdString(); }
 
 bool pointInRect(int l, int t, int r, int b, int x, int y) { return l <= x && x <= r && t <= y && y < b; }
-
-void line(plat::Canvas& c, int x1, int y1, int x2, int y2)
-{
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
-}
 
 } // namespace
 
@@ -307,10 +303,10 @@ void TQx_SpinEdit::Paint()
     }
     c.Pen.Color = MouseInside ? HotColor : (isEnabled() ? plat::clBlack : IdleFrameColor);
     c.SetPixel(x0 + 8, 4, c.Pen.Color);
-    line(c, x0 + 7, 5, x0 + 10, 5);
-    line(c, x0 + 6, 6, x0 + 11, 6);
-    line(c, x0 + 6, 14, x0 + 11, 14);
-    line(c, x0 + 7, 15, x0 + 10, 15);
+    LineBetween(c, x0 + 7, 5, x0 + 10, 5);
+    LineBetween(c, x0 + 6, 6, x0 + 11, 6);
+    LineBetween(c, x0 + 6, 14, x0 + 11, 14);
+    LineBetween(c, x0 + 7, 15, x0 + 10, 15);
     c.SetPixel(x0 + 8, 16, c.Pen.Color);
 }
 
@@ -386,20 +382,20 @@ void TQx_EasyScroller::Paint()
     if (HorizStyle) {
         for (int i = 0; i <= 8; ++i) {
             const int x = i * 8 + 7;
-            line(c, x, H - 4, x, H - 1);
+            LineBetween(c, x, H - 4, x, H - 1);
             if (i == 4)
-                line(c, x + 1, H - 4, x + 1, H - 1);
+                LineBetween(c, x + 1, H - 4, x + 1, H - 1);
         }
-        line(c, 6, H / 2 - 1, W - 6, H / 2 - 1);
+        LineBetween(c, 6, H / 2 - 1, W - 6, H / 2 - 1);
         c.Rectangle(p + 1, 1, p + 11, H);
     } else {
         for (int i = 0; i <= 8; ++i) {
             const int y = i * 8 + 7;
-            line(c, W - 4, y, W - 1, y);
+            LineBetween(c, W - 4, y, W - 1, y);
             if (i == 4)
-                line(c, W - 4, y + 1, W - 1, y + 1);
+                LineBetween(c, W - 4, y + 1, W - 1, y + 1);
         }
-        line(c, W / 2 - 1, 6, W / 2 - 1, H - 6);
+        LineBetween(c, W / 2 - 1, 6, W / 2 - 1, H - 6);
         c.Rectangle(1, H - 6 - p - 5, W, H - 6 - p + 5);
     }
 }

@@ -1,15 +1,11 @@
 // TQx_ZorTabControl, the owner-drawn tab strip.
 #include "Zor_Lib/zor_scl_2.h"
 
+#include "Zor_Lib/Zor_tool.h"
+
 #include <algorithm>
 
 namespace {
-
-void line(plat::Canvas& c, int x1, int y1, int x2, int y2)
-{
-    c.MoveTo(x1, y1);
-    c.LineTo(x2, y2);
-}
 
 void fill(plat::Canvas& c, plat::TColor colour, int l, int t, int r, int b)
 {
@@ -222,14 +218,14 @@ void TQx_ZorTabControl::paintTopBottomTab(plat::Canvas& c, int i, plat::TColor f
             fill(c, f, x + 1, 1, x + TW - 1, T);
             c.Polyline({{x, i == 1 ? T - 1 : T - 2}, {x, 2}, {x + 2, 0}, {x + TW - 3, 0}, {x + TW - 1, 2},
                         {x + TW - 1, last ? T : T - 2}});
-            line(c, x, 3, x + 3, 0);
-            line(c, x + TW - 4, 0, x + TW - 1, 3);
+            LineBetween(c, x, 3, x + 3, 0);
+            LineBetween(c, x + TW - 4, 0, x + TW - 1, 3);
         } else {
             fill(c, f, x + 1, 0, x + TW - 1, T);
             c.Polyline({{x, i == 1 ? 0 : 1}, {x, T - 3}, {x + 2, T}, {x + TW - 3, T}, {x + TW - 1, T - 2},
                         {x + TW - 1, last ? -1 : 1}});
-            line(c, x, T - 2, x + 3, T);
-            line(c, x + TW - 4, T, x + TW - 1, T - 3);
+            LineBetween(c, x, T - 2, x + 3, T);
+            LineBetween(c, x + TW - 4, T, x + TW - 1, T - 3);
         }
         return;
     }
@@ -253,12 +249,12 @@ void TQx_ZorTabControl::paintTopBottomTab(plat::Canvas& c, int i, plat::TColor f
         c.Pen.Color = al;
         if (top) {
             fill(c, af, x - 1, T - 2, x + 1, T);
-            line(c, x - 1, T - 3, x + 2, T);
-            line(c, x - 1, T - 2, x + 1, T);
+            LineBetween(c, x - 1, T - 3, x + 2, T);
+            LineBetween(c, x - 1, T - 2, x + 1, T);
         } else {
             fill(c, af, x - 1, 0, x + 1, 2);
-            line(c, x - 1, 1, x + 2, 0);
-            line(c, x, 0, x - 1, 2);
+            LineBetween(c, x - 1, 1, x + 2, 0);
+            LineBetween(c, x, 0, x - 1, 2);
         }
         // Back to the plain tab pair.
         f = TabColor;
@@ -283,17 +279,17 @@ void TQx_ZorTabControl::paintTopBottomTab(plat::Canvas& c, int i, plat::TColor f
     c.Polyline(outline);
     c.Pen.Color = TabBorderColor;
     const int y = top ? T - 1 : 0;
-    line(c, lineStart, y, rightActive ? x + TW - 2 : x + TW, y);
+    LineBetween(c, lineStart, y, rightActive ? x + TW - 2 : x + TW, y);
     if (rightActive) {
         c.Pen.Color = al;
         if (top) {
             fill(c, af, x + TW - 1, T - 2, x + TW + 1, T);
-            line(c, x + TW - 2, T - 1, x + TW, T - 3);
-            line(c, x + TW - 1, T - 1, x + TW, T - 2);
+            LineBetween(c, x + TW - 2, T - 1, x + TW, T - 3);
+            LineBetween(c, x + TW - 1, T - 1, x + TW, T - 2);
         } else {
             fill(c, af, x + TW - 1, 0, x + TW + 1, 2);
-            line(c, x + TW - 1, 0, x + TW, 1);
-            line(c, x + TW - 2, 0, x + TW, 2);
+            LineBetween(c, x + TW - 1, 0, x + TW, 1);
+            LineBetween(c, x + TW - 2, 0, x + TW, 2);
         }
     }
 }

@@ -186,6 +186,8 @@ void logUnmapped(const MusicFace& face, char32_t code)
 double musicAdvance(const MusicFace& face, double em, char32_t code, const TFont& font)
 {
     const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
+    if (mc && mc->Path != MusicPath::None)
+        return mc->PathWidth * face.OffsetUnitPerEm * em;
     if (mc) {
         double best = 0;
         for (int i = 0; i < mc->Count; ++i) {
@@ -210,6 +212,28 @@ double musicWidth(const MusicFace& face, const TFont& font, std::string_view tex
     return w;
 }
 
+// A path row at x on the baseline; u is one offset unit in device units.
+void drawPathSign(QPainter& p, const MusicChar& mc, double u, double x, const QColor& colour)
+{
+    switch (mc.Path) {
+    case MusicPath::HalfFilledCircle: {
+        const QRectF oval(x, -13 * u, 27 * u, 20 * u);   // centre 13.5 right of, 3 above the origin
+        p.save();
+        QPainterPath ellipse;
+        ellipse.addEllipse(oval);
+        QPainterPath lower;
+        lower.addRect(QRectF(oval.left() - u, oval.center().y(), oval.width() + 2 * u, oval.height()));
+        p.fillPath(ellipse.intersected(lower), colour);
+        p.setPen(QPen(colour, 1.6 * u));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(oval);
+        p.restore();
+        break;
+    }
+    case MusicPath::None: break;
+    }
+}
+
 void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::string_view text, const QColor& colour,
                bool antialias)
 {
@@ -217,7 +241,9 @@ void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::strin
     const QRawFont* raw = bravura();
     for (char32_t code : codesOf(text)) {
         const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
-        if (mc && raw) {
+        if (mc && mc->Path != MusicPath::None) {
+            drawPathSign(p, *mc, face.OffsetUnitPerEm * em, x, colour);
+        } else if (mc && raw) {
             for (int i = 0; i < mc->Count; ++i) {
                 const MusicGlyph& g = mc->Glyphs[i];
                 QPainterPath path = raw->pathForGlyph(glyphIndex(*raw, g.CodePoint));

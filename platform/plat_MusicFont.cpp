@@ -27,6 +27,15 @@ constexpr MusicChar row(std::uint8_t code, std::initializer_list<MusicGlyph> gly
     return c;
 }
 
+// A row drawn as a path (a sign Bravura lacks), with its advance in u.
+constexpr MusicChar pathRow(std::uint8_t code, MusicPath path, float width)
+{
+    MusicChar c{code, 0, {}};
+    c.Path = path;
+    c.PathWidth = width;
+    return c;
+}
+
 // "Orv6": the main music face (clefs, time signatures, heads, accidentals,
 // rests, dots, flags, dynamics, brackets, chord-diagram frames). Rows sorted
 // by code; scales x then y; offsets in u. Rows whose sign's meaning is not
@@ -134,7 +143,8 @@ constexpr MusicChar kOrv6[] = {
     row(85, {g("noteheadTriangleUpWhite", 0xE0BD, 1.152, 1, 0, -3), g("noteheadXBlack", 0xE0A9, 0.45, 0.45, 8.3, -1)}),
     // diamond head with cross
     row(86, {g("noteheadDiamondWhiteWide", 0xE0DE, 0.964, 1, 0, -3)}),
-    // 87: half-filled circle head -- — (path): placeholder
+    // half-filled circle head (head kind 10): no such head in Bravura
+    pathRow(87, MusicPath::HalfFilledCircle, 27),
     // filled triangle head
     row(88, {g("noteheadTriangleUpBlack", 0xE0BE, 1.152, 1, 0, -3)}),
     // large filled circle head

@@ -33,10 +33,20 @@ struct MusicGlyph {
     float Dy = 0;
 };
 
+// Signs that Bravura lacks, drawn as paths.
+enum class MusicPath : std::uint8_t {
+    None,
+    // A circle head 27 x 20 offset units centred 13.5 right of and 3 above
+    // the origin, outline 1.6 units, its lower half filled.
+    HalfFilledCircle,
+};
+
 struct MusicChar {
     std::uint8_t Code = 0;    // the original character (Windows-1252)
     std::uint8_t Count = 0;   // glyphs used of Glyphs
     MusicGlyph Glyphs[3];
+    MusicPath Path = MusicPath::None;   // a path row: no glyphs, this sign
+    float PathWidth = 0;                // its advance in offset units
 };
 
 struct MusicFace {

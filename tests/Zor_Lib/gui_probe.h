@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "platform/plat_Canvas.h"
+#include "platform/plat_Control.h"
 
 namespace probe {
 
@@ -35,5 +36,14 @@ inline plat::TColor pixel(QWidget* w, int x, int y)
     const QColor c = w->grab().toImage().pixelColor(x, y);
     return plat::RGB(c.red(), c.green(), c.blue());
 }
+
+// The colour on a control's backing image (what it drew, also outside its
+// paint routine), as $00BBGGRR.
+inline plat::TColor backing(const plat::CustomControl& c, int x, int y)
+{
+    const QColor q = c.backingImage().pixelColor(x, y);
+    return plat::RGB(q.red(), q.green(), q.blue());
+}
+inline plat::TColor backing(const plat::CustomControl* c, int x, int y) { return backing(*c, x, y); }
 
 } // namespace probe

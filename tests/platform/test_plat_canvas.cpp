@@ -376,6 +376,11 @@ TEST(PlatMusicFont, EveryRowNamesAGlyphOfTheShippedBravura)
         for (const MusicChar& ch : face.Chars) {
             EXPECT_GT(static_cast<int>(ch.Code), last) << face.Name << ": rows sorted by code";
             last = ch.Code;
+            if (ch.Path != MusicPath::None) {   // a path row has no glyphs
+                EXPECT_EQ(ch.Count, 0);
+                EXPECT_GT(ch.PathWidth, 0);
+                continue;
+            }
             ASSERT_GE(ch.Count, 1);
             ASSERT_LE(ch.Count, 3);
             for (int i = 0; i < ch.Count; ++i) {

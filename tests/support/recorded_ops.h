@@ -1,0 +1,23 @@
+#pragma once
+// Helpers of the tests that read a recording canvas's operation log.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/plat_RecordingCanvas.h"
+
+// The logged lines that start with the prefix ("LineTo", "Rectangle" ...).
+inline std::vector<std::string> opsStartingWith(const plat::RecordingCanvas& c, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const auto& l : c.Lines())
+        if (l.rfind(prefix, 0) == 0)
+            out.push_back(l);
+    return out;
+}
+
+inline bool hasOp(const plat::RecordingCanvas& c, const std::string& line)
+{
+    return std::find(c.Lines().begin(), c.Lines().end(), line) != c.Lines().end();
+}
