@@ -14,7 +14,7 @@
 // (0 fixed fields and length-prefixed strings, else filer strings); the
 // integer width follows the header version. Record ids are not checked:
 // old files are not consistent about them.
-#include "styles/model/u_styles.h"
+#include "styles/u_styles.h"
 
 #include <exception>
 
