@@ -369,6 +369,35 @@ TEST_F(StyleFiles, StyleDataVersionOne)
     }
 }
 
+TEST_F(StyleFiles, NotationAttributesOfPatternNotesAreNotStored)
+{
+    // A pattern note edited in a part can carry notation attributes (here a
+    // voice). The style file's message form holds none, so the file is
+    // written without them and reads back with every note.
+    auto s = richStyle();
+    TPattern& p = *s->Instruments[2]->Patterns[0];
+    p.Notes.AddMsg(0, 0x91, 60, 80, 1u << 10)->SetVoice(0, 2, false);
+    p.Notes.AddMsg(0, 0x91, 64, 80, 1u << 10);
+    p.Notes.AddMsg(90, 0x81, 60, 0, 1u << 10);
+    p.Notes.AddMsg(90, 0x81, 64, 0, 1u << 10);
+    const std::string withAttributes = tmp.file("voice.sty");
+    SaveStyleFile(withAttributes, *s);
+    TMidiMsg* voiced = nullptr;
+    for (TMidiMsg& m : p.Notes.First()->Messages)
+        if (m.Data1 == 60)
+            voiced = &m;
+    ASSERT_NE(voiced, nullptr);
+    EXPECT_EQ(voiced->GetVoice(0), 2); // the style in memory keeps them
+
+    std::unique_ptr<TStyleObject> back;
+    std::string err;
+    ASSERT_TRUE(LoadStyleFile(withAttributes, back, &err)) << err;
+    EXPECT_EQ(dumpStyle(*back), dumpStyle(*s));
+    voiced->Attributes.reset();
+    SaveStyleFile(tmp.file("plain.sty"), *s);
+    EXPECT_EQ(readBytes(withAttributes), readBytes(tmp.file("plain.sty")));
+}
+
 TEST_F(StyleFiles, LongInstrumentNameIsStoredAs254Characters)
 {
     auto s = richStyle();
