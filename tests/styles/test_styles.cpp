@@ -398,6 +398,33 @@ TEST_F(StyleFiles, NotationAttributesOfPatternNotesAreNotStored)
     EXPECT_EQ(readBytes(withAttributes), readBytes(tmp.file("plain.sty")));
 }
 
+TEST_F(StyleFiles, ListCapacitiesOfTheFileDoNotDecideTheMemoryTaken)
+{
+    // The capacity word of a list header is only a hint of the writer. A
+    // damaged file claiming the largest capacity for every empty pattern
+    // list must not make each list reserve room for it.
+    const int instruments = 200;
+    Bytes f;
+    f.header2(2, Table2).u16(250).fixed("Big", 31).u8(4).u8(1).list(instruments);
+    for (int i = 0; i < instruments; ++i) {
+        f.u16(256).u16(0).u16(0xFFFF).u16(8); // no pattern, capacity 65535
+        f.u16(1).raw("I").u8(0).u8(4).zeros(3 * 31).u8(1).u16(0).u8(100).u8(0).u8(0);
+    }
+    f.u32(120);
+    const std::string path = tmp.file("capacity.sty");
+    writeBytes(path, f.b);
+    std::unique_ptr<TStyleObject> s;
+    std::string err;
+    ASSERT_TRUE(LoadStyleFile(path, s, &err)) << err;
+    ASSERT_EQ(s->Instruments.Count(), instruments);
+    std::size_t reserved = 0;
+    for (const auto& in : s->Instruments) {
+        EXPECT_TRUE(in->Patterns.Empty());
+        reserved += in->Patterns.Raw().capacity();
+    }
+    EXPECT_EQ(reserved, 0u);
+}
+
 TEST_F(StyleFiles, LongInstrumentNameIsStoredAs254Characters)
 {
     auto s = richStyle();
