@@ -264,6 +264,53 @@ TEST_F(StyleFiles, RoundTripsKeepEveryField)
     EXPECT_EQ(back->BeatUnit, 8);
 }
 
+TEST_F(StyleFiles, AStyleOfRealPatternsSavesAgainByteIdentical)
+{
+    // A 6/8 style: hi-hat on every eighth with kick and snare struck with
+    // it, a bass key struck again where its last note ended, piano chords
+    // with the sustain pedal, and a second piano pattern copied from the
+    // first.
+    auto s = std::make_unique<TStyleObject>("Slow Rock", 24, 1);
+    s->Tempo = 66;
+    TPattern& drums = *s->Instruments[0]->Patterns[0];
+    for (int e = 0; e < 6; ++e) {
+        drums.Notes.AddMsg(e * 48, 0x99, 42, 90);
+        drums.Notes.AddMsg(e * 48 + 40, 0x89, 42, 0);
+    }
+    drums.Notes.AddMsg(0, 0x99, 36, 110);
+    drums.Notes.AddMsg(40, 0x89, 36, 0);
+    drums.Notes.AddMsg(144, 0x99, 38, 100);
+    drums.Notes.AddMsg(184, 0x89, 38, 0);
+    s->Instruments[0]->Patterns.Add(std::make_unique<TPattern>(1, 1, 6, 0, 5));
+    TPattern& bass = *s->Instruments[1]->Patterns[0];
+    for (int e = 0; e < 6; ++e) {
+        bass.Notes.AddMsg(e * 48, 0x90, 36, 100, 1u << 10);
+        bass.Notes.AddMsg(e * 48 + 48, 0x80, 36, 0, 1u << 10);
+    }
+    bass.Controllers.AddMsg(0, 0xB0, 10, 64);
+    bass.Controllers.AddMsg(0, 0xB0, 7, 100);
+    TPattern& piano = *s->Instruments[2]->Patterns[0];
+    for (int t : {0, 144})
+        for (int k : {60, 64, 67}) {
+            piano.Notes.AddMsg(t, 0x91, k, 80, 1u << 10);
+            piano.Notes.AddMsg(t + 140, 0x81, k, 0, 1u << 10);
+        }
+    piano.Controllers.AddMsg(0, 0xB1, 64, 127);
+    piano.Controllers.AddMsg(280, 0xB1, 64, 0);
+    s->Instruments[2]->Patterns.Add(piano.CreateCopy());
+    s->Instruments[2]->Patterns[1]->SetKind(2, 45, 5, 1, 20);
+
+    SaveStyleFile(tmp.file("a.sty"), *s);
+    std::unique_ptr<TStyleObject> back;
+    std::string err;
+    ASSERT_TRUE(LoadStyleFile(tmp.file("a.sty"), back, &err)) << err;
+    EXPECT_EQ(dumpStyle(*back), dumpStyle(*s));
+    SaveStyleFile(tmp.file("b.sty"), *back);
+    EXPECT_EQ(readBytes(tmp.file("b.sty")), readBytes(tmp.file("a.sty")));
+    SaveStyleFile(tmp.file("c.sty"), *back->CreateCopy());
+    EXPECT_EQ(readBytes(tmp.file("c.sty")), readBytes(tmp.file("a.sty")));
+}
+
 TEST_F(StyleFiles, NewerHeadersWithFilerStringsAndWideIntegers)
 {
     auto s = richStyle();
