@@ -135,14 +135,16 @@ public:
             m_items.reserve(static_cast<std::size_t>(n));
     }
 
-    // Stream header. ReadHeader sets StoredCount and reserves no more than
-    // the bytes left in the stream can hold, so a damaged count cannot make
-    // the list allocate absurdly.
+    // Stream header. ReadHeader sets StoredCount and reserves room for the
+    // stored items only (the capacity word is a hint of the writer), and no
+    // more than the bytes left in the stream can hold, so a damaged header
+    // cannot make the list allocate absurdly: many small lists that each
+    // claimed a large capacity would.
     void ReadHeader(TReader& r)
     {
         TZorListHeader h = ReadZorListHeader(r);
         StoredCount = h.Count;
-        std::int64_t cap = std::min<std::int64_t>(h.Capacity, r.Remaining());
+        std::int64_t cap = std::min<std::int64_t>({h.Capacity, h.Count, r.Remaining()});
         Reserve(static_cast<int>(std::max<std::int64_t>(cap, 0)));
     }
     void WriteHeader(TWriter& w)

@@ -54,7 +54,7 @@ struct Bytes {
 #include <csignal>
 #include <sys/resource.h>
 
-#include "styles/model/u_styles.h"
+#include "styles/u_styles.h"
 
 // Every stored field of a style as text, for comparing a style with its
 // copy or with the style read back.

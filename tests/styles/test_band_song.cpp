@@ -5,7 +5,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_checked.h"
-#include "styles/band/u_Chorddat.h"
+#include "styles/u_Chorddat.h"
 #include "tests/styles/style_test_util.h"
 #include "tests/support/temp_folder.h"
 

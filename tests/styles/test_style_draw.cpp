@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/zor_SVG.h"
-#include "styles/model/u_styles.h"
+#include "styles/u_styles.h"
 
 namespace {
 

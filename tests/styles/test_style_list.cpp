@@ -6,7 +6,7 @@
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
-#include "styles/model/u_styles.h"
+#include "styles/u_styles.h"
 #include "tests/styles/style_test_util.h"
 #include "tests/support/temp_folder.h"
 

@@ -4,7 +4,7 @@
 
 #include "Zor_Lib/zor_SVG.h"
 #include "platform/plat_Bitmap.h"
-#include "styles/model/u_styles.h"
+#include "styles/u_styles.h"
 #include "tests/support/canvas_probe.h"
 
 TEST(StyleInstrumentRowRender, ThreeRowsOnABitmap)

@@ -6,7 +6,7 @@
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "model/u_InstrLib.h"
-#include "styles/model/u_styles.h"
+#include "styles/u_styles.h"
 #include "tests/styles/style_test_util.h"
 #include "tests/support/temp_folder.h"
 
@@ -264,6 +264,53 @@ TEST_F(StyleFiles, RoundTripsKeepEveryField)
     EXPECT_EQ(back->BeatUnit, 8);
 }
 
+TEST_F(StyleFiles, AStyleOfRealPatternsSavesAgainByteIdentical)
+{
+    // A 6/8 style: hi-hat on every eighth with kick and snare struck with
+    // it, a bass key struck again where its last note ended, piano chords
+    // with the sustain pedal, and a second piano pattern copied from the
+    // first.
+    auto s = std::make_unique<TStyleObject>("Slow Rock", 24, 1);
+    s->Tempo = 66;
+    TPattern& drums = *s->Instruments[0]->Patterns[0];
+    for (int e = 0; e < 6; ++e) {
+        drums.Notes.AddMsg(e * 48, 0x99, 42, 90);
+        drums.Notes.AddMsg(e * 48 + 40, 0x89, 42, 0);
+    }
+    drums.Notes.AddMsg(0, 0x99, 36, 110);
+    drums.Notes.AddMsg(40, 0x89, 36, 0);
+    drums.Notes.AddMsg(144, 0x99, 38, 100);
+    drums.Notes.AddMsg(184, 0x89, 38, 0);
+    s->Instruments[0]->Patterns.Add(std::make_unique<TPattern>(1, 1, 6, 0, 5));
+    TPattern& bass = *s->Instruments[1]->Patterns[0];
+    for (int e = 0; e < 6; ++e) {
+        bass.Notes.AddMsg(e * 48, 0x90, 36, 100, 1u << 10);
+        bass.Notes.AddMsg(e * 48 + 48, 0x80, 36, 0, 1u << 10);
+    }
+    bass.Controllers.AddMsg(0, 0xB0, 10, 64);
+    bass.Controllers.AddMsg(0, 0xB0, 7, 100);
+    TPattern& piano = *s->Instruments[2]->Patterns[0];
+    for (int t : {0, 144})
+        for (int k : {60, 64, 67}) {
+            piano.Notes.AddMsg(t, 0x91, k, 80, 1u << 10);
+            piano.Notes.AddMsg(t + 140, 0x81, k, 0, 1u << 10);
+        }
+    piano.Controllers.AddMsg(0, 0xB1, 64, 127);
+    piano.Controllers.AddMsg(280, 0xB1, 64, 0);
+    s->Instruments[2]->Patterns.Add(piano.CreateCopy());
+    s->Instruments[2]->Patterns[1]->SetKind(2, 45, 5, 1, 20);
+
+    SaveStyleFile(tmp.file("a.sty"), *s);
+    std::unique_ptr<TStyleObject> back;
+    std::string err;
+    ASSERT_TRUE(LoadStyleFile(tmp.file("a.sty"), back, &err)) << err;
+    EXPECT_EQ(dumpStyle(*back), dumpStyle(*s));
+    SaveStyleFile(tmp.file("b.sty"), *back);
+    EXPECT_EQ(readBytes(tmp.file("b.sty")), readBytes(tmp.file("a.sty")));
+    SaveStyleFile(tmp.file("c.sty"), *back->CreateCopy());
+    EXPECT_EQ(readBytes(tmp.file("c.sty")), readBytes(tmp.file("a.sty")));
+}
+
 TEST_F(StyleFiles, NewerHeadersWithFilerStringsAndWideIntegers)
 {
     auto s = richStyle();
@@ -367,6 +414,62 @@ TEST_F(StyleFiles, StyleDataVersionOne)
         EXPECT_EQ(s->Instruments[i]->Patterns[0]->Priority, 10);
         EXPECT_TRUE(s->Instruments[i]->Patterns[0]->Notes.Empty());
     }
+}
+
+TEST_F(StyleFiles, NotationAttributesOfPatternNotesAreNotStored)
+{
+    // A pattern note edited in a part can carry notation attributes (here a
+    // voice). The style file's message form holds none, so the file is
+    // written without them and reads back with every note.
+    auto s = richStyle();
+    TPattern& p = *s->Instruments[2]->Patterns[0];
+    p.Notes.AddMsg(0, 0x91, 60, 80, 1u << 10)->SetVoice(0, 2, false);
+    p.Notes.AddMsg(0, 0x91, 64, 80, 1u << 10);
+    p.Notes.AddMsg(90, 0x81, 60, 0, 1u << 10);
+    p.Notes.AddMsg(90, 0x81, 64, 0, 1u << 10);
+    const std::string withAttributes = tmp.file("voice.sty");
+    SaveStyleFile(withAttributes, *s);
+    TMidiMsg* voiced = nullptr;
+    for (TMidiMsg& m : p.Notes.First()->Messages)
+        if (m.Data1 == 60)
+            voiced = &m;
+    ASSERT_NE(voiced, nullptr);
+    EXPECT_EQ(voiced->GetVoice(0), 2); // the style in memory keeps them
+
+    std::unique_ptr<TStyleObject> back;
+    std::string err;
+    ASSERT_TRUE(LoadStyleFile(withAttributes, back, &err)) << err;
+    EXPECT_EQ(dumpStyle(*back), dumpStyle(*s));
+    voiced->Attributes.reset();
+    SaveStyleFile(tmp.file("plain.sty"), *s);
+    EXPECT_EQ(readBytes(withAttributes), readBytes(tmp.file("plain.sty")));
+}
+
+TEST_F(StyleFiles, ListCapacitiesOfTheFileDoNotDecideTheMemoryTaken)
+{
+    // The capacity word of a list header is only a hint of the writer. A
+    // damaged file claiming the largest capacity for every empty pattern
+    // list must not make each list reserve room for it.
+    const int instruments = 200;
+    Bytes f;
+    f.header2(2, Table2).u16(250).fixed("Big", 31).u8(4).u8(1).list(instruments);
+    for (int i = 0; i < instruments; ++i) {
+        f.u16(256).u16(0).u16(0xFFFF).u16(8); // no pattern, capacity 65535
+        f.u16(1).raw("I").u8(0).u8(4).zeros(3 * 31).u8(1).u16(0).u8(100).u8(0).u8(0);
+    }
+    f.u32(120);
+    const std::string path = tmp.file("capacity.sty");
+    writeBytes(path, f.b);
+    std::unique_ptr<TStyleObject> s;
+    std::string err;
+    ASSERT_TRUE(LoadStyleFile(path, s, &err)) << err;
+    ASSERT_EQ(s->Instruments.Count(), instruments);
+    std::size_t reserved = 0;
+    for (const auto& in : s->Instruments) {
+        EXPECT_TRUE(in->Patterns.Empty());
+        reserved += in->Patterns.Raw().capacity();
+    }
+    EXPECT_EQ(reserved, 0u);
 }
 
 TEST_F(StyleFiles, LongInstrumentNameIsStoredAs254Characters)

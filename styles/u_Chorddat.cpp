@@ -1,4 +1,4 @@
-#include "styles/band/u_Chorddat.h"
+#include "styles/u_Chorddat.h"
 
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_Strings.h"

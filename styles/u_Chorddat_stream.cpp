@@ -11,7 +11,7 @@
 //      unless it reads "[Strategie]";
 //   1  the 16-bit switches word and 8 reserved bytes;
 //   else no tail, and no instrument plays.
-#include "styles/band/u_Chorddat.h"
+#include "styles/u_Chorddat.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 // The style list: groups of named style files and "Styles.ini" (declared in
 // u_styles.h).
-#include "styles/model/u_styles.h"
+#include "styles/u_styles.h"
 
 #include <filesystem>
 

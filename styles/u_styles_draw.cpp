@@ -1,5 +1,5 @@
 // The row of a style's instrument list (declared in u_styles.h).
-#include "styles/model/u_styles.h"
+#include "styles/u_styles.h"
 
 #include <string>
 

@@ -14,7 +14,7 @@
 // (0 fixed fields and length-prefixed strings, else filer strings); the
 // integer width follows the header version. Record ids are not checked:
 // old files are not consistent about them.
-#include "styles/model/u_styles.h"
+#include "styles/u_styles.h"
 
 #include <exception>
 
@@ -36,6 +36,27 @@ void readPatterns(TReader& r, TZorList<TPattern>& patterns)
     TZorList<TPattern> fresh;
     fresh.ReadItems(r, MinPatternBytes);
     std::swap(patterns.Raw(), fresh.Raw());
+}
+
+// Pattern messages are stored without notation attributes: the message form
+// of style files has none, and its readers skip the attribute word only. A
+// list whose messages carry attributes (notes edited in a part) is written
+// from a copy without them, so the file reads back.
+void writeEvents(TWriter& w, const TMidiCounterColl& events)
+{
+    bool attributes = false;
+    for (const auto& e : events)
+        for (const TMidiMsg& m : e->Messages)
+            attributes = attributes || m.Attributes != nullptr;
+    if (!attributes) {
+        events.WriteToWriter(w);
+        return;
+    }
+    TMidiCounterColl bare(events);
+    for (const auto& e : bare)
+        for (TMidiMsg& m : e->Messages)
+            m.Attributes.reset();
+    bare.WriteToWriter(w);
 }
 
 void writePatterns(TWriter& w, const TZorList<TPattern>& patterns)
@@ -72,8 +93,8 @@ std::unique_ptr<TPattern> TPattern::CreateFromReader(TReader& r)
 void TPattern::Write(TWriter& w) const
 {
     w.WriteU16(rtag::Pattern);
-    Notes.WriteToWriter(w);
-    Controllers.WriteToWriter(w);
+    writeEvents(w, Notes);
+    writeEvents(w, Controllers);
     WriteVersionedFixedString(w, w.StreamVersion, Name, NameWidth);
     w.WriteU8(Kind);
     w.WriteU8(Area);

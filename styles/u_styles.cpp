@@ -1,5 +1,5 @@
 // Patterns, style instruments and styles (declared in u_styles.h).
-#include "styles/model/u_styles.h"
+#include "styles/u_styles.h"
 
 #include <cstdio>
 #include <string_view>
