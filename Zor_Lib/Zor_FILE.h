@@ -93,7 +93,10 @@ private:
 // Writes a file safely: everything goes to a temporary file in the same
 // folder, which replaces the target only on Commit(). Destroyed without
 // Commit() (an error on the way), the temporary file is removed and the old
-// target stays as it was.
+// target stays as it was. A target that is a symbolic link is saved at the
+// file the link points to (the link stays); the new file keeps the old one's
+// permission bits and group; the file is on the disk before the rename and
+// the folder's entry after it.
 class TSafeFileWriter {
 public:
     explicit TSafeFileWriter(const std::string& target);
