@@ -177,8 +177,10 @@ void TFileHeader::Write(TWriter& w)
         WriteFixedString(w, Name, 31);
         return;
     }
-    WriteVersionedFixedString(w, w.StreamVersion, Name, 51);
-    WriteVersionedFixedString(w, w.StreamVersion, Description, 201);
+    // The header's own version picks its form, whatever the stream version:
+    // a reader knows only the header's version when it reads these fields.
+    WriteVersionedFixedString(w, Version, Name, 51);
+    WriteVersionedFixedString(w, Version, Description, 201);
     w.Write(Reserved.data(), Reserved.size());
     w.Write(ObjectVersions.data(), ObjectVersions.size());
 }
