@@ -379,8 +379,19 @@ void ReadFontSettingText(const std::vector<std::string>& lines, int& lineIndex, 
 // Round half to even, the rounding of every font size computed here.
 [[nodiscard]] int RoundHalfEven(double v);
 
-// Canvas font := colour, face, round(Size x Zoom) points, style, ANSI set.
+// The sizes a font setting may hold: the font dialogs offer 1 to 60 points,
+// which score texts store at six times their value. Sizes read from files
+// are kept within this range wherever they become a font.
+inline constexpr int MinFontSettingSize = 1;
+inline constexpr int MaxFontSettingSize = 360;
+// The point size a setting gives: Size kept within the range above, times
+// Zoom, rounded halves to even; never below 1 and never beyond what an int
+// holds, whatever the zoom.
+[[nodiscard]] int FontSettingPoints(const TFontSetting& s);
+
+// Canvas font := colour, face, FontSettingPoints, style, ANSI set.
 void ApplyFontSetting(plat::Canvas& c, const TFontSetting& s);
+void ApplyFontSetting(plat::TFont& f, const TFontSetting& s);
 // Canvas font := colour, face, round(96 / the font's pixels per inch x size)
 // points, style, ANSI set: a size meant for a 96-ppi screen keeps its pixel
 // height on every target.
@@ -388,7 +399,8 @@ void SetCanvasFont(plat::Canvas& c, const std::string& face, int size, plat::TCo
 // The same with the default character set.
 void SetCanvasFontDefaultCharset(plat::Canvas& c, const std::string& face, int size, plat::TColor colour,
                                  plat::TFontStyles style);
-// The size SetCanvasFont sets for a font of the given pixels per inch.
+// The size SetCanvasFont sets for a font of the given pixels per inch; the
+// size is first kept within the font setting's range.
 [[nodiscard]] int ScreenSizeForPpi(int size, int pixelsPerInch);
 
 // ================================================================ file and folder operations

@@ -1,5 +1,6 @@
 #include "Zor_Lib/Zor_tool.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -149,17 +150,35 @@ std::string FontStyleLetters(plat::TFontStyles style)
     return out;
 }
 
-void ApplyFontSetting(plat::Canvas& c, const TFontSetting& s)
+int FontSettingPoints(const TFontSetting& s)
 {
-    applyFont(c, s.Name, RoundHalfEven(s.Size * s.Zoom), static_cast<plat::TColor>(s.Color), s.Style,
-              plat::ANSI_CHARSET);
+    double size = std::clamp(s.Size, MinFontSettingSize, MaxFontSettingSize);
+    double points = size * s.Zoom;
+    // A zoom is the program's own, but a damaged one must not reach the
+    // float-to-int conversion out of range.
+    if (!(points >= 1.0))
+        return 1;
+    if (points > 1e6)
+        return 1000000;
+    return std::max(1, RoundHalfEven(points));
 }
+
+void ApplyFontSetting(plat::TFont& f, const TFontSetting& s)
+{
+    f.Color = static_cast<plat::TColor>(s.Color);
+    f.Name = s.Name;
+    f.SetSize(FontSettingPoints(s));
+    f.Style = s.Style;
+    f.Charset = plat::ANSI_CHARSET;
+}
+
+void ApplyFontSetting(plat::Canvas& c, const TFontSetting& s) { ApplyFontSetting(c.Font, s); }
 
 int ScreenSizeForPpi(int size, int pixelsPerInch)
 {
     if (pixelsPerInch <= 0)
         pixelsPerInch = 96;
-    return RoundHalfEven(96.0 / pixelsPerInch * size);
+    return RoundHalfEven(96.0 / pixelsPerInch * std::clamp(size, MinFontSettingSize, MaxFontSettingSize));
 }
 
 void SetCanvasFont(plat::Canvas& c, const std::string& face, int size, plat::TColor colour, plat::TFontStyles style)

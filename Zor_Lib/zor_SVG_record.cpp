@@ -184,14 +184,7 @@ std::uint16_t TStateCanvas::SetTextAlign(std::uint16_t flags)
     return old;
 }
 
-void TStateCanvas::ApplyFontSetting(const TFontSetting& s)
-{
-    m_font.Color = static_cast<plat::TColor>(s.Color);
-    m_font.Name = s.Name;
-    m_font.SetSize(RoundHalfEven(s.Size * s.Zoom));
-    m_font.Style = s.Style;
-    m_font.Charset = plat::ANSI_CHARSET;
-}
+void TStateCanvas::ApplyFontSetting(const TFontSetting& s) { ::ApplyFontSetting(m_font, s); }
 
 void TStateCanvas::SetFont(const std::string& name, int size, plat::TColor colour, plat::TFontStyles style)
 {
