@@ -340,15 +340,25 @@ void SetFontCharsetForLanguage(std::uint8_t& fontCharset, TConfigFile& store)
 
 void SetHelpHooks(THelpHooks hooks) { helpHooks = std::move(hooks); }
 
+namespace {
+
+// The help pages below the program folder. One name each, for the page
+// opened and the page that gates the help menu: file names are
+// case-sensitive here.
+constexpr const char* GermanHelpPage = "HelpD/Help_D.htm";
+constexpr const char* EnglishHelpPage = "HelpGB/Help_GB.htm";
+
+} // namespace
+
 std::string HelpPageOfLanguage(const std::string& code)
 {
     const char c = code.empty() ? 'd' : code[0];
     const bool german = c < 'c' || c > 'w' || c == 'd' || c == 'j' || c == 'm' || c == 'q' || c == 'r' || c == 'v';
     if (german)
-        return ProgramFolder + "HelpD/Help_D.htm";
+        return ProgramFolder + GermanHelpPage;
     if (c == 'c' || c == 'n' || c == 'u')
         return std::string();
-    return ProgramFolder + "HelpGB/Help_GB.htm";
+    return ProgramFolder + EnglishHelpPage;
 }
 
 std::string HelpUrl(const std::string& pagePath, const std::string& topic)
@@ -392,9 +402,9 @@ void SetHelpFileForLanguage()
     const TLanguage* l = languageOfCode(code);
     std::string candidate;
     if (l && l->Code[0] == 'e')
-        candidate = ProgramFolder + "HelpGB/Help_Gb.htm";
+        candidate = ProgramFolder + EnglishHelpPage;
     else if (!l || l->Code[0] == 'd')
-        candidate = ProgramFolder + "HelpD/Help_D.htm";
+        candidate = ProgramFolder + GermanHelpPage;
     else
         candidate = ProgramFolder + "Help_" + l->Suffix + ".htm";
     if (!FileIsPresent(candidate)) {

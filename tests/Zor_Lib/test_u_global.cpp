@@ -191,6 +191,31 @@ TEST_F(GlobalsTest, HelpFileFollowsTheLanguage)
     EXPECT_EQ(MainSettings->GetString(SettingLanguage, ""), "e");
 }
 
+TEST_F(GlobalsTest, EnglishHelpPageIsFoundAndOpened)
+{
+    std::vector<std::string> opened;
+    SetHelpHooks({[&](const std::string& url) { opened.push_back(url); return true; }, {}});
+    fs::create_directories(ProgramFolder + "HelpGB");
+    writeText(ProgramFolder + "HelpGB/Help_GB.htm", "<html/>");
+    // Codes with English help: English itself and the languages without pages.
+    for (const char* code : {"e", "f", "s", "p"}) {
+        MainSettings->SetString(SettingLanguage, code);
+        SetHelpFileForLanguage();
+        if (std::string(code) == "e") {
+            EXPECT_EQ(HelpFile, ProgramFolder + "HelpGB/Help_GB.htm");
+        }
+        opened.clear();
+        EXPECT_EQ(ShowHelpTopic("?a"), THelpResult::Opened) << code;
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], "file://" + ProgramFolder + "HelpGB/Help_GB.htm?a");
+        // The gating file and the page opened are the same file.
+        if (std::string(code) == "e") {
+            EXPECT_EQ(opened[0], "file://" + HelpFile + "?a");
+        }
+    }
+    EXPECT_EQ(MainSettings->GetString(SettingLanguage, ""), "p") << "the language stays as set";
+}
+
 TEST_F(GlobalsTest, FileHistoryRoundTrip)
 {
     RecentFileMissingText = "missing";
