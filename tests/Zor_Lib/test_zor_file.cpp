@@ -255,6 +255,28 @@ TEST(FileHeader, FormsOfEveryVersion)
         EXPECT_EQ(rd.r.LoadedObjectVersions, back.ObjectVersions);
     }
 
+    // Every version written on a writer left at the default stream version
+    // takes its own form and reads back.
+    for (std::uint16_t version : {0, 1, 2, 3, 4, 5}) {
+        TFileHeader h(5, version);
+        h.Name = "Spur";
+        h.Description = version == 1 ? "" : "Text";
+        TMemoryStream ms;
+        TWriter w(ms);
+        h.Write(w);
+        w.FlushBuffer();
+        if (version == 2) {
+            EXPECT_EQ(ms.Bytes().size(), 326u);
+        }
+        Reading rd(ms.Bytes());
+        TFileHeader back = TFileHeader::CreateFromReader(rd.r);
+        EXPECT_TRUE(rd.r.AtEnd()) << version;
+        EXPECT_EQ(back.Version, version);
+        EXPECT_EQ(back.Name, "Spur") << version;
+        EXPECT_EQ(back.Description, h.Description) << version;
+        EXPECT_EQ(back.ObjectVersions, version == 1 ? TObjectVersions{} : h.ObjectVersions) << version;
+    }
+
     // Version 1: tag, kind, version and a 31-byte name only; no table.
     Bytes v1{0x90, 0x01, 4, 1, 0, 'A', 'l', 't'};
     v1.resize(5 + 31, 0);
@@ -372,6 +394,71 @@ TEST(SafeFileWriter, ReplacesOnlyOnCommit)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     EXPECT_THROW(TFileStream((dir / "no" / "such").string(), TFileStream::Mode::Read), EReadError);
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+std::string fileText(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void saveInteger(const std::string& target, std::int32_t v)
+{
+    TSafeFileWriter sw(target);
+    {
+        TWriter w(sw.Stream());
+        w.WriteInteger(v);
+    }
+    sw.Commit();
+}
+
+} // namespace
+
+TEST(SafeFileWriter, KeepsModeAndSymbolicLinks)
+{
+    namespace fs = std::filesystem;
+    auto dir = tempDir();
+    const auto perms = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+
+    // A 0644 file stays 0644; a 0640 one stays 0640.
+    for (fs::perms mode : {fs::perms(0644), fs::perms(0640)}) {
+        auto plain = dir / "plain.cfd";
+        writeFile(plain, Bytes{1});
+        fs::permissions(plain, mode);
+        saveInteger(plain.string(), 7);
+        EXPECT_EQ(fileText(plain), std::string("\x02\x07", 2));
+        EXPECT_EQ(perms(plain), mode);
+    }
+
+    // A save through a relative link chain reaches the real file; both links
+    // stay links and no stray file is left beside them.
+    fs::create_directories(dir / "real");
+    auto real = dir / "real" / "FileHistory.ini";
+    writeFile(real, Bytes{1});
+    fs::permissions(real, fs::perms(0604));
+    fs::create_symlink("real/FileHistory.ini", dir / "hop");
+    fs::create_symlink("hop", dir / "link.ini");
+    saveInteger((dir / "link.ini").string(), 9);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.ini")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "hop")));
+    EXPECT_EQ(fs::read_symlink(dir / "link.ini"), fs::path("hop"));
+    EXPECT_EQ(fileText(real), std::string("\x02\x09", 2));
+    EXPECT_EQ(perms(real), fs::perms(0604));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), {}), 1);
+
+    // A link to a file not yet there creates the file at the link's target.
+    fs::create_symlink("real/new.cfd", dir / "dangling");
+    saveInteger((dir / "dangling").string(), 3);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "dangling")));
+    EXPECT_EQ(fileText(dir / "real" / "new.cfd"), std::string("\x02\x03", 2));
+
+    // A link loop is refused and changes nothing.
+    fs::create_symlink("loopB", dir / "loopA");
+    fs::create_symlink("loopA", dir / "loopB");
+    EXPECT_THROW(saveInteger((dir / "loopA").string(), 1), EWriteError);
+    fs::remove_all(dir);
 }
 
 TEST(CodePage, RoundTripsEveryByte)
