@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@ std::string UndoMenuText;
 std::string RedoMenuText;
 std::string DefaultTextFace = "Times New Roman";
 std::string HelpFile;
+std::string DamagedSettingsCopy;
 
 namespace {
 TFontSetting musicFont(const char* face)
@@ -212,7 +214,9 @@ void InitGlobals()
 
 void OpenMainSettings()
 {
-    OpenConfigFile(MainSettings, 998, SettingsFolder, "Orv7", ".cfd");
+    const TConfigLoadResult loaded = OpenConfigFile(MainSettings, 998, SettingsFolder, "Orv7", ".cfd");
+    if (loaded == TConfigLoadResult::Damaged || loaded == TConfigLoadResult::WrongId)
+        DamagedSettingsCopy = MainSettings->DamagedCopy;
     DefaultTextFace = MainSettings->GetString(3010, "Times New Roman");
     ReloadLanguage();
     UndoMenuText = GetLangTextE(1101);
@@ -220,6 +224,18 @@ void OpenMainSettings()
     if (!FileHistory)
         FileHistory = std::make_unique<TFileList>();
     FileHistory->Load();
+    ReportDamagedSettings();
+}
+
+void ReportDamagedSettings()
+{
+    if (DamagedSettingsCopy.empty() || !helpHooks.ShowMessage)
+        return;
+    const std::string copy = std::exchange(DamagedSettingsCopy, std::string());
+    helpHooks.ShowMessage(GetLangText(TextSettingsDamaged, "Die Einstellungsdatei war beschädigt; alle Einstellungen "
+                                                           "beginnen mit ihren Vorgaben. Die beschädigte Datei "
+                                                           "wurde aufbewahrt als:") +
+                          "\n" + copy);
 }
 
 void FinalizeGlobals()
