@@ -232,6 +232,7 @@ void DrawBevelBox(plat::Canvas& c, int x, int y, int width, int height, plat::TC
 // it); without one, or for a name it does not know, nothing is drawn.
 using TGridPictureSource = std::function<const plat::Bitmap*(const std::string& name)>;
 void SetGridPictureSource(TGridPictureSource source);
+[[nodiscard]] bool HasGridPictureSource();
 // Fills (left, top, right, bottom) with a pattern brush of the kind's
 // picture; the canvas's brush is as before afterwards.
 void DrawGridBackground(plat::Canvas& c, int left, int top, int right, int bottom, int kind);
@@ -261,6 +262,7 @@ void DrawKeySignatureFlats(plat::Canvas& c, int x, int y, int n, double zoom, bo
 void SetDecimalSeparator(char c);
 // Called where an entry is refused (a beep); the interface installs it.
 void SetBeepHook(std::function<void()> hook);
+[[nodiscard]] bool HasBeepHook();
 
 [[nodiscard]] std::string KeepDigitsAndSign(const std::string& text);
 [[nodiscard]] std::string CleanRealText(const std::string& text);

@@ -189,6 +189,7 @@ std::string GridBackgroundName(int kind)
 }
 
 void SetGridPictureSource(TGridPictureSource source) { gridSource() = std::move(source); }
+bool HasGridPictureSource() { return static_cast<bool>(gridSource()); }
 
 void DrawGridBackground(plat::Canvas& c, int left, int top, int right, int bottom, int kind)
 {

@@ -40,6 +40,7 @@ int HexDigitValue(char c)
 char DecimalSeparator() { return g_decimalSeparator; }
 void SetDecimalSeparator(char c) { g_decimalSeparator = c; }
 void SetBeepHook(std::function<void()> hook) { beepHook() = std::move(hook); }
+bool HasBeepHook() { return static_cast<bool>(beepHook()); }
 
 std::string KeepDigitsAndSign(const std::string& text)
 {
