@@ -425,8 +425,12 @@ void SetCanvasFontDefaultCharset(plat::Canvas& c, const std::string& face, int s
 // stays unchanged.
 std::string SplitFolderAndName(std::string& path);
 [[nodiscard]] bool IsDirectory(const std::string& path);
-// 0 ready, 1 not ready, 2 no such drive. There are no drive letters here:
-// every letter gives 2.
+// The state of a drive: 0 ready (its root folder can be listed, empty or
+// not), 1 not ready (the root is there but cannot be listed: no medium, an
+// input/output error, no permission), 2 no such drive.
+[[nodiscard]] int DriveStateOfFolder(const std::string& root);
+// The same by drive letter. The one drive here is the root file system,
+// letter "C" (either case); every other letter gives 2.
 [[nodiscard]] int DriveState(char driveLetter);
 
 // "*" matches any run of characters (the empty one too), "?" exactly one;
@@ -465,10 +469,12 @@ inline constexpr int FO_MOVE = 1, FO_COPY = 2, FO_DELETE = 3, FO_RENAME = 4;
 inline constexpr int FOF_ALLOWUNDO = 0x40;
 // Applies the operation to every source (target: a folder for copy and move,
 // the new name for rename; unused for delete). 0 on success, otherwise the
-// error number of the first failure; the sources after a failure are left
-// alone.
+// error number of the first failure (a source that does not exist is
+// ENOENT, for every operation); the sources after a failure are left alone.
 int ShellFileOperation(int operation, const std::vector<std::string>& sources, const std::string& target,
                        int flags);
-// Moves a file or folder into the desktop's trash (the XDG trash folder);
-// false when that fails.
+// Moves a file or folder into the desktop's trash (the XDG trash folder of
+// the user's data folder) with its information file, whose "Path=" holds the
+// original path URL-escaped, so the desktop can restore any name; false when
+// that fails.
 bool MoveToTrash(const std::string& path);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/zor_Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -379,20 +380,7 @@ std::string HelpPageOfLanguage(const std::string& code)
 
 std::string HelpUrl(const std::string& pagePath, const std::string& topic)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char ch : pagePath) {
-        const bool keep = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-                          ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~';
-        if (keep) {
-            url += static_cast<char>(ch);
-        } else {
-            url += '%';
-            url += hex[ch >> 4];
-            url += hex[ch & 15];
-        }
-    }
-    return url + topic;
+    return "file://" + PercentEncodePath(pagePath) + topic;
 }
 
 THelpResult ShowHelpTopic(const std::string& topic)

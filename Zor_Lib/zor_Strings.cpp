@@ -362,6 +362,25 @@ std::string CutTokenAtChar(std::string& text, char c)
     return head;
 }
 
+std::string PercentEncodePath(std::string_view path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (unsigned char ch : path) {
+        const bool keep = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+                          ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~';
+        if (keep) {
+            out += static_cast<char>(ch);
+        } else {
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        }
+    }
+    return out;
+}
+
 // ------------------------------------------------ the name marker "xxx"
 
 std::string TextBeforeMarker(std::string_view text)

@@ -89,6 +89,11 @@ public:
 // character absent: empty text, the variable unchanged.
 [[nodiscard]] std::string CutTokenAtChar(std::string& text, char c);
 
+// A path as the path of a URL: every byte but letters, digits, "/", "-",
+// "_", "." and "~" as "%" and two upper-case hexadecimal digits (UTF-8 bytes
+// one by one), so blanks, quotes and non-ASCII names survive.
+[[nodiscard]] std::string PercentEncodePath(std::string_view path);
+
 // ------------------------------------------------ the name marker "xxx"
 
 [[nodiscard]] std::string TextBeforeMarker(std::string_view text);
