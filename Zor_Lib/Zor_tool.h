@@ -264,8 +264,14 @@ void SetDecimalSeparator(char c);
 void SetBeepHook(std::function<void()> hook);
 [[nodiscard]] bool HasBeepHook();
 
-[[nodiscard]] std::string KeepDigitsAndSign(const std::string& text);
-[[nodiscard]] std::string CleanRealText(const std::string& text);
+// Every character that is not a digit goes, except a "-" in the first
+// position; an empty result or a lone "-" gives "0".
+[[nodiscard]] std::string KeepDigitsAndSign(std::string_view text);
+// The first "," or "." becomes the decimal separator and later ones go;
+// other non-digits go except a "-" in the first position; an empty result
+// gives "0" (a lone "-" stays, and is no number); one leading "0" in front of
+// a digit is dropped ("007" gives "07").
+[[nodiscard]] std::string CleanRealText(std::string_view text);
 [[nodiscard]] std::string NormalizeDecimalSeparator(const std::string& text);
 // Raises EConvertError when the cleaned text keeps a decimal separator.
 [[nodiscard]] std::string NormalizeIntText(const std::string& text);

@@ -42,7 +42,7 @@ void SetDecimalSeparator(char c) { g_decimalSeparator = c; }
 void SetBeepHook(std::function<void()> hook) { beepHook() = std::move(hook); }
 bool HasBeepHook() { return static_cast<bool>(beepHook()); }
 
-std::string KeepDigitsAndSign(const std::string& text)
+std::string KeepDigitsAndSign(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -51,7 +51,7 @@ std::string KeepDigitsAndSign(const std::string& text)
     return out.empty() || out == "-" ? "0" : out;
 }
 
-std::string CleanRealText(const std::string& text)
+std::string CleanRealText(std::string_view text)
 {
     std::string out;
     bool separator = false;
@@ -66,7 +66,7 @@ std::string CleanRealText(const std::string& text)
         } else if (ch == '-' && i == 0)
             out += ch;
     }
-    if (out.empty() || out == "-")
+    if (out.empty())
         return "0";
     if (out.size() >= 2 && out[0] == '0' && isDigit(out[1]))
         out.erase(0, 1);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "platform/plat_Form.h"
 
@@ -15,16 +16,6 @@ namespace {
 
 // Round half to even, as the program's Round does.
 double roundEven(double v) { return std::nearbyint(v); }
-
-// The digits of the text with a leading minus sign kept.
-std::string keepDigitsAndSign(const std::string& text)
-{
-    std::string out;
-    for (char ch : text)
-        if ((ch >= '0' && ch <= '9') || (ch == '-' && out.empty()))
-            out += ch;
-    return out;
-}
 
 // The platform's shortest real form: up to 15 significant digits, no
 // trailing zeros.
@@ -135,10 +126,7 @@ double TQx_SpinEdit::textNumber() const
                 return 0;
             return std::stod(clean);
         }
-        const std::string clean = keepDigitsAndSign(text);
-        if (clean.empty() || clean == "-")
-            return 0;
-        return static_cast<double>(std::stoll(clean));
+        return static_cast<double>(std::stoll(KeepDigitsAndSign(text)));
     } catch (const std::exception&) {
         return 0;   // out of range or no number: treated as nothing typed
     }

@@ -210,7 +210,7 @@ void TMetaStrCounter::ReadFromText(const TTextLines& lines, int& index, const st
             return;
         }
         if (line.find(" Tck=") != std::string::npos)
-            fresh.Tick = TextToInt(KeepDigitsAndSignText(TextAfter(line, " Tck=")));
+            fresh.Tick = TextToInt(KeepDigitsAndSign(TextAfter(line, " Tck=")));
         else if (line.find(" type=") != std::string::npos)
             fresh.Type = static_cast<std::uint8_t>(ReadIntInRangeAfterKey(line, " type=", 0, 255, 0));
         else if (line.find(" data=") != std::string::npos) {
@@ -221,7 +221,7 @@ void TMetaStrCounter::ReadFromText(const TTextLines& lines, int& index, const st
                 while (p != std::string::npos) {
                     std::size_t next = value.find('#', p + 1);
                     std::string code = value.substr(p + 1, next == std::string::npos ? std::string::npos : next - p - 1);
-                    bytes += static_cast<char>(static_cast<std::uint8_t>(TextToInt(KeepDigitsAndSignText(code))));
+                    bytes += static_cast<char>(static_cast<std::uint8_t>(TextToInt(KeepDigitsAndSign(code))));
                     p = next;
                 }
                 fresh.setBytesCut(std::move(bytes));
@@ -455,7 +455,7 @@ void TSysexCounter::ReadFromText(const TTextLines& lines, int& index, const std:
             return;
         }
         if (line.find(" Tck=") != std::string::npos)
-            tick = TextToInt(KeepDigitsAndSignText(TextAfter(line, " Tck=")));
+            tick = TextToInt(KeepDigitsAndSign(TextAfter(line, " Tck=")));
         else if (line.find(" data=") != std::string::npos)
             msg.SetFromHexGroups(StripFirstAndLastChar(TextAfter(line, " data=")));
     }
