@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Zor_Lib/zor_Strings.h"
+
 // ---------------------------------------------------------------- object versions
 
 const TObjectVersions& ObjectVersionsOfHeader2()
@@ -225,17 +227,10 @@ const char* const kExtensions[DocumentKindCount] = {"xxx", "bsn", "ust", "stp", 
                                                     "lbr", "dev", "mid", "sty", "glb", "kar", "wav", "avi",
                                                     "mdi", "pdf", "svg", "sty", "tsnv", "lot", "xml", "xxx"};
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool containsDotExt(const std::string& upperName, const char* ext)
 {
     std::string key(1, '.');
-    key.append(upper(ext));
+    key.append(AsciiUpperCase(ext));
     return upperName.find(key) != std::string::npos;
 }
 
@@ -249,7 +244,7 @@ const char* KindExtension(int kind)
 int FileKindOfName(const std::string& fileName)
 {
     static const int order[] = {20, 4, 1, 10, 2, 13, 8, 11, 21, 22};
-    std::string u = upper(fileName);
+    std::string u = AsciiUpperCase(fileName);
     for (int kind : order)
         if (containsDotExt(u, kExtensions[kind]))
             return kind;
@@ -258,7 +253,7 @@ int FileKindOfName(const std::string& fileName)
 
 bool HasKindExtension(const std::string& fileName, int kind)
 {
-    return containsDotExt(upper(fileName), KindExtension(kind));
+    return containsDotExt(AsciiUpperCase(fileName), KindExtension(kind));
 }
 
 std::string StripExtension(const std::string& fileName)

@@ -301,8 +301,6 @@ void SetBeepHook(std::function<void()> hook);
 // The text after the key found anywhere in the line, blanks trimmed; false
 // (value unchanged) when the line does not hold the key.
 bool ValueAfterKey(const std::string& line, std::string_view key, std::string& value);
-// The text with ASCII capitals made small (other bytes unchanged).
-[[nodiscard]] std::string AsciiLowerCase(std::string text);
 // The name itself when it is not taken, else the first free one of
 // name-1, name-2, ...
 [[nodiscard]] std::string FirstFreeName(const std::string& name,

@@ -92,14 +92,6 @@ bool WildcardMatch(const std::string& text, const std::string& mask) { return Wi
 
 namespace {
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 void collectIn(std::vector<TFoundFile>& list, const std::string& folder, const std::string& mask, bool recurse,
                bool addFolders, bool foldersRegardlessOfMask)
 {
@@ -113,11 +105,11 @@ void collectIn(std::vector<TFoundFile>& list, const std::string& folder, const s
         const std::string name = e.path().filename().string();
         std::error_code ec2;
         if (e.is_directory(ec2)) {
-            if (addFolders && (foldersRegardlessOfMask || WildcardMatch(lower(name), mask)))
+            if (addFolders && (foldersRegardlessOfMask || WildcardMatch(AsciiLowerCase(name), mask)))
                 list.push_back({folder + name, 1});
             if (recurse && !e.is_symlink(ec2))
                 collectIn(list, folder + name + "/", mask, recurse, addFolders, foldersRegardlessOfMask);
-        } else if (WildcardMatch(lower(name), mask)) {
+        } else if (WildcardMatch(AsciiLowerCase(name), mask)) {
             list.push_back({folder + name, 0});
         }
     }
@@ -137,7 +129,7 @@ std::string withDelim(std::string path)
 void CollectFiles(std::vector<TFoundFile>& list, const std::string& folder, const std::string& mask, bool recurse,
                   bool addFolders, bool foldersRegardlessOfMask)
 {
-    collectIn(list, withDelim(folder), lower(mask), recurse, addFolders, foldersRegardlessOfMask);
+    collectIn(list, withDelim(folder), AsciiLowerCase(mask), recurse, addFolders, foldersRegardlessOfMask);
 }
 
 std::string ReplaceAll(const std::string& text, const std::string& pattern, const std::string& replacement)

@@ -11,8 +11,6 @@ namespace {
 constexpr const char* kStyleNames[] = {"fsBold,", "fsItalic,", "fsUnderline,", "fsStrikeOut,"};
 constexpr const char* kStyleLetters[] = {"B,", "I,", "U,", "S"};
 
-bool contains(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
-
 void applyFont(plat::Canvas& c, const std::string& face, int points, plat::TColor colour, plat::TFontStyles style,
                int charset)
 {
@@ -96,23 +94,23 @@ void ReadFontSettingText(const std::vector<std::string>& lines, int& lineIndex, 
         const std::string& line = lines[static_cast<std::size_t>(i)];
         if (line.find(endTag) != std::string::npos)
             break;
-        if (contains(line, " Name="))
+        if (ContainsText(line, " Name="))
             s.Name = ReadTextAfterKey(line, " Name=");
-        if (contains(line, " ColBack="))
+        if (ContainsText(line, " ColBack="))
             s.ColBack = ReadIntAfterKey(line, " ColBack=");
-        if (contains(line, " Color="))
+        if (ContainsText(line, " Color="))
             s.Color = ReadIntAfterKey(line, " Color=");
-        if (contains(line, " Grad="))
+        if (ContainsText(line, " Grad="))
             s.Grad = ReadIntAfterKey(line, " Grad=");
-        if (contains(line, " Size="))
+        if (ContainsText(line, " Size="))
             s.Size = ReadIntAfterKey(line, " Size=");
-        if (contains(line, " SizeTab="))
+        if (ContainsText(line, " SizeTab="))
             s.SizeTab = ReadIntAfterKey(line, " SizeTab=");
-        if (contains(line, " Adjust="))
+        if (ContainsText(line, " Adjust="))
             s.Adjust = static_cast<std::uint8_t>(ReadIntAfterKey(line, " Adjust="));
-        if (contains(line, " Frame="))
+        if (ContainsText(line, " Frame="))
             s.Frame = ReadBoolAfterKey(line, " Frame=");
-        if (contains(line, " Style="))
+        if (ContainsText(line, " Style="))
             s.Style = ParseFontStyleNames(line);
     }
     lineIndex = i;
@@ -121,13 +119,13 @@ void ReadFontSettingText(const std::vector<std::string>& lines, int& lineIndex, 
 plat::TFontStyles ParseFontStyleNames(const std::string& text)
 {
     plat::TFontStyles st = 0;
-    if (contains(text, "fsBold"))
+    if (ContainsText(text, "fsBold"))
         st |= plat::fsBold;
-    if (contains(text, "fsItalic"))
+    if (ContainsText(text, "fsItalic"))
         st |= plat::fsItalic;
-    if (contains(text, "fsUnderline"))
+    if (ContainsText(text, "fsUnderline"))
         st |= plat::fsUnderline;
-    if (contains(text, "fsStrikeOut"))
+    if (ContainsText(text, "fsStrikeOut"))
         st |= plat::fsStrikeOut;
     return st;
 }

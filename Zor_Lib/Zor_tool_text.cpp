@@ -239,13 +239,6 @@ bool ValueAfterKey(const std::string& line, std::string_view key, std::string& v
     return true;
 }
 
-std::string AsciiLowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string FirstFreeName(const std::string& name, const std::function<bool(const std::string&)>& taken)
 {
     if (!taken(name))

@@ -430,19 +430,9 @@ int FormTopAtCursor(int mouseY, int formHeight, int screenHeight)
     return mouseY - formHeight / 2;
 }
 
-namespace {
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-} // namespace
-
 bool IsProcessRunning(const std::string& programFileName)
 {
-    const std::string wanted = upper(programFileName);
+    const std::string wanted = AsciiUpperCase(programFileName);
     DIR* proc = opendir("/proc");
     if (!proc)
         return false;
@@ -458,7 +448,7 @@ bool IsProcessRunning(const std::string& programFileName)
             std::ifstream comm("/proc/" + pid + "/comm");
             std::getline(comm, name);
         }
-        if (!name.empty() && upper(name) == wanted) {
+        if (!name.empty() && AsciiUpperCase(name) == wanted) {
             found = true;
             break;
         }

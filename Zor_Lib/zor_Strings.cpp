@@ -12,15 +12,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string upperAscii(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
-
 // The text after the first "=", or nullopt-like flag when there is none.
 bool restAfterEquals(std::string_view line, std::string_view& rest)
 {
@@ -99,7 +90,7 @@ std::string ReadStringValue(std::string& line)
 bool ReadBoolValue(std::string_view line)
 {
     std::string_view rest;
-    return restAfterEquals(line, rest) && upperAscii(rest) == "TRUE";
+    return restAfterEquals(line, rest) && AsciiUpperCase(rest) == "TRUE";
 }
 
 std::uint8_t ReadByteValue(std::string_view line)
@@ -183,7 +174,7 @@ double ReadRealAfterKey(std::string_view line, std::string_view key)
 bool ReadBoolAfterKey(std::string_view line, std::string_view key)
 {
     std::string_view rest;
-    return restAfterKey(line, key, rest) && upperAscii(rest) == "TRUE";
+    return restAfterKey(line, key, rest) && AsciiUpperCase(rest) == "TRUE";
 }
 
 int ReadTriStateAfterKey(std::string_view line, std::string_view key)
@@ -191,7 +182,7 @@ int ReadTriStateAfterKey(std::string_view line, std::string_view key)
     std::string_view rest;
     if (!restAfterKey(line, key, rest))
         return 0;
-    std::string u = upperAscii(rest);
+    std::string u = AsciiUpperCase(rest);
     if (u == "TRUE")
         return 2;
     if (u == "FALSE")
@@ -319,6 +310,26 @@ std::string CutTokenAtChar(std::string& text, char c)
     text.erase(0, p + 1);
     return head;
 }
+
+std::string AsciiUpperCase(std::string_view text)
+{
+    std::string r(text);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+std::string AsciiLowerCase(std::string_view text)
+{
+    std::string r(text);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+bool ContainsText(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 std::string PercentEncodePath(std::string_view path)
 {

@@ -90,6 +90,13 @@ public:
 // character absent: empty text, the variable unchanged.
 [[nodiscard]] std::string CutTokenAtChar(std::string& text, char c);
 
+// ASCII letters changed, every other byte (UTF-8 included) kept: the same
+// answer in every locale.
+[[nodiscard]] std::string AsciiUpperCase(std::string_view text);
+[[nodiscard]] std::string AsciiLowerCase(std::string_view text);
+// Whether the part occurs anywhere in the text (case-sensitive).
+[[nodiscard]] bool ContainsText(std::string_view text, std::string_view part);
+
 // A path as the path of a URL: every byte but letters, digits, "/", "-",
 // "_", "." and "~" as "%" and two upper-case hexadecimal digits (UTF-8 bytes
 // one by one), so blanks, quotes and non-ASCII names survive.

@@ -10,8 +10,6 @@ int stringForm(const TReader& r) { return r.LoadedObjectVersions[ovi::StringForm
 int deviceVersionRead(const TReader& r) { return r.LoadedObjectVersions[ovi::Devices]; }
 int dataVersionWrite(const TWriter& w) { return w.CurrentObjectVersions[ovi::InstrLibObjects]; }
 
-bool has(const std::string& line, std::string_view key) { return line.find(key) != std::string::npos; }
-
 // The filter kinds of the input device, in the order of the text block.
 struct TFilterKind {
     const char* InKey;
@@ -57,15 +55,15 @@ void writeDeviceLines(const TDevice& d, TTextLines& lines, const std::string& k)
 // The four lines every device block has; true when the line was one.
 bool readDeviceLine(TDevice& d, const std::string& l)
 {
-    if (has(l, "DevName=")) {
+    if (ContainsText(l, "DevName=")) {
         d.DevName = ReadTextAfterKey(l, "DevName=");
-    } else if (has(l, "DevPort=")) {
+    } else if (ContainsText(l, "DevPort=")) {
         d.DevPort = ReadIntAfterKey(l, "DevPort=");
-    } else if (has(l, "DevType=")) {
+    } else if (ContainsText(l, "DevType=")) {
         const int v = ReadIntAfterKey(l, "DevType=");
         if (v >= 0 && v < 10)
             d.DevType = static_cast<std::uint8_t>(v);
-    } else if (has(l, "DevSzPName=")) {
+    } else if (ContainsText(l, "DevSzPName=")) {
         d.DevSzPName = ReadTextAfterKey(l, "DevSzPName=");
     } else {
         return false;
@@ -134,20 +132,20 @@ std::unique_ptr<TOutDevice> TOutDevice::CreateFromText(const TTextLines& lines, 
     const int n = static_cast<int>(lines.size());
     for (; index < n; ++index) {
         const std::string& l = lines[static_cast<std::size_t>(index)];
-        if (has(l, endTag))
+        if (ContainsText(l, endTag))
             break;
-        if (has(l, "<FamList>")) {
+        if (ContainsText(l, "<FamList>")) {
             p->Families->ReadFromText(lines, index, "</FamList>");
             if (index >= n)
                 break;
         } else if (readDeviceLine(*p, l)) {
-        } else if (has(l, "OutDev_SyId=")) {
+        } else if (ContainsText(l, "OutDev_SyId=")) {
             p->OutDev_SyId = ReadIntAfterKey(l, "OutDev_SyId=");
-        } else if (has(l, "OutDev_Flag=")) {
+        } else if (ContainsText(l, "OutDev_Flag=")) {
             p->OutDev_Flag = static_cast<std::uint16_t>(ReadIntAfterKey(l, "OutDev_Flag=") & 0xFFFF);
-        } else if (has(l, "OutDev_InstrChn=")) {
+        } else if (ContainsText(l, "OutDev_InstrChn=")) {
             p->OutDev_InstrChn = static_cast<std::uint16_t>(ReadIntAfterKey(l, "OutDev_InstrChn=") & 0xFFFF);
-        } else if (has(l, "OutDev_DrumCh=")) {
+        } else if (ContainsText(l, "OutDev_DrumCh=")) {
             p->OutDev_DrumCh = static_cast<std::uint16_t>(ReadIntAfterKey(l, "OutDev_DrumCh=") & 0xFFFF);
         }
     }
@@ -206,20 +204,20 @@ std::unique_ptr<TInDevice> TInDevice::CreateFromText(const TTextLines& lines, co
     auto p = std::make_unique<TInDevice>("MidiIn");
     for (; index < static_cast<int>(lines.size()); ++index) {
         const std::string& l = lines[static_cast<std::size_t>(index)];
-        if (has(l, endTag))
+        if (ContainsText(l, endTag))
             break;
-        if (has(l, "InDevCh=")) {
+        if (ContainsText(l, "InDevCh=")) {
             p->InDevCh = static_cast<std::uint16_t>(ReadIntAfterKey(l, "InDevCh=") & 0xFFFF);
             continue;
         }
         bool filter = false;
         for (const auto& k : kFilterKinds) {
             // The key alone removes the kind, whatever value follows it.
-            if (has(l, k.InKey)) {
+            if (ContainsText(l, k.InKey)) {
                 removeKind(p->InSet, k);
                 filter = true;
             }
-            if (has(l, k.ThruKey)) {
+            if (ContainsText(l, k.ThruKey)) {
                 removeKind(p->ThruSet, k);
                 filter = true;
             }
