@@ -311,23 +311,22 @@ std::string CutTokenAtChar(std::string& text, char c)
     return head;
 }
 
-std::string AsciiUpperCase(std::string_view text)
+namespace {
+
+// The letters from..from + 25 moved to to..to + 25, every other byte kept.
+std::string mapAsciiLetters(std::string_view text, char from, char to)
 {
     std::string r(text);
     for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= from && c <= from + 25)
+            c = static_cast<char>(c - from + to);
     return r;
 }
 
-std::string AsciiLowerCase(std::string_view text)
-{
-    std::string r(text);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
+} // namespace
+
+std::string AsciiUpperCase(std::string_view text) { return mapAsciiLetters(text, 'a', 'A'); }
+std::string AsciiLowerCase(std::string_view text) { return mapAsciiLetters(text, 'A', 'a'); }
 
 bool ContainsText(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
