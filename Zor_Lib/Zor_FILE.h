@@ -249,6 +249,14 @@ private:
 
 // ---------------------------------------------------------------- versioned fields
 
+// The string form of versioned string fields in the document being read
+// (entry 18 of its object versions).
+[[nodiscard]] inline int LoadedStringForm(const TReader& r) { return r.LoadedObjectVersions[ovi::StringForm]; }
+// The stream form of instrument library objects: in the document being read
+// (loaded entry 10), and the one this program writes (current entry 10).
+[[nodiscard]] inline int LoadedInstrLibVersion(const TReader& r) { return r.LoadedObjectVersions[ovi::InstrLibObjects]; }
+[[nodiscard]] inline int CurrentInstrLibVersion(const TWriter& w) { return w.CurrentObjectVersions[ovi::InstrLibObjects]; }
+
 [[nodiscard]] std::int32_t ReadVersionedInt(TReader& r, int version);
 [[nodiscard]] double ReadVersionedReal(TReader& r, int version);
 [[nodiscard]] std::string ReadVersionedString(TReader& r, int form);

@@ -6,9 +6,7 @@
 
 namespace {
 
-int stringForm(const TReader& r) { return r.LoadedObjectVersions[ovi::StringForm]; }
 int deviceVersionRead(const TReader& r) { return r.LoadedObjectVersions[ovi::Devices]; }
-int dataVersionWrite(const TWriter& w) { return w.CurrentObjectVersions[ovi::InstrLibObjects]; }
 
 // The filter kinds of the input device, in the order of the text block.
 struct TFilterKind {
@@ -80,7 +78,7 @@ std::unique_ptr<TOutDevice> TOutDevice::CreateFromReader(TReader& r, bool readTa
     if (readTag)
         (void)r.ReadU16();
     auto p = std::make_unique<TOutDevice>("", 0, devtype::GeneralMidi, true);
-    p->DevName = ReadVersionedString(r, stringForm(r));
+    p->DevName = ReadVersionedString(r, LoadedStringForm(r));
     p->OutDev_Flag = r.ReadU16();
     p->DevPort = ReadVersionedInt(r, r.LoadedHeaderVersion);
     p->OutDev_InstrChn = r.ReadU16();
@@ -93,7 +91,7 @@ std::unique_ptr<TOutDevice> TOutDevice::CreateFromReader(TReader& r, bool readTa
         p->DevSzPName.clear();
         r.Skip(15);
     } else {
-        p->DevSzPName = ReadVersionedString(r, stringForm(r));
+        p->DevSzPName = ReadVersionedString(r, LoadedStringForm(r));
     }
     if (p->DevPort < 0 || p->DevPort >= MidiOutPortCount())
         p->DevPort = 0;
@@ -118,7 +116,7 @@ void TOutDevice::WriteToWriter(TWriter& w) const
     WriteVersionedInt(w, OutDev_SyId);
     Families->WriteToWriter(w);
     w.WriteU8(DevType);
-    if (dataVersionWrite(w) > 2) {
+    if (CurrentInstrLibVersion(w) > 2) {
         WriteVersionedString(w, w.StreamVersion, DevSzPName);
     } else {
         const std::uint8_t zero[15] = {};
@@ -170,7 +168,7 @@ void TOutDevice::WriteToText(TTextLines& lines, const std::string& indent) const
 std::unique_ptr<TInDevice> TInDevice::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TInDevice>("");
-    p->DevName = ReadVersionedString(r, stringForm(r));
+    p->DevName = ReadVersionedString(r, LoadedStringForm(r));
     p->DevPort = ReadVersionedInt(r, r.LoadedHeaderVersion);
     r.Read(p->InSet.Bytes.data(), p->InSet.Bytes.size());
     r.Read(p->ThruSet.Bytes.data(), p->ThruSet.Bytes.size());
@@ -178,7 +176,7 @@ std::unique_ptr<TInDevice> TInDevice::CreateFromReader(TReader& r)
     if (deviceVersionRead(r) < 3)
         r.Skip(16);
     else
-        p->DevSzPName = ReadVersionedString(r, stringForm(r));
+        p->DevSzPName = ReadVersionedString(r, LoadedStringForm(r));
     p->DevType = devtype::Input;
     return p;
 }
@@ -191,7 +189,7 @@ void TInDevice::WriteToWriter(TWriter& w) const
     w.Write(InSet.Bytes.data(), InSet.Bytes.size());
     w.Write(ThruSet.Bytes.data(), ThruSet.Bytes.size());
     w.WriteU16(InDevCh);
-    if (dataVersionWrite(w) > 2) {
+    if (CurrentInstrLibVersion(w) > 2) {
         WriteVersionedString(w, w.StreamVersion, DevSzPName);
     } else {
         const std::uint8_t zero[16] = {};
@@ -263,7 +261,7 @@ std::unique_ptr<TDeviceList> TDeviceList::CreateFromReader(TReader& r)
 
 void TDeviceList::WriteToWriter(TWriter& w) const
 {
-    const bool old = dataVersionWrite(w) <= 2;
+    const bool old = CurrentInstrLibVersion(w) <= 2;
     std::vector<const TDevice*> written;
     bool inputSeen = false;
     for (const auto& d : *this) {

@@ -40,7 +40,7 @@ std::unique_ptr<TExtendetInfo> TExtendetInfo::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TExtendetInfo>();
     (void)r.ReadU16();
-    p->Name = ReadVersionedFixedString(r, r.LoadedObjectVersions[ovi::StringForm], kNameWidth);
+    p->Name = ReadVersionedFixedString(r, LoadedStringForm(r), kNameWidth);
     p->Value = r.ReadU8();
     p->Range = r.ReadU8();
     p->IsHex = r.ReadU8() != 0;

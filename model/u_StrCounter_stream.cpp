@@ -33,7 +33,7 @@ std::unique_ptr<TStrCounter> TStrCounter::CreateFromReader(TReader& r)
     auto e = std::make_unique<TStrCounter>();
     (void)r.ReadU16(); // record tag 206
     e->Tick = r.ReadI32();
-    e->Text = ReadVersionedString(r, r.LoadedObjectVersions[ovi::StringForm]);
+    e->Text = ReadVersionedString(r, LoadedStringForm(r));
     const int v = r.LoadedObjectVersions[ovi::StrCounter];
     if (v > 0)
         e->Pos = ReadIntOfSize(r);
