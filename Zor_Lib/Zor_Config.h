@@ -239,6 +239,3 @@ TConfigLoadResult OpenConfigFile(std::unique_ptr<TConfigFile>& store, std::int32
 // Saves the store when there is one.
 void SaveConfigFile(const std::unique_ptr<TConfigFile>& store);
 
-// UTF-8 helpers for single characters (GetChar/SetChar).
-[[nodiscard]] char32_t FirstCodePoint(const std::string& utf8, char32_t def);
-[[nodiscard]] std::string CodePointToUtf8(char32_t c);

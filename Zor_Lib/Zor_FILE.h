@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Zor_Lib/zor_checked.h"
@@ -292,6 +293,23 @@ void DoubleToExtended(double v, std::uint8_t bytes[10]);
 // True when every lead byte of s is followed by as many continuation bytes as
 // it announces (no check for overlong forms or surrogates).
 [[nodiscard]] bool IsValidUtf8(const std::string& s);
+
+// Single UTF-8 characters, with the same notion of valid as IsValidUtf8.
+void AppendUtf8(std::string& out, char32_t c);
+[[nodiscard]] std::string CodePointToUtf8(char32_t c);
+// Decodes the character at s[i]: true with its code point and i moved past
+// it; false, i unchanged, when no valid sequence starts there.
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c);
+// The first character of the text; the default for an empty text or one
+// that does not start with a valid sequence.
+[[nodiscard]] char32_t FirstCodePoint(std::string_view utf8, char32_t def);
+// The bytes of the character at s[i]: its sequence's length, 1 for a byte
+// that starts no valid sequence.
+[[nodiscard]] std::size_t Utf8CharLength(std::string_view s, std::size_t i);
+// The characters of the text: the bytes that are no continuation bytes.
+[[nodiscard]] std::size_t Utf8CharCount(std::string_view s);
+// Removes the text's last character (with all its continuation bytes).
+void DropLastUtf8Char(std::string& s);
 
 // ---------------------------------------------------------------- header
 

@@ -40,20 +40,6 @@ constexpr int kTreble[7] = {0, -40, -10, -60, -20, -70, -30};
 constexpr int kBass[7] = {0, 30, -10, 20, 50, 10, 40};
 constexpr int kFlats[7] = {0, -30, 10, -20, 20, -10, 30};
 
-// The number of bytes of the UTF-8 character starting with this byte.
-std::size_t utf8Length(unsigned char b)
-{
-    if (b < 0x80)
-        return 1;
-    if ((b & 0xE0) == 0xC0)
-        return 2;
-    if ((b & 0xF0) == 0xE0)
-        return 3;
-    if ((b & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
 } // namespace
 
 // ------------------------------------------------ rectangles and hit tests
@@ -268,7 +254,7 @@ std::string ShortenTextToWidth(const plat::Canvas& c, const std::string& text, c
         return text;
     std::size_t i = 0;
     while (i < text.size()) {
-        i = std::min(text.size(), i + utf8Length(static_cast<unsigned char>(text[i])));
+        i = std::min(text.size(), i + Utf8CharLength(text, i));
         std::string part = text.substr(0, i);
         if (c.TextWidth(part) > width)
             return part + suffix;

@@ -482,6 +482,44 @@ TEST(CodePage, Utf16AndUtf8Checks)
     EXPECT_FALSE(IsValidUtf8("\xFF"));
 }
 
+TEST(CodePage, SingleCharacters)
+{
+    // One, two, three and four bytes; each encodes, decodes and measures alike.
+    struct Case {
+        char32_t c;
+        const char* utf8;
+    };
+    for (Case k : {Case{U'a', "a"}, Case{U'\u00E4', "\xC3\xA4"}, Case{U'\u20AC', "\xE2\x82\xAC"},
+                   Case{U'\U0001F600', "\xF0\x9F\x98\x80"}}) {
+        const std::string text = std::string(k.utf8) + "x";
+        EXPECT_EQ(CodePointToUtf8(k.c) + "x", text);
+        EXPECT_EQ(FirstCodePoint(text, U'?'), k.c);
+        std::size_t i = 0;
+        char32_t c = 0;
+        EXPECT_TRUE(DecodeUtf8(text, i, c));
+        EXPECT_EQ(c, k.c);
+        EXPECT_EQ(i, text.size() - 1);
+        EXPECT_EQ(Utf8CharLength(text, 0), text.size() - 1);
+        EXPECT_EQ(Utf8CharCount(text), 2u);
+        std::string cut = text;
+        DropLastUtf8Char(cut);
+        DropLastUtf8Char(cut);
+        EXPECT_EQ(cut, "");
+    }
+    // Broken sequences: no character, one byte long, the default.
+    for (const char* bad : {"\xE9t", "\xE2\x82", "\xFF", "\x80"}) {
+        std::size_t i = 0;
+        char32_t c = U'-';
+        EXPECT_FALSE(DecodeUtf8(bad, i, c)) << bad;
+        EXPECT_EQ(i, 0u);
+        EXPECT_EQ(Utf8CharLength(bad, 0), 1u);
+        EXPECT_EQ(FirstCodePoint(bad, U'?'), U'?');
+    }
+    EXPECT_EQ(FirstCodePoint("", U'?'), U'?');
+    // Windows-1252 text read as UTF-8 keeps every byte as a Latin-1 character.
+    EXPECT_EQ(Utf8ToAnsi("\xE9t\xE9"), "\xE9t\xE9");
+}
+
 // Random mutations of valid streams never crash a reader and never make it
 // allocate beyond the input: every failure is a ZorError.
 TEST(Filer, FuzzedStreamsFailCleanly)
