@@ -244,6 +244,15 @@ void DrawSelectionHandles(plat::Canvas& c, int x, int y, int width, int height, 
 // drawn) from (x, y), accidental i at x + trunc(zoom * 26 * i),
 // y + trunc(zoom * k[i]). Sharps "G" when sharp is set, else naturals "H";
 // flats "F" when flat is set, else "H".
+// The accidental tables: sharps on the treble staff, sharps on the bass
+// staff, flats (y offsets 0, -40, -10, -60, -20, -70, -30; 0, 30, -10, 20,
+// 50, 10, 40; 0, -30, 10, -20, 20, -10, 30; y grows downwards).
+enum class TKeySigTable { Treble, Bass, Flats };
+// The place of accidental i (0..6) from the first one's at the zoom:
+// trunc(zoom * 26 * i) across, trunc(zoom * dy[i]) down.
+[[nodiscard]] plat::TPoint KeySignatureOffset(TKeySigTable table, int i, double zoom);
+// The number of accidentals drawn: n kept within 0..7.
+[[nodiscard]] int KeySignatureCount(int n);
 void DrawKeySignatureTreble(plat::Canvas& c, int x, int y, int n, double zoom, bool sharp);
 void DrawKeySignatureBass(plat::Canvas& c, int x, int y, int n, double zoom, bool sharp);
 void DrawKeySignatureFlats(plat::Canvas& c, int x, int y, int n, double zoom, bool flat);

@@ -29,16 +29,13 @@ void fillSolid(plat::Canvas& c, int x, int y, int width, int height, plat::TColo
     c.FillRect({x, y, x + width, y + height});
 }
 
-void keySignature(plat::Canvas& c, int x, int y, int n, double zoom, const char* glyph, const int (&k)[7])
+void keySignature(plat::Canvas& c, int x, int y, int n, double zoom, const char* glyph, TKeySigTable table)
 {
-    n = std::clamp(n, 0, 7);
-    for (int i = 0; i < n; ++i)
-        c.TextOut(x + static_cast<int>(zoom * 26 * i), y + static_cast<int>(zoom * k[i]), glyph);
+    for (int i = 0; i < KeySignatureCount(n); ++i) {
+        const plat::TPoint at = KeySignatureOffset(table, i, zoom);
+        c.TextOut(x + at.X, y + at.Y, glyph);
+    }
 }
-
-constexpr int kTreble[7] = {0, -40, -10, -60, -20, -70, -30};
-constexpr int kBass[7] = {0, 30, -10, 20, 50, 10, 40};
-constexpr int kFlats[7] = {0, -30, 10, -20, 20, -10, 30};
 
 } // namespace
 
@@ -231,19 +228,31 @@ void DrawSelectionHandles(plat::Canvas& c, int x, int y, int width, int height, 
     c.Pen.Mode = mode;
 }
 
+plat::TPoint KeySignatureOffset(TKeySigTable table, int i, double zoom)
+{
+    static constexpr int dy[3][7] = {{0, -40, -10, -60, -20, -70, -30},
+                                     {0, 30, -10, 20, 50, 10, 40},
+                                     {0, -30, 10, -20, 20, -10, 30}};
+    if (i < 0 || i > 6)
+        return {};
+    return {static_cast<int>(zoom * 26 * i), static_cast<int>(zoom * dy[static_cast<int>(table)][i])};
+}
+
+int KeySignatureCount(int n) { return std::clamp(n, 0, 7); }
+
 void DrawKeySignatureTreble(plat::Canvas& c, int x, int y, int n, double zoom, bool sharp)
 {
-    keySignature(c, x, y, n, zoom, sharp ? "G" : "H", kTreble);
+    keySignature(c, x, y, n, zoom, sharp ? "G" : "H", TKeySigTable::Treble);
 }
 
 void DrawKeySignatureBass(plat::Canvas& c, int x, int y, int n, double zoom, bool sharp)
 {
-    keySignature(c, x, y, n, zoom, sharp ? "G" : "H", kBass);
+    keySignature(c, x, y, n, zoom, sharp ? "G" : "H", TKeySigTable::Bass);
 }
 
 void DrawKeySignatureFlats(plat::Canvas& c, int x, int y, int n, double zoom, bool flat)
 {
-    keySignature(c, x, y, n, zoom, flat ? "F" : "H", kFlats);
+    keySignature(c, x, y, n, zoom, flat ? "F" : "H", TKeySigTable::Flats);
 }
 
 // ------------------------------------------------ text width

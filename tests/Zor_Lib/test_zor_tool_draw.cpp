@@ -86,6 +86,25 @@ TEST(ZorToolNumbers, CleanAndNormalise)
     EXPECT_THROW((void)MmTextToUnits("-"), EConvertError);
 }
 
+TEST(ZorToolDraw, KeySignaturePlacesOfBothDrawings)
+{
+    // The one table behind the canvas helpers and the drawing back-end.
+    const int treble[7] = {0, -40, -10, -60, -20, -70, -30};
+    const int bass[7] = {0, 30, -10, 20, 50, 10, 40};
+    const int flats[7] = {0, -30, 10, -20, 20, -10, 30};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(KeySignatureOffset(TKeySigTable::Treble, i, 1.0), (plat::TPoint{26 * i, treble[i]}));
+        EXPECT_EQ(KeySignatureOffset(TKeySigTable::Bass, i, 1.0), (plat::TPoint{26 * i, bass[i]}));
+        EXPECT_EQ(KeySignatureOffset(TKeySigTable::Flats, i, 1.0), (plat::TPoint{26 * i, flats[i]}));
+    }
+    // Each offset truncated on its own: 0.3 x 26 = 7.8 and 15.6; -40 x 0.3 = -12.
+    EXPECT_EQ(KeySignatureOffset(TKeySigTable::Treble, 1, 0.3), (plat::TPoint{7, -12}));
+    EXPECT_EQ(KeySignatureOffset(TKeySigTable::Treble, 2, 0.3), (plat::TPoint{15, -3}));
+    EXPECT_EQ(KeySignatureOffset(TKeySigTable::Bass, 7, 1.0), (plat::TPoint{}));
+    EXPECT_EQ(KeySignatureCount(12), 7);
+    EXPECT_EQ(KeySignatureCount(-3), 0);
+}
+
 TEST(ZorToolNumbers, StepEditValueUndoesAnEntryAboveTheMaximum)
 {
     int beeps = 0;
