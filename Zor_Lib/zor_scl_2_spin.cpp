@@ -21,8 +21,6 @@ double roundEven(double v) { return std::nearbyint(v); }
 // trailing zeros.
 std::string realText(double v) { return QString::number(v, 'g', 15).toStdString(); }
 
-bool pointInRect(int l, int t, int r, int b, int x, int y) { return l <= x && x <= r && t <= y && y < b; }
-
 void line(plat::Canvas& c, int x1, int y1, int x2, int y2)
 {
     c.MoveTo(x1, y1);
@@ -240,8 +238,8 @@ void TQx_SpinEdit::MouseMove(Qt::KeyboardModifiers, int x, int y)
     const int W = width();
     const int H = height();
     const int x0 = Alignment == taRightJustify ? W - 18 : 1;
-    const bool up = pointInRect(x0, 1, x0 + 17, (H - 2) / 2, x, y);
-    const bool down = pointInRect(x0, (H - 2) / 2 + 1, x0 + 17, H - 2, x, y);
+    const bool up = PointInRect({x0, 1, x0 + 17, (H - 2) / 2}, x, y);
+    const bool down = PointInRect({x0, (H - 2) / 2 + 1, x0 + 17, H - 2}, x, y);
     if (up != UpHot || down != DownHot) {
         UpHot = up;
         DownHot = down;
