@@ -153,18 +153,19 @@ TSafeFileWriter::TSafeFileWriter(const std::string& target)
     int fd = ::mkstemp(buf.data());
     if (fd < 0)
         throw EWriteError("Cannot write file \"" + target + "\": " + std::strerror(errno));
-    // The new file takes the old one's permission bits (and group, where the
-    // user may set it); a file saved for the first time gets the usual mode.
-    struct stat old {};
-    if (::stat(m_target.c_str(), &old) == 0) {
-        if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-            // Not a member of the old file's group: the file keeps ours.
-        }
-        ::fchmod(fd, old.st_mode & 07777);
-    } else
-        ::fchmod(fd, newFileMode());
     ::close(fd);
     m_temp.assign(buf.data());
+    // The new file will take the old one's permission bits (and group, where
+    // the user may set it); a file saved for the first time the usual mode.
+    // They are set on Commit, so a read-only mode cannot stop the writing.
+    struct stat old {};
+    if (::stat(m_target.c_str(), &old) == 0) {
+        m_mode = old.st_mode & 07777;
+        m_group = old.st_gid;
+        m_keepGroup = true;
+    } else {
+        m_mode = newFileMode();
+    }
     m_stream = std::make_unique<TFileStream>(m_temp, TFileStream::Mode::Create);
 }
 
@@ -178,6 +179,12 @@ TSafeFileWriter::~TSafeFileWriter()
 
 void TSafeFileWriter::Commit()
 {
+    if (m_keepGroup && ::chown(m_temp.c_str(), static_cast<uid_t>(-1), m_group) != 0) {
+        // Not a member of the old file's group: the file keeps ours.
+    }
+    if (::chmod(m_temp.c_str(), m_mode) != 0) {
+        // The file keeps the private mode it was created with.
+    }
     // The data reaches the disk before the rename, and the folder's new
     // entry after it, so a crash leaves either the old or the new file.
     m_stream->Flush();

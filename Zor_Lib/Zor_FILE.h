@@ -113,6 +113,9 @@ private:
     std::string m_temp;
     std::unique_ptr<TFileStream> m_stream;
     bool m_done = false;
+    unsigned m_mode = 0600;
+    unsigned m_group = 0;
+    bool m_keepGroup = false;
 };
 
 // ---------------------------------------------------------------- versions

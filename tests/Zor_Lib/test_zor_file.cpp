@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -422,8 +425,8 @@ TEST(SafeFileWriter, KeepsModeAndSymbolicLinks)
     auto dir = tempDir();
     const auto perms = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
 
-    // A 0644 file stays 0644; a 0640 one stays 0640.
-    for (fs::perms mode : {fs::perms(0644), fs::perms(0640)}) {
+    // A 0644 file stays 0644, a 0640 one 0640, a read-only one read-only.
+    for (fs::perms mode : {fs::perms(0644), fs::perms(0640), fs::perms(0444)}) {
         auto plain = dir / "plain.cfd";
         writeFile(plain, Bytes{1});
         fs::permissions(plain, mode);
@@ -431,6 +434,12 @@ TEST(SafeFileWriter, KeepsModeAndSymbolicLinks)
         EXPECT_EQ(fileText(plain), std::string("\x02\x07", 2));
         EXPECT_EQ(perms(plain), mode);
     }
+
+    // A file saved for the first time gets the usual mode, not a private one.
+    saveInteger((dir / "fresh.cfd").string(), 1);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(perms(dir / "fresh.cfd"), fs::perms(0666 & ~mask));
 
     // A save through a relative link chain reaches the real file; both links
     // stay links and no stray file is left beside them.
