@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
@@ -272,8 +273,6 @@ bool TSysexMsg::SameMsg(const TSysexMsg& other) const
 
 namespace {
 
-const char HexDigits[] = "0123456789ABCDEF";
-
 // Up to two hex digits from pos, blanks passed over; false at a character
 // that is neither (pos is left on it).
 bool readHexPair(const std::string& t, std::size_t& pos, std::uint8_t& value)
@@ -325,16 +324,7 @@ std::vector<std::uint8_t> SysexHexTextToBytes(const std::string& text)
     return out;
 }
 
-std::string TSysexMsg::ToText() const
-{
-    std::string t = "F0 ";
-    for (std::size_t i = 1; i < Data.size() && Data[i] != 247; ++i) {
-        t += HexDigits[Data[i] >> 4];
-        t += HexDigits[Data[i] & 15];
-        t += ' ';
-    }
-    return t + "F7";
-}
+std::string TSysexMsg::ToText() const { return SysExBytesToText(Data); }
 
 void TSysexMsg::SetFromText(const std::string& hex)
 {
