@@ -1,6 +1,9 @@
 #include "Zor_Lib/Zor_Config.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
 
@@ -59,29 +62,8 @@ void TConfigWindow::readValue(TReader& r)
     Maximised = r.ReadBoolean();
 }
 
-namespace {
-// Texts go to the file in its code page, Windows-1252, as short (type 6) or
-// long (type 12) strings; only a text that Windows-1252 cannot hold is
-// written as a UTF-8 string (type 20), so nothing is lost.
-void writeCodePageString(TWriter& w, const std::string& utf8)
-{
-    const std::string ansi = Utf8ToAnsi(utf8);
-    if (AnsiToUtf8(ansi) != utf8) {
-        w.WriteString(utf8);
-        return;
-    }
-    if (ansi.size() < 256) {
-        w.WriteU8(6);
-        w.WriteU8(static_cast<std::uint8_t>(ansi.size()));
-    } else {
-        w.WriteU8(12);
-        w.WriteU32(zor::checkedCast<std::uint32_t>(ansi.size()));
-    }
-    w.Write(ansi.data(), ansi.size());
-}
-} // namespace
 
-void TConfigString::writeValue(TWriter& w) const { writeCodePageString(w, Value); }
+void TConfigString::writeValue(TWriter& w) const { w.WriteString(Value); }
 void TConfigString::readValue(TReader& r) { Value = r.ReadString(); }
 
 std::unique_ptr<TConfigInteger> TConfigInteger::CreateFromReader(TReader& r)
@@ -102,7 +84,7 @@ void TConfigBoolean::readValue(TReader& r) { Value = r.ReadBoolean(); }
 void TConfigReal::writeValue(TWriter& w) const { w.WriteFloat(Value); }
 void TConfigReal::readValue(TReader& r) { Value = r.ReadFloat(); }
 
-void TConfigLastFile::writeValue(TWriter& w) const { writeCodePageString(w, FileName); }
+void TConfigLastFile::writeValue(TWriter& w) const { w.WriteString(FileName); }
 void TConfigLastFile::readValue(TReader& r) { FileName = r.ReadString(); }
 
 void TConfigDate::writeValue(TWriter& w) const { w.WriteDate(Value); }
@@ -151,18 +133,50 @@ void TConfigFile::resetToHeader()
     Items.Add(std::make_unique<TConfigInteger>(FileId, 0));
 }
 
-void TConfigFile::keepDamagedAside() const
+namespace {
+
+// Renames a file to the name unless that name is taken; false when it is
+// (or the rename fails otherwise). Never replaces an existing file.
+bool renameNoReplace(const std::string& from, const std::string& to)
 {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: a hard link fails on a
+    // taken name just as well.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+} // namespace
+
+void TConfigFile::keepDamagedAside()
+{
+    DamagedCopy.clear();
     if (ReadOnly)
         return;
-    std::error_code ec;
-    std::filesystem::rename(FileName, FileName + ".damaged", ec);
+    // Each damaged file keeps a name of its own: a second damaged file does
+    // not overwrite the first one's copy.
+    const std::string base = FileName + ".damaged";
+    for (int n = 0; n < 1000; ++n) {
+        const std::string name = n == 0 ? base : base + "-" + std::to_string(n);
+        if (renameNoReplace(FileName, name)) {
+            DamagedCopy = name;
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
     // A file that cannot be moved aside is still not read; the next save
     // replaces it.
 }
 
 TConfigLoadResult TConfigFile::Load()
 {
+    DamagedCopy.clear();
     if (!FileIsPresent(FileName)) {
         Items.Add(std::make_unique<TConfigInteger>(FileId, 0));
         return TConfigLoadResult::Missing;
@@ -397,47 +411,4 @@ void SaveConfigFile(const std::unique_ptr<TConfigFile>& store)
 {
     if (store)
         store->Save();
-}
-
-// ---------------------------------------------------------------- characters
-
-char32_t FirstCodePoint(const std::string& s, char32_t def)
-{
-    if (s.empty())
-        return def;
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    int len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
-    if (len == 0 || static_cast<int>(s.size()) < len)
-        return def;
-    if (len == 1)
-        return b0;
-    char32_t c = b0 & (0x7F >> len);
-    for (int i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(s[static_cast<std::size_t>(i)]);
-        if ((b & 0xC0) != 0x80)
-            return def;
-        c = (c << 6) | (b & 0x3F);
-    }
-    return c;
-}
-
-std::string CodePointToUtf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
 }

@@ -170,7 +170,9 @@ public:
     // cannot be read completely, or whose header carries another id, is
     // treated like a missing one: the store holds the header only, so every
     // setting takes its default; a writable store moves the file aside to
-    // FileName + ".damaged" first, so the next save cannot destroy it.
+    // FileName + ".damaged" first (".damaged-1", ".damaged-2" ... when that
+    // name is taken), so neither the next save nor a later damaged file can
+    // destroy it; DamagedCopy names where it went.
     TConfigLoadResult Load();
     // Writes every item through a temporary file renamed over the target, so
     // an interrupted save loses nothing. Raises EWriteError on failure.
@@ -219,10 +221,13 @@ public:
     std::string FileName;
     std::int32_t FileId = 0;
     bool ReadOnly = false;
+    // Where the last Load set a damaged or foreign file aside; empty when it
+    // set nothing aside.
+    std::string DamagedCopy;
 
 private:
     void resetToHeader();
-    void keepDamagedAside() const;
+    void keepDamagedAside();
 };
 
 // Opens the store for folder + name + extension (joined as they are). An
@@ -234,6 +239,3 @@ TConfigLoadResult OpenConfigFile(std::unique_ptr<TConfigFile>& store, std::int32
 // Saves the store when there is one.
 void SaveConfigFile(const std::unique_ptr<TConfigFile>& store);
 
-// UTF-8 helpers for single characters (GetChar/SetChar).
-[[nodiscard]] char32_t FirstCodePoint(const std::string& utf8, char32_t def);
-[[nodiscard]] std::string CodePointToUtf8(char32_t c);

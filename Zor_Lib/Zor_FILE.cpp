@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // ---------------------------------------------------------------- memory stream
@@ -100,11 +102,52 @@ void TFileStream::Flush()
 
 // ---------------------------------------------------------------- safe writer
 
-TSafeFileWriter::TSafeFileWriter(const std::string& target) : m_target(target)
+namespace {
+
+// The file a save must replace: the path itself, or for a symbolic link the
+// file the link chain ends at (so the link stays a link and the save reaches
+// its target). A chain deeper than the system's own limit is refused.
+std::filesystem::path saveTargetOf(const std::filesystem::path& path)
 {
-    std::filesystem::path p(target);
-    std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-    std::string pattern = dir + "/." + p.filename().string() + ".XXXXXX";
+    std::filesystem::path p = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec)))
+            return p;
+        std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec)
+            return p;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    throw EWriteError("Cannot write file \"" + path.string() + "\": too many levels of symbolic links");
+}
+
+// Writes a folder's entry changes (a rename) to the disk.
+void syncFolder(const std::filesystem::path& dir)
+{
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The mode a newly created file gets from the process's file mode mask.
+mode_t newFileMode()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+} // namespace
+
+TSafeFileWriter::TSafeFileWriter(const std::string& target)
+{
+    std::filesystem::path real = saveTargetOf(target);
+    m_target = real.string();
+    std::string dir = real.has_parent_path() ? real.parent_path().string() : std::string(".");
+    std::string pattern = dir + "/." + real.filename().string() + ".XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     int fd = ::mkstemp(buf.data());
@@ -112,6 +155,17 @@ TSafeFileWriter::TSafeFileWriter(const std::string& target) : m_target(target)
         throw EWriteError("Cannot write file \"" + target + "\": " + std::strerror(errno));
     ::close(fd);
     m_temp.assign(buf.data());
+    // The new file will take the old one's permission bits (and group, where
+    // the user may set it); a file saved for the first time the usual mode.
+    // They are set on Commit, so a read-only mode cannot stop the writing.
+    struct stat old {};
+    if (::stat(m_target.c_str(), &old) == 0) {
+        m_mode = old.st_mode & 07777;
+        m_group = old.st_gid;
+        m_keepGroup = true;
+    } else {
+        m_mode = newFileMode();
+    }
     m_stream = std::make_unique<TFileStream>(m_temp, TFileStream::Mode::Create);
 }
 
@@ -125,16 +179,24 @@ TSafeFileWriter::~TSafeFileWriter()
 
 void TSafeFileWriter::Commit()
 {
+    if (m_keepGroup && ::chown(m_temp.c_str(), static_cast<uid_t>(-1), m_group) != 0) {
+        // Not a member of the old file's group: the file keeps ours.
+    }
+    if (::chmod(m_temp.c_str(), m_mode) != 0) {
+        // The file keeps the private mode it was created with.
+    }
+    // The data reaches the disk before the rename, and the folder's new
+    // entry after it, so a crash leaves either the old or the new file.
     m_stream->Flush();
     m_stream.reset();
     std::error_code ec;
     std::filesystem::rename(m_temp, m_target, ec);
+    m_done = true;
     if (ec) {
         std::remove(m_temp.c_str());
-        m_done = true;
         throw EWriteError("Cannot write file \"" + m_target + "\": " + ec.message());
     }
-    m_done = true;
+    syncFolder(std::filesystem::path(m_target).parent_path());
 }
 
 // ---------------------------------------------------------------- writer

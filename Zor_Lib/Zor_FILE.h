@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Zor_Lib/zor_checked.h"
@@ -93,7 +94,10 @@ private:
 // Writes a file safely: everything goes to a temporary file in the same
 // folder, which replaces the target only on Commit(). Destroyed without
 // Commit() (an error on the way), the temporary file is removed and the old
-// target stays as it was.
+// target stays as it was. A target that is a symbolic link is saved at the
+// file the link points to (the link stays); the new file keeps the old one's
+// permission bits and group; the file is on the disk before the rename and
+// the folder's entry after it.
 class TSafeFileWriter {
 public:
     explicit TSafeFileWriter(const std::string& target);
@@ -109,6 +113,9 @@ private:
     std::string m_temp;
     std::unique_ptr<TFileStream> m_stream;
     bool m_done = false;
+    unsigned m_mode = 0600;
+    unsigned m_group = 0;
+    bool m_keepGroup = false;
 };
 
 // ---------------------------------------------------------------- versions
@@ -246,6 +253,14 @@ private:
 
 // ---------------------------------------------------------------- versioned fields
 
+// The string form of versioned string fields in the document being read
+// (entry 18 of its object versions).
+[[nodiscard]] inline int LoadedStringForm(const TReader& r) { return r.LoadedObjectVersions[ovi::StringForm]; }
+// The stream form of instrument library objects: in the document being read
+// (loaded entry 10), and the one this program writes (current entry 10).
+[[nodiscard]] inline int LoadedInstrLibVersion(const TReader& r) { return r.LoadedObjectVersions[ovi::InstrLibObjects]; }
+[[nodiscard]] inline int CurrentInstrLibVersion(const TWriter& w) { return w.CurrentObjectVersions[ovi::InstrLibObjects]; }
+
 [[nodiscard]] std::int32_t ReadVersionedInt(TReader& r, int version);
 [[nodiscard]] double ReadVersionedReal(TReader& r, int version);
 [[nodiscard]] std::string ReadVersionedString(TReader& r, int form);
@@ -285,6 +300,23 @@ void DoubleToExtended(double v, std::uint8_t bytes[10]);
 // True when every lead byte of s is followed by as many continuation bytes as
 // it announces (no check for overlong forms or surrogates).
 [[nodiscard]] bool IsValidUtf8(const std::string& s);
+
+// Single UTF-8 characters, with the same notion of valid as IsValidUtf8.
+void AppendUtf8(std::string& out, char32_t c);
+[[nodiscard]] std::string CodePointToUtf8(char32_t c);
+// Decodes the character at s[i]: true with its code point and i moved past
+// it; false, i unchanged, when no valid sequence starts there.
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c);
+// The first character of the text; the default for an empty text or one
+// that does not start with a valid sequence.
+[[nodiscard]] char32_t FirstCodePoint(std::string_view utf8, char32_t def);
+// The bytes of the character at s[i]: its sequence's length, 1 for a byte
+// that starts no valid sequence.
+[[nodiscard]] std::size_t Utf8CharLength(std::string_view s, std::size_t i);
+// The characters of the text: the bytes that are no continuation bytes.
+[[nodiscard]] std::size_t Utf8CharCount(std::string_view s);
+// Removes the text's last character (with all its continuation bytes).
+void DropLastUtf8Char(std::string& s);
 
 // ---------------------------------------------------------------- header
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Zor_Lib/zor_Strings.h"
+
 // ---------------------------------------------------------------- object versions
 
 const TObjectVersions& ObjectVersionsOfHeader2()
@@ -190,8 +192,10 @@ void TFileHeader::Write(TWriter& w)
         WriteFixedString(w, Name, 31);
         return;
     }
-    WriteVersionedFixedString(w, w.StreamVersion, Name, 51);
-    WriteVersionedFixedString(w, w.StreamVersion, Description, 201);
+    // The header's own version picks its form, whatever the stream version:
+    // a reader knows only the header's version when it reads these fields.
+    WriteVersionedFixedString(w, Version, Name, 51);
+    WriteVersionedFixedString(w, Version, Description, 201);
     w.Write(Reserved.data(), Reserved.size());
     w.Write(ObjectVersions.data(), ObjectVersions.size());
 }
@@ -236,17 +240,10 @@ const char* const kExtensions[DocumentKindCount] = {"xxx", "bsn", "ust", "stp", 
                                                     "lbr", "dev", "mid", "sty", "glb", "kar", "wav", "avi",
                                                     "mdi", "pdf", "svg", "sty", "tsnv", "lot", "xml", "xxx"};
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool containsDotExt(const std::string& upperName, const char* ext)
 {
     std::string key(1, '.');
-    key.append(upper(ext));
+    key.append(AsciiUpperCase(ext));
     return upperName.find(key) != std::string::npos;
 }
 
@@ -260,7 +257,7 @@ const char* KindExtension(int kind)
 int FileKindOfName(const std::string& fileName)
 {
     static const int order[] = {20, 4, 1, 10, 2, 13, 8, 11, 21, 22};
-    std::string u = upper(fileName);
+    std::string u = AsciiUpperCase(fileName);
     for (int kind : order)
         if (containsDotExt(u, kExtensions[kind]))
             return kind;
@@ -269,7 +266,7 @@ int FileKindOfName(const std::string& fileName)
 
 bool HasKindExtension(const std::string& fileName, int kind)
 {
-    return containsDotExt(upper(fileName), KindExtension(kind));
+    return containsDotExt(AsciiUpperCase(fileName), KindExtension(kind));
 }
 
 std::string StripExtension(const std::string& fileName)

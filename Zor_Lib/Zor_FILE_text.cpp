@@ -11,56 +11,14 @@ constexpr char32_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 // Decodes one UTF-8 character at s[i]; an invalid sequence yields its first
 // byte as a Latin-1 character so nothing is dropped.
-char32_t nextUtf8(const std::string& s, std::size_t& i)
+char32_t nextUtf8(std::string_view s, std::size_t& i)
 {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) -> int {
-        if (i + k >= s.size())
-            return -1;
-        auto b = static_cast<unsigned char>(s[i + k]);
-        return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
-    };
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int len = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-    if (len > 0) {
-        char32_t c = b0 & (0x7F >> len);
-        bool ok = true;
-        for (int k = 1; k < len && ok; ++k) {
-            int v = cont(static_cast<std::size_t>(k));
-            ok = v >= 0;
-            c = (c << 6) | static_cast<char32_t>(v < 0 ? 0 : v);
-        }
-        if (ok) {
-            i += static_cast<std::size_t>(len);
-            return c;
-        }
-    }
-    ++i;
-    return b0;
+    char32_t c = 0;
+    if (DecodeUtf8(s, i, c))
+        return c;
+    return static_cast<unsigned char>(s[i++]);
 }
 
 } // namespace
@@ -74,9 +32,9 @@ std::string AnsiToUtf8(const std::string& ansi)
         if (b < 0x80)
             out.push_back(ch);
         else if (b < 0xA0)
-            appendUtf8(out, kHigh[b - 0x80]);
+            AppendUtf8(out, kHigh[b - 0x80]);
         else
-            appendUtf8(out, b);
+            AppendUtf8(out, b);
     }
     return out;
 }
@@ -120,7 +78,7 @@ std::string Utf16LeToUtf8(const std::string& bytes)
                 i += 2;
             }
         }
-        appendUtf8(out, c);
+        AppendUtf8(out, c);
     }
     return out;
 }
@@ -128,15 +86,89 @@ std::string Utf16LeToUtf8(const std::string& bytes)
 bool IsValidUtf8(const std::string& s)
 {
     std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size())
+    char32_t c = 0;
+    while (i < s.size())
+        if (!DecodeUtf8(s, i, c))
             return false;
-        for (std::size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += len;
-    }
     return true;
+}
+
+// ---------------------------------------------------------------- characters
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+std::string CodePointToUtf8(char32_t c)
+{
+    std::string s;
+    AppendUtf8(s, c);
+    return s;
+}
+
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c)
+{
+    if (i >= s.size())
+        return false;
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    const std::size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 6 ? 2 : (b0 >> 4) == 14 ? 3 : (b0 >> 3) == 30 ? 4 : 0;
+    if (len == 0 || len > s.size() - i)
+        return false;
+    char32_t v = len == 1 ? b0 : b0 & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return false;
+        v = (v << 6) | (b & 0x3F);
+    }
+    c = v;
+    i += len;
+    return true;
+}
+
+char32_t FirstCodePoint(std::string_view utf8, char32_t def)
+{
+    std::size_t i = 0;
+    char32_t c = 0;
+    return DecodeUtf8(utf8, i, c) ? c : def;
+}
+
+std::size_t Utf8CharLength(std::string_view s, std::size_t i)
+{
+    const std::size_t from = i;
+    char32_t c = 0;
+    return DecodeUtf8(s, i, c) ? i - from : 1;
+}
+
+std::size_t Utf8CharCount(std::string_view s)
+{
+    std::size_t n = 0;
+    for (unsigned char ch : s)
+        n += (ch & 0xC0) != 0x80;
+    return n;
+}
+
+void DropLastUtf8Char(std::string& s)
+{
+    if (s.empty())
+        return;
+    std::size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        --i;
+    s.erase(i);
 }

@@ -243,6 +243,7 @@ void DrawBevelBox(plat::Canvas& c, int x, int y, int width, int height, plat::TC
 // it); without one, or for a name it does not know, nothing is drawn.
 using TGridPictureSource = std::function<const plat::Bitmap*(const std::string& name)>;
 void SetGridPictureSource(TGridPictureSource source);
+[[nodiscard]] bool HasGridPictureSource();
 // Fills (left, top, right, bottom) with a pattern brush of the kind's
 // picture; the canvas's brush is as before afterwards.
 void DrawGridBackground(plat::Canvas& c, int left, int top, int right, int bottom, int kind);
@@ -254,6 +255,15 @@ void DrawSelectionHandles(plat::Canvas& c, int x, int y, int width, int height, 
 // drawn) from (x, y), accidental i at x + trunc(zoom * 26 * i),
 // y + trunc(zoom * k[i]). Sharps "G" when sharp is set, else naturals "H";
 // flats "F" when flat is set, else "H".
+// The accidental tables: sharps on the treble staff, sharps on the bass
+// staff, flats (y offsets 0, -40, -10, -60, -20, -70, -30; 0, 30, -10, 20,
+// 50, 10, 40; 0, -30, 10, -20, 20, -10, 30; y grows downwards).
+enum class TKeySigTable { Treble, Bass, Flats };
+// The place of accidental i (0..6) from the first one's at the zoom:
+// trunc(zoom * 26 * i) across, trunc(zoom * dy[i]) down.
+[[nodiscard]] plat::TPoint KeySignatureOffset(TKeySigTable table, int i, double zoom);
+// The number of accidentals drawn: n kept within 0..7.
+[[nodiscard]] int KeySignatureCount(int n);
 void DrawKeySignatureTreble(plat::Canvas& c, int x, int y, int n, double zoom, bool sharp);
 void DrawKeySignatureBass(plat::Canvas& c, int x, int y, int n, double zoom, bool sharp);
 void DrawKeySignatureFlats(plat::Canvas& c, int x, int y, int n, double zoom, bool flat);
@@ -272,9 +282,16 @@ void DrawKeySignatureFlats(plat::Canvas& c, int x, int y, int n, double zoom, bo
 void SetDecimalSeparator(char c);
 // Called where an entry is refused (a beep); the interface installs it.
 void SetBeepHook(std::function<void()> hook);
+[[nodiscard]] bool HasBeepHook();
 
-[[nodiscard]] std::string KeepDigitsAndSign(const std::string& text);
-[[nodiscard]] std::string CleanRealText(const std::string& text);
+// Every character that is not a digit goes, except a "-" in the first
+// position; an empty result or a lone "-" gives "0".
+[[nodiscard]] std::string KeepDigitsAndSign(std::string_view text);
+// The first "," or "." becomes the decimal separator and later ones go;
+// other non-digits go except a "-" in the first position; an empty result
+// gives "0" (a lone "-" stays, and is no number); one leading "0" in front of
+// a digit is dropped ("007" gives "07").
+[[nodiscard]] std::string CleanRealText(std::string_view text);
 [[nodiscard]] std::string NormalizeDecimalSeparator(const std::string& text);
 // Raises EConvertError when the cleaned text keeps a decimal separator.
 [[nodiscard]] std::string NormalizeIntText(const std::string& text);
@@ -304,8 +321,6 @@ void SetBeepHook(std::function<void()> hook);
 // The text after the key found anywhere in the line, blanks trimmed; false
 // (value unchanged) when the line does not hold the key.
 bool ValueAfterKey(const std::string& line, std::string_view key, std::string& value);
-// The text with ASCII capitals made small (other bytes unchanged).
-[[nodiscard]] std::string AsciiLowerCase(std::string text);
 // The name itself when it is not taken, else the first free one of
 // name-1, name-2, ...
 [[nodiscard]] std::string FirstFreeName(const std::string& name,
@@ -390,8 +405,19 @@ void ReadFontSettingText(const std::vector<std::string>& lines, int& lineIndex, 
 // Round half to even, the rounding of every font size computed here.
 [[nodiscard]] int RoundHalfEven(double v);
 
-// Canvas font := colour, face, round(Size x Zoom) points, style, ANSI set.
+// The sizes a font setting may hold: the font dialogs offer 1 to 60 points,
+// which score texts store at six times their value. Sizes read from files
+// are kept within this range wherever they become a font.
+inline constexpr int MinFontSettingSize = 1;
+inline constexpr int MaxFontSettingSize = 360;
+// The point size a setting gives: Size kept within the range above, times
+// Zoom, rounded halves to even; never below 1 and never beyond what an int
+// holds, whatever the zoom.
+[[nodiscard]] int FontSettingPoints(const TFontSetting& s);
+
+// Canvas font := colour, face, FontSettingPoints, style, ANSI set.
 void ApplyFontSetting(plat::Canvas& c, const TFontSetting& s);
+void ApplyFontSetting(plat::TFont& f, const TFontSetting& s);
 // Canvas font := colour, face, round(96 / the font's pixels per inch x size)
 // points, style, ANSI set: a size meant for a 96-ppi screen keeps its pixel
 // height on every target.
@@ -399,7 +425,8 @@ void SetCanvasFont(plat::Canvas& c, const std::string& face, int size, plat::TCo
 // The same with the default character set.
 void SetCanvasFontDefaultCharset(plat::Canvas& c, const std::string& face, int size, plat::TColor colour,
                                  plat::TFontStyles style);
-// The size SetCanvasFont sets for a font of the given pixels per inch.
+// The size SetCanvasFont sets for a font of the given pixels per inch; the
+// size is first kept within the font setting's range.
 [[nodiscard]] int ScreenSizeForPpi(int size, int pixelsPerInch);
 
 // ================================================================ file and folder operations
@@ -422,8 +449,12 @@ void SetCanvasFontDefaultCharset(plat::Canvas& c, const std::string& face, int s
 // stays unchanged.
 std::string SplitFolderAndName(std::string& path);
 [[nodiscard]] bool IsDirectory(const std::string& path);
-// 0 ready, 1 not ready, 2 no such drive. There are no drive letters here:
-// every letter gives 2.
+// The state of a drive: 0 ready (its root folder can be listed, empty or
+// not), 1 not ready (the root is there but cannot be listed: no medium, an
+// input/output error, no permission), 2 no such drive.
+[[nodiscard]] int DriveStateOfFolder(const std::string& root);
+// The same by drive letter. The one drive here is the root file system,
+// letter "C" (either case); every other letter gives 2.
 [[nodiscard]] int DriveState(char driveLetter);
 
 // "*" matches any run of characters (the empty one too), "?" exactly one;
@@ -462,10 +493,12 @@ inline constexpr int FO_MOVE = 1, FO_COPY = 2, FO_DELETE = 3, FO_RENAME = 4;
 inline constexpr int FOF_ALLOWUNDO = 0x40;
 // Applies the operation to every source (target: a folder for copy and move,
 // the new name for rename; unused for delete). 0 on success, otherwise the
-// error number of the first failure; the sources after a failure are left
-// alone.
+// error number of the first failure (a source that does not exist is
+// ENOENT, for every operation); the sources after a failure are left alone.
 int ShellFileOperation(int operation, const std::vector<std::string>& sources, const std::string& target,
                        int flags);
-// Moves a file or folder into the desktop's trash (the XDG trash folder);
-// false when that fails.
+// Moves a file or folder into the desktop's trash (the XDG trash folder of
+// the user's data folder) with its information file, whose "Path=" holds the
+// original path URL-escaped, so the desktop can restore any name; false when
+// that fails.
 bool MoveToTrash(const std::string& path);

@@ -29,29 +29,12 @@ void fillSolid(plat::Canvas& c, int x, int y, int width, int height, plat::TColo
     c.FillRect({x, y, x + width, y + height});
 }
 
-void keySignature(plat::Canvas& c, int x, int y, int n, double zoom, const char* glyph, const int (&k)[7])
+void keySignature(plat::Canvas& c, int x, int y, int n, double zoom, const char* glyph, TKeySigTable table)
 {
-    n = std::clamp(n, 0, 7);
-    for (int i = 0; i < n; ++i)
-        c.TextOut(x + static_cast<int>(zoom * 26 * i), y + static_cast<int>(zoom * k[i]), glyph);
-}
-
-constexpr int kTreble[7] = {0, -40, -10, -60, -20, -70, -30};
-constexpr int kBass[7] = {0, 30, -10, 20, 50, 10, 40};
-constexpr int kFlats[7] = {0, -30, 10, -20, 20, -10, 30};
-
-// The number of bytes of the UTF-8 character starting with this byte.
-std::size_t utf8Length(unsigned char b)
-{
-    if (b < 0x80)
-        return 1;
-    if ((b & 0xE0) == 0xC0)
-        return 2;
-    if ((b & 0xF0) == 0xE0)
-        return 3;
-    if ((b & 0xF8) == 0xF0)
-        return 4;
-    return 1;
+    for (int i = 0; i < KeySignatureCount(n); ++i) {
+        const plat::TPoint at = KeySignatureOffset(table, i, zoom);
+        c.TextOut(x + at.X, y + at.Y, glyph);
+    }
 }
 
 } // namespace
@@ -215,6 +198,7 @@ std::string GridBackgroundName(int kind)
 }
 
 void SetGridPictureSource(TGridPictureSource source) { gridSource() = std::move(source); }
+bool HasGridPictureSource() { return static_cast<bool>(gridSource()); }
 
 void DrawGridBackground(plat::Canvas& c, int left, int top, int right, int bottom, int kind)
 {
@@ -270,19 +254,31 @@ void DrawSelectionHandles(plat::Canvas& c, int x, int y, int width, int height, 
     c.Pen.Mode = mode;
 }
 
+plat::TPoint KeySignatureOffset(TKeySigTable table, int i, double zoom)
+{
+    static constexpr int dy[3][7] = {{0, -40, -10, -60, -20, -70, -30},
+                                     {0, 30, -10, 20, 50, 10, 40},
+                                     {0, -30, 10, -20, 20, -10, 30}};
+    if (i < 0 || i > 6)
+        return {};
+    return {static_cast<int>(zoom * 26 * i), static_cast<int>(zoom * dy[static_cast<int>(table)][i])};
+}
+
+int KeySignatureCount(int n) { return std::clamp(n, 0, 7); }
+
 void DrawKeySignatureTreble(plat::Canvas& c, int x, int y, int n, double zoom, bool sharp)
 {
-    keySignature(c, x, y, n, zoom, sharp ? "G" : "H", kTreble);
+    keySignature(c, x, y, n, zoom, sharp ? "G" : "H", TKeySigTable::Treble);
 }
 
 void DrawKeySignatureBass(plat::Canvas& c, int x, int y, int n, double zoom, bool sharp)
 {
-    keySignature(c, x, y, n, zoom, sharp ? "G" : "H", kBass);
+    keySignature(c, x, y, n, zoom, sharp ? "G" : "H", TKeySigTable::Bass);
 }
 
 void DrawKeySignatureFlats(plat::Canvas& c, int x, int y, int n, double zoom, bool flat)
 {
-    keySignature(c, x, y, n, zoom, flat ? "F" : "H", kFlats);
+    keySignature(c, x, y, n, zoom, flat ? "F" : "H", TKeySigTable::Flats);
 }
 
 // ------------------------------------------------ text width
@@ -293,7 +289,7 @@ std::string ShortenTextToWidth(const plat::Canvas& c, const std::string& text, c
         return text;
     std::size_t i = 0;
     while (i < text.size()) {
-        i = std::min(text.size(), i + utf8Length(static_cast<unsigned char>(text[i])));
+        i = std::min(text.size(), i + Utf8CharLength(text, i));
         std::string part = text.substr(0, i);
         if (c.TextWidth(part) > width)
             return part + suffix;

@@ -8,6 +8,12 @@
 #include <fstream>
 #include <system_error>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Zor_Lib/zor_Strings.h"
+
 namespace fs = std::filesystem;
 
 std::string RemoveExtension(const std::string& path)
@@ -41,7 +47,22 @@ bool IsDirectory(const std::string& path)
     return fs::is_directory(path, ec);
 }
 
-int DriveState(char /*driveLetter*/) { return 2; }
+int DriveStateOfFolder(const std::string& root)
+{
+    DIR* dir = ::opendir(root.c_str());
+    if (!dir)
+        return errno == ENOENT || errno == ENOTDIR ? 2 : 1;
+    // Any entry, or none: the drive answers.
+    errno = 0;
+    const bool failed = ::readdir(dir) == nullptr && errno != 0;
+    ::closedir(dir);
+    return failed ? 1 : 0;
+}
+
+int DriveState(char driveLetter)
+{
+    return driveLetter == 'C' || driveLetter == 'c' ? DriveStateOfFolder("/") : 2;
+}
 
 bool WildcardMatchP(const char* text, const char* mask)
 {
@@ -71,14 +92,6 @@ bool WildcardMatch(const std::string& text, const std::string& mask) { return Wi
 
 namespace {
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 void collectIn(std::vector<TFoundFile>& list, const std::string& folder, const std::string& mask, bool recurse,
                bool addFolders, bool foldersRegardlessOfMask)
 {
@@ -92,11 +105,11 @@ void collectIn(std::vector<TFoundFile>& list, const std::string& folder, const s
         const std::string name = e.path().filename().string();
         std::error_code ec2;
         if (e.is_directory(ec2)) {
-            if (addFolders && (foldersRegardlessOfMask || WildcardMatch(lower(name), mask)))
+            if (addFolders && (foldersRegardlessOfMask || WildcardMatch(AsciiLowerCase(name), mask)))
                 list.push_back({folder + name, 1});
             if (recurse && !e.is_symlink(ec2))
                 collectIn(list, folder + name + "/", mask, recurse, addFolders, foldersRegardlessOfMask);
-        } else if (WildcardMatch(lower(name), mask)) {
+        } else if (WildcardMatch(AsciiLowerCase(name), mask)) {
             list.push_back({folder + name, 0});
         }
     }
@@ -116,7 +129,7 @@ std::string withDelim(std::string path)
 void CollectFiles(std::vector<TFoundFile>& list, const std::string& folder, const std::string& mask, bool recurse,
                   bool addFolders, bool foldersRegardlessOfMask)
 {
-    collectIn(list, withDelim(folder), lower(mask), recurse, addFolders, foldersRegardlessOfMask);
+    collectIn(list, withDelim(folder), AsciiLowerCase(mask), recurse, addFolders, foldersRegardlessOfMask);
 }
 
 std::string ReplaceAll(const std::string& text, const std::string& pattern, const std::string& replacement)
@@ -145,29 +158,38 @@ bool MoveToTrash(const std::string& path)
                                                    : fs::path(home ? home : "/tmp") / ".local/share/Trash";
     fs::create_directories(trash / "files", ec);
     fs::create_directories(trash / "info", ec);
-    // A free name in the trash: the name, then name.2, name.3 ...
-    const std::string base = source.filename().string();
-    std::string name = base;
-    for (int n = 2; fs::exists(trash / "files" / name, ec) || fs::exists(trash / "info" / (name + ".trashinfo"), ec);
-         ++n)
-        name = base + "." + std::to_string(n);
     char when[32];
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
     std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &tm);
-    {
-        std::ofstream info(trash / "info" / (name + ".trashinfo"));
-        info << "[Trash Info]\nPath=" << source.string() << "\nDeletionDate=" << when << "\n";
-        if (!info)
+    const std::string info = "[Trash Info]\nPath=" + PercentEncodePath(source.lexically_normal().string()) +
+                             "\nDeletionDate=" + when + "\n";
+    // A free name in the trash: the name, then name.2, name.3 ... The
+    // information file is created exclusively, which claims the name.
+    const std::string base = source.filename().string();
+    for (int n = 1; n < 10000; ++n) {
+        const std::string name = n == 1 ? base : base + "." + std::to_string(n);
+        const fs::path infoPath = trash / "info" / (name + ".trashinfo");
+        if (fs::exists(fs::symlink_status(trash / "files" / name, ec)))
+            continue;
+        const int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
             return false;
-    }
-    fs::rename(source, trash / "files" / name, ec);
-    if (ec) {
-        fs::remove(trash / "info" / (name + ".trashinfo"), ec);
+        }
+        const bool written = ::write(fd, info.data(), info.size()) == static_cast<ssize_t>(info.size());
+        const bool closed = ::close(fd) == 0;
+        if (written && closed) {
+            fs::rename(source, trash / "files" / name, ec);
+            if (!ec)
+                return true;
+        }
+        fs::remove(infoPath, ec);
         return false;
     }
-    return true;
+    return false;
 }
 
 int ShellFileOperation(int operation, const std::vector<std::string>& sources, const std::string& target, int flags)
@@ -176,7 +198,9 @@ int ShellFileOperation(int operation, const std::vector<std::string>& sources, c
         std::error_code ec;
         switch (operation) {
         case FO_DELETE:
-            if (flags & FOF_ALLOWUNDO) {
+            if (!fs::exists(fs::symlink_status(src, ec))) {
+                ec = std::make_error_code(std::errc::no_such_file_or_directory);
+            } else if (flags & FOF_ALLOWUNDO) {
                 if (!MoveToTrash(src))
                     return EIO;
             } else {

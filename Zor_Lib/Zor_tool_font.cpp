@@ -1,5 +1,6 @@
 #include "Zor_Lib/Zor_tool.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -9,8 +10,6 @@ namespace {
 
 constexpr const char* kStyleNames[] = {"fsBold,", "fsItalic,", "fsUnderline,", "fsStrikeOut,"};
 constexpr const char* kStyleLetters[] = {"B,", "I,", "U,", "S"};
-
-bool contains(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
 
 void applyFont(plat::Canvas& c, const std::string& face, int points, plat::TColor colour, plat::TFontStyles style,
                int charset)
@@ -95,23 +94,23 @@ void ReadFontSettingText(const std::vector<std::string>& lines, int& lineIndex, 
         const std::string& line = lines[static_cast<std::size_t>(i)];
         if (line.find(endTag) != std::string::npos)
             break;
-        if (contains(line, " Name="))
+        if (ContainsText(line, " Name="))
             s.Name = ReadTextAfterKey(line, " Name=");
-        if (contains(line, " ColBack="))
+        if (ContainsText(line, " ColBack="))
             s.ColBack = ReadIntAfterKey(line, " ColBack=");
-        if (contains(line, " Color="))
+        if (ContainsText(line, " Color="))
             s.Color = ReadIntAfterKey(line, " Color=");
-        if (contains(line, " Grad="))
+        if (ContainsText(line, " Grad="))
             s.Grad = ReadIntAfterKey(line, " Grad=");
-        if (contains(line, " Size="))
+        if (ContainsText(line, " Size="))
             s.Size = ReadIntAfterKey(line, " Size=");
-        if (contains(line, " SizeTab="))
+        if (ContainsText(line, " SizeTab="))
             s.SizeTab = ReadIntAfterKey(line, " SizeTab=");
-        if (contains(line, " Adjust="))
+        if (ContainsText(line, " Adjust="))
             s.Adjust = static_cast<std::uint8_t>(ReadIntAfterKey(line, " Adjust="));
-        if (contains(line, " Frame="))
+        if (ContainsText(line, " Frame="))
             s.Frame = ReadBoolAfterKey(line, " Frame=");
-        if (contains(line, " Style="))
+        if (ContainsText(line, " Style="))
             s.Style = ParseFontStyleNames(line);
     }
     lineIndex = i;
@@ -120,13 +119,13 @@ void ReadFontSettingText(const std::vector<std::string>& lines, int& lineIndex, 
 plat::TFontStyles ParseFontStyleNames(const std::string& text)
 {
     plat::TFontStyles st = 0;
-    if (contains(text, "fsBold"))
+    if (ContainsText(text, "fsBold"))
         st |= plat::fsBold;
-    if (contains(text, "fsItalic"))
+    if (ContainsText(text, "fsItalic"))
         st |= plat::fsItalic;
-    if (contains(text, "fsUnderline"))
+    if (ContainsText(text, "fsUnderline"))
         st |= plat::fsUnderline;
-    if (contains(text, "fsStrikeOut"))
+    if (ContainsText(text, "fsStrikeOut"))
         st |= plat::fsStrikeOut;
     return st;
 }
@@ -149,17 +148,35 @@ std::string FontStyleLetters(plat::TFontStyles style)
     return out;
 }
 
-void ApplyFontSetting(plat::Canvas& c, const TFontSetting& s)
+int FontSettingPoints(const TFontSetting& s)
 {
-    applyFont(c, s.Name, RoundHalfEven(s.Size * s.Zoom), static_cast<plat::TColor>(s.Color), s.Style,
-              plat::ANSI_CHARSET);
+    double size = std::clamp(s.Size, MinFontSettingSize, MaxFontSettingSize);
+    double points = size * s.Zoom;
+    // A zoom is the program's own, but a damaged one must not reach the
+    // float-to-int conversion out of range.
+    if (!(points >= 1.0))
+        return 1;
+    if (points > 1e6)
+        return 1000000;
+    return std::max(1, RoundHalfEven(points));
 }
+
+void ApplyFontSetting(plat::TFont& f, const TFontSetting& s)
+{
+    f.Color = static_cast<plat::TColor>(s.Color);
+    f.Name = s.Name;
+    f.SetSize(FontSettingPoints(s));
+    f.Style = s.Style;
+    f.Charset = plat::ANSI_CHARSET;
+}
+
+void ApplyFontSetting(plat::Canvas& c, const TFontSetting& s) { ApplyFontSetting(c.Font, s); }
 
 int ScreenSizeForPpi(int size, int pixelsPerInch)
 {
     if (pixelsPerInch <= 0)
         pixelsPerInch = 96;
-    return RoundHalfEven(96.0 / pixelsPerInch * size);
+    return RoundHalfEven(96.0 / pixelsPerInch * std::clamp(size, MinFontSettingSize, MaxFontSettingSize));
 }
 
 void SetCanvasFont(plat::Canvas& c, const std::string& face, int size, plat::TColor colour, plat::TFontStyles style)

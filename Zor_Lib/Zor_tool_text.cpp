@@ -40,8 +40,9 @@ int HexDigitValue(char c)
 char DecimalSeparator() { return g_decimalSeparator; }
 void SetDecimalSeparator(char c) { g_decimalSeparator = c; }
 void SetBeepHook(std::function<void()> hook) { beepHook() = std::move(hook); }
+bool HasBeepHook() { return static_cast<bool>(beepHook()); }
 
-std::string KeepDigitsAndSign(const std::string& text)
+std::string KeepDigitsAndSign(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -50,7 +51,7 @@ std::string KeepDigitsAndSign(const std::string& text)
     return out.empty() || out == "-" ? "0" : out;
 }
 
-std::string CleanRealText(const std::string& text)
+std::string CleanRealText(std::string_view text)
 {
     std::string out;
     bool separator = false;
@@ -65,7 +66,7 @@ std::string CleanRealText(const std::string& text)
         } else if (ch == '-' && i == 0)
             out += ch;
     }
-    if (out.empty() || out == "-")
+    if (out.empty())
         return "0";
     if (out.size() >= 2 && out[0] == '0' && isDigit(out[1]))
         out.erase(0, 1);
@@ -236,13 +237,6 @@ bool ValueAfterKey(const std::string& line, std::string_view key, std::string& v
         return false;
     value = TrimBlanks(std::string_view(line).substr(p + key.size()));
     return true;
-}
-
-std::string AsciiLowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string FirstFreeName(const std::string& name, const std::function<bool(const std::string&)>& taken)

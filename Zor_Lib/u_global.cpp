@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include <dirent.h>
 #include <unistd.h>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/zor_Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +37,7 @@ std::string UndoMenuText;
 std::string RedoMenuText;
 std::string DefaultTextFace = "Times New Roman";
 std::string HelpFile;
+std::string DamagedSettingsCopy;
 
 namespace {
 TFontSetting musicFont(const char* face)
@@ -212,7 +215,9 @@ void InitGlobals()
 
 void OpenMainSettings()
 {
-    OpenConfigFile(MainSettings, 998, SettingsFolder, "Orv7", ".cfd");
+    const TConfigLoadResult loaded = OpenConfigFile(MainSettings, 998, SettingsFolder, "Orv7", ".cfd");
+    if (loaded == TConfigLoadResult::Damaged || loaded == TConfigLoadResult::WrongId)
+        DamagedSettingsCopy = MainSettings->DamagedCopy;
     DefaultTextFace = MainSettings->GetString(3010, "Times New Roman");
     ReloadLanguage();
     UndoMenuText = GetLangTextE(1101);
@@ -220,6 +225,18 @@ void OpenMainSettings()
     if (!FileHistory)
         FileHistory = std::make_unique<TFileList>();
     FileHistory->Load();
+    ReportDamagedSettings();
+}
+
+void ReportDamagedSettings()
+{
+    if (DamagedSettingsCopy.empty() || !helpHooks.ShowMessage)
+        return;
+    const std::string copy = std::exchange(DamagedSettingsCopy, std::string());
+    helpHooks.ShowMessage(GetLangText(TextSettingsDamaged, "Die Einstellungsdatei war beschädigt; alle Einstellungen "
+                                                           "beginnen mit ihren Vorgaben. Die beschädigte Datei "
+                                                           "wurde aufbewahrt als:") +
+                          "\n" + copy);
 }
 
 void FinalizeGlobals()
@@ -340,33 +357,30 @@ void SetFontCharsetForLanguage(std::uint8_t& fontCharset, TConfigFile& store)
 
 void SetHelpHooks(THelpHooks hooks) { helpHooks = std::move(hooks); }
 
+namespace {
+
+// The help pages below the program folder. One name each, for the page
+// opened and the page that gates the help menu: file names are
+// case-sensitive here.
+constexpr const char* GermanHelpPage = "HelpD/Help_D.htm";
+constexpr const char* EnglishHelpPage = "HelpGB/Help_GB.htm";
+
+} // namespace
+
 std::string HelpPageOfLanguage(const std::string& code)
 {
     const char c = code.empty() ? 'd' : code[0];
     const bool german = c < 'c' || c > 'w' || c == 'd' || c == 'j' || c == 'm' || c == 'q' || c == 'r' || c == 'v';
     if (german)
-        return ProgramFolder + "HelpD/Help_D.htm";
+        return ProgramFolder + GermanHelpPage;
     if (c == 'c' || c == 'n' || c == 'u')
         return std::string();
-    return ProgramFolder + "HelpGB/Help_GB.htm";
+    return ProgramFolder + EnglishHelpPage;
 }
 
 std::string HelpUrl(const std::string& pagePath, const std::string& topic)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char ch : pagePath) {
-        const bool keep = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-                          ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~';
-        if (keep) {
-            url += static_cast<char>(ch);
-        } else {
-            url += '%';
-            url += hex[ch >> 4];
-            url += hex[ch & 15];
-        }
-    }
-    return url + topic;
+    return "file://" + PercentEncodePath(pagePath) + topic;
 }
 
 THelpResult ShowHelpTopic(const std::string& topic)
@@ -392,9 +406,9 @@ void SetHelpFileForLanguage()
     const TLanguage* l = languageOfCode(code);
     std::string candidate;
     if (l && l->Code[0] == 'e')
-        candidate = ProgramFolder + "HelpGB/Help_Gb.htm";
+        candidate = ProgramFolder + EnglishHelpPage;
     else if (!l || l->Code[0] == 'd')
-        candidate = ProgramFolder + "HelpD/Help_D.htm";
+        candidate = ProgramFolder + GermanHelpPage;
     else
         candidate = ProgramFolder + "Help_" + l->Suffix + ".htm";
     if (!FileIsPresent(candidate)) {
@@ -416,19 +430,9 @@ int FormTopAtCursor(int mouseY, int formHeight, int screenHeight)
     return mouseY - formHeight / 2;
 }
 
-namespace {
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-} // namespace
-
 bool IsProcessRunning(const std::string& programFileName)
 {
-    const std::string wanted = upper(programFileName);
+    const std::string wanted = AsciiUpperCase(programFileName);
     DIR* proc = opendir("/proc");
     if (!proc)
         return false;
@@ -444,7 +448,7 @@ bool IsProcessRunning(const std::string& programFileName)
             std::ifstream comm("/proc/" + pid + "/comm");
             std::getline(comm, name);
         }
-        if (!name.empty() && upper(name) == wanted) {
+        if (!name.empty() && AsciiUpperCase(name) == wanted) {
             found = true;
             break;
         }

@@ -46,7 +46,19 @@ void InitGlobals();
 
 // Start of the settings: opens "Orv7.cfd" (id 998) in the settings folder,
 // loads the language and the recent files, fetches texts 1101 and 1102.
+// A damaged settings file is set aside and reported (ReportDamagedSettings).
 void OpenMainSettings();
+
+// Text 12905: the settings file was damaged; followed by the copy's path.
+inline constexpr int TextSettingsDamaged = 12905;
+// Where OpenMainSettings set a damaged settings file aside, until the user
+// has been told; empty otherwise.
+extern std::string DamagedSettingsCopy;
+// Tells the user once, through the message hook (SetHelpHooks), that the
+// settings file was damaged and where its copy lies. Nothing happens without
+// a message hook or a pending copy. OpenMainSettings and the interface's
+// start-up both call it, so the message comes whichever of them runs first.
+void ReportDamagedSettings();
 
 // Shut-down: saves and frees the main settings, frees the language table,
 // saves and frees the recent-file list. Errors of saving are reported to the

@@ -47,12 +47,6 @@ std::string lineToFile(const std::string& utf8)
     return AnsiToUtf8(ansi) == utf8 ? ansi : utf8;
 }
 
-bool fileExists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 } // namespace
 
 std::string FileDateTimeText(const std::string& path)
@@ -96,7 +90,7 @@ void TFileList::AddRecent(const std::string& fileName)
             DeleteAndFree(i);
     auto item = std::make_unique<TFileItem>();
     item->FileName = fileName;
-    item->StateText = fileExists(fileName) ? FileDateTimeText(fileName) : TodayText();
+    item->StateText = FileIsPresent(fileName) ? FileDateTimeText(fileName) : TodayText();
     item->LastOpenDate = TodayText();
     Insert(0, std::move(item));
 }
@@ -104,7 +98,7 @@ void TFileList::AddRecent(const std::string& fileName)
 void TFileList::RefreshStates()
 {
     for (const auto& item : *this) {
-        if (fileExists(item->FileName)) {
+        if (FileIsPresent(item->FileName)) {
             item->State = 1;
             item->StateText = FileDateTimeText(item->FileName);
         } else {
@@ -118,9 +112,9 @@ void TFileList::Load()
 {
     const std::string inData = UserDataFolder + "FileHistory.ini";
     const std::string inSettings = SettingsFolder + "FileHistory.ini";
-    if (fileExists(inData))
+    if (FileIsPresent(inData))
         LoadFrom(inData);
-    else if (fileExists(inSettings))
+    else if (FileIsPresent(inSettings))
         LoadFrom(inSettings);
 }
 
@@ -155,7 +149,7 @@ void TFileList::LoadFrom(const std::string& path)
             if (completed >= FileHistoryLimit) {
                 pending->State = 3;
                 pending->StateText = RecentFileNotCheckedText;
-            } else if (fileExists(pending->FileName)) {
+            } else if (FileIsPresent(pending->FileName)) {
                 pending->State = 1;
                 pending->StateText = FileDateTimeText(pending->FileName);
             } else {

@@ -1,6 +1,7 @@
 #include "Zor_Lib/u_global_gui.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_prt.h"
 #include "pictarn/pictarn.h"
@@ -48,6 +50,17 @@ std::optional<TPrinterFigures> defaultPrinterFigures()
     return f;
 }
 
+// The grid background pictures from the picture library, made once each
+// and kept for the rest of the run (the drawing keeps no picture of its own).
+const plat::Bitmap* gridPicture(const std::string& name)
+{
+    static std::map<std::string, std::unique_ptr<plat::Bitmap>> made;
+    auto it = made.find(name);
+    if (it == made.end())
+        it = made.emplace(name, pictarn::CreateBitmap(name)).first;
+    return it->second.get();
+}
+
 } // namespace
 
 void InstallGlobalServices()
@@ -61,6 +74,10 @@ void InstallGlobalServices()
     };
     SetHelpHooks(std::move(hooks));
     SetPrinterQuery(defaultPrinterFigures);
+    SetGridPictureSource(gridPicture);
+    SetBeepHook([] { QApplication::beep(); });
+    // A damaged settings file found before the message hook existed.
+    ReportDamagedSettings();
 }
 
 QCursor ProgramCursor(int index)

@@ -12,9 +12,11 @@ class QCursor;
 class QIcon;
 class QWidget;
 
-// Installs the desktop services: help pages open as file URLs with the
-// desktop's handler (no shell), messages show in a message box, and the page
-// metrics ask the default printer (CUPS) for its figures.
+// Installs the desktop services, once at program start: help pages open as
+// file URLs with the desktop's handler (no shell), messages show in a message
+// box, the page metrics ask the default printer (CUPS) for its figures, grid
+// backgrounds draw the picture library's grid pictures and a refused entry
+// beeps. Then tells the user of a damaged settings file found before.
 void InstallGlobalServices();
 
 // The program's mouse cursors by their index in the cursor table (1 "MOVE",

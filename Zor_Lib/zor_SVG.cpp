@@ -4,16 +4,13 @@
 
 namespace {
 
-constexpr int kTreble[7] = {0, -40, -10, -60, -20, -70, -30};
-constexpr int kBass[7] = {0, 30, -10, 20, 50, 10, 40};
-constexpr int kFlats[7] = {0, -30, 10, -20, 20, -10, 30};
-
-void keySignature(TZor_Canvas& c, int x, int y, int count, double scale, const char* glyph, const int (&dy)[7],
+void keySignature(TZor_Canvas& c, int x, int y, int count, double scale, const char* glyph, TKeySigTable table,
                   int extraY)
 {
-    count = std::clamp(count, 0, 7);
-    for (int i = 0; i < count; ++i)
-        c.TextOut(x + static_cast<int>(scale * 26 * i), y + static_cast<int>(scale * dy[i]) + extraY, glyph);
+    for (int i = 0; i < KeySignatureCount(count); ++i) {
+        const plat::TPoint at = KeySignatureOffset(table, i, scale);
+        c.TextOut(x + at.X, y + at.Y + extraY, glyph);
+    }
 }
 
 } // namespace
@@ -274,16 +271,16 @@ void DrawRectFrame(TZor_Canvas& c, int x, int y, int penWidth, int width, int he
 
 void DrawKeySignatureTreble2(TZor_Canvas& c, int x, int y, int count, double scale, bool accidental)
 {
-    keySignature(c, x, y, count, scale, accidental ? "G" : "H", kTreble, 0);
+    keySignature(c, x, y, count, scale, accidental ? "G" : "H", TKeySigTable::Treble, 0);
 }
 
 void DrawKeySignatureBass2(TZor_Canvas& c, int x, int y, int count, double scale, bool accidental)
 {
-    keySignature(c, x, y, count, scale, accidental ? "G" : "H", kBass, 0);
+    keySignature(c, x, y, count, scale, accidental ? "G" : "H", TKeySigTable::Bass, 0);
 }
 
 void DrawKeySignatureFlats2(TZor_Canvas& c, int x, int y, int count, double scale, bool accidental)
 {
     // The natural sits lower in the face than the flat.
-    keySignature(c, x, y, count, scale, accidental ? "F" : "H", kFlats, accidental ? 0 : static_cast<int>(16 * scale));
+    keySignature(c, x, y, count, scale, accidental ? "F" : "H", TKeySigTable::Flats, accidental ? 0 : static_cast<int>(16 * scale));
 }

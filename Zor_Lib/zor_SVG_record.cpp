@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_SVGObjects.h"
 
 namespace {
@@ -55,14 +56,6 @@ std::string pointsText(const std::vector<plat::TPoint>& points, std::size_t n)
         out += std::to_string(points[i].Y);
     }
     return out;
-}
-
-std::size_t codePoints(const std::string& text)
-{
-    std::size_t n = 0;
-    for (unsigned char ch : text)
-        n += (ch & 0xC0) != 0x80;
-    return n;
 }
 
 double emOf(const plat::TFont& f)
@@ -146,7 +139,7 @@ plat::TSize TStateCanvas::extent(const std::string& text) const
     if (m_measurer)
         return m_measurer->TextExtent(m_font, text);
     double em = emOf(m_font);
-    return {static_cast<int>(std::lround(codePoints(text) * em / 2)), static_cast<int>(std::lround(em * 1.25))};
+    return {static_cast<int>(std::lround(Utf8CharCount(text) * em / 2)), static_cast<int>(std::lround(em * 1.25))};
 }
 
 plat::TTextMetric TStateCanvas::metrics() const
@@ -184,14 +177,7 @@ std::uint16_t TStateCanvas::SetTextAlign(std::uint16_t flags)
     return old;
 }
 
-void TStateCanvas::ApplyFontSetting(const TFontSetting& s)
-{
-    m_font.Color = static_cast<plat::TColor>(s.Color);
-    m_font.Name = s.Name;
-    m_font.SetSize(RoundHalfEven(s.Size * s.Zoom));
-    m_font.Style = s.Style;
-    m_font.Charset = plat::ANSI_CHARSET;
-}
+void TStateCanvas::ApplyFontSetting(const TFontSetting& s) { ::ApplyFontSetting(m_font, s); }
 
 void TStateCanvas::SetFont(const std::string& name, int size, plat::TColor colour, plat::TFontStyles style)
 {

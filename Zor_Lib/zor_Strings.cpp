@@ -1,70 +1,16 @@
 #include "Zor_Lib/zor_Strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <system_error>
 
+#include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/zor_prt.h"
+
 namespace {
 
-constexpr char DecimalSeparator = '.';
-constexpr double UnitsPerMm = 23.62204724; // 600 / 25.4, cut to eight decimals
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string upperAscii(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
-
-// Every character that is not a digit goes, except a "-" in the first
-// position; an empty result or a lone "-" gives "0".
-std::string keepDigitsAndSign(std::string_view text)
-{
-    std::string r;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (isDigit(text[i]) || (i == 0 && text[i] == '-'))
-            r += text[i];
-    if (r.empty() || r == "-")
-        return "0";
-    return r;
-}
-
-// The first "," or "." becomes the decimal separator, later ones go; other
-// non-digits go except a leading "-"; empty gives "0"; one leading "0" in
-// front of a digit is dropped ("007" gives "07").
-std::string cleanRealText(std::string_view text)
-{
-    std::string r;
-    bool sepSeen = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (isDigit(c))
-            r += c;
-        else if (c == ',' || c == '.') {
-            if (!sepSeen) {
-                r += DecimalSeparator;
-                sepSeen = true;
-            }
-        } else if (i == 0 && c == '-')
-            r += c;
-    }
-    if (r.empty())
-        return "0";
-    if (r.size() >= 2 && r[0] == '0' && isDigit(r[1]))
-        r.erase(0, 1);
-    return r;
-}
-
-// Millimetre text into 1/600 inch, halves to even.
-std::int32_t mmTextToUnits(std::string_view text)
-{
-    double mm = TextToReal(cleanRealText(text));
-    return zor::checkedCast<std::int32_t>(zor::checkedRound(mm * UnitsPerMm));
-}
 
 // The text after the first "=", or nullopt-like flag when there is none.
 bool restAfterEquals(std::string_view line, std::string_view& rest)
@@ -114,13 +60,16 @@ std::int32_t TextToInt(std::string_view text)
 
 double TextToReal(std::string_view text)
 {
+    // The decimal separator of number texts, or ".", as the point.
+    std::string t(text);
+    std::replace(t.begin(), t.end(), DecimalSeparator(), '.');
     double v = 0;
-    const char* b = text.data();
-    const char* e = b + text.size();
+    const char* b = t.data();
+    const char* e = b + t.size();
     // A lone separator with digits on one side ("5." or ".5") is a number.
     auto res = std::from_chars(b, e, v, std::chars_format::fixed);
-    if (text.empty() || res.ec != std::errc() || res.ptr != e) {
-        if (text == "0." || text == "-0.")
+    if (t.empty() || res.ec != std::errc() || res.ptr != e) {
+        if (t == "0." || t == "-0.")
             return 0.0;
         throw EConvertError(QuoteText(text) + " is not a valid floating point value");
     }
@@ -141,7 +90,7 @@ std::string ReadStringValue(std::string& line)
 bool ReadBoolValue(std::string_view line)
 {
     std::string_view rest;
-    return restAfterEquals(line, rest) && upperAscii(rest) == "TRUE";
+    return restAfterEquals(line, rest) && AsciiUpperCase(rest) == "TRUE";
 }
 
 std::uint8_t ReadByteValue(std::string_view line)
@@ -149,7 +98,7 @@ std::uint8_t ReadByteValue(std::string_view line)
     std::string_view rest;
     if (!restAfterEquals(line, rest))
         return 0;
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(TextToInt(keepDigitsAndSign(rest))) & 0xFFu);
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(TextToInt(KeepDigitsAndSign(rest))) & 0xFFu);
 }
 
 std::int32_t ReadScaledInt(std::string_view line, std::int32_t factor)
@@ -157,7 +106,7 @@ std::int32_t ReadScaledInt(std::string_view line, std::int32_t factor)
     std::string_view rest;
     if (!restAfterEquals(line, rest))
         return 0;
-    return zor::checkedMul(TextToInt(keepDigitsAndSign(rest)), factor);
+    return zor::checkedMul(TextToInt(KeepDigitsAndSign(rest)), factor);
 }
 
 double ReadRealValue(std::string_view line)
@@ -165,7 +114,7 @@ double ReadRealValue(std::string_view line)
     std::string_view rest;
     if (!restAfterEquals(line, rest))
         return 0;
-    return TextToReal(cleanRealText(rest));
+    return TextToReal(CleanRealText(rest));
 }
 
 std::int32_t ReadMmValue(std::string_view line)
@@ -173,7 +122,7 @@ std::int32_t ReadMmValue(std::string_view line)
     std::string_view rest;
     if (!restAfterEquals(line, rest))
         return 0;
-    return mmTextToUnits(rest);
+    return MmTextToUnits(std::string(rest));
 }
 
 std::uint8_t ReadFontStyleLetters(std::string& line)
@@ -201,7 +150,7 @@ std::int32_t ReadIntAfterKey(std::string_view line, std::string_view key)
     std::string_view rest;
     if (!restAfterKey(line, key, rest))
         return 0;
-    return TextToInt(cleanRealText(rest));
+    return TextToInt(CleanRealText(rest));
 }
 
 std::int32_t ReadIntInRangeAfterKey(std::string_view line, std::string_view key, std::int32_t min, std::int32_t max,
@@ -210,7 +159,7 @@ std::int32_t ReadIntInRangeAfterKey(std::string_view line, std::string_view key,
     std::string cut;
     if (!withoutKey(line, key, cut))
         return def;
-    std::int32_t v = TextToInt(keepDigitsAndSign(cut));
+    std::int32_t v = TextToInt(KeepDigitsAndSign(cut));
     return (v >= min && v <= max) ? v : def;
 }
 
@@ -225,7 +174,7 @@ double ReadRealAfterKey(std::string_view line, std::string_view key)
 bool ReadBoolAfterKey(std::string_view line, std::string_view key)
 {
     std::string_view rest;
-    return restAfterKey(line, key, rest) && upperAscii(rest) == "TRUE";
+    return restAfterKey(line, key, rest) && AsciiUpperCase(rest) == "TRUE";
 }
 
 int ReadTriStateAfterKey(std::string_view line, std::string_view key)
@@ -233,7 +182,7 @@ int ReadTriStateAfterKey(std::string_view line, std::string_view key)
     std::string_view rest;
     if (!restAfterKey(line, key, rest))
         return 0;
-    std::string u = upperAscii(rest);
+    std::string u = AsciiUpperCase(rest);
     if (u == "TRUE")
         return 2;
     if (u == "FALSE")
@@ -297,7 +246,7 @@ std::uint8_t FontStyleToBits(bool bold, bool italic, bool underline, bool framed
     return static_cast<std::uint8_t>((bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0) | (framed ? 8 : 0));
 }
 
-std::int32_t StrToIntNoSpaces(std::string_view text) { return TextToInt(cleanRealText(RemoveAll(text, " "))); }
+std::int32_t StrToIntNoSpaces(std::string_view text) { return TextToInt(CleanRealText(RemoveAll(text, " "))); }
 
 std::string StripFirstAndLastChar(std::string_view text)
 {
@@ -309,8 +258,6 @@ std::string StripFirstAndLastChar(std::string_view text)
 bool HasLineBreakChars(std::string_view text) { return text.find_first_of("\t\n\r") != std::string_view::npos; }
 
 bool EndsWithSpace(std::string_view text) { return !text.empty() && text.back() == ' '; }
-
-std::string UpperCaseAscii(std::string_view text) { return upperAscii(text); }
 
 std::string RemoveAll(std::string_view text, std::string_view part)
 {
@@ -375,6 +322,44 @@ std::string LeftCharacters(std::string_view utf8, std::size_t count)
     return std::string(utf8.substr(0, i));
 }
 
+namespace {
+
+// The letters from..from + 25 moved to to..to + 25, every other byte kept.
+std::string mapAsciiLetters(std::string_view text, char from, char to)
+{
+    std::string r(text);
+    for (char& c : r)
+        if (c >= from && c <= from + 25)
+            c = static_cast<char>(c - from + to);
+    return r;
+}
+
+} // namespace
+
+std::string AsciiUpperCase(std::string_view text) { return mapAsciiLetters(text, 'a', 'A'); }
+std::string AsciiLowerCase(std::string_view text) { return mapAsciiLetters(text, 'A', 'a'); }
+
+bool ContainsText(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+std::string PercentEncodePath(std::string_view path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (unsigned char ch : path) {
+        const bool keep = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+                          ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~';
+        if (keep) {
+            out += static_cast<char>(ch);
+        } else {
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        }
+    }
+    return out;
+}
+
 // ------------------------------------------------ the name marker "xxx"
 
 std::string TextBeforeMarker(std::string_view text)
@@ -403,9 +388,6 @@ std::string InsertAtMarker(std::string_view templ, std::string_view insert)
 
 // ------------------------------------------------ number filters
 
-std::string KeepDigitsAndSignText(std::string_view text) { return keepDigitsAndSign(text); }
-std::string CleanRealNumberText(std::string_view text) { return cleanRealText(text); }
-
 std::string CleanRealTextLast(std::string_view text)
 {
     if (text.empty())
@@ -418,7 +400,7 @@ std::string CleanRealTextLast(std::string_view text)
             rev += c;
         else if (c == ',' || c == '.') {
             if (!sepSeen) {
-                rev += DecimalSeparator;
+                rev += DecimalSeparator();
                 sepSeen = true;
             }
         } else if (k == 0 && c == '-')
@@ -427,7 +409,7 @@ std::string CleanRealTextLast(std::string_view text)
     std::string r(rev.rbegin(), rev.rend());
     if (r.empty())
         return "0";
-    if (r == std::string(1, DecimalSeparator))
-        return "0.";
+    if (r == std::string(1, DecimalSeparator()))
+        return std::string("0") + DecimalSeparator();
     return r;
 }

@@ -10,7 +10,8 @@
 //
 // Conversions do not swallow bad numbers: a value that is still not a valid
 // integer or real after its filter raises EConvertError, which the file
-// reader's entry catches. The decimal separator in memory is ".".
+// reader's entry catches. Reals take the decimal separator of number texts
+// (DecimalSeparator in Zor_tool, "." unless set) or ".".
 
 #include <cstdint>
 #include <string>
@@ -29,8 +30,8 @@ public:
 // Decimal integer with an optional leading "-"; anything else, or a value
 // outside the 32-bit range, raises EConvertError.
 [[nodiscard]] std::int32_t TextToInt(std::string_view text);
-// Real with "." as separator and an optional leading "-"; raises
-// EConvertError when the text is not a number.
+// Real with the decimal separator of number texts or "." and an optional
+// leading "-"; raises EConvertError when the text is not a number.
 [[nodiscard]] double TextToReal(std::string_view text);
 
 // ------------------------------------------------ value after the first "="
@@ -80,8 +81,6 @@ public:
 [[nodiscard]] bool HasLineBreakChars(std::string_view text);
 [[nodiscard]] bool EndsWithSpace(std::string_view text);
 [[nodiscard]] std::string RemoveAll(std::string_view text, std::string_view part);
-// ASCII letters upper-cased; every other byte (UTF-8 included) as it is.
-[[nodiscard]] std::string UpperCaseAscii(std::string_view text);
 [[nodiscard]] std::string RemoveLeading(std::string_view text, std::string_view part);
 [[nodiscard]] std::string TextAfter(std::string_view text, std::string_view part);
 // Text before the first separator, removed with the separator from the
@@ -94,6 +93,18 @@ public:
 // with its continuation bytes); the whole text when it is shorter.
 [[nodiscard]] std::string LeftCharacters(std::string_view utf8, std::size_t count);
 
+// ASCII letters changed, every other byte (UTF-8 included) kept: the same
+// answer in every locale.
+[[nodiscard]] std::string AsciiUpperCase(std::string_view text);
+[[nodiscard]] std::string AsciiLowerCase(std::string_view text);
+// Whether the part occurs anywhere in the text (case-sensitive).
+[[nodiscard]] bool ContainsText(std::string_view text, std::string_view part);
+
+// A path as the path of a URL: every byte but letters, digits, "/", "-",
+// "_", "." and "~" as "%" and two upper-case hexadecimal digits (UTF-8 bytes
+// one by one), so blanks, quotes and non-ASCII names survive.
+[[nodiscard]] std::string PercentEncodePath(std::string_view path);
+
 // ------------------------------------------------ the name marker "xxx"
 
 [[nodiscard]] std::string TextBeforeMarker(std::string_view text);
@@ -103,14 +114,8 @@ public:
 [[nodiscard]] std::string InsertAtMarker(std::string_view templ, std::string_view insert);
 
 // ------------------------------------------------ number filters
-
-// Every character that is not a digit goes, except a "-" in the first
-// position; an empty result or a lone "-" gives "0".
-[[nodiscard]] std::string KeepDigitsAndSignText(std::string_view text);
-// The first "," or "." becomes the decimal separator and later ones go;
-// other non-digits go except a leading "-"; empty gives "0"; one leading "0"
-// in front of a digit is dropped.
-[[nodiscard]] std::string CleanRealNumberText(std::string_view text);
+// KeepDigitsAndSign and CleanRealText, the filters the readers above use,
+// are those of the number texts in Zor_tool.
 
 // Real-number filter that keeps the last separator (the first met from the
 // end) and drops the earlier ones.

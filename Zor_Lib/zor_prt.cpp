@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
 
@@ -17,32 +18,6 @@ std::optional<TPrinterFigures> currentPrinter()
     return printerQuery ? printerQuery() : std::nullopt;
 }
 
-// Number filter for edit texts: the first "," or "." is the decimal point,
-// later ones go; other non-digits go except a leading "-"; one leading "0"
-// before a digit is dropped; empty gives "0".
-std::string cleanRealText(const std::string& text)
-{
-    std::string r;
-    bool sep = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            r += c;
-        } else if (c == ',' || c == '.') {
-            if (!sep)
-                r += '.';
-            sep = true;
-        } else if (c == '-' && i == 0) {
-            r += c;
-        }
-    }
-    if (r.empty())
-        return "0";
-    if (r.size() > 1 && r[0] == '0' && r[1] >= '0' && r[1] <= '9')
-        r.erase(0, 1);
-    return r;
-}
-
 std::int32_t toUnits(double v) { return zor::checkedCast<std::int32_t>(zor::checkedRound(v)); }
 
 } // namespace
@@ -52,17 +27,17 @@ void SetPrinterQuery(TPrinterQuery query) { printerQuery = std::move(query); }
 std::string UnitsToMmText(std::int32_t units)
 {
     // Formatted by hand: the C library's formatting follows the process
-    // locale, the program's decimal separator is always ".".
+    // locale, not the decimal separator of the program's number texts.
     const long long tenths = std::llround(units / UnitsPerMm * 10.0);
     const long long a = tenths < 0 ? -tenths : tenths;
     std::string text = tenths < 0 ? "-" : "";
     text.append(std::to_string(a / 10));
-    text.push_back('.');
+    text.push_back(DecimalSeparator());
     text.push_back(static_cast<char>('0' + a % 10));
     return text;
 }
 
-std::int32_t MmTextToUnits(const std::string& text) { return toUnits(TextToReal(cleanRealText(text)) * UnitsPerMm); }
+std::int32_t MmTextToUnits(const std::string& text) { return toUnits(TextToReal(CleanRealText(text)) * UnitsPerMm); }
 
 std::int32_t MmToUnits(std::int32_t mm) { return toUnits(mm * UnitsPerMm); }
 

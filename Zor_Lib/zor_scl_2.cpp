@@ -3,29 +3,7 @@
 
 #include <QWidget>
 
-namespace {
-
-// Removes the last UTF-8 character of the text.
-void dropLastChar(std::string& s)
-{
-    if (s.empty())
-        return;
-    std::size_t i = s.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-        --i;
-    s.erase(i);
-}
-
-std::size_t charCount(const std::string& s)
-{
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
-
-} // namespace
+#include "Zor_Lib/Zor_FILE.h"
 
 // --- Painting routines ------------------------------------------------------
 
@@ -96,8 +74,8 @@ void DrawFlatButton(plat::Canvas& Canvas, int X, int Y, int W, int H, const std:
     }
     std::string text = Caption;
     if (Canvas.TextWidth(text) > W - 4)
-        while (Canvas.TextWidth(text) >= W - 4 && charCount(text) > 1)
-            dropLastChar(text);
+        while (Canvas.TextWidth(text) >= W - 4 && Utf8CharCount(text) > 1)
+            DropLastUtf8Char(text);
     if (auto amp = text.find('&'); amp != std::string::npos)
         text.erase(amp, 1);
     Canvas.Font.Color = Enabled ? clWindowText : clGrayText;
@@ -158,7 +136,7 @@ std::string FitTextToWidth(const plat::Canvas& Canvas, const std::string& Text, 
     if (Canvas.TextWidth(s) <= MaxWidth)
         return s;
     while (!s.empty() && Canvas.TextWidth(s) >= MaxWidth)
-        dropLastChar(s);
+        DropLastUtf8Char(s);
     return s;
 }
 

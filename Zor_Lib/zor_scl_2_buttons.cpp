@@ -2,6 +2,8 @@
 // TQx_Text2Bttn.
 #include "Zor_Lib/zor_scl_2.h"
 
+#include "Zor_Lib/Zor_FILE.h"
+
 namespace {
 
 using plat::TButtonLayout;
@@ -25,14 +27,6 @@ std::string stripAmpersand(const std::string& caption, std::size_t* mnemonic = n
     return s;
 }
 
-std::size_t utf8CharLen(const std::string& s, std::size_t i)
-{
-    std::size_t n = 1;
-    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80)
-        ++n;
-    return n;
-}
-
 // The platform's text drawing of a caption into (x, y, right, bottom): the
 // character after the first "&" is underlined.
 void drawCaption(plat::Canvas& c, int x, int y, int right, int bottom, const std::string& caption)
@@ -45,7 +39,7 @@ void drawCaption(plat::Canvas& c, int x, int y, int right, int bottom, const std
     if (m == std::string::npos)
         return;
     const int x0 = x + c.TextWidth(text.substr(0, m));
-    const int x1 = x0 + c.TextWidth(text.substr(m, utf8CharLen(text, m)));
+    const int x1 = x0 + c.TextWidth(text.substr(m, Utf8CharLength(text, m)));
     const int uy = y + c.TextMetrics().Ascent + 1;
     c.Pen.Color = c.Font.Color;
     c.Pen.Width = 1;

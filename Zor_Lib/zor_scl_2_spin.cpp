@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "platform/plat_Form.h"
 
@@ -18,21 +19,10 @@ namespace {
 // Round half to even, as the program's Round does.
 double roundEven(double v) { return std::nearbyint(v); }
 
-// The digits of the text with a leading minus sign kept.
-std::string keepDigitsAndSign(const std::string& text)
-{
-    std::string out;
-    for (char ch : text)
-        if ((ch >= '0' && ch <= '9') || (ch == '-' && out.empty()))
-            out += ch;
-    return out;
-}
-
 // The platform's shortest real form: up to 15 significant digits, no
 // trailing zeros.
 std::string realText(double v) { return QString::number(v, 'g', 15).toStdString(); }
 
-bool pointInRect(int l, int t, int r, int b, int x, int y) { return l <= x && x <= r && t <= y && y < b; }
 
 } // namespace
 
@@ -131,10 +121,7 @@ double TQx_SpinEdit::textNumber() const
                 return 0;
             return std::stod(clean);
         }
-        const std::string clean = keepDigitsAndSign(text);
-        if (clean.empty() || clean == "-")
-            return 0;
-        return static_cast<double>(std::stoll(clean));
+        return static_cast<double>(std::stoll(KeepDigitsAndSign(text)));
     } catch (const std::exception&) {
         return 0;   // out of range or no number: treated as nothing typed
     }
@@ -248,8 +235,8 @@ void TQx_SpinEdit::MouseMove(Qt::KeyboardModifiers, int x, int y)
     const int W = width();
     const int H = height();
     const int x0 = Alignment == taRightJustify ? W - 18 : 1;
-    const bool up = pointInRect(x0, 1, x0 + 17, (H - 2) / 2, x, y);
-    const bool down = pointInRect(x0, (H - 2) / 2 + 1, x0 + 17, H - 2, x, y);
+    const bool up = PointInRect({x0, 1, x0 + 17, (H - 2) / 2}, x, y);
+    const bool down = PointInRect({x0, (H - 2) / 2 + 1, x0 + 17, H - 2}, x, y);
     if (up != UpHot || down != DownHot) {
         UpHot = up;
         DownHot = down;

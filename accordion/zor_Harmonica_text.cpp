@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "model/u_InstrLib.h"
@@ -39,7 +40,7 @@ std::int32_t numberField(std::string& rest)
 std::int32_t taggedInt(const std::string& line, const std::string& key)
 {
     try {
-        return TextToInt(KeepDigitsAndSignText(TextAfter(line, key)));
+        return TextToInt(KeepDigitsAndSign(TextAfter(line, key)));
     } catch (const EConvertError&) {
         return 0;
     }
@@ -198,7 +199,7 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromSection(const TTex
         const std::string& line = lines[static_cast<std::size_t>(index++)];
         if (line.empty())
             continue;
-        const std::string up = UpperCaseAscii(line);
+        const std::string up = AsciiUpperCase(line);
         // The first key found anywhere in the line decides; a header line
         // carries none.
         int key = -1;

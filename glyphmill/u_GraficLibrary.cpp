@@ -79,17 +79,7 @@ constexpr const char* kPlayFunctionNames[] = {
     "none",          "RepeatStart", "RepeatEnd",  "VolteFirst", "VolteSecond",    "AlCoda", "Coda",
     "DaCapoAlCoda", "PlayFunction_DaCapoAlFine", "Fine", "Segno", "DalSegnoAlCoda", "DalSegnoAlFine"};
 
-bool equalNoCase(const std::string& a, const char* b)
-{
-    std::size_t n = 0;
-    for (; b[n]; ++n) {
-        if (n >= a.size())
-            return false;
-        if (std::toupper(static_cast<unsigned char>(a[n])) != std::toupper(static_cast<unsigned char>(b[n])))
-            return false;
-    }
-    return n == a.size();
-}
+bool equalNoCase(const std::string& a, const char* b) { return AsciiUpperCase(a) == AsciiUpperCase(b); }
 
 } // namespace
 
@@ -170,20 +160,12 @@ bool ReadInt(const std::string& value, std::int32_t& out)
     return true;
 }
 
-bool ReadBool(const std::string& value) { return UpperAscii(value) == "TRUE"; }
+bool ReadBool(const std::string& value) { return AsciiUpperCase(value) == "TRUE"; }
 
 std::string AfterEquals(const std::string& line)
 {
     std::size_t p = line.find('=');
     return p == std::string::npos ? std::string{} : line.substr(p + 1);
-}
-
-std::string UpperAscii(std::string s)
-{
-    for (char& ch : s)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return s;
 }
 
 std::string StripLeadingBlanks(const std::string& s)

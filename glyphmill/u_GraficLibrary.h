@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/zor_Strings.h"
 
 class TZor_Canvas;
 
@@ -213,7 +214,6 @@ namespace macrotext {
 [[nodiscard]] bool ReadInt(const std::string& value, std::int32_t& out);
 [[nodiscard]] bool ReadBool(const std::string& value);
 [[nodiscard]] std::string AfterEquals(const std::string& line);
-[[nodiscard]] std::string UpperAscii(std::string s);
 [[nodiscard]] std::string StripLeadingBlanks(const std::string& s);
 // Splits a file's bytes into lines at CR LF, LF or CR, as a string list does.
 [[nodiscard]] std::vector<std::string> SplitLines(const std::string& bytes);

@@ -37,7 +37,7 @@ std::string cutField(std::string& rest)
 
 bool flagValue(const std::string& value)
 {
-    return value == "1" || UpperAscii(value) == "TRUE";
+    return value == "1" || AsciiUpperCase(value) == "TRUE";
 }
 
 std::string num(std::int32_t v) { return std::to_string(v); }
@@ -130,7 +130,7 @@ void TGraficItem::CreateFromCompactText(std::string& rest)
         if (rest.size() < 2)
             return;
         if (rest[0] == '<') {
-            const std::string head = UpperAscii(rest.substr(0, 3));
+            const std::string head = AsciiUpperCase(rest.substr(0, 3));
             bool known = false;
             for (std::uint8_t k = 0; k < 7; ++k)
                 if (head == tags[k]) {
@@ -149,7 +149,7 @@ void TGraficItem::CreateFromCompactText(std::string& rest)
         const std::string field = cutField(rest);
         if (field.empty())
             continue;
-        const std::string up = UpperAscii(field);
+        const std::string up = AsciiUpperCase(field);
         const std::string value = AfterEquals(field);
         std::int32_t v = 0;
         if (Kind == gk::Text) {
@@ -169,7 +169,7 @@ void TGraficItem::CreateFromCompactText(std::string& rest)
             } else if (startsWith(up, "FC=")) {
                 (void)MacroTextToColor(value, Color);
             } else if (startsWith(up, "FS=")) {
-                const std::string s = UpperAscii(value);
+                const std::string s = AsciiUpperCase(value);
                 FontStyle = s == "B" ? 1 : s == "I" ? 2 : s == "BI" ? 3 : 0;
             }
             continue;
@@ -196,7 +196,7 @@ void TGraficItem::CreateFromCompactText(std::string& rest)
                 if (MacroTextToColor(value, BrushColor))
                     BrushClear = 0;
             } else if (startsWith(up, "BS=")) {
-                BrushClear = UpperAscii(value) == "SOLID" ? 0 : 1;
+                BrushClear = AsciiUpperCase(value) == "SOLID" ? 0 : 1;
             }
         }
     }
@@ -251,7 +251,7 @@ std::unique_ptr<TMacroObject> TMacroObject::CreateFromCompactText(const std::str
         const std::string field = cutField(rest);
         if (field.size() < 2)
             break;
-        const std::string up = UpperAscii(field);
+        const std::string up = AsciiUpperCase(field);
         const std::string value = AfterEquals(field);
         std::int32_t v = 0;
         if (startsWith(up, "MW=")) {

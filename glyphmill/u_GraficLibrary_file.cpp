@@ -23,11 +23,6 @@ bool startsWith(const std::string& s, const char* prefix)
     return s.rfind(prefix, 0) == 0;
 }
 
-bool contains(const std::string& upperLine, const char* upperKey)
-{
-    return upperLine.find(upperKey) != std::string::npos;
-}
-
 std::string num(std::int32_t v) { return std::to_string(v); }
 
 void writePoint(std::vector<std::string>& lines, const TMacroPoint& p)
@@ -127,12 +122,12 @@ void TGraficItem::WriteLines(std::vector<std::string>& lines) const
 
 bool TGraficItem::ParseLine(const std::string& line)
 {
-    const std::string up = UpperAscii(line);
+    const std::string up = AsciiUpperCase(line);
     if (Kind == gk::None) {
         static constexpr const char* tags[] = {"<TEXT>", "<LINE>", "<POLYLINE>", "<RECT>",
                                                "<FORM>", "<CIRCLE>", "<BOW>"};
         for (std::uint8_t k = 0; k < 7; ++k)
-            if (contains(up, tags[k])) {
+            if (ContainsText(up, tags[k])) {
                 Kind = static_cast<std::uint8_t>(k + 1);
                 break;
             }
@@ -148,61 +143,61 @@ bool TGraficItem::ParseLine(const std::string& line)
     };
     auto readColor = [&](TMacroColor& field) { return MacroTextToColor(value, field); };
     if (Kind == gk::Text) {
-        if (contains(up, "X="))
+        if (ContainsText(up, "X="))
             return readInt(Points[0].x);
-        if (contains(up, "Y="))
+        if (ContainsText(up, "Y="))
             return readInt(Points[0].y);
-        if (contains(up, "CA=")) {
+        if (ContainsText(up, "CA=")) {
             Caption = value;
             return true;
         }
-        if (contains(up, "FN=")) {
+        if (ContainsText(up, "FN=")) {
             FontName = value;
             return true;
         }
-        if (contains(up, "FH="))
+        if (ContainsText(up, "FH="))
             return readInt(FontSize);
-        if (contains(up, "FC="))
+        if (ContainsText(up, "FC="))
             return readColor(Color);
-        if (contains(up, "FS=")) {
-            const std::string s = UpperAscii(value);
+        if (ContainsText(up, "FS=")) {
+            const std::string s = AsciiUpperCase(value);
             FontStyle = s == "B" ? 1 : s == "I" ? 2 : s == "BI" ? 3 : 0;
         }
         return true;
     }
     if (Kind > gk::Bow)
         return true;
-    if (contains(up, "X=")) {
+    if (ContainsText(up, "X=")) {
         std::int32_t v = 0;
         if (!ReadInt(value, v))
             return false;
         storeX(v);
         return true;
     }
-    if (contains(up, "Y=")) {
+    if (ContainsText(up, "Y=")) {
         std::int32_t v = 0;
         if (!ReadInt(value, v))
             return false;
         storeY(v);
         return true;
     }
-    if (contains(up, "LW="))
+    if (ContainsText(up, "LW="))
         return readInt(LineWidth);
-    if (contains(up, "LC="))
+    if (ContainsText(up, "LC="))
         return readColor(Color);
-    if (contains(up, "LE=")) {
+    if (ContainsText(up, "LE=")) {
         LineEnd = value;
         return true;
     }
-    if (contains(up, "LS=")) {
+    if (ContainsText(up, "LS=")) {
         LineStyle = value;
         return true;
     }
     if (Kind == gk::Rect || Kind == gk::Form || Kind == gk::Circle) {
-        if (contains(up, "BC="))
+        if (ContainsText(up, "BC="))
             return readColor(BrushColor);
-        if (contains(up, "BS="))
-            BrushClear = UpperAscii(value) == "SOLID" ? 0 : 1;
+        if (ContainsText(up, "BS="))
+            BrushClear = AsciiUpperCase(value) == "SOLID" ? 0 : 1;
     }
     return true;
 }
@@ -252,7 +247,7 @@ void TMacroObject::ReadLines(const std::vector<std::string>& lines, int& index, 
                 return;
             continue;
         }
-        const std::string up = UpperAscii(s);
+        const std::string up = AsciiUpperCase(s);
         const std::string value = AfterEquals(s);
         bool ok = true;
         auto readInt = [&](std::int32_t& field) {
@@ -262,26 +257,26 @@ void TMacroObject::ReadLines(const std::vector<std::string>& lines, int& index, 
             else
                 ok = false;
         };
-        if (contains(up, "MW="))
+        if (ContainsText(up, "MW="))
             readInt(Width);
-        if (contains(up, "MH="))
+        if (ContainsText(up, "MH="))
             readInt(Height);
-        if (contains(up, "MM="))
+        if (ContainsText(up, "MM="))
             readInt(MouseAnchor);
-        if (contains(up, "MF=")) {
+        if (ContainsText(up, "MF=")) {
             std::int32_t v = 0;
             if (!ReadInt(value, v))
                 ok = false;
             else if (v >= 0 && v <= MacroPlayFunctionMax)
                 PlayFunction = static_cast<std::uint8_t>(v);
         }
-        if (contains(up, "MR="))
+        if (ContainsText(up, "MR="))
             FrameOn = ReadBool(value);
-        if (contains(up, "ML="))
+        if (ContainsText(up, "ML="))
             readInt(FrameWidth);
-        if (contains(up, "MC=") && !MacroTextToColor(value, FrameColor))
+        if (ContainsText(up, "MC=") && !MacroTextToColor(value, FrameColor))
             ok = false;
-        if (contains(up, "MT="))
+        if (ContainsText(up, "MT="))
             TextSplit = ReadBool(value);
         if (!ok && errors)
             errors->Add(index);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
@@ -201,7 +202,7 @@ std::string hashCodesAsBytes(const std::string& value)
     while (p != std::string::npos) {
         std::size_t next = value.find('#', p + 1);
         std::string code = value.substr(p + 1, next == std::string::npos ? std::string::npos : next - p - 1);
-        bytes += static_cast<char>(static_cast<std::uint8_t>(TextToInt(KeepDigitsAndSignText(code))));
+        bytes += static_cast<char>(static_cast<std::uint8_t>(TextToInt(KeepDigitsAndSign(code))));
         p = next;
     }
     return bytes;
@@ -249,7 +250,7 @@ void TMetaStrCounter::ReadFromText(const TTextLines& lines, int& index, const st
             return;
         }
         if (line.find(" Tck=") != std::string::npos)
-            fresh.Tick = TextToInt(KeepDigitsAndSignText(TextAfter(line, " Tck=")));
+            fresh.Tick = TextToInt(KeepDigitsAndSign(TextAfter(line, " Tck=")));
         else if (line.find(" type=") != std::string::npos)
             fresh.Type = static_cast<std::uint8_t>(ReadIntInRangeAfterKey(line, " type=", 0, 255, 0));
         else if (line.find(" data=") != std::string::npos) {
@@ -308,8 +309,6 @@ bool TSysexMsg::SameMsg(const TSysexMsg& other) const
 
 namespace {
 
-const char HexDigits[] = "0123456789ABCDEF";
-
 // Up to two hex digits from pos, blanks passed over; false at a character
 // that is neither (pos is left on it).
 bool readHexPair(const std::string& t, std::size_t& pos, std::uint8_t& value)
@@ -361,16 +360,7 @@ std::vector<std::uint8_t> SysexHexTextToBytes(const std::string& text)
     return out;
 }
 
-std::string TSysexMsg::ToText() const
-{
-    std::string t = "F0 ";
-    for (std::size_t i = 1; i < Data.size() && Data[i] != 247; ++i) {
-        t += HexDigits[Data[i] >> 4];
-        t += HexDigits[Data[i] & 15];
-        t += ' ';
-    }
-    return t + "F7";
-}
+std::string TSysexMsg::ToText() const { return SysExBytesToText(Data); }
 
 void TSysexMsg::SetFromText(const std::string& hex)
 {
@@ -491,7 +481,7 @@ void TSysexCounter::ReadFromText(const TTextLines& lines, int& index, const std:
             return;
         }
         if (line.find(" Tck=") != std::string::npos)
-            tick = TextToInt(KeepDigitsAndSignText(TextAfter(line, " Tck=")));
+            tick = TextToInt(KeepDigitsAndSign(TextAfter(line, " Tck=")));
         else if (line.find(" data=") != std::string::npos)
             msg.SetFromHexGroups(StripFirstAndLastChar(TextAfter(line, " data=")));
     }

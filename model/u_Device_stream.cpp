@@ -6,11 +6,7 @@
 
 namespace {
 
-int stringForm(const TReader& r) { return r.LoadedObjectVersions[ovi::StringForm]; }
 int deviceVersionRead(const TReader& r) { return r.LoadedObjectVersions[ovi::Devices]; }
-int dataVersionWrite(const TWriter& w) { return w.CurrentObjectVersions[ovi::InstrLibObjects]; }
-
-bool has(const std::string& line, std::string_view key) { return line.find(key) != std::string::npos; }
 
 // The filter kinds of the input device, in the order of the text block.
 struct TFilterKind {
@@ -57,15 +53,15 @@ void writeDeviceLines(const TDevice& d, TTextLines& lines, const std::string& k)
 // The four lines every device block has; true when the line was one.
 bool readDeviceLine(TDevice& d, const std::string& l)
 {
-    if (has(l, "DevName=")) {
+    if (ContainsText(l, "DevName=")) {
         d.DevName = ReadTextAfterKey(l, "DevName=");
-    } else if (has(l, "DevPort=")) {
+    } else if (ContainsText(l, "DevPort=")) {
         d.DevPort = ReadIntAfterKey(l, "DevPort=");
-    } else if (has(l, "DevType=")) {
+    } else if (ContainsText(l, "DevType=")) {
         const int v = ReadIntAfterKey(l, "DevType=");
         if (v >= 0 && v < 10)
             d.DevType = static_cast<std::uint8_t>(v);
-    } else if (has(l, "DevSzPName=")) {
+    } else if (ContainsText(l, "DevSzPName=")) {
         d.DevSzPName = ReadTextAfterKey(l, "DevSzPName=");
     } else {
         return false;
@@ -82,7 +78,7 @@ std::unique_ptr<TOutDevice> TOutDevice::CreateFromReader(TReader& r, bool readTa
     if (readTag)
         (void)r.ReadU16();
     auto p = std::make_unique<TOutDevice>("", 0, devtype::GeneralMidi, true);
-    p->DevName = ReadVersionedString(r, stringForm(r));
+    p->DevName = ReadVersionedString(r, LoadedStringForm(r));
     p->OutDev_Flag = r.ReadU16();
     p->DevPort = ReadVersionedInt(r, r.LoadedHeaderVersion);
     p->OutDev_InstrChn = r.ReadU16();
@@ -95,7 +91,7 @@ std::unique_ptr<TOutDevice> TOutDevice::CreateFromReader(TReader& r, bool readTa
         p->DevSzPName.clear();
         r.Skip(15);
     } else {
-        p->DevSzPName = ReadVersionedString(r, stringForm(r));
+        p->DevSzPName = ReadVersionedString(r, LoadedStringForm(r));
     }
     if (p->DevPort < 0 || p->DevPort >= MidiOutPortCount())
         p->DevPort = 0;
@@ -120,7 +116,7 @@ void TOutDevice::WriteToWriter(TWriter& w) const
     WriteVersionedInt(w, OutDev_SyId);
     Families->WriteToWriter(w);
     w.WriteU8(DevType);
-    if (dataVersionWrite(w) > 2) {
+    if (CurrentInstrLibVersion(w) > 2) {
         WriteVersionedString(w, w.StreamVersion, DevSzPName);
     } else {
         const std::uint8_t zero[15] = {};
@@ -134,20 +130,20 @@ std::unique_ptr<TOutDevice> TOutDevice::CreateFromText(const TTextLines& lines, 
     const int n = static_cast<int>(lines.size());
     for (; index < n; ++index) {
         const std::string& l = lines[static_cast<std::size_t>(index)];
-        if (has(l, endTag))
+        if (ContainsText(l, endTag))
             break;
-        if (has(l, "<FamList>")) {
+        if (ContainsText(l, "<FamList>")) {
             p->Families->ReadFromText(lines, index, "</FamList>");
             if (index >= n)
                 break;
         } else if (readDeviceLine(*p, l)) {
-        } else if (has(l, "OutDev_SyId=")) {
+        } else if (ContainsText(l, "OutDev_SyId=")) {
             p->OutDev_SyId = ReadIntAfterKey(l, "OutDev_SyId=");
-        } else if (has(l, "OutDev_Flag=")) {
+        } else if (ContainsText(l, "OutDev_Flag=")) {
             p->OutDev_Flag = static_cast<std::uint16_t>(ReadIntAfterKey(l, "OutDev_Flag=") & 0xFFFF);
-        } else if (has(l, "OutDev_InstrChn=")) {
+        } else if (ContainsText(l, "OutDev_InstrChn=")) {
             p->OutDev_InstrChn = static_cast<std::uint16_t>(ReadIntAfterKey(l, "OutDev_InstrChn=") & 0xFFFF);
-        } else if (has(l, "OutDev_DrumCh=")) {
+        } else if (ContainsText(l, "OutDev_DrumCh=")) {
             p->OutDev_DrumCh = static_cast<std::uint16_t>(ReadIntAfterKey(l, "OutDev_DrumCh=") & 0xFFFF);
         }
     }
@@ -172,7 +168,7 @@ void TOutDevice::WriteToText(TTextLines& lines, const std::string& indent) const
 std::unique_ptr<TInDevice> TInDevice::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TInDevice>("");
-    p->DevName = ReadVersionedString(r, stringForm(r));
+    p->DevName = ReadVersionedString(r, LoadedStringForm(r));
     p->DevPort = ReadVersionedInt(r, r.LoadedHeaderVersion);
     r.Read(p->InSet.Bytes.data(), p->InSet.Bytes.size());
     r.Read(p->ThruSet.Bytes.data(), p->ThruSet.Bytes.size());
@@ -180,7 +176,7 @@ std::unique_ptr<TInDevice> TInDevice::CreateFromReader(TReader& r)
     if (deviceVersionRead(r) < 3)
         r.Skip(16);
     else
-        p->DevSzPName = ReadVersionedString(r, stringForm(r));
+        p->DevSzPName = ReadVersionedString(r, LoadedStringForm(r));
     p->DevType = devtype::Input;
     return p;
 }
@@ -193,7 +189,7 @@ void TInDevice::WriteToWriter(TWriter& w) const
     w.Write(InSet.Bytes.data(), InSet.Bytes.size());
     w.Write(ThruSet.Bytes.data(), ThruSet.Bytes.size());
     w.WriteU16(InDevCh);
-    if (dataVersionWrite(w) > 2) {
+    if (CurrentInstrLibVersion(w) > 2) {
         WriteVersionedString(w, w.StreamVersion, DevSzPName);
     } else {
         const std::uint8_t zero[16] = {};
@@ -206,20 +202,20 @@ std::unique_ptr<TInDevice> TInDevice::CreateFromText(const TTextLines& lines, co
     auto p = std::make_unique<TInDevice>("MidiIn");
     for (; index < static_cast<int>(lines.size()); ++index) {
         const std::string& l = lines[static_cast<std::size_t>(index)];
-        if (has(l, endTag))
+        if (ContainsText(l, endTag))
             break;
-        if (has(l, "InDevCh=")) {
+        if (ContainsText(l, "InDevCh=")) {
             p->InDevCh = static_cast<std::uint16_t>(ReadIntAfterKey(l, "InDevCh=") & 0xFFFF);
             continue;
         }
         bool filter = false;
         for (const auto& k : kFilterKinds) {
             // The key alone removes the kind, whatever value follows it.
-            if (has(l, k.InKey)) {
+            if (ContainsText(l, k.InKey)) {
                 removeKind(p->InSet, k);
                 filter = true;
             }
-            if (has(l, k.ThruKey)) {
+            if (ContainsText(l, k.ThruKey)) {
                 removeKind(p->ThruSet, k);
                 filter = true;
             }
@@ -265,7 +261,7 @@ std::unique_ptr<TDeviceList> TDeviceList::CreateFromReader(TReader& r)
 
 void TDeviceList::WriteToWriter(TWriter& w) const
 {
-    const bool old = dataVersionWrite(w) <= 2;
+    const bool old = CurrentInstrLibVersion(w) <= 2;
     std::vector<const TDevice*> written;
     bool inputSeen = false;
     for (const auto& d : *this) {

@@ -22,8 +22,6 @@ std::uint8_t hexValue(const std::string& text)
     return static_cast<std::uint8_t>(v & 0xFF);
 }
 
-bool contains(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
-
 } // namespace
 
 std::string HexByte(std::uint8_t v)
@@ -42,7 +40,7 @@ std::unique_ptr<TExtendetInfo> TExtendetInfo::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TExtendetInfo>();
     (void)r.ReadU16();
-    p->Name = ReadVersionedFixedString(r, r.LoadedObjectVersions[ovi::StringForm], kNameWidth);
+    p->Name = ReadVersionedFixedString(r, LoadedStringForm(r), kNameWidth);
     p->Value = r.ReadU8();
     p->Range = r.ReadU8();
     p->IsHex = r.ReadU8() != 0;
@@ -87,22 +85,22 @@ void TExtendetInfoList::ReadLines(const TTextLines& lines, int& index, const std
     const int n = static_cast<int>(lines.size());
     for (; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (contains(line, endTag.c_str()))
+        if (ContainsText(line, endTag.c_str()))
             return;
-        if (!contains(line, "<ExtInfo>"))
+        if (!ContainsText(line, "<ExtInfo>"))
             continue;
         auto e = std::make_unique<TExtendetInfo>();
         for (++index; index < n; ++index) {
             const std::string& l = lines[static_cast<std::size_t>(index)];
-            if (contains(l, "</ExtInfo>"))
+            if (ContainsText(l, "</ExtInfo>"))
                 break;
-            if (contains(l, "Name="))
+            if (ContainsText(l, "Name="))
                 e->Name = ReadTextAfterKey(l, "Name=");
-            else if (contains(l, "Value="))
+            else if (ContainsText(l, "Value="))
                 e->Value = static_cast<std::uint8_t>(ReadIntAfterKey(l, "Value=") & 0xFF);
-            else if (contains(l, "Range="))
+            else if (ContainsText(l, "Range="))
                 e->Range = static_cast<std::uint8_t>(ReadIntAfterKey(l, "Range=") & 0xFF);
-            else if (contains(l, "IsHex="))
+            else if (ContainsText(l, "IsHex="))
                 e->IsHex = ReadBoolAfterKey(l, "IsHex=");
         }
         Add(std::move(e));

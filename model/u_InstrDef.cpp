@@ -22,7 +22,7 @@ std::unique_ptr<TInstrDef> TInstrDef::CreateDefaultDrums()
 std::unique_ptr<TInstrDef> TInstrDef::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TInstrDef>();
-    const int form = r.LoadedObjectVersions[ovi::StringForm];
+    const int form = LoadedStringForm(r);
     p->DeviceName = ReadVersionedFixedString(r, form, kNameWidth);
     p->FamilyName = ReadVersionedFixedString(r, form, kNameWidth);
     p->InstrName = ReadVersionedFixedString(r, form, kNameWidth);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/zor_Strings.h"
 
 std::string DefaultOutDeviceName = "General Midi";
 std::string DefaultInDeviceName = "Midi In";

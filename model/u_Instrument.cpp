@@ -10,9 +10,6 @@
 
 namespace {
 
-int stringForm(const TReader& r) { return r.LoadedObjectVersions[ovi::StringForm]; }
-int dataVersionRead(const TReader& r) { return r.LoadedObjectVersions[ovi::InstrLibObjects]; }
-int dataVersionWrite(const TWriter& w) { return w.CurrentObjectVersions[ovi::InstrLibObjects]; }
 
 } // namespace
 
@@ -28,7 +25,7 @@ std::unique_ptr<TInstrument> TInstrument::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TInstrument>();
     (void)r.ReadU16();
-    p->Name = ReadVersionedString(r, stringForm(r));
+    p->Name = ReadVersionedString(r, LoadedStringForm(r));
     p->PatchNr = r.ReadU8();
     const std::uint8_t msb = r.ReadU8();
     p->KeyNr = r.ReadU8();
@@ -69,8 +66,8 @@ std::unique_ptr<TController> TController::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TController>();
     (void)r.ReadU16();
-    p->Name = ReadVersionedString(r, stringForm(r));
-    p->CtrlText = ReadVersionedString(r, stringForm(r));
+    p->Name = ReadVersionedString(r, LoadedStringForm(r));
+    p->CtrlText = ReadVersionedString(r, LoadedStringForm(r));
     p->CtrlNr = r.ReadU8();
     p->CtrlRange = r.ReadU8();
     p->CtrlFlag = r.ReadU8();
@@ -104,7 +101,7 @@ std::unique_ptr<TCombiControl> TCombiControl::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TCombiControl>();
     (void)r.ReadU16();
-    p->Name = ReadVersionedString(r, stringForm(r));
+    p->Name = ReadVersionedString(r, LoadedStringForm(r));
     p->MsgKind = r.ReadU8();
     p->DataForm = r.ReadU8();
     for (auto& part : p->Parts) {
@@ -120,7 +117,7 @@ std::unique_ptr<TCombiControl> TCombiControl::CreateFromReader(TReader& r)
 std::unique_ptr<TWave> TWave::CreateFromReader(TReader& r)
 {
     (void)r.ReadU16();
-    std::string name = ReadVersionedString(r, stringForm(r));
+    std::string name = ReadVersionedString(r, LoadedStringForm(r));
     const std::uint8_t key = r.ReadU8();
     return std::make_unique<TWave>(std::move(name), key);
 }
@@ -161,10 +158,10 @@ std::unique_ptr<TSysex> TSysex::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TSysex>();
     (void)r.ReadU16();
-    p->SysexName = ReadVersionedString(r, stringForm(r));
-    p->SysexData = ReadVersionedString(r, stringForm(r));
+    p->SysexName = ReadVersionedString(r, LoadedStringForm(r));
+    p->SysexData = ReadVersionedString(r, LoadedStringForm(r));
     p->SysexFlag = r.ReadU16();
-    if (dataVersionRead(r) > 2) {
+    if (LoadedInstrLibVersion(r) > 2) {
         p->Params = TExtendetInfoList::CreateFromReader(r);
     } else {
         r.Skip(4);
@@ -180,7 +177,7 @@ void TSysex::WriteToWriter(TWriter& w) const
     WriteVersionedString(w, w.StreamVersion, SysexName);
     WriteVersionedString(w, w.StreamVersion, SysexData);
     w.WriteU16(SysexFlag);
-    if (dataVersionWrite(w) > 2) {
+    if (CurrentInstrLibVersion(w) > 2) {
         Params->Write(w);
     } else {
         const std::uint8_t zero[4] = {0, 0, 0, 0};

@@ -9,8 +9,6 @@
 
 namespace {
 
-int dataVersionWrite(const TWriter& w) { return w.CurrentObjectVersions[ovi::InstrLibObjects]; }
-
 bool writesEntries(std::uint8_t kind) { return kind >= famkind::Instruments && kind <= famkind::Sysex; }
 
 } // namespace
@@ -148,7 +146,7 @@ std::unique_ptr<TInstrFamily> TInstrFamily::CreateCopy() const
 std::unique_ptr<TInstrFamily> TInstrFamily::CreateFromReader(TReader& r)
 {
     (void)r.ReadU16();
-    std::string name = ReadVersionedString(r, r.LoadedObjectVersions[ovi::StringForm]);
+    std::string name = ReadVersionedString(r, LoadedStringForm(r));
     const std::uint8_t kind = r.ReadU8();
     std::int32_t sym = ReadVersionedInt(r, r.LoadedHeaderVersion);
     if (sym > 16)
@@ -336,7 +334,7 @@ std::unique_ptr<TInstrFamilyList> TInstrFamilyList::CreateFromReader(TReader& r)
 
 void TInstrFamilyList::WriteToWriter(TWriter& w) const
 {
-    const bool old = dataVersionWrite(w) <= 2;
+    const bool old = CurrentInstrLibVersion(w) <= 2;
     std::size_t n = 0;
     for (const auto& f : *this)
         if (!(old && f->FamType == famkind::Combi))

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool has(const std::string& line, std::string_view key) { return line.find(key) != std::string::npos; }
-
 const std::string& lineAt(const TTextLines& lines, int i) { return lines[static_cast<std::size_t>(i)]; }
 
 std::uint8_t byteAfter(const std::string& line, std::string_view key)
@@ -32,19 +30,19 @@ std::unique_ptr<TInstrument> TInstrument::CreateFromText(const TTextLines& lines
     auto p = std::make_unique<TInstrument>("Instr", 0, 0, 0, 0);
     for (; index < static_cast<int>(lines.size()); ++index) {
         const std::string& l = lineAt(lines, index);
-        if (has(l, endTag))
+        if (ContainsText(l, endTag))
             break;
-        if (has(l, "Name="))
+        if (ContainsText(l, "Name="))
             p->Name = ReadTextAfterKey(l, "Name=");
-        else if (has(l, "KeyNr="))
+        else if (ContainsText(l, "KeyNr="))
             p->KeyNr = byteAfter(l, "KeyNr=");
-        else if (has(l, "Flag="))
+        else if (ContainsText(l, "Flag="))
             p->Flag = byteAfter(l, "Flag=");
-        else if (has(l, "PatchNr="))
+        else if (ContainsText(l, "PatchNr="))
             p->PatchNr = byteAfter(l, "PatchNr=");
-        else if (has(l, "BankNr="))
+        else if (ContainsText(l, "BankNr="))
             p->BankNr = static_cast<std::uint16_t>(ReadIntAfterKey(l, "BankNr=") & 0x3FFF);
-        else if (has(l, "Vol="))
+        else if (ContainsText(l, "Vol="))
             p->Vol = byteAfter(l, "Vol=");
     }
     return p;
@@ -76,21 +74,21 @@ std::unique_ptr<TController> TController::CreateFromText(const TTextLines& lines
     auto p = std::make_unique<TController>("Ctrl", 0);
     for (; index < static_cast<int>(lines.size()); ++index) {
         const std::string& l = lineAt(lines, index);
-        if (has(l, endTag))
+        if (ContainsText(l, endTag))
             break;
-        if (has(l, "Name=")) {
+        if (ContainsText(l, "Name=")) {
             p->Name = ReadTextAfterKey(l, "Name=");
-        } else if (has(l, "CtrlNr=")) {
+        } else if (ContainsText(l, "CtrlNr=")) {
             p->CtrlNr = byteAfter(l, "CtrlNr=");
-        } else if (has(l, "CtrlFlag=")) {
+        } else if (ContainsText(l, "CtrlFlag=")) {
             p->CtrlFlag = byteAfter(l, "CtrlFlag=");
-        } else if (has(l, "CtrlRPN=")) {
+        } else if (ContainsText(l, "CtrlRPN=")) {
             p->CtrlRPN = wordAfter(l, "CtrlRPN=");
-        } else if (has(l, "CtrlType=")) {
+        } else if (ContainsText(l, "CtrlType=")) {
             const int v = ReadIntAfterKey(l, "CtrlType=");
             if (v >= 0 && v < 7)
                 p->CtrlType = static_cast<std::uint8_t>(v);
-        } else if (has(l, "CtrlRange=")) {
+        } else if (ContainsText(l, "CtrlRange=")) {
             const int v = ReadIntAfterKey(l, "CtrlRange=");
             if (v >= 0 && v < 12)
                 p->CtrlRange = static_cast<std::uint8_t>(v);
@@ -126,15 +124,15 @@ std::unique_ptr<TSysex> TSysex::CreateFromText(const TTextLines& lines, int& ind
     p->SysexName = "Sysex";
     for (; index < static_cast<int>(lines.size()); ++index) {
         const std::string& l = lineAt(lines, index);
-        if (has(l, endTag))
+        if (ContainsText(l, endTag))
             break;
-        if (has(l, "SysexName=")) {
+        if (ContainsText(l, "SysexName=")) {
             p->SysexName = ReadTextAfterKey(l, "SysexName=");
-        } else if (has(l, "SysexData=")) {
+        } else if (ContainsText(l, "SysexData=")) {
             p->SysexData = ReadTextAfterKey(l, "SysexData=");
-        } else if (has(l, "Flag=")) {
+        } else if (ContainsText(l, "Flag=")) {
             p->SysexFlag = wordAfter(l, "Flag=");
-        } else if (has(l, "<ExtInfoList>")) {
+        } else if (ContainsText(l, "<ExtInfoList>")) {
             p->Params->ReadLines(lines, index, "</ExtInfoList>");
             if (index >= static_cast<int>(lines.size()))
                 break;
@@ -184,23 +182,23 @@ std::unique_ptr<TInstrFamily> TInstrFamily::CreateFromText(const TTextLines& lin
     const int n = static_cast<int>(lines.size());
     for (; index < n; ++index) {
         const std::string& l = lineAt(lines, index);
-        if (has(l, endTag))
+        if (ContainsText(l, endTag))
             break;
-        if (has(l, "<Instr>")) {
+        if (ContainsText(l, "<Instr>")) {
             p->FamEntries->Add(TInstrument::CreateFromText(lines, index, "</Instr>"));
-        } else if (has(l, "<Ctrl>")) {
+        } else if (ContainsText(l, "<Ctrl>")) {
             p->FamEntries->Add(TController::CreateFromText(lines, index, "</Ctrl>"));
-        } else if (has(l, "<Sysex>")) {
+        } else if (ContainsText(l, "<Sysex>")) {
             p->FamEntries->Add(TSysex::CreateFromText(lines, index, "</Sysex>"));
-        } else if (has(l, "FamName=")) {
+        } else if (ContainsText(l, "FamName=")) {
             p->FamName = ReadTextAfterKey(l, "FamName=");
-        } else if (has(l, "FamSymId=")) {
+        } else if (ContainsText(l, "FamSymId=")) {
             p->FamSymId = ReadIntAfterKey(l, "FamSymId=");
-        } else if (has(l, "FamType=")) {
+        } else if (ContainsText(l, "FamType=")) {
             const int v = ReadIntAfterKey(l, "FamType=");
             if (v >= 0 && v < 9)
                 p->FamType = static_cast<std::uint8_t>(v);
-        } else if (has(l, "FamFlags=")) {
+        } else if (ContainsText(l, "FamFlags=")) {
             p->FamFlags = wordAfter(l, "FamFlags=");
         }
         if (index >= n)
@@ -229,9 +227,9 @@ void TInstrFamilyList::ReadFromText(const TTextLines& lines, int& index, const s
     const int n = static_cast<int>(lines.size());
     for (++index; index < n; ++index) {
         const std::string& l = lineAt(lines, index);
-        if (has(l, endTag))
+        if (ContainsText(l, endTag))
             break;
-        if (has(l, "<Family>")) {
+        if (ContainsText(l, "<Family>")) {
             Add(TInstrFamily::CreateFromText(lines, index, "</Family>"));
             if (index >= n)
                 break;

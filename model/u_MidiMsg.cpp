@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
 
@@ -150,7 +151,7 @@ namespace {
 
 std::int32_t inRangeOr144(const std::string& piece, std::int32_t max)
 {
-    std::int32_t v = TextToInt(KeepDigitsAndSignText(piece));
+    std::int32_t v = TextToInt(KeepDigitsAndSign(piece));
     return (v >= 0 && v <= max) ? v : 144;
 }
 
@@ -164,7 +165,7 @@ void readMsgNumbers(const std::string& line, TMidiMsg& msg, std::int32_t& tick)
     std::string d1 = CutToken(rest, ",");
     std::string d2 = CutToken(rest, ",");
     std::string f = CutToken(rest, "/");
-    tick = TextToInt(KeepDigitsAndSignText(t));
+    tick = TextToInt(KeepDigitsAndSign(t));
     msg.Status = static_cast<std::uint8_t>(inRangeOr144(s, 255));
     msg.Data1 = static_cast<std::uint8_t>(inRangeOr144(d1, 255));
     msg.Data2 = static_cast<std::uint8_t>(inRangeOr144(d2, 255));
@@ -483,7 +484,7 @@ int ReadTrackType(const std::string& line)
     std::size_t p = line.find(key);
     if (p == std::string::npos)
         return 2;
-    std::string digits = KeepDigitsAndSignText(std::string_view(line).substr(p + key.size()));
+    std::string digits = KeepDigitsAndSign(std::string_view(line).substr(p + key.size()));
     if (digits.size() > 2)
         return 2;
     int t = TextToInt(digits);

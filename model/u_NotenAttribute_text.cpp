@@ -28,8 +28,6 @@ void triLine(TTextLines& lines, const std::string& ind, const char* key, std::ui
         lines.push_back(ind + key + t);
 }
 
-bool has(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
-
 std::uint8_t rangeByte(const std::string& line, const char* key, int max)
 {
     return static_cast<std::uint8_t>(ReadIntInRangeAfterKey(line, key, 0, max, 0));
@@ -157,19 +155,19 @@ void TAttributeList::WriteToText(TTextLines& lines, const std::string& ind) cons
 
 bool TMainAttribut::ReadCommonLine(const std::string& line)
 {
-    if (has(line, " Type=")) {
+    if (ContainsText(line, " Type=")) {
         Type = static_cast<std::uint8_t>(ReadIntInRangeAfterKey(line, " Type=", 0, 14, Type));
         return true;
     }
-    if (has(line, " PartNr=")) {
+    if (ContainsText(line, " PartNr=")) {
         PartNr = ReadIntAfterKey(line, " PartNr=");
         return true;
     }
-    if (has(line, " DeltaX=")) {
+    if (ContainsText(line, " DeltaX=")) {
         DeltaX = ReadIntAfterKey(line, " DeltaX=");
         return true;
     }
-    if (has(line, " DeltaY=")) {
+    if (ContainsText(line, " DeltaY=")) {
         DeltaY = ReadIntAfterKey(line, " DeltaY=");
         return true;
     }
@@ -178,41 +176,41 @@ bool TMainAttribut::ReadCommonLine(const std::string& line)
 
 bool TNotenAttribut::ReadOwnLine(const std::string& line)
 {
-    if (has(line, " Header="))
+    if (ContainsText(line, " Header="))
         Header = rangeByte(line, " Header=", 14);
-    else if (has(line, " ShowSign="))
+    else if (ContainsText(line, " ShowSign="))
         ShowSign = rangeByte(line, " ShowSign=", 1);
-    else if (has(line, " Sign="))
+    else if (ContainsText(line, " Sign="))
         Sign = rangeByte(line, " Sign=", 1);
-    else if (has(line, " Vor="))
+    else if (ContainsText(line, " Vor="))
         Vor = rangeByte(line, " Vor=", 23);
-    else if (has(line, " Tab="))
+    else if (ContainsText(line, " Tab="))
         Tab = zor::checkedCast<std::uint8_t>(ReadIntAfterKey(line, " Tab="));
-    else if (has(line, " xDelta="))
+    else if (ContainsText(line, " xDelta="))
         xDelta = ReadIntAfterKey(line, " xDelta=");
-    else if (has(line, " Voice="))
+    else if (ContainsText(line, " Voice="))
         Voice = ReadIntAfterKey(line, " Voice=");
-    else if (has(line, " Color="))
+    else if (ContainsText(line, " Color="))
         Color = ReadIntAfterKey(line, " Color=");
-    else if (has(line, " HalsLength="))
+    else if (ContainsText(line, " HalsLength="))
         HalsLength = ReadIntAfterKey(line, " HalsLength=");
-    else if (has(line, " PosDelta="))
+    else if (ContainsText(line, " PosDelta="))
         PosDelta = ReadIntAfterKey(line, " PosDelta=");
-    else if (has(line, " ShowLength="))
+    else if (ContainsText(line, " ShowLength="))
         ShowLength = ReadIntAfterKey(line, " ShowLength=");
-    else if (has(line, " ChgDir="))
+    else if (ContainsText(line, " ChgDir="))
         ChgDir = ReadBoolAfterKey(line, " ChgDir=");
-    else if (has(line, " ChgBogen="))
+    else if (ContainsText(line, " ChgBogen="))
         ChgBogen = ReadBoolAfterKey(line, " ChgBogen=");
-    else if (has(line, " ChgPress="))
+    else if (ContainsText(line, " ChgPress="))
         ChgPress = ReadBoolAfterKey(line, " ChgPress=");
-    else if (has(line, " ChgTriDir="))
+    else if (ContainsText(line, " ChgTriDir="))
         ChgTriDir = ReadBoolAfterKey(line, " ChgTriDir=");
-    else if (has(line, " ChgArtDir="))
+    else if (ContainsText(line, " ChgArtDir="))
         ChgArtDir = ReadBoolAfterKey(line, " ChgArtDir=");
-    else if (has(line, " Single="))
+    else if (ContainsText(line, " Single="))
         Single = ReadBoolAfterKey(line, " Single=");
-    else if (has(line, " InClamp="))
+    else if (ContainsText(line, " InClamp="))
         InClamp = ReadBoolAfterKey(line, " InClamp=");
     else
         return false;
@@ -221,9 +219,9 @@ bool TNotenAttribut::ReadOwnLine(const std::string& line)
 
 bool TNotenArtikulationAttribut::ReadOwnLine(const std::string& line)
 {
-    if (has(line, " Artik="))
+    if (ContainsText(line, " Artik="))
         Artik = rangeByte(line, " Artik=", 22);
-    else if (has(line, " Sign="))
+    else if (ContainsText(line, " Sign="))
         Sign = rangeByte(line, " Sign=", 1);
     else
         return false;
@@ -232,11 +230,11 @@ bool TNotenArtikulationAttribut::ReadOwnLine(const std::string& line)
 
 bool TNotenBalkenAttribut::ReadOwnLine(const std::string& line)
 {
-    if (has(line, " Single="))
+    if (ContainsText(line, " Single="))
         Single = ReadBoolAfterKey(line, " Single=");
-    else if (has(line, " End="))
+    else if (ContainsText(line, " End="))
         End = ReadBoolAfterKey(line, " End=");
-    else if (has(line, " ToNext="))
+    else if (ContainsText(line, " ToNext="))
         ToNext = ReadBoolAfterKey(line, " ToNext=");
     else
         return false;
@@ -258,16 +256,16 @@ bool TBogenAttribut::ReadOwnLine(const std::string& line)
         {" SplitBowP1X=", &TBogenAttribut::SplitBowP1X}, {" SplitBowP1Y=", &TBogenAttribut::SplitBowP1Y},
         {" SplitBowP2X=", &TBogenAttribut::SplitBowP2X}, {" SplitBowP2Y=", &TBogenAttribut::SplitBowP2Y},
     };
-    if (has(line, " BowChg=")) {
+    if (ContainsText(line, " BowChg=")) {
         BowChg = rangeByte(line, " BowChg=", 3);
         return true;
     }
-    if (has(line, " BowTyp=")) {
+    if (ContainsText(line, " BowTyp=")) {
         BowTyp = rangeByte(line, " BowTyp=", 2);
         return true;
     }
     for (const auto& k : ints)
-        if (has(line, k.key)) {
+        if (ContainsText(line, k.key)) {
             this->*k.field = ReadIntAfterKey(line, k.key);
             return true;
         }
@@ -276,9 +274,9 @@ bool TBogenAttribut::ReadOwnLine(const std::string& line)
 
 bool TChordAttribut::ReadOwnLine(const std::string& line)
 {
-    if (has(line, " Enharm="))
+    if (ContainsText(line, " Enharm="))
         Enharm = rangeByte(line, " Enharm=", 1);
-    else if (has(line, " Text="))
+    else if (ContainsText(line, " Text="))
         Text = ReadTextAfterKey(line, " Text=");
     else
         return false;
@@ -287,7 +285,7 @@ bool TChordAttribut::ReadOwnLine(const std::string& line)
 
 bool TTextAttribut::ReadOwnLine(const std::string& line)
 {
-    if (!has(line, " Text="))
+    if (!ContainsText(line, " Text="))
         return false;
     Text = ReadTextAfterKey(line, " Text=");
     return true;
@@ -295,9 +293,9 @@ bool TTextAttribut::ReadOwnLine(const std::string& line)
 
 bool TGraficSymbolAttribut::ReadOwnLine(const std::string& line)
 {
-    if (has(line, " PreSpace="))
+    if (ContainsText(line, " PreSpace="))
         PreSpace = ReadIntAfterKey(line, " PreSpace=");
-    else if (has(line, " PostSpace="))
+    else if (ContainsText(line, " PostSpace="))
         PostSpace = ReadIntAfterKey(line, " PostSpace=");
     else
         return false;
@@ -325,12 +323,12 @@ bool TBarInfoAttribut::ReadOwnLine(const std::string& line)
         {" Pausendarstellung=", &RBarInfoRec::Pausendarstellung},
     };
     for (const auto& k : tris)
-        if (has(line, k.key)) {
+        if (ContainsText(line, k.key)) {
             Info.*k.field = static_cast<std::uint8_t>(ReadTriStateAfterKey(line, k.key));
             return true;
         }
     for (const auto& k : ints)
-        if (has(line, k.key)) {
+        if (ContainsText(line, k.key)) {
             Info.*k.field = ReadIntAfterKey(line, k.key);
             return true;
         }
@@ -365,14 +363,14 @@ void TAttributeList::ReadFromText(const TTextLines& lines, int& index, const std
     bool typeSeen = false;
     for (int i = index + 1; i < static_cast<int>(lines.size()); ++i) {
         const std::string& line = lines[static_cast<std::size_t>(i)];
-        if (has(line, endMarker.c_str())) {
+        if (ContainsText(line, endMarker.c_str())) {
             if (a)
                 Add(std::move(a));
             index = i;
             return;
         }
         if (!typeSeen) {
-            if (has(line, " Type=")) {
+            if (ContainsText(line, " Type=")) {
                 typeSeen = true;
                 a = attributeOfType(ReadIntInRangeAfterKey(line, " Type=", 0, 14, 0));
             }
@@ -380,7 +378,7 @@ void TAttributeList::ReadFromText(const TTextLines& lines, int& index, const std
         }
         if (!a)
             continue; // an unused type: its lines are passed over
-        if (auto* t = dynamic_cast<TTextAttribut*>(a.get()); t && has(line, "<Font>")) {
+        if (auto* t = dynamic_cast<TTextAttribut*>(a.get()); t && ContainsText(line, "<Font>")) {
             ReadFontSettingText(lines, i, "</Font>", t->Font);
             continue;
         }

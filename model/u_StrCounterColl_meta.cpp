@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
 
 namespace {
@@ -12,14 +13,6 @@ namespace {
 std::int32_t scaleTick(std::int32_t tick, double factor)
 {
     return zor::checkedCast<std::int32_t>(zor::checkedRound(tick * factor));
-}
-
-std::string upperAscii(std::string s)
-{
-    for (char& ch : s)
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    return s;
 }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -75,9 +68,9 @@ int FindMetaEvent(const TMetaStrCounterColl& list, const TMetaStrCounter& event,
 
 int TMetaStrCounterColl::FindText(const std::string& text, TMetaStrCounter*& event, int& index) const
 {
-    const std::string up = upperAscii(text);
+    const std::string up = AsciiUpperCase(text);
     for (int i = 0; i < Count(); ++i)
-        if (upperAscii(Items(i)->GetText()).find(up) != std::string::npos) {
+        if (AsciiUpperCase(Items(i)->GetText()).find(up) != std::string::npos) {
             event = Items(i);
             index = i;
             return 1;

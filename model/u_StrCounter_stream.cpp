@@ -26,8 +26,6 @@ std::string valueAfter(const std::string& line, std::string_view key)
     return TrimBlanks(std::string_view(line).substr(line.find(key) + key.size()));
 }
 
-bool has(const std::string& line, std::string_view key) { return line.find(key) != std::string::npos; }
-
 } // namespace
 
 std::unique_ptr<TStrCounter> TStrCounter::CreateFromReader(TReader& r)
@@ -35,7 +33,7 @@ std::unique_ptr<TStrCounter> TStrCounter::CreateFromReader(TReader& r)
     auto e = std::make_unique<TStrCounter>();
     (void)r.ReadU16(); // record tag 206
     e->Tick = r.ReadI32();
-    e->Text = ReadVersionedString(r, r.LoadedObjectVersions[ovi::StringForm]);
+    e->Text = ReadVersionedString(r, LoadedStringForm(r));
     const int v = r.LoadedObjectVersions[ovi::StrCounter];
     if (v > 0)
         e->Pos = ReadIntOfSize(r);
@@ -148,22 +146,22 @@ void TStrCounter::ReadFromText(const std::vector<std::string>& lines, int& index
     bool hasData = false;
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, endMarker))
+        if (ContainsText(line, endMarker))
             break;
-        if (has(line, "<StrMsg=")) {
+        if (ContainsText(line, "<StrMsg=")) {
             parseStrMsgLine(line);
-        } else if (has(line, " data=")) {
+        } else if (ContainsText(line, " data=")) {
             data = StripFirstAndLastChar(valueAfter(line, " data="));
             hasData = true;
-        } else if (has(line, " xDelta=")) {
+        } else if (ContainsText(line, " xDelta=")) {
             xDelta = TextToInt(valueAfter(line, " xDelta="));
-        } else if (has(line, " yDelta=")) {
+        } else if (ContainsText(line, " yDelta=")) {
             yDelta = TextToInt(valueAfter(line, " yDelta="));
-        } else if (has(line, " Pos=")) {
+        } else if (ContainsText(line, " Pos=")) {
             Pos = TextToInt(valueAfter(line, " Pos="));
-        } else if (has(line, " PressChg=")) {
+        } else if (ContainsText(line, " PressChg=")) {
             PressChg = ReadBoolAfterKey(line, " PressChg=") ? 1 : 0;
-        } else if (has(line, " <Attr>")) {
+        } else if (ContainsText(line, " <Attr>")) {
             if (!Attributes)
                 Attributes = std::make_unique<TAttributeList>();
             Attributes->ReadFromText(lines, index, " </Attr>");

@@ -22,7 +22,8 @@ const Bytes AllKinds = {
     0x01, 0x03, 0xE9, 0x03, 0x02, 0x0A, 0x02, 0x14,       // window 1001: left 10, top 20
     0x03, 0xE2, 0x04, 0x03, 0xF8, 0x02, 0x09,             //   width 1250, height 760, maximised
     0x02, 0x03, 0xEF, 0x03, 0x06, 0x01, 'e',              // string 1007 "e"
-    0x02, 0x03, 0xF0, 0x03, 0x06, 0x02, 0xD6, 'l',        // string 1008 "Öl" in Windows-1252
+    0x02, 0x03, 0xF0, 0x03, 0x14, 0x03, 0x00, 0x00, 0x00, // string 1008 "Öl": the filer's UTF-8 form
+    0xC3, 0x96, 'l',
     0x03, 0x02, 0x05, 0x04, 0x70, 0x11, 0x01, 0x00,       // integer 5 = 70000
     0x04, 0x02, 0x05, 0x08,                               // boolean 5 = false
     0x05, 0x02, 0x06, 0x05, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F, // real 6 = 1.5 (extended)
@@ -77,6 +78,30 @@ TEST(ConfigFile, ReadsEveryKindAndWritesItBackByteExact)
     copy->FileName = tmp.file("copy.cfd");
     copy->Save();
     EXPECT_EQ(readBytes(copy->FileName), AllKinds);
+}
+
+TEST(ConfigFile, TextsAreWrittenInTheFilersStringFormsAndOldCodePageTextsRead)
+{
+    TempFolder tmp;
+    // A file of older versions: "Öl" as a short string in Windows-1252.
+    const std::string path = tmp.file("old.cfd");
+    writeBytes(path, {0x03, 0x03, 0xE6, 0x03, 0x02, 0x01, 0x02, 0x03, 0xF0, 0x03, 0x06, 0x02, 0xD6, 'l'});
+    TConfigFile store(path, 998);
+    EXPECT_EQ(store.Load(), TConfigLoadResult::Loaded);
+    EXPECT_EQ(store.GetString(1008, ""), "\xC3\x96l");
+    // Written back: pure 7-bit text as type 6, anything else as type 20 with
+    // its UTF-8 bytes (a text Windows-1252 cannot hold too).
+    store.SetString(1, "Lied");
+    store.SetString(2, "\xE6\xAD\x8C");
+    store.Save();
+    EXPECT_EQ(readBytes(path), (Bytes{0x03, 0x03, 0xE6, 0x03, 0x02, 0x03,
+                                      0x02, 0x03, 0xF0, 0x03, 0x14, 0x03, 0x00, 0x00, 0x00, 0xC3, 0x96, 'l',
+                                      0x02, 0x02, 0x01, 0x06, 0x04, 'L', 'i', 'e', 'd',
+                                      0x02, 0x02, 0x02, 0x14, 0x03, 0x00, 0x00, 0x00, 0xE6, 0xAD, 0x8C}));
+    TConfigFile again(path, 998);
+    EXPECT_EQ(again.Load(), TConfigLoadResult::Loaded);
+    EXPECT_EQ(again.GetString(1008, ""), "\xC3\x96l");
+    EXPECT_EQ(again.GetString(2, ""), "\xE6\xAD\x8C");
 }
 
 TEST(ConfigFile, SettersBuildTheSameFile)
@@ -175,10 +200,28 @@ TEST(ConfigFile, DamagedOrForeignFilesGiveDefaultsAndAreKeptAside)
         ASSERT_EQ(store->Items.Count(), 1) << "header only";
         EXPECT_EQ(store->GetInteger(5, 42), 42);
         EXPECT_EQ(readBytes(path + ".damaged"), c.bytes);
+        EXPECT_EQ(store->DamagedCopy, path + ".damaged");
         SaveConfigFile(store);
         EXPECT_EQ(readBytes(path),
                   (Bytes{0x03, 0x03, 0xE6, 0x03, 0x02, 0x01, 0x03, 0x02, 0x05, 0x02, 0x2A}));
     }
+
+    // Damaged again and again: every copy keeps a name of its own.
+    TempFolder tmp;
+    const std::string path = tmp.file("Orv7.cfd");
+    for (std::uint8_t n = 0; n < 3; ++n) {
+        writeBytes(path, {0x03, 0x03, 0xE6, 0x03, 0x02, static_cast<std::uint8_t>(n + 1)}); // items missing
+        TConfigFile store(path, 998);
+        EXPECT_EQ(store.Load(), TConfigLoadResult::Damaged);
+        const std::string expected = path + ".damaged" + (n == 0 ? std::string() : "-" + std::to_string(n));
+        EXPECT_EQ(store.DamagedCopy, expected);
+    }
+    for (std::uint8_t n = 0; n < 3; ++n)
+        EXPECT_EQ(readBytes(path + ".damaged" + (n == 0 ? std::string() : "-" + std::to_string(n))),
+                  (Bytes{0x03, 0x03, 0xE6, 0x03, 0x02, static_cast<std::uint8_t>(n + 1)}));
+    TConfigFile fine(path, 998);
+    EXPECT_EQ(fine.Load(), TConfigLoadResult::Missing);
+    EXPECT_EQ(fine.DamagedCopy, "");
 }
 
 TEST(ConfigFile, ReadOnlyStoreLeavesADamagedFileInPlace)

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,7 +96,7 @@ TEST_F(GlobalsTest, MissingTableSwitchesToTheFirstPresent)
     EXPECT_EQ(GetLangTextE(1101), ".E.");
 }
 
-TEST(LanguageTables, BuiltTablesHoldTheTextsInWindows1252)
+TEST(LanguageTables, BuiltTablesHoldTheTextsInTheFilersStringForms)
 {
     const std::string share = TESSIL_SHARE_DIR_FOR_TESTS;
     TConfigFile de(share + "/s_orv_d.cfd", 1212);
@@ -110,7 +112,9 @@ TEST(LanguageTables, BuiltTablesHoldTheTextsInWindows1252)
 
     const auto raw = readBytes(share + "/s_orv_d.cfd");
     const std::string s(raw.begin(), raw.end());
-    EXPECT_NE(s.find("R\xFC" "ckg\xE4ngig"), std::string::npos) << "ü and ä as single Windows-1252 bytes";
+    // Written by the settings store's own writer: a text with letters
+    // beyond 7 bits as a filer UTF-8 string (type 20, 4-byte length).
+    EXPECT_NE(s.find(std::string("\x14\x0C\x00\x00\x00R\xC3\xBC" "ckg\xC3\xA4ngig", 17)), std::string::npos);
 }
 
 TEST(LanguageNames, CodesNamesAndFiles)
@@ -189,6 +193,31 @@ TEST_F(GlobalsTest, HelpFileFollowsTheLanguage)
     SetHelpFileForLanguage();
     EXPECT_EQ(HelpFile, ProgramFolder + "Help_Gb.htm");
     EXPECT_EQ(MainSettings->GetString(SettingLanguage, ""), "e");
+}
+
+TEST_F(GlobalsTest, EnglishHelpPageIsFoundAndOpened)
+{
+    std::vector<std::string> opened;
+    SetHelpHooks({[&](const std::string& url) { opened.push_back(url); return true; }, {}});
+    fs::create_directories(ProgramFolder + "HelpGB");
+    writeText(ProgramFolder + "HelpGB/Help_GB.htm", "<html/>");
+    // Codes with English help: English itself and the languages without pages.
+    for (const char* code : {"e", "f", "s", "p"}) {
+        MainSettings->SetString(SettingLanguage, code);
+        SetHelpFileForLanguage();
+        if (std::string(code) == "e") {
+            EXPECT_EQ(HelpFile, ProgramFolder + "HelpGB/Help_GB.htm");
+        }
+        opened.clear();
+        EXPECT_EQ(ShowHelpTopic("?a"), THelpResult::Opened) << code;
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], "file://" + ProgramFolder + "HelpGB/Help_GB.htm?a");
+        // The gating file and the page opened are the same file.
+        if (std::string(code) == "e") {
+            EXPECT_EQ(opened[0], "file://" + HelpFile + "?a");
+        }
+    }
+    EXPECT_EQ(MainSettings->GetString(SettingLanguage, ""), "p") << "the language stays as set";
 }
 
 TEST_F(GlobalsTest, FileHistoryRoundTrip)
@@ -340,6 +369,53 @@ TEST(StartUp, EmptyHomeGetsOnlyTheListedFolders)
     };
     EXPECT_EQ(found, expected);
     EXPECT_FALSE(fs::exists(UserStyleFolder)) << "Styles is not created at start";
+}
+
+TEST(StartUp, DamagedSettingsAreReportedOnceAndEveryCopyKept)
+{
+    TempFolder home;
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    std::vector<std::string> messages;
+    SetHelpHooks({{}, [&](const std::string& text) { messages.push_back(text); }});
+
+    // Two start-ups, each over a damaged file (a header promising items
+    // that are not there), with the German table of the build.
+    for (int run = 0; run < 2; ++run) {
+        InitGlobals();
+        writeText(SettingsFolder + "Orv7.cfd", std::string("\x03\x03\xE6\x03\x02\x05", 6) + char('a' + run));
+        OpenMainSettings();
+        const std::string copy = SettingsFolder + "Orv7.cfd.damaged" + (run == 0 ? "" : "-1");
+        ASSERT_EQ(messages.size(), static_cast<std::size_t>(run + 1));
+        EXPECT_EQ(messages.back(), GetLangTextE(TextSettingsDamaged) + "\n" + copy);
+        EXPECT_NE(messages.back().find("besch\xC3\xA4" "digt"), std::string::npos) << "the language table's text";
+        EXPECT_EQ(DamagedSettingsCopy, "");
+        ReportDamagedSettings();
+        EXPECT_EQ(messages.size(), static_cast<std::size_t>(run + 1)) << "told once";
+        FinalizeGlobals();
+    }
+    std::ifstream first(SettingsFolder + "Orv7.cfd.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}).back(), 'a');
+    std::ifstream second(SettingsFolder + "Orv7.cfd.damaged-1", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}).back(), 'b');
+
+    // A sound file says nothing; a damage found before the interface
+    // installed its message hook is told when it does.
+    InitGlobals();
+    OpenMainSettings();
+    EXPECT_EQ(messages.size(), 2u);
+    FinalizeGlobals();
+    SetHelpHooks({});
+    InitGlobals();
+    writeText(SettingsFolder + "Orv7.cfd", "");
+    OpenMainSettings();
+    EXPECT_EQ(DamagedSettingsCopy, SettingsFolder + "Orv7.cfd.damaged-2");
+    SetHelpHooks({{}, [&](const std::string& text) { messages.push_back(text); }});
+    ReportDamagedSettings();
+    EXPECT_EQ(messages.size(), 3u);
+    FinalizeGlobals();
+    SetHelpHooks({});
 }
 
 TEST(StartUp, XdgDocumentsFolderFromUserDirs)

@@ -17,6 +17,9 @@
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global_gui.h"
 #include "Zor_Lib/zor_prt.h"
+#include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/u_global.h"
+#include "platform/plat_Bitmap.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -109,6 +112,34 @@ TEST(GlobalsGui, PageMetricsWithTheInstalledPrinterQuery)
     EXPECT_GT(p.PageWidth, 0);
     EXPECT_GT(p.PrinterDpi, 0);
     EXPECT_EQ(p.PrintableWidth, p.PageWidth - p.PrinterOffsetX);
+    SetPrinterQuery({});
+}
+
+TEST(GlobalsGui, StartUpInstallsGridPicturesAndTheBeep)
+{
+    SetGridPictureSource(nullptr);
+    SetBeepHook(nullptr);
+    InstallGlobalServices();
+    EXPECT_TRUE(HasBeepHook());
+    ASSERT_TRUE(HasGridPictureSource());
+    // Every grid kind draws its pattern from the picture library: the
+    // filled box differs from the untouched white of the bitmap.
+    for (int kind : {1, 2, 6, 7, 12, 0}) {
+        plat::Bitmap b(40, 40);
+        plat::Canvas& c = b.GetCanvas();
+        c.Brush.Color = plat::clWhite;
+        c.FillRect({0, 0, 40, 40});
+        DrawGridBackground(c, 0, 0, 40, 40, kind);
+        const QImage drawn = b.Image();
+        int changed = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                changed += drawn.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(changed, 0) << kind;
+    }
+    SetGridPictureSource(nullptr);
+    SetBeepHook(nullptr);
+    SetHelpHooks({});
     SetPrinterQuery({});
 }
 

@@ -138,6 +138,19 @@ TEST(ZorStrings, NameMarker)
     EXPECT_EQ(TextAfterMarker("endxxx"), "");
 }
 
+TEST(ZorStrings, AsciiCaseAndContainsKeepOtherBytes)
+{
+    // Letters beyond ASCII (here UTF-8 "ä" and "Ä") stay as they are, whatever
+    // the process locale.
+    EXPECT_EQ(AsciiUpperCase("Lied \xC3\xA4 tsn.Mid"), "LIED \xC3\xA4 TSN.MID");
+    EXPECT_EQ(AsciiLowerCase("Song \xC3\x84.TSN"), "song \xC3\x84.tsn");
+    EXPECT_EQ(AsciiUpperCase(""), "");
+    EXPECT_TRUE(ContainsText(" Name='x'", " Name="));
+    EXPECT_FALSE(ContainsText(" name='x'", " Name=")) << "case-sensitive";
+    EXPECT_TRUE(ContainsText("abc", ""));
+    EXPECT_FALSE(ContainsText("", "a"));
+}
+
 TEST(ZorStrings, CleanRealTextLastKeepsTheLastSeparator)
 {
     struct Case {

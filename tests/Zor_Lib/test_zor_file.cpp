@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -268,6 +271,28 @@ TEST(FileHeader, FormsOfEveryVersion)
         EXPECT_EQ(rd.r.LoadedObjectVersions, back.ObjectVersions);
     }
 
+    // Every version written on a writer left at the default stream version
+    // takes its own form and reads back.
+    for (std::uint16_t version : {0, 1, 2, 3, 4, 5}) {
+        TFileHeader h(5, version);
+        h.Name = "Spur";
+        h.Description = version == 1 ? "" : "Text";
+        TMemoryStream ms;
+        TWriter w(ms);
+        h.Write(w);
+        w.FlushBuffer();
+        if (version == 2) {
+            EXPECT_EQ(ms.Bytes().size(), 326u);
+        }
+        Reading rd(ms.Bytes());
+        TFileHeader back = TFileHeader::CreateFromReader(rd.r);
+        EXPECT_TRUE(rd.r.AtEnd()) << version;
+        EXPECT_EQ(back.Version, version);
+        EXPECT_EQ(back.Name, "Spur") << version;
+        EXPECT_EQ(back.Description, h.Description) << version;
+        EXPECT_EQ(back.ObjectVersions, version == 1 ? TObjectVersions{} : h.ObjectVersions) << version;
+    }
+
     // Version 1: tag, kind, version and a 31-byte name only; no table.
     Bytes v1{0x90, 0x01, 4, 1, 0, 'A', 'l', 't'};
     v1.resize(5 + 31, 0);
@@ -387,6 +412,77 @@ TEST(SafeFileWriter, ReplacesOnlyOnCommit)
     std::filesystem::remove_all(dir);
 }
 
+namespace {
+
+std::string fileText(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void saveInteger(const std::string& target, std::int32_t v)
+{
+    TSafeFileWriter sw(target);
+    {
+        TWriter w(sw.Stream());
+        w.WriteInteger(v);
+    }
+    sw.Commit();
+}
+
+} // namespace
+
+TEST(SafeFileWriter, KeepsModeAndSymbolicLinks)
+{
+    namespace fs = std::filesystem;
+    auto dir = tempDir();
+    const auto perms = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+
+    // A 0644 file stays 0644, a 0640 one 0640, a read-only one read-only.
+    for (fs::perms mode : {fs::perms(0644), fs::perms(0640), fs::perms(0444)}) {
+        auto plain = dir / "plain.cfd";
+        writeFile(plain, Bytes{1});
+        fs::permissions(plain, mode);
+        saveInteger(plain.string(), 7);
+        EXPECT_EQ(fileText(plain), std::string("\x02\x07", 2));
+        EXPECT_EQ(perms(plain), mode);
+    }
+
+    // A file saved for the first time gets the usual mode, not a private one.
+    saveInteger((dir / "fresh.cfd").string(), 1);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(perms(dir / "fresh.cfd"), fs::perms(0666 & ~mask));
+
+    // A save through a relative link chain reaches the real file; both links
+    // stay links and no stray file is left beside them.
+    fs::create_directories(dir / "real");
+    auto real = dir / "real" / "FileHistory.ini";
+    writeFile(real, Bytes{1});
+    fs::permissions(real, fs::perms(0604));
+    fs::create_symlink("real/FileHistory.ini", dir / "hop");
+    fs::create_symlink("hop", dir / "link.ini");
+    saveInteger((dir / "link.ini").string(), 9);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.ini")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "hop")));
+    EXPECT_EQ(fs::read_symlink(dir / "link.ini"), fs::path("hop"));
+    EXPECT_EQ(fileText(real), std::string("\x02\x09", 2));
+    EXPECT_EQ(perms(real), fs::perms(0604));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), {}), 1);
+
+    // A link to a file not yet there creates the file at the link's target.
+    fs::create_symlink("real/new.cfd", dir / "dangling");
+    saveInteger((dir / "dangling").string(), 3);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "dangling")));
+    EXPECT_EQ(fileText(dir / "real" / "new.cfd"), std::string("\x02\x03", 2));
+
+    // A link loop is refused and changes nothing.
+    fs::create_symlink("loopB", dir / "loopA");
+    fs::create_symlink("loopA", dir / "loopB");
+    EXPECT_THROW(saveInteger((dir / "loopA").string(), 1), EWriteError);
+    fs::remove_all(dir);
+}
+
 TEST(CodePage, RoundTripsEveryByte)
 {
     std::string all;
@@ -406,6 +502,44 @@ TEST(CodePage, Utf16AndUtf8Checks)
     EXPECT_FALSE(IsValidUtf8("\xE9t\xE9"));  // Windows-1252 text
     EXPECT_FALSE(IsValidUtf8("\xE2\x82"));  // cut short
     EXPECT_FALSE(IsValidUtf8("\xFF"));
+}
+
+TEST(CodePage, SingleCharacters)
+{
+    // One, two, three and four bytes; each encodes, decodes and measures alike.
+    struct Case {
+        char32_t c;
+        const char* utf8;
+    };
+    for (Case k : {Case{U'a', "a"}, Case{U'\u00E4', "\xC3\xA4"}, Case{U'\u20AC', "\xE2\x82\xAC"},
+                   Case{U'\U0001F600', "\xF0\x9F\x98\x80"}}) {
+        const std::string text = std::string(k.utf8) + "x";
+        EXPECT_EQ(CodePointToUtf8(k.c) + "x", text);
+        EXPECT_EQ(FirstCodePoint(text, U'?'), k.c);
+        std::size_t i = 0;
+        char32_t c = 0;
+        EXPECT_TRUE(DecodeUtf8(text, i, c));
+        EXPECT_EQ(c, k.c);
+        EXPECT_EQ(i, text.size() - 1);
+        EXPECT_EQ(Utf8CharLength(text, 0), text.size() - 1);
+        EXPECT_EQ(Utf8CharCount(text), 2u);
+        std::string cut = text;
+        DropLastUtf8Char(cut);
+        DropLastUtf8Char(cut);
+        EXPECT_EQ(cut, "");
+    }
+    // Broken sequences: no character, one byte long, the default.
+    for (const char* bad : {"\xE9t", "\xE2\x82", "\xFF", "\x80"}) {
+        std::size_t i = 0;
+        char32_t c = U'-';
+        EXPECT_FALSE(DecodeUtf8(bad, i, c)) << bad;
+        EXPECT_EQ(i, 0u);
+        EXPECT_EQ(Utf8CharLength(bad, 0), 1u);
+        EXPECT_EQ(FirstCodePoint(bad, U'?'), U'?');
+    }
+    EXPECT_EQ(FirstCodePoint("", U'?'), U'?');
+    // Windows-1252 text read as UTF-8 keeps every byte as a Latin-1 character.
+    EXPECT_EQ(Utf8ToAnsi("\xE9t\xE9"), "\xE9t\xE9");
 }
 
 // Random mutations of valid streams never crash a reader and never make it

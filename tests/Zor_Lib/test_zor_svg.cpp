@@ -67,7 +67,8 @@ TEST(ZorSvgFonts, SetFontScalesByPixelsPerInchApplyFontSettingDoesNot)
     struct Case {
         int ppi, size, expected;
     };
-    for (Case c : {Case{96, 12, 12}, Case{120, 12, 10}, Case{600, 10, 2}, Case{72, 9, 12}, Case{192, 5, 2}}) {
+    for (Case c : {Case{96, 12, 12}, Case{120, 12, 10}, Case{600, 10, 2}, Case{72, 9, 12}, Case{192, 5, 2},
+                   Case{96, 2147483647, 360}, Case{600, 2000000000, 58}}) {
         TRecord_Canvas rec(1, c.ppi);
         rec.SetFont("Arial", c.size, clRed, fsBold);
         EXPECT_EQ(rec.GetFontSize(), c.expected) << c.ppi << " " << c.size;
@@ -81,7 +82,11 @@ TEST(ZorSvgFonts, SetFontScalesByPixelsPerInchApplyFontSettingDoesNot)
         double zoom;
         int expected;
     };
-    for (Zoom z : {Zoom{10, 1.25, 12}, Zoom{10, 1.35, 14}, Zoom{10, 1.0, 10}, Zoom{3, 0.5, 2}}) {
+    // Sizes out of the setting's range (as a damaged file holds them) are
+    // kept within it before the zoom applies.
+    for (Zoom z : {Zoom{10, 1.25, 12}, Zoom{10, 1.35, 14}, Zoom{10, 1.0, 10}, Zoom{3, 0.5, 2},
+                   Zoom{2000000000, 2.0, 720}, Zoom{2147483647, 1.0, 360}, Zoom{-2147483647 - 1, 1.0, 1},
+                   Zoom{0, 1.0, 1}, Zoom{360, 1e300, 1000000}, Zoom{10, -1.0, 1}}) {
         TRecord_Canvas rec(0, 600);
         TFontSetting s;
         s.Size = z.size;

@@ -6,6 +6,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
+#include "Zor_Lib/zor_prt.h"
 #include "platform/plat_RecordingCanvas.h"
 
 namespace {
@@ -56,8 +57,11 @@ TEST(ZorToolNumbers, CleanAndNormalise)
         const char* clean;
         const char* digitsAndSign;
     };
+    // The one filter pair behind every reader and edit: a lone "-" stays for
+    // the real filter (and is no number), the digit filter makes it "0".
     for (Case c : {Case{"-1.2.3a", "-1,23", "-123"}, Case{"", "0", "0"}, Case{"007", "07", "007"},
-                   Case{"a-5", "5", "5"}, Case{"-", "0", "0"}, Case{"1,5", "1,5", "15"}}) {
+                   Case{"a-5", "5", "5"}, Case{"-", "-", "0"}, Case{"1,5", "1,5", "15"}, Case{"x", "0", "0"},
+                   Case{" -5", "5", "5"}, Case{"--5", "-5", "-5"}, Case{"0", "0", "0"}, Case{"-007", "-007", "-007"}}) {
         EXPECT_EQ(CleanRealText(c.in), c.clean) << c.in;
         EXPECT_EQ(KeepDigitsAndSign(c.in), c.digitsAndSign) << c.in;
     }
@@ -71,6 +75,34 @@ TEST(ZorToolNumbers, CleanAndNormalise)
     EXPECT_EQ(FormatRealText("3.14159", 2, true), "3,14");
     EXPECT_EQ(FormatRealText("-2", 0, true), "-2");
     EXPECT_EQ(FormatRealText("a12.5", 2, false), "12,5");
+    // The readers and the page metrics take the same separator.
+    EXPECT_EQ(ReadRealValue("Zoom=1.5"), 1.5);
+    EXPECT_EQ(ReadRealAfterKey(" Zoom=1,5", " Zoom="), 1.5);
+    EXPECT_EQ(TextToReal("2,25"), 2.25);
+    EXPECT_EQ(UnitsToMmText(236), "10,0");
+    EXPECT_EQ(MmTextToUnits("12.5"), 295);
+    EXPECT_EQ(ReadMmValue("Left=10,0"), 236);
+    EXPECT_THROW((void)ReadIntAfterKey("Size=-", "Size="), EConvertError);
+    EXPECT_THROW((void)MmTextToUnits("-"), EConvertError);
+}
+
+TEST(ZorToolDraw, KeySignaturePlacesOfBothDrawings)
+{
+    // The one table behind the canvas helpers and the drawing back-end.
+    const int treble[7] = {0, -40, -10, -60, -20, -70, -30};
+    const int bass[7] = {0, 30, -10, 20, 50, 10, 40};
+    const int flats[7] = {0, -30, 10, -20, 20, -10, 30};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(KeySignatureOffset(TKeySigTable::Treble, i, 1.0), (plat::TPoint{26 * i, treble[i]}));
+        EXPECT_EQ(KeySignatureOffset(TKeySigTable::Bass, i, 1.0), (plat::TPoint{26 * i, bass[i]}));
+        EXPECT_EQ(KeySignatureOffset(TKeySigTable::Flats, i, 1.0), (plat::TPoint{26 * i, flats[i]}));
+    }
+    // Each offset truncated on its own: 0.3 x 26 = 7.8 and 15.6; -40 x 0.3 = -12.
+    EXPECT_EQ(KeySignatureOffset(TKeySigTable::Treble, 1, 0.3), (plat::TPoint{7, -12}));
+    EXPECT_EQ(KeySignatureOffset(TKeySigTable::Treble, 2, 0.3), (plat::TPoint{15, -3}));
+    EXPECT_EQ(KeySignatureOffset(TKeySigTable::Bass, 7, 1.0), (plat::TPoint{}));
+    EXPECT_EQ(KeySignatureCount(12), 7);
+    EXPECT_EQ(KeySignatureCount(-3), 0);
 }
 
 TEST(ZorToolNumbers, StepEditValueUndoesAnEntryAboveTheMaximum)

@@ -1,11 +1,17 @@
 // Path pieces, wildcard matching, the recursive file search and the file
 // operations of the open dialog.
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/zor_Strings.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -23,9 +29,29 @@ TEST(FileOps, PathPieces)
     std::string bare = "b.txt";
     EXPECT_EQ(SplitFolderAndName(bare), "b.txt");
     EXPECT_EQ(bare, "b.txt");
-    EXPECT_EQ(DriveState('Q'), 2);
     EXPECT_EQ(ReplaceAll("a-b-c", "-", "--"), "a--b--c");
     EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+}
+
+TEST(FileOps, DriveStateOfRealFolders)
+{
+    TempFolder tmp;
+    fs::create_directories(tmp.path() / "empty");
+    fs::create_directories(tmp.path() / "full");
+    writeText(tmp.file("full/a.tsn"), "x");
+    EXPECT_EQ(DriveStateOfFolder(tmp.file("full")), 0);
+    EXPECT_EQ(DriveStateOfFolder(tmp.file("empty")), 0) << "an empty drive is ready";
+    EXPECT_EQ(DriveStateOfFolder(tmp.file("none")), 2);
+    EXPECT_EQ(DriveStateOfFolder(tmp.file("full/a.tsn")), 2) << "a file is no drive";
+    if (::geteuid() != 0) {
+        // There but not readable: not ready.
+        fs::permissions(tmp.path() / "empty", fs::perms::none);
+        EXPECT_EQ(DriveStateOfFolder(tmp.file("empty")), 1);
+        fs::permissions(tmp.path() / "empty", fs::perms::owner_all);
+    }
+    EXPECT_EQ(DriveState('C'), 0) << "the root file system";
+    EXPECT_EQ(DriveState('c'), 0);
+    EXPECT_EQ(DriveState('Q'), 2);
 }
 
 TEST(FileOps, WildcardMatch)
@@ -96,5 +122,37 @@ TEST(FileOps, ShellFileOperations)
 
     EXPECT_NE(ShellFileOperation(FO_RENAME, {tmp.file("none")}, tmp.file("x"), 0), 0);
     EXPECT_NE(ShellFileOperation(FO_DELETE, {tmp.file("none")}, "", FOF_ALLOWUNDO), 0);
+    EXPECT_EQ(ShellFileOperation(FO_DELETE, {tmp.file("none")}, "", 0), ENOENT) << "nothing deleted is no success";
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(FileOps, TrashEntriesRestoreAnyName)
+{
+    TempFolder tmp;
+    ::setenv("XDG_DATA_HOME", tmp.file("data").c_str(), 1);
+    const std::string folder = tmp.dir() + "Meine Lieder";
+    fs::create_directories(folder);
+    const std::string name = "Gr\xC3\xBC\xC3\x9F Gott & 100%.tsn";
+    // Two files of the same name deleted one after the other.
+    for (int round = 0; round < 2; ++round) {
+        writeText(folder + "/" + name, std::to_string(round));
+        EXPECT_EQ(ShellFileOperation(FO_DELETE, {folder + "/" + name}, "", FOF_ALLOWUNDO), 0);
+    }
+    const std::string encoded = PercentEncodePath(folder + "/" + name);
+    EXPECT_NE(encoded.find("/Meine%20Lieder/Gr%C3%BC%C3%9F%20Gott%20%26%20100%25.tsn"), std::string::npos);
+    for (const std::string& entry : {name, name + ".2"}) {
+        std::ifstream info(tmp.file("data/Trash/info/" + entry + ".trashinfo"));
+        std::string header, pathLine, dateLine;
+        std::getline(info, header);
+        std::getline(info, pathLine);
+        std::getline(info, dateLine);
+        EXPECT_EQ(header, "[Trash Info]");
+        EXPECT_EQ(pathLine, "Path=" + encoded);
+        EXPECT_EQ(dateLine.rfind("DeletionDate=", 0), 0u);
+        EXPECT_EQ(dateLine.size(), std::string("DeletionDate=2026-12-16T23:59:59").size());
+    }
+    std::ifstream first(tmp.file("data/Trash/files/" + name)), second(tmp.file("data/Trash/files/" + name + ".2"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "0");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "1");
     ::unsetenv("XDG_DATA_HOME");
 }
