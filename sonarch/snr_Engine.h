@@ -347,6 +347,10 @@ private:
     std::int64_t m_clickTick = 0;  // next click
     bool m_clickBar = false;       // the next click starts a bar
     std::int64_t m_lastTick = 0;   // the tick the player handled last
+    // Everything before this tick has gone out since the last jump: a list
+    // taken while playing plays on from here, so nothing is sent twice
+    // (the player sends up to half a window ahead of the clock).
+    std::int64_t m_doneTick = 0;
     std::int64_t m_countInStart = 0; // the count-in runs from here to m_playStart
     std::int64_t m_playStart = 0;
     std::int64_t m_loopStart = 0, m_loopEnd = 0;
