@@ -134,19 +134,16 @@ void TSonarchEngine::postsWaiting()
 void TSonarchEngine::deliverPosts()
 {
     std::lock_guard delivering(m_deliverMutex);
-    TPostTarget notify, input;
-    {
-        std::lock_guard lock(m_targetMutex);
-        notify = m_notifyFn;
-        input = m_inputFn;
-    }
     for (;;) {
         const std::size_t head = m_postHead.load(std::memory_order_relaxed);
         if (head == m_postTail.load(std::memory_order_acquire))
             return;
         const TPost p = m_postRing[head % kPostCapacity];
         m_postHead.store(head + 1, std::memory_order_release);
-        const TPostTarget& fn = p.Input ? input : notify;
+        // Looked up for every post, so that a callback replaced meanwhile
+        // (even by the callback itself) is not called again; the copy keeps
+        // the running one alive while it replaces itself.
+        const TPostTarget fn = p.Input ? m_inputFn : m_notifyFn;
         if (fn && *fn)
             (*fn)(p.Message, p.WParam, p.LParam);
     }
@@ -334,7 +331,9 @@ void TSonarchEngine::setNotifyTarget(TPostFn fn, std::uint32_t message)
 {
     TPostTarget target = std::make_shared<const TPostFn>(std::move(fn));
     {
-        std::lock_guard lock(m_targetMutex);
+        // Waits for a delivery under way: afterwards the old callback is
+        // neither running (unless this is called from inside it) nor called.
+        std::lock_guard delivering(m_deliverMutex);
         m_notifyFn.swap(target);
     }
     TLock lock(*this);
@@ -345,7 +344,9 @@ void TSonarchEngine::setInputTarget(TPostFn fn, std::uint32_t message)
 {
     TPostTarget target = std::make_shared<const TPostFn>(std::move(fn));
     {
-        std::lock_guard lock(m_targetMutex);
+        // Waits for a delivery under way: afterwards the old callback is
+        // neither running (unless this is called from inside it) nor called.
+        std::lock_guard delivering(m_deliverMutex);
         m_inputFn.swap(target);
     }
     TLock lock(*this);

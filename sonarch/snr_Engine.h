@@ -85,9 +85,12 @@ public:
     void openPorts(const TPortSet& outputs, const TPortSet& outputs2, int inputPort);
     // 2: closes every port; playback and recording stop first.
     void closePorts();
-    // 3: where notifications go (message 99).
+    // 3: where notifications go (message 99). Once it returns, the callback
+    // it replaced is not running (unless it is called from inside it) and is
+    // never called again; so the callback must not wait for the thread that
+    // replaces it.
     void setNotifyTarget(TPostFn fn, std::uint32_t message = kNotifyMessage);
-    // 64: where incoming short messages go (message 1111).
+    // 64: where incoming short messages go (message 1111); replaced as above.
     void setInputTarget(TPostFn fn, std::uint32_t message = kInputMessage);
     // 4: ticks per quarter note of the song (from the tick resolution).
     void setResolution(int ticksPerQuarter);
@@ -303,8 +306,9 @@ private:
     std::atomic<std::size_t> m_postHead{0}, m_postTail{0};
     std::atomic<std::uint64_t> m_postsLost{0}; // posts that found the ring full
     std::atomic<int> m_postSignal{0};          // the delivery thread has work
-    std::recursive_mutex m_deliverMutex;       // one deliverer at a time; a callback may call back in
-    std::mutex m_targetMutex;                  // the two targets below
+    // One deliverer at a time (a callback may call back in); also guards
+    // the two targets, so that replacing one waits for a delivery under way.
+    std::recursive_mutex m_deliverMutex;
     TPostTarget m_notifyFn, m_inputFn;
     std::uint32_t m_notifyMessage = kNotifyMessage, m_inputMessage = kInputMessage;
     int m_tpq = 96;
