@@ -248,8 +248,17 @@ void TSonarchEngine::applyScan(TPortScan& scan)
     auto newOut = [&](int port) { return port >= 0 && port < 256 ? outMap[std::size_t(port)] : -1; };
     std::erase_if(m_sounding, [&](TSounding& s) { return (s.Port = newOut(s.Port)) < 0; });
     std::erase_if(m_offs, [&](TTimedOff& o) { return (o.Port = newOut(o.Port)) < 0; });
-    if (m_listenPort >= 0 && m_listenPort < 256)
-        m_listenPort = inMap[std::size_t(m_listenPort)];
+    auto newIn = [&](int port) { return port >= 0 && port < 256 ? inMap[std::size_t(port)] : -1; };
+    m_listenPort = newIn(m_listenPort);
+    // The ports the engine was given follow their devices (-1: gone); a
+    // number that named no port yet stays as it was.
+    const int outs = int(m_outs.size()), ins = int(m_ins.size());
+    m_mtcIn = m_mtcIn >= 0 && m_mtcIn < ins ? newIn(m_mtcIn) : m_mtcIn;
+    m_mtcOut = m_mtcOut >= 0 && m_mtcOut < outs ? newOut(m_mtcOut) : m_mtcOut;
+    if (m_thruTarget.Port >= 0 && m_thruTarget.Port < outs) {
+        m_thruTarget.Port = newOut(m_thruTarget.Port);
+        m_thruTarget.Sound.Port = m_thruTarget.Port;
+    }
     m_outs.swap(scan.Outs);
     m_ins.swap(scan.Ins);
 }

@@ -117,3 +117,31 @@ TEST_F(EngineFixture, AVanishedPortClosesAndTheOthersPlayOn)
     engine->sendShort(1, 0xB0, 7, 100);
     EXPECT_EQ(capture->messages().size(), 1u);
 }
+
+TEST_F(EngineFixture, PortsTheEngineHoldsFollowTheirDevicesWhenNumbersMove)
+{
+    // A second device after the capture outputs: when a capture output
+    // vanishes, that device's number moves down, and the thru instrument
+    // and the time code output set on it go with it.
+    auto second = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    engine->addBackend(second);
+    TPortSet outs;
+    outs.set(0);
+    outs.set(1);
+    outs.set(2);
+    engine->openPorts(outs, TPortSet{}, 0);
+    engine->setThruInstrument({2, 3, {}});
+    engine->setThru(true);
+    engine->setTimeCode(TFrameFormat::Fps25, -1, 2);
+    capture->setPortCounts(1, 1);
+    ASSERT_EQ(engine->outputPorts().size(), 2u);
+    capture->inject(0, bytes({0x90, 60, 100}));
+    engine->loadSong(notesOnBothPorts());
+    engine->sendTimeCode();
+    engine->startPlayback();
+    at(5);
+    const auto got = second->messages();
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0].Bytes, bytes({0x93, 60, 100}));
+    EXPECT_EQ(got[1].Bytes[0], 0xF0); // the full time code message at the start
+}
