@@ -13,6 +13,13 @@ namespace snr {
 
 TSonarchEngine::TSonarchEngine(std::shared_ptr<TSnrClock> clock) : m_clock(std::move(clock))
 {
+    // The player's work lists, made once at sizes that music does not
+    // outgrow (every key of 4 channels sounding; clicks and preview notes),
+    // so that the player does not allocate when a big chord first plays.
+    m_sounding.reserve(kSoundingReserve);
+    m_openScratch.reserve(kSoundingReserve);
+    m_keepScratch.reserve(kSoundingReserve);
+    m_offs.reserve(kTimedOffReserve);
     if (!m_clock->isVirtual()) {
         m_thread = std::thread([this] { threadMain(); });
         m_deliveryThread = std::thread([this] { deliveryMain(); });

@@ -359,6 +359,7 @@ private:
     std::int64_t m_playStart = 0;
     std::int64_t m_loopStart = 0, m_loopEnd = 0;
     int m_loopMode = 0;
+    static constexpr std::size_t kSoundingReserve = 512, kTimedOffReserve = 256;
     std::vector<TSounding> m_sounding;
     std::vector<TSounding> m_openScratch, m_keepScratch; // endOrphanedNotes' work space, kept between edits
     std::vector<TTimedOff> m_offs;
