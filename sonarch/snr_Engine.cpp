@@ -297,6 +297,12 @@ void TSonarchEngine::openPorts(const TPortSet& outputs, const TPortSet& outputs2
     std::vector<TOutRoute> wanted;
     {
         TLock lock(*this);
+        // The ports stay shut until they have opened again, and a note-off
+        // due meanwhile would be lost: what sounds ends now.
+        endSoundingNotes();
+        for (const auto& o : m_offs)
+            send3(o.Port, o.Status, o.Key, 0);
+        m_offs.clear();
         for (auto& b : m_backends)
             b->closeAll();
         applyScan(scan);
