@@ -9,29 +9,16 @@
 // The engine knows nothing of the library classes: the calls that name a
 // sound or a controller pass it already flattened (port, channel, bytes).
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "sonarch/snr_Types.h"
 
-// 256-bit port set: bit n (bit n mod 8 of byte n div 8) for port n.
-struct TLinkPortSet {
-    std::array<std::uint8_t, 32> Bytes{};
-    void Set(int port)
-    {
-        if (port >= 0 && port < 256)
-            Bytes[static_cast<std::size_t>(port / 8)] |= static_cast<std::uint8_t>(1u << (port % 8));
-    }
-    [[nodiscard]] bool Has(int port) const
-    {
-        return port >= 0 && port < 256 && (Bytes[static_cast<std::size_t>(port / 8)] >> (port % 8)) & 1u;
-    }
-};
-
-// The engine's status set (bit s - 128 for the status byte s) and sound
-// select (ordinal 120) are the ones the library hands over.
+// The engine's port set (bit n for port n), status set (bit s - 128 for the
+// status byte s) and sound select (ordinal 120) are the ones the library
+// hands over.
+using snr::TPortSet;
 using snr::TSoundSelect;
 using snr::TStatusSet;
 
@@ -65,7 +52,7 @@ public:
     [[nodiscard]] virtual TMidiPortList Ports() const = 0;
 
     // 1: open these output ports and that input port (-1: none).
-    virtual void OpenPorts(const TLinkPortSet& outPorts, const TLinkPortSet& second, int inPort) = 0;
+    virtual void OpenPorts(const TPortSet& outPorts, const TPortSet& second, int inPort) = 0;
     // 2: close every port.
     virtual void ClosePorts() = 0;
     // 20: one short message now.

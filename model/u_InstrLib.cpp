@@ -231,14 +231,14 @@ int TInstrLib::AddDevice(std::unique_ptr<TDevice>& device)
 
 // ---------------------------------------------------------------- ports and the engine
 
-void TInstrLib::GetUsedPorts(TLinkPortSet& portSet, TLinkPortSet& secondSet) const
+void TInstrLib::GetUsedPorts(TPortSet& portSet, TPortSet& secondSet) const
 {
-    portSet = TLinkPortSet{};
-    secondSet = TLinkPortSet{};
+    portSet = TPortSet{};
+    secondSet = TPortSet{};
     for (int i = 1; i < Devices->Count(); ++i) {
         const TDevice* d = Devices->Items(i);
         if (d->DevType <= devtype::GS)
-            portSet.Set(d->DevPort);
+            portSet.set(d->DevPort);
     }
 }
 
@@ -325,10 +325,10 @@ void ReopenPortsAndThru(const TInstrLib& lib, const TThruInstr* thru, bool close
     const int inPort = lib.InputPort();
     if (closeFirst)
         link->ClosePorts();
-    TLinkPortSet ports, second;
+    TPortSet ports, second;
     lib.GetUsedPorts(ports, second);
     if (extraPort != -1)
-        ports.Set(extraPort & 0xFF);
+        ports.set(extraPort & 0xFF);
     link->OpenPorts(ports, second, inPort);
     HandLibraryToEngine(lib, thru);
     link->SetThru(thru ? thru->Active : false);

@@ -104,7 +104,7 @@ public:
     int AddDevice(std::unique_ptr<TDevice>& device);
 
     // Ports and the engine.
-    void GetUsedPorts(TLinkPortSet& portSet, TLinkPortSet& secondSet) const;
+    void GetUsedPorts(TPortSet& portSet, TPortSet& secondSet) const;
     void RefreshPortNames();
     void FindPortsByName();
     // Whether any MIDI output device has a SysEx entry with that flag bit.

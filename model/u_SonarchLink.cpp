@@ -27,12 +27,9 @@ TMidiPortList TSonarchLink::Ports() const
     return l;
 }
 
-void TSonarchLink::OpenPorts(const TLinkPortSet& outPorts, const TLinkPortSet& second, int inPort)
+void TSonarchLink::OpenPorts(const TPortSet& outPorts, const TPortSet& second, int inPort)
 {
-    snr::TPortSet a, b;
-    std::copy(outPorts.Bytes.begin(), outPorts.Bytes.end(), a.Bytes.begin());
-    std::copy(second.Bytes.begin(), second.Bytes.end(), b.Bytes.begin());
-    m_engine.openPorts(a, b, inPort);
+    m_engine.openPorts(outPorts, second, inPort);
 }
 
 void TSonarchLink::ClosePorts() { m_engine.closePorts(); }

@@ -17,7 +17,7 @@ public:
     // Output ports of the built-in synth report technology 4, so a first
     // start makes it the default output device.
     TMidiPortList Ports() const override;
-    void OpenPorts(const TLinkPortSet& outPorts, const TLinkPortSet& second, int inPort) override;
+    void OpenPorts(const TPortSet& outPorts, const TPortSet& second, int inPort) override;
     void ClosePorts() override;
     void SendShort(int port, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     void SendSysex(int port, const std::vector<std::uint8_t>& bytes) override;

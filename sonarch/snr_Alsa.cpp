@@ -22,7 +22,21 @@ bool validId(int id) { return id >= 0 && id <= 0xFFFF; }
 class TAlsaBackend::TSeqOutput final : public TAlsaOutput {
 public:
     explicit TSeqOutput(snd_seq_t* seq) : m_seq(seq) {}
-    int output(snd_seq_event_t& ev) override { return snd_seq_event_output_direct(m_seq, &ev); }
+    int output(snd_seq_event_t& ev) override
+    {
+        if (!snd_seq_ev_is_variable(&ev))
+            return snd_seq_event_output_direct(m_seq, &ev);
+        // A SysEx piece goes through the client's output buffer, made when
+        // the sequencer opened: the direct path copies it into a
+        // temporary buffer that the library reallocates for every such
+        // event. Only this event is ever in the buffer; refused, it leaves.
+        int r = snd_seq_event_output_buffer(m_seq, &ev);
+        if (r >= 0)
+            r = snd_seq_drain_output(m_seq);
+        if (r != 0)
+            snd_seq_drop_output_buffer(m_seq);
+        return r > 0 ? -EAGAIN : r;
+    }
 
 private:
     snd_seq_t* m_seq;
@@ -74,20 +88,6 @@ TAlsaBackend::TAlsaBackend(const std::string& clientName)
     snd_midi_event_no_status(m_decoder, 1); // whole messages, no running status
     m_ownOutput = std::make_unique<TSeqOutput>(m_seq);
     m_output = m_ownOutput.get();
-    {
-        // The library copies a variable-length event into a buffer of its
-        // own, made on first use: one SysEx piece sent now (to our output
-        // port, which takes no input, so the kernel drops it) makes that
-        // buffer before the player ever sends one.
-        static const std::uint8_t zeros[kSysexPiece] = {};
-        snd_seq_event_t ev;
-        snd_seq_ev_clear(&ev);
-        snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(kSysexPiece), const_cast<std::uint8_t*>(zeros));
-        snd_seq_ev_set_source(&ev, m_outPort);
-        snd_seq_ev_set_dest(&ev, m_client, m_outPort);
-        snd_seq_ev_set_direct(&ev);
-        snd_seq_event_output_direct(m_seq, &ev);
-    }
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_reader = std::thread([this] { readLoop(); });
 }

@@ -8,10 +8,10 @@
 // thread of its own reads the input.
 //
 // Sending takes no lock and allocates nothing: a SysEx goes out in pieces of
-// at most kSysexPiece bytes (receivers join them; the library's buffer for
-// such events is sized when the backend opens), and an event the kernel
-// refuses for a full pool is tried again a few times, then counted in
-// refusedEvents().
+// at most kSysexPiece bytes (receivers join them up to F7), each through
+// the client's output buffer that the sequencer library made when it
+// opened, and an event the kernel refuses for a full pool is tried again a
+// few times, then counted in refusedEvents().
 
 #include <atomic>
 #include <cstdint>
@@ -30,9 +30,9 @@ typedef struct snd_seq_event snd_seq_event_t;
 namespace snr {
 
 // Where the backend's events go: the sequencer, or (tests) a recorder, so
-// that the sending path runs without a kernel sequencer. Returns what
-// snd_seq_event_output_direct returns: the bytes written, or a negative
-// error code (-EAGAIN: the kernel's event pool is full for the moment).
+// that the sending path runs without a kernel sequencer. Returns 0 or more
+// when the event went out, else a negative error code (-EAGAIN: the
+// kernel's event pool is full for the moment).
 class TAlsaOutput {
 public:
     virtual ~TAlsaOutput() = default;

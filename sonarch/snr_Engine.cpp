@@ -13,6 +13,13 @@ namespace snr {
 
 TSonarchEngine::TSonarchEngine(std::shared_ptr<TSnrClock> clock) : m_clock(std::move(clock))
 {
+    // The player's work lists, made once at sizes that music does not
+    // outgrow (every key of 4 channels sounding; clicks and preview notes),
+    // so that the player does not allocate when a big chord first plays.
+    m_sounding.reserve(kSoundingReserve);
+    m_openScratch.reserve(kSoundingReserve);
+    m_keepScratch.reserve(kSoundingReserve);
+    m_offs.reserve(kTimedOffReserve);
     if (!m_clock->isVirtual()) {
         m_thread = std::thread([this] { threadMain(); });
         m_deliveryThread = std::thread([this] { deliveryMain(); });
@@ -134,19 +141,16 @@ void TSonarchEngine::postsWaiting()
 void TSonarchEngine::deliverPosts()
 {
     std::lock_guard delivering(m_deliverMutex);
-    TPostTarget notify, input;
-    {
-        std::lock_guard lock(m_targetMutex);
-        notify = m_notifyFn;
-        input = m_inputFn;
-    }
     for (;;) {
         const std::size_t head = m_postHead.load(std::memory_order_relaxed);
         if (head == m_postTail.load(std::memory_order_acquire))
             return;
         const TPost p = m_postRing[head % kPostCapacity];
         m_postHead.store(head + 1, std::memory_order_release);
-        const TPostTarget& fn = p.Input ? input : notify;
+        // Looked up for every post, so that a callback replaced meanwhile
+        // (even by the callback itself) is not called again; the copy keeps
+        // the running one alive while it replaces itself.
+        const TPostTarget fn = p.Input ? m_inputFn : m_notifyFn;
         if (fn && *fn)
             (*fn)(p.Message, p.WParam, p.LParam);
     }
@@ -251,8 +255,17 @@ void TSonarchEngine::applyScan(TPortScan& scan)
     auto newOut = [&](int port) { return port >= 0 && port < 256 ? outMap[std::size_t(port)] : -1; };
     std::erase_if(m_sounding, [&](TSounding& s) { return (s.Port = newOut(s.Port)) < 0; });
     std::erase_if(m_offs, [&](TTimedOff& o) { return (o.Port = newOut(o.Port)) < 0; });
-    if (m_listenPort >= 0 && m_listenPort < 256)
-        m_listenPort = inMap[std::size_t(m_listenPort)];
+    auto newIn = [&](int port) { return port >= 0 && port < 256 ? inMap[std::size_t(port)] : -1; };
+    m_listenPort = newIn(m_listenPort);
+    // The ports the engine was given follow their devices (-1: gone); a
+    // number that named no port yet stays as it was.
+    const int outs = int(m_outs.size()), ins = int(m_ins.size());
+    m_mtcIn = m_mtcIn >= 0 && m_mtcIn < ins ? newIn(m_mtcIn) : m_mtcIn;
+    m_mtcOut = m_mtcOut >= 0 && m_mtcOut < outs ? newOut(m_mtcOut) : m_mtcOut;
+    if (m_thruTarget.Port >= 0 && m_thruTarget.Port < outs) {
+        m_thruTarget.Port = newOut(m_thruTarget.Port);
+        m_thruTarget.Sound.Port = m_thruTarget.Port;
+    }
     m_outs.swap(scan.Outs);
     m_ins.swap(scan.Ins);
 }
@@ -284,6 +297,12 @@ void TSonarchEngine::openPorts(const TPortSet& outputs, const TPortSet& outputs2
     std::vector<TOutRoute> wanted;
     {
         TLock lock(*this);
+        // The ports stay shut until they have opened again, and a note-off
+        // due meanwhile would be lost: what sounds ends now.
+        endSoundingNotes();
+        for (const auto& o : m_offs)
+            send3(o.Port, o.Status, o.Key, 0);
+        m_offs.clear();
         for (auto& b : m_backends)
             b->closeAll();
         applyScan(scan);
@@ -334,7 +353,9 @@ void TSonarchEngine::setNotifyTarget(TPostFn fn, std::uint32_t message)
 {
     TPostTarget target = std::make_shared<const TPostFn>(std::move(fn));
     {
-        std::lock_guard lock(m_targetMutex);
+        // Waits for a delivery under way: afterwards the old callback is
+        // neither running (unless this is called from inside it) nor called.
+        std::lock_guard delivering(m_deliverMutex);
         m_notifyFn.swap(target);
     }
     TLock lock(*this);
@@ -345,7 +366,9 @@ void TSonarchEngine::setInputTarget(TPostFn fn, std::uint32_t message)
 {
     TPostTarget target = std::make_shared<const TPostFn>(std::move(fn));
     {
-        std::lock_guard lock(m_targetMutex);
+        // Waits for a delivery under way: afterwards the old callback is
+        // neither running (unless this is called from inside it) nor called.
+        std::lock_guard delivering(m_deliverMutex);
         m_inputFn.swap(target);
     }
     TLock lock(*this);

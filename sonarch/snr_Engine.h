@@ -85,9 +85,12 @@ public:
     void openPorts(const TPortSet& outputs, const TPortSet& outputs2, int inputPort);
     // 2: closes every port; playback and recording stop first.
     void closePorts();
-    // 3: where notifications go (message 99).
+    // 3: where notifications go (message 99). Once it returns, the callback
+    // it replaced is not running (unless it is called from inside it) and is
+    // never called again; so the callback must not wait for the thread that
+    // replaces it.
     void setNotifyTarget(TPostFn fn, std::uint32_t message = kNotifyMessage);
-    // 64: where incoming short messages go (message 1111).
+    // 64: where incoming short messages go (message 1111); replaced as above.
     void setInputTarget(TPostFn fn, std::uint32_t message = kInputMessage);
     // 4: ticks per quarter note of the song (from the tick resolution).
     void setResolution(int ticksPerQuarter);
@@ -303,8 +306,9 @@ private:
     std::atomic<std::size_t> m_postHead{0}, m_postTail{0};
     std::atomic<std::uint64_t> m_postsLost{0}; // posts that found the ring full
     std::atomic<int> m_postSignal{0};          // the delivery thread has work
-    std::recursive_mutex m_deliverMutex;       // one deliverer at a time; a callback may call back in
-    std::mutex m_targetMutex;                  // the two targets below
+    // One deliverer at a time (a callback may call back in); also guards
+    // the two targets, so that replacing one waits for a delivery under way.
+    std::recursive_mutex m_deliverMutex;
     TPostTarget m_notifyFn, m_inputFn;
     std::uint32_t m_notifyMessage = kNotifyMessage, m_inputMessage = kInputMessage;
     int m_tpq = 96;
@@ -347,10 +351,15 @@ private:
     std::int64_t m_clickTick = 0;  // next click
     bool m_clickBar = false;       // the next click starts a bar
     std::int64_t m_lastTick = 0;   // the tick the player handled last
+    // Everything before this tick has gone out since the last jump: a list
+    // taken while playing plays on from here, so nothing is sent twice
+    // (the player sends up to half a window ahead of the clock).
+    std::int64_t m_doneTick = 0;
     std::int64_t m_countInStart = 0; // the count-in runs from here to m_playStart
     std::int64_t m_playStart = 0;
     std::int64_t m_loopStart = 0, m_loopEnd = 0;
     int m_loopMode = 0;
+    static constexpr std::size_t kSoundingReserve = 512, kTimedOffReserve = 256;
     std::vector<TSounding> m_sounding;
     std::vector<TSounding> m_openScratch, m_keepScratch; // endOrphanedNotes' work space, kept between edits
     std::vector<TTimedOff> m_offs;

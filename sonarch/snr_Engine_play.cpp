@@ -64,6 +64,7 @@ void TSonarchEngine::seek(double tick, std::int64_t now)
     m_anchorNs = now;
     const auto t = std::int64_t(std::ceil(tick));
     m_lastTick = t;
+    m_doneTick = t;
     if (!m_list)
         return;
     const double bpm = m_list->tempoAt(std::int64_t(std::floor(tick)));
@@ -206,6 +207,8 @@ std::int64_t TSonarchEngine::playProcess(std::int64_t now)
         if (at > now)
             return at;
         m_lastTick = t;
+        if (tTempo == t || tClick == t || tEv == t)
+            m_doneTick = t + 1; // every item of this tick goes out in this pass
         if (tTempo == t) {
             m_anchorTick = double(t);
             m_anchorNs = at;
@@ -282,7 +285,7 @@ void TSonarchEngine::adoptIncoming()
     const double tick = tickAt(now);
     m_anchorTick = tick;
     m_anchorNs = now;
-    const auto t = std::int64_t(std::ceil(tick));
+    const std::int64_t t = std::max(std::int64_t(std::ceil(tick)), m_doneTick);
     const std::int64_t tempoTick = std::max<std::int64_t>(std::int64_t(std::floor(tick)), m_playStart);
     const double bpm = m_list->tempoAt(tempoTick);
     const double was = m_bpm;

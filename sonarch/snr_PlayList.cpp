@@ -72,8 +72,12 @@ void TPlayList::prepare()
             m.Data1 = e.Data1 & 0x7F;
             m.Data2 = e.Data2 & 0x7F;
             if (e.Status == 0xF0) {
-                if (e.SysexIndex < 0 || std::size_t(e.SysexIndex) >= Sysex.size()
-                    || Sysex[std::size_t(e.SysexIndex)].empty())
+                // Only a whole message, F0 to F7: one cut short would leave
+                // a device waiting for its end.
+                if (e.SysexIndex < 0 || std::size_t(e.SysexIndex) >= Sysex.size())
+                    continue;
+                const auto& b = Sysex[std::size_t(e.SysexIndex)];
+                if (b.size() < 2 || b.front() != 0xF0 || b.back() != 0xF7)
                     continue;
                 m.SysexIndex = e.SysexIndex;
             } else if (e.Status < 0x80 || e.Status >= 0xF0) {

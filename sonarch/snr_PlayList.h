@@ -17,7 +17,8 @@ class TActivityList;
 namespace snr {
 
 // One event of a track. Notes are a note-on and a note-off event each. A
-// SysEx event has status 0xF0 and names its bytes in TPlayList::Sysex.
+// SysEx event has status 0xF0 and names its bytes in TPlayList::Sysex
+// (a whole message, F0 to F7; any other is not played).
 struct TPlayEvent {
     std::int32_t Tick = 0;
     std::uint8_t Status = 0;

@@ -26,11 +26,11 @@ public:
     TStatusSet ThruFilter, RecordFilter;
 
     TMidiPortList Ports() const override { return PortList; }
-    void OpenPorts(const TLinkPortSet& out, const TLinkPortSet&, int inPort) override
+    void OpenPorts(const TPortSet& out, const TPortSet&, int inPort) override
     {
         std::string s = "1 out=";
         for (int p = 0; p < 256; ++p)
-            if (out.Has(p))
+            if (out.has(p))
                 s += std::to_string(p) + ",";
         Calls.push_back(s + " in=" + std::to_string(inPort));
     }

@@ -210,11 +210,11 @@ TEST(InstrLib, PortsAndReopening)
 {
     TLinkScope scope;
     auto lib = makeLib();
-    TLinkPortSet ports, second;
+    TPortSet ports, second;
     lib->GetUsedPorts(ports, second);
-    EXPECT_TRUE(ports.Has(2));
-    EXPECT_TRUE(ports.Has(5));
-    EXPECT_FALSE(ports.Has(0)); // the input device is not an output port
+    EXPECT_TRUE(ports.has(2));
+    EXPECT_TRUE(ports.has(5));
+    EXPECT_FALSE(ports.has(0)); // the input device is not an output port
     lib->Devices->First()->DevPort = 1;
     TThruInstr thru(TInstrDef("Synth", "Piano", "Grand"), 0, 0);
     thru.Active = true;

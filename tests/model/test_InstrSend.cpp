@@ -151,7 +151,7 @@ TEST_F(InstrSend, SysexGroupsReachEveryOutputDevice)
     static_cast<TSysex*>(other->AddSysex("On", "F0 41 10 42 12 F7").Entry)->SysexFlag = 1 | 8;
     ASSERT_TRUE(lib->HasSysexWithFlag(0));
     // Program start: open the used ports, send, close.
-    TLinkPortSet ports, second;
+    TPortSet ports, second;
     lib->GetUsedPorts(ports, second);
     link.OpenPorts(ports, second, -1);
     lib->SendSysexGroup(0);

@@ -123,6 +123,21 @@ TEST(SonarchPlayList, MergesTracksByTickWithNoteOffsFirst)
     EXPECT_EQ(l.firstEventAt(1), 1u);
 }
 
+TEST(SonarchPlayList, OnlyWholeSysexMessagesArePlayed)
+{
+    // A message cut short would leave a device waiting for its F7.
+    TPlayList l;
+    l.Sysex = {{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, {0xF0, 0x43, 0x10}, {0x43, 0x10, 0xF7}, {0xF0}, {0xF0, 0xF7}};
+    l.Tracks.resize(1);
+    for (int i = 0; i < 5; ++i)
+        l.Tracks[0].Events.push_back({i, 0xF0, 0, 0, i});
+    l.prepare();
+    const auto& m = l.merged();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].SysexIndex, 0);
+    EXPECT_EQ(m[1].SysexIndex, 4);
+}
+
 TEST(SonarchPlayList, BeatsFollowTheMeterMap)
 {
     TPlayList l;

@@ -2,6 +2,10 @@
 // thru with its filter and channel, incoming messages posted as 1111.
 #include "sonarch_fixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace snrtest;
 
 namespace {
@@ -155,4 +159,43 @@ TEST_F(EngineFixture, OnlyTheListenedPortIsHeard)
     engine->listenOn(0);
     capture->inject(0, bytes({0x90, 1, 2}));
     EXPECT_EQ(posted.size(), 2u); // 1111 and the activity notice
+}
+
+TEST(SonarchPosting, AReplacedCallbackIsNeverCalledAgain)
+{
+    // The program replaces its callback while the delivery thread is inside
+    // it with more posts waiting: once the replacing call returns, the old
+    // callback neither runs nor is called again (what it captured may be gone).
+    RealClockRig rig;
+    TSonarchEngine& engine = rig.engine;
+    std::atomic<bool> inside{false}, release{false}, replaced{false}, calledAfter{false};
+    std::atomic<int> oldCalls{0}, newCalls{0};
+    engine.setNotifyTarget([&](std::uint32_t, std::uint32_t, std::int32_t) {
+        if (replaced.load())
+            calledAfter = true;
+        ++oldCalls;
+        inside = true;
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (replaced.load())
+            calledAfter = true;
+    });
+    for (int i = 0; i < 3; ++i)
+        engine.relocate(0, nullptr); // each posts the position notice
+    for (int i = 0; i < 2000 && !inside.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(inside.load());
+    std::thread replacer([&] {
+        engine.setNotifyTarget([&](std::uint32_t, std::uint32_t, std::int32_t) { ++newCalls; });
+        replaced = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    release = true;
+    replacer.join();
+    engine.relocate(0, nullptr);
+    for (int i = 0; i < 2000 && oldCalls.load() + newCalls.load() < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(calledAfter.load());
+    EXPECT_EQ(oldCalls.load() + newCalls.load(), 4);
+    EXPECT_GE(newCalls.load(), 1);
 }

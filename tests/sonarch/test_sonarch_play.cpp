@@ -543,3 +543,36 @@ TEST_F(EngineFixture, ListLoadedWhilePlayingBringsItsTempo)
     EXPECT_EQ(got[0].TimeNs, 775 * kMs); // 20 ticks at 10 ms, 30 at 2.5 ms
     EXPECT_EQ(codes(), (std::vector<int>{ncTempoChanged, ncTempoChanged}));
 }
+
+TEST_F(EngineFixture, ListLoadedWhilePlayingSendsNothingTwice)
+{
+    // The list is taken exactly when a note went out and again a little later,
+    // both times unchanged: what was sent already must not go out again.
+    engine->loadSong(twoTrackList());
+    engine->startPlayback();
+    at(480); // tick 96: key 61 has just gone on
+    engine->loadSong(twoTrackList());
+    at(482);
+    engine->loadSong(twoTrackList());
+    at(2000);
+    auto plain = twoTrackList();
+    std::vector<std::vector<std::uint8_t>> want, got;
+    for (const auto& m : capture->messages())
+        got.push_back(m.Bytes);
+    // The same song played without edits.
+    auto ref = std::make_shared<TVirtualClock>();
+    TSonarchEngine other(ref);
+    auto cap = std::make_shared<TCaptureBackend>(*ref, 2, 0);
+    other.addBackend(cap);
+    other.setResolution(96);
+    TPortSet outs;
+    outs.set(0);
+    outs.set(1);
+    other.openPorts(outs, TPortSet{}, -1);
+    other.loadSong(std::move(plain));
+    other.startPlayback();
+    other.advanceTo(2000 * kMs);
+    for (const auto& m : cap->messages())
+        want.push_back(m.Bytes);
+    EXPECT_EQ(got, want);
+}

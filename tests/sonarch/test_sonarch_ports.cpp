@@ -2,7 +2,9 @@
 // stay open, every note ends; a port that vanished closes.
 #include "sonarch_fixture.h"
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <utility>
 
 using namespace snrtest;
@@ -116,4 +118,85 @@ TEST_F(EngineFixture, AVanishedPortClosesAndTheOthersPlayOn)
     engine->openPorts(outs, TPortSet{}, 0);
     engine->sendShort(1, 0xB0, 7, 100);
     EXPECT_EQ(capture->messages().size(), 1u);
+}
+
+TEST_F(EngineFixture, PortsTheEngineHoldsFollowTheirDevicesWhenNumbersMove)
+{
+    // A second device after the capture outputs: when a capture output
+    // vanishes, that device's number moves down, and the thru instrument
+    // and the time code output set on it go with it.
+    auto second = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    engine->addBackend(second);
+    TPortSet outs;
+    outs.set(0);
+    outs.set(1);
+    outs.set(2);
+    engine->openPorts(outs, TPortSet{}, 0);
+    engine->setThruInstrument({2, 3, {}});
+    engine->setThru(true);
+    engine->setTimeCode(TFrameFormat::Fps25, -1, 2);
+    capture->setPortCounts(1, 1);
+    ASSERT_EQ(engine->outputPorts().size(), 2u);
+    capture->inject(0, bytes({0x90, 60, 100}));
+    engine->loadSong(notesOnBothPorts());
+    engine->sendTimeCode();
+    engine->startPlayback();
+    at(5);
+    const auto got = second->messages();
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0].Bytes, bytes({0x93, 60, 100}));
+    EXPECT_EQ(got[1].Bytes[0], 0xF0); // the full time code message at the start
+}
+
+namespace {
+
+// The capture backend behind an output that takes long to open, as the
+// synth does while it loads its sound font.
+class TSlowOpening final : public TMidiBackend {
+public:
+    explicit TSlowOpening(std::shared_ptr<TCaptureBackend> capture) : m_capture(std::move(capture)) {}
+    std::vector<TPortInfo> outputs() override { return m_capture->outputs(); }
+    std::vector<TPortInfo> inputs() override { return m_capture->inputs(); }
+    bool openOutput(int output) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return m_capture->openOutput(output);
+    }
+    void closeAll() override { m_capture->closeAll(); }
+    void send(int output, const std::uint8_t* data, std::size_t size) override { m_capture->send(output, data, size); }
+    bool listen(int input, bool on) override { return m_capture->listen(input, on); }
+    void setInputHandler(TInputFn fn) override { m_capture->setInputHandler(std::move(fn)); }
+
+private:
+    std::shared_ptr<TCaptureBackend> m_capture;
+};
+
+} // namespace
+
+TEST(SonarchPorts, OpeningPortsWhilePlayingLeavesNoNoteHanging)
+{
+    // While the ports open again the player goes on; a note-off due then
+    // would be lost, so what sounds ends before the ports close.
+    auto clock = std::make_shared<TRealClock>();
+    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    TSonarchEngine engine(clock);
+    engine.addBackend(std::make_shared<TSlowOpening>(capture));
+    engine.setResolution(96);
+    TPortSet outs;
+    outs.set(0);
+    engine.openPorts(outs, TPortSet{}, -1);
+    auto l = std::make_unique<TPlayList>();
+    l->Tempos = {{0, 125.0}}; // 5 ms a tick
+    l->Tracks.resize(1);
+    l->Tracks[0].Events = {{0, 0x90, 60, 100, -1}, {10, 0x80, 60, 0, -1}, {50, 0x90, 62, 100, -1},
+                           {60, 0x80, 62, 0, -1}};
+    l->EndTick = 80;
+    engine.loadSong(std::move(l));
+    engine.startPlayback();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // key 60 sounds
+    engine.openPorts(outs, TPortSet{}, -1); // key 60 would end meanwhile
+    for (int i = 0; i < 400 && engine.playing(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(engine.playing());
+    EXPECT_TRUE(sounding(capture->messages()).empty());
 }

@@ -280,3 +280,38 @@ TEST(SonarchRealTime, AlsaSendingAllocatesNothing)
     EXPECT_EQ(out.Count, 1 + 20);
     EXPECT_EQ(g_allocations, 0);
 }
+
+TEST(SonarchRealTime, TheFirstBigChordAndEditAllocateNothing)
+{
+#if !defined(SNR_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are not counted in the sanitizer build";
+#endif
+    // No warming up: the first chord of 48 keys with the metronome clicking,
+    // and an edit taken while it sounds, on a freshly made engine.
+    OnePortRig rig;
+    rig.capture->setTimesOnly(true);
+    auto chord = [] {
+        auto l = std::make_unique<TPlayList>();
+        l->Tempos = {{0, 125.0}};
+        l->Tracks.resize(1);
+        for (int k = 30; k < 78; ++k) {
+            l->Tracks[0].Events.push_back({0, 0x90, std::uint8_t(k), 90, -1});
+            l->Tracks[0].Events.push_back({200, 0x80, std::uint8_t(k), 0, -1});
+        }
+        l->EndTick = 400;
+        return l;
+    };
+    rig.engine.metronomeOn();
+    rig.engine.loadSong(chord());
+    rig.engine.startPlayback();
+    g_counting = true;
+    rig.engine.advanceTo(100 * kMs);
+    g_counting = false;
+    rig.engine.loadSong(chord()); // made here; taken by the player below
+    g_counting = true;
+    rig.engine.advanceTo(3000 * kMs);
+    g_counting = false;
+    EXPECT_FALSE(rig.engine.playing());
+    EXPECT_EQ(rig.capture->times().size(), 48u * 2 + 5 * 2); // and five clicks
+    EXPECT_EQ(g_allocations, 0);
+}

@@ -1,7 +1,8 @@
 // Everything the program and a backend do to the engine at once, against the
 // running player on the real clock: racing loads, relocations with and
 // without a list, tempo, loop, stop and start, port queries and reopening,
-// input with thru, recording and forwarding, the activity ring drained.
+// callbacks replaced, input with thru, recording and forwarding, the
+// activity ring drained.
 // Built with the thread sanitizer (scripts/tsan) it shows any data race; in
 // the normal build it checks that the engine comes through whole.
 #include "sonarch_fixture.h"
@@ -100,6 +101,14 @@ TEST(SonarchStress, EverythingAtOnceAgainstTheRunningPlayer)
             if (i % 10 == 9)
                 engine.openPorts(outs, TPortSet{}, 0);
             engine.setThruInstrument(TThruTarget{0, i % 16, TSoundSelect{0, 1, -1, -1, i % 128}});
+            if (i % 5 == 2) {
+                // A new callback with state of its own replaces the running one.
+                auto mine = std::make_shared<long>(0);
+                engine.setNotifyTarget([&notices, mine](std::uint32_t, std::uint32_t, std::int32_t) {
+                    ++*mine;
+                    ++notices;
+                });
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
