@@ -307,8 +307,6 @@ const TKeys& textKeys()
     return keys;
 }
 
-bool has(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
-
 void writeKeys(const S& s, const TKeys& keys, std::vector<std::string>& lines, const std::string& indent)
 {
     std::string v;
@@ -320,7 +318,7 @@ void writeKeys(const S& s, const TKeys& keys, std::vector<std::string>& lines, c
 bool readFirstKey(S& s, const TKeys& keys, const std::string& line)
 {
     for (const auto& k : keys)
-        if (has(line, k.Key)) {
+        if (LineHasKey(line, k.Key)) {
             k.Read(s, line, k.Key);
             return true;
         }
@@ -464,18 +462,18 @@ void TPrintSectionData::ReadFromText(const std::vector<std::string>& lines, int&
     bool texts = false;
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, endTag))
+        if (LineHasKey(line, endTag))
             break;
         if (!texts) {
-            if (has(line, "[TextSectionStart]"))
+            if (LineHasKey(line, "[TextSectionStart]"))
                 texts = true;
-            else if (!has(line, "NumDown=") && !has(line, "NumY="))
+            else if (!LineHasKey(line, "NumDown=") && !LineHasKey(line, "NumY="))
                 readFirstKey(*this, settingsKeys(), line);
             continue;
         }
         if (readFirstKey(*this, textKeys(), line))
             continue;
-        if (has(line, "<PrintTrackList>")) {
+        if (LineHasKey(line, "<PrintTrackList>")) {
             if (!PrintTracks)
                 PrintTracks = std::make_unique<TPrintTrackList>();
             PrintTracks->ReadFromText(lines, index, "</PrintTrackList>");

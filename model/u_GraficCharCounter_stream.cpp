@@ -10,10 +10,8 @@ namespace {
 
 std::string valueAfter(const std::string& line, std::string_view key)
 {
-    return TrimBlanks(std::string_view(line).substr(line.find(key) + key.size()));
+    return TrimBlanks(std::string_view(line).substr(FindKeyInLine(line, key) + key.size()));
 }
-
-bool has(const std::string& line, std::string_view key) { return line.find(key) != std::string::npos; }
 
 void writeRecord(TWriter& w, std::int32_t tick, std::int32_t yPos, std::uint8_t ch, std::int32_t data,
                  std::int32_t lengthT, std::int32_t xDelta, std::int32_t val2, const TAttributeList* attributes)
@@ -112,17 +110,17 @@ bool TGraficCharCounter::ReadFromText(const std::vector<std::string>& lines, int
     const int n = static_cast<int>(lines.size());
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, endMarker))
+        if (LineHasKey(line, endMarker))
             break;
-        if (has(line, " <Attr>")) {
+        if (LineHasKey(line, " <Attr>")) {
             if (!Attributes)
                 Attributes = std::make_unique<TAttributeList>();
             Attributes->ReadFromText(lines, index, " </Attr>");
-        } else if (has(line, " Tck=")) {
+        } else if (LineHasKey(line, " Tck=")) {
             Tick = TextToInt(valueAfter(line, " Tck="));
-        } else if (has(line, " yPos=")) {
+        } else if (LineHasKey(line, " yPos=")) {
             yPos = TextToInt(valueAfter(line, " yPos="));
-        } else if (has(line, " Char=")) {
+        } else if (LineHasKey(line, " Char=")) {
             // The code of the first character of the "#"-codes.
             const std::string codes = StripFirstAndLastChar(valueAfter(line, " Char="));
             if (codes.size() > 1 && codes[0] == '#') {
@@ -132,13 +130,13 @@ bool TGraficCharCounter::ReadFromText(const std::vector<std::string>& lines, int
                     throw EConvertError("Symbol code " + codes + " is out of range");
                 Char = static_cast<std::uint8_t>(v);
             }
-        } else if (has(line, " Data=")) {
+        } else if (LineHasKey(line, " Data=")) {
             Data = TextToInt(valueAfter(line, " Data="));
-        } else if (has(line, " LengthT=")) {
+        } else if (LineHasKey(line, " LengthT=")) {
             LengthT = TextToInt(valueAfter(line, " LengthT="));
-        } else if (has(line, " Val2=")) {
+        } else if (LineHasKey(line, " Val2=")) {
             Val2 = TextToInt(valueAfter(line, " Val2="));
-        } else if (has(line, " xDelta=")) {
+        } else if (LineHasKey(line, " xDelta=")) {
             xDelta = TextToInt(valueAfter(line, " xDelta="));
         }
     }

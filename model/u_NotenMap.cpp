@@ -14,16 +14,6 @@ bool entryInRange(const TMapValue& e)
 
 bool contains(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
 
-// Whether the line contains the key, for keys that end with "=": only the
-// places of "=" are looked at, which is far quicker on indented lines.
-bool hasKey(const std::string& line, std::string_view key)
-{
-    for (std::size_t p = line.find('='); p != std::string::npos; p = line.find('=', p + 1))
-        if (p + 1 >= key.size() && line.compare(p + 1 - key.size(), key.size(), key) == 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- entries
@@ -294,42 +284,42 @@ void TNotenMap::ReadFromText(const std::vector<std::string>& lines, int& index, 
                 }
                 if (!item)
                     continue;
-                if (hasKey(l, " Key="))
+                if (LineHasKey(l, " Key="))
                     item->Key = ReadIntAfterKey(l, " Key=");
-                if (hasKey(l, " MapKey="))
+                if (LineHasKey(l, " MapKey="))
                     item->MapKey = ReadIntAfterKey(l, " MapKey=");
-                if (hasKey(l, " Name="))
+                if (LineHasKey(l, " Name="))
                     item->Name = ReadTextAfterKey(l, " Name=");
-                if (hasKey(l, " Value="))
+                if (LineHasKey(l, " Value="))
                     item->Value = ReadIntAfterKey(l, " Value=");
-                if (hasKey(l, " Color="))
+                if (LineHasKey(l, " Color="))
                     item->Color = ReadIntAfterKey(l, " Color=");
-                if (hasKey(l, " NColor="))
+                if (LineHasKey(l, " NColor="))
                     item->NColor = ReadIntAfterKey(l, " NColor=");
-                if (hasKey(l, " Voice="))
+                if (LineHasKey(l, " Voice="))
                     item->Voice = static_cast<std::uint8_t>(ReadIntAfterKey(l, " Voice="));
             }
             if (index >= n)
                 break;
             continue;
         }
-        if (hasKey(line, " MapName="))
+        if (LineHasKey(line, " MapName="))
             MapName = ReadTextAfterKey(line, " MapName=");
-        if (hasKey(line, " nLines="))
+        if (LineHasKey(line, " nLines="))
             nLines = ReadIntAfterKey(line, " nLines=");
-        if (hasKey(line, " NoSign="))
+        if (LineHasKey(line, " NoSign="))
             NoSign = ReadBoolAfterKey(line, " NoSign=");
-        if (hasKey(line, " SteamHoriz="))
+        if (LineHasKey(line, " SteamHoriz="))
             SteamHoriz = ReadBoolAfterKey(line, " SteamHoriz=");
-        if (hasKey(line, " NoteText="))
+        if (LineHasKey(line, " NoteText="))
             NoteText = ReadBoolAfterKey(line, " NoteText=");
-        if (hasKey(line, " PolyOn="))
+        if (LineHasKey(line, " PolyOn="))
             PolyOn = ReadBoolAfterKey(line, " PolyOn=");
-        if (hasKey(line, " DrumSound="))
+        if (LineHasKey(line, " DrumSound="))
             DrumSound = ReadBoolAfterKey(line, " DrumSound=");
-        if (hasKey(line, " ShortNeck="))
+        if (LineHasKey(line, " ShortNeck="))
             ShortNeck = ReadBoolAfterKey(line, " ShortNeck=");
-        if (hasKey(line, " Type="))
+        if (LineHasKey(line, " Type="))
             Type = static_cast<std::uint8_t>(ReadIntAfterKey(line, " Type="));
     }
     RebuildKeyTable();

@@ -23,10 +23,8 @@ std::int32_t digitsValue(std::string_view s)
 
 std::string valueAfter(const std::string& line, std::string_view key)
 {
-    return TrimBlanks(std::string_view(line).substr(line.find(key) + key.size()));
+    return TrimBlanks(std::string_view(line).substr(FindKeyInLine(line, key) + key.size()));
 }
-
-bool has(const std::string& line, std::string_view key) { return line.find(key) != std::string::npos; }
 
 } // namespace
 
@@ -148,22 +146,22 @@ void TStrCounter::ReadFromText(const std::vector<std::string>& lines, int& index
     bool hasData = false;
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, endMarker))
+        if (LineHasKey(line, endMarker))
             break;
-        if (has(line, "<StrMsg=")) {
+        if (LineHasKey(line, "<StrMsg=")) {
             parseStrMsgLine(line);
-        } else if (has(line, " data=")) {
+        } else if (LineHasKey(line, " data=")) {
             data = StripFirstAndLastChar(valueAfter(line, " data="));
             hasData = true;
-        } else if (has(line, " xDelta=")) {
+        } else if (LineHasKey(line, " xDelta=")) {
             xDelta = TextToInt(valueAfter(line, " xDelta="));
-        } else if (has(line, " yDelta=")) {
+        } else if (LineHasKey(line, " yDelta=")) {
             yDelta = TextToInt(valueAfter(line, " yDelta="));
-        } else if (has(line, " Pos=")) {
+        } else if (LineHasKey(line, " Pos=")) {
             Pos = TextToInt(valueAfter(line, " Pos="));
-        } else if (has(line, " PressChg=")) {
+        } else if (LineHasKey(line, " PressChg=")) {
             PressChg = ReadBoolAfterKey(line, " PressChg=") ? 1 : 0;
-        } else if (has(line, " <Attr>")) {
+        } else if (LineHasKey(line, " <Attr>")) {
             if (!Attributes)
                 Attributes = std::make_unique<TAttributeList>();
             Attributes->ReadFromText(lines, index, " </Attr>");
