@@ -458,6 +458,22 @@ void TPrintSectionData::WriteToText(std::vector<std::string>& lines, const std::
 
 void TPrintSectionData::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag)
 {
+    // Read into a copy, taken over only when the block reads without error:
+    // a damaged block leaves the section, its tracks and the index as they
+    // were. The tracks are not copied; a track list block replaces them.
+    std::unique_ptr<TPrintTrackList> tracks = std::move(PrintTracks);
+    auto fresh = CreateCopy(*this);
+    PrintTracks = std::move(tracks);
+    int at = index;
+    fresh->readText(lines, at, endTag);
+    if (!fresh->PrintTracks)
+        fresh->PrintTracks = std::move(PrintTracks);
+    *this = std::move(*fresh);
+    index = at;
+}
+
+void TPrintSectionData::readText(const std::vector<std::string>& lines, int& index, const std::string& endTag)
+{
     const int n = static_cast<int>(lines.size());
     bool texts = false;
     for (++index; index < n; ++index) {

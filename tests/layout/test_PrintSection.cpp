@@ -394,3 +394,34 @@ TEST(PrintSection, TextReadingRules)
     // A bad number: the reader's error.
     EXPECT_ANY_THROW(readText({"<PrintSection>", "BarsPLine=x4.5", "</PrintSection>"}));
 }
+
+TEST(PrintSection, DamagedTextBlockLeavesTheSectionAsItWas)
+{
+    auto s = busySection();
+    const auto before = textOf(*s);
+    const std::vector<std::vector<std::string>> damaged{
+        // A bad number after good lines.
+        {"<PrintSection>", "FirstHH=700", "BarsPLine=x4.5", "</PrintSection>"},
+        // A print track block without its end, after settings and texts.
+        {"<PrintSection>", "BarsPLine=9", "[TextSectionStart]", "Ti1='new'", "<PrintTrackList>",
+         "<PrintTrackObject>", " TrackNr=9"},
+        // A real beyond every double.
+        {"<PrintSection>", "PartNr=5", "LineW=" + std::string(400, '9'), "</PrintSection>"},
+    };
+    for (std::size_t c = 0; c < damaged.size(); ++c) {
+        int i = 0;
+        EXPECT_ANY_THROW(s->ReadFromText(damaged[c], i, "</PrintSection>")) << c;
+        EXPECT_EQ(i, 0) << c;
+        EXPECT_EQ(textOf(*s), before) << c;
+    }
+    // A good block still replaces what it names, the tracks included.
+    int i = 0;
+    s->ReadFromText({"<PrintSection>", "BarsPLine=9", "[TextSectionStart]", "<PrintTrackList>",
+                     "<PrintTrackObject>", " TrackNr=9", "</PrintTrackObject>", "</PrintTrackList>", "</PrintSection>"},
+                    i, "</PrintSection>");
+    EXPECT_EQ(i, 8);
+    EXPECT_EQ(s->BarsPLine, 9);
+    EXPECT_EQ(s->PartNr, 2);
+    ASSERT_EQ(s->PrintTracks->Count(), 1);
+    EXPECT_EQ(s->PrintTracks->Items(0)->TrackNr, 9);
+}
