@@ -299,13 +299,16 @@ TEST(PrintTrack, BinaryRecordEdgeShapes)
     p->TabArray[0] = 12;
     back = readTrack(trackBytes(*p, 5));
     EXPECT_EQ(back->TabArray[0], 8);
-    // The accordion offsets 50 and 70 when the layout read asks for them.
+    // The accordion offsets 50 and 70 when the layout read draws its bar
+    // lines down to the accordion block (and so the push bar); the spare
+    // flag has no say.
     auto acc = richTrack(12);
-    acc->Layout->SpareFlag = true;
+    acc->Layout->Taktstriche = true;
     back = readTrack(trackBytes(*acc, 5));
     EXPECT_EQ(back->yDruckBDelta, 50);
     EXPECT_EQ(back->HarmChordBassDelta, 70);
-    acc->Layout->SpareFlag = false;
+    acc->Layout->Taktstriche = false;
+    acc->Layout->SpareFlag = true;
     back = readTrack(trackBytes(*acc, 5));
     EXPECT_EQ(back->yDruckBDelta, 0);
     EXPECT_EQ(back->HarmChordBassDelta, 80);
