@@ -382,6 +382,10 @@ void TPrintTrackObject::ReadFromText(const std::vector<std::string>& lines, int&
     }
     if (!ended)
         throw EReadError("Print track block has no end");
+    // A map kind whose map the block does not hold means no map: the binary
+    // record cannot carry the kind without its map.
+    if (((MapTyp == 1 || MapTyp == 3 || MapTyp == 4) && !NoteMap) || (MapTyp == 2 && !Layout))
+        MapTyp = 0;
     TabIdx = IsTablatureKind(KeyType) ? FindTabPreset(TabArray) : -1;
 }
 

@@ -465,3 +465,26 @@ TEST(PrintTrack, TextBlock)
     ASSERT_EQ(l.Count(), 1);
     EXPECT_EQ(l.Items(0)->TrackNr, 1);
 }
+
+TEST(PrintTrack, TextBlockWithAMapKindButNoMapCanBeStored)
+{
+    for (const char* kind : {" MapTyp=1", " MapTyp=2", " MapTyp=3", " MapTyp=4"}) {
+        const std::vector<std::string> lines{"<PrintTrackObject>", " TrackNr=2", " KeyType=8", kind,
+                                             "</PrintTrackObject>"};
+        TPrintTrackObject p;
+        int i = 0;
+        p.ReadFromText(lines, i);
+        EXPECT_EQ(p.MapTyp, 0) << kind;
+        auto back = readTrack(trackBytes(p, 5));
+        EXPECT_EQ(back->TrackNr, 2) << kind;
+        EXPECT_EQ(back->NoteMap, nullptr);
+        EXPECT_EQ(back->Layout, nullptr);
+    }
+    // A kind that names no map at all stays, as in the binary record.
+    const std::vector<std::string> five{"<PrintTrackObject>", " MapTyp=5", "</PrintTrackObject>"};
+    TPrintTrackObject p;
+    int i = 0;
+    p.ReadFromText(five, i);
+    EXPECT_EQ(p.MapTyp, 5);
+    EXPECT_EQ(readTrack(trackBytes(p, 5))->MapTyp, 5);
+}
