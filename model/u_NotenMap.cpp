@@ -172,6 +172,15 @@ TMapValue* TNotenMap::FindKey(std::int32_t key) const
     return nullptr;
 }
 
+int TNotenMap::entriesInRange() const
+{
+    int n = 0;
+    for (const auto& e : Maps)
+        if (entryInRange(*e))
+            ++n;
+    return n;
+}
+
 std::int32_t TNotenMap::FindKeyOfLine(std::int32_t line) const
 {
     for (int key = 0; key < 128; ++key)
@@ -205,7 +214,12 @@ void TNotenMap::WriteToWriter(TWriter& w) const
     w.WriteU16(rtag::NotenMap);
     w.WriteString(MapName);
     w.WriteU8(Type);
-    Maps.WriteItems(w);
+    // Entries the key table cannot hold (a map file may carry them) are left
+    // out: the readers of a layout refuse them.
+    WriteZorListHeader(w, static_cast<std::size_t>(entriesInRange()));
+    for (const auto& e : Maps)
+        if (entryInRange(*e))
+            e->WriteToWriter(w);
     w.Write(KeyTable.data(), KeyTable.size());
     WriteVersionedInt(w, nLines);
     w.WriteBoolean(NoSign);
@@ -234,11 +248,13 @@ void TNotenMap::WriteToText(std::vector<std::string>& lines, const std::string& 
     flag(ShortNeck, " ShortNeck=");
     if (Type != 0)
         lines.push_back(ind + " Type=" + std::to_string(Type));
-    if (Maps.Empty())
+    if (entriesInRange() == 0)
         return;
     const std::string in = ind + " ";
     lines.push_back(ind + "<MapList>");
     for (const auto& e : Maps) {
+        if (!entryInRange(*e))
+            continue; // as in the binary form
         lines.push_back(in + "<Item>");
         if (e->Key != 60)
             lines.push_back(in + " Key=" + std::to_string(e->Key));

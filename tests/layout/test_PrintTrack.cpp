@@ -488,3 +488,33 @@ TEST(PrintTrack, TextBlockWithAMapKindButNoMapCanBeStored)
     EXPECT_EQ(p.MapTyp, 5);
     EXPECT_EQ(readTrack(trackBytes(p, 5))->MapTyp, 5);
 }
+
+TEST(PrintTrack, DrumStaffFromAMapFileWithEntriesOffTheKeyTableIsStoredReadably)
+{
+    TempFolder dir;
+    writeText(dir.file("MidiMap.ini"), "[Kit]\r\ntype=ColorDrum\r\nnLines=5\r\n200=72,0,0,0,Too high,0\r\n"
+                                       "36=62,0,0,0,Kick,0\r\n38=300,0,0,0,Off the lines,0\r\n"
+                                       "40=72,-1,0,0,Bad head,0\r\n");
+    LoadMidiMapFile(dir.file("MidiMap.ini"));
+    ASSERT_EQ(ProgramNoteMaps()->Count(), 1);
+    ASSERT_EQ(ProgramNoteMaps()->Items(0)->Maps.Count(), 4); // the file keeps them
+    auto drum = TPrintTrackObject::Create(90, 140, 145, 132, 79, StaffDrumMap);
+    ASSERT_NE(drum->NoteMap, nullptr);
+    EXPECT_EQ(drum->MapKeyToLine(36), 62);
+    // Both stored forms leave out what their readers would refuse.
+    auto back = readTrack(trackBytes(*drum, 5));
+    ASSERT_NE(back->NoteMap, nullptr);
+    ASSERT_EQ(back->NoteMap->Maps.Count(), 1);
+    EXPECT_EQ(back->NoteMap->Maps.Items(0)->Name, "Kick");
+    EXPECT_EQ(back->MapKeyToLine(36), 62);
+    EXPECT_EQ(trackBytes(*back, 5), trackBytes(*drum, 5));
+    std::vector<std::string> lines;
+    drum->WriteToText(lines, "");
+    TPrintTrackObject text;
+    int i = 0;
+    text.ReadFromText(lines, i);
+    ASSERT_NE(text.NoteMap, nullptr);
+    EXPECT_EQ(text.NoteMap->Maps.Count(), 1);
+    EXPECT_EQ(text.MapKeyToLine(36), 62);
+    LoadMidiMapFile(dir.file("missing/x.ini"));
+}
