@@ -25,7 +25,7 @@ bool restAfterEquals(std::string_view line, std::string_view& rest)
 // The text after the first occurrence of the key.
 bool restAfterKey(std::string_view line, std::string_view key, std::string_view& rest)
 {
-    std::size_t p = line.find(key);
+    std::size_t p = FindKeyInLine(line, key);
     if (p == std::string_view::npos)
         return false;
     rest = line.substr(p + key.size());
@@ -35,7 +35,7 @@ bool restAfterKey(std::string_view line, std::string_view key, std::string_view&
 // The line with the first occurrence of the key cut out.
 bool withoutKey(std::string_view line, std::string_view key, std::string& out)
 {
-    std::size_t p = line.find(key);
+    std::size_t p = FindKeyInLine(line, key);
     if (p == std::string_view::npos)
         return false;
     out = std::string(line.substr(0, p));
@@ -144,6 +144,20 @@ std::uint8_t ReadFontStyleLetters(std::string& line)
 }
 
 // ------------------------------------------------ value after a key
+
+std::size_t FindKeyInLine(std::string_view line, std::string_view key)
+{
+    if (key.size() < 2)
+        return line.find(key);
+    // Keys start with a blank and lines with their indent: searching for the
+    // rest of the key skips the indent in one step, the character before a
+    // hit then decides.
+    const std::string_view tail = key.substr(1);
+    for (std::size_t p = line.find(tail, 1); p != std::string_view::npos; p = line.find(tail, p + 1))
+        if (line[p - 1] == key[0])
+            return p - 1;
+    return std::string_view::npos;
+}
 
 std::int32_t ReadIntAfterKey(std::string_view line, std::string_view key)
 {
@@ -339,7 +353,7 @@ std::string mapAsciiLetters(std::string_view text, char from, char to)
 std::string AsciiUpperCase(std::string_view text) { return mapAsciiLetters(text, 'a', 'A'); }
 std::string AsciiLowerCase(std::string_view text) { return mapAsciiLetters(text, 'A', 'a'); }
 
-bool ContainsText(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool ContainsText(std::string_view text, std::string_view part) { return FindKeyInLine(text, part) != std::string_view::npos; }
 
 std::string PercentEncodePath(std::string_view path)
 {

@@ -54,6 +54,11 @@ public:
 
 // ------------------------------------------------ value after a key
 
+// Where the key first stands in the line (npos when nowhere): the same
+// answer as std::string_view::find, faster for keys that start with a blank
+// searched in indented lines.
+[[nodiscard]] std::size_t FindKeyInLine(std::string_view line, std::string_view key);
+
 [[nodiscard]] std::int32_t ReadIntAfterKey(std::string_view line, std::string_view key);
 // Only the key itself is removed, so digits in front of it join the number.
 // Out of [min, max] or key absent: the default.

@@ -8,8 +8,6 @@ using zor::checkedAdd;
 
 namespace {
 
-bool has(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
-
 void keyLine(std::vector<std::string>& lines, const std::string& indent, const char* key, std::int32_t v)
 {
     if (v != 0)
@@ -68,21 +66,21 @@ void TSingleLineInfoObject::ReadFromText(const std::vector<std::string>& lines, 
     const int n = static_cast<int>(lines.size());
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, " </Single>") || has(line, endTag.c_str()))
+        if (ContainsText(line, " </Single>") || ContainsText(line, endTag.c_str()))
             break;
-        if (has(line, " Tck="))
+        if (ContainsText(line, " Tck="))
             Tck = ReadIntAfterKey(line, " Tck=");
-        if (has(line, " Visible="))
+        if (ContainsText(line, " Visible="))
             Visible = ReadBoolAfterKey(line, " Visible=");
-        if (has(line, " yFirst="))
+        if (ContainsText(line, " yFirst="))
             yFirst = ReadIntAfterKey(line, " yFirst=");
-        if (has(line, " ySec="))
+        if (ContainsText(line, " ySec="))
             ySec = ReadIntAfterKey(line, " ySec=");
-        if (has(line, " yNext="))
+        if (ContainsText(line, " yNext="))
             yNext = ReadIntAfterKey(line, " yNext=");
-        if (has(line, " yChord="))
+        if (ContainsText(line, " yChord="))
             yChord = ReadIntAfterKey(line, " yChord=");
-        if (has(line, " yText="))
+        if (ContainsText(line, " yText="))
             yText = ReadIntAfterKey(line, " yText=");
     }
 }
@@ -119,16 +117,16 @@ void TSingleLineInfoList::ReadFromText(const std::vector<std::string>& lines, in
     const int n = static_cast<int>(lines.size());
     for (; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, endTag.c_str())) {
+        if (ContainsText(line, endTag.c_str())) {
             --index;
             return;
         }
-        const bool isShort = has(line, " <Single=");
-        if (isShort || has(line, " <Single>")) {
+        const bool isShort = ContainsText(line, " <Single=");
+        if (isShort || ContainsText(line, " <Single>")) {
             auto s = std::make_unique<TSingleLineInfoObject>();
             s->ReadFromText(lines, index, isShort, endTag);
             Add(std::move(s));
-            if (index < n && has(lines[static_cast<std::size_t>(index)], endTag.c_str())) {
+            if (index < n && ContainsText(lines[static_cast<std::size_t>(index)], endTag.c_str())) {
                 --index;
                 return;
             }
@@ -207,19 +205,19 @@ void TLineInfoObject::ReadFromText(const std::vector<std::string>& lines, int& i
     const int n = static_cast<int>(lines.size());
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, endTag.c_str()))
+        if (ContainsText(line, endTag.c_str()))
             break;
-        if (has(line, " <Single=") || has(line, " <Single>")) {
+        if (ContainsText(line, " <Single=") || ContainsText(line, " <Single>")) {
             Staffs.ReadFromText(lines, index, endTag);
             continue;
         }
-        if (has(line, " xLeft="))
+        if (ContainsText(line, " xLeft="))
             xLeft = ReadIntAfterKey(line, " xLeft=");
-        if (has(line, " xRight="))
+        if (ContainsText(line, " xRight="))
             xRight = ReadIntAfterKey(line, " xRight=");
-        if (has(line, " Locked="))
+        if (ContainsText(line, " Locked="))
             Locked = ReadIntAfterKey(line, " Locked=");
-        if (has(line, " BarDif="))
+        if (ContainsText(line, " BarDif="))
             BarDif = ReadIntAfterKey(line, " BarDif=");
     }
 }
@@ -280,9 +278,9 @@ void TLineInfoList::ReadFromText(const std::vector<std::string>& lines, int& ind
     const int n = static_cast<int>(lines.size());
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, endTag.c_str()))
+        if (ContainsText(line, endTag.c_str()))
             break;
-        if (has(line, "<LineObj=")) {
+        if (ContainsText(line, "<LineObj=")) {
             auto o = std::make_unique<TLineInfoObject>();
             o->ReadFromText(lines, index);
             fresh.Add(std::move(o));

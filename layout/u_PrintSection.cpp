@@ -33,6 +33,8 @@ TPrintSectionData::TPrintSectionData(std::string name)
 }
 
 TPrintSectionData::~TPrintSectionData() = default;
+TPrintSectionData::TPrintSectionData(TPrintSectionData&&) noexcept = default;
+TPrintSectionData& TPrintSectionData::operator=(TPrintSectionData&&) noexcept = default;
 
 void TPrintSectionData::SetDefaults()
 {

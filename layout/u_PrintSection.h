@@ -40,6 +40,8 @@ public:
     ~TPrintSectionData();
     TPrintSectionData(const TPrintSectionData&) = delete;
     TPrintSectionData& operator=(const TPrintSectionData&) = delete;
+    TPrintSectionData(TPrintSectionData&&) noexcept;
+    TPrintSectionData& operator=(TPrintSectionData&&) noexcept;
     [[nodiscard]] static std::unique_ptr<TPrintSectionData> CreateCopy(const TPrintSectionData& source);
 
     // Every field of the section except GroupAllways and the print tracks.
@@ -67,7 +69,8 @@ public:
     [[nodiscard]] static std::unique_ptr<TPrintSectionData> CreateFromReader(TReader& r);
     void WriteToText(std::vector<std::string>& lines, const std::string& indent) const;
     // The lines after index up to the one holding the end tag (index left
-    // there); the caller sets the defaults first.
+    // there); the caller sets the defaults first. On damaged lines the
+    // reader's error, the section and index unchanged.
     void ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag);
 
     std::string Name;
@@ -119,4 +122,7 @@ public:
     std::uint8_t AllaBreveKind = 8;
     double LineW = 1.5, NeckLW = 2.0, BarLW = 3.0, BeamH = 10.0, PressH = 7.0;
     std::int32_t HarmCBDistance = 0;
+
+private:
+    void readText(const std::vector<std::string>& lines, int& index, const std::string& endTag);
 };

@@ -307,8 +307,6 @@ const TKeys& textKeys()
     return keys;
 }
 
-bool has(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
-
 void writeKeys(const S& s, const TKeys& keys, std::vector<std::string>& lines, const std::string& indent)
 {
     std::string v;
@@ -320,7 +318,7 @@ void writeKeys(const S& s, const TKeys& keys, std::vector<std::string>& lines, c
 bool readFirstKey(S& s, const TKeys& keys, const std::string& line)
 {
     for (const auto& k : keys)
-        if (has(line, k.Key)) {
+        if (ContainsText(line, k.Key)) {
             k.Read(s, line, k.Key);
             return true;
         }
@@ -460,22 +458,38 @@ void TPrintSectionData::WriteToText(std::vector<std::string>& lines, const std::
 
 void TPrintSectionData::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag)
 {
+    // Read into a copy, taken over only when the block reads without error:
+    // a damaged block leaves the section, its tracks and the index as they
+    // were. The tracks are not copied; a track list block replaces them.
+    std::unique_ptr<TPrintTrackList> tracks = std::move(PrintTracks);
+    auto fresh = CreateCopy(*this);
+    PrintTracks = std::move(tracks);
+    int at = index;
+    fresh->readText(lines, at, endTag);
+    if (!fresh->PrintTracks)
+        fresh->PrintTracks = std::move(PrintTracks);
+    *this = std::move(*fresh);
+    index = at;
+}
+
+void TPrintSectionData::readText(const std::vector<std::string>& lines, int& index, const std::string& endTag)
+{
     const int n = static_cast<int>(lines.size());
     bool texts = false;
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, endTag))
+        if (ContainsText(line, endTag))
             break;
         if (!texts) {
-            if (has(line, "[TextSectionStart]"))
+            if (ContainsText(line, "[TextSectionStart]"))
                 texts = true;
-            else if (!has(line, "NumDown=") && !has(line, "NumY="))
+            else if (!ContainsText(line, "NumDown=") && !ContainsText(line, "NumY="))
                 readFirstKey(*this, settingsKeys(), line);
             continue;
         }
         if (readFirstKey(*this, textKeys(), line))
             continue;
-        if (has(line, "<PrintTrackList>")) {
+        if (ContainsText(line, "<PrintTrackList>")) {
             if (!PrintTracks)
                 PrintTracks = std::make_unique<TPrintTrackList>();
             PrintTracks->ReadFromText(lines, index, "</PrintTrackList>");

@@ -161,7 +161,9 @@ void TPrintTrackObject::finishRead(bool layoutOffsets)
         TrackH = checkedAdd(TrackH, ySec);
     ShowTrack = true;
     LayoutRef = nullptr;
-    if (layoutOffsets && Layout && Layout->SpareFlag) {
+    // A layout whose bar lines run down to the accordion block draws the
+    // push bar, and takes the offsets that leave room for it.
+    if (layoutOffsets && Layout && Layout->Taktstriche) {
         yDruckBDelta = 50;
         HarmChordBassDelta = 70;
     }

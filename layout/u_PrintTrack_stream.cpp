@@ -317,8 +317,6 @@ const std::vector<TTrackKey>& trackKeys()
     return keys;
 }
 
-bool has(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
-
 } // namespace
 
 void TPrintTrackObject::WriteToText(std::vector<std::string>& lines, const std::string& indent) const
@@ -354,27 +352,27 @@ void TPrintTrackObject::ReadFromText(const std::vector<std::string>& lines, int&
     bool ended = false;
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, "</PrintTrackObject>")) {
+        if (ContainsText(line, "</PrintTrackObject>")) {
             ended = true;
             break;
         }
-        if (has(line, "<NoteMap>")) {
+        if (ContainsText(line, "<NoteMap>")) {
             if (!NoteMap)
                 NoteMap = std::make_unique<TNotenMap>();
             NoteMap->ReadFromText(lines, index, "</NoteMap>");
-        } else if (has(line, "<HarmonicaLayout>")) {
+        } else if (ContainsText(line, "<HarmonicaLayout>")) {
             if (!Layout)
                 Layout = std::make_unique<THarmonicaLayout>("SongLayout");
             if (!Layout->ReadTagged(lines, index, "</HarmonicaLayout>"))
                 throw EReadError("Accordion layout of print track " + std::to_string(TrackNr) + " has no end");
-        } else if (has(line, "<TrackGraficList>")) {
+        } else if (ContainsText(line, "<TrackGraficList>")) {
             TrackGraficList.ReadFromText(lines, index, 0, "</TrackGraficList>");
-        } else if (has(line, "<FreeTrackTextList>")) {
+        } else if (ContainsText(line, "<FreeTrackTextList>")) {
             FreeTrackTextList.ReadFromText(lines, index, "</FreeTrackTextList>", true);
         } else {
             // The first key of the block's order that the line holds decides.
             for (const auto& k : trackKeys())
-                if (has(line, k.Key)) {
+                if (ContainsText(line, k.Key)) {
                     k.Read(*this, line, k.Key);
                     break;
                 }
@@ -384,6 +382,10 @@ void TPrintTrackObject::ReadFromText(const std::vector<std::string>& lines, int&
     }
     if (!ended)
         throw EReadError("Print track block has no end");
+    // A map kind whose map the block does not hold means no map: the binary
+    // record cannot carry the kind without its map.
+    if (((MapTyp == 1 || MapTyp == 3 || MapTyp == 4) && !NoteMap) || (MapTyp == 2 && !Layout))
+        MapTyp = 0;
     TabIdx = IsTablatureKind(KeyType) ? FindTabPreset(TabArray) : -1;
 }
 
@@ -395,9 +397,9 @@ void TPrintTrackList::ReadFromText(const std::vector<std::string>& lines, int& i
     const int n = static_cast<int>(lines.size());
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (has(line, endTag.c_str()))
+        if (ContainsText(line, endTag.c_str()))
             break;
-        if (!has(line, "<PrintTrackObject>"))
+        if (!ContainsText(line, "<PrintTrackObject>"))
             continue;
         auto t = TPrintTrackObject::Create(100, 100, 100, 100, 100, 0);
         t->SetTextDefaults();

@@ -10,7 +10,7 @@ namespace {
 
 std::string valueAfter(const std::string& line, std::string_view key)
 {
-    return TrimBlanks(std::string_view(line).substr(line.find(key) + key.size()));
+    return TrimBlanks(std::string_view(line).substr(FindKeyInLine(line, key) + key.size()));
 }
 
 void writeRecord(TWriter& w, std::int32_t tick, std::int32_t yPos, std::uint8_t ch, std::int32_t data,

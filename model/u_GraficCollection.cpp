@@ -269,9 +269,10 @@ void TGraficCollection::ReadFromText(const std::vector<std::string>& lines, int&
 
 void TGraficCollection::WriteToText(std::vector<std::string>& lines, const std::string& prefix) const
 {
+    const std::string open = prefix + "<GraficMsg>", close = prefix + "</GraficMsg>";
     for (const auto& e : *this) {
-        lines.push_back(prefix + "<GraficMsg>");
+        lines.push_back(open);
         e->WriteToText(lines, prefix);
-        lines.push_back(prefix + "</GraficMsg>");
+        lines.push_back(close);
     }
 }

@@ -14,16 +14,6 @@ bool entryInRange(const TMapValue& e)
 
 bool contains(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
 
-// Whether the line contains the key, for keys that end with "=": only the
-// places of "=" are looked at, which is far quicker on indented lines.
-bool hasKey(const std::string& line, std::string_view key)
-{
-    for (std::size_t p = line.find('='); p != std::string::npos; p = line.find('=', p + 1))
-        if (p + 1 >= key.size() && line.compare(p + 1 - key.size(), key.size(), key) == 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- entries
@@ -182,6 +172,15 @@ TMapValue* TNotenMap::FindKey(std::int32_t key) const
     return nullptr;
 }
 
+int TNotenMap::entriesInRange() const
+{
+    int n = 0;
+    for (const auto& e : Maps)
+        if (entryInRange(*e))
+            ++n;
+    return n;
+}
+
 std::int32_t TNotenMap::FindKeyOfLine(std::int32_t line) const
 {
     for (int key = 0; key < 128; ++key)
@@ -215,7 +214,12 @@ void TNotenMap::WriteToWriter(TWriter& w) const
     w.WriteU16(rtag::NotenMap);
     w.WriteString(MapName);
     w.WriteU8(Type);
-    Maps.WriteItems(w);
+    // Entries the key table cannot hold (a map file may carry them) are left
+    // out: the readers of a layout refuse them.
+    WriteZorListHeader(w, static_cast<std::size_t>(entriesInRange()));
+    for (const auto& e : Maps)
+        if (entryInRange(*e))
+            e->WriteToWriter(w);
     w.Write(KeyTable.data(), KeyTable.size());
     WriteVersionedInt(w, nLines);
     w.WriteBoolean(NoSign);
@@ -244,11 +248,13 @@ void TNotenMap::WriteToText(std::vector<std::string>& lines, const std::string& 
     flag(ShortNeck, " ShortNeck=");
     if (Type != 0)
         lines.push_back(ind + " Type=" + std::to_string(Type));
-    if (Maps.Empty())
+    if (entriesInRange() == 0)
         return;
     const std::string in = ind + " ";
     lines.push_back(ind + "<MapList>");
     for (const auto& e : Maps) {
+        if (!entryInRange(*e))
+            continue; // as in the binary form
         lines.push_back(in + "<Item>");
         if (e->Key != 60)
             lines.push_back(in + " Key=" + std::to_string(e->Key));
@@ -294,42 +300,42 @@ void TNotenMap::ReadFromText(const std::vector<std::string>& lines, int& index, 
                 }
                 if (!item)
                     continue;
-                if (hasKey(l, " Key="))
+                if (ContainsText(l, " Key="))
                     item->Key = ReadIntAfterKey(l, " Key=");
-                if (hasKey(l, " MapKey="))
+                if (ContainsText(l, " MapKey="))
                     item->MapKey = ReadIntAfterKey(l, " MapKey=");
-                if (hasKey(l, " Name="))
+                if (ContainsText(l, " Name="))
                     item->Name = ReadTextAfterKey(l, " Name=");
-                if (hasKey(l, " Value="))
+                if (ContainsText(l, " Value="))
                     item->Value = ReadIntAfterKey(l, " Value=");
-                if (hasKey(l, " Color="))
+                if (ContainsText(l, " Color="))
                     item->Color = ReadIntAfterKey(l, " Color=");
-                if (hasKey(l, " NColor="))
+                if (ContainsText(l, " NColor="))
                     item->NColor = ReadIntAfterKey(l, " NColor=");
-                if (hasKey(l, " Voice="))
+                if (ContainsText(l, " Voice="))
                     item->Voice = static_cast<std::uint8_t>(ReadIntAfterKey(l, " Voice="));
             }
             if (index >= n)
                 break;
             continue;
         }
-        if (hasKey(line, " MapName="))
+        if (ContainsText(line, " MapName="))
             MapName = ReadTextAfterKey(line, " MapName=");
-        if (hasKey(line, " nLines="))
+        if (ContainsText(line, " nLines="))
             nLines = ReadIntAfterKey(line, " nLines=");
-        if (hasKey(line, " NoSign="))
+        if (ContainsText(line, " NoSign="))
             NoSign = ReadBoolAfterKey(line, " NoSign=");
-        if (hasKey(line, " SteamHoriz="))
+        if (ContainsText(line, " SteamHoriz="))
             SteamHoriz = ReadBoolAfterKey(line, " SteamHoriz=");
-        if (hasKey(line, " NoteText="))
+        if (ContainsText(line, " NoteText="))
             NoteText = ReadBoolAfterKey(line, " NoteText=");
-        if (hasKey(line, " PolyOn="))
+        if (ContainsText(line, " PolyOn="))
             PolyOn = ReadBoolAfterKey(line, " PolyOn=");
-        if (hasKey(line, " DrumSound="))
+        if (ContainsText(line, " DrumSound="))
             DrumSound = ReadBoolAfterKey(line, " DrumSound=");
-        if (hasKey(line, " ShortNeck="))
+        if (ContainsText(line, " ShortNeck="))
             ShortNeck = ReadBoolAfterKey(line, " ShortNeck=");
-        if (hasKey(line, " Type="))
+        if (ContainsText(line, " Type="))
             Type = static_cast<std::uint8_t>(ReadIntAfterKey(line, " Type="));
     }
     RebuildKeyTable();

@@ -88,6 +88,8 @@ public:
     [[nodiscard]] std::int32_t GetKeyLine(std::int32_t line) const { return FindKeyOfLine(line); }
 
     [[nodiscard]] static std::unique_ptr<TNotenMap> CreateFromReader(TReader& r);
+    // Both stored forms leave out the entries the key table cannot hold (key
+    // outside 0-127, line or head outside 0-255), which their readers refuse.
     void WriteToWriter(TWriter& w) const;
     // Clears the map, then reads the key lines after index up to the line
     // holding the end marker (index left there); the table is rebuilt.
@@ -105,6 +107,9 @@ public:
     bool PolyOn = false;
     bool DrumSound = false;
     bool ShortNeck = false;
+
+private:
+    [[nodiscard]] int entriesInRange() const;
 };
 
 // Line and head of a key in a 256-byte table: 254 and 0 for keys outside 0-127.

@@ -23,7 +23,7 @@ std::int32_t digitsValue(std::string_view s)
 
 std::string valueAfter(const std::string& line, std::string_view key)
 {
-    return TrimBlanks(std::string_view(line).substr(line.find(key) + key.size()));
+    return TrimBlanks(std::string_view(line).substr(FindKeyInLine(line, key) + key.size()));
 }
 
 } // namespace
@@ -75,24 +75,35 @@ void TStrCounter::WriteToWriter(TWriter& w) const
 
 void TStrCounter::WriteToText(std::vector<std::string>& lines, const std::string& indent, bool split) const
 {
-    std::string main = Text;
+    std::string_view main = Text;
     std::string data;
     const std::size_t at = Text.find('@');
     const int kind = GetKind();
     if (at != std::string::npos && (split || kind == 108)) {
-        main = Text.substr(0, at);
+        main = main.substr(0, at);
         data = TextToHashCodes(std::string_view(Text).substr(at + 1), "");
     } else if (!split && Text == "\r" && kind != 241) {
-        main.clear();
+        main = {};
         data = "#13";
     }
-    std::string msg = "<StrMsg=" + std::to_string(Tick) + ",";
-    if (Code != 0)
-        msg += std::to_string(Code) + ",";
-    msg += QuoteText(main) + "/>";
     const bool block = !data.empty() || Pos != 0 || xDelta != 0 || yDelta != 0 || PressChg != 0 || Attributes;
+    // The one-line form, built in one piece (the common case of a long list).
+    std::string msg;
+    msg.reserve(indent.size() + main.size() + 32);
+    if (!block)
+        msg += indent;
+    msg += "<StrMsg=";
+    msg += std::to_string(Tick);
+    msg += ',';
+    if (Code != 0) {
+        msg += std::to_string(Code);
+        msg += ',';
+    }
+    msg += '\'';
+    msg += main;
+    msg += "'/>";
     if (!block) {
-        lines.push_back(indent + msg);
+        lines.push_back(std::move(msg));
         return;
     }
     lines.push_back(indent + "<StrMsg>");

@@ -173,3 +173,19 @@ TEST(ZorStrings, Conversions)
     EXPECT_DOUBLE_EQ(TextToReal("0."), 0.0);
     EXPECT_THROW((void)TextToReal("1.2.3"), EConvertError);
 }
+
+TEST(ZorStrings, FindKeyInLineAnswersAsAPlainSearch)
+{
+    const char* keys[] = {" Tck=", " Char=", "</GraficMsg>", "=", " ", "Tck", " TrackNr="};
+    const char* lines[] = {
+        "    Tck=5",          "     Tck=12",       " Tck=1 Tck=2",     "Tck=3",          "xTck= Tck=4",
+        "  Char='#52' Tck=9", "   </GraficMsg>",  "",                 "       ",        " TeL1ZorF= TrackNr=3",
+        "  STrackNr=4",       " TrackNr= TrackNr=", "Tck= Tck",        "  Tc k=", "a=b",
+    };
+    for (const char* k : keys)
+        for (const char* l : lines) {
+            const std::string line = l;
+            EXPECT_EQ(FindKeyInLine(line, k), line.find(k)) << '"' << l << "\" key \"" << k << '"';
+            EXPECT_EQ(ContainsText(line, k), line.find(k) != std::string::npos);
+        }
+}

@@ -394,3 +394,143 @@ TEST(PrintSection, TextReadingRules)
     // A bad number: the reader's error.
     EXPECT_ANY_THROW(readText({"<PrintSection>", "BarsPLine=x4.5", "</PrintSection>"}));
 }
+
+TEST(PrintSection, DamagedTextBlockLeavesTheSectionAsItWas)
+{
+    auto s = busySection();
+    const auto before = textOf(*s);
+    const std::vector<std::vector<std::string>> damaged{
+        // A bad number after good lines.
+        {"<PrintSection>", "FirstHH=700", "BarsPLine=x4.5", "</PrintSection>"},
+        // A print track block without its end, after settings and texts.
+        {"<PrintSection>", "BarsPLine=9", "[TextSectionStart]", "Ti1='new'", "<PrintTrackList>",
+         "<PrintTrackObject>", " TrackNr=9"},
+        // A real beyond every double.
+        {"<PrintSection>", "PartNr=5", "LineW=" + std::string(400, '9'), "</PrintSection>"},
+    };
+    for (std::size_t c = 0; c < damaged.size(); ++c) {
+        int i = 0;
+        EXPECT_ANY_THROW(s->ReadFromText(damaged[c], i, "</PrintSection>")) << c;
+        EXPECT_EQ(i, 0) << c;
+        EXPECT_EQ(textOf(*s), before) << c;
+    }
+    // A good block still replaces what it names, the tracks included.
+    int i = 0;
+    s->ReadFromText({"<PrintSection>", "BarsPLine=9", "[TextSectionStart]", "<PrintTrackList>",
+                     "<PrintTrackObject>", " TrackNr=9", "</PrintTrackObject>", "</PrintTrackList>", "</PrintSection>"},
+                    i, "</PrintSection>");
+    EXPECT_EQ(i, 8);
+    EXPECT_EQ(s->BarsPLine, 9);
+    EXPECT_EQ(s->PartNr, 2);
+    ASSERT_EQ(s->PrintTracks->Count(), 1);
+    EXPECT_EQ(s->PrintTracks->Items(0)->TrackNr, 9);
+}
+
+namespace {
+
+// Versions of a document of the given stream version: the string form of
+// old documents with their 2-byte integers and 6-byte reals.
+TObjectVersions documentVersions(int stream)
+{
+    return versionsWith(ovi::PrintSection, 2,
+                        stream == 2 ? versionsWith(ovi::StringForm, 0) : DefaultCurrentObjectVersions());
+}
+
+std::unique_ptr<TPrintSectionData> readDocumentSection(const std::vector<std::uint8_t>& bytes, int stream)
+{
+    TestReader t(bytes, documentVersions(stream));
+    t.reader.IntSize = stream == 2 ? 2 : 4;
+    t.reader.RealSize = stream == 2 ? 6 : 8;
+    t.reader.LoadedHeaderVersion = static_cast<std::uint16_t>(stream);
+    auto s = TPrintSectionData::CreateFromReader(t.reader);
+    EXPECT_TRUE(t.reader.AtEnd());
+    return s;
+}
+
+// Drum, accordion, tablature staffs of 4, 6 and 8 strings, a bass
+// tablature, a two-staff piano and a plain staff.
+std::unique_ptr<TPrintSectionData> mixedSection()
+{
+    auto s = std::make_unique<TPrintSectionData>("Mixed");
+    s->PrintTracks = std::make_unique<TPrintTrackList>();
+    int nr = 1;
+    for (std::uint8_t k : {8, 12, 10, 9, 11, 15, 1, 0}) {
+        auto p = richTrack(k);
+        p->TrackNr = static_cast<std::uint8_t>(nr++);
+        s->PrintTracks->Add(std::move(p));
+    }
+    s->PrintTracks->Items(2)->TabArray = {4, 43, 38, 33, 28, 0, 0, 0, 0};
+    s->PrintTracks->Items(3)->TabArray = {6, 64, 59, 55, 50, 45, 40, 0, 0};
+    s->PrintTracks->Items(5)->TabArray = {8, 64, 59, 55, 50, 45, 40, 35, 30};
+    return s;
+}
+
+} // namespace
+
+TEST(PrintSection, MixedStaffKindsRoundTripInBothFormsAndWidths)
+{
+    auto s = mixedSection();
+    for (int stream : {2, 5}) {
+        SCOPED_TRACE(stream);
+        const auto bytes = sectionBytes(*s, stream);
+        auto back = readDocumentSection(bytes, stream);
+        EXPECT_EQ(sectionBytes(*back, stream), bytes);
+        ASSERT_EQ(back->PrintTracks->Count(), 8);
+        for (int i = 0; i < 8; ++i) {
+            const auto& a = *s->PrintTracks->Items(i);
+            const auto& b = *back->PrintTracks->Items(i);
+            EXPECT_EQ(b.TabArray, a.TabArray) << i;
+            EXPECT_EQ(b.KeyType, a.KeyType) << i;
+            EXPECT_EQ(b.MapTyp, a.MapTyp) << i;
+            EXPECT_EQ(b.TrackGraficList.Count(), a.TrackGraficList.Count()) << i;
+        }
+    }
+    const auto lines = textOf(*s);
+    auto back = readText(lines);
+    EXPECT_EQ(textOf(*back), lines);
+    EXPECT_EQ(sectionBytes(*back), sectionBytes(*s));
+}
+
+TEST(PrintSection, CutAndMutatedInputLeavesTheSectionAsItWas)
+{
+    const auto lines = textOf(*mixedSection());
+    std::mt19937 rng(7);
+    for (int k = 0; k < 1500; ++k) {
+        auto m = lines;
+        if (k < static_cast<int>(lines.size())) {
+            m.resize(static_cast<std::size_t>(k)); // cut after k lines
+        } else {
+            auto& l = m[rng() % m.size()];
+            if (!l.empty())
+                l[rng() % l.size()] = static_cast<char>(rng() % 128);
+            if (k % 3 == 0)
+                m.erase(m.begin() + static_cast<long>(rng() % m.size()));
+        }
+        TPrintSectionData t("Main");
+        const auto before = textOf(t);
+        int i = 0;
+        try {
+            t.ReadFromText(m, i, "</PrintSection>");
+        } catch (const zor::ZorError&) {
+            EXPECT_EQ(i, 0) << k;
+            EXPECT_EQ(textOf(t), before) << k;
+        }
+    }
+    for (int stream : {2, 5}) {
+        const auto good = sectionBytes(*mixedSection(), stream);
+        for (int k = 0; k < 1500; ++k) {
+            auto m = good;
+            for (int j = 0; j < 3; ++j)
+                m[rng() % m.size()] = static_cast<std::uint8_t>(rng());
+            TestReader t(m, documentVersions(stream));
+            t.reader.IntSize = stream == 2 ? 2 : 4;
+            t.reader.RealSize = stream == 2 ? 6 : 8;
+            t.reader.LoadedHeaderVersion = static_cast<std::uint16_t>(stream);
+            try {
+                auto x = TPrintSectionData::CreateFromReader(t.reader);
+                (void)sectionBytes(*x, stream);
+            } catch (const zor::ZorError&) {
+            }
+        }
+    }
+}

@@ -299,13 +299,16 @@ TEST(PrintTrack, BinaryRecordEdgeShapes)
     p->TabArray[0] = 12;
     back = readTrack(trackBytes(*p, 5));
     EXPECT_EQ(back->TabArray[0], 8);
-    // The accordion offsets 50 and 70 when the layout read asks for them.
+    // The accordion offsets 50 and 70 when the layout read draws its bar
+    // lines down to the accordion block (and so the push bar); the spare
+    // flag has no say.
     auto acc = richTrack(12);
-    acc->Layout->SpareFlag = true;
+    acc->Layout->Taktstriche = true;
     back = readTrack(trackBytes(*acc, 5));
     EXPECT_EQ(back->yDruckBDelta, 50);
     EXPECT_EQ(back->HarmChordBassDelta, 70);
-    acc->Layout->SpareFlag = false;
+    acc->Layout->Taktstriche = false;
+    acc->Layout->SpareFlag = true;
     back = readTrack(trackBytes(*acc, 5));
     EXPECT_EQ(back->yDruckBDelta, 0);
     EXPECT_EQ(back->HarmChordBassDelta, 80);
@@ -461,4 +464,57 @@ TEST(PrintTrack, TextBlock)
     EXPECT_THROW(l.ReadFromText(cut, i, "</PrintTrackList>"), EReadError);
     ASSERT_EQ(l.Count(), 1);
     EXPECT_EQ(l.Items(0)->TrackNr, 1);
+}
+
+TEST(PrintTrack, TextBlockWithAMapKindButNoMapCanBeStored)
+{
+    for (const char* kind : {" MapTyp=1", " MapTyp=2", " MapTyp=3", " MapTyp=4"}) {
+        const std::vector<std::string> lines{"<PrintTrackObject>", " TrackNr=2", " KeyType=8", kind,
+                                             "</PrintTrackObject>"};
+        TPrintTrackObject p;
+        int i = 0;
+        p.ReadFromText(lines, i);
+        EXPECT_EQ(p.MapTyp, 0) << kind;
+        auto back = readTrack(trackBytes(p, 5));
+        EXPECT_EQ(back->TrackNr, 2) << kind;
+        EXPECT_EQ(back->NoteMap, nullptr);
+        EXPECT_EQ(back->Layout, nullptr);
+    }
+    // A kind that names no map at all stays, as in the binary record.
+    const std::vector<std::string> five{"<PrintTrackObject>", " MapTyp=5", "</PrintTrackObject>"};
+    TPrintTrackObject p;
+    int i = 0;
+    p.ReadFromText(five, i);
+    EXPECT_EQ(p.MapTyp, 5);
+    EXPECT_EQ(readTrack(trackBytes(p, 5))->MapTyp, 5);
+}
+
+TEST(PrintTrack, DrumStaffFromAMapFileWithEntriesOffTheKeyTableIsStoredReadably)
+{
+    TempFolder dir;
+    writeText(dir.file("MidiMap.ini"), "[Kit]\r\ntype=ColorDrum\r\nnLines=5\r\n200=72,0,0,0,Too high,0\r\n"
+                                       "36=62,0,0,0,Kick,0\r\n38=300,0,0,0,Off the lines,0\r\n"
+                                       "40=72,-1,0,0,Bad head,0\r\n");
+    LoadMidiMapFile(dir.file("MidiMap.ini"));
+    ASSERT_EQ(ProgramNoteMaps()->Count(), 1);
+    ASSERT_EQ(ProgramNoteMaps()->Items(0)->Maps.Count(), 4); // the file keeps them
+    auto drum = TPrintTrackObject::Create(90, 140, 145, 132, 79, StaffDrumMap);
+    ASSERT_NE(drum->NoteMap, nullptr);
+    EXPECT_EQ(drum->MapKeyToLine(36), 62);
+    // Both stored forms leave out what their readers would refuse.
+    auto back = readTrack(trackBytes(*drum, 5));
+    ASSERT_NE(back->NoteMap, nullptr);
+    ASSERT_EQ(back->NoteMap->Maps.Count(), 1);
+    EXPECT_EQ(back->NoteMap->Maps.Items(0)->Name, "Kick");
+    EXPECT_EQ(back->MapKeyToLine(36), 62);
+    EXPECT_EQ(trackBytes(*back, 5), trackBytes(*drum, 5));
+    std::vector<std::string> lines;
+    drum->WriteToText(lines, "");
+    TPrintTrackObject text;
+    int i = 0;
+    text.ReadFromText(lines, i);
+    ASSERT_NE(text.NoteMap, nullptr);
+    EXPECT_EQ(text.NoteMap->Maps.Count(), 1);
+    EXPECT_EQ(text.MapKeyToLine(36), 62);
+    LoadMidiMapFile(dir.file("missing/x.ini"));
 }

@@ -199,13 +199,27 @@ TEST(NotenMap, DamagedStreamsEndWithTheReadersError)
         TestReader t(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(n)));
         EXPECT_THROW((void)TNotenMap::CreateFromReader(t.reader), zor::ZorError) << n;
     }
-    // An entry's key outside 0-127 and its line outside 0-255.
-    auto bad = drumMap();
-    bad->Maps.Items(0)->Key = 130;
-    EXPECT_THROW(readMap(mapBytes(*bad)), EReadError);
-    bad = drumMap();
-    bad->Maps.Items(0)->MapKey = 300;
-    EXPECT_THROW(readMap(mapBytes(*bad)), EReadError);
+    // An entry's key outside 0-127 and its line outside 0-255, as another
+    // writer could store them (ours leaves such entries out): the value is
+    // patched where two maps differing in it differ.
+    auto patched = [](auto set, std::int32_t value) {
+        auto a = drumMap();
+        auto b = drumMap();
+        set(*a->Maps.Items(0), 1);
+        set(*b->Maps.Items(0), 2);
+        auto x = mapBytes(*a);
+        const auto y = mapBytes(*b);
+        for (std::size_t k = 0; k + 1 < x.size(); ++k)
+            if (x[k] != y[k]) {
+                x[k] = static_cast<std::uint8_t>(value & 0xFF);
+                x[k + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+                break;
+            }
+        return x;
+    };
+    EXPECT_THROW(readMap(patched([](TMapValue& e, int v) { e.Key = v; }, 130)), EReadError);
+    EXPECT_THROW(readMap(patched([](TMapValue& e, int v) { e.MapKey = v; }, 300)), EReadError);
+    EXPECT_NO_THROW(readMap(patched([](TMapValue& e, int v) { e.MapKey = v; }, 200)));
     // A huge entry count the stream cannot hold.
     auto counted = good;
     const std::size_t listAt = 2 + 1 + 3 + 1; // tag, string "Kit", kind
