@@ -26,6 +26,11 @@ std::string UserStyleFolder;
 std::string SettingsFolder;
 
 std::unique_ptr<TConfigFile> MainSettings;
+
+std::int32_t MainSettingInt(std::int32_t id, std::int32_t def)
+{
+    return MainSettings ? MainSettings->GetInteger(id, def) : def;
+}
 std::unique_ptr<TConfigFile> LanguageTable;
 
 std::string LanguageFileName;

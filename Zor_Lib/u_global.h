@@ -85,6 +85,8 @@ void FinalizeGlobals();
 // (id 1212, never saved). Empty until opened.
 extern std::unique_ptr<TConfigFile> MainSettings;
 extern std::unique_ptr<TConfigFile> LanguageTable;
+// An integer item of the main settings; the default while no store is open.
+[[nodiscard]] std::int32_t MainSettingInt(std::int32_t id, std::int32_t def);
 
 // ---------------------------------------------------------------- language
 

@@ -10,11 +10,6 @@ namespace {
 // Settings items of the accordion font offsets a new staff takes.
 constexpr std::int32_t SettingPushBarDelta = 1645, SettingChordBassDelta = 1646;
 
-std::int32_t settingInt(std::int32_t id, std::int32_t def)
-{
-    return MainSettings ? MainSettings->GetInteger(id, def) : def;
-}
-
 std::int32_t scaled(std::int32_t v, double f) { return zor::checkedCast<std::int32_t>(zor::checkedRound(v * f)); }
 
 bool isPageWideSymbol(std::uint8_t code) { return code == 110 || code == 111 || code == 240; }
@@ -62,6 +57,30 @@ std::unique_ptr<TPrintTrackObject> TPrintTrackObject::Create(std::int32_t dTop, 
     } else {
         p->TrackH = IsTwoStaffKind(staffKind) ? checkedAdd(two, dSplit) : two;
         p->Voices = 0;
+    }
+    return p;
+}
+
+std::unique_ptr<TPrintTrackObject> TPrintTrackObject::Create(const TTrackHeader* header, std::int32_t dTop,
+                                                             std::int32_t dBottom, std::int32_t dSplit,
+                                                             std::int32_t dText, std::int32_t dChord,
+                                                             std::uint8_t staffKind)
+{
+    auto p = Create(dTop, dBottom, dSplit, dText, dChord, staffKind);
+    if (!header)
+        return p;
+    p->TrackNr = header->Number;
+    p->Lyrics = header->LyricsOn;
+    p->Chords = header->ChordsOn;
+    p->GitCH = header->GitiChordsOn;
+    p->TabArray = header->TabArray;
+    p->TabIdx = header->TabIdx;
+    p->TrackTitle = header->Name;
+    p->ShortTitle = header->Name;
+    if (staffKind == StaffTwoStaves || header->Voices != 0) {
+        const std::int32_t two = checkedAdd(dTop, dBottom);
+        p->TrackH = staffKind == StaffTwoStaves ? checkedAdd(two, dSplit) : two;
+        p->Voices = 1;
     }
     return p;
 }
@@ -177,8 +196,8 @@ void TPrintTrackObject::finishRead(bool layoutOffsets)
 
 void TPrintTrackObject::offsetsFromSettings()
 {
-    yDruckBDelta = settingInt(SettingPushBarDelta, 0);
-    HarmChordBassDelta = settingInt(SettingChordBassDelta, 80);
+    yDruckBDelta = MainSettingInt(SettingPushBarDelta, 0);
+    HarmChordBassDelta = MainSettingInt(SettingChordBassDelta, 80);
 }
 
 void TPrintTrackObject::SetAccordionLayout(const THarmonicaLayout& layout, const THarmonicaLayout* ref)

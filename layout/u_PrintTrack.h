@@ -57,6 +57,14 @@ public:
     [[nodiscard]] static std::unique_ptr<TPrintTrackObject> Create(std::int32_t dTop, std::int32_t dBottom,
                                                                    std::int32_t dSplit, std::int32_t dText,
                                                                    std::int32_t dChord, std::uint8_t staffKind);
+    // A new staff of a song track: number, lyric, chord and grid switches,
+    // tuning and voices from the header, its name as both titles; a header
+    // with voices set is laid out with its voices (height of one or two
+    // staves as the kind has). A null header is the plain form above.
+    [[nodiscard]] static std::unique_ptr<TPrintTrackObject> Create(const TTrackHeader* header, std::int32_t dTop,
+                                                                   std::int32_t dBottom, std::int32_t dSplit,
+                                                                   std::int32_t dText, std::int32_t dChord,
+                                                                   std::uint8_t staffKind);
     // Deep copy; AbsTrans 0 and ShowTrack true in the copy.
     [[nodiscard]] static std::unique_ptr<TPrintTrackObject> CreateCopy(const TPrintTrackObject& source);
 

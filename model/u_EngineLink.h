@@ -59,6 +59,9 @@ public:
     virtual void SendShort(int port, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
     // 22: one SysEx message, F0 to F7 whole.
     virtual void SendSysex(int port, const std::vector<std::uint8_t>& bytes) = 0;
+    // 24: one note for listening that ends by itself after durationMs.
+    virtual void PlayNote(int port, std::uint8_t channel, std::uint8_t key, std::uint8_t velocity,
+                          std::uint8_t extra, std::uint16_t durationMs) = 0;
     // 61: the library and the thru instrument changed; the engine takes the
     // thru sound (port, channel, volume) from the record.
     struct TThruSound {

@@ -39,6 +39,12 @@ void TSonarchLink::SendShort(int port, std::uint8_t status, std::uint8_t data1, 
     m_engine.sendShort(port, status, data1, data2);
 }
 
+void TSonarchLink::PlayNote(int port, std::uint8_t channel, std::uint8_t key, std::uint8_t velocity,
+                            std::uint8_t extra, std::uint16_t durationMs)
+{
+    m_engine.playPreviewNote(port, channel, key, velocity, extra, durationMs);
+}
+
 void TSonarchLink::SendSysex(int port, const std::vector<std::uint8_t>& bytes)
 {
     m_engine.sendSysex(port, bytes.data(), bytes.size());

@@ -21,6 +21,8 @@ public:
     void ClosePorts() override;
     void SendShort(int port, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     void SendSysex(int port, const std::vector<std::uint8_t>& bytes) override;
+    void PlayNote(int port, std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint8_t extra,
+                  std::uint16_t durationMs) override;
     void SetLibrary(const TThruSound& thru) override;
     void SetThru(bool on) override;
     void SetTimeCode(std::uint8_t frameFormat, int inPort, int outPort, std::uint32_t reserved) override;

@@ -518,3 +518,39 @@ TEST(PrintTrack, DrumStaffFromAMapFileWithEntriesOffTheKeyTableIsStoredReadably)
     EXPECT_EQ(text.MapKeyToLine(36), 62);
     LoadMidiMapFile(dir.file("missing/x.ini"));
 }
+
+TEST(PrintTrackObject, CreateFromTrackHeader)
+{
+    TTrackHeader h(12);
+    h.Name = "Guitar";
+    h.LyricsOn = false;
+    h.ChordsOn = true;
+    h.GitiChordsOn = true;
+    h.TabArray = {4, 43, 38, 33, 28, 0, 0, 0, 0};
+    h.TabIdx = 3;
+    auto p = TPrintTrackObject::Create(&h, 85, 140, 160, 100, 25, 10);
+    EXPECT_EQ(p->TrackNr, 12);
+    EXPECT_EQ(p->TrackTitle, "Guitar");
+    EXPECT_EQ(p->ShortTitle, "Guitar");
+    EXPECT_FALSE(p->Lyrics);
+    EXPECT_TRUE(p->Chords);
+    EXPECT_TRUE(p->GitCH);
+    EXPECT_EQ(p->TabArray, h.TabArray);
+    EXPECT_EQ(p->TabIdx, 3);
+    EXPECT_EQ(p->KeyType, 10);
+    EXPECT_EQ(p->TrackH, 85 + 140 + 160); // a two-staff tablature
+    EXPECT_EQ(p->Voices, 0);
+    EXPECT_EQ(p->LEyFirst, 119);
+
+    // A header with voices is laid out as one staff with its voices.
+    h.Voices = 2;
+    auto v = TPrintTrackObject::Create(&h, 85, 140, 160, 100, 25, 10);
+    EXPECT_EQ(v->Voices, 1);
+    EXPECT_EQ(v->TrackH, 85 + 140);
+    auto two = TPrintTrackObject::Create(&h, 85, 140, 160, 100, 25, 1);
+    EXPECT_EQ(two->TrackH, 85 + 140 + 160);
+
+    auto none = TPrintTrackObject::Create(nullptr, 85, 140, 160, 100, 25, 0);
+    EXPECT_EQ(none->TrackNr, 1);
+    EXPECT_TRUE(none->TrackTitle.empty());
+}

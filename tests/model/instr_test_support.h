@@ -45,6 +45,12 @@ public:
         Calls.push_back("22 " + std::to_string(port) + " n=" + std::to_string(bytes.size()));
         Sysex.push_back(bytes);
     }
+    void PlayNote(int port, std::uint8_t ch, std::uint8_t key, std::uint8_t vel, std::uint8_t extra,
+                  std::uint16_t ms) override
+    {
+        Calls.push_back("24 " + std::to_string(port) + " ch=" + std::to_string(ch) + " " + std::to_string(key) + " " +
+                        std::to_string(vel) + " " + std::to_string(extra) + " " + std::to_string(ms));
+    }
     void SetLibrary(const TThruSound& t) override
     {
         Calls.push_back("61 " + std::string(t.Valid ? "port=" + std::to_string(t.Port) : "none"));

@@ -1,0 +1,126 @@
+// The song on the main road: a generated song of 64 tracks, 6,400 parts and
+// 1,000,000 events. Every view, file and the engine binding walk it.
+#include <cstdint>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
+#include "model/u_TapeO.h"
+
+namespace {
+
+constexpr int PartsPerTrack = 100;
+constexpr int BarsPerPart = 4;
+constexpr std::int64_t TotalEvents = 1000000;
+
+// 64 tracks of 100 four-bar parts; the parts hold notes (two events each)
+// and controllers so that the song holds 1,000,000 events.
+std::unique_ptr<TTapeSong> makeSong()
+{
+    auto s = std::make_unique<TTapeSong>("bench.tsn");
+    const int partCount = SongTrackCount * PartsPerTrack;
+    const std::int64_t perPart = TotalEvents / partCount; // 156
+    const std::int32_t partLength = BarsPerPart * 384;
+    for (int n = 1; n <= SongTrackCount; ++n) {
+        TTrackHeader& t = s->Track(n);
+        t.Setup("T", 2, static_cast<std::uint8_t>(n % 16), 0, 100, 0, nullptr, true);
+        for (int k = 0; k < PartsPerTrack; ++k) {
+            int index = 0;
+            TPart* p = t.AddPart("p", k * partLength, (k + 1) * partLength - 1, 2, BarsPerPart, k * BarsPerPart, index);
+            const std::int64_t extra = (n == 1 && k == 0) ? TotalEvents - perPart * partCount : 0;
+            const std::int64_t events = perPart + extra;
+            std::int64_t made = 0;
+            for (std::int32_t tick = 0; made + 2 <= events; tick += 8) {
+                const auto key = static_cast<std::uint8_t>(48 + (tick / 8) % 24);
+                p->NoteList.AddMsg(tick % partLength, 144, key, 100);
+                p->NoteList.AddMsg(tick % partLength + 6, 128, key, 0);
+                made += 2;
+            }
+            for (std::int32_t tick = 1; made < events; tick += 16, ++made)
+                p->CtrlList.AddMsg(tick % partLength, 176, static_cast<std::uint8_t>(made % 2 ? 10 : 7),
+                                   static_cast<std::uint8_t>(made % 128));
+        }
+    }
+    return s;
+}
+
+TTapeSong& sharedSong()
+{
+    static std::unique_ptr<TTapeSong> s = makeSong();
+    return *s;
+}
+
+// Every track's merged scan over its parts from tick 0 to the end.
+void BM_MergedEventScan(benchmark::State& state)
+{
+    TTapeSong& s = sharedSong();
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        steps = 0;
+        for (const auto& t : s.Tracks) {
+            if (!t->HasEventsFrom(0))
+                continue;
+            do
+                ++steps;
+            while (t->NextEventTick());
+        }
+        benchmark::DoNotOptimize(steps);
+    }
+    state.counters["event_ticks"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_MergedEventScan)->Unit(benchmark::kMillisecond);
+
+// 96 to 480 ticks per quarter over the whole song (each run on a fresh song).
+void BM_SetResolution(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = makeSong();
+        state.ResumeTiming();
+        s->SetResolution(480);
+        benchmark::DoNotOptimize(s->Track(64).Parts.Last()->EndTick);
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetResolution)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The deep copy an undo record takes of a 100,000-event part.
+void BM_PartCopy(benchmark::State& state)
+{
+    TPart p("big", 0, 2000000, 0, 2, 100, 0);
+    for (std::int32_t tick = 0; tick < 50000 * 8; tick += 8) {
+        const auto key = static_cast<std::uint8_t>(48 + (tick / 8) % 24);
+        p.NoteList.AddMsg(tick, 144, key, 100);
+        p.NoteList.AddMsg(tick + 6, 128, key, 0);
+    }
+    for (auto _ : state) {
+        auto c = TPart::CreateCopy(p);
+        benchmark::DoNotOptimize(c.get());
+    }
+}
+BENCHMARK(BM_PartCopy)->Unit(benchmark::kMillisecond);
+
+// The mixer's values of all 64 tracks at a tick in the middle of the song.
+void BM_UpdateMixerValues(benchmark::State& state)
+{
+    TTapeSong& s = sharedSong();
+    TInstrLib lib("bench.lbr", 3);
+    auto d = std::make_unique<TOutDevice>("General Midi", 0, devtype::GeneralMidi, false);
+    d->AddFamily("Piano", 1, famkind::Instruments).Family->FamEntries->Add(
+        std::make_unique<TInstrument>("acoustic Grand Piano", 0, 0, 0, 0));
+    std::unique_ptr<TDevice> dev = std::move(d);
+    lib.AddDevice(dev);
+    const std::int32_t middle = 50 * BarsPerPart * 384 + 100;
+    for (auto _ : state) {
+        s.UpdateMixerValues(lib, middle);
+        benchmark::DoNotOptimize(s.Track(64).CurrentVolume);
+    }
+}
+BENCHMARK(BM_UpdateMixerValues)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,320 @@
+#pragma once
+// TTapeSong: one open song. 64 tracks with their parts and events, the
+// song-wide maps and lists, the registers (view tabs, each with its score
+// layout), the band song, the selection, the undo container and the play
+// record. Beside it the song's holders: the registers (TRegisterObject,
+// TRegisterCollection), the per-song view settings, the range clipboards
+// (TTapeClip, TInPartClip) and the band structure list.
+//
+// Sources:
+//   u_TapeO.cpp            the song: creation, length and time, tracks,
+//                          solo and mute, instruments and mixer, resolution
+//   u_TapeO_clips.cpp      range clipboards and the band structure list
+//   u_TapeO_registers.cpp  registers, swing names and view settings
+//   u_TapeO_layouts.cpp    the score layouts the song builds from its tracks
+//
+// Layout code takes the song as const; only edit actions change it, each
+// with its undo record. The engine never reads the song in place: the
+// binding builds its own play list, and PlayParams is a plain record for
+// the song window.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Zor_Lib/Zor_tool.h"
+#include "layout/u_MarkedList.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_StrCounterColl.h"
+#include "model/u_TaktArt.h"
+#include "model/u_Tonart.h"
+#include "model/u_TrackHeader.h"
+#include "model/u_Undo.h"
+#include "sonarch/u_ActivityList.h"
+
+class TReader;
+class TWriter;
+class TInstrLib;
+class TBandSong;
+
+inline constexpr int SongTrackCount = 64;
+inline constexpr std::int32_t LastSongTick = 1658879999;
+
+// ---------------------------------------------------------------- band structure
+
+class TBandStructItem {
+public:
+    TBandStructItem(std::int32_t tick, std::int32_t value) : Tick(tick), Value(value) {}
+    std::int32_t Tick = 0;
+    std::int32_t Value = 0;
+};
+
+class TBandStructCollection : public TZorList<TBandStructItem> {
+public:
+    // Behind the items of an equal or smaller tick; the cursor goes to 0.
+    void InsertValueAt(std::int32_t tick, std::int32_t value);
+    // Copies the items first..last (taken before any is inserted) to tick
+    // + (their tick - the tick of item first). False for an empty or
+    // missing range.
+    bool SetRange(int first, int lastPlusOne, std::int32_t tick);
+    // The value of the last item at or before the tick; 1 when none.
+    [[nodiscard]] std::int32_t ValueAt(std::int32_t tick) const;
+    void ScaleTicks(double factor);
+    [[nodiscard]] int Cursor() const { return m_cursor; }
+
+private:
+    mutable int m_cursor = 0; // a search aid only
+};
+
+// ---------------------------------------------------------------- clipboards
+
+// One part with the settings of its track, moved to tick 0.
+class TInPartClip {
+public:
+    TInPartClip(const TTrackHeader& track, const TPart& part);
+    ~TInPartClip();
+    std::string TrackName;
+    std::uint8_t Type = 0, KeyTyp = 0, Condition = 0;
+    std::unique_ptr<TInstrDef> Instrument;
+    std::uint8_t Volume = 0, Channel = 0;
+    std::unique_ptr<TPart> Part;
+    std::int32_t TicksPerQuarter = 96;
+};
+
+// The range clipboard: a stretch of time across all tracks with the
+// song-wide lists of that stretch.
+class TTapeClip {
+public:
+    explicit TTapeClip(int trackCount);
+    ~TTapeClip();
+    void Clear();
+    [[nodiscard]] bool HasContent() const;
+    [[nodiscard]] int CountFilledTracks() const;
+    TPartClip* FirstFilledTrack(int& index) const;
+    [[nodiscard]] int CountTextCodes() const;
+
+    std::int32_t Length = 0;
+    int TrackCount = 0;
+    std::unique_ptr<TTaktArtListe> Meter;
+    TZorList<TPartClip> PartClips;
+    TZorList<TPrintTrackClip> PrintTrackClips;
+    TGlobalCtrlColl GlobalCtrls;
+    TGraficCollection GlobalGrafics;
+    TStrCounterColl Texts1, Texts2;
+    TMetaStrCounterColl MetaTexts;
+    TTonartListe Keys;
+    TSysexCounterColl Sysex;
+    std::int32_t TicksPerQuarter = 96;
+};
+
+// ---------------------------------------------------------------- registers
+
+class TRegisterObject {
+public:
+    TRegisterObject(std::string name, std::uint8_t type, std::unique_ptr<TScoreData> layout);
+    ~TRegisterObject();
+    [[nodiscard]] static std::unique_ptr<TRegisterObject> CreateFromReader(TReader& r);
+    void WriteToWriter(TWriter& w) const;
+    // From the "<ScoreData>" line up to "</ScoreData>" (index left there).
+    [[nodiscard]] static std::unique_ptr<TRegisterObject> CreateFromText(const TTextLines& lines, int& index,
+                                                                         const std::string& endTag);
+    void WriteToText(TTextLines& lines, const std::string& indent) const;
+
+    std::string Name;
+    std::uint8_t RegTyp = 5; // 5: a score register with a layout
+    std::unique_ptr<TScoreData> ScoreData;
+};
+
+class TRegisterCollection : public TZorList<TRegisterObject> {
+public:
+    [[nodiscard]] static std::unique_ptr<TRegisterCollection> CreateFromReader(TReader& r);
+    void WriteToWriter(TWriter& w) const;
+    void ReadFromText(const TTextLines& lines, int& index, const std::string& endTag);
+    void WriteToText(TTextLines& lines, const std::string& indent) const;
+    void ScaleTicks(double factor);
+    // False (nothing deleted) for an index out of the list or a register
+    // that is not a score register; else whether it had a layout.
+    bool DeleteRegister(int index);
+    [[nodiscard]] bool UsesTrack(std::int32_t track) const;
+    void NoOp() {}
+};
+
+[[nodiscard]] std::string SwingTypeName(int code);
+[[nodiscard]] int ParseSwingType(const std::string& line, const std::string& separator);
+
+struct TSongViewSettings {
+    std::uint8_t F1 = 3;
+    bool F2 = true, F3 = true;
+    std::uint8_t F4 = 1;
+    std::int32_t F5 = 0;
+    bool F6 = false;
+    std::int32_t F7 = 0, F8 = 1, F9 = 1;
+    bool F10 = false;
+    std::array<std::int32_t, 2> F11{};
+    bool F12 = false;
+    std::array<std::int32_t, 2> F13{};
+    bool F14 = true;
+    std::int32_t F15 = -1, F16 = -1;
+    void* F17 = nullptr;
+    double F18 = 3.0;
+    bool F19 = false;
+    std::uint8_t F20 = 144;
+    bool F21 = false;
+    std::uint8_t F22 = 3;
+    bool F23 = true, F24 = false, F25 = false;
+    std::int32_t F26 = 1, F27 = 0, F28 = 8, F29 = 1, F30 = 1, F31 = 1;
+    std::array<std::int32_t, 9> F32{1, 1, 1, 1, 1, 1, 1, 1, 1};
+    std::int32_t F33 = 1, F34 = 1;
+    std::array<std::int32_t, 2> F35{}, F36{};
+    bool F37 = false;
+    std::array<std::int32_t, 2> F38{};
+};
+// Every field to its start value, the settings-backed ones from the store.
+// A stored value that a byte field cannot hold takes the field's default.
+void LoadSongViewSettings(TSongViewSettings& v);
+// Fields 1-4, 20, 23 and 24 into the store; fields 37 and 38 reset.
+void SaveSongViewSettings(TSongViewSettings& v);
+
+// ---------------------------------------------------------------- song
+
+// value + round(value x percent / 100), ties to even, kept in 0..127.
+[[nodiscard]] int ApplyPercentOffset(int value, int percent);
+// The text up to the next comma as an integer (the text loses it and the
+// comma); -1 when the text is empty.
+[[nodiscard]] std::int32_t CutIntToken(std::string& text);
+// The values songs of the other program use.
+void ApplyOtherProductLayout(TScoreData& layout);
+
+// The play parameters the song window fills before playback.
+struct TPlayParams {
+    const TInstrLib* Library = nullptr;
+    std::int32_t StartTick = 0, EndTick = 0, LoopStart = 0, LoopEnd = 0;
+    std::int32_t LoopMode = 0; // 99: the score selection
+    std::int32_t RecordStart = 1658880000, RecordEnd = 1658880000;
+};
+
+class TTapeSong {
+public:
+    // A new song: 64 tracks (track 1 "RECORD"), 96 ticks per quarter (the
+    // program's resolution and note durations follow), tempo 120, 4/4.
+    explicit TTapeSong(const std::string& name);
+    ~TTapeSong();
+    TTapeSong(const TTapeSong&) = delete;
+    TTapeSong& operator=(const TTapeSong&) = delete;
+
+    // ---- tracks (numbers 1 to 64; others raise the project error)
+    [[nodiscard]] TTrackHeader& Track(int number) const;
+    [[nodiscard]] TPart* GetPart(int track, int index) const;
+    [[nodiscard]] TPart* FindPartAtTick(int track, std::int32_t tick) const;
+    [[nodiscard]] int NextSelectedTrack(int from) const;
+    [[nodiscard]] int NextMutedTrack(int from) const;
+    [[nodiscard]] int FirstTrackOnChannel(int channel) const;
+    TTrackHeader* FindTrackByChannel(int from, int channel, int& number) const;
+    [[nodiscard]] int FindFreeChannel() const;
+    [[nodiscard]] int FindTrackForRange(int from, std::int32_t startTick, std::int32_t endTick) const;
+    [[nodiscard]] bool IsSinglePartSong() const;
+    bool StaffPitchRange(int track, const TPart& part, std::int32_t& lower, std::int32_t& upper);
+    struct TSelectedInfo {
+        int Count = 0;
+        int First = -1;
+        bool Muted = false;
+        int LayoutFlag = 1; // 0 when the first selected track is shown by a register's layout
+    };
+    [[nodiscard]] TSelectedInfo SelectedTracksInfo() const;
+
+    // ---- length and time
+    [[nodiscard]] std::int32_t GetLastPartEnd() const;
+    [[nodiscard]] std::int32_t GetLastBar() const;
+    [[nodiscard]] std::int32_t GetEditEnd() const;
+    [[nodiscard]] std::int32_t GetTempoAt(std::int32_t tick) const;
+    void SetTempoAt(std::int32_t tick, std::int32_t tempo);
+    // Rescales every stored time by new / old; the program's resolution and
+    // note durations follow. The progress callback gets each track number.
+    void SetResolution(std::int32_t ticksPerQuarter, const std::function<void(int)>& progress = {});
+
+    // ---- solo, mute, mixer
+    void SetSoloTrack(int track);
+    bool ClearSolo(bool alsoGroupMutes);
+    void SendAllInstruments(const TInstrLib& lib) const;
+    void SetVolumeOffset(const TInstrLib& lib, int percent);
+    void UpdateMixerValues(const TInstrLib& lib, std::int32_t tick);
+    void CheckTrackInstruments(const TInstrLib& lib);
+    void UpdateInstrumentNames(const TInstrLib& lib, int track);
+
+    // ---- score parts
+    void DeleteScorePartAttributes(std::int32_t n);
+    void RenumberScorePartAttributes(std::int32_t from, std::int32_t to);
+    void ShiftScorePartNumbers(std::int32_t n);
+    void UpdateBow2Ends();
+    void CreateSysexPart();
+
+    // ---- registers and layouts
+    // Builds register 0 first when the song has none. -1: the sequencer
+    // layout; another index out of the list or a register without layout:
+    // nullptr.
+    TScoreData* GetScoreData(int index);
+    TScoreData* BuildScoreLayout(bool forSequencer);
+    void ApplyTrackViewSettings(bool secondSet);
+    void UpdateLayoutFlags();
+    [[nodiscard]] bool AnyTrackOutsideLayout();
+    void BuildBandLayout();
+    void ApplyBandStructure();
+    void CheckOtherProductMarker();
+    // For songs of the other program: its drum map into the print track of
+    // the track in register 0, and the drum names of the notes of the first
+    // track on channel 1 as lyrics of that track.
+    void ApplyDrumMapToTrack(int track);
+
+    std::string SongName;
+    std::uint8_t BeatStyle = 2;
+    TPlayParams PlayParams;
+    TActivityList Activities; // redraw notices of the tape pane
+    std::int32_t BarCount = 820;
+    TBandStructCollection BandStructure;
+    std::unique_ptr<TTaktArtListe> TaktArtList;
+    TGlobalCtrlColl GlobalCtrlColl;
+    TRegisterCollection ArrangeList;
+    TStrCounterColl KaraokeList, ChordList, ScoreChordList;
+    bool SwingOne = false;
+    std::uint8_t SwingType = 0;
+    std::uint8_t NotenMin = 2, NotenIdeal = 1;
+    TTonartListe TuneList;
+    TTrackHeaders Tracks;
+    std::uint8_t SpareByte = 127;
+    std::int32_t MasterTempo = 120;
+    std::unique_ptr<TScoreData> BandLayout;
+    TMetaStrCounterColl MetaEvents;
+    TSysexCounterColl SysExColl;
+    std::int32_t MasterDelta = 0;
+    std::int32_t ppQTickerRes = 96;
+    bool Modified = false, BackupWritten = false, BackupDue = true, WrittenFlag = false, Untitled = true;
+    bool EditTempo = false;
+    TSelectedPartList SelectedParts;
+    std::int32_t SoloTrack = -1;
+    std::int32_t FileKind = 4;
+    std::unique_ptr<TBandSong> BandSong;
+    std::string BandFileName;
+    bool IsBandSong = false, IsOtherProduct = false;
+    std::string Folder; // with a trailing "/", empty until the song has a file
+    std::int32_t MixerController = 255;
+    std::array<std::uint8_t, 3> ViewState{};
+    std::string TempFileName;
+    std::unique_ptr<TUndoContainer> Undo;
+    TSongViewSettings ViewSettings;
+    std::unique_ptr<TScoreData> SequencerLayout;
+    TMarkedList MarkedList;
+    std::int32_t DataVersion = 0, SubVersion = 0, DecVersion = 0;
+
+private:
+    void addPrintTrack(TScoreData& layout, TTrackHeader& track, std::uint8_t staffKind, std::int32_t lower,
+                       std::int32_t upper, bool first);
+    [[nodiscard]] TPrintInfos defaultPrintInfos() const;
+};
+
+// A track whose instrument does not resolve takes the device's sound of
+// its program.
+void SetTrackInstrumentFromPatch(const TInstrLib& lib, TTapeSong& song, int track);
