@@ -1,0 +1,341 @@
+// A user's session on a song: parts put in and taken out, copies an undo
+// record keeps, clipboards, resolution changes and loops, both stored forms,
+// and damaged input to every reader of the song structure.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/u_global.h"
+#include "model/u_NotenAttribute.h"
+#include "model/u_TapeO.h"
+#include "model_test_util.h"
+
+namespace {
+
+void addNote(TPart& p, std::int32_t on, std::int32_t off, int key)
+{
+    p.NoteList.AddMsg(on, 144, static_cast<std::uint8_t>(key), 100);
+    p.NoteList.AddMsg(off, 128, static_cast<std::uint8_t>(key), 0);
+}
+
+TPart* addPart(TTapeSong& s, int track, int firstBar, int bars)
+{
+    TTrackHeader& t = s.Track(track);
+    if (t.IsUnused())
+        t.Setup("T" + std::to_string(track), 2, static_cast<std::uint8_t>(track % 16), 0, 100, 0, nullptr, true);
+    const std::int32_t start = s.TaktArtList->BarToTick(firstBar);
+    const std::int32_t end = s.TaktArtList->BarToTick(firstBar + bars) - 1;
+    int index = 0;
+    TPart* p = t.AddPart("p" + std::to_string(firstBar), start, end, 2, bars, firstBar - 1, index);
+    addNote(*p, 0, 96, 60);
+    addNote(*p, 0, 96, 64);
+    addNote(*p, 96, 192, 60); // struck again where it ended
+    p->CtrlList.AddMsg(0, 176, 7, 90);
+    p->LyricsList.AddText(0, 0, 0, "la");
+    auto attrs = std::make_unique<TAttributeList>();
+    auto bar = std::make_unique<TBarInfoAttribut>();
+    bar->Info.KeyChange = 3;
+    attrs->Add(std::move(bar));
+    p->GraficList.InsertSymbol(0, 0, 0, SymbolBarInfo, 0, 10, 0, 0, attrs.get());
+    return p;
+}
+
+// The text form of every track.
+TTextLines songTracks(const TTapeSong& s)
+{
+    TTextLines l;
+    for (const auto& t : s.Tracks)
+        t->WriteToText(l, " ");
+    return l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- edits and undo copies
+
+TEST(SongEdits, PartCopiesRestoreEveryEdit)
+{
+    TTapeSong s("edit.tsn");
+    addPart(s, 2, 1, 4);
+    addPart(s, 2, 9, 2)->DoLoop = true;
+    s.Track(2).Parts[1]->LoopEnd = 4000;
+    addPart(s, 5, 3, 1);
+    const TTextLines before = songTracks(s);
+
+    // Each edit is taken back by putting in the copy made before it.
+    struct TEdit {
+        const char* Name;
+        int Track, Index;
+        std::function<void(TTrackHeader&, int)> Apply;
+    };
+    const TEdit edits[] = {
+        {"delete a part", 2, 0, [](TTrackHeader& t, int i) { t.Parts.DeleteAndFree(i); }},
+        {"delete notes", 2, 1, [](TTrackHeader& t, int i) { t.Parts[i]->NoteList.ClearAndFree(); }},
+        {"move a part", 5, 0,
+         [](TTrackHeader& t, int i) {
+             t.Parts[i]->StartTick += 384;
+             t.Parts[i]->EndTick += 384;
+         }},
+        {"scale a part", 2, 1, [](TTrackHeader& t, int i) { t.Parts[i]->ScaleTicks(0.5); }},
+        {"drop the loop", 2, 1,
+         [](TTrackHeader& t, int i) {
+             t.Parts[i]->DoLoop = false;
+             t.Parts[i]->LoopEnd = 0;
+         }},
+    };
+    for (const TEdit& e : edits) {
+        SCOPED_TRACE(e.Name);
+        TTrackHeader& t = s.Track(e.Track);
+        auto record = std::make_unique<TUndoPartObject>(1, 0, ukind::Part);
+        record->AddPart(e.Track, 0, "", TPart::CreateCopy(*t.Parts[e.Index]), t.Parts[e.Index]->StartTick, e.Index,
+                        -1);
+        s.Undo->Push(std::move(record));
+        e.Apply(t, e.Index);
+        ASSERT_NE(songTracks(s), before);
+        // Undo: the saved copy goes back in the part's place.
+        auto* undo = static_cast<TUndoPartObject*>(s.Undo->Undo());
+        ASSERT_NE(undo, nullptr);
+        TPartInfos& info = *undo->Parts[0];
+        if (t.Parts.Count() > info.PartIndex && t.Parts[info.PartIndex]->Name == info.Part->Name)
+            t.Parts.DeleteAndFree(info.PartIndex);
+        t.InsertPart(TPart::CreateCopy(*info.Part));
+        EXPECT_EQ(songTracks(s), before);
+        // Redo brings the record back onto the undo stack unchanged.
+        EXPECT_EQ(s.Undo->Redo(), undo);
+    }
+}
+
+// ---------------------------------------------------------------- stored forms
+
+TEST(SongEdits, ColoursKeepTheirValueInTheTextForm)
+{
+    // System colours carry the high byte; the text form writes colours as
+    // signed 32-bit numbers like every other colour of the files.
+    TPart p("", 0, 383, 0, 2, 1, 0);
+    p.PartColor = 0xFF000005u;
+    TTextLines l;
+    p.WriteToText(l, "");
+    EXPECT_NE(std::find(l.begin(), l.end(), " PartColor=-16777211"), l.end());
+    TPart back("", 0, 383, 0, 2, 1, 0);
+    int i = 0;
+    back.ReadFromText(l, i);
+    EXPECT_EQ(back.PartColor, 0xFF000005u);
+
+    TTrackHeader h(4);
+    h.Condition = 0;
+    h.FamilyColorNr = 0x80000000u;
+    TTextLines hl, again;
+    h.WriteToText(hl, "");
+    TTrackHeader hb(4);
+    i = 0;
+    hb.ReadFromText(hl, i);
+    EXPECT_EQ(hb.FamilyColorNr, 0x80000000u);
+    hb.WriteToText(again, "");
+    EXPECT_EQ(again, hl);
+}
+
+TEST(SongEdits, BinaryHeaderKeepsStaffKindAndStringsInRange)
+{
+    TTrackHeader h(3);
+    h.Condition = 0;
+    h.KeyTyp = 200;
+    h.TabArray = {200, 1, 2, 3, 4, 5, 6, 7, 8};
+    auto bytes = writeBytes([&](TWriter& w) { h.WriteToWriter(w, false); });
+    TestReader t(bytes);
+    auto r = TTrackHeader::CreateFromReader(t.reader, false);
+    // As the text form and the print track's record read them.
+    EXPECT_EQ(r->KeyTyp, 0);
+    EXPECT_EQ(r->TabArray[0], MaxTabStrings);
+}
+
+TEST(SongEdits, BinaryHeaderWithExtremeDistanceRaises)
+{
+    // Version 4 derives the text distance from the next-page distance.
+    TTrackHeader h(3);
+    h.yNext = INT_MIN;
+    auto bytes = writeBytes([&](TWriter& w) { h.WriteToWriter(w, false); });
+    // Cut to the version-4 form: nothing after the five distances' first three.
+    TestReader t(bytes, versionsWith(ovi::TrackHeader, 4));
+    EXPECT_THROW((void)TTrackHeader::CreateFromReader(t.reader, false), zor::ZorError);
+}
+
+// ---------------------------------------------------------------- damaged input leaves the song
+
+TEST(SongEdits, TrackBlocksReadAllOrNothing)
+{
+    TTapeSong s("read.tsn");
+    addPart(s, 2, 1, 2);
+    addPart(s, 3, 1, 2);
+    const TTextLines before = songTracks(s);
+    TTextLines lines{"<TrackList>"};
+    TTrackHeader a(2), b(3);
+    a.Condition = b.Condition = 0;
+    a.Name = "new two";
+    b.Name = "new three";
+    a.WriteToText(lines, "");
+    b.WriteToText(lines, "");
+    lines.push_back("</TrackList>");
+    // The second block holds a channel no byte can hold.
+    for (auto l = lines.rbegin(); l != lines.rend(); ++l)
+        if (l->find("MidiChannel=") != std::string::npos) {
+            *l = " MidiChannel=300";
+            break;
+        }
+    int index = 0;
+    EXPECT_THROW(ReadTrackDataBlock(s.Tracks, lines, index, "</TrackList>"), zor::ZorError);
+    EXPECT_EQ(songTracks(s), before);
+    EXPECT_EQ(s.Track(2).Name, "T2");
+}
+
+TEST(SongEdits, RegisterBlocksReadAllOrNothing)
+{
+    TRegisterCollection regs;
+    regs.Add(std::make_unique<TRegisterObject>("Keep", 3, nullptr));
+    // The second block is cut off before its end tag.
+    const TTextLines lines{" <ArrangeList>", "<ScoreData>", " Name='A'", " RegTyp=5",
+                           "</ScoreData>",   " ",           "<ScoreData>", " Name='B'"};
+    int index = 0;
+    EXPECT_THROW(regs.ReadFromText(lines, index, "</ArrangeList>"), zor::ZorError);
+    ASSERT_EQ(regs.Count(), 1);
+    EXPECT_EQ(regs[0]->Name, "Keep");
+}
+
+TEST(SongEdits, RegisterTypeOutsideAByteRaises)
+{
+    const TTextLines lines{"<ScoreData>", " Name='A'", " RegTyp=261", "</ScoreData>"};
+    int index = 0;
+    EXPECT_THROW((void)TRegisterObject::CreateFromText(lines, index, "</ScoreData>"), zor::ZorError);
+}
+
+// ---------------------------------------------------------------- resolution
+
+TEST(SongEdits, ResolutionThereAndBackIsExact)
+{
+    TTapeSong s("res.tsn");
+    addPart(s, 2, 1, 4)->LoopEnd = 1000;
+    addPart(s, 7, 5, 2);
+    s.KaraokeList.AddText(500, 0, 0, "la");
+    (void)s.GetScoreData(0);
+    const TTextLines before = songTracks(s);
+    s.SetResolution(480);
+    EXPECT_EQ(s.Track(2).Parts[0]->LoopEnd, 5000);
+    s.SetResolution(96);
+    EXPECT_EQ(songTracks(s), before);
+}
+
+TEST(SongEdits, ResolutionRefusedWhenAnySongListWouldOverflow)
+{
+    TTapeSong s("res.tsn");
+    TPart* p = addPart(s, 2, 1, 1);
+    // A song-wide text far after the last part.
+    s.MetaEvents.Add(std::make_unique<TMetaStrCounter>());
+    s.MetaEvents.Last()->Tick = 1000000000;
+    s.KaraokeList.AddText(384, 0, 0, "la");
+    EXPECT_THROW(s.SetResolution(960), zor::ZorError);
+    EXPECT_EQ(s.ppQTickerRes, 96);
+    EXPECT_EQ(TickerRes.Ppq, 96);
+    EXPECT_EQ(s.KaraokeList[0]->Tick, 384);
+    EXPECT_EQ(p->EndTick, 383);
+}
+
+// ---------------------------------------------------------------- damaged streams
+
+namespace {
+
+// A used track with two parts holding every kind of event.
+std::unique_ptr<TTrackHeader> richHeader()
+{
+    TTapeSong s("rich.tsn");
+    TPart* p = addPart(s, 4, 1, 2);
+    const std::uint8_t sysex[] = {0xF0, 0x41, 0x10, 0xF7};
+    p->SysexList.AddSysex(10, std::make_unique<TSysexMsg>(sysex, 4), false);
+    const std::uint8_t meta[] = {'i', 'n', 't', 'r', 'o'};
+    int at = 0;
+    p->MetaList.InsertAt(std::make_unique<TMetaStrCounter>(0, 5, meta, 6), at);
+    addPart(s, 4, 5, 1);
+    return TTrackHeader::CreateCopy(s.Track(4));
+}
+
+struct TBinaryReaderCase {
+    const char* Name;
+    std::function<void(TWriter&)> Write;
+    std::function<void(TReader&)> Read;
+};
+
+std::vector<TBinaryReaderCase> binaryReaders()
+{
+    auto header = std::shared_ptr<TTrackHeader>(richHeader());
+    auto regs = std::make_shared<TRegisterCollection>();
+    regs->Add(std::make_unique<TRegisterObject>("Old", 0, nullptr));
+    regs->Add(std::make_unique<TRegisterObject>("Seven", 7, nullptr));
+    return {
+        {"part", [header](TWriter& w) { header->Parts[0]->WriteToWriter(w); },
+         [](TReader& r) { (void)TPart::CreateFromReader(r); }},
+        {"part list", [header](TWriter& w) { header->Parts.WriteToWriter(w); },
+         [](TReader& r) { (void)TPartList::CreateFromReader(r); }},
+        {"track header with tag", [header](TWriter& w) { header->WriteToWriter(w, false); },
+         [](TReader& r) { (void)TTrackHeader::CreateFromReader(r, false); }},
+        {"track header without tag", [header](TWriter& w) { header->WriteToWriter(w, true); },
+         [](TReader& r) { (void)TTrackHeader::CreateFromReader(r, true); }},
+        {"registers", [regs](TWriter& w) { regs->WriteToWriter(w); },
+         [](TReader& r) { (void)TRegisterCollection::CreateFromReader(r); }},
+    };
+}
+
+} // namespace
+
+TEST(SongEdits, CutStreamsRaiseTheReadersError)
+{
+    for (const auto& c : binaryReaders()) {
+        SCOPED_TRACE(c.Name);
+        const auto bytes = writeBytes(c.Write);
+        for (std::size_t n = 0; n < bytes.size(); ++n) {
+            TestReader t(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+            t.reader.LoadedHeaderVersion = 5;
+            EXPECT_THROW(c.Read(t.reader), zor::ZorError) << "cut at " << n;
+        }
+    }
+}
+
+TEST(SongEdits, DamagedBytesReadOrRaiseNeverCrash)
+{
+    // Every byte set to 0, 0x7F and 0xFF in turn (counts become huge, tags
+    // wrong, lengths absurd): the reader either reads or raises its error.
+    for (const auto& c : binaryReaders()) {
+        SCOPED_TRACE(c.Name);
+        const auto bytes = writeBytes(c.Write);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            for (std::uint8_t v : {0x00, 0x7F, 0xFF}) {
+                auto damaged = bytes;
+                damaged[i] = v;
+                TestReader t(damaged);
+                t.reader.LoadedHeaderVersion = 5;
+                try {
+                    c.Read(t.reader);
+                } catch (const zor::ZorError&) {
+                }
+            }
+    }
+}
+
+TEST(SongEdits, CutTextBlocksRaiseTheReadersError)
+{
+    auto header = richHeader();
+    TTextLines all;
+    header->WriteToText(all, "");
+    ASSERT_GT(all.size(), 40u);
+    for (std::size_t n = 1; n < all.size(); ++n) {
+        const TTextLines cut(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+        TTrackHeader h(4);
+        int index = 0;
+        EXPECT_THROW(h.ReadFromText(cut, index), zor::ZorError) << "cut after line " << n;
+    }
+    TTrackHeader whole(4);
+    int index = 0;
+    whole.ReadFromText(all, index);
+    ASSERT_EQ(whole.Parts.Count(), 2);
+    EXPECT_EQ(whole.Parts[0]->SysexList.Count(), 1);
+    EXPECT_EQ(whole.Parts[0]->MetaList.Count(), 1);
+    EXPECT_EQ(whole.Parts[0]->GraficList.Count(), 1);
+}
