@@ -339,3 +339,17 @@ TEST(SongEdits, CutTextBlocksRaiseTheReadersError)
     EXPECT_EQ(whole.Parts[0]->MetaList.Count(), 1);
     EXPECT_EQ(whole.Parts[0]->GraficList.Count(), 1);
 }
+
+TEST(SongEdits, ResolutionMovesTheBandLayoutChordTexts)
+{
+    TTapeSong s("band.tsn");
+    addPart(s, 2, 1, 2);
+    s.ChordList.AddText(384, 0, 0, "G7");
+    s.BuildBandLayout();
+    ASSERT_NE(s.BandLayout, nullptr);
+    ASSERT_EQ(s.BandLayout->ChordTexts->Count(), 1);
+    ASSERT_EQ(s.BandLayout->ChordTexts->Items(0)->Tick, 384);
+    // The chord stays on the first beat of bar 2.
+    s.SetResolution(192);
+    EXPECT_EQ(s.BandLayout->ChordTexts->Items(0)->Tick, 768);
+}
