@@ -353,3 +353,96 @@ TEST(SongEdits, ResolutionMovesTheBandLayoutChordTexts)
     s.SetResolution(192);
     EXPECT_EQ(s.BandLayout->ChordTexts->Items(0)->Tick, 768);
 }
+
+// ---------------------------------------------------------------- old track versions
+
+namespace {
+
+// A track header record of an old track version, laid out field by field
+// as that version stored it (song stream form, no tag).
+std::vector<std::uint8_t> oldTrackRecord(int v, bool withPart)
+{
+    return writeBytes([&](TWriter& w) {
+        WriteVersionedFixedString(w, 5, "Old", 31);
+        w.WriteU8(2); // type
+        if (v < 4)
+            w.WriteU8(0xEE); // skipped
+        w.WriteU8(5);        // channel
+        if (v >= 2)
+            w.WriteU8(3); // staff kind
+        w.WriteU8(90);    // volume
+        w.WriteU8(v < 3 ? 1 : 0); // old state byte 1 = hidden; else the condition
+        w.WriteI32(-2);           // transposition
+        if (v < 4)
+            w.WriteU8(7); // program
+        TPartList parts;
+        if (withPart)
+            parts.Add(std::make_unique<TPart>("a", 0, 383, 0, 2, 1, 0));
+        parts.WriteToWriter(w);
+        if (v >= 4) {
+            TInstrDef("General Midi", "Strings", "Violin").WriteToWriter(w);
+            w.WriteU8(60);
+            w.WriteU8(1);
+            w.WriteU8(0);
+            for (std::int32_t d : {90, 150, 170})
+                w.WriteI32(d);
+        }
+        if (v > 4) {
+            w.WriteI32(77);  // text distance, kept
+            w.WriteI32(500); // chord distance out of range
+            const std::string sw = "2" "0" "1" "1" "0" + std::string(19, '1');
+            w.Write(sw.data(), sw.size());
+        }
+        if (v == 6 || v == 7)
+            TStrCounterColl().WriteToWriter(w, true);
+        if (v >= 7) {
+            const TTabArray tab{4, 43, 38, 33, 28, 0, 0, 0, 0};
+            w.Write(tab.data(), tab.size());
+            w.WriteU8(2); // voices
+            w.WriteU8(1); // guitar chords
+        }
+        if (v >= 8) {
+            w.WriteU8(0); // not in the main score
+            w.WriteI32(5);
+        }
+        if (v >= 9)
+            w.WriteU32(0x00ABCDEF);
+    });
+}
+
+} // namespace
+
+TEST(SongEdits, EveryOldTrackVersionReads)
+{
+    for (int v = 1; v <= 9; ++v) {
+        SCOPED_TRACE("track version " + std::to_string(v));
+        TestReader t(oldTrackRecord(v, true), versionsWith(ovi::TrackHeader, static_cast<std::uint8_t>(v)));
+        auto h = TTrackHeader::CreateFromReader(t.reader, true);
+        EXPECT_TRUE(t.reader.AtEnd());
+        EXPECT_EQ(h->Name, "Old");
+        EXPECT_EQ(h->Channel, 5);
+        EXPECT_EQ(h->KeyTyp, v >= 2 ? 3 : 0);
+        EXPECT_EQ(h->Volume, 90);
+        EXPECT_EQ(h->CurrentVolume, 90);
+        EXPECT_EQ(h->Condition, v < 3 ? ntc::Hide : 0);
+        EXPECT_EQ(h->Transpose, -2);
+        EXPECT_EQ(h->Program, v < 4 ? 7 : 0);
+        ASSERT_EQ(h->Parts.Count(), 1);
+        EXPECT_EQ(h->Instrument->InstrName, v < 4 ? "acoustic Grand Piano" : "Violin");
+        EXPECT_EQ(h->yFirst, v < 4 ? 150 : 90);
+        EXPECT_EQ(h->yText, v > 4 ? 77 : (v < 4 ? 120 : 110));
+        EXPECT_EQ(h->yChord, v < 4 || v > 4 ? 45 : 0);
+        EXPECT_EQ(h->ShowNoteType, v > 4 ? 2 : 0);
+        EXPECT_EQ(h->FromLastLine, v > 4);
+        EXPECT_EQ(h->ShowSingleNoten, v > 4);
+        EXPECT_EQ(h->TabArray[0], v >= 7 ? 4 : 6);
+        EXPECT_EQ(h->Voices, v >= 7 ? 2 : 0);
+        EXPECT_EQ(h->GitiChordsOn, v >= 7);
+        EXPECT_EQ(h->TabIdx, -1);
+        // Below version 8 a plain used track with parts is in the main score.
+        EXPECT_EQ(h->ShowInMainScore, v < 8 && v >= 3);
+        EXPECT_EQ(h->MapNr, v >= 8 ? 5 : 0);
+        EXPECT_EQ(h->FamilyColorNr, v >= 9 ? 0x00ABCDEFu : TrackColour(0));
+        EXPECT_EQ(h->Switches, (std::array<std::uint8_t, 3>{1, 1, 0}));
+    }
+}
