@@ -446,3 +446,29 @@ TEST(SongEdits, EveryOldTrackVersionReads)
         EXPECT_EQ(h->Switches, (std::array<std::uint8_t, 3>{1, 1, 0}));
     }
 }
+
+TEST(SongEdits, RepeatedInsertClosesARestruckKeyAtTheLimit)
+{
+    // Key 60 ends at 96 and is struck again there; the second note would
+    // reach past the end of the target part.
+    TPart source("", 0, 383, 0, 2, 1, 0);
+    addNote(source, 0, 96, 60);
+    addNote(source, 96, 192, 60);
+    TPart target("", 0, 191, 0, 2, 1, 0);
+    target.InsertRepeated(0, 0, source);
+    const std::int32_t limit = 191 - static_cast<std::int32_t>(TickerRes.HundredTwentyEighth);
+    // Every note-on has its note-off, none past the limit.
+    int open = 0;
+    for (const auto& e : target.NoteList) {
+        EXPECT_LE(e->Tick, limit);
+        for (const TMidiMsg& m : e->Messages)
+            if (GetMsgKind(m) == 128)
+                --open;
+        for (const TMidiMsg& m : e->Messages)
+            if (GetMsgKind(m) == 144)
+                ++open;
+    }
+    EXPECT_EQ(open, 0);
+    ASSERT_FALSE(target.NoteList.Empty());
+    EXPECT_EQ(target.NoteList.Last()->Tick, limit);
+}
