@@ -472,3 +472,32 @@ TEST(SongEdits, RepeatedInsertClosesARestruckKeyAtTheLimit)
     ASSERT_FALSE(target.NoteList.Empty());
     EXPECT_EQ(target.NoteList.Last()->Tick, limit);
 }
+
+TEST(SongEdits, DamagedTextValuesReadOrRaiseNeverCrash)
+{
+    auto header = richHeader();
+    header->KeyTyp = 10; // a tablature staff writes its tuning preset too
+    TTextLines all;
+    header->WriteToText(all, "");
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::size_t eq = all[i].find('=');
+        if (eq == std::string::npos)
+            continue;
+        for (const char* value : {"", "-1", "x", "99999999999", "255,255,255,255,255,255,255,255,255,255", "'"}) {
+            TTextLines damaged = all;
+            damaged[i] = all[i].substr(0, eq + 1) + value;
+            TTrackHeader h(4);
+            int index = 0;
+            try {
+                h.ReadFromText(damaged, index);
+            } catch (const zor::ZorError&) {
+                continue;
+            }
+            // What was read is within the ranges of the fields.
+            EXPECT_LE(h.KeyTyp, MaxStaffKind) << damaged[i];
+            EXPECT_LE(h.TabArray[0], MaxTabStrings) << damaged[i];
+            EXPECT_LE(h.ShowNoteType, 2) << damaged[i];
+            EXPECT_LE(h.Type, 4) << damaged[i];
+        }
+    }
+}
