@@ -501,3 +501,47 @@ TEST(SongEdits, DamagedTextValuesReadOrRaiseNeverCrash)
         }
     }
 }
+
+TEST(SongEdits, SongTracksThroughTheBinaryFormKeepTheirTextForm)
+{
+    TTapeSong s("both.tsn");
+    addPart(s, 2, 1, 4)->DoLoop = true;
+    addPart(s, 2, 5, 2)->PartColor = 0x00FF00;
+    addPart(s, 9, 3, 1);
+    TTrackHeader& t = s.Track(9);
+    t.ShowNoteType = 1;
+    t.ToNextLine = t.SmallNoten = true;
+    t.TabArray = {7, 64, 59, 55, 50, 45, 40, 35, 0};
+    t.Voices = 2;
+    t.MapNr = 4;
+    t.FamilyColorNr = 0x80FF0000u;
+    s.Track(12).Setup("quiet", 1, 9, ntc::Hide | ntc::SoloHide, 80, 0, nullptr, false);
+    // The binary form of a part's symbols writes a bar-information symbol as
+    // a plain one; this song holds other symbols only.
+    for (const auto& h : s.Tracks)
+        for (const auto& p : h->Parts) {
+            p->GraficList.ClearAndFree();
+            p->GraficList.InsertSymbol(10, 4, 1, 65, 0, 10, 2, 3, nullptr);
+        }
+    const TTextLines before = songTracks(s);
+    // The song stream holds the 64 headers without their tag.
+    const auto bytes = writeBytes([&](TWriter& w) {
+        for (const auto& h : s.Tracks)
+            h->WriteToWriter(w, true);
+    });
+    TestReader r(bytes);
+    TTapeSong back("both.tsn");
+    for (auto& h : back.Tracks) {
+        const std::uint8_t number = h->Number;
+        h = TTrackHeader::CreateFromReader(r.reader, true);
+        h->Number = number;
+    }
+    EXPECT_TRUE(r.reader.AtEnd());
+    TTextLines after = songTracks(back);
+    // Solo-hide is never stored.
+    TTextLines expected = before;
+    for (auto& l : expected)
+        if (l.find("Condition=NTC_Hide,NTC_SoloHide,") != std::string::npos)
+            l.replace(l.find("NTC_SoloHide,"), 13, "");
+    EXPECT_EQ(after, expected);
+}
