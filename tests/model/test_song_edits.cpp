@@ -444,6 +444,14 @@ TEST(SongEdits, EveryOldTrackVersionReads)
         EXPECT_EQ(h->MapNr, v >= 8 ? 5 : 0);
         EXPECT_EQ(h->FamilyColorNr, v >= 9 ? 0x00ABCDEFu : TrackColour(0));
         EXPECT_EQ(h->Switches, (std::array<std::uint8_t, 3>{1, 1, 0}));
+
+        // Every cut of the record raises the reader's error.
+        const auto bytes = oldTrackRecord(v, true);
+        for (std::size_t n = 0; n < bytes.size(); ++n) {
+            TestReader cut(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)),
+                           versionsWith(ovi::TrackHeader, static_cast<std::uint8_t>(v)));
+            EXPECT_THROW((void)TTrackHeader::CreateFromReader(cut.reader, true), zor::ZorError) << "cut at " << n;
+        }
     }
 }
 
