@@ -10,51 +10,10 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_SVG.h"
 #include "model/zor_GuitarLib.h"
+#include "tests/model/grip_test_util.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-struct GripSpec {
-    std::string name;
-    std::uint8_t root, type, code, position;
-    std::string frets;
-};
-
-std::string marks(std::initializer_list<int> bytes)
-{
-    std::string s;
-    for (int b : bytes)
-        s += static_cast<char>(b);
-    return s;
-}
-
-// A grip library file: header version 2 stores names in 11-byte fields,
-// version 5 as filer strings. countOverride claims more grips than written.
-void writeLibrary(const std::string& path, int headerVersion, const std::vector<GripSpec>& grips,
-                  int countOverride = -1)
-{
-    TFileStream stream(path, TFileStream::Mode::Create);
-    TWriter w(stream);
-    TFileHeader h(0, static_cast<std::uint16_t>(headerVersion));
-    h.Write(w);
-    w.WriteU16(0);
-    WriteZorListHeader(w, countOverride >= 0 ? static_cast<std::size_t>(countOverride) : grips.size());
-    for (const auto& g : grips) {
-        w.WriteU16(300);
-        if (headerVersion >= 3)
-            w.WriteString(g.name);
-        else
-            WriteFixedString(w, g.name, 11);
-        w.WriteU8(g.root);
-        w.WriteU8(g.type);
-        w.WriteU8(g.code);
-        w.WriteU8(g.position);
-        std::string f = g.frets;
-        f.resize(31, '\0');
-        w.Write(f.data(), f.size());
-    }
-    w.FlushBuffer();
-}
 
 const std::vector<GripSpec> sampleGrips = {
     {"Am7", 9, 10, 35, 1, marks({2, 1, 231, 3, 1, 229, 4, 3, 230, 5, 1, 229, 6, 2, 232, 7, 1, 229})},

@@ -11,6 +11,7 @@
 #include "model/u_PartList.h"
 #include "model/u_TapeO.h"
 #include "model/zor_GuitarLib.h"
+#include "tests/model/grip_test_util.h"
 #include "tests/support/event_dump.h"
 #include "tests/support/temp_folder.h"
 
@@ -265,29 +266,7 @@ struct UserFolderScope {
 
 void writeGripFile(const std::string& path)
 {
-    TFileStream stream(path, TFileStream::Mode::Create);
-    TWriter w(stream);
-    TFileHeader h(0, 5);
-    h.Write(w);
-    w.WriteU16(0);
-    WriteZorListHeader(w, 2);
-    const struct {
-        const char* name;
-        std::uint8_t root, type;
-        std::string frets;
-    } grips[] = {{"Am7", 9, 10, std::string("\x02\x01\xe7\x03\x01\xe5", 6)}, {"G", 7, 0, "\x07\x04\xe6"}};
-    for (const auto& g : grips) {
-        w.WriteU16(300);
-        w.WriteString(g.name);
-        w.WriteU8(g.root);
-        w.WriteU8(g.type);
-        w.WriteU8(35);
-        w.WriteU8(1);
-        std::string f = g.frets;
-        f.resize(31, '\0');
-        w.Write(f.data(), f.size());
-    }
-    w.FlushBuffer();
+    writeLibrary(path, 5, {{"Am7", 9, 10, 35, 1, marks({2, 1, 231, 3, 1, 229})}, {"G", 7, 0, 35, 1, marks({7, 4, 230})}});
 }
 
 std::vector<std::string> texts(const TStrCounterColl& l)
