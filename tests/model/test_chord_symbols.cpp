@@ -507,3 +507,51 @@ TEST(ChordHelpers, ChordsInRangeValid)
     chords.AddText(500, 0, 0, "Bm");
     EXPECT_TRUE(ChordsInRangeValid(chords, 400, 600));
 }
+
+TEST(ChordParse, WrittenChordsReadBackAlike)
+{
+    // Seeded random symbols: parsing never raises, and a chord that parses
+    // reads back from its written form with the same root and qualities.
+    // Left out: suffixes that begin with an accidental or a "5" (an altered
+    // extension without a seventh, a power chord), which the notation reads
+    // as the root's accidental or a fifth.
+    const std::string alphabet = "CDEFGABHcmj7913#b$%+-0/45x s.u6p";
+    unsigned seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    int parsed = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::string text(1, "CDEFGABH"[next() % 8]);
+        const int len = static_cast<int>(next() % 7);
+        for (int k = 0; k < len; ++k)
+            text += alphabet[next() % alphabet.size()];
+        RChordRec r;
+        std::string name = text;
+        bool ok = false;
+        ASSERT_NO_THROW(ok = ParseChordSymbol(r, name, true)) << text;
+        if (!ok || r.Invalid)
+            continue;
+        const std::size_t rootLength = name.size();
+        FormatChordSuffix(r, name, false, {});
+        if (name.size() > rootLength && std::string("#b5").find(name[rootLength]) != std::string::npos)
+            continue;
+        ++parsed;
+        RChordRec back;
+        std::string again = name;
+        ASSERT_TRUE(ParseChordSymbol(back, again, true)) << text << " -> " << name;
+        EXPECT_EQ(WrapPitchClass(back.Root), WrapPitchClass(r.Root)) << text << " -> " << name;
+        EXPECT_EQ(back.Minor, r.Minor) << text << " -> " << name;
+        EXPECT_EQ(back.Seventh, r.Seventh) << text << " -> " << name;
+        EXPECT_EQ(back.MajorSeventh, r.MajorSeventh) << text << " -> " << name;
+        EXPECT_EQ(back.Diminished, r.Diminished) << text << " -> " << name;
+        EXPECT_EQ(back.Fifth, r.Fifth) << text << " -> " << name;
+        EXPECT_EQ(back.Ninth, r.Ninth) << text << " -> " << name;
+        EXPECT_EQ(back.NinthAlt, r.NinthAlt) << text << " -> " << name;
+        EXPECT_EQ(back.Sus4, r.Sus4) << text << " -> " << name;
+        EXPECT_EQ(back.Bass, r.Bass) << text << " -> " << name;
+        (void)ChordToXFEvent(text, true);
+    }
+    EXPECT_GT(parsed, 1000);
+}
