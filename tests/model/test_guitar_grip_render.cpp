@@ -49,3 +49,24 @@ TEST(GripDiagramRender, FrameMarksBarreAndNumeral)
         EXPECT_LE(numeral.Bottom, 147);
     }
 }
+
+TEST(GripDiagramRender, PlainCanvasDrawsTheSameGrip)
+{
+    std::string code;
+    for (int b : {35, 0x25, 3, 2, 229, 4, 3, 230, 2, 1, 231})
+        code += static_cast<char>(b);
+    const std::string grip = AnsiToUtf8(code);
+    plat::Bitmap viaZor(160, 200), viaPlain(160, 200);
+    for (plat::Bitmap* b : {&viaZor, &viaPlain}) {
+        TBitmap_Canvas white(*b);
+        white.SetBrush(plat::TBrushStyle::bsSolid, plat::clWhite);
+        white.FillRect({0, 0, 160, 200});
+    }
+    TBitmap_Canvas c(viaZor);
+    DrawGuitarChord(c, 60, 170, 1.0, plat::clBlack, {}, 1, 35, "x@" + grip);
+    DrawGuitarChordOnCanvas(viaPlain.GetCanvas(), 60, 170, 1.0, grip);
+    EXPECT_GT(160 * 200 - countColour(viaPlain, plat::clWhite), 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 160; ++x)
+            ASSERT_EQ(viaPlain.GetPixel(x, y), viaZor.GetPixel(x, y)) << x << "," << y;
+}
