@@ -322,6 +322,21 @@ bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c);
 // Removes the text's last character (with all its continuation bytes).
 void DropLastUtf8Char(std::string& s);
 
+// ---------------------------------------------------------------- whole files
+
+// Up to max bytes from the start of a file; EReadError when it cannot be
+// opened.
+[[nodiscard]] std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::size_t max);
+// Splits bytes into lines at CR LF, LF or CR, as a string list does: a
+// break at the very end opens no further line.
+[[nodiscard]] std::vector<std::string> SplitLines(std::string_view bytes);
+// Lines of a text file (SplitLines): Windows-1252 on disk, UTF-8 in memory. False,
+// lines untouched, when there is no such file; EReadError when it cannot be
+// opened; at most the first 64 MiB are read.
+[[nodiscard]] bool LoadTextLines(const std::string& path, std::vector<std::string>& lines);
+// Writes every line with CR LF through a safe save; EWriteError on failure.
+void SaveTextLines(const std::string& path, const std::vector<std::string>& lines);
+
 // ---------------------------------------------------------------- header
 
 class TFileHeader {
