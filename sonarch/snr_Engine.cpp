@@ -349,30 +349,27 @@ void TSonarchEngine::closePorts()
     m_listenPort = -1;
 }
 
-void TSonarchEngine::setNotifyTarget(TPostFn fn, std::uint32_t message)
+void TSonarchEngine::setPostTarget(TPostTarget& slot, std::uint32_t& messageSlot, TPostFn fn, std::uint32_t message)
 {
     TPostTarget target = std::make_shared<const TPostFn>(std::move(fn));
     {
         // Waits for a delivery under way: afterwards the old callback is
         // neither running (unless this is called from inside it) nor called.
         std::lock_guard delivering(m_deliverMutex);
-        m_notifyFn.swap(target);
+        slot.swap(target);
     }
     TLock lock(*this);
-    m_notifyMessage = message;
+    messageSlot = message;
+}
+
+void TSonarchEngine::setNotifyTarget(TPostFn fn, std::uint32_t message)
+{
+    setPostTarget(m_notifyFn, m_notifyMessage, std::move(fn), message);
 }
 
 void TSonarchEngine::setInputTarget(TPostFn fn, std::uint32_t message)
 {
-    TPostTarget target = std::make_shared<const TPostFn>(std::move(fn));
-    {
-        // Waits for a delivery under way: afterwards the old callback is
-        // neither running (unless this is called from inside it) nor called.
-        std::lock_guard delivering(m_deliverMutex);
-        m_inputFn.swap(target);
-    }
-    TLock lock(*this);
-    m_inputMessage = message;
+    setPostTarget(m_inputFn, m_inputMessage, std::move(fn), message);
 }
 
 void TSonarchEngine::setResolution(int ticksPerQuarter)

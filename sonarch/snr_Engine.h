@@ -249,6 +249,9 @@ private:
     void retire(std::unique_ptr<TPlayList> list);
     void freeRetired();
 
+    // Installs a callback and its message number (setNotifyTarget,
+    // setInputTarget).
+    void setPostTarget(TPostTarget& slot, std::uint32_t& messageSlot, TPostFn fn, std::uint32_t message);
     // The post ring: written under the lock (one writer at a time), read by
     // one deliverer at a time; never allocates.
     void pushPost(const TPost& p);
