@@ -196,8 +196,8 @@ TEST(RepeatedNotes, ListRepeatedIntoItself)
 
 // Both stored forms give back every tick's messages in their order: a key
 // struck again where its previous note ended keeps its note-off before the new
-// note-on (and a tick that holds them the other way round keeps that), so the
-// pairing and what a player sends at that tick stay as they were.
+// note-on (and a tick that holds them the other way round keeps that), so a
+// file read and written again is unchanged.
 TEST(RepeatedNotes, StoredFormsKeepTheOrderWithinATick)
 {
     TAttributeList voice;
