@@ -153,10 +153,25 @@ std::string tempNamePattern(const std::filesystem::path& target)
 }
 
 // The mode a newly created file gets from the process's file mode mask.
+// The mask is read from the process status where the system shows it:
+// setting it to learn it would, for a moment, give files other threads
+// create meanwhile the open mode 0666.
 mode_t newFileMode()
 {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
+    mode_t mask = 0;
+    bool known = false;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        unsigned value = 0;
+        while (!known && std::fgets(line, sizeof line, f))
+            known = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(f);
+        mask = static_cast<mode_t>(value & 0777);
+    }
+    if (!known) {
+        mask = ::umask(0);
+        ::umask(mask);
+    }
     return static_cast<mode_t>(0666 & ~mask);
 }
 

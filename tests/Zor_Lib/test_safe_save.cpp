@@ -232,3 +232,18 @@ TEST(SafeSave, ASecondCommitIsRefused)
     EXPECT_THROW(sw.Commit(), EWriteError);
     EXPECT_EQ(fileText(file), "third");
 }
+
+TEST(SafeSave, NewFilesFollowTheFileModeMask)
+{
+    TempFolder tmp;
+    const mode_t before = ::umask(027);
+    for (mode_t mask : {mode_t(027), mode_t(002), mode_t(077)}) {
+        ::umask(mask);
+        const fs::path file = tmp.path() / ("new" + std::to_string(mask));
+        save(file, "x");
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+    ::umask(before);
+}
