@@ -203,9 +203,7 @@ void TSonarchEngine::addBackend(std::shared_ptr<TMidiBackend> backend)
             TLock lock(*this);
             m_backends.push_back(std::move(backend));
         }
-        TPortScan scan = scanPorts();
-        TLock lock(*this);
-        applyScan(scan);
+        (void)rescanPorts();
     }
     raw->setInputHandler([this, raw](int id, const std::uint8_t* data, std::size_t size) {
         TLock l(*this);
@@ -270,24 +268,24 @@ void TSonarchEngine::applyScan(TPortScan& scan)
     m_ins.swap(scan.Ins);
 }
 
+TSonarchEngine::TPortScan TSonarchEngine::rescanPorts()
+{
+    TPortScan scan = scanPorts();
+    TLock lock(*this);
+    applyScan(scan);
+    return scan;
+}
+
 std::vector<TPortInfo> TSonarchEngine::outputPorts()
 {
     std::lock_guard scanning(m_scanMutex);
-    TPortScan scan = scanPorts();
-    std::vector<TPortInfo> ports = scan.OutInfo;
-    TLock lock(*this);
-    applyScan(scan);
-    return ports;
+    return rescanPorts().OutInfo;
 }
 
 std::vector<TPortInfo> TSonarchEngine::inputPorts()
 {
     std::lock_guard scanning(m_scanMutex);
-    TPortScan scan = scanPorts();
-    std::vector<TPortInfo> ports = scan.InInfo;
-    TLock lock(*this);
-    applyScan(scan);
-    return ports;
+    return rescanPorts().InInfo;
 }
 
 void TSonarchEngine::openPorts(const TPortSet& outputs, const TPortSet& outputs2, int inputPort)

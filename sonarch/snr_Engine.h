@@ -242,6 +242,9 @@ private:
     // are forgotten (there is nothing left to end them on). Leaves the old
     // routes in the scan, to be freed after the lock.
     void applyScan(TPortScan& scan);
+    // Scans and installs the scan (m_scanMutex held, not the lock); the
+    // answer holds the old routes, freed when the caller drops it.
+    [[nodiscard]] TPortScan rescanPorts();
 
     // Lists the engine no longer plays: put aside by any thread without a
     // lock or allocation, freed by freeRetired() on a program thread
