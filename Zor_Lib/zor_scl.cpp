@@ -241,8 +241,8 @@ void TLEDComponent::SetLevel(int Value)
     if (MaxValue <= 0)
         return;
     // A peak above MaxValue fills the bar and no more, so the next decays
-    // lower what is shown.
-    const int b = RoundHalfEven(static_cast<double>(m_n) / MaxValue * std::min(Value, MaxValue));
+    // lower what is shown; a level below 0 lights nothing.
+    const int b = RoundHalfEven(static_cast<double>(m_n) / MaxValue * std::clamp(Value, 0, MaxValue));
     if (m_level >= b)
         return;
     segments(m_level, b, true);
