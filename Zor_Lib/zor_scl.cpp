@@ -272,7 +272,7 @@ TTestPiano::TTestPiano(QWidget* Owner) : plat::CustomControl(Owner) { resize(161
 int TTestPiano::KeyAtX(int X) const
 {
     const int keyWidth = std::max(1, width() / 80);
-    return std::clamp(X / keyWidth + 30, 0, 126);
+    return static_cast<int>(std::clamp(std::int64_t{X / keyWidth} + 30, std::int64_t{0}, std::int64_t{126}));
 }
 
 void TTestPiano::Paint()
