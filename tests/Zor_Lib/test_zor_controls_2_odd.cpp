@@ -22,6 +22,7 @@ namespace {
 // know what it is for.
 void handle(QWidget& host, QWidget* w)
 {
+    w->show();
     for (QSize s : {QSize(0, 0), QSize(1, 1), QSize(400, 3), QSize(3, 300), QSize(90, 40)}) {
         w->setGeometry(0, 0, s.width(), s.height());
         QCoreApplication::processEvents();
@@ -200,6 +201,10 @@ TEST(ZorControls2Odd, PreviewsAndButtons)
             handle(h.host, paper);
             EXPECT_GE(paper->Divisor(), 1);
         }
+        paper->SetLayoutMode(0);
+        paper->SetPageSize(1000, 1900, INT_MAX);   // a spread halves the scale once more
+        paper->show();
+        paper->repaint();
         paper->SetPageSize(-100, -200, -3);
         paper->InsertFirstTrack("", 15, 0, true, 0.0);
         paper->InsertNextTrack("Bass", 255, -4, false);
