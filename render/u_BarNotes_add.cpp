@@ -103,6 +103,9 @@ void TBarNoteObject::AddNote(std::uint8_t key, std::int32_t tick, bool singleNot
     if (upbeat)
         SetUpbeatStart(*section);
     EndNotes(q, false, singleNote, section, barLength, 0, false, false);
+    // Closing the sounding notes moved the beat context; the rules below
+    // read the beat of the new start again.
+    SetBeatContext(tick);
 
     const int position = noteInsertIndex(q, key);
     if (insideUnit(q)) {

@@ -58,6 +58,31 @@ TEST_P(BarCompletion, NotesWrittenAsTiedValues)
     }
 }
 
+// A note inside a beat written as one value under easy notation: it carries
+// no tie (nothing follows it), and a length that is no single note value is
+// written in tied values instead.
+TEST_P(BarCompletion, EasyNotationOneValue)
+{
+    Bar quarter(4, 4, ppq(), 2);
+    quarter.Section.NEasy = quarter.Section.NEasy_4M = true;
+    quarter.marks({{0}, {0}, {11}, {11}});
+    quarter.feed({{Ev::On, 240, 60}, {Ev::Off, 336, 60}});
+    quarter.finish();
+    EXPECT_EQ(quarter.Notes->dump(),
+              quarter.expect({{0, 192, 4, R}, {192, 48, 13, R}, {240, 96, 8, N, 60}, {336, 48, 13, R}}));
+
+    Bar odd(3, 4, ppq(), 2);
+    odd.Section.NEasy = odd.Section.NEasy_P4O = true;
+    odd.marks({{11}, {0}, {0}});
+    ASSERT_NO_THROW(odd.feed({{Ev::On, 48, 60}, {Ev::Off, 264, 60}}));
+    odd.finish();
+    EXPECT_EQ(odd.Notes->dump(), odd.expect({{0, 48, 13, R},
+                                             {48, 48, 13, N | T, 60},
+                                             {96, 96, 8, N | C | T, 60},
+                                             {192, 72, 10, N | C | L, 60},
+                                             {264, 24, 19, R}}));
+}
+
 TEST_P(BarCompletion, TieIntoTheNextBarNeedsMoreThanAThirtySecond)
 {
     struct Tie {
