@@ -6,6 +6,33 @@ using namespace bartest;
 
 class BarNotes : public BarTest {};
 
+TEST_P(BarNotes, CreateAndSetupGrids)
+{
+    const TTickerResolution& r = TickerRes;
+    TBarNoteObject fresh(nullptr, 1000, 1000 + r.Whole, 3);
+    EXPECT_EQ(fresh.MinGrid, r.Sixteenth);
+    EXPECT_EQ(fresh.MinLength, r.Sixteenth);
+    EXPECT_EQ(fresh.MainGrid, r.Sixteenth);
+    EXPECT_EQ(fresh.TripletGrid, r.EighthTriplet);
+    EXPECT_EQ(fresh.Remainder, r.ThirtySecond - 1);
+    EXPECT_EQ(fresh.UpbeatStart, 1000);
+    EXPECT_EQ(fresh.CursorIndex(), -1);
+
+    struct Case {
+        int num, den, gridKind;
+        std::int32_t mainGrid;
+    } cases[] = {{4, 4, 0, r.Quarter}, {6, 8, 0, r.Eighth}, {4, 4, 1, r.Eighth},
+                 {4, 4, 3, r.ThirtySecond}, {4, 4, 2, r.Sixteenth}, {3, 4, 7, r.Sixteenth}};
+    for (const Case& c : cases) {
+        Bar bar(c.num, c.den, ppq(), c.gridKind);
+        EXPECT_EQ(bar.Notes->MainGrid, c.mainGrid) << c.gridKind;
+        EXPECT_EQ(bar.Notes->MinGrid, r.Sixteenth);
+        EXPECT_EQ(bar.Notes->Remainder, ppq() == 96 ? 11 : 59);
+        EXPECT_EQ(bar.Struct.MeterNum, c.num);
+        EXPECT_EQ(bar.Struct.MeterDen, c.den);
+    }
+}
+
 TEST_P(BarNotes, StartAndEndSequences)
 {
     struct Case {

@@ -1,6 +1,8 @@
 // Quantisation and rests, the section's notation options, and bars of
 // meters without a beat or group grid.
 
+#include <random>
+
 #include "Zor_Lib/zor_checked.h"
 #include "tests/render/bar_notes_fixture.h"
 
@@ -298,3 +300,77 @@ TEST_P(BarRhythm, AnIndexPastTheGridStandsForTheWholeBar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, BarRhythm, ::testing::Values(96, 480), ppqName);
+
+// Seeded random bars: any meter, marks, options and event order that the
+// view can feed notate without raising, close every note, and keep the
+// items inside the bar in tick order.
+TEST_P(BarRhythm, RandomBarsNeverRaise)
+{
+    std::mt19937 rng(20);
+    const int meters[][2] = {{4, 4}, {3, 4}, {6, 8}, {9, 8}, {5, 4}, {7, 8}, {2, 2}, {3, 16}, {13, 4},
+                             {12, 4}, {5, 2}, {12, 8}, {1, 4}, {7, 2}, {11, 8}};
+    const std::uint32_t markSets[] = {1, 1u << 11, 1u << 10, 1u << 2 | 1u << 3, 1u << 2 | 1u << 4 | 1u << 5,
+                                      1u << 9, 0, 1u << 12, 1u << 1};
+    for (int round = 0; round < 300; ++round) {
+        const auto& m = meters[rng() % std::size(meters)];
+        Bar bar(m[0], m[1], ppq(), static_cast<int>(rng() % 4));
+        for (int b = 0; b < 12; ++b)
+            bar.Struct.BeatMarks[b] = markSets[rng() % std::size(markSets)];
+        if (rng() % 8 == 0)
+            bar.Struct.BarMarks = 1u << 14;
+        if (rng() % 6 == 0)
+            bar.Struct.GroupMarks[rng() % 5] = 1u << 13;
+        TPrintSectionData& s = bar.Section;
+        s.NEasy = rng() % 2;
+        s.NEasy_Half = s.NEasy_P4B = s.NEasy_P4O = s.NEasy_4M = rng() % 2;
+        s.NDouble = rng() % 2;
+        s.NSplit3 = rng() % 2;
+        s.NGroup = rng() % 2;
+        s.NBInBeam = rng() % 2;
+        s.NBInMid = rng() % 2;
+        s.NBInStart = rng() % 2;
+        const bool single = rng() % 5 == 0;
+        // Events on a sixteenth-triplet and sixteenth mix, some note-offs
+        // after the bar.
+        const std::int32_t len96 = bar.Length * 96 / ppq();
+        std::vector<Event> events;
+        std::int32_t t = 0;
+        int open[4] = {0, 0, 0, 0};
+        while (t < len96) {
+            const int key = 60 + static_cast<int>(rng() % 4);
+            if (open[key - 60] && rng() % 2)
+                events.push_back({rng() % 3 ? Ev::Off : Ev::RawOff, t, key}), open[key - 60] = 0;
+            else
+                events.push_back({Ev::On, t, key}), open[key - 60] = 1;
+            t += rng() % 2 ? 16 : 24;
+        }
+        for (int k = 0; k < 4; ++k)
+            if (open[k] && rng() % 2)
+                events.push_back({Ev::Off, len96 + 13 + static_cast<std::int32_t>(rng() % 100), 60 + k});
+        SCOPED_TRACE("round " + std::to_string(round) + " meter " + std::to_string(m[0]) + "/" + std::to_string(m[1]));
+        ASSERT_NO_THROW({
+            for (const Event& e : events)
+                bar.feed({e}, single);
+            bar.finish(single);
+            TBarNoteObject& n = *bar.Notes;
+            n.PlaceChordHeads(0, static_cast<int>(rng() % 13), s.NBInBeam, false, single, &s, bar.meter(), 0,
+                              static_cast<int>(rng() % 16));
+            n.Reset();
+            while (n.Current()) {
+                int kind = 0;
+                (void)n.ClassifyCurrent(kind, &s, single);
+                n.Next();
+            }
+        });
+        const TBarNoteObject& n = *bar.Notes;
+        for (int i = 0; i < n.Count(); ++i) {
+            const TNoteItem& it = *n.Items(i);
+            EXPECT_NE(it.EndTick, 0) << n.dump();
+            EXPECT_GE(it.Tick, n.BarStart) << n.dump();
+            EXPECT_LT(it.Tick, n.BarEnd) << n.dump();
+            if (i > 0) {
+                EXPECT_LE(n.Items(i - 1)->Tick, it.Tick) << n.dump();
+            }
+        }
+    }
+}
