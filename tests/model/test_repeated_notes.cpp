@@ -87,6 +87,19 @@ TEST(RepeatedNotes, FindersPairFromTheTickAfterTheNoteOn)
         EXPECT_EQ(n ? n.Off.Tick : -1, a.off) << a.tick;
     }
 
+    // The same on channel 2, as a MIDI file import keeps it.
+    TMidiCounterColl ch;
+    ch.AddMsg(0, 145, 60, 100);
+    ch.AddMsg(96, 129, 60, 0);
+    ch.AddMsg(96, 145, 60, 90);
+    ch.AddMsg(192, 129, 60, 0);
+    ASSERT_EQ(ch.Items(1)->Messages.Items(0)->Status, 145);
+    for (int t : {96, 150}) {
+        TNoteFind n = ch.FindNoteAround(t, 60);
+        EXPECT_EQ(n ? n.On.Tick : -1, 96) << t;
+        EXPECT_EQ(n ? n.Off.Tick : -1, 192) << t;
+    }
+
     const TMidiMsg* second = l.FindNoteAt(96, 60).On.Msg;
     ASSERT_NE(second, nullptr);
     std::int32_t tick = 0, offTick = 0;
@@ -170,12 +183,42 @@ TEST(RepeatedNotes, InsertNoteEventKeepsOlderNotesPaired)
         {"one-tick note at the new start, same range", {{60, 96, 97}}, 96, 97, ""},
         {"repeated notes, the middle one placed again", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 96, 160,
          "60:0-96 60:96-160 60:192-288 "},
+        {"repeated notes, the second one placed exactly again toggles it off", {{60, 0, 96}, {60, 96, 192}}, 96, 192,
+         "60:0-96 "},
+        {"a note a tick after the new start gives way", {{60, 96, 97}, {60, 97, 192}}, 96, 150, "60:96-150 "},
+        {"a note a tick after the start of a held note gives way", {{60, 0, 97}, {60, 97, 192}}, 96, 150,
+         "60:0-95 60:96-150 "},
     };
     for (const Case& c : cases) {
         TMidiCounterColl l = notes(c.before);
         l.InsertNoteEvent(c.a, c.b, 144, 60, 100, 0, 0, 0, false, nullptr, nullptr, Q);
         EXPECT_EQ(noteText(l), c.after) << c.what;
         EXPECT_EQ(pairingFault(l), "") << c.what;
+    }
+}
+
+// The placed note comes back as its own note-on and note-off, also when an
+// older note ends exactly where the new one starts.
+TEST(RepeatedNotes, InsertNoteEventAnswersThePlacedNote)
+{
+    struct Case {
+        std::initializer_list<std::array<int, 3>> before;
+        int a, b;
+    } cases[] = {
+        {{{60, 95, 96}}, 96, 97},
+        {{{60, 0, 96}}, 96, 97},
+        {{{60, 0, 96}, {60, 96, 192}}, 96, 97},
+        {{{60, 0, 96}, {60, 96, 192}}, 192, 193},
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl l = notes(c.before);
+        TMidiCounterColl::TPlacedNote p = l.InsertNoteEvent(c.a, c.b, 144, 60, 77, 5, 0, 0, false, nullptr, nullptr, Q);
+        ASSERT_TRUE(p.On && p.Off) << c.a;
+        EXPECT_EQ(p.On.Tick, c.a);
+        EXPECT_EQ(p.On.Msg->Data1, 60);
+        EXPECT_EQ(p.Off.Tick, c.b) << c.a;
+        EXPECT_EQ(p.Off.Msg->Data2, 5);
+        EXPECT_EQ(pairingFault(l), "") << c.a;
     }
 }
 
