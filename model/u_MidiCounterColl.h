@@ -191,7 +191,8 @@ public:
                                 std::uint16_t offFlags, bool replace, const TAttributeList* onAttributes,
                                 const TAttributeList* offAttributes, int ticksPerQuarter = TickerRes.Quarter);
     // Plans a note without changing the list: notes to remove and notes to
-    // add, both with the length in Second.
+    // add, both with the length in Second. Notes of the key ending at the
+    // start or starting at the end are left as they are.
     void PutNote(std::int32_t start, std::int32_t end, int key, std::uint8_t velocity, std::uint8_t release,
                  const TAttributeList* attributes, int ticksPerQuarter, std::unique_ptr<TNoteMsgList>& removed,
                  std::unique_ptr<TNoteMsgList>& added) const;

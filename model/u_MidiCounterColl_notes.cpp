@@ -484,15 +484,27 @@ void TMidiCounterColl::PutNote(std::int32_t S, std::int32_t E, int key, std::uin
     };
     auto attrsOr = [&](const TMsgFind& on) { return on.Msg->Attributes ? on.Msg->Attributes.get() : attributes; };
 
+    // A note sounds at the new start when it starts there or before and ends
+    // after it, and at the new end when it starts before it and ends there
+    // or later. A note ending where the new one starts, or starting where it
+    // ends, is the key struck again there: it stays a note of its own.
     TNoteFind atS = FindNoteAround(S, key);
+    if (atS && atS.Off.Tick <= S)
+        atS = TNoteFind{};
+    auto soundingAtEnd = [&] {
+        TNoteFind f = FindNoteAround(E, key);
+        if (f && f.On.Tick >= E)
+            f = FindNoteAround(checkedSub(E, 1), key);
+        return f && f.Off.Tick >= E ? f : TNoteFind{};
+    };
     if (atS) {
         remove(atS.On, atS.Off);
         const TAttributeList* a = attrsOr(atS.On);
         const std::uint8_t vel = atS.On.Msg->Data2;
         const std::int32_t start0 = atS.On.Tick;
-        TNoteFind atE = FindNoteAround(E, key);
+        TNoteFind atE = soundingAtEnd();
         if (!atE) {
-            forNotesStarting(*this, key, checkedAdd(S, 2), E, remove);
+            forNotesStarting(*this, key, checkedAdd(S, 1), checkedSub(E, 1), remove);
             add(start0, E, vel, release, a);
         } else if (atE.On.Tick == start0) {
             if (S == start0)
@@ -510,7 +522,7 @@ void TMidiCounterColl::PutNote(std::int32_t S, std::int32_t E, int key, std::uin
         }
         return;
     }
-    TNoteFind atE = FindNoteAround(E, key);
+    TNoteFind atE = soundingAtEnd();
     if (atE) {
         remove(atE.On, atE.Off);
         const TAttributeList* a = attrsOr(atE.On);
@@ -523,7 +535,7 @@ void TMidiCounterColl::PutNote(std::int32_t S, std::int32_t E, int key, std::uin
     bool first = true;
     const TAttributeList* a = attributes;
     std::uint8_t vel = velocity, rel = release;
-    forNotesStarting(*this, key, S, E, [&](const TMsgFind& on, const TMsgFind& off) {
+    forNotesStarting(*this, key, S, checkedSub(E, 1), [&](const TMsgFind& on, const TMsgFind& off) {
         remove(on, off);
         if (first) {
             first = false;

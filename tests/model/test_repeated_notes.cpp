@@ -222,6 +222,57 @@ TEST(RepeatedNotes, InsertNoteEventAnswersThePlacedNote)
     }
 }
 
+// Planning a note drawn over repeated notes: a note ending where the drawn
+// one starts, or starting where it ends, is a key struck again there and is
+// neither removed nor joined to the drawn note.
+TEST(RepeatedNotes, PutNoteKeepsNotesStruckAgainAtItsEnds)
+{
+    auto records = [](const TNoteMsgList& l) {
+        std::string s;
+        for (const auto& n : l)
+            s += std::to_string(n->Key) + ":" + std::to_string(n->Start) + "+" + std::to_string(n->Second) + " ";
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::initializer_list<std::array<int, 3>> before;
+        int s, e;
+        const char* removed;
+        const char* added;
+    } cases[] = {
+        {"the first of three drawn again", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 0, 96, "60:0+96 ", "60:0+96 "},
+        {"the middle one drawn again", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 96, 192, "60:96+96 ",
+         "60:96+96 "},
+        {"the middle one shortened", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 96, 150, "60:96+96 ",
+         "60:96+54 "},
+        {"the end of the first one", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 50, 96, "60:0+96 ",
+         "60:0+47 60:50+46 "},
+        {"the end of the middle one", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 100, 192, "60:96+96 ",
+         "60:96+1 60:100+92 "},
+        {"across two of them", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 50, 150, "60:0+96 60:96+96 ",
+         "60:50+142 "},
+        {"struck again where a note ends", {{60, 0, 96}}, 96, 150, "", "60:96+54 "},
+        {"ending where a note starts", {{60, 96, 192}}, 0, 96, "", "60:0+96 "},
+        {"over a one-tick note and the note after it", {{60, 96, 97}, {60, 97, 100}}, 96, 150, "60:96+1 60:97+3 ",
+         "60:96+54 "},
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl l = notes(c.before);
+        std::unique_ptr<TNoteMsgList> removed, added;
+        l.PutNote(c.s, c.e, 60, 70, 5, nullptr, Q, removed, added);
+        EXPECT_EQ(records(*removed), c.removed) << c.what;
+        EXPECT_EQ(records(*added), c.added) << c.what;
+        // Carrying the plan out keeps every note paired.
+        for (const auto& n : *removed)
+            l.DeleteNoteAt(n->Start, n->Key);
+        for (const auto& n : *added) {
+            l.AddMsg(n->Start, 144, n->Key, n->Velocity);
+            l.AddMsg(n->Start + n->Second, 128, n->Key, n->Release);
+        }
+        EXPECT_EQ(pairingFault(l), "") << c.what;
+    }
+}
+
 TEST(RepeatedNotes, ListRepeatedIntoItself)
 {
     TMidiCounterColl l = notes({{60, 0, 96}, {60, 96, 192}, {64, 0, 192}});
