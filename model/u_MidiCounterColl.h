@@ -206,6 +206,8 @@ public:
         TMidiCounter* OffEntry = nullptr;
         int OffIndex = -1;
     };
+    // Step entry: nothing is placed while the key sounds at the tick; a
+    // later note of the key cuts the new note where it starts.
     TStepNote PutNoteWithVoice(std::int32_t tick, int key, std::int32_t length, std::uint8_t velocity, int voice,
                                int chgPress, int tab);
     void DeleteNoteAt(std::int32_t tick, int key);

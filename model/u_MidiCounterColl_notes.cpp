@@ -596,9 +596,15 @@ TMidiCounterColl::TStepNote TMidiCounterColl::PutNoteWithVoice(std::int32_t tick
     TStepNote r;
     const auto K = static_cast<std::uint8_t>(key);
     TMidiCounter* on = entryAtNewOrExisting(tick);
-    TMsgFind next = FindNextMsg(-1, K, -1, checkedAdd(tick, 1));
+    // Within a tick a note-off of the key counts before its note-on.
+    TMsgFind next = firstKeyMsgFrom(*this, K, checkedAdd(tick, 1));
     if (next && GetMsgKind(*next.Msg) == 128)
         return r; // the key is busy
+    // A later note of the key is struck again where the new note ends.
+    std::int32_t end = checkedAdd(tick, length);
+    TMsgFind nextOn = FindNextMsgOfKind(144, K, checkedAdd(tick, 1));
+    if (nextOn && nextOn.Tick < end)
+        end = nextOn.Tick;
     TMidiMsg msg(144, K, velocity, 0);
     if (voice != 0 || chgPress != 0 || tab != 0) {
         auto n = std::make_unique<TNotenAttribut>(0);
@@ -608,7 +614,7 @@ TMidiCounterColl::TStepNote TMidiCounterColl::PutNoteWithVoice(std::int32_t tick
         msg.EnsureAttributes().Add(std::move(n));
     }
     on->Messages.Add(std::move(msg));
-    TMidiCounter* off = entryAtNewOrExisting(checkedAdd(tick, length));
+    TMidiCounter* off = entryAtNewOrExisting(end);
     off->Messages.Add(TMidiMsg(128, K, 0, 0));
     r.Placed = true;
     r.OnEntry = on;

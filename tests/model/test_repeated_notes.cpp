@@ -273,6 +273,38 @@ TEST(RepeatedNotes, PutNoteKeepsNotesStruckAgainAtItsEnds)
     }
 }
 
+// Step entry over repeated notes: a key that sounds is busy whichever
+// message of a tick the list holds first, and a note entered before a later
+// note of the key ends where that one starts.
+TEST(RepeatedNotes, StepEntryKeepsNotesApart)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<std::array<int, 3>> before;
+        int tick, length;
+        bool placed;
+        const char* after;
+    } cases[] = {
+        {"inside the first of two", {{60, 0, 96}, {60, 96, 192}}, 50, 20, false, "60:0-96 60:96-192 "},
+        {"the first of two entered again", {{60, 0, 96}, {60, 96, 192}}, 0, 96, false, "60:0-96 60:96-192 "},
+        {"struck again where a note ends", {{60, 0, 96}}, 96, 96, true, "60:0-96 60:96-192 "},
+        {"longer than the rest before the next note", {{60, 96, 192}}, 0, 192, true, "60:0-96 60:96-192 "},
+        {"up to the next note", {{60, 96, 192}}, 0, 96, true, "60:0-96 60:96-192 "},
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl l = notes(c.before);
+        TMidiCounterColl::TStepNote r = l.PutNoteWithVoice(c.tick, 60, c.length, 80, 0, 0, 0);
+        EXPECT_EQ(r.Placed, c.placed) << c.what;
+        EXPECT_EQ(noteText(l), c.after) << c.what;
+        l.DeleteEmptyTicks();
+        EXPECT_EQ(pairingFault(l), "") << c.what;
+        if (r.Placed) {
+            EXPECT_EQ(r.OnEntry->Messages[r.OnIndex]->Status, 144) << c.what;
+            EXPECT_EQ(r.OffEntry->Messages[r.OffIndex]->Status, 128) << c.what;
+        }
+    }
+}
+
 TEST(RepeatedNotes, ListRepeatedIntoItself)
 {
     TMidiCounterColl l = notes({{60, 0, 96}, {60, 96, 192}, {64, 0, 192}});
