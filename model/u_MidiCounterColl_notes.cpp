@@ -510,7 +510,8 @@ void TMidiCounterColl::PutNote(std::int32_t S, std::int32_t E, int key, std::uin
             if (S == start0)
                 add(S, E, velocity, release, a);
             else {
-                add(start0, checkedSub(S, n128), vel, atS.Off.Msg->Data2, a);
+                // The head keeps at least one tick.
+                add(start0, std::max(checkedSub(S, n128), checkedAdd(start0, 1)), vel, atS.Off.Msg->Data2, a);
                 add(S, E, vel, atS.Off.Msg->Data2, a);
             }
         } else {

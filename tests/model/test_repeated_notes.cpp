@@ -253,6 +253,7 @@ TEST(RepeatedNotes, PutNoteKeepsNotesStruckAgainAtItsEnds)
          "60:50+142 "},
         {"struck again where a note ends", {{60, 0, 96}}, 96, 150, "", "60:96+54 "},
         {"ending where a note starts", {{60, 96, 192}}, 0, 96, "", "60:0+96 "},
+        {"a tick after the start of a note", {{60, 96, 192}}, 97, 150, "60:96+96 ", "60:96+1 60:97+53 "},
         {"over a one-tick note and the note after it", {{60, 96, 97}, {60, 97, 100}}, 96, 150, "60:96+1 60:97+3 ",
          "60:96+54 "},
     };
@@ -345,7 +346,27 @@ TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
         const int op = pick(0, 9);
         std::int32_t focus = 0;
         std::string what;
-        if (op <= 5) {
+        if (op == 4) {
+            const std::int32_t t = std::max(0, tickFor(key));
+            const std::int32_t length = lengths[pick(0, 7)];
+            focus = t;
+            what = "step entry " + std::to_string(key) + " " + std::to_string(t) + "+" + std::to_string(length);
+            l.PutNoteWithVoice(t, key, length, static_cast<std::uint8_t>(pick(1, 127)), 0, 0, 0);
+            l.DeleteEmptyTicks(); // a busy key leaves the entry of the tick
+        } else if (op == 5) {
+            // A drawn note: the plan carried out as an editor does.
+            const std::int32_t s = std::max(0, tickFor(key));
+            const std::int32_t e = s + lengths[pick(0, 7)];
+            focus = s;
+            what = "draw " + std::to_string(key) + " " + std::to_string(s) + "-" + std::to_string(e);
+            std::unique_ptr<TNoteMsgList> removed, added;
+            l.PutNote(s, e, key, 90, 0, nullptr, Q, removed, added);
+            for (const auto& n : *removed)
+                l.DeleteNoteAt(n->Start, n->Key);
+            for (const auto& n : *added)
+                l.InsertNoteEvent(n->Start, n->Start + n->Second, 144, n->Key, n->Velocity, n->Release, 0, 0, false,
+                                  nullptr, nullptr, Q);
+        } else if (op <= 3) {
             const std::int32_t a = std::max(1, tickFor(key));
             const std::int32_t b = a + lengths[pick(0, 7)];
             focus = a;
