@@ -219,6 +219,9 @@ public:
     bool MoveNoteOff(int entryIndex, std::int32_t tick, std::uint8_t status, int key);
 
     // ---------------------------------------------------------- repair and upkeep
+    // Repairs the notes of one channel. Within a tick a key's note-offs count
+    // before its note-ons; a note struck and released within one tick ends
+    // in the next entry when that lies within a gap, else a gap later.
     void CleanupChannelNotes(int channel, std::int32_t startTick, std::int32_t endTick,
                              int ticksPerQuarter = TickerRes.Quarter);
     void RebuildNotePairs();

@@ -168,6 +168,52 @@ TEST(RepeatedNotes, CleanupTakesNoteOffsBeforeNoteOnsWithinATick)
     EXPECT_EQ(noteText(pasted), "62:0-96 62:96-192 62:192-288 ");
 }
 
+// A note struck and released within one tick (a drum pad recorded, a file
+// with notes of no length) stays one short note at its tick.
+TEST(RepeatedNotes, CleanupGivesANoteOfNoLengthAGap)
+{
+    struct Case {
+        const char* what;
+        int before; // end of an earlier note of the key at 0, or -1
+        int nextTick; // tick of an entry of another key after 100, or -1
+        const char* after;
+    } cases[] = {
+        {"alone", -1, -1, "60:100-103 "},
+        {"after an earlier note of the key", 50, -1, "60:0-50 60:100-103 "},
+        {"the next entry within the gap", -1, 101, "60:100-101 "},
+        {"the next entry after the gap", -1, 110, "60:100-103 "},
+    };
+    for (const Case& c : cases) {
+        for (bool offFirst : {false, true}) {
+            TMidiCounterColl l;
+            if (c.before >= 0) {
+                l.AddMsg(0, 144, 60, 100);
+                l.AddMsg(c.before, 128, 60, 0);
+            }
+            l.AddMsg(100, offFirst ? 144 : 128, 60, offFirst ? 100 : 0);
+            l.AddMsg(100, offFirst ? 128 : 144, 60, offFirst ? 0 : 100);
+            if (c.nextTick >= 0) {
+                l.AddMsg(c.nextTick, 144, 64, 100);
+                l.AddMsg(c.nextTick + 50, 128, 64, 0);
+            }
+            l.CleanupChannelNotes(0, 0, 1000, Q);
+            std::string want = c.after;
+            if (c.nextTick >= 0)
+                want += "64:" + std::to_string(c.nextTick) + "-" + std::to_string(c.nextTick + 50) + " ";
+            EXPECT_EQ(noteText(l), want) << c.what << (offFirst ? ", note-off listed first" : "");
+            EXPECT_EQ(pairingFault(l), "") << c.what;
+        }
+    }
+    // A stray note-off where a note of the key starts that ends later is
+    // still a stray note-off: it gets its note-on at the start tick.
+    TMidiCounterColl stray;
+    stray.AddMsg(100, 128, 60, 0);
+    stray.AddMsg(100, 144, 60, 100);
+    stray.AddMsg(200, 128, 60, 0);
+    stray.CleanupChannelNotes(0, 0, 1000, Q);
+    EXPECT_EQ(noteText(stray), "60:0-100 60:100-200 ");
+}
+
 TEST(RepeatedNotes, InsertNoteEventKeepsOlderNotesPaired)
 {
     struct Case {
