@@ -440,6 +440,15 @@ TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
             what = "self repeat and clean-up";
             if (l.LastTick() < 2000)
                 l.InsertRepeated(l.LastTick() + pick(0, 1), 0, l, 1);
+            if (pick(0, 1) == 0) {
+                // A note struck and released within one tick, as recorded.
+                const std::int32_t t = std::max(0, tickFor(key));
+                focus = t;
+                what += " with a note of no length at " + std::to_string(t);
+                const bool offFirst = pick(0, 1) == 0;
+                l.AddMsg(t, offFirst ? 128 : 144, static_cast<std::uint8_t>(key), offFirst ? 0 : 100);
+                l.AddMsg(t, offFirst ? 144 : 128, static_cast<std::uint8_t>(key), offFirst ? 100 : 0);
+            }
             l.CleanupChannelNotes(0, 0, 4000, Q);
         }
         ASSERT_EQ(pairingFault(l), "") << "step " << step << ": " << what << " (the run is seeded: step "
