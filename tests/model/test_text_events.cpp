@@ -684,3 +684,30 @@ TEST(MetaEvent, LineBreaksInTextsKeepTheTextForm)
     plain.WriteToText(one, "");
     EXPECT_EQ(one, (Lines{"<MetaMsg>", " Tck=0", " type=1", " data='Intro'", "</MetaMsg>"}));
 }
+
+// Meta and text event texts holding the keys and end tags of their own text
+// form read back whole, and the events after them too.
+TEST(MetaEvent, TextsHoldingKeysOfTheTextForm)
+{
+    const std::string texts[] = {"key type=2", "take Tck=7", "raw bytes=#65", "end </MetaMsg> here", "x data='y'"};
+    TMetaStrCounterColl list;
+    std::int32_t tick = 0;
+    for (const std::string& t : texts) {
+        auto e = std::make_unique<TMetaStrCounter>(tick, 0, nullptr, 1);
+        e->SetText(t);
+        list.Add(std::move(e));
+        tick += 96;
+    }
+    Lines lines{"<MetaList>"};
+    list.WriteToText(lines, " ");
+    lines.emplace_back("</MetaList>");
+    TMetaStrCounterColl back;
+    int index = 0;
+    back.ReadFromText(lines, index, "</MetaList>");
+    ASSERT_EQ(back.Count(), list.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(back.Items(i)->GetText(), texts[i]) << i;
+        EXPECT_EQ(back.Items(i)->Tick, list.Items(i)->Tick) << i;
+        EXPECT_EQ(back.Items(i)->Type, 1) << i;
+    }
+}
