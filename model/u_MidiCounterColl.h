@@ -224,6 +224,10 @@ public:
     // in the next entry when that lies within a gap, else a gap later.
     void CleanupChannelNotes(int channel, std::int32_t startTick, std::int32_t endTick,
                              int ticksPerQuarter = TickerRes.Quarter);
+    // Rebuilds recorded notes from their note-offs. A note-on that already
+    // ends in a note starts no second one: a key struck and released within
+    // one tick becomes a note of one tick, a note-off without a note-on of its
+    // own starts where the key's last note ended (or at 0).
     void RebuildNotePairs();
     void ScaleNoteTicks(double factor, int& dropped);
     void ConvertLegacyFlags();

@@ -134,6 +134,9 @@ void TMidiCounterColl::CleanupChannelNotes(int channel, std::int32_t startTick, 
 void TMidiCounterColl::RebuildNotePairs()
 {
     TMidiCounterColl fresh;
+    // Per channel and key the tick where the last rebuilt note ends: a
+    // note-on before it belongs to that note and starts no other.
+    std::vector<std::int32_t> lastEnd(16 * 128, -1);
     for (const auto& e : *this) {
         if (e->Tick <= 0)
             continue;
@@ -141,6 +144,8 @@ void TMidiCounterColl::RebuildNotePairs()
             if (GetMsgKind(m) != 128)
                 continue;
             const int c = m.Status & 0x0F;
+            std::int32_t& ended = lastEnd[static_cast<std::size_t>(c * 128 + m.Data1)];
+            auto isOn = [&](const TMidiMsg& x) { return x.Status == 144 + c && x.Data1 == m.Data1 && x.Data2 > 0; };
             // The last sounding note-on of the channel and key before the
             // note-off (a velocity-0 note-on is a note-off, not a start).
             const TMidiMsg* on = nullptr;
@@ -149,18 +154,39 @@ void TMidiCounterColl::RebuildNotePairs()
                 const TMidiCounter* p = Raw()[static_cast<std::size_t>(i)].get();
                 for (int k = p->Messages.Count() - 1; k >= 0; --k) {
                     const TMidiMsg& x = *p->Messages[k];
-                    if (x.Status == 144 + c && x.Data1 == m.Data1 && x.Data2 > 0) {
+                    if (isOn(x)) {
                         on = &x;
                         onTick = p->Tick;
                         break;
                     }
                 }
             }
+            std::int32_t offTick = e->Tick;
+            if (on && onTick < ended) {
+                // That note-on already has its note: a key struck and released
+                // within this tick is a note of one tick, else the note-off
+                // has no note-on of its own.
+                on = nullptr;
+                for (const TMidiMsg& x : e->Messages)
+                    if (isOn(x)) {
+                        on = &x;
+                        onTick = e->Tick;
+                        offTick = checkedAdd(e->Tick, 1);
+                        break;
+                    }
+            }
             if (on)
                 fresh.AddMsg(onTick, on->Status, on->Data1, on->Data2, on->Flags, on->Attributes.get());
-            else
-                fresh.AddMsg(0, static_cast<std::uint8_t>(144 + c), m.Data1, 80, 0, nullptr);
-            fresh.AddMsg(e->Tick, static_cast<std::uint8_t>(128 + c), m.Data1, m.Data2, m.Flags, m.Attributes.get());
+            else {
+                // No note-on: the note starts at the start, or where the key's
+                // last note ended; a doubled note-off is left out.
+                onTick = std::max(ended, 0);
+                if (onTick >= offTick)
+                    continue;
+                fresh.AddMsg(onTick, static_cast<std::uint8_t>(144 + c), m.Data1, 80, 0, nullptr);
+            }
+            fresh.AddMsg(offTick, static_cast<std::uint8_t>(128 + c), m.Data1, m.Data2, m.Flags, m.Attributes.get());
+            ended = offTick;
         }
     }
     ClearAndFree();

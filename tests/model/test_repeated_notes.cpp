@@ -214,6 +214,35 @@ TEST(RepeatedNotes, CleanupGivesANoteOfNoLengthAGap)
     EXPECT_EQ(noteText(stray), "60:0-100 60:100-200 ");
 }
 
+// Rebuilding recorded notes from their note-offs: a note-on already ending
+// a note starts no second one.
+TEST(RepeatedNotes, RebuildFromNoteOffsPairsEveryNoteOnce)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 3>> msgs; // tick, status, key
+        const char* after;
+    } cases[] = {
+        {"repeated notes", {{0, 144, 60}, {96, 128, 60}, {96, 144, 60}, {192, 128, 60}}, "60:0-96 60:96-192 "},
+        {"struck and released within one tick",
+         {{0, 144, 60}, {50, 128, 60}, {100, 128, 60}, {100, 144, 60}, {200, 144, 60}, {300, 128, 60}},
+         "60:0-50 60:100-101 60:200-300 "},
+        {"the same, note-on listed first",
+         {{0, 144, 60}, {50, 128, 60}, {100, 144, 60}, {100, 128, 60}, {200, 144, 60}, {300, 128, 60}},
+         "60:0-50 60:100-101 60:200-300 "},
+        {"two note-offs without note-ons", {{100, 128, 60}, {200, 128, 60}}, "60:0-100 60:100-200 "},
+        {"a note-off after a whole note", {{0, 144, 60}, {50, 128, 60}, {80, 128, 60}}, "60:0-50 60:50-80 "},
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl l;
+        for (const auto& m : c.msgs)
+            l.AddMsg(m[0], static_cast<std::uint8_t>(m[1]), static_cast<std::uint8_t>(m[2]), m[1] == 144 ? 100 : 0);
+        l.RebuildNotePairs();
+        EXPECT_EQ(noteText(l), c.after) << c.what;
+        EXPECT_EQ(pairingFault(l), "") << c.what;
+    }
+}
+
 TEST(RepeatedNotes, InsertNoteEventKeepsOlderNotesPaired)
 {
     struct Case {
