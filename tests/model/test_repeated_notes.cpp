@@ -478,7 +478,11 @@ TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
                 l.AddMsg(t, offFirst ? 128 : 144, static_cast<std::uint8_t>(key), offFirst ? 0 : 100);
                 l.AddMsg(t, offFirst ? 144 : 128, static_cast<std::uint8_t>(key), offFirst ? 100 : 0);
             }
-            l.CleanupChannelNotes(0, 0, 4000, Q);
+            if (pick(0, 2) == 0) {
+                what += ", rebuilt from note-offs";
+                l.RebuildNotePairs();
+            } else
+                l.CleanupChannelNotes(0, 0, 4000, Q);
         }
         ASSERT_EQ(pairingFault(l), "") << "step " << step << ": " << what << " (the run is seeded: step "
                                        << "through it to see the list before)\nafter: "
