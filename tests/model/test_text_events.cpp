@@ -534,12 +534,8 @@ TEST(MetaList, TextFormKeepsOrderWithinTick)
     list.Add(meta(0, 2, "Copyright"));
     list.Add(meta(0, 1, "Text"));
     list.Add(meta(96, 6, "Verse"));
-    Lines lines{"<MetaList>"};
-    list.WriteToText(lines, " ");
-    lines.emplace_back("</MetaList>");
     TMetaStrCounterColl back;
-    int index = 0;
-    back.ReadFromText(lines, index, "</MetaList>");
+    readBackText(list, back, "MetaList");
     ASSERT_EQ(back.Count(), 4);
     EXPECT_EQ(back.Items(0)->GetText(), "Name");
     EXPECT_EQ(back.Items(1)->GetText(), "Copyright");
@@ -552,7 +548,7 @@ TEST(MetaList, TextFormKeepsOrderWithinTick)
                    " <MetaMsg>", "  Tck=0", "  data='A1'", " </MetaMsg>", " <MetaMsg>",
                    "  Tck=0", "  data='A2'", " </MetaMsg>", "</MetaList>"};
     TMetaStrCounterColl sorted;
-    index = 0;
+    int index = 0;
     sorted.ReadFromText(unsorted, index, "</MetaList>");
     ASSERT_EQ(sorted.Count(), 3);
     EXPECT_EQ(sorted.Items(0)->GetText(), "A1");
@@ -693,17 +689,11 @@ TEST(MetaEvent, TextsHoldingKeysOfTheTextForm)
     TMetaStrCounterColl list;
     std::int32_t tick = 0;
     for (const std::string& t : texts) {
-        auto e = std::make_unique<TMetaStrCounter>(tick, 0, nullptr, 1);
-        e->SetText(t);
-        list.Add(std::move(e));
+        list.Add(meta(tick, 1, t));
         tick += 96;
     }
-    Lines lines{"<MetaList>"};
-    list.WriteToText(lines, " ");
-    lines.emplace_back("</MetaList>");
     TMetaStrCounterColl back;
-    int index = 0;
-    back.ReadFromText(lines, index, "</MetaList>");
+    readBackText(list, back, "MetaList");
     ASSERT_EQ(back.Count(), list.Count());
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_EQ(back.Items(i)->GetText(), texts[i]) << i;
