@@ -621,6 +621,43 @@ TEST(SysexList, OrderTimeAndForms)
     EXPECT_EQ(bin->Items(4)->Tick, 200);
 }
 
+// Lyrics of MIDI files end lines with a carriage return and paragraphs with
+// a line feed inside the syllable. No text may split a line of the text form;
+// read back as the part and print track readers do (with the replace flag),
+// every text is whole again, font-coded texts with or without a visible part
+// included.
+TEST(TextEvent, LineBreaksInsideTextsKeepTheTextForm)
+{
+    const std::string texts[] = {"day\r",
+                                 "night\n",
+                                 "a\r\nb",
+                                 "\r",
+                                 std::string("nul\0x", 5),
+                                 "Va@F1\x01\x01\x0d" "Arial",
+                                 "@F2\x01\x02\x0d" "Arial",
+                                 "Fine@F1\x01\x01\x0d" "Ari\nal",
+                                 "tab\tok"};
+    for (bool split : {false, true}) {
+        TStrCounterColl list;
+        std::int32_t tick = 0;
+        for (const std::string& t : texts) {
+            list.Add(std::make_unique<TStrCounter>(tick, t, 0, 0, 0));
+            tick += 96;
+        }
+        Lines lines{"<List>"};
+        list.WriteToText(lines, "  ", split);
+        lines.emplace_back("</List>");
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find_first_of(std::string("\r\n\0", 3)), std::string::npos) << line;
+        TStrCounterColl back;
+        int index = 0;
+        back.ReadFromText(lines, index, "</List>", true);
+        ASSERT_EQ(back.Count(), list.Count());
+        for (int i = 0; i < list.Count(); ++i)
+            EXPECT_EQ(back.Items(i)->Text, list.Items(i)->Text) << i << (split ? " split" : "");
+    }
+}
+
 // A lyric may hold the text of a tag; the events after it still read. A list
 // text cut short raises the reader's error and changes nothing.
 TEST(TextEvent, ListTextWithTagTextsAndMissingEnd)
