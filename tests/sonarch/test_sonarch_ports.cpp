@@ -2,8 +2,9 @@
 // stay open, every note ends; a port that vanished closes.
 #include "sonarch_fixture.h"
 
-#include <chrono>
+#include <functional>
 #include <map>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -28,7 +29,9 @@ std::unique_ptr<TPlayList> notesOnBothPorts()
     return l;
 }
 
-// Keys still sounding per (output, key) after the captured messages.
+// Keys still sounding per (output, key) after the captured messages. A
+// note-off of a key that does not sound changes nothing (the player sends
+// one when the port was shut as its note-on fell due).
 std::map<std::pair<int, int>, int> sounding(const std::vector<TCapturedMessage>& got)
 {
     std::map<std::pair<int, int>, int> on;
@@ -36,7 +39,7 @@ std::map<std::pair<int, int>, int> sounding(const std::vector<TCapturedMessage>&
         const int kind = m.Bytes[0] & 0xF0;
         if (kind == 0x90 && m.Bytes[2] > 0)
             ++on[{m.Output, m.Bytes[1]}];
-        else if (kind == 0x80 || kind == 0x90)
+        else if ((kind == 0x80 || kind == 0x90) && on[{m.Output, m.Bytes[1]}] > 0)
             --on[{m.Output, m.Bytes[1]}];
     }
     std::erase_if(on, [](const auto& e) { return e.second == 0; });
@@ -151,15 +154,20 @@ TEST_F(EngineFixture, PortsTheEngineHoldsFollowTheirDevicesWhenNumbersMove)
 namespace {
 
 // The capture backend behind an output that takes long to open, as the
-// synth does while it loads its sound font.
+// synth does while it loads its sound font: opening lasts until the held
+// condition says so.
 class TSlowOpening final : public TMidiBackend {
 public:
-    explicit TSlowOpening(std::shared_ptr<TCaptureBackend> capture) : m_capture(std::move(capture)) {}
+    TSlowOpening(std::shared_ptr<TCaptureBackend> capture, std::function<bool()> opened)
+        : m_capture(std::move(capture)), m_opened(std::move(opened))
+    {
+    }
     std::vector<TPortInfo> outputs() override { return m_capture->outputs(); }
     std::vector<TPortInfo> inputs() override { return m_capture->inputs(); }
     bool openOutput(int output) override
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        if (m_opened && !waitUntil(m_opened))
+            return false;
         return m_capture->openOutput(output);
     }
     void closeAll() override { m_capture->closeAll(); }
@@ -169,34 +177,71 @@ public:
 
 private:
     std::shared_ptr<TCaptureBackend> m_capture;
+    std::function<bool()> m_opened;
 };
+
+std::string describe(const std::vector<TCapturedMessage>& got)
+{
+    std::string r;
+    for (const auto& m : got) {
+        r += std::to_string(m.TimeNs / kMs) + " ms:";
+        for (std::uint8_t b : m.Bytes)
+            r += " " + std::to_string(b);
+        r += "\n";
+    }
+    return r;
+}
 
 } // namespace
 
 TEST(SonarchPorts, OpeningPortsWhilePlayingLeavesNoNoteHanging)
 {
     // While the ports open again the player goes on; a note-off due then
-    // would be lost, so what sounds ends before the ports close.
-    auto clock = std::make_shared<TRealClock>();
-    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
-    TSonarchEngine engine(clock);
-    engine.addBackend(std::make_shared<TSlowOpening>(capture));
-    engine.setResolution(96);
-    TPortSet outs;
-    outs.set(0);
-    engine.openPorts(outs, TPortSet{}, -1);
-    auto l = std::make_unique<TPlayList>();
-    l->Tempos = {{0, 125.0}}; // 5 ms a tick
-    l->Tracks.resize(1);
-    l->Tracks[0].Events = {{0, 0x90, 60, 100, -1}, {10, 0x80, 60, 0, -1}, {50, 0x90, 62, 100, -1},
-                           {60, 0x80, 62, 0, -1}};
-    l->EndTick = 80;
-    engine.loadSong(std::move(l));
-    engine.startPlayback();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // key 60 sounds
-    engine.openPorts(outs, TPortSet{}, -1); // key 60 would end meanwhile
-    for (int i = 0; i < 400 && engine.playing(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_FALSE(engine.playing());
-    EXPECT_TRUE(sounding(capture->messages()).empty());
+    // would be lost, so what sounds ends before the ports close. The ports
+    // here open only once the player is past that note-off. Should the
+    // machine keep the test from asking while the note sounds, it tries
+    // again.
+    bool asked = false;
+    for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+        SCOPED_TRACE(attempt);
+        auto clock = std::make_shared<TRealClock>();
+        auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+        std::int32_t reopenedAt = -1; // the position when the ports had shut
+        TSonarchEngine* playing = nullptr;
+        auto opened = [&] {
+            if (!playing)
+                return true;
+            if (reopenedAt < 0)
+                reopenedAt = playing->position();
+            return playing->position() > 42;
+        };
+        TSonarchEngine engine(clock);
+        engine.addBackend(std::make_shared<TSlowOpening>(capture, opened));
+        engine.setResolution(96);
+        TPortSet outs;
+        outs.set(0);
+        engine.openPorts(outs, TPortSet{}, -1);
+        auto l = std::make_unique<TPlayList>();
+        l->Tempos = {{0, 125.0}}; // 5 ms a tick
+        l->Tracks.resize(1);
+        l->Tracks[0].Events = {{0, 0x90, 60, 100, -1}, {40, 0x80, 60, 0, -1}, {60, 0x90, 62, 100, -1},
+                               {70, 0x80, 62, 0, -1}};
+        l->EndTick = 80;
+        engine.loadSong(std::move(l));
+        engine.startPlayback();
+        ASSERT_TRUE(waitUntil([&] { return !capture->messages().empty(); })); // key 60 sounds
+        playing = &engine;
+        engine.openPorts(outs, TPortSet{}, -1); // key 60 would end meanwhile
+        playing = nullptr;
+        ASSERT_TRUE(waitUntilStopped(engine));
+        // Shut before key 60 was due to end: the note-off came from opening.
+        asked = reopenedAt >= 0 && reopenedAt < 39;
+        const auto got = capture->messages();
+        EXPECT_TRUE(sounding(got).empty()) << describe(got);
+        // The port works again.
+        capture->clear();
+        engine.sendShort(0, 0xB0, 7, 100);
+        EXPECT_EQ(capture->messages().size(), 1u);
+    }
+    EXPECT_TRUE(asked) << "the ports never shut while key 60 sounded";
 }
