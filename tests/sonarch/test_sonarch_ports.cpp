@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 
 using namespace snrtest;
@@ -197,51 +196,49 @@ std::string describe(const std::vector<TCapturedMessage>& got)
 TEST(SonarchPorts, OpeningPortsWhilePlayingLeavesNoNoteHanging)
 {
     // While the ports open again the player goes on; a note-off due then
-    // would be lost, so what sounds ends before the ports close. The ports
-    // here open only once the player is past that note-off. Should the
-    // machine keep the test from asking while the note sounds, it tries
-    // again.
-    bool asked = false;
-    for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
-        SCOPED_TRACE(attempt);
-        auto clock = std::make_shared<TRealClock>();
-        auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
-        std::int32_t reopenedAt = -1; // the position when the ports had shut
-        TSonarchEngine* playing = nullptr;
-        auto opened = [&] {
-            if (!playing)
-                return true;
-            if (reopenedAt < 0)
-                reopenedAt = playing->position();
-            return playing->position() > 42;
-        };
-        TSonarchEngine engine(clock);
-        engine.addBackend(std::make_shared<TSlowOpening>(capture, opened));
-        engine.setResolution(96);
-        TPortSet outs;
-        outs.set(0);
-        engine.openPorts(outs, TPortSet{}, -1);
-        auto l = std::make_unique<TPlayList>();
-        l->Tempos = {{0, 125.0}}; // 5 ms a tick
-        l->Tracks.resize(1);
-        l->Tracks[0].Events = {{0, 0x90, 60, 100, -1}, {40, 0x80, 60, 0, -1}, {60, 0x90, 62, 100, -1},
-                               {70, 0x80, 62, 0, -1}};
-        l->EndTick = 80;
-        engine.loadSong(std::move(l));
-        engine.startPlayback();
-        ASSERT_TRUE(waitUntil([&] { return !capture->messages().empty(); })); // key 60 sounds
-        playing = &engine;
-        engine.openPorts(outs, TPortSet{}, -1); // key 60 would end meanwhile
-        playing = nullptr;
-        ASSERT_TRUE(waitUntilStopped(engine));
-        // Shut before key 60 was due to end: the note-off came from opening.
-        asked = reopenedAt >= 0 && reopenedAt < 39;
-        const auto got = capture->messages();
-        EXPECT_TRUE(sounding(got).empty()) << describe(got);
-        // The port works again.
-        capture->clear();
-        engine.sendShort(0, 0xB0, 7, 100);
-        EXPECT_EQ(capture->messages().size(), 1u);
-    }
-    EXPECT_TRUE(asked) << "the ports never shut while key 60 sounded";
+    // would be lost, so what sounds ends before the ports close. Key 60
+    // starts at a crawl (its note-off is minutes away, so it surely sounds
+    // when the ports are opened, however late this thread runs); once the
+    // ports are shut the tempo rises and the opening lasts until the player
+    // is past that note-off.
+    auto clock = std::make_shared<TRealClock>();
+    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    TSonarchEngine* reopening = nullptr;
+    std::int32_t shutAt = -1; // the position when the ports had shut
+    auto opened = [&] {
+        if (!reopening)
+            return true;
+        if (shutAt < 0) {
+            shutAt = reopening->position();
+            reopening->setTempo(125.0); // 5 ms a tick: key 60 ends 200 ms on
+        }
+        return reopening->position() > 42;
+    };
+    TSonarchEngine engine(clock);
+    engine.addBackend(std::make_shared<TSlowOpening>(capture, opened));
+    engine.setResolution(96);
+    TPortSet outs;
+    outs.set(0);
+    engine.openPorts(outs, TPortSet{}, -1);
+    auto l = std::make_unique<TPlayList>();
+    l->Tracks.resize(1);
+    l->Tracks[0].Events = {{0, 0x90, 60, 100, -1}, {40, 0x80, 60, 0, -1}, {60, 0x90, 62, 100, -1},
+                           {70, 0x80, 62, 0, -1}};
+    l->EndTick = 80;
+    engine.setTempo(1.0); // 625 ms a tick
+    engine.loadSong(std::move(l));
+    engine.startPlayback();
+    ASSERT_TRUE(waitUntil([&] { return !capture->messages().empty(); })); // key 60 sounds
+    reopening = &engine;
+    engine.openPorts(outs, TPortSet{}, -1); // key 60 would end meanwhile
+    reopening = nullptr;
+    ASSERT_TRUE(waitUntilStopped(engine));
+    EXPECT_GE(shutAt, 0);
+    EXPECT_LT(shutAt, 40); // shut while key 60 sounded
+    const auto got = capture->messages();
+    EXPECT_TRUE(sounding(got).empty()) << describe(got);
+    // The port works again.
+    capture->clear();
+    engine.sendShort(0, 0xB0, 7, 100);
+    EXPECT_EQ(capture->messages().size(), 1u);
 }
