@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "sonarch/snr_Capture.h"
@@ -23,6 +26,61 @@ struct TPosted {
     std::uint32_t WParam;
     std::int32_t LParam;
     bool operator==(const TPosted&) const = default;
+};
+
+// ---- waiting on the real clock ----
+// The player and the delivery thread run on their own threads; on a loaded
+// machine any of them may be descheduled for a long while. A test therefore
+// waits for the state it expects, with a deadline far beyond any scheduling
+// delay, and never for a fixed time.
+constexpr std::chrono::milliseconds kPatience{10000};
+
+// Polls the condition every millisecond until it holds or the deadline has
+// passed; whether it held.
+template <class Condition>
+bool waitUntil(Condition condition, std::chrono::milliseconds deadline = kPatience)
+{
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Until the engine has stopped playing and recording by itself.
+inline bool waitUntilStopped(TSonarchEngine& engine)
+{
+    return waitUntil([&] { return !engine.playing() && !engine.recording(); });
+}
+
+// The codes of the 99 messages delivered on the engine's delivery thread,
+// read safely from the test's thread.
+class TPostedCodes {
+public:
+    TPostFn collector()
+    {
+        return [this](std::uint32_t message, std::uint32_t w, std::int32_t) {
+            if (message != kNotifyMessage)
+                return;
+            std::lock_guard lock(m_mutex);
+            m_codes.push_back(int(w & 0xFFFF));
+        };
+    }
+    std::vector<int> codes() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_codes;
+    }
+    bool waitForCount(std::size_t n) const
+    {
+        return waitUntil([&] { return codes().size() >= n; });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<int> m_codes;
 };
 
 // An engine on the real clock (its player thread running) with a capture

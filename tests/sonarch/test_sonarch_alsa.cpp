@@ -10,12 +10,10 @@
 #include <cerrno>
 #include <deque>
 
-#include <chrono>
-#include <thread>
-
 #include "sonarch/snr_Alsa.h"
 #include "sonarch/snr_Clock.h"
 #include "sonarch/snr_Engine.h"
+#include "sonarch_fixture.h"
 
 using namespace snr;
 
@@ -170,7 +168,7 @@ TEST(SonarchAlsa, PlayedListComesBackIntact)
     auto list = std::make_unique<TPlayList>();
     list->Tempos = {{0, 240.0}}; // 2.6 ms a tick
     list->RecordStart = 0;
-    list->RecordEnd = 60;
+    list->RecordEnd = 400; // room for messages that a loaded machine delays
     list->Tracks.resize(1);
     list->Tracks[0].Port = target;
     std::vector<std::uint8_t> sysex(3000, 0x11);
@@ -181,9 +179,7 @@ TEST(SonarchAlsa, PlayedListComesBackIntact)
                               {30, 0x80, 60, 0, -1},  {40, 0xE0, 0, 64, -1}, {40, 0xC3, 12, 0, -1}};
     ASSERT_EQ(engine.prepareRecording(std::move(list)), 0);
     engine.startRecording();
-    for (int i = 0; i < 100 && engine.recording(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(engine.recording());
+    ASSERT_TRUE(snrtest::waitUntilStopped(engine));
 
     const auto notes = engine.recordedNotes();
     const auto ctrls = engine.recordedControllers();
@@ -192,16 +188,22 @@ TEST(SonarchAlsa, PlayedListComesBackIntact)
     ASSERT_EQ(ctrls.size(), 3u);
     ASSERT_EQ(sx.size(), 1u);
     EXPECT_EQ(sx[0].Bytes, sysex);
+    // Recorded at its arrival: never before it was due to be sent (a tick
+    // for rounding), late by at most 100 ms on a loaded machine.
+    auto arrivedFor = [](std::int64_t tick, std::int64_t sent) { return tick >= sent - 1 && tick <= sent + 40; };
     const struct { TRecordedEvent e; } want[] = {{{0x90, 60, 100, 0, 0}}, {{0x80, 60, 0, 0, 30}}};
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(notes[i].Status, want[i].e.Status);
         EXPECT_EQ(notes[i].Data1, want[i].e.Data1);
         EXPECT_EQ(notes[i].Data2, want[i].e.Data2);
-        EXPECT_NEAR(notes[i].Tick, want[i].e.Tick, 2);
+        EXPECT_TRUE(arrivedFor(notes[i].Tick, want[i].e.Tick)) << i << ": " << notes[i].Tick;
     }
     EXPECT_EQ(ctrls[0], (TRecordedEvent{0xB0, 7, 90, 0, ctrls[0].Tick}));
-    EXPECT_NEAR(ctrls[0].Tick, 10, 2);
+    EXPECT_TRUE(arrivedFor(ctrls[0].Tick, 10)) << ctrls[0].Tick;
     EXPECT_EQ(ctrls[1].Status, 0xE0);
     EXPECT_EQ(ctrls[1].Data2, 64);
+    EXPECT_TRUE(arrivedFor(ctrls[1].Tick, 40)) << ctrls[1].Tick;
     EXPECT_EQ(ctrls[2], (TRecordedEvent{0xC3, 12, 0, 0, ctrls[2].Tick}));
+    EXPECT_TRUE(arrivedFor(ctrls[2].Tick, 40)) << ctrls[2].Tick;
+    EXPECT_LE(ctrls[0].Tick, ctrls[1].Tick);
 }

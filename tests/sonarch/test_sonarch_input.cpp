@@ -182,19 +182,21 @@ TEST(SonarchPosting, AReplacedCallbackIsNeverCalledAgain)
     });
     for (int i = 0; i < 3; ++i)
         engine.relocate(0, nullptr); // each posts the position notice
-    for (int i = 0; i < 2000 && !inside.load(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(inside.load());
+    const bool entered = waitUntil([&] { return inside.load(); });
+    if (!entered)
+        release = true; // lets the delivery thread go, so the engine can end
+    ASSERT_TRUE(entered);
     std::thread replacer([&] {
         engine.setNotifyTarget([&](std::uint32_t, std::uint32_t, std::int32_t) { ++newCalls; });
         replaced = true;
     });
+    // Time for the replacer to reach the delivery lock; should it come late,
+    // the replacement still must take effect before the next post.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     release = true;
     replacer.join();
     engine.relocate(0, nullptr);
-    for (int i = 0; i < 2000 && oldCalls.load() + newCalls.load() < 4; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(waitUntil([&] { return oldCalls.load() + newCalls.load() >= 4; }));
     EXPECT_FALSE(calledAfter.load());
     EXPECT_EQ(oldCalls.load() + newCalls.load(), 4);
     EXPECT_GE(newCalls.load(), 1);

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <mutex>
-#include <thread>
 
 #include "sonarch/u_ActivityList.h"
 
@@ -398,47 +395,35 @@ TEST_F(EngineFixture, ListLoadedWhilePlayingTakesOverFromTheSamePlace)
 
 TEST(SonarchRealClock, PlayerThreadSendsEverythingInOrder)
 {
-    // The real player thread, briefly; timing itself is measured in the
-    // benchmark, here only completeness and order.
+    // The real player thread, briefly: completeness, order, and no message
+    // before its time. How late a loaded machine makes it is measured in the
+    // benchmark, not here.
+    TPostedCodes posted; // outlives the engine that calls it
     RealClockRig rig;
     TSonarchEngine& engine = rig.engine;
     auto& capture = rig.capture;
-    // Posts come from the player thread.
-    std::mutex postedMutex;
-    std::vector<int> posted;
-    engine.setNotifyTarget([&](std::uint32_t, std::uint32_t w, std::int32_t) {
-        std::lock_guard lock(postedMutex);
-        posted.push_back(int(w & 0xFFFF));
-    });
+    engine.setNotifyTarget(posted.collector());
     auto l = std::make_unique<TPlayList>();
-    l->Tempos = {{0, 125.0}}; // 0.5 ms a tick
+    l->Tempos = {{0, 125.0}}; // 0.5 ms a tick: one message a millisecond
     l->Tracks.resize(1);
     for (int i = 0; i < 40; ++i)
         l->Tracks[0].Events.push_back({i * 2, 0xB0, 1, std::uint8_t(i), -1});
     engine.loadSong(std::move(l));
+    const std::int64_t before = rig.clock->nowNs(); // playing starts no earlier
     engine.startPlayback();
-    for (int i = 0; i < 200 && engine.playing(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_FALSE(engine.playing());
+    ASSERT_TRUE(waitUntilStopped(engine));
     const auto got = capture->messages();
     ASSERT_EQ(got.size(), 40u);
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].Bytes[2], i);
+        EXPECT_GE(got[i].TimeNs, before + std::int64_t(i) * kMs - TSonarchEngine::kHalfWindowNs) << i;
         if (i > 0) {
-            EXPECT_GE(got[i].TimeNs, got[i - 1].TimeNs);
+            EXPECT_GE(got[i].TimeNs, got[i - 1].TimeNs) << i;
         }
     }
-    // The end notice follows the end of playing.
-    for (int i = 0; i < 200; ++i) {
-        {
-            std::lock_guard lock(postedMutex);
-            if (!posted.empty())
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    std::lock_guard lock(postedMutex);
-    EXPECT_EQ(posted, (std::vector<int>{101}));
+    // The end notice follows the end of playing, and nothing else is posted.
+    ASSERT_TRUE(posted.waitForCount(1));
+    EXPECT_EQ(posted.codes(), (std::vector<int>{101}));
 }
 
 TEST_F(EngineFixture, ClosingThePortsWhilePlayingStopsWithCode134)
@@ -470,16 +455,23 @@ TEST_F(EngineFixture, NoteKeptByTheNewListSoundsOnToItsNoteOff)
 TEST(SonarchRealClock, ListsSwappedAndRingDrainedWhilePlaying)
 {
     // The user-interface side's two lock-free paths against the running
-    // player: new play lists handed over, the activity ring drained.
+    // player: new play lists handed over, the activity ring drained. The
+    // lists loop, so the player runs until both have happened many times
+    // however the machine schedules the threads; the last list plays to its end.
     RealClockRig rig;
     TSonarchEngine& engine = rig.engine;
     auto& capture = rig.capture;
     TActivityList ring;
-    auto makeList = [&](int variant) {
+    auto makeList = [&](int variant, bool loop) {
         auto l = std::make_unique<TPlayList>();
         l->Tempos = {{0, 125.0}}; // 0.5 ms a tick
         l->Activities = &ring;
         l->EndTick = 200;
+        if (loop) {
+            l->LoopMode = 1;
+            l->LoopStart = 0;
+            l->LoopEnd = 200;
+        }
         l->Tracks.resize(2);
         for (int i = 0; i < 200; i += 2) {
             auto& tr = l->Tracks[std::size_t(i / 2 % 2)];
@@ -489,21 +481,23 @@ TEST(SonarchRealClock, ListsSwappedAndRingDrainedWhilePlaying)
         }
         return l;
     };
-    engine.loadSong(makeList(0));
+    engine.loadSong(makeList(0, true));
     engine.startPlayback();
     int swaps = 0;
     int drained = 0;
     TActivity a;
-    while (engine.playing()) {
-        engine.loadSong(makeList(++swaps));
+    const bool often = waitUntil([&] {
+        engine.loadSong(makeList(++swaps, true));
         while (ring.Next(a)) {
             EXPECT_TRUE(a.Track() == 1 || a.Track() == 2);
             ++drained;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    EXPECT_GT(swaps, 0);
-    EXPECT_GT(drained, 0);
+        return swaps >= 50 && drained >= 50;
+    });
+    EXPECT_TRUE(often) << swaps << " swaps, " << drained << " activities";
+    EXPECT_TRUE(engine.playing());
+    engine.loadSong(makeList(++swaps, false));
+    ASSERT_TRUE(waitUntilStopped(engine));
     // Every note that went on went off again (a swap between a note-on and
     // its note-off may add a harmless note-off of a key that no longer sounds).
     std::array<int, 128> sounding{};

@@ -2,9 +2,9 @@
 // stay open, every note ends; a port that vanished closes.
 #include "sonarch_fixture.h"
 
-#include <chrono>
+#include <functional>
 #include <map>
-#include <thread>
+#include <string>
 #include <utility>
 
 using namespace snrtest;
@@ -28,7 +28,9 @@ std::unique_ptr<TPlayList> notesOnBothPorts()
     return l;
 }
 
-// Keys still sounding per (output, key) after the captured messages.
+// Keys still sounding per (output, key) after the captured messages. A
+// note-off of a key that does not sound changes nothing (the player sends
+// one when the port was shut as its note-on fell due).
 std::map<std::pair<int, int>, int> sounding(const std::vector<TCapturedMessage>& got)
 {
     std::map<std::pair<int, int>, int> on;
@@ -36,7 +38,7 @@ std::map<std::pair<int, int>, int> sounding(const std::vector<TCapturedMessage>&
         const int kind = m.Bytes[0] & 0xF0;
         if (kind == 0x90 && m.Bytes[2] > 0)
             ++on[{m.Output, m.Bytes[1]}];
-        else if (kind == 0x80 || kind == 0x90)
+        else if ((kind == 0x80 || kind == 0x90) && on[{m.Output, m.Bytes[1]}] > 0)
             --on[{m.Output, m.Bytes[1]}];
     }
     std::erase_if(on, [](const auto& e) { return e.second == 0; });
@@ -151,15 +153,20 @@ TEST_F(EngineFixture, PortsTheEngineHoldsFollowTheirDevicesWhenNumbersMove)
 namespace {
 
 // The capture backend behind an output that takes long to open, as the
-// synth does while it loads its sound font.
+// synth does while it loads its sound font: opening lasts until the held
+// condition says so.
 class TSlowOpening final : public TMidiBackend {
 public:
-    explicit TSlowOpening(std::shared_ptr<TCaptureBackend> capture) : m_capture(std::move(capture)) {}
+    TSlowOpening(std::shared_ptr<TCaptureBackend> capture, std::function<bool()> opened)
+        : m_capture(std::move(capture)), m_opened(std::move(opened))
+    {
+    }
     std::vector<TPortInfo> outputs() override { return m_capture->outputs(); }
     std::vector<TPortInfo> inputs() override { return m_capture->inputs(); }
     bool openOutput(int output) override
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        if (m_opened && !waitUntil(m_opened))
+            return false;
         return m_capture->openOutput(output);
     }
     void closeAll() override { m_capture->closeAll(); }
@@ -169,34 +176,69 @@ public:
 
 private:
     std::shared_ptr<TCaptureBackend> m_capture;
+    std::function<bool()> m_opened;
 };
+
+std::string describe(const std::vector<TCapturedMessage>& got)
+{
+    std::string r;
+    for (const auto& m : got) {
+        r += std::to_string(m.TimeNs / kMs) + " ms:";
+        for (std::uint8_t b : m.Bytes)
+            r += " " + std::to_string(b);
+        r += "\n";
+    }
+    return r;
+}
 
 } // namespace
 
 TEST(SonarchPorts, OpeningPortsWhilePlayingLeavesNoNoteHanging)
 {
     // While the ports open again the player goes on; a note-off due then
-    // would be lost, so what sounds ends before the ports close.
+    // would be lost, so what sounds ends before the ports close. Key 60
+    // starts at a crawl (its note-off is minutes away, so it surely sounds
+    // when the ports are opened, however late this thread runs); once the
+    // ports are shut the tempo rises and the opening lasts until the player
+    // is past that note-off.
     auto clock = std::make_shared<TRealClock>();
     auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 0);
+    TSonarchEngine* reopening = nullptr;
+    std::int32_t shutAt = -1; // the position when the ports had shut
+    auto opened = [&] {
+        if (!reopening)
+            return true;
+        if (shutAt < 0) {
+            shutAt = reopening->position();
+            reopening->setTempo(125.0); // 5 ms a tick: key 60 ends 200 ms on
+        }
+        return reopening->position() > 42;
+    };
     TSonarchEngine engine(clock);
-    engine.addBackend(std::make_shared<TSlowOpening>(capture));
+    engine.addBackend(std::make_shared<TSlowOpening>(capture, opened));
     engine.setResolution(96);
     TPortSet outs;
     outs.set(0);
     engine.openPorts(outs, TPortSet{}, -1);
     auto l = std::make_unique<TPlayList>();
-    l->Tempos = {{0, 125.0}}; // 5 ms a tick
     l->Tracks.resize(1);
-    l->Tracks[0].Events = {{0, 0x90, 60, 100, -1}, {10, 0x80, 60, 0, -1}, {50, 0x90, 62, 100, -1},
-                           {60, 0x80, 62, 0, -1}};
+    l->Tracks[0].Events = {{0, 0x90, 60, 100, -1}, {40, 0x80, 60, 0, -1}, {60, 0x90, 62, 100, -1},
+                           {70, 0x80, 62, 0, -1}};
     l->EndTick = 80;
+    engine.setTempo(1.0); // 625 ms a tick
     engine.loadSong(std::move(l));
     engine.startPlayback();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // key 60 sounds
+    ASSERT_TRUE(waitUntil([&] { return !capture->messages().empty(); })); // key 60 sounds
+    reopening = &engine;
     engine.openPorts(outs, TPortSet{}, -1); // key 60 would end meanwhile
-    for (int i = 0; i < 400 && engine.playing(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_FALSE(engine.playing());
-    EXPECT_TRUE(sounding(capture->messages()).empty());
+    reopening = nullptr;
+    ASSERT_TRUE(waitUntilStopped(engine));
+    EXPECT_GE(shutAt, 0);
+    EXPECT_LT(shutAt, 40); // shut while key 60 sounded
+    const auto got = capture->messages();
+    EXPECT_TRUE(sounding(got).empty()) << describe(got);
+    // The port works again.
+    capture->clear();
+    engine.sendShort(0, 0xB0, 7, 100);
+    EXPECT_EQ(capture->messages().size(), 1u);
 }

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -230,15 +229,15 @@ TEST(SonarchRealTime, ThePlayerThreadPostsWithoutAllocatingOrRunningTheCallback)
         reports += (w & 0xFFFF) == 131 && !scratch->empty();
     });
     engine.loadSong(reportedControllers()); // 0.5 ms a tick at 960 ticks a quarter
-    engine.startPlayback();
-    std::this_thread::sleep_for(std::chrono::milliseconds(60)); // warmed up
+    // Counted from the first message on (the probe names the player's
+    // thread when it sends), to the end of playing.
+    g_player.store(std::thread::id{});
     g_countPlayer = true;
-    for (int i = 0; i < 400 && engine.playing(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    engine.startPlayback();
+    const bool ended = waitUntilStopped(engine);
     g_countPlayer = false;
-    ASSERT_FALSE(engine.playing());
-    for (int i = 0; i < 200 && reports < 240; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(waitUntil([&] { return reports.load() >= 240; }));
     EXPECT_EQ(probe->Sent.load(), 240);
     EXPECT_EQ(reports.load(), 240);
     EXPECT_FALSE(onPlayer.load());

@@ -146,13 +146,12 @@ TEST(SonarchStress, EverythingAtOnceAgainstTheRunningPlayer)
     last->Tracks[0].Events = {{0, 0x90, 60, 100, -1}, {96, 0x80, 60, 0, -1}};
     engine.relocate(0, std::move(last));
     engine.startPlayback();
-    for (int i = 0; i < 400 && engine.playing(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(engine.playing());
+    EXPECT_TRUE(waitUntil([&] { return !engine.playing(); }));
     int notes = 0;
     for (const auto& m : capture->messages())
         notes += (m.Bytes[0] & 0xF0) == 0x90 && m.Bytes[1] == 60 && m.Bytes[2] == 100;
     EXPECT_GE(notes, 1);
-    EXPECT_GT(notices.load(), 0);
-    EXPECT_GT(inputs.load(), 0);
+    // What was posted reaches the callbacks on the delivery thread, in its own time.
+    EXPECT_TRUE(waitUntil([&] { return notices.load() > 0 && inputs.load() > 0; }))
+        << notices.load() << " notices, " << inputs.load() << " inputs";
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/u_global.h"
 #include "model/u_InstrLib.h"
 #include "styles/u_styles.h"
 #include "tests/styles/style_test_util.h"
@@ -107,6 +108,36 @@ TEST(StyleModel, PatternNamesFromSetKind)
     // Without a language table the texts are the default.
     LoadPatternRhythmTexts();
     EXPECT_EQ(TPattern(2, 0, 1, 0, 10).Name, "In-1,2-.E.10");
+    PatternRhythmTexts = savedTexts;
+}
+
+TEST(StyleModel, PatternNamesTakeTheChordLengthTextsOfTheLanguage)
+{
+    // The chord-length pieces come by number from the tables the program
+    // ships; the held-over beat keeps its fixed piece.
+    const auto savedTexts = PatternRhythmTexts;
+    struct Case {
+        const char* table;
+        std::array<const char*, 5> texts;
+    };
+    const Case cases[] = {
+        {"s_orv_d.cfd", {"Takt-", "Halb-", "Schlag-", "TaktL-", "HalbL-"}},
+        {"s_orv_gb.cfd", {"Bar-", "Half-", "Beat-", "BarL-", "HalfL-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        LanguageTable = std::make_unique<TConfigFile>(std::string(TESSIL_SHARE_DIR_FOR_TESTS) + "/" + c.table, 1212);
+        ASSERT_EQ(LanguageTable->Load(), TConfigLoadResult::Loaded);
+        LoadPatternRhythmTexts();
+        for (std::uint8_t r = 0; r < 5; ++r) {
+            EXPECT_EQ(PatternRhythmTexts[r], c.texts[r]);
+            EXPECT_EQ(TPattern(2, 40, r, 0, 10).Name, std::string("Re-1,2-") + c.texts[r] + "10");
+            // The longest name still fits the file's name field.
+            EXPECT_LT(TPattern(2, 47, r, 0, 255).Name.size(), std::size_t(TPattern::NameWidth));
+        }
+        EXPECT_EQ(TPattern(2, 40, 5, 0, 10).Name, "Re-1,2-1,3L-10");
+    }
+    LanguageTable.reset();
     PatternRhythmTexts = savedTexts;
 }
 
