@@ -146,6 +146,17 @@ std::uint8_t ReadFontStyleLetters(std::string& line)
 
 // ------------------------------------------------ value after a key
 
+std::string_view KeyOfLine(std::string_view line)
+{
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return {};
+    const std::size_t blank = line.rfind(' ', eq);
+    if (blank == std::string_view::npos)
+        return {};
+    return line.substr(blank, eq - blank + 1);
+}
+
 std::size_t FindKeyInLine(std::string_view line, std::string_view key)
 {
     if (key.size() < 2)

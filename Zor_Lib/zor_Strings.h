@@ -57,6 +57,10 @@ public:
 // Where the key first stands in the line (npos when nowhere): the same
 // answer as std::string_view::find, faster for keys that start with a blank
 // searched in indented lines.
+// The key of a value line "<indent> Key=value" with its leading blank and
+// its "=" (" Key="): what readers dispatch on when each line holds one key.
+// Empty when the line has no "=" or no blank before it.
+[[nodiscard]] std::string_view KeyOfLine(std::string_view line);
 [[nodiscard]] std::size_t FindKeyInLine(std::string_view line, std::string_view key);
 
 [[nodiscard]] std::int32_t ReadIntAfterKey(std::string_view line, std::string_view key);

@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string valueAfter(const std::string& line, std::string_view key)
-{
-    return TrimBlanks(std::string_view(line).substr(FindKeyInLine(line, key) + key.size()));
-}
-
 void writeRecord(TWriter& w, std::int32_t tick, std::int32_t yPos, std::uint8_t ch, std::int32_t data,
                  std::int32_t lengthT, std::int32_t xDelta, std::int32_t val2, const TAttributeList* attributes)
 {
@@ -116,13 +111,20 @@ bool TGraficCharCounter::ReadFromText(const std::vector<std::string>& lines, int
             if (!Attributes)
                 Attributes = std::make_unique<TAttributeList>();
             Attributes->ReadFromText(lines, index, " </Attr>");
-        } else if (ContainsText(line, " Tck=")) {
-            Tick = TextToInt(valueAfter(line, " Tck="));
-        } else if (ContainsText(line, " yPos=")) {
-            yPos = TextToInt(valueAfter(line, " yPos="));
-        } else if (ContainsText(line, " Char=")) {
+            continue;
+        }
+        // One key a line: found once, then matched.
+        const std::string_view key = KeyOfLine(line);
+        const auto value = [&] {
+            return TrimBlanks(std::string_view(line).substr(static_cast<std::size_t>(key.data() - line.data()) + key.size()));
+        };
+        if (key == " Tck=") {
+            Tick = TextToInt(value());
+        } else if (key == " yPos=") {
+            yPos = TextToInt(value());
+        } else if (key == " Char=") {
             // The code of the first character of the "#"-codes.
-            const std::string codes = StripFirstAndLastChar(valueAfter(line, " Char="));
+            const std::string codes = StripFirstAndLastChar(value());
             if (codes.size() > 1 && codes[0] == '#') {
                 const std::size_t end = codes.find('#', 1);
                 const std::int32_t v = TextToInt(codes.substr(1, end == std::string::npos ? end : end - 1));
@@ -130,14 +132,14 @@ bool TGraficCharCounter::ReadFromText(const std::vector<std::string>& lines, int
                     throw EConvertError("Symbol code " + codes + " is out of range");
                 Char = static_cast<std::uint8_t>(v);
             }
-        } else if (ContainsText(line, " Data=")) {
-            Data = TextToInt(valueAfter(line, " Data="));
-        } else if (ContainsText(line, " LengthT=")) {
-            LengthT = TextToInt(valueAfter(line, " LengthT="));
-        } else if (ContainsText(line, " Val2=")) {
-            Val2 = TextToInt(valueAfter(line, " Val2="));
-        } else if (ContainsText(line, " xDelta=")) {
-            xDelta = TextToInt(valueAfter(line, " xDelta="));
+        } else if (key == " Data=") {
+            Data = TextToInt(value());
+        } else if (key == " LengthT=") {
+            LengthT = TextToInt(value());
+        } else if (key == " Val2=") {
+            Val2 = TextToInt(value());
+        } else if (key == " xDelta=") {
+            xDelta = TextToInt(value());
         }
     }
     if (Char == SymbolBarInfo) {

@@ -116,6 +116,17 @@ TEST(ZorStrings, CuttingTokens)
     EXPECT_EQ(d, "abc");
 }
 
+TEST(ZorStrings, KeyOfLine)
+{
+    EXPECT_EQ(KeyOfLine("   Tck=120"), " Tck=");
+    EXPECT_EQ(KeyOfLine(" Char=\"#32#\""), " Char=");
+    EXPECT_EQ(KeyOfLine("  Name=a=b"), " Name=") << "the first = ends the key";
+    EXPECT_EQ(KeyOfLine("x Tck=5"), " Tck=");
+    EXPECT_EQ(KeyOfLine("Tck=5"), "") << "no blank before the key";
+    EXPECT_EQ(KeyOfLine(" <GraficMsg>"), "");
+    EXPECT_EQ(KeyOfLine(""), "");
+}
+
 TEST(ZorStrings, LeftCharacters)
 {
     const std::string mixed = "a\xC3\xA4\xE2\x82\xAC" "b"; // "a", "ä", "€", "b"
