@@ -393,6 +393,16 @@ void TSMFLoader::FinishImport()
     }
     m_data.clear();
     if (!Format1() && !m_song->SysExColl.Empty()) {
+        // A file of SysEx alone: the messages need a part to live in.
+        bool anyPart = false;
+        for (int n = FirstSlot; n <= LastSlot && !anyPart; ++n)
+            anyPart = !m_song->Track(n).Parts.Empty();
+        if (!anyPart) {
+            TTrackHeader& t = m_song->Track(m_nextFree);
+            t.Setup("SysEx", 2, 0, 0, 100, 0, nullptr, true);
+            MakeSlotPart(m_nextFree);
+            SetPartRange(*t.Parts[0]);
+        }
         m_song->CreateSysexPart();
         m_song->SysExColl.ClearAndFree();
     }
