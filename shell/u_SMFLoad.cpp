@@ -428,7 +428,8 @@ std::uint32_t TSMFLoader::ReadSysex()
         SelectTrackForChannel(m_slots[static_cast<std::size_t>(m_slot)].Channel);
     int n = 0;
     const std::uint32_t length = ReadVarLen(n);
-    if (length > MaxEventBytes) {
+    // The stored message holds the body and its leading 0xF0.
+    if (length > MaxEventBytes - 1) {
         SkipBytes(length);
         Note("a system-exclusive event with " + std::to_string(length) + " bytes skipped at tick " +
              std::to_string(m_fileTick));

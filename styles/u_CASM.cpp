@@ -48,7 +48,7 @@ void TCtab_Data::WriteChunk(TZorStream& s) const
 bool CtabEqual(const TCtab_Data& a, const TCtab_Data& b)
 {
     const int n = CtabCommonBytes + (a.Kind == 1 ? Ctb2RuleBytes : CtabRuleBytes);
-    return a.Cntt == b.Cntt && std::equal(a.Bytes.begin(), a.Bytes.begin() + n, b.Bytes.begin());
+    return a.Kind == b.Kind && a.Cntt == b.Cntt && std::equal(a.Bytes.begin(), a.Bytes.begin() + n, b.Bytes.begin());
 }
 
 std::unique_ptr<TCASM_CtabList> TCASM_CtabList::CreateCopy(const TCASM_CtabList* source)

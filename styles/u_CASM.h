@@ -50,8 +50,9 @@ public:
     std::uint8_t Kind = 0; // 0 "Ctab", 1 "Ctb2"
 };
 
-// Equal common bytes, Cntt and rule bytes of a's kind; the section and b's
-// kind are not compared.
+// Equal kind, common bytes, Cntt and rule bytes; the section is not
+// compared. (A table of the other kind never counts as equal: merging it
+// would lose its own rule bytes.)
 [[nodiscard]] bool CtabEqual(const TCtab_Data& a, const TCtab_Data& b);
 
 class TCASM_CtabList : public TZorList<TCtab_Data> {
