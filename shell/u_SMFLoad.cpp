@@ -62,7 +62,15 @@ bool TSMFLoader::Prepare(const std::string& folder, const std::string& fileName,
     return true;
 }
 
-void TSMFLoader::Note(const std::string& text) { m_result.Notes.push_back(text); }
+void TSMFLoader::Note(const std::string& text)
+{
+    // A damaged file could give a note per byte: the first ones tell enough.
+    constexpr std::size_t MaxNotes = 100;
+    if (m_result.Notes.size() < MaxNotes)
+        m_result.Notes.push_back(text);
+    else if (m_result.Notes.size() == MaxNotes)
+        m_result.Notes.push_back("further notes left out");
+}
 
 // ---------------------------------------------------------------- bytes
 
@@ -169,12 +177,13 @@ TSmfResult TSMFLoader::ImportFile()
         try {
             bool more = true;
             while (more) {
-                if (Format1() && m_headerSeen && Progress)
-                    Progress->AddLine("Track:" + RightAligned(m_slot, 3));
+                const bool listed = Format1() && m_headerSeen && Progress;
+                const std::string line = "Track:" + RightAligned(m_slot, 3);
+                if (listed)
+                    Progress->AddLine(line);
                 const std::int64_t size = ReadTracks(more);
-                if (Format1() && m_headerSeen && Progress && size > 0)
-                    Progress->ReplaceLastLine("Track:" + RightAligned(m_slot, 3) + "  " + "   Size:" +
-                                              RightAligned(size, 6));
+                if (listed && size > 0)
+                    Progress->ReplaceLastLine(line + "  " + "   Size:" + RightAligned(size, 6));
             }
         } catch (const TStop& stop) {
             m_result.End = stop.End;

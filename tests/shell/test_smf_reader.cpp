@@ -360,4 +360,34 @@ TEST_F(SmfReader, CasmWithTwoSectionListsGivesOneTablePerName)
                        {"Bass    ", 0}, {"Chord   ", 0}, {"Bass    ", 4}, {"Chord   ", 4}, {"Pad     ", 1}}));
 }
 
+struct RecordedProgress : TSmfProgress {
+    std::vector<std::string> Lines;
+    int Gauge = -1;
+    void AddLine(const std::string& line) override { Lines.push_back(line); }
+    void ReplaceLastLine(const std::string& line) override { Lines.back() = line; }
+    void SetGauge(int percent) override { Gauge = percent; }
+};
+
+TEST_F(SmfReader, ProgressLinesNameTracksAndSizes)
+{
+    Smf conductor;
+    conductor.metaBytes(0, 0x51, {0x07, 0xA1, 0x20}).end();
+    Smf t;
+    t.ev(0, on(0, 60, 100)).ev(96, off(0, 60)).end();
+    writeFile(tmp.file("p.mid"), Smf::file(1, 96, {conductor, t}).b);
+    TTapeSong song("P");
+    TSMFLoader loader;
+    ASSERT_TRUE(loader.Prepare(tmp.dir(), "p.mid", &song));
+    EXPECT_EQ(loader.TrackCount, 2);
+    EXPECT_EQ(loader.ProgressUnit, 1);
+    RecordedProgress progress;
+    loader.Progress = &progress;
+    ASSERT_TRUE(loader.ImportFile().Complete());
+    // The line before the end of the file stays without a size.
+    EXPECT_EQ(progress.Lines,
+              (std::vector<std::string>{"Track:  1     Size:    11", "Track:  2     Size:    12", "Track:  3"}));
+    EXPECT_EQ(progress.Gauge, 100);
+    EXPECT_EQ(loader.ImportFile().End, TSmfEnd::NoFile); // one import per loader
+}
+
 } // namespace
