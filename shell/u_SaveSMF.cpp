@@ -91,8 +91,8 @@ std::vector<std::uint8_t> TSaveSMFObject::FileBytes(int format, bool withCasm)
                                     static_cast<std::uint8_t>(format),
                                     static_cast<std::uint8_t>(chunks >> 8),
                                     static_cast<std::uint8_t>(chunks),
-                                    static_cast<std::uint8_t>(TickerRes.Quarter >> 8),
-                                    static_cast<std::uint8_t>(TickerRes.Quarter)};
+                                    static_cast<std::uint8_t>(m_song.ppQTickerRes >> 8),
+                                    static_cast<std::uint8_t>(m_song.ppQTickerRes)};
     out.WriteAll(header, 6);
     for (int i = 0; i < chunks; ++i) {
         WriteTrack(i);

@@ -97,6 +97,12 @@ TEST_F(SmfWriter, FormatOneWritesUsedTracksThatAreNotHidden)
     note(track(11, 10, ntc::BandHide), 0, 63, 96);
     const ByteVec f = bytes(1);
     EXPECT_EQ(f[10] * 256 + f[11], 5);
+    EXPECT_EQ(f[12] * 256 + f[13], 96);
+    // The division is the song's own resolution, whichever song is current.
+    song->SetResolution(480);
+    TTapeSong other("other");
+    const ByteVec g = bytes(1);
+    EXPECT_EQ(g[12] * 256 + g[13], 480);
     const auto chunks = chunksOf(f);
     ASSERT_EQ(chunks.size(), 6u);
     EXPECT_FALSE(contains(chunks[1].second, {0x90, 60, 100}));
