@@ -15,6 +15,7 @@ extern "C" {
 #include <smf.h>
 }
 
+#include "Zor_Lib/Zor_Midi.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TapeO.h"
 #include "shell/u_SMFLoad.h"
@@ -35,21 +36,11 @@ std::string folder()
     return f;
 }
 
-void putVar(std::vector<std::uint8_t>& v, std::uint32_t x)
-{
-    std::uint8_t t[4];
-    int n = 0;
-    t[n++] = x & 0x7F;
-    while ((x >>= 7) != 0)
-        t[n++] = static_cast<std::uint8_t>((x & 0x7F) | 0x80);
-    while (n > 0)
-        v.push_back(t[--n]);
-}
-
 void putBe32(std::vector<std::uint8_t>& v, std::uint32_t x)
 {
-    for (int s = 24; s >= 0; s -= 8)
-        v.push_back(static_cast<std::uint8_t>(x >> s));
+    std::uint8_t b[4];
+    WriteBigEndian32(x, b);
+    v.insert(v.end(), b, b + 4);
 }
 
 // Format 1, 480 ticks a quarter: a tempo track, then 16 tracks of notes on
@@ -67,9 +58,9 @@ const std::string& fileName()
             std::vector<std::uint8_t> e{0, static_cast<std::uint8_t>(0xC0 | t), static_cast<std::uint8_t>(t * 5)};
             for (int n = 0; n < NotesPerTrack; ++n) {
                 const auto key = static_cast<std::uint8_t>(36 + (n * 7 + t) % 60);
-                putVar(e, n % 4 == 3 ? 0 : 240);
+                AppendVarLen(e, n % 4 == 3 ? 0 : 240);
                 e.insert(e.end(), {static_cast<std::uint8_t>(0x90 | t), key, 90});
-                putVar(e, 240);
+                AppendVarLen(e, 240);
                 e.insert(e.end(), {static_cast<std::uint8_t>(0x80 | t), key, 0});
             }
             e.insert(e.end(), {0, 0xFF, 0x2F, 0});

@@ -416,17 +416,7 @@ void TSaveSMFObject::WriteDelta(std::int32_t tick)
     WriteVarLen(static_cast<std::uint32_t>(delta));
 }
 
-void TSaveSMFObject::WriteVarLen(std::uint32_t value)
-{
-    value &= 0x0FFFFFFF;
-    std::uint8_t tmp[4];
-    int n = 0;
-    tmp[n++] = value & 0x7F;
-    while ((value >>= 7) != 0)
-        tmp[n++] = static_cast<std::uint8_t>((value & 0x7F) | 0x80);
-    while (n > 0)
-        m_chunk.push_back(tmp[--n]);
-}
+void TSaveSMFObject::WriteVarLen(std::uint32_t value) { AppendVarLen(m_chunk, value); }
 
 void TSaveSMFObject::WriteBytes(std::initializer_list<int> bytes)
 {
