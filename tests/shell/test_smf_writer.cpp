@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "model/u_ChordSymbol.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Part.h"
 #include "shell/u_SaveSMF.h"
@@ -176,6 +177,26 @@ TEST_F(SmfWriter, ChordGripIsLeftOutAndDotTextsAreNotWritten)
     EXPECT_TRUE(contains(t, {0xFF, 0x01, 0x02, 'A', 'm'}));
     EXPECT_FALSE(contains(t, {'@'}));
     EXPECT_FALSE(contains(t, {'h', 'i', 'd'}));
+}
+
+TEST_F(SmfWriter, ChordsAsXfEventsReadBackAsTheirText)
+{
+    song->ChordList.AddText(0, 0, 0, "C7");
+    song->ChordList.AddText(96, 0, 0, "no chord here");
+    TSaveSMFObject w(*song, lib);
+    w.ChordOutput = 1;
+    w.ChordNotation = 0;
+    const std::string xf = ChordToXFEvent("C7", false);
+    ASSERT_EQ(xf.size(), 7u);
+    ByteVec event{0xFF, 0x7F, 0x07};
+    event.insert(event.end(), xf.begin(), xf.end());
+    ASSERT_TRUE(w.SaveToFile(tmp.file("xf.mid"), 1, false)) << w.Error;
+    const ByteVec f = readBytes(tmp.file("xf.mid"));
+    EXPECT_TRUE(contains(f, event));
+    EXPECT_TRUE(contains(f, {0xFF, 0x01, 13, 'n', 'o'})); // no chord: the text as it is
+    Imported back = importFile(tmp.dir(), "xf.mid");
+    ASSERT_EQ(back->ChordList.Count(), 2);
+    EXPECT_EQ(back->ChordList[0]->Text, ChordSymbolText(xf.substr(3)));
 }
 
 TEST_F(SmfWriter, ChannelMessagesAndSysex)
