@@ -64,10 +64,11 @@ TEST(ImportFuzz, MidiReaderSurvivesMutations)
         SCOPED_TRACE(round);
         Imported s = importBytes(tmp, f);
         expectOrdered(*s);
-        if (s.result.Complete())
+        if (s.result.Complete()) {
             EXPECT_TRUE(s.result.Reason.empty());
-        else if (s.result.End != TSmfEnd::NotSmf)
+        } else {
             EXPECT_FALSE(s.result.Reason.empty());
+        }
     }
 }
 
@@ -155,8 +156,9 @@ TEST(ImportFuzz, MusicXmlImportSurvivesMutations)
         auto song = ImportMusicXML(tmp.file("f.xml"), r);
         ASSERT_TRUE(song);
         expectOrdered(*song);
-        if (r.End == TMusicXmlEnd::BadNumber)
+        if (r.End == TMusicXmlEnd::BadNumber) {
             EXPECT_FALSE(r.Reason.empty());
+        }
     }
 }
 

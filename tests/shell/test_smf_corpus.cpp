@@ -184,8 +184,9 @@ TEST(SmfCorpus, EveryFileEndsCleanlyAndValidOnesAgreeWithAPlainReading)
             EXPECT_EQ(MeterNumerator(style), plain.firstNn);
             EXPECT_EQ(MeterDenominator(style), 1 << plain.firstDd);
         }
-        if (plain.keys > 0)
+        if (plain.keys > 0) {
             EXPECT_EQ(KeyAtBar(s->TuneList, 1), KeyCodeOfAccidentals(plain.firstSf));
+        }
     }
     EXPECT_GE(compared, 54);
 }

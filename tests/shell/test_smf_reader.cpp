@@ -190,8 +190,10 @@ struct MeterCase {
 };
 TEST_F(SmfReader, MetersTheMapHoldsStayAsWritten)
 {
-    const MeterCase cases[] = {{4, 1, 4, 2}, {9, 2, 9, 4}, {8, 3, 8, 8}, {10, 3, 10, 8}, {11, 3, 11, 8},
-                               {6, 3, 6, 8}, {5, 3, 5, 8}, {7, 4, 7, 16}, {2, 1, 2, 2}, {3, 0, 3, 1},
+    const MeterCase cases[] = {{4, 1, 4, 2, false},  {9, 2, 9, 4, false},  {8, 3, 8, 8, false},
+                               {10, 3, 10, 8, false}, {11, 3, 11, 8, false}, {6, 3, 6, 8, false},
+                               {5, 3, 5, 8, false},  {7, 4, 7, 16, false}, {2, 1, 2, 2, false},
+                               {3, 0, 3, 1, false},
                                {0, 2, 4, 4, true}, {0, 3, 2, 8, true}, {3, 8, 3, 8, true}, {4, 9, 2, 8, true}};
     for (const MeterCase& c : cases) {
         Smf t;
