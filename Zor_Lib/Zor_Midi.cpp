@@ -108,6 +108,18 @@ void WriteBigEndian32(std::uint32_t v, std::uint8_t* dst)
     dst[3] = static_cast<std::uint8_t>(v);
 }
 
+void AppendVarLen(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    value &= 0x0FFFFFFF;
+    std::uint8_t tmp[4];
+    int n = 0;
+    tmp[n++] = value & 0x7F;
+    while ((value >>= 7) != 0)
+        tmp[n++] = static_cast<std::uint8_t>((value & 0x7F) | 0x80);
+    while (n > 0)
+        out.push_back(tmp[--n]);
+}
+
 const char* ParseHexNumber(const char* p, int maxDigits, std::uint32_t& value)
 {
     value = 0;

@@ -81,6 +81,10 @@ public:
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 void WriteBigEndian32(std::uint32_t v, std::uint8_t* dst);
+// A MIDI file's variable-length quantity: 7 bits a byte, the high bit set on
+// every byte but the last; 1 to 4 bytes (values above 28 bits lose their top
+// bits).
+void AppendVarLen(std::vector<std::uint8_t>& out, std::uint32_t value);
 
 // Hexadecimal text. Reads at most maxDigits hex digits from p (blanks are
 // skipped and not counted; a zero character ends the text). On a character

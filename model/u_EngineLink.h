@@ -86,6 +86,8 @@ public:
     virtual void SendController(const TControllerSend& ctrl) = 0;
     // 122: channel volume.
     virtual void SendVolume(int port, std::uint8_t channel, std::uint8_t volume) = 0;
+    // 81: the playing tempo in beats per minute (120 without an engine).
+    [[nodiscard]] virtual double Tempo() const { return 120.0; }
     // 123: silence one channel of a port; stopAction is what the device
     // sends then (its flag bits 5-6: 0 all notes off, 1 a note-off per key,
     // 2 system reset, 3 sound off and controller reset).

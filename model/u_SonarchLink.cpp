@@ -100,3 +100,5 @@ void TSonarchLink::SilenceChannel(int port, std::uint8_t stopAction, std::uint8_
 {
     m_engine.silenceChannel({port, static_cast<snr::TStopAction>(stopAction & 3)}, channel);
 }
+
+double TSonarchLink::Tempo() const { return m_engine.tempo(); }

@@ -34,6 +34,7 @@ public:
     void SendController(const TControllerSend& ctrl) override;
     void SendVolume(int port, std::uint8_t channel, std::uint8_t volume) override;
     void SilenceChannel(int port, std::uint8_t stopAction, std::uint8_t channel) override;
+    double Tempo() const override;
 
 private:
     snr::TSonarchEngine& m_engine;

@@ -9,6 +9,7 @@
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
+#include "styles/u_CASM.h"
 #include "styles/u_Chorddat.h"
 
 using zor::checkedAdd;

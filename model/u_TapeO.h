@@ -43,6 +43,7 @@ class TReader;
 class TWriter;
 class TInstrLib;
 class TBandSong;
+class TCASM_CtabList;
 class TLyricsMemo;
 
 inline constexpr int SongTrackCount = 64;
@@ -358,6 +359,10 @@ public:
     std::unique_ptr<TBandSong> BandSong;
     std::string BandFileName;
     bool IsBandSong = false, IsOtherProduct = false;
+    // The style mark: the song came from a Yamaha style file; its channel
+    // tables (absent when none).
+    bool StyleMark = false;
+    std::unique_ptr<TCASM_CtabList> CtabList;
     std::string Folder; // with a trailing "/", empty until the song has a file
     std::int32_t MixerController = 255;
     std::array<std::uint8_t, 3> ViewState{};

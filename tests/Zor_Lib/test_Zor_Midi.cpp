@@ -153,3 +153,23 @@ TEST(MidiHelpers, NameTables)
     EXPECT_EQ(StyleNttNamesExt[10], "Dor_min5");
     EXPECT_EQ(StyleRetriggerNames[5], "NoteGen");
 }
+
+TEST(ZorMidi, VariableLengthQuantities)
+{
+    const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> cases = {
+        {0, {0x00}},
+        {0x7F, {0x7F}},
+        {0x80, {0x81, 0x00}},
+        {200, {0x81, 0x48}},
+        {0x3FFF, {0xFF, 0x7F}},
+        {0x4000, {0x81, 0x80, 0x00}},
+        {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {0x1FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}, // the top bits are lost
+    };
+    for (const auto& [value, bytes] : cases) {
+        std::vector<std::uint8_t> out{0xAA};
+        AppendVarLen(out, value);
+        out.erase(out.begin());
+        EXPECT_EQ(out, bytes) << value;
+    }
+}

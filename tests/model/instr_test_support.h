@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 class TFakeLink : public TEngineLink {
 public:
     TMidiPortList PortList;
-    std::vector<std::string> Calls;
+    mutable std::vector<std::string> Calls;
     std::vector<Bytes> Sysex;
     std::vector<TSoundSelect> Sounds;
     std::vector<TControllerSend> Controllers;
@@ -91,6 +91,12 @@ public:
         Calls.push_back("123 port=" + std::to_string(port) + " stop=" + std::to_string(action) +
                         " ch=" + std::to_string(ch));
     }
+    double Tempo() const override
+    {
+        Calls.push_back("81");
+        return PlayingTempo;
+    }
+    double PlayingTempo = 120.0;
 };
 
 // Installs a fake link for the test's lifetime.

@@ -1,0 +1,267 @@
+// The MusicXML import on score-timewise fixtures written here.
+#include <gtest/gtest.h>
+
+#include "layout/u_ScoreData.h"
+#include "model/u_Part.h"
+#include "shell/zor_MusicXML.h"
+#include "smf_test_util.h"
+
+namespace {
+
+// A score-timewise file from its measures (each the lines inside it).
+struct Xml {
+    std::vector<std::string> lines{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                   "<!DOCTYPE score-timewise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Timewise//EN\">",
+                                   "<score-timewise>"};
+    Xml& line(const std::string& l)
+    {
+        lines.push_back(l);
+        return *this;
+    }
+    Xml& identification(const std::vector<std::string>& inner)
+    {
+        line("  <identification>");
+        for (const auto& l : inner)
+            line("    " + l);
+        return line("  </identification>");
+    }
+    Xml& partList() { return line("  <part-list>").line("    <score-part id=\"P1\">").line("    </score-part>").line("  </part-list>"); }
+    Xml& measure(const std::string& open, const std::vector<std::string>& p1, const std::vector<std::string>& p2 = {})
+    {
+        line("  " + open);
+        line("    <part id=\"P1\">");
+        for (const auto& l : p1)
+            line("      " + l);
+        line("    </part>");
+        if (!p2.empty()) {
+            line("    <part id=\"P2\">");
+            for (const auto& l : p2)
+                line("      " + l);
+            line("    </part>");
+        }
+        return line("  </measure>");
+    }
+    std::string write(const TempFolder& tmp, const std::string& name = "s.xml")
+    {
+        line("</score-timewise>");
+        std::string text;
+        for (const auto& l : lines)
+            text += l + "\n";
+        writeFile(tmp.file(name), std::vector<std::uint8_t>(text.begin(), text.end()));
+        return tmp.file(name);
+    }
+};
+
+std::vector<std::string> noteLines(const std::string& step, int octave, int duration, bool chord = false,
+                                   const std::string& alter = "")
+{
+    std::vector<std::string> v{"<note>"};
+    if (chord)
+        v.push_back("  <chord/>");
+    v.push_back("  <pitch>");
+    v.push_back("    <step>" + step + "</step>");
+    if (!alter.empty())
+        v.push_back("    <alter>" + alter + "</alter>");
+    v.push_back("    <octave>" + std::to_string(octave) + "</octave>");
+    v.push_back("  </pitch>");
+    v.push_back("  <duration>" + std::to_string(duration) + "</duration>");
+    v.push_back("</note>");
+    return v;
+}
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> v;
+    for (const auto& p : parts)
+        v.insert(v.end(), p.begin(), p.end());
+    return v;
+}
+
+std::vector<std::string> attributes(int divisions, int fifths = 0, int beats = 4, int beatType = 4)
+{
+    return {"<attributes>",
+            "  <divisions>" + std::to_string(divisions) + "</divisions>",
+            "  <key>",
+            "    <fifths>" + std::to_string(fifths) + "</fifths>",
+            "  </key>",
+            "  <time>",
+            "    <beats>" + std::to_string(beats) + "</beats>",
+            "    <beat-type>" + std::to_string(beatType) + "</beat-type>",
+            "  </time>",
+            "</attributes>"};
+}
+
+// Notes of the imported song: (on tick, key, off tick).
+std::vector<std::tuple<std::int32_t, int, std::int32_t>> notes(const TTapeSong& s)
+{
+    std::vector<std::tuple<std::int32_t, int, std::int32_t>> v;
+    for (int t = 1; t <= 64; ++t) {
+        if (s.Track(t).Parts.Empty())
+            continue;
+        const auto ev = notesOf(s, t);
+        for (std::size_t i = 0; i < ev.size(); ++i) {
+            if (ev[i].status != 0x90)
+                continue;
+            std::int32_t off = -1;
+            for (std::size_t k = i + 1; k < ev.size() && off < 0; ++k)
+                if (ev[k].key == ev[i].key && ev[k].status == 0x80)
+                    off = ev[k].tick;
+            v.emplace_back(ev[i].tick, ev[i].key, off);
+        }
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+class MusicXml : public ::testing::Test {
+protected:
+    TempFolder tmp;
+    std::unique_ptr<TTapeSong> import(Xml& x, TMusicXmlResult& r) { return ImportMusicXML(x.write(tmp), r); }
+};
+
+TEST_F(MusicXml, DivisionsChordsAndPitches)
+{
+    Xml x;
+    x.partList();
+    x.measure("<measure number=\"1\">", join({attributes(1), noteLines("F", 4, 1, false, "1"), noteLines("C", 4, 1),
+                                              noteLines("E", 4, 1, true), noteLines("G", 4, 1, true),
+                                              noteLines("A", 4, 1)}));
+    x.measure("<measure number=\"2\">", join({attributes(10), noteLines("C", 5, 10)}));
+    TMusicXmlResult r;
+    auto s = import(x, r);
+    ASSERT_TRUE(r.Complete()) << r.Reason;
+    EXPECT_FALSE(r.Title);
+    using N = std::tuple<std::int32_t, int, std::int32_t>;
+    EXPECT_EQ(notes(*s), (std::vector<N>{{0, 66, 96}, {96, 60, 192}, {96, 64, 192}, {96, 67, 192},
+                                         {192, 69, 288}, {384, 72, 484}}));
+}
+
+TEST_F(MusicXml, KeysMetersAndChordTexts)
+{
+    Xml x;
+    x.partList();
+    x.measure("<measure number=\"1\">", join({attributes(1, 1), noteLines("G", 4, 4)}),
+              join({noteLines("B", 3, 2, false, "-1"), noteLines("F", 3, 2, false, "1")}));
+    x.measure("<measure number=\"2\">", join({attributes(1, 0, 3, 4), noteLines("G", 4, 3)}));
+    x.measure("<measure number=\"3\">", join({noteLines("G", 4, 3)}));
+    TMusicXmlResult r;
+    auto s = import(x, r);
+    ASSERT_TRUE(r.Complete()) << r.Reason;
+    EXPECT_EQ(KeyAtBar(s->TuneList, 2), KeyCodeOfAccidentals(1)); // fifths 0 leaves G
+    std::uint16_t style = 0;
+    std::int32_t tick = 0;
+    s->TaktArtList->GetBarStart(1, style, tick);
+    EXPECT_EQ(style, MakeMeterStyle(4, 4));
+    s->TaktArtList->GetBarStart(3, style, tick);
+    EXPECT_EQ(style, MakeMeterStyle(3, 4));
+    EXPECT_EQ(tick, 384 + 288);
+    EXPECT_EQ(s->TaktArtList->Count(), 2);
+    std::vector<std::pair<std::int32_t, std::string>> chords;
+    for (const auto& c : s->ChordList)
+        chords.emplace_back(c->Tick, c->Text);
+    EXPECT_EQ(chords, (std::vector<std::pair<std::int32_t, std::string>>{{0, "Bb"}, {192, "F#"}}));
+    EXPECT_TRUE(s->GetScoreData(0)->PrintTracks().GetAt(0)->Chords);
+}
+
+TEST_F(MusicXml, IdentificationFields)
+{
+    for (int size : {17, 18}) {
+        Xml x;
+        x.line("  <movement-title>Polka</movement-title>");
+        x.identification({"<creator type=\"Komponist\">J. Maier</creator>",
+                          "<creator type=\"Ersteller\">Tessil</creator>",
+                          "<miscellaneous-field name=\"Stilrichtung\">Volksmusik</miscellaneous-field>",
+                          "<miscellaneous-field name=\"Musikfolge\">A B A</miscellaneous-field>",
+                          "<miscellaneous-field name=\"Schriftgrösse\">" + std::to_string(size) +
+                              "</miscellaneous-field>"});
+        x.partList();
+        x.measure("<measure number=\"1\">", join({attributes(1), noteLines("C", 4, 4)}));
+        TMusicXmlResult r;
+        auto s = import(x, r);
+        ASSERT_TRUE(r.Complete()) << r.Reason;
+        EXPECT_TRUE(r.Title);
+        const TPrintSectionData& ps = *s->GetScoreData(0)->PrintSection;
+        EXPECT_EQ(ps.Ti1, "Polka");
+        EXPECT_EQ(ps.TeR1, "J. Maier");
+        EXPECT_EQ(ps.Fooder, "Tessil");
+        EXPECT_EQ(ps.Ti2, "Volksmusik");
+        EXPECT_EQ(ps.TeL1, "A B A");
+        EXPECT_DOUBLE_EQ(ps.NotSize, size >= 18 ? 2.1 : 1.8);
+        EXPECT_EQ(notes(*s).size(), 1u);
+    }
+}
+
+TEST_F(MusicXml, MeasuresAreReadWithoutIdentification)
+{
+    Xml x;
+    x.measure("<measure number=\"1\">", join({attributes(1), noteLines("C", 4, 4)}));
+    TMusicXmlResult r;
+    auto s = import(x, r);
+    EXPECT_TRUE(r.Complete());
+    EXPECT_EQ(notes(*s).size(), 1u);
+}
+
+TEST_F(MusicXml, MeasureAttributesAndDecimalsDoNotEndTheImport)
+{
+    Xml x;
+    x.partList();
+    x.measure("<measure number=\"1\" width=\"120.5\">", join({attributes(1), noteLines("D", 4, 1, false, "-0.5"),
+                                                             noteLines("D", 4, 1, false, "0.6")}));
+    x.measure("<measure number=\"2\" width=\"80\">", join({noteLines("E", 4, 4)}));
+    TMusicXmlResult r;
+    auto s = import(x, r);
+    ASSERT_TRUE(r.Complete()) << r.Reason;
+    using N = std::tuple<std::int32_t, int, std::int32_t>;
+    // Halves round away from the natural: -0.5 gives a semitone down.
+    EXPECT_EQ(notes(*s), (std::vector<N>{{0, 61, 96}, {96, 63, 192}, {384, 64, 768}}));
+}
+
+TEST_F(MusicXml, NotesWithoutAPlaceAreLeftOut)
+{
+    Xml x;
+    x.partList();
+    x.measure("<measure number=\"0\">", join({attributes(1), noteLines("C", 4, 1)}));
+    x.measure("<measure number=\"1\">",
+              join({attributes(0), noteLines("D", 4, 1, true), noteLines("C", 11, 1), noteLines("C", -2, 1),
+                    noteLines("E", 4, 1)}));
+    x.measure("<measure number=\"900\">", join({noteLines("F", 4, 1)}));
+    TMusicXmlResult r;
+    auto s = import(x, r);
+    ASSERT_TRUE(r.Complete()) << r.Reason;
+    using N = std::tuple<std::int32_t, int, std::int32_t>;
+    // Divisions 0 keep the factor of the measure before.
+    EXPECT_EQ(notes(*s), (std::vector<N>{{192, 64, 288}}));
+}
+
+TEST_F(MusicXml, BadNumberSaysWhere)
+{
+    Xml x;
+    x.partList();
+    x.measure("<measure number=\"1\">", join({attributes(1), {"<note>", "  <duration>1.5</duration>", "</note>"}}));
+    TMusicXmlResult r;
+    auto s = import(x, r);
+    EXPECT_EQ(r.End, TMusicXmlEnd::BadNumber);
+    ASSERT_GT(r.Line, 0);
+    EXPECT_NE(x.lines[static_cast<std::size_t>(r.Line - 1)].find("1.5"), std::string::npos);
+}
+
+TEST_F(MusicXml, ProbesAndTextFunctions)
+{
+    TMusicXmlResult r;
+    (void)ImportMusicXML(tmp.file("missing.xml"), r);
+    EXPECT_EQ(r.End, TMusicXmlEnd::Missing);
+    std::string text;
+    EXPECT_FALSE(ProbeMusicXmlFile(tmp.file("missing.xml"), text));
+    EXPECT_EQ(text, "Load-Error");
+    Xml x;
+    const std::string path = x.write(tmp);
+    EXPECT_TRUE(ProbeMusicXmlFile(path, text));
+    EXPECT_EQ(text, "MusicXML Version = 1");
+    EXPECT_FALSE(ProbeMusicXml({"<?xml version=\"1.0\"?>"}));
+    EXPECT_EQ(ExtractTagValue("   <step>C</step>", "<step>", "</step>"), "C");
+    EXPECT_EQ(StepToPitchClass("B"), 11);
+    EXPECT_EQ(StepToPitchClass("H"), 0);
+    EXPECT_EQ(CountMeasures({"<measure number=\"1\">", "<measure>", "<measure number=\"2\" width=\"3\">"}), 2);
+}
+
+} // namespace
