@@ -309,6 +309,8 @@ TEST(ChordTranspose, EnharmonicTable)
         {"H", 0, 8, false, true, "Cb"},   // G flat major spells H as C flat
         {"H", 0, 0, true, true, "Cb"},
         {"H", 0, 0, false, false, "B"},   // English names
+        {"H", 0, 0, true, false, "Cb"},   // the enharmonic spelling as in German
+        {"H", 0, 8, false, false, "Cb"},
         {"A", 2, 0, false, false, "B"},
         {"G", 2, 0, false, true, "A"},
         {"E", 1, 0, false, true, "F"},
