@@ -346,6 +346,22 @@ TEST(ChordTools, ScoreChordsTakeTheSpellingOfTheTransposedKey)
     EXPECT_EQ(texts(s.ScoreChordList), (std::vector<std::string>{"E#m7b5"}));
 }
 
+TEST(ChordTools, ChordsWrittenInThePlainMajorSeventhNotationTransposeAgain)
+{
+    // With the major seventh written "?7" the transposed chords stay
+    // chords: a second transposition moves them on.
+    SettingsScope settings;
+    MainSettings->SetInteger(1720, 2);
+    TTapeSong s("transpose.tsn");
+    s.ChordList.AddText(0, 0, 0, "Cj7");
+    s.ChordList.AddText(96, 0, 0, "Am(maj7)");
+    s.ChordList.AddText(192, 0, 0, "Fmj79");
+    s.TransposeChords(2, 0, Bar, true, true);
+    EXPECT_EQ(texts(s.ChordList), (std::vector<std::string>{"D?7", "Am(maj7)", "Gm?79"}));
+    s.TransposeChords(2, 0, Bar, true, true);
+    EXPECT_EQ(texts(s.ChordList), (std::vector<std::string>{"E?7", "Am(maj7)", "Am?79"}));
+}
+
 namespace {
 
 struct FakeMemo : TLyricsMemo {
