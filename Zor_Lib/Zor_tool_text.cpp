@@ -108,13 +108,10 @@ std::string FormatRealText(const std::string& text, int decimals, bool isReal)
     for (char& ch : clean)
         if (ch == g_decimalSeparator)
             ch = '.';
-    double v = TextToReal(clean);
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%6.*f", decimals < 1 ? 0 : std::min(decimals, 30), v);
-    std::string out;
-    for (char* p = buf; *p; ++p)
-        if (*p != ' ')
-            out += *p == '.' ? g_decimalSeparator : *p;
+    std::string out = RealToFixedText(TextToReal(clean), decimals);
+    for (char& ch : out)
+        if (ch == '.')
+            ch = g_decimalSeparator;
     return out;
 }
 

@@ -77,6 +77,16 @@ double TextToReal(std::string_view text)
     return v;
 }
 
+std::string RealToFixedText(double value, int decimals)
+{
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
+                                   std::clamp(decimals, 0, 30));
+    if (res.ec != std::errc())
+        throw EConvertError("the real value does not fit a text");
+    return std::string(buf, res.ptr);
+}
+
 // ------------------------------------------------ value after the first "="
 
 std::string ReadStringValue(std::string& line)

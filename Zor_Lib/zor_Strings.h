@@ -33,6 +33,10 @@ public:
 // Real with the decimal separator of number texts or "." and an optional
 // leading "-"; raises EConvertError when the text is not a number.
 [[nodiscard]] double TextToReal(std::string_view text);
+// The value with the given number of decimals (0 to 30) and a point, as
+// "%.*f" writes it in the "C" locale; the C library's locale, which the GUI
+// sets from the desktop, does not change it.
+[[nodiscard]] std::string RealToFixedText(double value, int decimals);
 
 // ------------------------------------------------ value after the first "="
 

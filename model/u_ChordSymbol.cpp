@@ -165,7 +165,9 @@ bool readTokens(RChordRec& r, std::string_view s, bool german)
                 return false;
             }
         } else if (c == '+') {
-            if (r.Fifth != 0 || index > 3 || r.Diminished)
+            // At any place: the writer puts "+" (and "aug") after the
+            // quality, the seventh and the suspension ("Gm7+", "G7sus+").
+            if (r.Fifth != 0 || r.Diminished)
                 return false;
             r.Fifth = 1;
         } else if (c == '-' || c == 'm') {
@@ -233,7 +235,9 @@ bool readTokens(RChordRec& r, std::string_view s, bool german)
                 return false;
             r.Ninth = true;
             addExtension(r);
-        } else if (c == 'j') {
+        } else if (c == 'j' || c == '?') {
+            // "?7" is the plain-text major seventh FormatChordSuffix writes
+            // for setting 1720 = 2; it reads back as "j7".
             if (!(first || (index == 3 && r.Minor && !r.MajorSeventh && !r.Diminished)))
                 return false;
             r.MajorSeventh = true;

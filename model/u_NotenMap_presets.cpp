@@ -3,7 +3,6 @@
 #include "model/u_NotenMap.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_Strings.h"
@@ -158,9 +157,7 @@ void TFreeTextObject::WriteToFile(TTextLines& lines) const
     if (Text != Name)
         lines.push_back("Text=" + Text);
     lines.push_back("FontName=" + FontName);
-    char size[64];
-    std::snprintf(size, sizeof size, "%.1f", FontSize);
-    lines.push_back(std::string("FontSize=") + size);
+    lines.push_back("FontSize=" + RealToFixedText(FontSize, 1));
     lines.push_back("FontColor=" + std::to_string(FontColor));
     if (Style & ftstyle::Bold)
         lines.emplace_back("FontBold=1");

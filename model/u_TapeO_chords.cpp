@@ -51,10 +51,12 @@ void transposeList(TStrCounterColl& list, const TTapeSong& song, std::int32_t se
             e->Text = before;
             continue;
         }
-        std::int32_t key = KeyAtBar(song.TuneList, song.TaktArtList->BarOfTick(e->Tick));
-        if (keyTransposed)
-            key = TransposeKey(key, semitones, false);
-        TransposeChordRoot(rec, name, 0, false, semitones, key, IsSharpKey(key), german, row);
+        // TransposeChordRoot moves the key by the semitones itself; the score's
+        // chords take the side of their accidentals from that new key, the
+        // song's chords from the key at their bar.
+        const std::int32_t key = KeyAtBar(song.TuneList, song.TaktArtList->BarOfTick(e->Tick));
+        const std::int32_t spelling = keyTransposed ? TransposeKey(key, semitones, false) : key;
+        TransposeChordRoot(rec, name, 0, false, semitones, key, IsSharpKey(spelling), german, row);
         FormatChordSuffix(rec, name, false);
         e->Text = name;
     }

@@ -75,6 +75,13 @@ TEST(ZorToolNumbers, CleanAndNormalise)
     EXPECT_EQ(FormatRealText("3.14159", 2, true), "3,14");
     EXPECT_EQ(FormatRealText("-2", 0, true), "-2");
     EXPECT_EQ(FormatRealText("a12.5", 2, false), "12,5");
+    // Fixed decimals with a point, rounded as printf rounds.
+    EXPECT_EQ(RealToFixedText(14.25, 1), "14.2");
+    EXPECT_EQ(RealToFixedText(2.5, 0), "2");
+    EXPECT_EQ(RealToFixedText(-3, 2), "-3.00");
+    EXPECT_EQ(RealToFixedText(1e20, 1), "100000000000000000000.0");
+    EXPECT_EQ(RealToFixedText(0.5, -4), "0");
+    EXPECT_EQ(RealToFixedText(1.0 / 3, 99).size(), 32u);
     // The readers and the page metrics take the same separator.
     EXPECT_EQ(ReadRealValue("Zoom=1.5"), 1.5);
     EXPECT_EQ(ReadRealAfterKey(" Zoom=1,5", " Zoom="), 1.5);

@@ -248,6 +248,40 @@ TEST(ChordFormat, ReadsTheSettingsStore)
     EXPECT_EQ(name, "Gmolladd9");
 }
 
+TEST(ChordFormat, EveryNotationReadsBack)
+{
+    // What the writer puts into the song under any notation setting parses
+    // again to the same chord, so a transposed chord can be transposed,
+    // exported and given a grip later.
+    const char* chords[] = {"G",     "Gm7",   "Gj7",  "Gmj7",   "Gm6",     "G69",      "Gj79",  "G7b9",
+                            "G7#11", "Gm711", "G713", "G07",    "G7#5",    "Gm7#5",    "Gmj7#5", "Gj7#5",
+                            "G7sus4", "G7sus4#5", "Gm7b5", "G5",  "Gm9/D",   "Gsus4#5"};
+    auto same = [](const RChordRec& a, const RChordRec& b) {
+        return a.Root == b.Root && a.Minor == b.Minor && a.Seventh == b.Seventh && a.MajorSeventh == b.MajorSeventh &&
+               a.Sixth == b.Sixth && a.Diminished == b.Diminished && a.Fifth == b.Fifth && a.Ninth == b.Ninth &&
+               a.NinthAlt == b.NinthAlt && a.Eleventh == b.Eleventh && a.Thirteenth == b.Thirteenth &&
+               a.Sus4 == b.Sus4 && a.Bass == b.Bass;
+    };
+    for (int major = 0; major < 3; ++major)
+        for (int minor = 0; minor < 4; ++minor)
+            for (int sus = 0; sus < 2; ++sus)
+                for (int dim = 0; dim < 3; ++dim)
+                    for (int aug = 0; aug < 3; ++aug)
+                        for (int add = 0; add < 2; ++add)
+                            for (const char* c : chords) {
+                                const TChordNotation n{major, minor, sus, dim, aug, add};
+                                RChordRec r;
+                                std::string text = c;
+                                ASSERT_TRUE(ParseChordSymbol(r, text, true)) << c;
+                                FormatChordSuffix(r, text, false, n);
+                                RChordRec back;
+                                std::string again = text;
+                                EXPECT_TRUE(ParseChordSymbol(back, again, true) && same(back, r))
+                                    << c << " written " << text << " with " << major << minor << sus << dim << aug
+                                    << add;
+                            }
+}
+
 TEST(ChordTranspose, RootsThroughEveryRowKeepTheirPitch)
 {
     // Every root transposed by every interval lands on root + interval, in
@@ -309,6 +343,8 @@ TEST(ChordTranspose, EnharmonicTable)
         {"H", 0, 8, false, true, "Cb"},   // G flat major spells H as C flat
         {"H", 0, 0, true, true, "Cb"},
         {"H", 0, 0, false, false, "B"},   // English names
+        {"H", 0, 0, true, false, "Cb"},   // the enharmonic spelling as in German
+        {"H", 0, 8, false, false, "Cb"},
         {"A", 2, 0, false, false, "B"},
         {"G", 2, 0, false, true, "A"},
         {"E", 1, 0, false, true, "F"},

@@ -332,6 +332,36 @@ TEST(ChordTools, TransposeChordsDropsTheGrip)
     EXPECT_EQ(texts(s.ScoreChordList), (std::vector<std::string>{"B"}));
 }
 
+TEST(ChordTools, ScoreChordsTakeTheSpellingOfTheTransposedKey)
+{
+    // E major up a whole step is F sharp major, where the note F is written
+    // E sharp: the score's chords and the song's chords agree on it.
+    TTapeSong s("transpose.tsn");
+    s.TuneList.SetKeyAtBar(1, 0, 5);
+    s.ChordList.AddText(0, 0, 0, "D#m7b5");
+    s.ScoreChordList.AddText(0, 0, 0, "D#m7b5");
+    s.TransposeChords(2, 0, Bar, true, true);
+    s.TransposeChords(2, 0, Bar, false, true);
+    EXPECT_EQ(texts(s.ChordList), (std::vector<std::string>{"E#m7b5"}));
+    EXPECT_EQ(texts(s.ScoreChordList), (std::vector<std::string>{"E#m7b5"}));
+}
+
+TEST(ChordTools, ChordsWrittenInThePlainMajorSeventhNotationTransposeAgain)
+{
+    // With the major seventh written "?7" the transposed chords stay
+    // chords: a second transposition moves them on.
+    SettingsScope settings;
+    MainSettings->SetInteger(1720, 2);
+    TTapeSong s("transpose.tsn");
+    s.ChordList.AddText(0, 0, 0, "Cj7");
+    s.ChordList.AddText(96, 0, 0, "Am(maj7)");
+    s.ChordList.AddText(192, 0, 0, "Fmj79");
+    s.TransposeChords(2, 0, Bar, true, true);
+    EXPECT_EQ(texts(s.ChordList), (std::vector<std::string>{"D?7", "Am(maj7)", "Gm?79"}));
+    s.TransposeChords(2, 0, Bar, true, true);
+    EXPECT_EQ(texts(s.ChordList), (std::vector<std::string>{"E?7", "Am(maj7)", "Am?79"}));
+}
+
 namespace {
 
 struct FakeMemo : TLyricsMemo {
