@@ -75,15 +75,17 @@ void loadFonts(TPrintSectionData& s)
 
 void LoadTrackDefaults(TPrintInfos& p)
 {
-    p.yFirst = MainSettingInt(1630, 90);
+    // The defaults of new track headers (1630-1634), so either may create
+    // the settings items first.
+    p.yFirst = MainSettingInt(1630, 85);
     p.yNext = MainSettingInt(1631, 140);
-    p.ySec = MainSettingInt(1632, 145);
+    p.ySec = MainSettingInt(1632, 160);
     p.yToNextSys = MainSettingInt(1608, 100);
-    p.yChord = MainSettingInt(1633, 79);
-    p.yText = MainSettingInt(1634, 132);
+    p.yChord = MainSettingInt(1633, 25);
+    p.yText = MainSettingInt(1634, 100);
     p.ShowChords = mainBool(1671, true);
     p.ShowKaraoke = mainBool(1670, true);
-    p.ShowLyrics = mainBool(1672, true);
+    p.ShowLyrics = mainBool(1672, false);
 }
 
 TScoreData::TScoreData(std::uint8_t kind, const TPrintInfos& infos)

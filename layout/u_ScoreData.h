@@ -36,8 +36,8 @@ public:
     bool ShowKaraoke = true, ShowChords = true, ShowLyrics = true;
 };
 
-// Settings 1630, 1631, 1632, 1608, 1633, 1634, 1671, 1670 and 1672 into the
-// record used for new songs.
+// Settings 1630 (default 85), 1631 (140), 1632 (160), 1608 (100), 1633
+// (25), 1634 (100), 1671, 1670 (true) and 1672 (false) into the record.
 void LoadTrackDefaults(TPrintInfos& infos);
 
 class TScoreData {

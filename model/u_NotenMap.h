@@ -147,6 +147,8 @@ inline constexpr const char* MidiMapFileName = "MidiMap.ini";
 
 // The program's note map list; nullptr before the first load.
 [[nodiscard]] TNotenMapList* ProgramNoteMaps();
+// Frees the program's list (at shut-down).
+void FreeProgramNoteMaps();
 // Replaces the holder's list by the maps of the file; a missing file is first
 // written with the built-in default. Always leaves a list (possibly empty).
 // Numbers that do not convert read as 0.

@@ -157,6 +157,8 @@ constexpr TDrumName GMDrums[] = {
 
 TNotenMapList* ProgramNoteMaps() { return g_programMaps.get(); }
 
+void FreeProgramNoteMaps() { g_programMaps.reset(); }
+
 void LoadMidiMapFile(const std::string& path) { LoadMidiMapFile(path, g_programMaps); }
 
 void LoadMidiMapFile(const std::string& path, std::unique_ptr<TNotenMapList>& holder)

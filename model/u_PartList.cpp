@@ -131,7 +131,8 @@ bool TPartList::IsRangeOnGrid(std::int32_t from, std::int32_t length, std::int32
             continue;
         if (p->StartTick > from && !onGrid(p->StartTick))
             return false;
-        if (p->EndTick < to && !onGrid(p->EndTick))
+        // A part ends where its last tick + 1 starts the next bar.
+        if (p->EndTick < to && !onGrid(checkedAdd(p->EndTick, 1)))
             return false;
     }
     return true;

@@ -44,6 +44,9 @@ public:
     bool NextNoteTick(std::int32_t& tick, int& entryIndex, int& partIndex) const;
     bool NextCtrlTick(std::int32_t& tick, int& entryIndex, int& partIndex) const;
     bool NextSysexTick(std::int32_t& tick, int& entryIndex, int& partIndex) const;
+    // Every part boundary inside from..from + length (a start after from,
+    // the tick after an end before from + length) a whole number of grid
+    // steps from from; a grid of 0 accepts no boundary inside.
     [[nodiscard]] bool IsRangeOnGrid(std::int32_t from, std::int32_t length, std::int32_t grid) const;
     [[nodiscard]] bool IsRangeEmpty(std::int32_t from, std::int32_t to, bool withControllers) const;
     void DeletePartAttributes(std::int32_t part);

@@ -15,6 +15,9 @@
 //   u_TapeO_copy.cpp       range copies into the range clipboards
 //   u_TapeO_chords.cpp     chord tools: grips added to chords, chord
 //                          transposition, the text memo
+//   u_TapeO_parts.cpp      part placement and selection: selection walks,
+//                          room and fit of moved, copied, grown and shrunk
+//                          parts, splitting and joining parts
 //
 // Layout code takes the song as const; only edit actions change it, each
 // with its undo record. The engine never reads the song in place: the
@@ -323,6 +326,70 @@ public:
     // after "@" is dropped, a text that does not parse keeps its part
     // before "@".
     void TransposeChords(std::int32_t semitones, std::int32_t from, std::int32_t to, bool chordList, bool german);
+
+    // ---- part placement and selection (u_TapeO_parts.cpp). Tracks whose
+    // condition is exactly NTC_None are left out of every selection walk.
+    // A part's bars: start bar S (0 for bar 1) and bar count N; BarTick(k)
+    // is the start of bar k, so the part's range ends at BarTick(S+N+1) - 1.
+    // The number of selected parts, and the last one found (nullptr: none).
+    int CountSelectedParts(TPart*& last) const;
+    // Refills SelectedParts with every selected part (track, part) in track
+    // and list order. A part given that is among them keeps its place and
+    // its track is returned; otherwise part becomes the first selected one
+    // and its track is returned (nullptr and -1 when nothing is selected).
+    int CollectSelectedParts(TPart*& part, int& track);
+    // The n-th entry (1-based) of SelectedParts; nullptr beyond the list.
+    TPart* GetSelectedPart(int n, int& track) const;
+    // Steps to the next selected part: a track below 1 starts at track 1,
+    // within a track the index advances, the next track starts at index -1.
+    // False with part nullptr at the end.
+    bool NextSelectedPart(int& track, int& index, TPart*& part) const;
+    // Whether no part of the track (1 to 64) overlaps from..to (false for
+    // another track number). The Ex form counts the track's selected parts
+    // only with includeSelected (a move takes them away, a copy does not).
+    [[nodiscard]] bool IsTrackRangeFree(std::int32_t from, std::int32_t to, int track) const;
+    [[nodiscard]] bool IsTrackRangeFreeEx(std::int32_t from, std::int32_t to, int track, bool includeSelected) const;
+    [[nodiscard]] bool TrackHoldsPart(int track, const TPart* part) const;
+    // Shrinking (amount negative): the amount, or the amount that keeps the
+    // bar of the part's last event as its last bar.
+    [[nodiscard]] std::int32_t SnapPartEnd(const TPart& part, std::int32_t amount) const;
+    // Growing: the amount when the part is its track's last or the next
+    // part starts at or after the grown end; else the free bars up to the
+    // next part (0 for a part that is not on the track).
+    [[nodiscard]] std::int32_t GetRoomAfterPart(int track, const TPart& part, std::int32_t amount) const;
+    // True when some selected part has less room than the amount.
+    bool GrowSelectionBlocked(std::int32_t amount, int& count) const;
+    // True when some selected part has N <= amount or an event at or after
+    // BarTick(S + N + amount + 1).
+    bool ShrinkSelectionBlocked(std::int32_t amount, int& count) const;
+    // Whether the part's bars moved by barOffset are free on the track.
+    [[nodiscard]] bool PartFitsOnTrack(const TPart& part, int track, std::int32_t barOffset,
+                                       bool includeSelected) const;
+    // True when some selected part would not fit on its track + trackOffset.
+    bool CopySelectionBlocked(std::int32_t barOffset, int trackOffset, bool includeSelected, int& count) const;
+    // The part of the track that covers the whole range of the part moved
+    // by barOffset; nullptr when none (or for a track outside 1 to 64).
+    [[nodiscard]] TPart* PartAtTarget(const TPart& part, int track, std::int32_t barOffset) const;
+    // True when every selected part (at least one) lands on a covering part
+    // of its track + trackOffset.
+    bool CanMoveSelection(std::int32_t barOffset, int trackOffset, int& count) const;
+    // Whether every part boundary inside from..from + length lies on the bar
+    // grid of the meter style (numerator low byte, denominator high byte),
+    // counted from from. Tracks with several parts are checked always, a
+    // track with one part unless the range is the whole song (length
+    // TickSentinel); the first refusal ends the walk.
+    [[nodiscard]] bool SnapPartRanges(std::int32_t from, std::int32_t length, std::uint16_t meterStyle) const;
+    // Cuts the part at the bar start tick (strictly inside the part): the
+    // new part (returned, not yet in any track) runs from the tick to the
+    // old end and receives every event at or after the tick. A tick that is
+    // not a bar start inside the part raises the project error, part
+    // unchanged.
+    [[nodiscard]] std::unique_ptr<TPart> SplitPart(TPart& part, std::int32_t tick, const std::string& name);
+    // Joins the side part's events back into the part (their ticks moved
+    // by side start - part start, each list kept in tick order); the part
+    // takes the side's end and adds its bar count; the side part is left
+    // empty; the part's notes are repaired over its range.
+    void ClipPartEvents(TPart& part, TPart& side);
 
     // For songs of the other program: its drum map into the print track of
     // the track in register 0, and the drum names of the notes of the first
