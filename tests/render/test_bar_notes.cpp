@@ -82,8 +82,8 @@ TEST_P(BarNotes, NoteSplitByAFollowingStart)
     bar.feed({{Ev::On, 0, 60}, {Ev::On, 80, 64}, {Ev::Off, 96, 60}, {Ev::Off, 96, 64}});
     bar.finish();
     EXPECT_EQ(bar.Notes->dump(), bar.expect({{0, 80, 99, N | nif::TiedOn, 60},
-                                             {80, 16, 21, N | nif::Continuation, 60},
                                              {80, 16, 21, N, 64},
+                                             {80, 16, 21, N | nif::Continuation, 60},
                                              {96, 96, 8, R},
                                              {192, 192, 4, R}}));
 
@@ -96,6 +96,50 @@ TEST_P(BarNotes, NoteSplitByAFollowingStart)
     easy.finish();
     EXPECT_EQ(easy.Notes->dump(), easy.expect({{0, 96, 8, N, 60}, {80, 16, 8, N, 64}, {96, 96, 8, R},
                                                {192, 192, 4, R}}));
+}
+
+// What a new start does to the items that already start at its tick: the
+// pieces of notes that were sounding there are all dropped (and the piece
+// before each is no longer tied on), notes struck at that tick stay with the
+// new one as a chord.
+TEST_P(BarNotes, ItemsAtANewStart)
+{
+    // A chord struck inside a beat of sixteenth triplets under a held chord:
+    // the first new note splits the held notes and takes their value; the
+    // second drops both held pieces and keeps the first new note.
+    Bar under(4, 4, ppq());
+    under.marks({{2, 4}});
+    under.feed({{Ev::On, 0, 60}, {Ev::On, 0, 64}, {Ev::On, 80, 67}, {Ev::On, 80, 72}, {Ev::Off, 96, 60},
+                {Ev::Off, 96, 64}, {Ev::Off, 96, 67}, {Ev::Off, 96, 72}});
+    under.finish();
+    EXPECT_EQ(under.Notes->dump(), under.expect({{0, 80, 99, N, 64},
+                                                 {0, 80, 99, N, 60},
+                                                 {80, 16, 21, N, 72},
+                                                 {80, 16, 21, N, 67},
+                                                 {96, 96, 8, R},
+                                                 {192, 192, 4, R}}));
+
+    // Two notes tied over the bar line end where a note of the layer starts
+    // on the downbeat: both are dropped, not one of them.
+    const int carried = nif::Carried | nif::BeforeBar;
+    Bar tied(4, 4, ppq());
+    for (int key : {64, 60})
+        tied.Notes->AddContinuedNote(static_cast<std::uint8_t>(key), tied.bar(0), &tied.Section, 0, nullptr,
+                                     static_cast<std::uint16_t>(carried), tied.bar(96) - 1, tied.bar(-96));
+    tied.feed({{Ev::On, 0, 67}, {Ev::Off, 96, 67}});
+    tied.finish();
+    EXPECT_EQ(tied.Notes->dump(), tied.expect({{0, 96, 8, N, 67}, {96, 96, 8, R}, {192, 192, 4, R}}));
+
+    // A chord whose lower note was struck just before the bar line: that note
+    // is entered at the bar start as a note of this bar and stays in the
+    // chord when the others arrive on the downbeat.
+    Bar early(4, 4, ppq());
+    early.Notes->AddContinuedNote(60, early.bar(-6), &early.Section, 0, nullptr, N, early.bar(96) - 1,
+                                  early.bar(-6));
+    early.feed({{Ev::On, 0, 67}, {Ev::On, 2, 64}, {Ev::Off, 90, 67}, {Ev::Off, 92, 64}});
+    early.finish();
+    EXPECT_EQ(early.Notes->dump(), early.expect({{0, 96, 8, N, 67}, {0, 96, 8, N, 64}, {0, 96, 8, N, 60},
+                                                 {96, 96, 8, R}, {192, 192, 4, R}}));
 }
 
 TEST_P(BarNotes, WholeBarSymbols)
@@ -167,16 +211,17 @@ TEST_P(BarNotes, CarriedNotes)
     EXPECT_EQ(closed.Notes->dump(), closed.expect({{0, 48, 13, carried, 60}, {48, 48, 13, N, 64}, {96, 96, 8, R},
                                                    {192, 192, 4, R}}));
 
-    // A start before the bar: moved to the bar start; the flags by how long
-    // before the bar it began.
+    // A start before the bar: moved to the bar start. A note that began
+    // well before the bar is a continuation of the previous bar's note; one
+    // struck at most the minimum length early is a fresh head of this bar.
     struct Case {
         std::int32_t startBefore;
         int flags;
-    } cases[] = {{96, N}, {12, carried}, {24, carried}};
+    } cases[] = {{96, carried}, {12, N}, {24, N}};
     for (const Case& c : cases) {
         Bar bar(4, 4, ppq());
-        bar.Notes->AddContinuedNote(60, bar.bar(-c.startBefore), &bar.Section, 0, nullptr, carried, bar.bar(96) - 1,
-                                    bar.bar(-c.startBefore));
+        bar.Notes->AddContinuedNote(60, bar.bar(-c.startBefore), &bar.Section, 0, nullptr, nif::Carried,
+                                    bar.bar(96) - 1, bar.bar(-c.startBefore));
         EXPECT_EQ(bar.Notes->dump(), bar.expect({{0, 96, 8, c.flags, 60}})) << c.startBefore;
     }
     // Nothing is added when it ends before the bar or starts after it.
