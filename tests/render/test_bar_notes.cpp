@@ -183,6 +183,25 @@ TEST_P(BarNotes, UpbeatOfTwoQuarters)
     one.finish();
     EXPECT_EQ(one.Notes->dump(), one.expect({{192, 96, 8, R}, {288, 96, 8, N, 60}}));
 
+    // An upbeat set longer than the first bar shows the whole bar; no rest
+    // goes before the bar start.
+    Bar shortBar(2, 4, ppq(), 1, 0, 1);
+    shortBar.Section.Auft = true;
+    shortBar.Section.Auftn = 3;
+    shortBar.Section.Aufte = 3;
+    shortBar.Notes->SetUpbeatStart(shortBar.Section);
+    EXPECT_EQ(shortBar.Notes->UpbeatStart, shortBar.Notes->BarStart);
+    shortBar.feed({{Ev::On, 96, 60}, {Ev::Off, 192, 60}});
+    shortBar.finish();
+    EXPECT_EQ(shortBar.Notes->dump(), shortBar.expect({{0, 96, 8, R}, {96, 96, 8, N, 60}}));
+    Bar shortEmpty(3, 16, ppq(), 1, 0, 1);
+    shortEmpty.Section.Auft = true;
+    shortEmpty.Section.Auftn = 1;
+    shortEmpty.Section.Aufte = 3;
+    shortEmpty.Notes->SetUpbeatStart(shortEmpty.Section);
+    shortEmpty.finish();
+    EXPECT_EQ(shortEmpty.Notes->dump(), shortEmpty.expect({{0, 72, 1, R}}));
+
     // The same section on a later bar changes nothing.
     Bar later(4, 4, ppq(), 1, 0, 2);
     later.Section.Auft = true;
