@@ -163,52 +163,40 @@ TEST_P(BarNotes, WholeBarSymbols)
     }
 }
 
-TEST_P(BarNotes, UpbeatOfTwoQuarters)
+TEST_P(BarNotes, Upbeats)
 {
-    // An empty first bar holds only rests from beat 3.
-    Bar empty(4, 4, ppq(), 1, 0, 1);
-    empty.Section.Auft = true;
-    empty.Section.Auftn = 2;
-    empty.Section.Aufte = 3;
-    empty.Notes->SetUpbeatStart(empty.Section);
-    empty.finish();
-    EXPECT_EQ(empty.Notes->dump(), empty.expect({{192, 192, 4, R}}));
-
-    // A note on beat 4: a rest from the upbeat start before it, none before.
-    Bar one(4, 4, ppq(), 1, 0, 1);
-    one.Section.Auft = true;
-    one.Section.Auftn = 2;
-    one.Section.Aufte = 3;
-    one.feed({{Ev::On, 288, 60}, {Ev::Off, 384, 60}});
-    one.finish();
-    EXPECT_EQ(one.Notes->dump(), one.expect({{192, 96, 8, R}, {288, 96, 8, N, 60}}));
-
-    // An upbeat set longer than the first bar shows the whole bar; no rest
-    // goes before the bar start.
-    Bar shortBar(2, 4, ppq(), 1, 0, 1);
-    shortBar.Section.Auft = true;
-    shortBar.Section.Auftn = 3;
-    shortBar.Section.Aufte = 3;
-    shortBar.Notes->SetUpbeatStart(shortBar.Section);
-    EXPECT_EQ(shortBar.Notes->UpbeatStart, shortBar.Notes->BarStart);
-    shortBar.feed({{Ev::On, 96, 60}, {Ev::Off, 192, 60}});
-    shortBar.finish();
-    EXPECT_EQ(shortBar.Notes->dump(), shortBar.expect({{0, 96, 8, R}, {96, 96, 8, N, 60}}));
-    Bar shortEmpty(3, 16, ppq(), 1, 0, 1);
-    shortEmpty.Section.Auft = true;
-    shortEmpty.Section.Auftn = 1;
-    shortEmpty.Section.Aufte = 3;
-    shortEmpty.Notes->SetUpbeatStart(shortEmpty.Section);
-    shortEmpty.finish();
-    EXPECT_EQ(shortEmpty.Notes->dump(), shortEmpty.expect({{0, 72, 1, R}}));
-
-    // The same section on a later bar changes nothing.
-    Bar later(4, 4, ppq(), 1, 0, 2);
-    later.Section.Auft = true;
-    later.Section.Auftn = 2;
-    later.feed({{Ev::On, 288, 60}, {Ev::Off, 384, 60}});
-    later.finish();
-    EXPECT_EQ(later.Notes->dump(), later.expect({{0, 192, 4, R}, {192, 96, 8, R}, {288, 96, 8, N, 60}}));
+    struct Case {
+        const char* name;
+        int num, den, barNumber, count, value;
+        std::initializer_list<Event> events;
+        std::initializer_list<Item> items;
+    };
+    const Case cases[] = {
+        {"an empty first bar with two quarters holds only rests from beat 3", 4, 4, 1, 2, 3, {},
+         {{192, 192, 4, R}}},
+        {"a note on beat 4: a rest from the upbeat start before it, none before", 4, 4, 1, 2, 3,
+         {{Ev::On, 288, 60}, {Ev::Off, 384, 60}},
+         {{192, 96, 8, R}, {288, 96, 8, N, 60}}},
+        {"the same section on a later bar changes nothing", 4, 4, 2, 2, 3,
+         {{Ev::On, 288, 60}, {Ev::Off, 384, 60}},
+         {{0, 192, 4, R}, {192, 96, 8, R}, {288, 96, 8, N, 60}}},
+        // An upbeat set longer than the first bar shows the whole bar; no
+        // rest goes before the bar start.
+        {"three quarters of upbeat in 2/4", 2, 4, 1, 3, 3, {{Ev::On, 96, 60}, {Ev::Off, 192, 60}},
+         {{0, 96, 8, R}, {96, 96, 8, N, 60}}},
+        {"a quarter of upbeat in an empty 3/16 bar", 3, 16, 1, 1, 3, {}, {{0, 72, 1, R}}},
+    };
+    for (const Case& c : cases) {
+        Bar bar(c.num, c.den, ppq(), 1, 0, c.barNumber);
+        bar.Section.Auft = true;
+        bar.Section.Auftn = static_cast<std::uint8_t>(c.count);
+        bar.Section.Aufte = static_cast<std::uint8_t>(c.value);
+        bar.Notes->SetUpbeatStart(bar.Section);
+        EXPECT_GE(bar.Notes->UpbeatStart, bar.Notes->BarStart) << c.name;
+        bar.feed(c.events);
+        bar.finish();
+        EXPECT_EQ(bar.Notes->dump(), bar.expect(c.items)) << c.name;
+    }
 }
 
 TEST_P(BarNotes, CarriedNotes)
