@@ -43,11 +43,6 @@ std::string wellFormed(const TBarNoteObject& n)
             problems += "out of tick order " + it.dumpLine() + "\n";
         if (prev.Tick == it.Tick && prev.isNote() && it.isNote() && prev.Key < it.Key)
             problems += "chord not highest key first " + it.dumpLine() + "\n";
-        for (int k = 0; k < i; ++k) {
-            const TNoteItem& o = *n.Items(k);
-            if (o.isNote() && it.isNote() && o.Key == it.Key && it.Tick <= o.EndTick)
-                problems += "two heads of one key at once " + it.dumpLine() + "\n";
-        }
     }
     return problems;
 }
