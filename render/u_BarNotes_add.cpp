@@ -102,7 +102,7 @@ void TBarNoteObject::AddNote(std::uint8_t key, std::int32_t tick, bool singleNot
     const bool upbeat = upbeatBar(section);
     if (upbeat)
         SetUpbeatStart(*section);
-    EndNotes(q, false, singleNote, section, barLength, 0, false, false);
+    EndNotes(q, false, singleNote, section, barLength, key, false, false);
     // Closing the sounding notes moved the beat context; the rules below
     // read the beat of the new start again.
     SetBeatContext(tick);
@@ -162,7 +162,8 @@ void TBarNoteObject::AddNote(std::uint8_t key, std::int32_t tick, bool singleNot
 namespace {
 
 // A note struck at the tick (not a continuation piece, not a note carried in
-// from before the bar): it belongs to the chord of a start at that tick.
+// from before the bar): it belongs to the chord of a start at that tick,
+// unless the start strikes its key again.
 bool struckAt(const TNoteItem& it, std::int32_t tick)
 {
     return it.Tick == tick && it.isNote() && !(it.Flags & (nif::Continuation | nif::BeforeBar));
@@ -205,7 +206,7 @@ void TBarNoteObject::EndNotes(std::int32_t tick, bool quantise, bool singleNote,
             it.EndTick = 0;
             EndNote(it.Key, tick, true, single, section, barLength, it.Flags, false);
             g = it.EndTick;
-        } else if (it.Tick >= tick && !struckAt(it, tick)) {
+        } else if (it.Tick >= tick && !(struckAt(it, tick) && (byKey || it.Key != key))) {
             // A piece that lies at or after the tick is dropped: the note it
             // belongs to ends here. Its own previous piece is no longer tied
             // on (in a chord the item before it in the list is another note).
