@@ -114,14 +114,14 @@ TEST_P(BarMusic, RandomBarsOfRealShapesAreWellFormed)
                      std::to_string(m.Den));
         TBarNoteObject& n = *bar.Notes;
         ASSERT_NO_THROW({
-            // Notes sounding into the bar are carried in first.
+            // Notes sounding into the bar are carried in first, open; their
+            // note-offs in the bar close them.
             n.SetBeatContext(n.BarStart);
             for (const Note& note : notes)
                 if (note.Start < 0 && note.End > 0) {
                     const bool early = note.Start >= -12;
-                    const std::int32_t end = note.End < len96 ? bar.bar(note.End) - 1 : 0;
                     n.AddContinuedNote(static_cast<std::uint8_t>(note.Key), bar.bar(note.Start), &s, 0, nullptr,
-                                       early ? nif::Sounding : nif::Carried | nif::BeforeBar, end,
+                                       early ? nif::Sounding : nif::Carried | nif::BeforeBar, 0,
                                        bar.bar(note.Start));
                 }
             // Then every note-on and note-off inside the bar in tick order.
