@@ -148,10 +148,11 @@ void TBarNoteObject::AddNote(std::uint8_t key, std::int32_t tick, bool singleNot
         AddRests(false, gapStart, section, markFirst, markShort, sub(q, gapStart), BarEnd);
     }
 
-    // A note started under a held note is written with the held note's value.
+    // A note started under a held note is written with the held note's value
+    // (a rest written past the start lends nothing).
     for (int i = 0; i < Count(); ++i) {
         const TNoteItem& it = *Items(i);
-        if (&it != item && it.EndTick > q) {
+        if (&it != item && it.isNote() && it.EndTick > q) {
             item->EndTick = it.EndTick;
             item->ValueCode = it.ValueCode;
             break;
