@@ -150,4 +150,54 @@ TEST_P(BarMusic, RandomBarsOfRealShapesAreWellFormed)
     }
 }
 
+// Shapes of real music, each a table of events and the notated items.
+TEST_P(BarMusic, RealShapes)
+{
+    struct Case {
+        const char* name;
+        int num, den;
+        std::initializer_list<std::initializer_list<int>> marks;
+        std::initializer_list<Event> events;
+        std::initializer_list<Item> items;
+    };
+    const Case cases[] = {
+        {"eighth triplets on beat 1", 4, 4, {{10}},
+         {{Ev::On, 0, 60}, {Ev::Off, 32, 60}, {Ev::On, 32, 62}, {Ev::Off, 64, 62}, {Ev::On, 64, 64},
+          {Ev::Off, 96, 64}},
+         {{0, 32, 18, N, 60}, {32, 32, 18, N, 62}, {64, 32, 18, N, 64}, {96, 96, 8, R}, {192, 192, 4, R}}},
+        {"5/8 in eighths with a chord on the fourth", 5, 8, {{11}, {11}},
+         {{Ev::On, 0, 60}, {Ev::Off, 48, 60}, {Ev::On, 48, 62}, {Ev::Off, 96, 62}, {Ev::On, 144, 64},
+          {Ev::On, 144, 67}, {Ev::Off, 192, 64}, {Ev::Off, 192, 67}},
+         {{0, 48, 13, N, 60}, {48, 48, 13, N, 62}, {96, 48, 13, R}, {144, 48, 13, N, 67}, {144, 48, 13, N, 64},
+          {192, 48, 13, R}}},
+        {"an empty 7/8 bar holds one whole-bar rest", 7, 8, {}, {}, {{0, 336, 1, R}}},
+        {"an empty 13/8 bar holds one whole-bar rest", 13, 8, {}, {}, {{0, 624, 1, R}}},
+        {"a note on beat 4 held over the bar line is tied on", 4, 4, {},
+         {{Ev::On, 288, 60}, {Ev::Off, 432, 60}},
+         {{0, 192, 4, R}, {192, 96, 8, R}, {288, 96, 8, N | T, 60}}},
+        {"a key struck again where its last note ended, in 7/8", 7, 8, {{11}, {11}, {11}},
+         {{Ev::On, 0, 62}, {Ev::Off, 96, 62}, {Ev::On, 96, 62}, {Ev::Off, 144, 62}, {Ev::On, 144, 62},
+          {Ev::Off, 336, 62}},
+         {{0, 96, 8, N, 62}, {96, 48, 13, N, 62}, {144, 144, 6, N | T, 62}, {288, 48, 13, N | C | L, 62}}},
+    };
+    for (const Case& c : cases) {
+        Bar bar(c.num, c.den, ppq());
+        bar.marks(c.marks);
+        bar.feed(c.events);
+        bar.finish();
+        EXPECT_EQ(bar.Notes->dump(), bar.expect(c.items)) << c.name;
+    }
+
+    // The bar after a tie: the note carried in is open until its note-off,
+    // marked as begun before the bar (closing adds the sounding head).
+    Bar next(4, 4, ppq());
+    next.Notes->SetBeatContext(next.bar(0));
+    next.Notes->AddContinuedNote(60, next.bar(-96), &next.Section, 0, nullptr, nif::Carried | nif::BeforeBar, 0,
+                                 next.bar(-96));
+    next.feed({{Ev::Off, 48, 60}, {Ev::On, 96, 64}, {Ev::Off, 192, 64}});
+    next.finish();
+    EXPECT_EQ(next.Notes->dump(), next.expect({{0, 48, 13, N | nif::Carried | nif::BeforeBar, 60}, {48, 48, 13, R},
+                                               {96, 96, 8, N, 64}, {192, 192, 4, R}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, BarMusic, ::testing::Values(96, 480), ppqName);
