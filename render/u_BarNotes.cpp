@@ -254,7 +254,8 @@ void TBarNoteObject::SetUpbeatStart(const TPrintSectionData& section)
     case 2: value = res().Eighth; break;
     default: break;
     }
-    UpbeatStart = sub(BarEnd, mul(section.Auftn, value));
+    // An upbeat set longer than the bar shows the whole bar.
+    UpbeatStart = std::max(BarStart, sub(BarEnd, mul(section.Auftn, value)));
 }
 
 bool TBarNoteObject::upbeatBar(const TPrintSectionData* section) const

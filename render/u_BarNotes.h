@@ -183,6 +183,9 @@ public:
     // ---- notes (u_BarNotes_add.cpp)
     void AddNote(std::uint8_t key, std::int32_t tick, bool singleNote, const TPrintSectionData* section,
                  std::int32_t partNr, std::int32_t barLength, std::uint8_t headCode, const TMidiMsg* msg);
+    // Ends the notes of the layer at the tick. key: with byKey the note-off's
+    // key; without it the key of the note that starts at the tick (which
+    // replaces a note of its key struck there, other keys form its chord).
     void EndNotes(std::int32_t tick, bool quantise, bool singleNote, const TPrintSectionData* section,
                   std::int32_t barLength, std::uint8_t key, bool quantiseEnd, bool byKey);
     bool FindOpenNote(std::int32_t tick, std::uint8_t key, bool byMsgKey, TNoteItem*& item) const;

@@ -102,12 +102,11 @@ void TBarNoteObject::AddNote(std::uint8_t key, std::int32_t tick, bool singleNot
     const bool upbeat = upbeatBar(section);
     if (upbeat)
         SetUpbeatStart(*section);
-    EndNotes(q, false, singleNote, section, barLength, 0, false, false);
+    EndNotes(q, false, singleNote, section, barLength, key, false, false);
     // Closing the sounding notes moved the beat context; the rules below
     // read the beat of the new start again.
     SetBeatContext(tick);
 
-    const int position = noteInsertIndex(q, key);
     if (insideUnit(q)) {
         const TPrintSectionData& sec = sectionOrDefault(section);
         if (!(BeamRests && sec.NBInMid))
@@ -124,6 +123,9 @@ void TBarNoteObject::AddNote(std::uint8_t key, std::int32_t tick, bool singleNot
     auto fresh = std::make_unique<TNoteItem>(key, q, tick, 0, 0, nif::Sounding, 0, headCode);
     fresh->Msg = msg;
     fresh->LoadAttributes(partNr);
+    // The pieces the splitting inserted at q take part in the order: the
+    // chord at q lists its highest key first.
+    const int position = noteInsertIndex(q, key);
     TNoteItem* item = position >= 0 ? Insert(position, std::move(fresh)) : Add(std::move(fresh));
     const int index = position >= 0 ? position : Count() - 1;
 
@@ -146,16 +148,29 @@ void TBarNoteObject::AddNote(std::uint8_t key, std::int32_t tick, bool singleNot
         AddRests(false, gapStart, section, markFirst, markShort, sub(q, gapStart), BarEnd);
     }
 
-    // A note started under a held note is written with the held note's value.
+    // A note started under a held note is written with the held note's value
+    // (a rest written past the start lends nothing).
     for (int i = 0; i < Count(); ++i) {
         const TNoteItem& it = *Items(i);
-        if (&it != item && it.EndTick > q) {
+        if (&it != item && it.isNote() && it.EndTick > q) {
             item->EndTick = it.EndTick;
             item->ValueCode = it.ValueCode;
             break;
         }
     }
 }
+
+namespace {
+
+// A note struck at the tick (not a continuation piece, not a note carried in
+// from before the bar): it belongs to the chord of a start at that tick,
+// unless the start strikes its key again.
+bool struckAt(const TNoteItem& it, std::int32_t tick)
+{
+    return it.Tick == tick && it.isNote() && !(it.Flags & (nif::Continuation | nif::BeforeBar));
+}
+
+} // namespace
 
 void TBarNoteObject::EndNotes(std::int32_t tick, bool quantise, bool singleNote, const TPrintSectionData* section,
                               std::int32_t barLength, std::uint8_t key, bool quantiseEnd, bool byKey)
@@ -174,7 +189,7 @@ void TBarNoteObject::EndNotes(std::int32_t tick, bool quantise, bool singleNote,
         FillUpbeatRests(section, tick, false);
 
     std::int32_t g = -1;
-    const TNoteItem* remembered = nullptr;
+    std::vector<const TNoteItem*> dropped;
     for (int i = 0; i < Count(); ++i) {
         TNoteItem& it = *Items(i);
         const bool single = singleNote || it.IsSingle() != 0;
@@ -192,14 +207,25 @@ void TBarNoteObject::EndNotes(std::int32_t tick, bool quantise, bool singleNote,
             it.EndTick = 0;
             EndNote(it.Key, tick, true, single, section, barLength, it.Flags, false);
             g = it.EndTick;
-        } else if (it.Tick >= tick) {
-            if (i > 0)
-                Items(i - 1)->Flags &= static_cast<std::uint16_t>(~nif::TiedOn);
-            remembered = &it;
+        } else if (it.Tick >= tick && !(struckAt(it, tick) && (byKey || it.Key != key))) {
+            // A piece that lies at or after the tick is dropped: the note it
+            // belongs to ends here. Its own previous piece is no longer tied
+            // on (in a chord the item before it in the list is another note).
+            TNoteItem* before = nullptr;
+            if (it.isNote()) {
+                for (int k = i - 1; k >= 0 && !before; --k)
+                    if (Items(k)->isNote() && Items(k)->Key == it.Key)
+                        before = Items(k);
+            } else if (i > 0) {
+                before = Items(i - 1);
+            }
+            if (before)
+                before->Flags &= static_cast<std::uint16_t>(~nif::TiedOn);
+            dropped.push_back(&it);
         }
     }
-    if (remembered)
-        DeleteAndFree(IndexOf(remembered));
+    for (const TNoteItem* it : dropped)
+        DeleteAndFree(IndexOf(it));
 }
 
 bool TBarNoteObject::FindOpenNote(std::int32_t tick, std::uint8_t key, bool byMsgKey, TNoteItem*& item) const
@@ -227,7 +253,10 @@ void TBarNoteObject::AddContinuedNote(std::uint8_t key, std::int32_t tick, const
     if ((endTick != 0 && endTick <= BarStart) || tick >= BarEnd)
         return;
     if (tick < BarStart) {
-        flags = sub(BarStart, tick) > MinLength ? nif::Sounding : static_cast<std::uint16_t>(flags | nif::BeforeBar);
+        // Begun well before the bar: the previous bar shows its head, this
+        // one continues it. Struck at most the minimum length early: its
+        // start belongs to this bar, a fresh head.
+        flags = sub(BarStart, tick) > MinLength ? static_cast<std::uint16_t>(flags | nif::BeforeBar) : nif::Sounding;
         tick = BarStart;
     }
     const int code = DurationCode(add(sub(endTick, tick), 1));

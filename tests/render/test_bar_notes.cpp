@@ -58,6 +58,12 @@ TEST_P(BarNotes, StartAndEndSequences)
         {"a note-off at the note's own start gives the minimum length",
          {{Ev::On, 96, 60}, {Ev::RawOff, 96, 60}},
          {{0, 96, 8, R}, {96, 24, 19, N, 60}, {120, 72, 10, R}, {192, 192, 4, R}}},
+        {"a key struck again at the quantised start of its short note is one note",
+         {{Ev::On, 0, 60}, {Ev::Off, 3, 60}, {Ev::On, 5, 60}, {Ev::Off, 96, 60}},
+         {{0, 96, 8, N, 60}, {96, 96, 8, R}, {192, 192, 4, R}}},
+        {"a chord note released early stays in the chord",
+         {{Ev::On, 0, 60}, {Ev::Off, 3, 60}, {Ev::On, 5, 64}, {Ev::Off, 96, 64}},
+         {{0, 48, 13, N, 64}, {0, 48, 13, N, 60}, {48, 48, 13, R}, {96, 96, 8, R}, {192, 192, 4, R}}},
         {"a note-off without an open note is ignored",
          {{Ev::Off, 48, 60}, {Ev::On, 96, 60}, {Ev::Off, 192, 60}, {Ev::Off, 240, 60}},
          {{0, 96, 8, R}, {96, 96, 8, N, 60}, {192, 192, 4, R}}},
@@ -82,8 +88,8 @@ TEST_P(BarNotes, NoteSplitByAFollowingStart)
     bar.feed({{Ev::On, 0, 60}, {Ev::On, 80, 64}, {Ev::Off, 96, 60}, {Ev::Off, 96, 64}});
     bar.finish();
     EXPECT_EQ(bar.Notes->dump(), bar.expect({{0, 80, 99, N | nif::TiedOn, 60},
-                                             {80, 16, 21, N | nif::Continuation, 60},
                                              {80, 16, 21, N, 64},
+                                             {80, 16, 21, N | nif::Continuation, 60},
                                              {96, 96, 8, R},
                                              {192, 192, 4, R}}));
 
@@ -96,6 +102,50 @@ TEST_P(BarNotes, NoteSplitByAFollowingStart)
     easy.finish();
     EXPECT_EQ(easy.Notes->dump(), easy.expect({{0, 96, 8, N, 60}, {80, 16, 8, N, 64}, {96, 96, 8, R},
                                                {192, 192, 4, R}}));
+}
+
+// What a new start does to the items that already start at its tick: the
+// pieces of notes that were sounding there are all dropped (and the piece
+// before each is no longer tied on), notes struck at that tick stay with the
+// new one as a chord.
+TEST_P(BarNotes, ItemsAtANewStart)
+{
+    // A chord struck inside a beat of sixteenth triplets under a held chord:
+    // the first new note splits the held notes and takes their value; the
+    // second drops both held pieces and keeps the first new note.
+    Bar under(4, 4, ppq());
+    under.marks({{2, 4}});
+    under.feed({{Ev::On, 0, 60}, {Ev::On, 0, 64}, {Ev::On, 80, 67}, {Ev::On, 80, 72}, {Ev::Off, 96, 60},
+                {Ev::Off, 96, 64}, {Ev::Off, 96, 67}, {Ev::Off, 96, 72}});
+    under.finish();
+    EXPECT_EQ(under.Notes->dump(), under.expect({{0, 80, 99, N, 64},
+                                                 {0, 80, 99, N, 60},
+                                                 {80, 16, 21, N, 72},
+                                                 {80, 16, 21, N, 67},
+                                                 {96, 96, 8, R},
+                                                 {192, 192, 4, R}}));
+
+    // Two notes tied over the bar line end where a note of the layer starts
+    // on the downbeat: both are dropped, not one of them.
+    const int carried = nif::Carried | nif::BeforeBar;
+    Bar tied(4, 4, ppq());
+    for (int key : {64, 60})
+        tied.Notes->AddContinuedNote(static_cast<std::uint8_t>(key), tied.bar(0), &tied.Section, 0, nullptr,
+                                     static_cast<std::uint16_t>(carried), tied.bar(96) - 1, tied.bar(-96));
+    tied.feed({{Ev::On, 0, 67}, {Ev::Off, 96, 67}});
+    tied.finish();
+    EXPECT_EQ(tied.Notes->dump(), tied.expect({{0, 96, 8, N, 67}, {96, 96, 8, R}, {192, 192, 4, R}}));
+
+    // A chord whose lower note was struck just before the bar line: that note
+    // is entered at the bar start as a note of this bar and stays in the
+    // chord when the others arrive on the downbeat.
+    Bar early(4, 4, ppq());
+    early.Notes->AddContinuedNote(60, early.bar(-6), &early.Section, 0, nullptr, N, early.bar(96) - 1,
+                                  early.bar(-6));
+    early.feed({{Ev::On, 0, 67}, {Ev::On, 2, 64}, {Ev::Off, 90, 67}, {Ev::Off, 92, 64}});
+    early.finish();
+    EXPECT_EQ(early.Notes->dump(), early.expect({{0, 96, 8, N, 67}, {0, 96, 8, N, 64}, {0, 96, 8, N, 60},
+                                                 {96, 96, 8, R}, {192, 192, 4, R}}));
 }
 
 TEST_P(BarNotes, WholeBarSymbols)
@@ -119,33 +169,40 @@ TEST_P(BarNotes, WholeBarSymbols)
     }
 }
 
-TEST_P(BarNotes, UpbeatOfTwoQuarters)
+TEST_P(BarNotes, Upbeats)
 {
-    // An empty first bar holds only rests from beat 3.
-    Bar empty(4, 4, ppq(), 1, 0, 1);
-    empty.Section.Auft = true;
-    empty.Section.Auftn = 2;
-    empty.Section.Aufte = 3;
-    empty.Notes->SetUpbeatStart(empty.Section);
-    empty.finish();
-    EXPECT_EQ(empty.Notes->dump(), empty.expect({{192, 192, 4, R}}));
-
-    // A note on beat 4: a rest from the upbeat start before it, none before.
-    Bar one(4, 4, ppq(), 1, 0, 1);
-    one.Section.Auft = true;
-    one.Section.Auftn = 2;
-    one.Section.Aufte = 3;
-    one.feed({{Ev::On, 288, 60}, {Ev::Off, 384, 60}});
-    one.finish();
-    EXPECT_EQ(one.Notes->dump(), one.expect({{192, 96, 8, R}, {288, 96, 8, N, 60}}));
-
-    // The same section on a later bar changes nothing.
-    Bar later(4, 4, ppq(), 1, 0, 2);
-    later.Section.Auft = true;
-    later.Section.Auftn = 2;
-    later.feed({{Ev::On, 288, 60}, {Ev::Off, 384, 60}});
-    later.finish();
-    EXPECT_EQ(later.Notes->dump(), later.expect({{0, 192, 4, R}, {192, 96, 8, R}, {288, 96, 8, N, 60}}));
+    struct Case {
+        const char* name;
+        int num, den, barNumber, count, value;
+        std::initializer_list<Event> events;
+        std::initializer_list<Item> items;
+    };
+    const Case cases[] = {
+        {"an empty first bar with two quarters holds only rests from beat 3", 4, 4, 1, 2, 3, {},
+         {{192, 192, 4, R}}},
+        {"a note on beat 4: a rest from the upbeat start before it, none before", 4, 4, 1, 2, 3,
+         {{Ev::On, 288, 60}, {Ev::Off, 384, 60}},
+         {{192, 96, 8, R}, {288, 96, 8, N, 60}}},
+        {"the same section on a later bar changes nothing", 4, 4, 2, 2, 3,
+         {{Ev::On, 288, 60}, {Ev::Off, 384, 60}},
+         {{0, 192, 4, R}, {192, 96, 8, R}, {288, 96, 8, N, 60}}},
+        // An upbeat set longer than the first bar shows the whole bar; no
+        // rest goes before the bar start.
+        {"three quarters of upbeat in 2/4", 2, 4, 1, 3, 3, {{Ev::On, 96, 60}, {Ev::Off, 192, 60}},
+         {{0, 96, 8, R}, {96, 96, 8, N, 60}}},
+        {"a quarter of upbeat in an empty 3/16 bar", 3, 16, 1, 1, 3, {}, {{0, 72, 1, R}}},
+    };
+    for (const Case& c : cases) {
+        Bar bar(c.num, c.den, ppq(), 1, 0, c.barNumber);
+        bar.Section.Auft = true;
+        bar.Section.Auftn = static_cast<std::uint8_t>(c.count);
+        bar.Section.Aufte = static_cast<std::uint8_t>(c.value);
+        bar.Notes->SetUpbeatStart(bar.Section);
+        EXPECT_GE(bar.Notes->UpbeatStart, bar.Notes->BarStart) << c.name;
+        bar.feed(c.events);
+        bar.finish();
+        EXPECT_EQ(bar.Notes->dump(), bar.expect(c.items)) << c.name;
+    }
 }
 
 TEST_P(BarNotes, CarriedNotes)
@@ -167,18 +224,30 @@ TEST_P(BarNotes, CarriedNotes)
     EXPECT_EQ(closed.Notes->dump(), closed.expect({{0, 48, 13, carried, 60}, {48, 48, 13, N, 64}, {96, 96, 8, R},
                                                    {192, 192, 4, R}}));
 
-    // A start before the bar: moved to the bar start; the flags by how long
-    // before the bar it began.
+    // A start before the bar: moved to the bar start. A note that began
+    // well before the bar is a continuation of the previous bar's note; one
+    // struck at most the minimum length early is a fresh head of this bar.
     struct Case {
         std::int32_t startBefore;
         int flags;
-    } cases[] = {{96, N}, {12, carried}, {24, carried}};
+    } cases[] = {{96, carried}, {12, N}, {24, N}};
     for (const Case& c : cases) {
         Bar bar(4, 4, ppq());
-        bar.Notes->AddContinuedNote(60, bar.bar(-c.startBefore), &bar.Section, 0, nullptr, carried, bar.bar(96) - 1,
-                                    bar.bar(-c.startBefore));
+        bar.Notes->AddContinuedNote(60, bar.bar(-c.startBefore), &bar.Section, 0, nullptr, nif::Carried,
+                                    bar.bar(96) - 1, bar.bar(-c.startBefore));
         EXPECT_EQ(bar.Notes->dump(), bar.expect({{0, 96, 8, c.flags, 60}})) << c.startBefore;
     }
+    // A carried note ending off the sixteenth grid leaves a gap shorter than
+    // the grid; its rest is written a sixteenth long, past the next start.
+    // The next note keeps its own length: only a held note lends its value.
+    Bar offGrid(4, 4, ppq());
+    offGrid.Notes->AddContinuedNote(60, offGrid.bar(0), &offGrid.Section, 0, nullptr, carried,
+                                    offGrid.bar(84) - 1, offGrid.bar(-96));
+    offGrid.feed({{Ev::On, 96, 62}, {Ev::Off, 192, 62}});
+    offGrid.finish();
+    EXPECT_EQ(offGrid.Notes->dump(), offGrid.expect({{0, 84, 99, carried, 60}, {84, 24, 19, R}, {96, 96, 8, N, 62},
+                                                     {192, 192, 4, R}}));
+
     // Nothing is added when it ends before the bar or starts after it.
     Bar none(4, 4, ppq());
     none.Notes->AddContinuedNote(60, none.bar(-96), &none.Section, 0, nullptr, carried, none.bar(0) - 1, 0);

@@ -218,6 +218,29 @@ TEST_P(BarRhythm, SectionOptions)
     }
 }
 
+// In a meter without a beat grid the whole bar is one beat unit, so a note
+// closed inside it can be written as a dotted quarter reaching past the next
+// start; NEasy_P4B keeps that dotted quarter whole.
+TEST_P(BarRhythm, EasyDottedQuarterAtABeatKeptWhole)
+{
+    // The note from 432 closed at 552 is written to 576 (a dotted quarter)
+    // and split at 552 unless the option keeps it; the later note takes the
+    // value of what sounds on.
+    for (bool on : {false, true}) {
+        Bar bar(13, 8, ppq(), 0);
+        bar.Section.NEasy = true;
+        bar.Section.NEasy_P4B = on;
+        bar.feed({{Ev::On, 432, 60}, {Ev::On, 552, 64}, {Ev::Off, 576, 60}, {Ev::Off, 576, 64}});
+        bar.finish();
+        const std::initializer_list<Item> split = {{0, 96, 8, R},         {96, 336, 2, R},
+                                                   {432, 120, 99, N | T, 60}, {552, 24, 19, N, 64},
+                                                   {552, 24, 19, N | C, 60},  {576, 48, 13, R}};
+        const std::initializer_list<Item> whole = {{0, 96, 8, R},        {96, 336, 2, R},   {432, 144, 6, N, 60},
+                                                   {552, 24, 6, N, 64}, {576, 48, 13, R}};
+        EXPECT_EQ(bar.Notes->dump(), bar.expect(on ? whole : split)) << (on ? "on" : "off");
+    }
+}
+
 // Meters the meter map holds whose bar layout has no beat grid, no group
 // grid or neither: every index past the grid stands for the whole bar, so
 // notes, rests and the passes of the drawing never raise.
