@@ -182,15 +182,35 @@ void logUnmapped(const MusicFace& face, char32_t code)
                      static_cast<int>(face.Name.size()), face.Name.data());
 }
 
+// Whether glyph i of a row is drawn for the side the font asks for.
+bool glyphOnSide(const MusicChar& mc, int i, const TFont& font)
+{
+    return !mc.Paired || i == (font.GlyphsBelow ? 1 : 0);
+}
+
+// The text font of a text row at the em of the original face.
+QFont textRowFont(const MusicChar& mc, const TFont& font, double em, bool antialias)
+{
+    TFont styled = font;
+    styled.Style = mc.TextStyle;
+    return textFont(std::string(mc.TextFace), false, styled, mc.TextScale * em, antialias);
+}
+
 // Advance of one character of a music face in device units.
 double musicAdvance(const MusicFace& face, double em, char32_t code, const TFont& font)
 {
     const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
     if (mc && mc->Path != MusicPath::None)
         return mc->PathWidth * face.OffsetUnitPerEm * em;
+    if (mc && !mc->Text.empty()) {
+        const QFontMetricsF& fm = metricsOf(textRowFont(*mc, font, em, true));
+        return fm.horizontalAdvance(QString::fromUtf8(mc->Text.data(), static_cast<qsizetype>(mc->Text.size())));
+    }
     if (mc) {
         double best = 0;
         for (int i = 0; i < mc->Count; ++i) {
+            if (!glyphOnSide(*mc, i, font))
+                continue;
             const MusicGlyph& g = mc->Glyphs[i];
             double a = g.Dx * face.OffsetUnitPerEm * em + bravuraAdvance(g.CodePoint) * em * face.BravuraEmPerEm * g.ScaleX;
             best = std::max(best, a);
@@ -215,10 +235,10 @@ double musicWidth(const MusicFace& face, const TFont& font, std::string_view tex
 // A path row at x on the baseline; u is one offset unit in device units.
 void drawPathSign(QPainter& p, const MusicChar& mc, double u, double x, const QColor& colour)
 {
+    p.save();
     switch (mc.Path) {
     case MusicPath::HalfFilledCircle: {
         const QRectF oval(x, -13 * u, 27 * u, 20 * u);   // centre 13.5 right of, 3 above the origin
-        p.save();
         QPainterPath ellipse;
         ellipse.addEllipse(oval);
         QPainterPath lower;
@@ -227,11 +247,60 @@ void drawPathSign(QPainter& p, const MusicChar& mc, double u, double x, const QC
         p.setPen(QPen(colour, 1.6 * u));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(oval);
-        p.restore();
+        break;
+    }
+    case MusicPath::ReturnArrow: {
+        // Down from the top right, then to the left, ending in an arrow head.
+        QPainterPath hook;
+        hook.moveTo(x + 34 * u, -36 * u);
+        hook.lineTo(x + 34 * u, -19 * u);
+        hook.lineTo(x + 12 * u, -19 * u);
+        p.setPen(QPen(colour, 3 * u, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hook);
+        QPainterPath head;
+        head.moveTo(x + 5 * u, -19 * u);
+        head.lineTo(x + 15 * u, -26 * u);
+        head.lineTo(x + 15 * u, -12 * u);
+        head.closeSubpath();
+        p.fillPath(head, colour);
+        break;
+    }
+    case MusicPath::FingeringCircle:
+        p.setPen(QPen(colour, 2 * u));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(x + 7 * u, -10 * u), 12 * u, 12 * u);
+        break;
+    case MusicPath::GraceArc: {
+        QPainterPath arc;
+        arc.moveTo(x, -22 * u);
+        arc.quadTo(x + 10 * u, -30 * u, x + 20 * u, -22 * u);   // rises 4 at its middle
+        p.setPen(QPen(colour, 1.2 * u));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(arc);
         break;
     }
     case MusicPath::None: break;
     }
+    p.restore();
+}
+
+// The outline of a Bravura glyph at kRawEm, kept once made (drawing the same
+// few signs over and over would otherwise build the path every time).
+const QPainterPath& glyphPath(const QRawFont& raw, char32_t cp)
+{
+    static std::map<char32_t, QPainterPath>* cache = nullptr;
+    if (!cache) {
+        cache = new std::map<char32_t, QPainterPath>;
+        qAddPostRoutine([] {
+            delete cache;
+            cache = nullptr;
+        });
+    }
+    auto it = cache->find(cp);
+    if (it == cache->end())
+        it = cache->emplace(cp, raw.pathForGlyph(glyphIndex(raw, cp))).first;
+    return it->second;
 }
 
 void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::string_view text, const QColor& colour,
@@ -243,15 +312,23 @@ void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::strin
         const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
         if (mc && mc->Path != MusicPath::None) {
             drawPathSign(p, *mc, face.OffsetUnitPerEm * em, x, colour);
+        } else if (mc && !mc->Text.empty()) {
+            p.save();
+            p.setFont(textRowFont(*mc, font, em, antialias));
+            p.setPen(colour);
+            p.drawText(QPointF(x, 0), QString::fromUtf8(mc->Text.data(), static_cast<qsizetype>(mc->Text.size())));
+            p.restore();
         } else if (mc && raw) {
+            const double k = em * face.BravuraEmPerEm / kRawEm;
             for (int i = 0; i < mc->Count; ++i) {
+                if (!glyphOnSide(*mc, i, font))
+                    continue;
                 const MusicGlyph& g = mc->Glyphs[i];
-                QPainterPath path = raw->pathForGlyph(glyphIndex(*raw, g.CodePoint));
-                double k = em * face.BravuraEmPerEm / kRawEm;
-                QTransform t;
-                t.translate(x + g.Dx * face.OffsetUnitPerEm * em, g.Dy * face.OffsetUnitPerEm * em);
-                t.scale(k * g.ScaleX, k * g.ScaleY);
-                p.fillPath(t.map(path), colour);
+                const QTransform saved = p.transform();
+                p.translate(x + g.Dx * face.OffsetUnitPerEm * em, g.Dy * face.OffsetUnitPerEm * em);
+                p.scale(k * g.ScaleX, k * g.ScaleY);
+                p.fillPath(glyphPath(*raw, g.CodePoint), colour);
+                p.setTransform(saved);
             }
         } else if (face.TextFace) {
             p.save();
