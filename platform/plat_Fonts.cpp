@@ -303,6 +303,125 @@ const QPainterPath& glyphPath(const QRawFont& raw, char32_t cp)
     return it->second;
 }
 
+// Raster targets draw without antialiasing, so a glyph at a given size,
+// colour and quarter-pixel phase always gives the same pixels: they are
+// made once from the outline and then copied. Vector targets keep the
+// outlines.
+struct GlyphKey {
+    char32_t CodePoint;
+    std::int64_t ScaleX, ScaleY;   // in millionths of the outline scale
+    int PhaseX, PhaseY;            // quarter pixels
+    QRgb Colour;
+    auto operator<=>(const GlyphKey&) const = default;
+};
+
+// A run of set pixels of a glyph row, from Left up to, not including, Right.
+struct GlyphRun {
+    int Y, Left, Right;
+};
+
+struct GlyphImage {
+    QImage Image;
+    QPoint Offset;   // of the image's top-left corner from the whole-pixel origin
+    std::vector<GlyphRun> Runs;   // the same pixels, relative to Offset
+};
+
+// The painter draws plainly into a 32-bit image: no clip, no opacity, the
+// normal composition. Then a glyph's pixels can be set directly.
+QImage* plainImageTarget(QPainter& p)
+{
+    if (p.hasClipping() || p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p.device() == nullptr || p.device()->devType() != QInternal::Image)
+        return nullptr;
+    auto* img = static_cast<QImage*>(p.device());
+    const QImage::Format f = img->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    return img;
+}
+
+bool drawCachedGlyph(QPainter& p, const QRawFont& raw, char32_t cp, double gx, double gy, double sx, double sy,
+                     const QColor& colour)
+{
+    const QTransform t = p.transform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    static std::map<GlyphKey, GlyphImage>* cache = nullptr;
+    if (!cache) {
+        cache = new std::map<GlyphKey, GlyphImage>;
+        qAddPostRoutine([] {
+            delete cache;
+            cache = nullptr;
+        });
+    }
+    const double ox = gx + t.dx(), oy = gy + t.dy();
+    double ix = std::floor(ox), iy = std::floor(oy);
+    int phaseX = static_cast<int>(std::lround((ox - ix) * 4)), phaseY = static_cast<int>(std::lround((oy - iy) * 4));
+    if (phaseX == 4) {
+        phaseX = 0;
+        ix += 1;
+    }
+    if (phaseY == 4) {
+        phaseY = 0;
+        iy += 1;
+    }
+    const GlyphKey key{cp, std::llround(sx * 1e6), std::llround(sy * 1e6), phaseX, phaseY, colour.rgba()};
+    auto it = cache->find(key);
+    if (it == cache->end()) {
+        QTransform m;
+        m.translate(phaseX / 4.0, phaseY / 4.0);
+        m.scale(sx, sy);
+        const QPainterPath path = m.map(glyphPath(raw, cp));
+        const QRect box = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        GlyphImage gi{QImage(std::max(1, box.width()), std::max(1, box.height()), QImage::Format_ARGB32_Premultiplied),
+                      box.topLeft()};
+        gi.Image.fill(Qt::transparent);
+        {
+            QPainter ip(&gi.Image);
+            ip.setRenderHint(QPainter::Antialiasing, false);
+            ip.translate(-box.left(), -box.top());
+            ip.fillPath(path, colour);
+        }
+        for (int y = 0; y < gi.Image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(gi.Image.constScanLine(y));
+            for (int x = 0; x < gi.Image.width();) {
+                if (qAlpha(line[x]) < 128) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x < gi.Image.width() && qAlpha(line[x]) >= 128)
+                    ++x;
+                gi.Runs.push_back({y, from, x});
+            }
+        }
+        if (cache->size() > 4096)
+            cache->clear();
+        it = cache->emplace(key, std::move(gi)).first;
+    }
+    const GlyphImage& gi = it->second;
+    if (QImage* target = colour.alpha() == 255 ? plainImageTarget(p) : nullptr) {
+        // Opaque pixels straight into the image's lines (the painter draws
+        // into the same memory, so both stay in step).
+        const int ox0 = static_cast<int>(ix) + gi.Offset.x(), oy0 = static_cast<int>(iy) + gi.Offset.y();
+        const QRgb value = colour.rgba();
+        auto* bits = const_cast<uchar*>(target->constBits());
+        const qsizetype stride = target->bytesPerLine();
+        for (const GlyphRun& r : gi.Runs) {
+            const int y = oy0 + r.Y;
+            if (y < 0 || y >= target->height())
+                continue;
+            const int l = std::max(0, ox0 + r.Left), rr = std::min(target->width(), ox0 + r.Right);
+            if (l < rr)
+                std::fill(reinterpret_cast<QRgb*>(bits + y * stride) + l, reinterpret_cast<QRgb*>(bits + y * stride) + rr,
+                          value);
+        }
+        return true;
+    }
+    p.drawImage(QPointF(ix - t.dx() + gi.Offset.x(), iy - t.dy() + gi.Offset.y()), gi.Image);
+    return true;
+}
+
 void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::string_view text, const QColor& colour,
                bool antialias)
 {
@@ -324,8 +443,11 @@ void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::strin
                 if (!glyphOnSide(*mc, i, font))
                     continue;
                 const MusicGlyph& g = mc->Glyphs[i];
+                const double gx = x + g.Dx * face.OffsetUnitPerEm * em, gy = g.Dy * face.OffsetUnitPerEm * em;
+                if (!antialias && drawCachedGlyph(p, *raw, g.CodePoint, gx, gy, k * g.ScaleX, k * g.ScaleY, colour))
+                    continue;
                 const QTransform saved = p.transform();
-                p.translate(x + g.Dx * face.OffsetUnitPerEm * em, g.Dy * face.OffsetUnitPerEm * em);
+                p.translate(gx, gy);
                 p.scale(k * g.ScaleX, k * g.ScaleY);
                 p.fillPath(glyphPath(*raw, g.CodePoint), colour);
                 p.setTransform(saved);

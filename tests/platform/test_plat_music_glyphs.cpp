@@ -204,3 +204,43 @@ TEST(PlatMusicGlyphs, SymbolTextBoxesUseTheMusicFaceHeight)
     EXPECT_EQ(r.Left, -(r.Right / 2));
     EXPECT_EQ(c.TextHeight("mf"), 39);
 }
+
+TEST(PlatMusicGlyphs, CopiedGlyphPixelsMatchTheOutlines)
+{
+    // On images a glyph is made once and its pixels copied; a full turn of
+    // escapement makes the painter fill the outline itself. Both must give
+    // the same sign (up to the quarter pixel the copies are placed by).
+    for (const char* name : {"Orv6", "Orv6 Noten", "Orv6 Symbole"}) {
+        const MusicFace& f = face(name);
+        for (const MusicChar& ch : f.Chars) {
+            if (ch.Count == 0)
+                continue;
+            for (int height : {-23, -57, -117}) {
+                Bitmap copied(400, 500), filled(400, 500), clipped(400, 500);
+                for (Bitmap* b : {&copied, &filled, &clipped}) {
+                    Canvas& c = b->GetCanvas();
+                    c.Font.Name = name;
+                    c.Font.SetHeight(height);
+                    c.Font.Escapement = b == &filled ? 3600 : 0;
+                    c.SetTextAlign(TA_LEFT | TA_BASELINE);
+                    c.SetBkMode(TRANSPARENT);
+                    const TRect all{0, 0, 400, 500};
+                    if (b == &clipped)
+                        c.SetClipRect(&all);   // through the painter, not the lines
+                    c.TextOut(150, 300, AnsiToUtf8(std::string(1, static_cast<char>(ch.Code))));
+                }
+                int ink = 0, differ = 0, differClip = 0;
+                for (int y = 0; y < 500; ++y)
+                    for (int x = 0; x < 400; ++x) {
+                        const bool a = copied.GetPixel(x, y) != clWhite, b = filled.GetPixel(x, y) != clWhite;
+                        ink += a ? 1 : 0;
+                        differ += a != b ? 1 : 0;
+                        differClip += copied.GetPixel(x, y) != clipped.GetPixel(x, y) ? 1 : 0;
+                    }
+                EXPECT_GT(ink, 0) << name << " " << int(ch.Code);
+                EXPECT_LE(differ, std::max(6, ink / 8)) << name << " " << int(ch.Code) << " at " << height;
+                EXPECT_EQ(differClip, 0) << name << " " << int(ch.Code);
+            }
+        }
+    }
+}
