@@ -96,7 +96,9 @@ std::int64_t TFileStream::Size() const
 
 void TFileStream::Flush()
 {
-    if (std::fflush(m_file) != 0 || ::fsync(fileno(m_file)) != 0)
+    // The error flag also catches a failed write whose error a caller kept
+    // to itself (a writer flushing in its destructor).
+    if (std::ferror(m_file) || std::fflush(m_file) != 0 || ::fsync(fileno(m_file)) != 0)
         throw EWriteError("Cannot write file \"" + m_path + "\": " + std::strerror(errno));
 }
 
@@ -132,11 +134,44 @@ void syncFolder(const std::filesystem::path& dir)
     ::close(fd);
 }
 
+// The name of the temporary file beside the target: hidden, with the
+// target's name (cut so the whole stays within the longest name a folder
+// takes, at a character boundary) and the template mkstemp fills in.
+std::string tempNamePattern(const std::filesystem::path& target)
+{
+    constexpr std::size_t NameMax = 255;
+    constexpr std::size_t Added = 8; // "." and ".XXXXXX"
+    std::string name = target.filename().string();
+    if (name.size() > NameMax - Added) {
+        std::size_t cut = NameMax - Added;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    const std::string dir = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    return dir + "/." + name + ".XXXXXX";
+}
+
 // The mode a newly created file gets from the process's file mode mask.
+// The mask is read from the process status where the system shows it:
+// setting it to learn it would, for a moment, give files other threads
+// create meanwhile the open mode 0666.
 mode_t newFileMode()
 {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
+    mode_t mask = 0;
+    bool known = false;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        unsigned value = 0;
+        while (!known && std::fgets(line, sizeof line, f))
+            known = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(f);
+        mask = static_cast<mode_t>(value & 0777);
+    }
+    if (!known) {
+        mask = ::umask(0);
+        ::umask(mask);
+    }
     return static_cast<mode_t>(0666 & ~mask);
 }
 
@@ -146,8 +181,7 @@ TSafeFileWriter::TSafeFileWriter(const std::string& target)
 {
     std::filesystem::path real = saveTargetOf(target);
     m_target = real.string();
-    std::string dir = real.has_parent_path() ? real.parent_path().string() : std::string(".");
-    std::string pattern = dir + "/." + real.filename().string() + ".XXXXXX";
+    const std::string pattern = tempNamePattern(real);
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     int fd = ::mkstemp(buf.data());
@@ -155,18 +189,25 @@ TSafeFileWriter::TSafeFileWriter(const std::string& target)
         throw EWriteError("Cannot write file \"" + target + "\": " + std::strerror(errno));
     ::close(fd);
     m_temp.assign(buf.data());
-    // The new file will take the old one's permission bits (and group, where
-    // the user may set it); a file saved for the first time the usual mode.
-    // They are set on Commit, so a read-only mode cannot stop the writing.
+    // The new file will take the old one's permission bits (and owner and
+    // group, where the user may set them); a file saved for the first time
+    // the usual mode. They are set on Commit, so a read-only mode cannot stop
+    // the writing.
     struct stat old {};
     if (::stat(m_target.c_str(), &old) == 0) {
         m_mode = old.st_mode & 07777;
+        m_owner = old.st_uid;
         m_group = old.st_gid;
-        m_keepGroup = true;
+        m_keepOwner = true;
     } else {
         m_mode = newFileMode();
     }
-    m_stream = std::make_unique<TFileStream>(m_temp, TFileStream::Mode::Create);
+    try {
+        m_stream = std::make_unique<TFileStream>(m_temp, TFileStream::Mode::Create);
+    } catch (...) {
+        std::remove(m_temp.c_str());
+        throw;
+    }
 }
 
 TSafeFileWriter::~TSafeFileWriter()
@@ -179,7 +220,12 @@ TSafeFileWriter::~TSafeFileWriter()
 
 void TSafeFileWriter::Commit()
 {
-    if (m_keepGroup && ::chown(m_temp.c_str(), static_cast<uid_t>(-1), m_group) != 0) {
+    if (m_done)
+        throw EWriteError("File \"" + m_target + "\" was already saved");
+    // Only root may give the file to another owner; anyone else keeps the
+    // group where they belong to it, else the file keeps ours.
+    if (m_keepOwner && ::chown(m_temp.c_str(), m_owner, m_group) != 0 &&
+        ::chown(m_temp.c_str(), static_cast<uid_t>(-1), m_group) != 0) {
         // Not a member of the old file's group: the file keeps ours.
     }
     if (::chmod(m_temp.c_str(), m_mode) != 0) {

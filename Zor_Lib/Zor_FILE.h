@@ -83,7 +83,8 @@ public:
     std::int64_t Position() const override;
     void Seek(std::int64_t pos) override;
     std::int64_t Size() const override;
-    // Flushes to the disk; raises EWriteError when that fails.
+    // Flushes to the disk; raises EWriteError when that fails or when an
+    // earlier write failed.
     void Flush();
 
 private:
@@ -94,10 +95,11 @@ private:
 // Writes a file safely: everything goes to a temporary file in the same
 // folder, which replaces the target only on Commit(). Destroyed without
 // Commit() (an error on the way), the temporary file is removed and the old
-// target stays as it was. A target that is a symbolic link is saved at the
-// file the link points to (the link stays); the new file keeps the old one's
-// permission bits and group; the file is on the disk before the rename and
-// the folder's entry after it.
+// target stays as it was, and any failure on the way raises EWriteError. A
+// target that is a symbolic link is saved at the file the link points to
+// (the link stays); the new file keeps the old one's permission bits, and
+// its owner and group as far as the user may set them; the file is on the
+// disk before the rename and the folder's entry after it.
 class TSafeFileWriter {
 public:
     explicit TSafeFileWriter(const std::string& target);
@@ -105,7 +107,8 @@ public:
     TSafeFileWriter(const TSafeFileWriter&) = delete;
     TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
     [[nodiscard]] TZorStream& Stream() { return *m_stream; }
-    // Flushes, closes and renames over the target; raises EWriteError.
+    // Flushes, closes and renames over the target; raises EWriteError (also
+    // on a second call).
     void Commit();
 
 private:
@@ -114,8 +117,9 @@ private:
     std::unique_ptr<TFileStream> m_stream;
     bool m_done = false;
     unsigned m_mode = 0600;
+    unsigned m_owner = 0;
     unsigned m_group = 0;
-    bool m_keepGroup = false;
+    bool m_keepOwner = false;
 };
 
 // ---------------------------------------------------------------- versions
@@ -317,6 +321,21 @@ bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& c);
 [[nodiscard]] std::size_t Utf8CharCount(std::string_view s);
 // Removes the text's last character (with all its continuation bytes).
 void DropLastUtf8Char(std::string& s);
+
+// ---------------------------------------------------------------- whole files
+
+// Up to max bytes from the start of a file; EReadError when it cannot be
+// opened.
+[[nodiscard]] std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::size_t max);
+// Splits bytes into lines at CR LF, LF or CR, as a string list does: a
+// break at the very end opens no further line.
+[[nodiscard]] std::vector<std::string> SplitLines(std::string_view bytes);
+// Lines of a text file (SplitLines): Windows-1252 on disk, UTF-8 in memory. False,
+// lines untouched, when there is no such file; EReadError when it cannot be
+// opened; at most the first 64 MiB are read.
+[[nodiscard]] bool LoadTextLines(const std::string& path, std::vector<std::string>& lines);
+// Writes every line with CR LF through a safe save; EWriteError on failure.
+void SaveTextLines(const std::string& path, const std::vector<std::string>& lines);
 
 // ---------------------------------------------------------------- header
 

@@ -1,6 +1,9 @@
-// Windows-1252 / UTF-16LE <-> UTF-8 conversion at the file boundary.
+// Windows-1252 / UTF-16LE <-> UTF-8 conversion at the file boundary, and
+// whole files of bytes and of text lines.
 
 #include "Zor_Lib/Zor_FILE.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -171,4 +174,59 @@ void DropLastUtf8Char(std::string& s)
     while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
         --i;
     s.erase(i);
+}
+
+// ---------------------------------------------------------------- whole files
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::size_t max)
+{
+    TFileStream f(path, TFileStream::Mode::Read);
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(std::min<std::int64_t>(f.Size(), static_cast<std::int64_t>(max))));
+    if (!b.empty())
+        b.resize(f.ReadSome(b.data(), b.size()));
+    return b;
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const char ch = bytes[i];
+        if (ch == '\r' || ch == '\n') {
+            lines.emplace_back(bytes.substr(start, i - start));
+            if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < bytes.size())
+        lines.emplace_back(bytes.substr(start));
+    return lines;
+}
+
+bool LoadTextLines(const std::string& path, std::vector<std::string>& lines)
+{
+    if (!FileIsPresent(path))
+        return false;
+    const std::vector<std::uint8_t> b = ReadFileBytes(path, 64u * 1024 * 1024);
+    lines = SplitLines(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+    for (std::string& l : lines)
+        l = AnsiToUtf8(l);
+    return true;
+}
+
+void SaveTextLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const auto& l : lines) {
+        all += Utf8ToAnsi(l);
+        all += "\r\n";
+    }
+    TSafeFileWriter out(path);
+    out.Stream().WriteAll(all.data(), all.size());
+    out.Commit();
 }

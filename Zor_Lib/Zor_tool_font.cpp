@@ -130,23 +130,21 @@ plat::TFontStyles ParseFontStyleNames(const std::string& text)
     return st;
 }
 
-std::string FontStyleNames(plat::TFontStyles style)
+namespace {
+// The parts of the style's bits, bold first.
+std::string styleParts(plat::TFontStyles style, const char* const (&parts)[4])
 {
     std::string out;
     for (int bit = 0; bit < 4; ++bit)
         if (style & (1 << bit))
-            out += kStyleNames[bit];
+            out += parts[bit];
     return out;
 }
+} // namespace
 
-std::string FontStyleLetters(plat::TFontStyles style)
-{
-    std::string out;
-    for (int bit = 0; bit < 4; ++bit)
-        if (style & (1 << bit))
-            out += kStyleLetters[bit];
-    return out;
-}
+std::string FontStyleNames(plat::TFontStyles style) { return styleParts(style, kStyleNames); }
+
+std::string FontStyleLetters(plat::TFontStyles style) { return styleParts(style, kStyleLetters); }
 
 int FontSettingPoints(const TFontSetting& s)
 {

@@ -405,7 +405,7 @@ THelpResult ShowHelpTopic(const std::string& topic)
     return THelpResult::Opened;
 }
 
-void SetHelpFileForLanguage()
+bool SetHelpFileForLanguage()
 {
     const std::string code = MainSettings ? MainSettings->GetString(SettingLanguage, "d") : std::string("d");
     const TLanguage* l = languageOfCode(code);
@@ -416,12 +416,15 @@ void SetHelpFileForLanguage()
         candidate = ProgramFolder + GermanHelpPage;
     else
         candidate = ProgramFolder + "Help_" + l->Suffix + ".htm";
+    // The fallback is the page ShowHelpTopic opens for English, so the file
+    // that enables the help menu is the file the menu then shows.
     if (!FileIsPresent(candidate)) {
-        candidate = ProgramFolder + "Help_Gb.htm";
+        candidate = ProgramFolder + EnglishHelpPage;
         if (FileIsPresent(candidate) && MainSettings)
             MainSettings->SetString(SettingLanguage, "e");
     }
     HelpFile = FileIsPresent(candidate) ? candidate : std::string();
+    return !HelpFile.empty();
 }
 
 // ---------------------------------------------------------------- other services

@@ -159,7 +159,8 @@ inline constexpr int TextHelpPageMissing = 12904; // "The help page ... was not 
 THelpResult ShowHelpTopic(const std::string& topic);
 // The help file that gates the help menu; empty when there is none.
 extern std::string HelpFile;
-void SetHelpFileForLanguage();
+// Sets HelpFile to the help page of the language; false when there is none.
+bool SetHelpFileForLanguage();
 
 // ---------------------------------------------------------------- recent files
 

@@ -9,6 +9,7 @@
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_SVGObjects.h"
+#include "platform/plat_CanvasText.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ constexpr const char* kPenStyles[] = {"psSolid", "psDash", "psDot", "psDashDot",
                                       "psInsideFrame"};
 constexpr const char* kBrushStyles[] = {"bsSolid",     "bsClear",     "bsHorizontal", "bsVertical",
                                         "bsFDiagonal", "bsBDiagonal", "bsCross",      "bsDiagCross"};
-
-std::string colourText(plat::TColor c)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "$%06X", static_cast<unsigned>(c & 0xFFFFFFu));
-    return buf;
-}
 
 std::string quoted(const std::string& text)
 {
@@ -33,39 +27,6 @@ std::string quoted(const std::string& text)
         out += ch;
     }
     return out + "\"";
-}
-
-std::string join(std::initializer_list<int> values)
-{
-    std::string out;
-    for (int v : values) {
-        out += ' ';
-        out += std::to_string(v);
-    }
-    return out;
-}
-
-std::string pointsText(const std::vector<plat::TPoint>& points, std::size_t n)
-{
-    std::string out;
-    for (std::size_t i = 0; i < n && i < points.size(); ++i)
-    {
-        out += ' ';
-        out += std::to_string(points[i].X);
-        out += ',';
-        out += std::to_string(points[i].Y);
-    }
-    return out;
-}
-
-double emOf(const plat::TFont& f)
-{
-    int h = f.Height();
-    if (h < 0)
-        return -h;
-    if (h > 0)
-        return h / 1.25;
-    return 8.0 * f.PixelsPerInch() / 72.0;
 }
 
 plat::TRect boxOf(int x1, int y1, int x2, int y2)
@@ -138,7 +99,7 @@ plat::TSize TStateCanvas::extent(const std::string& text) const
 {
     if (m_measurer)
         return m_measurer->TextExtent(m_font, text);
-    double em = emOf(m_font);
+    double em = plat::emOf(m_font);
     return {static_cast<int>(std::lround(Utf8CharCount(text) * em / 2)), static_cast<int>(std::lround(em * 1.25))};
 }
 
@@ -146,7 +107,7 @@ plat::TTextMetric TStateCanvas::metrics() const
 {
     if (m_measurer)
         return m_measurer->Metrics(m_font);
-    double em = emOf(m_font);
+    double em = plat::emOf(m_font);
     int asc = static_cast<int>(std::lround(em));
     return {asc, static_cast<int>(std::lround(em * 1.25)) - asc};
 }
@@ -329,24 +290,24 @@ TZorList<TSVG_BaseObject>* TRecord_Canvas::SvgMarkers()
 void TRecord_Canvas::TextOut(int x, int y, const std::string& text)
 {
     TStateCanvas::TextOut(x, y, text);
-    log("TextOut" + join({x, y}) + " " + quoted(text));
+    log("TextOut" + plat::intsText({x, y}) + " " + quoted(text));
 }
 
 int TRecord_Canvas::SetBkMode(int mode)
 {
-    log("SetBkMode" + join({mode}));
+    log("SetBkMode" + plat::intsText({mode}));
     return TStateCanvas::SetBkMode(mode);
 }
 
 int TRecord_Canvas::SetROP2(int mode)
 {
-    log("SetROP2" + join({mode}));
+    log("SetROP2" + plat::intsText({mode}));
     return TStateCanvas::SetROP2(mode);
 }
 
 std::uint16_t TRecord_Canvas::SetTextAlign(std::uint16_t flags)
 {
-    log("SetTextAlign" + join({flags}));
+    log("SetTextAlign" + plat::intsText({flags}));
     return TStateCanvas::SetTextAlign(flags);
 }
 
@@ -356,7 +317,7 @@ void TRecord_Canvas::TextOutRotated(int x, int y, const std::string& face, const
     if (text.empty())
         return;
     TStateCanvas::TextOutRotated(x, y, face, text, height, angle);
-    log("TextOutRotated" + join({x, y}) + " " + quoted(face) + " " + quoted(text) + join({height, angle}));
+    log("TextOutRotated" + plat::intsText({x, y}) + " " + quoted(face) + " " + quoted(text) + plat::intsText({height, angle}));
 }
 
 void TRecord_Canvas::ApplyFontSetting(const TFontSetting& s)
@@ -364,27 +325,27 @@ void TRecord_Canvas::ApplyFontSetting(const TFontSetting& s)
     TStateCanvas::ApplyFontSetting(s);
     char zoom[40];
     std::snprintf(zoom, sizeof zoom, "%.17g", s.Zoom);
-    log("ApplyFontSetting " + quoted(s.Name) + join({s.Size}) + " " + zoom + " " +
-        colourText(static_cast<plat::TColor>(s.Color)) + join({s.Style}));
+    log("ApplyFontSetting " + quoted(s.Name) + plat::intsText({s.Size}) + " " + zoom + " " +
+        plat::colourText(static_cast<plat::TColor>(s.Color)) + plat::intsText({s.Style}));
 }
 
 void TRecord_Canvas::SetFont(const std::string& name, int size, plat::TColor colour, plat::TFontStyles style)
 {
     TStateCanvas::SetFont(name, size, colour, style);
-    log("SetFont " + quoted(name) + join({size}) + " " + colourText(colour) + join({style}));
+    log("SetFont " + quoted(name) + plat::intsText({size}) + " " + plat::colourText(colour) + plat::intsText({style}));
 }
 
 void TRecord_Canvas::SetFontDefaultCharset(const std::string& name, int size, plat::TColor colour,
                                            plat::TFontStyles style)
 {
     TStateCanvas::SetFontDefaultCharset(name, size, colour, style);
-    log("SetFontDefaultCharset " + quoted(name) + join({size}) + " " + colourText(colour) + join({style}));
+    log("SetFontDefaultCharset " + quoted(name) + plat::intsText({size}) + " " + plat::colourText(colour) + plat::intsText({style}));
 }
 
 void TRecord_Canvas::SetFontColor(plat::TColor colour)
 {
     TStateCanvas::SetFontColor(colour);
-    log("SetFontColor " + colourText(colour));
+    log("SetFontColor " + plat::colourText(colour));
 }
 
 void TRecord_Canvas::SetFontName(const std::string& name)
@@ -396,13 +357,13 @@ void TRecord_Canvas::SetFontName(const std::string& name)
 void TRecord_Canvas::SetFontSize(int size)
 {
     TStateCanvas::SetFontSize(size);
-    log("SetFontSize" + join({size}));
+    log("SetFontSize" + plat::intsText({size}));
 }
 
 void TRecord_Canvas::SetFontStyle(plat::TFontStyles style)
 {
     TStateCanvas::SetFontStyle(style);
-    log("SetFontStyle" + join({style}));
+    log("SetFontStyle" + plat::intsText({style}));
 }
 
 void TRecord_Canvas::SetGlyphSide(bool below)
@@ -414,55 +375,55 @@ void TRecord_Canvas::SetGlyphSide(bool below)
 void TRecord_Canvas::SetPen(int width, plat::TPenStyle style, plat::TColor colour)
 {
     TStateCanvas::SetPen(width, style, colour);
-    log("SetPen" + join({width}) + " " + kPenStyles[static_cast<int>(style) % 7] + " " + colourText(colour));
+    log("SetPen" + plat::intsText({width}) + " " + kPenStyles[static_cast<int>(style) % 7] + " " + plat::colourText(colour));
 }
 
 void TRecord_Canvas::SetPenWidth(int width)
 {
     TStateCanvas::SetPenWidth(width);
-    log("SetPenWidth" + join({width}));
+    log("SetPenWidth" + plat::intsText({width}));
 }
 
 void TRecord_Canvas::SetPenColor(plat::TColor colour)
 {
     TStateCanvas::SetPenColor(colour);
-    log("SetPenColor " + colourText(colour));
+    log("SetPenColor " + plat::colourText(colour));
 }
 
 void TRecord_Canvas::MoveTo(int x, int y)
 {
     TStateCanvas::MoveTo(x, y);
-    log("MoveTo" + join({x, y}));
+    log("MoveTo" + plat::intsText({x, y}));
 }
 
 void TRecord_Canvas::LineTo(int x, int y)
 {
     TStateCanvas::LineTo(x, y);
-    log("LineTo" + join({x, y}));
+    log("LineTo" + plat::intsText({x, y}));
 }
 
 void TRecord_Canvas::DrawLine(int x1, int y1, int x2, int y2, plat::TColor colour)
 {
     TStateCanvas::DrawLine(x1, y1, x2, y2, colour);
-    log("DrawLine" + join({x1, y1, x2, y2}) + " " + colourText(colour));
+    log("DrawLine" + plat::intsText({x1, y1, x2, y2}) + " " + plat::colourText(colour));
 }
 
 void TRecord_Canvas::DrawLineWidth(int x1, int y1, int x2, int y2, plat::TColor colour, int width)
 {
     TStateCanvas::DrawLineWidth(x1, y1, x2, y2, colour, width);
-    log("DrawLineWidth" + join({x1, y1, x2, y2}) + " " + colourText(colour) + join({width}));
+    log("DrawLineWidth" + plat::intsText({x1, y1, x2, y2}) + " " + plat::colourText(colour) + plat::intsText({width}));
 }
 
 void TRecord_Canvas::SetBrush(plat::TBrushStyle style, plat::TColor colour)
 {
     TStateCanvas::SetBrush(style, colour);
-    log(std::string("SetBrush ") + kBrushStyles[static_cast<int>(style) % 8] + " " + colourText(colour));
+    log(std::string("SetBrush ") + kBrushStyles[static_cast<int>(style) % 8] + " " + plat::colourText(colour));
 }
 
 void TRecord_Canvas::SetBrushColor(plat::TColor colour)
 {
     TStateCanvas::SetBrushColor(colour);
-    log("SetBrushColor " + colourText(colour));
+    log("SetBrushColor " + plat::colourText(colour));
 }
 
 void TRecord_Canvas::SetBrushStyle(plat::TBrushStyle style)
@@ -471,33 +432,33 @@ void TRecord_Canvas::SetBrushStyle(plat::TBrushStyle style)
     log(std::string("SetBrushStyle ") + kBrushStyles[static_cast<int>(style) % 8]);
 }
 
-void TRecord_Canvas::Rectangle(int x1, int y1, int x2, int y2) { log("Rectangle" + join({x1, y1, x2, y2})); }
+void TRecord_Canvas::Rectangle(int x1, int y1, int x2, int y2) { log("Rectangle" + plat::intsText({x1, y1, x2, y2})); }
 
 void TRecord_Canvas::Polygon(const std::vector<plat::TPoint>& points)
 {
-    log("Polygon" + pointsText(points, points.size()));
+    log("Polygon" + plat::pointsText(points, points.size()));
 }
 
 void TRecord_Canvas::FillPathPolygon(const std::vector<plat::TPoint>& points, int count)
 {
     std::size_t n = std::min(points.size(), static_cast<std::size_t>(std::max(count, 0)));
-    log("FillPathPolygon" + join({static_cast<int>(n)}) + pointsText(points, n));
+    log("FillPathPolygon" + plat::intsText({static_cast<int>(n)}) + plat::pointsText(points, n));
 }
 
-void TRecord_Canvas::Circle(int x, int y, int radius) { log("Circle" + join({x, y, radius})); }
+void TRecord_Canvas::Circle(int x, int y, int radius) { log("Circle" + plat::intsText({x, y, radius})); }
 
 void TRecord_Canvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
-    log("Arc" + join({x1, y1, x2, y2, x3, y3, x4, y4}));
+    log("Arc" + plat::intsText({x1, y1, x2, y2, x3, y3, x4, y4}));
 }
 
-void TRecord_Canvas::Ellipse(int x1, int y1, int x2, int y2) { log("Ellipse" + join({x1, y1, x2, y2})); }
+void TRecord_Canvas::Ellipse(int x1, int y1, int x2, int y2) { log("Ellipse" + plat::intsText({x1, y1, x2, y2})); }
 
-void TRecord_Canvas::FillRect(const plat::TRect& r) { log("FillRect" + join({r.Left, r.Top, r.Right, r.Bottom})); }
+void TRecord_Canvas::FillRect(const plat::TRect& r) { log("FillRect" + plat::intsText({r.Left, r.Top, r.Right, r.Bottom})); }
 
 void TRecord_Canvas::StretchDraw(const plat::TRect& r, const plat::Bitmap&)
 {
-    log("StretchDraw" + join({r.Left, r.Top, r.Right, r.Bottom}));
+    log("StretchDraw" + plat::intsText({r.Left, r.Top, r.Right, r.Bottom}));
 }
 
 void TRecord_Canvas::Replay(const std::vector<std::string>& lines, TZor_Canvas& target)

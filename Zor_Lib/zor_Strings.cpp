@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_prt.h"
 
@@ -328,11 +329,8 @@ std::string CutTokenAtChar(std::string& text, char c)
 std::string LeftCharacters(std::string_view utf8, std::size_t count)
 {
     std::size_t i = 0;
-    for (std::size_t n = 0; i < utf8.size() && n < count; ++n) {
-        ++i;
-        while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
-            ++i;
-    }
+    for (std::size_t n = 0; i < utf8.size() && n < count; ++n)
+        i += Utf8CharLength(utf8, i);
     return std::string(utf8.substr(0, i));
 }
 

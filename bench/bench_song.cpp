@@ -123,4 +123,22 @@ void BM_UpdateMixerValues(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateMixerValues)->Unit(benchmark::kMicrosecond);
 
+// The range copy of every copy command: 8 bars in the middle of the song
+// over all 64 tracks (two parts of each track overlap the range).
+void BM_CopyToTapeClip(benchmark::State& state)
+{
+    TTapeSong& s = sharedSong();
+    TTapeClip clip(SongTrackCount);
+    const std::int32_t firstBar = 50 * BarsPerPart - 1;
+    std::int64_t events = 0;
+    for (auto _ : state) {
+        s.CopyToTapeClip(firstBar, 8, clip, false, 0);
+        benchmark::DoNotOptimize(clip.Length);
+    }
+    for (const auto& c : clip.PartClips)
+        events += c->NoteList.Count() + c->CtrlList.Count();
+    state.counters["clip_ticks"] = static_cast<double>(events);
+}
+BENCHMARK(BM_CopyToTapeClip)->Unit(benchmark::kMillisecond);
+
 } // namespace

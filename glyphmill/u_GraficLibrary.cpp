@@ -174,27 +174,6 @@ std::string StripLeadingBlanks(const std::string& s)
     return p == std::string::npos ? std::string{} : s.substr(p);
 }
 
-std::vector<std::string> SplitLines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        char ch = bytes[i];
-        if (ch == '\r' || ch == '\n') {
-            lines.push_back(bytes.substr(start, i - start));
-            if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            start = ++i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < bytes.size())
-        lines.push_back(bytes.substr(start));
-    return lines;
-}
-
 } // namespace macrotext
 
 // ---------------------------------------------------------------- classes

@@ -215,6 +215,4 @@ namespace macrotext {
 [[nodiscard]] bool ReadBool(const std::string& value);
 [[nodiscard]] std::string AfterEquals(const std::string& line);
 [[nodiscard]] std::string StripLeadingBlanks(const std::string& s);
-// Splits a file's bytes into lines at CR LF, LF or CR, as a string list does.
-[[nodiscard]] std::vector<std::string> SplitLines(const std::string& bytes);
 } // namespace macrotext

@@ -31,16 +31,6 @@ void writePoint(std::vector<std::string>& lines, const TMacroPoint& p)
     lines.push_back("      y=" + num(p.y));
 }
 
-// Reads a whole file; false when it cannot be opened.
-bool readFileBytes(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- element
@@ -344,12 +334,13 @@ TMacroReadErrors TGraficLibrary::Load(const std::string& path)
     Modified = false;
     ClearAndFree();
     FileName = path;
-    std::string bytes;
-    if (!readFileBytes(path, bytes))
-        return {};
-    std::vector<std::string> lines = SplitLines(bytes);
-    for (std::string& l : lines)
-        l = AnsiToUtf8(l);
+    std::vector<std::string> lines;
+    try {
+        if (!LoadTextLines(path, lines))
+            return {};
+    } catch (const zor::ZorError&) {
+        return {}; // a file that cannot be opened reads as none
+    }
     return ReadFromLines(lines);
 }
 
@@ -364,20 +355,14 @@ std::vector<std::string> TGraficLibrary::WriteToLines() const
 
 bool TGraficLibrary::Save() const
 {
-    std::string bytes;
-    for (const std::string& l : WriteToLines()) {
-        std::string ansi = Utf8ToAnsi(l);
-        // A character Windows-1252 cannot hold would be stored as "?": such a
-        // library cannot be saved as it stands, and the old file stays.
-        if (AnsiToUtf8(ansi) != l)
+    const std::vector<std::string> lines = WriteToLines();
+    // A character Windows-1252 cannot hold would be stored as "?": such a
+    // library cannot be saved as it stands, and the old file stays.
+    for (const std::string& l : lines)
+        if (AnsiToUtf8(Utf8ToAnsi(l)) != l)
             return false;
-        bytes += ansi;
-        bytes += "\r\n";
-    }
     try {
-        TSafeFileWriter out(FileName);
-        out.Stream().WriteAll(bytes.data(), bytes.size());
-        out.Commit();
+        SaveTextLines(FileName, lines);
         return true;
     } catch (const zor::ZorError&) {
         return false;

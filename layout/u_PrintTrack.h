@@ -31,7 +31,6 @@ class TWriter;
 
 // Staff kinds this unit relies on.
 inline constexpr std::uint8_t StaffTwoStaves = 1, StaffDrumMap = 8, StaffAccordion = 12;
-inline constexpr std::uint8_t MaxStaffKind = 15;
 // Symbol codes of the staff-kind (clef) symbols and the octave shifts.
 inline constexpr std::uint8_t SymbolClefFirst = 157, SymbolClefLast = 159, SymbolOctaveDown = 186,
                               SymbolOctaveUp = 187;

@@ -188,6 +188,9 @@ void TScoreData::SetDefaultPage()
 void TScoreData::ScaleTicks(double factor)
 {
     GlobalGrafics.ScaleTicks(factor);
+    // The layout's own texts (the band layout's chord names) stand at ticks too.
+    if (ChordTexts)
+        ChordTexts->ScaleTicks(factor);
     PrintTracks().ScaleTicks(factor);
 }
 

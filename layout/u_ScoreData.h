@@ -53,8 +53,8 @@ public:
     // A4 at 600 units per inch, margins 354/236/236/236, zoom 0, page type
     // 2, arrangement 1, portrait, and the print section's own defaults.
     void SetDefaultPage();
-    // Ticks of the page-wide symbols and of every print track's symbols and
-    // texts times the factor.
+    // Ticks of the page-wide symbols and texts and of every print track's
+    // symbols and texts times the factor.
     void ScaleTicks(double factor);
     // The print section's note size from the number of print tracks.
     void SetNoteScale();

@@ -309,64 +309,25 @@ bool TSysexMsg::SameMsg(const TSysexMsg& other) const
 
 namespace {
 
-// Up to two hex digits from pos, blanks passed over; false at a character
-// that is neither (pos is left on it).
-bool readHexPair(const std::string& t, std::size_t& pos, std::uint8_t& value)
+// The byte of one stored group of up to three characters (blanks passed
+// over, at most two hex digits); a damaged pair keeps the digits before the
+// fault.
+std::uint8_t groupByte(const std::string& group)
 {
-    int v = 0;
-    int digits = 0;
-    while (pos < t.size() && digits < 2) {
-        char c = t[pos];
-        if (c == ' ') {
-            ++pos;
-            continue;
-        }
-        int h = HexDigitValue(c);
-        if (h < 0) {
-            value = static_cast<std::uint8_t>(v);
-            return false;
-        }
-        v = v * 16 + h;
-        ++digits;
-        ++pos;
-    }
-    value = static_cast<std::uint8_t>(v);
-    return true;
+    std::uint32_t v = 0;
+    if (!ParseHexNumber(group.c_str(), 2, v)) // v now holds the fault's offset
+        (void)ParseHexNumber(group.substr(0, v).c_str(), 2, v);
+    return static_cast<std::uint8_t>(v);
 }
 
 } // namespace
-
-std::vector<std::uint8_t> SysexHexTextToBytes(const std::string& text)
-{
-    std::vector<std::uint8_t> out;
-    std::size_t pos = 0;
-    std::uint8_t b = 0;
-    bool ok = readHexPair(text, pos, b);
-    if (b != 240)
-        out.push_back(240);
-    out.push_back(b);
-    while (ok && b != 247) {
-        while (pos < text.size() && text[pos] == ' ')
-            ++pos;
-        if (pos >= text.size())
-            break;
-        ok = readHexPair(text, pos, b);
-        if (!ok)
-            break; // a character that is no hex digit ends the message
-        out.push_back(b);
-    }
-    if (out.back() != 247)
-        out.push_back(247);
-    return out;
-}
 
 std::string TSysexMsg::ToText() const { return SysExBytesToText(Data); }
 
 void TSysexMsg::SetFromText(const std::string& hex)
 {
-    std::vector<std::uint8_t> bytes = SysexHexTextToBytes(hex);
-    if (bytes.size() > 0xFFFF)
-        throw zor::ZorError("SysEx message too long");
+    std::vector<std::uint8_t> bytes;
+    (void)SysExTextToBytes(hex, bytes); // raises on a message beyond 65535 bytes
     Data = std::move(bytes);
     Length = CalcLength();
 }
@@ -382,11 +343,7 @@ void TSysexMsg::SetFromHexGroups(const std::string& value)
     for (std::int64_t i = 0; i < n; ++i) {
         // Byte 0 from characters 1-3, byte i from the three at 3i (from 1).
         std::size_t from = i == 0 ? 0 : static_cast<std::size_t>(3 * i - 1);
-        std::string group = from < value.size() ? value.substr(from, 3) : std::string();
-        std::size_t pos = 0;
-        std::uint8_t b = 0;
-        (void)readHexPair(group, pos, b);
-        bytes[static_cast<std::size_t>(i)] = b;
+        bytes[static_cast<std::size_t>(i)] = groupByte(from < value.size() ? value.substr(from, 3) : std::string());
     }
     Data = std::move(bytes);
     Length = CalcLength();

@@ -107,8 +107,9 @@ public:
     // "F0 43 10 F7": "F0 ", the bytes after the first up to the first 247,
     // each as two upper-case hex digits and a blank, then "F7".
     [[nodiscard]] std::string ToText() const;
-    // Replaces the bytes by those of a hex text (240 added in front and 247
-    // at the end when missing).
+    // Replaces the bytes by those SysExTextToBytes makes of a hex text (240
+    // added in front and 247 at the end when missing); a text beyond 65535
+    // bytes raises ZorError and changes nothing.
     void SetFromText(const std::string& hex);
     // Hex groups of the text form: byte i from the three characters at 3i.
     void SetFromHexGroups(const std::string& value);
@@ -125,9 +126,6 @@ public:
     std::vector<std::uint8_t> Data;
     std::uint16_t Length = 1;
 };
-
-// Hex pairs into a complete SysEx message (F0 ... F7); answers the count.
-[[nodiscard]] std::vector<std::uint8_t> SysexHexTextToBytes(const std::string& text);
 
 // ---------------------------------------------------------------- TSysexCounter
 

@@ -189,7 +189,3 @@ void SetGeneralMidiTemplateSource(TTemplateSourceFn fn);
 // The template device read from the source, or nullptr.
 [[nodiscard]] std::unique_ptr<TOutDevice> ReadGeneralMidiTemplate();
 
-// Lines of a text file: Windows-1252 on disk, UTF-8 in memory; lines are
-// written with CR LF through a temporary file.
-[[nodiscard]] bool LoadTextLines(const std::string& path, TTextLines& lines);
-void SaveTextLines(const std::string& path, const TTextLines& lines);

@@ -37,15 +37,6 @@ std::string freeNameBeside(const std::string& path)
     }
 }
 
-std::vector<std::uint8_t> readFileBytes(const std::string& path, std::size_t max)
-{
-    TFileStream f(path, TFileStream::Mode::Read);
-    std::vector<std::uint8_t> b(static_cast<std::size_t>(std::min<std::int64_t>(f.Size(), static_cast<std::int64_t>(max))));
-    if (!b.empty())
-        b.resize(f.ReadSome(b.data(), b.size()));
-    return b;
-}
-
 bool startsWithWord400(const std::vector<std::uint8_t>& b) { return b.size() >= 2 && b[0] == 0x90 && b[1] == 0x01; }
 
 bool headContains(const std::vector<std::uint8_t>& b, std::size_t n, const std::string& tag)
@@ -70,43 +61,6 @@ struct TDefaultNamesGuard {
 } // namespace
 
 int ProgramDataVersion() { return DefaultCurrentObjectVersions()[ovi::InstrLibObjects]; }
-
-// ---------------------------------------------------------------- text lines
-
-bool LoadTextLines(const std::string& path, TTextLines& lines)
-{
-    if (!FileIsPresent(path))
-        return false;
-    const std::vector<std::uint8_t> b = readFileBytes(path, 64u * 1024 * 1024);
-    lines.clear();
-    std::string cur;
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        const char c = static_cast<char>(b[i]);
-        if (c == '\n' || c == '\r') {
-            lines.push_back(AnsiToUtf8(cur));
-            cur.clear();
-            if (c == '\r' && i + 1 < b.size() && b[i + 1] == '\n')
-                ++i;
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        lines.push_back(AnsiToUtf8(cur));
-    return true;
-}
-
-void SaveTextLines(const std::string& path, const TTextLines& lines)
-{
-    TSafeFileWriter out(path);
-    std::string all;
-    for (const auto& l : lines) {
-        all += Utf8ToAnsi(l);
-        all += "\r\n";
-    }
-    out.Stream().WriteAll(all.data(), all.size());
-    out.Commit();
-}
 
 // ---------------------------------------------------------------- binary record
 
@@ -222,7 +176,7 @@ TLibLoad LoadInstrLib(const std::string& dataFolder, const std::string& path, st
     if (present) {
         TDefaultNamesGuard names;
         try {
-            const std::vector<std::uint8_t> head = readFileBytes(path, 16);
+            const std::vector<std::uint8_t> head = ReadFileBytes(path, 16);
             if (startsWithWord400(head)) {
                 TFileStream fs(path, TFileStream::Mode::Read);
                 TReader r(fs, 1000);
@@ -357,7 +311,7 @@ std::unique_ptr<TOutDevice> ReadOutDeviceFile(const std::string& path)
     if (!FileIsPresent(path))
         return nullptr;
     try {
-        const std::vector<std::uint8_t> head = readFileBytes(path, 16);
+        const std::vector<std::uint8_t> head = ReadFileBytes(path, 16);
         if (startsWithWord400(head)) {
             TFileStream fs(path, TFileStream::Mode::Read);
             TReader r(fs, 1000);

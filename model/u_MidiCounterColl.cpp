@@ -350,6 +350,8 @@ void TMidiCounterColl::eraseEntry(int index)
 
 TMidiCounter* TMidiCounterColl::entryAtNewOrExisting(std::int32_t tick)
 {
+    if (Empty() || Last()->Tick < tick)
+        return Add(std::make_unique<TMidiCounter>(tick));
     TTickFind f = FindTick(tick);
     if (f.Result == 1)
         return f.Entry;

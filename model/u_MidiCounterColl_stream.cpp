@@ -117,7 +117,8 @@ void TMidiCounterColl::ReadFromText(const TTextLines& lines, int& index, const s
             TMidiMsg msg;
             std::int32_t tick = 0;
             TMidiMsg::ReadFromText(lines, i, msg, tick);
-            fresh.AddMsg(tick, msg.Status, msg.Data1, msg.Data2, msg.Flags, msg.Attributes.get());
+            // Messages of one tick keep the order they were written in.
+            fresh.entryAtNewOrExisting(tick)->Messages.InsertStoredMsg(std::move(msg));
         }
     }
     throw EReadError("Event list without " + endMarker);

@@ -374,30 +374,36 @@ int TMidiList::IndexOf(const TMidiMsg* msg) const
     return -1;
 }
 
+int TMidiList::orderIndex(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, bool afterEqual) const
+{
+    int before = 0;
+    for (const TMidiMsg& m : *this) {
+        if (m.Status == status && m.Data1 == data1 && m.Data2 == data2)
+            return -1;
+        if (m.Data1 > data1 || (afterEqual && m.Data1 == data1))
+            ++before;
+    }
+    return before;
+}
+
 TMidiMsg* TMidiList::InsertMsg(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, std::uint16_t flags,
                                const TAttributeList* attributes)
 {
     // Test before building, so a dropped message costs no attribute copy.
-    int greater = 0;
-    for (const TMidiMsg& m : *this) {
-        if (m.Status == status && m.Data1 == data1 && m.Data2 == data2)
-            return nullptr;
-        if (m.Data1 > data1)
-            ++greater;
-    }
-    return Insert(greater, TMidiMsg(status, data1, data2, flags, attributes));
+    const int at = orderIndex(status, data1, data2, false);
+    return at < 0 ? nullptr : Insert(at, TMidiMsg(status, data1, data2, flags, attributes));
 }
 
 TMidiMsg* TMidiList::InsertMsg(TMidiMsg msg)
 {
-    int greater = 0;
-    for (const TMidiMsg& m : *this) {
-        if (m.SameBytes(msg))
-            return nullptr;
-        if (m.Data1 > msg.Data1)
-            ++greater;
-    }
-    return Insert(greater, std::move(msg));
+    const int at = orderIndex(msg.Status, msg.Data1, msg.Data2, false);
+    return at < 0 ? nullptr : Insert(at, std::move(msg));
+}
+
+TMidiMsg* TMidiList::InsertStoredMsg(TMidiMsg msg)
+{
+    const int at = orderIndex(msg.Status, msg.Data1, msg.Data2, true);
+    return at < 0 ? nullptr : Insert(at, std::move(msg));
 }
 
 int TMidiList::FindMsg(int status, int data1, int data2, int& index) const

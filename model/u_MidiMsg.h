@@ -166,6 +166,10 @@ public:
                         const TAttributeList* attributes);
     // The same with a message handed over (its attribute list moves along).
     TMidiMsg* InsertMsg(TMidiMsg msg);
+    // As InsertMsg, but after the messages of the same data 1: a tick read
+    // back message by message comes back in its stored order, so a key's
+    // note-off stays before the note-on that strikes the key again there.
+    TMidiMsg* InsertStoredMsg(TMidiMsg msg);
     // 1 with the index of the first message matching every argument that is
     // not -1, else -1 (index 2147483647).
     int FindMsg(int status, int data1, int data2, int& index) const;
@@ -190,6 +194,10 @@ private:
     void reserveFor(std::uint32_t n);
     void destroyAll() noexcept;
     void takeFrom(TMidiList& other) noexcept;
+    // Where a message goes by the order rule: after the messages of a higher
+    // data 1 (and of the same one too with afterEqual); -1 when a message
+    // equal in status, data 1 and data 2 is there.
+    [[nodiscard]] int orderIndex(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, bool afterEqual) const;
 
     std::uint32_t m_count = 0;
     std::uint32_t m_cap = 1; // 1: no pointer block, the message (if any) is the inner one

@@ -6,7 +6,10 @@
 // program keeps the named maps of "MidiMap.ini" in one process-wide list.
 //
 // Sources: u_NotenMap.cpp (entries, map, list, binary and tagged text forms),
-// u_NotenMap_file.cpp (the map file "MidiMap.ini" and its built-in default).
+// u_NotenMap_file.cpp (the map file "MidiMap.ini" and its built-in default),
+// u_NotenMap_presets.cpp (valve tables and "Ventil.ini", free-text presets
+// and "FreeTrackText.ini", guitar styles of "GuitarPicks.ini", tablature
+// gaps).
 //
 // The key table holds per key two bytes: line (254 = not mapped) and head.
 // Readers of the stored forms refuse an entry whose key lies outside 0-127 or
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/zor_Pattern.h"
 
 class TReader;
 class TWriter;
@@ -154,3 +158,119 @@ void LoadMidiMapFile(const std::string& path);
 void SaveMidiMapFile(const std::string& path, const TNotenMapList* list);
 // The section "[GMDrumset]": the General MIDI drum set as a drum map.
 void WriteDefaultMidiMap(const std::string& path);
+
+// ---------------------------------------------------------------- valve tables
+
+using TTextLines = std::vector<std::string>;
+
+inline constexpr const char* VentilFileName = "Ventil.ini";
+
+// The fingering text of every MIDI key of one instrument (valves, slide
+// positions, harmonica holes).
+class TVentilMap {
+public:
+    // Every key "-" (no fingering).
+    explicit TVentilMap(std::string name);
+    // The key's fingering; "-" for a key outside 0..127.
+    [[nodiscard]] const std::string& GetFingering(std::int32_t key) const;
+    // One entry line: key "=" fingering in double quotes (anything after
+    // the second quote is ignored); "$" with a decimal code stands for that
+    // one character. A key that is no number or lies outside 0..127, or a
+    // line without two quotes, changes nothing.
+    void ReadLine(const std::string& line);
+
+    std::string Name;
+    std::array<std::string, 128> Fingerings;
+};
+
+// The tables of "Ventil.ini" lines: "[" starts a table named by the line
+// without its first and last character; lines before the first are
+// ignored.
+void ReadVentilLines(const TTextLines& lines, TZorList<TVentilMap>& maps);
+// The built-in file: five tables (trumpet, two trombones, note names,
+// chromatic harmonica).
+void WriteDefaultVentilFile(const std::string& path);
+
+// ---------------------------------------------------------------- free-text presets
+
+inline constexpr const char* FreeTrackTextFileName = "FreeTrackText.ini";
+
+// Font style bits of a free-text preset.
+namespace ftstyle {
+inline constexpr std::uint8_t Bold = 1, Italic = 2, Underline = 4;
+}
+
+// A named preset for free texts on score pages.
+class TFreeTextObject {
+public:
+    // The defaults: the text is the name, "Times New Roman" at 20 points.
+    explicit TFreeTextObject(std::string name);
+    // Code = the encoded text a text event stores.
+    void BuildCode();
+    // From a Code of more than 5 characters: name and text (before "@"),
+    // orientation, style, frame, size and font name.
+    void ParseCode();
+    // The preset's section: "[" name "]", the keys that differ from their
+    // defaults as the file writes them, an empty line.
+    void WriteToFile(TTextLines& lines) const;
+    // Applies one key line; a value that does not convert keeps the field.
+    void ReadLine(const std::string& line);
+
+    std::string Text;
+    std::string Name;
+    std::string Code;
+    std::string FontName = "Times New Roman";
+    double FontSize = 20;
+    std::int32_t FontColor = 0;
+    std::uint8_t Style = 0; // ftstyle bits
+    std::int32_t FontOrientation = 0;
+    bool FrameOn = false;
+    std::int32_t FrameWidth = 1;
+    std::int32_t FrameColor = 0;
+    std::int32_t TextFunction = 0;
+};
+
+// The presets of "FreeTrackText.ini" lines, one per "[" section.
+void ReadFreeTextLines(const TTextLines& lines, TZorList<TFreeTextObject>& presets);
+
+// ---------------------------------------------------------------- guitar styles
+
+inline constexpr const char* GuitarPicksFileName = "GuitarPicks.ini";
+
+// A named strumming or picking style: its patterns.
+class TGitiStyle {
+public:
+    explicit TGitiStyle(std::string name) : Name(std::move(name)) {}
+    // A line name="pattern": a pattern named by the text before the first
+    // "=", parsed from the text between the first two double quotes.
+    void AddPatternLine(const std::string& line);
+    // The first pattern no longer than length whose leading plus matches a
+    // position for which position + 6 is a non-zero multiple of 12.
+    [[nodiscard]] TPatternObject* FindPattern(std::int32_t position, std::int32_t length) const;
+
+    std::string Name;
+    TZorList<TPatternObject> Patterns;
+};
+
+// The styles of "GuitarPicks.ini" lines ("[" style name "]", then pattern
+// lines with "=").
+void ReadGuitarStyleLines(const TTextLines& lines, TZorList<TGitiStyle>& styles);
+
+// ---------------------------------------------------------------- tablature gaps
+
+// A gap in the line of a tablature string where a fret number is printed.
+class TTabItem {
+public:
+    TTabItem(std::int32_t key, std::int32_t from, std::int32_t to) : Key(key), From(from), To(to) {}
+    std::int32_t Key = 0; // the tablature line, 1-based
+    std::int32_t From = 0, To = 0;
+};
+
+// The gaps of the lines of one tablature staff; per key in ascending order
+// of From.
+class TTABList : public TZorList<TTabItem> {
+public:
+    // Widens a gap the new range overlaps or touches, else inserts it in
+    // order among the gaps of its key.
+    void AddItem(std::int32_t key, std::int32_t from, std::int32_t to);
+};

@@ -458,13 +458,18 @@ void TPart::InsertRepeated(std::int32_t at, std::int32_t stride, const TPart& so
     // sounding there end at the limit, later ones go.
     const std::int32_t limit =
         checkedSub(checkedSub(EndTick, StartTick), static_cast<std::int32_t>(TickerRes.HundredTwentyEighth));
+    // Within one tick a note-off ends the key's earlier note before a
+    // note-on strikes it again, whatever their order in the entry.
     std::array<bool, 128> open{};
     for (const auto& e : NoteList) {
         if (e->Tick > limit)
             break;
         for (const TMidiMsg& m : e->Messages)
-            if (m.Data1 < 128)
-                open[m.Data1] = isNoteOn(m);
+            if (m.Data1 < 128 && isNoteOff(m))
+                open[m.Data1] = false;
+        for (const TMidiMsg& m : e->Messages)
+            if (m.Data1 < 128 && isNoteOn(m))
+                open[m.Data1] = true;
     }
     while (!NoteList.Empty() && NoteList.Last()->Tick > limit)
         NoteList.DeleteAndFree(NoteList.Count() - 1);

@@ -139,7 +139,9 @@ void TPart::WriteToText(TTextLines& lines, const std::string& prefix) const
     if (MainPartNr != -1)
         lines.push_back(p + "MainPartNr=" + std::to_string(MainPartNr));
     if (PartColor != DefaultPartColor)
-        lines.push_back(p + "PartColor=" + std::to_string(PartColor));
+        // Colours are signed 32-bit numbers in the text form (system colours
+        // carry the high byte), so they read back as integers.
+        lines.push_back(p + "PartColor=" + std::to_string(static_cast<std::int32_t>(PartColor)));
     auto block = [&](const char* tag, bool empty, auto write) {
         if (empty)
             return;

@@ -19,6 +19,31 @@ constexpr int DrumChannel = 9;
 
 // The colour of a family index (0 to 15; larger indexes give 15).
 std::uint32_t familyColour(int index) { return TrackColour(std::clamp(index, 0, 15)); }
+
+// The tick of the last item of a tick-ordered list; 0 when empty.
+template <class L>
+std::int64_t lastTick(const L& list)
+{
+    return list.Empty() ? 0 : list.Last()->Tick;
+}
+
+// The greatest tick the song's lists and parts hold (a part's end counted
+// as end + 1, as its scaling takes it).
+std::int64_t greatestTick(const TTapeSong& s)
+{
+    std::int64_t g = std::max({lastTick(s.BandStructure), lastTick(s.TuneList), lastTick(s.GlobalCtrlColl),
+                               lastTick(s.KaraokeList), lastTick(s.ChordList), lastTick(s.ScoreChordList),
+                               lastTick(s.MetaEvents), lastTick(s.SysExColl)});
+    for (const auto& t : s.Tracks)
+        for (const auto& p : t->Parts) {
+            const std::int64_t events =
+                std::max({lastTick(p->NoteList), lastTick(p->CtrlList), lastTick(p->GraficList),
+                          lastTick(p->SysexList), lastTick(p->MetaList), lastTick(p->LyricsList)});
+            g = std::max({g, static_cast<std::int64_t>(p->EndTick) + 1, static_cast<std::int64_t>(p->LoopEnd),
+                          p->StartTick + events});
+        }
+    return g;
+}
 } // namespace
 
 int ApplyPercentOffset(int value, int percent)
@@ -247,10 +272,9 @@ void TTapeSong::SetResolution(std::int32_t ticksPerQuarter, const std::function<
     if (ticksPerQuarter <= 0 || ticksPerQuarter > TTickerResolution::MaxPpq || ppQTickerRes <= 0)
         throw zor::ZorError("ticks per quarter out of range: " + std::to_string(ticksPerQuarter));
     const double f = static_cast<double>(ticksPerQuarter) / ppQTickerRes;
-    // Refused before anything changes when the song's end would not fit.
-    const std::int32_t end = GetLastPartEnd();
-    if (end != LastSongTick)
-        (void)zor::checkedCast<std::int32_t>(zor::checkedRound((static_cast<double>(end) + 1) * f));
+    // Refused before anything changes when some stored tick would not fit:
+    // an error half-way would leave the song half rescaled.
+    (void)zor::checkedCast<std::int32_t>(zor::checkedRound(static_cast<double>(greatestTick(*this)) * f));
     TickerRes.SetResolution(static_cast<std::uint16_t>(ticksPerQuarter));
     ppQTickerRes = ticksPerQuarter;
     InitNoteDurations();

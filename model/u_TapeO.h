@@ -12,6 +12,9 @@
 //   u_TapeO_clips.cpp      range clipboards and the band structure list
 //   u_TapeO_registers.cpp  registers, swing names and view settings
 //   u_TapeO_layouts.cpp    the score layouts the song builds from its tracks
+//   u_TapeO_copy.cpp       range copies into the range clipboards
+//   u_TapeO_chords.cpp     chord tools: grips added to chords, chord
+//                          transposition, the text memo
 //
 // Layout code takes the song as const; only edit actions change it, each
 // with its undo record. The engine never reads the song in place: the
@@ -40,6 +43,7 @@ class TReader;
 class TWriter;
 class TInstrLib;
 class TBandSong;
+class TLyricsMemo;
 
 inline constexpr int SongTrackCount = 64;
 inline constexpr std::int32_t LastSongTick = 1658879999;
@@ -179,6 +183,31 @@ void LoadSongViewSettings(TSongViewSettings& v);
 // Fields 1-4, 20, 23 and 24 into the store; fields 37 and 38 reset.
 void SaveSongViewSettings(TSongViewSettings& v);
 
+// ---------------------------------------------------------------- range copies
+
+// The kind value of score copies: they follow the score set of the copy
+// settings (7140-7146) instead of the ordinary one (7100-7106).
+inline constexpr int ScoreCopyKind = 18;
+
+// The copy settings of a kind.
+struct TCopySettings {
+    bool Events = true;   // notes, controllers, SysEx of the tracks
+    bool Symbols = true;  // score symbols
+    bool Chords = true;   // chord symbols
+    bool Lyrics = true;
+    // Lyric kinds: 0 all, 2-7 only kind 0-5, 1 or above 7 none.
+    std::int32_t LyricFilter = 0;
+    bool Texts = true;    // print-track texts
+    [[nodiscard]] static TCopySettings ForKind(int kind);
+};
+
+// Fills the memo with the texts of a list and stores in each entry (Pos) the
+// character offset of its text in the memo (a line break counts two).
+// Chords: each text before "@" and a blank, on one line. Lyrics: one line,
+// a new one at each text beginning with a carriage return; syllables as
+// LyricSyllableText gives them. The caret goes to the start.
+void FillTextMemo(TStrCounterColl& texts, TLyricsMemo& memo, bool chords);
+
 // ---------------------------------------------------------------- song
 
 // value + round(value x percent / 100), ties to even, kept in 0..127.
@@ -264,6 +293,36 @@ public:
     void BuildBandLayout();
     void ApplyBandStructure();
     void CheckOtherProductMarker();
+    // ---- range copies (u_TapeO_copy.cpp). Ticks in the clips are relative
+    // to the range's start; the song is left as it is; a clip's length is
+    // the range's when it holds anything afterwards, else 0.
+    // Copies the stretch of every part of the track overlapping [from, to)
+    // into the part clip (which is not emptied first).
+    void CopyTrackRangeToClip(int track, std::int32_t from, std::int32_t to, TPartClip& clip, bool partial,
+                              int kind) const;
+    // Print-track clips of every print track of the layout and the layout's
+    // global symbols, for the bars given.
+    void CopyScoreRangeToClip(std::int32_t firstBar, std::int32_t barCount, TTapeClip& clip,
+                              const TScoreData& layout, int kind) const;
+    // One track (partial copy, marked filled), the print track's clip, and
+    // with a layout the song's lyrics and chords and the layout's symbols.
+    void CopyLayoutRangeToClip(const TScoreData* layout, int track, std::int32_t from, std::int32_t to,
+                               TTapeClip& clip, const TPrintTrackObject* printTrack, int kind) const;
+    // Empties the clip, then copies the bars' meter, song-wide lists and
+    // tracks by the switches 7110-7116.
+    void CopyToTapeClip(std::int32_t firstBar, std::int32_t barCount, TTapeClip& clip, bool partial, int kind) const;
+
+    // ---- chord tools (u_TapeO_chords.cpp)
+    // Adds the grip of the grip library file (settings 1443, 1447, 1451) to
+    // every chord that parses; without a readable file nothing changes and
+    // the song stays unmodified. False then.
+    bool AddGripsToChords(bool german);
+    // Transposes the chords of [from, to) of the chord list (or, with the
+    // flag clear, of the score chord list) in the key of their bar; a grip
+    // after "@" is dropped, a text that does not parse keeps its part
+    // before "@".
+    void TransposeChords(std::int32_t semitones, std::int32_t from, std::int32_t to, bool chordList, bool german);
+
     // For songs of the other program: its drum map into the print track of
     // the track in register 0, and the drum names of the notes of the first
     // track on channel 1 as lyrics of that track.
@@ -310,6 +369,8 @@ public:
     std::int32_t DataVersion = 0, SubVersion = 0, DecVersion = 0;
 
 private:
+    void fillPrintTrackClip(const TPrintTrackObject& printTrack, std::int32_t from, std::int32_t to,
+                            TTapeClip& clip, const TCopySettings& set) const;
     void addPrintTrack(TScoreData& layout, TTrackHeader& track, std::uint8_t staffKind, std::int32_t lower,
                        std::int32_t upper, bool first);
     [[nodiscard]] TPrintInfos defaultPrintInfos() const;

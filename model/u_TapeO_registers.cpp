@@ -5,6 +5,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
+#include "Zor_Lib/zor_checked.h"
 
 namespace {
 constexpr int RegisterNameWidth = 51;
@@ -58,7 +59,7 @@ std::unique_ptr<TRegisterObject> TRegisterObject::CreateFromText(const TTextLine
         } else if (l.find(" Name=") != std::string::npos) {
             reg->Name = ReadTextAfterKey(l, " Name=");
         } else if (l.find(" RegTyp=") != std::string::npos) {
-            reg->RegTyp = static_cast<std::uint8_t>(ReadIntAfterKey(l, " RegTyp="));
+            reg->RegTyp = zor::checkedCast<std::uint8_t>(ReadIntAfterKey(l, " RegTyp="));
         } else if (!l.empty() && reg->ScoreData) {
             reg->ScoreData->ReadFromText(lines, index, endTag);
             return reg;
@@ -91,14 +92,23 @@ void TRegisterCollection::WriteToWriter(TWriter& w) const { WriteItems(w); }
 
 void TRegisterCollection::ReadFromText(const TTextLines& lines, int& index, const std::string& endTag)
 {
+    // The registers join the list only when every block has been read.
+    std::vector<std::unique_ptr<TRegisterObject>> read;
+    auto commit = [&] {
+        for (auto& reg : read)
+            Add(std::move(reg));
+    };
     const int n = static_cast<int>(lines.size());
     for (++index; index < n; ++index) {
         const std::string& l = lines[static_cast<std::size_t>(index)];
-        if (l.find(endTag) != std::string::npos)
+        if (l.find(endTag) != std::string::npos) {
+            commit();
             return;
+        }
         if (l.find("<ScoreData>") != std::string::npos)
-            Add(TRegisterObject::CreateFromText(lines, index, "</ScoreData>"));
+            read.push_back(TRegisterObject::CreateFromText(lines, index, "</ScoreData>"));
     }
+    commit();
 }
 
 void TRegisterCollection::WriteToText(TTextLines& lines, const std::string& indent) const

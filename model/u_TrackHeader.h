@@ -36,6 +36,8 @@ inline constexpr TTabArray DefaultTabArray{6, 64, 59, 55, 50, 45, 40, 35, 31};
 inline constexpr int TabPresetCount = 21;
 // FindTabPreset's answer when no preset matches.
 inline constexpr int NoTabPreset = 99;
+// Staff kinds 0 to 15; a stored kind beyond them reads as 0.
+inline constexpr std::uint8_t MaxStaffKind = 15;
 // More strings than this cannot be stored; a larger count is cut to it.
 inline constexpr std::uint8_t MaxTabStrings = 8;
 

@@ -4,6 +4,7 @@
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_Strings.h"
+#include "Zor_Lib/zor_checked.h"
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
@@ -43,6 +44,9 @@ std::unique_ptr<TTrackHeader> TTrackHeader::CreateFromReader(TReader& r, bool wi
         r.Skip(1);
     h->Channel = r.ReadU8();
     h->KeyTyp = v < 2 ? 0 : r.ReadU8();
+    // Read as the text form reads them: an unknown staff kind is 0.
+    if (h->KeyTyp > MaxStaffKind)
+        h->KeyTyp = 0;
     h->Volume = r.ReadU8();
     h->CurrentVolume = h->Volume;
     h->VolumeFromHeader = true;
@@ -103,9 +107,11 @@ std::unique_ptr<TTrackHeader> TTrackHeader::CreateFromReader(TReader& r, bool wi
     // Versions that store no text distance derive it from the next-page
     // distance; a stored one is kept.
     if (!textStored)
-        h->yText = h->yNext - 40;
+        h->yText = zor::checkedSub(h->yNext, 40);
     if (v >= 7) {
         r.Read(h->TabArray.data(), h->TabArray.size());
+        if (h->TabArray[0] > MaxTabStrings)
+            h->TabArray[0] = MaxTabStrings;
         h->Voices = r.ReadU8();
         h->GitiChordsOn = r.ReadU8() != 0;
     } else {
@@ -219,7 +225,7 @@ void TTrackHeader::WriteToText(TTextLines& lines, const std::string& prefix) con
         add("ShowInMainScore=TRUE");
     if (MapNr != 0)
         add("MapNr=" + std::to_string(MapNr));
-    add("FamilyColorNr=" + std::to_string(FamilyColorNr));
+    add("FamilyColorNr=" + std::to_string(static_cast<std::int32_t>(FamilyColorNr)));
     if (!Parts.Empty()) {
         lines.push_back(prefix + "<PartList>");
         Parts.WriteToText(lines, p);
@@ -248,7 +254,7 @@ void TTrackHeader::ParseTextLine(const std::string& l)
     else if (has("MidiChannel="))
         Channel = byteAfterKey(l, "MidiChannel=");
     else if (has("KeyTyp="))
-        KeyTyp = static_cast<std::uint8_t>(ReadIntInRangeAfterKey(l, "KeyTyp=", 0, 15, 0));
+        KeyTyp = static_cast<std::uint8_t>(ReadIntInRangeAfterKey(l, "KeyTyp=", 0, MaxStaffKind, 0));
     else if (has("HdrVolume=")) {
         Volume = byteAfterKey(l, "HdrVolume=");
         CurrentVolume = Volume;
@@ -326,11 +332,22 @@ void TTrackHeader::ReadFromText(const TTextLines& lines, int& index)
 
 void ReadTrackDataBlock(TTrackHeaders& headers, const TTextLines& lines, int& index, const std::string& endTag)
 {
+    // Every block is read into a new header first; the song's headers are
+    // replaced only when all of them have been read, so a damaged block
+    // leaves the song as it was.
+    std::vector<std::unique_ptr<TTrackHeader>> read(headers.size());
+    auto commit = [&] {
+        for (std::size_t i = 0; i < read.size(); ++i)
+            if (read[i])
+                headers[i] = std::move(read[i]);
+    };
     const int n = static_cast<int>(lines.size());
     for (++index; index < n; ++index) {
         const std::string& l = lines[static_cast<std::size_t>(index)];
-        if (l.find(endTag) != std::string::npos)
+        if (l.find(endTag) != std::string::npos) {
+            commit();
             return;
+        }
         if (l.find("<TrackData>") == std::string::npos)
             continue;
         std::int32_t nr = 1;
@@ -339,7 +356,8 @@ void ReadTrackDataBlock(TTrackHeaders& headers, const TTextLines& lines, int& in
         if (nr >= 1 && nr <= 64 && static_cast<std::size_t>(nr) <= headers.size()) {
             auto fresh = std::make_unique<TTrackHeader>(static_cast<std::uint8_t>(nr));
             fresh->ReadFromText(lines, index);
-            headers[static_cast<std::size_t>(nr - 1)] = std::move(fresh);
+            read[static_cast<std::size_t>(nr - 1)] = std::move(fresh);
         }
     }
+    commit();
 }

@@ -203,9 +203,7 @@ void TSonarchEngine::addBackend(std::shared_ptr<TMidiBackend> backend)
             TLock lock(*this);
             m_backends.push_back(std::move(backend));
         }
-        TPortScan scan = scanPorts();
-        TLock lock(*this);
-        applyScan(scan);
+        (void)rescanPorts();
     }
     raw->setInputHandler([this, raw](int id, const std::uint8_t* data, std::size_t size) {
         TLock l(*this);
@@ -270,24 +268,24 @@ void TSonarchEngine::applyScan(TPortScan& scan)
     m_ins.swap(scan.Ins);
 }
 
+TSonarchEngine::TPortScan TSonarchEngine::rescanPorts()
+{
+    TPortScan scan = scanPorts();
+    TLock lock(*this);
+    applyScan(scan);
+    return scan;
+}
+
 std::vector<TPortInfo> TSonarchEngine::outputPorts()
 {
     std::lock_guard scanning(m_scanMutex);
-    TPortScan scan = scanPorts();
-    std::vector<TPortInfo> ports = scan.OutInfo;
-    TLock lock(*this);
-    applyScan(scan);
-    return ports;
+    return rescanPorts().OutInfo;
 }
 
 std::vector<TPortInfo> TSonarchEngine::inputPorts()
 {
     std::lock_guard scanning(m_scanMutex);
-    TPortScan scan = scanPorts();
-    std::vector<TPortInfo> ports = scan.InInfo;
-    TLock lock(*this);
-    applyScan(scan);
-    return ports;
+    return rescanPorts().InInfo;
 }
 
 void TSonarchEngine::openPorts(const TPortSet& outputs, const TPortSet& outputs2, int inputPort)
@@ -349,30 +347,27 @@ void TSonarchEngine::closePorts()
     m_listenPort = -1;
 }
 
-void TSonarchEngine::setNotifyTarget(TPostFn fn, std::uint32_t message)
+void TSonarchEngine::setPostTarget(TPostTarget& slot, std::uint32_t& messageSlot, TPostFn fn, std::uint32_t message)
 {
     TPostTarget target = std::make_shared<const TPostFn>(std::move(fn));
     {
         // Waits for a delivery under way: afterwards the old callback is
         // neither running (unless this is called from inside it) nor called.
         std::lock_guard delivering(m_deliverMutex);
-        m_notifyFn.swap(target);
+        slot.swap(target);
     }
     TLock lock(*this);
-    m_notifyMessage = message;
+    messageSlot = message;
+}
+
+void TSonarchEngine::setNotifyTarget(TPostFn fn, std::uint32_t message)
+{
+    setPostTarget(m_notifyFn, m_notifyMessage, std::move(fn), message);
 }
 
 void TSonarchEngine::setInputTarget(TPostFn fn, std::uint32_t message)
 {
-    TPostTarget target = std::make_shared<const TPostFn>(std::move(fn));
-    {
-        // Waits for a delivery under way: afterwards the old callback is
-        // neither running (unless this is called from inside it) nor called.
-        std::lock_guard delivering(m_deliverMutex);
-        m_inputFn.swap(target);
-    }
-    TLock lock(*this);
-    m_inputMessage = message;
+    setPostTarget(m_inputFn, m_inputMessage, std::move(fn), message);
 }
 
 void TSonarchEngine::setResolution(int ticksPerQuarter)

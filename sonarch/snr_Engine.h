@@ -242,6 +242,9 @@ private:
     // are forgotten (there is nothing left to end them on). Leaves the old
     // routes in the scan, to be freed after the lock.
     void applyScan(TPortScan& scan);
+    // Scans and installs the scan (m_scanMutex held, not the lock); the
+    // answer holds the old routes, freed when the caller drops it.
+    [[nodiscard]] TPortScan rescanPorts();
 
     // Lists the engine no longer plays: put aside by any thread without a
     // lock or allocation, freed by freeRetired() on a program thread
@@ -249,6 +252,9 @@ private:
     void retire(std::unique_ptr<TPlayList> list);
     void freeRetired();
 
+    // Installs a callback and its message number (setNotifyTarget,
+    // setInputTarget).
+    void setPostTarget(TPostTarget& slot, std::uint32_t& messageSlot, TPostFn fn, std::uint32_t message);
     // The post ring: written under the lock (one writer at a time), read by
     // one deliverer at a time; never allocates.
     void pushPost(const TPost& p);

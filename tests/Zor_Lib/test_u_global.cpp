@@ -185,14 +185,22 @@ TEST_F(GlobalsTest, HelpOpensTheFileUrlWithoutShell)
 
 TEST_F(GlobalsTest, HelpFileFollowsTheLanguage)
 {
+    std::vector<std::string> opened;
+    SetHelpHooks({[&](const std::string& url) { opened.push_back(url); return true; }, {}});
     MainSettings->SetString(SettingLanguage, "e");
-    SetHelpFileForLanguage();
+    EXPECT_FALSE(SetHelpFileForLanguage());
     EXPECT_EQ(HelpFile, "");
-    writeText(ProgramFolder + "Help_Gb.htm", "x");
+    // A language without its own page falls back to the English page, and the
+    // page the help menu then opens is that same file.
+    fs::create_directories(ProgramFolder + "HelpGB");
+    writeText(ProgramFolder + "HelpGB/Help_GB.htm", "x");
     MainSettings->SetString(SettingLanguage, "f");
-    SetHelpFileForLanguage();
-    EXPECT_EQ(HelpFile, ProgramFolder + "Help_Gb.htm");
+    EXPECT_TRUE(SetHelpFileForLanguage());
+    EXPECT_EQ(HelpFile, ProgramFolder + "HelpGB/Help_GB.htm");
     EXPECT_EQ(MainSettings->GetString(SettingLanguage, ""), "e");
+    EXPECT_EQ(ShowHelpTopic("?a"), THelpResult::Opened);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "file://" + HelpFile + "?a");
 }
 
 TEST_F(GlobalsTest, EnglishHelpPageIsFoundAndOpened)
@@ -217,7 +225,8 @@ TEST_F(GlobalsTest, EnglishHelpPageIsFoundAndOpened)
             EXPECT_EQ(opened[0], "file://" + HelpFile + "?a");
         }
     }
-    EXPECT_EQ(MainSettings->GetString(SettingLanguage, ""), "p") << "the language stays as set";
+    // A language without a page of its own switches to English, whose page it shows.
+    EXPECT_EQ(MainSettings->GetString(SettingLanguage, ""), "e");
 }
 
 TEST_F(GlobalsTest, FileHistoryRoundTrip)

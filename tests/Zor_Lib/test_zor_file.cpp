@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -481,6 +482,36 @@ TEST(SafeFileWriter, KeepsModeAndSymbolicLinks)
     fs::create_symlink("loopA", dir / "loopB");
     EXPECT_THROW(saveInteger((dir / "loopA").string(), 1), EWriteError);
     fs::remove_all(dir);
+}
+
+TEST(TextLineFiles, SplitLoadAndSave)
+{
+    struct Case {
+        const char* bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},  {"a\nb", {"a", "b"}},          {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}}, {"\n\r\n", {"", ""}},         {"", {}},
+        {"a\n\rb", {"a", "", "b"}},     {"\xE4\x80\r\n", {"\xC3\xA4\xE2\x82\xAC"}},
+    };
+    auto dir = tempDir();
+    const std::string path = (dir / "lines.ini").string();
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"left over"};
+        writeFile(path, Bytes(c.bytes, c.bytes + std::strlen(c.bytes)));
+        ASSERT_TRUE(LoadTextLines(path, lines)) << c.bytes;
+        EXPECT_EQ(lines, c.lines) << c.bytes;
+    }
+    // Written back with CR LF in Windows-1252.
+    SaveTextLines(path, {"\xC3\xA4", "", "b"});
+    std::ifstream f(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "\xE4\r\n\r\nb\r\n");
+    std::vector<std::string> kept = {"kept"};
+    EXPECT_FALSE(LoadTextLines((dir / "none.ini").string(), kept));
+    EXPECT_EQ(kept, std::vector<std::string>{"kept"});
+    EXPECT_THROW(SaveTextLines((dir / "no" / "folder.ini").string(), {"x"}), EWriteError);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CodePage, RoundTripsEveryByte)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Zor_Lib/Zor_FILE.h"
 #include "glyphmill/u_GraficLibrary.h"
 
 // Selects one program's rules for the life of a test.
@@ -35,7 +36,7 @@ inline std::unique_ptr<TGraficItem> item(std::uint8_t kind, std::vector<TMacroPo
     return e;
 }
 
-inline std::vector<std::string> splitText(const std::string& text) { return macrotext::SplitLines(text); }
+inline std::vector<std::string> splitText(const std::string& text) { return SplitLines(text); }
 
 inline std::string joinLines(const std::vector<std::string>& lines)
 {

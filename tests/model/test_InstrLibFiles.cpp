@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_FILE.h"
 #include "model/u_InstrLib.h"
 #include "pictarn/pic_GeneralMidi.h"
 #include "tests/model/instr_test_support.h"

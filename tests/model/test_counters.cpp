@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Zor_Lib/Zor_Midi.h"
 #include "model/u_Counter.h"
 #include "model_test_util.h"
 
@@ -124,4 +125,23 @@ TEST(Counters, SysexTextAndSendBuffer)
     auto body = TSysexMsg::CreateFromBody(bytes + 1, 5);
     EXPECT_EQ(body->Length, 6);
     EXPECT_TRUE(body->SameMsg(*c.Message));
+}
+
+// A message set from hex text holds the bytes the MIDI helpers make of the
+// text, blank, empty and damaged texts included.
+TEST(Counters, SysexFromTextAsTheMidiHelperReadsIt)
+{
+    for (const char* text : {"43 10 4C", "F0 43 F7 00", "f0 7e 7f 09 01 f7", "43 10 ", "F0 4 3 F7", "43 zz 10", "",
+                             "   ", "4X 10", "X1 22"}) {
+        std::vector<std::uint8_t> expected;
+        (void)SysExTextToBytes(text, expected);
+        TSysexMsg s;
+        s.SetFromText(text);
+        EXPECT_EQ(s.Data, expected) << '"' << text << '"';
+        EXPECT_EQ(s.Length, s.CalcLength()) << '"' << text << '"';
+    }
+    // A stored group with a damaged pair keeps the digits before the fault.
+    TSysexMsg g;
+    g.SetFromHexGroups("F0 4X 1G 7F F7");
+    EXPECT_EQ(g.Data, (std::vector<std::uint8_t>{0xF0, 0x04, 0x01, 0x7F, 0xF7}));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/u_MidiCounterColl.h"
+#include "model_test_util.h"
 #include "note_test_util.h"
 #include "tests/support/event_dump.h"
 
@@ -193,6 +194,63 @@ TEST(RepeatedNotes, ListRepeatedIntoItself)
     EXPECT_EQ(pairingFault(l), "");
 }
 
+// Both stored forms give back every tick's messages in their order: a key
+// struck again where its previous note ended keeps its note-off before the new
+// note-on (and a tick that holds them the other way round keeps that), so a
+// file read and written again is unchanged.
+TEST(RepeatedNotes, StoredFormsKeepTheOrderWithinATick)
+{
+    TAttributeList voice;
+    voice.SetVoice(1, 2, false);
+    TMidiCounterColl l;
+    auto tick = [&](std::int32_t t, std::initializer_list<TMidiMsg> msgs) {
+        auto e = std::make_unique<TMidiCounter>(t);
+        for (const TMidiMsg& m : msgs)
+            e->Messages.Add(m);
+        l.Add(std::move(e));
+    };
+    tick(0, {TMidiMsg(144, 64, 90), TMidiMsg(144, 62, 90), TMidiMsg(144, 60, 100)});
+    tick(96, {TMidiMsg(128, 60, 0), TMidiMsg(144, 60, 100, 3, &voice)}); // struck again
+    tick(192, {TMidiMsg(128, 64, 0), TMidiMsg(144, 64, 80), TMidiMsg(128, 60, 0), TMidiMsg(144, 60, 70)});
+    tick(288, {TMidiMsg(144, 62, 0), TMidiMsg(144, 62, 90), TMidiMsg(176, 7, 100)}); // velocity-0 note-off first
+    tick(384, {TMidiMsg(144, 62, 90), TMidiMsg(128, 62, 0)}); // the other way round stays so too
+    tick(480, {TMidiMsg(128, 64, 0), TMidiMsg(128, 62, 0), TMidiMsg(128, 60, 0)});
+    const std::string events = dumpEvents(l);
+    const std::string paired = noteText(l);
+    ASSERT_EQ(pairingFault(l), "");
+
+    TTextLines text;
+    l.WriteToText(text, "");
+    TTextLines block = {"<NoteList>"};
+    block.insert(block.end(), text.begin(), text.end());
+    block.push_back("</NoteList>");
+    TMidiCounterColl once;
+    int i = 0;
+    once.ReadFromText(block, i, "</NoteList>");
+    EXPECT_EQ(dumpEvents(once), events);
+    EXPECT_EQ(noteText(once), paired);
+    EXPECT_EQ(once.FindNoteOnAndOff(60, 100, 96).Off.Tick, 192);
+    TTextLines again;
+    once.WriteToText(again, "");
+    EXPECT_EQ(again, text);
+    TMidiCounterColl twice;
+    block = {"<NoteList>"};
+    block.insert(block.end(), again.begin(), again.end());
+    block.push_back("</NoteList>");
+    i = 0;
+    twice.ReadFromText(block, i, "</NoteList>");
+    TTextLines third;
+    twice.WriteToText(third, "");
+    EXPECT_EQ(third, text);
+
+    auto bytes = writeBytes([&](TWriter& w) { l.WriteToWriter(w); });
+    TestReader r(bytes);
+    TMidiCounterColl back;
+    back.ReadFromReader(r.reader);
+    EXPECT_EQ(dumpEvents(back), events);
+    EXPECT_EQ(writeBytes([&](TWriter& w) { back.WriteToWriter(w); }), bytes);
+}
+
 // Random edits of a few keys with many repeated notes; every step must leave
 // each note-on with exactly one note-off after it and the list in tick order.
 TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
@@ -252,6 +310,16 @@ TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
         ASSERT_EQ(pairingFault(l), "") << "step " << step << ": " << what << " (the run is seeded: step "
                                        << "through it to see the list before)\nafter: "
                                        << keyText(l, key, focus - 8, focus + 8);
+        if (step % 250 == 0) {
+            // The text form gives the list back message for message.
+            TTextLines text = {"<NoteList>"};
+            l.WriteToText(text, "");
+            text.push_back("</NoteList>");
+            TMidiCounterColl back;
+            int at = 0;
+            back.ReadFromText(text, at, "</NoteList>");
+            ASSERT_EQ(dumpEvents(back), dumpEvents(l)) << "step " << step;
+        }
         if (l.LastTick() > 2000) {
             l.ClearAndFree();
         }
