@@ -369,7 +369,7 @@ void TRecord_Canvas::SetFontStyle(plat::TFontStyles style)
 void TRecord_Canvas::SetGlyphSide(bool below)
 {
     TStateCanvas::SetGlyphSide(below);
-    log("SetGlyphSide" + join({below ? 1 : 0}));
+    log("SetGlyphSide" + plat::intsText({below ? 1 : 0}));
 }
 
 void TRecord_Canvas::SetPen(int width, plat::TPenStyle style, plat::TColor colour)

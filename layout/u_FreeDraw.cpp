@@ -6,6 +6,10 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_global.h"
+#include "model/u_ChordSymbol.h"
+#include "model/zor_GuitarLib.h"
 #include "render/u_NoteFont.h"
 
 namespace {
@@ -346,16 +350,33 @@ void TFreeDrawPictureObject::Draw(TZor_Canvas& c, int offsetX, int offsetY, doub
 
 namespace {
 
-// The chord name of a grip and its diagram. The chord-symbol reading and the
-// diagram drawer are not part of this system yet: the name is written as it
-// stands and no diagram is drawn.
-void drawGripChord(TZor_Canvas& c, int left, int top, double z, int dx, const std::string& chord,
-                   const std::string& /*grip*/)
+bool chordSetting(std::int32_t id)
 {
-    const int h = chord.empty() ? 0 : c.TextHeight(chord);
-    if (!chord.empty())
-        c.TextOut(zor::checkedAdd(left, dx), zor::checkedSub(top, h / 3), chord);
-    (void)z;
+    return MainSettings ? MainSettings->GetBoolean(id, true) : true;
+}
+
+// The chord name of a grip, written by the chord-name settings when it
+// reads as a chord symbol (1726 chord font, 1727 German H), and its diagram
+// below it: frame glyph, position byte and finger triples of the grip code.
+void drawGripChord(TZor_Canvas& c, int left, int top, double z, int dx, const std::string& chord,
+                   const std::string& grip)
+{
+    int h = 0;
+    RChordRec rec;
+    std::string name = chord;
+    if (!chord.empty() && ParseChordSymbol(rec, name, chordSetting(1727))) {
+        FormatChordSuffix(rec, name, chordSetting(1726));
+        h = c.TextHeight(name);
+        c.TextOut(zor::checkedAdd(left, dx), zor::checkedSub(top, h / 3), name);
+    }
+    if (grip.empty())
+        return;
+    const std::string bytes = GripBytes(grip);
+    const auto code = static_cast<std::uint8_t>(bytes[0]);
+    const auto position = bytes.size() > 1 ? static_cast<std::uint8_t>(bytes[1]) : std::uint8_t{0};
+    const std::string marks = bytes.size() > 2 ? bytes.substr(2) : std::string();
+    DrawGuitarChord(c, left, zor::checkedAdd(top, zor::checkedAdd(h, truncI(80 * z))), z, plat::clBlack, marks,
+                    position, code, "");
 }
 
 } // namespace

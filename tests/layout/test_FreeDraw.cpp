@@ -258,27 +258,51 @@ TEST(FreeDraw, DrawnAsRecordedOperations)
                          }));
 }
 
-TEST(FreeDraw, GripDrawsItsNameAtTheGripZoom)
+TEST(FreeDraw, GripDrawsItsNameAndDiagramAtTheGripZoom)
 {
     ResetNoteFontSettings();
+    // The name's height in the chord font as the grip sets it.
+    TRecord_Canvas probe(1, 600);
+    probe.SetFont("Orv5a Chords", 45, 0, 0);
+    const int h = probe.TextHeight("Am");
+
     TFreeDrawGuitarObject g(1000, 2000, 0, 0, "Am\\#\x05\x01");
     TRecord_Canvas c(1, 600);
     g.Draw(c, 0, 0, 0.5);   // z = round(15 / 7.5) x 0.5 = 1
     EXPECT_EQ(ChordFontSetting.Name, "Orv5a Chords");
     EXPECT_EQ(ChordFontSetting.Size, 80);
     EXPECT_DOUBLE_EQ(ChordFontSetting.Zoom, 0.16);
-    ASSERT_GE(c.Lines().size(), 4u);
+    ASSERT_GE(c.Lines().size(), 8u);
     EXPECT_EQ(c.Lines()[0], "SetFont \"Orv5a Chords\" 45 $000000 0");
     EXPECT_EQ(c.Lines()[1], "SetTextAlign 30");
     EXPECT_EQ(c.Lines()[2], "SetBkMode 1");
     // dx 40 x z for a six-string frame; the name a third of its height up
-    const int h = c.TextHeight("Am");
     EXPECT_EQ(c.Lines()[3], "TextOut 540 " + std::to_string(1000 - h / 3) + " \"Am\"");
-    // "%" and "&" frames are narrower.
+    // The diagram under the name: the frame glyph of the grip code at the
+    // corner, h + 80 z below the top.
+    EXPECT_EQ(c.Lines()[6].rfind("SetFont \"Orv6\" ", 0), 0u) << c.Lines()[6];
+    EXPECT_EQ(c.Lines()[7], "TextOut 500 " + std::to_string(1000 + h + 80) + " \"#\"");
+
+    // "%" and "&" frames are narrower; a chord name is written by the chord
+    // settings (the flat in the chord font's sign).
     TRecord_Canvas u(1, 600);
-    TFreeDrawGuitarObject uke(1000, 2000, 0, 0, "C\\%\x01");
+    TFreeDrawGuitarObject uke(1000, 2000, 0, 0, "C7b9\\%\x01");
     uke.Draw(u, 0, 0, 0.5);
     EXPECT_EQ(u.Lines()[3].rfind("TextOut 525 ", 0), 0u) << u.Lines()[3];
+    EXPECT_NE(u.Lines()[3].find("\"C7%9\""), std::string::npos) << u.Lines()[3];
+
+    // A name that is no chord symbol draws no name; the diagram still comes.
+    TRecord_Canvas bad(1, 600);
+    TFreeDrawGuitarObject odd(1000, 2000, 0, 0, "??\\#\x05\x01");
+    odd.Draw(bad, 0, 0, 0.5);
+    bool name = false, frame = false;
+    for (const std::string& l : bad.Lines()) {
+        name = name || l.find("\"??\"") != std::string::npos;
+        frame = frame || l == "TextOut 500 1080 \"#\"";
+    }
+    EXPECT_FALSE(name);
+    EXPECT_TRUE(frame);
+
     TRecord_Canvas none(1, 600);
     TFreeDrawGuitarObject empty(0, 0, 0, 0, "");
     empty.Draw(none, 0, 0, 1);
