@@ -407,14 +407,15 @@ bool drawCachedGlyph(QPainter& p, const QRawFont& raw, char32_t cp, double gx, d
         const QRgb value = colour.rgba();
         auto* bits = const_cast<uchar*>(target->constBits());
         const qsizetype stride = target->bytesPerLine();
+        const int width = target->width(), height = target->height();
         for (const GlyphRun& r : gi.Runs) {
             const int y = oy0 + r.Y;
-            if (y < 0 || y >= target->height())
+            if (y < 0 || y >= height)
                 continue;
-            const int l = std::max(0, ox0 + r.Left), rr = std::min(target->width(), ox0 + r.Right);
-            if (l < rr)
-                std::fill(reinterpret_cast<QRgb*>(bits + y * stride) + l, reinterpret_cast<QRgb*>(bits + y * stride) + rr,
-                          value);
+            const int l = std::max(0, ox0 + r.Left), rr = std::min(width, ox0 + r.Right);
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            for (int x = l; x < rr; ++x)
+                line[x] = value;
         }
         return true;
     }
