@@ -90,7 +90,10 @@ void TAlCustomScrollBar::placeThumb()
     if (track > m_scrollerWidth) {
         len = m_scrollerWidth;
         const int range = m_max - m_min;
-        const double pct = range < 1 ? 0.0 : static_cast<double>(m_position - m_min) / range * 100.0;
+        // A position left outside the range (Min raised above it) keeps the
+        // thumb at the nearer end of the track.
+        const double share = range < 1 ? 0.0 : static_cast<double>(m_position - m_min) / range;
+        const double pct = std::clamp(share, 0.0, 1.0) * 100.0;
         start = first + RoundHalfEven((track - m_scrollerWidth) * pct / 100.0);
     } else {
         m_scrollerWidth = std::max(track, 0);
@@ -294,7 +297,8 @@ void TAlCustomScrollBar::SetPageSize(int Page)
     const int f = length() - 2 * m_buttonWidth;
     if (f > 0) {
         const int range = m_max - m_min;
-        const int len = range < 1 ? f : RoundHalfEven(static_cast<double>(f) / range * p);
+        // A page longer than the range fills the track (and stays an int).
+        const int len = range < 1 ? f : RoundHalfEven(std::min(static_cast<double>(f) / range * p, double(f)));
         m_scrollerWidth = std::max(len, m_buttonWidth);
     }
     placeThumb();
@@ -307,8 +311,15 @@ void TAlCustomScrollBar::SetItemRange(int First, int Count, int ItemSize)
     const int L = length();
     const int visible = L / std::max(ItemSize, 1);
     const int c = std::clamp(Count - First - visible, 0, std::max(Count, 0));
-    SetMax(c + First + 1);
-    SetMin(First);
+    // Min may not rise above Max nor Max fall below Min: a new range wholly
+    // below the old one takes its minimum first.
+    if (First < m_min) {
+        SetMin(First);
+        SetMax(c + First + 1);
+    } else {
+        SetMax(c + First + 1);
+        SetMin(First);
+    }
     const int per = Count > 0 ? (L - 2 * m_buttonWidth) / Count : 0;
     SetScrollerWidth(visible * per);
 }
@@ -372,8 +383,10 @@ void TAlCustomScrollBar::MouseMove(Qt::KeyboardModifiers, int x, int y)
     if (m_dragging) {
         const int free = length() - 2 * m_b - m_scrollerWidth;
         const int p = (m_kind == sbHorizontal ? x : y) - m_b - m_grab;
-        const double pct = free == 0 ? 0.0 : static_cast<double>(p) / free * 100.0;
-        SetPosition(m_min + RoundHalfEven((m_max - m_min) * pct / 100.0));
+        // Beyond either end of the track the thumb stays at that end, so the
+        // position never leaves the range on the way.
+        const double pct = free == 0 ? 0.0 : std::clamp(static_cast<double>(p) / free, 0.0, 1.0) * 100.0;
+        SetPosition(m_min + RoundHalfEven((static_cast<double>(m_max) - m_min) * pct / 100.0));
     }
 }
 

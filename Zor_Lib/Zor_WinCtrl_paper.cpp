@@ -2,6 +2,7 @@
 #include "Zor_Lib/Zor_WinCtrl.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -158,6 +159,9 @@ void TPrintPaper::PaintOn(plat::Canvas& c, int W, int H) const
     SetSolidDrawing(c);
     DrawChamferedFrame(c, Color(), BorderColor, W, H, 0);
     const int d = divisor();
+    // The spreads draw at half scale; the owner's divisor may be as large as
+    // an int.
+    const int half = d > INT_MAX / 2 ? INT_MAX : 2 * d;
     switch (m_pageMode) {
     case 1:
         drawPage(c, 10, 10, d, true, true, 0);
@@ -171,13 +175,13 @@ void TPrintPaper::PaintOn(plat::Canvas& c, int W, int H) const
     default:
         switch (m_layoutMode) {
         case 0:
-            drawPage(c, 10, 10, 2 * d, false, true, 1);
-            drawPage(c, W / 2 + 10, 10, 2 * d, false, false, 2);
+            drawPage(c, 10, 10, half, false, true, 1);
+            drawPage(c, W / 2 + 10, 10, half, false, false, 2);
             break;
         case 1: drawPage(c, 10, 10, d, false, true, 0); break;
         case 2:
-            drawPage(c, 10, 10, 2 * d, false, false, 1);
-            drawPage(c, W / 2 + 10, 10, 2 * d, false, true, 2);
+            drawPage(c, 10, 10, half, false, false, 1);
+            drawPage(c, W / 2 + 10, 10, half, false, true, 2);
             break;
         default: break;
         }

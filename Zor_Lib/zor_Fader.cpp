@@ -1,5 +1,6 @@
 #include "Zor_Lib/zor_Fader.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "Zor_Lib/Zor_tool.h"
@@ -30,8 +31,10 @@ struct At {
     void fill(int x1, int y1, int x2, int y2) { c.FillRect({ox + x1, oy + y1, ox + x2, oy + y2}); }
 };
 
-int segmentsH(int v) { return RoundHalfEven(v * 10.0 / 127.0); }
-int segmentsV(int v) { return RoundHalfEven(v * 17.0 / 127.0); }
+// Segment counts of the MIDI values 0 to 127; a stray value outside them
+// counts as the nearer end, so a meter never draws on its neighbours.
+int segmentsH(int v) { return RoundHalfEven(std::clamp(v, 0, 127) * 10.0 / 127.0); }
+int segmentsV(int v) { return RoundHalfEven(std::clamp(v, 0, 127) * 17.0 / 127.0); }
 
 plat::TColor meterColour(bool enabled, int i, int yellowFrom, int redFrom)
 {

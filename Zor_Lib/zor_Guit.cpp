@@ -429,8 +429,9 @@ void TTuneGroup::PaintOn(plat::Canvas& c)
         }
     }
 
-    // The single note.
-    if (m_note != -1) {
+    // The single note: a MIDI key 0 to 127 (-1 is none; other values show
+    // nothing rather than a run of ledger lines off the control).
+    if (m_note >= 0 && m_note <= 127) {
         static constexpr int steps[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, -1, 6};
         const int pc = ((m_note % 12) + 12) % 12;
         const int s = (m_note / 12) * 7 + (pc == 10 ? (m_showKey ? 5 : 6) : steps[pc]);

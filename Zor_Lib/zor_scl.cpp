@@ -2,6 +2,7 @@
 #include "Zor_Lib/zor_scl.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 
@@ -142,13 +143,16 @@ void TLEDNumComponent::Paint()
 void TLEDNumComponent::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers, int, int)
 {
     setFocus(Qt::MouseFocusReason);
+    // The value is stored unclamped: compare in 64 bits so that the ends of
+    // the integer range do not wrap.
+    const std::int64_t v = m_value;
     if (b == Qt::LeftButton) {
-        if (m_value - 1 < MinValue)
+        if (v - 1 < MinValue)
             return;
         SetCapture();
         m_step = -1;
     } else if (b == Qt::RightButton) {
-        if (m_value + 1 > MaxValue)
+        if (v + 1 > MaxValue)
             return;
         SetCapture();
         m_step = 1;
@@ -162,12 +166,12 @@ void TLEDNumComponent::onWindowTimer(int id)
 {
     if (id != LEDStepTimerId)
         return;
-    int c = m_value + m_step;
+    std::int64_t c = std::int64_t{m_value} + m_step;
     if (c < MinValue) {
         m_step = 0;
         c = MinValue;
     }
-    SetValue(m_value + m_step > MaxValue ? MaxValue : c);
+    SetValue(std::int64_t{m_value} + m_step > MaxValue ? MaxValue : static_cast<int>(c));
     m_step += m_step > 0 ? 2 : -2;
 }
 
@@ -236,7 +240,9 @@ void TLEDComponent::SetLevel(int Value)
     // A meter without a range shows nothing rather than dividing by zero.
     if (MaxValue <= 0)
         return;
-    const int b = RoundHalfEven(static_cast<double>(m_n) / MaxValue * Value);
+    // A peak above MaxValue fills the bar and no more, so the next decays
+    // lower what is shown; a level below 0 lights nothing.
+    const int b = RoundHalfEven(static_cast<double>(m_n) / MaxValue * std::clamp(Value, 0, MaxValue));
     if (m_level >= b)
         return;
     segments(m_level, b, true);
@@ -266,7 +272,7 @@ TTestPiano::TTestPiano(QWidget* Owner) : plat::CustomControl(Owner) { resize(161
 int TTestPiano::KeyAtX(int X) const
 {
     const int keyWidth = std::max(1, width() / 80);
-    return std::clamp(X / keyWidth + 30, 0, 126);
+    return static_cast<int>(std::clamp(std::int64_t{X / keyWidth} + 30, std::int64_t{0}, std::int64_t{126}));
 }
 
 void TTestPiano::Paint()

@@ -2,6 +2,8 @@
 #include "Zor_Lib/zor_scl.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include <QMouseEvent>
@@ -114,9 +116,15 @@ void TScrollComponent::draw(int v)
     auto line = [&](plat::TColor col, int x1, int y1, int x2, int y2) { DrawLine1(c, x1, y1, x2, y2, col); };
     auto path = [&](plat::TColor col, std::initializer_list<plat::TPoint> pts) { DrawPolyLine1(c, pts, col); };
     const bool led = hasLED();
-    // Without a range or a track the knob stays at the track start.
-    const bool flat = MaxValue == MinValue || m_len <= 0;
-    const double perValue = flat ? 0.0 : static_cast<double>(m_len) / (MaxValue - MinValue);
+    // Without a range or a track the knob stays at the track start. The
+    // value is stored unclamped; the knob of a value outside the range stands
+    // at the nearer end of the track.
+    const bool flat = MaxValue <= MinValue || m_len <= 0;
+    const double range = static_cast<double>(MaxValue) - MinValue;
+    const double perValue = flat ? 0.0 : m_len / range;
+    const double lo = MinValue, hi = MaxValue;
+    const double onTrack = flat ? lo : std::clamp(static_cast<double>(v), lo, hi);
+    const double fromMin = onTrack - MinValue, fromMax = MaxValue - onTrack;
     switch (ScrollKind) {
     case gkHorizontalBar: {
         c.FillRect({0, 0, W, 19});
@@ -135,7 +143,7 @@ void TScrollComponent::draw(int v)
         for (int k = 0; k <= m_ticks; ++k)
             line(clBtnHighlight, a + 8 * k + 8, 16, a + 8 * k + 8, 18);
         line(clBtnHighlight, a + 4, 10, W - 4, 10);
-        m_knob = static_cast<int>(perValue * (v - MinValue)) + (led ? (m_places == 5 ? 39 : 25) : 2);
+        m_knob = static_cast<int>(perValue * fromMin) + (led ? (m_places == 5 ? 39 : 25) : 2);
         c.Draw(m_knob, 1, LoadResourcePicture("Knopf_h"));
         break;
     }
@@ -155,7 +163,7 @@ void TScrollComponent::draw(int v)
         for (int k = 0; k <= m_ticks; ++k)
             line(clBtnHighlight, 1, a + 8 * k + 8, 3, a + 8 * k + 8);
         line(clBtnHighlight, 12, a + 4, 12, H - 4);
-        m_knob = static_cast<int>(perValue * (MaxValue - v)) + (led ? 17 : 2);
+        m_knob = static_cast<int>(perValue * fromMax) + (led ? 17 : 2);
         c.Draw(3, m_knob, LoadResourcePicture("Knopf_v"));
         break;
     }
@@ -163,7 +171,7 @@ void TScrollComponent::draw(int v)
         c.FillRect({0, 0, W, H});
         c.Brush.Color = plat::clBlack;
         c.FillRect({0, H / 2 - 2, W, H / 2 + 2});
-        m_knob = static_cast<int>(perValue * (v - MinValue));
+        m_knob = static_cast<int>(perValue * fromMin);
         // Without a picture the knob is asked for by a name the resources
         // do not hold, so none shows.
         if (!Bitmap.Empty())
@@ -193,7 +201,7 @@ void TScrollComponent::SetValue(int Value)
 int TScrollComponent::ValueAt(int X, int Y) const
 {
     const int min = MinValue, max = MaxValue;
-    if (max == min || m_len <= 0)
+    if (max <= min || m_len <= 0)
         return min;
     int p;
     if (ScrollKind == gkVerticalBar)
@@ -204,14 +212,17 @@ int TScrollComponent::ValueAt(int X, int Y) const
         p = X - Bitmap.Width() / 2;
     else
         p = X - 5;
-    long long v;
+    // In doubles: the range of two ints and a pointer far outside the
+    // control (captured) overflow neither.
+    const double range = static_cast<double>(max) - min;
+    double v;
     if (ScrollKind == gkVerticalBar)
-        v = max - static_cast<long long>(static_cast<double>(max - min) / m_len * p);
+        v = max - std::trunc(range / m_len * p);
     else {
-        const double step = static_cast<double>(max - min) / m_len;
-        v = static_cast<long long>((min / step + p) * step);
+        const double step = range / m_len;
+        v = std::trunc((min / step + p) * step);
     }
-    return static_cast<int>(std::clamp<long long>(v, min, max));
+    return static_cast<int>(std::clamp(v, static_cast<double>(min), static_cast<double>(max)));
 }
 
 void TScrollComponent::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y)
@@ -223,12 +234,14 @@ void TScrollComponent::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers, int x
     const bool inLED = ScrollKind == gkVerticalBar ? led && y < 18 : (led && m_places == 5 ? x < 34 : led && x < 20);
     if (inLED) {
         m_ledStepping = true;
+        // In 64 bits: the stored value may stand at the end of the ints.
+        const std::int64_t v = m_value;
         if (b == Qt::LeftButton) {
-            if (m_value - 1 < MinValue)
+            if (v - 1 < MinValue)
                 return;
             m_step = -1;
         } else {
-            if (m_value + 1 > MaxValue)
+            if (v + 1 > MaxValue)
                 return;
             m_step = 1;
         }
@@ -247,14 +260,14 @@ void TScrollComponent::onWindowTimer(int id)
     if (id != LEDStepTimerId)
         return;
     killWindowTimer(LEDStepTimerId);
-    int c = m_value + m_step;
+    std::int64_t c = std::int64_t{m_value} + m_step;
     if (c < MinValue) {
         m_step = 0;
         c = MinValue;
     } else if (c > MaxValue)
         c = MaxValue;
     const int old = m_value;
-    SetValue(c);
+    SetValue(static_cast<int>(c));
     if (c != old && LEDValueChanged)
         LEDValueChanged(this);
     m_step += m_step > 0 ? 2 : -2;

@@ -2,7 +2,7 @@
 // Checked integer steps of the bar layout, in the rounding each formula of
 // the layout names: Round is to the nearest integer with halves to the even
 // neighbour, Trunc cuts toward zero. Every result must fit 32 bits; anything
-// else raises zor::ZorError. Internal to layout/.
+// else raises zor::ZorError. Internal to layout/ and render/.
 
 #include <cstdint>
 

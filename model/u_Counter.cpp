@@ -242,18 +242,9 @@ void TMetaStrCounter::ReadFromText(const TTextLines& lines, int& index, const st
     bool exact = false;
     for (int i = index + 1; i < static_cast<int>(lines.size()); ++i) {
         const std::string& line = lines[static_cast<std::size_t>(i)];
-        if (line.find(endMarker) != std::string::npos) {
-            Tick = fresh.Tick;
-            Type = fresh.Type;
-            Data = std::move(fresh.Data);
-            index = i;
-            return;
-        }
-        if (line.find(" Tck=") != std::string::npos)
-            fresh.Tick = TextToInt(KeepDigitsAndSign(TextAfter(line, " Tck=")));
-        else if (line.find(" type=") != std::string::npos)
-            fresh.Type = static_cast<std::uint8_t>(ReadIntInRangeAfterKey(line, " type=", 0, 255, 0));
-        else if (line.find(" data=") != std::string::npos) {
+        // The text lines first: a text may hold the other keys or the end
+        // marker, which no other line of the block holds " data=".
+        if (line.find(" data=") != std::string::npos) {
             if (exact)
                 continue; // the exact bytes were read already
             std::string value = StripFirstAndLastChar(TextAfter(line, " data="));
@@ -264,7 +255,16 @@ void TMetaStrCounter::ReadFromText(const TTextLines& lines, int& index, const st
         } else if (line.find(" bytes=") != std::string::npos) {
             fresh.setBytesCut(hashCodesAsBytes(StripFirstAndLastChar(TextAfter(line, " bytes="))));
             exact = true;
-        }
+        } else if (line.find(endMarker) != std::string::npos) {
+            Tick = fresh.Tick;
+            Type = fresh.Type;
+            Data = std::move(fresh.Data);
+            index = i;
+            return;
+        } else if (line.find(" Tck=") != std::string::npos)
+            fresh.Tick = TextToInt(KeepDigitsAndSign(TextAfter(line, " Tck=")));
+        else if (line.find(" type=") != std::string::npos)
+            fresh.Type = static_cast<std::uint8_t>(ReadIntInRangeAfterKey(line, " type=", 0, 255, 0));
     }
     throw EReadError("Meta event block without " + endMarker);
 }

@@ -191,7 +191,8 @@ public:
                                 std::uint16_t offFlags, bool replace, const TAttributeList* onAttributes,
                                 const TAttributeList* offAttributes, int ticksPerQuarter = TickerRes.Quarter);
     // Plans a note without changing the list: notes to remove and notes to
-    // add, both with the length in Second.
+    // add, both with the length in Second. Notes of the key ending at the
+    // start or starting at the end are left as they are.
     void PutNote(std::int32_t start, std::int32_t end, int key, std::uint8_t velocity, std::uint8_t release,
                  const TAttributeList* attributes, int ticksPerQuarter, std::unique_ptr<TNoteMsgList>& removed,
                  std::unique_ptr<TNoteMsgList>& added) const;
@@ -205,6 +206,8 @@ public:
         TMidiCounter* OffEntry = nullptr;
         int OffIndex = -1;
     };
+    // Step entry: nothing is placed while the key sounds at the tick; a
+    // later note of the key cuts the new note where it starts.
     TStepNote PutNoteWithVoice(std::int32_t tick, int key, std::int32_t length, std::uint8_t velocity, int voice,
                                int chgPress, int tab);
     void DeleteNoteAt(std::int32_t tick, int key);
@@ -216,8 +219,15 @@ public:
     bool MoveNoteOff(int entryIndex, std::int32_t tick, std::uint8_t status, int key);
 
     // ---------------------------------------------------------- repair and upkeep
+    // Repairs the notes of one channel. Within a tick a key's note-offs count
+    // before its note-ons; a note struck and released within one tick ends
+    // in the next entry when that lies within a gap, else a gap later.
     void CleanupChannelNotes(int channel, std::int32_t startTick, std::int32_t endTick,
                              int ticksPerQuarter = TickerRes.Quarter);
+    // Rebuilds recorded notes from their note-offs. A note-on that already
+    // ends in a note starts no second one: a key struck and released within
+    // one tick becomes a note of one tick, a note-off without a note-on of its
+    // own starts where the key's last note ended (or at 0).
     void RebuildNotePairs();
     void ScaleNoteTicks(double factor, int& dropped);
     void ConvertLegacyFlags();

@@ -484,21 +484,34 @@ void TMidiCounterColl::PutNote(std::int32_t S, std::int32_t E, int key, std::uin
     };
     auto attrsOr = [&](const TMsgFind& on) { return on.Msg->Attributes ? on.Msg->Attributes.get() : attributes; };
 
+    // A note sounds at the new start when it starts there or before and ends
+    // after it, and at the new end when it starts before it and ends there
+    // or later. A note ending where the new one starts, or starting where it
+    // ends, is the key struck again there: it stays a note of its own.
     TNoteFind atS = FindNoteAround(S, key);
+    if (atS && atS.Off.Tick <= S)
+        atS = TNoteFind{};
+    auto soundingAtEnd = [&] {
+        TNoteFind f = FindNoteAround(E, key);
+        if (f && f.On.Tick >= E)
+            f = FindNoteAround(checkedSub(E, 1), key);
+        return f && f.Off.Tick >= E ? f : TNoteFind{};
+    };
     if (atS) {
         remove(atS.On, atS.Off);
         const TAttributeList* a = attrsOr(atS.On);
         const std::uint8_t vel = atS.On.Msg->Data2;
         const std::int32_t start0 = atS.On.Tick;
-        TNoteFind atE = FindNoteAround(E, key);
+        TNoteFind atE = soundingAtEnd();
         if (!atE) {
-            forNotesStarting(*this, key, checkedAdd(S, 2), E, remove);
+            forNotesStarting(*this, key, checkedAdd(S, 1), checkedSub(E, 1), remove);
             add(start0, E, vel, release, a);
         } else if (atE.On.Tick == start0) {
             if (S == start0)
                 add(S, E, velocity, release, a);
             else {
-                add(start0, checkedSub(S, n128), vel, atS.Off.Msg->Data2, a);
+                // The head keeps at least one tick.
+                add(start0, std::max(checkedSub(S, n128), checkedAdd(start0, 1)), vel, atS.Off.Msg->Data2, a);
                 add(S, E, vel, atS.Off.Msg->Data2, a);
             }
         } else {
@@ -510,7 +523,7 @@ void TMidiCounterColl::PutNote(std::int32_t S, std::int32_t E, int key, std::uin
         }
         return;
     }
-    TNoteFind atE = FindNoteAround(E, key);
+    TNoteFind atE = soundingAtEnd();
     if (atE) {
         remove(atE.On, atE.Off);
         const TAttributeList* a = attrsOr(atE.On);
@@ -523,7 +536,7 @@ void TMidiCounterColl::PutNote(std::int32_t S, std::int32_t E, int key, std::uin
     bool first = true;
     const TAttributeList* a = attributes;
     std::uint8_t vel = velocity, rel = release;
-    forNotesStarting(*this, key, S, E, [&](const TMsgFind& on, const TMsgFind& off) {
+    forNotesStarting(*this, key, S, checkedSub(E, 1), [&](const TMsgFind& on, const TMsgFind& off) {
         remove(on, off);
         if (first) {
             first = false;
@@ -584,9 +597,15 @@ TMidiCounterColl::TStepNote TMidiCounterColl::PutNoteWithVoice(std::int32_t tick
     TStepNote r;
     const auto K = static_cast<std::uint8_t>(key);
     TMidiCounter* on = entryAtNewOrExisting(tick);
-    TMsgFind next = FindNextMsg(-1, K, -1, checkedAdd(tick, 1));
+    // Within a tick a note-off of the key counts before its note-on.
+    TMsgFind next = firstKeyMsgFrom(*this, K, checkedAdd(tick, 1));
     if (next && GetMsgKind(*next.Msg) == 128)
         return r; // the key is busy
+    // A later note of the key is struck again where the new note ends.
+    std::int32_t end = checkedAdd(tick, length);
+    TMsgFind nextOn = FindNextMsgOfKind(144, K, checkedAdd(tick, 1));
+    if (nextOn && nextOn.Tick < end)
+        end = nextOn.Tick;
     TMidiMsg msg(144, K, velocity, 0);
     if (voice != 0 || chgPress != 0 || tab != 0) {
         auto n = std::make_unique<TNotenAttribut>(0);
@@ -596,7 +615,7 @@ TMidiCounterColl::TStepNote TMidiCounterColl::PutNoteWithVoice(std::int32_t tick
         msg.EnsureAttributes().Add(std::move(n));
     }
     on->Messages.Add(std::move(msg));
-    TMidiCounter* off = entryAtNewOrExisting(checkedAdd(tick, length));
+    TMidiCounter* off = entryAtNewOrExisting(end);
     off->Messages.Add(TMidiMsg(128, K, 0, 0));
     r.Placed = true;
     r.OnEntry = on;

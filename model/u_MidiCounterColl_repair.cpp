@@ -4,6 +4,7 @@
 #include "model/u_MidiCounterColl.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Zor_Lib/zor_checked.h"
 
@@ -21,54 +22,106 @@ void TMidiCounterColl::CleanupChannelNotes(int channel, std::int32_t startTick, 
     std::int32_t openTick[128] = {};
     bool offPending[128] = {};
     std::int32_t lastOff[128] = {};
-    for (const auto& e : copy) {
+    // A note message of the channel at tick T, added again as the repair rules say.
+    auto note = [&](std::int32_t T, const TMidiMsg& m) {
+        const int K = m.Data1;
+        if (GetMsgKind(m) == 144) {
+            if (open[K]) {
+                const std::int32_t O = openTick[K];
+                if (checkedAdd(O, gap) >= T)
+                    return; // a doubled note-on
+                const std::int32_t at = T <= checkedAdd(O, quarter) ? checkedSub(T, gap) : checkedAdd(O, gap);
+                AddMsg(at, 128, m.Data1, 0, 0, nullptr);
+            }
+            AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+            open[K] = true;
+            openTick[K] = T;
+            offPending[K] = false;
+            return;
+        }
+        if (!offPending[K]) {
+            if (!open[K])
+                AddMsg(startTick, 144, m.Data1, 64, 0, nullptr);
+        } else {
+            const std::int32_t L = lastOff[K];
+            if (checkedAdd(L, gap) >= T)
+                return; // a doubled note-off
+            AddMsg(checkedAdd(L, gap), 144, m.Data1, 64, 0, m.Attributes.get());
+        }
+        AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+        offPending[K] = true;
+        lastOff[K] = T;
+        open[K] = false;
+    };
+    // Note-offs of notes struck and released within one tick, moved to the
+    // tick they end the note at.
+    struct TDeferredOff {
+        std::int32_t Tick;
+        const TMidiMsg* Msg;
+    };
+    std::vector<TDeferredOff> deferred;
+    auto flushDeferred = [&](std::int32_t upTo) {
+        std::size_t k = 0;
+        for (; k < deferred.size() && deferred[k].Tick <= upTo; ++k)
+            note(deferred[k].Tick, *deferred[k].Msg);
+        deferred.erase(deferred.begin(), deferred.begin() + static_cast<std::ptrdiff_t>(k));
+    };
+    const int n = copy.Count();
+    // Whether a note struck in entry i has a note-off of its own later: the
+    // next note message of the key after the entry is a note-off.
+    auto endsLater = [&](int i, int K) {
+        for (int j = i + 1; j < n; ++j) {
+            bool on = false;
+            for (const TMidiMsg& m : copy.Items(j)->Messages) {
+                if (m.Data1 != K || !m.IsValid() || m.GetChannel() != channel)
+                    continue;
+                if (GetMsgKind(m) == 128)
+                    return true;
+                on = on || GetMsgKind(m) == 144;
+            }
+            if (on)
+                return false;
+        }
+        return false;
+    };
+    for (int i = 0; i < n; ++i) {
+        const TMidiCounter* e = copy.Items(i);
         const std::int32_t T = e->Tick;
+        flushDeferred(T);
+        auto ownNote = [&](const TMidiMsg& m, int kind) {
+            return m.IsValid() && m.GetChannel() == channel && GetMsgKind(m) == kind;
+        };
         // Within one tick a key's note-offs come before its note-ons, whatever
         // the list order: a key struck again where its note ended first ends
-        // the old note, then starts the new one.
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const TMidiMsg& m : e->Messages) {
-                const bool ownNoteOff = m.IsValid() && m.GetChannel() == channel && GetMsgKind(m) == 128;
-                if (ownNoteOff != (pass == 0))
-                    continue;
-                if (!m.IsValid())
-                    continue;
-                if (m.GetChannel() != channel) {
-                    AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
-                    continue;
-                }
-                const int kind = GetMsgKind(m);
-                const int K = m.Data1;
-                if (kind == 144) {
-                    if (open[K]) {
-                        const std::int32_t O = openTick[K];
-                        if (checkedAdd(O, gap) >= T)
-                            continue; // a doubled note-on
-                        const std::int32_t at = T <= checkedAdd(O, quarter) ? checkedSub(T, gap) : checkedAdd(O, gap);
-                        AddMsg(at, 128, m.Data1, 0, 0, nullptr);
-                    }
-                    AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
-                    open[K] = true;
-                    openTick[K] = T;
-                    offPending[K] = false;
-                } else if (kind == 128) {
-                    if (!offPending[K]) {
-                        if (!open[K])
-                            AddMsg(startTick, 144, m.Data1, 64, 0, nullptr);
-                    } else {
-                        const std::int32_t L = lastOff[K];
-                        if (checkedAdd(L, gap) >= T)
-                            continue; // a doubled note-off
-                        AddMsg(checkedAdd(L, gap), 144, m.Data1, 64, 0, m.Attributes.get());
-                    }
-                    AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
-                    offPending[K] = true;
-                    lastOff[K] = T;
-                    open[K] = false;
-                }
-            }
+        // the old note, then starts the new one. A note-off of a key that does
+        // not sound while the tick also strikes it ends that new note instead:
+        // in the next entry when that lies within a gap, else a gap later.
+        for (const TMidiMsg& m : e->Messages) {
+            if (!ownNote(m, 128))
+                continue;
+            const int K = m.Data1;
+            const bool struckHere = std::any_of(e->Messages.begin(), e->Messages.end(), [&](const TMidiMsg& o) {
+                return o.Data1 == K && ownNote(o, 144);
+            });
+            if (!open[K] && struckHere && !endsLater(i, K)) {
+                std::int32_t at = checkedAdd(T, std::max(gap, 1));
+                if (i + 1 < n)
+                    at = std::min(at, copy.Items(i + 1)->Tick);
+                deferred.push_back({at, &m});
+            } else
+                note(T, m);
+        }
+        for (const TMidiMsg& m : e->Messages) {
+            if (!m.IsValid() || ownNote(m, 128))
+                continue;
+            if (m.GetChannel() != channel)
+                AddMsg(T, m.Status, m.Data1, m.Data2, 0, m.Attributes.get());
+            else if (GetMsgKind(m) == 144)
+                note(T, m);
+            // any other message of the channel is dropped
         }
     }
+    flushDeferred(TickSentinel);
     for (int K = 0; K < 128; ++K) {
         if (!open[K])
             continue;
@@ -81,6 +134,9 @@ void TMidiCounterColl::CleanupChannelNotes(int channel, std::int32_t startTick, 
 void TMidiCounterColl::RebuildNotePairs()
 {
     TMidiCounterColl fresh;
+    // Per channel and key the tick where the last rebuilt note ends: a
+    // note-on before it belongs to that note and starts no other.
+    std::vector<std::int32_t> lastEnd(16 * 128, -1);
     for (const auto& e : *this) {
         if (e->Tick <= 0)
             continue;
@@ -88,6 +144,8 @@ void TMidiCounterColl::RebuildNotePairs()
             if (GetMsgKind(m) != 128)
                 continue;
             const int c = m.Status & 0x0F;
+            std::int32_t& ended = lastEnd[static_cast<std::size_t>(c * 128 + m.Data1)];
+            auto isOn = [&](const TMidiMsg& x) { return x.Status == 144 + c && x.Data1 == m.Data1 && x.Data2 > 0; };
             // The last sounding note-on of the channel and key before the
             // note-off (a velocity-0 note-on is a note-off, not a start).
             const TMidiMsg* on = nullptr;
@@ -96,18 +154,39 @@ void TMidiCounterColl::RebuildNotePairs()
                 const TMidiCounter* p = Raw()[static_cast<std::size_t>(i)].get();
                 for (int k = p->Messages.Count() - 1; k >= 0; --k) {
                     const TMidiMsg& x = *p->Messages[k];
-                    if (x.Status == 144 + c && x.Data1 == m.Data1 && x.Data2 > 0) {
+                    if (isOn(x)) {
                         on = &x;
                         onTick = p->Tick;
                         break;
                     }
                 }
             }
+            std::int32_t offTick = e->Tick;
+            if (on && onTick < ended) {
+                // That note-on already has its note: a key struck and released
+                // within this tick is a note of one tick, else the note-off
+                // has no note-on of its own.
+                on = nullptr;
+                for (const TMidiMsg& x : e->Messages)
+                    if (isOn(x)) {
+                        on = &x;
+                        onTick = e->Tick;
+                        offTick = checkedAdd(e->Tick, 1);
+                        break;
+                    }
+            }
             if (on)
                 fresh.AddMsg(onTick, on->Status, on->Data1, on->Data2, on->Flags, on->Attributes.get());
-            else
-                fresh.AddMsg(0, static_cast<std::uint8_t>(144 + c), m.Data1, 80, 0, nullptr);
-            fresh.AddMsg(e->Tick, static_cast<std::uint8_t>(128 + c), m.Data1, m.Data2, m.Flags, m.Attributes.get());
+            else {
+                // No note-on: the note starts at the start, or where the key's
+                // last note ended; a doubled note-off is left out.
+                onTick = std::max(ended, 0);
+                if (onTick >= offTick)
+                    continue;
+                fresh.AddMsg(onTick, static_cast<std::uint8_t>(144 + c), m.Data1, 80, 0, nullptr);
+            }
+            fresh.AddMsg(offTick, static_cast<std::uint8_t>(128 + c), m.Data1, m.Data2, m.Flags, m.Attributes.get());
+            ended = offTick;
         }
     }
     ClearAndFree();

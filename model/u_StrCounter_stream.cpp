@@ -2,6 +2,8 @@
 
 #include "model/u_StrCounter.h"
 
+#include <algorithm>
+
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
@@ -85,6 +87,17 @@ void TStrCounter::WriteToText(std::vector<std::string>& lines, const std::string
     } else if (!split && Text == "\r" && kind != 241) {
         main = {};
         data = "#13";
+    }
+    // A main text holding a line break or NUL would split the line, and an
+    // empty main text would lose the "@" of its code: the whole text then
+    // goes into the data part, which the readers take as the text.
+    const bool breaks = std::any_of(main.begin(), main.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 32 && b != 9;
+    });
+    if (breaks || (main.empty() && !data.empty() && Text != "\r")) {
+        main = {};
+        data = TextToHashCodes(Text, "");
     }
     const bool block = !data.empty() || Pos != 0 || xDelta != 0 || yDelta != 0 || PressChg != 0 || Attributes;
     // The one-line form, built in one piece (the common case of a long list).
@@ -180,7 +193,10 @@ void TStrCounter::ReadFromText(const std::vector<std::string>& lines, int& index
     }
     if (hasData && !data.empty()) {
         const std::string decoded = HashCodesToText(data, "");
-        Text = replace ? decoded : Text + "@" + decoded;
+        // With the replace flag the data part is the whole text when the
+        // main text is empty (a text of line breaks, or one starting with its
+        // code); a main text stays in front of its code.
+        Text = replace && Text.empty() ? decoded : Text + "@" + decoded;
     }
     UpdateMacro();
 }

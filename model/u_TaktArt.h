@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Zor_Lib/Zor_tool.h"
@@ -120,6 +121,46 @@ public:
     // Tells the map that fields were changed from outside.
     void Changed() { ++m_stamp; }
 
+    // The list's own changes, each telling the search index, so fields put
+    // in another order or replaced through the list are seen even where the
+    // count and the first field stay. A reference kept from Raw() and used
+    // after a conversion needs Changed() after the change.
+    TTaktArtFeld* Add(std::unique_ptr<TTaktArtFeld> field) { return changed(TZorList::Add(std::move(field))); }
+    TTaktArtFeld* Insert(int index, std::unique_ptr<TTaktArtFeld> field)
+    {
+        return changed(TZorList::Insert(index, std::move(field)));
+    }
+    std::unique_ptr<TTaktArtFeld> PutItem(int index, std::unique_ptr<TTaktArtFeld> field)
+    {
+        return changed(TZorList::PutItem(index, std::move(field)));
+    }
+    [[nodiscard]] std::unique_ptr<TTaktArtFeld> Extract(int index) { return changed(TZorList::Extract(index)); }
+    std::unique_ptr<TTaktArtFeld> Remove(const TTaktArtFeld* field) { return changed(TZorList::Remove(field)); }
+    void DeleteAndFree(int index) { (void)Extract(index); }
+    void ClearAndFree()
+    {
+        TZorList::ClearAndFree();
+        Changed();
+    }
+    void Exchange(int a, int b)
+    {
+        TZorList::Exchange(a, b);
+        Changed();
+    }
+    void Move(int from, int to)
+    {
+        TZorList::Move(from, to);
+        Changed();
+    }
+    template <class Less>
+    void Sort(Less less)
+    {
+        TZorList::Sort(less);
+        Changed();
+    }
+    [[nodiscard]] std::vector<std::unique_ptr<TTaktArtFeld>>& Raw() { return changed(TZorList::Raw()); }
+    [[nodiscard]] const std::vector<std::unique_ptr<TTaktArtFeld>>& Raw() const { return TZorList::Raw(); }
+
     // ---- conversions (u_TaktArt_query.cpp). Lookups on an empty map leave
     // their outputs as they are (or give 0); arithmetic is checked and raises
     // zor::ZorError outside the 32-bit range or on a field without bar length.
@@ -176,6 +217,12 @@ private:
         bool barsJoined = false;   // every last bar is the next first bar - 1
     };
 
+    template <class R>
+    R changed(R&& r)
+    {
+        Changed();
+        return std::forward<R>(r);
+    }
     const Index& index() const;
     int fieldOfTick(std::int32_t tick) const;        // last begin <= tick, clamped to 0
     int fieldHoldingTick(std::int32_t tick) const;   // range holds it, else the last

@@ -248,3 +248,81 @@ TEST(ZorScrollBar, OwnerMayTakeOverAnArea)
     EXPECT_EQ(probe::pixel(b, 60, 9), plat::clNavy);   // the track fill
     EXPECT_EQ(probe::pixel(b, 60, 0), plat::clBlack);  // its border lines
 }
+
+TEST(ZorScrollBar, ItemRangeShrinkingBelowTheOldFirstRow)
+{
+    // A list scrolled far down and then filled again with a few rows: the new
+    // range lies wholly below the old minimum.
+    Bar b;
+    b.SetItemRange(50, 100, 10);   // 15 visible: 35 more rows below the first
+    EXPECT_EQ(b.Min(), 50);
+    EXPECT_EQ(b.Max(), 86);
+    b.SetItemRange(0, 10, 10);
+    EXPECT_EQ(b.Min(), 0);
+    EXPECT_EQ(b.Max(), 1);
+    // and back up above the old maximum
+    b.SetItemRange(200, 400, 10);
+    EXPECT_EQ(b.Min(), 200);
+    EXPECT_EQ(b.Max(), 386);
+}
+
+TEST(ZorScrollBar, ThumbStaysOnTheTrackForAPositionOutsideTheRange)
+{
+    // Raising Min leaves the position where it was; the thumb still stands
+    // at the start of the track.
+    Host h;
+    Bar& b = *h.bar;
+    b.SetMin(50);
+    EXPECT_EQ(b.Position(), 0);
+    EXPECT_EQ(b.AreaRect(saScroller), (plat::TRect{18, 0, 33, 18}));
+    EXPECT_EQ(b.AreaRect(saTrackDown), (plat::TRect{18, 0, 18, 18}));
+
+    b.SetPosition(60);
+    b.SetMin(0);
+    b.SetMax(60);
+    b.SetMin(60);   // at the maximum: both ends meet
+    EXPECT_EQ(b.AreaRect(saScroller).Left, 18);
+}
+
+TEST(ZorScrollBar, DraggingFarOutsideAWideRange)
+{
+    // A range of two thousand million: a drag far past either end gives the
+    // end of the range (no overflow on the way).
+    Host h;
+    Bar& b = *h.bar;
+    b.SetMax(2000000000);
+    const int left = b.AreaRect(saScroller).Left;
+    QTest::mouseMove(&b, QPoint(left + 2, 9));
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(left + 2, 9));
+    QTest::mouseMove(&b, QPoint(30000, 9));
+    EXPECT_EQ(b.Position(), 2000000000);
+    QTest::mouseMove(&b, QPoint(-30000, 9));
+    EXPECT_EQ(b.Position(), 0);
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(-30000, 9));
+
+    // a page of the whole range over a range of one: the thumb fills the track
+    b.SetMin(1999999999);
+    b.SetPageSize(2000000000);
+    EXPECT_EQ(b.AreaRect(saScroller), (plat::TRect{18, 0, 132, 18}));
+}
+
+TEST(ZorScrollBar, OddSizesLayOutAndPaint)
+{
+    Host h;
+    Bar& b = *h.bar;
+    for (QSize s : {QSize(0, 0), QSize(1, 1), QSize(30, 4), QSize(10, 200)}) {
+        b.resize(s);
+        for (TScrollBarKind k : {sbHorizontal, sbVertical}) {
+            b.SetKind(k);
+            b.SetPosition(100);
+            b.repaint();
+            for (int a = saBtnArrowDown; a <= saScroller; ++a) {
+                const plat::TRect r = b.AreaRect(static_cast<TALScrollbarArea>(a));
+                EXPECT_LE(r.Left, r.Right) << s.width() << "x" << s.height() << " area " << a;
+                EXPECT_LE(r.Top, r.Bottom) << s.width() << "x" << s.height() << " area " << a;
+            }
+            QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(s.width() / 2, s.height() / 2));
+            b.SetPosition(0);
+        }
+    }
+}

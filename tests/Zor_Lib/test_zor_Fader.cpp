@@ -1,5 +1,6 @@
 // LED digits, level meters and faders as recorded drawing operations.
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,49 @@ TEST(ZorMeter, VerticalSlotsAndColours)
     ClearMeterV(c, 5, 10, 0, last);
     EXPECT_EQ(opsStartingWith(c, "FillRect").size(), 18u);
     EXPECT_EQ(last, 0);
+}
+
+TEST(ZorMeter, ValuesOutsideTheMidiRangeStayInsideTheMeter)
+{
+    // A stray value above 127 or below 0 lights or darkens the meter's own
+    // segments only, never the strip beside it.
+    struct Case {
+        int from, to;
+        bool rising;
+        std::size_t lines;
+    } cases[] = {
+        {0, 255, true, 11}, {0, INT_MAX, true, 11}, {127, -40, false, 11}, {300, 0, false, 11}, {-50, 64, true, 6},
+    };
+    for (const auto& k : cases) {
+        plat::RecordingCanvas c;
+        int last = k.from;
+        if (k.rising)
+            DrawMeterH(c, 100, 0, true, k.to, last);
+        else
+            ClearMeterH(c, 100, 0, k.to, last);
+        EXPECT_EQ(last, k.to);
+        const auto l = opsStartingWith(c, "LineTo");
+        EXPECT_EQ(l.size(), k.lines) << k.from << " to " << k.to;
+        for (const auto& op : l) {
+            const int x = std::stoi(op.substr(7));
+            EXPECT_TRUE(x >= 103 && x <= 123) << op;
+        }
+    }
+    for (int to : {255, -40}) {
+        plat::RecordingCanvas c;
+        int last = to > 0 ? 0 : 127;
+        if (to > 0)
+            DrawMeterV(c, 0, 100, true, to, last);
+        else
+            ClearMeterV(c, 0, 100, to, last);
+        for (const auto& op : c.Lines()) {
+            if (op.rfind("LineTo", 0) != 0 && op.rfind("FillRect", 0) != 0)
+                continue;
+            const int y = std::stoi(op.substr(op.find(' ', op.find(' ') + 1) + 1));
+            EXPECT_TRUE(y >= 100 && y <= 153) << op;
+        }
+        EXPECT_EQ(opsStartingWith(c, to > 0 ? "LineTo" : "FillRect").size(), 18u) << to;
+    }
 }
 
 TEST(ZorFader, KnobPlaces)

@@ -1,4 +1,6 @@
 // The guitar display and the tune group as recorded drawing.
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/zor_Guit.h"
@@ -155,6 +157,25 @@ TEST(ZorTuneGroup, NotesLedgerLinesAndSharps)
     const auto w = paint(t);
     EXPECT_TRUE(contains(w, signAt(60, 23, "W")));
     EXPECT_TRUE(contains(w, "LineTo 60 58 60 78"));
+}
+
+TEST(ZorTuneGroup, NoteOutsideTheMidiKeysShowsNoNote)
+{
+    // Only keys 0 to 127 are notes; anything else draws the staff alone
+    // (no head, stem or ledger lines, and no endless run of them).
+    TTuneGroup t;
+    t.SetAllValues(0, false, 0, 5, 6, true, false);
+    const auto staff = paint(t);
+    for (int note : {-2, 128, 100000, INT_MAX, INT_MIN}) {
+        t.SetNote(note, 0, 1);
+        EXPECT_EQ(paint(t), staff) << note;
+    }
+    t.SetNote(0, 0, 0);   // the lowest key: 18 ledger lines below
+    const auto low = paint(t);
+    EXPECT_TRUE(contains(low, signAt(60, 130, "E")));
+    t.SetNote(127, 0, 0);   // the highest: 14 above
+    const auto high = paint(t);
+    EXPECT_TRUE(contains(high, signAt(60, -92, "E")));
 }
 
 TEST(ZorTuneGroup, ClefWithoutKeyClearsTheSwitch)

@@ -97,3 +97,34 @@ TEST(ZorPattern, StepLengthsInTicks)
     TPick big;
     EXPECT_THROW((void)big.LengthTicks(1 << 30), zor::ZorError);
 }
+
+TEST(ZorPattern, AnyTextParsesIntoValidSteps)
+{
+    // Mangled library lines: every byte value, stray dots, V runs and signs.
+    // Each step keeps a value code, a velocity of 1 to 127 and only the
+    // finger and stroke bits, and the total is the sum of the steps.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::string alphabet = "PIMAHLDUGVpimahlduvg0123456789.+ -=\"\t";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int len = static_cast<int>(next() % 40);
+        for (int i = 0; i < len; ++i)
+            text += round % 3 == 0 ? static_cast<char>(next() % 256) : alphabet[next() % alphabet.size()];
+        TPatternObject p;
+        p.Parse(text);
+        std::int32_t sum = 0;
+        for (int i = 0; i < p.Picks.Count(); ++i) {
+            const TPick& k = *p.Picks[i];
+            ASSERT_LE(k.ValueCode, 10) << text;
+            ASSERT_TRUE(k.Velocity >= 1 && k.Velocity <= 127) << text;
+            ASSERT_EQ(k.Flags & 0x8001, 0) << text;
+            sum += PickValueLength48(k.ValueCode);
+        }
+        ASSERT_EQ(p.TotalLength, sum) << text;
+        ASSERT_EQ(p.StartsWithPlus, !text.empty() && text[0] == '+') << text;
+    }
+}

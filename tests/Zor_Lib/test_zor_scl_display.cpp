@@ -1,4 +1,6 @@
 // LED spinner, LED bar meter and test keyboard.
+#include <climits>
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -123,6 +125,18 @@ TEST(ZorLEDMeter, SegmentsWarningAndDecay)
         EXPECT_EQ(probe::backing(m, 2 * i + 3, 10), plat::clBlack) << i;
     EXPECT_EQ(m->Decay(10), 0);
 
+    // a peak above MaxValue fills the bar and no more: the next decay lowers
+    // what is shown at once
+    m->SetLevel(1000);
+    EXPECT_EQ(m->Level(), 80);
+    EXPECT_EQ(probe::backing(m, 2 * 80 + 3, 10), plat::clRed);
+    EXPECT_EQ(m->Decay(10), 70);
+    EXPECT_EQ(probe::backing(m, 2 * 75 + 3, 10), plat::clBlack);
+    EXPECT_EQ(probe::backing(m, 2 * 69 + 3, 10), plat::clRed);
+    m->SetLevel(-5);
+    EXPECT_EQ(m->Level(), 70);
+    EXPECT_EQ(m->Decay(70), 0);
+
     // vertical: rows from the bottom; disabled segments grey
     m->SetKind(gkVerticalLED);
     m->setGeometry(0, 0, 20, 86);
@@ -139,6 +153,42 @@ TEST(ZorLEDMeter, SegmentsWarningAndDecay)
     m->SetMaxValue(0);   // no range: the bar stays dark instead of dividing by zero
     m->SetLevel(5);
     EXPECT_EQ(m->Level(), 0);
+}
+
+TEST(ZorLEDNum, ValuesAtTheEndsOfTheIntegerRange)
+{
+    // The value is stored unclamped; stepping from the ends of the integer
+    // range neither wraps nor goes past the limits.
+    probe::parkCursor();
+    QWidget host;
+    auto* s = new Spinner(&host);
+    s->setGeometry(0, 0, 30, 20);
+    shown(host);
+    s->SetValue(INT_MAX);
+    QTest::mouseClick(s, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(s->GetValue(), INT_MAX);
+    s->SetValue(INT_MIN);
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(s->GetValue(), INT_MIN);
+
+    s->MinValue = INT_MIN;
+    s->MaxValue = INT_MAX;
+    struct Case {
+        int from;
+        Qt::MouseButton button;
+        int end;
+    } cases[] = {{INT_MAX - 1, Qt::RightButton, INT_MAX}, {INT_MIN + 1, Qt::LeftButton, INT_MIN}};
+    for (const auto& c : cases) {
+        s->SetValue(c.from);
+        QTest::mousePress(s, c.button, {}, QPoint(5, 5));
+        EXPECT_EQ(s->GetValue(), c.end);
+        s->fireTimer();
+        s->fireTimer();
+        EXPECT_EQ(s->GetValue(), c.end);
+        QTest::mouseRelease(s, c.button, {}, QPoint(5, 5));
+    }
+    s->resize(0, 0);
+    s->repaint();   // no room for the digits: nothing to draw, no fault
 }
 
 TEST(ZorTestPiano, KeysUnderTheMouse)

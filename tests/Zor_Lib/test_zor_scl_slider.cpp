@@ -1,4 +1,6 @@
 // The bitmap slider: track, knob, LED box and stepping, mouse, message 2000.
+#include <climits>
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -182,4 +184,57 @@ TEST(ZorSlider, NoRangeOrNoTrackKeepsTheKnobAtTheStart)
     QCoreApplication::processEvents();
     EXPECT_EQ(v.s->KnobPos(), 17);
     EXPECT_EQ(v.s->ValueAt(5, 24), 0);
+}
+
+TEST(ZorSlider, ValuesAtTheEndsOfTheIntegerRange)
+{
+    // Values are stored as given; the knob, the mouse and the LED steps stay
+    // on the track and inside the range even at the ends of the integers.
+    Host h;
+    Slider& s = *h.s;
+    s.SetMinValue(-100);
+    s.SetValue(INT_MAX);
+    EXPECT_EQ(s.GetValue(), INT_MAX);
+    EXPECT_NEAR(s.KnobPos(), 187, 1);   // at the end of the track, not beyond the control
+    QTest::mouseClick(&s, Qt::RightButton, {}, QPoint(5, 9));   // above the maximum: no step
+    EXPECT_EQ(s.GetValue(), INT_MAX);
+    s.SetValue(INT_MIN);
+    QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(5, 9));
+    EXPECT_EQ(s.GetValue(), INT_MIN);
+
+    s.SetMinValue(INT_MIN);
+    s.SetMaxValue(INT_MAX);   // five LED places: the knob starts at 39
+    ASSERT_EQ(s.LEDDigits(), 5);
+    for (int v : {INT_MIN, 0, INT_MAX}) {
+        s.SetValue(v);
+        EXPECT_GE(s.KnobPos(), 39) << v;
+        EXPECT_LE(s.KnobPos(), 39 + s.TrackLength()) << v;
+    }
+    QTest::mousePress(&s, Qt::LeftButton, {}, QPoint(36, 9));
+    EXPECT_EQ(s.GetValue(), INT_MIN);
+    QTest::mouseMove(&s, QPoint(400, 9));
+    EXPECT_EQ(s.GetValue(), INT_MAX);
+    QTest::mouseRelease(&s, Qt::LeftButton, {}, QPoint(400, 9));
+    s.SetValue(INT_MAX - 1);
+    QTest::mousePress(&s, Qt::RightButton, {}, QPoint(5, 9));
+    s.fireTimer();
+    s.fireTimer();
+    EXPECT_EQ(s.GetValue(), INT_MAX);
+    QTest::mouseRelease(&s, Qt::RightButton, {}, QPoint(5, 9));
+    s.SetValue(INT_MIN + 1);
+    QTest::mousePress(&s, Qt::LeftButton, {}, QPoint(5, 9));
+    s.fireTimer();
+    s.fireTimer();
+    EXPECT_EQ(s.GetValue(), INT_MIN);
+    QTest::mouseRelease(&s, Qt::LeftButton, {}, QPoint(5, 9));
+
+    s.SetScrollKind(gkVerticalBar);
+    s.resize(23, 100);
+    for (int v : {INT_MIN, INT_MAX}) {
+        s.SetValue(v);
+        EXPECT_GE(s.KnobPos(), 17) << v;
+        EXPECT_LE(s.KnobPos(), 17 + s.TrackLength()) << v;
+    }
+    EXPECT_EQ(s.ValueAt(5, 22), INT_MAX);
+    EXPECT_EQ(s.ValueAt(5, 5000), INT_MIN);
 }

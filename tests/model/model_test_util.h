@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers of the model tests: binary round trips through a memory
-// stream and hex dumps of written bytes.
+// stream, tagged text round trips and hex dumps of written bytes.
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -36,4 +38,17 @@ inline TObjectVersions versionsWith(int index, std::uint8_t value, TObjectVersio
 {
     base[static_cast<std::size_t>(index)] = value;
     return base;
+}
+
+// A list written in its tagged text form between "<tag>" and "</tag>" and
+// read back into the target; the reader must stop on the end tag.
+template <class L>
+void readBackText(const L& source, L& target, const std::string& tag)
+{
+    std::vector<std::string> lines{"<" + tag + ">"};
+    source.WriteToText(lines, " ");
+    lines.push_back("</" + tag + ">");
+    int index = 0;
+    target.ReadFromText(lines, index, "</" + tag + ">");
+    EXPECT_EQ(index, static_cast<int>(lines.size()) - 1);
 }

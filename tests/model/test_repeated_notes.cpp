@@ -88,6 +88,19 @@ TEST(RepeatedNotes, FindersPairFromTheTickAfterTheNoteOn)
         EXPECT_EQ(n ? n.Off.Tick : -1, a.off) << a.tick;
     }
 
+    // The same on channel 2, as a MIDI file import keeps it.
+    TMidiCounterColl ch;
+    ch.AddMsg(0, 145, 60, 100);
+    ch.AddMsg(96, 129, 60, 0);
+    ch.AddMsg(96, 145, 60, 90);
+    ch.AddMsg(192, 129, 60, 0);
+    ASSERT_EQ(ch.Items(1)->Messages.Items(0)->Status, 145);
+    for (int t : {96, 150}) {
+        TNoteFind n = ch.FindNoteAround(t, 60);
+        EXPECT_EQ(n ? n.On.Tick : -1, 96) << t;
+        EXPECT_EQ(n ? n.Off.Tick : -1, 192) << t;
+    }
+
     const TMidiMsg* second = l.FindNoteAt(96, 60).On.Msg;
     ASSERT_NE(second, nullptr);
     std::int32_t tick = 0, offTick = 0;
@@ -156,6 +169,81 @@ TEST(RepeatedNotes, CleanupTakesNoteOffsBeforeNoteOnsWithinATick)
     EXPECT_EQ(noteText(pasted), "62:0-96 62:96-192 62:192-288 ");
 }
 
+// A note struck and released within one tick (a drum pad recorded, a file
+// with notes of no length) stays one short note at its tick.
+TEST(RepeatedNotes, CleanupGivesANoteOfNoLengthAGap)
+{
+    struct Case {
+        const char* what;
+        int before; // end of an earlier note of the key at 0, or -1
+        int nextTick; // tick of an entry of another key after 100, or -1
+        const char* after;
+    } cases[] = {
+        {"alone", -1, -1, "60:100-103 "},
+        {"after an earlier note of the key", 50, -1, "60:0-50 60:100-103 "},
+        {"the next entry within the gap", -1, 101, "60:100-101 "},
+        {"the next entry after the gap", -1, 110, "60:100-103 "},
+    };
+    for (const Case& c : cases) {
+        for (bool offFirst : {false, true}) {
+            TMidiCounterColl l;
+            if (c.before >= 0) {
+                l.AddMsg(0, 144, 60, 100);
+                l.AddMsg(c.before, 128, 60, 0);
+            }
+            l.AddMsg(100, offFirst ? 144 : 128, 60, offFirst ? 100 : 0);
+            l.AddMsg(100, offFirst ? 128 : 144, 60, offFirst ? 0 : 100);
+            if (c.nextTick >= 0) {
+                l.AddMsg(c.nextTick, 144, 64, 100);
+                l.AddMsg(c.nextTick + 50, 128, 64, 0);
+            }
+            l.CleanupChannelNotes(0, 0, 1000, Q);
+            std::string want = c.after;
+            if (c.nextTick >= 0)
+                want += "64:" + std::to_string(c.nextTick) + "-" + std::to_string(c.nextTick + 50) + " ";
+            EXPECT_EQ(noteText(l), want) << c.what << (offFirst ? ", note-off listed first" : "");
+            EXPECT_EQ(pairingFault(l), "") << c.what;
+        }
+    }
+    // A stray note-off where a note of the key starts that ends later is
+    // still a stray note-off: it gets its note-on at the start tick.
+    TMidiCounterColl stray;
+    stray.AddMsg(100, 128, 60, 0);
+    stray.AddMsg(100, 144, 60, 100);
+    stray.AddMsg(200, 128, 60, 0);
+    stray.CleanupChannelNotes(0, 0, 1000, Q);
+    EXPECT_EQ(noteText(stray), "60:0-100 60:100-200 ");
+}
+
+// Rebuilding recorded notes from their note-offs: a note-on already ending
+// a note starts no second one.
+TEST(RepeatedNotes, RebuildFromNoteOffsPairsEveryNoteOnce)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 3>> msgs; // tick, status, key
+        const char* after;
+    } cases[] = {
+        {"repeated notes", {{0, 144, 60}, {96, 128, 60}, {96, 144, 60}, {192, 128, 60}}, "60:0-96 60:96-192 "},
+        {"struck and released within one tick",
+         {{0, 144, 60}, {50, 128, 60}, {100, 128, 60}, {100, 144, 60}, {200, 144, 60}, {300, 128, 60}},
+         "60:0-50 60:100-101 60:200-300 "},
+        {"the same, note-on listed first",
+         {{0, 144, 60}, {50, 128, 60}, {100, 144, 60}, {100, 128, 60}, {200, 144, 60}, {300, 128, 60}},
+         "60:0-50 60:100-101 60:200-300 "},
+        {"two note-offs without note-ons", {{100, 128, 60}, {200, 128, 60}}, "60:0-100 60:100-200 "},
+        {"a note-off after a whole note", {{0, 144, 60}, {50, 128, 60}, {80, 128, 60}}, "60:0-50 60:50-80 "},
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl l;
+        for (const auto& m : c.msgs)
+            l.AddMsg(m[0], static_cast<std::uint8_t>(m[1]), static_cast<std::uint8_t>(m[2]), m[1] == 144 ? 100 : 0);
+        l.RebuildNotePairs();
+        EXPECT_EQ(noteText(l), c.after) << c.what;
+        EXPECT_EQ(pairingFault(l), "") << c.what;
+    }
+}
+
 TEST(RepeatedNotes, InsertNoteEventKeepsOlderNotesPaired)
 {
     struct Case {
@@ -171,12 +259,126 @@ TEST(RepeatedNotes, InsertNoteEventKeepsOlderNotesPaired)
         {"one-tick note at the new start, same range", {{60, 96, 97}}, 96, 97, ""},
         {"repeated notes, the middle one placed again", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 96, 160,
          "60:0-96 60:96-160 60:192-288 "},
+        {"repeated notes, the second one placed exactly again toggles it off", {{60, 0, 96}, {60, 96, 192}}, 96, 192,
+         "60:0-96 "},
+        {"a note a tick after the new start gives way", {{60, 96, 97}, {60, 97, 192}}, 96, 150, "60:96-150 "},
+        {"a note a tick after the start of a held note gives way", {{60, 0, 97}, {60, 97, 192}}, 96, 150,
+         "60:0-95 60:96-150 "},
     };
     for (const Case& c : cases) {
         TMidiCounterColl l = notes(c.before);
         l.InsertNoteEvent(c.a, c.b, 144, 60, 100, 0, 0, 0, false, nullptr, nullptr, Q);
         EXPECT_EQ(noteText(l), c.after) << c.what;
         EXPECT_EQ(pairingFault(l), "") << c.what;
+    }
+}
+
+// The placed note comes back as its own note-on and note-off, also when an
+// older note ends exactly where the new one starts.
+TEST(RepeatedNotes, InsertNoteEventAnswersThePlacedNote)
+{
+    struct Case {
+        std::initializer_list<std::array<int, 3>> before;
+        int a, b;
+    } cases[] = {
+        {{{60, 95, 96}}, 96, 97},
+        {{{60, 0, 96}}, 96, 97},
+        {{{60, 0, 96}, {60, 96, 192}}, 96, 97},
+        {{{60, 0, 96}, {60, 96, 192}}, 192, 193},
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl l = notes(c.before);
+        TMidiCounterColl::TPlacedNote p = l.InsertNoteEvent(c.a, c.b, 144, 60, 77, 5, 0, 0, false, nullptr, nullptr, Q);
+        ASSERT_TRUE(p.On && p.Off) << c.a;
+        EXPECT_EQ(p.On.Tick, c.a);
+        EXPECT_EQ(p.On.Msg->Data1, 60);
+        EXPECT_EQ(p.Off.Tick, c.b) << c.a;
+        EXPECT_EQ(p.Off.Msg->Data2, 5);
+        EXPECT_EQ(pairingFault(l), "") << c.a;
+    }
+}
+
+// Planning a note drawn over repeated notes: a note ending where the drawn
+// one starts, or starting where it ends, is a key struck again there and is
+// neither removed nor joined to the drawn note.
+TEST(RepeatedNotes, PutNoteKeepsNotesStruckAgainAtItsEnds)
+{
+    auto records = [](const TNoteMsgList& l) {
+        std::string s;
+        for (const auto& n : l)
+            s += std::to_string(n->Key) + ":" + std::to_string(n->Start) + "+" + std::to_string(n->Second) + " ";
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::initializer_list<std::array<int, 3>> before;
+        int s, e;
+        const char* removed;
+        const char* added;
+    } cases[] = {
+        {"the first of three drawn again", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 0, 96, "60:0+96 ", "60:0+96 "},
+        {"the middle one drawn again", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 96, 192, "60:96+96 ",
+         "60:96+96 "},
+        {"the middle one shortened", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 96, 150, "60:96+96 ",
+         "60:96+54 "},
+        {"the end of the first one", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 50, 96, "60:0+96 ",
+         "60:0+47 60:50+46 "},
+        {"the end of the middle one", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 100, 192, "60:96+96 ",
+         "60:96+1 60:100+92 "},
+        {"across two of them", {{60, 0, 96}, {60, 96, 192}, {60, 192, 288}}, 50, 150, "60:0+96 60:96+96 ",
+         "60:50+142 "},
+        {"struck again where a note ends", {{60, 0, 96}}, 96, 150, "", "60:96+54 "},
+        {"ending where a note starts", {{60, 96, 192}}, 0, 96, "", "60:0+96 "},
+        {"a tick after the start of a note", {{60, 96, 192}}, 97, 150, "60:96+96 ", "60:96+1 60:97+53 "},
+        {"over a one-tick note and the note after it", {{60, 96, 97}, {60, 97, 100}}, 96, 150, "60:96+1 60:97+3 ",
+         "60:96+54 "},
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl l = notes(c.before);
+        std::unique_ptr<TNoteMsgList> removed, added;
+        l.PutNote(c.s, c.e, 60, 70, 5, nullptr, Q, removed, added);
+        EXPECT_EQ(records(*removed), c.removed) << c.what;
+        EXPECT_EQ(records(*added), c.added) << c.what;
+        // Carrying the plan out keeps every note paired.
+        for (const auto& n : *removed)
+            l.DeleteNoteAt(n->Start, n->Key);
+        for (const auto& n : *added) {
+            l.AddMsg(n->Start, 144, n->Key, n->Velocity);
+            l.AddMsg(n->Start + n->Second, 128, n->Key, n->Release);
+        }
+        EXPECT_EQ(pairingFault(l), "") << c.what;
+    }
+}
+
+// Step entry over repeated notes: a key that sounds is busy whichever
+// message of a tick the list holds first, and a note entered before a later
+// note of the key ends where that one starts.
+TEST(RepeatedNotes, StepEntryKeepsNotesApart)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<std::array<int, 3>> before;
+        int tick, length;
+        bool placed;
+        const char* after;
+    } cases[] = {
+        {"inside the first of two", {{60, 0, 96}, {60, 96, 192}}, 50, 20, false, "60:0-96 60:96-192 "},
+        {"the first of two entered again", {{60, 0, 96}, {60, 96, 192}}, 0, 96, false, "60:0-96 60:96-192 "},
+        {"struck again where a note ends", {{60, 0, 96}}, 96, 96, true, "60:0-96 60:96-192 "},
+        {"longer than the rest before the next note", {{60, 96, 192}}, 0, 192, true, "60:0-96 60:96-192 "},
+        {"up to the next note", {{60, 96, 192}}, 0, 96, true, "60:0-96 60:96-192 "},
+    };
+    for (const Case& c : cases) {
+        TMidiCounterColl l = notes(c.before);
+        TMidiCounterColl::TStepNote r = l.PutNoteWithVoice(c.tick, 60, c.length, 80, 0, 0, 0);
+        EXPECT_EQ(r.Placed, c.placed) << c.what;
+        EXPECT_EQ(noteText(l), c.after) << c.what;
+        l.DeleteEmptyTicks();
+        EXPECT_EQ(pairingFault(l), "") << c.what;
+        if (r.Placed) {
+            EXPECT_EQ(r.OnEntry->Messages[r.OnIndex]->Status, 144) << c.what;
+            EXPECT_EQ(r.OffEntry->Messages[r.OffIndex]->Status, 128) << c.what;
+        }
     }
 }
 
@@ -277,7 +479,27 @@ TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
         const int op = pick(0, 9);
         std::int32_t focus = 0;
         std::string what;
-        if (op <= 5) {
+        if (op == 4) {
+            const std::int32_t t = std::max(0, tickFor(key));
+            const std::int32_t length = lengths[pick(0, 7)];
+            focus = t;
+            what = "step entry " + std::to_string(key) + " " + std::to_string(t) + "+" + std::to_string(length);
+            l.PutNoteWithVoice(t, key, length, static_cast<std::uint8_t>(pick(1, 127)), 0, 0, 0);
+            l.DeleteEmptyTicks(); // a busy key leaves the entry of the tick
+        } else if (op == 5) {
+            // A drawn note: the plan carried out as an editor does.
+            const std::int32_t s = std::max(0, tickFor(key));
+            const std::int32_t e = s + lengths[pick(0, 7)];
+            focus = s;
+            what = "draw " + std::to_string(key) + " " + std::to_string(s) + "-" + std::to_string(e);
+            std::unique_ptr<TNoteMsgList> removed, added;
+            l.PutNote(s, e, key, 90, 0, nullptr, Q, removed, added);
+            for (const auto& n : *removed)
+                l.DeleteNoteAt(n->Start, n->Key);
+            for (const auto& n : *added)
+                l.InsertNoteEvent(n->Start, n->Start + n->Second, 144, n->Key, n->Velocity, n->Release, 0, 0, false,
+                                  nullptr, nullptr, Q);
+        } else if (op <= 3) {
             const std::int32_t a = std::max(1, tickFor(key));
             const std::int32_t b = a + lengths[pick(0, 7)];
             focus = a;
@@ -305,7 +527,20 @@ TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
             what = "self repeat and clean-up";
             if (l.LastTick() < 2000)
                 l.InsertRepeated(l.LastTick() + pick(0, 1), 0, l, 1);
-            l.CleanupChannelNotes(0, 0, 4000, Q);
+            if (pick(0, 1) == 0) {
+                // A note struck and released within one tick, as recorded.
+                const std::int32_t t = std::max(0, tickFor(key));
+                focus = t;
+                what += " with a note of no length at " + std::to_string(t);
+                const bool offFirst = pick(0, 1) == 0;
+                l.AddMsg(t, offFirst ? 128 : 144, static_cast<std::uint8_t>(key), offFirst ? 0 : 100);
+                l.AddMsg(t, offFirst ? 144 : 128, static_cast<std::uint8_t>(key), offFirst ? 100 : 0);
+            }
+            if (pick(0, 2) == 0) {
+                what += ", rebuilt from note-offs";
+                l.RebuildNotePairs();
+            } else
+                l.CleanupChannelNotes(0, 0, 4000, Q);
         }
         ASSERT_EQ(pairingFault(l), "") << "step " << step << ": " << what << " (the run is seeded: step "
                                        << "through it to see the list before)\nafter: "

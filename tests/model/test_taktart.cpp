@@ -333,6 +333,39 @@ TEST(MeterMap, DirectFieldEditsAreSeenByConversions)
     expectSameAsReference(map, -100, 4000, 7);
 }
 
+// The fields put in another order, or one replaced, through the list
+// itself: the count and the first field stay, the answers must not.
+TEST(MeterMap, FieldsRearrangedThroughTheListAreSeenByConversions)
+{
+    auto make = [] {
+        TTaktArtListe map;
+        map.SetMeter(map.BarToTick(3), M(3, 4));
+        map.SetMeter(map.BarToTick(5), M(2, 4));
+        map.SetMeter(map.BarToTick(7), M(5, 4));
+        (void)map.BarToTick(4); // the index is built
+        return map;
+    };
+    TTaktArtListe exchanged = make();
+    exchanged.Exchange(1, 2);
+    expectSameAsReference(exchanged, -100, 4000, 11);
+    TTaktArtListe moved = make();
+    moved.Move(1, 2);
+    expectSameAsReference(moved, -100, 4000, 11);
+    TTaktArtListe taken = make();
+    auto field = taken.Extract(1);
+    taken.Insert(2, std::move(field));
+    expectSameAsReference(taken, -100, 4000, 11);
+    TTaktArtListe replaced = make();
+    TTaktArtListe other = make();
+    other.Items(1)->SetStyle(M(7, 8), 96);
+    (void)replaced.BarToTick(4);
+    std::swap(replaced.Raw()[1], other.Raw()[1]);
+    expectSameAsReference(replaced, -100, 4000, 11);
+    TTaktArtListe sorted = make();
+    sorted.Sort([](const TTaktArtFeld* a, const TTaktArtFeld* b) { return a->beginC > b->beginC; });
+    expectSameAsReference(sorted, -100, 4000, 11);
+}
+
 TEST(MeterMap, ShiftAndQueries)
 {
     TTaktArtListe map;

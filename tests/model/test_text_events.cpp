@@ -534,12 +534,8 @@ TEST(MetaList, TextFormKeepsOrderWithinTick)
     list.Add(meta(0, 2, "Copyright"));
     list.Add(meta(0, 1, "Text"));
     list.Add(meta(96, 6, "Verse"));
-    Lines lines{"<MetaList>"};
-    list.WriteToText(lines, " ");
-    lines.emplace_back("</MetaList>");
     TMetaStrCounterColl back;
-    int index = 0;
-    back.ReadFromText(lines, index, "</MetaList>");
+    readBackText(list, back, "MetaList");
     ASSERT_EQ(back.Count(), 4);
     EXPECT_EQ(back.Items(0)->GetText(), "Name");
     EXPECT_EQ(back.Items(1)->GetText(), "Copyright");
@@ -552,7 +548,7 @@ TEST(MetaList, TextFormKeepsOrderWithinTick)
                    " <MetaMsg>", "  Tck=0", "  data='A1'", " </MetaMsg>", " <MetaMsg>",
                    "  Tck=0", "  data='A2'", " </MetaMsg>", "</MetaList>"};
     TMetaStrCounterColl sorted;
-    index = 0;
+    int index = 0;
     sorted.ReadFromText(unsorted, index, "</MetaList>");
     ASSERT_EQ(sorted.Count(), 3);
     EXPECT_EQ(sorted.Items(0)->GetText(), "A1");
@@ -625,6 +621,43 @@ TEST(SysexList, OrderTimeAndForms)
     EXPECT_EQ(bin->Items(4)->Tick, 200);
 }
 
+// Lyrics of MIDI files end lines with a carriage return and paragraphs with
+// a line feed inside the syllable. No text may split a line of the text form;
+// read back as the part and print track readers do (with the replace flag),
+// every text is whole again, font-coded texts with or without a visible part
+// included.
+TEST(TextEvent, LineBreaksInsideTextsKeepTheTextForm)
+{
+    const std::string texts[] = {"day\r",
+                                 "night\n",
+                                 "a\r\nb",
+                                 "\r",
+                                 std::string("nul\0x", 5),
+                                 "Va@F1\x01\x01\x0d" "Arial",
+                                 "@F2\x01\x02\x0d" "Arial",
+                                 "Fine@F1\x01\x01\x0d" "Ari\nal",
+                                 "tab\tok"};
+    for (bool split : {false, true}) {
+        TStrCounterColl list;
+        std::int32_t tick = 0;
+        for (const std::string& t : texts) {
+            list.Add(std::make_unique<TStrCounter>(tick, t, 0, 0, 0));
+            tick += 96;
+        }
+        Lines lines{"<List>"};
+        list.WriteToText(lines, "  ", split);
+        lines.emplace_back("</List>");
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find_first_of(std::string("\r\n\0", 3)), std::string::npos) << line;
+        TStrCounterColl back;
+        int index = 0;
+        back.ReadFromText(lines, index, "</List>", true);
+        ASSERT_EQ(back.Count(), list.Count());
+        for (int i = 0; i < list.Count(); ++i)
+            EXPECT_EQ(back.Items(i)->Text, list.Items(i)->Text) << i << (split ? " split" : "");
+    }
+}
+
 // A lyric may hold the text of a tag; the events after it still read. A list
 // text cut short raises the reader's error and changes nothing.
 TEST(TextEvent, ListTextWithTagTextsAndMissingEnd)
@@ -683,4 +716,25 @@ TEST(MetaEvent, LineBreaksInTextsKeepTheTextForm)
     Lines one;
     plain.WriteToText(one, "");
     EXPECT_EQ(one, (Lines{"<MetaMsg>", " Tck=0", " type=1", " data='Intro'", "</MetaMsg>"}));
+}
+
+// Meta and text event texts holding the keys and end tags of their own text
+// form read back whole, and the events after them too.
+TEST(MetaEvent, TextsHoldingKeysOfTheTextForm)
+{
+    const std::string texts[] = {"key type=2", "take Tck=7", "raw bytes=#65", "end </MetaMsg> here", "x data='y'"};
+    TMetaStrCounterColl list;
+    std::int32_t tick = 0;
+    for (const std::string& t : texts) {
+        list.Add(meta(tick, 1, t));
+        tick += 96;
+    }
+    TMetaStrCounterColl back;
+    readBackText(list, back, "MetaList");
+    ASSERT_EQ(back.Count(), list.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(back.Items(i)->GetText(), texts[i]) << i;
+        EXPECT_EQ(back.Items(i)->Tick, list.Items(i)->Tick) << i;
+        EXPECT_EQ(back.Items(i)->Type, 1) << i;
+    }
 }

@@ -343,13 +343,8 @@ TEST(PartList, TextAndBinaryRoundTrip)
     TPartList l;
     l.Add(fullPart());
     l.Add(std::make_unique<TPart>("", 2000, 2383, 0, 2, 1, 5));
-    TTextLines lines{"<PartList>"};
-    l.WriteToText(lines, " ");
-    lines.push_back("</PartList>");
     TPartList r;
-    int index = 0;
-    r.ReadFromText(lines, index, "</PartList>");
-    EXPECT_EQ(index, static_cast<int>(lines.size()) - 1);
+    readBackText(l, r, "PartList");
     EXPECT_EQ(r.Count(), 2);
     EXPECT_EQ(r[1]->StartTaktNr, 5);
 
