@@ -10,6 +10,7 @@
 #include "model/u_GraficCharCounter.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_StrCounter.h"
+#include "render/u_BarNotes.h"
 #include "render/u_NoteFont.h"
 
 namespace {
@@ -140,6 +141,62 @@ TMarkedMidiObj::TMarkedMidiObj(std::int32_t tick, TMidiMsg* offMessage, TMidiMsg
         Data1 = message->Data1;
         Data2 = message->Data2;
     }
+}
+
+// ---------------------------------------------------------------- notes
+
+TMarkedNotenObj::TMarkedNotenObj(TSymbolMsgInfos& infos)
+    : TMarkedObjBase(mk::Note, infos.Tick)
+    , Infos(infos)
+    , TiedNotes(std::move(infos.TiedNotes))
+    , Info(infos.Info)
+{
+    Infos.TiedNotes.reset();
+    for (plat::TPoint& p : Infos.BowPoints)
+        p = {};
+    for (plat::TPoint& p : Infos.Bow2Points)
+        p = {};
+    Infos.BowTick = Infos.BowValue = Infos.BowPitch = Infos.BowValue2 = -1;
+    for (std::int32_t& v : Infos.Further)
+        v = -1;
+    if (Infos.Note && Infos.Note->Msg)
+        Key = Infos.Note->Msg->Data1;
+}
+
+bool TMarkedNotenObj::GetBounds(plat::TRect& r) const
+{
+    if (!Message)
+        return false;
+    r = Bounds;
+    return true;
+}
+
+void ClearNoteMark(TMarkedNotenObj& entry)
+{
+    if (entry.Infos.Note)
+        entry.Infos.Note->Marked = 0;
+    if (entry.TiedNotes)
+        for (TNoteItem* n : *entry.TiedNotes)
+            if (n)
+                n->Marked = 0;
+}
+
+bool IsSameNote(const TMarkedNotenObj& entry, const TSymbolMsgInfos& infos)
+{
+    const TNoteItem* wanted = infos.Note;
+    if (!entry.Infos.Note || !wanted)
+        return false;
+    auto matches = [&](const TNoteItem* n) {
+        return n && n->Key == wanted->Key && n->Tick == wanted->Tick && n->ValueCode == wanted->ValueCode &&
+               entry.Infos.NoteList == infos.NoteList && entry.Infos.ItemIndex == infos.ItemIndex;
+    };
+    if (matches(entry.Infos.Note))
+        return entry.Infos.NoteKey2 == infos.NoteKey2;
+    if (entry.TiedNotes)
+        for (const TNoteItem* n : *entry.TiedNotes)
+            if (matches(n))
+                return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- texts

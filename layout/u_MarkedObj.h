@@ -161,6 +161,38 @@ public:
     std::int32_t AbsTick = -1;
 };
 
+// A note of a staff. It owns the list of the notes tied to it (the list,
+// not the notes).
+class TMarkedNotenObj : public TMarkedObjBase {
+public:
+    // Kind 3 at the record's tick; takes the record's tied-note list (the
+    // record's own is cleared).
+    explicit TMarkedNotenObj(TSymbolMsgInfos& infos);
+
+    // Bounds once the note's message is stored; notes are found by the
+    // score editor's own hit test, never here.
+    [[nodiscard]] bool GetBounds(plat::TRect& r) const override;
+
+    const TMidiMsg* Message = nullptr;   // set when the marked notes are copied; not owned
+    std::int32_t Key = 0;                // the note's key (0 without a message)
+    std::int32_t NoteValue1 = 100;
+    std::int32_t Channel = 0;
+    const void* Second = nullptr;
+    std::int32_t Counter = 0;
+    TSymbolMsgInfos Infos;   // slur and tie points cleared, their values -1
+    std::unique_ptr<std::vector<TNoteItem*>> TiedNotes;
+    plat::TRect Bounds;      // the score editor fills it
+    std::int32_t Info = 0;
+    std::uint16_t Word = 0;
+};
+
+// Clears the marked flag of the entry's note and of every note tied to it.
+void ClearNoteMark(TMarkedNotenObj& entry);
+// Whether the record describes the entry's note: the same key, tick and
+// note value in the same list at the same index; for the entry's own note
+// also the same second key; else any of its tied notes.
+[[nodiscard]] bool IsSameNote(const TMarkedNotenObj& entry, const TSymbolMsgInfos& infos);
+
 // Chord names, lyrics, karaoke texts, track texts and macro symbols.
 class TMarkedStringObj : public TMarkedObjBase {
 public:

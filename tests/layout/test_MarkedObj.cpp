@@ -9,6 +9,7 @@
 #include "model/u_GraficCharCounter.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_StrCounter.h"
+#include "render/u_BarNotes.h"
 #include "render/u_NoteFont.h"
 
 namespace {
@@ -212,4 +213,105 @@ TEST(MarkedObj, RecordCopiesItsTiedNoteList)
     EXPECT_EQ(b.TiedNotes->size(), 2u);
     EXPECT_EQ(b.BowPoints[2], (plat::TPoint{3, 4}));
     EXPECT_EQ(b.Further[3], -1);
+}
+
+namespace {
+
+TNoteItem note(std::uint8_t key, std::int32_t tick, std::uint8_t code)
+{
+    TNoteItem n(key, tick, tick, 0, code, 0, 0, 0);
+    n.Marked = 1;
+    return n;
+}
+
+} // namespace
+
+TEST(MarkedObj, NoteEntryTakesTheTiedNotes)
+{
+    TMidiMsg on(144, 64, 90);
+    TNoteItem first = note(64, 0, 8);
+    first.Msg = &on;
+    TNoteItem second = note(64, 384, 8);   // the same key struck on over the bar line
+    TNoteItem third = note(64, 768, 10);
+    TSymbolMsgInfos in;
+    in.Tick = 0;
+    in.Info = 42;
+    in.Note = &first;
+    in.Text = "kept";
+    in.BowPoints[1] = {5, 6};
+    in.BowTick = 7;
+    in.TiedNotes = std::make_unique<std::vector<TNoteItem*>>(std::vector<TNoteItem*>{&second, &third});
+    TMarkedNotenObj e(in);
+    EXPECT_EQ(e.Kind, mk::Note);
+    EXPECT_EQ(e.Key, 64);
+    EXPECT_EQ(e.NoteValue1, 100);
+    EXPECT_EQ(e.Info, 42);
+    EXPECT_FALSE(in.TiedNotes);            // ownership passed
+    EXPECT_EQ(in.Text, "kept");            // the rest of the record stays
+    ASSERT_TRUE(e.TiedNotes);
+    EXPECT_EQ(e.TiedNotes->size(), 2u);
+    EXPECT_FALSE(e.Infos.TiedNotes);
+    EXPECT_EQ(e.Infos.BowPoints[1], (plat::TPoint{0, 0}));
+    EXPECT_EQ(e.Infos.BowTick, -1);
+    EXPECT_EQ(e.Infos.Further[0], -1);
+    plat::TRect r;
+    EXPECT_FALSE(e.GetBounds(r));   // no message stored yet
+    e.Message = &on;
+    e.Bounds = {1, 2, 3, 4};
+    ASSERT_TRUE(e.GetBounds(r));
+    EXPECT_EQ(r, (plat::TRect{1, 2, 3, 4}));
+    EXPECT_FALSE(e.HitTest(2, 3));
+
+    TSymbolMsgInfos bare;
+    TMarkedNotenObj noMessage(bare);
+    EXPECT_EQ(noMessage.Key, 0);
+}
+
+TEST(MarkedObj, IsSameNoteThroughTiedNotes)
+{
+    TNoteItem first = note(64, 0, 8), second = note(64, 384, 8), other = note(67, 384, 8);
+    int list = 0;
+    TSymbolMsgInfos in;
+    in.Note = &first;
+    in.NoteList = &list;
+    in.ItemIndex = 3;
+    in.NoteKey2 = 0;
+    in.TiedNotes = std::make_unique<std::vector<TNoteItem*>>(std::vector<TNoteItem*>{&second});
+    TMarkedNotenObj e(in);
+
+    TSymbolMsgInfos probe;
+    probe.NoteList = &list;
+    probe.ItemIndex = 3;
+    TNoteItem same = note(64, 0, 8);
+    probe.Note = &same;
+    EXPECT_TRUE(IsSameNote(e, probe));
+    probe.NoteKey2 = 5;                     // the entry's own note: the second key decides
+    EXPECT_FALSE(IsSameNote(e, probe));
+    TNoteItem tied = note(64, 384, 8);      // a note tied to it
+    probe.Note = &tied;
+    EXPECT_TRUE(IsSameNote(e, probe));
+    probe.ItemIndex = 4;                    // another place in the list
+    EXPECT_FALSE(IsSameNote(e, probe));
+    probe.ItemIndex = 3;
+    probe.Note = &other;
+    EXPECT_FALSE(IsSameNote(e, probe));
+    TNoteItem shorter = note(64, 384, 10);  // another note value
+    probe.Note = &shorter;
+    EXPECT_FALSE(IsSameNote(e, probe));
+    probe.Note = nullptr;
+    EXPECT_FALSE(IsSameNote(e, probe));
+}
+
+TEST(MarkedObj, UnmarkingANoteClearsItsTiedNotes)
+{
+    TNoteItem first = note(60, 0, 8), second = note(60, 384, 8), third = note(60, 768, 8), apart = note(62, 0, 8);
+    TSymbolMsgInfos in;
+    in.Note = &first;
+    in.TiedNotes = std::make_unique<std::vector<TNoteItem*>>(std::vector<TNoteItem*>{&second, &third});
+    TMarkedNotenObj e(in);
+    ClearNoteMark(e);
+    EXPECT_EQ(first.Marked, 0);
+    EXPECT_EQ(second.Marked, 0);
+    EXPECT_EQ(third.Marked, 0);
+    EXPECT_EQ(apart.Marked, 1);
 }
