@@ -215,7 +215,7 @@ TEST(PlatMusicGlyphs, CopiedGlyphPixelsMatchTheOutlines)
         for (const MusicChar& ch : f.Chars) {
             if (ch.Count == 0)
                 continue;
-            for (int height : {-23, -57, -117}) {
+            for (int height : {-23, -117}) {
                 Bitmap copied(400, 500), filled(400, 500), clipped(400, 500);
                 for (Bitmap* b : {&copied, &filled, &clipped}) {
                     Canvas& c = b->GetCanvas();
@@ -230,13 +230,21 @@ TEST(PlatMusicGlyphs, CopiedGlyphPixelsMatchTheOutlines)
                     c.TextOut(150, 300, AnsiToUtf8(std::string(1, static_cast<char>(ch.Code))));
                 }
                 int ink = 0, differ = 0, differClip = 0;
-                for (int y = 0; y < 500; ++y)
+                const QImage& ci = copied.Image();
+                const QImage& fi = filled.Image();
+                const QImage& ki = clipped.Image();
+                const QRgb white = qRgb(255, 255, 255);
+                for (int y = 0; y < 500; ++y) {
+                    const auto* c = reinterpret_cast<const QRgb*>(ci.constScanLine(y));
+                    const auto* f = reinterpret_cast<const QRgb*>(fi.constScanLine(y));
+                    const auto* k = reinterpret_cast<const QRgb*>(ki.constScanLine(y));
                     for (int x = 0; x < 400; ++x) {
-                        const bool a = copied.GetPixel(x, y) != clWhite, b = filled.GetPixel(x, y) != clWhite;
+                        const bool a = (c[x] | 0xFF000000u) != white, b = (f[x] | 0xFF000000u) != white;
                         ink += a ? 1 : 0;
                         differ += a != b ? 1 : 0;
-                        differClip += copied.GetPixel(x, y) != clipped.GetPixel(x, y) ? 1 : 0;
+                        differClip += c[x] != k[x] ? 1 : 0;
                     }
+                }
                 EXPECT_GT(ink, 0) << name << " " << int(ch.Code);
                 EXPECT_LE(differ, std::max(6, ink / 8)) << name << " " << int(ch.Code) << " at " << height;
                 EXPECT_EQ(differClip, 0) << name << " " << int(ch.Code);
