@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -414,7 +415,14 @@ bool drawCachedGlyph(QPainter& p, const QRawFont& raw, char32_t cp, double gx, d
                 continue;
             const int l = std::max(0, ox0 + r.Left), rr = std::min(width, ox0 + r.Right);
             QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
-            for (int x = l; x < rr; ++x)
+            int x = l;
+            // Two pixels a store where the run allows.
+            if (x < rr && (x & 1))
+                line[x++] = value;
+            const std::uint64_t pair = (std::uint64_t(value) << 32) | value;
+            for (; x + 1 < rr; x += 2)
+                std::memcpy(line + x, &pair, sizeof pair);
+            if (x < rr)
                 line[x] = value;
         }
         return true;
