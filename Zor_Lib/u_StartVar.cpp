@@ -3,6 +3,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
+#include "layout/u_HelpLines.h"
 #include "layout/u_MarkedList.h"
 #include "model/u_MacroLibrary.h"
 #include "model/u_NotenMap.h"
@@ -164,7 +165,6 @@ std::unique_ptr<TStyleObject> StyleObject;
 std::unique_ptr<TZorList<TVentilMap>> VentilMaps;
 std::unique_ptr<TZorList<TFreeTextObject>> FreeTextPresets;
 std::unique_ptr<TZorList<TGitiStyle>> GuitarStyles;
-std::unique_ptr<THelpLineLibrary> HelpLineLibrary;
 
 void InitStartVars()
 {

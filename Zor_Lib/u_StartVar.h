@@ -37,7 +37,6 @@ class TStyleObject;
 class TVentilMap;
 class TFreeTextObject;
 class TGitiStyle;
-class THelpLineLibrary;
 
 // ---------------------------------------------------------------- hot keys
 
@@ -117,12 +116,12 @@ extern TPrintInfos SparePrintInfos;
 // The start window fetches its news page once per run while this is set.
 extern bool NewsPageDue;
 
-// Data libraries the main window's loaders fill; empty at start.
+// Data libraries the main window's loaders fill; empty at start. The guide-line
+// library is layout/u_HelpLines' HelpLineLibrary, reset and freed here too.
 extern std::unique_ptr<TStyleObject> StyleObject;
 extern std::unique_ptr<TZorList<TVentilMap>> VentilMaps;
 extern std::unique_ptr<TZorList<TFreeTextObject>> FreeTextPresets;
 extern std::unique_ptr<TZorList<TGitiStyle>> GuitarStyles;
-extern std::unique_ptr<THelpLineLibrary> HelpLineLibrary;
 
 // Once before any window: the globals to their start state (clipboards
 // made, libraries empty, hot-key table empty).

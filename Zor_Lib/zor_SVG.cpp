@@ -115,6 +115,12 @@ void TZor_Canvas::SetFontStyle(plat::TFontStyles style)
         c->Font.Style = style;
 }
 
+void TZor_Canvas::SetGlyphSide(bool below)
+{
+    if (plat::Canvas* c = GetCanvas())
+        c->Font.GlyphsBelow = below;
+}
+
 plat::TFontStyles TZor_Canvas::GetFontStyle()
 {
     plat::Canvas* c = GetCanvas();

@@ -67,6 +67,9 @@ public:
     virtual void SetFontSize(int size);
     virtual void SetFontStyle(plat::TFontStyles style);
     [[nodiscard]] virtual plat::TFontStyles GetFontStyle();
+    // The side of the notes a music sign with two forms (articulations) is
+    // drawn for: the form below when set. Stays until set again.
+    virtual void SetGlyphSide(bool below);
     // 19..28
     virtual void SetPen(int width, plat::TPenStyle style, plat::TColor colour);
     virtual void SetPenWidth(int width);
@@ -191,6 +194,7 @@ public:
     void SetFontSize(int size) override;
     void SetFontStyle(plat::TFontStyles style) override;
     plat::TFontStyles GetFontStyle() override { return m_font.Style; }
+    void SetGlyphSide(bool below) override { m_font.GlyphsBelow = below; }
     void SetPen(int width, plat::TPenStyle style, plat::TColor colour) override;
     void SetPenWidth(int width) override;
     void SetPenColor(plat::TColor colour) override;
@@ -272,6 +276,7 @@ public:
     void SetFontName(const std::string& name) override;
     void SetFontSize(int size) override;
     void SetFontStyle(plat::TFontStyles style) override;
+    void SetGlyphSide(bool below) override;
     void SetPen(int width, plat::TPenStyle style, plat::TColor colour) override;
     void SetPenWidth(int width) override;
     void SetPenColor(plat::TColor colour) override;

@@ -366,6 +366,12 @@ void TRecord_Canvas::SetFontStyle(plat::TFontStyles style)
     log("SetFontStyle" + plat::intsText({style}));
 }
 
+void TRecord_Canvas::SetGlyphSide(bool below)
+{
+    TStateCanvas::SetGlyphSide(below);
+    log("SetGlyphSide" + plat::intsText({below ? 1 : 0}));
+}
+
 void TRecord_Canvas::SetPen(int width, plat::TPenStyle style, plat::TColor colour)
 {
     TStateCanvas::SetPen(width, style, colour);
@@ -529,6 +535,8 @@ void TRecord_Canvas::Replay(const std::vector<std::string>& lines, TZor_Canvas& 
             target.SetFontSize(v[0]);
         else if (op == "SetFontStyle" && ints({1}, v))
             target.SetFontStyle(static_cast<plat::TFontStyles>(v[0]));
+        else if (op == "SetGlyphSide" && ints({1}, v))
+            target.SetGlyphSide(v[0] != 0);
         else if (op == "SetPen" && a.size() == 4 && ints({1, 3}, v))
             target.SetPen(v[0], penStyle(a[2]), static_cast<plat::TColor>(v[1]));
         else if (op == "SetPenWidth" && ints({1}, v))

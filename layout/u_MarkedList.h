@@ -22,10 +22,3 @@ public:
 private:
     std::vector<TEntry> m_entries;
 };
-
-// The guide-line library of the views; empty until the guide-line layouts
-// are loaded.
-class THelpLineLibrary {
-public:
-    [[nodiscard]] int Count() const { return 0; }
-};

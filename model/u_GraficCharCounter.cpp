@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Zor_Lib/zor_checked.h"
+#include "platform/plat_MusicFont.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ struct Box {
     std::uint8_t code;
     int left, top, right, bottom;
 };
-// Glyph boxes around the anchor, in units of the scale.
+// Glyph boxes around the anchor, in units of the scale. The other codes
+// drawn as one sign take the box of the sign the music-face mapping draws.
 constexpr Box kBoxes[] = {
     {38, 0, -46, 24, 44},
     {39, 0, -46, 24, 44},
@@ -156,8 +158,29 @@ void AdjustSymbolCharOffset(const TGraficCharCounter& symbol, int& x, int& y, do
         }
 }
 
+namespace {
+
+// Codes whose stored offset or box the hit boxes keep, drawn glyph or not.
+bool keepsStoredBox(std::uint8_t code)
+{
+    for (const Offset& o : kOffsets)
+        if (o.code == code)
+            return true;
+    return false;
+}
+
+int roundBox(double units, double scale) { return zor::checkedCast<int>(zor::checkedRound(units * scale)); }
+
+} // namespace
+
 TSymbolRect GetSymbolCharRect(const TGraficCharCounter& symbol, double scale)
 {
+    static const plat::MusicFace* const face = plat::FindMusicFace("Orv6 Symbole");
+    plat::MusicBox box;
+    if (face && !keepsStoredBox(symbol.Char) && face->Find(symbol.Char) &&
+        plat::MusicCharBox(*face, symbol.Char, false, box))
+        return {roundBox(box.Left, scale), roundBox(box.Top, scale), roundBox(box.Right, scale),
+                roundBox(box.Bottom, scale)};
     for (const Box& b : kBoxes)
         if (b.code == symbol.Char)
             return {roundScaled(b.left, scale), roundScaled(b.top, scale), roundScaled(b.right, scale),

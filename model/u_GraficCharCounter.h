@@ -93,6 +93,9 @@ struct TSymbolRect {
 // Moves a position by the glyph offset of the symbol's code (multiples of
 // the scale, rounded).
 void AdjustSymbolCharOffset(const TGraficCharCounter& symbol, int& x, int& y, double scale);
-// The glyph box of the symbol around its anchor; 0, 0, 10, 10 for codes
-// without an entry.
+// The glyph box of the symbol around its anchor, in units of the scale: the
+// box of the sign the "Orv6 Symbole" mapping draws for the code; the stored
+// boxes of 38-41 (and 0, 0, 10, 10) for the codes with a stored glyph offset
+// (32, 38-41, 68, 74, 77, 78, 80, 81, 100) and for codes the face does not
+// draw as a sign.
 [[nodiscard]] TSymbolRect GetSymbolCharRect(const TGraficCharCounter& symbol, double scale);

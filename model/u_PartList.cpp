@@ -3,7 +3,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_TaktArt.h"
-#include "render/u_RenderHelpers.h"
+#include "render/u_NoteFont.h"
 
 using zor::checkedAdd;
 using zor::checkedSub;

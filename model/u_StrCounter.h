@@ -116,6 +116,9 @@ public:
     std::int32_t yDelta = 0;
     std::int32_t Code = 0; // the line code, 0-255
     std::unique_ptr<TMacroObject> Macro;
+    // Set while a selection entry refers to the event (drawn in the marked
+    // colour); run-time only, never stored.
+    bool Marked = false;
 
 private:
     void parseStrMsgLine(const std::string& line);

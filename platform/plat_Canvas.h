@@ -126,6 +126,9 @@ public:
     TFontStyles Style = 0;
     int Charset = DEFAULT_CHARSET;
     int Escapement = 0;          // tenths of a degree, counter-clockwise
+    // Music faces: signs that have a form above and a form below the notes
+    // (articulations) are drawn in the form below.
+    bool GlyphsBelow = false;
 
     explicit TFont(int pixelsPerInch = 96) : m_ppi(pixelsPerInch > 0 ? pixelsPerInch : 96) { SetSize(8); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -182,15 +183,35 @@ void logUnmapped(const MusicFace& face, char32_t code)
                      static_cast<int>(face.Name.size()), face.Name.data());
 }
 
+// Whether glyph i of a row is drawn for the side the font asks for.
+bool glyphOnSide(const MusicChar& mc, int i, const TFont& font)
+{
+    return !mc.Paired || i == (font.GlyphsBelow ? 1 : 0);
+}
+
+// The text font of a text row at the em of the original face.
+QFont textRowFont(const MusicChar& mc, const TFont& font, double em, bool antialias)
+{
+    TFont styled = font;
+    styled.Style = mc.TextStyle;
+    return textFont(std::string(mc.TextFace), false, styled, mc.TextScale * em, antialias);
+}
+
 // Advance of one character of a music face in device units.
 double musicAdvance(const MusicFace& face, double em, char32_t code, const TFont& font)
 {
     const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
     if (mc && mc->Path != MusicPath::None)
         return mc->PathWidth * face.OffsetUnitPerEm * em;
+    if (mc && !mc->Text.empty()) {
+        const QFontMetricsF& fm = metricsOf(textRowFont(*mc, font, em, true));
+        return fm.horizontalAdvance(QString::fromUtf8(mc->Text.data(), static_cast<qsizetype>(mc->Text.size())));
+    }
     if (mc) {
         double best = 0;
         for (int i = 0; i < mc->Count; ++i) {
+            if (!glyphOnSide(*mc, i, font))
+                continue;
             const MusicGlyph& g = mc->Glyphs[i];
             double a = g.Dx * face.OffsetUnitPerEm * em + bravuraAdvance(g.CodePoint) * em * face.BravuraEmPerEm * g.ScaleX;
             best = std::max(best, a);
@@ -215,10 +236,10 @@ double musicWidth(const MusicFace& face, const TFont& font, std::string_view tex
 // A path row at x on the baseline; u is one offset unit in device units.
 void drawPathSign(QPainter& p, const MusicChar& mc, double u, double x, const QColor& colour)
 {
+    p.save();
     switch (mc.Path) {
     case MusicPath::HalfFilledCircle: {
         const QRectF oval(x, -13 * u, 27 * u, 20 * u);   // centre 13.5 right of, 3 above the origin
-        p.save();
         QPainterPath ellipse;
         ellipse.addEllipse(oval);
         QPainterPath lower;
@@ -227,11 +248,187 @@ void drawPathSign(QPainter& p, const MusicChar& mc, double u, double x, const QC
         p.setPen(QPen(colour, 1.6 * u));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(oval);
-        p.restore();
+        break;
+    }
+    case MusicPath::ReturnArrow: {
+        // Down from the top right, then to the left, ending in an arrow head.
+        QPainterPath hook;
+        hook.moveTo(x + 34 * u, -36 * u);
+        hook.lineTo(x + 34 * u, -19 * u);
+        hook.lineTo(x + 12 * u, -19 * u);
+        p.setPen(QPen(colour, 3 * u, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hook);
+        QPainterPath head;
+        head.moveTo(x + 5 * u, -19 * u);
+        head.lineTo(x + 15 * u, -26 * u);
+        head.lineTo(x + 15 * u, -12 * u);
+        head.closeSubpath();
+        p.fillPath(head, colour);
+        break;
+    }
+    case MusicPath::FingeringCircle:
+        p.setPen(QPen(colour, 2 * u));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(x + 7 * u, -10 * u), 12 * u, 12 * u);
+        break;
+    case MusicPath::GraceArc: {
+        QPainterPath arc;
+        arc.moveTo(x, -22 * u);
+        arc.quadTo(x + 10 * u, -30 * u, x + 20 * u, -22 * u);   // rises 4 at its middle
+        p.setPen(QPen(colour, 1.2 * u));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(arc);
         break;
     }
     case MusicPath::None: break;
     }
+    p.restore();
+}
+
+// The outline of a Bravura glyph at kRawEm, kept once made (drawing the same
+// few signs over and over would otherwise build the path every time).
+const QPainterPath& glyphPath(const QRawFont& raw, char32_t cp)
+{
+    static std::map<char32_t, QPainterPath>* cache = nullptr;
+    if (!cache) {
+        cache = new std::map<char32_t, QPainterPath>;
+        qAddPostRoutine([] {
+            delete cache;
+            cache = nullptr;
+        });
+    }
+    auto it = cache->find(cp);
+    if (it == cache->end())
+        it = cache->emplace(cp, raw.pathForGlyph(glyphIndex(raw, cp))).first;
+    return it->second;
+}
+
+// Raster targets draw without antialiasing, so a glyph at a given size,
+// colour and quarter-pixel phase always gives the same pixels: they are
+// made once from the outline and then copied. Vector targets keep the
+// outlines.
+struct GlyphKey {
+    char32_t CodePoint;
+    std::int64_t ScaleX, ScaleY;   // in millionths of the outline scale
+    int PhaseX, PhaseY;            // quarter pixels
+    QRgb Colour;
+    auto operator<=>(const GlyphKey&) const = default;
+};
+
+// A run of set pixels of a glyph row, from Left up to, not including, Right.
+struct GlyphRun {
+    int Y, Left, Right;
+};
+
+struct GlyphImage {
+    QImage Image;
+    QPoint Offset;   // of the image's top-left corner from the whole-pixel origin
+    std::vector<GlyphRun> Runs;   // the same pixels, relative to Offset
+};
+
+// The painter draws plainly into a 32-bit image: no clip, no opacity, the
+// normal composition. Then a glyph's pixels can be set directly.
+QImage* plainImageTarget(QPainter& p)
+{
+    if (p.hasClipping() || p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p.device() == nullptr || p.device()->devType() != QInternal::Image)
+        return nullptr;
+    auto* img = static_cast<QImage*>(p.device());
+    const QImage::Format f = img->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    return img;
+}
+
+bool drawCachedGlyph(QPainter& p, const QRawFont& raw, char32_t cp, double gx, double gy, double sx, double sy,
+                     const QColor& colour)
+{
+    const QTransform t = p.transform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    static std::map<GlyphKey, GlyphImage>* cache = nullptr;
+    if (!cache) {
+        cache = new std::map<GlyphKey, GlyphImage>;
+        qAddPostRoutine([] {
+            delete cache;
+            cache = nullptr;
+        });
+    }
+    const double ox = gx + t.dx(), oy = gy + t.dy();
+    double ix = std::floor(ox), iy = std::floor(oy);
+    int phaseX = static_cast<int>(std::lround((ox - ix) * 4)), phaseY = static_cast<int>(std::lround((oy - iy) * 4));
+    if (phaseX == 4) {
+        phaseX = 0;
+        ix += 1;
+    }
+    if (phaseY == 4) {
+        phaseY = 0;
+        iy += 1;
+    }
+    const GlyphKey key{cp, std::llround(sx * 1e6), std::llround(sy * 1e6), phaseX, phaseY, colour.rgba()};
+    auto it = cache->find(key);
+    if (it == cache->end()) {
+        QTransform m;
+        m.translate(phaseX / 4.0, phaseY / 4.0);
+        m.scale(sx, sy);
+        const QPainterPath path = m.map(glyphPath(raw, cp));
+        const QRect box = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        GlyphImage gi{QImage(std::max(1, box.width()), std::max(1, box.height()), QImage::Format_ARGB32_Premultiplied),
+                      box.topLeft()};
+        gi.Image.fill(Qt::transparent);
+        {
+            QPainter ip(&gi.Image);
+            ip.setRenderHint(QPainter::Antialiasing, false);
+            ip.translate(-box.left(), -box.top());
+            ip.fillPath(path, colour);
+        }
+        for (int y = 0; y < gi.Image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(gi.Image.constScanLine(y));
+            for (int x = 0; x < gi.Image.width();) {
+                if (qAlpha(line[x]) < 128) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x < gi.Image.width() && qAlpha(line[x]) >= 128)
+                    ++x;
+                gi.Runs.push_back({y, from, x});
+            }
+        }
+        if (cache->size() > 4096)
+            cache->clear();
+        it = cache->emplace(key, std::move(gi)).first;
+    }
+    const GlyphImage& gi = it->second;
+    if (QImage* target = colour.alpha() == 255 ? plainImageTarget(p) : nullptr) {
+        // Opaque pixels straight into the image's lines (the painter draws
+        // into the same memory, so both stay in step).
+        const int ox0 = static_cast<int>(ix) + gi.Offset.x(), oy0 = static_cast<int>(iy) + gi.Offset.y();
+        const QRgb value = colour.rgba();
+        auto* bits = const_cast<uchar*>(target->constBits());
+        const qsizetype stride = target->bytesPerLine();
+        const int width = target->width(), height = target->height();
+        for (const GlyphRun& r : gi.Runs) {
+            const int y = oy0 + r.Y;
+            if (y < 0 || y >= height)
+                continue;
+            const int l = std::max(0, ox0 + r.Left), rr = std::min(width, ox0 + r.Right);
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+            int x = l;
+            // Two pixels a store where the run allows.
+            if (x < rr && (x & 1))
+                line[x++] = value;
+            const std::uint64_t pair = (std::uint64_t(value) << 32) | value;
+            for (; x + 1 < rr; x += 2)
+                std::memcpy(line + x, &pair, sizeof pair);
+            if (x < rr)
+                line[x] = value;
+        }
+        return true;
+    }
+    p.drawImage(QPointF(ix - t.dx() + gi.Offset.x(), iy - t.dy() + gi.Offset.y()), gi.Image);
+    return true;
 }
 
 void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::string_view text, const QColor& colour,
@@ -243,15 +440,26 @@ void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::strin
         const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
         if (mc && mc->Path != MusicPath::None) {
             drawPathSign(p, *mc, face.OffsetUnitPerEm * em, x, colour);
+        } else if (mc && !mc->Text.empty()) {
+            p.save();
+            p.setFont(textRowFont(*mc, font, em, antialias));
+            p.setPen(colour);
+            p.drawText(QPointF(x, 0), QString::fromUtf8(mc->Text.data(), static_cast<qsizetype>(mc->Text.size())));
+            p.restore();
         } else if (mc && raw) {
+            const double k = em * face.BravuraEmPerEm / kRawEm;
             for (int i = 0; i < mc->Count; ++i) {
+                if (!glyphOnSide(*mc, i, font))
+                    continue;
                 const MusicGlyph& g = mc->Glyphs[i];
-                QPainterPath path = raw->pathForGlyph(glyphIndex(*raw, g.CodePoint));
-                double k = em * face.BravuraEmPerEm / kRawEm;
-                QTransform t;
-                t.translate(x + g.Dx * face.OffsetUnitPerEm * em, g.Dy * face.OffsetUnitPerEm * em);
-                t.scale(k * g.ScaleX, k * g.ScaleY);
-                p.fillPath(t.map(path), colour);
+                const double gx = x + g.Dx * face.OffsetUnitPerEm * em, gy = g.Dy * face.OffsetUnitPerEm * em;
+                if (!antialias && drawCachedGlyph(p, *raw, g.CodePoint, gx, gy, k * g.ScaleX, k * g.ScaleY, colour))
+                    continue;
+                const QTransform saved = p.transform();
+                p.translate(gx, gy);
+                p.scale(k * g.ScaleX, k * g.ScaleY);
+                p.fillPath(glyphPath(*raw, g.CodePoint), colour);
+                p.setTransform(saved);
             }
         } else if (face.TextFace) {
             p.save();

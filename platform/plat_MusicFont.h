@@ -33,12 +33,22 @@ struct MusicGlyph {
     float Dy = 0;
 };
 
-// Signs that Bravura lacks, drawn as paths.
+// Signs that Bravura lacks, drawn as paths (sizes in offset units).
 enum class MusicPath : std::uint8_t {
     None,
-    // A circle head 27 x 20 offset units centred 13.5 right of and 3 above
-    // the origin, outline 1.6 units, its lower half filled.
+    // A circle head 27 x 20 centred 13.5 right of and 3 above the origin,
+    // outline 1.6, its lower half filled.
     HalfFilledCircle,
+    // The return arrow inside the 42-unit box of a line or page break mark:
+    // a hook from the top right down and to the left, ending in an arrow
+    // head, filling the box from 5 to 37.
+    ReturnArrow,
+    // The circle of a circled fingering digit drawn at the same origin:
+    // centre 7 right of and 10 above the origin, diameter 24, stroke 2.
+    FingeringCircle,
+    // A flat slur arc after a tablature grace number: 20 wide, its ends 22
+    // above the baseline, rising 4.
+    GraceArc,
 };
 
 struct MusicChar {
@@ -47,6 +57,16 @@ struct MusicChar {
     MusicGlyph Glyphs[3];
     MusicPath Path = MusicPath::None;   // a path row: no glyphs, this sign
     float PathWidth = 0;                // its advance in offset units
+    // Glyph 0 is the form above the notes, glyph 1 the form below; the
+    // canvas font's GlyphsBelow picks one (articulations).
+    bool Paired = false;
+    // A text row: no glyphs; the text in the text face, TextScale times the
+    // em of the original face, style bits of TFontStyles, drawn from the
+    // character's origin on the baseline.
+    std::string_view Text;
+    std::string_view TextFace;
+    std::uint8_t TextStyle = 0;
+    float TextScale = 0;
 };
 
 struct MusicFace {
@@ -64,6 +84,25 @@ struct MusicFace {
 [[nodiscard]] const MusicFace* FindMusicFace(std::string_view name);
 // All music faces, for checks over every row.
 [[nodiscard]] std::span<const MusicFace> MusicFaces();
+
+// Bravura glyph boxes in staff spaces (SMuFL: x right, y up from the glyph
+// origin), for every code point the tables use.
+struct MusicGlyphBox {
+    char32_t CodePoint = 0;
+    float SwX = 0, SwY = 0, NeX = 0, NeY = 0;
+};
+[[nodiscard]] const MusicGlyphBox* FindMusicGlyphBox(char32_t codePoint);
+[[nodiscard]] std::span<const MusicGlyphBox> MusicGlyphBoxes();
+
+// The ink box of a character of a face in offset units about its text
+// origin (x right, y down): the union of its mapped glyph boxes (the side's
+// glyph of a paired row), a path row's sign, or the placeholder box of a
+// notation face's unmapped character. False for text rows and for
+// characters a text face draws as text.
+struct MusicBox {
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+[[nodiscard]] bool MusicCharBox(const MusicFace& face, std::uint8_t code, bool below, MusicBox& box);
 
 // Top-aligned drawing of a music face puts the baseline this many ems below
 // the top; text height of a music face in ems (ascent 1.94 and descent 0.5).

@@ -5,6 +5,7 @@
 
 #include "Zor_Lib/u_StartVar.h"
 #include "Zor_Lib/u_global.h"
+#include "layout/u_HelpLines.h"
 #include "layout/u_MarkedList.h"
 #include "model/u_MacroLibrary.h"
 #include "model/u_NotenMap.h"

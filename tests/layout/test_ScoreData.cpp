@@ -3,6 +3,7 @@
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
+#include "layout/u_HelpLines.h"
 #include "layout/u_MarkedList.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_TrackHeader.h"

@@ -210,6 +210,16 @@ TEST(Symbol, GlyphTables)
     EXPECT_EQ(GetSymbolCharRect(s, 2.0), (TSymbolRect{0, -72, 60, 48}));
     s.Char = 65;
     EXPECT_EQ(GetSymbolCharRect(s, 2.0), (TSymbolRect{0, 0, 10, 10}));
+    // Signs of the symbol face take the box of the glyph drawn for them.
+    s.Char = 101;   // coda at (0.3, -12.6): Bravura box -0.016..3.82 x -0.632..3.592 spaces
+    EXPECT_EQ(GetSymbolCharRect(s, 2.0), (TSymbolRect{0, -169, 153, 0}));
+    s.Char = 59;    // the "8" of an octave line at 0.8
+    EXPECT_EQ(GetSymbolCharRect(s, 1.0), (TSymbolRect{0, -30, 25, 1}));
+    // Codes with a stored glyph offset keep their stored answer.
+    for (std::uint8_t code : {32, 68, 74, 77, 78, 80, 81, 100}) {
+        s.Char = code;
+        EXPECT_EQ(GetSymbolCharRect(s, 2.0), (TSymbolRect{0, 0, 10, 10})) << int(code);
+    }
 }
 
 TEST(SymbolList, OrderShiftsAndScaling)

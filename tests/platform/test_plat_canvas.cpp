@@ -381,6 +381,17 @@ TEST(PlatMusicFont, EveryRowNamesAGlyphOfTheShippedBravura)
                 EXPECT_GT(ch.PathWidth, 0);
                 continue;
             }
+            if (!ch.Text.empty()) {   // a text row: a text face, no glyphs
+                EXPECT_EQ(ch.Count, 0);
+                EXPECT_FALSE(ch.TextFace.empty());
+                EXPECT_GT(ch.TextScale, 0);
+                continue;
+            }
+            if (ch.Paired) {   // articulations: the form above, then below
+                ASSERT_EQ(ch.Count, 2);
+                EXPECT_TRUE(ch.Glyphs[0].Name.ends_with("Above")) << ch.Glyphs[0].Name;
+                EXPECT_TRUE(ch.Glyphs[1].Name.ends_with("Below")) << ch.Glyphs[1].Name;
+            }
             ASSERT_GE(ch.Count, 1);
             ASSERT_LE(ch.Count, 3);
             for (int i = 0; i < ch.Count; ++i) {
