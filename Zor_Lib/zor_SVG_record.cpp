@@ -3,6 +3,7 @@
 #include "Zor_Lib/zor_SVG.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -84,6 +85,23 @@ bool toInt(const std::string& s, long long& v)
     else
         v = std::strtoll(s.c_str(), &end, 10);
     return end && *end == '\0';
+}
+
+// A real in the log: the "%.17g" form (every bit kept, exponent when due)
+// with a point whatever the C library's locale, which the GUI sets from the
+// desktop and which may write a decimal comma.
+std::string realToLogText(double v)
+{
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
+    return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("0");
+}
+
+bool logTextToReal(const std::string& s, double& v)
+{
+    const char* end = s.data() + s.size();
+    const auto res = std::from_chars(s.data(), end, v, std::chars_format::general);
+    return !s.empty() && res.ec == std::errc() && res.ptr == end;
 }
 
 } // namespace
@@ -323,9 +341,7 @@ void TRecord_Canvas::TextOutRotated(int x, int y, const std::string& face, const
 void TRecord_Canvas::ApplyFontSetting(const TFontSetting& s)
 {
     TStateCanvas::ApplyFontSetting(s);
-    char zoom[40];
-    std::snprintf(zoom, sizeof zoom, "%.17g", s.Zoom);
-    log("ApplyFontSetting " + quoted(s.Name) + plat::intsText({s.Size}) + " " + zoom + " " +
+    log("ApplyFontSetting " + quoted(s.Name) + plat::intsText({s.Size}) + " " + realToLogText(s.Zoom) + " " +
         plat::colourText(static_cast<plat::TColor>(s.Color)) + plat::intsText({s.Style}));
 }
 
@@ -503,6 +519,7 @@ void TRecord_Canvas::Replay(const std::vector<std::string>& lines, TZor_Canvas& 
             return true;
         };
         std::vector<int> v;
+        double zoom = 0;
         if (op == "TextOut" && a.size() == 4 && ints({1, 2}, v))
             target.TextOut(v[0], v[1], a[3]);
         else if (op == "SetBkMode" && ints({1}, v))
@@ -513,11 +530,11 @@ void TRecord_Canvas::Replay(const std::vector<std::string>& lines, TZor_Canvas& 
             target.SetTextAlign(static_cast<std::uint16_t>(v[0]));
         else if (op == "TextOutRotated" && a.size() == 7 && ints({1, 2, 5, 6}, v))
             target.TextOutRotated(v[0], v[1], a[3], a[4], v[2], v[3]);
-        else if (op == "ApplyFontSetting" && a.size() == 6 && ints({2, 4, 5}, v)) {
+        else if (op == "ApplyFontSetting" && a.size() == 6 && ints({2, 4, 5}, v) && logTextToReal(a[3], zoom)) {
             TFontSetting s;
             s.Name = a[1];
             s.Size = v[0];
-            s.Zoom = std::strtod(a[3].c_str(), nullptr);
+            s.Zoom = zoom;
             s.Color = v[1];
             s.Style = static_cast<plat::TFontStyles>(v[2]);
             target.ApplyFontSetting(s);

@@ -116,10 +116,12 @@ double TQx_SpinEdit::textNumber() const
     const std::string text = m_edit->text().toStdString();
     try {
         if (FloatValue) {
+            // Read with the separator of number texts, never through the C
+            // library, whose locale follows the desktop.
             const std::string clean = CleanRealTextLast(text);
-            if (clean.empty() || clean == "-" || clean == ".")
+            if (clean.empty() || clean == "-" || clean == std::string(1, DecimalSeparator()))
                 return 0;
-            return std::stod(clean);
+            return TextToReal(clean);
         }
         return static_cast<double>(std::stoll(KeepDigitsAndSign(text)));
     } catch (const std::exception&) {

@@ -351,7 +351,8 @@ public:
     [[nodiscard]] bool IsTrackRangeFreeEx(std::int32_t from, std::int32_t to, int track, bool includeSelected) const;
     [[nodiscard]] bool TrackHoldsPart(int track, const TPart* part) const;
     // Shrinking (amount negative): the amount, or the amount that keeps the
-    // bar of the part's last event as its last bar.
+    // bar of the part's last event as its last bar; never so much that the
+    // part would have no bar left.
     [[nodiscard]] std::int32_t SnapPartEnd(const TPart& part, std::int32_t amount) const;
     // Growing: the amount when the part is its track's last or the next
     // part starts at or after the grown end; else the free bars up to the

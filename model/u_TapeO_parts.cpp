@@ -4,6 +4,7 @@
 
 #include "model/u_TapeO.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -188,9 +189,13 @@ bool TTapeSong::TrackHoldsPart(int track, const TPart* part) const
 
 std::int32_t TTapeSong::SnapPartEnd(const TPart& part, std::int32_t amount) const
 {
+    // Whatever its events allow, a part keeps at least its first bar: an
+    // empty part, or one whose events all lie at its start, is shortened to
+    // one bar, never to none or fewer.
+    const std::int32_t floor = std::min<std::int32_t>(0, checkedSub(1, part.TaktNum));
     const std::int32_t last = part.LastEventTick();
     if (last == 0)
-        return amount;
+        return std::max(amount, floor);
     std::int32_t bar = 0, snapped = last;
     TaktArtList->SnapTick(last, false, bar, snapped);
     if (snapped < last)
@@ -198,8 +203,8 @@ std::int32_t TTapeSong::SnapPartEnd(const TPart& part, std::int32_t amount) cons
     const std::int32_t end = checkedAdd(part.StartTaktNr, part.TaktNum);
     const std::int32_t keep = checkedSub(bar, 1); // the bar of the last event
     if (checkedAdd(end, amount) >= keep)
-        return amount;
-    return checkedSub(keep, end);
+        return std::max(amount, floor);
+    return std::max(checkedSub(keep, end), floor);
 }
 
 std::int32_t TTapeSong::GetRoomAfterPart(int track, const TPart& part, std::int32_t amount) const
@@ -236,6 +241,9 @@ bool TTapeSong::ShrinkSelectionBlocked(std::int32_t amount, int& count) const
     count = 0;
     forEachSelected(*this, [&](int, const TPart& p) {
         ++count;
+        // A shrink that takes all bars of a part (amount <= -N) is caught
+        // by the event test: the part's last event tick is never before its
+        // start, BarTick(S + 1).
         const std::int32_t end = checkedAdd(p.StartTaktNr, p.TaktNum);
         const std::int32_t newEnd = TaktArtList->BarToTick(checkedAdd(checkedAdd(end, amount), 1));
         if (p.TaktNum <= amount || p.LastEventTick() >= newEnd)

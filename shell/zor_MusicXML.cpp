@@ -46,10 +46,13 @@ private:
     // A real number rounded to the nearest integer.
     [[nodiscard]] std::int32_t rounded(const std::string& open, const std::string& close) const
     {
-        const std::string t = CleanRealText(ExtractTagValue(m_lines[m_i], open, close));
-        char* end = nullptr;
-        const double v = std::strtod(t.c_str(), &end);
-        if (end == t.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e6)
+        double v = 0;
+        try {
+            v = TextToReal(CleanRealText(ExtractTagValue(m_lines[m_i], open, close)));
+        } catch (const zor::ZorError&) {
+            throw TBadNumber{static_cast<int>(m_i) + 1};
+        }
+        if (!std::isfinite(v) || std::fabs(v) > 1e6)
             throw TBadNumber{static_cast<int>(m_i) + 1};
         return static_cast<std::int32_t>(std::lround(v));
     }

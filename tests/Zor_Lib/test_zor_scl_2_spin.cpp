@@ -2,11 +2,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/zor_scl_2.h"
 #include "platform/plat_Control.h"
 #include "tests/Zor_Lib/gui_probe.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -149,6 +151,32 @@ TEST(ZorSpinEdit, TypingIsFilteredAndBoundedOnLeaving)
     f->SetMaxValue(100);
     f->SetValue(10);
     EXPECT_EQ(f->Edit()->text(), QString("10"));
+}
+
+TEST(ZorSpinEdit, TypedRealsReadTheSameInEveryNumberLocale)
+{
+    probe::parkCursor();
+    // The desktop's locale may write a decimal comma; the typed value must
+    // not depend on it.
+    const bool both = InPointAndCommaLocale([&](bool comma) {
+        QWidget host;
+        auto* f = new Spin(&host);
+        f->SetFloatValue(true);
+        f->SetMaxValue(100);
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        f->Edit()->setFocus();
+        // The comma key types the separator, which the edit shows as ".".
+        for (const auto& [typed, value] : {std::pair{"1,5", 1.5}, std::pair{"12,25", 12.25}, std::pair{"0,5", 0.5},
+                                           std::pair{"99,125", 99.125}}) {
+            f->Edit()->selectAll();
+            QTest::keyClicks(f->Edit(), typed);
+            EXPECT_EQ(f->Value, value) << typed << (comma ? " in a comma locale" : " in C");
+        }
+    });
+    if (!both)
+        GTEST_SKIP() << "no locale with a decimal comma can be made";
 }
 
 TEST(ZorSpinEdit, ButtonFacesAndArrows)

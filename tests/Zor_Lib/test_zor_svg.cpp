@@ -5,6 +5,7 @@
 
 #include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_SVGObjects.h"
+#include "tests/support/comma_locale.h"
 
 using namespace plat;
 
@@ -135,6 +136,39 @@ TEST(ZorSvgRecord, LogsEachOperationAsOneLine)
     TRecord_Canvas again;
     TRecord_Canvas::Replay(rec.Lines(), again);
     EXPECT_EQ(again.Lines(), rec.Lines());
+}
+
+TEST(ZorSvgRecord, FontZoomIsLoggedAndReplayedWithAPointInEveryNumberLocale)
+{
+    struct Case {
+        double zoom;
+        const char* text;
+        int size;   // of a 10 point font at 600 pixels per inch
+    };
+    // A zoom that is not a number leaves the line out, as any bad line.
+    TRecord_Canvas bad;
+    TRecord_Canvas::Replay({"ApplyFontSetting \"Arial\" 10 1,5 $000000 0"}, bad);
+    EXPECT_TRUE(bad.Lines().empty());
+    const bool both = InPointAndCommaLocale([&](bool comma) {
+        for (const Case c : {Case{1.35, "1.3500000000000001", 14}, Case{1.0, "1", 10}, Case{0.5, "0.5", 5},
+                             Case{1e300, "1.0000000000000001e+300", 1000000}}) {
+            TRecord_Canvas rec(0, 600);
+            TFontSetting s;
+            s.Name = "Arial";
+            s.Size = 10;
+            s.Zoom = c.zoom;
+            rec.ApplyFontSetting(s);
+            ASSERT_EQ(rec.Lines().size(), 1u);
+            EXPECT_EQ(rec.Lines()[0], "ApplyFontSetting \"Arial\" 10 " + std::string(c.text) + " $000000 0")
+                << (comma ? "comma locale" : "C");
+            TRecord_Canvas again(0, 600);
+            TRecord_Canvas::Replay(rec.Lines(), again);
+            EXPECT_EQ(again.Lines(), rec.Lines());
+            EXPECT_EQ(again.GetFontSize(), c.size) << c.text;
+        }
+    });
+    if (!both)
+        GTEST_SKIP() << "no locale with a decimal comma can be made";
 }
 
 TEST(ZorSvgRecord, RotatedTextKeepsTheFontAndLeavesBaselineAlignment)

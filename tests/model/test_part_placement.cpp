@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -234,13 +235,28 @@ TEST(PartRoom, SnapPartEndKeepsTheBarOfTheLastEvent)
         EXPECT_EQ(s.SnapPartEnd(*p, c.amount), c.result) << c.lastTick << " " << c.amount;
     }
     TTapeSong s("x.tsn");
-    // No event and the start at tick 0: any shortening.
+    // No event: any shortening that leaves the part a bar, wherever the
+    // part starts.
     TPart* empty = addPart(s, 3, 1, 4);
-    EXPECT_EQ(s.SnapPartEnd(*empty, -3), -3);
-    // An empty part later in the song shrinks at most to nothing.
     TPart* later = addPart(s, 4, 2, 4);
-    EXPECT_EQ(s.SnapPartEnd(*later, -3), -3);
-    EXPECT_EQ(s.SnapPartEnd(*later, -5), -4);
+    TPart* atEnd = addPart(s, 5, 40, 1);
+    for (const std::int32_t amount : {-1, -3, -4, -5, -1000})
+        for (TPart* p : {empty, later}) {
+            const std::int32_t r = s.SnapPartEnd(*p, amount);
+            EXPECT_EQ(r, std::max(amount, -3)) << p->StartTaktNr << " " << amount;
+            EXPECT_GE(p->TaktNum + r, 1);
+        }
+    EXPECT_EQ(s.SnapPartEnd(*atEnd, -1), 0); // one bar: nothing to take
+    // Events only at the part's first tick (at tick 0 and later): the first
+    // bar stays.
+    TPart* first = addPart(s, 6, 1, 4);
+    first->CtrlList.AddMsg(0, 0xB0, 7, 100);
+    TPart* firstLater = addPart(s, 7, 3, 4);
+    firstLater->CtrlList.AddMsg(0, 0xB0, 7, 100);
+    for (TPart* p : {first, firstLater}) {
+        EXPECT_EQ(s.SnapPartEnd(*p, -4), -3);
+        EXPECT_EQ(s.SnapPartEnd(*p, -2), -2);
+    }
 }
 
 TEST(PartRoom, ShrinkBlockedByEventsAfterTheNewEnd)
@@ -257,6 +273,26 @@ TEST(PartRoom, ShrinkBlockedByEventsAfterTheNewEnd)
     EXPECT_EQ(count, 2);
     EXPECT_FALSE(s.ShrinkSelectionBlocked(1, count));
     EXPECT_TRUE(s.ShrinkSelectionBlocked(2, count)); // a bar count not above the amount
+}
+
+TEST(PartRoom, ShrinkingAPartAwayIsBlocked)
+{
+    // Shrinking amounts are negative; taking all bars of a part, or more,
+    // is a conflict even when the part holds no event.
+    struct Case {
+        int bars;
+        std::int32_t amount;
+        bool blocked;
+    } cases[] = {{2, -1, false}, {2, -2, true}, {2, -3, true}, {1, -1, true}, {4, -3, false}, {4, -4, true}};
+    for (const Case& c : cases)
+        for (const int firstBar : {1, 5}) {
+            TTapeSong s("x.tsn");
+            addPart(s, 2, firstBar, c.bars, true);
+            int count = 0;
+            EXPECT_EQ(s.ShrinkSelectionBlocked(c.amount, count), c.blocked)
+                << c.bars << " bars from bar " << firstBar << " by " << c.amount;
+            EXPECT_EQ(count, 1);
+        }
 }
 
 TEST(PartRoom, CopyOntoTracksBeyondTheSongConflicts)
@@ -331,6 +367,39 @@ TEST(PartRoom, SinglePartTracksCountUnlessTheWholeSongChanges)
     EXPECT_FALSE(s.SnapPartRanges(0, 8 * Bar, 3));
     // A range that no part boundary enters is always accepted.
     EXPECT_TRUE(s.SnapPartRanges(100, 200, MakeMeterStyle(3, 4)));
+}
+
+TEST(PartRoom, OddMetersGiveTheSongsOwnBars)
+{
+    // 7/8 (bars of 336 ticks), 5/4 (480) from bar 4 on.
+    TTapeSong s("x.tsn");
+    s.TaktArtList->SetMeter(0, MakeMeterStyle(7, 8));
+    s.TaktArtList->SetMeter(3 * 336, MakeMeterStyle(5, 4));
+    const auto bar = [&](int k) { return s.TaktArtList->BarToTick(k); };
+    ASSERT_EQ(bar(4), 1008);
+    ASSERT_EQ(bar(6), 1968);
+    int index = 0;
+    TTrackHeader& t = s.Track(1);
+    t.Setup("T1", 2, 0, 0, 100, 0, nullptr, true);
+    TPart* p = t.AddPart("p", bar(2), bar(6) - 1, 2, 4, 1, index); // bars 2-5
+    TPart* next = t.AddPart("q", bar(8), bar(9) - 1, 2, 1, 7, index);
+    addNote(*p, 10, 772, 60); // the note-off in bar 4
+
+    EXPECT_EQ(s.SnapPartEnd(*p, -3), -1); // bar 4 stays the last
+    EXPECT_EQ(s.SnapPartEnd(*p, -1), -1);
+    EXPECT_EQ(s.GetRoomAfterPart(1, *p, 1), 1);
+    EXPECT_EQ(s.GetRoomAfterPart(1, *p, 5), 2); // bars 6 and 7 before the next part
+    EXPECT_EQ(s.GetRoomAfterPart(1, *next, 5), 5);
+    EXPECT_TRUE(s.PartFitsOnTrack(*p, 2, 0, true));
+    EXPECT_FALSE(s.PartFitsOnTrack(*p, 1, 3, true)); // onto the next part
+
+    auto n = s.SplitPart(*p, bar(4), "New");
+    EXPECT_EQ(p->TaktNum, 2);
+    EXPECT_EQ(p->EndTick, 1007);
+    EXPECT_EQ(n->StartTick, 1008);
+    EXPECT_EQ(n->StartTaktNr, 3);
+    EXPECT_EQ(n->TaktNum, 2);
+    EXPECT_EQ(dumpEvents(n->NoteList), "100:128/60/0 |");
 }
 
 // ---------------------------------------------------------------- splitting and joining

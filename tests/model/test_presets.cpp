@@ -2,13 +2,13 @@
 // the files "Ventil.ini", "FreeTrackText.ini" and "GuitarPicks.ini".
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "model/u_InstrLib.h"
 #include "model/u_NotenMap.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -148,31 +148,6 @@ TEST(FreeTextPreset, BadValuesKeepTheirDefaults)
     p.ReadLine("FontSize=12,5");
     EXPECT_EQ(p.FontSize, 12.5);
 }
-
-namespace {
-
-// The C library's number locale switched to one that writes a decimal
-// comma (as the desktop's locale does once the GUI starts), restored after.
-class CommaNumberLocale {
-public:
-    CommaNumberLocale() : m_saved(std::setlocale(LC_NUMERIC, nullptr))
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "fr_FR"})
-            if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',') {
-                m_active = true;
-                return;
-            }
-        std::setlocale(LC_NUMERIC, m_saved.c_str());
-    }
-    ~CommaNumberLocale() { std::setlocale(LC_NUMERIC, m_saved.c_str()); }
-    [[nodiscard]] bool Active() const { return m_active; }
-
-private:
-    std::string m_saved;
-    bool m_active = false;
-};
-
-} // namespace
 
 TEST(FreeTextPreset, FontSizeIsWrittenAndReadWithAPointInAnyLocale)
 {

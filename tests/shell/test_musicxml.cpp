@@ -5,6 +5,7 @@
 #include "model/u_Part.h"
 #include "shell/zor_MusicXML.h"
 #include "smf_test_util.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -203,17 +204,23 @@ TEST_F(MusicXml, MeasuresAreReadWithoutIdentification)
 
 TEST_F(MusicXml, MeasureAttributesAndDecimalsDoNotEndTheImport)
 {
-    Xml x;
-    x.partList();
-    x.measure("<measure number=\"1\" width=\"120.5\">", join({attributes(1), noteLines("D", 4, 1, false, "-0.5"),
-                                                             noteLines("D", 4, 1, false, "0.6")}));
-    x.measure("<measure number=\"2\" width=\"80\">", join({noteLines("E", 4, 4)}));
-    TMusicXmlResult r;
-    auto s = import(x, r);
-    ASSERT_TRUE(r.Complete()) << r.Reason;
-    using N = std::tuple<std::int32_t, int, std::int32_t>;
-    // Halves round away from the natural: -0.5 gives a semitone down.
-    EXPECT_EQ(notes(*s), (std::vector<N>{{0, 61, 96}, {96, 63, 192}, {384, 64, 768}}));
+    // The same file gives the same song whether the C library writes a
+    // decimal point or, as on a German desktop, a decimal comma.
+    const bool both = InPointAndCommaLocale([&](bool comma) {
+        Xml x;
+        x.partList();
+        x.measure("<measure number=\"1\" width=\"120.5\">",
+                  join({attributes(1), noteLines("D", 4, 1, false, "-0.5"), noteLines("D", 4, 1, false, "0.6")}));
+        x.measure("<measure number=\"2\" width=\"80\">", join({noteLines("E", 4, 4)}));
+        TMusicXmlResult r;
+        auto s = import(x, r);
+        ASSERT_TRUE(r.Complete()) << r.Reason << (comma ? " in a comma locale" : " in C");
+        using N = std::tuple<std::int32_t, int, std::int32_t>;
+        // Halves round away from the natural: -0.5 gives a semitone down.
+        EXPECT_EQ(notes(*s), (std::vector<N>{{0, 61, 96}, {96, 63, 192}, {384, 64, 768}}));
+    });
+    if (!both)
+        GTEST_SKIP() << "no locale with a decimal comma can be made";
 }
 
 TEST_F(MusicXml, NotesWithoutAPlaceAreLeftOut)
