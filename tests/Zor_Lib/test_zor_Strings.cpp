@@ -1,7 +1,9 @@
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 
 TEST(ZorStrings, ValueAfterFirstEquals)
@@ -125,6 +127,63 @@ TEST(ZorStrings, KeyOfLine)
     EXPECT_EQ(KeyOfLine("Tck=5"), "") << "no blank before the key";
     EXPECT_EQ(KeyOfLine(" <GraficMsg>"), "");
     EXPECT_EQ(KeyOfLine(""), "");
+}
+
+TEST(ZorStrings, SoleKeyOfLine)
+{
+    // Short and long lines, the "=" or "<" in the first word, the
+    // overlapping last word and the byte-wise tail.
+    const struct {
+        const char* line;
+        const char* key;
+    } cases[] = {
+        {" Tck=5", " Tck="},
+        {"   Tck=120", " Tck="},
+        {"  Char='#40'", " Char="},
+        {"   Name='Drum 35'", " Name="},
+        {"       LengthT=1234567", " LengthT="},
+        {"  Name='a=b'", ""},
+        {"  Key=40 MapKey=41", ""},
+        {"  Value=4 </Item>", ""},
+        {"  Name='x<y'", ""},
+        {"<Tck=5", ""},
+        {"                Tck=5 and a long value<", ""},
+        {"                Tck=5 and a long value=", ""},
+        {"                Tck=5 and a long value.", " Tck="},
+        {"Tck=5", ""},
+        {"\tTck=5", ""},
+        {"  <GraficMsg>", ""},
+        {"", ""},
+        {"=", ""},
+        {"x =", " ="},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SoleKeyOfLine(c.line), c.key) << c.line;
+    const std::string line = "  Tck=96";
+    EXPECT_EQ(SoleKeyOfLine(line).data(), line.data() + 1) << "a view into the line";
+}
+
+TEST(ZorStrings, FirstListedKeyInLine)
+{
+    EXPECT_EQ(FirstListedKeyInLine("  xDelta=4 Tck=9", {" Tck=", " xDelta="}), " Tck=");
+    EXPECT_EQ(FirstListedKeyInLine("  xDelta=4 Tck=9", {" xDelta=", " Tck="}), " xDelta=");
+    EXPECT_EQ(FirstListedKeyInLine("\tTck=9", {" Tck="}), "");
+}
+
+TEST(ZorStrings, ValueLines)
+{
+    EXPECT_EQ(KeyValueLine("  ", " Tck=", 96), "   Tck=96");
+    EXPECT_EQ(KeyValueLine("", " yPos=", -40), " yPos=-40");
+    EXPECT_EQ(KeyValueLine(" ", " Big=", std::numeric_limits<std::int64_t>::min()),
+              "  Big=" + std::to_string(std::numeric_limits<std::int64_t>::min()));
+    const std::string deep(60, ' ');
+    EXPECT_EQ(KeyValueLine(deep, " Tck=", 7), deep + " Tck=7") << "longer than the stack buffer";
+    EXPECT_EQ(KeyTextLine(" ", " Name=", "'Kit'"), "  Name='Kit'");
+    std::string text = "a";
+    AppendInt(text, -12);
+    EXPECT_EQ(text, "a-12");
+    EXPECT_EQ(TrimBlanksView("  a b  "), "a b");
+    EXPECT_EQ(TrimBlanksView("   "), "");
 }
 
 TEST(ZorStrings, LeftCharacters)
