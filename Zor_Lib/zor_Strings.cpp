@@ -299,21 +299,23 @@ void AppendInt(std::string& text, std::int64_t value)
     text.append(digits, r.ptr);
 }
 
-std::string KeyValueLine(std::string_view indent, std::string_view key, std::int64_t value)
+void AddKeyValueLine(std::vector<std::string>& lines, std::string_view indent, std::string_view key,
+                     std::int64_t value)
 {
-    // Put together on the stack and copied once: most value lines then fit
-    // the string's own buffer and need no allocation at all.
+    // Put together on the stack and made a line in its place: most value
+    // lines then fit the string's own buffer, and nothing is copied twice.
     char buffer[64];
     const std::size_t head = indent.size() + key.size();
     if (head + 20 > sizeof buffer) {
         std::string line = KeyTextLine(indent, key, {});
         AppendInt(line, value);
-        return line;
+        lines.push_back(std::move(line));
+        return;
     }
     std::memcpy(buffer, indent.data(), indent.size());
     std::memcpy(buffer + indent.size(), key.data(), key.size());
     const auto r = std::to_chars(buffer + head, buffer + sizeof buffer, value);
-    return std::string(buffer, r.ptr);
+    lines.emplace_back(buffer, static_cast<std::size_t>(r.ptr - buffer));
 }
 
 std::string KeyTextLine(std::string_view indent, std::string_view key, std::string_view text)

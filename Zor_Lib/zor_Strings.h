@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Zor_Lib/zor_checked.h"
 
@@ -87,8 +88,9 @@ public:
 
 // ------------------------------------------------ writers and small helpers
 
-// A value line: indent, key and the decimal value, built in one piece.
-[[nodiscard]] std::string KeyValueLine(std::string_view indent, std::string_view key, std::int64_t value);
+// Adds the value line: indent, key and the decimal value, built in one piece.
+void AddKeyValueLine(std::vector<std::string>& lines, std::string_view indent, std::string_view key,
+                     std::int64_t value);
 // Indent, key and the text as it stands.
 [[nodiscard]] std::string KeyTextLine(std::string_view indent, std::string_view key, std::string_view text);
 // The decimal value appended to the text (std::to_string without the copy).

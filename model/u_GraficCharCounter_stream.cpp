@@ -77,24 +77,23 @@ std::unique_ptr<TGraficCharCounter> TGraficCharCounter::CreateFromReader(TReader
 
 void TGraficCharCounter::WriteToText(std::vector<std::string>& lines, const std::string& indent) const
 {
-    lines.push_back(KeyValueLine(indent, " Tck=", Tick));
+    AddKeyValueLine(lines, indent, " Tck=", Tick);
     if (yPos != 0)
-        lines.push_back(KeyValueLine(indent, " yPos=", yPos));
+        AddKeyValueLine(lines, indent, " yPos=", yPos);
     if (Char != 0) {
-        std::string line = KeyValueLine(indent, " Char='#", Char);
-        line += '\'';
-        lines.push_back(std::move(line));
+        AddKeyValueLine(lines, indent, " Char='#", Char);
+        lines.back() += '\'';
     }
     if (Char != SymbolBarInfo) {
         if (Data != 0)
-            lines.push_back(KeyValueLine(indent, " Data=", Data));
+            AddKeyValueLine(lines, indent, " Data=", Data);
         if (LengthT != 0)
-            lines.push_back(KeyValueLine(indent, " LengthT=", LengthT));
+            AddKeyValueLine(lines, indent, " LengthT=", LengthT);
         if (Val2 != 0)
-            lines.push_back(KeyValueLine(indent, " Val2=", Val2));
+            AddKeyValueLine(lines, indent, " Val2=", Val2);
     }
     if (xDelta != 0)
-        lines.push_back(KeyValueLine(indent, " xDelta=", xDelta));
+        AddKeyValueLine(lines, indent, " xDelta=", xDelta);
     if (Attributes)
         Attributes->WriteToText(lines, indent);
 }

@@ -277,19 +277,19 @@ void TNotenMap::WriteToText(std::vector<std::string>& lines, const std::string& 
             continue; // as in the binary form
         lines.push_back(itemOpen);
         if (e->Key != 60)
-            lines.push_back(KeyValueLine(in, " Key=", e->Key));
+            AddKeyValueLine(lines, in, " Key=", e->Key);
         if (e->MapKey != 60)
-            lines.push_back(KeyValueLine(in, " MapKey=", e->MapKey));
+            AddKeyValueLine(lines, in, " MapKey=", e->MapKey);
         if (e->Value != 0)
-            lines.push_back(KeyValueLine(in, " Value=", e->Value));
+            AddKeyValueLine(lines, in, " Value=", e->Value);
         if (e->Color != 0)
-            lines.push_back(KeyValueLine(in, " Color=", e->Color));
+            AddKeyValueLine(lines, in, " Color=", e->Color);
         if (e->NColor != 0)
-            lines.push_back(KeyValueLine(in, " NColor=", e->NColor));
+            AddKeyValueLine(lines, in, " NColor=", e->NColor);
         if (!e->Name.empty())
             lines.push_back(KeyTextLine(in, " Name=", QuoteText(e->Name)));
         if (e->Voice != 0)
-            lines.push_back(KeyValueLine(in, " Voice=", e->Voice));
+            AddKeyValueLine(lines, in, " Voice=", e->Voice);
         lines.push_back(itemClose);
     }
     lines.push_back(ind + "</MapList>");

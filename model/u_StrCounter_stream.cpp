@@ -124,11 +124,11 @@ void TStrCounter::WriteToText(std::vector<std::string>& lines, const std::string
     if (!data.empty())
         lines.push_back(indent + "  data=" + QuoteText(data));
     if (Pos != 0)
-        lines.push_back(KeyValueLine(indent, " Pos=", Pos));
+        AddKeyValueLine(lines, indent, " Pos=", Pos);
     if (xDelta != 0)
-        lines.push_back(KeyValueLine(indent, "  xDelta=", xDelta));
+        AddKeyValueLine(lines, indent, "  xDelta=", xDelta);
     if (yDelta != 0)
-        lines.push_back(KeyValueLine(indent, "  yDelta=", yDelta));
+        AddKeyValueLine(lines, indent, "  yDelta=", yDelta);
     if (PressChg != 0)
         lines.push_back(indent + "  PressChg=TRUE");
     if (Attributes)

@@ -1,5 +1,6 @@
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -172,12 +173,15 @@ TEST(ZorStrings, FirstListedKeyInLine)
 
 TEST(ZorStrings, ValueLines)
 {
-    EXPECT_EQ(KeyValueLine("  ", " Tck=", 96), "   Tck=96");
-    EXPECT_EQ(KeyValueLine("", " yPos=", -40), " yPos=-40");
-    EXPECT_EQ(KeyValueLine(" ", " Big=", std::numeric_limits<std::int64_t>::min()),
-              "  Big=" + std::to_string(std::numeric_limits<std::int64_t>::min()));
+    std::vector<std::string> lines{"<Item>"};
+    AddKeyValueLine(lines, "  ", " Tck=", 96);
+    AddKeyValueLine(lines, "", " yPos=", -40);
+    AddKeyValueLine(lines, " ", " Big=", std::numeric_limits<std::int64_t>::min());
     const std::string deep(60, ' ');
-    EXPECT_EQ(KeyValueLine(deep, " Tck=", 7), deep + " Tck=7") << "longer than the stack buffer";
+    AddKeyValueLine(lines, deep, " Tck=", 7); // longer than the stack buffer
+    EXPECT_EQ(lines, (std::vector<std::string>{"<Item>", "   Tck=96", " yPos=-40",
+                                               "  Big=" + std::to_string(std::numeric_limits<std::int64_t>::min()),
+                                               deep + " Tck=7"}));
     EXPECT_EQ(KeyTextLine(" ", " Name=", "'Kit'"), "  Name='Kit'");
     std::string text = "a";
     AppendInt(text, -12);
