@@ -284,7 +284,25 @@ void TWriter::Write(const void* src, std::size_t n)
             return;
         }
     }
-    std::memcpy(m_buf.data() + m_len, src, n);
+    // The fields of a record are a few bytes each: copied here rather than
+    // through a library call per field.
+    std::uint8_t* to = m_buf.data() + m_len;
+    switch (n) {
+    case 1:
+        std::memcpy(to, src, 1);
+        break;
+    case 2:
+        std::memcpy(to, src, 2);
+        break;
+    case 4:
+        std::memcpy(to, src, 4);
+        break;
+    case 8:
+        std::memcpy(to, src, 8);
+        break;
+    default:
+        std::memcpy(to, src, n);
+    }
     m_len += n;
 }
 

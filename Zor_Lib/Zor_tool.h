@@ -318,6 +318,8 @@ void SetBeepHook(std::function<void()> hook);
 [[nodiscard]] std::string RemoveFirst(const std::string& text, const std::string& part);
 // The text without leading and trailing blanks.
 [[nodiscard]] std::string TrimBlanks(std::string_view text);
+// The same part of the text, without the copy.
+[[nodiscard]] std::string_view TrimBlanksView(std::string_view text);
 // The text after the key found anywhere in the line, blanks trimmed; false
 // (value unchanged) when the line does not hold the key.
 bool ValueAfterKey(const std::string& line, std::string_view key, std::string& value);

@@ -218,14 +218,16 @@ std::string CutTokenAtString(std::string& text, const std::string& separator)
 
 std::string CutTokenAtChar2(std::string& text, char c) { return CutTokenAtString(text, std::string(1, c)); }
 
-std::string TrimBlanks(std::string_view text)
+std::string_view TrimBlanksView(std::string_view text)
 {
     const std::size_t a = text.find_first_not_of(' ');
     if (a == std::string_view::npos)
         return {};
     const std::size_t b = text.find_last_not_of(' ');
-    return std::string(text.substr(a, b - a + 1));
+    return text.substr(a, b - a + 1);
 }
+
+std::string TrimBlanks(std::string_view text) { return std::string(TrimBlanksView(text)); }
 
 bool ValueAfterKey(const std::string& line, std::string_view key, std::string& value)
 {

@@ -1,6 +1,8 @@
 #include "Zor_Lib/zor_Strings.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <charconv>
 #include <limits>
 #include <system_error>
@@ -156,15 +158,73 @@ std::uint8_t ReadFontStyleLetters(std::string& line)
 
 // ------------------------------------------------ value after a key
 
-std::string_view KeyOfLine(std::string_view line)
+namespace {
+
+// The key that ends with the "=" at eq: from the last blank before it.
+std::string_view keyEndingAt(std::string_view line, std::size_t eq)
 {
-    const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos)
         return {};
     const std::size_t blank = line.rfind(' ', eq);
     if (blank == std::string_view::npos)
         return {};
     return line.substr(blank, eq - blank + 1);
+}
+
+} // namespace
+
+std::string_view KeyOfLine(std::string_view line) { return keyEndingAt(line, line.find('=')); }
+
+std::string_view SoleKeyOfLine(std::string_view line)
+{
+    const std::size_t n = line.size();
+    std::size_t eq = std::string_view::npos;
+    if (std::endian::native == std::endian::little && n >= 8) {
+        // "=" and "<" looked for eight bytes at a time (the lines are short:
+        // one pass costs less than a search for each character); the last
+        // word overlaps the one before it, its bytes seen already masked off.
+        constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL, ones = 0x0101010101010101ULL;
+        const auto marked = [](std::uint64_t word, char c) {
+            // 0x80 in every byte equal to c, 0 in all others (no carries between bytes).
+            const std::uint64_t t = word ^ (ones * static_cast<unsigned char>(c));
+            return ~(((t & low7) + low7) | t | low7);
+        };
+        const auto scan = [&](std::size_t at, std::uint64_t keep) {
+            std::uint64_t word;
+            std::memcpy(&word, line.data() + at, 8);
+            if ((marked(word, '<') & keep) != 0)
+                return false;
+            const std::uint64_t m = marked(word, '=') & keep;
+            if (m == 0)
+                return true;
+            if (eq != std::string_view::npos || (m & (m - 1)) != 0)
+                return false;
+            eq = at + static_cast<std::size_t>(std::countr_zero(m)) / 8;
+            return true;
+        };
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            if (!scan(i, ~0ULL))
+                return {};
+        if (i < n && !scan(n - 8, ~0ULL << ((i - (n - 8)) * 8)))
+            return {};
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (line[i] == '<' || (line[i] == '=' && eq != std::string_view::npos))
+                return {};
+            if (line[i] == '=')
+                eq = i;
+        }
+    }
+    return keyEndingAt(line, eq);
+}
+
+std::string_view FirstListedKeyInLine(std::string_view line, std::initializer_list<std::string_view> keys)
+{
+    for (const std::string_view key : keys)
+        if (FindKeyInLine(line, key) != std::string_view::npos)
+            return key;
+    return {};
 }
 
 std::size_t FindKeyInLine(std::string_view line, std::string_view key)
@@ -241,6 +301,42 @@ std::string ReadTextAfterKey(std::string_view line, std::string_view key)
 }
 
 // ------------------------------------------------ writers and small helpers
+
+void AppendInt(std::string& text, std::int64_t value)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, r.ptr);
+}
+
+void AddKeyValueLine(std::vector<std::string>& lines, std::string_view indent, std::string_view key,
+                     std::int64_t value)
+{
+    // Put together on the stack and made a line in its place: most value
+    // lines then fit the string's own buffer, and nothing is copied twice.
+    char buffer[64];
+    const std::size_t head = indent.size() + key.size();
+    if (head + 20 > sizeof buffer) {
+        std::string line = KeyTextLine(indent, key, {});
+        AppendInt(line, value);
+        lines.push_back(std::move(line));
+        return;
+    }
+    std::memcpy(buffer, indent.data(), indent.size());
+    std::memcpy(buffer + indent.size(), key.data(), key.size());
+    const auto r = std::to_chars(buffer + head, buffer + sizeof buffer, value);
+    lines.emplace_back(buffer, static_cast<std::size_t>(r.ptr - buffer));
+}
+
+std::string KeyTextLine(std::string_view indent, std::string_view key, std::string_view text)
+{
+    std::string line;
+    line.reserve(indent.size() + key.size() + text.size());
+    line += indent;
+    line += key;
+    line += text;
+    return line;
+}
 
 std::string BoolToText(bool flag) { return flag ? "TRUE" : "FALSE"; }
 

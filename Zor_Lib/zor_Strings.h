@@ -14,8 +14,10 @@
 // (DecimalSeparator in Zor_tool, "." unless set) or ".".
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Zor_Lib/zor_checked.h"
 
@@ -58,14 +60,22 @@ public:
 
 // ------------------------------------------------ value after a key
 
-// Where the key first stands in the line (npos when nowhere): the same
-// answer as std::string_view::find, faster for keys that start with a blank
-// searched in indented lines.
 // The key of a value line "<indent> Key=value" with its leading blank and
 // its "=" (" Key="): what readers dispatch on when each line holds one key.
 // Empty when the line has no "=" or no blank before it.
 [[nodiscard]] std::string_view KeyOfLine(std::string_view line);
+// KeyOfLine for a line that holds exactly one "=" and no "<": no other key
+// (keys end in "=") and no tag can stand in such a line, so a reader may
+// match the key alone where it would search the line for each of its keys
+// and tags. Empty for every other line, which the reader then searches.
+[[nodiscard]] std::string_view SoleKeyOfLine(std::string_view line);
+// Where the key first stands in the line (npos when nowhere): the same
+// answer as std::string_view::find, faster for keys that start with a blank
+// searched in indented lines.
 [[nodiscard]] std::size_t FindKeyInLine(std::string_view line, std::string_view key);
+// The first key of the list, in its order, that stands anywhere in the line;
+// empty when none does.
+[[nodiscard]] std::string_view FirstListedKeyInLine(std::string_view line, std::initializer_list<std::string_view> keys);
 
 [[nodiscard]] std::int32_t ReadIntAfterKey(std::string_view line, std::string_view key);
 // Only the key itself is removed, so digits in front of it join the number.
@@ -82,6 +92,13 @@ public:
 
 // ------------------------------------------------ writers and small helpers
 
+// Adds the value line: indent, key and the decimal value, built in one piece.
+void AddKeyValueLine(std::vector<std::string>& lines, std::string_view indent, std::string_view key,
+                     std::int64_t value);
+// Indent, key and the text as it stands.
+[[nodiscard]] std::string KeyTextLine(std::string_view indent, std::string_view key, std::string_view text);
+// The decimal value appended to the text (std::to_string without the copy).
+void AppendInt(std::string& text, std::int64_t value);
 [[nodiscard]] std::string BoolToText(bool flag);
 // 2 "TRUE", 1 "FALSE", anything else "".
 [[nodiscard]] std::string TriStateToText(int value);

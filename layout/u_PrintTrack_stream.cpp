@@ -411,6 +411,15 @@ void TPrintTrackList::ReadFromText(const std::vector<std::string>& lines, int& i
 
 void TPrintTrackList::WriteToText(std::vector<std::string>& lines, const std::string& indent) const
 {
+    // Room for the usual number of lines at once: a list of many tracks
+    // would otherwise move its lines again and again as the list grows.
+    std::size_t expected = lines.size();
+    for (const auto& t : *this)
+        expected += 64 + 5 * static_cast<std::size_t>(t->TrackGraficList.Count()) +
+                    static_cast<std::size_t>(t->FreeTrackTextList.Count()) +
+                    (t->NoteMap ? 5 * static_cast<std::size_t>(t->NoteMap->Maps.Count()) : 0);
+    if (expected > lines.capacity())
+        lines.reserve(expected);
     for (const auto& t : *this)
         t->WriteToText(lines, indent);
 }

@@ -77,24 +77,23 @@ std::unique_ptr<TGraficCharCounter> TGraficCharCounter::CreateFromReader(TReader
 
 void TGraficCharCounter::WriteToText(std::vector<std::string>& lines, const std::string& indent) const
 {
-    lines.push_back(indent + " Tck=" + std::to_string(Tick));
+    AddKeyValueLine(lines, indent, " Tck=", Tick);
     if (yPos != 0)
-        lines.push_back(indent + " yPos=" + std::to_string(yPos));
+        AddKeyValueLine(lines, indent, " yPos=", yPos);
     if (Char != 0) {
-        std::string code(1, '#');
-        code += std::to_string(Char);
-        lines.push_back(indent + " Char=" + QuoteText(code));
+        AddKeyValueLine(lines, indent, " Char='#", Char);
+        lines.back() += '\'';
     }
     if (Char != SymbolBarInfo) {
         if (Data != 0)
-            lines.push_back(indent + " Data=" + std::to_string(Data));
+            AddKeyValueLine(lines, indent, " Data=", Data);
         if (LengthT != 0)
-            lines.push_back(indent + " LengthT=" + std::to_string(LengthT));
+            AddKeyValueLine(lines, indent, " LengthT=", LengthT);
         if (Val2 != 0)
-            lines.push_back(indent + " Val2=" + std::to_string(Val2));
+            AddKeyValueLine(lines, indent, " Val2=", Val2);
     }
     if (xDelta != 0)
-        lines.push_back(indent + " xDelta=" + std::to_string(xDelta));
+        AddKeyValueLine(lines, indent, " xDelta=", xDelta);
     if (Attributes)
         Attributes->WriteToText(lines, indent);
 }
@@ -102,44 +101,53 @@ void TGraficCharCounter::WriteToText(std::vector<std::string>& lines, const std:
 bool TGraficCharCounter::ReadFromText(const std::vector<std::string>& lines, int& index,
                                       const std::string& endMarker, bool check)
 {
+    // A line with one key and no tag is matched on its key alone; any other
+    // line is searched for the end marker, the attribute block and the keys
+    // in this order, the first found deciding.
+    const bool taggedEnd = !endMarker.empty() && endMarker[0] == '<';
     const int n = static_cast<int>(lines.size());
     for (++index; index < n; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (ContainsText(line, endMarker))
-            break;
-        if (ContainsText(line, " <Attr>")) {
-            if (!Attributes)
-                Attributes = std::make_unique<TAttributeList>();
-            Attributes->ReadFromText(lines, index, " </Attr>");
-            continue;
+        std::string_view key = taggedEnd ? SoleKeyOfLine(line) : std::string_view{};
+        std::size_t at = key.empty() ? 0 : static_cast<std::size_t>(key.data() - line.data());
+        if (key.empty()) {
+            if (ContainsText(line, endMarker))
+                break;
+            if (ContainsText(line, " <Attr>")) {
+                if (!Attributes)
+                    Attributes = std::make_unique<TAttributeList>();
+                Attributes->ReadFromText(lines, index, " </Attr>");
+                continue;
+            }
+            key = FirstListedKeyInLine(line, {" Tck=", " yPos=", " Char=", " Data=", " LengthT=", " Val2=", " xDelta="});
+            if (key.empty())
+                continue;
+            at = FindKeyInLine(line, key);
         }
-        // One key a line: found once, then matched.
-        const std::string_view key = KeyOfLine(line);
-        const auto value = [&] {
-            return TrimBlanks(std::string_view(line).substr(static_cast<std::size_t>(key.data() - line.data()) + key.size()));
-        };
+        const std::string_view value = TrimBlanksView(std::string_view(line).substr(at + key.size()));
         if (key == " Tck=") {
-            Tick = TextToInt(value());
+            Tick = TextToInt(value);
         } else if (key == " yPos=") {
-            yPos = TextToInt(value());
+            yPos = TextToInt(value);
         } else if (key == " Char=") {
             // The code of the first character of the "#"-codes.
-            const std::string codes = StripFirstAndLastChar(value());
+            const std::string codes = StripFirstAndLastChar(value);
             if (codes.size() > 1 && codes[0] == '#') {
                 const std::size_t end = codes.find('#', 1);
-                const std::int32_t v = TextToInt(codes.substr(1, end == std::string::npos ? end : end - 1));
+                const std::int32_t v =
+                    TextToInt(std::string_view(codes).substr(1, end == std::string::npos ? end : end - 1));
                 if (v < 0 || v > 255)
                     throw EConvertError("Symbol code " + codes + " is out of range");
                 Char = static_cast<std::uint8_t>(v);
             }
         } else if (key == " Data=") {
-            Data = TextToInt(value());
+            Data = TextToInt(value);
         } else if (key == " LengthT=") {
-            LengthT = TextToInt(value());
+            LengthT = TextToInt(value);
         } else if (key == " Val2=") {
-            Val2 = TextToInt(value());
+            Val2 = TextToInt(value);
         } else if (key == " xDelta=") {
-            xDelta = TextToInt(value());
+            xDelta = TextToInt(value);
         }
     }
     if (Char == SymbolBarInfo) {

@@ -244,6 +244,7 @@ void TGraficCollection::ReadFromText(const std::vector<std::string>& lines, int&
     for (int i = index + 1; i < n; ++i) {
         const std::string& line = lines[static_cast<std::size_t>(i)];
         if (line.find(endTag) != std::string::npos) {
+            Raw().reserve(Raw().size() + read.Raw().size());
             for (auto& e : read.Raw()) {
                 const int at = insertIndex(e->Tick);
                 Insert(at, std::move(e));

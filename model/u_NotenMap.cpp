@@ -14,6 +14,25 @@ bool entryInRange(const TMapValue& e)
 
 bool contains(const std::string& line, const char* key) { return line.find(key) != std::string::npos; }
 
+// One key of a map entry's line; the line holds the key.
+void readItemKey(TMapValue& item, std::string_view line, std::string_view key)
+{
+    if (key == " Key=")
+        item.Key = ReadIntAfterKey(line, key);
+    else if (key == " MapKey=")
+        item.MapKey = ReadIntAfterKey(line, key);
+    else if (key == " Name=")
+        item.Name = ReadTextAfterKey(line, key);
+    else if (key == " Value=")
+        item.Value = ReadIntAfterKey(line, key);
+    else if (key == " Color=")
+        item.Color = ReadIntAfterKey(line, key);
+    else if (key == " NColor=")
+        item.NColor = ReadIntAfterKey(line, key);
+    else if (key == " Voice=")
+        item.Voice = static_cast<std::uint8_t>(ReadIntAfterKey(line, key));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- entries
@@ -251,26 +270,27 @@ void TNotenMap::WriteToText(std::vector<std::string>& lines, const std::string& 
     if (entriesInRange() == 0)
         return;
     const std::string in = ind + " ";
+    const std::string itemOpen = in + "<Item>", itemClose = in + "</Item>";
     lines.push_back(ind + "<MapList>");
     for (const auto& e : Maps) {
         if (!entryInRange(*e))
             continue; // as in the binary form
-        lines.push_back(in + "<Item>");
+        lines.push_back(itemOpen);
         if (e->Key != 60)
-            lines.push_back(in + " Key=" + std::to_string(e->Key));
+            AddKeyValueLine(lines, in, " Key=", e->Key);
         if (e->MapKey != 60)
-            lines.push_back(in + " MapKey=" + std::to_string(e->MapKey));
+            AddKeyValueLine(lines, in, " MapKey=", e->MapKey);
         if (e->Value != 0)
-            lines.push_back(in + " Value=" + std::to_string(e->Value));
+            AddKeyValueLine(lines, in, " Value=", e->Value);
         if (e->Color != 0)
-            lines.push_back(in + " Color=" + std::to_string(e->Color));
+            AddKeyValueLine(lines, in, " Color=", e->Color);
         if (e->NColor != 0)
-            lines.push_back(in + " NColor=" + std::to_string(e->NColor));
+            AddKeyValueLine(lines, in, " NColor=", e->NColor);
         if (!e->Name.empty())
-            lines.push_back(in + " Name=" + QuoteText(e->Name));
+            lines.push_back(KeyTextLine(in, " Name=", QuoteText(e->Name)));
         if (e->Voice != 0)
-            lines.push_back(in + " Voice=" + std::to_string(e->Voice));
-        lines.push_back(in + "</Item>");
+            AddKeyValueLine(lines, in, " Voice=", e->Voice);
+        lines.push_back(itemClose);
     }
     lines.push_back(ind + "</MapList>");
 }
@@ -288,6 +308,13 @@ void TNotenMap::ReadFromText(const std::vector<std::string>& lines, int& index, 
             TMapValue* item = nullptr;
             for (++index; index < n; ++index) {
                 const std::string& l = lines[static_cast<std::size_t>(index)];
+                // A line with one key and no tag sets that key alone.
+                if (const std::string_view key = SoleKeyOfLine(l); !key.empty()) {
+                    if (item)
+                        readItemKey(*item, std::string_view(l).substr(static_cast<std::size_t>(key.data() - l.data())),
+                                    key);
+                    continue;
+                }
                 if (contains(l, "</MapList>"))
                     break;
                 if (contains(l, "<Item>")) {
@@ -300,20 +327,11 @@ void TNotenMap::ReadFromText(const std::vector<std::string>& lines, int& index, 
                 }
                 if (!item)
                     continue;
-                if (ContainsText(l, " Key="))
-                    item->Key = ReadIntAfterKey(l, " Key=");
-                if (ContainsText(l, " MapKey="))
-                    item->MapKey = ReadIntAfterKey(l, " MapKey=");
-                if (ContainsText(l, " Name="))
-                    item->Name = ReadTextAfterKey(l, " Name=");
-                if (ContainsText(l, " Value="))
-                    item->Value = ReadIntAfterKey(l, " Value=");
-                if (ContainsText(l, " Color="))
-                    item->Color = ReadIntAfterKey(l, " Color=");
-                if (ContainsText(l, " NColor="))
-                    item->NColor = ReadIntAfterKey(l, " NColor=");
-                if (ContainsText(l, " Voice="))
-                    item->Voice = static_cast<std::uint8_t>(ReadIntAfterKey(l, " Voice="));
+                // Every key the line holds is taken, in this order.
+                for (const std::string_view key :
+                     {" Key=", " MapKey=", " Name=", " Value=", " Color=", " NColor=", " Voice="})
+                    if (ContainsText(l, key))
+                        readItemKey(*item, l, key);
             }
             if (index >= n)
                 break;

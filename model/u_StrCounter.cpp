@@ -237,6 +237,9 @@ std::unique_ptr<TStrCounter> TStrCounter::CreateCopy(const TStrCounter& source)
 
 int TStrCounter::GetKind() const
 {
+    // Most texts hold no "@" at all: one search decides them.
+    if (Text.find('@') == std::string::npos)
+        return 48;
     if (Text.find("@F") != std::string::npos)
         return 108;
     if (Text.find("@[m") != std::string::npos)

@@ -107,6 +107,10 @@ public:
     // Called on a "<StrMsg=" line (end marker "/>": that line only) or on a
     // "<StrMsg>" line (end marker "</StrMsg>"); leaves index on the end.
     void ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endMarker, bool replace);
+    // The one-line form alone, given the text after its "<StrMsg=": what
+    // ReadFromText does with the end marker "/>", for a reader that has
+    // found the tag already.
+    void ReadOneLineForm(std::string_view afterTag);
 
     std::string Text;
     std::int32_t Pos = 0;
@@ -121,5 +125,6 @@ public:
     bool Marked = false;
 
 private:
-    void parseStrMsgLine(const std::string& line);
+    // The text after "<StrMsg=".
+    void parseStrMsgLine(std::string_view rest);
 };

@@ -366,9 +366,9 @@ void TStrCounterColl::ReadFromText(const std::vector<std::string>& lines, int& i
             return;
         }
         // The one-line form first: its text may itself hold "<StrMsg>".
-        if (line.find("<StrMsg=") != std::string::npos) {
+        if (const std::size_t at = line.find("<StrMsg="); at != std::string::npos) {
             auto e = std::make_unique<TStrCounter>();
-            e->ReadFromText(lines, i, "/>", replace);
+            e->ReadOneLineForm(std::string_view(line).substr(at + 8));
             read.push_back(std::move(e));
         } else if (line.find("<StrMsg>") != std::string::npos) {
             auto e = std::make_unique<TStrCounter>();

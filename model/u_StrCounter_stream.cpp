@@ -80,7 +80,7 @@ void TStrCounter::WriteToText(std::vector<std::string>& lines, const std::string
     std::string_view main = Text;
     std::string data;
     const std::size_t at = Text.find('@');
-    const int kind = GetKind();
+    const int kind = at == std::string::npos ? 48 : GetKind(); // no "@": a plain text
     if (at != std::string::npos && (split || kind == 108)) {
         main = main.substr(0, at);
         data = TextToHashCodes(std::string_view(Text).substr(at + 1), "");
@@ -106,10 +106,10 @@ void TStrCounter::WriteToText(std::vector<std::string>& lines, const std::string
     if (!block)
         msg += indent;
     msg += "<StrMsg=";
-    msg += std::to_string(Tick);
+    AppendInt(msg, Tick);
     msg += ',';
     if (Code != 0) {
-        msg += std::to_string(Code);
+        AppendInt(msg, Code);
         msg += ',';
     }
     msg += '\'';
@@ -124,11 +124,11 @@ void TStrCounter::WriteToText(std::vector<std::string>& lines, const std::string
     if (!data.empty())
         lines.push_back(indent + "  data=" + QuoteText(data));
     if (Pos != 0)
-        lines.push_back(indent + " Pos=" + std::to_string(Pos));
+        AddKeyValueLine(lines, indent, " Pos=", Pos);
     if (xDelta != 0)
-        lines.push_back(indent + "  xDelta=" + std::to_string(xDelta));
+        AddKeyValueLine(lines, indent, "  xDelta=", xDelta);
     if (yDelta != 0)
-        lines.push_back(indent + "  yDelta=" + std::to_string(yDelta));
+        AddKeyValueLine(lines, indent, "  yDelta=", yDelta);
     if (PressChg != 0)
         lines.push_back(indent + "  PressChg=TRUE");
     if (Attributes)
@@ -136,22 +136,28 @@ void TStrCounter::WriteToText(std::vector<std::string>& lines, const std::string
     lines.push_back(indent + "</StrMsg>");
 }
 
-void TStrCounter::parseStrMsgLine(const std::string& line)
+void TStrCounter::parseStrMsgLine(std::string_view rest)
 {
-    std::string rest = line.substr(line.find("<StrMsg=") + 8);
     const std::size_t comma = rest.find(',');
-    Tick = digitsValue(std::string_view(rest).substr(0, comma));
-    rest = comma == std::string::npos ? std::string{} : rest.substr(comma + 1);
+    Tick = digitsValue(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
     // A line code stands before the quoted text; a text that itself holds
     // ",'" is not taken for one.
-    if (!rest.empty() && rest[0] != '\'' && rest.find(",'") != std::string::npos) {
+    if (!rest.empty() && rest[0] != '\'' && rest.find(",'") != std::string_view::npos) {
         const std::size_t c = rest.find(',');
-        Code = digitsValue(std::string_view(rest).substr(0, c)) & 0xFF;
+        Code = digitsValue(rest.substr(0, c)) & 0xFF;
         rest = rest.substr(c + 1);
     }
     if (rest.size() > 3)
-        rest.resize(rest.size() - 2);
-    Text = rest.size() >= 2 ? rest.substr(1, rest.size() - 2) : std::string{};
+        rest.remove_suffix(2);
+    Text = rest.size() >= 2 ? std::string(rest.substr(1, rest.size() - 2)) : std::string{};
+}
+
+void TStrCounter::ReadOneLineForm(std::string_view afterTag)
+{
+    Code = 0;
+    parseStrMsgLine(afterTag);
+    UpdateMacro();
 }
 
 void TStrCounter::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endMarker,
@@ -162,8 +168,8 @@ void TStrCounter::ReadFromText(const std::vector<std::string>& lines, int& index
     if (index < 0 || index >= n)
         return;
     if (endMarker == "/>") {
-        parseStrMsgLine(lines[static_cast<std::size_t>(index)]);
-        UpdateMacro();
+        const std::string& line = lines[static_cast<std::size_t>(index)];
+        ReadOneLineForm(std::string_view(line).substr(line.find("<StrMsg=") + 8));
         return;
     }
     std::string data;
@@ -173,7 +179,7 @@ void TStrCounter::ReadFromText(const std::vector<std::string>& lines, int& index
         if (ContainsText(line, endMarker))
             break;
         if (ContainsText(line, "<StrMsg=")) {
-            parseStrMsgLine(line);
+            parseStrMsgLine(std::string_view(line).substr(line.find("<StrMsg=") + 8));
         } else if (ContainsText(line, " data=")) {
             data = StripFirstAndLastChar(valueAfter(line, " data="));
             hasData = true;

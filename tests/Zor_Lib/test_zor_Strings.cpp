@@ -1,7 +1,10 @@
+#include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 
 TEST(ZorStrings, ValueAfterFirstEquals)
@@ -125,6 +128,66 @@ TEST(ZorStrings, KeyOfLine)
     EXPECT_EQ(KeyOfLine("Tck=5"), "") << "no blank before the key";
     EXPECT_EQ(KeyOfLine(" <GraficMsg>"), "");
     EXPECT_EQ(KeyOfLine(""), "");
+}
+
+TEST(ZorStrings, SoleKeyOfLine)
+{
+    // Short and long lines, the "=" or "<" in the first word, the
+    // overlapping last word and the byte-wise tail.
+    const struct {
+        const char* line;
+        const char* key;
+    } cases[] = {
+        {" Tck=5", " Tck="},
+        {"   Tck=120", " Tck="},
+        {"  Char='#40'", " Char="},
+        {"   Name='Drum 35'", " Name="},
+        {"       LengthT=1234567", " LengthT="},
+        {"  Name='a=b'", ""},
+        {"  Key=40 MapKey=41", ""},
+        {"  Value=4 </Item>", ""},
+        {"  Name='x<y'", ""},
+        {"<Tck=5", ""},
+        {"                Tck=5 and a long value<", ""},
+        {"                Tck=5 and a long value=", ""},
+        {"                Tck=5 and a long value.", " Tck="},
+        {"Tck=5", ""},
+        {"\tTck=5", ""},
+        {"  <GraficMsg>", ""},
+        {"", ""},
+        {"=", ""},
+        {"x =", " ="},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SoleKeyOfLine(c.line), c.key) << c.line;
+    const std::string line = "  Tck=96";
+    EXPECT_EQ(SoleKeyOfLine(line).data(), line.data() + 1) << "a view into the line";
+}
+
+TEST(ZorStrings, FirstListedKeyInLine)
+{
+    EXPECT_EQ(FirstListedKeyInLine("  xDelta=4 Tck=9", {" Tck=", " xDelta="}), " Tck=");
+    EXPECT_EQ(FirstListedKeyInLine("  xDelta=4 Tck=9", {" xDelta=", " Tck="}), " xDelta=");
+    EXPECT_EQ(FirstListedKeyInLine("\tTck=9", {" Tck="}), "");
+}
+
+TEST(ZorStrings, ValueLines)
+{
+    std::vector<std::string> lines{"<Item>"};
+    AddKeyValueLine(lines, "  ", " Tck=", 96);
+    AddKeyValueLine(lines, "", " yPos=", -40);
+    AddKeyValueLine(lines, " ", " Big=", std::numeric_limits<std::int64_t>::min());
+    const std::string deep(60, ' ');
+    AddKeyValueLine(lines, deep, " Tck=", 7); // longer than the stack buffer
+    EXPECT_EQ(lines, (std::vector<std::string>{"<Item>", "   Tck=96", " yPos=-40",
+                                               "  Big=" + std::to_string(std::numeric_limits<std::int64_t>::min()),
+                                               deep + " Tck=7"}));
+    EXPECT_EQ(KeyTextLine(" ", " Name=", "'Kit'"), "  Name='Kit'");
+    std::string text = "a";
+    AppendInt(text, -12);
+    EXPECT_EQ(text, "a-12");
+    EXPECT_EQ(TrimBlanksView("  a b  "), "a b");
+    EXPECT_EQ(TrimBlanksView("   "), "");
 }
 
 TEST(ZorStrings, LeftCharacters)

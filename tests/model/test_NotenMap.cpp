@@ -273,6 +273,39 @@ TEST(NotenMap, TextFormRoundTripsAndOmitsDefaults)
     EXPECT_THROW(back.ReadFromText(bad, i, "</NoteMap>"), zor::ZorError);
 }
 
+TEST(NotenMap, EntryLinesHoldingMoreThanOneKeySetEveryKeyTheyHold)
+{
+    // Hand-edited entries: a line with one key is matched on it; a line
+    // that holds a second key (here inside a value) sets each key it holds,
+    // and a tag anywhere in a line still opens or ends an entry.
+    const std::vector<std::string> lines{"<NoteMap>",
+                                         " <MapList>",
+                                         "  <Item>",
+                                         "   Key=40",
+                                         "   Name='Snare Voice=2'",
+                                         "   NColor=3",
+                                         "\tColor=9",
+                                         "   Value=4 </Item>",
+                                         "   Value=5",
+                                         "  <Item> Key=42",
+                                         "  </Item>",
+                                         " </MapList>",
+                                         "</NoteMap>"};
+    TNotenMap m;
+    int i = 0;
+    m.ReadFromText(lines, i, "</NoteMap>");
+    EXPECT_EQ(i, static_cast<int>(lines.size()) - 1);
+    ASSERT_EQ(m.Maps.Count(), 2);
+    const TMapValue& a = *m.Maps[0];
+    EXPECT_EQ(a.Key, 40);
+    EXPECT_EQ(a.Name, "Snare Voice=2");
+    EXPECT_EQ(a.Voice, 2);
+    EXPECT_EQ(a.NColor, 3);
+    EXPECT_EQ(a.Color, 0) << "a key without its leading blank is no key";
+    EXPECT_EQ(a.Value, 0) << "the line ending the entry is not read for keys";
+    EXPECT_EQ(m.Maps[1]->Key, 60) << "the line opening an entry is not read for keys";
+}
+
 // ---------------------------------------------------------------- the map file
 
 TEST(MidiMapFile, AMissingFileIsWrittenAsTheGeneralMidiDrumMap)

@@ -191,6 +191,26 @@ TEST(Symbol, TextForm)
     EXPECT_THROW(b.ReadFromText(bad, index, "</GraficMsg>", true), zor::ZorError);
 }
 
+TEST(Symbol, TextLinesHoldingMoreThanOneKeyOrATag)
+{
+    // Hand-edited lines: a line with one key is matched on it; in any other
+    // line the end tag, then the first key of the order Tck, yPos, Char,
+    // Data, LengthT, Val2, xDelta that it holds anywhere decides.
+    Lines lines{"<GraficMsg>", "  xDelta=4 Tck=9", "  LengthT=8 Data=6", "  Val2=5 yPos=3", "\tVal2=11",
+                "  Char='#65'", "  LengthT=12 </GraficMsg>", "  Val2=13", "</GraficMsg>"};
+    TGraficCharCounter s(0, 0, 0, 32, 0, 0, 0);
+    int index = 0;
+    EXPECT_TRUE(s.ReadFromText(lines, index, "</GraficMsg>", true));
+    EXPECT_EQ(index, 6) << "the end tag ends the symbol wherever it stands in the line";
+    EXPECT_EQ(s.Tick, 9);
+    EXPECT_EQ(s.xDelta, 0);
+    EXPECT_EQ(s.Data, 6);
+    EXPECT_EQ(s.LengthT, 0);
+    EXPECT_EQ(s.yPos, 3);
+    EXPECT_EQ(s.Val2, 0) << "a key without its leading blank is no key";
+    EXPECT_EQ(s.Char, 65);
+}
+
 TEST(Symbol, GlyphTables)
 {
     TGraficCharCounter s(0, 0, 0, 100, 0, 0, 0);
