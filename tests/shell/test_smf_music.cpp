@@ -276,6 +276,34 @@ TEST_F(SmfMusic, TimeCodeDivisionCountsTicksInRealTime)
     }
 }
 
+TEST_F(SmfMusic, KeyStruckAgainWhereItEndedIsWrittenOffBeforeOn)
+{
+    // Whichever order the entry of tick 96 holds the old note-off and the
+    // new note-on in, any reader of the file must hear two notes of 96 ticks.
+    for (const auto& [format, offFirst] : {std::pair{0, true}, std::pair{0, false}, std::pair{1, true}, std::pair{1, false}}) {
+        SCOPED_TRACE(std::to_string(format) + (offFirst ? " off added first" : " on added first"));
+        TTapeSong song("W");
+        TTrackHeader& t = song.Track(2);
+        t.Setup("", 2, 3, 0, 100, 0, nullptr, true);
+        int index = 0;
+        TPart& p = *t.AddPart("A", 0, 4 * 384 - 1, 2, 4, 0, index);
+        p.NoteList.AddMsg(0, 0x90, 60, 100);
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == offFirst)
+                p.NoteList.AddMsg(96, 0x80, 60, 0);
+            else
+                p.NoteList.AddMsg(96, 0x90, 60, 90);
+        }
+        p.NoteList.AddMsg(192, 0x80, 60, 0);
+        TSaveSMFObject w(song, lib);
+        const PlainFile plain = readPlainFile(w.FileBytes(format, false));
+        ASSERT_TRUE(plain.ok);
+        bool overlapping = false;
+        EXPECT_EQ(plainPairs(plain.tracks.back(), 3, 1.0, overlapping), (std::vector<Pair>{{60, 0, 96}, {60, 96, 192}}));
+        EXPECT_FALSE(overlapping);
+    }
+}
+
 // ---------------------------------------------------------------- corpus
 
 const std::string& Folder = SmfCorpusFolder;
