@@ -301,6 +301,10 @@ void TSMFLoader::ReadTrackChunk(std::uint32_t length)
     m_part = nullptr;
     m_chunkConsumed = 0;
     m_lastStep = 0;
+    // Each chunk's notes start silent (the chunks beyond the last track
+    // share one slot and start again at tick 0).
+    for (TSlot& s : m_slots)
+        s.SoundingSince.fill(-1);
     while (m_chunkConsumed < static_cast<std::int64_t>(length)) {
         int n = 0;
         const std::uint32_t delta = ReadVarLen(n);

@@ -35,6 +35,7 @@ struct Pair {
     bool operator==(const Pair&) const = default;
     bool operator<(const Pair& o) const { return std::tie(on, key, off) < std::tie(o.on, o.key, o.off); }
 };
+void PrintTo(const Pair& p, std::ostream* os) { *os << p.key << "@" << p.on << "-" << p.off; }
 
 // The notes of a track's parts (a format 0 file's system-exclusive part may
 // stand before the notes); a note-on of a sounding key or a note-off of a
@@ -128,7 +129,7 @@ TEST_F(SmfMusic, KeysStruckAgainRunningStatusAndSilentNoteOns)
         // The same with the new note-on written before the old note-off.
         Smf t;
         t.ev(0, on(0, 60)).ev(96, on(0, 60)).ev(0, off(0, 60)).ev(96, off(0, 60));
-        cases.push_back({"struck again before its note-off", t, {{60, 0, 93}, {60, 96, 192}}});
+        cases.push_back({"struck again before its note-off", t, {{60, 0, 95}, {60, 96, 192}}});
     }
     {
         // Running status through a whole phrase, note-offs as velocity 0.
@@ -149,6 +150,27 @@ TEST_F(SmfMusic, KeysStruckAgainRunningStatusAndSilentNoteOns)
         Smf t;
         t.ev(0, on(0, 48)).ev(0, on(0, 55)).ev(0, on(0, 64)).ev(96, off(0, 64)).ev(96, off(0, 55)).ev(96, off(0, 48));
         cases.push_back({"chord released note by note", t, {{48, 0, 288}, {55, 0, 192}, {64, 0, 96}}});
+    }
+    {
+        // The same key struck again while it sounds, its note-offs later: the
+        // new note-on ends the sounding note, and the note-off left over
+        // sounds nothing.
+        Smf t;
+        t.ev(0, on(0, 60)).ev(100, on(0, 60)).ev(100, off(0, 60)).ev(100, off(0, 60));
+        cases.push_back({"overlapping notes of one key", t, {{60, 0, 99}, {60, 100, 200}}});
+    }
+    {
+        // Note-offs of keys that do not sound: a reset at the start, a
+        // doubled note-off later.
+        Smf t;
+        t.ev(0, off(0, 60)).ev(0, off(0, 62)).ev(96, on(0, 60)).ev(96, off(0, 60)).ev(96, off(0, 60));
+        cases.push_back({"note-offs of silent keys", t, {{60, 96, 192}}});
+    }
+    {
+        // Drum hits of one key without note-offs between them.
+        Smf t;
+        t.ev(0, on(9, 36)).ev(96, on(9, 36)).ev(96, on(9, 36)).ev(96, off(9, 36));
+        cases.push_back({"hits without note-offs", t, {{36, 0, 95}, {36, 96, 191}, {36, 192, 288}}});
     }
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
