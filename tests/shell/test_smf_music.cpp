@@ -37,9 +37,31 @@ struct Pair {
 };
 void PrintTo(const Pair& p, std::ostream* os) { *os << p.key << "@" << p.on << "-" << p.off; }
 
+// Notes of (tick, status, key, velocity) events in tick order. A note-on of
+// a sounding key marks them as doubled, a note-off of a silent key as stray.
+std::vector<Pair> pairUp(const std::vector<NoteEv>& evs, bool& doubled, bool& stray)
+{
+    std::vector<Pair> v;
+    std::map<int, std::int64_t> open;
+    for (const NoteEv& e : evs) {
+        if ((e.status & 0xF0) == 0x90 && e.vel > 0) {
+            doubled = doubled || open.count(e.key) > 0;
+            open[e.key] = e.tick;
+        } else if (auto it = open.find(e.key); it != open.end()) {
+            v.push_back({e.key, it->second, e.tick});
+            open.erase(it);
+        } else {
+            stray = true;
+        }
+    }
+    doubled = doubled || !open.empty();
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
 // The notes of a track's parts (a format 0 file's system-exclusive part may
-// stand before the notes); a note-on of a sounding key or a note-off of a
-// silent one marks the list as unpaired.
+// stand before the notes); paired when every note-on is ended by its own
+// note-off.
 std::vector<Pair> songPairs(const TTapeSong& s, int track, bool& paired)
 {
     std::vector<NoteEv> evs;
@@ -47,46 +69,26 @@ std::vector<Pair> songPairs(const TTapeSong& s, int track, bool& paired)
         for (const auto& e : p->NoteList)
             for (const TMidiMsg& m : e->Messages)
                 evs.push_back({e->Tick + p->StartTick, m.Status, m.Data1, m.Data2});
-    std::vector<Pair> v;
-    std::map<int, std::int64_t> open;
-    paired = true;
-    for (const NoteEv& e : evs) {
-        if (e.status == 0x90 && e.vel > 0) {
-            paired = paired && open.count(e.key) == 0;
-            open[e.key] = e.tick;
-        } else if (auto it = open.find(e.key); it != open.end()) {
-            v.push_back({e.key, it->second, e.tick});
-            open.erase(it);
-        } else {
-            paired = false;
-        }
-    }
-    paired = paired && open.empty();
-    std::sort(v.begin(), v.end());
+    bool doubled = false, stray = false;
+    auto v = pairUp(evs, doubled, stray);
+    paired = !doubled && !stray;
     return v;
 }
 
-// The notes of the events of one channel (-1: every channel); a second
-// note-on of a sounding key marks them as overlapping.
+// The notes of the channel events of one channel (-1: every channel), ticks
+// times the factor; a second note-on of a sounding key marks them as
+// overlapping.
 std::vector<Pair> plainPairs(const std::vector<PlainEvent>& evs, int channel, double factor, bool& overlapping)
 {
-    std::vector<Pair> v;
-    std::map<int, std::int64_t> open;
+    std::vector<NoteEv> notes;
     for (const PlainEvent& e : evs) {
         const int cmd = e.status & 0xF0;
-        if ((cmd != 0x80 && cmd != 0x90) || (channel >= 0 && (e.status & 0x0F) != channel))
-            continue;
-        const auto tick = static_cast<std::int64_t>(std::llround(static_cast<double>(e.tick) * factor));
-        if (cmd == 0x90 && e.d2 > 0) {
-            overlapping = overlapping || open.count(e.d1) > 0;
-            open[e.d1] = tick;
-        } else if (auto it = open.find(e.d1); it != open.end()) {
-            v.push_back({static_cast<int>(e.d1), it->second, tick});
-            open.erase(it);
-        }
+        if ((cmd == 0x80 || cmd == 0x90) && (channel < 0 || (e.status & 0x0F) == channel))
+            notes.push_back({static_cast<std::int32_t>(std::llround(static_cast<double>(e.tick) * factor)), cmd,
+                             e.d1, e.d2});
     }
-    std::sort(v.begin(), v.end());
-    return v;
+    bool stray = false;
+    return pairUp(notes, overlapping, stray);
 }
 
 // Ends moved earlier by the reader where the key is struck again at the
@@ -112,70 +114,59 @@ protected:
 
 TEST_F(SmfMusic, KeysStruckAgainRunningStatusAndSilentNoteOns)
 {
+    using Events = std::vector<std::pair<std::uint32_t, ByteVec>>; // delta, bytes
     struct Case {
         const char* name;
-        Smf track;
+        Events events;
         std::vector<Pair> expected;
     };
-    std::vector<Case> cases;
-    {
-        // C D C in quarters, the second C struck where the first ends: the
+    const ByteVec text{0xFF, 0x01, 1, 'x'};
+    const Case cases[] = {
+        // C C D in quarters, the second C struck where the first ends: the
         // old note ends one tick before.
-        Smf t;
-        t.ev(0, on(0, 60)).ev(96, off(0, 60)).ev(0, on(0, 60)).ev(96, off(0, 60)).ev(0, on(0, 62)).ev(96, off(0, 62));
-        cases.push_back({"struck again after its note-off", t, {{60, 0, 95}, {60, 96, 192}, {62, 192, 288}}});
-    }
-    {
+        {"struck again after its note-off",
+         {{0, on(0, 60)}, {96, off(0, 60)}, {0, on(0, 60)}, {96, off(0, 60)}, {0, on(0, 62)}, {96, off(0, 62)}},
+         {{60, 0, 95}, {60, 96, 192}, {62, 192, 288}}},
         // The same with the new note-on written before the old note-off.
-        Smf t;
-        t.ev(0, on(0, 60)).ev(96, on(0, 60)).ev(0, off(0, 60)).ev(96, off(0, 60));
-        cases.push_back({"struck again before its note-off", t, {{60, 0, 95}, {60, 96, 192}}});
-    }
-    {
-        // Running status through a whole phrase, note-offs as velocity 0.
-        Smf t;
-        t.ev(0, {0x90, 60, 80}).ev(48, {60, 0}).ev(0, {64, 80}).ev(48, {64, 0}).ev(0, {67, 80}).ev(0, {72, 80});
-        t.ev(96, {67, 0}).ev(0, {72, 0});
-        cases.push_back({"running status, velocity 0", t, {{60, 0, 48}, {64, 48, 96}, {67, 96, 192}, {72, 96, 192}}});
-    }
-    {
+        {"struck again before its note-off",
+         {{0, on(0, 60)}, {96, on(0, 60)}, {0, off(0, 60)}, {96, off(0, 60)}},
+         {{60, 0, 95}, {60, 96, 192}}},
+        // Running status through a phrase, note-offs as velocity 0.
+        {"running status, velocity 0",
+         {{0, {0x90, 60, 80}}, {48, {60, 0}}, {0, {64, 80}}, {48, {64, 0}}, {0, {67, 80}}, {0, {72, 80}},
+          {96, {67, 0}}, {0, {72, 0}}},
+         {{60, 0, 48}, {64, 48, 96}, {67, 96, 192}, {72, 96, 192}}},
         // Running status kept across a meta event, a controller between notes.
-        Smf t;
-        t.ev(0, {0x90, 60, 80}).meta(24, 0x01, "x").ev(24, {60, 0}).ev(0, {0xB0, 64, 127}).ev(0, {0x90, 62, 70});
-        t.ev(96, {62, 0});
-        cases.push_back({"running status across a meta event", t, {{60, 0, 48}, {62, 48, 144}}});
-    }
-    {
+        {"running status across a meta event",
+         {{0, {0x90, 60, 80}}, {24, text}, {24, {60, 0}}, {0, {0xB0, 64, 127}}, {0, {0x90, 62, 70}}, {96, {62, 0}}},
+         {{60, 0, 48}, {62, 48, 144}}},
         // A chord whose notes end one by one.
-        Smf t;
-        t.ev(0, on(0, 48)).ev(0, on(0, 55)).ev(0, on(0, 64)).ev(96, off(0, 64)).ev(96, off(0, 55)).ev(96, off(0, 48));
-        cases.push_back({"chord released note by note", t, {{48, 0, 288}, {55, 0, 192}, {64, 0, 96}}});
-    }
-    {
-        // The same key struck again while it sounds, its note-offs later: the
-        // new note-on ends the sounding note, and the note-off left over
-        // sounds nothing.
-        Smf t;
-        t.ev(0, on(0, 60)).ev(100, on(0, 60)).ev(100, off(0, 60)).ev(100, off(0, 60));
-        cases.push_back({"overlapping notes of one key", t, {{60, 0, 99}, {60, 100, 200}}});
-    }
-    {
+        {"chord released note by note",
+         {{0, on(0, 48)}, {0, on(0, 55)}, {0, on(0, 64)}, {96, off(0, 64)}, {96, off(0, 55)}, {96, off(0, 48)}},
+         {{48, 0, 288}, {55, 0, 192}, {64, 0, 96}}},
+        // The same key struck again while it sounds, its note-offs later:
+        // the new note-on ends the sounding note, and the note-off left
+        // over sounds nothing.
+        {"overlapping notes of one key",
+         {{0, on(0, 60)}, {100, on(0, 60)}, {100, off(0, 60)}, {100, off(0, 60)}},
+         {{60, 0, 99}, {60, 100, 200}}},
         // Note-offs of keys that do not sound: a reset at the start, a
         // doubled note-off later.
-        Smf t;
-        t.ev(0, off(0, 60)).ev(0, off(0, 62)).ev(96, on(0, 60)).ev(96, off(0, 60)).ev(96, off(0, 60));
-        cases.push_back({"note-offs of silent keys", t, {{60, 96, 192}}});
-    }
-    {
+        {"note-offs of silent keys",
+         {{0, off(0, 60)}, {0, off(0, 62)}, {96, on(0, 60)}, {96, off(0, 60)}, {96, off(0, 60)}},
+         {{60, 96, 192}}},
         // Drum hits of one key without note-offs between them.
-        Smf t;
-        t.ev(0, on(9, 36)).ev(96, on(9, 36)).ev(96, on(9, 36)).ev(96, off(9, 36));
-        cases.push_back({"hits without note-offs", t, {{36, 0, 95}, {36, 96, 191}, {36, 192, 288}}});
-    }
-    for (Case& c : cases) {
+        {"hits without note-offs",
+         {{0, on(9, 36)}, {96, on(9, 36)}, {96, on(9, 36)}, {96, off(9, 36)}},
+         {{36, 0, 95}, {36, 96, 191}, {36, 192, 288}}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.track.end();
-        Imported s = importBytes(tmp, Smf::file(1, 96, {c.track}).b);
+        Smf t;
+        for (const auto& [delta, bytes] : c.events)
+            t.ev(delta, bytes);
+        t.end();
+        Imported s = importBytes(tmp, Smf::file(1, 96, {t}).b);
         ASSERT_TRUE(s.result.Complete()) << s.result.Reason;
         bool paired = false;
         EXPECT_EQ(songPairs(*s, 2, paired), c.expected);
