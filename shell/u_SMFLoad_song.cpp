@@ -157,8 +157,17 @@ void TSMFLoader::AddMetaEntry(std::int32_t tick, std::uint8_t type)
 void TSMFLoader::SetPartRange(TPart& part)
 {
     const TTaktArtListe& map = *m_song->TaktArtList;
+    // The chunk's last tick, or a later entry that an earlier chunk put into
+    // the part (the chunks beyond the last track share one part).
+    std::int32_t last = SongTick();
+    if (!part.NoteList.Empty())
+        last = std::max(last, part.NoteList.Last()->Tick);
+    if (!part.CtrlList.Empty())
+        last = std::max(last, part.CtrlList.Last()->Tick);
+    if (!part.SysexList.Empty())
+        last = std::max(last, part.SysexList.Last()->Tick);
     std::int32_t lastBar = 1, barStart = 0;
-    map.TickToBar(SongTick(), lastBar, barStart);
+    map.TickToBar(last, lastBar, barStart);
     std::uint16_t style = 0;
     std::int32_t next = 0;
     map.GetBarStart(zor::checkedAdd(lastBar, 1), style, next);

@@ -250,6 +250,27 @@ TEST_F(SmfMusic, FormatZeroWithEveryChannelGivesOneTrackEach)
     EXPECT_TRUE(s->Track(18).Parts.Empty());
 }
 
+TEST_F(SmfMusic, SharedLastTrackReachesToItsLongestChunk)
+{
+    // Chunks 45 on share track 46: a long chunk first, a short one after;
+    // the part holds every note of both.
+    std::vector<Smf> tracks(44);
+    for (Smf& t : tracks)
+        t.end();
+    Smf longChunk, shortChunk;
+    longChunk.ev(0, on(0, 60)).ev(3840, off(0, 60)).end();
+    shortChunk.ev(0, on(0, 64)).ev(96, off(0, 64)).end();
+    tracks.push_back(longChunk);
+    tracks.push_back(shortChunk);
+    Imported s = importBytes(tmp, Smf::file(1, 96, tracks).b);
+    ASSERT_TRUE(s.result.Complete()) << s.result.Reason;
+    const TPart& p = *s->Track(46).Parts[0];
+    bool paired = false;
+    EXPECT_EQ(songPairs(*s, 46, paired), (std::vector<Pair>{{60, 0, 3840}, {64, 0, 96}}));
+    EXPECT_GE(p.EndTick, 3840);
+    EXPECT_GE(p.StartTaktNr + p.TaktNum, 11);
+}
+
 TEST_F(SmfMusic, FormatZeroWithSeveralTrackChunksKeepsEachChannelInItsTrack)
 {
     // A format 0 file that breaks the rule of one track chunk: the second
