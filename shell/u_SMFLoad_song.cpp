@@ -158,14 +158,9 @@ void TSMFLoader::SetPartRange(TPart& part)
 {
     const TTaktArtListe& map = *m_song->TaktArtList;
     // The chunk's last tick, or a later entry that an earlier chunk put into
-    // the part (the chunks beyond the last track share one part).
-    std::int32_t last = SongTick();
-    if (!part.NoteList.Empty())
-        last = std::max(last, part.NoteList.Last()->Tick);
-    if (!part.CtrlList.Empty())
-        last = std::max(last, part.CtrlList.Last()->Tick);
-    if (!part.SysexList.Empty())
-        last = std::max(last, part.SysexList.Last()->Tick);
+    // the part (the chunks beyond the last track share one part; its events
+    // stand at song ticks while it is filled).
+    const std::int32_t last = std::max(SongTick(), part.LastEventTick());
     std::int32_t lastBar = 1, barStart = 0;
     map.TickToBar(last, lastBar, barStart);
     std::uint16_t style = 0;
