@@ -185,9 +185,11 @@ TEST_F(SmfMusic, OddMetersAndTempoChangesInsideABar)
                                   static_cast<std::uint8_t>(us)});
     };
     meter(0, 6, 3);     // bars 1-2 of 6/8: 288 ticks
+    t.metaBytes(0, 0x59, {0xFD, 1}); // C minor
     tempo(0, 500000);   // 120
     tempo(144, 400000); // 150 in the middle of bar 1
     meter(432, 7, 3);   // bar 3 at 576: 7/8, 336 ticks
+    t.metaBytes(0, 0x59, {2, 0}); // D major from bar 3
     meter(336, 5, 2);   // bar 4 at 912: 5/4, 480 ticks
     meter(480, 2, 1);   // bar 5 at 1392: 2/2, 384 ticks
     t.ev(0, on(0, 60)).ev(384, off(0, 60)).end();
@@ -206,6 +208,8 @@ TEST_F(SmfMusic, OddMetersAndTempoChangesInsideABar)
         EXPECT_EQ(MeterNumerator(style), b.nn) << "bar " << b.bar;
         EXPECT_EQ(MeterDenominator(style), b.den) << "bar " << b.bar;
     }
+    EXPECT_EQ(KeyAtBar(s->TuneList, 2), KeyCodeOfAccidentals(-3));
+    EXPECT_EQ(KeyAtBar(s->TuneList, 3), KeyCodeOfAccidentals(2));
     ASSERT_EQ(s->GlobalCtrlColl.Count(), 2);
     EXPECT_EQ(s->GlobalCtrlColl[1]->Tick, 144);
     EXPECT_EQ(s->GlobalCtrlColl[1]->Messages[0]->Flags, 150);
@@ -224,6 +228,10 @@ TEST_F(SmfMusic, OddMetersAndTempoChangesInsideABar)
     }
     ASSERT_EQ(back->GlobalCtrlColl.Count(), 2);
     EXPECT_EQ(back->GlobalCtrlColl[1]->Tick, 144);
+    EXPECT_EQ(KeyAtBar(back->TuneList, 2), KeyCodeOfAccidentals(-3));
+    EXPECT_EQ(KeyAtBar(back->TuneList, 3), KeyCodeOfAccidentals(2));
+    // Format 1 writes the song-wide events first: the notes come back in track 3.
+    EXPECT_EQ(songPairs(*back, 3, paired), (std::vector<Pair>{{60, 1392, 1776}}));
 }
 
 TEST_F(SmfMusic, FormatZeroWithEveryChannelGivesOneTrackEach)
