@@ -250,10 +250,22 @@ void TSMFLoader::ReadHeaderChunk(std::uint32_t length)
     Format = be16(&m_data[0]);
     TrackCount = be16(&m_data[2]);
     Division = be16(&m_data[4]);
+    // A time-code division (frames a second as a negative high byte, ticks
+    // a frame) counts real time: its ticks a second, halved, are the ticks
+    // of a quarter at the standard tempo of 120.
+    double perQuarter = Division;
+    if (Division & 0x8000) {
+        const int fps = -static_cast<std::int8_t>(Division >> 8);
+        const double frames = fps == 29 ? 29.97 : fps;
+        perQuarter = frames * (Division & 0xFF) / 2.0;
+        Note("a time-code division of " + std::to_string(fps) + " frames a second and " +
+             std::to_string(Division & 0xFF) + " ticks a frame is read at 120 beats a minute");
+    }
+    const auto division = static_cast<int>(std::lround(perQuarter));
     int tpq = 1920;
-    switch (Division) {
+    switch (division) {
     case 96: case 192: case 384: case 480: case 768: case 960: case 1536: case 1920:
-        tpq = Division;
+        tpq = division;
         break;
     case 24: case 48:
         tpq = 96;
@@ -264,10 +276,8 @@ void TSMFLoader::ReadHeaderChunk(std::uint32_t length)
     default:
         break;
     }
-    if (Division & 0x8000)
-        Note("a time-code division is read as ticks per quarter");
-    m_factor = Division > 0 ? static_cast<double>(tpq) / Division : 1.0;
-    if (Division == 0)
+    m_factor = perQuarter > 0 ? tpq / perQuarter : 1.0;
+    if (perQuarter <= 0)
         Note("a division of 0 is read as 1920");
     m_song->SetResolution(tpq);
     m_song->BeatStyle = 2;
@@ -285,9 +295,16 @@ void TSMFLoader::ReadTrackChunk(std::uint32_t length)
     m_fileTick = 0;
     m_running = 0;
     m_partMade = false;
-    m_part = Format1() ? nullptr : m_part;
+    // Format 0 as well: a further track chunk (against the rule of one) must
+    // not pour its first channel's events into the last chunk's part; the
+    // first channel event chooses the slot again.
+    m_part = nullptr;
     m_chunkConsumed = 0;
     m_lastStep = 0;
+    // Each chunk's notes start silent (the chunks beyond the last track
+    // share one slot and start again at tick 0).
+    for (TSlot& s : m_slots)
+        s.SoundingSince.fill(-1);
     while (m_chunkConsumed < static_cast<std::int64_t>(length)) {
         int n = 0;
         const std::uint32_t delta = ReadVarLen(n);

@@ -100,6 +100,9 @@ private:
         std::uint8_t Channel = 255, Program = 255, Volume = 255, Bank0 = 255, Bank32 = 255;
         bool ResetSeen = false;
         std::int32_t BankTick = -1, LastNoteTick = -1, LastCtrlTick = -1;
+        // Per key: the tick of the note-on that sounds, -1 while silent.
+        std::array<std::int32_t, 128> SoundingSince;
+        TSlot() { SoundingSince.fill(-1); }
     };
     static constexpr int FirstSlot = 2, LastSlot = 46;
 
@@ -128,6 +131,7 @@ private:
     void SelectTrackForChannel(std::uint8_t channel);
     TPart* MakeSlotPart(int slot);
     void AddNoteEvent(std::int32_t tick, std::uint8_t status, std::uint8_t key, std::uint8_t velocity);
+    void StoreNoteEvent(std::int32_t tick, std::uint8_t status, std::uint8_t key, std::uint8_t velocity);
     void AddControllerEvent(std::int32_t tick, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     void AddMetaEntry(std::int32_t tick, std::uint8_t type);
     void CloseTrackChunk();

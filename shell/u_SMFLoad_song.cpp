@@ -93,6 +93,25 @@ void TSMFLoader::AddNoteEvent(std::int32_t tick, std::uint8_t status, std::uint8
 {
     if (!m_part)
         return;
+    // A track holds one note of a key at a time. A key struck again while
+    // it sounds ends the sounding note there; a note-off of a silent key
+    // (a reset, a doubled note-off, the one left over after such a strike)
+    // sounds nothing and is not stored, so no note is made of it.
+    std::int32_t& since = m_slots[static_cast<std::size_t>(m_slot)].SoundingSince[key & 0x7F];
+    if (status == 0x90) {
+        if (since >= 0 && since < tick)
+            StoreNoteEvent(tick, 0x80, key, 0);
+        since = tick;
+    } else if (since < 0) {
+        return;
+    } else if (since < tick) {
+        since = -1;
+    }
+    StoreNoteEvent(tick, status, key, velocity);
+}
+
+void TSMFLoader::StoreNoteEvent(std::int32_t tick, std::uint8_t status, std::uint8_t key, std::uint8_t velocity)
+{
     TSlot& s = m_slots[static_cast<std::size_t>(m_slot)];
     TNoteCounterColl& list = m_part->NoteList;
     if (tick == s.LastNoteTick && !list.Empty() && list.Last()->Tick == tick) {
@@ -138,8 +157,12 @@ void TSMFLoader::AddMetaEntry(std::int32_t tick, std::uint8_t type)
 void TSMFLoader::SetPartRange(TPart& part)
 {
     const TTaktArtListe& map = *m_song->TaktArtList;
+    // The chunk's last tick, or a later entry that an earlier chunk put into
+    // the part (the chunks beyond the last track share one part; its events
+    // stand at song ticks while it is filled).
+    const std::int32_t last = std::max(SongTick(), part.LastEventTick());
     std::int32_t lastBar = 1, barStart = 0;
-    map.TickToBar(SongTick(), lastBar, barStart);
+    map.TickToBar(last, lastBar, barStart);
     std::uint16_t style = 0;
     std::int32_t next = 0;
     map.GetBarStart(zor::checkedAdd(lastBar, 1), style, next);

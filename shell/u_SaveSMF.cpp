@@ -167,9 +167,15 @@ void TSaveSMFObject::WriteTrackEventsAt(TTrackHeader& track, std::int32_t tick)
     if (st.Next[1] == tick)
         for (const TMidiMsg& m : part.CtrlList[st.Index[1]]->Messages)
             WriteChannelMessage(tick, ch, m.Status, m.Data1, m.Data2);
-    if (st.Next[0] == tick && SaveNotes)
-        for (const TMidiMsg& m : part.NoteList[st.Index[0]]->Messages)
-            WriteChannelMessage(tick, ch, m.Status, m.Data1, m.Data2);
+    if (st.Next[0] == tick && SaveNotes) {
+        // Note-offs first: a key struck again where its last note ends must
+        // end that note before it sounds anew, whatever order the entry keeps.
+        const auto& notes = part.NoteList[st.Index[0]]->Messages;
+        for (const bool offs : {true, false})
+            for (const TMidiMsg& m : notes)
+                if ((GetMsgKind(m) == 128) == offs)
+                    WriteChannelMessage(tick, ch, m.Status, m.Data1, m.Data2);
+    }
     if (st.Next[2] == tick && SaveSysex)
         for (int i = st.Index[2]; i < part.SysexList.Count() && part.SysexList[i]->Tick == rel; ++i) {
             const TSysexMsg& m = *part.SysexList[i]->Message;

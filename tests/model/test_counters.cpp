@@ -127,6 +127,21 @@ TEST(Counters, SysexTextAndSendBuffer)
     EXPECT_TRUE(body->SameMsg(*c.Message));
 }
 
+// A message made from the bytes a MIDI file stores after its 240 holds the
+// 240 in front of them, an empty body included.
+TEST(Counters, SysexFromFileBodyLeadsWithItsStatusByte)
+{
+    const std::vector<std::uint8_t> bodies[] = {{0x43, 0x10, 0x4C, 0x00, 0xF7}, {0xF7}, {}};
+    for (const auto& body : bodies) {
+        auto m = TSysexMsg::CreateFromBody(body.data(), body.size());
+        std::vector<std::uint8_t> expected{0xF0};
+        expected.insert(expected.end(), body.begin(), body.end());
+        EXPECT_EQ(m->Data, expected);
+        EXPECT_EQ(m->Size(), body.size() + 1);
+        EXPECT_EQ(m->Length, body.size() + 1);
+    }
+}
+
 // A message set from hex text holds the bytes the MIDI helpers make of the
 // text, blank, empty and damaged texts included.
 TEST(Counters, SysexFromTextAsTheMidiHelperReadsIt)

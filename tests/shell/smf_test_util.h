@@ -3,6 +3,9 @@
 // independently of the code under test, and a small import helper.
 
 #include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -151,4 +154,111 @@ inline int countNoteOns(const TTapeSong& s, int track)
     for (const NoteEv& e : notesOf(s, track))
         n += e.status == 0x90 && e.vel > 0;
     return n;
+}
+
+// ---------------------------------------------------------------- a plain reader
+
+// An event as a plain reading of the file gives it: channel events with
+// their data bytes, meta events (status 0xFF) and system-exclusive events
+// with their type and data.
+struct PlainEvent {
+    std::int64_t tick = 0;
+    std::uint8_t status = 0, d1 = 0, d2 = 0;
+    std::uint8_t metaType = 0;
+    std::vector<std::uint8_t> data;
+};
+
+// The events of every track chunk of a well-formed file (chunks of other ids
+// passed over, running status kept across meta and system-exclusive events);
+// ok stays false for anything else, system messages in a track included.
+struct PlainFile {
+    bool ok = false;
+    int format = -1, division = 0;
+    std::vector<std::vector<PlainEvent>> tracks;
+};
+
+inline PlainFile readPlainFile(const std::vector<std::uint8_t>& f)
+{
+    PlainFile r;
+    auto be = [&](std::size_t at, int n) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | f[at + static_cast<std::size_t>(i)];
+        return v;
+    };
+    if (f.size() < 14 || std::memcmp(f.data(), "MThd", 4) != 0)
+        return r;
+    r.format = static_cast<int>(be(8, 2));
+    r.division = static_cast<int>(be(12, 2));
+    std::size_t p = 8 + be(4, 4);
+    while (p + 8 <= f.size()) {
+        const std::size_t end = p + 8 + be(p + 4, 4);
+        if (end > f.size())
+            return r;
+        if (std::memcmp(&f[p], "MTrk", 4) != 0) {
+            p = end;
+            continue;
+        }
+        auto& evs = r.tracks.emplace_back();
+        std::size_t q = p + 8;
+        std::int64_t tick = 0;
+        std::uint8_t running = 0;
+        auto varLen = [&] {
+            std::uint32_t v = 0;
+            do
+                v = (v << 7) | (f[q] & 0x7F);
+            while (q < end && (f[q++] & 0x80));
+            return v;
+        };
+        auto dataOf = [&](std::uint32_t len) {
+            const std::size_t to = std::min<std::size_t>(end, q + len);
+            std::vector<std::uint8_t> d(f.begin() + static_cast<std::ptrdiff_t>(q),
+                                        f.begin() + static_cast<std::ptrdiff_t>(to));
+            q = to;
+            return d;
+        };
+        while (q < end) {
+            tick += varLen();
+            PlainEvent e;
+            e.tick = tick;
+            e.status = f[q];
+            if (e.status >= 0x80)
+                ++q;
+            else
+                e.status = running;
+            if (e.status >= 0x80 && e.status < 0xF0) {
+                running = e.status;
+                const bool one = (e.status & 0xF0) == 0xC0 || (e.status & 0xF0) == 0xD0;
+                e.d1 = f[q];
+                e.d2 = one ? 0 : f[q + 1];
+                q += one ? 1 : 2;
+            } else if (e.status == 0xFF) {
+                e.metaType = f[q++];
+                e.data = dataOf(varLen());
+                if (e.metaType == 0x2F)
+                    break;
+            } else if (e.status == 0xF0 || e.status == 0xF7) {
+                e.data = dataOf(varLen());
+            } else {
+                return r;
+            }
+            evs.push_back(std::move(e));
+        }
+        p = end;
+    }
+    r.ok = p == f.size();
+    return r;
+}
+
+// The corpus folder of MIDI test files and its ".mid" files, sorted.
+inline const std::string SmfCorpusFolder = std::string(TESSIL_CORPUS_DIR) + "/midi-testfiles/";
+
+inline std::vector<std::string> smfCorpusFiles()
+{
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(SmfCorpusFolder))
+        if (e.path().extension() == ".mid")
+            v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
 }

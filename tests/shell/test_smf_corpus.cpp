@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string Folder = std::string(TESSIL_CORPUS_DIR) + "/midi-testfiles/";
+const std::string& Folder = SmfCorpusFolder;
 
 struct Counts {
     int format = -1;
@@ -25,86 +25,34 @@ struct Counts {
     bool ok = false;
 };
 
-// The minimal reader: only well-formed files; ok stays false otherwise.
-Counts readPlain(const std::vector<std::uint8_t>& f)
+// The counts of the plain reading; ok stays false for anything but a
+// well-formed file.
+Counts readPlain(const std::vector<std::uint8_t>& bytes)
 {
     Counts c;
-    std::size_t p = 0;
-    auto be = [&](std::size_t at, int n) {
-        std::uint32_t v = 0;
-        for (int i = 0; i < n; ++i)
-            v = (v << 8) | f[at + static_cast<std::size_t>(i)];
-        return v;
-    };
-    if (f.size() < 14 || std::memcmp(f.data(), "MThd", 4) != 0)
-        return c;
-    c.format = static_cast<int>(be(8, 2));
-    const double division = be(12, 2);
-    p = 8 + be(4, 4);
-    while (p + 8 <= f.size()) {
-        const std::size_t end = p + 8 + be(p + 4, 4);
-        if (end > f.size())
-            return c;
-        if (std::memcmp(&f[p], "MTrk", 4) != 0) {
-            p = end;
-            continue;
-        }
-        std::size_t q = p + 8;
-        std::int64_t tick = 0;
-        std::uint8_t running = 0;
-        while (q < end) {
-            std::uint32_t d = 0;
-            do
-                d = (d << 7) | (f[q] & 0x7F);
-            while (f[q++] & 0x80);
-            tick += d;
-            std::uint8_t st = f[q];
-            if (st >= 0x80)
-                ++q;
-            else
-                st = running;
-            if (st < 0xF0) {
-                running = st;
-                const int n = ((st & 0xF0) == 0xC0 || (st & 0xF0) == 0xD0) ? 1 : 2;
-                if ((st & 0xF0) == 0x90 && f[q + 1] > 0)
-                    ++c.noteOns[st & 0x0F];
-                q += static_cast<std::size_t>(n);
-            } else if (st == 0xFF) {
-                const std::uint8_t type = f[q++];
-                std::uint32_t len = 0;
-                do
-                    len = (len << 7) | (f[q] & 0x7F);
-                while (f[q++] & 0x80);
-                if (type == 0x2F)
-                    break;
-                if (type == 0x05)
-                    ++c.lyrics;
-                if (type == 0x01)
-                    ++c.texts;
-                if (type == 0x51 && be(q, 3) > 0)
-                    c.tempoTicks.insert(static_cast<std::int64_t>(tick));
-                if (type == 0x58 && c.meters++ == 0) {
-                    c.firstNn = f[q];
-                    c.firstDd = f[q + 1];
-                }
-                if (type == 0x59 && c.keys++ == 0)
-                    c.firstSf = static_cast<std::int8_t>(f[q]);
-                q += len;
-            } else if (st == 0xF0 || st == 0xF7) {
-                std::uint32_t len = 0;
-                do
-                    len = (len << 7) | (f[q] & 0x7F);
-                while (f[q++] & 0x80);
+    const PlainFile f = readPlainFile(bytes);
+    c.format = f.format;
+    c.ok = f.ok;
+    for (const auto& track : f.tracks)
+        for (const PlainEvent& e : track) {
+            if (e.status < 0xF0) {
+                if ((e.status & 0xF0) == 0x90 && e.d2 > 0)
+                    ++c.noteOns[e.status & 0x0F];
+            } else if (e.status != 0xFF) {
                 ++c.sysex;
-                q += len;
-            } else {
-                return c; // system messages in a file: not for this reader
+            } else if (e.metaType == 0x05) {
+                ++c.lyrics;
+            } else if (e.metaType == 0x01) {
+                ++c.texts;
+            } else if (e.metaType == 0x51 && e.data.size() >= 3 && (e.data[0] | e.data[1] | e.data[2]) != 0) {
+                c.tempoTicks.insert(e.tick);
+            } else if (e.metaType == 0x58 && e.data.size() >= 2 && c.meters++ == 0) {
+                c.firstNn = e.data[0];
+                c.firstDd = e.data[1];
+            } else if (e.metaType == 0x59 && !e.data.empty() && c.keys++ == 0) {
+                c.firstSf = static_cast<std::int8_t>(e.data[0]);
             }
         }
-        p = end;
-    }
-    (void)division;
-    c.ok = p == f.size();
     return c;
 }
 
@@ -126,19 +74,10 @@ int songSysex(const TTapeSong& s)
     return n;
 }
 
-std::vector<std::string> corpusFiles()
-{
-    std::vector<std::string> v;
-    for (const auto& e : std::filesystem::directory_iterator(Folder))
-        if (e.path().extension() == ".mid")
-            v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-}
 
 TEST(SmfCorpus, EveryFileEndsCleanlyAndValidOnesAgreeWithAPlainReading)
 {
-    const auto files = corpusFiles();
+    const auto files = smfCorpusFiles();
     ASSERT_EQ(files.size(), 72u);
     // Where the reader's own rules change a count: lyric lines "@..." at
     // tick 0 go as information lyrics, karaoke texts become lyrics.

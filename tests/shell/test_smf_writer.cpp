@@ -307,9 +307,9 @@ TEST_F(SmfWriter, RoundTripsKeepTheSongInBothFormats)
     song->ChordList.AddText(0, 0, 0, "F");
     song->ChordList.AddText(384, 0, 0, "C7");
     SongView before = view(*song);
-    // A key struck again where its note ended: the reader ends the old note
-    // a 32nd of a quarter earlier.
-    before.notes[0][2].tick -= 3;
+    // A key struck again where its note ended: written note-off first, the
+    // reader ends the old note one tick before.
+    before.notes[0][2].tick -= 1;
     std::swap(before.notes[0][1], before.notes[0][2]);
     for (int format : {0, 1}) {
         SCOPED_TRACE(format);
