@@ -3,10 +3,10 @@
 #include <charconv>
 #include <limits>
 
+#include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
-#include "model/u_InstrLib.h"
 
 std::unique_ptr<THelpLineLibrary> HelpLineLibrary;
 
