@@ -477,6 +477,8 @@ TEST(FreeDraw, DamagedStoredFormsReadOrRaiseTheProjectError)
         try {
             auto back = fromBinary(b);
             (void)binaryOf(*back);
+            TRecord_Canvas c;
+            back->DrawAll(c, 0, 0, 0.5);
         } catch (const zor::ZorError&) {
         }
     };
@@ -498,6 +500,12 @@ TEST(FreeDraw, DamagedStoredFormsReadOrRaiseTheProjectError)
             EXPECT_LE(index, static_cast<int>(l.size()));
             std::vector<std::string> again;
             back.WriteToText(again, " ");
+            // Drawn as a page draws them after loading: texts wrapped first.
+            TRecord_Canvas c;
+            for (int i = 0; i < back.Count(); ++i)
+                if (auto* t = dynamic_cast<TFreeDrawTextObject*>(back[i]))
+                    t->WrapText(c, false, 1.0);
+            back.DrawAll(c, 0, 0, 0.5);
         } catch (const zor::ZorError&) {
         }
     };
