@@ -238,3 +238,21 @@ TEST_F(FreeDrawRender, PicturesThatCannotBeShownKeepTheirBoxAndDrawNothing)
     TBitmap_Canvas c(page);
     cut.Draw(c, 0, 0, 0.1);
 }
+
+TEST_F(FreeDrawRender, LargePicturesAreNotAllKept)
+{
+    // Pictures of 100 MB of pixels each (the decoder takes up to 128): the
+    // third pushes the first out of the kept pictures, so a change the
+    // modification time does not show is seen when the first is drawn again.
+    const std::string first = writePicture(dir, "first.png", 5000, 5000, plat::clRed);
+    const auto time = std::filesystem::last_write_time(first);
+    EXPECT_EQ(TFreeDrawPictureObject(0, 0, 0, 0, first).Width, 25000);
+    writePicture(dir, "first.png", 10, 10, plat::clBlue);
+    std::filesystem::last_write_time(first, time);
+    EXPECT_EQ(TFreeDrawPictureObject(0, 0, 0, 0, first).Width, 25000);   // kept
+    for (const char* name : {"second.png", "third.png"}) {
+        const std::string other = writePicture(dir, name, 5000, 5000, plat::clGreen);
+        EXPECT_EQ(TFreeDrawPictureObject(0, 0, 0, 0, other).Width, 25000);
+    }
+    EXPECT_EQ(TFreeDrawPictureObject(0, 0, 0, 0, first).Width, 50);      // decoded anew
+}
