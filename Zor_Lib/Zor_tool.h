@@ -309,6 +309,16 @@ void SetBeepHook(std::function<void()> hook);
 [[nodiscard]] int HexDigitValue(char c);
 [[nodiscard]] double TanDeg(double degrees);
 
+// ------------------------------------------------ colour texts
+
+// The colour text of the program's text files: the colour's name when it is
+// one of the named colours (clSilver, clRed, the special and the system
+// colours), else "$" and eight upper-case hexadecimal digits (00BBGGRR).
+[[nodiscard]] std::string ColorToText(std::int32_t color);
+// A colour name (any case) or a number (decimal, or hexadecimal after "$").
+// False for anything else; the value is then untouched.
+[[nodiscard]] bool TextToColor(const std::string& text, std::int32_t& color);
+
 // ------------------------------------------------ other text operations
 
 // Text before the separator, the variable keeps what follows it; separator

@@ -33,12 +33,7 @@ void SetMacroProgram(TMacroProgram program);
 // (clNone, clDefault, the system colours from $80000000 on).
 using TMacroColor = std::int32_t;
 
-// Colour text of the library file: the colour's name when it has one, else
-// "$" and eight upper-case hexadecimal digits.
-[[nodiscard]] std::string MacroColorToText(TMacroColor color);
-// A colour name (any case) or a number (decimal, or hexadecimal after "$").
-// False for anything else; the value is then untouched.
-[[nodiscard]] bool MacroTextToColor(const std::string& text, TMacroColor& color);
+// Colour texts of the library file: ColorToText and TextToColor (Zor_tool).
 
 // Element kinds (the kind byte).
 namespace gk {

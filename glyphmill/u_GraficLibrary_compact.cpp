@@ -60,19 +60,19 @@ void TGraficItem::ToCompactText(std::string& text) const
         if (LineWidth != 1)
             text += "lw=" + num(LineWidth) + ";";
         if (LineWidth != 0 && Color != 0)
-            text += "lc=" + MacroColorToText(Color) + ";";
+            text += "lc=" + ColorToText(Color) + ";";
     };
     auto brush = [&] {
         const bool always = Kind == gk::Form && GetMacroProgram() == TMacroProgram::Tessil;
         if (BrushClear == 0 && (BrushColor != 0 || always))
-            text += "bc=" + MacroColorToText(BrushColor) + ";";
+            text += "bc=" + ColorToText(BrushColor) + ";";
     };
     switch (Kind) {
     case gk::Text:
         appendPoint(text, Points[0]);
         text += "ca=" + Caption + ";fn=" + FontName + ";fh=" + num(FontSize) + ";";
         if (Color != 0)
-            text += "fc=" + MacroColorToText(Color) + ";";
+            text += "fc=" + ColorToText(Color) + ";";
         if (FontStyle != 0) {
             text += "fs=";
             if (FontStyle & 1)
@@ -167,7 +167,7 @@ void TGraficItem::CreateFromCompactText(std::string& rest)
                 if (ReadInt(value, v))
                     FontSize = v;
             } else if (startsWith(up, "FC=")) {
-                (void)MacroTextToColor(value, Color);
+                (void)TextToColor(value, Color);
             } else if (startsWith(up, "FS=")) {
                 const std::string s = AsciiUpperCase(value);
                 FontStyle = s == "B" ? 1 : s == "I" ? 2 : s == "BI" ? 3 : 0;
@@ -186,14 +186,14 @@ void TGraficItem::CreateFromCompactText(std::string& rest)
             if (ReadInt(value, v))
                 LineWidth = v;
         } else if (startsWith(up, "LC=")) {
-            (void)MacroTextToColor(value, Color);
+            (void)TextToColor(value, Color);
         } else if (startsWith(up, "LE=")) {
             LineEnd = value;
         } else if (startsWith(up, "LS=")) {
             LineStyle = value;
         } else if (Kind == gk::Rect || Kind == gk::Form || Kind == gk::Circle) {
             if (startsWith(up, "BC=")) {
-                if (MacroTextToColor(value, BrushColor))
+                if (TextToColor(value, BrushColor))
                     BrushClear = 0;
             } else if (startsWith(up, "BS=")) {
                 BrushClear = AsciiUpperCase(value) == "SOLID" ? 0 : 1;
@@ -272,7 +272,7 @@ std::unique_ptr<TMacroObject> TMacroObject::CreateFromCompactText(const std::str
             if (ReadInt(value, v))
                 m->FrameWidth = v;
         } else if (startsWith(up, "MC=")) {
-            (void)MacroTextToColor(value, m->FrameColor);
+            (void)TextToColor(value, m->FrameColor);
         } else if (startsWith(up, "MT=")) {
             m->TextSplit = flagValue(value);
         }

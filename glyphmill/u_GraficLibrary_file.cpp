@@ -47,10 +47,10 @@ void TGraficItem::WriteLines(std::vector<std::string>& lines) const
     const int count = std::clamp(PointCount, 0, MacroMaxPoints);
     auto lineAttrs = [&] {
         lines.push_back("      lw=" + num(LineWidth));
-        lines.push_back("      lc=" + MacroColorToText(Color));
+        lines.push_back("      lc=" + ColorToText(Color));
     };
     auto brush = [&] {
-        lines.push_back("      bc=" + MacroColorToText(BrushColor));
+        lines.push_back("      bc=" + ColorToText(BrushColor));
         lines.push_back(BrushClear == 1 ? "      bs=clear" : "      bs=solid");
     };
     switch (Kind) {
@@ -59,7 +59,7 @@ void TGraficItem::WriteLines(std::vector<std::string>& lines) const
         lines.push_back("      ca=" + Caption);
         lines.push_back("      fn=" + FontName);
         lines.push_back("      fh=" + num(FontSize));
-        lines.push_back("      fc=" + MacroColorToText(Color));
+        lines.push_back("      fc=" + ColorToText(Color));
         if (FontStyle != 0) {
             std::string fs = "      fs=";
             if (FontStyle & 1)
@@ -131,7 +131,7 @@ bool TGraficItem::ParseLine(const std::string& line)
         field = v;
         return true;
     };
-    auto readColor = [&](TMacroColor& field) { return MacroTextToColor(value, field); };
+    auto readColor = [&](TMacroColor& field) { return TextToColor(value, field); };
     if (Kind == gk::Text) {
         if (ContainsText(up, "X="))
             return readInt(Points[0].x);
@@ -215,7 +215,7 @@ void TMacroObject::WriteLines(std::vector<std::string>& lines) const
     lines.push_back("    mf=" + num(PlayFunction));
     lines.push_back(FrameOn ? "    mr=TRUE" : "    mr=FALSE");
     lines.push_back("    ml=" + num(FrameWidth));
-    lines.push_back("    mc=" + MacroColorToText(FrameColor));
+    lines.push_back("    mc=" + ColorToText(FrameColor));
     lines.push_back(TextSplit ? "    mt=TRUE" : "    mt=FALSE");
     for (const auto& item : *this)
         item->WriteLines(lines);
@@ -264,7 +264,7 @@ void TMacroObject::ReadLines(const std::vector<std::string>& lines, int& index, 
             FrameOn = ReadBool(value);
         if (ContainsText(up, "ML="))
             readInt(FrameWidth);
-        if (ContainsText(up, "MC=") && !MacroTextToColor(value, FrameColor))
+        if (ContainsText(up, "MC=") && !TextToColor(value, FrameColor))
             ok = false;
         if (ContainsText(up, "MT="))
             TextSplit = ReadBool(value);

@@ -288,16 +288,32 @@ void TFreeDrawPaintBoxObject::Draw(TZor_Canvas& c, int offsetX, int offsetY, dou
         c.FillRect(r);
     } else {
         // A horizontal gradient: column i gets p + round(i / k) of every
-        // channel, k = n / (q - p).
-        const int n = r.Right - r.Left;
+        // channel, k = n / (q - p). Each channel only grows or only shrinks
+        // along the columns, so a colour holds for one run of columns, found
+        // by halving; each run is filled as one rectangle (the same pixels
+        // as column by column, and a box of millions of pixels costs no more
+        // than one rectangle per colour step).
+        const int n = zor::checkedSub(r.Right, r.Left);
         const auto from = static_cast<plat::TColor>(FillColor), to = static_cast<plat::TColor>(FillColor2);
         auto channel = [n](int p, int q, int i) { return p == q ? p : p + RoundHalfEven(i * double(q - p) / n); };
-        for (int i = 0; i < n; ++i) {
-            const plat::TColor col = plat::RGB(channel(plat::GetRValue(from), plat::GetRValue(to), i),
-                                               channel(plat::GetGValue(from), plat::GetGValue(to), i),
-                                               channel(plat::GetBValue(from), plat::GetBValue(to), i));
+        auto colourAt = [&](int i) {
+            return plat::RGB(channel(plat::GetRValue(from), plat::GetRValue(to), i),
+                             channel(plat::GetGValue(from), plat::GetGValue(to), i),
+                             channel(plat::GetBValue(from), plat::GetBValue(to), i));
+        };
+        for (int i = 0; i < n;) {
+            const plat::TColor col = colourAt(i);
+            int last = i;   // the last column of this colour
+            for (int hi = n - 1; last < hi;) {
+                const int mid = last + (hi - last + 1) / 2;
+                if (colourAt(mid) == col)
+                    last = mid;
+                else
+                    hi = mid - 1;
+            }
             c.SetBrushColor(col);
-            c.FillRect({r.Left + i, r.Top, r.Left + i + 1, r.Bottom});
+            c.FillRect({r.Left + i, r.Top, r.Left + last + 1, r.Bottom});
+            i = last + 1;
         }
     }
     if (FrameLine > 0) {

@@ -1,6 +1,7 @@
 #include "layout/u_FreeDrawPictures.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,6 +24,21 @@ std::map<std::string, CachedPicture>& cache()
     return c;
 }
 
+// The decoded pictures kept at most: 64 of them, and no more than 256 MB of
+// pixels (a few large photographs on the pages must not hold gigabytes).
+constexpr std::size_t kMostPictures = 64;
+constexpr std::int64_t kMostBytes = std::int64_t(256) << 20;
+
+std::int64_t bytesOf(const plat::Bitmap* b) { return b ? std::int64_t(b->Width()) * b->Height() * 4 : 0; }
+
+std::int64_t cachedBytes()
+{
+    std::int64_t sum = 0;
+    for (const auto& [path, picture] : cache())
+        sum += bytesOf(picture.Bitmap.get());
+    return sum;
+}
+
 // The decoded file at the path, or nullptr for a missing or unreadable one.
 const plat::Bitmap* decoded(const std::string& path)
 {
@@ -36,7 +52,9 @@ const plat::Bitmap* decoded(const std::string& path)
     auto bmp = std::make_unique<plat::Bitmap>();
     if (!bmp->LoadFromFile(path) || bmp->Empty())
         bmp.reset();
-    if (cache().size() > 64)
+    if (it != cache().end())
+        cache().erase(it);
+    if (cache().size() >= kMostPictures || cachedBytes() + bytesOf(bmp.get()) > kMostBytes)
         cache().clear();
     CachedPicture& slot = cache()[path];
     slot.Time = time;

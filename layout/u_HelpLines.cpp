@@ -3,10 +3,10 @@
 #include <charconv>
 #include <limits>
 
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
-#include "glyphmill/u_GraficLibrary.h"
-#include "model/u_InstrLib.h"
 
 std::unique_ptr<THelpLineLibrary> HelpLineLibrary;
 
@@ -37,24 +37,25 @@ std::string valueOf(const std::string& line)
     return i == std::string::npos ? std::string() : line.substr(i + 1);
 }
 
-// Only the digits and a leading minus count; nothing left reads as 0, and
-// a number beyond 32 bits as 0 too.
-std::int32_t numberOf(const std::string& line)
+// Only the digits and a leading minus count; nothing left reads as 0. A
+// number beyond 32 bits is no value: the field keeps what it holds (its
+// default), and reading goes on.
+void readNumber(const std::string& line, std::int32_t& field)
 {
     const std::string digits = KeepDigitsAndSign(valueOf(line));
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
     if (ec != std::errc{} || p != digits.data() + digits.size() || v < std::numeric_limits<std::int32_t>::min() ||
         v > std::numeric_limits<std::int32_t>::max())
-        return 0;
-    return static_cast<std::int32_t>(v);
+        return;
+    field = static_cast<std::int32_t>(v);
 }
 
 // A colour name of the colour table or an integer; anything else clSilver.
 std::int32_t colourOf(const std::string& line)
 {
-    TMacroColor c = kDefaultColour;
-    if (!MacroTextToColor(TrimBlanks(valueOf(line)), c))
+    std::int32_t c = kDefaultColour;
+    if (!TextToColor(TrimBlanks(valueOf(line)), c))
         return kDefaultColour;
     return c;
 }
@@ -88,7 +89,7 @@ void THelpLine::ReadFromText(const std::vector<std::string>& lines, int& index)
             alignment = valueOf(line) == "h" ? 0 : 1;
         } else {
             if (hasKey(line, "pos="))
-                pos = numberOf(line);
+                readNumber(line, pos);
             if (hasKey(line, "color="))
                 color = colourOf(line);
         }
@@ -101,7 +102,7 @@ void THelpLine::WriteToText(std::vector<std::string>& lines) const
     lines.push_back(type == 0 ? "    type=p" : "    type=n");
     lines.push_back(alignment == 0 ? "    alignment=h" : "    alignment=v");
     lines.push_back("    pos=" + std::to_string(pos));
-    lines.push_back("    color=" + MacroColorToText(color));
+    lines.push_back("    color=" + ColorToText(color));
     lines.push_back("  <>");
 }
 
@@ -139,11 +140,11 @@ void THelpLineLayout::ReadFromText(const std::vector<std::string>& lines, int& i
         if (hasKey(line, "orientation="))
             orientation = AsciiUpperCase(valueOf(line)) == "TRUE";
         if (hasKey(line, "layoutidx="))
-            layoutidx = numberOf(line);
+            readNumber(line, layoutidx);
         if (hasKey(line, "width="))
-            width = numberOf(line);
+            readNumber(line, width);
         if (hasKey(line, "height="))
-            height = numberOf(line);
+            readNumber(line, height);
     }
 }
 

@@ -14,8 +14,8 @@
 //     <>
 //   {}
 // Reading never stops at a bad value: a colour that is no colour text reads
-// as clSilver, a number beyond 32 bits as 0, and the layouts after it are
-// kept. Qt-free.
+// as clSilver, a number beyond 32 bits leaves its field at the default, and
+// the layouts after it are kept. Qt-free.
 
 #include <cstdint>
 #include <memory>

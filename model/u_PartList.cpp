@@ -3,7 +3,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_TaktArt.h"
-#include "render/u_NoteFont.h"
+#include "Zor_Lib/zor_Strings.h"
 
 using zor::checkedAdd;
 using zor::checkedSub;
@@ -220,7 +220,7 @@ void TPartList::FillLyricsMemo(int kind, TLyricsMemo& memo) const
             if (e->Code != kind)
                 continue;
             const std::string& s = e->Text;
-            if (TextContains(s, "_") || TextContains(s, "-"))
+            if (ContainsText(s, "_") || ContainsText(s, "-"))
                 line += s;
             else if (!s.empty())
                 line += s.size() >= 2 && s[s.size() - 2] == ' ' ? s + " " : s;

@@ -169,6 +169,11 @@ double bravuraAdvance(char32_t cp)   // in Bravura ems
 std::vector<char32_t> codesOf(std::string_view text)
 {
     std::vector<char32_t> out;
+    // Most glyph texts are plain ASCII: their bytes are their codes.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(text.begin(), text.end());
+        return out;
+    }
     QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     for (char32_t c : s.toUcs4())
         out.push_back(c);
@@ -409,21 +414,19 @@ bool drawCachedGlyph(QPainter& p, const QRawFont& raw, char32_t cp, double gx, d
         auto* bits = const_cast<uchar*>(target->constBits());
         const qsizetype stride = target->bytesPerLine();
         const int width = target->width(), height = target->height();
+        // Four pixels a store (one 16-byte move) where the run allows.
+        const QRgb quad[4] = {value, value, value, value};
         for (const GlyphRun& r : gi.Runs) {
             const int y = oy0 + r.Y;
             if (y < 0 || y >= height)
                 continue;
             const int l = std::max(0, ox0 + r.Left), rr = std::min(width, ox0 + r.Right);
-            QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
-            int x = l;
-            // Two pixels a store where the run allows.
-            if (x < rr && (x & 1))
-                line[x++] = value;
-            const std::uint64_t pair = (std::uint64_t(value) << 32) | value;
-            for (; x + 1 < rr; x += 2)
-                std::memcpy(line + x, &pair, sizeof pair);
-            if (x < rr)
-                line[x] = value;
+            QRgb* px = reinterpret_cast<QRgb*>(bits + y * stride) + l;
+            int n = rr - l;
+            for (; n >= 4; n -= 4, px += 4)
+                std::memcpy(px, quad, sizeof quad);
+            for (; n > 0; --n)
+                *px++ = value;
         }
         return true;
     }

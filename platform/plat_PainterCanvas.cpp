@@ -547,9 +547,14 @@ void PainterCanvas::drawTextAt(int x, int y, std::string_view text, const QRect*
         return;
     int bk = effectiveBkMode();
     QPainter& p = *m_painter;
-    p.save();
-    if (clip)
+    // Drawing the text changes only the transform (DrawFontText restores
+    // whatever else it sets), so without a clip the transform alone is kept:
+    // a full save and restore of the painter costs more than a glyph.
+    const QTransform savedTransform = p.worldTransform();
+    if (clip) {
+        p.save();
         p.setClipRect(*clip, m_clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
     p.translate(ref.X, ref.Y);
     if (Font.Escapement != 0)
         p.rotate(-Font.Escapement / 10.0);
@@ -559,7 +564,10 @@ void PainterCanvas::drawTextAt(int x, int y, std::string_view text, const QRect*
         p.fillRect(cell, toQColor(Brush.Color));
     DrawFontText(p, Font, text, toQColor(Font.Color), !m_raster);
     QRect touched = p.transform().mapRect(cell.adjusted(-2, -2, 2, 2));
-    p.restore();
+    if (clip)
+        p.restore();
+    else
+        p.setWorldTransform(savedTransform);
     damage(touched);
 }
 

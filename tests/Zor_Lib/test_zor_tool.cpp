@@ -99,3 +99,37 @@ TEST(ZorList, OrderOperations)
     EXPECT_THROW(list.Insert(9, std::make_unique<Counted>(0, &alive)), zor::ZorError);
     EXPECT_THROW((void)list.Items(-1), zor::ZorError);
 }
+
+TEST(ZorTool, ColourTexts)
+{
+    struct Case {
+        std::int32_t value;
+        const char* text;
+    } cases[] = {
+        {0x000000, "clBlack"},   {0x0000FF, "clRed"},          {0xFF0000, "clBlue"},
+        {0xC0C0C0, "clSilver"},  {0xF0CAA6, "clSkyBlue"},       {0x1FFFFFFF, "clNone"},
+        {0x20000000, "clDefault"}, {static_cast<std::int32_t>(0x8000000F), "clBtnFace"},
+        {0xAAAAAA, "$00AAAAAA"}, {0x123456, "$00123456"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColorToText(c.value), c.text);
+        std::int32_t v = 7;
+        EXPECT_TRUE(TextToColor(c.text, v)) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+    struct Read {
+        const char* text;
+        bool ok;
+        std::int32_t value;
+    } reads[] = {
+        {"CLRED", true, 0x0000FF}, {"clltgray", true, 0xC0C0C0}, {"255", true, 255},
+        {"-1", true, -1},          {"$FFFFFFFF", true, -1},      {"$ff", true, 255},
+        {"clPink", false, 7},      {"", false, 7},               {"$", false, 7},
+        {"12x", false, 7},         {"$123456789", false, 7},     {"99999999999", false, 7},
+    };
+    for (const Read& r : reads) {
+        std::int32_t v = 7;
+        EXPECT_EQ(TextToColor(r.text, v), r.ok) << r.text;
+        EXPECT_EQ(v, r.value) << r.text;
+    }
+}

@@ -84,40 +84,6 @@ TEST(MacroModel, GetMacroChecksBothIndexes)
     EXPECT_EQ(lib.GetMacro(-1, 0), nullptr);
 }
 
-TEST(MacroModel, ColourTexts)
-{
-    struct Case {
-        TMacroColor value;
-        const char* text;
-    } cases[] = {
-        {0x000000, "clBlack"},   {0x0000FF, "clRed"},          {0xFF0000, "clBlue"},
-        {0xC0C0C0, "clSilver"},  {0xF0CAA6, "clSkyBlue"},       {0x1FFFFFFF, "clNone"},
-        {0x20000000, "clDefault"}, {static_cast<TMacroColor>(0x8000000F), "clBtnFace"},
-        {0xAAAAAA, "$00AAAAAA"}, {0x123456, "$00123456"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MacroColorToText(c.value), c.text);
-        TMacroColor v = 7;
-        EXPECT_TRUE(MacroTextToColor(c.text, v)) << c.text;
-        EXPECT_EQ(v, c.value) << c.text;
-    }
-    struct Read {
-        const char* text;
-        bool ok;
-        TMacroColor value;
-    } reads[] = {
-        {"CLRED", true, 0x0000FF}, {"clltgray", true, 0xC0C0C0}, {"255", true, 255},
-        {"-1", true, -1},          {"$FFFFFFFF", true, -1},      {"$ff", true, 255},
-        {"clPink", false, 7},      {"", false, 7},               {"$", false, 7},
-        {"12x", false, 7},         {"$123456789", false, 7},     {"99999999999", false, 7},
-    };
-    for (const Read& r : reads) {
-        TMacroColor v = 7;
-        EXPECT_EQ(MacroTextToColor(r.text, v), r.ok) << r.text;
-        EXPECT_EQ(v, r.value) << r.text;
-    }
-}
-
 TEST(MacroModel, IntegerValues)
 {
     struct Case {

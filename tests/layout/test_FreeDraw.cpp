@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <sstream>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -461,4 +463,109 @@ TEST(FreeDraw, TextFormEdgeCases)
     ASSERT_EQ(back.Count(), 2);
     EXPECT_EQ(back[0]->Name, "Cmaj7");
     EXPECT_EQ(back[1]->Name, "\\x");
+}
+
+// Damaged stored forms: every cut and fixed-seed mutations of both forms of
+// every kind either read or raise the project's error; never anything else.
+TEST(FreeDraw, DamagedStoredFormsReadOrRaiseTheProjectError)
+{
+    auto list = everyKind();
+    auto text = std::make_unique<TFreeDrawTextObject>(0, 0, 800, 0, "Stra\xC3\x9F" "e\\#\xE2\x82\xAC 5 \\#");
+    list->AddObject(std::move(text));
+    const std::vector<std::uint8_t> bytes = binaryOf(*list);
+    auto readBinary = [](const std::vector<std::uint8_t>& b) {
+        try {
+            auto back = fromBinary(b);
+            (void)binaryOf(*back);
+            TRecord_Canvas c;
+            back->DrawAll(c, 0, 0, 0.5);
+        } catch (const zor::ZorError&) {
+        }
+    };
+    std::mt19937 rng(22);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::uint8_t> b = bytes;
+        const int hits = 1 + static_cast<int>(rng() % 4);
+        for (int k = 0; k < hits; ++k)
+            b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+        ASSERT_NO_FATAL_FAILURE(readBinary(b)) << round;
+    }
+
+    const std::vector<std::string> lines = textOf(*list);
+    auto readText = [](const std::vector<std::string>& l) {
+        try {
+            TFreeDrawList back;
+            int index = -1;
+            back.ReadFromText(l, index, "</FreeDrawList>");
+            EXPECT_LE(index, static_cast<int>(l.size()));
+            std::vector<std::string> again;
+            back.WriteToText(again, " ");
+            // Drawn as a page draws them after loading: texts wrapped first.
+            TRecord_Canvas c;
+            for (int i = 0; i < back.Count(); ++i)
+                if (auto* t = dynamic_cast<TFreeDrawTextObject*>(back[i]))
+                    t->WrapText(c, false, 1.0);
+            back.DrawAll(c, 0, 0, 0.5);
+        } catch (const zor::ZorError&) {
+        }
+    };
+    // Cut after every line, and every line cut at every byte.
+    for (std::size_t n = 0; n <= lines.size(); ++n)
+        readText(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(n)));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t c = 0; c < lines[i].size(); ++c) {
+            std::vector<std::string> l(lines.begin(), lines.begin() + static_cast<long>(i) + 1);
+            l.back().resize(c);
+            readText(l);
+        }
+    const std::string alphabet = "0123456789-=#/\\'<> xyzTRUE\xC3\xA4\xFF";
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> l = lines;
+        for (std::string& line : l)
+            if (!line.empty() && rng() % 4 == 0)
+                line[rng() % line.size()] = alphabet[rng() % alphabet.size()];
+        readText(l);
+    }
+}
+
+// A gradient fills each run of equal columns as one rectangle: the same
+// pixels as column by column, and a box of a damaged file, millions of
+// pixels wide, costs at most one rectangle per colour step.
+TEST(FreeDraw, GradientRunsOfOneColourAreOneRectangle)
+{
+    struct Case {
+        std::int32_t width, from, to;
+    } cases[] = {{7, 0x000000, 0x0000FF}, {300, 0x102030, 0xF0E0D0}, {1000, 0xFFFFFF, 0x000000}, {5, 0x00, 0xFF}};
+    for (const Case& k : cases) {
+        TFreeDrawPaintBoxObject b(10, 0, k.width, 4, "");
+        b.SetColours(k.from, k.to, 0, 0, true);
+        TRecord_Canvas c;
+        b.Draw(c, 0, 0, 1.0);
+        // Expand the recorded rectangles back into columns.
+        std::vector<std::uint32_t> columns;
+        unsigned colour = 0;
+        for (const std::string& l : c.Lines()) {
+            if (l.rfind("SetBrushColor $", 0) == 0)
+                colour = static_cast<unsigned>(std::stoul(l.substr(15), nullptr, 16));
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (std::sscanf(l.c_str(), "FillRect %d %d %d %d", &left, &top, &right, &bottom) == 4)
+                for (int x = left; x < right; ++x) {
+                    EXPECT_EQ(x - 10, static_cast<int>(columns.size()));
+                    columns.push_back(colour);
+                }
+        }
+        ASSERT_EQ(static_cast<int>(columns.size()), k.width);
+        for (int i = 0; i < k.width; ++i) {
+            auto ch = [&](int shift) {
+                const int p = (k.from >> shift) & 0xFF, q = (k.to >> shift) & 0xFF;
+                return p == q ? p : p + RoundHalfEven(i * double(q - p) / k.width);
+            };
+            EXPECT_EQ(columns[i], static_cast<std::uint32_t>(ch(0) | ch(8) << 8 | ch(16) << 16)) << i;
+        }
+    }
+    TFreeDrawPaintBoxObject huge(0, 0, 1000000, 4, "");
+    huge.SetColours(0x000000, 0xFFFFFF, 0, 0, true);
+    TRecord_Canvas c;
+    huge.Draw(c, 0, 0, 1.0);
+    EXPECT_LE(c.Lines().size(), 2u * 256 + 2);
 }

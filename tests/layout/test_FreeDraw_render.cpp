@@ -208,3 +208,51 @@ TEST_F(FreeDrawRender, PageWithEveryKind)
     // The plain rectangle and the line draw nothing.
     EXPECT_EQ(inkBox(page, plat::clWhite, {890, 890, 1010, 1160}).Right, -(1 << 20));
 }
+
+TEST_F(FreeDrawRender, PicturesThatCannotBeShownKeepTheirBoxAndDrawNothing)
+{
+    // A picture whose header claims 100000 x 100000 pixels, a folder where a
+    // file is expected, and a real picture cut short.
+    static const char kHuge[] =
+        "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x01\x86\xA0\x00\x01\x86\xA0\x08\x02"
+        "\x00\x00\x00\x27\x30\x9C\x9F\x00\x00\x00\x0B\x49\x44\x41\x54\x78\x9C\x63\x60\x80\x01\x00\x00\x0A\x00\x01"
+        "\x7F\x80\x74\x5E\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82";
+    std::ofstream(dir.path() / "huge.png", std::ios::binary).write(kHuge, sizeof kHuge - 1);
+    std::filesystem::create_directory(dir.path() / "folder.png");
+    const std::string whole = writePicture(dir, "whole.bmp", 64, 64, plat::clRed);
+    std::filesystem::copy_file(whole, dir.path() / "cut.bmp");
+    std::filesystem::resize_file(dir.path() / "cut.bmp", std::filesystem::file_size(whole) / 2);
+    for (const char* name : {"huge.png", "folder.png", "nothing.jpg"}) {
+        TFreeDrawPictureObject p(10, 20, 300, 400, (dir.path() / name).string());
+        EXPECT_EQ(p.Width, 300) << name;
+        EXPECT_EQ(p.Height, 400) << name;
+        p.SetScale(10);
+        EXPECT_EQ(p.Width, 300) << name;
+        TRecord_Canvas c;
+        p.Draw(c, 0, 0, 1.0);
+        EXPECT_TRUE(c.Lines().empty()) << name;
+    }
+    // Cut short: whatever the decoder makes of it, drawing it is safe.
+    TFreeDrawPictureObject cut(0, 0, 0, 0, (dir.path() / "cut.bmp").string());
+    plat::Bitmap page(200, 200);
+    TBitmap_Canvas c(page);
+    cut.Draw(c, 0, 0, 0.1);
+}
+
+TEST_F(FreeDrawRender, LargePicturesAreNotAllKept)
+{
+    // Pictures of 100 MB of pixels each (the decoder takes up to 128): the
+    // third pushes the first out of the kept pictures, so a change the
+    // modification time does not show is seen when the first is drawn again.
+    const std::string first = writePicture(dir, "first.png", 5000, 5000, plat::clRed);
+    const auto time = std::filesystem::last_write_time(first);
+    EXPECT_EQ(TFreeDrawPictureObject(0, 0, 0, 0, first).Width, 25000);
+    writePicture(dir, "first.png", 10, 10, plat::clBlue);
+    std::filesystem::last_write_time(first, time);
+    EXPECT_EQ(TFreeDrawPictureObject(0, 0, 0, 0, first).Width, 25000);   // kept
+    for (const char* name : {"second.png", "third.png"}) {
+        const std::string other = writePicture(dir, name, 5000, 5000, plat::clGreen);
+        EXPECT_EQ(TFreeDrawPictureObject(0, 0, 0, 0, other).Width, 25000);
+    }
+    EXPECT_EQ(TFreeDrawPictureObject(0, 0, 0, 0, first).Width, 50);      // decoded anew
+}

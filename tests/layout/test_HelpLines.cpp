@@ -197,13 +197,19 @@ TEST_F(HelpLinesTest, MissingFileOrMarkerGivesAnEmptyLibrary)
 
 TEST_F(HelpLinesTest, BrokenValuesTakeTheirDefaultsAndReadingGoesOn)
 {
-    write(crlf({"<!helpline version=1!>", "{helpline-layout=one}", "  width=99999999999", "  <line>",
-                "    pos=5", "    color=clNoSuchColour", "  <>", "  <line>", "    color=", "    pos=-4294967296",
-                "  <>", "{}", "{helpline-layout=two}", "  <line>", "    color=$FF", "    pos=3", "  <>", "{}"}));
+    write(crlf({"<!helpline version=1!>", "{helpline-layout=one}", "  width=99999999999", "  height=-2147483649",
+                "  layoutidx=4294967298", "  <line>", "    pos=5", "    color=clNoSuchColour", "  <>", "  <line>",
+                "    color=", "    pos=-4294967296", "  <>", "{}", "{helpline-layout=two}", "  width=2147483647",
+                "  height=-2147483648", "  <line>", "    color=$FF", "    pos=3", "  <>", "{}"}));
     THelpLineLibrary lib;
     lib.LoadFromFile(path());
     ASSERT_EQ(lib.Count(), 2);
-    EXPECT_EQ(lib[0]->width, 0);
+    // A number beyond 32 bits leaves the field at its default, not 0.
+    EXPECT_EQ(lib[0]->width, 1000);
+    EXPECT_EQ(lib[0]->height, 1400);
+    EXPECT_EQ(lib[0]->layoutidx, 2);
+    EXPECT_EQ(lib[1]->width, 2147483647);
+    EXPECT_EQ(lib[1]->height, -2147483647 - 1);
     ASSERT_EQ(lib[0]->Count(), 2);
     EXPECT_EQ(lib[0]->Items(0)->pos, 5);
     EXPECT_EQ(lib[0]->Items(0)->color, 0xC0C0C0);
@@ -256,6 +262,37 @@ TEST_F(HelpLinesTest, FuzzedValuesNeverStopReadingNorDropALayout)
             EXPECT_EQ(back[i]->name, "layout " + std::to_string(i)) << seed;
             EXPECT_EQ(back[i]->Count(), i + 1) << seed;
         }
+    }
+}
+
+TEST_F(HelpLinesTest, FileCutAtEveryByteKeepsTheLayoutsBeforeTheCut)
+{
+    THelpLineLibrary lib(path());
+    for (int i = 0; i < 3; ++i) {
+        auto l = std::make_unique<THelpLineLayout>("Stra\xC3\x9F" "e " + std::to_string(i));
+        l->Add(line(i % 2, 1, i * 10, 0x0000FF));
+        l->Add(line(1, 0, -i, 0x123456));
+        lib.Add(std::move(l));
+    }
+    lib.SaveToFile();
+    const std::string bytes = read();
+    for (std::size_t n = 0; n <= bytes.size(); ++n) {
+        write(bytes.substr(0, n), "cut.ini");
+        THelpLineLibrary back;
+        ASSERT_NO_THROW(back.LoadFromFile(path("cut.ini"))) << n;
+        // Every layout whose closing line lies before the cut is there whole.
+        int complete = 0;
+        for (std::size_t at = bytes.find("{}\r\n"); at != std::string::npos && at + 4 <= n;
+             at = bytes.find("{}\r\n", at + 1))
+            ++complete;
+        ASSERT_GE(back.Count(), complete) << n;
+        auto linesOf = [](const THelpLineLayout& l) {
+            std::vector<std::string> out;
+            l.WriteToText(out);
+            return out;
+        };
+        for (int i = 0; i < complete; ++i)
+            EXPECT_EQ(linesOf(*back[i]), linesOf(*lib[i])) << n;
     }
 }
 
