@@ -1,0 +1,271 @@
+// Hit tests on a system: bar and staff under a point (with hysteresis
+// between staffs), bar edges, the distance marks of the staffs and notes.
+
+#include <algorithm>
+
+#include "layout/layout_math.h"
+#include "layout/u_MarkedObj.h"
+#include "layout/u_PageLine.h"
+
+using namespace layoutmath;
+
+TBarInfoObject* TPageLineObject::FindAt(std::int32_t x, std::int32_t y, bool lastSystem, bool firstSystem, int mode,
+                                        double zoom, int& code, TPageLineTrackObject*& staff) const
+{
+    code = 0;
+    staff = nullptr;
+    bool inside = Top <= y && y <= Bottom;
+    if (firstSystem && (mode == 1 || (y > sub(Top, roundReal(zoom * 130)) && y <= Bottom)))
+        inside = true;
+    if (lastSystem && (mode == 1 || (y >= Top && y < add(Bottom, roundReal(zoom * 200)))))
+        inside = true;
+    if (!inside || !Bars || Bars->Count() == 0)
+        return nullptr;
+    TBarInfoObject* bar = nullptr;
+    for (const auto& b : *Bars)
+        if (b->Left <= x && x <= b->Right) {
+            bar = b.get();
+            break;
+        }
+    if (!bar && mode == 1) {
+        if (x <= Bars->First()->Right)
+            bar = Bars->First();
+        else if (x >= Bars->Last()->Left)
+            bar = Bars->Last();
+    }
+    if (!bar)
+        return nullptr;
+    for (const auto& s : Staffs)
+        if (s->Top <= y && y <= s->Bottom) {
+            staff = s.get();
+            break;
+        }
+    if (!staff && Staffs.Count() > 0) {
+        if ((mode == 1 || firstSystem) && y < Staffs.First()->Top)
+            staff = Staffs.First();
+        else if (mode == 1 && y <= Staffs.First()->Bottom)
+            staff = Staffs.First();
+        else if (lastSystem && y > Staffs.Last()->Bottom)
+            staff = Staffs.Last();
+    }
+    if (!staff)
+        return bar;
+    code = 2;
+    const std::int32_t lead = std::max(sub(add(bar->StartRoom, bar->LeadRoom), 40), 16);
+    if (x < add(bar->Left, truncReal(zoom * lead)))
+        code = 1;
+    else if (x > sub(bar->Right, truncReal(zoom * std::max(bar->EndRoom, 20))))
+        code = 3;
+    return bar;
+}
+
+void TPageLineObject::FindStaffAt(std::int32_t x, std::int32_t y, bool strict, double zoom, int& code,
+                                  TPageLineTrackObject*& staff, TBarInfoObject*& bar,
+                                  const TPageLineObject* current) const
+{
+    const int mode = strict ? 1 : 3;
+    int foundCode = 0;
+    TPageLineTrackObject* foundStaff = nullptr;
+    TBarInfoObject* foundBar = FindAt(x, y, !strict, !strict, mode, zoom, foundCode, foundStaff);
+    if (!foundBar || !foundStaff)
+        return;
+    code = 0;
+    if (!current || !staff || !bar || foundStaff == staff) {
+        code = foundCode;
+        staff = foundStaff;
+        bar = foundBar;
+        return;
+    }
+    const std::int32_t d = foundStaff->Top;
+    bool switchStaff = false;
+    if (staff->Top < d) {
+        switchStaff = y > add(d, truncReal(zoom * foundStaff->FirstDist));
+    } else {
+        std::int32_t reach = add(foundStaff->FirstDist, 80);
+        if (foundStaff->ClefCode == 1)
+            reach = add(reach, foundStaff->SecondDist);
+        switchStaff = y < add(d, roundReal(zoom * reach));
+    }
+    if (!switchStaff) {
+        const std::int32_t lineY = add(staff->Top, roundReal(zoom * staff->FirstDist));
+        foundBar = FindAt(x, lineY, !strict, !strict, mode, zoom, foundCode, foundStaff);
+        if (!foundBar || !foundStaff)
+            return;
+    }
+    if (foundBar != bar || switchStaff) {
+        code = foundCode;
+        staff = foundStaff;
+        bar = foundBar;
+    }
+}
+
+TBarInfoObject* TPageLineObject::FindBarEdgeAt(std::int32_t x, double zoom, int& code) const
+{
+    code = 0;
+    if (!Bars)
+        return nullptr;
+    const std::int32_t t = roundReal(zoom * 50) / 4;
+    for (int i = 0; i < Bars->Count(); ++i) {
+        TBarInfoObject* b = (*Bars)[i];
+        if (i == 0 && sub(b->Left, t) < x && x < add(b->Left, t)) {
+            code = 14;
+            return b;
+        }
+        if (sub(b->Right, t) < x && x < add(b->Right, t)) {
+            code = i == Bars->Count() - 1 ? 16 : 15;
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+TPageLineTrackObject* TPageLineObject::FindStaffMarkAt(std::int32_t y, double zoom, int& code) const
+{
+    code = 0;
+    const std::int32_t above = roundReal(zoom * 50) / 6;
+    const std::int32_t below = roundReal(zoom * 50) / 10;
+    const auto near = [&](std::int32_t m) { return sub(m, above) < y && y < add(m, below); };
+    for (const auto& s : Staffs) {
+        const TPrintTrackObject* p = s->PrintTrack;
+        if (!p)
+            continue;
+        const int kind = p->KeyType;
+        const std::int32_t base = add(Top, truncReal(zoom * s->Offset));
+        const std::int32_t first = add(base, truncReal(zoom * s->FirstDist));
+        std::int32_t textAt = add(s->FirstDist, s->TextDist);
+        if (kind == 1)
+            textAt = add(textAt, s->SecondDist);
+        const std::int32_t lastLine = IsTwoStaffKind(kind) ? add(first, truncReal(zoom * s->SecondDist)) : first;
+        if (near(first))
+            code = 9;
+        else if ((p->Chords || p->GlobSymb || p->Volten) && near(add(base, truncReal(zoom * sub(s->FirstDist, s->ChordDist)))))
+            code = 12;
+        else if ((p->Lyrics || p->Strophen || kind == 8) && near(add(base, truncReal(zoom * textAt))))
+            code = 13;
+        else if (IsTwoStaffKind(kind) && near(lastLine))
+            code = 10;
+        else if (near(add(lastLine, truncReal(zoom * s->NextDist))))
+            code = 11;
+        if (code != 0)
+            return s.get();
+    }
+    if (Staffs.Count() >= 2 && near(Bottom))
+        code = 8;
+    return nullptr;
+}
+
+namespace {
+
+void unmark(TSymbolMsgInfos& info)
+{
+    if (info.Note)
+        info.Note->Marked = 0;
+    if (info.TiedNotes)
+        for (TNoteItem* n : *info.TiedNotes)
+            n->Marked = 0;
+    info.TiedNotes.reset();
+}
+
+} // namespace
+
+int TPageLineObject::HitTestNotes(std::int32_t x, std::int32_t y, double zoom, int bar,
+                                  const TPageLineTrackObject& staff, const TMidiCounterColl* part,
+                                  TSymbolMsgInfos& info) const
+{
+    if (!Bars || bar < 0 || bar >= Bars->Count())
+        return 0;
+    const std::int32_t px = truncReal(zoom * x), py = truncReal(zoom * y);
+    const int layers = staff.StaffKind() == 1 ? 8 : 4;
+    int result = 0;
+    for (int layer = 1; layer <= layers; ++layer) {
+        const TVoiceLayer& l = staff.Layer(layer);
+        if (bar >= l.Notes.Count())
+            continue;
+        const TBarNoteObject& notes = *l.Notes.Items(bar);
+        for (int i = 0; i < notes.Count(); ++i) {
+            TNoteItem* item = notes.Items(i);
+            if (item->isRest() || item->isBarSymbol())
+                continue;
+            plat::TRect r;
+            std::int32_t headX = 0, headY = 0;
+            // The rectangle takes the layer's code, as the drawing does.
+            GetNoteRect(*(*Bars)[bar], *item, r, zoom, headY, headX, Top, staff, layer - 1);
+            if (!(r.Left <= px && px < r.Right && r.Top <= py && py < r.Bottom))
+                continue;
+            // A later layer replaces an earlier hit: its marks go with it.
+            if (result != 0)
+                unmark(info);
+            result = ssm_Noten;
+            info.Tick = item->Tick;
+            info.Voice = (layer - 1) % 4 + 1;
+            info.NoteList = part;
+            info.ItemIndex = i;
+            info.ScreenX = Left;
+            info.ScreenY = staff.Top;
+            info.Target = nullptr;
+            info.Note = item;
+            info.NoteKey2 = item->Msg ? item->Msg->Data1 : item->Key;
+            info.Track = staff.TrackNumber;
+            info.Length = headX;
+            info.OffsetX = headX;
+            info.OffsetY = headY;
+            info.ExtraHeight = 0;
+            item->Marked = 1;
+            auto tied = std::make_unique<std::vector<TNoteItem*>>();
+            // Earlier pieces of the same key, back to the note's start.
+            if (item->Flags & (nif::BeforeBar | nif::LastPiece)) {
+                bool done = false;
+                for (int b = bar, j = i - 1; b >= 0 && !done; --b) {
+                    const TBarNoteObject& prev = *l.Notes.Items(b);
+                    if (b != bar)
+                        j = prev.Count() - 1;
+                    for (; j >= 0; --j) {
+                        TNoteItem* n = prev.Items(j);
+                        if (n->Key != item->Key || n->isRest())
+                            continue;
+                        if (!(n->Flags & nif::TiedOn)) {
+                            done = true;
+                            break;
+                        }
+                        tied->push_back(n);
+                        if (!(n->Flags & (nif::Continuation | nif::BeforeBar))) {
+                            done = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            // Later pieces up to the last one; a rest ends the search.
+            if (item->Flags & nif::TiedOn) {
+                bool done = false;
+                for (int b = bar, j = i + 1; b < l.Notes.Count() && !done; ++b) {
+                    const TBarNoteObject& next = *l.Notes.Items(b);
+                    if (b != bar)
+                        j = 0;
+                    for (; j < next.Count(); ++j) {
+                        TNoteItem* n = next.Items(j);
+                        if (n->isRest()) {
+                            done = true;
+                            break;
+                        }
+                        if (n->Key != item->Key || !(n->Flags & (nif::Continuation | nif::LastPiece)))
+                            continue;
+                        tied->push_back(n);
+                        if ((n->Flags & nif::LastPiece) || !(n->Flags & nif::TiedOn)) {
+                            done = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            for (TNoteItem* n : *tied) {
+                n->Marked = 1;
+                if (!item->Msg && n->Msg)
+                    item->Msg = n->Msg;
+            }
+            info.TiedNotes = std::move(tied);
+            break;
+        }
+    }
+    return result;
+}
