@@ -115,6 +115,25 @@ TPageLineObject* TPageObject::FindLineAtPoint(bool wide, std::int32_t x, std::in
     return nullptr;
 }
 
+TBarInfoObject* TPageObject::FindAt(std::int32_t x, std::int32_t y, int mode, double zoom, int& code,
+                                    TPageLineTrackObject*& staff, TPageLineObject*& system) const
+{
+    code = 0;
+    staff = nullptr;
+    system = nullptr;
+    for (int i = 0; i < Lines.Count(); ++i) {
+        TPageLineObject* l = Lines[i];
+        TBarInfoObject* bar = l->FindAt(x, y, i == Lines.Count() - 1, i == 0, mode, zoom, code, staff);
+        if (bar && staff) {
+            system = l;
+            return bar;
+        }
+    }
+    code = 0;
+    staff = nullptr;
+    return nullptr;
+}
+
 int TPageObject::HitTestArea(std::int32_t x, std::int32_t y, int& staffIndex) const
 {
     staffIndex = -1;

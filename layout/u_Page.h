@@ -44,6 +44,10 @@ public:
     bool FindLineByBarNumber(std::int32_t barNumber, int staffIndex, TPageLineObject*& system,
                              TPageLineTrackObject*& staff, TBarInfoObject*& bar) const;
     [[nodiscard]] TPageLineObject* FindLineAtPoint(bool wide, std::int32_t x, std::int32_t y) const;
+    // The first system that yields a bar and a staff under the point (the
+    // first and last systems reach beyond their edges).
+    TBarInfoObject* FindAt(std::int32_t x, std::int32_t y, int mode, double zoom, int& code,
+                           TPageLineTrackObject*& staff, TPageLineObject*& system) const;
 
     // 5 a free object, 4 a staff header (with its staff index), 3 below the
     // last system, 0 nothing.

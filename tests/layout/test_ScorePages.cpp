@@ -338,6 +338,29 @@ TEST_F(ScorePages, LookupsByTickAndBar)
     EXPECT_EQ(bar, nullptr);
 }
 
+TEST_F(ScorePages, BarAndStaffOnAPage)
+{
+    auto l = layoutWithPages(1);
+    const TPageObject& page = *l->Pages[0];
+    int code = 0;
+    TPageLineTrackObject* staff = nullptr;
+    TPageLineObject* system = nullptr;
+    // Above the first system within reach, in the second system, below the
+    // last within reach; outside every system's bars.
+    EXPECT_EQ(page.FindAt(400, 700, 3, 1.0, code, staff, system), (*page.Lines[0]->Bars)[0]);
+    EXPECT_EQ(system, page.Lines[0]);
+    EXPECT_EQ(staff, page.Lines[0]->Staffs[0]);
+    EXPECT_EQ(page.FindAt(710, page.Lines[1]->Staffs[1]->Top + 10, 3, 1.0, code, staff, system),
+              (*page.Lines[1]->Bars)[1]);
+    EXPECT_EQ(staff, page.Lines[1]->Staffs[1]);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(page.FindAt(400, page.Lines[2]->Bottom + 150, 3, 1.0, code, staff, system), nullptr);
+    EXPECT_EQ(staff, page.Lines[2]->Staffs[1]);
+    EXPECT_EQ(page.FindAt(5000, 1000, 3, 1.0, code, staff, system), nullptr);
+    EXPECT_EQ(system, nullptr);
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(ScorePages, FirstPageEmptyFollowsTheSwitch)
 {
     auto l = layoutWithPages(2);
