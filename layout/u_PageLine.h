@@ -138,6 +138,10 @@ public:
     [[nodiscard]] TBarInfoObject* FindBarEdgeAt(std::int32_t x, double zoom, int& code) const;
     // Codes 9 to 13 with the staff, 8 and none for the system bottom.
     [[nodiscard]] TPageLineTrackObject* FindStaffMarkAt(std::int32_t y, double zoom, int& code) const;
+    // 28 (a page-wide symbol of the bar) or 0.
+    int HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double zoom, int bar, const TPageLineTrackObject& staff,
+                             const TPrintTrackObject& printTrack, const TGraficCollection& symbols,
+                             TSymbolMsgInfos& info) const;
     // 29 (a note) or 0; the hit item and its tied pieces are marked.
     int HitTestNotes(std::int32_t x, std::int32_t y, double zoom, int bar, const TPageLineTrackObject& staff,
                      const TMidiCounterColl* part, TSymbolMsgInfos& info) const;

@@ -6,6 +6,7 @@
 #include "layout/layout_math.h"
 #include "layout/u_MarkedObj.h"
 #include "layout/u_PageLine.h"
+#include "model/u_GraficCollection.h"
 
 using namespace layoutmath;
 
@@ -152,6 +153,89 @@ TPageLineTrackObject* TPageLineObject::FindStaffMarkAt(std::int32_t y, double zo
     if (Staffs.Count() >= 2 && near(Bottom))
         code = 8;
     return nullptr;
+}
+
+namespace {
+
+// Symbols that stand over every staff of the system.
+bool isSystemSymbol(int code)
+{
+    return code == 110 || code == 111 || code == 126 || code == 127 || code == 130 || code == 131 || code == 153 ||
+           code == 240;
+}
+
+} // namespace
+
+int TPageLineObject::HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double zoom, int bar,
+                                          const TPageLineTrackObject& staff, const TPrintTrackObject& printTrack,
+                                          const TGraficCollection& symbols, TSymbolMsgInfos& info) const
+{
+    if (!Bars || bar < 0 || bar >= Bars->Count() || Staffs.Count() == 0)
+        return 0;
+    TBarInfoObject& b = *(*Bars)[bar];
+    const std::int32_t px = truncReal(zoom * x), py = truncReal(zoom * y);
+    const std::int64_t barEnd = static_cast<std::int64_t>(b.StartTick) + b.BarLength;
+    for (int i = 0; i < symbols.Count(); ++i) {
+        const TGraficCharCounter& e = *symbols[i];
+        if (e.Tick < b.StartTick || e.Tick >= barEnd)
+            continue;
+        const int code = e.Char;
+        const std::int32_t tickX = b.TickToX(e.Tick, Bars->Linear);
+        std::int32_t anchorX = 0;
+        if (code == 110 || code == 111 || code == 240)
+            anchorX = add(tickX, e.GetXDelta());
+        else if (code == 127 || code == 130 || code == 131 || code == 153)
+            anchorX = truncReal(sub(b.Right, Left) / zoom);
+        else
+            anchorX = truncReal(sub(b.Left, Left) / zoom);
+        const TSymbolRect glyph = GetSymbolCharRect(e, zoom);
+        plat::TRect r{glyph.Left, glyph.Top, glyph.Right, glyph.Bottom};
+        std::int32_t dy = 0;
+        if (code >= 132 && code <= 136)
+            dy = add(truncReal(zoom * sub(staff.FirstDist, staff.ChordDist)), sub(staff.Top, Top));
+        else
+            dy = truncReal(zoom * add(staff.FirstDist, e.GetYPos()));
+        std::int32_t dx = truncReal(zoom * anchorX);
+        std::int32_t extra = 0;
+        const bool tall = isSystemSymbol(code);
+        if (tall && code == 126 && bar == 0) {
+            dx = add(dx, truncReal(zoom * sub(b.StartRoom, 70)));
+            anchorX = add(anchorX, sub(b.StartRoom, 70));
+        }
+        r.Left = add(r.Left, dx);
+        r.Right = add(r.Right, dx);
+        r.Top = add(r.Top, dy);
+        r.Bottom = add(r.Bottom, dy);
+        if (tall) {
+            if (Staffs.Count() > 1) {
+                const TPageLineTrackObject& first = *Staffs.First();
+                const TPageLineTrackObject& last = *Staffs.Last();
+                extra = add(sub(sub(last.Bottom, add(Top, truncReal(zoom * first.FirstDist))),
+                                truncReal(zoom * last.NextDist)),
+                            truncReal(zoom * 80));
+                r.Bottom = add(truncReal(zoom * first.FirstDist), extra);
+            }
+        } else if (!printTrack.Volten) {
+            r.Bottom = r.Top; // cannot be hit
+        }
+        if (!(r.Left <= px && px < r.Right && r.Top <= py && py < r.Bottom))
+            continue;
+        info.Tick = e.Tick;
+        info.NoteList = &symbols;
+        info.ItemIndex = i;
+        info.ScreenX = Left;
+        info.ScreenY = tall ? Top : staff.Top;
+        info.Target = const_cast<TGraficCharCounter*>(&e);
+        info.Text = SymbolCodeText(e.Char);
+        info.OffsetX = e.GetXDelta();
+        info.OffsetY = e.GetYPos();
+        info.Note = nullptr;
+        info.TiedNotes.reset();
+        info.Length = tickX;
+        info.ExtraHeight = extra;
+        return ssm_GlobalSymbol;
+    }
+    return 0;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "layout/u_MarkedObj.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_ScoreData.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_GraficCollection.h"
 #include "model/u_MidiMsg.h"
 #include "tests/layout/score_test_util.h"
 
@@ -309,4 +311,35 @@ TEST_F(ScoreHits, NotesWithTiedPiecesAndLayers)
     treble.line->GetNoteRect(*(*treble.line->Bars)[0], *hidden, r, 1.0, hy, hx, treble.line->Top,
                              *treble.line->Staffs[0], 4);
     EXPECT_EQ(treble.line->HitTestNotes(r.Left + 3, r.Top + 3, 1.0, 0, *treble.line->Staffs[0], nullptr, lower), 0);
+}
+
+TEST_F(ScoreHits, GlobalSymbolOverEveryStaff)
+{
+    System s({0, 0, 0});
+    TGraficCollection symbols;
+    symbols.InsertSymbol(96, 0, 0, 111, 0, 0, 0, 0, nullptr);   // multi-bar rest over all staffs
+    symbols.InsertSymbol(500, 0, 0, 140, 0, 0, 0, 0, nullptr);  // a plain symbol in bar 2
+    const TPageLineTrackObject& first = *s.line->Staffs[0];
+    const TPageLineTrackObject& last = *s.line->Staffs.Last();
+    TSymbolMsgInfos info;
+    const TSymbolRect glyph = GetSymbolCharRect(*symbols[0], 1.0);
+    const std::int32_t x = (*s.line->Bars)[0]->TickToX(96, false) + (glyph.Left + glyph.Right) / 2;
+    // 80 units below the last staff's last line, relative to the system top.
+    const std::int32_t lastLine = last.Bottom - s.line->Top - last.NextDist;
+    ASSERT_EQ(s.line->HitTestGlobalSymbols(x, lastLine + 79, 1.0, 0, first, *s.tracks[0], symbols, info),
+              ssm_GlobalSymbol);
+    EXPECT_EQ(info.Target, symbols[0]);
+    EXPECT_EQ(info.ExtraHeight, lastLine + 80 - first.FirstDist);
+    EXPECT_EQ(info.ScreenY, s.line->Top);
+    EXPECT_EQ(s.line->HitTestGlobalSymbols(x, lastLine + 80, 1.0, 0, first, *s.tracks[0], symbols, info), 0);
+    // Another bar holds it not; a plain symbol is hit only with voltas shown.
+    EXPECT_EQ(s.line->HitTestGlobalSymbols(x, lastLine, 1.0, 1, first, *s.tracks[0], symbols, info), 0);
+    const TSymbolRect plain = GetSymbolCharRect(*symbols[1], 1.0);
+    const std::int32_t px = (*s.line->Bars)[1]->Left - s.line->Left + (plain.Left + plain.Right) / 2;
+    const std::int32_t py = first.FirstDist + (plain.Top + plain.Bottom) / 2;
+    s.tracks[0]->Volten = false;
+    EXPECT_EQ(s.line->HitTestGlobalSymbols(px, py, 1.0, 1, first, *s.tracks[0], symbols, info), 0);
+    s.tracks[0]->Volten = true;
+    EXPECT_EQ(s.line->HitTestGlobalSymbols(px, py, 1.0, 1, first, *s.tracks[0], symbols, info), ssm_GlobalSymbol);
+    EXPECT_EQ(info.Target, symbols[1]);
 }
