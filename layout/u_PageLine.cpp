@@ -191,6 +191,26 @@ void TPageLineObject::UpdateRight()
         Right = (*Bars)[Bars->Count() - 1]->Right;
 }
 
+void TPageLineObject::PlaceBar(int i, double zoom, std::int32_t& right, std::int32_t& moved)
+{
+    right = 0;
+    moved = 0;
+    if (Bars)
+        Bars->PlaceBar(i, Left, Top, Bottom, zoom, right, moved);
+}
+
+void TPageLineObject::AlignFoldedBars()
+{
+    if (Bars)
+        Bars->AlignFoldedBars();
+}
+
+void TPageLineObject::JustifyBars(std::int32_t width, double zoom)
+{
+    if (Bars)
+        Bars->JustifyLine(width, Left, zoom, Bottom, Top);
+}
+
 void TPageLineObject::ClearLayers()
 {
     for (const auto& s : Staffs)
@@ -279,6 +299,21 @@ void TPageLineObject::DrawBarFrames(TZor_Canvas& c, std::int32_t x0, double line
     if (Bars && c.GetCanvas() && Staffs.Count() > 0)
         Bars->DrawBarFrames(*c.GetCanvas(), x0, zoom, y0,
                             sub(truncReal(lineScale * Staffs[0]->FirstDist), roundReal(zoom * 50)));
+    drawFrameMarks(c, x0, lineScale, zoom, y0);
+}
+
+void TPageLineObject::DrawBarFramesInLine(TZor_Canvas& c, std::int32_t x0, double lineScale, double zoom,
+                                          std::int32_t y0) const
+{
+    if (Bars && c.GetCanvas() && Staffs.Count() > 0)
+        Bars->DrawBarFramesInLine(*c.GetCanvas(), x0, zoom, y0,
+                                  sub(truncReal(lineScale * Staffs[0]->FirstDist), roundReal(zoom * 50)));
+    drawFrameMarks(c, -x0, lineScale, zoom, -y0);
+}
+
+void TPageLineObject::drawFrameMarks(TZor_Canvas& c, std::int32_t x0, double lineScale, double zoom,
+                                     std::int32_t y0) const
+{
     const std::int32_t xa = sub(add(x0, roundReal(zoom * Left)), roundReal(zoom * 50));
     const std::int32_t xb = add(add(x0, roundReal(zoom * Right)), roundReal(zoom * 50));
     const std::int32_t base = add(y0, zoomed(zoom, Top));

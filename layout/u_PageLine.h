@@ -22,6 +22,8 @@
 
 class TZor_Canvas;
 class TMidiMsg;
+class TPart;
+class TPrintSectionData;
 struct TSymbolMsgInfos;
 
 class TPrintBaseObject {
@@ -112,6 +114,10 @@ public:
                          TBarInfoObject*& bar) const;
     [[nodiscard]] std::int32_t XToTick(std::int32_t x, std::int32_t grid) const;
     void UpdateRight();
+    // The line's bar placement with the system's left, top and bottom.
+    void PlaceBar(int i, double zoom, std::int32_t& right, std::int32_t& moved);
+    void AlignFoldedBars();
+    void JustifyBars(std::int32_t width, double zoom);
 
     // ---- notes (u_PageLine_staff.cpp)
     [[nodiscard]] TNoteItem* FindNoteOfMessage(std::int32_t trackNumber, int staffIndex, const TMidiMsg& message,
@@ -142,6 +148,12 @@ public:
     int HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double zoom, int bar, const TPageLineTrackObject& staff,
                              const TPrintTrackObject& printTrack, const TGraficCollection& symbols,
                              TSymbolMsgInfos& info) const;
+    // The part's symbols (24) and lyrics (22), the print track's texts (27,
+    // 26 for a graphic macro) and symbols (25), in this order; 0 for none.
+    // The lyric fonts come from the print section.
+    int HitTestTexts(std::int32_t x, std::int32_t y, double zoom, TZor_Canvas& canvas, int bar,
+                     const TPageLineTrackObject& staff, const TPart* part, const TPrintTrackObject& printTrack,
+                     const TPrintSectionData& section, TSymbolMsgInfos& info) const;
     // 29 (a note) or 0; the hit item and its tied pieces are marked.
     int HitTestNotes(std::int32_t x, std::int32_t y, double zoom, int bar, const TPageLineTrackObject& staff,
                      const TMidiCounterColl* part, TSymbolMsgInfos& info) const;
@@ -159,6 +171,8 @@ public:
                                 std::int32_t y0) const;
     // The bar frames with the staff marks across the system.
     void DrawBarFrames(TZor_Canvas& c, std::int32_t x0, double lineScale, double zoom, std::int32_t y0) const;
+    // The same for the single-line view: the origin is subtracted.
+    void DrawBarFramesInLine(TZor_Canvas& c, std::int32_t x0, double lineScale, double zoom, std::int32_t y0) const;
     // Staff-relative guide lines of a guide-line layout.
     void DrawHelpLines(TZor_Canvas& c, std::int32_t x0, int layoutIndex, double lineScale, double zoom,
                        std::int32_t width, std::int32_t y0) const;
@@ -170,6 +184,10 @@ public:
     bool TiesCarriedIn = false;
     bool TiesOpenAtEnd = false;
     std::int32_t Height = 0;
+
+private:
+    // The staff marks across the system, origin (x0, y0) added.
+    void drawFrameMarks(TZor_Canvas& c, std::int32_t x0, double lineScale, double zoom, std::int32_t y0) const;
 };
 
 using TPageLineList = TZorList<TPageLineObject>;

@@ -6,7 +6,13 @@
 #include "layout/layout_math.h"
 #include "layout/u_MarkedObj.h"
 #include "layout/u_PageLine.h"
+#include "Zor_Lib/zor_SVG.h"
+#include "glyphmill/u_GraficLibrary.h"
+#include "layout/u_PrintSection.h"
 #include "model/u_GraficCollection.h"
+#include "model/u_Part.h"
+#include "render/u_NotationTables.h"
+#include "render/u_NoteFont.h"
 
 using namespace layoutmath;
 
@@ -234,6 +240,151 @@ int TPageLineObject::HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double
         info.Length = tickX;
         info.ExtraHeight = extra;
         return ssm_GlobalSymbol;
+    }
+    return 0;
+}
+
+namespace {
+
+bool inRect(const plat::TRect& r, std::int32_t x, std::int32_t y)
+{
+    return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
+}
+
+void moveRect(plat::TRect& r, std::int32_t dx, std::int32_t dy)
+{
+    r.Left = add(r.Left, dx);
+    r.Right = add(r.Right, dx);
+    r.Top = add(r.Top, dy);
+    r.Bottom = add(r.Bottom, dy);
+}
+
+void fillTextHit(TSymbolMsgInfos& info, TCounter* target, std::int32_t tick, const void* list, int index,
+                 std::int32_t left, std::int32_t top, std::string text, std::int32_t dx, std::int32_t dy,
+                 std::int32_t tickX)
+{
+    info.Tick = tick;
+    info.NoteList = list;
+    info.ItemIndex = index;
+    info.ScreenX = left;
+    info.ScreenY = top;
+    info.Target = target;
+    info.Text = std::move(text);
+    info.OffsetX = dx;
+    info.OffsetY = dy;
+    info.Note = nullptr;
+    info.TiedNotes.reset();
+    info.Length = tickX;
+    info.ExtraHeight = 0;
+}
+
+} // namespace
+
+int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, TZor_Canvas& canvas, int bar,
+                                  const TPageLineTrackObject& staff, const TPart* part,
+                                  const TPrintTrackObject& printTrack, const TPrintSectionData& section,
+                                  TSymbolMsgInfos& info) const
+{
+    if (!Bars || bar < 0 || bar >= Bars->Count())
+        return 0;
+    TBarInfoObject& b = *(*Bars)[bar];
+    const std::int32_t px = truncReal(zoom * x), py = truncReal(zoom * y);
+    const std::int64_t barEnd = static_cast<std::int64_t>(b.StartTick) + b.BarLength;
+    const auto inBar = [&](std::int64_t tick) { return b.StartTick <= tick && tick < barEnd; };
+    const std::int32_t staffTop = sub(staff.Top, Top);
+    if (part) {
+        // Part symbols, at the part's start plus their own tick.
+        const std::int32_t shift =
+            printTrack.AbsTrans != 0 ? truncReal(zoom * TransposeToStepOffset(printTrack.AbsTrans)) : 0;
+        for (int i = 0; i < part->GraficList.Count(); ++i) {
+            const TGraficCharCounter& e = *part->GraficList[i];
+            const std::int32_t tick = add(part->StartTick, e.Tick);
+            if (!inBar(tick))
+                continue;
+            const TSymbolRect g = GetSymbolCharRect(e, zoom);
+            plat::TRect r{g.Left, g.Top, g.Right, g.Bottom};
+            const std::int32_t tickX = b.TickToX(tick, Bars->Linear);
+            std::int32_t dy = add(truncReal(zoom * add(staff.FirstDist, e.GetYPos())), staffTop);
+            if ((e.Char >= 195 && e.Char <= 197) || (e.Char >= 225 && e.Char <= 234))
+                dy = add(dy, shift);
+            moveRect(r, truncReal(zoom * add(tickX, e.GetXDelta())), dy);
+            if (inRect(r, px, py)) {
+                fillTextHit(info, const_cast<TGraficCharCounter*>(&e), tick, &part->GraficList, i, Left, staff.Top,
+                            SymbolCodeText(e.Char), e.GetXDelta(), e.GetYPos(), tickX);
+                return ssm_PartSymbol;
+            }
+        }
+        // Lyrics in the verse's font, below the verses above them.
+        if (printTrack.Strophen) {
+            const int ppi = canvas.GetFontPixelsPerInch() > 0 ? canvas.GetFontPixelsPerInch() : 96;
+            for (int i = 0; i < part->LyricsList.Count(); ++i) {
+                const TStrCounter& e = *part->LyricsList[i];
+                const std::int32_t tick = add(part->StartTick, e.Tick);
+                if (!inBar(tick))
+                    continue;
+                const int verse = std::clamp(e.GetSuffixCode(), 1, 5);
+                canvas.SetFontName(section.GetLyricFontName(verse));
+                canvas.SetFontStyle(section.GetLyricFontStyle(verse));
+                canvas.SetFontSize(roundReal(section.GetLyricFontHeight(verse) * zoom * 96.0 / ppi));
+                plat::TRect r = TextRectCentred(canvas, e.GetPlainText());
+                const std::int32_t tickX = b.TickToX(tick, Bars->Linear);
+                std::int32_t dy = add(add(staffTop, section.LyricBlockHeight(verse - 1, zoom)),
+                                      roundReal(zoom * add(staff.FirstDist, staff.TextDist)));
+                if (printTrack.KeyType == 1)
+                    dy = add(dy, printTrack.ySec);
+                moveRect(r, truncReal(zoom * add(tickX, e.xDelta)), dy);
+                if (inRect(r, px, py)) {
+                    fillTextHit(info, const_cast<TStrCounter*>(&e), tick, &part->LyricsList, i, Left, staff.Top,
+                                e.GetText(), e.xDelta, e.yDelta, tickX);
+                    info.Verse = verse;
+                    return ssm_Lyric;
+                }
+            }
+        }
+    }
+    // Track texts: a plain text's box, or the box of its graphic macro.
+    for (int i = 0; i < printTrack.FreeTrackTextList.Count(); ++i) {
+        const TStrCounter& e = *printTrack.FreeTrackTextList[i];
+        if (!inBar(e.Tick))
+            continue;
+        plat::TRect box;
+        if (e.Macro) {
+            const std::int32_t w = roundReal(e.Macro->Width * zoom), h = roundReal(e.Macro->Height * zoom);
+            box = plat::TRect{0, -h, w, h};
+        } else {
+            box = DrawSymbolText(canvas, e.GetText(), zoom);
+        }
+        const std::int32_t tickX = b.TickToX(e.Tick, Bars->Linear);
+        plat::TRect r;
+        r.Left = add(box.Left, truncReal(zoom * add(tickX, e.xDelta)));
+        r.Top = add(box.Top, add(truncReal(zoom * add(staff.FirstDist, e.yDelta)), staffTop));
+        r.Right = add(r.Left, box.Right);
+        r.Bottom = add(r.Top, box.Bottom);
+        if (inRect(r, px, py)) {
+            fillTextHit(info, const_cast<TStrCounter*>(&e), e.Tick, &printTrack.FreeTrackTextList, i, Left,
+                        staff.Top, e.GetText(), e.xDelta, e.yDelta, tickX);
+            return e.Macro ? ssm_MacroSymbol : ssm_TrackText;
+        }
+    }
+    // Track symbols; 157 and 158 stand on the first line of their staff.
+    for (int i = 0; i < printTrack.TrackGraficList.Count(); ++i) {
+        const TGraficCharCounter& e = *printTrack.TrackGraficList[i];
+        if (!inBar(e.Tick))
+            continue;
+        const TSymbolRect g = GetSymbolCharRect(e, zoom);
+        plat::TRect r{g.Left, g.Top, g.Right, g.Bottom};
+        std::int32_t anchorY = add(staff.FirstDist, e.GetYPos());
+        if (e.Char == 157 || e.Char == 158)
+            anchorY = e.Data == 1 ? add(staff.FirstDist, staff.SecondDist) : staff.FirstDist;
+        const std::int32_t tickX = b.TickToX(e.Tick, Bars->Linear);
+        moveRect(r, truncReal(zoom * add(tickX, e.GetXDelta())), add(truncReal(zoom * anchorY), staffTop));
+        if (r.Top > r.Bottom)
+            std::swap(r.Top, r.Bottom);
+        if (inRect(r, px, py)) {
+            fillTextHit(info, const_cast<TGraficCharCounter*>(&e), e.Tick, &printTrack.TrackGraficList, i, Left,
+                        staff.Top, SymbolCodeText(e.Char), e.GetXDelta(), e.GetYPos(), tickX);
+            return ssm_TrackSymbol;
+        }
     }
     return 0;
 }

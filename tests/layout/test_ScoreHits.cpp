@@ -7,7 +7,11 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
+#include "Zor_Lib/zor_SVG.h"
+#include "glyphmill/u_GraficLibrary.h"
+#include "layout/u_PrintSection.h"
 #include "model/u_MidiMsg.h"
+#include "model/u_Part.h"
 #include "tests/layout/score_test_util.h"
 
 namespace {
@@ -342,4 +346,71 @@ TEST_F(ScoreHits, GlobalSymbolOverEveryStaff)
     s.tracks[0]->Volten = true;
     EXPECT_EQ(s.line->HitTestGlobalSymbols(px, py, 1.0, 1, first, *s.tracks[0], symbols, info), ssm_GlobalSymbol);
     EXPECT_EQ(info.Target, symbols[1]);
+}
+
+TEST_F(ScoreHits, TextsSymbolsLyricsAndMacros)
+{
+    System s({0});
+    TPrintTrackObject& p = *s.tracks[0];
+    const TPageLineTrackObject& staff = *s.line->Staffs[0];
+    TPrintSectionData section("Main");
+    for (std::size_t i = 0; i < 2; ++i) {
+        section.SLFontNameArray[i] = "Arial";
+        section.SLHighArray[i] = 40;
+        section.SLFactorArray[i] = 100;
+        section.SLIsSetArray[i] = true;
+    }
+    TStateCanvas canvas(0, 96, nullptr);
+    TPart part("A", 0, 768, 0, 0, 2, 0);
+    part.StartTick = 384; // the part starts with bar 2
+    part.GraficList.InsertSymbol(96, 0, 0, 225, 0, 0, 0, 0, nullptr);
+    TBarInfoObject& bar2 = *(*s.line->Bars)[1];
+    const std::int32_t tickX = bar2.TickToX(480, false);
+    const TSymbolRect g = GetSymbolCharRect(*part.GraficList[0], 1.0);
+    const std::int32_t sx = tickX + (g.Left + g.Right) / 2, sy = staff.FirstDist + (g.Top + g.Bottom) / 2;
+    TSymbolMsgInfos info;
+    // At the part's start plus its own tick, in the second bar only.
+    EXPECT_EQ(s.line->HitTestTexts(sx, sy, 1.0, canvas, 0, staff, &part, p, section, info), 0);
+    ASSERT_EQ(s.line->HitTestTexts(sx, sy, 1.0, canvas, 1, staff, &part, p, section, info), ssm_PartSymbol);
+    EXPECT_EQ(info.Tick, 480);
+    // A transposition of 7 semitones up moves codes 225 to 234 up by 40.
+    p.AbsTrans = 7;
+    const int shifted = s.line->HitTestTexts(sx, sy - 40, 1.0, canvas, 1, staff, &part, p, section, info);
+    EXPECT_EQ(shifted, ssm_PartSymbol);
+    p.AbsTrans = 0;
+
+    // Lyrics per verse: the second verse stands a lyric block lower.
+    part.GraficList.ClearAndFree();
+    p.Strophen = true;
+    part.LyricsList.AddText(96, 1, 0, "la");
+    part.LyricsList.AddText(96, 2, 0, "lu");
+    const std::int32_t lyricY = staff.FirstDist + staff.TextDist;
+    ASSERT_GT(section.LyricBlockHeight(1, 1.0), 20);
+    ASSERT_EQ(s.line->HitTestTexts(tickX, lyricY + 2, 1.0, canvas, 1, staff, &part, p, section, info), ssm_Lyric);
+    EXPECT_EQ(info.Verse, 1);
+    ASSERT_EQ(s.line->HitTestTexts(tickX, lyricY + section.LyricBlockHeight(1, 1.0) + 15, 1.0, canvas, 1, staff,
+                                   &part, p, section, info),
+              ssm_Lyric);
+    EXPECT_EQ(info.Verse, 2);
+    p.Strophen = false;
+    EXPECT_EQ(s.line->HitTestTexts(tickX, lyricY + 2, 1.0, canvas, 1, staff,
+                                   &part, p, section, info),
+              0);
+
+    // A track text holding a graphic macro 30 high: hit from 30 above its
+    // anchor down to it, reported as a macro.
+    TStrCounter* macro = p.FreeTrackTextList.AddText(100, 0, 0, "macro");
+    macro->Macro = std::make_unique<TMacroObject>("m");
+    macro->Macro->Width = 50;
+    macro->Macro->Height = 30;
+    const std::int32_t mx = (*s.line->Bars)[0]->TickToX(100, false) + 10;
+    EXPECT_EQ(s.line->HitTestTexts(mx, staff.FirstDist - 30, 1.0, canvas, 0, staff, nullptr, p, section, info),
+              ssm_MacroSymbol);
+    EXPECT_EQ(s.line->HitTestTexts(mx, staff.FirstDist - 1, 1.0, canvas, 0, staff, nullptr, p, section, info),
+              ssm_MacroSymbol);
+    EXPECT_EQ(s.line->HitTestTexts(mx, staff.FirstDist - 31, 1.0, canvas, 0, staff, nullptr, p, section, info), 0);
+    macro->Macro.reset();
+    EXPECT_EQ(s.line->HitTestTexts(mx, staff.FirstDist - 5, 1.0, canvas, 0, staff, nullptr, p, section, info),
+              ssm_TrackText);
+    EXPECT_EQ(info.Target, macro);
 }
