@@ -10,7 +10,11 @@
 #include "glyphmill/u_GraficLibrary.h"
 #include "layout/u_PrintSection.h"
 #include "model/u_GraficCollection.h"
+#include "Zor_Lib/u_global.h"
+#include "Zor_Lib/Zor_Midi.h"
+#include "model/u_ChordSymbol.h"
 #include "model/u_Part.h"
+#include "model/u_StrCounterColl.h"
 #include "render/u_NotationTables.h"
 #include "render/u_NoteFont.h"
 
@@ -385,6 +389,88 @@ int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, T
                         staff.Top, SymbolCodeText(e.Char), e.GetXDelta(), e.GetYPos(), tickX);
             return ssm_TrackSymbol;
         }
+    }
+    return 0;
+}
+
+namespace {
+
+bool settingOn(std::int32_t id, bool def) { return MainSettings ? MainSettings->GetBoolean(id, def) : def; }
+
+// The chord name as the chord font or text shows it; the raw text when it
+// does not parse.
+std::string shownChord(const std::string& text, bool chordFont, bool german)
+{
+    std::string shown = TextBeforeAt(text);
+    RChordRec rec;
+    if (ParseChordSymbol(rec, shown, german))
+        FormatChordSuffix(rec, shown, chordFont, TChordNotation::FromSettings());
+    return shown.empty() ? text : shown;
+}
+
+} // namespace
+
+int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, double zoom, TZor_Canvas& canvas,
+                                             const TPrintSectionData& section, int bar,
+                                             const TPageLineTrackObject& staff, const TPrintTrackObject& printTrack,
+                                             const TStrCounterColl* chordTexts, const TStrCounterColl* karaokeTexts,
+                                             TSymbolMsgInfos& info) const
+{
+    if (!Bars || bar < 0 || bar >= Bars->Count())
+        return 0;
+    TBarInfoObject& b = *(*Bars)[bar];
+    const std::int32_t px = truncReal(zoom * x), py = truncReal(zoom * y);
+    const std::int64_t barEnd = static_cast<std::int64_t>(b.StartTick) + b.BarLength;
+    const int ppi = canvas.GetFontPixelsPerInch() > 0 ? canvas.GetFontPixelsPerInch() : 96;
+    const auto fontSize = [&](std::int32_t high) { return roundReal(high * zoom * 96.0 / ppi); };
+    const bool chords = printTrack.Chords && chordTexts;
+    const TStrCounterColl* texts = chords ? chordTexts : printTrack.Lyrics ? karaokeTexts : nullptr;
+    if (!texts)
+        return 0;
+    const bool chordFont = settingOn(1726, true);
+    const bool german = settingOn(1727, true);
+    if (chords) {
+        canvas.SetFontName(chordFont ? std::string("Orv5a Chords") : section.MFonts);
+        canvas.SetFontStyle(chordFont ? 0 : section.MFontStyle);
+        canvas.SetFontSize(fontSize(section.C.High));
+    } else {
+        canvas.SetFontName(printTrack.WithHarmFont ? section.Harm.FontName : section.MFonts);
+        canvas.SetFontStyle(section.MFontStyle);
+        canvas.SetFontSize(fontSize(section.L.High));
+    }
+    // Chord names stand on the nearest sixty-fourth.
+    const std::int32_t grid = std::max(1, TickerRes.Quarter / 16);
+    for (int i = 0; i < texts->Count(); ++i) {
+        const TStrCounter& e = *(*texts)[i];
+        const std::int32_t tick = chords ? roundDiv(e.Tick, grid) * grid : e.Tick;
+        if (tick < b.StartTick || tick >= barEnd)
+            continue;
+        const std::int32_t tickX = b.TickToX(tick, Bars->Linear);
+        const std::int32_t anchorX = add(tickX, e.xDelta);
+        std::int32_t anchorY = 0;
+        plat::TRect r;
+        if (chords) {
+            const std::string shown = shownChord(e.GetText(), chordFont, german);
+            r = TextRectCentred(canvas, shown);
+            const std::int32_t width = r.Right;
+            const std::int32_t height = r.Bottom;
+            r.Left = sub(-roundReal(zoom * 13), roundReal(0.18 * width));
+            r.Top = truncReal(0.1 * height);
+            r.Bottom = add(r.Top, truncReal(0.7 * height));
+            anchorY = sub(staff.FirstDist, staff.ChordDist);
+        } else {
+            r = TextRectCentred(canvas, e.GetText());
+            anchorY = add(add(staff.FirstDist, staff.TextDist), e.Pos);
+            if (printTrack.KeyType == 1)
+                anchorY = add(anchorY, staff.SecondDist);
+        }
+        moveRect(r, truncReal(zoom * anchorX), add(truncReal(zoom * anchorY), sub(staff.Top, Top)));
+        if (!inRect(r, px, py))
+            continue;
+        fillTextHit(info, const_cast<TStrCounter*>(&e), tick, texts, i, Left, staff.Top, e.GetText(), e.xDelta,
+                    e.yDelta, tickX);
+        info.WithGrips = chords && printTrack.GitCH;
+        return chords ? ssm_Chord : ssm_Karaoke;
     }
     return 0;
 }

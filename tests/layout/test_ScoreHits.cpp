@@ -12,6 +12,7 @@
 #include "layout/u_PrintSection.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_Part.h"
+#include "model/u_StrCounterColl.h"
 #include "tests/layout/score_test_util.h"
 
 namespace {
@@ -413,4 +414,49 @@ TEST_F(ScoreHits, TextsSymbolsLyricsAndMacros)
     EXPECT_EQ(s.line->HitTestTexts(mx, staff.FirstDist - 5, 1.0, canvas, 0, staff, nullptr, p, section, info),
               ssm_TrackText);
     EXPECT_EQ(info.Target, macro);
+}
+
+TEST_F(ScoreHits, ChordsAndKaraoke)
+{
+    System s({0});
+    TPrintTrackObject& p = *s.tracks[0];
+    const TPageLineTrackObject& staff = *s.line->Staffs[0];
+    TPrintSectionData section("Main");
+    section.C.High = 40;
+    section.L.High = 30;
+    TStateCanvas canvas(0, 96, nullptr);
+    TStrCounterColl chords;
+    chords.AddText(97, 0, 0, "Am7"); // stands on the sixty-fourth at 96
+    TStrCounterColl karaoke;
+    karaoke.AddText(192, 0, 0, "Sonne");
+    TSymbolMsgInfos info;
+    TBarInfoObject& bar = *(*s.line->Bars)[0];
+    // Chord line: first - chord distance; the box starts 13 left of the
+    // tick, 0.1 of the text height lower and 0.7 of it tall.
+    const std::int32_t cx = bar.TickToX(96, false) - 10;
+    const std::int32_t cy = staff.FirstDist - staff.ChordDist + 20;
+    p.Chords = true;
+    p.GitCH = false;
+    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info),
+              ssm_Chord);
+    EXPECT_EQ(info.Tick, 96);
+    EXPECT_FALSE(info.WithGrips);
+    EXPECT_EQ(info.Text, "Am7");
+    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy + 40, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info),
+              0); // below 0.1 + 0.7 of the height
+    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 1, staff, p, &chords, &karaoke, info), 0);
+    p.GitCH = true;
+    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info),
+              ssm_Chord);
+    EXPECT_TRUE(info.WithGrips);
+
+    // Without chords shown, the karaoke line (first + text distance).
+    p.Chords = false;
+    p.Lyrics = true;
+    const std::int32_t kx = bar.TickToX(192, false), ky = staff.FirstDist + staff.TextDist + 5;
+    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info),
+              ssm_Karaoke);
+    EXPECT_EQ(info.Text, "Sonne");
+    p.Lyrics = false;
+    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info), 0);
 }
