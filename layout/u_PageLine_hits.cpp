@@ -20,6 +20,31 @@
 
 using namespace layoutmath;
 
+namespace {
+
+// The bar of an object test and the point at the zoom; no bar when the
+// index lies outside the system.
+struct THitBar {
+    TBarInfoObject* Bar = nullptr;
+    std::int32_t X = 0, Y = 0;
+    std::int64_t End = 0;
+    [[nodiscard]] bool Holds(std::int64_t tick) const { return Bar->StartTick <= tick && tick < End; }
+};
+
+THitBar hitBar(const TBarInfoColl* bars, int bar, std::int32_t x, std::int32_t y, double zoom)
+{
+    THitBar h;
+    if (!bars || bar < 0 || bar >= bars->Count())
+        return h;
+    h.Bar = (*bars)[bar];
+    h.X = truncReal(zoom * x);
+    h.Y = truncReal(zoom * y);
+    h.End = static_cast<std::int64_t>(h.Bar->StartTick) + h.Bar->BarLength;
+    return h;
+}
+
+} // namespace
+
 TBarInfoObject* TPageLineObject::FindAt(std::int32_t x, std::int32_t y, bool lastSystem, bool firstSystem, int mode,
                                         double zoom, int& code, TPageLineTrackObject*& staff) const
 {
@@ -180,14 +205,14 @@ int TPageLineObject::HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double
                                           const TPageLineTrackObject& staff, const TPrintTrackObject& printTrack,
                                           const TGraficCollection& symbols, TSymbolMsgInfos& info) const
 {
-    if (!Bars || bar < 0 || bar >= Bars->Count() || Staffs.Count() == 0)
+    const THitBar h = hitBar(Bars.get(), bar, x, y, zoom);
+    if (!h.Bar || Staffs.Count() == 0)
         return 0;
-    TBarInfoObject& b = *(*Bars)[bar];
-    const std::int32_t px = truncReal(zoom * x), py = truncReal(zoom * y);
-    const std::int64_t barEnd = static_cast<std::int64_t>(b.StartTick) + b.BarLength;
+    TBarInfoObject& b = *h.Bar;
+    const std::int32_t px = h.X, py = h.Y;
     for (int i = 0; i < symbols.Count(); ++i) {
         const TGraficCharCounter& e = *symbols[i];
-        if (e.Tick < b.StartTick || e.Tick >= barEnd)
+        if (!h.Holds(e.Tick))
             continue;
         const int code = e.Char;
         const std::int32_t tickX = b.TickToX(e.Tick, Bars->Linear);
@@ -289,12 +314,12 @@ int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, T
                                   const TPrintTrackObject& printTrack, const TPrintSectionData& section,
                                   TSymbolMsgInfos& info) const
 {
-    if (!Bars || bar < 0 || bar >= Bars->Count())
+    const THitBar h = hitBar(Bars.get(), bar, x, y, zoom);
+    if (!h.Bar)
         return 0;
-    TBarInfoObject& b = *(*Bars)[bar];
-    const std::int32_t px = truncReal(zoom * x), py = truncReal(zoom * y);
-    const std::int64_t barEnd = static_cast<std::int64_t>(b.StartTick) + b.BarLength;
-    const auto inBar = [&](std::int64_t tick) { return b.StartTick <= tick && tick < barEnd; };
+    TBarInfoObject& b = *h.Bar;
+    const std::int32_t px = h.X, py = h.Y;
+    const auto inBar = [&h](std::int64_t tick) { return h.Holds(tick); };
     const std::int32_t staffTop = sub(staff.Top, Top);
     if (part) {
         // Part symbols, at the part's start plus their own tick.
@@ -416,11 +441,11 @@ int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, dou
                                              const TStrCounterColl* chordTexts, const TStrCounterColl* karaokeTexts,
                                              TSymbolMsgInfos& info) const
 {
-    if (!Bars || bar < 0 || bar >= Bars->Count())
+    const THitBar h = hitBar(Bars.get(), bar, x, y, zoom);
+    if (!h.Bar)
         return 0;
-    TBarInfoObject& b = *(*Bars)[bar];
-    const std::int32_t px = truncReal(zoom * x), py = truncReal(zoom * y);
-    const std::int64_t barEnd = static_cast<std::int64_t>(b.StartTick) + b.BarLength;
+    TBarInfoObject& b = *h.Bar;
+    const std::int32_t px = h.X, py = h.Y;
     const int ppi = canvas.GetFontPixelsPerInch() > 0 ? canvas.GetFontPixelsPerInch() : 96;
     const auto fontSize = [&](std::int32_t high) { return roundReal(high * zoom * 96.0 / ppi); };
     const bool chords = printTrack.Chords && chordTexts;
@@ -443,7 +468,7 @@ int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, dou
     for (int i = 0; i < texts->Count(); ++i) {
         const TStrCounter& e = *(*texts)[i];
         const std::int32_t tick = chords ? roundDiv(e.Tick, grid) * grid : e.Tick;
-        if (tick < b.StartTick || tick >= barEnd)
+        if (!h.Holds(tick))
             continue;
         const std::int32_t tickX = b.TickToX(tick, Bars->Linear);
         const std::int32_t anchorX = add(tickX, e.xDelta);
