@@ -460,3 +460,40 @@ TEST_F(ScoreHits, ChordsAndKaraoke)
     p.Lyrics = false;
     EXPECT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info), 0);
 }
+
+TEST_F(ScoreHits, SharedHeadsAndSplitStems)
+{
+    // A one-voice note (kind 11 or 9) and the note of the next layer on the
+    // same tick and step share one head.
+    struct Case {
+        std::uint8_t kind, itemValue, pairValue;
+        int itemHead, pairHead, itemStem, pairStem;
+    };
+    const Case cases[] = {
+        {11, nvn::Quarter, nvn::Half, 11, 0, 0, 0},     // item shorter: its head; split needs a long first
+        {11, nvn::Half, nvn::Quarter, 0, 11, 2, 1},     // item longer: the pair's head, stems split
+        {9, nvn::Quarter, nvn::Half, 0, 11, 0, 0},      // kind 9: the pair takes the head
+        {9, nvn::Half, nvn::Quarter, 11, 0, 0, 0},
+        {11, nvn::Half, nvn::Half, 0, 0, 0, 0},         // equal values: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.kind) << " " << int(c.itemValue));
+        System s({0});
+        TMidiMsg first, second;
+        auto a1 = std::make_unique<TNotenAttribut>(0);
+        a1->Single = c.kind;
+        first.EnsureAttributes().Add(std::move(a1));
+        auto a2 = std::make_unique<TNotenAttribut>(0);
+        a2->Single = c.kind;
+        second.EnsureAttributes().Add(std::move(a2));
+        TNoteItem* item = addItem(s.notes(0, 1, 0), 60, 0, 191, c.itemValue, 0, 28);
+        item->Msg = &first;
+        TNoteItem* pair = addItem(s.notes(0, 2, 0), 60, 0, 191, c.pairValue, 0, 28);
+        pair->Msg = &second;
+        s.line->Staffs[0]->PairLayerNotes(0, 0, 1);
+        EXPECT_EQ(item->HeadCode, c.itemHead);
+        EXPECT_EQ(pair->HeadCode, c.pairHead);
+        EXPECT_EQ(item->StemMode, c.itemStem);
+        EXPECT_EQ(pair->StemMode, c.pairStem);
+    }
+}
