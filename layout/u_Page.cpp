@@ -134,6 +134,38 @@ TBarInfoObject* TPageObject::FindAt(std::int32_t x, std::int32_t y, int mode, do
     return nullptr;
 }
 
+void TPageObject::FindStaffAt(std::int32_t x, std::int32_t y, bool strict, double zoom, int& kind,
+                              TPageLineTrackObject*& staff, TBarInfoObject*& bar, TPageLineObject*& system) const
+{
+    const int mode = strict ? 1 : 3;
+    int code = 0;
+    TPageLineTrackObject* foundStaff = nullptr;
+    TPageLineObject* foundSystem = nullptr;
+    TBarInfoObject* foundBar = FindAt(x, y, mode, zoom, code, foundStaff, foundSystem);
+    if (!foundBar || !foundStaff || !foundSystem)
+        return;
+    bool switchStaff = foundStaff != staff;
+    if (staff && bar && system && foundStaff != staff) {
+        switchStaff = LeavesStaff(*staff, *foundStaff, y, zoom, foundStaff->StaffKind() == 1);
+        if (!switchStaff) {
+            if (foundSystem != system) {
+                const std::int32_t lineY = add(staff->Top, roundReal(zoom * staff->FirstDist));
+                foundBar = FindAt(x, lineY, mode, zoom, code, foundStaff, foundSystem);
+                if (!foundBar || !foundStaff || !foundSystem)
+                    return;
+            } else {
+                foundStaff = staff;
+            }
+        }
+    }
+    if (foundBar != bar || switchStaff) {
+        kind = code;
+        staff = foundStaff;
+        bar = foundBar;
+        system = foundSystem;
+    }
+}
+
 int TPageObject::HitTestArea(std::int32_t x, std::int32_t y, int& staffIndex) const
 {
     staffIndex = -1;

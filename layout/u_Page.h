@@ -49,6 +49,12 @@ public:
     TBarInfoObject* FindAt(std::int32_t x, std::int32_t y, int mode, double zoom, int& code,
                            TPageLineTrackObject*& staff, TPageLineObject*& system) const;
 
+    // FindAt with the hysteresis between staffs across the systems: the
+    // current staff is kept until the point passes the new staff's first
+    // line (down) or rises above it + 80 (up); staff, bar, system and kind
+    // are replaced only when the bar changed or the staff switched.
+    void FindStaffAt(std::int32_t x, std::int32_t y, bool strict, double zoom, int& kind,
+                     TPageLineTrackObject*& staff, TBarInfoObject*& bar, TPageLineObject*& system) const;
     // 5 a free object, 4 a staff header (with its staff index), 3 below the
     // last system, 0 nothing.
     [[nodiscard]] int HitTestArea(std::int32_t x, std::int32_t y, int& staffIndex) const;

@@ -199,6 +199,12 @@ private:
 
 using TPageLineList = TZorList<TPageLineObject>;
 
+// Whether a point at y has gone far enough into the found staff to leave
+// the current one: moving down, past the found staff's first line; moving
+// up, above its first line + 80 (+ its second distance with withSecond).
+[[nodiscard]] bool LeavesStaff(const TPageLineTrackObject& current, const TPageLineTrackObject& found, std::int32_t y,
+                               double zoom, bool withSecond);
+
 // The first system of the list whose tick range holds the tick and yields a
 // bar; see the implementation for what the out-values hold on a miss.
 bool FindLineOfTick(const TPageLineList& systems, std::int32_t tick, TPageLineObject*& system,

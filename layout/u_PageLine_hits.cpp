@@ -45,6 +45,18 @@ THitBar hitBar(const TBarInfoColl* bars, int bar, std::int32_t x, std::int32_t y
 
 } // namespace
 
+bool LeavesStaff(const TPageLineTrackObject& current, const TPageLineTrackObject& found, std::int32_t y, double zoom,
+                 bool withSecond)
+{
+    const std::int32_t d = found.Top;
+    if (current.Top < d)
+        return y > add(d, truncReal(zoom * found.FirstDist));
+    std::int32_t reach = add(found.FirstDist, 80);
+    if (withSecond)
+        reach = add(reach, found.SecondDist);
+    return y < add(d, roundReal(zoom * reach));
+}
+
 TBarInfoObject* TPageLineObject::FindAt(std::int32_t x, std::int32_t y, bool lastSystem, bool firstSystem, int mode,
                                         double zoom, int& code, TPageLineTrackObject*& staff) const
 {
@@ -112,16 +124,7 @@ void TPageLineObject::FindStaffAt(std::int32_t x, std::int32_t y, bool strict, d
         bar = foundBar;
         return;
     }
-    const std::int32_t d = foundStaff->Top;
-    bool switchStaff = false;
-    if (staff->Top < d) {
-        switchStaff = y > add(d, truncReal(zoom * foundStaff->FirstDist));
-    } else {
-        std::int32_t reach = add(foundStaff->FirstDist, 80);
-        if (foundStaff->ClefCode == 1)
-            reach = add(reach, foundStaff->SecondDist);
-        switchStaff = y < add(d, roundReal(zoom * reach));
-    }
+    const bool switchStaff = LeavesStaff(*staff, *foundStaff, y, zoom, foundStaff->ClefCode == 1);
     if (!switchStaff) {
         const std::int32_t lineY = add(staff->Top, roundReal(zoom * staff->FirstDist));
         foundBar = FindAt(x, lineY, !strict, !strict, mode, zoom, foundCode, foundStaff);

@@ -361,6 +361,37 @@ TEST_F(ScorePages, BarAndStaffOnAPage)
     EXPECT_EQ(code, 0);
 }
 
+TEST_F(ScorePages, StaffHysteresisAcrossSystems)
+{
+    auto l = layoutWithPages(1);
+    const TPageObject& page = *l->Pages[0];
+    TPageLineObject* system = page.Lines[0];
+    TPageLineTrackObject* staff = system->Staffs[1];
+    TBarInfoObject* bar = (*system->Bars)[0];
+    int kind = 0;
+    // Moving down into the next system's first staff: kept until the point
+    // passes that staff's first line (its top + 90).
+    const TPageLineObject& next = *page.Lines[1];
+    const std::int32_t top = next.Staffs[0]->Top;
+    page.FindStaffAt(400, top + 50, false, 1.0, kind, staff, bar, system);
+    EXPECT_EQ(system, page.Lines[0]);
+    EXPECT_EQ(staff, page.Lines[0]->Staffs[1]);
+    page.FindStaffAt(400, top + 95, false, 1.0, kind, staff, bar, system);
+    EXPECT_EQ(system, page.Lines[1]);
+    EXPECT_EQ(staff, next.Staffs[0]);
+    EXPECT_EQ(bar, (*next.Bars)[0]);
+    // Within the system, moving up: back only above the first line + 80.
+    staff = next.Staffs[1];
+    page.FindStaffAt(400, top + 175, false, 1.0, kind, staff, bar, system);
+    EXPECT_EQ(staff, next.Staffs[1]);
+    page.FindStaffAt(400, top + 160, false, 1.0, kind, staff, bar, system);
+    EXPECT_EQ(staff, next.Staffs[0]);
+    // Nothing under the point: nothing changes.
+    page.FindStaffAt(9000, top, false, 1.0, kind, staff, bar, system);
+    EXPECT_EQ(staff, next.Staffs[0]);
+    EXPECT_EQ(system, page.Lines[1]);
+}
+
 TEST_F(ScorePages, FirstPageEmptyFollowsTheSwitch)
 {
     auto l = layoutWithPages(2);
