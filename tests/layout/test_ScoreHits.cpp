@@ -497,3 +497,26 @@ TEST_F(ScoreHits, SharedHeadsAndSplitStems)
         EXPECT_EQ(pair->StemMode, c.pairStem);
     }
 }
+
+TEST_F(ScoreHits, LayersAndStaffKinds)
+{
+    System s({8, 12}, 3);
+    EXPECT_TRUE(s.line->OnlyMapOrAccordionStaffs());
+    addItem(s.notes(0, 1, 1), 60, 384, 767, nvn::Whole, 0, 28);
+    s.line->DeleteBarFromLayers(0);
+    EXPECT_EQ(s.line->Staffs[0]->Layer(1).Notes.Count(), 2);
+    EXPECT_EQ(s.notes(0, 1, 0).Count(), 1); // the old bar 1 moved up
+    s.line->DeleteBarFromLayers(7);         // beyond the bars: nothing
+    EXPECT_EQ(s.line->Staffs[1]->Layer(8).Notes.Count(), 2);
+    s.line->ClearLayers();
+    EXPECT_EQ(s.line->Staffs[0]->Layer(1).Notes.Count(), 0);
+
+    // A staff kind with a second staff counts it in the track's height.
+    s.line->Staffs[1]->SetStaffKind(1, 2);
+    EXPECT_EQ(s.tracks[1]->KeyType, 1);
+    EXPECT_EQ(s.tracks[1]->Voices, 2);
+    EXPECT_EQ(s.tracks[1]->TrackH, 90 + 145 + 140);
+    EXPECT_FALSE(s.line->OnlyMapOrAccordionStaffs());
+    s.line->Staffs[1]->SetStaffKind(0, 0);
+    EXPECT_EQ(s.tracks[1]->TrackH, 230);
+}
