@@ -13,11 +13,6 @@ std::string mainString(std::int32_t id, const std::string& def)
     return MainSettings ? MainSettings->GetString(id, def) : def;
 }
 
-[[noreturn]] void notStored(const char* what)
-{
-    throw zor::ZorError(std::string("score layouts cannot be ") + what + " yet");
-}
-
 // The thirteen note-grouping switches of the "$VS:" text, in order.
 std::array<bool*, 13> viewSwitches(TPrintSectionData& s)
 {
@@ -27,15 +22,57 @@ std::array<bool*, 13> viewSwitches(TPrintSectionData& s)
 
 double mainReal(std::int32_t id, double def) { return MainSettings ? MainSettings->GetReal(id, def) : def; }
 
-// The section's fonts from their settings blocks (name, size, style
-// switches, percentage); without a settings store the section keeps its own.
-void loadFonts(TPrintSectionData& s)
+// One font from its settings block (name, size, style switches).
+void applyFontBlock(TConfigFile& store, int id, const std::string& face, int size, TSectionFont& target)
+{
+    const TFontConfig f = ReadFontConfig(store, id, face, size);
+    target.FontName = f.Face;
+    target.Style = f.Style;
+    target.High = f.Size;
+}
+
+void loadLineWidths(TPrintSectionData& s)
 {
     s.LineW = mainReal(4008, 1.5);
     s.NeckLW = mainReal(4010, 2);
     s.BarLW = mainReal(4009, 3);
     s.BeamH = mainReal(4011, 10);
     s.PressH = mainReal(4012, 7);
+}
+
+// The fingering, accordion, accordion-text and tablature fonts.
+void loadInstrumentFonts(TConfigFile& store, TPrintSectionData& s)
+{
+    applyFontBlock(store, 3130, "Times New Roman", 24, s.FSet);
+    applyFontBlock(store, 3160, "Orv6 Harmonika", 30, s.Harm);
+    applyFontBlock(store, 3140, "Orv6 Tarvo", 30, s.Tvb);
+    applyFontBlock(store, 3150, "Arial", 24, s.TAB);
+}
+
+// The note-grouping switches from their settings.
+void loadGroupingSwitches(TPrintSectionData& s)
+{
+    const std::pair<std::int32_t, bool> sw[13] = {{4050, true},  {4051, true},  {4052, true},  {4053, false},
+                                                  {4054, false}, {4055, false}, {4060, false}, {4061, false},
+                                                  {4071, false}, {4072, false}, {4073, false}, {4080, false},
+                                                  {4081, false}};
+    auto targets = viewSwitches(s);
+    for (std::size_t i = 0; i < 13; ++i)
+        *targets[i] = mainBool(sw[i].first, sw[i].second);
+}
+
+void loadEndings(TPrintSectionData& s)
+{
+    s.EndRound = mainBool(1636, false);
+    s.EndAllays = mainBool(1637, false);
+    s.StartOpen = mainBool(1638, false);
+}
+
+// The section's fonts from their settings blocks (name, size, style
+// switches, percentage); without a settings store the section keeps its own.
+void loadFonts(TPrintSectionData& s)
+{
+    loadLineWidths(s);
     if (!MainSettings)
         return;
     TConfigFile& store = *MainSettings;
@@ -49,15 +86,10 @@ void loadFonts(TPrintSectionData& s)
                             {3050, nullptr, 30, &s.L},            {3020, nullptr, 72, &s.K},
                             {3060, nullptr, 28, &s.TNr},          {3120, nullptr, 36, &s.PN},
                             {3030, nullptr, 36, &s.TkN},          {3070, nullptr, 30, &s.FTkT},
-                            {3080, nullptr, 30, &s.FT},           {3130, "Times New Roman", 24, &s.FSet},
-                            {3160, "Orv6 Harmonika", 30, &s.Harm}, {3140, "Orv6 Tarvo", 30, &s.Tvb},
-                            {3150, "Arial", 24, &s.TAB}};
-    for (const Block& b : blocks) {
-        const TFontConfig f = ReadFontConfig(store, b.id, b.face ? b.face : s.MFonts, b.size);
-        b.target->FontName = f.Face;
-        b.target->Style = f.Style;
-        b.target->High = f.Size;
-    }
+                            {3080, nullptr, 30, &s.FT}};
+    for (const Block& b : blocks)
+        applyFontBlock(store, b.id, b.face ? b.face : s.MFonts, b.size, *b.target);
+    loadInstrumentFonts(store, s);
     const int lyricBlocks[LyricLines] = {3110, 3168, 3176, 3184, 3192};
     const int lyricSet[LyricLines] = {0, 3175, 3183, 3191, 3199};
     for (int i = 0; i < LyricLines; ++i) {
@@ -98,9 +130,53 @@ TScoreData::TScoreData(std::uint8_t kind, const TPrintInfos& infos)
     LoadDefaultsFromSettings(infos);
     PWith = 4960;
     PHeight = 7016;
+    ApplyPageGeometry();
 }
 
 TScoreData::~TScoreData() = default;
+
+void TScoreData::deriveOldRecordValues()
+{
+    TPrintSectionData& s = *PrintSection;
+    for (TSectionFont* f : {&s.MT, &s.L, &s.K, &s.TNr, &s.TkN, &s.FTkT, &s.FT}) {
+        f->FontName = s.MFonts;
+        f->Style = s.MFontStyle;
+    }
+    s.FTkT.High = s.L.High;
+    s.FT.High = s.L.High;
+    if (MainSettings) {
+        TConfigFile& store = *MainSettings;
+        const TFontConfig chord = ReadFontConfig(store, 3040, "Orv5a Chords", 42);
+        s.C.FontName = chord.Face;
+        s.C.Style = static_cast<std::uint8_t>(chord.Style & 7);
+        s.PN.FontName = store.GetString(3120, s.MFonts);
+        s.PN.High = store.GetInteger(3121, s.TkN.High);
+        s.PN.Style = static_cast<std::uint8_t>((store.GetBoolean(3122, false) ? 1 : 0) |
+                                               (store.GetBoolean(3123, false) ? 2 : 0) |
+                                               (store.GetBoolean(3124, false) ? 4 : 0) |
+                                               (store.GetBoolean(3125, true) ? 8 : 0));
+        loadInstrumentFonts(store, s);
+    } else {
+        s.C.FontName = "Orv5a Chords";
+        s.C.Style = 0;
+        s.PN.FontName = s.MFonts;
+        s.PN.High = s.TkN.High;
+        s.PN.Style = 8;
+    }
+    s.SLFontNameArray[0] = s.L.FontName;
+    s.SLStyleArray[0] = s.L.Style;
+    s.SLHighArray[0] = s.L.High;
+    s.Auft = false;
+    s.Aufte = 0;
+    s.Auftn = 0;
+    loadEndings(s);
+    loadLineWidths(s);
+    loadGroupingSwitches(s);
+    s.SpaceTop = 212;
+    s.SpaceBottom = 188;
+    s.NumFrame = false;
+    s.HarmCBDistance = 0;
+}
 
 void TScoreData::LoadDefaultsFromSettings(const TPrintInfos& infos)
 {
@@ -156,19 +232,11 @@ void TScoreData::LoadDefaultsFromSettings(const TPrintInfos& infos)
     s.TFirstPage = mainBool(1640, false);
     s.TNextPage = mainBool(1641, false);
     s.TAllways = mainBool(1642, false);
-    const std::pair<std::int32_t, bool> sw[13] = {{4050, true},  {4051, true},  {4052, true},  {4053, false},
-                                                  {4054, false}, {4055, false}, {4060, false}, {4061, false},
-                                                  {4071, false}, {4072, false}, {4073, false}, {4080, false},
-                                                  {4081, false}};
-    auto targets = viewSwitches(s);
-    for (std::size_t i = 0; i < 13; ++i)
-        *targets[i] = mainBool(sw[i].first, sw[i].second);
+    loadGroupingSwitches(s);
     s.SwingOn = mainBool(4082, false);
     s.MFonts = DefaultTextFace.empty() ? s.MFonts : DefaultTextFace;
     loadFonts(s);
-    s.EndRound = mainBool(1636, false);
-    s.EndAllays = mainBool(1637, false);
-    s.StartOpen = mainBool(1638, false);
+    loadEndings(s);
     s.GroupAllways = mainBool(1635, true);
 }
 
@@ -294,10 +362,5 @@ bool TScoreData::ReadTrackViewMeta(const TMetaStrCounterColl& meta, std::string&
 
 // ---------------------------------------------------------------- stored forms
 
-void TScoreData::WriteToStream(TWriter&) const { notStored("written"); }
-std::unique_ptr<TScoreData> TScoreData::CreateFromStream(TReader&) { notStored("read"); }
-std::unique_ptr<TScoreData> TScoreData::CreateFromOldStream(TReader&) { notStored("read"); }
-void TScoreData::WriteToText(std::vector<std::string>&, const std::string&) const { notStored("written"); }
-void TScoreData::ReadFromText(const std::vector<std::string>&, int&, const std::string&) { notStored("read"); }
 
 bool LoadScoreLayout(int, TScoreData&, std::string&) { return false; }

@@ -4,12 +4,11 @@
 // symbols, stored system layouts, page size, margins and orientation).
 // TPrintInfos: the print-settings record a new layout starts from.
 //
-// This unit holds the layout as far as the song needs it: creation with
-// its defaults, the page defaults, tick scaling, the note scale, the
-// print-track lookups and the "$TS:"/"$VS:" meta texts. Pages are computed
-// by the notation view. The stored forms (record 260, the old record and
-// the "<ScoreData>" text) raise the project error until they exist, so a
-// song holding a layout cannot be written or read half.
+// Pages and their systems are computed by the notation view (AddPage,
+// SetCurrentPage); of them only each page's empty flag and free drawings
+// are stored. Stored forms: record 260 (u_ScoreData_stream.cpp), the old
+// record of document versions other than 4 and 5, and the "<ScoreData>"
+// text block.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "layout/u_LineInfo.h"
+#include "layout/u_Page.h"
 #include "layout/u_PrintFields.h"
 #include "layout/u_PrintSection.h"
 #include "model/u_GraficCollection.h"
@@ -25,6 +25,7 @@
 class TReader;
 class TWriter;
 class TConfigFile;
+class TTrackHeader;
 
 class TPrintInfos {
 public:
@@ -49,6 +50,11 @@ public:
     TScoreData(const TScoreData&) = delete;
     TScoreData& operator=(const TScoreData&) = delete;
 
+    // Deep copy of pages (without systems), fields, symbols, chord texts,
+    // stored system layouts and print section with the stored values; the
+    // view state starts afresh.
+    [[nodiscard]] static std::unique_ptr<TScoreData> CreateCopy(const TScoreData& source);
+
     void LoadDefaultsFromSettings(const TPrintInfos& infos);
     // A4 at 600 units per inch, margins 354/236/236/236, zoom 0, page type
     // 2, arrangement 1, portrait, and the print section's own defaults.
@@ -58,6 +64,43 @@ public:
     void ScaleTicks(double factor);
     // The print section's note size from the number of print tracks.
     void SetNoteScale();
+
+    // ---- pages and systems (u_ScoreData_pages.cpp)
+    // The page size, margins and arrangement given to the pages.
+    void ApplyPageGeometry();
+    [[nodiscard]] TPageObject* GetPage(int i) const;
+    bool GetCurrentPageIndex(int& index) const;
+    TPageObject* AddPage(std::int32_t firstBar, std::int32_t lastBar, std::int32_t startTick, std::int32_t endTick);
+    [[nodiscard]] std::int32_t GetPageContentTop() const;
+    // Page i current; the height left for systems of the usable height,
+    // and SystemsPerPage. SetCurrentPage empties the voice layers of the
+    // page that was current, ResetCurrentPage those of page i.
+    std::int32_t SetCurrentPage(int i, std::int32_t height);
+    std::int32_t ResetCurrentPage(int i, std::int32_t height);
+    [[nodiscard]] int FindPageOfTick(std::int32_t tick) const;
+    [[nodiscard]] TBarInfoObject* FindBarOfTick(std::int32_t tick) const;
+    // 0 nothing, 1 top margin, 2 title header, 3 below the last system, 4 a
+    // staff header (staffIndex), 5 a free drawing; page units of the
+    // current page.
+    [[nodiscard]] int HitTestPage(std::int32_t x, std::int32_t y, int& staffIndex) const;
+    // The stored layout of system j of the page, created up to it.
+    TLineInfoObject* GetLineInfo(const TPageObject* page, int j);
+    void TrimLineInfos();
+    void RelayoutAllStaffs();
+    // The last bar layout of the system before it (over page ends).
+    [[nodiscard]] TBarInfoObject* GetPreviousLineEnd(const TPageLineObject* system) const;
+    // Ties open at the system's end collected per staff; ties of the
+    // previous system (over a page end) carried into this one.
+    bool FindOpenTiesAtLineEnd(TPageObject* page, TPageLineObject* system);
+    bool CarryOpenTies(TPageObject* page, TPageLineObject* system);
+    void CopyFlagFromPreviousLine(const void* system);
+    // The laid-out note of the message on the page and system of the tick.
+    [[nodiscard]] TNoteItem* FindNoteAt(std::int32_t trackNumber, int staffIndex, const TMidiMsg& message,
+                                        std::int32_t tick, std::int32_t sourceTick,
+                                        TPrintTrackObject** printTrack = nullptr) const;
+    // Print tracks added for song tracks shown in the score, removed for
+    // unused tracks, and the printed bars fitted to the song's end.
+    bool SyncWithTracks(std::vector<std::unique_ptr<TTrackHeader>>& headers, bool apply);
 
     [[nodiscard]] std::string GetPrintTrackName(int i) const;
     [[nodiscard]] std::int32_t GetPrintTrackNumber(int i) const;
@@ -72,7 +115,8 @@ public:
     // switches of the print section.
     bool ReadTrackViewMeta(const TMetaStrCounterColl& meta, std::string& trackList);
 
-    // Stored forms: not available yet; each raises the project error.
+    // Stored forms (u_ScoreData_stream.cpp). Readers raise the reader's
+    // error on damaged input (a page size of 0 or less, negative margins).
     void WriteToStream(TWriter& w) const;
     [[nodiscard]] static std::unique_ptr<TScoreData> CreateFromStream(TReader& r);
     [[nodiscard]] static std::unique_ptr<TScoreData> CreateFromOldStream(TReader& r);
@@ -84,6 +128,8 @@ public:
     TFieldCollection Fields;
     TGraficCollection GlobalGrafics;
     TLineInfoList LineInfos;
+    TPageList Pages;
+    TPageObject* CurrentPage = nullptr; // one of Pages, not owned
     std::int32_t SystemsPerPage = 1;
     std::int32_t SystemHeight = 0;
     std::unique_ptr<TStrCounterColl> ChordTexts;
@@ -99,6 +145,14 @@ public:
     std::int32_t CurrentStaff = 0;
     double ZoomFactor = 1.0;
     bool CenterOnOpen = true;
+
+private:
+    // The font, lyric-line, ending and line-width values an old record
+    // takes from the settings.
+    void deriveOldRecordValues();
+    // View state after loading.
+    void afterRead();
+    [[nodiscard]] bool isFirstPage(int i) const;
 };
 
 // The layout preset of that index of "Layout.ini" applied to the layout.

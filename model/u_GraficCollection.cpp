@@ -12,13 +12,12 @@ bool samePacked(const TGraficCharCounter& a, const TGraficCharCounter& b)
     return a.Data == b.Data && a.LengthT == b.LengthT && a.Val2 == b.Val2;
 }
 
-// The character of a symbol code as the text of a one-character symbol.
-std::string codeText(std::uint8_t code)
+} // namespace
+
+std::string SymbolCodeText(std::uint8_t code)
 {
     return AnsiToUtf8(std::string(1, static_cast<char>(code)));
 }
-
-} // namespace
 
 std::unique_ptr<TGraficCollection> TGraficCollection::CreateCopy(const TGraficCollection& source)
 {
@@ -138,7 +137,7 @@ int TGraficCollection::FindSymbol(std::int32_t tick, const std::string& symbol, 
 {
     for (int i = 0; i < Count(); ++i) {
         const TGraficCharCounter* e = Items(i);
-        if (e->Tick == tick && e->yPos == yPos && codeText(e->Char) == symbol) {
+        if (e->Tick == tick && e->yPos == yPos && SymbolCodeText(e->Char) == symbol) {
             index = i;
             return 1;
         }

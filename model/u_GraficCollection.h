@@ -64,5 +64,8 @@ private:
     int insertIndex(std::int32_t tick) const;
 };
 
+// The character of a symbol code as the text of a one-character symbol.
+[[nodiscard]] std::string SymbolCodeText(std::uint8_t code);
+
 void CopySymbolsInRange(const TGraficCollection& source, std::int32_t from, std::int32_t to,
                         TGraficCollection& target);

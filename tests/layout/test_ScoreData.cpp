@@ -137,14 +137,9 @@ TEST(ScoreData, TrackViewMetaTexts)
     EXPECT_FALSE(s.PrintSection->SwingOn);
 }
 
-TEST(ScoreData, StoredFormsAreRefusedAndMarks)
+TEST(ScoreData, NoPresetAndMarks)
 {
     TScoreData l(5, TPrintInfos());
-    TMemoryStream ms;
-    TWriter w(ms);
-    EXPECT_THROW(l.WriteToStream(w), zor::ZorError);
-    TTextLines lines;
-    EXPECT_THROW(l.WriteToText(lines, ""), zor::ZorError);
     std::string name = "kept";
     EXPECT_FALSE(LoadScoreLayout(0, l, name));
     EXPECT_EQ(name, "kept");

@@ -289,10 +289,9 @@ TEST(Registers, WithoutLayouts)
     r->WriteToText(lines, " ");
     EXPECT_TRUE(lines.size() <= 1u); // registers of other types write nothing
 
-    // A score register's layout has no stored form yet: writing it fails
-    // loudly instead of writing half a song.
+    // A score register writes its layout after the type byte.
     TRegisterObject withLayout("A", 5, std::make_unique<TScoreData>(5, TPrintInfos()));
-    EXPECT_THROW((void)writeBytes([&](TWriter& w) { withLayout.WriteToWriter(w); }), zor::ZorError);
+    EXPECT_GT(writeBytes([&](TWriter& w) { withLayout.WriteToWriter(w); }).size(), 100u);
 }
 
 TEST(Registers, SwingNames)
