@@ -233,17 +233,35 @@ bool TMarkedStringObj::HitTest(int x, int y) const
     return PointInBox(MarkRect.Left, MarkRect.Top, MarkRect.Width, MarkRect.Height, x, y);
 }
 
+bool ScaledTextDeltas(const TStrCounter* event, std::int32_t partKey, double zoom, std::int32_t& dx,
+                      std::int32_t& dy)
+{
+    std::int32_t x = 0, y = 0;
+    if (!event || !event->GetPositionDeltas(partKey, x, y))
+        return false;
+    dx = roundI(x * zoom);
+    dy = roundI(y * zoom);
+    return true;
+}
+
+void AddGripRoom(std::int32_t left, std::int32_t& width, std::int32_t& height, double zoom)
+{
+    const std::int32_t d = zor::checkedSub(roundI(zoom * 80), left);
+    width = std::max(width, d);
+    if (d > 0)
+        height = zor::checkedAdd(height, d);
+}
+
 void TMarkedStringObj::DrawMark(TZor_Canvas& c, std::int32_t partKey, bool measure, double zoom)
 {
     if (!Infos.Target)
         return;
     auto* event = dynamic_cast<TStrCounter*>(Infos.Target);
-    // The bar-info offsets of the text for the part, at the zoom.
     auto addDeltas = [&](TMarkRect& r) {
         std::int32_t dx = 0, dy = 0;
-        if (event && event->GetPositionDeltas(partKey, dx, dy)) {
-            r.Left = zor::checkedAdd(r.Left, roundI(dx * zoom));
-            r.Top = zor::checkedAdd(r.Top, roundI(dy * zoom));
+        if (ScaledTextDeltas(event, partKey, zoom, dx, dy)) {
+            r.Left = zor::checkedAdd(r.Left, dx);
+            r.Top = zor::checkedAdd(r.Top, dy);
         }
     };
     switch (Kind) {
@@ -259,11 +277,7 @@ void TMarkedStringObj::DrawMark(TZor_Canvas& c, std::int32_t partKey, bool measu
             MarkRect = SavedMarkRect;
         }
         if (Infos.WithGrips && HasAtSign(Infos.Text)) {
-            // Room for the grip diagram under the name.
-            const int d = zor::checkedSub(roundI(zoom * 80), MarkRect.Left);
-            MarkRect.Width = std::max(MarkRect.Width, d);
-            if (d > 0)
-                MarkRect.Height = zor::checkedAdd(MarkRect.Height, d);
+            AddGripRoom(MarkRect.Left, MarkRect.Width, MarkRect.Height, zoom);
         } else {
             MarkRect.Top = zor::checkedSub(MarkRect.Top, truncI(MarkRect.Height * 0.1));
             MarkRect.Height = zor::checkedSub(MarkRect.Height, truncI(MarkRect.Height * 0.3));

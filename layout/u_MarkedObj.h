@@ -19,6 +19,7 @@ class TCounter;
 class TFreeDrawMainObject;
 class TMidiMsg;
 class TNoteItem;
+class TStrCounter;
 class TZor_Canvas;
 
 // Marked types (the Kind byte of every entry).
@@ -113,6 +114,15 @@ struct TMarkRect {
     std::int32_t Left = 10, Top = 10, Width = 10, Height = 10;
     friend bool operator==(const TMarkRect&, const TMarkRect&) = default;
 };
+
+// The offsets a text event's position attribute gives it for the score
+// (part key), at the zoom; false and nothing written when it has none.
+[[nodiscard]] bool ScaledTextDeltas(const TStrCounter* event, std::int32_t partKey, double zoom, std::int32_t& dx,
+                                    std::int32_t& dy);
+// Room for the grip diagram under a chord name whose frame starts at left:
+// d = round(zoom x 80) - left; the width becomes at least d and, when d is
+// positive, the height grows by d.
+void AddGripRoom(std::int32_t left, std::int32_t& width, std::int32_t& height, double zoom);
 
 class TMarkedObjBase {
 public:

@@ -157,10 +157,12 @@ public:
                      const TPrintSectionData& section, TSymbolMsgInfos& info) const;
     // Chord names (20) when the print track shows chords and chord texts
     // are given, else karaoke texts (21) when it shows lyrics; 0 for none.
+    // The texts stand where they were moved to for the score number.
     int HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, double zoom, TZor_Canvas& canvas,
                                 const TPrintSectionData& section, int bar, const TPageLineTrackObject& staff,
-                                const TPrintTrackObject& printTrack, const TStrCounterColl* chordTexts,
-                                const TStrCounterColl* karaokeTexts, TSymbolMsgInfos& info) const;
+                                const TPrintTrackObject& printTrack, std::int32_t scoreNumber,
+                                const TStrCounterColl* chordTexts, const TStrCounterColl* karaokeTexts,
+                                TSymbolMsgInfos& info) const;
     // 29 (a note) or 0; the hit item and its tied pieces are marked.
     int HitTestNotes(std::int32_t x, std::int32_t y, double zoom, int bar, const TPageLineTrackObject& staff,
                      const TMidiCounterColl* part, TSymbolMsgInfos& info) const;

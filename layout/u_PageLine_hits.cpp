@@ -441,8 +441,8 @@ std::string shownChord(const std::string& text, bool chordFont, bool german)
 int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, double zoom, TZor_Canvas& canvas,
                                              const TPrintSectionData& section, int bar,
                                              const TPageLineTrackObject& staff, const TPrintTrackObject& printTrack,
-                                             const TStrCounterColl* chordTexts, const TStrCounterColl* karaokeTexts,
-                                             TSymbolMsgInfos& info) const
+                                             std::int32_t scoreNumber, const TStrCounterColl* chordTexts,
+                                             const TStrCounterColl* karaokeTexts, TSymbolMsgInfos& info) const
 {
     const THitBar h = hitBar(Bars.get(), bar, x, y, zoom);
     if (!h.Bar)
@@ -477,17 +477,32 @@ int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, dou
         const std::int32_t anchorX = add(tickX, e.xDelta);
         std::int32_t anchorY = 0;
         plat::TRect r;
+        // Where the text was dragged to for this score.
+        std::int32_t dx = 0, dy = 0;
+        const bool moved = ScaledTextDeltas(&e, scoreNumber, zoom, dx, dy);
         if (chords) {
             const std::string shown = shownChord(e.GetText(), chordFont, german);
             r = TextRectCentred(canvas, shown);
             const std::int32_t width = r.Right;
             const std::int32_t height = r.Bottom;
             r.Left = sub(-roundReal(zoom * 13), roundReal(0.18 * width));
-            r.Top = truncReal(0.1 * height);
-            r.Bottom = add(r.Top, truncReal(0.7 * height));
+            if (moved)
+                moveRect(r, dx, dy);
+            if (printTrack.GitCH && HasAtSign(e.GetText())) {
+                // The grip diagram under the name belongs to it.
+                std::int32_t w = sub(r.Right, r.Left), hgt = sub(r.Bottom, r.Top);
+                AddGripRoom(r.Left, w, hgt, zoom);
+                r.Right = add(r.Left, w);
+                r.Bottom = add(r.Top, hgt);
+            } else {
+                r.Top = sub(r.Top, truncReal(0.1 * height));
+                r.Bottom = add(r.Top, truncReal(0.7 * height));
+            }
             anchorY = sub(staff.FirstDist, staff.ChordDist);
         } else {
             r = TextRectCentred(canvas, e.GetText());
+            if (moved)
+                moveRect(r, dx, dy);
             anchorY = add(add(staff.FirstDist, staff.TextDist), e.Pos);
             if (printTrack.KeyType == 1)
                 anchorY = add(anchorY, staff.SecondDist);

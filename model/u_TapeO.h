@@ -121,6 +121,9 @@ public:
 
 // ---------------------------------------------------------------- registers
 
+// The register type of a score register, the one kind that owns a layout.
+inline constexpr std::uint8_t ScoreRegister = 5;
+
 class TRegisterObject {
 public:
     TRegisterObject(std::string name, std::uint8_t type, std::unique_ptr<TScoreData> layout);
@@ -133,7 +136,7 @@ public:
     void WriteToText(TTextLines& lines, const std::string& indent) const;
 
     std::string Name;
-    std::uint8_t RegTyp = 5; // 5: a score register with a layout
+    std::uint8_t RegTyp = ScoreRegister;
     std::unique_ptr<TScoreData> ScoreData;
 };
 

@@ -19,7 +19,6 @@ using zor::checkedSub;
 
 namespace {
 
-constexpr std::uint8_t ScoreRegister = 5;
 constexpr std::uint8_t DrumStaff = 8;
 constexpr int DrumChannel = 9;
 constexpr std::int32_t BandSymbolY = 16;

@@ -9,7 +9,6 @@
 
 namespace {
 constexpr int RegisterNameWidth = 51;
-constexpr std::uint8_t ScoreRegister = 5;
 } // namespace
 
 TRegisterObject::TRegisterObject(std::string name, std::uint8_t type, std::unique_ptr<TScoreData> layout)

@@ -1,5 +1,7 @@
 // Staff contents across voice layers and the hit tests on a system.
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "layout/u_MarkedObj.h"
@@ -416,37 +418,45 @@ TEST_F(ScoreHits, TextsSymbolsLyricsAndMacros)
     EXPECT_EQ(info.Target, macro);
 }
 
-TEST_F(ScoreHits, ChordsAndKaraoke)
-{
-    System s({0});
+// One staff with the chord and karaoke fonts of a print section.
+struct TextScene {
+    System s{{0}};
     TPrintTrackObject& p = *s.tracks[0];
     const TPageLineTrackObject& staff = *s.line->Staffs[0];
-    TPrintSectionData section("Main");
-    section.C.High = 40;
-    section.L.High = 30;
-    TStateCanvas canvas(0, 96, nullptr);
-    TStrCounterColl chords;
+    TPrintSectionData section{"Main"};
+    TStateCanvas canvas{0, 96, nullptr};
+    TStrCounterColl chords, karaoke;
+    TextScene()
+    {
+        section.C.High = 40;
+        section.L.High = 30;
+    }
+};
+
+TEST_F(ScoreHits, ChordsAndKaraoke)
+{
+    TextScene scene;
+    auto& [s, p, staff, section, canvas, chords, karaoke] = scene;
     chords.AddText(97, 0, 0, "Am7"); // stands on the sixty-fourth at 96
-    TStrCounterColl karaoke;
     karaoke.AddText(192, 0, 0, "Sonne");
     TSymbolMsgInfos info;
     TBarInfoObject& bar = *(*s.line->Bars)[0];
     // Chord line: first - chord distance; the box starts 13 left of the
-    // tick, 0.1 of the text height lower and 0.7 of it tall.
+    // tick, 0.1 of the text height higher and 0.7 of it tall.
     const std::int32_t cx = bar.TickToX(96, false) - 10;
     const std::int32_t cy = staff.FirstDist - staff.ChordDist + 20;
     p.Chords = true;
     p.GitCH = false;
-    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info),
+    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 0, staff, p, 5, &chords, &karaoke, info),
               ssm_Chord);
     EXPECT_EQ(info.Tick, 96);
     EXPECT_FALSE(info.WithGrips);
     EXPECT_EQ(info.Text, "Am7");
-    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy + 40, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info),
-              0); // below 0.1 + 0.7 of the height
-    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 1, staff, p, &chords, &karaoke, info), 0);
+    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy + 40, 1.0, canvas, section, 0, staff, p, 5, &chords, &karaoke, info),
+              0); // below 0.6 of the height
+    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 1, staff, p, 5, &chords, &karaoke, info), 0);
     p.GitCH = true;
-    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info),
+    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 0, staff, p, 5, &chords, &karaoke, info),
               ssm_Chord);
     EXPECT_TRUE(info.WithGrips);
 
@@ -454,11 +464,103 @@ TEST_F(ScoreHits, ChordsAndKaraoke)
     p.Chords = false;
     p.Lyrics = true;
     const std::int32_t kx = bar.TickToX(192, false), ky = staff.FirstDist + staff.TextDist + 5;
-    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info),
+    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, 5, &chords, &karaoke, info),
               ssm_Karaoke);
     EXPECT_EQ(info.Text, "Sonne");
     p.Lyrics = false;
-    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, &chords, &karaoke, info), 0);
+    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, 5, &chords, &karaoke, info), 0);
+}
+
+// The box a chord or karaoke text is hit in, found by walking out from a
+// point inside it: {left, top, right, bottom}, right and bottom excluded.
+std::array<std::int32_t, 4> hitBox(const System& s, std::int32_t x, std::int32_t y, TZor_Canvas& canvas,
+                                   const TPrintSectionData& section, const TPrintTrackObject& p,
+                                   std::int32_t scoreNumber, const TStrCounterColl* chords,
+                                   const TStrCounterColl* karaoke)
+{
+    const TPageLineTrackObject& staff = *s.line->Staffs[0];
+    TSymbolMsgInfos info;
+    auto hit = [&](std::int32_t hx, std::int32_t hy) {
+        return s.line->HitTestChordsAndKaraoke(hx, hy, 1.0, canvas, section, 0, staff, p, scoreNumber, chords,
+                                               karaoke, info) != 0;
+    };
+    EXPECT_TRUE(hit(x, y));
+    std::array<std::int32_t, 4> box{x, y, x, y};
+    while (hit(box[0] - 1, y) && box[0] > x - 400)
+        --box[0];
+    while (hit(x, box[1] - 1) && box[1] > y - 400)
+        --box[1];
+    while (hit(box[2], y) && box[2] < x + 400)
+        ++box[2];
+    while (hit(x, box[3]) && box[3] < y + 400)
+        ++box[3];
+    return box;
+}
+
+TEST_F(ScoreHits, ChordBoxesMovedAndWithGrips)
+{
+    TextScene scene;
+    auto& [s, p, staff, section, canvas, chords, karaoke] = scene;
+    TStrCounter* chord = chords.AddText(96, 0, 0, "G7");
+    TStrCounter* word = karaoke.AddText(192, 0, 0, "Mond");
+    TBarInfoObject& bar = *(*s.line->Bars)[0];
+    const std::int32_t tickX = bar.TickToX(96, false);
+    const std::int32_t line = staff.FirstDist - staff.ChordDist;
+    p.Chords = true;
+
+    // A name without a grip diagram: 0.1 of its height above the chord line,
+    // 0.7 of it tall, whether or not grips are shown.
+    for (bool grips : {false, true}) {
+        p.GitCH = grips;
+        const auto plain = hitBox(s, tickX, line + 1, canvas, section, p, 5, &chords, nullptr);
+        const std::int32_t h = canvas.TextHeight("G7");
+        EXPECT_EQ(plain[1], line - h / 10) << grips;
+        EXPECT_EQ(plain[3] - plain[1], h * 7 / 10) << grips;
+        EXPECT_LT(plain[0], tickX - 13) << grips;
+    }
+    p.GitCH = false;
+    const auto plain = hitBox(s, tickX, line + 1, canvas, section, p, 5, &chords, nullptr);
+
+    // Dragged for score 5 only: the box follows there, not in score 3.
+    chord->Attributes = std::make_unique<TAttributeList>();
+    chord->Attributes->Add(std::make_unique<TMainAttribut>(attr::Position, 5, 30, -12));
+    const auto moved = hitBox(s, tickX + 30, line - 11, canvas, section, p, 5, &chords, nullptr);
+    EXPECT_EQ(moved, (std::array<std::int32_t, 4>{plain[0] + 30, plain[1] - 12, plain[2] + 30, plain[3] - 12}));
+    EXPECT_EQ(hitBox(s, tickX, line + 1, canvas, section, p, 3, &chords, nullptr), plain);
+
+    // A name with a grip diagram, grips shown: the box reaches down and right
+    // far enough for the diagram, d = 80 - the box's left (zoom 1).
+    chord->Attributes.reset();
+    chord->Text = "G7@320001";
+    p.GitCH = true;
+    const auto grip = hitBox(s, tickX, line + 1, canvas, section, p, 5, &chords, nullptr);
+    const std::int32_t left = plain[0] - tickX;
+    const std::int32_t d = 80 - left;
+    EXPECT_EQ(grip[0], plain[0]);
+    EXPECT_EQ(grip[1], line);
+    EXPECT_EQ(grip[3], line + canvas.TextHeight("G7") + d);
+    EXPECT_EQ(grip[2] - grip[0], std::max(plain[2] - plain[0], d));
+    // Grips not shown: the same name keeps the plain box.
+    p.GitCH = false;
+    EXPECT_EQ(hitBox(s, tickX, line + 1, canvas, section, p, 5, &chords, nullptr), plain);
+    // Grips and a drag together: the diagram's room counts from the moved left.
+    p.GitCH = true;
+    chord->Attributes = std::make_unique<TAttributeList>();
+    chord->Attributes->Add(std::make_unique<TMainAttribut>(attr::Position, 0, -20, 8));
+    const auto both = hitBox(s, tickX - 20, line + 9, canvas, section, p, 5, &chords, nullptr);
+    EXPECT_EQ(both[0], grip[0] - 20);
+    EXPECT_EQ(both[1], line + 8);
+    EXPECT_EQ(both[3], line + 8 + canvas.TextHeight("G7") + d + 20);
+
+    // Karaoke texts move with their deltas as well.
+    p.Chords = false;
+    p.Lyrics = true;
+    const std::int32_t kx = bar.TickToX(192, false), ky = staff.FirstDist + staff.TextDist + 1;
+    const auto still = hitBox(s, kx, ky, canvas, section, p, 5, nullptr, &karaoke);
+    word->Attributes = std::make_unique<TAttributeList>();
+    word->Attributes->Add(std::make_unique<TMainAttribut>(attr::Position, 5, -7, 15));
+    EXPECT_EQ(hitBox(s, kx - 7, ky + 15, canvas, section, p, 5, nullptr, &karaoke),
+              (std::array<std::int32_t, 4>{still[0] - 7, still[1] + 15, still[2] - 7, still[3] + 15}));
 }
 
 TEST_F(ScoreHits, SharedHeadsAndSplitStems)
