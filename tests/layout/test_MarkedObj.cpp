@@ -315,3 +315,36 @@ TEST(MarkedObj, UnmarkingANoteClearsItsTiedNotes)
     EXPECT_EQ(third.Marked, 0);
     EXPECT_EQ(apart.Marked, 1);
 }
+
+TEST(MarkedObj, TextDeltasForTheScore)
+{
+    // A chord moved for score 5 and, for every other score, by the
+    // all-scores attribute; nothing written without a position attribute.
+    TStrCounter chord(480, "G7", 0, 0, 0);
+    std::int32_t dx = 99, dy = 99;
+    EXPECT_FALSE(ScaledTextDeltas(&chord, 5, 1.0, dx, dy));
+    EXPECT_FALSE(ScaledTextDeltas(nullptr, 5, 1.0, dx, dy));
+    EXPECT_EQ(dx, 99);
+    chord.Attributes = std::make_unique<TAttributeList>();
+    chord.Attributes->Add(std::make_unique<TMainAttribut>(attr::Position, 0, 8, 4));
+    chord.Attributes->Add(std::make_unique<TMainAttribut>(attr::Position, 5, 30, -13));
+    struct Case {
+        std::int32_t part;
+        double zoom;
+        std::int32_t dx, dy;
+    };
+    // At half size -6.5 rounds to the even -6.
+    for (const Case& k : {Case{5, 1.0, 30, -13}, Case{5, 0.5, 15, -6}, Case{3, 2.0, 16, 8}}) {
+        ASSERT_TRUE(ScaledTextDeltas(&chord, k.part, k.zoom, dx, dy)) << k.part;
+        EXPECT_EQ(dx, k.dx) << k.part << ' ' << k.zoom;
+        EXPECT_EQ(dy, k.dy) << k.part << ' ' << k.zoom;
+    }
+    // The chord's frame moves by them for its score.
+    TRecord_Canvas c;
+    TSymbolMsgInfos in = placed(&chord, "G7");
+    TMarkedStringObj plain(mk::Chord, in), moved(mk::Chord, in);
+    plain.DrawMark(c, 3, true, 1.0);
+    moved.DrawMark(c, 5, true, 1.0);
+    EXPECT_EQ(moved.SavedMarkRect.Left, plain.SavedMarkRect.Left + 30 - 8);
+    EXPECT_EQ(moved.SavedMarkRect.Top, plain.SavedMarkRect.Top - 13 - 4);
+}
