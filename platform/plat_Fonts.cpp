@@ -380,7 +380,7 @@ bool drawCachedGlyph(QPainter& p, const QRawFont& raw, char32_t cp, double gx, d
         const QPainterPath path = m.map(glyphPath(raw, cp));
         const QRect box = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
         GlyphImage gi{QImage(std::max(1, box.width()), std::max(1, box.height()), QImage::Format_ARGB32_Premultiplied),
-                      box.topLeft()};
+                      box.topLeft(), {}};
         gi.Image.fill(Qt::transparent);
         {
             QPainter ip(&gi.Image);

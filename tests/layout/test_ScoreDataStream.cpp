@@ -382,8 +382,9 @@ TEST_F(ScoreDataStream, EveryOldShapeReads)
         EXPECT_EQ(p.MFonts, shape.v >= 2 ? "Georgia" : "Arial");
         EXPECT_EQ(p.MT.High, shape.v >= 3 ? 100 : shape.v == 2 ? 150 : 120);
         EXPECT_EQ(p.MT.FontName, p.MFonts);
-        if (shape.s > 1)
+        if (shape.s > 1) {
             EXPECT_EQ(p.PageString, "Blatt");
+        }
         // What was read is written in the current form and reads back.
         const std::vector<std::uint8_t> now = recordOf(*l);
         Reading again(now);

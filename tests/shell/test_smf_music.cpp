@@ -443,14 +443,16 @@ TEST_F(SmfMusic, CorpusSongsWrittenBackReadTheSame)
                     EXPECT_FALSE(overlapping) << "track " << t;
                 }
             }
-            if (format == 0)
+            if (format == 0) {
                 for (auto& [channel, expected] : byChannel) {
                     std::sort(expected.begin(), expected.end());
                     bool overlapping = false;
                     const auto got = plainPairs(plain.tracks[0], channel, 1.0, overlapping);
-                    if (!overlapping)
+                    if (!overlapping) {
                         EXPECT_EQ(got, expected) << "channel " << channel;
+                    }
                 }
+            }
             // And the program reads it back with the same notes and lists.
             Imported back = importFile(tmp.dir(), "back.mid");
             ASSERT_TRUE(back.result.Complete()) << back.result.Reason;
