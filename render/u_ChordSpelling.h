@@ -48,8 +48,8 @@ using TStaffStepTable = std::array<std::uint8_t, StaffStepCount>;
 
 // Fills a key-signature table for a key code (0-15; 14 gives the five sharps
 // of 13): the sharps F C G D A E B or flats B E A D G C F of the key in every
-// octave. noSignature (drum maps, tablature, accordion, "NoSign") leaves it
-// all 0. A code outside 0-15 raises.
+// octave. noSignature (drum maps, tablature, accordion, "NoSign") and a code
+// outside 0-15 leave it all 0.
 void FillKeySignatureTable(TStaffStepTable& table, int keyCode, bool noSignature);
 
 // The chord-column record of one staff: the note items collected at one
@@ -82,13 +82,15 @@ struct TSpellContext {
     bool FirstBarOfSystem = false;
     // Score register whose attributes count (0 every score).
     std::int32_t ScoreNr = 0;
+    // Song tick of the part's start (event-list ticks are relative to it).
+    std::int32_t PartStart = 0;
 };
 
 // A row and bellows direction an accordion column chose for a note that has
 // no note attribute or stores another direction.
 struct TAccordionChoice {
     const TMidiMsg* Msg = nullptr; // the note-on, inside the part's event list
-    std::int32_t Tick = 0;         // its tick in the event list
+    std::int32_t Tick = 0;         // where it is expected in the event list
     std::uint8_t Row = 0;          // 0-4
     std::uint8_t Press = 0;        // 1 push, 0 pull
 };
@@ -129,7 +131,8 @@ struct TAccordionNote {
 
 // Writes the chosen rows and directions into the note-ons' attributes for
 // the score register (creating the attribute list of a note without one).
-// A message no longer in the list at its tick is skipped.
+// A message not at its tick is looked for in the whole list; one that is no
+// longer there is skipped.
 void StoreAccordionChoices(TMidiCounterColl& events, std::int32_t scoreNr,
                            const std::vector<TAccordionChoice>& choices);
 // The same for one note-on.
