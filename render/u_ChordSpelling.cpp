@@ -390,3 +390,28 @@ void SpellChordColumn(const TSpellContext& ctx, TChordColumn& column, TStaffStep
     if (accordion && ctx.Track->UsesAlternateScore())
         markAlternateScore(column, rows);
 }
+
+void SpellBarColumns(const TSpellContext& ctx, TBarNoteObject& notes, TChordColumn& column, TStaffStepTable& running,
+                     std::vector<TAccordionChoice>* choices)
+{
+    column.Reset();
+    std::int32_t tick = 0;
+    auto close = [&] {
+        if (column.Count > 0)
+            SpellChordColumn(ctx, column, running, choices);
+        column.Count = 0;
+    };
+    for (int i = 0; i < notes.Count(); ++i) {
+        TNoteItem* it = notes.Items(i);
+        if (!it->isNote()) {
+            close();
+            continue;
+        }
+        if (column.Count > 0 && it->Tick != tick)
+            close();
+        if (column.Count == 0)
+            tick = it->Tick;
+        (void)column.Add(it);
+    }
+    close();
+}
