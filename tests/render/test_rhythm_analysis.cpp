@@ -222,6 +222,35 @@ TEST_P(RhythmAnalysis, QuarterTripletsInAHalfNoteGroup)
     EXPECT_EQ(n.group(0), "{13}");
 }
 
+TEST_P(RhythmAnalysis, NoteOffsDecideTriplets)
+{
+    // A half-triplet note, then a short note ending on the second half of
+    // the bar before the next starts: the first beats are eighth triplets,
+    // not half-note triplets. (Keys chosen so that the note-off comes first
+    // at its tick, as the event list orders higher keys first.)
+    RhythmBar b(4, 4, ppq());
+    b.note(0, 128, 60);
+    b.note(128, 64, 72);
+    b.note(192, 192, 65);
+    b.analyse();
+    EXPECT_EQ(b.whole(), "{15}");
+    EXPECT_EQ(b.group(0), "{15}");
+    EXPECT_EQ(b.beats(2), "{0}{10}");
+
+    // A quarter triplet followed too early by the next note: the beat is
+    // written in eighth triplets, or with swing in eighths.
+    for (bool swing : {false, true}) {
+        RhythmBar c(4, 4, ppq(), swing);
+        c.note(0, 64, 60);
+        c.note(64, 32, 72);
+        c.note(96, 96, 64);
+        c.note(192, 192, 65);
+        c.analyse();
+        EXPECT_EQ(c.beat(0), swing ? "{11}" : "{10}") << swing;
+        EXPECT_EQ(c.group(0), "{15}") << swing;
+    }
+}
+
 TEST_P(RhythmAnalysis, SixteenthTripletsInCompoundMeters)
 {
     // 6/8: the third eighth of the first beat in sixteenth triplets.
@@ -273,23 +302,29 @@ TEST_P(RhythmAnalysis, TwelveEightAndCompoundRule)
     EXPECT_EQ(b.beats(4), "{11}{11}{11}{11}");
 
     // A first group marked for quarter triplets turns a compound bar into
-    // triplets, and x/8 bars into short values.
-    RhythmBar c(6, 8, ppq());
-    c.marks().GroupMarks[0] = 1u << 13;
-    c.analyse();
-    EXPECT_EQ(c.beats(3), "{9}{9}{0}");
-    EXPECT_EQ(c.group(0), "{15}");
-    EXPECT_EQ(c.group(4), "{15}");
-    RhythmBar d(3, 4, ppq());
-    d.marks().GroupMarks[0] = 1u << 13;
-    d.analyse();
-    EXPECT_EQ(d.beats(4), "{10}{10}{10}{0}");
-    // Other numerators are left alone.
-    RhythmBar e(4, 4, ppq());
-    e.marks().GroupMarks[0] = 1u << 13;
-    e.analyse();
-    EXPECT_EQ(e.group(0), "{13}");
-    EXPECT_EQ(e.beat(0), "{0}");
+    // triplets, and x/8 bars into short values; other numerators are left
+    // alone.
+    struct Case {
+        int num, den;
+        const char* beats;
+        const char* firstGroup;
+        const char* lastGroup;
+    } cases[] = {
+        {6, 8, "{9}{9}{0}{0}", "{15}", "{15}"},
+        {9, 8, "{9}{9}{9}{0}", "{15}", "{15}"},
+        {3, 4, "{10}{10}{10}{0}", "{15}", "{15}"},
+        {6, 4, "{10}{10}{10}{10}", "{15}", "{15}"},
+        {4, 4, "{0}{0}{0}{0}", "{13}", "{0}"},
+        {2, 4, "{0}{0}{0}{0}", "{13}", "{0}"},
+    };
+    for (const Case& k : cases) {
+        RhythmBar c(k.num, k.den, ppq());
+        c.marks().GroupMarks[0] = 1u << 13;
+        c.analyse();
+        EXPECT_EQ(c.beats(4), k.beats) << k.num << "/" << k.den;
+        EXPECT_EQ(c.group(0), k.firstGroup) << k.num << "/" << k.den;
+        EXPECT_EQ(c.group(4), k.lastGroup) << k.num << "/" << k.den;
+    }
 }
 
 TEST_P(RhythmAnalysis, PickupNoteBeforeTheBarAndTheBarStart)
