@@ -356,9 +356,8 @@ void SpellChordColumn(const TSpellContext& ctx, TChordColumn& column, TStaffStep
             column.Sides[pos] = flatSide ? 1 : 0;
         }
 
-        const bool forced =
-            (it.NoteAttr && it.NoteAttr->ShowSign && !(it.Flags & (TieFlags | nif::LastPiece))) ||
-            ((it.Flags & nif::Carried) && ctx.FirstBarOfSystem);
+        const bool forced = (it.ShownSign() != 0 && !(it.Flags & nif::LastPiece)) ||
+                            ((it.Flags & nif::Carried) && ctx.FirstBarOfSystem);
 
         std::uint8_t printed = noSignature ? acc::None : printedAccidental(s.Accidental, running[stepIndex(step)], forced);
         if (!noSignature && printed != acc::None && ((it.Flags & nif::LastPiece) || !(it.Flags & TieFlags)))

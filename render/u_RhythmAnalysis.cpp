@@ -116,9 +116,11 @@ public:
     {
         if (!bar.BarInfo || !bar.BarStruct || !bar.Events)
             throw zor::ZorError("Rhythm analysis without bar layout, marks or events");
-        if (H3 <= 0 || Q3 <= 0 || E3 <= 0 || S3 <= 0 || Q <= 0 || E <= 0)
-            throw zor::ZorError("Rhythm analysis at a resolution without triplet lengths");
     }
+
+    // A resolution too coarse for sixteenth triplets has no grid to test
+    // positions against: its bars keep the marks they start with.
+    [[nodiscard]] bool usable() const { return H > 0 && Q > 0 && DQ > 0 && E > 0 && H3 > 0 && Q3 > 0 && E3 > 0 && S3 > 0; }
 
     void classify(const TMidiCounter& entry, std::int32_t m);
 
@@ -202,7 +204,7 @@ void Analysis::finish(int b)
 
 void Analysis::classify(const TMidiCounter& entry, std::int32_t m)
 {
-    if (m == 0)
+    if (m == 0 || !usable())
         return;
     for (const TMidiMsg& msg : entry.Messages) {
         const int kind = GetMsgKind(msg);
@@ -479,6 +481,8 @@ void ClassifyTick(const TRhythmBar& bar, const TMidiCounter& entry, std::int32_t
 void AnalyseBar(const TRhythmBar& bar, std::int32_t minValue)
 {
     Analysis analysis(bar);
+    if (!analysis.usable())
+        return;
     const TMidiCounterColl& ev = *bar.Events;
     const std::int32_t from = sub(bar.BarStart, bar.PartStart);
     const std::int32_t to = sub(bar.BarEnd, bar.PartStart);

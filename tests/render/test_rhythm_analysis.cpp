@@ -128,6 +128,18 @@ TEST(RhythmMarks, ResetSetsTheFirstNineBeatsAndEveryGroup)
     EXPECT_EQ(m.BarMarks, 1u);
 }
 
+TEST(RhythmMarks, CoarseResolutionKeepsTheMarks)
+{
+    // At 4 ticks per quarter there are no sixteenth triplets: nothing is
+    // classified and nothing raises.
+    Resolution coarse(4);
+    RhythmBar b(4, 4, 4);
+    b.run(0, {96, 32, 32, 32, 48, 48, 96});
+    EXPECT_NO_THROW(b.analyse());
+    EXPECT_EQ(b.beats(4), "{0}{0}{0}{0}");
+    EXPECT_EQ(b.whole(), "{0}");
+}
+
 TEST_P(RhythmAnalysis, EighthTripletsOnTheSecondBeat)
 {
     RhythmBar b(4, 4, ppq());
