@@ -425,7 +425,7 @@ void Analysis::noteOff(std::int32_t m, std::int32_t eventTick, const TMidiMsg& m
                 }
             }
         } else {
-            if (b > 0 && m_grid.beat(b - 1) == only(0) && m_grid.group(g) == only(13) &&
+            if (on && b > 0 && m_grid.beat(b - 1) == only(0) && m_grid.group(g) == only(13) &&
                 (m_bar.DrumMap ? Q3 : length) <= E3) {
                 m_grid.fill(g, b, 0, 10);
                 m_grid.setGroup(g, only(15));

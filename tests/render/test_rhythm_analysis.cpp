@@ -261,6 +261,18 @@ TEST_P(RhythmAnalysis, NoteOffsDecideTriplets)
         EXPECT_EQ(c.beat(0), swing ? "{11}" : "{10}") << swing;
         EXPECT_EQ(c.group(0), "{15}") << swing;
     }
+
+    // Quarter triplets, then a triplet eighth ending in the second beat:
+    // the second beat alone is written in triplets.
+    RhythmBar d(4, 4, ppq());
+    d.note(0, 64, 60);
+    d.note(64, 64, 62);
+    d.note(128, 32, 72);
+    d.note(160, 32, 65);
+    d.note(192, 192, 67);
+    d.analyse();
+    EXPECT_EQ(d.beats(2), "{0}{10}");
+    EXPECT_EQ(d.group(0), "{15}");
 }
 
 TEST_P(RhythmAnalysis, SixteenthTripletsInCompoundMeters)
