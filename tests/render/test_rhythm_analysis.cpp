@@ -435,8 +435,9 @@ TEST_P(RhythmAnalysis, MetersWithoutAGridReadAndWriteNoMarks)
         b.note(len96 - 8, 32, 50);
         EXPECT_NO_THROW(b.analyse()) << mt.num << "/" << mt.den;
         for (int k = 0; k < 12; ++k) {
-            if (b.info().BeatLengths[static_cast<std::size_t>(k)] == 0 && k >= 9)
+            if (b.info().BeatLengths[static_cast<std::size_t>(k)] == 0 && k >= 9) {
                 EXPECT_EQ(b.marks().BeatMarks[k], 0u) << mt.num << "/" << mt.den << " beat " << k;
+            }
             EXPECT_EQ(b.marks().BeatMarks[k] >> 16, 0u);
         }
     }
