@@ -45,17 +45,12 @@ void ResetAccordionHeadChars();
 
 // ------------------------------------------------ heads
 
-// Staff reference height of a staff kind in page units: the distance from
-// the staff origin to the baseline of a head on step 0 (390 for treble
-// kinds; 270 for kinds 2, 5, 10; 330 for kind 6; 310 for kind 7); kinds
-// outside 0-15 give 390.
-[[nodiscard]] std::int32_t HeadReferenceOfStaffKind(std::int32_t staffKind);
-
 // One head of a note or chord column with everything that belongs to it:
 // head glyph (plain, drum-map or accordion form), drum-map label,
 // parentheses, accidental (with its cautionary bracket), head mark and
 // dots.
-// x: the column's head position; y: the staff origin; stepOffset: added to
+// x: the column's head position; y: the staff origin (a head on step s has
+// its baseline at y + (StaffReference - 10 s) times the zoom); stepOffset: added to
 // the item's step (clef and octave shift); small: cue size; secondInChord:
 // the chord has heads on both sides of the stem; zoom: the view zoom;
 // alternateTablature: the accordion track's alternate head form;

@@ -13,6 +13,7 @@
 #include "model/u_NotenAttribute.h"
 #include "model/u_NotenMap.h"
 #include "render/u_BarNotes.h"
+#include "render/u_BeamGlyphs.h"
 #include "render/u_NoteFont.h"
 #include "render/u_NoteGlyphs_internal.h"
 
@@ -22,9 +23,6 @@ using noteglyphs::truncZ;
 namespace {
 
 constexpr std::array<char32_t, 6> kDefaultHeadChars{U'n', U'o', U'n', U'o', U't', U'v'};
-
-constexpr std::int32_t kHeadReference[16] = {390, 390, 270, 390, 390, 270, 330, 310,
-                                             390, 390, 270, 390, 390, 390, 390, 390};
 
 enum class HeadShape { Whole, Half, Filled };
 
@@ -193,11 +191,6 @@ void ResetAccordionHeadChars() { AccordionHeadChars = kDefaultHeadChars; }
 
 // ------------------------------------------------ heads
 
-std::int32_t HeadReferenceOfStaffKind(std::int32_t staffKind)
-{
-    return staffKind >= 0 && staffKind < 16 ? kHeadReference[staffKind] : 390;
-}
-
 void DrawSharpSign(TZor_Canvas& c, int x, int y, double zoom, bool bracket, bool showImplied, std::uint16_t itemFlags)
 {
     if (itemFlags & nif::BeforeBar) {
@@ -251,7 +244,7 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
     // Head height, shape and the head kind's glyph.
     const std::int64_t step = std::int64_t(item.Step) + stepOffset;
     const int yh = zor::checkedCast<int>(
-        zor::checkedAdd<std::int64_t>(y, zor::checkedRound((HeadReferenceOfStaffKind(staffKind) - 10.0 * step) * zs)));
+        zor::checkedAdd<std::int64_t>(y, zor::checkedRound((StaffReference(staffKind) - 10.0 * step) * zs)));
     const HeadShape shape = shapeOfValue(noteValue);
     const int x0 = shape == HeadShape::Whole ? x - truncZ(4, z) : x;
     int k = item.HeadKind();
@@ -289,7 +282,7 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
     // edge (ax).
     const std::int32_t d = item.HeadOffset;
     int hx = x0, ax = x0;
-    const bool stemUp = stemDirection == 1 || stemDirection == 3;
+    const bool stemUp = IsStemUp(stemDirection);
     if (stemUp && staffKind == 12) {
         if (d > 0)
             hx = ax = x0 + truncZ(d, z);

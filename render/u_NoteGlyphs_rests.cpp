@@ -1,6 +1,8 @@
 // Rests on five-line staffs and on drum staffs of one to five lines.
 #include "render/u_NoteGlyphs.h"
 
+#include <algorithm>
+
 #include "Zor_Lib/zor_SVG.h"
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
@@ -66,7 +68,8 @@ void ledgerThroughRest(TZor_Canvas& c, int code, const RestPlace& p, int xr, int
         yl = p.Y;
     else
         return;
-    c.DrawLineWidth(xr - truncZ(7, z), yl, xr + truncZ(32, z), yl, colour, roundZ(StaffLineWidth, z));
+    c.DrawLineWidth(xr - truncZ(7, z), yl, xr + truncZ(32, z), yl, colour,
+                   std::max(1, roundZ(StaffLineWidth, z)));
 }
 
 void drawPlacedRest(TZor_Canvas& c, int code, const RestPlace& p)
