@@ -372,3 +372,16 @@ TEST_F(NoteHeads, FullOperationListOfACueSharpInColour)
                               "SetFontColor $FF0000", "SetBkMode 1", "SetTextAlign 24", text(200, 142, "E"),
                               text(172, 154, "G"), text(221, 149, "c")}));
 }
+
+TEST_F(NoteHeads, EveryStaffKindPlacesTheMiddleLineHead)
+{
+    // The middle line lies 40 below the staff origin on every kind: step 34
+    // on treble kinds, 22 on bass kinds, 28 on kind 6 and 26 on kind 7.
+    const int middle[16] = {34, 34, 22, 34, 34, 22, 28, 26, 34, 34, 22, 34, 34, 34, 34, 34};
+    for (int kind = 0; kind < 16; ++kind) {
+        const V got = draw({.step = middle[kind], .value = 6, .kind = kind});
+        EXPECT_EQ(got, (V{text(200, 150, "E"), text(221, 150, "c")})) << "kind " << kind;
+        // Cue size: 0.7 of the distance from the origin.
+        EXPECT_EQ(draw({.step = middle[kind], .kind = kind, .small = true}), V{text(200, 135, "E")}) << kind;
+    }
+}
