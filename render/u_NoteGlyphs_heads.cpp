@@ -69,6 +69,14 @@ std::string headChar(int index) { return CodePointToUtf8(AccordionHeadChars[stat
 
 bool isLabelMark(char ch) { return ch == '"' || ch == '\'' || ch == ':'; }
 
+bool isAscii(const std::string& s)
+{
+    for (unsigned char ch : s)
+        if (ch >= 0x80)
+            return false;
+    return true;
+}
+
 // The label of a drum-map entry in the numbered form of accordion maps:
 // digits with one row mark (double quote: two commas, apostrophe: one
 // comma, colon), marks before the digits turned by 180 degrees. Q is the
@@ -93,7 +101,10 @@ void drawNumberedLabel(TZor_Canvas& c, const std::string& name, int q, int yl, d
             c.TextOut(colon, yl, ":");
         }
     };
-    if (n == 1) {
+    if (!isAscii(name)) {
+        // Letters beyond ASCII are not digits and marks: the whole name.
+        c.TextOut(q, yl + roundZ(18, zs), name);
+    } else if (n == 1) {
         c.TextOut(q + truncZ(1, z), yl, name);
     } else if (n == 2 && isLabelMark(name[0])) {
         c.TextOut(q + truncZ(1, z), yl, ch(1));
@@ -324,6 +335,8 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
             k = mapEntry->Value;
             glyph = headKindGlyph(k, shape, item.StemMode);
         }
+        if (k == 11)
+            glyph.clear();   // a drum-map sound without a head, whatever the column
         if (k != 0)
             yw = yh - truncZ(7, zs);
         if (k == 12) {

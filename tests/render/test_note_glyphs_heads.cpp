@@ -198,6 +198,7 @@ TEST_F(NoteHeads, DrumMapHeadsAndLabels)
     entry.Value = 11;
     EXPECT_EQ(draw({.spare = 1}, &entry, &map), V{});
     EXPECT_EQ(draw({.spare = 1, .header = 3}, &entry, &map), (V{text(200, 143, "P"), text(172, 161, "G")}));
+    EXPECT_EQ(draw({.spare = 1, .stemMode = 2}, &entry, &map), V{}) << "also in a shifted column";
 
     // Kind 12: a filled circle centred on the head's staff position (10
     // above the plain baseline), in the entry's colour.
@@ -258,6 +259,8 @@ TEST_F(NoteHeads, NumberedLabelsOfAccordionMaps)
         // No row mark in first or third place: the whole name, centred
         // where a plain label stands.
         {"123", {text(q, y + 18, "123")}},
+        // Letters beyond ASCII are never split into their bytes.
+        {"\xC3\xA4", {text(q, y + 18, "\xC3\xA4")}},
     };
     for (const Case& c : cases) {
         entry.Name = c.name;
