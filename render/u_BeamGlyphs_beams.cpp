@@ -39,8 +39,9 @@ struct TBand {
 
 // The runs and stubs of one beam level over the positions first..n, in the
 // walk the beams of both staff kinds share. stubWidth is the width of a stub
-// and of a run's overhang; tablature runs start at the stem with code 12 and
-// a level-3 run that ends at once is a right stub.
+// and of a run's overhang; tablature runs start at the stem with code 12, a
+// level-3 run that ends at once is a right stub, and a run never reaches
+// past the last position.
 std::vector<TBand> secondaryBands(const TBeamGroupRecord& r, int level, int stubWidth, bool tablature)
 {
     std::vector<TBand> bands;
@@ -68,7 +69,8 @@ std::vector<TBand> secondaryBands(const TBeamGroupRecord& r, int level, int stub
                     // A level-3 run that ends where it opened.
                     band.LeftWidth = tablature ? 0 : stubWidth;
                     band.RightWidth = tablature ? stubWidth : 0;
-                } else {
+                } else if (!(tablature && at == n && at != pos)) {
+                    // A tablature run that reaches the last position ends at its stem.
                     band.RightWidth = stubWidth;
                 }
                 break;
