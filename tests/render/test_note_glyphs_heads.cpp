@@ -372,7 +372,7 @@ TEST_F(NoteHeads, FullOperationListOfACueSharpInColour)
     item.Step = 33;
     DrawNoteHead(rec, 200, 100, 0, true, false, 1.0, false, false, nullptr, nullptr, plat::clBlue, 1, 0, 6, item);
     EXPECT_EQ(rec.Lines(), (V{"ApplyFontSetting \"Orv6\" 43 1 $000000 0", "SetFontSize 30", "SetBrushStyle bsSolid",
-                              "SetFontColor $FF0000", "SetBkMode 1", "SetTextAlign 24", text(200, 142, "E"),
+                              "SetBkMode 1", "SetTextAlign 24", "SetFontColor $FF0000", text(200, 142, "E"),
                               text(172, 154, "G"), text(221, 149, "c")}));
 }
 
