@@ -194,6 +194,40 @@ TEST_P(NoteGlyphSheets, DrumHeadsCentredOnTheirStaffPositions)
     s.save("drum_heads");
 }
 
+TEST_P(NoteGlyphSheets, HeadMarksBeforeAndAfterTheHead)
+{
+    // Marks 1 to 23 on a quarter on the middle line, one column each: the
+    // slides after the head (3, 4, 7, 8, 19, 20) stand right of it, every
+    // other mark left of it; the grace notes (9 to 16) carry their own head
+    // near the note's height.
+    GlyphSheet s(GetParam(), 23 * 160 + 100, 260);
+    const double top = 80;
+    s.staff(0, 23 * 160 + 100, top);
+    for (int vor = 1; vor <= 23; ++vor) {
+        TNotenAttribut attr(1);
+        attr.Vor = static_cast<std::uint8_t>(vor);
+        TNoteItem item(60, 0, 0, 0, 8, 0, 0, 0);
+        item.Step = 34;
+        item.NoteAttr = &attr;
+        DrawNoteHead(s.c(), s.d(100 + 160 * (vor - 1)), s.d(top), 0, false, false, s.z(), false, false, nullptr,
+                     nullptr, plat::clBlack, 1, 0, 8, item);
+    }
+    for (int vor = 1; vor <= 23; ++vor) {
+        const double x = 100 + 160 * (vor - 1);
+        const bool after = vor == 3 || vor == 4 || vor == 7 || vor == 8 || vor == 19 || vor == 20;
+        const Ink mark = after ? s.ink(x + 29, top - 40, x + 100, top + 120)
+                               : s.ink(x - 90, top - 40, x - 1, top + 120);
+        ASSERT_FALSE(mark.empty()) << "mark " << vor;
+        if (after)
+            EXPECT_GE(mark.left, (x + 27) * s.z() - s.tolerance()) << "mark " << vor;
+        else
+            EXPECT_LE(mark.right, x * s.z() + s.tolerance()) << "mark " << vor;
+        // Marks stay near the head: within two staff spaces of its centre.
+        EXPECT_LT(std::abs(mark.cy() - (top + 40) * s.z()), 40 * s.z() + s.tolerance()) << "mark " << vor;
+    }
+    s.save("head_marks");
+}
+
 TEST_P(NoteGlyphSheets, RestsOnTheirLines)
 {
     GlyphSheet s(GetParam(), 1200, 260);
