@@ -282,8 +282,8 @@ TEST_F(UnbeamedStems, FontSetUpStemAndFlag)
 {
     TRecord_Canvas c;
     DrawStemAndFlag(c, single(1, 13, 80, 10), 1, false, Black, 1.0, 1.0);
-    EXPECT_EQ(c.Lines(), (Lines{"ApplyFontSetting \"Orv6\" 43 1 $000000 0", "SetBrushStyle bsSolid",
-                                "SetFontColor $000000", "SetBkMode 1", "SetTextAlign 24", "DrawLineWidth 126 80 126 12 $000000 2",
+    EXPECT_EQ(c.Lines(), (Lines{"ApplyFontSetting \"Orv6\" 43 1 $000000 0", "SetBrushStyle bsSolid", "SetBkMode 1",
+                                "SetTextAlign 24", "SetFontColor $000000", "DrawLineWidth 126 80 126 12 $000000 2",
                                 "TextOut 126 70 \"d\""}));
 }
 
@@ -320,7 +320,7 @@ TEST_F(UnbeamedStems, SmallNotesUseTheStaffZoomForOffsets)
     InitNoteFontMetrics(43, 115, 96, 2.0);
     DrawStemAndFlag(c, single(1, 13, 200, 50), 1, true, Blue, 2.0, 1.4);
     EXPECT_EQ(c.Lines(), (Lines{"ApplyFontSetting \"Orv6\" 86 1 $000000 0", "SetFontSize 60", "SetBrushStyle bsSolid",
-                                "SetFontColor $FF0000", "SetBkMode 1", "SetTextAlign 24",
+                                "SetBkMode 1", "SetTextAlign 24", "SetFontColor $FF0000",
                                 "DrawLineWidth 137 200 137 53 $FF0000 4", "TextOut 136 134 \"d\""}));
 }
 
