@@ -44,16 +44,23 @@ int MiddleLineStep(std::int32_t staffKind)
 
 namespace beamglyphs {
 
-void prepareMusicFont(TZor_Canvas& c, bool small, std::uint32_t colour)
+void applyFace(TZor_Canvas& c, const TFontSetting& s, bool small)
 {
-    c.ApplyFontSetting(MusicFontSetting);
+    c.ApplyFontSetting(s);
     if (small)
-        c.SetFontSize(layoutmath::roundReal(MusicFontSetting.Size * MusicFontSetting.Zoom * 0.7));
+        c.SetFontSize(layoutmath::roundReal(s.Size * s.Zoom * 0.7));
+}
+
+void prepareFace(TZor_Canvas& c, const TFontSetting& s, bool small, std::uint32_t colour)
+{
+    applyFace(c, s, small);
     c.SetBrushStyle(plat::TBrushStyle::bsSolid);
     c.SetBkMode(plat::TRANSPARENT);
     c.SetTextAlign(24);
     c.SetFontColor(colour);
 }
+
+void prepareMusicFont(TZor_Canvas& c, bool small, std::uint32_t colour) { prepareFace(c, MusicFontSetting, small, colour); }
 
 } // namespace beamglyphs
 

@@ -1,13 +1,15 @@
 #pragma once
-// Shared by the sources of u_BeamGlyphs only: the integer steps of the glyph
-// formulas (trunc and round of page units times a zoom, checked sums) and
-// the set-up of the music face for flags.
+// Shared by the sources of the glyph routine units u_BeamGlyphs and
+// u_NoteGlyphs only: the integer steps of the glyph formulas (trunc and
+// round of page units times a zoom, checked sums) and the set-up of a music
+// face.
 
 #include <cstdint>
 
 #include "layout/layout_math.h"
 
 class TZor_Canvas;
+struct TFontSetting;
 
 namespace beamglyphs {
 
@@ -30,8 +32,13 @@ using layoutmath::sub;
     return w < 1 ? 1 : w;
 }
 
-// The music face "Orv6" at the view zoom, 0.7 of its size when small, solid
-// brush, transparent background, left-on-baseline alignment, font colour.
+// A music face's setting applied, at 0.7 of its size when small
+// (round(Size x zoom factor x 0.7) points).
+void applyFace(TZor_Canvas& c, const TFontSetting& s, bool small);
+// The face as above, solid brush, transparent background,
+// left-on-baseline alignment, font colour.
+void prepareFace(TZor_Canvas& c, const TFontSetting& s, bool small, std::uint32_t colour);
+// prepareFace of the music face "Orv6".
 void prepareMusicFont(TZor_Canvas& c, bool small, std::uint32_t colour);
 
 } // namespace beamglyphs
