@@ -1,8 +1,7 @@
 #pragma once
 // Beam group records for the stem, beam, flag and ledger tests: a group of
-// notes and rests built from a compact table, analysed as the note drawing
-// analyses it, and the line widths and music fonts as a fresh process holds
-// them.
+// notes and rests built from a compact table, and note items on a step. The
+// tests run on the glyph routine fixture (NoteGlyphsTest).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include "render/u_BeamGlyphs.h"
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
+#include "tests/render/note_glyphs_fixture.h"
 
 namespace beamtest {
 
@@ -52,20 +52,5 @@ inline TNoteItem noteItem(int step, int headOffset = 0, int valueCode = nvn::Eig
     item.HeadOffset = headOffset;
     return item;
 }
-
-// Default line widths and fonts for every test of the suite.
-class GlyphTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetLineWidths();
-        ResetNoteFontSettings();
-    }
-    void TearDown() override
-    {
-        ResetLineWidths();
-        ResetNoteFontSettings();
-    }
-};
 
 } // namespace beamtest

@@ -20,16 +20,6 @@ using Lines = std::vector<std::string>;
 constexpr plat::TColor Black = 0x000000;
 constexpr plat::TColor Blue = 0xFF0000;   // marked items
 
-// The lines of the log that draw (stems, beams, glyphs, ledger lines).
-Lines drawn(const TRecord_Canvas& c)
-{
-    Lines out;
-    for (const std::string& l : c.Lines())
-        if (l.rfind("DrawLineWidth", 0) == 0 || l.rfind("Polygon", 0) == 0 || l.rfind("TextOut", 0) == 0)
-            out.push_back(l);
-    return out;
-}
-
 // The four corners of a logged polygon.
 struct Quad {
     int x[4], y[4];
@@ -68,7 +58,7 @@ TBeamGroupRecord analysed(std::initializer_list<Pos> positions, std::initializer
 
 } // namespace
 
-class BeamDrawing : public GlyphTest {};
+class BeamDrawing : public NoteGlyphsTest {};
 
 TEST_F(BeamDrawing, FlatEighthsUpAndDown)
 {
@@ -238,7 +228,7 @@ TEST_F(BeamDrawing, LeadingRestIsLeftOutOfBeamAndStems)
                                "Polygon 128,15 188,15 188,25 128,25"}));
 }
 
-class TablatureBeams : public GlyphTest {};
+class TablatureBeams : public NoteGlyphsTest {};
 
 TEST_F(TablatureBeams, AboveAndBelowTheStrings)
 {
@@ -276,13 +266,8 @@ TEST_F(TablatureBeams, StubsRunsAndCoveredRests)
                                "Polygon 228,-40 252,-40 252,-32 228,-32", "DrawLineWidth 148 -62 148 -25 $FF0000 2"}));
 }
 
-class UnbeamedStems : public GlyphTest {
+class UnbeamedStems : public NoteGlyphsTest {
 protected:
-    void SetUp() override
-    {
-        GlyphTest::SetUp();
-        InitNoteFontMetrics(43, 115, 96, 1.0);
-    }
     static TBeamGroupRecord single(int dir, int code, int start, int end)
     {
         TBeamGroupRecord r = makeGroup({{30, 30, 100, code}});
@@ -410,7 +395,7 @@ TEST_F(UnbeamedStems, EighthValuesOfEveryKindGetAFlagOnTablature)
     EXPECT_EQ(drawn(half).size(), 2u);
 }
 
-class LedgerLines : public GlyphTest {
+class LedgerLines : public NoteGlyphsTest {
 protected:
     // Feeds the heads (step, head offset) of a column from top to bottom.
     void column(std::initializer_list<std::pair<int, int>> heads, int kind = 0, int stepOffset = 0)
@@ -500,4 +485,45 @@ TEST_F(LedgerLines, OtherStaffKindsOffsetsAndZoom)
     // Page zoom: x - round(1.92), x + trunc(11.2), y round(-3.2) + trunc(-3.2); width at least 1.
     column({{40, 0}});
     EXPECT_EQ(draw(true, 0, 0.32), (Lines{"DrawLineWidth 98 -6 111 -6 $000000 1"}));
+}
+
+TEST_F(BeamDrawing, EveryStaffKindMeetsItsHeadsAndLedgerSteps)
+{
+    // On every staff kind the stems of a beamed group begin 2 units from the
+    // centres of the heads (Y0 - 10 step - 10 below the staff origin), the
+    // beam stays clear of the heads without leaving them far behind, and a note on the first ledger step
+    // above or below has its ledger line through its centre.
+    for (int kind = 0; kind < 16; ++kind) {
+        const int y0 = StaffReference(kind), m = MiddleLineStep(kind);
+        for (int dir : {1, 2}) {
+            const int s = dir == 1 ? m - 3 : m + 3;
+            TBeamGroupRecord r = makeGroup({{s, s, 100, 13}, {s, s, 160, 13}});
+            r.connection(1) = 1;
+            r.connection(2) = 5;
+            AnalyseBeamGroup(r, kind, 9, 0, false, nullptr);
+            ASSERT_EQ(r.StemDir, kind == 12 && dir == 2 ? 2 : dir) << kind;
+            TRecord_Canvas c;
+            DrawBeamsAndStems(c, 1000, r, kind, 1.0, Black, false, false, 5);
+            const int centre = 1000 + y0 - 10 * s - 10;
+            EXPECT_EQ(r.stemStart(1), dir == 1 ? centre - 2 : centre + 2) << "kind " << kind << " dir " << dir;
+            const int beamToHead = dir == 1 ? centre - r.stemEnd(1) : r.stemEnd(1) - centre;
+            EXPECT_GE(beamToHead, 40) << "kind " << kind << " dir " << dir;
+            if (kind != 8) {   // drum beams keep their height above or below the staff
+                EXPECT_LE(beamToHead, 80) << "kind " << kind << " dir " << dir;
+            }
+        }
+        if (kind == 11)
+            continue;   // tablature: no ledger lines
+        TLedgerRecord above = EmptyLedgerRecord, below = EmptyLedgerRecord;
+        // The first ledger steps lie 6 steps above and below the middle line.
+        CollectLedgerExtent(above, below, noteItem(m + 6), nullptr, kind, 0);
+        CollectLedgerExtent(above, below, noteItem(m - 6), nullptr, kind, 0);
+        TRecord_Canvas c;
+        DrawLedgerLines(c, 0, 0, above, true, kind, 1.0, Black);
+        DrawLedgerLines(c, 0, 0, below, false, kind, 1.0, Black);
+        const Lines ops = drawn(c);
+        ASSERT_EQ(ops.size(), 2u) << kind;
+        EXPECT_EQ(segOf(ops[0]).y1, y0 - 10 * (m + 6 + 1)) << kind;
+        EXPECT_EQ(segOf(ops[1]).y1, y0 - 10 * (m - 6 + 1)) << kind;
+    }
 }

@@ -17,6 +17,7 @@
 #include "layout/layout_math.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_PainterCanvas.h"
+#include "render/u_NoteGlyphs.h"
 #include "tests/render/beam_glyphs_fixture.h"
 #include "tests/support/canvas_probe.h"
 
@@ -49,15 +50,13 @@ plat::TRect inkOf(const Output& o, int w, int h, const Draw& draw)
     return inkBox(b, plat::clWhite);
 }
 
-// A black head of the music face on a step of a treble staff at origin y:
-// its baseline at y + round((390 - 10 step) z), its centre 10 units above.
+// A black head through the head routine on a step of a treble staff at
+// origin y (its baseline at y + round((390 - 10 step) z), its centre 10
+// units above).
 void head(TZor_Canvas& c, int x, int y, int step, double z)
 {
-    c.ApplyFontSetting(MusicFontSetting);
-    c.SetBkMode(plat::TRANSPARENT);
-    c.SetTextAlign(24);
-    c.SetFontColor(plat::clBlack);
-    c.TextOut(x, y + layoutmath::roundReal((390 - 10.0 * step) * z), "E");
+    const TNoteItem item = noteItem(step, 0, nvn::Quarter);
+    DrawNoteHead(c, x, y, 0, false, false, z, false, false, nullptr, nullptr, plat::clBlack, 1, 0, nvn::Quarter, item);
 }
 double headCentre(int y, int step, double z) { return y + (380 - 10.0 * step) * z; }
 
@@ -93,11 +92,11 @@ void saveSheet(plat::Bitmap& b, const std::string& file)
     EXPECT_TRUE(b.SaveToFile((dir / file).string())) << file;
 }
 
-class GlyphRender : public GlyphTest, public ::testing::WithParamInterface<Output> {
+class GlyphRender : public NoteGlyphsTest, public ::testing::WithParamInterface<Output> {
 protected:
     void SetUp() override
     {
-        GlyphTest::SetUp();
+        NoteGlyphsTest::SetUp();
         InitNoteFontMetrics(43, 115, GetParam().ppi, GetParam().z);
     }
     // Canvas size for one note or group: 300 x 260 units.
