@@ -6,6 +6,7 @@
 #include "layout/u_HelpLines.h"
 #include "layout/u_FreeDraw.h"
 #include "layout/u_MarkedList.h"
+#include "layout/u_ScoreLayouts.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_TrackHeader.h"
 
