@@ -526,3 +526,43 @@ TEST(MarkedList, SelectionFrameDrawsItsHandlesInverting)
     ASSERT_EQ(c.Lines().size(), 8u);
     EXPECT_NE(c.Lines()[0].find("Rectangle 4 4 10 10"), std::string::npos) << c.Lines()[0];
 }
+
+TEST(MarkedList, FreeDrawingsFoundAndSharedByKind)
+{
+    TFreeDrawTextObject t1(0, 0, 50, 20, "a"), t2(100, 0, 50, 20, "b");
+    TFreeDrawPaintBoxObject box(200, 0, 50, 50, "");
+    TFreeDrawMainObject plain(300, 0, 10, 10, "");   // kind 0
+    TMarkedList list;
+    EXPECT_EQ(list.GetCommonFreeObject(), nullptr);
+    list.ToggleFreeObject(1, false, &t1);
+    list.ToggleFreeObject(1, false, &t2);
+    EXPECT_EQ(list.GetCommonFreeObject(), list[0]);
+    EXPECT_TRUE(list.HasType(mk::FreeObject));
+    EXPECT_FALSE(list.HasType(mk::Note));
+    EXPECT_EQ(list.FindFreeObject(&t2), list[1]);
+    EXPECT_EQ(list.FindFreeObject(&box), nullptr);
+    EXPECT_EQ(list.FindAt(125, 10), list[1]);
+    EXPECT_EQ(list.FindAt(75, 10), nullptr);
+    EXPECT_EQ(list.GetFirstGroup(), 1);
+    EXPECT_EQ(list.GetSingleMarkedNote(), nullptr);
+
+    // Texts followed by another kind still share their kind.
+    TStrCounter chord(0, "C", 0, 0, 0);
+    markText(list, chord, mk::Chord);
+    EXPECT_EQ(list.GetCommonFreeObject(), list[0]);
+    list.ToggleFreeObject(1, false, &box);   // appended after the chord: not looked at
+    EXPECT_EQ(list.GetCommonFreeObject(), list[0]);
+
+    TMarkedList mixed;
+    mixed.ToggleFreeObject(0, false, &t1);
+    mixed.ToggleFreeObject(0, false, &box);
+    EXPECT_EQ(mixed.GetCommonFreeObject(), nullptr);
+    TMarkedList zero;
+    zero.ToggleFreeObject(0, false, &plain);
+    EXPECT_EQ(zero.GetCommonFreeObject(), nullptr);
+
+    // The resized frames of every entry, drawn inverting.
+    plat::RecordingCanvas c;
+    mixed.DrawResizeFrames(c, 0, ssm_GHotSpot_lb, 1.0, -25, -50, 0);
+    EXPECT_FALSE(c.Lines().empty());
+}
