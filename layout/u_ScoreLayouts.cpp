@@ -201,6 +201,8 @@ bool LoadScoreLayout(int index, TScoreData& layout, std::string& name)
     const int i = index == -1 ? 0 : index;
     if (i < 0 || i >= static_cast<int>(names.size()))
         return false;
+    if (index == -1 && names.front().rfind("Standard", 0) != 0)
+        return false;   // -1 reads only a standard first section
     name = names[static_cast<std::size_t>(i)];
     return true;
 }

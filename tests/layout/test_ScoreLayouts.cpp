@@ -513,3 +513,21 @@ TEST(LayoutIni, AFileThatCannotBeHadChangesNothing)
     UserDataFolder.clear();
     MainSettings.reset();
 }
+
+TEST_F(LayoutIniTest, LoadingByIndexGivesTheSectionName)
+{
+    writeLines({"[Standard Layout]", "[]", "[Jazz]", "  Notation.BarPerLine=5", "[]"});
+    auto l = newLayout();
+    std::string name = "kept";
+    ASSERT_TRUE(LoadScoreLayout(1, *l, name));
+    EXPECT_EQ(name, "Jazz");
+    EXPECT_EQ(l->PrintSection->BarsPLine, 5);
+    ASSERT_TRUE(LoadScoreLayout(-1, *l, name));
+    EXPECT_EQ(name, "Standard Layout");
+    name = "kept";
+    EXPECT_FALSE(LoadScoreLayout(2, *l, name));
+    EXPECT_EQ(name, "kept");
+    writeLines({"[Jazz]", "[]"});
+    EXPECT_FALSE(LoadScoreLayout(-1, *l, name));
+    EXPECT_EQ(name, "kept");
+}
