@@ -34,7 +34,7 @@ inline constexpr int MaxLayoutSections = 101;
 
 // The outcome of a file operation: Ok, or the file that could not be read
 // or written with the reason.
-struct TLayoutFileStatus {
+struct [[nodiscard]] TLayoutFileStatus {
     bool Ok = true;
     std::string FileName;
     std::string Reason;
