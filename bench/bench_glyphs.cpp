@@ -103,24 +103,28 @@ void drawMixedGlyphs(TZor_Canvas& c, double z, int pageWidth, int pageHeight)
     }
 }
 
-void BM_GlyphRoutinesBitmap96(benchmark::State& state)
+using MixedCalls = void (*)(TZor_Canvas& c, double z, int pageWidth, int pageHeight);
+
+// A mix of routine calls, iteration by iteration, on an A4 bitmap at 96 dpi
+// and page zoom (note size 2 at page zoom 0.16), and on the pages of a PDF
+// document at 600 dpi (note size 2, one page unit per dot).
+void routinesOnBitmap96(benchmark::State& state, MixedCalls draw)
 {
     resetSpacingState();
-    const double z = 0.32;   // note size 2 at page zoom 0.16
+    const double z = 0.32;
     plat::Bitmap bitmap(794, 1123);
     TBitmap_Canvas c(bitmap);
     InitNoteFontMetrics(43, 115, 96, z);
     for (auto _ : state)
-        drawMixedGlyphs(c, z, bitmap.Width(), bitmap.Height());
+        draw(c, z, bitmap.Width(), bitmap.Height());
     state.counters["calls"] = kRoutineCalls;
 }
-BENCHMARK(BM_GlyphRoutinesBitmap96)->Unit(benchmark::kMillisecond);
 
-void BM_GlyphRoutinesPdf600(benchmark::State& state)
+void routinesOnPdf600(benchmark::State& state, MixedCalls draw, const char* path)
 {
     resetSpacingState();
-    const double z = 2.0;   // note size 2, one page unit per dot
-    plat::PdfDocument doc("/tmp/bench_glyph_routines.pdf", 4961, 7016);
+    const double z = 2.0;
+    plat::PdfDocument doc(path, 4961, 7016);
     if (!doc.BeginDoc()) {
         state.SkipWithError("cannot write the PDF file");
         return;
@@ -128,13 +132,21 @@ void BM_GlyphRoutinesPdf600(benchmark::State& state)
     TPDF_Canvas c(doc);
     InitNoteFontMetrics(43, 115, plat::PdfDocument::Resolution, z);
     for (auto _ : state) {
-        drawMixedGlyphs(c, z, 4961, 7016);
+        draw(c, z, 4961, 7016);
         state.PauseTiming();
         doc.NewPage();
         state.ResumeTiming();
     }
     (void)doc.EndDoc();
     state.counters["calls"] = kRoutineCalls;
+}
+
+void BM_GlyphRoutinesBitmap96(benchmark::State& state) { routinesOnBitmap96(state, drawMixedGlyphs); }
+BENCHMARK(BM_GlyphRoutinesBitmap96)->Unit(benchmark::kMillisecond);
+
+void BM_GlyphRoutinesPdf600(benchmark::State& state)
+{
+    routinesOnPdf600(state, drawMixedGlyphs, "/tmp/bench_glyph_routines.pdf");
 }
 BENCHMARK(BM_GlyphRoutinesPdf600)->Unit(benchmark::kMillisecond);
 
@@ -193,36 +205,12 @@ void drawMixedStems(TZor_Canvas& c, double z, int pageWidth, int pageHeight)
     }
 }
 
-void BM_StemBeamRoutinesBitmap96(benchmark::State& state)
-{
-    const double z = 0.32;   // note size 2 at page zoom 0.16
-    plat::Bitmap bitmap(794, 1123);
-    TBitmap_Canvas c(bitmap);
-    InitNoteFontMetrics(43, 115, 96, z);
-    for (auto _ : state)
-        drawMixedStems(c, z, bitmap.Width(), bitmap.Height());
-    state.counters["calls"] = kRoutineCalls;
-}
+void BM_StemBeamRoutinesBitmap96(benchmark::State& state) { routinesOnBitmap96(state, drawMixedStems); }
 BENCHMARK(BM_StemBeamRoutinesBitmap96)->Unit(benchmark::kMillisecond);
 
 void BM_StemBeamRoutinesPdf600(benchmark::State& state)
 {
-    const double z = 2.0;   // note size 2, one page unit per dot
-    plat::PdfDocument doc("/tmp/bench_stem_beam_routines.pdf", 4961, 7016);
-    if (!doc.BeginDoc()) {
-        state.SkipWithError("cannot write the PDF file");
-        return;
-    }
-    TPDF_Canvas c(doc);
-    InitNoteFontMetrics(43, 115, plat::PdfDocument::Resolution, z);
-    for (auto _ : state) {
-        drawMixedStems(c, z, 4961, 7016);
-        state.PauseTiming();
-        doc.NewPage();
-        state.ResumeTiming();
-    }
-    (void)doc.EndDoc();
-    state.counters["calls"] = kRoutineCalls;
+    routinesOnPdf600(state, drawMixedStems, "/tmp/bench_stem_beam_routines.pdf");
 }
 BENCHMARK(BM_StemBeamRoutinesPdf600)->Unit(benchmark::kMillisecond);
 

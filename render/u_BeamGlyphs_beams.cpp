@@ -200,9 +200,9 @@ void DrawBeamsAndStems(TZor_Canvas& c, int y, TBeamGroupRecord& r, std::int32_t 
     for (int pos = first; pos <= n; ++pos) {
         int offset = 0;
         if (firstAnchored)
-            offset = layoutmath::roundReal((r.x(pos) - xFirst) / slope);
+            offset = layoutmath::roundReal((static_cast<double>(r.x(pos)) - xFirst) / slope);
         else if (lastAnchored)
-            offset = layoutmath::roundReal((xLast - r.x(pos)) / slope);
+            offset = layoutmath::roundReal((static_cast<double>(xLast) - r.x(pos)) / slope);
         std::int32_t start, end;
         if (up) {
             start = add(y, T(rb - 10.0 * r.lowStep(pos) + 8, z));

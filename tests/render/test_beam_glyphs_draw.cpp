@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Zor_Lib/zor_SVG.h"
+#include "Zor_Lib/zor_checked.h"
 #include "tests/render/beam_glyphs_fixture.h"
 
 using namespace beamtest;
@@ -485,6 +487,11 @@ TEST_F(LedgerLines, OtherStaffKindsOffsetsAndZoom)
     // Page zoom: x - round(1.92), x + trunc(11.2), y round(-3.2) + trunc(-3.2); width at least 1.
     column({{40, 0}});
     EXPECT_EQ(draw(true, 0, 0.32), (Lines{"DrawLineWidth 98 -6 111 -6 $000000 1"}));
+    // A record whose steps overflow the line count raises instead of wrapping.
+    m_below = EmptyLedgerRecord;
+    m_below[ledger::State] = 1;
+    m_below[ledger::Steps] = std::numeric_limits<std::int32_t>::min();
+    EXPECT_THROW((void)draw(false), zor::ZorError);
 }
 
 TEST_F(BeamDrawing, EveryStaffKindMeetsItsHeadsAndLedgerSteps)
