@@ -31,6 +31,12 @@ std::int32_t MainSettingInt(std::int32_t id, std::int32_t def)
 {
     return MainSettings ? MainSettings->GetInteger(id, def) : def;
 }
+bool MainSettingBool(std::int32_t id, bool def) { return MainSettings ? MainSettings->GetBoolean(id, def) : def; }
+void SetMainSettingBool(std::int32_t id, bool value)
+{
+    if (MainSettings)
+        MainSettings->SetBoolean(id, value);
+}
 std::unique_ptr<TConfigFile> LanguageTable;
 
 std::string LanguageFileName;
