@@ -100,9 +100,9 @@ void addMetronome(const TPlayParams& p, snr::TMetronomeSound& out)
     if ((r != resolve::Instrument && r != resolve::DrumFamily) || !res.Device)
         return;
     out.Port = res.Device->DevPort;
-    // The entry's program number is the key of a drum sound.
-    if (const auto* in = dynamic_cast<const TInstrument*>(res.Entry))
-        out.Key = in->PatchNr & 0x7F;
+    // A drum sound names its key.
+    if (res.Entry && res.Entry->EntryKey() >= 0)
+        out.Key = static_cast<std::uint8_t>(res.Entry->EntryKey() & 0x7F);
 }
 
 } // namespace
@@ -116,6 +116,10 @@ std::unique_ptr<snr::TPlayList> BuildPlayList(const TTapeSong& song)
     list->LoopStart = p.LoopStart;
     list->LoopEnd = p.LoopMode != 0 ? zor::checkedAdd(p.LoopEnd, 1) : p.LoopEnd;
     list->LoopMode = p.LoopMode;
+    // A loop whose last tick is the song's last one must still jump back
+    // rather than end there.
+    if (p.LoopMode != 0 && list->LoopEnd > list->LoopStart && list->EndTick != snr::kNoTick)
+        list->EndTick = std::max(list->EndTick, list->LoopEnd);
     list->RecordStart = p.RecordStart;
     list->RecordEnd = p.RecordEnd;
     list->Activities = p.Activities;
@@ -157,6 +161,7 @@ std::unique_ptr<snr::TPlayList> BuildPlayList(const TTapeSong& song)
     addTexts(p.ChordDisplay, list->Texts2);
     addMetronome(p, list->Metronome);
 
+    list->ReportedControllers.fill(false);
     if (song.UpdateVolume)
         list->ReportedControllers[7] = true;
     if (song.UpdateControllers) {
