@@ -84,6 +84,7 @@ public:
     void Translate();
     void ReloadDisplayOptions();
     void SetMacroPicker(TMacroPicker* picker) { m_picker = picker; }
+    [[nodiscard]] TMacroPicker* MacroPicker() const { return m_picker; }
 
     // ---- queries and forwarders; neutral answers without the pane
     [[nodiscard]] const std::string& GetSongName() const { return m_fileName; }
