@@ -18,6 +18,7 @@ std::uint8_t& TSongViewRecord::LowerPaneKind(TTapeSong& song) { return song.View
 bool& TSongViewRecord::PageView(TTapeSong& song) { return song.ViewSettings.F6; }
 std::int32_t& TSongViewRecord::CurrentTrack(TTapeSong& song) { return song.ViewSettings.F15; }
 TPart* TSongViewRecord::CurrentPart(TTapeSong& song) { return static_cast<TPart*>(song.ViewSettings.F17); }
+void TSongViewRecord::SetCurrentPart(TTapeSong& song, TPart* part) { song.ViewSettings.F17 = part; }
 
 namespace {
 

@@ -48,6 +48,7 @@ struct TSongViewRecord {
     static bool& PageView(TTapeSong& song);
     static std::int32_t& CurrentTrack(TTapeSong& song);
     static TPart* CurrentPart(TTapeSong& song);
+    static void SetCurrentPart(TTapeSong& song, TPart* part);
 };
 
 // Song window view kinds.

@@ -181,7 +181,7 @@ TEST_F(SongPlay, PlayFromTheStartInThePartEditorPlaysTheCurrentPart)
 {
     TPart* part = addPart(3, 5, 2);
     bind(songview::Sequencer);
-    song.ViewSettings.F17 = part;
+    TSongViewRecord::SetCurrentPart(song, part);
     factory.LastTape->Active = panecode::PartEditor;
     control.PreparePlayback(0);
     EXPECT_EQ(link.Loaded.StartTick, 5 * Bar);
