@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 #include "platform/plat_Form.h"
 
@@ -46,6 +47,12 @@ void TSongForm::SetSong(const std::string& fileName, const std::string& folder, 
 std::unique_ptr<TTapePane> TSongForm::CreateTapePane() { return m_panes.CreateTapePane(this); }
 
 std::unique_ptr<TScorePane> TSongForm::CreateScorePane(int viewKind) { return m_panes.CreateScorePane(this, viewKind); }
+
+void TSongForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    FormActivate();
+}
 
 void TSongForm::resizeEvent(QResizeEvent* e)
 {

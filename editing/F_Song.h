@@ -34,6 +34,8 @@ public:
     void FormActivate() { m_control->Activate(); }
 
 protected:
+    // Shown: the window becomes the active one (FormActivate).
+    void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -145,7 +145,10 @@ TEST_F(SongForm, SwitchingTheViewReplacesThePaneWidget)
 
 TEST_F(SongForm, ActivationShowsTheTransportState)
 {
-    open(songview::Sequencer);
+    host.Transport = 0;
+    open(songview::Sequencer); // shown: activated
+    EXPECT_EQ(host.Transport, transport::Idle);
+    EXPECT_NE(std::find(host.Calls.begin(), host.Calls.end(), "windowmenu"), host.Calls.end());
     host.Transport = 0;
     form->FormActivate();
     EXPECT_EQ(host.Transport, transport::Idle);
