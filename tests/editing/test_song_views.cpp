@@ -4,8 +4,11 @@
 
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_NotenMap.h"
 #include "model/u_Undo.h"
 #include "song_test_support.h"
+#include "tests/support/temp_folder.h"
 
 using namespace songtest;
 
@@ -165,6 +168,42 @@ TEST_F(SongViews, TheSequencerViewSetsItsItemsByLowerPane)
         EXPECT_FALSE(h.Items["ExportPDF"].Enabled);
         EXPECT_EQ(TSongViewRecord::LowerPaneOpen(s), c.lower == LowerPaneBand);
     }
+}
+
+TEST_F(SongViews, DrumStaffsOfLaterRegistersGetTheFirstNoteMap)
+{
+    song.ArrangeList.ClearAndFree();
+    for (int i = 0; i < 3; ++i)
+        song.ArrangeList.Add(
+            std::make_unique<TRegisterObject>("L", ScoreRegister, std::make_unique<TScoreData>(5, TPrintInfos())));
+    auto staff = [&](int reg, int track, std::uint8_t kind) {
+        auto p = TPrintTrackObject::Create(&song.Track(track), 85, 140, 160, 100, 25, kind);
+        TPrintTrackObject* raw = p.get();
+        song.ArrangeList[reg]->ScoreData->PrintTracks().Add(std::move(p));
+        return raw;
+    };
+    TPrintTrackObject* second = staff(1, 10, 8); // the second register keeps its drum staff as it is
+    TPrintTrackObject* drums = staff(2, 10, 8);
+    TPrintTrackObject* piano = staff(2, 2, 1);
+    TPrintTrackObject* mapped = staff(2, 11, 8);
+    mapped->NoteMap = std::make_unique<TNotenMap>();
+    mapped->NoteMap->MapName = "own";
+    ASSERT_EQ(second->NoteMap, nullptr);
+    ASSERT_EQ(drums->NoteMap, nullptr);
+
+    TempFolder tmp;
+    LoadMidiMapFile(tmp.file("MidiMap.ini"));
+    ASSERT_TRUE(ProgramNoteMaps() && !ProgramNoteMaps()->Empty());
+    const std::string firstName = (*ProgramNoteMaps())[0]->MapName;
+    const std::uint8_t firstType = (*ProgramNoteMaps())[0]->Type;
+    bind(songview::NoPane);
+    FreeProgramNoteMaps();
+    EXPECT_EQ(second->NoteMap, nullptr);
+    EXPECT_EQ(piano->NoteMap, nullptr);
+    ASSERT_NE(drums->NoteMap, nullptr);
+    EXPECT_EQ(drums->NoteMap->MapName, firstName);
+    EXPECT_EQ(drums->MapTyp, firstType);
+    EXPECT_EQ(mapped->NoteMap->MapName, "own");
 }
 
 TEST_F(SongViews, SwitchingClearsUndoAndSelectingTheShownViewChangesNothing)
