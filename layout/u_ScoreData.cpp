@@ -7,11 +7,6 @@
 
 namespace {
 
-bool mainBool(std::int32_t id, bool def) { return MainSettings ? MainSettings->GetBoolean(id, def) : def; }
-std::string mainString(std::int32_t id, const std::string& def)
-{
-    return MainSettings ? MainSettings->GetString(id, def) : def;
-}
 
 // The thirteen note-grouping switches of the "$VS:" text, in order.
 std::array<bool*, 13> viewSwitches(TPrintSectionData& s)
@@ -20,7 +15,6 @@ std::array<bool*, 13> viewSwitches(TPrintSectionData& s)
             &s.NGroup_2B, &s.NBInBeam, &s.NBInMid,   &s.NBInStart, &s.NSplit3,   &s.NDouble};
 }
 
-double mainReal(std::int32_t id, double def) { return MainSettings ? MainSettings->GetReal(id, def) : def; }
 
 // One font from its settings block (name, size, style switches).
 void applyFontBlock(TConfigFile& store, int id, const std::string& face, int size, TSectionFont& target)
@@ -33,11 +27,11 @@ void applyFontBlock(TConfigFile& store, int id, const std::string& face, int siz
 
 void loadLineWidths(TPrintSectionData& s)
 {
-    s.LineW = mainReal(4008, 1.5);
-    s.NeckLW = mainReal(4010, 2);
-    s.BarLW = mainReal(4009, 3);
-    s.BeamH = mainReal(4011, 10);
-    s.PressH = mainReal(4012, 7);
+    s.LineW = MainSettingReal(4008, 1.5);
+    s.NeckLW = MainSettingReal(4010, 2);
+    s.BarLW = MainSettingReal(4009, 3);
+    s.BeamH = MainSettingReal(4011, 10);
+    s.PressH = MainSettingReal(4012, 7);
 }
 
 // The fingering, accordion, accordion-text and tablature fonts.
@@ -58,14 +52,14 @@ void loadGroupingSwitches(TPrintSectionData& s)
                                                   {4081, false}};
     auto targets = viewSwitches(s);
     for (std::size_t i = 0; i < 13; ++i)
-        *targets[i] = mainBool(sw[i].first, sw[i].second);
+        *targets[i] = MainSettingBool(sw[i].first, sw[i].second);
 }
 
 void loadEndings(TPrintSectionData& s)
 {
-    s.EndRound = mainBool(1636, false);
-    s.EndAllays = mainBool(1637, false);
-    s.StartOpen = mainBool(1638, false);
+    s.EndRound = MainSettingBool(1636, false);
+    s.EndAllays = MainSettingBool(1637, false);
+    s.StartOpen = MainSettingBool(1638, false);
 }
 
 // The section's fonts from their settings blocks (name, size, style
@@ -115,9 +109,9 @@ void LoadTrackDefaults(TPrintInfos& p)
     p.yToNextSys = MainSettingInt(1608, 100);
     p.yChord = MainSettingInt(1633, 25);
     p.yText = MainSettingInt(1634, 100);
-    p.ShowChords = mainBool(1671, true);
-    p.ShowKaraoke = mainBool(1670, true);
-    p.ShowLyrics = mainBool(1672, false);
+    p.ShowChords = MainSettingBool(1671, true);
+    p.ShowKaraoke = MainSettingBool(1670, true);
+    p.ShowLyrics = MainSettingBool(1672, false);
 }
 
 TScoreData::TScoreData(std::uint8_t kind, const TPrintInfos& infos)
@@ -184,7 +178,7 @@ void TScoreData::LoadDefaultsFromSettings(const TPrintInfos& infos)
     BM = MainSettingInt(1603, 236);
     LM = MainSettingInt(1600, 256);
     RM = MainSettingInt(1601, 236);
-    Portrait = mainBool(1604, true);
+    Portrait = MainSettingBool(1604, true);
     PT = MainSettingInt(1611, 2);
     const std::int32_t layout = MainSettingInt(1614, 2);
     Layout = layout == 1 ? 0 : layout == 2 ? 1 : 2;
@@ -195,10 +189,10 @@ void TScoreData::LoadDefaultsFromSettings(const TPrintInfos& infos)
     s.yToNextSys = MainSettingInt(1608, 100);
     s.SpaceTop = MainSettingInt(1624, 212);
     s.SpaceBottom = MainSettingInt(1623, 188);
-    s.FreeLDiv = mainBool(4003, true);
+    s.FreeLDiv = MainSettingBool(4003, true);
     s.BarsPLine = MainSettingInt(4004, 4);
-    s.Schlussl = mainBool(4002, true);
-    s.PageString = mainString(1610, mainString(SettingLanguage, "d") == "d" ? "Seite" : "Page");
+    s.Schlussl = MainSettingBool(4002, true);
+    s.PageString = MainSettingString(1610, MainSettingString(SettingLanguage, "d") == "d" ? "Seite" : "Page");
     s.HarmCBDistance = 0;
     s.Ti1 = "Noname";
     s.Ti2.clear();
@@ -213,31 +207,31 @@ void TScoreData::LoadDefaultsFromSettings(const TPrintInfos& infos)
     s.Schlusse = 2;
     s.Schlussn = 0;
     s.TitelAllign = static_cast<std::uint8_t>(MainSettingInt(1621, 1));
-    s.TeL1 = mainString(1615, "");
-    s.TeL1ZorF = mainBool(1619, false);
-    s.TeL2 = mainString(1616, "Tempo:");
-    s.TeL2ZorF = mainBool(1620, false);
-    s.TeR1 = mainString(1617, "Words and Music by");
-    s.TeR2 = mainString(1618, "");
-    s.Fooder = mainString(1622, "Printed by Korvane");
+    s.TeL1 = MainSettingString(1615, "");
+    s.TeL1ZorF = MainSettingBool(1619, false);
+    s.TeL2 = MainSettingString(1616, "Tempo:");
+    s.TeL2ZorF = MainSettingBool(1620, false);
+    s.TeR1 = MainSettingString(1617, "Words and Music by");
+    s.TeR2 = MainSettingString(1618, "");
+    s.Fooder = MainSettingString(1622, "Printed by Korvane");
     const std::int32_t numTyp = MainSettingInt(1643, 2);
     s.NumTyp = numTyp >= 0 && numTyp <= 2 ? static_cast<std::uint8_t>(numTyp) : 3;
-    s.NumFrame = mainBool(1644, false);
+    s.NumFrame = MainSettingBool(1644, false);
     s.NotSize = infos.NoteSize;
     const std::int32_t best = MainSettingInt(4000, 2);
     s.NoteBest = best == 2 ? 1 : best == 3 ? 2 : best == 4 ? 3 : 0;
     s.NoteMin = MainSettingInt(4001, 1) == 1 ? 2 : 3;
     const std::int32_t space = MainSettingInt(2500, 1);
     s.NotSpace = space == 0 || space == 2 || space == 3 ? static_cast<std::uint8_t>(space) : 1;
-    s.TFirstPage = mainBool(1640, false);
-    s.TNextPage = mainBool(1641, false);
-    s.TAllways = mainBool(1642, false);
+    s.TFirstPage = MainSettingBool(1640, false);
+    s.TNextPage = MainSettingBool(1641, false);
+    s.TAllways = MainSettingBool(1642, false);
     loadGroupingSwitches(s);
-    s.SwingOn = mainBool(4082, false);
+    s.SwingOn = MainSettingBool(4082, false);
     s.MFonts = DefaultTextFace.empty() ? s.MFonts : DefaultTextFace;
     loadFonts(s);
     loadEndings(s);
-    s.GroupAllways = mainBool(1635, true);
+    s.GroupAllways = MainSettingBool(1635, true);
 }
 
 void TScoreData::SetDefaultPage()
@@ -360,7 +354,4 @@ bool TScoreData::ReadTrackViewMeta(const TMetaStrCounterColl& meta, std::string&
     return false;
 }
 
-// ---------------------------------------------------------------- stored forms
 
-
-bool LoadScoreLayout(int, TScoreData&, std::string&) { return false; }

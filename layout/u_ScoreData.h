@@ -155,7 +155,3 @@ private:
     [[nodiscard]] bool isFirstPage(int i) const;
 };
 
-// The layout preset of that index of "Layout.ini" applied to the layout.
-// No presets are read yet: the layout keeps its values and the name is left
-// as it is; the result says whether a preset was applied.
-bool LoadScoreLayout(int index, TScoreData& layout, std::string& name);

@@ -11,6 +11,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
+#include "layout/u_ScoreLayouts.h"
 #include "model/u_NotenMap.h"
 #include "styles/u_Chorddat.h"
 

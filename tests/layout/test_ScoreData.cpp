@@ -4,7 +4,9 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_HelpLines.h"
+#include "layout/u_FreeDraw.h"
 #include "layout/u_MarkedList.h"
+#include "layout/u_ScoreLayouts.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_TrackHeader.h"
 
@@ -145,9 +147,9 @@ TEST(ScoreData, NoPresetAndMarks)
     EXPECT_EQ(name, "kept");
 
     TMarkedList marks;
-    int a = 0, b = 0;
-    marks.Mark(&a, 50);
-    marks.Mark(&b, 10);
+    TFreeDrawMainObject a(0, 0, 10, 10, ""), b(20, 0, 10, 10, "");
+    marks.ToggleFreeObject(0, false, &a);
+    marks.ToggleFreeObject(0, false, &b);
     EXPECT_EQ(marks.Count(), 2);
     marks.UnmarkAll();
     EXPECT_TRUE(marks.Empty());
