@@ -195,6 +195,10 @@ TEST_F(SongFiles, FullSongBothFormsReadBackEqual)
     ASSERT_EQ(again.size(), text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
         EXPECT_EQ(again[i], text[i]) << "line " << i;
+    // The text file read and written again is the same byte for byte.
+    const auto textBytes = readBytes(tmp.file("text.tsn"));
+    SaveSongAsText(tmp.file("text.tsn"), *txt, 0);
+    EXPECT_EQ(readBytes(tmp.file("text.tsn")), textBytes);
 }
 
 TEST_F(SongFiles, TextFileBytesAreWindows1252WithCrLf)
