@@ -1,7 +1,10 @@
 // The song on the main road: a generated song of 64 tracks, 6,400 parts and
 // 1,000,000 events. Every view, file and the engine binding walk it.
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -142,6 +145,82 @@ void BM_CopyToTapeClip(benchmark::State& state)
     state.counters["clip_ticks"] = static_cast<double>(events);
 }
 BENCHMARK(BM_CopyToTapeClip)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- song files
+
+// A folder of its own for the files of the file benchmarks.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tessil_bench_XXXXXX").string();
+        if (::mkdtemp(tmpl.data()))
+            m_path = tmpl;
+    }
+    ~BenchFolder()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ec);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    [[nodiscard]] std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+BenchFolder& benchFolder()
+{
+    static BenchFolder f;
+    return f;
+}
+
+void reportFileSize(benchmark::State& state, const std::string& path)
+{
+    std::error_code ec;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1e6;
+}
+
+// Saving the whole song and opening it again, each through the file: the
+// binary form (targets under 0.5 s each way) and the tagged text form
+// (targets under 3 s each way). Saves go through the temporary file and its
+// rename; loads check every field on the way.
+void saveSong(TTapeSong& s, const std::string& path, bool text)
+{
+    if (text)
+        SaveSongAsText(path, s, 0);
+    else
+        SaveSongBinary(path, SongBinaryVersion, s);
+}
+
+void BM_SaveSong(benchmark::State& state, bool text)
+{
+    TTapeSong& s = sharedSong();
+    const std::string path = benchFolder().file(text ? "save_text.tsn" : "save.tsn");
+    for (auto _ : state)
+        saveSong(s, path, text);
+    reportFileSize(state, path);
+}
+BENCHMARK_CAPTURE(BM_SaveSong, binary, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SaveSong, text, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadSong(benchmark::State& state, bool text)
+{
+    const std::string path = benchFolder().file(text ? "load_text.tsn" : "load.tsn");
+    saveSong(sharedSong(), path, text);
+    for (auto _ : state) {
+        TSongLoad load;
+        auto song = LoadSongFile(path, false, load);
+        if (!song)
+            state.SkipWithError(load.Error.c_str());
+        benchmark::DoNotOptimize(song.get());
+    }
+    reportFileSize(state, path);
+}
+BENCHMARK_CAPTURE(BM_LoadSong, binary, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadSong, text, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
