@@ -356,9 +356,8 @@ void SpellChordColumn(const TSpellContext& ctx, TChordColumn& column, TStaffStep
             column.Sides[pos] = flatSide ? 1 : 0;
         }
 
-        const bool forced =
-            (it.NoteAttr && it.NoteAttr->ShowSign && !(it.Flags & (TieFlags | nif::LastPiece))) ||
-            ((it.Flags & nif::Carried) && ctx.FirstBarOfSystem);
+        const bool forced = (it.ShownSign() != 0 && !(it.Flags & nif::LastPiece)) ||
+                            ((it.Flags & nif::Carried) && ctx.FirstBarOfSystem);
 
         std::uint8_t printed = noSignature ? acc::None : printedAccidental(s.Accidental, running[stepIndex(step)], forced);
         if (!noSignature && printed != acc::None && ((it.Flags & nif::LastPiece) || !(it.Flags & TieFlags)))
@@ -389,4 +388,29 @@ void SpellChordColumn(const TSpellContext& ctx, TChordColumn& column, TStaffStep
 
     if (accordion && ctx.Track->UsesAlternateScore())
         markAlternateScore(column, rows);
+}
+
+void SpellBarColumns(const TSpellContext& ctx, TBarNoteObject& notes, TChordColumn& column, TStaffStepTable& running,
+                     std::vector<TAccordionChoice>* choices)
+{
+    column.Reset();
+    std::int32_t tick = 0;
+    auto close = [&] {
+        if (column.Count > 0)
+            SpellChordColumn(ctx, column, running, choices);
+        column.Count = 0;
+    };
+    for (int i = 0; i < notes.Count(); ++i) {
+        TNoteItem* it = notes.Items(i);
+        if (!it->isNote()) {
+            close();
+            continue;
+        }
+        if (column.Count > 0 && it->Tick != tick)
+            close();
+        if (column.Count == 0)
+            tick = it->Tick;
+        (void)column.Add(it);
+    }
+    close();
 }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+class TBarNoteObject;
 class TMidiCounterColl;
 class TMidiMsg;
 class TNoteItem;
@@ -106,6 +107,14 @@ struct TAccordionChoice {
 // (may be null: then nothing is remembered).
 void SpellChordColumn(const TSpellContext& ctx, TChordColumn& column, TStaffStepTable& running,
                       std::vector<TAccordionChoice>* choices);
+
+// Spells every chord column of a bar's finished note list: the column
+// record is reset, then the notes that start at one tick are collected (a
+// rest or whole-bar symbol closes a column, a note at a later tick opens the
+// next; notes past the fortieth of a tick stay unspelled) and each column is
+// spelled as it closes.
+void SpellBarColumns(const TSpellContext& ctx, TBarNoteObject& notes, TChordColumn& column, TStaffStepTable& running,
+                     std::vector<TAccordionChoice>* choices);
 
 // Tablature grace notes: the key offset of a grace note standing at
 // graceStep before a main key (grace kinds 9-16; the running accidental of

@@ -367,8 +367,6 @@ void TScoreBase::closeCarriedNotes(const TLayerPass& pass)
 
 void TScoreBase::spellColumns(const TLayerPass& pass)
 {
-    TChordColumn& column = ChordColumnRecord(pass.StaffIndex);
-    column.Reset();
     TSpellContext ctx;
     ctx.StaffKind = pass.Kind;
     ctx.Track = pass.Track;
@@ -377,26 +375,9 @@ void TScoreBase::spellColumns(const TLayerPass& pass)
     ctx.FirstBarOfSystem = pass.FirstOfSystem;
     ctx.ScoreNr = ScoreNumber;
     ctx.PartStart = pass.PartStart;
-    TStaffStepTable& running = RunningAccidentals(pass.StaffIndex);
     std::vector<TAccordionChoice> choices;
-    auto spell = [&] {
-        if (column.Count > 0)
-            SpellChordColumn(ctx, column, running, pass.Kind == StaffAccordion ? &choices : nullptr);
-        column.Count = 0;
-    };
-    std::int32_t tick = 0;
-    for (const auto& item : *pass.Notes) {
-        if (!item->isNote()) {
-            spell();
-            continue;
-        }
-        if (column.Count > 0 && item->Tick != tick)
-            spell();
-        if (column.Count == 0)
-            tick = item->Tick;
-        column.Add(item.get()); // a column holds at most 40 notes; later ones stay unspelled
-    }
-    spell();
+    SpellBarColumns(ctx, *pass.Notes, ChordColumnRecord(pass.StaffIndex), RunningAccidentals(pass.StaffIndex),
+                    pass.Kind == StaffAccordion ? &choices : nullptr);
     for (const TAccordionChoice& c : choices)
         m_accordion.push_back({pass.TrackNr, c});
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "../accordion/harmonica_test_util.h"
@@ -17,6 +18,7 @@
 #include "model/u_Tonart.h"
 #include "render/u_BarNotes.h"
 #include "render/u_ChordSpelling.h"
+#include "render/u_NoteFont.h"
 
 namespace {
 
@@ -386,6 +388,30 @@ TEST(ChordSpelling, StaffsWithoutKeySignature)
     Staff d(0, 8);
     d.track.AbsTrans = 12;
     EXPECT_EQ(d.single(C4).Step, stepOf(4, 0));
+}
+
+TEST(ChordSpelling, EverySpellingSoundsThePitch)
+{
+    // With the sign forced, the printed accidental is the spelled one: the
+    // white key of the step raised or lowered by it must be the pitch, in
+    // every key, with and without the enharmonic switch and transposition.
+    std::mt19937 rng(109);
+    for (int round = 0; round < 3000; ++round) {
+        const int keyCode = static_cast<int>(rng() % 16);
+        const int sign = static_cast<int>(rng() % 2);
+        const int trans = static_cast<int>(rng() % 25) - 12;
+        const int key = 24 + static_cast<int>(rng() % 80);
+        Staff s(keyCode);
+        s.track.AbsTrans = trans;
+        s.resetBar();
+        TNoteItem& n = s.note(key, nif::Sounding, sign, 1);
+        s.spell({&n});
+        const int shift = n.Spare == 1 ? 1 : n.Spare == 2 ? -1 : 0;
+        ASSERT_GE(n.Spare, 1) << key;
+        ASSERT_LE(n.Spare, 3) << key;
+        EXPECT_EQ(DiatonicStepToKey(n.Step) + shift, key + trans)
+            << "key " << key << " code " << keyCode << " sign " << sign << " trans " << trans;
+    }
 }
 
 TEST(ChordSpelling, ColumnHoldsFortyNotes)
