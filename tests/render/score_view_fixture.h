@@ -83,6 +83,42 @@ public:
     TTapeSong s{"view.tsn"};
 };
 
+// Systems of a bound view in flow mode from printed bar 1 to the end, each
+// over the print tracks.
+inline void layOutSystems(TScoreBase& view, TPrintTrackList& tracks, TZor_Canvas& canvas,
+                          std::vector<std::unique_ptr<TPageLineObject>>& systems,
+                          const TLineInfoObject* info = nullptr)
+{
+    std::int32_t first = 1;
+    while (first <= view.PrintedBarCount) {
+        systems.push_back(std::make_unique<TPageLineObject>(first, 0, std::make_unique<TBarInfoColl>(false), tracks,
+                                                            nullptr, 0, 0, 600, 1.0));
+        TPageLineObject& s = *systems.back();
+        view.FillPageLine(canvas, first, view.PrintedBarCount, s, info, 0, true, false);
+        ASSERT_GT(s.BarCount(), 0);
+        first += s.BarCount();
+    }
+}
+
+// A song of its own (an imported file) laid out into page systems.
+struct LaidOutSong {
+    explicit LaidOutSong(TTapeSong& song)
+        : layout(song.GetScoreData(0))
+    {
+        if (!layout) {
+            ADD_FAILURE() << "the song has no score layout";
+            return;
+        }
+        view.BindSong(song, *layout, svk::Page, 0);
+        view.PrepareLayout();
+        layOutSystems(view, layout->PrintTracks(), canvas, systems);
+    }
+    TScoreData* layout = nullptr;
+    TStateCanvas canvas{1, 96, nullptr};
+    TScoreBase view;
+    std::vector<std::unique_ptr<TPageLineObject>> systems;
+};
+
 // A view bound to a song, laying out systems one after another.
 class View {
 public:
@@ -108,13 +144,7 @@ public:
     // Systems in flow mode from printed bar 1 to the end.
     void flowAll(const TLineInfoObject* info = nullptr)
     {
-        std::int32_t first = 1;
-        while (first <= view.PrintedBarCount) {
-            TPageLineObject& s = system();
-            view.FillPageLine(canvas, first, view.PrintedBarCount, s, info, 0, true, false);
-            ASSERT_GT(s.BarCount(), 0);
-            first += s.BarCount();
-        }
+        layOutSystems(view, layout.PrintTracks(), canvas, systems, info);
     }
 
     Song& m_song;

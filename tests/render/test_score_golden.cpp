@@ -148,22 +148,10 @@ TEST_P(ScoreGoldenFiles, Dump)
     ASSERT_TRUE(loader.ImportFile().Complete());
     InitNoteDurations();
     setSpacingPreset(1);
-    TScoreData* l = song.GetScoreData(0);
-    ASSERT_NE(l, nullptr);
-    TStateCanvas canvas(1, 96, nullptr);
-    TScoreBase view;
-    view.BindSong(song, *l, svk::Page, 0);
-    view.PrepareLayout();
+    const LaidOutSong laid(song);
     std::string dump;
-    std::vector<std::unique_ptr<TPageLineObject>> systems;
-    for (std::int32_t first = 1; first <= view.PrintedBarCount;) {
-        systems.push_back(std::make_unique<TPageLineObject>(first, 0, std::make_unique<TBarInfoColl>(false),
-                                                            l->PrintTracks(), nullptr, 0, 0, 600, 1.0));
-        view.FillPageLine(canvas, first, view.PrintedBarCount, *systems.back(), nullptr, 0, true, false);
-        ASSERT_GT(systems.back()->BarCount(), 0);
-        first += systems.back()->BarCount();
-        dump += dumpSystem(*systems.back());
-    }
+    for (const auto& s : laid.systems)
+        dump += dumpSystem(*s);
     std::string name = GetParam();
     name = "smf-" + name.substr(0, name.size() - 4);
     expectGolden(name, dump);

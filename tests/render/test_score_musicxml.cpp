@@ -216,7 +216,7 @@ struct Laid {
     std::unique_ptr<TTapeSong> Song;
 };
 
-Laid importAndLayOut(const std::string& path)
+Laid importFile(const std::string& path)
 {
     Laid r;
     TempFolder tmp;
@@ -257,27 +257,15 @@ TEST_P(ScoreMusicXml, NotesShowTheFilesValuesTiesAndSigns)
     const std::vector<FileNote> want = fileNotes(oneElementALine(readLines(path)), divisions);
     ASSERT_FALSE(want.empty());
 
-    Laid laid = importAndLayOut(path);
-    TTapeSong& song = *laid.Song;
-    TScoreData* l = song.GetScoreData(0);
-    ASSERT_NE(l, nullptr);
-    TStateCanvas canvas(1, 96, nullptr);
-    TScoreBase view;
-    view.BindSong(song, *l, svk::Page, 0);
-    view.PrepareLayout();
-    std::vector<std::unique_ptr<TPageLineObject>> systems;
+    Laid imported = importFile(path);
+    TTapeSong& song = *imported.Song;
+    const LaidOutSong laid(song);
     std::map<std::pair<std::int32_t, int>, const TNoteItem*> heads;
-    for (std::int32_t first = 1; first <= view.PrintedBarCount;) {
-        systems.push_back(std::make_unique<TPageLineObject>(first, 0, std::make_unique<TBarInfoColl>(false),
-                                                            l->PrintTracks(), nullptr, 0, 0, 600, 1.0));
-        view.FillPageLine(canvas, first, view.PrintedBarCount, *systems.back(), nullptr, 0, true, false);
-        ASSERT_GT(systems.back()->BarCount(), 0);
-        first += systems.back()->BarCount();
-        for (const auto& notes : systems.back()->Staffs[0]->Layer(1).Notes)
+    for (const auto& s : laid.systems)
+        for (const auto& notes : s->Staffs[0]->Layer(1).Notes)
             for (const auto& it : *notes)
                 if (it->isNote() && !(it->Flags & (nif::Continuation | nif::Carried)))
                     heads[{it->Tick, it->Key}] = it.get();
-    }
 
     const std::int32_t factor = std::max<std::int32_t>(1, static_cast<std::int32_t>(
                                                               std::lround(double(song.ppQTickerRes) / divisions)));
