@@ -313,7 +313,8 @@ void TScoreBase::buildOneBar(std::int32_t printedNr, std::int32_t songBar, std::
         const int countedKey = staffKey == 0 && prevKey > 0 ? prevKey : staffKey;
         const std::int32_t keyWidth = KeySignatureWidth(countedKey);
         const bool keyChanged = prevKey >= 0 && staffKey != prevKey && !isMapOrAccordion(kind);
-        if (keyChanged)
+        // The strip shows no key signature.
+        if (keyChanged && ViewKind != svk::Strip)
             keyShownInBar = true;
         std::int32_t room = 0, offset = sp.EndRoomDefault;
         if (ViewKind == svk::Strip) {

@@ -284,3 +284,37 @@ TEST(ScoreFill, RemeasureLineKeepsEveryBarsWidth)
     v.view.RemeasureLine(v.canvas, none);
     EXPECT_EQ(none.Bars, nullptr);
 }
+
+TEST(ScoreFill, StartRoomsOfTheLineEditorAndTheStrip)
+{
+    Song song;
+    quarters(song, 3);
+    song.s.TuneList.SetKeyAtBar(1, 0, 0);
+    song.s.TuneList.SetKeyAtBar(3, song.bar(3), 9); // G major from bar 3
+    song.layout().Fields.SetSingleRange(0, 3);
+    const TSpacingState& sp = spacingState();
+    {
+        View v(song, svk::Line);
+        TPageLineObject& s = v.system();
+        v.view.FillPageLine(v.canvas, 1, 3, s, nullptr, 0, true, false);
+        ASSERT_EQ(s.BarCount(), 3);
+        // Printed bar 1: the header room, and the meter of the first bar.
+        EXPECT_EQ((*s.Bars)[0]->SavedStartRoom, v.view.HeaderRoom + sp.MeterWidth);
+        EXPECT_EQ(v.view.HeaderRoom, sp.FirstNoteRoom + sp.ClefWidth + sp.MeterWidth);
+        EXPECT_EQ((*s.Bars)[1]->SavedStartRoom, sp.FirstNoteRoom);
+        EXPECT_EQ((*s.Bars)[2]->SavedStartRoom, sp.FirstNoteRoom + KeySignatureWidth(9));
+        EXPECT_TRUE((*s.Bars)[2]->ShowKey);
+    }
+    {
+        View v(song, svk::Strip);
+        TPageLineObject& s = v.system();
+        v.view.FillPageLine(v.canvas, 1, 3, s, nullptr, 2, false, false);
+        ASSERT_EQ(s.BarCount(), 3);
+        for (const auto& b : *s.Bars) {
+            EXPECT_FALSE(b->ShowKey);
+            EXPECT_FALSE(b->ShowClef);
+            // As wide as its length.
+            EXPECT_EQ(b->NotesWidth, static_cast<std::int32_t>(std::lround(b->BarLength / sp.NotesScale)));
+        }
+    }
+}

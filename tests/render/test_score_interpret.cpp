@@ -244,3 +244,31 @@ TEST(ScoreInterpret, AccordionStaffRecordsRowsAndDirections)
     again.flowAll();
     EXPECT_EQ(again.view.PendingAccordionChoices(), 0);
 }
+
+TEST(ScoreInterpret, LowerStaffStemsAsOneVoiceWhenItsSecondLayerIsEmpty)
+{
+    // A second (A3 and B3) high on the bass staff: as the only voice its
+    // stem goes down and the lower head moves left; under a second voice of
+    // the lower staff the stem goes up and the upper head moves right.
+    for (bool secondVoice : {false, true}) {
+        SCOPED_TRACE(secondVoice);
+        Song song;
+        TPart& p = song.part(2, 1, 1, 1);
+        Song::note(p, 0, 380, 57, 4);
+        Song::note(p, 0, 380, 59, 4);
+        if (secondVoice)
+            Song::note(p, 0, 380, 40, 5);
+        TScoreData& l = song.layout();
+        l.PrintTracks()[0]->Voices = 1;
+        l.PrintTracks()[0]->KeyType = 1;
+        View v(song);
+        v.flowAll();
+        const TBarNoteObject& b = bar(v, 0, 0, 5);
+        ASSERT_EQ(noteCount(b), 2) << dumpItems(b);
+        const TNoteItem& upper = *b[0];
+        const TNoteItem& lower = *b[1];
+        ASSERT_EQ(upper.Key, 59);
+        EXPECT_EQ(upper.HeadOffset, secondVoice ? 27 : 0);
+        EXPECT_EQ(lower.HeadOffset, secondVoice ? 0 : -27);
+    }
+}
