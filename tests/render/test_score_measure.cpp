@@ -13,32 +13,19 @@ using namespace viewtest;
 
 namespace {
 
-// Everything a bar takes across: rooms and columns.
-std::int32_t room(const TBarInfoObject& b)
-{
-    std::int32_t w = b.StartRoom + b.LeadRoom + b.EndRoom;
-    for (const auto& c : b.Columns)
-        w += c->Width;
-    return w;
-}
-
 // Two bars of quarters on track 2, laid out in one line-view system (no
 // justification); the rooms of both bars.
 struct TwoBars {
     explicit TwoBars(const std::function<void(Song&, TPart&, TScoreData&)>& setUp = {})
     {
-        TPart& p = song.part(2, 1, 2);
-        for (int q = 0; q < 8; ++q)
-            Song::note(p, q * 96, q * 96 + 90, 60);
-        TScoreData& l = song.layout();
-        l.Fields.SetSingleRange(0, 2);
+        TScoreData& l = twoBarsOfQuarters(song);
         if (setUp)
-            setUp(song, p, l);
+            setUp(song, *song.s.Track(2).Parts[0], l);
         view = std::make_unique<View>(song, svk::Line);
         TPageLineObject& s = view->system();
         view->view.FillPageLine(view->canvas, 1, 2, s, nullptr, 0, false, false);
-        first = room(*(*s.Bars)[0]);
-        second = room(*(*s.Bars)[1]);
+        first = barRoom(*(*s.Bars)[0]);
+        second = barRoom(*(*s.Bars)[1]);
         system = &s;
     }
     Song song;
@@ -169,11 +156,7 @@ private:
 TEST(ScoreMeasure, WhilePrintingTextsAreMeasuredOnTheScreen)
 {
     Song song;
-    TPart& p = song.part(2, 1, 2);
-    for (int q = 0; q < 8; ++q)
-        Song::note(p, q * 96, q * 96 + 90, 60);
-    TScoreData& l = song.layout();
-    l.Fields.SetSingleRange(0, 2);
+    TScoreData& l = twoBarsOfQuarters(song);
     l.PrintTracks()[0]->Lyrics = true;
     song.s.KaraokeList.AddText(song.bar(2) + 96, 0, 0, "Wwwwwwwwwwwwwwwwwwww");
     const Measurer none(0), wide(30);
@@ -184,7 +167,7 @@ TEST(ScoreMeasure, WhilePrintingTextsAreMeasuredOnTheScreen)
         v.SetCanvas(screen);
         TPageLineObject s(1, 0, std::make_unique<TBarInfoColl>(false), l.PrintTracks(), nullptr, 0, 0, 600, 1.0);
         v.FillPageLine(output, 1, 2, s, nullptr, 0, false, false);
-        return room(*(*s.Bars)[1]);
+        return barRoom(*(*s.Bars)[1]);
     };
     TStateCanvas printer(0, 600, &none), screen(1, 96, &wide), narrowScreen(1, 96, &none);
     const std::int32_t onPrinter = roomOfBar2(printer, nullptr);
