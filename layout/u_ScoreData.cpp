@@ -4,6 +4,7 @@
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
+#include "layout/u_Spacing.h"
 
 namespace {
 
@@ -221,8 +222,7 @@ void TScoreData::LoadDefaultsFromSettings(const TPrintInfos& infos)
     const std::int32_t best = MainSettingInt(4000, 2);
     s.NoteBest = best == 2 ? 1 : best == 3 ? 2 : best == 4 ? 3 : 0;
     s.NoteMin = MainSettingInt(4001, 1) == 1 ? 2 : 3;
-    const std::int32_t space = MainSettingInt(2500, 1);
-    s.NotSpace = space == 0 || space == 2 || space == 3 ? static_cast<std::uint8_t>(space) : 1;
+    s.NotSpace = knownSpacingPreset(MainSettingInt(2500, 1));
     s.TFirstPage = MainSettingBool(1640, false);
     s.TNextPage = MainSettingBool(1641, false);
     s.TAllways = MainSettingBool(1642, false);
