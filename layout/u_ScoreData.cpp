@@ -8,14 +8,12 @@
 
 namespace {
 
-
 // The thirteen note-grouping switches of the "$VS:" text, in order.
 std::array<bool*, 13> viewSwitches(TPrintSectionData& s)
 {
     return {&s.NEasy,   &s.NEasy_Half, &s.NEasy_P4B, &s.NEasy_P4O, &s.NEasy_4M,  &s.NEasy_8M, &s.NGroup,
             &s.NGroup_2B, &s.NBInBeam, &s.NBInMid,   &s.NBInStart, &s.NSplit3,   &s.NDouble};
 }
-
 
 // One font from its settings block (name, size, style switches).
 void applyFontBlock(TConfigFile& store, int id, const std::string& face, int size, TSectionFont& target)

@@ -342,6 +342,15 @@ TEST_F(LayoutIniTest, SavingInPlaceKeepsTheLinesAroundTheSection)
     l->PrintSection->BarsPLine = 8;
     const TLayoutPageValues page = PageValuesOf(*l);
 
+    // The lines around the section keep their bytes, Windows-1252 ones too.
+    writeLines({"; caf\xE9", "[Standard Layout]", "  Titel.Comment3=\x80 5", "[]", "[Jazz]", "[]", "\xFC"});
+    const std::string kept = bytes();
+    ASSERT_TRUE(SaveScoreLayout("x", false, 1, *l->PrintSection, page).Ok);
+    const std::string now = bytes();
+    const std::size_t head = kept.find("[Jazz]\r\n") + 8;
+    EXPECT_EQ(now.substr(0, head), kept.substr(0, head));
+    EXPECT_EQ(now.substr(now.size() - 7), "[]\r\n\xFC\r\n");
+
     writeLines(before);
     ASSERT_TRUE(SaveScoreLayout("Other name", false, 1, *l->PrintSection, page).Ok);
     std::vector<std::string> got = lines();
