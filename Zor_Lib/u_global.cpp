@@ -346,7 +346,7 @@ void ListInstalledLanguages(const std::string& folder, std::vector<std::string>&
 
 void ReloadLanguage()
 {
-    const std::string code = MainSettings ? MainSettings->GetString(SettingLanguage, "d") : std::string("d");
+    const std::string code = MainSettingString(SettingLanguage, "d");
     LanguageFileName = LanguageFileOfCode(code.empty() ? std::string("d") : code);
     LanguageFileName = ResolveLanguageFile(LanguageFileName);
     OpenConfigFile(LanguageTable, 1212, "", "", LanguageFileName, /*readOnly=*/true);
@@ -401,7 +401,7 @@ std::string HelpUrl(const std::string& pagePath, const std::string& topic)
 
 THelpResult ShowHelpTopic(const std::string& topic)
 {
-    const std::string code = MainSettings ? MainSettings->GetString(SettingLanguage, "d") : std::string("d");
+    const std::string code = MainSettingString(SettingLanguage, "d");
     const std::string page = HelpPageOfLanguage(code);
     if (page.empty())
         return THelpResult::NoHelpForLanguage;
@@ -418,7 +418,7 @@ THelpResult ShowHelpTopic(const std::string& topic)
 
 bool SetHelpFileForLanguage()
 {
-    const std::string code = MainSettings ? MainSettings->GetString(SettingLanguage, "d") : std::string("d");
+    const std::string code = MainSettingString(SettingLanguage, "d");
     const TLanguage* l = languageOfCode(code);
     std::string candidate;
     if (l && l->Code[0] == 'e')

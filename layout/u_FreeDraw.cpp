@@ -366,11 +366,6 @@ void TFreeDrawPictureObject::Draw(TZor_Canvas& c, int offsetX, int offsetY, doub
 
 namespace {
 
-bool chordSetting(std::int32_t id)
-{
-    return MainSettings ? MainSettings->GetBoolean(id, true) : true;
-}
-
 // The chord name of a grip, written by the chord-name settings when it
 // reads as a chord symbol (1726 chord font, 1727 German H), and its diagram
 // below it: frame glyph, position byte and finger triples of the grip code.
@@ -380,8 +375,8 @@ void drawGripChord(TZor_Canvas& c, int left, int top, double z, int dx, const st
     int h = 0;
     RChordRec rec;
     std::string name = chord;
-    if (!chord.empty() && ParseChordSymbol(rec, name, chordSetting(1727))) {
-        FormatChordSuffix(rec, name, chordSetting(1726));
+    if (!chord.empty() && ParseChordSymbol(rec, name, MainSettingBool(1727, true))) {
+        FormatChordSuffix(rec, name, MainSettingBool(1726, true));
         h = c.TextHeight(name);
         c.TextOut(zor::checkedAdd(left, dx), zor::checkedSub(top, h / 3), name);
     }

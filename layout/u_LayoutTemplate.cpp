@@ -10,6 +10,7 @@
 #include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
+#include "layout/u_Spacing.h"
 #include "model/u_InstrLib.h"
 #include "model/u_NotenMap.h"
 #include "model/u_Part.h"
@@ -37,9 +38,6 @@ void distanceFromSetting(std::int32_t id, std::int32_t& value)
     else
         MainSettings->SetInteger(id, value);
 }
-
-// The spacing presets a score layout knows; others give the normal one.
-std::uint8_t spacingPreset(std::uint8_t v) { return v == 0 || v == 2 || v == 3 ? v : 1; }
 
 } // namespace
 
@@ -265,7 +263,7 @@ void TLayout::ApplyToSong(TTapeSong& song, const TInstrLib& lib) const
     section.FoodHigh = FooterDist;
     if (Scale > 0)
         section.NotSize = Scale / 50.0;
-    section.NotSpace = spacingPreset(Compactness);
+    section.NotSpace = knownSpacingPreset(Compactness);
     section.SwingOn = Swing;
     section.MFonts = FontName;
     section.MFontStyle = static_cast<std::uint8_t>((FontItalic ? 2 : 0) | (FontBold ? 1 : 0));

@@ -137,15 +137,17 @@ void TMarkedList::removeFirstOfTarget(std::uint8_t kind, const TCounter* target)
     }
 }
 
+// Texts and symbols are both entries with a target, and a macro symbol may
+// have been marked as either: each call takes any kind that has one.
 void TMarkedList::UnmarkString(const TSymbolMsgInfos& infos, std::uint8_t kind)
 {
-    if (isStringKind(kind))
+    if (isStringKind(kind) || isSymbolKind(kind))
         removeFirstOfTarget(kind, infos.Target);
 }
 
 void TMarkedList::UnmarkSymbol(const TSymbolMsgInfos& infos, std::uint8_t kind)
 {
-    if (isSymbolKind(kind))
+    if (isStringKind(kind) || isSymbolKind(kind))
         removeFirstOfTarget(kind, infos.Target);
 }
 

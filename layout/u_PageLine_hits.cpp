@@ -423,8 +423,6 @@ int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, T
 
 namespace {
 
-bool settingOn(std::int32_t id, bool def) { return MainSettings ? MainSettings->GetBoolean(id, def) : def; }
-
 // The chord name as the chord font or text shows it; the raw text when it
 // does not parse.
 std::string shownChord(const std::string& text, bool chordFont, bool german)
@@ -455,8 +453,8 @@ int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, dou
     const TStrCounterColl* texts = chords ? chordTexts : printTrack.Lyrics ? karaokeTexts : nullptr;
     if (!texts)
         return 0;
-    const bool chordFont = settingOn(1726, true);
-    const bool german = settingOn(1727, true);
+    const bool chordFont = MainSettingBool(1726, true);
+    const bool german = MainSettingBool(1727, true);
     if (chords) {
         canvas.SetFontName(chordFont ? std::string("Orv5a Chords") : section.MFonts);
         canvas.SetFontStyle(chordFont ? 0 : section.MFontStyle);

@@ -4,9 +4,9 @@
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
+#include "layout/u_Spacing.h"
 
 namespace {
-
 
 // The thirteen note-grouping switches of the "$VS:" text, in order.
 std::array<bool*, 13> viewSwitches(TPrintSectionData& s)
@@ -14,7 +14,6 @@ std::array<bool*, 13> viewSwitches(TPrintSectionData& s)
     return {&s.NEasy,   &s.NEasy_Half, &s.NEasy_P4B, &s.NEasy_P4O, &s.NEasy_4M,  &s.NEasy_8M, &s.NGroup,
             &s.NGroup_2B, &s.NBInBeam, &s.NBInMid,   &s.NBInStart, &s.NSplit3,   &s.NDouble};
 }
-
 
 // One font from its settings block (name, size, style switches).
 void applyFontBlock(TConfigFile& store, int id, const std::string& face, int size, TSectionFont& target)
@@ -221,8 +220,7 @@ void TScoreData::LoadDefaultsFromSettings(const TPrintInfos& infos)
     const std::int32_t best = MainSettingInt(4000, 2);
     s.NoteBest = best == 2 ? 1 : best == 3 ? 2 : best == 4 ? 3 : 0;
     s.NoteMin = MainSettingInt(4001, 1) == 1 ? 2 : 3;
-    const std::int32_t space = MainSettingInt(2500, 1);
-    s.NotSpace = space == 0 || space == 2 || space == 3 ? static_cast<std::uint8_t>(space) : 1;
+    s.NotSpace = knownSpacingPreset(MainSettingInt(2500, 1));
     s.TFirstPage = MainSettingBool(1640, false);
     s.TNextPage = MainSettingBool(1641, false);
     s.TAllways = MainSettingBool(1642, false);

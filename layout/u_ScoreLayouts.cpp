@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
@@ -15,6 +16,12 @@ constexpr const char* LayoutFile = "Layout.ini";
 
 bool isClosingLine(const std::string& line) { return line.rfind("[]", 0) == 0; }
 bool isHeaderLine(const std::string& line) { return !line.empty() && line[0] == '[' && !isClosingLine(line); }
+// The name of a section: its header without the brackets.
+std::string sectionName(const std::string& header)
+{
+    const std::size_t end = header.find(']');
+    return header.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+}
 
 TLayoutFileStatus failed(const std::string& fileName, const std::string& reason)
 {
@@ -101,18 +108,14 @@ TLayoutSections FindLayoutSections(const std::vector<std::string>& lines)
                 break;
             open = i;
         } else if (isClosingLine(line) && open >= 0) {
-            const std::string& h = lines[static_cast<std::size_t>(open)];
-            const std::size_t end = h.find(']');
-            s.Names.push_back(h.substr(1, end == std::string::npos ? std::string::npos : end - 1));
+            s.Names.push_back(sectionName(lines[static_cast<std::size_t>(open)]));
             s.Ranges.emplace_back(open, i);
             open = -1;
         }
     }
     if (open >= 0) {
         // The last section has no closing line: it runs to the end.
-        const std::string& h = lines[static_cast<std::size_t>(open)];
-        const std::size_t end = h.find(']');
-        s.Names.push_back(h.substr(1, end == std::string::npos ? std::string::npos : end - 1));
+        s.Names.push_back(sectionName(lines[static_cast<std::size_t>(open)]));
         s.Ranges.emplace_back(open, static_cast<int>(lines.size()) - 1);
     }
     return s;
@@ -134,42 +137,49 @@ TLayoutFileStatus ListScoreLayouts(std::vector<std::string>& list)
 
 // ---------------------------------------------------------------- loading
 
-TLayoutFileStatus LoadScoreLayout(int index, TScoreData& layout, TStaffDefaults& defaults)
+namespace {
+
+// Reads the section; readName receives its name when one was read.
+TLayoutFileStatus loadSection(int index, TScoreData& layout, TStaffDefaults& defaults,
+                              std::optional<std::string>& readName)
 {
-    TPrintSectionData& section = *layout.PrintSection;
     LoadStaffDefaults(defaults);
+    std::string path;
+    std::vector<std::string> lines;
+    TLayoutFileStatus st = readLayoutFile(path, lines);
+    // Without the file the layout stays exactly as it was.
+    if (!st.Ok)
+        return st;
+
+    TPrintSectionData& section = *layout.PrintSection;
     for (int i = 1; i < LyricLines; ++i)
         section.SLIsSetArray[static_cast<std::size_t>(i)] = false;
     TLyricLineRead lyric1;
     TLayoutPageValues page = PageValuesOf(layout);
-
-    std::string path;
-    std::vector<std::string> lines;
-    TLayoutFileStatus st = readLayoutFile(path, lines);
     bool first = false;
-    if (st.Ok) {
-        const bool standard = index == -1;
-        const int wanted = standard ? 0 : index;
-        std::vector<std::string> collected;
-        int counter = 0;
-        bool collecting = false, found = false;
-        for (const std::string& line : lines) {
-            if (collecting) {
-                if (isClosingLine(line))
-                    break;
-                collected.push_back(line);
-            } else if (isClosingLine(line)) {
-                ++counter;
-            } else if (isHeaderLine(line) && counter == wanted && !found) {
-                found = line.find(standard ? "[Standard" : "[") != std::string::npos;
-                collecting = found;
-            }
+    const bool standard = index == -1;
+    const int wanted = standard ? 0 : index;
+    std::vector<std::string> collected;
+    int counter = 0;
+    bool collecting = false, found = false;
+    for (const std::string& line : lines) {
+        if (collecting) {
+            if (isClosingLine(line))
+                break;
+            collected.push_back(line);
+        } else if (isClosingLine(line)) {
+            ++counter;
+        } else if (isHeaderLine(line) && counter == wanted && !found) {
+            found = line.find(standard ? "[Standard" : "[") != std::string::npos;
+            collecting = found;
+            if (found)
+                readName = sectionName(line);
         }
-        if (found) {
-            ApplyLayoutLines(collected, page, section, defaults, lyric1);
-            ApplyPageValues(page, layout);
-            first = wanted == 0;
-        }
+    }
+    if (found) {
+        ApplyLayoutLines(collected, page, section, defaults, lyric1);
+        ApplyPageValues(page, layout);
+        first = wanted == 0;
     }
     // Lyric line 1 from what was read; unset lines follow it.
     if (!lyric1.Face.empty())
@@ -191,19 +201,21 @@ TLayoutFileStatus LoadScoreLayout(int index, TScoreData& layout, TStaffDefaults&
     return st;
 }
 
+} // namespace
+
+TLayoutFileStatus LoadScoreLayout(int index, TScoreData& layout, TStaffDefaults& defaults)
+{
+    std::optional<std::string> name;
+    return loadSection(index, layout, defaults, name);
+}
+
 bool LoadScoreLayout(int index, TScoreData& layout, std::string& name)
 {
     TStaffDefaults defaults;
-    if (!LoadScoreLayout(index, layout, defaults).Ok)
+    std::optional<std::string> read;
+    if (!loadSection(index, layout, defaults, read).Ok || !read)
         return false;
-    std::vector<std::string> names;
-    (void)ListScoreLayouts(names);
-    const int i = index == -1 ? 0 : index;
-    if (i < 0 || i >= static_cast<int>(names.size()))
-        return false;
-    if (index == -1 && names.front().rfind("Standard", 0) != 0)
-        return false;   // -1 reads only a standard first section
-    name = names[static_cast<std::size_t>(i)];
+    name = *read;
     return true;
 }
 

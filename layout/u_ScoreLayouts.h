@@ -85,7 +85,9 @@ TLayoutFileStatus ListScoreLayouts(std::vector<std::string>& list);
 
 // Reads section index (-1: the first section when its header holds
 // "[Standard") into the layout and the staff defaults. The first section
-// also becomes the defaults in the settings store.
+// also becomes the defaults in the settings store. Without the file the
+// layout is left untouched (the staff defaults still come from the
+// settings).
 TLayoutFileStatus LoadScoreLayout(int index, TScoreData& layout, TStaffDefaults& defaults);
 // The same for callers that want the section's name; false when no section
 // was read (the name is then left as it was).

@@ -124,6 +124,12 @@ void InitNoteDurations() { fillDurations(spacingState()); }
 
 void setSpacingPreset(int kind) { fillPreset(spacingState(), kind); }
 
+std::uint8_t knownSpacingPreset(std::int32_t kind)
+{
+    return kind == spk::Narrow || kind == spk::Wide || kind == spk::User ? static_cast<std::uint8_t>(kind)
+                                                                         : static_cast<std::uint8_t>(spk::Standard);
+}
+
 void SetLayoutScale(double notesScale, double barScale)
 {
     TSpacingState& s = spacingState();

@@ -68,6 +68,9 @@ void SetLayoutScale(double notesScale, double barScale);
 // The width table and the six integers of a preset kind (0 narrow, 1 and 3
 // standard, 2 wide, any other narrow), without touching the scales.
 void setSpacingPreset(int kind);
+// The preset kind a score layout keeps: narrow, wide and user as they are,
+// any other value standard.
+[[nodiscard]] std::uint8_t knownSpacingPreset(std::int32_t kind);
 // The preset of the kind; kind 3 then takes the stored user values.
 void LoadSpacingSettings(int kind, TConfigFile& settings);
 // Every table item and the six integers, each with its current value as the

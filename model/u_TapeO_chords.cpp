@@ -11,18 +11,13 @@
 
 namespace {
 
-std::string settingText(std::int32_t id, const std::string& def)
-{
-    return MainSettings ? MainSettings->GetString(id, def) : def;
-}
-
 // The grip library file the settings name; the default guitar file when
 // the configured one is missing; empty when that is missing too.
 std::string gripLibraryPath()
 {
     const std::string guitar = UserDataFolder + "GitLib.glb";
-    const std::string chosen = MainSettingInt(1451, 0) == 1 ? settingText(1447, UserDataFolder + "Ukulele.glb")
-                                                            : settingText(1443, guitar);
+    const std::string chosen = MainSettingInt(1451, 0) == 1 ? MainSettingString(1447, UserDataFolder + "Ukulele.glb")
+                                                            : MainSettingString(1443, guitar);
     if (FileIsPresent(chosen))
         return chosen;
     return FileIsPresent(guitar) ? guitar : std::string();

@@ -21,8 +21,6 @@ std::array<bool, 256> everyStatus()
     return all;
 }
 
-bool settingBool(std::int32_t id) { return MainSettingBool(id, true); }
-
 // Whether the clip holds an event anywhere or a part clip marked filled
 // (the meter fields alone do not count).
 bool holdsEvents(const TTapeClip& clip)
@@ -72,12 +70,12 @@ TCopySettings TCopySettings::ForKind(int kind)
     const bool score = kind == ScoreCopyKind;
     const std::int32_t base = score ? 7140 : 7100;
     TCopySettings s;
-    s.Events = settingBool(base);
-    s.Symbols = settingBool(base + 1);
-    s.Chords = settingBool(base + 2);
-    s.Lyrics = settingBool(base + 3);
+    s.Events = MainSettingBool(base, true);
+    s.Symbols = MainSettingBool(base + 1, true);
+    s.Chords = MainSettingBool(base + 2, true);
+    s.Lyrics = MainSettingBool(base + 3, true);
     s.LyricFilter = MainSettingInt(base + 4, score ? 2 : 0);
-    s.Texts = settingBool(base + 6);
+    s.Texts = MainSettingBool(base + 6, true);
     return s;
 }
 
@@ -173,19 +171,19 @@ void TTapeSong::CopyToTapeClip(std::int32_t firstBar, std::int32_t barCount, TTa
     }
     copyMeter(*TaktArtList, from, to, *clip.Meter);
     static const std::array<bool, 256> all = everyStatus();
-    if (settingBool(7115))
+    if (MainSettingBool(7115, true))
         CopyMsgsInRange(GlobalCtrlColl, from, to, all, clip.GlobalCtrls);
-    if (settingBool(7116))
+    if (MainSettingBool(7116, true))
         TuneList.CopyRange(from, to, clip.Keys);
-    if (settingBool(7113))
+    if (MainSettingBool(7113, true))
         CopyMetaInRange(MetaEvents, from, to, clip.MetaTexts);
-    if (settingBool(7114))
+    if (MainSettingBool(7114, true))
         CopySysexInRange(SysExColl, from, to, clip.Sysex);
-    if (settingBool(7111) && TCopySettings::ForKind(0).LyricFilter < 2)
+    if (MainSettingBool(7111, true) && TCopySettings::ForKind(0).LyricFilter < 2)
         CopyTextEventsInRange(KaraokeList, from, to, 0, clip.Texts1);
-    if (settingBool(7112))
+    if (MainSettingBool(7112, true))
         CopyTextEventsInRange(ChordList, from, to, 0, clip.Texts2);
-    if (settingBool(7110)) {
+    if (MainSettingBool(7110, true)) {
         for (int n = 1; n <= SongTrackCount && n <= clip.PartClips.Count(); ++n) {
             const TTrackHeader& t = Track(n);
             if (t.IsUnused() && t.Parts.Empty())

@@ -103,7 +103,7 @@ void ApplyOtherProductLayout(TScoreData& layout)
     s.TeR1.clear();
     s.Ti2.clear();
     s.PageString.clear();
-    const std::string web = MainSettings ? MainSettings->GetString(1680, "") : std::string();
+    const std::string web = MainSettingString(1680, "");
     s.Fooder = web;
     s.TiNext = web;
 }

@@ -452,3 +452,28 @@ TEST(StartUp, UncreatableDataFolderStopsWithTheMessage)
         EXPECT_EQ(std::string(e.what()), "Verzeichnis " + home.dir() + "Documents/korvane kann nicht erstellt werden");
     }
 }
+
+TEST_F(GlobalsTest, MainSettingHelpersReadTheStoreOrGiveTheDefault)
+{
+    MainSettings->SetInteger(4004, 7);
+    MainSettings->SetBoolean(1640, true);
+    MainSettings->SetString(1610, "Blatt");
+    MainSettings->SetReal(4011, 8.5);
+    EXPECT_EQ(MainSettingInt(4004, 4), 7);
+    EXPECT_TRUE(MainSettingBool(1640, false));
+    EXPECT_EQ(MainSettingString(1610, "Seite"), "Blatt");
+    EXPECT_DOUBLE_EQ(MainSettingReal(4011, 10.0), 8.5);
+    // Items the store lacks give the defaults.
+    EXPECT_EQ(MainSettingInt(4005, 104), 104);
+    EXPECT_FALSE(MainSettingBool(1641, false));
+    EXPECT_TRUE(MainSettingBool(1642, true));
+    EXPECT_EQ(MainSettingString(1622, "Printed"), "Printed");
+    EXPECT_DOUBLE_EQ(MainSettingReal(4012, 7.0), 7.0);
+    // Without a store every read is its default.
+    MainSettings.reset();
+    EXPECT_EQ(MainSettingInt(4004, 4), 4);
+    EXPECT_TRUE(MainSettingBool(1640, true));
+    EXPECT_FALSE(MainSettingBool(1640, false));
+    EXPECT_EQ(MainSettingString(1610, "Seite"), "Seite");
+    EXPECT_DOUBLE_EQ(MainSettingReal(4011, 10.0), 10.0);
+}

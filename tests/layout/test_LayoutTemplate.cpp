@@ -11,9 +11,11 @@
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_InstrLib.h"
+#include "model/u_NotenMap.h"
 #include "model/u_Instrument.h"
 #include "model/u_Part.h"
 #include "model/u_TapeO.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ struct TemplateTest : ::testing::Test {
     {
         MainSettings.reset();
         HarmonicaLibrary.reset();
+        FreeProgramNoteMaps();
         TickerRes.SetResolution(96);
     }
 };
@@ -206,6 +209,51 @@ TEST_F(TemplateTest, DrumStaffsAndControllers)
     // A device without a "PanPot" controller: 10 and 91.
     EXPECT_EQ(controllersAtStart(song, 9), (std::vector<std::pair<int, int>>{{10, 30}, {91, 40}}));
     EXPECT_EQ(controllersAtStart(song, 10), (std::vector<std::pair<int, int>>{{11, 64}, {94, 0}}));
+}
+
+TEST_F(TemplateTest, DrumStaffsTakeTheirNoteMap)
+{
+    // Map 0 a drum map, map 1 a note map of three lines.
+    TempFolder tmp;
+    writeText(tmp.file("MidiMap.ini"), "[Kit]\r\ntype=ColorDrum\r\nnLines=5\r\n36=80,0,0,0,Kick,0\r\n[]\r\n"
+                                       "[Melodic]\r\ntype=ColorNote\r\nnLines=3\r\n60=80,0,0,0,C,0\r\n[]\r\n");
+    LoadMidiMapFile(tmp.file("MidiMap.ini"));
+    const TNotenMapList* maps = ProgramNoteMaps();
+    ASSERT_NE(maps, nullptr);
+    ASSERT_EQ(maps->Count(), 2);
+    ASSERT_EQ(maps->GetKind(1), MapKindColorNote);
+
+    auto lib = makeLib();
+    auto t = makeTemplate(3);
+    for (int i = 0; i < 3; ++i)
+        t->Tracks[i]->StaffKind = 8;
+    t->Tracks[0]->MapIndex = 1;   // a map of another kind than 1: the sound stays
+    t->Tracks[1]->MapIndex = 7;   // no map there: counts as kind 1
+    t->Tracks[2]->MapIndex = 0;
+    TTapeSong song("new");
+    t->ApplyToSong(song, *lib);
+
+    for (int n : {7, 9}) {
+        EXPECT_EQ(song.Track(n).Instrument->InstrName, "Grand") << n;
+        EXPECT_EQ(song.Track(n).Type, 1) << n;
+    }
+    EXPECT_EQ(song.Track(7).MapNr, 1);
+    EXPECT_EQ(song.Track(8).Instrument->FamilyName, "GM Drumset");
+    EXPECT_EQ(song.Track(8).Instrument->InstrName, "Side Stick");
+    EXPECT_EQ(song.Track(8).Type, 1);
+
+    TPrintTrackList& staffs = song.GetScoreData(0)->PrintTracks();
+    ASSERT_EQ(staffs.Count(), 3);
+    EXPECT_EQ(staffs[0]->MapIndex, 1);
+    ASSERT_TRUE(staffs[0]->NoteMap);
+    EXPECT_NE(staffs[0]->NoteMap.get(), maps->Get(1));   // a copy
+    EXPECT_EQ(staffs[0]->NoteMap->MapName, "Melodic");
+    EXPECT_EQ(staffs[0]->MapTyp, MapKindColorNote);
+    EXPECT_EQ(staffs[0]->nMapLine, 3);
+    EXPECT_EQ(staffs[0]->KeyType, 8);
+    EXPECT_EQ(staffs[1]->MapIndex, 7);
+    EXPECT_EQ(staffs[2]->NoteMap->MapName, "Kit");
+    EXPECT_EQ(staffs[2]->MapTyp, MapKindDrum);
 }
 
 TEST_F(TemplateTest, AnInstrumentTheLibraryLacksKeepsTheSetUpTrack)

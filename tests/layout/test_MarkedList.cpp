@@ -143,6 +143,22 @@ TEST(MarkedList, TextsAndSymbolsToggleWithTheirFlags)
     list.UnmarkString(textRecord(&lyric, 48), mk::Lyric);
     EXPECT_FALSE(lyric.Marked);
     EXPECT_TRUE(list.Empty());
+
+    // Unmarking finds the entry of the kind asked for, whichever call marked
+    // it: a macro symbol marked as a symbol, a track symbol, and a text of
+    // another kind that stays.
+    TGraficCharCounter macro(10, 0, 0, 40, 0, 0, 0), track(20, 0, 0, 41, 0, 0, 0);
+    ASSERT_EQ(list.MarkSymbol(textRecord(&macro, 10), ssm_MacroSymbol, 1.0, false, mk::MacroSymbol), 0);
+    ASSERT_EQ(list.MarkSymbol(textRecord(&track, 20), ssm_TrackSymbol, 1.0, false, mk::TrackSymbol), 1);
+    EXPECT_EQ(markText(list, chord, mk::Chord), 2);
+    list.UnmarkString(textRecord(&chord, 96), mk::Lyric);   // not a lyric entry
+    EXPECT_TRUE(chord.Marked);
+    list.UnmarkSymbol(textRecord(&macro, 10), mk::MacroSymbol);
+    EXPECT_EQ(macro.Selected, 0);
+    list.UnmarkString(textRecord(&track, 20), mk::TrackSymbol);
+    EXPECT_EQ(track.Selected, 0);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0]->Kind, mk::Chord);
 }
 
 TEST(MarkedList, CommonTypeVoicesTracksAndGroups)

@@ -342,6 +342,15 @@ TEST_F(LayoutIniTest, SavingInPlaceKeepsTheLinesAroundTheSection)
     l->PrintSection->BarsPLine = 8;
     const TLayoutPageValues page = PageValuesOf(*l);
 
+    // The lines around the section keep their bytes, Windows-1252 ones too.
+    writeLines({"; caf\xE9", "[Standard Layout]", "  Titel.Comment3=\x80 5", "[]", "[Jazz]", "[]", "\xFC"});
+    const std::string kept = bytes();
+    ASSERT_TRUE(SaveScoreLayout("x", false, 1, *l->PrintSection, page).Ok);
+    const std::string now = bytes();
+    const std::size_t head = kept.find("[Jazz]\r\n") + 8;
+    EXPECT_EQ(now.substr(0, head), kept.substr(0, head));
+    EXPECT_EQ(now.substr(now.size() - 7), "[]\r\n\xFC\r\n");
+
     writeLines(before);
     ASSERT_TRUE(SaveScoreLayout("Other name", false, 1, *l->PrintSection, page).Ok);
     std::vector<std::string> got = lines();
@@ -491,11 +500,25 @@ TEST(LayoutIni, AFileThatCannotBeHadChangesNothing)
     EXPECT_EQ(st.FileName, tmp.dir() + "missing/folder/Layout.ini");
     EXPECT_EQ(list, std::vector<std::string>{"Standard Layout"});
     auto l = newLayout();
-    l->PrintSection->BarsPLine = 9;
+    TPrintSectionData& s = *l->PrintSection;
+    s.BarsPLine = 9;
+    s.SLStyleArray[0] = 2;
+    s.SLFactorArray[0] = 70;
+    s.SLIsSetArray[2] = true;
+    s.SLFontNameArray[3] = "Courier New";
+    auto text = [](const TPrintSectionData& p) {
+        std::vector<std::string> lines;
+        p.WriteToText(lines, "");
+        return lines;
+    };
+    const std::vector<std::string> before = text(s);
     TStaffDefaults d;
     EXPECT_FALSE(LoadScoreLayout(0, *l, d).Ok);
-    EXPECT_EQ(l->PrintSection->BarsPLine, 9);
-    EXPECT_TRUE(l->PrintSection->SLIsSetArray[0]);   // the lyric lines are still settled
+    EXPECT_EQ(text(s), before);   // the layout as it was, lyric lines included
+    EXPECT_EQ(d.Distances[sdf::Split], 145);   // the staff defaults from the settings
+    std::string name = "kept";
+    EXPECT_FALSE(LoadScoreLayout(0, *l, name));
+    EXPECT_EQ(name, "kept");
     EXPECT_FALSE(SaveScoreLayout("x", true, -1, *l->PrintSection, PageValuesOf(*l)).Ok);
     EXPECT_FALSE(RenameScoreLayout("x", 0).Ok);
     const TLayoutFileStatus del = DeleteScoreLayout(0);

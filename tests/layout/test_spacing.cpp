@@ -65,6 +65,14 @@ TEST_F(Spacing, PresetsToTheByte)
     // is wider than a quarter.
     EXPECT_EQ(Narrow[19], 40);
     EXPECT_GT(Narrow[10], Narrow[8]);
+
+    // A score layout keeps narrow, wide and user; any other kind is standard.
+    const std::pair<std::int32_t, int> kept[] = {{spk::Narrow, spk::Narrow}, {spk::Standard, spk::Standard},
+                                                 {spk::Wide, spk::Wide},     {spk::User, spk::User},
+                                                 {4, spk::Standard},         {-1, spk::Standard},
+                                                 {256, spk::Standard},       {258, spk::Standard}};
+    for (const auto& [given, preset] : kept)
+        EXPECT_EQ(knownSpacingPreset(given), preset) << given;
 }
 
 TEST_F(Spacing, StartUpStateIsTheStandardPreset)
