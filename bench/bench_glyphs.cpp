@@ -5,15 +5,21 @@
 // and on the recording canvas of the tests. Reports the time per glyph.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QGuiApplication>
 #include <QImage>
 
 #include "Zor_Lib/zor_SVG.h"
+#include "layout/u_Spacing.h"
+#include "platform/plat_Bitmap.h"
+#include "platform/plat_Documents.h"
 #include "platform/plat_Fonts.h"
 #include "platform/plat_PainterCanvas.h"
+#include "render/u_BarNotes.h"
 #include "render/u_NoteFont.h"
+#include "render/u_NoteGlyphs.h"
 
 namespace {
 
@@ -63,6 +69,73 @@ void BM_MappedGlyphOnRecordingCanvas(benchmark::State& state)
     drawGlyphs(state, c, &c, 30);
 }
 BENCHMARK(BM_MappedGlyphOnRecordingCanvas);
+
+// The glyph routines as a page draws them: 10,000 mixed calls per
+// iteration (heads with accidentals and dots, rests, clefs, key
+// signatures) along the systems of an A4 page, into a 96-dpi bitmap at page
+// zoom (z 0.32) and into a 600-dpi PDF page (z 2).
+constexpr int kRoutineCalls = 10000;
+
+void drawMixedGlyphs(TZor_Canvas& c, double z, int pageWidth, int pageHeight)
+{
+    TNoteItem sharp(61, 0, 0, 0, 6, 0, 1, 0), flat(58, 0, 0, 0, 8, 0, 2, 0), plain(60, 0, 0, 0, 13, 0, 0, 0),
+        natural(65, 0, 0, 0, 3, 0, 3, 0);
+    TNoteItem* heads[] = {&sharp, &flat, &plain, &natural};
+    const int columns = std::max(1, static_cast<int>((pageWidth - 400 * z) / (40 * z)));
+    const int systems = std::max(1, static_cast<int>((pageHeight - 300 * z) / (220 * z)));
+    for (int i = 0; i < kRoutineCalls; ++i) {
+        const int column = i % columns, system = (i / columns) % systems;
+        const int x = static_cast<int>((200 + 40 * column) * z), y = static_cast<int>((150 + 220 * system) * z);
+        switch (i % 8) {
+        case 0: case 2: case 4: case 6: {
+            TNoteItem& h = *heads[(i / 2) % 4];
+            h.Step = static_cast<std::uint8_t>(29 + i % 11);
+            DrawNoteHead(c, x, y, 0, false, false, z, false, false, nullptr, nullptr, plat::clBlack, 1, 0, h.ValueCode,
+                         h);
+            break;
+        }
+        case 1: DrawRest(c, x, y, 8, x + static_cast<int>(40 * z), plat::clBlack, 0, 0, 0, z, false, false); break;
+        case 3: DrawRest(c, x, y, 13, x + static_cast<int>(40 * z), plat::clBlack, 0, 0, 0, z, false, false); break;
+        case 5: DrawClef(c, x, y, true, i % 16 == 5 ? 2 : 0, false, 1, 0, false, 80, z, plat::clBlack, false); break;
+        default: DrawKeySignature(c, x, y, i % 16 == 7 ? 11 : 10, 0, z, plat::clBlack, false); break;
+        }
+    }
+}
+
+void BM_GlyphRoutinesBitmap96(benchmark::State& state)
+{
+    resetSpacingState();
+    const double z = 0.32;   // note size 2 at page zoom 0.16
+    plat::Bitmap bitmap(794, 1123);
+    TBitmap_Canvas c(bitmap);
+    InitNoteFontMetrics(43, 115, 96, z);
+    for (auto _ : state)
+        drawMixedGlyphs(c, z, bitmap.Width(), bitmap.Height());
+    state.counters["calls"] = kRoutineCalls;
+}
+BENCHMARK(BM_GlyphRoutinesBitmap96)->Unit(benchmark::kMillisecond);
+
+void BM_GlyphRoutinesPdf600(benchmark::State& state)
+{
+    resetSpacingState();
+    const double z = 2.0;   // note size 2, one page unit per dot
+    plat::PdfDocument doc("/tmp/bench_glyph_routines.pdf", 4961, 7016);
+    if (!doc.BeginDoc()) {
+        state.SkipWithError("cannot write the PDF file");
+        return;
+    }
+    TPDF_Canvas c(doc);
+    InitNoteFontMetrics(43, 115, plat::PdfDocument::Resolution, z);
+    for (auto _ : state) {
+        drawMixedGlyphs(c, z, 4961, 7016);
+        state.PauseTiming();
+        doc.NewPage();
+        state.ResumeTiming();
+    }
+    (void)doc.EndDoc();
+    state.counters["calls"] = kRoutineCalls;
+}
+BENCHMARK(BM_GlyphRoutinesPdf600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
