@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include "Zor_Lib/zor_SVG.h"
+#include "bench/bench_glyph_pages.h"
+#include "bench/bench_offscreen.h"
 #include "layout/u_Spacing.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Documents.h"
@@ -104,47 +104,16 @@ void drawMixedGlyphs(TZor_Canvas& c, double z, int pageWidth, int pageHeight)
 
 void BM_GlyphRoutinesBitmap96(benchmark::State& state)
 {
-    resetSpacingState();
-    const double z = 0.32;   // note size 2 at page zoom 0.16
-    plat::Bitmap bitmap(794, 1123);
-    TBitmap_Canvas c(bitmap);
-    InitNoteFontMetrics(43, 115, 96, z);
-    for (auto _ : state)
-        drawMixedGlyphs(c, z, bitmap.Width(), bitmap.Height());
-    state.counters["calls"] = kRoutineCalls;
+    benchpages::onBitmap96(state, kRoutineCalls, drawMixedGlyphs);
 }
 BENCHMARK(BM_GlyphRoutinesBitmap96)->Unit(benchmark::kMillisecond);
 
 void BM_GlyphRoutinesPdf600(benchmark::State& state)
 {
-    resetSpacingState();
-    const double z = 2.0;   // note size 2, one page unit per dot
-    plat::PdfDocument doc("/tmp/bench_glyph_routines.pdf", 4961, 7016);
-    if (!doc.BeginDoc()) {
-        state.SkipWithError("cannot write the PDF file");
-        return;
-    }
-    TPDF_Canvas c(doc);
-    InitNoteFontMetrics(43, 115, plat::PdfDocument::Resolution, z);
-    for (auto _ : state) {
-        drawMixedGlyphs(c, z, 4961, 7016);
-        state.PauseTiming();
-        doc.NewPage();
-        state.ResumeTiming();
-    }
-    (void)doc.EndDoc();
-    state.counters["calls"] = kRoutineCalls;
+    benchpages::onPdf600(state, "/tmp/bench_glyph_routines.pdf", kRoutineCalls, drawMixedGlyphs);
 }
 BENCHMARK(BM_GlyphRoutinesPdf600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchpages::runOffscreen(argc, argv); }
