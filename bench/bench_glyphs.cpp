@@ -18,6 +18,7 @@
 #include "platform/plat_Fonts.h"
 #include "platform/plat_PainterCanvas.h"
 #include "render/u_BarNotes.h"
+#include "render/u_BeamGlyphs.h"
 #include "render/u_NoteFont.h"
 #include "render/u_NoteGlyphs.h"
 
@@ -102,17 +103,93 @@ void drawMixedGlyphs(TZor_Canvas& c, double z, int pageWidth, int pageHeight)
     }
 }
 
-void BM_GlyphRoutinesBitmap96(benchmark::State& state)
+using MixedCalls = void (*)(TZor_Canvas& c, double z, int pageWidth, int pageHeight);
+
+// A mix of routine calls, iteration by iteration, on an A4 bitmap at 96 dpi
+// and page zoom (note size 2 at page zoom 0.16), and on the pages of a PDF
+// document at 600 dpi (note size 2, one page unit per dot).
+void routinesOnBitmap96(benchmark::State& state, MixedCalls draw)
 {
-    benchpages::onBitmap96(state, kRoutineCalls, drawMixedGlyphs);
+    benchpages::onBitmap96(state, kRoutineCalls, draw);
 }
+
+void routinesOnPdf600(benchmark::State& state, MixedCalls draw, const char* path)
+{
+    benchpages::onPdf600(state, path, kRoutineCalls, draw);
+}
+
+void BM_GlyphRoutinesBitmap96(benchmark::State& state) { routinesOnBitmap96(state, drawMixedGlyphs); }
 BENCHMARK(BM_GlyphRoutinesBitmap96)->Unit(benchmark::kMillisecond);
 
 void BM_GlyphRoutinesPdf600(benchmark::State& state)
 {
-    benchpages::onPdf600(state, "/tmp/bench_glyph_routines.pdf", kRoutineCalls, drawMixedGlyphs);
+    routinesOnPdf600(state, drawMixedGlyphs, "/tmp/bench_glyph_routines.pdf");
 }
 BENCHMARK(BM_GlyphRoutinesPdf600)->Unit(benchmark::kMillisecond);
+
+// Stems, flags, beams and ledger lines as a page draws them: 10,000 mixed
+// calls per iteration (unbeamed stems with flags up and down, beamed groups
+// of four eighths, sixteenths or mixed thirty-seconds, ledger lines above
+// and below, tablature stems and beams) along the systems of an A4 page.
+void drawMixedStems(TZor_Canvas& c, double z, int pageWidth, int pageHeight)
+{
+    const int columns = std::max(1, static_cast<int>((pageWidth - 600 * z) / (60 * z)));
+    const int systems = std::max(1, static_cast<int>((pageHeight - 300 * z) / (220 * z)));
+    static const int kGroupSteps[3][4] = {{30, 32, 34, 36}, {40, 38, 37, 35}, {33, 33, 33, 33}};
+    static const int kGroupCodes[3][4] = {{13, 13, 13, 13}, {19, 19, 19, 19}, {19, 22, 22, 19}};
+    static const int kGroupConnections[3][4] = {{1, 3, 3, 5}, {7, 12, 12, 14}, {7, 16, 20, 14}};
+    TLedgerRecord above = EmptyLedgerRecord, below = EmptyLedgerRecord;
+    above[ledger::State] = below[ledger::State] = 1;
+    above[ledger::Steps] = 42;
+    below[ledger::Steps] = 26;
+    for (int i = 0; i < kRoutineCalls; ++i) {
+        const int column = i % columns, system = (i / columns) % systems;
+        const int x = static_cast<int>((200 + 60 * column) * z), y = static_cast<int>((150 + 220 * system) * z);
+        switch (i % 6) {
+        case 0:
+        case 1: {
+            const int step = 29 + i % 11;
+            TBeamGroupRecord r = EmptyBeamGroupRecord;
+            r.NoteCount = 1;
+            r.highStep(1) = r.lowStep(1) = step;
+            r.x(1) = x;
+            r.dir(1) = step < 34 ? 1 : 2;
+            r.valueCode(1) = static_cast<std::uint8_t>(i % 4 == 0 ? 13 : (i % 4 == 1 ? 19 : 22));
+            SetStemEnds(r, 1, y, 370, z, 70);
+            DrawStemAndFlag(c, r, 1, false, plat::clBlack, z, z);
+            break;
+        }
+        case 2: {
+            const int g = (i / 6) % 3;
+            TBeamGroupRecord r = EmptyBeamGroupRecord;
+            r.NoteCount = 4;
+            for (int p = 1; p <= 4; ++p) {
+                r.highStep(p) = r.lowStep(p) = kGroupSteps[g][p - 1];
+                r.x(p) = x + static_cast<int>((p - 1) * 40 * z);
+                r.kind(p) = bgk::Note;
+                r.valueCode(p) = static_cast<std::uint8_t>(kGroupCodes[g][p - 1]);
+                r.connection(p) = static_cast<std::uint8_t>(kGroupConnections[g][p - 1]);
+                r.ShortestCode = std::max<int>(r.ShortestCode, kGroupCodes[g][p - 1]);
+            }
+            AnalyseBeamGroup(r, 0, 9, 0, false, nullptr);
+            DrawBeamsAndStems(c, y, r, 0, z, plat::clBlack, false, false, 5);
+            break;
+        }
+        case 3: DrawLedgerLines(c, x, y, above, true, 0, z, plat::clBlack); break;
+        case 4: DrawLedgerLines(c, x, y, below, false, 0, z, plat::clBlack); break;
+        default: DrawTabStem(c, x, y, i % 12 == 5 ? 1 : 0, 1, 6, i % 24 == 5 ? 19 : 13, true, z, plat::clBlack); break;
+        }
+    }
+}
+
+void BM_StemBeamRoutinesBitmap96(benchmark::State& state) { routinesOnBitmap96(state, drawMixedStems); }
+BENCHMARK(BM_StemBeamRoutinesBitmap96)->Unit(benchmark::kMillisecond);
+
+void BM_StemBeamRoutinesPdf600(benchmark::State& state)
+{
+    routinesOnPdf600(state, drawMixedStems, "/tmp/bench_stem_beam_routines.pdf");
+}
+BENCHMARK(BM_StemBeamRoutinesPdf600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

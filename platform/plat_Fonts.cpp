@@ -255,6 +255,25 @@ void drawPathSign(QPainter& p, const MusicChar& mc, double u, double x, const QC
         p.drawEllipse(oval);
         break;
     }
+    case MusicPath::DiamondCross: {
+        // Corners left, top, right and bottom of a 27 x 20 diamond whose
+        // centre lies 13.5 right of and 3 above the origin.
+        const QPointF l(x, -3 * u), t(x + 13.5 * u, -13 * u), r(x + 27 * u, -3 * u), b(x + 13.5 * u, 7 * u);
+        QPainterPath diamond;
+        diamond.moveTo(l);
+        diamond.lineTo(t);
+        diamond.lineTo(r);
+        diamond.lineTo(b);
+        diamond.closeSubpath();
+        diamond.moveTo(l);
+        diamond.lineTo(r);
+        diamond.moveTo(t);
+        diamond.lineTo(b);
+        p.setPen(QPen(colour, 1.6 * u, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(diamond);
+        break;
+    }
     case MusicPath::ReturnArrow: {
         // Down from the top right, then to the left, ending in an arrow head.
         QPainterPath hook;

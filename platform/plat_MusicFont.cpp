@@ -165,8 +165,8 @@ constexpr MusicChar kOrv6[] = {
     row(84, {g("noteheadXBlack", 0xE0A9, 1.164, 1, 0, -3), g("noteheadPlusBlack", 0xE0AF, 1.35, 1.2, 0.1, -3)}),
     // triangle head with inner marks
     row(85, {g("noteheadTriangleUpWhite", 0xE0BD, 1.152, 1, 0, -3), g("noteheadXBlack", 0xE0A9, 0.45, 0.45, 8.3, -1)}),
-    // diamond head with cross
-    row(86, {g("noteheadDiamondWhiteWide", 0xE0DE, 0.964, 1, 0, -3)}),
+    // diamond head with cross (head kind 9): no such head in Bravura
+    pathRow(86, MusicPath::DiamondCross, 27),
     // half-filled circle head (head kind 10): no such head in Bravura
     pathRow(87, MusicPath::HalfFilledCircle, 27),
     // filled triangle head
@@ -624,6 +624,7 @@ bool MusicCharBox(const MusicFace& face, std::uint8_t code, bool below, MusicBox
     }
     switch (mc->Path) {
     case MusicPath::HalfFilledCircle: unite(box, any, -0.8, -13.8, 27.8, 7.8); break;
+    case MusicPath::DiamondCross: unite(box, any, -0.8, -13.8, 27.8, 7.8); break;
     case MusicPath::ReturnArrow: unite(box, any, 5, -37, 37, -5); break;
     case MusicPath::FingeringCircle: unite(box, any, -6, -23, 20, 3); break;
     case MusicPath::GraceArc: unite(box, any, 0, -27, 20, -21); break;

@@ -39,6 +39,9 @@ enum class MusicPath : std::uint8_t {
     // A circle head 27 x 20 centred 13.5 right of and 3 above the origin,
     // outline 1.6, its lower half filled.
     HalfFilledCircle,
+    // An open diamond head 27 x 20 centred 13.5 right of and 3 above the
+    // origin, outline 1.6, with lines joining its opposite corners.
+    DiamondCross,
     // The return arrow inside the 42-unit box of a line or page break mark:
     // a hook from the top right down and to the left, ending in an arrow
     // head, filling the box from 5 to 37.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
 #include "layout/u_PrintSection.h"
 #include "render/u_BarNotes.h"
 #include "render/u_BeamGlyphs_internal.h"
+#include "render/u_NoteFont.h"
 
 const TBeamGroupRecord EmptyBeamGroupRecord{};
 
@@ -40,6 +42,27 @@ int MiddleLineStep(std::int32_t staffKind)
     }
 }
 
+namespace beamglyphs {
+
+void applyFace(TZor_Canvas& c, const TFontSetting& s, bool small)
+{
+    c.ApplyFontSetting(s);
+    if (small)
+        c.SetFontSize(layoutmath::roundReal(s.Size * s.Zoom * 0.7));
+}
+
+void prepareFace(TZor_Canvas& c, const TFontSetting& s, bool small, std::uint32_t colour)
+{
+    applyFace(c, s, small);
+    c.SetBrushStyle(plat::TBrushStyle::bsSolid);
+    c.SetBkMode(plat::TRANSPARENT);
+    c.SetTextAlign(24);
+    c.SetFontColor(colour);
+}
+
+void prepareMusicFont(TZor_Canvas& c, bool small, std::uint32_t colour) { prepareFace(c, MusicFontSetting, small, colour); }
+
+} // namespace beamglyphs
 
 using namespace beamglyphs;
 
@@ -71,15 +94,15 @@ void SetStemEnds(TBeamGroupRecord& r, int pos, int y, int rPrime, double zoom, i
     const double hi = r.highStep(pos), lo = r.lowStep(pos);
     std::int32_t start, end;
     if (IsStemUp(r.dir(pos))) {
-        start = add(y, truncZ(rPrime - 10 * lo + 7, zoom));
+        start = add(y, T(rPrime - 10 * lo + 7, zoom));
         if (r.lowDisplaced(pos))
-            start = add(start, roundZ(6, zoom));
-        end = std::min(add(y, truncZ(rPrime - 10 * hi - stemLength + 8, zoom)), add(y, truncZ(50, zoom)));
+            start = add(start, R(6, zoom));
+        end = std::min(add(y, T(rPrime - 10 * hi - stemLength + 8, zoom)), add(y, T(50, zoom)));
     } else {
-        start = add(y, truncZ(rPrime - 10 * hi + 12, zoom));
+        start = add(y, T(rPrime - 10 * hi + 12, zoom));
         if (r.highDisplaced(pos))
-            start = sub(start, roundZ(6, zoom));
-        end = std::max(add(y, truncZ(rPrime - 10 * lo + stemLength + 8, zoom)), add(y, truncZ(30, zoom)));
+            start = sub(start, R(6, zoom));
+        end = std::max(add(y, T(rPrime - 10 * lo + stemLength + 8, zoom)), add(y, T(30, zoom)));
     }
     r.stemStart(pos) = start;
     r.stemEnd(pos) = end;

@@ -99,8 +99,8 @@ void DrawBeamsAndStems(TZor_Canvas& c, int y, TBeamGroupRecord& r, std::int32_t 
         return;
     const double z = small ? 0.7 * zoom : zoom;
     const int rb = StaffReference(staffKind) - 20;
-    const int moveX = roundZ(0.7, z);
-    const int u = roundZ(27, z);
+    const int moveX = R(0.7, z);
+    const int u = R(27, z);
     const bool up = IsStemUp(r.StemDir);
     const std::int32_t t = ReferenceStepOfStaffKind(staffKind);
     const int shortest = r.ShortestCode;
@@ -156,9 +156,9 @@ void DrawBeamsAndStems(TZor_Canvas& c, int y, TBeamGroupRecord& r, std::int32_t 
         const double v = fullSlant ? beamHeight : beamHeight / 2;
         const bool hOdd = h % 2 != 0;
         if (wide)
-            shift = (h == t || hOdd) ? truncZ(20 - beamHeight, z) : (shortest <= 13 ? 0 : truncZ(5, z));
+            shift = (h == t || hOdd) ? T(20 - beamHeight, z) : (shortest <= 13 ? 0 : T(5, z));
         else
-            shift = hOdd ? truncZ(20 - beamHeight, z) : truncZ(5, z);
+            shift = hOdd ? T(20 - beamHeight, z) : T(5, z);
         slope = v * z != 0 ? width / (v * z) : 0;
         if (slope == 0) {
             firstAnchored = lastAnchored = false;
@@ -191,7 +191,7 @@ void DrawBeamsAndStems(TZor_Canvas& c, int y, TBeamGroupRecord& r, std::int32_t 
         else
             q += shortest < 22 ? -5 : 10;
     }
-    const std::int32_t s = add(y, truncZ(q, z));
+    const std::int32_t s = add(y, T(q, z));
 
     // Stems, and the stem ends in the record.
     const int stemWidth = widthT(StemWidth, zoom);
@@ -200,27 +200,27 @@ void DrawBeamsAndStems(TZor_Canvas& c, int y, TBeamGroupRecord& r, std::int32_t 
     for (int pos = first; pos <= n; ++pos) {
         int offset = 0;
         if (firstAnchored)
-            offset = layoutmath::roundReal((r.x(pos) - xFirst) / slope);
+            offset = layoutmath::roundReal((static_cast<double>(r.x(pos)) - xFirst) / slope);
         else if (lastAnchored)
-            offset = layoutmath::roundReal((xLast - r.x(pos)) / slope);
+            offset = layoutmath::roundReal((static_cast<double>(xLast) - r.x(pos)) / slope);
         std::int32_t start, end;
         if (up) {
-            start = add(y, truncZ(rb - 10.0 * r.lowStep(pos) + 8, z));
+            start = add(y, T(rb - 10.0 * r.lowStep(pos) + 8, z));
             end = add(add(s, shift), offset);
         } else {
-            start = add(y, truncZ(rb - 10.0 * r.highStep(pos) + 12, z));
+            start = add(y, T(rb - 10.0 * r.highStep(pos) + 12, z));
             end = sub(sub(s, shift), offset);
         }
         r.stemStart(pos) = start;
         r.stemEnd(pos) = end;
         const int x = stemX(pos);
-        c.DrawLineWidth(x, start, x, up ? add(end, truncZ(2, zoom)) : sub(end, truncZ(2, zoom)), colour, stemWidth);
+        c.DrawLineWidth(x, start, x, up ? add(end, T(2, zoom)) : sub(end, T(2, zoom)), colour, stemWidth);
     }
 
     // Primary beam, then the secondary levels, toward the heads.
     c.SetBrush(plat::TBrushStyle::bsSolid, colour);
     c.SetPen(1, plat::TPenStyle::psSolid, colour);
-    const int thick = up ? truncZ(beamHeight, z) : -truncZ(beamHeight, z);
+    const int thick = up ? T(beamHeight, z) : -T(beamHeight, z);
     c.Polygon(quad(stemX(first), r.stemEnd(first), stemX(n), r.stemEnd(n), thick));
 
     // The rise of the beam line over a stub width, in the direction of x.
@@ -230,7 +230,7 @@ void DrawBeamsAndStems(TZor_Canvas& c, int y, TBeamGroupRecord& r, std::int32_t 
         const int step = layoutmath::roundReal(stub / slope);
         rise = (up == firstAnchored) ? step : -step;
     }
-    const int d = truncZ(shortest >= 22 ? 17 : 16, z);
+    const int d = T(shortest >= 22 ? 17 : 16, z);
     for (int level = 2; level <= 3; ++level) {
         const int levelOffset = (up ? d : -d) * (level - 1);
         for (const TBand& b : secondaryBands(r, level, stub, false)) {
@@ -250,17 +250,17 @@ void DrawTablatureBeams(TZor_Canvas& c, int y, const TBeamGroupRecord& r, int st
         return;
     const double z = zoom;
     const bool below = layer == 1 || (layer >= 9 && layer <= 11);
-    const int b = roundZ(8, z);
-    const int e = IsStemUp(r.StemDir) && !below ? roundZ(12, z) : 0;
-    const int k = r.ShortestCode == 19 ? truncZ(15, z) : (r.ShortestCode == 22 ? truncZ(30, z) : 0);
-    const std::int32_t beamY = below ? add(add(y, truncZ(25.0 * stringCount + 12, z)), k) : sub(sub(y, truncZ(40, z)), k);
+    const int b = R(8, z);
+    const int e = IsStemUp(r.StemDir) && !below ? R(12, z) : 0;
+    const int k = r.ShortestCode == 19 ? T(15, z) : (r.ShortestCode == 22 ? T(30, z) : 0);
+    const std::int32_t beamY = below ? add(add(y, T(25.0 * stringCount + 12, z)), k) : sub(sub(y, T(40, z)), k);
     auto stemX = [&](int pos) { return add(add(r.x(pos), b), e); };
 
     c.SetBrush(plat::TBrushStyle::bsSolid, colour);
     c.SetPen(1, plat::TPenStyle::psSolid, colour);
     c.Polygon(quad(stemX(first), beamY, stemX(n), beamY, b));
-    const int w = truncZ(24.8, z);
-    const int toStaff = below ? -truncZ(15, z) : truncZ(15, z);
+    const int w = T(24.8, z);
+    const int toStaff = below ? -T(15, z) : T(15, z);
     for (int level = 2; level <= 3; ++level) {
         const int levelY = add(beamY, toStaff * (level - 1));
         for (const TBand& band : secondaryBands(r, level, w, true))
@@ -274,7 +274,7 @@ void DrawTablatureBeams(TZor_Canvas& c, int y, const TBeamGroupRecord& r, int st
             continue;
         const int x = stemX(pos);
         const std::int32_t to =
-            layer != 0 ? sub(sub(beamY, k), truncZ(15, z)) : add(add(beamY, k), truncZ(15, z));
+            layer != 0 ? sub(sub(beamY, k), T(15, z)) : add(add(beamY, k), T(15, z));
         c.DrawLineWidth(x, add(beamY, b), x, to, colour, stemWidth);
     }
 }

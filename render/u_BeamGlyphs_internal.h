@@ -1,23 +1,44 @@
 #pragma once
-// Shared by the sources of u_BeamGlyphs only. The zoom arithmetic (truncZ,
-// roundZ) and the font set-up of the glyph routines are those of the sign
-// routines (u_NoteGlyphs_internal.h); this adds checked sums and pen widths.
+// Shared by the sources of the glyph routine units u_BeamGlyphs and
+// u_NoteGlyphs only: the integer steps of the glyph formulas (trunc and
+// round of page units times a zoom, checked sums) and the set-up of a music
+// face.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "layout/layout_math.h"
-#include "render/u_NoteGlyphs_internal.h"
+
+class TZor_Canvas;
+struct TFontSetting;
 
 namespace beamglyphs {
 
 using layoutmath::add;
 using layoutmath::sub;
-using noteglyphs::roundZ;
-using noteglyphs::truncZ;
+
+// trunc(units x zoom) and round(units x zoom), halves to the even neighbour.
+[[nodiscard]] inline std::int32_t T(double units, double zoom) { return layoutmath::truncReal(units * zoom); }
+[[nodiscard]] inline std::int32_t R(double units, double zoom) { return layoutmath::roundReal(units * zoom); }
 
 // A pen width of units x zoom, truncated or rounded, and at least one.
-[[nodiscard]] inline int widthT(double units, double zoom) { return std::max(1, truncZ(units, zoom)); }
-[[nodiscard]] inline int widthR(double units, double zoom) { return std::max(1, roundZ(units, zoom)); }
+[[nodiscard]] inline std::int32_t widthT(double units, double zoom)
+{
+    const std::int32_t w = T(units, zoom);
+    return w < 1 ? 1 : w;
+}
+[[nodiscard]] inline std::int32_t widthR(double units, double zoom)
+{
+    const std::int32_t w = R(units, zoom);
+    return w < 1 ? 1 : w;
+}
+
+// A music face's setting applied, at 0.7 of its size when small
+// (round(Size x zoom factor x 0.7) points).
+void applyFace(TZor_Canvas& c, const TFontSetting& s, bool small);
+// The face as above, solid brush, transparent background,
+// left-on-baseline alignment, font colour.
+void prepareFace(TZor_Canvas& c, const TFontSetting& s, bool small, std::uint32_t colour);
+// prepareFace of the music face "Orv6".
+void prepareMusicFont(TZor_Canvas& c, bool small, std::uint32_t colour);
 
 } // namespace beamglyphs

@@ -69,7 +69,7 @@ void CollectLedgerExtent(TLedgerRecord& above, TLedgerRecord& below, const TNote
             return;
         }
         // A second under the head just before, on the other side of the stem.
-        if (previous && a[State] == 1 && p - 1 == s && previous->HeadOffset != d) {
+        if (previous && a[State] == 1 && sub(p, 1) == s && previous->HeadOffset != d) {
             int part = 0;
             if (p != a[Steps]) {
                 a[Steps + 1] = p;
@@ -96,7 +96,7 @@ void CollectLedgerExtent(TLedgerRecord& above, TLedgerRecord& below, const TNote
     if (!previous)
         return;
     if (b[State] == 1) {
-        if (s == p - 1) {
+        if (s == sub(p, 1)) {
             b[Steps] = s;
             widen(b, 0, d, true);
         } else if (d == 0) {
@@ -124,32 +124,32 @@ void DrawLedgerLines(TZor_Canvas& c, int x, int y, const TLedgerRecord& r, bool 
     const double y0 = StaffReference(staffKind);
     const int width = widthR(StaffLineWidth, zoom);
     auto line = [&](int part, std::int32_t at) {
-        c.DrawLineWidth(add(x, roundZ(r[Left + part] - 6.0, zoom)), at, add(x, truncZ(r[Right + part] + 35.0, zoom)), at, colour,
+        c.DrawLineWidth(add(x, R(r[Left + part] - 6.0, zoom)), at, add(x, T(r[Right + part] + 35.0, zoom)), at, colour,
                         width);
     };
     if (aboveSide) {
         int k = 0;
         if (r[State] == 3) {
-            k = (r[Steps + 1] - lim.Upper) / 2 + 1;
-            const std::int32_t base = add(y, roundZ(y0 - 20.0 * (r[Steps + 1] / 2), zoom));
+            k = sub(r[Steps + 1], lim.Upper) / 2 + 1;
+            const std::int32_t base = add(y, R(y0 - 20.0 * (r[Steps + 1] / 2), zoom));
             for (int i = 1; i <= k; ++i)
-                line(1, add(base, truncZ(20.0 * i - 30, zoom)));
+                line(1, add(base, T(20.0 * i - 30, zoom)));
         }
-        const int n = (r[Steps] - lim.Upper) / 2 + 1 - k;
-        const std::int32_t base = add(y, roundZ(y0 - 20.0 * (r[Steps] / 2), zoom));
+        const int n = sub(r[Steps], lim.Upper) / 2 + 1 - k;
+        const std::int32_t base = add(y, R(y0 - 20.0 * (r[Steps] / 2), zoom));
         for (int i = 1; i <= n; ++i)
-            line(0, add(base, truncZ(20.0 * i - 30, zoom)));
+            line(0, add(base, T(20.0 * i - 30, zoom)));
         return;
     }
-    const int n = (lim.Lower - r[Steps]) / 2;
+    const int n = sub(lim.Lower, r[Steps]) / 2;
     if (n < 0)
         return;
-    const std::int32_t base = add(y, truncZ(y0 - 20.0 * ((r[Steps] - 1) / 2), zoom));
+    const std::int32_t base = add(y, T(y0 - 20.0 * ((r[Steps] - 1) / 2), zoom));
     for (int i = 0; i <= n; ++i)
-        line(0, sub(base, truncZ(20.0 * i + 30, zoom)));
+        line(0, sub(base, T(20.0 * i + 30, zoom)));
     if (r[State] == 2 || r[State] == 3) {
-        const int m = (lim.Lower - r[Steps + 1]) / 2 - (n + 1);
+        const int m = sub(lim.Lower, r[Steps + 1]) / 2 - (n + 1);
         for (int i = 0; i <= m; ++i)
-            line(1, add(base, truncZ(20.0 * i - 10, zoom)));
+            line(1, add(base, T(20.0 * i - 10, zoom)));
     }
 }

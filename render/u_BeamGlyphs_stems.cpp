@@ -6,7 +6,6 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "render/u_BeamGlyphs_internal.h"
 #include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
 
 using namespace beamglyphs;
 
@@ -55,37 +54,37 @@ int flagStemDistance(FlagKind f, bool up)
 void DrawStemAndFlag(TZor_Canvas& c, const TBeamGroupRecord& r, int pos, bool small, plat::TColor colour, double z,
                      double zs)
 {
-    noteglyphs::beginGlyphs(c, MusicFontSetting, small, colour);
+    prepareMusicFont(c, small, colour);
     const bool up = IsStemUp(r.dir(pos));
     const int x = r.x(pos), start = r.stemStart(pos), end = r.stemEnd(pos);
-    const int stemX = add(x, up ? roundZ(26.3, zs) : roundZ(0.7, zs));
-    c.DrawLineWidth(stemX, start, stemX, add(end, roundZ(2, zs)), colour, widthR(StemWidth, z));
+    const int stemX = add(x, up ? R(26.3, zs) : R(0.7, zs));
+    c.DrawLineWidth(stemX, start, stemX, add(end, R(2, zs)), colour, widthR(StemWidth, z));
     const FlagKind f = flagOf(r.valueCode(pos));
     if (f == FlagKind::None)
         return;
     if (up)
-        c.TextOut(add(x, roundZ(25.5, zs)), add(end, roundZ(f == FlagKind::Eighth ? 60 : 68, zs)), flagGlyph(f, true));
+        c.TextOut(add(x, R(25.5, zs)), add(end, R(f == FlagKind::Eighth ? 60 : 68, zs)), flagGlyph(f, true));
     else
-        c.TextOut(sub(x, roundZ(0.3, zs)), add(end, roundZ(f == FlagKind::Eighth ? 18 : 22, zs)), flagGlyph(f, false));
+        c.TextOut(sub(x, R(0.3, zs)), add(end, R(f == FlagKind::Eighth ? 18 : 22, zs)), flagGlyph(f, false));
 }
 
 void DrawTabStem(TZor_Canvas& c, int x, int y, int placement, int noteString, int stringCount, int valueCode,
                  bool single, double z, plat::TColor colour)
 {
-    noteglyphs::beginGlyphs(c, MusicFontSetting, false, colour);
-    const int xs = add(x, roundZ(8, z));
+    prepareMusicFont(c, false, colour);
+    const int xs = add(x, R(8, z));
     const int width = widthT(StemWidth, z);
-    const int v = single ? 0 : (valueCode == 19 ? truncZ(15, z) : (valueCode == 22 ? truncZ(30, z) : 0));
+    const int v = single ? 0 : (valueCode == 19 ? T(15, z) : (valueCode == 22 ? T(30, z) : 0));
     const bool below = placement == 1 || placement == 9 || placement == 10 || placement == 11;
-    const int start = below ? add(y, truncZ(25.0 * noteString + 15, z)) : add(y, truncZ(25.0 * noteString - 15, z));
-    const int end = below ? add(y, truncZ(25.0 * stringCount + 12, z)) : sub(y, truncZ(40, z));
+    const int start = below ? add(y, T(25.0 * noteString + 15, z)) : add(y, T(25.0 * noteString - 15, z));
+    const int end = below ? add(y, T(25.0 * stringCount + 12, z)) : sub(y, T(40, z));
 
     // Whole values carry no stem, half values two.
     if (valueCode == 0 || valueCode == 1)
         return;
     if (valueCode == 2 || valueCode == 3 || valueCode == 4 || valueCode == 7) {
         c.DrawLineWidth(xs, start, xs, end, colour, width);
-        c.DrawLineWidth(add(xs, roundZ(8, z)), start, add(xs, roundZ(8, z)), end, colour, width);
+        c.DrawLineWidth(add(xs, R(8, z)), start, add(xs, R(8, z)), end, colour, width);
         return;
     }
     const int stemEnd = below ? add(end, v) : sub(end, v);
@@ -96,6 +95,6 @@ void DrawTabStem(TZor_Canvas& c, int x, int y, int placement, int noteString, in
     // The flag meets the stem end as on five-line staffs: an up flag hangs
     // below the end of a stem above the strings, a down flag stands above the
     // end of a stem below them.
-    const int flagX = below && f == FlagKind::Eighth ? sub(xs, roundZ(1, z)) : xs;
-    c.TextOut(flagX, add(stemEnd, roundZ(flagStemDistance(f, !below), z)), flagGlyph(f, !below));
+    const int flagX = below && f == FlagKind::Eighth ? sub(xs, R(1, z)) : xs;
+    c.TextOut(flagX, add(stemEnd, R(flagStemDistance(f, !below), z)), flagGlyph(f, !below));
 }

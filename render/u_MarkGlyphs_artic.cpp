@@ -9,11 +9,11 @@
 #include "layout/layout_math.h"
 #include "render/u_BeamGlyphs.h"
 #include "render/u_NoteFont.h"
-#include "render/u_NoteGlyphs_internal.h"
+#include "render/u_BeamGlyphs_internal.h"
 
 using layoutmath::i32;
-using noteglyphs::roundZ;
-using noteglyphs::truncZ;
+using beamglyphs::R;
+using beamglyphs::T;
 
 namespace {
 
@@ -33,13 +33,13 @@ bool isNarrowGlyph(int code) { return code == 3 || code == 7; }
 int tallExtra(int code, double zs)
 {
     const bool tall = (code >= 8 && code <= 13) || code == 16 || code == 17;
-    return tall ? truncZ(10, zs) : 0;
+    return tall ? T(10, zs) : 0;
 }
 
 // The baseline of a head on step s: y + round((R - 10 s) zs).
 std::int64_t headBaseline(int y, int staffKind, std::int32_t step, double zs)
 {
-    return std::int64_t(y) + roundZ(StaffReference(staffKind) - 10.0 * step, zs);
+    return std::int64_t(y) + R(StaffReference(staffKind) - 10.0 * step, zs);
 }
 
 // The height of a glyph 1-17 and its x, from the side it goes on.
@@ -61,38 +61,38 @@ GlyphPlace placeGlyph(int y, const TBeamGroupRecord& r, int pos, bool stemUp, bo
         const std::int32_t s = r.lowStep(pos);
         const std::int64_t hy = headBaseline(y, staffKind, s, zs);
         if (r.lowDisplaced(pos))
-            p.X += roundZ(26, zs);
+            p.X += R(26, zs);
         if (s > firstLowerLedger + 2) {
             // A head inside the staff: the glyph hangs under the staff.
             if (narrow)
-                p.Y = hy + (s % 2 != 0 ? truncZ(19, zs) : truncZ(29, zs));
+                p.Y = hy + (s % 2 != 0 ? T(19, zs) : T(29, zs));
             else
-                p.Y = std::int64_t(y) + e + truncZ(108, zs);
+                p.Y = std::int64_t(y) + e + T(108, zs);
         } else {
-            p.Y = hy + e + (narrow ? truncZ(20, zs) : truncZ(26, zs));
+            p.Y = hy + e + (narrow ? T(20, zs) : T(26, zs));
         }
     } else if (stemUp) {
         const std::int32_t end = r.stemEnd(pos);
-        p.Y = end < std::int64_t(y) + truncZ(8, zs) ? std::int64_t(end) - truncZ(10, zs)
-                                                     : std::int64_t(y) - truncZ(10, zs);
+        p.Y = end < std::int64_t(y) + T(8, zs) ? std::int64_t(end) - T(10, zs)
+                                                     : std::int64_t(y) - T(10, zs);
     } else if (!stemSide) {
         const std::int32_t s = r.highStep(pos);
         const std::int64_t hy = headBaseline(y, staffKind, s, zs);
         if (r.highDisplaced(pos))
-            p.X -= roundZ(26, zs);
+            p.X -= R(26, zs);
         if (s < firstUpperLedger - 3) {
             // A head inside the staff: the glyph stands over the staff.
             if (narrow)
-                p.Y = hy - (s % 2 != 0 ? truncZ(22, zs) : truncZ(32, zs));
+                p.Y = hy - (s % 2 != 0 ? T(22, zs) : T(32, zs));
             else
-                p.Y = std::int64_t(y) - truncZ(10, zs);
+                p.Y = std::int64_t(y) - T(10, zs);
         } else {
-            p.Y = hy - (narrow ? truncZ(22, zs) : truncZ(28, zs));
+            p.Y = hy - (narrow ? T(22, zs) : T(28, zs));
         }
     } else {
         const std::int32_t end = r.stemEnd(pos);
-        p.Y = end > std::int64_t(y) + truncZ(80, zs) ? std::int64_t(end) + e + truncZ(30, zs)
-                                                      : std::int64_t(y) + e + truncZ(108, zs);
+        p.Y = end > std::int64_t(y) + T(80, zs) ? std::int64_t(end) + e + T(30, zs)
+                                                      : std::int64_t(y) + e + T(108, zs);
     }
     return p;
 }
@@ -108,15 +108,15 @@ void drawTremoloSign(TZor_Canvas& c, const TBeamGroupRecord& r, int pos, bool st
     std::int64_t gy = 0;
     if (stemUp) {
         if (value < 9) {
-            gx = xa + truncZ(9.0181818, z);
-            gy = end + truncZ(m + 38, zs);
+            gx = xa + T(9.0181818, z);
+            gy = end + T(m + 38, zs);
         } else {
-            gx = xa + truncZ(10.333333, z);
-            gy = end + truncZ(m + 44, zs);
+            gx = xa + T(10.333333, z);
+            gy = end + T(m + 44, zs);
         }
     } else {
-        gx = xa - truncZ(17.103448, z);
-        gy = end - (value <= 8 ? truncZ(m + 10, zs) : truncZ(m + 20, zs));
+        gx = xa - T(17.103448, z);
+        gy = end - (value <= 8 ? T(m + 10, zs) : T(m + 20, zs));
     }
     c.TextOut(i32(gx), i32(gy), "W");
 }
@@ -131,24 +131,24 @@ void drawTremoloBars(TZor_Canvas& c, const TBeamGroupRecord& r, int pos, bool st
     std::int64_t b = 0;
     int d = 0;
     if (stemUp) {
-        bx = xa + truncZ(12.4, z);
+        bx = xa + T(12.4, z);
         const int m = isEighthGroup(shortest) ? 2 : isShortGroup(shortest) ? 14 : 0;
-        b = end + truncZ(code <= 19 ? m + 24 : code == 20 ? m + 18 : m + 16, zs);
-        d = truncZ(12, zs);
+        b = end + T(code <= 19 ? m + 24 : code == 20 ? m + 18 : m + 16, zs);
+        d = T(12, zs);
     } else {
-        bx = xa - truncZ(15.5, z);
+        bx = xa - T(15.5, z);
         const int m = isEighthGroup(shortest) ? 6 : isShortGroup(shortest) ? 18 : 0;
-        b = code <= 19 ? end - truncZ(m + 16, zs) : end - truncZ(10, zs);
-        d = -truncZ(12, zs);
+        b = code <= 19 ? end - T(m + 16, zs) : end - T(10, zs);
+        d = -T(12, zs);
     }
-    const int width = truncZ(24.8, z);
+    const int width = T(24.8, z);
     c.SetBrush(plat::TBrushStyle::bsSolid, colour);
     for (int bar = 0; bar < code - kFirstTremoloCode + 1; ++bar) {
         const std::int64_t by = b + std::int64_t(bar) * d;
         c.Polygon({{i32(bx), i32(by)},
-                   {i32(bx + width), i32(by - truncZ(9, zs))},
-                   {i32(bx + width), i32(by - truncZ(3, zs))},
-                   {i32(bx), i32(by + truncZ(6, zs))}});
+                   {i32(bx + width), i32(by - T(9, zs))},
+                   {i32(bx + width), i32(by - T(3, zs))},
+                   {i32(bx), i32(by + T(6, zs))}});
     }
 }
 
@@ -160,7 +160,7 @@ void DrawArticulation(TZor_Canvas& c, int y, const TBeamGroupRecord& r, int posi
     if (position < 1 || position > TBeamGroupRecord::MaxPositions || code <= 0)
         return;
     const double zs = small ? 0.7 * z : z;
-    noteglyphs::applyMusicFont(c, NotenFontSetting, small);
+    beamglyphs::applyFace(c, NotenFontSetting, small);
     c.SetFontColor(colour);
     c.SetBkMode(plat::TRANSPARENT);
     c.SetTextAlign(plat::TA_LEFT | plat::TA_BASELINE);
@@ -168,7 +168,7 @@ void DrawArticulation(TZor_Canvas& c, int y, const TBeamGroupRecord& r, int posi
     c.SetPen(0, plat::TPenStyle::psSolid, colour);
 
     const bool stemUp = IsStemUp(r.dir(position));
-    const std::int64_t xa = std::int64_t(r.x(position)) + roundZ(2, z);
+    const std::int64_t xa = std::int64_t(r.x(position)) + R(2, z);
     if (code > kLastTremoloCode) {
         drawTremoloSign(c, r, position, stemUp, xa, z, zs);
         return;

@@ -11,12 +11,12 @@
 #include "model/u_NotenAttribute.h"
 #include "render/u_BeamGlyphs.h"
 #include "render/u_NoteFont.h"
-#include "render/u_NoteGlyphs_internal.h"
+#include "render/u_BeamGlyphs_internal.h"
 
 using layoutmath::i32;
 using layoutmath::roundReal;
-using noteglyphs::roundZ;
-using noteglyphs::truncZ;
+using beamglyphs::R;
+using beamglyphs::T;
 
 namespace {
 
@@ -53,9 +53,9 @@ void DrawBowCurve(TZor_Canvas& c, const TBowShapeRecord& shape, int startX, TBow
     int divisor = 4;
     if (static_cast<double>(l) < roundReal(u / 3)) {
         divisor = 7;
-        x1 -= roundZ(2, zoom);
-        x2 += roundZ(8, zoom);
-        t += roundZ(4, zoom);
+        x1 -= R(2, zoom);
+        x2 += R(8, zoom);
+        t += R(4, zoom);
     }
     const std::int64_t h = u < static_cast<double>(l) ? l / 3 : roundReal(u / divisor);
     const bool above = shape.Above != 0;
@@ -112,7 +112,7 @@ void DrawBowFromLayout(TZor_Canvas& c, const TRuntimeBogen& bow, int staffKind, 
     const bool endUp = IsStemUp(bow.RunValue1);
     // A bow lies on the heads' side; BowChg 2 and 3 turn it to the stems.
     const bool above = startUp ? turned : !turned;
-    const auto r = [zs](std::int64_t n) { return std::int64_t(roundZ(static_cast<double>(n), zs)); };
+    const auto r = [zs](std::int64_t n) { return std::int64_t(R(static_cast<double>(n), zs)); };
 
     const std::int64_t s = bow.StartValue;
     std::int64_t sx = bow.StartX;
@@ -137,7 +137,7 @@ void DrawBowFromLayout(TZor_Canvas& c, const TRuntimeBogen& bow, int staffKind, 
     std::int64_t ex = bow.EndX;
     std::int64_t ey = bow.EndY;
     if (above && endUp) {
-        ex += roundZ(24, z);
+        ex += R(24, z);
         if (bow.BowChg == 3) {
             ey += r(m - 10 * (t + 1));
             ex -= r(5);
@@ -146,7 +146,7 @@ void DrawBowFromLayout(TZor_Canvas& c, const TRuntimeBogen& bow, int staffKind, 
         }
     } else if (above) {
         ey += r(m - 10 * t);
-        ex += roundZ(10, z);
+        ex += R(10, z);
     } else if (endUp) {
         ey += r(m + 20 - 10 * t);
         ex += r(10);
@@ -190,16 +190,16 @@ void DrawShortTie(TZor_Canvas& c, const TShortTieRecord& record, int y, int endX
         aboveOffset = 8;
         belowOffset = 25;
     }
-    const auto rt = [zt](std::int64_t n) { return std::int64_t(roundZ(static_cast<double>(n), zt)); };
+    const auto rt = [zt](std::int64_t n) { return std::int64_t(R(static_cast<double>(n), zt)); };
 
     std::int64_t sx = record.X;
     std::int64_t ex = endX;
     if (headDisplacement == 1 || headDisplacement == -1) {
-        sx += roundZ(26.0 * headDisplacement, z);
-        ex += roundZ(26.0 * headDisplacement, z);
+        sx += R(26.0 * headDisplacement, z);
+        ex += R(26.0 * headDisplacement, z);
     } else if (headDisplacement != 0) {
-        sx += roundZ(headDisplacement, z);
-        ex += roundZ(headDisplacement, z);
+        sx += R(headDisplacement, z);
+        ex += R(headDisplacement, z);
     }
 
     const std::int64_t s = step;
@@ -210,15 +210,15 @@ void DrawShortTie(TZor_Canvas& c, const TShortTieRecord& record, int y, int endX
         sy = y + rt(base + aboveOffset - unit * s);
         if (IsStemUp(direction)) {
             ey = y + rt(base + aboveOffset - unit * (s + 7));
-            ex += truncZ(36, z);
+            ex += T(36, z);
         } else {
             ey = sy;
-            ex += roundZ(12, z);
+            ex += R(12, z);
         }
     } else {
         sy = y + rt(base + belowOffset - unit * s);
         ey = IsStemUp(direction) ? sy : y + rt(base + belowOffset - unit * (s - 7));
-        ex += roundZ(12, z);
+        ex += R(12, z);
     }
     if (flip) {
         const std::int64_t move = above ? rt(belowOffset - aboveOffset) : rt(aboveOffset - belowOffset);

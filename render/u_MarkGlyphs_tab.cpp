@@ -11,11 +11,11 @@
 #include "layout/u_Spacing.h"
 #include "render/u_BarNotes.h"
 #include "render/u_NoteFont.h"
-#include "render/u_NoteGlyphs_internal.h"
+#include "render/u_BeamGlyphs_internal.h"
 
 using layoutmath::i32;
-using noteglyphs::roundZ;
-using noteglyphs::truncZ;
+using beamglyphs::R;
+using beamglyphs::T;
 
 namespace {
 
@@ -33,7 +33,7 @@ bool isGraceCode(int code) { return code >= kFirstGraceCode && code <= kLastGrac
 
 void musicFace(TZor_Canvas& c, const TFontSetting& s, plat::TColor colour)
 {
-    noteglyphs::applyMusicFont(c, s, false);
+    beamglyphs::applyFace(c, s, false);
     c.SetFontColor(colour);
     c.SetBkMode(plat::TRANSPARENT);
     c.SetTextAlign(plat::TA_LEFT | plat::TA_BASELINE);
@@ -60,8 +60,8 @@ void drawSlideMark(TZor_Canvas& c, const TTabNoteFrame& f, int code, bool twoDig
         if (mk.Code != code)
             continue;
         musicFace(c, NotenFontSetting, f.Colour);
-        const std::int64_t x = mk.Left ? std::int64_t(f.X) - truncZ(l + 36, f.Zoom) : std::int64_t(f.X) + truncZ(m, f.Zoom);
-        c.TextOut(i32(x), i32(std::int64_t(f.StringY) + truncZ(mk.Dy, f.Zoom)), mk.Glyph);
+        const std::int64_t x = mk.Left ? std::int64_t(f.X) - T(l + 36, f.Zoom) : std::int64_t(f.X) + T(m, f.Zoom);
+        c.TextOut(i32(x), i32(std::int64_t(f.StringY) + T(mk.Dy, f.Zoom)), mk.Glyph);
         return;
     }
 }
@@ -130,7 +130,7 @@ int DrawTabFretDigits(const TTabNoteFrame& f, int fret, int offset, bool withArc
     const double z = f.Zoom;
     const int k = f.HeadKind;
     if (k != kNoHead) {
-        c.SetFont(f.FontName, roundZ(f.FontSize, z), f.Colour, 0);
+        c.SetFont(f.FontName, R(f.FontSize, z), f.Colour, 0);
         c.SetFontStyle(f.FontStyle);
         c.SetBrushStyle(plat::TBrushStyle::bsSolid);
         c.SetTextAlign(plat::TA_LEFT | plat::TA_BASELINE);
@@ -142,25 +142,25 @@ int DrawTabFretDigits(const TTabNoteFrame& f, int fret, int offset, bool withArc
     std::int64_t used = offset;
     if (tens >= 1) {
         if (k != kCrossHead && k != kSlashHead && k != kNoHead)
-            c.TextOut(i32(x - offset - truncZ(tens == 1 ? 12 : 13, z)), f.StringY, std::to_string(tens));
-        width = i32(std::int64_t(offset) + roundZ(12, z));
+            c.TextOut(i32(x - offset - T(tens == 1 ? 12 : 13, z)), f.StringY, std::to_string(tens));
+        width = i32(std::int64_t(offset) + R(12, z));
     } else {
         // A lone digit stands 3 units further right, where the units
         // digit of a two-digit number stands.
-        used = std::int64_t(offset) - roundZ(3, z);
+        used = std::int64_t(offset) - R(3, z);
     }
     if (k == kNoHead)
         return width;
     if (k == kCrossHead || k == kSlashHead) {
         musicFace(c, MusicFontSetting, f.Colour);
-        c.TextOut(i32(x - used - truncZ(2, z)), i32(std::int64_t(f.StringY) - truncZ(8, z)),
+        c.TextOut(i32(x - used - T(2, z)), i32(std::int64_t(f.StringY) - T(8, z)),
                   k == kCrossHead ? "O" : "M");
         return width;
     }
-    c.TextOut(i32(x - used + truncZ(4, z)), f.StringY, std::to_string(fret % 10));
+    c.TextOut(i32(x - used + T(4, z)), f.StringY, std::to_string(fret % 10));
     if (withArc) {
         musicFace(c, SymbolFontSetting, f.Colour);
-        c.TextOut(i32(x - used + truncZ(12, z)), f.StringY, "@");
+        c.TextOut(i32(x - used + T(12, z)), f.StringY, "@");
     }
     return width;
 }
@@ -168,7 +168,7 @@ int DrawTabFretDigits(const TTabNoteFrame& f, int fret, int offset, bool withArc
 void DrawTabMark(const TTabNoteFrame& f, int x)
 {
     musicFace(*f.Canvas, MusicFontSetting, f.Colour);
-    f.Canvas->TextOut(x, i32(std::int64_t(f.StringY) - truncZ(8, f.Zoom)), "O");
+    f.Canvas->TextOut(x, i32(std::int64_t(f.StringY) - T(8, f.Zoom)), "O");
 }
 
 void DrawTabNote(TZor_Canvas& c, int x, int y, int fret, int stringIndex, int graceFret, int valueCode, double z,
@@ -179,35 +179,35 @@ void DrawTabNote(TZor_Canvas& c, int x, int y, int fret, int stringIndex, int gr
     outHarmonicWidth = 0;
     const int k = item.HeadKind();
     const int grace = item.GraceKind();
-    const std::int64_t ys = std::int64_t(y) + truncZ(25.0 * stringIndex + 12, z);
+    const std::int64_t ys = std::int64_t(y) + T(25.0 * stringIndex + 12, z);
     const TTabNoteFrame f{&c, x, i32(ys), z, k, fontName, fontSize, fontStyle, colour};
     const bool dotted = isDottedValue(valueCode);
     const bool twoDigits = fret > 9;
 
     if (k != kNoHead && dotted) {
         musicFace(c, MusicFontSetting, colour);
-        c.TextOut(i32(std::int64_t(x) + truncZ(18, z)), i32(ys - truncZ(4, z)), "c");
+        c.TextOut(i32(std::int64_t(x) + T(18, z)), i32(ys - T(4, z)), "c");
         if (valueCode == 5)
-            c.TextOut(i32(std::int64_t(x) + truncZ(30, z)), i32(ys - truncZ(4, z)), "c");
+            c.TextOut(i32(std::int64_t(x) + T(30, z)), i32(ys - T(4, z)), "c");
     }
 
     if (isGraceCode(grace)) {
         const int s = spacingState().width(spw::AccidentalWidth);
         if (graceFret < 0) {
-            DrawTabMark(f, i32(std::int64_t(x) - roundZ(s + (twoDigits ? 12 : 6), z)));
-            outWidth = roundZ(s + (twoDigits ? 6 : 2), z);
+            DrawTabMark(f, i32(std::int64_t(x) - R(s + (twoDigits ? 12 : 6), z)));
+            outWidth = R(s + (twoDigits ? 6 : 2), z);
         } else {
-            const int offset = graceFret > 9 ? roundZ(s + (twoDigits ? 9 : 3), z) : roundZ(s + (twoDigits ? 13 : 5), z);
+            const int offset = graceFret > 9 ? R(s + (twoDigits ? 9 : 3), z) : R(s + (twoDigits ? 13 : 5), z);
             outWidth = DrawTabFretDigits(f, graceFret, offset, true);
         }
     }
 
     if (fret == -1) {
-        DrawTabMark(f, i32(std::int64_t(x) + truncZ(4, z)));
-        outHarmonicWidth = roundZ(26, z);
+        DrawTabMark(f, i32(std::int64_t(x) + T(4, z)));
+        outHarmonicWidth = R(26, z);
         outWidth = 0;
     } else {
-        const int w = DrawTabFretDigits(f, fret, twoDigits ? -roundZ(3, z) : 0, false);
+        const int w = DrawTabFretDigits(f, fret, twoDigits ? -R(3, z) : 0, false);
         if (grace != 0 && !isGraceCode(grace))
             outWidth = w;
     }
@@ -228,48 +228,48 @@ void DrawTabNumberText(TZor_Canvas& c, int x, int y, const std::string& fontName
     // The first number: its right edge at x, measured in the font the
     // caller left.
     const std::int64_t x1 = std::int64_t(x) - (first.Number.empty() ? 0 : c.TextWidth(first.Number));
-    const std::int64_t y1 = std::int64_t(y) + roundZ(1.6 * h, z);
+    const std::int64_t y1 = std::int64_t(y) + R(1.6 * h, z);
     c.SetTextAlign(plat::TA_LEFT | plat::TA_BOTTOM);
-    c.SetFontDefaultCharset(fontName, roundZ(h, z), colour, style);
+    c.SetFontDefaultCharset(fontName, R(h, z), colour, style);
     c.SetBkMode(plat::TRANSPARENT);
     const Written firstWritten = writeNumber(c, i32(x1), i32(y1), first);
     std::int64_t cursor = first.Digit.empty() ? x1 + layoutmath::roundReal(1.2 * firstWritten.Width)
                                               : std::int64_t(firstWritten.X) + firstWritten.Width;
 
     const double v = h / 22.0;
-    const std::int64_t markY = y1 - truncZ(1.3 * h, z);
+    const std::int64_t markY = y1 - T(1.3 * h, z);
     if (first.Mark == "\"") {
-        turnedComma(c, x1 - truncZ(5 * v, z), markY, truncZ(h, z));
-        turnedComma(c, x1 + truncZ(v, z), markY, truncZ(h, z));
+        turnedComma(c, x1 - T(5 * v, z), markY, T(h, z));
+        turnedComma(c, x1 + T(v, z), markY, T(h, z));
     } else if (first.Mark == "'") {
-        turnedComma(c, x1 + truncZ(v, z), markY, truncZ(h, z));
+        turnedComma(c, x1 + T(v, z), markY, T(h, z));
     } else if (first.Mark == ":") {
-        c.TextOut(i32(x1 - truncZ(9 * v, z)), i32(y1), ":");
+        c.TextOut(i32(x1 - T(9 * v, z)), i32(y1), ":");
     }
 
     // The numbers after it: smaller and raised, one after the other.
-    cursor += roundZ(h / 4, z);
+    cursor += R(h / 4, z);
     const int h2 = layoutmath::roundReal(h / 1.7);
-    c.SetFontSize(roundZ(h2, z));
+    c.SetFontSize(R(h2, z));
     c.SetTextAlign(plat::TA_LEFT | plat::TA_BOTTOM);
     const std::int64_t y2 = y1 - layoutmath::roundReal(h2 * z / 3.3);
     const double w = h2 / 22.0;
-    const std::int64_t restMarkY = y2 - truncZ(1.3 * h2, z);
+    const std::int64_t restMarkY = y2 - T(1.3 * h2, z);
     while (!rest.empty()) {
         const TabWord word = parseWord(CutToken(rest, " "));
         if (word.Mark == "\"") {
             cursor += layoutmath::roundReal(1.4 * c.TextWidth(","));
-            turnedComma(c, cursor - truncZ(5 * w, z), restMarkY, truncZ(h2, z));
-            turnedComma(c, cursor + truncZ(w, z), restMarkY, truncZ(h2, z));
+            turnedComma(c, cursor - T(5 * w, z), restMarkY, T(h2, z));
+            turnedComma(c, cursor + T(w, z), restMarkY, T(h2, z));
             // The turned commas leave the baseline alignment set.
             c.SetTextAlign(plat::TA_LEFT | plat::TA_BOTTOM);
         } else if (word.Mark == "'") {
             cursor += c.TextWidth(",");
-            turnedComma(c, cursor + truncZ(w, z), restMarkY, truncZ(h2, z));
+            turnedComma(c, cursor + T(w, z), restMarkY, T(h2, z));
             c.SetTextAlign(plat::TA_LEFT | plat::TA_BOTTOM);
         } else if (word.Mark == ":") {
             cursor += layoutmath::roundReal(1.3 * c.TextWidth(":"));
-            c.TextOut(i32(cursor - truncZ(10 * w, z)), i32(y2), ":");
+            c.TextOut(i32(cursor - T(10 * w, z)), i32(y2), ":");
         }
         const Written last = writeNumber(c, i32(cursor), i32(y2), word);
         cursor = std::int64_t(last.X) + layoutmath::roundReal(1.3 * last.Width);

@@ -8,11 +8,11 @@
 #include "layout/layout_math.h"
 #include "render/u_BeamGlyphs.h"
 #include "render/u_LineWidths.h"
-#include "render/u_NoteGlyphs_internal.h"
+#include "render/u_BeamGlyphs_internal.h"
 
 using layoutmath::i32;
-using noteglyphs::roundZ;
-using noteglyphs::truncZ;
+using beamglyphs::R;
+using beamglyphs::T;
 
 namespace {
 
@@ -27,10 +27,10 @@ bool takesPart(const TBeamGroupRecord& r, int column)
 // bracket's line width.
 int setUpTuplet(TZor_Canvas& c, double z, const std::string& fontName, plat::TColor colour)
 {
-    c.SetFont(fontName, roundZ(28, z), colour, plat::fsItalic);
+    c.SetFont(fontName, R(28, z), colour, plat::fsItalic);
     c.SetTextAlign(plat::TA_CENTER | plat::TA_BASELINE);
     c.SetBkMode(plat::TRANSPARENT);
-    return std::max(1, roundZ(StemWidth, z));
+    return std::max(1, R(StemWidth, z));
 }
 
 void line(TZor_Canvas& c, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, plat::TColor colour,
@@ -48,7 +48,7 @@ int TupletBracketStart(const TBeamGroupRecord& r, int column, bool up, double z)
 {
     const std::int64_t x = r.x(column);
     if (takesPart(r, column) && up && IsStemUp(r.dir(column)))
-        return i32(x + roundZ(27, z));
+        return i32(x + R(27, z));
     return i32(x);
 }
 
@@ -57,7 +57,7 @@ int TupletBracketEnd(const TBeamGroupRecord& r, int column, bool up, double z)
     const std::int64_t x = r.x(column);
     if (takesPart(r, column) && !up && !IsStemUp(r.dir(column)))
         return i32(x);
-    return i32(x + roundZ(27, z));
+    return i32(x + R(27, z));
 }
 
 void TupletBracketExtreme(int& extreme, int h, bool up)
@@ -84,7 +84,7 @@ void DrawTupletBracket(TZor_Canvas& c, int yTop, int yBottom, const TBeamGroupRe
 
     // The two ends and the extreme height the bracket must clear; without
     // a note the staff's top or bottom.
-    const int clear = up ? i32(std::int64_t(yTop) - roundZ(20, z)) : i32(std::int64_t(yBottom) + roundZ(20, z));
+    const int clear = up ? i32(std::int64_t(yTop) - R(20, z)) : i32(std::int64_t(yBottom) + R(20, z));
     int s = clear;
     int t = clear;
     int m = clear;
@@ -94,9 +94,9 @@ void DrawTupletBracket(TZor_Canvas& c, int yTop, int yBottom, const TBeamGroupRe
         const bool stemUp = IsStemUp(r.dir(col));
         std::int64_t h = 0;
         if (up)
-            h = stemUp ? std::int64_t(r.stemEnd(col)) - roundZ(20, z) : std::int64_t(r.stemStart(col)) - roundZ(30, z);
+            h = stemUp ? std::int64_t(r.stemEnd(col)) - R(20, z) : std::int64_t(r.stemStart(col)) - R(30, z);
         else
-            h = stemUp ? std::int64_t(r.stemStart(col)) + roundZ(30, z) : std::int64_t(r.stemEnd(col)) + roundZ(20, z);
+            h = stemUp ? std::int64_t(r.stemStart(col)) + R(30, z) : std::int64_t(r.stemEnd(col)) + R(20, z);
         if (col == firstColumn)
             s = i32(h);
         else if (col == lastColumn)
@@ -107,9 +107,9 @@ void DrawTupletBracket(TZor_Canvas& c, int yTop, int yBottom, const TBeamGroupRe
 
     const std::int64_t xl = TupletBracketStart(r, firstColumn, up, z);
     const std::int64_t xr = TupletBracketEnd(r, lastColumn, up, z);
-    const int k = roundZ(10, z);
+    const int k = R(10, z);
     std::int64_t e = up ? MinOf3(s, m, t) : MaxOf3(s, m, t);
-    const std::int64_t g = (xr - xl) / 2 - roundZ(20, z);
+    const std::int64_t g = (xr - xl) / 2 - R(20, z);
 
     const int columns = lastColumn - firstColumn + 1;
     const bool endOutside = up ? std::min(s, t) < m : std::max(s, t) > m;
@@ -119,7 +119,7 @@ void DrawTupletBracket(TZor_Canvas& c, int yTop, int yBottom, const TBeamGroupRe
             line(c, xl, e, xl, e + k, colour, width);
             line(c, xr, e, xr, e + k, colour, width);
         } else {
-            e += roundZ(3, z);
+            e += R(3, z);
             line(c, xl, e, xl, e - k, colour, width);
             line(c, xr, e, xr, e - k, colour, width);
         }
@@ -151,7 +151,7 @@ void DrawTupletBracket(TZor_Canvas& c, int yTop, int yBottom, const TBeamGroupRe
         line(c, xl, sl, xl + g, sl + rise, colour, width);
         line(c, xr - g, tl - rise, xr, tl, colour, width);
     }
-    c.TextOut(i32(xl + (xr - xl) / 2 + roundZ(3, z)), i32(e + roundZ(12, z)), "3");
+    c.TextOut(i32(xl + (xr - xl) / 2 + R(3, z)), i32(e + R(12, z)), "3");
 }
 
 void DrawTupletAtBeam(TZor_Canvas& c, int yLine, const TBeamGroupRecord& r, int firstColumn, int lastColumn,
@@ -166,24 +166,24 @@ void DrawTupletAtBeam(TZor_Canvas& c, int yLine, const TBeamGroupRecord& r, int 
     std::int64_t xl = 0;
     std::int64_t xr = 0;
     if (up) {
-        v = std::int64_t(yLine) - truncZ(49, z);
-        hookEnd = v + truncZ(10, z);
-        numberY = v + truncZ(1, z);
-        xl = std::int64_t(r.x(firstColumn)) + truncZ(19, z);
-        xr = std::int64_t(r.x(lastColumn)) + truncZ(22, z);
+        v = std::int64_t(yLine) - T(49, z);
+        hookEnd = v + T(10, z);
+        numberY = v + T(1, z);
+        xl = std::int64_t(r.x(firstColumn)) + T(19, z);
+        xr = std::int64_t(r.x(lastColumn)) + T(22, z);
     } else {
-        v = std::int64_t(yLine) + truncZ(25.0 * beamCount + 29, z);
-        hookEnd = v + truncZ(12, z);
-        numberY = v + truncZ(21, z);
-        xl = std::int64_t(r.x(firstColumn)) + truncZ(9, z);
-        xr = std::int64_t(r.x(lastColumn)) + truncZ(9, z);
+        v = std::int64_t(yLine) + T(25.0 * beamCount + 29, z);
+        hookEnd = v + T(12, z);
+        numberY = v + T(21, z);
+        xl = std::int64_t(r.x(firstColumn)) + T(9, z);
+        xr = std::int64_t(r.x(lastColumn)) + T(9, z);
     }
     if (withBracket) {
         if (up)
-            numberY += roundZ(3, z);
+            numberY += R(3, z);
         line(c, xl, hookEnd, xl, v, colour, width);
         line(c, xr, v, xr, hookEnd, colour, width);
-        const std::int64_t g = (xr - xl) / 2 - roundZ(20, z);
+        const std::int64_t g = (xr - xl) / 2 - R(20, z);
         line(c, xl, hookEnd, xl + g, hookEnd, colour, width);
         line(c, xr - g, hookEnd, xr, hookEnd, colour, width);
     }

@@ -17,7 +17,8 @@
 // marks, dots, the accordion head characters), u_NoteGlyphs_rests.cpp
 // (rests), u_NoteGlyphs_signs.cpp (clefs, braces, key signatures, time
 // signatures), u_NoteGlyphs_bars.cpp (bar lines, bar symbols, framed
-// texts). u_NoteGlyphs_internal.h holds the shared zoom arithmetic.
+// texts). The zoom arithmetic and the face set-up are shared with
+// u_BeamGlyphs (u_BeamGlyphs_internal.h).
 
 #include <array>
 #include <cstdint>

@@ -5,10 +5,10 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
-#include "render/u_NoteGlyphs_internal.h"
+#include "render/u_BeamGlyphs_internal.h"
 
-using noteglyphs::roundZ;
-using noteglyphs::truncZ;
+using beamglyphs::R;
+using beamglyphs::T;
 
 namespace {
 
@@ -17,18 +17,18 @@ namespace {
 void drawRepeatDots(TZor_Canvas& c, int xd, int y, int staffGap, int staffKind, int lineCount, double zs,
                     plat::TColor colour, bool small)
 {
-    noteglyphs::applyMusicFont(c, SymbolFontSetting, small);
+    beamglyphs::applyFace(c, SymbolFontSetting, small);
     c.SetFontColor(colour);
-    int yd = y + truncZ(56, zs);
+    int yd = y + T(56, zs);
     if (staffKind == 11 && lineCount > 0)
-        yd += truncZ(25 * (lineCount - 1), zs) - truncZ(25 * (lineCount / 2) + 40, zs);
+        yd += T(25 * (lineCount - 1), zs) - T(25 * (lineCount / 2) + 40, zs);
     c.TextOut(xd, yd, "~");
     if (staffKind == 1) {
-        c.TextOut(xd, yd + staffGap - truncZ(80, zs), "~");
+        c.TextOut(xd, yd + staffGap - T(80, zs), "~");
     } else if (staffKind == 9 || staffKind == 10 || staffKind == 15) {
         static constexpr int kLowerDy[4] = {-40, -15, 10, 35};   // 1-2, 3-4, 5-6, 7-8 lines
         if (lineCount >= 1 && lineCount <= 8)
-            c.TextOut(xd, yd + staffGap + truncZ(kLowerDy[(lineCount - 1) / 2], zs), "~");
+            c.TextOut(xd, yd + staffGap + T(kLowerDy[(lineCount - 1) / 2], zs), "~");
     }
 }
 
@@ -57,53 +57,53 @@ void DrawBarSymbol(TZor_Canvas& c, int x, int y, int voltaLength, int voltaOffse
     c.SetBrush(plat::TBrushStyle::bsSolid, colour);
     c.SetPen(0, plat::TPenStyle::psSolid, colour);
     if (code == 126 || code == 127 || code == 131)
-        c.Rectangle(x, yTop - truncZ(1, z), x + truncZ(11, z), yBottom + truncZ(1, z));
+        c.Rectangle(x, yTop - T(1, z), x + T(11, z), yBottom + T(1, z));
     c.SetBkMode(plat::TRANSPARENT);
     c.SetTextAlign(plat::TA_BASELINE);
-    const int barWidth = roundZ(BarLineWidth, z);
+    const int barWidth = R(BarLineWidth, z);
     // Volta brackets: a hook down at the start, the line, for the end a hook
     // down at its end; all in the staff-line width.
     const int v = y + voltaOffset;
-    auto voltaPen = [&]() { c.SetPen(roundZ(StaffLineWidth, zs), plat::TPenStyle::psSolid, colour); };
+    auto voltaPen = [&]() { c.SetPen(R(StaffLineWidth, zs), plat::TPenStyle::psSolid, colour); };
     switch (code) {
     case 126:
-        DrawBarLine(c, x + truncZ(20, z), yTop, yBottom, colour, barWidth, z);
-        drawRepeatDots(c, x + truncZ(29, z), y, staffGap, staffKind, lineCount, zs, colour, small);
+        DrawBarLine(c, x + T(20, z), yTop, yBottom, colour, barWidth, z);
+        drawRepeatDots(c, x + T(29, z), y, staffGap, staffKind, lineCount, zs, colour, small);
         break;
     case 127:
-        DrawBarLine(c, x - truncZ(13, z), yTop, yBottom, colour, barWidth, z);
-        drawRepeatDots(c, x - truncZ(28, z), y, staffGap, staffKind, lineCount, zs, colour, small);
+        DrawBarLine(c, x - T(13, z), yTop, yBottom, colour, barWidth, z);
+        drawRepeatDots(c, x - T(28, z), y, staffGap, staffKind, lineCount, zs, colour, small);
         break;
-    case 130: DrawBarLine(c, x - truncZ(13, z), yTop, yBottom, colour, barWidth, z); break;
-    case 131: DrawBarLine(c, x - truncZ(13, z), yTop, yBottom, colour, roundZ(BarLineWidth, zs), z); break;
+    case 130: DrawBarLine(c, x - T(13, z), yTop, yBottom, colour, barWidth, z); break;
+    case 131: DrawBarLine(c, x - T(13, z), yTop, yBottom, colour, R(BarLineWidth, zs), z); break;
     case 153:
-        DrawBarLine(c, x - truncZ(13, z), yTop, yBottom, colour, barWidth, z);
+        DrawBarLine(c, x - T(13, z), yTop, yBottom, colour, barWidth, z);
         c.ApplyFontSetting(SymbolFontSetting);
         c.SetFontColor(colour);
-        c.SetFontSize(zor::checkedCast<int>(zor::checkedRound(c.GetFontSize() * 0.9)));
+        c.SetFontSize(layoutmath::roundReal(c.GetFontSize() * 0.9));
         c.SetBkMode(plat::TRANSPARENT);
-        c.TextOut(x - truncZ(28, z), y + truncZ(75, z), "c");
+        c.TextOut(x - T(28, z), y + T(75, z), "c");
         break;
     case 110: case 111:
         // The multi-bar rest sign of the symbol face.
-        noteglyphs::applyMusicFont(c, SymbolFontSetting, small);
+        beamglyphs::applyFace(c, SymbolFontSetting, small);
         c.SetFontColor(colour);
         c.TextOut(x, y + voltaOffset, "o");
         break;
     case 132: case 133: case 134: {
         int xv = x, length = voltaLength;
         if (code != 132) {
-            xv += roundZ(8, z);
-            length -= roundZ(8, z);
+            xv += R(8, z);
+            length -= R(8, z);
         }
         voltaPen();
-        c.MoveTo(xv, v + truncZ(50, zs));
+        c.MoveTo(xv, v + T(50, zs));
         c.LineTo(xv, v);
         c.LineTo(xv + length, v);
         if (code != 134) {
-            c.SetFontDefaultCharset(fontName, roundZ(30, zs), colour, plat::fsBold);
+            c.SetFontDefaultCharset(fontName, R(30, zs), colour, plat::fsBold);
             c.SetTextAlign(plat::TA_BASELINE);
-            c.TextOut(xv + truncZ(10, z), v + truncZ(38, zs), code == 132 ? "1." : "2.");
+            c.TextOut(xv + T(10, z), v + T(38, zs), code == 132 ? "1." : "2.");
         }
         break;
     }
@@ -116,19 +116,19 @@ void DrawBarSymbol(TZor_Canvas& c, int x, int y, int voltaLength, int voltaOffse
         voltaPen();
         c.MoveTo(x, v);
         c.LineTo(x + voltaLength, v);
-        c.LineTo(x + voltaLength, v + truncZ(50, zs));
+        c.LineTo(x + voltaLength, v + T(50, zs));
         break;
     case 160: case 242:
         // The line-break marker: a silver box with the return arrow.
         c.SetPenColor(plat::clRed);
         c.SetBrushColor(plat::clSilver);
-        c.Polygon({{x, y - truncZ(63, z)}, {x, y - truncZ(21, z)}, {x + truncZ(42, z), y - truncZ(21, z)},
-                   {x + truncZ(42, z), y - truncZ(63, z)}});
+        c.Polygon({{x, y - T(63, z)}, {x, y - T(21, z)}, {x + T(42, z), y - T(21, z)},
+                   {x + T(42, z), y - T(63, z)}});
         c.SetPenColor(plat::clBlack);
         c.SetBrushColor(plat::clBlack);
-        noteglyphs::applyMusicFont(c, SymbolFontSetting, true);
+        beamglyphs::applyFace(c, SymbolFontSetting, true);
         c.SetBkMode(plat::TRANSPARENT);
-        c.TextOut(x, y - truncZ(20, z), " ");
+        c.TextOut(x, y - T(20, z), " ");
         break;
     default: break;
     }
@@ -142,14 +142,14 @@ void DrawFramedText(TZor_Canvas& c, int x, int y, const std::string& text, const
     c.SetBkMode(plat::TRANSPARENT);
     c.SetBrushStyle(plat::TBrushStyle::bsSolid);
     const int w = c.TextWidth(text);
-    int pen = roundZ(StaffLineWidth, zoom);
+    int pen = R(StaffLineWidth, zoom);
     if (pen <= 1)
         pen = 1;
     if (style & 8) {
-        const int left = align == 0 ? x - truncZ(6, zoom)
-                         : align == 2 ? x - w - truncZ(6, zoom)
-                                      : x - w / 2 - truncZ(6, zoom);
-        DrawRectFrame(c, left, y - truncZ(1.3, size), pen, w + truncZ(13, zoom), truncZ(1.7, size), colour);
+        const int left = align == 0 ? x - T(6, zoom)
+                         : align == 2 ? x - w - T(6, zoom)
+                                      : x - w / 2 - T(6, zoom);
+        DrawRectFrame(c, left, y - T(1.3, size), pen, w + T(13, zoom), T(1.7, size), colour);
     }
     c.TextOut(x, y, text);
 }

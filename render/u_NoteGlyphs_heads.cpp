@@ -1,6 +1,5 @@
 // Note heads with their labels, parentheses, accidentals, head marks and
-// dots; the accordion head characters; the set-up shared by all glyph
-// routines.
+// dots; the accordion head characters.
 #include "render/u_NoteGlyphs.h"
 
 #include <string_view>
@@ -15,10 +14,10 @@
 #include "render/u_BarNotes.h"
 #include "render/u_BeamGlyphs.h"
 #include "render/u_NoteFont.h"
-#include "render/u_NoteGlyphs_internal.h"
+#include "render/u_BeamGlyphs_internal.h"
 
-using noteglyphs::roundZ;
-using noteglyphs::truncZ;
+using beamglyphs::R;
+using beamglyphs::T;
 
 namespace {
 
@@ -69,6 +68,14 @@ std::string headChar(int index) { return CodePointToUtf8(AccordionHeadChars[stat
 
 bool isLabelMark(char ch) { return ch == '"' || ch == '\'' || ch == ':'; }
 
+bool isAscii(const std::string& s)
+{
+    for (unsigned char ch : s)
+        if (ch >= 0x80)
+            return false;
+    return true;
+}
+
 // The label of a drum-map entry in the numbered form of accordion maps:
 // digits with one row mark (double quote: two commas, apostrophe: one
 // comma, colon), marks before the digits turned by 180 degrees. Q is the
@@ -78,8 +85,8 @@ void drawNumberedLabel(TZor_Canvas& c, const std::string& name, int q, int yl, d
     const std::size_t n = name.size();
     auto ch = [&](std::size_t i) { return name.substr(i, 1); };
     auto half = [&](std::size_t i) { return c.TextWidth(ch(i)) / 2; };
-    const int commaY = yl - truncZ(14, zs);
-    const int commaHeight = truncZ(26, z);
+    const int commaY = yl - T(14, zs);
+    const int commaHeight = T(26, z);
     auto turnedComma = [&](int x) { c.TextOutRotated(x, commaY, "Arial Black", ",", commaHeight, 180); };
     auto plainComma = [&](int x) { c.TextOut(x, commaY, ","); };
     // Places of the two commas, of the one comma and of the colon.
@@ -93,36 +100,39 @@ void drawNumberedLabel(TZor_Canvas& c, const std::string& name, int q, int yl, d
             c.TextOut(colon, yl, ":");
         }
     };
-    if (n == 1) {
-        c.TextOut(q + truncZ(1, z), yl, name);
+    if (!isAscii(name)) {
+        // Letters beyond ASCII are not digits and marks: the whole name.
+        c.TextOut(q, yl + R(18, zs), name);
+    } else if (n == 1) {
+        c.TextOut(q + T(1, z), yl, name);
     } else if (n == 2 && isLabelMark(name[0])) {
-        c.TextOut(q + truncZ(1, z), yl, ch(1));
+        c.TextOut(q + T(1, z), yl, ch(1));
         const int w = half(1) + half(0);
-        drawMark(name[0], true, q - w, q + truncZ(6, z) - w, q + truncZ(5, z) - w, q - w);
+        drawMark(name[0], true, q - w, q + T(6, z) - w, q + T(5, z) - w, q - w);
     } else if (n == 2 && isLabelMark(name[1])) {
-        c.TextOut(q + truncZ(1, z), yl, ch(0));
+        c.TextOut(q + T(1, z), yl, ch(0));
         const int w = half(0) + half(1);
-        drawMark(name[1], false, q + truncZ(1, z) + w, q + truncZ(8, z) + w, q + truncZ(2, z) + w,
-                 q + truncZ(3, z) + w);
+        drawMark(name[1], false, q + T(1, z) + w, q + T(8, z) + w, q + T(2, z) + w,
+                 q + T(3, z) + w);
     } else if (n == 2) {
-        c.TextOut(q + half(1) - truncZ(2, z), yl, ch(1));
-        c.TextOut(q + truncZ(1, z) - half(0), yl, ch(0));
+        c.TextOut(q + half(1) - T(2, z), yl, ch(1));
+        c.TextOut(q + T(1, z) - half(0), yl, ch(0));
     } else if (isLabelMark(name[0])) {
         c.TextOut(q + half(2), yl, ch(2));
-        c.TextOut(q + truncZ(3, z) - half(1), yl, ch(1));
+        c.TextOut(q + T(3, z) - half(1), yl, ch(1));
         const int w = half(1) + half(0);
-        drawMark(name[0], true, q - truncZ(4, z) - w, q + truncZ(3, z) - w, q - truncZ(1, z) - w,
-                 q - truncZ(4, z) - w);
+        drawMark(name[0], true, q - T(4, z) - w, q + T(3, z) - w, q - T(1, z) - w,
+                 q - T(4, z) - w);
     } else if (isLabelMark(name[2])) {
-        c.TextOut(q + truncZ(3, z) - half(0), yl, ch(0));
+        c.TextOut(q + T(3, z) - half(0), yl, ch(0));
         c.TextOut(q + half(1), yl, ch(1));
         const int w = half(1) + half(2);
-        drawMark(name[2], false, q + truncZ(5, z) + w, q + truncZ(12, z) + w, q + truncZ(9, z) + w,
-                 q + truncZ(7, z) + w);
+        drawMark(name[2], false, q + T(5, z) + w, q + T(12, z) + w, q + T(9, z) + w,
+                 q + T(7, z) + w);
     } else {
         // Three or more characters without a row mark in first or third
         // place: the whole name, centred where the plain label stands.
-        c.TextOut(q, yl + roundZ(18, zs), name);
+        c.TextOut(q, yl + R(18, zs), name);
     }
 }
 
@@ -152,28 +162,6 @@ bool isAfterHeadMark(int code)
 
 } // namespace
 
-// ------------------------------------------------ shared set-up
-
-namespace noteglyphs {
-
-void applyMusicFont(TZor_Canvas& c, const TFontSetting& s, bool small)
-{
-    c.ApplyFontSetting(s);
-    if (small)
-        c.SetFontSize(zor::checkedCast<int>(zor::checkedRound(s.Size * s.Zoom * 0.7)));
-}
-
-void beginGlyphs(TZor_Canvas& c, const TFontSetting& s, bool small, plat::TColor colour)
-{
-    applyMusicFont(c, s, small);
-    c.SetBrushStyle(plat::TBrushStyle::bsSolid);
-    c.SetFontColor(colour);
-    c.SetBkMode(plat::TRANSPARENT);
-    c.SetTextAlign(plat::TA_BASELINE);
-}
-
-} // namespace noteglyphs
-
 // ------------------------------------------------ accordion head characters
 
 std::array<char32_t, 6> AccordionHeadChars = kDefaultHeadChars;
@@ -201,7 +189,7 @@ void DrawSharpSign(TZor_Canvas& c, int x, int y, double zoom, bool bracket, bool
     }
     c.TextOut(x, y, "G");
     if (bracket)
-        c.TextOut(x + roundZ(2, zoom), y, "I");
+        c.TextOut(x + R(2, zoom), y, "I");
 }
 
 namespace {
@@ -239,14 +227,13 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
     const double z = zoom;
     const double zs = small ? 0.7 * zoom : zoom;
     const int accidentalWidth = spacingState().width(spw::AccidentalWidth);
-    noteglyphs::beginGlyphs(c, MusicFontSetting, small, colour);
+    beamglyphs::prepareFace(c, MusicFontSetting, small, colour);
 
     // Head height, shape and the head kind's glyph.
     const std::int64_t step = std::int64_t(item.Step) + stepOffset;
-    const int yh = zor::checkedCast<int>(
-        zor::checkedAdd<std::int64_t>(y, zor::checkedRound((StaffReference(staffKind) - 10.0 * step) * zs)));
+    const int yh = beamglyphs::add(y, layoutmath::roundReal((StaffReference(staffKind) - 10.0 * step) * zs));
     const HeadShape shape = shapeOfValue(noteValue);
-    const int x0 = shape == HeadShape::Whole ? x - truncZ(4, z) : x;
+    const int x0 = shape == HeadShape::Whole ? x - T(4, z) : x;
     int k = item.HeadKind();
     std::string glyph = headKindGlyph(k, shape, item.StemMode);
 
@@ -285,30 +272,30 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
     const bool stemUp = IsStemUp(stemDirection);
     if (stemUp && staffKind == 12) {
         if (d > 0)
-            hx = ax = x0 + truncZ(d, z);
+            hx = ax = x0 + T(d, z);
         else if (d < 0)
-            hx = ax = x0 - truncZ(26, z);
+            hx = ax = x0 - T(26, z);
     } else if (stemUp) {
         if (d != 0)
-            hx = x0 + truncZ(shape == HeadShape::Filled ? d - 1 : d, z);
+            hx = x0 + T(shape == HeadShape::Filled ? d - 1 : d, z);
         if (item.StemMode == 2)
-            hx += truncZ(26, z);
+            hx += T(26, z);
     } else if (staffKind == 12) {
         if (d < -26) {
-            hx = x0 + truncZ(d, z);
-            ax = hx + truncZ(-14, z);
+            hx = x0 + T(d, z);
+            ax = hx + T(-14, z);
         } else if (d < 0) {
-            hx = x0 + truncZ(d, z);
-            ax = hx + truncZ(-2, z);
+            hx = x0 + T(d, z);
+            ax = hx + T(-2, z);
         }
     } else {
         if (secondInChord)
-            ax = x0 - truncZ(accidentalWidth, z);
+            ax = x0 - T(accidentalWidth, z);
         else if (d != 0)
-            ax = x0 - truncZ(28, z);
-        hx = x0 + truncZ(d, z);
+            ax = x0 - T(28, z);
+        hx = x0 + T(d, z);
         if (item.StemMode == 2)
-            hx += truncZ(26, z);
+            hx += T(26, z);
     }
 
     // The head. Drum-map heads take the entry's colour and kind and stand 7
@@ -324,21 +311,23 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
             k = mapEntry->Value;
             glyph = headKindGlyph(k, shape, item.StemMode);
         }
+        if (k == 11)
+            glyph.clear();   // a drum-map sound without a head, whatever the column
         if (k != 0)
-            yw = yh - truncZ(7, zs);
+            yw = yh - T(7, zs);
         if (k == 12) {
             // A filled circle with its centre where every head's centre
             // lies, 10 units above the head's baseline.
             c.SetPenColor(item.Marked ? plat::clBlue : entryColour);
             c.SetBrush(plat::TBrushStyle::bsSolid, entryColour);
-            c.Circle(hx + truncZ(14, z), yh - truncZ(10, zs), truncZ(15, zs));
+            c.Circle(hx + T(14, z), yh - T(10, zs), T(15, zs));
             headDrawn = true;
         } else if (!glyph.empty()) {
             c.TextOut(hx, yw, glyph);
             headDrawn = true;
         }
     } else if (!glyph.empty()) {
-        c.TextOut(hx, isShapeGlyph(glyph) ? yh : yh - truncZ(7, zs), glyph);
+        c.TextOut(hx, isShapeGlyph(glyph) ? yh : yh - T(7, zs), glyph);
         headDrawn = true;
     }
 
@@ -348,28 +337,28 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
         const std::string& name = mapEntry->Name;
         c.SetBkMode(plat::TRANSPARENT);
         c.SetTextAlign(plat::TA_BASELINE | plat::TA_CENTER);
-        const int q = hx + truncZ(14, z);
+        const int q = hx + T(14, z);
         if (name.empty() || !TextContains(noteMap->MapName, "Lindfor")) {
-            c.SetFontDefaultCharset("Arial Black", truncZ(18, zs), static_cast<plat::TColor>(mapEntry->NColor), 0);
+            c.SetFontDefaultCharset("Arial Black", T(18, zs), static_cast<plat::TColor>(mapEntry->NColor), 0);
             if (!name.empty())
-                c.TextOut(q, yw + roundZ(18, zs), name);
+                c.TextOut(q, yw + R(18, zs), name);
         } else {
-            c.SetFontDefaultCharset("Arial Black", truncZ(20, zs),
+            c.SetFontDefaultCharset("Arial Black", T(20, zs),
                                     item.Marked ? plat::clRed : static_cast<plat::TColor>(mapEntry->NColor), 0);
             drawNumberedLabel(c, name, q, yw, z, zs);
             openingRef = q;
         }
-        noteglyphs::beginGlyphs(c, MusicFontSetting, small, colour);
+        beamglyphs::prepareFace(c, MusicFontSetting, small, colour);
     }
 
     // Parentheses round the head (the closing one here, the opening one
     // after the accidental).
     const bool inClamp = item.InClamp() != 0;
     if (inClamp)
-        c.TextOut(hx + truncZ(glyph == "C" ? 34 : 30, zs), yh + truncZ(16, zs), "}");
+        c.TextOut(hx + T(glyph == "C" ? 34 : 30, zs), yh + T(16, zs), "}");
     const bool bracket = item.ShownSign() == 1 && !inClamp;
     if (bracket)
-        ax -= roundZ(3, z);
+        ax -= R(3, z);
 
     // The accidental, one to three columns left of the head.
     const int sign = item.Spare;
@@ -380,11 +369,11 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
         const int kind = (sign - 1) % 3 + 1;   // 1 sharp, 2 flat, 3 natural
         if (staffKind == 12 && kind == 1) {
             const int shift = sign == 1 ? 32 : sign == 4 ? 52 : 28;
-            left = ax - truncZ(shift, z);
-            c.TextOut(left, sign == 7 ? yw : yw - truncZ(8, zs), rowSign);
+            left = ax - T(shift, z);
+            c.TextOut(left, sign == 7 ? yw : yw - T(8, zs), rowSign);
         } else {
-            left = ax - truncZ(kShift[sign], z);
-            const int ya = yw + truncZ(kDy[kind], zs);
+            left = ax - T(kShift[sign], z);
+            const int ya = yw + T(kDy[kind], zs);
             if (kind == 1)
                 DrawSharpSign(c, left, ya, z, bracket, showImplied, item.Flags);
             else if (kind == 2)
@@ -394,42 +383,42 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
         }
     }
     if (inClamp)
-        c.TextOut(left - truncZ(14, zs), yh + truncZ(16, zs), "{");
+        c.TextOut(left - T(14, zs), yh + T(16, zs), "{");
 
     // The head mark, before or after the head.
     const int vor = item.GraceKind();
     if (vor >= 1 && vor <= 23) {
-        noteglyphs::beginGlyphs(c, NotenFontSetting, small, colour);
-        int p = x - truncZ(66.5, z);
+        beamglyphs::prepareFace(c, NotenFontSetting, small, colour);
+        int p = x - T(66.5, z);
         if (!isAfterHeadMark(vor) && sign >= 1 && sign <= 9) {
-            p -= truncZ(sign <= 3 ? 30 : sign <= 6 ? 50 : 70, z);
+            p -= T(sign <= 3 ? 30 : sign <= 6 ? 50 : 70, z);
             if (d < 0 || secondInChord)
-                p -= roundZ(accidentalWidth - 5, z);
+                p -= R(accidentalWidth - 5, z);
         }
         if (isAfterHeadMark(vor) && d > 0)
-            p += roundZ(d, z);
+            p += R(d, z);
         const HeadMark& m = kHeadMarks[vor];
         int mx = 0;
         if (m.Dx == kAtR)
-            mx = p + truncZ(100 + 12 * (dotsOfValue(noteValue) == 1 ? 1 : 0), z);
+            mx = p + T(100 + 12 * (dotsOfValue(noteValue) == 1 ? 1 : 0), z);
         else
-            mx = p + (m.Rounded ? roundZ(m.Dx, z) : truncZ(m.Dx, z));
-        const int my = yh + (m.Rounded ? roundZ(m.Dy, zs) : truncZ(m.Dy, zs));
+            mx = p + (m.Rounded ? R(m.Dx, z) : T(m.Dx, z));
+        const int my = yh + (m.Rounded ? R(m.Dy, zs) : T(m.Dy, zs));
         c.TextOut(mx, my, std::string(1, m.Glyph));
-        noteglyphs::beginGlyphs(c, MusicFontSetting, small, colour);
+        beamglyphs::prepareFace(c, MusicFontSetting, small, colour);
     }
 
     // Dots, lowered into the space when the head sits on a line.
     const int dots = dotsOfValue(noteValue);
     if (dots > 0) {
-        int xd = x + roundZ(21, z);
+        int xd = x + R(21, z);
         if (secondInChord && stemUp)
-            xd += roundZ(24, z);
+            xd += R(24, z);
         if (item.StemMode == 2)
-            xd += truncZ(26, z);
-        const int yd = yw + (step % 2 != 0 ? roundZ(10, zs) : 0);
+            xd += T(26, z);
+        const int yd = yw + (step % 2 != 0 ? R(10, zs) : 0);
         c.TextOut(xd, yd, "c");
         if (dots > 1)
-            c.TextOut(xd + roundZ(spacingState().width(spw::DotWidth), z), yd, "c");
+            c.TextOut(xd + R(spacingState().width(spw::DotWidth), z), yd, "c");
     }
 }

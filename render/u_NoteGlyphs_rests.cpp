@@ -6,10 +6,10 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
-#include "render/u_NoteGlyphs_internal.h"
+#include "render/u_BeamGlyphs_internal.h"
 
-using noteglyphs::roundZ;
-using noteglyphs::truncZ;
+using beamglyphs::R;
+using beamglyphs::T;
 
 namespace {
 
@@ -43,9 +43,9 @@ bool isSingleVoiceLayer(int layer) { return (layer >= 9 && layer <= 11) || (laye
 int restX(int x, int target, int code, double z, bool wholeBar)
 {
     if (wholeBar)
-        return zor::checkedAdd(x, target);
-    const int gap = zor::checkedSub(target, x);
-    return x + (code == 0 || code == 1 ? gap / 4 : gap / 20) + roundZ(3, z);
+        return beamglyphs::add(x, target);
+    const int gap = beamglyphs::sub(target, x);
+    return x + (code == 0 || code == 1 ? gap / 4 : gap / 20) + R(3, z);
 }
 
 struct RestPlace {
@@ -63,13 +63,13 @@ void ledgerThroughRest(TZor_Canvas& c, int code, const RestPlace& p, int xr, int
         return;
     int yl = 0;
     if (code == 0 || code == 1)
-        yl = p.Y - truncZ(12, z);
+        yl = p.Y - T(12, z);
     else if (code == 3 || code == 4 || code == 7)
         yl = p.Y;
     else
         return;
-    c.DrawLineWidth(xr - truncZ(7, z), yl, xr + truncZ(32, z), yl, colour,
-                   std::max(1, roundZ(StaffLineWidth, z)));
+    c.DrawLineWidth(xr - T(7, z), yl, xr + T(32, z), yl, colour,
+                   std::max(1, R(StaffLineWidth, z)));
 }
 
 void drawPlacedRest(TZor_Canvas& c, int code, const RestPlace& p)
@@ -86,48 +86,48 @@ void drawPlacedRest(TZor_Canvas& c, int code, const RestPlace& p)
 void DrawRest(TZor_Canvas& c, int x, int y, int restCode, int target, plat::TColor colour, int layer, int layerBase,
               int displacement, double z, bool small, bool wholeBar)
 {
-    noteglyphs::beginGlyphs(c, MusicFontSetting, small, colour);
+    beamglyphs::prepareFace(c, MusicFontSetting, small, colour);
     const int xr = restX(x, target, restCode, z, wholeBar);
-    const int y0 = y + truncZ(80, z);
+    const int y0 = y + T(80, z);
     RestPlace p;
     p.X = isKnownRest(restCode) ? xr : x;
-    p.DotX = xr + truncZ(14, z);
-    p.Dot2X = xr + truncZ(32, z);
-    p.DotY = y0 - truncZ(29, z);
+    p.DotX = xr + T(14, z);
+    p.Dot2X = xr + T(32, z);
+    p.DotY = y0 - T(29, z);
     switch (restCode) {
     case 0:
-        p.Y = y + (isSingleVoiceLayer(layer) ? roundZ(32, z) : roundZ(52, z));
+        p.Y = y + (isSingleVoiceLayer(layer) ? R(32, z) : R(52, z));
         p.Dots = 1;
-        p.DotY = p.Y - truncZ(30, z);
+        p.DotY = p.Y - T(30, z);
         break;
-    case 1: p.Y = y + (layer == layerBase + 9 ? roundZ(32, z) : roundZ(52, z)); break;
+    case 1: p.Y = y + (layer == layerBase + 9 ? R(32, z) : R(52, z)); break;
     case 3:
-        p.Y = y + roundZ(41, z);
+        p.Y = y + R(41, z);
         p.Dots = 1;
-        p.DotX = xr + truncZ(20, z);
-        p.DotY = p.Y + truncZ(10, z);
+        p.DotX = xr + T(20, z);
+        p.DotY = p.Y + T(10, z);
         break;
-    case 4: case 7: p.Y = y + roundZ(41, z); break;
+    case 4: case 7: p.Y = y + R(41, z); break;
     case 5: case 6:
-        p.Y = y0 - truncZ(3, z);
+        p.Y = y0 - T(3, z);
         p.Dots = restCode == 5 ? 2 : 1;
         break;
     case 10:
-        p.Y = y0 - truncZ(13, z);
+        p.Y = y0 - T(13, z);
         p.Dots = 1;
         break;
-    case 13: case 18: p.Y = y0 - truncZ(13, z); break;
+    case 13: case 18: p.Y = y0 - T(13, z); break;
     case 16:
-        p.Y = y0 - truncZ(3, z);
+        p.Y = y0 - T(3, z);
         p.Dots = 1;
-        p.DotX = xr + truncZ(18, z);
+        p.DotX = xr + T(18, z);
         break;
     case 20:
-        p.X = xr - truncZ(4, z);
-        p.Y = y0 - truncZ(3, z);
+        p.X = xr - T(4, z);
+        p.Y = y0 - T(3, z);
         p.Dots = 1;
         break;
-    default: p.Y = y0 - truncZ(3, z); break;
+    default: p.Y = y0 - T(3, z); break;
     }
     drawPlacedRest(c, restCode, p);
     ledgerThroughRest(c, restCode, p, xr, displacement, z, colour);
@@ -136,50 +136,50 @@ void DrawRest(TZor_Canvas& c, int x, int y, int restCode, int target, plat::TCol
 void DrawDrumRest(TZor_Canvas& c, int x, int y, int restCode, int target, plat::TColor colour, int layer,
                   int displacement, double z, int lineCount, bool small, bool wholeBar)
 {
-    noteglyphs::beginGlyphs(c, MusicFontSetting, small, colour);
+    beamglyphs::prepareFace(c, MusicFontSetting, small, colour);
     const int xr = restX(x, target, restCode, z, wholeBar);
     const bool fewLines = lineCount == 1 || lineCount == 2;
-    const int y0 = y + (fewLines ? truncZ(52, z) : truncZ(78, z));
+    const int y0 = y + (fewLines ? T(52, z) : T(78, z));
     RestPlace p;
     p.X = isKnownRest(restCode) ? xr : x;
     p.Y = y0;
-    p.DotX = xr + truncZ(14, z);
-    p.Dot2X = xr + truncZ(32, z);
+    p.DotX = xr + T(14, z);
+    p.Dot2X = xr + T(32, z);
     switch (restCode) {
     case 0: case 1:
-        p.Y = y + (isSingleVoiceLayer(layer) ? roundZ(32, z) : roundZ(52, z));
+        p.Y = y + (isSingleVoiceLayer(layer) ? R(32, z) : R(52, z));
         if (lineCount == 2)
-            p.Y = y + roundZ(12, z);
+            p.Y = y + R(12, z);
         else if (lineCount == 3)
-            p.Y = y + roundZ(52, z);
+            p.Y = y + R(52, z);
         p.Dots = restCode == 0 ? 1 : 0;
         p.DotY = p.Y;
         break;
     case 3: case 4: case 7:
-        p.Y = y + (lineCount == 1 ? roundZ(21, z) : roundZ(41, z));
+        p.Y = y + (lineCount == 1 ? R(21, z) : R(41, z));
         p.Dots = restCode == 3 ? 1 : 0;
         p.DotY = p.Y;
         break;
     case 5: case 6:
         p.Dots = restCode == 5 ? 2 : 1;
-        p.DotY = y0 - truncZ(lineCount == 2 ? 20 : 29, z);
+        p.DotY = y0 - T(lineCount == 2 ? 20 : 29, z);
         break;
     case 10: case 13: case 18:
-        p.Y = y0 - (fewLines ? truncZ(4, z) : truncZ(11, z));
+        p.Y = y0 - (fewLines ? T(4, z) : T(11, z));
         p.Dots = restCode == 10 ? 1 : 0;
-        p.DotY = y0 - truncZ(fewLines ? 24 : 27, z);
+        p.DotY = y0 - T(fewLines ? 24 : 27, z);
         break;
     case 16: case 19: case 21:
-        p.Y = fewLines ? y0 + truncZ(7, z) : y0;
+        p.Y = fewLines ? y0 + T(7, z) : y0;
         p.Dots = restCode == 16 ? 1 : 0;
-        p.DotX = xr + truncZ(16, z);
-        p.DotY = y0 - truncZ(fewLines ? 21 : 27, z);
+        p.DotX = xr + T(16, z);
+        p.DotY = y0 - T(fewLines ? 21 : 27, z);
         break;
     case 20: case 22:
-        p.Y = fewLines ? y0 + truncZ(6, z) : y0;
+        p.Y = fewLines ? y0 + T(6, z) : y0;
         p.Dots = restCode == 20 ? 1 : 0;
-        p.DotX = xr + truncZ(17, z);
-        p.DotY = y0 - truncZ(fewLines ? 21 : 27, z);
+        p.DotX = xr + T(17, z);
+        p.DotY = y0 - T(fewLines ? 21 : 27, z);
         break;
     default: break;
     }

@@ -7,10 +7,10 @@
 
 #include "Zor_Lib/zor_SVG.h"
 #include "render/u_NoteFont.h"
-#include "render/u_NoteGlyphs_internal.h"
+#include "render/u_BeamGlyphs_internal.h"
 
-using noteglyphs::roundZ;
-using noteglyphs::truncZ;
+using beamglyphs::R;
+using beamglyphs::T;
 
 namespace {
 
@@ -25,30 +25,28 @@ constexpr int kBracePoints[25][2] = {
 };
 constexpr double kBraceWidth = 323, kBraceHeight = 2157;
 
-int roundInt(double v) { return zor::checkedCast<int>(zor::checkedRound(v)); }
-
 void drawBraceHalf(TZor_Canvas& c, int x, int y, int braceHalf, int braceHeight, bool braceShift, int staffHeight,
                    double z, plat::TColor colour, bool small)
 {
     if (braceHeight <= 0 || !(z > 0))
         return;
     if (braceShift)
-        x -= small ? truncZ(26, z) : truncZ(18, z);
+        x -= small ? T(26, z) : T(18, z);
     const double sy = kBraceHeight / braceHeight / z;
     double sx = std::trunc(kBraceWidth / (braceHeight < 180 ? 20 : 24) / z);
     if (sx == 0)
         sx = 0.1;
-    const int w = roundInt(kBraceWidth / sx) + roundZ(3, z);
+    const int w = layoutmath::roundReal(kBraceWidth / sx) + R(3, z);
     std::vector<plat::TPoint> points;
     points.reserve(25);
     for (const auto& pt : kBracePoints) {
-        const int px = x + roundInt(pt[0] / sx) - w;
-        const int oy = roundInt(pt[1] / sy);
-        const int py = braceHalf == 1 ? y + oy + truncZ(braceHeight, z)
-                                      : y - (oy + roundZ(braceHeight - staffHeight, z));
+        const int px = x + layoutmath::roundReal(pt[0] / sx) - w;
+        const int oy = layoutmath::roundReal(pt[1] / sy);
+        const int py = braceHalf == 1 ? y + oy + T(braceHeight, z)
+                                      : y - (oy + R(braceHeight - staffHeight, z));
         points.push_back({px, py});
     }
-    c.SetPen(roundZ(1, z), plat::TPenStyle::psSolid, colour);
+    c.SetPen(R(1, z), plat::TPenStyle::psSolid, colour);
     c.SetBrush(plat::TBrushStyle::bsSolid, colour);
     c.FillPathPolygon(points, static_cast<int>(points.size()));
 }
@@ -63,44 +61,44 @@ void DrawClef(TZor_Canvas& c, int x, int y, bool showClef, int clefKind, bool br
               bool braceShift, int staffHeight, double z, plat::TColor colour, bool small)
 {
     c.SetBrush(plat::TBrushStyle::bsSolid, colour);
-    noteglyphs::beginGlyphs(c, MusicFontSetting, small, colour);
+    beamglyphs::prepareFace(c, MusicFontSetting, small, colour);
     if (showClef) {
-        const int xc = x + roundZ(14, z), yc = y + truncZ(120, z);
+        const int xc = x + R(14, z), yc = y + T(120, z);
         auto at = [&](int dx, int dy, const char* glyph) { c.TextOut(xc + dx, yc + dy, glyph); };
         // The tablature clefs grow with the staff: the large one stands
         // on the staff's lower part, the small one is centred on it.
         auto tablature = [&]() {
             if (staffHeight >= 70)
-                at(roundZ(10, z), truncZ((staffHeight - 130) / 2, z), ";");
+                at(R(10, z), T((staffHeight - 130) / 2, z), ";");
             else
-                at(roundZ(10, z), -truncZ((staffHeight + 110) / 2, z), ":");
+                at(R(10, z), -T((staffHeight + 110) / 2, z), ":");
         };
         switch (clefKind) {
-        case 0: at(0, -roundZ(59, z), "="); break;
-        case 2: at(0, -roundZ(50, z), "<"); break;
+        case 0: at(0, -R(59, z), "="); break;
+        case 2: at(0, -R(50, z), "<"); break;
         case 3:
-            at(0, -roundZ(59, z), "=");
-            at(roundZ(18, z), roundZ(11, z), ">");
+            at(0, -R(59, z), "=");
+            at(R(18, z), R(11, z), ">");
             break;
         case 4:
-            at(0, -roundZ(59, z), "=");
-            at(roundZ(26, z), -roundZ(154, z), ">");
+            at(0, -R(59, z), "=");
+            at(R(26, z), -R(154, z), ">");
             break;
         case 5:
-            at(0, -roundZ(50, z), "<");
-            at(roundZ(18, z), -roundZ(29, z), ">");
+            at(0, -R(50, z), "<");
+            at(R(18, z), -R(29, z), ">");
             break;
-        case 6: at(0, -roundZ(41, z), "?"); break;
-        case 7: at(0, -roundZ(60, z), "?"); break;
-        case 8: at(roundZ(10, z), -roundZ(38, z), "@"); break;
+        case 6: at(0, -R(41, z), "?"); break;
+        case 7: at(0, -R(60, z), "?"); break;
+        case 8: at(R(10, z), -R(38, z), "@"); break;
         case 9: case 10: case 11: case 15: tablature(); break;
         case 13:
-            at(0, -roundZ(59, z), "=");
-            at(roundZ(12, z), roundZ(11, z), "|");
+            at(0, -R(59, z), "=");
+            at(R(12, z), R(11, z), "|");
             break;
         case 14:
-            at(0, -roundZ(59, z), "=");
-            at(roundZ(20, z), -roundZ(154, z), "|");
+            at(0, -R(59, z), "=");
+            at(R(20, z), -R(154, z), "|");
             break;
         default: break;   // 1 and 12 have no clef of their own
         }
@@ -112,8 +110,8 @@ void DrawClef(TZor_Canvas& c, int x, int y, bool showClef, int clefKind, bool br
 void DrawKeySignature(TZor_Canvas& c, int x, int y, int keyCode, int staffKind, double z, plat::TColor colour,
                       bool small)
 {
-    noteglyphs::beginGlyphs(c, MusicFontSetting, small, colour);
-    const int xk = x + truncZ(10, z);
+    beamglyphs::prepareFace(c, MusicFontSetting, small, colour);
+    const int xk = x + T(10, z);
     const bool cancel = keyCode >= 16;
     const int m = cancel ? keyCode - 16 : keyCode;
     int flats = 0;
@@ -137,7 +135,7 @@ void DrawKeySignature(TZor_Canvas& c, int x, int y, int keyCode, int staffKind, 
         case 1: case 11: d = 0; break;
         default: break;
         }
-        DrawKeySignatureFlats2(c, xk, y + truncZ(d, z), flats, z, !cancel);
+        DrawKeySignatureFlats2(c, xk, y + T(d, z), flats, z, !cancel);
         return;
     }
     int sharps = 0;
@@ -161,33 +159,33 @@ void DrawKeySignature(TZor_Canvas& c, int x, int y, int keyCode, int staffKind, 
     default: break;
     }
     if (staffKind == 7)
-        DrawKeySignatureTreble2(c, xk, y + truncZ(d, z), sharps, z, !cancel);
+        DrawKeySignatureTreble2(c, xk, y + T(d, z), sharps, z, !cancel);
     else
-        DrawKeySignatureBass2(c, xk, y + truncZ(d, z), sharps, z, !cancel);
+        DrawKeySignatureBass2(c, xk, y + T(d, z), sharps, z, !cancel);
 }
 
 void DrawMeterDigit(TZor_Canvas& c, int x, int y, int digitCode, double z, plat::TColor colour, bool small)
 {
-    noteglyphs::beginGlyphs(c, MusicFontSetting, small, colour);
+    beamglyphs::prepareFace(c, MusicFontSetting, small, colour);
     if (digitCode == 65 || digitCode == 66) {
-        c.TextOut(x + truncZ(12, z), y + truncZ(45, z), digitCode == 65 ? "A" : "B");
+        c.TextOut(x + T(12, z), y + T(45, z), digitCode == 65 ? "A" : "B");
         return;
     }
     if (digitCode < 1 || digitCode > 99)
         return;
-    const int yd = y + truncZ(105, z);
+    const int yd = y + T(105, z);
     auto digit = [&](int dx, int d) { c.TextOut(x + dx, yd, std::string(1, static_cast<char>('0' + d))); };
     if (digitCode <= 9) {
-        digit(truncZ(digitOffset(digitCode), z), digitCode);
+        digit(T(digitOffset(digitCode), z), digitCode);
     } else if (digitCode <= 19) {
         // A narrow "1" before the units; 10 to 12 as they always stood.
         static constexpr int kUnitsAfterOne[10] = {24, 16, 18, 18, 18, 18, 18, 18, 18, 18};
-        digit(-truncZ(10, z), 1);
-        digit(truncZ(kUnitsAfterOne[digitCode - 10], z), digitCode - 10);
+        digit(-T(10, z), 1);
+        digit(T(kUnitsAfterOne[digitCode - 10], z), digitCode - 10);
     } else {
         // Two wide digits, as far apart as "1" and "0" of 10.
         const int tens = digitCode / 10, units = digitCode % 10;
-        digit(truncZ(digitOffset(tens) - 16, z), tens);
-        digit(truncZ(digitOffset(units) + 20, z), units);
+        digit(T(digitOffset(tens) - 16, z), tens);
+        digit(T(digitOffset(units) + 20, z), units);
     }
 }

@@ -303,4 +303,27 @@ TEST(BeamConnectionCode, MixedSixteenthsAndThirtySeconds)
     EXPECT_EQ(connect({16, 22}, {0, 180}), (V{7, 21}));      // dotted sixteenth, thirty-second
     EXPECT_EQ(connect({13, 22, 22, 19}, {0, 240, 300, 360}), (V{1, 17, 20, 14}));
     EXPECT_EQ(connect({22, 22, 13}, {0, 60, 120}), (V{15, 18, 5}));
+    EXPECT_EQ(connect({20, 22}, {0, 180}), (V{15, 21}));    // dotted thirty-second
+    EXPECT_EQ(connect({13, 20, 22}, {0, 240, 420}), (V{1, 17, 21}));
+    EXPECT_EQ(connect({13, 22, 22, 22, 22}, {0, 240, 300, 360, 420}), (V{1, 17, 16, 16, 21}));
+    EXPECT_EQ(connect({13, 22, 19}, {0, 120, 180}), (V{1, 16, 14}));
+    EXPECT_EQ(connect({13, 22, 13}, {0, 120, 180}), (V{1, 18, 5}));
+}
+
+TEST(BeamConnectionCode, TheBeamStartsOnceAndPositionsStayInTheGroup)
+{
+    TBeamGroupRecord r = EmptyBeamGroupRecord;
+    r.NoteCount = 2;
+    r.valueCode(1) = r.valueCode(2) = 13;
+    r.kind(1) = r.kind(2) = bgk::Note;
+    const TNoteItem eighth = noteItem(30, 0, 13);
+    const TBeamTicks t{0, 0, 240, 80, 60};
+    EXPECT_TRUE(BeamConnectionCode(r, eighth, 1, t, false));
+    EXPECT_EQ(r.connection(1), 1);
+    // The last position cannot start a beam.
+    EXPECT_FALSE(BeamConnectionCode(r, eighth, 2, t, false));
+    EXPECT_TRUE(BeamConnectionCode(r, eighth, 2, t, true));
+    EXPECT_EQ(r.connection(2), 5);
+    r.NoteCount = 17;
+    EXPECT_THROW((void)BeamConnectionCode(r, eighth, 17, t, true), zor::ZorError);
 }

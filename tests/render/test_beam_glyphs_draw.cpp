@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Zor_Lib/zor_SVG.h"
+#include "Zor_Lib/zor_checked.h"
 #include "tests/render/beam_glyphs_fixture.h"
 
 using namespace beamtest;
@@ -282,8 +284,8 @@ TEST_F(UnbeamedStems, FontSetUpStemAndFlag)
 {
     TRecord_Canvas c;
     DrawStemAndFlag(c, single(1, 13, 80, 10), 1, false, Black, 1.0, 1.0);
-    EXPECT_EQ(c.Lines(), (Lines{"ApplyFontSetting \"Orv6\" 43 1 $000000 0", "SetBrushStyle bsSolid",
-                                "SetFontColor $000000", "SetBkMode 1", "SetTextAlign 24", "DrawLineWidth 126 80 126 12 $000000 2",
+    EXPECT_EQ(c.Lines(), (Lines{"ApplyFontSetting \"Orv6\" 43 1 $000000 0", "SetBrushStyle bsSolid", "SetBkMode 1",
+                                "SetTextAlign 24", "SetFontColor $000000", "DrawLineWidth 126 80 126 12 $000000 2",
                                 "TextOut 126 70 \"d\""}));
 }
 
@@ -320,7 +322,7 @@ TEST_F(UnbeamedStems, SmallNotesUseTheStaffZoomForOffsets)
     InitNoteFontMetrics(43, 115, 96, 2.0);
     DrawStemAndFlag(c, single(1, 13, 200, 50), 1, true, Blue, 2.0, 1.4);
     EXPECT_EQ(c.Lines(), (Lines{"ApplyFontSetting \"Orv6\" 86 1 $000000 0", "SetFontSize 60", "SetBrushStyle bsSolid",
-                                "SetFontColor $FF0000", "SetBkMode 1", "SetTextAlign 24",
+                                "SetBkMode 1", "SetTextAlign 24", "SetFontColor $FF0000",
                                 "DrawLineWidth 137 200 137 53 $FF0000 4", "TextOut 136 134 \"d\""}));
 }
 
@@ -485,6 +487,11 @@ TEST_F(LedgerLines, OtherStaffKindsOffsetsAndZoom)
     // Page zoom: x - round(1.92), x + trunc(11.2), y round(-3.2) + trunc(-3.2); width at least 1.
     column({{40, 0}});
     EXPECT_EQ(draw(true, 0, 0.32), (Lines{"DrawLineWidth 98 -6 111 -6 $000000 1"}));
+    // A record whose steps overflow the line count raises instead of wrapping.
+    m_below = EmptyLedgerRecord;
+    m_below[ledger::State] = 1;
+    m_below[ledger::Steps] = std::numeric_limits<std::int32_t>::min();
+    EXPECT_THROW((void)draw(false), zor::ZorError);
 }
 
 TEST_F(BeamDrawing, EveryStaffKindMeetsItsHeadsAndLedgerSteps)

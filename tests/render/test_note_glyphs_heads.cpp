@@ -198,6 +198,7 @@ TEST_F(NoteHeads, DrumMapHeadsAndLabels)
     entry.Value = 11;
     EXPECT_EQ(draw({.spare = 1}, &entry, &map), V{});
     EXPECT_EQ(draw({.spare = 1, .header = 3}, &entry, &map), (V{text(200, 143, "P"), text(172, 161, "G")}));
+    EXPECT_EQ(draw({.spare = 1, .stemMode = 2}, &entry, &map), V{}) << "also in a shifted column";
 
     // Kind 12: a filled circle centred on the head's staff position (10
     // above the plain baseline), in the entry's colour.
@@ -258,6 +259,8 @@ TEST_F(NoteHeads, NumberedLabelsOfAccordionMaps)
         // No row mark in first or third place: the whole name, centred
         // where a plain label stands.
         {"123", {text(q, y + 18, "123")}},
+        // Letters beyond ASCII are never split into their bytes.
+        {"\xC3\xA4", {text(q, y + 18, "\xC3\xA4")}},
     };
     for (const Case& c : cases) {
         entry.Name = c.name;
@@ -369,7 +372,7 @@ TEST_F(NoteHeads, FullOperationListOfACueSharpInColour)
     item.Step = 33;
     DrawNoteHead(rec, 200, 100, 0, true, false, 1.0, false, false, nullptr, nullptr, plat::clBlue, 1, 0, 6, item);
     EXPECT_EQ(rec.Lines(), (V{"ApplyFontSetting \"Orv6\" 43 1 $000000 0", "SetFontSize 30", "SetBrushStyle bsSolid",
-                              "SetFontColor $FF0000", "SetBkMode 1", "SetTextAlign 24", text(200, 142, "E"),
+                              "SetBkMode 1", "SetTextAlign 24", "SetFontColor $FF0000", text(200, 142, "E"),
                               text(172, 154, "G"), text(221, 149, "c")}));
 }
 

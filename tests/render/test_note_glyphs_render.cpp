@@ -20,6 +20,7 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "layout/u_Spacing.h"
 #include "model/u_NotenAttribute.h"
+#include "model/u_NotenMap.h"
 #include "platform/plat_MusicFont.h"
 #include "platform/plat_PainterCanvas.h"
 #include "render/u_BarNotes.h"
@@ -155,6 +156,76 @@ TEST_P(NoteGlyphSheets, HeadsAccidentalsAndDots)
         EXPECT_NEAR(dot.cy(), dotY * s.z(), s.tolerance()) << "dot of step " << step;
     }
     s.save("note_heads");
+}
+
+TEST_P(NoteGlyphSheets, DrumHeadsCentredOnTheirStaffPositions)
+{
+    // Every head kind (kind 11 has none) on the middle line, then the round
+    // head of a drum map, drawn as a circle.
+    GlyphSheet s(GetParam(), 1800, 240);
+    const double top = 80;
+    s.staff(0, 1800, top);
+    TNotenMap map;
+    TMapValue entry;
+    entry.Value = 12;
+    const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 0};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        TNotenAttribut attr(1);
+        attr.Header = static_cast<std::uint8_t>(kinds[i]);
+        TNoteItem item(60, 0, 0, 0, 8, 0, 0, 0);
+        item.Step = 34;
+        item.NoteAttr = &attr;
+        const bool circle = kinds[i] == 0;
+        DrawNoteHead(s.c(), s.d(60 + 120 * static_cast<double>(i)), s.d(top), 0, false, false, s.z(), false, false,
+                     circle ? &entry : nullptr, circle ? &map : nullptr, plat::clBlack, 1, 8, 8, item);
+    }
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        const double x = 60 + 120 * static_cast<double>(i);
+        const Ink head = s.ink(x - 6, top + 15, x + 40, top + 65);
+        ASSERT_FALSE(head.empty()) << "kind " << kinds[i];
+        EXPECT_NEAR(head.cy(), (top + 40) * s.z(), s.tolerance()) << "kind " << kinds[i];
+        EXPECT_NEAR(head.cx(), (x + 13.5) * s.z(), s.tolerance() + 2 * s.z()) << "kind " << kinds[i];
+    }
+    // The diamond head with cross (kind 9) has ink at its centre, the plain
+    // open diamond (kind 5) none.
+    const double cross = 60 + 120 * 8, open = 60 + 120 * 4;
+    EXPECT_FALSE(s.ink(cross + 12.5, top + 39, cross + 14.5, top + 41).empty());
+    EXPECT_TRUE(s.ink(open + 12.5, top + 39, open + 14.5, top + 41).empty());
+    s.save("drum_heads");
+}
+
+TEST_P(NoteGlyphSheets, HeadMarksBeforeAndAfterTheHead)
+{
+    // Marks 1 to 23 on a quarter on the middle line, one column each: the
+    // slides after the head (3, 4, 7, 8, 19, 20) stand right of it, every
+    // other mark left of it; the grace notes (9 to 16) carry their own head
+    // near the note's height.
+    GlyphSheet s(GetParam(), 23 * 160 + 100, 260);
+    const double top = 80;
+    s.staff(0, 23 * 160 + 100, top);
+    for (int vor = 1; vor <= 23; ++vor) {
+        TNotenAttribut attr(1);
+        attr.Vor = static_cast<std::uint8_t>(vor);
+        TNoteItem item(60, 0, 0, 0, 8, 0, 0, 0);
+        item.Step = 34;
+        item.NoteAttr = &attr;
+        DrawNoteHead(s.c(), s.d(100 + 160 * (vor - 1)), s.d(top), 0, false, false, s.z(), false, false, nullptr,
+                     nullptr, plat::clBlack, 1, 0, 8, item);
+    }
+    for (int vor = 1; vor <= 23; ++vor) {
+        const double x = 100 + 160 * (vor - 1);
+        const bool after = vor == 3 || vor == 4 || vor == 7 || vor == 8 || vor == 19 || vor == 20;
+        const Ink mark = after ? s.ink(x + 29, top - 40, x + 100, top + 120)
+                               : s.ink(x - 90, top - 40, x - 1, top + 120);
+        ASSERT_FALSE(mark.empty()) << "mark " << vor;
+        if (after)
+            EXPECT_GE(mark.left, (x + 27) * s.z() - s.tolerance()) << "mark " << vor;
+        else
+            EXPECT_LE(mark.right, x * s.z() + s.tolerance()) << "mark " << vor;
+        // Marks stay near the head: within two staff spaces of its centre.
+        EXPECT_LT(std::abs(mark.cy() - (top + 40) * s.z()), 40 * s.z() + s.tolerance()) << "mark " << vor;
+    }
+    s.save("head_marks");
 }
 
 TEST_P(NoteGlyphSheets, RestsOnTheirLines)

@@ -161,7 +161,7 @@ TEST_F(GlyphSigns, CueRestSetsTheSmallFont)
     DrawRest(rec, 200, 100, 8, 300, plat::clBlue, 0, 0, 0, 0.7, true, false);
     // round(20 x 0.7) + ... : next event 100 away, y0 = 100 + trunc(56).
     EXPECT_EQ(rec.Lines(), (V{"ApplyFontSetting \"Orv6\" 43 1 $000000 0", "SetFontSize 30", "SetBrushStyle bsSolid",
-                              "SetFontColor $FF0000", "SetBkMode 1", "SetTextAlign 24", text(207, 154, "^")}));
+                              "SetBkMode 1", "SetTextAlign 24", "SetFontColor $FF0000", text(207, 154, "^")}));
 }
 
 // ------------------------------------------------ clefs and braces
