@@ -49,7 +49,7 @@ void drawMixedMarks(TZor_Canvas& c, double z, int pageWidth, int pageHeight, int
         case 1: DrawArticulation(c, y, r, 2, false, 18 + i % 5, 0, plat::clBlack, z, false); break;
         case 2: {
             int width = 0, harmonic = 0;
-            DrawTabNote(c, x, y, i % 24, i % 6, 5, 8, z, width, harmonic, item, "Arial", 30, plat::clBlack, 0);
+            DrawTabNote(c, x, y, i % 24, i % 6, 5, 8, z, width, harmonic, item, "Arial", 24, plat::clBlack, 0);
             break;
         }
         case 3: {

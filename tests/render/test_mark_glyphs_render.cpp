@@ -161,7 +161,7 @@ TEST_P(MarkRender, FretNumbersStandOnTheirStrings)
             TNoteItem item = noteItem(30);
             int width = 0, harmonic = 0;
             const plat::TRect nb = ink([&](TZor_Canvas& c) {
-                DrawTabNote(c, x, y, fret, string, 0, nvn::Quarter, z(), width, harmonic, item, "Arial", 30,
+                DrawTabNote(c, x, y, fret, string, 0, nvn::Quarter, z(), width, harmonic, item, "Arial", 24,
                             plat::clBlack, 0);
             });
             const std::string w = what("fret " + std::to_string(fret) + " string " + std::to_string(string));
@@ -290,7 +290,7 @@ TEST_P(MarkRender, GlyphSheet)
             attr.Vor = static_cast<std::uint8_t>(i < 6 ? 10 : i - 5);
             item.NoteAttr = &attr;
             DrawTabNote(c, d(60 + i * 170), y, frets[i % 6], i % 6, i % 3 == 0 ? -1 : 5,
-                        i % 2 ? nvn::DottedQuarter : nvn::Quarter, z(), width, harmonic, item, "Arial", 30,
+                        i % 2 ? nvn::DottedQuarter : nvn::Quarter, z(), width, harmonic, item, "Arial", 24,
                         plat::clBlack, 0);
         }
     });

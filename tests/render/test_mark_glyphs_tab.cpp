@@ -26,7 +26,7 @@ protected:
     int width = -1;
     int harmonicWidth = -1;
 
-    // One note on string 1 at zoom 1 in the tablature face "Arial" 30;
+    // One note on string 1 at zoom 1 in the tablature face "Arial" 24;
     // the texts drawn.
     V note(int fret, int grace, int graceFret, int head = 0, int value = nvn::Quarter, double z = 1.0)
     {
@@ -35,7 +35,7 @@ protected:
         attr.Vor = static_cast<std::uint8_t>(grace);
         attr.Header = static_cast<std::uint8_t>(head);
         item.NoteAttr = &attr;
-        DrawTabNote(rec, X, Y, fret, 1, graceFret, value, z, width, harmonicWidth, item, "Arial", 30, 0x000000, 0);
+        DrawTabNote(rec, X, Y, fret, 1, graceFret, value, z, width, harmonicWidth, item, "Arial", 24, 0x000000, 0);
         return ops(rec, {"TextOut"});
     }
 };
@@ -51,10 +51,10 @@ TEST_F(TabNotes, FretNumbersKernedOnTheirString)
     EXPECT_EQ(note(24, 0, 0), (V{text(290, 137, "2"), text(307, 137, "4")}));   // tens above 1: 13 left
     // The tablature face at the zoom, its style after plain.
     EXPECT_EQ(ops(rec, {"SetFont", "SetFontStyle", "SetTextAlign", "SetBkMode"}),
-              (V{"SetFont \"Arial\" 30 $000000 0", "SetFontStyle 0", "SetTextAlign 24", "SetBkMode 1"}));
+              (V{"SetFont \"Arial\" 24 $000000 0", "SetFontStyle 0", "SetTextAlign 24", "SetBkMode 1"}));
     // Zoom 2: tens at x + round(6) - trunc(24), units at x + 6 + 8.
     EXPECT_EQ(note(12, 0, 0, 0, nvn::Quarter, 2.0), (V{text(282, 174, "1"), text(314, 174, "2")}));
-    EXPECT_EQ(ops(rec, {"SetFont"}), V{"SetFont \"Arial\" 60 $000000 0"});
+    EXPECT_EQ(ops(rec, {"SetFont"}), V{"SetFont \"Arial\" 48 $000000 0"});
 }
 
 TEST_F(TabNotes, HeadKindsReplaceOrHideTheNumber)
