@@ -27,7 +27,20 @@ constexpr plat::TColor kGuideColour = 0x0000FF;    // lines from the ends to the
 // (the baseline of step 0's head, counted from the staff origin).
 int bowBase(int staffKind) { return StaffReference(staffKind) - 20; }
 
-plat::TPoint point(std::int64_t x, std::int64_t y) { return {i32(x), i32(y)}; }
+// The stored shape offsets are any 32-bit values a song holds; a bow moved
+// that far lies off every page, so its points are held within a device
+// range that no canvas call overflows.
+constexpr std::int64_t kDeviceLimit = std::int64_t(1) << 28;
+
+std::int64_t offset(double zoom, std::int32_t v)
+{
+    return std::clamp<std::int64_t>(zor::checkedRound(zoom * v), -kDeviceLimit, kDeviceLimit);
+}
+
+plat::TPoint point(std::int64_t x, std::int64_t y)
+{
+    return {i32(std::clamp(x, -kDeviceLimit, kDeviceLimit)), i32(std::clamp(y, -kDeviceLimit, kDeviceLimit))};
+}
 
 } // namespace
 
@@ -66,7 +79,7 @@ void DrawBowCurve(TZor_Canvas& c, const TBowShapeRecord& shape, int startX, TBow
     const double a1 = std::atan(static_cast<double>(y1 - peak) / static_cast<double>(l));
     const double a2 = std::atan(static_cast<double>(y2 - peak) / static_cast<double>(l));
     const double inset = roundReal(u / 6);
-    const auto off = [w](std::int32_t v) -> std::int64_t { return roundReal(w * v); };
+    const auto off = [w](std::int32_t v) { return offset(w, v); };
     // The ends sit a little off the heads: above the notes 2 units up,
     // below them 3 units down.
     const std::int64_t lift = above ? -roundReal(2 * w) : roundReal(3 * w);
