@@ -1,6 +1,7 @@
 #include "model/u_SongPlayList.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_Counter.h"
@@ -40,12 +41,12 @@ void addStartSounds(const TTapeSong& song, const TTrackHeader& track, const TOut
         const int r = lib->ResolveInstrDef(*track.Instrument, res);
         TSoundSelect s;
         if ((r == resolve::Instrument || r == resolve::DrumFamily) && device->SoundOf(res.Family, res.Entry, 0, s)) {
-            if ((s.DeviceFlags & 2) && s.BankMsb >= 0) {
-                out.push_back({tick, 0xB0, std::uint8_t(s.BankMsb), 0, -1});
-                out.push_back({tick, 0xB0, 32, std::uint8_t(std::max(s.BankLsb, 0)), -1});
+            std::array<snr::TChannelMsg, 3> msgs;
+            const int n = snr::soundSelectMessages(s, 0, msgs);
+            for (int i = 0; i < n; ++i) {
+                const snr::TChannelMsg& m = msgs[static_cast<std::size_t>(i)];
+                out.push_back({tick, m.Status, m.Data1, m.Data2, -1});
             }
-            if ((s.DeviceFlags & 1) && s.Program >= 0)
-                out.push_back({tick, 0xC0, std::uint8_t(s.Program), 0, -1});
         }
     }
     if (!volume)
