@@ -16,7 +16,7 @@
 std::uint8_t& TSongViewRecord::ViewKind(TTapeSong& song) { return song.ViewSettings.F1; }
 bool& TSongViewRecord::LowerPaneOpen(TTapeSong& song) { return song.ViewSettings.F3; }
 std::uint8_t& TSongViewRecord::LowerPaneKind(TTapeSong& song) { return song.ViewSettings.F4; }
-bool& TSongViewRecord::PageView(TTapeSong& song) { return song.ViewSettings.F6; }
+bool& TSongViewRecord::PageView(TTapeSong& song) { return song.ViewSettings.F25; }
 std::int32_t& TSongViewRecord::CurrentTrack(TTapeSong& song) { return song.ViewSettings.F15; }
 TPart* TSongViewRecord::CurrentPart(TTapeSong& song) { return static_cast<TPart*>(song.ViewSettings.F17); }
 void TSongViewRecord::SetCurrentPart(TTapeSong& song, TPart* part) { song.ViewSettings.F17 = part; }
