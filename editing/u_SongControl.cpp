@@ -120,8 +120,11 @@ void TSongControl::freePanes()
     }
     if (m_score) {
         m_score->ClearHiddenTracks();
-        if (m_picker)
+        if (m_picker) {
             m_picker->ClosePicker();
+            // Closed: undo and the letter commands are no longer its.
+            m_picker = nullptr;
+        }
         m_score.reset();
     }
 }
@@ -381,7 +384,11 @@ void TSongControl::NewScoreLayout(int index)
 
 int TSongControl::CopyScoreLayout(const std::string& name) { return m_score ? m_score->CopyLayout(name) : 2; }
 
-void TSongControl::UpdateLayoutList() { m_host.BuildScoreMenu(m_song); }
+void TSongControl::UpdateLayoutList()
+{
+    if (m_song)
+        m_host.BuildScoreMenu(m_song);
+}
 
 void TSongControl::RefreshTrackList()
 {

@@ -369,6 +369,15 @@ TEST_F(SongViews, QueriesWithoutPanesGiveNeutralAnswers)
     control.ApplyMixerUpdate(3u << 16, (7 << 16) | 50);
     EXPECT_EQ(song.Track(3).CurrentVolume, 50);
     EXPECT_TRUE(host.Calls.empty());
+
+    // Without a song the window asks the main window for nothing.
+    TStubHost other;
+    TSongControl unbound(factory, other, {});
+    unbound.UpdateLayoutList();
+    unbound.Activate();
+    unbound.SetViewKind(songview::Score, true);
+    EXPECT_TRUE(other.Calls.empty());
+    EXPECT_EQ(unbound.ScorePane(), nullptr);
 }
 
 TEST_F(SongViews, QueriesAndForwardersReachTheScorePane)
