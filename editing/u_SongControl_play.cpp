@@ -243,7 +243,11 @@ void TSongControl::ClearRecordTrack()
     if (record.Parts.Empty())
         return;
     for (int i = record.Parts.Count() - 1; i >= 0; --i) {
-        m_tape->EditorPartChanged(record.Parts[i], 2);
+        TPart* part = record.Parts[i];
+        m_tape->EditorPartChanged(part, 2);
+        // The view settings never keep a part that is gone.
+        if (TSongViewRecord::CurrentPart(*m_song) == part)
+            TSongViewRecord::SetCurrentPart(*m_song, nullptr);
         record.Parts.DeleteAndFree(i);
     }
     m_tape->SelectPart(1, nullptr);

@@ -274,11 +274,13 @@ TEST_F(SongPlay, RecordingInTheScoreNeedsASelectedBar)
 TEST_F(SongPlay, RecordingEmptiesTheRecordTrack)
 {
     addPart(1, 0, 2);
-    addPart(1, 4, 1);
+    TPart* current = addPart(1, 4, 1);
     bind(songview::Sequencer);
+    TSongViewRecord::SetCurrentPart(song, current);
     log.clear();
     ASSERT_TRUE(control.StartRecording(0));
     EXPECT_TRUE(song.Track(1).Parts.Empty());
+    EXPECT_EQ(TSongViewRecord::CurrentPart(song), nullptr);
     EXPECT_EQ(log, (Log{"tape partchanged 2", "tape partchanged 2", "tape select 1 none", "tape RefreshPartsAndEvents",
                         "tape ScoreChanged"}));
 }

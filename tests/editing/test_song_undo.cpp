@@ -263,6 +263,25 @@ TEST_F(SongUndo, TheMacroPickerTakesTheLetterInstead)
     control.SetMacroPicker(nullptr);
 }
 
+TEST_F(SongUndo, LeavingTheScoreClosesTheMacroPickerAndUndoWorksAgain)
+{
+    struct Picker : TMacroPicker {
+        int closed = 0;
+        std::string keys;
+        void HandleShortcut(char key, bool) override { keys += key; }
+        void ClosePicker() override { ++closed; }
+    } picker;
+    control.SetViewKind(songview::Score, false);
+    control.SetMacroPicker(&picker);
+    control.SetViewKind(songview::Sequencer, false);
+    EXPECT_EQ(picker.closed, 1);
+    EXPECT_EQ(control.MacroPicker(), nullptr);
+    control.AddUndoRecord(&song, record({{KindA, 0x20}}));
+    control.UndoRedo(true);
+    EXPECT_EQ(picker.keys, "");
+    EXPECT_EQ(applied, (std::vector<std::string>{"song:A undo"}));
+}
+
 TEST_F(SongUndo, PositionMarkersMoveTheScoreMarkerAndAskNoRefresh)
 {
     auto r = std::make_unique<TUndoBasisObject>(13307, 0, ukind::Compound);
