@@ -331,6 +331,10 @@ TEST_F(SongPlay, AnEditWhilePlayingHandsTheEngineTheSongAtItsPosition)
     link.Pos = 777;
     control.AddUndoRecord(&song, std::make_unique<TUndoBasisObject>(13213, 0, 0));
     EXPECT_EQ(link.Calls, (Log{"83", "82 777"}));
+    // An edit that gave the song a new meter map hands the engine that one.
+    song.TaktArtList = std::make_unique<TTaktArtListe>(MakeMeterStyle(3, 4), 96);
+    control.AddUndoRecord(&song, std::make_unique<TUndoBasisObject>(13213, 0, 0));
+    EXPECT_EQ(link.Loaded.Meters, song.TaktArtList.get());
     // While recording the engine takes the song on its next pass, without a jump.
     control.StopPlayback();
     ASSERT_TRUE(control.StartRecording(0));
