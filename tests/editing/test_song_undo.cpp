@@ -286,7 +286,7 @@ TEST_F(SongUndo, PositionMarkersMoveTheScoreMarkerAndAskNoRefresh)
 {
     auto r = std::make_unique<TUndoBasisObject>(13307, 0, ukind::Compound);
     auto marker = std::make_unique<TUndoTaktObject>(13307, 0, ukind::Bars);
-    marker->Tick = 1536;
+    marker->BarNr = 1536; // the tick
     r->Saved.Add(std::move(marker));
     control.AddUndoRecord(&song, std::move(r));
     control.UndoRedo(true); // no score pane: nothing happens
@@ -294,7 +294,7 @@ TEST_F(SongUndo, PositionMarkersMoveTheScoreMarkerAndAskNoRefresh)
     control.SetViewKind(songview::Score, false); // clears the lists
     auto again = std::make_unique<TUndoBasisObject>(13307, 0, ukind::Compound);
     auto m2 = std::make_unique<TUndoTaktObject>(13307, 0, ukind::Bars);
-    m2->Tick = 768;
+    m2->BarNr = 768;
     again->Saved.Add(std::move(m2));
     again->Saved.Add(record({{KindA, 1}})->Saved.Extract(0));
     control.AddUndoRecord(&song, std::move(again));
