@@ -13,17 +13,6 @@
 
 namespace {
 
-// The output device a track plays on: its instrument's, else the library's
-// default one; nullptr without a library or devices.
-const TOutDevice* trackDevice(const TTrackHeader& track, const TInstrLib* lib)
-{
-    if (!lib)
-        return nullptr;
-    if (const TOutDevice* d = track.FindDevice(*lib))
-        return d;
-    return lib->GetDefaultOutDevice();
-}
-
 // Bank select and program change of the track's instrument, and its volume,
 // at the tick; left out where the track's first bar sets them itself.
 void addStartSounds(const TTapeSong& song, const TTrackHeader& track, const TOutDevice* device,
@@ -133,7 +122,8 @@ std::unique_ptr<snr::TPlayList> BuildPlayList(const TTapeSong& song)
             continue;
         snr::TPlayTrack& pt = list->Tracks.emplace_back();
         pt.Number = i + 1;
-        const TOutDevice* device = trackDevice(t, p.Library);
+        // Its instrument's device, else the library's default one.
+        const TOutDevice* device = p.Library ? t.GetOutDevice(*p.Library) : nullptr;
         pt.Port = device ? device->DevPort : 0;
         pt.Channel = t.Channel & 0x0F;
         pt.Condition = (t.Condition & (ntc::Hide | ntc::SoloHide)) ? snr::tcMuted : snr::tcPlay;
