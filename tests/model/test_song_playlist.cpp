@@ -132,6 +132,19 @@ TEST_F(SongPlayList, StartSoundsSelectTheInstrumentsBankAndProgram)
         if (e.Tick == 96)
             start.push_back({e.Status, e.Data1, e.Data2});
     EXPECT_EQ(start, (std::vector<Msg>{{0xB0, 7, 100}}));
+
+    // A track whose instrument names no known device plays on the default
+    // device, or on port 0 when there is none.
+    part(3, 0, 0, 1)->NoteList.AddMsg(0, 144, 62, 90);
+    song.Track(3).Instrument = std::make_unique<TInstrDef>("Gone", "Piano", "Bright B3");
+    const std::string kept = DefaultOutDeviceName;
+    DefaultOutDeviceName = "Nowhere";
+    l = BuildPlayList(song);
+    EXPECT_EQ(find(*l, 3)->Port, 0);
+    DefaultOutDeviceName = "General Midi";
+    l = BuildPlayList(song);
+    DefaultOutDeviceName = kept;
+    EXPECT_EQ(find(*l, 3)->Port, 2);
 }
 
 TEST_F(SongPlayList, HiddenAndSoloHiddenTracksAreMuted)
