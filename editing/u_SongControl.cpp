@@ -16,7 +16,7 @@
 std::uint8_t& TSongViewRecord::ViewKind(TTapeSong& song) { return song.ViewSettings.F1; }
 bool& TSongViewRecord::LowerPaneOpen(TTapeSong& song) { return song.ViewSettings.F3; }
 std::uint8_t& TSongViewRecord::LowerPaneKind(TTapeSong& song) { return song.ViewSettings.F4; }
-bool& TSongViewRecord::PageView(TTapeSong& song) { return song.ViewSettings.F6; }
+bool& TSongViewRecord::PageView(TTapeSong& song) { return song.ViewSettings.F25; }
 std::int32_t& TSongViewRecord::CurrentTrack(TTapeSong& song) { return song.ViewSettings.F15; }
 TPart* TSongViewRecord::CurrentPart(TTapeSong& song) { return static_cast<TPart*>(song.ViewSettings.F17); }
 void TSongViewRecord::SetCurrentPart(TTapeSong& song, TPart* part) { song.ViewSettings.F17 = part; }
@@ -120,8 +120,11 @@ void TSongControl::freePanes()
     }
     if (m_score) {
         m_score->ClearHiddenTracks();
-        if (m_picker)
+        if (m_picker) {
             m_picker->ClosePicker();
+            // Closed: undo and the letter commands are no longer its.
+            m_picker = nullptr;
+        }
         m_score.reset();
     }
 }
@@ -381,7 +384,11 @@ void TSongControl::NewScoreLayout(int index)
 
 int TSongControl::CopyScoreLayout(const std::string& name) { return m_score ? m_score->CopyLayout(name) : 2; }
 
-void TSongControl::UpdateLayoutList() { m_host.BuildScoreMenu(m_song); }
+void TSongControl::UpdateLayoutList()
+{
+    if (m_song)
+        m_host.BuildScoreMenu(m_song);
+}
 
 void TSongControl::RefreshTrackList()
 {

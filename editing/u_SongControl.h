@@ -41,7 +41,9 @@ struct TSongEnvironment {
 };
 
 // The fields of the song's view settings that the song window and its panes
-// share.
+// share: view kind (field 1), lower pane open and kind (3, 4), the score's
+// page-view flag (25, among the score editor's tool state; field 6 is the
+// sequencer's stored flag) and the part editor's track and part (15, 17).
 struct TSongViewRecord {
     static std::uint8_t& ViewKind(TTapeSong& song);
     static bool& LowerPaneOpen(TTapeSong& song);

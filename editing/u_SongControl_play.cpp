@@ -29,6 +29,17 @@ const char* const RecordStartMissing = "Aufnahmestart ist nicht bestimmt !#Takt 
 
 bool tapeHasLoop(const TTapePane& t) { return t.LoopStart() >= 0 && t.LoopEnd() > 0; }
 
+// The song's lists the play parameters refer to: the karaoke and chord
+// display texts, the global controllers and the meter map.
+void referSongLists(TTapeSong& s)
+{
+    TPlayParams& p = s.PlayParams;
+    p.Karaoke = &s.KaraokeList;
+    p.ChordDisplay = &s.ScoreChordList;
+    p.GlobalCtrls = &s.GlobalCtrlColl;
+    p.Meters = s.TaktArtList.get();
+}
+
 } // namespace
 
 void TSongControl::reloadPlayList()
@@ -36,6 +47,9 @@ void TSongControl::reloadPlayList()
     TEngineLink* link = EngineLink();
     if (!link)
         return;
+    // An edit may have given the song a new list (a new meter map): the
+    // parameters refer to the ones it has now.
+    referSongLists(*m_song);
     // While recording the engine takes the new list on its next pass without
     // a jump, so the count-in and the recorded ticks run on undisturbed.
     if (m_recording != RecordingNone)
@@ -55,10 +69,7 @@ void TSongControl::FillPlayRecord()
     p.RecordStart = TickSentinel;
     p.RecordEnd = 0;
     p.TrackCount = SongTrackCount;
-    p.Karaoke = &s.KaraokeList;
-    p.ChordDisplay = &s.ScoreChordList;
-    p.GlobalCtrls = &s.GlobalCtrlColl;
-    p.Meters = s.TaktArtList.get();
+    referSongLists(s);
     s.Activities.Reset();
     p.Activities = &s.Activities;
     p.Metronome = m_env.Metronome;
@@ -243,7 +254,11 @@ void TSongControl::ClearRecordTrack()
     if (record.Parts.Empty())
         return;
     for (int i = record.Parts.Count() - 1; i >= 0; --i) {
-        m_tape->EditorPartChanged(record.Parts[i], 2);
+        TPart* part = record.Parts[i];
+        m_tape->EditorPartChanged(part, 2);
+        // The view settings never keep a part that is gone.
+        if (TSongViewRecord::CurrentPart(*m_song) == part)
+            TSongViewRecord::SetCurrentPart(*m_song, nullptr);
         record.Parts.DeleteAndFree(i);
     }
     m_tape->SelectPart(1, nullptr);

@@ -98,7 +98,7 @@ void TSongControl::SetUndoSong(TTapeSong* song)
 std::uint32_t TSongControl::ApplyPositionMarker(TUndoBasisObject& item)
 {
     if (auto* marker = dynamic_cast<TUndoTaktObject*>(&item); marker && m_score)
-        m_score->SetPlayMarker(marker->Tick);
+        m_score->SetPlayMarker(marker->BarNr);
     return redraw::Nothing;
 }
 

@@ -1,6 +1,7 @@
 #include "model/u_SongPlayList.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_Counter.h"
@@ -11,17 +12,6 @@
 #include "model/u_TapeO.h"
 
 namespace {
-
-// The output device a track plays on: its instrument's, else the library's
-// default one; nullptr without a library or devices.
-const TOutDevice* trackDevice(const TTrackHeader& track, const TInstrLib* lib)
-{
-    if (!lib)
-        return nullptr;
-    if (const TOutDevice* d = track.FindDevice(*lib))
-        return d;
-    return lib->GetDefaultOutDevice();
-}
 
 // Bank select and program change of the track's instrument, and its volume,
 // at the tick; left out where the track's first bar sets them itself.
@@ -40,12 +30,12 @@ void addStartSounds(const TTapeSong& song, const TTrackHeader& track, const TOut
         const int r = lib->ResolveInstrDef(*track.Instrument, res);
         TSoundSelect s;
         if ((r == resolve::Instrument || r == resolve::DrumFamily) && device->SoundOf(res.Family, res.Entry, 0, s)) {
-            if ((s.DeviceFlags & 2) && s.BankMsb >= 0) {
-                out.push_back({tick, 0xB0, std::uint8_t(s.BankMsb), 0, -1});
-                out.push_back({tick, 0xB0, 32, std::uint8_t(std::max(s.BankLsb, 0)), -1});
+            std::array<snr::TChannelMsg, 3> msgs;
+            const int n = snr::soundSelectMessages(s, 0, msgs);
+            for (int i = 0; i < n; ++i) {
+                const snr::TChannelMsg& m = msgs[static_cast<std::size_t>(i)];
+                out.push_back({tick, m.Status, m.Data1, m.Data2, -1});
             }
-            if ((s.DeviceFlags & 1) && s.Program >= 0)
-                out.push_back({tick, 0xC0, std::uint8_t(s.Program), 0, -1});
         }
     }
     if (!volume)
@@ -132,7 +122,8 @@ std::unique_ptr<snr::TPlayList> BuildPlayList(const TTapeSong& song)
             continue;
         snr::TPlayTrack& pt = list->Tracks.emplace_back();
         pt.Number = i + 1;
-        const TOutDevice* device = trackDevice(t, p.Library);
+        // Its instrument's device, else the library's default one.
+        const TOutDevice* device = p.Library ? t.GetOutDevice(*p.Library) : nullptr;
         pt.Port = device ? device->DevPort : 0;
         pt.Channel = t.Channel & 0x0F;
         pt.Condition = (t.Condition & (ntc::Hide | ntc::SoloHide)) ? snr::tcMuted : snr::tcPlay;

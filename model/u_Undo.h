@@ -117,8 +117,9 @@ public:
 class TUndoTaktObject : public TUndoBasisObject {
 public:
     using TUndoBasisObject::TUndoBasisObject;
+    // A bar and a count, or a tick and an amount of ticks; a position-marker
+    // item (kind 16) keeps the play position it puts back in BarNr.
     std::int32_t BarNr = 0, Bars = 0;
-    std::int32_t Tick = 0; // the play position a position-marker item (kind 16) puts back
 };
 
 class TUndoSequencerNotenObject : public TUndoBasisObject {

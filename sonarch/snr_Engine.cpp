@@ -453,14 +453,10 @@ void TSonarchEngine::sendSound(const TSoundSelect& sound, int channel)
 
 void TSonarchEngine::selectSound(const TSoundSelect& sound, int channel)
 {
-    const auto ch = std::uint8_t(channel);
-    if ((sound.DeviceFlags & 2) && sound.BankMsb >= 0) {
-        send3(sound.Port, std::uint8_t(0xB0 | ch), 0, std::uint8_t(sound.BankMsb));
-        if (sound.BankLsb >= 0)
-            send3(sound.Port, std::uint8_t(0xB0 | ch), 32, std::uint8_t(sound.BankLsb));
-    }
-    if ((sound.DeviceFlags & 1) && sound.Program >= 0)
-        send3(sound.Port, std::uint8_t(0xC0 | ch), std::uint8_t(sound.Program), 0);
+    std::array<TChannelMsg, 3> msgs;
+    const int n = soundSelectMessages(sound, std::uint8_t(channel), msgs);
+    for (int i = 0; i < n; ++i)
+        send3(sound.Port, msgs[std::size_t(i)].Status, msgs[std::size_t(i)].Data1, msgs[std::size_t(i)].Data2);
 }
 
 void TSonarchEngine::sendController(int port, int channel, int controller, int value)

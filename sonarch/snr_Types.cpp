@@ -56,6 +56,20 @@ bool TStatusSet::has(std::uint8_t status) const
     return (Bytes[std::size_t(n / 8)] >> (n % 8)) & 1u;
 }
 
+int soundSelectMessages(const TSoundSelect& sound, std::uint8_t channel, std::array<TChannelMsg, 3>& out)
+{
+    const auto ch = std::uint8_t(channel & 0x0F);
+    int n = 0;
+    if ((sound.DeviceFlags & 2) && sound.BankMsb >= 0) {
+        out[n++] = {std::uint8_t(0xB0 | ch), 0, std::uint8_t(sound.BankMsb & 0x7F)};
+        if (sound.BankLsb >= 0)
+            out[n++] = {std::uint8_t(0xB0 | ch), 32, std::uint8_t(sound.BankLsb & 0x7F)};
+    }
+    if ((sound.DeviceFlags & 1) && sound.Program >= 0)
+        out[n++] = {std::uint8_t(0xC0 | ch), std::uint8_t(sound.Program & 0x7F), 0};
+    return n;
+}
+
 int shortMessageLength(std::uint8_t status)
 {
     if (status < 0x80)

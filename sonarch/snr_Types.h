@@ -72,6 +72,18 @@ struct TSoundSelect {
     bool operator==(const TSoundSelect&) const = default;
 };
 
+// The messages that select a sound on a channel, in sending order: bank
+// select MSB (controller 0) and, when given, LSB (controller 32) where the
+// device sends banks, then the program change where it sends programs.
+// Returns how many of out are filled (0 to 3).
+struct TChannelMsg {
+    std::uint8_t Status = 0;
+    std::uint8_t Data1 = 0;
+    std::uint8_t Data2 = 0;
+};
+[[nodiscard]] int soundSelectMessages(const TSoundSelect& sound, std::uint8_t channel,
+                                      std::array<TChannelMsg, 3>& out);
+
 // Packed short message: status in bits 0-7, data 1 in bits 8-15, data 2 in
 // bits 16-23 (ordinal 21, lParam of message 1111).
 [[nodiscard]] constexpr std::uint32_t packShort(std::uint8_t status, std::uint8_t d1, std::uint8_t d2)

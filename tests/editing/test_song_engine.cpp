@@ -276,6 +276,30 @@ TEST_F(SongEngineBound, ControllerReportsChangeOnlyTheirMixerField)
     EXPECT_EQ(a.MixerStates[2].Value, 11);
 }
 
+TEST_F(SongEngineBound, TrackVolumesFollowTheVolumeInForceAtTheTick)
+{
+    TTrackHeader& a = track(2, 0, 0);
+    TPart* p = part(a, 0, 2);
+    p->CtrlList.AddMsg(0, 176, 7, 60);
+    p->CtrlList.AddMsg(Bar, 176, 7, 90);
+    TTrackHeader& empty = track(3, 0, 1); // used, without parts
+    make(songview::Sequencer);
+    a.CurrentVolume = 60;
+    empty.CurrentVolume = 5;
+    log.clear();
+    sc->UpdateTrackVolumes(Bar + 10);
+    EXPECT_EQ(a.CurrentVolume, 90);
+    EXPECT_EQ(empty.CurrentVolume, 5);
+    EXPECT_EQ(log, (Log{"tape volume 2"}));
+    // Unchanged: nothing is redrawn.
+    log.clear();
+    sc->UpdateTrackVolumes(Bar + 20);
+    EXPECT_TRUE(log.empty());
+    sc->UpdateTrackVolumes(10);
+    EXPECT_EQ(a.CurrentVolume, 60);
+    EXPECT_EQ(log, (Log{"tape volume 2"}));
+}
+
 TEST_F(SongEngineBound, ARefusedRecordingLeavesTheWindowIdle)
 {
     TTrackHeader& a = track(2, 0, 0);

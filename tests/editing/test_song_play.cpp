@@ -274,11 +274,13 @@ TEST_F(SongPlay, RecordingInTheScoreNeedsASelectedBar)
 TEST_F(SongPlay, RecordingEmptiesTheRecordTrack)
 {
     addPart(1, 0, 2);
-    addPart(1, 4, 1);
+    TPart* current = addPart(1, 4, 1);
     bind(songview::Sequencer);
+    TSongViewRecord::SetCurrentPart(song, current);
     log.clear();
     ASSERT_TRUE(control.StartRecording(0));
     EXPECT_TRUE(song.Track(1).Parts.Empty());
+    EXPECT_EQ(TSongViewRecord::CurrentPart(song), nullptr);
     EXPECT_EQ(log, (Log{"tape partchanged 2", "tape partchanged 2", "tape select 1 none", "tape RefreshPartsAndEvents",
                         "tape ScoreChanged"}));
 }
@@ -329,6 +331,10 @@ TEST_F(SongPlay, AnEditWhilePlayingHandsTheEngineTheSongAtItsPosition)
     link.Pos = 777;
     control.AddUndoRecord(&song, std::make_unique<TUndoBasisObject>(13213, 0, 0));
     EXPECT_EQ(link.Calls, (Log{"83", "82 777"}));
+    // An edit that gave the song a new meter map hands the engine that one.
+    song.TaktArtList = std::make_unique<TTaktArtListe>(MakeMeterStyle(3, 4), 96);
+    control.AddUndoRecord(&song, std::make_unique<TUndoBasisObject>(13213, 0, 0));
+    EXPECT_EQ(link.Loaded.Meters, song.TaktArtList.get());
     // While recording the engine takes the song on its next pass, without a jump.
     control.StopPlayback();
     ASSERT_TRUE(control.StartRecording(0));

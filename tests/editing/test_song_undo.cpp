@@ -263,11 +263,30 @@ TEST_F(SongUndo, TheMacroPickerTakesTheLetterInstead)
     control.SetMacroPicker(nullptr);
 }
 
+TEST_F(SongUndo, LeavingTheScoreClosesTheMacroPickerAndUndoWorksAgain)
+{
+    struct Picker : TMacroPicker {
+        int closed = 0;
+        std::string keys;
+        void HandleShortcut(char key, bool) override { keys += key; }
+        void ClosePicker() override { ++closed; }
+    } picker;
+    control.SetViewKind(songview::Score, false);
+    control.SetMacroPicker(&picker);
+    control.SetViewKind(songview::Sequencer, false);
+    EXPECT_EQ(picker.closed, 1);
+    EXPECT_EQ(control.MacroPicker(), nullptr);
+    control.AddUndoRecord(&song, record({{KindA, 0x20}}));
+    control.UndoRedo(true);
+    EXPECT_EQ(picker.keys, "");
+    EXPECT_EQ(applied, (std::vector<std::string>{"song:A undo"}));
+}
+
 TEST_F(SongUndo, PositionMarkersMoveTheScoreMarkerAndAskNoRefresh)
 {
     auto r = std::make_unique<TUndoBasisObject>(13307, 0, ukind::Compound);
     auto marker = std::make_unique<TUndoTaktObject>(13307, 0, ukind::Bars);
-    marker->Tick = 1536;
+    marker->BarNr = 1536; // the tick
     r->Saved.Add(std::move(marker));
     control.AddUndoRecord(&song, std::move(r));
     control.UndoRedo(true); // no score pane: nothing happens
@@ -275,7 +294,7 @@ TEST_F(SongUndo, PositionMarkersMoveTheScoreMarkerAndAskNoRefresh)
     control.SetViewKind(songview::Score, false); // clears the lists
     auto again = std::make_unique<TUndoBasisObject>(13307, 0, ukind::Compound);
     auto m2 = std::make_unique<TUndoTaktObject>(13307, 0, ukind::Bars);
-    m2->Tick = 768;
+    m2->BarNr = 768;
     again->Saved.Add(std::move(m2));
     again->Saved.Add(record({{KindA, 1}})->Saved.Extract(0));
     control.AddUndoRecord(&song, std::move(again));

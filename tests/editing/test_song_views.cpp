@@ -138,6 +138,29 @@ TEST_F(SongViews, TheScoreViewOpensPageOrLineViewWithItsItems)
     }
 }
 
+TEST_F(SongViews, ThePageViewFlagIsTheScoresFieldOfTheViewSettings)
+{
+    // The sequencer's stored flag (set whenever it stores its state) does not
+    // choose the score view; the score's own page-view field does.
+    struct Case {
+        bool sequencerStored, pageView;
+        int kind;
+    } cases[] = {{true, false, 6}, {false, true, 4}, {true, true, 4}};
+    for (const auto& c : cases) {
+        Log l;
+        TStubFactory f(l);
+        TStubHost h;
+        TTapeSong s("s.tsn");
+        s.ViewSettings.F1 = songview::Score;
+        s.ViewSettings.F6 = c.sequencerStored;
+        s.ViewSettings.F25 = c.pageView;
+        TSongControl sc(f, h, {});
+        sc.SetSong("s.tsn", "", false, &s);
+        ASSERT_NE(f.LastScore, nullptr);
+        EXPECT_EQ(f.LastScore->Kind, c.kind);
+    }
+}
+
 TEST_F(SongViews, TheSequencerViewSetsItsItemsByLowerPane)
 {
     struct Case {
@@ -346,6 +369,15 @@ TEST_F(SongViews, QueriesWithoutPanesGiveNeutralAnswers)
     control.ApplyMixerUpdate(3u << 16, (7 << 16) | 50);
     EXPECT_EQ(song.Track(3).CurrentVolume, 50);
     EXPECT_TRUE(host.Calls.empty());
+
+    // Without a song the window asks the main window for nothing.
+    TStubHost other;
+    TSongControl unbound(factory, other, {});
+    unbound.UpdateLayoutList();
+    unbound.Activate();
+    unbound.SetViewKind(songview::Score, true);
+    EXPECT_TRUE(other.Calls.empty());
+    EXPECT_EQ(unbound.ScorePane(), nullptr);
 }
 
 TEST_F(SongViews, QueriesAndForwardersReachTheScorePane)

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "model/u_Device.h"
+#include "model/u_InstrDef.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 #include "model/u_Part.h"
 #include "model/u_SongPlayList.h"
 #include "model/u_TapeO.h"
@@ -86,6 +90,61 @@ TEST_F(SongPlayList, UsedTracksCarryTheirEventsAtSongTicks)
     EXPECT_EQ(first.Status, 0xB0);
     EXPECT_EQ(first.Data1, 7);
     EXPECT_EQ(first.Data2, 110);
+}
+
+TEST_F(SongPlayList, StartSoundsSelectTheInstrumentsBankAndProgram)
+{
+    TInstrLib lib("t.lbr", 3);
+    auto d = std::make_unique<TOutDevice>("General Midi", 0, devtype::GeneralMidi, false);
+    d->DevPort = 2;
+    d->OutDev_Flag = devflag::SendProgram | devflag::SendBank;
+    auto* piano = d->AddFamily("Piano", 1, famkind::Instruments).Family;
+    piano->FamEntries->Add(std::make_unique<TInstrument>("Bright B3", 1, 0, (3 << 7) | 5, 0));
+    std::unique_ptr<TDevice> dev = std::move(d);
+    lib.AddDevice(dev);
+    song.PlayParams.Library = &lib;
+    part(2, 4, 0, 2)->NoteList.AddMsg(0, 144, 60, 90);
+    song.Track(2).Instrument = std::make_unique<TInstrDef>("General Midi", "Piano", "Bright B3");
+    song.PlayParams.StartTick = 96;
+
+    auto l = BuildPlayList(song);
+    const snr::TPlayTrack* t = find(*l, 2);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Port, 2);
+    struct Msg {
+        std::uint8_t status, d1, d2;
+        bool operator==(const Msg&) const = default;
+    };
+    std::vector<Msg> start;
+    for (const auto& e : t->Events)
+        if (e.Tick == 96)
+            start.push_back({e.Status, e.Data1, e.Data2});
+    // Bank 3/5, program 1, then the volume; the engine puts the channel in.
+    const std::vector<Msg> expected{{0xB0, 0, 3}, {0xB0, 32, 5}, {0xC0, 1, 0}, {0xB0, 7, 100}};
+    EXPECT_EQ(start, expected);
+
+    // A program change in the track's first bar keeps the instrument's out.
+    auto* first = song.Track(2).Parts[0];
+    first->CtrlList.AddMsg(10, 0xC0, 7, 0);
+    l = BuildPlayList(song);
+    start.clear();
+    for (const auto& e : find(*l, 2)->Events)
+        if (e.Tick == 96)
+            start.push_back({e.Status, e.Data1, e.Data2});
+    EXPECT_EQ(start, (std::vector<Msg>{{0xB0, 7, 100}}));
+
+    // A track whose instrument names no known device plays on the default
+    // device, or on port 0 when there is none.
+    part(3, 0, 0, 1)->NoteList.AddMsg(0, 144, 62, 90);
+    song.Track(3).Instrument = std::make_unique<TInstrDef>("Gone", "Piano", "Bright B3");
+    const std::string kept = DefaultOutDeviceName;
+    DefaultOutDeviceName = "Nowhere";
+    l = BuildPlayList(song);
+    EXPECT_EQ(find(*l, 3)->Port, 0);
+    DefaultOutDeviceName = "General Midi";
+    l = BuildPlayList(song);
+    DefaultOutDeviceName = kept;
+    EXPECT_EQ(find(*l, 3)->Port, 2);
 }
 
 TEST_F(SongPlayList, HiddenAndSoloHiddenTracksAreMuted)
