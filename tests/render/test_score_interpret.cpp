@@ -295,3 +295,46 @@ TEST(ScoreInterpret, NotesShownAsSlashesOrHidden)
         EXPECT_EQ(b.Empty(), false);
     }
 }
+
+TEST(ScoreInterpret, ARemeasuredTwelveFourBarIsWrittenAsAFreshOne)
+{
+    // A 12/4 bar whose tenth beat holds sixteenths is edited to eighth
+    // triplets there; re-measuring the system must write the triplets as a
+    // fresh layout does, not keep the tenth beat's marks from before.
+    Song song;
+    song.s.TaktArtList->SetMeter(0, MakeMeterStyle(12, 4));
+    TPart& p = song.part(2, 1, 1);
+    auto quarters = [&] {
+        for (int q = 0; q < 12; ++q)
+            if (q != 9)
+                Song::note(p, q * 96, q * 96 + 90, 67);
+    };
+    quarters();
+    for (int s = 0; s < 4; ++s)
+        Song::note(p, 864 + s * 24, 864 + s * 24 + 20, 72);
+    song.layout().Fields.SetSingleRange(0, 1);
+
+    View v(song);
+    v.view.UsableWidth = 100000;
+    TPageLineObject& sys = v.system();
+    v.view.FillPageLine(v.canvas, 1, 1, sys, nullptr, 0, true, false);
+    ASSERT_EQ(sys.BarCount(), 1);
+    const TBarStructObject& marks = *sys.Staffs[0]->Layer(1).Structs[0];
+    ASSERT_NE(marks.BeatMarks[9] & bmk::bit(9), 0u); // short values
+
+    p.NoteList.ClearAndFree();
+    quarters();
+    for (int t = 0; t < 3; ++t)
+        Song::note(p, 864 + t * 32, 864 + t * 32 + 30, 72);
+    v.view.RemeasureLine(v.canvas, sys);
+
+    View fresh(song);
+    fresh.view.UsableWidth = 100000;
+    TPageLineObject& again = fresh.system();
+    fresh.view.FillPageLine(fresh.canvas, 1, 1, again, nullptr, 0, true, false);
+    const TBarStructObject& want = *again.Staffs[0]->Layer(1).Structs[0];
+    EXPECT_EQ(want.BeatMarks[9], bmk::bit(10)); // eighth triplets
+    for (int b = 0; b < 12; ++b)
+        EXPECT_EQ(marks.BeatMarks[b], want.BeatMarks[b]) << "beat " << b;
+    EXPECT_EQ(dumpItems(*sys.Staffs[0]->Layer(1).Notes[0]), dumpItems(*again.Staffs[0]->Layer(1).Notes[0]));
+}
