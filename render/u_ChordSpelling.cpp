@@ -227,9 +227,17 @@ void agreeOnDirection(const TSpellContext& ctx, TChordColumn& column, std::array
     for (int i = 0; i < column.Count; ++i) {
         TNoteItem& it = *column.Items[static_cast<std::size_t>(i)];
         const TNotenAttribut* attr = it.NoteAttr;
-        if (i == 0)
-            press = attr ? attr->ChgPress : 0;
         const std::uint8_t key = it.Msg ? it.Msg->Data1 : it.Key;
+        if (i == 0) {
+            // The direction the first note stands in: the stored one, unless
+            // its mapping takes another row or has to choose the push (what
+            // the layout stores for it once the accordion step has run).
+            const int row = attr ? attr->Tab : 0;
+            press = attr ? attr->ChgPress : 0;
+            const TAccordionNote own = AccordionNote(layout, key, row, press);
+            if (own.Chosen(row, press))
+                press = own.Press;
+        }
         const TAccordionNote n = AccordionNote(layout, key, attr ? attr->Tab : 0, press);
         it.Key = n.Pitch;
         it.HeadCode = n.Head;

@@ -217,32 +217,41 @@ TEST(ScoreInterpret, AChordColumnSpellsFortyNotes)
 
 TEST(ScoreInterpret, AccordionStaffRecordsRowsAndDirections)
 {
-    Song song;
-    TPart& p = song.part(2, 1, 1);
-    Song::note(p, 0, 90, 74);
-    TScoreData& l = song.layout();
-    TPrintTrackObject& track = *l.PrintTracks()[0];
-    track.KeyType = StaffAccordion;
-    track.Layout = harmtest::threeRowLayout();
-    const TMidiMsg* on = p.NoteList[0]->Messages[0];
-    ASSERT_EQ(on->Attributes, nullptr);
-    View v(song);
-    v.flowAll();
-    // Laying out leaves the song as it was; the accordion step writes.
-    EXPECT_EQ(on->Attributes, nullptr);
-    ASSERT_GT(v.view.PendingAccordionChoices(), 0);
-    EXPECT_GT(v.view.RecordAccordionChoices(song.s), 0);
-    ASSERT_NE(on->Attributes, nullptr);
-    const TNotenAttribut* a = on->Attributes->FindNotenAttribut(0);
-    ASSERT_NE(a, nullptr);
-    const TAccordionNote chosen = AccordionNote(TrackAccordionLayout(track), 74, 0, 0);
-    EXPECT_EQ(a->Tab, chosen.Row);
-    EXPECT_EQ(a->ChgPress, chosen.Press);
-    EXPECT_EQ(v.view.PendingAccordionChoices(), 0);
-    // Laid out again, the stored choice stands.
-    View again(song);
-    again.flowAll();
-    EXPECT_EQ(again.view.PendingAccordionChoices(), 0);
+    // 74 sounds on the pull; 50 only on the push, which the layout has to
+    // choose and store, and which then also holds for the chord column.
+    for (const std::uint8_t key : {74, 50}) {
+        Song song;
+        TPart& p = song.part(2, 1, 1);
+        Song::note(p, 0, 90, key);
+        TScoreData& l = song.layout();
+        TPrintTrackObject& track = *l.PrintTracks()[0];
+        track.KeyType = StaffAccordion;
+        track.Layout = harmtest::threeRowLayout();
+        const TMidiMsg* on = p.NoteList[0]->Messages[0];
+        ASSERT_EQ(on->Attributes, nullptr);
+        View v(song);
+        v.flowAll();
+        // Laying out leaves the song as it was; the accordion step writes.
+        EXPECT_EQ(on->Attributes, nullptr);
+        ASSERT_GT(v.view.PendingAccordionChoices(), 0);
+        EXPECT_GT(v.view.RecordAccordionChoices(song.s), 0);
+        ASSERT_NE(on->Attributes, nullptr);
+        const TNotenAttribut* a = on->Attributes->FindNotenAttribut(0);
+        ASSERT_NE(a, nullptr);
+        const TAccordionNote chosen = AccordionNote(TrackAccordionLayout(track), key, 0, 0);
+        EXPECT_EQ(chosen.Press, key == 50 ? 1 : 0);
+        EXPECT_EQ(a->Tab, chosen.Row) << int(key);
+        EXPECT_EQ(a->ChgPress, chosen.Press) << int(key);
+        EXPECT_EQ(v.view.PendingAccordionChoices(), 0);
+        const TNoteItem* drawn = firstNote(bar(v, 0, 0));
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->Key, chosen.Pitch) << int(key);
+        // Laid out again, the stored choice stands.
+        View again(song);
+        again.flowAll();
+        EXPECT_EQ(again.view.PendingAccordionChoices(), 0) << int(key);
+        EXPECT_EQ(firstNote(bar(again, 0, 0))->Key, chosen.Pitch) << int(key);
+    }
 }
 
 TEST(ScoreInterpret, LowerStaffStemsAsOneVoiceWhenItsSecondLayerIsEmpty)
