@@ -347,3 +347,37 @@ TEST(ScoreInterpret, ARemeasuredTwelveFourBarIsWrittenAsAFreshOne)
         EXPECT_EQ(marks.BeatMarks[b], want.BeatMarks[b]) << "beat " << b;
     EXPECT_EQ(dumpItems(*sys.Staffs[0]->Layer(1).Notes[0]), dumpItems(*again.Staffs[0]->Layer(1).Notes[0]));
 }
+
+TEST(ScoreInterpret, ARemeasuredBarLeavesAMultiBarRestItNoLongerBelongsTo)
+{
+    // Bars 2 and 3 fold into one multi-bar rest; the symbol of bar 3 is
+    // deleted and the system re-measured: bar 3 shows its quarters again.
+    Song song;
+    TPart& p = song.part(2, 1, 3);
+    for (int q = 0; q < 4; ++q)
+        Song::note(p, song.bar(3) + q * 96, song.bar(3) + q * 96 + 90, 64);
+    TScoreData& l = song.layout();
+    l.Fields.SetSingleRange(0, 3);
+    TGraficCollection& symbols = l.PrintTracks()[0]->TrackGraficList;
+    symbols.InsertSymbol(song.bar(2), 0, 0, 110, 0, 0, 0, 0, nullptr);
+    symbols.InsertSymbol(song.bar(3), 0, 0, 111, 0, 0, 0, 0, nullptr);
+    View v(song);
+    v.view.UsableWidth = 100000;
+    v.flowAll();
+    ASSERT_EQ(v.systems.size(), 1u);
+    TPageLineObject& s = *v.systems[0];
+    const TBarInfoColl& bars = *s.Bars;
+    ASSERT_EQ(bars.Count(), 3);
+    ASSERT_EQ(bars[2]->Fold, 2);
+    ASSERT_FALSE(bars[1]->GroupEnd);
+
+    ASSERT_EQ(symbols.Count(), 2);
+    symbols.DeleteAndFree(1);
+    v.view.RemeasureLine(v.canvas, s);
+    EXPECT_EQ(bars[1]->Fold, 1);
+    EXPECT_TRUE(bars[1]->GroupEnd);
+    EXPECT_EQ(bars[2]->Fold, 0);
+    EXPECT_EQ(bars[2]->GroupHead, nullptr);
+    EXPECT_EQ(noteCount(bar(v, 0, 2)), 4);
+    EXPECT_EQ(bars[2]->Columns.Count(), 4);
+}
