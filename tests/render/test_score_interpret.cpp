@@ -354,8 +354,7 @@ TEST(ScoreInterpret, ARemeasuredBarLeavesAMultiBarRestItNoLongerBelongsTo)
     // deleted and the system re-measured: bar 3 shows its quarters again.
     Song song;
     TPart& p = song.part(2, 1, 3);
-    for (int q = 0; q < 4; ++q)
-        Song::note(p, song.bar(3) + q * 96, song.bar(3) + q * 96 + 90, 64);
+    song.quarters(p, 3, 4, 64);
     TScoreData& l = song.layout();
     l.Fields.SetSingleRange(0, 3);
     TGraficCollection& symbols = l.PrintTracks()[0]->TrackGraficList;

@@ -187,8 +187,7 @@ TEST(ScoreMeasure, TrackSymbolsTakeRoomInTheBarTheyStandIn)
     auto layOut = [](bool symbol) {
         Song song;
         TPart& p = song.part(2, 2, 2);
-        for (int q = 0; q < 8; ++q)
-            Song::note(p, song.bar(2) + q * 96, song.bar(2) + q * 96 + 90, 60);
+        song.quarters(p, 2, 8, 60);
         TScoreData& l = song.layout();
         l.Fields.SetSingleRange(0, 3);
         if (symbol)
