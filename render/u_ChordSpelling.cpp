@@ -227,9 +227,17 @@ void agreeOnDirection(const TSpellContext& ctx, TChordColumn& column, std::array
     for (int i = 0; i < column.Count; ++i) {
         TNoteItem& it = *column.Items[static_cast<std::size_t>(i)];
         const TNotenAttribut* attr = it.NoteAttr;
-        if (i == 0)
-            press = attr ? attr->ChgPress : 0;
         const std::uint8_t key = it.Msg ? it.Msg->Data1 : it.Key;
+        if (i == 0) {
+            // The direction the first note stands in: the stored one, unless
+            // its mapping takes another row or has to choose the push (what
+            // the layout stores for it once the accordion step has run).
+            const int row = attr ? attr->Tab : 0;
+            press = attr ? attr->ChgPress : 0;
+            const TAccordionNote own = AccordionNote(layout, key, row, press);
+            if (own.Chosen(row, press))
+                press = own.Press;
+        }
         const TAccordionNote n = AccordionNote(layout, key, attr ? attr->Tab : 0, press);
         it.Key = n.Pitch;
         it.HeadCode = n.Head;
@@ -346,6 +354,7 @@ void SpellChordColumn(const TSpellContext& ctx, TChordColumn& column, TStaffStep
         it.Step = static_cast<std::uint8_t>(step);
 
         const std::size_t pos = static_cast<std::size_t>(i);
+        const std::uint8_t inForceBefore = running[stepIndex(step)];
         if (it.Flags & nif::Carried) {
             column.Keys[pos] = static_cast<std::uint8_t>(pitch);
             column.Sides[pos] = flatSide ? 1 : 0;
@@ -356,10 +365,21 @@ void SpellChordColumn(const TSpellContext& ctx, TChordColumn& column, TStaffStep
             column.Sides[pos] = flatSide ? 1 : 0;
         }
 
-        const bool forced = (it.ShownSign() != 0 && !(it.Flags & nif::LastPiece)) ||
-                            ((it.Flags & nif::Carried) && ctx.FirstBarOfSystem);
+        const bool forced = it.ShownSign() != 0 && !(it.Flags & nif::LastPiece);
+        // A note tied into the first bar of a system shows its sharp or flat
+        // again, and a natural only where the key signature has a sign on
+        // its step: a plain tied note gets no natural.
+        const bool restated = (it.Flags & nif::Carried) && ctx.FirstBarOfSystem && !forced;
 
-        std::uint8_t printed = noSignature ? acc::None : printedAccidental(s.Accidental, running[stepIndex(step)], forced);
+        std::uint8_t printed = acc::None;
+        if (noSignature)
+            printed = acc::None;
+        else if (restated)
+            printed = s.Accidental != acc::None ? s.Accidental
+                      : inForceBefore == acc::Sharp || inForceBefore == acc::Flat ? acc::Natural
+                                                                                  : acc::None;
+        else
+            printed = printedAccidental(s.Accidental, running[stepIndex(step)], forced);
         if (!noSignature && printed != acc::None && ((it.Flags & nif::LastPiece) || !(it.Flags & TieFlags)))
             running[stepIndex(step)] = printed;
 

@@ -131,6 +131,10 @@ struct TAccordionNote {
     std::uint8_t Head = 0;
     std::uint8_t Row = 0;
     std::uint8_t Press = 0;
+    // Whether the layout chose for the note asked in that row and direction:
+    // another row, or the push where no direction was stored. Such a choice
+    // is stored on the note.
+    [[nodiscard]] bool Chosen(int row, int press) const { return Row != row || (press == 0 && Press != 0); }
 };
 [[nodiscard]] TAccordionNote AccordionNote(const THarmonicaLayout* layout, std::uint8_t key, int row, int press);
 

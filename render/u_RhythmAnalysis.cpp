@@ -457,8 +457,11 @@ void Analysis::noteOff(std::int32_t m, std::int32_t eventTick, const TMidiMsg& m
 
 void ResetBarMarks(TBarStructObject& marks)
 {
-    for (int b = 0; b < 9; ++b)
-        marks.BeatMarks[b] = bmk::bit(0);
+    // Every beat, the tenth to twelfth of 10/4 to 12/4 too: a structure
+    // measured again (a re-measured system) would otherwise keep their marks
+    // from the pass before, and a beat without mark 0 quantises otherwise.
+    for (std::uint32_t& b : marks.BeatMarks)
+        b = bmk::bit(0);
     for (std::uint32_t& g : marks.GroupMarks)
         g = bmk::bit(0);
     marks.BarMarks = bmk::bit(0);

@@ -50,7 +50,7 @@ struct TRhythmBar {
     const TNotenMap* NoteMap = nullptr;
 };
 
-// The marks every bar and layer starts with: the first nine beat sets, the
+// The marks every bar and layer starts with: all twelve beat sets, the
 // five group sets and the bar set become {0}.
 void ResetBarMarks(TBarStructObject& marks);
 

@@ -270,8 +270,8 @@ protected:
     void measureStaff(TZor_Canvas& canvas, std::int32_t printedNr, int barIndex, bool firstOfCall,
                       TPageLineTrackObject& staff, int staffIndex);
     void registerNoteColumns(TBarNoteObject& notes, TPageLineTrackObject& staff);
-    void applyBarSymbols(const TGraficCollection& symbols, std::int32_t offset, bool firstOfSystem,
-                         std::int32_t printedNr, int staffKey);
+    // The room the symbols standing in the current bar (at song ticks) take.
+    void applyBarSymbols(const TGraficCollection& symbols, bool firstOfSystem, std::int32_t printedNr, int staffKey);
     void registerTexts(TZor_Canvas& canvas, const TStrCounterColl& texts, int code, bool lyricTicks, int verse,
                        bool chordText, bool sharpKey);
     [[nodiscard]] TZor_Canvas& textCanvas(TZor_Canvas& output) const;

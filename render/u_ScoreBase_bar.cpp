@@ -145,7 +145,7 @@ std::uint8_t TScoreBase::staffPitch(const TLayerPass& pass, const TMidiMsg& msg,
     const int press = a ? a->ChgPress : 0;
     const TAccordionNote n = AccordionNote(TrackAccordionLayout(track), key, row, press);
     head = n.Head;
-    if (record && (n.Row != row || (press == 0 && n.Press != 0)))
+    if (record && n.Chosen(row, press))
         m_accordion.push_back({pass.TrackNr, TAccordionChoice{&msg, tick, n.Row, n.Press}});
     return n.Pitch == 0 ? key : n.Pitch;
 }

@@ -166,6 +166,13 @@ void TScoreBase::RemeasureLine(TZor_Canvas& canvas, TPageLineObject& system)
     const TLayoutCall call(*this);
     FirstBarToDraw = FirstBarToDraw2 = 1;
     system.Bars->ResetSpacing();
+    // Not folded until a replacing symbol says so again: a bar may have lost
+    // its multi-bar rest symbol since.
+    for (const auto& b : *system.Bars) {
+        b->Fold = 0;
+        b->GroupEnd = true;
+        b->GroupHead = nullptr;
+    }
     LastPrintedBar = PrintedBarCount;
     if (system.Bars->Empty())
         return;

@@ -139,7 +139,7 @@ void TScoreBase::MeasureBar(TZor_Canvas& canvas, std::int32_t firstBar, TPageLin
         }
         bar.Texts.ClearAndFree();
         if (GlobalSymbols)
-            applyBarSymbols(*GlobalSymbols, 0, idx == 0, q, m_staffKey);
+            applyBarSymbols(*GlobalSymbols, idx == 0, q, m_staffKey);
     }
     CurrentSystem = nullptr;
 }
@@ -271,7 +271,9 @@ void TScoreBase::measureStaff(TZor_Canvas&, std::int32_t printedNr, int barIndex
     m_anyVerses = m_anyVerses || pt->Strophen;
     PartLyrics = part ? &part->LyricsList : nullptr;
     PartStart = part ? part->StartTick : 0;
-    applyBarSymbols(pt->TrackGraficList, PartStart, barIndex == 0, printedNr, m_staffKey);
+    // The print track's symbols stand at song ticks (as they are drawn,
+    // hit and replace bars), whatever part holds the bar.
+    applyBarSymbols(pt->TrackGraficList, barIndex == 0, printedNr, m_staffKey);
 }
 
 void TScoreBase::registerNoteColumns(TBarNoteObject& notes, TPageLineTrackObject& staff)
@@ -298,14 +300,13 @@ void TScoreBase::registerNoteColumns(TBarNoteObject& notes, TPageLineTrackObject
     }
 }
 
-void TScoreBase::applyBarSymbols(const TGraficCollection& symbols, std::int32_t offset, bool firstOfSystem,
-                                 std::int32_t printedNr, int)
+void TScoreBase::applyBarSymbols(const TGraficCollection& symbols, bool firstOfSystem, std::int32_t printedNr, int)
 {
     TBarInfoObject& bar = *CurrentBar;
     const std::int32_t start = bar.StartTick;
     const std::int32_t end = add(start, bar.BarLength);
     for (const auto& e : symbols) {
-        const std::int32_t t = add(e->Tick, offset);
+        const std::int32_t t = e->Tick;
         if (t >= end)
             break;
         if (t < start)

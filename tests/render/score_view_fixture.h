@@ -80,6 +80,13 @@ public:
 
     [[nodiscard]] std::int32_t bar(int n) const { return s.TaktArtList->BarToTick(n); }
 
+    // count quarters of the key from the start of song bar n on.
+    void quarters(TPart& p, int n, int count, int key) const
+    {
+        for (int q = 0; q < count; ++q)
+            note(p, bar(n) + q * 96, bar(n) + q * 96 + 90, key);
+    }
+
     TTapeSong s{"view.tsn"};
 };
 

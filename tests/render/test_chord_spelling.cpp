@@ -213,6 +213,22 @@ TEST(ChordSpelling, TiesKeepTheAccidental)
     first.ctx.FirstBarOfSystem = true;
     EXPECT_EQ(first.single(66, nif::Carried | nif::BeforeBar).Spare, 1);
     EXPECT_EQ(first.single(66).Spare, 0);
+    // A plain C tied over the system break shows no natural, nor does the C
+    // struck again.
+    Staff plain(0);
+    plain.ctx.FirstBarOfSystem = true;
+    EXPECT_EQ(plain.single(60, nif::Carried | nif::BeforeBar).Spare, 0);
+    EXPECT_EQ(plain.single(60).Spare, 0);
+    // An F tied over into a G major system needs its natural against the
+    // key signature; the F struck again in the bar keeps it.
+    Staff g(3);
+    g.ctx.FirstBarOfSystem = true;
+    EXPECT_EQ(g.single(65, nif::Carried | nif::BeforeBar).Spare, 3);
+    EXPECT_EQ(g.single(65).Spare, 0);
+    EXPECT_EQ(g.single(66).Spare, 1);
+    // Inside a system the tie carries it silently.
+    Staff inner(3);
+    EXPECT_EQ(inner.single(65, nif::Carried | nif::BeforeBar).Spare, 0);
 
     // A note split inside the bar: the piece tied from the previous one
     // neither prints nor changes the table.

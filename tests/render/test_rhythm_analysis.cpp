@@ -110,7 +110,7 @@ protected:
 
 } // namespace
 
-TEST(RhythmMarks, ResetSetsTheFirstNineBeatsAndEveryGroup)
+TEST(RhythmMarks, ResetSetsEveryBeatAndEveryGroup)
 {
     TBarStructObject m;
     for (auto& b : m.BeatMarks)
@@ -119,10 +119,10 @@ TEST(RhythmMarks, ResetSetsTheFirstNineBeatsAndEveryGroup)
         g = 0x8000;
     m.BarMarks = 0x4000;
     ResetBarMarks(m);
-    for (int b = 0; b < 9; ++b)
-        EXPECT_EQ(m.BeatMarks[b], 1u);
-    for (int b = 9; b < 12; ++b)
-        EXPECT_EQ(m.BeatMarks[b], 0x400u); // untouched
+    // The last beats of 10/4 to 12/4 as well: marks of an earlier pass
+    // never reach the next one.
+    for (auto b : m.BeatMarks)
+        EXPECT_EQ(b, 1u);
     for (auto g : m.GroupMarks)
         EXPECT_EQ(g, 1u);
     EXPECT_EQ(m.BarMarks, 1u);
@@ -435,8 +435,9 @@ TEST_P(RhythmAnalysis, MetersWithoutAGridReadAndWriteNoMarks)
         b.note(len96 - 8, 32, 50);
         EXPECT_NO_THROW(b.analyse()) << mt.num << "/" << mt.den;
         for (int k = 0; k < 12; ++k) {
+            // A beat past the grid keeps the mark it started with.
             if (b.info().BeatLengths[static_cast<std::size_t>(k)] == 0 && k >= 9) {
-                EXPECT_EQ(b.marks().BeatMarks[k], 0u) << mt.num << "/" << mt.den << " beat " << k;
+                EXPECT_EQ(b.marks().BeatMarks[k], 1u) << mt.num << "/" << mt.den << " beat " << k;
             }
             EXPECT_EQ(b.marks().BeatMarks[k] >> 16, 0u);
         }

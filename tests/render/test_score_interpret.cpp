@@ -217,32 +217,41 @@ TEST(ScoreInterpret, AChordColumnSpellsFortyNotes)
 
 TEST(ScoreInterpret, AccordionStaffRecordsRowsAndDirections)
 {
-    Song song;
-    TPart& p = song.part(2, 1, 1);
-    Song::note(p, 0, 90, 74);
-    TScoreData& l = song.layout();
-    TPrintTrackObject& track = *l.PrintTracks()[0];
-    track.KeyType = StaffAccordion;
-    track.Layout = harmtest::threeRowLayout();
-    const TMidiMsg* on = p.NoteList[0]->Messages[0];
-    ASSERT_EQ(on->Attributes, nullptr);
-    View v(song);
-    v.flowAll();
-    // Laying out leaves the song as it was; the accordion step writes.
-    EXPECT_EQ(on->Attributes, nullptr);
-    ASSERT_GT(v.view.PendingAccordionChoices(), 0);
-    EXPECT_GT(v.view.RecordAccordionChoices(song.s), 0);
-    ASSERT_NE(on->Attributes, nullptr);
-    const TNotenAttribut* a = on->Attributes->FindNotenAttribut(0);
-    ASSERT_NE(a, nullptr);
-    const TAccordionNote chosen = AccordionNote(TrackAccordionLayout(track), 74, 0, 0);
-    EXPECT_EQ(a->Tab, chosen.Row);
-    EXPECT_EQ(a->ChgPress, chosen.Press);
-    EXPECT_EQ(v.view.PendingAccordionChoices(), 0);
-    // Laid out again, the stored choice stands.
-    View again(song);
-    again.flowAll();
-    EXPECT_EQ(again.view.PendingAccordionChoices(), 0);
+    // 74 sounds on the pull; 50 only on the push, which the layout has to
+    // choose and store, and which then also holds for the chord column.
+    for (const std::uint8_t key : {74, 50}) {
+        Song song;
+        TPart& p = song.part(2, 1, 1);
+        Song::note(p, 0, 90, key);
+        TScoreData& l = song.layout();
+        TPrintTrackObject& track = *l.PrintTracks()[0];
+        track.KeyType = StaffAccordion;
+        track.Layout = harmtest::threeRowLayout();
+        const TMidiMsg* on = p.NoteList[0]->Messages[0];
+        ASSERT_EQ(on->Attributes, nullptr);
+        View v(song);
+        v.flowAll();
+        // Laying out leaves the song as it was; the accordion step writes.
+        EXPECT_EQ(on->Attributes, nullptr);
+        ASSERT_GT(v.view.PendingAccordionChoices(), 0);
+        EXPECT_GT(v.view.RecordAccordionChoices(song.s), 0);
+        ASSERT_NE(on->Attributes, nullptr);
+        const TNotenAttribut* a = on->Attributes->FindNotenAttribut(0);
+        ASSERT_NE(a, nullptr);
+        const TAccordionNote chosen = AccordionNote(TrackAccordionLayout(track), key, 0, 0);
+        EXPECT_EQ(chosen.Press, key == 50 ? 1 : 0);
+        EXPECT_EQ(a->Tab, chosen.Row) << int(key);
+        EXPECT_EQ(a->ChgPress, chosen.Press) << int(key);
+        EXPECT_EQ(v.view.PendingAccordionChoices(), 0);
+        const TNoteItem* drawn = firstNote(bar(v, 0, 0));
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->Key, chosen.Pitch) << int(key);
+        // Laid out again, the stored choice stands.
+        View again(song);
+        again.flowAll();
+        EXPECT_EQ(again.view.PendingAccordionChoices(), 0) << int(key);
+        EXPECT_EQ(firstNote(bar(again, 0, 0))->Key, chosen.Pitch) << int(key);
+    }
 }
 
 TEST(ScoreInterpret, LowerStaffStemsAsOneVoiceWhenItsSecondLayerIsEmpty)
@@ -294,4 +303,80 @@ TEST(ScoreInterpret, NotesShownAsSlashesOrHidden)
         EXPECT_EQ(symbols, show == 2 ? 8 : 0) << dumpItems(b);
         EXPECT_EQ(b.Empty(), false);
     }
+}
+
+TEST(ScoreInterpret, ARemeasuredTwelveFourBarIsWrittenAsAFreshOne)
+{
+    // A 12/4 bar whose tenth beat holds sixteenths is edited to eighth
+    // triplets there; re-measuring the system must write the triplets as a
+    // fresh layout does, not keep the tenth beat's marks from before.
+    Song song;
+    song.s.TaktArtList->SetMeter(0, MakeMeterStyle(12, 4));
+    TPart& p = song.part(2, 1, 1);
+    auto quarters = [&] {
+        for (int q = 0; q < 12; ++q)
+            if (q != 9)
+                Song::note(p, q * 96, q * 96 + 90, 67);
+    };
+    quarters();
+    for (int s = 0; s < 4; ++s)
+        Song::note(p, 864 + s * 24, 864 + s * 24 + 20, 72);
+    song.layout().Fields.SetSingleRange(0, 1);
+
+    View v(song);
+    v.view.UsableWidth = 100000;
+    TPageLineObject& sys = v.system();
+    v.view.FillPageLine(v.canvas, 1, 1, sys, nullptr, 0, true, false);
+    ASSERT_EQ(sys.BarCount(), 1);
+    const TBarStructObject& marks = *sys.Staffs[0]->Layer(1).Structs[0];
+    ASSERT_NE(marks.BeatMarks[9] & bmk::bit(9), 0u); // short values
+
+    p.NoteList.ClearAndFree();
+    quarters();
+    for (int t = 0; t < 3; ++t)
+        Song::note(p, 864 + t * 32, 864 + t * 32 + 30, 72);
+    v.view.RemeasureLine(v.canvas, sys);
+
+    View fresh(song);
+    fresh.view.UsableWidth = 100000;
+    TPageLineObject& again = fresh.system();
+    fresh.view.FillPageLine(fresh.canvas, 1, 1, again, nullptr, 0, true, false);
+    const TBarStructObject& want = *again.Staffs[0]->Layer(1).Structs[0];
+    EXPECT_EQ(want.BeatMarks[9], bmk::bit(10)); // eighth triplets
+    for (int b = 0; b < 12; ++b)
+        EXPECT_EQ(marks.BeatMarks[b], want.BeatMarks[b]) << "beat " << b;
+    EXPECT_EQ(dumpItems(*sys.Staffs[0]->Layer(1).Notes[0]), dumpItems(*again.Staffs[0]->Layer(1).Notes[0]));
+}
+
+TEST(ScoreInterpret, ARemeasuredBarLeavesAMultiBarRestItNoLongerBelongsTo)
+{
+    // Bars 2 and 3 fold into one multi-bar rest; the symbol of bar 3 is
+    // deleted and the system re-measured: bar 3 shows its quarters again.
+    Song song;
+    TPart& p = song.part(2, 1, 3);
+    song.quarters(p, 3, 4, 64);
+    TScoreData& l = song.layout();
+    l.Fields.SetSingleRange(0, 3);
+    TGraficCollection& symbols = l.PrintTracks()[0]->TrackGraficList;
+    symbols.InsertSymbol(song.bar(2), 0, 0, 110, 0, 0, 0, 0, nullptr);
+    symbols.InsertSymbol(song.bar(3), 0, 0, 111, 0, 0, 0, 0, nullptr);
+    View v(song);
+    v.view.UsableWidth = 100000;
+    v.flowAll();
+    ASSERT_EQ(v.systems.size(), 1u);
+    TPageLineObject& s = *v.systems[0];
+    const TBarInfoColl& bars = *s.Bars;
+    ASSERT_EQ(bars.Count(), 3);
+    ASSERT_EQ(bars[2]->Fold, 2);
+    ASSERT_FALSE(bars[1]->GroupEnd);
+
+    ASSERT_EQ(symbols.Count(), 2);
+    symbols.DeleteAndFree(1);
+    v.view.RemeasureLine(v.canvas, s);
+    EXPECT_EQ(bars[1]->Fold, 1);
+    EXPECT_TRUE(bars[1]->GroupEnd);
+    EXPECT_EQ(bars[2]->Fold, 0);
+    EXPECT_EQ(bars[2]->GroupHead, nullptr);
+    EXPECT_EQ(noteCount(bar(v, 0, 2)), 4);
+    EXPECT_EQ(bars[2]->Columns.Count(), 4);
 }

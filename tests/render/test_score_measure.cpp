@@ -126,9 +126,9 @@ TEST(ScoreMeasure, StartRoomSymbolWidensOnlyItsBar)
     });
     EXPECT_GT((*symbol.system->Bars)[0]->StartRoom, (*plain.system->Bars)[0]->StartRoom);
     EXPECT_EQ((*symbol.system->Bars)[1]->StartRoom, (*plain.system->Bars)[1]->StartRoom);
-    // An end-room symbol on bar 2 of the print track (ticks from its part).
-    const TwoBars end([](Song& s, TPart& p, TScoreData& l) {
-        l.PrintTracks()[0]->TrackGraficList.InsertSymbol(s.bar(2) + 10 - p.StartTick, 0, 0, 127, 0, 0, 0, 0, nullptr);
+    // An end-room symbol on bar 2 of the print track.
+    const TwoBars end([](Song& s, TPart&, TScoreData& l) {
+        l.PrintTracks()[0]->TrackGraficList.InsertSymbol(s.bar(2) + 10, 0, 0, 127, 0, 0, 0, 0, nullptr);
     });
     EXPECT_EQ((*end.system->Bars)[0]->EndRoom, (*plain.system->Bars)[0]->EndRoom);
     EXPECT_GT((*end.system->Bars)[1]->EndRoom, (*plain.system->Bars)[1]->EndRoom);
@@ -177,4 +177,33 @@ TEST(ScoreMeasure, WhilePrintingTextsAreMeasuredOnTheScreen)
     EXPECT_EQ(onScreen, roomOfBar2(screen, nullptr));
     // A screen output measures on itself, whatever reference is set.
     EXPECT_EQ(roomOfBar2(narrowScreen, &screen), onPrinter);
+}
+
+TEST(ScoreMeasure, TrackSymbolsTakeRoomInTheBarTheyStandIn)
+{
+    // The print track's symbols stand at song ticks, as they are drawn and
+    // hit: in a part that starts in bar 2, an end-room symbol in bar 2
+    // widens bar 2, not the bar its tick plus the part start would reach.
+    auto layOut = [](bool symbol) {
+        Song song;
+        TPart& p = song.part(2, 2, 2);
+        song.quarters(p, 2, 8, 60);
+        TScoreData& l = song.layout();
+        l.Fields.SetSingleRange(0, 3);
+        if (symbol)
+            l.PrintTracks()[0]->TrackGraficList.InsertSymbol(song.bar(2) + 10, 0, 0, 127, 0, 0, 0, 0, nullptr);
+        View v(song, svk::Line);
+        TPageLineObject& s = v.system();
+        v.view.FillPageLine(v.canvas, 1, 3, s, nullptr, 0, false, false);
+        std::vector<std::int32_t> rooms;
+        for (const auto& b : *s.Bars)
+            rooms.push_back(b->EndRoom);
+        return rooms;
+    };
+    const std::vector<std::int32_t> plain = layOut(false), marked = layOut(true);
+    ASSERT_EQ(plain.size(), 3u);
+    ASSERT_EQ(marked.size(), 3u);
+    EXPECT_EQ(marked[0], plain[0]);
+    EXPECT_GT(marked[1], plain[1]);
+    EXPECT_EQ(marked[2], plain[2]);
 }
