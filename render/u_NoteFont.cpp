@@ -36,6 +36,10 @@ constexpr std::int32_t KeyOfStep[7] = {0, 2, 4, 5, 7, 9, 11};
 // The second space from the bottom in the clef of each staff kind.
 constexpr std::int32_t ReferenceStep[16] = {33, 33, 21, 33, 33, 21, 27, 25, 33, 33, 21, 33, 33, 33, 33, 33};
 
+int truncToInt(double v) { return zor::checkedCast<int>(zor::checkedTrunc(v)); }
+
+} // namespace
+
 std::int32_t octaveShiftOfStaffKind(std::int32_t kind)
 {
     switch (kind) {
@@ -48,10 +52,6 @@ std::int32_t octaveShiftOfStaffKind(std::int32_t kind)
     default: return 0;
     }
 }
-
-int truncToInt(double v) { return zor::checkedCast<int>(zor::checkedTrunc(v)); }
-
-} // namespace
 
 void InitNoteFontMetrics(int baseSize, int tabSize, int pixelsPerInch, double zoom)
 {

@@ -44,6 +44,10 @@ void ResetNoteFontSettings();
 // Pen width := width, or 1 for 0.
 void SetPenWidthAtLeastOne(TZor_Canvas& c, int width);
 
+// The octave shift a staff kind notates its notes with: +12 for kinds 3, 5
+// and 9, -12 for 4, +24 for 13, -24 for 14, 0 for the others.
+[[nodiscard]] std::int32_t octaveShiftOfStaffKind(std::int32_t kind);
+
 // A diatonic staff step: 7 per octave, step 0 the C of key 12 (middle C,
 // key 60, is step 28); black keys are spelled as sharps.
 struct TDiatonicStep {

@@ -1,0 +1,115 @@
+// The notation view's main road: a generated 500-bar piano piece on one
+// two-staff print track (right hand eighths and quarter chords, left hand
+// a bass line and chords, a tie over every fourth bar line) laid out into
+// systems in flow mode through FillPageLine and MeasureBar (target under
+// 100 ms), and RemeasureLine of a four-bar two-staff system as an edit
+// that keeps the line breaks asks for (target under 0.5 ms).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "Zor_Lib/Zor_Midi.h"
+#include "Zor_Lib/zor_SVG.h"
+#include "layout/u_BarInfoColl.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_ScoreData.h"
+#include "layout/u_Spacing.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_Part.h"
+#include "model/u_TapeO.h"
+#include "render/u_ScoreBase.h"
+
+namespace {
+
+constexpr int Bars = 500;
+
+void note(TPart& p, std::int32_t on, std::int32_t off, int key)
+{
+    p.NoteList.InsertNoteEvent(on - p.StartTick, off - p.StartTick, 144, key, 100, 0, 0, 0, false, nullptr,
+                               nullptr);
+}
+
+std::unique_ptr<TTapeSong> pianoPiece()
+{
+    TickerRes.SetResolution(96);
+    InitNoteDurations();
+    setSpacingPreset(1);
+    auto s = std::make_unique<TTapeSong>("piano.tsn");
+    TTrackHeader& t = s->Track(2);
+    t.Setup("Piano", 2, 0, 0, 100, 0, nullptr, true);
+    t.KeyTyp = 1;
+    t.ShowInMainScore = true;
+    int index = 0;
+    TPart& p = *t.AddPart("p", 0, s->TaktArtList->BarToTick(Bars + 1) - 1, 2, Bars, 0, index);
+    const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
+    for (int b = 0; b < Bars; ++b) {
+        const std::int32_t at = s->TaktArtList->BarToTick(b + 1);
+        for (int e = 0; e < 4; ++e)
+            note(p, at + e * 48, at + e * 48 + 44, scale[(b + e) % 8] + 12);
+        for (int k : {72, 76, 79})
+            note(p, at + 192, at + (b % 4 == 3 ? 400 : 280), k);
+        note(p, at, at + 180, 36 + b % 12);
+        for (int k : {48, 52, 55})
+            note(p, at + 192, at + 370, k);
+    }
+    s->GetScoreData(0);
+    return s;
+}
+
+struct Laid {
+    std::unique_ptr<TTapeSong> Song;
+    TScoreData* Layout = nullptr;
+    TStateCanvas Canvas{1, 96, nullptr};
+    TScoreBase View;
+    std::vector<std::unique_ptr<TPageLineObject>> Systems;
+
+    Laid()
+        : Song(pianoPiece())
+        , Layout(Song->GetScoreData(0))
+    {
+        View.BindSong(*Song, *Layout, svk::Page, 0);
+        View.PrepareLayout();
+    }
+
+    void layOut()
+    {
+        Systems.clear();
+        std::int32_t first = 1;
+        while (first <= View.PrintedBarCount) {
+            Systems.push_back(std::make_unique<TPageLineObject>(first, 0, std::make_unique<TBarInfoColl>(false),
+                                                                Layout->PrintTracks(), nullptr, 0, 0, 600, 1.0));
+            View.FillPageLine(Canvas, first, View.PrintedBarCount, *Systems.back(), nullptr, 0, true, false);
+            first += std::max(Systems.back()->BarCount(), 1);
+        }
+    }
+};
+
+void BM_LayOutPianoPiece(benchmark::State& state)
+{
+    Laid l;
+    for (auto _ : state) {
+        l.layOut();
+        benchmark::DoNotOptimize(l.Systems.back().get());
+    }
+    state.counters["systems"] = static_cast<double>(l.Systems.size());
+    state.counters["bars"] = l.View.PrintedBarCount;
+}
+BENCHMARK(BM_LayOutPianoPiece)->Unit(benchmark::kMillisecond);
+
+void BM_RemeasureFourBarSystem(benchmark::State& state)
+{
+    Laid l;
+    TPageLineObject system(1, 0, std::make_unique<TBarInfoColl>(false), l.Layout->PrintTracks(), nullptr, 0, 0, 600,
+                           1.0);
+    l.View.FillPageLine(l.Canvas, 101, 104, system, nullptr, 0, false, false);
+    for (auto _ : state) {
+        l.View.RemeasureLine(l.Canvas, system);
+        benchmark::DoNotOptimize(system.Bars->Last()->TotalWidth);
+    }
+    state.counters["bars"] = system.BarCount();
+}
+BENCHMARK(BM_RemeasureFourBarSystem)->Unit(benchmark::kMicrosecond);
+
+} // namespace

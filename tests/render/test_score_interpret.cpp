@@ -1,0 +1,274 @@
+// Interpreting bars: notes carried over bar lines, voice layers, bars that
+// a symbol replaces (multi-bar rests), the shortened final bar, full chord
+// columns and the rows an accordion staff records.
+
+#include "../accordion/harmonica_test_util.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_NotenAttribute.h"
+#include "tests/render/score_view_fixture.h"
+
+using namespace viewtest;
+
+namespace {
+
+const TBarNoteObject& bar(const View& v, int system, int index, int layer = 1, int staff = 0)
+{
+    return *v.systems[static_cast<std::size_t>(system)]->Staffs[staff]->Layer(layer).Notes[index];
+}
+
+const TNoteItem* firstNote(const TBarNoteObject& b)
+{
+    for (const auto& it : b)
+        if (it->isNote())
+            return it.get();
+    return nullptr;
+}
+
+const TNoteItem* lastNote(const TBarNoteObject& b)
+{
+    const TNoteItem* n = nullptr;
+    for (const auto& it : b)
+        if (it->isNote())
+            n = it.get();
+    return n;
+}
+
+int noteCount(const TBarNoteObject& b)
+{
+    int n = 0;
+    for (const auto& it : b)
+        n += it->isNote() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(ScoreInterpret, ANoteJustBeforeTheBarLineStartsOnBeatOne)
+{
+    Song song;
+    TPart& p = song.part(2, 1, 2);
+    Song::note(p, 0, 96 * 3, 60);
+    Song::note(p, song.bar(2) - 6, song.bar(2) + 90, 64); // a sixty-fourth early
+    View v(song);
+    v.view.UsableWidth = 100000;
+    v.flowAll();
+    const TNoteItem* n = firstNote(bar(v, 0, 1));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Key, 64);
+    EXPECT_EQ(n->Tick, song.bar(2));
+    EXPECT_EQ(n->Flags & (nif::Continuation | nif::BeforeBar | nif::Carried), 0);
+    // Nothing of it is tied from bar 1.
+    const TNoteItem* last = lastNote(bar(v, 0, 0));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Key, 60);
+    EXPECT_EQ(last->Flags & nif::TiedOn, 0);
+}
+
+TEST(ScoreInterpret, AShortOverhangEndsAtTheBarLineWithoutATie)
+{
+    Song song;
+    TPart& p = song.part(2, 1, 2);
+    Song::note(p, 288, song.bar(2) + 12, 62);       // a quarter and a thirty-second
+    Song::note(p, song.bar(2) + 192, song.bar(2) + 280, 64); // two beats later
+    View v(song);
+    v.view.UsableWidth = 100000;
+    v.flowAll();
+    const TNoteItem* last = lastNote(bar(v, 0, 0));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Key, 62);
+    EXPECT_EQ(last->Flags & nif::TiedOn, 0) << dumpItems(bar(v, 0, 0));
+    const TNoteItem* next = firstNote(bar(v, 0, 1));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Key, 64) << dumpItems(bar(v, 0, 1));
+    EXPECT_EQ(next->Tick, song.bar(2) + 192);
+}
+
+TEST(ScoreInterpret, ALongNoteIsTiedIntoTheNextBar)
+{
+    Song song;
+    TPart& p = song.part(2, 1, 2);
+    Song::note(p, 192, song.bar(2) + 180, 62);
+    View v(song);
+    v.view.UsableWidth = 100000;
+    v.flowAll();
+    const TNoteItem* last = lastNote(bar(v, 0, 0));
+    ASSERT_NE(last, nullptr);
+    EXPECT_NE(last->Flags & nif::TiedOn, 0);
+    const TNoteItem* cont = firstNote(bar(v, 0, 1));
+    ASSERT_NE(cont, nullptr);
+    EXPECT_EQ(cont->Key, 62);
+    EXPECT_EQ(cont->Tick, song.bar(2));
+    EXPECT_NE(cont->Flags & nif::Carried, 0);
+}
+
+TEST(ScoreInterpret, VoiceFourByStaffKind)
+{
+    struct Case {
+        std::uint8_t Kind;
+        int Layer;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 5}}) {
+        SCOPED_TRACE(int(c.Kind));
+        Song song;
+        TPart& p = song.part(2, 1, 1, c.Kind);
+        Song::note(p, 0, 90, 48, 4);
+        Song::note(p, 96, 180, 72);
+        TScoreData& l = song.layout();
+        l.PrintTracks()[0]->Voices = 1;
+        l.PrintTracks()[0]->KeyType = c.Kind;
+        View v(song);
+        v.flowAll();
+        const TNoteItem* n = firstNote(bar(v, 0, 0, c.Layer));
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->Key, 48);
+        // A note without a voice stands in layer 1 of the upper staff.
+        EXPECT_EQ(noteCount(bar(v, 0, 0, c.Layer)), c.Kind == 1 ? 1 : 2);
+        const TNoteItem* upper = lastNote(bar(v, 0, 0, 1));
+        ASSERT_NE(upper, nullptr);
+        EXPECT_EQ(upper->Key, 72);
+    }
+}
+
+TEST(ScoreInterpret, MultiBarRestsFoldIntoTheirFirstBar)
+{
+    Song song;
+    TPart& p = song.part(2, 1, 8);
+    Song::note(p, 0, 90, 60);
+    TScoreData& l = song.layout();
+    TGraficCollection& symbols = l.PrintTracks()[0]->TrackGraficList;
+    symbols.InsertSymbol(song.bar(2), 0, 0, 110, 0, 0, 0, 0, nullptr);
+    symbols.InsertSymbol(song.bar(3), 0, 0, 111, 0, 0, 0, 0, nullptr);
+    symbols.InsertSymbol(song.bar(4), 0, 0, 111, 0, 0, 0, 0, nullptr);
+    symbols.InsertSymbol(song.bar(7) - 1, 0, 0, 114, 0, 0, 0, 0, nullptr);
+    View v(song);
+    v.view.UsableWidth = 100000;
+    v.flowAll();
+    const TBarInfoColl& bars = *v.systems[0]->Bars;
+    ASSERT_GE(bars.Count(), 7);
+    EXPECT_EQ(bars[1]->Fold, 1);
+    EXPECT_FALSE(bars[1]->GroupEnd);
+    EXPECT_EQ(bars[2]->Fold, 2);
+    EXPECT_EQ(bars[2]->GroupHead, bars[1]);
+    EXPECT_FALSE(bars[2]->GroupEnd);
+    EXPECT_EQ(bars[3]->Fold, 3);
+    EXPECT_EQ(bars[3]->GroupHead, bars[1]);
+    EXPECT_TRUE(bars[3]->GroupEnd);
+    // Whole-bar rests; the 114 at the end of bar 6 replaces bars 6 and 7.
+    for (int i : {1, 2, 3}) {
+        ASSERT_EQ(bar(v, 0, i).Count(), 1);
+        EXPECT_TRUE(bar(v, 0, i)[0]->isBarSymbol());
+        EXPECT_EQ(bar(v, 0, i)[0]->ValueCode, nvn::WholeBarRest);
+    }
+    EXPECT_TRUE(bar(v, 0, 4)[0]->isRest());
+    for (int i : {5, 6}) {
+        ASSERT_EQ(bar(v, 0, i).Count(), 1) << i;
+        EXPECT_TRUE(bar(v, 0, i)[0]->isBarSymbol());
+        EXPECT_EQ(bar(v, 0, i)[0]->ValueCode, nvn::Half);
+    }
+    EXPECT_FALSE(bar(v, 0, 7)[0]->isBarSymbol());
+}
+
+TEST(ScoreInterpret, TheFinalBarIsShortened)
+{
+    struct Case {
+        int Unit, Count;
+        std::int32_t Cut;
+    };
+    for (const Case c : {Case{2, 1, 48}, Case{0, 3, 72}, Case{1, 3, 96}, Case{5, 1, 96}, Case{2, 9, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.Unit << " " << c.Count);
+        Song song;
+        TPart& p = song.part(2, 1, 2);
+        Song::note(p, 0, 90, 60);
+        TScoreData& l = song.layout();
+        l.Fields.SetSingleRange(0, 2);
+        l.PrintSection->Schluss = true;
+        l.PrintSection->Schlusse = c.Unit;
+        l.PrintSection->Schlussn = c.Count;
+        View v(song);
+        v.flowAll();
+        const TBarInfoColl& bars = *v.systems[0]->Bars;
+        ASSERT_EQ(bars.Count(), 2);
+        EXPECT_EQ(bars[0]->BarLength, 384);
+        EXPECT_EQ(bars[1]->BarLength, 384 - c.Cut);
+        const TBarNoteObject& last = bar(v, 0, 1);
+        ASSERT_FALSE(last.Empty());
+        EXPECT_EQ(last.Last()->EndTick, song.bar(3) - c.Cut - 1) << dumpItems(last);
+    }
+}
+
+TEST(ScoreInterpret, AChordColumnSpellsFortyNotes)
+{
+    Song song;
+    TPart& p = song.part(2, 1, 1);
+    for (int k = 0; k < 41; ++k)
+        Song::note(p, 0, 90, 30 + k);
+    View v(song);
+    v.flowAll();
+    const TBarNoteObject& b = bar(v, 0, 0);
+    ASSERT_EQ(noteCount(b), 41);
+    // Highest key first; the 41st note of the column is left unspelled.
+    EXPECT_EQ(b[0]->Key, 70);
+    EXPECT_EQ(b[0]->Step, 33);
+    EXPECT_EQ(b[39]->Key, 31);
+    EXPECT_EQ(b[39]->Step, 11);
+    EXPECT_EQ(b[40]->Key, 30);
+    EXPECT_EQ(b[40]->Step, 30); // its key, never made a staff step
+}
+
+TEST(ScoreInterpret, AccordionStaffRecordsRowsAndDirections)
+{
+    Song song;
+    TPart& p = song.part(2, 1, 1);
+    Song::note(p, 0, 90, 74);
+    TScoreData& l = song.layout();
+    TPrintTrackObject& track = *l.PrintTracks()[0];
+    track.KeyType = StaffAccordion;
+    track.Layout = harmtest::threeRowLayout();
+    const TMidiMsg* on = p.NoteList[0]->Messages[0];
+    ASSERT_EQ(on->Attributes, nullptr);
+    View v(song);
+    v.flowAll();
+    // Laying out leaves the song as it was; the accordion step writes.
+    EXPECT_EQ(on->Attributes, nullptr);
+    ASSERT_GT(v.view.PendingAccordionChoices(), 0);
+    EXPECT_GT(v.view.RecordAccordionChoices(song.s), 0);
+    ASSERT_NE(on->Attributes, nullptr);
+    const TNotenAttribut* a = on->Attributes->FindNotenAttribut(0);
+    ASSERT_NE(a, nullptr);
+    const TAccordionNote chosen = AccordionNote(TrackAccordionLayout(track), 74, 0, 0);
+    EXPECT_EQ(a->Tab, chosen.Row);
+    EXPECT_EQ(a->ChgPress, chosen.Press);
+    EXPECT_EQ(v.view.PendingAccordionChoices(), 0);
+    // Laid out again, the stored choice stands.
+    View again(song);
+    again.flowAll();
+    EXPECT_EQ(again.view.PendingAccordionChoices(), 0);
+}
+
+TEST(ScoreInterpret, LowerStaffStemsAsOneVoiceWhenItsSecondLayerIsEmpty)
+{
+    // A second (A3 and B3) high on the bass staff: as the only voice its
+    // stem goes down and the lower head moves left; under a second voice of
+    // the lower staff the stem goes up and the upper head moves right.
+    for (bool secondVoice : {false, true}) {
+        SCOPED_TRACE(secondVoice);
+        Song song;
+        TPart& p = song.part(2, 1, 1, 1);
+        Song::note(p, 0, 380, 57, 4);
+        Song::note(p, 0, 380, 59, 4);
+        if (secondVoice)
+            Song::note(p, 0, 380, 40, 5);
+        TScoreData& l = song.layout();
+        l.PrintTracks()[0]->Voices = 1;
+        l.PrintTracks()[0]->KeyType = 1;
+        View v(song);
+        v.flowAll();
+        const TBarNoteObject& b = bar(v, 0, 0, 5);
+        ASSERT_EQ(noteCount(b), 2) << dumpItems(b);
+        const TNoteItem& upper = *b[0];
+        const TNoteItem& lower = *b[1];
+        ASSERT_EQ(upper.Key, 59);
+        EXPECT_EQ(upper.HeadOffset, secondVoice ? 27 : 0);
+        EXPECT_EQ(lower.HeadOffset, secondVoice ? 0 : -27);
+    }
+}

@@ -1,0 +1,148 @@
+// Measuring bars: the room texts take (karaoke on the sixty-fourth, lyrics
+// at their tick, every verse line), the room bar symbols take, and the
+// text a chord symbol is shown with.
+
+#include <functional>
+
+#include "model/u_GraficCollection.h"
+#include "model/u_StrCounterColl.h"
+#include "model/u_Tonart.h"
+#include "tests/render/score_view_fixture.h"
+
+using namespace viewtest;
+
+namespace {
+
+// Everything a bar takes across: rooms and columns.
+std::int32_t room(const TBarInfoObject& b)
+{
+    std::int32_t w = b.StartRoom + b.LeadRoom + b.EndRoom;
+    for (const auto& c : b.Columns)
+        w += c->Width;
+    return w;
+}
+
+// Two bars of quarters on track 2, laid out in one line-view system (no
+// justification); the rooms of both bars.
+struct TwoBars {
+    explicit TwoBars(const std::function<void(Song&, TPart&, TScoreData&)>& setUp = {})
+    {
+        TPart& p = song.part(2, 1, 2);
+        for (int q = 0; q < 8; ++q)
+            Song::note(p, q * 96, q * 96 + 90, 60);
+        TScoreData& l = song.layout();
+        l.Fields.SetSingleRange(0, 2);
+        if (setUp)
+            setUp(song, p, l);
+        view = std::make_unique<View>(song, svk::Line);
+        TPageLineObject& s = view->system();
+        view->view.FillPageLine(view->canvas, 1, 2, s, nullptr, 0, false, false);
+        first = room(*(*s.Bars)[0]);
+        second = room(*(*s.Bars)[1]);
+        system = &s;
+    }
+    Song song;
+    std::unique_ptr<View> view;
+    TPageLineObject* system = nullptr;
+    std::int32_t first = 0, second = 0;
+};
+
+const std::string LongText = "Wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww";
+
+} // namespace
+
+TEST(ScoreMeasure, KaraokeTextsStandOnTheSixtyFourthLyricsOnTheirTick)
+{
+    const TwoBars plain;
+    // A karaoke text a 128th before bar 2 counts for bar 2.
+    const TwoBars karaoke([](Song& s, TPart&, TScoreData& l) {
+        l.PrintTracks()[0]->Lyrics = true;
+        s.s.KaraokeList.AddText(s.bar(2) - 3, 0, 0, LongText);
+    });
+    EXPECT_EQ(karaoke.first, plain.first);
+    EXPECT_GT(karaoke.second, plain.second);
+    // The same text as a lyric syllable stays in bar 1.
+    const TwoBars lyric([](Song& s, TPart& p, TScoreData& l) {
+        l.PrintTracks()[0]->Strophen = true;
+        p.LyricsList.AddText(s.bar(2) - 3 - p.StartTick, 1, 0, LongText);
+    });
+    EXPECT_GT(lyric.first, plain.first);
+    EXPECT_EQ(lyric.second, plain.second);
+}
+
+TEST(ScoreMeasure, EveryVerseTakesRoomTheFifthToo)
+{
+    const TwoBars plain;
+    for (int verse = 1; verse <= 5; ++verse) {
+        SCOPED_TRACE(verse);
+        const TwoBars v([verse](Song& s, TPart& p, TScoreData& l) {
+            l.PrintTracks()[0]->Strophen = true;
+            p.LyricsList.AddText(s.bar(2) + 96 - p.StartTick, verse, 0, LongText);
+        });
+        EXPECT_EQ(v.first, plain.first);
+        EXPECT_GT(v.second, plain.second);
+    }
+}
+
+TEST(ScoreMeasure, ALineBreakTextTakesNoRoom)
+{
+    const TwoBars plain;
+    const TwoBars tab([](Song& s, TPart&, TScoreData& l) {
+        l.PrintTracks()[0]->Lyrics = true;
+        s.s.KaraokeList.AddText(s.bar(2), 0, 0, "\t");
+    });
+    EXPECT_EQ(tab.second, plain.second);
+}
+
+TEST(ScoreMeasure, ChordsTakeTheRoomOfTheNameBeforeTheGrip)
+{
+    const TwoBars withGrip([](Song& s, TPart&, TScoreData& l) {
+        l.PrintTracks()[0]->Chords = true;
+        s.s.ChordList.AddText(s.bar(2), 0, 0, "C@x32010 and a long grip text");
+    });
+    const TwoBars name([](Song& s, TPart&, TScoreData& l) {
+        l.PrintTracks()[0]->Chords = true;
+        s.s.ChordList.AddText(s.bar(2), 0, 0, "C");
+    });
+    const TwoBars plain;
+    EXPECT_EQ(withGrip.second, name.second);
+    EXPECT_GE(name.second, plain.second);
+}
+
+TEST(ScoreMeasure, ChordDisplayText)
+{
+    Song song;
+    song.part(2, 1, 1);
+    View v(song);
+    const TScoreBase& s = v.view;
+    struct Case {
+        const char* Text;
+        std::int32_t Transposition;
+        const char* Shown;
+    };
+    for (const Case c : {Case{"C@x32010", 0, "C"}, Case{"C", 2, "D"}, Case{"G@320003 G-Dur", 0, "G"},
+                         Case{"no chord here@1", 0, "no chord here"}, Case{"F", -5, "C"}}) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(s.ChordDisplayText(c.Text, nullptr, c.Transposition, false, true, false), c.Shown);
+    }
+    // The parsed chord's suffix follows.
+    EXPECT_EQ(s.ChordDisplayText("Am7@x02010", nullptr, 0, false, true, false),
+              s.ChordDisplayText("Am7", nullptr, 0, false, true, false));
+    EXPECT_NE(s.ChordDisplayText("Am7", nullptr, 0, false, true, false), "A");
+}
+
+TEST(ScoreMeasure, StartRoomSymbolWidensOnlyItsBar)
+{
+    const TwoBars plain;
+    const TwoBars symbol([](Song& s, TPart&, TScoreData& l) {
+        l.GlobalGrafics.InsertSymbol(s.bar(1), 0, 0, 126, 0, 0, 0, 0, nullptr);
+    });
+    EXPECT_GT((*symbol.system->Bars)[0]->StartRoom, (*plain.system->Bars)[0]->StartRoom);
+    EXPECT_EQ((*symbol.system->Bars)[1]->StartRoom, (*plain.system->Bars)[1]->StartRoom);
+    // An end-room symbol on bar 2 of the print track (ticks from its part).
+    const TwoBars end([](Song& s, TPart& p, TScoreData& l) {
+        l.PrintTracks()[0]->TrackGraficList.InsertSymbol(s.bar(2) + 10 - p.StartTick, 0, 0, 127, 0, 0, 0, 0, nullptr);
+    });
+    EXPECT_EQ((*end.system->Bars)[0]->EndRoom, (*plain.system->Bars)[0]->EndRoom);
+    EXPECT_GT((*end.system->Bars)[1]->EndRoom, (*plain.system->Bars)[1]->EndRoom);
+}

@@ -1,0 +1,318 @@
+// Files of the MusicXML test suite imported and laid out: every note shows
+// the value and dots of its <type> and <dot>, the tie of its <tie> and the
+// sign of its <accidental>, apart from the differences each case names.
+// The import reads score-timewise files; the suite's files are partwise, so
+// the test turns their first part into the timewise form first.
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "shell/zor_MusicXML.h"
+#include "tests/render/score_view_fixture.h"
+#include "tests/support/temp_folder.h"
+
+using namespace viewtest;
+
+namespace {
+
+std::vector<std::string> readLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+bool has(const std::string& s, const char* t) { return s.find(t) != std::string::npos; }
+
+std::string valueOf(const std::string& line, const std::string& tag)
+{
+    const std::size_t a = line.find("<" + tag + ">");
+    const std::size_t b = line.find("</" + tag + ">");
+    if (a == std::string::npos || b == std::string::npos)
+        return {};
+    return line.substr(a + tag.size() + 2, b - a - tag.size() - 2);
+}
+
+// Lines of one element each: a line is broken between two tags.
+std::vector<std::string> oneElementALine(const std::vector<std::string>& in)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : in) {
+        std::size_t from = 0;
+        for (std::size_t at = l.find("><"); at != std::string::npos; at = l.find("><", from)) {
+            out.push_back(l.substr(from, at + 1 - from));
+            from = at + 1;
+        }
+        out.push_back(l.substr(from));
+    }
+    return out;
+}
+
+// The first part of a partwise file as a timewise file of one element a
+// line, the part named "P1": header lines kept, each measure wrapped into
+// its part.
+std::vector<std::string> toTimewise(const std::vector<std::string>& lines)
+{
+    const std::vector<std::string> in = oneElementALine(lines);
+    std::vector<std::string> out = {in.at(0), "<!DOCTYPE score-timewise>", "<score-timewise>"};
+    std::size_t i = 0;
+    while (i < in.size() && !has(in[i], "<score-partwise"))
+        ++i;
+    std::size_t part = i;
+    while (part < in.size() && !has(in[part], "<part id="))
+        ++part;
+    const std::string& p = in.at(part);
+    const std::size_t q = p.find('"');
+    const std::string id = "id=\"" + p.substr(q + 1, p.find('"', q + 1) - q - 1) + "\"";
+    for (++i; i < part; ++i) {
+        if (has(in[i], "<!--"))
+            continue;
+        std::string l = in[i];
+        if (const std::size_t at = l.find(id); at != std::string::npos)
+            l.replace(at, id.size(), "id=\"P1\"");
+        out.push_back(l);
+    }
+    const std::string partTag = "<part id=\"P1\">";
+    for (i = part + 1; i < in.size() && !has(in[i], "</part>"); ++i) {
+        if (has(in[i], "<measure ")) {
+            out.push_back(in[i]);
+            out.push_back(partTag);
+        } else if (has(in[i], "</measure>")) {
+            out.push_back("</part>");
+            out.push_back(in[i]);
+        } else {
+            out.push_back(in[i]);
+        }
+    }
+    out.push_back("</score-timewise>");
+    return out;
+}
+
+// One note of the file: its onset in divisions from the start, pitch and
+// what the notation must show.
+struct FileNote {
+    std::int64_t Onset = 0;
+    int Pitch = 0;
+    int Step = 0; // diatonic step as the file spells it (middle C 28)
+    std::string Type;
+    int Dots = 0;
+    bool TieStart = false;
+    std::string Accidental;
+    int Measure = 0;
+};
+
+std::vector<FileNote> fileNotes(const std::vector<std::string>& lines, int& divisions)
+{
+    std::vector<FileNote> notes;
+    std::int64_t pos = 0, prev = 0;
+    int measure = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        if (has(l, "</part>"))
+            break;
+        if (has(l, "<measure "))
+            ++measure;
+        if (has(l, "<divisions>"))
+            divisions = std::stoi(valueOf(l, "divisions"));
+        if (!has(l, "<note>") && !has(l, "<note "))
+            continue;
+        FileNote n;
+        n.Measure = measure;
+        bool chord = false, rest = false, grace = false;
+        std::int64_t duration = 0;
+        const char* steps = "C D EF G A B";
+        for (++i; i < lines.size() && !has(lines[i], "</note>"); ++i) {
+            const std::string& m = lines[i];
+            if (has(m, "<chord"))
+                chord = true;
+            else if (has(m, "<rest"))
+                rest = true;
+            else if (has(m, "<grace"))
+                grace = true;
+            else if (has(m, "<step>")) {
+                const int pc = static_cast<int>(std::string(steps).find(valueOf(m, "step")[0]));
+                n.Pitch += pc;
+                n.Step += static_cast<int>(std::string("CDEFGAB").find(valueOf(m, "step")[0]));
+            }
+            else if (has(m, "<alter>"))
+                n.Pitch += std::stoi(valueOf(m, "alter"));
+            else if (has(m, "<octave>")) {
+                n.Pitch += 12 * std::stoi(valueOf(m, "octave")) + 12;
+                n.Step += 7 * std::stoi(valueOf(m, "octave"));
+            }
+            else if (has(m, "<duration>"))
+                duration = std::stoi(valueOf(m, "duration"));
+            else if (has(m, "<type>"))
+                n.Type = valueOf(m, "type");
+            else if (has(m, "<dot"))
+                ++n.Dots;
+            else if (has(m, "<tie type=\"start\""))
+                n.TieStart = true;
+            else if (has(m, "<accidental"))
+                n.Accidental = m.substr(m.find('>') + 1, m.find("</") - m.find('>') - 1);
+        }
+        if (chord)
+            pos -= prev;
+        n.Onset = pos;
+        prev = duration;
+        pos += duration;
+        if (!rest && !grace)
+            notes.push_back(n);
+    }
+    return notes;
+}
+
+// The note-value code of a type with dots.
+int valueCode(const std::string& type, int dots)
+{
+    static const std::map<std::string, std::array<int, 3>> codes = {
+        {"whole", {nvn::Whole, nvn::DottedWhole, -1}},
+        {"half", {nvn::Half, nvn::DottedHalf, nvn::DoubleDottedHalf}},
+        {"quarter", {nvn::Quarter, nvn::DottedQuarter, nvn::DoubleDottedQuarter}},
+        {"eighth", {nvn::Eighth, nvn::DottedEighth, -1}},
+        {"16th", {nvn::Sixteenth, nvn::DottedSixteenth, -1}},
+        {"32nd", {nvn::ThirtySecond, nvn::DottedThirtySecond, -1}},
+    };
+    const auto it = codes.find(type);
+    return it == codes.end() || dots > 2 ? -1 : it->second[static_cast<std::size_t>(dots)];
+}
+
+// The sign an accidental code prints, wherever it stands.
+std::string signOf(int code)
+{
+    if (code == 0)
+        return "";
+    static const char* names[] = {"sharp", "flat", "natural"};
+    return names[(code - 1) % 3];
+}
+
+// What a case expects, the differences between file and layout named.
+struct Case {
+    const char* File;
+    // Notes whose value or dots differ: the bar completion writes a value
+    // across a beat group as tied pieces (the first piece is compared).
+    int ValueDiffers;
+    // Notes the layout spells on another staff step than the file (the
+    // key's side: flats of C major written as sharps, B sharp as C, ...).
+    int OtherStep;
+    // Notes on the file's step whose sign the file prints and the layout
+    // does not: reminders and naturals no accidental in force asks for.
+    int FileSignOnly;
+    // Notes on the file's step with a sign the file does not print: keys
+    // the import leaves out (seven sharps or flats), so their notes carry
+    // signs.
+    int LayoutSignOnly;
+    // Tied heads the layout shows; the import keeps tied notes as two
+    // notes struck again, so no tie of the file is shown, only ties of
+    // values written as tied pieces.
+    int TiesShown;
+};
+
+struct Laid {
+    std::unique_ptr<TTapeSong> Song;
+};
+
+Laid importFile(const std::string& path)
+{
+    Laid r;
+    TempFolder tmp;
+    const std::string file = tmp.file("timewise.xml");
+    {
+        std::ofstream out(file);
+        for (const std::string& l : toTimewise(readLines(path)))
+            out << l << "\n";
+    }
+    TMusicXmlResult result;
+    r.Song = ImportMusicXML(file, result);
+    EXPECT_TRUE(result.Complete()) << result.Reason;
+    TickerRes.SetResolution(static_cast<std::uint16_t>(r.Song->ppQTickerRes));
+    InitNoteDurations();
+    setSpacingPreset(1);
+    return r;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.File; }
+
+} // namespace
+
+class ScoreMusicXml : public ::testing::TestWithParam<Case> {
+protected:
+    void TearDown() override
+    {
+        TickerRes.SetResolution(96);
+        InitNoteDurations();
+        resetSpacingState();
+    }
+};
+
+TEST_P(ScoreMusicXml, NotesShowTheFilesValuesTiesAndSigns)
+{
+    const Case c = GetParam();
+    const std::string path = std::string(TESSIL_CORPUS_DIR) + "/musicxml-testsuite/" + c.File;
+    int divisions = 1;
+    const std::vector<FileNote> want = fileNotes(oneElementALine(readLines(path)), divisions);
+    ASSERT_FALSE(want.empty());
+
+    Laid imported = importFile(path);
+    TTapeSong& song = *imported.Song;
+    const LaidOutSong laid(song);
+    std::map<std::pair<std::int32_t, int>, const TNoteItem*> heads;
+    for (const auto& s : laid.systems)
+        for (const auto& notes : s->Staffs[0]->Layer(1).Notes)
+            for (const auto& it : *notes)
+                if (it->isNote() && !(it->Flags & (nif::Continuation | nif::Carried)))
+                    heads[{it->Tick, it->Key}] = it.get();
+
+    const std::int32_t factor = std::max<std::int32_t>(1, static_cast<std::int32_t>(
+                                                              std::lround(double(song.ppQTickerRes) / divisions)));
+    int valueDiffers = 0, otherStep = 0, fileSignOnly = 0, layoutSignOnly = 0, tiesShown = 0;
+    for (const FileNote& n : want) {
+        SCOPED_TRACE(testing::Message() << "measure " << n.Measure << " pitch " << n.Pitch);
+        const auto it = heads.find({static_cast<std::int32_t>(n.Onset * factor), n.Pitch});
+        ASSERT_NE(it, heads.end()) << "no head at " << n.Onset * factor;
+        const TNoteItem& h = *it->second;
+        const int code = valueCode(n.Type, n.Dots);
+        valueDiffers += code >= 0 && h.ValueCode != code ? 1 : 0;
+        tiesShown += (h.Flags & nif::TiedOn) ? 1 : 0;
+        const std::string shown = signOf(h.Spare);
+        const std::string file = n.Accidental == "double-sharp" || n.Accidental == "flat-flat" ? "" : n.Accidental;
+        if (h.Step != n.Step)
+            ++otherStep;
+        else if (shown != file && shown.empty())
+            ++fileSignOnly;
+        else if (shown != file && file.empty())
+            ++layoutSignOnly;
+        else
+            EXPECT_EQ(shown, file);
+    }
+    EXPECT_EQ(valueDiffers, c.ValueDiffers);
+    EXPECT_EQ(otherStep, c.OtherStep);
+    EXPECT_EQ(fileSignOnly, c.FileSignOnly);
+    EXPECT_EQ(layoutSignOnly, c.LayoutSignOnly);
+    EXPECT_EQ(tiesShown, c.TiesShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, ScoreMusicXml,
+                         ::testing::Values(
+                             // Pitches: sharps, flats and naturals on every step. In C major the
+                             // layout writes black keys as sharps and B sharp, E sharp, C flat and
+                             // F flat on their white keys (43 notes); the file's ten reminders and
+                             // naturals no sign in force asks for are not printed.
+                             Case{"01a-Pitches-Pitches.xml", 0, 43, 10, 0, 0},
+                             // Meters: the whole note of the 5/4 bar crosses its beat groups and
+                             // is written as a dotted half tied to a half.
+                             Case{"11a-TimeSignatures.xml", 1, 0, 0, 0, 1},
+                             // Keys: each bar's C stands without sign in the file; in the 16 bars
+                             // whose key alters C the layout prints the natural the pitch needs.
+                             Case{"13a-KeySignatures.xml", 0, 0, 0, 16, 0},
+                             // Ties: the import keeps the tied notes as two notes, so no tie.
+                             Case{"33b-Spanners-Tie.xml", 0, 0, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             std::string n = i.param.File;
+                             n = n.substr(0, n.find('-'));
+                             return "file" + n;
+                         });
