@@ -47,8 +47,11 @@ namespace beamglyphs {
 void applyFace(TZor_Canvas& c, const TFontSetting& s, bool small)
 {
     c.ApplyFontSetting(s);
-    if (small)
+    if (small) {
         c.SetFontSize(layoutmath::roundReal(s.Size * s.Zoom * 0.7));
+        if (const double exact = FontSettingExactPoints(s); exact > 0)
+            c.SetFontExactPoints(exact * 0.7);
+    }
 }
 
 void prepareFace(TZor_Canvas& c, const TFontSetting& s, bool small, std::uint32_t colour)
