@@ -80,14 +80,15 @@ class TSoundingIndex {
 public:
     explicit TSoundingIndex(const TMidiCounterColl& events);
     // The notes sounding at the tick (relative to the list), as the plain
-    // walk gives them: key, velocity, start, note-off tick (0 when none
-    // follows), the note-on's flags and attributes.
+    // walk gives them: key, velocity, start, note-off tick, the note-on's
+    // flags and attributes. A note without note-off sounds from its start
+    // on (note-off tick 0), wherever the tick lies in the list.
     void NotesAt(std::int32_t tick, TNoteMsgList& target) const;
 
 private:
     struct Note {
         std::int32_t Start = 0;
-        std::int32_t End = 0; // TickSentinel without note-off
+        std::int32_t End = 0;
         const TMidiMsg* On = nullptr;
     };
     std::vector<Note> m_notes; // ascending start
@@ -118,9 +119,10 @@ public:
     // Binds the view as the descendants do: song, layout and score number,
     // view kind, the song's maps and text lists, the layout's global symbols,
     // the printed bar count, the page size, linear layout (band and strip),
-    // scale 1 and zoom 1; the page, line and strip views also copy the
-    // print section's swing, smallest and preferred value, pickup and short
-    // final bar. The line editor computes its header room.
+    // the scale from the print section's note size and zoom 1; the page,
+    // line and strip views also copy the section's swing, smallest and
+    // preferred value, pickup and short final bar. The line editor computes
+    // its header room.
     void BindSong(const TTapeSong& song, TScoreData& layout, std::uint8_t viewKind, std::int32_t scoreNumber);
     // The reference canvas for text widths while the output is a printer.
     void SetCanvas(TZor_Canvas* canvas) { m_measureCanvas = canvas; }

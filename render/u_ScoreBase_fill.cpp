@@ -116,7 +116,9 @@ void TScoreBase::FillPageLine(TZor_Canvas& canvas, std::int32_t firstBar, std::i
                         stop = false;
                     }
                 } else if (lineInfo->BarDif != 0 && breakIndex >= 0) {
-                    const std::int32_t target = add(breakIndex, lineInfo->BarDif);
+                    // A system keeps at least its first bar, however many
+                    // bars fewer than fit are asked for.
+                    const std::int32_t target = std::max(add(breakIndex, lineInfo->BarDif), 1);
                     if (count > target || add(b, 1) > lastBar) {
                         stop = true;
                         breakIndex = target;

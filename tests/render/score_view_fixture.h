@@ -83,6 +83,26 @@ public:
     TTapeSong s{"view.tsn"};
 };
 
+// Two bars of quarters on track 2, the layout printing just them.
+inline TScoreData& twoBarsOfQuarters(Song& song)
+{
+    TPart& p = song.part(2, 1, 2);
+    for (int q = 0; q < 8; ++q)
+        Song::note(p, q * 96, q * 96 + 90, 60);
+    TScoreData& l = song.layout();
+    l.Fields.SetSingleRange(0, 2);
+    return l;
+}
+
+// Everything a bar takes across: rooms and columns.
+inline std::int32_t barRoom(const TBarInfoObject& b)
+{
+    std::int32_t w = b.StartRoom + b.LeadRoom + b.EndRoom;
+    for (const auto& c : b.Columns)
+        w += c->Width;
+    return w;
+}
+
 // Systems of a bound view in flow mode from printed bar 1 to the end, each
 // over the print tracks.
 inline void layOutSystems(TScoreBase& view, TPrintTrackList& tracks, TZor_Canvas& canvas,

@@ -26,11 +26,7 @@ public:
 std::int32_t roomWithKaraoke(const std::string& text)
 {
     Song song;
-    TPart& p = song.part(2, 1, 2);
-    for (int q = 0; q < 8; ++q)
-        Song::note(p, q * 96, q * 96 + 90, 60);
-    TScoreData& l = song.layout();
-    l.Fields.SetSingleRange(0, 2);
+    TScoreData& l = twoBarsOfQuarters(song);
     l.PrintTracks()[0]->Lyrics = true;
     if (!text.empty())
         song.s.KaraokeList.AddText(song.bar(2), 0, 0, text);
@@ -40,11 +36,7 @@ std::int32_t roomWithKaraoke(const std::string& text)
     v.PrepareLayout();
     TPageLineObject s(1, 0, std::make_unique<TBarInfoColl>(false), l.PrintTracks(), nullptr, 0, 0, 600, 1.0);
     v.FillPageLine(v.OutputCanvas(), 1, 2, s, nullptr, 0, false, false);
-    const TBarInfoObject& b = *(*s.Bars)[1];
-    std::int32_t w = b.StartRoom + b.LeadRoom + b.EndRoom;
-    for (const auto& c : b.Columns)
-        w += c->Width;
-    return w;
+    return barRoom(*(*s.Bars)[1]);
 }
 
 } // namespace

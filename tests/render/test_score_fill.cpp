@@ -86,8 +86,10 @@ TEST(ScoreFill, StoredBarCountsOverruleTheWidth)
     };
     // Natural break: 4 bars fit in 5 bar widths (the first bar has its
     // clef and key room).
+    // Fewer bars than fit never leave a system empty: with room for one
+    // bar, "BarDif" -1 keeps that bar.
     for (const Case c : {Case{3, 0, 1, 3}, Case{3, 0, 100, 3}, Case{0, -1, 5, 3}, Case{0, 2, 5, 6},
-                         Case{0, 0, 5, 4}}) {
+                         Case{0, 0, 5, 4}, Case{0, -1, 2, 1}, Case{0, -3, 5, 1}}) {
         SCOPED_TRACE(testing::Message() << c.Locked << " " << c.BarDif);
         Song song;
         quarters(song, 10);

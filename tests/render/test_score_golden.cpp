@@ -5,6 +5,8 @@
 // in tests/data/layout; TESSIL_UPDATE_GOLDEN=1 writes them anew.
 
 #include <functional>
+#include <iterator>
+#include <random>
 
 #include "model/u_TaktArt.h"
 #include "model/u_Tonart.h"
@@ -169,3 +171,56 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ScoreGoldenFiles,
                              std::replace(n.begin(), n.end(), '-', '_');
                              return n;
                          });
+
+// Songs the model accepts lay out without a range or overflow error: random
+// meters (those without a beat or group grid among them), keys, staff
+// kinds, voices and notes over bar lines, in every view kind.
+TEST(ScoreRobust, RandomSongsLayOutInEveryViewKind)
+{
+    const std::uint16_t meters[] = {MakeMeterStyle(4, 4),  MakeMeterStyle(3, 16), MakeMeterStyle(13, 8),
+                                    MakeMeterStyle(5, 2),  MakeMeterStyle(6, 2),  MakeMeterStyle(12, 4),
+                                    MakeMeterStyle(13, 4), MakeMeterStyle(7, 2),  MakeMeterStyle(1, 1),
+                                    MakeMeterStyle(7, 8),  MakeMeterStyle(15, 16), MakeMeterStyle(2, 2)};
+    std::mt19937 rng(2604);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        Song song;
+        std::int32_t tick = 0;
+        for (int b = 1; b <= 6; b += 2) {
+            song.s.TaktArtList->SetMeter(tick, meters[rng() % std::size(meters)]);
+            tick = song.bar(b + 2);
+        }
+        song.s.TuneList.SetKeyAtBar(1, 0, static_cast<std::uint8_t>(rng() % 16));
+        song.s.TuneList.SetKeyAtBar(4, song.bar(4), static_cast<std::uint8_t>(rng() % 16));
+        for (int t = 2; t <= 4; ++t) {
+            const auto kind = static_cast<std::uint8_t>(rng() % 16);
+            TPart& p = song.part(t, 1, 8, kind);
+            const std::int32_t end = song.bar(9) - 1;
+            for (int n = 0; n < 60; ++n) {
+                const std::int32_t on = static_cast<std::int32_t>(rng() % static_cast<unsigned>(end - 400));
+                const std::int32_t len = 1 + static_cast<std::int32_t>(rng() % 400);
+                Song::note(p, on, on + len, static_cast<int>(rng() % 128), static_cast<int>(rng() % 16));
+            }
+        }
+        TScoreData& l = song.layout();
+        for (const auto& pt : l.PrintTracks()) {
+            pt->Voices = static_cast<std::uint8_t>(rng() % 2);
+            pt->Transpose = static_cast<std::int32_t>(rng() % 49) - 24;
+            pt->Lyrics = pt->Chords = pt->Strophen = true;
+        }
+        l.PrintSection->SwingOn = rng() % 2 == 0;
+        l.PrintSection->Schluss = true;
+        l.PrintSection->Schlussn = static_cast<std::int32_t>(rng() % 5);
+        song.s.ChordList.AddText(song.bar(2) + 5, 0, 0, "F#m7b5@x");
+        song.s.KaraokeList.AddText(song.bar(3) - 1, 0, 0, "la");
+        for (std::uint8_t kind : {svk::Page, svk::Line, svk::Band, svk::Strip}) {
+            SCOPED_TRACE(int(kind));
+            View v(song, kind);
+            v.view.StripTrack = 2;
+            v.view.UsableWidth = 1500;
+            ASSERT_NO_THROW(v.flowAll());
+            ASSERT_FALSE(v.systems.empty());
+            ASSERT_NO_THROW(v.view.RemeasureLine(v.canvas, *v.systems[0]));
+        }
+    }
+}

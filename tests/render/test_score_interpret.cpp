@@ -272,3 +272,26 @@ TEST(ScoreInterpret, LowerStaffStemsAsOneVoiceWhenItsSecondLayerIsEmpty)
         EXPECT_EQ(lower.HeadOffset, secondVoice ? 0 : -27);
     }
 }
+
+TEST(ScoreInterpret, NotesShownAsSlashesOrHidden)
+{
+    for (int show : {1, 2}) {
+        SCOPED_TRACE(show);
+        Song song;
+        TPart& p = song.part(2, 1, 1);
+        Song::note(p, 0, 90, 60);
+        TScoreData& l = song.layout();
+        l.Fields.SetSingleRange(0, 1);
+        l.PrintTracks()[0]->ShowNoteSymb = static_cast<std::uint8_t>(show);
+        View v(song);
+        v.flowAll();
+        const TBarNoteObject& b = bar(v, 0, 0);
+        EXPECT_EQ(noteCount(b), 0) << dumpItems(b);
+        int symbols = 0;
+        for (const auto& it : b)
+            symbols += it->isBarSymbol() ? 1 : 0;
+        // Slashes: eight in a 4/4 bar; hidden notes leave a rest.
+        EXPECT_EQ(symbols, show == 2 ? 8 : 0) << dumpItems(b);
+        EXPECT_EQ(b.Empty(), false);
+    }
+}

@@ -13,32 +13,19 @@ using namespace viewtest;
 
 namespace {
 
-// Everything a bar takes across: rooms and columns.
-std::int32_t room(const TBarInfoObject& b)
-{
-    std::int32_t w = b.StartRoom + b.LeadRoom + b.EndRoom;
-    for (const auto& c : b.Columns)
-        w += c->Width;
-    return w;
-}
-
 // Two bars of quarters on track 2, laid out in one line-view system (no
 // justification); the rooms of both bars.
 struct TwoBars {
     explicit TwoBars(const std::function<void(Song&, TPart&, TScoreData&)>& setUp = {})
     {
-        TPart& p = song.part(2, 1, 2);
-        for (int q = 0; q < 8; ++q)
-            Song::note(p, q * 96, q * 96 + 90, 60);
-        TScoreData& l = song.layout();
-        l.Fields.SetSingleRange(0, 2);
+        TScoreData& l = twoBarsOfQuarters(song);
         if (setUp)
-            setUp(song, p, l);
+            setUp(song, *song.s.Track(2).Parts[0], l);
         view = std::make_unique<View>(song, svk::Line);
         TPageLineObject& s = view->system();
         view->view.FillPageLine(view->canvas, 1, 2, s, nullptr, 0, false, false);
-        first = room(*(*s.Bars)[0]);
-        second = room(*(*s.Bars)[1]);
+        first = barRoom(*(*s.Bars)[0]);
+        second = barRoom(*(*s.Bars)[1]);
         system = &s;
     }
     Song song;
@@ -145,4 +132,49 @@ TEST(ScoreMeasure, StartRoomSymbolWidensOnlyItsBar)
     });
     EXPECT_EQ((*end.system->Bars)[0]->EndRoom, (*plain.system->Bars)[0]->EndRoom);
     EXPECT_GT((*end.system->Bars)[1]->EndRoom, (*plain.system->Bars)[1]->EndRoom);
+}
+
+namespace {
+
+// A printer that measures every text 0 wide, and the screen's measure of
+// 30 a character.
+class Measurer : public plat::TextMeasurer {
+public:
+    explicit Measurer(int perCharacter) : m_w(perCharacter) {}
+    plat::TSize TextExtent(const plat::TFont&, std::string_view text) const override
+    {
+        return {static_cast<int>(text.size()) * m_w, 10};
+    }
+    plat::TTextMetric Metrics(const plat::TFont&) const override { return {8, 2}; }
+
+private:
+    int m_w;
+};
+
+} // namespace
+
+TEST(ScoreMeasure, WhilePrintingTextsAreMeasuredOnTheScreen)
+{
+    Song song;
+    TScoreData& l = twoBarsOfQuarters(song);
+    l.PrintTracks()[0]->Lyrics = true;
+    song.s.KaraokeList.AddText(song.bar(2) + 96, 0, 0, "Wwwwwwwwwwwwwwwwwwww");
+    const Measurer none(0), wide(30);
+    auto roomOfBar2 = [&](TZor_Canvas& output, TZor_Canvas* screen) {
+        TScoreBase v;
+        v.BindSong(song.s, l, svk::Line, 0);
+        v.PrepareLayout();
+        v.SetCanvas(screen);
+        TPageLineObject s(1, 0, std::make_unique<TBarInfoColl>(false), l.PrintTracks(), nullptr, 0, 0, 600, 1.0);
+        v.FillPageLine(output, 1, 2, s, nullptr, 0, false, false);
+        return barRoom(*(*s.Bars)[1]);
+    };
+    TStateCanvas printer(0, 600, &none), screen(1, 96, &wide), narrowScreen(1, 96, &none);
+    const std::int32_t onPrinter = roomOfBar2(printer, nullptr);
+    const std::int32_t onScreen = roomOfBar2(printer, &screen);
+    // The printer's layout takes the room the screen measures.
+    EXPECT_GT(onScreen, onPrinter);
+    EXPECT_EQ(onScreen, roomOfBar2(screen, nullptr));
+    // A screen output measures on itself, whatever reference is set.
+    EXPECT_EQ(roomOfBar2(narrowScreen, &screen), onPrinter);
 }
