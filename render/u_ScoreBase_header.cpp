@@ -76,7 +76,8 @@ void TScoreBase::DrawLineHeader(TZor_Canvas& canvas, const TLineHeader& h)
 
     // The system's opening bar line.
     int b = 0;
-    if (h.SystemBar || (h.InsideLine && h.DrawKey && m_layout->PrintTracks().HasStaffTrack())) {
+    const TPrintTrackList* tracks = m_layout->PrintSection->PrintTracks.get();
+    if (h.SystemBar || (h.InsideLine && h.DrawKey && tracks && tracks->HasStaffTrack())) {
         b = T(8, z);
         DrawBarLine(canvas, x + b, h.SystemTop, h.SystemBottom, Colours[kStaffLineColour], R(BarLineWidth, z), z);
     }
