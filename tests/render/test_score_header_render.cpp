@@ -16,19 +16,15 @@
 #include "platform/plat_PainterCanvas.h"
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
+#include "tests/render/glyph_outputs.h"
 #include "tests/support/canvas_probe.h"
 
 using namespace viewtest;
 
 namespace {
 
-struct Output {
-    const char* name;
-    int ppi;
-    double z;     // page units to device units
-    double tol;   // device units
-};
-const Output kOutputs[] = {{"96dpi", 96, 0.32, 1.5}, {"600dpi", 600, 2.0, 3.0}};
+using glyphtest::kOutputs;
+using glyphtest::Output;
 
 // A piano staff (kind 1) of a two-bar song bound to a page view at the
 // output's scale; its lower staff 150 units below the upper one.
