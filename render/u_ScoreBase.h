@@ -14,6 +14,7 @@
 //   u_ScoreBase_bar.cpp      interpreting one bar of one voice layer
 //   u_ScoreBase_measure.cpp  MeasureBar, note and text columns, bar
 //                            symbols, the chord display text
+//   u_ScoreBase_header.cpp   DrawLineHeader, DrawClefKeyMeter
 //
 // The song is read, never changed, by the layout: the one exception is the
 // accordion step (RecordAccordionChoices), which writes the rows and bellows
@@ -159,6 +160,41 @@ public:
     [[nodiscard]] std::string ChordDisplayText(const std::string& text, const TAttributeList* attributes,
                                                std::int32_t transposition, bool chordFont, bool sharpKey,
                                                bool german) const;
+
+    // ---- staff line header (u_ScoreBase_header.cpp)
+    // The header of one staff at the start of a system or at a change inside
+    // it: the system's opening bar line, the clef or clefs with the brace of
+    // a two-staff system, the staff name, the key and the time signature.
+    // Drawn at the view's Scale (0.7 of it on a small staff for the lower
+    // staff's place and the glyphs).
+    struct TLineHeader {
+        int X = 0;                        // header x (output units)
+        int Y = 0;                        // y the staff's offsets count from
+        bool AfterBar = false;            // the header stands after a bar line
+        bool SystemBar = false;           // draw the system's opening bar line
+        std::uint16_t MeterCode = 0x0404; // numerator low byte, denominator high byte
+        std::string StaffName;
+        std::int32_t NameOffset = 0;      // name x left of X (times the text zoom)
+        int SystemTop = 0, SystemBottom = 0;
+        bool InsideLine = false;          // a change inside the system
+        std::int32_t PreviousBar = -1;    // song bar before a change, -1 none
+        std::int32_t KeyXOffset = 0;      // page units, inside a line
+        std::int32_t BarNumber = 1;       // song bar of the key
+        std::int32_t Tick = 0;            // song tick of the clef symbols
+        std::int32_t StaffYOffset = 0;    // page units: staff y = Y + trunc((this +
+        std::int32_t BarYOffset = 0;      //   this) x scale)
+        std::int32_t LowerOffset = 0;     // added to the staff's second distance
+        const TPageLineTrackObject* Staff = nullptr;
+        bool DrawKey = true, DrawName = false, DrawMeter = true, DrawClef = true;
+        bool DrawBrace = true, BraceShift = false;
+    };
+    void DrawLineHeader(TZor_Canvas& canvas, const TLineHeader& h);
+    // The time signature of one staff (meterCode: numerator low byte,
+    // denominator high byte): the numbers, or the alla-breve sign of the
+    // print section for 4/4 and 2/2. header: drawn as part of a line header;
+    // lowerOffset: added to the staff's second distance; y: the staff top.
+    void DrawClefKeyMeter(TZor_Canvas& canvas, int x, bool header, std::uint16_t meterCode, bool insideLine,
+                          const TPageLineTrackObject& staff, std::int32_t lowerOffset, int y);
 
     // ---- the accordion step (u_ScoreBase.cpp)
     // Writes the rows and bellows directions chosen while laying out
