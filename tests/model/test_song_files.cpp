@@ -119,6 +119,102 @@ TEST_F(SongFiles, NewSongBinaryRoundTrip)
         EXPECT_EQ(third[i], text[i]) << "line " << i;
 }
 
+// Save, load and save again give the same bytes in both forms: for a new
+// song as the program shows it (with its sequencer layout), for a full song,
+// and for chord names whose grip is a single character.
+TEST_F(SongFiles, SecondSaveEqualsTheFirstInBothForms)
+{
+    struct Case {
+        const char* name;
+        void (*fill)(TTapeSong&);
+    };
+    const Case cases[] = {
+        {"new", [](TTapeSong& s) { s.BuildScoreLayout(true); }},
+        {"full", [](TTapeSong& s) { fillFullSong(s); }},
+        {"chords",
+         [](TTapeSong& s) {
+             s.ChordList.AddText(0, 0, 0, "C@x");
+             s.ChordList.AddText(96, 0, 0, "G7@");
+             s.ChordList.AddText(192, 0, 0, "Am@x0221");
+             s.KaraokeList.AddText(0, 2, 0, "Hal");
+             s.BuildScoreLayout(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bin = tmp.file(std::string(c.name) + ".tsn");
+        const std::string txt = tmp.file(std::string(c.name) + "_t.tsn");
+        TTapeSong s(bin);
+        c.fill(s);
+        SaveSongBinary(bin, 4, s);
+        const auto first = readBytes(bin);
+        auto back = load(bin);
+        ASSERT_TRUE(back);
+        SaveSongBinary(bin, 4, *back);
+        EXPECT_EQ(readBytes(bin), first);
+
+        s.SongName = txt;
+        SaveSongAsText(txt, s, 0);
+        const auto firstText = readBytes(txt);
+        auto text = load(txt);
+        ASSERT_TRUE(text);
+        SaveSongAsText(txt, *text, 0);
+        EXPECT_EQ(readBytes(txt), firstText);
+    }
+}
+
+// A chord name keeps a one-character suffix after "@" (a grip, never a
+// line code), while lyrics keep their line codes apart from the text.
+TEST_F(SongFiles, ChordNamesComeBackAsWritten)
+{
+    TTapeSong s(tmp.file("c.tsn"));
+    s.ChordList.AddText(0, 0, 0, "C@x");
+    s.KaraokeList.AddText(0, 2, 0, "Hal");
+    SaveSongBinary(tmp.file("c.tsn"), 4, s);
+    auto back = load(tmp.file("c.tsn"));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->ChordList.Count(), 1);
+    EXPECT_EQ(back->ChordList[0]->Text, "C@x");
+    EXPECT_EQ(back->ChordList[0]->Code, 0);
+    ASSERT_EQ(back->KaraokeList.Count(), 1);
+    EXPECT_EQ(back->KaraokeList[0]->Text, "Hal");
+    EXPECT_EQ(back->KaraokeList[0]->Code, 2);
+}
+
+// The sequencer layout rebuilt from the shown-track list of a file has the
+// distances of the layout the song had, in both of its sets: the text form
+// of the song read back is the one of the song written.
+TEST_F(SongFiles, SequencerLayoutFromTheFileKeepsItsDistances)
+{
+    TTapeSong s(tmp.file("seq.tsn"));
+    fillFullSong(s);
+    s.Track(3).yFirst = 90;
+    s.SequencerLayout.reset();
+    s.BuildScoreLayout(true);
+    // A system distance the binary form of register 0 can hold at its note
+    // size (it stores b with b + round(b x size) giving the distance back).
+    s.ArrangeList[0]->ScoreData->PrintSection->yToNextSys = 101;
+    SaveSongBinary(tmp.file("seq.tsn"), 4, s);
+    auto back = load(tmp.file("seq.tsn"));
+    ASSERT_TRUE(back && back->SequencerLayout);
+    const TPrintTrackList& was = s.SequencerLayout->PrintTracks();
+    const TPrintTrackList& now = back->SequencerLayout->PrintTracks();
+    ASSERT_EQ(now.Count(), was.Count());
+    for (int i = 0; i < was.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(now[i]->TrackNr, was[i]->TrackNr);
+        EXPECT_EQ(now[i]->yFirst, was[i]->yFirst);
+        EXPECT_EQ(now[i]->LEyFirst, was[i]->LEyFirst);
+        EXPECT_EQ(now[i]->LEyNext, was[i]->LEyNext);
+        EXPECT_EQ(now[i]->LEySec, was[i]->LEySec);
+    }
+    const std::vector<std::string> written = songText(s);
+    const std::vector<std::string> read = songText(*back);
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ(read[i], written[i]) << "line " << i;
+}
+
 TEST_F(SongFiles, FileHoldsTheCompatibilityRegisters)
 {
     TTapeSong s("x");
