@@ -669,6 +669,23 @@ TEST_F(SongFiles, TrackExportAndImport)
     EXPECT_EQ(target.Track(7).Name, "Spur 3");
     ASSERT_EQ(target.Track(7).Parts.Count(), 1);
     EXPECT_EQ(target.Track(7).Parts[0]->NoteList.Count(), s.Track(3).Parts[0]->NoteList.Count());
+
+    // The header carries the program's stream version; the track record
+    // follows with its own tag.
+    {
+        TFileStream f(tmp.file("spur.trk"), TFileStream::Mode::Read);
+        TReader r(f);
+        const TFileHeader h = TFileHeader::CreateFromReader(r);
+        EXPECT_EQ(h.Kind, 5);
+        EXPECT_EQ(h.Version, CurrentStreamVersion);
+        h.ApplyTo(r);
+        EXPECT_EQ(r.ReadU16(), 254);
+    }
+    // Imported into the slot it came from and exported again, the file is
+    // the same byte for byte.
+    ASSERT_TRUE(LoadTrackFile(tmp.file("spur.trk"), target, 3));
+    SaveTrackFile(tmp.file("again.trk"), target, 3);
+    EXPECT_EQ(readBytes(tmp.file("again.trk")), bytes);
 }
 
 TEST_F(SongFiles, FailedTrackImportLeavesTheSlot)
