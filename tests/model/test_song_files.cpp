@@ -468,6 +468,35 @@ TEST_F(SongFiles, VersionOneSlotShiftAndKeyByte)
     }
 }
 
+// A header of version 1 has no table: every object version reads as 0, so
+// the song reads like song version 0 (shifted tracks, both text lists).
+TEST_F(SongFiles, HeaderVersionOneWithoutTable)
+{
+    FixtureBytes b;
+    b.u16(400).u8(4).u16(1).fixed(" ", 31);
+    b.u16(253).fixed("Uralt", 31).u8(3).u8(0).u8(100).u16(0).u8(2);
+    oldMeter(b);
+    for (int i = 1; i <= 18; ++i)
+        oldTrack(b, "T" + std::to_string(i), 1);
+    b.list(0).list(0);
+    writeBytes(tmp.file("h1.tsn"), b.b);
+    auto s = load(tmp.file("h1.tsn"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->FileKind, 2);
+    EXPECT_EQ(s->MasterTempo, 100);
+    EXPECT_EQ(s->Track(2).Name, "T1");
+    EXPECT_EQ(s->Track(19).Name, "T18");
+    EXPECT_EQ(s->TuneList.GetFirstKey(), UpgradeKeyCode(3));
+    EXPECT_EQ(s->ArrangeList.Count(), 1);
+
+    // Cut inside the last track: a clean error, no song.
+    b.b.resize(b.b.size() - 20);
+    writeBytes(tmp.file("h1cut.tsn"), b.b);
+    TSongLoad l;
+    EXPECT_FALSE(LoadSongFile(tmp.file("h1cut.tsn"), false, l));
+    EXPECT_EQ(l.Result, SongFileDamaged);
+}
+
 TEST_F(SongFiles, VersionOneRegistersAndSixtyFourTracks)
 {
     // Song version 4: registers, then the track count; two leading file
