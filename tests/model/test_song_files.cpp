@@ -65,6 +65,28 @@ void oldRegister(FixtureBytes& b, const std::string& name, int type)
     b.u16(261).fixed(name, 51).u8(type).u32(0);
 }
 
+// A stream that takes a given number of bytes and then fails, like a full
+// disk.
+class FullDiskStream : public TZorStream {
+public:
+    explicit FullDiskStream(std::size_t room) : m_room(room) {}
+    std::size_t ReadSome(void*, std::size_t) override { return 0; }
+    void WriteAll(const void*, std::size_t n) override
+    {
+        if (n > m_room)
+            throw EWriteError("disk full");
+        m_room -= n;
+        m_pos += static_cast<std::int64_t>(n);
+    }
+    std::int64_t Position() const override { return m_pos; }
+    void Seek(std::int64_t pos) override { m_pos = pos; }
+    std::int64_t Size() const override { return m_pos; }
+
+private:
+    std::size_t m_room;
+    std::int64_t m_pos = 0;
+};
+
 struct SongFiles : ::testing::Test {
     TempFolder tmp;
     void TearDown() override
@@ -431,6 +453,43 @@ TEST_F(SongFiles, OnlyVersionFourIsWritten)
     EXPECT_TRUE(s.Modified);
     EXPECT_EQ(s.FileKind, 5);
     EXPECT_FALSE(hasSettingsText(s.MetaEvents));
+}
+
+// A write that fails part-way leaves the song as it was: the registers and
+// settings texts only the file holds are gone again, and the song gives the
+// same text as before.
+TEST_F(SongFiles, FailedWriteLeavesTheSong)
+{
+    TTapeSong s(tmp.file("w.tsn"));
+    fillFullSong(s);
+    std::size_t size = 0;
+    {
+        TMemoryStream whole;
+        TWriter w(whole);
+        w.SetStreamVersion(SongBinaryVersion);
+        s.WriteToWriter(w);
+        w.FlushBuffer();
+        size = whole.Bytes().size();
+    }
+    const std::vector<std::string> before = songText(s);
+    const int registers = s.ArrangeList.Count();
+    const int metas = s.MetaEvents.Count();
+    for (std::size_t room = 0; room < size; room += 37) {
+        SCOPED_TRACE(room);
+        FullDiskStream disk(room);
+        TWriter w(disk, 16);
+        w.SetStreamVersion(SongBinaryVersion);
+        EXPECT_THROW(
+            {
+                s.WriteToWriter(w);
+                w.FlushBuffer();
+            },
+            EWriteError);
+        EXPECT_EQ(s.ArrangeList.Count(), registers);
+        EXPECT_EQ(s.MetaEvents.Count(), metas);
+        EXPECT_FALSE(hasSettingsText(s.MetaEvents));
+    }
+    EXPECT_EQ(songText(s), before);
 }
 
 // ---------------------------------------------------------------- old versions
