@@ -99,8 +99,10 @@ public:
     void UpdateMacro();
 
     // Binary record (tag 206); the fields after the text follow the text
-    // events' object version (entry 17) of the stream.
-    [[nodiscard]] static std::unique_ptr<TStrCounter> CreateFromReader(TReader& r);
+    // events' object version (entry 17) of the stream. Without lineCode the
+    // text is kept whole: texts that never carry a line code (chord names,
+    // whose "@" starts a grip) would otherwise lose a one-character suffix.
+    [[nodiscard]] static std::unique_ptr<TStrCounter> CreateFromReader(TReader& r, bool lineCode = true);
     void WriteToWriter(TWriter& w) const;
     // One "<StrMsg=...>" line, or a "<StrMsg>" block when more is needed.
     void WriteToText(std::vector<std::string>& lines, const std::string& indent, bool split) const;

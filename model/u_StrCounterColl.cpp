@@ -329,7 +329,7 @@ void TStrCounterColl::ShiftPartNumbers(std::int32_t delta)
             }
 }
 
-std::unique_ptr<TStrCounterColl> TStrCounterColl::CreateFromReader(TReader& r, bool withItems)
+std::unique_ptr<TStrCounterColl> TStrCounterColl::CreateFromReader(TReader& r, bool withItems, bool lineCodes)
 {
     auto list = std::make_unique<TStrCounterColl>();
     list->ReadHeader(r);
@@ -338,7 +338,7 @@ std::unique_ptr<TStrCounterColl> TStrCounterColl::CreateFromReader(TReader& r, b
     // A record holds at least its tag, tick and a string length.
     r.Require(7u * static_cast<std::uint64_t>(list->StoredCount));
     for (int i = 0; i < list->StoredCount; ++i)
-        list->Add(TStrCounter::CreateFromReader(r));
+        list->Add(TStrCounter::CreateFromReader(r, lineCodes));
     return list;
 }
 

@@ -124,7 +124,10 @@ public:
     void RenumberPartAttributes(std::int32_t from, std::int32_t to);
     void ShiftPartNumbers(std::int32_t delta);
 
-    [[nodiscard]] static std::unique_ptr<TStrCounterColl> CreateFromReader(TReader& r, bool withItems);
+    // lineCodes: whether the items' texts carry line codes (lyrics do,
+    // chord names do not).
+    [[nodiscard]] static std::unique_ptr<TStrCounterColl> CreateFromReader(TReader& r, bool withItems,
+                                                                           bool lineCodes = true);
     void WriteToWriter(TWriter& w, bool withItems) const;
     // From the line after index up to the owner's end marker (index left on
     // it): every "<StrMsg=" line and "<StrMsg>" block becomes an event,

@@ -30,7 +30,7 @@ std::string valueAfter(const std::string& line, std::string_view key)
 
 } // namespace
 
-std::unique_ptr<TStrCounter> TStrCounter::CreateFromReader(TReader& r)
+std::unique_ptr<TStrCounter> TStrCounter::CreateFromReader(TReader& r, bool lineCode)
 {
     auto e = std::make_unique<TStrCounter>();
     (void)r.ReadU16(); // record tag 206
@@ -46,6 +46,8 @@ std::unique_ptr<TStrCounter> TStrCounter::CreateFromReader(TReader& r)
             e->Attributes = TAttributeList::CreateFromReader(r);
     }
     e->UpdateMacro();
+    if (!lineCode)
+        return e;
     // The line code travels as "@" and one character at the end.
     const std::size_t before = e->Text.size();
     const std::uint8_t code = CutSuffixCode(e->Text, true);

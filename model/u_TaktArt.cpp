@@ -203,7 +203,7 @@ void TTaktArtListe::FixupAfterLoad()
         ++k;
     }
     Last()->endC = TickSentinel;
-    Last()->LastNum = 9999;
+    Last()->LastNum = FixedUpLastBar;
 }
 
 void TTaktArtListe::ApplyResolution(std::int32_t ticksPerQuarter)

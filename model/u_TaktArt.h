@@ -99,6 +99,10 @@ public:
 
 class TTaktArtListe : public TZorList<TTaktArtFeld> {
 public:
+    // The last bar of the open-ended last field once a map has been read or
+    // fixed up; a new or renumbered map has 1999 there.
+    static constexpr std::int32_t FixedUpLastBar = 9999;
+
     // One field: begin 0, end TickSentinel, the style, bars 1 to 1999.
     explicit TTaktArtListe(std::uint16_t style = MakeMeterStyle(4, 4), std::int32_t ticksPerQuarter = 96);
     [[nodiscard]] static std::unique_ptr<TTaktArtListe> CreateCopy(const TTaktArtListe& source);
@@ -188,6 +192,11 @@ public:
     // The list header, the fields, then FixupAfterLoad. Raises EReadError on a
     // damaged record or a map whose fields do not follow one another.
     [[nodiscard]] static std::unique_ptr<TTaktArtListe> CreateFromReader(TReader& r, std::int32_t ticksPerQuarter = 96);
+    // The list header and the fields. The last field is open-ended: it goes
+    // out with the tick sentinel as its end and with the last bar every
+    // binary reader gives it (the text keeps its last bar), since the end a
+    // read map computes for it from its bar count is no stored value; a map
+    // written, read and written again thus gives the same bytes.
     void WriteToWriter(TWriter& w) const;
     void WriteToText(std::vector<std::string>& lines, const std::string& prefix) const;
     // From the line after the index up to the end tag (index left on it).
@@ -196,6 +205,9 @@ public:
     void ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag);
 
 private:
+    // A copy of the last field with the open end the files store.
+    [[nodiscard]] TTaktArtFeld openLastField() const;
+
     struct Cursor {
         std::int32_t bar = 0;
         std::int32_t tick = 0;

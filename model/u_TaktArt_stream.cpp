@@ -108,15 +108,31 @@ std::unique_ptr<TTaktArtListe> TTaktArtListe::CreateFromReader(TReader& r, std::
     return map;
 }
 
+TTaktArtFeld TTaktArtListe::openLastField() const
+{
+    TTaktArtFeld open(*Last());
+    open.endC = TickSentinel;
+    return open;
+}
+
 void TTaktArtListe::WriteToWriter(TWriter& w) const
 {
-    WriteItems(w);
+    WriteZorListHeader(w, static_cast<std::size_t>(Count()));
+    for (int i = 0; i + 1 < Count(); ++i)
+        Items(i)->WriteToWriter(w);
+    if (!Empty()) {
+        TTaktArtFeld open = openLastField();
+        open.LastNum = FixedUpLastBar;
+        open.WriteToWriter(w);
+    }
 }
 
 void TTaktArtListe::WriteToText(std::vector<std::string>& lines, const std::string& prefix) const
 {
-    for (const auto& f : *this)
-        f->WriteToText(lines, prefix);
+    for (int i = 0; i + 1 < Count(); ++i)
+        Items(i)->WriteToText(lines, prefix);
+    if (!Empty())
+        openLastField().WriteToText(lines, prefix);
 }
 
 void TTaktArtListe::ReadFromText(const std::vector<std::string>& lines, int& index, const std::string& endTag)

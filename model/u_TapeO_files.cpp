@@ -97,7 +97,7 @@ void readTracks(TTapeSong& s, TReader& r, std::int32_t n, int firstSlot)
 void readTextLists(TTapeSong& s, TReader& r)
 {
     s.KaraokeList = std::move(*TStrCounterColl::CreateFromReader(r, true));
-    s.ChordList = std::move(*TStrCounterColl::CreateFromReader(r, true));
+    s.ChordList = std::move(*TStrCounterColl::CreateFromReader(r, true, false));
 }
 
 void readSettingsBytes(TTapeSong& s, TReader& r)

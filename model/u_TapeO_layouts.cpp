@@ -31,6 +31,17 @@ std::string fileTitle(const std::string& path)
     return std::filesystem::path(path).stem().string();
 }
 
+// The line view's distances made those of the page view: the sequencer
+// layout's two sets come from the track's one set.
+void lineSetLikePageSet(TPrintTrackObject& p)
+{
+    p.LEyFirst = p.yFirst;
+    p.LEyNext = p.yNext;
+    p.LEySec = p.ySec;
+    p.LEyText = p.yText;
+    p.LeyChord = p.yChord;
+}
+
 // The bar after the track's last part (start bar + bars), 0 without parts.
 std::int32_t trackEndBar(const TTrackHeader& t) { return LastPartEndBar(t.Parts); }
 
@@ -242,11 +253,7 @@ TScoreData* TTapeSong::BuildScoreLayout(bool forSequencer)
                     continue;
                 auto p = TPrintTrackObject::Create(t.get(), t->yFirst, t->yNext, t->ySec, t->yText, t->yChord,
                                                    staffKindOf(*t));
-                p->LEyFirst = p->yFirst;
-                p->LEyNext = p->yNext;
-                p->LEySec = p->ySec;
-                p->LEyText = p->yText;
-                p->LeyChord = p->yChord;
+                lineSetLikePageSet(*p);
                 p->SplitKey = t->SplitKey;
                 p->Transpose = t->Transpose;
                 p->Lyrics = p->Chords = p->Strophen = p->GitCH = false;
@@ -261,7 +268,9 @@ TScoreData* TTapeSong::BuildScoreLayout(bool forSequencer)
         } else {
             for (std::int32_t n = CutIntToken(list); n >= 1 && n <= SongTrackCount; n = CutIntToken(list)) {
                 TTrackHeader& t = Track(n);
-                auto p = TPrintTrackObject::Create(&t, t.yFirst, t.yNext, t.ySec, t.yText, t.yChord, t.KeyTyp);
+                const std::uint8_t kind = staffKindOf(t);
+                auto p = TPrintTrackObject::Create(&t, t.yFirst, t.yNext, t.ySec, t.yText, t.yChord, kind);
+                lineSetLikePageSet(*p);
                 p->SplitKey = t.SplitKey;
                 p->Transpose = t.Transpose;
                 p->ShowNoteSymb = t.ShowNoteType;
@@ -270,7 +279,7 @@ TScoreData* TTapeSong::BuildScoreLayout(bool forSequencer)
                 p->SmallNote = t.SmallNoten;
                 p->SingleNote = t.ShowSingleNoten;
                 const TNotenMapList* maps = ProgramNoteMaps();
-                if (t.KeyTyp == DrumStaff && t.MapNr > 0 && maps)
+                if (kind == DrumStaff && t.MapNr > 0 && maps)
                     if (const TNotenMap* m = maps->Get(t.MapNr)) {
                         p->NoteMap = TNotenMap::CreateCopy(*m);
                         p->MapIndex = t.MapNr;

@@ -65,6 +65,28 @@ void oldRegister(FixtureBytes& b, const std::string& name, int type)
     b.u16(261).fixed(name, 51).u8(type).u32(0);
 }
 
+// A stream that takes a given number of bytes and then fails, like a full
+// disk.
+class FullDiskStream : public TZorStream {
+public:
+    explicit FullDiskStream(std::size_t room) : m_room(room) {}
+    std::size_t ReadSome(void*, std::size_t) override { return 0; }
+    void WriteAll(const void*, std::size_t n) override
+    {
+        if (n > m_room)
+            throw EWriteError("disk full");
+        m_room -= n;
+        m_pos += static_cast<std::int64_t>(n);
+    }
+    std::int64_t Position() const override { return m_pos; }
+    void Seek(std::int64_t pos) override { m_pos = pos; }
+    std::int64_t Size() const override { return m_pos; }
+
+private:
+    std::size_t m_room;
+    std::int64_t m_pos = 0;
+};
+
 struct SongFiles : ::testing::Test {
     TempFolder tmp;
     void TearDown() override
@@ -117,6 +139,102 @@ TEST_F(SongFiles, NewSongBinaryRoundTrip)
     ASSERT_EQ(third.size(), text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
         EXPECT_EQ(third[i], text[i]) << "line " << i;
+}
+
+// Save, load and save again give the same bytes in both forms: for a new
+// song as the program shows it (with its sequencer layout), for a full song,
+// and for chord names whose grip is a single character.
+TEST_F(SongFiles, SecondSaveEqualsTheFirstInBothForms)
+{
+    struct Case {
+        const char* name;
+        void (*fill)(TTapeSong&);
+    };
+    const Case cases[] = {
+        {"new", [](TTapeSong& s) { s.BuildScoreLayout(true); }},
+        {"full", [](TTapeSong& s) { fillFullSong(s); }},
+        {"chords",
+         [](TTapeSong& s) {
+             s.ChordList.AddText(0, 0, 0, "C@x");
+             s.ChordList.AddText(96, 0, 0, "G7@");
+             s.ChordList.AddText(192, 0, 0, "Am@x0221");
+             s.KaraokeList.AddText(0, 2, 0, "Hal");
+             s.BuildScoreLayout(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bin = tmp.file(std::string(c.name) + ".tsn");
+        const std::string txt = tmp.file(std::string(c.name) + "_t.tsn");
+        TTapeSong s(bin);
+        c.fill(s);
+        SaveSongBinary(bin, 4, s);
+        const auto first = readBytes(bin);
+        auto back = load(bin);
+        ASSERT_TRUE(back);
+        SaveSongBinary(bin, 4, *back);
+        EXPECT_EQ(readBytes(bin), first);
+
+        s.SongName = txt;
+        SaveSongAsText(txt, s, 0);
+        const auto firstText = readBytes(txt);
+        auto text = load(txt);
+        ASSERT_TRUE(text);
+        SaveSongAsText(txt, *text, 0);
+        EXPECT_EQ(readBytes(txt), firstText);
+    }
+}
+
+// A chord name keeps a one-character suffix after "@" (a grip, never a
+// line code), while lyrics keep their line codes apart from the text.
+TEST_F(SongFiles, ChordNamesComeBackAsWritten)
+{
+    TTapeSong s(tmp.file("c.tsn"));
+    s.ChordList.AddText(0, 0, 0, "C@x");
+    s.KaraokeList.AddText(0, 2, 0, "Hal");
+    SaveSongBinary(tmp.file("c.tsn"), 4, s);
+    auto back = load(tmp.file("c.tsn"));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->ChordList.Count(), 1);
+    EXPECT_EQ(back->ChordList[0]->Text, "C@x");
+    EXPECT_EQ(back->ChordList[0]->Code, 0);
+    ASSERT_EQ(back->KaraokeList.Count(), 1);
+    EXPECT_EQ(back->KaraokeList[0]->Text, "Hal");
+    EXPECT_EQ(back->KaraokeList[0]->Code, 2);
+}
+
+// The sequencer layout rebuilt from the shown-track list of a file has the
+// distances of the layout the song had, in both of its sets: the text form
+// of the song read back is the one of the song written.
+TEST_F(SongFiles, SequencerLayoutFromTheFileKeepsItsDistances)
+{
+    TTapeSong s(tmp.file("seq.tsn"));
+    fillFullSong(s);
+    s.Track(3).yFirst = 90;
+    s.SequencerLayout.reset();
+    s.BuildScoreLayout(true);
+    // A system distance the binary form of register 0 can hold at its note
+    // size (it stores b with b + round(b x size) giving the distance back).
+    s.ArrangeList[0]->ScoreData->PrintSection->yToNextSys = 101;
+    SaveSongBinary(tmp.file("seq.tsn"), 4, s);
+    auto back = load(tmp.file("seq.tsn"));
+    ASSERT_TRUE(back && back->SequencerLayout);
+    const TPrintTrackList& was = s.SequencerLayout->PrintTracks();
+    const TPrintTrackList& now = back->SequencerLayout->PrintTracks();
+    ASSERT_EQ(now.Count(), was.Count());
+    for (int i = 0; i < was.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(now[i]->TrackNr, was[i]->TrackNr);
+        EXPECT_EQ(now[i]->yFirst, was[i]->yFirst);
+        EXPECT_EQ(now[i]->LEyFirst, was[i]->LEyFirst);
+        EXPECT_EQ(now[i]->LEyNext, was[i]->LEyNext);
+        EXPECT_EQ(now[i]->LEySec, was[i]->LEySec);
+    }
+    const std::vector<std::string> written = songText(s);
+    const std::vector<std::string> read = songText(*back);
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ(read[i], written[i]) << "line " << i;
 }
 
 TEST_F(SongFiles, FileHoldsTheCompatibilityRegisters)
@@ -337,6 +455,43 @@ TEST_F(SongFiles, OnlyVersionFourIsWritten)
     EXPECT_FALSE(hasSettingsText(s.MetaEvents));
 }
 
+// A write that fails part-way leaves the song as it was: the registers and
+// settings texts only the file holds are gone again, and the song gives the
+// same text as before.
+TEST_F(SongFiles, FailedWriteLeavesTheSong)
+{
+    TTapeSong s(tmp.file("w.tsn"));
+    fillFullSong(s);
+    std::size_t size = 0;
+    {
+        TMemoryStream whole;
+        TWriter w(whole);
+        w.SetStreamVersion(SongBinaryVersion);
+        s.WriteToWriter(w);
+        w.FlushBuffer();
+        size = whole.Bytes().size();
+    }
+    const std::vector<std::string> before = songText(s);
+    const int registers = s.ArrangeList.Count();
+    const int metas = s.MetaEvents.Count();
+    for (std::size_t room = 0; room < size; room += 37) {
+        SCOPED_TRACE(room);
+        FullDiskStream disk(room);
+        TWriter w(disk, 16);
+        w.SetStreamVersion(SongBinaryVersion);
+        EXPECT_THROW(
+            {
+                s.WriteToWriter(w);
+                w.FlushBuffer();
+            },
+            EWriteError);
+        EXPECT_EQ(s.ArrangeList.Count(), registers);
+        EXPECT_EQ(s.MetaEvents.Count(), metas);
+        EXPECT_FALSE(hasSettingsText(s.MetaEvents));
+    }
+    EXPECT_EQ(songText(s), before);
+}
+
 // ---------------------------------------------------------------- old versions
 
 TEST_F(SongFiles, VersionOneSlotShiftAndKeyByte)
@@ -370,6 +525,35 @@ TEST_F(SongFiles, VersionOneSlotShiftAndKeyByte)
         EXPECT_EQ(s->SwingType, 0);
         EXPECT_EQ(s->GlobalCtrlColl.DefaultValue, 140);
     }
+}
+
+// A header of version 1 has no table: every object version reads as 0, so
+// the song reads like song version 0 (shifted tracks, both text lists).
+TEST_F(SongFiles, HeaderVersionOneWithoutTable)
+{
+    FixtureBytes b;
+    b.u16(400).u8(4).u16(1).fixed(" ", 31);
+    b.u16(253).fixed("Uralt", 31).u8(3).u8(0).u8(100).u16(0).u8(2);
+    oldMeter(b);
+    for (int i = 1; i <= 18; ++i)
+        oldTrack(b, "T" + std::to_string(i), 1);
+    b.list(0).list(0);
+    writeBytes(tmp.file("h1.tsn"), b.b);
+    auto s = load(tmp.file("h1.tsn"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->FileKind, 2);
+    EXPECT_EQ(s->MasterTempo, 100);
+    EXPECT_EQ(s->Track(2).Name, "T1");
+    EXPECT_EQ(s->Track(19).Name, "T18");
+    EXPECT_EQ(s->TuneList.GetFirstKey(), UpgradeKeyCode(3));
+    EXPECT_EQ(s->ArrangeList.Count(), 1);
+
+    // Cut inside the last track: a clean error, no song.
+    b.b.resize(b.b.size() - 20);
+    writeBytes(tmp.file("h1cut.tsn"), b.b);
+    TSongLoad l;
+    EXPECT_FALSE(LoadSongFile(tmp.file("h1cut.tsn"), false, l));
+    EXPECT_EQ(l.Result, SongFileDamaged);
 }
 
 TEST_F(SongFiles, VersionOneRegistersAndSixtyFourTracks)
@@ -573,6 +757,23 @@ TEST_F(SongFiles, TrackExportAndImport)
     EXPECT_EQ(target.Track(7).Name, "Spur 3");
     ASSERT_EQ(target.Track(7).Parts.Count(), 1);
     EXPECT_EQ(target.Track(7).Parts[0]->NoteList.Count(), s.Track(3).Parts[0]->NoteList.Count());
+
+    // The header carries the program's stream version; the track record
+    // follows with its own tag.
+    {
+        TFileStream f(tmp.file("spur.trk"), TFileStream::Mode::Read);
+        TReader r(f);
+        const TFileHeader h = TFileHeader::CreateFromReader(r);
+        EXPECT_EQ(h.Kind, 5);
+        EXPECT_EQ(h.Version, CurrentStreamVersion);
+        h.ApplyTo(r);
+        EXPECT_EQ(r.ReadU16(), 254);
+    }
+    // Imported into the slot it came from and exported again, the file is
+    // the same byte for byte.
+    ASSERT_TRUE(LoadTrackFile(tmp.file("spur.trk"), target, 3));
+    SaveTrackFile(tmp.file("again.trk"), target, 3);
+    EXPECT_EQ(readBytes(tmp.file("again.trk")), bytes);
 }
 
 TEST_F(SongFiles, FailedTrackImportLeavesTheSlot)
