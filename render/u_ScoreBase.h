@@ -38,6 +38,7 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "platform/plat_Canvas.h"
 #include "render/u_ChordSpelling.h"
+#include "render/u_LineWidths.h"
 #include "render/u_MarkGlyphs.h"
 
 class TAttributeList;
@@ -284,6 +285,9 @@ protected:
     // SystemX + round((x of tick - less) x zoom) in the bar.
     [[nodiscard]] int columnX(TBarInfoObject& bar, std::int32_t tick, int less);
     [[nodiscard]] const TPrintSectionData* printSection() const;
+    // The ledger lines of a column above and below the staff.
+    void drawLedgers(TZor_Canvas& c, int x, int y, const TLedgerRecord& above, const TLedgerRecord& below,
+                     int staffKind, double zoom) const;
     // The incoming and outgoing ties of one item of a drawn column.
     void drawTiesOfItem(TStaffWalk& w, const TNoteItem& it, int x, int dir, int tabString, bool tabFlag, bool chord);
     // The columns of a beamed or tuplet group (u_ScoreBase_beams.cpp).

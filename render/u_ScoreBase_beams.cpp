@@ -130,8 +130,7 @@ void TScoreBase::collectGroupColumn(TStaffWalk& w, TGroupPass& g, TBeamGroupReco
     g.HeadX.push_back(x);
     if (w.Staff->StaffKind() != 11 && r.kind(pos) == bgk::Note) {
         const double z = StaffZoom(*w.Staff, Zoom);
-        DrawLedgerLines(*w.Canvas, x, w.Y, above, true, w.StaffKind, z, Colours[1]);
-        DrawLedgerLines(*w.Canvas, x, w.Y, below, false, w.StaffKind, z, Colours[1]);
+        drawLedgers(*w.Canvas, x, w.Y, above, below, w.StaffKind, z);
     }
 }
 

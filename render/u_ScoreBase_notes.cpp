@@ -100,6 +100,16 @@ int TScoreBase::columnX(TBarInfoObject& bar, std::int32_t tick, int less)
     return add(SystemX, R(sub(bar.TickToX(tick, LinearLayout), less), Zoom));
 }
 
+void TScoreBase::drawLedgers(TZor_Canvas& c, int x, int y, const TLedgerRecord& above, const TLedgerRecord& below,
+                             int staffKind, double zoom) const
+{
+    // A record no head entered draws nothing.
+    if (above[ledger::State] != 0)
+        DrawLedgerLines(c, x, y, above, true, staffKind, zoom, Colours[1]);
+    if (below[ledger::State] != 0)
+        DrawLedgerLines(c, x, y, below, false, staffKind, zoom, Colours[1]);
+}
+
 const TPrintSectionData* TScoreBase::printSection() const { return m_layout ? m_layout->PrintSection.get() : nullptr; }
 
 // ================================================================ small services
@@ -350,8 +360,7 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     r.StemDir = static_cast<std::uint8_t>(dir);
     SetStemEnds(r, 1, w.Y, StaffReference(w.StaffKind) - 20, z, stemLength);
     if (trackKind != 11) {
-        DrawLedgerLines(c, stemX, w.Y, above, true, w.StaffKind, z, Colours[1]);
-        DrawLedgerLines(c, stemX, w.Y, below, false, w.StaffKind, z, Colours[1]);
+        drawLedgers(c, stemX, w.Y, above, below, w.StaffKind, z);
     }
 
     // Second pass: stem, heads, numbers, bows and ties.
