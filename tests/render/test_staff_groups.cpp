@@ -110,3 +110,57 @@ TEST_F(StaffGroups, ACursorNeverPassesItsBeat)
     ASSERT_NE(notes.Current(), nullptr);
     EXPECT_EQ(notes.Current()->Tick, 96);
 }
+
+TEST_F(StaffGroups, AGroupOfMoreThanSixteenColumnsGoesOnInANewGroup)
+{
+    // Thirty-seconds under one beat group of a whole bar: 32 columns.
+    Song song;
+    TPart& p = track(song, 1);
+    song.layout().PrintSection->NoteMin = 3;
+    run(p, 0, 12, 10, 32);
+    view = std::make_unique<View>(song);
+    view->flowAll();
+    auto w = walkOf(*view, 0, 0);
+    w.Bar->BeatLengths[0] = 384;
+    TBarNoteObject& notes = *w.Notes;
+    notes.Reset();
+    std::int32_t tick = 0;
+    view->view.DrawBeamGroup(w, tick);
+    EXPECT_EQ(tick, 181);
+    ASSERT_NE(notes.Current(), nullptr);
+    EXPECT_EQ(notes.Current()->Tick, 192);
+    EXPECT_EQ(ops({"DrawLineWidth"}).size(), 16u);
+    const std::size_t firstBeams = ops({"Polygon"}).size();
+    EXPECT_GE(firstBeams, 3u);
+    tick = 192;
+    view->view.DrawBeamGroup(w, tick);
+    EXPECT_EQ(notes.Current(), nullptr);
+    EXPECT_EQ(tick, 373);
+    // The second group is drawn as the first.
+    EXPECT_EQ(ops({"DrawLineWidth"}).size(), 32u);
+    EXPECT_EQ(ops({"Polygon"}).size(), 2 * firstBeams);
+}
+
+TEST_F(StaffGroups, QuarterTripletsGetTheirOwnStemsAndOneNumber)
+{
+    Song song;
+    TPart& p = track(song, 1);
+    for (int i = 0; i < 3; ++i)
+        Song::note(p, i * 64, i * 64 + 60, 72 + i);
+    Song::note(p, 192, 380, 72);
+    view = std::make_unique<View>(song);
+    view->flowAll();
+    auto w = walkOf(*view, 0, 0);
+    TBarNoteObject& notes = *w.Notes;
+    notes.Reset();
+    std::int32_t tick = 0;
+    w.X = 30;
+    view->view.DrawTupletGroup(w, tick, 13);
+    EXPECT_EQ(tick, 192);
+    ASSERT_NE(notes.Current(), nullptr);
+    EXPECT_EQ(notes.Current()->Tick, 192);
+    EXPECT_TRUE(ops({"Polygon"}).empty());
+    // Three stems; the bracket in two halves with two hooks.
+    EXPECT_EQ(ops({"DrawLineWidth"}).size(), 3u + 4u) << rec.Text();
+    EXPECT_EQ(textCount("3"), 1u);
+}
