@@ -183,12 +183,15 @@ void TScoreBase::DrawBeamGroup(TStaffWalk& w, std::int32_t& tick)
 
     AnalyseBeamGroup(r, w.StaffKind, w.LayerCode, w.FirstLayerCode, g.Flip, section);
     const plat::TColor colour = Colours[1];
-    if (n == 1) {
-        if (r.kind(1) == bgk::Note) {
-            r.dir(1) = r.StemDir;
-            SetStemEnds(r, 1, w.Y, StaffReference(w.StaffKind) - 20, z, stemLength);
+    // A beam over a single column (one column, or one note the rests
+    // around it leave alone) would have no length: the note gets its flag.
+    const int alonePos = n == 1 ? 1 : r.FirstPos;
+    if (n == 1 || r.NoteCount <= r.FirstPos) {
+        if (alonePos <= n && r.kind(alonePos) == bgk::Note) {
+            r.dir(alonePos) = r.StemDir;
+            SetStemEnds(r, alonePos, w.Y, StaffReference(w.StaffKind) - 20, z, stemLength);
             if (trackKind != 11)
-                DrawStemAndFlag(c, r, 1, small, colour, Zoom, z);
+                DrawStemAndFlag(c, r, alonePos, small, colour, Zoom, z);
         }
         if (w.FixedUnit && r.FirstPos > 1)
             r.FirstPos = 1;

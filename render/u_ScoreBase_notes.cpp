@@ -379,8 +379,10 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
         const TMapValue* mapEntry = track && track->NoteMap ? track->NoteMap->FindKey(it.Key) : nullptr;
         if (trackKind == 12) {
             const bool press = it.NoteAttr && it.NoteAttr->ChgPress;
-            if (!pressGiven && (press || !it.NoteAttr)) {
-                w.PushState = press ? it.NoteAttr->ChgPress : 0;
+            if (!it.NoteAttr) {
+                w.PushState = 0;
+            } else if (press && !pressGiven) {
+                w.PushState = it.NoteAttr->ChgPress;
                 pressGiven = true;
             }
             if ((press && anyWithout) || (!press && anyPress))

@@ -1,0 +1,205 @@
+// Tablature numbers and rests, accordion push bars and bellows conflicts,
+// swing rests and rests under beams of laid-out bars.
+
+#include <algorithm>
+
+#include "model/u_NotenAttribute.h"
+#include "tests/render/staff_notes_fixture.h"
+
+using namespace stafftest;
+
+namespace {
+
+constexpr std::array<std::uint8_t, 9> Guitar{6, 64, 59, 55, 50, 45, 40, 35, 31};
+
+TNoteItem noteOf(int key, const TNotenAttribut* attr = nullptr)
+{
+    TNoteItem it(static_cast<std::uint8_t>(key), 0, 0, 95, nvn::Quarter, nif::Sounding, 0, 0);
+    it.NoteAttr = attr;
+    return it;
+}
+
+struct Place {
+    int Fret, String, WithOffset;
+    friend bool operator==(const Place&, const Place&) = default;
+};
+
+Place place(int zone, const TNoteItem& it, int transposition = 0)
+{
+    Place p{};
+    FindTabStringAndFret(Guitar, zone, it, transposition, p.Fret, p.String, p.WithOffset);
+    return p;
+}
+
+} // namespace
+
+TEST(TabStrings, TheHighestStringAtOrBelowTheKeyTakesTheNote)
+{
+    EXPECT_EQ(place(1, noteOf(64)), (Place{0, 1, 0}));
+    EXPECT_EQ(place(1, noteOf(60)), (Place{1, 2, 1}));
+    EXPECT_EQ(place(1, noteOf(40)), (Place{0, 6, 0}));
+    // Transposed an octave up: E3 is played as E4.
+    EXPECT_EQ(place(1, noteOf(52), 12), (Place{0, 1, 0}));
+    // Below the lowest open string: the last string, no fret.
+    EXPECT_EQ(place(1, noteOf(38)), (Place{-1, 6, -1}));
+}
+
+TEST(TabStrings, ATabNumberMovesTheNoteDownTheStrings)
+{
+    TNotenAttribut a;
+    a.Tab = 7; // zone 2 of six strings
+    const TNoteItem it = noteOf(64, &a);
+    EXPECT_EQ(it.TabZone(6), 2);
+    EXPECT_EQ(place(1, it), (Place{0, 1, 0}));
+    EXPECT_EQ(place(2, it), (Place{9, 3, 9}));
+    // Zone 3 by the number's distance past twice the string count.
+    a.Tab = 12;
+    EXPECT_EQ(place(3, it), (Place{14, 4, 14}));
+    // The stored tablature value adds to the printed fret.
+    a.RunValue = 2;
+    EXPECT_EQ(place(2, it).WithOffset, place(2, it).Fret + 2);
+    // A shift past the last string stays on it.
+    a.Tab = 14;
+    EXPECT_EQ(place(3, it).String, 6);
+}
+
+TEST(TabStrings, ExtremeStepsKeepTheirMarks)
+{
+    int hi = 0, lo = 0, mh = 0, ml = 0;
+    TrackExtremeSteps(hi, lo, mh, ml, 30, 0, true);
+    TrackExtremeSteps(hi, lo, mh, ml, 31, 1, false);
+    TrackExtremeSteps(hi, lo, mh, ml, 28, 0, false);
+    TrackExtremeSteps(hi, lo, mh, ml, 29, 1, false);
+    EXPECT_EQ(hi, 31);
+    EXPECT_EQ(mh, 1);
+    EXPECT_EQ(lo, 28);
+    EXPECT_EQ(ml, 0);
+}
+
+class StaffSpecial : public StaffNotes {
+protected:
+    // A one-bar song of the notes (on, off, key) on track 2.
+    View& laidOut(std::initializer_list<std::array<int, 3>> notes)
+    {
+        TPart& p = song.part(2, 1, 1);
+        for (const auto& n : notes)
+            Song::note(p, n[0], n[1], n[2]);
+        song.layout().Fields.SetSingleRange(0, 1);
+        view = std::make_unique<View>(song);
+        view->flowAll();
+        return *view;
+    }
+    TMidiMsg* noteOn(std::int32_t tick, int key)
+    {
+        TPart& p = *song.s.Track(2).Parts[0];
+        return p.NoteList.FindNoteAt(tick - p.StartTick, key).On.Msg;
+    }
+    int textY(const std::string& glyph) const
+    {
+        for (const std::string& l : ops({"TextOut"}))
+            if (l.find("\"" + glyph + "\"") != std::string::npos) {
+                int x = 0, y = 0;
+                std::sscanf(l.c_str(), "TextOut %d %d", &x, &y);
+                return y;
+            }
+        return -1;
+    }
+    Song song;
+    std::unique_ptr<View> view;
+};
+
+TEST_F(StaffSpecial, ASwingQuarterTripletRestAtTheBeatIsAnEighth)
+{
+    View& v = laidOut({{{96, 190, 72}}});
+    for (bool swing : {false, true}) {
+        rec.Clear();
+        auto w = walkOf(v, 0, 0);
+        TBarNoteObject& notes = *w.Notes;
+        notes.Reset();
+        ASSERT_TRUE(notes.Current()->isRest());
+        notes.Current()->ValueCode = nvn::QuarterTriplet;
+        notes.setBeatMarks(0, bmk::bit(10));
+        v.layout.PrintSection->SwingOn = swing;
+        std::int32_t tick = 0;
+        v.view.DrawRestFill(w, tick, true);
+        EXPECT_EQ(tick, 96);
+        const auto t = texts();
+        ASSERT_EQ(t.size(), 1u) << rec.Text();
+        EXPECT_EQ(t[0], swing ? "\"_\"" : "\"^\"");
+    }
+}
+
+TEST_F(StaffSpecial, ATablatureRestOfCancellingOffsetsStaysOnItsLine)
+{
+    View& v = laidOut({{{96, 190, 72}}});
+    const auto restY = [&](int first, int second) {
+        rec.Clear();
+        auto w = walkOf(v, 0, 0);
+        w.StaffKind = 11;
+        w.LayerCode = 0;
+        w.RestOffset = first;
+        w.RestClearOffset = second;
+        w.Notes->Reset();
+        std::int32_t tick = 0;
+        v.view.DrawRestFill(w, tick, true);
+        return textY("^");
+    };
+    // Offsets that cancel draw as a single voice; the first voice sits higher.
+    EXPECT_EQ(restY(20, -20), StaffY + 35);
+    EXPECT_EQ(restY(20, 0), StaffY + 35 - 50);
+}
+
+TEST_F(StaffSpecial, ALeadingRestStaysUnderTheBeamOnlyWhenAsked)
+{
+    View& v = laidOut({{{48, 92, 72}}, {{96, 380, 72}}});
+    for (bool under : {false, true}) {
+        rec.Clear();
+        v.layout.PrintSection->NBInBeam = under;
+        v.layout.PrintSection->NBInStart = under;
+        auto w = walkOf(v, 0, 0);
+        w.Notes->Reset();
+        std::int32_t tick = 0;
+        v.view.DrawBeamGroup(w, tick);
+        EXPECT_EQ(tick, 49);
+        EXPECT_EQ(ops({"Polygon"}).size(), under ? 1u : 0u) << under << "\n" << rec.Text();
+        // Left alone the eighth carries its flag (stem down: "i").
+        const auto t = texts();
+        EXPECT_EQ(std::count(t.begin(), t.end(), "\"i\""), under ? 0 : 1) << rec.Text();
+    }
+}
+
+TEST_F(StaffSpecial, APushBarRunsFromItsMarkToWhereTheBellowsTurn)
+{
+    View& v = laidOut({{{0, 380, 72}}});
+    auto w = walkOf(v, 0, 0);
+    w.PushRefTick = -1;
+    w.StartTick = 0;
+    EXPECT_FALSE(v.view.DrawPushBar(w, 200, 0, true, 200));
+    EXPECT_TRUE(w.PushOpen);
+    EXPECT_TRUE(ops({"Rectangle"}).empty());
+    EXPECT_TRUE(v.view.DrawPushBar(w, 200, 100, false, 400));
+    EXPECT_FALSE(w.PushOpen);
+    const auto r = ops({"Rectangle"});
+    ASSERT_EQ(r.size(), 1u);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::sscanf(r[0].c_str(), "Rectangle %d %d %d %d", &x1, &y1, &x2, &y2);
+    EXPECT_EQ(x1, 200 - 18);
+    EXPECT_EQ(x2, 400 - 5 - 18);
+    EXPECT_EQ(y2 - y1, 7);
+}
+
+TEST_F(StaffSpecial, ChordNotesThatDisagreeOnTheBellowsAreGreen)
+{
+    View& v = laidOut({{{0, 90, 72}}, {{0, 90, 76}}});
+    noteOn(0, 72)->EnsureAttributes().SetChgPress(0, 1);
+    auto w = walkOf(v, 0, 0);
+    w.Staff->PrintTrack->KeyType = 12;
+    w.StaffKind = 0;
+    w.Notes->Reset();
+    std::int32_t tick = 0;
+    v.view.DrawSingleNote(w, tick);
+    w.Staff->PrintTrack->KeyType = 0;
+    EXPECT_EQ(w.PushState, 1);
+    const auto colours = ops({"SetFontColor"});
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), "SetFontColor $008000"), 1) << rec.Text();
+}
