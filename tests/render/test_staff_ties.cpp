@@ -229,3 +229,80 @@ TEST_F(StaffTies, ATieBetweenCloseNotesStartsAtTheHeadAndReachesFurther)
     // Far apart both are the same.
     EXPECT_EQ(ends(400, false), ends(400, true));
 }
+
+TEST_F(StaffTies, ABowGoesOnAcrossASystemInThePageEditor)
+{
+    Song song;
+    TPart& p = song.part(2, 1, 2);
+    Song::note(p, 0, 90, 72);
+    Song::note(p, 384, 470, 76);
+    addBow(p, 0, 72, 384, 76);
+    song.layout().Fields.SetSingleRange(0, 2);
+    View v(song);
+    v.flowAll();
+    HookView hooked;
+    hooked.BindSong(song.s, v.layout, svk::Page, 0);
+    TPageLineObject& sys = *v.systems[0];
+    hooked.CurrentSystem = &sys;
+    auto w = walkOf(v, 0, 0);
+    w.Notes->Reset();
+    w.Notes->Current()->Marked = 1;
+    std::int32_t tick = 0;
+    w.X = layoutmath::roundReal(w.Bar->TickToX(0, false) - 10);
+    hooked.DrawSingleNote(w, tick);
+    hooked.DrawOpenBows(rec, *w.Staff, 900, 383);
+    // The page editor keeps the bow for the next system, which starts at
+    // the second bar and at x 50.
+    TBindeBogenListe kept;
+    AddRuntimeBogenCopies(kept, w.Staff->Ties, 50);
+    w.Staff->Ties.ClearAndFree();
+    AddRuntimeBogenCopies(w.Staff->Ties, kept, 50);
+    sys.StartTick = 384;
+    hooked.Calls.clear();
+    rec.Clear();
+    auto w2 = walkOf(v, 0, 1);
+    hooked.CurrentSystem = &sys;
+    w2.Notes->Reset();
+    while (w2.Notes->Current() && !w2.Notes->Current()->isNote())
+        w2.Notes->Next();
+    ASSERT_NE(w2.Notes->Current(), nullptr);
+    tick = w2.Notes->Current()->Tick;
+    w2.X = layoutmath::roundReal(w2.Bar->TickToX(tick, false) - 10);
+    hooked.DrawSingleNote(w2, tick);
+    EXPECT_EQ(w2.Staff->Ties.Count(), 0);
+    ASSERT_EQ(ops({"FillPathPolygon"}).size(), 1u);
+    ASSERT_EQ(hooked.Calls.size(), 1u);
+    EXPECT_TRUE(hooked.Calls[0].Continued);
+    // The continued piece starts at the system start, level with its end.
+    EXPECT_LT(hooked.Calls[0].Points[0].X, 100);
+    EXPECT_NEAR(hooked.Calls[0].Points[0].Y, hooked.Calls[0].Points[3].Y, 3);
+}
+
+TEST_F(StaffTies, OfTwoOpenBowsOnOneKeyTheFirstIsClosed)
+{
+    Song song;
+    TPart& p = song.part(2, 1, 1);
+    Song::note(p, 0, 90, 72);
+    Song::note(p, 96, 186, 74);
+    Song::note(p, 192, 282, 76);
+    addBow(p, 0, 72, 192, 76);
+    addBow(p, 96, 74, 96, 76);
+    song.layout().Fields.SetSingleRange(0, 1);
+    View v(song);
+    v.flowAll();
+    auto w = walkOf(v, 0, 0);
+    TBarNoteObject& notes = *w.Notes;
+    notes.Reset();
+    std::int32_t tick = 0;
+    for (int i = 0; i < 2; ++i) {
+        w.X = layoutmath::roundReal(w.Bar->TickToX(notes.Current()->Tick, false) - 10);
+        v.view.DrawSingleNote(w, tick);
+    }
+    ASSERT_EQ(w.Staff->Ties.Count(), 2);
+    const TRuntimeBogen* second = w.Staff->Ties[1];
+    w.X = layoutmath::roundReal(w.Bar->TickToX(192, false) - 10);
+    v.view.DrawSingleNote(w, tick);
+    ASSERT_EQ(w.Staff->Ties.Count(), 1);
+    EXPECT_EQ(w.Staff->Ties[0], second);
+    EXPECT_EQ(ops({"FillPathPolygon"}).size(), 1u);
+}
