@@ -285,6 +285,9 @@ protected:
     // SystemX + round((x of tick - less) x zoom) in the bar.
     [[nodiscard]] int columnX(TBarInfoObject& bar, std::int32_t tick, int less);
     [[nodiscard]] const TPrintSectionData* printSection() const;
+    // One head of a column with its accidental, marks and dots.
+    void drawHead(const TStaffWalk& w, const TNoteItem& it, int x, int stepShift, bool secondInChord,
+                  plat::TColor colour, int dir);
     // The ledger lines of a column above and below the staff.
     void drawLedgers(TZor_Canvas& c, int x, int y, const TLedgerRecord& above, const TLedgerRecord& below,
                      int staffKind, double zoom) const;

@@ -110,6 +110,16 @@ void TScoreBase::drawLedgers(TZor_Canvas& c, int x, int y, const TLedgerRecord& 
         DrawLedgerLines(c, x, y, below, false, staffKind, zoom, Colours[1]);
 }
 
+void TScoreBase::drawHead(const TStaffWalk& w, const TNoteItem& it, int x, int stepShift, bool secondInChord,
+                          plat::TColor colour, int dir)
+{
+    const TPrintTrackObject* track = w.Staff->PrintTrack;
+    const TNotenMap* map = track ? track->NoteMap.get() : nullptr;
+    const bool alternate = track && track->KeyType == 12 && track->UsesAlternateScore();
+    DrawNoteHead(*w.Canvas, x, w.Y, stepShift, IsSmallStaff(*w.Staff), secondInChord, Zoom, alternate, false,
+                 map ? map->FindKey(it.Key) : nullptr, map, colour, dir, w.StaffKind, it.ValueCode, it);
+}
+
 const TPrintSectionData* TScoreBase::printSection() const { return m_layout ? m_layout->PrintSection.get() : nullptr; }
 
 // ================================================================ small services
@@ -376,7 +386,6 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     for (int i = 0; i < count; ++i) {
         TNoteItem& it = *notes.Items(first + i);
         plat::TColor colour = noteColour(it);
-        const TMapValue* mapEntry = track && track->NoteMap ? track->NoteMap->FindKey(it.Key) : nullptr;
         if (trackKind == 12) {
             const bool press = it.NoteAttr && it.NoteAttr->ChgPress;
             if (!it.NoteAttr) {
@@ -396,9 +405,7 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
         if (it.Flags & (nif::Sounding | nif::BeforeBar)) {
             if (trackKind != 11) {
                 DrawNoteBows(c, x, w.Y, it, *w.Staff, w.StaffKind, dir, Zoom, z, w.StepShift);
-                DrawNoteHead(c, x, w.Y, w.StepShift, small, secondInChord, Zoom,
-                             track && trackKind == 12 && track->UsesAlternateScore(), false, mapEntry,
-                             track ? track->NoteMap.get() : nullptr, colour, dir, w.StaffKind, it.ValueCode, it);
+                drawHead(w, it, x, w.StepShift, secondInChord, colour, dir);
             }
             if (tabFlag && track) {
                 const int y = trackKind == 11 ? w.Y : add(w.Y, w.TabOffset);

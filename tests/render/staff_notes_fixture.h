@@ -16,6 +16,7 @@
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
 #include "render/u_NoteGlyphs.h"
+#include "tests/render/note_glyphs_fixture.h"
 #include "tests/render/score_view_fixture.h"
 
 namespace stafftest {
@@ -26,24 +27,9 @@ using viewtest::View;
 // The staff origin every walk draws at.
 inline constexpr int StaffY = 100;
 
-// A view over the song, the music fonts at zoom 1 on a 96-ppi recording
-// canvas.
-class StaffNotes : public ::testing::Test {
+// The music fonts at zoom 1 on a 96-ppi recording canvas.
+class StaffNotes : public NoteGlyphsTest {
 protected:
-    void SetUp() override
-    {
-        ResetNoteFontSettings();
-        InitNoteFontMetrics(43, 115, 96, 1.0);
-        ResetLineWidths();
-        ResetAccordionHeadChars();
-    }
-    void TearDown() override
-    {
-        ResetNoteFontSettings();
-        ResetLineWidths();
-        ResetAccordionHeadChars();
-    }
-
     // The walk's record for bar index of system s, staff, layer (1-8).
     TScoreBase::TStaffWalk walkOf(View& v, int s, int index, int layer = 1, int staff = 0)
     {
@@ -96,14 +82,7 @@ protected:
     // The recorded operations whose name is one of the names.
     std::vector<std::string> ops(std::initializer_list<const char*> names) const
     {
-        std::vector<std::string> out;
-        for (const std::string& l : rec.Lines()) {
-            const std::string op = l.substr(0, l.find(' '));
-            for (const char* n : names)
-                if (op == n)
-                    out.push_back(l);
-        }
-        return out;
+        return NoteGlyphsTest::ops(rec, names);
     }
     // The texts written, without their positions.
     std::vector<std::string> texts() const

@@ -37,6 +37,17 @@ protected:
         auto w = walkOf(*view, 0, 0);
         drawBar(*view, w);
     }
+    // The song laid out; the walk of its first bar with the cursor on the
+    // first item at its column.
+    TScoreBase::TStaffWalk firstBarWalk(Song& song)
+    {
+        view = std::make_unique<View>(song);
+        view->flowAll();
+        auto w = walkOf(*view, 0, 0);
+        w.Notes->Reset();
+        w.X = layoutmath::roundReal(w.Bar->TickToX(w.Notes->BarStart, false) - 10);
+        return w;
+    }
     [[nodiscard]] std::size_t count(const char* op) const { return ops({op}).size(); }
     [[nodiscard]] std::size_t textCount(const std::string& t) const
     {
@@ -47,29 +58,29 @@ protected:
     std::unique_ptr<View> view;
 };
 
-TEST_F(StaffGroups, EighthsOfAFourFourBarAreBeamedByTheBeat)
-{
-    Song song;
-    run(track(song, 1), 0, 48, 44, 8);
-    drawFirstBar(song);
-    EXPECT_EQ(count("Polygon"), 4u) << rec.Text();
-    EXPECT_EQ(count("DrawLineWidth"), 8u);
-}
+// Runs of equal notes filling a bar: how many beam shapes they get.
+struct BeamCase {
+    const char* name;
+    std::uint8_t num, den;
+    int step, count;
+    std::size_t beams, stems;
+};
 
-TEST_F(StaffGroups, EighthsOfASixEightBarAreBeamedByThrees)
+TEST_F(StaffGroups, RunsOfShortNotesAreBeamedByTheBeatGroup)
 {
-    Song song;
-    run(track(song, 1, 6, 8), 0, 48, 44, 6);
-    drawFirstBar(song);
-    EXPECT_EQ(count("Polygon"), 2u) << rec.Text();
-}
-
-TEST_F(StaffGroups, SixteenthsGetTwoBeams)
-{
-    Song song;
-    run(track(song, 1), 0, 24, 22, 16);
-    drawFirstBar(song);
-    EXPECT_EQ(count("Polygon"), 8u) << rec.Text();
+    const BeamCase cases[] = {
+        {"eighths in 4/4, one beam per beat", 4, 4, 48, 8, 4, 8},
+        {"eighths in 6/8, by threes", 6, 8, 48, 6, 2, 6},
+        {"sixteenths in 4/4, two beams per beat", 4, 4, 24, 16, 8, 16},
+    };
+    for (const BeamCase& c : cases) {
+        rec.Clear();
+        Song song;
+        run(track(song, 1, c.num, c.den), 0, c.step, c.step - 4, c.count);
+        drawFirstBar(song);
+        EXPECT_EQ(count("Polygon"), c.beams) << c.name << "\n" << rec.Text();
+        EXPECT_EQ(count("DrawLineWidth"), c.stems) << c.name;
+    }
 }
 
 TEST_F(StaffGroups, ALoneEighthIsFlaggedNotBeamed)
@@ -100,13 +111,9 @@ TEST_F(StaffGroups, ACursorNeverPassesItsBeat)
     Song::note(p, 96, 190, 74);
     run(p, 192, 48, 44, 2);
     Song::note(p, 288, 380, 74);
-    view = std::make_unique<View>(song);
-    view->flowAll();
-    auto w = walkOf(*view, 0, 0);
+    auto w = firstBarWalk(song);
     TBarNoteObject& notes = *w.Notes;
-    notes.Reset();
     std::int32_t tick = 0;
-    w.X = 0;
     view->view.DrawBeamGroup(w, tick);
     EXPECT_EQ(tick, 49);
     ASSERT_NE(notes.Current(), nullptr);
@@ -120,12 +127,9 @@ TEST_F(StaffGroups, AGroupOfMoreThanSixteenColumnsGoesOnInANewGroup)
     TPart& p = track(song, 1);
     song.layout().PrintSection->NoteMin = 3;
     run(p, 0, 12, 10, 32);
-    view = std::make_unique<View>(song);
-    view->flowAll();
-    auto w = walkOf(*view, 0, 0);
+    auto w = firstBarWalk(song);
     w.Bar->BeatLengths[0] = 384;
     TBarNoteObject& notes = *w.Notes;
-    notes.Reset();
     std::int32_t tick = 0;
     view->view.DrawBeamGroup(w, tick);
     EXPECT_EQ(tick, 181);
@@ -150,13 +154,9 @@ TEST_F(StaffGroups, QuarterTripletsGetTheirOwnStemsAndOneNumber)
     for (int i = 0; i < 3; ++i)
         Song::note(p, i * 64, i * 64 + 60, 72 + i);
     Song::note(p, 192, 380, 72);
-    view = std::make_unique<View>(song);
-    view->flowAll();
-    auto w = walkOf(*view, 0, 0);
+    auto w = firstBarWalk(song);
     TBarNoteObject& notes = *w.Notes;
-    notes.Reset();
     std::int32_t tick = 0;
-    w.X = 30;
     view->view.DrawTupletGroup(w, tick, 13);
     EXPECT_EQ(tick, 192);
     ASSERT_NE(notes.Current(), nullptr);
@@ -177,15 +177,11 @@ TEST_F(StaffGroups, AMixedTripletPairIsCountedOnceMore)
     Song::note(p, 48, 62, 72);
     Song::note(p, 64, 94, 74);
     Song::note(p, 96, 380, 72);
-    view = std::make_unique<View>(song);
-    view->flowAll();
-    auto w = walkOf(*view, 0, 0);
+    auto w = firstBarWalk(song);
     std::vector<int> codes;
     for (const auto& it : *w.Notes)
         codes.push_back(it->ValueCode);
     ASSERT_EQ(codes, (std::vector<int>{18, 21, 21, 18, 3})) << viewtest::dumpView(*view);
-    w.X = layoutmath::roundReal(w.Bar->TickToX(0, false) - 10);
-    w.Notes->Reset();
     std::int32_t tick = 0;
     view->view.DrawBeamGroup(w, tick);
     // The pair of an eighth and a sixteenth triplet closes a run of its own:

@@ -38,22 +38,61 @@ void addBow(TPart& p, std::int32_t tick, int key, std::int32_t delta, int endKey
     on->EnsureAttributes().SetBow(0, tick + delta, delta, endKey, 0, true, 0);
 }
 
+// Quarter notes (tick, key) of a song of bars bars, a bow from the first
+// note to the last, laid out.
+struct BowSong {
+    BowSong(std::initializer_list<std::array<int, 2>> notes, int bars)
+    {
+        TPart& p = song.part(2, 1, bars);
+        for (const auto& n : notes)
+            Song::note(p, n[0], n[0] + 90, n[1]);
+        const auto& first = *notes.begin();
+        const auto& last = *(notes.end() - 1);
+        addBow(p, first[0], first[1], last[0] - first[0], last[1]);
+        song.layout().Fields.SetSingleRange(0, bars);
+        view = std::make_unique<View>(song);
+        view->flowAll();
+        hooked.BindSong(song.s, view->layout, svk::Page, 0);
+        hooked.CurrentSystem = view->systems[0].get();
+    }
+    Song song;
+    std::unique_ptr<View> view;
+    HookView hooked;
+};
+
+// Every note of the walk's bar from the cursor on drawn alone by the view.
+void drawNotes(TScoreBase& view, TScoreBase::TStaffWalk& w)
+{
+    std::int32_t tick = 0;
+    while (w.Notes->Current()) {
+        w.X = layoutmath::roundReal(w.Bar->TickToX(w.Notes->Current()->Tick, false) - 10);
+        view.DrawSingleNote(w, tick);
+    }
+}
+
 } // namespace
 
 class StaffTies : public StaffNotes {
 protected:
+    // A dotted half tied into the next bar's quarter, laid out in one system.
+    View& tiedOverTheBarLine(Song& song)
+    {
+        TPart& p = song.part(2, 1, 2);
+        Song::note(p, 0, 280, 72);
+        Song::note(p, 288, 470, 72);
+        song.layout().Fields.SetSingleRange(0, 2);
+        view = std::make_unique<View>(song);
+        view->flowAll();
+        return *view;
+    }
+    std::unique_ptr<View> view;
     std::size_t curves() const { return ops({"FillPathPolygon"}).size(); }
 };
 
 TEST_F(StaffTies, ATieOverABarLineIsDrawnOnceInsideASystem)
 {
     Song song;
-    TPart& p = song.part(2, 1, 2);
-    Song::note(p, 0, 280, 72);
-    Song::note(p, 288, 470, 72);
-    song.layout().Fields.SetSingleRange(0, 2);
-    View v(song);
-    v.flowAll();
+    View& v = tiedOverTheBarLine(song);
     ASSERT_EQ(v.systems.size(), 1u);
     ASSERT_EQ(v.systems[0]->BarCount(), 2);
     auto w1 = walkOf(v, 0, 0);
@@ -77,12 +116,7 @@ TEST_F(StaffTies, ATieOverABarLineIsDrawnOnceInsideASystem)
 TEST_F(StaffTies, ATieAcrossASystemEndRunsToTheBarEndAndInAgain)
 {
     Song song;
-    TPart& p = song.part(2, 1, 2);
-    Song::note(p, 0, 280, 72);
-    Song::note(p, 288, 470, 72);
-    song.layout().Fields.SetSingleRange(0, 2);
-    View v(song);
-    v.flowAll();
+    View& v = tiedOverTheBarLine(song);
     auto w1 = walkOf(v, 0, 0);
     w1.NextBar = nullptr; // the system ends after this bar
     w1.NextNotes = nullptr;
@@ -123,28 +157,14 @@ TEST_F(StaffTies, ATieRecordLiesOppositeTheStem)
 
 TEST_F(StaffTies, ABowIsDrawnAtItsLastNoteAndMarkedNotesReachTheHook)
 {
-    Song song;
-    TPart& p = song.part(2, 1, 1);
-    Song::note(p, 0, 90, 72);
-    Song::note(p, 96, 186, 74);
-    Song::note(p, 192, 282, 76);
-    Song::note(p, 288, 378, 77);
-    addBow(p, 0, 72, 192, 76);
-    song.layout().Fields.SetSingleRange(0, 1);
-    View v(song);
-    v.flowAll();
-    HookView hooked;
-    hooked.BindSong(song.s, v.layout, svk::Page, 0);
-    auto w = walkOf(v, 0, 0);
-    hooked.CurrentSystem = v.systems[0].get();
+    BowSong b({{{0, 72}}, {{96, 74}}, {{192, 76}}}, 1);
+    HookView& hooked = b.hooked;
+    auto w = walkOf(*b.view, 0, 0);
+    hooked.CurrentSystem = b.view->systems[0].get();
     // The notes, drawn by the view with the hook; nothing marked.
     TBarNoteObject& notes = *w.Notes;
     notes.Reset();
-    std::int32_t tick = 0;
-    while (notes.Current()) {
-        w.X = layoutmath::roundReal(w.Bar->TickToX(notes.Current()->Tick, false) - 10);
-        hooked.DrawSingleNote(w, tick);
-    }
+    drawNotes(hooked, w);
     EXPECT_EQ(ops({"FillPathPolygon"}).size(), 1u) << rec.Text();
     EXPECT_TRUE(hooked.Calls.empty());
     EXPECT_EQ(w.Staff->Ties.Count(), 0);
@@ -154,10 +174,7 @@ TEST_F(StaffTies, ABowIsDrawnAtItsLastNoteAndMarkedNotesReachTheHook)
     for (auto& it : notes)
         it->Marked = 1;
     notes.Reset();
-    while (notes.Current()) {
-        w.X = layoutmath::roundReal(w.Bar->TickToX(notes.Current()->Tick, false) - 10);
-        hooked.DrawSingleNote(w, tick);
-    }
+    drawNotes(hooked, w);
     ASSERT_EQ(hooked.Calls.size(), 1u);
     EXPECT_EQ(hooked.Calls[0].StartTick, 0);
     EXPECT_EQ(hooked.Calls[0].Key, 72);
@@ -169,16 +186,9 @@ TEST_F(StaffTies, ABowIsDrawnAtItsLastNoteAndMarkedNotesReachTheHook)
 
 TEST_F(StaffTies, ABowLeftOpenIsDrawnToTheSystemEnd)
 {
-    Song song;
-    TPart& p = song.part(2, 1, 2);
-    Song::note(p, 0, 90, 72);
-    Song::note(p, 384, 470, 76);
-    addBow(p, 0, 72, 384, 76);
-    song.layout().Fields.SetSingleRange(0, 2);
-    View v(song);
-    v.flowAll();
-    HookView hooked;
-    hooked.BindSong(song.s, v.layout, svk::Page, 0);
+    BowSong b({{{0, 72}}, {{384, 76}}}, 2);
+    View& v = *b.view;
+    HookView& hooked = b.hooked;
     auto w = walkOf(v, 0, 0);
     TBarNoteObject& notes = *w.Notes;
     notes.Reset();
@@ -232,16 +242,9 @@ TEST_F(StaffTies, ATieBetweenCloseNotesStartsAtTheHeadAndReachesFurther)
 
 TEST_F(StaffTies, ABowGoesOnAcrossASystemInThePageEditor)
 {
-    Song song;
-    TPart& p = song.part(2, 1, 2);
-    Song::note(p, 0, 90, 72);
-    Song::note(p, 384, 470, 76);
-    addBow(p, 0, 72, 384, 76);
-    song.layout().Fields.SetSingleRange(0, 2);
-    View v(song);
-    v.flowAll();
-    HookView hooked;
-    hooked.BindSong(song.s, v.layout, svk::Page, 0);
+    BowSong b({{{0, 72}}, {{384, 76}}}, 2);
+    View& v = *b.view;
+    HookView& hooked = b.hooked;
     TPageLineObject& sys = *v.systems[0];
     hooked.CurrentSystem = &sys;
     auto w = walkOf(v, 0, 0);
