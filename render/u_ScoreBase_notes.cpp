@@ -356,8 +356,6 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     }
     const int x = add(add(SystemX, w.X), shift);
     const int stemX = stemShift ? add(x, R(26, Zoom)) : x;
-    const int nextX = columnX(*w.Bar, add(chordTick, 1), 10);
-    (void)nextX;
     r.x(1) = stemX;
     r.highStep(1) = high;
     r.lowStep(1) = low;

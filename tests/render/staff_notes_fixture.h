@@ -30,10 +30,10 @@ inline constexpr int StaffY = 100;
 // The music fonts at zoom 1 on a 96-ppi recording canvas.
 class StaffNotes : public NoteGlyphsTest {
 protected:
-    // The walk's record for bar index of system s, staff, layer (1-8).
-    TScoreBase::TStaffWalk walkOf(View& v, int s, int index, int layer = 1, int staff = 0)
+    // The walk's record for bar index of the system, staff and layer (1-8):
+    // layers 5 to 8 of a two-staff track are its lower (bass) staff.
+    TScoreBase::TStaffWalk walkIn(TScoreBase& view, TPageLineObject& sys, int index, int layer = 1, int staff = 0)
     {
-        TPageLineObject& sys = *v.systems[static_cast<std::size_t>(s)];
         TScoreBase::TStaffWalk w;
         w.Canvas = &rec;
         w.Staff = sys.Staffs[staff];
@@ -44,27 +44,32 @@ protected:
             w.NextNotes = w.Staff->Layer(layer).Notes[index + 1];
         }
         w.Y = StaffY;
-        w.StaffKind = w.Staff->StaffKind() == 1 ? 0 : w.Staff->StaffKind();
+        const int kind = w.Staff->StaffKind();
+        w.StaffKind = kind == 1 ? (layer >= 5 ? 2 : 0) : kind;
         w.LayerCode = 9;
+        w.FirstLayerCode = kind == 1 && layer >= 5 ? 4 : 0;
         w.FirstOfSystem = index == 0;
-        v.view.CurrentSystem = &sys;
+        view.CurrentSystem = &sys;
         return w;
+    }
+    TScoreBase::TStaffWalk walkOf(View& v, int s, int index, int layer = 1, int staff = 0)
+    {
+        return walkIn(v.view, *v.systems[static_cast<std::size_t>(s)], index, layer, staff);
     }
 
     // Every item of the walk's bar drawn in order, as the page line does.
-    void drawBar(View& v, TScoreBase::TStaffWalk& w)
+    void drawBar(TScoreBase& view, const TPrintSectionData* section, TScoreBase::TStaffWalk& w)
     {
-        TScoreBase& view = v.view;
         TBarNoteObject& notes = *w.Notes;
         notes.Reset();
         std::int32_t tick = notes.BarStart;
         int guard = 0;
-        while (notes.Current() && ++guard < 200) {
+        while (notes.Current() && ++guard < 1000) {
             TNoteItem* it = notes.Current();
             tick = it->Tick;
             w.X = layoutmath::roundReal((w.Bar->TickToX(tick, false) - 10) * view.Zoom);
             int tupletKind = 0;
-            const int kind = notes.ClassifyCurrent(tupletKind, v.layout.PrintSection.get(), false);
+            const int kind = notes.ClassifyCurrent(tupletKind, section, false);
             w.StartTick = tick;
             if (kind == 1)
                 view.DrawRestFill(w, tick, true);
@@ -77,7 +82,9 @@ protected:
             else
                 notes.Next();
         }
+        EXPECT_LT(guard, 1000) << "the walk did not move on";
     }
+    void drawBar(View& v, TScoreBase::TStaffWalk& w) { drawBar(v.view, v.layout.PrintSection.get(), w); }
 
     // The recorded operations whose name is one of the names.
     std::vector<std::string> ops(std::initializer_list<const char*> names) const
