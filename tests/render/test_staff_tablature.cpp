@@ -203,3 +203,38 @@ TEST_F(StaffSpecial, ChordNotesThatDisagreeOnTheBellowsAreGreen)
     const auto colours = ops({"SetFontColor"});
     EXPECT_EQ(std::count(colours.begin(), colours.end(), "SetFontColor $008000"), 1) << rec.Text();
 }
+
+TEST_F(StaffSpecial, AChordOnATablatureStaffShowsItsFretsAndOneStem)
+{
+    TPart& p = song.part(2, 1, 1, 11);
+    Song::note(p, 0, 90, 64);
+    Song::note(p, 0, 90, 60);
+    Song::note(p, 96, 186, 38); // below the lowest string
+    song.layout().Fields.SetSingleRange(0, 1);
+    view = std::make_unique<View>(song);
+    view->flowAll();
+    auto w = walkOf(*view, 0, 0);
+    ASSERT_EQ(w.Staff->StaffKind(), 11);
+    w.Notes->Reset();
+    std::int32_t tick = 0;
+    w.X = layoutmath::roundReal(w.Bar->TickToX(0, false) - 10);
+    view->view.DrawSingleNote(w, tick);
+    // No heads: the open E on the first string and C on the second (fret 1).
+    const auto t = texts();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "\"E\""), 0) << rec.Text();
+    EXPECT_NE(std::find(t.begin(), t.end(), "\"0\""), t.end()) << rec.Text();
+    EXPECT_NE(std::find(t.begin(), t.end(), "\"1\""), t.end()) << rec.Text();
+    const int y0 = textY("0"), y1 = textY("1");
+    EXPECT_EQ(y1 - y0, 25); // one string apart
+    // One rhythm stem for the chord.
+    EXPECT_EQ(ops({"DrawLineWidth"}).size(), 1u) << rec.Text();
+    // The low note stands on the last string without a fret number.
+    rec.Clear();
+    w.X = layoutmath::roundReal(w.Bar->TickToX(96, false) - 10);
+    view->view.DrawSingleNote(w, tick);
+    const auto low = texts();
+    EXPECT_EQ(std::count_if(low.begin(), low.end(),
+                            [](const std::string& s) { return s.find_first_of("0123456789") != std::string::npos; }),
+              0)
+        << rec.Text();
+}
