@@ -18,6 +18,7 @@
 #include "render/u_NoteGlyphs.h"
 #include "tests/render/note_glyphs_fixture.h"
 #include "tests/render/score_view_fixture.h"
+#include "tests/support/staff_walk.h"
 
 namespace stafftest {
 
@@ -58,31 +59,9 @@ protected:
     }
 
     // Every item of the walk's bar drawn in order, as the page line does.
-    void drawBar(TScoreBase& view, const TPrintSectionData* section, TScoreBase::TStaffWalk& w)
+    static void drawBar(TScoreBase& view, const TPrintSectionData* section, TScoreBase::TStaffWalk& w)
     {
-        TBarNoteObject& notes = *w.Notes;
-        notes.Reset();
-        std::int32_t tick = notes.BarStart;
-        int guard = 0;
-        while (notes.Current() && ++guard < 1000) {
-            TNoteItem* it = notes.Current();
-            tick = it->Tick;
-            w.X = layoutmath::roundReal((w.Bar->TickToX(tick, false) - 10) * view.Zoom);
-            int tupletKind = 0;
-            const int kind = notes.ClassifyCurrent(tupletKind, section, false);
-            w.StartTick = tick;
-            if (kind == 1)
-                view.DrawRestFill(w, tick, true);
-            else if (kind == 2)
-                view.DrawSingleNote(w, tick);
-            else if (kind == 4 && (tupletKind == 10 || tupletKind == 13 || tupletKind == 14))
-                view.DrawTupletGroup(w, tick, tupletKind);
-            else if (kind == 3 || kind == 4)
-                view.DrawBeamGroup(w, tick);
-            else
-                notes.Next();
-        }
-        EXPECT_LT(guard, 1000) << "the walk did not move on";
+        EXPECT_TRUE(DrawLayerBar(view, section, w)) << "the walk did not move on";
     }
     void drawBar(View& v, TScoreBase::TStaffWalk& w) { drawBar(v.view, v.layout.PrintSection.get(), w); }
 
