@@ -10,24 +10,37 @@
 #include "layout/layout_math.h"
 #include "model/u_NotenAttribute.h"
 #include "render/u_BeamGlyphs.h"
-#include "render/u_NoteFont.h"
 #include "render/u_BeamGlyphs_internal.h"
+#include "render/u_NoteFont.h"
 
-using layoutmath::i32;
-using layoutmath::roundReal;
 using beamglyphs::R;
 using beamglyphs::T;
+using layoutmath::i32;
+using layoutmath::roundReal;
 
 namespace {
 
 constexpr plat::TColor kMarkedColour = 0xFF0000;   // handles of a marked bow
 constexpr plat::TColor kGuideColour = 0x0000FF;    // lines from the ends to their control points
 
-// The base height of bow ends on a staff kind: the staff reference less 20
-// (the baseline of step 0's head, counted from the staff origin).
+// The base height of bow ends on a staff kind: the staff reference less
+// 20, two steps above the head baselines the ends count from.
 int bowBase(int staffKind) { return StaffReference(staffKind) - 20; }
 
-plat::TPoint point(std::int64_t x, std::int64_t y) { return {i32(x), i32(y)}; }
+// The stored shape offsets are any 32-bit values a song holds; a bow moved
+// that far lies off every page, so its points are held within a device
+// range that no canvas call overflows.
+constexpr std::int64_t kDeviceLimit = std::int64_t(1) << 28;
+
+std::int64_t offset(double zoom, std::int32_t v)
+{
+    return std::clamp<std::int64_t>(zor::checkedRound(zoom * v), -kDeviceLimit, kDeviceLimit);
+}
+
+plat::TPoint point(std::int64_t x, std::int64_t y)
+{
+    return {i32(std::clamp(x, -kDeviceLimit, kDeviceLimit)), i32(std::clamp(y, -kDeviceLimit, kDeviceLimit))};
+}
 
 } // namespace
 
@@ -66,7 +79,7 @@ void DrawBowCurve(TZor_Canvas& c, const TBowShapeRecord& shape, int startX, TBow
     const double a1 = std::atan(static_cast<double>(y1 - peak) / static_cast<double>(l));
     const double a2 = std::atan(static_cast<double>(y2 - peak) / static_cast<double>(l));
     const double inset = roundReal(u / 6);
-    const auto off = [w](std::int32_t v) -> std::int64_t { return roundReal(w * v); };
+    const auto off = [w](std::int32_t v) { return offset(w, v); };
     // The ends sit a little off the heads: above the notes 2 units up,
     // below them 3 units down.
     const std::int64_t lift = above ? -roundReal(2 * w) : roundReal(3 * w);

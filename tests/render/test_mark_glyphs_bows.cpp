@@ -1,6 +1,7 @@
 // The bow curve, the end points of ties and slurs from their layout values
 // and the short ties, as recorded operations.
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,20 @@ TEST_F(Bows, StoredOffsetsScaleWithTheOffsetZoom)
     // Offset zoom 2: offsets doubled, the lift 4 and the thickness 8.
     EXPECT_EQ(curve(s, 100, 200, 300, 200, 1.0, 2.0).back(),
               path({{126, 190}, {166, 164}, {242, 184}, {284, 198}, {242, 176}, {166, 156}, {126, 190}}));
+}
+
+TEST_F(Bows, OffsetsFarOffThePageStayDrawable)
+{
+    // Any 32-bit offset a song may store: the points end up far off the
+    // page, within the device range, and nothing overflows.
+    TBowShapeRecord s = side(true);
+    s.BowP1X = INT32_MAX;
+    s.BowP1Y = INT32_MIN;
+    s.AnkerP2Y = INT32_MAX;
+    EXPECT_NO_THROW(curve(s, 100, 200, 300, 200, 1.0, 2.0));
+    EXPECT_EQ(points[0], (plat::TPoint{1 << 28, -(1 << 28) + 196}));
+    EXPECT_EQ(points[2], (plat::TPoint{234, 1 << 28}));
+    EXPECT_EQ(points[3], (plat::TPoint{284, 196}));
 }
 
 TEST_F(Bows, EditModeDrawsHandlesAndGuides)
