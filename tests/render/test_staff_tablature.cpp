@@ -238,3 +238,51 @@ TEST_F(StaffSpecial, AChordOnATablatureStaffShowsItsFretsAndOneStem)
               0)
         << rec.Text();
 }
+
+TEST_F(StaffSpecial, TablatureRestGlyphsByCodeAndVoice)
+{
+    struct Case {
+        int code, layer, target;
+        bool wholeBar;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        // Whole rests a quarter of the way, the first voice above with its dot.
+        {0, 0, 300, false, {"TextOut 150 138 \"\\\\\"", "TextOut 170 144 \"c\""}},
+        // A dotted half of the second voice, a twentieth of the way.
+        {3, 1, 300, false, {"TextOut 110 126 \"]\"", "TextOut 130 132 \"c\""}},
+        // An eighth of a single voice on the middle line.
+        {13, 9, 300, false, {"TextOut 110 127 \"_\""}},
+        // A dotted sixteenth of the second voice.
+        {16, 1, 300, false, {"TextOut 110 163 \"`\"", "TextOut 128 135 \"c\""}},
+        // A thirty-second at the column itself.
+        {22, 9, 300, false, {"TextOut 100 135 \"a\""}},
+        // A whole-bar rest at the bar middle given as the target.
+        {1, 9, 50, true, {"TextOut 150 113 \"\\\\\""}},
+    };
+    for (const Case& c : cases) {
+        rec.Clear();
+        DrawTabRest(rec, 100, 100, c.code, c.target, 0, c.layer, 1.0, c.wholeBar);
+        EXPECT_EQ(ops({"TextOut"}), c.want) << "code " << c.code << " layer " << c.layer;
+    }
+}
+
+TEST_F(StaffSpecial, TheNextEventBeforeALimit)
+{
+    View& v = laidOut({{{0, 90, 72}}, {{96, 186, 74}}});
+    TPart& p = *song.s.Track(2).Parts[0];
+    v.view.CurrentNoteList = &p.NoteList;
+    const int n = p.NoteList.Count();
+    ASSERT_GE(n, 4);
+    ASSERT_NE(v.view.NextMidiCounterBefore(-1, 0, 0), nullptr);
+    EXPECT_EQ(v.view.NextMidiCounterBefore(-1, 0, 0), p.NoteList.Items(0));
+    // None after the last entry.
+    EXPECT_EQ(v.view.NextMidiCounterBefore(n - 1, 0, 0), nullptr);
+    // With a limit: only an event whose tick plus the offset lies before it.
+    const std::int32_t t1 = p.NoteList.Items(1)->Tick;
+    EXPECT_EQ(v.view.NextMidiCounterBefore(0, t1 + 1, 0), p.NoteList.Items(1));
+    EXPECT_EQ(v.view.NextMidiCounterBefore(0, t1, 0), nullptr);
+    EXPECT_EQ(v.view.NextMidiCounterBefore(0, t1 + 1, 1), nullptr);
+    v.view.CurrentNoteList = nullptr;
+    EXPECT_EQ(v.view.NextMidiCounterBefore(0, 0, 0), nullptr);
+}
