@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/u_NotenAttribute.h"
+#include "model/u_StrCounterColl.h"
 #include "tests/render/staff_notes_fixture.h"
 
 using namespace stafftest;
@@ -285,4 +286,27 @@ TEST_F(StaffSpecial, TheNextEventBeforeALimit)
     EXPECT_EQ(v.view.NextMidiCounterBefore(0, t1 + 1, 1), nullptr);
     v.view.CurrentNoteList = nullptr;
     EXPECT_EQ(v.view.NextMidiCounterBefore(0, 0, 0), nullptr);
+}
+
+TEST_F(StaffSpecial, PushMarksOverASpanOpenAndCloseTheBar)
+{
+    View& v = laidOut({{{0, 380, 72}}});
+    TStrCounterColl marks;
+    marks.Add(std::make_unique<TStrCounter>(0, "", 0, 0, 1));
+    marks.Add(std::make_unique<TStrCounter>(192, "", 0, 0, 0));
+    v.view.PushMarks = &marks;
+    auto w = walkOf(v, 0, 0);
+    w.PushRefTick = -1;
+    v.view.DrawPushBarsInRange(w, 0, 384);
+    v.view.PushMarks = nullptr;
+    // Opened at the first mark, closed at the second: one bar between them.
+    const auto r = ops({"Rectangle"});
+    ASSERT_EQ(r.size(), 1u) << rec.Text();
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::sscanf(r[0].c_str(), "Rectangle %d %d %d %d", &x1, &y1, &x2, &y2);
+    const int at0 = layoutmath::roundReal(w.Bar->TickToX(1, false) - 10);
+    const int at192 = layoutmath::roundReal(w.Bar->TickToX(193, false) - 10);
+    EXPECT_EQ(x1, at0 - 18);
+    EXPECT_EQ(x2, at192 - 5 - 18);
+    EXPECT_FALSE(w.PushOpen);
 }
