@@ -470,8 +470,8 @@ void TrackExtremeSteps(int& highest, int& lowest, int& markHigh, int& markLow, i
 // zones (1-3, the note attribute's tab number chooses a string further
 // down); no string fits: the last string and fret -1. fretWithOffset adds
 // the note's stored tablature value.
-void FindTabStringAndFret(const std::array<std::uint8_t, 9>& tuning, int zone, const TNoteItem& item, int transposition, int& fret,
-                          int& string, int& fretWithOffset);
+void FindTabStringAndFret(const std::array<std::uint8_t, 9>& tuning, int zone, const TNoteItem& item,
+                          int transposition, int& fret, int& string, int& fretWithOffset);
 // One rest glyph of code on a tablature line at y: layer 0 above, 1 below,
 // other codes on the middle; target as for DrawRest.
 void DrawTabRest(TZor_Canvas& c, int x, int y, int code, int target, plat::TColor colour, int layer, double z,

@@ -257,11 +257,11 @@ void TScoreBase::DrawBeamGroup(TStaffWalk& w, std::int32_t& tick)
             if (counted >= 2 || k == n || run >= n - 1) {
                 const int last = std::min(runFirst + run, n);
                 if (look.TrackKind != 11)
-                    DrawTupletBracket(c, w.Y, add(w.Y, R(h, look.Z)), r, runFirst, last, g.TupletSide, w.StaffKind, look.Z,
-                                      font, colour);
+                    DrawTupletBracket(c, w.Y, add(w.Y, R(h, look.Z)), r, runFirst, last, g.TupletSide, w.StaffKind,
+                                      look.Z, font, colour);
                 if (IsTablatureKind(look.TrackKind))
-                    DrawTupletAtBeam(c, add(w.Y, w.TabOffset), r, runFirst, last, TabStemSide(w.LayerCode, w.FirstLayerCode),
-                                     1, look.Z, true, font, colour);
+                    DrawTupletAtBeam(c, add(w.Y, w.TabOffset), r, runFirst, last,
+                                     TabStemSide(w.LayerCode, w.FirstLayerCode), 1, look.Z, true, font, colour);
                 runFirst = 0;
             } else {
                 ++run;
@@ -371,7 +371,8 @@ void TScoreBase::drawGroupColumn(TStaffWalk& w, TBeamGroupRecord& r, const TGrou
     const int dir = r.dir(pos) != 0 ? r.dir(pos) : r.StemDir;
     const int shift = OctaveShiftAt(staff, w.FirstLayerCode, col.Tick);
     const bool tabFlag = w.TabFlag || trackKind == 11;
-    const int stemSide = IsTablatureKind(trackKind) ? TabStemSide(w.LayerCode, w.FirstLayerCode) : (IsStemUp(dir) ? 1 : 2);
+    const int stemSide =
+        IsTablatureKind(trackKind) ? TabStemSide(w.LayerCode, w.FirstLayerCode) : (IsStemUp(dir) ? 1 : 2);
     bool secondInChord = false;
     for (int i = 0; i < col.Count; ++i)
         if (notes.Items(col.First + i)->HeadOffset != 0)

@@ -141,8 +141,8 @@ void TrackExtremeSteps(int& highest, int& lowest, int& markHigh, int& markLow, i
     }
 }
 
-void FindTabStringAndFret(const std::array<std::uint8_t, 9>& tuning, int zone, const TNoteItem& item, int transposition, int& fret,
-                          int& string, int& fretWithOffset)
+void FindTabStringAndFret(const std::array<std::uint8_t, 9>& tuning, int zone, const TNoteItem& item,
+                          int transposition, int& fret, int& string, int& fretWithOffset)
 {
     const int key = item.Key + transposition;
     const int b = item.TabNumber();
@@ -325,13 +325,19 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     TNoteItem* head = notes.Current();
     if (!head)
         return;
+    if (!head->isNote()) {
+        // A rest or bar symbol handed here is drawn as what it is.
+        if (head->isRest())
+            DrawRestFill(w, tick, true);
+        else
+            notes.Next();
+        return;
+    }
     const std::int32_t chordTick = head->Tick;
     int count = 0;
     while (first + count < notes.Count() && notes.Items(first + count)->Tick == chordTick &&
-           !notes.Items(first + count)->isRest())
+           notes.Items(first + count)->isNote())
         ++count;
-    if (count == 0)
-        count = 1;
     bool flip = false;
     bool secondInChord = false;
     int high = 0, low = 0, markHigh = 0, markLow = 0;
@@ -367,9 +373,8 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     r.dir(1) = static_cast<std::uint8_t>(dir);
     r.StemDir = static_cast<std::uint8_t>(dir);
     SetStemEnds(r, 1, w.Y, StaffReference(w.StaffKind) - 20, z, stemLength);
-    if (trackKind != 11) {
+    if (trackKind != 11)
         drawLedgers(c, stemX, w.Y, above, below, w.StaffKind, z);
-    }
 
     // Second pass: stem, heads, numbers, bows and ties.
     bool tabFlag = w.TabFlag;
