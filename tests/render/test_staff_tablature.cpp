@@ -310,3 +310,33 @@ TEST_F(StaffSpecial, PushMarksOverASpanOpenAndCloseTheBar)
     EXPECT_EQ(x2, at192 - 5 - 18);
     EXPECT_FALSE(w.PushOpen);
 }
+
+TEST_F(StaffSpecial, AStaffWithATablatureUnderItShowsHeadsAndFrets)
+{
+    TPart& p = song.part(2, 1, 1, 9);
+    Song::note(p, 0, 280, 64);
+    Song::note(p, 288, 380, 64);
+    song.layout().Fields.SetSingleRange(0, 1);
+    view = std::make_unique<View>(song);
+    view->flowAll();
+    auto w = walkOf(*view, 0, 0);
+    w.TabFlag = true;
+    w.TabOffset = 150;
+    drawBar(*view, w);
+    // Heads on the staff; the fret numbers on the first string below it.
+    const auto at = ops({"TextOut"});
+    int heads = 0, frets = 0;
+    for (const std::string& l : at) {
+        int x = 0, y = 0;
+        std::sscanf(l.c_str(), "TextOut %d %d", &x, &y);
+        if (l.find("\"0\"") != std::string::npos) {
+            ++frets;
+            EXPECT_GT(y, StaffY + 150) << l;
+        } else if (l.find("\"D\"") != std::string::npos || l.find("\"E\"") != std::string::npos) {
+            ++heads;
+            EXPECT_LT(y, StaffY + 150) << l;
+        }
+    }
+    EXPECT_EQ(heads, 2) << rec.Text();
+    EXPECT_EQ(frets, 2) << rec.Text();
+}
