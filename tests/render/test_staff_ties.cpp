@@ -309,3 +309,22 @@ TEST_F(StaffTies, OfTwoOpenBowsOnOneKeyTheFirstIsClosed)
     EXPECT_EQ(w.Staff->Ties[0], second);
     EXPECT_EQ(ops({"FillPathPolygon"}).size(), 1u);
 }
+
+TEST_F(StaffTies, ABowCarriedFromAnEarlierSystemReachesTheHookWithoutItsNote)
+{
+    BowSong b({{{0, 72}}, {{384, 76}}}, 2);
+    auto w = walkOf(*b.view, 0, 0);
+    w.Notes->Reset();
+    w.Notes->Current()->Marked = 1;
+    std::int32_t tick = 0;
+    w.X = layoutmath::roundReal(w.Bar->TickToX(0, false) - 10);
+    b.hooked.DrawSingleNote(w, tick);
+    ASSERT_EQ(w.Staff->Ties.Count(), 1);
+    // The system the bow is still open at the end of starts after its note.
+    TPageLineObject& sys = *b.view->systems[0];
+    sys.StartTick = 384;
+    b.hooked.CurrentSystem = &sys;
+    b.hooked.DrawOpenBows(rec, *w.Staff, 900, 767);
+    EXPECT_EQ(ops({"FillPathPolygon"}).size(), 1u);
+    EXPECT_TRUE(b.hooked.Calls.empty());
+}
