@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the sources of the glyph routine units u_BeamGlyphs and
-// u_NoteGlyphs only: the integer steps of the glyph formulas (trunc and
+// Shared by the sources of the glyph routine units (u_BeamGlyphs,
+// u_NoteGlyphs, u_MarkGlyphs) and the view's symbol and text drawing
+// (u_ScoreBase_lines, u_ScoreBase_lyrics) only: the integer steps of the glyph formulas (trunc and
 // round of page units times a zoom, checked sums) and the set-up of a music
 // face.
 
