@@ -222,6 +222,8 @@ void TScoreBase::DrawArticulationSymbol(TZor_Canvas& c, std::int32_t systemX, st
     c.SetFontColor(st.Colour);
     c.SetPenColor(st.Colour);
     c.SetBrushStyle(plat::TBrushStyle::bsClear);
+    // The signs of the symbol face stand on their baseline at the point.
+    c.SetTextAlign(plat::TA_LEFT | plat::TA_BASELINE);
 
     auto line = [&](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
         c.MoveTo(x1, y1);
@@ -249,8 +251,10 @@ void TScoreBase::DrawArticulationSymbol(TZor_Canvas& c, std::int32_t systemX, st
     }
     case TrillWaveStart:
     case TrillWaveTurn:
-        c.SetBkMode(plat::TRANSPARENT);
+        // Selecting a solid brush makes the background opaque again: the
+        // mode comes after it.
         c.SetBrushStyle(plat::TBrushStyle::bsSolid);
+        c.SetBkMode(plat::TRANSPARENT);
         c.TextOut(startX, y, code == TrillWaveStart ? ";" : "<");
         DrawTrillWave(st, add(startX, T(26, s)), y, sub(endX, T(26, s)), false, symbol.yPos >= 61, false);
         break;
