@@ -12,6 +12,7 @@
 #include "model/u_StrCounterColl.h"
 #include "model/u_TapeO.h"
 #include "score_texts_fixture.h"
+#include "accordion/zor_Harmonica.h"
 #include "styles/u_Chorddat.h"
 
 using layoutmath::roundReal;
@@ -344,4 +345,97 @@ TEST_F(ScoreLyrics, VerseTicksCountFromThePartStart)
     EXPECT_EQ(count("TextOut"), 0);
     v().DrawVerses(frame(1), list, 120);
     EXPECT_EQ(count("TextOut"), 1);
+}
+
+// ------------------------------------------------ accordion texts
+
+TEST_F(ScoreLyrics, AccordionTextsSharingATickShiftByTheirFirstCharacter)
+{
+    // Without a layout, and with one whose capital letters go down, a
+    // digit or lower-case letter moves up; a layout with capitals up turns
+    // the test round.
+    struct Case {
+        int Layout; // 0 none, 1 capitals down, 2 capitals up
+        bool DigitUp;
+    };
+    const Case cases[] = {{0, true}, {1, true}, {2, false}};
+    const double s = v().Scale;
+    TPrintTrackObject& pt = *staff->PrintTrack;
+    pt.WithHarmFont = true;
+    pt.HarmChordBassDelta = 80;
+    section().Tvb = {"Arial", 0, 30};
+    list.AddText(96, 0, 0, "1");
+    list.AddText(96, 0, 0, "C");
+    for (const Case& c : cases) {
+        rec.Clear();
+        pt.Layout.reset();
+        if (c.Layout != 0) {
+            pt.Layout = std::make_unique<THarmonicaLayout>("test");
+            pt.Layout->CapitelLetterDown = c.Layout == 1;
+        }
+        v().DrawTextLine(frame(0), list, 30, 100, 0);
+        const int x = tickX(0, 96) + truncReal(30 / 3.0 * s) + roundReal(4 * s);
+        const int top = 500 + truncReal(100 * s);
+        const int up = top - roundReal(heightOf("1") * 80 / 100.0);
+        EXPECT_TRUE(has("TextOut" + ints({x, c.DigitUp ? up : top}) + " \"1\"")) << c.Layout;
+        EXPECT_TRUE(has("TextOut" + ints({x, c.DigitUp ? top : up}) + " \"C\"")) << c.Layout;
+        EXPECT_TRUE(hyphens().empty());
+    }
+}
+
+TEST_F(ScoreLyrics, AccordionTextFontsByStaffAndBracket)
+{
+    const double s = v().Scale;
+    TPrintTrackObject& pt = *staff->PrintTrack;
+    pt.WithHarmFont = true;
+    section().Tvb = {"Liberation Sans", 1, 24};
+    section().Harm = {"Orv6 Harmonika", 0, 36};
+    list.AddText(0, 0, 0, "3");
+    list.AddText(192, 0, 0, "[ 7");
+    v().DrawTextLine(frame(0), list, 30, 100, 0);
+    EXPECT_TRUE(has("SetFontDefaultCharset \"Liberation Sans\"" + ints({truncReal(24 * s)}) + " $778899 1"));
+    EXPECT_TRUE(has("SetFontDefaultCharset \"Orv6 Harmonika\"" + ints({truncReal(36 * s)}) + " $778899 4"));
+    // The bracketed text keeps its own x; the other stands a third of the
+    // height further right.
+    EXPECT_TRUE(has("TextOut" + ints({tickX(0, 192) + roundReal(4 * s), 500 + truncReal(100 * s)}) + " \"7\""));
+    EXPECT_TRUE(has("TextOut" + ints({tickX(0, 0) + truncReal(30 / 3.0 * s) + roundReal(4 * s),
+                                      500 + truncReal(100 * s)}) + " \"3\""));
+}
+
+TEST_F(ScoreLyrics, VerseLinesOfTwoStaffAndAccordionTracks)
+{
+    const double s = v().Scale;
+    v().PartStart = 0;
+    list.AddText(0, 1, 0, "eins@1");
+    TPrintTrackObject& pt = *staff->PrintTrack;
+    // Two staffs: under the lower staff.
+    pt.KeyType = StaffTwoStaves;
+    staff->SecondDist = 160;
+    v().DrawVerses(frame(0), list, 120);
+    const int x = truncReal(((*sys->Bars)[0]->TickToX(0, false) + 4) * s);
+    const int block = 500 + section().LyricBlockHeight(1, s);
+    EXPECT_TRUE(has("TextOut" + ints({x, block + roundReal(280 * s)}) + " \"eins\""));
+    // An accordion track whose verse is set in the register face: one
+    // accordion line lower.
+    rec.Clear();
+    pt.KeyType = 0;
+    pt.WithHarmFont = true;
+    section().SLFontNameArray[0] = "Orv6 Noten";
+    v().DrawVerses(frame(0), list, 120);
+    EXPECT_TRUE(has("TextOut" + ints({x, block + roundReal(120 * s) +
+                                             roundReal(section().Harm.High * section().GetLyricLineScale(1) * s)}) +
+                    " \"eins\""));
+}
+
+TEST_F(ScoreLyrics, VersesOfANumberMapTrackAreWrittenAsNumberLines)
+{
+    v().PartStart = 0;
+    list.AddText(0, 1, 0, "4_@1");
+    staff->PrintTrack->Lindfor = true;
+    v().DrawVerses(frame(0), list, 120);
+    EXPECT_TRUE(hyphens().empty());
+    const auto texts = linesOf("TextOut");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts[0].find("\"4\""), std::string::npos) << texts[0];
+    EXPECT_TRUE(has("SetTextAlign 8")); // the number line's own alignment
 }
