@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "layout/u_PrintSection.h"
 #include "model/u_GraficCharCounter.h"
@@ -100,11 +101,10 @@ TEST_P(TextsRender, TestPage)
         chords.AddText(0, 0, 0, "Am7@#\x01\x02\x01\xc3\xa7\x03\x01\xc3\xa5");
         chords.AddText(384, 0, 0, "G7");
         TStrCounterColl lyrics;
-        lyrics.AddText(0, 0, 0, "Hal_");
-        lyrics.AddText(192, 0, 0, "le_");
-        lyrics.AddText(384, 0, 0, "lu_");
-        lyrics.AddText(672, 0, 0, "ja_");
-        lyrics.AddText(900, 0, 0, "ja");
+        const std::pair<std::int32_t, const char*> syllables[] = {
+            {0, "Hal_"}, {192, "le_"}, {384, "lu_"}, {672, "ja_"}, {900, "ja"}};
+        for (const auto& [tick, text] : syllables)
+            lyrics.AddText(tick, 0, 0, text);
         TStrCounterColl verses;
         for (int verse = 1; verse <= 2; ++verse) {
             verses.AddText(0, verse, 0, "Sing_@" + std::to_string(verse));
