@@ -376,3 +376,37 @@ TEST_F(SpanningSymbols, NothingWithoutACurrentSystemOrForUnknownCodes)
         EXPECT_EQ(count("LineTo"), 0) << code;
     }
 }
+
+TEST_F(SpanningSymbols, WavesSlidesAndSlantedLines)
+{
+    const double s = v().Scale;
+    const std::int32_t a = xOf(96), b = xOf(384), y = truncReal(50 * s), drop = truncReal(30 * s);
+    // 156 and 195 slant by their length; 193 is a plain wave; 194 closes
+    // its wave with an upright stroke at the wave's end.
+    for (int code : {156, 195}) {
+        rec.Clear();
+        TGraficCharCounter sym(96, 50, 288, static_cast<std::uint8_t>(code), 30, 0, 0);
+        v().DrawArticulationSymbol(rec, 0, a, 0, 0, sym, s);
+        EXPECT_EQ(linesOf("MoveTo"), std::vector<std::string>{"MoveTo" + ints({a, y})}) << code;
+        EXPECT_EQ(linesOf("LineTo"), std::vector<std::string>{"LineTo" + ints({b, y + drop})}) << code;
+    }
+    const int dashes = (b - a) / truncReal(20 * s) + 1;
+    rec.Clear();
+    TGraficCharCounter wave(96, 50, 288, 193, 0, 0, 0);
+    v().DrawArticulationSymbol(rec, 0, a, 0, 0, wave, s);
+    EXPECT_EQ(count("Rectangle"), dashes);
+    EXPECT_EQ(count("LineTo"), 0);
+    rec.Clear();
+    TGraficCharCounter closed(96, 50, 288, 194, 0, 0, 0);
+    v().DrawArticulationSymbol(rec, 0, a, 0, 0, closed, s);
+    EXPECT_EQ(count("Rectangle"), dashes);
+    const std::int32_t end = a + (dashes - 1) * truncReal(20 * s) + truncReal(15 * s);
+    EXPECT_TRUE(has("MoveTo" + ints({end, y + truncReal(7 * s)})));
+    EXPECT_TRUE(has("LineTo" + ints({end, y - truncReal(10 * s)})));
+    EXPECT_TRUE(has("SetPenWidth" + ints({roundReal(3 * s)})));
+    // Drawn from right to left the stroke stands at the end x.
+    rec.Clear();
+    TGraficCharCounter back(384, 50, -288, 194, 0, 0, 0);
+    v().DrawArticulationSymbol(rec, 0, b, 0, 0, back, s);
+    EXPECT_TRUE(has("MoveTo" + ints({a, y + truncReal(7 * s)})));
+}
