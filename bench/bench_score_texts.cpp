@@ -24,6 +24,7 @@
 #include "model/u_StrCounterColl.h"
 #include "model/u_TapeO.h"
 #include "render/u_ScoreBase.h"
+#include "bench/bench_laid_song.h"
 // Last: Qt's keyword macros would clash with the model headers.
 #include "bench/bench_offscreen.h"
 
@@ -34,17 +35,11 @@ constexpr int Bars = 100;
 // the piece times this share.
 constexpr int SystemsPerPage = 10;
 
-std::unique_ptr<TTapeSong> songPiece(TGraficCollection& symbols)
+std::unique_ptr<TTapeSong> songPiece()
 {
-    TickerRes.SetResolution(96);
-    InitNoteDurations();
-    setSpacingPreset(1);
-    auto s = std::make_unique<TTapeSong>("song.tsn");
-    TTrackHeader& t = s->Track(2);
-    t.Setup("Voice", 2, 0, 0, 100, 0, nullptr, true);
-    t.ShowInMainScore = true;
-    int index = 0;
-    TPart& p = *t.AddPart("p", 0, s->TaktArtList->BarToTick(Bars + 1) - 1, 2, Bars, 0, index);
+    TPart* part = nullptr;
+    auto s = benchpages::songWithOnePart("song.tsn", "Voice", Bars, 0, part);
+    TPart& p = *part;
     const char* words[] = {"Hal_", "le_", "lu_", "ja", "sing", "mit_", "ein_", "ander"};
     for (int b = 0; b < Bars; ++b) {
         const std::int32_t at = s->TaktArtList->BarToTick(b + 1);
@@ -57,38 +52,33 @@ std::unique_ptr<TTapeSong> songPiece(TGraficCollection& symbols)
                                                                 std::to_string(verse));
         }
         s->ChordList.AddText(at, 0, 0, b % 2 ? "G7" : "Am7@#\x01\x02\x01\xc3\xa7\x03\x01\xc3\xa5");
-        if (b % 2 == 0) {
-            symbols.InsertSymbol(at, -40, 300, 161, 0, 10, 0, 0, nullptr);
-            symbols.InsertSymbol(at + 96, 160, 500, 188, 0, 10, 0, 0, nullptr);
-            symbols.InsertSymbol(at + 192, 200, 150, 196, 0, 10, 0, 0, nullptr);
-        }
     }
     return s;
 }
 
-struct Laid {
+// A hairpin, a trill line and a vibrato every other bar.
+void addSpanningSymbols(const TTapeSong& song, TGraficCollection& symbols)
+{
+    for (int b = 0; b < Bars; b += 2) {
+        const std::int32_t at = song.TaktArtList->BarToTick(b + 1);
+        symbols.InsertSymbol(at, -40, 300, 161, 0, 10, 0, 0, nullptr);
+        symbols.InsertSymbol(at + 96, 160, 500, 188, 0, 10, 0, 0, nullptr);
+        symbols.InsertSymbol(at + 192, 200, 150, 196, 0, 10, 0, 0, nullptr);
+    }
+}
+
+struct Laid : benchpages::LaidSong {
     TGraficCollection Symbols;
-    std::unique_ptr<TTapeSong> Song;
-    TScoreData* Layout = nullptr;
-    TStateCanvas Canvas{1, 96, nullptr};
-    TScoreBase View;
-    std::vector<std::unique_ptr<TPageLineObject>> Systems;
 
     Laid()
-        : Song(songPiece(Symbols))
-        , Layout(Song->GetScoreData(0))
+        : LaidSong(songPiece(),
+                   [](TScoreData& layout) {
+                       for (auto& pt : layout.PrintTracks())
+                           pt->Lyrics = pt->Chords = pt->Strophen = pt->GitCH = true;
+                   })
     {
-        for (auto& pt : Layout->PrintTracks())
-            pt->Lyrics = pt->Chords = pt->Strophen = pt->GitCH = true;
-        View.BindSong(*Song, *Layout, svk::Page, 0);
-        View.PrepareLayout();
-        std::int32_t first = 1;
-        while (first <= View.PrintedBarCount) {
-            Systems.push_back(std::make_unique<TPageLineObject>(first, 0, std::make_unique<TBarInfoColl>(false),
-                                                                Layout->PrintTracks(), nullptr, 0, 0, 600, 1.0));
-            View.FillPageLine(Canvas, first, View.PrintedBarCount, *Systems.back(), nullptr, 0, true, false);
-            first += std::max(Systems.back()->BarCount(), 1);
-        }
+        addSpanningSymbols(*Song, Symbols);
+        layOut();
     }
 
     // Every bar of every system: chord names, lyrics, verses and the
