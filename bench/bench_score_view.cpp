@@ -23,6 +23,7 @@
 #include "render/u_NoteFont.h"
 #include "render/u_ScoreBase.h"
 #include "tests/support/staff_walk.h"
+#include "bench/bench_laid_song.h"
 
 namespace {
 
@@ -36,16 +37,9 @@ void note(TPart& p, std::int32_t on, std::int32_t off, int key)
 
 std::unique_ptr<TTapeSong> pianoPiece()
 {
-    TickerRes.SetResolution(96);
-    InitNoteDurations();
-    setSpacingPreset(1);
-    auto s = std::make_unique<TTapeSong>("piano.tsn");
-    TTrackHeader& t = s->Track(2);
-    t.Setup("Piano", 2, 0, 0, 100, 0, nullptr, true);
-    t.KeyTyp = 1;
-    t.ShowInMainScore = true;
-    int index = 0;
-    TPart& p = *t.AddPart("p", 0, s->TaktArtList->BarToTick(Bars + 1) - 1, 2, Bars, 0, index);
+    TPart* part = nullptr;
+    auto s = benchpages::songWithOnePart("piano.tsn", "Piano", Bars, 1, part);
+    TPart& p = *part;
     const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
     for (int b = 0; b < Bars; ++b) {
         const std::int32_t at = s->TaktArtList->BarToTick(b + 1);
@@ -61,32 +55,8 @@ std::unique_ptr<TTapeSong> pianoPiece()
     return s;
 }
 
-struct Laid {
-    std::unique_ptr<TTapeSong> Song;
-    TScoreData* Layout = nullptr;
-    TStateCanvas Canvas{1, 96, nullptr};
-    TScoreBase View;
-    std::vector<std::unique_ptr<TPageLineObject>> Systems;
-
-    Laid()
-        : Song(pianoPiece())
-        , Layout(Song->GetScoreData(0))
-    {
-        View.BindSong(*Song, *Layout, svk::Page, 0);
-        View.PrepareLayout();
-    }
-
-    void layOut()
-    {
-        Systems.clear();
-        std::int32_t first = 1;
-        while (first <= View.PrintedBarCount) {
-            Systems.push_back(std::make_unique<TPageLineObject>(first, 0, std::make_unique<TBarInfoColl>(false),
-                                                                Layout->PrintTracks(), nullptr, 0, 0, 600, 1.0));
-            View.FillPageLine(Canvas, first, View.PrintedBarCount, *Systems.back(), nullptr, 0, true, false);
-            first += std::max(Systems.back()->BarCount(), 1);
-        }
-    }
+struct Laid : benchpages::LaidSong {
+    Laid() : LaidSong(pianoPiece()) {}
 };
 
 void BM_LayOutPianoPiece(benchmark::State& state)

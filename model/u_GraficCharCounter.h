@@ -79,7 +79,9 @@ public:
     std::unique_ptr<TAttributeList> Attributes;
     TBarInfoAttribut* BarInfo = nullptr; // cached, not owned
     std::uint8_t Selected = 0;
-    std::int32_t LayoutValue = 10;
+    // The drawn length in page units of a symbol of variable size, written
+    // by the drawing of a song it otherwise only reads; never stored.
+    mutable std::int32_t LayoutValue = 10;
 };
 
 // The current code of a symbol code of an old stream (object version 1 or 2);

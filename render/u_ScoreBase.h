@@ -19,6 +19,10 @@
 //                            numbers, accordion push bars
 //   u_ScoreBase_beams.cpp    beamed groups and tuplets
 //   u_ScoreBase_slurs.cpp    ties, bows and the SlurDrawn hook
+//   u_ScoreBase_lines.cpp    symbols reaching from one tick to another
+//                            (hairpins, trill lines, slides, bends,
+//                            vibrato) and their line routines
+//   u_ScoreBase_lyrics.cpp   lyrics, chord names and verses of a bar
 //
 // The song is read, never changed, by the layout: the one exception is the
 // accordion step (RecordAccordionChoices), which writes the rows and bellows
@@ -46,6 +50,7 @@ class TAttributeList;
 class TBarInfoObject;
 class TBarNoteObject;
 class TBarStructObject;
+class TGraficCharCounter;
 class TGraficCollection;
 class TLineInfoObject;
 class TMidiCounter;
@@ -71,6 +76,36 @@ using TNoteMsgList = TZorList<TNoteMsg>;
 namespace svk {
 inline constexpr std::uint8_t Band = 0, Page = 3, Strip = 4, Line = 5;
 }
+
+// Indexes of the view's drawing colours (TScoreBase::Colours), and the
+// colour of whatever the editor has marked, whichever colour it has else.
+namespace scol {
+inline constexpr int Symbol = 0, Note = 1, StaffLine = 2, Text = 3, Chord = 4;
+inline constexpr plat::TColor Marked = 0xFF0000;
+}
+
+// What the line routines of one spanning symbol share: the output, the
+// symbol's colour ($FF0000 when marked), the glyph scale (the scale, times
+// 0.7 on a small staff) and the height of a trill wave's dashes.
+struct TLineDrawState {
+    TZor_Canvas* Canvas = nullptr;
+    plat::TColor Colour = 0;
+    double GlyphScale = 1.0;
+    std::int32_t DashHeight = 1;
+};
+
+// Where the texts of one staff in one bar go: the output, the system's x,
+// the staff's top (before its own offsets), the glyph scale, the staff and
+// the bar layout being drawn, and whether that bar ends its system.
+struct TStaffTextFrame {
+    TZor_Canvas* Canvas = nullptr;
+    std::int32_t SystemX = 0;
+    std::int32_t StaffTop = 0;
+    double GlyphScale = 1.0;
+    TPageLineTrackObject* Staff = nullptr;
+    TBarInfoObject* Bar = nullptr;
+    bool LastOfSystem = false;
+};
 
 // Bar positions in a system.
 namespace sbp {
@@ -199,6 +234,63 @@ public:
     // lowerOffset: added to the staff's second distance; y: the staff top.
     void DrawClefKeyMeter(TZor_Canvas& canvas, int x, bool header, std::uint16_t meterCode, bool insideLine,
                           const TPageLineTrackObject& staff, std::int32_t lowerOffset, int y);
+    // ---- symbols reaching from one tick to another (u_ScoreBase_lines.cpp)
+    // All positions are device units; s is the view's Scale. Nothing here
+    // divides by a scaled step that may be 0 at small zooms: such a step
+    // draws nothing.
+    //
+    // One hairpin, trill line, straight, hooked or arrowed line, slide,
+    // vibrato or bend (codes 156, 161, 162, 186-198, 200-209): from the
+    // symbol's tick x (tickX + its x delta) to the x of tickOffset + tick +
+    // data value, limited to the current system. Writes the symbol's
+    // run-time extent (LayoutValue: the drawn length in page units). Does
+    // nothing without a current system.
+    void DrawArticulationSymbol(TZor_Canvas& c, std::int32_t systemX, std::int32_t tickX, std::int32_t staffTop,
+                                std::int32_t tickOffset, const TGraficCharCounter& symbol, double glyphScale);
+    // The tick limited to the current system's first and last tick (as it
+    // stands without a current system).
+    [[nodiscard]] std::int32_t ClampTickToSystem(std::int32_t tick) const;
+    // The print section's fingering font at round(height x music zoom
+    // factor x glyph scale) in the state's colour; transparent background.
+    void SetFingeringFont(const TLineDrawState& st) const;
+    // A filled triangle with its tip at (x, y), 20 units long and 14 high,
+    // opening to the left when pointing right; brush clear afterwards.
+    void DrawLineArrowHead(const TLineDrawState& st, std::int32_t x, std::int32_t y, bool pointingRight) const;
+    // A chain of dashes 15 units long every 20 units from startX towards
+    // endX (from endX when it lies left of startX), 24 units later with the
+    // lead-in; with side off the dashes stand that much higher. The
+    // closing stroke ends the chain with a short upright line. Returns the
+    // right end of the last dash (startX when nothing is drawn).
+    std::int32_t DrawTrillWave(const TLineDrawState& st, std::int32_t startX, std::int32_t y, std::int32_t endX,
+                               bool leadIn, bool side, bool closingStroke) const;
+    // As many "v" of the symbol face as fit the length in steps of 16
+    // units, written rotated by the angle (degrees, counter-clockwise).
+    void DrawVibratoChain(const TLineDrawState& st, std::int32_t x, std::int32_t y, std::int32_t length,
+                          int angle) const;
+    // A guitar bend of code 200-209 from (startX, y + yOffset) up to the
+    // tip at endX with its amount above; 205-209 also fall back (the
+    // release). 203 and 208 write "full" in the tablature font.
+    void DrawBendFigure(const TLineDrawState& st, std::int32_t startX, std::int32_t y, std::int32_t endX, int code,
+                        std::int32_t yOffset = 0) const;
+    // One curve from (x1, y1) to (x2, y2) as an outline of no area.
+    void DrawBendCurve(const TLineDrawState& st, std::int32_t x1, std::int32_t y1, std::int32_t x2, bool rising,
+                       std::int32_t y2) const;
+    // Offsets from (x1, y1) of a text beside the slide line to (x2, y2),
+    // distance apart from it.
+    static void PlaceSlideText(std::int32_t& dx, std::int32_t& dy, std::int32_t x1, std::int32_t y2,
+                               std::int32_t x2, std::int32_t y1, std::int32_t distance);
+
+    // ---- lyrics, chord names and verses (u_ScoreBase_lyrics.cpp)
+    // Texts hang at lineOffset notation units below the staff top. Events
+    // are found in the bar by their tick rounded to the 1/64 note. The view
+    // reads the song only: a text's vertical shift lives in the drawing.
+    // mode 0: the song's lyrics (karaoke list) at the font height; mode 1:
+    // chord names (chord list), with a grip diagram on a GitCH track.
+    void DrawTextLine(const TStaffTextFrame& f, const TStrCounterColl& list, std::int32_t fontHeight,
+                      std::int32_t lineOffset, int mode);
+    // The verse syllables of the part (ticks relative to PartStart) that
+    // lie in the bar, each in its verse line's font.
+    void DrawVerses(const TStaffTextFrame& f, const TStrCounterColl& list, std::int32_t lineOffset);
 
     // ---- the accordion step (u_ScoreBase.cpp)
     // Writes the rows and bellows directions chosen while laying out
@@ -450,6 +542,8 @@ protected:
     void registerTexts(TZor_Canvas& canvas, const TStrCounterColl& texts, int code, bool lyricTicks, int verse,
                        bool chordText, bool sharpKey);
     [[nodiscard]] TZor_Canvas& textCanvas(TZor_Canvas& output) const;
+    // Settings 1726 (chord font) and 1727 (German H), both on by default.
+    void readChordSettings();
 
     const TTapeSong* m_song = nullptr;
     TScoreData* m_layout = nullptr;

@@ -26,11 +26,14 @@
 
 using namespace layoutmath;
 
-namespace {
-
-bool setting(std::int32_t id, bool def) { return MainSettings ? MainSettings->GetBoolean(id, def) : def; }
-
-} // namespace
+void TScoreBase::readChordSettings()
+{
+    const auto setting = [](std::int32_t id, bool def) {
+        return MainSettings ? MainSettings->GetBoolean(id, def) : def;
+    };
+    m_chordFont = setting(1726, true);
+    m_germanH = setting(1727, true);
+}
 
 TZor_Canvas& TScoreBase::textCanvas(TZor_Canvas& output) const
 {
@@ -43,8 +46,7 @@ void TScoreBase::MeasureBar(TZor_Canvas& canvas, std::int32_t firstBar, TPageLin
         return;
     const TLayoutCall call(*this);
     CurrentSystem = &system;
-    m_chordFont = setting(1726, true);
-    m_germanH = setting(1727, true);
+    readChordSettings();
     while (static_cast<int>(m_carried.size()) < system.StaffCount())
         m_carried.push_back(std::make_unique<TCarriedLayers>());
     const TPrintSectionData& section = *m_layout->PrintSection;

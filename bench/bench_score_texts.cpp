@@ -1,0 +1,124 @@
+// The texts and spanning symbols of a generated 100-bar piece (quarters on
+// one staff, lyrics with hyphenated words, two verses, a chord name with a
+// grip every bar, a hairpin, a trill line and a vibrato every other bar)
+// laid out into systems once, then drawn bar by bar into the 96-dpi screen
+// bitmap at page zoom: the share these routines add to a page's drawing
+// (the whole page is to stay under 15 ms).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Zor_Lib/Zor_Midi.h"
+#include "bench/bench_glyph_pages.h"
+#include "layout/u_BarInfoColl.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
+#include "layout/u_Spacing.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_Part.h"
+#include "model/u_StrCounterColl.h"
+#include "model/u_TapeO.h"
+#include "render/u_ScoreBase.h"
+#include "bench/bench_laid_song.h"
+// Last: Qt's keyword macros would clash with the model headers.
+#include "bench/bench_offscreen.h"
+
+namespace {
+
+constexpr int Bars = 100;
+// Systems of a page at page zoom: the figure per page is the figure of
+// the piece times this share.
+constexpr int SystemsPerPage = 10;
+
+std::unique_ptr<TTapeSong> songPiece()
+{
+    TPart* part = nullptr;
+    auto s = benchpages::songWithOnePart("song.tsn", "Voice", Bars, 0, part);
+    TPart& p = *part;
+    const char* words[] = {"Hal_", "le_", "lu_", "ja", "sing", "mit_", "ein_", "ander"};
+    for (int b = 0; b < Bars; ++b) {
+        const std::int32_t at = s->TaktArtList->BarToTick(b + 1);
+        for (int q = 0; q < 4; ++q) {
+            p.NoteList.InsertNoteEvent(at + q * 96, at + q * 96 + 90, 144, 60 + (b + q) % 12, 100, 0, 0, 0, false,
+                                       nullptr, nullptr);
+            s->KaraokeList.AddText(at + q * 96, 0, 0, words[(b * 4 + q) % 8]);
+            for (int verse = 1; verse <= 2; ++verse)
+                p.LyricsList.AddText(at + q * 96, verse, 0, std::string(words[(b * 4 + q + verse) % 8]) + "@" +
+                                                                std::to_string(verse));
+        }
+        s->ChordList.AddText(at, 0, 0, b % 2 ? "G7" : "Am7@#\x01\x02\x01\xc3\xa7\x03\x01\xc3\xa5");
+    }
+    return s;
+}
+
+// A hairpin, a trill line and a vibrato every other bar.
+void addSpanningSymbols(const TTapeSong& song, TGraficCollection& symbols)
+{
+    for (int b = 0; b < Bars; b += 2) {
+        const std::int32_t at = song.TaktArtList->BarToTick(b + 1);
+        symbols.InsertSymbol(at, -40, 300, 161, 0, 10, 0, 0, nullptr);
+        symbols.InsertSymbol(at + 96, 160, 500, 188, 0, 10, 0, 0, nullptr);
+        symbols.InsertSymbol(at + 192, 200, 150, 196, 0, 10, 0, 0, nullptr);
+    }
+}
+
+struct Laid : benchpages::LaidSong {
+    TGraficCollection Symbols;
+
+    Laid()
+        : LaidSong(songPiece(),
+                   [](TScoreData& layout) {
+                       for (auto& pt : layout.PrintTracks())
+                           pt->Lyrics = pt->Chords = pt->Strophen = pt->GitCH = true;
+                   })
+    {
+        addSpanningSymbols(*Song, Symbols);
+        layOut();
+    }
+
+    // Every bar of every system: chord names, lyrics, verses and the
+    // spanning symbols that start in it.
+    void draw(TZor_Canvas& c, double z)
+    {
+        View.Scale = z;
+        const TPart& part = *Song->Track(2).Parts[0];
+        View.PartStart = part.StartTick;
+        int top = 40;
+        for (auto& system : Systems) {
+            View.CurrentSystem = system.get();
+            TPageLineTrackObject* staff = system->Staffs[0];
+            for (int i = 0; i < system->BarCount(); ++i) {
+                TBarInfoObject* bar = (*system->Bars)[i];
+                const TStaffTextFrame f{&c, 0, top, z, staff, bar, i + 1 == system->BarCount()};
+                View.DrawTextLine(f, Song->ChordList, 42, -120, 1);
+                View.DrawTextLine(f, Song->KaraokeList, 30, 100, 0);
+                View.DrawVerses(f, part.LyricsList, 140);
+                const std::int32_t end = bar->StartTick + bar->BarLength;
+                for (const auto& s : Symbols)
+                    if (s->Tick >= bar->StartTick && s->Tick < end)
+                        View.DrawArticulationSymbol(
+                            c, 0, static_cast<int>(bar->TickToX(s->Tick, false) * z), top, 0, *s, z);
+            }
+            top = (top + 110) % 1100;
+        }
+        View.CurrentSystem = nullptr;
+    }
+};
+
+void BM_TextsAndSpanningSymbolsBitmap96(benchmark::State& state)
+{
+    Laid l;
+    benchpages::onBitmap96(state, Bars, [&](TZor_Canvas& c, double z, int, int) { l.draw(c, z); });
+    state.counters["systems"] = static_cast<double>(l.Systems.size());
+    state.counters["pages"] = static_cast<double>(l.Systems.size()) / SystemsPerPage;
+}
+BENCHMARK(BM_TextsAndSpanningSymbolsBitmap96)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return benchpages::runOffscreen(argc, argv); }
