@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -157,6 +158,9 @@ inline constexpr std::uint16_t MidiMsg = 202, MidiCounter = 205, StrCounter = 20
 
 // ---------------------------------------------------------------- writer
 
+// The document version a writer starts with.
+inline constexpr std::uint16_t CurrentStreamVersion = 5;
+
 // The filer writer: raw little-endian writes and the typed encodings
 // (a value-type byte before each value), buffered (1000 bytes for documents).
 // It carries the writing side of the stream state.
@@ -189,7 +193,7 @@ public:
     // Writing stream state: the document version being written, the integer
     // and real widths of the program's own fields, the object versions this
     // program writes (header writes adjust it).
-    std::uint16_t StreamVersion = 5;
+    std::uint16_t StreamVersion = CurrentStreamVersion;
     std::uint16_t IntSize = 4;
     std::uint16_t RealSize = 8;
     TObjectVersions CurrentObjectVersions = DefaultCurrentObjectVersions();
@@ -360,6 +364,12 @@ public:
 private:
     TFileHeader() = default;
 };
+
+// A binary document through a safe save: a writer (1000 bytes) at the
+// version, the header of the kind and version, then the body. Any failure
+// raises EWriteError and leaves the old file as it was.
+void WriteDocumentFile(const std::string& path, std::uint8_t kind, std::uint16_t version,
+                       const std::function<void(TWriter&)>& body);
 
 // ---------------------------------------------------------------- document kinds
 

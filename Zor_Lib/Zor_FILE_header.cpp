@@ -232,6 +232,21 @@ void TFileHeader::ApplyTo(TReader& r) const
     r.LoadedHeaderVersion = Version;
 }
 
+void WriteDocumentFile(const std::string& path, std::uint8_t kind, std::uint16_t version,
+                       const std::function<void(TWriter&)>& body)
+{
+    TSafeFileWriter out(path);
+    {
+        TWriter w(out.Stream(), 1000);
+        w.SetStreamVersion(version);
+        TFileHeader header(kind, version);
+        header.Write(w);
+        body(w);
+        w.FlushBuffer();
+    }
+    out.Commit();
+}
+
 // ---------------------------------------------------------------- document kinds
 
 namespace {

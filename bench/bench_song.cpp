@@ -1,7 +1,10 @@
 // The song on the main road: a generated song of 64 tracks, 6,400 parts and
 // 1,000,000 events. Every view, file and the engine binding walk it.
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -140,5 +143,96 @@ void BM_CopyToTapeClip(benchmark::State& state)
     state.counters["clip_ticks"] = static_cast<double>(events);
 }
 BENCHMARK(BM_CopyToTapeClip)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- song files
+
+// A folder of its own for the files of the file benchmarks.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tessil_bench_XXXXXX").string();
+        if (::mkdtemp(tmpl.data()))
+            m_path = tmpl;
+    }
+    ~BenchFolder()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ec);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    [[nodiscard]] std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+BenchFolder& benchFolder()
+{
+    static BenchFolder f;
+    return f;
+}
+
+void reportFileSize(benchmark::State& state, const std::string& path)
+{
+    std::error_code ec;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1e6;
+}
+
+// Saving the whole song in the binary form (target under 0.5 s), through
+// the temporary file and its rename.
+void BM_SaveSongBinary(benchmark::State& state)
+{
+    TTapeSong& s = sharedSong();
+    const std::string path = benchFolder().file("song.tsn");
+    for (auto _ : state)
+        SaveSongBinary(path, SongBinaryVersion, s);
+    reportFileSize(state, path);
+}
+BENCHMARK(BM_SaveSongBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening it again (target under 0.5 s): every field checked on the way.
+void BM_LoadSongBinary(benchmark::State& state)
+{
+    const std::string path = benchFolder().file("load.tsn");
+    SaveSongBinary(path, SongBinaryVersion, sharedSong());
+    for (auto _ : state) {
+        TSongLoad load;
+        auto song = LoadSongFile(path, false, load);
+        if (!song)
+            state.SkipWithError(load.Error.c_str());
+        benchmark::DoNotOptimize(song.get());
+    }
+    reportFileSize(state, path);
+}
+BENCHMARK(BM_LoadSongBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The tagged text form (targets under 3 s each way).
+void BM_SaveSongText(benchmark::State& state)
+{
+    TTapeSong& s = sharedSong();
+    const std::string path = benchFolder().file("text.tsn");
+    for (auto _ : state)
+        SaveSongAsText(path, s, 0);
+    reportFileSize(state, path);
+}
+BENCHMARK(BM_SaveSongText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadSongText(benchmark::State& state)
+{
+    const std::string path = benchFolder().file("loadtext.tsn");
+    SaveSongAsText(path, sharedSong(), 0);
+    for (auto _ : state) {
+        TSongLoad load;
+        auto song = LoadSongFile(path, false, load);
+        if (!song)
+            state.SkipWithError(load.Error.c_str());
+        benchmark::DoNotOptimize(song.get());
+    }
+    reportFileSize(state, path);
+}
+BENCHMARK(BM_LoadSongText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

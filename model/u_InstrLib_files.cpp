@@ -277,16 +277,8 @@ void SaveInstrLib(const std::string& path, int versionCode, TInstrLib& lib)
     if (versionCode == 5) {
         lib.SaveToTextFile(path);
     } else {
-        TSafeFileWriter out(path);
-        {
-            TWriter w(out.Stream(), 1000);
-            w.SetStreamVersion(static_cast<std::uint16_t>(versionCode));
-            TFileHeader h(kLibraryKind, static_cast<std::uint16_t>(versionCode));
-            h.Write(w);
-            lib.WriteToWriter(w);
-            w.FlushBuffer();
-        }
-        out.Commit();
+        WriteDocumentFile(path, kLibraryKind, static_cast<std::uint16_t>(versionCode),
+                          [&](TWriter& w) { lib.WriteToWriter(w); });
     }
     lib.Modified = false;
 }
@@ -338,14 +330,5 @@ void SaveOutDeviceFile(const std::string& path, int versionCode, const TOutDevic
         return;
     }
     const std::uint16_t version = versionCode == 3 ? 3 : 2;
-    TSafeFileWriter out(path);
-    {
-        TWriter w(out.Stream(), 1000);
-        w.SetStreamVersion(version);
-        TFileHeader h(kLibraryKind, version);
-        h.Write(w);
-        device.WriteToWriter(w);
-        w.FlushBuffer();
-    }
-    out.Commit();
+    WriteDocumentFile(path, kLibraryKind, version, [&](TWriter& w) { device.WriteToWriter(w); });
 }

@@ -18,6 +18,18 @@
 //   u_TapeO_parts.cpp      part placement and selection: selection walks,
 //                          room and fit of moved, copied, grown and shrunk
 //                          parts, splitting and joining parts
+//   u_TapeO_files.cpp      song files: the binary writer, the dispatch that
+//                          opens a song file, the binary readers by header
+//                          version, track files, band songs read into a
+//                          song, version probes and the recovery list
+//   u_TapeO_text.cpp       the tagged text form of a song
+//   u_TapeO_convert.cpp    the conversions of old songs (symbols, voices)
+//   u_TapeO_list.cpp       the open-song list with its auto-backups
+//
+// Reading a song file never touches an open song: every reader parses into
+// a fresh song and hands it over only when the whole file was read. Song,
+// track and backup files are written through a temporary file that replaces
+// the target only when everything was written.
 //
 // Layout code takes the song as const; only edit actions change it, each
 // with its undo record. The engine never reads the song in place: the
@@ -46,6 +58,7 @@ class TReader;
 class TWriter;
 class TInstrLib;
 class TBandSong;
+class TFileHeader;
 class TCASM_CtabList;
 class TLyricsMemo;
 
@@ -400,6 +413,34 @@ public:
     // track on channel 1 as lyrics of that track.
     void ApplyDrumMapToTrack(int track);
 
+    // ---- stored forms (u_TapeO_files.cpp, u_TapeO_text.cpp,
+    // u_TapeO_convert.cpp)
+    // The song stream after the document header. Builds register 0 when the
+    // song has none and copies the sequencer layout's view settings into the
+    // track headers; the registers and meta texts that only the file holds
+    // are removed again, also when writing fails. Sets FileKind 4 and clears
+    // Modified and WrittenFlag.
+    void WriteToWriter(TWriter& w);
+    // The lines of the tagged text form ("<Zor Song>" ... "</Zor Song>").
+    void WriteToText(TTextLines& lines);
+    // Reads the text file named by SongName into this song. False, song
+    // unchanged, when there is no such file; a damaged block raises the
+    // reader's error.
+    bool LoadFromTextFile();
+    // One line of the " <Data>" block: the first key the line holds wins.
+    void ParseSongDataLine(const std::string& line);
+    // The text was written by a newer program (above 7.0.0).
+    [[nodiscard]] bool IsNewerTextVersion() const;
+    // Old symbols of parts and print tracks into texts and print-track
+    // symbols, then every part's symbol and old text lists emptied.
+    void ConvertOldSymbols();
+    // Voices of old piano staffs moved to the second staff's voices.
+    void ConvertOldVoices();
+    // What a read file sets: ppQTickerRes, the meter map's and the
+    // program's resolution, and the program's shortest note value from
+    // NotenMin. A resolution the program cannot use raises EReadError.
+    void takeFileResolution(std::int32_t ppq);
+
     std::string SongName;
     std::uint8_t BeatStyle = 2;
     TPlayParams PlayParams;
@@ -455,3 +496,128 @@ private:
 // A track whose instrument does not resolve takes the device's sound of
 // its program.
 void SetTrackInstrumentFromPatch(const TInstrLib& lib, TTapeSong& song, int track);
+
+// ---------------------------------------------------------------- song and track files
+
+// Document kinds of the song files.
+inline constexpr int SongFileKind = 4;      // ".tsn", binary header kind
+inline constexpr int TrackFileKind = 5;     // ".trk"
+inline constexpr int TemplateFileKind = 20; // ".tsnv"
+// SaveSongAsText's kind that writes a template.
+inline constexpr int TemplateSaveKind = 9;
+// The one binary song version this program writes.
+inline constexpr int SongBinaryVersion = 4;
+// The loader's result for a file that could not be read (a damaged or cut
+// file, or one that cannot be opened); 1 read, 0 an unknown version.
+inline constexpr int SongFileDamaged = -1;
+// Language texts of the file messages.
+inline constexpr int TextBackupFailed = 12906; // a backup copy could not be written
+inline constexpr int TextFileUnreadable = 12907; // a file could not be read
+
+// Writes the song in the binary form of the version. Only version 4 is
+// written; any other raises the project error before the file is touched.
+// Failures raise EWriteError with the old file left as it was and the
+// song's marks unchanged.
+void SaveSongBinary(const std::string& path, int version, TTapeSong& song);
+// The tagged text form, to the path with the extension ".tsnv" for kind 9
+// (template) and ".tsn" otherwise. Failures raise EWriteError.
+void SaveSongAsText(const std::string& path, TTapeSong& song, int kind);
+
+struct TSongLoad {
+    int Result = 0;          // 1 read, 0 an unknown version or kind, SongFileDamaged
+    bool ExtraFlag = false;  // the caller's extra flag, cleared by every read
+    std::string Error;       // with SongFileDamaged: the message naming the file
+};
+// Opens a song file (".tsn" binary or text, ".tsnv"). Every file gives a
+// song except one that could not be read: nullptr, SongFileDamaged and a
+// message naming the file. keepStoredName names the song by the name the
+// file holds instead of the path.
+[[nodiscard]] std::unique_ptr<TTapeSong> LoadSongFile(const std::string& path, bool keepStoredName, TSongLoad& load);
+
+// The track (1-64) with its parts in a track file. Failures raise
+// EWriteError.
+void SaveTrackFile(const std::string& path, const TTapeSong& song, int track);
+// Reads a track file into the track's slot: read into a new header first,
+// swapped in, selected and the song marked modified only when the whole
+// file was read. False, song unchanged, for a file of another kind or one
+// that cannot be read (error, when given, names the file).
+bool LoadTrackFile(const std::string& path, TTapeSong& song, int track, std::string* error = nullptr);
+
+// Codes of LoadBandSongIntoSong.
+inline constexpr int BandIntoSongRead = 0, BandIntoSongMeterMismatch = 1, BandIntoSongUnknownVersion = 2,
+                     BandIntoSongOtherKind = 3, BandIntoSongDamaged = 4;
+// Reads a band song file (".bsn") into the song, or, without a song, into
+// a new one (handed out in created). True only when the band song was taken
+// over; otherwise the song keeps its band song and nothing is created.
+bool LoadBandSongIntoSong(const std::string& path, TTapeSong* song, int& code,
+                          std::unique_ptr<TTapeSong>* created = nullptr, std::string* error = nullptr);
+
+// Version texts of the open dialog and the recovery list.
+[[nodiscard]] std::string FileHeaderVersionText(const TFileHeader& header);
+[[nodiscard]] std::string ProbeSongFileVersion(const std::string& path);
+[[nodiscard]] std::string ProbeFileVersion(const std::string& path);
+// For each readable backup file: date + "%" + the stored song path. The
+// date is the song file's modification time when that file exists, else
+// the backup's own. Empty when no line was added.
+[[nodiscard]] std::vector<std::string> SongFileInfoList(const std::vector<std::string>& files);
+
+// ---------------------------------------------------------------- open songs
+
+// The songs open in the program (u_TapeO_list.cpp).
+class TTapeSongList : public TZorList<TTapeSong> {
+public:
+    TTapeSongList() = default;
+
+    // BackupFolder + "/Temp" + two digits + ".tsn"; names that an open song
+    // holds or that exist on the disk are passed over. Empty when all 100
+    // names are taken.
+    [[nodiscard]] std::string NextTempName();
+    TTapeSong* AddSong(std::unique_ptr<TTapeSong> song);
+    [[nodiscard]] int IndexOfFile(const std::string& path) const;
+    // 0 and no song when the file is open already; else the loader's result
+    // (a song only when one was read, added with its view settings and
+    // backup name).
+    int OpenSongFile(const std::string& fileName, const std::string& folder, bool keepStoredName, bool& extraFlag,
+                     TTapeSong*& song, std::string* error = nullptr);
+    // The same with the MusicXML import: 1 with the song when the file was
+    // read to its end, else 0 and no song.
+    int ImportMusicXml(const std::string& fileName, const std::string& folder, TTapeSong*& song,
+                       std::string* error = nullptr);
+    void SetCurrent(const TTapeSong* song);
+    // "Noname" with as many "1" appended as it takes to differ from the
+    // file part of every open song's name.
+    [[nodiscard]] std::string UniqueNoname() const;
+    [[nodiscard]] bool AnyModified() const;
+    // The backup pass: every modified song with a backup name that is due
+    // goes to its backup file in the binary form; its FileKind and its own
+    // file stay as they are. A write that fails is reported once (through
+    // ReportError) and the song stays due and modified.
+    void AutoSaveAll();
+    // The main window's idle timer, with the time of its clock in
+    // milliseconds: runs the backup pass when more than BackupInterval
+    // minutes have passed since the last pass (the first call starts the
+    // count) and some song is modified. True when a pass ran.
+    bool BackupOnIdle(std::int64_t nowMs);
+    void DeleteTempFile(const TTapeSong& song);
+    void CloseSong(const TTapeSong* song);
+
+    std::int32_t Current = -1;
+    std::int32_t BackupInterval = 2;
+    std::string BackupFolder;          // without a trailing "/"
+    std::int32_t NextBackupNumber = 0; // 0 to 99
+    // Shows a message to the user; the main window installs it.
+    std::function<void(const std::string&)> ReportError;
+
+private:
+    [[nodiscard]] bool nameHeld(const std::string& path) const;
+    std::vector<const TTapeSong*> m_failedBackups; // told about, not yet written
+    std::int64_t m_lastPassMs = 0;
+    bool m_clockStarted = false;
+};
+
+// The program's open songs, created at start and freed with their songs at
+// the end (backup files of songs still open stay for the recovery).
+[[nodiscard]] TTapeSongList& OpenSongs();
+// The default backup folder: the settings folder (settings id 1361 may name
+// another).
+[[nodiscard]] std::string DefaultBackupFolder();
