@@ -37,6 +37,11 @@ std::string MainSettingString(std::int32_t id, const std::string& def)
     return MainSettings ? MainSettings->GetString(id, def) : def;
 }
 double MainSettingReal(std::int32_t id, double def) { return MainSettings ? MainSettings->GetReal(id, def) : def; }
+void SetMainSettingBool(std::int32_t id, bool value)
+{
+    if (MainSettings)
+        MainSettings->SetBoolean(id, value);
+}
 std::unique_ptr<TConfigFile> LanguageTable;
 
 std::string LanguageFileName;

@@ -11,6 +11,7 @@
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
+#include "model/u_SongPlayList.h"
 #include "model/u_TapeO.h"
 
 namespace {
@@ -20,20 +21,21 @@ constexpr int BarsPerPart = 4;
 constexpr std::int64_t TotalEvents = 1000000;
 
 // 64 tracks of 100 four-bar parts; the parts hold notes (two events each)
-// and controllers so that the song holds 1,000,000 events.
-std::unique_ptr<TTapeSong> makeSong()
+// and controllers so that the song holds 1,000,000 events (or as many parts
+// and events as asked).
+std::unique_ptr<TTapeSong> makeSong(int partsPerTrack = PartsPerTrack, std::int64_t totalEvents = TotalEvents)
 {
     auto s = std::make_unique<TTapeSong>("bench.tsn");
-    const int partCount = SongTrackCount * PartsPerTrack;
-    const std::int64_t perPart = TotalEvents / partCount; // 156
+    const int partCount = SongTrackCount * partsPerTrack;
+    const std::int64_t perPart = totalEvents / partCount; // 156
     const std::int32_t partLength = BarsPerPart * 384;
     for (int n = 1; n <= SongTrackCount; ++n) {
         TTrackHeader& t = s->Track(n);
         t.Setup("T", 2, static_cast<std::uint8_t>(n % 16), 0, 100, 0, nullptr, true);
-        for (int k = 0; k < PartsPerTrack; ++k) {
+        for (int k = 0; k < partsPerTrack; ++k) {
             int index = 0;
             TPart* p = t.AddPart("p", k * partLength, (k + 1) * partLength - 1, 2, BarsPerPart, k * BarsPerPart, index);
-            const std::int64_t extra = (n == 1 && k == 0) ? TotalEvents - perPart * partCount : 0;
+            const std::int64_t extra = (n == 1 && k == 0) ? totalEvents - perPart * partCount : 0;
             const std::int64_t events = perPart + extra;
             std::int64_t made = 0;
             for (std::int32_t tick = 0; made + 2 <= events; tick += 8) {
@@ -236,3 +238,41 @@ void BM_LoadSongText(benchmark::State& state)
 BENCHMARK(BM_LoadSongText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+// The engine's play list of the whole song, as loading playback builds it.
+void BM_BuildPlayList(benchmark::State& state)
+{
+    TTapeSong& s = sharedSong();
+    s.PlayParams.TrackCount = SongTrackCount;
+    s.PlayParams.GlobalCtrls = &s.GlobalCtrlColl;
+    s.PlayParams.Meters = s.TaktArtList.get();
+    std::size_t events = 0;
+    for (auto _ : state) {
+        auto list = BuildPlayList(s);
+        events = 0;
+        for (const auto& t : list->Tracks)
+            events += t.Events.size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["events"] = static_cast<double>(events);
+}
+BENCHMARK(BM_BuildPlayList)->Unit(benchmark::kMillisecond);
+
+// An edit while playing: one note added to a song of 20,000 events, and the
+// play list built again.
+void BM_RebuildPlayListAfterEdit(benchmark::State& state)
+{
+    auto s = makeSong(2, 20000);
+    s->PlayParams.TrackCount = SongTrackCount;
+    s->PlayParams.GlobalCtrls = &s->GlobalCtrlColl;
+    s->PlayParams.Meters = s->TaktArtList.get();
+    TPart& part = *s->Track(5).Parts[1];
+    std::uint8_t key = 0;
+    for (auto _ : state) {
+        key = static_cast<std::uint8_t>((key + 1) % 128);
+        part.NoteList.AddMsg(100, 144, key, 90);
+        auto list = BuildPlayList(*s);
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_RebuildPlayListAfterEdit)->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,8 @@
 
 #include "sonarch/snr_Types.h"
 
+class TTapeSong;
+
 // The engine's port set (bit n for port n), status set (bit s - 128 for the
 // status byte s) and sound select (ordinal 120) are the ones the library
 // hands over.
@@ -92,6 +94,45 @@ public:
     // sends then (its flag bits 5-6: 0 all notes off, 1 a note-off per key,
     // 2 system reset, 3 sound off and controller reset).
     virtual void SilenceChannel(int port, std::uint8_t stopAction, std::uint8_t channel) = 0;
+
+    // Playback and recording of a song. The song's play parameters and its
+    // 64 track headers are read during the call only: the binding turns
+    // them into the engine's own play list, so the engine never reads the
+    // song while it is being edited. Without an engine nothing plays.
+    // 42: load the song for playback.
+    virtual void LoadSong(const TTapeSong& song) { (void)song; }
+    // 43: play what 42 loaded.
+    virtual void StartPlayback() {}
+    // 44: load the song for recording; low 16 bits 0: ready.
+    [[nodiscard]] virtual std::uint32_t PrepareRecording(const TTapeSong& song)
+    {
+        (void)song;
+        return 1;
+    }
+    // 45: start recording.
+    virtual void StartRecording() {}
+    // 46: stop playing or recording.
+    virtual void Stop() {}
+    // 51: release the recording.
+    virtual void ReleaseRecording() {}
+    // 65: forward incoming messages to the program, or stop.
+    virtual void SetInputForwarding(bool on) { (void)on; }
+    // 70: send time code; 73: whether time code runs.
+    virtual void SendTimeCode() {}
+    [[nodiscard]] virtual bool TimeCodeRunning() const { return false; }
+    // 80: the playing tempo at once.
+    virtual void SetTempo(double bpm) { (void)bpm; }
+    // 82: play on from the tick with the song as it is now.
+    virtual void Relocate(std::int32_t tick, const TTapeSong& song)
+    {
+        (void)tick;
+        (void)song;
+    }
+    // 83: the play position in ticks.
+    [[nodiscard]] virtual std::int32_t Position() const { return 0; }
+    // 87, 88: metronome on, off.
+    virtual void MetronomeOn() {}
+    virtual void MetronomeOff() {}
 };
 
 // The installed link, or nullptr.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/u_SongPlayList.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {
@@ -102,3 +103,36 @@ void TSonarchLink::SilenceChannel(int port, std::uint8_t stopAction, std::uint8_
 }
 
 double TSonarchLink::Tempo() const { return m_engine.tempo(); }
+
+// ---------------------------------------------------------------- playback
+
+void TSonarchLink::LoadSong(const TTapeSong& song) { m_engine.loadSong(BuildPlayList(song)); }
+
+void TSonarchLink::StartPlayback() { m_engine.startPlayback(); }
+
+std::uint32_t TSonarchLink::PrepareRecording(const TTapeSong& song)
+{
+    return m_engine.prepareRecording(BuildPlayList(song));
+}
+
+void TSonarchLink::StartRecording() { m_engine.startRecording(); }
+
+void TSonarchLink::Stop() { m_engine.stop(); }
+
+void TSonarchLink::ReleaseRecording() { m_engine.releaseRecording(); }
+
+void TSonarchLink::SetInputForwarding(bool on) { m_engine.setInputForwarding(on); }
+
+void TSonarchLink::SendTimeCode() { m_engine.sendTimeCode(); }
+
+bool TSonarchLink::TimeCodeRunning() const { return m_engine.timeCodeRunning(); }
+
+void TSonarchLink::SetTempo(double bpm) { m_engine.setTempo(bpm); }
+
+void TSonarchLink::Relocate(std::int32_t tick, const TTapeSong& song) { m_engine.relocate(tick, BuildPlayList(song)); }
+
+std::int32_t TSonarchLink::Position() const { return m_engine.position(); }
+
+void TSonarchLink::MetronomeOn() { m_engine.metronomeOn(); }
+
+void TSonarchLink::MetronomeOff() { m_engine.metronomeOff(); }

@@ -35,6 +35,20 @@ public:
     void SendVolume(int port, std::uint8_t channel, std::uint8_t volume) override;
     void SilenceChannel(int port, std::uint8_t stopAction, std::uint8_t channel) override;
     double Tempo() const override;
+    void LoadSong(const TTapeSong& song) override;
+    void StartPlayback() override;
+    std::uint32_t PrepareRecording(const TTapeSong& song) override;
+    void StartRecording() override;
+    void Stop() override;
+    void ReleaseRecording() override;
+    void SetInputForwarding(bool on) override;
+    void SendTimeCode() override;
+    bool TimeCodeRunning() const override;
+    void SetTempo(double bpm) override;
+    void Relocate(std::int32_t tick, const TTapeSong& song) override;
+    std::int32_t Position() const override;
+    void MetronomeOn() override;
+    void MetronomeOff() override;
 
 private:
     snr::TSonarchEngine& m_engine;

@@ -61,6 +61,7 @@ class TBandSong;
 class TFileHeader;
 class TCASM_CtabList;
 class TLyricsMemo;
+class TMetronome;
 
 inline constexpr int SongTrackCount = 64;
 inline constexpr std::int32_t LastSongTick = 1658879999;
@@ -238,12 +239,23 @@ void FillTextMemo(TStrCounterColl& texts, TLyricsMemo& memo, bool chords);
 // The values songs of the other program use.
 void ApplyOtherProductLayout(TScoreData& layout);
 
-// The play parameters the song window fills before playback.
+// The play parameters the song window fills before playback and recording,
+// in the order of the play record. The binding turns them and the 64 track
+// headers into the engine's own play list; the engine keeps none of these
+// pointers.
 struct TPlayParams {
     const TInstrLib* Library = nullptr;
-    std::int32_t StartTick = 0, EndTick = 0, LoopStart = 0, LoopEnd = 0;
-    std::int32_t LoopMode = 0; // 99: the score selection
-    std::int32_t RecordStart = 1658880000, RecordEnd = 1658880000;
+    std::int32_t StartTick = 0, EndTick = 0;
+    std::int32_t LoopStart = 0, LoopEnd = 0; // the loop end is the loop's last tick
+    std::int32_t LoopMode = 0;               // 0 none; 99: the bars selected in the score
+    const TStrCounterColl* Karaoke = nullptr;
+    const TStrCounterColl* ChordDisplay = nullptr;
+    const TGlobalCtrlColl* GlobalCtrls = nullptr;
+    const TTaktArtListe* Meters = nullptr;
+    std::uint16_t TrackCount = 0;
+    TActivityList* Activities = nullptr;
+    std::int32_t RecordStart = TickSentinel, RecordEnd = TickSentinel; // TickSentinel: no recording
+    const TMetronome* Metronome = nullptr;
 };
 
 class TTapeSong {
@@ -476,7 +488,10 @@ public:
     bool StyleMark = false;
     std::unique_ptr<TCASM_CtabList> CtabList;
     std::string Folder; // with a trailing "/", empty until the song has a file
-    std::int32_t MixerController = 255;
+    std::int32_t MixerController = 255; // also the controller whose reports playback follows
+    // What playback follows into the mixer: volume, tempo and controller
+    // changes (the song window sets them from the settings).
+    bool UpdateVolume = true, UpdateTempo = true, UpdateControllers = true;
     std::array<std::uint8_t, 3> ViewState{};
     std::string TempFileName;
     std::unique_ptr<TUndoContainer> Undo;

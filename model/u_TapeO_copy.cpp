@@ -21,10 +21,7 @@ std::array<bool, 256> everyStatus()
     return all;
 }
 
-bool settingBool(std::int32_t id)
-{
-    return MainSettings ? MainSettings->GetBoolean(id, true) : true;
-}
+bool settingBool(std::int32_t id) { return MainSettingBool(id, true); }
 
 // Whether the clip holds an event anywhere or a part clip marked filled
 // (the meter fields alone do not count).

@@ -174,7 +174,6 @@ int ParseSwingType(const std::string& line, const std::string& separator)
 // ---------------------------------------------------------------- view settings
 
 namespace {
-bool settingBool(std::int32_t id, bool def) { return MainSettings ? MainSettings->GetBoolean(id, def) : def; }
 // A byte field of the settings: a stored value it cannot hold takes the
 // default instead of failing every song that opens.
 std::uint8_t settingByte(std::int32_t id, std::int32_t def)
@@ -187,12 +186,12 @@ void LoadSongViewSettings(TSongViewSettings& v)
 {
     v = TSongViewSettings{};
     v.F1 = settingByte(1110, 3);
-    v.F2 = settingBool(1203, true);
-    v.F3 = settingBool(1212, true);
+    v.F2 = MainSettingBool(1203, true);
+    v.F3 = MainSettingBool(1212, true);
     v.F4 = settingByte(1213, 1);
     v.F20 = settingByte(1236, 144);
-    v.F23 = settingBool(1241, true);
-    v.F24 = settingBool(1242, false);
+    v.F23 = MainSettingBool(1241, true);
+    v.F24 = MainSettingBool(1242, false);
     v.F31 = MainSettingInt(1341, 1);
     v.F33 = MainSettingInt(1339, 1);
     v.F34 = MainSettingInt(1340, 1);

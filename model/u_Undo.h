@@ -118,6 +118,7 @@ class TUndoTaktObject : public TUndoBasisObject {
 public:
     using TUndoBasisObject::TUndoBasisObject;
     std::int32_t BarNr = 0, Bars = 0;
+    std::int32_t Tick = 0; // the play position a position-marker item (kind 16) puts back
 };
 
 class TUndoSequencerNotenObject : public TUndoBasisObject {

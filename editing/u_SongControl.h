@@ -1,0 +1,210 @@
+#pragma once
+// TSongControl: the logic of the song window (TSongForm) without the
+// interface toolkit. It binds one song, opens its view kind with the pane
+// that shows it, pushes the undo records of every edit and replays them,
+// and prepares and controls playback and recording through the engine link.
+// TSongForm (editing/F_Song) is the window around it; tests drive it with
+// stand-in panes and a stand-in main window.
+//
+// Sources:
+//   u_SongControl.cpp       binding a song, view kinds, sizing, queries
+//   u_SongControl_undo.cpp  pushing, captions, replay and its refreshes
+//   u_SongControl_play.cpp  the play record, playback, recording, reports
+//
+// Edits during playback: the engine plays its own copy of the song (the
+// play list). Every record pushed while the song plays makes the engine
+// take a fresh copy at the player's position, so an edit is heard at once
+// and the engine never reads what the user-interface thread changes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editing/u_SongPanes.h"
+#include "editing/u_UndoReplay.h"
+
+class TTapeSong;
+class TUndoBasisObject;
+class TUndoContainer;
+class TInstrLib;
+class TMetronome;
+class TMIDISync;
+class TPart;
+
+// What the program hands the song window: its instrument library, its
+// metronome and its time-code object (owned by the main window).
+struct TSongEnvironment {
+    TInstrLib* Library = nullptr;
+    const TMetronome* Metronome = nullptr;
+    const TMIDISync* Sync = nullptr;
+};
+
+// The fields of the song's view settings that the song window and its panes
+// share.
+struct TSongViewRecord {
+    static std::uint8_t& ViewKind(TTapeSong& song);
+    static bool& LowerPaneOpen(TTapeSong& song);
+    static std::uint8_t& LowerPaneKind(TTapeSong& song);
+    static bool& PageView(TTapeSong& song);
+    static std::int32_t& CurrentTrack(TTapeSong& song);
+    static TPart* CurrentPart(TTapeSong& song);
+    static void SetCurrentPart(TTapeSong& song, TPart* part);
+};
+
+// Song window view kinds.
+namespace songview {
+inline constexpr std::uint8_t NoPane = 1, Sequencer = 2, Score = 3, Other = 4;
+}
+// Notation pane view kinds.
+inline constexpr int ScorePageView = 4, ScoreLineView = 6;
+// Loop mode of a loop over the bars selected in the score.
+inline constexpr int ScoreSelectionLoop = 99;
+// Recording states.
+inline constexpr std::uint8_t RecordingNone = 0, RecordingOn = 2;
+
+class TSongControl {
+public:
+    // The factory and the host outlive the control.
+    TSongControl(TPaneFactory& factory, TSongHost& host, TSongEnvironment env);
+    ~TSongControl();
+    TSongControl(const TSongControl&) = delete;
+    TSongControl& operator=(const TSongControl&) = delete;
+
+    // ---- binding and views (u_SongControl.cpp)
+    void SetSong(const std::string& fileName, const std::string& folder, bool band, TTapeSong* song);
+    void InitSong();
+    void SetViewKind(int kind, bool force);
+    void Activate();
+    // The window's client size changed.
+    void Resize(int width, int height);
+    void ArrangePanes();
+    void SaveViewState(bool stop);
+    void SavePaneSettings();
+    void StopInputAndPlay();
+    void SetStepInput(bool on);
+    void Translate();
+    void ReloadDisplayOptions();
+    void SetMacroPicker(TMacroPicker* picker) { m_picker = picker; }
+    [[nodiscard]] TMacroPicker* MacroPicker() const { return m_picker; }
+
+    // ---- queries and forwarders; neutral answers without the pane
+    [[nodiscard]] const std::string& GetSongName() const { return m_fileName; }
+    [[nodiscard]] const std::string& Caption() const { return m_fileName; }
+    void SaveSong() {}
+    void FocusMainPanel();
+    void ShowSequencerTools(bool show);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomPreset1();
+    void ZoomPreset2();
+    [[nodiscard]] int GetPageCount() const;
+    [[nodiscard]] bool IsPortrait() const;
+    void PrintPage(TZor_Canvas& canvas, int page);
+    [[nodiscard]] bool IsPrinting() const;
+    [[nodiscard]] std::string GetLayoutName() const;
+    [[nodiscard]] int GetLayoutIndex() const;
+    void SelectScoreLayout(int index);
+    void NewScoreLayout(int index);
+    [[nodiscard]] int CopyScoreLayout(const std::string& name);
+    void UpdateLayoutList();
+    void RefreshTrackList();
+    void OpenArrangeMenu(int x, int y);
+    [[nodiscard]] bool IsBandView() const;
+    [[nodiscard]] bool IsBandEditorActive() const;
+    [[nodiscard]] bool HasScoreView() const { return m_score != nullptr; }
+    [[nodiscard]] bool IsScorePageMode() const;
+    [[nodiscard]] bool CanPrint() const;
+    // Command states per pane come with the song window's menu states; here
+    // only the calls are made.
+    void UpdateMenusForPane(int paneCode) { (void)paneCode; }
+
+    // ---- undo (u_SongControl_undo.cpp)
+    // Takes the record onto the song's container (nothing without a song or
+    // record). A record pushed while the window's song plays makes the
+    // engine play on with the song as it now is.
+    void AddUndoRecord(TTapeSong* song, std::unique_ptr<TUndoBasisObject> record);
+    bool GetUndoCaption(std::string& text) const;
+    bool GetRedoCaption(std::string& text) const;
+    void UpdateUndoMenu();
+    TUndoBasisObject* PopUndo();
+    TUndoBasisObject* PopRedo();
+    void UndoRedo(bool undo);
+    void UndoRedoCommand(bool undo) { UndoRedo(undo); }
+    // While set, undo and redo work on that song's records (the style
+    // maker's pattern song), and its records change that song.
+    void SetUndoSong(TTapeSong* song);
+    [[nodiscard]] TTapeSong* UndoSong() const { return m_undoSong; }
+    std::uint32_t ApplyPositionMarker(TUndoBasisObject& item);
+
+    // ---- playback and recording (u_SongControl_play.cpp)
+    void FillPlayRecord();
+    void PreparePlayRange(std::int32_t startTick, std::int32_t endTick);
+    void PreparePlayback(std::int32_t tick);
+    void StartPlayer();
+    void StopPlayback();
+    void Play();
+    [[nodiscard]] bool CheckRecordStart();
+    // Whether the engine accepted the recording.
+    bool StartRecording(std::int32_t tick);
+    void ClearRecordTrack();
+    void SetMetronome(bool on);
+    void LoadUpdateFlags();
+    void PlayTimerTick(std::int32_t position);
+    void SetPlayMarker(std::int32_t tick, bool alsoSetPosition = false);
+    [[nodiscard]] std::int32_t GetRewindPosition();
+    [[nodiscard]] std::int32_t GetCurrentPosition() const;
+    void StoreCurrentPosition(std::int32_t value);
+    void ShowTempoAtPosition();
+    void UpdateTrackVolumes(std::int32_t tick);
+    // The engine's controller report: wParam's high word the track, lParam
+    // controller << 16 | value.
+    void ApplyMixerUpdate(std::uint32_t wParam, std::int32_t lParam);
+    void RedrawMixer();
+    void RedrawMixerValues();
+    void RedrawMixerTrack(int track);
+    void CopyLoopToTape(bool withLoopMode);
+
+    // ---- state
+    [[nodiscard]] TTapeSong* Song() const { return m_song; }
+    [[nodiscard]] TTapePane* TapePane() const { return m_tape.get(); }
+    [[nodiscard]] TScorePane* ScorePane() const { return m_score.get(); }
+    [[nodiscard]] bool Playing() const { return m_playing; }
+    [[nodiscard]] bool Stopped() const { return m_stopped; }
+    void SetStopped(bool stopped) { m_stopped = stopped; }
+    [[nodiscard]] std::uint8_t RecordingState() const { return m_recording; }
+    [[nodiscard]] std::int32_t StopPosition() const { return m_stopPosition; }
+    [[nodiscard]] std::int32_t RecordStartStaff() const { return m_recordStartStaff; }
+    [[nodiscard]] bool StepInputOn() const { return m_stepInput; }
+    [[nodiscard]] bool FirstResizePending() const { return m_firstResizePending; }
+    [[nodiscard]] const std::string& TemplateName() const { return m_templateName; }
+    [[nodiscard]] const std::string& Folder() const { return m_folder; }
+    [[nodiscard]] int BottomMargin() const { return m_bottomMargin; }
+
+private:
+    void freePanes();
+    void createTapePane();
+    void createScorePane();
+    void refreshPanes(const TReplayResult& r);
+    // The container undo and redo work on and the song it belongs to.
+    [[nodiscard]] TTapeSong* undoTarget() const;
+    void reloadPlayList();
+
+    TPaneFactory& m_factory;
+    TSongHost& m_host;
+    TSongEnvironment m_env;
+    std::unique_ptr<TTapePane> m_tape;
+    std::unique_ptr<TScorePane> m_score;
+    TMacroPicker* m_picker = nullptr;
+    std::int32_t m_stopPosition = 0;
+    int m_bottomMargin = 4;
+    int m_width = 0, m_height = 0;
+    bool m_playing = false, m_stopped = false;
+    std::uint8_t m_recording = RecordingNone;
+    bool m_stepInput = false;
+    std::int32_t m_recordStartStaff = -1;
+    TTapeSong* m_song = nullptr;     // not owned
+    TTapeSong* m_undoSong = nullptr; // not owned
+    std::string m_folder, m_fileName, m_templateName;
+    bool m_firstResizePending = true;
+    bool m_positionFromPane = true;
+};

@@ -1,0 +1,191 @@
+#pragma once
+// What the song window asks of the panes it hosts and of the main window
+// that hosts it. The song window's logic (TSongControl) talks only to these
+// interfaces, so it stays free of the interface toolkit: the sequencer pane
+// and the notation pane implement TTapePane and TScorePane, the window that
+// owns the song window implements TSongHost, and the song window creates its
+// panes through a TPaneFactory.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TTapeSong;
+class TPart;
+class TZor_Canvas;
+
+// Active pane codes of the sequencer side.
+namespace panecode {
+inline constexpr int Sequencer = 3, EventList = 5, Global = 6, PartEditor = 8, Band = 14, EmbeddedScore = 15;
+}
+
+// The lower pane kinds of the sequencer side.
+inline constexpr std::uint8_t LowerPaneLineScore = 3, LowerPaneBand = 5;
+
+// Placement of a pane inside the song window.
+class TPaneWindow {
+public:
+    virtual ~TPaneWindow() = default;
+    virtual void SetBounds(int left, int top, int width, int height) = 0;
+    virtual void ShowPane() = 0;
+    [[nodiscard]] virtual bool IsPaneVisible() const = 0;
+};
+
+// The sequencer side (track list, part roll, event list, part editor, band,
+// global pane, embedded score).
+class TTapePane : public TPaneWindow {
+public:
+    [[nodiscard]] virtual int GetActivePane() const = 0;
+    // The sequencer's loop: start and end (exclusive) ticks, mode.
+    [[nodiscard]] virtual std::int32_t LoopStart() const = 0;
+    [[nodiscard]] virtual std::int32_t LoopEnd() const = 0;
+    [[nodiscard]] virtual int LoopMode() const = 0;
+    virtual void SetLoop(std::int32_t start, std::int32_t end, int mode) = 0;
+
+    virtual void SetSong(TTapeSong* song) = 0;
+    virtual void StoreViewState() = 0;
+    virtual void StoreToolWindows() = 0;
+    virtual void Translate() = 0;
+    virtual void ApplyGridOptions() = 0;
+    virtual void ShowSequencerTools(bool show) = 0;
+    virtual void RefreshTrackList() = 0;
+    virtual void ActivateSequencer() = 0;
+    virtual void SetStyleUndoButtons(bool undoEnabled, bool redoEnabled) = 0;
+
+    // Editing and refreshes.
+    virtual void BeginEdit() = 0;
+    virtual void RepaintRulers() = 0;
+    virtual void UpdateSongRange() = 0;
+    virtual void RebuildEventList() = 0;
+    virtual void RefreshGlobalViews() = 0;
+    virtual void RefreshTracks() = 0;
+    virtual void RefreshAll() = 0;
+    virtual void RefreshAfterNoteUndo() = 0;
+    virtual void RefreshAfterCtrlUndo() = 0;
+    virtual void RefreshGlobalPane() = 0;
+    virtual void RefreshBandEditor() = 0;
+    virtual void ScoreChanged() = 0;
+    virtual void RefreshPartsAndEvents() = 0;
+    // Change kind 2: the part goes away.
+    virtual void EditorPartChanged(TPart* part, int kind) = 0;
+    virtual void SelectPart(int track, TPart* part) = 0;
+    virtual void UpdateEventButtons() = 0;
+
+    // Playback.
+    virtual void ShowPlayPosition(std::int32_t tick, bool alsoSetPosition) = 0;
+    virtual void EnableMasterDelta() = 0;
+    virtual void DisableMasterDelta() = 0;
+    virtual void UpdateActivityMeters() = 0;
+    virtual void ClearActivityMeters() = 0;
+    virtual void ShowPendingActivities() = 0;
+    virtual void ShowTrackActivity(int track) = 0;
+    virtual void RedrawTrackVolume(int track) = 0;
+    virtual void RedrawMixerController(int track, int controller) = 0;
+};
+
+// The notation side: page view (kind 4) or line view (kind 6).
+class TScorePane : public TPaneWindow {
+public:
+    [[nodiscard]] virtual int ViewKind() const = 0;
+    [[nodiscard]] virtual bool CanFocus() const = 0;
+    virtual void FocusPane() = 0;
+    virtual void SetSong(TTapeSong* song, bool pageView) = 0;
+    virtual void StoreViewState() = 0;
+    virtual void StoreAndReleaseView() = 0;
+    virtual void ClearHiddenTracks() = 0;
+    virtual void Translate() = 0;
+    virtual void ReloadTablatureHeads() = 0;
+
+    virtual void ZoomIn() = 0;
+    virtual void ZoomOut() = 0;
+    virtual void ZoomInStep() = 0;
+    virtual void ZoomOutStep() = 0;
+
+    // The current score layout.
+    [[nodiscard]] virtual int GetPageCount() const = 0;
+    [[nodiscard]] virtual bool IsPortrait() const = 0;
+    [[nodiscard]] virtual bool IsPrinting() const = 0;
+    virtual void PrintPage(TZor_Canvas& canvas, int page) = 0;
+    [[nodiscard]] virtual std::string GetLayoutName() const = 0;
+    [[nodiscard]] virtual int GetCurrentLayoutIndex() const = 0;
+    // Opens a new layout from a "Layout.ini" section; whether one was made.
+    virtual bool NewLayout(int index) = 0;
+    [[nodiscard]] virtual int CopyLayout(const std::string& name) = 0;
+    [[nodiscard]] virtual std::int32_t GetLayoutStartTick() const = 0;
+    [[nodiscard]] virtual std::int32_t GetLayoutEndTick() const = 0;
+    [[nodiscard]] virtual std::int32_t GetPartStartAtTick(std::int32_t tick) const = 0;
+    // First and last selected bar (from 0; first -1 without a selection),
+    // selection kind and staff (-1 when none is known).
+    virtual void GetSelectedBarRange(std::int32_t& firstBar, std::int32_t& lastBar, int& kind, int& staff) const = 0;
+
+    // Editing, refreshes and playback.
+    virtual void ClearMarks() = 0;
+    virtual void RefreshWithFlags(std::uint32_t flags) = 0;
+    virtual void RedrawViews() = 0;
+    virtual void RepaintViews() = 0;
+    virtual void RefreshAfterUndo() = 0;
+    virtual void ShowUndoPosition(std::int32_t firstBar, std::int32_t lastBar) = 0;
+    virtual void SetPlayMarker(std::int32_t tick) = 0;
+    virtual void ShowTick(std::int32_t tick, bool playing, bool alsoSetPosition) = 0;
+};
+
+class TPaneFactory {
+public:
+    virtual ~TPaneFactory() = default;
+    [[nodiscard]] virtual std::unique_ptr<TTapePane> CreateTapePane() = 0;
+    // viewKind 4 page view, 6 line view.
+    [[nodiscard]] virtual std::unique_ptr<TScorePane> CreateScorePane(int viewKind) = 0;
+};
+
+// The graphic macro picker while it is open: it takes the letter commands.
+class TMacroPicker {
+public:
+    virtual ~TMacroPicker() = default;
+    virtual void HandleShortcut(char key, bool ctrl) = 0;
+    virtual void ClosePicker() = 0;
+};
+
+// Transport states of the main window.
+namespace transport {
+inline constexpr int Idle = 1, Playing = 2;
+}
+
+// What the song window asks of the main window that hosts it. Menu items
+// and buttons go by their names.
+class TSongHost {
+public:
+    virtual ~TSongHost() = default;
+    virtual void SetTransportState(int state) = 0;
+    virtual void SetViewButtons(int kind, bool printEnabled) = 0;
+    // The tempo display; apply: also make it the playing tempo.
+    virtual void SetTempo(int bpm, bool apply) = 0;
+    virtual void SetTimeDisplay(std::int32_t tick) = 0;
+    virtual void BuildScoreMenu(TTapeSong* song) = 0;
+    virtual void ClickScoreMenuItem(int index) = 0;
+    virtual void BuildWindowMenu() = 0;
+    virtual void OpenArrangeMenu(int x, int y) = 0;
+    virtual void FocusMainPanel() = 0;
+    virtual void StopPlay() = 0;
+    virtual void PressPlay() = 0;
+    [[nodiscard]] virtual std::int32_t GetCurrentPosition() const = 0;
+    virtual void StoreCurrentPosition(std::int32_t value) = 0;
+
+    virtual void SetItemEnabled(const std::string& name, bool enabled) = 0;
+    virtual void SetItemVisible(const std::string& name, bool visible) = 0;
+    virtual void SetItemChecked(const std::string& name, bool checked) = 0;
+    [[nodiscard]] virtual bool IsItemChecked(const std::string& name) const = 0;
+    // Caption of a menu item, or hint of a button.
+    virtual void SetItemCaption(const std::string& name, const std::string& caption) = 0;
+    // The new-extract menu: one entry per section name, or, without any,
+    // the item itself opens a new extract.
+    virtual void FillNewExtractMenu(const std::vector<std::string>& sections) = 0;
+    // The section names of "Layout.ini".
+    [[nodiscard]] virtual std::vector<std::string> ScoreLayoutSections() const = 0;
+
+    // Message dialogs: 1 Yes or OK, 7 No, 2 closed.
+    [[nodiscard]] virtual int AskYesNo(const std::string& caption, const std::string& text) = 0;
+    virtual void ShowInformation(const std::string& caption, const std::string& text) = 0;
+    // While set, the Record button ignores presses.
+    virtual void SetMessageShown(bool shown) = 0;
+};

@@ -1,0 +1,353 @@
+#pragma once
+// Stand-ins for the song window's surroundings: panes and a main window that
+// log what they are asked and answer what a test sets, and an engine link
+// that logs each call by its ordinal.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editing/u_SongControl.h"
+#include "model/u_EngineLink.h"
+#include "model/u_TapeO.h"
+
+namespace songtest {
+
+using Log = std::vector<std::string>;
+
+class TStubTape : public TTapePane {
+public:
+    explicit TStubTape(Log& log) : m_log(log) {}
+    ~TStubTape() override { m_log.push_back("tape freed"); }
+    int Active = panecode::Sequencer;
+    std::int32_t Start = -1, End = -1;
+    int Mode = 0;
+    int Left = -1, Top = -1, Width = -1, Height = -1;
+    bool Visible = false;
+    TTapeSong* Song = nullptr;
+
+    void SetBounds(int l, int t, int w, int h) override
+    {
+        Left = l, Top = t, Width = w, Height = h;
+    }
+    void ShowPane() override
+    {
+        Visible = true;
+        m_log.push_back("tape show");
+    }
+    bool IsPaneVisible() const override { return Visible; }
+    int GetActivePane() const override { return Active; }
+    std::int32_t LoopStart() const override { return Start; }
+    std::int32_t LoopEnd() const override { return End; }
+    int LoopMode() const override { return Mode; }
+    void SetLoop(std::int32_t s, std::int32_t e, int m) override
+    {
+        Start = s, End = e, Mode = m;
+    }
+    void SetSong(TTapeSong* s) override
+    {
+        Song = s;
+        m_log.push_back("tape song");
+    }
+#define STUB_LOG(name)                                                                                              \
+    void name() override { m_log.push_back("tape " #name); }
+    STUB_LOG(StoreViewState)
+    STUB_LOG(StoreToolWindows)
+    STUB_LOG(Translate)
+    STUB_LOG(ApplyGridOptions)
+    STUB_LOG(RefreshTrackList)
+    STUB_LOG(ActivateSequencer)
+    STUB_LOG(BeginEdit)
+    STUB_LOG(RepaintRulers)
+    STUB_LOG(UpdateSongRange)
+    STUB_LOG(RebuildEventList)
+    STUB_LOG(RefreshGlobalViews)
+    STUB_LOG(RefreshTracks)
+    STUB_LOG(RefreshAll)
+    STUB_LOG(RefreshAfterNoteUndo)
+    STUB_LOG(RefreshAfterCtrlUndo)
+    STUB_LOG(RefreshGlobalPane)
+    STUB_LOG(RefreshBandEditor)
+    STUB_LOG(ScoreChanged)
+    STUB_LOG(RefreshPartsAndEvents)
+    STUB_LOG(UpdateEventButtons)
+    STUB_LOG(EnableMasterDelta)
+    STUB_LOG(DisableMasterDelta)
+    STUB_LOG(UpdateActivityMeters)
+    STUB_LOG(ClearActivityMeters)
+    STUB_LOG(ShowPendingActivities)
+#undef STUB_LOG
+    void ShowSequencerTools(bool show) override { m_log.push_back(std::string("tape tools ") + (show ? "1" : "0")); }
+    void SetStyleUndoButtons(bool u, bool r) override
+    {
+        m_log.push_back(std::string("tape styleundo ") + (u ? "1" : "0") + (r ? "1" : "0"));
+    }
+    void EditorPartChanged(TPart*, int kind) override { m_log.push_back("tape partchanged " + std::to_string(kind)); }
+    void SelectPart(int track, TPart* part) override
+    {
+        m_log.push_back("tape select " + std::to_string(track) + (part ? " part" : " none"));
+    }
+    void ShowPlayPosition(std::int32_t tick, bool) override { m_log.push_back("tape position " + std::to_string(tick)); }
+    void ShowTrackActivity(int track) override { m_log.push_back("tape activity " + std::to_string(track)); }
+    void RedrawTrackVolume(int track) override { m_log.push_back("tape volume " + std::to_string(track)); }
+    void RedrawMixerController(int track, int c) override
+    {
+        m_log.push_back("tape mixer " + std::to_string(track) + " " + std::to_string(c));
+    }
+
+private:
+    Log& m_log;
+};
+
+class TStubScore : public TScorePane {
+public:
+    TStubScore(Log& log, int kind) : Kind(kind), m_log(log) {}
+    ~TStubScore() override { m_log.push_back("score freed"); }
+    int Kind;
+    int Left = -1, Top = -1, Width = -1, Height = -1;
+    bool Visible = false, Focusable = true;
+    TTapeSong* Song = nullptr;
+    bool PageView = false;
+    std::int32_t First = -1, Last = -1;
+    int SelKind = 0, Staff = -1;
+    std::int32_t LayoutStart = 0, LayoutEnd = 0;
+    bool MakesLayout = true;
+
+    void SetBounds(int l, int t, int w, int h) override
+    {
+        Left = l, Top = t, Width = w, Height = h;
+    }
+    void ShowPane() override
+    {
+        Visible = true;
+        m_log.push_back("score show");
+    }
+    bool IsPaneVisible() const override { return Visible; }
+    int ViewKind() const override { return Kind; }
+    bool CanFocus() const override { return Focusable; }
+    void FocusPane() override { m_log.push_back("score focus"); }
+    void SetSong(TTapeSong* s, bool page) override
+    {
+        Song = s;
+        PageView = page;
+        m_log.push_back(std::string("score song ") + (page ? "page" : "line"));
+    }
+#define STUB_LOG(name)                                                                                              \
+    void name() override { m_log.push_back("score " #name); }
+    STUB_LOG(StoreViewState)
+    STUB_LOG(StoreAndReleaseView)
+    STUB_LOG(ClearHiddenTracks)
+    STUB_LOG(Translate)
+    STUB_LOG(ReloadTablatureHeads)
+    STUB_LOG(ZoomIn)
+    STUB_LOG(ZoomOut)
+    STUB_LOG(ZoomInStep)
+    STUB_LOG(ZoomOutStep)
+    STUB_LOG(ClearMarks)
+    STUB_LOG(RedrawViews)
+    STUB_LOG(RepaintViews)
+    STUB_LOG(RefreshAfterUndo)
+#undef STUB_LOG
+    int GetPageCount() const override { return 3; }
+    bool IsPortrait() const override { return false; }
+    bool IsPrinting() const override { return false; }
+    void PrintPage(TZor_Canvas&, int page) override { m_log.push_back("score print " + std::to_string(page)); }
+    std::string GetLayoutName() const override { return "Extract"; }
+    int GetCurrentLayoutIndex() const override { return 1; }
+    bool NewLayout(int index) override
+    {
+        m_log.push_back("score newlayout " + std::to_string(index));
+        return MakesLayout;
+    }
+    int CopyLayout(const std::string& name) override
+    {
+        m_log.push_back("score copy " + name);
+        return 5;
+    }
+    std::int32_t GetLayoutStartTick() const override { return LayoutStart; }
+    std::int32_t GetLayoutEndTick() const override { return LayoutEnd; }
+    std::int32_t GetPartStartAtTick(std::int32_t tick) const override { return tick - tick % 384; }
+    void GetSelectedBarRange(std::int32_t& f, std::int32_t& l, int& k, int& s) const override
+    {
+        f = First, l = Last, k = SelKind, s = Staff;
+    }
+    void RefreshWithFlags(std::uint32_t flags) override
+    {
+        m_log.push_back("score refreshflags " + std::to_string(flags));
+    }
+    void ShowUndoPosition(std::int32_t a, std::int32_t b) override
+    {
+        m_log.push_back("score undoposition " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void SetPlayMarker(std::int32_t tick) override { m_log.push_back("score marker " + std::to_string(tick)); }
+    void ShowTick(std::int32_t tick, bool playing, bool) override
+    {
+        m_log.push_back("score tick " + std::to_string(tick) + (playing ? " playing" : ""));
+    }
+
+private:
+    Log& m_log;
+};
+
+class TStubFactory : public TPaneFactory {
+public:
+    explicit TStubFactory(Log& log) : m_log(log) {}
+    TStubTape* LastTape = nullptr;
+    TStubScore* LastScore = nullptr;
+    std::unique_ptr<TTapePane> CreateTapePane() override
+    {
+        m_log.push_back("create tape");
+        auto p = std::make_unique<TStubTape>(m_log);
+        LastTape = p.get();
+        return p;
+    }
+    std::unique_ptr<TScorePane> CreateScorePane(int kind) override
+    {
+        m_log.push_back("create score " + std::to_string(kind));
+        auto p = std::make_unique<TStubScore>(m_log, kind);
+        LastScore = p.get();
+        return p;
+    }
+
+private:
+    Log& m_log;
+};
+
+// The main window: menu items by name keep their state.
+class TStubHost : public TSongHost {
+public:
+    struct Item {
+        bool Enabled = true, Visible = true, Checked = false;
+        std::string Caption;
+    };
+    Log Calls;
+    std::map<std::string, Item> Items;
+    std::vector<std::string> Sections;
+    std::vector<std::string> ExtractMenu{"untouched"};
+    int ViewButton = 0;
+    bool PrintEnabled = false;
+    int Transport = 0;
+    int Answer = 1;
+    bool MessageShown = false;
+    std::int32_t Position = 0;
+
+    void SetTransportState(int s) override { Transport = s; }
+    void SetViewButtons(int kind, bool print) override
+    {
+        ViewButton = kind;
+        PrintEnabled = print;
+    }
+    void SetTempo(int bpm, bool apply) override
+    {
+        Calls.push_back("tempo " + std::to_string(bpm) + (apply ? " apply" : ""));
+    }
+    void SetTimeDisplay(std::int32_t tick) override { Calls.push_back("time " + std::to_string(tick)); }
+    void BuildScoreMenu(TTapeSong*) override { Calls.push_back("scoremenu"); }
+    void ClickScoreMenuItem(int index) override { Calls.push_back("click " + std::to_string(index)); }
+    void BuildWindowMenu() override { Calls.push_back("windowmenu"); }
+    void OpenArrangeMenu(int x, int y) override
+    {
+        Calls.push_back("arrangemenu " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void FocusMainPanel() override { Calls.push_back("focus panel"); }
+    void StopPlay() override { Calls.push_back("stop"); }
+    void PressPlay() override { Calls.push_back("play"); }
+    std::int32_t GetCurrentPosition() const override { return Position; }
+    void StoreCurrentPosition(std::int32_t v) override { Position = v; }
+    void SetItemEnabled(const std::string& n, bool e) override { Items[n].Enabled = e; }
+    void SetItemVisible(const std::string& n, bool v) override { Items[n].Visible = v; }
+    void SetItemChecked(const std::string& n, bool c) override { Items[n].Checked = c; }
+    bool IsItemChecked(const std::string& n) const override
+    {
+        auto it = Items.find(n);
+        return it != Items.end() && it->second.Checked;
+    }
+    void SetItemCaption(const std::string& n, const std::string& c) override { Items[n].Caption = c; }
+    void FillNewExtractMenu(const std::vector<std::string>& s) override { ExtractMenu = s; }
+    std::vector<std::string> ScoreLayoutSections() const override { return Sections; }
+    int AskYesNo(const std::string& caption, const std::string& text) override
+    {
+        Calls.push_back("ask " + caption + " | " + text);
+        return Answer;
+    }
+    void ShowInformation(const std::string& caption, const std::string& text) override
+    {
+        Calls.push_back("info " + caption + " | " + text + (MessageShown ? " (shown)" : ""));
+    }
+    void SetMessageShown(bool s) override { MessageShown = s; }
+};
+
+// An engine link that logs the playback ordinals and keeps what 42 and 44
+// were handed.
+class TOrdinalLink : public TEngineLink {
+public:
+    Log Calls;
+    std::uint32_t RecordAnswer = 0;
+    std::int32_t Pos = 0;
+    bool TimeCode = false;
+    TPlayParams Loaded;
+
+    TMidiPortList Ports() const override { return {}; }
+    void OpenPorts(const TPortSet&, const TPortSet&, int) override {}
+    void ClosePorts() override {}
+    void SendShort(int, std::uint8_t, std::uint8_t, std::uint8_t) override {}
+    void SendSysex(int, const std::vector<std::uint8_t>&) override {}
+    void PlayNote(int, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint16_t) override {}
+    void SetLibrary(const TThruSound&) override {}
+    void SetThru(bool) override {}
+    void SetTimeCode(std::uint8_t f, int in, int out, std::uint32_t) override
+    {
+        Calls.push_back("69 " + std::to_string(f) + " " + std::to_string(in) + " " + std::to_string(out));
+    }
+    void SetThruFilter(const TStatusSet&) override {}
+    void SetRecordFilter(const TStatusSet&) override {}
+    void SendSound(const TSoundSelect&, std::uint8_t) override {}
+    void SendController(const TControllerSend&) override {}
+    void SendVolume(int, std::uint8_t, std::uint8_t) override {}
+    void SilenceChannel(int, std::uint8_t, std::uint8_t) override {}
+
+    void LoadSong(const TTapeSong& s) override
+    {
+        Loaded = s.PlayParams;
+        Calls.push_back("42");
+    }
+    void StartPlayback() override { Calls.push_back("43"); }
+    std::uint32_t PrepareRecording(const TTapeSong& s) override
+    {
+        Loaded = s.PlayParams;
+        Calls.push_back("44");
+        return RecordAnswer;
+    }
+    void StartRecording() override { Calls.push_back("45"); }
+    void Stop() override { Calls.push_back("46"); }
+    void ReleaseRecording() override { Calls.push_back("51"); }
+    void SetInputForwarding(bool on) override { Calls.push_back(std::string("65 ") + (on ? "1" : "0")); }
+    void SendTimeCode() override { Calls.push_back("70"); }
+    bool TimeCodeRunning() const override { return TimeCode; }
+    void SetTempo(double bpm) override { Calls.push_back("80 " + std::to_string(int(bpm))); }
+    void Relocate(std::int32_t tick, const TTapeSong& s) override
+    {
+        Loaded = s.PlayParams;
+        Calls.push_back("82 " + std::to_string(tick));
+    }
+    std::int32_t Position() const override
+    {
+        const_cast<TOrdinalLink*>(this)->Calls.push_back("83");
+        return Pos;
+    }
+    void MetronomeOn() override { Calls.push_back("87"); }
+    void MetronomeOff() override { Calls.push_back("88"); }
+};
+
+// Installs a link for the life of the object.
+class TLinkScope {
+public:
+    explicit TLinkScope(TEngineLink* link) { SetEngineLink(link); }
+    ~TLinkScope() { SetEngineLink(nullptr); }
+    TLinkScope(const TLinkScope&) = delete;
+    TLinkScope& operator=(const TLinkScope&) = delete;
+};
+
+} // namespace songtest
