@@ -499,7 +499,9 @@ bool TOrv::FormCloseQuery()
             SaveSongViewSettings(s->ViewSettings);
     }
     TTapeSongList& songs = Songs();
-    for (int i = songs.Count() - 1; i >= 0 && canClose; --i) {
+    // Every song is asked about, also after a refusal; no backup is deleted
+    // here: closing is not certain until every answer is in.
+    for (int i = songs.Count() - 1; i >= 0; --i) {
         TTapeSong& s = *songs.Items(i);
         if (!AskSaveSong(s))
             canClose = false;

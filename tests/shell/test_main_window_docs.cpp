@@ -1,0 +1,185 @@
+// Documents by kind in the main window: songs in both forms, templates,
+// MIDI files through the import dialog, MusicXML, libraries; what cannot be
+// read; saving by kind and the export.
+#include "tests/shell/main_window_fixture.h"
+
+#include <QTimer>
+
+#include "model/u_InstrLib.h"
+#include "shell/D_SMFLoad.h"
+#include "tests/shell/smf_test_util.h"
+#include "Zor_Lib/zor_scl_2.h"
+
+namespace {
+
+std::string readText(const std::string& path)
+{
+    const std::vector<std::uint8_t> b = readBytes(path);
+    return {b.begin(), b.end()};
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, SongsOpenInBothFormsAndAsTemplates)
+{
+    struct Case { const char* name; bool text; };
+    const Case cases[] = {{"Binär.tsn", false}, {"Text.tsn", true}, {"Vorlage.tsnv", true}};
+    int expected = 0;
+    for (const Case& c : cases) {
+        const std::string path = songFile(c.name, c.text);
+        orv->OpenFile(path, false, false);
+        ++expected;
+        ASSERT_EQ(songCount(), expected) << c.name;
+        ASSERT_NE(orv->ShownSong(), nullptr);
+        EXPECT_EQ(orv->ShownSong()->Track(2).Name, "Melodie") << c.name;
+        EXPECT_FALSE(orv->ShownSong()->Modified) << c.name;
+        EXPECT_FALSE(orv->ShownSong()->TempFileName.empty()) << c.name; // every song gets a backup name
+    }
+}
+
+TEST_F(MainWindowTest, OpeningAnOpenSongAgainReadsNothing)
+{
+    const std::string path = songFile("Lied.tsn");
+    orv->OpenFile(path, false, false);
+    TTapeSong* first = orv->ShownSong();
+    first->Track(2).Name = "geändert"; // a change only in memory
+    orv->NewBttnClick();
+    ASSERT_NE(orv->ShownSong(), first);
+    orv->OpenFile(path, false, false);
+    EXPECT_EQ(orv->ShownSong(), first);
+    EXPECT_EQ(first->Track(2).Name, "geändert");
+    EXPECT_EQ(songCount(), 2);
+}
+
+TEST_F(MainWindowTest, AnUnreadableSongIsReportedByNameAndOpensNothing)
+{
+    const std::string path = home.file("Kaputt.tsn");
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << std::string("\x90\x01\x02\x03garbage that is no song", 27);
+    }
+    const auto before = readBytes(path);
+    orv->OpenFile(path, false, false);
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_EQ(orv->ShownSong(), nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].Text.find("Kaputt.tsn"), std::string::npos);
+    EXPECT_EQ(readBytes(path), before);
+    // Names that do not exist or kinds nobody opens: nothing, no message.
+    asked.clear();
+    orv->OpenFile(home.file("fehlt.tsn"), false, false);
+    std::ofstream(home.file("a.middle.txt")) << "MThd";
+    orv->OpenFile(home.file("a.middle.txt"), false, false);
+    std::ofstream(home.file("s.ust")) << "x";
+    orv->OpenFile(home.file("s.ust"), false, false);
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(MainWindowTest, AMidiFileComesInThroughTheImportDialogWithItsFiltersStored)
+{
+    Smf t;
+    t.ev(0, {0xC0, 5}).ev(0, {0xB0, 7, 100}).ev(0, {0x90, 60, 90}).ev(96, {0x80, 60, 0});
+    const std::vector<std::uint8_t> bytes = Smf::file(1, 96, {Smf().end(), t.end()}).b;
+    writeFile(home.file("Lied.mid"), bytes);
+    orv->OnImportDialog = [](QWidget& w) {
+        auto& d = static_cast<TLoadSMFDlg&>(w);
+        QTimer::singleShot(0, &d, [&d] {
+            QTest::mouseClick(d.LoadNotes, Qt::LeftButton); // no notes
+            QTest::mouseClick(d.StartReadBtn, Qt::LeftButton);
+        });
+    };
+    orv->OpenFile(home.file("Lied.mid"), false, false);
+    ASSERT_EQ(songCount(), 1);
+    TTapeSong* song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->SongName, home.file("Lied.mid"));
+    EXPECT_FALSE(song->Modified);
+    EXPECT_FALSE(song->TempFileName.empty());
+    EXPECT_FALSE(MainSettings->GetBoolean(1812, true));
+    for (int id = 1813; id <= 1821; ++id)
+        EXPECT_TRUE(MainSettings->GetBoolean(id, false)) << id;
+
+    // A cut file: what was read opens only on request, and marked changed.
+    std::vector<std::uint8_t> cut = bytes;
+    cut.resize(cut.size() - 6);
+    writeFile(home.file("Kaputt.mid"), cut);
+    orv->OnImportDialog = [](QWidget& w) {
+        auto& d = static_cast<TLoadSMFDlg&>(w);
+        QTimer::singleShot(0, &d, [&d] { QTest::mouseClick(d.StartReadBtn, Qt::LeftButton); });
+    };
+    orv->AskOpenPartialImport = [](const std::string&, const std::string&) { return false; };
+    orv->OpenFile(home.file("Kaputt.mid"), false, false);
+    EXPECT_EQ(songCount(), 1);
+    orv->AskOpenPartialImport = [](const std::string&, const std::string&) { return true; };
+    orv->OpenFile(home.file("Kaputt.mid"), false, false);
+    ASSERT_EQ(songCount(), 2);
+    EXPECT_EQ(orv->ShownSong()->SongName, home.file("Kaputt.mid"));
+    EXPECT_TRUE(orv->ShownSong()->Modified);
+}
+
+TEST_F(MainWindowTest, MusicXmlAndLibrariesOpenByKind)
+{
+    const std::string xml = home.file("Lied.xml");
+    std::ofstream(xml) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<!DOCTYPE score-timewise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Timewise//EN\">\n"
+                          "<score-timewise>\n"
+                          "  <part-list>\n    <score-part id=\"P1\">\n    </score-part>\n  </part-list>\n"
+                          "  <measure number=\"1\">\n    <part id=\"P1\">\n"
+                          "      <attributes>\n        <divisions>1</divisions>\n      </attributes>\n"
+                          "      <note>\n        <pitch>\n          <step>C</step>\n          <octave>4</octave>\n"
+                          "        </pitch>\n        <duration>4</duration>\n      </note>\n"
+                          "    </part>\n  </measure>\n</score-timewise>\n";
+    orv->OpenFile(xml, false, false);
+    ASSERT_EQ(songCount(), 1);
+    ASSERT_NE(orv->ShownSong(), nullptr);
+    int notes = 0;
+    for (int t = 1; t <= 64; ++t)
+        for (const auto& p : orv->ShownSong()->Track(t).Parts)
+            notes += static_cast<int>(p->NoteList.Count());
+    EXPECT_GT(notes, 0); // the note C of the file
+
+    // A library file replaces the library as a whole.
+    const std::string lbr = home.file("Andere.lbr");
+    orv->Library()->LibName = lbr;
+    SaveInstrLib(lbr, 3, *orv->Library());
+    orv->Library()->LibName = "die alte";
+    orv->OpenFile(lbr, false, false);
+    ASSERT_NE(orv->Library(), nullptr);
+    EXPECT_EQ(orv->Library()->LibName, lbr);
+    EXPECT_EQ(orv->LibraryForm(), 3);
+}
+
+TEST_F(MainWindowTest, SaveKindsWriteTheirFormsAndTheExportKeepsTheSongsName)
+{
+    const std::string path = songFile("Lied.tsn");
+    orv->OpenFile(path, false, false);
+    TTapeSong& song = *orv->ShownSong();
+    struct Case { int kind; const char* file; const char* starts; };
+    const Case cases[] = {{1, "k1.tsn", "<"}, {2, "k2.tsn", "\x90\x01"}, {3, "k3.mid", "MThd"}, {9, "k9.tsnv", "<"}};
+    for (const Case& c : cases) {
+        song.Modified = true;
+        ASSERT_TRUE(orv->SaveSongAs(song, c.kind, home.file(c.file))) << c.kind;
+        const std::string text = readText(home.file(c.file));
+        EXPECT_EQ(text.substr(0, std::strlen(c.starts)), c.starts) << c.kind;
+    }
+    // The export names its file after the song and leaves the song alone.
+    song.SongName = path;
+    song.Modified = true;
+    std::string proposed;
+    orv->AskSavePath = [&](const std::string&, const std::string& p, const std::string&) {
+        proposed = p;
+        return p;
+    };
+    orv->ExportMIDIMenuClick();
+    EXPECT_EQ(proposed, home.file("Lied.mid"));
+    EXPECT_TRUE(std::filesystem::exists(home.file("Lied.mid")));
+    EXPECT_EQ(song.SongName, path);
+    EXPECT_TRUE(song.Modified);
+    // Save writes the song's own file again, without asking.
+    proposed.clear();
+    orv->SaveMenuClick();
+    EXPECT_TRUE(proposed.empty());
+    EXPECT_FALSE(song.Modified);
+    EXPECT_FALSE(readText(path).empty());
+}
