@@ -41,15 +41,17 @@ constexpr const char* FirstStart = "....";
 struct TButtonText {
     const char* Name;
     int Hint;
+    bool Dots; // the hint ends in "..."
     int Caption;
 };
 constexpr TButtonText ButtonTexts[] = {
-    {"NewBttn", 1053, 1072},        {"LoadBttn", 1054, 1070},   {"SaveBttn", 1055, 1071},
-    {"ShowTapeBttn", 1056, 1081},   {"ShowScoreButton", 1057, 1082}, {"ShowPrintBttn", 1058, 1083},
-    {"UndoBttn", 1059, 1086},       {"RedoBttn", 1060, 1085},   {"RecordBttn", 1061, 1073},
-    {"StopBttn", 1062, 1074},       {"PlayBttn", 1063, 1075},   {"BackToStartBttn", 1064, 1094},
-    {"TempoBttn", 1065, 1079},      {"ZoomOutBttn", 1066, 1078}, {"ZoomInBttn", 1067, 1077},
-    {"LibraryBttn", 1069, 1080},    {"StartBttn", 1088, 1089},  {"CloseBttn", 0, 1084},
+    {"NewBttn", 1053, true, 1072},       {"LoadBttn", 1054, true, 1070},   {"SaveBttn", 1055, false, 1071},
+    {"ShowTapeBttn", 1056, false, 1081}, {"ShowScoreButton", 1057, false, 1082},
+    {"ShowPrintBttn", 1058, true, 1083}, {"UndoBttn", 1059, false, 1086}, {"RedoBttn", 1060, false, 1085},
+    {"RecordBttn", 1061, false, 1073},   {"StopBttn", 1062, false, 1074}, {"PlayBttn", 1063, false, 1075},
+    {"BackToStartBttn", 1064, false, 1094}, {"TempoBttn", 1065, true, 1079}, {"ZoomOutBttn", 1066, false, 1078},
+    {"ZoomInBttn", 1067, false, 1077},   {"LibraryBttn", 1069, true, 1080}, {"StartBttn", 1088, true, 1089},
+    {"CloseBttn", 0, false, 1084},
 };
 
 } // namespace
@@ -310,26 +312,32 @@ void TOrv::SetItemCaption(const std::string& name, const std::string& caption)
 
 void TOrv::ApplyLanguage()
 {
-    const std::pair<const char*, std::pair<int, const char*>> menuTexts[] = {
-        {"DateiMenu", {1002, "Datei"}},          {"neuerSong", {1003, "neuer Song..."}},
-        {"Songschliessen", {1004, "Song schliessen"}}, {"LadenMenu", {1005, "laden..."}},
-        {"SaveMenu", {1006, "speichern"}},       {"SaveAsMenu", {1007, "speichern als..."}},
-        {"SaveAsTemplateMenu", {1093, "speichern als Vorlage..."}}, {"MenuDrucken", {1015, "drucken..."}},
-        {"Exportals", {1009, "Export als..."}},  {"ExportMIDIMenu", {1010, "Export als MIDI-Datei..."}},
-        {"Programmverlassen", {1017, "Programm verlassen"}}, {"FavoritenMenu", {1018, "Favoriten"}},
-        {"BearbeitenMenu", {5500, "Bearbeiten"}}, {"ToolsMenu", {1130, "Tools"}},
-        {"NotationsMenu", {1145, "Notation"}},   {"AnsichtMenu", {1160, "Ansicht"}},
-        {"ExtrasMenu", {1021, "Extras"}},        {"MIDISetupMenu", {1168, "MIDI Setup"}},
-        {"HilfeMenu", {1038, "Hilfe"}},          {"StartFenster", {1087, "Start Fenster"}},
+    struct TMenuText {
+        const char* Name;
+        int Number;
+        const char* Default;
+        const char* Suffix;
     };
-    for (const auto& [name, text] : menuTexts)
-        if (QAction* a = Action(name))
-            a->setText(QString::fromStdString(GetLangText(text.first, text.second)));
+    const TMenuText menuTexts[] = {
+        {"DateiMenu", 1002, "Datei", ""},          {"neuerSong", 1003, "neuer Song", "..."},
+        {"Songschliessen", 1004, "Song schliessen", ""}, {"LadenMenu", 1005, "laden", "..."},
+        {"SaveMenu", 1006, "speichern", ""},       {"SaveAsMenu", 1007, "speichern als", "..."},
+        {"SaveAsTemplateMenu", 1093, "speichern als Vorlage", "..."}, {"MenuDrucken", 1015, "drucken", "..."},
+        {"Exportals", 1009, "Export als", "..."},  {"ExportMIDIMenu", 1010, "Export als MIDI-Datei", "..."},
+        {"Programmverlassen", 1017, "Programm verlassen", ""}, {"FavoritenMenu", 1018, "Favoriten", ""},
+        {"BearbeitenMenu", 5500, ".E.", ""},       {"ToolsMenu", 1130, ".E.", ""},
+        {"NotationsMenu", 1145, ".E.", ""},        {"AnsichtMenu", 1160, ".E.", ""},
+        {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
+        {"HilfeMenu", 1038, ".E.", ""},            {"StartFenster", 1087, ".E.", ""},
+    };
+    for (const TMenuText& t : menuTexts)
+        if (QAction* a = Action(t.Name))
+            a->setText(QString::fromStdString(GetLangText(t.Number, t.Default) + t.Suffix));
     for (const TButtonText& t : ButtonTexts) {
         QToolButton* b = Button(t.Name);
         if (t.Hint)
-            b->setToolTip(QString::fromStdString(GetLangTextE(t.Hint)));
-        b->setText(QString::fromStdString(GetLangText(t.Caption, t.Caption == 1084 ? "Close" : ".E.")));
+            b->setToolTip(QString::fromStdString(GetLangTextE(t.Hint) + (t.Dots ? "..." : "")));
+        b->setText(QString::fromStdString(GetLangText(t.Caption, t.Caption == 1084 ? "Close" : t.Caption == 1089 ? ".Start." : ".E.")));
     }
     if (!m_songForm)
         setTitle(GetLangText(1000, "Korvane"));
@@ -392,12 +400,14 @@ void TOrv::FormCreate()
     // gives the default library with the built-in General MIDI device, whose
     // output is the built-in synth.
     const std::string libPath = cfg.GetString(SettingLibrary, FirstStart);
-    if (libPath != FirstStart && FileIsPresent(libPath)) {
+    const int outputs = EngineLink() ? static_cast<int>(EngineLink()->Ports().Outputs.size()) : 0;
+    m_libraryForm = 3;
+    if (libPath != FirstStart && FileIsPresent(libPath))
         loadLibrary(libPath);
-    } else {
+    else if (libPath == FirstStart || outputs == 0)
         CreateDefaultInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library);
-        m_libraryForm = 3;
-    }
+    else
+        CreateFirstInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library, outputs);
     InitMidi();
 
     (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");

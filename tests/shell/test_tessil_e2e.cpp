@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
@@ -118,4 +119,50 @@ TEST(TessilProgram, StartsPlaysTheFirstBarAndClosesInOrder)
     EXPECT_NE(stored->GetString(7000, "...."), "....");
     // No backup of the run is left.
     EXPECT_TRUE(CollectBackupFiles(scope.home.dir() + ".local/share/Tessil").empty());
+}
+
+// A second start of the program hands its file to the running one and ends
+// without a window; without a file it just ends.
+TEST(TessilProgram, ASecondInstanceHandsItsFileOver)
+{
+    HomeScope scope;
+    const std::string runtime = scope.home.dir() + "run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::string fixture = scope.home.file("Zweiter Start.tsn");
+    writeFixture(fixture);
+
+    TTessilRun run;
+    TStartOptions options;
+    options.CaptureEngine = true;
+    options.GuardFolder = runtime;
+    ASSERT_TRUE(run.Start({}, options));
+    TOrv& orv = *run.MainWindow();
+    orv.Ask = [](const std::string&, const std::string&, int) { return 7; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() != nullptr; }, 3000));
+    TTapeSong* first = orv.ShownSong();
+
+    auto second = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TESSIL_CAPTURE_ENGINE", "1");
+        p.setProcessEnvironment(env);
+        p.start(QString(TESSIL_BINARY_DIR) + "/bin/Tessil", args);
+        EXPECT_TRUE(p.waitForStarted(5000));
+        // The running instance keeps serving its event loop meanwhile.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+    };
+    second({});
+    QTest::qWait(100);
+    EXPECT_EQ(orv.ShownSong(), first);
+    EXPECT_EQ(OpenSongs().Count(), 1);
+    second({QString::fromStdString(fixture), QStringLiteral("/only/the/first.tsn")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() && orv.ShownSong()->SongName == fixture; }, 3000));
+    EXPECT_EQ(OpenSongs().Count(), 2);
+    orv.close();
+    run.Finish();
 }
