@@ -148,49 +148,33 @@ void reportFileSize(benchmark::State& state, const std::string& path)
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1e6;
 }
 
-// Saving the whole song in the binary form (target under 0.5 s), through
-// the temporary file and its rename.
-void BM_SaveSongBinary(benchmark::State& state)
+// Saving the whole song and opening it again, each through the file: the
+// binary form (targets under 0.5 s each way) and the tagged text form
+// (targets under 3 s each way). Saves go through the temporary file and its
+// rename; loads check every field on the way.
+void saveSong(TTapeSong& s, const std::string& path, bool text)
 {
-    TTapeSong& s = sharedSong();
-    const std::string path = benchFolder().file("song.tsn");
-    for (auto _ : state)
-        SaveSongBinary(path, SongBinaryVersion, s);
-    reportFileSize(state, path);
-}
-BENCHMARK(BM_SaveSongBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Opening it again (target under 0.5 s): every field checked on the way.
-void BM_LoadSongBinary(benchmark::State& state)
-{
-    const std::string path = benchFolder().file("load.tsn");
-    SaveSongBinary(path, SongBinaryVersion, sharedSong());
-    for (auto _ : state) {
-        TSongLoad load;
-        auto song = LoadSongFile(path, false, load);
-        if (!song)
-            state.SkipWithError(load.Error.c_str());
-        benchmark::DoNotOptimize(song.get());
-    }
-    reportFileSize(state, path);
-}
-BENCHMARK(BM_LoadSongBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The tagged text form (targets under 3 s each way).
-void BM_SaveSongText(benchmark::State& state)
-{
-    TTapeSong& s = sharedSong();
-    const std::string path = benchFolder().file("text.tsn");
-    for (auto _ : state)
+    if (text)
         SaveSongAsText(path, s, 0);
+    else
+        SaveSongBinary(path, SongBinaryVersion, s);
+}
+
+void BM_SaveSong(benchmark::State& state, bool text)
+{
+    TTapeSong& s = sharedSong();
+    const std::string path = benchFolder().file(text ? "save_text.tsn" : "save.tsn");
+    for (auto _ : state)
+        saveSong(s, path, text);
     reportFileSize(state, path);
 }
-BENCHMARK(BM_SaveSongText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SaveSong, binary, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SaveSong, text, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_LoadSongText(benchmark::State& state)
+void BM_LoadSong(benchmark::State& state, bool text)
 {
-    const std::string path = benchFolder().file("loadtext.tsn");
-    SaveSongAsText(path, sharedSong(), 0);
+    const std::string path = benchFolder().file(text ? "load_text.tsn" : "load.tsn");
+    saveSong(sharedSong(), path, text);
     for (auto _ : state) {
         TSongLoad load;
         auto song = LoadSongFile(path, false, load);
@@ -200,7 +184,8 @@ void BM_LoadSongText(benchmark::State& state)
     }
     reportFileSize(state, path);
 }
-BENCHMARK(BM_LoadSongText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadSong, binary, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadSong, text, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

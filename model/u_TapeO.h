@@ -540,7 +540,7 @@ void SaveSongAsText(const std::string& path, TTapeSong& song, int kind);
 
 struct TSongLoad {
     int Result = 0;          // 1 read, 0 an unknown version or kind, SongFileDamaged
-    bool ExtraFlag = false;  // the caller's extra flag, cleared by every read
+    bool ExtraFlag = false;  // the caller's extra flag, cleared by a binary song read
     std::string Error;       // with SongFileDamaged: the message naming the file
 };
 // Opens a song file (".tsn" binary or text, ".tsnv"). Every file gives a
@@ -630,8 +630,9 @@ private:
     bool m_clockStarted = false;
 };
 
-// The program's open songs, created at start and freed with their songs at
-// the end (backup files of songs still open stay for the recovery).
+// The program's open songs, created at start. The program frees the songs
+// at shut-down (ClearAndFree) while the other globals still exist; backup
+// files of songs still open then stay for the recovery.
 [[nodiscard]] TTapeSongList& OpenSongs();
 // The default backup folder: the settings folder (settings id 1361 may name
 // another).

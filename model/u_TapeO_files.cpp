@@ -440,7 +440,9 @@ void SaveSongBinary(const std::string& path, int version, TTapeSong& song)
 
 std::unique_ptr<TTapeSong> LoadSongFile(const std::string& path, bool keepStoredName, TSongLoad& load)
 {
+    const bool extra = load.ExtraFlag;
     load = TSongLoad{};
+    load.ExtraFlag = extra;
     TResolutionKeeper resolution;
     try {
         return loadSongFile(path, keepStoredName, load);

@@ -412,6 +412,40 @@ TEST_F(SongFiles, VersionOneRegistersAndSixtyFourTracks)
     EXPECT_EQ(t->Track(2).Name, "T2");
 }
 
+TEST_F(SongFiles, VersionOneWithStoredSettingsAndKeyMap)
+{
+    // Song version 5: a 2-byte tempo, the three setting bytes, a key map and
+    // controllers from the stream; the key byte still sets the first key.
+    FixtureBytes b;
+    b.header2(oldTable(5));
+    b.u16(253).fixed("Fuenf", 31).u8(4).u16(132).u16(0).u8(1);
+    oldMeter(b);
+    b.list(0);  // no registers
+    b.u16(1);   // one track
+    oldTrack(b, "Solo", 3);
+    b.list(0).list(0);                     // lyrics, chords
+    b.u8(1).u8(7).u8(3);                   // swing, shortest and best note
+    b.list(2);                             // key map of two entries
+    b.u16(263).u16(1).u8(9).u32(0);
+    b.u16(263).u16(3).u8(11).u32(768);
+    b.list(0);                             // controllers
+    writeBytes(tmp.file("v15.tsn"), b.b);
+    auto s = load(tmp.file("v15.tsn"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->MasterTempo, 132);
+    EXPECT_TRUE(s->SwingOne);
+    EXPECT_EQ(s->NotenMin, 7);
+    EXPECT_EQ(s->NotenIdeal, 3);
+    EXPECT_EQ(TickerRes.SixteenthCopy, TickerRes.EighthTriplet);
+    ASSERT_EQ(s->TuneList.Count(), 2);
+    EXPECT_EQ(s->TuneList.GetFirstKey(), UpgradeKeyCode(4));
+    EXPECT_EQ(s->TuneList[1]->Tick, 768);
+    EXPECT_EQ(s->Track(1).Name, "RECORD");
+    EXPECT_EQ(s->Track(2).Name, " ");
+    EXPECT_EQ(s->Track(1).Parts.Count(), 0);
+    EXPECT_EQ(s->ArrangeList.Count(), 1); // no register left: register 0 built
+}
+
 TEST_F(SongFiles, VersionThreeRegisterNames)
 {
     struct Case {

@@ -125,6 +125,15 @@ TEST_F(SongList, OpeningSongFiles)
 
     list.SetCurrent(&s);
     EXPECT_EQ(list.Current, -1);
+
+    // Only a binary song read clears the caller's extra flag.
+    SaveSongAsText(tmp.file("Text.tsn"), s, 0);
+    extra = true;
+    TTapeSong* text = nullptr;
+    EXPECT_EQ(list.OpenSongFile("Text.tsn", tmp.dir(), false, extra, text), 1);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(extra);
+    EXPECT_EQ(text->TempFileName, tmp.file("Temp01.tsn"));
 }
 
 TEST_F(SongList, ImportingMusicXml)
