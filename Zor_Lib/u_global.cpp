@@ -32,16 +32,16 @@ std::int32_t MainSettingInt(std::int32_t id, std::int32_t def)
     return MainSettings ? MainSettings->GetInteger(id, def) : def;
 }
 bool MainSettingBool(std::int32_t id, bool def) { return MainSettings ? MainSettings->GetBoolean(id, def) : def; }
-std::string MainSettingString(std::int32_t id, const std::string& def)
-{
-    return MainSettings ? MainSettings->GetString(id, def) : def;
-}
-double MainSettingReal(std::int32_t id, double def) { return MainSettings ? MainSettings->GetReal(id, def) : def; }
 void SetMainSettingBool(std::int32_t id, bool value)
 {
     if (MainSettings)
         MainSettings->SetBoolean(id, value);
 }
+std::string MainSettingString(std::int32_t id, const std::string& def)
+{
+    return MainSettings ? MainSettings->GetString(id, def) : def;
+}
+double MainSettingReal(std::int32_t id, double def) { return MainSettings ? MainSettings->GetReal(id, def) : def; }
 std::unique_ptr<TConfigFile> LanguageTable;
 
 std::string LanguageFileName;

@@ -87,12 +87,12 @@ extern std::unique_ptr<TConfigFile> MainSettings;
 extern std::unique_ptr<TConfigFile> LanguageTable;
 // An integer item of the main settings; the default while no store is open.
 [[nodiscard]] std::int32_t MainSettingInt(std::int32_t id, std::int32_t def);
-// Boolean, text and real items of the main settings, likewise; the setter
-// does nothing while no store is open.
+// Boolean, text and real items of the main settings, likewise; the boolean
+// setter does nothing while no store is open.
 [[nodiscard]] bool MainSettingBool(std::int32_t id, bool def);
+void SetMainSettingBool(std::int32_t id, bool value);
 [[nodiscard]] std::string MainSettingString(std::int32_t id, const std::string& def);
 [[nodiscard]] double MainSettingReal(std::int32_t id, double def);
-void SetMainSettingBool(std::int32_t id, bool value);
 
 // ---------------------------------------------------------------- language
 

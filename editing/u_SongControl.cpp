@@ -3,6 +3,7 @@
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_ScoreData.h"
+#include "layout/u_ScoreLayouts.h"
 #include "layout/u_Spacing.h"
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
@@ -194,7 +195,9 @@ void TSongControl::createScorePane()
     if (!m_score)
         return;
     ArrangePanes();
-    m_host.FillNewExtractMenu(m_host.ScoreLayoutSections());
+    std::vector<std::string> sections;
+    (void)ListScoreLayouts(sections); // an unreadable file lists the standard layout alone
+    m_host.FillNewExtractMenu(sections);
     for (const char* item : {"VentilZuggenerator", "HarmonikaBassgenarator", "HarmonikaBegleitGenerator",
                              "HarmonikaZugDruckGenerator"})
         m_host.SetItemEnabled(item, true);

@@ -13,8 +13,9 @@
 //
 // Edits during playback: the engine plays its own copy of the song (the
 // play list). Every record pushed while the song plays makes the engine
-// take a fresh copy at the player's position, so an edit is heard at once
-// and the engine never reads what the user-interface thread changes.
+// take a fresh copy at the player's position (while recording, on its next
+// pass without a jump), so an edit is heard at once and the engine never
+// reads what the user-interface thread changes.
 
 #include <cstdint>
 #include <memory>

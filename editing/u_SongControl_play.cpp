@@ -33,7 +33,14 @@ bool tapeHasLoop(const TTapePane& t) { return t.LoopStart() >= 0 && t.LoopEnd() 
 
 void TSongControl::reloadPlayList()
 {
-    if (TEngineLink* link = EngineLink())
+    TEngineLink* link = EngineLink();
+    if (!link)
+        return;
+    // While recording the engine takes the new list on its next pass without
+    // a jump, so the count-in and the recorded ticks run on undisturbed.
+    if (m_recording != RecordingNone)
+        link->LoadSong(*m_song);
+    else
         link->Relocate(link->Position(), *m_song);
 }
 

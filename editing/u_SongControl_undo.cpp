@@ -27,7 +27,7 @@ void TSongControl::AddUndoRecord(TTapeSong* song, std::unique_ptr<TUndoBasisObje
 {
     if (song && record && song->Undo) {
         song->Undo->Push(std::move(record));
-        if (m_playing && song == m_song && m_recording == RecordingNone)
+        if (m_playing && song == m_song)
             reloadPlayList();
     }
     UpdateUndoMenu();

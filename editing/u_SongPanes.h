@@ -177,11 +177,9 @@ public:
     [[nodiscard]] virtual bool IsItemChecked(const std::string& name) const = 0;
     // Caption of a menu item, or hint of a button.
     virtual void SetItemCaption(const std::string& name, const std::string& caption) = 0;
-    // The new-extract menu: one entry per section name, or, without any,
-    // the item itself opens a new extract.
+    // The new-extract menu: one entry per section name of "Layout.ini", or,
+    // without any, the item itself opens a new extract.
     virtual void FillNewExtractMenu(const std::vector<std::string>& sections) = 0;
-    // The section names of "Layout.ini".
-    [[nodiscard]] virtual std::vector<std::string> ScoreLayoutSections() const = 0;
 
     // Message dialogs: 1 Yes or OK, 7 No, 2 closed.
     [[nodiscard]] virtual int AskYesNo(const std::string& caption, const std::string& text) = 0;

@@ -224,7 +224,6 @@ public:
     };
     Log Calls;
     std::map<std::string, Item> Items;
-    std::vector<std::string> Sections;
     std::vector<std::string> ExtractMenu{"untouched"};
     int ViewButton = 0;
     bool PrintEnabled = false;
@@ -266,7 +265,6 @@ public:
     }
     void SetItemCaption(const std::string& n, const std::string& c) override { Items[n].Caption = c; }
     void FillNewExtractMenu(const std::vector<std::string>& s) override { ExtractMenu = s; }
-    std::vector<std::string> ScoreLayoutSections() const override { return Sections; }
     int AskYesNo(const std::string& caption, const std::string& text) override
     {
         Calls.push_back("ask " + caption + " | " + text);

@@ -238,6 +238,22 @@ TEST_F(SongEngineBound, AnEditDuringPlaybackIsHeardAtTheNextPass)
     EXPECT_EQ(count(0x90, 60), 2);
 }
 
+TEST_F(SongEngineBound, AnEditWhileRecordingIsHeardAndTheRecordingGoesOn)
+{
+    TTrackHeader& a = track(2, 0, 0);
+    TPart* p = part(a, 0, 4);
+    note(p, 0, 60, 48);
+    make(songview::Sequencer);
+    ASSERT_TRUE(sc->StartRecording(0));
+    at(100 * TickNs);
+    note(p, 300, 72, 48);
+    sc->AddUndoRecord(&song, std::make_unique<TUndoBasisObject>(13213, 0, 0));
+    at(400 * TickNs);
+    EXPECT_EQ(count(0x90, 72), 1);
+    EXPECT_TRUE(engine.recording());
+    EXPECT_EQ(engine.position(), 400);
+}
+
 TEST_F(SongEngineBound, ControllerReportsChangeOnlyTheirMixerField)
 {
     TTrackHeader& a = track(2, 0, 0);

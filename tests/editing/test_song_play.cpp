@@ -329,6 +329,13 @@ TEST_F(SongPlay, AnEditWhilePlayingHandsTheEngineTheSongAtItsPosition)
     link.Pos = 777;
     control.AddUndoRecord(&song, std::make_unique<TUndoBasisObject>(13213, 0, 0));
     EXPECT_EQ(link.Calls, (Log{"83", "82 777"}));
+    // While recording the engine takes the song on its next pass, without a jump.
+    control.StopPlayback();
+    ASSERT_TRUE(control.StartRecording(0));
+    link.Calls.clear();
+    control.AddUndoRecord(&song, std::make_unique<TUndoBasisObject>(13213, 0, 0));
+    EXPECT_EQ(link.Calls, (Log{"42"}));
+    EXPECT_EQ(link.Loaded.RecordStart, 1);
     // Another song's record does not concern this song's playback.
     TTapeSong other("other.tsn");
     link.Calls.clear();

@@ -272,12 +272,19 @@ TEST_F(SongViews, LeavingTheSequencerAsksAboutTracksMissingFromTheScore)
 
 TEST_F(SongViews, TheNewExtractMenuListsTheLayoutSections)
 {
-    host.Sections = {"Choir", "Brass"};
+    TempFolder tmp;
+    UserDataFolder = tmp.dir();
+    writeText(tmp.file("Layout.ini"), "[Choir]\r\n  PT=2\r\n[]\r\n[Brass]\r\n  PT=2\r\n[]\r\n");
     bind(songview::Score);
     EXPECT_EQ(host.ExtractMenu, (std::vector<std::string>{"Choir", "Brass"}));
-    host.Sections.clear();
+    // A file without sections: the item acts by itself.
+    writeText(tmp.file("Layout.ini"), "");
     control.SetViewKind(songview::Score, true);
     EXPECT_TRUE(host.ExtractMenu.empty());
+    // Without a data folder only the standard layout is offered.
+    UserDataFolder.clear();
+    control.SetViewKind(songview::Score, true);
+    EXPECT_EQ(host.ExtractMenu, (std::vector<std::string>{"Standard Layout"}));
 }
 
 TEST_F(SongViews, PanesFillTheWindowLessTheMargins)
