@@ -651,7 +651,6 @@ void TOrv::OpenArrangeMenu(int x, int y)
 }
 void TOrv::FocusMainPanel() { m_mainPanel->setFocus(); }
 void TOrv::FillNewExtractMenu(const std::vector<std::string>& sections) { (void)sections; }
-std::vector<std::string> TOrv::ScoreLayoutSections() const { return {}; }
 
 int TOrv::AskYesNo(const std::string& caption, const std::string& text) { return Ask(caption, text, 4); }
 

@@ -189,7 +189,6 @@ public:
     [[nodiscard]] bool IsItemChecked(const std::string& name) const override;
     void SetItemCaption(const std::string& name, const std::string& caption) override;
     void FillNewExtractMenu(const std::vector<std::string>& sections) override;
-    [[nodiscard]] std::vector<std::string> ScoreLayoutSections() const override;
     [[nodiscard]] int AskYesNo(const std::string& caption, const std::string& text) override;
     void ShowInformation(const std::string& caption, const std::string& text) override;
     void SetMessageShown(bool shown) override { m_recordWarning = shown; }
