@@ -447,14 +447,20 @@ void TOrv::InitMidi()
 
 void TOrv::FormActivate()
 {
-    if (m_startFlag)
+    // Recovery comes first at start, before the start window or a file of
+    // the command line; the window system may report the first resize
+    // before the first activation, so the resize asks for it too.
+    if (m_startFlag && m_created && !m_recoveryOffered) {
+        m_recoveryOffered = true;
         m_startFlag = OfferRecovery();
+    }
 }
 
 void TOrv::FormResize()
 {
     if (width() < MinWidth || height() < MinHeight)
         resize(std::max(width(), MinWidth), std::max(height(), MinHeight));
+    FormActivate();
     if (!m_startFlag || !m_created)
         return;
     m_startFlag = false;

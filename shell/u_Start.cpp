@@ -16,6 +16,7 @@
 #include "platform/plat_Form.h"
 #include "platform/plat_SingleInstance.h"
 #include "platform/plat_app.h"
+#include "shell/D_RecordToWave.h"
 #include "shell/F_Orv.h"
 #include "sonarch/snr_Capture.h"
 #include "sonarch/snr_Clock.h"
@@ -69,6 +70,7 @@ bool TTessilRun::Start(const std::vector<std::string>& args, const TStartOptions
     plat::setMainWindow(m_orv.get());
     m_orv->SetEngine(m_engine.get());
     m_orv->FormCreate();
+    m_recordDlg = std::make_unique<TRecordDlg>(m_orv.get());
     TOrv* orv = m_orv.get();
     m_guard->OnReceive = [orv](const std::string& path) { orv->OpenHandedOver(path); };
     m_orv->show();
@@ -77,6 +79,7 @@ bool TTessilRun::Start(const std::vector<std::string>& args, const TStartOptions
 
 void TTessilRun::Finish()
 {
+    m_recordDlg.reset();
     if (m_orv) {
         m_orv->FormClose();
         plat::setMainWindow(nullptr);

@@ -13,6 +13,7 @@
 
 class TOrv;
 class TSonarchLink;
+class TRecordDlg;
 namespace plat {
 class SingleInstanceGuard;
 }
@@ -53,6 +54,7 @@ private:
     std::shared_ptr<snr::TCaptureBackend> m_capture;
     std::unique_ptr<TSonarchLink> m_link;
     std::unique_ptr<TOrv> m_orv;
+    std::unique_ptr<TRecordDlg> m_recordDlg; // created hidden, never shown
     bool m_globals = false;
 };
 

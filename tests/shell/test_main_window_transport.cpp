@@ -266,8 +266,31 @@ TEST_F(MainWindowTest, RecoveryAfterACrashReopensTheChosenBackupsMarkedChanged)
     EXPECT_TRUE(std::filesystem::exists(folder + "/Vorlagen/template.tsn"));
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/Temp1.tsn"));
     EXPECT_TRUE(std::filesystem::exists(folder + "/temp-notes.tsn"));
-    // The start flag goes: no new song in place of the start window.
+}
+
+TEST_F(MainWindowTest, AtStartRecoveryComesBeforeTheEmptySong)
+{
+    const std::string saved = songFile("Gespeichert.tsn");
+    orv->OpenFile(saved, false, false);
+    orv->ShownSong()->Modified = true;
+    orv->WriteBackups();
+    crash();
+    makeWindow();
+    int offers = 0;
+    orv->AskRecovery = [&](const std::vector<std::string>&) {
+        ++offers;
+        return std::vector<int>{0};
+    };
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(offers, 1);
+    EXPECT_FALSE(orv->StartFlag());
+    ASSERT_EQ(songCount(), 1); // the recovered song, no new empty one
+    EXPECT_EQ(orv->ShownSong()->SongName, saved);
+    EXPECT_TRUE(orv->ShownSong()->Modified);
     orv->FormActivate();
+    EXPECT_EQ(offers, 1);
 }
 
 TEST_F(MainWindowTest, DeclinedBackupsAreDeletedAndNothingOpens)
