@@ -25,6 +25,7 @@
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TapeO.h"
+#include "render/u_LineWidths.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {
@@ -409,6 +410,7 @@ void TOrv::FormCreate()
     else
         CreateFirstInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library, outputs);
     InitMidi();
+    LoadLineWidthSettings();
 
     (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");
     m_startFlag = true;

@@ -317,8 +317,10 @@ std::string TOrv::saveTarget(TTapeSong& song, int kind)
         proposed = StripExtension(proposed) + ".mid";
     else
         proposed = ChangeToKindExtension(StripExtension(proposed), docKind);
-    // A song that never had a file of its own is asked for one.
-    const bool needName = kind != 1 && kind != 2 ? true : song.Untitled && !FileIsPresent(song.SongName);
+    // Save writes the song's own file without asking; a song without one (a
+    // new song, an import under its source's name) is asked for a name, so
+    // that no other file is replaced unasked.
+    const bool needName = (kind != 1 && kind != 2) || proposed != song.SongName;
     if (!needName)
         return proposed;
     const std::string filter = kind == 3 ? "MID-Song|*.MID" : kind == 9 ? "Orv-Vorlage|*.TSNV" : "Orv-Song|*.TSN";

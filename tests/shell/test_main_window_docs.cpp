@@ -183,3 +183,30 @@ TEST_F(MainWindowTest, SaveKindsWriteTheirFormsAndTheExportKeepsTheSongsName)
     EXPECT_FALSE(song.Modified);
     EXPECT_FALSE(readText(path).empty());
 }
+
+TEST_F(MainWindowTest, SaveAsksForANameWhereTheSongHasNoFileOfItsOwn)
+{
+    orv->NewBttnClick();
+    TTapeSong& song = *orv->ShownSong();
+    std::string answer;
+    int asks = 0;
+    orv->AskSavePath = [&](const std::string&, const std::string&, const std::string&) {
+        ++asks;
+        return answer;
+    };
+    orv->SaveMenuClick(); // cancelled
+    EXPECT_EQ(asks, 1);
+    EXPECT_TRUE(song.Modified);
+    answer = home.file("Neu.tsn");
+    orv->SaveMenuClick();
+    EXPECT_EQ(asks, 2);
+    EXPECT_TRUE(std::filesystem::exists(answer));
+    EXPECT_EQ(song.SongName, answer);
+    EXPECT_FALSE(song.Modified);
+    EXPECT_EQ(orv->Title(), "Korvane - " + answer);
+    // From now on Save writes that file without asking.
+    song.Modified = true;
+    orv->SaveMenuClick();
+    EXPECT_EQ(asks, 2);
+    EXPECT_FALSE(song.Modified);
+}
