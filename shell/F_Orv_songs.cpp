@@ -158,7 +158,9 @@ bool TOrv::CheckOpenLimit()
             ++counted;
         }
     }
-    if (counted > 0 && Ask(GetLangTextE(12152), GetLangTextE(12171), 4) == plat::mrOk)
+    // Backups reopened one after the other at start are not offered for
+    // closing each other.
+    if (counted > 0 && !m_recovering && Ask(GetLangTextE(12152), GetLangTextE(12171), 4) == plat::mrOk)
         for (int i = songs.Count() - 1; i >= 0; --i) {
             TTapeSong* s = songs.Items(i);
             if (m_lookOnly.count(s) == 0 && AskSaveSong(*s))

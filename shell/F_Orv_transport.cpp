@@ -350,6 +350,7 @@ bool TOrv::OfferRecovery()
             chosen = AskRecovery(lines);
         else
             chosen = TCtrlTabDlg::Choose(this, lines);
+        m_recovering = true;
         for (int i : chosen) {
             if (i < 0 || i >= static_cast<int>(backups.size()))
                 continue;
@@ -360,6 +361,7 @@ bool TOrv::OfferRecovery()
             else
                 keep.push_back(backups[static_cast<std::size_t>(i)]); // not reopened: kept
         }
+        m_recovering = false;
     }
     // Deleted: what was reopened (it has its new backup) and what was
     // declined; a backup that could not be reopened stays for another try.

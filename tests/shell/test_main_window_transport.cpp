@@ -245,7 +245,9 @@ TEST_F(MainWindowTest, RecoveryAfterACrashReopensTheChosenBackupsMarkedChanged)
         lines = l;
         return std::vector<int>{0, 1};
     };
+    asked.clear();
     EXPECT_FALSE(orv->OfferRecovery());
+    EXPECT_TRUE(asked.empty()); // the second backup does not ask to close the first
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find('%'), std::string::npos);
     ASSERT_EQ(songCount(), 2);
