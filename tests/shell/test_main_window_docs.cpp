@@ -210,3 +210,36 @@ TEST_F(MainWindowTest, SaveAsksForANameWhereTheSongHasNoFileOfItsOwn)
     EXPECT_EQ(asks, 2);
     EXPECT_FALSE(song.Modified);
 }
+
+TEST_F(MainWindowTest, KindsByExtensionAndWhichOpeningTakesThem)
+{
+    const std::vector<std::uint8_t> smf = Smf::file(0, 96, {Smf().ev(0, {0x90, 60, 90}).ev(96, {0x80, 60, 0}).end()}).b;
+    writeFile(home.file("k.kar"), smf);
+    writeFile(home.file("s.sty"), smf);
+    writeFile(home.file("kein.sty"), {'x', 'y', 'z'});
+    int dialogs = 0;
+    orv->OnImportDialog = [&](QWidget& w) {
+        ++dialogs;
+        auto& d = static_cast<TLoadSMFDlg&>(w);
+        QTimer::singleShot(0, &d, [&d] { QTest::mouseClick(d.StartReadBtn, Qt::LeftButton); });
+    };
+    // The system file dialog leaves karaoke files and styles alone.
+    for (const char* name : {"k.kar", "s.sty"}) {
+        orv->AskOpenPath = [&] { return home.file(name); };
+        orv->LadenMenuClick();
+    }
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(songCount(), 0);
+    // Opened by name (recent files), both import; a style that is no MIDI
+    // file does nothing.
+    orv->OpenFile(home.file("kein.sty"), false, false);
+    EXPECT_EQ(dialogs, 0);
+    orv->OpenFile(home.file("k.kar"), false, false);
+    orv->OpenFile(home.file("s.sty"), false, false);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(songCount(), 2);
+    // A name with a song extension inside is what its last extension says.
+    writeFile(home.file("a.tsn.mid"), smf);
+    orv->OpenFile(home.file("a.tsn.mid"), false, false);
+    EXPECT_EQ(dialogs, 3);
+}
