@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -396,6 +397,9 @@ void TOrv::FormCreate()
     UpdateRecentMenu();
     BuildWindowMenu();
     ApplyLanguage();
+    // The help pages are not installed with the program yet; a missing page
+    // is reported when help is asked for, not at every start.
+    (void)SetHelpFileForLanguage();
 
     // The instrument library: the one named by the settings; a missing file
     // gives the default library with the built-in General MIDI device, whose
@@ -423,6 +427,8 @@ void TOrv::FormCreate()
     songs.ReportError = [this](const std::string& text) { Ask(GetLangText(12150, "Info"), text, 0); };
     m_backupTime = 0;
     setTimerInterval(IdleInterval);
+    if (std::filesystem::exists("Score.ICO"))
+        setWindowIcon(QIcon(QStringLiteral("Score.ICO")));
     m_recordWarning = false;
     m_currentPosition = 0;
     (void)InitLayoutDefaults();
