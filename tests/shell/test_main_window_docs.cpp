@@ -3,6 +3,7 @@
 // read; saving by kind and the export.
 #include "tests/shell/main_window_fixture.h"
 
+#include <QAction>
 #include <QTimer>
 
 #include "model/u_InstrLib.h"
@@ -35,6 +36,11 @@ TEST_F(MainWindowTest, SongsOpenInBothFormsAndAsTemplates)
         EXPECT_FALSE(orv->ShownSong()->Modified) << c.name;
         EXPECT_FALSE(orv->ShownSong()->TempFileName.empty()) << c.name; // every song gets a backup name
     }
+    // The recent files: the last opened first.
+    EXPECT_EQ(orv->Action("File1")->text().toStdString(), home.file("Vorlage.tsnv"));
+    EXPECT_TRUE(orv->Action("File3")->isVisible());
+    EXPECT_FALSE(orv->Action("File4")->isVisible()); // three files so far
+    EXPECT_TRUE(orv->Action("RecentSeparator")->isVisible());
 }
 
 TEST_F(MainWindowTest, OpeningAnOpenSongAgainReadsNothing)
