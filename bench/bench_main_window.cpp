@@ -58,22 +58,32 @@ void answerNo(TOrv& orv)
     orv.AskRecovery = [](const std::vector<std::string>&) { return std::vector<int>{}; };
 }
 
+// Starts the run and waits until its window shows a song; null when another
+// instance holds the guard.
+TOrv* startToShownSong(TTessilRun& run, benchmark::State& state)
+{
+    if (!run.Start({}, captureOptions())) {
+        state.SkipWithError("another instance holds the guard");
+        return nullptr;
+    }
+    TOrv& orv = *run.MainWindow();
+    answerNo(orv);
+    while (!orv.ShownSong())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QApplication::processEvents();
+    return &orv;
+}
+
 void BM_StartToUsableWindow(benchmark::State& state)
 {
     (void)home();
     for (auto _ : state) {
         TTessilRun run;
-        if (!run.Start({}, captureOptions())) {
-            state.SkipWithError("another instance holds the guard");
+        TOrv* orv = startToShownSong(run, state);
+        if (!orv)
             return;
-        }
-        TOrv& orv = *run.MainWindow();
-        answerNo(orv);
-        while (!orv.ShownSong())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        QApplication::processEvents();
         state.PauseTiming();
-        orv.close();
+        orv->close();
         run.Finish();
         state.ResumeTiming();
     }
@@ -88,14 +98,10 @@ void BM_OpenMillionEventSong(benchmark::State& state)
         SaveSongBinary(path, SongBinaryVersion, *s);
     }
     TTessilRun run;
-    if (!run.Start({}, captureOptions())) {
-        state.SkipWithError("another instance holds the guard");
+    TOrv* started = startToShownSong(run, state);
+    if (!started)
         return;
-    }
-    TOrv& orv = *run.MainWindow();
-    answerNo(orv);
-    while (!orv.ShownSong())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    TOrv& orv = *started;
     for (auto _ : state) {
         orv.OpenFile(path, false, false);
         QApplication::processEvents();
