@@ -8,6 +8,7 @@
 
 #include "model/u_InstrLib.h"
 #include "shell/D_SMFLoad.h"
+#include "tests/model/song_file_util.h"
 #include "tests/shell/smf_test_util.h"
 #include "Zor_Lib/zor_scl_2.h"
 
@@ -248,4 +249,52 @@ TEST_F(MainWindowTest, KindsByExtensionAndWhichOpeningTakesThem)
     writeFile(home.file("a.tsn.mid"), smf);
     orv->OpenFile(home.file("a.tsn.mid"), false, false);
     EXPECT_EQ(dialogs, 3);
+}
+
+namespace {
+
+// A band song file of the header version and meter kind (0 4/4, 1 3/4),
+// without bars.
+std::string bandFile(const TempFolder& tmp, const std::string& name, int meter)
+{
+    FixtureBytes b;
+    b.u16(400).u8(1).u16(3).u8(6).u8(1).fixed(" ", 1).u8(6).u8(1).fixed(" ", 1);
+    b.b.insert(b.b.end(), 35, 0);
+    const TObjectVersions t = DefaultCurrentObjectVersions();
+    b.b.insert(b.b.end(), t.begin(), t.end());
+    b.u16(1).u8(static_cast<std::uint8_t>(meter)).list(0);
+    writeBytes(tmp.file(name), b.b);
+    return tmp.file(name);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ABandSongBecomesASongWithABackupNameOrGoesIntoTheShownOne)
+{
+    const std::string four = bandFile(home, "Vier.bsn", 0);
+    orv->OpenFile(four, false, false);
+    ASSERT_EQ(songCount(), 1);
+    TTapeSong* song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    EXPECT_TRUE(song->IsBandSong);
+    // Like every song in the list it is backed up.
+    EXPECT_FALSE(song->TempFileName.empty());
+    song->Modified = true;
+    orv->WriteBackups();
+    EXPECT_TRUE(std::filesystem::exists(song->TempFileName));
+
+    // Into the shown song (Yes); a meter that does not fit is refused.
+    const std::string waltz = bandFile(home, "Walzer.bsn", 1);
+    asked.clear();
+    answers = {1};
+    orv->OpenFile(waltz, false, false);
+    EXPECT_EQ(songCount(), 1);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].Text, GetLangTextE(12238));
+    EXPECT_EQ(asked[1].Text, GetLangTextE(12239));
+    EXPECT_EQ(song->BandFileName, four);
+    answers = {1};
+    orv->OpenFile(four, false, false);
+    EXPECT_EQ(songCount(), 1);
+    EXPECT_EQ(orv->ShownSong(), song);
 }
