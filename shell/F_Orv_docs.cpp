@@ -208,7 +208,7 @@ void TOrv::ImportSmf(const std::string& name, const std::string& folder)
     int index = -1;
     addToList(std::move(song), true, added, index);
     ShowSong(added, index, false);
-    SetTempo(static_cast<int>(added->MasterTempo), false);
+    SetTempo(static_cast<int>(added->GetTempoAt(0)), false);
 }
 
 void TOrv::OpenLibrary(const std::string& name, const std::string& folder)
@@ -254,7 +254,7 @@ void TOrv::NewSong(const TLayout* templ, bool fromBand)
     addToList(std::move(song), true, added, index);
     ShowSong(added, index, fromBand);
     added->Modified = true;
-    SetTempo(static_cast<int>(added->MasterTempo), false);
+    SetTempo(static_cast<int>(added->GetTempoAt(0)), false);
     SetTransportState(1);
 }
 

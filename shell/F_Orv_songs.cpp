@@ -47,7 +47,7 @@ void TOrv::ShowSong(TTapeSong* song, int index, bool fromBand)
     setTitle(GetLangText(1000, "Korvane") + " - " + song->SongName);
     m_songForm->show();
     AddRecentFile(song->SongName);
-    SetTempo(static_cast<int>(song->MasterTempo), false);
+    SetTempo(static_cast<int>(song->GetTempoAt(0)), false);
     SetTransportState(1);
     BuildScoreMenu(song);
     const QList<QAction*> items = m_windowMenu->actions();

@@ -234,3 +234,17 @@ TEST_F(MainWindowTest, TheLibraryIsWrittenBackInTheFormItWasReadIn)
         makeWindow();
     }
 }
+
+TEST_F(MainWindowTest, AShownSongShowsItsTempoAtTheStart)
+{
+    const std::string path = home.file("Langsam.tsn");
+    {
+        TTapeSong s(path);
+        s.GlobalCtrlColl.AddTempo(0, 72);
+        s.GlobalCtrlColl.AddTempo(s.TaktArtList->BarToTick(3), 140);
+        SaveSongBinary(path, SongBinaryVersion, s);
+    }
+    orv->OpenFile(path, false, false);
+    ASSERT_NE(orv->ShownSong(), nullptr);
+    EXPECT_EQ(orv->ShownTempo(), 72);
+}
