@@ -375,6 +375,7 @@ void WriteDocumentFile(const std::string& path, std::uint8_t kind, std::uint16_t
 
 inline constexpr int DocumentKindCount = 24;
 [[nodiscard]] const char* KindExtension(int kind); // "tsn" for 4; "xxx" out of range
+// The document kind of a name by its last extension (0 for any other).
 [[nodiscard]] int FileKindOfName(const std::string& fileName);
 [[nodiscard]] bool HasKindExtension(const std::string& fileName, int kind);
 [[nodiscard]] std::string StripExtension(const std::string& fileName);

@@ -271,10 +271,17 @@ const char* KindExtension(int kind)
 
 int FileKindOfName(const std::string& fileName)
 {
-    static const int order[] = {20, 4, 1, 10, 2, 13, 8, 11, 21, 22};
-    std::string u = AsciiUpperCase(fileName);
-    for (int kind : order)
-        if (containsDotExt(u, kExtensions[kind]))
+    // The kind follows the name's last extension only: "a.middle.txt" is no
+    // MIDI file and "song.tsn.bak" no song. ".sty" gives 11; kind 19 (a
+    // style that is a MIDI file) needs a look into the file.
+    static const int kinds[] = {20, 4, 1, 10, 2, 13, 8, 11, 21, 22};
+    const std::size_t slash = fileName.find_last_of("/\\");
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return 0;
+    const std::string ext = AsciiUpperCase(fileName.substr(dot + 1));
+    for (int kind : kinds)
+        if (ext == AsciiUpperCase(kExtensions[kind]))
             return kind;
     return 0;
 }

@@ -319,7 +319,9 @@ TEST(FileHeader, FormsOfEveryVersion)
 TEST(DocumentKinds, NamesAndExtensions)
 {
     struct Case { const char* name; int kind; };
-    const Case cases[] = {{"LIED.TSNV", 20}, {"lied.tsn", 4}, {"song.tsn.bak", 4}, {"x.trk", 0}, {"g.glb", 0},
+    const Case cases[] = {{"LIED.TSNV", 20}, {"lied.tsn", 4}, {"song.tsn.bak", 0}, {"x.trk", 0},
+                          {"my.mid.tsn", 4}, {"a.middle.txt", 0}, {"song.tsnv.mid", 10}, {"/m.lbr/noext", 0},
+                          {"dir.v2/Lied.Tsn", 4}, {"trailingdot.", 0}, {"g.glb", 0},
                           {"a.MID", 10}, {"k.kar", 13}, {"l.lbr", 8}, {"s.sty", 11}, {"p.lot", 21},
                           {"m.xml", 22}, {"b.bsn", 1}, {"u.ust", 2}, {"nodot", 0}};
     for (const Case& c : cases)

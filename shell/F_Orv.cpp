@@ -1,0 +1,684 @@
+#include "shell/F_Orv.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_Midi.h"
+#include "Zor_Lib/u_global.h"
+#include "layout/u_LayoutTemplate.h"
+#include "layout/u_ScoreLayouts.h"
+#include "model/u_EngineLink.h"
+#include "model/u_InstrLib.h"
+#include "model/u_TaktArt.h"
+#include "model/u_TapeO.h"
+#include "render/u_LineWidths.h"
+#include "sonarch/snr_Engine.h"
+
+namespace {
+
+constexpr int SettingPlacement = 1001;
+constexpr int SettingLibrary = 7000;
+constexpr int SettingGuitarLib = 1443;
+constexpr int SettingBackupInterval = 1360;
+constexpr int SettingBackupFolder = 1361;
+constexpr int SettingMacroLibrary = 1446;
+constexpr const char* FirstStart = "....";
+
+// The buttons of the button bar, with their hint texts and caption texts.
+struct TButtonText {
+    const char* Name;
+    int Hint;
+    bool Dots; // the hint ends in "..."
+    int Caption;
+};
+constexpr TButtonText ButtonTexts[] = {
+    {"NewBttn", 1053, true, 1072},       {"LoadBttn", 1054, true, 1070},   {"SaveBttn", 1055, false, 1071},
+    {"ShowTapeBttn", 1056, false, 1081}, {"ShowScoreButton", 1057, false, 1082},
+    {"ShowPrintBttn", 1058, true, 1083}, {"UndoBttn", 1059, false, 1086}, {"RedoBttn", 1060, false, 1085},
+    {"RecordBttn", 1061, false, 1073},   {"StopBttn", 1062, false, 1074}, {"PlayBttn", 1063, false, 1075},
+    {"BackToStartBttn", 1064, false, 1094}, {"TempoBttn", 1065, true, 1079}, {"ZoomOutBttn", 1066, false, 1078},
+    {"ZoomInBttn", 1067, false, 1077},   {"LibraryBttn", 1069, true, 1080}, {"StartBttn", 1088, true, 1089},
+    {"CloseBttn", 0, false, 1084},
+};
+
+} // namespace
+
+TWindowBounds PlaceMainWindow(const TWindowBounds& stored, const std::vector<TMonitorRect>& monitors)
+{
+    if (!stored.Maximised)
+        for (const TMonitorRect& m : monitors)
+            if (stored.Left >= m.Left && stored.Top >= m.Top && m.Width >= stored.Width &&
+                m.Height >= stored.Height && stored.Left < m.Width)
+                return {stored.Left, stored.Top, stored.Width, stored.Height, false};
+    return TWindowBounds{};
+}
+
+TOrv::TOrv(std::vector<std::string> args) : m_args(std::move(args)), m_timers(this)
+{
+    setObjectName(QStringLiteral("TOrv"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_menuBar = new QMenuBar(this);
+    layout->addWidget(m_menuBar);
+    m_mainPanel = new QWidget(this);
+    m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
+    m_mainPanel->setFixedHeight(54);
+    layout->addWidget(m_mainPanel);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("ClientPanel"));
+    layout->addWidget(m_client, 1);
+    buildItems();
+
+    Monitors = [] {
+        std::vector<TMonitorRect> v;
+        for (QScreen* s : QGuiApplication::screens()) {
+            const QRect r = s->geometry();
+            v.push_back({r.left(), r.top(), r.width(), r.height()});
+        }
+        return v;
+    };
+    Ask = [this](const std::string& caption, const std::string& text, int kind) {
+        return ShowMessageDlg(this, caption, text, static_cast<std::uint8_t>(kind));
+    };
+}
+
+TOrv::~TOrv()
+{
+    if (m_engine) {
+        m_engine->setNotifyTarget(nullptr);
+        m_engine->setInputTarget(nullptr);
+    }
+    delete m_songForm;
+    m_songForm = nullptr;
+}
+
+TTapeSongList& TOrv::Songs() const { return OpenSongs(); }
+
+TTapeSong* TOrv::ShownSong() const { return m_songForm ? m_songForm->Control().Song() : nullptr; }
+
+// ---------------------------------------------------------------- items
+
+QAction* TOrv::addAction(QMenu* menu, const std::string& name, const std::string& caption)
+{
+    auto* a = new QAction(QString::fromStdString(caption), this);
+    a->setObjectName(QString::fromStdString(name));
+    if (menu)
+        menu->addAction(a);
+    m_actions[name] = a;
+    return a;
+}
+
+QToolButton* TOrv::addButton(const std::string& name, const std::string& caption, void (TOrv::*click)())
+{
+    auto* b = new QToolButton(m_mainPanel);
+    b->setObjectName(QString::fromStdString(name));
+    b->setText(QString::fromStdString(caption));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if (click)
+        QObject::connect(b, &QToolButton::clicked, this, [this, click] { (this->*click)(); });
+    m_buttons[name] = b;
+    return b;
+}
+
+void TOrv::buildItems()
+{
+    // The menus the shell's own commands need; the other menus are filled
+    // by the parts of the program that own their commands.
+    m_fileMenu = m_menuBar->addMenu(QStringLiteral("Datei"));
+    m_actions["DateiMenu"] = m_fileMenu->menuAction();
+    auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
+    on(addAction(m_fileMenu, "neuerSong", "neuer Song..."), [this] { NewBttnClick(); });
+    on(addAction(m_fileMenu, "LadenMenu", "laden..."), [this] { LadenMenuClick(); });
+    on(addAction(m_fileMenu, "Songschliessen", "Song schliessen"), [this] { SongschliessenClick(); });
+    on(addAction(m_fileMenu, "SaveMenu", "speichern"), [this] { SaveMenuClick(); });
+    on(addAction(m_fileMenu, "SaveAsMenu", "speichern als..."), [this] { SaveAsMenuClick(); });
+    on(addAction(m_fileMenu, "SaveAsTemplateMenu", "speichern als Vorlage..."), [this] { SaveAsTemplateMenuClick(); });
+    addAction(m_fileMenu, "MenuDrucken", "drucken...");
+    QMenu* exportMenu = m_fileMenu->addMenu(QStringLiteral("Export als..."));
+    m_actions["Exportals"] = exportMenu->menuAction();
+    on(addAction(exportMenu, "ExportMIDIMenu", "Export als MIDI-Datei..."), [this] { ExportMIDIMenuClick(); });
+    addAction(exportMenu, "ExportAsYamahaSTY", "Export als Yamaha-STY...");
+    addAction(exportMenu, "ExportalsOrvClick", "Export für Pulsavo...");
+    addAction(exportMenu, "ExportPDF", "drucken als PDF-Datei...");
+    addAction(exportMenu, "Export_Wyb_Player", "drucken als Wyb-Datei...");
+    m_fileMenu->addSeparator();
+    for (int i = 1; i <= 5; ++i) {
+        QAction* a = addAction(m_fileMenu, "File" + std::to_string(i), "");
+        a->setVisible(false);
+        on(a, [this, i] {
+            if (FileHistory && i <= FileHistory->Count())
+                OpenFile(FileHistory->GetFileName(i - 1), false, false);
+        });
+    }
+    m_actions["RecentSeparator"] = m_fileMenu->addSeparator();
+    on(addAction(m_fileMenu, "Programmverlassen", "Programm verlassen"), [this] { close(); });
+    m_actions["FavoritenMenu"] = m_menuBar->addMenu(QStringLiteral("Favoriten"))->menuAction();
+    m_actions["BearbeitenMenu"] = m_menuBar->addMenu(QStringLiteral("Bearbeiten"))->menuAction();
+    m_actions["ToolsMenu"] = m_menuBar->addMenu(QStringLiteral("Tools"))->menuAction();
+    m_actions["NotationsMenu"] = m_menuBar->addMenu(QStringLiteral("Notation"))->menuAction();
+    m_actions["AnsichtMenu"] = m_menuBar->addMenu(QStringLiteral("Ansicht"))->menuAction();
+    m_actions["ExtrasMenu"] = m_menuBar->addMenu(QStringLiteral("Extras"))->menuAction();
+    m_actions["MIDISetupMenu"] = m_menuBar->addMenu(QStringLiteral("MIDI Setup"))->menuAction();
+    m_windowMenu = m_menuBar->addMenu(QStringLiteral("Fenster"));
+    m_actions["FensterMenu"] = m_windowMenu->menuAction();
+    on(addAction(m_windowMenu, "StartFenster", "Start Fenster"), [this] { ShowStartWindow(); });
+    m_actions["StartFenster"]->setCheckable(true);
+    m_actions["HilfeMenu"] = m_menuBar->addMenu(QStringLiteral("Hilfe"))->menuAction();
+
+    addButton("NewBttn", "Neu", &TOrv::NewBttnClick);
+    addButton("LoadBttn", "Laden", &TOrv::LadenMenuClick);
+    addButton("SaveBttn", "Speichern", &TOrv::SaveMenuClick);
+    addButton("ShowTapeBttn", "Sequenzer", nullptr);
+    addButton("ShowScoreButton", "Noten", nullptr);
+    addButton("ShowPrintBttn", "Drucken", nullptr);
+    addButton("UndoBttn", "Undo", nullptr);
+    addButton("RedoBttn", "Redo", nullptr);
+    addButton("RecordBttn", "Aufnahme", &TOrv::RecordBttnClick);
+    addButton("StopBttn", "Stopp", &TOrv::StopBttnClick);
+    addButton("PlayBttn", "Play", &TOrv::PlayBttnClick);
+    addButton("BackToStartBttn", "Anfang", &TOrv::BackToStartBttnClick);
+    addButton("TempoBttn", "Tempo", nullptr);
+    addButton("ZoomOutBttn", "-", nullptr);
+    addButton("ZoomInBttn", "+", nullptr);
+    addButton("LibraryBttn", "Bibliothek", nullptr);
+    addButton("StartBttn", "Start", &TOrv::ShowStartWindow);
+    addButton("CloseBttn", "Close", &TOrv::CloseBttnClick);
+    m_tempoPanel = new QLabel(QStringLiteral("120"), m_mainPanel);
+    m_tempoPanel->setObjectName(QStringLiteral("TempoPanel"));
+    m_barPosLabel = new QLabel(m_mainPanel);
+    m_barPosLabel->setObjectName(QStringLiteral("BarPosLabel"));
+    m_timePosLabel = new QLabel(m_mainPanel);
+    m_timePosLabel->setObjectName(QStringLiteral("TimePosLabel"));
+
+    // The button bar in its large size: 58 by 52, from the left in groups.
+    const int w = 58, h = 52;
+    const std::pair<const char*, int> places[] = {
+        {"NewBttn", 1},          {"LoadBttn", w + 1},          {"SaveBttn", 2 * w + 1},
+        {"ShowTapeBttn", 3 * w + 8}, {"ShowScoreButton", 4 * w + 8}, {"ShowPrintBttn", 5 * w + 15},
+        {"UndoBttn", 6 * w + 15}, {"RedoBttn", 7 * w + 18},    {"RecordBttn", 8 * w + 25},
+        {"StopBttn", 9 * w + 25}, {"PlayBttn", 10 * w + 25},   {"BackToStartBttn", 11 * w + 25},
+        {"TempoBttn", 12 * w + 32},
+    };
+    for (const auto& [name, x] : places)
+        m_buttons[name]->setGeometry(x, 1, w, h);
+    m_tempoPanel->setGeometry(13 * w + 32, 14, 50, 24);
+    int x = 13 * w + 32 + 50 + 7;
+    m_buttons["ZoomOutBttn"]->setGeometry(x, 1, w, h);
+    m_buttons["ZoomInBttn"]->setGeometry(x + w, 1, w, h);
+    x += 2 * w + 7;
+    m_buttons["LibraryBttn"]->setGeometry(x, 1, w, h);
+    x += w + 7;
+    m_barPosLabel->setGeometry(x, 9, 90, 18);
+    m_timePosLabel->setGeometry(x, 28, 90, 18);
+}
+
+QAction* TOrv::Action(const std::string& name) const
+{
+    auto it = m_actions.find(name);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QToolButton* TOrv::Button(const std::string& name) const
+{
+    auto it = m_buttons.find(name);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+bool TOrv::ItemEnabled(const std::string& name) const
+{
+    if (QAction* a = Action(name))
+        return a->isEnabled();
+    if (QToolButton* b = Button(name))
+        return b->isEnabled();
+    return false;
+}
+
+bool TOrv::ItemVisible(const std::string& name) const
+{
+    if (QAction* a = Action(name))
+        return a->isVisible();
+    if (QToolButton* b = Button(name))
+        return !b->isHidden();
+    return false;
+}
+
+std::string TOrv::ItemCaption(const std::string& name) const
+{
+    if (QAction* a = Action(name))
+        return a->text().toStdString();
+    if (QToolButton* b = Button(name))
+        return b->toolTip().toStdString();
+    return {};
+}
+
+void TOrv::SetItemEnabled(const std::string& name, bool enabled)
+{
+    if (QAction* a = Action(name))
+        a->setEnabled(enabled);
+    if (QToolButton* b = Button(name))
+        b->setEnabled(enabled);
+}
+
+void TOrv::SetItemVisible(const std::string& name, bool visible)
+{
+    if (QAction* a = Action(name))
+        a->setVisible(visible);
+    if (QToolButton* b = Button(name))
+        b->setVisible(visible);
+}
+
+void TOrv::SetItemChecked(const std::string& name, bool checked)
+{
+    if (QAction* a = Action(name)) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+    }
+    if (QToolButton* b = Button(name)) {
+        b->setCheckable(true);
+        b->setChecked(checked);
+    }
+}
+
+bool TOrv::IsItemChecked(const std::string& name) const
+{
+    if (QAction* a = Action(name))
+        return a->isChecked();
+    if (QToolButton* b = Button(name))
+        return b->isChecked();
+    return false;
+}
+
+void TOrv::SetItemCaption(const std::string& name, const std::string& caption)
+{
+    if (QAction* a = Action(name))
+        a->setText(QString::fromStdString(caption));
+    if (QToolButton* b = Button(name))
+        b->setToolTip(QString::fromStdString(caption));
+}
+
+void TOrv::ApplyLanguage()
+{
+    struct TMenuText {
+        const char* Name;
+        int Number;
+        const char* Default;
+        const char* Suffix;
+    };
+    const TMenuText menuTexts[] = {
+        {"DateiMenu", 1002, "Datei", ""},          {"neuerSong", 1003, "neuer Song", "..."},
+        {"Songschliessen", 1004, "Song schliessen", ""}, {"LadenMenu", 1005, "laden", "..."},
+        {"SaveMenu", 1006, "speichern", ""},       {"SaveAsMenu", 1007, "speichern als", "..."},
+        {"SaveAsTemplateMenu", 1093, "speichern als Vorlage", "..."}, {"MenuDrucken", 1015, "drucken", "..."},
+        {"Exportals", 1009, "Export als", "..."},  {"ExportMIDIMenu", 1010, "Export als MIDI-Datei", "..."},
+        {"Programmverlassen", 1017, "Programm verlassen", ""}, {"FavoritenMenu", 1018, "Favoriten", ""},
+        {"BearbeitenMenu", 5500, ".E.", ""},       {"ToolsMenu", 1130, ".E.", ""},
+        {"NotationsMenu", 1145, ".E.", ""},        {"AnsichtMenu", 1160, ".E.", ""},
+        {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
+        {"HilfeMenu", 1038, ".E.", ""},            {"StartFenster", 1087, ".E.", ""},
+    };
+    for (const TMenuText& t : menuTexts)
+        if (QAction* a = Action(t.Name))
+            a->setText(QString::fromStdString(GetLangText(t.Number, t.Default) + t.Suffix));
+    for (const TButtonText& t : ButtonTexts) {
+        QToolButton* b = Button(t.Name);
+        if (t.Hint)
+            b->setToolTip(QString::fromStdString(GetLangTextE(t.Hint) + (t.Dots ? "..." : "")));
+        b->setText(QString::fromStdString(GetLangText(t.Caption, t.Caption == 1084 ? "Close" : t.Caption == 1089 ? ".Start." : ".E.")));
+    }
+    if (!m_songForm)
+        setTitle(GetLangText(1000, "Korvane"));
+}
+
+void TOrv::setTitle(const std::string& title)
+{
+    m_title = title;
+    setWindowTitle(QString::fromStdString(title));
+}
+
+// ---------------------------------------------------------------- creation
+
+void TOrv::loadLibrary(const std::string& path)
+{
+    // The form the file is in, so that the library is written back the same
+    // way: text (5) or the binary header's version.
+    m_libraryForm = 3;
+    const std::vector<std::uint8_t> head = ReadFileBytes(path, 16);
+    if (head.size() >= 2 && (head[0] | (head[1] << 8)) == 400) {
+        try {
+            TFileStream fs(path, TFileStream::Mode::Read);
+            TReader r(fs, 1000);
+            m_libraryForm = TFileHeader::CreateFromReader(r).Version;
+        } catch (const zor::ZorError&) {
+        }
+    } else if (!head.empty()) {
+        m_libraryForm = 5;
+    }
+    const TLibLoad load = LoadInstrLib(UserDataFolder, path, m_library);
+    if (load.Result != TLibLoadResult::Loaded)
+        m_libraryForm = 3;
+    if (load.MessageText)
+        Ask(GetLangTextE(load.CaptionText), GetLangTextE(load.MessageText), 0);
+}
+
+void TOrv::FormCreate()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    if (!MainSettings)
+        MainSettings = std::make_unique<TConfigFile>(SettingsFolder + "Orv7.cfd", 998);
+    TConfigFile& cfg = *MainSettings;
+
+    // Bounds: the stored ones where a monitor holds them, else maximised.
+    TWindowBounds stored;
+    if (TConfigWindow* w = cfg.GetWindow(SettingPlacement, 0, 0, 1250, 760, true))
+        stored = {w->Left, w->Top, w->Width, w->Height, w->Maximised};
+    const TWindowBounds b = PlaceMainWindow(stored, Monitors ? Monitors() : std::vector<TMonitorRect>{});
+    setGeometry(b.Left, b.Top, b.Width, b.Height);
+    if (b.Maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    UpdateRecentMenu();
+    BuildWindowMenu();
+    ApplyLanguage();
+    // The help pages are not installed with the program yet; a missing page
+    // is reported when help is asked for, not at every start.
+    (void)SetHelpFileForLanguage();
+
+    // The instrument library: the one named by the settings; a missing file
+    // gives the default library with the built-in General MIDI device, whose
+    // output is the built-in synth.
+    const std::string libPath = cfg.GetString(SettingLibrary, FirstStart);
+    const int outputs = EngineLink() ? static_cast<int>(EngineLink()->Ports().Outputs.size()) : 0;
+    m_libraryForm = 3;
+    if (libPath != FirstStart && FileIsPresent(libPath))
+        loadLibrary(libPath);
+    else if (libPath == FirstStart || outputs == 0)
+        CreateDefaultInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library);
+    else
+        CreateFirstInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library, outputs);
+    InitMidi();
+    LoadLineWidthSettings();
+
+    (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");
+    m_startFlag = true;
+    m_switching = false;
+    TTapeSongList& songs = Songs();
+    songs.BackupInterval = cfg.GetInteger(SettingBackupInterval, 2);
+    songs.BackupFolder = cfg.GetString(SettingBackupFolder, DefaultBackupFolder());
+    while (songs.BackupFolder.size() > 1 && songs.BackupFolder.back() == '/')
+        songs.BackupFolder.pop_back();
+    songs.ReportError = [this](const std::string& text) { Ask(GetLangText(12150, "Info"), text, 0); };
+    m_backupTime = 0;
+    setTimerInterval(IdleInterval);
+    if (std::filesystem::exists("Score.ICO"))
+        setWindowIcon(QIcon(QStringLiteral("Score.ICO")));
+    m_recordWarning = false;
+    m_currentPosition = 0;
+    (void)InitLayoutDefaults();
+    SetTransportState(0);
+}
+
+void TOrv::InitMidi()
+{
+    if (m_engine) {
+        // Engine threads reach the window only through posted messages.
+        m_engine->setNotifyTarget([this](std::uint32_t msg, std::uint32_t w, std::int32_t l) {
+            plat::postMessage(this, msg, static_cast<std::intptr_t>(w), l);
+        });
+        m_engine->setInputTarget([this](std::uint32_t msg, std::uint32_t w, std::int32_t l) {
+            plat::postMessage(this, msg, static_cast<std::intptr_t>(w), l);
+        });
+        m_engine->setResolution(TickerRes.Ppq);
+    }
+    if (m_library && EngineLink())
+        ReopenPortsAndThru(*m_library, nullptr, false, -1);
+}
+
+// ---------------------------------------------------------------- activation and size
+
+void TOrv::FormActivate()
+{
+    // Recovery comes first at start, before the start window or a file of
+    // the command line; the window system may report the first resize
+    // before the first activation, so the resize asks for it too.
+    if (m_startFlag && m_created && !m_recoveryOffered) {
+        m_recoveryOffered = true;
+        m_startFlag = OfferRecovery();
+    }
+}
+
+void TOrv::FormResize()
+{
+    if (width() < MinWidth || height() < MinHeight)
+        resize(std::max(width(), MinWidth), std::max(height(), MinHeight));
+    FormActivate();
+    if (!m_startFlag || !m_created)
+        return;
+    m_startFlag = false;
+    if (m_args.empty())
+        ShowStartWindow();
+    else
+        OpenFile(m_args.front(), false, false);
+    if (!m_songForm)
+        ShowStartWindow();
+}
+
+void TOrv::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    FormResize();
+}
+
+void TOrv::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+// ---------------------------------------------------------------- closing
+
+bool TOrv::FormCloseQuery()
+{
+    if (m_songForm && m_songForm->Control().Playing()) {
+        StopBttnClick();
+        return false;
+    }
+    bool canClose = true;
+    if (m_library && m_library->Modified) {
+        const int r = Ask(GetLangText(12152, "Info"), GetLangTextE(12175), 3);
+        if (r == plat::mrOk) {
+            // Written back in the form it was read in.
+            try {
+                SaveInstrLib(m_library->LibName, m_libraryForm, *m_library);
+            } catch (const std::exception& e) {
+                Ask(GetLangText(12150, "Info"), e.what(), 0);
+            }
+        } else if (r == plat::mrNo) {
+            m_library->Modified = false;
+        }
+        if (m_library->Modified)
+            canClose = false;
+    }
+    if (m_songForm) {
+        m_songForm->Control().SaveViewState(true);
+        if (TTapeSong* s = ShownSong())
+            SaveSongViewSettings(s->ViewSettings);
+    }
+    TTapeSongList& songs = Songs();
+    // Every song is asked about, also after a refusal; no backup is deleted
+    // here: closing is not certain until every answer is in.
+    for (int i = songs.Count() - 1; i >= 0; --i) {
+        TTapeSong& s = *songs.Items(i);
+        if (!AskSaveSong(s))
+            canClose = false;
+    }
+    return canClose;
+}
+
+void TOrv::FormClose()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    (void)StopPlayBack();
+    StopSongInput();
+    m_timers.killAll();
+    if (m_engine) {
+        m_engine->setNotifyTarget(nullptr);
+        m_engine->setInputTarget(nullptr);
+    }
+    if (EngineLink())
+        EngineLink()->ClosePorts();
+    if (MainSettings && m_library)
+        MainSettings->SetString(SettingLibrary, m_library->LibName);
+    if (m_library && m_library->HasSysexWithFlag(1) && EngineLink()) {
+        TPortSet a, b;
+        m_library->GetUsedPorts(a, b);
+        EngineLink()->OpenPorts(a, b, m_library->InputPort());
+        m_library->SendSysexGroup(1);
+        EngineLink()->ClosePorts();
+    }
+    // The backups go only now that the close is certain; a refused close
+    // keeps every song's backup.
+    TTapeSongList& songs = Songs();
+    if (m_songForm) {
+        delete m_songForm;
+        m_songForm = nullptr;
+    }
+    for (int i = songs.Count() - 1; i >= 0; --i) {
+        songs.DeleteTempFile(*songs.Items(i));
+        songs.DeleteAndFree(i);
+    }
+    songs.Current = -1;
+    m_library.reset();
+    if (MainSettings) {
+        const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+        MainSettings->SetWindow(SettingPlacement, g.left(), g.top(), g.width(), g.height(),
+                                (windowState() & Qt::WindowMaximized) != 0);
+        (void)MainSettings->GetString(SettingMacroLibrary, "");
+    }
+}
+
+void TOrv::closeEvent(QCloseEvent* e)
+{
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+void TOrv::OpenHandedOver(const std::string& path)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    m_startFlag = false;
+    OpenFile(path, false, false);
+}
+
+void TOrv::StopSongInput()
+{
+    if (m_songForm)
+        m_songForm->Control().StopInputAndPlay();
+}
+
+// ---------------------------------------------------------------- messages and timers
+
+bool TOrv::event(QEvent* e)
+{
+    if (e->type() == plat::MessageEvent::eventType()) {
+        const plat::Message& m = static_cast<plat::MessageEvent*>(e)->msg;
+        if (m.Msg == snr::kNotifyMessage)
+            MidiNotification(static_cast<std::uint32_t>(m.WParam), static_cast<std::int32_t>(m.LParam));
+        else if (m.Msg == snr::kInputMessage)
+            MidiInput(static_cast<std::int32_t>(m.LParam));
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TOrv::timerEvent(QTimerEvent* e)
+{
+    const int id = m_timers.idOf(e);
+    if (id == MainTimerId)
+        TimerTimer();
+    else if (id == PlayWaitTimerId)
+        PlayWaitTimerTimer();
+    else
+        QWidget::timerEvent(e);
+}
+
+void TOrv::setTimerInterval(int ms) { m_timers.set(MainTimerId, ms); }
+
+int TOrv::TimerInterval() const { return m_timers.interval(MainTimerId); }
+
+void TOrv::startPlayWait() { m_timers.set(PlayWaitTimerId, PlayWaitInterval); }
+
+bool TOrv::PlayWaitRunning() const { return m_timers.running(PlayWaitTimerId); }
+
+// ---------------------------------------------------------------- host services
+
+void TOrv::SetTempo(int bpm, bool apply)
+{
+    (void)apply; // applying a tempo to the song comes with the tempo commands
+    if (bpm == m_shownTempo)
+        return;
+    m_shownTempo = bpm;
+    m_tempoPanel->setText(QString::number(bpm));
+}
+
+void TOrv::SetTimeDisplay(std::int32_t tick)
+{
+    const TTapeSong* song = ShownSong();
+    if (song && song->TaktArtList)
+        m_barPosLabel->setText(QString::number(song->TaktArtList->BarOfTick(tick)));
+    m_timePosLabel->setText(QString::number(tick));
+}
+
+void TOrv::BuildScoreMenu(TTapeSong* song) { (void)song; }
+void TOrv::ClickScoreMenuItem(int index) { (void)index; }
+void TOrv::OpenArrangeMenu(int x, int y)
+{
+    (void)x;
+    (void)y;
+}
+void TOrv::FocusMainPanel() { m_mainPanel->setFocus(); }
+void TOrv::FillNewExtractMenu(const std::vector<std::string>& sections) { (void)sections; }
+
+int TOrv::AskYesNo(const std::string& caption, const std::string& text) { return Ask(caption, text, 4); }
+
+void TOrv::ShowInformation(const std::string& caption, const std::string& text) { (void)Ask(caption, text, 0); }
+
+std::unique_ptr<TTapePane> TOrv::CreateTapePane(QWidget* parent)
+{
+    (void)parent;
+    return nullptr; // the sequencer pane joins with its own window
+}
+
+std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)
+{
+    (void)parent;
+    (void)viewKind;
+    return nullptr; // the notation pane joins with its own window
+}

@@ -1,0 +1,269 @@
+#pragma once
+// TOrv: the program's main window. It owns what lives for the whole run:
+// the instrument library, the link to the MIDI engine, the open-song list's
+// backup settings, the main timer and the play-wait timer, and the one song
+// window (TSongForm) shown inside its client panel. It serves the song
+// window as its host (TSongHost): transport state, tempo and position
+// display, menu items and buttons by name.
+//
+// Sources by topic:
+//   F_Orv.cpp            creation, placement, items by name, the host
+//                        interface, activation, resize and closing
+//   F_Orv_songs.cpp      showing and closing songs, the window menu, the
+//                        open limit and the question to save
+//   F_Orv_docs.cpp       opening documents by kind, new songs, saving and
+//                        export, the library
+//   F_Orv_transport.cpp  transport buttons and states, the engine's
+//                        notifications (99) and input (1111), the main
+//                        timer, backups and their recovery
+//
+// Timers are window timers by id (MainTimerId, PlayWaitTimerId); tests call
+// the tick handlers directly. The questions the window asks go through
+// Ask (the program's message box unless replaced), so tests answer them.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "editing/F_Song.h"
+#include "platform/plat_Message.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QToolButton;
+class TInstrLib;
+class TLayout;
+class TTapeSong;
+class TTapeSongList;
+namespace snr {
+class TSonarchEngine;
+}
+
+// A monitor's area for the placement rule of the main window.
+struct TMonitorRect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+struct TWindowBounds {
+    int Left = 0, Top = 0, Width = 1250, Height = 760;
+    bool Maximised = true;
+};
+// The stored bounds when a monitor holds them (left and top not outside it,
+// the monitor at least as large, left less than its width), else the
+// maximised default 1250 x 760 at 0, 0.
+[[nodiscard]] TWindowBounds PlaceMainWindow(const TWindowBounds& stored, const std::vector<TMonitorRect>& monitors);
+
+// Names of the recovery backups: "Temp00.tsn" to "Temp99.tsn" directly in
+// the folder (any letter case), nothing in subfolders, no folders.
+[[nodiscard]] std::vector<std::string> CollectBackupFiles(const std::string& folder);
+
+class TOrv : public QWidget, public TSongHost, private TPaneWidgetFactory {
+public:
+    static constexpr int MainTimerId = 1, PlayWaitTimerId = 2;
+    static constexpr int IdleInterval = 720, StartDelayInterval = 540, PlayInterval = 180, StoppedInterval = 360;
+    static constexpr int PlayWaitInterval = 500;
+    static constexpr int MinWidth = 900, MinHeight = 500;
+    static constexpr int MaxOpenSongs = 5;
+
+    // args: the command line's arguments after the program name.
+    explicit TOrv(std::vector<std::string> args = {});
+    ~TOrv() override;
+
+    // ---- lifecycle (F_Orv.cpp)
+    // The engine whose messages 99 and 1111 come to this window (not owned;
+    // set before FormCreate). Without one nothing plays.
+    void SetEngine(snr::TSonarchEngine* engine) { m_engine = engine; }
+    void FormCreate();
+    // Opens the library's ports and registers this window for the engine's
+    // notifications and incoming MIDI.
+    void InitMidi();
+    void FormActivate();
+    void FormResize();
+    [[nodiscard]] bool FormCloseQuery();
+    void FormClose();
+    void StopSongInput();
+    // A file handed over by a later instance: the window comes to the
+    // front and opens it by its kind.
+    void OpenHandedOver(const std::string& path);
+    // The window's monitors (the screens unless replaced by a test).
+    std::function<std::vector<TMonitorRect>()> Monitors;
+
+    // ---- items by name
+    [[nodiscard]] bool ItemEnabled(const std::string& name) const;
+    [[nodiscard]] bool ItemVisible(const std::string& name) const;
+    [[nodiscard]] std::string ItemCaption(const std::string& name) const;
+    [[nodiscard]] QAction* Action(const std::string& name) const;
+    [[nodiscard]] QToolButton* Button(const std::string& name) const;
+    [[nodiscard]] QMenu* WindowMenu() const { return m_windowMenu; }
+    [[nodiscard]] QWidget* ClientPanel() const { return m_client; }
+    void ApplyLanguage();
+
+    // ---- songs (F_Orv_songs.cpp)
+    void ShowSong(TTapeSong* song, int index, bool fromBand);
+    void ChangeToSong(int index);
+    void CloseSongWindow(bool songWindow);
+    void CloseBttnClick();
+    void SongschliessenClick();
+    void BuildWindowMenu() override;
+    [[nodiscard]] bool CheckOpenLimit();
+    [[nodiscard]] bool AskSaveSong(TTapeSong& song);
+    void EnableEditMenus(bool on);
+    // The start window's place: without a start window of its own, the
+    // program shows a new empty song from the default template there.
+    void ShowStartWindow();
+
+    // ---- documents (F_Orv_docs.cpp)
+    void OpenFile(const std::string& name, bool lookOnly, bool restoreName);
+    void OpenSong(const std::string& name, const std::string& folder, bool lookOnly, bool restoreName);
+    void ImportSmf(const std::string& name, const std::string& folder);
+    void OpenMusicXml(const std::string& name, const std::string& folder);
+    void OpenLibrary(const std::string& name, const std::string& folder);
+    void OpenBandSong(const std::string& name, const std::string& folder, bool lookOnly);
+    void NewSong(const TLayout* templ, bool fromBand);
+    void NewBttnClick();
+    void LadenMenuClick();
+    void AddRecentFile(const std::string& name);
+    void UpdateRecentMenu();
+    // Writes the song by save kind (1 text, 2 binary, 3 MIDI file, 9
+    // template) to the path; true when it was written.
+    bool SaveSongAs(TTapeSong& song, int kind, const std::string& path);
+    void SaveMenuClick();
+    void SaveAsMenuClick();
+    void SaveAsTemplateMenuClick();
+    void ExportMIDIMenuClick();
+    // Where a save asks for a name: (title, proposed path, filter) -> the
+    // chosen path, empty when cancelled. The system file dialog unless
+    // replaced.
+    std::function<std::string(const std::string&, const std::string&, const std::string&)> AskSavePath;
+    std::function<std::string()> AskOpenPath;
+    // The import dialog's question whether to open what a damaged file gave.
+    std::function<bool(const std::string&, const std::string&)> AskOpenPartialImport;
+    // Runs the import dialog: false lets it run modally; a test may press
+    // its start button itself.
+    std::function<void(QWidget& dialog)> OnImportDialog;
+
+    // ---- transport, timers, backups (F_Orv_transport.cpp)
+    void SetTransportState(int state) override;
+    [[nodiscard]] int TransportState() const { return m_transportState; }
+    void SetViewButtons(int kind, bool printable) override;
+    bool StopPlayBack();
+    void PlayBttnClick();
+    void BackToStartBttnClick();
+    void RecordBttnClick();
+    void StopBttnClick();
+    void PlayWaitTimerTimer();
+    void MidiNotification(std::uint32_t wParam, std::int32_t lParam);
+    void MidiInput(std::int32_t lParam);
+    void TimerTimer();
+    void WriteBackups();
+    [[nodiscard]] bool OfferRecovery();
+    void DeleteBackups();
+    [[nodiscard]] int TimerInterval() const;
+    [[nodiscard]] bool PlayWaitRunning() const;
+    [[nodiscard]] std::int64_t BackupTime() const { return m_backupTime; }
+    // Which recovery lines to reopen: the lines -> indexes of the chosen
+    // ones, empty when declined. The recovery dialog unless replaced.
+    std::function<std::vector<int>(const std::vector<std::string>&)> AskRecovery;
+
+    // ---- the host interface of the song window
+    void SetTempo(int bpm, bool apply) override;
+    void SetTimeDisplay(std::int32_t tick) override;
+    void BuildScoreMenu(TTapeSong* song) override;
+    void ClickScoreMenuItem(int index) override;
+    void OpenArrangeMenu(int x, int y) override;
+    void FocusMainPanel() override;
+    void StopPlay() override { (void)StopPlayBack(); }
+    void PressPlay() override { PlayBttnClick(); }
+    [[nodiscard]] std::int32_t GetCurrentPosition() const override { return m_currentPosition; }
+    void StoreCurrentPosition(std::int32_t value) override { m_currentPosition = value; }
+    void SetItemEnabled(const std::string& name, bool enabled) override;
+    void SetItemVisible(const std::string& name, bool visible) override;
+    void SetItemChecked(const std::string& name, bool checked) override;
+    [[nodiscard]] bool IsItemChecked(const std::string& name) const override;
+    void SetItemCaption(const std::string& name, const std::string& caption) override;
+    void FillNewExtractMenu(const std::vector<std::string>& sections) override;
+    [[nodiscard]] int AskYesNo(const std::string& caption, const std::string& text) override;
+    void ShowInformation(const std::string& caption, const std::string& text) override;
+    void SetMessageShown(bool shown) override { m_recordWarning = shown; }
+
+    // The program's questions and messages: (caption, text, kind of the
+    // message box: 0 OK, 3 Yes/No/Cancel, 4 Yes/No) -> 1 Yes or OK, 7 No,
+    // 3 Cancel, 2 closed.
+    std::function<int(const std::string&, const std::string&, int)> Ask;
+
+    // ---- state
+    [[nodiscard]] TSongForm* SongWindow() const { return m_songForm; }
+    [[nodiscard]] TTapeSong* ShownSong() const;
+    [[nodiscard]] TInstrLib* Library() const { return m_library.get(); }
+    [[nodiscard]] bool StartFlag() const { return m_startFlag; }
+    [[nodiscard]] bool SwitchingFlag() const { return m_switching; }
+    [[nodiscard]] int ShownTempo() const { return m_shownTempo; }
+    [[nodiscard]] const std::string& Title() const { return m_title; }
+    [[nodiscard]] TTapeSongList& Songs() const;
+    // The library's file form as read: 5 text, 3 or 4 binary.
+    [[nodiscard]] int LibraryForm() const { return m_libraryForm; }
+
+protected:
+    bool event(QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    std::unique_ptr<TTapePane> CreateTapePane(QWidget* parent) override;
+    std::unique_ptr<TScorePane> CreateScorePane(QWidget* parent, int viewKind) override;
+
+    void buildItems();
+    QAction* addAction(QMenu* menu, const std::string& name, const std::string& caption);
+    QToolButton* addButton(const std::string& name, const std::string& caption, void (TOrv::*click)());
+    void loadLibrary(const std::string& path);
+    void setTimerInterval(int ms);
+    void startPlayWait();
+    void setTitle(const std::string& title);
+    void freeSongWindow(bool storeView);
+    void closeSongInList(TTapeSong* song);
+    [[nodiscard]] std::string saveTarget(TTapeSong& song, int kind);
+    void saveShownSong();
+    void addToList(std::unique_ptr<TTapeSong> song, bool withBackup, TTapeSong*& added, int& index);
+
+    std::vector<std::string> m_args;
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_mainPanel = nullptr;
+    QWidget* m_client = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QLabel* m_tempoPanel = nullptr;
+    QLabel* m_barPosLabel = nullptr;
+    QLabel* m_timePosLabel = nullptr;
+    std::map<std::string, QAction*> m_actions;
+    std::map<std::string, QToolButton*> m_buttons;
+    plat::WindowTimers m_timers;
+
+    TSongForm* m_songForm = nullptr;
+    bool m_startWindow = false;
+    bool m_startFlag = false;
+    bool m_switching = false;
+    bool m_recordWarning = false;
+    bool m_created = false;
+    bool m_recoveryOffered = false;
+    bool m_recovering = false; // backups are being reopened
+    bool m_closing = false;
+    std::int64_t m_backupTime = 0;
+    std::int32_t m_currentPosition = 0;
+    int m_shownTempo = -1;
+    int m_transportState = 0;
+    int m_libraryForm = 3;
+    std::string m_title;
+    std::unique_ptr<TInstrLib> m_library;
+    snr::TSonarchEngine* m_engine = nullptr;
+    // Songs opened to be looked at: closed when the next document opens.
+    std::set<const TTapeSong*> m_lookOnly;
+};

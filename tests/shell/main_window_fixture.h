@@ -1,0 +1,103 @@
+#pragma once
+// The main window in a fresh home: the globals and settings of a run, an
+// engine link that logs the ordinals, and the window's questions answered
+// from a queue (No when the queue is empty) and logged.
+
+// The model's headers before Qt's.
+#include "tests/editing/song_test_support.h"
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_global.h"
+#include "model/u_TapeO.h"
+#include "platform/plat_Form.h"
+#include "shell/F_Orv.h"
+#include "tests/support/temp_folder.h"
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    TempFolder home;
+    songtest::TOrdinalLink link;
+    std::unique_ptr<songtest::TLinkScope> linkScope;
+    std::unique_ptr<TOrv> orv;
+    struct Question {
+        std::string Caption, Text;
+        int Kind;
+    };
+    std::vector<Question> asked;
+    std::deque<int> answers;
+
+    void SetUp() override
+    {
+        ::setenv("HOME", home.path().c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home.path() / ".local/share").c_str(), 1);
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+        InitGlobals();
+        OpenMainSettings();
+        linkScope = std::make_unique<songtest::TLinkScope>(&link);
+        makeWindow();
+    }
+    void TearDown() override
+    {
+        if (orv)
+            orv->FormClose();
+        orv.reset();
+        OpenSongs().ClearAndFree();
+        OpenSongs().Current = -1;
+        OpenSongs().NextBackupNumber = 0;
+        linkScope.reset();
+        FinalizeGlobals();
+    }
+    void makeWindow(std::vector<std::string> args = {})
+    {
+        orv = std::make_unique<TOrv>(std::move(args));
+        orv->Ask = [this](const std::string& caption, const std::string& text, int kind) {
+            asked.push_back({caption, text, kind});
+            if (answers.empty())
+                return 7;
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        };
+        orv->Monitors = [] { return std::vector<TMonitorRect>{{0, 0, 1920, 1080}}; };
+        orv->AskRecovery = [](const std::vector<std::string>&) { return std::vector<int>{}; };
+        orv->FormCreate();
+    }
+    // A crash: the window and the open songs go without any closing step.
+    void crash()
+    {
+        orv.reset();
+        OpenSongs().ClearAndFree();
+        OpenSongs().Current = -1;
+        OpenSongs().NextBackupNumber = 0;
+    }
+    // A song file with one note on track 2.
+    std::string songFile(const std::string& name, bool text = false)
+    {
+        const std::string path = home.file(name);
+        TTapeSong s(path);
+        TTrackHeader& t = s.Track(2);
+        t.Setup("Melodie", 2, 0, 0, 100, 0, nullptr, true);
+        int index = 0;
+        TPart* p = t.AddPart("A", 0, s.TaktArtList->BarToTick(2) - 1, 2, 1, 0, index);
+        p->NoteList.AddMsg(0, 144, 60, 100);
+        p->NoteList.AddMsg(96, 128, 60, 0);
+        if (text)
+            SaveSongAsText(path, s, name.ends_with(".tsnv") ? TemplateSaveKind : 1);
+        else
+            SaveSongBinary(path, SongBinaryVersion, s);
+        return path;
+    }
+    [[nodiscard]] int songCount() const { return OpenSongs().Count(); }
+    [[nodiscard]] std::string backupFolder() const { return OpenSongs().BackupFolder; }
+};

@@ -1,0 +1,250 @@
+// The main window's lifecycle and its open songs: placement, minimum size,
+// the window menu, switching and closing songs, the open limit, the
+// question to save and the closing of the program.
+#include "tests/shell/main_window_fixture.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "Zor_Lib/zor_Strings.h"
+#include "model/u_InstrLib.h"
+
+TEST(MainWindowPlacement, StoredBoundsOnlyWhereAMonitorHoldsThem)
+{
+    const std::vector<TMonitorRect> one{{0, 0, 1920, 1080}};
+    const std::vector<TMonitorRect> two{{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};
+    struct Case {
+        TWindowBounds stored;
+        std::vector<TMonitorRect> monitors;
+        bool kept;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{100, 50, 1200, 700, false}, one, true, "on the monitor"},
+        {{100, 50, 1200, 700, true}, one, false, "stored maximised"},
+        {{2000, 50, 1200, 700, false}, one, false, "on a monitor since removed"},
+        {{100, 50, 2000, 700, false}, one, false, "wider than any monitor"},
+        {{-5, 50, 1200, 700, false}, one, false, "left of the monitor"},
+        {{100, 50, 1200, 1200, false}, one, false, "higher than the monitor"},
+        // The second monitor's own width decides: left 2000 is not less
+        // than... 2560, so it fits there.
+        {{2000, 50, 1200, 700, false}, two, true, "on the second monitor"},
+    };
+    for (const Case& c : cases) {
+        const TWindowBounds b = PlaceMainWindow(c.stored, c.monitors);
+        if (c.kept) {
+            EXPECT_FALSE(b.Maximised) << c.why;
+            EXPECT_EQ(b.Left, c.stored.Left) << c.why;
+            EXPECT_EQ(b.Width, c.stored.Width) << c.why;
+        } else {
+            EXPECT_TRUE(b.Maximised) << c.why;
+            EXPECT_EQ(b.Left, 0) << c.why;
+            EXPECT_EQ(b.Top, 0) << c.why;
+            EXPECT_EQ(b.Width, 1250) << c.why;
+            EXPECT_EQ(b.Height, 760) << c.why;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, StartsWithTheLibraryAndShowsAnEmptySongAtTheFirstResize)
+{
+    ASSERT_NE(orv->Library(), nullptr);
+    EXPECT_TRUE(orv->StartFlag());
+    EXPECT_EQ(orv->TimerInterval(), TOrv::IdleInterval);
+    EXPECT_FALSE(orv->PlayWaitRunning());
+    EXPECT_EQ(orv->Title(), "Korvane");
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    ASSERT_NE(orv->SongWindow(), nullptr);
+    EXPECT_FALSE(orv->StartFlag());
+    EXPECT_EQ(songCount(), 1);
+    EXPECT_EQ(orv->TransportState(), 1);
+    EXPECT_EQ(orv->Title(), "Korvane - " + orv->ShownSong()->SongName);
+    // The window never gets smaller than 900 by 500.
+    orv->showNormal();
+    orv->resize(600, 300);
+    QApplication::processEvents();
+    EXPECT_GE(orv->width(), 900);
+    EXPECT_GE(orv->height(), 500);
+}
+
+TEST_F(MainWindowTest, AFileOnTheCommandLineOpensInsteadOfTheEmptySong)
+{
+    const std::string path = songFile("Lied.tsn");
+    crash();
+    makeWindow({path});
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    ASSERT_NE(orv->ShownSong(), nullptr);
+    EXPECT_EQ(orv->ShownSong()->SongName, path);
+    EXPECT_EQ(songCount(), 1);
+    // A later instance's file comes to the front the same way.
+    const std::string other = songFile("Zweites.tsn");
+    orv->OpenHandedOver(other);
+    EXPECT_EQ(orv->ShownSong()->SongName, other);
+    EXPECT_EQ(songCount(), 2);
+}
+
+TEST_F(MainWindowTest, TheWindowMenuListsTheFirstFiveOfSixSongs)
+{
+    for (int i = 0; i < 6; ++i)
+        orv->NewBttnClick();
+    ASSERT_EQ(songCount(), 6);
+    const QList<QAction*> items = orv->WindowMenu()->actions();
+    ASSERT_EQ(items.size(), 6); // "Start Fenster" and five songs
+    EXPECT_EQ(items[0]->objectName(), "StartFenster");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(items[i + 1]->objectName().toStdString(), "SongFenster" + std::to_string(i));
+        EXPECT_EQ(items[i + 1]->text().toStdString(), OpenSongs().Items(i)->SongName);
+    }
+    // The sixth song is the shown one; no song item is checked, the start item is.
+    EXPECT_EQ(orv->ShownSong(), OpenSongs().Items(5));
+    EXPECT_TRUE(items[0]->isChecked());
+    items[2]->trigger();
+    EXPECT_EQ(orv->ShownSong(), OpenSongs().Items(1));
+}
+
+TEST_F(MainWindowTest, TheOpenLimitAsksThenRefusesTheSeventhSong)
+{
+    for (int i = 0; i < 6; ++i)
+        orv->NewBttnClick();
+    // Each opening after the first asked whether to close the open songs (No).
+    EXPECT_EQ(asked.size(), 5u);
+    EXPECT_EQ(asked.back().Text, GetLangTextE(12171));
+    asked.clear();
+    orv->NewBttnClick();
+    EXPECT_EQ(songCount(), 6);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].Text, GetLangTextE(12170));
+    EXPECT_EQ(asked[1].Kind, 0);
+    // Yes closes every song (each changed one is asked about first).
+    asked.clear();
+    answers = {1, 7, 7, 7, 7, 7, 7};
+    orv->NewBttnClick();
+    EXPECT_EQ(songCount(), 1);
+    EXPECT_EQ(asked.size(), 7u);
+}
+
+TEST_F(MainWindowTest, TheQuestionToSaveNamesTheSongAndCancelKeepsItOpen)
+{
+    orv->NewBttnClick();
+    TTapeSong* song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    ASSERT_TRUE(song->Modified);
+    answers = {3}; // Cancel
+    orv->CloseBttnClick();
+    ASSERT_EQ(asked.size(), 1u);
+    const std::string expected = InsertAtMarker(GetLangTextE(12183), "<" + song->SongName + ">");
+    EXPECT_EQ(asked[0].Text, expected);
+    EXPECT_NE(asked[0].Text.find("<" + song->SongName + ">"), std::string::npos);
+    EXPECT_EQ(asked[0].Kind, 3);
+    EXPECT_EQ(orv->ShownSong(), song);
+    EXPECT_EQ(songCount(), 1);
+    // Closed without an answer is Cancel too; No closes.
+    answers = {2};
+    orv->CloseBttnClick();
+    EXPECT_EQ(songCount(), 1);
+    answers = {7};
+    orv->CloseBttnClick();
+    EXPECT_EQ(asked.size(), 3u);
+    // The last song closed: the start window's place shows a new song.
+    EXPECT_EQ(songCount(), 1);
+    ASSERT_NE(orv->ShownSong(), nullptr);
+}
+
+TEST_F(MainWindowTest, ClosingShowsTheSongAtTheRecordedPosition)
+{
+    const std::string a = songFile("A.tsn"), b = songFile("B.tsn"), c = songFile("C.tsn");
+    for (const std::string& p : {a, b, c})
+        orv->OpenFile(p, false, false);
+    ASSERT_EQ(songCount(), 3);
+    orv->ChangeToSong(2); // C
+    orv->ChangeToSong(0); // A: the position of C (2) is recorded
+    EXPECT_EQ(orv->ShownSong()->SongName, a);
+    asked.clear();
+    orv->CloseBttnClick(); // A unchanged: no question
+    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(songCount(), 2);
+    // Position 2 is past the end now: the song at 0, B, is shown.
+    EXPECT_EQ(orv->ShownSong()->SongName, b);
+}
+
+TEST_F(MainWindowTest, ClosingWhilePlayingOnlyStops)
+{
+    orv->NewBttnClick();
+    orv->PlayBttnClick();
+    orv->TimerTimer(); // the start delay
+    ASSERT_TRUE(orv->SongWindow()->Control().Playing());
+    EXPECT_FALSE(orv->FormCloseQuery());
+    EXPECT_FALSE(orv->SongWindow()->Control().Playing());
+    EXPECT_EQ(songCount(), 1);
+    EXPECT_TRUE(asked.empty());
+    // The close button while playing also only stops.
+    orv->PlayWaitTimerTimer();
+    orv->PlayBttnClick();
+    orv->TimerTimer();
+    orv->CloseBttnClick();
+    EXPECT_FALSE(orv->SongWindow()->Control().Playing());
+    EXPECT_EQ(songCount(), 1);
+}
+
+TEST_F(MainWindowTest, CancelAtTheLibraryQuestionKeepsTheProgramAndEveryBackup)
+{
+    orv->NewBttnClick();
+    TTapeSong* song = orv->ShownSong();
+    orv->WriteBackups();
+    const std::string backup = song->TempFileName;
+    ASSERT_TRUE(std::filesystem::exists(backup));
+    orv->Library()->Modified = true;
+    answers = {3, 7}; // Cancel the library; No for the song
+    EXPECT_FALSE(orv->FormCloseQuery());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].Text, GetLangTextE(12175));
+    EXPECT_EQ(asked[1].Text.find(GetLangTextE(12183).substr(0, 5)), 0u); // the song is still asked about
+    EXPECT_TRUE(orv->Library()->Modified);
+    EXPECT_EQ(songCount(), 1);
+    // A refused close deletes no backup.
+    EXPECT_TRUE(std::filesystem::exists(backup));
+    // No to both: the program closes, and only now the backup goes.
+    answers = {7, 7};
+    EXPECT_TRUE(orv->FormCloseQuery());
+    orv->FormClose();
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_EQ(songCount(), 0);
+}
+
+TEST_F(MainWindowTest, TheLibraryIsWrittenBackInTheFormItWasReadIn)
+{
+    for (const int form : {5, 3}) {
+        const std::string path = home.file("Lib" + std::to_string(form) + ".lbr");
+        orv->Library()->LibName = path;
+        SaveInstrLib(path, form, *orv->Library());
+        MainSettings->SetString(7000, path);
+        crash();
+        makeWindow();
+        EXPECT_EQ(orv->LibraryForm(), form);
+        orv->Library()->Modified = true;
+        answers = {1};
+        ASSERT_TRUE(orv->FormCloseQuery());
+        const std::vector<std::uint8_t> head = readBytes(path);
+        ASSERT_GE(head.size(), 2u);
+        const bool binary = (head[0] | (head[1] << 8)) == 400;
+        EXPECT_EQ(binary, form != 5) << form;
+        crash();
+        makeWindow();
+    }
+}
+
+TEST_F(MainWindowTest, AShownSongShowsItsTempoAtTheStart)
+{
+    const std::string path = home.file("Langsam.tsn");
+    {
+        TTapeSong s(path);
+        s.GlobalCtrlColl.AddTempo(0, 72);
+        s.GlobalCtrlColl.AddTempo(s.TaktArtList->BarToTick(3), 140);
+        SaveSongBinary(path, SongBinaryVersion, s);
+    }
+    orv->OpenFile(path, false, false);
+    ASSERT_NE(orv->ShownSong(), nullptr);
+    EXPECT_EQ(orv->ShownTempo(), 72);
+}

@@ -1,0 +1,300 @@
+// Documents by kind in the main window: songs in both forms, templates,
+// MIDI files through the import dialog, MusicXML, libraries; what cannot be
+// read; saving by kind and the export.
+#include "tests/shell/main_window_fixture.h"
+
+#include <QAction>
+#include <QTimer>
+
+#include "model/u_InstrLib.h"
+#include "shell/D_SMFLoad.h"
+#include "tests/model/song_file_util.h"
+#include "tests/shell/smf_test_util.h"
+#include "Zor_Lib/zor_scl_2.h"
+
+namespace {
+
+std::string readText(const std::string& path)
+{
+    const std::vector<std::uint8_t> b = readBytes(path);
+    return {b.begin(), b.end()};
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, SongsOpenInBothFormsAndAsTemplates)
+{
+    struct Case { const char* name; bool text; };
+    const Case cases[] = {{"Binär.tsn", false}, {"Text.tsn", true}, {"Vorlage.tsnv", true}};
+    int expected = 0;
+    for (const Case& c : cases) {
+        const std::string path = songFile(c.name, c.text);
+        orv->OpenFile(path, false, false);
+        ++expected;
+        ASSERT_EQ(songCount(), expected) << c.name;
+        ASSERT_NE(orv->ShownSong(), nullptr);
+        EXPECT_EQ(orv->ShownSong()->Track(2).Name, "Melodie") << c.name;
+        EXPECT_FALSE(orv->ShownSong()->Modified) << c.name;
+        EXPECT_FALSE(orv->ShownSong()->TempFileName.empty()) << c.name; // every song gets a backup name
+    }
+    // The recent files: the last opened first.
+    EXPECT_EQ(orv->Action("File1")->text().toStdString(), home.file("Vorlage.tsnv"));
+    EXPECT_TRUE(orv->Action("File3")->isVisible());
+    EXPECT_FALSE(orv->Action("File4")->isVisible()); // three files so far
+    EXPECT_TRUE(orv->Action("RecentSeparator")->isVisible());
+}
+
+TEST_F(MainWindowTest, OpeningAnOpenSongAgainReadsNothing)
+{
+    const std::string path = songFile("Lied.tsn");
+    orv->OpenFile(path, false, false);
+    TTapeSong* first = orv->ShownSong();
+    first->Track(2).Name = "geändert"; // a change only in memory
+    orv->NewBttnClick();
+    ASSERT_NE(orv->ShownSong(), first);
+    orv->OpenFile(path, false, false);
+    EXPECT_EQ(orv->ShownSong(), first);
+    EXPECT_EQ(first->Track(2).Name, "geändert");
+    EXPECT_EQ(songCount(), 2);
+}
+
+TEST_F(MainWindowTest, AnUnreadableSongIsReportedByNameAndOpensNothing)
+{
+    const std::string path = home.file("Kaputt.tsn");
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << std::string("\x90\x01\x02\x03garbage that is no song", 27);
+    }
+    const auto before = readBytes(path);
+    orv->OpenFile(path, false, false);
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_EQ(orv->ShownSong(), nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].Text.find("Kaputt.tsn"), std::string::npos);
+    EXPECT_EQ(readBytes(path), before);
+    // Names that do not exist or kinds nobody opens: nothing, no message.
+    asked.clear();
+    orv->OpenFile(home.file("fehlt.tsn"), false, false);
+    std::ofstream(home.file("a.middle.txt")) << "MThd";
+    orv->OpenFile(home.file("a.middle.txt"), false, false);
+    std::ofstream(home.file("s.ust")) << "x";
+    orv->OpenFile(home.file("s.ust"), false, false);
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(MainWindowTest, AMidiFileComesInThroughTheImportDialogWithItsFiltersStored)
+{
+    Smf t;
+    t.ev(0, {0xC0, 5}).ev(0, {0xB0, 7, 100}).ev(0, {0x90, 60, 90}).ev(96, {0x80, 60, 0});
+    const std::vector<std::uint8_t> bytes = Smf::file(1, 96, {Smf().end(), t.end()}).b;
+    writeFile(home.file("Lied.mid"), bytes);
+    orv->OnImportDialog = [](QWidget& w) {
+        auto& d = static_cast<TLoadSMFDlg&>(w);
+        QTimer::singleShot(0, &d, [&d] {
+            QTest::mouseClick(d.LoadNotes, Qt::LeftButton); // no notes
+            QTest::mouseClick(d.StartReadBtn, Qt::LeftButton);
+        });
+    };
+    orv->OpenFile(home.file("Lied.mid"), false, false);
+    ASSERT_EQ(songCount(), 1);
+    TTapeSong* song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->SongName, home.file("Lied.mid"));
+    EXPECT_FALSE(song->Modified);
+    EXPECT_FALSE(song->TempFileName.empty());
+    EXPECT_FALSE(MainSettings->GetBoolean(1812, true));
+    for (int id = 1813; id <= 1821; ++id)
+        EXPECT_TRUE(MainSettings->GetBoolean(id, false)) << id;
+
+    // A cut file: what was read opens only on request, and marked changed.
+    std::vector<std::uint8_t> cut = bytes;
+    cut.resize(cut.size() - 6);
+    writeFile(home.file("Kaputt.mid"), cut);
+    orv->OnImportDialog = [](QWidget& w) {
+        auto& d = static_cast<TLoadSMFDlg&>(w);
+        QTimer::singleShot(0, &d, [&d] { QTest::mouseClick(d.StartReadBtn, Qt::LeftButton); });
+    };
+    orv->AskOpenPartialImport = [](const std::string&, const std::string&) { return false; };
+    orv->OpenFile(home.file("Kaputt.mid"), false, false);
+    EXPECT_EQ(songCount(), 1);
+    orv->AskOpenPartialImport = [](const std::string&, const std::string&) { return true; };
+    orv->OpenFile(home.file("Kaputt.mid"), false, false);
+    ASSERT_EQ(songCount(), 2);
+    EXPECT_EQ(orv->ShownSong()->SongName, home.file("Kaputt.mid"));
+    EXPECT_TRUE(orv->ShownSong()->Modified);
+}
+
+TEST_F(MainWindowTest, MusicXmlAndLibrariesOpenByKind)
+{
+    const std::string xml = home.file("Lied.xml");
+    std::ofstream(xml) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<!DOCTYPE score-timewise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Timewise//EN\">\n"
+                          "<score-timewise>\n"
+                          "  <part-list>\n    <score-part id=\"P1\">\n    </score-part>\n  </part-list>\n"
+                          "  <measure number=\"1\">\n    <part id=\"P1\">\n"
+                          "      <attributes>\n        <divisions>1</divisions>\n      </attributes>\n"
+                          "      <note>\n        <pitch>\n          <step>C</step>\n          <octave>4</octave>\n"
+                          "        </pitch>\n        <duration>4</duration>\n      </note>\n"
+                          "    </part>\n  </measure>\n</score-timewise>\n";
+    orv->OpenFile(xml, false, false);
+    ASSERT_EQ(songCount(), 1);
+    ASSERT_NE(orv->ShownSong(), nullptr);
+    int notes = 0;
+    for (int t = 1; t <= 64; ++t)
+        for (const auto& p : orv->ShownSong()->Track(t).Parts)
+            notes += static_cast<int>(p->NoteList.Count());
+    EXPECT_GT(notes, 0); // the note C of the file
+
+    // A library file replaces the library as a whole.
+    const std::string lbr = home.file("Andere.lbr");
+    orv->Library()->LibName = lbr;
+    SaveInstrLib(lbr, 3, *orv->Library());
+    orv->Library()->LibName = "die alte";
+    orv->OpenFile(lbr, false, false);
+    ASSERT_NE(orv->Library(), nullptr);
+    EXPECT_EQ(orv->Library()->LibName, lbr);
+    EXPECT_EQ(orv->LibraryForm(), 3);
+}
+
+TEST_F(MainWindowTest, SaveKindsWriteTheirFormsAndTheExportKeepsTheSongsName)
+{
+    const std::string path = songFile("Lied.tsn");
+    orv->OpenFile(path, false, false);
+    TTapeSong& song = *orv->ShownSong();
+    struct Case { int kind; const char* file; const char* starts; };
+    const Case cases[] = {{1, "k1.tsn", "<"}, {2, "k2.tsn", "\x90\x01"}, {3, "k3.mid", "MThd"}, {9, "k9.tsnv", "<"}};
+    for (const Case& c : cases) {
+        song.Modified = true;
+        ASSERT_TRUE(orv->SaveSongAs(song, c.kind, home.file(c.file))) << c.kind;
+        const std::string text = readText(home.file(c.file));
+        EXPECT_EQ(text.substr(0, std::strlen(c.starts)), c.starts) << c.kind;
+    }
+    // The export names its file after the song and leaves the song alone.
+    song.SongName = path;
+    song.Modified = true;
+    std::string proposed;
+    orv->AskSavePath = [&](const std::string&, const std::string& p, const std::string&) {
+        proposed = p;
+        return p;
+    };
+    orv->ExportMIDIMenuClick();
+    EXPECT_EQ(proposed, home.file("Lied.mid"));
+    EXPECT_TRUE(std::filesystem::exists(home.file("Lied.mid")));
+    EXPECT_EQ(song.SongName, path);
+    EXPECT_TRUE(song.Modified);
+    // Save writes the song's own file again, without asking.
+    proposed.clear();
+    orv->SaveMenuClick();
+    EXPECT_TRUE(proposed.empty());
+    EXPECT_FALSE(song.Modified);
+    EXPECT_FALSE(readText(path).empty());
+}
+
+TEST_F(MainWindowTest, SaveAsksForANameWhereTheSongHasNoFileOfItsOwn)
+{
+    orv->NewBttnClick();
+    TTapeSong& song = *orv->ShownSong();
+    std::string answer;
+    int asks = 0;
+    orv->AskSavePath = [&](const std::string&, const std::string&, const std::string&) {
+        ++asks;
+        return answer;
+    };
+    orv->SaveMenuClick(); // cancelled
+    EXPECT_EQ(asks, 1);
+    EXPECT_TRUE(song.Modified);
+    answer = home.file("Neu.tsn");
+    orv->SaveMenuClick();
+    EXPECT_EQ(asks, 2);
+    EXPECT_TRUE(std::filesystem::exists(answer));
+    EXPECT_EQ(song.SongName, answer);
+    EXPECT_FALSE(song.Modified);
+    EXPECT_EQ(orv->Title(), "Korvane - " + answer);
+    // From now on Save writes that file without asking.
+    song.Modified = true;
+    orv->SaveMenuClick();
+    EXPECT_EQ(asks, 2);
+    EXPECT_FALSE(song.Modified);
+}
+
+TEST_F(MainWindowTest, KindsByExtensionAndWhichOpeningTakesThem)
+{
+    const std::vector<std::uint8_t> smf = Smf::file(0, 96, {Smf().ev(0, {0x90, 60, 90}).ev(96, {0x80, 60, 0}).end()}).b;
+    writeFile(home.file("k.kar"), smf);
+    writeFile(home.file("s.sty"), smf);
+    writeFile(home.file("kein.sty"), {'x', 'y', 'z'});
+    int dialogs = 0;
+    orv->OnImportDialog = [&](QWidget& w) {
+        ++dialogs;
+        auto& d = static_cast<TLoadSMFDlg&>(w);
+        QTimer::singleShot(0, &d, [&d] { QTest::mouseClick(d.StartReadBtn, Qt::LeftButton); });
+    };
+    // The system file dialog leaves karaoke files and styles alone.
+    for (const char* name : {"k.kar", "s.sty"}) {
+        orv->AskOpenPath = [&] { return home.file(name); };
+        orv->LadenMenuClick();
+    }
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(songCount(), 0);
+    // Opened by name (recent files), both import; a style that is no MIDI
+    // file does nothing.
+    orv->OpenFile(home.file("kein.sty"), false, false);
+    EXPECT_EQ(dialogs, 0);
+    orv->OpenFile(home.file("k.kar"), false, false);
+    orv->OpenFile(home.file("s.sty"), false, false);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(songCount(), 2);
+    // A name with a song extension inside is what its last extension says.
+    writeFile(home.file("a.tsn.mid"), smf);
+    orv->OpenFile(home.file("a.tsn.mid"), false, false);
+    EXPECT_EQ(dialogs, 3);
+}
+
+namespace {
+
+// A band song file of the header version and meter kind (0 4/4, 1 3/4),
+// without bars.
+std::string bandFile(const TempFolder& tmp, const std::string& name, int meter)
+{
+    FixtureBytes b;
+    b.u16(400).u8(1).u16(3).u8(6).u8(1).fixed(" ", 1).u8(6).u8(1).fixed(" ", 1);
+    b.b.insert(b.b.end(), 35, 0);
+    const TObjectVersions t = DefaultCurrentObjectVersions();
+    b.b.insert(b.b.end(), t.begin(), t.end());
+    b.u16(1).u8(static_cast<std::uint8_t>(meter)).list(0);
+    writeBytes(tmp.file(name), b.b);
+    return tmp.file(name);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ABandSongBecomesASongWithABackupNameOrGoesIntoTheShownOne)
+{
+    const std::string four = bandFile(home, "Vier.bsn", 0);
+    orv->OpenFile(four, false, false);
+    ASSERT_EQ(songCount(), 1);
+    TTapeSong* song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    EXPECT_TRUE(song->IsBandSong);
+    // Like every song in the list it is backed up.
+    EXPECT_FALSE(song->TempFileName.empty());
+    song->Modified = true;
+    orv->WriteBackups();
+    EXPECT_TRUE(std::filesystem::exists(song->TempFileName));
+
+    // Into the shown song (Yes); a meter that does not fit is refused.
+    const std::string waltz = bandFile(home, "Walzer.bsn", 1);
+    asked.clear();
+    answers = {1};
+    orv->OpenFile(waltz, false, false);
+    EXPECT_EQ(songCount(), 1);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].Text, GetLangTextE(12238));
+    EXPECT_EQ(asked[1].Text, GetLangTextE(12239));
+    EXPECT_EQ(song->BandFileName, four);
+    answers = {1};
+    orv->OpenFile(four, false, false);
+    EXPECT_EQ(songCount(), 1);
+    EXPECT_EQ(orv->ShownSong(), song);
+}

@@ -1,0 +1,317 @@
+// Transport of the main window: buttons and menus by state, the rules of
+// Play, Back to start, Record and Stop with the 500 ms wait, the engine's
+// notifications, the main timer's backups and the recovery after a crash.
+#include "tests/shell/main_window_fixture.h"
+
+#include <QLabel>
+
+#include "platform/plat_Message.h"
+
+TEST_F(MainWindowTest, ButtonsAndMenusByTransportState)
+{
+    // State 0 with no song: only what opens something.
+    struct Row { const char* item; bool s0, s1, s2; };
+    const Row rows[] = {
+        {"NewBttn", true, true, false},       {"LoadBttn", true, true, false},
+        {"SaveBttn", false, true, false},     {"PlayBttn", false, true, false},
+        {"StopBttn", false, false, true},     {"RecordBttn", false, true, false},
+        {"BackToStartBttn", false, true, false}, {"LibraryBttn", true, true, false},
+        {"TempoBttn", false, true, true},     {"StartBttn", false, true, false},
+        {"Songschliessen", false, true, false}, {"SaveMenu", false, true, false},
+        {"SaveAsMenu", false, true, false},   {"DateiMenu", true, true, false},
+        {"MIDISetupMenu", true, true, false}, {"ExportMIDIMenu", false, true, true},
+        {"BearbeitenMenu", false, true, false}, {"ToolsMenu", false, true, false},
+    };
+    orv->SetTransportState(0);
+    for (const Row& r : rows)
+        EXPECT_EQ(orv->ItemEnabled(r.item), r.s0) << "state 0 " << r.item;
+    orv->NewBttnClick(); // a song shown: state 1, the song is changed
+    ASSERT_EQ(orv->TransportState(), 1);
+    for (const Row& r : rows)
+        EXPECT_EQ(orv->ItemEnabled(r.item), r.s1) << "state 1 " << r.item;
+    for (const int state : {2, 3}) {
+        orv->SetTransportState(state);
+        EXPECT_EQ(orv->TransportState(), state);
+        for (const Row& r : rows) {
+            if (std::string(r.item) != "ExportMIDIMenu") { // keeps its state while playing
+                EXPECT_EQ(orv->ItemEnabled(r.item), r.s2) << "state " << state << " " << r.item;
+            }
+        }
+    }
+    // Other values change nothing.
+    orv->SetTransportState(7);
+    EXPECT_EQ(orv->TransportState(), 3);
+    // Save in state 1 follows the song's marks.
+    orv->ShownSong()->Modified = false;
+    orv->SetTransportState(1);
+    EXPECT_FALSE(orv->ItemEnabled("SaveBttn"));
+}
+
+TEST_F(MainWindowTest, PlayStopsWhilePlayingAndWaits500MsBeforeStartingAgain)
+{
+    orv->NewBttnClick();
+    TSongControl& c = orv->SongWindow()->Control();
+    link.Pos = 192;
+    orv->PlayBttnClick();
+    EXPECT_EQ(orv->TransportState(), 2);
+    EXPECT_EQ(orv->GetCurrentPosition(), 192);
+    EXPECT_EQ(orv->TimerInterval(), TOrv::StartDelayInterval);
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "43"), 0);
+    orv->TimerTimer(); // the start delay's one tick starts the player
+    EXPECT_EQ(orv->TimerInterval(), TOrv::PlayInterval);
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "43"), 1);
+    ASSERT_TRUE(c.Playing());
+
+    orv->PlayBttnClick(); // stops
+    EXPECT_FALSE(c.Playing());
+    EXPECT_TRUE(c.Stopped());
+    EXPECT_TRUE(orv->PlayWaitRunning());
+    EXPECT_EQ(orv->TimerInterval(), TOrv::StoppedInterval);
+    orv->PlayBttnClick(); // within the 500 ms: nothing
+    EXPECT_FALSE(c.Playing());
+    EXPECT_EQ(orv->TimerInterval(), TOrv::StoppedInterval);
+    // The play-wait timer really is 500 ms, one shot.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !orv->PlayWaitRunning(); }, 2000));
+    EXPECT_EQ(orv->TransportState(), 1);
+    EXPECT_FALSE(c.Stopped());
+    orv->PlayBttnClick();
+    EXPECT_TRUE(c.Playing());
+    EXPECT_EQ(orv->TransportState(), 2);
+}
+
+TEST_F(MainWindowTest, BackToStartFirstStopsThenActsAsStopThenRewinds)
+{
+    orv->NewBttnClick();
+    TSongControl& c = orv->SongWindow()->Control();
+    orv->PlayBttnClick();
+    orv->TimerTimer();
+    orv->BackToStartBttnClick();
+    EXPECT_FALSE(c.Playing());
+    EXPECT_TRUE(orv->PlayWaitRunning());
+    const std::size_t writes = link.Calls.size();
+    orv->SetTransportState(2);
+    orv->BackToStartBttnClick(); // stopped mark set: as Stop
+    EXPECT_EQ(orv->TimerInterval(), TOrv::StoppedInterval);
+    orv->PlayWaitTimerTimer();
+    EXPECT_EQ(orv->TransportState(), 1);
+    orv->StoreCurrentPosition(500);
+    orv->BackToStartBttnClick();
+    EXPECT_EQ(orv->GetCurrentPosition(), c.GetRewindPosition());
+    EXPECT_GE(link.Calls.size(), writes);
+}
+
+TEST_F(MainWindowTest, RecordRulesAndARefusedStartReturnsToIdle)
+{
+    orv->NewBttnClick();
+    TSongControl& c = orv->SongWindow()->Control();
+    // While the warning about the record start is shown: nothing.
+    orv->SetMessageShown(true);
+    orv->RecordBttnClick();
+    EXPECT_EQ(orv->TransportState(), 1);
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "44"), 0);
+    orv->SetMessageShown(false);
+    // The engine refuses: the user is told, the window stands idle.
+    link.RecordAnswer = 2;
+    orv->RecordBttnClick();
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "44"), 1);
+    EXPECT_EQ(orv->TransportState(), 1);
+    EXPECT_EQ(orv->TimerInterval(), TOrv::IdleInterval);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Text, GetLangTextE(12908));
+    EXPECT_TRUE(orv->ItemEnabled("PlayBttn"));
+    // Accepted: recording at 180 ms; Record again stops.
+    link.RecordAnswer = 0;
+    orv->RecordBttnClick();
+    EXPECT_EQ(orv->TransportState(), 3);
+    EXPECT_EQ(orv->TimerInterval(), TOrv::PlayInterval);
+    EXPECT_EQ(c.RecordingState(), RecordingOn);
+    orv->RecordBttnClick();
+    EXPECT_EQ(c.RecordingState(), RecordingNone);
+    EXPECT_EQ(orv->TimerInterval(), TOrv::StoppedInterval);
+    // Nothing while playing.
+    orv->PlayWaitTimerTimer();
+    orv->PlayBttnClick();
+    const auto prepared = std::count(link.Calls.begin(), link.Calls.end(), "44");
+    orv->RecordBttnClick();
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "44"), prepared);
+}
+
+TEST_F(MainWindowTest, EveryNotificationCode)
+{
+    // Without a song window only the state and the timer follow.
+    orv->MidiNotification(101, 0);
+    EXPECT_EQ(orv->TransportState(), 0);
+    EXPECT_EQ(orv->TimerInterval(), TOrv::IdleInterval);
+
+    orv->NewBttnClick();
+    TSongControl& c = orv->SongWindow()->Control();
+    for (const std::uint32_t end : {101u, 102u, 307u, 0x10000u | 307u}) {
+        orv->PlayWaitTimerTimer();
+        orv->PlayBttnClick();
+        orv->TimerTimer();
+        ASSERT_TRUE(c.Playing());
+        orv->MidiNotification(end, 0);
+        EXPECT_FALSE(c.Playing()) << end;
+        EXPECT_EQ(orv->TransportState(), 1) << end;
+        EXPECT_EQ(orv->TimerInterval(), TOrv::IdleInterval) << end;
+    }
+    link.Calls.clear();
+    orv->MidiNotification(110, 0);
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "51"), 1);
+    orv->MidiNotification(111, 0);
+    orv->MidiNotification(111, 5);
+    orv->SetTempo(97, false);
+    orv->MidiNotification(130, 0);
+    EXPECT_EQ(orv->ShownTempo(), 120); // the engine's tempo
+    orv->MidiNotification(131, (7 << 16) | 2);
+    orv->MidiNotification(134, 0);
+    EXPECT_EQ(orv->TimerInterval(), TOrv::StoppedInterval);
+    link.Calls.clear();
+    orv->MidiNotification(135, 0);
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "83"), 1);
+    orv->MidiNotification(999, 0);
+    orv->MidiInput(0x7F3C90);
+    // Posted from the engine's side, they arrive as messages.
+    orv->MidiNotification(101, 0);
+    ASSERT_EQ(orv->TimerInterval(), TOrv::IdleInterval);
+    plat::postMessage(orv.get(), 99, 134, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(orv->TimerInterval(), TOrv::StoppedInterval);
+}
+
+TEST_F(MainWindowTest, BackupsAfter250IdleTicksTwiceAsFastAfterStopAndNotWithoutASongWindow)
+{
+    // No song window: the backup time stands still.
+    for (int i = 0; i < 300; ++i)
+        orv->TimerTimer();
+    EXPECT_EQ(orv->BackupTime(), 0);
+
+    orv->NewBttnClick();
+    TTapeSong& song = *orv->ShownSong();
+    ASSERT_TRUE(song.Modified);
+    ASSERT_FALSE(song.TempFileName.empty());
+    for (int i = 0; i < 249; ++i)
+        orv->TimerTimer();
+    EXPECT_FALSE(std::filesystem::exists(song.TempFileName));
+    orv->TimerTimer(); // 250 x 720 ms = 3 minutes
+    ASSERT_TRUE(std::filesystem::exists(song.TempFileName));
+    EXPECT_FALSE(song.Modified);
+    EXPECT_TRUE(song.BackupWritten);
+    EXPECT_EQ(orv->BackupTime(), 0);
+    EXPECT_TRUE(orv->ItemEnabled("SaveBttn")); // backed up is still unsaved
+
+    // Stop writes at once and leaves 360 ms ticks that count 720 each.
+    std::filesystem::remove(song.TempFileName);
+    song.Modified = true;
+    orv->StopBttnClick();
+    ASSERT_TRUE(std::filesystem::exists(song.TempFileName));
+    EXPECT_EQ(orv->TimerInterval(), TOrv::StoppedInterval);
+    std::filesystem::remove(song.TempFileName);
+    song.Modified = true;
+    for (int i = 0; i < 249; ++i)
+        orv->TimerTimer();
+    EXPECT_FALSE(std::filesystem::exists(song.TempFileName));
+    orv->TimerTimer(); // 250 ticks of 360 ms: 90 s of clock
+    EXPECT_TRUE(std::filesystem::exists(song.TempFileName));
+    // An unchanged song is not written.
+    std::filesystem::remove(song.TempFileName);
+    orv->WriteBackups();
+    EXPECT_FALSE(std::filesystem::exists(song.TempFileName));
+}
+
+TEST_F(MainWindowTest, RecoveryAfterACrashReopensTheChosenBackupsMarkedChanged)
+{
+    const std::string saved = songFile("Gespeichert.tsn");
+    orv->OpenFile(saved, false, false);
+    orv->ShownSong()->Track(2).Name = "neu";
+    orv->ShownSong()->Modified = true;
+    orv->NewBttnClick(); // never saved
+    const std::string noname = orv->ShownSong()->SongName;
+    orv->WriteBackups();
+    const std::string folder = backupFolder();
+    const std::vector<std::string> backups = CollectBackupFiles(folder);
+    ASSERT_EQ(backups.size(), 2u);
+    // What recovery leaves alone: a template in a subfolder, a folder named
+    // like a backup, another file.
+    std::filesystem::create_directories(folder + "/Vorlagen");
+    std::ofstream(folder + "/Vorlagen/template.tsn") << "x";
+    std::filesystem::create_directories(folder + "/Temp1.tsn");
+    std::ofstream(folder + "/temp-notes.tsn") << "x";
+    crash();
+
+    makeWindow();
+    std::vector<std::string> lines;
+    orv->AskRecovery = [&](const std::vector<std::string>& l) {
+        lines = l;
+        return std::vector<int>{0, 1};
+    };
+    asked.clear();
+    EXPECT_FALSE(orv->OfferRecovery());
+    EXPECT_TRUE(asked.empty()); // the second backup does not ask to close the first
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find('%'), std::string::npos);
+    ASSERT_EQ(songCount(), 2);
+    std::vector<std::string> names;
+    for (const auto& s : OpenSongs()) {
+        names.push_back(s->SongName);
+        EXPECT_TRUE(s->Modified) << s->SongName; // closing asks before the work is lost
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), saved), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), noname), names.end());
+    for (const auto& s : OpenSongs()) {
+        if (s->SongName == saved) {
+            EXPECT_EQ(s->Track(2).Name, "neu");
+        }
+    }
+    for (const std::string& b : backups)
+        EXPECT_FALSE(std::filesystem::exists(b)) << b;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Vorlagen/template.tsn"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/Temp1.tsn"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/temp-notes.tsn"));
+}
+
+TEST_F(MainWindowTest, AtStartRecoveryComesBeforeTheEmptySong)
+{
+    const std::string saved = songFile("Gespeichert.tsn");
+    orv->OpenFile(saved, false, false);
+    orv->ShownSong()->Modified = true;
+    orv->WriteBackups();
+    crash();
+    makeWindow();
+    int offers = 0;
+    orv->AskRecovery = [&](const std::vector<std::string>&) {
+        ++offers;
+        return std::vector<int>{0};
+    };
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(offers, 1);
+    EXPECT_FALSE(orv->StartFlag());
+    ASSERT_EQ(songCount(), 1); // the recovered song, no new empty one
+    EXPECT_EQ(orv->ShownSong()->SongName, saved);
+    EXPECT_TRUE(orv->ShownSong()->Modified);
+    orv->FormActivate();
+    EXPECT_EQ(offers, 1);
+}
+
+TEST_F(MainWindowTest, DeclinedBackupsAreDeletedAndNothingOpens)
+{
+    orv->NewBttnClick();
+    orv->WriteBackups();
+    const std::string folder = backupFolder();
+    ASSERT_EQ(CollectBackupFiles(folder).size(), 1u);
+    crash();
+    makeWindow();
+    EXPECT_TRUE(orv->OfferRecovery());
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_TRUE(CollectBackupFiles(folder).empty());
+    // Nothing left: no question at all.
+    bool askedRecovery = false;
+    orv->AskRecovery = [&](const std::vector<std::string>&) {
+        askedRecovery = true;
+        return std::vector<int>{};
+    };
+    EXPECT_TRUE(orv->OfferRecovery());
+    EXPECT_FALSE(askedRecovery);
+}

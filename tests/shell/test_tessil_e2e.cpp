@@ -1,0 +1,168 @@
+// The program from start to end: started offscreen in a temporary home with
+// the engine on the capture backend, it opens a song named on its command
+// line, plays the first bar on the engine's port at the bar's times, and
+// closes in order, leaving its settings written and no backup behind.
+#include <gtest/gtest.h>
+
+// The model's headers before Qt's.
+#include "model/u_TapeO.h"
+#include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
+#include "model/u_Part.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <QToolButton>
+
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_global.h"
+#include "shell/F_Orv.h"
+#include "shell/u_Start.h"
+#include "sonarch/snr_Capture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// Environment of one run: a fresh home, nothing of the user's.
+struct HomeScope {
+    TempFolder home;
+    HomeScope()
+    {
+        ::setenv("HOME", home.path().c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home.path() / ".local/share").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home.path() / ".config").c_str(), 1);
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+    }
+};
+
+// The first bar: C, E, G and the upper C, one quarter each, on channel 1.
+void writeFixture(const std::string& path)
+{
+    TTapeSong s(path);
+    TTrackHeader& t = s.Track(2);
+    t.Setup("Melodie", 2, 0, 0, 100, 0, nullptr, true);
+    int index = 0;
+    TPart* p = t.AddPart("A", 0, s.TaktArtList->BarToTick(3) - 1, 2, 2, 0, index);
+    const int keys[] = {60, 64, 67, 72};
+    for (int i = 0; i < 4; ++i) {
+        p->NoteList.AddMsg(i * 96, 144, static_cast<std::uint8_t>(keys[i]), 100);
+        p->NoteList.AddMsg(i * 96 + 90, 128, static_cast<std::uint8_t>(keys[i]), 0);
+    }
+    SaveSongBinary(path, SongBinaryVersion, s);
+}
+
+} // namespace
+
+TEST(TessilProgram, StartsPlaysTheFirstBarAndClosesInOrder)
+{
+    HomeScope scope;
+    const std::string fixture = scope.home.file("Erster Takt.tsn");
+    writeFixture(fixture);
+
+    TTessilRun run;
+    TStartOptions options;
+    options.CaptureEngine = true;
+    options.GuardFolder = scope.home.dir() + "run";
+    ASSERT_TRUE(run.Start({fixture}, options));
+    TOrv& orv = *run.MainWindow();
+    std::vector<std::string> asked;
+    orv.Ask = [&](const std::string&, const std::string& text, int) {
+        asked.push_back(text);
+        return 7; // No
+    };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&orv));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() != nullptr; }, 3000));
+    EXPECT_EQ(orv.ShownSong()->SongName, fixture);
+    EXPECT_EQ(orv.TransportState(), 1);
+    EXPECT_EQ(orv.TimerInterval(), TOrv::IdleInterval);
+
+    run.Capture()->clear();
+    QTest::mouseClick(orv.Button("PlayBttn"), Qt::LeftButton);
+    EXPECT_EQ(orv.TransportState(), 2);
+    EXPECT_EQ(orv.TimerInterval(), TOrv::StartDelayInterval);
+    // The start delay, then the bar (2 s at 120 beats a minute) and a margin.
+    QTest::qWait(540 + 2000 + 400);
+    EXPECT_EQ(orv.TimerInterval(), TOrv::PlayInterval);
+
+    std::vector<std::pair<int, std::int64_t>> ons; // key, time
+    for (const snr::TCapturedMessage& m : run.Capture()->messages())
+        if (m.Bytes.size() == 3 && (m.Bytes[0] & 0xF0) == 0x90 && m.Bytes[2] > 0)
+            ons.emplace_back(m.Bytes[1], m.TimeNs);
+    ASSERT_GE(ons.size(), 4u);
+    const int keys[] = {60, 64, 67, 72};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ons[static_cast<std::size_t>(i)].first, keys[i]);
+        const double ms = static_cast<double>(ons[static_cast<std::size_t>(i)].second - ons[0].second) / 1e6;
+        EXPECT_NEAR(ms, 500.0 * i, 40.0) << "note " << i;
+    }
+
+    // Stop, then close: the program stops first and stays open, then ends.
+    QTest::mouseClick(orv.Button("StopBttn"), Qt::LeftButton);
+    EXPECT_EQ(orv.TimerInterval(), TOrv::StoppedInterval);
+    EXPECT_TRUE(orv.PlayWaitRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.TransportState() == 1; }, 2000));
+    EXPECT_TRUE(orv.close());
+    EXPECT_TRUE(asked.empty()); // nothing was changed
+    const std::string settingsFolder = SettingsFolder;
+    const std::string guardSocket = options.GuardFolder + "/XYZ";
+    EXPECT_TRUE(std::filesystem::exists(guardSocket));
+    run.Finish();
+    EXPECT_FALSE(std::filesystem::exists(guardSocket));
+    // The settings were written with the library's path and the placement.
+    std::unique_ptr<TConfigFile> stored;
+    (void)OpenConfigFile(stored, 998, settingsFolder, "Orv7", ".cfd", true);
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->GetString(7000, "...."), "....");
+    // No backup of the run is left.
+    EXPECT_TRUE(CollectBackupFiles(scope.home.dir() + ".local/share/Tessil").empty());
+}
+
+// A second start of the program hands its file to the running one and ends
+// without a window; without a file it just ends.
+TEST(TessilProgram, ASecondInstanceHandsItsFileOver)
+{
+    HomeScope scope;
+    const std::string runtime = scope.home.dir() + "run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::string fixture = scope.home.file("Zweiter Start.tsn");
+    writeFixture(fixture);
+
+    TTessilRun run;
+    TStartOptions options;
+    options.CaptureEngine = true;
+    options.GuardFolder = runtime;
+    ASSERT_TRUE(run.Start({}, options));
+    TOrv& orv = *run.MainWindow();
+    orv.Ask = [](const std::string&, const std::string&, int) { return 7; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() != nullptr; }, 3000));
+    TTapeSong* first = orv.ShownSong();
+
+    auto second = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TESSIL_CAPTURE_ENGINE", "1");
+        p.setProcessEnvironment(env);
+        p.start(QString(TESSIL_BINARY_DIR) + "/bin/Tessil", args);
+        EXPECT_TRUE(p.waitForStarted(5000));
+        // The running instance keeps serving its event loop meanwhile.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+    };
+    second({});
+    QTest::qWait(100);
+    EXPECT_EQ(orv.ShownSong(), first);
+    EXPECT_EQ(OpenSongs().Count(), 1);
+    second({QString::fromStdString(fixture), QStringLiteral("/only/the/first.tsn")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() && orv.ShownSong()->SongName == fixture; }, 3000));
+    EXPECT_EQ(OpenSongs().Count(), 2);
+    orv.close();
+    run.Finish();
+}
