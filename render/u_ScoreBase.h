@@ -152,10 +152,8 @@ public:
 
     // ---- measuring (u_ScoreBase_measure.cpp)
     void MeasureBar(TZor_Canvas& canvas, std::int32_t firstBar, TPageLineObject& system, std::int32_t lastBar);
-    // The text a chord symbol is shown with: the chord before its "@"
-    // transposed (in the song's key at bar 0; the chord attribute's
-    // enharmonic switch for the score number flips the spelling side) and
-    // written with its suffix; a text that does not parse is shown as it is.
+    // The text a chord symbol is shown with (the shared ChordDisplayText for
+    // this view's score number and the song's key at bar 0).
     [[nodiscard]] std::string ChordDisplayText(const std::string& text, const TAttributeList* attributes,
                                                std::int32_t transposition, bool chordFont, bool sharpKey,
                                                bool german) const;
