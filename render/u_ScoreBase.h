@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -302,12 +303,17 @@ protected:
     };
     // Per staff of the current system: the carried-note lists of its layers.
     std::vector<std::unique_ptr<TCarriedLayers>> m_carried;
-    // Accordion rows and directions chosen by the layout, per song track.
+    // Accordion rows and directions chosen by the layout, per song track:
+    // one entry a note, the latest choice for it, so that laying the same
+    // bars out again does not add to the list (m_accordionIndex finds a
+    // note's entry).
     struct TTrackChoice {
         int Track = 0;
         TAccordionChoice Choice;
     };
     std::vector<TTrackChoice> m_accordion;
+    std::unordered_map<const TMidiMsg*, std::size_t> m_accordionIndex;
+    void rememberAccordionChoice(int track, const TAccordionChoice& choice);
     // What the bar built last left for the next one: its meter (0 none)
     // and each staff's key (-1 none).
     std::uint16_t m_prevMeter = 0;
