@@ -24,6 +24,7 @@ class TZor_Canvas;
 class TMidiMsg;
 class TPart;
 class TStrCounterColl;
+class TTonartListe;
 class TPrintSectionData;
 struct TSymbolMsgInfos;
 
@@ -157,10 +158,12 @@ public:
                      const TPrintSectionData& section, TSymbolMsgInfos& info) const;
     // Chord names (20) when the print track shows chords and chord texts
     // are given, else karaoke texts (21) when it shows lyrics; 0 for none.
-    // The texts stand where they were moved to for the score number.
+    // The texts stand where they were moved to for the score number; chord
+    // names are measured as shown, spelled in the keys of keyMap (none: C).
     int HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, double zoom, TZor_Canvas& canvas,
                                 const TPrintSectionData& section, int bar, const TPageLineTrackObject& staff,
                                 const TPrintTrackObject& printTrack, std::int32_t scoreNumber,
+                                const TTonartListe* keyMap,
                                 const TStrCounterColl* chordTexts, const TStrCounterColl* karaokeTexts,
                                 TSymbolMsgInfos& info) const;
     // 29 (a note) or 0; the hit item and its tied pieces are marked.

@@ -15,6 +15,7 @@
 #include "model/u_ChordSymbol.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounterColl.h"
+#include "model/u_Tonart.h"
 #include "render/u_NotationTables.h"
 #include "render/u_NoteFont.h"
 
@@ -421,25 +422,11 @@ int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, T
     return 0;
 }
 
-namespace {
-
-// The chord name as the chord font or text shows it; the raw text when it
-// does not parse.
-std::string shownChord(const std::string& text, bool chordFont, bool german)
-{
-    std::string shown = TextBeforeAt(text);
-    RChordRec rec;
-    if (ParseChordSymbol(rec, shown, german))
-        FormatChordSuffix(rec, shown, chordFont, TChordNotation::FromSettings());
-    return shown.empty() ? text : shown;
-}
-
-} // namespace
-
 int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, double zoom, TZor_Canvas& canvas,
                                              const TPrintSectionData& section, int bar,
                                              const TPageLineTrackObject& staff, const TPrintTrackObject& printTrack,
-                                             std::int32_t scoreNumber, const TStrCounterColl* chordTexts,
+                                             std::int32_t scoreNumber, const TTonartListe* keyMap,
+                                             const TStrCounterColl* chordTexts,
                                              const TStrCounterColl* karaokeTexts, TSymbolMsgInfos& info) const
 {
     const THitBar h = hitBar(Bars.get(), bar, x, y, zoom);
@@ -455,6 +442,11 @@ int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, dou
         return 0;
     const bool chordFont = MainSettingBool(1726, true);
     const bool german = MainSettingBool(1727, true);
+    // The names are spelled as the view shows them: transposed with the
+    // print track, on the side of the staff's key at this bar.
+    const std::int32_t songKey = keyMap ? KeyAtBar(*keyMap, 0) : 0;
+    const bool sharpKey =
+        IsSharpKey(keyMap ? TransposeKey(KeyAtBar(*keyMap, b.BarNumber), printTrack.Transpose, printTrack.Enharm) : 0);
     if (chords) {
         canvas.SetFontName(chordFont ? std::string("Orv5a Chords") : section.MFonts);
         canvas.SetFontStyle(chordFont ? 0 : section.MFontStyle);
@@ -479,7 +471,8 @@ int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, dou
         std::int32_t dx = 0, dy = 0;
         const bool moved = ScaledTextDeltas(&e, scoreNumber, zoom, dx, dy);
         if (chords) {
-            const std::string shown = shownChord(e.GetText(), chordFont, german);
+            const std::string shown = ChordDisplayText(e.GetText(), e.Attributes.get(), scoreNumber, songKey,
+                                                       printTrack.Transpose, chordFont, sharpKey, german);
             r = TextRectCentred(canvas, shown);
             const std::int32_t width = r.Right;
             const std::int32_t height = r.Bottom;

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_StrCounter.h"
 #include "model/u_StrCounterColl.h"
 #include "model/u_Tonart.h"
@@ -593,6 +595,27 @@ void TransposeChordRoot(RChordRec& rec, std::string& rootName, std::int32_t base
         rec.BassSign = sign;
         rec.Bass = bass;
     }
+}
+
+std::string ChordDisplayText(const std::string& text, const TAttributeList* attributes, std::int32_t scoreNumber,
+                             std::int32_t songKey, std::int32_t transposition, bool chordFont, bool sharpKey,
+                             bool german)
+{
+    std::string name = TextBeforeAt(text);
+    const std::string before = name;
+    RChordRec rec;
+    if (!ParseChordSymbol(rec, name, german) || rec.Invalid)
+        return before;
+    const double q = (transposition + 24) / 12.0;
+    int step = static_cast<int>(std::nearbyint((q - std::trunc(q)) * 12.0));
+    if (step > 6)
+        ++step;
+    const TChordAttribut* attr = attributes ? attributes->FindChordAttribut(scoreNumber) : nullptr;
+    const bool enharmonic = attr && attr->Enharm == 1;
+    TransposeChordRoot(rec, name, 0, enharmonic, transposition, songKey, enharmonic ? !sharpKey : sharpKey, german,
+                       step);
+    FormatChordSuffix(rec, name, chordFont, TChordNotation::FromSettings());
+    return name;
 }
 
 // ---------------------------------------------------------------- XF chord names

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+class TAttributeList;
 class TStrCounterColl;
 
 // A parsed chord symbol (copied by value).
@@ -63,6 +64,15 @@ void FormatChordSuffix(const RChordRec& rec, std::string& text, bool chordFont, 
 // the new root's name.
 void TransposeChordRoot(RChordRec& rec, std::string& rootName, std::int32_t base, bool enharmonic,
                         std::int32_t semitones, std::int32_t key, bool sharpKey, bool german, int row);
+// The text a chord symbol is shown with in a score: the chord before its
+// "@" transposed (in the song's key; the chord attribute's enharmonic switch
+// for the score number flips the spelling side) and written with its
+// suffix; a text that does not parse is shown as it is. The score's
+// measuring, drawing and hit boxes all use it, so that what is clicked is
+// what is shown.
+[[nodiscard]] std::string ChordDisplayText(const std::string& text, const TAttributeList* attributes,
+                                           std::int32_t scoreNumber, std::int32_t songKey,
+                                           std::int32_t transposition, bool chordFont, bool sharpKey, bool german);
 // The transposition row of an interval in semitones (any sign).
 [[nodiscard]] int TranspositionRow(std::int32_t semitones);
 

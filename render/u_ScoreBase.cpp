@@ -161,5 +161,15 @@ int TScoreBase::RecordAccordionChoices(TTapeSong& song)
         i = j;
     }
     m_accordion.clear();
+    m_accordionIndex.clear();
     return written;
+}
+
+void TScoreBase::rememberAccordionChoice(int track, const TAccordionChoice& choice)
+{
+    const auto [at, added] = m_accordionIndex.try_emplace(choice.Msg, m_accordion.size());
+    if (added)
+        m_accordion.push_back({track, choice});
+    else
+        m_accordion[at->second] = {track, choice};
 }

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -192,10 +193,8 @@ public:
 
     // ---- measuring (u_ScoreBase_measure.cpp)
     void MeasureBar(TZor_Canvas& canvas, std::int32_t firstBar, TPageLineObject& system, std::int32_t lastBar);
-    // The text a chord symbol is shown with: the chord before its "@"
-    // transposed (in the song's key at bar 0; the chord attribute's
-    // enharmonic switch for the score number flips the spelling side) and
-    // written with its suffix; a text that does not parse is shown as it is.
+    // The text a chord symbol is shown with (the shared ChordDisplayText for
+    // this view's score number and the song's key at bar 0).
     [[nodiscard]] std::string ChordDisplayText(const std::string& text, const TAttributeList* attributes,
                                                std::int32_t transposition, bool chordFont, bool sharpKey,
                                                bool german) const;
@@ -573,12 +572,17 @@ protected:
     };
     // Per staff of the current system: the carried-note lists of its layers.
     std::vector<std::unique_ptr<TCarriedLayers>> m_carried;
-    // Accordion rows and directions chosen by the layout, per song track.
+    // Accordion rows and directions chosen by the layout, per song track:
+    // one entry a note, the latest choice for it, so that laying the same
+    // bars out again does not add to the list (m_accordionIndex finds a
+    // note's entry).
     struct TTrackChoice {
         int Track = 0;
         TAccordionChoice Choice;
     };
     std::vector<TTrackChoice> m_accordion;
+    std::unordered_map<const TMidiMsg*, std::size_t> m_accordionIndex;
+    void rememberAccordionChoice(int track, const TAccordionChoice& choice);
     // What the bar built last left for the next one: its meter (0 none)
     // and each staff's key (-1 none).
     std::uint16_t m_prevMeter = 0;

@@ -146,7 +146,7 @@ std::uint8_t TScoreBase::staffPitch(const TLayerPass& pass, const TMidiMsg& msg,
     const TAccordionNote n = AccordionNote(TrackAccordionLayout(track), key, row, press);
     head = n.Head;
     if (record && n.Chosen(row, press))
-        m_accordion.push_back({pass.TrackNr, TAccordionChoice{&msg, tick, n.Row, n.Press}});
+        rememberAccordionChoice(pass.TrackNr, TAccordionChoice{&msg, tick, n.Row, n.Press});
     return n.Pitch == 0 ? key : n.Pitch;
 }
 
@@ -379,7 +379,7 @@ void TScoreBase::spellColumns(const TLayerPass& pass)
     SpellBarColumns(ctx, *pass.Notes, ChordColumnRecord(pass.StaffIndex), RunningAccidentals(pass.StaffIndex),
                     pass.Kind == StaffAccordion ? &choices : nullptr);
     for (const TAccordionChoice& c : choices)
-        m_accordion.push_back({pass.TrackNr, c});
+        rememberAccordionChoice(pass.TrackNr, c);
 }
 
 void TScoreBase::finishBar(const TLayerPass& pass)

@@ -369,20 +369,6 @@ void TScoreBase::registerTexts(TZor_Canvas& canvas, const TStrCounterColl& texts
 std::string TScoreBase::ChordDisplayText(const std::string& text, const TAttributeList* attributes,
                                          std::int32_t transposition, bool chordFont, bool sharpKey, bool german) const
 {
-    std::string name = TextBeforeAt(text);
-    const std::string before = name;
-    RChordRec rec;
-    if (!ParseChordSymbol(rec, name, german) || rec.Invalid)
-        return before;
-    const double q = (transposition + 24) / 12.0;
-    int step = static_cast<int>(std::nearbyint((q - std::trunc(q)) * 12.0));
-    if (step > 6)
-        ++step;
-    const TChordAttribut* attr = attributes ? attributes->FindChordAttribut(ScoreNumber) : nullptr;
-    const int songKey = KeyMap ? KeyAtBar(*KeyMap, 0) : 0;
-    const bool enharmonic = attr && attr->Enharm == 1;
-    TransposeChordRoot(rec, name, 0, enharmonic, transposition, songKey, enharmonic ? !sharpKey : sharpKey, german,
-                       step);
-    FormatChordSuffix(rec, name, chordFont, TChordNotation::FromSettings());
-    return name;
+    return ::ChordDisplayText(text, attributes, ScoreNumber, KeyMap ? KeyAtBar(*KeyMap, 0) : 0, transposition,
+                              chordFont, sharpKey, german);
 }

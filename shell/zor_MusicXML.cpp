@@ -69,7 +69,17 @@ private:
     std::size_t m_i = 0;
     int m_track = 0;
     TPart* m_part = nullptr;
-    std::int32_t m_factor = 4, m_beats = 4, m_beatType = 4;
+    // The tick position of a position in divisions: a whole factor when the
+    // divisions divide the ticks per quarter (the factor starts at 4), else
+    // the exact ratio, each position rounded once so that no error builds up.
+    [[nodiscard]] std::int64_t ticksOf(std::int64_t pos) const
+    {
+        return zor::checkedMulDivRound(pos, m_tickNum, m_tickDen);
+    }
+    void setDivisions(std::int32_t divisions);
+
+    std::int64_t m_tickNum = 4, m_tickDen = 1;
+    std::int32_t m_beats = 4, m_beatType = 4;
     std::int64_t m_prev = 0; // the duration of the previous note
     bool m_title = false;
 };
@@ -175,6 +185,21 @@ void TMusicXmlReader::keyFromFifths(std::int32_t fifths, std::int32_t bar, std::
     m_song.TuneList.SetKeyAtBar(bar, tick, KeyCodeOfAccidentals(fifths));
 }
 
+void TMusicXmlReader::setDivisions(std::int32_t divisions)
+{
+    // Divisions below 1 keep the ratio of the measure before.
+    if (divisions < 1)
+        return;
+    const std::int64_t tpq = m_song.ppQTickerRes;
+    if (tpq % divisions == 0) {
+        m_tickNum = tpq / divisions;
+        m_tickDen = 1;
+    } else {
+        m_tickNum = tpq;
+        m_tickDen = divisions;
+    }
+}
+
 void TMusicXmlReader::melodyPart(std::int32_t bar)
 {
     std::uint16_t style = 0;
@@ -186,10 +211,7 @@ void TMusicXmlReader::melodyPart(std::int32_t bar)
     for (++m_i; more() && !has(m_lines[m_i], "/part>"); ++m_i) {
         const std::string& line = m_lines[m_i];
         if (has(line, "<divisions>")) {
-            const std::int32_t d = number("<divisions>", "</divisions>");
-            if (d >= 1)
-                m_factor = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(
-                                                         static_cast<double>(m_song.ppQTickerRes) / d)));
+            setDivisions(number("<divisions>", "</divisions>"));
         } else if (has(line, "<fifths>")) {
             const std::int32_t f = number("<fifths>", "</fifths>");
             if (placed)
@@ -218,8 +240,8 @@ void TMusicXmlReader::melodyPart(std::int32_t bar)
             }
             if (chord)
                 pos -= m_prev;
-            const std::int64_t on = pos * m_factor + barStart;
-            const std::int64_t off = (pos + duration) * m_factor + barStart;
+            const std::int64_t on = zor::checkedAdd<std::int64_t>(ticksOf(pos), barStart);
+            const std::int64_t off = zor::checkedAdd<std::int64_t>(ticksOf(zor::checkedAdd(pos, duration)), barStart);
             // Keys outside the MIDI range, and notes before their bar or
             // past the part, are left out.
             if (part && placed && !rest && pitch >= 1 && pitch <= 127 && pos >= 0 && off > on &&
@@ -274,7 +296,7 @@ void TMusicXmlReader::chordPart(std::int32_t bar)
             text += "b";
         if (chord)
             pos -= m_prev;
-        const std::int64_t tick = pos * m_factor + barStart;
+        const std::int64_t tick = zor::checkedAdd<std::int64_t>(ticksOf(pos), barStart);
         if (hasPart && placed && !text.empty() && pos >= 0 && tick <= LastSongTick)
             m_song.ChordList.AddText(static_cast<std::int32_t>(tick), 0, 0, text);
         m_prev = duration;

@@ -9,12 +9,15 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_SVG.h"
 #include "glyphmill/u_GraficLibrary.h"
 #include "layout/u_PrintSection.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_Part.h"
+#include "model/u_ChordSymbol.h"
 #include "model/u_StrCounterColl.h"
+#include "model/u_Tonart.h"
 #include "tests/layout/score_test_util.h"
 
 namespace {
@@ -447,16 +450,16 @@ TEST_F(ScoreHits, ChordsAndKaraoke)
     const std::int32_t cy = staff.FirstDist - staff.ChordDist + 20;
     p.Chords = true;
     p.GitCH = false;
-    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 0, staff, p, 5, &chords, &karaoke, info),
+    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 0, staff, p, 5, nullptr, &chords, &karaoke, info),
               ssm_Chord);
     EXPECT_EQ(info.Tick, 96);
     EXPECT_FALSE(info.WithGrips);
     EXPECT_EQ(info.Text, "Am7");
-    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy + 40, 1.0, canvas, section, 0, staff, p, 5, &chords, &karaoke, info),
+    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy + 40, 1.0, canvas, section, 0, staff, p, 5, nullptr, &chords, &karaoke, info),
               0); // below 0.6 of the height
-    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 1, staff, p, 5, &chords, &karaoke, info), 0);
+    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 1, staff, p, 5, nullptr, &chords, &karaoke, info), 0);
     p.GitCH = true;
-    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 0, staff, p, 5, &chords, &karaoke, info),
+    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(cx, cy, 1.0, canvas, section, 0, staff, p, 5, nullptr, &chords, &karaoke, info),
               ssm_Chord);
     EXPECT_TRUE(info.WithGrips);
 
@@ -464,11 +467,11 @@ TEST_F(ScoreHits, ChordsAndKaraoke)
     p.Chords = false;
     p.Lyrics = true;
     const std::int32_t kx = bar.TickToX(192, false), ky = staff.FirstDist + staff.TextDist + 5;
-    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, 5, &chords, &karaoke, info),
+    ASSERT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, 5, nullptr, &chords, &karaoke, info),
               ssm_Karaoke);
     EXPECT_EQ(info.Text, "Sonne");
     p.Lyrics = false;
-    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, 5, &chords, &karaoke, info), 0);
+    EXPECT_EQ(s.line->HitTestChordsAndKaraoke(kx, ky, 1.0, canvas, section, 0, staff, p, 5, nullptr, &chords, &karaoke, info), 0);
 }
 
 // The box a chord or karaoke text is hit in, found by walking out from a
@@ -476,12 +479,12 @@ TEST_F(ScoreHits, ChordsAndKaraoke)
 std::array<std::int32_t, 4> hitBox(const System& s, std::int32_t x, std::int32_t y, TZor_Canvas& canvas,
                                    const TPrintSectionData& section, const TPrintTrackObject& p,
                                    std::int32_t scoreNumber, const TStrCounterColl* chords,
-                                   const TStrCounterColl* karaoke)
+                                   const TStrCounterColl* karaoke, const TTonartListe* keyMap = nullptr)
 {
     const TPageLineTrackObject& staff = *s.line->Staffs[0];
     TSymbolMsgInfos info;
     auto hit = [&](std::int32_t hx, std::int32_t hy) {
-        return s.line->HitTestChordsAndKaraoke(hx, hy, 1.0, canvas, section, 0, staff, p, scoreNumber, chords,
+        return s.line->HitTestChordsAndKaraoke(hx, hy, 1.0, canvas, section, 0, staff, p, scoreNumber, keyMap, chords,
                                                karaoke, info) != 0;
     };
     EXPECT_TRUE(hit(x, y));
@@ -561,6 +564,84 @@ TEST_F(ScoreHits, ChordBoxesMovedAndWithGrips)
     word->Attributes->Add(std::make_unique<TMainAttribut>(attr::Position, 5, -7, 15));
     EXPECT_EQ(hitBox(s, kx - 7, ky + 15, canvas, section, p, 5, nullptr, &karaoke),
               (std::array<std::int32_t, 4>{still[0] - 7, still[1] + 15, still[2] - 7, still[3] + 15}));
+}
+
+namespace {
+
+// Letters of different widths, so that names of two letters differ.
+class LetterWidths : public plat::TextMeasurer {
+public:
+    plat::TSize TextExtent(const plat::TFont&, std::string_view text) const override
+    {
+        int w = 0;
+        for (const char c : text)
+            w += 3 * (static_cast<unsigned char>(c) % 7 + 1);
+        return {w, 20};
+    }
+    plat::TTextMetric Metrics(const plat::TFont&) const override { return {16, 4}; }
+};
+
+} // namespace
+
+TEST_F(ScoreHits, ChordBoxesTakeTheShownName)
+{
+    // A chord "C" on a track transposed a semitone up is shown as a name
+    // with an accidental, spelled on the side of the key (and flipped by
+    // the chord's enharmonic switch for the score): the box is as wide as
+    // the name shown, not as the stored text.
+    TextScene scene;
+    auto& [s, p, staff, section, unused, chords, karaoke] = scene;
+    const LetterWidths widths;
+    TStateCanvas canvas(0, 96, &widths);
+    TStrCounter* chord = chords.AddText(96, 0, 0, "C");
+    TBarInfoObject& bar = *(*s.line->Bars)[0];
+    const std::int32_t tickX = bar.TickToX(96, false);
+    const std::int32_t line = staff.FirstDist - staff.ChordDist;
+    p.Chords = true;
+    p.GitCH = false;
+    const bool chordFont = MainSettingBool(1726, true), german = MainSettingBool(1727, true);
+    // G: a semitone up it becomes A flat, a flat key.
+    TTonartListe keysOfG;
+    keysOfG.SetFirstKey(KeyCodeOfAccidentals(1));
+    struct Case {
+        const char* Name;
+        std::int32_t Transpose;
+        const TTonartListe* Keys;
+        bool Flipped;
+    };
+    const Case cases[] = {{"as stored", 0, nullptr, false},
+                          {"up, in C", 1, nullptr, false},
+                          {"up, in G", 1, &keysOfG, false},
+                          {"up, in G, flipped", 1, &keysOfG, true}};
+    std::vector<std::string> shown;
+    std::int32_t beyondName = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        p.Transpose = c.Transpose;
+        chord->Attributes.reset();
+        if (c.Flipped) {
+            chord->Attributes = std::make_unique<TAttributeList>();
+            auto flip = std::make_unique<TChordAttribut>();
+            flip->PartNr = 5;
+            flip->Enharm = 1;
+            chord->Attributes->Add(std::move(flip));
+        }
+        const std::int32_t songKey = c.Keys ? KeyAtBar(*c.Keys, 0) : 0;
+        const bool sharp =
+            IsSharpKey(c.Keys ? TransposeKey(KeyAtBar(*c.Keys, bar.BarNumber), c.Transpose, false) : 0);
+        shown.push_back(
+            ChordDisplayText("C", chord->Attributes.get(), 5, songKey, c.Transpose, chordFont, sharp, german));
+        const auto box = hitBox(s, tickX, line + 1, canvas, section, p, 5, &chords, nullptr, c.Keys);
+        // The box ends where the shown name ends.
+        const std::int32_t beyond = box[2] - tickX - canvas.TextWidth(shown.back());
+        if (&c == cases)
+            beyondName = beyond;
+        EXPECT_EQ(beyond, beyondName) << shown.back();
+    }
+    // The transposed names differ from the stored one and from each other.
+    EXPECT_NE(shown[1], shown[0]);
+    EXPECT_NE(shown[2], shown[1]);
+    EXPECT_EQ(shown[3], shown[1]);
 }
 
 TEST_F(ScoreHits, SharedHeadsAndSplitStems)

@@ -254,6 +254,55 @@ TEST(ScoreInterpret, AccordionStaffRecordsRowsAndDirections)
     }
 }
 
+TEST(ScoreInterpret, LayingOutAgainKeepsOneAccordionChoiceANote)
+{
+    // Two bars on an accordion staff: 50 only on the push, struck again
+    // where it ended, a chord of 50 and 74 that has to agree on one
+    // direction, and a note held over the bar line.
+    struct Accordion {
+        Song song;
+        TPart& p = song.part(2, 1, 2);
+        Accordion()
+        {
+            Song::note(p, 0, 96, 50);
+            Song::note(p, 96, 192, 50);
+            Song::note(p, 192, 288, 50);
+            Song::note(p, 192, 288, 74);
+            Song::note(p, 288, 480, 62);
+            Song::note(p, 480, 768, 50);
+            TPrintTrackObject& track = *song.layout().PrintTracks()[0];
+            track.KeyType = StaffAccordion;
+            track.Layout = harmtest::threeRowLayout();
+        }
+        // Row and direction each note-on took, in event order.
+        std::vector<std::pair<int, int>> stored() const
+        {
+            std::vector<std::pair<int, int>> v;
+            for (int i = 0; i < p.NoteList.Count(); ++i)
+                for (int k = 0; k < p.NoteList[i]->Messages.Count(); ++k)
+                    if (const TMidiMsg* m = p.NoteList[i]->Messages[k]; m->Status == 144) {
+                        const TNotenAttribut* a = m->Attributes ? m->Attributes->FindNotenAttribut(0) : nullptr;
+                        v.emplace_back(a ? a->Tab : -1, a ? a->ChgPress : -1);
+                    }
+            return v;
+        }
+    };
+    Accordion once, often;
+    View v1(once.song), v4(often.song);
+    v1.flowAll();
+    const int pending = v1.view.PendingAccordionChoices();
+    ASSERT_GT(pending, 0);
+    EXPECT_LE(pending, 6); // never more than the notes
+    for (int pass = 1; pass <= 4; ++pass) {
+        v4.flowAll();
+        EXPECT_EQ(v4.view.PendingAccordionChoices(), pending) << "pass " << pass;
+    }
+    // The step writes what one pass chose.
+    EXPECT_EQ(v4.view.RecordAccordionChoices(often.song.s), v1.view.RecordAccordionChoices(once.song.s));
+    EXPECT_EQ(often.stored(), once.stored());
+    EXPECT_EQ(v4.view.PendingAccordionChoices(), 0);
+}
+
 TEST(ScoreInterpret, LowerStaffStemsAsOneVoiceWhenItsSecondLayerIsEmpty)
 {
     // A second (A3 and B3) high on the bass staff: as the only voice its

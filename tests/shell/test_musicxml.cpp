@@ -134,7 +134,55 @@ TEST_F(MusicXml, DivisionsChordsAndPitches)
     EXPECT_FALSE(r.Title);
     using N = std::tuple<std::int32_t, int, std::int32_t>;
     EXPECT_EQ(notes(*s), (std::vector<N>{{0, 66, 96}, {96, 60, 192}, {96, 64, 192}, {96, 67, 192},
-                                         {192, 69, 288}, {384, 72, 484}}));
+                                         {192, 69, 288}, {384, 72, 480}}));
+}
+
+TEST_F(MusicXml, PositionsFollowDivisionsThatDoNotDivideTheQuarter)
+{
+    // Divisions that divide the 96 ticks of a quarter keep their whole
+    // factor; finer or odd divisions are converted exactly, each note's
+    // start and end rounded once from its position in the measure.
+    using N = std::tuple<std::int32_t, int, std::int32_t>;
+    struct Case {
+        const char* Name;
+        int Divisions;
+        std::vector<int> Durations; // one note each, keys 60, 62, ...
+        std::vector<N> Expected;    // in the second bar (from 384)
+    };
+    const Case cases[] = {
+        {"a factor", 3, {3, 1, 2}, {{384, 60, 480}, {480, 62, 512}, {512, 64, 576}}},
+        {"finer than a tick", 960, {960, 480, 480, 1440, 480},
+         {{384, 60, 480}, {480, 62, 528}, {528, 64, 576}, {576, 65, 720}, {720, 67, 768}}},
+        // 9.6 ticks a division: rounded per note the error would build up
+        // to 97 ticks at the end of the bar.
+        {"no whole factor", 10, {1, 1, 1, 7}, {{384, 60, 394}, {394, 62, 403}, {403, 64, 413}, {413, 65, 480}}},
+        {"tuplets", 408, {136, 136, 136}, {{384, 60, 416}, {416, 62, 448}, {448, 64, 480}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        static const char* const steps[] = {"C", "D", "E", "F", "G"};
+        std::vector<std::string> p1 = attributes(c.Divisions);
+        for (std::size_t i = 0; i < c.Durations.size(); ++i)
+            p1 = join({p1, noteLines(steps[i], 4, c.Durations[i])});
+        // The chord names of the second bar: on its first and third beat.
+        const std::vector<std::string> p2 =
+            join({noteLines("A", 3, 2 * c.Divisions), noteLines("D", 3, 2 * c.Divisions)});
+        Xml x;
+        x.partList();
+        // The first bar's divisions give way to the second bar's.
+        x.measure("<measure number=\"1\">", join({attributes(1), noteLines("G", 3, 4)}));
+        x.measure("<measure number=\"2\">", p1, p2);
+        TMusicXmlResult r;
+        auto s = import(x, r);
+        ASSERT_TRUE(r.Complete()) << r.Reason;
+        std::vector<N> expected{{0, 55, 384}};
+        expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
+        EXPECT_EQ(notes(*s), expected);
+        std::vector<std::pair<std::int32_t, std::string>> chords;
+        for (const auto& ch : s->ChordList)
+            chords.emplace_back(ch->Tick, ch->Text);
+        EXPECT_EQ(chords, (std::vector<std::pair<std::int32_t, std::string>>{{384, "A"}, {576, "D"}}));
+    }
 }
 
 TEST_F(MusicXml, KeysMetersAndChordTexts)

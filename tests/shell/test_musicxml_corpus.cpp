@@ -190,25 +190,55 @@ TEST(MusicXmlCorpus, PartwiseFilesEndAsNotTimewise)
     }
 }
 
+// The song of a suite file turned into score-timewise; none when the file
+// is not a score-partwise file that can be read.
+std::unique_ptr<TTapeSong> importConverted(const std::string& name, const TempFolder& tmp, TMusicXmlResult& r)
+{
+    std::ifstream in(Folder + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Node root;
+    if (!Tree(ss.str()).Root(root) || root.name != "score-partwise")
+        return nullptr;
+    std::string text;
+    for (const std::string& l : toTimewise(root))
+        text += l + "\n";
+    writeFile(tmp.file("t.xml"), std::vector<std::uint8_t>(text.begin(), text.end()));
+    return ImportMusicXML(tmp.file("t.xml"), r);
+}
+
+TEST(MusicXmlCorpus, TripletsOfAFineDivisionKeepTheirTicks)
+{
+    // 408 divisions a quarter, bars of 5/4 filled with triplet eighths of
+    // 136 divisions: 32 ticks each at 96 ticks a quarter, back to back.
+    TempFolder tmp;
+    TMusicXmlResult r;
+    auto song = importConverted("23b-Tuplets-Styles.xml", tmp, r);
+    ASSERT_TRUE(song);
+    ASSERT_TRUE(r.Complete()) << r.Reason;
+    ASSERT_EQ(song->ppQTickerRes, 96);
+    std::vector<std::int32_t> ons;
+    for (int t = 1; t <= 64; ++t)
+        if (!song->Track(t).Parts.Empty())
+            for (const auto& e : notesOf(*song, t))
+                if (e.status == 0x90 && e.tick < 3 * 480)
+                    ons.push_back(e.tick);
+    std::vector<std::int32_t> grid;
+    for (std::int32_t t = 0; t < 3 * 480; t += 32)
+        grid.push_back(t);
+    EXPECT_EQ(ons, grid);
+}
+
 TEST(MusicXmlCorpus, TimewiseConversionsReadCleanly)
 {
     TempFolder tmp;
     int withNotes = 0, complete = 0;
     for (const std::string& name : suiteFiles()) {
         SCOPED_TRACE(name);
-        std::ifstream in(Folder + name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        Node root;
-        if (!Tree(ss.str()).Root(root) || root.name != "score-partwise")
-            continue;
-        std::string text;
-        for (const std::string& l : toTimewise(root))
-            text += l + "\n";
-        writeFile(tmp.file("t.xml"), std::vector<std::uint8_t>(text.begin(), text.end()));
         TMusicXmlResult r;
-        auto song = ImportMusicXML(tmp.file("t.xml"), r);
-        ASSERT_TRUE(song);
+        auto song = importConverted(name, tmp, r);
+        if (!song)
+            continue;
         EXPECT_NE(r.End, TMusicXmlEnd::NotTimewise);
         complete += r.Complete();
         for (int t = 1; t <= 64; ++t)
