@@ -13,10 +13,15 @@
 #include "model/u_TapeO.h"
 #include "model/u_Tonart.h"
 #include "render/u_NotationTables.h"
+#include "render/u_NoteGlyphs.h"
 
 TScoreBase::TScoreBase()
     : m_tabList(std::make_unique<TTABList>())
 {
+    // The accordion tablature's head characters are program-wide settings;
+    // every view reads them afresh, so a changed setting shows in the next
+    // view opened.
+    LoadAccordionHeadChars();
 }
 
 TScoreBase::~TScoreBase() = default;

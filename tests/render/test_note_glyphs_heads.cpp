@@ -8,6 +8,7 @@
 #include "model/u_NotenAttribute.h"
 #include "model/u_NotenMap.h"
 #include "render/u_BarNotes.h"
+#include "render/u_ScoreBase.h"
 #include "tests/render/note_glyphs_fixture.h"
 
 namespace {
@@ -361,6 +362,19 @@ TEST_F(NoteHeads, HeadCharactersFromTheSettings)
     MainSettings = std::move(saved);
     LoadAccordionHeadChars();
     EXPECT_EQ(AccordionHeadChars, (std::array<char32_t, 6>{U'n', U'o', U'n', U'o', U't', U'v'}));
+}
+
+TEST_F(NoteHeads, ANewViewReadsTheHeadCharacters)
+{
+    auto saved = std::move(MainSettings);
+    MainSettings = std::make_unique<TConfigFile>("", 1);
+    MainSettings->SetChar(1943, U'q');
+    {
+        TScoreBase view;
+        EXPECT_EQ(AccordionHeadChars[2], U'q');
+    }
+    MainSettings = std::move(saved);
+    ResetAccordionHeadChars();
 }
 
 TEST_F(NoteHeads, FullOperationListOfACueSharpInColour)
