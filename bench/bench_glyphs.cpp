@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include "Zor_Lib/zor_SVG.h"
+#include "bench/bench_glyph_pages.h"
+#include "bench/bench_offscreen.h"
 #include "layout/u_Spacing.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Documents.h"
@@ -110,35 +110,12 @@ using MixedCalls = void (*)(TZor_Canvas& c, double z, int pageWidth, int pageHei
 // document at 600 dpi (note size 2, one page unit per dot).
 void routinesOnBitmap96(benchmark::State& state, MixedCalls draw)
 {
-    resetSpacingState();
-    const double z = 0.32;
-    plat::Bitmap bitmap(794, 1123);
-    TBitmap_Canvas c(bitmap);
-    InitNoteFontMetrics(43, 115, 96, z);
-    for (auto _ : state)
-        draw(c, z, bitmap.Width(), bitmap.Height());
-    state.counters["calls"] = kRoutineCalls;
+    benchpages::onBitmap96(state, kRoutineCalls, draw);
 }
 
 void routinesOnPdf600(benchmark::State& state, MixedCalls draw, const char* path)
 {
-    resetSpacingState();
-    const double z = 2.0;
-    plat::PdfDocument doc(path, 4961, 7016);
-    if (!doc.BeginDoc()) {
-        state.SkipWithError("cannot write the PDF file");
-        return;
-    }
-    TPDF_Canvas c(doc);
-    InitNoteFontMetrics(43, 115, plat::PdfDocument::Resolution, z);
-    for (auto _ : state) {
-        draw(c, z, 4961, 7016);
-        state.PauseTiming();
-        doc.NewPage();
-        state.ResumeTiming();
-    }
-    (void)doc.EndDoc();
-    state.counters["calls"] = kRoutineCalls;
+    benchpages::onPdf600(state, path, kRoutineCalls, draw);
 }
 
 void BM_GlyphRoutinesBitmap96(benchmark::State& state) { routinesOnBitmap96(state, drawMixedGlyphs); }
@@ -216,12 +193,4 @@ BENCHMARK(BM_StemBeamRoutinesPdf600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchpages::runOffscreen(argc, argv); }

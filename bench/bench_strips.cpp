@@ -3,12 +3,9 @@
 // box and a knob, painted on one bitmap. Reports the time per strip.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
-#include <QGuiApplication>
-
 #include "Zor_Lib/zor_Fader.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "bench/bench_offscreen.h"
 #include "platform/plat_Bitmap.h"
 
 namespace {
@@ -55,12 +52,4 @@ BENCHMARK(BM_MixerRefresh64Strips)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchpages::runOffscreen(argc, argv); }
