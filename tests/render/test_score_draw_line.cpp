@@ -1,0 +1,219 @@
+// Drawing laid-out systems on the recording canvas: staff lines by staff
+// kind, the opening bar line, bar numbers, print-field marks and marker
+// squares, grey staffs and the voice-layer walk.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Zor_Lib/zor_SVG.h"
+#include "tests/support/recorded_ops.h"
+#include "model/u_GraficCollection.h"
+#include "render/u_LineWidths.h"
+#include "render/u_NoteFont.h"
+#include "score_view_fixture.h"
+
+namespace {
+
+using namespace viewtest;
+
+class PageLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetNoteFontSettings();
+        InitNoteFontMetrics(43, 115, 96, 1.0);
+        ResetLineWidths();
+    }
+    void TearDown() override
+    {
+        ResetNoteFontSettings();
+        ResetLineWidths();
+    }
+
+    // Bars of quarters on track 2 (staff kind given), laid out in one
+    // system per call of flowAll, then every system drawn.
+    void build(int bars, std::uint8_t kind = 0)
+    {
+        TPart& p = song.part(2, 1, bars, kind);
+        for (int q = 0; q < bars * 4; ++q)
+            Song::note(p, q * 96, q * 96 + 90, 72);
+        song.layout().Fields.SetSingleRange(0, bars);
+    }
+    void lay(std::uint8_t viewKind = svk::Page)
+    {
+        view = std::make_unique<View>(song, viewKind);
+        view->view.UsableWidth = 100000;
+        view->flowAll();
+        ASSERT_FALSE(view->systems.empty());
+    }
+    void drawAll(bool flagA = false, bool flagB = false)
+    {
+        rec.Clear();
+        view->view.ResetLineState();
+        for (auto& s : view->systems)
+            view->view.DrawPageLine(rec, 100, nullptr, *s, flagA, flagB, true, 2000000000, 0);
+    }
+    TPrintTrackObject& track() { return *song.layout().PrintTracks()[0]; }
+
+    Song song;
+    std::unique_ptr<View> view;
+    TRecord_Canvas rec;
+};
+
+TEST_F(PageLineTest, FiveStaffLinesUnderEveryBar)
+{
+    build(2);
+    lay();
+    drawAll();
+    const auto lines = opsStartingWith(rec, "LineTo");
+    const int bars = view->systems[0]->BarCount();
+    EXPECT_EQ(static_cast<int>(lines.size()), 5 * bars);
+    // The lines of the first bar are 20 units x scale apart.
+    const double scale = view->view.Scale;
+    const auto moves = opsStartingWith(rec, "MoveTo");
+    ASSERT_GE(moves.size(), 5u);
+    auto yOf = [](const std::string& op) { return std::stoi(op.substr(op.rfind(' ') + 1)); };
+    for (int k = 1; k < 5; ++k)
+        EXPECT_NEAR(yOf(moves[k]) - yOf(moves[k - 1]), 20 * scale, 1) << moves[k];
+}
+
+TEST_F(PageLineTest, DrumStaffLinesByLineCount)
+{
+    struct Case {
+        int Lines;
+        int Drawn;
+    };
+    build(1, 8);
+    lay();
+    for (Case c : {Case{1, 1}, Case{2, 2}, Case{4, 4}, Case{5, 5}, Case{0, 0}, Case{6, 0}}) {
+        view->systems[0]->Staffs[0]->PrintTrack->nMapLine = c.Lines;
+        drawAll();
+        EXPECT_EQ(static_cast<int>(opsStartingWith(rec, "LineTo").size()), c.Drawn) << "lines " << c.Lines;
+    }
+    // A single line stands 20 units below the top line.
+    view->systems[0]->Staffs[0]->PrintTrack->nMapLine = 1;
+    drawAll();
+    const auto& bc = view->view.BarContentState();
+    const auto moves = opsStartingWith(rec, "MoveTo");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].substr(moves[0].rfind(' ') + 1),
+              std::to_string(bc.StaffY + static_cast<int>(std::lround(20 * bc.GlyphScale))));
+    EXPECT_EQ(bc.DrumShift, -static_cast<int>(20 * bc.GlyphScale));
+}
+
+TEST_F(PageLineTest, StartOpenDropsTheOpeningBarLineOfASingleStaffOnly)
+{
+    build(1);
+    lay();
+    auto openingLines = [&]() {
+        int n = 0;
+        const int x = 100 - static_cast<int>(2 * view->view.Scale);
+        for (const auto& op : opsStartingWith(rec, "Rectangle "))
+            if (op.rfind("Rectangle " + std::to_string(x) + " ", 0) == 0)
+                ++n;
+        return n;
+    };
+    drawAll();
+    EXPECT_EQ(openingLines(), 1);
+    song.layout().PrintSection->StartOpen = true;
+    drawAll();
+    EXPECT_EQ(openingLines(), 0);
+    track().KeyType = 1;
+    drawAll();
+    EXPECT_EQ(openingLines(), 1);
+}
+
+TEST_F(PageLineTest, NumberTypeThreeNumbersEveryFourthBarOfASystem)
+{
+    build(9);
+    lay();
+    ASSERT_EQ(view->systems.size(), 1u);
+    song.layout().PrintSection->NumTyp = 3;
+    drawAll(true, true);
+    std::vector<std::string> numbers;
+    for (const auto& op : opsStartingWith(rec, "TextOut"))
+        if (std::isdigit(static_cast<unsigned char>(op[op.rfind(' ') + 2])))
+            numbers.push_back(op.substr(op.rfind(' ') + 1));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"\"1\"", "\"5\"", "\"9\""}));
+    // With the pickup switch bar 1 has no number and bar n shows n - 1.
+    song.layout().PrintSection->NumTyp = 1;
+    view->view.Pickup = true;
+    drawAll(true, true);
+    numbers.clear();
+    for (const auto& op : opsStartingWith(rec, "TextOut"))
+        if (std::isdigit(static_cast<unsigned char>(op[op.rfind(' ') + 2])))
+            numbers.push_back(op.substr(op.rfind(' ') + 1));
+    ASSERT_EQ(numbers.size(), 8u);
+    EXPECT_EQ(numbers.front(), "\"1\"");
+    EXPECT_EQ(numbers.back(), "\"8\"");
+}
+
+TEST_F(PageLineTest, FieldMarkAndMarkerSquareOnlyWithoutTheNoMarksSwitches)
+{
+    build(2);
+    song.layout().GlobalGrafics.InsertSymbol(96, 0, 0, 138, 0, 0, 0, 0, nullptr);
+    lay();
+    drawAll();
+    const double scale = view->view.Scale;
+    const int d = static_cast<int>(std::lround(30 * scale));
+    const auto polys = opsStartingWith(rec, "Polygon");
+    ASSERT_FALSE(polys.empty());
+    // Kind 0 at the system's left edge for bar 1.
+    EXPECT_EQ(polys[0].rfind("Polygon " + std::to_string(100 + d) + ",", 0), 0u) << polys[0];
+    const int sq = static_cast<int>(std::lround(20 * scale));
+    int squares = 0;
+    for (const auto& op : opsStartingWith(rec, "Rectangle ")) {
+        std::istringstream in(op.substr(10));
+        int x1, y1, x2, y2;
+        in >> x1 >> y1 >> x2 >> y2;
+        if (x2 - x1 == sq && y2 - y1 == sq)
+            ++squares;
+    }
+    EXPECT_EQ(squares, 1);
+    drawAll(true, false);
+    EXPECT_TRUE(opsStartingWith(rec, "Polygon").empty());
+    drawAll(false, true);
+    EXPECT_TRUE(opsStartingWith(rec, "Polygon").empty());
+}
+
+TEST_F(PageLineTest, StaffLinesTakeTheStaffLineColourAndTheColoursStayAfterwards)
+{
+    build(1);
+    lay();
+    view->view.Colours[svc::StaffLine] = 0x0000AA;
+    drawAll();
+    auto pens = [&](const std::string& colour) {
+        int n = 0;
+        for (const auto& op : opsStartingWith(rec, "SetPen "))
+            if (op.size() > colour.size() && op.compare(op.size() - colour.size(), colour.size(), colour) == 0)
+                ++n;
+        return n;
+    };
+    EXPECT_GT(pens("$0000AA"), 0);
+    EXPECT_EQ(pens("$999999"), 0);
+    EXPECT_EQ(view->view.Colours[svc::StaffLine], 0x0000AAu);
+}
+
+TEST_F(PageLineTest, NotesWalkedPerVoiceLayerUnlessSymbolsOnly)
+{
+    build(1);
+    lay();
+    std::vector<std::string> log;
+    view->view.WalkLog = &log;
+    drawAll();
+    EXPECT_EQ(log.size(), 4u);
+    for (const auto& l : log)
+        EXPECT_EQ(l.rfind("note ", 0), 0u) << l;
+    log.clear();
+    track().ShowNoteSymb = 1;
+    drawAll();
+    EXPECT_TRUE(log.empty());
+    view->view.WalkLog = nullptr;
+}
+
+} // namespace
