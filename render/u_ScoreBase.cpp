@@ -23,7 +23,6 @@ TScoreBase::~TScoreBase() = default;
 
 std::string TScoreBase::GetViewName() const { return "NotionsWindow"; }
 
-void TScoreBase::SlurDrawn(const TNoteItem&, std::int32_t, const std::array<plat::TPoint, 4>&, int, int) {}
 
 // ================================================================ binding
 

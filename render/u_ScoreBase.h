@@ -21,6 +21,10 @@
 //   u_ScoreBase_draw.cpp     DrawPageLine and the voice-layer walk
 //                            DrawNotes
 //   u_ScoreBase_pending.cpp  call points of drawings not built yet
+//   u_ScoreBase_notes.cpp    rests, single notes and chords, tablature
+//                            numbers, accordion push bars
+//   u_ScoreBase_beams.cpp    beamed groups and tuplets
+//   u_ScoreBase_slurs.cpp    ties, bows and the SlurDrawn hook
 //
 // The song is read, never changed, by the layout: the one exception is the
 // accordion step (RecordAccordionChoices), which writes the rows and bellows
@@ -42,6 +46,8 @@
 #include "platform/plat_Canvas.h"
 #include "layout/u_LineInfo.h"
 #include "render/u_ChordSpelling.h"
+#include "render/u_LineWidths.h"
+#include "render/u_MarkGlyphs.h"
 
 class TAttributeList;
 class TBarInfoObject;
@@ -58,6 +64,8 @@ class TNoteMsg;
 class TPageLineObject;
 class TPageLineTrackObject;
 class TPrintTrackObject;
+class TPrintSectionData;
+struct TBeamGroupRecord;
 class TScoreData;
 class TStrCounter;
 class TStrCounterColl;
@@ -151,6 +159,8 @@ struct TBarContentState {
 // What DrawNotes and the note drawing it calls work with.
 struct TNotesWalkArgs {
     int BarX = 0;
+    int BarIndex = 0;  // the bar's index in its system
+    int Layer = 1;     // voice layer 1-8
     TPageLineTrackObject* Staff = nullptr;
     int LayerCode = 0;
     int TabMiddle = 0, TabOffset = 0;
@@ -173,10 +183,6 @@ public:
 
     // "NotionsWindow" for every view.
     [[nodiscard]] virtual std::string GetViewName() const;
-    // Called after a tie or slur was drawn at a note: the item, its tick,
-    // the four control points and the two pitch values. Empty here.
-    virtual void SlurDrawn(const TNoteItem& item, std::int32_t tick, const std::array<plat::TPoint, 4>& points,
-                           int pitch1, int pitch2);
 
     // ---- binding (u_ScoreBase.cpp)
     // Binds the view as the descendants do: song, layout and score number,
@@ -291,20 +297,141 @@ public:
                         bool firstOfSystem, bool showNames, bool longName);
     void DrawClefKeyMeter(TZor_Canvas& c, int x, bool header, std::uint16_t meter, std::int32_t barNumber,
                           bool insideLine, TPageLineTrackObject& staff, int lowerOffset, int y);
-    // The note drawing of a staff (u_ScoreBase_pending.cpp until merged):
-    // each draws the item at the cursor and moves tick past it.
-    void DrawRestFill(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWalkArgs& a, std::int32_t& tick,
-                      int restOffset, int clearOffset, bool draw);
-    void DrawSingleNote(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWalkArgs& a, std::int32_t& tick);
-    void DrawBeamGroup(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWalkArgs& a, std::int32_t& tick,
-                       bool fixedUnit);
-    void DrawTupletGroup(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWalkArgs& a, std::int32_t& tick,
-                         int tupletKind);
-    void DrawOpenBows(TZor_Canvas& c, TPageLineTrackObject& staff, int endX, std::int32_t endTick);
 
-    // Which step of the walk drew what (tests): one line per call of the
-    // note drawing, "rest", "note", "beam" or "tuplet" with the tick.
+    // Which drawing the walk called for what (tests): one line per call,
+    // "rest", "note", "beam" or "tuplet" with the item's tick.
     std::vector<std::string>* WalkLog = nullptr;
+    // ---- notes, rests, groups, ties and slurs of a staff
+    //      (u_ScoreBase_notes.cpp, u_ScoreBase_beams.cpp, u_ScoreBase_slurs.cpp)
+    // What the notes walk of a staff hands to every drawing call below. x
+    // values are device units from the system x (SystemX), y values device
+    // units; the bar note list's cursor is the walk's own and the calls
+    // move it past what they draw.
+    struct TStaffWalk {
+        TZor_Canvas* Canvas = nullptr;
+        TPageLineTrackObject* Staff = nullptr;
+        TBarInfoObject* Bar = nullptr;
+        // The next bar of the system and the layer's contents of it; none
+        // in the system's last bar.
+        TBarInfoObject* NextBar = nullptr;
+        TBarNoteObject* NextNotes = nullptr;
+        TBarNoteObject* Notes = nullptr;
+        int X = 0;              // the column's x
+        int Y = 0;              // staff origin
+        int StaffKind = 0;      // the clef kind in force at the tick
+        int LayerCode = 0;      // 0-7 a voice layer, 9-11 and 13-15 a single voice
+        int FirstLayerCode = 0; // 0, or 4 on the lower staff of a two-staff system
+        int StepShift = 0;      // added to the steps of single notes (clef and octave shift)
+        // Rest offsets: the walk's, clear of the other voice, on tablature lines.
+        int RestOffset = 0, RestClearOffset = 0, TabLineOffset = 0;
+        // A tablature drawn under the notes (kinds 9, 10, 15 and tablature
+        // staffs) at Y + TabOffset; its rests with SecondStaff at Y + SecondStaffOffset.
+        bool TabFlag = false;
+        int TabOffset = 0;
+        bool SecondStaff = false;
+        int SecondStaffOffset = 0;
+        bool FirstOfSystem = false;   // the bar is the first of its system
+        bool FixedUnit = false;       // the walk hands over groups of a fixed beam unit
+        std::int32_t StartTick = 0;   // the walk's start tick
+        // The push bar of an accordion staff: open, its start x, the tick the walk set it at.
+        bool PushOpen = false;
+        int PushStartX = 0;
+        std::int32_t PushRefTick = 0;
+        int PushState = 0;            // the chord's bellows-change value, returned
+    };
+
+    // One rest item at the cursor tick (its bar note list's current item):
+    // the rest glyph of the staff kind and the tablature rest, the push bars
+    // of an accordion staff under it; the cursor moves past the rest and the
+    // list to its next item. Nothing is drawn without draw.
+    void DrawRestFill(TStaffWalk& w, std::int32_t& tick, bool draw);
+    // The note or chord at the cursor that is neither beamed nor in a
+    // tuplet: ledger lines, stem and flag, heads, tablature numbers, bows,
+    // ties and articulation; the cursor moves past the chord.
+    void DrawSingleNote(TStaffWalk& w, std::int32_t& tick);
+    // The beat group beginning at the cursor; the cursor moves to its last
+    // column's tick + 1 (never past the group's end).
+    void DrawBeamGroup(TStaffWalk& w, std::int32_t& tick);
+    // The tuplet span of the kind (10 eighth triplets in a quarter, 13
+    // quarter triplets in a half, 14 half triplets in a whole, any other
+    // sixteenth triplets in an eighth) beginning at the cursor; the cursor
+    // moves by the span.
+    void DrawTupletGroup(TStaffWalk& w, std::int32_t& tick, int tupletKind);
+
+    // The fret numbers of one note on the tablature lines at y and, for the
+    // last note of a chord, its rhythm stem. extremeString: in/out the
+    // chord's outermost string; noteString: the note's last string (0-based);
+    // stemSide 1 or 3 puts the stem right of the numbers.
+    void DrawTabChord(TZor_Canvas& c, const TNoteItem& item, int x, int y, int stemCode, int numberCode,
+                      int layerCode, int& extremeString, int& noteString, bool lastOfChord, int stemSide,
+                      const TPageLineTrackObject& staff, bool inBeam, double zoom);
+    // The push bar under an accordion staff at x (from the system x):
+    // opened with push, drawn to the bar end once the walk reaches endTick,
+    // closed and drawn without push. True when the bar was closed or reached
+    // its end tick.
+    bool DrawPushBar(TStaffWalk& w, std::int32_t endTick, std::int32_t eventTick, bool push, int x);
+    // The push marks of the text-event list over the span from tick (to the
+    // current item's end + 1 when span is 0).
+    void DrawPushBarsInRange(TStaffWalk& w, std::int32_t tick, std::int32_t span);
+    // The event after index of the current note list when its tick + offset
+    // lies before limit (always with limit 0 or below); none at the end.
+    [[nodiscard]] const TMidiCounter* NextMidiCounterBefore(int index, std::int32_t limit,
+                                                            std::int32_t offset) const;
+
+    // A bow of the note opens here, or a bow ending at the note is closed
+    // and drawn (with the SlurDrawn call of a marked note or bow). x: the
+    // note's x (device units, system x included). Returns false.
+    bool DrawNoteBows(TZor_Canvas& c, int x, int y, const TNoteItem& item, TPageLineTrackObject& staff,
+                      int staffKind, int direction, double zoom, double smallZoom, int stepShift);
+    // Every bow still open on the staff drawn to endX (end of the system).
+    void DrawOpenBows(TZor_Canvas& c, TPageLineTrackObject& staff, int endX, std::int32_t endTick);
+    // The tie drawn in from the left to a note that began before its bar;
+    // tabString below 256 adds the tie on the tablature lines at y + tabOffset.
+    void DrawIncomingTie(TZor_Canvas& c, int x, int y, const TNoteItem& item, const TPageLineTrackObject& staff,
+                         int staffKind, double zoom, int direction, int tabString, bool tabFlag, int tabOffset,
+                         int stepShift);
+    // The tie from a note to targetX (the next note, the next bar's first
+    // note or the end of the system).
+    void DrawOutgoingTie(TZor_Canvas& c, int x, int y, int targetX, const TNoteItem& item,
+                         const TPageLineTrackObject& staff, int staffKind, double zoom, int direction, int tabString,
+                         bool tabFlag, int tabOffset, int stepShift, bool chord);
+    // Kind 1, below the notes for stems up, above for stems down, x + 10.
+    void PrepareTieRecord(TShortTieRecord& record, int x, int step, int direction) const;
+    // Told of every bow drawn at a marked note or a marked bow: the note
+    // item (none for a bow left open without one), the bow's start tick, its
+    // note tick, its key, the scale 100, the four control points in device
+    // units, the note's marked flag and whether the bow continues from an
+    // earlier system. Empty here; the editing views keep the points.
+    virtual void SlurDrawn(const TNoteItem* item, std::int32_t startTick, std::int32_t noteTick, int key, int scale,
+                           const std::array<plat::TPoint, 4>& points, bool marked, bool continued);
+    // The push-mark events (their PressChg values) of the song, read by the
+    // accordion push bars; none by default.
+    const TStrCounterColl* PushMarks = nullptr;
+
+protected:
+    // The colour of a note: $FF0000 marked, 255 for key 255, else the note colour.
+    [[nodiscard]] plat::TColor noteColour(const TNoteItem& item) const;
+    // SystemX + round((x of tick - less) x zoom) in the bar.
+    [[nodiscard]] int columnX(TBarInfoObject& bar, std::int32_t tick, int less);
+    [[nodiscard]] const TPrintSectionData* printSection() const;
+    // The ledger lines of a column above and below the staff.
+    void drawLedgers(TZor_Canvas& c, int x, int y, const TLedgerRecord& above, const TLedgerRecord& below,
+                     int staffKind, double zoom) const;
+    // The incoming and outgoing ties of one item of a drawn column.
+    void drawTiesOfItem(TStaffWalk& w, const TNoteItem& it, int x, int dir, int tabString, bool tabFlag, bool chord);
+    // The columns of a beamed or tuplet group (u_ScoreBase_beams.cpp).
+    struct TGroupPass;
+    // The first pass over one column: kind, extremes, connection code, x
+    // and ledger lines; rests enter as restKind.
+    void collectGroupColumn(TStaffWalk& w, TGroupPass& g, TBeamGroupRecord& r, int pos, std::uint8_t restKind,
+                            bool& beamStarted);
+    // The second pass over one column: heads, bows, tablature numbers (their
+    // stems as for a note alone with numbersAlone), ties, push bar and
+    // articulation; or the rest.
+    void drawGroupColumn(TStaffWalk& w, TBeamGroupRecord& r, const TGroupPass& g, int pos, std::int32_t groupEnd,
+                         bool numbersAlone);
+
+public:
 
     // ---- state set by binding (descendants may change it)
     std::uint8_t ViewKind = svk::Page;
@@ -463,3 +590,18 @@ protected:
     // The bar-content drawing's state of the bar drawn last.
     TBarContentState m_bar;
 };
+
+// ---- services of the note drawing (u_ScoreBase_notes.cpp)
+// Keeps the highest and lowest step of a chord and the head-displaced mark
+// of each; first sets both.
+void TrackExtremeSteps(int& highest, int& lowest, int& markHigh, int& markLow, int step, int mark, bool first);
+// String (1-based) and fret of a note on a tablature tuning for one of its
+// zones (1-3, the note attribute's tab number chooses a string further
+// down); no string fits: the last string and fret -1. fretWithOffset adds
+// the note's stored tablature value.
+void FindTabStringAndFret(const std::array<std::uint8_t, 9>& tuning, int zone, const TNoteItem& item, int transposition, int& fret,
+                          int& string, int& fretWithOffset);
+// One rest glyph of code on a tablature line at y: layer 0 above, 1 below,
+// other codes on the middle; target as for DrawRest.
+void DrawTabRest(TZor_Canvas& c, int x, int y, int code, int target, plat::TColor colour, int layer, double z,
+                 bool wholeBar);

@@ -105,7 +105,7 @@ void TScoreBase::DrawPageLine(TZor_Canvas& c, int x, const TLineInfoObject* line
 
         // Extents of the staff.
         TStaffExtent e;
-        e.Y = add(roundReal(add(system.Top, staff.Offset) * Zoom), yOffset);
+        e.Y = add(add(system.Top, R(staff.Offset, scale)), yOffset);
         const double topPos = add(track.DistTop, d.First);
         e.TopLine = add(e.Y, T(topPos, scale));
         const int strings = track.TabArray[0];
@@ -275,8 +275,6 @@ void TScoreBase::DrawPageLine(TZor_Canvas& c, int x, const TLineInfoObject* line
                 w.Staff = &staff;
                 w.TabMiddle = tabMiddle;
                 w.TabOffset = tabOffset;
-                w.StaffPart = kind;
-                w.TopLineY = e.TopLine;
                 const bool voices = track.Voices != 0 && ViewKind != svk::Band;
                 for (int half = 0; half <= (kind == 1 ? 4 : 0); half += 4) {
                     int layer = 1;
@@ -315,6 +313,14 @@ void TScoreBase::DrawPageLine(TZor_Canvas& c, int x, const TLineInfoObject* line
                             break;
                         }
                         w.LayerCode = half + code;
+                        w.Layer = half + layer;
+                        w.BarIndex = i;
+                        w.TopLineY = e.TopLine;
+                        w.StaffPart = kind == 1 ? 0 : staff.ClefCode;
+                        if (half == 4) {
+                            w.TopLineY = add(e.TopLine, R(add(add(track.DistSplit, d.Second), 80), staffScale));
+                            w.StaffPart = 2;
+                        }
                         w.StartTick = notes->BarStart;
                         w.EndTick = notes->BarEnd;
                         DrawNotes(c, *notes, w);
@@ -346,40 +352,81 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
     const TPrintTrackObject& track = *a.Staff->PrintTrack;
     const int code = a.LayerCode;
     const bool oneVoice = code >= 9;
-    const bool firstOfHalf = code == 0 || (code == 4 && track.KeyType == 1);
-    const int restOffset = oneVoice ? 0 : firstOfHalf ? -T(40, Scale) : T(40, Scale);
+    const bool lowerHalf = track.KeyType == 1 && a.Layer > 4;
+    const bool firstOfHalf = code == 0 || (code == 4 && lowerHalf);
     const bool avoids = !(code == 2 || code == 3 || code == 6 || code == 7);
+    const int kind = track.KeyType;
+
+    TStaffWalk w;
+    w.Canvas = &c;
+    w.Staff = a.Staff;
+    w.Bar = CurrentBar;
+    w.NextBar = NextBar;
+    w.Notes = &notes;
+    w.NextNotes = NextBar ? layerNotes(*a.Staff, a.Layer, a.BarIndex + 1) : nullptr;
+    w.Y = a.TopLineY;
+    w.StaffKind = a.StaffPart;
+    w.LayerCode = code;
+    w.FirstLayerCode = lowerHalf ? 4 : 0;
+    w.RestOffset = oneVoice ? 0 : firstOfHalf ? -T(40, Scale) : T(40, Scale);
+    w.TabLineOffset = a.TabMiddle;
+    w.TabFlag = isTabKind(kind);
+    w.TabOffset = a.TabOffset;
+    w.SecondStaff = kind == 9 || kind == 10 || kind == 15;
+    w.SecondStaffOffset = a.TabOffset;
+    w.FirstOfSystem = a.BarIndex == 0;
+    w.StartTick = a.StartTick;
+
+    auto log = [&](const char* what) {
+        if (WalkLog && notes.Current())
+            WalkLog->push_back(std::string(what) + " " + std::to_string(notes.Current()->Tick));
+    };
     std::int32_t tick = a.StartTick;
     while (tick <= a.EndTick && notes.Current()) {
         const std::int32_t itemTick = notes.CurrentTick();
         if (tick < itemTick)
             tick = itemTick;
+        w.X = T(sub(CurrentBar->TickToX(tick, LinearLayout), 10), Scale);
         const int cursor = notes.CursorIndex();
         const std::int32_t before = tick;
         int tupletKind = 9;
         const int shape = notes.ClassifyCurrent(tupletKind, &section, track.SingleNote);
+        w.FixedUnit = false;
         switch (shape) {
         case 1: {
             if (((section.NBInBeam && section.NBInStart) || tupletKind == 2 || tupletKind == 10) &&
                 tupletKind <= 11 && notes.CurrentValueCode() > 9) {
-                DrawBeamGroup(c, notes, a, tick, tupletKind == 2 || tupletKind == 10);
+                w.FixedUnit = tupletKind == 2 || tupletKind == 10;
+                log("beam");
+                DrawBeamGroup(w, tick);
                 break;
             }
-            std::int32_t clear = 0;
+            w.RestClearOffset = 0;
             bool draw = true;
-            if (avoids && !oneVoice && (code == 0 || code == 1 || code == 4 || code == 5))
+            if (avoids && !oneVoice && (code == 0 || code == 1 || code == 4 || code == 5)) {
+                std::int32_t clear = 0;
                 draw = a.Staff->GetRestOffset(code, code ^ 1, Scale, a.Staff->ClefCode, clear, tick, notes);
-            DrawRestFill(c, notes, a, tick, restOffset, clear, draw);
+                w.RestClearOffset = clear;
+            }
+            log("rest");
+            DrawRestFill(w, tick, draw);
             break;
         }
         case 2:
-            DrawSingleNote(c, notes, a, tick);
+            log("note");
+            DrawSingleNote(w, tick);
             break;
         case 3:
-            DrawBeamGroup(c, notes, a, tick, tupletKind == 2 || tupletKind == 10);
+            w.FixedUnit = tupletKind == 2 || tupletKind == 10;
+            log("beam");
+            DrawBeamGroup(w, tick);
             break;
         case 4:
-            DrawTupletGroup(c, notes, a, tick, tupletKind);
+            log("tuplet");
+            if (tupletKind == 10 || tupletKind == 13 || tupletKind == 14 || tupletKind == 15)
+                DrawTupletGroup(w, tick, tupletKind);
+            else
+                DrawBeamGroup(w, tick);
             break;
         default:
             notes.Next();

@@ -49,6 +49,9 @@ inline TDrawnScore drawScore(TTapeSong& song, TZor_Canvas& canvas, const std::fu
     view.PrepareLayout();
     view.Zoom = zoom;
     view.Scale = layout->PrintSection->NotSize * zoom;
+    // The note drawing takes its glyph zoom from Zoom: output units per
+    // layout unit, as the staff lines take Scale.
+    view.Zoom = view.Scale;
     InitNoteFontMetrics(43, 115, pixelsPerInch, view.Scale);
     TStateCanvas measure(1, 96, nullptr);
     view.SetCanvas(&measure);
