@@ -47,7 +47,6 @@ inline TDrawnScore drawScore(TTapeSong& song, TZor_Canvas& canvas, const std::fu
     view.PageWidth = A4Width;
     view.PageHeight = A4Height;
     view.PrepareLayout();
-    view.Zoom = zoom;
     view.Scale = layout->PrintSection->NotSize * zoom;
     // The note drawing takes its glyph zoom from Zoom: output units per
     // layout unit, as the staff lines take Scale.
