@@ -385,6 +385,10 @@ struct TFontSetting {
     std::int32_t SizeTab = 5;          // tablature size
     plat::TFontStyles Style = 0;       // bit 0 bold, 1 italic, 2 underline, 3 strike-out
     double Zoom = 1.0;                 // factor on Size when applied; not stored
+    // The unrounded size that Size truncates (the notation's music faces:
+    // 43 x the drawing zoom); 0 none. Not stored and ignored once Size no
+    // longer truncates it.
+    double ExactSize = 0;
     bool Frame = false;
     std::uint8_t Adjust = 0;
 
@@ -427,7 +431,12 @@ inline constexpr int MaxFontSettingSize = 360;
 // holds, whatever the zoom.
 [[nodiscard]] int FontSettingPoints(const TFontSetting& s);
 
-// Canvas font := colour, face, FontSettingPoints, style, ANSI set.
+// The unrounded point size of a setting whose ExactSize stands behind its
+// Size (ExactSize x Zoom), else 0.
+[[nodiscard]] double FontSettingExactPoints(const TFontSetting& s);
+
+// Canvas font := colour, face, FontSettingPoints, style, ANSI set; the
+// exact points of FontSettingExactPoints when there are any.
 void ApplyFontSetting(plat::Canvas& c, const TFontSetting& s);
 void ApplyFontSetting(plat::TFont& f, const TFontSetting& s);
 // Canvas font := colour, face, round(96 / the font's pixels per inch x size)

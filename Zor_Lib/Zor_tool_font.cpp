@@ -159,11 +159,22 @@ int FontSettingPoints(const TFontSetting& s)
     return std::max(1, RoundHalfEven(points));
 }
 
+double FontSettingExactPoints(const TFontSetting& s)
+{
+    if (!(s.ExactSize > 0) || s.ExactSize > MaxFontSettingSize || s.Size < MinFontSettingSize ||
+        static_cast<std::int32_t>(s.ExactSize) != s.Size)
+        return 0;
+    const double points = s.ExactSize * s.Zoom;
+    return points >= 1.0 && points <= 1e6 ? points : 0;
+}
+
 void ApplyFontSetting(plat::TFont& f, const TFontSetting& s)
 {
     f.Color = static_cast<plat::TColor>(s.Color);
     f.Name = s.Name;
     f.SetSize(FontSettingPoints(s));
+    if (const double exact = FontSettingExactPoints(s); exact > 0)
+        f.SetExactPoints(exact);
     f.Style = s.Style;
     f.Charset = plat::ANSI_CHARSET;
 }

@@ -109,6 +109,12 @@ void TZor_Canvas::SetFontSize(int size)
         c->Font.SetSize(size);
 }
 
+void TZor_Canvas::SetFontExactPoints(double points)
+{
+    if (plat::Canvas* c = GetCanvas())
+        c->Font.SetExactPoints(points);
+}
+
 void TZor_Canvas::SetFontStyle(plat::TFontStyles style)
 {
     if (plat::Canvas* c = GetCanvas())

@@ -65,6 +65,11 @@ public:
     virtual void SetFontColor(plat::TColor colour);
     virtual void SetFontName(const std::string& name);
     virtual void SetFontSize(int size);
+    // Refines the size just set to its unrounded point size: the music
+    // faces scale their glyphs with it (plat::TFont::SetExactPoints). It is
+    // no operation of its own in a recorded list; a replay draws with the
+    // whole-point size.
+    virtual void SetFontExactPoints(double points);
     virtual void SetFontStyle(plat::TFontStyles style);
     [[nodiscard]] virtual plat::TFontStyles GetFontStyle();
     // The side of the notes a music sign with two forms (articulations) is
@@ -192,6 +197,7 @@ public:
     void SetFontColor(plat::TColor colour) override;
     void SetFontName(const std::string& name) override;
     void SetFontSize(int size) override;
+    void SetFontExactPoints(double points) override { m_font.SetExactPoints(points); }
     void SetFontStyle(plat::TFontStyles style) override;
     plat::TFontStyles GetFontStyle() override { return m_font.Style; }
     void SetGlyphSide(bool below) override { m_font.GlyphsBelow = below; }

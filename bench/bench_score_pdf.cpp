@@ -9,6 +9,7 @@
 #include "Zor_Lib/Zor_Midi.h"
 #include "layout/u_Spacing.h"
 #include "model/u_Part.h"
+#include "platform/plat_Bitmap.h"
 #include "platform/plat_Documents.h"
 #include "shell/u_SMFLoad.h"
 #include "tests/support/score_pdf_driver.h"
@@ -30,10 +31,11 @@ void toPdf(TTapeSong& song, const std::string& path, benchmark::State& state)
         return;
     }
     TPDF_Canvas canvas(pdf);
-    const auto d = scoredraw::drawScore(song, canvas, [&] { pdf.NewPage(); });
+    scoredraw::TScorePages pages(song, 600, 1.0);
+    pages.DrawAll(canvas, [&] { pdf.NewPage(); });
     (void)pdf.EndDoc();
-    state.counters["systems"] = d.Systems;
-    state.counters["pages"] = d.Pages;
+    state.counters["systems"] = pages.SystemCount();
+    state.counters["pages"] = pages.PageCount;
 }
 
 void BM_CorpusFileToPdf(benchmark::State& state, const fs::path& file)
@@ -96,6 +98,26 @@ void BM_PianoPieceToPdf(benchmark::State& state)
     fs::remove(out);
 }
 BENCHMARK(BM_PianoPieceToPdf)->Unit(benchmark::kMillisecond);
+
+// One page of the piano piece (about eight two-staff systems) drawn into a
+// 96-dpi screen bitmap at page zoom, as one repaint of the page view.
+void BM_PianoPageToBitmap96(benchmark::State& state)
+{
+    constexpr double PageZoom = 96.0 / 600.0;
+    TTapeSong song("piano.tsn");
+    pianoPiece(song);
+    scoredraw::TScorePages pages(song, 96, PageZoom);
+    plat::Bitmap bitmap(static_cast<int>(scoredraw::A4Width * PageZoom) + 1,
+                        static_cast<int>(scoredraw::A4Height * PageZoom) + 1);
+    TBitmap_Canvas canvas(bitmap);
+    int onPage = 0;
+    for (const auto& p : pages.Places)
+        onPage += p.first == 0 ? 1 : 0;
+    for (auto _ : state)
+        pages.DrawPage(canvas, 0);
+    state.counters["systems"] = onPage;
+}
+BENCHMARK(BM_PianoPageToBitmap96)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

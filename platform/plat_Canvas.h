@@ -137,17 +137,36 @@ public:
     void SetPixelsPerInch(int ppi)
     {
         int points = Size();
+        const double exact = m_exactEm * 72.0 / m_ppi;
         m_ppi = ppi > 0 ? ppi : 96;
         SetSize(points);
+        if (exact > 0)
+            SetExactPoints(exact);
     }
-    void SetSize(int points) { m_height = -mulDivRound(points, m_ppi, 72); }
+    void SetSize(int points)
+    {
+        m_height = -mulDivRound(points, m_ppi, 72);
+        m_exactEm = 0;
+    }
+    // The unrounded size behind the whole-point size just set: the height
+    // stays the rounded one (text metrics of the faces that have a size in
+    // whole points), while the music faces scale their glyphs with the real
+    // em, so they grow smoothly with the zoom and meet the staff lines drawn
+    // from the same zoom. Any later SetSize or SetHeight drops it.
+    void SetExactPoints(double points) { m_exactEm = points > 0 ? points * m_ppi / 72.0 : 0; }
+    // The em of SetExactPoints in device units; 0 when none was set.
+    [[nodiscard]] double ExactEm() const { return m_exactEm; }
     // Size in points derived from the height (rounded, never negative).
     [[nodiscard]] int Size() const
     {
         int s = mulDivRound(m_height, 72, m_ppi);
         return s < 0 ? -s : s;
     }
-    void SetHeight(int deviceUnits) { m_height = deviceUnits; }
+    void SetHeight(int deviceUnits)
+    {
+        m_height = deviceUnits;
+        m_exactEm = 0;
+    }
     [[nodiscard]] int Height() const { return m_height; }
 
     // a * b / c rounded half away from zero, as the platform's MulDiv.
@@ -161,6 +180,7 @@ public:
 private:
     int m_ppi = 96;
     int m_height = 0;
+    double m_exactEm = 0;
 };
 
 struct TTextMetric {

@@ -90,6 +90,9 @@ const QFontMetricsF& metricsOf(const QFont& f)
 double emOf(const TFont& font)
 {
     int h = font.Height();
+    // A music face scales with its unrounded size where it has one.
+    if (h < 0 && font.ExactEm() > 0 && FindMusicFace(font.Name))
+        return font.ExactEm();
     if (h < 0)
         return -h;
     if (h == 0)

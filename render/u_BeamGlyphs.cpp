@@ -47,8 +47,11 @@ namespace beamglyphs {
 void applyFace(TZor_Canvas& c, const TFontSetting& s, bool small)
 {
     c.ApplyFontSetting(s);
-    if (small)
+    if (small) {
         c.SetFontSize(layoutmath::roundReal(s.Size * s.Zoom * 0.7));
+        if (const double exact = FontSettingExactPoints(s); exact > 0)
+            c.SetFontExactPoints(exact * 0.7);
+    }
 }
 
 void prepareFace(TZor_Canvas& c, const TFontSetting& s, bool small, std::uint32_t colour)
@@ -270,9 +273,11 @@ bool BeamConnectionCode(TBeamGroupRecord& r, const TNoteItem& item, int pos, con
         const int next = r.valueCode(pos + 1);
         if (pos == 1 && (next == 7 || next == 8 || next == 11))
             return false;
-        const std::uint8_t c = startCode(code);
-        r.connection(pos) = c;
-        return c != 0;
+        // Every note of an eighth or shorter starts the beam; the tuplet
+        // values without a start code of their own (11, 12, 14, 15, 17)
+        // start it without one.
+        r.connection(pos) = startCode(code);
+        return true;
     }
     if (pos < 2)
         return beamStarted;

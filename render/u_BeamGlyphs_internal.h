@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the sources of the glyph routine units u_BeamGlyphs and
-// u_NoteGlyphs only: the integer steps of the glyph formulas (trunc and
-// round of page units times a zoom, checked sums) and the set-up of a music
-// face.
+// u_NoteGlyphs and by the staff line header of TScoreBase only: the integer
+// steps of the glyph formulas (trunc and round of page units times a zoom,
+// checked sums) and the set-up of a music face.
 
 #include <cstdint>
 

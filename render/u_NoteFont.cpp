@@ -63,6 +63,7 @@ void InitNoteFontMetrics(int baseSize, int tabSize, int pixelsPerInch, double zo
         s.Name = f.face;
         s.Grad = 0;
         s.Size = truncToInt(baseSize * zoom);
+        s.ExactSize = baseSize * zoom;
         s.SizeTab = truncToInt(zoom * tabSize);
         s.Style = 0;
         s.Zoom = factor;

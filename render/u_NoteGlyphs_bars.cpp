@@ -81,6 +81,8 @@ void DrawBarSymbol(TZor_Canvas& c, int x, int y, int voltaLength, int voltaOffse
         c.ApplyFontSetting(SymbolFontSetting);
         c.SetFontColor(colour);
         c.SetFontSize(layoutmath::roundReal(c.GetFontSize() * 0.9));
+        if (const double exact = FontSettingExactPoints(SymbolFontSetting); exact > 0)
+            c.SetFontExactPoints(exact * 0.9);
         c.SetBkMode(plat::TRANSPARENT);
         c.TextOut(x - T(28, z), y + T(75, z), "c");
         break;

@@ -25,6 +25,7 @@
 //                            numbers, accordion push bars
 //   u_ScoreBase_beams.cpp    beamed groups and tuplets
 //   u_ScoreBase_slurs.cpp    ties, bows and the SlurDrawn hook
+//   u_ScoreBase_header.cpp   DrawLineHeader, DrawClefKeyMeter
 //
 // The song is read, never changed, by the layout: the one exception is the
 // accordion step (RecordAccordionChoices), which writes the rows and bellows
@@ -230,6 +231,41 @@ public:
                                                std::int32_t transposition, bool chordFont, bool sharpKey,
                                                bool german) const;
 
+    // ---- staff line header (u_ScoreBase_header.cpp)
+    // The header of one staff at the start of a system or at a change inside
+    // it: the system's opening bar line, the clef or clefs with the brace of
+    // a two-staff system, the staff name, the key and the time signature.
+    // Drawn at the view's Scale (0.7 of it on a small staff for the lower
+    // staff's place and the glyphs).
+    struct TLineHeader {
+        int X = 0;                        // header x (output units)
+        int Y = 0;                        // y the staff's offsets count from
+        bool AfterBar = false;            // the header stands after a bar line
+        bool SystemBar = false;           // draw the system's opening bar line
+        std::uint16_t MeterCode = 0x0404; // numerator low byte, denominator high byte
+        std::string StaffName;
+        std::int32_t NameOffset = 0;      // name x left of X (times the text zoom)
+        int SystemTop = 0, SystemBottom = 0;
+        bool InsideLine = false;          // a change inside the system
+        std::int32_t PreviousBar = -1;    // song bar before a change, -1 none
+        std::int32_t KeyXOffset = 0;      // page units, inside a line
+        std::int32_t BarNumber = 1;       // song bar of the key
+        std::int32_t Tick = 0;            // song tick of the clef symbols
+        std::int32_t StaffYOffset = 0;    // page units: staff y = Y + trunc((this +
+        std::int32_t BarYOffset = 0;      //   this) x scale)
+        std::int32_t LowerOffset = 0;     // added to the staff's second distance
+        const TPageLineTrackObject* Staff = nullptr;
+        bool DrawKey = true, DrawName = false, DrawMeter = true, DrawClef = true;
+        bool DrawBrace = true, BraceShift = false;
+    };
+    void DrawLineHeader(TZor_Canvas& canvas, const TLineHeader& h);
+    // The time signature of one staff (meterCode: numerator low byte,
+    // denominator high byte): the numbers, or the alla-breve sign of the
+    // print section for 4/4 and 2/2. header: drawn as part of a line header;
+    // lowerOffset: added to the staff's second distance; y: the staff top.
+    void DrawClefKeyMeter(TZor_Canvas& canvas, int x, bool header, std::uint16_t meterCode, bool insideLine,
+                          const TPageLineTrackObject& staff, std::int32_t lowerOffset, int y);
+
     // ---- the accordion step (u_ScoreBase.cpp)
     // Writes the rows and bellows directions chosen while laying out
     // accordion staffs into the notes' attributes for the score number
@@ -290,13 +326,6 @@ public:
     void DrawBandBeatMarks(TZor_Canvas& c);
     void DrawTextLine(TZor_Canvas& c, const TStrCounterColl& list, int height, int lineOffset, bool chords);
     void DrawVerses(TZor_Canvas& c, int lineOffset);
-
-    // Staff header and meter change of one staff (u_ScoreBase_pending.cpp
-    // until the header drawing is merged).
-    void DrawLineHeader(TZor_Canvas& c, int x, TPageLineTrackObject& staff, const TBarInfoObject& bar, int y,
-                        bool firstOfSystem, bool showNames, bool longName);
-    void DrawClefKeyMeter(TZor_Canvas& c, int x, bool header, std::uint16_t meter, std::int32_t barNumber,
-                          bool insideLine, TPageLineTrackObject& staff, int lowerOffset, int y);
 
     // Which drawing the walk called for what (tests): one line per call,
     // "rest", "note", "beam" or "tuplet" with the item's tick.

@@ -223,8 +223,8 @@ void TScoreBase::DrawBarContent(TZor_Canvas& c, const TBarContentArgs& a)
                 if (key == nextKey)
                     barLine(sub(right, T(add(bar.EndChangeRoom, 16), scale)), lineColour);
                 right = sub(right, T(add(spacingState().MeterWidth, 15), scale));
-                DrawClefKeyMeter(c, add(right, T(kind == 12 ? 65 : 20, scale)), false, nextMeter, bar.NextBarNumber,
-                                 true, staff, a.Dist.Second, a.StaffTop);
+                DrawClefKeyMeter(c, add(right, T(kind == 12 ? 65 : 20, scale)), false, nextMeter, true, staff,
+                                 a.Dist.Second, staffY);
             }
             if (key != nextKey && bar.EndChange) {
                 const int w = T(bar.EndChangeRoom, scale);

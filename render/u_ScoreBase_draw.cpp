@@ -20,6 +20,7 @@
 #include "layout/u_Spacing.h"
 #include "model/u_NotenMap.h"
 #include "model/u_Part.h"
+#include "model/u_TaktArt.h"
 #include "model/u_TapeO.h"
 #include "model/u_TrackHeader.h"
 #include "render/u_BarNotes.h"
@@ -201,7 +202,32 @@ void TScoreBase::DrawPageLine(TZor_Canvas& c, int x, const TLineInfoObject* line
                     longName = bar.PrintedNr == 1 && section.TFirstPage;
                     names = section.TAllways || longName || (firstOfPage && section.TNextPage);
                 }
-                DrawLineHeader(c, add(x, R(bar.X, scale)), staff, bar, e.Y, i == 0, names, longName);
+                TLineHeader h;
+                h.X = add(x, R(bar.X, scale));
+                h.Y = e.Y;
+                h.AfterBar = i > 0;
+                h.InsideLine = i > 0;
+                std::int32_t tick = 0;
+                if (MeterMap)
+                    MeterMap->GetBarStart(bar.BarNumber, h.MeterCode, tick);
+                h.StaffName = longName ? track.TrackTitle : track.ShortTitle;
+                h.NameOffset = longName ? section.xFirstS : section.xNextPageS;
+                h.SystemTop = e.BarTop;
+                h.SystemBottom = e.BarBottom;
+                h.PreviousBar = i > 0 ? bar.PrevBarNumber : -1;
+                h.KeyXOffset = bar.StartRoom;
+                h.BarNumber = bar.BarNumber;
+                h.Tick = bar.StartTick;
+                h.StaffYOffset = track.DistTop;
+                h.BarYOffset = d.First;
+                h.LowerOffset = d.Second;
+                h.Staff = &staff;
+                h.DrawKey = i == 0 || bar.ShowKey;
+                h.DrawMeter = bar.ShowMeter;
+                h.DrawClef = i == 0 || bar.ShowClef;
+                h.DrawBrace = i == 0;
+                h.DrawName = names;
+                DrawLineHeader(c, h);
             }
             const int barX = ViewKind == svk::Line && bar.PrintedNr != 1
                                  ? add(x, R(sub(add(bar.X, bar.StartRoom), spacingState().FirstNoteRoom), scale))

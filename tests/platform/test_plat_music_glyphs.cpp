@@ -252,3 +252,66 @@ TEST(PlatMusicGlyphs, CopiedGlyphPixelsMatchTheOutlines)
         }
     }
 }
+
+// The notation's music faces are sized from the real zoom, not from the
+// whole point size the setting rounds to: the G clef stands 7.024 staff
+// spaces tall (Bravura's own box) at every zoom, cue signs at 0.7 of that.
+// Zoom 0.32 on a 96-ppi screen is the page view, where the whole points
+// (13 for 13.76) would leave the signs 7 % small.
+TEST(PlatMusicGlyphs, NotationSignsScaleWithTheRealZoom)
+{
+    struct Case {
+        double z;
+        int ppi;
+        bool small;
+    };
+    for (const Case k : {Case{0.32, 96, false}, Case{0.34, 96, false}, Case{0.32, 96, true}, Case{0.5, 96, false},
+                         Case{1.0, 96, false}, Case{0.7, 600, false}}) {
+        InitNoteFontMetrics(43, 115, k.ppi, k.z);
+        Bitmap b(200, 400);
+        Canvas& pc = b.GetCanvas();
+        pc.Font.SetPixelsPerInch(k.ppi);
+        pc.Brush.Color = clWhite;
+        pc.FillRect({0, 0, b.Width(), b.Height()});
+        TPrinter_Canvas c(pc);
+        c.ApplyFontSetting(MusicFontSetting);
+        if (k.small) {
+            c.SetFontSize(static_cast<int>(std::lround(MusicFontSetting.Size * MusicFontSetting.Zoom * 0.7)));
+            c.SetFontExactPoints(FontSettingExactPoints(MusicFontSetting) * 0.7);
+        }
+        c.SetFontColor(clBlack);
+        c.SetBkMode(TRANSPARENT);
+        c.SetTextAlign(TA_LEFT | TA_BASELINE);
+        c.TextOut(20, 300, "=");
+        (void)b.Image();
+        const TRect ink = inkBox(b, clWhite);
+        const double space = 20 * k.z * (k.small ? 0.7 : 1.0);
+        EXPECT_NEAR(ink.Bottom - ink.Top, 7.024 * space, 1.5) << k.z << " at " << k.ppi << (k.small ? " small" : "");
+    }
+    ResetNoteFontSettings();
+}
+
+// A setting read or changed after its exact size was set keeps its whole
+// size only: the exact size no longer stands behind it.
+TEST(PlatMusicGlyphs, ExactSizeCountsOnlyBehindItsWholeSize)
+{
+    TFontSetting s;
+    s.Name = "Orv6";
+    s.Size = 13;
+    s.ExactSize = 13.76;
+    EXPECT_DOUBLE_EQ(FontSettingExactPoints(s), 13.76);
+    s.Zoom = 0.16;
+    EXPECT_DOUBLE_EQ(FontSettingExactPoints(s), 13.76 * 0.16);
+    s.Size = 20;
+    EXPECT_EQ(FontSettingExactPoints(s), 0);
+    TFont f(96);
+    ApplyFontSetting(f, s);
+    EXPECT_EQ(f.ExactEm(), 0);
+    s.Size = 13;
+    s.Zoom = 1;
+    ApplyFontSetting(f, s);
+    EXPECT_NEAR(f.ExactEm(), 13.76 * 96 / 72, 1e-9);
+    EXPECT_EQ(f.Height(), -17);
+    f.SetSize(20);
+    EXPECT_EQ(f.ExactEm(), 0);
+}

@@ -289,6 +289,9 @@ TEST(BeamConnectionCode, CodesOfCommonFigures)
     EXPECT_EQ(connect({21, 21, 21}, {0, 80, 160}), (V{7, 12, 14}));
     EXPECT_EQ(connect({13}, {0}), (V{0}));                   // a single eighth gets a flag
     EXPECT_EQ(connect({13, 8}, {0, 240}), (V{0, 0}));        // an eighth before a quarter
+    // A quarter triplet opens the beam without a code; the eighth triplets
+    // continue and end it.
+    EXPECT_EQ(connect({11, 18, 18}, {0, 320, 480}), (V{0, 4, 6}));
     EXPECT_EQ(connect({13, 13, 13}, {0, 240, 480}, {R, N, N}), (V{0, 1, 5}));
     EXPECT_EQ(connect({13, 21, 21}, {0, 160, 240}, {B, N, N}), (V{0, 7, 9}));
 }

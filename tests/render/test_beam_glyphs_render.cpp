@@ -75,7 +75,7 @@ void staff(TZor_Canvas& c, int x1, int x2, int y, double z)
 void expectFlagOnStemEnd(const plat::TRect& flag, const plat::TRect& stem, bool up, const Output& o,
                          const std::string& what)
 {
-    const double overhang = 6 * o.z + o.tol;
+    const double overhang = 5 * o.z + o.tol;
     if (up) {
         EXPECT_LE(flag.Top, stem.Top + o.tol) << what;
         EXPECT_GE(flag.Top, stem.Top - overhang) << what;

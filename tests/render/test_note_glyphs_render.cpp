@@ -89,7 +89,7 @@ public:
     }
 
     // Allowed distance in device units from the engraved place.
-    [[nodiscard]] double tolerance() const { return 1.5 + 2.0 * m_out.z; }
+    [[nodiscard]] double tolerance() const { return 1.5 + 1.0 * m_out.z; }
 
     void save(const std::string& name)
     {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -59,6 +58,20 @@ protected:
             view->view.DrawPageLine(rec, 100, nullptr, *s, flagA, flagB, true, 2000000000, 0);
     }
     TPrintTrackObject& track() { return *song.layout().PrintTracks()[0]; }
+    // The texts written on the bar-number line, 20 units over the staff.
+    std::vector<std::string> barNumbers() const
+    {
+        const int y = view->view.BarContentState().StaffY - static_cast<int>(20 * view->view.Scale);
+        std::vector<std::string> out;
+        for (const auto& op : opsStartingWith(rec, "TextOut ")) {
+            std::istringstream in(op.substr(8));
+            int x = 0, ty = 0;
+            in >> x >> ty;
+            if (ty == y)
+                out.push_back(op);
+        }
+        return out;
+    }
 
     Song song;
     std::unique_ptr<View> view;
@@ -136,18 +149,16 @@ TEST_F(PageLineTest, NumberTypeThreeNumbersEveryFourthBarOfASystem)
     song.layout().PrintSection->NumTyp = 3;
     drawAll(true, true);
     std::vector<std::string> numbers;
-    for (const auto& op : opsStartingWith(rec, "TextOut"))
-        if (std::isdigit(static_cast<unsigned char>(op[op.rfind(' ') + 2])))
-            numbers.push_back(op.substr(op.rfind(' ') + 1));
+    for (const auto& op : barNumbers())
+        numbers.push_back(op.substr(op.rfind(' ') + 1));
     EXPECT_EQ(numbers, (std::vector<std::string>{"\"1\"", "\"5\"", "\"9\""}));
     // With the pickup switch bar 1 has no number and bar n shows n - 1.
     song.layout().PrintSection->NumTyp = 1;
     view->view.Pickup = true;
     drawAll(true, true);
     numbers.clear();
-    for (const auto& op : opsStartingWith(rec, "TextOut"))
-        if (std::isdigit(static_cast<unsigned char>(op[op.rfind(' ') + 2])))
-            numbers.push_back(op.substr(op.rfind(' ') + 1));
+    for (const auto& op : barNumbers())
+        numbers.push_back(op.substr(op.rfind(' ') + 1));
     ASSERT_EQ(numbers.size(), 8u);
     EXPECT_EQ(numbers.front(), "\"1\"");
     EXPECT_EQ(numbers.back(), "\"8\"");

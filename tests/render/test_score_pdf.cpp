@@ -59,9 +59,13 @@ TEST_F(ScorePdfTest, EveryReadableCorpusFileDrawsItsScore)
         InitNoteDurations();
         setSpacingPreset(1);
         TRecord_Canvas rec(3, 600);
-        scoredraw::TDrawnScore d;
-        EXPECT_NO_THROW(d = scoredraw::drawScore(song, rec, [] {})) << f.filename();
-        if (d.Systems > 0) {
+        int systems = 0;
+        EXPECT_NO_THROW({
+            scoredraw::TScorePages pages(song, 600, 1.0);
+            pages.DrawAll(rec, [] {});
+            systems = pages.SystemCount();
+        }) << f.filename();
+        if (systems > 0) {
             ++drawn;
             // Staff lines were drawn on every page.
             EXPECT_FALSE(rec.Lines().empty()) << f.filename();
@@ -81,11 +85,12 @@ TEST_F(ScorePdfTest, ScaleWrittenToPdfPages)
     plat::PdfDocument pdf(path, scoredraw::A4Width, scoredraw::A4Height);
     ASSERT_TRUE(pdf.BeginDoc());
     TPDF_Canvas canvas(pdf);
-    const scoredraw::TDrawnScore d = scoredraw::drawScore(song, canvas, [&] { pdf.NewPage(); });
+    scoredraw::TScorePages pages(song, 600, 1.0);
+    pages.DrawAll(canvas, [&] { pdf.NewPage(); });
     ASSERT_TRUE(pdf.EndDoc());
-    EXPECT_GE(d.Systems, 1);
-    EXPECT_EQ(d.Pages, 1);
-    EXPECT_EQ(d.Places.front().second, song.GetScoreData(0)->PrintSection->SpaceTop);
+    EXPECT_GE(pages.SystemCount(), 1);
+    EXPECT_EQ(pages.PageCount, 1);
+    EXPECT_EQ(pages.Places.front().second, pages.Layout()->PrintSection->SpaceTop);
     EXPECT_GT(fs::file_size(path), 1000u);
 }
 
