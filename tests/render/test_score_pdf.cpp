@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +25,44 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path Corpus = fs::path(TESSIL_CORPUS_DIR) / "midi-testfiles";
+
+// The standard output of a command.
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// A binary grey map (P5, 8 bits).
+struct Grey {
+    int W = 0, H = 0;
+    std::vector<unsigned char> Pixels;
+    [[nodiscard]] int at(int x, int y) const
+    {
+        return x < 0 || y < 0 || x >= W || y >= H ? 255 : Pixels[static_cast<std::size_t>(y) * W + x];
+    }
+};
+
+Grey readPgm(const std::string& path)
+{
+    Grey g;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> g.W >> g.H >> maxValue;
+    in.get();
+    if (magic != "P5" || g.W <= 0 || g.H <= 0 || maxValue != 255)
+        return Grey{};
+    g.Pixels.resize(static_cast<std::size_t>(g.W) * g.H);
+    in.read(reinterpret_cast<char*>(g.Pixels.data()), static_cast<std::streamsize>(g.Pixels.size()));
+    return g;
+}
 
 bool import(const fs::path& file, TTapeSong& song)
 {
@@ -92,6 +132,55 @@ TEST_F(ScorePdfTest, ScaleWrittenToPdfPages)
     EXPECT_EQ(pages.PageCount, 1);
     EXPECT_EQ(pages.Places.front().second, pages.Layout()->PrintSection->SpaceTop);
     EXPECT_GT(fs::file_size(path), 1000u);
+
+    // The text face of the bar numbers is embedded as a font.
+    const std::string fonts = run("pdffonts '" + path + "'");
+    EXPECT_NE(fonts.find("Liberation"), std::string::npos) << fonts;
+
+    // Page 1 at 150 dpi: a quarter of a page unit per pixel.
+    const std::string ppm = (fs::path(dir.path()) / "page").string();
+    run("pdftoppm -gray -r 150 -f 1 -l 1 -singlefile '" + path + "' '" + ppm + "'");
+    const Grey page = readPgm(ppm + ".pgm");
+    ASSERT_GT(page.W, 1000);
+    const double px = 150.0 / 600.0;
+    const double z = pages.View().Scale * px;
+    // Staff lines: rows dark over most of the first system's width.
+    const TPageLineObject& sys = pages.System(0);
+    const int left = static_cast<int>(pages.Layout()->LM * px);
+    const int width = static_cast<int>((*sys.Bars)[0]->TotalWidth * z);
+    std::vector<int> rows;
+    for (int y = 0; y < page.H / 3; ++y) {
+        int dark = 0;
+        for (int x = left; x < left + width && x < page.W; ++x)
+            dark += page.at(x, y) < 128 ? 1 : 0;
+        if (dark > width * 3 / 4 && (rows.empty() || y > rows.back() + 1))
+            rows.push_back(y);
+    }
+    ASSERT_GE(rows.size(), 5u);
+    for (int k = 1; k < 5; ++k)
+        EXPECT_NEAR(rows[k] - rows[k - 1], 20 * z, 1.5) << "line " << k;
+    // A dark head at each note's staff position; the scale rises a step a note.
+    const int topLine = rows[0];
+    TBarInfoObject& bar = *(*sys.Bars)[0];
+    const TBarNoteObject& notes = *sys.Staffs[0]->Layer(1).Notes[0];
+    int heads = 0, lastStep = -1;
+    for (const auto& item : notes) {
+        if (!item->isNote())
+            continue;
+        const int x = left + static_cast<int>((bar.TickToX(item->Tick, false) - 10 + 12) * z);
+        const int y = topLine + static_cast<int>((380 - 10 * item->Step) * z);
+        int dark = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                dark += page.at(x + dx, y + dy) < 128 ? 1 : 0;
+        EXPECT_GE(dark, 5) << "head at tick " << item->Tick << " step " << int(item->Step);
+        if (lastStep >= 0) {
+            EXPECT_EQ(item->Step, lastStep + 1);
+        }
+        lastStep = item->Step;
+        ++heads;
+    }
+    EXPECT_GE(heads, 3);
 }
 
 } // namespace

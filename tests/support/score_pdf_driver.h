@@ -64,7 +64,10 @@ public:
         int y = top;
         int page = 0;
         for (auto& s : m_systems) {
-            const int height = static_cast<int>(s->Height * m_layout->PrintSection->NotSize);
+            std::int32_t staffs = 0;
+            for (const auto& staff : s->Staffs)
+                staffs += staff->Shown ? staff->Height : 0;
+            const int height = static_cast<int>(staffs * m_layout->PrintSection->NotSize);
             if (y > top && y + height > bottom) {
                 ++page;
                 y = top;
@@ -102,6 +105,8 @@ public:
     }
 
     [[nodiscard]] int SystemCount() const { return static_cast<int>(m_systems.size()); }
+    [[nodiscard]] TPageLineObject& System(int i) const { return *m_systems.at(static_cast<std::size_t>(i)); }
+    [[nodiscard]] const TScoreBase& View() const { return m_view; }
     [[nodiscard]] TScoreData* Layout() const { return m_layout; }
 
     int PageCount = 0;
