@@ -11,86 +11,15 @@
 
 #include "shell/zor_MusicXML.h"
 #include "tests/render/score_view_fixture.h"
+#include "tests/render/musicxml_timewise.h"
 #include "tests/support/temp_folder.h"
 
 using namespace viewtest;
 
 namespace {
 
-std::vector<std::string> readLines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    return lines;
-}
+using namespace musicxmltest;
 
-bool has(const std::string& s, const char* t) { return s.find(t) != std::string::npos; }
-
-std::string valueOf(const std::string& line, const std::string& tag)
-{
-    const std::size_t a = line.find("<" + tag + ">");
-    const std::size_t b = line.find("</" + tag + ">");
-    if (a == std::string::npos || b == std::string::npos)
-        return {};
-    return line.substr(a + tag.size() + 2, b - a - tag.size() - 2);
-}
-
-// Lines of one element each: a line is broken between two tags.
-std::vector<std::string> oneElementALine(const std::vector<std::string>& in)
-{
-    std::vector<std::string> out;
-    for (const std::string& l : in) {
-        std::size_t from = 0;
-        for (std::size_t at = l.find("><"); at != std::string::npos; at = l.find("><", from)) {
-            out.push_back(l.substr(from, at + 1 - from));
-            from = at + 1;
-        }
-        out.push_back(l.substr(from));
-    }
-    return out;
-}
-
-// The first part of a partwise file as a timewise file of one element a
-// line, the part named "P1": header lines kept, each measure wrapped into
-// its part.
-std::vector<std::string> toTimewise(const std::vector<std::string>& lines)
-{
-    const std::vector<std::string> in = oneElementALine(lines);
-    std::vector<std::string> out = {in.at(0), "<!DOCTYPE score-timewise>", "<score-timewise>"};
-    std::size_t i = 0;
-    while (i < in.size() && !has(in[i], "<score-partwise"))
-        ++i;
-    std::size_t part = i;
-    while (part < in.size() && !has(in[part], "<part id="))
-        ++part;
-    const std::string& p = in.at(part);
-    const std::size_t q = p.find('"');
-    const std::string id = "id=\"" + p.substr(q + 1, p.find('"', q + 1) - q - 1) + "\"";
-    for (++i; i < part; ++i) {
-        if (has(in[i], "<!--"))
-            continue;
-        std::string l = in[i];
-        if (const std::size_t at = l.find(id); at != std::string::npos)
-            l.replace(at, id.size(), "id=\"P1\"");
-        out.push_back(l);
-    }
-    const std::string partTag = "<part id=\"P1\">";
-    for (i = part + 1; i < in.size() && !has(in[i], "</part>"); ++i) {
-        if (has(in[i], "<measure ")) {
-            out.push_back(in[i]);
-            out.push_back(partTag);
-        } else if (has(in[i], "</measure>")) {
-            out.push_back("</part>");
-            out.push_back(in[i]);
-        } else {
-            out.push_back(in[i]);
-        }
-    }
-    out.push_back("</score-timewise>");
-    return out;
-}
 
 // One note of the file: its onset in divisions from the start, pitch and
 // what the notation must show.

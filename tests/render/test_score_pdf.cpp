@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
 #include "shell/u_SMFLoad.h"
+#include "shell/zor_MusicXML.h"
+#include "tests/render/musicxml_timewise.h"
 #include "tests/support/score_pdf_driver.h"
 #include "tests/support/temp_folder.h"
 
@@ -112,6 +115,42 @@ TEST_F(ScorePdfTest, EveryReadableCorpusFileDrawsItsScore)
         }
     }
     EXPECT_GT(drawn, 10);
+}
+
+TEST_F(ScorePdfTest, EveryMusicXmlFileTheImportReadsDrawsItsScore)
+{
+    const fs::path suite = fs::path(TESSIL_CORPUS_DIR) / "musicxml-testsuite";
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(suite))
+        if (e.path().extension() == ".xml")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    int drawn = 0;
+    for (const auto& f : files) {
+        TempFolder tmp;
+        const std::string file = tmp.file("timewise.xml");
+        try {
+            std::ofstream out(file);
+            for (const std::string& l : musicxmltest::toTimewise(musicxmltest::readLines(f.string())))
+                out << l << "\n";
+        } catch (const std::out_of_range&) {
+            continue; // the conversion of the test helper does not take every shape
+        }
+        TMusicXmlResult result;
+        std::unique_ptr<TTapeSong> song = ImportMusicXML(file, result);
+        if (!song || !result.Complete())
+            continue;
+        TickerRes.SetResolution(static_cast<std::uint16_t>(song->ppQTickerRes));
+        InitNoteDurations();
+        setSpacingPreset(1);
+        TRecord_Canvas rec(3, 600);
+        EXPECT_NO_THROW({
+            scoredraw::TScorePages pages(*song, 600, 1.0);
+            pages.DrawAll(rec, [] {});
+            drawn += pages.SystemCount() > 0 ? 1 : 0;
+        }) << f.filename();
+    }
+    EXPECT_GT(drawn, 100);
 }
 
 TEST_F(ScorePdfTest, ScaleWrittenToPdfPages)
