@@ -328,7 +328,8 @@ public:
     void DrawVerses(TZor_Canvas& c, int lineOffset);
 
     // Which drawing the walk called for what (tests): one line per call,
-    // "rest", "note", "beam" or "tuplet" with the item's tick.
+    // "rest", "note", "beam" or "tuplet" with the item's tick; a rest also
+    // with its layer code and vertical offset.
     std::vector<std::string>* WalkLog = nullptr;
     // ---- notes, rests, groups, ties and slurs of a staff
     //      (u_ScoreBase_notes.cpp, u_ScoreBase_beams.cpp, u_ScoreBase_slurs.cpp)

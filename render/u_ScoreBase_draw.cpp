@@ -434,7 +434,9 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
                 draw = a.Staff->GetRestOffset(code, code ^ 1, Scale, a.Staff->ClefCode, clear, tick, notes);
                 w.RestClearOffset = clear;
             }
-            log("rest");
+            if (WalkLog && notes.Current())
+                WalkLog->push_back("rest " + std::to_string(notes.Current()->Tick) + " code " +
+                                   std::to_string(code) + " offset " + std::to_string(w.RestOffset));
             DrawRestFill(w, tick, draw);
             break;
         }

@@ -227,4 +227,95 @@ TEST_F(PageLineTest, NotesWalkedPerVoiceLayerUnlessSymbolsOnly)
     view->view.WalkLog = nullptr;
 }
 
+// The last bar of a system whose next bar changes key: bar lines in front
+// of the courtesy key signature by the end symbol in the bar.
+TEST_F(PageLineTest, RestsOfTwoVoicesMoveApartAndASingleVoiceKeepsItsPlace)
+{
+    TPart& p = song.part(2, 1, 1);
+    // Voice 1 (layer 2): a half note and a half rest; voice 2 (layer 3): a
+    // half rest and a half note; layers 1 and 4 hold a whole-bar rest.
+    Song::note(p, 0, 180, 72, 1);
+    Song::note(p, 192, 370, 55, 2);
+    song.layout().Fields.SetSingleRange(0, 1);
+    track().Voices = 2;
+    lay();
+    std::vector<std::string> log;
+    view->view.WalkLog = &log;
+    drawAll();
+    const int off = static_cast<int>(40 * view->view.Scale);
+    std::vector<std::string> rests;
+    for (const auto& l : log)
+        if (l.rfind("rest ", 0) == 0)
+            rests.push_back(l.substr(l.find(" code ")));
+    // The first voice's rest raised, the others lowered; layer 4, all
+    // rests, is skipped after layer 3.
+    EXPECT_EQ(rests, (std::vector<std::string>{" code 0 offset -" + std::to_string(off),
+                                               " code 1 offset " + std::to_string(off),
+                                               " code 2 offset " + std::to_string(off)}));
+    // One voice: the rest stays on the middle line.
+    track().Voices = 0;
+    log.clear();
+    drawAll();
+    rests.clear();
+    for (const auto& l : log)
+        if (l.rfind("rest ", 0) == 0)
+            rests.push_back(l.substr(l.find(" code ")));
+    for (const auto& r : rests)
+        EXPECT_EQ(r.substr(r.rfind(' ') + 1), "0") << r;
+    view->view.WalkLog = nullptr;
+}
+
+class CourtesyTest : public PageLineTest {
+protected:
+    // Bars 1-2 in key code first, bar 3 on in key code next; the system
+    // holds bars 1 and 2 and is drawn; the count of bar-line rectangles.
+    int draw(int first, int next, int endSymbol)
+    {
+        song.s.TuneList.SetKeyAtBar(1, 0, static_cast<std::uint8_t>(first));
+        song.s.TuneList.SetKeyAtBar(3, song.bar(3), static_cast<std::uint8_t>(next));
+        if (endSymbol != 0)
+            song.layout().GlobalGrafics.InsertSymbol(song.bar(2) + 10, 0, 0, static_cast<std::uint8_t>(endSymbol), 0,
+                                                     0, 0, 0, nullptr);
+        view = std::make_unique<View>(song);
+        TPageLineObject& sys = view->system();
+        view->view.FillPageLine(view->canvas, 1, 2, sys, nullptr, 0, false, true);
+        EXPECT_EQ(sys.BarCount(), 2);
+        TBarInfoObject& last = *(*sys.Bars)[1];
+        EXPECT_EQ(last.NextBarNumber, 3);
+        last.EndChange = true;
+        rec.Clear();
+        view->view.ResetLineState();
+        view->view.DrawPageLine(rec, 100, nullptr, sys, true, true, true, 2000000000, 0);
+        return static_cast<int>(opsStartingWith(rec, "Rectangle ").size());
+    }
+};
+
+TEST_F(CourtesyTest, EndSymbolsDecideTheBarLinesBeforeTheCourtesyKey)
+{
+    build(4);
+    const int plain = draw(2, 4, 0);
+    EXPECT_EQ(view->view.BarContentState().NextKey, 4);
+    EXPECT_EQ(view->view.BarContentState().EndSymbol, 0);
+    EXPECT_GT(view->view.BarContentState().CourtesyKeyWidth, 0);
+    song.layout().GlobalGrafics.ClearAndFree();
+    const int single = draw(2, 4, 130);
+    EXPECT_EQ(view->view.BarContentState().EndSymbol, 130);
+    song.layout().GlobalGrafics.ClearAndFree();
+    const int none = draw(2, 4, 131);
+    EXPECT_EQ(view->view.BarContentState().EndSymbol, 0);
+    song.layout().GlobalGrafics.ClearAndFree();
+    const int repeat = draw(2, 4, 127);
+    EXPECT_EQ(view->view.BarContentState().EndSymbol, 127);
+    EXPECT_EQ(plain - single, 1);
+    EXPECT_EQ(single - none, 1);
+    EXPECT_EQ(none, repeat);
+}
+
+TEST_F(CourtesyTest, AChangeToKeyZeroCancelsTheOldKey)
+{
+    build(4);
+    draw(3, 0, 0);
+    EXPECT_EQ(view->view.BarContentState().NextKey, 3 + 16);
+}
+
 } // namespace
