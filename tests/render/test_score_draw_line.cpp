@@ -12,6 +12,7 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "tests/support/recorded_ops.h"
 #include "model/u_GraficCollection.h"
+#include "model/u_StrCounterColl.h"
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
 #include "score_view_fixture.h"
@@ -263,6 +264,31 @@ TEST_F(PageLineTest, RestsOfTwoVoicesMoveApartAndASingleVoiceKeepsItsPlace)
     for (const auto& r : rests)
         EXPECT_EQ(r.substr(r.rfind(' ') + 1), "0") << r;
     view->view.WalkLog = nullptr;
+}
+
+TEST_F(PageLineTest, FreeTextsOfTheStaffStandInTheirBar)
+{
+    build(2);
+    TStrCounter* in = track().FreeTrackTextList.AddText(
+        96, 0, 0, EncodeFontText("dolce", 0, 0, false, true, false, false, 10, "Arial"));
+    in->Pos = -30;
+    in->xDelta = 5;
+    track().FreeTrackTextList.AddText(song.bar(3) + 10, 0, 0,
+                                      EncodeFontText("later", 0, 0, false, false, false, false, 10, "Arial"));
+    lay();
+    drawAll(true, true);
+    std::vector<std::string> texts;
+    for (const auto& op : opsStartingWith(rec, "TextOut "))
+        if (op.find("dolce") != std::string::npos || op.find("later") != std::string::npos)
+            texts.push_back(op);
+    ASSERT_EQ(texts.size(), 1u);
+    // At the tick's x plus the delta, 30 units over the staff's top edge.
+    TPageLineObject& sys = *view->systems[0];
+    TBarInfoObject& bar = *(*sys.Bars)[0];
+    const double scale = view->view.Scale;
+    const int x = 100 + static_cast<int>((bar.TickToX(96, false) + 5) * scale);
+    const int y = sys.Top + static_cast<int>(std::lround(sys.Staffs[0]->Offset * scale)) - static_cast<int>(30 * scale);
+    EXPECT_EQ(texts[0], "TextOut " + std::to_string(x) + " " + std::to_string(y) + " \"dolce\"");
 }
 
 class CourtesyTest : public PageLineTest {
