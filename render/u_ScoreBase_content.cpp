@@ -286,9 +286,6 @@ void TScoreBase::DrawBarContent(TZor_Canvas& c, const TBarContentArgs& a)
     m_bar.TickOffset = a.PartStart;
     if (PartSymbols)
         DrawPartSymbols(c, track.ShowNoteSymb);
-    if (ViewKind == svk::Band && BandSymbols) {
-        DrawBarSymbols(c, *BandSymbols, false, bar.GroupEnd);
-    }
     if (ViewKind == svk::Band && !a.NoMarks1)
         DrawBandBeatMarks(c);
     if (ViewKind != svk::Band && ViewKind != svk::Strip && PartLyrics && track.Strophen && !noText) {

@@ -413,6 +413,13 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
         if (tick < itemTick)
             tick = itemTick;
         w.X = T(sub(CurrentBar->TickToX(tick, LinearLayout), 10), Scale);
+        // A clef symbol at or before the tick sets the staff kind in force.
+        if (!track.TrackGraficList.Empty()) {
+            bool lower = false;
+            std::int32_t value = 0;
+            w.StaffKind = track.FindSectionSymbol(false, lowerHalf, lower, value,
+                                                  static_cast<std::uint8_t>(a.StaffPart), tick, false);
+        }
         const int cursor = notes.CursorIndex();
         const std::int32_t before = tick;
         int tupletKind = 9;
