@@ -172,8 +172,9 @@ TEST_F(ScorePdfTest, ScaleWrittenToPdfPages)
     EXPECT_EQ(pages.Places.front().second, pages.Layout()->PrintSection->SpaceTop);
     EXPECT_GT(fs::file_size(path), 1000u);
 
-    // The text face of the bar numbers is embedded as a font.
+    // The music face and the text face of the bar numbers are embedded.
     const std::string fonts = run("pdffonts '" + path + "'");
+    EXPECT_NE(fonts.find("Bravura"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("Liberation"), std::string::npos) << fonts;
 
     // Page 1 at 150 dpi: a quarter of a page unit per pixel.
