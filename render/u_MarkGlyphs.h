@@ -143,8 +143,9 @@ void DrawBowFromLayout(TZor_Canvas& c, const TRuntimeBogen& bow, int staffKind, 
                        plat::TColor colour, bool edit, TBowControlPoints& controlPoints);
 
 // A short tie from the record's x on the staff at origin y to endX for a
-// note on step (with secondTie: a tie on the tablature lines under the
-// notes, step then being the string), stem direction direction. flip puts
+// note on step, stem direction direction. secondTie: the note's second
+// tie, drawn on the tablature lines under its staff (y then the origin of
+// the strings, step the string, 25 units apart downwards). flip puts
 // it on the other side; headDisplacement moves both ends with a head moved
 // aside (1 and -1: one head width, other values: page units); small draws
 // at cue size.

@@ -8,12 +8,12 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "layout/layout_math.h"
 #include "render/u_BeamGlyphs.h"
-#include "render/u_NoteFont.h"
 #include "render/u_BeamGlyphs_internal.h"
+#include "render/u_NoteFont.h"
 
-using layoutmath::i32;
 using beamglyphs::R;
 using beamglyphs::T;
+using layoutmath::i32;
 
 namespace {
 

@@ -10,21 +10,21 @@
 #include "layout/layout_math.h"
 #include "model/u_NotenAttribute.h"
 #include "render/u_BeamGlyphs.h"
-#include "render/u_NoteFont.h"
 #include "render/u_BeamGlyphs_internal.h"
+#include "render/u_NoteFont.h"
 
-using layoutmath::i32;
-using layoutmath::roundReal;
 using beamglyphs::R;
 using beamglyphs::T;
+using layoutmath::i32;
+using layoutmath::roundReal;
 
 namespace {
 
 constexpr plat::TColor kMarkedColour = 0xFF0000;   // handles of a marked bow
 constexpr plat::TColor kGuideColour = 0x0000FF;    // lines from the ends to their control points
 
-// The base height of bow ends on a staff kind: the staff reference less 20
-// (the baseline of step 0's head, counted from the staff origin).
+// The base height of bow ends on a staff kind: the staff reference less
+// 20, two steps above the head baselines the ends count from.
 int bowBase(int staffKind) { return StaffReference(staffKind) - 20; }
 
 // The stored shape offsets are any 32-bit values a song holds; a bow moved

@@ -10,12 +10,12 @@
 #include "layout/layout_math.h"
 #include "layout/u_Spacing.h"
 #include "render/u_BarNotes.h"
-#include "render/u_NoteFont.h"
 #include "render/u_BeamGlyphs_internal.h"
+#include "render/u_NoteFont.h"
 
-using layoutmath::i32;
 using beamglyphs::R;
 using beamglyphs::T;
+using layoutmath::i32;
 
 namespace {
 

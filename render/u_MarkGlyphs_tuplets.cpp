@@ -7,12 +7,12 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "layout/layout_math.h"
 #include "render/u_BeamGlyphs.h"
-#include "render/u_LineWidths.h"
 #include "render/u_BeamGlyphs_internal.h"
+#include "render/u_LineWidths.h"
 
-using layoutmath::i32;
 using beamglyphs::R;
 using beamglyphs::T;
+using layoutmath::i32;
 
 namespace {
 
