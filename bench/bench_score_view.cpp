@@ -3,7 +3,8 @@
 // a bass line and chords, a tie over every fourth bar line) laid out into
 // systems in flow mode through FillPageLine and MeasureBar (target under
 // 100 ms), and RemeasureLine of a four-bar two-staff system as an edit
-// that keeps the line breaks asks for (target under 0.5 ms).
+// that keeps the line breaks asks for (target under 0.5 ms); and the notes
+// of the laid-out piece drawn by the view's note drawing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,7 +20,9 @@
 #include "model/u_MidiCounterColl.h"
 #include "model/u_Part.h"
 #include "model/u_TapeO.h"
+#include "render/u_NoteFont.h"
 #include "render/u_ScoreBase.h"
+#include "tests/support/staff_walk.h"
 
 namespace {
 
@@ -111,5 +114,43 @@ void BM_RemeasureFourBarSystem(benchmark::State& state)
     state.counters["bars"] = system.BarCount();
 }
 BENCHMARK(BM_RemeasureFourBarSystem)->Unit(benchmark::kMicrosecond);
+
+// The notes of every bar, staff and voice layer of the laid-out piece
+// drawn through the view's note drawing (rests, chords, beamed groups,
+// ties) onto a canvas that only keeps its state: the engine's own cost.
+void BM_DrawNotesOfPianoPiece(benchmark::State& state)
+{
+    Laid l;
+    l.layOut();
+    InitNoteFontMetrics(43, 115, 600, 1.0);
+    TStateCanvas out(1, 600, nullptr);
+    const TPrintSectionData* section = l.Layout->PrintSection.get();
+    for (auto _ : state) {
+        for (const auto& sys : l.Systems) {
+            l.View.CurrentSystem = sys.get();
+            for (int si = 0; si < sys->StaffCount(); ++si) {
+                TPageLineTrackObject& staff = *sys->Staffs[si];
+                for (int layer = 1; layer <= VoiceLayerCount; ++layer)
+                    for (int b = 0; b < staff.Layer(layer).Notes.Count() && b < sys->BarCount(); ++b) {
+                        TScoreBase::TStaffWalk w;
+                        w.Canvas = &out;
+                        w.Staff = &staff;
+                        w.Bar = (*sys->Bars)[b];
+                        w.Notes = staff.Layer(layer).Notes[b];
+                        if (b + 1 < sys->BarCount())
+                            w.NextBar = (*sys->Bars)[b + 1];
+                        w.StaffKind = layer >= 5 ? 2 : 0;
+                        w.FirstLayerCode = layer >= 5 ? 4 : 0;
+                        w.LayerCode = layer - 1;
+                        w.FirstOfSystem = b == 0;
+                        DrawLayerBar(l.View, section, w);
+                    }
+                staff.Ties.ClearAndFree();
+            }
+        }
+    }
+    state.counters["bars"] = l.View.PrintedBarCount;
+}
+BENCHMARK(BM_DrawNotesOfPianoPiece)->Unit(benchmark::kMillisecond);
 
 } // namespace

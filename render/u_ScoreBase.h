@@ -444,6 +444,9 @@ protected:
     // SystemX + round((x of tick - less) x zoom) in the bar.
     [[nodiscard]] int columnX(TBarInfoObject& bar, std::int32_t tick, int less);
     [[nodiscard]] const TPrintSectionData* printSection() const;
+    // One head of a column with its accidental, marks and dots.
+    void drawHead(const TStaffWalk& w, const TNoteItem& it, int x, int stepShift, bool secondInChord,
+                  plat::TColor colour, int dir);
     // The ledger lines of a column above and below the staff.
     void drawLedgers(TZor_Canvas& c, int x, int y, const TLedgerRecord& above, const TLedgerRecord& below,
                      int staffKind, double zoom) const;
@@ -629,8 +632,8 @@ void TrackExtremeSteps(int& highest, int& lowest, int& markHigh, int& markLow, i
 // zones (1-3, the note attribute's tab number chooses a string further
 // down); no string fits: the last string and fret -1. fretWithOffset adds
 // the note's stored tablature value.
-void FindTabStringAndFret(const std::array<std::uint8_t, 9>& tuning, int zone, const TNoteItem& item, int transposition, int& fret,
-                          int& string, int& fretWithOffset);
+void FindTabStringAndFret(const std::array<std::uint8_t, 9>& tuning, int zone, const TNoteItem& item,
+                          int transposition, int& fret, int& string, int& fretWithOffset);
 // One rest glyph of code on a tablature line at y: layer 0 above, 1 below,
 // other codes on the middle; target as for DrawRest.
 void DrawTabRest(TZor_Canvas& c, int x, int y, int code, int target, plat::TColor colour, int layer, double z,

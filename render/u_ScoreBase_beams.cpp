@@ -61,7 +61,25 @@ std::vector<TColumn> collectColumns(const TBarNoteObject& notes, std::int32_t en
     return cols;
 }
 
-bool isTripletCode(int code) { return code == nvn::QuarterTriplet || code == nvn::EighthTriplet || code == nvn::SixteenthTriplet; }
+bool isTripletCode(int code)
+{
+    return code == nvn::QuarterTriplet || code == nvn::EighthTriplet || code == nvn::SixteenthTriplet;
+}
+
+// The measures of a staff every group drawing reads.
+struct TStaffLook {
+    explicit TStaffLook(const TPageLineTrackObject& staff, double zoom)
+        : TrackKind(staff.StaffKind())
+        , Small(IsSmallStaff(staff))
+        , Z(StaffZoom(staff, zoom))
+        , StemLength(ShortStems(staff) ? 60 : 70)
+    {
+    }
+    int TrackKind;
+    bool Small;
+    double Z;
+    int StemLength;
+};
 
 } // namespace
 
@@ -71,6 +89,30 @@ struct TScoreBase::TGroupPass {
     std::vector<int> HeadX; // x of each column's heads
     bool Flip = false;
     bool TupletSide = false;
+
+    // The columns from the cursor to end into an empty record with their
+    // value codes; false when there are none. A group holds at most 16
+    // columns: end then moves to the first column left for the next group.
+    bool begin(const TBarNoteObject& notes, std::int32_t& end, TBeamGroupRecord& r)
+    {
+        std::int32_t cut = -1;
+        Cols = collectColumns(notes, end, TBeamGroupRecord::MaxPositions, cut);
+        if (Cols.empty())
+            return false;
+        if (cut >= 0)
+            end = cut;
+        r = EmptyBeamGroupRecord;
+        r.NoteCount = static_cast<std::uint8_t>(Cols.size());
+        for (int k = 1; k <= r.NoteCount; ++k)
+            r.valueCode(k) = notes.Items(Cols[static_cast<std::size_t>(k - 1)].First)->ValueCode;
+        return true;
+    }
+    // The list's cursor past the last column.
+    void finish(TBarNoteObject& notes) const
+    {
+        notes.Seek(Cols.back().First + Cols.back().Count - 1);
+        notes.Next();
+    }
 };
 
 void TScoreBase::collectGroupColumn(TStaffWalk& w, TGroupPass& g, TBeamGroupRecord& r, int pos, std::uint8_t restKind,
@@ -140,10 +182,7 @@ void TScoreBase::DrawBeamGroup(TStaffWalk& w, std::int32_t& tick)
 {
     TBarNoteObject& notes = *w.Notes;
     const TPageLineTrackObject& staff = *w.Staff;
-    const int trackKind = staff.StaffKind();
-    const bool small = IsSmallStaff(staff);
-    const double z = StaffZoom(staff, Zoom);
-    const int stemLength = ShortStems(staff) ? 60 : 70;
+    const TStaffLook look(staff, Zoom);
     const TPrintSectionData* section = printSection();
     TZor_Canvas& c = *w.Canvas;
 
@@ -155,40 +194,31 @@ void TScoreBase::DrawBeamGroup(TStaffWalk& w, std::int32_t& tick)
         length = notes.BeamSpan(beat, length, section->NBInBeam && section->NBInMid, tick);
     std::int32_t end = add(start, length);
 
-    // A group holds at most 16 columns; the columns after them form the
-    // next group.
     TGroupPass g;
-    std::int32_t cut = -1;
-    g.Cols = collectColumns(notes, end, TBeamGroupRecord::MaxPositions, cut);
-    if (g.Cols.empty()) {
+    TBeamGroupRecord r;
+    if (!g.begin(notes, end, r)) {
         tick = end;
         return;
     }
-    if (cut >= 0)
-        end = cut;
     const int n = static_cast<int>(g.Cols.size());
-
-    TBeamGroupRecord r = EmptyBeamGroupRecord;
-    r.NoteCount = static_cast<std::uint8_t>(n);
-    r.FirstPos = 1;
     r.ShortestCode = 1;
-    for (int k = 1; k <= n; ++k) {
-        const int code = notes.Items(g.Cols[static_cast<std::size_t>(k - 1)].First)->ValueCode;
-        r.valueCode(k) = static_cast<std::uint8_t>(code);
-        r.ShortestCode = std::max<std::int32_t>(r.ShortestCode, code);
-    }
+    for (int k = 1; k <= n; ++k)
+        r.ShortestCode = std::max<std::int32_t>(r.ShortestCode, r.valueCode(k));
     bool beamStarted = false;
     for (int k = 1; k <= n; ++k)
         collectGroupColumn(w, g, r, k, bgk::RestInBeam, beamStarted);
 
     AnalyseBeamGroup(r, w.StaffKind, w.LayerCode, w.FirstLayerCode, g.Flip, section);
     const plat::TColor colour = Colours[1];
-    if (n == 1) {
-        if (r.kind(1) == bgk::Note) {
-            r.dir(1) = r.StemDir;
-            SetStemEnds(r, 1, w.Y, StaffReference(w.StaffKind) - 20, z, stemLength);
-            if (trackKind != 11)
-                DrawStemAndFlag(c, r, 1, small, colour, Zoom, z);
+    // A beam over a single column (one column, or one note the rests
+    // around it leave alone) would have no length: the note gets its flag.
+    const int alonePos = n == 1 ? 1 : r.FirstPos;
+    if (n == 1 || r.NoteCount <= r.FirstPos) {
+        if (alonePos <= n && r.kind(alonePos) == bgk::Note) {
+            r.dir(alonePos) = r.StemDir;
+            SetStemEnds(r, alonePos, w.Y, StaffReference(w.StaffKind) - 20, look.Z, look.StemLength);
+            if (look.TrackKind != 11)
+                DrawStemAndFlag(c, r, alonePos, look.Small, colour, Zoom, look.Z);
         }
         if (w.FixedUnit && r.FirstPos > 1)
             r.FirstPos = 1;
@@ -196,15 +226,15 @@ void TScoreBase::DrawBeamGroup(TStaffWalk& w, std::int32_t& tick)
         if (r.valueCode(1) == nvn::EighthTriplet && (r.FirstPos > 1 || n == 2))
             for (int k : {1, 3})
                 if (k <= n && r.kind(k) == bgk::RestInBeam)
-                    SetStemEnds(r, k, w.Y, StaffReference(w.StaffKind) - 20, z, stemLength);
-        if (trackKind == 11)
-            DrawTablatureBeams(c, w.Y, r, staff.PrintTrack ? TabStringCount(*staff.PrintTrack) : 6, w.LayerCode, z,
+                    SetStemEnds(r, k, w.Y, StaffReference(w.StaffKind) - 20, look.Z, look.StemLength);
+        if (look.TrackKind == 11)
+            DrawTablatureBeams(c, w.Y, r, staff.PrintTrack ? TabStringCount(*staff.PrintTrack) : 6, w.LayerCode, look.Z,
                                colour);
         else
-            DrawBeamsAndStems(c, w.Y, r, w.StaffKind, z, colour, ShortStems(staff), small, DrumLines(staff));
-        if (w.TabFlag && trackKind != 11 && staff.PrintTrack)
+            DrawBeamsAndStems(c, w.Y, r, w.StaffKind, look.Z, colour, ShortStems(staff), look.Small, DrumLines(staff));
+        if (w.TabFlag && look.TrackKind != 11 && staff.PrintTrack)
             DrawTablatureBeams(c, add(w.Y, w.SecondStaffOffset), r, TabStringCount(*staff.PrintTrack), w.LayerCode,
-                               z, colour);
+                               look.Z, colour);
     }
     r.NoteCount = static_cast<std::uint8_t>(n);
 
@@ -226,12 +256,12 @@ void TScoreBase::DrawBeamGroup(TStaffWalk& w, std::int32_t& tick)
                 counted = 2;
             if (counted >= 2 || k == n || run >= n - 1) {
                 const int last = std::min(runFirst + run, n);
-                if (trackKind != 11)
-                    DrawTupletBracket(c, w.Y, add(w.Y, R(h, z)), r, runFirst, last, g.TupletSide, w.StaffKind, z,
-                                      font, colour);
-                if (IsTablatureKind(trackKind))
-                    DrawTupletAtBeam(c, add(w.Y, w.TabOffset), r, runFirst, last, TabStemSide(w.LayerCode, w.FirstLayerCode),
-                                     1, z, true, font, colour);
+                if (look.TrackKind != 11)
+                    DrawTupletBracket(c, w.Y, add(w.Y, R(h, look.Z)), r, runFirst, last, g.TupletSide, w.StaffKind,
+                                      look.Z, font, colour);
+                if (IsTablatureKind(look.TrackKind))
+                    DrawTupletAtBeam(c, add(w.Y, w.TabOffset), r, runFirst, last,
+                                     TabStemSide(w.LayerCode, w.FirstLayerCode), 1, look.Z, true, font, colour);
                 runFirst = 0;
             } else {
                 ++run;
@@ -241,8 +271,7 @@ void TScoreBase::DrawBeamGroup(TStaffWalk& w, std::int32_t& tick)
         drawGroupColumn(w, r, g, k, end, alone);
     }
 
-    notes.Seek(g.Cols.back().First + g.Cols.back().Count - 1);
-    notes.Next();
+    g.finish(notes);
     tick = std::min(add(g.Cols.back().Tick, 1), end);
 }
 
@@ -252,10 +281,7 @@ void TScoreBase::DrawTupletGroup(TStaffWalk& w, std::int32_t& tick, int tupletKi
 {
     TBarNoteObject& notes = *w.Notes;
     const TPageLineTrackObject& staff = *w.Staff;
-    const int trackKind = staff.StaffKind();
-    const bool small = IsSmallStaff(staff);
-    const double z = StaffZoom(staff, Zoom);
-    const int stemLength = ShortStems(staff) ? 60 : 70;
+    const TStaffLook look(staff, Zoom);
     const TPrintSectionData* section = printSection();
     TZor_Canvas& c = *w.Canvas;
 
@@ -273,21 +299,13 @@ void TScoreBase::DrawTupletGroup(TStaffWalk& w, std::int32_t& tick, int tupletKi
     }
     std::int32_t end = add(tick, span);
     TGroupPass g;
-    std::int32_t cut = -1;
-    g.Cols = collectColumns(notes, end, TBeamGroupRecord::MaxPositions, cut);
-    if (g.Cols.empty()) {
+    TBeamGroupRecord r;
+    if (!g.begin(notes, end, r)) {
         tick = end;
         return;
     }
-    if (cut >= 0)
-        end = cut;
     const int n = static_cast<int>(g.Cols.size());
-
-    TBeamGroupRecord r = EmptyBeamGroupRecord;
-    r.NoteCount = static_cast<std::uint8_t>(n);
     r.ShortestCode = tripletCode;
-    for (int k = 1; k <= n; ++k)
-        r.valueCode(k) = notes.Items(g.Cols[static_cast<std::size_t>(k - 1)].First)->ValueCode;
     bool beamStarted = false;
     for (int k = 1; k <= n; ++k) {
         collectGroupColumn(w, g, r, k, bgk::Rest, beamStarted);
@@ -297,23 +315,22 @@ void TScoreBase::DrawTupletGroup(TStaffWalk& w, std::int32_t& tick, int tupletKi
         r.dir(k) = static_cast<std::uint8_t>(dir);
         if (k == 1)
             r.StemDir = static_cast<std::uint8_t>(dir);
-        SetStemEnds(r, k, w.Y, StaffReference(w.StaffKind) - 20, z, stemLength);
+        SetStemEnds(r, k, w.Y, StaffReference(w.StaffKind) - 20, look.Z, look.StemLength);
     }
     const plat::TColor colour = Colours[1];
     const std::string font = section ? section->MFonts : std::string("Arial");
-    if (n >= 2 && trackKind != 11)
-        DrawTupletBracket(c, w.Y, add(w.Y, R(StaffHeightUnits(staff, w.StaffKind), z)), r, 1, n, g.TupletSide,
-                          w.StaffKind, z, font, colour);
-    if (n >= 2 && IsTablatureKind(trackKind))
-        DrawTupletAtBeam(c, add(w.Y, w.TabOffset), r, 1, n, TabStemSide(w.LayerCode, w.FirstLayerCode), 1, z, true,
+    if (n >= 2 && look.TrackKind != 11)
+        DrawTupletBracket(c, w.Y, add(w.Y, R(StaffHeightUnits(staff, w.StaffKind), look.Z)), r, 1, n, g.TupletSide,
+                          w.StaffKind, look.Z, font, colour);
+    if (n >= 2 && IsTablatureKind(look.TrackKind))
+        DrawTupletAtBeam(c, add(w.Y, w.TabOffset), r, 1, n, TabStemSide(w.LayerCode, w.FirstLayerCode), 1, look.Z, true,
                          font, colour);
     for (int k = 1; k <= n; ++k) {
-        if (r.kind(k) == bgk::Note && trackKind != 11)
-            DrawStemAndFlag(c, r, k, small, colour, Zoom, z);
+        if (r.kind(k) == bgk::Note && look.TrackKind != 11)
+            DrawStemAndFlag(c, r, k, look.Small, colour, Zoom, look.Z);
         drawGroupColumn(w, r, g, k, end, true);
     }
-    notes.Seek(g.Cols.back().First + g.Cols.back().Count - 1);
-    notes.Next();
+    g.finish(notes);
     tick = end;
 }
 
@@ -354,7 +371,8 @@ void TScoreBase::drawGroupColumn(TStaffWalk& w, TBeamGroupRecord& r, const TGrou
     const int dir = r.dir(pos) != 0 ? r.dir(pos) : r.StemDir;
     const int shift = OctaveShiftAt(staff, w.FirstLayerCode, col.Tick);
     const bool tabFlag = w.TabFlag || trackKind == 11;
-    const int stemSide = IsTablatureKind(trackKind) ? TabStemSide(w.LayerCode, w.FirstLayerCode) : (IsStemUp(dir) ? 1 : 2);
+    const int stemSide =
+        IsTablatureKind(trackKind) ? TabStemSide(w.LayerCode, w.FirstLayerCode) : (IsStemUp(dir) ? 1 : 2);
     bool secondInChord = false;
     for (int i = 0; i < col.Count; ++i)
         if (notes.Items(col.First + i)->HeadOffset != 0)
@@ -366,7 +384,6 @@ void TScoreBase::drawGroupColumn(TStaffWalk& w, TBeamGroupRecord& r, const TGrou
         if (it.isRest())
             continue;
         const plat::TColor colour = noteColour(it);
-        const TMapValue* mapEntry = track && track->NoteMap ? track->NoteMap->FindKey(it.Key) : nullptr;
         if (it.Flags & nif::Sounding)
             DrawNoteBows(c, x, w.Y, it, *w.Staff, w.StaffKind, dir, Zoom, z, shift);
         if (trackKind == 12 && !pushDone) {
@@ -379,9 +396,7 @@ void TScoreBase::drawGroupColumn(TStaffWalk& w, TBeamGroupRecord& r, const TGrou
             }
         }
         if (trackKind != 11)
-            DrawNoteHead(c, x, w.Y, shift, small, secondInChord, Zoom,
-                         track && trackKind == 12 && track->UsesAlternateScore(), false, mapEntry,
-                         track ? track->NoteMap.get() : nullptr, colour, dir, w.StaffKind, it.ValueCode, it);
+            drawHead(w, it, x, shift, secondInChord, colour, dir);
         int tabString = 256;
         if (tabFlag && track) {
             const int y = trackKind == 11 ? w.Y : add(w.Y, w.TabOffset);

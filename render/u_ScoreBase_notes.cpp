@@ -110,6 +110,16 @@ void TScoreBase::drawLedgers(TZor_Canvas& c, int x, int y, const TLedgerRecord& 
         DrawLedgerLines(c, x, y, below, false, staffKind, zoom, Colours[1]);
 }
 
+void TScoreBase::drawHead(const TStaffWalk& w, const TNoteItem& it, int x, int stepShift, bool secondInChord,
+                          plat::TColor colour, int dir)
+{
+    const TPrintTrackObject* track = w.Staff->PrintTrack;
+    const TNotenMap* map = track ? track->NoteMap.get() : nullptr;
+    const bool alternate = track && track->KeyType == 12 && track->UsesAlternateScore();
+    DrawNoteHead(*w.Canvas, x, w.Y, stepShift, IsSmallStaff(*w.Staff), secondInChord, Zoom, alternate, false,
+                 map ? map->FindKey(it.Key) : nullptr, map, colour, dir, w.StaffKind, it.ValueCode, it);
+}
+
 const TPrintSectionData* TScoreBase::printSection() const { return m_layout ? m_layout->PrintSection.get() : nullptr; }
 
 // ================================================================ small services
@@ -131,8 +141,8 @@ void TrackExtremeSteps(int& highest, int& lowest, int& markHigh, int& markLow, i
     }
 }
 
-void FindTabStringAndFret(const std::array<std::uint8_t, 9>& tuning, int zone, const TNoteItem& item, int transposition, int& fret,
-                          int& string, int& fretWithOffset)
+void FindTabStringAndFret(const std::array<std::uint8_t, 9>& tuning, int zone, const TNoteItem& item,
+                          int transposition, int& fret, int& string, int& fretWithOffset)
 {
     const int key = item.Key + transposition;
     const int b = item.TabNumber();
@@ -315,13 +325,19 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     TNoteItem* head = notes.Current();
     if (!head)
         return;
+    if (!head->isNote()) {
+        // A rest or bar symbol handed here is drawn as what it is.
+        if (head->isRest())
+            DrawRestFill(w, tick, true);
+        else
+            notes.Next();
+        return;
+    }
     const std::int32_t chordTick = head->Tick;
     int count = 0;
     while (first + count < notes.Count() && notes.Items(first + count)->Tick == chordTick &&
-           !notes.Items(first + count)->isRest())
+           notes.Items(first + count)->isNote())
         ++count;
-    if (count == 0)
-        count = 1;
     bool flip = false;
     bool secondInChord = false;
     int high = 0, low = 0, markHigh = 0, markLow = 0;
@@ -346,8 +362,6 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     }
     const int x = add(add(SystemX, w.X), shift);
     const int stemX = stemShift ? add(x, R(26, Zoom)) : x;
-    const int nextX = columnX(*w.Bar, add(chordTick, 1), 10);
-    (void)nextX;
     r.x(1) = stemX;
     r.highStep(1) = high;
     r.lowStep(1) = low;
@@ -359,9 +373,8 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     r.dir(1) = static_cast<std::uint8_t>(dir);
     r.StemDir = static_cast<std::uint8_t>(dir);
     SetStemEnds(r, 1, w.Y, StaffReference(w.StaffKind) - 20, z, stemLength);
-    if (trackKind != 11) {
+    if (trackKind != 11)
         drawLedgers(c, stemX, w.Y, above, below, w.StaffKind, z);
-    }
 
     // Second pass: stem, heads, numbers, bows and ties.
     bool tabFlag = w.TabFlag;
@@ -376,11 +389,12 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     for (int i = 0; i < count; ++i) {
         TNoteItem& it = *notes.Items(first + i);
         plat::TColor colour = noteColour(it);
-        const TMapValue* mapEntry = track && track->NoteMap ? track->NoteMap->FindKey(it.Key) : nullptr;
         if (trackKind == 12) {
             const bool press = it.NoteAttr && it.NoteAttr->ChgPress;
-            if (!pressGiven && (press || !it.NoteAttr)) {
-                w.PushState = press ? it.NoteAttr->ChgPress : 0;
+            if (!it.NoteAttr) {
+                w.PushState = 0;
+            } else if (press && !pressGiven) {
+                w.PushState = it.NoteAttr->ChgPress;
                 pressGiven = true;
             }
             if ((press && anyWithout) || (!press && anyPress))
@@ -394,9 +408,7 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
         if (it.Flags & (nif::Sounding | nif::BeforeBar)) {
             if (trackKind != 11) {
                 DrawNoteBows(c, x, w.Y, it, *w.Staff, w.StaffKind, dir, Zoom, z, w.StepShift);
-                DrawNoteHead(c, x, w.Y, w.StepShift, small, secondInChord, Zoom,
-                             track && trackKind == 12 && track->UsesAlternateScore(), false, mapEntry,
-                             track ? track->NoteMap.get() : nullptr, colour, dir, w.StaffKind, it.ValueCode, it);
+                drawHead(w, it, x, w.StepShift, secondInChord, colour, dir);
             }
             if (tabFlag && track) {
                 const int y = trackKind == 11 ? w.Y : add(w.Y, w.TabOffset);

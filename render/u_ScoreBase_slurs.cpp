@@ -116,7 +116,10 @@ void TScoreBase::DrawOpenBows(TZor_Canvas& c, TPageLineTrackObject& staff, int e
         bow.EndValue = down ? sub(bow.StartValue, 1) : add(bow.StartValue, 1);
         TBowControlPoints points{};
         DrawBowFromLayout(c, bow, kind, Zoom, smallZoom, Colours[1], bow.ByteFlag != 0, points);
-        if (bow.ByteFlag && bow.Owner)
+        // A bow carried in from an earlier system has lost its note item
+        // with that system's contents: the hook gets none for it.
+        const bool ownNote = !CurrentSystem || bow.StartTick >= CurrentSystem->StartTick;
+        if (bow.ByteFlag && bow.Owner && ownNote)
             SlurDrawn(static_cast<const TNoteItem*>(bow.Owner), bow.StartTick, bow.Counter, bow.StartKey, 100, points,
                       false, false);
     }

@@ -1,12 +1,18 @@
 #pragma once
-// The test suite's partwise MusicXML files as the timewise form the import
-// reads: the first part, one element a line.
+// MusicXML files of the test suite for the import, which reads
+// score-timewise files: the suite's partwise files are turned into the
+// timewise form of their first part first.
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace musicxmltest {
+#include "model/u_TapeO.h"
+#include "shell/zor_MusicXML.h"
+#include "tests/support/temp_folder.h"
+
+namespace xmltest {
 
 inline std::vector<std::string> readLines(const std::string& path)
 {
@@ -18,15 +24,6 @@ inline std::vector<std::string> readLines(const std::string& path)
 }
 
 inline bool has(const std::string& s, const char* t) { return s.find(t) != std::string::npos; }
-
-inline std::string valueOf(const std::string& line, const std::string& tag)
-{
-    const std::size_t a = line.find("<" + tag + ">");
-    const std::size_t b = line.find("</" + tag + ">");
-    if (a == std::string::npos || b == std::string::npos)
-        return {};
-    return line.substr(a + tag.size() + 2, b - a - tag.size() - 2);
-}
 
 // Lines of one element each: a line is broken between two tags.
 inline std::vector<std::string> oneElementALine(const std::vector<std::string>& in)
@@ -83,4 +80,17 @@ inline std::vector<std::string> toTimewise(const std::vector<std::string>& lines
     return out;
 }
 
-} // namespace musicxmltest
+// The first part of the partwise file imported through a timewise copy.
+inline std::unique_ptr<TTapeSong> ImportPartwise(const std::string& path, TMusicXmlResult& result)
+{
+    TempFolder tmp;
+    const std::string file = tmp.file("timewise.xml");
+    {
+        std::ofstream out(file);
+        for (const std::string& l : toTimewise(readLines(path)))
+            out << l << "\n";
+    }
+    return ImportMusicXML(file, result);
+}
+
+} // namespace xmltest

@@ -16,7 +16,9 @@
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
 #include "render/u_NoteGlyphs.h"
+#include "tests/render/note_glyphs_fixture.h"
 #include "tests/render/score_view_fixture.h"
+#include "tests/support/staff_walk.h"
 
 namespace stafftest {
 
@@ -26,28 +28,13 @@ using viewtest::View;
 // The staff origin every walk draws at.
 inline constexpr int StaffY = 100;
 
-// A view over the song, the music fonts at zoom 1 on a 96-ppi recording
-// canvas.
-class StaffNotes : public ::testing::Test {
+// The music fonts at zoom 1 on a 96-ppi recording canvas.
+class StaffNotes : public NoteGlyphsTest {
 protected:
-    void SetUp() override
+    // The walk's record for bar index of the system, staff and layer (1-8):
+    // layers 5 to 8 of a two-staff track are its lower (bass) staff.
+    TScoreBase::TStaffWalk walkIn(TScoreBase& view, TPageLineObject& sys, int index, int layer = 1, int staff = 0)
     {
-        ResetNoteFontSettings();
-        InitNoteFontMetrics(43, 115, 96, 1.0);
-        ResetLineWidths();
-        ResetAccordionHeadChars();
-    }
-    void TearDown() override
-    {
-        ResetNoteFontSettings();
-        ResetLineWidths();
-        ResetAccordionHeadChars();
-    }
-
-    // The walk's record for bar index of system s, staff, layer (1-8).
-    TScoreBase::TStaffWalk walkOf(View& v, int s, int index, int layer = 1, int staff = 0)
-    {
-        TPageLineObject& sys = *v.systems[static_cast<std::size_t>(s)];
         TScoreBase::TStaffWalk w;
         w.Canvas = &rec;
         w.Staff = sys.Staffs[staff];
@@ -58,52 +45,30 @@ protected:
             w.NextNotes = w.Staff->Layer(layer).Notes[index + 1];
         }
         w.Y = StaffY;
-        w.StaffKind = w.Staff->StaffKind() == 1 ? 0 : w.Staff->StaffKind();
+        const int kind = w.Staff->StaffKind();
+        w.StaffKind = kind == 1 ? (layer >= 5 ? 2 : 0) : kind;
         w.LayerCode = 9;
+        w.FirstLayerCode = kind == 1 && layer >= 5 ? 4 : 0;
         w.FirstOfSystem = index == 0;
-        v.view.CurrentSystem = &sys;
+        view.CurrentSystem = &sys;
         return w;
+    }
+    TScoreBase::TStaffWalk walkOf(View& v, int s, int index, int layer = 1, int staff = 0)
+    {
+        return walkIn(v.view, *v.systems[static_cast<std::size_t>(s)], index, layer, staff);
     }
 
     // Every item of the walk's bar drawn in order, as the page line does.
-    void drawBar(View& v, TScoreBase::TStaffWalk& w)
+    static void drawBar(TScoreBase& view, const TPrintSectionData* section, TScoreBase::TStaffWalk& w)
     {
-        TScoreBase& view = v.view;
-        TBarNoteObject& notes = *w.Notes;
-        notes.Reset();
-        std::int32_t tick = notes.BarStart;
-        int guard = 0;
-        while (notes.Current() && ++guard < 200) {
-            TNoteItem* it = notes.Current();
-            tick = it->Tick;
-            w.X = layoutmath::roundReal((w.Bar->TickToX(tick, false) - 10) * view.Zoom);
-            int tupletKind = 0;
-            const int kind = notes.ClassifyCurrent(tupletKind, v.layout.PrintSection.get(), false);
-            w.StartTick = tick;
-            if (kind == 1)
-                view.DrawRestFill(w, tick, true);
-            else if (kind == 2)
-                view.DrawSingleNote(w, tick);
-            else if (kind == 4 && (tupletKind == 10 || tupletKind == 13 || tupletKind == 14))
-                view.DrawTupletGroup(w, tick, tupletKind);
-            else if (kind == 3 || kind == 4)
-                view.DrawBeamGroup(w, tick);
-            else
-                notes.Next();
-        }
+        EXPECT_TRUE(DrawLayerBar(view, section, w)) << "the walk did not move on";
     }
+    void drawBar(View& v, TScoreBase::TStaffWalk& w) { drawBar(v.view, v.layout.PrintSection.get(), w); }
 
     // The recorded operations whose name is one of the names.
     std::vector<std::string> ops(std::initializer_list<const char*> names) const
     {
-        std::vector<std::string> out;
-        for (const std::string& l : rec.Lines()) {
-            const std::string op = l.substr(0, l.find(' '));
-            for (const char* n : names)
-                if (op == n)
-                    out.push_back(l);
-        }
-        return out;
+        return NoteGlyphsTest::ops(rec, names);
     }
     // The texts written, without their positions.
     std::vector<std::string> texts() const

@@ -10,16 +10,24 @@
 #include <sstream>
 
 #include "shell/zor_MusicXML.h"
-#include "tests/render/score_view_fixture.h"
 #include "tests/render/musicxml_timewise.h"
-#include "tests/support/temp_folder.h"
+#include "tests/render/score_view_fixture.h"
 
 using namespace viewtest;
+using xmltest::has;
+using xmltest::oneElementALine;
+using xmltest::readLines;
 
 namespace {
 
-using namespace musicxmltest;
-
+std::string valueOf(const std::string& line, const std::string& tag)
+{
+    const std::size_t a = line.find("<" + tag + ">");
+    const std::size_t b = line.find("</" + tag + ">");
+    if (a == std::string::npos || b == std::string::npos)
+        return {};
+    return line.substr(a + tag.size() + 2, b - a - tag.size() - 2);
+}
 
 // One note of the file: its onset in divisions from the start, pitch and
 // what the notation must show.
@@ -148,15 +156,8 @@ struct Laid {
 Laid importFile(const std::string& path)
 {
     Laid r;
-    TempFolder tmp;
-    const std::string file = tmp.file("timewise.xml");
-    {
-        std::ofstream out(file);
-        for (const std::string& l : toTimewise(readLines(path)))
-            out << l << "\n";
-    }
     TMusicXmlResult result;
-    r.Song = ImportMusicXML(file, result);
+    r.Song = xmltest::ImportPartwise(path, result);
     EXPECT_TRUE(result.Complete()) << result.Reason;
     TickerRes.SetResolution(static_cast<std::uint16_t>(r.Song->ppQTickerRes));
     InitNoteDurations();

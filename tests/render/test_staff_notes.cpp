@@ -10,29 +10,18 @@ using namespace stafftest;
 
 namespace {
 
-// y of every note head ("E", the filled head) in drawing order.
-std::vector<int> headYs(const std::vector<std::string>& textOuts, const char* glyph = "\"E\"")
+// Positions of every text of the glyph (the filled head "E" by default)
+// in drawing order.
+std::vector<plat::TPoint> glyphsAt(const std::vector<std::string>& textOuts, const char* glyph = "\"E\"")
 {
-    std::vector<int> ys;
+    std::vector<plat::TPoint> at;
     for (const std::string& l : textOuts)
         if (l.size() > 4 && l.substr(l.size() - 3) == glyph) {
             int x = 0, y = 0;
             std::sscanf(l.c_str(), "TextOut %d %d", &x, &y);
-            ys.push_back(y);
+            at.push_back({x, y});
         }
-    return ys;
-}
-
-std::vector<int> headXs(const std::vector<std::string>& textOuts, const char* glyph = "\"E\"")
-{
-    std::vector<int> xs;
-    for (const std::string& l : textOuts)
-        if (l.size() > 4 && l.substr(l.size() - 3) == glyph) {
-            int x = 0, y = 0;
-            std::sscanf(l.c_str(), "TextOut %d %d", &x, &y);
-            xs.push_back(x);
-        }
-    return xs;
+    return at;
 }
 
 // A one-bar song of 4/4 on track 2 with the notes (on, off, key).
@@ -62,10 +51,10 @@ TEST_F(StaffNotes, TheHeadsOfAScaleRiseOneStepEach)
     View& v = b.laidOut();
     auto w = walkOf(v, 0, 0);
     drawBar(v, w);
-    const std::vector<int> ys = headYs(ops({"TextOut"}));
-    ASSERT_EQ(ys.size(), 4u);
-    for (std::size_t i = 1; i < ys.size(); ++i)
-        EXPECT_EQ(ys[i - 1] - ys[i], 10) << i;
+    const auto heads = glyphsAt(ops({"TextOut"}));
+    ASSERT_EQ(heads.size(), 4u);
+    for (std::size_t i = 1; i < heads.size(); ++i)
+        EXPECT_EQ(heads[i - 1].Y - heads[i].Y, 10) << i;
     // Middle C alone gets a ledger line, at the head's middle.
     const auto lines = ops({"DrawLineWidth"});
     const auto ledger = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -101,14 +90,14 @@ TEST_F(StaffNotes, AChordOfASecondDisplacesOneHead)
     drawBar(v, w);
     const auto t = ops({"TextOut"});
     std::set<int> xs;
-    for (int x : headXs(t, "\"C\""))
-        xs.insert(x);
+    for (const plat::TPoint& h : glyphsAt(t, "\"C\""))
+        xs.insert(h.X);
     // The higher head stands right of the stem, one head width over.
     ASSERT_EQ(xs.size(), 2u) << rec.Text();
     EXPECT_EQ(*xs.rbegin() - *xs.begin(), 27);
-    const std::vector<int> ys = headYs(t, "\"C\"");
-    ASSERT_EQ(ys.size(), 2u);
-    EXPECT_LT(ys[0], ys[1]);
+    const auto heads = glyphsAt(t, "\"C\"");
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_LT(heads[0].Y, heads[1].Y);
 }
 
 TEST_F(StaffNotes, AWholeBarRestIsCentredInTheBar)

@@ -59,21 +59,7 @@ protected:
         auto w = walkOf(v, 0, 0);
         w.Canvas = &c;
         w.Y = originY;
-        TBarNoteObject& notes = *w.Notes;
-        notes.Reset();
-        std::int32_t tick = 0;
-        while (notes.Current()) {
-            tick = notes.Current()->Tick;
-            w.X = layoutmath::roundReal((w.Bar->TickToX(tick, false) - 10) * z());
-            int tupletKind = 0;
-            const int kind = notes.ClassifyCurrent(tupletKind, v.layout.PrintSection.get(), false);
-            if (kind == 1)
-                v.view.DrawRestFill(w, tick, true);
-            else if (kind == 2)
-                v.view.DrawSingleNote(w, tick);
-            else
-                v.view.DrawBeamGroup(w, tick);
-        }
+        DrawLayerBar(v.view, v.layout.PrintSection.get(), w);
         return b;
     }
     // Device x of a tick's head in the first bar.

@@ -38,22 +38,61 @@ void addBow(TPart& p, std::int32_t tick, int key, std::int32_t delta, int endKey
     on->EnsureAttributes().SetBow(0, tick + delta, delta, endKey, 0, true, 0);
 }
 
+// Quarter notes (tick, key) of a song of bars bars, a bow from the first
+// note to the last, laid out.
+struct BowSong {
+    BowSong(std::initializer_list<std::array<int, 2>> notes, int bars)
+    {
+        TPart& p = song.part(2, 1, bars);
+        for (const auto& n : notes)
+            Song::note(p, n[0], n[0] + 90, n[1]);
+        const auto& first = *notes.begin();
+        const auto& last = *(notes.end() - 1);
+        addBow(p, first[0], first[1], last[0] - first[0], last[1]);
+        song.layout().Fields.SetSingleRange(0, bars);
+        view = std::make_unique<View>(song);
+        view->flowAll();
+        hooked.BindSong(song.s, view->layout, svk::Page, 0);
+        hooked.CurrentSystem = view->systems[0].get();
+    }
+    Song song;
+    std::unique_ptr<View> view;
+    HookView hooked;
+};
+
+// Every note of the walk's bar from the cursor on drawn alone by the view.
+void drawNotes(TScoreBase& view, TScoreBase::TStaffWalk& w)
+{
+    std::int32_t tick = 0;
+    while (w.Notes->Current()) {
+        w.X = layoutmath::roundReal(w.Bar->TickToX(w.Notes->Current()->Tick, false) - 10);
+        view.DrawSingleNote(w, tick);
+    }
+}
+
 } // namespace
 
 class StaffTies : public StaffNotes {
 protected:
+    // A dotted half tied into the next bar's quarter, laid out in one system.
+    View& tiedOverTheBarLine(Song& song)
+    {
+        TPart& p = song.part(2, 1, 2);
+        Song::note(p, 0, 280, 72);
+        Song::note(p, 288, 470, 72);
+        song.layout().Fields.SetSingleRange(0, 2);
+        view = std::make_unique<View>(song);
+        view->flowAll();
+        return *view;
+    }
+    std::unique_ptr<View> view;
     std::size_t curves() const { return ops({"FillPathPolygon"}).size(); }
 };
 
 TEST_F(StaffTies, ATieOverABarLineIsDrawnOnceInsideASystem)
 {
     Song song;
-    TPart& p = song.part(2, 1, 2);
-    Song::note(p, 0, 280, 72);
-    Song::note(p, 288, 470, 72);
-    song.layout().Fields.SetSingleRange(0, 2);
-    View v(song);
-    v.flowAll();
+    View& v = tiedOverTheBarLine(song);
     ASSERT_EQ(v.systems.size(), 1u);
     ASSERT_EQ(v.systems[0]->BarCount(), 2);
     auto w1 = walkOf(v, 0, 0);
@@ -77,12 +116,7 @@ TEST_F(StaffTies, ATieOverABarLineIsDrawnOnceInsideASystem)
 TEST_F(StaffTies, ATieAcrossASystemEndRunsToTheBarEndAndInAgain)
 {
     Song song;
-    TPart& p = song.part(2, 1, 2);
-    Song::note(p, 0, 280, 72);
-    Song::note(p, 288, 470, 72);
-    song.layout().Fields.SetSingleRange(0, 2);
-    View v(song);
-    v.flowAll();
+    View& v = tiedOverTheBarLine(song);
     auto w1 = walkOf(v, 0, 0);
     w1.NextBar = nullptr; // the system ends after this bar
     w1.NextNotes = nullptr;
@@ -123,28 +157,14 @@ TEST_F(StaffTies, ATieRecordLiesOppositeTheStem)
 
 TEST_F(StaffTies, ABowIsDrawnAtItsLastNoteAndMarkedNotesReachTheHook)
 {
-    Song song;
-    TPart& p = song.part(2, 1, 1);
-    Song::note(p, 0, 90, 72);
-    Song::note(p, 96, 186, 74);
-    Song::note(p, 192, 282, 76);
-    Song::note(p, 288, 378, 77);
-    addBow(p, 0, 72, 192, 76);
-    song.layout().Fields.SetSingleRange(0, 1);
-    View v(song);
-    v.flowAll();
-    HookView hooked;
-    hooked.BindSong(song.s, v.layout, svk::Page, 0);
-    auto w = walkOf(v, 0, 0);
-    hooked.CurrentSystem = v.systems[0].get();
+    BowSong b({{{0, 72}}, {{96, 74}}, {{192, 76}}}, 1);
+    HookView& hooked = b.hooked;
+    auto w = walkOf(*b.view, 0, 0);
+    hooked.CurrentSystem = b.view->systems[0].get();
     // The notes, drawn by the view with the hook; nothing marked.
     TBarNoteObject& notes = *w.Notes;
     notes.Reset();
-    std::int32_t tick = 0;
-    while (notes.Current()) {
-        w.X = layoutmath::roundReal(w.Bar->TickToX(notes.Current()->Tick, false) - 10);
-        hooked.DrawSingleNote(w, tick);
-    }
+    drawNotes(hooked, w);
     EXPECT_EQ(ops({"FillPathPolygon"}).size(), 1u) << rec.Text();
     EXPECT_TRUE(hooked.Calls.empty());
     EXPECT_EQ(w.Staff->Ties.Count(), 0);
@@ -154,10 +174,7 @@ TEST_F(StaffTies, ABowIsDrawnAtItsLastNoteAndMarkedNotesReachTheHook)
     for (auto& it : notes)
         it->Marked = 1;
     notes.Reset();
-    while (notes.Current()) {
-        w.X = layoutmath::roundReal(w.Bar->TickToX(notes.Current()->Tick, false) - 10);
-        hooked.DrawSingleNote(w, tick);
-    }
+    drawNotes(hooked, w);
     ASSERT_EQ(hooked.Calls.size(), 1u);
     EXPECT_EQ(hooked.Calls[0].StartTick, 0);
     EXPECT_EQ(hooked.Calls[0].Key, 72);
@@ -169,16 +186,9 @@ TEST_F(StaffTies, ABowIsDrawnAtItsLastNoteAndMarkedNotesReachTheHook)
 
 TEST_F(StaffTies, ABowLeftOpenIsDrawnToTheSystemEnd)
 {
-    Song song;
-    TPart& p = song.part(2, 1, 2);
-    Song::note(p, 0, 90, 72);
-    Song::note(p, 384, 470, 76);
-    addBow(p, 0, 72, 384, 76);
-    song.layout().Fields.SetSingleRange(0, 2);
-    View v(song);
-    v.flowAll();
-    HookView hooked;
-    hooked.BindSong(song.s, v.layout, svk::Page, 0);
+    BowSong b({{{0, 72}}, {{384, 76}}}, 2);
+    View& v = *b.view;
+    HookView& hooked = b.hooked;
     auto w = walkOf(v, 0, 0);
     TBarNoteObject& notes = *w.Notes;
     notes.Reset();
@@ -228,4 +238,93 @@ TEST_F(StaffTies, ATieBetweenCloseNotesStartsAtTheHeadAndReachesFurther)
     EXPECT_NEAR(single.second - chord.second, 5, 1);
     // Far apart both are the same.
     EXPECT_EQ(ends(400, false), ends(400, true));
+}
+
+TEST_F(StaffTies, ABowGoesOnAcrossASystemInThePageEditor)
+{
+    BowSong b({{{0, 72}}, {{384, 76}}}, 2);
+    View& v = *b.view;
+    HookView& hooked = b.hooked;
+    TPageLineObject& sys = *v.systems[0];
+    hooked.CurrentSystem = &sys;
+    auto w = walkOf(v, 0, 0);
+    w.Notes->Reset();
+    w.Notes->Current()->Marked = 1;
+    std::int32_t tick = 0;
+    w.X = layoutmath::roundReal(w.Bar->TickToX(0, false) - 10);
+    hooked.DrawSingleNote(w, tick);
+    hooked.DrawOpenBows(rec, *w.Staff, 900, 383);
+    // The page editor keeps the bow for the next system, which starts at
+    // the second bar and at x 50.
+    TBindeBogenListe kept;
+    AddRuntimeBogenCopies(kept, w.Staff->Ties, 50);
+    w.Staff->Ties.ClearAndFree();
+    AddRuntimeBogenCopies(w.Staff->Ties, kept, 50);
+    sys.StartTick = 384;
+    hooked.Calls.clear();
+    rec.Clear();
+    auto w2 = walkOf(v, 0, 1);
+    hooked.CurrentSystem = &sys;
+    w2.Notes->Reset();
+    while (w2.Notes->Current() && !w2.Notes->Current()->isNote())
+        w2.Notes->Next();
+    ASSERT_NE(w2.Notes->Current(), nullptr);
+    tick = w2.Notes->Current()->Tick;
+    w2.X = layoutmath::roundReal(w2.Bar->TickToX(tick, false) - 10);
+    hooked.DrawSingleNote(w2, tick);
+    EXPECT_EQ(w2.Staff->Ties.Count(), 0);
+    ASSERT_EQ(ops({"FillPathPolygon"}).size(), 1u);
+    ASSERT_EQ(hooked.Calls.size(), 1u);
+    EXPECT_TRUE(hooked.Calls[0].Continued);
+    // The continued piece starts at the system start, level with its end.
+    EXPECT_LT(hooked.Calls[0].Points[0].X, 100);
+    EXPECT_NEAR(hooked.Calls[0].Points[0].Y, hooked.Calls[0].Points[3].Y, 3);
+}
+
+TEST_F(StaffTies, OfTwoOpenBowsOnOneKeyTheFirstIsClosed)
+{
+    Song song;
+    TPart& p = song.part(2, 1, 1);
+    Song::note(p, 0, 90, 72);
+    Song::note(p, 96, 186, 74);
+    Song::note(p, 192, 282, 76);
+    addBow(p, 0, 72, 192, 76);
+    addBow(p, 96, 74, 96, 76);
+    song.layout().Fields.SetSingleRange(0, 1);
+    View v(song);
+    v.flowAll();
+    auto w = walkOf(v, 0, 0);
+    TBarNoteObject& notes = *w.Notes;
+    notes.Reset();
+    std::int32_t tick = 0;
+    for (int i = 0; i < 2; ++i) {
+        w.X = layoutmath::roundReal(w.Bar->TickToX(notes.Current()->Tick, false) - 10);
+        v.view.DrawSingleNote(w, tick);
+    }
+    ASSERT_EQ(w.Staff->Ties.Count(), 2);
+    const TRuntimeBogen* second = w.Staff->Ties[1];
+    w.X = layoutmath::roundReal(w.Bar->TickToX(192, false) - 10);
+    v.view.DrawSingleNote(w, tick);
+    ASSERT_EQ(w.Staff->Ties.Count(), 1);
+    EXPECT_EQ(w.Staff->Ties[0], second);
+    EXPECT_EQ(ops({"FillPathPolygon"}).size(), 1u);
+}
+
+TEST_F(StaffTies, ABowCarriedFromAnEarlierSystemReachesTheHookWithoutItsNote)
+{
+    BowSong b({{{0, 72}}, {{384, 76}}}, 2);
+    auto w = walkOf(*b.view, 0, 0);
+    w.Notes->Reset();
+    w.Notes->Current()->Marked = 1;
+    std::int32_t tick = 0;
+    w.X = layoutmath::roundReal(w.Bar->TickToX(0, false) - 10);
+    b.hooked.DrawSingleNote(w, tick);
+    ASSERT_EQ(w.Staff->Ties.Count(), 1);
+    // The system the bow is still open at the end of starts after its note.
+    TPageLineObject& sys = *b.view->systems[0];
+    sys.StartTick = 384;
+    b.hooked.CurrentSystem = &sys;
+    b.hooked.DrawOpenBows(rec, *w.Staff, 900, 767);
+    EXPECT_EQ(ops({"FillPathPolygon"}).size(), 1u);
+    EXPECT_TRUE(b.hooked.Calls.empty());
 }
