@@ -49,7 +49,9 @@ void TScoreBase::DrawLineHeader(TZor_Canvas& canvas, const TLineHeader& h)
     const int y = h.Y + T(static_cast<double>(h.StaffYOffset) + h.BarYOffset, z);
     // The distance from the upper staff's top line to the lower staff's.
     const std::int32_t lowerDist = zor::checkedAdd(staff.SecondDist, h.LowerOffset);
-    const int lowerY = y + R(lowerDist, zs);
+    // The lower staff: of a two-staff staff at the glyph scale, of a staff
+    // with a tablature at the view's scale, where the bar contents put it.
+    const int lowerY = y + (track.KeyType == 1 ? R(lowerDist, zs) : T(lowerDist, z));
 
     // Clef kinds of the two staves: the last clef symbol of each at or
     // before the tick, else the staff kind. A two-staff staff keeps both
@@ -74,7 +76,8 @@ void TScoreBase::DrawLineHeader(TZor_Canvas& canvas, const TLineHeader& h)
 
     // The system's opening bar line.
     int b = 0;
-    if (h.SystemBar || (h.InsideLine && h.DrawKey && m_layout->PrintTracks().HasStaffTrack())) {
+    const TPrintTrackList* tracks = m_layout->PrintSection->PrintTracks.get();
+    if (h.SystemBar || (h.InsideLine && h.DrawKey && tracks && tracks->HasStaffTrack())) {
         b = T(8, z);
         DrawBarLine(canvas, x + b, h.SystemTop, h.SystemBottom, Colours[kStaffLineColour], R(BarLineWidth, z), z);
     }

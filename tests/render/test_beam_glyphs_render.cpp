@@ -19,19 +19,15 @@
 #include "platform/plat_PainterCanvas.h"
 #include "render/u_NoteGlyphs.h"
 #include "tests/render/beam_glyphs_fixture.h"
+#include "tests/render/glyph_outputs.h"
 #include "tests/support/canvas_probe.h"
 
 using namespace beamtest;
 
 namespace {
 
-struct Output {
-    const char* name;
-    int ppi;
-    double z;        // page units to device units
-    double tol;      // pixels
-};
-const Output kOutputs[] = {{"96dpi", 96, 0.32, 1.5}, {"600dpi", 600, 2.0, 3.0}};
+using glyphtest::kOutputs;
+using glyphtest::Output;
 
 using Draw = std::function<void(TZor_Canvas&)>;
 

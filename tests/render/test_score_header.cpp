@@ -174,6 +174,13 @@ TEST(ScoreHeader, KeyChangeToCInsideALineDrawsTheCancellingNaturals)
         DrawKeySignature(e, c - (19 + KeySignatureWidth(cancel)), 1000, cancel, 0, 1.0, kNote, false);
     });
     EXPECT_EQ(h.draw(), want);
+    // A layout of drum staffs only has no key to open with a bar line.
+    {
+        Header d(8);
+        d.args = h.args;
+        d.args.Staff = d.staff;
+        EXPECT_TRUE(d.draw().empty());
+    }
     // Without a previous bar the C major key draws nothing.
     h.args.PreviousBar = -1;
     EXPECT_EQ(h.draw(), expected([&](TZor_Canvas& e) {
