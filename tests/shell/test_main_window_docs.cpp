@@ -145,6 +145,22 @@ TEST_F(MainWindowTest, MusicXmlAndLibrariesOpenByKind)
         for (const auto& p : orv->ShownSong()->Track(t).Parts)
             notes += static_cast<int>(p->NoteList.Count());
     EXPECT_GT(notes, 0); // the note C of the file
+    TTapeSong* imported = orv->ShownSong();
+    EXPECT_EQ(imported->SongName, xml);
+    EXPECT_FALSE(imported->TempFileName.empty());
+    // Opened again, the open song is found and the file not read twice.
+    orv->NewBttnClick();
+    orv->OpenFile(xml, false, false);
+    EXPECT_EQ(songCount(), 2);
+    EXPECT_EQ(orv->ShownSong(), imported);
+    // Save never writes its song over the MusicXML file: it asks for a name.
+    std::string proposed;
+    orv->AskSavePath = [&](const std::string&, const std::string& p, const std::string&) {
+        proposed = p;
+        return std::string();
+    };
+    orv->SaveMenuClick();
+    EXPECT_EQ(proposed, home.file("Lied.tsn"));
 
     // A library file replaces the library as a whole.
     const std::string lbr = home.file("Andere.lbr");
