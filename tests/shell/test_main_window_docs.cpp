@@ -71,6 +71,7 @@ TEST_F(MainWindowTest, AnUnreadableSongIsReportedByNameAndOpensNothing)
     EXPECT_EQ(orv->ShownSong(), nullptr);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].Text.find("Kaputt.tsn"), std::string::npos);
+    EXPECT_EQ(asked[0].Caption, "Ladefehler"); // the loading error caption, also for libraries
     EXPECT_EQ(readBytes(path), before);
     // Names that do not exist or kinds nobody opens: nothing, no message.
     asked.clear();
