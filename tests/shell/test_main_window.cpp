@@ -278,3 +278,25 @@ TEST_F(MainWindowTest, TheWindowsOwnMessagesBreakTheLineAtTheHash)
     EXPECT_EQ(second.toStdString(), "Takt bei Aufnahmestart selektieren.");
     EXPECT_TRUE(secondShown);
 }
+
+TEST_F(MainWindowTest, YesToSavingKeepsTheSongWhenTheSaveDoesNotHappen)
+{
+    orv->NewBttnClick();
+    TTapeSong* song = orv->ShownSong();
+    std::string answer; // the name asked for: none, i.e. cancelled
+    orv->AskSavePath = [&](const std::string&, const std::string&, const std::string&) { return answer; };
+    answers = {1};
+    orv->CloseBttnClick();
+    EXPECT_EQ(songCount(), 1);
+    EXPECT_EQ(orv->ShownSong(), song);
+    EXPECT_TRUE(song->Modified);
+    answers = {1};
+    EXPECT_FALSE(orv->FormCloseQuery());
+    EXPECT_EQ(songCount(), 1);
+    // With a name the song is written and then closed.
+    answer = home.file("Gerettet.tsn");
+    answers = {1};
+    orv->CloseBttnClick();
+    EXPECT_EQ(OpenSongs().IndexOfFile(answer), -1);
+    EXPECT_TRUE(std::filesystem::exists(answer));
+}
