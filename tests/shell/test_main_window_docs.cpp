@@ -233,6 +233,12 @@ TEST_F(MainWindowTest, SaveAsksForANameWhereTheSongHasNoFileOfItsOwn)
     orv->SaveMenuClick();
     EXPECT_EQ(asks, 2);
     EXPECT_FALSE(song.Modified);
+    // Save as renames the song, and the title follows.
+    answer = home.file("Umbenannt.tsn");
+    orv->SaveAsMenuClick();
+    EXPECT_EQ(asks, 3);
+    EXPECT_EQ(song.SongName, answer);
+    EXPECT_EQ(orv->Title(), "Korvane - " + answer);
 }
 
 TEST_F(MainWindowTest, KindsByExtensionAndWhichOpeningTakesThem)
