@@ -244,6 +244,22 @@ TEST_F(MainWindowTest, TheLibraryIsWrittenBackInTheFormItWasReadIn)
         crash();
         makeWindow();
     }
+    // An old binary file is written back in the binary form the program
+    // writes, version 3.
+    const std::string path = home.file("Lib2.lbr");
+    WriteDocumentFile(path, 8, 2, [&](TWriter& w) { orv->Library()->WriteToWriter(w); });
+    MainSettings->SetString(7000, path);
+    crash();
+    makeWindow();
+    EXPECT_EQ(orv->LibraryForm(), 3);
+    orv->Library()->Modified = true;
+    answers = {1};
+    ASSERT_TRUE(orv->FormCloseQuery());
+    const std::vector<std::uint8_t> head = readBytes(path);
+    ASSERT_GE(head.size(), 2u);
+    ASSERT_GE(head.size(), 5u);
+    EXPECT_EQ(head[0] | (head[1] << 8), 400);
+    EXPECT_EQ(head[3] | (head[4] << 8), 3); // the header's version
 }
 
 TEST_F(MainWindowTest, AShownSongShowsItsTempoAtTheStart)
