@@ -110,6 +110,9 @@ int TTapeSongList::ImportMusicXml(const std::string& fileName, const std::string
                      (result.Reason.empty() ? std::string() : "\n" + result.Reason);
         return 0;
     }
+    // Named after its file like every song read from disk, so that opening
+    // the file again finds it among the open songs.
+    read->SongName = path;
     LoadSongViewSettings(read->ViewSettings);
     song = AddSong(std::move(read));
     return 1;

@@ -363,7 +363,9 @@ void TOrv::loadLibrary(const std::string& path)
         try {
             TFileStream fs(path, TFileStream::Mode::Read);
             TReader r(fs, 1000);
-            m_libraryForm = TFileHeader::CreateFromReader(r).Version;
+            // Binary is written as version 3 or 4 only: any other header
+            // version keeps the binary form under the nearer of the two.
+            m_libraryForm = TFileHeader::CreateFromReader(r).Version >= 4 ? 4 : 3;
         } catch (const zor::ZorError&) {
         }
     } else if (!head.empty()) {

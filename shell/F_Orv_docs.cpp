@@ -361,6 +361,8 @@ bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
         if (song.SongName != path) {
             song.SongName = path;
             BuildWindowMenu();
+            if (&song == ShownSong())
+                setTitle(GetLangText(1000, "Korvane") + " - " + song.SongName);
         }
         song.Untitled = false;
         song.Modified = false;
@@ -376,8 +378,8 @@ void TOrv::saveShownSong()
         return;
     const int kind = song->FileKind == 5 ? 1 : 2;
     const std::string path = saveTarget(*song, kind);
-    if (!path.empty() && SaveSongAs(*song, kind, path))
-        setTitle(GetLangText(1000, "Korvane") + " - " + song->SongName);
+    if (!path.empty())
+        (void)SaveSongAs(*song, kind, path);
 }
 
 void TOrv::SaveMenuClick() { saveShownSong(); }

@@ -188,7 +188,9 @@ bool TOrv::AskSaveSong(TTapeSong& song)
             if (!path.empty())
                 (void)SaveSongAs(song, song.FileKind == 5 ? 1 : 2, path);
         }
-        return true;
+        // A save that was cancelled at its name or failed keeps the song:
+        // closing it now would lose the work the user wanted kept.
+        return !song.Modified && !song.BackupWritten;
     }
     return r == plat::mrNo;
 }

@@ -4,8 +4,11 @@
 #include "tests/shell/main_window_fixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
+#include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "model/u_InstrLib.h"
 
@@ -201,6 +204,9 @@ TEST_F(MainWindowTest, CancelAtTheLibraryQuestionKeepsTheProgramAndEveryBackup)
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].Text, GetLangTextE(12175));
     EXPECT_EQ(asked[1].Text.find(GetLangTextE(12183).substr(0, 5)), 0u); // the song is still asked about
+    // Both save questions carry the question caption of the language table.
+    for (const Question& q : asked)
+        EXPECT_EQ(q.Caption, "Frage") << q.Text;
     EXPECT_TRUE(orv->Library()->Modified);
     EXPECT_EQ(songCount(), 1);
     // A refused close deletes no backup.
@@ -215,9 +221,12 @@ TEST_F(MainWindowTest, CancelAtTheLibraryQuestionKeepsTheProgramAndEveryBackup)
 
 TEST_F(MainWindowTest, TheLibraryIsWrittenBackInTheFormItWasReadIn)
 {
+    // The text form stores a name of its own; a file copied or moved keeps
+    // the old one, which is never where the library is written.
+    const std::string elsewhere = home.file("Anderswo.lbr");
     for (const int form : {5, 3}) {
         const std::string path = home.file("Lib" + std::to_string(form) + ".lbr");
-        orv->Library()->LibName = path;
+        orv->Library()->LibName = form == 5 ? elsewhere : path;
         SaveInstrLib(path, form, *orv->Library());
         MainSettings->SetString(7000, path);
         crash();
@@ -230,9 +239,27 @@ TEST_F(MainWindowTest, TheLibraryIsWrittenBackInTheFormItWasReadIn)
         ASSERT_GE(head.size(), 2u);
         const bool binary = (head[0] | (head[1] << 8)) == 400;
         EXPECT_EQ(binary, form != 5) << form;
+        EXPECT_EQ(orv->Library()->LibName, path) << form;
+        EXPECT_FALSE(std::filesystem::exists(elsewhere)) << form;
         crash();
         makeWindow();
     }
+    // An old binary file is written back in the binary form the program
+    // writes, version 3.
+    const std::string path = home.file("Lib2.lbr");
+    WriteDocumentFile(path, 8, 2, [&](TWriter& w) { orv->Library()->WriteToWriter(w); });
+    MainSettings->SetString(7000, path);
+    crash();
+    makeWindow();
+    EXPECT_EQ(orv->LibraryForm(), 3);
+    orv->Library()->Modified = true;
+    answers = {1};
+    ASSERT_TRUE(orv->FormCloseQuery());
+    const std::vector<std::uint8_t> head = readBytes(path);
+    ASSERT_GE(head.size(), 2u);
+    ASSERT_GE(head.size(), 5u);
+    EXPECT_EQ(head[0] | (head[1] << 8), 400);
+    EXPECT_EQ(head[3] | (head[4] << 8), 3); // the header's version
 }
 
 TEST_F(MainWindowTest, AShownSongShowsItsTempoAtTheStart)
@@ -247,4 +274,45 @@ TEST_F(MainWindowTest, AShownSongShowsItsTempoAtTheStart)
     orv->OpenFile(path, false, false);
     ASSERT_NE(orv->ShownSong(), nullptr);
     EXPECT_EQ(orv->ShownTempo(), 72);
+}
+
+TEST_F(MainWindowTest, TheWindowsOwnMessagesBreakTheLineAtTheHash)
+{
+    // A window with its own message dialog, not the answers of the fixture.
+    TOrv plain(std::vector<std::string>{});
+    QString first, second;
+    bool secondShown = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(CurrentMessageDlg, nullptr);
+        first = CurrentMessageDlg->Text1->text();
+        second = CurrentMessageDlg->Text2->text();
+        secondShown = !CurrentMessageDlg->Text2->isHidden();
+        CurrentMessageDlg->done(1);
+    });
+    plain.ShowInformation("Record", "Aufnahmestart ist nicht bestimmt !#Takt bei Aufnahmestart selektieren.");
+    EXPECT_EQ(first.toStdString(), "Aufnahmestart ist nicht bestimmt !");
+    EXPECT_EQ(second.toStdString(), "Takt bei Aufnahmestart selektieren.");
+    EXPECT_TRUE(secondShown);
+}
+
+TEST_F(MainWindowTest, YesToSavingKeepsTheSongWhenTheSaveDoesNotHappen)
+{
+    orv->NewBttnClick();
+    TTapeSong* song = orv->ShownSong();
+    std::string answer; // the name asked for: none, i.e. cancelled
+    orv->AskSavePath = [&](const std::string&, const std::string&, const std::string&) { return answer; };
+    answers = {1};
+    orv->CloseBttnClick();
+    EXPECT_EQ(songCount(), 1);
+    EXPECT_EQ(orv->ShownSong(), song);
+    EXPECT_TRUE(song->Modified);
+    answers = {1};
+    EXPECT_FALSE(orv->FormCloseQuery());
+    EXPECT_EQ(songCount(), 1);
+    // With a name the song is written and then closed.
+    answer = home.file("Gerettet.tsn");
+    answers = {1};
+    orv->CloseBttnClick();
+    EXPECT_EQ(OpenSongs().IndexOfFile(answer), -1);
+    EXPECT_TRUE(std::filesystem::exists(answer));
 }

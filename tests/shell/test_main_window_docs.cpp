@@ -71,6 +71,7 @@ TEST_F(MainWindowTest, AnUnreadableSongIsReportedByNameAndOpensNothing)
     EXPECT_EQ(orv->ShownSong(), nullptr);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].Text.find("Kaputt.tsn"), std::string::npos);
+    EXPECT_EQ(asked[0].Caption, "Ladefehler"); // the loading error caption, also for libraries
     EXPECT_EQ(readBytes(path), before);
     // Names that do not exist or kinds nobody opens: nothing, no message.
     asked.clear();
@@ -145,6 +146,22 @@ TEST_F(MainWindowTest, MusicXmlAndLibrariesOpenByKind)
         for (const auto& p : orv->ShownSong()->Track(t).Parts)
             notes += static_cast<int>(p->NoteList.Count());
     EXPECT_GT(notes, 0); // the note C of the file
+    TTapeSong* imported = orv->ShownSong();
+    EXPECT_EQ(imported->SongName, xml);
+    EXPECT_FALSE(imported->TempFileName.empty());
+    // Opened again, the open song is found and the file not read twice.
+    orv->NewBttnClick();
+    orv->OpenFile(xml, false, false);
+    EXPECT_EQ(songCount(), 2);
+    EXPECT_EQ(orv->ShownSong(), imported);
+    // Save never writes its song over the MusicXML file: it asks for a name.
+    std::string proposed;
+    orv->AskSavePath = [&](const std::string&, const std::string& p, const std::string&) {
+        proposed = p;
+        return std::string();
+    };
+    orv->SaveMenuClick();
+    EXPECT_EQ(proposed, home.file("Lied.tsn"));
 
     // A library file replaces the library as a whole.
     const std::string lbr = home.file("Andere.lbr");
@@ -216,6 +233,12 @@ TEST_F(MainWindowTest, SaveAsksForANameWhereTheSongHasNoFileOfItsOwn)
     orv->SaveMenuClick();
     EXPECT_EQ(asks, 2);
     EXPECT_FALSE(song.Modified);
+    // Save as renames the song, and the title follows.
+    answer = home.file("Umbenannt.tsn");
+    orv->SaveAsMenuClick();
+    EXPECT_EQ(asks, 3);
+    EXPECT_EQ(song.SongName, answer);
+    EXPECT_EQ(orv->Title(), "Korvane - " + answer);
 }
 
 TEST_F(MainWindowTest, KindsByExtensionAndWhichOpeningTakesThem)
