@@ -119,6 +119,27 @@ void BM_TextsAndSpanningSymbolsBitmap96(benchmark::State& state)
 }
 BENCHMARK(BM_TextsAndSpanningSymbolsBitmap96)->Unit(benchmark::kMillisecond);
 
+// The neighbour look-ups that drawing a line of lyrics makes for every
+// syllable (the syllable before and the one after, of its own verse), over
+// a song of the given number of syllables in two verses.
+void BM_LyricsNeighbourLookups(benchmark::State& state)
+{
+    const auto syllables = static_cast<std::int32_t>(state.range(0));
+    TStrCounterColl list;
+    for (std::int32_t i = 0; i < syllables; ++i)
+        list.AddText(i * 48, 1 + i % 2, 0, "la");
+    for (auto _ : state) {
+        int found = 0;
+        for (const auto& e : list) {
+            found += list.FindLastAtOrBefore(e->Tick - 1, e->Code) != nullptr;
+            found += list.FindFirstAtOrAfter(e->Tick + 1, e->Code) != nullptr;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(syllables);
+}
+BENCHMARK(BM_LyricsNeighbourLookups)->RangeMultiplier(4)->Range(256, 16384)->Complexity();
+
 } // namespace
 
 int main(int argc, char** argv) { return benchpages::runOffscreen(argc, argv); }

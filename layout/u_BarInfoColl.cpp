@@ -214,8 +214,16 @@ TBarInfoObject* TBarInfoColl::FindBarAtTick(std::int32_t tick) const
 
 std::int32_t TBarInfoColl::TickToX(std::int32_t tick)
 {
-    TBarInfoObject* b = FindBarAtTick(tick);
-    return b ? b->TickToX(tick, false) : 0;
+    if (TBarInfoObject* b = FindBarAtTick(tick))
+        return b->TickToX(tick, false);
+    // A tick past a bar of the line but in none (a bar not shown, or the
+    // line's end itself) stands at the end of the latest bar before it, so
+    // that a line drawn to it does not run back to the line's start.
+    TBarInfoObject* before = nullptr;
+    for (const auto& b : *this)
+        if (b->StartTick <= tick && (!before || b->StartTick > before->StartTick))
+            before = b.get();
+    return before ? before->TickToX(add(before->StartTick, before->BarLength), false) : 0;
 }
 
 void TBarInfoColl::DrawBarFrames(plat::Canvas& canvas, std::int32_t dx, double zoom, std::int32_t dy,

@@ -46,7 +46,8 @@ public:
     [[nodiscard]] int GetBarPosition(std::int32_t bar) const;
     [[nodiscard]] TBarInfoObject* FindBarAtX(std::int32_t x) const;
     [[nodiscard]] TBarInfoObject* FindBarAtTick(std::int32_t tick) const;
-    // 0 when no bar holds the tick. May raise a bar's BarLength, as
+    // A tick in no bar: the end of the latest bar that starts before it, 0
+    // when it lies before every bar. May raise a bar's BarLength, as
     // TBarInfoObject::TickToX does.
     std::int32_t TickToX(std::int32_t tick);
 

@@ -445,8 +445,7 @@ int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, dou
     // The names are spelled as the view shows them: transposed with the
     // print track, on the side of the staff's key at this bar.
     const std::int32_t songKey = keyMap ? KeyAtBar(*keyMap, 0) : 0;
-    const bool sharpKey =
-        IsSharpKey(keyMap ? TransposeKey(KeyAtBar(*keyMap, b.BarNumber), printTrack.Transpose, printTrack.Enharm) : 0);
+    const bool sharpKey = ChordNamesSharpAtBar(keyMap, b.BarNumber, printTrack);
     if (chords) {
         canvas.SetFontName(chordFont ? std::string("Orv5a Chords") : section.MFonts);
         canvas.SetFontStyle(chordFont ? 0 : section.MFontStyle);

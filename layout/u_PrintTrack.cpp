@@ -2,6 +2,7 @@
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
+#include "model/u_Tonart.h"
 
 using zor::checkedAdd;
 
@@ -370,4 +371,14 @@ void TPrintTrackList::MoveGlobalSymbols(TGraficCollection& globalList)
             if (isPageWideSymbol(g.Items(i)->Char))
                 g.DeleteAndFree(i);
     }
+}
+
+std::int32_t StaffKeyAtBar(const TTonartListe* keyMap, std::int32_t bar, const TPrintTrackObject& track)
+{
+    return keyMap ? TransposeKey(KeyAtBar(*keyMap, bar), track.Transpose, track.Enharm) : 0;
+}
+
+bool ChordNamesSharpAtBar(const TTonartListe* keyMap, std::int32_t bar, const TPrintTrackObject& track)
+{
+    return IsSharpKey(StaffKeyAtBar(keyMap, bar, track));
 }

@@ -28,6 +28,7 @@
 
 class TReader;
 class TWriter;
+class TTonartListe;
 
 // Staff kinds this unit relies on.
 inline constexpr std::uint8_t StaffTwoStaves = 1, StaffDrumMap = 8, StaffAccordion = 12;
@@ -151,6 +152,15 @@ public:
     // yDruckBDelta and HarmChordBassDelta from the program settings.
     void offsetsFromSettings();
 };
+
+// The key a staff of the print track shows at a song bar: the key map's key
+// transposed with the track (C major without a map).
+[[nodiscard]] std::int32_t StaffKeyAtBar(const TTonartListe* keyMap, std::int32_t bar,
+                                         const TPrintTrackObject& track);
+// Whether chord names over that staff are spelled with sharps: the view,
+// its text measuring and the hit test all decide by this.
+[[nodiscard]] bool ChordNamesSharpAtBar(const TTonartListe* keyMap, std::int32_t bar,
+                                        const TPrintTrackObject& track);
 
 class TPrintTrackList : public TZorList<TPrintTrackObject> {
 public:

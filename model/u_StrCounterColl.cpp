@@ -1,5 +1,7 @@
 #include "model/u_StrCounterColl.h"
 
+#include <algorithm>
+
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_checked.h"
 
@@ -41,6 +43,27 @@ int findFirst(const TStrCounterColl& list, int& index, TStrCounter*& event, Matc
     index = -1;
     event = nullptr;
     return -1;
+}
+
+// The list is kept in tick order: the index of the first event whose tick is
+// at or after the tick (firstAtOrAfter) or after it (firstAfter); Count() when
+// there is none.
+template <class Before>
+int firstNotBefore(const TStrCounterColl& list, Before before)
+{
+    const auto it = std::partition_point(list.begin(), list.end(),
+                                         [&](const std::unique_ptr<TStrCounter>& e) { return before(e->Tick); });
+    return static_cast<int>(it - list.begin());
+}
+
+int firstAtOrAfter(const TStrCounterColl& list, std::int32_t tick)
+{
+    return firstNotBefore(list, [tick](std::int32_t t) { return t < tick; });
+}
+
+int firstAfter(const TStrCounterColl& list, std::int32_t tick)
+{
+    return firstNotBefore(list, [tick](std::int32_t t) { return t <= tick; });
 }
 
 } // namespace
@@ -108,20 +131,23 @@ TEventFind<TStrCounter> FindTextEventAtTick(const TStrCounterColl& list, std::in
 
 TStrCounter* TStrCounterColl::FindFirstFrom(std::int32_t tick, int& index) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (Items(i)->Tick >= tick) {
-            index = i;
-            return Items(i);
-        }
+    const int i = firstAtOrAfter(*this, tick);
+    if (i < Count()) {
+        index = i;
+        return Items(i);
+    }
     index = -1;
     return nullptr;
 }
 
 TStrCounter* TStrCounterColl::FindLastAtOrBefore(std::int32_t tick, std::int32_t code) const
 {
-    for (int i = Count() - 1; i >= 0; --i) {
+    // Only events at or before the tick are looked at, latest first; the
+    // scan stops at the first match, so drawing a line of syllables does not
+    // walk the whole list for each one.
+    for (int i = firstAfter(*this, tick) - 1; i >= 0; --i) {
         TStrCounter* e = Items(i);
-        if (e->Tick <= tick && !e->Text.empty() && e->Code == code)
+        if (!e->Text.empty() && e->Code == code)
             return e;
     }
     return nullptr;
@@ -129,9 +155,11 @@ TStrCounter* TStrCounterColl::FindLastAtOrBefore(std::int32_t tick, std::int32_t
 
 TStrCounter* TStrCounterColl::FindFirstAtOrAfter(std::int32_t tick, std::int32_t code) const
 {
-    for (const auto& e : *this)
-        if (e->Tick >= tick && !e->Text.empty() && e->Code == code)
-            return e.get();
+    for (int i = firstAtOrAfter(*this, tick); i < Count(); ++i) {
+        TStrCounter* e = Items(i);
+        if (!e->Text.empty() && e->Code == code)
+            return e;
+    }
     return nullptr;
 }
 

@@ -33,6 +33,12 @@ std::string TScoreBase::GetViewName() const { return "NotionsWindow"; }
 
 void TScoreBase::BindSong(const TTapeSong& song, TScoreData& layout, std::uint8_t viewKind, std::int32_t scoreNumber)
 {
+    // Accordion choices not yet recorded point at the notes of the song,
+    // layout and score they were made for; bound to others they are void.
+    if (m_song != &song || m_layout != &layout || ScoreNumber != scoreNumber) {
+        m_accordion.clear();
+        m_accordionIndex.clear();
+    }
     m_song = &song;
     m_layout = &layout;
     ScoreNumber = scoreNumber;

@@ -712,7 +712,6 @@ protected:
     std::vector<int> m_prevKeys;
     // Per staff during MeasureBar: the staff key and whether it is sharp.
     int m_staffKey = 0;
-    bool m_sharpKey = false;
     // Which print tracks of the bar show these.
     bool m_anyLyrics = false, m_anyChords = false, m_anyGrips = false, m_anyVerses = false;
     bool m_chordFont = true, m_germanH = true;

@@ -157,8 +157,7 @@ void TScoreBase::DrawTextLine(const TStaffTextFrame& f, const TStrCounterColl& l
     c.SetBkMode(plat::TRANSPARENT);
     const std::int32_t yOff = T(lineOffset, gs);
     const std::int32_t top = add(f.StaffTop, yOff);
-    const bool sharpKey =
-        IsSharpKey(KeyMap ? TransposeKey(KeyAtBar(*KeyMap, bar.BarNumber), pt.Transpose, pt.Enharm) : 0);
+    const bool sharpKey = ChordNamesSharpAtBar(KeyMap, bar.BarNumber, pt);
     const THarmonicaLayout* accordion = pt.Layout ? pt.Layout.get() : pt.LayoutRef;
     std::int32_t prevX = INT_MIN;
 

@@ -135,7 +135,10 @@ void TScoreBase::MeasureBar(TZor_Canvas& canvas, std::int32_t firstBar, TPageLin
             else
                 setFont(section.MFonts, section.MFontStyle, section.C.High, chordColour);
             m_chordTranspose = chordTrack ? chordTrack->Transpose : 0;
-            registerTexts(tc, *ChordList, 51, false, 0, true, m_sharpKey);
+            // Spelled on the side of the chord track's own staff key, as
+            // drawn and as hit.
+            const bool sharpKey = chordTrack && ChordNamesSharpAtBar(KeyMap, bar.BarNumber, *chordTrack);
+            registerTexts(tc, *ChordList, 51, false, 0, true, sharpKey);
             if (!bar.Texts.Empty())
                 bar.FitTextColumns();
         }
@@ -159,10 +162,9 @@ void TScoreBase::measureStaff(TZor_Canvas&, std::int32_t printedNr, int barIndex
     const int kind = staff.StaffKind();
     const std::int32_t songBar = bar.BarNumber;
 
-    m_staffKey = KeyMap ? TransposeKey(KeyAtBar(*KeyMap, songBar), pt->Transpose, pt->Enharm) : 0;
+    m_staffKey = StaffKeyAtBar(KeyMap, songBar, *pt);
     if (bar.ShowKey || firstOfCall)
         SetTrackKeySignature(KeyTable(staffIndex), staffIndex, m_staffKey);
-    m_sharpKey = IsSharpKey(m_staffKey);
     pt->AbsTrans = add(pt->Transpose, octaveShiftOfStaffKind(kind));
 
     const bool voices = pt->Voices != 0;

@@ -1,5 +1,6 @@
 #include "shell/zor_MusicXML.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -62,12 +63,14 @@ private:
     void melodyPart(std::int32_t bar);
     void chordPart(std::int32_t bar);
     void keyFromFifths(std::int32_t fifths, std::int32_t bar, std::int32_t tick);
+    void applyMeter(std::int32_t barStart, std::uint16_t& style);
 
     const std::vector<std::string>& m_lines;
     TTapeSong& m_song;
     TScoreData& m_layout;
     std::size_t m_i = 0;
     int m_track = 0;
+    int m_bars = 0;
     TPart* m_part = nullptr;
     // The tick position of a position in divisions: a whole factor when the
     // divisions divide the ticks per quarter (the factor starts at 4), else
@@ -87,6 +90,7 @@ private:
 void TMusicXmlReader::Read(TMusicXmlResult& result)
 {
     const int n = CountMeasures(m_lines);
+    m_bars = n;
     if (n > 0) {
         m_layout.Fields.SetSingleRange(0, n);
         const TPrintTrackObject* first = m_layout.PrintTracks().GetAt(0);
@@ -220,6 +224,10 @@ void TMusicXmlReader::melodyPart(std::int32_t bar)
             m_beats = number("<beats>", "</beats>");
         } else if (has(line, "<beat-type>")) {
             m_beatType = number("<beat-type>", "</beat-type>");
+        } else if (has(line, "</time>")) {
+            // The bar's own length decides which of its notes fit the part.
+            if (placed)
+                applyMeter(barStart, style);
         } else if (has(line, "<note>") || has(line, "<note ")) {
             bool chord = false, rest = false;
             std::int64_t pitch = 0, duration = 0;
@@ -253,13 +261,25 @@ void TMusicXmlReader::melodyPart(std::int32_t bar)
             pos += duration;
         }
     }
-    if (placed && m_beats >= 1 && m_beats <= 255 && m_beatType >= 1 && m_beatType <= 64 &&
-        (m_beatType & (m_beatType - 1)) == 0) {
-        const std::uint16_t meter = MakeMeterStyle(static_cast<std::uint8_t>(m_beats),
-                                                   static_cast<std::uint8_t>(m_beatType));
-        if (meter != style)
-            m_song.TaktArtList->SetMeter(barStart, meter);
-    }
+    if (placed)
+        applyMeter(barStart, style);
+}
+
+// The meter read so far becomes the bar's meter; the part then reaches to the
+// end of the last bar under the meters known now (it never shrinks, so notes
+// already placed stay inside it).
+void TMusicXmlReader::applyMeter(std::int32_t barStart, std::uint16_t& style)
+{
+    if (m_beats < 1 || m_beats > 255 || m_beatType < 1 || m_beatType > 64 || (m_beatType & (m_beatType - 1)) != 0)
+        return;
+    const std::uint16_t meter = MakeMeterStyle(static_cast<std::uint8_t>(m_beats),
+                                               static_cast<std::uint8_t>(m_beatType));
+    if (meter == style)
+        return;
+    m_song.TaktArtList->SetMeter(barStart, meter);
+    style = meter;
+    if (TPart* part = m_part ? m_song.FindPartAtTick(m_track, 0) : nullptr)
+        part->EndTick = std::max(part->EndTick, m_song.TaktArtList->BarToTick(zor::checkedAdd(m_bars, 1)));
 }
 
 void TMusicXmlReader::chordPart(std::int32_t bar)

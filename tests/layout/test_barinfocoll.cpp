@@ -308,13 +308,43 @@ TEST_F(BarLine, LookupsByPositionAndTick)
     EXPECT_EQ(l->TickToX(384), 289 + 40);
     EXPECT_EQ(l->TickToX(384 + 96), 289 + 40 + 64);
     EXPECT_EQ(l->TickToX(1151), 577 + 40 + 192 + 63); // 64 / (96 / 95) = 63.3
-    EXPECT_EQ(l->TickToX(1152), 0);
+    // The line's end tick stands at the end of the last bar's notes.
+    EXPECT_EQ(l->TickToX(1152), 577 + 40 + 256);
+    EXPECT_EQ(l->TickToX(-1), 0);
     EXPECT_EQ(l->GetBarPosition(1), 0);
     EXPECT_EQ(l->GetBarPosition(2), 2);
     EXPECT_EQ(l->GetBarPosition(3), 1);
     EXPECT_EQ(l->GetBarPosition(4), 3);
     EXPECT_EQ(l->FirstBarNumber(), 1);
     EXPECT_EQ(l->LastBarNumber(), 3);
+}
+
+TEST_F(BarLine, TicksInNoBarStandAtTheEndOfTheBarBefore)
+{
+    // Bars 1, 2 and 4 of a song on one line: bar 3 (768 .. 1151) is not
+    // shown, and nothing lies after bar 4.
+    TBarInfoColl l(false);
+    const std::int32_t starts[] = {0, 384, 1152};
+    const std::int32_t numbers[] = {1, 2, 4};
+    for (int i = 0; i < 3; ++i)
+        measure(*l.AddBar(i + 1, numbers[i], i < 2 ? numbers[i + 1] : -1, i, i == 0, MakeMeterStyle(4, 4), i == 0,
+                          false, starts[i], 40, -9, false, 0, 30));
+    placeAll(l);
+    struct Case {
+        std::int32_t tick, x;
+    };
+    const Case cases[] = {
+        {-1, 0},                    // before the line
+        {0, 1 + 40},                // ticks inside keep their places
+        {768 - 1, 289 + 40 + 192 + 63},
+        {1152, 577 + 40},           // the bar after the gap
+        {768, 289 + 40 + 256},      // in the hidden bar: the end of bar 2
+        {1151, 289 + 40 + 256},
+        {1536, 577 + 40 + 256},     // the line's end
+        {100000, 577 + 40 + 256},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(l.TickToX(c.tick), c.x) << "tick " << c.tick;
 }
 
 TEST_F(BarLine, BarFramesOnTheCanvas)

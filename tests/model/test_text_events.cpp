@@ -738,3 +738,48 @@ TEST(MetaEvent, TextsHoldingKeysOfTheTextForm)
         EXPECT_EQ(back.Items(i)->Type, 1) << i;
     }
 }
+
+// The tick look-ups against a plain walk of the list: several events on one
+// tick (a syllable of each verse, an empty one), ticks before, between and
+// after the events.
+TEST(TextList, TickLookupsMatchAPlainWalk)
+{
+    TStrCounterColl list;
+    const struct {
+        std::int32_t tick, code;
+        const char* text;
+    } events[] = {{0, 1, "Hal"}, {0, 2, "Ky"}, {96, 1, ""},  {96, 1, "le"},  {96, 2, "ri"},
+                  {96, 2, "e"},  {192, 1, "lu"}, {384, 2, "e"}, {384, 1, ""}, {480, 1, "ja"}};
+    for (const auto& e : events)
+        list.AddText(e.tick, e.code, 0, e.text);
+    auto lastAtOrBefore = [&](std::int32_t tick, std::int32_t code) -> const TStrCounter* {
+        const TStrCounter* r = nullptr;
+        for (const auto& e : list)
+            if (e->Tick <= tick && !e->Text.empty() && e->Code == code)
+                r = e.get();
+        return r;
+    };
+    auto firstAtOrAfter = [&](std::int32_t tick, std::int32_t code) -> const TStrCounter* {
+        for (const auto& e : list)
+            if (e->Tick >= tick && !e->Text.empty() && e->Code == code)
+                return e.get();
+        return nullptr;
+    };
+    for (const std::int32_t tick : {-1, 0, 1, 95, 96, 97, 192, 383, 384, 385, 480, 481}) {
+        SCOPED_TRACE(tick);
+        for (const std::int32_t code : {1, 2, 3}) {
+            EXPECT_EQ(list.FindLastAtOrBefore(tick, code), lastAtOrBefore(tick, code));
+            EXPECT_EQ(list.FindFirstAtOrAfter(tick, code), firstAtOrAfter(tick, code));
+        }
+        int index = -2, want = -1;
+        for (int i = 0; i < list.Count() && want < 0; ++i)
+            if (list.Items(i)->Tick >= tick)
+                want = i;
+        const TStrCounter* e = list.FindFirstFrom(tick, index);
+        EXPECT_EQ(index, want);
+        EXPECT_EQ(e, want < 0 ? nullptr : list.Items(want));
+    }
+    // The later of two equal-tick syllables of one verse is the one before.
+    EXPECT_EQ(list.FindLastAtOrBefore(96, 2)->Text, "e");
+    EXPECT_EQ(list.FindFirstAtOrAfter(96, 1)->Text, "le");
+}

@@ -429,3 +429,30 @@ TEST(ScoreInterpret, ARemeasuredBarLeavesAMultiBarRestItNoLongerBelongsTo)
     EXPECT_EQ(noteCount(bar(v, 0, 2)), 4);
     EXPECT_EQ(bars[2]->Columns.Count(), 4);
 }
+
+TEST(ScoreInterpret, RebindingDropsTheAccordionChoicesOfTheOldSong)
+{
+    // 50 sounds only on the push: laying it out leaves a choice to record.
+    Song song;
+    TPart& p = song.part(2, 1, 1);
+    Song::note(p, 0, 90, 50);
+    TScoreData& l = song.layout();
+    TPrintTrackObject& track = *l.PrintTracks()[0];
+    track.KeyType = StaffAccordion;
+    track.Layout = harmtest::threeRowLayout();
+    View v(song);
+    v.flowAll();
+    const int pending = v.view.PendingAccordionChoices();
+    ASSERT_GT(pending, 0);
+    // Bound again to the same song and score, the choices still stand.
+    v.view.BindSong(song.s, l, svk::Page, 0);
+    EXPECT_EQ(v.view.PendingAccordionChoices(), pending);
+    // Bound to another song, they are gone and nothing is written into it.
+    Song other;
+    TPart& q = other.part(2, 1, 1);
+    Song::note(q, 0, 90, 50);
+    v.view.BindSong(other.s, other.layout(), svk::Page, 0);
+    EXPECT_EQ(v.view.PendingAccordionChoices(), 0);
+    EXPECT_EQ(v.view.RecordAccordionChoices(other.s), 0);
+    EXPECT_EQ(q.NoteList[0]->Messages[0]->Attributes, nullptr);
+}

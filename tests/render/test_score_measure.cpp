@@ -207,3 +207,33 @@ TEST(ScoreMeasure, TrackSymbolsTakeRoomInTheBarTheyStandIn)
     EXPECT_GT(marked[1], plain[1]);
     EXPECT_EQ(marked[2], plain[2]);
 }
+
+TEST(ScoreMeasure, ChordNamesAreSpelledInTheChordStaffsKey)
+{
+    // A chord name over the upper staff, raised a tritone with its track
+    // (B to E sharp or F, which differ in length); a lower staff without
+    // chords, transposed into keys of either side, is measured after it.
+    // The name takes the room it is drawn with: spelled on the side of its
+    // own staff's key whatever the other staff's key is.
+    auto secondBar = [](std::int32_t otherTranspose) {
+        Song song;
+        TPart& p = song.part(2, 1, 2);
+        song.quarters(p, 1, 4, 60);
+        song.quarters(p, 2, 4, 60);
+        song.part(3, 1, 2);
+        TScoreData& l = song.layout();
+        l.Fields.SetSingleRange(0, 2);
+        EXPECT_EQ(l.PrintTracks().Count(), 2);
+        l.PrintTracks()[0]->Chords = true;
+        l.PrintTracks()[0]->Transpose = 6;
+        l.PrintTracks()[l.PrintTracks().Count() - 1]->Transpose = otherTranspose;
+        song.s.ChordList.AddText(song.bar(2), 0, 0, "Bmaj7sus4/B");
+        View v(song, svk::Line);
+        TPageLineObject& system = v.system();
+        v.view.FillPageLine(v.canvas, 1, 2, system, nullptr, 0, false, false);
+        return barRoom(*(*system.Bars)[1]);
+    };
+    const std::int32_t own = secondBar(6);
+    for (std::int32_t other = 0; other < 12; ++other)
+        EXPECT_EQ(secondBar(other), own) << "other staff raised by " << other;
+}

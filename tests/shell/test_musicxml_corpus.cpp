@@ -227,6 +227,23 @@ TEST(MusicXmlCorpus, TripletsOfAFineDivisionKeepTheirTicks)
     for (std::int32_t t = 0; t < 3 * 480; t += 32)
         grid.push_back(t);
     EXPECT_EQ(ons, grid);
+
+    // Four bars of 5/4: the last runs from 1440 to 1920, past where four
+    // bars of 4/4 would end (1536); its late beats are kept and the part
+    // reaches over them.
+    int track = 0;
+    for (int t = 1; t <= 64 && !track; ++t)
+        if (!song->Track(t).Parts.Empty())
+            track = t;
+    ASSERT_NE(track, 0);
+    const TPart& part = *song->Track(track).Parts[0];
+    EXPECT_GE(part.EndTick, 4 * 480);
+    int lateOns = 0;
+    for (const auto& e : notesOf(*song, track)) {
+        EXPECT_LE(e.tick, part.EndTick);
+        lateOns += e.status == 0x90 && e.tick >= 1536 && e.tick < 4 * 480;
+    }
+    EXPECT_GT(lateOns, 0);
 }
 
 TEST(MusicXmlCorpus, TimewiseConversionsReadCleanly)
