@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -456,11 +457,25 @@ bool drawCachedGlyph(QPainter& p, const QRawFont& raw, char32_t cp, double gx, d
     return true;
 }
 
+// Bravura as a font of the program's font folder at the raw em, for
+// targets that keep text as text.
+const QFont& bravuraQtFont()
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Bravura"));
+        f.setPixelSize(static_cast<int>(kRawEm));
+        f.setStyleStrategy(QFont::NoFontMerging);
+        return f;
+    }();
+    return font;
+}
+
 void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::string_view text, const QColor& colour,
                bool antialias)
 {
     double em = emOf(font), x = 0;
     const QRawFont* raw = bravura();
+    const bool pdf = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
     for (char32_t code : codesOf(text)) {
         const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
         if (mc && mc->Path != MusicPath::None) {
@@ -478,12 +493,23 @@ void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::strin
                     continue;
                 const MusicGlyph& g = mc->Glyphs[i];
                 const double gx = x + g.Dx * face.OffsetUnitPerEm * em, gy = g.Dy * face.OffsetUnitPerEm * em;
-                if (!antialias && drawCachedGlyph(p, *raw, g.CodePoint, gx, gy, k * g.ScaleX, k * g.ScaleY, colour))
+                if (!antialias && !pdf &&
+                    drawCachedGlyph(p, *raw, g.CodePoint, gx, gy, k * g.ScaleX, k * g.ScaleY, colour))
                     continue;
                 const QTransform saved = p.transform();
                 p.translate(gx, gy);
                 p.scale(k * g.ScaleX, k * g.ScaleY);
-                p.fillPath(glyphPath(*raw, g.CodePoint), colour);
+                if (pdf) {
+                    // A PDF keeps the sign as a character of the embedded face.
+                    p.save();
+                    p.setFont(bravuraQtFont());
+                    p.setPen(colour);
+                    const char32_t cp = g.CodePoint;
+                    p.drawText(QPointF(0, 0), QString::fromUcs4(&cp, 1));
+                    p.restore();
+                } else {
+                    p.fillPath(glyphPath(*raw, g.CodePoint), colour);
+                }
                 p.setTransform(saved);
             }
         } else if (face.TextFace) {

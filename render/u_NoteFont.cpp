@@ -150,10 +150,8 @@ plat::TRect TextRectCentred(TZor_Canvas& c, const std::string& text)
     return {-(w / 2), 0, w, c.TextHeight(text)};
 }
 
-plat::TRect DrawSymbolText(TZor_Canvas& c, const std::string& encoded, double zoom)
+plat::TFontStyles DecodedTextStyle(const TDecodedText& d)
 {
-    const TDecodedText d = DecodeTextCode(encoded);
-    c.SetFontName(d.FontName);
     plat::TFontStyles style = 0;
     if (d.Bold)
         style |= plat::fsBold;
@@ -161,7 +159,14 @@ plat::TRect DrawSymbolText(TZor_Canvas& c, const std::string& encoded, double zo
         style |= plat::fsItalic;
     if (d.Underlined)
         style |= plat::fsUnderline;
-    c.SetFontStyle(style);
+    return style;
+}
+
+plat::TRect DrawSymbolText(TZor_Canvas& c, const std::string& encoded, double zoom)
+{
+    const TDecodedText d = DecodeTextCode(encoded);
+    c.SetFontName(d.FontName);
+    c.SetFontStyle(DecodedTextStyle(d));
     const int ppi = c.GetFontPixelsPerInch() > 0 ? c.GetFontPixelsPerInch() : 96;
     c.SetFontSize(RoundHalfEven(truncToInt(d.Size * 5 * zoom) * 96.0 / ppi));
     const int h = c.TextHeight(d.Text);

@@ -17,6 +17,7 @@
 #include "platform/plat_Canvas.h"
 
 class TZor_Canvas;
+struct TDecodedText;
 
 // "Orv6": rests, flags, dots, clefs, time signatures, dynamics, waves.
 extern TFontSetting MusicFontSetting;
@@ -82,6 +83,8 @@ struct TDiatonicStep {
 // -(width div 2), Top 0, Right = the width (not the right edge), Bottom =
 // the height.
 [[nodiscard]] plat::TRect TextRectCentred(TZor_Canvas& c, const std::string& text);
+// The bold, italic and underline bits of a decoded font text.
+[[nodiscard]] plat::TFontStyles DecodedTextStyle(const TDecodedText& d);
 // Sets the canvas font for an encoded font text at the zoom and returns the
 // text's box around its point (Top -round(h x 0.8), Bottom h, Right the
 // width, Left by the alignment); an "Orv6" text of dynamics letters gets the

@@ -15,6 +15,13 @@
 //   u_ScoreBase_measure.cpp  MeasureBar, note and text columns, bar
 //                            symbols, the chord display text
 //   u_ScoreBase_header.cpp   DrawLineHeader, DrawClefKeyMeter
+//   u_ScoreBase_symbols.cpp  symbol glyphs, fingerings, text events
+//   u_ScoreBase_content.cpp  bar contents: staff lines, numbers, marks,
+//                            courtesy signatures, bar lines, free texts,
+//                            tablature string lines
+//   u_ScoreBase_draw.cpp     DrawPageLine and the voice-layer walk
+//                            DrawNotes
+//   u_ScoreBase_pending.cpp  call points of drawings not built yet
 //   u_ScoreBase_notes.cpp    rests, single notes and chords, tablature
 //                            numbers, accordion push bars
 //   u_ScoreBase_beams.cpp    beamed groups and tuplets
@@ -43,6 +50,7 @@
 
 #include "Zor_Lib/Zor_tool.h"
 #include "platform/plat_Canvas.h"
+#include "layout/u_LineInfo.h"
 #include "render/u_ChordSpelling.h"
 #include "render/u_LineWidths.h"
 #include "render/u_MarkGlyphs.h"
@@ -65,7 +73,9 @@ class TPrintTrackObject;
 class TPrintSectionData;
 struct TBeamGroupRecord;
 class TScoreData;
+class TStrCounter;
 class TStrCounterColl;
+struct TStaffDistances;
 class TTABList;
 class TTaktArtListe;
 class TTapeSong;
@@ -138,6 +148,61 @@ private:
     std::vector<Note> m_notes; // ascending start
     std::int32_t m_longest = 0; // longest note with a note-off
     std::vector<Note> m_open;   // notes without note-off
+};
+
+// Indexes of TScoreBase::Colours.
+namespace svc {
+inline constexpr int Symbol = 0, Note = 1, StaffLine = 2, Text = 3, Chord = 4;
+}
+
+// What the page-line drawing hands to the drawing of one bar of one staff.
+struct TBarContentArgs {
+    int BarX = 0;          // left edge of the bar
+    int StaffTop = 0;      // top of the staff before its own offsets
+    int SystemX = 0;       // left edge of the system
+    int StaffIndex = 0;    // 0 the top staff
+    bool NumberThisBar = false;
+    std::int32_t BarNumber = 0; // as the view shows it
+    std::string PartText;  // part name (or marker text) for the bar
+    int BarWidth = 0;      // up to the closing bar line
+    int GapWidth = 0;      // room after the closing bar line
+    TPageLineTrackObject* Staff = nullptr;
+    TStaffDistances Dist;  // stored distances of the staff in this system
+    std::int32_t BarStart = 0, BarEnd = 0; // first and last tick
+    std::int32_t PartStart = 0;
+    std::uint8_t BarPosition = 2;
+    bool NoMarks1 = false, NoMarks2 = false; // suppress the editing marks
+    int BarLineTop = 0, BarLineBottom = 0;
+    bool ChordFont = true, GermanH = true;
+};
+
+// The state of one bar-content drawing that the bar-symbol, lyric and
+// chord-name drawing read.
+struct TBarContentState {
+    int StaffY = 0;         // the staff's own top line
+    double GlyphScale = 1.0;
+    int RightEdge = 0;      // reduced by courtesy signatures
+    int Key = 0, NextKey = 0;
+    std::uint16_t Meter = 0x0404, NextMeter = 0x0404;
+    int CourtesyKeyWidth = 0;
+    int EndSymbol = 0;      // 0, 127, 130 or 131
+    int DrumShift = 0;
+    int SecondStaffY = 0;
+    std::int32_t TickOffset = 0;
+    bool ShowPartText = false;
+};
+
+// What DrawNotes and the note drawing it calls work with.
+struct TNotesWalkArgs {
+    int BarX = 0;
+    int BarIndex = 0;  // the bar's index in its system
+    int Layer = 1;     // voice layer 1-8
+    TPageLineTrackObject* Staff = nullptr;
+    int LayerCode = 0;
+    int TabMiddle = 0, TabOffset = 0;
+    int StaffPart = 0; // staff kind in force
+    std::int32_t EndTick = 0, StartTick = 0;
+    int TopLineY = 0;
 };
 
 // The notes sounding into the next bar, per voice layer of a staff.
@@ -299,6 +364,61 @@ public:
     int RecordAccordionChoices(TTapeSong& song);
     [[nodiscard]] int PendingAccordionChoices() const { return static_cast<int>(m_accordion.size()); }
 
+    // ---- drawing a page line (u_ScoreBase_symbols.cpp, u_ScoreBase_content.cpp,
+    // u_ScoreBase_draw.cpp). Output units are page units times Scale; the
+    // music-font settings must be filled for the output first.
+
+    // One score symbol at the origin (x0, y0) in the font setting (the
+    // symbol face, or the "Orv6 Noten" face for code 32); small draws at
+    // cue size. Marked symbols are blue whatever the colour.
+    static void DrawSymbolGlyph(TZor_Canvas& c, const TGraficCharCounter& symbol, const TFontSetting& font, int x0,
+                                int y0, double zoom, bool small, plat::TColor colour);
+    // A fingering sign (codes 163-172 circled digits, 210-219 letters and
+    // signs, 225-234 digits) in the face given; other codes draw nothing.
+    static void DrawFingeringSymbol(TZor_Canvas& c, const TGraficCharCounter& symbol, const std::string& fontName,
+                                    plat::TFontStyles style, int size, int x0, int y0, double zoom, bool small,
+                                    plat::TColor colour);
+    // A formatted text event at (x, y), or its graphic macro when it has one.
+    static void DrawTextEvent(TZor_Canvas& c, const TStrCounter& text, int x, int y, double zoom, double fontZoom,
+                              plat::TColor colour);
+
+    // Everything of one bar of one staff that is not a note.
+    void DrawBarContent(TZor_Canvas& c, const TBarContentArgs& a);
+    // One print-field mark: kind 0 start of bar 1, 1 a field start inside a
+    // system, 2 end of the last field, 3 a field start at a system's start.
+    void DrawFieldMarker(TZor_Canvas& c, int x, int y, bool filled, int kind);
+    // The free text events of a list whose tick (plus tickOffset) lies in
+    // barStart..barEnd.
+    void DrawFreeTexts(TZor_Canvas& c, const TStrCounterColl& list, TBarInfoObject& bar, std::int32_t barStart,
+                       std::int32_t barEnd, std::int32_t tickOffset, int systemX, int staffTop, bool small);
+    // The string lines of a tablature staff over one bar, broken where the
+    // tablature list holds a fret number.
+    void DrawTabStringLines(TZor_Canvas& c, int x, int y, int width, const TPrintTrackObject& track,
+                            const TStaffDistances& dist);
+    [[nodiscard]] const TBarContentState& BarContentState() const { return m_bar; }
+    [[nodiscard]] TTABList& TabList() { return *m_tabList; }
+
+    // One laid-out system at x (output units): brackets, opening bar line,
+    // bar by bar header, contents, notes and string lines, then the ties
+    // left open. flagA and flagB suppress the editing marks; rightLimit
+    // stops at bars beyond it; yOffset moves everything vertically.
+    void DrawPageLine(TZor_Canvas& c, int x, const TLineInfoObject* lineInfo, TPageLineObject& system, bool flagA,
+                      bool flagB, bool firstOfPage, int rightLimit, int yOffset);
+    // The items of one voice layer of the current bar from StartTick to
+    // EndTick.
+    void DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWalkArgs& a);
+
+    // Call points of the bar symbols, lyrics, verses and chord names
+    // (u_ScoreBase_pending.cpp): they draw nothing yet.
+    void DrawPartSymbols(TZor_Canvas& c, std::uint8_t showNoteSymb);
+    void DrawBarSymbols(TZor_Canvas& c, const TGraficCollection& list, bool foldTest, bool groupEnd);
+    void DrawSlashBeats(TZor_Canvas& c, const TGraficCollection& list);
+    void DrawBandBeatMarks(TZor_Canvas& c);
+
+    // Which drawing the walk called for what (tests): one line per call,
+    // "rest", "note", "beam" or "tuplet" with the item's tick; a rest also
+    // with its layer code and vertical offset.
+    std::vector<std::string>* WalkLog = nullptr;
     // ---- notes, rests, groups, ties and slurs of a staff
     //      (u_ScoreBase_notes.cpp, u_ScoreBase_beams.cpp, u_ScoreBase_slurs.cpp)
     // What the notes walk of a staff hands to every drawing call below. x
@@ -472,6 +592,7 @@ public:
     TBarNoteObject* NextNotes = nullptr;
     const TMidiCounterColl* CurrentNoteList = nullptr;
     const TStrCounterColl* PartLyrics = nullptr;
+    const TGraficCollection* PartSymbols = nullptr;
     std::int32_t PartStart = 0;
     std::uint8_t BarPosition = sbp::First;
     std::uint8_t MeterNum = 4, MeterDen = 4;
@@ -594,6 +715,8 @@ protected:
     bool m_anyLyrics = false, m_anyChords = false, m_anyGrips = false, m_anyVerses = false;
     bool m_chordFont = true, m_germanH = true;
     std::int32_t m_chordTranspose = 0;
+    // The bar-content drawing's state of the bar drawn last.
+    TBarContentState m_bar;
 };
 
 // ---- services of the note drawing (u_ScoreBase_notes.cpp)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Zor_Lib/zor_SVG.h"
 #include "platform/plat_RecordingCanvas.h"
 
 // The logged lines that start with the prefix ("LineTo", "Rectangle" ...).
@@ -18,6 +19,21 @@ inline std::vector<std::string> opsStartingWith(const plat::RecordingCanvas& c, 
 }
 
 inline bool hasOp(const plat::RecordingCanvas& c, const std::string& line)
+{
+    return std::find(c.Lines().begin(), c.Lines().end(), line) != c.Lines().end();
+}
+
+// The same for the recording adapter of TZor_Canvas.
+inline std::vector<std::string> opsStartingWith(const TRecord_Canvas& c, const std::string& prefix)
+{
+    std::vector<std::string> out;
+    for (const auto& l : c.Lines())
+        if (l.rfind(prefix, 0) == 0)
+            out.push_back(l);
+    return out;
+}
+
+inline bool hasOp(const TRecord_Canvas& c, const std::string& line)
 {
     return std::find(c.Lines().begin(), c.Lines().end(), line) != c.Lines().end();
 }

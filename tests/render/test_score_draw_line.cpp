@@ -1,0 +1,347 @@
+// Drawing laid-out systems on the recording canvas: staff lines by staff
+// kind, the opening bar line, bar numbers, print-field marks and marker
+// squares, grey staffs and the voice-layer walk.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Zor_Lib/zor_SVG.h"
+#include "tests/support/recorded_ops.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_StrCounterColl.h"
+#include "render/u_LineWidths.h"
+#include "render/u_NoteFont.h"
+#include "score_view_fixture.h"
+
+namespace {
+
+using namespace viewtest;
+
+class PageLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetNoteFontSettings();
+        InitNoteFontMetrics(43, 115, 96, 1.0);
+        ResetLineWidths();
+    }
+    void TearDown() override
+    {
+        ResetNoteFontSettings();
+        ResetLineWidths();
+    }
+
+    // Bars of quarters on track 2 (staff kind given), laid out in one
+    // system per call of flowAll, then every system drawn.
+    void build(int bars, std::uint8_t kind = 0)
+    {
+        TPart& p = song.part(2, 1, bars, kind);
+        for (int q = 0; q < bars * 4; ++q)
+            Song::note(p, q * 96, q * 96 + 90, 72);
+        song.layout().Fields.SetSingleRange(0, bars);
+    }
+    void lay(std::uint8_t viewKind = svk::Page)
+    {
+        view = std::make_unique<View>(song, viewKind);
+        view->view.UsableWidth = 100000;
+        view->flowAll();
+        ASSERT_FALSE(view->systems.empty());
+    }
+    void drawAll(bool flagA = false, bool flagB = false)
+    {
+        rec.Clear();
+        view->view.ResetLineState();
+        for (auto& s : view->systems)
+            view->view.DrawPageLine(rec, 100, nullptr, *s, flagA, flagB, true, 2000000000, 0);
+    }
+    TPrintTrackObject& track() { return *song.layout().PrintTracks()[0]; }
+    // The texts written on the bar-number line, 20 units over the staff.
+    std::vector<std::string> barNumbers() const
+    {
+        const int y = view->view.BarContentState().StaffY - static_cast<int>(20 * view->view.Scale);
+        std::vector<std::string> out;
+        for (const auto& op : opsStartingWith(rec, "TextOut ")) {
+            std::istringstream in(op.substr(8));
+            int x = 0, ty = 0;
+            in >> x >> ty;
+            if (ty == y)
+                out.push_back(op);
+        }
+        return out;
+    }
+
+    Song song;
+    std::unique_ptr<View> view;
+    TRecord_Canvas rec;
+};
+
+TEST_F(PageLineTest, FiveStaffLinesUnderEveryBar)
+{
+    build(2);
+    lay();
+    drawAll();
+    const auto lines = opsStartingWith(rec, "LineTo");
+    const int bars = view->systems[0]->BarCount();
+    EXPECT_EQ(static_cast<int>(lines.size()), 5 * bars);
+    // The lines of the first bar are 20 units x scale apart.
+    const double scale = view->view.Scale;
+    const auto moves = opsStartingWith(rec, "MoveTo");
+    ASSERT_GE(moves.size(), 5u);
+    auto yOf = [](const std::string& op) { return std::stoi(op.substr(op.rfind(' ') + 1)); };
+    for (int k = 1; k < 5; ++k)
+        EXPECT_NEAR(yOf(moves[k]) - yOf(moves[k - 1]), 20 * scale, 1) << moves[k];
+}
+
+TEST_F(PageLineTest, DrumStaffLinesByLineCount)
+{
+    struct Case {
+        int Lines;
+        int Drawn;
+    };
+    build(1, 8);
+    lay();
+    for (Case c : {Case{1, 1}, Case{2, 2}, Case{4, 4}, Case{5, 5}, Case{0, 0}, Case{6, 0}}) {
+        view->systems[0]->Staffs[0]->PrintTrack->nMapLine = c.Lines;
+        drawAll();
+        EXPECT_EQ(static_cast<int>(opsStartingWith(rec, "LineTo").size()), c.Drawn) << "lines " << c.Lines;
+    }
+    // A single line stands 20 units below the top line.
+    view->systems[0]->Staffs[0]->PrintTrack->nMapLine = 1;
+    drawAll();
+    const auto& bc = view->view.BarContentState();
+    const auto moves = opsStartingWith(rec, "MoveTo");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].substr(moves[0].rfind(' ') + 1),
+              std::to_string(bc.StaffY + static_cast<int>(std::lround(20 * bc.GlyphScale))));
+    EXPECT_EQ(bc.DrumShift, -static_cast<int>(20 * bc.GlyphScale));
+}
+
+TEST_F(PageLineTest, StartOpenDropsTheOpeningBarLineOfASingleStaffOnly)
+{
+    build(1);
+    lay();
+    auto openingLines = [&]() {
+        int n = 0;
+        const int x = 100 - static_cast<int>(2 * view->view.Scale);
+        for (const auto& op : opsStartingWith(rec, "Rectangle "))
+            if (op.rfind("Rectangle " + std::to_string(x) + " ", 0) == 0)
+                ++n;
+        return n;
+    };
+    drawAll();
+    EXPECT_EQ(openingLines(), 1);
+    song.layout().PrintSection->StartOpen = true;
+    drawAll();
+    EXPECT_EQ(openingLines(), 0);
+    track().KeyType = 1;
+    drawAll();
+    EXPECT_EQ(openingLines(), 1);
+}
+
+TEST_F(PageLineTest, NumberTypeThreeNumbersEveryFourthBarOfASystem)
+{
+    build(9);
+    lay();
+    ASSERT_EQ(view->systems.size(), 1u);
+    song.layout().PrintSection->NumTyp = 3;
+    drawAll(true, true);
+    std::vector<std::string> numbers;
+    for (const auto& op : barNumbers())
+        numbers.push_back(op.substr(op.rfind(' ') + 1));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"\"1\"", "\"5\"", "\"9\""}));
+    // With the pickup switch bar 1 has no number and bar n shows n - 1.
+    song.layout().PrintSection->NumTyp = 1;
+    view->view.Pickup = true;
+    drawAll(true, true);
+    numbers.clear();
+    for (const auto& op : barNumbers())
+        numbers.push_back(op.substr(op.rfind(' ') + 1));
+    ASSERT_EQ(numbers.size(), 8u);
+    EXPECT_EQ(numbers.front(), "\"1\"");
+    EXPECT_EQ(numbers.back(), "\"8\"");
+}
+
+TEST_F(PageLineTest, FieldMarkAndMarkerSquareOnlyWithoutTheNoMarksSwitches)
+{
+    build(2);
+    song.layout().GlobalGrafics.InsertSymbol(96, 0, 0, 138, 0, 0, 0, 0, nullptr);
+    lay();
+    drawAll();
+    const double scale = view->view.Scale;
+    const int d = static_cast<int>(std::lround(30 * scale));
+    const auto polys = opsStartingWith(rec, "Polygon");
+    ASSERT_FALSE(polys.empty());
+    // Kind 0 at the system's left edge for bar 1.
+    EXPECT_EQ(polys[0].rfind("Polygon " + std::to_string(100 + d) + ",", 0), 0u) << polys[0];
+    const int sq = static_cast<int>(std::lround(20 * scale));
+    int squares = 0;
+    for (const auto& op : opsStartingWith(rec, "Rectangle ")) {
+        std::istringstream in(op.substr(10));
+        int x1, y1, x2, y2;
+        in >> x1 >> y1 >> x2 >> y2;
+        if (x2 - x1 == sq && y2 - y1 == sq)
+            ++squares;
+    }
+    EXPECT_EQ(squares, 1);
+    drawAll(true, false);
+    EXPECT_TRUE(opsStartingWith(rec, "Polygon").empty());
+    drawAll(false, true);
+    EXPECT_TRUE(opsStartingWith(rec, "Polygon").empty());
+}
+
+TEST_F(PageLineTest, StaffLinesTakeTheStaffLineColourAndTheColoursStayAfterwards)
+{
+    build(1);
+    lay();
+    view->view.Colours[svc::StaffLine] = 0x0000AA;
+    drawAll();
+    auto pens = [&](const std::string& colour) {
+        int n = 0;
+        for (const auto& op : opsStartingWith(rec, "SetPen "))
+            if (op.size() > colour.size() && op.compare(op.size() - colour.size(), colour.size(), colour) == 0)
+                ++n;
+        return n;
+    };
+    EXPECT_GT(pens("$0000AA"), 0);
+    EXPECT_EQ(pens("$999999"), 0);
+    EXPECT_EQ(view->view.Colours[svc::StaffLine], 0x0000AAu);
+}
+
+TEST_F(PageLineTest, NotesWalkedPerVoiceLayerUnlessSymbolsOnly)
+{
+    build(1);
+    lay();
+    std::vector<std::string> log;
+    view->view.WalkLog = &log;
+    drawAll();
+    EXPECT_EQ(log.size(), 4u);
+    for (const auto& l : log)
+        EXPECT_EQ(l.rfind("note ", 0), 0u) << l;
+    log.clear();
+    track().ShowNoteSymb = 1;
+    drawAll();
+    EXPECT_TRUE(log.empty());
+    view->view.WalkLog = nullptr;
+}
+
+// The last bar of a system whose next bar changes key: bar lines in front
+// of the courtesy key signature by the end symbol in the bar.
+TEST_F(PageLineTest, RestsOfTwoVoicesMoveApartAndASingleVoiceKeepsItsPlace)
+{
+    TPart& p = song.part(2, 1, 1);
+    // Voice 1 (layer 2): a half note and a half rest; voice 2 (layer 3): a
+    // half rest and a half note; layers 1 and 4 hold a whole-bar rest.
+    Song::note(p, 0, 180, 72, 1);
+    Song::note(p, 192, 370, 55, 2);
+    song.layout().Fields.SetSingleRange(0, 1);
+    track().Voices = 2;
+    lay();
+    std::vector<std::string> log;
+    view->view.WalkLog = &log;
+    drawAll();
+    const int off = static_cast<int>(40 * view->view.Scale);
+    std::vector<std::string> rests;
+    for (const auto& l : log)
+        if (l.rfind("rest ", 0) == 0)
+            rests.push_back(l.substr(l.find(" code ")));
+    // The first voice's rest raised, the others lowered; layer 4, all
+    // rests, is skipped after layer 3.
+    EXPECT_EQ(rests, (std::vector<std::string>{" code 0 offset -" + std::to_string(off),
+                                               " code 1 offset " + std::to_string(off),
+                                               " code 2 offset " + std::to_string(off)}));
+    // One voice: the rest stays on the middle line.
+    track().Voices = 0;
+    log.clear();
+    drawAll();
+    rests.clear();
+    for (const auto& l : log)
+        if (l.rfind("rest ", 0) == 0)
+            rests.push_back(l.substr(l.find(" code ")));
+    for (const auto& r : rests)
+        EXPECT_EQ(r.substr(r.rfind(' ') + 1), "0") << r;
+    view->view.WalkLog = nullptr;
+}
+
+TEST_F(PageLineTest, FreeTextsOfTheStaffStandInTheirBar)
+{
+    build(2);
+    TStrCounter* in = track().FreeTrackTextList.AddText(
+        96, 0, 0, EncodeFontText("dolce", 0, 0, false, true, false, false, 10, "Arial"));
+    in->Pos = -30;
+    in->xDelta = 5;
+    track().FreeTrackTextList.AddText(song.bar(3) + 10, 0, 0,
+                                      EncodeFontText("later", 0, 0, false, false, false, false, 10, "Arial"));
+    lay();
+    drawAll(true, true);
+    std::vector<std::string> texts;
+    for (const auto& op : opsStartingWith(rec, "TextOut "))
+        if (op.find("dolce") != std::string::npos || op.find("later") != std::string::npos)
+            texts.push_back(op);
+    ASSERT_EQ(texts.size(), 1u);
+    // At the tick's x plus the delta, 30 units over the staff's top edge.
+    TPageLineObject& sys = *view->systems[0];
+    TBarInfoObject& bar = *(*sys.Bars)[0];
+    const double scale = view->view.Scale;
+    const int x = 100 + static_cast<int>((bar.TickToX(96, false) + 5) * scale);
+    const int y = sys.Top + static_cast<int>(std::lround(sys.Staffs[0]->Offset * scale)) - static_cast<int>(30 * scale);
+    EXPECT_EQ(texts[0], "TextOut " + std::to_string(x) + " " + std::to_string(y) + " \"dolce\"");
+}
+
+class CourtesyTest : public PageLineTest {
+protected:
+    // Bars 1-2 in key code first, bar 3 on in key code next; the system
+    // holds bars 1 and 2 and is drawn; the count of bar-line rectangles.
+    int draw(int first, int next, int endSymbol)
+    {
+        song.s.TuneList.SetKeyAtBar(1, 0, static_cast<std::uint8_t>(first));
+        song.s.TuneList.SetKeyAtBar(3, song.bar(3), static_cast<std::uint8_t>(next));
+        if (endSymbol != 0)
+            song.layout().GlobalGrafics.InsertSymbol(song.bar(2) + 10, 0, 0, static_cast<std::uint8_t>(endSymbol), 0,
+                                                     0, 0, 0, nullptr);
+        view = std::make_unique<View>(song);
+        TPageLineObject& sys = view->system();
+        view->view.FillPageLine(view->canvas, 1, 2, sys, nullptr, 0, false, true);
+        EXPECT_EQ(sys.BarCount(), 2);
+        TBarInfoObject& last = *(*sys.Bars)[1];
+        EXPECT_EQ(last.NextBarNumber, 3);
+        last.EndChange = true;
+        rec.Clear();
+        view->view.ResetLineState();
+        view->view.DrawPageLine(rec, 100, nullptr, sys, true, true, true, 2000000000, 0);
+        return static_cast<int>(opsStartingWith(rec, "Rectangle ").size());
+    }
+};
+
+TEST_F(CourtesyTest, EndSymbolsDecideTheBarLinesBeforeTheCourtesyKey)
+{
+    build(4);
+    const int plain = draw(2, 4, 0);
+    EXPECT_EQ(view->view.BarContentState().NextKey, 4);
+    EXPECT_EQ(view->view.BarContentState().EndSymbol, 0);
+    EXPECT_GT(view->view.BarContentState().CourtesyKeyWidth, 0);
+    song.layout().GlobalGrafics.ClearAndFree();
+    const int single = draw(2, 4, 130);
+    EXPECT_EQ(view->view.BarContentState().EndSymbol, 130);
+    song.layout().GlobalGrafics.ClearAndFree();
+    const int none = draw(2, 4, 131);
+    EXPECT_EQ(view->view.BarContentState().EndSymbol, 0);
+    song.layout().GlobalGrafics.ClearAndFree();
+    const int repeat = draw(2, 4, 127);
+    EXPECT_EQ(view->view.BarContentState().EndSymbol, 127);
+    EXPECT_EQ(plain - single, 1);
+    EXPECT_EQ(single - none, 1);
+    EXPECT_EQ(none, repeat);
+}
+
+TEST_F(CourtesyTest, AChangeToKeyZeroCancelsTheOldKey)
+{
+    build(4);
+    draw(3, 0, 0);
+    EXPECT_EQ(view->view.BarContentState().NextKey, 3 + 16);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// Whole scores drawn page by page: every readable file of the MIDI corpus
+// imported, laid out and drawn without an error, and a scale written to a
+// PDF file at 600 dots per inch.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <cstdio>
+#include <fstream>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Zor_Lib/zor_SVG.h"
+#include "layout/u_Spacing.h"
+#include "platform/plat_Documents.h"
+#include "render/u_LineWidths.h"
+#include "render/u_NoteFont.h"
+#include "shell/u_SMFLoad.h"
+#include "shell/zor_MusicXML.h"
+#include "tests/render/musicxml_timewise.h"
+#include "tests/support/score_pdf_driver.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Corpus = fs::path(TESSIL_CORPUS_DIR) / "midi-testfiles";
+
+// The standard output of a command.
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// A binary grey map (P5, 8 bits).
+struct Grey {
+    int W = 0, H = 0;
+    std::vector<unsigned char> Pixels;
+    [[nodiscard]] int at(int x, int y) const
+    {
+        return x < 0 || y < 0 || x >= W || y >= H ? 255 : Pixels[static_cast<std::size_t>(y) * W + x];
+    }
+};
+
+Grey readPgm(const std::string& path)
+{
+    Grey g;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> g.W >> g.H >> maxValue;
+    in.get();
+    if (magic != "P5" || g.W <= 0 || g.H <= 0 || maxValue != 255)
+        return Grey{};
+    g.Pixels.resize(static_cast<std::size_t>(g.W) * g.H);
+    in.read(reinterpret_cast<char*>(g.Pixels.data()), static_cast<std::streamsize>(g.Pixels.size()));
+    return g;
+}
+
+bool import(const fs::path& file, TTapeSong& song)
+{
+    TSMFLoader loader;
+    return loader.Prepare(file.parent_path().string() + "/", file.filename().string(), &song) &&
+           loader.ImportFile().Complete();
+}
+
+class ScorePdfTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        ResetNoteFontSettings();
+        ResetLineWidths();
+        TickerRes.SetResolution(96);
+        InitNoteDurations();
+        resetSpacingState();
+    }
+};
+
+TEST_F(ScorePdfTest, EveryReadableCorpusFileDrawsItsScore)
+{
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(Corpus))
+        if (e.path().extension() == ".mid")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    int drawn = 0;
+    for (const auto& f : files) {
+        TTapeSong song("import");
+        if (!import(f, song))
+            continue;
+        InitNoteDurations();
+        setSpacingPreset(1);
+        TRecord_Canvas rec(3, 600);
+        int systems = 0;
+        EXPECT_NO_THROW({
+            scoredraw::TScorePages pages(song, 600, 1.0);
+            pages.DrawAll(rec, [] {});
+            systems = pages.SystemCount();
+        }) << f.filename();
+        if (systems > 0) {
+            ++drawn;
+            // Staff lines were drawn on every page.
+            EXPECT_FALSE(rec.Lines().empty()) << f.filename();
+        }
+    }
+    EXPECT_GT(drawn, 10);
+}
+
+TEST_F(ScorePdfTest, EveryMusicXmlFileTheImportReadsDrawsItsScore)
+{
+    const fs::path suite = fs::path(TESSIL_CORPUS_DIR) / "musicxml-testsuite";
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(suite))
+        if (e.path().extension() == ".xml")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    int drawn = 0;
+    for (const auto& f : files) {
+        TempFolder tmp;
+        const std::string file = tmp.file("timewise.xml");
+        try {
+            std::ofstream out(file);
+            for (const std::string& l : xmltest::toTimewise(xmltest::readLines(f.string())))
+                out << l << "\n";
+        } catch (const std::out_of_range&) {
+            continue; // the conversion of the test helper does not take every shape
+        }
+        TMusicXmlResult result;
+        std::unique_ptr<TTapeSong> song = ImportMusicXML(file, result);
+        if (!song || !result.Complete())
+            continue;
+        TickerRes.SetResolution(static_cast<std::uint16_t>(song->ppQTickerRes));
+        InitNoteDurations();
+        setSpacingPreset(1);
+        TRecord_Canvas rec(3, 600);
+        EXPECT_NO_THROW({
+            scoredraw::TScorePages pages(*song, 600, 1.0);
+            pages.DrawAll(rec, [] {});
+            drawn += pages.SystemCount() > 0 ? 1 : 0;
+        }) << f.filename();
+    }
+    EXPECT_GT(drawn, 100);
+}
+
+TEST_F(ScorePdfTest, ScaleWrittenToPdfPages)
+{
+    TTapeSong song("import");
+    ASSERT_TRUE(import(Corpus / "test-c-major-scale.mid", song));
+    InitNoteDurations();
+    setSpacingPreset(1);
+    TempFolder dir;
+    const std::string path = (fs::path(dir.path()) / "scale.pdf").string();
+    plat::PdfDocument pdf(path, scoredraw::A4Width, scoredraw::A4Height);
+    ASSERT_TRUE(pdf.BeginDoc());
+    TPDF_Canvas canvas(pdf);
+    scoredraw::TScorePages pages(song, 600, 1.0);
+    pages.DrawAll(canvas, [&] { pdf.NewPage(); });
+    ASSERT_TRUE(pdf.EndDoc());
+    EXPECT_GE(pages.SystemCount(), 1);
+    EXPECT_EQ(pages.PageCount, 1);
+    EXPECT_EQ(pages.Places.front().second, pages.Layout()->PrintSection->SpaceTop);
+    EXPECT_GT(fs::file_size(path), 1000u);
+
+    // The music face and the text face of the bar numbers are embedded.
+    const std::string fonts = run("pdffonts '" + path + "'");
+    EXPECT_NE(fonts.find("Bravura"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("Liberation"), std::string::npos) << fonts;
+
+    // Page 1 at 150 dpi: a quarter of a page unit per pixel.
+    const std::string ppm = (fs::path(dir.path()) / "page").string();
+    run("pdftoppm -gray -r 150 -f 1 -l 1 -singlefile '" + path + "' '" + ppm + "'");
+    const Grey page = readPgm(ppm + ".pgm");
+    ASSERT_GT(page.W, 1000);
+    const double px = 150.0 / 600.0;
+    const double z = pages.View().Scale * px;
+    // Staff lines: rows dark over most of the first system's width.
+    const TPageLineObject& sys = pages.System(0);
+    const int left = static_cast<int>(pages.Layout()->LM * px);
+    const int width = static_cast<int>((*sys.Bars)[0]->TotalWidth * z);
+    std::vector<int> rows;
+    for (int y = 0; y < page.H / 3; ++y) {
+        int dark = 0;
+        for (int x = left; x < left + width && x < page.W; ++x)
+            dark += page.at(x, y) < 128 ? 1 : 0;
+        if (dark > width * 3 / 4 && (rows.empty() || y > rows.back() + 1))
+            rows.push_back(y);
+    }
+    ASSERT_GE(rows.size(), 5u);
+    for (int k = 1; k < 5; ++k)
+        EXPECT_NEAR(rows[k] - rows[k - 1], 20 * z, 1.5) << "line " << k;
+    // A dark head at each note's staff position; the scale rises a step a note.
+    const int topLine = rows[0];
+    TBarInfoObject& bar = *(*sys.Bars)[0];
+    const TBarNoteObject& notes = *sys.Staffs[0]->Layer(1).Notes[0];
+    int heads = 0, lastStep = -1;
+    for (const auto& item : notes) {
+        if (!item->isNote())
+            continue;
+        const int x = left + static_cast<int>((bar.TickToX(item->Tick, false) - 10 + 12) * z);
+        const int y = topLine + static_cast<int>((380 - 10 * item->Step) * z);
+        int dark = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                dark += page.at(x + dx, y + dy) < 128 ? 1 : 0;
+        EXPECT_GE(dark, 5) << "head at tick " << item->Tick << " step " << int(item->Step);
+        if (lastStep >= 0) {
+            EXPECT_EQ(item->Step, lastStep + 1);
+        }
+        lastStep = item->Step;
+        ++heads;
+    }
+    EXPECT_GE(heads, 3);
+}
+
+} // namespace
