@@ -96,6 +96,7 @@ void TScoreBase::DrawBarContent(TZor_Canvas& c, const TBarContentArgs& a)
     const bool lastOfSystem = a.BarPosition == sbp::Last;
 
     m_bar = TBarContentState{};
+    m_bar.Args = &a;
     m_bar.GlyphScale = gs;
     // 1. The staff's own top line.
     const int staffY = add(a.StaffTop, T(add(track.DistTop, a.Dist.First), scale));
