@@ -16,6 +16,7 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
+#include "model/u_Part.h"
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
 #include "score_view_fixture.h"
@@ -33,6 +34,7 @@ protected:
         InitNoteFontMetrics(43, 115, 96, 1.0);
         ResetLineWidths();
         TPart& p = song.part(2, 1, 4);
+        part = &p;
         for (int q = 0; q < 16; ++q)
             Song::note(p, q * 96, q * 96 + 90, 72);
         song.layout().Fields.SetSingleRange(0, 4);
@@ -92,6 +94,7 @@ protected:
         return static_cast<int>(std::count_if(ops.begin(), ops.end(), [](const std::string& o) { return !stateOnly(o); }));
     }
     Song song;
+    TPart* part = nullptr;
     std::unique_ptr<View> view;
 };
 
@@ -211,6 +214,19 @@ TEST_F(BarSymbolsTest, MultiBarRestSuppressesSlashBeats)
     const auto rested = draw();
     // Bar 2 loses its four slashes; the rest sign and count come instead.
     EXPECT_NE(slashes, rested);
+}
+
+TEST_F(BarSymbolsTest, PartSymbolsWithoutBarSettingsAreNotDrawn)
+{
+    lay();
+    const auto without = draw();
+    // A plain glyph and a hairpin of the part, neither with bar settings.
+    part->GraficList.InsertSymbol(10, 0, 0, 72, 0, 0, 0, 0, nullptr);
+    part->GraficList.InsertSymbol(20, 0, 96, 186, 0, 0, 0, 0, nullptr);
+    EXPECT_TRUE(extra(draw(), without).empty());
+    // The same glyph in the layout's list is drawn.
+    add(10, 72);
+    EXPECT_FALSE(extra(draw(), without).empty());
 }
 
 } // namespace
