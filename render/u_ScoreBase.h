@@ -14,7 +14,6 @@
 //   u_ScoreBase_bar.cpp      interpreting one bar of one voice layer
 //   u_ScoreBase_measure.cpp  MeasureBar, note and text columns, bar
 //                            symbols, the chord display text
-//   u_ScoreBase_header.cpp   DrawLineHeader, DrawClefKeyMeter
 //   u_ScoreBase_symbols.cpp  symbol glyphs, fingerings, text events
 //   u_ScoreBase_content.cpp  bar contents: staff lines, numbers, marks,
 //                            courtesy signatures, bar lines, free texts,
@@ -30,6 +29,7 @@
 //                            (hairpins, trill lines, slides, bends,
 //                            vibrato) and their line routines
 //   u_ScoreBase_lyrics.cpp   lyrics, chord names and verses of a bar
+//   u_ScoreBase_header.cpp   DrawLineHeader, DrawClefKeyMeter
 //
 // The song is read, never changed, by the layout: the one exception is the
 // accordion step (RecordAccordionChoices), which writes the rows and bellows

@@ -12,6 +12,7 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "tests/support/recorded_ops.h"
 #include "model/u_GraficCollection.h"
+#include "model/u_NotenMap.h"
 #include "model/u_StrCounterColl.h"
 #include "render/u_LineWidths.h"
 #include "render/u_NoteGlyphs.h"
@@ -290,6 +291,48 @@ TEST_F(PageLineTest, FreeTextsOfTheStaffStandInTheirBar)
     const int x = 100 + static_cast<int>((bar.TickToX(96, false) + 5) * scale);
     const int y = sys.Top + static_cast<int>(std::lround(sys.Staffs[0]->Offset * scale)) - static_cast<int>(30 * scale);
     EXPECT_EQ(texts[0], "TextOut " + std::to_string(x) + " " + std::to_string(y) + " \"dolce\"");
+}
+
+TEST_F(PageLineTest, ALindforStaffIsGreyAndTheNextStaffNormal)
+{
+    TPart& a = song.part(2, 1, 1);
+    TPart& b = song.part(3, 1, 1);
+    Song::note(a, 0, 380, 72);
+    Song::note(b, 0, 380, 60);
+    song.layout().Fields.SetSingleRange(0, 1);
+    lay();
+    ASSERT_EQ(view->systems[0]->StaffCount(), 2);
+    TPrintTrackObject& grey = *view->systems[0]->Staffs[0]->PrintTrack;
+    grey.MapTyp = 1;
+    grey.NoteMap = std::make_unique<TNotenMap>();
+    grey.NoteMap->MapName = "Lindfor";
+    view->view.Colours[svc::StaffLine] = 0x0000AA;
+    drawAll(true, true);
+    std::vector<std::string> pens;
+    for (const auto& op : opsStartingWith(rec, "SetPen "))
+        if (op.find("psSolid") != std::string::npos)
+            pens.push_back(op.substr(op.rfind(' ') + 1));
+    // Staff lines of the first staff grey, of the second in the staff-line colour.
+    ASSERT_EQ(pens.size(), 2u);
+    EXPECT_EQ(pens[0], "$999999");
+    EXPECT_EQ(pens[1], "$0000AA");
+    EXPECT_EQ(view->view.Colours[svc::StaffLine], 0x0000AAu);
+}
+
+TEST_F(PageLineTest, AnOpenBarEndDropsOnlyTheLastClosingBarLineOfASystem)
+{
+    build(2);
+    lay();
+    drawAll(true, true);
+    const auto closed = opsStartingWith(rec, "Rectangle ").size();
+    TPageLineObject& sys = *view->systems[0];
+    ASSERT_EQ(sys.BarCount(), 2);
+    (*sys.Bars)[0]->BarEndOpen = true;
+    drawAll(true, true);
+    EXPECT_EQ(opsStartingWith(rec, "Rectangle ").size(), closed);
+    (*sys.Bars)[1]->BarEndOpen = true;
+    drawAll(true, true);
+    EXPECT_EQ(opsStartingWith(rec, "Rectangle ").size(), closed - 1);
 }
 
 class CourtesyTest : public PageLineTest {

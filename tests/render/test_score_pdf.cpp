@@ -127,17 +127,13 @@ TEST_F(ScorePdfTest, EveryMusicXmlFileTheImportReadsDrawsItsScore)
     std::sort(files.begin(), files.end());
     int drawn = 0;
     for (const auto& f : files) {
-        TempFolder tmp;
-        const std::string file = tmp.file("timewise.xml");
-        try {
-            std::ofstream out(file);
-            for (const std::string& l : xmltest::toTimewise(xmltest::readLines(f.string())))
-                out << l << "\n";
-        } catch (const std::out_of_range&) {
-            continue; // the conversion of the test helper does not take every shape
-        }
         TMusicXmlResult result;
-        std::unique_ptr<TTapeSong> song = ImportMusicXML(file, result);
+        std::unique_ptr<TTapeSong> song;
+        try {
+            song = xmltest::ImportPartwise(f.string(), result);
+        } catch (const std::out_of_range&) {
+            continue; // the timewise copy of the test helper does not take every shape
+        }
         if (!song || !result.Complete())
             continue;
         TickerRes.SetResolution(static_cast<std::uint16_t>(song->ppQTickerRes));
