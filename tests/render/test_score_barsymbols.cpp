@@ -216,6 +216,21 @@ TEST_F(BarSymbolsTest, MultiBarRestSuppressesSlashBeats)
     EXPECT_NE(slashes, rested);
 }
 
+TEST_F(BarSymbolsTest, VoltasOnlyWithTheTracksSwitchAndTheirExtentIsTheBarWidth)
+{
+    lay();
+    const auto without = draw();
+    TGraficCharCounter* volta = add(384, 132);
+    const std::int32_t before = volta->LayoutValue;
+    track().Volten = false;
+    EXPECT_TRUE(extra(draw(), without).empty());
+    EXPECT_EQ(volta->LayoutValue, before);
+    track().Volten = true;
+    EXPECT_FALSE(extra(draw(), without).empty());
+    const TBarInfoObject& bar2 = *(*view->systems[0]->Bars)[1];
+    EXPECT_NEAR(volta->LayoutValue, bar2.TotalWidth - bar2.ExtraWidth, 2);
+}
+
 TEST_F(BarSymbolsTest, PartSymbolsWithoutBarSettingsAreNotDrawn)
 {
     lay();
