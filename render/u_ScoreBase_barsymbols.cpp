@@ -395,7 +395,8 @@ void TScoreBase::drawMultiBarRest(TZor_Canvas& c, const TGraficCharCounter& sym,
         else if (isTabStaff(kind))
             DrawSymbolGlyph(c, sym, SymbolFontSetting, gx, tabSymbolY(), s, track.SmallNote, colour);
     }
-    if (!bar.GroupEnd)
+    // A bar the layout did not fold has no count to show.
+    if (!bar.GroupEnd || bar.Fold == 0)
         return;
     c.SetFont(section.MFonts, T(40, gs), Colours[svc::Note], plat::fsBold);
     c.SetTextAlign(plat::TA_CENTER | plat::TA_BOTTOM);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Zor_Lib/zor_SVG.h"
+#include "layout/u_BarInfoColl.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_ScoreData.h"
@@ -229,6 +230,38 @@ TEST_F(BarSymbolsTest, VoltasOnlyWithTheTracksSwitchAndTheirExtentIsTheBarWidth)
     EXPECT_FALSE(extra(draw(), without).empty());
     const TBarInfoObject& bar2 = *(*view->systems[0]->Bars)[1];
     EXPECT_NEAR(volta->LayoutValue, bar2.TotalWidth - bar2.ExtraWidth, 2);
+}
+
+TEST_F(BarSymbolsTest, MultiBarRestCountOnceAtTheGroupEnd)
+{
+    // Bars 2 to 4 folded into one rest of three bars, as the layout folds
+    // them.
+    lay();
+    std::vector<TGraficCharCounter*> rest;
+    for (int b = 1; b <= 3; ++b)
+        rest.push_back(add(b * 384 + 5, b == 1 ? 110 : 111));
+    TBarInfoColl& bars = *view->systems[0]->Bars;
+    ASSERT_GE(bars.Count(), 4);
+    for (int b = 1; b <= 3; ++b) {
+        bars[b]->Fold = static_cast<std::uint8_t>(b);
+        bars[b]->GroupEnd = b == 3;
+        bars[b]->GroupHead = b == 1 ? nullptr : bars[1];
+    }
+    const auto folded = draw();
+    // The same layout with symbols of no drawing of their own.
+    for (TGraficCharCounter* s : rest)
+        s->Char = 137;
+    const auto more = extra(folded, draw());
+    auto count = [&](const char* text) {
+        return std::count_if(more.begin(), more.end(), [&](const std::string& o) {
+            return o.rfind("TextOut ", 0) == 0 && o.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("\"3\""), 1);
+    EXPECT_EQ(count("\"2\""), 0);
+    EXPECT_EQ(count("\"1\""), 0);
+    // The rest sign once, in the group's first bar.
+    EXPECT_GT(rest[0]->LayoutValue, 0);
 }
 
 TEST_F(BarSymbolsTest, PartSymbolsWithoutBarSettingsAreNotDrawn)
