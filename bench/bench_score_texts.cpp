@@ -78,7 +78,39 @@ struct Laid : benchpages::LaidSong {
                    })
     {
         addSpanningSymbols(*Song, Symbols);
+        addBarSymbols();
         layOut();
+    }
+
+    // The layout's own symbols, which the page line draws bar by bar: the
+    // spanning symbols, a volta and a closing repeat every eight bars and a
+    // one-bar repeat sign every fifth bar.
+    void addBarSymbols()
+    {
+        TGraficCollection& g = Layout->GlobalGrafics;
+        for (const auto& s : Symbols)
+            g.InsertCopy(*s);
+        for (int b = 0; b < Bars; ++b) {
+            const std::int32_t at = Song->TaktArtList->BarToTick(b + 1);
+            if (b % 8 == 6)
+                g.InsertSymbol(at, 0, 0, 132, 0, 10, 0, 0, nullptr);
+            if (b % 8 == 7)
+                g.InsertSymbol(at + 10, 0, 0, 127, 0, 10, 0, 0, nullptr);
+            if (b % 5 == 4)
+                g.InsertSymbol(at, 0, 0, 113, 0, 10, 0, 0, nullptr);
+        }
+        for (auto& pt : Layout->PrintTracks())
+            pt->Volten = true;
+    }
+
+    // One page of ten systems through the page line: the bar contents with
+    // lyrics, verses, chord names and symbols, then the notes.
+    void drawPage(TZor_Canvas& c, double z)
+    {
+        View.Scale = z;
+        View.ResetLineState();
+        for (std::size_t i = 0; i < Systems.size() && i < SystemsPerPage; ++i)
+            View.DrawPageLine(c, 40, nullptr, *Systems[i], true, true, i == 0, 2000000000, 0);
     }
 
     // Every bar of every system: chord names, lyrics, verses and the
@@ -139,6 +171,12 @@ void BM_LyricsNeighbourLookups(benchmark::State& state)
     state.SetComplexityN(syllables);
 }
 BENCHMARK(BM_LyricsNeighbourLookups)->RangeMultiplier(4)->Range(256, 16384)->Complexity();
+void BM_PageWithTextsAndBarSymbolsBitmap96(benchmark::State& state)
+{
+    Laid l;
+    benchpages::onBitmap96(state, SystemsPerPage, [&](TZor_Canvas& c, double z, int, int) { l.drawPage(c, z); });
+}
+BENCHMARK(BM_PageWithTextsAndBarSymbolsBitmap96)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,14 +14,13 @@
 //   u_ScoreBase_bar.cpp      interpreting one bar of one voice layer
 //   u_ScoreBase_measure.cpp  MeasureBar, note and text columns, bar
 //                            symbols, the chord display text
-//   u_ScoreBase_header.cpp   DrawLineHeader, DrawClefKeyMeter
 //   u_ScoreBase_symbols.cpp  symbol glyphs, fingerings, text events
 //   u_ScoreBase_content.cpp  bar contents: staff lines, numbers, marks,
 //                            courtesy signatures, bar lines, free texts,
 //                            tablature string lines
 //   u_ScoreBase_draw.cpp     DrawPageLine and the voice-layer walk
 //                            DrawNotes
-//   u_ScoreBase_pending.cpp  call points of drawings not built yet
+//   u_ScoreBase_barsymbols.cpp the score symbols of a bar
 //   u_ScoreBase_notes.cpp    rests, single notes and chords, tablature
 //                            numbers, accordion push bars
 //   u_ScoreBase_beams.cpp    beamed groups and tuplets
@@ -30,6 +29,7 @@
 //                            (hairpins, trill lines, slides, bends,
 //                            vibrato) and their line routines
 //   u_ScoreBase_lyrics.cpp   lyrics, chord names and verses of a bar
+//   u_ScoreBase_header.cpp   DrawLineHeader, DrawClefKeyMeter
 //
 // The song is read, never changed, by the layout: the one exception is the
 // accordion step (RecordAccordionChoices), which writes the rows and bellows
@@ -190,6 +190,7 @@ struct TBarContentState {
     int SecondStaffY = 0;
     std::int32_t TickOffset = 0;
     bool ShowPartText = false;
+    const TBarContentArgs* Args = nullptr; // the bar being drawn
 };
 
 // What DrawNotes and the note drawing it calls work with.
@@ -408,14 +409,27 @@ public:
     // EndTick.
     void DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWalkArgs& a);
 
-    // Call points of the bar symbols, lyrics, verses and chord names
-    // (u_ScoreBase_pending.cpp): they draw nothing yet.
+    // ---- score symbols of a bar (u_ScoreBase_barsymbols.cpp). Steps of
+    // DrawBarContent: they read its state (m_bar) and draw nothing outside
+    // it. A symbol is in the bar when TickOffset + its tick lies from the
+    // bar's first to its last tick. The only writes to the song are the
+    // symbols' run-time extents (LayoutValue, page units).
+    //
+    // The part's symbols that carry bar settings, as glyphs, hairpins and
+    // lines; never bar lines, voltas, breaks or band texts. A show-note-
+    // symbols value other than 0 lets only dynamics and a few signs through.
     void DrawPartSymbols(TZor_Canvas& c, std::uint8_t showNoteSymb);
+    // The symbols of a print track or of the layout: repeats, bar lines and
+    // voltas, one- and two-bar repeat signs (a two-bar sign in the previous
+    // system's last bar goes on at this system's first bar), multi-bar
+    // rests with their count at the group's end, slash beats, fingerings,
+    // the band view's navigation texts and plain glyphs. With foldTest set
+    // the end symbols are drawn only at the group end.
     void DrawBarSymbols(TZor_Canvas& c, const TGraficCollection& list, bool foldTest, bool groupEnd);
+    // A slash on every beat of the bar unless it holds a multi-bar rest.
     void DrawSlashBeats(TZor_Canvas& c, const TGraficCollection& list);
+    // The band view's beat marks, one a beat.
     void DrawBandBeatMarks(TZor_Canvas& c);
-    void DrawTextLine(TZor_Canvas& c, const TStrCounterColl& list, int height, int lineOffset, bool chords);
-    void DrawVerses(TZor_Canvas& c, int lineOffset);
 
     // Which drawing the walk called for what (tests): one line per call,
     // "rest", "note", "beam" or "tuplet" with the item's tick; a rest also
@@ -646,6 +660,14 @@ protected:
     void spellColumns(const TLayerPass& pass);
     void finishBar(const TLayerPass& pass);
     bool applyReplacingSymbol(const TLayerPass& pass);
+    // Bar symbols (u_ScoreBase_barsymbols.cpp).
+    [[nodiscard]] std::int32_t symbolTickX(std::int32_t tick);
+    [[nodiscard]] bool symbolInBar(const TGraficCharCounter& s) const;
+    [[nodiscard]] int tabSymbolY() const;
+    void drawNavigationText(TZor_Canvas& c, const std::string& text);
+    void drawFramedNavigation(TZor_Canvas& c, const std::string& text);
+    void drawSlashes(TZor_Canvas& c, const TGraficCharCounter& sym, std::int32_t x0);
+    void drawMultiBarRest(TZor_Canvas& c, const TGraficCharCounter& sym, std::int32_t x);
     // Staff pitch and head of a key (254: not shown); records the accordion
     // choice of a note-on of the song when record is set.
     std::uint8_t staffPitch(const TLayerPass& pass, const TMidiMsg& msg, std::int32_t tick, std::uint8_t& head,

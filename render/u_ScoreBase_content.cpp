@@ -96,6 +96,7 @@ void TScoreBase::DrawBarContent(TZor_Canvas& c, const TBarContentArgs& a)
     const bool lastOfSystem = a.BarPosition == sbp::Last;
 
     m_bar = TBarContentState{};
+    m_bar.Args = &a;
     m_bar.GlyphScale = gs;
     // 1. The staff's own top line.
     const int staffY = add(a.StaffTop, T(add(track.DistTop, a.Dist.First), scale));
@@ -173,15 +174,16 @@ void TScoreBase::DrawBarContent(TZor_Canvas& c, const TBarContentArgs& a)
             m_bar.SecondStaffY = T(add(add(track.DistSplit, a.Dist.Second), 80), gs);
 
         // 6d. Lyrics and chord names.
+        const TStaffTextFrame frame{&c, a.SystemX, staffY, gs, &staff, &bar, lastOfSystem};
         if (KaraokeList && track.Lyrics && !noText) {
             int offset = add(track.DistText, a.Dist.Text);
             if (kind == 1)
                 offset = add(offset, add(track.DistSplit, a.Dist.Second));
-            DrawTextLine(c, *KaraokeList, section.L.High, offset, false);
+            DrawTextLine(frame, *KaraokeList, section.L.High, offset, 0);
         }
         if (ChordList && track.Chords && !noText)
-            DrawTextLine(c, *ChordList, section.C.High, sub(-add(track.DistChord, a.Dist.Chord), section.C.High / 2),
-                         true);
+            DrawTextLine(frame, *ChordList, section.C.High,
+                         sub(-add(track.DistChord, a.Dist.Chord), section.C.High / 2), 1);
 
         // 6e. Part text and the courtesy block.
         bool courtesy = false;
@@ -291,7 +293,8 @@ void TScoreBase::DrawBarContent(TZor_Canvas& c, const TBarContentArgs& a)
     if (ViewKind != svk::Band && ViewKind != svk::Strip && PartLyrics && track.Strophen && !noText) {
         if (!track.Lindfor)
             c.SetTextAlign(plat::TA_CENTER | plat::TA_BASELINE);
-        DrawVerses(c, add(track.DistText, a.Dist.Text));
+        DrawVerses(TStaffTextFrame{&c, a.SystemX, staffY, gs, &staff, &bar, lastOfSystem}, *PartLyrics,
+                   add(track.DistText, a.Dist.Text));
     }
     if (ViewKind == svk::Band || ViewKind == svk::Page || ViewKind == svk::Line) {
         m_bar.TickOffset = 0;

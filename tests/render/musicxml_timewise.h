@@ -25,6 +25,15 @@ inline std::vector<std::string> readLines(const std::string& path)
 
 inline bool has(const std::string& s, const char* t) { return s.find(t) != std::string::npos; }
 
+inline std::string valueOf(const std::string& line, const std::string& tag)
+{
+    const std::size_t a = line.find("<" + tag + ">");
+    const std::size_t b = line.find("</" + tag + ">");
+    if (a == std::string::npos || b == std::string::npos)
+        return {};
+    return line.substr(a + tag.size() + 2, b - a - tag.size() - 2);
+}
+
 // Lines of one element each: a line is broken between two tags.
 inline std::vector<std::string> oneElementALine(const std::vector<std::string>& in)
 {

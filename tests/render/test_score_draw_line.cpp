@@ -15,6 +15,7 @@
 #include "model/u_NotenMap.h"
 #include "model/u_StrCounterColl.h"
 #include "render/u_LineWidths.h"
+#include "render/u_NoteGlyphs.h"
 #include "render/u_NoteFont.h"
 #include "score_view_fixture.h"
 
@@ -355,7 +356,16 @@ protected:
         rec.Clear();
         view->view.ResetLineState();
         view->view.DrawPageLine(rec, 100, nullptr, sys, true, true, true, 2000000000, 0);
-        return static_cast<int>(opsStartingWith(rec, "Rectangle ").size());
+        return static_cast<int>(opsStartingWith(rec, "Rectangle ").size()) - symbolRectangles(endSymbol);
+    }
+    // The rectangles the end symbol itself draws at the bar's end.
+    int symbolRectangles(int code)
+    {
+        if (code == 0)
+            return 0;
+        TRecord_Canvas own;
+        DrawBarSymbol(own, 0, 0, 0, 0, 0, code, 0, 0, view->view.Scale, 0, 100, 5, "Arial", false);
+        return static_cast<int>(opsStartingWith(own, "Rectangle ").size());
     }
 };
 

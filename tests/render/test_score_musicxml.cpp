@@ -17,17 +17,10 @@ using namespace viewtest;
 using xmltest::has;
 using xmltest::oneElementALine;
 using xmltest::readLines;
+using xmltest::valueOf;
 
 namespace {
 
-std::string valueOf(const std::string& line, const std::string& tag)
-{
-    const std::size_t a = line.find("<" + tag + ">");
-    const std::size_t b = line.find("</" + tag + ">");
-    if (a == std::string::npos || b == std::string::npos)
-        return {};
-    return line.substr(a + tag.size() + 2, b - a - tag.size() - 2);
-}
 
 // One note of the file: its onset in divisions from the start, pitch and
 // what the notation must show.

@@ -1,0 +1,280 @@
+// The score symbols of a bar as the page line draws them: which codes the
+// view kind, the show-note-symbols filter and the no-marks switches let
+// through, the continuation of a two-bar repeat sign at the next system,
+// slash beats and the extents written into the symbols.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Zor_Lib/zor_SVG.h"
+#include "layout/u_BarInfoColl.h"
+#include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_Part.h"
+#include "render/u_LineWidths.h"
+#include "render/u_NoteFont.h"
+#include "score_view_fixture.h"
+#include "tests/support/recorded_ops.h"
+
+namespace {
+
+using namespace viewtest;
+
+class BarSymbolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetNoteFontSettings();
+        InitNoteFontMetrics(43, 115, 96, 1.0);
+        ResetLineWidths();
+        TPart& p = song.part(2, 1, 4);
+        part = &p;
+        for (int q = 0; q < 16; ++q)
+            Song::note(p, q * 96, q * 96 + 90, 72);
+        song.layout().Fields.SetSingleRange(0, 4);
+    }
+    void TearDown() override
+    {
+        ResetNoteFontSettings();
+        ResetLineWidths();
+    }
+    TPrintTrackObject& track() { return *song.layout().PrintTracks()[0]; }
+    TGraficCollection& global() { return song.layout().GlobalGrafics; }
+    TGraficCharCounter* add(std::int32_t tick, std::uint8_t code)
+    {
+        return global().InsertSymbol(tick, 0, 0, code, 0, 0, 0, 0, nullptr);
+    }
+    // Lays the song out (width per system given); the symbols added later
+    // leave the layout as it is.
+    void lay(std::uint8_t viewKind = svk::Page, int width = 100000)
+    {
+        view = std::make_unique<View>(song, viewKind);
+        view->view.UsableWidth = width;
+        view->flowAll();
+        ASSERT_FALSE(view->systems.empty());
+    }
+    // Every system drawn.
+    std::vector<std::string> draw(bool noMarks = false)
+    {
+        TRecord_Canvas rec;
+        view->view.ResetLineState();
+        for (auto& s : view->systems)
+            view->view.DrawPageLine(rec, 100, nullptr, *s, noMarks, noMarks, true, 2000000000, 0);
+        return rec.Lines();
+    }
+    // The drawing operations (not state changes) a drawing has more than the
+    // one without the symbols.
+    static bool stateOnly(const std::string& o)
+    {
+        for (const char* p :
+             {"TextOut ", "LineTo ", "Rectangle ", "Polygon", "Ellipse ", "FillPath", "Arc ", "PolyBezier"})
+            if (o.rfind(p, 0) == 0)
+                return false;
+        return true;
+    }
+    static std::vector<std::string> extra(std::vector<std::string> with, std::vector<std::string> without)
+    {
+        std::erase_if(with, stateOnly);
+        std::erase_if(without, stateOnly);
+        std::sort(with.begin(), with.end());
+        std::sort(without.begin(), without.end());
+        std::vector<std::string> out;
+        std::set_difference(with.begin(), with.end(), without.begin(), without.end(), std::back_inserter(out));
+        return out;
+    }
+    // The count of drawing operations.
+    static int drawn(const std::vector<std::string>& ops)
+    {
+        return static_cast<int>(std::count_if(ops.begin(), ops.end(), [](const std::string& o) { return !stateOnly(o); }));
+    }
+    Song song;
+    TPart* part = nullptr;
+    std::unique_ptr<View> view;
+};
+
+TEST_F(BarSymbolsTest, CodesShownByViewFilterAndSwitches)
+{
+    struct Case {
+        const char* What;
+        std::uint8_t Code;
+        std::uint8_t View;
+        std::uint8_t ShowNoteSymb;
+        bool NoMarks;
+        bool Drawn;
+    };
+    const Case cases[] = {
+        {"intro outside the band view", 128, svk::Page, 0, false, false},
+        {"part outside the band view", 129, svk::Page, 0, false, false},
+        {"intro in the band view", 128, svk::Band, 0, false, true},
+        {"part in the band view", 129, svk::Band, 0, false, true},
+        {"line break", 160, svk::Page, 0, false, true},
+        {"line break without marks", 160, svk::Page, 0, true, false},
+        {"page break without marks", 242, svk::Page, 0, true, false},
+        {"one-bar repeat", 113, svk::Page, 0, false, true},
+        {"one-bar repeat hidden", 113, svk::Page, 1, false, false},
+        {"slash hidden", 112, svk::Page, 1, false, false},
+        {"fingering", 225, svk::Page, 0, false, true},
+        {"fingering hidden", 225, svk::Page, 1, false, false},
+        {"dynamics stay", 141, svk::Page, 1, false, true},
+        {"plain glyph hidden", 72, svk::Page, 1, false, false},
+        {"plain glyph", 72, svk::Page, 0, false, true},
+        {"sign of the filter's set", 65, svk::Page, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        global().ClearAndFree();
+        track().ShowNoteSymb = c.ShowNoteSymb;
+        lay(c.View);
+        const auto without = draw(c.NoMarks);
+        add(384 + 10, c.Code);
+        const auto with = draw(c.NoMarks);
+        const auto more = extra(with, without);
+        EXPECT_EQ(!more.empty(), c.Drawn) << c.What << (more.empty() ? "" : " " + more[0]);
+    }
+}
+
+TEST_F(BarSymbolsTest, BandTextsAreFramedOrBracketed)
+{
+    lay(svk::Band);
+    add(384, 128);
+    add(2 * 384 + 10, 106);
+    const auto ops = draw();
+    EXPECT_NE(std::find_if(ops.begin(), ops.end(),
+                           [](const std::string& o) { return o.find("\"Intro\"") != std::string::npos; }),
+              ops.end());
+    EXPECT_NE(std::find_if(ops.begin(), ops.end(),
+                           [](const std::string& o) { return o.find("\"al Coda\"") != std::string::npos; }),
+              ops.end());
+    EXPECT_EQ(std::count_if(ops.begin(), ops.end(),
+                            [](const std::string& o) { return o.rfind("Rectangle ", 0) == 0; }) > 0,
+              true);
+}
+
+TEST_F(BarSymbolsTest, TwoBarRepeatGoesOnOnlyAtTheNextSystemsFirstBar)
+{
+    // One bar a system: the sign in bar 2 continues at bar 3 only.
+    lay(svk::Page, 1);
+    ASSERT_GE(view->systems.size(), 4u);
+    // The systems on a page, where the drawing finds the previous one.
+    TScoreData& layout = song.layout();
+    TPageObject* page = layout.Pages.Add(std::make_unique<TPageObject>(1, 4, 0, 0, 0, 4 * 384));
+    for (auto& sys : view->systems)
+        page->Lines.Add(std::move(sys));
+    layout.CurrentPage = page;
+    auto drawPage = [&] {
+        TRecord_Canvas rec;
+        view->view.ResetLineState();
+        for (int i = 0; i < page->Lines.Count(); ++i)
+            view->view.DrawPageLine(rec, 100, nullptr, *page->Lines[i], false, false, true, 2000000000, 0);
+        return rec.Lines();
+    };
+    const auto without = drawPage();
+    add(384 + 10, 114);
+    const auto with = drawPage();
+    const auto more = extra(with, without);
+    // The sign itself and its continuation, one glyph each.
+    TRecord_Canvas one;
+    TGraficCharCounter s114(0, 0, 0, 114, 0, 0, 0), s154(0, 0, 0, 154, 0, 0, 0);
+    TScoreBase::DrawSymbolGlyph(one, s114, SymbolFontSetting, 0, 0, view->view.Scale, false, 0);
+    const int perSign = drawn(one.Lines());
+    one.Clear();
+    TScoreBase::DrawSymbolGlyph(one, s154, SymbolFontSetting, 0, 0, view->view.Scale, false, 0);
+    const int perContinuation = drawn(one.Lines());
+    ASSERT_GT(perContinuation, 0);
+    EXPECT_EQ(drawn(more), perSign + perContinuation);
+    // The sign stands at the closing bar line: its extent is the notes' width.
+    const TGraficCharCounter& sign = *global()[0];
+    EXPECT_GT(sign.LayoutValue, 10);
+}
+
+TEST_F(BarSymbolsTest, SlashBeatsOneGlyphABeatAndTheirExtent)
+{
+    lay();
+    const auto without = draw();
+    TGraficCharCounter* slash = add(384, 112);
+    const auto with = draw();
+    TRecord_Canvas one;
+    TScoreBase::DrawSymbolGlyph(one, *slash, SymbolFontSetting, 0, 0, view->view.Scale, false, 0);
+    EXPECT_EQ(drawn(extra(with, without)), 4 * drawn(one.Lines()));
+    // Four beats of 96 ticks from the bar start: the bar's notes width, near enough.
+    EXPECT_GT(slash->LayoutValue, 100);
+}
+
+TEST_F(BarSymbolsTest, MultiBarRestSuppressesSlashBeats)
+{
+    track().ShowNoteSymb = 2;
+    lay();
+    const auto slashes = draw();
+    add(384 + 5, 110);
+    const auto rested = draw();
+    // Bar 2 loses its four slashes; the rest sign and count come instead.
+    EXPECT_NE(slashes, rested);
+}
+
+TEST_F(BarSymbolsTest, VoltasOnlyWithTheTracksSwitchAndTheirExtentIsTheBarWidth)
+{
+    lay();
+    const auto without = draw();
+    TGraficCharCounter* volta = add(384, 132);
+    const std::int32_t before = volta->LayoutValue;
+    track().Volten = false;
+    EXPECT_TRUE(extra(draw(), without).empty());
+    EXPECT_EQ(volta->LayoutValue, before);
+    track().Volten = true;
+    EXPECT_FALSE(extra(draw(), without).empty());
+    const TBarInfoObject& bar2 = *(*view->systems[0]->Bars)[1];
+    EXPECT_NEAR(volta->LayoutValue, bar2.TotalWidth - bar2.ExtraWidth, 2);
+}
+
+TEST_F(BarSymbolsTest, MultiBarRestCountOnceAtTheGroupEnd)
+{
+    // Bars 2 to 4 folded into one rest of three bars, as the layout folds
+    // them.
+    lay();
+    std::vector<TGraficCharCounter*> rest;
+    for (int b = 1; b <= 3; ++b)
+        rest.push_back(add(b * 384 + 5, b == 1 ? 110 : 111));
+    TBarInfoColl& bars = *view->systems[0]->Bars;
+    ASSERT_GE(bars.Count(), 4);
+    for (int b = 1; b <= 3; ++b) {
+        bars[b]->Fold = static_cast<std::uint8_t>(b);
+        bars[b]->GroupEnd = b == 3;
+        bars[b]->GroupHead = b == 1 ? nullptr : bars[1];
+    }
+    const auto folded = draw();
+    // The same layout with symbols of no drawing of their own.
+    for (TGraficCharCounter* s : rest)
+        s->Char = 137;
+    const auto more = extra(folded, draw());
+    auto count = [&](const char* text) {
+        return std::count_if(more.begin(), more.end(), [&](const std::string& o) {
+            return o.rfind("TextOut ", 0) == 0 && o.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("\"3\""), 1);
+    EXPECT_EQ(count("\"2\""), 0);
+    EXPECT_EQ(count("\"1\""), 0);
+    // The rest sign once, in the group's first bar.
+    EXPECT_GT(rest[0]->LayoutValue, 0);
+}
+
+TEST_F(BarSymbolsTest, PartSymbolsWithoutBarSettingsAreNotDrawn)
+{
+    lay();
+    const auto without = draw();
+    // A plain glyph and a hairpin of the part, neither with bar settings.
+    part->GraficList.InsertSymbol(10, 0, 0, 72, 0, 0, 0, 0, nullptr);
+    part->GraficList.InsertSymbol(20, 0, 96, 186, 0, 0, 0, 0, nullptr);
+    EXPECT_TRUE(extra(draw(), without).empty());
+    // The same glyph in the layout's list is drawn.
+    add(10, 72);
+    EXPECT_FALSE(extra(draw(), without).empty());
+}
+
+} // namespace
