@@ -6,6 +6,7 @@
 
 #include "render/u_ScoreBase.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Zor_Lib/zor_SVG.h"
@@ -408,10 +409,32 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
             WalkLog->push_back(std::string(what) + " " + std::to_string(notes.Current()->Tick));
     };
     std::int32_t tick = a.StartTick;
+    // The pickup bar begins where its first item stands: no rests in front.
+    if (Pickup && CurrentBar->BarNumber == 1 && notes.Current())
+        tick = std::max(tick, notes.CurrentTick());
     while (tick <= a.EndTick && notes.Current()) {
         const std::int32_t itemTick = notes.CurrentTick();
-        if (tick < itemTick)
+        if (tick < itemTick) {
+            // A hole in the list before the item: rests of the beat grid fill
+            // it and are drawn like the list's own rests (inside a quarter or
+            // half triplet span they make a tuplet group).
+            // The first rest goes in before the first item past the tick.
+            int at = notes.CursorIndex();
+            for (int i = 0; i < at; ++i)
+                if (notes.Items(i)->Tick > tick) {
+                    at = i;
+                    break;
+                }
+            const int count = notes.Count();
+            notes.AddRests(true, tick, &section, false, false, sub(itemTick, tick), notes.BarEnd);
+            if (notes.Count() > count) {
+                notes.Seek(at);
+                if (WalkLog)
+                    WalkLog->push_back("gap " + std::to_string(tick) + " " + std::to_string(itemTick));
+                continue;
+            }
             tick = itemTick;
+        }
         w.X = T(sub(CurrentBar->TickToX(tick, LinearLayout), 10), Scale);
         // A clef symbol at or before the tick sets the staff kind in force.
         if (!track.TrackGraficList.Empty()) {
