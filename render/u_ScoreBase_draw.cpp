@@ -481,10 +481,7 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
             break;
         case 4:
             log("tuplet");
-            if (tupletKind == 10 || tupletKind == 13 || tupletKind == 14 || tupletKind == 15)
-                DrawTupletGroup(w, tick, tupletKind);
-            else
-                DrawBeamGroup(w, tick);
+            DrawTupletGroup(w, tick, tupletKind);
             break;
         default:
             notes.Next();

@@ -268,6 +268,27 @@ TEST_F(PageLineTest, RestsOfTwoVoicesMoveApartAndASingleVoiceKeepsItsPlace)
     view->view.WalkLog = nullptr;
 }
 
+// Sixteenth triplets on a staff of single notes come to the walk as tuplet
+// spans of an eighth each, two per beat, not as one group a beat.
+TEST_F(PageLineTest, SixteenthTripletsOfSingleNotesAreWalkedAsEighthSpans)
+{
+    TPart& p = song.part(2, 1, 1);
+    for (int n = 0; n < 24; ++n)
+        Song::note(p, n * 16, n * 16 + 14, 72);
+    song.layout().Fields.SetSingleRange(0, 1);
+    track().SingleNote = true;
+    lay();
+    std::vector<std::string> log;
+    view->view.WalkLog = &log;
+    drawAll();
+    view->view.WalkLog = nullptr;
+    std::vector<std::string> tuplets;
+    for (const auto& l : log)
+        if (l.rfind("tuplet ", 0) == 0)
+            tuplets.push_back(l.substr(7));
+    EXPECT_EQ(tuplets, (std::vector<std::string>{"0", "48", "96", "144", "192", "240", "288", "336"}));
+}
+
 // A bar note list that lost its rest between two notes: the walk fills the
 // hole with rests of the beat grid and draws them; a second drawing finds no
 // hole left and draws the same.
