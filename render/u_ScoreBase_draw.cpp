@@ -414,27 +414,35 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
         tick = std::max(tick, notes.CurrentTick());
     while (tick <= a.EndTick && notes.Current()) {
         const std::int32_t itemTick = notes.CurrentTick();
-        if (tick < itemTick) {
-            // A hole in the list before the item: rests of the beat grid fill
-            // it and are drawn like the list's own rests (inside a quarter or
-            // half triplet span they make a tuplet group).
-            // The first rest goes in before the first item past the tick.
-            int at = notes.CursorIndex();
-            for (int i = 0; i < at; ++i)
-                if (notes.Items(i)->Tick > tick) {
+        // A hole in the list before the item (the items before it end
+        // earlier, or the bar starts earlier): rests of the beat grid fill
+        // it and are drawn like the list's own rests (inside a quarter or
+        // half triplet span they make a tuplet group). The walk's own tick
+        // may lie before the item without a hole: a group leaves it just
+        // after its last column.
+        const int cursorAt = notes.CursorIndex();
+        std::int32_t covered = cursorAt == 0 ? tick : notes.BarStart;
+        for (int i = 0; i < cursorAt; ++i)
+            covered = std::max(covered, add(notes.Items(i)->EndTick, 1));
+        if (covered < itemTick && covered >= a.StartTick) {
+            // The first rest goes in before the first item past the hole's start.
+            int at = cursorAt;
+            for (int i = 0; i < cursorAt; ++i)
+                if (notes.Items(i)->Tick > covered) {
                     at = i;
                     break;
                 }
             const int count = notes.Count();
-            notes.AddRests(true, tick, &section, false, false, sub(itemTick, tick), notes.BarEnd);
-            if (notes.Count() > count) {
-                notes.Seek(at);
+            notes.AddRests(true, covered, &section, false, false, sub(itemTick, covered), notes.BarEnd);
+            if (notes.Count() > count && notes.Seek(at)) {
                 if (WalkLog)
-                    WalkLog->push_back("gap " + std::to_string(tick) + " " + std::to_string(itemTick));
+                    WalkLog->push_back("gap " + std::to_string(covered) + " " + std::to_string(itemTick));
+                tick = covered;
                 continue;
             }
-            tick = itemTick;
         }
+        if (tick < itemTick)
+            tick = itemTick;
         w.X = T(sub(CurrentBar->TickToX(tick, LinearLayout), 10), Scale);
         // A clef symbol at or before the tick sets the staff kind in force.
         if (!track.TrackGraficList.Empty()) {

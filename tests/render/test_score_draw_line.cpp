@@ -321,6 +321,29 @@ TEST_F(PageLineTest, AHoleInTheBarListIsDrawnAsRests)
     view->view.WalkLog = nullptr;
 }
 
+// Beamed eighths leave the walk just after a group's last column: no hole,
+// nothing added to the list, the same drawing each time.
+TEST_F(PageLineTest, BeamedGroupsLeaveNoHoleBehind)
+{
+    TPart& p = song.part(2, 1, 1);
+    for (int e = 0; e < 8; ++e)
+        Song::note(p, e * 48, e * 48 + 40, 72 + (e % 3));
+    song.layout().Fields.SetSingleRange(0, 1);
+    lay();
+    const TBarNoteObject& notes = *view->systems[0]->Staffs[0]->Layer(1).Notes[0];
+    const int count = notes.Count();
+    std::vector<std::string> log;
+    view->view.WalkLog = &log;
+    drawAll();
+    const std::vector<std::string> first = rec.Lines();
+    drawAll();
+    view->view.WalkLog = nullptr;
+    EXPECT_GT(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("beam", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("gap", 0) == 0; }), 0);
+    EXPECT_EQ(notes.Count(), count);
+    EXPECT_EQ(rec.Lines(), first);
+}
+
 // The first bar of a song with a pickup starts where its first item stands;
 // without the pickup switch the walk fills the front of the bar with rests.
 TEST_F(PageLineTest, APickupBarHasNoRestsInFrontOfItsFirstItem)
