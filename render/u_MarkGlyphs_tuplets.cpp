@@ -142,8 +142,11 @@ void DrawTupletBracket(TZor_Canvas& c, int yTop, int yBottom, const TBeamGroupRe
             sl += k;
             tl += k;
         }
-        line(c, xl, sl, xl, sl + k, colour, width);
-        line(c, xr, tl, xr, tl + k, colour, width);
+        // The hooks turn toward the notes: down under an up bracket, up over
+        // a down bracket, whose tips then stand at the heights to clear.
+        const int hook = up ? k : -k;
+        line(c, xl, sl, xl, sl + hook, colour, width);
+        line(c, xr, tl, xr, tl + hook, colour, width);
         e = sl + layoutmath::roundReal(static_cast<double>(tl - sl) / 2);
         const std::int64_t span = xr > xl ? xr - xl : 1;
         const std::int64_t rise =
@@ -181,11 +184,16 @@ void DrawTupletAtBeam(TZor_Canvas& c, int yLine, const TBeamGroupRecord& r, int 
     if (withBracket) {
         if (up)
             numberY += R(3, z);
-        line(c, xl, hookEnd, xl, v, colour, width);
-        line(c, xr, v, xr, hookEnd, colour, width);
+        // The hooks span v to the hook end and point toward the beam: the
+        // line of an up bracket runs at v over them, that of a down bracket
+        // at the hook end under them.
+        const std::int64_t lineY = up ? v : hookEnd;
+        const std::int64_t tipY = up ? hookEnd : v;
+        line(c, xl, lineY, xl, tipY, colour, width);
+        line(c, xr, tipY, xr, lineY, colour, width);
         const std::int64_t g = (xr - xl) / 2 - R(20, z);
-        line(c, xl, hookEnd, xl + g, hookEnd, colour, width);
-        line(c, xr - g, hookEnd, xr, hookEnd, colour, width);
+        line(c, xl, lineY, xl + g, lineY, colour, width);
+        line(c, xr - g, lineY, xr, lineY, colour, width);
     }
     c.SetBrushStyle(plat::TBrushStyle::bsSolid);
     c.TextOut(i32(xl + (xr - xl) / 2), i32(numberY), "3");

@@ -6,6 +6,7 @@
 
 #include "render/u_ScoreBase.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Zor_Lib/zor_SVG.h"
@@ -408,8 +409,38 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
             WalkLog->push_back(std::string(what) + " " + std::to_string(notes.Current()->Tick));
     };
     std::int32_t tick = a.StartTick;
+    // The pickup bar begins where its first item stands: no rests in front.
+    if (Pickup && CurrentBar->BarNumber == 1 && notes.Current())
+        tick = std::max(tick, notes.CurrentTick());
     while (tick <= a.EndTick && notes.Current()) {
         const std::int32_t itemTick = notes.CurrentTick();
+        // A hole in the list before the item (the items before it end
+        // earlier, or the bar starts earlier): rests of the beat grid fill
+        // it and are drawn like the list's own rests (inside a quarter or
+        // half triplet span they make a tuplet group). The walk's own tick
+        // may lie before the item without a hole: a group leaves it just
+        // after its last column.
+        const int cursorAt = notes.CursorIndex();
+        std::int32_t covered = cursorAt == 0 ? tick : notes.BarStart;
+        for (int i = 0; i < cursorAt; ++i)
+            covered = std::max(covered, add(notes.Items(i)->EndTick, 1));
+        if (covered < itemTick && covered >= a.StartTick) {
+            // The first rest goes in before the first item past the hole's start.
+            int at = cursorAt;
+            for (int i = 0; i < cursorAt; ++i)
+                if (notes.Items(i)->Tick > covered) {
+                    at = i;
+                    break;
+                }
+            const int count = notes.Count();
+            notes.AddRests(true, covered, &section, false, false, sub(itemTick, covered), notes.BarEnd);
+            if (notes.Count() > count && notes.Seek(at)) {
+                if (WalkLog)
+                    WalkLog->push_back("gap " + std::to_string(covered) + " " + std::to_string(itemTick));
+                tick = covered;
+                continue;
+            }
+        }
         if (tick < itemTick)
             tick = itemTick;
         w.X = T(sub(CurrentBar->TickToX(tick, LinearLayout), 10), Scale);
@@ -458,10 +489,7 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
             break;
         case 4:
             log("tuplet");
-            if (tupletKind == 10 || tupletKind == 13 || tupletKind == 14 || tupletKind == 15)
-                DrawTupletGroup(w, tick, tupletKind);
-            else
-                DrawBeamGroup(w, tick);
+            DrawTupletGroup(w, tick, tupletKind);
             break;
         default:
             notes.Next();

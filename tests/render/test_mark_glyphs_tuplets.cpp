@@ -98,9 +98,10 @@ TEST_F(Tuplets, SlantedAlongOuterNotes)
     EXPECT_EQ(bracket(group({{100, N, 1, 80, -100}, {160, N, 1, 80, -80}, {220, N, 1, 80, -60}})),
               (V{seg(127, -120, 127, -110), seg(247, -110, 247, -100), seg(127, -120, 167, -117),
                  seg(207, -113, 247, -110), text(190, -103, "3")}));
-    // Down: heights 130, 135, 140, both ends a hook lower.
+    // Down: heights 130, 135, 140, both ends a hook lower, the hooks
+    // rising back to the heights toward the notes.
     EXPECT_EQ(bracket(group({{100, N, 2, 40, 110}, {160, N, 2, 40, 115}, {220, N, 2, 40, 120}})),
-              (V{seg(100, 140, 100, 150), seg(220, 150, 220, 160), seg(100, 140, 140, 143), seg(180, 147, 220, 150),
+              (V{seg(100, 140, 100, 130), seg(220, 150, 220, 140), seg(100, 140, 140, 143), seg(180, 147, 220, 150),
                  text(163, 157, "3")}));
 }
 
@@ -126,7 +127,7 @@ TEST_F(Tuplets, RestsAndFlippedGroups)
                  seg(194, -120, 247, -120), text(176, -108, "3")}));
     // Stem-up notes with the bracket flipped under them: from the heads.
     EXPECT_EQ(bracket(group({{100, N, 1, 80, 20}, {160, N, 1, 75, 15}, {220, N, 1, 70, 10}}), true),
-              (V{seg(100, 120, 100, 130), seg(247, 110, 247, 120), seg(100, 120, 153, 116), seg(194, 114, 247, 110),
+              (V{seg(100, 120, 100, 110), seg(247, 110, 247, 100), seg(100, 120, 153, 116), seg(194, 114, 247, 110),
                  text(176, 127, "3")}));
     // No note at all: level under the staff.
     EXPECT_EQ(bracket(group({{100, Rest, 0, 0, 0}, {160, Rest, 0, 0, 0}, {220, Rest, 0, 0, 0}})),
@@ -150,10 +151,10 @@ TEST_F(Tuplets, CoveredRestsKeepNoInnerHeight)
 TEST_F(Tuplets, AtTheBeam)
 {
     const TBeamGroupRecord r = group({{100, N, 1, 80, 20}, {160, N, 1, 80, 20}, {220, N, 1, 80, 20}});
-    // Up: the line 49 over the beam, hooks 10 long, the number 3 lower with
-    // a bracket.
-    EXPECT_EQ(atBeam(r, 20, 1, 1, true), (V{seg(119, -19, 119, -29), seg(242, -29, 242, -19), seg(119, -19, 160, -19),
-                                            seg(201, -19, 242, -19), "SetBrushStyle bsSolid", text(180, -25, "3")}));
+    // Up: the line 49 over the beam, hooks 10 long down toward the beam,
+    // the number 3 lower with a bracket.
+    EXPECT_EQ(atBeam(r, 20, 1, 1, true), (V{seg(119, -29, 119, -19), seg(242, -19, 242, -29), seg(119, -29, 160, -29),
+                                            seg(201, -29, 242, -29), "SetBrushStyle bsSolid", text(180, -25, "3")}));
     EXPECT_EQ(atBeam(r, 20, 1, 1, false), (V{"SetBrushStyle bsSolid", text(180, -28, "3")}));
     // Down, two beams: 25 per beam and 29 under the beam line.
     EXPECT_EQ(atBeam(r, 120, 2, 2, true), (V{seg(109, 211, 109, 199), seg(229, 199, 229, 211), seg(109, 211, 149, 211),

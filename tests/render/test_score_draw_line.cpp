@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -265,6 +266,114 @@ TEST_F(PageLineTest, RestsOfTwoVoicesMoveApartAndASingleVoiceKeepsItsPlace)
             rests.push_back(l.substr(l.find(" code ")));
     for (const auto& r : rests)
         EXPECT_EQ(r.substr(r.rfind(' ') + 1), "0") << r;
+    view->view.WalkLog = nullptr;
+}
+
+// Sixteenth triplets on a staff of single notes come to the walk as tuplet
+// spans of an eighth each, two per beat, not as one group a beat.
+TEST_F(PageLineTest, SixteenthTripletsOfSingleNotesAreWalkedAsEighthSpans)
+{
+    TPart& p = song.part(2, 1, 1);
+    for (int n = 0; n < 24; ++n)
+        Song::note(p, n * 16, n * 16 + 14, 72);
+    song.layout().Fields.SetSingleRange(0, 1);
+    track().SingleNote = true;
+    lay();
+    std::vector<std::string> log;
+    view->view.WalkLog = &log;
+    drawAll();
+    view->view.WalkLog = nullptr;
+    std::vector<std::string> tuplets;
+    for (const auto& l : log)
+        if (l.rfind("tuplet ", 0) == 0)
+            tuplets.push_back(l.substr(7));
+    EXPECT_EQ(tuplets, (std::vector<std::string>{"0", "48", "96", "144", "192", "240", "288", "336"}));
+}
+
+// A bar note list that lost its rest between two notes: the walk fills the
+// hole with rests of the beat grid and draws them; a second drawing finds no
+// hole left and draws the same.
+TEST_F(PageLineTest, AHoleInTheBarListIsDrawnAsRests)
+{
+    TPart& p = song.part(2, 1, 1);
+    Song::note(p, 0, 90, 72);
+    Song::note(p, 192, 282, 74);
+    Song::note(p, 288, 378, 76);
+    song.layout().Fields.SetSingleRange(0, 1);
+    lay();
+    TBarNoteObject& notes = *view->systems[0]->Staffs[0]->Layer(1).Notes[0];
+    ASSERT_EQ(notes.Count(), 4);
+    ASSERT_TRUE(notes.Items(1)->isRest());
+    drawAll();
+    const std::vector<std::string> whole = rec.Lines();
+    (void)notes.Extract(1);
+    std::vector<std::string> log;
+    view->view.WalkLog = &log;
+    drawAll();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("gap 96 192")), 1);
+    EXPECT_EQ(rec.Lines(), whole);
+    ASSERT_EQ(notes.Count(), 4);
+    EXPECT_TRUE(notes.Items(1)->isRest());
+    EXPECT_EQ(notes.Items(1)->Tick, 96);
+    log.clear();
+    drawAll();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("gap", 0) == 0; }), 0);
+    EXPECT_EQ(rec.Lines(), whole);
+    view->view.WalkLog = nullptr;
+}
+
+// Beamed eighths leave the walk just after a group's last column: no hole,
+// nothing added to the list, the same drawing each time.
+TEST_F(PageLineTest, BeamedGroupsLeaveNoHoleBehind)
+{
+    TPart& p = song.part(2, 1, 1);
+    for (int e = 0; e < 8; ++e)
+        Song::note(p, e * 48, e * 48 + 40, 72 + (e % 3));
+    song.layout().Fields.SetSingleRange(0, 1);
+    lay();
+    const TBarNoteObject& notes = *view->systems[0]->Staffs[0]->Layer(1).Notes[0];
+    const int count = notes.Count();
+    std::vector<std::string> log;
+    view->view.WalkLog = &log;
+    drawAll();
+    const std::vector<std::string> first = rec.Lines();
+    drawAll();
+    view->view.WalkLog = nullptr;
+    EXPECT_GT(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("beam", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("gap", 0) == 0; }), 0);
+    EXPECT_EQ(notes.Count(), count);
+    EXPECT_EQ(rec.Lines(), first);
+}
+
+// The first bar of a song with a pickup starts where its first item stands;
+// without the pickup switch the walk fills the front of the bar with rests.
+TEST_F(PageLineTest, APickupBarHasNoRestsInFrontOfItsFirstItem)
+{
+    TPart& p = song.part(2, 1, 2);
+    Song::note(p, 288, 378, 72);
+    for (int q = 4; q < 8; ++q)
+        Song::note(p, q * 96, q * 96 + 90, 72);
+    song.layout().Fields.SetSingleRange(0, 2);
+    lay();
+    TBarNoteObject& notes = *view->systems[0]->Staffs[0]->Layer(1).Notes[0];
+    // Leave only the note on the fourth beat in the first bar.
+    while (notes.Count() > 0 && notes.First()->Tick < 288)
+        (void)notes.Extract(0);
+    ASSERT_GT(notes.Count(), 0);
+    std::vector<std::string> log;
+    view->view.WalkLog = &log;
+    view->view.Pickup = true;
+    drawAll();
+    auto gaps = [&] {
+        return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("gap", 0) == 0; });
+    };
+    EXPECT_EQ(gaps(), 0);
+    EXPECT_EQ(notes.First()->Tick, 288);
+    log.clear();
+    view->view.Pickup = false;
+    drawAll();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("gap 0 288")), 1);
+    EXPECT_EQ(notes.First()->Tick, 0);
     view->view.WalkLog = nullptr;
 }
 

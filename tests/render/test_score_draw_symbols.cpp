@@ -9,7 +9,9 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "tests/support/recorded_ops.h"
 #include "layout/u_PrintTrack.h"
+#include "glyphmill/u_GraficLibrary.h"
 #include "model/u_GraficCharCounter.h"
+#include "model/u_MacroLibrary.h"
 #include "model/u_NotenMap.h"
 #include "model/u_StrCounter.h"
 #include "note_glyphs_fixture.h"
@@ -159,6 +161,43 @@ TEST_F(SymbolGlyphTest, FramedRightAlignedTextEvent)
     const auto lines = opsStartingWith(rec, "MoveTo");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "MoveTo " + std::to_string(500 - w - 10) + " 240");
+}
+
+// A text event holding a macro draws the macro's elements at the event's
+// place and scale (marked: in the selection colours), not its stored text.
+TEST_F(SymbolGlyphTest, MacroTextEventDrawsItsElements)
+{
+    TMacroObject m("rit");
+    auto frame = std::make_unique<TGraficItem>();
+    frame->Kind = gk::Rect;
+    frame->Points[0] = {0, 0};
+    frame->Points[1] = {40, 20};
+    frame->PointCount = frame->YCount = 2;
+    frame->Color = 0x0000FF;
+    m.Add(std::move(frame));
+    auto words = std::make_unique<TGraficItem>();
+    words->Kind = gk::Text;
+    words->Caption = "rit.";
+    words->FontName = "Times New Roman";
+    words->FontSize = 12;
+    m.Add(std::move(words));
+    std::string form;
+    ASSERT_TRUE(MacroTextForEvent(m, form));
+    TStrCounter t(0, form, 0, 0, 0);
+    t.UpdateMacro();
+    ASSERT_NE(t.Macro, nullptr);
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        t.Marked = marked ? 1 : 0;
+        rec.Clear();
+        TScoreBase::DrawTextEvent(rec, t, 500, 300, 1.0, 2.0, 0x00FF00);
+        TRecord_Canvas expected;
+        t.Macro->DrawItemsOnZorCanvas(expected, 500, 300, 2.0, marked);
+        EXPECT_EQ(rec.Lines(), expected.Lines());
+        EXPECT_FALSE(opsStartingWith(rec, "TextOut").empty());
+        for (const auto& op : rec.Lines())
+            EXPECT_EQ(op.find(form), std::string::npos) << op;
+    }
 }
 
 TEST(TabStringLines, LinesBreakAtTheFretNumbersOfTheirString)

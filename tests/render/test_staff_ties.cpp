@@ -328,3 +328,53 @@ TEST_F(StaffTies, ABowCarriedFromAnEarlierSystemReachesTheHookWithoutItsNote)
     EXPECT_EQ(ops({"FillPathPolygon"}).size(), 1u);
     EXPECT_TRUE(b.hooked.Calls.empty());
 }
+
+// Drawn as systems: the hook hears of the bows of marked notes only.
+TEST_F(StaffTies, ASystemTellsTheHookOfTheBowsOfMarkedNotes)
+{
+    BowSong b({{{0, 72}}, {{96, 74}}, {{192, 76}}}, 1);
+    TPageLineObject& sys = *b.view->systems[0];
+    auto draw = [&] {
+        rec.Clear();
+        b.hooked.ResetLineState();
+        b.hooked.DrawPageLine(rec, 100, nullptr, sys, false, false, true, 2000000000, 0);
+    };
+    draw();
+    EXPECT_EQ(ops({"FillPathPolygon"}).size(), 1u);
+    EXPECT_TRUE(b.hooked.Calls.empty());
+    for (auto& it : *sys.Staffs[0]->Layer(1).Notes[0])
+        it->Marked = 1;
+    draw();
+    ASSERT_EQ(b.hooked.Calls.size(), 1u);
+    EXPECT_EQ(b.hooked.Calls[0].StartTick, 0);
+    EXPECT_EQ(b.hooked.Calls[0].Key, 72);
+    EXPECT_TRUE(b.hooked.Calls[0].Marked);
+    EXPECT_FALSE(b.hooked.Calls[0].Continued);
+    EXPECT_GT(b.hooked.Calls[0].Points[0].X, 100);
+    EXPECT_LT(b.hooked.Calls[0].Points[0].X, b.hooked.Calls[0].Points[3].X);
+    EXPECT_EQ(b.hooked.CurrentSystem, nullptr);
+}
+
+// A system cut off before the bow's last note (the right limit) leaves the
+// bow open: drawn to the end, the page editor keeps it for the next system,
+// the other views drop it.
+TEST_F(StaffTies, AnOpenBowOutlivesItsSystemOnlyInThePageEditor)
+{
+    BowSong b({{{0, 72}}, {{384, 76}}}, 2);
+    TPageLineObject& sys = *b.view->systems[0];
+    ASSERT_GE(sys.BarCount(), 2);
+    const int limit = static_cast<int>(walkOf(*b.view, 0, 1).Bar->X * b.hooked.Scale) - 1;
+    sys.Staffs[0]->Layer(1).Notes[0]->First()->Marked = 1;
+    for (const std::uint8_t kind : {svk::Page, svk::Line, svk::Band}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        rec.Clear();
+        b.hooked.Calls.clear();
+        b.hooked.ViewKind = kind;
+        b.hooked.ResetLineState();
+        b.hooked.DrawPageLine(rec, 100, nullptr, sys, false, false, true, limit, 0);
+        EXPECT_EQ(ops({"FillPathPolygon"}).size(), 1u);
+        ASSERT_EQ(b.hooked.Calls.size(), 1u);
+        EXPECT_FALSE(b.hooked.Calls[0].Marked);
+        EXPECT_EQ(sys.Staffs[0]->Ties.Count(), kind == svk::Page ? 1 : 0);
+    }
+}
