@@ -234,18 +234,16 @@ TEST_F(BarSymbolsTest, VoltasOnlyWithTheTracksSwitchAndTheirExtentIsTheBarWidth)
 
 TEST_F(BarSymbolsTest, MultiBarRestCountOnceAtTheGroupEnd)
 {
-    // Bars 2 to 4 folded into one rest of three bars, as the layout folds
-    // them.
-    lay();
+    // Bars 2 to 4 laid out as one rest of three bars.
     std::vector<TGraficCharCounter*> rest;
     for (int b = 1; b <= 3; ++b)
-        rest.push_back(add(b * 384 + 5, b == 1 ? 110 : 111));
-    TBarInfoColl& bars = *view->systems[0]->Bars;
+        rest.push_back(add(b * 384, b == 1 ? 110 : 111));
+    lay();
+    const TBarInfoColl& bars = *view->systems[0]->Bars;
     ASSERT_GE(bars.Count(), 4);
     for (int b = 1; b <= 3; ++b) {
-        bars[b]->Fold = static_cast<std::uint8_t>(b);
-        bars[b]->GroupEnd = b == 3;
-        bars[b]->GroupHead = b == 1 ? nullptr : bars[1];
+        ASSERT_EQ(bars[b]->Fold, b);
+        ASSERT_EQ(bars[b]->GroupEnd, b == 3);
     }
     const auto folded = draw();
     // The same layout with symbols of no drawing of their own.

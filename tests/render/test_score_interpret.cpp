@@ -41,6 +41,19 @@ int noteCount(const TBarNoteObject& b)
     return n;
 }
 
+// Bars 2 to 4 of the system folded into one rest of three bars.
+void expectThreeBarRest(const TBarInfoColl& bars)
+{
+    EXPECT_EQ(bars[1]->Fold, 1);
+    EXPECT_EQ(bars[1]->GroupHead, nullptr);
+    EXPECT_FALSE(bars[1]->GroupEnd);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(bars[i]->Fold, i) << i;
+        EXPECT_EQ(bars[i]->GroupHead, bars[1]) << i;
+        EXPECT_EQ(bars[i]->GroupEnd, i == 3) << i;
+    }
+}
+
 } // namespace
 
 TEST(ScoreInterpret, ANoteJustBeforeTheBarLineStartsOnBeatOne)
@@ -145,14 +158,7 @@ TEST(ScoreInterpret, MultiBarRestsFoldIntoTheirFirstBar)
     v.flowAll();
     const TBarInfoColl& bars = *v.systems[0]->Bars;
     ASSERT_GE(bars.Count(), 7);
-    EXPECT_EQ(bars[1]->Fold, 1);
-    EXPECT_FALSE(bars[1]->GroupEnd);
-    EXPECT_EQ(bars[2]->Fold, 2);
-    EXPECT_EQ(bars[2]->GroupHead, bars[1]);
-    EXPECT_FALSE(bars[2]->GroupEnd);
-    EXPECT_EQ(bars[3]->Fold, 3);
-    EXPECT_EQ(bars[3]->GroupHead, bars[1]);
-    EXPECT_TRUE(bars[3]->GroupEnd);
+    expectThreeBarRest(bars);
     // Whole-bar rests; the 114 at the end of bar 6 replaces bars 6 and 7.
     for (int i : {1, 2, 3}) {
         ASSERT_EQ(bar(v, 0, i).Count(), 1);
@@ -395,6 +401,57 @@ TEST(ScoreInterpret, ARemeasuredTwelveFourBarIsWrittenAsAFreshOne)
     for (int b = 0; b < 12; ++b)
         EXPECT_EQ(marks.BeatMarks[b], want.BeatMarks[b]) << "beat " << b;
     EXPECT_EQ(dumpItems(*sys.Staffs[0]->Layer(1).Notes[0]), dumpItems(*again.Staffs[0]->Layer(1).Notes[0]));
+}
+
+TEST(ScoreInterpret, AMultiBarRestFoldsFromTheGlobalOrTheTrackList)
+{
+    // A three-bar rest over bars 2 to 4 of a part with a note in bar 1:
+    // 110 at its first bar, 111 at the following ones, written either in
+    // the layout's global list or in the print track's own list. A symbol
+    // a few ticks after a bar start does not stand at the bar and leaves
+    // that bar unfolded.
+    struct Case {
+        bool Global;
+        std::int32_t Offset;
+    };
+    for (const Case c : {Case{true, 0}, Case{false, 0}, Case{true, 5}, Case{false, 5}}) {
+        SCOPED_TRACE(std::string(c.Global ? "global" : "track") + " +" + std::to_string(c.Offset));
+        Song song;
+        TPart& p = song.part(2, 1, 5);
+        Song::note(p, 0, 90, 60);
+        song.quarters(p, 5, 4, 64);
+        TScoreData& l = song.layout();
+        TGraficCollection& symbols = c.Global ? l.GlobalGrafics : l.PrintTracks()[0]->TrackGraficList;
+        for (int b = 2; b <= 4; ++b)
+            symbols.InsertSymbol(song.bar(b) + c.Offset, 0, 0, b == 2 ? 110 : 111, 0, 0, 0, 0, nullptr);
+        View v(song);
+        v.view.UsableWidth = 100000;
+        v.flowAll();
+        ASSERT_EQ(v.systems.size(), 1u);
+        const TBarInfoColl& bars = *v.systems[0]->Bars;
+        ASSERT_GE(bars.Count(), 5);
+        if (c.Offset != 0) {
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(bars[i]->Fold, 0) << i;
+                EXPECT_TRUE(bars[i]->GroupEnd) << i;
+            }
+            ASSERT_GE(bar(v, 0, 1).Count(), 1);
+            EXPECT_FALSE(bar(v, 0, 1)[0]->isBarSymbol());
+            EXPECT_EQ(noteCount(bar(v, 0, 4)), 4);
+            continue;
+        }
+        EXPECT_EQ(bars[0]->Fold, 0);
+        expectThreeBarRest(bars);
+        // The bar after the rest is laid out from its notes again.
+        EXPECT_EQ(bars[4]->Fold, 0);
+        EXPECT_TRUE(bars[4]->GroupEnd);
+        EXPECT_EQ(noteCount(bar(v, 0, 4)), 4);
+        for (int i : {1, 2, 3}) {
+            ASSERT_EQ(bar(v, 0, i).Count(), 1) << i;
+            EXPECT_TRUE(bar(v, 0, i)[0]->isBarSymbol()) << i;
+            EXPECT_EQ(bar(v, 0, i)[0]->ValueCode, nvn::WholeBarRest) << i;
+        }
+    }
 }
 
 TEST(ScoreInterpret, ARemeasuredBarLeavesAMultiBarRestItNoLongerBelongsTo)
