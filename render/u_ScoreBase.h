@@ -507,6 +507,13 @@ public:
     // The push marks of the text-event list over the span from tick (to the
     // current item's end + 1 when span is 0).
     void DrawPushBarsInRange(TStaffWalk& w, std::int32_t tick, std::int32_t span);
+    // Where the running x of a drum-map or accordion staff starts when the
+    // walk of the bar begins at tick s, from the system x: a later bar of
+    // the system starts at its bar line (tick s less the bar's start and
+    // lead room), the song's first printed bar 30 units before tick s, the
+    // first bar of any other system at the system's left edge. A push bar
+    // opened at tick s runs from there.
+    [[nodiscard]] int WalkStartX(TBarInfoObject& bar, bool firstOfSystem, std::int32_t s) const;
     // The event after index of the current note list when its tick + offset
     // lies before limit (always with limit 0 or below); none at the end.
     [[nodiscard]] const TMidiCounter* NextMidiCounterBefore(int index, std::int32_t limit,

@@ -403,6 +403,12 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
     w.SecondStaffOffset = a.TabOffset;
     w.FirstOfSystem = a.BarIndex == 0;
     w.StartTick = a.StartTick;
+    // Drum-map and accordion staffs carry a running x through the bar that
+    // the rests, notes and push bars take up and move on.
+    if (kind == 8 || kind == 12) {
+        w.PushStartX = WalkStartX(*CurrentBar, w.FirstOfSystem, a.StartTick);
+        w.PushRefTick = a.StartTick;
+    }
 
     auto log = [&](const char* what) {
         if (WalkLog && notes.Current())
@@ -499,4 +505,14 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
         if (notes.CursorIndex() == cursor && tick == before)
             notes.Next();
     }
+}
+
+int TScoreBase::WalkStartX(TBarInfoObject& bar, bool firstOfSystem, std::int32_t s) const
+{
+    const int at = T(sub(bar.TickToX(s, LinearLayout), 10), Scale);
+    if (!firstOfSystem)
+        return sub(at, R(sub(add(bar.StartRoom, bar.LeadRoom), 10), Scale));
+    if (bar.PrintedNr == 1)
+        return sub(at, R(30, Scale));
+    return 0;
 }

@@ -1,11 +1,14 @@
 // Drawing laid-out systems on the recording canvas: staff lines by staff
 // kind, the opening bar line, bar numbers, print-field marks and marker
-// squares, grey staffs and the voice-layer walk.
+// squares, grey staffs, the voice-layer walk and where the running x of
+// drum-map and accordion staffs starts.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "tests/support/recorded_ops.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_NotenMap.h"
+#include "layout/layout_math.h"
 #include "model/u_StrCounterColl.h"
 #include "render/u_LineWidths.h"
 #include "render/u_NoteGlyphs.h"
@@ -504,6 +508,121 @@ TEST_F(CourtesyTest, AChangeToKeyZeroCancelsTheOldKey)
     build(4);
     draw(3, 0, 0);
     EXPECT_EQ(view->view.BarContentState().NextKey, 3 + 16);
+}
+
+constexpr int Bars = 12;
+constexpr int SystemLeft = 100;
+
+// The running x of drum-map and accordion staffs and the push bars that
+// take it up.
+class WalkStartTest : public PageLineTest {
+protected:
+    // Every bar a half rest and a half note; the push marks open the
+    // bellows bar at each bar start and close it a quarter later, inside
+    // the rest.
+    void buildPushed(std::uint8_t kind)
+    {
+        TPart& p = song.part(2, 1, Bars, kind);
+        for (int b = 0; b < Bars; ++b) {
+            const int s = b * 384;
+            Song::note(p, s + 192, s + 370, 72);
+            marks.Add(std::make_unique<TStrCounter>(s, "", 0, 0, 1));
+            marks.Add(std::make_unique<TStrCounter>(s + 96, "", 0, 0, 0));
+        }
+        song.layout().Fields.SetSingleRange(0, Bars);
+        view = std::make_unique<View>(song, svk::Page);
+        view->view.UsableWidth = 1500;
+        view->flowAll();
+        ASSERT_GE(view->systems.size(), 2u);
+    }
+
+    // What the running x starts at, worked out from the bar layout.
+    int expectedStart(TBarInfoObject& bar, bool firstOfSystem) const
+    {
+        const double scale = view->view.Scale;
+        const int at = static_cast<int>(std::trunc((bar.TickToX(bar.StartTick, false) - 10) * scale));
+        if (!firstOfSystem)
+            return at - layoutmath::roundReal((bar.StartRoom + bar.LeadRoom - 10) * scale);
+        if (bar.PrintedNr == 1)
+            return at - layoutmath::roundReal(30 * scale);
+        return 0;
+    }
+
+    TStrCounterColl marks;
+};
+
+// The three starting cases side by side on a drum-map staff: the song's
+// first bar, a later bar of a system and the first bar of the next system.
+TEST_F(WalkStartTest, DrumMapStaffStartsAtTheBarLineOrTheSystemEdge)
+{
+    buildPushed(8);
+    TPageLineObject& first = *view->systems[0];
+    TPageLineObject& second = *view->systems[1];
+    ASSERT_GE(first.BarCount(), 2);
+    TBarInfoObject& bar1 = *(*first.Bars)[0];
+    TBarInfoObject& bar2 = *(*first.Bars)[1];
+    TBarInfoObject& later = *(*second.Bars)[0];
+    ASSERT_EQ(bar1.PrintedNr, 1);
+    ASSERT_NE(later.PrintedNr, 1);
+
+    view->view.CurrentSystem = &first;
+    const int x1 = view->view.WalkStartX(bar1, true, bar1.StartTick);
+    EXPECT_EQ(x1, expectedStart(bar1, true));
+    // 30 units before the first column, whatever lies before it.
+    EXPECT_EQ(x1, static_cast<int>(std::trunc((bar1.TickToX(0, false) - 10) * view->view.Scale)) -
+                      layoutmath::roundReal(30 * view->view.Scale));
+    const int x2 = view->view.WalkStartX(bar2, false, bar2.StartTick);
+    EXPECT_EQ(x2, expectedStart(bar2, false));
+    // The bar line of the second bar: its start and lead room lie after it.
+    EXPECT_LT(x2, static_cast<int>(std::trunc((bar2.TickToX(bar2.StartTick, false) - 10) * view->view.Scale)));
+    EXPECT_GT(x2, x1);
+    view->view.CurrentSystem = &second;
+    EXPECT_EQ(view->view.WalkStartX(later, true, later.StartTick), 0);
+}
+
+// A push bar opened at the bar start runs from where the walk starts its
+// running x: 30 units before the first column in bar 1, from the bar line
+// in later bars, from the system's left edge in the first bar of the next
+// system.
+TEST_F(WalkStartTest, AccordionPushBarsFromTheBarStartBeginAtTheWalkStart)
+{
+    buildPushed(12);
+    view->view.PushMarks = &marks;
+    view->view.ResetLineState();
+    int checked = 0, firstBars = 0, laterBars = 0, printedOne = 0;
+    for (auto& sys : view->systems) {
+        rec.Clear();
+        view->view.DrawPageLine(rec, SystemLeft, nullptr, *sys, false, false, true, 2000000000, 0);
+        std::vector<std::array<int, 4>> rects;
+        for (const auto& op : opsStartingWith(rec, "Rectangle ")) {
+            std::array<int, 4> r{};
+            std::sscanf(op.c_str(), "Rectangle %d %d %d %d", &r[0], &r[1], &r[2], &r[3]);
+            rects.push_back(r);
+        }
+        const double zoom = view->view.Zoom;
+        for (int i = 0; i < sys->BarCount(); ++i) {
+            TBarInfoObject& bar = *(*sys->Bars)[i];
+            const std::int32_t s = bar.StartTick;
+            // The bar closes at the second mark, a quarter into the rest.
+            const int close = SystemLeft + layoutmath::roundReal((bar.TickToX(s + 97, false) - 10) * zoom) -
+                              layoutmath::roundReal(5 * zoom) - layoutmath::roundReal(18 * zoom);
+            const auto at = std::find_if(rects.begin(), rects.end(), [&](const auto& r) { return r[2] == close; });
+            ASSERT_NE(at, rects.end()) << "bar " << bar.PrintedNr << "\n" << rec.Text();
+            EXPECT_EQ((*at)[0], SystemLeft + expectedStart(bar, i == 0)) << "bar " << bar.PrintedNr;
+            ++checked;
+            if (i > 0)
+                ++laterBars;
+            else if (bar.PrintedNr == 1)
+                ++printedOne;
+            else
+                ++firstBars;
+        }
+    }
+    view->view.PushMarks = nullptr;
+    EXPECT_EQ(checked, Bars);
+    EXPECT_EQ(printedOne, 1);
+    EXPECT_GE(laterBars, 1);
+    EXPECT_GE(firstBars, 1);
 }
 
 } // namespace
