@@ -129,6 +129,10 @@ TEST(FixScore, NotationOnlyFinerThanSixTicksPerPixel)
     EXPECT_GT(strip.System()->BarCount(), 0);
     img = painted(strip);
     EXPECT_EQ(staffLineRows(img), 5);
+    // Bars line up with the time axis: a bar of 384 ticks is as wide as
+    // 384 / 5 pixels of it.
+    for (const auto& bar : *strip.System()->Bars)
+        EXPECT_NEAR(bar->TotalWidth * strip.Zoom, BarTicks / 5.0, 1.0) << bar->StartTick;
 }
 
 TEST(FixScore, CursorMovesByInvertingTwoLines)
