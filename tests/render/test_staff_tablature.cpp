@@ -187,19 +187,13 @@ TEST_F(StaffSpecial, APushBarRunsFromItsMarkToWhereTheBellowsTurn)
     EXPECT_EQ(x1, 200 - 18);
     EXPECT_EQ(x2, 400 - 5 - 18);
     EXPECT_EQ(y2 - y1, 7);
-}
 
-TEST_F(StaffSpecial, AnOpenPushBarRunsToTheBarEndOnceTheWalkReachesTheEndTick)
-{
-    View& v = laidOut({{{0, 380, 72}}});
-    auto w = walkOf(v, 0, 0);
-    w.PushRefTick = -1;
-    w.StartTick = 0;
-    // The walk started before the end tick but has now passed it: the bar
-    // is drawn to the bar end and closed.
-    EXPECT_FALSE(v.view.DrawPushBar(w, 300, 0, 100, true, 200));
+    // Opened again by a walk that started before the end tick: drawn to the
+    // bar end only once the walk itself has passed the end tick.
+    rec.Clear();
+    EXPECT_FALSE(v.view.DrawPushBar(w, 300, 150, 200, true, 500));
     EXPECT_TRUE(ops({"Rectangle"}).empty());
-    EXPECT_TRUE(v.view.DrawPushBar(w, 300, 0, 301, true, 200));
+    EXPECT_TRUE(v.view.DrawPushBar(w, 300, 150, 301, true, 500));
     EXPECT_FALSE(w.PushOpen);
     EXPECT_EQ(ops({"Rectangle"}).size(), 1u);
 }
