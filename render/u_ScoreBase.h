@@ -503,7 +503,8 @@ public:
     // opened with push, drawn to the bar end once the walk reaches endTick,
     // closed and drawn without push. True when the bar was closed or reached
     // its end tick.
-    bool DrawPushBar(TStaffWalk& w, std::int32_t endTick, std::int32_t eventTick, bool push, int x);
+    bool DrawPushBar(TStaffWalk& w, std::int32_t endTick, std::int32_t eventTick, std::int32_t walkTick, bool push,
+                     int x);
     // The push marks of the text-event list over the span from tick (to the
     // current item's end + 1 when span is 0).
     void DrawPushBarsInRange(TStaffWalk& w, std::int32_t tick, std::int32_t span);

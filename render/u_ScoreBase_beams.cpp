@@ -389,7 +389,7 @@ void TScoreBase::drawGroupColumn(TStaffWalk& w, TBeamGroupRecord& r, const TGrou
         if (trackKind == 12 && !pushDone) {
             if (it.NoteAttr) {
                 w.PushState = it.NoteAttr->ChgPress;
-                DrawPushBar(w, groupEnd, it.Tick, it.NoteAttr->ChgPress != 0, sub(x, SystemX));
+                DrawPushBar(w, groupEnd, it.Tick, it.Tick, it.NoteAttr->ChgPress != 0, sub(x, SystemX));
                 pushDone = true;
             } else {
                 w.PushState = 0;

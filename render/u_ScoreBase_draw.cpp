@@ -484,10 +484,24 @@ void TScoreBase::DrawNotes(TZor_Canvas& c, TBarNoteObject& notes, const TNotesWa
             DrawRestFill(w, tick, draw);
             break;
         }
-        case 2:
+        case 2: {
             log("note");
             DrawSingleNote(w, tick);
+            // A bellows change carried on the note or chord opens the push
+            // bar under an accordion staff, a note without one closes it; a
+            // bar still open when the walk reaches its end runs to the bar
+            // end. The x handed on is that of the tick the walk moved to, so
+            // past the last column it is the end of the notes area. A
+            // shortened final bar ends at its own end tick.
+            if (kind == 12 && tick != before) {
+                std::int32_t endTick = a.EndTick;
+                if (CurrentBar->PrintedNr == LastPrintedBar && section.Schluss)
+                    endTick = std::min(endTick, add(notes.BarStart, CurrentBar->BarLength));
+                const int nextX = T(sub(CurrentBar->TickToX(tick, LinearLayout), 10), Scale);
+                DrawPushBar(w, endTick, before, tick, w.PushState != 0, nextX);
+            }
             break;
+        }
         case 3:
             w.FixedUnit = tupletKind == 2 || tupletKind == 10;
             log("beam");

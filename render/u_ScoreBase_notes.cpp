@@ -493,7 +493,8 @@ void TScoreBase::DrawTabChord(TZor_Canvas& c, const TNoteItem& item, int x, int 
 
 // ================================================================ push bars
 
-bool TScoreBase::DrawPushBar(TStaffWalk& w, std::int32_t endTick, std::int32_t eventTick, bool push, int x)
+bool TScoreBase::DrawPushBar(TStaffWalk& w, std::int32_t endTick, std::int32_t eventTick, std::int32_t walkTick,
+                             bool push, int x)
 {
     const int h = R(18, Zoom);
     const auto drawTo = [&](int right) {
@@ -512,7 +513,7 @@ bool TScoreBase::DrawPushBar(TStaffWalk& w, std::int32_t endTick, std::int32_t e
                 w.PushStartX = sub(x, h);
             w.PushOpen = true;
         }
-        if (w.StartTick < endTick)
+        if (walkTick < endTick)
             return false;
         drawTo(add(add(SystemX, R(w.Bar ? add(w.Bar->EndRoom, 10) : 10, Zoom)), x));
         w.PushOpen = false;
@@ -548,9 +549,9 @@ void TScoreBase::DrawPushBarsInRange(TStaffWalk& w, std::int32_t tick, std::int3
         if (!event || event->Tick >= end)
             break;
         const int x = R(sub(w.Bar->TickToX(add(event->Tick, 1), LinearLayout), 10), Zoom);
-        DrawPushBar(w, end, event->Tick, event->PressChg != 0, x);
+        DrawPushBar(w, end, event->Tick, t, event->PressChg != 0, x);
         t = add(event->Tick, eighth);
     }
     if (span > 0)
-        DrawPushBar(w, end, end, false, R(sub(w.Bar->TickToX(end, LinearLayout), 10), Zoom));
+        DrawPushBar(w, end, end, end, false, R(sub(w.Bar->TickToX(end, LinearLayout), 10), Zoom));
 }

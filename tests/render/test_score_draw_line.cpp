@@ -625,4 +625,108 @@ TEST_F(WalkStartTest, AccordionPushBarsFromTheBarStartBeginAtTheWalkStart)
     EXPECT_GE(firstBars, 1);
 }
 
+// Push bars from the bellows changes carried on single notes and chords.
+class NotePushTest : public WalkStartTest {
+protected:
+    struct Note {
+        std::int32_t On;
+        int Key;
+        bool Press;
+    };
+    // Quarters (a chord where two share a tick) on an accordion staff, one
+    // system; every bar drawn, the rectangles of the push bars returned.
+    std::vector<std::array<int, 4>> draw(int bars, const std::vector<Note>& notes)
+    {
+        TPart& p = song.part(2, 1, bars, 12);
+        for (const Note& n : notes) {
+            std::unique_ptr<TAttributeList> a;
+            if (n.Press) {
+                TMidiMsg m(144, 60, 100);
+                m.SetChgPress(0, 1);
+                a = TAttributeList::CreateCopy(m.Attributes.get());
+            }
+            p.NoteList.InsertNoteEvent(n.On - p.StartTick, n.On + 90 - p.StartTick, 144, n.Key, 100, 0, 0, 0, false,
+                                       a.get(), nullptr);
+        }
+        song.layout().Fields.SetSingleRange(0, bars);
+        view = std::make_unique<View>(song, svk::Page);
+        view->view.UsableWidth = 100000;
+        view->flowAll();
+        EXPECT_EQ(view->systems.size(), 1u);
+        view->view.PushMarks = nullptr;
+        view->view.ResetLineState();
+        rec.Clear();
+        view->view.DrawPageLine(rec, SystemLeft, nullptr, *view->systems[0], false, false, true, 2000000000, 0);
+        std::vector<std::array<int, 4>> rects;
+        const int height = layoutmath::roundReal(PressBarHeight * view->view.Zoom);
+        for (const auto& op : opsStartingWith(rec, "Rectangle ")) {
+            std::array<int, 4> r{};
+            std::sscanf(op.c_str(), "Rectangle %d %d %d %d", &r[0], &r[1], &r[2], &r[3]);
+            if (r[3] - r[1] == height)
+                rects.push_back(r);
+        }
+        return rects;
+    }
+    TBarInfoObject& bar(int i) { return *(*view->systems[0]->Bars)[i]; }
+    // The x of a tick in a bar as the walk takes it, from the system x.
+    int tickX(int i, std::int32_t tick)
+    {
+        return static_cast<int>(std::trunc((bar(i).TickToX(tick, false) - 10) * view->view.Scale));
+    }
+    int h() const { return layoutmath::roundReal(18 * view->view.Zoom); }
+    int gap() const { return layoutmath::roundReal(5 * view->view.Zoom); }
+};
+
+// Two pushed quarters open the bar at the bar start; the first pulled one
+// closes it before the quarter after it.
+TEST_F(NotePushTest, PushedNotesOfABarDrawOneBarUntilTheBellowsTurn)
+{
+    const auto rects = draw(1, {{0, 72, true}, {96, 74, true}, {192, 76, false}, {288, 77, false}});
+    ASSERT_EQ(rects.size(), 1u) << rec.Text();
+    EXPECT_EQ(rects[0][0], SystemLeft + expectedStart(bar(0), true));
+    EXPECT_EQ(rects[0][2], SystemLeft + tickX(0, 288) - gap() - h());
+}
+
+// No change at all: nothing is drawn, and a pull note alone closes nothing.
+TEST_F(NotePushTest, PulledNotesDrawNoBar)
+{
+    EXPECT_TRUE(draw(1, {{0, 72, false}, {96, 74, false}, {192, 76, false}, {288, 77, false}}).empty())
+        << rec.Text();
+}
+
+// A push on the last quarter of a bar runs to that bar's end; the next bar,
+// pushed from its first quarter, takes it up again from its bar line.
+TEST_F(NotePushTest, APushBarRunsOverTheBarLine)
+{
+    const auto rects = draw(2, {{0, 72, false},
+                                {96, 74, false},
+                                {192, 76, false},
+                                {288, 77, true},
+                                {384, 79, true},
+                                {480, 77, false},
+                                {576, 76, false},
+                                {672, 74, false}});
+    ASSERT_EQ(rects.size(), 2u) << rec.Text();
+    const int barEnd = tickX(0, 384);
+    EXPECT_EQ(rects[0][0], SystemLeft + barEnd - h());
+    // To the first bar's end: past its notes by the room before the bar line.
+    EXPECT_EQ(rects[0][2], SystemLeft + layoutmath::roundReal((bar(0).EndRoom + 10) * view->view.Zoom) + barEnd);
+    EXPECT_EQ(rects[1][0], SystemLeft + expectedStart(bar(1), false));
+    EXPECT_EQ(rects[1][2], SystemLeft + tickX(1, 576) - gap() - h());
+    // The two pieces meet at the bar line (up to the rounding of the two
+    // scalings).
+    EXPECT_LE(std::abs(rects[1][0] - rects[0][2]), 4);
+}
+
+// A pushed chord in mid-bar opens the bar once; the pulled quarter after
+// it closes it.
+TEST_F(NotePushTest, APushedChordOpensOneBar)
+{
+    const auto rects =
+        draw(1, {{0, 72, false}, {96, 72, true}, {96, 76, true}, {192, 74, false}, {288, 72, false}});
+    ASSERT_EQ(rects.size(), 1u) << rec.Text();
+    EXPECT_EQ(rects[0][0], SystemLeft + tickX(0, 192) - h());
+    EXPECT_EQ(rects[0][2], SystemLeft + tickX(0, 288) - gap() - h());
+}
+
 } // namespace

@@ -175,10 +175,10 @@ TEST_F(StaffSpecial, APushBarRunsFromItsMarkToWhereTheBellowsTurn)
     auto w = walkOf(v, 0, 0);
     w.PushRefTick = -1;
     w.StartTick = 0;
-    EXPECT_FALSE(v.view.DrawPushBar(w, 200, 0, true, 200));
+    EXPECT_FALSE(v.view.DrawPushBar(w, 200, 0, 0, true, 200));
     EXPECT_TRUE(w.PushOpen);
     EXPECT_TRUE(ops({"Rectangle"}).empty());
-    EXPECT_TRUE(v.view.DrawPushBar(w, 200, 100, false, 400));
+    EXPECT_TRUE(v.view.DrawPushBar(w, 200, 100, 100, false, 400));
     EXPECT_FALSE(w.PushOpen);
     const auto r = ops({"Rectangle"});
     ASSERT_EQ(r.size(), 1u);
@@ -187,6 +187,15 @@ TEST_F(StaffSpecial, APushBarRunsFromItsMarkToWhereTheBellowsTurn)
     EXPECT_EQ(x1, 200 - 18);
     EXPECT_EQ(x2, 400 - 5 - 18);
     EXPECT_EQ(y2 - y1, 7);
+
+    // Opened again by a walk that started before the end tick: drawn to the
+    // bar end only once the walk itself has passed the end tick.
+    rec.Clear();
+    EXPECT_FALSE(v.view.DrawPushBar(w, 300, 150, 200, true, 500));
+    EXPECT_TRUE(ops({"Rectangle"}).empty());
+    EXPECT_TRUE(v.view.DrawPushBar(w, 300, 150, 301, true, 500));
+    EXPECT_FALSE(w.PushOpen);
+    EXPECT_EQ(ops({"Rectangle"}).size(), 1u);
 }
 
 TEST_F(StaffSpecial, ChordNotesThatDisagreeOnTheBellowsAreGreen)
