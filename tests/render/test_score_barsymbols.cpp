@@ -386,4 +386,32 @@ TEST_F(BarSymbolsTest, MultiBarRestCopiedOnTheSecondStaffAndTheTablature)
     }
 }
 
+TEST_F(BarSymbolsTest, TwoBarRepeatContinuationHandsItsBarToTheAccordionTexts)
+{
+    // One bar a system on an accordion staff: the sign in bar 2 and its
+    // continuation at bar 3 each hand their own bar over.
+    track().KeyType = 12;
+    SpanView v;
+    v.BindSong(song.s, song.layout(), svk::Page, 0);
+    v.PrepareLayout();
+    v.UsableWidth = 1;
+    TStateCanvas measure(1, 96, nullptr);
+    std::vector<std::unique_ptr<TPageLineObject>> systems;
+    layOutSystems(v, song.layout().PrintTracks(), measure, systems);
+    ASSERT_GE(systems.size(), 4u);
+    TScoreData& layout = song.layout();
+    TPageObject* page = layout.Pages.Add(std::make_unique<TPageObject>(1, 4, 0, 0, 0, 4 * 384));
+    for (auto& sys : systems)
+        page->Lines.Add(std::move(sys));
+    layout.CurrentPage = page;
+    add(384 + 10, 114);
+    TRecord_Canvas rec;
+    v.ResetLineState();
+    for (int i = 0; i < page->Lines.Count(); ++i)
+        v.DrawPageLine(rec, 100, nullptr, *page->Lines[i], false, false, true, 2000000000, 0);
+    ASSERT_EQ(v.spans.size(), 2u);
+    EXPECT_EQ(v.spans[0].Bar, (*page->Lines[1]->Bars)[0]);
+    EXPECT_EQ(v.spans[1].Bar, (*page->Lines[2]->Bars)[0]);
+}
+
 } // namespace
