@@ -381,8 +381,9 @@ TEST_F(BarSymbolsTest, MultiBarRestCopiedOnTheSecondStaffAndTheTablature)
         EXPECT_EQ(static_cast<int>(counts.size()), c.Copies) << c.What;
         // The rest sign and the count, each once on every staff drawn.
         EXPECT_EQ(drawn(more), c.Copies * (perGlyph + 1)) << c.What;
-        if (counts.size() == 2)
+        if (counts.size() == 2) {
             EXPECT_NE(counts[0], counts[1]) << c.What;
+        }
     }
 }
 
