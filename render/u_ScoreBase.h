@@ -546,6 +546,10 @@ public:
     // earlier system. Empty here; the editing views keep the points.
     virtual void SlurDrawn(const TNoteItem* item, std::int32_t startTick, std::int32_t noteTick, int key, int scale,
                            const std::array<plat::TPoint, 4>& points, bool marked, bool continued);
+    // The accordion texts of a bar whose notes a slash or repeat sign
+    // stands for: left from the system x, right the bar line's x (device
+    // units). Empty here; the accordion views draw their texts.
+    virtual void DrawAccordionBarText(TBarInfoObject& bar, int left, int right);
     // The push-mark events (their PressChg values) of the song, read by the
     // accordion push bars; none by default.
     const TStrCounterColl* PushMarks = nullptr;
@@ -675,6 +679,9 @@ protected:
     void drawNavigationText(TZor_Canvas& c, const std::string& text);
     void drawFramedNavigation(TZor_Canvas& c, const std::string& text);
     void drawSlashes(TZor_Canvas& c, const TGraficCharCounter& sym, std::int32_t x0);
+    // On an accordion staff, the span of the current bar from before its
+    // first column to its bar line, handed to DrawAccordionBarText.
+    void drawAccordionBarSpan();
     void drawMultiBarRest(TZor_Canvas& c, const TGraficCharCounter& sym, std::int32_t x);
     // Staff pitch and head of a key (254: not shown); records the accordion
     // choice of a note-on of the song when record is set.

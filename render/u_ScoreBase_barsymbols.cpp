@@ -192,6 +192,8 @@ void TScoreBase::DrawBarSymbols(TZor_Canvas& c, const TGraficCollection& list, b
                 shown.Selected = sp->Selected;
                 shown.Char = 154;
                 DrawSymbolGlyph(c, shown, SymbolFontSetting, a.BarX, shiftedY, s, track.SmallNote, symbolColour);
+                if (kind == 12)
+                    drawAccordionBarSpan();
             }
         }
     }
@@ -317,11 +319,16 @@ void TScoreBase::DrawBarSymbols(TZor_Canvas& c, const TGraficCollection& list, b
             if (code == 113 && isTabStaff(kind))
                 DrawSymbolGlyph(c, sym, SymbolFontSetting, add(x, d), tabSymbolY(), s, track.SmallNote,
                                 symbolColour);
+            if (kind == 12)
+                drawAccordionBarSpan();
             continue;
         }
         if (code == 112) {
-            if (showNoteSymb == 0)
+            if (showNoteSymb == 0) {
                 drawSlashes(c, sym, x);
+                if (kind == 12)
+                    drawAccordionBarSpan();
+            }
             continue;
         }
         if (code == 110 || code == 111 || code == 240) {
@@ -352,6 +359,17 @@ void TScoreBase::DrawBarSymbols(TZor_Canvas& c, const TGraficCollection& list, b
         DrawSymbolGlyph(c, sym, code == 32 ? NotenFontSetting : SymbolFontSetting, x, staffY, s, track.SmallNote,
                         symbolColour);
     }
+}
+
+void TScoreBase::DrawAccordionBarText(TBarInfoObject&, int, int) {}
+
+void TScoreBase::drawAccordionBarSpan()
+{
+    TBarInfoObject& bar = *CurrentBar;
+    const double s = Scale;
+    const int left = sub(T(sub(bar.TickToX(m_bar.Args->BarStart, LinearLayout), 10), s),
+                         R(sub(add(bar.StartRoom, bar.LeadRoom), 10), s));
+    DrawAccordionBarText(bar, left, m_bar.Args->BarX);
 }
 
 void TScoreBase::drawSlashes(TZor_Canvas& c, const TGraficCharCounter& sym, std::int32_t x0)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,6 +274,145 @@ TEST_F(BarSymbolsTest, PartSymbolsWithoutBarSettingsAreNotDrawn)
     // The same glyph in the layout's list is drawn.
     add(10, 72);
     EXPECT_FALSE(extra(draw(), without).empty());
+}
+
+// A view that keeps the bar spans handed to the accordion texts.
+class SpanView : public TScoreBase {
+public:
+    struct Span {
+        const TBarInfoObject* Bar;
+        int Left, Right;
+    };
+    void DrawAccordionBarText(TBarInfoObject& bar, int left, int right) override
+    {
+        spans.push_back({&bar, left, right});
+    }
+    std::vector<Span> spans;
+};
+
+TEST_F(BarSymbolsTest, SlashAndRepeatSignsHandTheBarSpanToTheAccordionTexts)
+{
+    struct Case {
+        const char* What;
+        std::uint8_t Code;
+        int Kind;
+        std::uint8_t ShowNoteSymb;
+        bool Handed;
+    };
+    const Case cases[] = {
+        {"slash beats on an accordion staff", 112, 12, 0, true},
+        {"one-bar repeat on an accordion staff", 113, 12, 0, true},
+        {"two-bar repeat on an accordion staff", 114, 12, 0, true},
+        {"one-bar repeat on a plain staff", 113, 0, 0, false},
+        {"slash beats on a plain staff", 112, 0, 0, false},
+        {"hidden repeat on an accordion staff", 113, 12, 1, false},
+        {"hidden slashes on an accordion staff", 112, 12, 1, false},
+        {"plain glyph on an accordion staff", 72, 12, 0, false},
+    };
+    for (const Case& c : cases) {
+        global().ClearAndFree();
+        track().KeyType = static_cast<std::uint8_t>(c.Kind);
+        track().ShowNoteSymb = c.ShowNoteSymb;
+        SpanView v;
+        v.BindSong(song.s, song.layout(), svk::Page, 0);
+        v.PrepareLayout();
+        v.UsableWidth = 100000;
+        TStateCanvas measure(1, 96, nullptr);
+        std::vector<std::unique_ptr<TPageLineObject>> systems;
+        layOutSystems(v, song.layout().PrintTracks(), measure, systems);
+        ASSERT_FALSE(systems.empty()) << c.What;
+        add(2 * 384, c.Code);
+        TRecord_Canvas rec;
+        v.ResetLineState();
+        for (auto& sys : systems)
+            v.DrawPageLine(rec, 100, nullptr, *sys, false, false, true, 2000000000, 0);
+        if (!c.Handed) {
+            EXPECT_TRUE(v.spans.empty()) << c.What;
+            continue;
+        }
+        ASSERT_EQ(v.spans.size(), 1u) << c.What;
+        TBarInfoObject& bar3 = *(*systems[0]->Bars)[2];
+        EXPECT_EQ(v.spans[0].Bar, &bar3) << c.What;
+        const double s = v.Scale;
+        const int left = static_cast<int>((bar3.TickToX(2 * 384, false) - 10) * s) -
+                         static_cast<int>(std::lround((bar3.StartRoom + bar3.LeadRoom - 10) * s));
+        EXPECT_EQ(v.spans[0].Left, left) << c.What;
+        // The bar line of bar 3 lies right of the bar's own left offset.
+        EXPECT_GT(v.spans[0].Right, 0) << c.What;
+    }
+}
+
+TEST_F(BarSymbolsTest, MultiBarRestCopiedOnTheSecondStaffAndTheTablature)
+{
+    struct Case {
+        const char* What;
+        std::uint8_t Kind;
+        int Copies;
+    };
+    const Case cases[] = {
+        {"single staff", 0, 1},
+        {"two staves", 1, 2},
+        {"staff with tablature 9", 9, 2},
+        {"staff with tablature 10", 10, 2},
+        {"staff with tablature 15", 15, 2},
+    };
+    TRecord_Canvas one;
+    TGraficCharCounter glyph(0, 0, 0, 110, 0, 0, 0);
+    TScoreBase::DrawSymbolGlyph(one, glyph, SymbolFontSetting, 0, 0, 1.0, false, 0);
+    const int perGlyph = drawn(one.Lines());
+    ASSERT_GT(perGlyph, 0);
+    for (const Case& c : cases) {
+        global().ClearAndFree();
+        track().KeyType = c.Kind;
+        // Bars 2 to 4 laid out as one rest of three bars.
+        std::vector<TGraficCharCounter*> rest;
+        for (int b = 1; b <= 3; ++b)
+            rest.push_back(add(b * 384, b == 1 ? 110 : 111));
+        lay();
+        ASSERT_EQ((*view->systems[0]->Bars)[3]->Fold, 3) << c.What;
+        const auto folded = draw();
+        for (TGraficCharCounter* s : rest)
+            s->Char = 137;
+        const auto more = extra(folded, draw());
+        std::vector<std::string> counts;
+        for (const std::string& o : more)
+            if (o.rfind("TextOut ", 0) == 0 && o.find("\"3\"") != std::string::npos)
+                counts.push_back(o);
+        EXPECT_EQ(static_cast<int>(counts.size()), c.Copies) << c.What;
+        // The rest sign and the count, each once on every staff drawn.
+        EXPECT_EQ(drawn(more), c.Copies * (perGlyph + 1)) << c.What;
+        if (counts.size() == 2) {
+            EXPECT_NE(counts[0], counts[1]) << c.What;
+        }
+    }
+}
+
+TEST_F(BarSymbolsTest, TwoBarRepeatContinuationHandsItsBarToTheAccordionTexts)
+{
+    // One bar a system on an accordion staff: the sign in bar 2 and its
+    // continuation at bar 3 each hand their own bar over.
+    track().KeyType = 12;
+    SpanView v;
+    v.BindSong(song.s, song.layout(), svk::Page, 0);
+    v.PrepareLayout();
+    v.UsableWidth = 1;
+    TStateCanvas measure(1, 96, nullptr);
+    std::vector<std::unique_ptr<TPageLineObject>> systems;
+    layOutSystems(v, song.layout().PrintTracks(), measure, systems);
+    ASSERT_GE(systems.size(), 4u);
+    TScoreData& layout = song.layout();
+    TPageObject* page = layout.Pages.Add(std::make_unique<TPageObject>(1, 4, 0, 0, 0, 4 * 384));
+    for (auto& sys : systems)
+        page->Lines.Add(std::move(sys));
+    layout.CurrentPage = page;
+    add(384 + 10, 114);
+    TRecord_Canvas rec;
+    v.ResetLineState();
+    for (int i = 0; i < page->Lines.Count(); ++i)
+        v.DrawPageLine(rec, 100, nullptr, *page->Lines[i], false, false, true, 2000000000, 0);
+    ASSERT_EQ(v.spans.size(), 2u);
+    EXPECT_EQ(v.spans[0].Bar, (*page->Lines[1]->Bars)[0]);
+    EXPECT_EQ(v.spans[1].Bar, (*page->Lines[2]->Bars)[0]);
 }
 
 } // namespace
