@@ -1,14 +1,14 @@
 #pragma once
-// Shared by the notation view benchmarks: a generated song of one part,
-// and a song bound to a page view over its score layout (register 0),
-// laid out into systems in flow mode from printed bar 1 to the end.
+// Shared by the notation view benchmarks: a generated song (song_generator.h)
+// bound to a page view over its score layout (register 0), laid out into
+// systems in flow mode from printed bar 1 to the end.
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_SVG.h"
+#include "bench/song_generator.h"
 #include "layout/u_BarInfoColl.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_ScoreData.h"
@@ -18,25 +18,6 @@
 #include "render/u_ScoreBase.h"
 
 namespace benchpages {
-
-// A new song at 96 ticks per quarter (note durations and spacing preset 1
-// loaded) with one part over bars 1 to bars on track 2 of the staff kind,
-// shown in the score.
-inline std::unique_ptr<TTapeSong> songWithOnePart(const char* file, const char* trackName, int bars,
-                                                  std::uint8_t kind, TPart*& part)
-{
-    TickerRes.SetResolution(96);
-    InitNoteDurations();
-    setSpacingPreset(1);
-    auto s = std::make_unique<TTapeSong>(file);
-    TTrackHeader& t = s->Track(2);
-    t.Setup(trackName, 2, 0, 0, 100, 0, nullptr, true);
-    t.KeyTyp = kind;
-    t.ShowInMainScore = true;
-    int index = 0;
-    part = t.AddPart("p", 0, s->TaktArtList->BarToTick(bars + 1) - 1, 2, bars, 0, index);
-    return s;
-}
 
 struct LaidSong {
     std::unique_ptr<TTapeSong> Song;

@@ -1,11 +1,16 @@
-// The texts and spanning symbols of a generated 100-bar piece (quarters on
-// one staff, lyrics with hyphenated words, two verses, a chord name with a
-// grip every bar, a hairpin, a trill line and a vibrato every other bar)
-// laid out into systems once, then drawn bar by bar into the 96-dpi screen
-// bitmap at page zoom: the share these routines add to a page's drawing
-// (the whole page is to stay under 15 ms).
+// The texts and symbols of a generated 100-bar sung piece (song_generator.h:
+// quarters on one staff, lyrics with hyphenated words, two verses, a chord
+// name with a guitar grip every bar, hairpins, trill lines, vibrato,
+// repeats, voltas, one-bar repeat signs and a multi-bar rest) laid out into
+// systems once, then drawn into the 96-dpi screen bitmap at page zoom: bar
+// by bar (the share these routines add to a page's drawing), ten systems
+// through the page line, and every A4 page through the page drawing (the
+// whole page is to stay under 15 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +28,10 @@
 #include "model/u_Part.h"
 #include "model/u_StrCounterColl.h"
 #include "model/u_TapeO.h"
+#include "platform/plat_Bitmap.h"
 #include "render/u_ScoreBase.h"
+#include "tests/support/recorded_ops.h"
+#include "tests/support/score_pdf_driver.h"
 #include "bench/bench_laid_song.h"
 // Last: Qt's keyword macros would clash with the model headers.
 #include "bench/bench_offscreen.h"
@@ -35,70 +43,30 @@ constexpr int Bars = 100;
 // the piece times this share.
 constexpr int SystemsPerPage = 10;
 
-std::unique_ptr<TTapeSong> songPiece()
-{
-    TPart* part = nullptr;
-    auto s = benchpages::songWithOnePart("song.tsn", "Voice", Bars, 0, part);
-    TPart& p = *part;
-    const char* words[] = {"Hal_", "le_", "lu_", "ja", "sing", "mit_", "ein_", "ander"};
-    for (int b = 0; b < Bars; ++b) {
-        const std::int32_t at = s->TaktArtList->BarToTick(b + 1);
-        for (int q = 0; q < 4; ++q) {
-            p.NoteList.InsertNoteEvent(at + q * 96, at + q * 96 + 90, 144, 60 + (b + q) % 12, 100, 0, 0, 0, false,
-                                       nullptr, nullptr);
-            s->KaraokeList.AddText(at + q * 96, 0, 0, words[(b * 4 + q) % 8]);
-            for (int verse = 1; verse <= 2; ++verse)
-                p.LyricsList.AddText(at + q * 96, verse, 0, std::string(words[(b * 4 + q + verse) % 8]) + "@" +
-                                                                std::to_string(verse));
-        }
-        s->ChordList.AddText(at, 0, 0, b % 2 ? "G7" : "Am7@#\x01\x02\x01\xc3\xa7\x03\x01\xc3\xa5");
-    }
-    return s;
-}
-
-// A hairpin, a trill line and a vibrato every other bar.
-void addSpanningSymbols(const TTapeSong& song, TGraficCollection& symbols)
-{
-    for (int b = 0; b < Bars; b += 2) {
-        const std::int32_t at = song.TaktArtList->BarToTick(b + 1);
-        symbols.InsertSymbol(at, -40, 300, 161, 0, 10, 0, 0, nullptr);
-        symbols.InsertSymbol(at + 96, 160, 500, 188, 0, 10, 0, 0, nullptr);
-        symbols.InsertSymbol(at + 192, 200, 150, 196, 0, 10, 0, 0, nullptr);
-    }
-}
-
 struct Laid : benchpages::LaidSong {
     TGraficCollection Symbols;
 
     Laid()
-        : LaidSong(songPiece(),
+        : LaidSong(makeSungPiece(Bars),
                    [](TScoreData& layout) {
                        for (auto& pt : layout.PrintTracks())
                            pt->Lyrics = pt->Chords = pt->Strophen = pt->GitCH = true;
                    })
     {
-        addSpanningSymbols(*Song, Symbols);
+        addSungSpanningSymbols(*Song, Symbols, Bars);
         addBarSymbols();
         layOut();
     }
 
     // The layout's own symbols, which the page line draws bar by bar: the
-    // spanning symbols, a volta and a closing repeat every eight bars and a
-    // one-bar repeat sign every fifth bar.
+    // spanning symbols and the bar symbols (repeats, voltas, one-bar repeat
+    // signs, the multi-bar rest).
     void addBarSymbols()
     {
         TGraficCollection& g = Layout->GlobalGrafics;
         for (const auto& s : Symbols)
             g.InsertCopy(*s);
-        for (int b = 0; b < Bars; ++b) {
-            const std::int32_t at = Song->TaktArtList->BarToTick(b + 1);
-            if (b % 8 == 6)
-                g.InsertSymbol(at, 0, 0, 132, 0, 10, 0, 0, nullptr);
-            if (b % 8 == 7)
-                g.InsertSymbol(at + 10, 0, 0, 127, 0, 10, 0, 0, nullptr);
-            if (b % 5 == 4)
-                g.InsertSymbol(at, 0, 0, 113, 0, 10, 0, 0, nullptr);
-        }
+        addSungBarSymbols(*Song, g, Bars);
         for (auto& pt : Layout->PrintTracks())
             pt->Volten = true;
     }
@@ -177,6 +145,113 @@ void BM_PageWithTextsAndBarSymbolsBitmap96(benchmark::State& state)
     benchpages::onBitmap96(state, SystemsPerPage, [&](TZor_Canvas& c, double z, int, int) { l.drawPage(c, z); });
 }
 BENCHMARK(BM_PageWithTextsAndBarSymbolsBitmap96)->Unit(benchmark::kMillisecond);
+
+// The sung piece with all its symbols as the page view prints it: the
+// score layout of the song (register 0) with lyrics, verses, chord names,
+// grips and voltas shown on its staff.
+std::unique_ptr<TTapeSong> sungPieceToPrint()
+{
+    auto song = makeSungPiece(Bars);
+    TScoreData& layout = *song->GetScoreData(0);
+    for (auto& pt : layout.PrintTracks())
+        pt->Lyrics = pt->Chords = pt->Strophen = pt->GitCH = pt->Volten = true;
+    addSungSpanningSymbols(*song, layout.GlobalGrafics, Bars);
+    addSungBarSymbols(*song, layout.GlobalGrafics, Bars);
+    return song;
+}
+
+// The drawing operations (state changes left out) of every page.
+std::size_t drawnOps(scoredraw::TScorePages& pages)
+{
+    TRecord_Canvas rec(1, 96);
+    pages.DrawAll(rec, [] {});
+    return static_cast<std::size_t>(std::count_if(rec.Lines().begin(), rec.Lines().end(), isDrawingOp));
+}
+
+// The first kind of text or symbol of the laid-out piece that adds nothing
+// to the drawing of its pages when shown (empty when every kind draws): a
+// kind is hidden by its staff's switch or by giving its symbols a code of
+// no drawing (137), on the same layout.
+std::string undrawnKind(scoredraw::TScorePages& pages)
+{
+    TScoreData& layout = *pages.Layout();
+    TPrintTrackObject& track = *layout.PrintTracks()[0];
+    auto codes = [&layout](std::initializer_list<int> list) {
+        std::vector<std::pair<TGraficCharCounter*, std::uint8_t>> held;
+        for (const auto& s : layout.GlobalGrafics)
+            if (std::find(list.begin(), list.end(), s->Char) != list.end())
+                held.emplace_back(s.get(), s->Char);
+        return [held](bool show) {
+            for (auto [s, code] : held)
+                s->Char = show ? code : std::uint8_t{137};
+        };
+    };
+    auto flag = [](bool& f) { return [&f](bool show) { f = show; }; };
+    const std::pair<const char*, std::function<void(bool)>> kinds[] = {
+        {"lyrics", flag(track.Lyrics)},
+        {"verses", flag(track.Strophen)},
+        {"chord names", flag(track.Chords)},
+        {"guitar grips", flag(track.GitCH)},
+        {"voltas", flag(track.Volten)},
+        {"hairpins", codes({161, 162})},
+        {"trills", codes({186, 188})},
+        {"vibrato", codes({196})},
+        {"repeat signs", codes({126, 127})},
+        {"one-bar repeat signs", codes({113})},
+        {"multi-bar rest", codes({110, 111})},
+    };
+    const std::size_t all = drawnOps(pages);
+    for (const auto& [name, show] : kinds) {
+        show(false);
+        const std::size_t without = drawnOps(pages);
+        show(true);
+        if (without >= all)
+            return name;
+    }
+    return {};
+}
+
+// The sung piece laid out once as the page view prints it (A4 pages,
+// systems stacked between the margins), then drawn through the page
+// drawing into the 96-dpi screen bitmap at page zoom (target under 15 ms a
+// page). Argument -1: every page, time_per_page the figure per page;
+// otherwise the one page of that number (0-based).
+void BM_SungPiecePagesBitmap96(benchmark::State& state)
+{
+    constexpr double PageZoom = 96.0 / 600.0;
+    resetSpacingState();
+    auto song = sungPieceToPrint();
+    scoredraw::TScorePages pages(*song, 96, PageZoom);
+    const auto page = static_cast<int>(state.range(0));
+    if (pages.PageCount == 0 || page >= pages.PageCount) {
+        state.SkipWithError("no such page laid out");
+        return;
+    }
+    // Once per run: every kind of text and symbol shows on the pages.
+    static const std::string undrawn = undrawnKind(pages);
+    if (!undrawn.empty()) {
+        state.SkipWithError(("the " + undrawn + " of the piece draw nothing").c_str());
+        return;
+    }
+    plat::Bitmap bitmap(static_cast<int>(scoredraw::A4Width * PageZoom) + 1,
+                        static_cast<int>(scoredraw::A4Height * PageZoom) + 1);
+    TBitmap_Canvas canvas(bitmap);
+    const int drawn = page < 0 ? pages.PageCount : 1;
+    for (auto _ : state) {
+        if (page < 0)
+            pages.DrawAll(canvas, [] {});
+        else
+            pages.DrawPage(canvas, page);
+    }
+    int systems = 0;
+    for (const auto& place : pages.Places)
+        systems += page < 0 || place.first == page ? 1 : 0;
+    state.counters["pages"] = drawn;
+    state.counters["systems"] = systems;
+    state.counters["time_per_page"] = benchmark::Counter(
+        drawn, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SungPiecePagesBitmap96)->DenseRange(-1, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

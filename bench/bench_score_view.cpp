@@ -38,7 +38,7 @@ void note(TPart& p, std::int32_t on, std::int32_t off, int key)
 std::unique_ptr<TTapeSong> pianoPiece()
 {
     TPart* part = nullptr;
-    auto s = benchpages::songWithOnePart("piano.tsn", "Piano", Bars, 1, part);
+    auto s = songWithOnePart("piano.tsn", "Piano", Bars, 1, part);
     TPart& p = *part;
     const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
     for (int b = 0; b < Bars; ++b) {

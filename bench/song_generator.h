@@ -1,11 +1,18 @@
 #pragma once
-// The generated song of the benchmarks: 64 tracks, 6,400 four-bar parts and
-// 1,000,000 events, the size of song the files, the engine binding and the
-// main window are measured on.
+// The generated songs of the benchmarks: a song of 64 tracks, 6,400
+// four-bar parts and 1,000,000 events, the size of song the files, the
+// engine binding and the main window are measured on; and a sung piece of
+// one part with lyrics, verses, chord names with grips and score symbols,
+// the page the notation views draw.
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "Zor_Lib/Zor_Midi.h"
+#include "layout/u_Spacing.h"
+#include "model/u_GraficCollection.h"
 #include "model/u_Part.h"
+#include "model/u_StrCounterColl.h"
 #include "model/u_TapeO.h"
 #include "model/u_TrackHeader.h"
 
@@ -18,7 +25,7 @@ constexpr std::int64_t TotalEvents = 1000000;
 // 64 tracks of 100 four-bar parts; the parts hold notes (two events each)
 // and controllers so that the song holds 1,000,000 events (or as many parts
 // and events as asked).
-std::unique_ptr<TTapeSong> makeSong(int partsPerTrack = PartsPerTrack, std::int64_t totalEvents = TotalEvents)
+inline std::unique_ptr<TTapeSong> makeSong(int partsPerTrack = PartsPerTrack, std::int64_t totalEvents = TotalEvents)
 {
     auto s = std::make_unique<TTapeSong>("bench.tsn");
     const int partCount = SongTrackCount * partsPerTrack;
@@ -45,6 +52,103 @@ std::unique_ptr<TTapeSong> makeSong(int partsPerTrack = PartsPerTrack, std::int6
         }
     }
     return s;
+}
+
+// A new song at 96 ticks per quarter (note durations and spacing preset 1
+// loaded) with one part over bars 1 to bars on track 2 of the staff kind,
+// shown in the score.
+inline std::unique_ptr<TTapeSong> songWithOnePart(const char* file, const char* trackName, int bars,
+                                                  std::uint8_t kind, TPart*& part)
+{
+    TickerRes.SetResolution(96);
+    InitNoteDurations();
+    setSpacingPreset(1);
+    auto s = std::make_unique<TTapeSong>(file);
+    TTrackHeader& t = s->Track(2);
+    t.Setup(trackName, 2, 0, 0, 100, 0, nullptr, true);
+    t.KeyTyp = kind;
+    t.ShowInMainScore = true;
+    int index = 0;
+    part = t.AddPart("p", 0, s->TaktArtList->BarToTick(bars + 1) - 1, 2, bars, 0, index);
+    return s;
+}
+
+// The bars (0-based) of the sung piece that hold nothing: one multi-bar
+// rest of four bars.
+constexpr int SungRestFrom = 40, SungRestBars = 4;
+
+inline bool sungRestBar(int b) { return b >= SungRestFrom && b < SungRestFrom + SungRestBars; }
+
+// The sung piece: quarters on one staff (track 2, part 1) with a lyric
+// syllable on each (words of several syllables joined by hyphens), the
+// same in two verses of the part, and a chord name with a guitar grip at
+// every bar; the bars of the multi-bar rest are empty.
+inline std::unique_ptr<TTapeSong> makeSungPiece(int bars)
+{
+    TPart* part = nullptr;
+    auto s = songWithOnePart("song.tsn", "Voice", bars, 0, part);
+    TPart& p = *part;
+    const char* words[] = {"Hal_", "le_", "lu_", "ja", "sing", "mit_", "ein_", "ander"};
+    const char* chords[] = {"Am7@#\x01\x02\x01\xc3\xa7\x03\x01\xc3\xa5", "G@#\x01\x07\x04\xc3\xa6"};
+    for (int b = 0; b < bars; ++b) {
+        if (sungRestBar(b))
+            continue;
+        const std::int32_t at = s->TaktArtList->BarToTick(b + 1);
+        for (int q = 0; q < 4; ++q) {
+            p.NoteList.InsertNoteEvent(at + q * 96, at + q * 96 + 90, 144, 60 + (b + q) % 12, 100, 0, 0, 0, false,
+                                       nullptr, nullptr);
+            s->KaraokeList.AddText(at + q * 96, 0, 0, words[(b * 4 + q) % 8]);
+            for (int verse = 1; verse <= 2; ++verse)
+                p.LyricsList.AddText(at + q * 96, verse, 0, std::string(words[(b * 4 + q + verse) % 8]) + "@" +
+                                                                std::to_string(verse));
+        }
+        s->ChordList.AddText(at, 0, 0, chords[b % 2]);
+    }
+    return s;
+}
+
+// The spanning symbols of the sung piece, every other bar in turn: a
+// crescendo hairpin, a trill line reaching into the next bar and a
+// vibrato; or a decrescendo hairpin and a trill sign with its wave.
+inline void addSungSpanningSymbols(const TTapeSong& song, TGraficCollection& symbols, int bars)
+{
+    for (int b = 0; b < bars; b += 2) {
+        if (sungRestBar(b))
+            continue;
+        const std::int32_t at = song.TaktArtList->BarToTick(b + 1);
+        if (b % 4 == 0) {
+            symbols.InsertSymbol(at, -40, 300, 161, 0, 10, 0, 0, nullptr);
+            symbols.InsertSymbol(at + 96, 160, 500, 188, 0, 10, 0, 0, nullptr);
+            symbols.InsertSymbol(at + 192, 200, 150, 196, 0, 10, 0, 0, nullptr);
+        } else {
+            symbols.InsertSymbol(at, -40, 300, 162, 0, 10, 0, 0, nullptr);
+            symbols.InsertSymbol(at + 96, 160, 250, 186, 0, 10, 0, 0, nullptr);
+        }
+    }
+}
+
+// The bar symbols of the sung piece: every eight bars a repeat start, a
+// first volta closed by a repeat end and a second volta; a one-bar repeat
+// sign every fifth bar; the multi-bar rest over the empty bars.
+inline void addSungBarSymbols(const TTapeSong& song, TGraficCollection& symbols, int bars)
+{
+    for (int b = 0; b < bars; ++b) {
+        const std::int32_t at = song.TaktArtList->BarToTick(b + 1);
+        if (sungRestBar(b)) {
+            symbols.InsertSymbol(at, 0, 0, b == SungRestFrom ? 110 : 111, 0, 10, 0, 0, nullptr);
+            continue;
+        }
+        if (b % 8 == 0)
+            symbols.InsertSymbol(at, 0, 0, 126, 0, 10, 0, 0, nullptr);
+        if (b % 8 == 6) {
+            symbols.InsertSymbol(at, 0, 0, 132, 0, 10, 0, 0, nullptr);
+            symbols.InsertSymbol(at + 10, 0, 0, 127, 0, 10, 0, 0, nullptr);
+        }
+        if (b % 8 == 7)
+            symbols.InsertSymbol(at, 0, 0, 133, 0, 10, 0, 0, nullptr);
+        if (b % 5 == 4)
+            symbols.InsertSymbol(at, 0, 0, 113, 0, 10, 0, 0, nullptr);
+    }
 }
 
 } // namespace

@@ -72,14 +72,7 @@ protected:
     }
     // The drawing operations (not state changes) a drawing has more than the
     // one without the symbols.
-    static bool stateOnly(const std::string& o)
-    {
-        for (const char* p :
-             {"TextOut ", "LineTo ", "Rectangle ", "Polygon", "Ellipse ", "FillPath", "Arc ", "PolyBezier"})
-            if (o.rfind(p, 0) == 0)
-                return false;
-        return true;
-    }
+    static bool stateOnly(const std::string& o) { return !isDrawingOp(o); }
     static std::vector<std::string> extra(std::vector<std::string> with, std::vector<std::string> without)
     {
         std::erase_if(with, stateOnly);

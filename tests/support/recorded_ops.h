@@ -8,6 +8,17 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "platform/plat_RecordingCanvas.h"
 
+// Whether a logged line draws something (a text, line, shape or path)
+// rather than changing the canvas state.
+inline bool isDrawingOp(const std::string& line)
+{
+    for (const char* p : {"TextOut ", "TextOutRotated ", "LineTo ", "DrawLine", "Rectangle ", "FillRect ", "Polygon",
+                          "FillPath", "Ellipse ", "Circle ", "Arc ", "StretchDraw "})
+        if (line.rfind(p, 0) == 0)
+            return true;
+    return false;
+}
+
 // The logged lines that start with the prefix ("LineTo", "Rectangle" ...).
 inline std::vector<std::string> opsStartingWith(const plat::RecordingCanvas& c, const std::string& prefix)
 {

@@ -38,12 +38,13 @@ public:
         m_view.PageWidth = A4Width;
         m_view.PageHeight = A4Height;
         m_view.PrepareLayout();
-        m_view.Scale = m_layout->PrintSection->NotSize * zoom;
-        // The note drawing takes its glyph zoom from Zoom: output units per
-        // layout unit, as the staff lines take Scale.
-        m_view.Zoom = m_view.Scale;
+        // Systems are filled at the page's own scale (page units, as for
+        // printing), so that every output breaks them alike; the line width
+        // is in page units and divided by the scale.
+        const double pageScale = m_layout->PrintSection->NotSize;
+        m_view.Scale = m_view.Zoom = pageScale;
         m_zoom = zoom;
-        InitNoteFontMetrics(43, 115, pixelsPerInch, m_view.Scale);
+        InitNoteFontMetrics(43, 115, pixelsPerInch, pageScale);
         m_view.SetCanvas(&m_measure);
 
         std::int32_t first = 1;
@@ -58,6 +59,11 @@ public:
             }
             first += s.BarCount();
         }
+        // Drawing at the output's scale; the note drawing takes its glyph
+        // zoom from Zoom (output units per layout unit), as the staff lines
+        // take Scale.
+        m_view.Scale = m_view.Zoom = pageScale * zoom;
+        InitNoteFontMetrics(43, 115, pixelsPerInch, m_view.Scale);
         // Stacking in page units.
         const TPrintSectionData& section = *m_layout->PrintSection;
         const int top = section.SpaceTop, bottom = A4Height - section.SpaceBottom;
