@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include <QColor>
 #include <QCoreApplication>
@@ -51,9 +52,18 @@ constexpr FaceRule kFaceRules[] = {
 // The caches of measured fonts and of the Bravura outlines. They hold Qt
 // font objects, so they are emptied when the application ends (before Qt's
 // font machinery goes), not at process exit.
+// A canvas font's metrics and the advance widths of the texts measured in
+// it: a page measures the same syllables, chord names and numbers again
+// and again, and each width otherwise shapes the text anew.
+struct CanvasFont {
+    explicit CanvasFont(const QFont& f) : Metrics(f) {}
+    QFontMetricsF Metrics;
+    std::unordered_map<std::string, double> Widths;
+};
+
 struct FontCaches {
     QHash<QString, QFontMetricsF> byKey;
-    std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<QFontMetricsF>> byCanvasFont;
+    std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<CanvasFont>> byCanvasFont;
     std::unique_ptr<QRawFont> bravura;
     bool bravuraTried = false;
 };
@@ -562,9 +572,9 @@ QFont QtFont(const TFont& font, bool antialias)
 
 namespace {
 
-// Metrics of a canvas font (not a music face), kept by face, height and
-// style so measuring does not build a Qt font each time.
-const QFontMetricsF& canvasFontMetrics(const TFont& font)
+// A canvas font (not a music face), kept by face, height and style so
+// measuring does not build a Qt font each time.
+CanvasFont& canvasFont(const TFont& font)
 {
     auto& cache = caches().byCanvasFont;
     auto key = std::make_tuple(font.Name, font.Height(), static_cast<int>(font.Style),
@@ -573,9 +583,26 @@ const QFontMetricsF& canvasFontMetrics(const TFont& font)
     if (it == cache.end()) {
         if (cache.size() > 256)
             cache.clear();
-        it = cache.emplace(key, std::make_unique<QFontMetricsF>(QtFont(font, true))).first;
+        it = cache.emplace(key, std::make_unique<CanvasFont>(QtFont(font, true))).first;
     }
     return *it->second;
+}
+
+const QFontMetricsF& canvasFontMetrics(const TFont& font) { return canvasFont(font).Metrics; }
+
+// The advance width of a text in a canvas font, measured once.
+double canvasTextWidth(const TFont& font, std::string_view text)
+{
+    CanvasFont& f = canvasFont(font);
+    std::string key(text);
+    auto it = f.Widths.find(key);
+    if (it == f.Widths.end()) {
+        if (f.Widths.size() > 4096)
+            f.Widths.clear();
+        const double w = f.Metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        it = f.Widths.emplace(std::move(key), w).first;
+    }
+    return it->second;
 }
 
 } // namespace
@@ -597,9 +624,7 @@ TSize FontTextExtent(const TFont& font, std::string_view text)
     TTextMetric m = FontMetrics(font);
     if (const MusicFace* mf = FindMusicFace(font.Name))
         return {static_cast<int>(std::lround(musicWidth(*mf, font, text))), m.Height()};
-    const QFontMetricsF& fm = canvasFontMetrics(font);
-    double w = fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    return {static_cast<int>(std::lround(w)), m.Height()};
+    return {static_cast<int>(std::lround(canvasTextWidth(font, text))), m.Height()};
 }
 
 void DrawFontText(QPainter& p, const TFont& font, std::string_view text, const QColor& colour, bool antialias)

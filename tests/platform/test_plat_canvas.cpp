@@ -241,6 +241,27 @@ TEST(PlatCanvas, FontSizeAndHeight)
     EXPECT_TRUE(bold);
 }
 
+TEST(PlatCanvas, TextWidthsKeptPerFaceHeightAndStyle)
+{
+    // Each measurement twice: a width measured before in another font is
+    // never handed out for this one.
+    TFont small, large, bold, serif;
+    small.SetHeight(-20);
+    large.SetHeight(-40);
+    bold.SetHeight(-20);
+    bold.Style = fsBold;
+    serif.SetHeight(-20);
+    serif.Name = "Times New Roman";
+    const std::string text = "Halleluja mit einander";
+    for (int pass = 0; pass < 2; ++pass) {
+        const int w = FontTextExtent(small, text).cx;
+        EXPECT_NEAR(FontTextExtent(large, text).cx, 2 * w, 3);
+        EXPECT_GT(FontTextExtent(bold, text).cx, w);
+        EXPECT_LT(FontTextExtent(serif, text).cx, w);
+        EXPECT_LT(FontTextExtent(small, "Halleluja").cx, w);
+    }
+}
+
 TEST(PlatCanvas, MusicFaceDrawsBravuraGlyphs)
 {
     const MusicFace* orv6 = FindMusicFace("Orv6");
