@@ -1,6 +1,6 @@
 // Whole scores drawn page by page: every readable file of the MIDI corpus
-// imported, laid out and drawn without an error, and a scale written to a
-// PDF file at 600 dots per inch.
+// imported, laid out and drawn without an error, a scale written to a PDF
+// file at 600 dots per inch, and pages for the screen broken as printed.
 
 #include <gtest/gtest.h>
 
@@ -217,6 +217,29 @@ TEST_F(ScorePdfTest, ScaleWrittenToPdfPages)
         ++heads;
     }
     EXPECT_GE(heads, 3);
+}
+
+TEST_F(ScorePdfTest, ScreenPagesBreakLikeThePrintedOnes)
+{
+    // The same systems and pages at page zoom on a 96-dpi screen as at 600 dpi.
+    int systems = 0;
+    for (const char* file : {"test-karaoke-kar.mid", "test-multichannel-chords-0.mid", "test-c-major-scale.mid"}) {
+        TTapeSong song("import");
+        ASSERT_TRUE(import(Corpus / file, song)) << file;
+        InitNoteDurations();
+        setSpacingPreset(1);
+        auto breaks = [&](int pixelsPerInch, double zoom) {
+            scoredraw::TScorePages pages(song, pixelsPerInch, zoom);
+            std::vector<std::int32_t> firstBars;
+            for (int k = 0; k < pages.SystemCount(); ++k)
+                firstBars.push_back(pages.System(k).FirstBar);
+            return std::make_pair(firstBars, pages.Places);
+        };
+        const auto printed = breaks(600, 1.0);
+        EXPECT_EQ(breaks(96, 96.0 / 600.0), printed) << file;
+        systems = std::max(systems, static_cast<int>(printed.first.size()));
+    }
+    EXPECT_GE(systems, 3);
 }
 
 } // namespace
