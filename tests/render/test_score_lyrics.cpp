@@ -1,7 +1,10 @@
 // Lyrics, chord names and verses of a bar, as recorded operation lists on
 // a two-bar system.
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
@@ -11,6 +14,7 @@
 #include "model/u_GraficCollection.h"
 #include "model/u_StrCounterColl.h"
 #include "model/u_TapeO.h"
+#include "model/zor_GuitarLib.h"
 #include "score_texts_fixture.h"
 #include "accordion/zor_Harmonica.h"
 #include "styles/u_Chorddat.h"
@@ -206,15 +210,50 @@ TEST_F(ScoreLyrics, ChordNamesWithGripsStandRightOfTheirNoteWithTheDiagramUnder)
     EXPECT_TRUE(has("SetTextAlign 6"));
     EXPECT_TRUE(has("SetFontDefaultCharset \"Orv5a Chords\"" + ints({truncReal(section().C.High * s)}) +
                     " $778899 0"));
-    // Each diagram draws below its name.
-    int below = 0;
-    for (const auto& l : rec.Lines()) {
-        int a, b, c, d;
-        if (std::sscanf(l.c_str(), "Rectangle %d %d %d %d", &a, &b, &c, &d) == 4 ||
-            std::sscanf(l.c_str(), "TextOut %d %d", &a, &b) == 2)
-            below += b > top + truncReal(110 * s) ? 1 : 0;
+    // Each diagram hangs under its note, a text height and 110 units below
+    // the name's top.
+    const auto contains = [&](const std::vector<std::string>& part) {
+        const auto& l = rec.Lines();
+        return !part.empty() && std::search(l.begin(), l.end(), part.begin(), part.end()) != l.end();
+    };
+    const std::pair<std::int32_t, std::string> diagrams[] = {{0, sixStrings}, {288, fourStrings}};
+    for (const auto& [tick, text] : diagrams) {
+        const std::string shown = tick == 0 ? six : four;
+        const int y = top + heightOf(shown, ChordFontSetting.Name, section().C.High) + truncReal(110 * s);
+        TRecord_Canvas diagram;
+        DrawGuitarChord(diagram, tickX(0, tick), y, s, 0x778899, "", 0, 0, text);
+        EXPECT_TRUE(contains(diagram.Lines())) << tick;
     }
-    EXPECT_GT(below, 0);
+}
+
+TEST_F(ScoreLyrics, ChordTextConventions)
+{
+    // A bracket underlines and loses itself and its blank; a text not
+    // starting with a dot has its first dot and first tab turned into
+    // blanks, the bracketed ones too.
+    const SettingsScope settings;
+    struct Case {
+        const char* Stored;
+        const char* Shown;
+        bool Underlined;
+    };
+    const Case cases[] = {{"Riff.A.B", "Riff A.B", false}, {"[ Riff.A", "Riff A", true},
+                          {"[Riff.A", "Riff A", true},     {"Riff\tA.B", "Riff A B", false},
+                          {".Riff.A", ".Riff.A", false}};
+    for (const Case& c : cases) {
+        rec.Clear();
+        list.ClearAndFree();
+        list.AddText(96, 0, 0, c.Stored);
+        v().DrawTextLine(frame(0), list, 42, -60, 1);
+        const std::string name =
+            v().ChordDisplayText(c.Shown, nullptr, staff->PrintTrack->AbsTrans, true, false, true);
+        const auto texts = linesOf("TextOut");
+        ASSERT_EQ(texts.size(), 1u) << c.Stored;
+        EXPECT_NE(texts[0].find(" \"" + name + "\""), std::string::npos) << c.Stored << ": " << texts[0];
+        const std::string font = "SetFontDefaultCharset \"Orv5a Chords\"" + ints({truncReal(section().C.High * v().Scale)}) +
+                                 " $778899 " + (c.Underlined ? "4" : "0");
+        EXPECT_TRUE(has(font)) << c.Stored;
+    }
 }
 
 TEST_F(ScoreLyrics, ChordNamesWithoutTheChordFontSettingUseTheMainFont)
@@ -438,4 +477,43 @@ TEST_F(ScoreLyrics, VersesOfANumberMapTrackAreWrittenAsNumberLines)
     ASSERT_FALSE(texts.empty());
     EXPECT_NE(texts[0].find("\"4\""), std::string::npos) << texts[0];
     EXPECT_TRUE(has("SetTextAlign 8")); // the number line's own alignment
+}
+
+// ------------------------------------------------ a whole page
+
+TEST_F(ScoreLyrics, DrawingAPageWritesOnlyTheSymbolsExtents)
+{
+    // Lyrics, chord names, verses and spanning symbols drawn through
+    // the page line: the stored song is the same afterwards, and the
+    // spanning symbols carry their drawn length.
+    TTapeSong& s = song.s;
+    for (const auto& [tick, text] : std::vector<std::pair<std::int32_t, std::string>>{
+             {0, "Hal_"}, {192, "le_"}, {384, "lu_"}, {672, "ja_"}, {744, "-"}})
+        s.KaraokeList.AddText(tick, 0, 0, text);
+    s.ChordList.AddText(0, 0, 0, "[ Am7.9");
+    s.ChordList.AddText(384, 0, 0, "G7@%\x01\x02\x03");
+    TPart& p = *s.Track(2).Parts[0];
+    p.LyricsList.AddText(0, 1, 0, "Sing_@1")->Code = 1;
+    p.LyricsList.AddText(288, 1, 0, "en@1")->Code = 1;
+    TGraficCollection& symbols = v().GetScoreData()->GlobalGrafics;
+    TGraficCharCounter* hairpin = symbols.InsertSymbol(96, 40, 5000, 161, 0, 10, 0, 0, nullptr);
+    TGraficCharCounter* trill = symbols.InsertSymbol(0, 30, 700, 188, 0, 10, 0, 0, nullptr);
+    TGraficCharCounter* slide = symbols.InsertSymbol(384, 50, 200, 198, 40, 10, 0, 0, nullptr);
+    ASSERT_TRUE(hairpin && trill && slide);
+    TPrintTrackObject& pt = *staff->PrintTrack;
+    pt.Lyrics = pt.Chords = pt.Strophen = pt.GitCH = true;
+    pt.ShowNoteSymb = 0;
+
+    std::vector<std::string> before, after;
+    s.WriteToText(before); // settles what writing itself sets
+    before.clear();
+    s.WriteToText(before);
+    v().ResetLineState();
+    v().DrawPageLine(rec, 100, nullptr, *sys, false, false, true, 2000000000, 0);
+    s.WriteToText(after);
+    EXPECT_EQ(after, before);
+    EXPECT_GT(count("TextOut"), 8);
+    EXPECT_GT(hairpin->LayoutValue, 10);
+    EXPECT_GT(trill->LayoutValue, 10);
+    EXPECT_GT(slide->LayoutValue, 10);
 }
