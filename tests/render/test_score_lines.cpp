@@ -206,6 +206,13 @@ TEST_F(SpanningSymbols, TrillLineTooShortShowsTheShortSign)
     v().DrawArticulationSymbol(rec, 0, xOf(96), 0, 0, trill, v().Scale);
     EXPECT_EQ(linesOf("TextOut"), std::vector<std::string>{"TextOut" + ints({xOf(96), truncReal(30 * v().Scale)}) +
                                                            " \"=v\""});
+    // At a zoom where one wave glyph rounds to nothing, a long line too.
+    rec.Clear();
+    v().Scale = 0.02;
+    TGraficCharCounter tiny(0, 30, 700, 188, 0, 0, 0);
+    EXPECT_NO_THROW(v().DrawArticulationSymbol(rec, 0, xOf(0), 0, 0, tiny, 0.02));
+    EXPECT_EQ(linesOf("TextOut"), std::vector<std::string>{"TextOut" + ints({xOf(0), truncReal(30 * 0.02)}) +
+                                                           " \"=v\""});
 }
 
 TEST_F(SpanningSymbols, TrillLineWritesItsWavesAndTr)

@@ -70,10 +70,11 @@ protected:
         return truncReal((*sys->Bars)[barIndex]->TickToX(tick, v().LinearLayout) * v().Scale);
     }
     // Every hyphen: a MoveTo followed by a level LineTo.
-    std::vector<Hyphen> hyphens() const
+    std::vector<Hyphen> hyphens() const { return hyphensOf(rec); }
+    static std::vector<Hyphen> hyphensOf(const TRecord_Canvas& canvas)
     {
         std::vector<Hyphen> out;
-        const auto& l = rec.Lines();
+        const auto& l = canvas.Lines();
         for (std::size_t i = 0; i + 1 < l.size(); ++i) {
             int x1, y1, x2, y2;
             if (std::sscanf(l[i].c_str(), "MoveTo %d %d", &x1, &y1) == 2 &&
@@ -149,6 +150,26 @@ TEST_F(ScoreLyrics, AWordGoingOnIntoTheNextSystemEndsWithAHyphen)
     EXPECT_EQ(hyphens().size(), 1u); // the one between "Wor" and "ter"
 }
 
+TEST_F(ScoreLyrics, TheHyphenEndingASystemKeepsItsLengthAfterANarrowGap)
+{
+    // The gap before the last syllable shortens only its own hyphen.
+    const double s = v().Scale;
+    list.AddText(576, 0, 0, "Wunder_");
+    list.AddText(624, 0, 0, "bar_");
+    list.AddText(800, 0, 0, "keit");
+    v().DrawTextLine(frame(1, true), list, 30, 100, 0);
+    const int length = roundReal(30 / 1.5 * s);
+    const int left = roundReal(sys->Bars->TickToX(576) * s) + width("Wunder ") / 2;
+    const int right = tickX(1, 624) + roundReal(4 * s) - width("bar") / 2;
+    ASSERT_LT(right - left, 2 * length);
+    const auto h = hyphens();
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].X2 - h[0].X1, roundReal((right - left) / 2.0));
+    const int w = width("bar ") / 2;
+    EXPECT_EQ(h[1].X1, tickX(1, 624) + roundReal(4 * s) + w);
+    EXPECT_EQ(h[1].X2, tickX(1, 624) + length + w);
+}
+
 TEST_F(ScoreLyrics, ASyllableA128thEarlyIsDrawnInItsBar)
 {
     list.AddText(381, 0, 0, "früh");
@@ -188,6 +209,36 @@ TEST_F(ScoreLyrics, MarkedLyricsAreBlue)
     list[0]->Marked = true;
     v().DrawTextLine(frame(0), list, 30, 100, 0);
     EXPECT_TRUE(has("SetFontDefaultCharset \"Arial\"" + ints({truncReal(30 * v().Scale)}) + " $FF0000 0"));
+}
+
+TEST_F(ScoreLyrics, PrintedTextsAreMeasuredOnTheMeasuringCanvas)
+{
+    // On the printer every font goes to the measuring canvas too, and the
+    // hyphen between two syllables is placed by the widths measured there.
+    TRecord_Canvas printer(0, 600, nullptr);
+    TRecord_Canvas screen(1, 96, nullptr);
+    v().SetCanvas(&screen);
+    const double s = v().Scale;
+    list.AddText(0, 0, 0, "Hal_");
+    list.AddText(288, 0, 0, "lo");
+    const TStaffTextFrame f{&printer, 0, 500, s, staff, (*sys->Bars)[0], false};
+    v().DrawTextLine(f, list, 30, 100, 0);
+    const std::string font = "SetFontDefaultCharset \"Arial\"" + ints({truncReal(30 * s)}) + " $778899 0";
+    const auto& measured = screen.Lines();
+    EXPECT_NE(std::find(measured.begin(), measured.end(), font), measured.end());
+    TStateCanvas p(0, 600, nullptr);
+    p.SetFontDefaultCharset("Arial", truncReal(30 * s), 0, 0);
+    ASSERT_NE(p.TextWidth("Hal "), width("Hal "));
+    const int left = roundReal(sys->Bars->TickToX(0) * s) + width("Hal ") / 2;
+    const int right = tickX(0, 288) + roundReal(4 * s) - width("lo") / 2;
+    const auto h = hyphensOf(printer);
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].X1, left + (right - left) / 2 - roundReal(roundReal(30 / 1.5 * s) / 2.0));
+    // A screen output leaves the measuring canvas alone.
+    screen.Clear();
+    v().DrawTextLine(frame(0), list, 30, 100, 0);
+    EXPECT_TRUE(screen.Lines().empty());
+    v().SetCanvas(nullptr);
 }
 
 // ------------------------------------------------ chord names
@@ -344,6 +395,8 @@ TEST_F(ScoreLyrics, VerseWithoutItsOwnFontTakesTheNearestLineBefore)
     EXPECT_TRUE(has("SetFontDefaultCharset \"Courier New\"" + ints({truncReal(36 * s)}) + " $445566 0"));
     const int y = 500 + section().LyricBlockHeight(3, s) + roundReal(120 * s);
     EXPECT_TRUE(has("TextOut" + ints({truncReal((*sys->Bars)[0]->TickToX(0, false) * s + 4 * s), y}) + " \"drei\""));
+    // Centred with its top at the verse line, where its hit area lies.
+    EXPECT_EQ(linesOf("SetTextAlign"), std::vector<std::string>{"SetTextAlign 6"});
 }
 
 TEST_F(ScoreLyrics, VersesJoinTheirSyllablesWithinOneVerseOnly)
