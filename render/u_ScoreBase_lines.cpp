@@ -303,7 +303,9 @@ void TScoreBase::DrawArticulationSymbol(TZor_Canvas& c, std::int32_t systemX, st
         PlaceSlideText(dx, dy, startX, slideEndY, endX, y, T(10, gs));
         SetFingeringFont(st);
         c.SetTextAlign(startX < endX ? plat::TA_CENTER | plat::TA_BASELINE : plat::TA_CENTER | plat::TA_TOP);
-        c.TextOut(add(startX, dx), add(y, dy), "SL");
+        // The offsets lead from the start x at the end's height to the
+        // middle of the line and off it by the distance.
+        c.TextOut(add(startX, dx), add(slideEndY, dy), "SL");
         break;
     }
     case VibratoA:

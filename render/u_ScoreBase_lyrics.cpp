@@ -175,7 +175,8 @@ void TScoreBase::DrawTextLine(const TStaffTextFrame& f, const TStrCounterColl& l
             if (!text.empty() && text[0] == '[') {
                 underline = true;
                 text = withoutBracket(text);
-            } else if (text.empty() || text[0] != '.') {
+            }
+            if (text.empty() || text[0] != '.') {
                 const std::size_t dot = text.find('.');
                 if (dot != std::string::npos)
                     text[dot] = ' ';

@@ -1,7 +1,9 @@
 // Symbols reaching from one tick to another and their line routines, as
 // recorded operation lists on a two-bar system.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -204,6 +206,13 @@ TEST_F(SpanningSymbols, TrillLineTooShortShowsTheShortSign)
     v().DrawArticulationSymbol(rec, 0, xOf(96), 0, 0, trill, v().Scale);
     EXPECT_EQ(linesOf("TextOut"), std::vector<std::string>{"TextOut" + ints({xOf(96), truncReal(30 * v().Scale)}) +
                                                            " \"=v\""});
+    // At a zoom where one wave glyph rounds to nothing, a long line too.
+    rec.Clear();
+    v().Scale = 0.02;
+    TGraficCharCounter tiny(0, 30, 700, 188, 0, 0, 0);
+    EXPECT_NO_THROW(v().DrawArticulationSymbol(rec, 0, xOf(0), 0, 0, tiny, 0.02));
+    EXPECT_EQ(linesOf("TextOut"), std::vector<std::string>{"TextOut" + ints({xOf(0), truncReal(30 * 0.02)}) +
+                                                           " \"=v\""});
 }
 
 TEST_F(SpanningSymbols, TrillLineWritesItsWavesAndTr)
@@ -272,12 +281,20 @@ TEST_F(SpanningSymbols, HookedLines)
 
 TEST_F(SpanningSymbols, SlidesWithTextInEveryQuadrant)
 {
+    // "SL" stands beside the middle of the slide: above it (centred on its
+    // baseline) when the slide runs to the right, below it (centred on its
+    // top) when it runs to the left. A short slide has it level with the
+    // line's upper or lower end, over the middle.
     const double s = v().Scale;
     struct Case {
         std::int32_t tick, data, length;
-        unsigned align;
+        bool right, shortSlide;
     };
-    const Case cases[] = {{96, 288, 40, 30}, {96, 288, -40, 30}, {384, -288, 40, 6}, {384, -288, -40, 6}};
+    const Case cases[] = {{96, 288, 40, true, false},    {96, 288, -40, true, false},
+                          {384, -288, 40, false, false}, {384, -288, -40, false, false},
+                          {96, 288, 4, true, true},      {96, 288, -4, true, true},
+                          {384, -288, 4, false, true},   {384, -288, -4, false, true}};
+    const std::int32_t b = truncReal(10 * s);
     for (const Case& c : cases) {
         rec.Clear();
         TGraficCharCounter slide(c.tick, 50, c.data, 198, c.length, 0, 0);
@@ -286,9 +303,22 @@ TEST_F(SpanningSymbols, SlidesWithTextInEveryQuadrant)
                            y2 = y1 + truncReal(c.length * s);
         EXPECT_TRUE(has("LineTo" + ints({x2, y2}))) << c.tick << " " << c.length;
         std::int32_t dx = 0, dy = 0;
-        TScoreBase::PlaceSlideText(dx, dy, x1, y2, x2, y1, truncReal(10 * s));
-        EXPECT_TRUE(has("TextOut" + ints({x1 + dx, y1 + dy}) + " \"SL\"")) << c.tick << " " << c.length;
-        EXPECT_TRUE(has("SetTextAlign " + std::to_string(c.align)));
+        TScoreBase::PlaceSlideText(dx, dy, x1, y2, x2, y1, b);
+        const std::int32_t ax = x1 + dx, ay = y2 + dy;
+        EXPECT_EQ(linesOf("TextOut"), std::vector<std::string>{"TextOut" + ints({ax, ay}) + " \"SL\""})
+            << c.tick << " " << c.length;
+        EXPECT_EQ(linesOf("SetTextAlign").back(), "SetTextAlign " + std::to_string(c.right ? 30 : 6));
+        const double midX = (x1 + x2) / 2.0, midY = (y1 + y2) / 2.0;
+        EXPECT_LE(std::abs(ax - midX), b + 1) << c.tick << " " << c.length;
+        EXPECT_LE(std::abs(ay - midY), 1.5 * b + 1) << c.tick << " " << c.length;
+        // The line's y under the anchor: the text is on the side it faces.
+        const double lineY = y1 + (ax - x1) * static_cast<double>(y2 - y1) / (x2 - x1);
+        if (c.right)
+            EXPECT_LE(ay, lineY + 2) << c.tick << " " << c.length;
+        else
+            EXPECT_GE(ay, lineY - 2) << c.tick << " " << c.length;
+        if (c.shortSlide)
+            EXPECT_EQ(ay, c.right ? std::min(y1, y2) : std::max(y1, y2)) << c.tick << " " << c.length;
     }
 }
 

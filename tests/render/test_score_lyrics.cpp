@@ -1,7 +1,10 @@
 // Lyrics, chord names and verses of a bar, as recorded operation lists on
 // a two-bar system.
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
@@ -11,6 +14,7 @@
 #include "model/u_GraficCollection.h"
 #include "model/u_StrCounterColl.h"
 #include "model/u_TapeO.h"
+#include "model/zor_GuitarLib.h"
 #include "score_texts_fixture.h"
 #include "accordion/zor_Harmonica.h"
 #include "styles/u_Chorddat.h"
@@ -66,10 +70,11 @@ protected:
         return truncReal((*sys->Bars)[barIndex]->TickToX(tick, v().LinearLayout) * v().Scale);
     }
     // Every hyphen: a MoveTo followed by a level LineTo.
-    std::vector<Hyphen> hyphens() const
+    std::vector<Hyphen> hyphens() const { return hyphensOf(rec); }
+    static std::vector<Hyphen> hyphensOf(const TRecord_Canvas& canvas)
     {
         std::vector<Hyphen> out;
-        const auto& l = rec.Lines();
+        const auto& l = canvas.Lines();
         for (std::size_t i = 0; i + 1 < l.size(); ++i) {
             int x1, y1, x2, y2;
             if (std::sscanf(l[i].c_str(), "MoveTo %d %d", &x1, &y1) == 2 &&
@@ -145,6 +150,26 @@ TEST_F(ScoreLyrics, AWordGoingOnIntoTheNextSystemEndsWithAHyphen)
     EXPECT_EQ(hyphens().size(), 1u); // the one between "Wor" and "ter"
 }
 
+TEST_F(ScoreLyrics, TheHyphenEndingASystemKeepsItsLengthAfterANarrowGap)
+{
+    // The gap before the last syllable shortens only its own hyphen.
+    const double s = v().Scale;
+    list.AddText(576, 0, 0, "Wunder_");
+    list.AddText(624, 0, 0, "bar_");
+    list.AddText(800, 0, 0, "keit");
+    v().DrawTextLine(frame(1, true), list, 30, 100, 0);
+    const int length = roundReal(30 / 1.5 * s);
+    const int left = roundReal(sys->Bars->TickToX(576) * s) + width("Wunder ") / 2;
+    const int right = tickX(1, 624) + roundReal(4 * s) - width("bar") / 2;
+    ASSERT_LT(right - left, 2 * length);
+    const auto h = hyphens();
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].X2 - h[0].X1, roundReal((right - left) / 2.0));
+    const int w = width("bar ") / 2;
+    EXPECT_EQ(h[1].X1, tickX(1, 624) + roundReal(4 * s) + w);
+    EXPECT_EQ(h[1].X2, tickX(1, 624) + length + w);
+}
+
 TEST_F(ScoreLyrics, ASyllableA128thEarlyIsDrawnInItsBar)
 {
     list.AddText(381, 0, 0, "früh");
@@ -186,6 +211,36 @@ TEST_F(ScoreLyrics, MarkedLyricsAreBlue)
     EXPECT_TRUE(has("SetFontDefaultCharset \"Arial\"" + ints({truncReal(30 * v().Scale)}) + " $FF0000 0"));
 }
 
+TEST_F(ScoreLyrics, PrintedTextsAreMeasuredOnTheMeasuringCanvas)
+{
+    // On the printer every font goes to the measuring canvas too, and the
+    // hyphen between two syllables is placed by the widths measured there.
+    TRecord_Canvas printer(0, 600, nullptr);
+    TRecord_Canvas screen(1, 96, nullptr);
+    v().SetCanvas(&screen);
+    const double s = v().Scale;
+    list.AddText(0, 0, 0, "Hal_");
+    list.AddText(288, 0, 0, "lo");
+    const TStaffTextFrame f{&printer, 0, 500, s, staff, (*sys->Bars)[0], false};
+    v().DrawTextLine(f, list, 30, 100, 0);
+    const std::string font = "SetFontDefaultCharset \"Arial\"" + ints({truncReal(30 * s)}) + " $778899 0";
+    const auto& measured = screen.Lines();
+    EXPECT_NE(std::find(measured.begin(), measured.end(), font), measured.end());
+    TStateCanvas p(0, 600, nullptr);
+    p.SetFontDefaultCharset("Arial", truncReal(30 * s), 0, 0);
+    ASSERT_NE(p.TextWidth("Hal "), width("Hal "));
+    const int left = roundReal(sys->Bars->TickToX(0) * s) + width("Hal ") / 2;
+    const int right = tickX(0, 288) + roundReal(4 * s) - width("lo") / 2;
+    const auto h = hyphensOf(printer);
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].X1, left + (right - left) / 2 - roundReal(roundReal(30 / 1.5 * s) / 2.0));
+    // A screen output leaves the measuring canvas alone.
+    screen.Clear();
+    v().DrawTextLine(frame(0), list, 30, 100, 0);
+    EXPECT_TRUE(screen.Lines().empty());
+    v().SetCanvas(nullptr);
+}
+
 // ------------------------------------------------ chord names
 
 TEST_F(ScoreLyrics, ChordNamesWithGripsStandRightOfTheirNoteWithTheDiagramUnder)
@@ -206,15 +261,50 @@ TEST_F(ScoreLyrics, ChordNamesWithGripsStandRightOfTheirNoteWithTheDiagramUnder)
     EXPECT_TRUE(has("SetTextAlign 6"));
     EXPECT_TRUE(has("SetFontDefaultCharset \"Orv5a Chords\"" + ints({truncReal(section().C.High * s)}) +
                     " $778899 0"));
-    // Each diagram draws below its name.
-    int below = 0;
-    for (const auto& l : rec.Lines()) {
-        int a, b, c, d;
-        if (std::sscanf(l.c_str(), "Rectangle %d %d %d %d", &a, &b, &c, &d) == 4 ||
-            std::sscanf(l.c_str(), "TextOut %d %d", &a, &b) == 2)
-            below += b > top + truncReal(110 * s) ? 1 : 0;
+    // Each diagram hangs under its note, a text height and 110 units below
+    // the name's top.
+    const auto contains = [&](const std::vector<std::string>& part) {
+        const auto& l = rec.Lines();
+        return !part.empty() && std::search(l.begin(), l.end(), part.begin(), part.end()) != l.end();
+    };
+    const std::pair<std::int32_t, std::string> diagrams[] = {{0, sixStrings}, {288, fourStrings}};
+    for (const auto& [tick, text] : diagrams) {
+        const std::string shown = tick == 0 ? six : four;
+        const int y = top + heightOf(shown, ChordFontSetting.Name, section().C.High) + truncReal(110 * s);
+        TRecord_Canvas diagram;
+        DrawGuitarChord(diagram, tickX(0, tick), y, s, 0x778899, "", 0, 0, text);
+        EXPECT_TRUE(contains(diagram.Lines())) << tick;
     }
-    EXPECT_GT(below, 0);
+}
+
+TEST_F(ScoreLyrics, ChordTextConventions)
+{
+    // A bracket underlines and loses itself and its blank; a text not
+    // starting with a dot has its first dot and first tab turned into
+    // blanks, the bracketed ones too.
+    const SettingsScope settings;
+    struct Case {
+        const char* Stored;
+        const char* Shown;
+        bool Underlined;
+    };
+    const Case cases[] = {{"Riff.A.B", "Riff A.B", false}, {"[ Riff.A", "Riff A", true},
+                          {"[Riff.A", "Riff A", true},     {"Riff\tA.B", "Riff A B", false},
+                          {".Riff.A", ".Riff.A", false}};
+    for (const Case& c : cases) {
+        rec.Clear();
+        list.ClearAndFree();
+        list.AddText(96, 0, 0, c.Stored);
+        v().DrawTextLine(frame(0), list, 42, -60, 1);
+        const std::string name =
+            v().ChordDisplayText(c.Shown, nullptr, staff->PrintTrack->AbsTrans, true, false, true);
+        const auto texts = linesOf("TextOut");
+        ASSERT_EQ(texts.size(), 1u) << c.Stored;
+        EXPECT_NE(texts[0].find(" \"" + name + "\""), std::string::npos) << c.Stored << ": " << texts[0];
+        const std::string font = "SetFontDefaultCharset \"Orv5a Chords\"" + ints({truncReal(section().C.High * v().Scale)}) +
+                                 " $778899 " + (c.Underlined ? "4" : "0");
+        EXPECT_TRUE(has(font)) << c.Stored;
+    }
 }
 
 TEST_F(ScoreLyrics, ChordNamesWithoutTheChordFontSettingUseTheMainFont)
@@ -305,6 +395,8 @@ TEST_F(ScoreLyrics, VerseWithoutItsOwnFontTakesTheNearestLineBefore)
     EXPECT_TRUE(has("SetFontDefaultCharset \"Courier New\"" + ints({truncReal(36 * s)}) + " $445566 0"));
     const int y = 500 + section().LyricBlockHeight(3, s) + roundReal(120 * s);
     EXPECT_TRUE(has("TextOut" + ints({truncReal((*sys->Bars)[0]->TickToX(0, false) * s + 4 * s), y}) + " \"drei\""));
+    // Centred with its top at the verse line, where its hit area lies.
+    EXPECT_EQ(linesOf("SetTextAlign"), std::vector<std::string>{"SetTextAlign 6"});
 }
 
 TEST_F(ScoreLyrics, VersesJoinTheirSyllablesWithinOneVerseOnly)
@@ -438,4 +530,43 @@ TEST_F(ScoreLyrics, VersesOfANumberMapTrackAreWrittenAsNumberLines)
     ASSERT_FALSE(texts.empty());
     EXPECT_NE(texts[0].find("\"4\""), std::string::npos) << texts[0];
     EXPECT_TRUE(has("SetTextAlign 8")); // the number line's own alignment
+}
+
+// ------------------------------------------------ a whole page
+
+TEST_F(ScoreLyrics, DrawingAPageWritesOnlyTheSymbolsExtents)
+{
+    // Lyrics, chord names, verses and spanning symbols drawn through
+    // the page line: the stored song is the same afterwards, and the
+    // spanning symbols carry their drawn length.
+    TTapeSong& s = song.s;
+    for (const auto& [tick, text] : std::vector<std::pair<std::int32_t, std::string>>{
+             {0, "Hal_"}, {192, "le_"}, {384, "lu_"}, {672, "ja_"}, {744, "-"}})
+        s.KaraokeList.AddText(tick, 0, 0, text);
+    s.ChordList.AddText(0, 0, 0, "[ Am7.9");
+    s.ChordList.AddText(384, 0, 0, "G7@%\x01\x02\x03");
+    TPart& p = *s.Track(2).Parts[0];
+    p.LyricsList.AddText(0, 1, 0, "Sing_@1")->Code = 1;
+    p.LyricsList.AddText(288, 1, 0, "en@1")->Code = 1;
+    TGraficCollection& symbols = v().GetScoreData()->GlobalGrafics;
+    TGraficCharCounter* hairpin = symbols.InsertSymbol(96, 40, 5000, 161, 0, 10, 0, 0, nullptr);
+    TGraficCharCounter* trill = symbols.InsertSymbol(0, 30, 700, 188, 0, 10, 0, 0, nullptr);
+    TGraficCharCounter* slide = symbols.InsertSymbol(384, 50, 200, 198, 40, 10, 0, 0, nullptr);
+    ASSERT_TRUE(hairpin && trill && slide);
+    TPrintTrackObject& pt = *staff->PrintTrack;
+    pt.Lyrics = pt.Chords = pt.Strophen = pt.GitCH = true;
+    pt.ShowNoteSymb = 0;
+
+    std::vector<std::string> before, after;
+    s.WriteToText(before); // settles what writing itself sets
+    before.clear();
+    s.WriteToText(before);
+    v().ResetLineState();
+    v().DrawPageLine(rec, 100, nullptr, *sys, false, false, true, 2000000000, 0);
+    s.WriteToText(after);
+    EXPECT_EQ(after, before);
+    EXPECT_GT(count("TextOut"), 8);
+    EXPECT_GT(hairpin->LayoutValue, 10);
+    EXPECT_GT(trill->LayoutValue, 10);
+    EXPECT_GT(slide->LayoutValue, 10);
 }
