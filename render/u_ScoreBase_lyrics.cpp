@@ -136,7 +136,11 @@ void TScoreBase::DrawTextLine(const TStaffTextFrame& f, const TStrCounterColl& l
     const std::int32_t barStart = bar.StartTick;
     const std::int32_t barEnd = add(barStart, bar.BarLength);
     int first = -1;
-    for (int i = 0; i < list.Count(); ++i) {
+    // The list is in tick order; a text more than a grid step before the bar
+    // cannot round into it, so the scan starts there.
+    int from = 0;
+    (void)list.FindFirstFrom(sub(barStart, std::max<std::int32_t>(TickerRes.SixtyFourth, 1)), from);
+    for (int i = std::max(from, 0); from >= 0 && i < list.Count(); ++i) {
         const std::int32_t t = gridTick(list[i]->Tick);
         if (t >= barEnd)
             break;
@@ -328,7 +332,9 @@ void TScoreBase::DrawVerses(const TStaffTextFrame& f, const TStrCounterColl& lis
     const plat::TColor hyphenColour = Colours[scol::Chord];
     c.SetTextAlign(plat::TA_CENTER | plat::TA_TOP);
 
-    for (int i = 0; i < list.Count(); ++i) {
+    int from = 0;
+    (void)list.FindFirstFrom(sub(barStart, PartStart), from);
+    for (int i = std::max(from, 0); from >= 0 && i < list.Count(); ++i) {
         const TStrCounter& e = *list[i];
         const std::int32_t tick = add(PartStart, e.Tick);
         if (tick >= barEnd)

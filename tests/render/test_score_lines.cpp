@@ -313,12 +313,14 @@ TEST_F(SpanningSymbols, SlidesWithTextInEveryQuadrant)
         EXPECT_LE(std::abs(ay - midY), 1.5 * b + 1) << c.tick << " " << c.length;
         // The line's y under the anchor: the text is on the side it faces.
         const double lineY = y1 + (ax - x1) * static_cast<double>(y2 - y1) / (x2 - x1);
-        if (c.right)
+        if (c.right) {
             EXPECT_LE(ay, lineY + 2) << c.tick << " " << c.length;
-        else
+        } else {
             EXPECT_GE(ay, lineY - 2) << c.tick << " " << c.length;
-        if (c.shortSlide)
+        }
+        if (c.shortSlide) {
             EXPECT_EQ(ay, c.right ? std::min(y1, y2) : std::max(y1, y2)) << c.tick << " " << c.length;
+        }
     }
 }
 
