@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Zor_Lib/zor_SVG.h"
 #include "layout/u_Spacing.h"
@@ -29,10 +31,12 @@ namespace fs = std::filesystem;
 const fs::path Suite = fs::path(TESSIL_CORPUS_DIR) / "musicxml-testsuite";
 
 // A file and the notes the import places of it, -1 for every pitched note
-// of its first part (grace notes have no duration and are never placed).
+// of its first part (grace notes have no duration and are never placed);
+// the meter the score starts with when it is not the file's first.
 struct Case {
     const char* File;
     int Placed = -1;
+    const char* Meter = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.File; }
@@ -54,8 +58,9 @@ const Case Cases[] = {
     // The first quarter is written 4 beats long in a bar of 3/4: the two
     // notes after it lie past the part.
     {"33e-Spanners-OctaveShifts-InvalidSize.xml", 1},
-    // One measure numbered 25: bar 25 lies past the part of one bar.
-    {"33f-Trill-EndingOnGraceNote.xml", 0},
+    // One measure numbered 25: bar 25 lies past the part of one bar, whose
+    // meter stays 4/4.
+    {"33f-Trill-EndingOnGraceNote.xml", 0, "4/4"},
     {"33g-Slur-ChordedNotes.xml"}, {"33h-Spanners-Glissando.xml"}, {"33i-Ties-NotEnded.xml"}};
 
 // Note-on events of every part of the song.
@@ -81,6 +86,36 @@ int headsDrawn(const TRecord_Canvas& rec)
     return n;
 }
 
+// The first time signature of the file as "beats/beat-type", 4/4 without.
+std::string fileMeter(const std::vector<std::string>& lines)
+{
+    std::string beats = "4", type = "4";
+    for (const std::string& l : lines) {
+        if (xmltest::has(l, "<beats>"))
+            beats = xmltest::valueOf(l, "beats");
+        if (xmltest::has(l, "<beat-type>")) {
+            type = xmltest::valueOf(l, "beat-type");
+            break;
+        }
+    }
+    return beats + "/" + type;
+}
+
+// The first meter drawn: two number texts at one x, the second below the
+// first, as "upper/lower"; empty when there is none.
+std::string drawnMeter(const TRecord_Canvas& rec)
+{
+    const std::vector<std::string> texts = opsStartingWith(rec, "TextOut ");
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        char a[8] = {}, b[8] = {};
+        if (std::sscanf(texts[i].c_str(), "TextOut %d %d \"%7[0-9]\"", &x1, &y1, a) == 3 &&
+            std::sscanf(texts[i + 1].c_str(), "TextOut %d %d \"%7[0-9]\"", &x2, &y2, b) == 3 && x1 == x2 && y2 > y1)
+            return std::string(a) + "/" + b;
+    }
+    return {};
+}
+
 class MusicXmlPdf : public ::testing::TestWithParam<Case> {
 protected:
     void TearDown() override { scoredraw::ResetPageSettings(); }
@@ -91,7 +126,8 @@ TEST_P(MusicXmlPdf, ImportedSongDrawsEveryPageAndNote)
     const Case c = GetParam();
     const fs::path file = Suite / c.File;
     int divisions = 1;
-    const auto inFile = xmltest::fileNotes(xmltest::oneElementALine(xmltest::readLines(file.string())), divisions);
+    const std::vector<std::string> lines = xmltest::oneElementALine(xmltest::readLines(file.string()));
+    const auto inFile = xmltest::fileNotes(lines, divisions);
 
     TMusicXmlResult result;
     const std::unique_ptr<TTapeSong> song = xmltest::ImportPartwise(file.string(), result);
@@ -104,13 +140,14 @@ TEST_P(MusicXmlPdf, ImportedSongDrawsEveryPageAndNote)
     InitNoteDurations();
     setSpacingPreset(1);
 
-    // The operations of every page: a head for each note at least (values
-    // written as tied pieces draw more).
+    // The operations of every page: the meter, and a head for each note at
+    // least (values written as tied pieces draw more).
     {
         TRecord_Canvas rec(3, 600);
         scoredraw::TScorePages pages(*song, 600, 1.0);
         ASSERT_GE(pages.PageCount, 1);
         ASSERT_NO_THROW(pages.DrawAll(rec, [] {}));
+        EXPECT_EQ(drawnMeter(rec), c.Meter ? c.Meter : fileMeter(lines));
         EXPECT_GE(headsDrawn(rec), notes);
     }
 
@@ -123,6 +160,7 @@ TEST_P(MusicXmlPdf, ImportedSongDrawsEveryPageAndNote)
     ASSERT_GE(pages.PageCount, 1);
     ASSERT_NO_THROW(pages.DrawAll(canvas, [&] { pdf.NewPage(); }));
     ASSERT_TRUE(pdf.EndDoc());
+    if (std::getenv("KEEPPDF")) fs::copy_file(path, std::string("/tmp/h29/") + c.File + ".pdf", fs::copy_options::overwrite_existing);
     EXPECT_GT(fs::file_size(path), 1000u);
     const std::string info = commandOutput("pdfinfo '" + path + "'");
     const std::size_t at = info.find("Pages:");
