@@ -1,10 +1,12 @@
 // Files of the MusicXML test suite with lyrics, chord names, repeats and
 // spanning symbols imported, laid out and written page by page to a PDF
 // file: the import reads them to their end, every page is drawn without an
-// error, and every note the import places is drawn as a head.
+// error, the first meter and every note the import places are drawn; and a
+// page at screen zoom breaks as the printed page.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -170,5 +172,45 @@ TEST_P(MusicXmlPdf, ImportedSongDrawsEveryPageAndNote)
 
 INSTANTIATE_TEST_SUITE_P(Suite, MusicXmlPdf, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.File, 3); });
+
+class ScorePagesZoom : public ::testing::Test {
+protected:
+    void TearDown() override { scoredraw::ResetPageSettings(); }
+};
+
+// A page drawn at page zoom on a 96-dpi screen is the printed page made
+// smaller: the same bars in each system, and the staff lines of a full
+// system ending at the zoomed right margin.
+TEST_F(ScorePagesZoom, ScreenPageBreaksAsThePrintedPage)
+{
+    TMusicXmlResult result;
+    const std::unique_ptr<TTapeSong> song = xmltest::ImportPartwise((Suite / "33a-Spanners.xml").string(), result);
+    ASSERT_TRUE(result.Complete()) << result.Reason;
+    std::vector<int> printed;
+    for (const auto& [ppi, zoom] : {std::pair{600, 1.0}, std::pair{96, 0.16}}) {
+        SCOPED_TRACE(zoom);
+        TickerRes.SetResolution(static_cast<std::uint16_t>(song->ppQTickerRes));
+        InitNoteDurations();
+        setSpacingPreset(1);
+        scoredraw::TScorePages pages(*song, ppi, zoom);
+        ASSERT_GE(pages.SystemCount(), 2);
+        std::vector<int> bars;
+        for (int i = 0; i < pages.SystemCount(); ++i)
+            bars.push_back(pages.System(i).BarCount());
+        if (printed.empty())
+            printed = bars;
+        EXPECT_EQ(bars, printed);
+        TRecord_Canvas rec(1, ppi);
+        pages.DrawPage(rec, 0);
+        int right = 0;
+        for (const std::string& l : opsStartingWith(rec, "LineTo ")) {
+            int x = 0, y = 0;
+            if (std::sscanf(l.c_str(), "LineTo %d %d", &x, &y) == 2)
+                right = std::max(right, x);
+        }
+        EXPECT_NEAR(right, (scoredraw::A4Width - pages.Layout()->RM) * zoom, 1.5);
+        scoredraw::ResetPageSettings();
+    }
+}
 
 } // namespace

@@ -6,6 +6,7 @@
 // is drawn by resetting the line state and drawing its systems with
 // DrawPageLine. No titles or page texts.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,11 @@ public:
         m_view.PageHeight = A4Height;
         m_view.PrepareLayout();
         m_view.Scale = m_layout->PrintSection->NotSize * zoom;
+        // The view lays bars out up to the usable width divided by Scale,
+        // which is in output units: the page's usable width is zoomed like
+        // everything else drawn, so that a system ends at the right margin
+        // and breaks where it breaks on the printed page.
+        m_view.UsableWidth = static_cast<std::int32_t>(std::lround(m_view.UsableWidth * zoom));
         // The note drawing takes its glyph zoom from Zoom: output units per
         // layout unit, as the staff lines take Scale.
         m_view.Zoom = m_view.Scale;
