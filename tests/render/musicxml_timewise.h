@@ -3,6 +3,7 @@
 // score-timewise files: the suite's partwise files are turned into the
 // timewise form of their first part first.
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,6 +33,80 @@ inline std::string valueOf(const std::string& line, const std::string& tag)
     if (a == std::string::npos || b == std::string::npos)
         return {};
     return line.substr(a + tag.size() + 2, b - a - tag.size() - 2);
+}
+
+// One note of the file: its onset in divisions from the start, pitch and
+// what the notation must show.
+struct FileNote {
+    std::int64_t Onset = 0;
+    int Pitch = 0;
+    int Step = 0; // diatonic step as the file spells it (middle C 28)
+    std::string Type;
+    int Dots = 0;
+    bool TieStart = false;
+    std::string Accidental;
+    int Measure = 0;
+};
+
+inline std::vector<FileNote> fileNotes(const std::vector<std::string>& lines, int& divisions)
+{
+    std::vector<FileNote> notes;
+    std::int64_t pos = 0, prev = 0;
+    int measure = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        if (has(l, "</part>"))
+            break;
+        if (has(l, "<measure "))
+            ++measure;
+        if (has(l, "<divisions>"))
+            divisions = std::stoi(valueOf(l, "divisions"));
+        if (!has(l, "<note>") && !has(l, "<note "))
+            continue;
+        FileNote n;
+        n.Measure = measure;
+        bool chord = false, rest = false, grace = false;
+        std::int64_t duration = 0;
+        const char* steps = "C D EF G A B";
+        for (++i; i < lines.size() && !has(lines[i], "</note>"); ++i) {
+            const std::string& m = lines[i];
+            if (has(m, "<chord"))
+                chord = true;
+            else if (has(m, "<rest"))
+                rest = true;
+            else if (has(m, "<grace"))
+                grace = true;
+            else if (has(m, "<step>")) {
+                const int pc = static_cast<int>(std::string(steps).find(valueOf(m, "step")[0]));
+                n.Pitch += pc;
+                n.Step += static_cast<int>(std::string("CDEFGAB").find(valueOf(m, "step")[0]));
+            }
+            else if (has(m, "<alter>"))
+                n.Pitch += std::stoi(valueOf(m, "alter"));
+            else if (has(m, "<octave>")) {
+                n.Pitch += 12 * std::stoi(valueOf(m, "octave")) + 12;
+                n.Step += 7 * std::stoi(valueOf(m, "octave"));
+            }
+            else if (has(m, "<duration>"))
+                duration = std::stoi(valueOf(m, "duration"));
+            else if (has(m, "<type>"))
+                n.Type = valueOf(m, "type");
+            else if (has(m, "<dot"))
+                ++n.Dots;
+            else if (has(m, "<tie type=\"start\""))
+                n.TieStart = true;
+            else if (has(m, "<accidental"))
+                n.Accidental = m.substr(m.find('>') + 1, m.find("</") - m.find('>') - 1);
+        }
+        if (chord)
+            pos -= prev;
+        n.Onset = pos;
+        prev = duration;
+        pos += duration;
+        if (!rest && !grace)
+            notes.push_back(n);
+    }
+    return notes;
 }
 
 // Lines of one element each: a line is broken between two tags.

@@ -20,6 +20,7 @@
 #include "shell/u_SMFLoad.h"
 #include "shell/zor_MusicXML.h"
 #include "tests/render/musicxml_timewise.h"
+#include "tests/support/command_output.h"
 #include "tests/support/score_pdf_driver.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,19 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path Corpus = fs::path(TESSIL_CORPUS_DIR) / "midi-testfiles";
-
-// The standard output of a command.
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        ::pclose(p);
-    }
-    return out;
-}
 
 // A binary grey map (P5, 8 bits).
 struct Grey {
@@ -76,14 +64,7 @@ bool import(const fs::path& file, TTapeSong& song)
 
 class ScorePdfTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        ResetNoteFontSettings();
-        ResetLineWidths();
-        TickerRes.SetResolution(96);
-        InitNoteDurations();
-        resetSpacingState();
-    }
+    void TearDown() override { scoredraw::ResetPageSettings(); }
 };
 
 TEST_F(ScorePdfTest, EveryReadableCorpusFileDrawsItsScore)
@@ -169,13 +150,13 @@ TEST_F(ScorePdfTest, ScaleWrittenToPdfPages)
     EXPECT_GT(fs::file_size(path), 1000u);
 
     // The music face and the text face of the bar numbers are embedded.
-    const std::string fonts = run("pdffonts '" + path + "'");
+    const std::string fonts = commandOutput("pdffonts '" + path + "'");
     EXPECT_NE(fonts.find("Bravura"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("Liberation"), std::string::npos) << fonts;
 
     // Page 1 at 150 dpi: a quarter of a page unit per pixel.
     const std::string ppm = (fs::path(dir.path()) / "page").string();
-    run("pdftoppm -gray -r 150 -f 1 -l 1 -singlefile '" + path + "' '" + ppm + "'");
+    commandOutput("pdftoppm -gray -r 150 -f 1 -l 1 -singlefile '" + path + "' '" + ppm + "'");
     const Grey page = readPgm(ppm + ".pgm");
     ASSERT_GT(page.W, 1000);
     const double px = 150.0 / 600.0;

@@ -6,6 +6,7 @@
 // is drawn by resetting the line state and drawing its systems with
 // DrawPageLine. No titles or page texts.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,13 +17,26 @@
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "layout/u_Spacing.h"
 #include "model/u_TapeO.h"
+#include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
 #include "render/u_ScoreBase.h"
 
 namespace scoredraw {
 
 inline constexpr int A4Width = 4961, A4Height = 7016;
+
+// The shared note-font, line-width, tick-resolution and spacing settings a
+// song's pages change, back to their defaults.
+inline void ResetPageSettings()
+{
+    ResetNoteFontSettings();
+    ResetLineWidths();
+    TickerRes.SetResolution(96);
+    InitNoteDurations();
+    resetSpacingState();
+}
 
 class TScorePages {
 public:
