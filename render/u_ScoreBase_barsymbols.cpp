@@ -173,8 +173,8 @@ void TScoreBase::DrawBarSymbols(TZor_Canvas& c, const TGraficCollection& list, b
     };
 
     // Two-bar repeat signs of the previous system's last bar go on at the
-    // first bar of this one.
-    if (firstOfSystem) {
+    // first bar of this one, unless the staff hides its repeat signs.
+    if (firstOfSystem && showNoteSymb == 0) {
         bool looked = false;
         const TBarInfoObject* prev = nullptr;
         for (const auto& sp : list) {
