@@ -761,4 +761,66 @@ TEST_F(BarSymbolsTest, BandViewNavigationTexts)
     }
 }
 
+// A slash on every beat of the bar's meter: quarters, eighths under a
+// denominator of 8. Code 112 draws them at its own tick; a staff showing
+// slash notation draws them in every bar that holds no multi-bar rest.
+TEST_F(BarSymbolsTest, SlashesOnEveryBeatOfTheMeter)
+{
+    struct Case {
+        std::uint8_t Num, Den;
+        std::int32_t Beat;
+    };
+    const Case cases[] = {{4, 4, 96}, {3, 4, 96}, {6, 8, 48}, {5, 8, 48}, {2, 2, 96}, {7, 4, 96}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Num) + "/" + std::to_string(c.Den));
+        song.s.TaktArtList->SetMeter(0, MakeMeterStyle(c.Num, c.Den));
+        const std::int32_t start = song.bar(2);
+        // The x of every glyph drawn n beats from the bar start, less dx.
+        auto expectedXs = [&](std::uint8_t code, int dx) {
+            TBarInfoObject& bar = const_cast<TBarInfoObject&>(*barAt(start));
+            const double sc = view->view.Scale;
+            std::vector<int> xs;
+            for (int k = 0; k < c.Num; ++k) {
+                const int x = SystemX + static_cast<int>(bar.TickToX(start + k * c.Beat, false) * sc);
+                for (const std::string& o : glyphOps(code, x - static_cast<int>(dx * sc)))
+                    xs.push_back(firstX(o));
+            }
+            std::sort(xs.begin(), xs.end());
+            return xs;
+        };
+        auto xsOf = [](const std::vector<std::string>& ops) {
+            std::vector<int> xs;
+            for (const std::string& o : ops)
+                xs.push_back(firstX(o));
+            std::sort(xs.begin(), xs.end());
+            return xs;
+        };
+
+        // Slash notation: a rest symbol added to bar 2 takes its slashes away.
+        global().ClearAndFree();
+        track().ShowNoteSymb = 2;
+        lay();
+        ASSERT_FALSE(glyphOps(115, 0).empty());
+        ASSERT_FALSE(glyphOps(112, 0).empty());
+        const auto slashes = draw();
+        add(start + 5, 110);
+        const auto gone = extra(slashes, draw());
+        EXPECT_EQ(xsOf(gone), expectedXs(115, 15));
+
+        // Code 112 on its own.
+        global().ClearAndFree();
+        track().ShowNoteSymb = 0;
+        lay();
+        const auto without = draw();
+        TGraficCharCounter* sym = add(start, 112);
+        const auto more = extra(draw(), without);
+        EXPECT_EQ(xsOf(more), expectedXs(112, 30));
+        TBarInfoObject& bar = const_cast<TBarInfoObject&>(*barAt(start));
+        const double sc = view->view.Scale;
+        const int x0 = static_cast<int>(bar.TickToX(start, false) * sc);
+        const int xn = static_cast<int>(bar.TickToX(start + c.Num * c.Beat, false) * sc);
+        EXPECT_EQ(sym->LayoutValue, static_cast<int>((xn - x0) / sc));
+    }
+}
+
 } // namespace
