@@ -823,4 +823,23 @@ TEST_F(BarSymbolsTest, SlashesOnEveryBeatOfTheMeter)
     }
 }
 
+// Inside a multi-bar rest the closing bar symbols of the folded bars wait
+// for the bar that ends the group; the group's first bar draws its own.
+TEST_F(BarSymbolsTest, ClosingBarSymbolsOfAFoldedRestOnlyAtTheGroupEnd)
+{
+    for (const std::uint8_t code : {127, 130, 131, 153}) {
+        for (int b = 2; b <= 4; ++b) {
+            SCOPED_TRACE(std::to_string(code) + " in bar " + std::to_string(b));
+            global().ClearAndFree();
+            for (int r = 2; r <= 4; ++r)
+                add(song.bar(r), r == 2 ? 110 : 111);
+            lay();
+            ASSERT_EQ(barAt(song.bar(4))->Fold, 3);
+            const auto without = draw();
+            add(song.bar(b) + 20, code);
+            EXPECT_EQ(extra(draw(), without).empty(), b == 3);
+        }
+    }
+}
+
 } // namespace
