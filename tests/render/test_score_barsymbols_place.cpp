@@ -1,0 +1,258 @@
+// Where the bar symbols land: the start and reach of voltas, repeats and
+// break markers by their bar's place in the system, the band view's
+// navigation texts, and the slashes on the beats of each meter.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bar_symbols_fixture.h"
+#include "model/u_TaktArt.h"
+
+namespace {
+
+using namespace bartest;
+
+// Where a spanning bar symbol starts and how far it reaches, read from its
+// drawing: a volta bracket from its first point to its farthest line end, a
+// repeat's box and a break marker's polygon from their first x.
+TEST_F(BarSymbolsTest, SpanningSymbolsStartAndReachByTheirPlaceInTheSystem)
+{
+    enum Shape { Volta, Box, Marker, Nothing };
+    struct Geo {
+        int X, W;          // bar x and width as drawn
+        int StartRoom;
+        double S;
+        [[nodiscard]] int t(double v) const { return static_cast<int>(v * S); }
+        [[nodiscard]] int r(double v) const { return static_cast<int>(std::lround(v * S)); }
+    };
+    struct Case {
+        const char* What;
+        std::uint8_t View;
+        int Width;      // usable width: 100000 one system, 1900 two bars a system
+        int Bar;        // song bar
+        std::uint8_t Code;
+        std::uint8_t Companion; // a symbol at the bar start too, 0 for none
+        bool Volten;
+        Shape Drawn;
+        int (*Start)(const Geo&);
+        int (*Reach)(const Geo&);  // start + span; unused for boxes and markers
+    };
+    const auto none = [](const Geo&) { return 0; };
+    const Case cases[] = {
+        {"volta in a middle bar", svk::Page, 100000, 2, 132, 0, true, Volta,
+         [](const Geo& g) { return g.X - g.t(3); }, [](const Geo& g) { return g.X - g.t(3) + g.W; }},
+        {"volta without the track's switch", svk::Page, 100000, 2, 132, 0, false, Nothing, none, none},
+        {"volta in the first bar: past the start room less 40", svk::Page, 100000, 1, 132, 0, true, Volta,
+         [](const Geo& g) { return g.X + std::max(0, g.t(g.StartRoom - 40)); },
+         [](const Geo& g) { return g.X + g.W - g.t(3); }},
+        {"volta in the first bar behind a repeat: start room less 65", svk::Page, 100000, 1, 132, 126, true, Volta,
+         [](const Geo& g) { return g.X + std::max(0, g.t(g.StartRoom - 65)); },
+         [](const Geo& g) { return g.X + g.W - g.t(3); }},
+        {"closing volta in the last bar reaches the bar line", svk::Page, 100000, 4, 136, 0, true, Volta,
+         [](const Geo& g) { return g.X - g.t(3); }, [](const Geo& g) { return g.X + g.W; }},
+        {"closing volta in a middle bar", svk::Page, 100000, 2, 136, 0, true, Volta,
+         [](const Geo& g) { return g.X - g.t(3); }, [](const Geo& g) { return g.X - g.t(3) + g.W; }},
+        {"closing volta behind a second ending in its bar", svk::Page, 100000, 2, 136, 133, true, Volta,
+         [](const Geo& g) { return g.X - g.t(3) + g.r(8); }, [](const Geo& g) { return g.X - g.t(3) + g.W; }},
+        {"volta line", svk::Page, 100000, 3, 135, 0, true, Volta, [](const Geo& g) { return g.X - g.t(3); },
+         [](const Geo& g) { return g.X - g.t(3) + g.W; }},
+        {"start repeat in a middle bar", svk::Page, 100000, 2, 126, 0, true, Box,
+         [](const Geo& g) { return g.X - g.t(3); }, none},
+        {"start repeat in the band view", svk::Band, 100000, 2, 126, 0, true, Box,
+         [](const Geo& g) { return g.X - g.t(3) - g.r(20); }, none},
+        {"end repeat on the closing bar line", svk::Page, 100000, 2, 127, 0, true, Box,
+         [](const Geo& g) { return g.X + g.W; }, none},
+        {"line break in a first bar with its meter", svk::Page, 100000, 1, 160, 0, true, Marker,
+         [](const Geo& g) { return g.X + g.t(g.StartRoom - 40); }, none},
+        {"line break in a first bar without a meter", svk::Page, 1900, 3, 160, 0, true, Marker,
+         [](const Geo& g) { return g.X; }, none},
+        {"page break in a middle bar", svk::Page, 100000, 3, 242, 0, true, Marker,
+         [](const Geo& g) { return g.X - g.t(3); }, none},
+    };
+    for (const Case& c : cases) {
+        global().ClearAndFree();
+        track().Volten = c.Volten;
+        lay(c.View, c.Width);
+        const std::int32_t tick = song.bar(c.Bar);
+        if (c.Companion != 0)
+            add(tick, c.Companion);
+        const auto without = draw();
+        TGraficCharCounter* sym = add(tick, c.Code);
+        const auto with = draw();
+        const auto block = addedRun(with, without);
+        if (c.Drawn == Nothing) {
+            EXPECT_TRUE(extra(with, without).empty()) << c.What;
+            continue;
+        }
+        const TBarInfoObject* bar = barAt(tick);
+        ASSERT_NE(bar, nullptr) << c.What;
+        const double sc = view->view.Scale;
+        const Geo g{barX(*bar), static_cast<int>((bar->TotalWidth - bar->ExtraWidth) * sc), bar->StartRoom, sc};
+        const char* first = c.Drawn == Volta ? "MoveTo " : c.Drawn == Box ? "Rectangle " : "Polygon ";
+        const auto at = std::find_if(block.begin(), block.end(),
+                                     [&](const std::string& o) { return o.rfind(first, 0) == 0; });
+        ASSERT_NE(at, block.end()) << c.What;
+        EXPECT_EQ(numbers(*at)[0], c.Start(g)) << c.What << " " << *at;
+        if (c.Drawn == Volta) {
+            int reach = INT_MIN;
+            for (const std::string& o : block)
+                if (o.rfind("LineTo ", 0) == 0)
+                    reach = std::max(reach, numbers(o)[0]);
+            EXPECT_EQ(reach, c.Reach(g)) << c.What;
+            EXPECT_EQ(sym->LayoutValue, static_cast<int>(g.W / sc)) << c.What;
+        }
+    }
+}
+
+// The band view's texts: "al Coda" and "Fine" right-aligned on the bar's
+// end with a bracket below and to the right, "Intro" and "Part" framed and
+// centred on the bar line, the segno letter and the line under a volta end.
+TEST_F(BarSymbolsTest, BandViewNavigationTexts)
+{
+    enum Shape { Bracket, Frame, Letter, UnderLine };
+    struct Case {
+        const char* What;
+        std::uint8_t Code;
+        int Bar;
+        const char* Text;
+        Shape Drawn;
+    };
+    const Case cases[] = {
+        {"al Coda", 106, 3, "al Coda", Bracket}, {"Fine", 131, 2, "Fine", Bracket},
+        {"intro", 128, 1, "Intro", Frame},       {"part", 129, 4, "Part", Frame},
+        {"segno in a first bar", 101, 1, "e", Letter}, {"segno in a later bar", 101, 3, "e", Letter},
+        {"volta line", 135, 2, "", UnderLine},   {"volta end", 136, 3, "", UnderLine},
+    };
+    track().Volten = false;
+    track().DistChord = 30;
+    const TPrintSectionData& section = *song.layout().PrintSection;
+    for (const Case& c : cases) {
+        global().ClearAndFree();
+        lay(svk::Band);
+        const auto without = draw();
+        add(song.bar(c.Bar), c.Code);
+        const auto run = addedRun(draw(), without);
+        const TBarInfoObject* bar = barAt(song.bar(c.Bar));
+        ASSERT_NE(bar, nullptr) << c.What;
+        const double sc = view->view.Scale;
+        auto t = [&](double v) { return static_cast<int>(v * sc); };
+        const int x = barX(*bar);
+        const int end = x + static_cast<int>((bar->TotalWidth - bar->ExtraWidth) * sc);
+        TRecord_Canvas measure;
+        switch (c.Drawn) {
+        case Bracket: {
+            measure.SetFont("Times", t(38), 0, plat::fsItalic);
+            const int w = measure.TextWidth(c.Text);
+            ASSERT_GT(w, 0);
+            const auto text = opAt(run, "TextOut", std::string("\"") + c.Text + "\"");
+            ASSERT_EQ(text.size(), 2u) << c.What;
+            EXPECT_EQ(text[0], end) << c.What;
+            // Chord offset 30: the text 48 units, the bracket 52 to 90 units
+            // below the staff's top.
+            const int lineY = text[1] - t(48) + t(52);
+            EXPECT_EQ(opAt(run, "MoveTo"), (std::vector<int>{end - w, lineY})) << c.What;
+            std::vector<std::vector<int>> lines;
+            for (const std::string& o : run)
+                if (o.rfind("LineTo ", 0) == 0)
+                    lines.push_back(numbers(o));
+            ASSERT_GE(lines.size(), 2u) << c.What;
+            EXPECT_EQ(lines[lines.size() - 2], (std::vector<int>{end, lineY})) << c.What;
+            EXPECT_EQ(lines.back(), (std::vector<int>{end, text[1] - t(48) + t(90)})) << c.What;
+            break;
+        }
+        case Frame: {
+            measure.SetFont(section.MFonts, t(40), 0, section.MFontStyle);
+            const int w = measure.TextWidth(c.Text);
+            const auto text = opAt(run, "TextOut", std::string("\"") + c.Text + "\"");
+            ASSERT_EQ(text.size(), 2u) << c.What;
+            EXPECT_EQ(text[0], x) << c.What;
+            const int top = text[1] - t(50) + t(5);
+            const int left = x - t(8) - w / 2;
+            EXPECT_EQ(opAt(run, "Rectangle"), (std::vector<int>{left, top, left + w + t(13), top + t(54)})) << c.What;
+            break;
+        }
+        case Letter: {
+            const auto text = opAt(run, "TextOut", "\"e\"");
+            ASSERT_EQ(text.size(), 2u) << c.What;
+            EXPECT_EQ(text[0], c.Bar == 1 ? x + t(bar->StartRoom - 20) : x) << c.What;
+            break;
+        }
+        case UnderLine: {
+            const auto from = opAt(run, "MoveTo");
+            ASSERT_EQ(from.size(), 2u) << c.What;
+            EXPECT_EQ(from[0], x) << c.What;
+            EXPECT_EQ(opAt(run, "LineTo"), (std::vector<int>{end, from[1]})) << c.What;
+            break;
+        }
+        }
+    }
+}
+
+// A slash on every beat of the bar's meter: quarters, eighths under a
+// denominator of 8. Code 112 draws them at its own tick; a staff showing
+// slash notation draws them in every bar that holds no multi-bar rest.
+TEST_F(BarSymbolsTest, SlashesOnEveryBeatOfTheMeter)
+{
+    struct Case {
+        std::uint8_t Num, Den;
+        std::int32_t Beat;
+    };
+    const Case cases[] = {{4, 4, 96}, {3, 4, 96}, {6, 8, 48}, {5, 8, 48}, {2, 2, 96}, {7, 4, 96}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Num) + "/" + std::to_string(c.Den));
+        song.s.TaktArtList->SetMeter(0, MakeMeterStyle(c.Num, c.Den));
+        const std::int32_t start = song.bar(2);
+        // The x of every glyph drawn n beats from the bar start, less dx.
+        auto expectedXs = [&](std::uint8_t code, int dx) {
+            TBarInfoObject& bar = const_cast<TBarInfoObject&>(*barAt(start));
+            const double sc = view->view.Scale;
+            std::vector<int> xs;
+            for (int k = 0; k < c.Num; ++k) {
+                const int x = SystemX + static_cast<int>(bar.TickToX(start + k * c.Beat, false) * sc);
+                for (const std::string& o : glyphOps(code, x - static_cast<int>(dx * sc)))
+                    xs.push_back(firstX(o));
+            }
+            std::sort(xs.begin(), xs.end());
+            return xs;
+        };
+        auto xsOf = [](const std::vector<std::string>& ops) {
+            std::vector<int> xs;
+            for (const std::string& o : ops)
+                xs.push_back(firstX(o));
+            std::sort(xs.begin(), xs.end());
+            return xs;
+        };
+
+        // Slash notation: a rest symbol added to bar 2 takes its slashes away.
+        global().ClearAndFree();
+        track().ShowNoteSymb = 2;
+        lay();
+        ASSERT_FALSE(glyphOps(115, 0).empty());
+        ASSERT_FALSE(glyphOps(112, 0).empty());
+        const auto slashes = draw();
+        add(start + 5, 110);
+        const auto gone = extra(slashes, draw());
+        EXPECT_EQ(xsOf(gone), expectedXs(115, 15));
+
+        // Code 112 on its own.
+        global().ClearAndFree();
+        track().ShowNoteSymb = 0;
+        lay();
+        const auto without = draw();
+        TGraficCharCounter* sym = add(start, 112);
+        const auto more = extra(draw(), without);
+        EXPECT_EQ(xsOf(more), expectedXs(112, 30));
+        TBarInfoObject& bar = const_cast<TBarInfoObject&>(*barAt(start));
+        const double sc = view->view.Scale;
+        const int x0 = static_cast<int>(bar.TickToX(start, false) * sc);
+        const int xn = static_cast<int>(bar.TickToX(start + c.Num * c.Beat, false) * sc);
+        EXPECT_EQ(sym->LayoutValue, static_cast<int>((xn - x0) / sc));
+    }
+}
+
+} // namespace
