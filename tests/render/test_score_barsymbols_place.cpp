@@ -255,4 +255,80 @@ TEST_F(BarSymbolsTest, SlashesOnEveryBeatOfTheMeter)
     }
 }
 
+// Repeat and slash signs on a staff with tablature are drawn again over the
+// middle strings; the two-bar sign is not.
+TEST_F(BarSymbolsTest, RepeatAndSlashSignsCopiedOnTheTablature)
+{
+    struct Case {
+        std::uint8_t Code;
+        std::uint8_t Kind;
+        int Copies;
+    };
+    const Case cases[] = {{113, 0, 1}, {113, 9, 2}, {113, 10, 2}, {113, 15, 2}, {114, 9, 1},
+                          {112, 0, 1}, {112, 9, 2},  {112, 15, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Code) + " on kind " + std::to_string(c.Kind));
+        global().ClearAndFree();
+        track().KeyType = c.Kind;
+        track().DistSplit = 120;
+        lay();
+        const auto without = draw();
+        add(song.bar(2), c.Code);
+        const auto run = addedRun(draw(), without);
+        const int beats = c.Code == 112 ? 4 : 1;
+        const auto one = glyphOps(c.Code, 0);
+        ASSERT_FALSE(one.empty());
+        // The first drawing operation of each glyph drawn.
+        const std::string kind = one[0].substr(0, one[0].find(' ') + 1);
+        auto ofKind = [&](const std::vector<std::string>& ops) {
+            std::vector<std::vector<int>> v;
+            for (const std::string& o : ops)
+                if (o.rfind(kind, 0) == 0)
+                    v.push_back(numbers(o));
+            return v;
+        };
+        const auto firsts = ofKind(run);
+        ASSERT_EQ(firsts.size(), static_cast<std::size_t>(beats * c.Copies) * ofKind(one).size());
+        if (c.Copies == 2) {
+            // The copy: same x, over the middle strings.
+            const int strings = track().TabArray[0];
+            const double sc = view->view.Scale;
+            const int down = static_cast<int>((((strings - 1) / 2) * 25 + 120 - 25) * sc);
+            EXPECT_EQ(firsts[1][0], firsts[0][0]);
+            EXPECT_EQ(firsts[1][1] - firsts[0][1], down);
+        }
+    }
+}
+
+// A lower-staff sign (length field 1) moves down by the second staff's
+// offset; a segno at the bar start stands at the end of the start room,
+// one after it at its tick.
+TEST_F(BarSymbolsTest, SignsOnTheLowerStaffAndAtTheBarStart)
+{
+    track().KeyType = 1;
+    track().DistSplit = 150;
+    lay();
+    const double sc = view->view.Scale;
+    const auto without = draw();
+    auto textOf = [&](std::int32_t tick, std::uint8_t code, std::int32_t length) {
+        global().ClearAndFree();
+        global().InsertSymbol(tick, 0, 0, code, length, 0, 0, 0, nullptr);
+        return opAt(addedRun(draw(), without), "TextOut");
+    };
+    const auto upper = textOf(song.bar(2) + 48, 157, 0);
+    const auto lower = textOf(song.bar(2) + 48, 157, 1);
+    ASSERT_EQ(upper.size(), 2u);
+    ASSERT_EQ(lower.size(), 2u);
+    EXPECT_EQ(lower[0], upper[0]);
+    EXPECT_EQ(lower[1] - upper[1], static_cast<int>(std::lround(150 * sc)));
+
+    TBarInfoObject& bar = const_cast<TBarInfoObject&>(*barAt(song.bar(2)));
+    const auto atStart = textOf(song.bar(2), 100, 0);
+    ASSERT_EQ(atStart.size(), 2u);
+    EXPECT_EQ(atStart[0], barX(bar) + static_cast<int>(bar.StartRoom * sc));
+    const auto later = textOf(song.bar(2) + 96, 100, 0);
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0], SystemX + static_cast<int>(bar.TickToX(song.bar(2) + 96, false) * sc));
+}
+
 } // namespace
