@@ -331,4 +331,31 @@ TEST_F(BarSymbolsTest, SignsOnTheLowerStaffAndAtTheBarStart)
     EXPECT_EQ(later[0], SystemX + static_cast<int>(bar.TickToX(song.bar(2) + 96, false) * sc));
 }
 
+// The band view marks every beat of every bar unless the first no-marks
+// switch is set.
+TEST_F(BarSymbolsTest, BandViewMarksEveryBeat)
+{
+    lay(svk::Band);
+    const auto marked = draw();
+    const auto gone = extra(marked, draw(false, true));
+    const double sc = view->view.Scale;
+    const auto one = glyphOps(112, 0);
+    ASSERT_FALSE(one.empty());
+    const int dx = firstX(one[0]);
+    std::vector<int> want;
+    for (int b = 1; b <= 4; ++b) {
+        TBarInfoObject& bar = const_cast<TBarInfoObject&>(*barAt(song.bar(b)));
+        for (int k = 0; k < 4; ++k)
+            want.push_back(SystemX + static_cast<int>(bar.TickToX(song.bar(b) + k * 96, false) * sc) -
+                           static_cast<int>(20 * sc) + dx);
+    }
+    std::vector<int> got;
+    for (const std::string& o : gone)
+        if (o.rfind(one[0].substr(0, one[0].find(' ') + 1), 0) == 0)
+            got.push_back(firstX(o));
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+}
+
 } // namespace
