@@ -286,3 +286,20 @@ TEST(FixScore, VisibleBarsEndWithAPartlyVisibleBar)
         EXPECT_EQ((*strip.System()->Bars)[0]->StartTick, s.song.bar(c.FirstBar));
     }
 }
+
+TEST(FixScore, TwoStripsKeepTheirOwnScale)
+{
+    // Two controller windows, each with its strip at its own scale: laying
+    // one out never takes the other's bar widths.
+    StripSong s;
+    TFixScoreEditor five, four;
+    bind(five, s, 5.0);
+    bind(four, s, 4.0);
+    five.ScrollToBar(3, true);
+    ASSERT_GT(five.System()->BarCount(), 0);
+    for (const auto& bar : *five.System()->Bars)
+        EXPECT_NEAR(bar->TotalWidth * five.Zoom, BarTicks / 5.0, 1.0) << bar->StartTick;
+    four.Relayout();
+    for (const auto& bar : *four.System()->Bars)
+        EXPECT_NEAR(bar->TotalWidth * four.Zoom, BarTicks / 4.0, 1.0) << bar->StartTick;
+}
