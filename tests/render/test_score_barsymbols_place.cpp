@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bar_symbols_fixture.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_TaktArt.h"
 
 namespace {
@@ -356,6 +357,61 @@ TEST_F(BarSymbolsTest, BandViewMarksEveryBeat)
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want);
+}
+
+// The volta's bracket hangs the chord offset plus 20 units above the staff,
+// its number below the bracket.
+TEST_F(BarSymbolsTest, VoltaBracketAboveTheStaffByTheChordOffset)
+{
+    for (const int chordOffset : {0, 40, 125}) {
+        SCOPED_TRACE(chordOffset);
+        global().ClearAndFree();
+        track().DistChord = chordOffset;
+        lay();
+        const auto without = draw();
+        // A plain glyph marks the staff's top line.
+        add(song.bar(2) + 48, 72);
+        const auto marked = draw();
+        const auto mark = opAt(addedRun(marked, without), "TextOut");
+        ASSERT_EQ(mark.size(), 2u);
+        add(song.bar(2), 132);
+        const auto run = addedRun(draw(), marked);
+        const double sc = view->view.Scale;
+        const int v = mark[1] - static_cast<int>((chordOffset + 20) * sc);
+        const auto corner = opAt(run, "LineTo");
+        ASSERT_EQ(corner.size(), 2u);
+        EXPECT_EQ(corner[1], v);
+        const auto number = opAt(run, "TextOut", "\"1.\"");
+        ASSERT_EQ(number.size(), 2u);
+        EXPECT_EQ(number[1], v + static_cast<int>(38 * sc));
+    }
+}
+
+// The register sign (code 32) takes the notes face in both lists, every
+// other glyph the symbol face.
+TEST_F(BarSymbolsTest, RegisterSignInTheNotesFace)
+{
+    TAttributeList barSettings;
+    barSettings.Add(std::make_unique<TBarInfoAttribut>());
+    for (const bool inPart : {false, true})
+        for (const std::uint8_t code : {32, 72}) {
+            SCOPED_TRACE(std::to_string(code) + (inPart ? " in the part" : " in the layout"));
+            global().ClearAndFree();
+            part->GraficList.ClearAndFree();
+            lay();
+            const auto without = draw();
+            if (inPart)
+                part->GraficList.InsertSymbol(song.bar(2) + 10, 0, 0, code, 0, 0, 0, 0, &barSettings);
+            else
+                add(song.bar(2) + 10, code);
+            const auto run = addedRun(draw(), without);
+            const std::string face = code == 32 ? NotenFontSetting.Name : SymbolFontSetting.Name;
+            const std::string applied = "ApplyFontSetting \"" + face + "\"";
+            EXPECT_NE(std::find_if(run.begin(), run.end(),
+                                   [&](const std::string& o) { return o.rfind(applied, 0) == 0; }),
+                      run.end());
+            ASSERT_FALSE(opAt(run, "TextOut").empty());
+        }
 }
 
 } // namespace
