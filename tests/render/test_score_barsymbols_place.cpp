@@ -414,4 +414,49 @@ TEST_F(BarSymbolsTest, RegisterSignInTheNotesFace)
         }
 }
 
+// A multi-bar rest's sign in its first bar, its count over the middle of the
+// group's notes area at the bar that ends it (two digits a little further
+// right).
+TEST_F(BarSymbolsTest, MultiBarRestSignAndCountPlaces)
+{
+    struct Case {
+        int Last;          // the rest covers song bars 2 .. Last
+        const char* Count;
+        int Less;          // units the count stands left of the notes' middle
+    };
+    const Case cases[] = {{2, "1", 20}, {4, "3", 20}, {9, "8", 20}, {12, "11", 18}};
+    song.layout().Fields.SetSingleRange(0, 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Count);
+        global().ClearAndFree();
+        for (int b = 2; b <= c.Last; ++b)
+            add(song.bar(b), b == 2 ? 110 : 111);
+        lay();
+        const auto folded = draw();
+        // The same layout with symbols of no drawing of their own.
+        for (const auto& sym : global())
+            sym->Char = 137;
+        const auto more = extra(folded, draw());
+        const double sc = view->view.Scale;
+        auto t = [&](double v) { return static_cast<int>(v * sc); };
+        TBarInfoObject& head = const_cast<TBarInfoObject&>(*barAt(song.bar(2)));
+        const TBarInfoObject& end = *barAt(song.bar(c.Last));
+        ASSERT_EQ(end.Fold, c.Last - 1);
+        const int headTickX = SystemX + t(head.TickToX(song.bar(2), false));
+        const auto sign = glyphOps(110, headTickX + t(head.NotesWidth / 2 - 105) + t(head.StartRoom));
+        ASSERT_EQ(sign.size(), 1u);
+        const std::string countText = std::string("\"") + c.Count + "\"";
+        const auto drawnSign = std::find_if(more.begin(), more.end(), [&](const std::string& o) {
+            return o.rfind("TextOut ", 0) == 0 && o.find(countText) == std::string::npos;
+        });
+        ASSERT_NE(drawnSign, more.end());
+        EXPECT_EQ(firstX(*drawnSign), firstX(sign[0])) << *drawnSign;
+        const auto count = opAt(more, "TextOut", countText);
+        ASSERT_EQ(count.size(), 2u);
+        const int from = c.Last == 2 ? headTickX : barX(end);
+        EXPECT_EQ(count[0], from + t(end.NotesWidth / 2 + end.StartRoom - c.Less));
+        EXPECT_EQ(drawn(more), 2);
+    }
+}
+
 } // namespace
