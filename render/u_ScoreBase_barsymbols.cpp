@@ -52,9 +52,7 @@ std::pair<int, std::int32_t> beatsOf(const TTaktArtListe* meters, std::int32_t s
     std::int32_t tick = 0;
     if (meters)
         meters->GetBarStart(songBar, meter, tick);
-    const int n = meter & 0xFF;
-    const int d = meter >> 8;
-    return {n, d == 8 ? TickerRes.Eighth : TickerRes.Quarter};
+    return {MeterNumerator(meter), MeterDenominator(meter) == 8 ? TickerRes.Eighth : TickerRes.Quarter};
 }
 
 } // namespace
