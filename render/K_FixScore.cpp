@@ -98,6 +98,10 @@ void TFixScoreEditor::fillSystem()
     if (!m_system || !m_layout || m_layout->PrintTracks().Empty())
         return;
     useStripFonts();
+    // The bar scale and spacing are process-wide too: another strip at
+    // another scale may have set its own since.
+    updateScale();
+    setSpacingPreset(StripSpacing);
     // The visible bars, a partly visible last one included.
     const std::int32_t count = std::max<std::int32_t>(VisibleBarCount(), 1);
     FillPageLine(OutputCanvas(), m_firstBar, zor::checkedAdd(m_firstBar, count - 1), *m_system, nullptr, m_track,

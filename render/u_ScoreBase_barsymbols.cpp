@@ -52,9 +52,7 @@ std::pair<int, std::int32_t> beatsOf(const TTaktArtListe* meters, std::int32_t s
     std::int32_t tick = 0;
     if (meters)
         meters->GetBarStart(songBar, meter, tick);
-    const int n = meter & 0xFF;
-    const int d = meter >> 8;
-    return {n, d == 8 ? TickerRes.Eighth : TickerRes.Quarter};
+    return {MeterNumerator(meter), MeterDenominator(meter) == 8 ? TickerRes.Eighth : TickerRes.Quarter};
 }
 
 } // namespace
@@ -173,8 +171,8 @@ void TScoreBase::DrawBarSymbols(TZor_Canvas& c, const TGraficCollection& list, b
     };
 
     // Two-bar repeat signs of the previous system's last bar go on at the
-    // first bar of this one.
-    if (firstOfSystem) {
+    // first bar of this one, unless the staff hides its repeat signs.
+    if (firstOfSystem && showNoteSymb == 0) {
         bool looked = false;
         const TBarInfoObject* prev = nullptr;
         for (const auto& sp : list) {

@@ -254,3 +254,52 @@ TEST(FixScore, NothingBoundStoresOnly)
     const QImage img = painted(strip);
     EXPECT_EQ(img.pixel(200, 60), QColor(0xE0, 0xDE, 0xD8).rgb());
 }
+
+TEST(FixScore, VisibleBarsEndWithAPartlyVisibleBar)
+{
+    struct Case {
+        double TicksPerPixel;
+        int Width;
+        std::int32_t FirstBar;
+        std::int32_t Bars;
+    };
+    // Bars of 384 ticks: a span that ends on a bar line shows no part of
+    // the next bar; a tick more shows it.
+    const Case cases[] = {
+        {4.0, 384, 1, 4}, {4.0, 385, 1, 5}, {4.0, 400, 1, 5}, {4.0, 470, 1, 5},
+        {4.0, 480, 1, 5}, {4.0, 481, 1, 6}, {5.0, 400, 3, 6}, {3.0, 128, 2, 1},
+    };
+    StripSong s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + " pixels of " + std::to_string(c.TicksPerPixel) + " from bar " +
+                     std::to_string(c.FirstBar));
+        TFixScoreEditor strip;
+        strip.resize(c.Width, StripHeight);
+        strip.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+        strip.SetPart(&s.song.s, 2, true, c.TicksPerPixel, s.part);
+        strip.ScrollToBar(c.FirstBar, true);
+        EXPECT_EQ(strip.VisibleTicks(), static_cast<std::int32_t>(std::lround(c.Width * c.TicksPerPixel)));
+        EXPECT_EQ(strip.VisibleBarCount(), c.Bars);
+        ASSERT_NE(strip.System(), nullptr);
+        ASSERT_EQ(strip.System()->BarCount(), c.Bars);
+        EXPECT_EQ((*strip.System()->Bars)[0]->StartTick, s.song.bar(c.FirstBar));
+    }
+}
+
+TEST(FixScore, TwoStripsKeepTheirOwnScale)
+{
+    // Two controller windows, each with its strip at its own scale: laying
+    // one out never takes the other's bar widths.
+    StripSong s;
+    TFixScoreEditor five, four;
+    bind(five, s, 5.0);
+    bind(four, s, 4.0);
+    five.ScrollToBar(3, true);
+    ASSERT_GT(five.System()->BarCount(), 0);
+    for (const auto& bar : *five.System()->Bars)
+        EXPECT_NEAR(bar->TotalWidth * five.Zoom, BarTicks / 5.0, 1.0) << bar->StartTick;
+    four.Relayout();
+    for (const auto& bar : *four.System()->Bars)
+        EXPECT_NEAR(bar->TotalWidth * four.Zoom, BarTicks / 4.0, 1.0) << bar->StartTick;
+}

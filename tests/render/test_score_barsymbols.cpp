@@ -6,128 +6,94 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Zor_Lib/zor_SVG.h"
-#include "layout/u_BarInfoColl.h"
-#include "layout/u_Page.h"
-#include "layout/u_PageLine.h"
-#include "layout/u_ScoreData.h"
-#include "model/u_GraficCharCounter.h"
-#include "model/u_GraficCollection.h"
-#include "model/u_Part.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
-#include "score_view_fixture.h"
-#include "tests/support/recorded_ops.h"
+#include "bar_symbols_fixture.h"
+#include "model/u_NotenAttribute.h"
 
 namespace {
 
-using namespace viewtest;
-
-class BarSymbolsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetNoteFontSettings();
-        InitNoteFontMetrics(43, 115, 96, 1.0);
-        ResetLineWidths();
-        TPart& p = song.part(2, 1, 4);
-        part = &p;
-        for (int q = 0; q < 16; ++q)
-            Song::note(p, q * 96, q * 96 + 90, 72);
-        song.layout().Fields.SetSingleRange(0, 4);
-    }
-    void TearDown() override
-    {
-        ResetNoteFontSettings();
-        ResetLineWidths();
-    }
-    TPrintTrackObject& track() { return *song.layout().PrintTracks()[0]; }
-    TGraficCollection& global() { return song.layout().GlobalGrafics; }
-    TGraficCharCounter* add(std::int32_t tick, std::uint8_t code)
-    {
-        return global().InsertSymbol(tick, 0, 0, code, 0, 0, 0, 0, nullptr);
-    }
-    // Lays the song out (width per system given); the symbols added later
-    // leave the layout as it is.
-    void lay(std::uint8_t viewKind = svk::Page, int width = 100000)
-    {
-        view = std::make_unique<View>(song, viewKind);
-        view->view.UsableWidth = width;
-        view->flowAll();
-        ASSERT_FALSE(view->systems.empty());
-    }
-    // Every system drawn.
-    std::vector<std::string> draw(bool noMarks = false)
-    {
-        TRecord_Canvas rec;
-        view->view.ResetLineState();
-        for (auto& s : view->systems)
-            view->view.DrawPageLine(rec, 100, nullptr, *s, noMarks, noMarks, true, 2000000000, 0);
-        return rec.Lines();
-    }
-    // The drawing operations (not state changes) a drawing has more than the
-    // one without the symbols.
-    static bool stateOnly(const std::string& o) { return !isDrawingOp(o); }
-    static std::vector<std::string> extra(std::vector<std::string> with, std::vector<std::string> without)
-    {
-        std::erase_if(with, stateOnly);
-        std::erase_if(without, stateOnly);
-        std::sort(with.begin(), with.end());
-        std::sort(without.begin(), without.end());
-        std::vector<std::string> out;
-        std::set_difference(with.begin(), with.end(), without.begin(), without.end(), std::back_inserter(out));
-        return out;
-    }
-    // The count of drawing operations.
-    static int drawn(const std::vector<std::string>& ops)
-    {
-        return static_cast<int>(std::count_if(ops.begin(), ops.end(), [](const std::string& o) { return !stateOnly(o); }));
-    }
-    Song song;
-    TPart* part = nullptr;
-    std::unique_ptr<View> view;
-};
+using namespace bartest;
 
 TEST_F(BarSymbolsTest, CodesShownByViewFilterAndSwitches)
 {
+    // Where the symbol sits: the layout's global list, or the part's list
+    // with or without bar settings.
+    enum List { Global, Part, PartPlain };
     struct Case {
         const char* What;
         std::uint8_t Code;
         std::uint8_t View;
         std::uint8_t ShowNoteSymb;
-        bool NoMarks;
+        bool FlagA, FlagB;
+        List In;
         bool Drawn;
     };
     const Case cases[] = {
-        {"intro outside the band view", 128, svk::Page, 0, false, false},
-        {"part outside the band view", 129, svk::Page, 0, false, false},
-        {"intro in the band view", 128, svk::Band, 0, false, true},
-        {"part in the band view", 129, svk::Band, 0, false, true},
-        {"line break", 160, svk::Page, 0, false, true},
-        {"line break without marks", 160, svk::Page, 0, true, false},
-        {"page break without marks", 242, svk::Page, 0, true, false},
-        {"one-bar repeat", 113, svk::Page, 0, false, true},
-        {"one-bar repeat hidden", 113, svk::Page, 1, false, false},
-        {"slash hidden", 112, svk::Page, 1, false, false},
-        {"fingering", 225, svk::Page, 0, false, true},
-        {"fingering hidden", 225, svk::Page, 1, false, false},
-        {"dynamics stay", 141, svk::Page, 1, false, true},
-        {"plain glyph hidden", 72, svk::Page, 1, false, false},
-        {"plain glyph", 72, svk::Page, 0, false, true},
-        {"sign of the filter's set", 65, svk::Page, 1, false, true},
+        {"intro outside the band view", 128, svk::Page, 0, false, false, Global, false},
+        {"part outside the band view", 129, svk::Page, 0, false, false, Global, false},
+        {"intro in the band view", 128, svk::Band, 0, false, false, Global, true},
+        {"part in the band view", 129, svk::Band, 0, false, false, Global, true},
+        {"line break", 160, svk::Page, 0, false, false, Global, true},
+        {"page break", 242, svk::Page, 0, false, false, Global, true},
+        {"line break without marks", 160, svk::Page, 0, true, true, Global, false},
+        {"page break without marks", 242, svk::Page, 0, true, true, Global, false},
+        {"line break with the first switch only", 160, svk::Page, 0, true, false, Global, false},
+        {"page break with the second switch only", 242, svk::Page, 0, false, true, Global, false},
+        {"grey bar", 155, svk::Page, 0, false, false, Global, true},
+        {"grey bar with the switch it reads", 155, svk::Page, 0, false, true, Global, false},
+        {"grey bar with the other switch", 155, svk::Page, 0, true, false, Global, true},
+        {"one-bar repeat", 113, svk::Page, 0, false, false, Global, true},
+        {"one-bar repeat hidden", 113, svk::Page, 1, false, false, Global, false},
+        {"two-bar repeat hidden", 114, svk::Page, 1, false, false, Global, false},
+        {"slash hidden", 112, svk::Page, 1, false, false, Global, false},
+        {"fingering", 225, svk::Page, 0, false, false, Global, true},
+        {"fingering hidden", 225, svk::Page, 1, false, false, Global, false},
+        {"fingering of the first range hidden", 163, svk::Page, 2, false, false, Global, false},
+        {"dynamics stay", 141, svk::Page, 1, false, false, Global, true},
+        {"lower-staff sign", 157, svk::Page, 0, false, false, Global, true},
+        {"lower-staff sign hidden", 157, svk::Page, 1, false, false, Global, false},
+        {"hairpin hidden", 186, svk::Page, 1, false, false, Global, false},
+        {"coda sign of the bar set stays", 104, svk::Page, 1, false, false, Global, true},
+        {"register sign always passes", 32, svk::Page, 1, false, false, Global, true},
+        {"plain glyph hidden", 72, svk::Page, 1, false, false, Global, false},
+        {"plain glyph", 72, svk::Page, 0, false, false, Global, true},
+        {"sign of the filter's set", 65, svk::Page, 1, false, false, Global, true},
+        {"al Coda in the band view", 106, svk::Band, 0, false, false, Global, true},
+        {"part glyph with bar settings", 72, svk::Page, 0, false, false, Part, true},
+        {"part glyph without bar settings", 72, svk::Page, 0, false, false, PartPlain, false},
+        {"part hairpin without bar settings", 186, svk::Page, 0, false, false, PartPlain, false},
+        {"part hairpin", 186, svk::Page, 0, false, false, Part, true},
+        {"part hairpin hidden", 186, svk::Page, 1, false, false, Part, false},
+        {"part accent glyph", 156, svk::Page, 0, false, false, Part, true},
+        {"part accent glyph hidden", 156, svk::Page, 1, false, false, Part, false},
+        {"part dynamics stay", 141, svk::Page, 1, false, false, Part, true},
+        {"part coda sign is not of the part set", 104, svk::Page, 1, false, false, Part, false},
+        {"part coda sign", 104, svk::Page, 0, false, false, Part, true},
+        {"part register sign always passes", 32, svk::Page, 1, false, false, Part, true},
+        {"part volta", 132, svk::Page, 0, false, false, Part, false},
+        {"part intro in the band view", 128, svk::Band, 0, false, false, Part, false},
+        {"part line break", 160, svk::Page, 0, false, false, Part, false},
+        {"part page break", 242, svk::Page, 0, false, false, Part, false},
     };
+    TAttributeList barSettings;
+    barSettings.Add(std::make_unique<TBarInfoAttribut>());
     for (const Case& c : cases) {
         global().ClearAndFree();
+        part->GraficList.ClearAndFree();
         track().ShowNoteSymb = c.ShowNoteSymb;
+        track().Volten = true;
         lay(c.View);
-        const auto without = draw(c.NoMarks);
-        add(384 + 10, c.Code);
-        const auto with = draw(c.NoMarks);
+        const auto without = draw(c.FlagA, c.FlagB);
+        if (c.In == Global)
+            add(384 + 10, c.Code);
+        else
+            part->GraficList.InsertSymbol(384 + 10, 0, 0, c.Code, 96, 0, 0, 0, c.In == Part ? &barSettings : nullptr);
+        const auto with = draw(c.FlagA, c.FlagB);
         const auto more = extra(with, without);
         EXPECT_EQ(!more.empty(), c.Drawn) << c.What << (more.empty() ? "" : " " + more[0]);
     }
@@ -406,6 +372,77 @@ TEST_F(BarSymbolsTest, TwoBarRepeatContinuationHandsItsBarToTheAccordionTexts)
     ASSERT_EQ(v.spans.size(), 2u);
     EXPECT_EQ(v.spans[0].Bar, (*page->Lines[1]->Bars)[0]);
     EXPECT_EQ(v.spans[1].Bar, (*page->Lines[2]->Bars)[0]);
+}
+
+TEST_F(BarSymbolsTest, TwoBarRepeatContinuedOnlyAtTheFirstBarOfTheNextSystem)
+{
+    struct Case {
+        const char* What;
+        int Width;      // 1: a bar a system; 1900: two bars a system
+        int SignBar;    // song bar of the sign
+        std::uint8_t ShowNoteSymb;
+        int SignSystem; // system holding the sign, -1 when hidden
+        int NextSystem; // system showing the continuation, -1 for none
+    };
+    const Case cases[] = {
+        {"sign at a system end", 1, 2, 0, 1, 2},
+        {"sign in the first system", 1, 1, 0, 0, 1},
+        {"sign in the last bar", 1, 4, 0, 3, -1},
+        {"sign at the end of the first of two-bar systems", 1900, 2, 0, 0, 1},
+        {"sign in the first bar of a two-bar system", 1900, 1, 0, 0, -1},
+        {"sign in the first bar of the last system", 1900, 3, 0, 1, -1},
+        {"hidden sign", 1, 2, 1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        global().ClearAndFree();
+        song.layout().Pages.ClearAndFree();
+        track().ShowNoteSymb = c.ShowNoteSymb;
+        TPageObject& page = layOnPage(c.Width);
+        ASSERT_EQ(page.Lines.Count(), c.Width == 1 ? 4 : 2) << c.What;
+        std::vector<std::vector<std::string>> without;
+        for (int i = 0; i < page.Lines.Count(); ++i)
+            without.push_back(drawSystem(*page.Lines[i]));
+        add(song.bar(c.SignBar) + 10, 114);
+        for (int i = 0; i < page.Lines.Count(); ++i) {
+            const auto more = extra(drawSystem(*page.Lines[i]), without[i]);
+            const TBarInfoObject& first = *(*page.Lines[i]->Bars)[0];
+            if (i == c.NextSystem) {
+                // The continuation sign at the left edge of the first bar.
+                const auto want = glyphOps(154, barX(first));
+                ASSERT_EQ(more.size(), want.size()) << c.What;
+                auto leftmost = [](const std::vector<std::string>& ops) {
+                    int x = INT_MAX;
+                    for (const auto& o : ops)
+                        x = std::min(x, firstX(o));
+                    return x;
+                };
+                EXPECT_EQ(leftmost(more), leftmost(want)) << c.What << " " << more[0];
+            } else if (i == c.SignSystem) {
+                EXPECT_EQ(more.size(), glyphOps(114, 0).size()) << c.What << " system " << i;
+            } else {
+                EXPECT_TRUE(more.empty()) << c.What << " system " << i << " " << more[0];
+            }
+        }
+    }
+}
+
+// Inside a multi-bar rest the closing bar symbols of the folded bars wait
+// for the bar that ends the group; the group's first bar draws its own.
+TEST_F(BarSymbolsTest, ClosingBarSymbolsOfAFoldedRestOnlyAtTheGroupEnd)
+{
+    for (const std::uint8_t code : {127, 130, 131, 153}) {
+        for (int b = 2; b <= 4; ++b) {
+            SCOPED_TRACE(std::to_string(code) + " in bar " + std::to_string(b));
+            global().ClearAndFree();
+            for (int r = 2; r <= 4; ++r)
+                add(song.bar(r), r == 2 ? 110 : 111);
+            lay();
+            ASSERT_EQ(barAt(song.bar(4))->Fold, 3);
+            const auto without = draw();
+            add(song.bar(b) + 20, code);
+            EXPECT_EQ(extra(draw(), without).empty(), b == 3);
+        }
+    }
 }
 
 } // namespace

@@ -70,6 +70,22 @@ TEST(BandSong, SlotOutsideOneToFourRaises)
     EXPECT_TRUE(bar.IsSlotDefault(1));
 }
 
+TEST(BandSong, SlotIsDefaultOnlyWithAllFiveSwitches)
+{
+    TBandBar bar(1, 0);
+    for (int bit = 0; bit < 5; ++bit) {
+        const auto cleared = static_cast<std::uint16_t>(TChordData::AllInstruments & ~(1 << bit));
+        for (int slot = 1; slot <= 4; ++slot) {
+            bar.Slot(slot).InstrumentSwitches = cleared;
+            EXPECT_FALSE(bar.IsSlotDefault(slot)) << "slot " << slot << " switch " << bit;
+            bar.Slot(slot).InstrumentSwitches = TChordData::AllInstruments;
+            EXPECT_TRUE(bar.IsSlotDefault(slot)) << "slot " << slot;
+        }
+    }
+    bar.Slot(4).InstrumentSwitches = 0;
+    EXPECT_FALSE(bar.IsSlotDefault(4));
+}
+
 TEST(BandSong, RenumberFollowsInsertionsAndDeletions)
 {
     TBandSong song;
