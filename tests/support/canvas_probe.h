@@ -31,3 +31,19 @@ inline int countColour(const plat::Bitmap& b, plat::TColor c)
             n += b.GetPixel(x, y) == c;
     return n;
 }
+
+// The bounding box of every pixel in which two bitmaps of one size differ;
+// without a difference the empty box inkBox gives.
+inline plat::TRect changedBox(const plat::Bitmap& a, const plat::Bitmap& b)
+{
+    plat::TRect r{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (int y = 0; y < std::min(a.Height(), b.Height()); ++y)
+        for (int x = 0; x < std::min(a.Width(), b.Width()); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+                r.Left = std::min(r.Left, x);
+                r.Top = std::min(r.Top, y);
+                r.Right = std::max(r.Right, x + 1);
+                r.Bottom = std::max(r.Bottom, y + 1);
+            }
+    return r;
+}
