@@ -37,15 +37,6 @@ constexpr double PageZoom = 96.0 / scoredraw::PrinterPixelsPerInch;
 // A code in the bar-symbol range that draws nothing of its own.
 constexpr std::uint8_t Inert = 137;
 
-int pixelsThatDiffer(const plat::Bitmap& a, const plat::Bitmap& b, const plat::TRect& area)
-{
-    int n = 0;
-    for (int y = std::max(0, area.Top); y < std::min(a.Height(), area.Bottom); ++y)
-        for (int x = std::max(0, area.Left); x < std::min(a.Width(), area.Right); ++x)
-            n += a.GetPixel(x, y) != b.GetPixel(x, y) ? 1 : 0;
-    return n;
-}
-
 plat::Bitmap pageBitmap()
 {
     return plat::Bitmap(static_cast<int>(scoredraw::A4Width * PageZoom) + 1,
@@ -112,7 +103,7 @@ protected:
     }
     [[nodiscard]] int changed(const plat::TRect& area = {0, 0, 1 << 20, 1 << 20}) const
     {
-        return pixelsThatDiffer(with, without, area);
+        return differingPixels(with, without, {area});
     }
     // Every changed pixel lies in the area, and there are some.
     void expectOnlyIn(const plat::TRect& area, const char* what) const

@@ -57,6 +57,8 @@ public:
                 m_systems.pop_back();
                 break;
             }
+            // The staffs one under the other, as the layout's pages stack them.
+            s.LayoutStaffs(nullptr, 0, false);
             first += s.BarCount();
         }
         // Stacking in page units.
