@@ -238,6 +238,12 @@ TEST_F(ScorePageRender, EveryItemOfTheTestPageInkedInItsBars)
     items.push_back({"hyphen after Hal", {BothViews, 1, 1}, [hal](bool on) { hal->Text = on ? "Hal_" : "Hal"; }});
     layOut();
 
+    // The lower staff stands under the upper one.
+    const TPageLineObject& first = page->System(0);
+    ASSERT_EQ(first.StaffCount(), 2);
+    EXPECT_EQ(first.Staffs[1]->Offset, first.Staffs[0]->Height);
+    EXPECT_GT(first.Staffs[0]->Height, 0);
+
     const plat::Bitmap full = draw();
     const std::filesystem::path dir = std::filesystem::path(TESSIL_BINARY_DIR) / "glyph_sheets";
     std::filesystem::create_directories(dir);
