@@ -89,8 +89,8 @@ protected:
             symbols[i]->Char = codes[i];
     }
     // The device span of bars first .. last (1-based) of the first system
-    // over the whole page height, a pixel of slack either side, widened by
-    // the page units given on the left and the right.
+    // over the whole page height, two pixels of slack either side, widened
+    // by the layout units given on the left and the right.
     plat::TRect bars(int first, int last, int left = 0, int right = 0) const
     {
         const TPageLineObject& s = pages->System(0);
@@ -152,7 +152,7 @@ TEST_F(BarSymbolsRender, EachSymbolInkStaysInItsOwnBar)
         std::int32_t Tick;
         std::uint8_t Code;
         std::int32_t Y;
-        // Page units the ink may reach past the bar's start and end: a sign
+        // Layout units the ink may reach past the bar's start and end: a sign
         // at the bar start is centred on its bar line, the thick line of an
         // end symbol stands right of the closing line.
         int Left, Right;
@@ -250,7 +250,7 @@ TEST_F(BarSymbolsRender, BandViewNavigationTextsInTheirBars)
         int Bar;
         std::int32_t Tick;
         std::uint8_t Code;
-        int Left, Right; // page units past the bar's start and end
+        int Left, Right; // layout units past the bar's start and end
     };
     const Case cases[] = {
         {"al Coda", 2, 10, 106, 0, 0},

@@ -57,7 +57,7 @@ constexpr int PageView = 1, BandView = 2, BothViews = 3;
 struct Region {
     int Views;
     int First, Last; // printed bars
-    int Left = 0, Right = 0; // page units the ink may reach past them
+    int Left = 0, Right = 0; // layout units the ink may reach past them
 };
 
 class ScorePageRender : public ::testing::Test {
