@@ -37,11 +37,7 @@ protected:
         ResetNoteFontSettings();
         InitNoteFontMetrics(43, 115, 96, 1.0);
         ResetLineWidths();
-        TPart& p = song.part(2, 1, 4);
-        part = &p;
-        for (int q = 0; q < 16; ++q)
-            Song::note(p, q * 96, q * 96 + 90, 72);
-        song.layout().Fields.SetSingleRange(0, 4);
+        part = &barsOfQuarters(song, 4, 72);
     }
     void TearDown() override
     {

@@ -90,15 +90,22 @@ public:
     TTapeSong s{"view.tsn"};
 };
 
+// Bars of quarters of the key on track 2 from bar 1, the layout printing
+// just them; the part.
+inline TPart& barsOfQuarters(Song& song, int bars, int key)
+{
+    TPart& p = song.part(2, 1, bars);
+    for (int q = 0; q < 4 * bars; ++q)
+        Song::note(p, q * 96, q * 96 + 90, key);
+    song.layout().Fields.SetSingleRange(0, bars);
+    return p;
+}
+
 // Two bars of quarters on track 2, the layout printing just them.
 inline TScoreData& twoBarsOfQuarters(Song& song)
 {
-    TPart& p = song.part(2, 1, 2);
-    for (int q = 0; q < 8; ++q)
-        Song::note(p, q * 96, q * 96 + 90, 60);
-    TScoreData& l = song.layout();
-    l.Fields.SetSingleRange(0, 2);
-    return l;
+    barsOfQuarters(song, 2, 60);
+    return song.layout();
 }
 
 // Everything a bar takes across: rooms and columns.

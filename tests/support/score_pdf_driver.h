@@ -26,6 +26,8 @@
 namespace scoredraw {
 
 inline constexpr int A4Width = 4961, A4Height = 7016;
+// Page units are the printer's pixels.
+inline constexpr int PrinterPixelsPerInch = 600;
 
 // The shared note-font, line-width, tick-resolution and spacing settings a
 // song's pages change, back to their defaults.
@@ -42,23 +44,21 @@ class TScorePages {
 public:
     // pixelsPerInch: the output's font resolution (600 for PDF, 96 for a
     // screen bitmap); zoom: device units per page unit. The layout measures
-    // its texts on a canvas without a device.
-    TScorePages(TTapeSong& song, int pixelsPerInch, double zoom)
+    // its texts on a canvas without a device, at the page's own scale and
+    // with the printer's font metrics, so every zoom breaks the systems
+    // alike; the zoom applies to the drawing only.
+    TScorePages(TTapeSong& song, int pixelsPerInch, double zoom, std::uint8_t viewKind = svk::Page)
     {
         m_layout = song.BuildScoreLayout(false);
         if (!m_layout || m_layout->PrintTracks().Count() == 0)
             return;
-        m_view.BindSong(song, *m_layout, svk::Page, 0);
+        m_view.BindSong(song, *m_layout, viewKind, 0);
         m_view.PageWidth = A4Width;
         m_view.PageHeight = A4Height;
         m_view.PrepareLayout();
-        // Systems are filled at the page's own scale (page units, as for
-        // printing), so that every output breaks them alike; the line width
-        // is in page units and divided by the scale.
         const double pageScale = m_layout->PrintSection->NotSize;
         m_view.Scale = m_view.Zoom = pageScale;
-        m_zoom = zoom;
-        InitNoteFontMetrics(43, 115, pixelsPerInch, pageScale);
+        InitNoteFontMetrics(43, 115, PrinterPixelsPerInch, pageScale);
         m_view.SetCanvas(&m_measure);
 
         std::int32_t first = 1;
@@ -71,13 +71,10 @@ public:
                 m_systems.pop_back();
                 break;
             }
+            // The staffs one under the other, as the layout's pages stack them.
+            s.LayoutStaffs(nullptr, 0, false);
             first += s.BarCount();
         }
-        // Drawing at the output's scale; the note drawing takes its glyph
-        // zoom from Zoom (output units per layout unit), as the staff lines
-        // take Scale.
-        m_view.Scale = m_view.Zoom = pageScale * zoom;
-        InitNoteFontMetrics(43, 115, pixelsPerInch, m_view.Scale);
         // Stacking in page units.
         const TPrintSectionData& section = *m_layout->PrintSection;
         const int top = section.SpaceTop, bottom = A4Height - section.SpaceBottom;
@@ -96,11 +93,19 @@ public:
             y += height + section.yToNextSys;
         }
         PageCount = m_systems.empty() ? 0 : page + 1;
+        m_view.Scale = pageScale * zoom;
+        // The note drawing takes its glyph zoom from Zoom: output units per
+        // layout unit, as the staff lines take Scale.
+        m_view.Zoom = m_view.Scale;
+        m_zoom = zoom;
+        m_pixelsPerInch = pixelsPerInch;
     }
 
     // Draws the systems of the page (0-based) on the canvas.
     void DrawPage(TZor_Canvas& canvas, int page)
     {
+        // The music fonts are shared by every view: set for this drawing.
+        InitNoteFontMetrics(43, 115, m_pixelsPerInch, m_view.Scale);
         m_view.ResetLineState();
         bool firstOfPage = true;
         for (std::size_t i = 0; i < m_systems.size(); ++i) {
@@ -127,6 +132,7 @@ public:
     [[nodiscard]] int SystemCount() const { return static_cast<int>(m_systems.size()); }
     [[nodiscard]] TPageLineObject& System(int i) const { return *m_systems.at(static_cast<std::size_t>(i)); }
     [[nodiscard]] const TScoreBase& View() const { return m_view; }
+    [[nodiscard]] double Zoom() const { return m_zoom; }
     [[nodiscard]] TScoreData* Layout() const { return m_layout; }
 
     int PageCount = 0;
@@ -138,6 +144,7 @@ private:
     TScoreBase m_view;
     TStateCanvas m_measure{1, 96, nullptr};
     double m_zoom = 1.0;
+    int m_pixelsPerInch = PrinterPixelsPerInch;
     std::vector<std::unique_ptr<TPageLineObject>> m_systems;
 };
 
