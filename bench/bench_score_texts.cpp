@@ -75,7 +75,7 @@ struct Laid : benchpages::LaidSong {
     // lyrics, verses, chord names and symbols, then the notes.
     void drawPage(TZor_Canvas& c, double z)
     {
-        View.Scale = z;
+        View.Scale = View.Zoom = z; // notes take their glyph size from Zoom
         View.ResetLineState();
         for (std::size_t i = 0; i < Systems.size() && i < SystemsPerPage; ++i)
             View.DrawPageLine(c, 40, nullptr, *Systems[i], true, true, i == 0, 2000000000, 0);
@@ -85,7 +85,7 @@ struct Laid : benchpages::LaidSong {
     // spanning symbols that start in it.
     void draw(TZor_Canvas& c, double z)
     {
-        View.Scale = z;
+        View.Scale = View.Zoom = z; // notes take their glyph size from Zoom
         const TPart& part = *Song->Track(2).Parts[0];
         View.PartStart = part.StartTick;
         int top = 40;
