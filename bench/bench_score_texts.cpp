@@ -47,11 +47,7 @@ struct Laid : benchpages::LaidSong {
     TGraficCollection Symbols;
 
     Laid()
-        : LaidSong(makeSungPiece(Bars),
-                   [](TScoreData& layout) {
-                       for (auto& pt : layout.PrintTracks())
-                           pt->Lyrics = pt->Chords = pt->Strophen = pt->GitCH = true;
-                   })
+        : LaidSong(makeSungPiece(Bars), showSungTexts)
     {
         addSungSpanningSymbols(*Song, Symbols, Bars);
         addBarSymbols();
@@ -153,8 +149,7 @@ std::unique_ptr<TTapeSong> sungPieceToPrint()
 {
     auto song = makeSungPiece(Bars);
     TScoreData& layout = *song->GetScoreData(0);
-    for (auto& pt : layout.PrintTracks())
-        pt->Lyrics = pt->Chords = pt->Strophen = pt->GitCH = pt->Volten = true;
+    showSungTexts(layout);
     addSungSpanningSymbols(*song, layout.GlobalGrafics, Bars);
     addSungBarSymbols(*song, layout.GlobalGrafics, Bars);
     return song;

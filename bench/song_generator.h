@@ -9,6 +9,9 @@
 #include <string>
 
 #include "Zor_Lib/Zor_Midi.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
 #include "layout/u_Spacing.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_Part.h"
@@ -107,9 +110,28 @@ inline std::unique_ptr<TTapeSong> makeSungPiece(int bars)
     return s;
 }
 
+// The sung piece's score layout showing its texts on every staff (lyrics,
+// verses, chord names with their grips, voltas), with the room a layout
+// for such a song gives them (page set, in force at once): above the staff
+// a chord name with its grip under it, the grip clear of the staff lines;
+// below it the lyric line and the two verses.
+inline void showSungTexts(TScoreData& layout)
+{
+    for (auto& pt : layout.PrintTracks()) {
+        pt->Lyrics = pt->Chords = pt->Strophen = pt->GitCH = pt->Volten = true;
+        pt->yFirst = 250;
+        pt->yChord = 215;
+        pt->yText = 170;
+        pt->yNext = 320;
+    }
+    layout.PrintSection->RestoreTrackHeights(true);
+}
+
 // The spanning symbols of the sung piece, every other bar in turn: a
 // crescendo hairpin, a trill line reaching into the next bar and a
-// vibrato; or a decrescendo hairpin and a trill sign with its wave.
+// vibrato; or a decrescendo hairpin and a trill sign with its wave. The
+// hairpins stand above the staff under the grips, the others between the
+// staff and the lyric line (showSungTexts gives that room).
 inline void addSungSpanningSymbols(const TTapeSong& song, TGraficCollection& symbols, int bars)
 {
     for (int b = 0; b < bars; b += 2) {
@@ -118,11 +140,11 @@ inline void addSungSpanningSymbols(const TTapeSong& song, TGraficCollection& sym
         const std::int32_t at = song.TaktArtList->BarToTick(b + 1);
         if (b % 4 == 0) {
             symbols.InsertSymbol(at, -40, 300, 161, 0, 10, 0, 0, nullptr);
-            symbols.InsertSymbol(at + 96, 160, 500, 188, 0, 10, 0, 0, nullptr);
-            symbols.InsertSymbol(at + 192, 200, 150, 196, 0, 10, 0, 0, nullptr);
+            symbols.InsertSymbol(at + 96, 115, 500, 188, 0, 10, 0, 0, nullptr);
+            symbols.InsertSymbol(at + 192, 150, 150, 196, 0, 10, 0, 0, nullptr);
         } else {
             symbols.InsertSymbol(at, -40, 300, 162, 0, 10, 0, 0, nullptr);
-            symbols.InsertSymbol(at + 96, 160, 250, 186, 0, 10, 0, 0, nullptr);
+            symbols.InsertSymbol(at + 96, 115, 250, 186, 0, 10, 0, 0, nullptr);
         }
     }
 }

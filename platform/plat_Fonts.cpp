@@ -108,10 +108,10 @@ double emOf(const TFont& font)
         return -h;
     if (h == 0)
         return std::max(1.0, std::round(8.0 * font.PixelsPerInch() / 72.0));
-    if (FindMusicFace(font.Name))
+    const MusicFace* mf = FindMusicFace(font.Name);
+    if (mf && !mf->TextFace)
         return h / MusicFaceHeightEm;
-    bool bold = false;
-    QFont f(QString::fromStdString(SubstituteFace(font.Name, &bold)));
+    QFont f(QString::fromStdString(mf ? std::string(mf->StandIn) : SubstituteFace(font.Name)));
     f.setPixelSize(1000);
     const QFontMetricsF& fm = metricsOf(f);
     double cell = fm.ascent() + fm.descent();
@@ -609,7 +609,11 @@ double canvasTextWidth(const TFont& font, std::string_view text)
 
 TTextMetric FontMetrics(const TFont& font)
 {
-    if (FindMusicFace(font.Name)) {
+    // The faces that are really text (chord names, accordion texts) stand
+    // and measure as their stand-in does; only the notation faces keep the
+    // tall cell of the music fonts.
+    const MusicFace* mf = FindMusicFace(font.Name);
+    if (mf && !mf->TextFace) {
         double em = emOf(font);
         int asc = static_cast<int>(std::lround(MusicFaceAscentEm * em));
         int h = static_cast<int>(std::lround(MusicFaceHeightEm * em));

@@ -201,10 +201,13 @@ TEST_F(FreeDrawRender, PageWithEveryKind)
     const plat::TRect picInk = inkBox(page, plat::clWhite, {80, 880, 450, 1100});
     EXPECT_EQ(picInk, (plat::TRect{100, 900, 350, 1025}));
     EXPECT_EQ(page.GetPixel(200, 950), plat::clRed);
-    // The grip's chord name above its corner, a six-string frame further right.
-    const plat::TRect gripInk = inkBox(page, plat::clWhite, {560, 880, 800, 1000});
+    // The grip's chord name above its corner, the six-string frame under
+    // the name, a text line's height below the corner.
+    const plat::TRect gripInk = inkBox(page, plat::clWhite, {560, 880, 800, 960});
     EXPECT_LT(gripInk.Left, gripInk.Right);
     EXPECT_LT(gripInk.Bottom, 952);
+    const plat::TRect frameInk = inkBox(page, plat::clWhite, {560, 960, 800, 1100});
+    EXPECT_NEAR(frameInk.Top, 975, 4);
     // The plain rectangle and the line draw nothing.
     EXPECT_EQ(inkBox(page, plat::clWhite, {890, 890, 1010, 1160}).Right, -(1 << 20));
 }

@@ -205,6 +205,42 @@ TEST(PlatMusicGlyphs, SymbolTextBoxesUseTheMusicFaceHeight)
     EXPECT_EQ(c.TextHeight("mf"), 39);
 }
 
+TEST(PlatMusicGlyphs, TextFacesStandAndMeasureAsTheirStandIn)
+{
+    // Chord names and accordion texts written from their top: the letters
+    // hang from the top as the stand-in's do, and the cell is the
+    // stand-in's; the notation face keeps its tall cell.
+    for (int height : {-21, -75}) {
+        TFont standIn;
+        standIn.Name = "Liberation Sans";
+        standIn.SetHeight(height);
+        const TTextMetric text = FontMetrics(standIn);
+        for (const char* name : {"Orv5a Chords", "Orv6 Harmonika", "Orv6 Tarvo"}) {
+            TFont f = standIn;
+            f.Name = name;
+            const TTextMetric m = FontMetrics(f);
+            EXPECT_EQ(m.Ascent, text.Ascent) << name << " " << height;
+            EXPECT_EQ(m.Height(), text.Height()) << name << " " << height;
+
+            Bitmap written(400, 200), reference(400, 200);
+            for (Bitmap* b : {&written, &reference}) {
+                Canvas& c = b->GetCanvas();
+                c.Font = b == &written ? f : standIn;
+                c.SetTextAlign(TA_LEFT | TA_TOP);
+                c.SetBkMode(TRANSPARENT);
+                c.TextOut(20, 40, "Am7");
+            }
+            const TRect ink = inkBox(written, clWhite), expected = inkBox(reference, clWhite);
+            ASSERT_LT(expected.Top, expected.Bottom) << name;
+            EXPECT_NEAR(ink.Top, expected.Top, 1) << name << " " << height;
+            EXPECT_NEAR(ink.Bottom, expected.Bottom, 1) << name << " " << height;
+        }
+        TFont notation = standIn;
+        notation.Name = "Orv6";
+        EXPECT_EQ(FontMetrics(notation).Ascent, std::lround(MusicFaceAscentEm * -height));
+    }
+}
+
 TEST(PlatMusicGlyphs, CopiedGlyphPixelsMatchTheOutlines)
 {
     // On images a glyph is made once and its pixels copied; a full turn of

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "Zor_Lib/zor_SVG.h"
+#include "bench/song_generator.h"
 #include "layout/u_Spacing.h"
+#include "platform/plat_Bitmap.h"
 #include "platform/plat_Documents.h"
 #include "render/u_LineWidths.h"
 #include "render/u_NoteFont.h"
@@ -21,6 +23,7 @@
 #include "shell/zor_MusicXML.h"
 #include "tests/render/musicxml_timewise.h"
 #include "tests/support/command_output.h"
+#include "tests/support/canvas_probe.h"
 #include "tests/support/score_pdf_driver.h"
 #include "tests/support/temp_folder.h"
 
@@ -221,6 +224,71 @@ TEST_F(ScorePdfTest, ScreenPagesBreakLikeThePrintedOnes)
         systems = std::max(systems, static_cast<int>(printed.first.size()));
     }
     EXPECT_GE(systems, 3);
+}
+
+TEST_F(ScorePdfTest, PrintedPagesLeaveOutTheScreenMarks)
+{
+    // The print-field marks at the start of bar 1 and at the end of the
+    // last field (polygons in the mark pen) belong to the page view on the
+    // screen; printer and PDF pages go without them.
+    TTapeSong song("import");
+    ASSERT_TRUE(import(Corpus / "test-c-major-scale.mid", song));
+    InitNoteDurations();
+    setSpacingPreset(1);
+    auto markPolygons = [&song](int kind) {
+        TRecord_Canvas rec(kind, 600);
+        scoredraw::TScorePages pages(song, 600, 1.0);
+        pages.DrawAll(rec, [] {});
+        std::string pen;
+        int n = 0;
+        for (const auto& l : rec.Lines()) {
+            if (l.rfind("SetPenColor ", 0) == 0 || l.rfind("SetPen ", 0) == 0)
+                pen = l.substr(l.rfind(' ') + 1);
+            n += l.rfind("Polygon", 0) == 0 && pen == "$0000FF" ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(markPolygons(1), 2);
+    EXPECT_EQ(markPolygons(2), 2);
+    EXPECT_EQ(markPolygons(0), 0);
+    EXPECT_EQ(markPolygons(3), 0);
+}
+
+TEST_F(ScorePdfTest, SungPieceTextsStandClearOfTheStaff)
+{
+    // The generated sung piece on the 96-dpi screen page: over the second
+    // bar (no symbols of its own) the chord name and its grip stand above
+    // the staff, leaving a blank band over the top line.
+    auto song = makeSungPiece(8);
+    showSungTexts(*song->GetScoreData(0));
+    constexpr double zoom = 96.0 / 600.0;
+    scoredraw::TScorePages pages(*song, 96, zoom);
+    ASSERT_GE(pages.SystemCount(), 1);
+    plat::Bitmap page(static_cast<int>(scoredraw::A4Width * zoom) + 1,
+                      static_cast<int>(scoredraw::A4Height * zoom) + 1);
+    TBitmap_Canvas canvas(page);
+    pages.DrawPage(canvas, 0);
+
+    const double z = pages.View().Scale;
+    const TPageLineObject& sys = pages.System(0);
+    const TBarInfoObject& bar = *(*sys.Bars)[1];
+    const int left = static_cast<int>(pages.Layout()->LM * zoom + bar.X * z);
+    const int right = left + static_cast<int>(bar.TotalWidth * z);
+    // The staff's top line: the first row dark over most of the bar.
+    int topLine = -1;
+    for (int y = 0; y < page.Height() / 3 && topLine < 0; ++y) {
+        int dark = 0;
+        for (int x = left; x < right; ++x)
+            dark += page.GetPixel(x, y) != plat::clWhite ? 1 : 0;
+        if (dark > (right - left) * 3 / 4)
+            topLine = y;
+    }
+    ASSERT_GT(topLine, 0);
+    const int band = static_cast<int>(40 * z);
+    const plat::TRect clear = inkBox(page, plat::clWhite, {left + 2, topLine - band, right - 2, topLine - 1});
+    EXPECT_GT(clear.Top, clear.Bottom) << "ink from row " << clear.Top << " over the top line at " << topLine;
+    const plat::TRect texts = inkBox(page, plat::clWhite, {left + 2, 0, right - 2, topLine - band});
+    EXPECT_LT(texts.Top, topLine - static_cast<int>(150 * z));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // bound to a page view and laid out system by system in flow mode; systems
 // are stacked on A4 pages between the margins, "yToNextSys" apart; a page
 // is drawn by resetting the line state and drawing its systems with
-// DrawPageLine. No titles or page texts.
+// DrawPageLine, with the page view's switches: on a printer or PDF canvas
+// the ones of printing (no editing marks), on any other the screen's. No
+// titles or page texts.
 
 #include <cmath>
 #include <cstdint>
@@ -106,6 +108,7 @@ public:
     {
         // The music fonts are shared by every view: set for this drawing.
         InitNoteFontMetrics(43, 115, m_pixelsPerInch, m_view.Scale);
+        const bool printing = canvas.GetKind() == 0 || canvas.GetKind() == 3;
         m_view.ResetLineState();
         bool firstOfPage = true;
         for (std::size_t i = 0; i < m_systems.size(); ++i) {
@@ -113,7 +116,7 @@ public:
                 continue;
             TPageLineObject& s = *m_systems[i];
             s.Top = static_cast<int>(Places[i].second * m_zoom);
-            m_view.DrawPageLine(canvas, static_cast<int>(m_layout->LM * m_zoom), nullptr, s, false, false,
+            m_view.DrawPageLine(canvas, static_cast<int>(m_layout->LM * m_zoom), nullptr, s, false, printing,
                                 firstOfPage, 30000, 0);
             firstOfPage = false;
         }
