@@ -128,8 +128,8 @@ inline void showSungTexts(TScoreData& layout)
 }
 
 // The spanning symbols of the sung piece, every other bar in turn: a
-// crescendo hairpin, a trill line reaching into the next bar and a
-// vibrato; or a decrescendo hairpin and a trill sign with its wave. The
+// crescendo hairpin, a trill ("tr." with its wave) reaching into the next
+// bar and a vibrato; or a decrescendo hairpin and an octave line. The
 // hairpins stand above the staff under the grips, the others between the
 // staff and the lyric line (showSungTexts gives that room).
 inline void addSungSpanningSymbols(const TTapeSong& song, TGraficCollection& symbols, int bars)

@@ -28,7 +28,7 @@ using beamglyphs::T;
 namespace {
 
 // Codes of the spanning symbols.
-constexpr int StraightLine = 156, Crescendo = 161, Decrescendo = 162, TrillWaveStart = 186, TrillWaveTurn = 187,
+constexpr int StraightLine = 156, Crescendo = 161, Decrescendo = 162, OctaveUpLine = 186, OctaveDownLine = 187,
               TrillLine = 188, ArrowLine = 189, PlainLine = 190, HookStart = 191, HookEnd = 192, Wave = 193,
               ClosedWave = 194, Slide = 195, VibratoA = 196, VibratoB = 197, SlideText = 198;
 
@@ -249,13 +249,13 @@ void TScoreBase::DrawArticulationSymbol(TZor_Canvas& c, std::int32_t systemX, st
         }
         break;
     }
-    case TrillWaveStart:
-    case TrillWaveTurn:
+    case OctaveUpLine: // "8" above the notes, then its wave
+    case OctaveDownLine: // "8" below them
         // Selecting a solid brush makes the background opaque again: the
         // mode comes after it.
         c.SetBrushStyle(plat::TBrushStyle::bsSolid);
         c.SetBkMode(plat::TRANSPARENT);
-        c.TextOut(startX, y, code == TrillWaveStart ? ";" : "<");
+        c.TextOut(startX, y, code == OctaveUpLine ? ";" : "<");
         DrawTrillWave(st, add(startX, T(26, s)), y, sub(endX, T(26, s)), false, symbol.yPos >= 61, false);
         break;
     case TrillLine: {

@@ -99,8 +99,8 @@ protected:
         // Spanning symbols.
         sym("crescendo", {BothViews, 1, 1}, {{1, 0, -40, 300, 161}});
         sym("decrescendo", {BothViews, 3, 3}, {{3, 0, -40, 300, 162}});
-        sym("trill line", {BothViews, 2, 2}, {{2, 96, -90, 250, 188}});
-        sym("trill sign with its wave", {BothViews, 3, 3}, {{3, 96, -170, 200, 186}});
+        sym("trill with its wave", {BothViews, 2, 2}, {{2, 96, -90, 250, 188}});
+        sym("octave line", {BothViews, 3, 3}, {{3, 96, -170, 200, 186}});
         sym("vibrato", {BothViews, 4, 4}, {{4, 0, -100, 250, 197}, {4, 192, -100, 0, 196, 80}});
         sym("bends", {BothViews, 5, 6},
             {{5, 0, 140, 40, 200}, {5, 72, 140, 40, 202}, {5, 144, 140, 40, 203}, {5, 216, 140, 40, 205},
