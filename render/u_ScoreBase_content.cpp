@@ -113,18 +113,18 @@ void TScoreBase::DrawBarContent(TZor_Canvas& c, const TBarContentArgs& a)
     };
     m_bar.Key = keyAt(bar.BarNumber);
 
-    // 3. Print-field marks.
+    // 3. Print-field marks, rising from the staff's top line.
     const bool marksAllowed = !a.NoMarks1 && !a.NoMarks2;
     if ((ViewKind == svk::Page || ViewKind == svk::Line) && marksAllowed &&
         &track == m_layout->PrintTracks().GetAt(0)) {
         if (m_layout->Fields.IsFieldStart(a.BarNumber)) {
             if (a.BarNumber == 1)
-                DrawFieldMarker(c, a.SystemX, a.StaffTop, true, 0);
+                DrawFieldMarker(c, a.SystemX, staffY, true, 0);
             else
-                DrawFieldMarker(c, a.BarX, a.StaffTop, true, a.BarPosition == sbp::First ? 3 : 1);
+                DrawFieldMarker(c, a.BarX, staffY, true, a.BarPosition == sbp::First ? 3 : 1);
         }
         if (a.BarNumber == m_layout->Fields.GetRelEndBar())
-            DrawFieldMarker(c, add(a.BarX, a.BarWidth), a.StaffTop, true, 2);
+            DrawFieldMarker(c, add(a.BarX, a.BarWidth), staffY, true, 2);
         c.SetBkMode(plat::TRANSPARENT);
     }
 
@@ -252,14 +252,15 @@ void TScoreBase::DrawBarContent(TZor_Canvas& c, const TBarContentArgs& a)
                     end = 0;
                 }
                 m_bar.EndSymbol = end;
+                // On the staff lines, as the key at the start of a line.
                 if (kind == 1) {
-                    DrawKeySignature(c, right, add(a.StaffTop, R(54, scale)), nextKey, kind, scale, noteColour,
+                    DrawKeySignature(c, right, add(staffY, R(54, scale)), nextKey, kind, scale, noteColour,
                                      track.SmallNote);
                     DrawKeySignature(c, right,
-                                     add(a.StaffTop, R(add(add(track.DistSplit, a.Dist.Second), 73), scale)),
+                                     add(staffY, R(add(add(track.DistSplit, a.Dist.Second), 73), scale)),
                                      nextKey, kind, scale, noteColour, track.SmallNote);
                 } else if (kind != 8 && kind != 11 && kind != 12) {
-                    DrawKeySignature(c, right, a.StaffTop, nextKey, kind, scale, noteColour, track.SmallNote);
+                    DrawKeySignature(c, right, staffY, nextKey, kind, scale, noteColour, track.SmallNote);
                 }
             }
             m_bar.NextKey = nextKey;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -198,6 +199,40 @@ TEST_F(PageLineTest, FieldMarkAndMarkerSquareOnlyWithoutTheNoMarksSwitches)
     EXPECT_TRUE(opsStartingWith(rec, "Polygon").empty());
     drawAll(false, true);
     EXPECT_TRUE(opsStartingWith(rec, "Polygon").empty());
+}
+
+// The print-field marks rise from the staff's top line, where the marker
+// square hangs from, however much room the staff keeps above its lines.
+TEST_F(PageLineTest, FieldMarksRiseFromTheTopLine)
+{
+    build(2);
+    song.layout().GlobalGrafics.InsertSymbol(96, 0, 0, 138, 0, 0, 0, 0, nullptr);
+    track().DistTop = 150;
+    lay();
+    drawAll();
+    const int top = view->view.BarContentState().StaffY;
+    const auto polys = opsStartingWith(rec, "Polygon");
+    // The start of bar 1 and the end of the last field.
+    ASSERT_EQ(polys.size(), 2u);
+    for (const std::string& p : polys) {
+        std::string pts = p.substr(8);
+        std::replace(pts.begin(), pts.end(), ',', ' ');
+        std::istringstream in(pts);
+        int lowest = INT_MIN;
+        for (int x = 0, y = 0; in >> x >> y;)
+            lowest = std::max(lowest, y);
+        EXPECT_EQ(lowest, top) << p;
+    }
+    const int sq = static_cast<int>(std::lround(20 * view->view.Scale));
+    const auto squares = opsStartingWith(rec, "Rectangle ");
+    EXPECT_EQ(std::count_if(squares.begin(), squares.end(),
+                            [&](const std::string& r) {
+                                std::istringstream in(r.substr(10));
+                                int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                                in >> x1 >> y1 >> x2 >> y2;
+                                return y1 == top && x2 - x1 == sq && y2 - y1 == sq;
+                            }),
+              1);
 }
 
 TEST_F(PageLineTest, StaffLinesTakeTheStaffLineColourAndTheColoursStayAfterwards)
@@ -471,6 +506,13 @@ protected:
         view->view.DrawPageLine(rec, 100, nullptr, sys, true, true, true, 2000000000, 0);
         return static_cast<int>(opsStartingWith(rec, "Rectangle ").size()) - symbolRectangles(endSymbol);
     }
+    // The texts of a one-sharp key signature drawn alone at (x, y).
+    std::vector<std::string> keyOps(int x, int y, std::uint8_t kind) const
+    {
+        TRecord_Canvas own;
+        DrawKeySignature(own, x, y, 9, kind, view->view.Scale, 0, false);
+        return opsStartingWith(own, "TextOut ");
+    }
     // The rectangles the end symbol itself draws at the bar's end.
     int symbolRectangles(int code)
     {
@@ -508,6 +550,37 @@ TEST_F(CourtesyTest, AChangeToKeyZeroCancelsTheOldKey)
     build(4);
     draw(3, 0, 0);
     EXPECT_EQ(view->view.BarContentState().NextKey, 3 + 16);
+}
+
+// The courtesy key stands on the staff's lines, as a key signature drawn at
+// the staff's top line does, not in the room the staff keeps above them; a
+// two-staff staff shows it on both its staffs.
+TEST_F(CourtesyTest, TheCourtesyKeyStandsOnTheStaffLines)
+{
+    build(4);
+    track().DistTop = 150;
+    draw(0, 9, 0);
+    const TBarContentState& bar = view->view.BarContentState();
+    const auto want = keyOps(bar.RightEdge, bar.StaffY, 0);
+    ASSERT_FALSE(want.empty());
+    for (const std::string& op : want)
+        EXPECT_TRUE(hasOp(rec, op)) << op;
+}
+
+TEST_F(CourtesyTest, TheCourtesyKeyOfATwoStaffStaffStandsOnBothStaffs)
+{
+    build(4, 1);
+    track().DistTop = 150;
+    track().DistSplit = 120;
+    draw(0, 9, 0);
+    const TBarContentState& bar = view->view.BarContentState();
+    const double scale = view->view.Scale;
+    for (const int down : {54, 120 + 73}) {
+        const auto want = keyOps(bar.RightEdge, bar.StaffY + layoutmath::roundReal(down * scale), 1);
+        ASSERT_FALSE(want.empty());
+        for (const std::string& op : want)
+            EXPECT_TRUE(hasOp(rec, op)) << down << ": " << op;
+    }
 }
 
 constexpr int Bars = 12;
