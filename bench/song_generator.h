@@ -151,13 +151,16 @@ inline void addSungSpanningSymbols(const TTapeSong& song, TGraficCollection& sym
 
 // The bar symbols of the sung piece: every eight bars a repeat start, a
 // first volta closed by a repeat end and a second volta; a one-bar repeat
-// sign every fifth bar; the multi-bar rest over the empty bars.
+// sign every fifth bar; the multi-bar rest over the empty bars. The rest and
+// repeat signs are stored 60 units below the top line, the height that sets
+// them on the middle line.
 inline void addSungBarSymbols(const TTapeSong& song, TGraficCollection& symbols, int bars)
 {
+    constexpr std::int32_t OnTheMiddleLine = 60;
     for (int b = 0; b < bars; ++b) {
         const std::int32_t at = song.TaktArtList->BarToTick(b + 1);
         if (sungRestBar(b)) {
-            symbols.InsertSymbol(at, 0, 0, b == SungRestFrom ? 110 : 111, 0, 10, 0, 0, nullptr);
+            symbols.InsertSymbol(at, OnTheMiddleLine, 0, b == SungRestFrom ? 110 : 111, 0, 10, 0, 0, nullptr);
             continue;
         }
         if (b % 8 == 0)
@@ -169,7 +172,7 @@ inline void addSungBarSymbols(const TTapeSong& song, TGraficCollection& symbols,
         if (b % 8 == 7)
             symbols.InsertSymbol(at, 0, 0, 133, 0, 10, 0, 0, nullptr);
         if (b % 5 == 4)
-            symbols.InsertSymbol(at, 0, 0, 113, 0, 10, 0, 0, nullptr);
+            symbols.InsertSymbol(at, OnTheMiddleLine, 0, 113, 0, 10, 0, 0, nullptr);
     }
 }
 

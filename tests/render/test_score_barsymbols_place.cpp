@@ -301,6 +301,43 @@ TEST_F(BarSymbolsTest, RepeatAndSlashSignsCopiedOnTheTablature)
     }
 }
 
+// The one- and two-bar repeat signs stand at their stored height below the
+// staff's top line: at 60 units they reach from the second line to the
+// fourth. The band view counts the height from the top of the room the
+// staff keeps above its lines.
+TEST_F(BarSymbolsTest, RepeatSignsStandAtTheirStoredHeight)
+{
+    struct Case {
+        std::uint8_t View;
+        std::uint8_t Code;
+    };
+    const Case cases[] = {{svk::Page, 113}, {svk::Page, 114}, {svk::Band, 113}, {svk::Band, 114}};
+    track().DistTop = 150;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Code) + (c.View == svk::Band ? " in the band view" : ""));
+        global().ClearAndFree();
+        lay(c.View);
+        const auto without = draw();
+        global().InsertSymbol(song.bar(2), 60, 0, c.Code, 0, 0, 0, 0, nullptr);
+        const auto run = addedRun(draw(), without);
+        const double sc = view->view.Scale;
+        const int topLine = view->view.BarContentState().StaffY;
+        const int from = c.View == svk::Band ? topLine - static_cast<int>(150 * sc) : topLine;
+        int top = INT_MAX, bottom = INT_MIN;
+        for (const std::string& o : run)
+            if (o.rfind("Polygon ", 0) == 0) {
+                const auto v = numbers(o);
+                for (std::size_t i = 1; i < v.size(); i += 2) {
+                    top = std::min(top, v[i]);
+                    bottom = std::max(bottom, v[i]);
+                }
+            }
+        ASSERT_NE(bottom, INT_MIN);
+        EXPECT_EQ(bottom, from + static_cast<int>(60 * sc));
+        EXPECT_EQ(top, bottom - static_cast<int>(std::lround(40 * sc)));
+    }
+}
+
 // A lower-staff sign (length field 1) moves down by the second staff's
 // offset; a segno at the bar start stands at the end of the start room,
 // one after it at its tick.
