@@ -109,7 +109,7 @@ protected:
         // Bar symbols.
         sym("voltas", {BothViews, 2, 3}, {{2, 0, 0, 0, 132}, {3, 0, 0, 0, 133}});
         sym("repeat bar lines", {BothViews, 2, 2, 25, 12}, {{2, 0, 0, 0, 126}, {2, 380, 0, 0, 127}});
-        sym("one-bar repeat", {BothViews, 4, 4}, {{4, 0, 40, 0, 113}});
+        sym("one-bar repeat", {BothViews, 4, 4}, {{4, 0, 60, 0, 113}});
         sym("segno", {BothViews, 5, 5, 40, 0}, {{5, 0, 0, 0, 100}});
         sym("coda", {BothViews, 10, 10, 40, 0}, {{10, 0, 0, 0, 101}});
         sym("multi-bar rest", {BothViews, 7, 7}, {{7, 0, 60, 0, 110}, {8, 0, 60, 0, 111}, {9, 0, 60, 0, 111}});
