@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Zor_Lib/zor_Strings.h"
-#include "render/u_NoteFont.h"
+#include "model/u_NotationTables.h"
 
 // Each row climbs in diatonic thirds. Rows 1 and 2 interleave so that every
 // white staff position from 48 up belongs to one button of the pair; rows 3

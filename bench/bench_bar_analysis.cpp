@@ -16,7 +16,7 @@
 #include "model/u_MidiCounterColl.h"
 #include "model/u_TaktArt.h"
 #include "model/u_Tonart.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_ChordSpelling.h"
 #include "render/u_RhythmAnalysis.h"
 

@@ -17,7 +17,7 @@
 #include "layout/u_Spacing.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_TaktArt.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "layout/u_Spacing.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Documents.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 namespace benchpages {
 

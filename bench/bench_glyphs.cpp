@@ -17,9 +17,9 @@
 #include "platform/plat_Documents.h"
 #include "platform/plat_Fonts.h"
 #include "platform/plat_PainterCanvas.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_BeamGlyphs.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_NoteGlyphs.h"
 
 namespace {

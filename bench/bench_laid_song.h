@@ -14,7 +14,7 @@
 #include "layout/u_ScoreData.h"
 #include "layout/u_Spacing.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "render/u_ScoreBase.h"
 
 namespace benchpages {

@@ -12,10 +12,10 @@
 #include "bench/bench_glyph_pages.h"
 #include "bench/bench_offscreen.h"
 #include "model/u_NotenAttribute.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_BeamGlyphs.h"
 #include "render/u_MarkGlyphs.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 namespace {
 

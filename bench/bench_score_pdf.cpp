@@ -11,7 +11,7 @@
 #include "model/u_Part.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Documents.h"
-#include "shell/u_SMFLoad.h"
+#include "song/u_SMFLoad.h"
 #include "tests/support/score_pdf_driver.h"
 
 // Qt last: its keywords clash with names of the model.

@@ -27,7 +27,7 @@
 #include "model/u_MidiCounterColl.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounterColl.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "platform/plat_Bitmap.h"
 #include "render/u_ScoreBase.h"
 #include "tests/support/recorded_ops.h"

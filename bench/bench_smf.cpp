@@ -17,9 +17,9 @@ extern "C" {
 
 #include "Zor_Lib/Zor_Midi.h"
 #include "model/u_InstrLib.h"
-#include "model/u_TapeO.h"
-#include "shell/u_SMFLoad.h"
-#include "shell/u_SaveSMF.h"
+#include "song/u_TapeO.h"
+#include "song/u_SMFLoad.h"
+#include "song/u_SaveSMF.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
-#include "model/u_SongPlayList.h"
-#include "model/u_TapeO.h"
+#include "song/u_SongPlayList.h"
+#include "song/u_TapeO.h"
 #include "bench/song_generator.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "model/u_GraficCollection.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounterColl.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "model/u_TrackHeader.h"
 
 namespace {

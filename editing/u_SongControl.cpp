@@ -8,7 +8,7 @@
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "model/u_NotenMap.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "styles/u_CASM.h"
 
 // ---------------------------------------------------------------- view record

@@ -9,7 +9,7 @@
 #include "model/u_EngineLink.h"
 #include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "Zor_Lib/u_global.h"
 #include "model/u_EngineLink.h"
-#include "model/u_TapeO.h"
-#include "model/u_Undo.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
 
 namespace {
 

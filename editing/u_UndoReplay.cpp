@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "model/u_Undo.h"
+#include "song/u_Undo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "layout/u_BarInfo.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_NotenAttribute.h"
-#include "render/u_BarNotes_internal.h"
+#include "layout/u_BarNotes_internal.h"
 
 using namespace barnotes;
 

@@ -5,8 +5,8 @@
 
 #include "layout/u_BarInfo.h"
 #include "model/u_MidiMsg.h"
-#include "render/u_BarNotes.h"
-#include "render/u_BarNotes_internal.h"
+#include "layout/u_BarNotes.h"
+#include "layout/u_BarNotes_internal.h"
 
 using namespace barnotes;
 

@@ -3,8 +3,8 @@
 // of tied values split at beats and beat groups; closing the bar.
 
 #include "layout/u_BarInfo.h"
-#include "render/u_BarNotes.h"
-#include "render/u_BarNotes_internal.h"
+#include "layout/u_BarNotes.h"
+#include "layout/u_BarNotes_internal.h"
 
 using namespace barnotes;
 

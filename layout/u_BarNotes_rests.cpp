@@ -2,8 +2,8 @@
 // for, and the rests that fill the gaps of a TBarNoteObject.
 
 #include "layout/u_BarInfo.h"
-#include "render/u_BarNotes.h"
-#include "render/u_BarNotes_internal.h"
+#include "layout/u_BarNotes.h"
+#include "layout/u_BarNotes_internal.h"
 
 using namespace barnotes;
 

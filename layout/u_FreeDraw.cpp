@@ -10,7 +10,7 @@
 #include "Zor_Lib/u_global.h"
 #include "model/u_ChordSymbol.h"
 #include "model/zor_GuitarLib.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 namespace {
 

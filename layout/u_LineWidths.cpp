@@ -1,4 +1,4 @@
-#include "render/u_LineWidths.h"
+#include "layout/u_LineWidths.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "model/u_GraficCharCounter.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 
 namespace {
 

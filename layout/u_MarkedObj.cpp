@@ -10,8 +10,8 @@
 #include "model/u_GraficCharCounter.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_StrCounter.h"
-#include "render/u_BarNotes.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_BarNotes.h"
+#include "layout/u_NoteFont.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
+#include "model/u_NotationTables.h"
 #include "model/u_StrCounter.h"
 
 TFontSetting MusicFontSetting;
@@ -29,29 +30,9 @@ const FaceOf kFaces[] = {
     {&NotenFontSetting, "Orv6 Noten"},
 };
 
-// Pitch class to step within the octave and sharp flag.
-constexpr std::int32_t StepOfClass[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-constexpr bool SharpOfClass[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
-constexpr std::int32_t KeyOfStep[7] = {0, 2, 4, 5, 7, 9, 11};
-// The second space from the bottom in the clef of each staff kind.
-constexpr std::int32_t ReferenceStep[16] = {33, 33, 21, 33, 33, 21, 27, 25, 33, 33, 21, 33, 33, 33, 33, 33};
-
 int truncToInt(double v) { return zor::checkedCast<int>(zor::checkedTrunc(v)); }
 
 } // namespace
-
-std::int32_t octaveShiftOfStaffKind(std::int32_t kind)
-{
-    switch (kind) {
-    case 3:
-    case 5:
-    case 9: return 12;
-    case 4: return -12;
-    case 13: return 24;
-    case 14: return -24;
-    default: return 0;
-    }
-}
 
 void InitNoteFontMetrics(int baseSize, int tabSize, int pixelsPerInch, double zoom)
 {
@@ -87,30 +68,6 @@ bool IsLineBreakText(std::string_view text)
 }
 
 void SetPenWidthAtLeastOne(TZor_Canvas& c, int width) { c.SetPenWidth(width == 0 ? 1 : width); }
-
-TDiatonicStep KeyToDiatonicStep(std::int32_t key, std::int32_t staffKind)
-{
-    const std::int32_t k = zor::checkedAdd(key, octaveShiftOfStaffKind(staffKind));
-    if (k < 0 || k > 255)
-        zor::throwOverflow("key of a staff step");
-    const std::int32_t octave = k / 12 - 1 < 0 ? 0 : k / 12 - 1;
-    return {StepOfClass[k % 12] + octave * 7, SharpOfClass[k % 12]};
-}
-
-std::int32_t DiatonicStepToKey(std::int32_t step)
-{
-    if (step < 0)
-        zor::throwOverflow("negative staff step");
-    const std::int32_t key = (step / 7) * 12 + 12 + KeyOfStep[step % 7];
-    if (key > 255)
-        zor::throwOverflow("key of a staff step");
-    return key;
-}
-
-std::int32_t ReferenceStepOfStaffKind(std::int32_t staffKind)
-{
-    return staffKind >= 0 && staffKind < 16 ? ReferenceStep[staffKind] : 33;
-}
 
 std::string EncodeFontText(std::string_view text, int alignment, int /*reservedCode*/, bool bold, bool italic,
                            bool underline, bool frame, int size, std::string_view fontName)

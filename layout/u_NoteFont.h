@@ -1,8 +1,8 @@
 #pragma once
 // Unit u_NoteFont: the four music-font settings of the notation and the
-// small routines every glyph routine shares: keys and diatonic staff steps,
-// the encoded font text of symbol texts and its box, the free-text font
-// defaults, a few step and box helpers. Qt-free; drawing goes through
+// small routines every glyph routine shares: the encoded font text of
+// symbol texts and its box, the free-text font defaults, a few step and box
+// helpers. Qt-free; drawing goes through
 // TZor_Canvas, so the music faces reach the glyph mapping of the platform.
 //
 // The four settings are process-wide: a view fills them with
@@ -44,28 +44,6 @@ void ResetNoteFontSettings();
 [[nodiscard]] bool IsLineBreakText(std::string_view text);
 // Pen width := width, or 1 for 0.
 void SetPenWidthAtLeastOne(TZor_Canvas& c, int width);
-
-// The octave shift a staff kind notates its notes with: +12 for kinds 3, 5
-// and 9, -12 for 4, +24 for 13, -24 for 14, 0 for the others.
-[[nodiscard]] std::int32_t octaveShiftOfStaffKind(std::int32_t kind);
-
-// A diatonic staff step: 7 per octave, step 0 the C of key 12 (middle C,
-// key 60, is step 28); black keys are spelled as sharps.
-struct TDiatonicStep {
-    std::int32_t Step = 0;
-    bool Sharp = false;
-};
-// The step of a key on a staff kind: kinds 3, 5 and 9 add an octave to the
-// key, 4 take one away, 13 add two, 14 take two away, the others nothing.
-// Keys 0-11 give the steps of keys 12-23. A shifted key outside 0-255 raises
-// the project error.
-[[nodiscard]] TDiatonicStep KeyToDiatonicStep(std::int32_t key, std::int32_t staffKind);
-// The white key of a step; a negative step or a key above 255 raises the
-// project error.
-[[nodiscard]] std::int32_t DiatonicStepToKey(std::int32_t step);
-// The step of the second space from the bottom of a staff kind's clef
-// (33 treble, 21 bass, 27 kind 6, 25 kind 7); kinds outside 0-15 give 33.
-[[nodiscard]] std::int32_t ReferenceStepOfStaffKind(std::int32_t staffKind);
 
 // The text of a global or free symbol text: text "@F", then alignment + 1,
 // 1 (the reserved code is always written as 0), style bits + 1 (bold 2,

@@ -18,7 +18,7 @@
 #include "layout/u_PrintTrack.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_NotenAttribute.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 
 class TZor_Canvas;
 class TMidiMsg;

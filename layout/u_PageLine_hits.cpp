@@ -16,8 +16,8 @@
 #include "model/u_Part.h"
 #include "model/u_StrCounterColl.h"
 #include "model/u_Tonart.h"
-#include "render/u_NotationTables.h"
-#include "render/u_NoteFont.h"
+#include "model/u_NotationTables.h"
+#include "layout/u_NoteFont.h"
 
 using namespace layoutmath;
 

@@ -1,4 +1,4 @@
-#include "render/u_NotationTables.h"
+#include "model/u_NotationTables.h"
 
 #include <array>
 #include <cstdlib>
@@ -47,6 +47,13 @@ int groupingNumeratorOfIndex(int index)
 
 constexpr std::array<const char*, 19> KeyNames = {"C ", "C#", "Db", "D ", "Eb", "E ", "F ", "F#", "Gb", "G ",
                                                   "Ab", "A ", "Bb", "H ", "B ", "Cb", "D#", "G#", "A#"};
+
+// Pitch class to step within the octave and sharp flag.
+constexpr std::int32_t StepOfClass[12] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+constexpr bool SharpOfClass[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
+constexpr std::int32_t KeyOfStep[7] = {0, 2, 4, 5, 7, 9, 11};
+// The second space from the bottom in the clef of each staff kind.
+constexpr std::int32_t ReferenceStep[16] = {33, 33, 21, 33, 33, 21, 27, 25, 33, 33, 21, 33, 33, 33, 33, 33};
 
 } // namespace
 
@@ -160,4 +167,41 @@ void FillTranspositions(std::vector<std::string>& list)
     list.reserve(list.size() + Items.size());
     for (const Item& item : Items)
         list.push_back(item.Text ? std::string(item.Text) : GetLangTextE(item.LangNumber));
+}
+
+std::int32_t octaveShiftOfStaffKind(std::int32_t kind)
+{
+    switch (kind) {
+    case 3:
+    case 5:
+    case 9: return 12;
+    case 4: return -12;
+    case 13: return 24;
+    case 14: return -24;
+    default: return 0;
+    }
+}
+
+TDiatonicStep KeyToDiatonicStep(std::int32_t key, std::int32_t staffKind)
+{
+    const std::int32_t k = zor::checkedAdd(key, octaveShiftOfStaffKind(staffKind));
+    if (k < 0 || k > 255)
+        zor::throwOverflow("key of a staff step");
+    const std::int32_t octave = k / 12 - 1 < 0 ? 0 : k / 12 - 1;
+    return {StepOfClass[k % 12] + octave * 7, SharpOfClass[k % 12]};
+}
+
+std::int32_t DiatonicStepToKey(std::int32_t step)
+{
+    if (step < 0)
+        zor::throwOverflow("negative staff step");
+    const std::int32_t key = (step / 7) * 12 + 12 + KeyOfStep[step % 7];
+    if (key > 255)
+        zor::throwOverflow("key of a staff step");
+    return key;
+}
+
+std::int32_t ReferenceStepOfStaffKind(std::int32_t staffKind)
+{
+    return staffKind >= 0 && staffKind < 16 ? ReferenceStep[staffKind] : 33;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The fixed tables of meters, beat groupings, key names, key-signature room
 // and transpositions that the notation, the bar and score dialogs, the song
-// model and the MIDI editors share. Constant data; nothing here is stored.
+// model and the MIDI editors share, and the keys and diatonic staff steps of
+// the staff kinds. Constant data; nothing here is stored.
 //
 // The dialogs' list boxes are filled through plain lists of texts, so the
 // unit stays free of any control. Index arguments of GetMeterTableEntry are
@@ -46,3 +47,25 @@ inline constexpr int TranspositionCount = 49;
 // Adds the 49 transposition items, item i for 24 - i semitones (the list is
 // not cleared first). Some items are language texts.
 void FillTranspositions(std::vector<std::string>& list);
+
+// The octave shift a staff kind notates its notes with: +12 for kinds 3, 5
+// and 9, -12 for 4, +24 for 13, -24 for 14, 0 for the others.
+[[nodiscard]] std::int32_t octaveShiftOfStaffKind(std::int32_t kind);
+
+// A diatonic staff step: 7 per octave, step 0 the C of key 12 (middle C,
+// key 60, is step 28); black keys are spelled as sharps.
+struct TDiatonicStep {
+    std::int32_t Step = 0;
+    bool Sharp = false;
+};
+// The step of a key on a staff kind: kinds 3, 5 and 9 add an octave to the
+// key, 4 take one away, 13 add two, 14 take two away, the others nothing.
+// Keys 0-11 give the steps of keys 12-23. A shifted key outside 0-255 raises
+// the project error.
+[[nodiscard]] TDiatonicStep KeyToDiatonicStep(std::int32_t key, std::int32_t staffKind);
+// The white key of a step; a negative step or a key above 255 raises the
+// project error.
+[[nodiscard]] std::int32_t DiatonicStepToKey(std::int32_t step);
+// The step of the second space from the bottom of a staff kind's clef
+// (33 treble, 21 bass, 27 kind 6, 25 kind 7); kinds outside 0-15 give 33.
+[[nodiscard]] std::int32_t ReferenceStepOfStaffKind(std::int32_t staffKind);

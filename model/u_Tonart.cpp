@@ -4,7 +4,7 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
-#include "render/u_NotationTables.h"
+#include "model/u_NotationTables.h"
 
 namespace {
 

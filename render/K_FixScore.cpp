@@ -17,10 +17,10 @@
 #include "layout/u_Spacing.h"
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "model/u_Tonart.h"
 #include "platform/plat_Bitmap.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 namespace {
 

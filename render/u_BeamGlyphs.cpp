@@ -5,9 +5,9 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
 #include "layout/u_PrintSection.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 const TBeamGroupRecord EmptyBeamGroupRecord{};
 

@@ -28,7 +28,7 @@
 #include <cstdint>
 
 #include "platform/plat_Canvas.h"
-#include "render/u_LineWidths.h"
+#include "layout/u_LineWidths.h"
 
 class TZor_Canvas;
 class TNoteItem;

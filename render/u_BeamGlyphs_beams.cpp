@@ -1,5 +1,6 @@
 // Beams and stems of a beamed group: five-line staffs (sloped or flat beams,
 // secondary beams and stubs) and tablature staffs (horizontal beams).
+#include "model/u_NotationTables.h"
 #include "render/u_BeamGlyphs.h"
 
 #include <algorithm>
@@ -7,8 +8,8 @@
 
 #include "Zor_Lib/zor_SVG.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_LineWidths.h"
+#include "layout/u_NoteFont.h"
 
 using namespace beamglyphs;
 

@@ -5,9 +5,9 @@
 #include "render/u_BeamGlyphs.h"
 
 #include "Zor_Lib/zor_SVG.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_LineWidths.h"
+#include "layout/u_LineWidths.h"
 
 using namespace beamglyphs;
 using namespace ledger;

@@ -5,7 +5,7 @@
 
 #include "Zor_Lib/zor_SVG.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_LineWidths.h"
+#include "layout/u_LineWidths.h"
 
 using namespace beamglyphs;
 

@@ -1,3 +1,4 @@
+#include "model/u_NotationTables.h"
 #include "render/u_ChordSpelling.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 #include "model/u_MidiMsg.h"
 #include "model/u_NotenAttribute.h"
 #include "model/u_Tonart.h"
-#include "render/u_BarNotes.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_BarNotes.h"
+#include "layout/u_NoteFont.h"
 
 namespace {
 

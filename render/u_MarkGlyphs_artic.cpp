@@ -9,7 +9,7 @@
 #include "layout/layout_math.h"
 #include "render/u_BeamGlyphs.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 using beamglyphs::R;
 using beamglyphs::T;

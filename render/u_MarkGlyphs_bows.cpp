@@ -11,7 +11,7 @@
 #include "model/u_NotenAttribute.h"
 #include "render/u_BeamGlyphs.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 using beamglyphs::R;
 using beamglyphs::T;

@@ -9,9 +9,9 @@
 #include "Zor_Lib/zor_Strings.h"
 #include "layout/layout_math.h"
 #include "layout/u_Spacing.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 using beamglyphs::R;
 using beamglyphs::T;

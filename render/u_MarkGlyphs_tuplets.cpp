@@ -8,7 +8,7 @@
 #include "layout/layout_math.h"
 #include "render/u_BeamGlyphs.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_LineWidths.h"
+#include "layout/u_LineWidths.h"
 
 using beamglyphs::R;
 using beamglyphs::T;

@@ -11,9 +11,9 @@
 #include "layout/u_Spacing.h"
 #include "model/u_NotenAttribute.h"
 #include "model/u_NotenMap.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_BeamGlyphs.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_BeamGlyphs_internal.h"
 
 using beamglyphs::R;

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "Zor_Lib/zor_SVG.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_LineWidths.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_BeamGlyphs_internal.h"
 
 using beamglyphs::R;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Zor_Lib/zor_SVG.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_BeamGlyphs_internal.h"
 
 using beamglyphs::R;

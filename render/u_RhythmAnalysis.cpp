@@ -9,7 +9,7 @@
 #include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_NotenMap.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 
 using layoutmath::add;
 using layoutmath::sub;

@@ -10,9 +10,9 @@
 #include "layout/u_ScoreData.h"
 #include "layout/u_Spacing.h"
 #include "model/u_NotenMap.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "model/u_Tonart.h"
-#include "render/u_NotationTables.h"
+#include "model/u_NotationTables.h"
 #include "render/u_NoteGlyphs.h"
 
 TScoreBase::TScoreBase()

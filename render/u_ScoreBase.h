@@ -52,7 +52,7 @@
 #include "platform/plat_Canvas.h"
 #include "layout/u_LineInfo.h"
 #include "render/u_ChordSpelling.h"
-#include "render/u_LineWidths.h"
+#include "layout/u_LineWidths.h"
 #include "render/u_MarkGlyphs.h"
 
 class TAttributeList;

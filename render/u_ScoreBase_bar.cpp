@@ -16,7 +16,7 @@
 #include "model/u_GraficCollection.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_RhythmAnalysis.h"
 #include "render/u_ScoreBase.h"
 

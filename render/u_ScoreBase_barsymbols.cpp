@@ -22,7 +22,7 @@
 #include "model/u_GraficCollection.h"
 #include "model/u_TaktArt.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_NoteGlyphs.h"
 
 using beamglyphs::R;

@@ -22,10 +22,10 @@
 #include "model/u_NotenMap.h"
 #include "model/u_StrCounterColl.h"
 #include "model/u_TaktArt.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "model/u_Tonart.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NotationTables.h"
+#include "layout/u_LineWidths.h"
+#include "model/u_NotationTables.h"
 #include "render/u_NoteGlyphs.h"
 
 using beamglyphs::R;

@@ -15,10 +15,10 @@
 #include "layout/u_Spacing.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "model/u_Tonart.h"
-#include "render/u_BarNotes.h"
-#include "render/u_NotationTables.h"
+#include "layout/u_BarNotes.h"
+#include "model/u_NotationTables.h"
 #include "render/u_ScoreBase.h"
 
 using namespace layoutmath;

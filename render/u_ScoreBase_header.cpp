@@ -12,8 +12,8 @@
 #include "layout/u_Spacing.h"
 #include "model/u_Tonart.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NotationTables.h"
+#include "layout/u_LineWidths.h"
+#include "model/u_NotationTables.h"
 #include "render/u_NoteGlyphs.h"
 
 using beamglyphs::R;

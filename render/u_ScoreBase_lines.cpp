@@ -16,9 +16,9 @@
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
-#include "render/u_LineWidths.h"
+#include "layout/u_LineWidths.h"
 #include "render/u_BeamGlyphs_internal.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_ScoreBase.h"
 
 using namespace layoutmath;

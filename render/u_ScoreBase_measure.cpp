@@ -16,12 +16,13 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_ChordSymbol.h"
 #include "model/u_GraficCollection.h"
+#include "model/u_NotationTables.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounterColl.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "model/u_Tonart.h"
-#include "render/u_BarNotes.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_BarNotes.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_ScoreBase.h"
 
 using namespace layoutmath;

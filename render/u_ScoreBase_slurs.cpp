@@ -9,7 +9,7 @@
 #include "layout/u_PageLine.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_NotenAttribute.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_BeamGlyphs.h"
 #include "render/u_BeamGlyphs_internal.h"
 #include "render/u_ScoreBase_draw.h"

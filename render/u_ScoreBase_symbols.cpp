@@ -15,7 +15,7 @@
 #include "render/u_BeamGlyphs_internal.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_StrCounter.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 using beamglyphs::R;
 using beamglyphs::T;

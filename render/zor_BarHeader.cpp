@@ -7,7 +7,7 @@
 #include "model/u_Tonart.h"
 #include "platform/plat_Canvas.h"
 #include "platform/plat_MusicFont.h"
-#include "render/u_NotationTables.h"
+#include "model/u_NotationTables.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/plat_Form.h"
-#include "shell/u_SMFLoad.h"
+#include "song/u_SMFLoad.h"
 
 class QLabel;
 class QListWidget;

@@ -20,13 +20,13 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
-#include "layout/u_LayoutTemplate.h"
+#include "song/u_LayoutTemplate.h"
 #include "layout/u_ScoreLayouts.h"
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
-#include "model/u_TapeO.h"
-#include "render/u_LineWidths.h"
+#include "song/u_TapeO.h"
+#include "layout/u_LineWidths.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "Zor_Lib/Zor_FileDialogs.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
-#include "layout/u_LayoutTemplate.h"
+#include "song/u_LayoutTemplate.h"
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "shell/D_SMFLoad.h"
-#include "shell/u_SaveSMF.h"
+#include "song/u_SaveSMF.h"
 
 namespace {
 

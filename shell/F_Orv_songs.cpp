@@ -10,8 +10,8 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
-#include "layout/u_LayoutTemplate.h"
-#include "model/u_TapeO.h"
+#include "song/u_LayoutTemplate.h"
+#include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
 
 void TOrv::freeSongWindow(bool storeView)

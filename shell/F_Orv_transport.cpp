@@ -12,7 +12,7 @@
 #include "Zor_Lib/u_global.h"
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
 #include "shell/D_CtrlTab.h"
 #include "sonarch/snr_Engine.h"

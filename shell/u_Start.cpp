@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "Zor_Lib/u_StartVar.h"
+#include "shell/u_StartVar.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/u_global_gui.h"
 #include "model/u_EngineLink.h"
-#include "model/u_SonarchLink.h"
-#include "model/u_TapeO.h"
+#include "song/u_SonarchLink.h"
+#include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
 #include "platform/plat_SingleInstance.h"
 #include "platform/plat_app.h"

@@ -1,4 +1,4 @@
-#include "Zor_Lib/u_StartVar.h"
+#include "shell/u_StartVar.h"
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
@@ -8,7 +8,7 @@
 #include "model/u_MacroLibrary.h"
 #include "model/u_NotenMap.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "styles/u_Chorddat.h"
 #include "styles/u_styles.h"
 

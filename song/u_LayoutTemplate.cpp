@@ -1,4 +1,4 @@
-#include "layout/u_LayoutTemplate.h"
+#include "song/u_LayoutTemplate.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,7 +14,7 @@
 #include "model/u_InstrLib.h"
 #include "model/u_NotenMap.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "model/u_TrackHeader.h"
 
 namespace {

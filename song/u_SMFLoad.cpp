@@ -1,4 +1,4 @@
-#include "shell/u_SMFLoad.h"
+#include "song/u_SMFLoad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_ChordSymbol.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
-#include "shell/u_SMFLoad.h"
+#include "song/u_TapeO.h"
+#include "song/u_SMFLoad.h"
 #include "styles/u_CASM.h"
 
 namespace {

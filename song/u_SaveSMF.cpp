@@ -1,4 +1,4 @@
-#include "shell/u_SaveSMF.h"
+#include "song/u_SaveSMF.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "styles/u_CASM.h"
 
 namespace {

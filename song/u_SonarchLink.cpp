@@ -1,8 +1,8 @@
-#include "model/u_SonarchLink.h"
+#include "song/u_SonarchLink.h"
 
 #include <algorithm>
 
-#include "model/u_SongPlayList.h"
+#include "song/u_SongPlayList.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {

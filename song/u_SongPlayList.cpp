@@ -1,4 +1,4 @@
-#include "model/u_SongPlayList.h"
+#include "song/u_SongPlayList.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 namespace {
 

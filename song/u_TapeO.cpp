@@ -1,4 +1,4 @@
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include <algorithm>
 #include <cmath>

@@ -51,7 +51,7 @@
 #include "model/u_TaktArt.h"
 #include "model/u_Tonart.h"
 #include "model/u_TrackHeader.h"
-#include "model/u_Undo.h"
+#include "song/u_Undo.h"
 #include "sonarch/u_ActivityList.h"
 
 class TReader;

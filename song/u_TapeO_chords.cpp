@@ -1,6 +1,6 @@
 // Chord tools of the song: grips added to chords, chord transposition and
 // the text memo of lyric and chord lists.
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_FILE.h"

@@ -1,5 +1,5 @@
 // The range clipboards (TTapeClip, TInPartClip) and the band structure list.
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 // symbols that stood for texts become texts of the print tracks, the other
 // part symbols move to the print tracks, and the voices of old piano staffs
 // move to the second staff.
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_StrCounter.h"

@@ -1,6 +1,6 @@
 // Range copies: stretches of the song into the range clipboards, filtered
 // by the copy settings of the ordinary and the score set.
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // a song file by its kind and first word, the binary readers by header
 // version, track files, band songs read into a song, the version probes and
 // the recovery list of backup files.
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,7 +13,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "layout/u_Spacing.h"
-#include "render/u_NotationTables.h"
+#include "model/u_NotationTables.h"
 #include "styles/u_Chorddat.h"
 
 namespace {

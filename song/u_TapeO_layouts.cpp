@@ -1,7 +1,7 @@
 // The score layouts a song builds from its tracks: register 0, the
 // sequencer's layout and the band layout; the exchange of view settings
 // between track headers and print tracks.
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The open-song list: opening and importing songs, names of new songs,
 // backup names, the auto-backup pass and closing songs.
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
-#include "shell/zor_MusicXML.h"
+#include "song/zor_MusicXML.h"
 
 namespace {
 

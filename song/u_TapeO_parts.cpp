@@ -2,7 +2,7 @@
 // parts, the room and fit questions the sequencer asks before it moves,
 // copies, grows or shrinks parts, and the splitting and joining of parts.
 
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Registers (the song's view tabs with their score layouts), swing names and
 // the per-song view settings.
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"

@@ -1,6 +1,6 @@
 // The tagged text form of a song ("<Zor Song>"): the writer, the reader of
 // the whole file, the " <Data>" lines and the text save.
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_tool.h"

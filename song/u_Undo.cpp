@@ -1,4 +1,4 @@
-#include "model/u_Undo.h"
+#include "song/u_Undo.h"
 
 #include <algorithm>
 

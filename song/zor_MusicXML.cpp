@@ -1,4 +1,4 @@
-#include "shell/zor_MusicXML.h"
+#include "song/zor_MusicXML.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "Zor_Lib/zor_checked.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "accordion/zor_Harmonica.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
+#include "model/u_NotationTables.h"
 #include "tests/accordion/harmonica_test_util.h"
 
 // Staff pitches of the layout used below (three rows, see the helper):

@@ -11,7 +11,7 @@
 
 #include "editing/u_SongControl.h"
 #include "model/u_EngineLink.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 namespace songtest {
 

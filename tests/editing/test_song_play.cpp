@@ -7,7 +7,7 @@
 #include "Zor_Lib/u_global.h"
 #include "model/u_InstrDef.h"
 #include "model/u_Part.h"
-#include "model/u_Undo.h"
+#include "song/u_Undo.h"
 #include "song_test_support.h"
 
 using namespace songtest;

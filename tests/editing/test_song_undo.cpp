@@ -8,7 +8,7 @@
 
 #include "Zor_Lib/u_global.h"
 #include "editing/u_UndoReplay.h"
-#include "model/u_Undo.h"
+#include "song/u_Undo.h"
 #include "song_test_support.h"
 
 using namespace songtest;

@@ -6,7 +6,7 @@
 #include "Zor_Lib/u_global.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_NotenMap.h"
-#include "model/u_Undo.h"
+#include "song/u_Undo.h"
 #include "song_test_support.h"
 #include "tests/support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_SVG.h"
 #include "layout/u_FreeDraw.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "layout/u_FreeDraw.h"
 #include "layout/u_FreeDrawPictures.h"
 #include "platform/plat_Bitmap.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 #include "tests/support/canvas_probe.h"
 #include "tests/support/temp_folder.h"
 

@@ -11,7 +11,7 @@
 #include "model/u_MidiMsg.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_ScoreData.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "tests/layout/layout_test_util.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Notated bar contents: items built from note-on and note-off sequences.
 
-#include "tests/render/bar_notes_fixture.h"
+#include "tests/layout/bar_notes_fixture.h"
 
 using namespace bartest;
 

@@ -1,7 +1,7 @@
 // Bar completion: notes written as tied note values, the classification the
 // drawing uses, beam spans, group counts and chord heads.
 
-#include "tests/render/bar_notes_fixture.h"
+#include "tests/layout/bar_notes_fixture.h"
 
 using namespace bartest;
 

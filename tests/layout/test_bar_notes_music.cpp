@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/render/bar_notes_fixture.h"
+#include "tests/layout/bar_notes_fixture.h"
 
 using namespace bartest;
 

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "Zor_Lib/zor_checked.h"
-#include "tests/render/bar_notes_fixture.h"
+#include "tests/layout/bar_notes_fixture.h"
 
 using namespace bartest;
 

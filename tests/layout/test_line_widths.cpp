@@ -5,7 +5,7 @@
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_PrintSection.h"
-#include "render/u_LineWidths.h"
+#include "layout/u_LineWidths.h"
 
 namespace {
 

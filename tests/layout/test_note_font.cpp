@@ -6,8 +6,9 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
+#include "model/u_NotationTables.h"
 #include "model/u_StrCounter.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 TEST(NoteFont, TextContains)
 {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "model/u_InstrLib.h"
-#include "model/u_SonarchLink.h"
+#include "song/u_SonarchLink.h"
 #include "sonarch/snr_Capture.h"
 #include "sonarch/snr_Clock.h"
 #include "sonarch/snr_Engine.h"

@@ -5,7 +5,7 @@
 
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/u_global.h"
-#include "render/u_NotationTables.h"
+#include "model/u_NotationTables.h"
 
 TEST(NotationTables, MeterTable)
 {

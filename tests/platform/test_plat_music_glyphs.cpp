@@ -19,7 +19,7 @@
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Fonts.h"
 #include "platform/plat_MusicFont.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 #include "tests/support/canvas_probe.h"
 
 using namespace plat;

@@ -21,8 +21,8 @@
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_Part.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_LineWidths.h"
+#include "layout/u_NoteFont.h"
 #include "score_view_fixture.h"
 #include "tests/support/recorded_ops.h"
 

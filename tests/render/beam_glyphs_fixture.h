@@ -7,10 +7,10 @@
 
 #include <initializer_list>
 
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_BeamGlyphs.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_LineWidths.h"
+#include "layout/u_NoteFont.h"
 #include "tests/render/note_glyphs_fixture.h"
 
 namespace beamtest {

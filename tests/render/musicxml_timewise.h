@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/u_TapeO.h"
-#include "shell/zor_MusicXML.h"
+#include "song/u_TapeO.h"
+#include "song/zor_MusicXML.h"
 #include "tests/support/temp_folder.h"
 
 namespace xmltest {

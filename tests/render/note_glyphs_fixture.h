@@ -12,8 +12,8 @@
 
 #include "Zor_Lib/zor_SVG.h"
 #include "layout/u_Spacing.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_LineWidths.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_NoteGlyphs.h"
 
 class NoteGlyphsTest : public ::testing::Test {

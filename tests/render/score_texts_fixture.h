@@ -15,8 +15,8 @@
 #include "layout/layout_math.h"
 #include "layout/u_BarInfoColl.h"
 #include "layout/u_PageLine.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_LineWidths.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_ScoreBase.h"
 #include "score_view_fixture.h"
 

@@ -21,8 +21,8 @@
 #include "layout/u_Spacing.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
-#include "render/u_BarNotes.h"
+#include "song/u_TapeO.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_ScoreBase.h"
 
 namespace viewtest {

@@ -11,11 +11,12 @@
 
 #include "layout/u_PrintTrack.h"
 #include "model/u_MidiCounterColl.h"
+#include "model/u_NotationTables.h"
 #include "model/u_Tonart.h"
 #include "render/u_ChordSpelling.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_RhythmAnalysis.h"
-#include "tests/render/bar_notes_fixture.h"
+#include "tests/layout/bar_notes_fixture.h"
 
 using namespace bartest;
 

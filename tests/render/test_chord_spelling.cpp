@@ -14,11 +14,12 @@
 #include "layout/u_PrintTrack.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
+#include "model/u_NotationTables.h"
 #include "model/u_NotenAttribute.h"
 #include "model/u_Tonart.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_ChordSpelling.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 
 namespace {
 

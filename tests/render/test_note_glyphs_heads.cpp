@@ -7,7 +7,7 @@
 #include "Zor_Lib/u_global.h"
 #include "model/u_NotenAttribute.h"
 #include "model/u_NotenMap.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_ScoreBase.h"
 #include "tests/render/note_glyphs_fixture.h"
 

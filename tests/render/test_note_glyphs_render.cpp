@@ -23,9 +23,9 @@
 #include "model/u_NotenMap.h"
 #include "platform/plat_MusicFont.h"
 #include "platform/plat_PainterCanvas.h"
-#include "render/u_BarNotes.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_BarNotes.h"
+#include "layout/u_LineWidths.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_NoteGlyphs.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "bar_notes_fixture.h"
+#include "tests/layout/bar_notes_fixture.h"
 #include "layout/u_BarInfo.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_NotenMap.h"
 #include "model/u_TaktArt.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_RhythmAnalysis.h"
 
 namespace {

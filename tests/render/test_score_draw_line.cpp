@@ -20,9 +20,9 @@
 #include "model/u_NotenMap.h"
 #include "layout/layout_math.h"
 #include "model/u_StrCounterColl.h"
-#include "render/u_LineWidths.h"
+#include "layout/u_LineWidths.h"
 #include "render/u_NoteGlyphs.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 #include "score_view_fixture.h"
 
 namespace {

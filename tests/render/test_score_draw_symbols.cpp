@@ -15,7 +15,7 @@
 #include "model/u_NotenMap.h"
 #include "model/u_StrCounter.h"
 #include "note_glyphs_fixture.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_ScoreBase.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "layout/u_LineInfo.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_Tonart.h"
-#include "render/u_NotationTables.h"
+#include "model/u_NotationTables.h"
 #include "tests/render/score_view_fixture.h"
 
 using namespace viewtest;

@@ -10,7 +10,7 @@
 
 #include "model/u_TaktArt.h"
 #include "model/u_Tonart.h"
-#include "shell/u_SMFLoad.h"
+#include "song/u_SMFLoad.h"
 #include "tests/render/score_view_fixture.h"
 
 using namespace viewtest;

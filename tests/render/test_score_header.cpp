@@ -9,9 +9,9 @@
 #include "layout/layout_math.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_Tonart.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NotationTables.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_LineWidths.h"
+#include "model/u_NotationTables.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_NoteGlyphs.h"
 #include "tests/render/score_view_fixture.h"
 

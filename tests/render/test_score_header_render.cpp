@@ -14,8 +14,8 @@
 #include "layout/layout_math.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_PainterCanvas.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_LineWidths.h"
+#include "layout/u_NoteFont.h"
 #include "tests/render/glyph_outputs.h"
 #include "tests/support/canvas_probe.h"
 

@@ -13,7 +13,7 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_StrCounterColl.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "model/zor_GuitarLib.h"
 #include "score_texts_fixture.h"
 #include "accordion/zor_Harmonica.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "shell/zor_MusicXML.h"
+#include "song/zor_MusicXML.h"
 #include "tests/render/musicxml_timewise.h"
 #include "tests/render/score_view_fixture.h"
 

@@ -29,8 +29,8 @@
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
 #include "model/u_StrCounterColl.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
+#include "layout/u_LineWidths.h"
+#include "layout/u_NoteFont.h"
 #include "score_view_fixture.h"
 #include "tests/support/score_pdf_driver.h"
 

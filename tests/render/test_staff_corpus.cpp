@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "shell/u_SMFLoad.h"
+#include "song/u_SMFLoad.h"
 #include "tests/render/musicxml_timewise.h"
 #include "tests/render/staff_notes_fixture.h"
 

@@ -19,7 +19,7 @@
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
 #include "shell/F_Orv.h"
 #include "tests/support/temp_folder.h"

@@ -8,8 +8,8 @@
 
 #include "model/u_InstrLib.h"
 #include "shell/D_SMFLoad.h"
-#include "tests/model/song_file_util.h"
-#include "tests/shell/smf_test_util.h"
+#include "tests/song/song_file_util.h"
+#include "tests/song/smf_test_util.h"
 #include "Zor_Lib/zor_scl_2.h"
 
 namespace {

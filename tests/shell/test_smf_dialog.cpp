@@ -12,7 +12,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "shell/D_SMFLoad.h"
-#include "tests/shell/smf_test_util.h"
+#include "tests/song/smf_test_util.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 // The model's headers before Qt's.
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "model/u_Part.h"

@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "Zor_Lib/u_StartVar.h"
+#include "shell/u_StartVar.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_HelpLines.h"
 #include "layout/u_MarkedList.h"
 #include "model/u_MacroLibrary.h"
 #include "model/u_NotenMap.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "styles/u_Chorddat.h"
 #include "styles/u_styles.h"
 #include "../support/temp_folder.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "model/u_TapeO.h"
-#include "shell/u_SMFLoad.h"
+#include "song/u_TapeO.h"
+#include "song/u_SMFLoad.h"
 #include "tests/support/temp_folder.h"
 
 struct Smf {

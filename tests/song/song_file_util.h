@@ -8,7 +8,7 @@
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 
 struct FixtureBytes {
     std::vector<std::uint8_t> b;

@@ -7,14 +7,14 @@
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
 #include "accordion/zor_Harmonica.h"
-#include "layout/u_LayoutTemplate.h"
+#include "song/u_LayoutTemplate.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_InstrLib.h"
 #include "model/u_NotenMap.h"
 #include "model/u_Instrument.h"
 #include "model/u_Part.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

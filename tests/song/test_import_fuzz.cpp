@@ -6,7 +6,7 @@
 #include <random>
 
 #include "model/u_Part.h"
-#include "shell/zor_MusicXML.h"
+#include "song/zor_MusicXML.h"
 #include "smf_test_util.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "layout/u_ScoreData.h"
 #include "model/u_Part.h"
-#include "shell/zor_MusicXML.h"
+#include "song/zor_MusicXML.h"
 #include "smf_test_util.h"
 #include "tests/support/comma_locale.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/zor_MusicXML.h"
+#include "song/zor_MusicXML.h"
 #include "smf_test_util.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "../support/event_dump.h"
 
 // Part placement and selection of the song. Meter 4/4 at 96 ticks per

@@ -3,7 +3,7 @@
 
 #include "model/u_ChordSymbol.h"
 #include "model/u_Part.h"
-#include "shell/u_SMFLoad.h"
+#include "song/u_SMFLoad.h"
 #include "smf_test_util.h"
 #include "styles/u_CASM.h"
 

@@ -7,7 +7,7 @@
 #include "model/u_ChordSymbol.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Part.h"
-#include "shell/u_SaveSMF.h"
+#include "song/u_SaveSMF.h"
 #include "smf_test_util.h"
 #include "styles/u_CASM.h"
 #include "tests/model/instr_test_support.h"

@@ -3,12 +3,12 @@
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
-#include "instr_test_support.h"
-#include "model_test_util.h"
+#include "tests/model/instr_test_support.h"
+#include "tests/model/model_test_util.h"
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "styles/u_Chorddat.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
 #include "model/u_PartList.h"
-#include "model/u_TapeO.h"
+#include "song/u_TapeO.h"
 #include "model/zor_GuitarLib.h"
 #include "tests/model/grip_test_util.h"
 #include "tests/support/event_dump.h"

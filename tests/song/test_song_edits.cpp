@@ -8,8 +8,8 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
 #include "model/u_NotenAttribute.h"
-#include "model/u_TapeO.h"
-#include "model_test_util.h"
+#include "song/u_TapeO.h"
+#include "tests/model/model_test_util.h"
 
 namespace {
 

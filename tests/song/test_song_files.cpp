@@ -13,7 +13,7 @@
 #include "layout/u_Spacing.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_StrCounter.h"
-#include "render/u_NotationTables.h"
+#include "model/u_NotationTables.h"
 #include "song_file_util.h"
 #include "styles/u_Chorddat.h"
 #include "tests/support/temp_folder.h"

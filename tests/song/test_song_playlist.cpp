@@ -8,8 +8,8 @@
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
 #include "model/u_Part.h"
-#include "model/u_SongPlayList.h"
-#include "model/u_TapeO.h"
+#include "song/u_SongPlayList.h"
+#include "song/u_TapeO.h"
 
 namespace {
 

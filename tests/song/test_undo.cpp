@@ -3,7 +3,7 @@
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
 #include "model/u_TrackHeader.h"
-#include "model/u_Undo.h"
+#include "song/u_Undo.h"
 
 namespace {
 std::unique_ptr<TUndoBasisObject> record(int code)

@@ -20,9 +20,9 @@
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
 #include "layout/u_Spacing.h"
-#include "model/u_TapeO.h"
-#include "render/u_LineWidths.h"
-#include "render/u_NoteFont.h"
+#include "song/u_TapeO.h"
+#include "layout/u_LineWidths.h"
+#include "layout/u_NoteFont.h"
 #include "render/u_ScoreBase.h"
 
 namespace scoredraw {

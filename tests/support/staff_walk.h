@@ -6,7 +6,7 @@
 
 #include "layout/layout_math.h"
 #include "layout/u_BarInfo.h"
-#include "render/u_BarNotes.h"
+#include "layout/u_BarNotes.h"
 #include "render/u_ScoreBase.h"
 
 // Draws the bar of the walk from its first item; false when a drawing call
