@@ -2,7 +2,7 @@
 // TLoadSMFDlg: the modal dialog through which a Standard MIDI File, a
 // karaoke file or a Yamaha style file becomes a new song. It shows what the
 // file header says, lets the user choose the kinds of events to take over
-// (settings 1812-1821), runs the reader (shell/u_SMFLoad) once when the user
+// (settings 1812-1821), runs the reader (song/u_SMFLoad) once when the user
 // starts it and shows the reading's progress lines and gauge.
 //
 // The caller makes a new empty song named after the file, creates the

@@ -15,8 +15,8 @@
 // map list and the macro library are held by their own units
 // (ProgramNoteMaps, GetMacroLibrary); FinalizeStartVars frees them too.
 //
-// This unit sits at the top of the core: it gathers globals of the model,
-// layout and style folders, so only the program's start and its editors
+// This unit sits on the shell's floor: it gathers globals of the model,
+// layout, style and song folders, so only the shell and the programs
 // include it.
 
 #include <array>
