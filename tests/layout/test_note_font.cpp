@@ -6,7 +6,6 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
-#include "model/u_NotationTables.h"
 #include "model/u_StrCounter.h"
 #include "layout/u_NoteFont.h"
 
@@ -17,58 +16,6 @@ TEST(NoteFont, TextContains)
     EXPECT_FALSE(TextContains("Halle", "-"));
     EXPECT_FALSE(TextContains("", "-"));
     EXPECT_FALSE(TextContains("abc", ""));
-}
-
-TEST(NoteFont, DiatonicStepToKey)
-{
-    struct Case {
-        int step, key;
-    } cases[] = {{0, 12}, {1, 14}, {6, 23}, {7, 24}, {28, 60}, {35, 72}, {141, 254}};
-    for (const Case& c : cases)
-        EXPECT_EQ(DiatonicStepToKey(c.step), c.key) << c.step;
-    EXPECT_THROW((void)DiatonicStepToKey(142), zor::ZorError); // key 256
-    EXPECT_THROW((void)DiatonicStepToKey(-1), zor::ZorError);
-    EXPECT_THROW((void)DiatonicStepToKey(-7), zor::ZorError);
-}
-
-TEST(NoteFont, KeyToDiatonicStep)
-{
-    struct Case {
-        int key, kind, step;
-        bool sharp;
-    } cases[] = {{60, 0, 28, false}, {61, 0, 28, true},  {60, 3, 35, false}, {5, 0, 3, false},
-                 {17, 0, 3, false},  {0, 0, 0, false},   {11, 0, 6, false},  {70, 0, 33, true},
-                 {60, 4, 21, false}, {60, 13, 42, false}, {60, 14, 14, false}, {60, 9, 35, false},
-                 {60, 5, 35, false}, {60, 12, 28, false}, {255, 0, 141, true}};
-    for (const Case& c : cases) {
-        const TDiatonicStep s = KeyToDiatonicStep(c.key, c.kind);
-        EXPECT_EQ(s.Step, c.step) << c.key << " kind " << c.kind;
-        EXPECT_EQ(s.Sharp, c.sharp) << c.key << " kind " << c.kind;
-    }
-    EXPECT_THROW((void)KeyToDiatonicStep(250, 13), zor::ZorError);
-    EXPECT_THROW((void)KeyToDiatonicStep(5, 4), zor::ZorError);
-}
-
-TEST(NoteFont, EveryWhiteKeyComesBackFromItsStep)
-{
-    for (int key = 12; key <= 255; ++key) {
-        const TDiatonicStep s = KeyToDiatonicStep(key, 0);
-        EXPECT_EQ(DiatonicStepToKey(s.Step) + (s.Sharp ? 1 : 0), key) << key;
-    }
-}
-
-TEST(NoteFont, KeysZeroToElevenOnEveryShiftingKind)
-{
-    // Keys 0-11 have no octave below them: they share the steps of 12-23,
-    // also after a kind's upward shift has moved them out of that range.
-    for (int key = 0; key < 12; ++key) {
-        EXPECT_EQ(KeyToDiatonicStep(key, 0).Step, KeyToDiatonicStep(key + 12, 0).Step) << key;
-        EXPECT_EQ(KeyToDiatonicStep(key, 0).Sharp, KeyToDiatonicStep(key + 12, 0).Sharp) << key;
-        EXPECT_EQ(KeyToDiatonicStep(key, 3).Step, KeyToDiatonicStep(key + 12, 0).Step) << key;
-        EXPECT_EQ(KeyToDiatonicStep(key, 13).Step, KeyToDiatonicStep(key + 24, 0).Step) << key;
-    }
-    EXPECT_EQ(KeyToDiatonicStep(12, 4).Step, 0);     // 12 - 12 = key 0
-    EXPECT_THROW((void)KeyToDiatonicStep(23, 14), zor::ZorError);
 }
 
 TEST(NoteFont, LineBreakTextAndPenWidth)

@@ -95,6 +95,30 @@ TEST_F(FloorTree, UpwardIncludeByRelativePathIsFound)
     EXPECT_NE(run.Output.find("mid/m.cpp:1: includes \"../top/t.cpp\" upward"), std::string::npos) << run.Output;
 }
 
+TEST_F(FloorTree, EveryFormOfUpwardIncludeIsFound)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"base/b.cpp", "#include <top/t.cpp>\n", "base/b.cpp:1: includes \"top/t.cpp\" upward"},
+        {"base/b.inl", "#include \"top/t.cpp\"\n", "base/b.inl:1: includes \"top/t.cpp\" upward"},
+        {"base/b.h", "  #  include \"mid/../top/t.cpp\"\n", "base/b.h:1: includes \"mid/../top/t.cpp\" upward"},
+        {"mid/b.cpp", "#include \"top/gone.h\"\n", "mid/b.cpp:1: includes \"top/gone.h\", which names no file"},
+    };
+    for (const Case& c : cases) {
+        put(c.file, c.text);
+        const CheckRun run = check();
+        EXPECT_EQ(run.ExitCode, 1) << c.file;
+        EXPECT_NE(run.Output.find(c.message), std::string::npos) << run.Output;
+        std::filesystem::remove(tmp.path() / c.file);
+    }
+    // System headers in either form are not the project's.
+    put("base/b.cpp", "#include <vector>\n#include <QtCore/QString>\n#include \"zlib.h\"\n");
+    EXPECT_EQ(check().ExitCode, 0);
+}
+
 TEST_F(FloorTree, ProductCodeMayNotIncludeTests)
 {
     put("top/t.cpp", "#include \"tests/base/test_a.cpp\"\n");
