@@ -225,6 +225,9 @@ private:
     QAction* addAction(QMenu* menu, const std::string& name, const std::string& caption);
     QToolButton* addButton(const std::string& name, const std::string& caption, void (TOrv::*click)());
     void loadLibrary(const std::string& path);
+    // Tells the song window and the open songs' play records which library
+    // is current (nullptr while none is).
+    void setLibrary(TInstrLib* library);
     void setTimerInterval(int ms);
     void startPlayWait();
     void setTitle(const std::string& title);

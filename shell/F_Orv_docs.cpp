@@ -213,13 +213,25 @@ void TOrv::ImportSmf(const std::string& name, const std::string& folder)
 
 void TOrv::OpenLibrary(const std::string& name, const std::string& folder)
 {
+    // Nothing may keep the old library once it is freed: the song window and
+    // the play records of the open songs are told of every change.
     m_library.reset();
+    setLibrary(nullptr);
     AddRecentFile(folder + name);
     loadLibrary(folder + name);
+    setLibrary(m_library.get());
     if (m_library)
         HandLibraryToEngine(*m_library, nullptr);
     if (m_songForm)
         m_songForm->Control().RefreshTrackList();
+}
+
+void TOrv::setLibrary(TInstrLib* library)
+{
+    for (const auto& s : Songs())
+        s->PlayParams.Library = library;
+    if (m_songForm)
+        m_songForm->Control().SetLibrary(library);
 }
 
 // ---------------------------------------------------------------- new songs

@@ -222,6 +222,13 @@ void TOrv::MidiNotification(std::uint32_t wParam, std::int32_t lParam)
         if (m_library)
             m_library->SendSysexGroup(SysexAfterStop);
         StopBttnClick();
+        // Played to its end: the next Play starts from the start again, as
+        // after Back to start, not from the end where nothing is left.
+        if (m_songForm) {
+            TSongControl& c = m_songForm->Control();
+            m_currentPosition = c.GetRewindPosition();
+            c.SetPlayMarker(m_currentPosition, true);
+        }
         SetTransportState(m_songForm ? 1 : 0);
         setTimerInterval(IdleInterval);
         break;

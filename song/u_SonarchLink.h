@@ -46,6 +46,8 @@ public:
     bool TimeCodeRunning() const override;
     void SetTempo(double bpm) override;
     void Relocate(std::int32_t tick, const TTapeSong& song) override;
+    void SetResolution(int ticksPerQuarter) override;
+    void SetPosition(std::int32_t tick) override;
     std::int32_t Position() const override;
     void MetronomeOn() override;
     void MetronomeOff() override;

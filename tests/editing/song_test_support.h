@@ -330,6 +330,12 @@ public:
         Loaded = s.PlayParams;
         Calls.push_back("82 " + std::to_string(tick));
     }
+    void SetResolution(int ppq) override { Calls.push_back("4 " + std::to_string(ppq)); }
+    void SetPosition(std::int32_t tick) override
+    {
+        Pos = tick;
+        Calls.push_back("position " + std::to_string(tick));
+    }
     std::int32_t Position() const override
     {
         const_cast<TOrdinalLink*>(this)->Calls.push_back("83");

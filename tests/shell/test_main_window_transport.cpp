@@ -5,6 +5,7 @@
 
 #include <QLabel>
 
+#include "model/u_InstrLib.h"
 #include "platform/plat_Message.h"
 
 TEST_F(MainWindowTest, ButtonsAndMenusByTransportState)
@@ -94,10 +95,18 @@ TEST_F(MainWindowTest, BackToStartFirstStopsThenActsAsStopThenRewinds)
     EXPECT_EQ(orv->TimerInterval(), TOrv::StoppedInterval);
     orv->PlayWaitTimerTimer();
     EXPECT_EQ(orv->TransportState(), 1);
+    // Acting as Stop told the engine nothing to play or where to go.
+    for (std::size_t i = writes; i < link.Calls.size(); ++i)
+        EXPECT_TRUE(link.Calls[i] != "42" && link.Calls[i] != "43" && !link.Calls[i].starts_with("position"))
+            << link.Calls[i];
+    // Then it rewinds: the engine is moved to the start, and Play plays from there.
     orv->StoreCurrentPosition(500);
+    link.Pos = 500;
     orv->BackToStartBttnClick();
-    EXPECT_EQ(orv->GetCurrentPosition(), c.GetRewindPosition());
-    EXPECT_GE(link.Calls.size(), writes);
+    EXPECT_EQ(orv->GetCurrentPosition(), 0);
+    EXPECT_EQ(link.Calls.back(), "position 0");
+    orv->PlayBttnClick();
+    EXPECT_EQ(link.Loaded.StartTick, 0);
 }
 
 TEST_F(MainWindowTest, RecordRulesAndARefusedStartReturnsToIdle)
@@ -314,4 +323,95 @@ TEST_F(MainWindowTest, DeclinedBackupsAreDeletedAndNothingOpens)
     };
     EXPECT_TRUE(orv->OfferRecovery());
     EXPECT_FALSE(askedRecovery);
+}
+
+TEST_F(MainWindowTest, PlayAfterOpeningALibraryPlaysWithTheNewLibrary)
+{
+    orv->OpenFile(songFile("Lied.tsn"), false, false);
+    const std::string lbr = home.file("Andere.lbr");
+    orv->Library()->LibName = lbr;
+    SaveInstrLib(lbr, 3, *orv->Library());
+    orv->OpenFile(lbr, false, false);
+    ASSERT_NE(orv->Library(), nullptr);
+    TSongControl& c = orv->SongWindow()->Control();
+    EXPECT_EQ(c.Library(), orv->Library());
+    orv->PlayBttnClick();
+    ASSERT_TRUE(c.Playing());
+    EXPECT_EQ(link.Loaded.Library, orv->Library());
+}
+
+// The engine plays a song at the song's own ticks per quarter: it is told
+// the resolution whenever a song is opened or shown again and at every start.
+TEST_F(MainWindowTest, EveryLoadSwitchAndPlayTellsTheEngineTheSongsResolution)
+{
+    auto lastResolution = [&] {
+        for (auto it = link.Calls.rbegin(); it != link.Calls.rend(); ++it)
+            if (it->starts_with("4 "))
+                return std::stoi(it->substr(2));
+        return 0;
+    };
+    const int resolutions[] = {96, 120, 192, 480};
+    for (const int ppq : resolutions) {
+        link.Calls.clear();
+        orv->OpenFile(songFile("Lied" + std::to_string(ppq) + ".tsn", false, ppq), false, false);
+        ASSERT_EQ(orv->ShownSong()->ppQTickerRes, ppq);
+        EXPECT_EQ(lastResolution(), ppq) << "opened at " << ppq;
+    }
+    ASSERT_EQ(songCount(), 4);
+    for (const int i : {1, 0, 3, 2}) {
+        link.Calls.clear();
+        orv->ChangeToSong(i);
+        EXPECT_EQ(lastResolution(), resolutions[i]) << "switched to " << resolutions[i];
+        orv->PlayWaitTimerTimer();
+        link.Calls.clear();
+        orv->PlayBttnClick();
+        const auto load = std::find(link.Calls.begin(), link.Calls.end(), "42");
+        ASSERT_NE(load, link.Calls.end());
+        const auto told = std::find(link.Calls.begin(), load, "4 " + std::to_string(resolutions[i]));
+        EXPECT_NE(told, load) << "played at " << resolutions[i];
+        orv->StopBttnClick();
+    }
+}
+
+// Where the next Play starts: after Stop where it stopped; after the song's
+// end, after Back to start and in a newly shown song at the start.
+TEST_F(MainWindowTest, PlayStartsAtTheStopTheStartAfterTheEndAndInANewSong)
+{
+    orv->OpenFile(songFile("Erstes.tsn"), false, false);
+    TSongControl* c = &orv->SongWindow()->Control();
+    orv->PlayBttnClick();
+    orv->TimerTimer();
+    link.Pos = 250; // the engine stops there
+    orv->StopBttnClick();
+    EXPECT_EQ(link.Pos, 250);
+    orv->PlayWaitTimerTimer();
+    orv->PlayBttnClick();
+    EXPECT_EQ(link.Loaded.StartTick, 250);
+    orv->TimerTimer();
+    // Played to the end: the engine is moved back to the start.
+    link.Pos = 384;
+    orv->MidiNotification(101, 0);
+    EXPECT_FALSE(c->Playing());
+    EXPECT_EQ(link.Pos, 0);
+    EXPECT_EQ(orv->GetCurrentPosition(), 0);
+    orv->PlayWaitTimerTimer();
+    orv->PlayBttnClick();
+    EXPECT_EQ(link.Loaded.StartTick, 0);
+    orv->TimerTimer();
+    link.Pos = 300;
+    orv->StopBttnClick();
+    // A song opened next starts at its start, not where this one stopped.
+    orv->OpenFile(songFile("Zweites.tsn"), false, false);
+    c = &orv->SongWindow()->Control();
+    EXPECT_EQ(link.Pos, 0);
+    orv->PlayWaitTimerTimer();
+    orv->PlayBttnClick();
+    ASSERT_TRUE(c->Playing());
+    EXPECT_EQ(link.Loaded.StartTick, 0);
+    orv->TimerTimer();
+    link.Pos = 100;
+    orv->StopBttnClick();
+    // And so does a song switched to.
+    orv->ChangeToSong(0);
+    EXPECT_EQ(link.Pos, 0);
 }
