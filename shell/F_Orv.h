@@ -228,6 +228,9 @@ private:
     // Tells the song window and the open songs' play records which library
     // is current (nullptr while none is).
     void setLibrary(TInstrLib* library);
+    // Renames a backup that could not be reopened so that recovery no longer
+    // finds it; the file is kept.
+    void putAside(const std::string& backup);
     void setTimerInterval(int ms);
     void startPlayWait();
     void setTitle(const std::string& title);

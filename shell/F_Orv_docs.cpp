@@ -100,8 +100,13 @@ void TOrv::OpenSong(const std::string& name, const std::string& folder, bool loo
         }
         if (song->FileKind == 5 && song->IsNewerTextVersion())
             Ask("Info", "Datei ist von einer neueren Version.#Möglicherweise gehen Daten verloren!", 0);
-        if (restoreName)
+        if (restoreName) {
             song->Modified = true; // a recovered backup holds unsaved work
+            // Backups are binary; the song keeps the form of its own file, so
+            // that Save writes a text song as text again.
+            if (FileIsPresent(song->SongName) && ProbeSongFileVersion(song->SongName) == TextSongVersionText)
+                song->FileKind = 5;
+        }
         index = songs.IndexOf(song);
     }
     if (song && index >= 0) {
@@ -348,6 +353,11 @@ std::string TOrv::saveTarget(TTapeSong& song, int kind)
 
 bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
 {
+    // The song file stores the song's name: the song takes its new name
+    // before it is written, and keeps the old one when writing fails.
+    const std::string oldName = song.SongName;
+    if (kind == 1 || kind == 2)
+        song.SongName = path;
     try {
         switch (kind) {
         case 1: SaveSongAsText(path, song, 1); break;
@@ -366,12 +376,12 @@ bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
         default: return false;
         }
     } catch (const std::exception& e) {
+        song.SongName = oldName;
         Ask(GetLangTextE(12150), e.what(), 0);
         return false;
     }
     if (kind == 1 || kind == 2) {
-        if (song.SongName != path) {
-            song.SongName = path;
+        if (oldName != path) {
             BuildWindowMenu();
             if (&song == ShownSong())
                 setTitle(GetLangText(1000, "Korvane") + " - " + song.SongName);

@@ -350,6 +350,10 @@ bool TOrv::OfferRecovery()
             backups.push_back(f);
         }
     }
+    // Reopened backups stay until the song's own backup replaces them (the
+    // song list deletes them then); a backup that could not be reopened, whose
+    // error the user has now seen, is put aside under another name, so that it
+    // is kept but not offered again. Declined backups are deleted.
     std::vector<std::string> keep;
     if (!lines.empty()) {
         std::vector<int> chosen;
@@ -361,21 +365,32 @@ bool TOrv::OfferRecovery()
         for (int i : chosen) {
             if (i < 0 || i >= static_cast<int>(backups.size()))
                 continue;
+            const std::string& backup = backups[static_cast<std::size_t>(i)];
             const int before = Songs().Count();
-            OpenFile(backups[static_cast<std::size_t>(i)], false, true);
-            if (Songs().Count() > before)
+            OpenFile(backup, false, true);
+            keep.push_back(backup);
+            if (Songs().Count() > before) {
+                Songs().Items(Songs().Count() - 1)->RecoveredBackup = backup;
                 result = false;
-            else
-                keep.push_back(backups[static_cast<std::size_t>(i)]); // not reopened: kept
+            } else {
+                putAside(backup);
+            }
         }
         m_recovering = false;
     }
-    // Deleted: what was reopened (it has its new backup) and what was
-    // declined; a backup that could not be reopened stays for another try.
     for (const std::string& f : files)
         if (std::find(keep.begin(), keep.end(), f) == keep.end())
             std::filesystem::remove(f, ec);
     return result;
+}
+
+void TOrv::putAside(const std::string& backup)
+{
+    std::error_code ec;
+    std::string aside = backup + ".unreadable";
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+        aside = backup + ".unreadable" + std::to_string(n);
+    std::filesystem::rename(backup, aside, ec);
 }
 
 void TOrv::DeleteBackups()

@@ -168,6 +168,10 @@ void TTapeSongList::AutoSaveAll()
         }
         s->FileKind = kind;
         std::erase(m_failedBackups, s.get());
+        if (!s->RecoveredBackup.empty() && s->RecoveredBackup != s->TempFileName) {
+            (void)std::remove(s->RecoveredBackup.c_str());
+            s->RecoveredBackup.clear();
+        }
         s->Modified = false;
         s->BackupWritten = true;
         s->BackupDue = true;
@@ -191,8 +195,9 @@ bool TTapeSongList::BackupOnIdle(std::int64_t nowMs)
 
 void TTapeSongList::DeleteTempFile(const TTapeSong& song)
 {
-    if (!song.TempFileName.empty() && FileIsPresent(song.TempFileName))
-        (void)std::remove(song.TempFileName.c_str());
+    for (const std::string* name : {&song.TempFileName, &song.RecoveredBackup})
+        if (!name->empty() && FileIsPresent(*name))
+            (void)std::remove(name->c_str());
 }
 
 void TTapeSongList::CloseSong(const TTapeSong* song)

@@ -272,8 +272,14 @@ TEST_F(MainWindowTest, RecoveryAfterACrashReopensTheChosenBackupsMarkedChanged)
             EXPECT_EQ(s->Track(2).Name, "neu");
         }
     }
+    // The backups reopened stay until the songs' own backups are written.
+    for (const std::string& b : backups)
+        EXPECT_TRUE(std::filesystem::exists(b)) << b;
+    orv->WriteBackups();
     for (const std::string& b : backups)
         EXPECT_FALSE(std::filesystem::exists(b)) << b;
+    for (const auto& s : OpenSongs())
+        EXPECT_TRUE(std::filesystem::exists(s->TempFileName)) << s->SongName;
     EXPECT_TRUE(std::filesystem::exists(folder + "/Vorlagen/template.tsn"));
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/Temp1.tsn"));
     EXPECT_TRUE(std::filesystem::exists(folder + "/temp-notes.tsn"));
@@ -414,4 +420,98 @@ TEST_F(MainWindowTest, PlayStartsAtTheStopTheStartAfterTheEndAndInANewSong)
     // And so does a song switched to.
     orv->ChangeToSong(0);
     EXPECT_EQ(link.Pos, 0);
+}
+
+// A second crash before the recovered song's own backup is written loses
+// nothing: the backup it came from is offered again.
+TEST_F(MainWindowTest, ASecondCrashAfterRecoveryLosesNothing)
+{
+    const std::string saved = songFile("Gespeichert.tsn");
+    orv->OpenFile(saved, false, false);
+    orv->ShownSong()->Track(2).Name = "neu";
+    orv->ShownSong()->Modified = true;
+    orv->WriteBackups();
+    for (int run = 0; run < 3; ++run) {
+        crash();
+        makeWindow();
+        std::vector<std::string> offered;
+        orv->AskRecovery = [&](const std::vector<std::string>& l) {
+            offered = l;
+            return std::vector<int>{0};
+        };
+        EXPECT_FALSE(orv->OfferRecovery()) << run;
+        ASSERT_EQ(offered.size(), 1u) << run;
+        ASSERT_EQ(songCount(), 1) << run;
+        EXPECT_EQ(orv->ShownSong()->SongName, saved);
+        EXPECT_EQ(orv->ShownSong()->Track(2).Name, "neu") << run;
+        if (run == 1) {
+            // Its own backup replaces the one it came from.
+            orv->WriteBackups();
+            EXPECT_EQ(CollectBackupFiles(backupFolder()), std::vector<std::string>{orv->ShownSong()->TempFileName});
+        }
+    }
+    // Closed normally, the program leaves no backup behind.
+    orv->ShownSong()->Modified = false;
+    orv->ShownSong()->BackupWritten = false;
+    orv->FormClose();
+    EXPECT_TRUE(CollectBackupFiles(backupFolder()).empty());
+}
+
+// A song kept as text comes back from its (binary) backup as a text song,
+// and Save writes its file as text again.
+TEST_F(MainWindowTest, ARecoveredTextSongIsSavedAsTextAgain)
+{
+    const std::string path = songFile("Text.tsn", true);
+    orv->OpenFile(path, false, false);
+    ASSERT_EQ(orv->ShownSong()->FileKind, 5);
+    orv->ShownSong()->Track(2).Name = "neu";
+    orv->ShownSong()->Modified = true;
+    orv->WriteBackups();
+    crash();
+    makeWindow();
+    orv->AskRecovery = [](const std::vector<std::string>&) { return std::vector<int>{0}; };
+    EXPECT_FALSE(orv->OfferRecovery());
+    ASSERT_EQ(songCount(), 1);
+    TTapeSong& song = *orv->ShownSong();
+    EXPECT_EQ(song.SongName, path);
+    EXPECT_EQ(song.FileKind, 5);
+    orv->SaveMenuClick();
+    EXPECT_FALSE(song.Modified);
+    const std::vector<std::uint8_t> head = ReadFileBytes(path, 1);
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_EQ(head[0], '<'); // the text form
+    EXPECT_EQ(ProbeSongFileVersion(path), TextSongVersionText);
+}
+
+// A backup that cannot be reopened is reported once, then kept under
+// another name and not offered again.
+TEST_F(MainWindowTest, AnUnreadableBackupIsReportedOnceAndPutAside)
+{
+    const std::string saved = songFile("Gespeichert.tsn");
+    orv->OpenFile(saved, false, false);
+    orv->ShownSong()->Modified = true;
+    orv->WriteBackups();
+    const std::string backup = orv->ShownSong()->TempFileName;
+    crash();
+    // Cut short behind its name: listed, but not readable.
+    std::filesystem::resize_file(backup, std::filesystem::file_size(backup) / 2);
+    makeWindow();
+    std::vector<std::string> offered;
+    orv->AskRecovery = [&](const std::vector<std::string>& l) {
+        offered = l;
+        return std::vector<int>{0};
+    };
+    asked.clear();
+    EXPECT_TRUE(orv->OfferRecovery());
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_EQ(asked.size(), 1u); // the error, with the file's name
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_TRUE(std::filesystem::exists(backup + ".unreadable"));
+    offered.clear();
+    asked.clear();
+    EXPECT_TRUE(orv->OfferRecovery());
+    EXPECT_TRUE(offered.empty());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(std::filesystem::exists(backup + ".unreadable"));
 }
