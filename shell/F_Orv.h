@@ -102,6 +102,13 @@ public:
     [[nodiscard]] QAction* Action(const std::string& name) const;
     [[nodiscard]] QToolButton* Button(const std::string& name) const;
     [[nodiscard]] QMenu* WindowMenu() const { return m_windowMenu; }
+    // The view, undo and zoom buttons (and the Undo and Redo menu items).
+    void ShowTapeBttnClick();
+    void ShowScoreButtonClick();
+    void UndoBttnClick();
+    void RedoBttnClick();
+    void ZoomInBttnClick();
+    void ZoomOutBttnClick();
     [[nodiscard]] QWidget* ClientPanel() const { return m_client; }
     void ApplyLanguage();
 
@@ -222,6 +229,7 @@ private:
     std::unique_ptr<TScorePane> CreateScorePane(QWidget* parent, int viewKind) override;
 
     void buildItems();
+    void placeRightButtons();
     QAction* addAction(QMenu* menu, const std::string& name, const std::string& caption);
     QToolButton* addButton(const std::string& name, const std::string& caption, void (TOrv::*click)());
     void loadLibrary(const std::string& path);

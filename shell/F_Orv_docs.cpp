@@ -45,6 +45,7 @@ std::string nameOf(const std::string& path)
 
 void TOrv::OpenFile(const std::string& name, bool lookOnly, bool restoreName)
 {
+    const bool songShown = m_songForm != nullptr;
     if (FileIsPresent(name)) {
         const std::string folder = folderOf(name), file = nameOf(name);
         TSmfHeaderInfo info;
@@ -64,6 +65,10 @@ void TOrv::OpenFile(const std::string& name, bool lookOnly, bool restoreName)
         default: break; // user styles and every other kind: nothing
         }
     }
+    // The empty song of the start window goes when a document is opened; an
+    // opening that then failed or was cancelled shows the start window again.
+    if (songShown && !m_songForm)
+        ShowStartWindow();
     BuildWindowMenu();
 }
 

@@ -43,10 +43,10 @@ void TOrv::SetTransportState(int state)
     const char* topMenus[] = {"FavoritenMenu", "ExtrasMenu", "DateiMenu", "HilfeMenu", "MIDISetupMenu"};
     switch (state) {
     case 1: {
-        set({"StopBttn"}, false);
-        set({"PlayBttn", "BackToStartBttn", "RecordBttn", "NewBttn", "LoadBttn", "SaveBttn", "LibraryBttn",
-             "TempoBttn"},
-            true);
+        // Record stays off until recorded takes can be merged into the song:
+        // until then a take would be thrown away when the engine reports it.
+        set({"StopBttn", "RecordBttn"}, false);
+        set({"PlayBttn", "BackToStartBttn", "NewBttn", "LoadBttn", "SaveBttn", "LibraryBttn", "TempoBttn"}, true);
         set({"StartBttn"}, hasSongs);
         m_tempoPanel->setEnabled(true);
         set({"ShowTapeBttn"}, true);

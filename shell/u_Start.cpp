@@ -44,8 +44,13 @@ bool TTessilRun::Start(const std::vector<std::string>& args, const TStartOptions
 
     m_guard = std::make_unique<plat::SingleInstanceGuard>(InstanceName, options.GuardFolder);
     if (!m_guard->Acquire()) {
-        if (!args.empty())
-            (void)m_guard->HandOver(args.front());
+        // The running instance has another working folder: the name goes
+        // over with its folder.
+        if (!args.empty()) {
+            std::error_code ec;
+            const std::filesystem::path full = std::filesystem::absolute(args.front(), ec);
+            (void)m_guard->HandOver(ec ? args.front() : full.string());
+        }
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include "tests/shell/main_window_fixture.h"
 
 #include <QLabel>
+#include <QToolButton>
 
 #include "model/u_InstrLib.h"
 #include "platform/plat_Message.h"
@@ -15,7 +16,7 @@ TEST_F(MainWindowTest, ButtonsAndMenusByTransportState)
     const Row rows[] = {
         {"NewBttn", true, true, false},       {"LoadBttn", true, true, false},
         {"SaveBttn", false, true, false},     {"PlayBttn", false, true, false},
-        {"StopBttn", false, false, true},     {"RecordBttn", false, true, false},
+        {"StopBttn", false, false, true},     {"RecordBttn", false, false, false},
         {"BackToStartBttn", false, true, false}, {"LibraryBttn", true, true, false},
         {"TempoBttn", false, true, true},     {"StartBttn", false, true, false},
         {"Songschliessen", false, true, false}, {"SaveMenu", false, true, false},
@@ -107,6 +108,19 @@ TEST_F(MainWindowTest, BackToStartFirstStopsThenActsAsStopThenRewinds)
     EXPECT_EQ(link.Calls.back(), "position 0");
     orv->PlayBttnClick();
     EXPECT_EQ(link.Loaded.StartTick, 0);
+}
+
+TEST_F(MainWindowTest, RecordCannotBePressedWhileTakesCannotBeKept)
+{
+    orv->NewBttnClick();
+    ASSERT_EQ(orv->TransportState(), 1);
+    QToolButton* record = orv->Button("RecordBttn");
+    EXPECT_FALSE(record->isEnabled());
+    QTest::mouseClick(record, Qt::LeftButton);
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "44"), 0);
+    EXPECT_EQ(orv->TransportState(), 1);
+    orv->PlayWaitTimerTimer();
+    EXPECT_FALSE(record->isEnabled());
 }
 
 TEST_F(MainWindowTest, RecordRulesAndARefusedStartReturnsToIdle)

@@ -155,8 +155,10 @@ TEST(TessilProgram, ASecondInstanceHandsItsFileOver)
     ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() != nullptr; }, 3000));
     TTapeSong* first = orv.ShownSong();
 
-    auto second = [&](const QStringList& args) {
+    auto second = [&](const QStringList& args, const QString& folder = QString()) {
         QProcess p;
+        if (!folder.isEmpty())
+            p.setWorkingDirectory(folder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -175,7 +177,12 @@ TEST(TessilProgram, ASecondInstanceHandsItsFileOver)
     EXPECT_EQ(OpenSongs().Count(), 1);
     second({QString::fromStdString(fixture), QStringLiteral("/only/the/first.tsn")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() && orv.ShownSong()->SongName == fixture; }, 3000));
-    EXPECT_EQ(OpenSongs().Count(), 2);
+    EXPECT_EQ(OpenSongs().Count(), 1); // in place of the empty start song
+    // A name relative to the second start's folder opens the same file.
+    const std::string other = scope.home.file("Dritter Start.tsn");
+    writeFixture(other);
+    second({QStringLiteral("Dritter Start.tsn")}, QString::fromStdString(scope.home.dir()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() && orv.ShownSong()->SongName == other; }, 3000));
     orv.close();
     run.Finish();
 }
