@@ -1,7 +1,6 @@
 #include "shell/u_Start.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include <QApplication>
@@ -113,12 +112,8 @@ int TessilMain(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     TTessilRun run;
-    TStartOptions options;
-    // Test switch: the engine on the capture backend instead of sound.
-    if (const char* e = std::getenv("TESSIL_CAPTURE_ENGINE"); e && *e == '1')
-        options.CaptureEngine = true;
     try {
-        if (!run.Start(args, options))
+        if (!run.Start(args))
             return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Tessil: %s\n", e.what());

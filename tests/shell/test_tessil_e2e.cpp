@@ -162,7 +162,6 @@ TEST(TessilProgram, ASecondInstanceHandsItsFileOver)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TESSIL_CAPTURE_ENGINE", "1");
         p.setProcessEnvironment(env);
         p.start(QString(TESSIL_BINARY_DIR) + "/bin/Tessil", args);
         EXPECT_TRUE(p.waitForStarted(5000));
