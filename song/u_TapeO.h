@@ -614,11 +614,6 @@ public:
     // file stay as they are. A write that fails is reported once (through
     // ReportError) and the song stays due and modified.
     void AutoSaveAll();
-    // The main window's idle timer, with the time of its clock in
-    // milliseconds: runs the backup pass when more than BackupInterval
-    // minutes have passed since the last pass (the first call starts the
-    // count) and some song is modified. True when a pass ran.
-    bool BackupOnIdle(std::int64_t nowMs);
     // Deletes the song's backup and the one it was recovered from.
     void DeleteTempFile(const TTapeSong& song);
     void CloseSong(const TTapeSong* song);
@@ -633,8 +628,6 @@ public:
 private:
     [[nodiscard]] bool nameHeld(const std::string& path) const;
     std::vector<const TTapeSong*> m_failedBackups; // told about, not yet written
-    std::int64_t m_lastPassMs = 0;
-    bool m_clockStarted = false;
 };
 
 // The program's open songs, created at start. The program frees the songs

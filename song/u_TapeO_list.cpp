@@ -178,21 +178,6 @@ void TTapeSongList::AutoSaveAll()
     }
 }
 
-bool TTapeSongList::BackupOnIdle(std::int64_t nowMs)
-{
-    if (!m_clockStarted) {
-        m_clockStarted = true;
-        m_lastPassMs = nowMs;
-        return false;
-    }
-    const std::int64_t interval = static_cast<std::int64_t>(std::max(BackupInterval, 0)) * 60000;
-    if (nowMs - m_lastPassMs <= interval || !AnyModified())
-        return false;
-    m_lastPassMs = nowMs;
-    AutoSaveAll();
-    return true;
-}
-
 void TTapeSongList::DeleteTempFile(const TTapeSong& song)
 {
     for (const std::string* name : {&song.TempFileName, &song.RecoveredBackup})
