@@ -83,6 +83,12 @@ TOrv::TOrv(std::vector<std::string> args) : m_args(std::move(args)), m_timers(th
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("ClientPanel"));
     layout->addWidget(m_client, 1);
+    // The status line: shown only while it has a notice.
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    m_statusLabel->setContentsMargins(4, 2, 4, 2);
+    m_statusLabel->hide();
+    layout->addWidget(m_statusLabel);
     buildItems();
 
     Monitors = [] {
@@ -109,6 +115,11 @@ TOrv::~TOrv()
 }
 
 TTapeSongList& TOrv::Songs() const { return OpenSongs(); }
+
+std::string TOrv::StatusText() const
+{
+    return m_statusLabel->isHidden() ? std::string() : m_statusLabel->text().toStdString();
+}
 
 TTapeSong* TOrv::ShownSong() const { return m_songForm ? m_songForm->Control().Song() : nullptr; }
 
@@ -211,6 +222,7 @@ void TOrv::buildItems()
     m_barPosLabel->setObjectName(QStringLiteral("BarPosLabel"));
     m_timePosLabel = new QLabel(m_mainPanel);
     m_timePosLabel->setObjectName(QStringLiteral("TimePosLabel"));
+
 
     // The button bar in its large size: 58 by 52, from the left in groups.
     const int w = 58, h = 52;

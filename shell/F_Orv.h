@@ -214,6 +214,8 @@ public:
     [[nodiscard]] int ShownTempo() const { return m_shownTempo; }
     [[nodiscard]] const std::string& Title() const { return m_title; }
     [[nodiscard]] TTapeSongList& Songs() const;
+    // The status line's notice, empty while none is shown.
+    [[nodiscard]] std::string StatusText() const;
     // The library's file form as read: 5 text, 3 or 4 binary.
     [[nodiscard]] int LibraryForm() const { return m_libraryForm; }
 
@@ -230,6 +232,9 @@ private:
 
     void buildItems();
     void placeRightButtons();
+    // Waits, with the busy cursor, until the engine's outputs sound.
+    void waitForOutputs();
+    void tellMissingSoundDevice();
     QAction* addAction(QMenu* menu, const std::string& name, const std::string& caption);
     QToolButton* addButton(const std::string& name, const std::string& caption, void (TOrv::*click)());
     void loadLibrary(const std::string& path);
@@ -257,6 +262,8 @@ private:
     QLabel* m_tempoPanel = nullptr;
     QLabel* m_barPosLabel = nullptr;
     QLabel* m_timePosLabel = nullptr;
+    QLabel* m_statusLabel = nullptr; // the status line, hidden without a notice
+    bool m_soundChecked = false;
     std::map<std::string, QAction*> m_actions;
     std::map<std::string, QToolButton*> m_buttons;
     plat::WindowTimers m_timers;

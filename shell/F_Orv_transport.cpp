@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include <QApplication>
 #include <QLabel>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -27,6 +28,7 @@ constexpr std::uint32_t NotifyEnd1 = 101, NotifyEnd2 = 102, NotifyEnd3 = 307, No
 constexpr int SysexAfterStop = 3;
 // The refusal of a recording start.
 constexpr int TextRecordRefused = 12908;
+constexpr int TextNoSoundDevice = 12909;
 
 } // namespace
 
@@ -146,6 +148,7 @@ void TOrv::PlayBttnClick()
     }
     if (!m_songForm || m_songForm->Control().Stopped())
         return;
+    waitForOutputs();
     SetTransportState(2);
     const std::int32_t position = EngineLink() ? EngineLink()->Position() : 0;
     m_currentPosition = position;
@@ -180,6 +183,7 @@ void TOrv::RecordBttnClick()
     }
     if (c.Playing() || m_recordWarning || !c.CheckRecordStart())
         return;
+    waitForOutputs();
     SetTransportState(3);
     const std::int32_t position = EngineLink() ? EngineLink()->Position() : 0;
     if (!c.StartRecording(position)) {
@@ -191,6 +195,30 @@ void TOrv::RecordBttnClick()
         return;
     }
     setTimerInterval(PlayInterval);
+}
+
+void TOrv::waitForOutputs()
+{
+    TEngineLink* link = EngineLink();
+    if (!link || link->OutputsReady())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    link->WaitOutputsReady();
+    QApplication::restoreOverrideCursor();
+}
+
+void TOrv::tellMissingSoundDevice()
+{
+    // Once a run, when the outputs are ready: where there is no sound device
+    // the user is told why nothing is heard.
+    const TEngineLink* link = EngineLink();
+    if (m_soundChecked || !link || !link->OutputsReady())
+        return;
+    m_soundChecked = true;
+    if (link->OutputsSilent()) {
+        m_statusLabel->setText(QString::fromStdString(GetLangText(TextNoSoundDevice, "No audio device found.")));
+        m_statusLabel->show();
+    }
 }
 
 void TOrv::StopBttnClick()
@@ -284,6 +312,7 @@ void TOrv::TimerTimer()
             m_songForm->Control().StartPlayer();
         return;
     }
+    tellMissingSoundDevice();
     if (!m_songForm) {
         SetItemEnabled("SaveBttn", false);
         return;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include "shell/u_StartVar.h"
 #include "Zor_Lib/u_global.h"
@@ -65,7 +66,11 @@ bool TTessilRun::Start(const std::vector<std::string>& args, const TStartOptions
         m_capture = std::make_shared<snr::TCaptureBackend>(*clock, 1, 1);
         m_engine->addBackend(m_capture);
     } else {
-        m_engine = snr::createSystemEngine();
+        // The sound font loads while the window comes up; the first Play
+        // waits for it when it must.
+        snr::TFluidSynthBackend::TOptions synth;
+        synth.LoadInBackground = true;
+        m_engine = snr::createSystemEngine(synth);
     }
     m_link = std::make_unique<TSonarchLink>(*m_engine);
     SetEngineLink(m_link.get());
@@ -78,6 +83,9 @@ bool TTessilRun::Start(const std::vector<std::string>& args, const TStartOptions
     TOrv* orv = m_orv.get();
     m_guard->OnReceive = [orv](const std::string& path) { orv->OpenHandedOver(path); };
     m_orv->show();
+    // The sound font loads once the window is shown and the event loop is
+    // idle, not in the way of the window's first paint.
+    QTimer::singleShot(0, m_orv.get(), [engine = m_engine.get()] { engine->beginLoadingOutputs(); });
     return true;
 }
 

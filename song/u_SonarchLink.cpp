@@ -135,6 +135,12 @@ void TSonarchLink::SetResolution(int ticksPerQuarter) { m_engine.setResolution(t
 
 void TSonarchLink::SetPosition(std::int32_t tick) { m_engine.relocate(tick, nullptr); }
 
+bool TSonarchLink::OutputsReady() const { return m_engine.outputsReady(); }
+
+void TSonarchLink::WaitOutputsReady() { m_engine.waitOutputsReady(); }
+
+bool TSonarchLink::OutputsSilent() const { return m_engine.outputsSilent(); }
+
 std::int32_t TSonarchLink::Position() const { return m_engine.position(); }
 
 void TSonarchLink::MetronomeOn() { m_engine.metronomeOn(); }

@@ -3,6 +3,7 @@
 // notifications, the main timer's backups and the recovery after a crash.
 #include "tests/shell/main_window_fixture.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QToolButton>
 
@@ -528,4 +529,38 @@ TEST_F(MainWindowTest, AnUnreadableBackupIsReportedOnceAndPutAside)
     EXPECT_TRUE(offered.empty());
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(std::filesystem::exists(backup + ".unreadable"));
+}
+
+// While the synth still loads its sound font, Play waits for it with the
+// busy cursor; once the outputs are ready a missing sound device is told
+// once, in the status line.
+TEST_F(MainWindowTest, PlayWaitsForTheOutputsAndAMissingSoundDeviceIsToldOnce)
+{
+    link.Ready = false;
+    link.Silent = true;
+    orv->NewBttnClick();
+    orv->TimerTimer();
+    EXPECT_EQ(orv->StatusText(), ""); // not known while loading
+    bool busy = false;
+    link.OnWait = [&] { busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; };
+    link.Calls.clear();
+    orv->PlayBttnClick();
+    ASSERT_FALSE(link.Calls.empty());
+    EXPECT_EQ(link.Calls.front(), "wait");
+    EXPECT_NE(std::find(link.Calls.begin(), link.Calls.end(), "42"), link.Calls.end());
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    orv->StopBttnClick();
+    orv->TimerTimer();
+    EXPECT_EQ(orv->StatusText(), GetLangText(12909, ""));
+    EXPECT_FALSE(orv->StatusText().empty());
+    // Once: cleared, it does not come back.
+    orv->findChild<QLabel*>("StatusLabel")->hide();
+    orv->TimerTimer();
+    EXPECT_EQ(orv->StatusText(), "");
+    // Ready outputs that sound: no wait, no notice.
+    link.Calls.clear();
+    orv->PlayWaitTimerTimer();
+    orv->PlayBttnClick();
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "wait"), 0);
 }
