@@ -53,6 +53,12 @@ void TSongControl::SetSong(const std::string& fileName, const std::string& folde
         return;
     TickerRes.SetResolution(static_cast<std::uint16_t>(song->ppQTickerRes));
     InitNoteDurations();
+    // The engine plays this song from its start at its own resolution, not
+    // at that of the song shown before or from where that one stopped.
+    if (TEngineLink* link = EngineLink()) {
+        link->SetResolution(song->ppQTickerRes);
+        link->SetPosition(0);
+    }
     if (band) {
         m_templateName = song->BandFileName;
         TSongViewRecord::LowerPaneOpen(*song) = true;
@@ -62,6 +68,13 @@ void TSongControl::SetSong(const std::string& fileName, const std::string& folde
             m_tape->SetSong(song);
     }
     InitSong();
+}
+
+void TSongControl::SetLibrary(TInstrLib* library)
+{
+    m_env.Library = library;
+    if (m_song)
+        m_song->PlayParams.Library = library;
 }
 
 void TSongControl::InitSong()

@@ -87,6 +87,10 @@ public:
     void SetStepInput(bool on);
     void Translate();
     void ReloadDisplayOptions();
+    // The program's instrument library was replaced (or freed: nullptr);
+    // the window and its song's play record refer to the new one.
+    void SetLibrary(TInstrLib* library);
+    [[nodiscard]] TInstrLib* Library() const { return m_env.Library; }
     void SetMacroPicker(TMacroPicker* picker) { m_picker = picker; }
     [[nodiscard]] TMacroPicker* MacroPicker() const { return m_picker; }
 

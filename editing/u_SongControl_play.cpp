@@ -142,8 +142,10 @@ void TSongControl::PreparePlayback(std::int32_t tick)
     }
     m_playing = true;
     m_stopped = false;
-    if (link)
+    if (link) {
+        link->SetResolution(m_song->ppQTickerRes);
         link->LoadSong(*m_song);
+    }
 }
 
 void TSongControl::StartPlayer()
@@ -232,6 +234,8 @@ bool TSongControl::StartRecording(std::int32_t tick)
             setRange();
     }
     TEngineLink* link = EngineLink();
+    if (link)
+        link->SetResolution(m_song->ppQTickerRes);
     const std::uint32_t result = link ? link->PrepareRecording(*m_song) : 1u;
     if ((result & 0xFFFF) != 0) {
         if (link)
@@ -302,6 +306,10 @@ void TSongControl::PlayTimerTick(std::int32_t position)
 
 void TSongControl::SetPlayMarker(std::int32_t tick, bool alsoSetPosition)
 {
+    // A position the user sets is where the next Play starts.
+    if (alsoSetPosition)
+        if (TEngineLink* link = EngineLink())
+            link->SetPosition(std::max(tick, 0));
     if (m_tape)
         m_tape->ShowPlayPosition(tick, alsoSetPosition);
     if (m_score)

@@ -128,6 +128,17 @@ public:
         (void)tick;
         (void)song;
     }
+    // 4: the ticks per quarter note of the song about to play.
+    virtual void SetResolution(int ticksPerQuarter) { (void)ticksPerQuarter; }
+    // 82 with the list the engine has: the position the next playback
+    // starts from.
+    virtual void SetPosition(std::int32_t tick) { (void)tick; }
+    // Whether every output sounds now (the built-in synth may still be
+    // loading its sound font), and the wait for it.
+    [[nodiscard]] virtual bool OutputsReady() const { return true; }
+    virtual void WaitOutputsReady() {}
+    // Whether some output plays into nothing for want of a sound device.
+    [[nodiscard]] virtual bool OutputsSilent() const { return false; }
     // 83: the play position in ticks.
     [[nodiscard]] virtual std::int32_t Position() const { return 0; }
     // 87, 88: metronome on, off.

@@ -83,6 +83,12 @@ TOrv::TOrv(std::vector<std::string> args) : m_args(std::move(args)), m_timers(th
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("ClientPanel"));
     layout->addWidget(m_client, 1);
+    // The status line: shown only while it has a notice.
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    m_statusLabel->setContentsMargins(4, 2, 4, 2);
+    m_statusLabel->hide();
+    layout->addWidget(m_statusLabel);
     buildItems();
 
     Monitors = [] {
@@ -109,6 +115,11 @@ TOrv::~TOrv()
 }
 
 TTapeSongList& TOrv::Songs() const { return OpenSongs(); }
+
+std::string TOrv::StatusText() const
+{
+    return m_statusLabel->isHidden() ? std::string() : m_statusLabel->text().toStdString();
+}
 
 TTapeSong* TOrv::ShownSong() const { return m_songForm ? m_songForm->Control().Song() : nullptr; }
 
@@ -169,7 +180,13 @@ void TOrv::buildItems()
     m_actions["RecentSeparator"] = m_fileMenu->addSeparator();
     on(addAction(m_fileMenu, "Programmverlassen", "Programm verlassen"), [this] { close(); });
     m_actions["FavoritenMenu"] = m_menuBar->addMenu(QStringLiteral("Favoriten"))->menuAction();
-    m_actions["BearbeitenMenu"] = m_menuBar->addMenu(QStringLiteral("Bearbeiten"))->menuAction();
+    QMenu* editMenu = m_menuBar->addMenu(QStringLiteral("Bearbeiten"));
+    m_actions["BearbeitenMenu"] = editMenu->menuAction();
+    // Captions and states come from the song window's undo captions.
+    on(addAction(editMenu, "UndoMenu", "Rückgängig"), [this] { UndoBttnClick(); });
+    on(addAction(editMenu, "RedoMenu", "Widerrufen"), [this] { RedoBttnClick(); });
+    m_actions["UndoMenu"]->setEnabled(false);
+    m_actions["RedoMenu"]->setEnabled(false);
     m_actions["ToolsMenu"] = m_menuBar->addMenu(QStringLiteral("Tools"))->menuAction();
     m_actions["NotationsMenu"] = m_menuBar->addMenu(QStringLiteral("Notation"))->menuAction();
     m_actions["AnsichtMenu"] = m_menuBar->addMenu(QStringLiteral("Ansicht"))->menuAction();
@@ -184,18 +201,18 @@ void TOrv::buildItems()
     addButton("NewBttn", "Neu", &TOrv::NewBttnClick);
     addButton("LoadBttn", "Laden", &TOrv::LadenMenuClick);
     addButton("SaveBttn", "Speichern", &TOrv::SaveMenuClick);
-    addButton("ShowTapeBttn", "Sequenzer", nullptr);
-    addButton("ShowScoreButton", "Noten", nullptr);
+    addButton("ShowTapeBttn", "Sequenzer", &TOrv::ShowTapeBttnClick);
+    addButton("ShowScoreButton", "Noten", &TOrv::ShowScoreButtonClick);
     addButton("ShowPrintBttn", "Drucken", nullptr);
-    addButton("UndoBttn", "Undo", nullptr);
-    addButton("RedoBttn", "Redo", nullptr);
+    addButton("UndoBttn", "Undo", &TOrv::UndoBttnClick);
+    addButton("RedoBttn", "Redo", &TOrv::RedoBttnClick);
     addButton("RecordBttn", "Aufnahme", &TOrv::RecordBttnClick);
     addButton("StopBttn", "Stopp", &TOrv::StopBttnClick);
     addButton("PlayBttn", "Play", &TOrv::PlayBttnClick);
     addButton("BackToStartBttn", "Anfang", &TOrv::BackToStartBttnClick);
     addButton("TempoBttn", "Tempo", nullptr);
-    addButton("ZoomOutBttn", "-", nullptr);
-    addButton("ZoomInBttn", "+", nullptr);
+    addButton("ZoomOutBttn", "-", &TOrv::ZoomOutBttnClick);
+    addButton("ZoomInBttn", "+", &TOrv::ZoomInBttnClick);
     addButton("LibraryBttn", "Bibliothek", nullptr);
     addButton("StartBttn", "Start", &TOrv::ShowStartWindow);
     addButton("CloseBttn", "Close", &TOrv::CloseBttnClick);
@@ -205,6 +222,7 @@ void TOrv::buildItems()
     m_barPosLabel->setObjectName(QStringLiteral("BarPosLabel"));
     m_timePosLabel = new QLabel(m_mainPanel);
     m_timePosLabel->setObjectName(QStringLiteral("TimePosLabel"));
+
 
     // The button bar in its large size: 58 by 52, from the left in groups.
     const int w = 58, h = 52;
@@ -226,6 +244,59 @@ void TOrv::buildItems()
     x += w + 7;
     m_barPosLabel->setGeometry(x, 9, 90, 18);
     m_timePosLabel->setGeometry(x, 28, 90, 18);
+    placeRightButtons();
+}
+
+void TOrv::placeRightButtons()
+{
+    // Close and Start keep to the right edge of the button bar.
+    // The bar spans the window's width.
+    const QRect size = m_buttons["NewBttn"]->geometry();
+    const int closeX = width() - size.width() - 1;
+    m_buttons["CloseBttn"]->setGeometry(closeX, size.top(), size.width(), size.height());
+    m_buttons["StartBttn"]->setGeometry(closeX - size.width() - 1, size.top(), size.width(), size.height());
+}
+
+void TOrv::ShowTapeBttnClick()
+{
+    if (m_songForm)
+        m_songForm->Control().SetViewKind(songview::Sequencer, false);
+    SetItemEnabled("ZoomOutBttn", false);
+    SetItemEnabled("ZoomInBttn", false);
+}
+
+void TOrv::ShowScoreButtonClick()
+{
+    if (!m_songForm)
+        return;
+    m_songForm->Control().SetViewKind(songview::Score, false);
+    SetItemEnabled("ZoomOutBttn", true);
+    SetItemEnabled("ZoomInBttn", true);
+    BuildScoreMenu(ShownSong());
+}
+
+void TOrv::UndoBttnClick()
+{
+    if (m_songForm)
+        m_songForm->Control().UndoRedo(true);
+}
+
+void TOrv::RedoBttnClick()
+{
+    if (m_songForm)
+        m_songForm->Control().UndoRedo(false);
+}
+
+void TOrv::ZoomInBttnClick()
+{
+    if (m_songForm)
+        m_songForm->Control().ZoomIn();
+}
+
+void TOrv::ZoomOutBttnClick()
+{
+    if (m_songForm)
+        m_songForm->Control().ZoomOut();
 }
 
 QAction* TOrv::Action(const std::string& name) const
@@ -331,6 +402,7 @@ void TOrv::ApplyLanguage()
         {"NotationsMenu", 1145, ".E.", ""},        {"AnsichtMenu", 1160, ".E.", ""},
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
         {"HilfeMenu", 1038, ".E.", ""},            {"StartFenster", 1087, ".E.", ""},
+        {"UndoMenu", 1101, "Rückgängig", ""},      {"RedoMenu", 1102, "Widerrufen", ""},
     };
     for (const TMenuText& t : menuTexts)
         if (QAction* a = Action(t.Name))
@@ -485,6 +557,7 @@ void TOrv::FormResize()
 void TOrv::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    placeRightButtons();
     FormResize();
 }
 
@@ -573,8 +646,11 @@ void TOrv::FormClose()
     m_library.reset();
     if (MainSettings) {
         const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+        // Stored maximised unless the window is normal: a minimised window
+        // comes back maximised, not at its last normal size.
+        const Qt::WindowStates notNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
         MainSettings->SetWindow(SettingPlacement, g.left(), g.top(), g.width(), g.height(),
-                                (windowState() & Qt::WindowMaximized) != 0);
+                                (windowState() & notNormal) != 0);
         (void)MainSettings->GetString(SettingMacroLibrary, "");
     }
 }

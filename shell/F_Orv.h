@@ -102,6 +102,13 @@ public:
     [[nodiscard]] QAction* Action(const std::string& name) const;
     [[nodiscard]] QToolButton* Button(const std::string& name) const;
     [[nodiscard]] QMenu* WindowMenu() const { return m_windowMenu; }
+    // The view, undo and zoom buttons (and the Undo and Redo menu items).
+    void ShowTapeBttnClick();
+    void ShowScoreButtonClick();
+    void UndoBttnClick();
+    void RedoBttnClick();
+    void ZoomInBttnClick();
+    void ZoomOutBttnClick();
     [[nodiscard]] QWidget* ClientPanel() const { return m_client; }
     void ApplyLanguage();
 
@@ -207,6 +214,8 @@ public:
     [[nodiscard]] int ShownTempo() const { return m_shownTempo; }
     [[nodiscard]] const std::string& Title() const { return m_title; }
     [[nodiscard]] TTapeSongList& Songs() const;
+    // The status line's notice, empty while none is shown.
+    [[nodiscard]] std::string StatusText() const;
     // The library's file form as read: 5 text, 3 or 4 binary.
     [[nodiscard]] int LibraryForm() const { return m_libraryForm; }
 
@@ -222,9 +231,19 @@ private:
     std::unique_ptr<TScorePane> CreateScorePane(QWidget* parent, int viewKind) override;
 
     void buildItems();
+    void placeRightButtons();
+    // Waits, with the busy cursor, until the engine's outputs sound.
+    void waitForOutputs();
+    void tellMissingSoundDevice();
     QAction* addAction(QMenu* menu, const std::string& name, const std::string& caption);
     QToolButton* addButton(const std::string& name, const std::string& caption, void (TOrv::*click)());
     void loadLibrary(const std::string& path);
+    // Tells the song window and the open songs' play records which library
+    // is current (nullptr while none is).
+    void setLibrary(TInstrLib* library);
+    // Renames a backup that could not be reopened so that recovery no longer
+    // finds it; the file is kept.
+    void putAside(const std::string& backup);
     void setTimerInterval(int ms);
     void startPlayWait();
     void setTitle(const std::string& title);
@@ -243,6 +262,8 @@ private:
     QLabel* m_tempoPanel = nullptr;
     QLabel* m_barPosLabel = nullptr;
     QLabel* m_timePosLabel = nullptr;
+    QLabel* m_statusLabel = nullptr; // the status line, hidden without a notice
+    bool m_soundChecked = false;
     std::map<std::string, QAction*> m_actions;
     std::map<std::string, QToolButton*> m_buttons;
     plat::WindowTimers m_timers;

@@ -45,6 +45,7 @@ std::string nameOf(const std::string& path)
 
 void TOrv::OpenFile(const std::string& name, bool lookOnly, bool restoreName)
 {
+    const bool songShown = m_songForm != nullptr;
     if (FileIsPresent(name)) {
         const std::string folder = folderOf(name), file = nameOf(name);
         TSmfHeaderInfo info;
@@ -64,6 +65,10 @@ void TOrv::OpenFile(const std::string& name, bool lookOnly, bool restoreName)
         default: break; // user styles and every other kind: nothing
         }
     }
+    // The empty song of the start window goes when a document is opened; an
+    // opening that then failed or was cancelled shows the start window again.
+    if (songShown && !m_songForm)
+        ShowStartWindow();
     BuildWindowMenu();
 }
 
@@ -100,8 +105,13 @@ void TOrv::OpenSong(const std::string& name, const std::string& folder, bool loo
         }
         if (song->FileKind == 5 && song->IsNewerTextVersion())
             Ask("Info", "Datei ist von einer neueren Version.#Möglicherweise gehen Daten verloren!", 0);
-        if (restoreName)
+        if (restoreName) {
             song->Modified = true; // a recovered backup holds unsaved work
+            // Backups are binary; the song keeps the form of its own file, so
+            // that Save writes a text song as text again.
+            if (FileIsPresent(song->SongName) && ProbeSongFileVersion(song->SongName) == TextSongVersionText)
+                song->FileKind = 5;
+        }
         index = songs.IndexOf(song);
     }
     if (song && index >= 0) {
@@ -213,13 +223,25 @@ void TOrv::ImportSmf(const std::string& name, const std::string& folder)
 
 void TOrv::OpenLibrary(const std::string& name, const std::string& folder)
 {
+    // Nothing may keep the old library once it is freed: the song window and
+    // the play records of the open songs are told of every change.
     m_library.reset();
+    setLibrary(nullptr);
     AddRecentFile(folder + name);
     loadLibrary(folder + name);
+    setLibrary(m_library.get());
     if (m_library)
         HandLibraryToEngine(*m_library, nullptr);
     if (m_songForm)
         m_songForm->Control().RefreshTrackList();
+}
+
+void TOrv::setLibrary(TInstrLib* library)
+{
+    for (const auto& s : Songs())
+        s->PlayParams.Library = library;
+    if (m_songForm)
+        m_songForm->Control().SetLibrary(library);
 }
 
 // ---------------------------------------------------------------- new songs
@@ -336,6 +358,11 @@ std::string TOrv::saveTarget(TTapeSong& song, int kind)
 
 bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
 {
+    // The song file stores the song's name: the song takes its new name
+    // before it is written, and keeps the old one when writing fails.
+    const std::string oldName = song.SongName;
+    if (kind == 1 || kind == 2)
+        song.SongName = path;
     try {
         switch (kind) {
         case 1: SaveSongAsText(path, song, 1); break;
@@ -354,12 +381,12 @@ bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
         default: return false;
         }
     } catch (const std::exception& e) {
+        song.SongName = oldName;
         Ask(GetLangTextE(12150), e.what(), 0);
         return false;
     }
     if (kind == 1 || kind == 2) {
-        if (song.SongName != path) {
-            song.SongName = path;
+        if (oldName != path) {
             BuildWindowMenu();
             if (&song == ShownSong())
                 setTitle(GetLangText(1000, "Korvane") + " - " + song.SongName);

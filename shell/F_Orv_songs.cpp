@@ -46,7 +46,9 @@ void TOrv::ShowSong(TTapeSong* song, int index, bool fromBand)
     m_songForm->SetSong(song->SongName, "", fromBand, song);
     setTitle(GetLangText(1000, "Korvane") + " - " + song->SongName);
     m_songForm->show();
-    AddRecentFile(song->SongName);
+    // Only a file can be opened again from the recent files.
+    if (FileIsPresent(song->SongName))
+        AddRecentFile(song->SongName);
     SetTempo(static_cast<int>(song->GetTempoAt(0)), false);
     SetTransportState(1);
     BuildScoreMenu(song);
@@ -218,4 +220,10 @@ void TOrv::ShowStartWindow()
     TLayout templ(MainSettings ? MainSettings->GetString(1058, UserDataFolder) : UserDataFolder, "Noname.lot",
                   m_library.get());
     NewSong(&templ, false);
+    // Nothing has been done in it yet: closing asks nothing, and the next
+    // document opened takes its place.
+    if (TTapeSong* song = ShownSong(); song && songs.Count() == 1) {
+        song->Modified = false;
+        m_lookOnly.insert(song);
+    }
 }

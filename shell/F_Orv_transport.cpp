@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include <QApplication>
 #include <QLabel>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -27,6 +28,7 @@ constexpr std::uint32_t NotifyEnd1 = 101, NotifyEnd2 = 102, NotifyEnd3 = 307, No
 constexpr int SysexAfterStop = 3;
 // The refusal of a recording start.
 constexpr int TextRecordRefused = 12908;
+constexpr int TextNoSoundDevice = 12909;
 
 } // namespace
 
@@ -43,10 +45,10 @@ void TOrv::SetTransportState(int state)
     const char* topMenus[] = {"FavoritenMenu", "ExtrasMenu", "DateiMenu", "HilfeMenu", "MIDISetupMenu"};
     switch (state) {
     case 1: {
-        set({"StopBttn"}, false);
-        set({"PlayBttn", "BackToStartBttn", "RecordBttn", "NewBttn", "LoadBttn", "SaveBttn", "LibraryBttn",
-             "TempoBttn"},
-            true);
+        // Record stays off until recorded takes can be merged into the song:
+        // until then a take would be thrown away when the engine reports it.
+        set({"StopBttn", "RecordBttn"}, false);
+        set({"PlayBttn", "BackToStartBttn", "NewBttn", "LoadBttn", "SaveBttn", "LibraryBttn", "TempoBttn"}, true);
         set({"StartBttn"}, hasSongs);
         m_tempoPanel->setEnabled(true);
         set({"ShowTapeBttn"}, true);
@@ -146,6 +148,7 @@ void TOrv::PlayBttnClick()
     }
     if (!m_songForm || m_songForm->Control().Stopped())
         return;
+    waitForOutputs();
     SetTransportState(2);
     const std::int32_t position = EngineLink() ? EngineLink()->Position() : 0;
     m_currentPosition = position;
@@ -180,6 +183,7 @@ void TOrv::RecordBttnClick()
     }
     if (c.Playing() || m_recordWarning || !c.CheckRecordStart())
         return;
+    waitForOutputs();
     SetTransportState(3);
     const std::int32_t position = EngineLink() ? EngineLink()->Position() : 0;
     if (!c.StartRecording(position)) {
@@ -191,6 +195,30 @@ void TOrv::RecordBttnClick()
         return;
     }
     setTimerInterval(PlayInterval);
+}
+
+void TOrv::waitForOutputs()
+{
+    TEngineLink* link = EngineLink();
+    if (!link || link->OutputsReady())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    link->WaitOutputsReady();
+    QApplication::restoreOverrideCursor();
+}
+
+void TOrv::tellMissingSoundDevice()
+{
+    // Once a run, when the outputs are ready: where there is no sound device
+    // the user is told why nothing is heard.
+    const TEngineLink* link = EngineLink();
+    if (m_soundChecked || !link || !link->OutputsReady())
+        return;
+    m_soundChecked = true;
+    if (link->OutputsSilent()) {
+        m_statusLabel->setText(QString::fromStdString(GetLangText(TextNoSoundDevice, "No audio device found.")));
+        m_statusLabel->show();
+    }
 }
 
 void TOrv::StopBttnClick()
@@ -222,6 +250,13 @@ void TOrv::MidiNotification(std::uint32_t wParam, std::int32_t lParam)
         if (m_library)
             m_library->SendSysexGroup(SysexAfterStop);
         StopBttnClick();
+        // Played to its end: the next Play starts from the start again, as
+        // after Back to start, not from the end where nothing is left.
+        if (m_songForm) {
+            TSongControl& c = m_songForm->Control();
+            m_currentPosition = c.GetRewindPosition();
+            c.SetPlayMarker(m_currentPosition, true);
+        }
         SetTransportState(m_songForm ? 1 : 0);
         setTimerInterval(IdleInterval);
         break;
@@ -277,6 +312,7 @@ void TOrv::TimerTimer()
             m_songForm->Control().StartPlayer();
         return;
     }
+    tellMissingSoundDevice();
     if (!m_songForm) {
         SetItemEnabled("SaveBttn", false);
         return;
@@ -343,6 +379,10 @@ bool TOrv::OfferRecovery()
             backups.push_back(f);
         }
     }
+    // Reopened backups stay until the song's own backup replaces them (the
+    // song list deletes them then); a backup that could not be reopened, whose
+    // error the user has now seen, is put aside under another name, so that it
+    // is kept but not offered again. Declined backups are deleted.
     std::vector<std::string> keep;
     if (!lines.empty()) {
         std::vector<int> chosen;
@@ -354,21 +394,32 @@ bool TOrv::OfferRecovery()
         for (int i : chosen) {
             if (i < 0 || i >= static_cast<int>(backups.size()))
                 continue;
+            const std::string& backup = backups[static_cast<std::size_t>(i)];
             const int before = Songs().Count();
-            OpenFile(backups[static_cast<std::size_t>(i)], false, true);
-            if (Songs().Count() > before)
+            OpenFile(backup, false, true);
+            keep.push_back(backup);
+            if (Songs().Count() > before) {
+                Songs().Items(Songs().Count() - 1)->RecoveredBackup = backup;
                 result = false;
-            else
-                keep.push_back(backups[static_cast<std::size_t>(i)]); // not reopened: kept
+            } else {
+                putAside(backup);
+            }
         }
         m_recovering = false;
     }
-    // Deleted: what was reopened (it has its new backup) and what was
-    // declined; a backup that could not be reopened stays for another try.
     for (const std::string& f : files)
         if (std::find(keep.begin(), keep.end(), f) == keep.end())
             std::filesystem::remove(f, ec);
     return result;
+}
+
+void TOrv::putAside(const std::string& backup)
+{
+    std::error_code ec;
+    std::string aside = backup + ".unreadable";
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+        aside = backup + ".unreadable" + std::to_string(n);
+    std::filesystem::rename(backup, aside, ec);
 }
 
 void TOrv::DeleteBackups()

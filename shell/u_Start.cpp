@@ -1,11 +1,11 @@
 #include "shell/u_Start.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include "shell/u_StartVar.h"
 #include "Zor_Lib/u_global.h"
@@ -44,8 +44,13 @@ bool TTessilRun::Start(const std::vector<std::string>& args, const TStartOptions
 
     m_guard = std::make_unique<plat::SingleInstanceGuard>(InstanceName, options.GuardFolder);
     if (!m_guard->Acquire()) {
-        if (!args.empty())
-            (void)m_guard->HandOver(args.front());
+        // The running instance has another working folder: the name goes
+        // over with its folder.
+        if (!args.empty()) {
+            std::error_code ec;
+            const std::filesystem::path full = std::filesystem::absolute(args.front(), ec);
+            (void)m_guard->HandOver(ec ? args.front() : full.string());
+        }
         return false;
     }
 
@@ -61,7 +66,11 @@ bool TTessilRun::Start(const std::vector<std::string>& args, const TStartOptions
         m_capture = std::make_shared<snr::TCaptureBackend>(*clock, 1, 1);
         m_engine->addBackend(m_capture);
     } else {
-        m_engine = snr::createSystemEngine();
+        // The sound font loads while the window comes up; the first Play
+        // waits for it when it must.
+        snr::TFluidSynthBackend::TOptions synth;
+        synth.LoadInBackground = true;
+        m_engine = snr::createSystemEngine(synth);
     }
     m_link = std::make_unique<TSonarchLink>(*m_engine);
     SetEngineLink(m_link.get());
@@ -74,6 +83,9 @@ bool TTessilRun::Start(const std::vector<std::string>& args, const TStartOptions
     TOrv* orv = m_orv.get();
     m_guard->OnReceive = [orv](const std::string& path) { orv->OpenHandedOver(path); };
     m_orv->show();
+    // The sound font loads once the window is shown and the event loop is
+    // idle, not in the way of the window's first paint.
+    QTimer::singleShot(0, m_orv.get(), [engine = m_engine.get()] { engine->beginLoadingOutputs(); });
     return true;
 }
 
@@ -108,12 +120,8 @@ int TessilMain(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     TTessilRun run;
-    TStartOptions options;
-    // Test switch: the engine on the capture backend instead of sound.
-    if (const char* e = std::getenv("TESSIL_CAPTURE_ENGINE"); e && *e == '1')
-        options.CaptureEngine = true;
     try {
-        if (!run.Start(args, options))
+        if (!run.Start(args))
             return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Tessil: %s\n", e.what());

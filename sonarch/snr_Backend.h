@@ -52,6 +52,17 @@ public:
     // Starts or stops taking input from the input with this Id.
     virtual bool listen(int input, bool on) = 0;
     virtual void setInputHandler(TInputFn fn) = 0;
+
+    // Whether opened outputs sound now. A backend that loads in the
+    // background (the synth's sound font) answers false until it has; what
+    // is sent meanwhile is kept and sent when it is ready.
+    [[nodiscard]] virtual bool ready() { return true; }
+    // Lets a background load begin (the program: once its window is shown).
+    virtual void beginLoading() {}
+    // Returns once ready() holds.
+    virtual void waitReady() {}
+    // Whether the outputs render into nothing for want of a sound device.
+    [[nodiscard]] virtual bool silent() { return false; }
 };
 
 } // namespace snr

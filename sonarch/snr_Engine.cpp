@@ -327,6 +327,32 @@ void TSonarchEngine::openPorts(const TPortSet& outputs, const TPortSet& outputs2
                 o.Open = w.Open;
 }
 
+void TSonarchEngine::beginLoadingOutputs()
+{
+    std::lock_guard scanning(m_scanMutex);
+    for (auto& b : m_backends)
+        b->beginLoading();
+}
+
+bool TSonarchEngine::outputsReady()
+{
+    std::lock_guard scanning(m_scanMutex);
+    return std::all_of(m_backends.begin(), m_backends.end(), [](const auto& b) { return b->ready(); });
+}
+
+void TSonarchEngine::waitOutputsReady()
+{
+    std::lock_guard scanning(m_scanMutex);
+    for (auto& b : m_backends)
+        b->waitReady();
+}
+
+bool TSonarchEngine::outputsSilent()
+{
+    std::lock_guard scanning(m_scanMutex);
+    return std::any_of(m_backends.begin(), m_backends.end(), [](const auto& b) { return b->silent(); });
+}
+
 void TSonarchEngine::closePorts()
 {
     std::lock_guard scanning(m_scanMutex);

@@ -81,6 +81,14 @@ public:
     [[nodiscard]] std::vector<TPortInfo> outputPorts();
     [[nodiscard]] std::vector<TPortInfo> inputPorts();
 
+    // Lets the outputs that load in the background begin; whether every
+    // opened output sounds now (the synth may still be loading its sound
+    // font), and the wait for it (which begins a load not begun yet).
+    void beginLoadingOutputs();
+    [[nodiscard]] bool outputsReady();
+    void waitOutputsReady();
+    // Whether some output renders into nothing for want of a sound device.
+    [[nodiscard]] bool outputsSilent();
     // 1: opens the outputs of both sets and listens on the input port (-1 none).
     void openPorts(const TPortSet& outputs, const TPortSet& outputs2, int inputPort);
     // 2: closes every port; playback and recording stop first.

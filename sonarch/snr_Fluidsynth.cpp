@@ -1,5 +1,8 @@
 #include "sonarch/snr_Fluidsynth.h"
 
+#include <cstdarg>
+
+#include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 
 namespace snr {
@@ -9,12 +12,17 @@ namespace {
 // The synth's own messages would go to stderr; the program writes no log.
 void quietLog(int, const char*, void*) {}
 
+// The sound library prints why an audio device cannot be opened, at every
+// start on a machine without one; the engine reports silent outputs instead.
+void quietAlsaLog(const char*, int, const char*, int, const char*, ...) {}
+
 void silenceFluidLog()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, quietLog, nullptr);
+        snd_lib_error_set_handler(quietAlsaLog);
     });
 }
 
@@ -22,10 +30,28 @@ void silenceFluidLog()
 
 TFluidSynthBackend::TFluidSynthBackend() : TFluidSynthBackend(TOptions{}) {}
 
-TFluidSynthBackend::TFluidSynthBackend(TOptions options) : m_options(std::move(options)) {}
+// Room for what the program sends while the sound font loads: the sounds
+// and controllers of every channel of a library, with room to spare.
+constexpr std::size_t kPendingBytes = 64 * 1024, kPendingMessages = 8192;
+
+TFluidSynthBackend::TFluidSynthBackend(TOptions options) : m_options(std::move(options))
+{
+    if (m_options.LoadInBackground) {
+        m_pendingBytes.reserve(kPendingBytes);
+        m_pendingSizes.reserve(kPendingMessages);
+    }
+}
 
 TFluidSynthBackend::~TFluidSynthBackend()
 {
+    {
+        // A load not begun yet is not begun for nothing.
+        std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_mayLoad.notify_all();
+    }
+    if (m_loader.joinable())
+        m_loader.join();
     std::lock_guard lock(m_mutex);
     stopSynth();
 }
@@ -87,6 +113,17 @@ bool TFluidSynthBackend::start()
     m_driver = driver;
     m_fontLoaded = fontLoaded;
     m_driverName = std::move(driverName);
+    // What was sent while loading sounds now, in its order.
+    std::size_t at = 0;
+    for (const std::uint32_t size : m_pendingSizes) {
+        if (m_open)
+            play(m_pendingBytes.data() + at, size);
+        at += size;
+    }
+    m_pendingBytes.clear();
+    m_pendingSizes.clear();
+    m_loading = false;
+    m_loaded.notify_all();
     return true;
 }
 
@@ -113,13 +150,73 @@ bool TFluidSynthBackend::openOutput(int output)
     bool started;
     {
         std::lock_guard lock(m_mutex);
-        started = m_synth != nullptr;
+        started = m_synth != nullptr || m_loading;
+        if (!started && m_options.LoadInBackground)
+            m_loading = true;
     }
-    if (!started && !start())
+    if (!started && m_options.LoadInBackground) {
+        if (m_loader.joinable())
+            m_loader.join(); // an earlier load that failed
+        m_loader = std::thread([this] {
+            {
+                std::unique_lock lock(m_mutex);
+                m_mayLoad.wait(lock, [this] { return m_loadBegun || m_abandoned; });
+                if (m_abandoned) {
+                    m_loading = false;
+                    m_loaded.notify_all();
+                    return;
+                }
+            }
+            if (start())
+                return;
+            std::lock_guard lock(m_mutex);
+            m_pendingBytes.clear();
+            m_pendingSizes.clear();
+            m_loading = false;
+            m_loaded.notify_all();
+        });
+    } else if (!started && !start()) {
         return false;
+    }
     std::lock_guard lock(m_mutex);
     m_open = true;
     return true;
+}
+
+void TFluidSynthBackend::beginLoading()
+{
+    std::lock_guard lock(m_mutex);
+    m_loadBegun = true;
+    m_mayLoad.notify_all();
+}
+
+bool TFluidSynthBackend::ready()
+{
+    std::lock_guard lock(m_mutex);
+    return !m_loading;
+}
+
+void TFluidSynthBackend::waitReady()
+{
+    std::unique_lock lock(m_mutex);
+    m_loadBegun = true;
+    m_mayLoad.notify_all();
+    m_loaded.wait(lock, [this] { return !m_loading; });
+}
+
+bool TFluidSynthBackend::silent()
+{
+    std::lock_guard lock(m_mutex);
+    return m_synth && (m_driverName == "silent" || m_driverName == "none");
+}
+
+void TFluidSynthBackend::keepPending(const std::uint8_t* data, std::size_t size)
+{
+    if (m_pendingSizes.size() >= m_pendingSizes.capacity() ||
+        m_pendingBytes.size() + size > m_pendingBytes.capacity())
+        return;
+    m_pendingBytes.insert(m_pendingBytes.end(), data, data + size);
+    m_pendingSizes.push_back(static_cast<std::uint32_t>(size));
 }
 
 void TFluidSynthBackend::closeAll()
@@ -135,8 +232,18 @@ void TFluidSynthBackend::closeAll()
 void TFluidSynthBackend::send(int output, const std::uint8_t* data, std::size_t size)
 {
     std::lock_guard lock(m_mutex);
-    if (output != 0 || !m_open || !m_synth || size == 0)
+    if (output != 0 || !m_open || size == 0)
         return;
+    if (!m_synth) {
+        if (m_loading)
+            keepPending(data, size);
+        return;
+    }
+    play(data, size);
+}
+
+void TFluidSynthBackend::play(const std::uint8_t* data, std::size_t size)
+{
     const std::uint8_t s = data[0];
     const int ch = s & 0x0F;
     const int d1 = size > 1 ? data[1] & 0x7F : 0;

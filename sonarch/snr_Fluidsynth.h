@@ -5,8 +5,12 @@
 // a silent audio driver that renders to nowhere, so the port still works
 // (tests and machines without audio).
 
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "sonarch/snr_Backend.h"
 
@@ -30,6 +34,10 @@ public:
         // but the first note of each sound waits for its samples. Off for
         // playing, where a note must never wait.
         bool LoadOnDemand = false;
+        // Load the sound font on a thread of its own, so that opening the
+        // port returns at once; messages sent meanwhile wait for the synth.
+        // The load begins with beginLoading() (or the first waitReady()).
+        bool LoadInBackground = false;
     };
 
     TFluidSynthBackend();
@@ -38,12 +46,19 @@ public:
 
     [[nodiscard]] std::vector<TPortInfo> outputs() override;
     [[nodiscard]] std::vector<TPortInfo> inputs() override { return {}; }
-    // Starts the synth on first use: sound font and audio driver.
+    // Starts the synth on first use: sound font and audio driver (with
+    // LoadInBackground on the loader thread, returning at once).
     bool openOutput(int output) override;
     void closeAll() override;
     void send(int output, const std::uint8_t* data, std::size_t size) override;
     bool listen(int, bool) override { return false; }
     void setInputHandler(TInputFn) override {}
+
+    void beginLoading() override;
+    bool ready() override;
+    void waitReady() override;
+    // The synth's sound goes nowhere: no audio driver could be opened.
+    bool silent() override;
 
     // For the set-up dialogs and tests.
     [[nodiscard]] bool soundFontLoaded() const;
@@ -52,9 +67,15 @@ public:
     [[nodiscard]] int program(int channel) const;
 
 private:
-    // Loads the synth and installs it; called with m_startMutex only.
+    // Loads the synth and installs it: under m_startMutex, or on the loader
+    // thread while m_loading keeps every other start out.
     bool start();
     void stopSynth();
+    // Keeps a message sent while the synth loads (m_mutex held); nothing is
+    // allocated: what does not fit the reserved room is dropped.
+    void keepPending(const std::uint8_t* data, std::size_t size);
+    // Sends one message to the installed synth (m_mutex held).
+    void play(const std::uint8_t* data, std::size_t size);
 
     TOptions m_options;
     std::mutex m_startMutex; // one start at a time
@@ -65,6 +86,12 @@ private:
     bool m_fontLoaded = false;
     bool m_open = false;
     std::string m_driverName;
+    std::thread m_loader;
+    bool m_loading = false; // the loader runs (m_mutex)
+    bool m_loadBegun = false, m_abandoned = false;
+    std::condition_variable m_loaded, m_mayLoad;
+    std::vector<std::uint8_t> m_pendingBytes; // messages kept while loading
+    std::vector<std::uint32_t> m_pendingSizes;
 };
 
 } // namespace snr

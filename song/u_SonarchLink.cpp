@@ -131,6 +131,16 @@ void TSonarchLink::SetTempo(double bpm) { m_engine.setTempo(bpm); }
 
 void TSonarchLink::Relocate(std::int32_t tick, const TTapeSong& song) { m_engine.relocate(tick, BuildPlayList(song)); }
 
+void TSonarchLink::SetResolution(int ticksPerQuarter) { m_engine.setResolution(ticksPerQuarter); }
+
+void TSonarchLink::SetPosition(std::int32_t tick) { m_engine.relocate(tick, nullptr); }
+
+bool TSonarchLink::OutputsReady() const { return m_engine.outputsReady(); }
+
+void TSonarchLink::WaitOutputsReady() { m_engine.waitOutputsReady(); }
+
+bool TSonarchLink::OutputsSilent() const { return m_engine.outputsSilent(); }
+
 std::int32_t TSonarchLink::Position() const { return m_engine.position(); }
 
 void TSonarchLink::MetronomeOn() { m_engine.metronomeOn(); }

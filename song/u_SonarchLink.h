@@ -46,6 +46,11 @@ public:
     bool TimeCodeRunning() const override;
     void SetTempo(double bpm) override;
     void Relocate(std::int32_t tick, const TTapeSong& song) override;
+    void SetResolution(int ticksPerQuarter) override;
+    void SetPosition(std::int32_t tick) override;
+    bool OutputsReady() const override;
+    void WaitOutputsReady() override;
+    bool OutputsSilent() const override;
     std::int32_t Position() const override;
     void MetronomeOn() override;
     void MetronomeOff() override;

@@ -494,6 +494,10 @@ public:
     bool UpdateVolume = true, UpdateTempo = true, UpdateControllers = true;
     std::array<std::uint8_t, 3> ViewState{};
     std::string TempFileName;
+    // The backup of an earlier run this song was recovered from: kept until
+    // the song's own backup is written, so that a second crash before then
+    // loses nothing; deleted with the song's backup.
+    std::string RecoveredBackup;
     std::unique_ptr<TUndoContainer> Undo;
     TSongViewSettings ViewSettings;
     std::unique_ptr<TScoreData> SequencerLayout;
@@ -569,6 +573,8 @@ bool LoadBandSongIntoSong(const std::string& path, TTapeSong* song, int& code,
 
 // Version texts of the open dialog and the recovery list.
 [[nodiscard]] std::string FileHeaderVersionText(const TFileHeader& header);
+// What ProbeSongFileVersion gives for a song in the tagged text form.
+inline constexpr const char* TextSongVersionText = "Version 7";
 [[nodiscard]] std::string ProbeSongFileVersion(const std::string& path);
 [[nodiscard]] std::string ProbeFileVersion(const std::string& path);
 // For each readable backup file: date + "%" + the stored song path. The
@@ -608,11 +614,7 @@ public:
     // file stay as they are. A write that fails is reported once (through
     // ReportError) and the song stays due and modified.
     void AutoSaveAll();
-    // The main window's idle timer, with the time of its clock in
-    // milliseconds: runs the backup pass when more than BackupInterval
-    // minutes have passed since the last pass (the first call starts the
-    // count) and some song is modified. True when a pass ran.
-    bool BackupOnIdle(std::int64_t nowMs);
+    // Deletes the song's backup and the one it was recovered from.
     void DeleteTempFile(const TTapeSong& song);
     void CloseSong(const TTapeSong* song);
 
@@ -626,8 +628,6 @@ public:
 private:
     [[nodiscard]] bool nameHeld(const std::string& path) const;
     std::vector<const TTapeSong*> m_failedBackups; // told about, not yet written
-    std::int64_t m_lastPassMs = 0;
-    bool m_clockStarted = false;
 };
 
 // The program's open songs, created at start. The program frees the songs

@@ -576,7 +576,7 @@ std::string ProbeSongFileVersion(const std::string& path)
         const std::vector<std::uint8_t> head = ReadFileBytes(path, 10);
         if (firstWord(head) == rtag::FileHeader)
             return headerVersionTextOf(path);
-        return containsSongTag(head) ? "Version 7" : std::string();
+        return containsSongTag(head) ? TextSongVersionText : std::string();
     } catch (const std::exception&) {
         return {};
     }

@@ -168,31 +168,21 @@ void TTapeSongList::AutoSaveAll()
         }
         s->FileKind = kind;
         std::erase(m_failedBackups, s.get());
+        if (!s->RecoveredBackup.empty() && s->RecoveredBackup != s->TempFileName) {
+            (void)std::remove(s->RecoveredBackup.c_str());
+            s->RecoveredBackup.clear();
+        }
         s->Modified = false;
         s->BackupWritten = true;
         s->BackupDue = true;
     }
 }
 
-bool TTapeSongList::BackupOnIdle(std::int64_t nowMs)
-{
-    if (!m_clockStarted) {
-        m_clockStarted = true;
-        m_lastPassMs = nowMs;
-        return false;
-    }
-    const std::int64_t interval = static_cast<std::int64_t>(std::max(BackupInterval, 0)) * 60000;
-    if (nowMs - m_lastPassMs <= interval || !AnyModified())
-        return false;
-    m_lastPassMs = nowMs;
-    AutoSaveAll();
-    return true;
-}
-
 void TTapeSongList::DeleteTempFile(const TTapeSong& song)
 {
-    if (!song.TempFileName.empty() && FileIsPresent(song.TempFileName))
-        (void)std::remove(song.TempFileName.c_str());
+    for (const std::string* name : {&song.TempFileName, &song.RecoveredBackup})
+        if (!name->empty() && FileIsPresent(*name))
+            (void)std::remove(name->c_str());
 }
 
 void TTapeSongList::CloseSong(const TTapeSong* song)

@@ -4,6 +4,7 @@
 // that logs each call by its ordinal.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -329,6 +330,25 @@ public:
     {
         Loaded = s.PlayParams;
         Calls.push_back("82 " + std::to_string(tick));
+    }
+    // The outputs: ready or still loading (the wait makes them ready) and
+    // whether they sound into nothing; OnWait runs inside the wait.
+    bool Ready = true, Silent = false;
+    std::function<void()> OnWait;
+    bool OutputsReady() const override { return Ready; }
+    void WaitOutputsReady() override
+    {
+        if (OnWait)
+            OnWait();
+        Ready = true;
+        Calls.push_back("wait");
+    }
+    bool OutputsSilent() const override { return Silent; }
+    void SetResolution(int ppq) override { Calls.push_back("4 " + std::to_string(ppq)); }
+    void SetPosition(std::int32_t tick) override
+    {
+        Pos = tick;
+        Calls.push_back("position " + std::to_string(tick));
     }
     std::int32_t Position() const override
     {

@@ -130,7 +130,7 @@ TEST_F(SongPlay, PlayCallsTheEngineInOrder)
     song.GlobalCtrlColl.AddTempo(Bar, 140);
     bind(songview::Sequencer);
     control.PreparePlayback(Bar + 10);
-    EXPECT_EQ(link.Calls, (Log{"80 140", "88", "42"}));
+    EXPECT_EQ(link.Calls, (Log{"80 140", "88", "4 96", "42"}));
     EXPECT_EQ(link.Loaded.StartTick, Bar + 10);
     EXPECT_TRUE(control.Playing());
     EXPECT_FALSE(control.Stopped());
@@ -157,7 +157,7 @@ TEST_F(SongPlay, TheMetronomeSettingChoosesItsOrdinal)
     EXPECT_TRUE(MainSettings->GetBoolean(7037, false));
     link.Calls.clear();
     control.PreparePlayback(0);
-    EXPECT_EQ(link.Calls, (Log{"80 120", "87", "42"}));
+    EXPECT_EQ(link.Calls, (Log{"80 120", "87", "4 96", "42"}));
     control.SetMetronome(false);
     EXPECT_EQ(link.Calls.back(), "88");
 }
@@ -211,7 +211,7 @@ TEST_F(SongPlay, ARefusedRecordingIsReleasedAndReported)
     bind(songview::Sequencer);
     link.RecordAnswer = 0x10002;
     EXPECT_FALSE(control.StartRecording(400));
-    EXPECT_EQ(link.Calls, (Log{"44", "51"}));
+    EXPECT_EQ(link.Calls, (Log{"4 96", "44", "51"}));
     EXPECT_FALSE(control.Playing());
     EXPECT_EQ(control.RecordingState(), RecordingNone);
 
@@ -219,7 +219,7 @@ TEST_F(SongPlay, ARefusedRecordingIsReleasedAndReported)
     link.Calls.clear();
     link.RecordAnswer = 0x10000;
     EXPECT_TRUE(control.StartRecording(400));
-    EXPECT_EQ(link.Calls, (Log{"44", "80 120", "45"}));
+    EXPECT_EQ(link.Calls, (Log{"4 96", "44", "80 120", "45"}));
     EXPECT_TRUE(control.Playing());
     EXPECT_EQ(control.RecordingState(), RecordingOn);
 }

@@ -81,8 +81,9 @@ protected:
         OpenSongs().Current = -1;
         OpenSongs().NextBackupNumber = 0;
     }
-    // A song file with one note on track 2.
-    std::string songFile(const std::string& name, bool text = false)
+    // A song file with one note on track 2, at 96 ticks a quarter unless
+    // told otherwise.
+    std::string songFile(const std::string& name, bool text = false, int ppq = 96)
     {
         const std::string path = home.file(name);
         TTapeSong s(path);
@@ -92,6 +93,8 @@ protected:
         TPart* p = t.AddPart("A", 0, s.TaktArtList->BarToTick(2) - 1, 2, 1, 0, index);
         p->NoteList.AddMsg(0, 144, 60, 100);
         p->NoteList.AddMsg(96, 128, 60, 0);
+        if (ppq != 96)
+            s.SetResolution(ppq);
         if (text)
             SaveSongAsText(path, s, name.ends_with(".tsnv") ? TemplateSaveKind : 1);
         else

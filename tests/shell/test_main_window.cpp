@@ -3,10 +3,13 @@
 // question to save and the closing of the program.
 #include "tests/shell/main_window_fixture.h"
 
+#include "song/u_Undo.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/zor_Strings.h"
@@ -69,6 +72,35 @@ TEST_F(MainWindowTest, StartsWithTheLibraryAndShowsAnEmptySongAtTheFirstResize)
     QApplication::processEvents();
     EXPECT_GE(orv->width(), 900);
     EXPECT_GE(orv->height(), 500);
+}
+
+// The empty song in the start window's place is no work of the user's: it
+// is unchanged, no recent file, and the next document takes its place
+// without a question, at the start and after the last song was closed.
+TEST_F(MainWindowTest, TheEmptyStartSongAsksNothingAndIsNoRecentFile)
+{
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    ASSERT_EQ(songCount(), 1);
+    EXPECT_FALSE(orv->ShownSong()->Modified);
+    EXPECT_FALSE(orv->ItemEnabled("SaveBttn"));
+    EXPECT_FALSE(orv->Action("File1")->isVisible());
+    const std::string path = songFile("Lied.tsn");
+    for (int round = 0; round < 2; ++round) {
+        asked.clear();
+        orv->OpenFile(path, false, false);
+        EXPECT_TRUE(asked.empty()) << round;
+        ASSERT_EQ(songCount(), 1) << round;
+        EXPECT_EQ(orv->ShownSong()->SongName, path);
+        orv->CloseBttnClick(); // the last song: the empty one comes back
+        ASSERT_EQ(songCount(), 1) << round;
+        EXPECT_FALSE(orv->ShownSong()->Modified) << round;
+    }
+    EXPECT_TRUE(orv->FormCloseQuery());
+    EXPECT_TRUE(asked.empty());
+    ASSERT_TRUE(FileHistory);
+    EXPECT_EQ(FileHistory->Count(), 1);
+    EXPECT_EQ(FileHistory->GetFileName(0), path);
 }
 
 TEST_F(MainWindowTest, AFileOnTheCommandLineOpensInsteadOfTheEmptySong)
@@ -315,4 +347,77 @@ TEST_F(MainWindowTest, YesToSavingKeepsTheSongWhenTheSaveDoesNotHappen)
     orv->CloseBttnClick();
     EXPECT_EQ(OpenSongs().IndexOfFile(answer), -1);
     EXPECT_TRUE(std::filesystem::exists(answer));
+}
+
+// The placement is stored maximised unless the window is normal.
+TEST_F(MainWindowTest, ThePlacementIsStoredMaximisedUnlessTheWindowIsNormal)
+{
+    struct Case {
+        Qt::WindowStates state;
+        bool maximised;
+    };
+    const Case cases[] = {{Qt::WindowNoState, false},
+                          {Qt::WindowMinimized, true},
+                          {Qt::WindowMaximized, true},
+                          {Qt::WindowMinimized | Qt::WindowMaximized, true}};
+    for (const Case& c : cases) {
+        orv->setWindowState(c.state);
+        orv->FormClose();
+        TConfigWindow* w = MainSettings->GetWindow(1001, 0, 0, 1250, 760, !c.maximised);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Maximised, c.maximised) << static_cast<int>(c.state);
+        crash();
+        makeWindow();
+    }
+}
+
+// The button bar: Close and Start at its right edge, clear of every other
+// control; Undo, Redo, the view and zoom buttons and the Undo and Redo menu
+// items act on the song window.
+TEST_F(MainWindowTest, TheButtonBarKeepsCloseAndStartRightAndItsButtonsAct)
+{
+    orv->showNormal();
+    orv->resize(1250, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    QApplication::processEvents();
+    const QRect close = orv->Button("CloseBttn")->geometry();
+    const QRect start = orv->Button("StartBttn")->geometry();
+    EXPECT_EQ(close.x(), orv->width() - close.width() - 1);
+    EXPECT_EQ(start.x(), close.x() - start.width() - 1);
+    for (QWidget* w : orv->findChild<QWidget*>("MainPanel")->findChildren<QWidget*>()) {
+        if (w == orv->Button("CloseBttn") || w == orv->Button("StartBttn") || w->isHidden())
+            continue;
+        EXPECT_FALSE(w->geometry().intersects(close)) << w->objectName().toStdString();
+        EXPECT_FALSE(w->geometry().intersects(start)) << w->objectName().toStdString();
+    }
+    orv->resize(1400, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(orv->Button("CloseBttn")->geometry().right(), orv->width() - 2);
+
+    ASSERT_NE(orv->ShownSong(), nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TSongControl& c = orv->SongWindow()->Control();
+    ASSERT_NE(orv->Action("UndoMenu"), nullptr);
+    ASSERT_NE(orv->Action("RedoMenu"), nullptr);
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    c.AddUndoRecord(&song, std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound));
+    EXPECT_TRUE(orv->ItemEnabled("UndoMenu"));
+    EXPECT_TRUE(orv->ItemEnabled("UndoBttn"));
+    QTest::mouseClick(orv->Button("UndoBttn"), Qt::LeftButton);
+    EXPECT_EQ(song.Undo->UndoCount(), 0);
+    EXPECT_EQ(song.Undo->RedoCount(), 1);
+    EXPECT_TRUE(orv->ItemEnabled("RedoMenu"));
+    orv->Action("RedoMenu")->trigger();
+    EXPECT_EQ(song.Undo->UndoCount(), 1);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(song.Undo->RedoCount(), 1);
+    QTest::mouseClick(orv->Button("RedoBttn"), Qt::LeftButton);
+    EXPECT_EQ(song.Undo->RedoCount(), 0);
+
+    orv->ShowScoreButtonClick();
+    EXPECT_EQ(TSongViewRecord::ViewKind(song), songview::Score);
+    EXPECT_TRUE(orv->ItemEnabled("ZoomInBttn"));
+    orv->ShowTapeBttnClick();
+    EXPECT_EQ(TSongViewRecord::ViewKind(song), songview::Sequencer);
+    EXPECT_FALSE(orv->ItemEnabled("ZoomInBttn"));
 }

@@ -321,3 +321,22 @@ TEST_F(MainWindowTest, ABandSongBecomesASongWithABackupNameOrGoesIntoTheShownOne
     EXPECT_EQ(songCount(), 1);
     EXPECT_EQ(orv->ShownSong(), song);
 }
+
+// A song file stores the song's name: Save as writes the new one, in both
+// forms, so the file reopened from a backup comes back under its own name.
+TEST_F(MainWindowTest, SaveAsWritesTheNewNameIntoTheFile)
+{
+    for (const bool text : {false, true}) {
+        const std::string old = songFile(text ? "AltText.tsn" : "AltBinaer.tsn", text);
+        orv->OpenFile(old, false, false);
+        TTapeSong& song = *orv->ShownSong();
+        const std::string renamed = home.file(text ? "NeuText.tsn" : "NeuBinaer.tsn");
+        orv->AskSavePath = [&](const std::string&, const std::string&, const std::string&) { return renamed; };
+        orv->SaveAsMenuClick();
+        ASSERT_EQ(song.SongName, renamed);
+        const std::string written = readText(renamed);
+        EXPECT_EQ(written.substr(0, 1) == "<", text);
+        EXPECT_NE(written.find(Utf8ToAnsi(renamed)), std::string::npos) << text;
+        EXPECT_EQ(written.find(Utf8ToAnsi(old)), std::string::npos) << text;
+    }
+}

@@ -3,8 +3,11 @@
 // notifications, the main timer's backups and the recovery after a crash.
 #include "tests/shell/main_window_fixture.h"
 
+#include <QCursor>
 #include <QLabel>
+#include <QToolButton>
 
+#include "model/u_InstrLib.h"
 #include "platform/plat_Message.h"
 
 TEST_F(MainWindowTest, ButtonsAndMenusByTransportState)
@@ -14,7 +17,7 @@ TEST_F(MainWindowTest, ButtonsAndMenusByTransportState)
     const Row rows[] = {
         {"NewBttn", true, true, false},       {"LoadBttn", true, true, false},
         {"SaveBttn", false, true, false},     {"PlayBttn", false, true, false},
-        {"StopBttn", false, false, true},     {"RecordBttn", false, true, false},
+        {"StopBttn", false, false, true},     {"RecordBttn", false, false, false},
         {"BackToStartBttn", false, true, false}, {"LibraryBttn", true, true, false},
         {"TempoBttn", false, true, true},     {"StartBttn", false, true, false},
         {"Songschliessen", false, true, false}, {"SaveMenu", false, true, false},
@@ -94,10 +97,31 @@ TEST_F(MainWindowTest, BackToStartFirstStopsThenActsAsStopThenRewinds)
     EXPECT_EQ(orv->TimerInterval(), TOrv::StoppedInterval);
     orv->PlayWaitTimerTimer();
     EXPECT_EQ(orv->TransportState(), 1);
+    // Acting as Stop told the engine nothing to play or where to go.
+    for (std::size_t i = writes; i < link.Calls.size(); ++i)
+        EXPECT_TRUE(link.Calls[i] != "42" && link.Calls[i] != "43" && !link.Calls[i].starts_with("position"))
+            << link.Calls[i];
+    // Then it rewinds: the engine is moved to the start, and Play plays from there.
     orv->StoreCurrentPosition(500);
+    link.Pos = 500;
     orv->BackToStartBttnClick();
-    EXPECT_EQ(orv->GetCurrentPosition(), c.GetRewindPosition());
-    EXPECT_GE(link.Calls.size(), writes);
+    EXPECT_EQ(orv->GetCurrentPosition(), 0);
+    EXPECT_EQ(link.Calls.back(), "position 0");
+    orv->PlayBttnClick();
+    EXPECT_EQ(link.Loaded.StartTick, 0);
+}
+
+TEST_F(MainWindowTest, RecordCannotBePressedWhileTakesCannotBeKept)
+{
+    orv->NewBttnClick();
+    ASSERT_EQ(orv->TransportState(), 1);
+    QToolButton* record = orv->Button("RecordBttn");
+    EXPECT_FALSE(record->isEnabled());
+    QTest::mouseClick(record, Qt::LeftButton);
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "44"), 0);
+    EXPECT_EQ(orv->TransportState(), 1);
+    orv->PlayWaitTimerTimer();
+    EXPECT_FALSE(record->isEnabled());
 }
 
 TEST_F(MainWindowTest, RecordRulesAndARefusedStartReturnsToIdle)
@@ -263,8 +287,14 @@ TEST_F(MainWindowTest, RecoveryAfterACrashReopensTheChosenBackupsMarkedChanged)
             EXPECT_EQ(s->Track(2).Name, "neu");
         }
     }
+    // The backups reopened stay until the songs' own backups are written.
+    for (const std::string& b : backups)
+        EXPECT_TRUE(std::filesystem::exists(b)) << b;
+    orv->WriteBackups();
     for (const std::string& b : backups)
         EXPECT_FALSE(std::filesystem::exists(b)) << b;
+    for (const auto& s : OpenSongs())
+        EXPECT_TRUE(std::filesystem::exists(s->TempFileName)) << s->SongName;
     EXPECT_TRUE(std::filesystem::exists(folder + "/Vorlagen/template.tsn"));
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/Temp1.tsn"));
     EXPECT_TRUE(std::filesystem::exists(folder + "/temp-notes.tsn"));
@@ -314,4 +344,223 @@ TEST_F(MainWindowTest, DeclinedBackupsAreDeletedAndNothingOpens)
     };
     EXPECT_TRUE(orv->OfferRecovery());
     EXPECT_FALSE(askedRecovery);
+}
+
+TEST_F(MainWindowTest, PlayAfterOpeningALibraryPlaysWithTheNewLibrary)
+{
+    orv->OpenFile(songFile("Lied.tsn"), false, false);
+    const std::string lbr = home.file("Andere.lbr");
+    orv->Library()->LibName = lbr;
+    SaveInstrLib(lbr, 3, *orv->Library());
+    orv->OpenFile(lbr, false, false);
+    ASSERT_NE(orv->Library(), nullptr);
+    TSongControl& c = orv->SongWindow()->Control();
+    EXPECT_EQ(c.Library(), orv->Library());
+    orv->PlayBttnClick();
+    ASSERT_TRUE(c.Playing());
+    EXPECT_EQ(link.Loaded.Library, orv->Library());
+}
+
+// The engine plays a song at the song's own ticks per quarter: it is told
+// the resolution whenever a song is opened or shown again and at every start.
+TEST_F(MainWindowTest, EveryLoadSwitchAndPlayTellsTheEngineTheSongsResolution)
+{
+    auto lastResolution = [&] {
+        for (auto it = link.Calls.rbegin(); it != link.Calls.rend(); ++it)
+            if (it->starts_with("4 "))
+                return std::stoi(it->substr(2));
+        return 0;
+    };
+    const int resolutions[] = {96, 120, 192, 480};
+    for (const int ppq : resolutions) {
+        link.Calls.clear();
+        orv->OpenFile(songFile("Lied" + std::to_string(ppq) + ".tsn", false, ppq), false, false);
+        ASSERT_EQ(orv->ShownSong()->ppQTickerRes, ppq);
+        EXPECT_EQ(lastResolution(), ppq) << "opened at " << ppq;
+    }
+    ASSERT_EQ(songCount(), 4);
+    for (const int i : {1, 0, 3, 2}) {
+        link.Calls.clear();
+        orv->ChangeToSong(i);
+        EXPECT_EQ(lastResolution(), resolutions[i]) << "switched to " << resolutions[i];
+        orv->PlayWaitTimerTimer();
+        link.Calls.clear();
+        orv->PlayBttnClick();
+        const auto load = std::find(link.Calls.begin(), link.Calls.end(), "42");
+        ASSERT_NE(load, link.Calls.end());
+        const auto told = std::find(link.Calls.begin(), load, "4 " + std::to_string(resolutions[i]));
+        EXPECT_NE(told, load) << "played at " << resolutions[i];
+        orv->StopBttnClick();
+    }
+}
+
+// Where the next Play starts: after Stop where it stopped; after the song's
+// end, after Back to start and in a newly shown song at the start.
+TEST_F(MainWindowTest, PlayStartsAtTheStopTheStartAfterTheEndAndInANewSong)
+{
+    orv->OpenFile(songFile("Erstes.tsn"), false, false);
+    TSongControl* c = &orv->SongWindow()->Control();
+    orv->PlayBttnClick();
+    orv->TimerTimer();
+    link.Pos = 250; // the engine stops there
+    orv->StopBttnClick();
+    EXPECT_EQ(link.Pos, 250);
+    orv->PlayWaitTimerTimer();
+    orv->PlayBttnClick();
+    EXPECT_EQ(link.Loaded.StartTick, 250);
+    orv->TimerTimer();
+    // Played to the end: the engine is moved back to the start.
+    link.Pos = 384;
+    orv->MidiNotification(101, 0);
+    EXPECT_FALSE(c->Playing());
+    EXPECT_EQ(link.Pos, 0);
+    EXPECT_EQ(orv->GetCurrentPosition(), 0);
+    orv->PlayWaitTimerTimer();
+    orv->PlayBttnClick();
+    EXPECT_EQ(link.Loaded.StartTick, 0);
+    orv->TimerTimer();
+    link.Pos = 300;
+    orv->StopBttnClick();
+    // A song opened next starts at its start, not where this one stopped.
+    orv->OpenFile(songFile("Zweites.tsn"), false, false);
+    c = &orv->SongWindow()->Control();
+    EXPECT_EQ(link.Pos, 0);
+    orv->PlayWaitTimerTimer();
+    orv->PlayBttnClick();
+    ASSERT_TRUE(c->Playing());
+    EXPECT_EQ(link.Loaded.StartTick, 0);
+    orv->TimerTimer();
+    link.Pos = 100;
+    orv->StopBttnClick();
+    // And so does a song switched to.
+    orv->ChangeToSong(0);
+    EXPECT_EQ(link.Pos, 0);
+}
+
+// A second crash before the recovered song's own backup is written loses
+// nothing: the backup it came from is offered again.
+TEST_F(MainWindowTest, ASecondCrashAfterRecoveryLosesNothing)
+{
+    const std::string saved = songFile("Gespeichert.tsn");
+    orv->OpenFile(saved, false, false);
+    orv->ShownSong()->Track(2).Name = "neu";
+    orv->ShownSong()->Modified = true;
+    orv->WriteBackups();
+    for (int run = 0; run < 3; ++run) {
+        crash();
+        makeWindow();
+        std::vector<std::string> offered;
+        orv->AskRecovery = [&](const std::vector<std::string>& l) {
+            offered = l;
+            return std::vector<int>{0};
+        };
+        EXPECT_FALSE(orv->OfferRecovery()) << run;
+        ASSERT_EQ(offered.size(), 1u) << run;
+        ASSERT_EQ(songCount(), 1) << run;
+        EXPECT_EQ(orv->ShownSong()->SongName, saved);
+        EXPECT_EQ(orv->ShownSong()->Track(2).Name, "neu") << run;
+        if (run == 1) {
+            // Its own backup replaces the one it came from.
+            orv->WriteBackups();
+            EXPECT_EQ(CollectBackupFiles(backupFolder()), std::vector<std::string>{orv->ShownSong()->TempFileName});
+        }
+    }
+    // Closed normally, the program leaves no backup behind.
+    orv->ShownSong()->Modified = false;
+    orv->ShownSong()->BackupWritten = false;
+    orv->FormClose();
+    EXPECT_TRUE(CollectBackupFiles(backupFolder()).empty());
+}
+
+// A song kept as text comes back from its (binary) backup as a text song,
+// and Save writes its file as text again.
+TEST_F(MainWindowTest, ARecoveredTextSongIsSavedAsTextAgain)
+{
+    const std::string path = songFile("Text.tsn", true);
+    orv->OpenFile(path, false, false);
+    ASSERT_EQ(orv->ShownSong()->FileKind, 5);
+    orv->ShownSong()->Track(2).Name = "neu";
+    orv->ShownSong()->Modified = true;
+    orv->WriteBackups();
+    crash();
+    makeWindow();
+    orv->AskRecovery = [](const std::vector<std::string>&) { return std::vector<int>{0}; };
+    EXPECT_FALSE(orv->OfferRecovery());
+    ASSERT_EQ(songCount(), 1);
+    TTapeSong& song = *orv->ShownSong();
+    EXPECT_EQ(song.SongName, path);
+    EXPECT_EQ(song.FileKind, 5);
+    orv->SaveMenuClick();
+    EXPECT_FALSE(song.Modified);
+    const std::vector<std::uint8_t> head = ReadFileBytes(path, 1);
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_EQ(head[0], '<'); // the text form
+    EXPECT_EQ(ProbeSongFileVersion(path), TextSongVersionText);
+}
+
+// A backup that cannot be reopened is reported once, then kept under
+// another name and not offered again.
+TEST_F(MainWindowTest, AnUnreadableBackupIsReportedOnceAndPutAside)
+{
+    const std::string saved = songFile("Gespeichert.tsn");
+    orv->OpenFile(saved, false, false);
+    orv->ShownSong()->Modified = true;
+    orv->WriteBackups();
+    const std::string backup = orv->ShownSong()->TempFileName;
+    crash();
+    // Cut short behind its name: listed, but not readable.
+    std::filesystem::resize_file(backup, std::filesystem::file_size(backup) / 2);
+    makeWindow();
+    std::vector<std::string> offered;
+    orv->AskRecovery = [&](const std::vector<std::string>& l) {
+        offered = l;
+        return std::vector<int>{0};
+    };
+    asked.clear();
+    EXPECT_TRUE(orv->OfferRecovery());
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_EQ(asked.size(), 1u); // the error, with the file's name
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_TRUE(std::filesystem::exists(backup + ".unreadable"));
+    offered.clear();
+    asked.clear();
+    EXPECT_TRUE(orv->OfferRecovery());
+    EXPECT_TRUE(offered.empty());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(std::filesystem::exists(backup + ".unreadable"));
+}
+
+// While the synth still loads its sound font, Play waits for it with the
+// busy cursor; once the outputs are ready a missing sound device is told
+// once, in the status line.
+TEST_F(MainWindowTest, PlayWaitsForTheOutputsAndAMissingSoundDeviceIsToldOnce)
+{
+    link.Ready = false;
+    link.Silent = true;
+    orv->NewBttnClick();
+    orv->TimerTimer();
+    EXPECT_EQ(orv->StatusText(), ""); // not known while loading
+    bool busy = false;
+    link.OnWait = [&] { busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; };
+    link.Calls.clear();
+    orv->PlayBttnClick();
+    ASSERT_FALSE(link.Calls.empty());
+    EXPECT_EQ(link.Calls.front(), "wait");
+    EXPECT_NE(std::find(link.Calls.begin(), link.Calls.end(), "42"), link.Calls.end());
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    orv->StopBttnClick();
+    orv->TimerTimer();
+    EXPECT_EQ(orv->StatusText(), GetLangText(12909, ""));
+    EXPECT_FALSE(orv->StatusText().empty());
+    // Once: cleared, it does not come back.
+    orv->findChild<QLabel*>("StatusLabel")->hide();
+    orv->TimerTimer();
+    EXPECT_EQ(orv->StatusText(), "");
+    // Ready outputs that sound: no wait, no notice.
+    link.Calls.clear();
+    orv->PlayWaitTimerTimer();
+    orv->PlayBttnClick();
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "wait"), 0);
 }

@@ -39,20 +39,33 @@ struct HomeScope {
     }
 };
 
-// The first bar: C, E, G and the upper C, one quarter each, on channel 1.
-void writeFixture(const std::string& path)
+// The first bar: C, E, G and the upper C, one quarter each, on channel 1;
+// stored at the given ticks per quarter.
+void writeFixture(const std::string& path, int ppq = 96, int bars = 2)
 {
     TTapeSong s(path);
     TTrackHeader& t = s.Track(2);
     t.Setup("Melodie", 2, 0, 0, 100, 0, nullptr, true);
     int index = 0;
-    TPart* p = t.AddPart("A", 0, s.TaktArtList->BarToTick(3) - 1, 2, 2, 0, index);
+    TPart* p = t.AddPart("A", 0, s.TaktArtList->BarToTick(bars + 1) - 1, 2, bars, 0, index);
     const int keys[] = {60, 64, 67, 72};
     for (int i = 0; i < 4; ++i) {
         p->NoteList.AddMsg(i * 96, 144, static_cast<std::uint8_t>(keys[i]), 100);
         p->NoteList.AddMsg(i * 96 + 90, 128, static_cast<std::uint8_t>(keys[i]), 0);
     }
+    if (ppq != 96)
+        s.SetResolution(ppq);
     SaveSongBinary(path, SongBinaryVersion, s);
+}
+
+// The note-ons sent since the capture was last cleared: key and time.
+std::vector<std::pair<int, std::int64_t>> noteOns(const snr::TCaptureBackend& capture)
+{
+    std::vector<std::pair<int, std::int64_t>> ons;
+    for (const snr::TCapturedMessage& m : capture.messages())
+        if (m.Bytes.size() == 3 && (m.Bytes[0] & 0xF0) == 0x90 && m.Bytes[2] > 0)
+            ons.emplace_back(m.Bytes[1], m.TimeNs);
+    return ons;
 }
 
 } // namespace
@@ -142,12 +155,13 @@ TEST(TessilProgram, ASecondInstanceHandsItsFileOver)
     ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() != nullptr; }, 3000));
     TTapeSong* first = orv.ShownSong();
 
-    auto second = [&](const QStringList& args) {
+    auto second = [&](const QStringList& args, const QString& folder = QString()) {
         QProcess p;
+        if (!folder.isEmpty())
+            p.setWorkingDirectory(folder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TESSIL_CAPTURE_ENGINE", "1");
         p.setProcessEnvironment(env);
         p.start(QString(TESSIL_BINARY_DIR) + "/bin/Tessil", args);
         EXPECT_TRUE(p.waitForStarted(5000));
@@ -162,7 +176,75 @@ TEST(TessilProgram, ASecondInstanceHandsItsFileOver)
     EXPECT_EQ(OpenSongs().Count(), 1);
     second({QString::fromStdString(fixture), QStringLiteral("/only/the/first.tsn")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() && orv.ShownSong()->SongName == fixture; }, 3000));
-    EXPECT_EQ(OpenSongs().Count(), 2);
+    EXPECT_EQ(OpenSongs().Count(), 1); // in place of the empty start song
+    // A name relative to the second start's folder opens the same file.
+    const std::string other = scope.home.file("Dritter Start.tsn");
+    writeFixture(other);
+    second({QStringLiteral("Dritter Start.tsn")}, QString::fromStdString(scope.home.dir()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() && orv.ShownSong()->SongName == other; }, 3000));
+    orv.close();
+    run.Finish();
+}
+
+// Songs at 96, 120, 192 and 480 ticks a quarter all play their quarters
+// 500 ms apart at 120 beats a minute, each from its start; Play after Stop
+// goes on where it stopped, and Play after the song's end starts again.
+TEST(TessilProgram, PlaysEverySongAtItsOwnResolutionFromWhereItShould)
+{
+    HomeScope scope;
+    const int resolutions[] = {96, 120, 192, 480};
+    std::vector<std::string> files;
+    for (const int ppq : resolutions) {
+        files.push_back(scope.home.file("Takt " + std::to_string(ppq) + ".tsn"));
+        writeFixture(files.back(), ppq, 1);
+    }
+    TTessilRun run;
+    TStartOptions options;
+    options.CaptureEngine = true;
+    options.GuardFolder = scope.home.dir() + "run";
+    ASSERT_TRUE(run.Start({}, options));
+    TOrv& orv = *run.MainWindow();
+    orv.Ask = [](const std::string&, const std::string&, int) { return 7; };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&orv));
+    snr::TCaptureBackend& capture = *run.Capture();
+    const int keys[] = {60, 64, 67, 72};
+
+    auto playUntil = [&](std::size_t count) {
+        capture.clear();
+        QTest::mouseClick(orv.Button("PlayBttn"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return noteOns(capture).size() >= count; }, 4000));
+        return noteOns(capture);
+    };
+    // Idle, and past the 500 ms after a stop in which Play does nothing.
+    auto waitIdle = [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return orv.TransportState() == 1 && !orv.PlayWaitRunning(); }, 4000));
+    };
+
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        orv.OpenFile(files[n], false, false);
+        ASSERT_TRUE(orv.ShownSong() && orv.ShownSong()->SongName == files[n]);
+        const auto ons = playUntil(3);
+        QTest::mouseClick(orv.Button("StopBttn"), Qt::LeftButton);
+        ASSERT_GE(ons.size(), 3u) << resolutions[n];
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(ons[i].first, keys[i]) << resolutions[n] << " note " << i;
+            const double ms = static_cast<double>(ons[i].second - ons[0].second) / 1e6;
+            EXPECT_NEAR(ms, 500.0 * static_cast<double>(i), 40.0) << resolutions[n] << " note " << i;
+        }
+        waitIdle();
+    }
+    // Play after Stop goes on after the notes already played.
+    const auto more = playUntil(1);
+    ASSERT_FALSE(more.empty());
+    EXPECT_TRUE(more[0].first == 67 || more[0].first == 72) << "went on with " << more[0].first;
+    // The last song plays to its end; the next Play starts from its start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !orv.SongWindow()->Control().Playing(); }, 4000));
+    waitIdle();
+    const auto again = playUntil(1);
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again[0].first, 60);
+    QTest::mouseClick(orv.Button("StopBttn"), Qt::LeftButton);
+    waitIdle();
     orv.close();
     run.Finish();
 }

@@ -217,31 +217,6 @@ TEST_F(SongList, BackupPassWritesEveryDueSongToItsBackupFile)
     EXPECT_EQ(std::filesystem::file_size(text->TempFileName), size);
 }
 
-TEST_F(SongList, BackupPassOnTheIdleClock)
-{
-    // Interval 2: a pass when more than two minutes have passed since the
-    // last one and some song is modified.
-    TTapeSong* s = add("lied");
-    constexpr std::int64_t minute = 60000;
-    EXPECT_FALSE(list.BackupOnIdle(10 * minute)); // starts the count
-    s->Modified = true;
-    EXPECT_FALSE(list.BackupOnIdle(11 * minute));
-    EXPECT_FALSE(list.BackupOnIdle(12 * minute));
-    EXPECT_TRUE(s->Modified);
-    EXPECT_TRUE(list.BackupOnIdle(12 * minute + 1));
-    EXPECT_FALSE(s->Modified);
-    EXPECT_TRUE(s->BackupWritten);
-    EXPECT_TRUE(std::filesystem::exists(s->TempFileName));
-    // Nothing modified: no pass, however long the wait.
-    EXPECT_FALSE(list.BackupOnIdle(100 * minute));
-    s->Modified = true;
-    EXPECT_TRUE(list.BackupOnIdle(100 * minute + 1));
-    list.BackupInterval = 5;
-    s->Modified = true;
-    EXPECT_FALSE(list.BackupOnIdle(105 * minute));
-    EXPECT_TRUE(list.BackupOnIdle(106 * minute));
-}
-
 TEST_F(SongList, FailedBackupIsReportedOnceAndStaysDue)
 {
     std::vector<std::string> reports;
