@@ -606,10 +606,9 @@ std::string ChordDisplayText(const std::string& text, const TAttributeList* attr
     RChordRec rec;
     if (!ParseChordSymbol(rec, name, german) || rec.Invalid)
         return before;
-    const double q = (transposition + 24) / 12.0;
-    int step = static_cast<int>(std::nearbyint((q - std::trunc(q)) * 12.0));
-    if (step > 6)
-        ++step;
+    // The spelling row of the transposition: its semitones within the
+    // octave, a true modulo also for transpositions far below zero.
+    const int step = TranspositionRow(transposition);
     const TChordAttribut* attr = attributes ? attributes->FindChordAttribut(scoreNumber) : nullptr;
     const bool enharmonic = attr && attr->Enharm == 1;
     TransposeChordRoot(rec, name, 0, enharmonic, transposition, songKey, enharmonic ? !sharpKey : sharpKey, german,
