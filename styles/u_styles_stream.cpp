@@ -24,7 +24,6 @@ namespace {
 
 int styleVersion(const TReader& r) { return r.LoadedObjectVersions[ovi::StyleObject]; }
 int patternVersion(const TReader& r) { return r.LoadedObjectVersions[ovi::Pattern]; }
-int stringForm(const TReader& r) { return r.LoadedObjectVersions[ovi::StringForm]; }
 
 // The least bytes a stored pattern and instrument take (tag and list
 // headers), to refuse a count the stream cannot hold before allocating.
@@ -78,7 +77,7 @@ std::unique_ptr<TPattern> TPattern::CreateFromReader(TReader& r)
     // Pattern data version 1 stored no controllers.
     if (patternVersion(r) > 1)
         p->Controllers.ReadFromReader(r);
-    p->Name = ReadVersionedFixedString(r, stringForm(r), NameWidth);
+    p->Name = ReadVersionedFixedString(r, LoadedStringForm(r), NameWidth);
     p->Kind = r.ReadU8();
     if (p->Kind > 2)
         p->Kind = 2;
@@ -111,7 +110,7 @@ std::unique_ptr<TStyleInstr> TStyleInstr::CreateFromReader(TReader& r)
     std::unique_ptr<TStyleInstr> s(new TStyleInstr());
     (void)r.ReadU16(); // record id
     readPatterns(r, s->Patterns);
-    s->Name = ReadVersionedString(r, stringForm(r));
+    s->Name = ReadVersionedString(r, LoadedStringForm(r));
     s->Kind = r.ReadU8();
     s->Instrument = *TInstrDef::CreateFromReader(r);
     s->Active = r.ReadU8() != 0;
@@ -142,7 +141,7 @@ std::unique_ptr<TStyleObject> TStyleObject::CreateFromReader(TReader& r)
 {
     std::unique_ptr<TStyleObject> s(new TStyleObject());
     (void)r.ReadU16(); // record id
-    s->Name = ReadVersionedFixedString(r, stringForm(r), NameWidth);
+    s->Name = ReadVersionedFixedString(r, LoadedStringForm(r), NameWidth);
     s->MeterKind = r.ReadU8();
     s->BeatStyle = r.ReadU8();
     if (styleVersion(r) >= 2) {
