@@ -249,38 +249,80 @@ TEST(ChordFormat, ReadsTheSettingsStore)
     EXPECT_EQ(name, "Gmolladd9");
 }
 
-TEST(ChordFormat, EveryNotationReadsBack)
+namespace {
+
+// Every notation the options offer for the plain written form.
+std::vector<TChordNotation> everyNotation()
 {
-    // What the writer puts into the song under any notation setting parses
-    // again to the same chord, so a transposed chord can be transposed,
-    // exported and given a grip later.
-    const char* chords[] = {"G",     "Gm7",   "Gj7",  "Gmj7",   "Gm6",     "G69",      "Gj79",  "G7b9",
-                            "G7#11", "Gm711", "G713", "G07",    "G7#5",    "Gm7#5",    "Gmj7#5", "Gj7#5",
-                            "G7sus4", "G7sus4#5", "Gm7b5", "G5",  "Gm9/D",   "Gsus4#5"};
-    auto same = [](const RChordRec& a, const RChordRec& b) {
-        return a.Root == b.Root && a.Minor == b.Minor && a.Seventh == b.Seventh && a.MajorSeventh == b.MajorSeventh &&
-               a.Sixth == b.Sixth && a.Diminished == b.Diminished && a.Fifth == b.Fifth && a.Ninth == b.Ninth &&
-               a.NinthAlt == b.NinthAlt && a.Eleventh == b.Eleventh && a.Thirteenth == b.Thirteenth &&
-               a.Sus4 == b.Sus4 && a.Bass == b.Bass;
-    };
+    std::vector<TChordNotation> all;
     for (int major = 0; major < 3; ++major)
         for (int minor = 0; minor < 4; ++minor)
             for (int sus = 0; sus < 2; ++sus)
                 for (int dim = 0; dim < 3; ++dim)
                     for (int aug = 0; aug < 3; ++aug)
                         for (int add = 0; add < 2; ++add)
-                            for (const char* c : chords) {
-                                const TChordNotation n{major, minor, sus, dim, aug, add};
-                                RChordRec r;
-                                std::string text = c;
-                                ASSERT_TRUE(ParseChordSymbol(r, text, true)) << c;
-                                FormatChordSuffix(r, text, false, n);
-                                RChordRec back;
-                                std::string again = text;
-                                EXPECT_TRUE(ParseChordSymbol(back, again, true) && same(back, r))
-                                    << c << " written " << text << " with " << major << minor << sus << dim << aug
-                                    << add;
-                            }
+                            all.push_back({major, minor, sus, dim, aug, add});
+    return all;
+}
+
+// The chord a record stands for, compared field by field.
+void expectSameChord(const RChordRec& back, const RChordRec& r, const std::string& why)
+{
+    EXPECT_EQ(WrapPitchClass(back.Root), WrapPitchClass(r.Root)) << why;
+    EXPECT_EQ(back.Minor, r.Minor) << why;
+    EXPECT_EQ(back.Seventh, r.Seventh) << why;
+    EXPECT_EQ(back.Sixth, r.Sixth) << why;
+    EXPECT_EQ(back.MajorSeventh, r.MajorSeventh) << why;
+    EXPECT_EQ(back.Diminished, r.Diminished) << why;
+    EXPECT_EQ(back.Fifth, r.Fifth) << why;
+    // An altered fifth is written in place of the plain "5".
+    if (r.Fifth == 0)
+        EXPECT_EQ(back.Five, r.Five) << why;
+    EXPECT_EQ(back.Ninth, r.Ninth) << why;
+    EXPECT_EQ(back.NinthAlt, r.NinthAlt) << why;
+    EXPECT_EQ(back.Eleventh, r.Eleventh) << why;
+    EXPECT_EQ(back.Thirteenth, r.Thirteenth) << why;
+    EXPECT_EQ(back.Sus4, r.Sus4) << why;
+    EXPECT_EQ(back.BassText.empty(), r.BassText.empty()) << why;
+    if (!r.BassText.empty())
+        EXPECT_EQ(WrapPitchClass(back.Bass), WrapPitchClass(r.Bass)) << why;
+}
+
+// Writes a parsed chord in a notation and reads it back.
+void expectReadsBack(const RChordRec& r, const std::string& root, const TChordNotation& n, bool german,
+                     const std::string& from)
+{
+    std::string written = root;
+    FormatChordSuffix(r, written, false, n);
+    const std::string why = from + " -> \"" + written + "\" (notation " + std::to_string(n.MajorSeventh) +
+                            std::to_string(n.Minor) + std::to_string(n.Sus) + std::to_string(n.Diminished) +
+                            std::to_string(n.Augmented) + std::to_string(n.AddNine) + ")";
+    RChordRec back;
+    std::string again = written;
+    ASSERT_TRUE(ParseChordSymbol(back, again, german)) << why;
+    ASSERT_FALSE(back.Invalid) << why;
+    expectSameChord(back, r, why);
+}
+
+} // namespace
+
+TEST(ChordFormat, EveryNotationReadsBack)
+{
+    // What the writer puts into the song under any notation setting parses
+    // again to the same chord, so a transposed chord can be transposed,
+    // exported and given a grip later; augmented and diminished chords over
+    // a bass too.
+    const char* chords[] = {"G",     "Gm7",   "Gj7",  "Gmj7",   "Gm6",     "G69",      "Gj79",  "G7b9",
+                            "G7#11", "Gm711", "G713", "G07",    "G7#5",    "Gm7#5",    "Gmj7#5", "Gj7#5",
+                            "G7sus4", "G7sus4#5", "Gm7b5", "G5",  "Gm9/D",   "Gsus4#5", "C+/E",  "C#5/E",
+                            "Cm7#5/Bb", "C7sus#5/G", "C0/Eb", "C07/A", "Cj7#5/H", "F+/C#"};
+    for (const char* c : chords) {
+        RChordRec r;
+        std::string root = c;
+        ASSERT_TRUE(ParseChordSymbol(r, root, true)) << c;
+        for (const TChordNotation& n : everyNotation())
+            expectReadsBack(r, root, n, true, c);
+    }
 }
 
 TEST(ChordTranspose, RootsThroughEveryRowKeepTheirPitch)
@@ -545,62 +587,6 @@ TEST(ChordHelpers, ChordsInRangeValid)
     EXPECT_TRUE(ChordsInRangeValid(chords, 400, 600));
 }
 
-namespace {
-
-// Every notation the options offer for the plain written form.
-std::vector<TChordNotation> everyNotation()
-{
-    std::vector<TChordNotation> all;
-    for (int major = 0; major < 3; ++major)
-        for (int minor = 0; minor < 4; ++minor)
-            for (int sus = 0; sus < 2; ++sus)
-                for (int dim = 0; dim < 3; ++dim)
-                    for (int aug = 0; aug < 3; ++aug)
-                        for (int add = 0; add < 2; ++add)
-                            all.push_back({major, minor, sus, dim, aug, add});
-    return all;
-}
-
-// The chord a record stands for, compared field by field.
-void expectSameChord(const RChordRec& back, const RChordRec& r, const std::string& why)
-{
-    EXPECT_EQ(WrapPitchClass(back.Root), WrapPitchClass(r.Root)) << why;
-    EXPECT_EQ(back.Minor, r.Minor) << why;
-    EXPECT_EQ(back.Seventh, r.Seventh) << why;
-    EXPECT_EQ(back.Sixth, r.Sixth) << why;
-    EXPECT_EQ(back.MajorSeventh, r.MajorSeventh) << why;
-    EXPECT_EQ(back.Diminished, r.Diminished) << why;
-    EXPECT_EQ(back.Fifth, r.Fifth) << why;
-    // An altered fifth is written in place of the plain "5".
-    if (r.Fifth == 0)
-        EXPECT_EQ(back.Five, r.Five) << why;
-    EXPECT_EQ(back.Ninth, r.Ninth) << why;
-    EXPECT_EQ(back.NinthAlt, r.NinthAlt) << why;
-    EXPECT_EQ(back.Eleventh, r.Eleventh) << why;
-    EXPECT_EQ(back.Thirteenth, r.Thirteenth) << why;
-    EXPECT_EQ(back.Sus4, r.Sus4) << why;
-    EXPECT_EQ(back.BassText.empty(), r.BassText.empty()) << why;
-    if (!r.BassText.empty())
-        EXPECT_EQ(WrapPitchClass(back.Bass), WrapPitchClass(r.Bass)) << why;
-}
-
-// Writes a parsed chord in a notation and reads it back.
-void expectReadsBack(const RChordRec& r, const std::string& root, const TChordNotation& n, bool german,
-                     const std::string& from)
-{
-    std::string written = root;
-    FormatChordSuffix(r, written, false, n);
-    const std::string why = from + " -> \"" + written + "\" (notation " + std::to_string(n.MajorSeventh) +
-                            std::to_string(n.Minor) + std::to_string(n.Sus) + std::to_string(n.Diminished) +
-                            std::to_string(n.Augmented) + std::to_string(n.AddNine) + ")";
-    RChordRec back;
-    std::string again = written;
-    ASSERT_TRUE(ParseChordSymbol(back, again, german)) << why;
-    ASSERT_FALSE(back.Invalid) << why;
-    expectSameChord(back, r, why);
-}
-
-} // namespace
 
 TEST(ChordParse, WrittenChordsReadBackAlikeInEveryNotation)
 {
@@ -631,18 +617,6 @@ TEST(ChordParse, WrittenChordsReadBackAlikeInEveryNotation)
         (void)ChordToXFEvent(text, true);
     }
     EXPECT_GT(parsed, 1000);
-}
-
-TEST(ChordParse, AugmentedAndDiminishedChordsOverABassReadBack)
-{
-    for (const char* text : {"C+/E", "C#5/E", "Cm7#5/Bb", "C7sus#5/G", "C0/Eb", "C07/A", "Cj7#5/H", "F+/C#"}) {
-        RChordRec r;
-        std::string root = text;
-        ASSERT_TRUE(ParseChordSymbol(r, root, true)) << text;
-        ASSERT_FALSE(r.BassText.empty()) << text;
-        for (const TChordNotation& n : everyNotation())
-            expectReadsBack(r, root, n, true, text);
-    }
 }
 
 TEST(ChordParse, PowerChordsOnEveryRootReadBack)
