@@ -186,13 +186,6 @@ bool isStyleKind(int kind) { return kind == 2 || kind == 3 || kind == 11; }
 
 // Whether the file begins with the document header's tag, that is, is one
 // of this program's binary documents.
-bool startsWithHeaderTag(TZorStream& s)
-{
-    std::uint8_t tag[2] = {};
-    const bool ours = s.ReadSome(tag, 2) == 2 && (tag[0] | (tag[1] << 8)) == rtag::FileHeader;
-    s.Seek(0);
-    return ours;
-}
 
 } // namespace
 
@@ -207,18 +200,16 @@ bool LoadStyleFile(const std::string& path, std::unique_ptr<TStyleObject>& style
     if (!FileIsPresent(path))
         return freshStyle();
     try {
-        TFileStream stream(path, TFileStream::Mode::Read);
         // Users keep style files of other programs (Standard MIDI Files with
         // style sections) under the same extension: those are files of
         // another kind, not damaged ones.
-        if (!startsWithHeaderTag(stream))
+        std::unique_ptr<TStyleObject> read;
+        const bool ours = ReadDocumentFile(path, [&](TReader& r, const TFileHeader& h) {
+            if (isStyleKind(h.Kind))
+                read = TStyleObject::CreateFromReader(r);
+        });
+        if (!ours || !read)
             return freshStyle();
-        TReader r(stream, 1000);
-        const TFileHeader h = TFileHeader::CreateFromReader(r);
-        if (!isStyleKind(h.Kind))
-            return freshStyle();
-        h.ApplyTo(r);
-        std::unique_ptr<TStyleObject> read = TStyleObject::CreateFromReader(r);
         read->FileName = path;
         style = std::move(read);
         return true;
@@ -232,20 +223,14 @@ bool LoadStyleFile(const std::string& path, std::unique_ptr<TStyleObject>& style
 void SaveStyleFile(const std::string& path, TStyleObject& style)
 {
     try {
-        TSafeFileWriter out(path);
-        {
-            TWriter w(out.Stream());
-            w.SetStreamVersion(StyleHeaderVersion);
-            TFileHeader h(StyleDocumentKind, StyleHeaderVersion);
-            // Messages are written with their attribute word, which readers
-            // skip for pattern data version 3 and above.
-            h.ObjectVersions[ovi::Pattern] = 3;
-            w.CurrentObjectVersions[ovi::Pattern] = 3;
-            h.Write(w);
-            style.Write(w);
-            w.FlushBuffer();
-        }
-        out.Commit();
+        WriteDocumentFile(
+            path, StyleDocumentKind, StyleHeaderVersion, [&](TWriter& w) { style.Write(w); },
+            [](TFileHeader& h, TWriter& w) {
+                // Messages are written with their attribute word, which
+                // readers skip for pattern data version 3 and above.
+                h.ObjectVersions[ovi::Pattern] = 3;
+                w.CurrentObjectVersions[ovi::Pattern] = 3;
+            });
     } catch (const EWriteError& e) {
         throw EWriteError("Style file \"" + path + "\" cannot be written: " + e.what());
     }
