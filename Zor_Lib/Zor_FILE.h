@@ -368,8 +368,22 @@ private:
 // A binary document through a safe save: a writer (1000 bytes) at the
 // version, the header of the kind and version, then the body. Any failure
 // raises EWriteError and leaves the old file as it was.
+// prepare, when given, may set the header's object versions and the
+// writer's before the header is written.
 void WriteDocumentFile(const std::string& path, std::uint8_t kind, std::uint16_t version,
-                       const std::function<void(TWriter&)>& body);
+                       const std::function<void(TWriter&)>& body,
+                       const std::function<void(TFileHeader&, TWriter&)>& prepare = {});
+
+// True when the stream starts with the file header's record tag; the stream
+// is back at its start afterwards.
+[[nodiscard]] bool StartsWithHeaderTag(TZorStream& s);
+// A binary document read the one way every loader reads it: false, with
+// nothing read, when the stream does not start with the header tag;
+// otherwise the header is read and applied to a reader (1000 bytes), and
+// body reads the rest. Read errors of the header or the body raise.
+bool ReadDocument(TZorStream& s, const std::function<void(TReader&, const TFileHeader&)>& body);
+// The same for a file (a missing file raises as any unreadable one).
+bool ReadDocumentFile(const std::string& path, const std::function<void(TReader&, const TFileHeader&)>& body);
 
 // ---------------------------------------------------------------- document kinds
 

@@ -233,18 +233,46 @@ void TFileHeader::ApplyTo(TReader& r) const
 }
 
 void WriteDocumentFile(const std::string& path, std::uint8_t kind, std::uint16_t version,
-                       const std::function<void(TWriter&)>& body)
+                       const std::function<void(TWriter&)>& body,
+                       const std::function<void(TFileHeader&, TWriter&)>& prepare)
 {
     TSafeFileWriter out(path);
     {
         TWriter w(out.Stream(), 1000);
         w.SetStreamVersion(version);
         TFileHeader header(kind, version);
+        if (prepare)
+            prepare(header, w);
         header.Write(w);
         body(w);
         w.FlushBuffer();
     }
     out.Commit();
+}
+
+bool StartsWithHeaderTag(TZorStream& s)
+{
+    std::uint8_t tag[2] = {};
+    const bool ours = s.ReadSome(tag, 2) == 2 && (tag[0] | (tag[1] << 8)) == rtag::FileHeader;
+    s.Seek(0);
+    return ours;
+}
+
+bool ReadDocument(TZorStream& s, const std::function<void(TReader&, const TFileHeader&)>& body)
+{
+    if (!StartsWithHeaderTag(s))
+        return false;
+    TReader r(s, 1000);
+    const TFileHeader header = TFileHeader::CreateFromReader(r);
+    header.ApplyTo(r);
+    body(r, header);
+    return true;
+}
+
+bool ReadDocumentFile(const std::string& path, const std::function<void(TReader&, const TFileHeader&)>& body)
+{
+    TFileStream stream(path, TFileStream::Mode::Read);
+    return ReadDocument(stream, body);
 }
 
 // ---------------------------------------------------------------- document kinds

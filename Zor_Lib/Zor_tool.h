@@ -270,6 +270,13 @@ void DrawKeySignatureFlats(plat::Canvas& c, int x, int y, int n, double zoom, bo
 
 // ------------------------------------------------ text width
 
+// The text with its last characters dropped (whole UTF-8 characters) while
+// tooWide says it is too wide, keeping at least keep characters. Every
+// "cut the text to its room" of the controls and lists goes through it.
+[[nodiscard]] std::string DropCharsWhileTooWide(std::string text,
+                                                const std::function<bool(const std::string&)>& tooWide,
+                                                std::size_t keep = 0);
+
 // The text when it fits the width; otherwise its start up to and including
 // the first character that makes it wider than the width, plus the suffix.
 [[nodiscard]] std::string ShortenTextToWidth(const plat::Canvas& c, const std::string& text, const std::string& suffix,

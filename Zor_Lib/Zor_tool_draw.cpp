@@ -283,16 +283,20 @@ void DrawKeySignatureFlats(plat::Canvas& c, int x, int y, int n, double zoom, bo
 
 // ------------------------------------------------ text width
 
+std::string DropCharsWhileTooWide(std::string text, const std::function<bool(const std::string&)>& tooWide,
+                                  std::size_t keep)
+{
+    while (!text.empty() && Utf8CharCount(text) > keep && tooWide(text))
+        DropLastUtf8Char(text);
+    return text;
+}
+
 std::string ShortenTextToWidth(const plat::Canvas& c, const std::string& text, const std::string& suffix, int width)
 {
     if (c.TextWidth(text) <= width)
         return text;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        i = std::min(text.size(), i + Utf8CharLength(text, i));
-        std::string part = text.substr(0, i);
-        if (c.TextWidth(part) > width)
-            return part + suffix;
-    }
-    return text + suffix;
+    // The longest start that fits, and the character that overflows.
+    const std::string fits =
+        DropCharsWhileTooWide(text, [&](const std::string& t) { return c.TextWidth(t) > width; });
+    return text.substr(0, fits.size() + Utf8CharLength(text, fits.size())) + suffix;
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_tool.h"
 
 // --- Painting routines ------------------------------------------------------
 
@@ -74,8 +75,7 @@ void DrawFlatButton(plat::Canvas& Canvas, int X, int Y, int W, int H, const std:
     }
     std::string text = Caption;
     if (Canvas.TextWidth(text) > W - 4)
-        while (Canvas.TextWidth(text) >= W - 4 && Utf8CharCount(text) > 1)
-            DropLastUtf8Char(text);
+        text = DropCharsWhileTooWide(text, [&](const std::string& t) { return Canvas.TextWidth(t) >= W - 4; }, 1);
     if (auto amp = text.find('&'); amp != std::string::npos)
         text.erase(amp, 1);
     Canvas.Font.Color = Enabled ? clWindowText : clGrayText;
@@ -132,12 +132,9 @@ void DrawDottedFocusRect(plat::Canvas& Canvas, plat::TColor Color, int X1, int Y
 
 std::string FitTextToWidth(const plat::Canvas& Canvas, const std::string& Text, int MaxWidth)
 {
-    std::string s = Text;
-    if (Canvas.TextWidth(s) <= MaxWidth)
-        return s;
-    while (!s.empty() && Canvas.TextWidth(s) >= MaxWidth)
-        DropLastUtf8Char(s);
-    return s;
+    if (Canvas.TextWidth(Text) <= MaxWidth)
+        return Text;
+    return DropCharsWhileTooWide(Text, [&](const std::string& t) { return Canvas.TextWidth(t) >= MaxWidth; });
 }
 
 // --- TQx_BasicControl -------------------------------------------------------

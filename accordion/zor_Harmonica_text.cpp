@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_tool.h"
@@ -121,6 +122,15 @@ void finishRead(THarmonicaLayout& l)
     l.CountButtons();
 }
 
+// The number of blanks a line starts with.
+std::size_t leadingBlanks(std::string_view line)
+{
+    std::size_t n = 0;
+    while (n < line.size() && line[n] == ' ')
+        ++n;
+    return n;
+}
+
 const char* const SectionKeys[] = {
     "NDISKANTROW=",      "DRUCK=",          "ZUG=",           "NBASSROW=",     "NBASS1=",
     "NBASS2=",           "BASSDELTA=",      "BASSBTTN1=",     "BASSBTTN2=",    "DISKANTVOLUME=",
@@ -200,12 +210,14 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromSection(const TTex
         if (line.empty())
             continue;
         const std::string up = AsciiUpperCase(line);
-        // The first key found anywhere in the line decides; a header line
-        // carries none.
+        // The key the line starts with (after its leading blanks) decides: the
+        // writer puts keys there, and a name or text that holds a key's word
+        // must stay a value. A header line carries none.
+        const std::size_t lead = leadingBlanks(line);
         int key = -1;
         if (line[0] != '[')
             for (int k = 0; k < static_cast<int>(std::size(SectionKeys)) && key < 0; ++k)
-                if (up.find(SectionKeys[k]) != std::string::npos)
+                if (up.compare(lead, std::char_traits<char>::length(SectionKeys[k]), SectionKeys[k]) == 0)
                     key = k;
         // "[]" ends the section, except inside a value line of the section:
         // labels, the sub name, sound names and extra texts are written as
@@ -222,9 +234,8 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromSection(const TTex
         }
         if (!read || key < 0)
             continue;
-        std::string value = line.size() > std::char_traits<char>::length(SectionKeys[key])
-                                ? line.substr(std::char_traits<char>::length(SectionKeys[key]))
-                                : std::string();
+        const std::size_t valueStart = lead + std::char_traits<char>::length(SectionKeys[key]);
+        std::string value = line.size() > valueStart ? line.substr(valueStart) : std::string();
         std::string rest = value;
         auto number = [&] { return numberField(rest); };
         switch (key) {
@@ -291,7 +302,7 @@ std::unique_ptr<THarmonicaLayout> THarmonicaLayout::CreateFromSection(const TTex
             const int row = key == 33 ? 1 : 2;
             const int b = nextButton[static_cast<std::size_t>(row)] - 1;
             if (b >= 1)
-                l->BassTextExt[row][b] = line.substr(up.find(SectionKeys[key]) + std::char_traits<char>::length(SectionKeys[key]));
+                l->BassTextExt[row][b] = value;
             break;
         }
         default: break;
@@ -375,11 +386,19 @@ bool THarmonicaLayout::ParseTaggedBlock(const TTextLines& lines, int& index, con
     const int count = static_cast<int>(lines.size());
     for (; index < count; ++index) {
         const std::string& line = lines[static_cast<std::size_t>(index)];
-        if (line.find(endTag) != std::string::npos) {
+        // Tags and keys count where the writer puts them, at the start of the
+        // line after its indent (a key is written with two blanks before it);
+        // a quoted name or text holding a key's word stays a value.
+        const std::size_t lead = leadingBlanks(line);
+        if (line.compare(lead, endTag.size(), endTag) == 0) {
             ended = true;
             break;
         }
-        auto has = [&](const char* key) { return line.find(key) != std::string::npos; };
+        auto has = [&](const char* key) {
+            const std::size_t blanks = leadingBlanks(key);
+            const std::size_t length = std::char_traits<char>::length(key);
+            return lead >= blanks && line.compare(lead, length - blanks, key + blanks) == 0;
+        };
         auto text = [&](const char* key, std::string& field) {
             if (has(key))
                 field = ReadTextAfterKey(line, key);

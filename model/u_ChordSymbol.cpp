@@ -1,6 +1,7 @@
 // Chord symbols: parsing, formatting, transposition, XF chord-name data.
 #include "model/u_ChordSymbol.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -105,17 +106,48 @@ std::string normalise(std::string_view text)
     shortenFirst(s, "moll");
     if (const std::size_t p = s.find("maj"); p != std::string::npos)
         s.replace(p, 3, "j");
-    if (const std::size_t p = s.find("aug"); p != std::string::npos) {
-        s.erase(p, 3);
-        s += '+';
-    }
-    if (const std::size_t p = s.find("dim"); p != std::string::npos) {
-        s.erase(p, 3);
-        s += '0';
-    }
+    // "aug" and "dim" go to the end of the chord before its bass: after the
+    // bass letter the bass reading would take the sign for the bass's own
+    // accidental ("Caug/E" is C augmented over E, not C over E).
+    const auto moveToChordEnd = [&s](std::string_view word, char sign) {
+        if (const std::size_t p = s.find(word); p != std::string::npos) {
+            s.erase(p, word.size());
+            s.insert(std::min(s.find('/'), s.size()), 1, sign);
+        }
+    };
+    moveToChordEnd("aug", '+');
+    moveToChordEnd("dim", '0');
     if (const std::size_t p = s.find("sus4"); p != std::string::npos)
         s.erase(p + 3, 1);
+    // The major-seventh sign the plain writer uses for the triangle.
+    if (const std::size_t p = s.find("?7"); p != std::string::npos)
+        s[p] = 'j';
     return s;
+}
+
+// How the written root stands against what follows it. A blank, dot or
+// underscore, or an "add", right after the root letter leaves the sign
+// after it to the suffix ("C add#9" is C with a sharp ninth, "C #9" too);
+// one right after the root's sign keeps the sign with the root even before
+// a "5" ("Bb 5" is B flat as a power chord, where "Bb5" is B with a flat
+// fifth).
+enum class RootSeparation { None, AfterLetter, AfterSign };
+
+RootSeparation rootSeparation(std::string_view text)
+{
+    const auto separator = [](std::string_view t) {
+        return !t.empty() && (t[0] == ' ' || t[0] == '.' || t[0] == '_' || t.substr(0, 2) == "ad");
+    };
+    std::size_t p = 0;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '.' || text[p] == '_'))
+        ++p;
+    if (p + 1 >= text.size())
+        return RootSeparation::None;
+    if (separator(text.substr(p + 1)))
+        return RootSeparation::AfterLetter;
+    if (separator(text.substr(p + 2)))
+        return RootSeparation::AfterSign;
+    return RootSeparation::None;
 }
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -388,9 +420,10 @@ bool ParseChordSymbol(RChordRec& rec, std::string& text, bool german)
     std::string name = root == 11 ? "H" : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))));
     rec.Root = root;
     std::size_t rest = 1;
-    if (s.size() > 1 && (isSharpSign(s[1]) || isFlatSign(s[1]))) {
+    const RootSeparation apart = rootSeparation(text);
+    if (s.size() > 1 && (isSharpSign(s[1]) || isFlatSign(s[1])) && apart != RootSeparation::AfterLetter) {
         const bool sharp = isSharpSign(s[1]);
-        if (s.size() > 2 && s[2] == '5') {
+        if (s.size() > 2 && s[2] == '5' && apart != RootSeparation::AfterSign) {
             // "#5" after the root is a sharp fifth, "b5" a flat one.
             rec.Fifth = sharp ? 1 : -1;
             rest = 3;
@@ -424,8 +457,10 @@ void FormatChordSuffix(const RChordRec& rec, std::string& text, bool chordFont)
     FormatChordSuffix(rec, text, chordFont, TChordNotation::FromSettings());
 }
 
-void FormatChordSuffix(const RChordRec& r, std::string& text, bool chordFont, const TChordNotation& n)
+void FormatChordSuffix(const RChordRec& r, std::string& root, bool chordFont, const TChordNotation& n)
 {
+    // The suffix is written apart and joined to the root at the end.
+    std::string text;
     static constexpr std::array<std::string_view, 4> minor = {"m", "moll", "min", "-"};
     static constexpr std::array<std::string_view, 3> majorPlain = {"j7", "maj7", "?7"};
     static constexpr std::array<std::string_view, 3> majorFont = {"j7", "maj7", ",7"};
@@ -475,6 +510,17 @@ void FormatChordSuffix(const RChordRec& r, std::string& text, bool chordFont, co
         else if (r.BassSign < 0)
             text += 'b';
     }
+    // Where root and suffix would run together into another chord, a blank
+    // keeps them apart: a sign opening the suffix would read as the root's
+    // accidental ("C" + "#9"), and a "5" after an altered root as an altered
+    // fifth ("Bb" + "5").
+    const auto isSign = [](char c) { return isSharpSign(c) || isFlatSign(c); };
+    const bool rootAltered = root.size() > 1 && isSign(root.back());
+    const bool apart = !text.empty() && !root.empty() &&
+                       (rootAltered ? text[0] == '5' : isSign(text[0]) && (text.size() < 2 || text[1] != '5'));
+    if (apart)
+        root += ' ';
+    root += text;
 }
 
 // ---------------------------------------------------------------- tables
@@ -606,10 +652,9 @@ std::string ChordDisplayText(const std::string& text, const TAttributeList* attr
     RChordRec rec;
     if (!ParseChordSymbol(rec, name, german) || rec.Invalid)
         return before;
-    const double q = (transposition + 24) / 12.0;
-    int step = static_cast<int>(std::nearbyint((q - std::trunc(q)) * 12.0));
-    if (step > 6)
-        ++step;
+    // The spelling row of the transposition: its semitones within the
+    // octave, a true modulo also for transpositions far below zero.
+    const int step = TranspositionRow(transposition);
     const TChordAttribut* attr = attributes ? attributes->FindChordAttribut(scoreNumber) : nullptr;
     const bool enharmonic = attr && attr->Enharm == 1;
     TransposeChordRoot(rec, name, 0, enharmonic, transposition, songKey, enharmonic ? !sharpKey : sharpKey, german,

@@ -37,8 +37,6 @@ std::string freeNameBeside(const std::string& path)
     }
 }
 
-bool startsWithWord400(const std::vector<std::uint8_t>& b) { return b.size() >= 2 && b[0] == 0x90 && b[1] == 0x01; }
-
 bool headContains(const std::vector<std::uint8_t>& b, std::size_t n, const std::string& tag)
 {
     const std::string head(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(n, b.size())));
@@ -157,10 +155,9 @@ std::unique_ptr<TOutDevice> ReadGeneralMidiTemplate()
         return nullptr;
     try {
         TMemoryStream ms(bytes);
-        TReader r(ms, 1000);
-        const TFileHeader h = TFileHeader::CreateFromReader(r);
-        h.ApplyTo(r);
-        return TOutDevice::CreateFromReader(r, true);
+        std::unique_ptr<TOutDevice> device;
+        (void)ReadDocument(ms, [&](TReader& r, const TFileHeader&) { device = TOutDevice::CreateFromReader(r, true); });
+        return device;
     } catch (const zor::ZorError&) {
         return nullptr;
     }
@@ -177,25 +174,24 @@ TLibLoad LoadInstrLib(const std::string& dataFolder, const std::string& path, st
         TDefaultNamesGuard names;
         try {
             const std::vector<std::uint8_t> head = ReadFileBytes(path, 16);
-            if (startsWithWord400(head)) {
-                TFileStream fs(path, TFileStream::Mode::Read);
-                TReader r(fs, 1000);
-                const TFileHeader h = TFileHeader::CreateFromReader(r);
-                h.ApplyTo(r);
+            const auto readBinary = [&](TReader& r, const TFileHeader& h) {
                 const int fileVersion = h.ObjectVersions[ovi::InstrLibObjects];
                 if (ProgramDataVersion() < fileVersion) {
                     res.Result = TLibLoadResult::TooNew;
                     res.MessageText = 1202;
                     res.CaptionText = 1200;
-                } else {
-                    loaded = TInstrLib::CreateFromReader(r);
-                    loaded->LibName = path;
-                    loaded->DataFolder = dataFolder;
-                    if (h.ObjectVersions[ovi::Devices] <= 2)
-                        loaded->RefreshPortNames();
-                    loaded->FindPortsByName();
-                    loaded->DataVersion = fileVersion;
+                    return;
                 }
+                loaded = TInstrLib::CreateFromReader(r);
+                loaded->LibName = path;
+                loaded->DataFolder = dataFolder;
+                if (h.ObjectVersions[ovi::Devices] <= 2)
+                    loaded->RefreshPortNames();
+                loaded->FindPortsByName();
+                loaded->DataVersion = fileVersion;
+            };
+            if (ReadDocumentFile(path, readBinary)) {
+                // the binary form, read or refused as too new
             } else if (headContains(head, 13, "<Zor Library>")) {
                 loaded = TInstrLib::CreateFromTextFile(path);
                 loaded->DataFolder = dataFolder;
@@ -303,16 +299,13 @@ std::unique_ptr<TOutDevice> ReadOutDeviceFile(const std::string& path)
     if (!FileIsPresent(path))
         return nullptr;
     try {
+        std::unique_ptr<TOutDevice> device;
+        if (ReadDocumentFile(path, [&](TReader& r, const TFileHeader& h) {
+                if (ProgramDataVersion() >= h.ObjectVersions[ovi::InstrLibObjects])
+                    device = TOutDevice::CreateFromReader(r, true);
+            }))
+            return device;
         const std::vector<std::uint8_t> head = ReadFileBytes(path, 16);
-        if (startsWithWord400(head)) {
-            TFileStream fs(path, TFileStream::Mode::Read);
-            TReader r(fs, 1000);
-            const TFileHeader h = TFileHeader::CreateFromReader(r);
-            h.ApplyTo(r);
-            if (ProgramDataVersion() < h.ObjectVersions[ovi::InstrLibObjects])
-                return nullptr;
-            return TOutDevice::CreateFromReader(r, true);
-        }
         if (headContains(head, 11, "<OutDevice>"))
             return LoadOutDeviceFile(path);
     } catch (const zor::ZorError&) {

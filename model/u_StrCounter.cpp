@@ -8,19 +8,6 @@
 
 namespace {
 
-std::size_t charLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
 // The 8-bit code of one UTF-8 character (its Windows-1252 value).
 std::uint8_t codeOf(std::string_view ch)
 {
@@ -43,7 +30,7 @@ std::vector<std::uint8_t> codesOf(std::string_view text)
 {
     std::vector<std::uint8_t> codes;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = std::min(charLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        const std::size_t n = Utf8CharLength(text, i);
         codes.push_back(codeOf(text.substr(i, n)));
         i += n;
     }
@@ -56,7 +43,7 @@ std::size_t suffixAt(std::string_view text)
     const std::size_t p = text.find('@');
     if (p == std::string_view::npos || p + 1 >= text.size())
         return std::string_view::npos;
-    const std::size_t n = charLength(static_cast<unsigned char>(text[p + 1]));
+    const std::size_t n = Utf8CharLength(text, p + 1);
     return p + 1 + n == text.size() ? p : std::string_view::npos;
 }
 
@@ -151,7 +138,7 @@ TDecodedText DecodeTextCode(std::string_view text)
     for (std::uint8_t& code : v) {
         if (rest.empty())
             return d;
-        const std::size_t n = std::min(charLength(static_cast<unsigned char>(rest[0])), rest.size());
+        const std::size_t n = Utf8CharLength(rest, 0);
         code = codeOf(rest.substr(0, n));
         rest.remove_prefix(n);
     }

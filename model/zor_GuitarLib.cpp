@@ -69,11 +69,9 @@ std::unique_ptr<TGitiLibrary> ReadGripLibraryFile(const std::string& path, std::
     try {
         if (!FileIsPresent(path))
             throw EReadError("file not found");
-        TFileStream stream(path, TFileStream::Mode::Read);
-        TReader r(stream);
-        const TFileHeader h = TFileHeader::CreateFromReader(r);
-        h.ApplyTo(r);
-        auto lib = TGitiLibrary::CreateFromReader(r);
+        std::unique_ptr<TGitiLibrary> lib;
+        if (!ReadDocumentFile(path, [&](TReader& r, const TFileHeader&) { lib = TGitiLibrary::CreateFromReader(r); }))
+            throw EReadError("no file header");
         if (error)
             error->clear();
         return lib;

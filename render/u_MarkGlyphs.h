@@ -31,6 +31,11 @@
 
 class TZor_Canvas;
 class TNoteItem;
+
+// The colour of whatever the editor has marked (blue, $00BBGGRR), whichever
+// colour it has else: notes, symbols, texts and the handles of bows.
+inline constexpr plat::TColor MarkedColour = 0xFF0000;
+
 class TRuntimeBogen;
 struct TBeamGroupRecord;
 

@@ -20,7 +20,6 @@ using layoutmath::roundReal;
 
 namespace {
 
-constexpr plat::TColor kMarkedColour = 0xFF0000;   // handles of a marked bow
 constexpr plat::TColor kGuideColour = 0x0000FF;    // lines from the ends to their control points
 
 // The base height of bow ends on a staff kind: the staff reference less
@@ -107,7 +106,7 @@ void DrawBowCurve(TZor_Canvas& c, const TBowShapeRecord& shape, int startX, TBow
     if (!edit)
         return;
     c.SetBrushStyle(plat::TBrushStyle::bsClear);
-    c.SetPen(1, plat::TPenStyle::psSolid, kMarkedColour);
+    c.SetPen(1, plat::TPenStyle::psSolid, MarkedColour);
     for (const plat::TPoint& p : controlPoints)
         DrawControlPointMarker(c, p);
     c.DrawLine(p0.X, p0.Y, p1.X, p1.Y, kGuideColour);

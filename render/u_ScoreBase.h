@@ -92,7 +92,7 @@ inline constexpr std::uint8_t Band = 0, Page = 3, Strip = 4, Line = 5;
 // colour of whatever the editor has marked, whichever colour it has else.
 namespace scol {
 inline constexpr int Symbol = 0, Note = 1, StaffLine = 2, Text = 3, Chord = 4;
-inline constexpr plat::TColor Marked = 0xFF0000;
+inline constexpr plat::TColor Marked = MarkedColour;
 }
 
 // What the line routines of one spanning symbol share: the output, the

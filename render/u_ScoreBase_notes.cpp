@@ -89,7 +89,7 @@ using namespace notedraw;
 plat::TColor TScoreBase::noteColour(const TNoteItem& item) const
 {
     if (item.Marked)
-        return 0xFF0000;
+        return MarkedColour;
     if (item.Key == 255)
         return 255;
     return Colours[1];

@@ -26,9 +26,6 @@ using layoutmath::truncReal;
 
 namespace {
 
-constexpr plat::TColor MarkedColour = 0xFF0000;
-
-
 // The character of a symbol code as text of the faces (Windows-1252).
 std::string glyphText(std::uint8_t code) { return AnsiToUtf8(std::string(1, static_cast<char>(code))); }
 

@@ -68,12 +68,16 @@ TBandBar* TBandSong::GetBar(int n) const
 
 void TBandSong::CopyBarsToClip(int first, int count, TBandClip& clip) const
 {
-    clip.Clear();
-    if (count < 1)
+    if (count < 1) {
+        clip.Clear();
         return;
+    }
+    // The range is checked before the clip is touched: a copy that fails
+    // leaves what the clipboard held.
     const int last = zor::checkedAdd(first, count - 1);
     zor::checkIndex(static_cast<std::int64_t>(first) - 1, static_cast<std::size_t>(Bars.Count()));
     zor::checkIndex(static_cast<std::int64_t>(last) - 1, static_cast<std::size_t>(Bars.Count()));
+    clip.Clear();
     for (int n = first; n <= last; ++n)
         clip.AddCopy(*Bars[n - 1]);
 }

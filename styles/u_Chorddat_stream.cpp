@@ -102,19 +102,20 @@ TBandFileResult ReadBandSongFile(const std::string& path, std::unique_ptr<TBandS
     if (!HasKindExtension(path, 1))
         return fail(TBandFileResult::WrongKind, "not a band song file");
     try {
-        TFileStream stream(path, TFileStream::Mode::Read);
-        TReader r(stream);
-        const TFileHeader h = TFileHeader::CreateFromReader(r);
         // A version-1 header carries no table: its all-zero table is applied
         // too, so such a file reads the same whatever was read before.
-        h.ApplyTo(r);
         std::unique_ptr<TBandSong> fresh;
-        if (h.Version == 1 || h.Version == 2)
-            fresh = TBandSong::CreateFromReader(r);
-        else if (h.Version == 3 || h.Version == 4)
-            fresh = TBandSong::CreateFromReaderV3(r);
-        else
-            return fail(TBandFileResult::UnknownVersion, "unknown version " + std::to_string(h.Version));
+        std::uint16_t version = 0;
+        if (!ReadDocumentFile(path, [&](TReader& r, const TFileHeader& h) {
+                version = h.Version;
+                if (h.Version == 1 || h.Version == 2)
+                    fresh = TBandSong::CreateFromReader(r);
+                else if (h.Version == 3 || h.Version == 4)
+                    fresh = TBandSong::CreateFromReaderV3(r);
+            }))
+            return fail(TBandFileResult::Damaged, "no file header");
+        if (!fresh)
+            return fail(TBandFileResult::UnknownVersion, "unknown version " + std::to_string(version));
         band = std::move(fresh);
         if (error)
             error->clear();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_SVG.h"
 
 namespace {
@@ -28,18 +29,8 @@ std::string cutToWidth(TZor_Canvas& c, const std::string& text, int width)
 {
     if (c.TextWidth(text) <= width)
         return text;
-    std::string s = text;
-    bool cut = false;
-    while (c.TextWidth(s) > width) {
-        std::size_t end = s.size() - 1; // start of the last character
-        while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
-            --end;
-        if (end == 0)
-            break;
-        s.resize(end);
-        cut = true;
-    }
-    return cut ? s + "." : s;
+    const std::string s = DropCharsWhileTooWide(text, [&](const std::string& t) { return c.TextWidth(t) > width; }, 1);
+    return s.size() < text.size() ? s + "." : s;
 }
 
 } // namespace

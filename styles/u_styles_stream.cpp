@@ -24,7 +24,6 @@ namespace {
 
 int styleVersion(const TReader& r) { return r.LoadedObjectVersions[ovi::StyleObject]; }
 int patternVersion(const TReader& r) { return r.LoadedObjectVersions[ovi::Pattern]; }
-int stringForm(const TReader& r) { return r.LoadedObjectVersions[ovi::StringForm]; }
 
 // The least bytes a stored pattern and instrument take (tag and list
 // headers), to refuse a count the stream cannot hold before allocating.
@@ -78,7 +77,7 @@ std::unique_ptr<TPattern> TPattern::CreateFromReader(TReader& r)
     // Pattern data version 1 stored no controllers.
     if (patternVersion(r) > 1)
         p->Controllers.ReadFromReader(r);
-    p->Name = ReadVersionedFixedString(r, stringForm(r), NameWidth);
+    p->Name = ReadVersionedFixedString(r, LoadedStringForm(r), NameWidth);
     p->Kind = r.ReadU8();
     if (p->Kind > 2)
         p->Kind = 2;
@@ -111,7 +110,7 @@ std::unique_ptr<TStyleInstr> TStyleInstr::CreateFromReader(TReader& r)
     std::unique_ptr<TStyleInstr> s(new TStyleInstr());
     (void)r.ReadU16(); // record id
     readPatterns(r, s->Patterns);
-    s->Name = ReadVersionedString(r, stringForm(r));
+    s->Name = ReadVersionedString(r, LoadedStringForm(r));
     s->Kind = r.ReadU8();
     s->Instrument = *TInstrDef::CreateFromReader(r);
     s->Active = r.ReadU8() != 0;
@@ -142,7 +141,7 @@ std::unique_ptr<TStyleObject> TStyleObject::CreateFromReader(TReader& r)
 {
     std::unique_ptr<TStyleObject> s(new TStyleObject());
     (void)r.ReadU16(); // record id
-    s->Name = ReadVersionedFixedString(r, stringForm(r), NameWidth);
+    s->Name = ReadVersionedFixedString(r, LoadedStringForm(r), NameWidth);
     s->MeterKind = r.ReadU8();
     s->BeatStyle = r.ReadU8();
     if (styleVersion(r) >= 2) {
@@ -187,13 +186,6 @@ bool isStyleKind(int kind) { return kind == 2 || kind == 3 || kind == 11; }
 
 // Whether the file begins with the document header's tag, that is, is one
 // of this program's binary documents.
-bool startsWithHeaderTag(TZorStream& s)
-{
-    std::uint8_t tag[2] = {};
-    const bool ours = s.ReadSome(tag, 2) == 2 && (tag[0] | (tag[1] << 8)) == rtag::FileHeader;
-    s.Seek(0);
-    return ours;
-}
 
 } // namespace
 
@@ -208,18 +200,16 @@ bool LoadStyleFile(const std::string& path, std::unique_ptr<TStyleObject>& style
     if (!FileIsPresent(path))
         return freshStyle();
     try {
-        TFileStream stream(path, TFileStream::Mode::Read);
         // Users keep style files of other programs (Standard MIDI Files with
         // style sections) under the same extension: those are files of
         // another kind, not damaged ones.
-        if (!startsWithHeaderTag(stream))
+        std::unique_ptr<TStyleObject> read;
+        const bool ours = ReadDocumentFile(path, [&](TReader& r, const TFileHeader& h) {
+            if (isStyleKind(h.Kind))
+                read = TStyleObject::CreateFromReader(r);
+        });
+        if (!ours || !read)
             return freshStyle();
-        TReader r(stream, 1000);
-        const TFileHeader h = TFileHeader::CreateFromReader(r);
-        if (!isStyleKind(h.Kind))
-            return freshStyle();
-        h.ApplyTo(r);
-        std::unique_ptr<TStyleObject> read = TStyleObject::CreateFromReader(r);
         read->FileName = path;
         style = std::move(read);
         return true;
@@ -233,20 +223,14 @@ bool LoadStyleFile(const std::string& path, std::unique_ptr<TStyleObject>& style
 void SaveStyleFile(const std::string& path, TStyleObject& style)
 {
     try {
-        TSafeFileWriter out(path);
-        {
-            TWriter w(out.Stream());
-            w.SetStreamVersion(StyleHeaderVersion);
-            TFileHeader h(StyleDocumentKind, StyleHeaderVersion);
-            // Messages are written with their attribute word, which readers
-            // skip for pattern data version 3 and above.
-            h.ObjectVersions[ovi::Pattern] = 3;
-            w.CurrentObjectVersions[ovi::Pattern] = 3;
-            h.Write(w);
-            style.Write(w);
-            w.FlushBuffer();
-        }
-        out.Commit();
+        WriteDocumentFile(
+            path, StyleDocumentKind, StyleHeaderVersion, [&](TWriter& w) { style.Write(w); },
+            [](TFileHeader& h, TWriter& w) {
+                // Messages are written with their attribute word, which
+                // readers skip for pattern data version 3 and above.
+                h.ObjectVersions[ovi::Pattern] = 3;
+                w.CurrentObjectVersions[ovi::Pattern] = 3;
+            });
     } catch (const EWriteError& e) {
         throw EWriteError("Style file \"" + path + "\" cannot be written: " + e.what());
     }

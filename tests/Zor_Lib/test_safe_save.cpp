@@ -247,3 +247,38 @@ TEST(SafeSave, NewFilesFollowTheFileModeMask)
     }
     ::umask(before);
 }
+
+TEST(DocumentFiles, WrittenAndReadTheOneWay)
+{
+    TempFolder tmp;
+    const std::string path = tmp.file("doc.bin");
+    WriteDocumentFile(
+        path, 11, 4, [](TWriter& w) { w.WriteU16(4711); },
+        [](TFileHeader& h, TWriter&) { h.ObjectVersions[ovi::Pattern] = 3; });
+    std::uint16_t body = 0;
+    std::uint8_t kind = 0, pattern = 0, applied = 0;
+    ASSERT_TRUE(ReadDocumentFile(path, [&](TReader& r, const TFileHeader& h) {
+        kind = h.Kind;
+        pattern = h.ObjectVersions[ovi::Pattern];
+        applied = r.LoadedObjectVersions[ovi::Pattern];
+        body = r.ReadU16();
+    }));
+    EXPECT_EQ(kind, 11);
+    EXPECT_EQ(pattern, 3);
+    EXPECT_EQ(applied, 3);
+    EXPECT_EQ(body, 4711);
+
+    // A file of another kind is not read at all; a cut one raises.
+    writeText(tmp.file("text.ini"), "MThd and more");
+    bool called = false;
+    EXPECT_FALSE(ReadDocumentFile(tmp.file("text.ini"), [&](TReader&, const TFileHeader&) { called = true; }));
+    EXPECT_FALSE(called);
+    std::vector<std::uint8_t> bytes = readBytes(path);
+    bytes.resize(6);
+    writeBytes(tmp.file("cut.bin"), bytes);
+    EXPECT_THROW((void)ReadDocumentFile(tmp.file("cut.bin"), [&](TReader&, const TFileHeader&) { called = true; }),
+                 zor::ZorError);
+    EXPECT_FALSE(called);
+    EXPECT_THROW((void)ReadDocumentFile(tmp.file("missing.bin"), [](TReader&, const TFileHeader&) {}),
+                 zor::ZorError);
+}

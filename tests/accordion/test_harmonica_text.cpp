@@ -550,6 +550,68 @@ TEST(HarmonicaTagged, LibraryFileInTheTaggedForm)
     EXPECT_TRUE(back->Items(1)->Equals(*b));
 }
 
+namespace {
+
+// A layout whose names, labels and texts hold every key word of both text
+// forms, with and without the blanks the tagged form writes before them.
+std::unique_ptr<THarmonicaLayout> layoutNamedWithKeys()
+{
+    const std::string keys = "nDiskantRow=Druck=Zug=nBassRow=nBass1=nBass2=BassDelta=BassBttn1=BassBttn2="
+                             "DiskantVolume=AkkordVolume=BassVolume=Taktstriche=Pausen=SpezHeader=ShowSpezHeader="
+                             "AlternateScore=CapitelLetterDown=DiskantDevice=DiskantFamily=DiskantInstr="
+                             "ChordDevice=ChordFamily=ChordInstr=BassDevice=BassFamily=BassInstr=Basschannel="
+                             "Chordchannel=Velocitybase=SubName=Hollerand=SpaceBassChord=DruckBalkenDelta="
+                             "Bass1TextExt=Bass2TextExt=  Druck=  Zug=  Name=</HarmonicaLayout>";
+    auto l = std::make_unique<THarmonicaLayout>("Name " + keys);
+    l->nDiskantRow = 2;
+    l->Druck[1][1] = 60;
+    l->Zug[2][3] = 62;
+    l->SubName = "Sub " + keys;
+    for (std::size_t k = 0; k < 3; ++k) {
+        l->DeviceName[k] = "Device " + keys;
+        l->FamilyName[k] = "Family " + keys;
+        l->InstrName[k] = "Instr " + keys;
+    }
+    l->nBass[1] = 1;
+    l->BassText[1][1] = "G";
+    l->BassDruck[1][1][1] = 43;
+    l->BassTextExt[1][1] = "Ext " + keys;
+    l->nBass[2] = 1;
+    l->BassTextExt[2][1] = "  Zug=1,2,3";
+    return l;
+}
+
+} // namespace
+
+TEST(HarmonicaSections, NamesAndTextsHoldingKeyWordsReloadUnchanged)
+{
+    TempFolder tmp;
+    THarmonicaLibrary lib;
+    lib.Add(layoutNamedWithKeys());
+    lib.Add(std::make_unique<THarmonicaLayout>("second"));
+    lib.SaveToFile(tmp.file("a.ini"));
+    auto back = THarmonicaLibrary::CreateFromFile(tmp.file("a.ini"));
+    ASSERT_EQ(back->Count(), 2);
+    EXPECT_TRUE(back->Items(0)->Equals(*keptBySections(*lib.Items(0))));
+    back->SaveToFile(tmp.file("b.ini"));
+    EXPECT_EQ(bytesText(readBytes(tmp.file("b.ini"))), bytesText(readBytes(tmp.file("a.ini"))));
+}
+
+TEST(HarmonicaTagged, NamesAndTextsHoldingKeyWordsReloadUnchanged)
+{
+    const auto l = layoutNamedWithKeys();
+    TTextLines lines;
+    l->WriteTagged(lines, "  ");
+    int index = 0;
+    THarmonicaLayout back("");
+    ASSERT_TRUE(back.ReadTagged(lines, index, "</HarmonicaLayout>"));
+    EXPECT_EQ(index, static_cast<int>(lines.size()) - 1);
+    EXPECT_TRUE(back.Equals(*keptBySections(*l)));
+    TTextLines again;
+    back.WriteTagged(again, "  ");
+    EXPECT_EQ(again, lines);
+}
+
 // ---------------------------------------------------------------- damaged text
 
 TEST(HarmonicaFuzz, BothTextReadersSurviveDamagedLines)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Zor_Lib/Zor_Config.h"
@@ -248,38 +249,80 @@ TEST(ChordFormat, ReadsTheSettingsStore)
     EXPECT_EQ(name, "Gmolladd9");
 }
 
-TEST(ChordFormat, EveryNotationReadsBack)
+namespace {
+
+// Every notation the options offer for the plain written form.
+std::vector<TChordNotation> everyNotation()
 {
-    // What the writer puts into the song under any notation setting parses
-    // again to the same chord, so a transposed chord can be transposed,
-    // exported and given a grip later.
-    const char* chords[] = {"G",     "Gm7",   "Gj7",  "Gmj7",   "Gm6",     "G69",      "Gj79",  "G7b9",
-                            "G7#11", "Gm711", "G713", "G07",    "G7#5",    "Gm7#5",    "Gmj7#5", "Gj7#5",
-                            "G7sus4", "G7sus4#5", "Gm7b5", "G5",  "Gm9/D",   "Gsus4#5"};
-    auto same = [](const RChordRec& a, const RChordRec& b) {
-        return a.Root == b.Root && a.Minor == b.Minor && a.Seventh == b.Seventh && a.MajorSeventh == b.MajorSeventh &&
-               a.Sixth == b.Sixth && a.Diminished == b.Diminished && a.Fifth == b.Fifth && a.Ninth == b.Ninth &&
-               a.NinthAlt == b.NinthAlt && a.Eleventh == b.Eleventh && a.Thirteenth == b.Thirteenth &&
-               a.Sus4 == b.Sus4 && a.Bass == b.Bass;
-    };
+    std::vector<TChordNotation> all;
     for (int major = 0; major < 3; ++major)
         for (int minor = 0; minor < 4; ++minor)
             for (int sus = 0; sus < 2; ++sus)
                 for (int dim = 0; dim < 3; ++dim)
                     for (int aug = 0; aug < 3; ++aug)
                         for (int add = 0; add < 2; ++add)
-                            for (const char* c : chords) {
-                                const TChordNotation n{major, minor, sus, dim, aug, add};
-                                RChordRec r;
-                                std::string text = c;
-                                ASSERT_TRUE(ParseChordSymbol(r, text, true)) << c;
-                                FormatChordSuffix(r, text, false, n);
-                                RChordRec back;
-                                std::string again = text;
-                                EXPECT_TRUE(ParseChordSymbol(back, again, true) && same(back, r))
-                                    << c << " written " << text << " with " << major << minor << sus << dim << aug
-                                    << add;
-                            }
+                            all.push_back({major, minor, sus, dim, aug, add});
+    return all;
+}
+
+// The chord a record stands for, compared field by field.
+void expectSameChord(const RChordRec& back, const RChordRec& r, const std::string& why)
+{
+    EXPECT_EQ(WrapPitchClass(back.Root), WrapPitchClass(r.Root)) << why;
+    EXPECT_EQ(back.Minor, r.Minor) << why;
+    EXPECT_EQ(back.Seventh, r.Seventh) << why;
+    EXPECT_EQ(back.Sixth, r.Sixth) << why;
+    EXPECT_EQ(back.MajorSeventh, r.MajorSeventh) << why;
+    EXPECT_EQ(back.Diminished, r.Diminished) << why;
+    EXPECT_EQ(back.Fifth, r.Fifth) << why;
+    // An altered fifth is written in place of the plain "5".
+    if (r.Fifth == 0)
+        EXPECT_EQ(back.Five, r.Five) << why;
+    EXPECT_EQ(back.Ninth, r.Ninth) << why;
+    EXPECT_EQ(back.NinthAlt, r.NinthAlt) << why;
+    EXPECT_EQ(back.Eleventh, r.Eleventh) << why;
+    EXPECT_EQ(back.Thirteenth, r.Thirteenth) << why;
+    EXPECT_EQ(back.Sus4, r.Sus4) << why;
+    EXPECT_EQ(back.BassText.empty(), r.BassText.empty()) << why;
+    if (!r.BassText.empty())
+        EXPECT_EQ(WrapPitchClass(back.Bass), WrapPitchClass(r.Bass)) << why;
+}
+
+// Writes a parsed chord in a notation and reads it back.
+void expectReadsBack(const RChordRec& r, const std::string& root, const TChordNotation& n, bool german,
+                     const std::string& from)
+{
+    std::string written = root;
+    FormatChordSuffix(r, written, false, n);
+    const std::string why = from + " -> \"" + written + "\" (notation " + std::to_string(n.MajorSeventh) +
+                            std::to_string(n.Minor) + std::to_string(n.Sus) + std::to_string(n.Diminished) +
+                            std::to_string(n.Augmented) + std::to_string(n.AddNine) + ")";
+    RChordRec back;
+    std::string again = written;
+    ASSERT_TRUE(ParseChordSymbol(back, again, german)) << why;
+    ASSERT_FALSE(back.Invalid) << why;
+    expectSameChord(back, r, why);
+}
+
+} // namespace
+
+TEST(ChordFormat, EveryNotationReadsBack)
+{
+    // What the writer puts into the song under any notation setting parses
+    // again to the same chord, so a transposed chord can be transposed,
+    // exported and given a grip later; augmented and diminished chords over
+    // a bass too.
+    const char* chords[] = {"G",     "Gm7",   "Gj7",  "Gmj7",   "Gm6",     "G69",      "Gj79",  "G7b9",
+                            "G7#11", "Gm711", "G713", "G07",    "G7#5",    "Gm7#5",    "Gmj7#5", "Gj7#5",
+                            "G7sus4", "G7sus4#5", "Gm7b5", "G5",  "Gm9/D",   "Gsus4#5", "C+/E",  "C#5/E",
+                            "Cm7#5/Bb", "C7sus#5/G", "C0/Eb", "C07/A", "Cj7#5/H", "F+/C#"};
+    for (const char* c : chords) {
+        RChordRec r;
+        std::string root = c;
+        ASSERT_TRUE(ParseChordSymbol(r, root, true)) << c;
+        for (const TChordNotation& n : everyNotation())
+            expectReadsBack(r, root, n, true, c);
+    }
 }
 
 TEST(ChordTranspose, RootsThroughEveryRowKeepTheirPitch)
@@ -544,14 +587,14 @@ TEST(ChordHelpers, ChordsInRangeValid)
     EXPECT_TRUE(ChordsInRangeValid(chords, 400, 600));
 }
 
-TEST(ChordParse, WrittenChordsReadBackAlike)
+
+TEST(ChordParse, WrittenChordsReadBackAlikeInEveryNotation)
 {
     // Seeded random symbols: parsing never raises, and a chord that parses
-    // reads back from its written form with the same root and qualities.
-    // Left out: suffixes that begin with an accidental or a "5" (an altered
-    // extension without a seventh, a power chord), which the notation reads
-    // as the root's accidental or a fifth.
+    // reads back from its written form as the same chord, whatever notation
+    // the options choose.
     const std::string alphabet = "CDEFGABHcmj7913#b$%+-0/45x s.u6p";
+    const std::vector<TChordNotation> notations = everyNotation();
     unsigned seed = 12345;
     auto next = [&] {
         seed = seed * 1103515245u + 12345u;
@@ -569,25 +612,39 @@ TEST(ChordParse, WrittenChordsReadBackAlike)
         ASSERT_NO_THROW(ok = ParseChordSymbol(r, name, true)) << text;
         if (!ok || r.Invalid)
             continue;
-        const std::size_t rootLength = name.size();
-        FormatChordSuffix(r, name, false, {});
-        if (name.size() > rootLength && std::string("#b5").find(name[rootLength]) != std::string::npos)
-            continue;
         ++parsed;
-        RChordRec back;
-        std::string again = name;
-        ASSERT_TRUE(ParseChordSymbol(back, again, true)) << text << " -> " << name;
-        EXPECT_EQ(WrapPitchClass(back.Root), WrapPitchClass(r.Root)) << text << " -> " << name;
-        EXPECT_EQ(back.Minor, r.Minor) << text << " -> " << name;
-        EXPECT_EQ(back.Seventh, r.Seventh) << text << " -> " << name;
-        EXPECT_EQ(back.MajorSeventh, r.MajorSeventh) << text << " -> " << name;
-        EXPECT_EQ(back.Diminished, r.Diminished) << text << " -> " << name;
-        EXPECT_EQ(back.Fifth, r.Fifth) << text << " -> " << name;
-        EXPECT_EQ(back.Ninth, r.Ninth) << text << " -> " << name;
-        EXPECT_EQ(back.NinthAlt, r.NinthAlt) << text << " -> " << name;
-        EXPECT_EQ(back.Sus4, r.Sus4) << text << " -> " << name;
-        EXPECT_EQ(back.Bass, r.Bass) << text << " -> " << name;
+        expectReadsBack(r, name, notations[next() % notations.size()], true, text);
         (void)ChordToXFEvent(text, true);
     }
     EXPECT_GT(parsed, 1000);
+}
+
+TEST(ChordParse, PowerChordsOnEveryRootReadBack)
+{
+    // "A5" moved to every root, spelled with sharps and with flats, in both
+    // namings of B/H.
+    for (const bool german : {true, false})
+        for (const bool sharpKey : {true, false})
+            for (std::int32_t t = 0; t < 12; ++t) {
+                RChordRec r;
+                std::string root = "A5";
+                ASSERT_TRUE(ParseChordSymbol(r, root, german));
+                ASSERT_TRUE(r.Five);
+                TransposeChordRoot(r, root, 0, false, t, 0, sharpKey, german, TranspositionRow(t));
+                EXPECT_EQ(WrapPitchClass(r.Root), (9 + t) % 12) << root;
+                for (const TChordNotation& n : {TChordNotation{}, TChordNotation{1, 1, 1, 1, 1, 1}})
+                    expectReadsBack(r, root, n, german, "A5 + " + std::to_string(t));
+            }
+    // Typed by hand, a sign before "5" right after the root is still an
+    // altered fifth; a blank after the sign keeps it with the root.
+    for (const auto& [text, root, fifth, five] :
+         {std::tuple{"Bb5", 11, -1, false}, std::tuple{"Bb 5", 10, 0, true}, std::tuple{"G#5", 7, 1, false},
+          std::tuple{"G# 5", 8, 0, true}, std::tuple{"C #9", 0, 0, false}, std::tuple{"C#9", 1, 0, false}}) {
+        RChordRec r;
+        std::string name = text;
+        ASSERT_TRUE(ParseChordSymbol(r, name, true)) << text;
+        EXPECT_EQ(r.Root, root) << text;
+        EXPECT_EQ(r.Fifth, fifth) << text;
+        EXPECT_EQ(r.Five, five) << text;
+    }
 }

@@ -307,6 +307,28 @@ TEST_F(ScoreLyrics, ChordTextConventions)
     }
 }
 
+TEST_F(ScoreLyrics, ChordNamesDrawAtEveryTranspositionOfThePrintTrack)
+{
+    // A staff kind's octave shift adds to the track's transposition, so the
+    // print track can stand far below -24; every spelling row must be found.
+    const SettingsScope settings;
+    list.AddText(0, 0, 0, "C");
+    list.AddText(96, 0, 0, "F#m7/C#");
+    list.AddText(192, 0, 0, "Bb7/Ab");
+    for (std::int32_t t = -48; t <= 48; ++t) {
+        staff->PrintTrack->AbsTrans = t;
+        rec.Clear();
+        EXPECT_NO_THROW(v().DrawTextLine(frame(0), list, 42, -60, 1)) << t;
+        // The name shown is the same an octave higher.
+        if (t <= 36)
+            EXPECT_EQ(v().ChordDisplayText("F#m7/C#", nullptr, t, true, false, true),
+                      v().ChordDisplayText("F#m7/C#", nullptr, t + 12, true, false, true))
+                << t;
+    }
+    EXPECT_EQ(v().ChordDisplayText("C", nullptr, -25, false, true, false), "B");
+    EXPECT_EQ(v().ChordDisplayText("C", nullptr, -30, false, true, false), "F#");
+}
+
 TEST_F(ScoreLyrics, ChordNamesWithoutTheChordFontSettingUseTheMainFont)
 {
     const SettingsScope settings;

@@ -162,7 +162,6 @@ TEST_P(MusicXmlPdf, ImportedSongDrawsEveryPageAndNote)
     ASSERT_GE(pages.PageCount, 1);
     ASSERT_NO_THROW(pages.DrawAll(canvas, [&] { pdf.NewPage(); }));
     ASSERT_TRUE(pdf.EndDoc());
-    if (std::getenv("KEEPPDF")) fs::copy_file(path, std::string("/tmp/h29/") + c.File + ".pdf", fs::copy_options::overwrite_existing);
     EXPECT_GT(fs::file_size(path), 1000u);
     const std::string info = commandOutput("pdfinfo '" + path + "'");
     const std::size_t at = info.find("Pages:");

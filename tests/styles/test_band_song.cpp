@@ -139,9 +139,15 @@ TEST(BandSong, CopyToClipIsDeepAndStampsTheResolution)
     EXPECT_TRUE(clip.Bars.Empty());
     song.CopyBarsToClip(1, -2, clip);
     EXPECT_EQ(clip.Count, 0);
-    // A range beyond the bars is refused.
+    // A range beyond the bars is refused and leaves what the clip held.
+    song.CopyBarsToClip(4, 2, clip);
+    ASSERT_EQ(clip.Count, 2);
     EXPECT_THROW(song.CopyBarsToClip(47, 3, clip), zor::ZorError);
     EXPECT_THROW(song.CopyBarsToClip(0, 1, clip), zor::ZorError);
+    EXPECT_EQ(clip.Count, 2);
+    EXPECT_EQ(clip.Bars.Count(), 2);
+    EXPECT_EQ(clip.Bars[0]->BarNumber, 4);
+    EXPECT_EQ(clip.Bars[1]->Slot(1).Name, "C");
     song.CopyBarsToClip(48, 1, clip);
     EXPECT_EQ(clip.Count, 1);
     clip.Clear();
