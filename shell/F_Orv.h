@@ -276,6 +276,7 @@ private:
     bool m_created = false;
     bool m_recoveryOffered = false;
     bool m_recovering = false; // backups are being reopened
+    bool m_lastSongUnreadable = false; // the last song file opened could not be read
     bool m_closing = false;
     std::int64_t m_backupTime = 0;
     std::int32_t m_currentPosition = 0;

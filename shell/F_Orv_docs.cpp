@@ -92,6 +92,7 @@ void TOrv::OpenSong(const std::string& name, const std::string& folder, bool loo
         bool extra = false;
         std::string error;
         const int result = songs.OpenSongFile(name, folder, restoreName, extra, song, &error);
+        m_lastSongUnreadable = song == nullptr;
         if (!song) {
             // Nothing is added for a file that could not be read, so no save
             // can ever replace it with an empty song.

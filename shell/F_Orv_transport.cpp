@@ -380,10 +380,18 @@ bool TOrv::OfferRecovery()
         }
     }
     // Reopened backups stay until the song's own backup replaces them (the
-    // song list deletes them then); a backup that could not be reopened, whose
+    // song list deletes them then); a backup that could not be read, whose
     // error the user has now seen, is put aside under another name, so that it
-    // is kept but not offered again. Declined backups are deleted.
+    // is kept but not offered again; one refused for another reason (too many
+    // songs open) stays for the next start. Declined backups are deleted;
+    // a backup whose header cannot be read is never listed, and is put aside
+    // rather than deleted unseen.
     std::vector<std::string> keep;
+    for (const std::string& f : files)
+        if (std::find(backups.begin(), backups.end(), f) == backups.end()) {
+            putAside(f);
+            keep.push_back(f);
+        }
     if (!lines.empty()) {
         std::vector<int> chosen;
         if (AskRecovery)
@@ -396,12 +404,13 @@ bool TOrv::OfferRecovery()
                 continue;
             const std::string& backup = backups[static_cast<std::size_t>(i)];
             const int before = Songs().Count();
+            m_lastSongUnreadable = false;
             OpenFile(backup, false, true);
             keep.push_back(backup);
             if (Songs().Count() > before) {
                 Songs().Items(Songs().Count() - 1)->RecoveredBackup = backup;
                 result = false;
-            } else {
+            } else if (m_lastSongUnreadable) {
                 putAside(backup);
             }
         }

@@ -36,6 +36,9 @@ constexpr std::size_t kPendingBytes = 64 * 1024, kPendingMessages = 8192;
 
 TFluidSynthBackend::TFluidSynthBackend(TOptions options) : m_options(std::move(options))
 {
+    // The libraries' log handlers are process-wide: set here, on the thread
+    // that builds the engine, before any backend runs, not by the loader.
+    silenceFluidLog();
     if (m_options.LoadInBackground) {
         m_pendingBytes.reserve(kPendingBytes);
         m_pendingSizes.reserve(kPendingMessages);

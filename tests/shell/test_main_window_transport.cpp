@@ -531,6 +531,50 @@ TEST_F(MainWindowTest, AnUnreadableBackupIsReportedOnceAndPutAside)
     EXPECT_TRUE(std::filesystem::exists(backup + ".unreadable"));
 }
 
+// Recovery never throws work away unseen: a backup whose header cannot be
+// read is kept aside, and readable backups refused because too many songs
+// are open stay for the next start.
+TEST_F(MainWindowTest, RecoveryKeepsBackupsItCannotOpenNow)
+{
+    std::vector<std::string> backups;
+    for (int i = 0; i < 7; ++i) {
+        orv->OpenFile(songFile("Lied" + std::to_string(i) + ".tsn"), false, false);
+        orv->ShownSong()->Modified = true;
+    }
+    orv->WriteBackups();
+    for (int i = 0; i < songCount(); ++i)
+        backups.push_back(OpenSongs().Items(i)->TempFileName);
+    ASSERT_GE(backups.size(), 6u);
+    crash();
+    const std::string headless = backupFolder() + "/Temp99.tsn";
+    writeText(headless, "xy");
+    makeWindow();
+    // Two songs open already, so not every backup finds room.
+    orv->OpenFile(songFile("Extra0.tsn"), false, false);
+    orv->OpenFile(songFile("Extra1.tsn"), false, false);
+    const int before = songCount();
+    orv->AskRecovery = [](const std::vector<std::string>& l) {
+        std::vector<int> all;
+        for (int i = 0; i < static_cast<int>(l.size()); ++i)
+            all.push_back(i);
+        return all;
+    };
+    (void)orv->OfferRecovery();
+    EXPECT_FALSE(std::filesystem::exists(headless));
+    EXPECT_TRUE(std::filesystem::exists(headless + ".unreadable"));
+    int open = 0, waiting = 0;
+    for (const std::string& b : backups) {
+        EXPECT_FALSE(std::filesystem::exists(b + ".unreadable")) << b;
+        waiting += std::filesystem::exists(b);
+    }
+    open = songCount() - before;
+    EXPECT_GT(open, 0);
+    EXPECT_LT(open, static_cast<int>(backups.size()));
+    // Every backup is still there: the reopened ones until their songs'
+    // own backups replace them, the others for the next start.
+    EXPECT_EQ(waiting, static_cast<int>(backups.size()));
+}
+
 // While the synth still loads its sound font, Play waits for it with the
 // busy cursor; once the outputs are ready a missing sound device is told
 // once, in the status line.
