@@ -123,6 +123,7 @@ inline void layOutSystems(TScoreBase& view, TPrintTrackList& tracks, TZor_Canvas
                           std::vector<std::unique_ptr<TPageLineObject>>& systems,
                           const TLineInfoObject* info = nullptr)
 {
+    const TScoreBase::TLayoutCall layout(view);
     std::int32_t first = 1;
     while (first <= view.PrintedBarCount) {
         systems.push_back(std::make_unique<TPageLineObject>(first, 0, std::make_unique<TBarInfoColl>(false), tracks,
