@@ -8,6 +8,7 @@
 
 #include "tests/render/corpus_songs.h"
 #include "tests/render/notation_invariants.h"
+#include "tests/render/program_drum_maps.h"
 #include "tests/render/staff_notes_fixture.h"
 
 using namespace stafftest;
@@ -18,61 +19,16 @@ namespace {
 // file of the corpus must keep every rule; a file listed here that keeps
 // them all fails too, so the table only shrinks.
 const std::map<std::string, std::set<std::string>> KnownExceptions = {
-    {"03aa-Rhythm-Durations.xml", {"lost", "tiling"}},
-    {"03ab-Rhythm-Durations.xml", {"lost", "overflow", "tie", "tiling"}},
+    // Notes closer than the smallest notated value (a sixteenth) meet on
+    // one grid tick and are written once; a bar of a thirty-second is
+    // shorter than the least length a note is given.
+    {"03aa-Rhythm-Durations.xml", {"lost"}},
+    {"03ab-Rhythm-Durations.xml", {"lost", "overflow", "tiling"}},
     {"03e-Rhythm-SecondaryBeamBreaks.musicxml", {"lost"}},
-    {"11c-TimeSignatures-CompoundSimple.xml", {"tiling"}},
-    {"11f-TimeSignatures-SymbolMeaning.xml", {"tiling"}},
-    {"21e-Chords-PickupMeasures.xml", {"lost"}},
     {"23b-Tuplets-Styles.xml", {"lost"}},
     {"23d-Tuplets-Nested.xml", {"lost"}},
-    {"test-2-tracks-type-0.mid", {"column"}},
-    {"test-all-gm-sounds.mid", {"tie"}},
-    {"test-all-gm2-sounds.mid", {"tie", "tiling", "value"}},
-    {"test-all-gs-sounds.mid", {"column", "tie"}},
-    {"test-all-microsoft-gs-wavetable-synth-sounds.mid", {"tie"}},
-    {"test-all-xg-sounds.mid", {"tie", "tiling", "value"}},
-    {"test-c-major-scale.mid", {"column"}},
-    {"test-control-00-20-bank-select.mid", {"column"}},
-    {"test-control-41-portamento.mid", {"tie"}},
-    {"test-control-54-portamento-control.mid", {"tiling", "value"}},
-    {"test-control-7c-omni-mode-off.mid", {"column"}},
-    {"test-control-7d-omni-mode-on.mid", {"column"}},
-    {"test-control-7e-mono-mode-on.mid", {"column"}},
-    {"test-control-7f-poly-mode-on.mid", {"column"}},
-    {"test-gs-doggy-01-00-7b.mid", {"column"}},
-    {"test-illegal-message-f4.mid", {"column", "tiling", "value"}},
-    {"test-illegal-message-f5.mid", {"column", "tiling", "value"}},
-    {"test-illegal-message-f6.mid", {"column", "tiling", "value"}},
-    {"test-illegal-message-f8.mid", {"column"}},
-    {"test-illegal-message-f9.mid", {"column"}},
-    {"test-illegal-message-fa.mid", {"column"}},
-    {"test-illegal-message-fb.mid", {"column"}},
-    {"test-illegal-message-fc.mid", {"column"}},
-    {"test-illegal-message-fd.mid", {"column"}},
-    {"test-illegal-message-fe.mid", {"column"}},
-    {"test-multichannel-chords-0.mid", {"column"}},
-    {"test-multichannel-chords-1.mid", {"column"}},
-    {"test-multichannel-chords-2.mid", {"column"}},
-    {"test-multichannel-chords-3.mid", {"column"}},
-    {"test-non-midi-track.mid", {"column"}},
-    {"test-rpn-00-00-pitch-bend-range.mid", {"column", "overflow", "tie", "tiling", "value"}},
-    {"test-rpn-00-01-fine-tuning.mid", {"column"}},
-    {"test-rpn-00-02-coarse-tuning.mid", {"column"}},
-    {"test-rpn-00-05-modulation-depth-range.mid", {"column", "overflow", "tie", "tiling", "value"}},
-    {"test-running-status-metaevent.mid", {"column"}},
-    {"test-silence-end-of-track.mid", {"column"}},
-    {"test-silence-text-metaevent.mid", {"column"}},
-    {"test-sysex-7e-09-01-gm1-enable.mid", {"column"}},
-    {"test-sysex-7e-09-02-gm-disable.mid", {"column"}},
-    {"test-sysex-7e-09-03-gm2-enable.mid", {"column"}},
-    {"test-sysex-7x-08-0x-scale-tuning.mid", {"column"}},
-    {"test-sysex-gs-40-1x-15-drum-part-change.mid", {"column"}},
-    {"test-sysex-gs-40-1x-4x-scale-tuning.mid", {"column"}},
-    {"test-track-length.mid", {"column"}},
-    {"test-vlq-2-byte.mid", {"column"}},
-    {"test-vlq-3-byte.mid", {"column"}},
-    {"test-vlq-4-byte.mid", {"column"}},
+    // The import puts the pickup bar and bar 1 at the same tick.
+    {"21e-Chords-PickupMeasures.xml", {"lost"}},
 };
 
 std::string ruleOf(const std::string& fault) { return fault.substr(0, fault.find(':')); }
@@ -81,6 +37,9 @@ std::string ruleOf(const std::string& fault) { return fault.substr(0, fault.find
 
 class ScoreInvariants : public StaffNotes {
 protected:
+    // Drum staffs show their notes through the program's maps.
+    ProgramDrumMaps m_maps;
+
     void TearDown() override
     {
         corpus::resetResolution();
