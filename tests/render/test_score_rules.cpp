@@ -7,8 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/u_InstrLib.h"
+#include "song/u_SMFLoad.h"
+#include "song/u_SaveSMF.h"
 #include "tests/render/notation_invariants.h"
 #include "tests/render/program_drum_maps.h"
+#include "tests/support/temp_folder.h"
 #include "tests/render/score_view_fixture.h"
 
 using namespace viewtest;
@@ -139,6 +143,30 @@ TEST_P(ScoreRules, EveryBarKeepsTheRules)
     View v(song);
     v.flowAll();
     EXPECT_EQ(faultsOf(v), "") << dumpAll(v);
+}
+
+// The same song written as a Standard MIDI File and read back, as users
+// bring their songs: laid out and drawn, it keeps the rules too.
+TEST_P(ScoreRules, ReadBackFromAMidiFileItKeepsTheRules)
+{
+    Song song;
+    GetParam().Build(song);
+    TempFolder dir;
+    const TInstrLib lib{"test", 0};
+    TSaveSMFObject writer(song.s, lib);
+    ASSERT_TRUE(writer.SaveToFile((dir.path() / "shape.mid").string(), 1, false));
+    TTapeSong imported("import");
+    TSMFLoader loader;
+    ASSERT_TRUE(loader.Prepare(dir.path().string() + "/", "shape.mid", &imported));
+    ASSERT_TRUE(loader.ImportFile().Complete());
+    InitNoteDurations();
+    setSpacingPreset(1);
+    LaidOutSong laid(imported);
+    ASSERT_NE(laid.layout, nullptr);
+    std::string faults;
+    for (const std::string& f : invariants::Check(imported, laid.view, laid.systems))
+        faults += f + "\n";
+    EXPECT_EQ(faults, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScoreRules, ::testing::ValuesIn(RuleCases),
