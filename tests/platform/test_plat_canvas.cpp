@@ -16,6 +16,7 @@
 #include "platform/plat_Fonts.h"
 #include "platform/plat_MusicFont.h"
 #include "platform/plat_PainterCanvas.h"
+#include "platform/plat_RecordingCanvas.h"
 #include "tests/support/canvas_probe.h"
 
 using namespace plat;
@@ -357,6 +358,62 @@ TEST(PlatCanvas, ArcRunsCounterClockwiseBetweenTheRays)
     Bitmap full(30, 30);
     full.GetCanvas().Arc(0, 0, 21, 21, 20, 10, 20, 10);
     EXPECT_EQ(inkBox(full, clWhite), (TRect{0, 0, 21, 21}));
+}
+
+// A cubic curve from (0, 40) to (60, 40) with both control points on the
+// top row passes its middle at y = 10: a polyline through the control points
+// would run along the top row instead.
+TEST(PlatCanvas, PolyBezierDrawsCurvesNotTheControlPolygon)
+{
+    const std::vector<TPoint> arch = {{0, 40}, {0, 0}, {60, 0}, {60, 40}};
+    const auto inkNear = [](const Bitmap& b, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (b.GetPixel(x, y + dy) != clWhite)
+                return true;
+        return false;
+    };
+
+    Bitmap line(70, 50);
+    line.GetCanvas().MoveTo(5, 5);
+    line.GetCanvas().PolyBezier(arch);
+    EXPECT_TRUE(inkNear(line, 30, 10));
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(line.GetPixel(30, y), clWhite) << y;
+    EXPECT_EQ(line.GetCanvas().PenPos(), (TPoint{5, 5}));   // neither used nor moved
+
+    // In a path: the figure closed by the straight line back is filled
+    // below the curve only.
+    Bitmap filled(70, 50);
+    Canvas& c = filled.GetCanvas();
+    c.Brush.Color = clRed;
+    c.BeginPath();
+    c.PolyBezier(arch);
+    c.EndPath();
+    c.StrokeAndFillPath();
+    EXPECT_EQ(filled.GetPixel(30, 25), clRed);
+    EXPECT_EQ(filled.GetPixel(30, 5), clWhite);
+    EXPECT_EQ(filled.GetPixel(8, 15), clWhite);   // inside the control polygon, outside the curve
+
+    // A count of points that is not 1 + 3n draws nothing.
+    for (std::size_t n : {0u, 1u, 2u, 3u, 5u, 6u}) {
+        Bitmap none(70, 50);
+        std::vector<TPoint> pts = {{0, 40}, {0, 0}, {60, 0}, {60, 40}, {60, 10}, {0, 10}};
+        pts.resize(n);
+        none.GetCanvas().PolyBezier(pts);
+        EXPECT_EQ(countColour(none, clBlack), 0) << n;
+    }
+}
+
+TEST(PlatCanvas, RecordingCanvasLogsCurves)
+{
+    RecordingCanvas c;
+    c.PolyBezier({{0, 40}, {0, 0}, {60, 0}, {60, 40}});
+    c.BeginPath();
+    c.PolyBezier({{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+    c.EndPath();
+    ASSERT_EQ(c.Lines().size(), 4u);
+    EXPECT_EQ(c.Lines()[0], "PolyBezier 0,40 0,0 60,0 60,40 pen 1 0 $000000 mode 13");
+    EXPECT_EQ(c.Lines()[2], "PathPolyBezier 1,2 3,4 5,6 7,8");
 }
 
 TEST(PlatCanvas, DamageReportsTouchedRectangles)
