@@ -48,7 +48,8 @@ std::int32_t TScoreBase::ClampTickToSystem(std::int32_t tick) const
 void TScoreBase::SetFingeringFont(const TLineDrawState& st) const
 {
     const TPrintSectionData& section = *m_layout->PrintSection;
-    st.Canvas->SetFont(section.FSet.FontName, roundReal(section.FSet.High * MusicFontSetting.Zoom * st.GlyphScale),
+    // The size at screen resolution: SetFont scales it to the target once.
+    st.Canvas->SetFont(section.FSet.FontName, roundReal(section.FSet.High * st.GlyphScale),
                        st.Colour, section.FSet.Style);
     st.Canvas->SetBkMode(plat::TRANSPARENT);
 }

@@ -228,13 +228,17 @@ void TScoreBase::DrawFingeringSymbol(TZor_Canvas& c, const TGraficCharCounter& s
     const int x = add(x0, T(symbol.xDelta, zoom));
     const int y = add(y0, T(symbol.yPos, zs));
     const plat::TColor col = symbol.Selected ? MarkedColour : colour;
+    // SetFont turns a size at screen resolution into the target's points
+    // (96 / pixels per inch), so the sizes go to it unscaled: the faces'
+    // zoom factor is that same ratio, and applying both would shrink the
+    // fingering 6.25 times on a 600-dpi page.
     if (circled) {
-        c.SetFont("Orv6 Symbole", roundReal(size * SymbolFontSetting.Zoom * zs), col, 0);
+        c.SetFont("Orv6 Symbole", roundReal(size * zs), col, 0);
         c.TextOut(x, y, "?");
     }
     static constexpr char Signs[] = {'+', 'O', 'S', 'R', 'L', 'p', 'i', 'm', 'a', 'q'};
     const char ch = circled ? static_cast<char>(code - 115) : signs ? Signs[code - 210] : static_cast<char>('0' + code - 225);
-    c.SetFont(fontName, roundReal(size * MusicFontSetting.Zoom * zs), col, style);
+    c.SetFont(fontName, roundReal(size * zs), col, style);
     c.SetBkMode(plat::TRANSPARENT);
     c.TextOut(x, y, std::string(1, ch));
 }
