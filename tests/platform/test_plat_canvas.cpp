@@ -17,6 +17,7 @@
 #include "platform/plat_MusicFont.h"
 #include "platform/plat_PainterCanvas.h"
 #include "platform/plat_RecordingCanvas.h"
+#include "platform/plat_Windows1252.h"
 #include "tests/support/canvas_probe.h"
 
 using namespace plat;
@@ -289,6 +290,33 @@ TEST(PlatCanvas, MusicFaceDrawsBravuraGlyphs)
     EXPECT_EQ(c.TextHeight("G"), 105);             // 2.44 em
 }
 
+// Score symbol codes whose sign is not known draw nothing and take no room,
+// whether written as their byte (a code below 128) or, as the symbol
+// drawing writes every code, as the UTF-8 of its Windows-1252 character.
+// The codes with a designed placeholder keep their box.
+TEST(PlatCanvas, SymbolCodesWithoutASignDrawNothing)
+{
+    const std::pair<int, int> ranges[] = {{33, 37},   {42, 58},   {83, 83},   {86, 98},   {109, 109},
+                                          {116, 117}, {122, 124}, {148, 152}, {173, 179}, {220, 221},
+                                          {224, 224}, {235, 239}, {241, 241}, {243, 255}};
+    const auto drawn = [](int code) {
+        Bitmap b(60, 60);
+        Canvas& c = b.GetCanvas();
+        c.Font.Name = "Orv6 Symbole";
+        c.Font.SetHeight(-43);
+        c.SetBkMode(TRANSPARENT);
+        c.SetTextAlign(TA_LEFT | TA_BASELINE);
+        const char32_t cp = code >= 0x80 && code < 0xA0 ? Windows1252High[code - 0x80] : char32_t(code);
+        const std::string text = QString::fromUcs4(&cp, 1).toStdString();
+        c.TextOut(10, 50, text);
+        return std::pair{countColour(b, clWhite) < 60 * 60, c.TextWidth(text)};
+    };
+    for (const auto& [from, to] : ranges)
+        for (int code = from; code <= to; ++code)
+            EXPECT_EQ(drawn(code), (std::pair{false, 0})) << code;
+    EXPECT_TRUE(drawn(65).first);   // "A": the designed placeholder
+}
+
 TEST(PlatBitmap, SaveAndLoadEachFormat)
 {
     QTemporaryDir dir;
@@ -457,6 +485,11 @@ TEST(PlatMusicFont, EveryRowNamesAGlyphOfTheShippedBravura)
             if (ch.Path != MusicPath::None) {   // a path row has no glyphs
                 EXPECT_EQ(ch.Count, 0);
                 EXPECT_GT(ch.PathWidth, 0);
+                continue;
+            }
+            if (ch.Blank) {   // a code drawn as nothing
+                EXPECT_EQ(ch.Count, 0);
+                EXPECT_TRUE(ch.Text.empty());
                 continue;
             }
             if (!ch.Text.empty()) {   // a text row: a text face, no glyphs
