@@ -350,6 +350,26 @@ TEST_P(NoteGlyphSheets, BarLinesAndRepeats)
     s.save("bar_symbols");
 }
 
+// The closing bar line with its "D.C." mark: the mark ends before the bar
+// line, clear of it, as the navigation texts end at their place.
+TEST_P(NoteGlyphSheets, DaCapoMarkStandsBeforeTheBarLine)
+{
+    GlyphSheet s(GetParam(), 500, 220);
+    const double top = 60;
+    const int y = s.d(top), yb = s.d(top + 80);
+    DrawBarSymbol(s.c(), s.d(300), y, 0, 0, 0, 153, 0, plat::clBlack, s.z(), y, yb, 5, "Arial", false);
+    const Ink bar = s.ink(280, top + 2, 300, top + 20);
+    ASSERT_FALSE(bar.empty());
+    // Near the bottom line, left of the bar line: the mark.
+    const Ink mark = s.ink(100, top + 40, bar.left / s.z(), top + 100);
+    ASSERT_FALSE(mark.empty());
+    EXPECT_LT(mark.right, bar.left - s.d(5));
+    EXPECT_GT(mark.right - mark.left, s.d(15));
+    // Nothing right of the bar line.
+    EXPECT_TRUE(s.ink(bar.right / s.z() + 1, top - 20, 500, top + 120).empty());
+    s.save("da_capo");
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, NoteGlyphSheets,
                          ::testing::Values(Output{96, 0.32, "96dpi"}, Output{600, 2.0, "600dpi"}),
                          [](const auto& info) { return std::string(info.param.tag); });
