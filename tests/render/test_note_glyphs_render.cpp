@@ -27,6 +27,7 @@
 #include "layout/u_LineWidths.h"
 #include "layout/u_NoteFont.h"
 #include "render/u_NoteGlyphs.h"
+#include "tests/support/recorded_ops.h"
 
 namespace {
 
@@ -374,35 +375,6 @@ INSTANTIATE_TEST_SUITE_P(Outputs, NoteGlyphSheets,
                          ::testing::Values(Output{96, 0.32, "96dpi"}, Output{600, 2.0, "600dpi"}),
                          [](const auto& info) { return std::string(info.param.tag); });
 
-namespace {
-
-// Every character the routines write in a music face, with its face, read
-// from the recorded operations.
-void collectMusicChars(const TRecord_Canvas& rec, std::set<std::pair<std::string, int>>& out)
-{
-    std::string face;
-    for (const std::string& l : rec.Lines()) {
-        const auto firstQuote = l.find('"');
-        auto quotedAt = [&](std::size_t from) {
-            std::string t;
-            for (std::size_t i = from + 1; i < l.size() && l[i] != '"'; ++i) {
-                if (l[i] == '\\')
-                    ++i;
-                t += l[i];
-            }
-            return t;
-        };
-        if (l.rfind("ApplyFontSetting ", 0) == 0 || l.rfind("SetFontDefaultCharset ", 0) == 0 ||
-            l.rfind("SetFont ", 0) == 0)
-            face = quotedAt(firstQuote);
-        else if (l.rfind("TextOut ", 0) == 0 && plat::FindMusicFace(face))
-            for (unsigned char ch : quotedAt(firstQuote))
-                out.insert({face, ch});
-    }
-}
-
-} // namespace
-
 TEST(NoteGlyphCodes, EveryDrawnCodeHasItsBravuraRow)
 {
     resetSpacingState();
@@ -442,8 +414,7 @@ TEST(NoteGlyphCodes, EveryDrawnCodeHasItsBravuraRow)
     for (int code : {110, 111, 126, 127, 130, 131, 132, 133, 134, 135, 136, 153, 160, 242})
         DrawBarSymbol(rec, 300, 100, 200, -60, 150, code, 1, plat::clBlack, 1.0, 100, 180, 5, "Arial", false);
 
-    std::set<std::pair<std::string, int>> drawn;
-    collectMusicChars(rec, drawn);
+    const std::set<std::pair<std::string, int>> drawn = musicCharsOf(rec);
     EXPECT_GT(drawn.size(), 70u);
     for (const auto& [face, code] : drawn) {
         const plat::MusicFace* f = plat::FindMusicFace(face);
