@@ -5,14 +5,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "platform/plat_Windows1252.h"
 
-// Code points of bytes 0x80..0x9F in Windows-1252. The five bytes without a
-// character keep their own value (a C1 control), so every byte survives.
-constexpr char32_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+namespace {
 
 // Decodes one UTF-8 character at s[i]; an invalid sequence yields its first
 // byte as a Latin-1 character so nothing is dropped.
@@ -34,10 +29,8 @@ std::string AnsiToUtf8(const std::string& ansi)
         auto b = static_cast<unsigned char>(ch);
         if (b < 0x80)
             out.push_back(ch);
-        else if (b < 0xA0)
-            AppendUtf8(out, kHigh[b - 0x80]);
         else
-            AppendUtf8(out, b);
+            AppendUtf8(out, plat::Windows1252ToCodePoint(b));
     }
     return out;
 }
@@ -48,18 +41,8 @@ std::string Utf8ToAnsi(const std::string& utf8)
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        char32_t c = nextUtf8(utf8, i);
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        char mapped = '?';
-        for (int k = 0; k < 32; ++k)
-            if (kHigh[k] == c) {
-                mapped = static_cast<char>(0x80 + k);
-                break;
-            }
-        out.push_back(mapped);
+        const int b = plat::CodePointToWindows1252(nextUtf8(utf8, i));
+        out.push_back(b < 0 ? '?' : static_cast<char>(b));
     }
     return out;
 }

@@ -219,8 +219,19 @@ void TZor_Canvas::FillPathPolygon(const std::vector<plat::TPoint>& points, int c
     if (!c)
         return;
     const std::size_t n = std::min(points.size(), static_cast<std::size_t>(std::max(count, 0)));
+    // The start point and three points per cubic curve; points left over
+    // after the last whole curve (and a figure too short for one) are joined
+    // by straight lines, so the path still reaches every point.
+    const std::size_t curved = n >= 4 ? n - (n - 1) % 3 : 0;
+    const auto first = points.begin();
     c->BeginPath();
-    c->Polyline(std::vector<plat::TPoint>(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n)));
+    if (curved > 0) {
+        c->PolyBezier(std::vector<plat::TPoint>(first, first + static_cast<std::ptrdiff_t>(curved)));
+        for (std::size_t i = curved; i < n; ++i)
+            c->LineTo(points[i].X, points[i].Y);
+    } else {
+        c->Polyline(std::vector<plat::TPoint>(first, first + static_cast<std::ptrdiff_t>(n)));
+    }
     c->EndPath();
     c->StrokeAndFillPath();
 }

@@ -89,9 +89,11 @@ public:
     // 29..36
     virtual void Rectangle(int x1, int y1, int x2, int y2);
     virtual void Polygon(const std::vector<plat::TPoint>& points);
-    // The first count points as one path, outlined with the pen and filled
-    // with the brush (closed for filling). A count beyond the points is
-    // taken as the number of points.
+    // The first count points as one path of cubic Bezier curves (the start
+    // point, then two control points and an end point per curve), outlined
+    // with the pen and filled with the brush (closed for filling). A count
+    // beyond the points is taken as the number of points; points after the
+    // last whole curve are joined by straight lines.
     virtual void FillPathPolygon(const std::vector<plat::TPoint>& points, int count);
     virtual void Circle(int x, int y, int radius);
     virtual void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);

@@ -41,6 +41,8 @@ struct LaidSong {
     void layOut()
     {
         Systems.clear();
+        // One layout over all systems: the song does not change meanwhile.
+        const TScoreBase::TLayoutCall layout(View);
         std::int32_t first = 1;
         while (first <= View.PrintedBarCount) {
             Systems.push_back(std::make_unique<TPageLineObject>(first, 0, std::make_unique<TBarInfoColl>(false),

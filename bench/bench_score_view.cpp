@@ -2,7 +2,8 @@
 // two-staff print track (right hand eighths and quarter chords, left hand
 // a bass line and chords, a tie over every fourth bar line) laid out into
 // systems in flow mode through FillPageLine and MeasureBar (target under
-// 100 ms), and RemeasureLine of a four-bar two-staff system as an edit
+// 100 ms); the same piece of 2,000 bars (target under 4 times the 500-bar
+// figure: the layout grows with the piece), and RemeasureLine of a four-bar two-staff system as an edit
 // that keeps the line breaks asks for (target under 0.5 ms); and the notes
 // of the laid-out piece drawn by the view's note drawing.
 #include <benchmark/benchmark.h>
@@ -35,13 +36,13 @@ void note(TPart& p, std::int32_t on, std::int32_t off, int key)
                                nullptr);
 }
 
-std::unique_ptr<TTapeSong> pianoPiece()
+std::unique_ptr<TTapeSong> pianoPiece(int bars = Bars)
 {
     TPart* part = nullptr;
-    auto s = songWithOnePart("piano.tsn", "Piano", Bars, 1, part);
+    auto s = songWithOnePart("piano.tsn", "Piano", bars, 1, part);
     TPart& p = *part;
     const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
-    for (int b = 0; b < Bars; ++b) {
+    for (int b = 0; b < bars; ++b) {
         const std::int32_t at = s->TaktArtList->BarToTick(b + 1);
         for (int e = 0; e < 4; ++e)
             note(p, at + e * 48, at + e * 48 + 44, scale[(b + e) % 8] + 12);
@@ -56,12 +57,12 @@ std::unique_ptr<TTapeSong> pianoPiece()
 }
 
 struct Laid : benchpages::LaidSong {
-    Laid() : LaidSong(pianoPiece()) {}
+    explicit Laid(int bars = Bars) : LaidSong(pianoPiece(bars)) {}
 };
 
 void BM_LayOutPianoPiece(benchmark::State& state)
 {
-    Laid l;
+    Laid l(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         l.layOut();
         benchmark::DoNotOptimize(l.Systems.back().get());
@@ -69,7 +70,7 @@ void BM_LayOutPianoPiece(benchmark::State& state)
     state.counters["systems"] = static_cast<double>(l.Systems.size());
     state.counters["bars"] = l.View.PrintedBarCount;
 }
-BENCHMARK(BM_LayOutPianoPiece)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutPianoPiece)->Arg(Bars)->Arg(4 * Bars)->Unit(benchmark::kMillisecond);
 
 void BM_RemeasureFourBarSystem(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include "layout/u_BarInfo.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "layout/layout_math.h"
 #include "layout/u_Spacing.h"
@@ -14,6 +15,44 @@ using namespace layoutmath;
 namespace {
 
 constexpr std::int32_t MinNotesWidth = 50;
+
+// Columns taken below their floor are raised to it again, and what they
+// gave back is taken from the columns still above theirs, by their
+// lengths, as long as any is.
+void keepLeastWidths(TSpaceList& columns, const std::vector<std::int32_t>& floors)
+{
+    std::int32_t owed = 0;
+    for (int i = 0; i < columns.Count(); ++i) {
+        TSpaceObject& c = *columns[i];
+        const std::int32_t floor = floors[static_cast<std::size_t>(i)];
+        if (c.Width < floor) {
+            owed = add(owed, sub(floor, c.Width));
+            c.Width = floor;
+        }
+    }
+    while (owed > 0) {
+        std::int32_t lengths = 0;
+        for (int i = 0; i < columns.Count(); ++i)
+            if (columns[i]->Width > floors[static_cast<std::size_t>(i)])
+                lengths = add(lengths, std::max<std::int32_t>(columns[i]->Length, 1));
+        if (lengths == 0)
+            return;
+        std::int32_t taken = 0;
+        for (int i = 0; i < columns.Count() && taken < owed; ++i) {
+            TSpaceObject& c = *columns[i];
+            const std::int32_t room = sub(c.Width, floors[static_cast<std::size_t>(i)]);
+            if (room <= 0)
+                continue;
+            const std::int64_t share =
+                (static_cast<std::int64_t>(owed) * std::max<std::int32_t>(c.Length, 1) + lengths - 1) / lengths;
+            const std::int32_t take = static_cast<std::int32_t>(
+                std::min<std::int64_t>({share, room, static_cast<std::int64_t>(sub(owed, taken))}));
+            c.Width = sub(c.Width, take);
+            taken = add(taken, take);
+        }
+        owed = sub(owed, taken);
+    }
+}
 
 } // namespace
 
@@ -49,23 +88,49 @@ std::int32_t TBarInfoObject::PlaceAt(std::int32_t x, bool linear)
     return add(X, TotalWidth);
 }
 
+// A bar made narrower gives up width only down to the least width of a
+// column (the dot distance); what a column refuses is taken from the text
+// rooms down to the rooms the bar was set up with, and what remains the bar
+// cannot give: it stays wider than asked, since notes drawn over each other
+// would misread the music.
 std::int32_t TBarInfoObject::DistributeWidth(std::int32_t extra)
 {
     if (Fold >= 2)
         return X;
     if (!Columns.Empty()) {
         const std::int32_t s = sumColumnLengths();
-        std::int32_t d = 0;
+        const std::int32_t least = spacingState().width(spw::DotWidth);
+        std::int32_t d = 0, wanted = 0;
         if (s != 0) {
+            std::int32_t before = 0;
+            std::vector<std::int32_t> floors;
             for (const auto& c : Columns) {
-                const std::int32_t inc = roundMulDiv(c->Length, extra, s);
-                c->Width = add(c->Width, inc);
-                d = add(d, inc);
+                before = add(before, c->Width);
+                floors.push_back(std::min(least, c->Width));
             }
+            for (const auto& c : Columns) {
+                const std::int32_t want = roundMulDiv(c->Length, extra, s);
+                c->Width = add(c->Width, want);
+                wanted = add(wanted, want);
+            }
+            if (extra < 0)
+                keepLeastWidths(Columns, floors);
+            std::int32_t after = 0;
+            for (const auto& c : Columns)
+                after = add(after, c->Width);
+            d = sub(after, before);
             layOutColumns(Columns.First()->X);
         }
         NotesWidth = add(NotesWidth, d);
-        EndRoom = add(EndRoom, sub(extra, d));
+        // The rounding rest goes to the end room, as the share of no column.
+        EndRoom = add(EndRoom, sub(extra, wanted));
+        std::int32_t refused = sub(wanted, d);
+        if (refused < 0) {
+            const std::int32_t fromEnd = std::max(refused, std::min<std::int32_t>(0, sub(SavedEndRoom, EndRoom)));
+            EndRoom = add(EndRoom, fromEnd);
+            refused = sub(refused, fromEnd);
+            StartRoom = add(StartRoom, std::max(refused, std::min<std::int32_t>(0, sub(SavedStartRoom, StartRoom))));
+        }
     } else {
         NotesWidth = add(NotesWidth, extra);
     }

@@ -288,6 +288,9 @@ private:
     // when it is appended.
     [[nodiscard]] int noteInsertIndex(std::int32_t tick, std::uint8_t key) const;
     TNoteItem* insertRest(std::int32_t tick, std::int32_t length, int code, std::uint16_t extraFlags);
+    // The longest plain value (no tuplet) not longer than the length; -1
+    // when even the shortest is longer.
+    [[nodiscard]] static int largestPlainValue(std::int32_t length);
     [[nodiscard]] bool upbeatBar(const TPrintSectionData* section) const;
     void legatoExtension(std::int32_t q, const TPrintSectionData* section);
     void splitSounding(std::int32_t q, bool singleNote, const TPrintSectionData* section);

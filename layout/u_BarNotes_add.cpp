@@ -30,6 +30,10 @@ bool TBarNoteObject::insideUnit(std::int32_t tick) const
 // back from the last item.
 void TBarNoteObject::legatoExtension(std::int32_t q, const TPrintSectionData* section)
 {
+    // A bar without a beat grid is one unit: lengthening within it would
+    // write every rest of the bar away.
+    if (!beatInGrid(beatAt(q)))
+        return;
     const TPrintSectionData& sec = sectionOrDefault(section);
     bool inside = false;
     const std::int32_t unitStart = UnitStart(q, inside);
@@ -175,6 +179,9 @@ bool struckAt(const TNoteItem& it, std::int32_t tick)
 void TBarNoteObject::EndNotes(std::int32_t tick, bool quantise, bool singleNote, const TPrintSectionData* section,
                               std::int32_t barLength, std::uint8_t key, bool quantiseEnd, bool byKey)
 {
+    // A note-off before the bar end ends notes that no longer sound in the
+    // next bar: however its end is rounded, they are not tied into it.
+    const bool intoNextBar = !byKey || tick > BarEnd;
     if (byKey) {
         const TNoteItem* open = nullptr;
         for (int i = 0; i < Count() && !open; ++i)
@@ -196,16 +203,16 @@ void TBarNoteObject::EndNotes(std::int32_t tick, bool quantise, bool singleNote,
         if (it.EndTick == 0) {
             if (it.Tick == tick) {
                 if (byKey)
-                    EndNote(it.Key, tick, true, single, section, barLength, nif::Sounding, quantise);
+                    EndNote(it.Key, tick, intoNextBar, single, section, barLength, nif::Sounding, quantise);
             } else if (it.Tick < g) {
-                EndNote(it.Key, add(g, 1), true, single, section, barLength, nif::Sounding, quantise);
+                EndNote(it.Key, add(g, 1), intoNextBar, single, section, barLength, nif::Sounding, quantise);
             } else {
-                EndNote(it.Key, tick, true, single, section, barLength,
+                EndNote(it.Key, tick, intoNextBar, single, section, barLength,
                         static_cast<std::uint16_t>(it.Flags | nif::Sounding), quantise);
             }
         } else if (it.Tick < tick && it.EndTick >= tick) {
             it.EndTick = 0;
-            EndNote(it.Key, tick, true, single, section, barLength, it.Flags, false);
+            EndNote(it.Key, tick, intoNextBar, single, section, barLength, it.Flags, false);
             g = it.EndTick;
         } else if (it.Tick >= tick && !(struckAt(it, tick) && (byKey || it.Key != key))) {
             // A piece that lies at or after the tick is dropped: the note it

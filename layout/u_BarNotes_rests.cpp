@@ -123,6 +123,25 @@ std::int32_t TBarNoteObject::QuantiseEnd(std::int32_t barStart, std::int32_t not
 
 // ---------------------------------------------------------------- rests
 
+namespace {
+
+// The plain values (whole down to the hundred-twenty-eighth, dotted ones
+// included, no tuplets) a rest that no single value fills is written in.
+constexpr int PlainValues[] = {nvn::Whole,        nvn::DottedHalf,         nvn::Half,          nvn::DottedQuarter,
+                               nvn::Quarter,      nvn::DottedEighth,       nvn::Eighth,        nvn::DottedSixteenth,
+                               nvn::Sixteenth,    nvn::DottedThirtySecond, nvn::ThirtySecond, nvc::SixtyFourth,
+                               24};
+
+} // namespace
+
+int TBarNoteObject::largestPlainValue(std::int32_t length)
+{
+    for (int c : PlainValues)
+        if (dur(c) > 0 && dur(c) <= length)
+            return c;
+    return -1;
+}
+
 void TBarNoteObject::ChooseRestValue(std::int32_t& remaining, int& code, std::int32_t& length) const
 {
     if (remaining < MinGrid && remaining != res().Triplet16th)
@@ -231,9 +250,27 @@ void TBarNoteObject::AddRests(bool noWholeBarRest, std::int32_t start, const TPr
             at = add(at, len);
             part = sub(part, len);
         }
-        if (part > 0) {
+        // A part no single value fills (a bar without a beat grid is one
+        // unit) is written in the values that fit, piece by piece: a rest
+        // neither stops short of the boundary nor runs past it.
+        while (part > 0) {
             std::int32_t p = part;
             ChooseRestValue(p, code, len);
+            if (len == part)
+                break;
+            const int fitting = largestPlainValue(part);
+            if (fitting < 0)
+                break;
+            if (dur(fitting) == part) {
+                code = fitting;
+                len = part;
+                break;
+            }
+            insertRest(at, dur(fitting), fitting, 0);
+            at = add(at, dur(fitting));
+            part = sub(part, dur(fitting));
+        }
+        if (part > 0) {
             std::uint16_t flags = 0;
             const bool tripletRest = code == nvn::EighthTriplet;
             if (!(tripletRest && beatHas(BeatIndex, 10)) && code > nvn::Eighth)
@@ -261,6 +298,15 @@ void TBarNoteObject::AddRests(bool noWholeBarRest, std::int32_t start, const TPr
         std::int32_t len = 0;
         const std::int32_t before = remaining;
         ChooseRestPiece(start, add(start, before), code, len, remaining);
+        if (len > before) {
+            // A fallback value longer than the gap: the value that fits.
+            const int fitting = largestPlainValue(before);
+            if (fitting >= 0) {
+                code = fitting;
+                len = dur(fitting);
+                remaining = sub(before, len);
+            }
+        }
         if (len <= 0)
             break;
         insertRest(start, len, code, markShort && code > nvn::DottedEighth ? nif::RestMark : 0);

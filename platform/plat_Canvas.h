@@ -219,6 +219,12 @@ public:
     }
     virtual void LineTo(int x, int y) = 0;
     virtual void Polyline(const std::vector<TPoint>& pts) = 0;
+    // Cubic Bezier curves: the start point, then three points per curve (two
+    // control points and the end point, which starts the next curve). A
+    // number of points other than 1 + 3n draws nothing, as on Windows. The
+    // pen position is neither used nor moved; inside a path the curves are
+    // added to the path as curves.
+    virtual void PolyBezier(const std::vector<TPoint>& pts) = 0;
 
     virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
@@ -234,8 +240,8 @@ public:
     virtual void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
     virtual void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
 
-    // Paths: between BeginPath and EndPath, MoveTo, LineTo and Polyline add
-    // to the path instead of drawing.
+    // Paths: between BeginPath and EndPath, MoveTo, LineTo, Polyline and
+    // PolyBezier add to the path instead of drawing.
     virtual void BeginPath() = 0;
     virtual void EndPath() = 0;
     virtual void StrokePath() = 0;

@@ -178,8 +178,8 @@ double bravuraAdvance(char32_t cp)   // in Bravura ems
     return a;
 }
 
-// The characters of a text as Windows-1252 codes (code points above 255
-// have no code there and draw as the placeholder of 0).
+// The characters of a text as code points (the face's rows are found by
+// their Windows-1252 codes, MusicFace::FindCodePoint).
 std::vector<char32_t> codesOf(std::string_view text)
 {
     std::vector<char32_t> out;
@@ -219,7 +219,9 @@ QFont textRowFont(const MusicChar& mc, const TFont& font, double em, bool antial
 // Advance of one character of a music face in device units.
 double musicAdvance(const MusicFace& face, double em, char32_t code, const TFont& font)
 {
-    const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
+    const MusicChar* mc = face.FindCodePoint(code);
+    if (mc && mc->Blank)
+        return 0;
     if (mc && mc->Path != MusicPath::None)
         return mc->PathWidth * face.OffsetUnitPerEm * em;
     if (mc && !mc->Text.empty()) {
@@ -487,8 +489,10 @@ void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::strin
     const QRawFont* raw = bravura();
     const bool pdf = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
     for (char32_t code : codesOf(text)) {
-        const MusicChar* mc = code < 256 ? face.Find(static_cast<std::uint8_t>(code)) : nullptr;
-        if (mc && mc->Path != MusicPath::None) {
+        const MusicChar* mc = face.FindCodePoint(code);
+        if (mc && mc->Blank) {
+            // Nothing drawn, no room taken.
+        } else if (mc && mc->Path != MusicPath::None) {
             drawPathSign(p, *mc, face.OffsetUnitPerEm * em, x, colour);
         } else if (mc && !mc->Text.empty()) {
             p.save();

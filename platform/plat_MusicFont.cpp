@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "platform/plat_Windows1252.h"
+
 namespace plat {
 
 namespace {
@@ -44,6 +46,15 @@ constexpr MusicChar pairRow(std::uint8_t code, std::initializer_list<MusicGlyph>
 {
     MusicChar c = row(code, glyphs);
     c.Paired = true;
+    return c;
+}
+
+// A code without a sign: nothing drawn, nothing logged.
+constexpr MusicChar blankRow(std::uint8_t code)
+{
+    MusicChar c{};
+    c.Code = code;
+    c.Blank = true;
     return c;
 }
 
@@ -357,6 +368,12 @@ constexpr MusicChar kNoten[] = {
 constexpr MusicChar kSymbole[] = {
     // sign inside the line- and page-break marker
     pathRow(32, MusicPath::ReturnArrow, 42),
+    // symbol codes 33 to 37: no sign known and no fitting glyph, drawn as nothing
+    blankRow(33), blankRow(34), blankRow(35), blankRow(36), blankRow(37),
+    // symbol codes 42 to 58: no sign known and no fitting glyph, drawn as nothing
+    blankRow(42), blankRow(43), blankRow(44), blankRow(45), blankRow(46), blankRow(47), blankRow(48), blankRow(49),
+    blankRow(50), blankRow(51), blankRow(52), blankRow(53), blankRow(54), blankRow(55), blankRow(56), blankRow(57),
+    blankRow(58),
     // octave sign of an 8va line (code 186)
     row(59, {g("ottava", 0xE510, 0.8, 0.8, 0, 0)}),
     // octave sign of an 8vb line (code 187)
@@ -369,6 +386,11 @@ constexpr MusicChar kSymbole[] = {
     pathRow(64, MusicPath::GraceArc, 20),
     // symbol code 74 ("J"), drawn centred
     row(74, {g("fermataAbove", 0xE4C0, 1, 1, -0.2, -0.2)}),
+    // symbol code 83: no sign known and no fitting glyph, drawn as nothing
+    blankRow(83),
+    // symbol codes 86 to 98: no sign known and no fitting glyph, drawn as nothing
+    blankRow(86), blankRow(87), blankRow(88), blankRow(89), blankRow(90), blankRow(91), blankRow(92), blankRow(93),
+    blankRow(94), blankRow(95), blankRow(96), blankRow(97), blankRow(98),
     // bar-end mark of code 153 (also symbol code 99)
     row(99, {g("daCapo", 0xE046, 0.6, 0.6, 0, 0)}),
     // navigation sign code 100
@@ -387,6 +409,8 @@ constexpr MusicChar kSymbole[] = {
     textRow(106, "al Coda", "Liberation Serif", 3, 0.5),
     // navigation text "Fine"
     textRow(107, "Fine", "Liberation Serif", 3, 0.5),
+    // symbol code 109: no sign known and no fitting glyph, drawn as nothing
+    blankRow(109),
     // multi-bar rest sign (code 110)
     row(110, {g("restHBarLeft", 0xE4EF, 1, 1, 0, -21.3), g("restHBarMiddle", 0xE4F0, 2.52, 1, 35.4, -21.3), g("restHBarRight", 0xE4F1, 1, 1, 96, -21.3)}),
     // multi-bar rest sign (code 111)
@@ -395,24 +419,43 @@ constexpr MusicChar kSymbole[] = {
     row(112, {g("noteheadSlashHorizontalEnds", 0xE101, 1, 1, 0, -20)}),
     // slash of slash notation
     row(115, {g("noteheadSlashHorizontalEnds", 0xE101, 1, 1, 0, -14)}),
+    // symbol codes 116 to 117: no sign known and no fitting glyph, drawn as nothing
+    blankRow(116), blankRow(117),
     // wave segment "v"
     row(118, {g("wiggleTrill", 0xEAA4, 1, 1, 0, 0)}),
+    // symbol codes 122 to 124: no sign known and no fitting glyph, drawn as nothing
+    blankRow(122), blankRow(123), blankRow(124),
     // repeat dots
     row(126, {g("repeatDots", 0xE043, 1, 1, 0, 24)}),
+    // symbol codes 148 to 152: no sign known and no fitting glyph, drawn as nothing
+    blankRow(148), blankRow(149), blankRow(150), blankRow(151), blankRow(152),
     // crescendo hairpin glyph
     row(161, {g("dynamicCrescendoHairpin", 0xE53E, 1, 1, 0, 0)}),
     // decrescendo hairpin glyph
     row(162, {g("dynamicDiminuendoHairpin", 0xE53F, 1, 1, 0, 0)}),
+    // symbol codes 173 to 179: no sign known and no fitting glyph, drawn as nothing
+    blankRow(173), blankRow(174), blankRow(175), blankRow(176), blankRow(177), blankRow(178), blankRow(179),
+    // symbol codes 220 to 221: no sign known and no fitting glyph, drawn as nothing
+    blankRow(220), blankRow(221),
     // slide with "H" (code 222)
     textRow(222, "H", "Liberation Serif", 0, 0.5),
     // slide with "P" (code 223)
     textRow(223, "P", "Liberation Serif", 0, 0.5),
+    // symbol code 224: no sign known and no fitting glyph, drawn as nothing
+    blankRow(224),
     // volta number "1." (insert preview)
     textRow(226, "1.", "Liberation Serif", 1, 0.5),
     // volta number "2." (insert preview)
     textRow(227, "2.", "Liberation Serif", 1, 0.5),
+    // symbol codes 235 to 239: no sign known and no fitting glyph, drawn as nothing
+    blankRow(235), blankRow(236), blankRow(237), blankRow(238), blankRow(239),
     // multi-bar rest sign (code 240)
     row(240, {g("restHBarLeft", 0xE4EF, 1, 1, 0, -21.3), g("restHBarMiddle", 0xE4F0, 2.52, 1, 35.4, -21.3), g("restHBarRight", 0xE4F1, 1, 1, 96, -21.3)}),
+    // symbol code 241: no sign known and no fitting glyph, drawn as nothing
+    blankRow(241),
+    // symbol codes 243 to 255: no sign known and no fitting glyph, drawn as nothing
+    blankRow(243), blankRow(244), blankRow(245), blankRow(246), blankRow(247), blankRow(248), blankRow(249),
+    blankRow(250), blankRow(251), blankRow(252), blankRow(253), blankRow(254), blankRow(255),
 };
 
 constexpr std::array<MusicChar, 0> kNone{};
@@ -573,6 +616,12 @@ const MusicChar* MusicFace::Find(std::uint8_t code) const
     auto it = std::lower_bound(Chars.begin(), Chars.end(), code,
                                [](const MusicChar& c, std::uint8_t v) { return c.Code < v; });
     return it != Chars.end() && it->Code == code ? &*it : nullptr;
+}
+
+const MusicChar* MusicFace::FindCodePoint(char32_t codePoint) const
+{
+    const int code = CodePointToWindows1252(codePoint);
+    return code < 0 ? nullptr : Find(static_cast<std::uint8_t>(code));
 }
 
 const MusicFace* FindMusicFace(std::string_view name)

@@ -15,7 +15,8 @@
 // (left end of the baseline) to the Bravura glyph's origin.
 //
 // A character without a row draws as text in the face's stand-in (text
-// faces) or as a placeholder box with its decimal code (the notation faces).
+// faces) or as a placeholder box with its decimal code (the notation faces);
+// a blank row draws nothing.
 // The table header is free of Qt; the drawing is in plat_Fonts.
 
 #include <cstdint>
@@ -70,6 +71,9 @@ struct MusicChar {
     std::string_view TextFace;
     std::uint8_t TextStyle = 0;
     float TextScale = 0;
+    // A code whose sign is not known and that has no fitting SMuFL glyph:
+    // it draws nothing, takes no room and is not logged as unmapped.
+    bool Blank = false;
 };
 
 struct MusicFace {
@@ -81,6 +85,10 @@ struct MusicFace {
     std::span<const MusicChar> Chars;   // sorted by Code
 
     [[nodiscard]] const MusicChar* Find(std::uint8_t code) const;
+    // The row of a character that drawing code wrote as text: its code point
+    // taken back to the face's Windows-1252 code; nullptr when the code page
+    // has no such character or the face no row.
+    [[nodiscard]] const MusicChar* FindCodePoint(char32_t codePoint) const;
 };
 
 // The table of a music face, nullptr for other names (exact, case-sensitive).

@@ -323,6 +323,24 @@ void PainterCanvas::Polyline(const std::vector<TPoint>& pts)
     setPenPosInternal(keep);
 }
 
+void PainterCanvas::PolyBezier(const std::vector<TPoint>& pts)
+{
+    if (pts.size() < 4 || (pts.size() - 1) % 3 != 0)
+        return;
+    const auto addCurves = [&pts](QPainterPath& path) {
+        path.moveTo(pts[0].X, pts[0].Y);
+        for (std::size_t i = 1; i + 2 < pts.size(); i += 3)
+            path.cubicTo(pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y, pts[i + 2].X, pts[i + 2].Y);
+    };
+    if (m_inPath) {
+        addCurves(m_path);
+        return;
+    }
+    QPainterPath curves;
+    addCurves(curves);
+    drawShape([&](QPainter& p) { p.strokePath(curves, p.pen()); }, curves.boundingRect().toAlignedRect(), false);
+}
+
 void PainterCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     QRect box = boxOf(x1, y1, x2, y2);

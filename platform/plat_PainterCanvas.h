@@ -47,6 +47,7 @@ public:
     // plat::Canvas
     void LineTo(int x, int y) override;
     void Polyline(const std::vector<TPoint>& pts) override;
+    void PolyBezier(const std::vector<TPoint>& pts) override;
     void Rectangle(int x1, int y1, int x2, int y2) override;
     using Canvas::Rectangle;
     void FillRect(const TRect& r) override;

@@ -38,6 +38,11 @@ void RecordingCanvas::Polyline(const std::vector<TPoint>& pts)
     log((m_inPath ? "PathPolyline" : "Polyline") + pointsText(pts) + (m_inPath ? "" : penText()));
 }
 
+void RecordingCanvas::PolyBezier(const std::vector<TPoint>& pts)
+{
+    log((m_inPath ? "PathPolyBezier" : "PolyBezier") + pointsText(pts) + (m_inPath ? "" : penText()));
+}
+
 void RecordingCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     log("Rectangle" + intsText({x1, y1, x2, y2}) + penText() + brushText());

@@ -280,7 +280,13 @@ void TFixScoreEditor::Paint()
         if (Drawable()) {
             if (TPageLineObject* system = m_layout->CurrentPage ? m_layout->CurrentPage->GetLine(0) : nullptr) {
                 useStripFonts();
-                DrawPageLine(*m_bitmapCanvas, 1, nullptr, *system, false, false, true, w, 0);
+                // A paint event must not raise: a system whose drawing
+                // overflows stays as far as it was drawn, and the strip
+                // paints on.
+                try {
+                    DrawPageLine(*m_bitmapCanvas, 1, nullptr, *system, false, false, true, w, 0);
+                } catch (const zor::ZorError&) {
+                }
             }
         } else {
             b.Pen.Color = plat::clBlack;

@@ -359,7 +359,9 @@ void SpellChordColumn(const TSpellContext& ctx, TChordColumn& column, TStaffStep
         if (it.Flags & nif::Carried) {
             column.Keys[pos] = static_cast<std::uint8_t>(pitch);
             column.Sides[pos] = flatSide ? 1 : 0;
-            running[stepIndex(step)] = s.Accidental;
+            // A natural carried in is a natural in force: "none" would let
+            // the key signature speak for the step again.
+            running[stepIndex(step)] = s.Accidental == acc::None ? acc::Natural : s.Accidental;
         }
         if (!(it.Flags & nif::TiedOn)) {
             column.Keys[pos] = static_cast<std::uint8_t>(pitch);

@@ -84,7 +84,12 @@ void DrawBarSymbol(TZor_Canvas& c, int x, int y, int voltaLength, int voltaOffse
         if (const double exact = FontSettingExactPoints(SymbolFontSetting); exact > 0)
             c.SetFontExactPoints(exact * 0.9);
         c.SetBkMode(plat::TRANSPARENT);
+        // The "D.C." ends 28 units before the mark, right-aligned as the
+        // navigation texts are at their place, so it stands clear of the
+        // bar line.
+        c.SetTextAlign(plat::TA_RIGHT | plat::TA_BASELINE);
         c.TextOut(x - T(28, z), y + T(75, z), "c");
+        c.SetTextAlign(plat::TA_BASELINE);
         break;
     case 110: case 111:
         // The multi-bar rest sign of the symbol face.

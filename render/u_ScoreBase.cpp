@@ -39,6 +39,8 @@ void TScoreBase::BindSong(const TTapeSong& song, TScoreData& layout, std::uint8_
         m_accordion.clear();
         m_accordionIndex.clear();
     }
+    // What the bars of another binding tied over says nothing of these.
+    m_tiedOver.clear();
     m_song = &song;
     m_layout = &layout;
     ScoreNumber = scoreNumber;

@@ -209,6 +209,23 @@ struct TNotesWalkArgs {
 // The notes sounding into the next bar, per voice layer of a staff.
 using TCarriedLayers = std::array<TNoteMsgList, 8>;
 
+// The staff pitches whose last piece in a bar of a voice layer is tied over
+// the bar line at Tick, on the staff of song track TrackNr. The next bar
+// carries exactly these notes on: a note the layer cut short before the
+// bar line sounds on, but its notation ended there.
+struct TTiedOverBar {
+    std::int32_t Tick = -1;
+    int TrackNr = -1;
+    std::vector<std::uint8_t> Pitches;
+};
+// The last two bars a layer laid out: a line that breaks before its last
+// measured bar lays that bar out again as the first of the next line, after
+// the bar before it.
+struct TTiedOver {
+    TTiedOverBar Last, Before;
+};
+using TTiedOverLayers = std::array<TTiedOver, 8>;
+
 class TScoreBase {
 public:
     // Nothing bound; smallest value 2, preferred value 1, text zoom 2.0,
@@ -251,6 +268,22 @@ public:
     [[nodiscard]] TStaffStepTable& KeyTable(int staffIndex);
     [[nodiscard]] TStaffStepTable& RunningAccidentals(int staffIndex);
     [[nodiscard]] TChordColumn& ChordColumnRecord(int staffIndex);
+
+    // One layout: FillPageLine, RemeasureLine and MeasureBar each open one
+    // and the outermost builds the sounding-note index of a part's events
+    // on first use and keeps it until it ends. A caller that lays out many
+    // systems of an unchanged song holds one over all of them, so that the
+    // index is built once, not once a system (u_ScoreBase.cpp).
+    class TLayoutCall {
+    public:
+        explicit TLayoutCall(TScoreBase& view);
+        ~TLayoutCall();
+        TLayoutCall(const TLayoutCall&) = delete;
+        TLayoutCall& operator=(const TLayoutCall&) = delete;
+
+    private:
+        TScoreBase& m_view;
+    };
 
     // ---- line filling (u_ScoreBase_fill.cpp). Bars are printed bar numbers.
     void FillPageLine(TZor_Canvas& canvas, std::int32_t firstBar, std::int32_t lastBar, TPageLineObject& system,
@@ -654,6 +687,7 @@ protected:
         int TrackNr = 0;
         const TMidiCounterColl* Events = nullptr; // the part's notes; ticks relative to PartStart
         TNoteMsgList* Carried = nullptr;
+        TTiedOver* TiedOver = nullptr; // the layer's record of the bar line before and after this bar
         bool OneStaff = true;
         TBarInfoObject* Bar = nullptr;
         TBarInfoObject* PrevBar = nullptr; // previous bar of this system, or none
@@ -671,6 +705,14 @@ protected:
     void closeCarriedNotes(const TLayerPass& pass);
     void spellColumns(const TLayerPass& pass);
     void finishBar(const TLayerPass& pass);
+    // Whether the layer has a note in the bar (sounding into it or struck
+    // in it); the first layer of each staff always has.
+    [[nodiscard]] bool layerHasNotes(const TLayerPass& pass);
+    // Records the pitches the bar ties over its end for the next bar.
+    void recordTiedOver(const TLayerPass& pass);
+    // The layer's record of the bar line this bar starts at; none when the
+    // bar before was not laid out just before.
+    [[nodiscard]] const TTiedOverBar* tiedOverAt(const TLayerPass& pass) const;
     bool applyReplacingSymbol(const TLayerPass& pass);
     // Bar symbols (u_ScoreBase_barsymbols.cpp).
     [[nodiscard]] std::int32_t symbolTickX(std::int32_t tick);
@@ -719,19 +761,12 @@ protected:
                        TNoteMsgList& target);
     std::vector<std::pair<const TMidiCounterColl*, std::unique_ptr<TSoundingIndex>>> m_sounding;
     int m_layoutDepth = 0;
-    // Marks a layout call; the outermost one starts with no index.
-    class TLayoutCall {
-    public:
-        explicit TLayoutCall(TScoreBase& view);
-        ~TLayoutCall();
-        TLayoutCall(const TLayoutCall&) = delete;
-        TLayoutCall& operator=(const TLayoutCall&) = delete;
-
-    private:
-        TScoreBase& m_view;
-    };
     // Per staff of the current system: the carried-note lists of its layers.
     std::vector<std::unique_ptr<TCarriedLayers>> m_carried;
+    // Per staff: what each layer's last bar laid out tied over its end. It
+    // outlives the layout call, so that the first bar of a system continues
+    // the last bar of the system before.
+    std::vector<TTiedOverLayers> m_tiedOver;
     // Accordion rows and directions chosen by the layout, per song track:
     // one entry a note, the latest choice for it, so that laying the same
     // bars out again does not add to the list (m_accordionIndex finds a

@@ -169,6 +169,13 @@ void TScoreBase::interpretBar(const TLayerPass& pass)
     notes.SetUpbeatStart(section);
 
     if (!applyReplacingSymbol(pass)) {
+        if (!layerHasNotes(pass)) {
+            // A further voice with nothing to play here shows nothing: its
+            // rests would stand below the staff and over the lyrics.
+            closeCarriedNotes(pass);
+            recordTiedOver(pass);
+            return;
+        }
         if (!pass.Carried->Empty()) {
             notes.SetBeatContext(pass.BarStart);
             enterCarriedNotes(pass);
@@ -202,7 +209,58 @@ void TScoreBase::interpretBar(const TLayerPass& pass)
         notes.CloseAtBarEnd(pass.BeatLength, &section, pass.Track->SingleNote);
         spellColumns(pass);
     }
+    recordTiedOver(pass);
     finishBar(pass);
+}
+
+bool TScoreBase::layerHasNotes(const TLayerPass& pass)
+{
+    // The voice of a staff of its own, and the first voice of each staff,
+    // always show the bar.
+    if (pass.LayerCode == 0 || pass.LayerCode == 4 || pass.LayerCode >= 8)
+        return true;
+    std::uint8_t head = 0;
+    for (const auto& c : *pass.Carried)
+        if (carriedPitch(pass, *c, head) != 254)
+            return true;
+    if (!pass.Events)
+        return false;
+    const std::int32_t from = sub(pass.BarStart, pass.PartStart);
+    const std::int32_t to = sub(pass.BarEnd, pass.PartStart);
+    const TMidiCounterColl& ev = *pass.Events;
+    const TTickFind f = ev.FindTick(from);
+    for (int i = f.Result < 0 ? ev.Count() : f.Index; i < ev.Count() && ev[i]->Tick < to; ++i)
+        for (const TMidiMsg& m : ev[i]->Messages)
+            if (GetMsgKind(m) == 144 && m.Data1 <= 127 &&
+                inLayer(m.GetVoice(ScoreNumber), pass.LayerCode, pass.OneStaff))
+                return true;
+    return false;
+}
+
+void TScoreBase::recordTiedOver(const TLayerPass& pass)
+{
+    if (!pass.TiedOver)
+        return;
+    TTiedOver& r = *pass.TiedOver;
+    // The same bar measured again replaces its record.
+    if (r.Last.Tick != pass.BarEnd || r.Last.TrackNr != pass.TrackNr)
+        r.Before = std::move(r.Last);
+    r.Last.Tick = pass.BarEnd;
+    r.Last.TrackNr = pass.TrackNr;
+    r.Last.Pitches.clear();
+    for (const auto& it : *pass.Notes)
+        if (it->isNote() && (it->Flags & nif::TiedOn) && it->EndTick == sub(pass.BarEnd, 1))
+            r.Last.Pitches.push_back(it->Key);
+}
+
+const TTiedOverBar* TScoreBase::tiedOverAt(const TLayerPass& pass) const
+{
+    if (!pass.TiedOver)
+        return nullptr;
+    for (const TTiedOverBar* r : {&pass.TiedOver->Last, &pass.TiedOver->Before})
+        if (r->Tick == pass.BarStart && r->TrackNr == pass.TrackNr)
+            return r;
+    return nullptr;
 }
 
 bool TScoreBase::applyReplacingSymbol(const TLayerPass& pass)
@@ -262,9 +320,24 @@ void TScoreBase::enterCarriedNotes(const TLayerPass& pass)
         if (pass.Events)
             if (const TNoteFind f = pass.Events->FindNoteAt(sub(c->Start, pass.PartStart), c->Key))
                 on = f.On.Msg;
+        // A carried note is entered open, like a note struck here: its
+        // note-off in the bar, a later start of the layer or the bar end
+        // closes it, so that it is quantised, split into values and tied on
+        // as any other note.
         const std::int32_t end = c->Second;
         if (sub(pass.BarStart, c->Start) <= r.ThirtySecond && notes.QuantiseStart(c->Start) >= pass.BarStart) {
-            notes.AddContinuedNote(pitch, pass.BarStart, &section, head, on, nif::Sounding, end, c->Start);
+            notes.AddContinuedNote(pitch, pass.BarStart, &section, head, on, nif::Sounding, 0, c->Start);
+            continue;
+        }
+        // When the bar before was just laid out, its ties decide: a piece
+        // tied over the bar line goes on here, and a note whose notation
+        // ended before the bar line (a later start of the layer cut it) is
+        // not shown again.
+        if (const TTiedOverBar* before = tiedOverAt(pass)) {
+            const auto& tied = before->Pitches;
+            if (std::find(tied.begin(), tied.end(), pitch) != tied.end())
+                notes.AddContinuedNote(pitch, pass.BarStart, &section, head, on, nif::Carried | nif::BeforeBar, 0,
+                                       c->Start);
             continue;
         }
         if (on && end != 0 && sub(end, pass.BarStart) <= minValue) {
@@ -292,8 +365,8 @@ void TScoreBase::enterCarriedNotes(const TLayerPass& pass)
                 continue;
             }
         }
-        notes.AddContinuedNote(pitch, pass.BarStart, &section, head, on, nif::Carried | nif::BeforeBar,
-                               on ? end : 0, c->Start);
+        notes.AddContinuedNote(pitch, pass.BarStart, &section, head, on, nif::Carried | nif::BeforeBar, 0,
+                               c->Start);
     }
 }
 

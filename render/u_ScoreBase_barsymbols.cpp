@@ -45,6 +45,9 @@ bool passesFilter(int code, bool barList)
 
 bool isFingering(int code) { return between(code, 163, 172) || between(code, 210, 219) || between(code, 225, 234); }
 
+// Codes the band view hands to the page view's routines.
+bool drawnAsInPageView(int code) { return isFingering(code) || between(code, 186, 209); }
+
 // Numerator and beat length of the song bar.
 std::pair<int, std::int32_t> beatsOf(const TTaktArtListe* meters, std::int32_t songBar)
 {
@@ -101,6 +104,14 @@ void TScoreBase::DrawPartSymbols(TZor_Canvas& c, std::uint8_t showNoteSymb)
             continue;
         if (code != 32 && showNoteSymb != 0 && !passesFilter(code, false))
             continue;
+        // Fingerings are written in the fingering font, as in the other
+        // lists: the symbol face has no glyph for them.
+        if (isFingering(code)) {
+            const TPrintSectionData& section = *m_layout->PrintSection;
+            DrawFingeringSymbol(c, s, section.FSet.FontName, section.FSet.Style, section.FSet.High, x, m_bar.StaffY,
+                                Scale, track.SmallNote, Colours[svc::Symbol]);
+            continue;
+        }
         DrawSymbolGlyph(c, s, code == 32 ? NotenFontSetting : SymbolFontSetting, x, m_bar.StaffY, Scale,
                         track.SmallNote, Colours[svc::Symbol]);
     }
@@ -286,7 +297,9 @@ void TScoreBase::DrawBarSymbols(TZor_Canvas& c, const TGraficCollection& list, b
         }
 
         const std::int32_t x = symbolTickX(add(m_bar.TickOffset, sym.Tick));
-        if (band) {
+        // The band view draws fingerings and the spanning line symbols as
+        // the page view does: the symbol face has no glyph for them.
+        if (band && !drawnAsInPageView(code)) {
             if (code == 101) {
                 c.ApplyFontSetting(SymbolFontSetting);
                 c.SetFontColor(symbolColour);

@@ -119,6 +119,11 @@ void TScoreBase::DrawPageLine(TZor_Canvas& c, int x, const TLineInfoObject* line
                                  : track.nMapLine == 3 || track.nMapLine == 5 ? 80
                                                                                : 60,
                                  staffScale));
+        else if (kind == 9 || kind == 10 || kind == 15)
+            // A staff over a tablature: the bar lines run on through the
+            // tablature to its lowest string line, placed as the string
+            // lines are (DrawTabStringLines).
+            e.BottomLine = add(add(e.TopLine, R(25 * (strings - 1), scale)), R(add(track.DistSplit, d.Second), scale));
         else if (isTabKind(kind))
             e.BottomLine = add(e.TopLine, T(25.0 * (strings - 1), staffScale));
         else

@@ -231,11 +231,16 @@ void TScoreBase::buildBars(std::int32_t firstBar, std::int32_t lastBar, TPageLin
             printed = add(fieldLast, 1);
             continue;
         }
-        for (std::int32_t i = 1; i <= field.BarNum; ++i, printed = add(printed, 1)) {
+        // Straight to the first bar asked for: a walk from the field's start
+        // would make laying out a long piece grow with its square.
+        std::int32_t i = 1;
+        if (printed < firstBar) {
+            i = add(sub(firstBar, printed), 1);
+            printed = firstBar;
+        }
+        for (; i <= field.BarNum; ++i, printed = add(printed, 1)) {
             if (printed > lastBar)
                 break;
-            if (printed < firstBar)
-                continue;
             const std::int32_t songBar = add(field.BarStart, i);
             std::int32_t next = -1;
             if (i < field.BarNum)

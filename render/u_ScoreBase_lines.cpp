@@ -2,8 +2,10 @@
 // lines and waves, straight, hooked and arrowed lines, guitar slides,
 // vibrato and bends, with the small line routines they share.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "render/u_ScoreBase.h"
 
 using namespace layoutmath;
+using beamglyphs::drawnValue;
 using beamglyphs::R;
 using beamglyphs::T;
 
@@ -48,7 +51,8 @@ std::int32_t TScoreBase::ClampTickToSystem(std::int32_t tick) const
 void TScoreBase::SetFingeringFont(const TLineDrawState& st) const
 {
     const TPrintSectionData& section = *m_layout->PrintSection;
-    st.Canvas->SetFont(section.FSet.FontName, roundReal(section.FSet.High * MusicFontSetting.Zoom * st.GlyphScale),
+    // The size at screen resolution: SetFont scales it to the target once.
+    st.Canvas->SetFont(section.FSet.FontName, roundReal(section.FSet.High * st.GlyphScale),
                        st.Colour, section.FSet.Style);
     st.Canvas->SetBkMode(plat::TRANSPARENT);
 }
@@ -209,12 +213,17 @@ void TScoreBase::DrawArticulationSymbol(TZor_Canvas& c, std::int32_t systemX, st
     const double gs = glyphScale;
     const TLineDrawState st{&c, symbol.Selected ? scol::Marked : Colours[scol::Note], gs,
                             std::max<std::int32_t>(T(5, gs), 1)};
-    const std::int32_t y = add(staffTop, T(symbol.yPos, gs));
+    const std::int32_t y = add(staffTop, T(drawnValue(symbol.yPos), gs));
     const std::int32_t ownTick = add(tickOffset, symbol.Tick);
-    const std::int32_t endTick = ClampTickToSystem(add(ownTick, symbol.Data));
+    // The length in ticks ends within the system; a sum past the 32-bit
+    // range ends at its start or its end alike.
+    const std::int64_t farTick = std::int64_t(ownTick) + symbol.Data;
+    const std::int32_t endTick = ClampTickToSystem(static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(farTick, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max())));
     TBarInfoColl& bars = *CurrentSystem->Bars;
     std::int32_t endX = add(systemX, T(bars.TickToX(endTick), s));
-    const std::int32_t startX = add(tickX, T(symbol.xDelta, s));
+    const std::int32_t startX = add(tickX, T(drawnValue(symbol.xDelta), s));
     auto recordExtent = [&] { symbol.LayoutValue = truncReal((static_cast<double>(endX) - startX) / s); };
     recordExtent();
     SetPenWidthAtLeastOne(c, R(StaffLineWidth, s));
@@ -229,7 +238,7 @@ void TScoreBase::DrawArticulationSymbol(TZor_Canvas& c, std::int32_t systemX, st
         c.MoveTo(x1, y1);
         c.LineTo(x2, y2);
     };
-    const std::int32_t slideEndY = add(y, T(symbol.LengthT, gs));
+    const std::int32_t slideEndY = add(y, T(drawnValue(symbol.LengthT), gs));
     const int code = symbol.Char;
     switch (code) {
     case StraightLine: line(startX, y, endX, slideEndY); break;

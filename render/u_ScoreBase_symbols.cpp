@@ -17,6 +17,7 @@
 #include "model/u_StrCounter.h"
 #include "layout/u_NoteFont.h"
 
+using beamglyphs::drawnValue;
 using beamglyphs::R;
 using beamglyphs::T;
 using layoutmath::add;
@@ -80,8 +81,9 @@ void TScoreBase::DrawSymbolGlyph(TZor_Canvas& c, const TGraficCharCounter& symbo
     }
     c.SetBrushStyle(plat::TBrushStyle::bsSolid);
     c.SetBkMode(plat::TRANSPARENT);
-    const int y = add(y0, T(symbol.yPos, zs));
-    const int x = add(x0, T(symbol.xDelta, z));
+    const int y = add(y0, T(drawnValue(symbol.yPos), zs));
+    const int x = add(x0, T(drawnValue(symbol.xDelta), z));
+    const std::int32_t length = drawnValue(symbol.LengthT);
     const plat::TColor col = symbol.Selected ? MarkedColour : colour;
     c.SetPenColor(col);
     c.SetFontColor(col);
@@ -115,7 +117,7 @@ void TScoreBase::DrawSymbolGlyph(TZor_Canvas& c, const TGraficCharCounter& symbo
         break;
     case 84:
     case 85:
-        c.SetFontSize(roundReal(zs * symbol.Data * font.Zoom));
+        c.SetFontSize(roundReal(zs * drawnValue(symbol.Data) * font.Zoom));
         break;
     case 100:
     case 101:
@@ -153,7 +155,7 @@ void TScoreBase::DrawSymbolGlyph(TZor_Canvas& c, const TGraficCharCounter& symbo
     case 155:
         c.SetPenColor(symbol.Selected ? MarkedColour : 0xC0C0C0);
         c.SetBrush(plat::TBrushStyle::bsSolid, 0xC0C0C0);
-        c.Rectangle(x, y, add(x, R(symbol.LengthT, zs)), add(y, R(20, zs)));
+        c.Rectangle(x, y, add(x, R(length, zs)), add(y, R(20, zs)));
         break;
     case 157:
     case 158:
@@ -171,15 +173,15 @@ void TScoreBase::DrawSymbolGlyph(TZor_Canvas& c, const TGraficCharCounter& symbo
     case 181:
     case 182:
     case 183: {
-        const int len = T(symbol.LengthT, zs);
+        const int len = T(length, zs);
         if (code == 180 || code == 182) {
             c.MoveTo(x, y);
             c.LineTo(x, add(y, len));
         }
         if (code == 180 || code == 181)
-            arrowHead(c, x, add(y, len), symbol.LengthT >= 1, zs, col);
+            arrowHead(c, x, add(y, len), length >= 1, zs, col);
         if (code == 181 || code == 183) {
-            if (symbol.LengthT < 1)
+            if (length < 1)
                 wave(c, add(x, T(6, z)), y, -len, 90, code == 183, font, small, zs, col);
             else
                 wave(c, sub(x, T(4, z)), y, len, 270, code == 183, font, small, zs, col);
@@ -189,7 +191,7 @@ void TScoreBase::DrawSymbolGlyph(TZor_Canvas& c, const TGraficCharCounter& symbo
     case 184:
     case 185: {
         const int w = code == 184 ? T(10, z) : -T(10, z);
-        const int y2 = add(y, T(symbol.LengthT, zs));
+        const int y2 = add(y, T(length, zs));
         c.MoveTo(add(x, w), y);
         c.LineTo(x, y);
         c.LineTo(x, y2);
@@ -222,16 +224,20 @@ void TScoreBase::DrawFingeringSymbol(TZor_Canvas& c, const TGraficCharCounter& s
     if (!circled && !signs && !digits)
         return;
     const double zs = small ? zoom * 0.7 : zoom;
-    const int x = add(x0, T(symbol.xDelta, zoom));
-    const int y = add(y0, T(symbol.yPos, zs));
+    const int x = add(x0, T(drawnValue(symbol.xDelta), zoom));
+    const int y = add(y0, T(drawnValue(symbol.yPos), zs));
     const plat::TColor col = symbol.Selected ? MarkedColour : colour;
+    // SetFont turns a size at screen resolution into the target's points
+    // (96 / pixels per inch), so the sizes go to it unscaled: the faces'
+    // zoom factor is that same ratio, and applying both would shrink the
+    // fingering 6.25 times on a 600-dpi page.
     if (circled) {
-        c.SetFont("Orv6 Symbole", roundReal(size * SymbolFontSetting.Zoom * zs), col, 0);
+        c.SetFont("Orv6 Symbole", roundReal(size * zs), col, 0);
         c.TextOut(x, y, "?");
     }
     static constexpr char Signs[] = {'+', 'O', 'S', 'R', 'L', 'p', 'i', 'm', 'a', 'q'};
     const char ch = circled ? static_cast<char>(code - 115) : signs ? Signs[code - 210] : static_cast<char>('0' + code - 225);
-    c.SetFont(fontName, roundReal(size * MusicFontSetting.Zoom * zs), col, style);
+    c.SetFont(fontName, roundReal(size * zs), col, style);
     c.SetBkMode(plat::TRANSPARENT);
     c.TextOut(x, y, std::string(1, ch));
 }

@@ -11,6 +11,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/u_global_gui.h"
 #include "model/u_EngineLink.h"
+#include "model/u_NotenMap.h"
 #include "song/u_SonarchLink.h"
 #include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
@@ -55,6 +56,9 @@ bool TTessilRun::Start(const std::vector<std::string>& args, const TStartOptions
     }
 
     InitStartVars();
+    // The note and drum maps of the data folder: imported and new drum
+    // tracks take their staff lines and heads from them.
+    LoadMidiMapFile(UserDataFolder + MidiMapFileName);
     InstallGlobalServices();
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     if (std::filesystem::exists("Quillon.ICO"))

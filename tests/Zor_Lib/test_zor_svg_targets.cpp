@@ -20,6 +20,7 @@
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Documents.h"
 #include "platform/plat_Fonts.h"
+#include "platform/plat_RecordingCanvas.h"
 
 using namespace plat;
 
@@ -199,6 +200,92 @@ TEST(ZorSvgTargets, SameDrawingThroughPdfAt600Dpi)
     EXPECT_GT(inkCovered(part, direct, 2), 0.9);
     EXPECT_TRUE(ink(page2, 300, 200));
     EXPECT_FALSE(ink(page2, 700, 200));
+}
+
+namespace {
+
+// A tie's crescent as the bow code hands it over: the outer curve from P0 to
+// P3 and the inner one back. At x = 110 the outer curve passes y = 35 and
+// the inner one y = 42.5, so the crescent's ink lies there; a polyline
+// through the control points would fill y = 20 to 30 instead.
+const std::vector<TPoint> kTie = {{20, 80}, {60, 20}, {160, 20}, {200, 80}, {160, 30}, {60, 30}, {20, 80}};
+
+void drawTie(TZor_Canvas& c)
+{
+    c.SetBrush(TBrushStyle::bsSolid, clBlack);
+    c.SetPen(1, TPenStyle::psSolid, clBlack);
+    c.FillPathPolygon(kTie, 7);
+}
+
+void expectCurvedTie(const QImage& img)
+{
+    EXPECT_TRUE(ink(img, 110, 38));
+    EXPECT_TRUE(ink(img, 110, 40));
+    EXPECT_FALSE(ink(img, 110, 25));
+    EXPECT_FALSE(ink(img, 110, 31));
+    EXPECT_FALSE(ink(img, 110, 46));
+}
+
+} // namespace
+
+TEST(ZorSvgTargets, PathOfPointsIsCubicCurvesOnEveryTarget)
+{
+    // The platform call the path is made of.
+    RecordingCanvas calls;
+    TScreen_Canvas onCalls(calls);
+    onCalls.FillPathPolygon(kTie, 7);
+    ASSERT_EQ(calls.Lines().size(), 4u);
+    EXPECT_EQ(calls.Lines()[0], "BeginPath");
+    EXPECT_EQ(calls.Lines()[1], "PathPolyBezier 20,80 60,20 160,20 200,80 160,30 60,30 20,80");
+    EXPECT_EQ(calls.Lines()[2], "EndPath");
+    // Points after the last whole curve are joined by lines.
+    calls.Clear();
+    onCalls.FillPathPolygon(kTie, 5);
+    EXPECT_EQ(calls.Lines()[1], "PathPolyBezier 20,80 60,20 160,20 200,80");
+    EXPECT_EQ(calls.Lines()[2].rfind("PathLineTo ", 0), 0u) << calls.Lines()[2];
+    EXPECT_TRUE(calls.Lines()[2].ends_with(" 160 30")) << calls.Lines()[2];
+
+    Bitmap bmp(W, H);
+    TBitmap_Canvas onBitmap(bmp);
+    drawTie(onBitmap);
+    expectCurvedTie(bmp.Image());
+
+    // The SVG file keeps the curves as curves ("C" segments).
+    Metafile meta(W, H);
+    {
+        TMeta_Canvas c(meta.GetCanvas());
+        drawTie(c);
+    }
+    QTemporaryDir dir;
+    const QString svg = dir.filePath("tie.svg");
+    ASSERT_TRUE(meta.SaveToSvg(svg.toStdString(), "tie"));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QRegularExpression(" d=\"M[^\"]*C"))) << text.toStdString();
+    QSvgRenderer renderer(svg);
+    QImage fromSvg(W, H, QImage::Format_RGB32);
+    fromSvg.fill(Qt::white);
+    QPainter p(&fromSvg);
+    renderer.render(&p, QRectF(0, 0, W, H));
+    p.end();
+    expectCurvedTie(fromSvg);
+
+    // The PDF page at 600 dpi.
+    const QString path = dir.filePath("tie.pdf");
+    {
+        PdfDocument pdf(path.toStdString(), 600, 300);
+        ASSERT_TRUE(pdf.BeginDoc());
+        TPDF_Canvas c(pdf);
+        drawTie(c);
+        ASSERT_TRUE(pdf.EndDoc());
+    }
+    int rc = -1;
+    run("pdftoppm", {"-r", "600", "-aa", "no", "-aaVector", "no", "-png", path, dir.filePath("t")}, &rc);
+    ASSERT_EQ(rc, 0);
+    const QImage page(dir.filePath("t-1.png"));
+    ASSERT_FALSE(page.isNull());
+    expectCurvedTie(page);
 }
 
 TEST(ZorSvgTargets, UnwritablePdfFailsCleanly)

@@ -238,14 +238,15 @@ TEST_P(BarNotes, CarriedNotes)
         EXPECT_EQ(bar.Notes->dump(), bar.expect({{0, 96, 8, c.flags, 60}})) << c.startBefore;
     }
     // A carried note ending off the sixteenth grid leaves a gap shorter than
-    // the grid; its rest is written a sixteenth long, past the next start.
-    // The next note keeps its own length: only a held note lends its value.
+    // the grid; its rest is the value that fills it (a thirty-second), never
+    // one that runs past the next start. The next note keeps its own
+    // length: only a held note lends its value.
     Bar offGrid(4, 4, ppq());
     offGrid.Notes->AddContinuedNote(60, offGrid.bar(0), &offGrid.Section, 0, nullptr, carried,
                                     offGrid.bar(84) - 1, offGrid.bar(-96));
     offGrid.feed({{Ev::On, 96, 62}, {Ev::Off, 192, 62}});
     offGrid.finish();
-    EXPECT_EQ(offGrid.Notes->dump(), offGrid.expect({{0, 84, 99, carried, 60}, {84, 24, 19, R}, {96, 96, 8, N, 62},
+    EXPECT_EQ(offGrid.Notes->dump(), offGrid.expect({{0, 84, 99, carried, 60}, {84, 12, 22, R}, {96, 96, 8, N, 62},
                                                      {192, 192, 4, R}}));
 
     // Nothing is added when it ends before the bar or starts after it.

@@ -542,4 +542,30 @@ TEST_F(BarInfo, TargetWidthAndCourtesyRoom)
     EXPECT_EQ(folded->TotalWidth, 0);
 }
 
+TEST_F(BarInfo, ASqueezedBarKeepsItsColumnsAtTheirLeastWidth)
+{
+    // Four quarters behind a wide text room (a long text before the first
+    // note widens the start room), asked to be far narrower.
+    const std::int32_t least = spacingState().width(spw::DotWidth);
+    for (std::int32_t target : {300, 100}) {
+        auto b = measured({{0, 8, 96}, {96, 8, 96}, {192, 8, 96}, {288, 8, 96}});
+        const std::int32_t setUp = b->StartRoom;
+        b->StartRoom += 2000;
+        b->PlaceAt(0, false);
+        const std::int32_t right = b->Compress(0, target, 0.0);
+        std::int32_t x = -1;
+        for (const auto& c : b->Columns) {
+            EXPECT_EQ(c->Width, least) << target << " at " << c->Tick;
+            EXPECT_GT(c->X, x) << target;
+            x = c->X;
+        }
+        // The text room is given up down to the room set up; below that
+        // the bar stays wider than asked.
+        const std::int32_t narrowest = setUp + 4 * least + b->EndRoom;
+        EXPECT_EQ(b->TotalWidth, std::max(target, narrowest)) << target;
+        EXPECT_EQ(b->StartRoom, setUp + std::max<std::int32_t>(0, target - narrowest)) << target;
+        EXPECT_EQ(right, b->X + b->TotalWidth);
+    }
+}
+
 } // namespace

@@ -16,6 +16,8 @@
 #include "platform/plat_Fonts.h"
 #include "platform/plat_MusicFont.h"
 #include "platform/plat_PainterCanvas.h"
+#include "platform/plat_RecordingCanvas.h"
+#include "platform/plat_Windows1252.h"
 #include "tests/support/canvas_probe.h"
 
 using namespace plat;
@@ -288,6 +290,33 @@ TEST(PlatCanvas, MusicFaceDrawsBravuraGlyphs)
     EXPECT_EQ(c.TextHeight("G"), 105);             // 2.44 em
 }
 
+// Score symbol codes whose sign is not known draw nothing and take no room,
+// whether written as their byte (a code below 128) or, as the symbol
+// drawing writes every code, as the UTF-8 of its Windows-1252 character.
+// The codes with a designed placeholder keep their box.
+TEST(PlatCanvas, SymbolCodesWithoutASignDrawNothing)
+{
+    const std::pair<int, int> ranges[] = {{33, 37},   {42, 58},   {83, 83},   {86, 98},   {109, 109},
+                                          {116, 117}, {122, 124}, {148, 152}, {173, 179}, {220, 221},
+                                          {224, 224}, {235, 239}, {241, 241}, {243, 255}};
+    const auto drawn = [](int code) {
+        Bitmap b(60, 60);
+        Canvas& c = b.GetCanvas();
+        c.Font.Name = "Orv6 Symbole";
+        c.Font.SetHeight(-43);
+        c.SetBkMode(TRANSPARENT);
+        c.SetTextAlign(TA_LEFT | TA_BASELINE);
+        const char32_t cp = code >= 0x80 && code < 0xA0 ? Windows1252High[code - 0x80] : char32_t(code);
+        const std::string text = QString::fromUcs4(&cp, 1).toStdString();
+        c.TextOut(10, 50, text);
+        return std::pair{countColour(b, clWhite) < 60 * 60, c.TextWidth(text)};
+    };
+    for (const auto& [from, to] : ranges)
+        for (int code = from; code <= to; ++code)
+            EXPECT_EQ(drawn(code), (std::pair{false, 0})) << code;
+    EXPECT_TRUE(drawn(65).first);   // "A": the designed placeholder
+}
+
 TEST(PlatBitmap, SaveAndLoadEachFormat)
 {
     QTemporaryDir dir;
@@ -359,6 +388,62 @@ TEST(PlatCanvas, ArcRunsCounterClockwiseBetweenTheRays)
     EXPECT_EQ(inkBox(full, clWhite), (TRect{0, 0, 21, 21}));
 }
 
+// A cubic curve from (0, 40) to (60, 40) with both control points on the
+// top row passes its middle at y = 10: a polyline through the control points
+// would run along the top row instead.
+TEST(PlatCanvas, PolyBezierDrawsCurvesNotTheControlPolygon)
+{
+    const std::vector<TPoint> arch = {{0, 40}, {0, 0}, {60, 0}, {60, 40}};
+    const auto inkNear = [](const Bitmap& b, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (b.GetPixel(x, y + dy) != clWhite)
+                return true;
+        return false;
+    };
+
+    Bitmap line(70, 50);
+    line.GetCanvas().MoveTo(5, 5);
+    line.GetCanvas().PolyBezier(arch);
+    EXPECT_TRUE(inkNear(line, 30, 10));
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(line.GetPixel(30, y), clWhite) << y;
+    EXPECT_EQ(line.GetCanvas().PenPos(), (TPoint{5, 5}));   // neither used nor moved
+
+    // In a path: the figure closed by the straight line back is filled
+    // below the curve only.
+    Bitmap filled(70, 50);
+    Canvas& c = filled.GetCanvas();
+    c.Brush.Color = clRed;
+    c.BeginPath();
+    c.PolyBezier(arch);
+    c.EndPath();
+    c.StrokeAndFillPath();
+    EXPECT_EQ(filled.GetPixel(30, 25), clRed);
+    EXPECT_EQ(filled.GetPixel(30, 5), clWhite);
+    EXPECT_EQ(filled.GetPixel(8, 15), clWhite);   // inside the control polygon, outside the curve
+
+    // A count of points that is not 1 + 3n draws nothing.
+    for (std::size_t n : {0u, 1u, 2u, 3u, 5u, 6u}) {
+        Bitmap none(70, 50);
+        std::vector<TPoint> pts = {{0, 40}, {0, 0}, {60, 0}, {60, 40}, {60, 10}, {0, 10}};
+        pts.resize(n);
+        none.GetCanvas().PolyBezier(pts);
+        EXPECT_EQ(countColour(none, clBlack), 0) << n;
+    }
+}
+
+TEST(PlatCanvas, RecordingCanvasLogsCurves)
+{
+    RecordingCanvas c;
+    c.PolyBezier({{0, 40}, {0, 0}, {60, 0}, {60, 40}});
+    c.BeginPath();
+    c.PolyBezier({{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+    c.EndPath();
+    ASSERT_EQ(c.Lines().size(), 4u);
+    EXPECT_EQ(c.Lines()[0], "PolyBezier 0,40 0,0 60,0 60,40 pen 1 0 $000000 mode 13");
+    EXPECT_EQ(c.Lines()[2], "PathPolyBezier 1,2 3,4 5,6 7,8");
+}
+
 TEST(PlatCanvas, DamageReportsTouchedRectangles)
 {
     QImage backing(50, 40, QImage::Format_RGB32);
@@ -400,6 +485,11 @@ TEST(PlatMusicFont, EveryRowNamesAGlyphOfTheShippedBravura)
             if (ch.Path != MusicPath::None) {   // a path row has no glyphs
                 EXPECT_EQ(ch.Count, 0);
                 EXPECT_GT(ch.PathWidth, 0);
+                continue;
+            }
+            if (ch.Blank) {   // a code drawn as nothing
+                EXPECT_EQ(ch.Count, 0);
+                EXPECT_TRUE(ch.Text.empty());
                 continue;
             }
             if (!ch.Text.empty()) {   // a text row: a text face, no glyphs

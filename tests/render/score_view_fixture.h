@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,11 +119,15 @@ inline std::int32_t barRoom(const TBarInfoObject& b)
 }
 
 // Systems of a bound view in flow mode from printed bar 1 to the end, each
-// over the print tracks.
+// over the print tracks; in one layout call unless oneCall is false (then
+// each system is a layout call of its own).
 inline void layOutSystems(TScoreBase& view, TPrintTrackList& tracks, TZor_Canvas& canvas,
                           std::vector<std::unique_ptr<TPageLineObject>>& systems,
-                          const TLineInfoObject* info = nullptr)
+                          const TLineInfoObject* info = nullptr, bool oneCall = true)
 {
+    std::optional<TScoreBase::TLayoutCall> layout;
+    if (oneCall)
+        layout.emplace(view);
     std::int32_t first = 1;
     while (first <= view.PrintedBarCount) {
         systems.push_back(std::make_unique<TPageLineObject>(first, 0, std::make_unique<TBarInfoColl>(false), tracks,
@@ -176,9 +181,9 @@ public:
     }
 
     // Systems in flow mode from printed bar 1 to the end.
-    void flowAll(const TLineInfoObject* info = nullptr)
+    void flowAll(const TLineInfoObject* info = nullptr, bool oneCall = true)
     {
-        layOutSystems(view, layout.PrintTracks(), canvas, systems, info);
+        layOutSystems(view, layout.PrintTracks(), canvas, systems, info, oneCall);
     }
 
     Song& m_song;

@@ -5,6 +5,10 @@
 // The song model before any Qt header: its lists use names Qt defines as
 // macros.
 #include "tests/render/score_view_fixture.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_NotenAttribute.h"
+
+#include <climits>
 
 #include <QImage>
 #include <QTest>
@@ -302,4 +306,23 @@ TEST(FixScore, TwoStripsKeepTheirOwnScale)
     four.Relayout();
     for (const auto& bar : *four.System()->Bars)
         EXPECT_NEAR(bar->TotalWidth * four.Zoom, BarTicks / 4.0, 1.0) << bar->StartTick;
+}
+
+// A part whose symbols hold field values at the ends of their 32-bit range
+// (every symbol code) still paints its staff: drawing never raises out of
+// the paint event.
+TEST(FixScore, SymbolsWithExtremeValuesStillPaint)
+{
+    StripSong s(1, 4);
+    TAttributeList barSettings;
+    barSettings.Add(std::make_unique<TBarInfoAttribut>());
+    for (int code = 0; code < 256; ++code)
+        for (const std::int32_t v : {INT32_MIN, INT32_MAX})
+            s.part->GraficList.InsertSymbol(BarTicks + code, v, v, static_cast<std::uint8_t>(code), v, 0, v, v,
+                                            &barSettings);
+    TFixScoreEditor strip;
+    bind(strip, s, 2.0);
+    ASSERT_TRUE(strip.Drawable());
+    const QImage img = painted(strip);
+    EXPECT_EQ(staffLineRows(img), 5);
 }

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Zor_Lib/zor_SVG.h"
@@ -60,6 +63,22 @@ protected:
         draw(c);
     }
     std::string what(const std::string& s) const { return std::string(GetParam().name) + " " + s; }
+
+    // A slur above a stem-down note on step 36 at x1 to one on step 38 at
+    // x2, both on the staff at y, as the staff drawing lays it out.
+    static std::unique_ptr<TRuntimeBogen> slurAbove(int x1, int x2, int y, int startOffset)
+    {
+        auto bow = TRuntimeBogen::CreateFrom(TBogenAttribut{});
+        bow->StartX = x1 + startOffset;
+        bow->StartY = y;
+        bow->StartValue = 36;
+        bow->Side = 2;
+        bow->EndX = x2;
+        bow->EndY = y;
+        bow->EndValue = 38;
+        bow->RunValue1 = 2;
+        return bow;
+    }
 
     // A black quarter head on a step of a treble staff whose top line is
     // at y (the head's centre at y + (380 - 10 step) z).
@@ -212,16 +231,7 @@ TEST_P(MarkRender, SlurArchesOverItsNotes)
     // A slur from a stem-down note on step 36 to one on step 38: above,
     // its ends near the heads, its top over both.
     const int y = d(150), x1 = d(100), x2 = d(300);
-    TBogenAttribut stored;
-    const auto bow = TRuntimeBogen::CreateFrom(stored);
-    bow->StartX = x1 + d(12);
-    bow->StartY = y;
-    bow->StartValue = 36;
-    bow->Side = 2;
-    bow->EndX = x2;
-    bow->EndY = y;
-    bow->EndValue = 38;
-    bow->RunValue1 = 2;
+    const auto bow = slurAbove(x1, x2, y, d(12));
     TBowControlPoints points{};
     const plat::TRect sb =
         ink([&](TZor_Canvas& c) { DrawBowFromLayout(c, *bow, 0, z(), z(), plat::clBlack, false, points); });
@@ -232,6 +242,84 @@ TEST_P(MarkRender, SlurArchesOverItsNotes)
     EXPECT_LT(sb.Top, h2.Top - d(10)) << what("slur");
     EXPECT_GT(sb.Left, h1.Left) << what("slur");
     EXPECT_LT(sb.Right, h2.Right + d(10)) << what("slur");
+}
+
+namespace {
+
+struct Pt {
+    double x, y;
+};
+
+// The points of the first FillPathPolygon the drawing hands over.
+std::vector<Pt> pathPoints(const Draw& draw)
+{
+    TRecord_Canvas rec;
+    draw(rec);
+    for (const std::string& line : rec.Lines()) {
+        if (line.rfind("FillPathPolygon ", 0) != 0)
+            continue;
+        std::vector<Pt> pts;
+        std::size_t at = line.find(' ', 16);
+        while (at != std::string::npos) {
+            int x = 0, y = 0;
+            if (std::sscanf(line.c_str() + at, " %d,%d", &x, &y) == 2)
+                pts.push_back({double(x), double(y)});
+            at = line.find(' ', at + 1);
+        }
+        return pts;
+    }
+    return {};
+}
+
+Pt bezierMiddle(Pt p0, Pt p1, Pt p2, Pt p3)
+{
+    return {(p0.x + 3 * p1.x + 3 * p2.x + p3.x) / 8, (p0.y + 3 * p1.y + 3 * p2.y + p3.y) / 8};
+}
+
+} // namespace
+
+// A tie or slur is a crescent of two cubic curves (P0 to P3 over P1, P2 and
+// back over P4, P5). Its middle lies halfway between the two curves'
+// middles; halfway between the chords P1-P2 and P5-P4, where a polyline
+// through the control points would put the crescent, stays white. A tie
+// and a slur over a long bar, so the two places lie apart at 96 dpi too.
+TEST_P(MarkRender, TieAndSlurMiddlesLieOnTheirCurves)
+{
+    const int y = d(150), x1 = d(100), x2 = d(700);
+    TShortTieRecord tie;
+    tie.Side = 0;
+    tie.X = x1 + d(15);
+    const auto slur = slurAbove(x1, x2, y, d(12));
+    TBowControlPoints points{};
+    const std::pair<const char*, Draw> curves[] = {
+        {"tie", [&](TZor_Canvas& c) {
+             DrawShortTie(c, tie, y, x2 - d(2), 33, 1, 0, false, z(), plat::clBlack, false, false, 0, false);
+         }},
+        {"slur", [&](TZor_Canvas& c) { DrawBowFromLayout(c, *slur, 0, z(), z(), plat::clBlack, false, points); }},
+    };
+    for (const auto& [name, draw] : curves) {
+        const std::vector<Pt> p = pathPoints(draw);
+        ASSERT_EQ(p.size(), 7u) << what(name);
+        const Pt outer = bezierMiddle(p[0], p[1], p[2], p[3]);
+        const Pt inner = bezierMiddle(p[3], p[4], p[5], p[6]);
+        const Pt onCurve{(outer.x + inner.x) / 2, (outer.y + inner.y) / 2};
+        const Pt onChords{(p[1].x + p[2].x + p[4].x + p[5].x) / 4, (p[1].y + p[2].y + p[4].y + p[5].y) / 4};
+        // The path is filled from its exact points: a pixel of slack.
+        const int r = 1;
+        ASSERT_GT(std::abs(onChords.y - onCurve.y), 2 * r + std::abs(outer.y - inner.y)) << what(name);
+
+        plat::Bitmap b(d(800), d(400));
+        paint(b, draw);
+        const auto inkWithin = [&](Pt at) {
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if (b.GetPixel(int(std::lround(at.x)) + dx, int(std::lround(at.y)) + dy) != plat::clWhite)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(inkWithin(onCurve)) << what(name);
+        EXPECT_FALSE(inkWithin(onChords)) << what(name);
+    }
 }
 
 TEST_P(MarkRender, TupletNumberInTheBracketsGap)

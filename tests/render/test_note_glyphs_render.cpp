@@ -27,6 +27,7 @@
 #include "layout/u_LineWidths.h"
 #include "layout/u_NoteFont.h"
 #include "render/u_NoteGlyphs.h"
+#include "tests/support/recorded_ops.h"
 
 namespace {
 
@@ -350,38 +351,29 @@ TEST_P(NoteGlyphSheets, BarLinesAndRepeats)
     s.save("bar_symbols");
 }
 
+// The closing bar line with its "D.C." mark: the mark ends before the bar
+// line, clear of it, as the navigation texts end at their place.
+TEST_P(NoteGlyphSheets, DaCapoMarkStandsBeforeTheBarLine)
+{
+    GlyphSheet s(GetParam(), 500, 220);
+    const double top = 60;
+    const int y = s.d(top), yb = s.d(top + 80);
+    DrawBarSymbol(s.c(), s.d(300), y, 0, 0, 0, 153, 0, plat::clBlack, s.z(), y, yb, 5, "Arial", false);
+    const Ink bar = s.ink(280, top + 2, 300, top + 20);
+    ASSERT_FALSE(bar.empty());
+    // Near the bottom line, left of the bar line: the mark.
+    const Ink mark = s.ink(100, top + 40, bar.left / s.z(), top + 100);
+    ASSERT_FALSE(mark.empty());
+    EXPECT_LT(mark.right, bar.left - s.d(5));
+    EXPECT_GT(mark.right - mark.left, s.d(15));
+    // Nothing right of the bar line.
+    EXPECT_TRUE(s.ink(bar.right / s.z() + 1, top - 20, 500, top + 120).empty());
+    s.save("da_capo");
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, NoteGlyphSheets,
                          ::testing::Values(Output{96, 0.32, "96dpi"}, Output{600, 2.0, "600dpi"}),
                          [](const auto& info) { return std::string(info.param.tag); });
-
-namespace {
-
-// Every character the routines write in a music face, with its face, read
-// from the recorded operations.
-void collectMusicChars(const TRecord_Canvas& rec, std::set<std::pair<std::string, int>>& out)
-{
-    std::string face;
-    for (const std::string& l : rec.Lines()) {
-        const auto firstQuote = l.find('"');
-        auto quotedAt = [&](std::size_t from) {
-            std::string t;
-            for (std::size_t i = from + 1; i < l.size() && l[i] != '"'; ++i) {
-                if (l[i] == '\\')
-                    ++i;
-                t += l[i];
-            }
-            return t;
-        };
-        if (l.rfind("ApplyFontSetting ", 0) == 0 || l.rfind("SetFontDefaultCharset ", 0) == 0 ||
-            l.rfind("SetFont ", 0) == 0)
-            face = quotedAt(firstQuote);
-        else if (l.rfind("TextOut ", 0) == 0 && plat::FindMusicFace(face))
-            for (unsigned char ch : quotedAt(firstQuote))
-                out.insert({face, ch});
-    }
-}
-
-} // namespace
 
 TEST(NoteGlyphCodes, EveryDrawnCodeHasItsBravuraRow)
 {
@@ -422,8 +414,7 @@ TEST(NoteGlyphCodes, EveryDrawnCodeHasItsBravuraRow)
     for (int code : {110, 111, 126, 127, 130, 131, 132, 133, 134, 135, 136, 153, 160, 242})
         DrawBarSymbol(rec, 300, 100, 200, -60, 150, code, 1, plat::clBlack, 1.0, 100, 180, 5, "Arial", false);
 
-    std::set<std::pair<std::string, int>> drawn;
-    collectMusicChars(rec, drawn);
+    const std::set<std::pair<std::string, int>> drawn = musicCharsOf(rec);
     EXPECT_GT(drawn.size(), 70u);
     for (const auto& [face, code] : drawn) {
         const plat::MusicFace* f = plat::FindMusicFace(face);

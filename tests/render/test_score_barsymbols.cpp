@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Zor_Lib/Zor_FILE.h"
 #include "bar_symbols_fixture.h"
 #include "model/u_NotenAttribute.h"
 
@@ -114,6 +115,50 @@ TEST_F(BarSymbolsTest, BandTextsAreFramedOrBracketed)
     EXPECT_EQ(std::count_if(ops.begin(), ops.end(),
                             [](const std::string& o) { return o.rfind("Rectangle ", 0) == 0; }) > 0,
               true);
+}
+
+// The symbol face has no sign for fingerings and spanning lines: the band
+// view draws them as the page view does (fingerings in the fingering font,
+// lines as lines), not as a character of the symbol face. The same holds
+// for fingerings in a part's list.
+TEST_F(BarSymbolsTest, BandViewDrawsFingeringsAndLinesAsThePageView)
+{
+    struct Case {
+        std::uint8_t Code;
+        const char* Shows;   // a text the drawing writes; nullptr: lines only
+    };
+    const Case cases[] = {{165, "\"2\""}, {172, "\"9\""}, {212, "\"S\""}, {225, "\"0\""}, {234, "\"9\""},
+                          {186, nullptr},   {190, nullptr},   {195, nullptr},   {205, nullptr},   {209, nullptr}};
+    const auto own = [](std::uint8_t code) { return "\"" + AnsiToUtf8(std::string(1, static_cast<char>(code))) + "\""; };
+    TAttributeList barSettings;
+    barSettings.Add(std::make_unique<TBarInfoAttribut>());
+    for (const Case& c : cases) {
+        for (const bool inPart : {false, true}) {
+            if (inPart && c.Shows == nullptr)
+                continue;
+            for (const std::uint8_t kind : {svk::Page, svk::Band}) {
+                global().ClearAndFree();
+                part->GraficList.ClearAndFree();
+                lay(kind);
+                const auto without = draw();
+                if (inPart)
+                    part->GraficList.InsertSymbol(384 + 10, 0, 96, c.Code, 40, 0, 0, 0, &barSettings);
+                else
+                    global().InsertSymbol(384 + 10, 0, 96, c.Code, 40, 0, 0, 0, nullptr);
+                const auto more = extra(draw(), without);
+                const std::string what = std::to_string(c.Code) + (kind == svk::Band ? " band" : " page") +
+                                         (inPart ? " part" : " global");
+                ASSERT_FALSE(more.empty()) << what;
+                for (const std::string& o : more)
+                    EXPECT_EQ(o.find(own(c.Code)), std::string::npos) << what << ": " << o;
+                if (c.Shows) {
+                    EXPECT_TRUE(std::any_of(more.begin(), more.end(),
+                                            [&](const std::string& o) { return o.find(c.Shows) != std::string::npos; }))
+                        << what;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(BarSymbolsTest, TwoBarRepeatGoesOnOnlyAtTheNextSystemsFirstBar)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
 #include "layout/u_LineWidths.h"
 #include "layout/u_NoteFont.h"
@@ -25,7 +27,10 @@
 #include "tests/support/score_pdf_driver.h"
 
 // The platform's headers after the model's (the toolkit defines "slots").
+#include <QTemporaryDir>
+
 #include "platform/plat_Bitmap.h"
+#include "platform/plat_Documents.h"
 #include "tests/support/canvas_probe.h"
 
 namespace {
@@ -49,7 +54,7 @@ protected:
     {
         ResetNoteFontSettings();
         ResetLineWidths();
-        barsOfQuarters(song, 4, 72);
+        part = &barsOfQuarters(song, 4, 72);
     }
     void TearDown() override
     {
@@ -116,6 +121,7 @@ protected:
     }
 
     Song song;
+    TPart* part = nullptr;
     std::unique_ptr<scoredraw::TScorePages> pages;
     plat::Bitmap with, without;
     int staffTop = 0;
@@ -266,3 +272,79 @@ TEST_F(BarSymbolsRender, BandViewNavigationTextsInTheirBars)
 }
 
 } // namespace
+
+// Drawing never raises: every symbol code, with its height, data, length,
+// x offset and second value at the ends of their 32-bit range, in the
+// part's, the track's and the layout's symbol lists, drawn in the page and
+// the band view on the recording and measuring surfaces, a screen bitmap,
+// a metafile and a 600-dpi PDF page. The systems are laid out before the
+// symbols are added, so what is tested is the drawing.
+TEST_F(BarSymbolsRender, EverySymbolWithExtremeValuesDrawsOnEveryCanvas)
+{
+    struct Values {
+        const char* What;
+        std::int32_t Y, Data, Length, XDelta, Val2;
+    };
+    constexpr std::int32_t Lo = INT32_MIN, Hi = INT32_MAX;
+    const Values values[] = {
+        {"height max", Hi, 0, 0, 0, 0},     {"height min", Lo, 0, 0, 0, 0},
+        {"data max", 0, Hi, 0, 0, 0},       {"data min", 0, Lo, 0, 0, 0},
+        {"length max", 0, 0, Hi, 0, 0},     {"length min", 0, 0, Lo, 0, 0},
+        {"x offset max", 0, 0, 0, Hi, 0},   {"x offset min", 0, 0, 0, Lo, 0},
+        {"value 2 max", 0, 0, 0, 0, Hi},    {"value 2 min", 0, 0, 0, 0, Lo},
+        {"all max", Hi, Hi, Hi, Hi, Hi},    {"all min", Lo, Lo, Lo, Lo, Lo},
+        {"mixed", Hi - 1, Lo + 1, Hi, Lo, Hi},
+    };
+    TAttributeList barSettings;
+    barSettings.Add(std::make_unique<TBarInfoAttribut>());
+    TPrintTrackObject& t = track();
+    t.Volten = true;
+    const int w = static_cast<int>(scoredraw::A4Width * PageZoom) + 1;
+    const int h = static_cast<int>(scoredraw::A4Height * PageZoom) + 1;
+    QTemporaryDir dir;
+    for (const std::uint8_t kind : {svk::Page, svk::Band}) {
+        song.layout().GlobalGrafics.ClearAndFree();
+        part->GraficList.ClearAndFree();
+        t.TrackGraficList.ClearAndFree();
+        scoredraw::TScorePages screen(song.s, 96, PageZoom, kind);
+        scoredraw::TScorePages printed(song.s, scoredraw::PrinterPixelsPerInch, 1.0, kind);
+        ASSERT_GT(screen.SystemCount(), 0);
+        ASSERT_GT(printed.SystemCount(), 0);
+        for (const Values& v : values) {
+            song.layout().GlobalGrafics.ClearAndFree();
+            part->GraficList.ClearAndFree();
+            t.TrackGraficList.ClearAndFree();
+            for (int code = 0; code < 256; ++code) {
+                const auto ch = static_cast<std::uint8_t>(code);
+                const std::int32_t tick = song.bar(1 + code % 4) + (code * 7) % 384;
+                song.layout().GlobalGrafics.InsertSymbol(tick, v.Y, v.Data, ch, v.Length, 0, v.XDelta, v.Val2,
+                                                         nullptr);
+                part->GraficList.InsertSymbol(tick - part->StartTick, v.Y, v.Data, ch, v.Length, 0, v.XDelta,
+                                              v.Val2, &barSettings);
+                t.TrackGraficList.InsertSymbol(tick, v.Y, v.Data, ch, v.Length, 0, v.XDelta, v.Val2, nullptr);
+            }
+            const std::string what = std::string(v.What) + (kind == svk::Page ? ", page view" : ", band view");
+            try {
+                TRecord_Canvas rec;
+                screen.DrawPage(rec, 0);
+                plat::Bitmap b(w, h);
+                TMeasure_Canvas measure(b.GetCanvas());
+                screen.DrawPage(measure, 0);
+                TBitmap_Canvas onBitmap(b);
+                screen.DrawPage(onBitmap, 0);
+                plat::Metafile meta(w, h);
+                TMeta_Canvas onMeta(meta.GetCanvas());
+                screen.DrawPage(onMeta, 0);
+
+                plat::PdfDocument pdf(dir.filePath("page.pdf").toStdString(), scoredraw::A4Width,
+                                      scoredraw::A4Height);
+                ASSERT_TRUE(pdf.BeginDoc());
+                TPDF_Canvas onPdf(pdf);
+                printed.DrawPage(onPdf, 0);
+                EXPECT_TRUE(pdf.EndDoc()) << what;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << what << ": " << e.what();
+            }
+        }
+    }
+}

@@ -150,6 +150,38 @@ TEST_F(PageLineTest, StartOpenDropsTheOpeningBarLineOfASingleStaffOnly)
     EXPECT_EQ(openingLines(), 1);
 }
 
+// A staff over a tablature: its bar lines run from the staff's top line
+// down through the tablature to the lowest string line.
+TEST_F(PageLineTest, BarLinesRunThroughTheTablatureBelowTheStaff)
+{
+    build(2, 15);
+    for (const std::uint8_t kind : {9, 10, 15}) {
+        track().KeyType = kind;
+        lay();
+        drawAll();
+        const double scale = view->view.Scale;
+        const int top = view->view.BarContentState().StaffY;
+        const TPrintTrackObject& t = *view->systems[0]->Staffs[0]->PrintTrack;
+        const int lowest = top + layoutmath::roundReal((t.TabArray[0] - 1) * 25 * scale) +
+                           layoutmath::roundReal(t.DistSplit * scale);
+        ASSERT_GT(lowest, top + layoutmath::roundReal(100 * scale)) << int(kind);
+        // The lowest string line is drawn there.
+        const auto moves = opsStartingWith(rec, "MoveTo");
+        EXPECT_TRUE(std::any_of(moves.begin(), moves.end(),
+                                [&](const std::string& o) { return o.ends_with(" " + std::to_string(lowest)); }))
+            << int(kind);
+        int through = 0;
+        for (const auto& op : opsStartingWith(rec, "Rectangle ")) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(op.c_str(), "Rectangle %d %d %d %d", &x1, &y1, &x2, &y2) == 4 && y1 <= top &&
+                y2 >= lowest)
+                ++through;
+        }
+        // The opening bar line and the closing line of every bar.
+        EXPECT_GE(through, 1 + view->systems[0]->BarCount()) << int(kind);
+    }
+}
+
 TEST_F(PageLineTest, NumberTypeThreeNumbersEveryFourthBarOfASystem)
 {
     build(9);

@@ -11,6 +11,7 @@
 #include "model/u_TaktArt.h"
 #include "model/u_Tonart.h"
 #include "song/u_SMFLoad.h"
+#include "tests/render/notation_invariants.h"
 #include "tests/render/score_view_fixture.h"
 
 using namespace viewtest;
@@ -130,6 +131,9 @@ TEST_P(ScoreGolden, Dump)
         GetParam().Adjust(l);
     View v(song);
     v.flowAll();
+    // A golden file records a state; the state must keep the rules first.
+    for (const std::string& f : invariants::Check(song.s, v.view, v.systems))
+        ADD_FAILURE() << GetParam().Name << ": " << f;
     expectGolden(GetParam().Name, dumpView(v));
 }
 

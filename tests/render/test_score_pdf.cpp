@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "tests/render/musicxml_timewise.h"
 #include "tests/support/command_output.h"
 #include "tests/support/canvas_probe.h"
+#include "tests/support/recorded_ops.h"
 #include "tests/support/score_pdf_driver.h"
 #include "tests/support/temp_folder.h"
 
@@ -65,6 +67,28 @@ bool import(const fs::path& file, TTapeSong& song)
            loader.ImportFile().Complete();
 }
 
+// The corpus's MIDI files, sorted.
+std::vector<fs::path> corpusFiles()
+{
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(Corpus))
+        if (e.path().extension() == ".mid")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The file imported and the note durations and spacing set for drawing it;
+// false when the import does not read it.
+bool importForDrawing(const fs::path& file, TTapeSong& song)
+{
+    if (!import(file, song))
+        return false;
+    InitNoteDurations();
+    setSpacingPreset(1);
+    return true;
+}
+
 class ScorePdfTest : public ::testing::Test {
 protected:
     void TearDown() override { scoredraw::ResetPageSettings(); }
@@ -72,19 +96,13 @@ protected:
 
 TEST_F(ScorePdfTest, EveryReadableCorpusFileDrawsItsScore)
 {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(Corpus))
-        if (e.path().extension() == ".mid")
-            files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = corpusFiles();
     ASSERT_FALSE(files.empty());
     int drawn = 0;
     for (const auto& f : files) {
         TTapeSong song("import");
-        if (!import(f, song))
+        if (!importForDrawing(f, song))
             continue;
-        InitNoteDurations();
-        setSpacingPreset(1);
         TRecord_Canvas rec(3, 600);
         int systems = 0;
         EXPECT_NO_THROW({
@@ -99,6 +117,39 @@ TEST_F(ScorePdfTest, EveryReadableCorpusFileDrawsItsScore)
         }
     }
     EXPECT_GT(drawn, 10);
+}
+
+// Every readable corpus file, drawn in the page and the band view, writes
+// in the notation's music faces only characters that have a row: nothing is
+// drawn as the missing-glyph box but the head marks whose sign is not known.
+TEST_F(ScorePdfTest, CorpusScoresDrawNoMissingGlyph)
+{
+    std::set<std::pair<std::string, int>> written;
+    for (const auto& f : corpusFiles()) {
+        TTapeSong song("import");
+        if (!importForDrawing(f, song))
+            continue;
+        for (const std::uint8_t kind : {svk::Page, svk::Band}) {
+            TRecord_Canvas rec(3, 600);
+            try {
+                scoredraw::TScorePages pages(song, 600, 1.0, kind);
+                pages.DrawAll(rec, [] {});
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << f.filename() << ": " << e.what();
+            }
+            for (const auto& fc : musicCharsOf(rec))
+                written.insert(fc);
+        }
+    }
+    EXPECT_GT(written.size(), 20u);
+    for (const auto& [face, code] : written) {
+        const plat::MusicFace& f = *plat::FindMusicFace(face);
+        // Text faces write what has no row as text; head marks 21 to 23
+        // keep their designed box.
+        if (f.TextFace || (face == "Orv6 Noten" && code >= 104 && code <= 106))
+            continue;
+        EXPECT_NE(code >= 0 ? f.Find(static_cast<std::uint8_t>(code)) : nullptr, nullptr) << face << " code " << code;
+    }
 }
 
 TEST_F(ScorePdfTest, EveryMusicXmlFileTheImportReadsDrawsItsScore)

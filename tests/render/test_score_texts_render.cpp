@@ -133,6 +133,41 @@ TEST_P(TextsRender, TestPage)
     EXPECT_NEAR(hairpin.Right, at(767), std::max(2, d(3)));
 }
 
+// Fingerings (with and without their circle) and the "SL" of a slide stand
+// at the fingering font's size on paper: its em in device units is the
+// designed height times the zoom times 96 / 72 on the screen and on a
+// 600-dpi page alike.
+TEST_P(TextsRender, FingeringsAndSlideTextAtTheirSizeOnPaper)
+{
+    const TSectionFont& fset = view->layout.PrintSection->FSet;
+    const double em = fset.High * GetParam().z * 96.0 / 72.0;
+    for (const std::uint8_t code : {std::uint8_t(233), std::uint8_t(171)}) {
+        plat::Bitmap b(d(300), d(300));
+        {
+            plat::PainterCanvas pc(&b.Image(), GetParam().ppi, true);
+            TPrinter_Canvas c(pc);
+            const TGraficCharCounter finger(0, 0, 0, code, 0, 0, 0);
+            TScoreBase::DrawFingeringSymbol(c, finger, fset.FontName, fset.Style, fset.High, d(100), d(150),
+                                            GetParam().z, false, plat::clBlack);
+            EXPECT_NEAR(-pc.Font.Height(), em, em * 0.1) << GetParam().name << " " << int(code);
+        }
+        const plat::TRect ink = inkBox(b, plat::clWhite);
+        ASSERT_LT(ink.Top, ink.Bottom) << GetParam().name << " " << int(code);
+        // A lining digit is about two thirds of the em tall; its circle
+        // less than twice the em.
+        EXPECT_GT(ink.Height(), em * 0.5) << GetParam().name << " " << int(code);
+        EXPECT_LT(ink.Height(), em * 2) << GetParam().name << " " << int(code);
+    }
+
+    plat::Bitmap b(d(600), d(600));
+    plat::PainterCanvas pc(&b.Image(), GetParam().ppi, true);
+    TPrinter_Canvas c(pc);
+    const TGraficCharCounter slide(0, 200, 200, 198, -40, 0, 0);
+    v().DrawArticulationSymbol(c, d(100), at(0), d(200), 0, slide, GetParam().z);
+    EXPECT_EQ(pc.Font.Name, fset.FontName);
+    EXPECT_NEAR(-pc.Font.Height(), em, em * 0.1) << GetParam().name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, TextsRender, ::testing::ValuesIn(kOutputs),
                          [](const ::testing::TestParamInfo<Output>& i) { return std::string(i.param.name); });
 

@@ -11,6 +11,7 @@
 #include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
 #include "render/u_ScoreBase.h"
+#include "tests/render/score_view_fixture.h"
 
 namespace {
 
@@ -73,4 +74,26 @@ TEST(SoundingIndex, ANoteWithoutNoteOffSoundsToTheEnd)
     EXPECT_EQ(described(notes), (std::vector<std::string>{"60@10-0v90", "64@20-30v90"}));
     index.NotesAt(30, notes);
     EXPECT_EQ(described(notes), (std::vector<std::string>{"60@10-0v90"}));
+}
+
+// One layout call over all systems keeps one index of the part's notes;
+// the systems come out as when each system builds its own.
+TEST(SoundingIndex, OneLayoutOverAllSystemsLaysOutAsSystemBySystem)
+{
+    viewtest::Song song;
+    TPart& p = song.part(2, 1, 24);
+    for (int b = 1; b <= 24; ++b) {
+        const std::int32_t at = song.bar(b);
+        for (int e = 0; e < 4; ++e)
+            viewtest::Song::note(p, at + e * 48, at + e * 48 + 44, 72 + (b + e) % 8);
+        // Held over the bar line every third bar.
+        viewtest::Song::note(p, at + 192, at + (b % 3 == 0 ? 500 : 370), 60 + b % 5);
+    }
+    song.layout().Fields.SetSingleRange(0, 24);
+    viewtest::View once(song);
+    once.flowAll();
+    viewtest::View each(song);
+    each.flowAll(nullptr, false);
+    ASSERT_GT(once.systems.size(), 2u);
+    EXPECT_EQ(viewtest::dumpView(once), viewtest::dumpView(each));
 }

@@ -9,6 +9,7 @@
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "model/u_Part.h"
+#include "model/u_NotenMap.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +133,24 @@ TEST(TessilProgram, StartsPlaysTheFirstBarAndClosesInOrder)
     EXPECT_NE(stored->GetString(7000, "...."), "....");
     // No backup of the run is left.
     EXPECT_TRUE(CollectBackupFiles(scope.home.dir() + ".local/share/Tessil").empty());
+}
+
+// Started in a fresh home, the program writes the default map file into its
+// data folder and loads it: drum tracks of imported songs find the General
+// MIDI drum map.
+TEST(TessilProgram, LoadsTheNoteMapsOfItsDataFolderAtStartUp)
+{
+    HomeScope scope;
+    TTessilRun run;
+    TStartOptions options;
+    options.CaptureEngine = true;
+    options.GuardFolder = scope.home.dir() + "run";
+    ASSERT_TRUE(run.Start({}, options));
+    EXPECT_TRUE(std::filesystem::exists(UserDataFolder + MidiMapFileName));
+    const TNotenMapList* maps = ProgramNoteMaps();
+    ASSERT_NE(maps, nullptr);
+    ASSERT_FALSE(maps->Empty());
+    EXPECT_NE(KeyTableLine(maps->Get(0)->KeyTable, 36), 254); // the bass drum has a line
 }
 
 // A second start of the program hands its file to the running one and ends

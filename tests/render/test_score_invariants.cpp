@@ -1,0 +1,96 @@
+// Every readable Standard MIDI File and MusicXML file of the corpus laid out
+// through the notation view and checked against the rules of the notation
+// (tests/render/notation_invariants.h) bar by bar, staff by staff and layer
+// by layer; then every bar drawn, which must add nothing to the bars.
+
+#include <map>
+#include <set>
+
+#include "tests/render/corpus_songs.h"
+#include "tests/render/notation_invariants.h"
+#include "tests/render/program_drum_maps.h"
+#include "tests/render/staff_notes_fixture.h"
+
+using namespace stafftest;
+
+namespace {
+
+// Files that still break a rule, with the rules they break. Every other
+// file of the corpus must keep every rule; a file listed here that keeps
+// them all fails too, so the table only shrinks.
+const std::map<std::string, std::set<std::string>> KnownExceptions = {
+    // Notes closer than the smallest notated value (a sixteenth) meet on
+    // one grid tick and are written once; a bar of a thirty-second is
+    // shorter than the least length a note is given.
+    {"03aa-Rhythm-Durations.xml", {"lost"}},
+    {"03ab-Rhythm-Durations.xml", {"lost", "overflow", "tiling"}},
+    {"03e-Rhythm-SecondaryBeamBreaks.musicxml", {"lost"}},
+    {"23b-Tuplets-Styles.xml", {"lost"}},
+    {"23d-Tuplets-Nested.xml", {"lost"}},
+    // The import puts the pickup bar and bar 1 at the same tick.
+    {"21e-Chords-PickupMeasures.xml", {"lost"}},
+};
+
+std::string ruleOf(const std::string& fault) { return fault.substr(0, fault.find(':')); }
+
+} // namespace
+
+class ScoreInvariants : public StaffNotes {
+protected:
+    // Drum staffs show their notes through the program's maps.
+    ProgramDrumMaps m_maps;
+
+    void TearDown() override
+    {
+        corpus::resetResolution();
+        StaffNotes::TearDown();
+    }
+
+    // The song laid out, checked and drawn; its faults reported against
+    // the table of known exceptions.
+    void check(TTapeSong& song, const std::string& name)
+    {
+        viewtest::LaidOutSong laid(song);
+        if (!laid.layout)
+            return;
+        const std::vector<std::string> faults = invariants::Check(song, laid.view, laid.systems);
+        std::set<std::string> rules;
+        for (const std::string& f : faults)
+            rules.insert(ruleOf(f));
+        const auto known = KnownExceptions.find(name);
+        const std::set<std::string> allowed = known != KnownExceptions.end() ? known->second : std::set<std::string>{};
+        for (const std::string& f : faults)
+            if (!allowed.count(ruleOf(f)))
+                ADD_FAILURE() << name << ": " << f;
+        for (const std::string& r : allowed)
+            EXPECT_TRUE(rules.count(r)) << name << " keeps the rule '" << r << "' now: take it off the table";
+        ++m_files;
+
+        // Drawing reads the bars as the layout left them.
+        for (const auto& sys : laid.systems)
+            for (int si = 0; si < sys->StaffCount(); ++si)
+                for (int layer = 1; layer <= VoiceLayerCount; ++layer)
+                    for (int b = 0; b < sys->Staffs[si]->Layer(layer).Notes.Count() && b < sys->BarCount(); ++b) {
+                        const int before = sys->Staffs[si]->Layer(layer).Notes[b]->Count();
+                        rec.Clear();
+                        auto w = walkIn(laid.view, *sys, b, layer, si);
+                        EXPECT_NO_THROW(drawBar(laid.view, laid.layout->PrintSection.get(), w)) << name;
+                        EXPECT_EQ(sys->Staffs[si]->Layer(layer).Notes[b]->Count(), before)
+                            << name << ": drawing changed bar " << b << " layer " << layer;
+                    }
+    }
+
+    int m_files = 0;
+};
+
+TEST_F(ScoreInvariants, EveryCorpusMidiFileKeepsTheRules)
+{
+    corpus::forEachMidiSong([&](TTapeSong& song, const std::string& name) { check(song, name); });
+    EXPECT_GT(m_files, 20);
+}
+
+TEST_F(ScoreInvariants, EveryCorpusMusicXmlFileKeepsTheRules)
+{
+    corpus::forEachMusicXmlSong([&](TTapeSong& song, const std::string& name) { check(song, name); });
+    EXPECT_GT(m_files, 50);
+}
