@@ -129,8 +129,15 @@ bool TTapeSong::LoadFromTextFile()
         ++i;
     for (++i; i < n && !holds(line(i), "</Data>"); ++i)
         ParseSongDataLine(line(i));
+    // A file cut anywhere lacks the closing tag: reading it as whole would
+    // let the next save write the loss over the file.
+    bool closed = false;
     for (; i < n; ++i) {
         const std::string& l = line(i);
+        if (holds(l, "</Zor Song>")) {
+            closed = true;
+            break;
+        }
         if (holds(l, "<TaktArtList>")) {
             TaktArtList = std::make_unique<TTaktArtListe>();
             TaktArtList->ClearAndFree();
@@ -153,6 +160,8 @@ bool TTapeSong::LoadFromTextFile()
             ArrangeList.ReadFromText(lines, i, "</ArrangeList>");
         }
     }
+    if (!closed)
+        throw EReadError("the song ends without \"</Zor Song>\"");
     GlobalCtrlColl.DefaultValue = MasterTempo;
     takeFileResolution(ppQTickerRes);
     return true;

@@ -912,8 +912,47 @@ TEST_F(SongFiles, DamagedFilesGiveCleanErrors)
     open.SetResolution(192);
     const std::vector<std::string> openText = songText(open);
 
+    // A cut file is refused: nothing read, a message naming the file, the
+    // program's resolution as it was. A text cut before its first tag is
+    // no song at all: an empty song "NoName", result 0.
     int damaged = 0;
-    auto tryFile = [&](const std::vector<std::uint8_t>& bytes) {
+    auto refused = [&](const std::vector<std::uint8_t>& bytes, std::size_t n) {
+        // A new name for every cut: rewriting one file in place makes the
+        // file system flush it each time.
+        const std::string name = "cut" + std::to_string(n) + ".tsn";
+        writeBytes(tmp.file(name), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+        TickerRes.SetResolution(192);
+        TSongLoad l;
+        auto song = LoadSongFile(tmp.file(name), false, l);
+        std::filesystem::remove(tmp.file(name));
+        if (&bytes == &text && n < 10 && l.Result == 0)
+            return song && song->SongName == "NoName";
+        EXPECT_EQ(l.Result, SongFileDamaged) << "cut at " << n << " of " << bytes.size();
+        EXPECT_FALSE(song);
+        EXPECT_NE(l.Error.find(name), std::string::npos);
+        EXPECT_EQ(TickerRes.Ppq, 192);
+        damaged += l.Result == SongFileDamaged ? 1 : 0;
+        return l.Result == SongFileDamaged;
+    };
+    // Every prefix of the binary file.
+    for (std::size_t n = 0; n < binary.size(); ++n)
+        if (!refused(binary, n))
+            break;
+    // Every prefix of the text file that stops before its closing tag.
+    const std::size_t closing = std::string(text.begin(), text.end()).rfind("</Zor Song>");
+    ASSERT_NE(closing, std::string::npos);
+    for (std::size_t n = 0; n < closing + 11; ++n)
+        if (!refused(text, n))
+            break;
+
+    // Counts and lengths made huge or negative at fixed places.
+    std::mt19937 rng(24);
+    for (int k = 0; k < 300; ++k) {
+        auto bytes = binary;
+        const std::size_t at = 80 + rng() % (bytes.size() - 80);
+        bytes[at] = static_cast<std::uint8_t>(rng() % 2 ? 0xFF : 0x80);
+        if (at + 1 < bytes.size())
+            bytes[at + 1] = 0xFF;
         writeBytes(tmp.file("bad.tsn"), bytes);
         TickerRes.SetResolution(192);
         TSongLoad l;
@@ -926,24 +965,33 @@ TEST_F(SongFiles, DamagedFilesGiveCleanErrors)
         } else {
             EXPECT_TRUE(song);
         }
-    };
-    // Cut after every field boundary the first kilobyte holds, then coarser.
-    for (std::size_t n = 0; n < binary.size(); n += n < 1024 ? 1 : 97)
-        tryFile(std::vector<std::uint8_t>(binary.begin(), binary.begin() + static_cast<std::ptrdiff_t>(n)));
-    // Counts and lengths made huge or negative at fixed places.
-    std::mt19937 rng(24);
-    for (int k = 0; k < 300; ++k) {
-        auto bytes = binary;
-        const std::size_t at = 80 + rng() % (bytes.size() - 80);
-        bytes[at] = static_cast<std::uint8_t>(rng() % 2 ? 0xFF : 0x80);
-        if (at + 1 < bytes.size())
-            bytes[at + 1] = 0xFF;
-        tryFile(bytes);
     }
     EXPECT_GT(damaged, 100);
-    for (std::size_t n = 12; n < text.size(); n += 211)
-        tryFile(std::vector<std::uint8_t>(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n)));
     EXPECT_EQ(songText(open), openText);
+}
+
+// A text song whose track list or a track block lacks its end tag is
+// damaged even when the file's own closing tag is there.
+TEST_F(SongFiles, TextBlocksWithoutEndTagAreDamaged)
+{
+    TTapeSong s(tmp.file("t.tsn"));
+    fillFullSong(s);
+    TTextLines whole = songText(s);
+    for (const char* tag : {" </TrackList>", "</TrackData>"}) {
+        TTextLines lines = whole;
+        const auto at = std::find_if(lines.rbegin(), lines.rend(),
+                                     [&](const std::string& l) { return l.find(tag) != std::string::npos; });
+        ASSERT_NE(at, lines.rend()) << tag;
+        lines.erase(std::next(at).base());
+        std::string bytes;
+        for (const auto& l : lines)
+            bytes += l + "\r\n";
+        writeText(tmp.file("t.tsn"), bytes);
+        TSongLoad l;
+        EXPECT_FALSE(LoadSongFile(tmp.file("t.tsn"), false, l)) << tag;
+        EXPECT_EQ(l.Result, SongFileDamaged) << tag;
+        EXPECT_NE(l.Error.find("t.tsn"), std::string::npos);
+    }
 }
 
 TEST_F(SongFiles, BadTrackCountsAreRefused)
