@@ -302,6 +302,9 @@ void DoubleToExtended(double v, std::uint8_t bytes[10]);
 [[nodiscard]] std::string AnsiToUtf8(const std::string& ansi);
 // Characters outside Windows-1252 become '?'.
 [[nodiscard]] std::string Utf8ToAnsi(const std::string& utf8);
+// True when Utf8ToAnsi keeps every character of the text, so that it comes
+// back unchanged from a Windows-1252 file.
+[[nodiscard]] bool FitsAnsi(const std::string& utf8);
 // UTF-16LE bytes (pairs of bytes, surrogate pairs joined) to UTF-8; an odd
 // last byte is dropped.
 [[nodiscard]] std::string Utf16LeToUtf8(const std::string& bytes);

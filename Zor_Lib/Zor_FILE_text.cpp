@@ -64,6 +64,8 @@ std::string Utf8ToAnsi(const std::string& utf8)
     return out;
 }
 
+bool FitsAnsi(const std::string& utf8) { return AnsiToUtf8(Utf8ToAnsi(utf8)) == utf8; }
+
 std::string Utf16LeToUtf8(const std::string& bytes)
 {
     auto unit = [&](std::size_t i) {

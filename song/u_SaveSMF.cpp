@@ -46,6 +46,15 @@ bool TSaveSMFObject::SaveToFile(const std::string& fileName, int format, bool wi
         Error = "format " + std::to_string(format) + " cannot be written";
         return false;
     }
+    if (!ReplaceUnkept) {
+        const std::vector<std::string> unkept = TextsNotKept();
+        if (!unkept.empty()) {
+            Error = "Windows-1252 cannot hold these texts:";
+            for (const std::string& t : unkept)
+                Error += "\n" + t;
+            return false;
+        }
+    }
     try {
         const std::vector<std::uint8_t> bytes = FileBytes(format, withCasm);
         TSafeFileWriter out(fileName);
@@ -56,6 +65,22 @@ bool TSaveSMFObject::SaveToFile(const std::string& fileName, int format, bool wi
         Error = e.what();
         return false;
     }
+}
+
+std::vector<std::string> TSaveSMFObject::TextsNotKept() const
+{
+    std::vector<std::string> texts;
+    auto check = [&](const std::string& text) {
+        if (!FitsAnsi(text) && std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(text);
+    };
+    if (SaveLyrics)
+        for (const auto& l : m_song.KaraokeList)
+            check(LyricSyllableText(l->Text, SaveHyphenLine));
+    if (SaveChords)
+        for (const auto& c : m_song.ChordList)
+            check(ChordOutput == 1 ? c->Text : TextBeforeAt(c->Text));
+    return texts;
 }
 
 std::vector<std::uint8_t> TSaveSMFObject::FileBytes(int format, bool withCasm)
@@ -444,6 +469,8 @@ bool WriteSongAsSMF(TTapeSong& song, const std::string& fileName, int chordNotat
 {
     TSaveSMFObject w(song, library);
     w.SaveResetAllCtrl = false;
+    // The player's file is never shown: its texts need not survive.
+    w.ReplaceUnkept = true;
     w.ChordNotation = chordNotation;
     const bool ok = w.SaveToFile(fileName, 0, withCasm);
     if (error)

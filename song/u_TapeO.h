@@ -535,8 +535,16 @@ inline constexpr int TextFileUnreadable = 12907; // a file could not be read
 // song's marks unchanged.
 void SaveSongBinary(const std::string& path, int version, TTapeSong& song);
 // The tagged text form, to the path with the extension ".tsnv" for kind 9
-// (template) and ".tsn" otherwise. Failures raise EWriteError.
-void SaveSongAsText(const std::string& path, TTapeSong& song, int kind);
+// (template) and ".tsn" otherwise. The file is Windows-1252: the result
+// names the texts that hold characters it cannot keep, each once; when there
+// are any, nothing is written unless replaceUnkept asks to write them with
+// '?' in their place. Failures raise EWriteError.
+std::vector<std::string> SaveSongAsText(const std::string& path, TTapeSong& song, int kind,
+                                        bool replaceUnkept = false);
+// The texts of lines of a text file that Windows-1252 cannot keep, each
+// once, in their order: a quoted value alone, else the line without its
+// indent.
+[[nodiscard]] std::vector<std::string> TextsNotKeptInAnsi(const std::vector<std::string>& lines);
 
 struct TSongLoad {
     int Result = 0;          // 1 read, 0 an unknown version or kind, SongFileDamaged

@@ -2,6 +2,8 @@
 // the whole file, the " <Data>" lines and the text save.
 #include "song/u_TapeO.h"
 
+#include <algorithm>
+
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
@@ -167,11 +169,30 @@ bool TTapeSong::LoadFromTextFile()
     return true;
 }
 
-void SaveSongAsText(const std::string& path, TTapeSong& song, int kind)
+std::vector<std::string> TextsNotKeptInAnsi(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> texts;
+    for (const std::string& l : lines) {
+        if (FitsAnsi(l))
+            continue;
+        const std::size_t open = l.find('\'');
+        const std::size_t close = l.rfind('\'');
+        std::string text = open != std::string::npos && close > open ? l.substr(open + 1, close - open - 1)
+                                                                     : l.substr(std::min(l.find_first_not_of(' '), l.size()));
+        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+std::vector<std::string> SaveSongAsText(const std::string& path, TTapeSong& song, int kind, bool replaceUnkept)
 {
     const std::string target =
         RemoveExtension(path) + (kind == TemplateSaveKind ? ".tsnv" : "." + std::string(KindExtension(SongFileKind)));
     TTextLines lines;
     song.WriteToText(lines);
-    SaveTextLines(target, lines);
+    std::vector<std::string> unkept = TextsNotKeptInAnsi(lines);
+    if (unkept.empty() || replaceUnkept)
+        SaveTextLines(target, lines);
+    return unkept;
 }

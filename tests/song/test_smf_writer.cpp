@@ -218,6 +218,30 @@ TEST_F(SmfWriter, ChannelMessagesAndSysex)
     }
 }
 
+TEST_F(SmfWriter, TextsTheFileCannotKeepAreNamedAndWrittenOnlyOnRequest)
+{
+    note(track(2, 0), 0, 60, 96);
+    song->KaraokeList.AddText(0, 0, 0, "Grüß");
+    song->KaraokeList.AddText(96, 0, 0, "Łódź");
+    song->KaraokeList.AddText(192, 0, 0, "日本");
+    song->ChordList.AddText(0, 0, 0, "Ω7");
+    const std::string path = tmp.file("u.mid");
+    TSaveSMFObject w(*song, lib);
+    EXPECT_EQ(w.TextsNotKept(), (std::vector<std::string>{"Łódź", "日本", "Ω7"}));
+    EXPECT_FALSE(w.SaveToFile(path, 1, false));
+    EXPECT_NE(w.Error.find("Łódź"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    w.ReplaceUnkept = true;
+    ASSERT_TRUE(w.SaveToFile(path, 1, false)) << w.Error;
+    const ByteVec f = readBytes(path);
+    EXPECT_TRUE(contains(f, {0xFF, 0x05, 4, '?', 0xF3, 'd', '?'}));
+    EXPECT_TRUE(contains(f, {0xFF, 0x05, 4, 'G', 'r', 0xFC, 0xDF}));
+    // Without lyrics and chords nothing is lost.
+    TSaveSMFObject quiet(*song, lib);
+    quiet.SaveLyrics = quiet.SaveChords = false;
+    EXPECT_TRUE(quiet.TextsNotKept().empty());
+}
+
 TEST_F(SmfWriter, OtherFormatsAreRefused)
 {
     TSaveSMFObject w(*song, lib);

@@ -345,6 +345,45 @@ TEST_F(SongFiles, TextFileBytesAreWindows1252WithCrLf)
     EXPECT_EQ(back->MasterTempo, 120);
 }
 
+// Texts Windows-1252 cannot hold: the text form names them and writes
+// nothing unless asked to replace them; the binary form keeps them.
+TEST_F(SongFiles, TextFormNamesTheTextsItCannotKeepAndTheBinaryFormKeepsThem)
+{
+    TTapeSong s(tmp.file("u.tsn"));
+    fillFullSong(s);
+    s.KaraokeList.AddText(192, 0, 0, "Łódź");
+    s.Track(3).Name = "日本";
+    s.ChordList.AddText(96, 0, 0, "Ω");
+    s.Track(2).Parts[0]->LyricsList.AddText(192, 0, 0, "Łódź"); // named once
+
+    const std::vector<std::string> unkept = SaveSongAsText(tmp.file("u.tsn"), s, 0);
+    EXPECT_EQ(unkept, (std::vector<std::string>{"Łódź", "Ω", "日本"}));
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("u.tsn")));
+    // On request the file is written, with '?' in their place.
+    EXPECT_EQ(SaveSongAsText(tmp.file("u.tsn"), s, 0, true), unkept);
+    const auto bytes = readBytes(tmp.file("u.tsn"));
+    const std::string raw(bytes.begin(), bytes.end());
+    EXPECT_NE(raw.find("'?\xF3" "d?'"), std::string::npos);
+
+    SaveSongBinary(tmp.file("b.tsn"), 4, s);
+    auto back = load(tmp.file("b.tsn"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Track(3).Name, "日本");
+    bool lyric = false, chord = false;
+    for (const auto& e : back->KaraokeList)
+        lyric = lyric || e->Text == "Łódź";
+    for (const auto& e : back->ChordList)
+        chord = chord || e->Text == "Ω";
+    EXPECT_TRUE(lyric);
+    EXPECT_TRUE(chord);
+
+    // A song whose texts all fit writes without a word.
+    TTapeSong plain(tmp.file("p.tsn"));
+    fillFullSong(plain);
+    EXPECT_TRUE(SaveSongAsText(tmp.file("p.tsn"), plain, 0).empty());
+    EXPECT_TRUE(std::filesystem::exists(tmp.file("p.tsn")));
+}
+
 TEST_F(SongFiles, TextDataLines)
 {
     struct Case {
