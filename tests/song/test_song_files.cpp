@@ -384,6 +384,43 @@ TEST_F(SongFiles, TextFormNamesTheTextsItCannotKeepAndTheBinaryFormKeepsThem)
     EXPECT_TRUE(std::filesystem::exists(tmp.file("p.tsn")));
 }
 
+// Meta texts of any length go through both forms whole: a long copyright
+// notice, and one holding line breaks (kept as its exact bytes).
+TEST_F(SongFiles, LongMetaTextsAreKeptWhole)
+{
+    TTapeSong s(tmp.file("m.tsn"));
+    fillFullSong(s);
+    std::string copyright;
+    while (copyright.size() < 600)
+        copyright += "(c) Grüße an alle, die dieses Lied spielen. ";
+    std::string lines = std::string(300, 'x') + "\r\n" + std::string(100, 'y');
+    const std::string ansi = Utf8ToAnsi(copyright);
+    std::vector<std::vector<std::uint8_t>> wanted{{ansi.begin(), ansi.end()}, {lines.begin(), lines.end()}};
+    int at = -1;
+    (void)s.MetaEvents.InsertAt(std::make_unique<TMetaStrCounter>(0, static_cast<std::int32_t>(wanted[0].size()),
+                                                                  wanted[0].data(), 2), at);
+    (void)s.MetaEvents.InsertAt(std::make_unique<TMetaStrCounter>(10, static_cast<std::int32_t>(wanted[1].size()),
+                                                                  wanted[1].data(), 6), at);
+    std::sort(wanted.begin(), wanted.end());
+    auto dataOf = [](const TTapeSong& song) {
+        std::vector<std::vector<std::uint8_t>> d;
+        for (const auto& e : song.MetaEvents)
+            if (e->Length() > 255)
+                d.push_back(e->Data);
+        std::sort(d.begin(), d.end());
+        return d;
+    };
+    ASSERT_EQ(dataOf(s), wanted);
+    EXPECT_TRUE(SaveSongAsText(tmp.file("m.tsn"), s, 0).empty());
+    auto text = load(tmp.file("m.tsn"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(dataOf(*text), wanted);
+    SaveSongBinary(tmp.file("b.tsn"), 4, s);
+    auto binary = load(tmp.file("b.tsn"));
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(dataOf(*binary), wanted);
+}
+
 TEST_F(SongFiles, TextDataLines)
 {
     struct Case {
