@@ -473,6 +473,15 @@ std::uint32_t TSMFLoader::ReadSysex()
     return static_cast<std::uint32_t>(n) + length;
 }
 
+std::string TSMFLoader::FileText(const std::string& raw)
+{
+    std::string text = AnsiOrUtf8ToUtf8(raw);
+    // Read as UTF-8 exactly when the bytes stayed as they were.
+    if (HasNonAscii(raw) && text == raw)
+        m_song->MidiTextsUtf8 = true;
+    return text;
+}
+
 void TSMFLoader::HandleMeta(std::uint8_t type)
 {
     const std::int32_t tick = SongTick();
@@ -486,7 +495,7 @@ void TSMFLoader::HandleMeta(std::uint8_t type)
         std::string text = raw;
         if (const auto z = text.find('\0'); z != std::string::npos)
             text.erase(z, 1);
-        m_song->ChordList.AddText(tick, 0, 0, AnsiToUtf8(text));
+        m_song->ChordList.AddText(tick, 0, 0, FileText(text));
         break;
     }
     case 0x02: case 0x06: case 0x07:
@@ -500,7 +509,7 @@ void TSMFLoader::HandleMeta(std::uint8_t type)
             AddMetaEntry(tick, type);
         break;
     case 0x04:
-        m_instrumentName = AnsiToUtf8(raw);
+        m_instrumentName = FileText(raw);
         if (Filters.LoadMetaEvents) {
             SelectTrackForChannel(m_slots[static_cast<std::size_t>(m_slot)].Channel);
             AddMetaEntry(tick, type);
@@ -516,7 +525,7 @@ void TSMFLoader::HandleMeta(std::uint8_t type)
             if (text.find_first_of("\r\n") != std::string::npos)
                 break;
         }
-        m_song->KaraokeList.AddText(tick, 0, 0, AnsiToUtf8(text));
+        m_song->KaraokeList.AddText(tick, 0, 0, FileText(text));
         break;
     }
     case 0x51: {

@@ -67,9 +67,16 @@ bool TSaveSMFObject::SaveToFile(const std::string& fileName, int format, bool wi
     }
 }
 
+std::string TSaveSMFObject::FileText(const std::string& text) const
+{
+    return m_song.MidiTextsUtf8 ? text : Utf8ToAnsi(text);
+}
+
 std::vector<std::string> TSaveSMFObject::TextsNotKept() const
 {
     std::vector<std::string> texts;
+    if (m_song.MidiTextsUtf8)
+        return texts;
     auto check = [&](const std::string& text) {
         if (!FitsAnsi(text) && std::find(texts.begin(), texts.end(), text) == texts.end())
             texts.push_back(text);
@@ -377,7 +384,7 @@ void TSaveSMFObject::WriteSongWideAt(std::int32_t tick)
             WriteMeta(tick, 0x05, "\r");
             m_lyricChars = 0;
         }
-        const std::string text = Utf8ToAnsi(LyricSyllableText(m_song.KaraokeList[m_lyric.Index]->Text, SaveHyphenLine));
+        const std::string text = FileText(LyricSyllableText(m_song.KaraokeList[m_lyric.Index]->Text, SaveHyphenLine));
         WriteMeta(tick, 0x05, text);
         m_lyricChars += static_cast<int>(text.size());
         NextLyric();
@@ -397,7 +404,7 @@ void TSaveSMFObject::WriteSongWideAt(std::int32_t tick)
             if (ChordOutput != 1)
                 text = TextBeforeAt(text);
             if (!text.empty() && text[0] != '.')
-                WriteMeta(tick, 0x01, Utf8ToAnsi(text));
+                WriteMeta(tick, 0x01, FileText(text));
         }
         NextChord();
     }

@@ -27,7 +27,9 @@ public:
     // file stays).
     bool SaveToFile(const std::string& fileName, int format, bool withCasm);
     // The lyric and chord texts that would be written that the file's
-    // character set (Windows-1252) cannot hold, each once, in song order.
+    // character set cannot hold, each once, in song order. The file's texts
+    // are Windows-1252, or UTF-8 for a song read from a file that held them
+    // so (which keeps every text).
     [[nodiscard]] std::vector<std::string> TextsNotKept() const;
     // The file's bytes (empty for a format other than 0 and 1).
     [[nodiscard]] std::vector<std::uint8_t> FileBytes(int format, bool withCasm);
@@ -68,6 +70,7 @@ private:
     void WriteVarLen(std::uint32_t value);
     void WriteBytes(std::initializer_list<int> bytes);
     void WriteMeta(std::int32_t tick, std::uint8_t type, const std::string& data);
+    [[nodiscard]] std::string FileText(const std::string& text) const;
 
     TTapeSong& m_song;
     const TInstrLib& m_lib;

@@ -486,6 +486,9 @@ public:
     // The style mark: the song came from a Yamaha style file; its channel
     // tables (absent when none).
     bool StyleMark = false;
+    // The MIDI file the song came from held its texts in UTF-8; the MIDI
+    // export writes them so again (else in Windows-1252).
+    bool MidiTextsUtf8 = false;
     std::unique_ptr<TCASM_CtabList> CtabList;
     std::string Folder; // with a trailing "/", empty until the song has a file
     std::int32_t MixerController = 255; // also the controller whose reports playback follows

@@ -242,6 +242,54 @@ TEST_F(SmfWriter, TextsTheFileCannotKeepAreNamedAndWrittenOnlyOnRequest)
     EXPECT_TRUE(quiet.TextsNotKept().empty());
 }
 
+// Lyrics and chord texts come in as the file holds them, UTF-8 or
+// Windows-1252, and the export writes them as they were read.
+TEST_F(SmfWriter, Utf8AndWindows1252TextsComeInRightAndGoOutAsRead)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> raw;  // the lyric bytes in the file
+        std::vector<std::string> text; // as the song holds them
+        std::string chord, chordText;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"utf8.mid", {"La\xC3\x9F", "\xC5\x81\xC3\xB3" "d\xC5\xBA"}, {"Laß", "Łódź"}, "\xCE\xA9", "Ω", true},
+        {"ansi.mid", {"La\xDF", "Gr\xFC\xDF"}, {"Laß", "Grüß"}, "C\xB0", "C°", false},
+        // Bytes that are no valid UTF-8 stay Windows-1252.
+        {"mixed.mid", {"\xC3", "a\xC3\x28"}, {"Ã", "aÃ("}, "D", "D", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Smf t;
+        t.meta(0, 0x05, c.raw[0]).meta(96, 0x05, c.raw[1]).meta(0, 0x01, c.chord);
+        t.ev(0, {0x90, 60, 100}).ev(96, {0x80, 60, 0}).end();
+        TSmfFilters f;
+        f.DeleteInfoLyrics = false;
+        writeFile(tmp.file(c.name), Smf::file(0, 96, {t}).b);
+        Imported in = importFile(tmp.dir(), c.name, f);
+        ASSERT_TRUE(in.result.Complete()) << in.result.Reason;
+        ASSERT_EQ(in->KaraokeList.Count(), 2);
+        EXPECT_EQ(in->KaraokeList[0]->Text, c.text[0]);
+        EXPECT_EQ(in->KaraokeList[1]->Text, c.text[1]);
+        ASSERT_EQ(in->ChordList.Count(), 1);
+        EXPECT_EQ(in->ChordList[0]->Text, c.chordText);
+        EXPECT_EQ(in->MidiTextsUtf8, c.utf8);
+
+        TSaveSMFObject w(*in, lib);
+        EXPECT_TRUE(w.TextsNotKept().empty());
+        const ByteVec out = w.FileBytes(1, false);
+        for (const std::string& r : {c.raw[0], c.raw[1]}) {
+            ByteVec lyric{0xFF, 0x05, static_cast<std::uint8_t>(r.size())};
+            lyric.insert(lyric.end(), r.begin(), r.end());
+            EXPECT_TRUE(contains(out, lyric)) << r;
+        }
+        ByteVec chord{0xFF, 0x01, static_cast<std::uint8_t>(c.chord.size())};
+        chord.insert(chord.end(), c.chord.begin(), c.chord.end());
+        EXPECT_TRUE(contains(out, chord));
+    }
+}
+
 TEST_F(SmfWriter, OtherFormatsAreRefused)
 {
     TSaveSMFObject w(*song, lib);
