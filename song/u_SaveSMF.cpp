@@ -380,15 +380,23 @@ std::int32_t TSaveSMFObject::SmallestSongWideTick() const
 void TSaveSMFObject::WriteSongWideAt(std::int32_t tick)
 {
     if (m_lyric.Tick == tick) {
-        if (SaveLyricTabs && m_lyricChars > LyricLineLength) {
+        const std::string text = FileText(LyricSyllableText(m_song.KaraokeList[m_lyric.Index]->Text, SaveHyphenLine));
+        // A stored line break counts like a written one, so that a file
+        // exported and read back comes out the same when exported again.
+        const std::size_t lastBreak = text.find_last_of("\r\n");
+        const bool startsLine = !text.empty() && (text[0] == '\r' || text[0] == '\n');
+        if (SaveLyricTabs && m_lyricChars > LyricLineLength && !startsLine) {
             WriteMeta(tick, 0x05, "\r");
             m_lyricChars = 0;
         }
-        const std::string text = FileText(LyricSyllableText(m_song.KaraokeList[m_lyric.Index]->Text, SaveHyphenLine));
         WriteMeta(tick, 0x05, text);
-        m_lyricChars += static_cast<int>(text.size());
+        if (lastBreak == std::string::npos)
+            m_lyricChars += static_cast<int>(text.size());
+        else
+            m_lyricChars = static_cast<int>(text.size() - lastBreak - 1);
         NextLyric();
-        if (m_lyric.Tick == TickSentinel && SaveLyricTabs)
+        const bool endsLine = lastBreak != std::string::npos && lastBreak + 1 == text.size();
+        if (m_lyric.Tick == TickSentinel && SaveLyricTabs && !endsLine)
             WriteMeta(tick, 0x05, "\r");
     }
     if (m_chord.Tick == tick) {

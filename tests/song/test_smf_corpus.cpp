@@ -9,8 +9,10 @@
 #include <map>
 #include <set>
 
+#include "model/u_InstrLib.h"
 #include "model/u_Part.h"
 #include "smf_test_util.h"
+#include "song/u_SaveSMF.h"
 
 namespace {
 
@@ -128,6 +130,39 @@ TEST(SmfCorpus, EveryFileEndsCleanlyAndValidOnesAgreeWithAPlainReading)
         }
     }
     EXPECT_GE(compared, 54);
+}
+
+// Import, export, import again: after the first cycle, which settles what
+// the reader's rules change (a program change at its bank select's tick
+// moves a tick later, the tempo at the start joins the tempo list), export
+// and import again is a fixed point for every file of the corpus the
+// reader reads to its end.
+TEST(SmfCorpus, ExportAndImportAgainIsAFixedPoint)
+{
+    TempFolder tmp;
+    TInstrLib lib("corpus", 0);
+    TSmfFilters f;
+    f.DeleteInfoLyrics = false;
+    auto exported = [&](const TTapeSong& s) {
+        TSaveSMFObject w(const_cast<TTapeSong&>(s), lib);
+        w.ReplaceUnkept = true;
+        return w.FileBytes(1, false);
+    };
+    int cycled = 0;
+    for (const std::string& name : smfCorpusFiles()) {
+        SCOPED_TRACE(name);
+        Imported s = importFile(Folder, name, f);
+        if (!s.result.Complete())
+            continue;
+        Imported second = importBytes(tmp, exported(*s), f);
+        ASSERT_TRUE(second.result.Complete()) << second.result.Reason;
+        const std::vector<std::uint8_t> once = exported(*second);
+        Imported third = importBytes(tmp, once, f);
+        ASSERT_TRUE(third.result.Complete()) << third.result.Reason;
+        EXPECT_TRUE(exported(*third) == once);
+        ++cycled;
+    }
+    EXPECT_GE(cycled, 54);
 }
 
 TEST(SmfCorpus, BrokenFilesEndWithTheirReason)

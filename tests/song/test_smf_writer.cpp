@@ -290,6 +290,46 @@ TEST_F(SmfWriter, Utf8AndWindows1252TextsComeInRightAndGoOutAsRead)
     }
 }
 
+// Export and import again is a fixed point after the first cycle: stored
+// line breaks count as written ones and the closing break is not added
+// twice.
+TEST_F(SmfWriter, LyricLineBreaksDoNotGrowOverExportCycles)
+{
+    note(track(2, 0), 0, 60, 96);
+    const char* words[] = {"Wenn", "die", "Son-", "ne", "lacht,", "und", "der", "Mor-", "gen", "erwacht,"};
+    for (int i = 0; i < 139; ++i)
+        song->KaraokeList.AddText(i * 24, 0, 0, words[i % 10]);
+    song->KaraokeList.AddText(40 * 24, 0, 0, "\r"); // a stored break mid-line
+    TSmfFilters f;
+    f.DeleteInfoLyrics = false;
+    auto breaks = [](const TTapeSong& s) {
+        int n = 0;
+        for (const auto& e : s.KaraokeList)
+            n += e->Text == "\r" ? 1 : 0;
+        return n;
+    };
+    TTapeSong* from = song.get();
+    std::vector<Imported> cycles;
+    ByteVec first;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        SCOPED_TRACE(cycle);
+        TSaveSMFObject w(*from, lib);
+        const ByteVec out = w.FileBytes(1, false);
+        if (cycle == 1) {
+            first = out;
+        } else if (cycle > 1) {
+            EXPECT_EQ(out, first);
+        }
+        writeFile(tmp.file("c.mid"), out);
+        cycles.push_back(importFile(tmp.dir(), "c.mid", f));
+        ASSERT_TRUE(cycles.back().result.Complete());
+        from = cycles.back().song.get();
+        if (cycle > 0) {
+            EXPECT_EQ(breaks(*from), breaks(*cycles[0]));
+        }
+    }
+}
+
 TEST_F(SmfWriter, OtherFormatsAreRefused)
 {
     TSaveSMFObject w(*song, lib);
