@@ -327,8 +327,15 @@ void TSMFLoader::ReadTrackChunk(std::uint32_t length)
             used = ReadChannelEvent(status, b, running);
         } else if (status == 0xFF) {
             used = ReadMetaEvent();
-        } else if (status <= 0xF7) {
+        } else if (status == 0xF0 || status == 0xF7) {
             used = ReadSysex();
+        } else if (status < 0xF8) {
+            // System common messages have no place in a file; skipped with
+            // their data bytes (F1 and F3 one, F2 two, F4 to F6 none), so
+            // that the events after them keep their ticks.
+            used = status == 0xF2 ? 2 : status == 0xF1 || status == 0xF3 ? 1 : 0;
+            SkipBytes(used);
+            Note("a system message " + BytesToHexText({status}) + " at tick " + std::to_string(m_fileTick) + " skipped");
         }
         if (used == EndOfTrack)
             break;

@@ -165,6 +165,33 @@ TEST(SmfCorpus, ExportAndImportAgainIsAFixedPoint)
     EXPECT_GE(cycled, 54);
 }
 
+// System common messages F1 to F6 are skipped with their data bytes: the
+// C major scale after them keeps its eight notes at their ticks, and the
+// skip is noted.
+TEST(SmfCorpus, SystemCommonMessagesAreSkippedWithTheirDataBytes)
+{
+    for (const char* name : {"test-illegal-message-f1-xx.mid", "test-illegal-message-f2-xx-xx.mid",
+                             "test-illegal-message-f3-xx.mid", "test-illegal-message-f4.mid",
+                             "test-illegal-message-f5.mid", "test-illegal-message-f6.mid"}) {
+        SCOPED_TRACE(name);
+        Imported s = importFile(Folder, name);
+        EXPECT_TRUE(s.result.Complete()) << s.result.Reason;
+        ASSERT_FALSE(s.result.Notes.empty());
+        EXPECT_NE(s.result.Notes[0].find("system message"), std::string::npos) << s.result.Notes[0];
+        std::vector<NoteEv> ons;
+        for (int t = 2; t <= 46; ++t)
+            for (const NoteEv& e : notesOf(*s, t))
+                if (e.status == 0x90)
+                    ons.push_back(e);
+        const int keys[] = {60, 62, 64, 65, 67, 69, 71, 72};
+        ASSERT_EQ(ons.size(), 8u);
+        for (std::size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(ons[i].tick, static_cast<std::int32_t>(i) * 96) << i;
+            EXPECT_EQ(ons[i].key, keys[i]) << i;
+        }
+    }
+}
+
 TEST(SmfCorpus, BrokenFilesEndWithTheirReason)
 {
     struct Case {
