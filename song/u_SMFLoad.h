@@ -170,6 +170,7 @@ private:
     bool m_trackOpen = false;
     bool m_headerSeen = false;
     bool m_ran = false;
+    int m_trackChunks = 0; // the track chunks read (a foreign chunk counts as one)
     std::string m_instrumentName;
     std::uint8_t m_running = 0;
     std::int64_t m_chunkConsumed = 0;
