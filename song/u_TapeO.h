@@ -566,7 +566,8 @@ void SaveTrackFile(const std::string& path, const TTapeSong& song, int track);
 // Reads a track file into the track's slot: read into a new header first,
 // swapped in, selected and the song marked modified only when the whole
 // file was read. False, song unchanged, for a file of another kind or one
-// that cannot be read (error, when given, names the file).
+// that cannot be read, an empty or short one among them (error, when given,
+// names the file).
 bool LoadTrackFile(const std::string& path, TTapeSong& song, int track, std::string* error = nullptr);
 
 // Codes of LoadBandSongIntoSong.

@@ -875,6 +875,20 @@ TEST_F(SongFiles, FailedTrackImportLeavesTheSlot)
     EXPECT_EQ(&target.Track(2), before);
     EXPECT_EQ(target.Track(2).Parts.Count(), 1);
     EXPECT_FALSE(target.Modified);
+
+    // Every prefix of the track file, the empty and the one-byte file among
+    // them, is refused with a message naming it.
+    const auto whole = readBytes(tmp.file("spur.trk"));
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        const std::string name = "prefix" + std::to_string(n) + ".trk";
+        writeBytes(tmp.file(name), std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+        error.clear();
+        EXPECT_FALSE(LoadTrackFile(tmp.file(name), target, 2, &error)) << n;
+        EXPECT_NE(error.find(name), std::string::npos) << n;
+        std::filesystem::remove(tmp.file(name));
+    }
+    EXPECT_EQ(&target.Track(2), before);
+    EXPECT_FALSE(target.Modified);
 }
 
 // ---------------------------------------------------------------- band songs
