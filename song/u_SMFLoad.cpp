@@ -358,7 +358,9 @@ void TSMFLoader::ReadTrackChunk(std::uint32_t length)
             // that the events after them keep their ticks.
             used = status == 0xF2 ? 2 : status == 0xF1 || status == 0xF3 ? 1 : 0;
             SkipBytes(used);
-            Note("a system message " + BytesToHexText({status}) + " at tick " + std::to_string(m_fileTick) + " skipped");
+            std::string hex = BytesToHexText({status});
+            hex.pop_back(); // the blank after the pair
+            Note("a system message " + hex + " at tick " + std::to_string(m_fileTick) + " skipped");
         }
         if (used == EndOfTrack)
             break;
