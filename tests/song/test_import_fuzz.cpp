@@ -87,7 +87,12 @@ TEST(ImportFuzz, EveryPrefixOfAMidiFileIsReportedAsCut)
         ASSERT_LT(style, whole.size());
         for (std::size_t n = 0; n < whole.size(); ++n) {
             SCOPED_TRACE(std::to_string(format) + " cut at " + std::to_string(n));
-            Imported s = importBytes(tmp, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+            // A new name for every cut: rewriting one file in place makes
+            // the file system flush it each time.
+            const std::string name = "cut" + std::to_string(format) + "_" + std::to_string(n) + ".mid";
+            Imported s = importBytes(tmp, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)),
+                                     {}, name);
+            std::filesystem::remove(tmp.file(name));
             EXPECT_EQ(s.result.Complete(), n == style);
             EXPECT_EQ(s.result.Reason.empty(), n == style);
             expectOrdered(*s);

@@ -347,9 +347,13 @@ TEST_F(MusicXml, CutFilesAreIncomplete)
     const std::string text(bytes.begin(), bytes.end());
     const std::size_t end = text.rfind("</score-timewise>") + std::string("</score-timewise>").size();
     for (std::size_t n = 0; n <= bytes.size(); ++n) {
-        writeFile(tmp.file("cut.xml"), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+        // A new name for every cut: rewriting one file in place makes the
+        // file system flush it each time.
+        const std::string name = tmp.file("cut" + std::to_string(n) + ".xml");
+        writeFile(name, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
         TMusicXmlResult r;
-        auto s = ImportMusicXML(tmp.file("cut.xml"), r);
+        auto s = ImportMusicXML(name, r);
+        std::filesystem::remove(name);
         ASSERT_TRUE(s);
         EXPECT_EQ(r.Complete(), n >= end) << "cut at " << n;
         if (n < end && r.End == TMusicXmlEnd::Truncated) {
