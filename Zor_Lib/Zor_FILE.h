@@ -302,6 +302,15 @@ void DoubleToExtended(double v, std::uint8_t bytes[10]);
 [[nodiscard]] std::string AnsiToUtf8(const std::string& ansi);
 // Characters outside Windows-1252 become '?'.
 [[nodiscard]] std::string Utf8ToAnsi(const std::string& utf8);
+// A text of a file that may hold either form: one that is valid UTF-8 and
+// holds a non-ASCII character is taken as UTF-8 (a Windows-1252 text of such
+// characters is almost never valid UTF-8), anything else as Windows-1252.
+[[nodiscard]] std::string AnsiOrUtf8ToUtf8(const std::string& raw);
+// True when the text holds a byte of 0x80 or more.
+[[nodiscard]] bool HasNonAscii(std::string_view s);
+// True when Utf8ToAnsi keeps every character of the text, so that it comes
+// back unchanged from a Windows-1252 file.
+[[nodiscard]] bool FitsAnsi(const std::string& utf8);
 // UTF-16LE bytes (pairs of bytes, surrogate pairs joined) to UTF-8; an odd
 // last byte is dropped.
 [[nodiscard]] std::string Utf16LeToUtf8(const std::string& bytes);

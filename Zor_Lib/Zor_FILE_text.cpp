@@ -47,6 +47,20 @@ std::string Utf8ToAnsi(const std::string& utf8)
     return out;
 }
 
+bool HasNonAscii(std::string_view s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::string AnsiOrUtf8ToUtf8(const std::string& raw)
+{
+    if (HasNonAscii(raw) && IsValidUtf8(raw))
+        return raw;
+    return AnsiToUtf8(raw);
+}
+
+bool FitsAnsi(const std::string& utf8) { return AnsiToUtf8(Utf8ToAnsi(utf8)) == utf8; }
+
 std::string Utf16LeToUtf8(const std::string& bytes)
 {
     auto unit = [&](std::size_t i) {

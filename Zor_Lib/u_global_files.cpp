@@ -22,24 +22,9 @@ std::string formatTime(std::time_t t, const char* pattern)
     return std::string(buf, n);
 }
 
-bool isAscii(const std::string& s)
-{
-    for (unsigned char c : s)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
-
 // The file is Windows-1252. A path that Windows-1252 cannot hold is written
-// as UTF-8 so it is not lost; reading takes a line that is valid UTF-8 with
-// non-ASCII characters as UTF-8 (a Windows-1252 text of such characters is
-// almost never valid UTF-8).
-std::string lineFromFile(const std::string& raw)
-{
-    if (!isAscii(raw) && IsValidUtf8(raw))
-        return raw;
-    return AnsiToUtf8(raw);
-}
+// as UTF-8 so it is not lost; reading tells the two apart (AnsiOrUtf8ToUtf8).
+std::string lineFromFile(const std::string& raw) { return AnsiOrUtf8ToUtf8(raw); }
 
 std::string lineToFile(const std::string& utf8)
 {

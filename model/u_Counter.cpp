@@ -136,14 +136,13 @@ void TMetaStrCounter::SetData(const std::uint8_t* bytes, std::int32_t length)
 
 std::string TMetaStrCounter::GetText() const { return AnsiToUtf8(std::string(Data.begin(), Data.end())); }
 
-void TMetaStrCounter::setBytesCut(std::string bytes)
+void TMetaStrCounter::SetText(const std::string& text)
 {
+    std::string bytes = Utf8ToAnsi(text);
     if (bytes.size() > 255)
         bytes.resize(253);
     Data.assign(bytes.begin(), bytes.end());
 }
-
-void TMetaStrCounter::SetText(const std::string& text) { setBytesCut(Utf8ToAnsi(text)); }
 
 std::string TMetaStrCounter::GetPlainText() const
 {
@@ -247,13 +246,14 @@ void TMetaStrCounter::ReadFromText(const TTextLines& lines, int& index, const st
         if (line.find(" data=") != std::string::npos) {
             if (exact)
                 continue; // the exact bytes were read already
+            // Texts of any length are read whole: copyright notices of
+            // MIDI files run to several hundred bytes.
             std::string value = StripFirstAndLastChar(TextAfter(line, " data="));
-            if (fresh.Type == 127)
-                fresh.setBytesCut(hashCodesAsBytes(value));
-            else
-                fresh.SetText(value);
+            const std::string bytes = fresh.Type == 127 ? hashCodesAsBytes(value) : Utf8ToAnsi(value);
+            fresh.Data.assign(bytes.begin(), bytes.end());
         } else if (line.find(" bytes=") != std::string::npos) {
-            fresh.setBytesCut(hashCodesAsBytes(StripFirstAndLastChar(TextAfter(line, " bytes="))));
+            const std::string bytes = hashCodesAsBytes(StripFirstAndLastChar(TextAfter(line, " bytes=")));
+            fresh.Data.assign(bytes.begin(), bytes.end());
             exact = true;
         } else if (line.find(endMarker) != std::string::npos) {
             Tick = fresh.Tick;

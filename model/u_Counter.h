@@ -81,14 +81,12 @@ public:
     [[nodiscard]] static std::unique_ptr<TMetaStrCounter> CreateFromReader(TReader& r);
     void WriteToText(TTextLines& lines, const std::string& ind) const;
     // Called on the "<MetaMsg>" line; reads up to the end marker and leaves
-    // index there. A missing end marker raises EReadError.
+    // index there. The data is read whole, whatever its length. A missing
+    // end marker raises EReadError.
     void ReadFromText(const TTextLines& lines, int& index, const std::string& endMarker = "</MetaMsg>");
 
     std::vector<std::uint8_t> Data;
     std::uint8_t Type = 0;
-
-private:
-    void setBytesCut(std::string bytes);
 };
 
 // ---------------------------------------------------------------- TSysexMsg

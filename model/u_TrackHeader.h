@@ -246,5 +246,6 @@ using TTrackHeaders = std::vector<std::unique_ptr<TTrackHeader>>;
 // name of the controller, "Ctrl" when it has none.
 [[nodiscard]] std::string ControllerName(const TOutDevice* device, int controller);
 // Every "<TrackData>" block after index up to the end tag into the header of
-// its " TrackNr=" (1-64; other numbers are passed over).
+// its " TrackNr=" (1-64; other numbers are passed over). A list without its
+// end tag raises EReadError and leaves the headers as they were.
 void ReadTrackDataBlock(TTrackHeaders& headers, const TTextLines& lines, int& index, const std::string& endTag);

@@ -359,5 +359,5 @@ void ReadTrackDataBlock(TTrackHeaders& headers, const TTextLines& lines, int& in
             read[static_cast<std::size_t>(nr - 1)] = std::move(fresh);
         }
     }
-    commit();
+    throw EReadError("track list without \"" + endTag + "\"");
 }

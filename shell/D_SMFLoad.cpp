@@ -22,6 +22,9 @@ constexpr int TextStart = 7420;
 // question whether to open what was read.
 constexpr int TextReadStopped = 7423;
 constexpr int TextOpenPartial = 7424;
+constexpr int TextReadWithWarnings = 7425;
+// The most notes of a reading one message lists.
+constexpr std::size_t ListedWarnings = 10;
 
 constexpr plat::TColor GroupBorder = 0x949DA0;
 
@@ -227,6 +230,16 @@ void TLoadSMFDlg::StartReadBtnClick()
     CancelBtn->hide();
     if (m_result.Complete()) {
         m_imported = true;
+        // Read to its end, but with something skipped or changed on the way
+        // (a message that has no place in a file, a tempo out of range): the
+        // user is told what.
+        if (!m_result.Notes.empty() && Report) {
+            std::string text = GetLangText(TextReadWithWarnings, "Die Datei wurde mit Warnungen gelesen:") + " " +
+                               m_fileName;
+            for (std::size_t i = 0; i < m_result.Notes.size() && i < ListedWarnings; ++i)
+                text += "#" + m_result.Notes[i];
+            Report(GetLangTextE(TextCaption), text);
+        }
         return;
     }
     // A reading that stopped early is never taken for the whole file: the

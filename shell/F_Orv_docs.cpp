@@ -39,6 +39,24 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr int TextQuestionCaption = 12152;
+constexpr int TextUnkeptTexts = 12912;
+constexpr int TextOfferBinaryForm = 12913;
+constexpr int TextWriteWithReplacements = 12914;
+// The most texts one message lists.
+constexpr std::size_t ListedUnkeptTexts = 12;
+
+// The message that names the texts a file cannot keep, then the question.
+std::string unkeptTextsMessage(const std::vector<std::string>& texts, int question)
+{
+    std::string message = GetLangTextE(TextUnkeptTexts);
+    for (std::size_t i = 0; i < texts.size() && i < ListedUnkeptTexts; ++i)
+        message += "\n  " + texts[i];
+    if (texts.size() > ListedUnkeptTexts)
+        message += "\n  ...";
+    return message + "\n\n" + GetLangTextE(question);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- opening
@@ -364,15 +382,45 @@ bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
     const std::string oldName = song.SongName;
     if (kind == 1 || kind == 2)
         song.SongName = path;
+    // A text the file's character set cannot hold is never replaced unasked:
+    // a song is offered the binary form, which keeps every character; a
+    // template and a MIDI file are written with '?' only on request.
+    auto askUnkept = [&](const std::vector<std::string>& texts, int question) {
+        return Ask(GetLangTextE(TextQuestionCaption), unkeptTextsMessage(texts, question), 4) == plat::mrOk;
+    };
     try {
         switch (kind) {
-        case 1: SaveSongAsText(path, song, 1); break;
+        case 1: {
+            const std::vector<std::string> unkept = SaveSongAsText(path, song, 1);
+            if (!unkept.empty()) {
+                if (!askUnkept(unkept, TextOfferBinaryForm)) {
+                    song.SongName = oldName; // nothing was written
+                    return false;
+                }
+                SaveSongBinary(path, SongBinaryVersion, song);
+            }
+            break;
+        }
         case 2: SaveSongBinary(path, SongBinaryVersion, song); break;
-        case 9: SaveSongAsText(path, song, TemplateSaveKind); break;
+        case 9: {
+            const std::vector<std::string> unkept = SaveSongAsText(path, song, TemplateSaveKind);
+            if (!unkept.empty()) {
+                if (!askUnkept(unkept, TextWriteWithReplacements))
+                    return false;
+                (void)SaveSongAsText(path, song, TemplateSaveKind, true);
+            }
+            break;
+        }
         case 3: {
             if (!m_library)
                 return false;
             TSaveSMFObject writer(song, *m_library);
+            const std::vector<std::string> unkept = writer.TextsNotKept();
+            if (!unkept.empty()) {
+                if (!askUnkept(unkept, TextWriteWithReplacements))
+                    return false;
+                writer.ReplaceUnkept = true;
+            }
             if (!writer.SaveToFile(path, 1, song.StyleMark)) {
                 Ask(GetLangTextE(12150), writer.Error, 0);
                 return false;

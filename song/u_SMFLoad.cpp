@@ -72,6 +72,11 @@ void TSMFLoader::Note(const std::string& text)
         m_result.Notes.push_back("further notes left out");
 }
 
+namespace {
+// The largest tempo, in beats a minute, the song's tempo list holds.
+constexpr long MaxStoredTempo = 0xFFFF;
+} // namespace
+
 // ---------------------------------------------------------------- bytes
 
 bool TSMFLoader::ReadByte(std::uint8_t& b)
@@ -185,6 +190,11 @@ TSmfResult TSMFLoader::ImportFile()
                 if (listed && size > 0)
                     Progress->ReplaceLastLine(line + "  " + "   Size:" + RightAligned(size, 6));
             }
+            // A file that ends before the track chunks its header announces
+            // has lost the tracks of its cut end.
+            if (m_trackChunks < TrackCount)
+                throw TStop{TSmfEnd::Truncated, "the file ends after " + std::to_string(m_trackChunks) + " of the " +
+                                                    std::to_string(TrackCount) + " track chunks its header announces"};
         } catch (const TStop& stop) {
             m_result.End = stop.End;
             m_result.Reason = stop.Reason;
@@ -222,12 +232,16 @@ std::int64_t TSMFLoader::ReadTracks(bool& more)
         ReadHeaderChunk(length);
         size = static_cast<std::int64_t>(length) + 4;
     } else if (std::memcmp(m_chunkId, "MTrk", 4) == 0) {
+        ++m_trackChunks;
         ReadTrackChunk(length);
         CloseTrackChunk();
     } else if (SmfChunkKind(m_chunkId) == 1) {
         ReadCasmChunk(length);
         size = static_cast<std::int64_t>(length) + 4;
     } else {
+        // A foreign chunk among the tracks takes a track's place in the
+        // header's count.
+        ++m_trackChunks;
         Note("chunk \"" + LastChunkId() + "\" skipped");
     }
     // The next chunk starts at this one's declared end, whatever its events
@@ -308,7 +322,16 @@ void TSMFLoader::ReadTrackChunk(std::uint32_t length)
     while (m_chunkConsumed < static_cast<std::int64_t>(length)) {
         int n = 0;
         const std::uint32_t delta = ReadVarLen(n);
+        const std::int64_t before = m_fileTick;
         m_fileTick = zor::checkedAdd<std::int64_t>(m_fileTick, delta);
+        // Ticks from the "no tick" value on mean "none" to the song: an
+        // event there would be lost on the next save. The reading stops
+        // before it, at the last tick read.
+        if (static_cast<double>(m_fileTick) * m_factor > LastSongTick) {
+            m_fileTick = before;
+            throw TStop{TSmfEnd::BadData, "an event lies beyond the last tick a song holds (" +
+                                              std::to_string(LastSongTick) + ")"};
+        }
         std::uint8_t b = NeedByte();
         std::uint8_t status = b;
         bool running = false;
@@ -327,8 +350,17 @@ void TSMFLoader::ReadTrackChunk(std::uint32_t length)
             used = ReadChannelEvent(status, b, running);
         } else if (status == 0xFF) {
             used = ReadMetaEvent();
-        } else if (status <= 0xF7) {
+        } else if (status == 0xF0 || status == 0xF7) {
             used = ReadSysex();
+        } else if (status < 0xF8) {
+            // System common messages have no place in a file; skipped with
+            // their data bytes (F1 and F3 one, F2 two, F4 to F6 none), so
+            // that the events after them keep their ticks.
+            used = status == 0xF2 ? 2 : status == 0xF1 || status == 0xF3 ? 1 : 0;
+            SkipBytes(used);
+            std::string hex = BytesToHexText({status});
+            hex.pop_back(); // the blank after the pair
+            Note("a system message " + hex + " at tick " + std::to_string(m_fileTick) + " skipped");
         }
         if (used == EndOfTrack)
             break;
@@ -473,6 +505,15 @@ std::uint32_t TSMFLoader::ReadSysex()
     return static_cast<std::uint32_t>(n) + length;
 }
 
+std::string TSMFLoader::FileText(const std::string& raw)
+{
+    std::string text = AnsiOrUtf8ToUtf8(raw);
+    // Read as UTF-8 exactly when the bytes stayed as they were.
+    if (HasNonAscii(raw) && text == raw)
+        m_song->MidiTextsUtf8 = true;
+    return text;
+}
+
 void TSMFLoader::HandleMeta(std::uint8_t type)
 {
     const std::int32_t tick = SongTick();
@@ -486,7 +527,7 @@ void TSMFLoader::HandleMeta(std::uint8_t type)
         std::string text = raw;
         if (const auto z = text.find('\0'); z != std::string::npos)
             text.erase(z, 1);
-        m_song->ChordList.AddText(tick, 0, 0, AnsiToUtf8(text));
+        m_song->ChordList.AddText(tick, 0, 0, FileText(text));
         break;
     }
     case 0x02: case 0x06: case 0x07:
@@ -500,7 +541,7 @@ void TSMFLoader::HandleMeta(std::uint8_t type)
             AddMetaEntry(tick, type);
         break;
     case 0x04:
-        m_instrumentName = AnsiToUtf8(raw);
+        m_instrumentName = FileText(raw);
         if (Filters.LoadMetaEvents) {
             SelectTrackForChannel(m_slots[static_cast<std::size_t>(m_slot)].Channel);
             AddMetaEntry(tick, type);
@@ -516,7 +557,7 @@ void TSMFLoader::HandleMeta(std::uint8_t type)
             if (text.find_first_of("\r\n") != std::string::npos)
                 break;
         }
-        m_song->KaraokeList.AddText(tick, 0, 0, AnsiToUtf8(text));
+        m_song->KaraokeList.AddText(tick, 0, 0, FileText(text));
         break;
     }
     case 0x51: {
@@ -527,7 +568,15 @@ void TSMFLoader::HandleMeta(std::uint8_t type)
             Note("a tempo of 0 microseconds per quarter at tick " + std::to_string(tick) + " ignored");
             break;
         }
-        m_song->GlobalCtrlColl.AddTempo(tick, static_cast<int>(std::lround(60.0 / (t / 1000000.0))));
+        long bpm = std::lround(60.0 / (t / 1000000.0));
+        // The tempo list holds 16 bits: a tempo faster than 916
+        // microseconds a quarter would wrap around.
+        if (bpm > MaxStoredTempo) {
+            Note("a tempo of " + std::to_string(t) + " microseconds per quarter at tick " + std::to_string(tick) +
+                 " is read as " + std::to_string(MaxStoredTempo) + " beats a minute");
+            bpm = MaxStoredTempo;
+        }
+        m_song->GlobalCtrlColl.AddTempo(tick, static_cast<int>(bpm));
         break;
     }
     case 0x58:

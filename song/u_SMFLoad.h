@@ -123,6 +123,10 @@ private:
     std::uint32_t ReadMetaEvent();
     std::uint32_t ReadSysex();
     void HandleMeta(std::uint8_t type);
+    // A lyric, chord or instrument text of the file in UTF-8: one that is
+    // valid UTF-8 with a multi-byte character is taken as such (and the
+    // song marked), anything else as Windows-1252.
+    [[nodiscard]] std::string FileText(const std::string& raw);
     void TimeSignature(std::uint8_t nn, std::uint8_t dd);
     void KeySignature(std::int8_t sf);
 
@@ -166,6 +170,7 @@ private:
     bool m_trackOpen = false;
     bool m_headerSeen = false;
     bool m_ran = false;
+    int m_trackChunks = 0; // the track chunks read (a foreign chunk counts as one)
     std::string m_instrumentName;
     std::uint8_t m_running = 0;
     std::int64_t m_chunkConsumed = 0;

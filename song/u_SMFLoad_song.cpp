@@ -148,10 +148,14 @@ void TSMFLoader::AddControllerEvent(std::int32_t tick, std::uint8_t status, std:
 
 void TSMFLoader::AddMetaEntry(std::int32_t tick, std::uint8_t type)
 {
-    int index = -1;
-    m_song->MetaEvents.InsertAt(
-        std::make_unique<TMetaStrCounter>(tick, static_cast<std::int32_t>(m_data.size()), m_data.data(), type),
-        index);
+    // Behind the entries of the same tick, so that the file's order stays
+    // and an exported file reads back in the same order.
+    TMetaStrCounterColl& meta = m_song->MetaEvents;
+    int index = meta.Count();
+    while (index > 0 && meta[index - 1]->Tick > tick)
+        --index;
+    meta.Insert(index,
+                std::make_unique<TMetaStrCounter>(tick, static_cast<std::int32_t>(m_data.size()), m_data.data(), type));
 }
 
 void TSMFLoader::SetPartRange(TPart& part)

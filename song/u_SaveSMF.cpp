@@ -46,6 +46,15 @@ bool TSaveSMFObject::SaveToFile(const std::string& fileName, int format, bool wi
         Error = "format " + std::to_string(format) + " cannot be written";
         return false;
     }
+    if (!ReplaceUnkept) {
+        const std::vector<std::string> unkept = TextsNotKept();
+        if (!unkept.empty()) {
+            Error = "Windows-1252 cannot hold these texts:";
+            for (const std::string& t : unkept)
+                Error += "\n" + t;
+            return false;
+        }
+    }
     try {
         const std::vector<std::uint8_t> bytes = FileBytes(format, withCasm);
         TSafeFileWriter out(fileName);
@@ -56,6 +65,29 @@ bool TSaveSMFObject::SaveToFile(const std::string& fileName, int format, bool wi
         Error = e.what();
         return false;
     }
+}
+
+std::string TSaveSMFObject::FileText(const std::string& text) const
+{
+    return m_song.MidiTextsUtf8 ? text : Utf8ToAnsi(text);
+}
+
+std::vector<std::string> TSaveSMFObject::TextsNotKept() const
+{
+    std::vector<std::string> texts;
+    if (m_song.MidiTextsUtf8)
+        return texts;
+    auto check = [&](const std::string& text) {
+        if (!FitsAnsi(text) && std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(text);
+    };
+    if (SaveLyrics)
+        for (const auto& l : m_song.KaraokeList)
+            check(LyricSyllableText(l->Text, SaveHyphenLine));
+    if (SaveChords)
+        for (const auto& c : m_song.ChordList)
+            check(ChordOutput == 1 ? c->Text : TextBeforeAt(c->Text));
+    return texts;
 }
 
 std::vector<std::uint8_t> TSaveSMFObject::FileBytes(int format, bool withCasm)
@@ -348,15 +380,23 @@ std::int32_t TSaveSMFObject::SmallestSongWideTick() const
 void TSaveSMFObject::WriteSongWideAt(std::int32_t tick)
 {
     if (m_lyric.Tick == tick) {
-        if (SaveLyricTabs && m_lyricChars > LyricLineLength) {
+        const std::string text = FileText(LyricSyllableText(m_song.KaraokeList[m_lyric.Index]->Text, SaveHyphenLine));
+        // A stored line break counts like a written one, so that a file
+        // exported and read back comes out the same when exported again.
+        const std::size_t lastBreak = text.find_last_of("\r\n");
+        const bool startsLine = !text.empty() && (text[0] == '\r' || text[0] == '\n');
+        if (SaveLyricTabs && m_lyricChars > LyricLineLength && !startsLine) {
             WriteMeta(tick, 0x05, "\r");
             m_lyricChars = 0;
         }
-        const std::string text = Utf8ToAnsi(LyricSyllableText(m_song.KaraokeList[m_lyric.Index]->Text, SaveHyphenLine));
         WriteMeta(tick, 0x05, text);
-        m_lyricChars += static_cast<int>(text.size());
+        if (lastBreak == std::string::npos)
+            m_lyricChars += static_cast<int>(text.size());
+        else
+            m_lyricChars = static_cast<int>(text.size() - lastBreak - 1);
         NextLyric();
-        if (m_lyric.Tick == TickSentinel && SaveLyricTabs)
+        const bool endsLine = lastBreak != std::string::npos && lastBreak + 1 == text.size();
+        if (m_lyric.Tick == TickSentinel && SaveLyricTabs && !endsLine)
             WriteMeta(tick, 0x05, "\r");
     }
     if (m_chord.Tick == tick) {
@@ -372,7 +412,7 @@ void TSaveSMFObject::WriteSongWideAt(std::int32_t tick)
             if (ChordOutput != 1)
                 text = TextBeforeAt(text);
             if (!text.empty() && text[0] != '.')
-                WriteMeta(tick, 0x01, Utf8ToAnsi(text));
+                WriteMeta(tick, 0x01, FileText(text));
         }
         NextChord();
     }
@@ -444,6 +484,8 @@ bool WriteSongAsSMF(TTapeSong& song, const std::string& fileName, int chordNotat
 {
     TSaveSMFObject w(song, library);
     w.SaveResetAllCtrl = false;
+    // The player's file is never shown: its texts need not survive.
+    w.ReplaceUnkept = true;
     w.ChordNotation = chordNotation;
     const bool ok = w.SaveToFile(fileName, 0, withCasm);
     if (error)

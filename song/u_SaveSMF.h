@@ -22,9 +22,15 @@ class TSaveSMFObject {
 public:
     TSaveSMFObject(TTapeSong& song, const TInstrLib& library);
 
-    // False for a format other than 0 and 1 or a failed write (Error says
-    // why; the old file stays).
+    // False for a format other than 0 and 1, a failed write, or texts the
+    // file cannot keep while ReplaceUnkept is off (Error says why; the old
+    // file stays).
     bool SaveToFile(const std::string& fileName, int format, bool withCasm);
+    // The lyric and chord texts that would be written that the file's
+    // character set cannot hold, each once, in song order. The file's texts
+    // are Windows-1252, or UTF-8 for a song read from a file that held them
+    // so (which keeps every text).
+    [[nodiscard]] std::vector<std::string> TextsNotKept() const;
     // The file's bytes (empty for a format other than 0 and 1).
     [[nodiscard]] std::vector<std::uint8_t> FileBytes(int format, bool withCasm);
 
@@ -33,6 +39,9 @@ public:
          SaveLyricTabs = true, SaveResetAllCtrl = true, SaveHyphenLine = true;
     int ChordOutput = 0;   // 0 text events, 1 XF chord events
     int ChordNotation = 1; // 1: chord texts in German notation
+    // Write texts that the file cannot keep with '?' in place of what it
+    // cannot hold; off, SaveToFile refuses them.
+    bool ReplaceUnkept = false;
     std::string Error;
 
 private:
@@ -61,6 +70,7 @@ private:
     void WriteVarLen(std::uint32_t value);
     void WriteBytes(std::initializer_list<int> bytes);
     void WriteMeta(std::int32_t tick, std::uint8_t type, const std::string& data);
+    [[nodiscard]] std::string FileText(const std::string& text) const;
 
     TTapeSong& m_song;
     const TInstrLib& m_lib;

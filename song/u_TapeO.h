@@ -486,6 +486,9 @@ public:
     // The style mark: the song came from a Yamaha style file; its channel
     // tables (absent when none).
     bool StyleMark = false;
+    // The MIDI file the song came from held its texts in UTF-8; the MIDI
+    // export writes them so again (else in Windows-1252).
+    bool MidiTextsUtf8 = false;
     std::unique_ptr<TCASM_CtabList> CtabList;
     std::string Folder; // with a trailing "/", empty until the song has a file
     std::int32_t MixerController = 255; // also the controller whose reports playback follows
@@ -539,8 +542,16 @@ inline constexpr int TextFileUnreadable = 12907; // a file could not be read
 // song's marks unchanged.
 void SaveSongBinary(const std::string& path, int version, TTapeSong& song);
 // The tagged text form, to the path with the extension ".tsnv" for kind 9
-// (template) and ".tsn" otherwise. Failures raise EWriteError.
-void SaveSongAsText(const std::string& path, TTapeSong& song, int kind);
+// (template) and ".tsn" otherwise. The file is Windows-1252: the result
+// names the texts that hold characters it cannot keep, each once; when there
+// are any, nothing is written unless replaceUnkept asks to write them with
+// '?' in their place. Failures raise EWriteError.
+std::vector<std::string> SaveSongAsText(const std::string& path, TTapeSong& song, int kind,
+                                        bool replaceUnkept = false);
+// The texts of lines of a text file that Windows-1252 cannot keep, each
+// once, in their order: a quoted value alone, else the line without its
+// indent.
+[[nodiscard]] std::vector<std::string> TextsNotKeptInAnsi(const std::vector<std::string>& lines);
 
 struct TSongLoad {
     int Result = 0;          // 1 read, 0 an unknown version or kind, SongFileDamaged
@@ -559,7 +570,8 @@ void SaveTrackFile(const std::string& path, const TTapeSong& song, int track);
 // Reads a track file into the track's slot: read into a new header first,
 // swapped in, selected and the song marked modified only when the whole
 // file was read. False, song unchanged, for a file of another kind or one
-// that cannot be read (error, when given, names the file).
+// that cannot be read, an empty or short one among them (error, when given,
+// names the file).
 bool LoadTrackFile(const std::string& path, TTapeSong& song, int track, std::string* error = nullptr);
 
 // Codes of LoadBandSongIntoSong.

@@ -473,7 +473,10 @@ bool LoadTrackFile(const std::string& path, TTapeSong& song, int track, std::str
     }
     std::unique_ptr<TTrackHeader> fresh;
     try {
-        if (firstWord(ReadFileBytes(path, 2)) != rtag::FileHeader)
+        const std::vector<std::uint8_t> head = ReadFileBytes(path, 2);
+        if (head.size() < 2)
+            throw EReadError("the file is too short to hold a track");
+        if (firstWord(head) != rtag::FileHeader)
             return false;
         TFileStream stream(path, TFileStream::Mode::Read);
         TReader r(stream, 1000);

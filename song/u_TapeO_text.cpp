@@ -2,6 +2,8 @@
 // the whole file, the " <Data>" lines and the text save.
 #include "song/u_TapeO.h"
 
+#include <algorithm>
+
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
@@ -129,8 +131,15 @@ bool TTapeSong::LoadFromTextFile()
         ++i;
     for (++i; i < n && !holds(line(i), "</Data>"); ++i)
         ParseSongDataLine(line(i));
+    // A file cut anywhere lacks the closing tag: reading it as whole would
+    // let the next save write the loss over the file.
+    bool closed = false;
     for (; i < n; ++i) {
         const std::string& l = line(i);
+        if (holds(l, "</Zor Song>")) {
+            closed = true;
+            break;
+        }
         if (holds(l, "<TaktArtList>")) {
             TaktArtList = std::make_unique<TTaktArtListe>();
             TaktArtList->ClearAndFree();
@@ -153,16 +162,37 @@ bool TTapeSong::LoadFromTextFile()
             ArrangeList.ReadFromText(lines, i, "</ArrangeList>");
         }
     }
+    if (!closed)
+        throw EReadError("the song ends without \"</Zor Song>\"");
     GlobalCtrlColl.DefaultValue = MasterTempo;
     takeFileResolution(ppQTickerRes);
     return true;
 }
 
-void SaveSongAsText(const std::string& path, TTapeSong& song, int kind)
+std::vector<std::string> TextsNotKeptInAnsi(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> texts;
+    for (const std::string& l : lines) {
+        if (FitsAnsi(l))
+            continue;
+        const std::size_t open = l.find('\'');
+        const std::size_t close = l.rfind('\'');
+        std::string text = open != std::string::npos && close > open ? l.substr(open + 1, close - open - 1)
+                                                                     : l.substr(std::min(l.find_first_not_of(' '), l.size()));
+        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+std::vector<std::string> SaveSongAsText(const std::string& path, TTapeSong& song, int kind, bool replaceUnkept)
 {
     const std::string target =
         RemoveExtension(path) + (kind == TemplateSaveKind ? ".tsnv" : "." + std::string(KindExtension(SongFileKind)));
     TTextLines lines;
     song.WriteToText(lines);
-    SaveTextLines(target, lines);
+    std::vector<std::string> unkept = TextsNotKeptInAnsi(lines);
+    if (unkept.empty() || replaceUnkept)
+        SaveTextLines(target, lines);
+    return unkept;
 }

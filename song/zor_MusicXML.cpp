@@ -63,6 +63,7 @@ private:
     void melodyPart(std::int32_t bar);
     void chordPart(std::int32_t bar);
     void keyFromFifths(std::int32_t fifths, std::int32_t bar, std::int32_t tick);
+    void pickupMeter(std::int64_t length);
     void applyMeter(std::int32_t barStart, std::uint16_t& style);
 
     const std::vector<std::string>& m_lines;
@@ -85,6 +86,10 @@ private:
     std::int32_t m_beats = 4, m_beatType = 4;
     std::int64_t m_prev = 0; // the duration of the previous note
     bool m_title = false;
+    // A file that begins with a pickup measure numbered 0 reads it as bar 1
+    // and every measure one bar later.
+    std::int32_t m_barOffset = 0;
+    std::int64_t m_partEnd = 0; // the furthest position the melody part reached, in divisions
 };
 
 void TMusicXmlReader::Read(TMusicXmlResult& result)
@@ -108,9 +113,20 @@ void TMusicXmlReader::Read(TMusicXmlResult& result)
     // The header: nothing counts before the score element.
     while (more() && !has(m_lines[m_i], "<score-timewise>"))
         ++m_i;
+    for (std::size_t k = m_i; k < m_lines.size(); ++k)
+        if (has(m_lines[k], MeasureTag)) {
+            if (has(m_lines[k], MeasureTag + "0\""))
+                m_barOffset = 1;
+            break;
+        }
     bool identificationDone = false;
+    bool ended = false;
     for (; more(); ++m_i) {
         const std::string& line = m_lines[m_i];
+        if (has(line, "</score-timewise>")) {
+            ended = true;
+            break;
+        }
         if (has(line, "<movement-title>")) {
             m_layout.PrintSection->Ti1 = ExtractTagValue(line, "<movement-title>", "</movement-title>");
             m_title = true;
@@ -133,6 +149,10 @@ void TMusicXmlReader::Read(TMusicXmlResult& result)
         }
     }
     result.Title = m_title;
+    if (!ended) {
+        result.End = TMusicXmlEnd::Truncated;
+        result.Reason = "the file ends before \"</score-timewise>\"";
+    }
 }
 
 void TMusicXmlReader::identification()
@@ -168,17 +188,49 @@ void TMusicXmlReader::measure()
     const std::string& line = m_lines[m_i];
     const std::size_t from = line.find(MeasureTag) + MeasureTag.size();
     const std::size_t to = line.find('"', from);
-    std::int32_t bar = 0;
+    std::int32_t number = 0;
     try {
-        bar = StrToIntNoSpaces(line.substr(from, to == std::string::npos ? std::string::npos : to - from));
+        number = StrToIntNoSpaces(line.substr(from, to == std::string::npos ? std::string::npos : to - from));
     } catch (const zor::ZorError&) {
         throw TBadNumber{static_cast<int>(m_i) + 1};
     }
+    const std::int32_t bar = zor::checkedAdd(number, m_barOffset);
+    m_partEnd = 0;
     for (++m_i; more() && !has(m_lines[m_i], EndMeasure); ++m_i) {
         if (has(m_lines[m_i], PartP1))
             melodyPart(bar);
         else if (has(m_lines[m_i], PartP2))
             chordPart(bar);
+    }
+    if (m_barOffset == 1 && number == 0)
+        pickupMeter(m_partEnd);
+}
+
+// The pickup bar takes a meter of the length its notes and rests fill, in
+// the beat type of the score where it divides that length, else in a finer
+// one; the next bar takes the score's meter again.
+void TMusicXmlReader::pickupMeter(std::int64_t length)
+{
+    const std::int64_t ticks = ticksOf(length);
+    const std::int64_t whole = 4LL * m_song.ppQTickerRes;
+    std::uint16_t style = 0;
+    std::int32_t barStart = 0;
+    if (ticks <= 0 || !m_song.TaktArtList->GetBarStart(1, style, barStart) ||
+        ticks >= m_song.TaktArtList->BarToTick(2) - barStart)
+        return;
+    for (std::int64_t den = std::max<std::int64_t>(m_beatType, 1); den <= 64; den *= 2) {
+        if ((den & (den - 1)) != 0 || whole % den != 0 || ticks % (whole / den) != 0)
+            continue;
+        const std::int64_t num = ticks / (whole / den);
+        if (num < 1 || num > 255)
+            return;
+        std::int32_t secondStart = 0;
+        m_song.TaktArtList->SetMeter(barStart, MakeMeterStyle(static_cast<std::uint8_t>(num), static_cast<std::uint8_t>(den)));
+        if (m_song.TaktArtList->GetBarStart(2, style, secondStart)) {
+            std::uint16_t second = style;
+            applyMeter(secondStart, second);
+        }
+        return;
     }
 }
 
@@ -259,6 +311,7 @@ void TMusicXmlReader::melodyPart(std::int32_t bar)
                                                m_song.ppQTickerRes);
             m_prev = duration;
             pos += duration;
+            m_partEnd = std::max(m_partEnd, pos);
         }
     }
     if (placed)

@@ -18,6 +18,7 @@ enum class TMusicXmlEnd {
     Missing,     // no such file
     NotTimewise, // not a score-timewise MusicXML file
     BadNumber,   // a number field that is not a number (Line says where)
+    Truncated,   // the file ends before "</score-timewise>"
 };
 
 struct TMusicXmlResult {

@@ -537,6 +537,24 @@ TEST(CodePage, Utf16AndUtf8Checks)
     EXPECT_FALSE(IsValidUtf8("\xFF"));
 }
 
+TEST(CodePage, TextsOfEitherFormAndWhatWindows1252Holds)
+{
+    struct Case {
+        const char* raw;
+        const char* utf8;
+    };
+    // Valid UTF-8 with a multi-byte character stays; anything else is
+    // Windows-1252.
+    for (const Case& c : {Case{"La\xC3\x9F", "La\xC3\x9F"}, Case{"La\xDF", "La\xC3\x9F"}, Case{"plain", "plain"},
+                          Case{"\xC3", "\xC3\x83"}, Case{"\xE2\x82\xAC", "\xE2\x82\xAC"}, Case{"\x80", "\xE2\x82\xAC"}})
+        EXPECT_EQ(AnsiOrUtf8ToUtf8(c.raw), c.utf8) << c.raw;
+    EXPECT_TRUE(HasNonAscii("a\xDF"));
+    EXPECT_FALSE(HasNonAscii("abc"));
+    EXPECT_TRUE(FitsAnsi("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"));     // Grüß €
+    EXPECT_FALSE(FitsAnsi("\xC5\x81\xC3\xB3" "d\xC5\xBA")); // Łódź
+    EXPECT_FALSE(FitsAnsi("\xE6\x97\xA5"));                    // 日
+}
+
 TEST(CodePage, SingleCharacters)
 {
     // One, two, three and four bytes; each encodes, decodes and measures alike.

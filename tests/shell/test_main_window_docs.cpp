@@ -208,6 +208,49 @@ TEST_F(MainWindowTest, SaveKindsWriteTheirFormsAndTheExportKeepsTheSongsName)
     EXPECT_FALSE(readText(path).empty());
 }
 
+// A text Windows-1252 cannot hold is named to the user: the text form
+// offers the binary form, the export goes on only when asked to.
+TEST_F(MainWindowTest, SavingTellsWhichTextsTheFileCannotKeep)
+{
+    const std::string path = songFile("Lied.tsn", true);
+    orv->OpenFile(path, false, false);
+    TTapeSong& song = *orv->ShownSong();
+    ASSERT_EQ(song.FileKind, 5);
+    song.KaraokeList.AddText(0, 0, 0, "Łódź");
+    song.Modified = true;
+    const std::string before = readText(path);
+
+    // No: nothing is written and the song stays changed.
+    answers = {7};
+    EXPECT_FALSE(orv->SaveSongAs(song, 1, path));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].Text.find("Łódź"), std::string::npos);
+    EXPECT_EQ(asked[0].Kind, 4);
+    EXPECT_EQ(readText(path), before);
+    EXPECT_TRUE(song.Modified);
+    // Yes: the binary form keeps the text.
+    answers = {1};
+    EXPECT_TRUE(orv->SaveSongAs(song, 1, path));
+    EXPECT_EQ(readText(path).substr(0, 2), "\x90\x01");
+    EXPECT_FALSE(song.Modified);
+    TSongLoad l;
+    auto back = LoadSongFile(path, false, l);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->KaraokeList.Count(), 1);
+    EXPECT_EQ(back->KaraokeList[0]->Text, "Łódź");
+
+    // The export: No writes nothing, Yes writes the file.
+    const std::string mid = home.file("Lied.mid");
+    answers = {7};
+    EXPECT_FALSE(orv->SaveSongAs(song, 3, mid));
+    EXPECT_FALSE(std::filesystem::exists(mid));
+    EXPECT_NE(asked.back().Text.find("Łódź"), std::string::npos);
+    answers = {1};
+    EXPECT_TRUE(orv->SaveSongAs(song, 3, mid));
+    EXPECT_TRUE(std::filesystem::exists(mid));
+    EXPECT_EQ(asked.size(), 4u);
+}
+
 TEST_F(MainWindowTest, SaveAsksForANameWhereTheSongHasNoFileOfItsOwn)
 {
     orv->NewBttnClick();

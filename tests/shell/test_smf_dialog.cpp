@@ -185,6 +185,36 @@ TEST_F(DialogFixture, AReadingThatStopsEarlyOpensOnlyOnRequest)
     }
 }
 
+// A file read to its end with something skipped on the way: it opens, and
+// the user is told what was skipped.
+TEST_F(DialogFixture, AReadingWithWarningsOpensAndSaysWhat)
+{
+    Smf t;
+    t.ev(0, {0x90, 60, 90}).var(0).u8(0xF6).ev(96, {0x80, 60, 0}).ev(0, {0x90, 62, 90}).ev(96, {0x80, 62, 0}).end();
+    writeFile(tmp.file("Warnung.mid"), Smf::file(0, 96, {t}).b);
+    TTapeSong song("Warnung");
+    TLoadSMFDlg d;
+    d.Prepare(tmp.dir(), "Warnung.mid", &song);
+    std::vector<std::string> reported;
+    d.Report = [&](const std::string&, const std::string& text) { reported.push_back(text); };
+    EXPECT_EQ(runAndStart(d), plat::mrOk);
+    EXPECT_TRUE(d.Imported());
+    EXPECT_TRUE(d.ImportResult().Complete());
+    EXPECT_EQ(countNoteOns(song, 2), 2);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("Warnung.mid"), std::string::npos);
+    EXPECT_NE(reported[0].find("F6"), std::string::npos) << reported[0];
+    // A clean file says nothing.
+    writeFile(tmp.file("Lied.mid"), music().b);
+    TTapeSong clean("Lied");
+    TLoadSMFDlg c;
+    c.Prepare(tmp.dir(), "Lied.mid", &clean);
+    bool told = false;
+    c.Report = [&](const std::string&, const std::string&) { told = true; };
+    EXPECT_EQ(runAndStart(c), plat::mrOk);
+    EXPECT_FALSE(told);
+}
+
 TEST_F(DialogFixture, TextsByNumber)
 {
     ProgramFolder = std::string(TESSIL_SHARE_DIR_FOR_TESTS) + "/";

@@ -3,6 +3,7 @@
 // an error escape; what is read stays in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "model/u_Part.h"
@@ -68,6 +69,33 @@ TEST(ImportFuzz, MidiReaderSurvivesMutations)
             EXPECT_TRUE(s.result.Reason.empty());
         } else {
             EXPECT_FALSE(s.result.Reason.empty());
+        }
+    }
+}
+
+// Every prefix of a format-0 and a format-1 file is reported as cut, never
+// read as complete, and what was read stays in order; only the cut before
+// the style chunk, which leaves a whole MIDI file, reads complete.
+TEST(ImportFuzz, EveryPrefixOfAMidiFileIsReportedAsCut)
+{
+    TempFolder tmp;
+    for (int format : {0, 1}) {
+        const std::vector<std::uint8_t> whole = seedMidi(format);
+        ASSERT_TRUE(importBytes(tmp, whole).result.Complete());
+        const char casm[] = "CASM";
+        const auto style = static_cast<std::size_t>(std::search(whole.begin(), whole.end(), casm, casm + 4) - whole.begin());
+        ASSERT_LT(style, whole.size());
+        for (std::size_t n = 0; n < whole.size(); ++n) {
+            SCOPED_TRACE(std::to_string(format) + " cut at " + std::to_string(n));
+            // A new name for every cut: rewriting one file in place makes
+            // the file system flush it each time.
+            const std::string name = "cut" + std::to_string(format) + "_" + std::to_string(n) + ".mid";
+            Imported s = importBytes(tmp, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)),
+                                     {}, name);
+            std::filesystem::remove(tmp.file(name));
+            EXPECT_EQ(s.result.Complete(), n == style);
+            EXPECT_EQ(s.result.Reason.empty(), n == style);
+            expectOrdered(*s);
         }
     }
 }

@@ -275,7 +275,7 @@ TEST_F(MusicXml, NotesWithoutAPlaceAreLeftOut)
 {
     Xml x;
     x.partList();
-    x.measure("<measure number=\"0\">", join({attributes(1), noteLines("C", 4, 1)}));
+    x.measure("<measure number=\"-1\">", join({attributes(1), noteLines("C", 4, 1)}));
     x.measure("<measure number=\"1\">",
               join({attributes(0), noteLines("D", 4, 1, true), noteLines("C", 11, 1), noteLines("C", -2, 1),
                     noteLines("E", 4, 1)}));
@@ -286,6 +286,80 @@ TEST_F(MusicXml, NotesWithoutAPlaceAreLeftOut)
     using N = std::tuple<std::int32_t, int, std::int32_t>;
     // Divisions 0 keep the factor of the measure before.
     EXPECT_EQ(notes(*s), (std::vector<N>{{192, 64, 288}}));
+}
+
+// A pickup measure numbered 0 is bar 1, as long as its notes and rests;
+// its key and meter hold, and the measures after it follow one bar later.
+TEST_F(MusicXml, PickupMeasureIsABarOfItsOwnLength)
+{
+    using N = std::tuple<std::int32_t, int, std::int32_t>;
+    struct Case {
+        int beats, beatType;
+        std::vector<std::string> pickup; // the pickup's notes, divisions 2
+        std::uint16_t meter;             // bar 1's meter
+        std::int32_t second;             // the start of bar 2
+    };
+    const Case cases[] = {
+        {3, 4, noteLines("D", 4, 2), MakeMeterStyle(1, 4), 96},
+        {6, 8, join({noteLines("D", 4, 1), noteLines("E", 4, 2)}), MakeMeterStyle(3, 8), 144},
+        {4, 4, join({{"<note>", "  <rest/>", "  <duration>1</duration>", "</note>"}, noteLines("D", 4, 1)}),
+         MakeMeterStyle(1, 4), 96},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beats);
+        Xml x;
+        x.partList();
+        x.measure("<measure number=\"0\" implicit=\"yes\">", join({attributes(2, 1, c.beats, c.beatType), c.pickup}));
+        x.measure("<measure number=\"1\">", join({noteLines("G", 4, 2), noteLines("B", 4, 2)}));
+        x.measure("<measure number=\"2\">", join({noteLines("G", 4, 2)}));
+        TMusicXmlResult r;
+        auto s = import(x, r);
+        ASSERT_TRUE(r.Complete()) << r.Reason;
+        std::uint16_t style = 0;
+        std::int32_t tick = 0;
+        ASSERT_TRUE(s->TaktArtList->GetBarStart(1, style, tick));
+        EXPECT_EQ(style, c.meter);
+        ASSERT_TRUE(s->TaktArtList->GetBarStart(2, style, tick));
+        EXPECT_EQ(tick, c.second);
+        EXPECT_EQ(style, MakeMeterStyle(static_cast<std::uint8_t>(c.beats), static_cast<std::uint8_t>(c.beatType)));
+        EXPECT_EQ(KeyAtBar(s->TuneList, 1), KeyCodeOfAccidentals(1));
+        const std::int32_t bar3 = c.second + 96 * 4 * c.beats / c.beatType;
+        const auto n = notes(*s);
+        ASSERT_GE(n.size(), 4u);
+        EXPECT_EQ(std::get<1>(n.front()), 62); // the pickup's D
+        EXPECT_LT(std::get<0>(n.front()), c.second);
+        const std::vector<N> after(n.end() - 3, n.end());
+        EXPECT_EQ(after, (std::vector<N>{{c.second, 67, c.second + 96}, {c.second + 96, 71, c.second + 192},
+                                         {bar3, 67, bar3 + 96}}));
+    }
+}
+
+// A file that ends before "</score-timewise>" is not read as complete, at
+// every cut.
+TEST_F(MusicXml, CutFilesAreIncomplete)
+{
+    Xml x;
+    x.partList();
+    x.measure("<measure number=\"1\">", join({attributes(1), noteLines("C", 4, 4)}));
+    x.measure("<measure number=\"2\">", join({noteLines("D", 4, 4)}));
+    const std::string path = x.write(tmp);
+    const std::vector<std::uint8_t> bytes = readBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t end = text.rfind("</score-timewise>") + std::string("</score-timewise>").size();
+    for (std::size_t n = 0; n <= bytes.size(); ++n) {
+        // A new name for every cut: rewriting one file in place makes the
+        // file system flush it each time.
+        const std::string name = tmp.file("cut" + std::to_string(n) + ".xml");
+        writeFile(name, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+        TMusicXmlResult r;
+        auto s = ImportMusicXML(name, r);
+        std::filesystem::remove(name);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(r.Complete(), n >= end) << "cut at " << n;
+        if (n < end && r.End == TMusicXmlEnd::Truncated) {
+            EXPECT_FALSE(r.Reason.empty());
+        }
+    }
 }
 
 TEST_F(MusicXml, BadNumberSaysWhere)

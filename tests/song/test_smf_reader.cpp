@@ -141,6 +141,85 @@ TEST_F(SmfReader, TicksBeyondThirtyTwoBitsStopCleanly)
     EXPECT_EQ(countNoteOns(*s, 2), 1);
 }
 
+TEST_F(SmfReader, FewerTrackChunksThanTheHeaderAnnouncesAreReported)
+{
+    Smf a, b;
+    a.ev(0, on(0, 60, 100)).ev(96, off(0, 60)).end();
+    b.ev(0, on(1, 62, 100)).ev(96, off(1, 62)).end();
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        Smf f = Smf::header(format, format == 1 ? 3 : 2, 96);
+        f.add(Smf::chunk("MTrk", a));
+        if (format == 1)
+            f.add(Smf::chunk("MTrk", b));
+        Imported s = read(f);
+        EXPECT_EQ(s.result.End, TSmfEnd::Truncated);
+        EXPECT_NE(s.result.Reason.find(format == 1 ? "2 of the 3" : "1 of the 2"), std::string::npos)
+            << s.result.Reason;
+        EXPECT_EQ(countNoteOns(*s, 2), 1); // what was read stays
+    }
+    // As many chunks as announced: complete.
+    Imported whole = read(Smf::file(1, 96, {a, b}));
+    EXPECT_TRUE(whole.result.Complete()) << whole.result.Reason;
+}
+
+TEST_F(SmfReader, TicksAtOrBeyondTheNoTickValueStop)
+{
+    struct Case {
+        int division;
+        std::uint32_t delta; // the delta to the second note
+        bool read;
+    };
+    // The second note lasts one tick; 1,658,879,999 is the last tick a song
+    // holds. At division 48 every
+    // file tick counts twice.
+    for (const Case& c : {Case{96, 1658879998u - 96, true}, Case{96, 1658879999u - 96, false},
+                          Case{96, 0x7FFFFFF0u - 96, false}, Case{48, 829440000u - 96, false}}) {
+        SCOPED_TRACE(c.delta);
+        Smf t;
+        t.ev(0, on(0, 60, 100)).ev(96, off(0, 60));
+        // Deltas hold 28 bits: the way there in steps.
+        std::uint32_t left = c.delta;
+        while (left > 0x0FFFFFFF) {
+            t.metaBytes(0x0FFFFFFF, 0x06, {'x'});
+            left -= 0x0FFFFFFF;
+        }
+        t.ev(left, on(0, 62, 100)).ev(1, off(0, 62)).end();
+        TSmfFilters f;
+        f.LoadMetaEvents = false;
+        Imported s = read(Smf::file(0, c.division, {t}), f);
+        if (c.read) {
+            EXPECT_TRUE(s.result.Complete()) << s.result.Reason;
+            EXPECT_EQ(countNoteOns(*s, 2), 2);
+        } else {
+            EXPECT_EQ(s.result.End, TSmfEnd::BadData);
+            const auto notes = notesOf(*s, 2);
+            ASSERT_GE(notes.size(), 2u); // what was read stays
+            for (const NoteEv& e : notes)
+                EXPECT_LE(e.tick, LastSongTick);
+        }
+    }
+}
+
+TEST_F(SmfReader, TempoFasterThanTheStoreHoldsIsClamped)
+{
+    struct Case {
+        std::uint32_t us;
+        int bpm;
+        bool noted;
+    };
+    for (const Case& c : {Case{1, 65535, true}, Case{915, 65535, true}, Case{917, 65431, false},
+                          Case{500000, 120, false}}) {
+        Smf t;
+        t.metaBytes(0, 0x51, {static_cast<std::uint8_t>(c.us >> 16), static_cast<std::uint8_t>(c.us >> 8),
+                              static_cast<std::uint8_t>(c.us)}).end();
+        Imported s = read(Smf::file(0, 96, {t}));
+        ASSERT_TRUE(s.result.Complete()) << s.result.Reason;
+        EXPECT_EQ(s->GetTempoAt(0), c.bpm) << c.us;
+        EXPECT_EQ(s.result.Notes.size(), c.noted ? 1u : 0u) << c.us;
+    }
+}
+
 TEST_F(SmfReader, ZeroTempoIsIgnored)
 {
     Smf t;

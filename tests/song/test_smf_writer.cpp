@@ -218,6 +218,118 @@ TEST_F(SmfWriter, ChannelMessagesAndSysex)
     }
 }
 
+TEST_F(SmfWriter, TextsTheFileCannotKeepAreNamedAndWrittenOnlyOnRequest)
+{
+    note(track(2, 0), 0, 60, 96);
+    song->KaraokeList.AddText(0, 0, 0, "Grüß");
+    song->KaraokeList.AddText(96, 0, 0, "Łódź");
+    song->KaraokeList.AddText(192, 0, 0, "日本");
+    song->ChordList.AddText(0, 0, 0, "Ω7");
+    const std::string path = tmp.file("u.mid");
+    TSaveSMFObject w(*song, lib);
+    EXPECT_EQ(w.TextsNotKept(), (std::vector<std::string>{"Łódź", "日本", "Ω7"}));
+    EXPECT_FALSE(w.SaveToFile(path, 1, false));
+    EXPECT_NE(w.Error.find("Łódź"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    w.ReplaceUnkept = true;
+    ASSERT_TRUE(w.SaveToFile(path, 1, false)) << w.Error;
+    const ByteVec f = readBytes(path);
+    EXPECT_TRUE(contains(f, {0xFF, 0x05, 4, '?', 0xF3, 'd', '?'}));
+    EXPECT_TRUE(contains(f, {0xFF, 0x05, 4, 'G', 'r', 0xFC, 0xDF}));
+    // Without lyrics and chords nothing is lost.
+    TSaveSMFObject quiet(*song, lib);
+    quiet.SaveLyrics = quiet.SaveChords = false;
+    EXPECT_TRUE(quiet.TextsNotKept().empty());
+}
+
+// Lyrics and chord texts come in as the file holds them, UTF-8 or
+// Windows-1252, and the export writes them as they were read.
+TEST_F(SmfWriter, Utf8AndWindows1252TextsComeInRightAndGoOutAsRead)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> raw;  // the lyric bytes in the file
+        std::vector<std::string> text; // as the song holds them
+        std::string chord, chordText;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"utf8.mid", {"La\xC3\x9F", "\xC5\x81\xC3\xB3" "d\xC5\xBA"}, {"Laß", "Łódź"}, "\xCE\xA9", "Ω", true},
+        {"ansi.mid", {"La\xDF", "Gr\xFC\xDF"}, {"Laß", "Grüß"}, "C\xB0", "C°", false},
+        // Bytes that are no valid UTF-8 stay Windows-1252.
+        {"mixed.mid", {"\xC3", "a\xC3\x28"}, {"Ã", "aÃ("}, "D", "D", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Smf t;
+        t.meta(0, 0x05, c.raw[0]).meta(96, 0x05, c.raw[1]).meta(0, 0x01, c.chord);
+        t.ev(0, {0x90, 60, 100}).ev(96, {0x80, 60, 0}).end();
+        TSmfFilters f;
+        f.DeleteInfoLyrics = false;
+        writeFile(tmp.file(c.name), Smf::file(0, 96, {t}).b);
+        Imported in = importFile(tmp.dir(), c.name, f);
+        ASSERT_TRUE(in.result.Complete()) << in.result.Reason;
+        ASSERT_EQ(in->KaraokeList.Count(), 2);
+        EXPECT_EQ(in->KaraokeList[0]->Text, c.text[0]);
+        EXPECT_EQ(in->KaraokeList[1]->Text, c.text[1]);
+        ASSERT_EQ(in->ChordList.Count(), 1);
+        EXPECT_EQ(in->ChordList[0]->Text, c.chordText);
+        EXPECT_EQ(in->MidiTextsUtf8, c.utf8);
+
+        TSaveSMFObject w(*in, lib);
+        EXPECT_TRUE(w.TextsNotKept().empty());
+        const ByteVec out = w.FileBytes(1, false);
+        for (const std::string& r : {c.raw[0], c.raw[1]}) {
+            ByteVec lyric{0xFF, 0x05, static_cast<std::uint8_t>(r.size())};
+            lyric.insert(lyric.end(), r.begin(), r.end());
+            EXPECT_TRUE(contains(out, lyric)) << r;
+        }
+        ByteVec chord{0xFF, 0x01, static_cast<std::uint8_t>(c.chord.size())};
+        chord.insert(chord.end(), c.chord.begin(), c.chord.end());
+        EXPECT_TRUE(contains(out, chord));
+    }
+}
+
+// Export and import again is a fixed point after the first cycle: stored
+// line breaks count as written ones and the closing break is not added
+// twice.
+TEST_F(SmfWriter, LyricLineBreaksDoNotGrowOverExportCycles)
+{
+    note(track(2, 0), 0, 60, 96);
+    const char* words[] = {"Wenn", "die", "Son-", "ne", "lacht,", "und", "der", "Mor-", "gen", "erwacht,"};
+    for (int i = 0; i < 139; ++i)
+        song->KaraokeList.AddText(i * 24, 0, 0, words[i % 10]);
+    song->KaraokeList.AddText(40 * 24, 0, 0, "\r"); // a stored break mid-line
+    TSmfFilters f;
+    f.DeleteInfoLyrics = false;
+    auto breaks = [](const TTapeSong& s) {
+        int n = 0;
+        for (const auto& e : s.KaraokeList)
+            n += e->Text == "\r" ? 1 : 0;
+        return n;
+    };
+    TTapeSong* from = song.get();
+    std::vector<Imported> cycles;
+    ByteVec first;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        SCOPED_TRACE(cycle);
+        TSaveSMFObject w(*from, lib);
+        const ByteVec out = w.FileBytes(1, false);
+        if (cycle == 1) {
+            first = out;
+        } else if (cycle > 1) {
+            EXPECT_EQ(out, first);
+        }
+        writeFile(tmp.file("c.mid"), out);
+        cycles.push_back(importFile(tmp.dir(), "c.mid", f));
+        ASSERT_TRUE(cycles.back().result.Complete());
+        from = cycles.back().song.get();
+        if (cycle > 0) {
+            EXPECT_EQ(breaks(*from), breaks(*cycles[0]));
+        }
+    }
+}
+
 TEST_F(SmfWriter, OtherFormatsAreRefused)
 {
     TSaveSMFObject w(*song, lib);

@@ -345,6 +345,82 @@ TEST_F(SongFiles, TextFileBytesAreWindows1252WithCrLf)
     EXPECT_EQ(back->MasterTempo, 120);
 }
 
+// Texts Windows-1252 cannot hold: the text form names them and writes
+// nothing unless asked to replace them; the binary form keeps them.
+TEST_F(SongFiles, TextFormNamesTheTextsItCannotKeepAndTheBinaryFormKeepsThem)
+{
+    TTapeSong s(tmp.file("u.tsn"));
+    fillFullSong(s);
+    s.KaraokeList.AddText(192, 0, 0, "Łódź");
+    s.Track(3).Name = "日本";
+    s.ChordList.AddText(96, 0, 0, "Ω");
+    s.Track(2).Parts[0]->LyricsList.AddText(192, 0, 0, "Łódź"); // named once
+
+    const std::vector<std::string> unkept = SaveSongAsText(tmp.file("u.tsn"), s, 0);
+    EXPECT_EQ(unkept, (std::vector<std::string>{"Łódź", "Ω", "日本"}));
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("u.tsn")));
+    // On request the file is written, with '?' in their place.
+    EXPECT_EQ(SaveSongAsText(tmp.file("u.tsn"), s, 0, true), unkept);
+    const auto bytes = readBytes(tmp.file("u.tsn"));
+    const std::string raw(bytes.begin(), bytes.end());
+    EXPECT_NE(raw.find("'?\xF3" "d?'"), std::string::npos);
+
+    SaveSongBinary(tmp.file("b.tsn"), 4, s);
+    auto back = load(tmp.file("b.tsn"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Track(3).Name, "日本");
+    bool lyric = false, chord = false;
+    for (const auto& e : back->KaraokeList)
+        lyric = lyric || e->Text == "Łódź";
+    for (const auto& e : back->ChordList)
+        chord = chord || e->Text == "Ω";
+    EXPECT_TRUE(lyric);
+    EXPECT_TRUE(chord);
+
+    // A song whose texts all fit writes without a word.
+    TTapeSong plain(tmp.file("p.tsn"));
+    fillFullSong(plain);
+    EXPECT_TRUE(SaveSongAsText(tmp.file("p.tsn"), plain, 0).empty());
+    EXPECT_TRUE(std::filesystem::exists(tmp.file("p.tsn")));
+}
+
+// Meta texts of any length go through both forms whole: a long copyright
+// notice, and one holding line breaks (kept as its exact bytes).
+TEST_F(SongFiles, LongMetaTextsAreKeptWhole)
+{
+    TTapeSong s(tmp.file("m.tsn"));
+    fillFullSong(s);
+    std::string copyright;
+    while (copyright.size() < 600)
+        copyright += "(c) Grüße an alle, die dieses Lied spielen. ";
+    std::string lines = std::string(300, 'x') + "\r\n" + std::string(100, 'y');
+    const std::string ansi = Utf8ToAnsi(copyright);
+    std::vector<std::vector<std::uint8_t>> wanted{{ansi.begin(), ansi.end()}, {lines.begin(), lines.end()}};
+    int at = -1;
+    (void)s.MetaEvents.InsertAt(std::make_unique<TMetaStrCounter>(0, static_cast<std::int32_t>(wanted[0].size()),
+                                                                  wanted[0].data(), 2), at);
+    (void)s.MetaEvents.InsertAt(std::make_unique<TMetaStrCounter>(10, static_cast<std::int32_t>(wanted[1].size()),
+                                                                  wanted[1].data(), 6), at);
+    std::sort(wanted.begin(), wanted.end());
+    auto dataOf = [](const TTapeSong& song) {
+        std::vector<std::vector<std::uint8_t>> d;
+        for (const auto& e : song.MetaEvents)
+            if (e->Length() > 255)
+                d.push_back(e->Data);
+        std::sort(d.begin(), d.end());
+        return d;
+    };
+    ASSERT_EQ(dataOf(s), wanted);
+    EXPECT_TRUE(SaveSongAsText(tmp.file("m.tsn"), s, 0).empty());
+    auto text = load(tmp.file("m.tsn"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(dataOf(*text), wanted);
+    SaveSongBinary(tmp.file("b.tsn"), 4, s);
+    auto binary = load(tmp.file("b.tsn"));
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(dataOf(*binary), wanted);
+}
+
 TEST_F(SongFiles, TextDataLines)
 {
     struct Case {
@@ -799,6 +875,20 @@ TEST_F(SongFiles, FailedTrackImportLeavesTheSlot)
     EXPECT_EQ(&target.Track(2), before);
     EXPECT_EQ(target.Track(2).Parts.Count(), 1);
     EXPECT_FALSE(target.Modified);
+
+    // Every prefix of the track file, the empty and the one-byte file among
+    // them, is refused with a message naming it.
+    const auto whole = readBytes(tmp.file("spur.trk"));
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+        const std::string name = "prefix" + std::to_string(n) + ".trk";
+        writeBytes(tmp.file(name), std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+        error.clear();
+        EXPECT_FALSE(LoadTrackFile(tmp.file(name), target, 2, &error)) << n;
+        EXPECT_NE(error.find(name), std::string::npos) << n;
+        std::filesystem::remove(tmp.file(name));
+    }
+    EXPECT_EQ(&target.Track(2), before);
+    EXPECT_FALSE(target.Modified);
 }
 
 // ---------------------------------------------------------------- band songs
@@ -912,8 +1002,47 @@ TEST_F(SongFiles, DamagedFilesGiveCleanErrors)
     open.SetResolution(192);
     const std::vector<std::string> openText = songText(open);
 
+    // A cut file is refused: nothing read, a message naming the file, the
+    // program's resolution as it was. A text cut before its first tag is
+    // no song at all: an empty song "NoName", result 0.
     int damaged = 0;
-    auto tryFile = [&](const std::vector<std::uint8_t>& bytes) {
+    auto refused = [&](const std::vector<std::uint8_t>& bytes, std::size_t n) {
+        // A new name for every cut: rewriting one file in place makes the
+        // file system flush it each time.
+        const std::string name = "cut" + std::to_string(n) + ".tsn";
+        writeBytes(tmp.file(name), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)));
+        TickerRes.SetResolution(192);
+        TSongLoad l;
+        auto song = LoadSongFile(tmp.file(name), false, l);
+        std::filesystem::remove(tmp.file(name));
+        if (&bytes == &text && n < 10 && l.Result == 0)
+            return song && song->SongName == "NoName";
+        EXPECT_EQ(l.Result, SongFileDamaged) << "cut at " << n << " of " << bytes.size();
+        EXPECT_FALSE(song);
+        EXPECT_NE(l.Error.find(name), std::string::npos);
+        EXPECT_EQ(TickerRes.Ppq, 192);
+        damaged += l.Result == SongFileDamaged ? 1 : 0;
+        return l.Result == SongFileDamaged;
+    };
+    // Every prefix of the binary file.
+    for (std::size_t n = 0; n < binary.size(); ++n)
+        if (!refused(binary, n))
+            break;
+    // Every prefix of the text file that stops before its closing tag.
+    const std::size_t closing = std::string(text.begin(), text.end()).rfind("</Zor Song>");
+    ASSERT_NE(closing, std::string::npos);
+    for (std::size_t n = 0; n < closing + 11; ++n)
+        if (!refused(text, n))
+            break;
+
+    // Counts and lengths made huge or negative at fixed places.
+    std::mt19937 rng(24);
+    for (int k = 0; k < 300; ++k) {
+        auto bytes = binary;
+        const std::size_t at = 80 + rng() % (bytes.size() - 80);
+        bytes[at] = static_cast<std::uint8_t>(rng() % 2 ? 0xFF : 0x80);
+        if (at + 1 < bytes.size())
+            bytes[at + 1] = 0xFF;
         writeBytes(tmp.file("bad.tsn"), bytes);
         TickerRes.SetResolution(192);
         TSongLoad l;
@@ -926,24 +1055,33 @@ TEST_F(SongFiles, DamagedFilesGiveCleanErrors)
         } else {
             EXPECT_TRUE(song);
         }
-    };
-    // Cut after every field boundary the first kilobyte holds, then coarser.
-    for (std::size_t n = 0; n < binary.size(); n += n < 1024 ? 1 : 97)
-        tryFile(std::vector<std::uint8_t>(binary.begin(), binary.begin() + static_cast<std::ptrdiff_t>(n)));
-    // Counts and lengths made huge or negative at fixed places.
-    std::mt19937 rng(24);
-    for (int k = 0; k < 300; ++k) {
-        auto bytes = binary;
-        const std::size_t at = 80 + rng() % (bytes.size() - 80);
-        bytes[at] = static_cast<std::uint8_t>(rng() % 2 ? 0xFF : 0x80);
-        if (at + 1 < bytes.size())
-            bytes[at + 1] = 0xFF;
-        tryFile(bytes);
     }
     EXPECT_GT(damaged, 100);
-    for (std::size_t n = 12; n < text.size(); n += 211)
-        tryFile(std::vector<std::uint8_t>(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n)));
     EXPECT_EQ(songText(open), openText);
+}
+
+// A text song whose track list or a track block lacks its end tag is
+// damaged even when the file's own closing tag is there.
+TEST_F(SongFiles, TextBlocksWithoutEndTagAreDamaged)
+{
+    TTapeSong s(tmp.file("t.tsn"));
+    fillFullSong(s);
+    TTextLines whole = songText(s);
+    for (const char* tag : {" </TrackList>", "</TrackData>"}) {
+        TTextLines lines = whole;
+        const auto at = std::find_if(lines.rbegin(), lines.rend(),
+                                     [&](const std::string& l) { return l.find(tag) != std::string::npos; });
+        ASSERT_NE(at, lines.rend()) << tag;
+        lines.erase(std::next(at).base());
+        std::string bytes;
+        for (const auto& l : lines)
+            bytes += l + "\r\n";
+        writeText(tmp.file("t.tsn"), bytes);
+        TSongLoad l;
+        EXPECT_FALSE(LoadSongFile(tmp.file("t.tsn"), false, l)) << tag;
+        EXPECT_EQ(l.Result, SongFileDamaged) << tag;
+        EXPECT_NE(l.Error.find("t.tsn"), std::string::npos);
+    }
 }
 
 TEST_F(SongFiles, BadTrackCountsAreRefused)
