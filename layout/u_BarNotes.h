@@ -58,6 +58,7 @@ inline constexpr std::uint16_t Rest = 0x0040;
 inline constexpr std::uint16_t BarSymbol = 0x0080;   // whole-bar rest or repeat sign
 inline constexpr std::uint16_t RestMark = 0x0100;    // set by the rest builder
 inline constexpr std::uint16_t Carried = 0x0200;     // carried over from the previous bar
+inline constexpr std::uint16_t Restated = 0x0400;    // tied into a system's first bar, its sign shown again
 } // namespace nif
 
 // Note-value codes the notation names (indexes of the duration table).

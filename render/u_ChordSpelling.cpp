@@ -395,6 +395,10 @@ void SpellChordColumn(const TSpellContext& ctx, TChordColumn& column, TStaffStep
             printed = static_cast<std::uint8_t>(printed + 3 * (col - 1));
         }
         it.Spare = printed;
+        if (restated && printed != acc::None)
+            it.Flags |= nif::Restated;
+        else
+            it.Flags &= static_cast<std::uint16_t>(~nif::Restated);
 
         if (graceStaff(kind)) {
             const int grace = it.GraceKind();

@@ -363,7 +363,13 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
     // The accidental, one to three columns left of the head.
     const int sign = item.Spare;
     int left = openingRef;
-    if (sign >= 1 && sign <= 9 && headDrawn && (staffKind == 12 || !(item.Flags & nif::Continuation))) {
+    // A note tied into a system's first bar shows its sign again, plainly
+    // (other signs of notes begun before the bar only on request).
+    const bool restated = (item.Flags & nif::Restated) != 0;
+    const std::uint16_t signFlags =
+        restated ? static_cast<std::uint16_t>(item.Flags & ~nif::BeforeBar) : item.Flags;
+    if (sign >= 1 && sign <= 9 && headDrawn &&
+        (staffKind == 12 || restated || !(item.Flags & nif::Continuation))) {
         static constexpr int kShift[10] = {0, 28, 27, 24, 52, 49, 48, 72, 69, 68};
         static constexpr int kDy[4] = {0, 18, 5, 18};
         const int kind = (sign - 1) % 3 + 1;   // 1 sharp, 2 flat, 3 natural
@@ -375,11 +381,11 @@ void DrawNoteHead(TZor_Canvas& c, int x, int y, int stepOffset, bool small, bool
             left = ax - T(kShift[sign], z);
             const int ya = yw + T(kDy[kind], zs);
             if (kind == 1)
-                DrawSharpSign(c, left, ya, z, bracket, showImplied, item.Flags);
+                DrawSharpSign(c, left, ya, z, bracket, showImplied, signFlags);
             else if (kind == 2)
-                DrawFlatSign(c, left, ya, bracket, showImplied, item.Flags);
+                DrawFlatSign(c, left, ya, bracket, showImplied, signFlags);
             else
-                DrawNaturalSign(c, left, ya, bracket, showImplied, item.Flags);
+                DrawNaturalSign(c, left, ya, bracket, showImplied, signFlags);
         }
     }
     if (inClamp)

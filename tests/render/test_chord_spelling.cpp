@@ -212,7 +212,9 @@ TEST(ChordSpelling, TiesKeepTheAccidental)
     // In the first bar of a system the carried note shows its sign.
     Staff first(0);
     first.ctx.FirstBarOfSystem = true;
-    EXPECT_EQ(first.single(66, nif::Carried | nif::BeforeBar).Spare, 1);
+    const TNoteItem& restated = first.single(66, nif::Carried | nif::BeforeBar);
+    EXPECT_EQ(restated.Spare, 1);
+    EXPECT_NE(restated.Flags & nif::Restated, 0); // so the drawing shows it
     EXPECT_EQ(first.single(66).Spare, 0);
     // A plain C tied over the system break shows no natural, nor does the C
     // struck again.
@@ -229,7 +231,9 @@ TEST(ChordSpelling, TiesKeepTheAccidental)
     EXPECT_EQ(g.single(66).Spare, 1);
     // Inside a system the tie carries it silently.
     Staff inner(3);
-    EXPECT_EQ(inner.single(65, nif::Carried | nif::BeforeBar).Spare, 0);
+    const TNoteItem& silent = inner.single(65, nif::Carried | nif::BeforeBar);
+    EXPECT_EQ(silent.Spare, 0);
+    EXPECT_EQ(silent.Flags & nif::Restated, 0);
 
     // A note split inside the bar: the piece tied from the previous one
     // neither prints nor changes the table.

@@ -150,6 +150,12 @@ TEST_F(NoteHeads, ImpliedAccidentalsOfNotesBegunBeforeTheBar)
               (V{text(200, 150, "E"), text(173, 155, "F"), text(173, 155, "I")}));
     EXPECT_EQ(draw({.spare = 3, .flags = nif::BeforeBar, .showImplied = true}),
               (V{text(200, 150, "E"), text(176, 168, "H"), text(176, 168, "I")}));
+    // A note tied into the first bar of a system shows its sign again,
+    // plainly, as a continued piece too.
+    const std::uint16_t restated = nif::Carried | nif::BeforeBar | nif::Continuation | nif::Restated;
+    EXPECT_EQ(draw({.spare = 1, .flags = restated}), (V{text(200, 150, "E"), text(172, 168, "G")}));
+    EXPECT_EQ(draw({.spare = 2, .flags = restated, .showImplied = true}),
+              (V{text(200, 150, "E"), text(173, 155, "F")}));
 }
 
 TEST_F(NoteHeads, HeadKindsWithoutMap)
