@@ -27,4 +27,15 @@ namespace layoutmath {
 [[nodiscard]] inline std::int32_t roundReal(double v) { return i32(zor::checkedRound(v)); }
 [[nodiscard]] inline std::int32_t truncReal(double v) { return i32(zor::checkedTrunc(v)); }
 
+// A score symbol's stored height, offsets, lengths and sizes are any 32-bit
+// values a song holds. Layout and drawing hold each within this many layout
+// units either way (more than twice a page's height), so that no zoom, no
+// sum of positions and no repeated wave leaves the 32-bit range or grows
+// without bound; a value that large lies off every page.
+inline constexpr std::int32_t SymbolValueLimit = 1 << 14;
+[[nodiscard]] inline std::int32_t drawnValue(std::int32_t v)
+{
+    return v < -SymbolValueLimit ? -SymbolValueLimit : v > SymbolValueLimit ? SymbolValueLimit : v;
+}
+
 } // namespace layoutmath

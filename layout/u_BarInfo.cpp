@@ -314,7 +314,10 @@ void TBarInfoObject::AddEndRoomSmall()
     EndRoom = add(EndRoom, 10);
 }
 
-void TBarInfoObject::SetBarLineValue(const TGraficCharCounter& symbol) { BarLineShift = symbol.GetXDelta(); }
+void TBarInfoObject::SetBarLineValue(const TGraficCharCounter& symbol)
+{
+    BarLineShift = layoutmath::drawnValue(symbol.GetXDelta());
+}
 
 void TBarInfoObject::ReadBarAttributes(const TGraficCharCounter& symbol, bool firstInLine, bool firstOfList)
 {
@@ -325,7 +328,7 @@ void TBarInfoObject::ReadBarAttributes(const TGraficCharCounter& symbol, bool fi
     ShowBarNr = symbol.ShowBarNrOn();
     TakeNewStartBarNr = symbol.TakesNewStartBarNr();
     TakeDeltaToNextBar = symbol.TakesDeltaToNextBar();
-    DeltaToNextBar = symbol.GetDeltaToNextBar();
+    DeltaToNextBar = layoutmath::drawnValue(symbol.GetDeltaToNextBar());
     BarEndOpen = symbol.BarEndOpenOn();
     if (TakeDeltaToNextBar)
         ExtraWidth = roundDiv(DeltaToNextBar, 2);
@@ -338,7 +341,11 @@ void TBarInfoObject::ApplyColumnSymbol(std::int32_t tick, int code, std::int32_t
     if (!c || c->Tick != tick)
         return;
     switch (code) {
-    case 155: c->Extra = xDelta < 0 ? sub(0, value) : value; break;
+    case 155: {
+        const std::int32_t v = layoutmath::drawnValue(value);
+        c->Extra = xDelta < 0 ? -v : v;
+        break;
+    }
     case 157: case 158: c->LeadIn = add(c->LeadIn, 2); break;
     case 180: case 181: case 183: c->LeadIn = std::max(c->LeadIn, 1); break;
     default: break;

@@ -21,16 +21,8 @@ using layoutmath::sub;
 [[nodiscard]] inline std::int32_t T(double units, double zoom) { return layoutmath::truncReal(units * zoom); }
 [[nodiscard]] inline std::int32_t R(double units, double zoom) { return layoutmath::roundReal(units * zoom); }
 
-// A score symbol's stored height, offsets, lengths and sizes are any 32-bit
-// values a song holds. Drawing holds each within this many layout units
-// either way (more than twice a page's height), so that no zoom, no sum of
-// positions and no repeated wave leaves the 32-bit range or grows without
-// bound; a value that large lies off every page.
-inline constexpr std::int32_t SymbolValueLimit = 1 << 14;
-[[nodiscard]] inline std::int32_t drawnValue(std::int32_t v)
-{
-    return v < -SymbolValueLimit ? -SymbolValueLimit : v > SymbolValueLimit ? SymbolValueLimit : v;
-}
+using layoutmath::drawnValue;
+using layoutmath::SymbolValueLimit;
 
 // A pen width of units x zoom, truncated or rounded, and at least one.
 [[nodiscard]] inline std::int32_t widthT(double units, double zoom)

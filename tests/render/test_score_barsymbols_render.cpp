@@ -348,3 +348,35 @@ TEST_F(BarSymbolsRender, EverySymbolWithExtremeValuesDrawsOnEveryCanvas)
         }
     }
 }
+
+// Laying out never raises either: the same extreme values, added before the
+// pages are laid out, in the page and the band view.
+TEST_F(BarSymbolsRender, EverySymbolWithExtremeValuesLaysOut)
+{
+    constexpr std::int32_t Lo = INT32_MIN, Hi = INT32_MAX;
+    TAttributeList barSettings;
+    barSettings.Add(std::make_unique<TBarInfoAttribut>());
+    TPrintTrackObject& t = track();
+    for (const std::int32_t v : {Hi, Lo})
+        for (const std::uint8_t kind : {svk::Page, svk::Band}) {
+            song.layout().GlobalGrafics.ClearAndFree();
+            part->GraficList.ClearAndFree();
+            t.TrackGraficList.ClearAndFree();
+            for (int code = 0; code < 256; ++code) {
+                const auto ch = static_cast<std::uint8_t>(code);
+                const std::int32_t tick = song.bar(1 + code % 4) + (code * 7) % 384;
+                song.layout().GlobalGrafics.InsertSymbol(tick, v, v, ch, v, 0, v, v, nullptr);
+                part->GraficList.InsertSymbol(tick - part->StartTick, v, v, ch, v, 0, v, v, &barSettings);
+                t.TrackGraficList.InsertSymbol(tick, v, v, ch, v, 0, v, v, nullptr);
+            }
+            const std::string what = std::string(v == Hi ? "max" : "min") + (kind == svk::Page ? ", page" : ", band");
+            try {
+                scoredraw::TScorePages screen(song.s, 96, PageZoom, kind);
+                EXPECT_GT(screen.SystemCount(), 0) << what;
+                TRecord_Canvas rec;
+                screen.DrawPage(rec, 0);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << what << ": " << e.what();
+            }
+        }
+}
