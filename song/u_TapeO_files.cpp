@@ -266,11 +266,6 @@ bool containsSongTag(const std::vector<std::uint8_t>& head)
     return std::string(head.begin(), head.end()).find("<Zor Song>") != std::string::npos;
 }
 
-std::uint16_t firstWord(const std::vector<std::uint8_t>& head)
-{
-    return head.size() < 2 ? 0 : static_cast<std::uint16_t>(head[0] | (head[1] << 8));
-}
-
 std::unique_ptr<TTapeSong> loadSongFile(const std::string& path, bool keepStoredName, TSongLoad& load)
 {
     const int kind = FileKindOfName(path);
@@ -281,11 +276,8 @@ std::unique_ptr<TTapeSong> loadSongFile(const std::string& path, bool keepStored
         const std::vector<std::uint8_t> head = ReadFileBytes(path, 10);
         if (head.size() < 2)
             throw EReadError("The file is too short to be a song");
-        if (firstWord(head) == rtag::FileHeader) {
-            TFileStream stream(path, TFileStream::Mode::Read);
-            TReader r(stream, 1000);
-            const TFileHeader header = TFileHeader::CreateFromReader(r);
-            header.ApplyTo(r);
+        bool oldParts = false;
+        const bool binary = ReadDocumentFile(path, [&](TReader& r, const TFileHeader& header) {
             song = std::make_unique<TTapeSong>("");
             load.Result = 1;
             switch (header.Version) {
@@ -298,6 +290,9 @@ std::unique_ptr<TTapeSong> loadSongFile(const std::string& path, bool keepStored
                 load.Result = 0;
                 break;
             }
+            oldParts = r.LoadedObjectVersions[ovi::Part] < 5;
+        });
+        if (binary) {
             song->UpdateBow2Ends();
             if (load.Result == 1) {
                 fixedName = keepStoredName ? song->SongName : path;
@@ -306,7 +301,7 @@ std::unique_ptr<TTapeSong> loadSongFile(const std::string& path, bool keepStored
                 song->Folder = folderOf(path);
                 song->Untitled = false;
                 load.ExtraFlag = false;
-                if (r.LoadedObjectVersions[ovi::Part] < 5) {
+                if (oldParts) {
                     song->ConvertOldSymbols();
                     song->ConvertOldVoices();
                 }
@@ -476,15 +471,12 @@ bool LoadTrackFile(const std::string& path, TTapeSong& song, int track, std::str
         const std::vector<std::uint8_t> head = ReadFileBytes(path, 2);
         if (head.size() < 2)
             throw EReadError("the file is too short to hold a track");
-        if (firstWord(head) != rtag::FileHeader)
+        if (!ReadDocumentFile(path, [&](TReader& r, const TFileHeader& header) {
+                if (header.Kind == TrackFileKind)
+                    fresh = TTrackHeader::CreateFromReader(r, false);
+            }) ||
+            !fresh)
             return false;
-        TFileStream stream(path, TFileStream::Mode::Read);
-        TReader r(stream, 1000);
-        const TFileHeader header = TFileHeader::CreateFromReader(r);
-        if (header.Kind != TrackFileKind)
-            return false;
-        header.ApplyTo(r);
-        fresh = TTrackHeader::CreateFromReader(r, false);
     } catch (const std::exception& e) {
         if (error)
             *error = unreadableText(path, e.what());
@@ -564,9 +556,9 @@ std::int64_t fileSize(const std::string& path)
 
 std::string headerVersionTextOf(const std::string& path)
 {
-    TFileStream stream(path, TFileStream::Mode::Read);
-    TReader r(stream, 1000);
-    return FileHeaderVersionText(TFileHeader::CreateFromReader(r));
+    std::string text;
+    (void)ReadDocumentFile(path, [&](TReader&, const TFileHeader& header) { text = FileHeaderVersionText(header); });
+    return text;
 }
 
 } // namespace
@@ -576,10 +568,10 @@ std::string ProbeSongFileVersion(const std::string& path)
     if (!HasKindExtension(path, SongFileKind) || fileSize(path) < MinSongFileBytes)
         return {};
     try {
-        const std::vector<std::uint8_t> head = ReadFileBytes(path, 10);
-        if (firstWord(head) == rtag::FileHeader)
-            return headerVersionTextOf(path);
-        return containsSongTag(head) ? TextSongVersionText : std::string();
+        const std::string binary = headerVersionTextOf(path);
+        if (!binary.empty())
+            return binary;
+        return containsSongTag(ReadFileBytes(path, 10)) ? TextSongVersionText : std::string();
     } catch (const std::exception&) {
         return {};
     }
@@ -604,14 +596,11 @@ std::vector<std::string> SongFileInfoList(const std::vector<std::string>& files)
             continue;
         std::string name;
         try {
-            if (firstWord(ReadFileBytes(file, 2)) != rtag::FileHeader)
+            if (!ReadDocumentFile(file, [&](TReader& r, const TFileHeader&) {
+                    (void)r.ReadU16();
+                    name = ReadVersionedFixedString(r, LoadedStringForm(r), SongNameWidth);
+                }))
                 continue;
-            TFileStream stream(file, TFileStream::Mode::Read);
-            TReader r(stream, 1000);
-            const TFileHeader header = TFileHeader::CreateFromReader(r);
-            header.ApplyTo(r);
-            (void)r.ReadU16();
-            name = ReadVersionedFixedString(r, LoadedStringForm(r), SongNameWidth);
         } catch (const std::exception&) {
             continue;
         }
