@@ -343,12 +343,23 @@ void DropLastUtf8Char(std::string& s);
 // Splits bytes into lines at CR LF, LF or CR, as a string list does: a
 // break at the very end opens no further line.
 [[nodiscard]] std::vector<std::string> SplitLines(std::string_view bytes);
-// Lines of a text file (SplitLines): Windows-1252 on disk, UTF-8 in memory. False,
-// lines untouched, when there is no such file; EReadError when it cannot be
-// opened; at most the first 64 MiB are read.
+// The form of a text for a file of Windows-1252 lines: Windows-1252 when it
+// holds every character, else the UTF-8 itself, so that nothing is lost
+// (AnsiOrUtf8ToUtf8 tells the two apart on reading).
+[[nodiscard]] std::string Utf8ToAnsiOrUtf8(const std::string& utf8);
+// Lines of a text file (SplitLines), UTF-8 in memory: each line read as
+// UTF-8 or Windows-1252 by AnsiOrUtf8ToUtf8. False, lines untouched, when
+// there is no such file; EReadError when it cannot be opened; at most the
+// first 64 MiB are read.
 [[nodiscard]] bool LoadTextLines(const std::string& path, std::vector<std::string>& lines);
+// What a text line file does with a line Windows-1252 cannot hold.
+enum class TUnkeptChars {
+    KeepAsUtf8, // the line is written as UTF-8 (every data file of the program)
+    Replace,    // the characters become '?' (the song's text form, on request)
+};
 // Writes every line with CR LF through a safe save; EWriteError on failure.
-void SaveTextLines(const std::string& path, const std::vector<std::string>& lines);
+void SaveTextLines(const std::string& path, const std::vector<std::string>& lines,
+                   TUnkeptChars unkept = TUnkeptChars::KeepAsUtf8);
 
 // ---------------------------------------------------------------- header
 

@@ -212,15 +212,21 @@ bool LoadTextLines(const std::string& path, std::vector<std::string>& lines)
     const std::vector<std::uint8_t> b = ReadFileBytes(path, 64u * 1024 * 1024);
     lines = SplitLines(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
     for (std::string& l : lines)
-        l = AnsiToUtf8(l);
+        l = AnsiOrUtf8ToUtf8(l);
     return true;
 }
 
-void SaveTextLines(const std::string& path, const std::vector<std::string>& lines)
+std::string Utf8ToAnsiOrUtf8(const std::string& utf8)
+{
+    std::string ansi = Utf8ToAnsi(utf8);
+    return AnsiToUtf8(ansi) == utf8 ? ansi : utf8;
+}
+
+void SaveTextLines(const std::string& path, const std::vector<std::string>& lines, TUnkeptChars unkept)
 {
     std::string all;
     for (const auto& l : lines) {
-        all += Utf8ToAnsi(l);
+        all += unkept == TUnkeptChars::Replace ? Utf8ToAnsi(l) : Utf8ToAnsiOrUtf8(l);
         all += "\r\n";
     }
     TSafeFileWriter out(path);

@@ -26,11 +26,7 @@ std::string formatTime(std::time_t t, const char* pattern)
 // as UTF-8 so it is not lost; reading tells the two apart (AnsiOrUtf8ToUtf8).
 std::string lineFromFile(const std::string& raw) { return AnsiOrUtf8ToUtf8(raw); }
 
-std::string lineToFile(const std::string& utf8)
-{
-    std::string ansi = Utf8ToAnsi(utf8);
-    return AnsiToUtf8(ansi) == utf8 ? ansi : utf8;
-}
+std::string lineToFile(const std::string& utf8) { return Utf8ToAnsiOrUtf8(utf8); }
 
 } // namespace
 

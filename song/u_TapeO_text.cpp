@@ -193,6 +193,6 @@ std::vector<std::string> SaveSongAsText(const std::string& path, TTapeSong& song
     song.WriteToText(lines);
     std::vector<std::string> unkept = TextsNotKeptInAnsi(lines);
     if (unkept.empty() || replaceUnkept)
-        SaveTextLines(target, lines);
+        SaveTextLines(target, lines, TUnkeptChars::Replace);
     return unkept;
 }

@@ -282,3 +282,22 @@ TEST(DocumentFiles, WrittenAndReadTheOneWay)
     EXPECT_THROW((void)ReadDocumentFile(tmp.file("missing.bin"), [](TReader&, const TFileHeader&) {}),
                  zor::ZorError);
 }
+
+TEST(TextLineFiles, LinesWindows1252CannotHoldAreKeptAsUtf8)
+{
+    TempFolder tmp;
+    const std::string path = tmp.file("data.ini");
+    const std::vector<std::string> lines = {"K\xC3\xA4rntner", "/home/\xC5\x82ukasz/", "\xD0\x96\xD1\x83\xD0\xBA",
+                                            "\xE6\x97\xA5", "plain"};
+    SaveTextLines(path, lines);
+    // Windows-1252 where it holds the line, the UTF-8 itself where not.
+    EXPECT_EQ(fileText(path), "K\xE4rntner\r\n/home/\xC5\x82ukasz/\r\n\xD0\x96\xD1\x83\xD0\xBA\r\n\xE6\x97\xA5\r\nplain\r\n");
+    std::vector<std::string> back;
+    ASSERT_TRUE(LoadTextLines(path, back));
+    EXPECT_EQ(back, lines);
+    // On request the characters become '?'.
+    SaveTextLines(path, lines, TUnkeptChars::Replace);
+    ASSERT_TRUE(LoadTextLines(path, back));
+    EXPECT_EQ(back[1], "/home/?ukasz/");
+    EXPECT_EQ(back[0], "K\xC3\xA4rntner");
+}

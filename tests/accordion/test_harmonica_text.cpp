@@ -597,6 +597,24 @@ TEST(HarmonicaSections, NamesAndTextsHoldingKeyWordsReloadUnchanged)
     EXPECT_EQ(bytesText(readBytes(tmp.file("b.ini"))), bytesText(readBytes(tmp.file("a.ini"))));
 }
 
+TEST(HarmonicaSections, NamesWindows1252CannotHoldReloadUnchanged)
+{
+    TempFolder tmp;
+    THarmonicaLibrary lib;
+    auto l = std::make_unique<THarmonicaLayout>("\xC5\x81ukasz \xD0\x96 \xE6\x97\xA5");
+    l->SubName = "Steirische \xC3\xA4";
+    l->DeviceName[0] = "/home/\xC5\x82ukasz/";
+    lib.Add(std::move(l));
+    lib.SaveToFile(tmp.file("a.ini"));
+    auto back = THarmonicaLibrary::CreateFromFile(tmp.file("a.ini"));
+    ASSERT_EQ(back->Count(), 1);
+    EXPECT_EQ(back->Items(0)->Name, "\xC5\x81ukasz \xD0\x96 \xE6\x97\xA5");
+    EXPECT_EQ(back->Items(0)->SubName, "Steirische \xC3\xA4");
+    EXPECT_EQ(back->Items(0)->DeviceName[0], "/home/\xC5\x82ukasz/");
+    back->SaveToFile(tmp.file("b.ini"));
+    EXPECT_EQ(bytesText(readBytes(tmp.file("b.ini"))), bytesText(readBytes(tmp.file("a.ini"))));
+}
+
 TEST(HarmonicaTagged, NamesAndTextsHoldingKeyWordsReloadUnchanged)
 {
     const auto l = layoutNamedWithKeys();

@@ -128,6 +128,19 @@ TEST_F(StyleListFile, WritesEveryGroupInListOrder)
     EXPECT_EQ(fileText(ini()), "[User]\r\nx=y\r\n\r\n");
 }
 
+TEST_F(StyleListFile, NamesAndPathsWindows1252CannotHoldAreKept)
+{
+    writeText(ini(), "[Old]\r\n");
+    TStyleList names;
+    addDir(names, "\xC5\x81\xC3\xB3" "d\xC5\xBA", {{"\xD0\x96\xD1\x83\xD0\xBA", "/home/\xC5\x82ukasz/\xE6\x97\xA5.sty"}});
+    SaveStyleDirectory(&names, tmp.dir());
+    TTextLines back;
+    ASSERT_TRUE(LoadTextLines(ini(), back));
+    ASSERT_GE(back.size(), 2u);
+    EXPECT_EQ(back[0], "[\xC5\x81\xC3\xB3" "d\xC5\xBA]");
+    EXPECT_EQ(back[1], "\xD0\x96\xD1\x83\xD0\xBA=/home/\xC5\x82ukasz/\xE6\x97\xA5.sty");
+}
+
 TEST_F(StyleListFile, AMissingFileIsNotCreated)
 {
     SaveStyleDirectory(&list, tmp.dir());
