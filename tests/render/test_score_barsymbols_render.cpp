@@ -62,6 +62,23 @@ protected:
         ResetLineWidths();
     }
     TPrintTrackObject& track() { return *song.layout().PrintTracks()[0]; }
+    // Every symbol code once, with the given field values, in the layout's,
+    // the part's and the print track's symbol lists (emptied first).
+    void insertEverySymbol(std::int32_t y, std::int32_t data, std::int32_t length, std::int32_t xDelta,
+                           std::int32_t val2, TAttributeList& barSettings)
+    {
+        TPrintTrackObject& t = track();
+        song.layout().GlobalGrafics.ClearAndFree();
+        part->GraficList.ClearAndFree();
+        t.TrackGraficList.ClearAndFree();
+        for (int code = 0; code < 256; ++code) {
+            const auto ch = static_cast<std::uint8_t>(code);
+            const std::int32_t tick = song.bar(1 + code % 4) + (code * 7) % 384;
+            song.layout().GlobalGrafics.InsertSymbol(tick, y, data, ch, length, 0, xDelta, val2, nullptr);
+            part->GraficList.InsertSymbol(tick - part->StartTick, y, data, ch, length, 0, xDelta, val2, &barSettings);
+            t.TrackGraficList.InsertSymbol(tick, y, data, ch, length, 0, xDelta, val2, nullptr);
+        }
+    }
     TGraficCharCounter* add(int bar, std::int32_t tickInBar, std::uint8_t code, std::int32_t y = 0)
     {
         return song.layout().GlobalGrafics.InsertSymbol(song.bar(bar) + tickInBar, y, 0, code, 0, 10, 0, 0,
@@ -311,18 +328,7 @@ TEST_F(BarSymbolsRender, EverySymbolWithExtremeValuesDrawsOnEveryCanvas)
         ASSERT_GT(screen.SystemCount(), 0);
         ASSERT_GT(printed.SystemCount(), 0);
         for (const Values& v : values) {
-            song.layout().GlobalGrafics.ClearAndFree();
-            part->GraficList.ClearAndFree();
-            t.TrackGraficList.ClearAndFree();
-            for (int code = 0; code < 256; ++code) {
-                const auto ch = static_cast<std::uint8_t>(code);
-                const std::int32_t tick = song.bar(1 + code % 4) + (code * 7) % 384;
-                song.layout().GlobalGrafics.InsertSymbol(tick, v.Y, v.Data, ch, v.Length, 0, v.XDelta, v.Val2,
-                                                         nullptr);
-                part->GraficList.InsertSymbol(tick - part->StartTick, v.Y, v.Data, ch, v.Length, 0, v.XDelta,
-                                              v.Val2, &barSettings);
-                t.TrackGraficList.InsertSymbol(tick, v.Y, v.Data, ch, v.Length, 0, v.XDelta, v.Val2, nullptr);
-            }
+            insertEverySymbol(v.Y, v.Data, v.Length, v.XDelta, v.Val2, barSettings);
             const std::string what = std::string(v.What) + (kind == svk::Page ? ", page view" : ", band view");
             try {
                 TRecord_Canvas rec;
@@ -356,19 +362,9 @@ TEST_F(BarSymbolsRender, EverySymbolWithExtremeValuesLaysOut)
     constexpr std::int32_t Lo = INT32_MIN, Hi = INT32_MAX;
     TAttributeList barSettings;
     barSettings.Add(std::make_unique<TBarInfoAttribut>());
-    TPrintTrackObject& t = track();
     for (const std::int32_t v : {Hi, Lo})
         for (const std::uint8_t kind : {svk::Page, svk::Band}) {
-            song.layout().GlobalGrafics.ClearAndFree();
-            part->GraficList.ClearAndFree();
-            t.TrackGraficList.ClearAndFree();
-            for (int code = 0; code < 256; ++code) {
-                const auto ch = static_cast<std::uint8_t>(code);
-                const std::int32_t tick = song.bar(1 + code % 4) + (code * 7) % 384;
-                song.layout().GlobalGrafics.InsertSymbol(tick, v, v, ch, v, 0, v, v, nullptr);
-                part->GraficList.InsertSymbol(tick - part->StartTick, v, v, ch, v, 0, v, v, &barSettings);
-                t.TrackGraficList.InsertSymbol(tick, v, v, ch, v, 0, v, v, nullptr);
-            }
+            insertEverySymbol(v, v, v, v, v, barSettings);
             const std::string what = std::string(v == Hi ? "max" : "min") + (kind == svk::Page ? ", page" : ", band");
             try {
                 scoredraw::TScorePages screen(song.s, 96, PageZoom, kind);
