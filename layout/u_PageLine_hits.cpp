@@ -222,7 +222,7 @@ int TPageLineObject::HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double
         const std::int32_t tickX = b.TickToX(e.Tick, Bars->Linear);
         std::int32_t anchorX = 0;
         if (code == 110 || code == 111 || code == 240)
-            anchorX = add(tickX, e.GetXDelta());
+            anchorX = add(tickX, drawnValue(e.GetXDelta()));
         else if (code == 127 || code == 130 || code == 131 || code == 153)
             anchorX = truncReal(sub(b.Right, Left) / zoom);
         else
@@ -233,7 +233,7 @@ int TPageLineObject::HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double
         if (code >= 132 && code <= 136)
             dy = add(truncReal(zoom * sub(staff.FirstDist, staff.ChordDist)), sub(staff.Top, Top));
         else
-            dy = truncReal(zoom * add(staff.FirstDist, e.GetYPos()));
+            dy = truncReal(zoom * add(staff.FirstDist, drawnValue(e.GetYPos())));
         std::int32_t dx = truncReal(zoom * anchorX);
         std::int32_t extra = 0;
         const bool tall = isSystemSymbol(code);
@@ -337,10 +337,10 @@ int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, T
             const TSymbolRect g = GetSymbolCharRect(e, zoom);
             plat::TRect r{g.Left, g.Top, g.Right, g.Bottom};
             const std::int32_t tickX = b.TickToX(tick, Bars->Linear);
-            std::int32_t dy = add(truncReal(zoom * add(staff.FirstDist, e.GetYPos())), staffTop);
+            std::int32_t dy = add(truncReal(zoom * add(staff.FirstDist, drawnValue(e.GetYPos()))), staffTop);
             if ((e.Char >= 195 && e.Char <= 197) || (e.Char >= 225 && e.Char <= 234))
                 dy = add(dy, shift);
-            moveRect(r, truncReal(zoom * add(tickX, e.GetXDelta())), dy);
+            moveRect(r, truncReal(zoom * add(tickX, drawnValue(e.GetXDelta()))), dy);
             if (inRect(r, px, py)) {
                 fillTextHit(info, const_cast<TGraficCharCounter*>(&e), tick, &part->GraficList, i, Left, staff.Top,
                             SymbolCodeText(e.Char), e.GetXDelta(), e.GetYPos(), tickX);
@@ -406,11 +406,11 @@ int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, T
             continue;
         const TSymbolRect g = GetSymbolCharRect(e, zoom);
         plat::TRect r{g.Left, g.Top, g.Right, g.Bottom};
-        std::int32_t anchorY = add(staff.FirstDist, e.GetYPos());
+        std::int32_t anchorY = add(staff.FirstDist, drawnValue(e.GetYPos()));
         if (e.Char == 157 || e.Char == 158)
             anchorY = e.Data == 1 ? add(staff.FirstDist, staff.SecondDist) : staff.FirstDist;
         const std::int32_t tickX = b.TickToX(e.Tick, Bars->Linear);
-        moveRect(r, truncReal(zoom * add(tickX, e.GetXDelta())), add(truncReal(zoom * anchorY), staffTop));
+        moveRect(r, truncReal(zoom * add(tickX, drawnValue(e.GetXDelta()))), add(truncReal(zoom * anchorY), staffTop));
         if (r.Top > r.Bottom)
             std::swap(r.Top, r.Bottom);
         if (inRect(r, px, py)) {

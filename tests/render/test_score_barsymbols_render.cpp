@@ -15,6 +15,9 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "layout/layout_math.h"
 #include "layout/u_BarInfoColl.h"
+#include "layout/u_MarkedObj.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
@@ -371,6 +374,24 @@ TEST_F(BarSymbolsRender, EverySymbolWithExtremeValuesLaysOut)
                 EXPECT_GT(screen.SystemCount(), 0) << what;
                 TRecord_Canvas rec;
                 screen.DrawPage(rec, 0);
+                // A click anywhere in the first system finds its symbols
+                // without raising either.
+                TPageLineObject& system = screen.System(0);
+                TRecord_Canvas measure;
+                for (int staff = 0; staff < system.StaffCount(); ++staff) {
+                    const TPageLineTrackObject& st = *system.Staffs[staff];
+                    if (!st.PrintTrack)
+                        continue;
+                    for (int bar = 0; bar < system.Bars->Count(); ++bar)
+                        for (const std::int32_t x : {0, 200, 1000})
+                            for (const std::int32_t y : {0, 100, 400}) {
+                                TSymbolMsgInfos info;
+                                (void)system.HitTestGlobalSymbols(x, y, PageZoom, bar, st, *st.PrintTrack,
+                                                                  song.layout().GlobalGrafics, info);
+                                (void)system.HitTestTexts(x, y, PageZoom, measure, bar, st, part, *st.PrintTrack,
+                                                          *song.layout().PrintSection, info);
+                            }
+                }
             } catch (const std::exception& e) {
                 ADD_FAILURE() << what << ": " << e.what();
             }
