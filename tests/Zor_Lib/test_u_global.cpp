@@ -316,7 +316,8 @@ TEST(GlobalServices, FormPlacementAndZoomLimits)
     MainSettings->SetReal(1287, 1);
     EXPECT_DOUBLE_EQ(ZoomScaleY(64, true), 2.0) << "kept within 32..81";
     MainSettings.reset();
-    EXPECT_TRUE(IsProcessRunning("test_u_global"));
+    // This test's own program, by the name its file has.
+    EXPECT_TRUE(IsProcessRunning(std::filesystem::read_symlink("/proc/self/exe").filename().string()));
     EXPECT_FALSE(IsProcessRunning("no-such-program-here"));
 }
 
