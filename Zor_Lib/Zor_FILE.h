@@ -347,11 +347,17 @@ void DropLastUtf8Char(std::string& s);
 // holds every character, else the UTF-8 itself, so that nothing is lost
 // (AnsiOrUtf8ToUtf8 tells the two apart on reading).
 [[nodiscard]] std::string Utf8ToAnsiOrUtf8(const std::string& utf8);
-// Lines of a text file (SplitLines), UTF-8 in memory: each line read as
-// UTF-8 or Windows-1252 by AnsiOrUtf8ToUtf8. False, lines untouched, when
-// there is no such file; EReadError when it cannot be opened; at most the
-// first 64 MiB are read.
-[[nodiscard]] bool LoadTextLines(const std::string& path, std::vector<std::string>& lines);
+// How the lines of a text file are read.
+enum class TLineCoding {
+    AnsiOrUtf8, // each line as UTF-8 or Windows-1252 (AnsiOrUtf8ToUtf8): data files
+    Ansi,       // every line as Windows-1252: files whose writer never writes UTF-8,
+                // where a Windows-1252 line that looks like UTF-8 must stay what it is
+};
+// Lines of a text file (SplitLines), UTF-8 in memory. False, lines untouched,
+// when there is no such file; EReadError when it cannot be opened; at most
+// the first 64 MiB are read.
+[[nodiscard]] bool LoadTextLines(const std::string& path, std::vector<std::string>& lines,
+                                 TLineCoding coding = TLineCoding::AnsiOrUtf8);
 // What a text line file does with a line Windows-1252 cannot hold.
 enum class TUnkeptChars {
     KeepAsUtf8, // the line is written as UTF-8 (every data file of the program)

@@ -205,14 +205,14 @@ std::vector<std::string> SplitLines(std::string_view bytes)
     return lines;
 }
 
-bool LoadTextLines(const std::string& path, std::vector<std::string>& lines)
+bool LoadTextLines(const std::string& path, std::vector<std::string>& lines, TLineCoding coding)
 {
     if (!FileIsPresent(path))
         return false;
     const std::vector<std::uint8_t> b = ReadFileBytes(path, 64u * 1024 * 1024);
     lines = SplitLines(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
     for (std::string& l : lines)
-        l = AnsiOrUtf8ToUtf8(l);
+        l = coding == TLineCoding::Ansi ? AnsiToUtf8(l) : AnsiOrUtf8ToUtf8(l);
     return true;
 }
 

@@ -134,7 +134,9 @@ void TMetaStrCounter::SetData(const std::uint8_t* bytes, std::int32_t length)
         Data.assign(bytes, bytes + length);
 }
 
-std::string TMetaStrCounter::GetText() const { return AnsiToUtf8(std::string(Data.begin(), Data.end())); }
+// The bytes as the file gave them: a MIDI file written in UTF-8 shows its
+// names and markers as such, any other in Windows-1252.
+std::string TMetaStrCounter::GetText() const { return AnsiOrUtf8ToUtf8(std::string(Data.begin(), Data.end())); }
 
 void TMetaStrCounter::SetText(const std::string& text)
 {
@@ -218,13 +220,15 @@ void TMetaStrCounter::WriteToText(TTextLines& lines, const std::string& ind) con
     if (!Data.empty()) {
         if (Type == 127) {
             lines.push_back(ind + " data=" + QuoteText(bytesAsHashCodes(Data)));
-        } else if (std::none_of(Data.begin(), Data.end(), breaksLine)) {
+        } else if (const std::string raw(Data.begin(), Data.end());
+                   std::none_of(Data.begin(), Data.end(), breaksLine) && !(HasNonAscii(raw) && IsValidUtf8(raw))) {
             lines.push_back(ind + " data=" + QuoteText(GetText()));
         } else {
-            // A text holding line breaks or NUL: the data line shows it with
-            // blanks in their place (what any reader of the form can take),
-            // and an extra line keeps the exact bytes as "#"-codes, which
-            // this reader prefers.
+            // A text holding line breaks or NUL, or one in UTF-8 (which the
+            // form's code page cannot hold): the data line shows it with
+            // blanks in place of the breaks (what any reader of the form can
+            // take), and an extra line keeps the exact bytes as "#"-codes,
+            // which this reader prefers.
             std::string shown(Data.begin(), Data.end());
             std::replace_if(shown.begin(), shown.end(), [](char c) { return breaksLine(static_cast<std::uint8_t>(c)); },
                             ' ');

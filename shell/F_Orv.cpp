@@ -430,19 +430,18 @@ void TOrv::loadLibrary(const std::string& path)
     // The form the file is in, so that the library is written back the same
     // way: text (5) or the binary header's version.
     m_libraryForm = 3;
-    const std::vector<std::uint8_t> head = ReadFileBytes(path, 16);
-    if (head.size() >= 2 && (head[0] | (head[1] << 8)) == 400) {
-        try {
-            TFileStream fs(path, TFileStream::Mode::Read);
-            TReader r(fs, 1000);
-            // Binary is written as version 3 or 4 only: any other header
-            // version keeps the binary form under the nearer of the two.
-            m_libraryForm = TFileHeader::CreateFromReader(r).Version >= 4 ? 4 : 3;
-        } catch (const zor::ZorError&) {
-        }
-    } else if (!head.empty()) {
-        m_libraryForm = 5;
+    bool binary = false;
+    try {
+        // Binary is written as version 3 or 4 only: any other header version
+        // keeps the binary form under the nearer of the two.
+        binary = ReadDocumentFile(path, [&](TReader&, const TFileHeader& header) {
+            m_libraryForm = header.Version >= 4 ? 4 : 3;
+        });
+    } catch (const zor::ZorError&) {
+        binary = true; // a binary header cut short: the binary form stays
     }
+    if (!binary && !ReadFileBytes(path, 1).empty())
+        m_libraryForm = 5;
     const TLibLoad load = LoadInstrLib(UserDataFolder, path, m_library);
     if (load.Result != TLibLoadResult::Loaded)
         m_libraryForm = 3;

@@ -116,7 +116,10 @@ bool TTapeSong::IsNewerTextVersion() const
 bool TTapeSong::LoadFromTextFile()
 {
     TTextLines lines;
-    if (!LoadTextLines(SongName, lines))
+    // The text form is written in Windows-1252 only (what it cannot hold is
+    // replaced on request), and its meta texts keep their file bytes: a line
+    // is never taken for UTF-8.
+    if (!LoadTextLines(SongName, lines, TLineCoding::Ansi))
         return false;
     DataVersion = CurrentDataVersion;
     SubVersion = 0;

@@ -421,6 +421,31 @@ TEST_F(SongFiles, LongMetaTextsAreKeptWhole)
     EXPECT_EQ(dataOf(*binary), wanted);
 }
 
+TEST_F(SongFiles, MetaTextBytesThatLookLikeUtf8AreKeptByTheTextForm)
+{
+    // A marker read from a UTF-8 MIDI file keeps its file bytes; written in
+    // the text form and read again they must come back byte for byte, not
+    // be taken for UTF-8 and lose what Windows-1252 cannot hold.
+    TTapeSong s(tmp.file("u.tsn"));
+    fillFullSong(s);
+    const std::string utf8 = "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x97\xA5";
+    const std::vector<std::uint8_t> bytes(utf8.begin(), utf8.end());
+    int at = -1;
+    (void)s.MetaEvents.InsertAt(
+        std::make_unique<TMetaStrCounter>(5, static_cast<std::int32_t>(bytes.size()), bytes.data(), 6), at);
+    EXPECT_TRUE(SaveSongAsText(tmp.file("u.tsn"), s, 0).empty());
+    auto text = load(tmp.file("u.tsn"));
+    ASSERT_TRUE(text);
+    bool found = false;
+    for (const auto& e : text->MetaEvents)
+        if (e->Tick == 5 && e->Type == 6) {
+            EXPECT_EQ(e->Data, bytes);
+            EXPECT_EQ(e->GetText(), utf8); // shown as the UTF-8 file meant it
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(SongFiles, TextDataLines)
 {
     struct Case {
