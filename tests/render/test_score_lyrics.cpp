@@ -329,6 +329,36 @@ TEST_F(ScoreLyrics, ChordNamesDrawAtEveryTranspositionOfThePrintTrack)
     EXPECT_EQ(v().ChordDisplayText("C", nullptr, -30, false, true, false), "F#");
 }
 
+TEST_F(ScoreLyrics, AChordTrackDrawsAtEveryTranspositionOnEveryStaffKind)
+{
+    // Through layout and the page line: the staff kind's octave shift and
+    // the track's transposition together give the chords' transposition.
+    const SettingsScope settings;
+    TTapeSong& s = song.s;
+    for (const char* chord : {"C", "F#m7/C#", "Bb7/Ab", "Ebj7#5", "A5"})
+        s.ChordList.AddText(static_cast<std::int32_t>(s.ChordList.Count()) * 96, 0, 0, chord);
+    TPrintTrackObject& pt = *staff->PrintTrack;
+    pt.Chords = true;
+    for (std::uint8_t kind = 0; kind < 16; ++kind)
+        for (std::int32_t t = -48; t <= 48; ++t) {
+            pt.KeyType = kind;
+            pt.Transpose = t;
+            try {
+                v().CurrentSystem = nullptr;
+                view->systems.clear();
+                view->flowAll();
+                ASSERT_FALSE(view->systems.empty());
+                TPageLineObject& line = *view->systems[0];
+                v().CurrentSystem = &line;
+                v().ResetLineState();
+                rec.Clear();
+                v().DrawPageLine(rec, 100, nullptr, line, false, false, true, 2000000000, 0);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "kind " << int{kind} << ", transposition " << t << ": " << e.what();
+            }
+        }
+}
+
 TEST_F(ScoreLyrics, ChordNamesWithoutTheChordFontSettingUseTheMainFont)
 {
     const SettingsScope settings;
