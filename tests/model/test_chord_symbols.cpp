@@ -276,16 +276,18 @@ void expectSameChord(const RChordRec& back, const RChordRec& r, const std::strin
     EXPECT_EQ(back.Diminished, r.Diminished) << why;
     EXPECT_EQ(back.Fifth, r.Fifth) << why;
     // An altered fifth is written in place of the plain "5".
-    if (r.Fifth == 0)
+    if (r.Fifth == 0) {
         EXPECT_EQ(back.Five, r.Five) << why;
+    }
     EXPECT_EQ(back.Ninth, r.Ninth) << why;
     EXPECT_EQ(back.NinthAlt, r.NinthAlt) << why;
     EXPECT_EQ(back.Eleventh, r.Eleventh) << why;
     EXPECT_EQ(back.Thirteenth, r.Thirteenth) << why;
     EXPECT_EQ(back.Sus4, r.Sus4) << why;
     EXPECT_EQ(back.BassText.empty(), r.BassText.empty()) << why;
-    if (!r.BassText.empty())
+    if (!r.BassText.empty()) {
         EXPECT_EQ(WrapPitchClass(back.Bass), WrapPitchClass(r.Bass)) << why;
+    }
 }
 
 // Writes a parsed chord in a notation and reads it back.

@@ -320,10 +320,11 @@ TEST_F(ScoreLyrics, ChordNamesDrawAtEveryTranspositionOfThePrintTrack)
         rec.Clear();
         EXPECT_NO_THROW(v().DrawTextLine(frame(0), list, 42, -60, 1)) << t;
         // The name shown is the same an octave higher.
-        if (t <= 36)
+        if (t <= 36) {
             EXPECT_EQ(v().ChordDisplayText("F#m7/C#", nullptr, t, true, false, true),
                       v().ChordDisplayText("F#m7/C#", nullptr, t + 12, true, false, true))
                 << t;
+        }
     }
     EXPECT_EQ(v().ChordDisplayText("C", nullptr, -25, false, true, false), "B");
     EXPECT_EQ(v().ChordDisplayText("C", nullptr, -30, false, true, false), "F#");
