@@ -194,13 +194,13 @@ TEST(SmfCorpus, SystemCommonMessagesAreSkippedWithTheirDataBytes)
     }
 }
 
-// Every note's tick, key and length, and every tempo, against the plain
+// Every note's tick, key and length, every tempo and every meter, against the plain
 // reading, for every well-formed file. The reader's own rules are applied to
 // the plain notes first: one note of a key and tick per channel (format 0)
 // or track chunk (format 1), and a key
 // struck again while it sounds ends the sounding note (one tick before when
 // its note-off stands at the same tick).
-TEST(SmfCorpus, NotesAndTemposAgreeEventByEventWithAPlainReading)
+TEST(SmfCorpus, NotesTemposAndMetersAgreeEventByEventWithAPlainReading)
 {
     using Note = std::tuple<int, std::int64_t, int, std::int64_t>; // channel, on, key, off
     int compared = 0;
@@ -218,12 +218,17 @@ TEST(SmfCorpus, NotesAndTemposAgreeEventByEventWithAPlainReading)
         // The plain notes, by channel: note-on and the next note-off of its key.
         std::vector<Note> want;
         std::map<std::int64_t, int> tempos;
+        std::map<std::int64_t, std::pair<int, int>> meters; // tick -> numerator, denominator
         for (const auto& track : plain.tracks) {
             std::map<std::pair<int, int>, std::pair<std::int64_t, std::size_t>> sounding; // (channel, key) -> on, index
             for (const PlainEvent& e : track) {
                 // Format 1 keeps a chunk's events in one track whatever
                 // their channel: the chunk counts, not the channel.
                 const int cmd = e.status & 0xF0, ch = plain.format == 1 ? 0 : e.status & 0x0F;
+                if (e.status == 0xFF && e.metaType == 0x58 && e.data.size() >= 2) {
+                    meters[e.tick] = {e.data[0], 1 << e.data[1]};
+                    continue;
+                }
                 if (e.status == 0xFF && e.metaType == 0x51 && e.data.size() >= 3) {
                     const std::uint32_t us = (e.data[0] << 16) | (e.data[1] << 8) | e.data[2];
                     if (us > 0)
@@ -282,6 +287,15 @@ TEST(SmfCorpus, NotesAndTemposAgreeEventByEventWithAPlainReading)
         for (const auto& e : s->GlobalCtrlColl)
             songTempos[e->Tick] = e->Messages[0]->Flags;
         EXPECT_EQ(songTempos, tempos);
+        // Every meter of the file holds from its tick on in the song.
+        for (const auto& [tick, meter] : meters) {
+            std::int32_t bar = 0, barStart = 0, at = 0;
+            std::uint16_t style = 0;
+            s->TaktArtList->TickToBar(static_cast<std::int32_t>(tick), bar, barStart);
+            ASSERT_TRUE(s->TaktArtList->GetBarStart(bar, style, at)) << tick;
+            EXPECT_EQ(std::make_pair(int{MeterNumerator(style)}, int{MeterDenominator(style)}), meter)
+                << "meter at tick " << tick;
+        }
     }
     EXPECT_GE(compared, 40);
 }
