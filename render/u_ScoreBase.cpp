@@ -39,8 +39,6 @@ void TScoreBase::BindSong(const TTapeSong& song, TScoreData& layout, std::uint8_
         m_accordion.clear();
         m_accordionIndex.clear();
     }
-    // What the bars of another binding tied over says nothing of these.
-    m_tiedOver.clear();
     m_song = &song;
     m_layout = &layout;
     ScoreNumber = scoreNumber;
@@ -146,8 +144,11 @@ void TScoreBase::PrepareLayout()
 TScoreBase::TLayoutCall::TLayoutCall(TScoreBase& view)
     : m_view(view)
 {
-    if (m_view.m_layoutDepth++ == 0)
+    // The song may have changed since the last call: nothing of it holds.
+    if (m_view.m_layoutDepth++ == 0) {
         m_view.m_sounding.clear();
+        m_view.m_tiedOver.clear();
+    }
 }
 
 TScoreBase::TLayoutCall::~TLayoutCall() { --m_view.m_layoutDepth; }

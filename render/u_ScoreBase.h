@@ -12,6 +12,8 @@
 //                            PrepareLayout, ClearLine, the accordion step
 //   u_ScoreBase_fill.cpp     FillPageLine, building bars, RemeasureLine
 //   u_ScoreBase_bar.cpp      interpreting one bar of one voice layer
+//   u_ScoreBase_tied.cpp     what each bar ties over, and the bars before
+//                            a layout call's first interpreted afresh
 //   u_ScoreBase_measure.cpp  MeasureBar, note and text columns, bar
 //                            symbols, the chord display text
 //   u_ScoreBase_symbols.cpp  symbol glyphs, fingerings, text events
@@ -41,7 +43,9 @@
 // thread only.
 
 #include <array>
+#include <compare>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -209,22 +213,19 @@ struct TNotesWalkArgs {
 // The notes sounding into the next bar, per voice layer of a staff.
 using TCarriedLayers = std::array<TNoteMsgList, 8>;
 
-// The staff pitches whose last piece in a bar of a voice layer is tied over
-// the bar line at Tick, on the staff of song track TrackNr. The next bar
-// carries exactly these notes on: a note the layer cut short before the
-// bar line sounds on, but its notation ended there.
-struct TTiedOverBar {
-    std::int32_t Tick = -1;
-    int TrackNr = -1;
-    std::vector<std::uint8_t> Pitches;
+// Where a voice layer's bar ends: the staff (its index in the system, its
+// song track and staff kind), the layer (1-8), the printed bar and the tick
+// of the bar line after it. The next printed bar, when it starts at that
+// tick, carries on exactly the pitches the bar tied over that bar line.
+struct TTiedOverKey {
+    int StaffIndex = 0;
+    int TrackNr = 0;
+    int Kind = 0;
+    int Layer = 1;
+    std::int32_t PrintedNr = 0;
+    std::int32_t Tick = 0;
+    friend auto operator<=>(const TTiedOverKey&, const TTiedOverKey&) = default;
 };
-// The last two bars a layer laid out: a line that breaks before its last
-// measured bar lays that bar out again as the first of the next line, after
-// the bar before it.
-struct TTiedOver {
-    TTiedOverBar Last, Before;
-};
-using TTiedOverLayers = std::array<TTiedOver, 8>;
 
 class TScoreBase {
 public:
@@ -271,9 +272,12 @@ public:
 
     // One layout: FillPageLine, RemeasureLine and MeasureBar each open one
     // and the outermost builds the sounding-note index of a part's events
-    // on first use and keeps it until it ends. A caller that lays out many
-    // systems of an unchanged song holds one over all of them, so that the
-    // index is built once, not once a system (u_ScoreBase.cpp).
+    // on first use and keeps it until it ends, as it keeps what each bar it
+    // interpreted tied over its end. A caller that lays out many systems of
+    // an unchanged song holds one over all of them, so that the index is
+    // built once, not once a system, and each system's first bar continues
+    // the bar before it as laid out; a system laid out in a call of its own
+    // interprets the bars before it afresh (u_ScoreBase.cpp).
     class TLayoutCall {
     public:
         explicit TLayoutCall(TScoreBase& view);
@@ -687,7 +691,10 @@ protected:
         int TrackNr = 0;
         const TMidiCounterColl* Events = nullptr; // the part's notes; ticks relative to PartStart
         TNoteMsgList* Carried = nullptr;
-        TTiedOver* TiedOver = nullptr; // the layer's record of the bar line before and after this bar
+        int Layer = 1; // 1-8
+        // Only what the bar ties over its end is wanted (a bar before the
+        // call's first): no spelling, no rests, no accordion choices.
+        bool Priming = false;
         bool OneStaff = true;
         TBarInfoObject* Bar = nullptr;
         TBarInfoObject* PrevBar = nullptr; // previous bar of this system, or none
@@ -710,9 +717,23 @@ protected:
     [[nodiscard]] bool layerHasNotes(const TLayerPass& pass);
     // Records the pitches the bar ties over its end for the next bar.
     void recordTiedOver(const TLayerPass& pass);
-    // The layer's record of the bar line this bar starts at; none when the
-    // bar before was not laid out just before.
-    [[nodiscard]] const TTiedOverBar* tiedOverAt(const TLayerPass& pass) const;
+    // The pitches the printed bar before tied over the bar line this bar
+    // starts at, as this layout call interpreted it; none when the call has
+    // not interpreted that bar or it ends elsewhere.
+    [[nodiscard]] const std::vector<std::uint8_t>* tiedOverAt(const TLayerPass& pass) const;
+    // The first bar a layout call interprets on a layer depends on what the
+    // bars before it tied over: those bars are interpreted afresh, back to
+    // one whose contents depend on no bar before it (u_ScoreBase_tied.cpp).
+    void primeTiedOver(const TLayerPass& pass);
+    // One printed bar before the call's first on the layer of the pass, set
+    // up as the bar building makes it, with the notes sounding at its start;
+    // none when the layout does not print that bar.
+    struct TPrimedBar;
+    [[nodiscard]] std::unique_ptr<TPrimedBar> primedBar(const TLayerPass& pass, std::int32_t printedNr);
+    [[nodiscard]] static TTiedOverKey tiedOverKey(const TLayerPass& pass, std::int32_t printedNr, std::int32_t tick);
+    // Whether the bar carries in a note of its layer, whose notation the
+    // record of the bar before decides.
+    [[nodiscard]] bool carriesInLayer(const TLayerPass& pass, const TNoteMsgList& carried);
     bool applyReplacingSymbol(const TLayerPass& pass);
     // Bar symbols (u_ScoreBase_barsymbols.cpp).
     [[nodiscard]] std::int32_t symbolTickX(std::int32_t tick);
@@ -763,10 +784,10 @@ protected:
     int m_layoutDepth = 0;
     // Per staff of the current system: the carried-note lists of its layers.
     std::vector<std::unique_ptr<TCarriedLayers>> m_carried;
-    // Per staff: what each layer's last bar laid out tied over its end. It
-    // outlives the layout call, so that the first bar of a system continues
-    // the last bar of the system before.
-    std::vector<TTiedOverLayers> m_tiedOver;
+    // What each bar this layout call interpreted tied over its end, per
+    // staff, layer and printed bar. It belongs to the call, as the song may
+    // change between calls: the outermost layout call starts it empty.
+    std::map<TTiedOverKey, std::vector<std::uint8_t>> m_tiedOver;
     // Accordion rows and directions chosen by the layout, per song track:
     // one entry a note, the latest choice for it, so that laying the same
     // bars out again does not add to the list (m_accordionIndex finds a

@@ -207,10 +207,12 @@ void TScoreBase::interpretBar(const TLayerPass& pass)
         }
         closeCarriedNotes(pass);
         notes.CloseAtBarEnd(pass.BeatLength, &section, pass.Track->SingleNote);
-        spellColumns(pass);
+        if (!pass.Priming)
+            spellColumns(pass);
     }
     recordTiedOver(pass);
-    finishBar(pass);
+    if (!pass.Priming)
+        finishBar(pass);
 }
 
 bool TScoreBase::layerHasNotes(const TLayerPass& pass)
@@ -235,32 +237,6 @@ bool TScoreBase::layerHasNotes(const TLayerPass& pass)
                 inLayer(m.GetVoice(ScoreNumber), pass.LayerCode, pass.OneStaff))
                 return true;
     return false;
-}
-
-void TScoreBase::recordTiedOver(const TLayerPass& pass)
-{
-    if (!pass.TiedOver)
-        return;
-    TTiedOver& r = *pass.TiedOver;
-    // The same bar measured again replaces its record.
-    if (r.Last.Tick != pass.BarEnd || r.Last.TrackNr != pass.TrackNr)
-        r.Before = std::move(r.Last);
-    r.Last.Tick = pass.BarEnd;
-    r.Last.TrackNr = pass.TrackNr;
-    r.Last.Pitches.clear();
-    for (const auto& it : *pass.Notes)
-        if (it->isNote() && (it->Flags & nif::TiedOn) && it->EndTick == sub(pass.BarEnd, 1))
-            r.Last.Pitches.push_back(it->Key);
-}
-
-const TTiedOverBar* TScoreBase::tiedOverAt(const TLayerPass& pass) const
-{
-    if (!pass.TiedOver)
-        return nullptr;
-    for (const TTiedOverBar* r : {&pass.TiedOver->Last, &pass.TiedOver->Before})
-        if (r->Tick == pass.BarStart && r->TrackNr == pass.TrackNr)
-            return r;
-    return nullptr;
 }
 
 bool TScoreBase::applyReplacingSymbol(const TLayerPass& pass)
@@ -333,8 +309,8 @@ void TScoreBase::enterCarriedNotes(const TLayerPass& pass)
         // tied over the bar line goes on here, and a note whose notation
         // ended before the bar line (a later start of the layer cut it) is
         // not shown again.
-        if (const TTiedOverBar* before = tiedOverAt(pass)) {
-            const auto& tied = before->Pitches;
+        if (const std::vector<std::uint8_t>* before = tiedOverAt(pass)) {
+            const auto& tied = *before;
             if (std::find(tied.begin(), tied.end(), pitch) != tied.end())
                 notes.AddContinuedNote(pitch, pass.BarStart, &section, head, on, nif::Carried | nif::BeforeBar, 0,
                                        c->Start);
@@ -392,7 +368,8 @@ void TScoreBase::enterTick(const TLayerPass& pass, std::int32_t tick, const TMid
         const TMidiMsg& source = kind == 128 && pass.Kind == StaffAccordion && open && open->Msg ? *open->Msg : m;
         const std::uint8_t pitch = kind == 128 && open && pass.Kind == StaffAccordion
                                        ? open->Key
-                                       : staffPitch(pass, source, sub(tick, pass.PartStart), head, kind == 144);
+                                       : staffPitch(pass, source, sub(tick, pass.PartStart), head,
+                                                    kind == 144 && !pass.Priming);
         if (pitch == 254)
             continue;
         notes.SetBeatContext(tick);

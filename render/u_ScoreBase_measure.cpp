@@ -50,8 +50,6 @@ void TScoreBase::MeasureBar(TZor_Canvas& canvas, std::int32_t firstBar, TPageLin
     readChordSettings();
     while (static_cast<int>(m_carried.size()) < system.StaffCount())
         m_carried.push_back(std::make_unique<TCarriedLayers>());
-    if (static_cast<int>(m_tiedOver.size()) < system.StaffCount())
-        m_tiedOver.resize(static_cast<std::size_t>(system.StaffCount()));
     const TPrintSectionData& section = *m_layout->PrintSection;
     TBarInfoColl& bars = *system.Bars;
 
@@ -208,7 +206,7 @@ void TScoreBase::measureStaff(TZor_Canvas&, std::int32_t printedNr, int barIndex
         pass.Events = notes.Events;
         pass.PartStart = header ? header->PartStartAtBar(songBar) : 0;
         pass.Carried = &carried[static_cast<std::size_t>(layer - 1)];
-        pass.TiedOver = &m_tiedOver[static_cast<std::size_t>(staffIndex)][static_cast<std::size_t>(layer - 1)];
+        pass.Layer = layer;
         pass.OneStaff = !twoStaves;
         pass.Bar = &bar;
         pass.PrevBar = barIndex > 0 ? bars[barIndex - 1] : nullptr;
@@ -226,6 +224,7 @@ void TScoreBase::measureStaff(TZor_Canvas&, std::int32_t printedNr, int barIndex
             pass.Carried->ClearAndFree();
             if (pass.Events)
                 soundingNotes(*pass.Events, pass.BarStart, pass.PartStart, *pass.Carried);
+            primeTiedOver(pass);
         }
         RunningAccidentals(staffIndex) = KeyTable(staffIndex);
         interpretBar(pass);

@@ -326,3 +326,38 @@ TEST(FixScore, SymbolsWithExtremeValuesStillPaint)
     const QImage img = painted(strip);
     EXPECT_EQ(staffLineRows(img), 5);
 }
+
+// The strip laid out, then a note of its fifth bar lengthened into the
+// sixth and the strip scrolled there: the sixth bar shows the note tied in,
+// as a strip bound afresh to the edited song does, not what the fifth bar
+// tied over before the edit.
+TEST(FixScore, ScrollingAfterAnEditShowsTheEdit)
+{
+    StripSong s(1, 12);
+    // The fifth bar's last quarter is a C alone.
+    const std::int32_t on = s.song.bar(5) + 288;
+    s.part->NoteList.DeleteNoteAt(on - s.part->StartTick, 72);
+    Song::note(*s.part, on, on + 80, 60);
+    TFixScoreEditor strip;
+    bind(strip, s, 5.0);
+    ASSERT_GE(strip.System()->BarCount(), 6);
+
+    s.part->NoteList.DeleteNoteAt(on - s.part->StartTick, 60);
+    Song::note(*s.part, on, s.song.bar(6) + 90, 60);
+    strip.ScrollToBar(6, true);
+    ASSERT_GT(strip.System()->BarCount(), 0);
+    const TBarNoteObject& first = *strip.System()->Staffs[0]->Layer(1).Notes[0];
+    bool tiedIn = false;
+    for (const auto& it : first)
+        tiedIn = tiedIn || (it->isNote() && it->Key == 60 && it->Tick == s.song.bar(6) && (it->Flags & nif::BeforeBar));
+    EXPECT_TRUE(tiedIn) << dumpItems(first);
+
+    TFixScoreEditor fresh;
+    bind(fresh, s, 5.0);
+    fresh.ScrollToBar(6, true);
+    ASSERT_EQ(fresh.System()->BarCount(), strip.System()->BarCount());
+    for (int b = 0; b < strip.System()->BarCount(); ++b)
+        EXPECT_EQ(dumpItems(*strip.System()->Staffs[0]->Layer(1).Notes[b]),
+                  dumpItems(*fresh.System()->Staffs[0]->Layer(1).Notes[b]))
+            << "bar " << b;
+}
