@@ -2,7 +2,10 @@
 // The rules every laid-out bar keeps, whatever the song: checked on the
 // systems a view laid out, for every bar of every staff and voice layer.
 //
-// - once: a note's head stands once, in the bar of its start;
+// - once: a note's head stands once;
+// - place: a head stands in the bar whose ticks hold its start (or on the
+//   downbeat of the bar a start less than a thirty-second before it
+//   rounds to);
 // - lost: every shown note of a printed bar has a head;
 // - value: an item's length is the length of its note value;
 // - overflow: no item runs past its bar;
@@ -11,7 +14,8 @@
 // - tie: a tied piece leads to a piece of its key, and a piece that
 //   continues a note has its tied piece before it;
 // - column: every item stands on a spacing column, and the columns stand
-//   left to right, each at least one unit wide;
+//   left to right, each at least the dot distance wide (the least width a
+//   bar made narrower keeps);
 // - accidental: read with the key signature and the signs in force in the
 //   layer's bar, every head names its pitch.
 //
@@ -83,6 +87,7 @@ public:
 
     std::vector<std::string> run()
     {
+        indexStarts();
         for (std::size_t s = 0; s < m_systems.size(); ++s)
             checkSystem(static_cast<int>(s));
         checkLost();
@@ -152,12 +157,13 @@ private:
     {
         if (bar.Fold >= 2)
             return;
+        const std::int32_t least = spacingState().width(spw::DotWidth);
         std::int32_t prevX = -1;
         std::int32_t prevTick = -1;
         for (const auto& c : bar.Columns) {
-            if (c->Width < 1)
+            if (c->Width < least)
                 fault("column", w, "column at " + std::to_string(c->Tick - bar.StartTick) + " is " +
-                                       std::to_string(c->Width) + " wide");
+                                       std::to_string(c->Width) + " wide, less than " + std::to_string(least));
             if (c->Tick <= prevTick || c->X <= prevX)
                 fault("column", w, "column at " + std::to_string(c->Tick - bar.StartTick) +
                                        " does not stand right of the one before");
@@ -185,7 +191,7 @@ private:
                     fault("column", w, "item at " + std::to_string(it->Tick - notes.BarStart) + " has no column");
             }
         checkTies(s, b, notes, barEnd, staff, layer, w);
-        checkHeads(notes, staff, layer, w);
+        checkHeads(notes, barEnd, w);
         checkAccidentals(bar, notes, staff, w);
     }
 
@@ -253,8 +259,26 @@ private:
         }
     }
 
-    // Heads: once, and in the bar of their start.
-    void checkHeads(const TBarNoteObject& notes, const TPageLineTrackObject&, int, const Where& w)
+    // The song tick of every note-on of the staffs' tracks.
+    void indexStarts()
+    {
+        std::set<int> tracks;
+        for (const auto& sys : m_systems)
+            for (int si = 0; si < sys->StaffCount(); ++si)
+                if (const TPrintTrackObject* pt = sys->Staffs[si]->PrintTrack)
+                    tracks.insert(pt->TrackNr);
+        for (int t : tracks)
+            for (const auto& part : m_song.Track(t).Parts)
+                for (const auto& e : part->NoteList)
+                    for (const TMidiMsg& m : e->Messages)
+                        if (GetMsgKind(m) == 144)
+                            m_starts[&m] = e->Tick + part->StartTick;
+    }
+
+    // Heads: once, and in the bar whose ticks hold their start; a start
+    // less than a thirty-second before a bar line may round to the
+    // downbeat after it.
+    void checkHeads(const TBarNoteObject& notes, std::int32_t barEnd, const Where& w)
     {
         for (const auto& it : notes) {
             if (!it->isNote() || !it->Msg)
@@ -265,6 +289,17 @@ private:
             const std::string at = std::to_string(it->Tick - notes.BarStart) + " key " + std::to_string(it->Key);
             if (!m_heads.insert(it->Msg).second)
                 fault("once", w, "the note " + at + " has a second head");
+            const auto start = m_starts.find(it->Msg);
+            if (start == m_starts.end())
+                continue;
+            const std::int32_t t = start->second;
+            const bool inBar = t >= notes.BarStart && t < barEnd;
+            const bool roundedIn =
+                t < notes.BarStart && notes.BarStart - t < TickerRes.ThirtySecond && it->Tick == notes.BarStart;
+            if (!inBar && !roundedIn)
+                fault("place", w, "the note " + at + " struck at tick " + std::to_string(t) +
+                                      " stands in the bar from " + std::to_string(notes.BarStart) + " to " +
+                                      std::to_string(barEnd));
         }
     }
 
@@ -351,6 +386,7 @@ private:
     const TTapeSong& m_song;
     TScoreBase& m_view;
     const std::vector<std::unique_ptr<TPageLineObject>>& m_systems;
+    std::map<const TMidiMsg*, std::int32_t> m_starts;
     std::set<const TMidiMsg*> m_heads;
     std::set<const TMidiMsg*> m_shown;
     std::vector<std::string> m_faults;

@@ -15,20 +15,32 @@ using namespace stafftest;
 
 namespace {
 
-// Files that still break a rule, with the rules they break. Every other
-// file of the corpus must keep every rule; a file listed here that keeps
-// them all fails too, so the table only shrinks.
-const std::map<std::string, std::set<std::string>> KnownExceptions = {
+// Files that still break a rule, with how many faults of each rule they
+// show. Every other file of the corpus must keep every rule; a listed file
+// whose count changes fails too (fewer: lower the count or take the entry
+// off; more: a new fault), so the table moves only on purpose.
+const std::map<std::string, std::map<std::string, int>> KnownExceptions = {
     // Notes closer than the smallest notated value (a sixteenth) meet on
     // one grid tick and are written once; a bar of a thirty-second is
     // shorter than the least length a note is given.
-    {"03aa-Rhythm-Durations.xml", {"lost"}},
-    {"03ab-Rhythm-Durations.xml", {"lost", "overflow", "tiling"}},
-    {"03e-Rhythm-SecondaryBeamBreaks.musicxml", {"lost"}},
-    {"23b-Tuplets-Styles.xml", {"lost"}},
-    {"23d-Tuplets-Nested.xml", {"lost"}},
+    {"03aa-Rhythm-Durations.xml", {{"lost", 3}}},
+    {"03ab-Rhythm-Durations.xml", {{"lost", 4}, {"overflow", 1}, {"tiling", 1}}},
+    {"03e-Rhythm-SecondaryBeamBreaks.musicxml", {{"lost", 1}}},
+    {"23b-Tuplets-Styles.xml", {{"lost", 11}}},
+    {"23d-Tuplets-Nested.xml", {{"lost", 3}}},
     // The import puts the pickup bar and bar 1 at the same tick.
-    {"21e-Chords-PickupMeasures.xml", {"lost"}},
+    {"21e-Chords-PickupMeasures.xml", {{"lost", 2}}},
+    // A line holding one bar with a long text event is compressed to the
+    // line's width: justifying a line takes from each column down to 2
+    // (a bar's only column down to 1), below the dot distance.
+    {"test-multichannel-chords-2.mid", {{"column", 2}}},
+    {"test-rpn-00-00-pitch-bend-range.mid", {{"column", 1}}},
+    {"test-rpn-00-05-modulation-depth-range.mid", {{"column", 1}}},
+    {"test-running-status-sysex.mid", {{"column", 4}}},
+    {"test-silence-end-of-track.mid", {{"column", 1}}},
+    {"test-silence-text-metaevent.mid", {{"column", 1}}},
+    {"test-sysex-7x-08-0x-scale-tuning.mid", {{"column", 2}}},
+    {"test-sysex-gs-40-1x-15-drum-part-change.mid", {{"column", 2}}},
 };
 
 std::string ruleOf(const std::string& fault) { return fault.substr(0, fault.find(':')); }
@@ -54,16 +66,24 @@ protected:
         if (!laid.layout)
             return;
         const std::vector<std::string> faults = invariants::Check(song, laid.view, laid.systems);
-        std::set<std::string> rules;
+        std::map<std::string, int> counts;
         for (const std::string& f : faults)
-            rules.insert(ruleOf(f));
+            ++counts[ruleOf(f)];
         const auto known = KnownExceptions.find(name);
-        const std::set<std::string> allowed = known != KnownExceptions.end() ? known->second : std::set<std::string>{};
+        const std::map<std::string, int> allowed =
+            known != KnownExceptions.end() ? known->second : std::map<std::string, int>{};
         for (const std::string& f : faults)
             if (!allowed.count(ruleOf(f)))
                 ADD_FAILURE() << name << ": " << f;
-        for (const std::string& r : allowed)
-            EXPECT_TRUE(rules.count(r)) << name << " keeps the rule '" << r << "' now: take it off the table";
+        for (const auto& [rule, count] : allowed) {
+            EXPECT_GT(count, 0) << name << ": a rule kept is no entry of the table";
+            EXPECT_EQ(counts[rule], count) << name << " breaks the rule '" << rule << "' " << counts[rule]
+                                           << " times, the table says " << count << ": update the table";
+            if (counts[rule] != count)
+                for (const std::string& f : faults)
+                    if (ruleOf(f) == rule)
+                        ADD_FAILURE() << name << ": " << f;
+        }
         ++m_files;
 
         // Drawing reads the bars as the layout left them.

@@ -288,3 +288,33 @@ TEST(ScoreRulesShapes, ACarriedNaturalIsANaturalInForce)
     // The later E natural needs no sign and reads as the natural in force.
     EXPECT_EQ(faultsOf(v), "");
 }
+
+// The checker itself: a head moved to a bar that does not hold its start,
+// and a column narrower than the dot distance, are faults.
+TEST(ScoreRulesChecker, FindsAHeadOutOfItsBarAndANarrowColumn)
+{
+    Song song;
+    barsOfQuarters(song, 2, 60);
+    View v(song);
+    v.flowAll();
+    ASSERT_EQ(v.systems.size(), 1u);
+    ASSERT_EQ(faultsOf(v), "");
+    TBarNoteObject& b1 = *v.systems[0]->Staffs[0]->Layer(1).Notes[0];
+    TBarNoteObject& b2 = *v.systems[0]->Staffs[0]->Layer(1).Notes[1];
+    ASSERT_TRUE(b1[0]->isNote() && b2[0]->isNote());
+    std::swap(b1[0]->Msg, b2[0]->Msg);
+    const std::string moved = faultsOf(v);
+    EXPECT_NE(moved.find("place: system 0 bar 1 staff 0 layer 1: the note 0 key 60 struck at tick 384"),
+              std::string::npos)
+        << moved;
+    EXPECT_NE(moved.find("place: system 0 bar 2 staff 0 layer 1: the note 0 key 60 struck at tick 0"),
+              std::string::npos)
+        << moved;
+    std::swap(b1[0]->Msg, b2[0]->Msg);
+
+    TBarInfoObject& bar = *(*v.systems[0]->Bars)[0];
+    ASSERT_GE(bar.Columns.Count(), 2);
+    bar.Columns[1]->Width = spacingState().width(spw::DotWidth) - 1;
+    const std::string narrow = faultsOf(v);
+    EXPECT_NE(narrow.find("column: system 0 bar 1 staff 0 layer 0: column at 96 is"), std::string::npos) << narrow;
+}
