@@ -15,12 +15,38 @@
 
 namespace {
 
-const std::string MeasureTag = "<measure number=\"";
+const std::string MeasureOpen = "<measure ";
+const std::string NumberAttribute = " number=\"";
 const std::string EndMeasure = "</measure>";
 const std::string PartP1 = "<part id=\"P1\">";
 const std::string PartP2 = "<part id=\"P2\">";
 
 bool has(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
+
+// The text of a measure element's number attribute, wherever it stands
+// among the element's attributes (a pickup is written
+// <measure implicit="yes" number="0">); false for a line without a
+// measure element that has one.
+bool measureNumber(const std::string& line, std::string& number)
+{
+    const std::size_t open = line.find(MeasureOpen);
+    if (open == std::string::npos)
+        return false;
+    const std::size_t close = line.find('>', open);
+    const std::size_t at = line.find(NumberAttribute, open);
+    if (at == std::string::npos || (close != std::string::npos && at > close))
+        return false;
+    const std::size_t from = at + NumberAttribute.size();
+    const std::size_t to = line.find('"', from);
+    number = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    return true;
+}
+
+bool isMeasure(const std::string& line)
+{
+    std::string number;
+    return measureNumber(line, number);
+}
 
 // A number field that is not a number ends the import at its line.
 struct TBadNumber {
@@ -113,12 +139,14 @@ void TMusicXmlReader::Read(TMusicXmlResult& result)
     // The header: nothing counts before the score element.
     while (more() && !has(m_lines[m_i], "<score-timewise>"))
         ++m_i;
-    for (std::size_t k = m_i; k < m_lines.size(); ++k)
-        if (has(m_lines[k], MeasureTag)) {
-            if (has(m_lines[k], MeasureTag + "0\""))
+    for (std::size_t k = m_i; k < m_lines.size(); ++k) {
+        std::string number;
+        if (measureNumber(m_lines[k], number)) {
+            if (number == "0")
                 m_barOffset = 1;
             break;
         }
+    }
     bool identificationDone = false;
     bool ended = false;
     for (; more(); ++m_i) {
@@ -141,7 +169,7 @@ void TMusicXmlReader::Read(TMusicXmlResult& result)
                 ++m_i;
             if (!more())
                 break;
-        } else if (has(line, MeasureTag)) {
+        } else if (isMeasure(line)) {
             identificationDone = true;
             measure();
             if (!more())
@@ -184,13 +212,12 @@ void TMusicXmlReader::identification()
 void TMusicXmlReader::measure()
 {
     // The bar number is the quoted value of the number attribute; other
-    // attributes of the element do not count.
-    const std::string& line = m_lines[m_i];
-    const std::size_t from = line.find(MeasureTag) + MeasureTag.size();
-    const std::size_t to = line.find('"', from);
+    // attributes of the element, before or after it, do not count.
+    std::string text;
+    measureNumber(m_lines[m_i], text);
     std::int32_t number = 0;
     try {
-        number = StrToIntNoSpaces(line.substr(from, to == std::string::npos ? std::string::npos : to - from));
+        number = StrToIntNoSpaces(text);
     } catch (const zor::ZorError&) {
         throw TBadNumber{static_cast<int>(m_i) + 1};
     }
@@ -458,6 +485,6 @@ int CountMeasures(const std::vector<std::string>& lines)
 {
     int n = 0;
     for (const std::string& l : lines)
-        n += has(l, MeasureTag);
+        n += isMeasure(l);
     return n;
 }

@@ -45,5 +45,6 @@ bool ProbeMusicXmlFile(const std::string& path, std::string& text);
                                           const std::string& closeTag);
 // "C" 0, "D" 2, "E" 4, "F" 5, "G" 7, "A" 9, "B" 11, any other text 0.
 [[nodiscard]] int StepToPitchClass(const std::string& step);
-// Lines holding the opening text of a measure tag with its number.
+// Lines holding a measure element with a number attribute (among any
+// other attributes).
 [[nodiscard]] int CountMeasures(const std::vector<std::string>& lines);

@@ -28,8 +28,6 @@ const std::map<std::string, std::map<std::string, int>> KnownExceptions = {
     {"03e-Rhythm-SecondaryBeamBreaks.musicxml", {{"lost", 1}}},
     {"23b-Tuplets-Styles.xml", {{"lost", 11}}},
     {"23d-Tuplets-Nested.xml", {{"lost", 3}}},
-    // The import puts the pickup bar and bar 1 at the same tick.
-    {"21e-Chords-PickupMeasures.xml", {{"lost", 2}}},
     // A line holding one bar with a long text event is compressed to the
     // line's width: justifying a line takes from each column down to 2
     // (a bar's only column down to 1), below the dot distance.

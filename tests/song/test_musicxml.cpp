@@ -305,32 +305,35 @@ TEST_F(MusicXml, PickupMeasureIsABarOfItsOwnLength)
         {4, 4, join({{"<note>", "  <rest/>", "  <duration>1</duration>", "</note>"}, noteLines("D", 4, 1)}),
          MakeMeterStyle(1, 4), 96},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.beats);
-        Xml x;
-        x.partList();
-        x.measure("<measure number=\"0\" implicit=\"yes\">", join({attributes(2, 1, c.beats, c.beatType), c.pickup}));
-        x.measure("<measure number=\"1\">", join({noteLines("G", 4, 2), noteLines("B", 4, 2)}));
-        x.measure("<measure number=\"2\">", join({noteLines("G", 4, 2)}));
-        TMusicXmlResult r;
-        auto s = import(x, r);
-        ASSERT_TRUE(r.Complete()) << r.Reason;
-        std::uint16_t style = 0;
-        std::int32_t tick = 0;
-        ASSERT_TRUE(s->TaktArtList->GetBarStart(1, style, tick));
-        EXPECT_EQ(style, c.meter);
-        ASSERT_TRUE(s->TaktArtList->GetBarStart(2, style, tick));
-        EXPECT_EQ(tick, c.second);
-        EXPECT_EQ(style, MakeMeterStyle(static_cast<std::uint8_t>(c.beats), static_cast<std::uint8_t>(c.beatType)));
-        EXPECT_EQ(KeyAtBar(s->TuneList, 1), KeyCodeOfAccidentals(1));
-        const std::int32_t bar3 = c.second + 96 * 4 * c.beats / c.beatType;
-        const auto n = notes(*s);
-        ASSERT_GE(n.size(), 4u);
-        EXPECT_EQ(std::get<1>(n.front()), 62); // the pickup's D
-        EXPECT_LT(std::get<0>(n.front()), c.second);
-        const std::vector<N> after(n.end() - 3, n.end());
-        EXPECT_EQ(after, (std::vector<N>{{c.second, 67, c.second + 96}, {c.second + 96, 71, c.second + 192},
-                                         {bar3, 67, bar3 + 96}}));
+    // The number attribute before or after the others, as files write it.
+    for (const char* opening : {"<measure number=\"0\" implicit=\"yes\">", "<measure implicit=\"yes\" number=\"0\">"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(opening) + " " + std::to_string(c.beats));
+            Xml x;
+            x.partList();
+            x.measure(opening, join({attributes(2, 1, c.beats, c.beatType), c.pickup}));
+            x.measure("<measure number=\"1\">", join({noteLines("G", 4, 2), noteLines("B", 4, 2)}));
+            x.measure("<measure number=\"2\">", join({noteLines("G", 4, 2)}));
+            TMusicXmlResult r;
+            auto s = import(x, r);
+            ASSERT_TRUE(r.Complete()) << r.Reason;
+            std::uint16_t style = 0;
+            std::int32_t tick = 0;
+            ASSERT_TRUE(s->TaktArtList->GetBarStart(1, style, tick));
+            EXPECT_EQ(style, c.meter);
+            ASSERT_TRUE(s->TaktArtList->GetBarStart(2, style, tick));
+            EXPECT_EQ(tick, c.second);
+            EXPECT_EQ(style, MakeMeterStyle(static_cast<std::uint8_t>(c.beats), static_cast<std::uint8_t>(c.beatType)));
+            EXPECT_EQ(KeyAtBar(s->TuneList, 1), KeyCodeOfAccidentals(1));
+            const std::int32_t bar3 = c.second + 96 * 4 * c.beats / c.beatType;
+            const auto n = notes(*s);
+            ASSERT_GE(n.size(), 4u);
+            EXPECT_EQ(std::get<1>(n.front()), 62); // the pickup's D
+            EXPECT_LT(std::get<0>(n.front()), c.second);
+            const std::vector<N> after(n.end() - 3, n.end());
+            EXPECT_EQ(after, (std::vector<N>{{c.second, 67, c.second + 96}, {c.second + 96, 71, c.second + 192},
+                                             {bar3, 67, bar3 + 96}}));
+        }
     }
 }
 
@@ -391,6 +394,11 @@ TEST_F(MusicXml, ProbesAndTextFunctions)
     EXPECT_EQ(StepToPitchClass("B"), 11);
     EXPECT_EQ(StepToPitchClass("H"), 0);
     EXPECT_EQ(CountMeasures({"<measure number=\"1\">", "<measure>", "<measure number=\"2\" width=\"3\">"}), 2);
+    // The number may follow other attributes; a number of another element
+    // on the line is none of the measure's.
+    EXPECT_EQ(CountMeasures({"<measure implicit=\"yes\" number=\"0\">", "<measure width=\"3\"><note number=\"1\">",
+                             "<measure-style number=\"1\">"}),
+              1);
 }
 
 } // namespace

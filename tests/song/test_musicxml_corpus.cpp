@@ -9,6 +9,7 @@
 
 #include "song/zor_MusicXML.h"
 #include "smf_test_util.h"
+#include "tests/render/musicxml_timewise.h"
 
 namespace {
 
@@ -244,6 +245,37 @@ TEST(MusicXmlCorpus, TripletsOfAFineDivisionKeepTheirTicks)
         lateOns += e.status == 0x90 && e.tick >= 1536 && e.tick < 4 * 480;
     }
     EXPECT_GT(lateOns, 0);
+}
+
+// The suite's pickup measure (written <measure implicit="yes" number="0">),
+// its part read as the melody, is bar 1 of its own length, the measure
+// numbered 1 the bar after it.
+TEST(MusicXmlCorpus, APickupMeasureIsABarOfItsOwn)
+{
+    TMusicXmlResult r;
+    auto song = xmltest::ImportPartwise(Folder + "21e-Chords-PickupMeasures.xml", r);
+    ASSERT_TRUE(song);
+    ASSERT_TRUE(r.Complete()) << r.Reason;
+    std::uint16_t style = 0;
+    std::int32_t tick = -1;
+    ASSERT_TRUE(song->TaktArtList->GetBarStart(1, style, tick));
+    EXPECT_EQ(tick, 0);
+    EXPECT_EQ(style, MakeMeterStyle(1, 4));
+    ASSERT_TRUE(song->TaktArtList->GetBarStart(2, style, tick));
+    EXPECT_EQ(tick, 96);
+    EXPECT_EQ(style, MakeMeterStyle(4, 4));
+    int track = 0;
+    for (int t = 1; t <= 64 && !track; ++t)
+        if (!song->Track(t).Parts.Empty())
+            track = t;
+    ASSERT_NE(track, 0);
+    std::vector<std::pair<std::int32_t, int>> ons;
+    for (const auto& e : notesOf(*song, track))
+        if (e.status == 0x90 && e.vel > 0 && e.tick < 192)
+            ons.emplace_back(e.tick, e.key);
+    std::sort(ons.begin(), ons.end());
+    // The pickup's C, then bar 2's first chord F A C.
+    EXPECT_EQ(ons, (std::vector<std::pair<std::int32_t, int>>{{0, 72}, {96, 65}, {96, 69}, {96, 72}}));
 }
 
 TEST(MusicXmlCorpus, TimewiseConversionsReadCleanly)
