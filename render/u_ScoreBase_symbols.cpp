@@ -54,8 +54,13 @@ void wave(TZor_Canvas& c, int x, int y, int count, int angle, bool divide, const
     const int n = divide ? count / w : roundReal(static_cast<double>(count) / w);
     if (n <= 0)
         return;
-    c.TextOutRotated(x, y, font.Name, std::string(static_cast<std::size_t>(n), 'v'), small ? cueSize() : font.Size,
-                     angle);
+    // TextOutRotated takes a height in device units, and the face's Size is
+    // one already (its zoom factor only turns it into points): the cue
+    // height is 0.7 of it. cueSize() is a point size for SetFontSize and
+    // holds the 96 / pixels-per-inch factor, which would shrink the wave a
+    // second time on a printer or PDF page.
+    const int height = small ? roundReal(font.Size * 0.7) : font.Size;
+    c.TextOutRotated(x, y, font.Name, std::string(static_cast<std::size_t>(n), 'v'), height, angle);
 }
 
 struct TDynamicText {

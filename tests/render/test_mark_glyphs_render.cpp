@@ -20,6 +20,9 @@
 #include "platform/plat_PainterCanvas.h"
 #include "render/u_MarkGlyphs.h"
 #include "render/u_NoteGlyphs.h"
+#include "render/u_ScoreBase.h"
+#include "layout/u_NoteFont.h"
+#include "model/u_GraficCharCounter.h"
 #include "tests/render/beam_glyphs_fixture.h"
 #include "tests/support/canvas_probe.h"
 
@@ -391,3 +394,39 @@ TEST_P(MarkRender, GlyphSheet)
 
 INSTANTIATE_TEST_SUITE_P(Outputs, MarkRender, ::testing::ValuesIn(kOutputs),
                          [](const ::testing::TestParamInfo<Output>& i) { return std::string(i.param.name); });
+
+// A wave beside a chord (an arpeggio sign) drawn at cue size is 0.7 of the
+// full wave across its run, and its share of the staff space is the same on
+// a 96-dpi screen and a 600-dpi page.
+TEST_F(NoteGlyphsTest, CueSizeWavesKeepTheirShareOfTheStaffSpace)
+{
+    struct Out {
+        int ppi;
+        double z;
+    };
+    std::vector<double> cues;
+    for (const Out o : {Out{96, 1.0}, Out{600, 2.0}}) {
+        InitNoteFontMetrics(43, 115, o.ppi, o.z);
+        const double space = 20 * o.z; // a staff space in device units
+        auto across = [&](bool small) {
+            // 170 units of wave, running down from (100, 100).
+            const TGraficCharCounter wave(0, 0, 0, 183, 170, 0, 0);
+            const int side = static_cast<int>(400 * o.z);
+            plat::Bitmap b(side, side);
+            {
+                plat::PainterCanvas pc(&b.Image(), o.ppi, true);
+                TPrinter_Canvas c(pc);
+                const int at = static_cast<int>(100 * o.z);
+                TScoreBase::DrawSymbolGlyph(c, wave, SymbolFontSetting, at, at, o.z, small, plat::clBlack);
+            }
+            const plat::TRect r = inkBox(b, plat::clWhite);
+            EXPECT_LT(r.Left, r.Right) << o.ppi << (small ? " cue" : " full");
+            EXPECT_GT(r.Bottom - r.Top, r.Right - r.Left) << o.ppi << ": a wave runs down";
+            return (r.Right - r.Left) / space;
+        };
+        const double full = across(false), cue = across(true);
+        EXPECT_NEAR(cue / full, 0.7, 0.15) << o.ppi << " dpi: full " << full << ", cue " << cue;
+        cues.push_back(cue);
+    }
+    EXPECT_NEAR(cues[0], cues[1], 0.08) << "cue waves in staff spaces";
+}
