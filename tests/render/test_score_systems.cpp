@@ -203,13 +203,14 @@ TEST(SystemsAlone, RandomSongsLayOutEachSystemAsTheWhole)
     }
 }
 
-// The files of the corpus, as users bring them: each system laid out on
-// its own by a fresh view as in the layout of the whole file.
+// The files of the corpus (MIDI files and the MusicXML suite), as users
+// bring them: each system laid out on its own by a fresh view as in the
+// layout of the whole file.
 TEST(SystemsAlone, CorpusFilesLayOutEachSystemAsTheWhole)
 {
     const ProgramDrumMaps maps;
     int files = 0;
-    corpus::forEachMidiSong([&](TTapeSong& song, const std::string& name) {
+    const corpus::SongFunction each = [&](TTapeSong& song, const std::string& name) {
         LaidOutSong laid(song);
         if (!laid.layout)
             return;
@@ -219,8 +220,11 @@ TEST(SystemsAlone, CorpusFilesLayOutEachSystemAsTheWhole)
         TStateCanvas canvas{1, 96, nullptr};
         expectEachSystemAsInTheWhole(laid.systems, fresh, *laid.layout, canvas, name);
         ++files;
-    });
+    };
+    corpus::forEachMidiSong(each);
     EXPECT_GT(files, 20);
+    corpus::forEachMusicXmlSong(each);
+    EXPECT_GT(files, 70);
 }
 
 // A line set for one bar fewer than fit breaks two bars before the last it
