@@ -150,9 +150,11 @@ std::int32_t TBarInfoObject::Compress(std::int32_t x, std::int32_t targetWidth, 
 
 // Stretching spreads e = trunc(s * factor) units, less a seventeenth that
 // goes to the start room, over the columns by their lengths; compressing
-// takes e from the columns, sparing any that would fall below 2. A single
+// takes e from the columns, sparing any that would fall below its least
+// width (the dot distance, or its own width when narrower). A single
 // column: the notes area takes the whole change (a compressed column keeps
-// at least 1, and the notes area loses no more than the column gives up).
+// its least width, and the notes area loses no more than the column gives
+// up).
 // Without columns both rooms take a quarter of the bar length times the
 // factor: added when stretching, taken off when compressing, so that a
 // compressed bar never grows (a linear line has no columns at all).
@@ -172,13 +174,18 @@ std::int32_t TBarInfoObject::changeWidth(std::int32_t x, std::int32_t targetWidt
         const std::int32_t b = stretch ? e / 17 : 0;
         const std::int32_t e1 = sub(e, b);
         std::int32_t d = 0;
+        // A compressed column keeps its least width: the dot distance, or
+        // its own width when narrower (heads closer would stand over each
+        // other); what it refuses the last bar takes from its text rooms,
+        // and else the line is wider than asked.
+        const std::int32_t least = spacingState().width(spw::DotWidth);
         if (Columns.Count() > 1) {
             for (const auto& c : Columns) {
                 const std::int32_t part = s == 0 ? 0 : roundMulDiv(c->Length, e1, s);
                 if (stretch) {
                     c->Width = add(c->Width, part);
                     d = add(d, part);
-                } else if (sub(c->Width, part) >= 2) {
+                } else if (sub(c->Width, part) >= std::max<std::int32_t>(2, std::min(least, c->Width))) {
                     c->Width = sub(c->Width, part);
                     d = sub(d, part);
                 }
@@ -190,7 +197,8 @@ std::int32_t TBarInfoObject::changeWidth(std::int32_t x, std::int32_t targetWidt
             // The notes area gives up what the column gives up: a column
             // squeezed down to 1 cannot take the rest off the bar.
             TSpaceObject* c = Columns.First();
-            const std::int32_t w = sub(c->Width, e) >= 2 ? sub(c->Width, e) : 1;
+            const std::int32_t floor = std::max<std::int32_t>(1, std::min(least, c->Width));
+            const std::int32_t w = std::max(sub(c->Width, e), floor);
             d = std::min(0, sub(w, c->Width));
             c->Width = w;
         }

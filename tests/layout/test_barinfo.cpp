@@ -479,13 +479,14 @@ TEST_F(BarInfo, StretchAndCompress)
         // No columns: a quarter of the bar length at each end.
         {"stretch, none", {}, true, 0.5, {}, 50, 136, 87},
         {"compress, several", {{0, 8, 96}, {96, 8, 96}, {192, 4, 192}}, false, 0.25, {40, 40, 58}, 138, 40, -9},
-        // A column that would fall below 2 keeps its width.
+        // A column that would fall below its least width keeps its width.
         // Widths 32, 51, 106 over lengths 96, 48, 288 (s = 432, e = 216): the
         // losses 48 and 144 would leave less than 2, only 24 is taken.
         {"compress, narrow kept", {{0, 8, 96}, {48, 13, 48}, {96, 4, 288}}, false, 0.5, {32, 27, 106}, 165, 40, -9},
         {"compress, one", {{0, 25, 384}}, false, 0.25, {64}, 64, 40, -9},
-        // The column keeps 1 of its 160: the notes area loses what it gave up.
-        {"compress, one to 1", {{0, 25, 384}}, false, 1.0, {1}, 1, 40, -9},
+        // The column keeps its least width (the dot distance, 19) of its
+        // 160: the notes area loses what it gave up.
+        {"compress, one to its least width", {{0, 25, 384}}, false, 1.0, {19}, 19, 40, -9},
         // No columns: a quarter of the bar length off each end.
         {"compress, none", {}, false, 0.25, {}, 50, -8, -57},
     };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "layout/u_BarInfoColl.h"
+#include "layout/u_Spacing.h"
 #include "platform/plat_RecordingCanvas.h"
 #include "tests/layout/layout_test_util.h"
 
@@ -196,9 +197,11 @@ TEST_F(BarLine, LinearLineTooWideIsCompressedBarByBar)
 
 TEST_F(BarLine, OverfullLineKeepsEveryBarInOrder)
 {
-    // Sixteenths and quarters around a bar of one whole-bar rest, squeezed to
-    // less than half their width: the rest's column shrinks to 1 and its bar
-    // keeps a notes area of 1; no bar starts left of the one before it.
+    // Sixteenths and quarters around a bar of one whole-bar rest, asked to
+    // be less than half their width: the columns give up width only down to
+    // the dot distance (the rest's column too, its bar's notes area with
+    // it), so the line stays wider than asked; no bar starts left of the
+    // one before it.
     TBarInfoColl l(false);
     for (int i = 0; i < 4; ++i) {
         TBarInfoObject* b =
@@ -212,13 +215,17 @@ TEST_F(BarLine, OverfullLineKeepsEveryBarInOrder)
     }
     placeAll(l);
     l.JustifyLine(600, 0, 1.0, 100, 0);
-    EXPECT_EQ(l.Items(1)->Columns.First()->Width, 1);
-    EXPECT_EQ(l.Items(1)->NotesWidth, 1);
+    const std::int32_t least = spacingState().width(spw::DotWidth);
+    EXPECT_EQ(l.Items(1)->Columns.First()->Width, least);
+    EXPECT_EQ(l.Items(1)->NotesWidth, least);
+    for (int i = 0; i < 4; ++i)
+        for (const auto& c : l.Items(i)->Columns)
+            EXPECT_GE(c->Width, least) << i << " at " << c->Tick;
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(l.Items(i)->X, l.Items(i - 1)->X + l.Items(i - 1)->TotalWidth) << i;
     for (int i = 0; i < 3; ++i)
         EXPECT_GT(l.Items(i)->TotalWidth, 0) << i;
-    EXPECT_EQ(l.Last()->X + l.Last()->TotalWidth, 600);
+    EXPECT_GT(l.Last()->X + l.Last()->TotalWidth, 600);
 }
 
 TEST_F(BarLine, PickupBarCountsFromItsFirstNote)

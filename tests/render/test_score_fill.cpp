@@ -101,8 +101,18 @@ TEST(ScoreFill, StoredBarCountsOverruleTheWidth)
         TPageLineObject& s = v.system();
         v.view.FillPageLine(v.canvas, 1, v.view.PrintedBarCount, s, &info, 0, true, false);
         EXPECT_EQ(s.BarCount(), c.Want);
-        // Justified to the line, compressed where it holds more than fits.
-        EXPECT_NEAR(rightEdge(s), v.view.UsableWidth / v.view.Scale, 2);
+        // Justified to the line, compressed where it holds more than fits;
+        // three bars locked into the width of one cannot be: their columns
+        // keep the dot distance and the line stays wider than asked.
+        const std::int32_t least = spacingState().width(spw::DotWidth);
+        for (const auto& b : *s.Bars)
+            for (const auto& col : b->Columns)
+                EXPECT_GE(col->Width, least) << b->PrintedNr << " at " << col->Tick;
+        if (c.Locked > c.Width) {
+            EXPECT_GT(rightEdge(s), v.view.UsableWidth / v.view.Scale);
+        } else {
+            EXPECT_NEAR(rightEdge(s), v.view.UsableWidth / v.view.Scale, 2);
+        }
     }
 }
 

@@ -28,17 +28,6 @@ const std::map<std::string, std::map<std::string, int>> KnownExceptions = {
     {"03e-Rhythm-SecondaryBeamBreaks.musicxml", {{"lost", 1}}},
     {"23b-Tuplets-Styles.xml", {{"lost", 11}}},
     {"23d-Tuplets-Nested.xml", {{"lost", 3}}},
-    // A line holding one bar with a long text event is compressed to the
-    // line's width: justifying a line takes from each column down to 2
-    // (a bar's only column down to 1), below the dot distance.
-    {"test-multichannel-chords-2.mid", {{"column", 2}}},
-    {"test-rpn-00-00-pitch-bend-range.mid", {{"column", 1}}},
-    {"test-rpn-00-05-modulation-depth-range.mid", {{"column", 1}}},
-    {"test-running-status-sysex.mid", {{"column", 4}}},
-    {"test-silence-end-of-track.mid", {{"column", 1}}},
-    {"test-silence-text-metaevent.mid", {{"column", 1}}},
-    {"test-sysex-7x-08-0x-scale-tuning.mid", {{"column", 2}}},
-    {"test-sysex-gs-40-1x-15-drum-part-change.mid", {{"column", 2}}},
 };
 
 std::string ruleOf(const std::string& fault) { return fault.substr(0, fault.find(':')); }
