@@ -15,6 +15,7 @@
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "song/u_TapeO.h"
+#include "shell/D_Laden.h"
 #include "shell/D_SMFLoad.h"
 #include "song/u_SaveSMF.h"
 
@@ -301,25 +302,17 @@ void TOrv::NewSong(const TLayout* templ, bool fromBand)
 
 void TOrv::LadenMenuClick()
 {
-    std::string path;
-    if (AskOpenPath) {
-        path = AskOpenPath();
-    } else {
-        int filterIndex = 1;
-        const std::string start =
-            MainSettings ? MainSettings->GetString(SettingOpenFolder, UserDataFolder) : UserDataFolder;
-        if (!ExecFileDialog(this, GetLangTextE(12900),
-                            "Orv-Song|*.TSN|MID-Song|*.MID|Orv-Library|*.LBR|Orv-Style|*.STL;*.STY|MusicXML-Song|*.XML",
-                            "tsn", start, path, filterIndex, true, false, true, true))
-            return;
-    }
-    if (path.empty() || !FileIsPresent(path))
+    TLoadDlg dlg(this);
+    dlg.Ask = [this](const std::string& caption, const std::string& text, int kind) { return Ask(caption, text, kind); };
+    const std::string last = MainSettingString(SettingOpenFolder, "...");
+    dlg.SetStartFolder(last == "..." ? std::string() : last);
+    if (OnOpenDialog)
+        OnOpenDialog(dlg);
+    const int result = dlg.ShowModal();
+    dlg.StorePlacement();
+    if (result != plat::mrOk)
         return;
-    const int kind = FileKindOfName(path);
-    // The system file dialog leaves out templates, karaoke files and styles.
-    if (kind == 20 || kind == 13 || kind == 11 || kind == 19)
-        return;
-    OpenFile(path, false, false);
+    OpenFile(dlg.Folder + dlg.FileName, false, false);
 }
 
 // ---------------------------------------------------------------- recent files
