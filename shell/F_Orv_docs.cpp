@@ -17,6 +17,7 @@
 #include "song/u_TapeO.h"
 #include "shell/D_Laden.h"
 #include "shell/D_SMFLoad.h"
+#include "shell/D_SongWizzard.h"
 #include "song/u_SaveSMF.h"
 
 namespace {
@@ -268,9 +269,28 @@ void TOrv::setLibrary(TInstrLib* library)
 
 void TOrv::NewBttnClick()
 {
-    TLayout templ(MainSettings ? MainSettings->GetString(1058, UserDataFolder) : UserDataFolder, "Noname.lot",
-                  m_library.get());
-    NewSong(&templ, false);
+    std::unique_ptr<TLayout> templ;
+    bool bandSong = false, templateFile = false;
+    std::string templateName;
+    {
+        TSongWizardDlg dlg(this);
+        dlg.SetLibrary(m_library.get());
+        dlg.SetLayout(templ, "Noname.lot");
+        if (OnNewSongDialog)
+            OnNewSongDialog(dlg);
+        if (dlg.ShowModal() != plat::mrOk)
+            return;
+        bandSong = dlg.BandSongChosen();
+        templateFile = dlg.TemplateFileChosen();
+        templateName = dlg.TemplateFileName();
+    }
+    if (templateFile) {
+        OpenFile(templateName, false, false);
+        return;
+    }
+    if (bandSong && MainSettings)
+        MainSettings->SetInteger(SettingStartView, 2);
+    NewSong(templ.get(), bandSong);
     BuildWindowMenu();
 }
 
