@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
@@ -17,6 +18,7 @@
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/zor_prt.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "model/u_TaktArt.h"
@@ -100,6 +102,14 @@ TEST_F(SongWizardTest, InstrumentButtonsKeepTheCountWithinOneTo48)
     EXPECT_EQ(d.InstrumentCount(), 1);
     EXPECT_FALSE(d.DelInstrBtn->isEnabled());
     EXPECT_TRUE(d.AddInstrumentBtn->isEnabled());
+    // The pages are painted in the form colour; the preview shows one
+    // staff more with a second instrument.
+    const QImage page = d.Pages[0]->grab().toImage();
+    EXPECT_EQ(page.pixelColor(page.width() - 3, page.height() - 3), QColor(0xE0, 0xDE, 0xD8));
+    const QImage one = d.PagePreview->grab().toImage();
+    click(d.AddInstrumentBtn);
+    QApplication::processEvents();
+    EXPECT_NE(d.PagePreview->grab().toImage(), one);
 }
 
 TEST_F(SongWizardTest, TrackPageButtonsWithOneAnd48Tracks)
