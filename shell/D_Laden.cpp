@@ -18,6 +18,8 @@
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -73,6 +75,13 @@ std::string withoutTrailingSlash(std::string path)
     return path;
 }
 
+// One line down for a wheel turned towards the user (or not at all), one
+// up otherwise; the bar keeps it within its range.
+void scrollOneLine(QScrollBar* bar, int delta)
+{
+    bar->setValue(bar->value() + (delta <= 0 ? 1 : -1));
+}
+
 // Draws the rows through the dialog.
 class RowDelegate : public QStyledItemDelegate {
 public:
@@ -105,6 +114,12 @@ protected:
         if (e->button() == Qt::LeftButton)
             m_dlg->ZorFileListDblClick();
     }
+    // The wheel moves the top line by one.
+    void wheelEvent(QWheelEvent* e) override
+    {
+        scrollOneLine(verticalScrollBar(), e->angleDelta().y());
+        e->accept();
+    }
 
 private:
     TLoadDlg* m_dlg;
@@ -123,6 +138,12 @@ protected:
         QTreeView::keyReleaseEvent(e);
         if (!e->isAutoRepeat())
             m_picked();
+    }
+    // The wheel scrolls by one line.
+    void wheelEvent(QWheelEvent* e) override
+    {
+        scrollOneLine(verticalScrollBar(), e->angleDelta().y());
+        e->accept();
     }
 
 private:

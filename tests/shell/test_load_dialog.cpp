@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QStandardPaths>
 #include <QTimer>
@@ -486,6 +488,35 @@ TEST_F(LoadDlgTest, SelectedRowIsDrawnOnTheFormColour)
         for (int px = d.ColumnBorder[0]; px < d.ColumnBorder[1]; ++px)
             ink += qGray(img.pixel(px, y)) < 100;
     EXPECT_GT(ink, 5);
+}
+
+TEST_F(LoadDlgTest, TheWheelMovesTheListByOneLine)
+{
+    for (int i = 0; i < 80; ++i)
+        writeText(at("s" + std::to_string(100 + i) + ".tsn"), "x");
+    TLoadDlg d;
+    prepare(d);
+    std::vector<int> tops;
+    auto wheel = [&d](int delta) {
+        QWidget* v = d.ZorFileList->viewport();
+        const QPointF at(10, 10);
+        QWheelEvent e(at, v->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v, &e);
+    };
+    (void)run(d, {[&] {
+                      wheel(-120);
+                      tops.push_back(d.ZorFileList->verticalScrollBar()->value());
+                      wheel(-120);
+                      wheel(0);
+                      tops.push_back(d.ZorFileList->verticalScrollBar()->value());
+                      wheel(120);
+                      wheel(120);
+                      wheel(120);
+                      tops.push_back(d.ZorFileList->verticalScrollBar()->value());
+                  },
+                  [&] { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); }});
+    EXPECT_EQ(tops, (std::vector<int>{1, 3, 0}));
 }
 
 // Load from the main window runs the open dialog and opens the chosen file.

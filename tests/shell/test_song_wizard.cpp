@@ -22,6 +22,8 @@
 #include "Zor_Lib/zor_prt.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "model/u_TaktArt.h"
+#include "accordion/D_NotenMapWahl.h"
+#include "model/u_TrackHeader.h"
 #include "shell/D_SongWizzard.h"
 #include "song/u_LayoutTemplate.h"
 #include "tests/support/temp_folder.h"
@@ -143,6 +145,27 @@ TEST_F(SongWizardTest, TrackPageButtonsWithOneAnd48Tracks)
     EXPECT_TRUE(d.Page2DelBtn->isEnabled());
     click(d.Page2InsBtn);
     EXPECT_EQ(layout->Tracks.Count(), 48);
+}
+
+TEST_F(SongWizardTest, StaffKindsAndTheMapChoice)
+{
+    TSongWizardDlg& d = open();
+    click(d.NextBtn);
+    TLayoutTrackObject& t = *layout->Tracks[0];
+    t.MapIndex = 3;
+    // A note-map staff whose map choice is cancelled keeps its kind and
+    // the map it had.
+    QTimer::singleShot(30, [] {
+        if (auto* m = dynamic_cast<TNotenMapWahlDlg*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(m->CancelBtn, Qt::LeftButton);
+    });
+    click(d.KeyToolBttn[KeyTypeToButton(8) - 1]);
+    EXPECT_EQ(t.StaffKind, 8);
+    EXPECT_EQ(t.MapIndex, 3);
+    // Any other kind clears the map.
+    click(d.KeyToolBttn[KeyTypeToButton(0) - 1]);
+    EXPECT_EQ(t.StaffKind, 0);
+    EXPECT_EQ(t.MapIndex, 0);
 }
 
 TEST_F(SongWizardTest, GroupingFlagsOnEnteringTheTrackPage)
