@@ -149,7 +149,11 @@ public:
     // chosen path, empty when cancelled. The system file dialog unless
     // replaced.
     std::function<std::string(const std::string&, const std::string&, const std::string&)> AskSavePath;
-    std::function<std::string()> AskOpenPath;
+    // Called with the open dialog just before it runs modally (a test
+    // queues its steps there).
+    std::function<void(QWidget& dialog)> OnOpenDialog;
+    // The same for the new-song wizard.
+    std::function<void(QWidget& dialog)> OnNewSongDialog;
     // The import dialog's question whether to open what a damaged file gave.
     std::function<bool(const std::string&, const std::string&)> AskOpenPartialImport;
     // Runs the import dialog: false lets it run modally; a test may press

@@ -15,7 +15,9 @@
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "song/u_TapeO.h"
+#include "shell/D_Laden.h"
 #include "shell/D_SMFLoad.h"
+#include "shell/D_SongWizzard.h"
 #include "song/u_SaveSMF.h"
 
 namespace {
@@ -267,9 +269,28 @@ void TOrv::setLibrary(TInstrLib* library)
 
 void TOrv::NewBttnClick()
 {
-    TLayout templ(MainSettings ? MainSettings->GetString(1058, UserDataFolder) : UserDataFolder, "Noname.lot",
-                  m_library.get());
-    NewSong(&templ, false);
+    std::unique_ptr<TLayout> templ;
+    bool bandSong = false, templateFile = false;
+    std::string templateName;
+    {
+        TSongWizardDlg dlg(this);
+        dlg.SetLibrary(m_library.get());
+        dlg.SetLayout(templ, "Noname.lot");
+        if (OnNewSongDialog)
+            OnNewSongDialog(dlg);
+        if (dlg.ShowModal() != plat::mrOk)
+            return;
+        bandSong = dlg.BandSongChosen();
+        templateFile = dlg.TemplateFileChosen();
+        templateName = dlg.TemplateFileName();
+    }
+    if (templateFile) {
+        OpenFile(templateName, false, false);
+        return;
+    }
+    if (bandSong && MainSettings)
+        MainSettings->SetInteger(SettingStartView, 2);
+    NewSong(templ.get(), bandSong);
     BuildWindowMenu();
 }
 
@@ -301,25 +322,17 @@ void TOrv::NewSong(const TLayout* templ, bool fromBand)
 
 void TOrv::LadenMenuClick()
 {
-    std::string path;
-    if (AskOpenPath) {
-        path = AskOpenPath();
-    } else {
-        int filterIndex = 1;
-        const std::string start =
-            MainSettings ? MainSettings->GetString(SettingOpenFolder, UserDataFolder) : UserDataFolder;
-        if (!ExecFileDialog(this, GetLangTextE(12900),
-                            "Orv-Song|*.TSN|MID-Song|*.MID|Orv-Library|*.LBR|Orv-Style|*.STL;*.STY|MusicXML-Song|*.XML",
-                            "tsn", start, path, filterIndex, true, false, true, true))
-            return;
-    }
-    if (path.empty() || !FileIsPresent(path))
+    TLoadDlg dlg(this);
+    dlg.Ask = [this](const std::string& caption, const std::string& text, int kind) { return Ask(caption, text, kind); };
+    const std::string last = MainSettingString(SettingOpenFolder, "...");
+    dlg.SetStartFolder(last == "..." ? std::string() : last);
+    if (OnOpenDialog)
+        OnOpenDialog(dlg);
+    const int result = dlg.ShowModal();
+    dlg.StorePlacement();
+    if (result != plat::mrOk)
         return;
-    const int kind = FileKindOfName(path);
-    // The system file dialog leaves out templates, karaoke files and styles.
-    if (kind == 20 || kind == 13 || kind == 11 || kind == 19)
-        return;
-    OpenFile(path, false, false);
+    OpenFile(dlg.Folder + dlg.FileName, false, false);
 }
 
 // ---------------------------------------------------------------- recent files

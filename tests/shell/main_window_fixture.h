@@ -15,12 +15,15 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
 #include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
+#include "Zor_Lib/zor_scl_2.h"
+#include "shell/D_SongWizzard.h"
 #include "shell/F_Orv.h"
 #include "tests/support/temp_folder.h"
 
@@ -71,7 +74,17 @@ protected:
         };
         orv->Monitors = [] { return std::vector<TMonitorRect>{{0, 0, 1920, 1080}}; };
         orv->AskRecovery = [](const std::vector<std::string>&) { return std::vector<int>{}; };
+        // New runs the wizard: unless a test says otherwise it is finished
+        // at once with its defaults, page by page.
+        orv->OnNewSongDialog = [](QWidget& w) { finishWizard(w); };
         orv->FormCreate();
+    }
+    // Clicks Next on every page of the new-song wizard once it is up.
+    static void finishWizard(QWidget& w)
+    {
+        auto& wizard = dynamic_cast<TSongWizardDlg&>(w);
+        for (int i = 0; i < 3; ++i)
+            QTimer::singleShot(0, &w, [&wizard] { wizard.NextBtn->Click(); });
     }
     // A crash: the window and the open songs go without any closing step.
     void crash()

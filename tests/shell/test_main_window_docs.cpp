@@ -4,9 +4,11 @@
 #include "tests/shell/main_window_fixture.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QTimer>
 
 #include "model/u_InstrLib.h"
+#include "shell/D_Laden.h"
 #include "shell/D_SMFLoad.h"
 #include "tests/song/song_file_util.h"
 #include "tests/song/smf_test_util.h"
@@ -296,25 +298,36 @@ TEST_F(MainWindowTest, KindsByExtensionAndWhichOpeningTakesThem)
         auto& d = static_cast<TLoadSMFDlg&>(w);
         QTimer::singleShot(0, &d, [&d] { QTest::mouseClick(d.StartReadBtn, Qt::LeftButton); });
     };
-    // The system file dialog leaves karaoke files and styles alone.
-    for (const char* name : {"k.kar", "s.sty"}) {
-        orv->AskOpenPath = [&] { return home.file(name); };
+    // The open dialog takes karaoke files and styles that are MIDI files;
+    // a style without a MIDI header keeps it open (Cancel then).
+    for (const char* name : {"k.kar", "s.sty", "kein.sty"}) {
+        orv->OnOpenDialog = [&, name](QWidget& w) {
+            auto& d = static_cast<TLoadDlg&>(w);
+            QTimer::singleShot(0, &d, [&d, name, this] {
+                d.ShowFolder(home.path().string());
+                for (int i = 0; i < d.Rows().Count(); ++i)
+                    if (d.Rows()[i]->Name == name)
+                        d.ZorFileList->setCurrentRow(i);
+                QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+            });
+            QTimer::singleShot(100, &d, [&d] { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); });
+        };
         orv->LadenMenuClick();
     }
-    EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(songCount(), 0);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(songCount(), 2);
     // Opened by name (recent files), both import; a style that is no MIDI
     // file does nothing.
     orv->OpenFile(home.file("kein.sty"), false, false);
-    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(dialogs, 2);
     orv->OpenFile(home.file("k.kar"), false, false);
     orv->OpenFile(home.file("s.sty"), false, false);
-    EXPECT_EQ(dialogs, 2);
-    EXPECT_EQ(songCount(), 2);
+    EXPECT_EQ(dialogs, 4);
+    EXPECT_EQ(songCount(), 4);
     // A name with a song extension inside is what its last extension says.
     writeFile(home.file("a.tsn.mid"), smf);
     orv->OpenFile(home.file("a.tsn.mid"), false, false);
-    EXPECT_EQ(dialogs, 3);
+    EXPECT_EQ(dialogs, 5);
 }
 
 namespace {

@@ -1,0 +1,370 @@
+// The new-song wizard through its buttons and controls: the instrument
+// count and its notation-size presets, the track page's grouping flags and
+// buttons, meter, grouping and alla breve, page lengths in millimetres,
+// templates loaded from files, and New from the main window.
+#include "tests/shell/main_window_fixture.h"
+
+#include <functional>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/u_global.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
+#include "Zor_Lib/zor_prt.h"
+#include "Zor_Lib/zor_scl_2.h"
+#include "model/u_TaktArt.h"
+#include "accordion/D_NotenMapWahl.h"
+#include "model/u_TrackHeader.h"
+#include "shell/D_SongWizzard.h"
+#include "song/u_LayoutTemplate.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+struct SongWizardTest : ::testing::Test {
+    TempFolder tmp;
+    std::unique_ptr<TLayout> layout;
+    std::unique_ptr<TSongWizardDlg> dlg;
+
+    void SetUp() override
+    {
+        MainSettings = std::make_unique<TConfigFile>(tmp.file("s.cfd"), 998);
+        ProgramFolder = TESSIL_SHARE_DIR_FOR_TESTS "/";
+        ReloadLanguage();
+        UserDataFolder = tmp.dir();
+        SetBeepHook([] {});
+    }
+    void TearDown() override
+    {
+        dlg.reset();
+        layout.reset();
+        SetBeepHook([] { QApplication::beep(); });
+        LanguageTable.reset();
+        MainSettings.reset();
+    }
+    // A wizard on a fresh template, shown (not modal).
+    TSongWizardDlg& open(const std::function<void(TLayout&)>& prepare = {})
+    {
+        dlg = std::make_unique<TSongWizardDlg>();
+        dlg->SetLayout(layout, "Noname.lot");
+        if (prepare) {
+            prepare(*layout);
+            dlg->LoadTemplateValues();
+        }
+        dlg->show();
+        QApplication::processEvents();
+        return *dlg;
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    static void instruments(TSongWizardDlg& d, int n)
+    {
+        for (int i = 1; i < n; ++i)
+            click(d.AddInstrumentBtn);
+    }
+};
+
+TEST_F(SongWizardTest, InstrumentCountPresetsTheNotationSize)
+{
+    struct Case { int count, scale, expected; };
+    const Case cases[] = {{1, 130, 130}, {2, 130, 130}, {4, 104, 104}, {4, 130, 120}, {5, 121, 120},
+                          {6, 104, 100}, {8, 150, 100}, {10, 104, 80}, {14, 50, 80}, {16, 104, 70}, {48, 104, 70}};
+    for (const Case& c : cases) {
+        TSongWizardDlg& d = open([&c](TLayout& t) { t.Scale = c.scale; });
+        instruments(d, c.count);
+        EXPECT_EQ(d.InstrumentCount(), c.count);
+        click(d.NextBtn);
+        EXPECT_EQ(d.CurrentPage(), 1);
+        EXPECT_EQ(layout->Scale, c.expected) << c.count << " " << c.scale;
+        EXPECT_EQ(d.SizeScroller->value(), c.expected) << c.count << " " << c.scale;
+        EXPECT_EQ(layout->Tracks.Count(), c.count);
+        EXPECT_EQ(d.TrackListBox->count(), c.count);
+        dlg.reset();
+        layout.reset();
+    }
+}
+
+TEST_F(SongWizardTest, InstrumentButtonsKeepTheCountWithinOneTo48)
+{
+    TSongWizardDlg& d = open();
+    EXPECT_FALSE(d.DelInstrBtn->isEnabled());
+    instruments(d, 50);
+    EXPECT_EQ(d.InstrumentCount(), 48);
+    EXPECT_FALSE(d.AddInstrumentBtn->isEnabled());
+    EXPECT_TRUE(d.DelInstrBtn->isEnabled());
+    click(d.SingelInstrumentBtn);
+    EXPECT_EQ(d.InstrumentCount(), 1);
+    EXPECT_FALSE(d.DelInstrBtn->isEnabled());
+    EXPECT_TRUE(d.AddInstrumentBtn->isEnabled());
+    // The pages are painted in the form colour; the preview shows one
+    // staff more with a second instrument.
+    const QImage page = d.Pages[0]->grab().toImage();
+    EXPECT_EQ(page.pixelColor(page.width() - 3, page.height() - 3), QColor(0xE0, 0xDE, 0xD8));
+    const QImage one = d.PagePreview->grab().toImage();
+    click(d.AddInstrumentBtn);
+    QApplication::processEvents();
+    EXPECT_NE(d.PagePreview->grab().toImage(), one);
+}
+
+TEST_F(SongWizardTest, TrackPageButtonsWithOneAnd48Tracks)
+{
+    {
+        TSongWizardDlg& d = open();
+        click(d.NextBtn);
+        EXPECT_FALSE(d.Page2DelBtn->isEnabled());
+        EXPECT_FALSE(d.Page2UpBtn->isEnabled());
+        EXPECT_FALSE(d.Page2DownBtn->isEnabled());
+        EXPECT_TRUE(d.Page2InsBtn->isEnabled());
+        click(d.Page2InsBtn); // a second track behind the first, named "New"
+        ASSERT_EQ(layout->Tracks.Count(), 2);
+        EXPECT_EQ(layout->Tracks[1]->Name, "New");
+        EXPECT_FALSE(layout->Tracks[1]->GroupWithNext);
+        EXPECT_TRUE(d.Page2DelBtn->isEnabled());
+        click(d.Page2UpBtn);
+        EXPECT_EQ(layout->Tracks[0]->Name, "New");
+        EXPECT_EQ(d.TrackListBox->currentRow(), 0);
+        click(d.Page2DelBtn);
+        ASSERT_EQ(layout->Tracks.Count(), 1);
+        EXPECT_EQ(layout->Tracks[0]->Name, "Instrument 0");
+        dlg.reset();
+        layout.reset();
+    }
+    TSongWizardDlg& d = open();
+    instruments(d, 48);
+    click(d.NextBtn);
+    EXPECT_EQ(layout->Tracks.Count(), 48);
+    EXPECT_FALSE(d.Page2InsBtn->isEnabled());
+    EXPECT_TRUE(d.Page2DelBtn->isEnabled());
+    click(d.Page2InsBtn);
+    EXPECT_EQ(layout->Tracks.Count(), 48);
+}
+
+TEST_F(SongWizardTest, StaffKindsAndTheMapChoice)
+{
+    TSongWizardDlg& d = open();
+    click(d.NextBtn);
+    TLayoutTrackObject& t = *layout->Tracks[0];
+    t.MapIndex = 3;
+    // A note-map staff whose map choice is cancelled keeps its kind and
+    // the map it had.
+    QTimer::singleShot(30, [] {
+        if (auto* m = dynamic_cast<TNotenMapWahlDlg*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(m->CancelBtn, Qt::LeftButton);
+    });
+    click(d.KeyToolBttn[KeyTypeToButton(8) - 1]);
+    EXPECT_EQ(t.StaffKind, 8);
+    EXPECT_EQ(t.MapIndex, 3);
+    // Any other kind clears the map.
+    click(d.KeyToolBttn[KeyTypeToButton(0) - 1]);
+    EXPECT_EQ(t.StaffKind, 0);
+    EXPECT_EQ(t.MapIndex, 0);
+}
+
+TEST_F(SongWizardTest, GroupingFlagsOnEnteringTheTrackPage)
+{
+    for (const bool setting : {true, false}) {
+        MainSettings->SetBoolean(1635, setting);
+        TSongWizardDlg& d = open();
+        instruments(d, 3);
+        click(d.NextBtn);
+        ASSERT_EQ(layout->Tracks.Count(), 3);
+        EXPECT_EQ(layout->Tracks[0]->GroupWithNext, setting);
+        EXPECT_EQ(layout->Tracks[1]->GroupWithNext, setting);
+        EXPECT_FALSE(layout->Tracks[2]->GroupWithNext);
+        EXPECT_TRUE(d.CheckGruppierung->isEnabled());
+        EXPECT_EQ(d.CheckGruppierung->Checked, setting);
+        d.TrackListBox->setCurrentRow(2);
+        d.TrackListBoxClick();
+        EXPECT_FALSE(d.CheckGruppierung->isEnabled());
+        EXPECT_FALSE(d.CheckGruppierung->Checked);
+        // Back to the first page and forward again: the defaults win over
+        // what was changed on the track page.
+        d.TrackListBox->setCurrentRow(0);
+        d.TrackListBoxClick();
+        click(d.CheckGruppierung);
+        EXPECT_EQ(layout->Tracks[0]->GroupWithNext, !setting);
+        click(d.BackBtn);
+        EXPECT_EQ(d.CurrentPage(), 0);
+        EXPECT_FALSE(d.BackBtn->isVisible());
+        click(d.NextBtn);
+        EXPECT_EQ(layout->Tracks[0]->GroupWithNext, setting);
+        dlg.reset();
+        layout.reset();
+    }
+}
+
+TEST_F(SongWizardTest, MeterGroupingAndAllaBreve)
+{
+    TSongWizardDlg& d = open();
+    click(d.NextBtn);
+    click(d.NextBtn);
+    EXPECT_EQ(d.CurrentPage(), 2);
+    EXPECT_EQ(d.NextBtn->Caption(), GetLangTextE(7110));
+    // 5/4 offers "3-2" and "2-3" and selects "3-2".
+    d.TaktartComboBox->ItemClick(7);
+    ASSERT_EQ(d.TaktaufteilungsBox->count(), 2);
+    EXPECT_EQ(d.TaktaufteilungsBox->item(0)->text().toStdString(), "3-2");
+    EXPECT_EQ(d.TaktaufteilungsBox->item(1)->text().toStdString(), "2-3");
+    EXPECT_TRUE(d.TaktaufteilungsBox->isEnabled());
+    EXPECT_EQ(d.TaktaufteilungsBox->currentRow(), 0);
+    d.TaktaufteilungsBox->setCurrentRow(1);
+    d.StoreTemplateValues();
+    EXPECT_EQ(layout->BeatGrouping, 1);
+    EXPECT_EQ(layout->MeterNumerator, 5);
+    // 4/4: no grouping list, variant 0.
+    d.TaktartComboBox->ItemClick(6);
+    EXPECT_FALSE(d.TaktaufteilungsBox->isEnabled());
+    d.StoreTemplateValues();
+    EXPECT_EQ(layout->BeatGrouping, 0);
+    // Alla breve only for 2/2 and 4/4.
+    for (int meter = 0; meter < 25; ++meter) {
+        d.TaktartComboBox->ItemClick(meter);
+        EXPECT_EQ(d.AllaBreveCheck->isEnabled(), meter == 0 || meter == 6) << meter;
+    }
+    d.TaktartComboBox->ItemClick(6);
+    click(d.AllaBreveCheck);
+    EXPECT_TRUE(d.AllaBreveCheck->Checked);
+    EXPECT_EQ(layout->AllaBreve, 1);
+    d.TaktartComboBox->ItemClick(5); // 3/4 clears it
+    EXPECT_FALSE(d.AllaBreveCheck->Checked);
+    EXPECT_EQ(layout->AllaBreve, 0);
+    d.StoreTemplateValues();
+    EXPECT_EQ(layout->MeterNumerator, 3);
+    EXPECT_EQ(layout->MeterDenominator, 4);
+    EXPECT_EQ(layout->AllaBreve, 0);
+}
+
+TEST_F(SongWizardTest, LengthsInMillimetresAndEmptyEntries)
+{
+    EXPECT_EQ(ParseMmText("", "100"), 100);
+    EXPECT_EQ(ParseMmText("0", "100"), 100);
+    EXPECT_EQ(ParseMmText("12,6", "100"), 13);
+    EXPECT_EQ(ParseMmText("12.4", "100"), 12);
+    EXPECT_EQ(ParseMmText("x7y", "100"), 7);
+    TSongWizardDlg& d = open();
+    click(d.NextBtn);
+    click(d.NextBtn);
+    EXPECT_EQ(d.MarginTopEdit->text().toStdString(), UnitsToMmText(236));
+    d.MarginTopEdit->clear();
+    d.MarginLeftEdit->setFocus();
+    d.MarginLeftEdit->selectAll();
+    QTest::keyClicks(d.MarginLeftEdit, QStringLiteral("0"));
+    d.MarginRightEdit->setFocus();
+    d.MarginRightEdit->selectAll();
+    QTest::keyClicks(d.MarginRightEdit, QStringLiteral("1a5"));   // the letter goes
+    EXPECT_EQ(d.MarginRightEdit->text().toStdString(), "15");
+    click(d.NextBtn); // Finish stores (not modal here: nothing closes)
+    EXPECT_EQ(layout->TopMargin, 2362);
+    EXPECT_EQ(layout->LeftMargin, 2362);
+    EXPECT_EQ(layout->RightMargin, MmToUnits(15));
+    EXPECT_EQ(layout->BottomMargin, MmToUnits(ParseMmText(UnitsToMmText(236), "100")));
+}
+
+TEST_F(SongWizardTest, TemplateFiles)
+{
+    std::filesystem::create_directories(tmp.file("Vorlagen"));
+    writeText(tmp.file("Vorlagen/Band.lot"), "not read");
+    writeText(tmp.file("Vorlagen/Lied.tsnv"), "x");
+    {
+        TSongWizardDlg& d = open([](TLayout& t) {
+            t.Title = "Mein Lied";
+            t.Tempo = 90;
+            t.MeterNumerator = 3;
+            t.TrackCount = 5;
+        });
+        d.AskTemplateFile = [this](const std::string&) { return tmp.file("Vorlagen/Band.lot"); };
+        click(d.LoadLayoutBtn);
+        EXPECT_EQ(layout->Title, "Mein Lied");
+        EXPECT_EQ(layout->Tempo, 120);
+        EXPECT_EQ(layout->MeterNumerator, 4);
+        ASSERT_EQ(layout->Tracks.Count(), 1);
+        EXPECT_EQ(layout->Tracks[0]->Name, "Instrument 0");
+        EXPECT_EQ(layout->Tracks[0]->Instrument->InstrName, "acoustic Grand Piano");
+        EXPECT_EQ(d.InstrumentCount(), 1);
+        EXPECT_FALSE(d.DelInstrBtn->isEnabled());
+        EXPECT_EQ(d.TempoScroller->value(), 120);
+        EXPECT_EQ(MainSettings->GetString(1058, ""), tmp.file("Vorlagen") + "/");
+        EXPECT_FALSE(d.TemplateFileChosen());
+        dlg.reset();
+        layout.reset();
+    }
+    TSongWizardDlg& d = open();
+    d.hide();
+    d.AskTemplateFile = [this](const std::string&) { return tmp.file("Vorlagen/Lied.tsnv"); };
+    QTimer::singleShot(20, &d, [&d] { click(d.LoadLayoutBtn); });
+    QTimer::singleShot(3000, &d, [&d] { d.done(-1); });
+    EXPECT_EQ(d.ShowModal(), plat::mrOk);
+    EXPECT_TRUE(d.TemplateFileChosen());
+    EXPECT_EQ(d.TemplateFileName(), tmp.file("Vorlagen/Lied.tsnv"));
+}
+
+TEST_F(SongWizardTest, CancelEscapeAndBandSong)
+{
+    struct Case { std::function<void(TSongWizardDlg&)> act; int result; };
+    const Case cases[] = {
+        {[](TSongWizardDlg& d) { click(d.CancelBtn); }, plat::mrAbort},
+        {[](TSongWizardDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, plat::mrCancel},
+        {[](TSongWizardDlg& d) { d.BandSongClick(6, 8); }, plat::mrOk},
+    };
+    for (const Case& c : cases) {
+        open().hide();
+        TSongWizardDlg& d = *dlg;
+        QTimer::singleShot(20, &d, [&d, &c] { c.act(d); });
+        QTimer::singleShot(3000, &d, [&d] { d.done(-1); });
+        EXPECT_EQ(d.ShowModal(), c.result);
+        dlg.reset();
+        layout.reset();
+    }
+}
+
+// New from the main window makes the song the wizard set up.
+using MainWindowNew = MainWindowTest;
+
+TEST_F(MainWindowNew, NewMakesTheSongOfTheWizard)
+{
+    orv->OnNewSongDialog = [](QWidget& w) {
+        auto& d = dynamic_cast<TSongWizardDlg&>(w);
+        QTimer::singleShot(0, &d, [&d] {
+            QTest::mouseClick(d.AddInstrumentBtn, Qt::LeftButton);
+            QTest::mouseClick(d.AddInstrumentBtn, Qt::LeftButton);
+            QTest::mouseClick(d.NextBtn, Qt::LeftButton);
+            d.TrackEdit->setFocus();
+            d.TrackEdit->selectAll();
+            QTest::keyClicks(d.TrackEdit, QStringLiteral("Floete"));
+            QTest::mouseClick(d.NextBtn, Qt::LeftButton);
+            d.TaktartComboBox->ItemClick(5); // 3/4
+            d.TempoScroller->setValue(90);
+            QTest::mouseClick(d.NextBtn, Qt::LeftButton);
+        });
+        QTimer::singleShot(3000, &d, [&d] { d.done(-1); });
+    };
+    const int before = songCount();
+    QTest::mouseClick(orv->Button("NewBttn"), Qt::LeftButton);
+    ASSERT_EQ(songCount(), before + 1);
+    TTapeSong* song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->Track(7).Name, "Floete");
+    EXPECT_EQ(song->Track(8).Name, "Instrument 2");
+    EXPECT_EQ(song->Track(9).Name, "Instrument 3");
+    EXPECT_EQ(song->Track(10).Name, TTrackHeader(10).Name);
+    EXPECT_EQ(song->GetTempoAt(0), 90);
+    EXPECT_EQ((*song->TaktArtList)[0]->FieldStyle, MakeMeterStyle(3, 4));
+    // Cancel in the wizard makes nothing (the menu entry runs it too).
+    orv->OnNewSongDialog = [](QWidget& w) {
+        auto& d = dynamic_cast<TSongWizardDlg&>(w);
+        QTimer::singleShot(0, &d, [&d] { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); });
+        QTimer::singleShot(3000, &d, [&d] { d.done(-1); });
+    };
+    orv->Action("neuerSong")->trigger();
+    EXPECT_EQ(songCount(), before + 1);
+}
+
+} // namespace
