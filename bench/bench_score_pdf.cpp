@@ -12,7 +12,7 @@
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Documents.h"
 #include "song/u_SMFLoad.h"
-#include "tests/support/score_pdf_driver.h"
+#include "render/u_ScorePages.h"
 
 // Qt last: its keywords clash with names of the model.
 #include "bench_offscreen.h"
