@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int TextInfo = 12150, TextNoPrinter = 12181, TextScorePrinting = 12213;
+constexpr int TextInfo = 12150, TextNoPrinter = 12181, TextScorePrinting = 12213, TextCannotPrint = 12965;
 // The fixed items after the registers.
 constexpr int FixedItems = 9;
 // The print job's title in the print system's queue.
@@ -268,8 +268,13 @@ void TOrv::printPages(int from, int to, const TPrintJob& job)
     printer.Title = PrintTitle;
     printer.Portrait = c.IsPortrait();
     printer.Copies = 1; // copies are made here
-    if (!printer.BeginDoc())
+    if (!printer.BeginDoc()) {
+        const std::vector<plat::PrinterInfo> printers = plat::Printers();
+        const int i = plat::CurrentPrinterIndex();
+        const std::string name = i >= 0 ? printers[static_cast<std::size_t>(i)].Name : std::string();
+        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextCannotPrint) + "#" + name, 0);
         return;
+    }
     m_printing = true;
     TPrinter_Canvas canvas(*printer.GetCanvas());
     bool first = true;

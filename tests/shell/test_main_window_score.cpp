@@ -388,6 +388,23 @@ TEST_F(ScoreMenuTest, WithoutPrintersNothingOpensButTheMessage)
     EXPECT_EQ(asked[0].Kind, 0);
 }
 
+TEST_F(ScoreMenuTest, APrinterThatCannotStartIsReportedByName)
+{
+    openScoreSong();
+    const std::string out = home.file("fehlt/printed.pdf");
+    injectPrinters(out);
+    orv->OnDialog = [](plat::Form& f) {
+        auto& d = static_cast<TZorPrinterDlg&>(f);
+        QTimer::singleShot(0, &d, [&d] { QTest::mouseClick(d.PrintBtn, Qt::LeftButton); });
+    };
+    asked.clear();
+    orv->Action("MenuDrucken")->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Text, GetLangTextE(12965) + "#PDF");
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(orv->PrintingScore());
+}
+
 TEST_F(ScoreMenuTest, PrinterSetUpChoosesThePrinterOnlyThroughItsButton)
 {
     injectPrinters(home.file("x.pdf"));
