@@ -290,6 +290,8 @@ void SetDecimalSeparator(char c);
 // Called where an entry is refused (a beep); the interface installs it.
 void SetBeepHook(std::function<void()> hook);
 [[nodiscard]] bool HasBeepHook();
+// Beeps through the installed hook (nothing without one).
+void Beep();
 
 // Every character that is not a digit goes, except a "-" in the first
 // position; an empty result or a lone "-" gives "0".

@@ -153,6 +153,12 @@ void SetDecimalSeparator(char c) { g_decimalSeparator = c; }
 void SetBeepHook(std::function<void()> hook) { beepHook() = std::move(hook); }
 bool HasBeepHook() { return static_cast<bool>(beepHook()); }
 
+void Beep()
+{
+    if (beepHook())
+        beepHook()();
+}
+
 std::string KeepDigitsAndSign(std::string_view text)
 {
     std::string out;
@@ -235,8 +241,7 @@ int StepEditValue(const std::string& text, int minimum, int maximum, int positio
         return static_cast<int>(v);
     // Above the maximum: the last keystroke is taken back.
     std::string clean = CleanRealText(text);
-    if (beepHook())
-        beepHook()();
+    Beep();
     if (clean.size() <= 1)
         return maximum;
     std::size_t at = position >= 0 && static_cast<std::size_t>(position) < clean.size()

@@ -100,8 +100,13 @@ void Form::SetModalResult(int value)
 void Form::applyModalResult()
 {
     m_closePending = false;
-    if (m_inModal && m_modalResult != mrNone)
-        done(m_modalResult);
+    if (!m_inModal || m_modalResult == mrNone)
+        return;
+    if (!FormCloseQuery()) {
+        m_modalResult = mrNone;
+        return;
+    }
+    done(m_modalResult);
 }
 
 void Form::Close()
@@ -219,8 +224,14 @@ void Form::keyPressEvent(QKeyEvent* e)
 
 void Form::closeEvent(QCloseEvent* e)
 {
-    if (m_inModal && m_modalResult == mrNone)
+    if (m_inModal && m_modalResult == mrNone) {
         m_modalResult = mrCancel;
+        if (!FormCloseQuery()) {
+            m_modalResult = mrNone;
+            e->ignore();
+            return;
+        }
+    }
     QDialog::closeEvent(e);
 }
 

@@ -7,6 +7,9 @@
 //   non-zero ModalResult while the form runs modally closes it once the
 //   current handler has returned, so a button's OnClick may set it back to
 //   mrNone to keep the form open. The close box gives mrCancel.
+// - Close query: FormCloseQuery() is asked before a modal form closes, by a
+//   modal result or by the close box; false keeps the form open with the
+//   modal result back at mrNone.
 // - Default and cancel buttons (plat::Button::Default/Cancel): Enter clicks
 //   the focused button, else the default button; Escape clicks the first
 //   visible, enabled cancel button in creation order. Without a cancel
@@ -103,6 +106,8 @@ protected:
     // ch the typed character. Set key or ch to 0 to swallow the key.
     virtual void FormKeyDown(int& /*key*/, Qt::KeyboardModifiers /*mods*/) {}
     virtual void FormKeyPress(char32_t& /*ch*/) {}
+    // Asked before the modal form closes; ModalResult() tells why.
+    [[nodiscard]] virtual bool FormCloseQuery() { return true; }
     virtual void onWindowTimer(int /*id*/) {}
     // A numbered message; return true when handled (result in m.Result).
     virtual bool windowMessage(Message& /*m*/) { return false; }
