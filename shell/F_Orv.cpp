@@ -756,6 +756,6 @@ std::unique_ptr<TTapePane> TOrv::CreateTapePane(QWidget* parent)
 std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)
 {
     (void)parent;
-    (void)viewKind;
-    return nullptr; // the notation pane joins with its own window
+    // The notation pane joins with its own window.
+    return MakeScorePane ? MakeScorePane(viewKind) : nullptr;
 }

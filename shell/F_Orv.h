@@ -206,6 +206,9 @@ public:
     // Called with each of the window's modal dialogs (print, PDF, extract
     // order) just before it runs modally; a test queues its steps there.
     std::function<void(plat::Form&)> OnDialog;
+    // Makes the notation pane (view kind 4 page view, 6 line view) until the
+    // notation pane of the score editor joins; none unless set (tests).
+    std::function<std::unique_ptr<TScorePane>(int)> MakeScorePane;
 
     // ---- the host interface of the song window
     void SetTempo(int bpm, bool apply) override;

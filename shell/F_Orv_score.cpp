@@ -8,7 +8,9 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_SVG.h"
+#include "Zor_Lib/u_global_gui.h"
 #include "Zor_Lib/zor_prt.h"
+#include "editing/D_Rename.h"
 #include "layout/u_ScoreLayouts.h"
 #include "platform/plat_Documents.h"
 #include "shell/D_PDFPatch.h"
@@ -174,8 +176,21 @@ void TOrv::ArrangesplittenMenuClick()
 
 void TOrv::ArrangekopierenMenuClick()
 {
-    // Copying the pane's layout under a new name is done by the notation
-    // pane; the item stays disabled without it.
+    // The copy is made by the notation pane; without it the item stays
+    // disabled and nothing is asked.
+    if (!m_songForm || m_songForm->Control().Playing() || !m_songForm->Control().HasScoreView())
+        return;
+    TSongControl& c = m_songForm->Control();
+    TRenameDlg dlg(this);
+    dlg.Setup(TRenameDlg::ModeCopyExtract, "");
+    dlg.SetName(c.GetLayoutName() + "1");
+    PlaceFormAtCursor(dlg);
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    const int index = c.CopyScoreLayout(dlg.Name());
+    BuildScoreMenu(ShownSong());
+    if (index < m_scoreMenu->actions().size() - 1)
+        ClickScoreMenuItem(index);
 }
 
 void TOrv::ArrangelschenMenuClick()

@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "Zor_Lib/Zor_WinCtrl.h"
+#include "editing/D_Rename.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_ScoreData.h"
 #include "layout/u_ScoreLayouts.h"
@@ -95,6 +96,9 @@ std::string infoField(const std::string& pdf, const std::string& field)
 
 class ScoreMenuTest : public MainWindowTest {
 protected:
+    // What a stand-in notation pane is asked (it lives as long as the window).
+    songtest::Log paneLog;
+
     void TearDown() override
     {
         plat::SetPrinterListForTests(std::nullopt);
@@ -263,6 +267,55 @@ TEST_F(ScoreMenuTest, TheMenuListsTheRegistersAndEnablesTheExtractCommands)
     orv->OpenArrangeMenu(50, 60);
     EXPECT_TRUE(menu->isVisible());
     menu->close();
+}
+
+TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
+{
+    // Without the notation pane the copy waits for it and asks nothing.
+    openScoreSong();
+    int dialogs = 0;
+    orv->OnDialog = [&](plat::Form&) { ++dialogs; };
+    orv->ArrangekopierenMenuClick();
+    EXPECT_EQ(dialogs, 0);
+
+    orv->MakeScorePane = [&](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
+    orv->ShowTapeBttnClick();
+    orv->ShowScoreButtonClick();
+    ASSERT_TRUE(orv->SongWindow()->Control().HasScoreView());
+    ASSERT_TRUE(orv->ItemEnabled("ArrangekopierenMenu"));
+    // The pane's layout (index 1) is the checked item.
+    EXPECT_TRUE(orv->ScoreMenu()->actions()[1]->isChecked());
+    struct Seen {
+        std::string Proposed;
+        bool Selected = false;
+        int Mode = -1;
+    } seen;
+    orv->OnDialog = [&](plat::Form& f) {
+        auto& d = static_cast<TRenameDlg&>(f);
+        QTimer::singleShot(0, &d, [&] {
+            seen.Proposed = d.Edit->text().toStdString();
+            seen.Selected = d.Edit->selectedText() == d.Edit->text();
+            seen.Mode = d.Mode();
+            d.Edit->setText(QStringLiteral("Kopie"));
+            QTest::keyClick(d.Edit, Qt::Key_Return);
+        });
+    };
+    paneLog.clear();
+    orv->Action("ArrangekopierenMenu")->trigger();
+    EXPECT_EQ(seen.Proposed, "Extract1");
+    EXPECT_TRUE(seen.Selected);
+    EXPECT_EQ(seen.Mode, TRenameDlg::ModeCopyExtract);
+    EXPECT_NE(std::find(paneLog.begin(), paneLog.end(), "score copy Kopie"), paneLog.end());
+
+    // Cancel copies nothing.
+    orv->OnDialog = [&](plat::Form& f) {
+        auto& d = static_cast<TRenameDlg&>(f);
+        QTimer::singleShot(0, &d, [&d] { QTest::keyClick(d.Edit, Qt::Key_Escape); });
+    };
+    paneLog.clear();
+    orv->ArrangekopierenMenuClick();
+    EXPECT_EQ(std::find(paneLog.begin(), paneLog.end(), "score copy Extract1"), paneLog.end());
+    orv->MakeScorePane = nullptr;
 }
 
 TEST_F(ScoreMenuTest, OneRegisterDisablesTheListAndThePdf)
