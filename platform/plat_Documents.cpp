@@ -213,7 +213,7 @@ int queuedJobs(const QString& name)
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return !l.trimmed().isEmpty(); }));
 }
 
-PrinterInfo infoOf(const QPrinterInfo& q)
+PrinterInfo infoOf(const QPrinterInfo& q, bool withQueues)
 {
     PrinterInfo i;
     i.Name = q.printerName().toStdString();
@@ -223,7 +223,7 @@ PrinterInfo infoOf(const QPrinterInfo& q)
     case QPrinter::Aborted:
     case QPrinter::Error: i.Status = PrinterInfo::State::Offline; break;
     }
-    i.QueuedJobs = queuedJobs(q.printerName());
+    i.QueuedJobs = withQueues ? queuedJobs(q.printerName()) : 0;
     i.MakeAndModel = q.makeAndModel().toStdString();
     i.Location = q.location().toStdString();
     i.DuplexDefault = q.defaultDuplexMode() != QPrinter::DuplexNone;
@@ -238,7 +238,7 @@ PrinterInfo infoOf(const QPrinterInfo& q)
 
 } // namespace
 
-std::vector<PrinterInfo> Printers()
+std::vector<PrinterInfo> Printers(bool withQueues)
 {
     {
         std::lock_guard<std::mutex> g(printerState().lock);
@@ -247,7 +247,7 @@ std::vector<PrinterInfo> Printers()
     }
     std::vector<PrinterInfo> list;
     for (const QPrinterInfo& q : QPrinterInfo::availablePrinters())
-        list.push_back(infoOf(q));
+        list.push_back(infoOf(q, withQueues));
     return list;
 }
 

@@ -105,8 +105,9 @@ struct PrinterInfo {
 };
 
 // The printers of the print system, in its order, or the list a test put in
-// their place.
-[[nodiscard]] std::vector<PrinterInfo> Printers();
+// their place. The queued jobs are asked of the print system only with
+// withQueues (a process per printer); otherwise they are 0.
+[[nodiscard]] std::vector<PrinterInfo> Printers(bool withQueues = false);
 // Replaces the print system's list (nullopt: the print system again).
 void SetPrinterListForTests(std::optional<std::vector<PrinterInfo>> list);
 // The application's current printer, the one a print job goes to: its

@@ -206,7 +206,7 @@ void TZorPrinterDlg::Init(int Mode)
 
 void TZorPrinterDlg::ComboBoxChange()
 {
-    const std::vector<plat::PrinterInfo> printers = plat::Printers();
+    const std::vector<plat::PrinterInfo> printers = plat::Printers(true);
     const int i = ComboBox->ItemIndex;
     if (i < 0 || i >= static_cast<int>(printers.size()))
         return;

@@ -638,6 +638,8 @@ TEST_F(PdfOfExtracts, TwoExtractsGiveTheirPagesOnA4)
     run([&](TPDFPatchDLG& d) {
         for (int i = 0; i < d.ArrangenListBox->count(); ++i)
             lines.push_back(d.ArrangenListBox->item(i)->text().toStdString());
+        // No line was clicked: the file is written without a preview.
+        EXPECT_EQ(d.View(), nullptr);
         tick(d, {0, 1});
         QTest::mouseClick(d.OKBtn, Qt::LeftButton);
         result = d.ModalResult();
