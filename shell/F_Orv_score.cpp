@@ -34,16 +34,13 @@ void TOrv::buildScoreMenuItems()
     m_scoreMenu->setObjectName(QStringLiteral("ScoreMenu"));
     auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
     m_scoreMenu->addSeparator();
-    m_newExtractMenu = new QMenu(QStringLiteral("neuer Auszug..."), m_scoreMenu);
-    QAction* newExtract = m_newExtractMenu->menuAction();
-    newExtract->setObjectName(QStringLiteral("neuerAuszugMenu"));
-    m_actions["neuerAuszugMenu"] = newExtract;
-    m_scoreMenu->addAction(newExtract);
-    // Without presets the item itself makes the standard extract.
-    on(newExtract, [this] {
-        if (!m_newExtractMenu->actions().isEmpty())
-            return;
-        neuerAuszugMenuClick(-1);
+    // The new-extract item: with presets a submenu of them, without any it
+    // makes the standard extract itself.
+    m_newExtractMenu = new QMenu(m_scoreMenu);
+    m_newExtractMenu->setObjectName(QStringLiteral("neuerAuszugSubMenu"));
+    on(addAction(m_scoreMenu, "neuerAuszugMenu", "neuer Auszug..."), [this] {
+        if (!Action("neuerAuszugMenu")->menu())
+            neuerAuszugMenuClick(-1);
     });
     on(addAction(m_scoreMenu, "ArrangesplittenMenu", "Stimmenauszug erstellen..."),
        [this] { ArrangesplittenMenuClick(); });
@@ -58,22 +55,32 @@ void TOrv::buildScoreMenuItems()
 
 void TOrv::FillNewExtractMenu(const std::vector<std::string>& sections)
 {
-    for (QAction* a : m_newExtractMenu->actions())
-        delete a;
+    QAction* item = Action("neuerAuszugMenu");
+    // A preset's own trigger may rebuild the menu: its action goes later.
+    for (QAction* a : m_newExtractMenu->actions()) {
+        m_newExtractMenu->removeAction(a);
+        a->deleteLater();
+    }
     // Fewer than two items in the popup means it was never built: the item
     // keeps no submenu then either.
-    if (sections.empty() || m_scoreMenu->actions().size() < 2)
+    if (sections.empty() || m_scoreMenu->actions().size() < 2) {
+        item->setMenu(static_cast<QMenu*>(nullptr));
         return;
+    }
     for (std::size_t i = 0; i < sections.size(); ++i) {
         QAction* a = m_newExtractMenu->addAction(QString::fromStdString(sections[i]));
         QObject::connect(a, &QAction::triggered, this, [this, i] { neuerAuszugMenuClick(static_cast<int>(i)); });
     }
+    item->setMenu(m_newExtractMenu);
 }
 
 void TOrv::BuildScoreMenu(TTapeSong* song)
 {
-    while (m_scoreMenu->actions().size() > FixedItems)
-        delete m_scoreMenu->actions().front();
+    while (m_scoreMenu->actions().size() > FixedItems) {
+        QAction* a = m_scoreMenu->actions().front();
+        m_scoreMenu->removeAction(a);
+        a->deleteLater();
+    }
     m_checkedRegister = -1;
     if (!song)
         return;

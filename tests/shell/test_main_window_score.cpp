@@ -24,6 +24,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_ScoreData.h"
 #include "layout/u_ScoreLayouts.h"
+#include "Zor_Lib/Zor_FILE.h"
 #include "model/u_NotenAttribute.h"
 #include "platform/plat_Documents.h"
 #include "render/u_ScorePages.h"
@@ -306,6 +307,27 @@ TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
     EXPECT_TRUE(seen.Selected);
     EXPECT_EQ(seen.Mode, TRenameDlg::ModeCopyExtract);
     EXPECT_NE(std::find(paneLog.begin(), paneLog.end(), "score copy Kopie"), paneLog.end());
+
+    // The presets of "Layout.ini" in the new-extract submenu make an extract
+    // each; without any the item makes the standard extract itself.
+    QAction* newExtract = orv->Action("neuerAuszugMenu");
+    ASSERT_TRUE(orv->ItemEnabled("neuerAuszugMenu"));
+    ASSERT_NE(newExtract->menu(), nullptr);
+    const QList<QAction*> presets = newExtract->menu()->actions();
+    ASSERT_FALSE(presets.isEmpty());
+    paneLog.clear();
+    presets.back()->trigger();
+    const std::string made = "score newlayout " + std::to_string(presets.size() - 1);
+    EXPECT_NE(std::find(paneLog.begin(), paneLog.end(), made), paneLog.end());
+    bool exists = false;
+    const std::string layoutFile = GetLayoutFileName(exists);
+    ASSERT_TRUE(exists);
+    SaveTextLines(layoutFile, {"; no presets"});
+    orv->BuildScoreMenu(orv->ShownSong());
+    EXPECT_EQ(newExtract->menu(), nullptr);
+    paneLog.clear();
+    newExtract->trigger();
+    EXPECT_NE(std::find(paneLog.begin(), paneLog.end(), "score newlayout -1"), paneLog.end());
 
     // Cancel copies nothing.
     orv->OnDialog = [&](plat::Form& f) {
