@@ -132,20 +132,25 @@ void TOrv::OpenArrangeMenu(int x, int y)
 
 void TOrv::ScoreMenuClick(int index)
 {
-    if (!m_songForm || m_songForm->Control().Playing())
+    const QList<QAction*> items = m_scoreMenu->actions();
+    const int registers = static_cast<int>(items.size()) - FixedItems;
+    // A trigger turns the item's check over: the checks are set anew, on
+    // the item that is current when the click changes nothing.
+    auto check = [&](int current) {
+        for (int i = 0; i < registers; ++i)
+            items.at(i)->setChecked(i == current);
+    };
+    if (!m_songForm || m_songForm->Control().Playing() || index < 0 || index >= registers) {
+        check(m_checkedRegister);
         return;
+    }
     TSongControl& c = m_songForm->Control();
     if (m_printing || c.IsPrinting()) {
+        check(m_checkedRegister);
         Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextScorePrinting), 0);
         return;
     }
-    const QList<QAction*> items = m_scoreMenu->actions();
-    const int registers = static_cast<int>(items.size()) - FixedItems;
-    if (index < 0 || index >= registers)
-        return;
-    // A trigger turns the item's check over: the checks are set anew here.
-    for (int i = 0; i < registers; ++i)
-        items.at(i)->setChecked(i == (index == m_checkedRegister ? m_checkedRegister : index));
+    check(index);
     if (index == m_checkedRegister)
         return;
     m_checkedRegister = index;

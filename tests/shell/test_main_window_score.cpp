@@ -329,6 +329,24 @@ TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
     newExtract->trigger();
     EXPECT_NE(std::find(paneLog.begin(), paneLog.end(), "score newlayout -1"), paneLog.end());
 
+    // While the pane prints, switching extracts is refused with a message.
+    auto* pane = static_cast<songtest::TStubScore*>(orv->SongWindow()->Control().ScorePane());
+    pane->Printing = true;
+    asked.clear();
+    orv->ClickScoreMenuItem(0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Text, GetLangTextE(12213));
+    EXPECT_FALSE(orv->ScoreMenu()->actions()[0]->isChecked());
+    pane->Printing = false;
+    // The voice extract waits for extracts other than the second; delete
+    // follows what the pane allows.
+    orv->EnableExtractMenus(1, false);
+    EXPECT_FALSE(orv->ItemEnabled("ArrangesplittenMenu"));
+    EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
+    orv->EnableExtractMenus(2, true);
+    EXPECT_TRUE(orv->ItemEnabled("ArrangesplittenMenu"));
+    EXPECT_TRUE(orv->ItemEnabled("ArrangelschenMenu"));
+
     // Cancel copies nothing.
     orv->OnDialog = [&](plat::Form& f) {
         auto& d = static_cast<TRenameDlg&>(f);
