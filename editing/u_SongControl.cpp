@@ -416,6 +416,8 @@ void TSongControl::PrintPage(TZor_Canvas& canvas, int page)
         (void)m_pages->DrawPage(canvas, page);
 }
 
+void TSongControl::ReleasePrintPages() { m_pages.reset(); }
+
 void TSongControl::SelectArrangement(int index)
 {
     m_printLayout = index;

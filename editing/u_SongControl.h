@@ -120,6 +120,8 @@ public:
     // prints the main score).
     void SelectArrangement(int index);
     [[nodiscard]] int PrintedArrangement() const { return m_printLayout; }
+    // Frees the pages laid out for printing (after a print job).
+    void ReleasePrintPages();
     [[nodiscard]] bool IsPrinting() const;
     [[nodiscard]] std::string GetLayoutName() const;
     [[nodiscard]] int GetLayoutIndex() const;

@@ -276,8 +276,10 @@ void TOrv::MenuDruckenClick()
     dlg.LoadJob(job);
     if (OnDialog)
         OnDialog(dlg);
-    if (dlg.Execute() != plat::mrOk)
+    if (dlg.Execute() != plat::mrOk) {
+        c.ReleasePrintPages();
         return;
+    }
     dlg.StoreJob(job, pages);
     int from = 0, to = pages - 1;
     if (!job.AllPages) {
@@ -285,6 +287,7 @@ void TOrv::MenuDruckenClick()
         to = std::max(job.ToPage - 1, from);
     }
     printPages(from, to, job);
+    c.ReleasePrintPages();
 }
 
 void TOrv::printPages(int from, int to, const TPrintJob& job)
