@@ -1,6 +1,8 @@
 // A score on its main road: import, layout and PDF at 600 dpi of every
 // readable file of the MIDI corpus (target under 50 ms each) and of a
-// generated 500-bar two-staff piano piece (target under 1 s).
+// generated 500-bar two-staff piano piece (target under 1 s); the PDF of two
+// extracts of 20 dense pages each through the PDF dialog's writer (target
+// under 1.5 s).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,10 +13,16 @@
 #include "model/u_Part.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Documents.h"
+#include "layout/u_ScoreData.h"
+#include "shell/D_PDFPatch.h"
+#include "model/u_TaktArt.h"
 #include "song/u_SMFLoad.h"
-#include "tests/support/score_pdf_driver.h"
+#include "song/u_TapeO.h"
+#include "render/u_ScorePages.h"
 
 // Qt last: its keywords clash with names of the model.
+#include <QListWidget>
+
 #include "bench_offscreen.h"
 
 namespace {
@@ -56,7 +64,7 @@ void BM_CorpusFileToPdf(benchmark::State& state, const fs::path& file)
     fs::remove(out);
 }
 
-void pianoPiece(TTapeSong& s)
+void pianoPiece(TTapeSong& s, int Bars = 500)
 {
     TickerRes.SetResolution(96);
     InitNoteDurations();
@@ -66,7 +74,6 @@ void pianoPiece(TTapeSong& s)
     t.KeyTyp = 1;
     t.ShowInMainScore = true;
     int index = 0;
-    constexpr int Bars = 500;
     TPart& p = *t.AddPart("p", 0, s.TaktArtList->BarToTick(Bars + 1) - 1, 2, Bars, 0, index);
     auto note = [&](std::int32_t on, std::int32_t off, int key) {
         p.NoteList.InsertNoteEvent(on, off, 144, key, 100, 0, 0, 0, false, nullptr, nullptr);
@@ -98,6 +105,30 @@ void BM_PianoPieceToPdf(benchmark::State& state)
     fs::remove(out);
 }
 BENCHMARK(BM_PianoPieceToPdf)->Unit(benchmark::kMillisecond);
+
+// The PDF of two extracts (the piano piece and a copy of its layout), 20
+// pages each, written by the PDF dialog's writer as its OK writes them: a
+// copy of each extract's layout laid out and every page drawn at 600 dpi.
+void BM_TwoExtractsToPdf(benchmark::State& state)
+{
+    const std::string out = (fs::temp_directory_path() / "tessil_bench_extracts.pdf").string();
+    TTapeSong song("extracts.tsn");
+    pianoPiece(song, 248);
+    TScoreData* main = song.GetScoreData(0);
+    song.ArrangeList.Add(std::make_unique<TRegisterObject>("B", ScoreRegister, TScoreData::CreateCopy(*main)));
+    TPDFPatchDLG dlg;
+    dlg.Report = [&state](const std::string&, const std::string& text) { state.SkipWithError(text.c_str()); };
+    dlg.LoadFromSong(&song, out);
+    for (int i = 0; i < dlg.ArrangenListBox->count(); ++i)
+        dlg.ArrangenListBox->item(i)->setCheckState(Qt::Checked);
+    for (auto _ : state)
+        if (!dlg.WritePdf(out))
+            return;
+    auto copy = TScoreData::CreateCopy(*main);
+    state.counters["pages"] = 2 * scoredraw::TScorePages(song, *copy, 0, 600, 1.0).PageCount;
+    fs::remove(out);
+}
+BENCHMARK(BM_TwoExtractsToPdf)->Unit(benchmark::kMillisecond);
 
 // One page of the piano piece (about eight two-staff systems) drawn into a
 // 96-dpi screen bitmap at page zoom, as one repaint of the page view.

@@ -31,7 +31,7 @@
 #include "platform/plat_Bitmap.h"
 #include "render/u_ScoreBase.h"
 #include "tests/support/recorded_ops.h"
-#include "tests/support/score_pdf_driver.h"
+#include "render/u_ScorePages.h"
 #include "bench/bench_laid_song.h"
 // Last: Qt's keyword macros would clash with the model headers.
 #include "bench/bench_offscreen.h"

@@ -8,6 +8,7 @@
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "model/u_NotenMap.h"
+#include "render/u_ScorePages.h"
 #include "song/u_TapeO.h"
 #include "styles/u_CASM.h"
 
@@ -49,6 +50,8 @@ void TSongControl::SetSong(const std::string& fileName, const std::string& folde
     m_folder = folder;
     m_fileName = fileName;
     m_song = song;
+    m_printLayout = 0;
+    m_pages.reset();
     if (!song)
         return;
     TickerRes.SetResolution(static_cast<std::uint16_t>(song->ppQTickerRes));
@@ -363,14 +366,62 @@ void TSongControl::ZoomPreset2()
         m_score->ZoomOutStep();
 }
 
-int TSongControl::GetPageCount() const { return m_score ? m_score->GetPageCount() : 0; }
+namespace {
 
-bool TSongControl::IsPortrait() const { return m_score ? m_score->IsPortrait() : true; }
+// The layout of the register, the main score when it has none.
+TScoreData* printedLayout(TTapeSong& song, int& index)
+{
+    if (index < 0 || index >= song.ArrangeList.Count() || !song.ArrangeList[index]->ScoreData)
+        index = 0;
+    return song.GetScoreData(index);
+}
+
+} // namespace
+
+int TSongControl::GetPageCount()
+{
+    if (m_score)
+        return m_score->GetPageCount();
+    m_pages.reset();
+    if (!m_song)
+        return 0;
+    TScoreData* layout = printedLayout(*m_song, m_printLayout);
+    if (!layout)
+        return 0;
+    m_pages = std::make_unique<scoredraw::TScorePages>(*m_song, *layout, m_printLayout,
+                                                       scoredraw::PrinterPixelsPerInch, 1.0);
+    return m_pages->PageCount;
+}
+
+bool TSongControl::IsPortrait() const
+{
+    if (m_score)
+        return m_score->IsPortrait();
+    if (!m_song)
+        return true;
+    int index = m_printLayout;
+    const TScoreData* layout = printedLayout(*m_song, index);
+    return layout ? layout->Portrait : true;
+}
 
 void TSongControl::PrintPage(TZor_Canvas& canvas, int page)
 {
-    if (m_score)
+    if (m_score) {
         m_score->PrintPage(canvas, page);
+        return;
+    }
+    if (!m_pages && GetPageCount() == 0)
+        return;
+    if (m_pages)
+        (void)m_pages->DrawPage(canvas, page);
+}
+
+void TSongControl::ReleasePrintPages() { m_pages.reset(); }
+
+void TSongControl::SelectArrangement(int index)
+{
+    m_printLayout = index;
+    m_pages.reset();
 }
 
 bool TSongControl::IsPrinting() const { return m_score && m_score->IsPrinting(); }
@@ -425,5 +476,8 @@ bool TSongControl::CanPrint() const
 {
     if (m_tape)
         return m_song && TSongViewRecord::LowerPaneKind(*m_song) == LowerPaneBand;
-    return m_score != nullptr;
+    if (m_score)
+        return true;
+    // Without a pane the score view prints through the page driver.
+    return m_song && TSongViewRecord::ViewKind(*m_song) == songview::Score;
 }

@@ -31,6 +31,9 @@ class TInstrLib;
 class TMetronome;
 class TMIDISync;
 class TPart;
+namespace scoredraw {
+class TScorePages;
+}
 
 // What the program hands the song window: its instrument library, its
 // metronome and its time-code object (owned by the main window).
@@ -104,9 +107,21 @@ public:
     void ZoomOut();
     void ZoomPreset1();
     void ZoomPreset2();
-    [[nodiscard]] int GetPageCount() const;
+    // Pages of the current score layout. Without a notation pane the song's
+    // layout of the selected register (SelectArrangement) is laid out by the
+    // page driver at the printer's resolution: GetPageCount lays it out
+    // afresh, PrintPage draws from that layout (laying out when none is
+    // held), so a print loop asks for the count first.
+    [[nodiscard]] int GetPageCount();
     [[nodiscard]] bool IsPortrait() const;
     void PrintPage(TZor_Canvas& canvas, int page);
+    // The register whose layout is shown: without a notation pane the one
+    // printed (kept while the song stays bound; a register that is gone
+    // prints the main score).
+    void SelectArrangement(int index);
+    [[nodiscard]] int PrintedArrangement() const { return m_printLayout; }
+    // Frees the pages laid out for printing (after a print job).
+    void ReleasePrintPages();
     [[nodiscard]] bool IsPrinting() const;
     [[nodiscard]] std::string GetLayoutName() const;
     [[nodiscard]] int GetLayoutIndex() const;
@@ -209,6 +224,9 @@ private:
     std::uint8_t m_recording = RecordingNone;
     bool m_stepInput = false;
     std::int32_t m_recordStartStaff = -1;
+    // Without a notation pane: the register printed and its laid-out pages.
+    int m_printLayout = 0;
+    std::unique_ptr<scoredraw::TScorePages> m_pages;
     TTapeSong* m_song = nullptr;     // not owned
     TTapeSong* m_undoSong = nullptr; // not owned
     std::string m_folder, m_fileName, m_templateName;

@@ -1,17 +1,39 @@
 #include "platform/plat_Documents.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QSvgGenerator>
+#include <QWidget>
 
 #include "platform/plat_PainterCanvas.h"
 
 namespace plat {
+
+namespace {
+
+// A paper of w x h page units: the upright paper, turned when it is wider
+// than high, exactly its size (no snapping to the nearest named size).
+QPageLayout paperLayout(int w, int h)
+{
+    const double shortSide = std::min(w, h) / double(PdfDocument::Resolution);
+    const double longSide = std::max(w, h) / double(PdfDocument::Resolution);
+    const QPageSize size(QSizeF(shortSide, longSide), QPageSize::Inch, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, w > h ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
 
 // ------------------------------------------------ PDF
 
@@ -46,11 +68,11 @@ bool PdfDocument::BeginDoc()
     if (!file->open(QIODevice::WriteOnly))
         return false;
     auto writer = std::make_unique<QPdfWriter>(file.get());
+    writer->setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
     writer->setResolution(Resolution);
-    writer->setPageSize(QPageSize(QSizeF(m_width / double(Resolution), m_height / double(Resolution)), QPageSize::Inch));
-    writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer->setPageLayout(paperLayout(m_width, m_height));
     writer->setTitle(QString::fromStdString(Title));
-    writer->setCreator(QString::fromStdString(Author));
+    writer->setCreator(QString::fromStdString(Creator));
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(writer.get())) {
         file->cancelWriting();
@@ -64,10 +86,16 @@ bool PdfDocument::BeginDoc()
     return true;
 }
 
-void PdfDocument::NewPage()
+void PdfDocument::NewPage() { NewPage(m_width, m_height); }
+
+void PdfDocument::NewPage(int pageWidth, int pageHeight)
 {
-    if (!Printing())
+    if (!Printing() || pageWidth <= 0 || pageHeight <= 0)
         return;
+    m_width = pageWidth;
+    m_height = pageHeight;
+    // The layout set before the new page is the new page's.
+    m_impl->writer->setPageLayout(paperLayout(m_width, m_height));
     m_impl->writer->newPage();
     m_impl->canvas = std::make_unique<PainterCanvas>(m_impl->painter.get(), Resolution, false);
     ++m_page;
@@ -147,6 +175,153 @@ bool Metafile::SaveToSvg(const std::string& path, const std::string& title)
     return file.commit();
 }
 
+// ------------------------------------------------ printer list
+
+namespace {
+
+struct PrinterState {
+    std::mutex lock;
+    std::optional<std::vector<PrinterInfo>> injected;
+    // The application's printer by name ("" until one is chosen) and the
+    // settings a print dialog gave it.
+    std::string current;
+    bool duplex = false;
+    int paperWidth = 0, paperHeight = 0;
+};
+
+PrinterState& printerState()
+{
+    static PrinterState s;
+    return s;
+}
+
+// Jobs waiting at the printer: the print system's own count ("lpstat -o",
+// the name passed as data); 0 when it cannot be asked.
+int queuedJobs(const QString& name)
+{
+    const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
+    if (lpstat.isEmpty())
+        return 0;
+    QProcess p;
+    p.start(lpstat, {QStringLiteral("-o"), name});
+    if (!p.waitForFinished(2000)) {
+        p.kill();
+        p.waitForFinished(500);
+        return 0;
+    }
+    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return !l.trimmed().isEmpty(); }));
+}
+
+PrinterInfo infoOf(const QPrinterInfo& q, bool withQueues)
+{
+    PrinterInfo i;
+    i.Name = q.printerName().toStdString();
+    switch (q.state()) {
+    case QPrinter::Idle: i.Status = PrinterInfo::State::Ready; break;
+    case QPrinter::Active: i.Status = PrinterInfo::State::Busy; break;
+    case QPrinter::Aborted:
+    case QPrinter::Error: i.Status = PrinterInfo::State::Offline; break;
+    }
+    i.QueuedJobs = withQueues ? queuedJobs(q.printerName()) : 0;
+    i.MakeAndModel = q.makeAndModel().toStdString();
+    i.Location = q.location().toStdString();
+    i.DuplexDefault = q.defaultDuplexMode() != QPrinter::DuplexNone;
+    const QPageSize paper = q.defaultPageSize();
+    if (paper.isValid()) {
+        const QSize px = paper.sizePixels(PdfDocument::Resolution);
+        i.PaperWidth = px.width();
+        i.PaperHeight = px.height();
+    }
+    return i;
+}
+
+} // namespace
+
+std::vector<PrinterInfo> Printers(bool withQueues)
+{
+    {
+        std::lock_guard<std::mutex> g(printerState().lock);
+        if (printerState().injected)
+            return *printerState().injected;
+    }
+    std::vector<PrinterInfo> list;
+    for (const QPrinterInfo& q : QPrinterInfo::availablePrinters())
+        list.push_back(infoOf(q, withQueues));
+    return list;
+}
+
+void SetPrinterListForTests(std::optional<std::vector<PrinterInfo>> list)
+{
+    std::lock_guard<std::mutex> g(printerState().lock);
+    printerState().injected = std::move(list);
+    printerState().current.clear();
+    printerState().duplex = false;
+    printerState().paperWidth = printerState().paperHeight = 0;
+}
+
+int CurrentPrinterIndex()
+{
+    const std::vector<PrinterInfo> list = Printers();
+    std::string name;
+    {
+        std::lock_guard<std::mutex> g(printerState().lock);
+        name = printerState().current;
+        if (name.empty() && !printerState().injected)
+            name = QPrinterInfo::defaultPrinterName().toStdString();
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].Name == name)
+            return static_cast<int>(i);
+    return list.empty() ? -1 : 0;
+}
+
+void SetCurrentPrinterIndex(int index)
+{
+    const std::vector<PrinterInfo> list = Printers();
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return;
+    std::lock_guard<std::mutex> g(printerState().lock);
+    if (printerState().current != list[static_cast<std::size_t>(index)].Name) {
+        printerState().current = list[static_cast<std::size_t>(index)].Name;
+        printerState().duplex = false;
+        printerState().paperWidth = printerState().paperHeight = 0;
+    }
+}
+
+void ApplyPrinterDefaults()
+{
+    const std::vector<PrinterInfo> list = Printers();
+    const int i = CurrentPrinterIndex();
+    if (i < 0)
+        return;
+    const PrinterInfo& p = list[static_cast<std::size_t>(i)];
+    std::lock_guard<std::mutex> g(printerState().lock);
+    printerState().current = p.Name;
+    printerState().duplex = p.DuplexDefault;
+    printerState().paperWidth = p.PaperWidth;
+    printerState().paperHeight = p.PaperHeight;
+}
+
+bool ShowPrinterProperties(void* parentWidget, const std::string& printerName)
+{
+    if (printerName.empty())
+        return false;
+    // The dialog owns its printer and frees both when it closes.
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    printer->setPrinterName(QString::fromStdString(printerName));
+    auto* dialog = new QPageSetupDialog(printer, static_cast<QWidget*>(parentWidget));
+    dialog->setObjectName(QStringLiteral("PrinterProperties"));
+    // The name as the print system was asked for it (a printer it does not
+    // know leaves the printer object without a name).
+    dialog->setProperty("printerName", QString::fromStdString(printerName));
+    dialog->setWindowTitle(QString::fromStdString(printerName));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QObject::destroyed, [printer] { delete printer; });
+    dialog->open();
+    return true;
+}
+
 // ------------------------------------------------ printer
 
 struct Printer::Impl {
@@ -168,12 +343,40 @@ bool Printer::BeginDoc()
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setResolution(Resolution);
     printer->setFullPage(true);
-    if (!PrinterName.empty())
-        printer->setPrinterName(QString::fromStdString(PrinterName));
-    if (!OutputFile.empty()) {
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(OutputFile));
+    std::string name = PrinterName, outputFile = OutputFile;
+    bool duplex = false;
+    int paperWidth = 0, paperHeight = 0;
+    if (name.empty()) {
+        const std::vector<PrinterInfo> list = Printers();
+        const int i = CurrentPrinterIndex();
+        if (i >= 0) {
+            const PrinterInfo& p = list[static_cast<std::size_t>(i)];
+            name = p.Name;
+            if (outputFile.empty())
+                outputFile = p.OutputFile;
+            std::lock_guard<std::mutex> g(printerState().lock);
+            if (printerState().current == p.Name) {
+                duplex = printerState().duplex;
+                paperWidth = printerState().paperWidth;
+                paperHeight = printerState().paperHeight;
+            }
+        }
     }
+    if (!outputFile.empty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(outputFile));
+    } else if (!name.empty()) {
+        printer->setPrinterName(QString::fromStdString(name));
+    }
+    if (duplex)
+        printer->setDuplex(QPrinter::DuplexAuto);
+    if (paperWidth > 0 && paperHeight > 0) {
+        QPageLayout layout = paperLayout(paperWidth, paperHeight);
+        layout.setOrientation(QPageLayout::Portrait);
+        printer->setPageLayout(layout);
+    }
+    printer->setPageOrientation(Portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer->setCopyCount(std::max(1, Copies));
     printer->setDocName(QString::fromStdString(Title));
     auto painter = std::make_unique<QPainter>();
     if (!printer->isValid() || !painter->begin(printer.get()))

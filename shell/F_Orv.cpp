@@ -160,7 +160,8 @@ void TOrv::buildItems()
     on(addAction(m_fileMenu, "SaveMenu", "speichern"), [this] { SaveMenuClick(); });
     on(addAction(m_fileMenu, "SaveAsMenu", "speichern als..."), [this] { SaveAsMenuClick(); });
     on(addAction(m_fileMenu, "SaveAsTemplateMenu", "speichern als Vorlage..."), [this] { SaveAsTemplateMenuClick(); });
-    addAction(m_fileMenu, "MenuDrucken", "drucken...");
+    on(addAction(m_fileMenu, "MenuDrucken", "drucken..."), [this] { MenuDruckenClick(); });
+    on(addAction(m_fileMenu, "DruckerEinstellung", "Drucker Einstellung..."), [this] { DruckerEinstellungClick(); });
     QMenu* exportMenu = m_fileMenu->addMenu(QStringLiteral("Export als..."));
     m_actions["Exportals"] = exportMenu->menuAction();
     on(addAction(exportMenu, "ExportMIDIMenu", "Export als MIDI-Datei..."), [this] { ExportMIDIMenuClick(); });
@@ -203,7 +204,7 @@ void TOrv::buildItems()
     addButton("SaveBttn", "Speichern", &TOrv::SaveMenuClick);
     addButton("ShowTapeBttn", "Sequenzer", &TOrv::ShowTapeBttnClick);
     addButton("ShowScoreButton", "Noten", &TOrv::ShowScoreButtonClick);
-    addButton("ShowPrintBttn", "Drucken", nullptr);
+    addButton("ShowPrintBttn", "Drucken", &TOrv::MenuDruckenClick);
     addButton("UndoBttn", "Undo", &TOrv::UndoBttnClick);
     addButton("RedoBttn", "Redo", &TOrv::RedoBttnClick);
     addButton("RecordBttn", "Aufnahme", &TOrv::RecordBttnClick);
@@ -245,6 +246,7 @@ void TOrv::buildItems()
     m_barPosLabel->setGeometry(x, 9, 90, 18);
     m_timePosLabel->setGeometry(x, 28, 90, 18);
     placeRightButtons();
+    buildScoreMenuItems();
 }
 
 void TOrv::placeRightButtons()
@@ -396,6 +398,12 @@ void TOrv::ApplyLanguage()
         {"Songschliessen", 1004, "Song schliessen", ""}, {"LadenMenu", 1005, "laden", "..."},
         {"SaveMenu", 1006, "speichern", ""},       {"SaveAsMenu", 1007, "speichern als", "..."},
         {"SaveAsTemplateMenu", 1093, "speichern als Vorlage", "..."}, {"MenuDrucken", 1015, "drucken", "..."},
+        {"DruckerEinstellung", 1016, "Drucker Einstellung", "..."},
+        {"neuerAuszugMenu", 1154, "neuer Auszug", "..."}, {"ArrangesplittenMenu", 1151, "Stimmenauszug erstellen", "..."},
+        {"ArrangekopierenMenu", 1155, "Auszug/Partitur kopieren", "..."},
+        {"ArrangelschenMenu", 1156, "Auszug/Partitur löschen", "..."},
+        {"LayoutChangeMenu", 1159, "Auszug-Layout wechseln", "..."}, {"SortScoreLayout", 1157, "Auszugsliste", "..."},
+        {"writePDF_PatchMenu", 1158, "PDFPatch", "..."},
         {"Exportals", 1009, "Export als", "..."},  {"ExportMIDIMenu", 1010, "Export als MIDI-Datei", "..."},
         {"Programmverlassen", 1017, "Programm verlassen", ""}, {"FavoritenMenu", 1018, "Favoriten", ""},
         {"BearbeitenMenu", 5500, ".E.", ""},       {"ToolsMenu", 1130, ".E.", ""},
@@ -733,15 +741,7 @@ void TOrv::SetTimeDisplay(std::int32_t tick)
     m_timePosLabel->setText(QString::number(tick));
 }
 
-void TOrv::BuildScoreMenu(TTapeSong* song) { (void)song; }
-void TOrv::ClickScoreMenuItem(int index) { (void)index; }
-void TOrv::OpenArrangeMenu(int x, int y)
-{
-    (void)x;
-    (void)y;
-}
 void TOrv::FocusMainPanel() { m_mainPanel->setFocus(); }
-void TOrv::FillNewExtractMenu(const std::vector<std::string>& sections) { (void)sections; }
 
 int TOrv::AskYesNo(const std::string& caption, const std::string& text) { return Ask(caption, text, 4); }
 
@@ -756,6 +756,6 @@ std::unique_ptr<TTapePane> TOrv::CreateTapePane(QWidget* parent)
 std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)
 {
     (void)parent;
-    (void)viewKind;
-    return nullptr; // the notation pane joins with its own window
+    // The notation pane joins with its own window.
+    return MakeScorePane ? MakeScorePane(viewKind) : nullptr;
 }

@@ -16,6 +16,9 @@
 //   F_Orv_transport.cpp  transport buttons and states, the engine's
 //                        notifications (99) and input (1111), the main
 //                        timer, backups and their recovery
+//   F_Orv_score.cpp      the score-layout menu (ScoreMenu), printing,
+//                        printer set-up, the PDF of extracts and the
+//                        extract order
 //
 // Timers are window timers by id (MainTimerId, PlayWaitTimerId); tests call
 // the tick handlers directly. The questions the window asks go through
@@ -33,6 +36,7 @@
 
 #include "editing/F_Song.h"
 #include "platform/plat_Message.h"
+#include "shell/D_ZorPrinter.h"
 
 class QAction;
 class QLabel;
@@ -43,6 +47,9 @@ class TInstrLib;
 class TLayout;
 class TTapeSong;
 class TTapeSongList;
+namespace plat {
+class Form;
+}
 namespace snr {
 class TSonarchEngine;
 }
@@ -183,6 +190,30 @@ public:
     // ones, empty when declined. The recovery dialog unless replaced.
     std::function<std::vector<int>(const std::vector<std::string>&)> AskRecovery;
 
+    // ---- score-layout menu and printing (F_Orv_score.cpp)
+    // The popup of the song's registers and the extract commands.
+    [[nodiscard]] QMenu* ScoreMenu() const { return m_scoreMenu; }
+    void ScoreMenuClick(int index);
+    void EnableExtractMenus(int layoutIndex, bool canDelete);
+    void neuerAuszugMenuClick(int presetIndex);
+    void ArrangesplittenMenuClick();
+    void ArrangekopierenMenuClick();
+    void ArrangelschenMenuClick();
+    void LayoutChangeMenuClick();
+    void SortScoreLayoutClick();
+    void writePDF_PatchMenuClick();
+    void MenuDruckenClick();
+    void DruckerEinstellungClick();
+    // The run's print job, offered again by the next print dialog.
+    [[nodiscard]] const TPrintJob& PrintJob() const { return m_printJob; }
+    [[nodiscard]] bool PrintingScore() const { return m_printing; }
+    // Called with each of the window's modal dialogs (print, PDF, extract
+    // order) just before it runs modally; a test queues its steps there.
+    std::function<void(plat::Form&)> OnDialog;
+    // Makes the notation pane (view kind 4 page view, 6 line view) until the
+    // notation pane of the score editor joins; none unless set (tests).
+    std::function<std::unique_ptr<TScorePane>(int)> MakeScorePane;
+
     // ---- the host interface of the song window
     void SetTempo(int bpm, bool apply) override;
     void SetTimeDisplay(std::int32_t tick) override;
@@ -235,6 +266,11 @@ private:
     std::unique_ptr<TScorePane> CreateScorePane(QWidget* parent, int viewKind) override;
 
     void buildItems();
+    void buildScoreMenuItems();
+    // Runs one of the window's modal dialogs.
+    int runDialog(plat::Form& dialog);
+    // Prints the pages from..to (0-based) of the song window's layout.
+    void printPages(int from, int to, const TPrintJob& job);
     void placeRightButtons();
     // Waits, with the busy cursor, until the engine's outputs sound.
     void waitForOutputs();
@@ -263,6 +299,11 @@ private:
     QWidget* m_client = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_scoreMenu = nullptr;
+    QMenu* m_newExtractMenu = nullptr;
+    int m_checkedRegister = -1; // the checked register item, -1 when none
+    TPrintJob m_printJob;
+    bool m_printing = false;
     QLabel* m_tempoPanel = nullptr;
     QLabel* m_barPosLabel = nullptr;
     QLabel* m_timePosLabel = nullptr;

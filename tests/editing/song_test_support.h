@@ -115,6 +115,7 @@ public:
     int SelKind = 0, Staff = -1;
     std::int32_t LayoutStart = 0, LayoutEnd = 0;
     bool MakesLayout = true;
+    bool Printing = false;
 
     void SetBounds(int l, int t, int w, int h) override
     {
@@ -153,7 +154,7 @@ public:
 #undef STUB_LOG
     int GetPageCount() const override { return 3; }
     bool IsPortrait() const override { return false; }
-    bool IsPrinting() const override { return false; }
+    bool IsPrinting() const override { return Printing; }
     void PrintPage(TZor_Canvas&, int page) override { m_log.push_back("score print " + std::to_string(page)); }
     std::string GetLayoutName() const override { return "Extract"; }
     int GetCurrentLayoutIndex() const override { return 1; }

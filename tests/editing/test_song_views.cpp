@@ -6,6 +6,7 @@
 #include "Zor_Lib/u_global.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_NotenMap.h"
+#include "render/u_ScorePages.h"
 #include "song/u_Undo.h"
 #include "song_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -349,7 +350,10 @@ TEST_F(SongViews, QueriesWithoutPanesGiveNeutralAnswers)
     bind(songview::NoPane);
     ASSERT_EQ(control.TapePane(), nullptr);
     ASSERT_FALSE(control.HasScoreView());
-    EXPECT_EQ(control.GetPageCount(), 0);
+    // Without a notation pane the page driver lays the main score out.
+    const int pages = control.GetPageCount();
+    EXPECT_GT(pages, 0);
+    EXPECT_EQ(pages, scoredraw::TScorePages(song, *song.GetScoreData(0), 0, 600, 1.0).PageCount);
     EXPECT_TRUE(control.IsPortrait());
     EXPECT_FALSE(control.IsPrinting());
     EXPECT_EQ(control.GetLayoutName(), "");

@@ -27,7 +27,7 @@
 #include "layout/u_LineWidths.h"
 #include "layout/u_NoteFont.h"
 #include "score_view_fixture.h"
-#include "tests/support/score_pdf_driver.h"
+#include "render/u_ScorePages.h"
 
 // The platform's headers after the model's (the toolkit defines "slots").
 #include <QTemporaryDir>

@@ -26,7 +26,7 @@
 #include "tests/support/command_output.h"
 #include "tests/support/canvas_probe.h"
 #include "tests/support/recorded_ops.h"
-#include "tests/support/score_pdf_driver.h"
+#include "render/u_ScorePages.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
