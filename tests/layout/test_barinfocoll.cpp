@@ -10,6 +10,9 @@
 #include "tests/layout/layout_test_util.h"
 
 namespace {
+namespace test_barinfocoll {
+
+namespace {
 
 using V = std::vector<std::int32_t>;
 
@@ -373,4 +376,7 @@ TEST_F(BarLine, BarFramesOnTheCanvas)
     EXPECT_EQ(inLine.Lines(), lineLines);
 }
 
+} // namespace
+
+} // namespace test_barinfocoll
 } // namespace

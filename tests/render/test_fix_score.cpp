@@ -17,6 +17,9 @@
 #include "platform/plat_Bitmap.h"
 #include "render/K_FixScore.h"
 
+namespace {
+namespace test_fix_score {
+
 using namespace viewtest;
 
 namespace {
@@ -326,3 +329,6 @@ TEST(FixScore, SymbolsWithExtremeValuesStillPaint)
     const QImage img = painted(strip);
     EXPECT_EQ(staffLineRows(img), 5);
 }
+
+} // namespace test_fix_score
+} // namespace

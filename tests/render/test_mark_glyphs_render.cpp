@@ -21,19 +21,18 @@
 #include "render/u_MarkGlyphs.h"
 #include "render/u_NoteGlyphs.h"
 #include "tests/render/beam_glyphs_fixture.h"
+#include "tests/render/glyph_outputs.h"
 #include "tests/support/canvas_probe.h"
+
+namespace {
+namespace test_mark_glyphs_render {
 
 using namespace beamtest;
 
 namespace {
 
-struct Output {
-    const char* name;
-    int ppi;
-    double z;     // device units per page unit
-    double tol;   // pixels
-};
-const Output kOutputs[] = {{"96dpi", 96, 0.32, 1.5}, {"600dpi", 600, 2.0, 3.0}};
+using glyphtest::kOutputs;
+using glyphtest::Output;
 
 using Draw = std::function<void(TZor_Canvas&)>;
 
@@ -391,3 +390,6 @@ TEST_P(MarkRender, GlyphSheet)
 
 INSTANTIATE_TEST_SUITE_P(Outputs, MarkRender, ::testing::ValuesIn(kOutputs),
                          [](const ::testing::TestParamInfo<Output>& i) { return std::string(i.param.name); });
+
+} // namespace test_mark_glyphs_render
+} // namespace

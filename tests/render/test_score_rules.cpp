@@ -15,6 +15,9 @@
 #include "tests/support/temp_folder.h"
 #include "tests/render/score_view_fixture.h"
 
+namespace {
+namespace test_score_rules {
+
 using namespace viewtest;
 
 namespace {
@@ -288,3 +291,6 @@ TEST(ScoreRulesShapes, ACarriedNaturalIsANaturalInForce)
     // The later E natural needs no sign and reads as the natural in force.
     EXPECT_EQ(faultsOf(v), "");
 }
+
+} // namespace test_score_rules
+} // namespace

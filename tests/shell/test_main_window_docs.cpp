@@ -13,6 +13,9 @@
 #include "Zor_Lib/zor_scl_2.h"
 
 namespace {
+namespace test_main_window_docs {
+
+namespace {
 
 std::string readText(const std::string& path)
 {
@@ -383,3 +386,6 @@ TEST_F(MainWindowTest, SaveAsWritesTheNewNameIntoTheFile)
         EXPECT_EQ(written.find(Utf8ToAnsi(old)), std::string::npos) << text;
     }
 }
+
+} // namespace test_main_window_docs
+} // namespace

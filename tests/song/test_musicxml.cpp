@@ -8,6 +8,9 @@
 #include "tests/support/comma_locale.h"
 
 namespace {
+namespace test_musicxml {
+
+namespace {
 
 // A score-timewise file from its measures (each the lines inside it).
 struct Xml {
@@ -393,4 +396,7 @@ TEST_F(MusicXml, ProbesAndTextFunctions)
     EXPECT_EQ(CountMeasures({"<measure number=\"1\">", "<measure>", "<measure number=\"2\" width=\"3\">"}), 2);
 }
 
+} // namespace
+
+} // namespace test_musicxml
 } // namespace

@@ -11,6 +11,9 @@
 #include "smf_test_util.h"
 
 namespace {
+namespace test_musicxml_corpus {
+
+namespace {
 
 const std::string Folder = std::string(TESSIL_CORPUS_DIR) + "/musicxml-testsuite/";
 
@@ -269,4 +272,7 @@ TEST(MusicXmlCorpus, TimewiseConversionsReadCleanly)
     EXPECT_GT(withNotes, 100);
 }
 
+} // namespace
+
+} // namespace test_musicxml_corpus
 } // namespace
