@@ -272,6 +272,8 @@ private:
 [[nodiscard]] std::int32_t ReadVersionedInt(TReader& r, int version);
 [[nodiscard]] double ReadVersionedReal(TReader& r, int version);
 [[nodiscard]] std::string ReadVersionedString(TReader& r, int form);
+// The width of the short name fields of the binary files (names, titles).
+inline constexpr int ShortNameWidth = 31;
 [[nodiscard]] std::string ReadVersionedFixedString(TReader& r, int form, int width);
 void WriteVersionedString(TWriter& w, int version, const std::string& text);
 void WriteVersionedFixedString(TWriter& w, int version, const std::string& text, int width);

@@ -189,7 +189,7 @@ void TFileHeader::Write(TWriter& w)
     w.WriteU8(Kind);
     w.WriteU16(Version);
     if (Version == 1) {
-        WriteFixedString(w, Name, 31);
+        WriteFixedString(w, Name, ShortNameWidth);
         return;
     }
     // The header's own version picks its form, whatever the stream version:
@@ -207,7 +207,7 @@ TFileHeader TFileHeader::CreateFromReader(TReader& r)
     h.Kind = r.ReadU8();
     h.Version = r.ReadU16();
     if (h.Version == 1) {
-        h.Name = ReadFixedString(r, 31);
+        h.Name = ReadFixedString(r, ShortNameWidth);
         h.Description.clear();
     } else if (h.Version == 2) {
         h.Name = ReadFixedString(r, 51);

@@ -12,7 +12,7 @@ constexpr plat::TColor kPaper = 0xECFFFE;
 // A clef sign of "Orv6" at 7 points, its original top-aligned top at y:
 // Bravura sized to the 3-pixel staff spacing (em 12 pixels), the baseline
 // 1.94 ems of the 7-point face (9.33 pixels) below the top.
-void sign(plat::Canvas& c, int x, int top, const char* s)
+void clefSign(plat::Canvas& c, int x, int top, const char* s)
 {
     c.Font.Name = "Orv6";
     c.Font.SetHeight(-9);
@@ -342,13 +342,13 @@ void TPrintPaper::drawSystems(plat::Canvas& c) const
         }
         bottom = f + 3 * (std::max(n, 1) - 1);
         switch (type) {
-        case 0: sign(c, x0, f - 8, "="); break;
+        case 0: clefSign(c, x0, f - 8, "="); break;
         case 1:
         case 9:
         case 10:
         case 15: {
             plainText(c, 12, f + RoundHalfEven(dy / 2.0), t.Name);
-            sign(c, x0, f - 8, "=");
+            clefSign(c, x0, f - 8, "=");
             const int D = f + dy;
             const int second = type == 1 ? 5 : type == 10 ? 4 : 6;
             staffLines(D, second);
@@ -356,48 +356,48 @@ void TPrintPaper::drawSystems(plat::Canvas& c) const
             barLines(D - dy, end);
             LineBetween(c, w + 18, D - dy, w + 18, end);
             if (type == 1)
-                sign(c, x0, D - 6, "<");
+                clefSign(c, x0, D - 6, "<");
             else if (type == 10)
-                sign(c, x0, D - 12, ":");
+                clefSign(c, x0, D - 12, ":");
             else
-                sign(c, x0, D - 2, ";");
+                clefSign(c, x0, D - 2, ";");
             f = D;
             bottom = D + 3 * (second - 1);
             break;
         }
-        case 2: sign(c, x0, f - 6, "<"); break;
+        case 2: clefSign(c, x0, f - 6, "<"); break;
         case 3:
-            sign(c, x0, f - 8, "=");
-            sign(c, w + 24, f + 3, ">");
+            clefSign(c, x0, f - 8, "=");
+            clefSign(c, w + 24, f + 3, ">");
             break;
         case 4:
-            sign(c, x0, f - 8, "=");
-            sign(c, w + 27, f - 24, ">");
+            clefSign(c, x0, f - 8, "=");
+            clefSign(c, w + 27, f - 24, ">");
             break;
         case 5:
-            sign(c, x0, f - 6, "<");
-            sign(c, w + 24, f - 2, ">");
+            clefSign(c, x0, f - 6, "<");
+            clefSign(c, w + 24, f - 2, ">");
             break;
-        case 6: sign(c, x0, f - 6, "?"); break;
-        case 7: sign(c, x0, f - 8, "?"); break;
+        case 6: clefSign(c, x0, f - 6, "?"); break;
+        case 7: clefSign(c, x0, f - 8, "?"); break;
         case 8: {
             static constexpr int tops[5] = {0, 14, 13, 11, 10};
-            sign(c, x0, f - (n >= 1 && n <= 4 ? tops[n] : 8), "@");
+            clefSign(c, x0, f - (n >= 1 && n <= 4 ? tops[n] : 8), "@");
             break;
         }
         case 11:
             c.Pen.Color = plat::clBlack;
             LineBetween(c, xs, f + 15, xe, f + 15);
             barLines(f, f + 16);
-            sign(c, x0, f - 1, ";");
+            clefSign(c, x0, f - 1, ";");
             break;
         case 13:
-            sign(c, x0, f - 8, "=");
-            sign(c, w + 24, f + 3, "|");
+            clefSign(c, x0, f - 8, "=");
+            clefSign(c, w + 24, f + 3, "|");
             break;
         case 14:
-            sign(c, x0, f - 8, "=");
-            sign(c, w + 27, f - 24, "|");
+            clefSign(c, x0, f - 8, "=");
+            clefSign(c, w + 27, f - 24, "|");
             break;
         default: break;
         }

@@ -21,7 +21,6 @@ std::function<void()>& beepHook()
     return hook;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct ColorName {
     const char* name;
@@ -163,7 +162,7 @@ std::string KeepDigitsAndSign(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (isDigit(text[i]) || (i == 0 && text[i] == '-'))
+        if (IsAsciiDigit(text[i]) || (i == 0 && text[i] == '-'))
             out += text[i];
     return out.empty() || out == "-" ? "0" : out;
 }
@@ -174,7 +173,7 @@ std::string CleanRealText(std::string_view text)
     bool separator = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char ch = text[i];
-        if (isDigit(ch))
+        if (IsAsciiDigit(ch))
             out += ch;
         else if (ch == ',' || ch == '.') {
             if (!separator)
@@ -185,7 +184,7 @@ std::string CleanRealText(std::string_view text)
     }
     if (out.empty())
         return "0";
-    if (out.size() >= 2 && out[0] == '0' && isDigit(out[1]))
+    if (out.size() >= 2 && out[0] == '0' && IsAsciiDigit(out[1]))
         out.erase(0, 1);
     return out;
 }
@@ -278,7 +277,7 @@ std::string KeepDigits(const std::string& text)
 {
     std::string out;
     for (char ch : text)
-        if (isDigit(ch))
+        if (IsAsciiDigit(ch))
             out += ch;
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
 
 namespace {
@@ -10,7 +11,6 @@ constexpr int kLength48[] = {48, 36, 24, 16, 18, 12, 8, 9, 6, 4, 3};
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Velocity from the digits after a "V": 100 for none or 0, at most 127.
 // Runs of any length saturate instead of overflowing.
@@ -19,7 +19,7 @@ std::uint8_t velocityOf(const std::string& digits)
     const std::string clean = CleanRealText(digits);
     int v = 0;
     for (char c : clean) {
-        if (!isDigit(c))
+        if (!IsAsciiDigit(c))
             break;
         v = v * 10 + (c - '0');
         if (v > 127)
@@ -124,7 +124,7 @@ void TPatternObject::Parse(const std::string& pattern)
         std::string digits;
         if (i + 2 < n && s[i + 1] == 'V') {
             i += 1;
-            while (i + 1 < n && isDigit(s[i + 1]))
+            while (i + 1 < n && IsAsciiDigit(s[i + 1]))
                 digits += s[++i];
         }
         pending->Velocity = velocityOf(digits);

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The text after the first "=", or nullopt-like flag when there is none.
 bool restAfterEquals(std::string_view line, std::string_view& rest)
 {
@@ -525,7 +523,7 @@ std::string CleanRealTextLast(std::string_view text)
     bool sepSeen = false;
     for (std::size_t k = text.size(); k-- > 0;) {
         char c = text[k];
-        if (isDigit(c))
+        if (IsAsciiDigit(c))
             rev += c;
         else if (c == ',' || c == '.') {
             if (!sepSeen) {

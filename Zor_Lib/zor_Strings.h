@@ -29,6 +29,9 @@ public:
 
 // ------------------------------------------------ conversions
 
+// '0' to '9' only, whatever the locale.
+[[nodiscard]] constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Decimal integer with an optional leading "-"; anything else, or a value
 // outside the 32-bit range, raises EConvertError.
 [[nodiscard]] std::int32_t TextToInt(std::string_view text);

@@ -70,6 +70,8 @@ template <std::integral To, std::integral From>
 [[nodiscard]] std::int64_t checkedRound(double v);
 // Truncation toward zero of a double, checked against the 64-bit range.
 [[nodiscard]] std::int64_t checkedTrunc(double v);
+// Round half to even to an int, raising when the result does not fit.
+[[nodiscard]] inline int checkedRoundInt(double v) { return checkedCast<int>(checkedRound(v)); }
 
 inline void checkIndex(std::size_t index, std::size_t count)
 {

@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kMarker = "@[m;";
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Cuts the text up to the first ";" (without it) off the front of the rest.
 // Without a ";" the whole rest is the field, so the reader always advances.
@@ -40,11 +39,10 @@ bool flagValue(const std::string& value)
     return value == "1" || AsciiUpperCase(value) == "TRUE";
 }
 
-std::string num(std::int32_t v) { return std::to_string(v); }
 
 void appendPoint(std::string& text, const TMacroPoint& p)
 {
-    text += "x=" + num(p.x) + ";y=" + num(p.y) + ";";
+    text += "x=" + std::to_string(p.x) + ";y=" + std::to_string(p.y) + ";";
 }
 
 } // namespace
@@ -58,7 +56,7 @@ void TGraficItem::ToCompactText(std::string& text) const
     const int count = std::min(std::max(PointCount, 0), MacroMaxPoints);
     auto lineAttrs = [&] {
         if (LineWidth != 1)
-            text += "lw=" + num(LineWidth) + ";";
+            text += "lw=" + std::to_string(LineWidth) + ";";
         if (LineWidth != 0 && Color != 0)
             text += "lc=" + ColorToText(Color) + ";";
     };
@@ -70,7 +68,7 @@ void TGraficItem::ToCompactText(std::string& text) const
     switch (Kind) {
     case gk::Text:
         appendPoint(text, Points[0]);
-        text += "ca=" + Caption + ";fn=" + FontName + ";fh=" + num(FontSize) + ";";
+        text += "ca=" + Caption + ";fn=" + FontName + ";fh=" + std::to_string(FontSize) + ";";
         if (Color != 0)
             text += "fc=" + ColorToText(Color) + ";";
         if (FontStyle != 0) {
@@ -153,22 +151,22 @@ void TGraficItem::CreateFromCompactText(std::string& rest)
         const std::string value = AfterEquals(field);
         std::int32_t v = 0;
         if (Kind == gk::Text) {
-            if (startsWith(up, "X=")) {
+            if (up.starts_with("X=")) {
                 if (ReadInt(value, v))
                     Points[0].x = v;
-            } else if (startsWith(up, "Y=")) {
+            } else if (up.starts_with("Y=")) {
                 if (ReadInt(value, v))
                     Points[0].y = v;
-            } else if (startsWith(up, "CA=")) {
+            } else if (up.starts_with("CA=")) {
                 Caption = value;
-            } else if (startsWith(up, "FN=")) {
+            } else if (up.starts_with("FN=")) {
                 FontName = value;
-            } else if (startsWith(up, "FH=")) {
+            } else if (up.starts_with("FH=")) {
                 if (ReadInt(value, v))
                     FontSize = v;
-            } else if (startsWith(up, "FC=")) {
+            } else if (up.starts_with("FC=")) {
                 (void)TextToColor(value, Color);
-            } else if (startsWith(up, "FS=")) {
+            } else if (up.starts_with("FS=")) {
                 const std::string s = AsciiUpperCase(value);
                 FontStyle = s == "B" ? 1 : s == "I" ? 2 : s == "BI" ? 3 : 0;
             }
@@ -176,26 +174,26 @@ void TGraficItem::CreateFromCompactText(std::string& rest)
         }
         if (Kind < gk::Line || Kind > gk::Bow)
             continue;
-        if (startsWith(up, "X=")) {
+        if (up.starts_with("X=")) {
             if (ReadInt(value, v))
                 storeX(v);
-        } else if (startsWith(up, "Y=")) {
+        } else if (up.starts_with("Y=")) {
             if (ReadInt(value, v))
                 storeY(v);
-        } else if (startsWith(up, "LW=")) {
+        } else if (up.starts_with("LW=")) {
             if (ReadInt(value, v))
                 LineWidth = v;
-        } else if (startsWith(up, "LC=")) {
+        } else if (up.starts_with("LC=")) {
             (void)TextToColor(value, Color);
-        } else if (startsWith(up, "LE=")) {
+        } else if (up.starts_with("LE=")) {
             LineEnd = value;
-        } else if (startsWith(up, "LS=")) {
+        } else if (up.starts_with("LS=")) {
             LineStyle = value;
         } else if (Kind == gk::Rect || Kind == gk::Form || Kind == gk::Circle) {
-            if (startsWith(up, "BC=")) {
+            if (up.starts_with("BC=")) {
                 if (TextToColor(value, BrushColor))
                     BrushClear = 0;
-            } else if (startsWith(up, "BS=")) {
+            } else if (up.starts_with("BS=")) {
                 BrushClear = AsciiUpperCase(value) == "SOLID" ? 0 : 1;
             }
         }
@@ -204,17 +202,17 @@ void TGraficItem::CreateFromCompactText(std::string& rest)
 
 std::string TMacroObject::ToCompactText() const
 {
-    std::string text = Name + kMarker + "mw=" + num(Width) + ";mh=" + num(Height) + ";";
+    std::string text = Name + kMarker + "mw=" + std::to_string(Width) + ";mh=" + std::to_string(Height) + ";";
     if (MouseAnchor != 0)
-        text += "mm=" + num(MouseAnchor) + ";";
+        text += "mm=" + std::to_string(MouseAnchor) + ";";
     if (PlayFunction != 0)
-        text += "mf=" + num(PlayFunction) + ";";
+        text += "mf=" + std::to_string(PlayFunction) + ";";
     if (FrameOn)
         text += "mr=1;";
     if (FrameWidth != 1)
-        text += "ml=" + num(FrameWidth) + ";";
+        text += "ml=" + std::to_string(FrameWidth) + ";";
     if (FrameColor != 0)
-        text += "mc=" + num(FrameColor) + ";";
+        text += "mc=" + std::to_string(FrameColor) + ";";
     if (TextSplit)
         text += "mt=1;";
     for (const auto& item : *this)
@@ -254,26 +252,26 @@ std::unique_ptr<TMacroObject> TMacroObject::CreateFromCompactText(const std::str
         const std::string up = AsciiUpperCase(field);
         const std::string value = AfterEquals(field);
         std::int32_t v = 0;
-        if (startsWith(up, "MW=")) {
+        if (up.starts_with("MW=")) {
             if (ReadInt(value, v))
                 m->Width = v;
-        } else if (startsWith(up, "MH=")) {
+        } else if (up.starts_with("MH=")) {
             if (ReadInt(value, v))
                 m->Height = v;
-        } else if (startsWith(up, "MM=")) {
+        } else if (up.starts_with("MM=")) {
             if (ReadInt(value, v))
                 m->MouseAnchor = v;
-        } else if (startsWith(up, "MF=")) {
+        } else if (up.starts_with("MF=")) {
             if (ReadInt(value, v) && v >= 0 && v <= MacroPlayFunctionMax)
                 m->PlayFunction = static_cast<std::uint8_t>(v);
-        } else if (startsWith(up, "MR=")) {
+        } else if (up.starts_with("MR=")) {
             m->FrameOn = flagValue(value);
-        } else if (startsWith(up, "ML=")) {
+        } else if (up.starts_with("ML=")) {
             if (ReadInt(value, v))
                 m->FrameWidth = v;
-        } else if (startsWith(up, "MC=")) {
+        } else if (up.starts_with("MC=")) {
             (void)TextToColor(value, m->FrameColor);
-        } else if (startsWith(up, "MT=")) {
+        } else if (up.starts_with("MT=")) {
             m->TextSplit = flagValue(value);
         }
     }

@@ -17,10 +17,6 @@ namespace {
 constexpr const char* kDefaultFace = "Arial";
 constexpr plat::TColor kSelectedColor = 0xFF0000;
 
-int scaled(double v, double zoom)
-{
-    return zor::checkedCast<int>(zor::checkedRound(v * zoom));
-}
 
 plat::TColor colorOf(TMacroColor c) { return static_cast<plat::TColor>(c); }
 
@@ -47,8 +43,8 @@ struct Mapper {
     int ox;
     int oy;
     double zoom;
-    [[nodiscard]] int X(std::int64_t x) const { return zor::checkedAdd(ox, scaled(static_cast<double>(x), zoom)); }
-    [[nodiscard]] int Y(std::int64_t y) const { return zor::checkedSub(oy, scaled(static_cast<double>(y), zoom)); }
+    [[nodiscard]] int X(std::int64_t x) const { return zor::checkedAdd(ox, zor::checkedRoundInt(static_cast<double>(x) * zoom)); }
+    [[nodiscard]] int Y(std::int64_t y) const { return zor::checkedSub(oy, zor::checkedRoundInt(static_cast<double>(y) * zoom)); }
 };
 
 // The arc of a bow: the box of points 0 and 1, the radial points of the
@@ -122,14 +118,14 @@ void drawRuler(TZor_Canvas& c, int ox, int oy, int verticalTop, int tickLeft, in
     c.MoveTo(ox, oy);
     c.LineTo(ox, verticalTop);
     for (int u = 0; u <= 80; u += 20) {
-        const int y = oy - scaled(u, zoom);
+        const int y = oy - zor::checkedRoundInt(u * zoom);
         c.MoveTo(tickLeft, y);
         c.LineTo(ox, y);
     }
     c.MoveTo(ox, oy);
     c.LineTo(horizontalEnd, oy);
     for (int u = 0; u <= 400; u += 20) {
-        const int x = ox + scaled(u, zoom);
+        const int x = ox + zor::checkedRoundInt(u * zoom);
         c.MoveTo(x, oy);
         c.LineTo(x, tickBottom);
     }
@@ -144,7 +140,7 @@ void TGraficItem::Draw(TZor_Canvas& canvas, int originX, int originY, double zoo
         return;
     if (Kind == gk::Text) {
         canvas.SetFontName(FontName.empty() ? kDefaultFace : FontName);
-        canvas.SetFontSize(scaled(FontSize, zoom));
+        canvas.SetFontSize(zor::checkedRoundInt(FontSize * zoom));
         canvas.SetFontColor(colorOf(Color));
         canvas.SetFontStyle(static_cast<plat::TFontStyles>(FontStyle & 0x0F));
         canvas.SetBrushStyle(plat::TBrushStyle::bsClear);
@@ -152,7 +148,7 @@ void TGraficItem::Draw(TZor_Canvas& canvas, int originX, int originY, double zoo
         canvas.TextOut(m.X(Points[0].x), zor::checkedSub(m.Y(Points[0].y), h), Caption);
         return;
     }
-    const int s = scaled(LineWidth, zoom);
+    const int s = zor::checkedRoundInt(LineWidth * zoom);
     const int width = s < 2 ? 1 : s; // widths 0 and 1 draw one pixel wide
     canvas.SetPenWidth(width);
     canvas.SetPenColor(colorOf(Color));
@@ -177,7 +173,7 @@ void TGraficItem::DrawOnZorCanvas(TZor_Canvas& canvas, int xOffset, int yBase, d
     const plat::TColor colour = selected ? kSelectedColor : colorOf(Color);
     if (Kind == gk::Text) {
         canvas.SetBrush(plat::TBrushStyle::bsClear, 0xFFFFFF);
-        canvas.SetFontDefaultCharset(FontName.empty() ? kDefaultFace : FontName, scaled(FontSize, scale), colour,
+        canvas.SetFontDefaultCharset(FontName.empty() ? kDefaultFace : FontName, zor::checkedRoundInt(FontSize * scale), colour,
                                      static_cast<plat::TFontStyles>(FontStyle & 0x0F));
         canvas.SetTextAlign(0);
         canvas.SetBkMode(plat::TRANSPARENT);
@@ -185,7 +181,7 @@ void TGraficItem::DrawOnZorCanvas(TZor_Canvas& canvas, int xOffset, int yBase, d
         canvas.TextOut(m.X(Points[0].x), zor::checkedSub(m.Y(Points[0].y), h), Caption);
         return;
     }
-    const int s = scaled(LineWidth, scale);
+    const int s = zor::checkedRoundInt(LineWidth * scale);
     canvas.SetPenWidth(s < 2 ? 1 : s);
     canvas.SetPenColor(colour);
     if (!filled(Kind)) {
@@ -210,7 +206,7 @@ void TMacroObject::Draw(TZor_Canvas& canvas, int x, bool withRuler, double zoom,
         oy = bottom - top - 20;
         drawRuler(canvas, ox, oy, ox, ox - 10, right - ox, oy + 10, zoom);
         canvas.SetPen(1, plat::TPenStyle::psSolid, 0xAAAAAA);
-        canvas.Rectangle(ox, oy, ox + scaled(Width, zoom), oy - scaled(Height, zoom));
+        canvas.Rectangle(ox, oy, ox + zor::checkedRoundInt(Width * zoom), oy - zor::checkedRoundInt(Height * zoom));
     }
     for (const auto& e : *this)
         e->Draw(canvas, ox, oy, zoom);
@@ -235,7 +231,7 @@ void TMacroObject::DrawPicker(TZor_Canvas& canvas, int x0, int height, int right
     const int e = x0 + 20;
     drawRuler(canvas, e, b, e, x0 + 10, right - e, bottom - height - 10, scale);
     canvas.SetPen(1, plat::TPenStyle::psSolid, 0xAAAAAA);
-    canvas.Rectangle(e, b, e + scaled(Width, scale), b - scaled(Height, scale));
+    canvas.Rectangle(e, b, e + zor::checkedRoundInt(Width * scale), b - zor::checkedRoundInt(Height * scale));
     for (const auto& item : *this)
         item->Draw(canvas, e, b, scale);
 }

@@ -18,17 +18,12 @@ namespace {
 constexpr const char* kMagic = "<!macro version=";
 constexpr const char* kGroupKey = "{macrogroup=";
 
-bool startsWith(const std::string& s, const char* prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
 
-std::string num(std::int32_t v) { return std::to_string(v); }
 
 void writePoint(std::vector<std::string>& lines, const TMacroPoint& p)
 {
-    lines.push_back("      x=" + num(p.x));
-    lines.push_back("      y=" + num(p.y));
+    lines.push_back("      x=" + std::to_string(p.x));
+    lines.push_back("      y=" + std::to_string(p.y));
 }
 
 } // namespace
@@ -46,7 +41,7 @@ void TGraficItem::WriteLines(std::vector<std::string>& lines) const
     lines.push_back(std::string("    ") + tags[Kind]);
     const int count = std::clamp(PointCount, 0, MacroMaxPoints);
     auto lineAttrs = [&] {
-        lines.push_back("      lw=" + num(LineWidth));
+        lines.push_back("      lw=" + std::to_string(LineWidth));
         lines.push_back("      lc=" + ColorToText(Color));
     };
     auto brush = [&] {
@@ -58,7 +53,7 @@ void TGraficItem::WriteLines(std::vector<std::string>& lines) const
         writePoint(lines, Points[0]);
         lines.push_back("      ca=" + Caption);
         lines.push_back("      fn=" + FontName);
-        lines.push_back("      fh=" + num(FontSize));
+        lines.push_back("      fh=" + std::to_string(FontSize));
         lines.push_back("      fc=" + ColorToText(Color));
         if (FontStyle != 0) {
             std::string fs = "      fs=";
@@ -197,7 +192,7 @@ void TGraficItem::ReadLines(const std::vector<std::string>& lines, int& index, T
     const int n = static_cast<int>(lines.size());
     for (; index < n; ++index) {
         const std::string s = StripLeadingBlanks(lines[static_cast<std::size_t>(index)]);
-        if (startsWith(s, "<>"))
+        if (s.starts_with("<>"))
             return;
         if (!ParseLine(s) && errors)
             errors->Add(index);
@@ -209,12 +204,12 @@ void TGraficItem::ReadLines(const std::vector<std::string>& lines, int& index, T
 void TMacroObject::WriteLines(std::vector<std::string>& lines) const
 {
     lines.push_back("  [" + Name + "]");
-    lines.push_back("    mw=" + num(Width));
-    lines.push_back("    mh=" + num(Height));
-    lines.push_back("    mm=" + num(MouseAnchor));
-    lines.push_back("    mf=" + num(PlayFunction));
+    lines.push_back("    mw=" + std::to_string(Width));
+    lines.push_back("    mh=" + std::to_string(Height));
+    lines.push_back("    mm=" + std::to_string(MouseAnchor));
+    lines.push_back("    mf=" + std::to_string(PlayFunction));
     lines.push_back(FrameOn ? "    mr=TRUE" : "    mr=FALSE");
-    lines.push_back("    ml=" + num(FrameWidth));
+    lines.push_back("    ml=" + std::to_string(FrameWidth));
     lines.push_back("    mc=" + ColorToText(FrameColor));
     lines.push_back(TextSplit ? "    mt=TRUE" : "    mt=FALSE");
     for (const auto& item : *this)
@@ -227,7 +222,7 @@ void TMacroObject::ReadLines(const std::vector<std::string>& lines, int& index, 
     const int n = static_cast<int>(lines.size());
     for (; index < n; ++index) {
         const std::string s = StripLeadingBlanks(lines[static_cast<std::size_t>(index)]);
-        if (startsWith(s, "[]"))
+        if (s.starts_with("[]"))
             return;
         if (!s.empty() && s[0] == '<') {
             auto item = std::make_unique<TGraficItem>();
@@ -288,7 +283,7 @@ void TMacroGroup::ReadLines(const std::vector<std::string>& lines, int& index, T
     const int n = static_cast<int>(lines.size());
     for (; index < n; ++index) {
         const std::string s = StripLeadingBlanks(lines[static_cast<std::size_t>(index)]);
-        if (startsWith(s, "{}"))
+        if (s.starts_with("{}"))
             return;
         if (s.empty() || s[0] != '[')
             continue;
@@ -316,7 +311,7 @@ TMacroReadErrors TGraficLibrary::ReadFromLines(const std::vector<std::string>& l
     const int n = static_cast<int>(lines.size());
     for (int i = 1; i < n; ++i) {
         const std::string& line = lines[static_cast<std::size_t>(i)];
-        if (!startsWith(line, kGroupKey))
+        if (!line.starts_with(kGroupKey))
             continue;
         std::string name = line.substr(12);
         if (std::size_t p = name.find('}'); p != std::string::npos)

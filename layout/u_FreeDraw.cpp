@@ -20,11 +20,10 @@ TFreePictureSource& pictureSource()
     return source;
 }
 
-int roundI(double v) { return zor::checkedCast<int>(zor::checkedRound(v)); }
 int truncI(double v) { return zor::checkedCast<int>(zor::checkedTrunc(v)); }
 
 // A page-unit coordinate on the drawing target.
-int mapped(std::int32_t v, double zoom, int offset) { return zor::checkedSub(roundI(v * zoom), offset); }
+int mapped(std::int32_t v, double zoom, int offset) { return zor::checkedSub(zor::checkedRoundInt(v * zoom), offset); }
 
 plat::TRect mappedRect(const TFreeDrawMainObject& o, int offsetX, int offsetY, double zoom)
 {
@@ -87,16 +86,16 @@ void TFreeDrawMainObject::Draw(TZor_Canvas&, int, int, double) const {}
 
 void TFreeDrawMainObject::DrawFrame(plat::Canvas& c, int offsetX, int offsetY, double zoom) const
 {
-    DrawNotFrame(c, zor::checkedAdd(offsetX, roundI(X * zoom)), zor::checkedAdd(offsetY, roundI(Y * zoom)),
-                 roundI(Width * zoom), roundI(Height * zoom), plat::clBlack);
+    DrawNotFrame(c, zor::checkedAdd(offsetX, zor::checkedRoundInt(X * zoom)), zor::checkedAdd(offsetY, zor::checkedRoundInt(Y * zoom)),
+                 zor::checkedRoundInt(Width * zoom), zor::checkedRoundInt(Height * zoom), plat::clBlack);
 }
 
 void TFreeDrawMainObject::DrawScaledFrame(plat::Canvas& c, int offsetX, int offsetY, double zoom, double factorX,
                                           double factorY, int originX, int originY) const
 {
     const TScaledRect r = ScaleRect(factorX, factorY, originX, originY);
-    DrawNotFrame(c, zor::checkedAdd(offsetX, roundI(r.Left * zoom)), zor::checkedAdd(offsetY, roundI(r.Top * zoom)),
-                 roundI((std::int64_t(r.Right) - r.Left) * zoom), roundI((std::int64_t(r.Bottom) - r.Top) * zoom),
+    DrawNotFrame(c, zor::checkedAdd(offsetX, zor::checkedRoundInt(r.Left * zoom)), zor::checkedAdd(offsetY, zor::checkedRoundInt(r.Top * zoom)),
+                 zor::checkedRoundInt((std::int64_t(r.Right) - r.Left) * zoom), zor::checkedRoundInt((std::int64_t(r.Bottom) - r.Top) * zoom),
                  plat::clBlack);
 }
 
@@ -170,10 +169,10 @@ void TFreeDrawTextObject::WrapText(TZor_Canvas& c, bool setWidth, double zoom)
     c.SetPenColor(back);
     const int ppi = c.GetFontPixelsPerInch() > 0 ? c.GetFontPixelsPerInch() : 96;
     c.SetFontName(Font.Name);
-    c.SetFontSize(roundI(Font.Size * zoom * 96.0 / ppi));
+    c.SetFontSize(zor::checkedRoundInt(Font.Size * zoom * 96.0 / ppi));
     c.SetFontStyle(Font.Style);
     c.SetFontColor(static_cast<plat::TColor>(Font.Color));
-    const int limit = roundI(Width * zoom);
+    const int limit = zor::checkedRoundInt(Width * zoom);
     auto fits = [&](const std::string& s) { return c.TextWidth(s) <= limit; };
 
     Lines.clear();
@@ -225,7 +224,7 @@ void TFreeDrawTextObject::WrapText(TZor_Canvas& c, bool setWidth, double zoom)
         widest = std::max(widest, c.TextWidth(word));
         Lines.push_back(std::move(word));
     }
-    Height = roundI(static_cast<double>(Lines.size()) * Font.Size * 1.7);
+    Height = zor::checkedRoundInt(static_cast<double>(Lines.size()) * Font.Size * 1.7);
     if (setWidth)
         Width = widest;
 }
@@ -235,7 +234,7 @@ void TFreeDrawTextObject::Draw(TZor_Canvas& c, int offsetX, int offsetY, double 
     const auto back = static_cast<plat::TColor>(Font.ColBack);
     c.SetBrush(plat::TBrushStyle::bsClear, back);
     c.SetPenColor(back);
-    c.SetFontDefaultCharset(Font.Name, roundI(Font.Size * zoom), static_cast<plat::TColor>(Font.Color), Font.Style);
+    c.SetFontDefaultCharset(Font.Name, zor::checkedRoundInt(Font.Size * zoom), static_cast<plat::TColor>(Font.Color), Font.Style);
     const std::uint16_t align = Font.Adjust == 0 ? plat::TA_LEFT : Font.Adjust == 1 ? plat::TA_CENTER : plat::TA_RIGHT;
     c.SetTextAlign(static_cast<std::uint16_t>(align | plat::TA_TOP));
     c.SetBkMode(plat::TRANSPARENT);
@@ -248,7 +247,7 @@ void TFreeDrawTextObject::Draw(TZor_Canvas& c, int offsetX, int offsetY, double 
     else if (Font.Adjust != 0)
         x = zor::checkedAdd(x, widest);
     int y = mapped(Y, zoom, offsetY);
-    const int step = roundI(Font.Size * 1.7 * zoom);
+    const int step = zor::checkedRoundInt(Font.Size * 1.7 * zoom);
     for (const std::string& l : Lines) {
         c.TextOut(x, y, l);
         y = zor::checkedAdd(y, step);
@@ -317,7 +316,7 @@ void TFreeDrawPaintBoxObject::Draw(TZor_Canvas& c, int offsetX, int offsetY, dou
         }
     }
     if (FrameLine > 0) {
-        const int width = std::max(1, roundI((FrameLine / 10) * zoom));
+        const int width = std::max(1, zor::checkedRoundInt((FrameLine / 10) * zoom));
         DrawRectFrame(c, r.Left, r.Top, width, r.Right - r.Left, r.Bottom - r.Top, static_cast<plat::TColor>(FrameColor));
     }
 }
@@ -336,8 +335,8 @@ TFreeDrawPictureObject::TFreeDrawPictureObject(std::int32_t x, std::int32_t y, s
     const double fx = Width > 0 && Width < w ? w / Width : 1.0;
     const double fy = Height > 0 && Height < h ? h / Height : 1.0;
     const double f = std::max(fx, fy);
-    Width = roundI(w / f);
-    Height = roundI(h / f);
+    Width = zor::checkedRoundInt(w / f);
+    Height = zor::checkedRoundInt(h / f);
 }
 
 std::unique_ptr<TFreeDrawMainObject> TFreeDrawPictureObject::CreateCopy() const
@@ -408,7 +407,7 @@ std::unique_ptr<TFreeDrawMainObject> TFreeDrawGuitarObject::CreateCopy() const
 
 void TFreeDrawGuitarObject::UpdateSize()
 {
-    const int n = roundI(GripSize / 7.5);
+    const int n = zor::checkedRoundInt(GripSize / 7.5);
     Width = zor::checkedMul(n, 100);
     Height = zor::checkedMul(n, 150);
 }
@@ -429,7 +428,7 @@ void TFreeDrawGuitarObject::Draw(TZor_Canvas& c, int offsetX, int offsetY, doubl
 {
     if (Name.empty())
         return;
-    const double z = roundI(GripSize / 7.5) * zoom;
+    const double z = zor::checkedRoundInt(GripSize / 7.5) * zoom;
     InitNoteFontMetrics(80, 80, c.GetFontPixelsPerInch(), z);
     c.SetFont(ChordFontSetting.Name, truncI(45 * z), plat::clBlack, 0);
     c.SetTextAlign(static_cast<std::uint16_t>(plat::TA_CENTER | plat::TA_BASELINE));
@@ -437,7 +436,7 @@ void TFreeDrawGuitarObject::Draw(TZor_Canvas& c, int offsetX, int offsetY, doubl
     const std::string grip = GetGripText();
     int dx = 0;
     if (!grip.empty())
-        dx = grip[0] == '%' || grip[0] == '&' ? roundI(25 * z) : roundI(40 * z);
+        dx = grip[0] == '%' || grip[0] == '&' ? zor::checkedRoundInt(25 * z) : zor::checkedRoundInt(40 * z);
     drawGripChord(c, mapped(X, zoom, offsetX), mapped(Y, zoom, offsetY), z, dx, GetChordText(), grip);
 }
 

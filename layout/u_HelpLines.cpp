@@ -22,7 +22,6 @@ std::string trimLeft(const std::string& s)
     return i == std::string::npos ? std::string() : s.substr(i);
 }
 
-bool startsWith(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
 
 // The key found anywhere in the line, without regard to case.
 bool hasKey(const std::string& line, std::string_view key)
@@ -80,7 +79,7 @@ void THelpLine::ReadFromText(const std::vector<std::string>& lines, int& index)
         if (lines[index].empty())
             continue;
         const std::string line = trimLeft(lines[index]);
-        if (startsWith(line, "<>"))
+        if (line.starts_with("<>"))
             return;
         // The first of "type=" and "alignment=" found decides alone.
         if (hasKey(line, "type=")) {
@@ -126,9 +125,9 @@ void THelpLineLayout::ReadFromText(const std::vector<std::string>& lines, int& i
         if (lines[index].empty())
             continue;
         const std::string line = trimLeft(lines[index]);
-        if (startsWith(line, "{}"))
+        if (line.starts_with("{}"))
             return;
-        if (startsWith(line, "<")) {
+        if (line.starts_with("<")) {
             auto hl = std::make_unique<THelpLine>();
             ++index;
             hl->ReadFromText(lines, index);
@@ -182,7 +181,7 @@ void THelpLineLibrary::LoadFromFile(const std::string& fileName)
         return;
     for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
         const std::string& line = lines[i];
-        if (!startsWith(line, kLayoutStart))
+        if (!line.starts_with(kLayoutStart))
             continue;
         std::string name = line.substr(std::string_view(kLayoutStart).size());
         // The closing brace ends the line; a name may hold braces of its own.

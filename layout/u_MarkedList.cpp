@@ -203,7 +203,7 @@ int TMarkedList::MarkString(TZor_Canvas& canvas, const TSymbolMsgInfos& infos, s
     const double pixels = static_cast<double>(zor::checkedTrunc(fontSize * zoom));
     canvas.SetFontName(fontName);
     canvas.SetFontStyle(fontStyle);
-    canvas.SetFontSize(zor::checkedCast<int>(zor::checkedRound(pixels * 96.0 / ppi)));
+    canvas.SetFontSize(zor::checkedRoundInt(pixels * 96.0 / ppi));
     e->DrawMark(canvas, partKey, true, zoom);
     return at;
 }

@@ -14,7 +14,6 @@ namespace {
 // Symbol codes whose frame offers hot spots, by what they stretch.
 bool isFramedSymbolCode(int code) { return code == 155 || code == 161 || code == 162 || (code >= 180 && code <= 209); }
 
-int roundI(double v) { return zor::checkedCast<int>(zor::checkedRound(v)); }
 
 } // namespace
 
@@ -202,7 +201,7 @@ void TMarkedList::DrawResizeFrames(plat::Canvas& c, int offsetX, int hotSpot, do
     if (zoom == 0)
         return;
     TResizeScale s;
-    ComputeResizeScale(roundI(dx / zoom), roundI(dy / zoom), hotSpot, s);
+    ComputeResizeScale(zor::checkedRoundInt(dx / zoom), zor::checkedRoundInt(dy / zoom), hotSpot, s);
     for (int i = 0; i < Count(); ++i)
         Items(i)->DrawScaledFrame(c, offsetX, zoom, s.FactorX, s.FactorY, s.OriginX, s.OriginY, offsetY);
 }

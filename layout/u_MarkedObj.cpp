@@ -15,7 +15,6 @@
 
 namespace {
 
-int roundI(double v) { return zor::checkedCast<int>(zor::checkedRound(v)); }
 int truncI(double v) { return zor::checkedCast<int>(zor::checkedTrunc(v)); }
 
 // The frame of a marked text or symbol moves to the object's place: its
@@ -214,9 +213,9 @@ std::unique_ptr<TMarkedStringObj> TMarkedStringObj::CreateCopy(const TMarkedStri
 
 void TMarkedStringObj::DrawFrame(plat::Canvas& c, int offsetX, double zoom, int offsetY) const
 {
-    DrawNotFrame(c, zor::checkedAdd(offsetX, roundI(MarkRect.Left * zoom)),
-                 zor::checkedAdd(offsetY, roundI(MarkRect.Top * zoom)), roundI(MarkRect.Width * zoom),
-                 roundI(MarkRect.Height * zoom), plat::clBlue);
+    DrawNotFrame(c, zor::checkedAdd(offsetX, zor::checkedRoundInt(MarkRect.Left * zoom)),
+                 zor::checkedAdd(offsetY, zor::checkedRoundInt(MarkRect.Top * zoom)), zor::checkedRoundInt(MarkRect.Width * zoom),
+                 zor::checkedRoundInt(MarkRect.Height * zoom), plat::clBlue);
 }
 
 bool TMarkedStringObj::GetBounds(plat::TRect& r) const
@@ -239,14 +238,14 @@ bool ScaledTextDeltas(const TStrCounter* event, std::int32_t partKey, double zoo
     std::int32_t x = 0, y = 0;
     if (!event || !event->GetPositionDeltas(partKey, x, y))
         return false;
-    dx = roundI(x * zoom);
-    dy = roundI(y * zoom);
+    dx = zor::checkedRoundInt(x * zoom);
+    dy = zor::checkedRoundInt(y * zoom);
     return true;
 }
 
 void AddGripRoom(std::int32_t left, std::int32_t& width, std::int32_t& height, double zoom)
 {
-    const std::int32_t d = zor::checkedSub(roundI(zoom * 80), left);
+    const std::int32_t d = zor::checkedSub(zor::checkedRoundInt(zoom * 80), left);
     width = std::max(width, d);
     if (d > 0)
         height = zor::checkedAdd(height, d);
@@ -269,8 +268,8 @@ void TMarkedStringObj::DrawMark(TZor_Canvas& c, std::int32_t partKey, bool measu
         if (measure) {
             MarkRect = fromBox(TextRectCentred(c, StripAtSuffix(Infos.Text)));
             const int width = MarkRect.Width;
-            MarkRect.Left = Infos.WithGrips ? 0 : -roundI(zoom * 13);
-            MarkRect.Left = zor::checkedSub(MarkRect.Left, roundI(width * 0.18));
+            MarkRect.Left = Infos.WithGrips ? 0 : -zor::checkedRoundInt(zoom * 13);
+            MarkRect.Left = zor::checkedSub(MarkRect.Left, zor::checkedRoundInt(width * 0.18));
             addDeltas(MarkRect);
             SavedMarkRect = MarkRect;
         } else {
@@ -302,7 +301,7 @@ void TMarkedStringObj::DrawMark(TZor_Canvas& c, std::int32_t partKey, bool measu
     case mk::MacroSymbol: {
         MarkRect = {0, 0, 0, 0};
         if (event && event->Macro) {
-            const int w = roundI(event->Macro->Width * zoom), h = roundI(event->Macro->Height * zoom);
+            const int w = zor::checkedRoundInt(event->Macro->Width * zoom), h = zor::checkedRoundInt(event->Macro->Height * zoom);
             MarkRect = {0, -h, w, h};
         }
         SavedMarkRect = MarkRect;

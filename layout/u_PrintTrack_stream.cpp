@@ -130,7 +130,7 @@ std::unique_ptr<TPrintTrackObject> TPrintTrackObject::CreateFromOldReader(TReade
     readHead(r, *p);
     p->FromMeta = false;
     if (ov14 > 0) {
-        p->TrackTitle = ReadVersionedFixedString(r, ov18, 31);
+        p->TrackTitle = ReadVersionedFixedString(r, ov18, ShortNameWidth);
         readTabArray(r, p->TabArray);
     }
     if (ov14 > 0 && ov14 < 2) {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kNameWidth = 31;
 
 std::uint8_t hexValue(const std::string& text)
 {
@@ -40,7 +39,7 @@ std::unique_ptr<TExtendetInfo> TExtendetInfo::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TExtendetInfo>();
     (void)r.ReadU16();
-    p->Name = ReadVersionedFixedString(r, LoadedStringForm(r), kNameWidth);
+    p->Name = ReadVersionedFixedString(r, LoadedStringForm(r), ShortNameWidth);
     p->Value = r.ReadU8();
     p->Range = r.ReadU8();
     p->IsHex = r.ReadU8() != 0;
@@ -50,7 +49,7 @@ std::unique_ptr<TExtendetInfo> TExtendetInfo::CreateFromReader(TReader& r)
 void TExtendetInfo::WriteToWriter(TWriter& w) const
 {
     w.WriteU16(rtag::ExtendetInfo);
-    WriteVersionedFixedString(w, w.StreamVersion, Name, kNameWidth);
+    WriteVersionedFixedString(w, w.StreamVersion, Name, ShortNameWidth);
     w.WriteU8(Value);
     w.WriteU8(Range);
     w.WriteU8(IsHex ? 1 : 0);

@@ -7,11 +7,6 @@
 
 namespace {
 
-int roundScaled(int units, double scale)
-{
-    return zor::checkedCast<int>(zor::checkedRound(units * scale));
-}
-
 struct Offset {
     std::uint8_t code;
     int dx, dy;
@@ -152,8 +147,8 @@ void AdjustSymbolCharOffset(const TGraficCharCounter& symbol, int& x, int& y, do
         return;
     for (const Offset& o : kOffsets)
         if (o.code == symbol.Char) {
-            x = zor::checkedAdd(x, roundScaled(o.dx, scale));
-            y = zor::checkedAdd(y, roundScaled(o.dy, scale));
+            x = zor::checkedAdd(x, zor::checkedRoundInt(o.dx * scale));
+            y = zor::checkedAdd(y, zor::checkedRoundInt(o.dy * scale));
             return;
         }
 }
@@ -169,7 +164,6 @@ bool keepsStoredBox(std::uint8_t code)
     return false;
 }
 
-int roundBox(double units, double scale) { return zor::checkedCast<int>(zor::checkedRound(units * scale)); }
 
 } // namespace
 
@@ -179,11 +173,11 @@ TSymbolRect GetSymbolCharRect(const TGraficCharCounter& symbol, double scale)
     plat::MusicBox box;
     if (face && !keepsStoredBox(symbol.Char) && face->Find(symbol.Char) &&
         plat::MusicCharBox(*face, symbol.Char, false, box))
-        return {roundBox(box.Left, scale), roundBox(box.Top, scale), roundBox(box.Right, scale),
-                roundBox(box.Bottom, scale)};
+        return {zor::checkedRoundInt(box.Left * scale), zor::checkedRoundInt(box.Top * scale), zor::checkedRoundInt(box.Right * scale),
+                zor::checkedRoundInt(box.Bottom * scale)};
     for (const Box& b : kBoxes)
         if (b.code == symbol.Char)
-            return {roundScaled(b.left, scale), roundScaled(b.top, scale), roundScaled(b.right, scale),
-                    roundScaled(b.bottom, scale)};
+            return {zor::checkedRoundInt(b.left * scale), zor::checkedRoundInt(b.top * scale), zor::checkedRoundInt(b.right * scale),
+                    zor::checkedRoundInt(b.bottom * scale)};
     return {0, 0, 10, 10};
 }

@@ -6,7 +6,6 @@
 #include "model/u_InstrLib.h"
 
 namespace {
-constexpr int kNameWidth = 31;
 }
 
 std::unique_ptr<TInstrDef> TInstrDef::CreateDefault()
@@ -23,17 +22,17 @@ std::unique_ptr<TInstrDef> TInstrDef::CreateFromReader(TReader& r)
 {
     auto p = std::make_unique<TInstrDef>();
     const int form = LoadedStringForm(r);
-    p->DeviceName = ReadVersionedFixedString(r, form, kNameWidth);
-    p->FamilyName = ReadVersionedFixedString(r, form, kNameWidth);
-    p->InstrName = ReadVersionedFixedString(r, form, kNameWidth);
+    p->DeviceName = ReadVersionedFixedString(r, form, ShortNameWidth);
+    p->FamilyName = ReadVersionedFixedString(r, form, ShortNameWidth);
+    p->InstrName = ReadVersionedFixedString(r, form, ShortNameWidth);
     return p;
 }
 
 void TInstrDef::WriteToWriter(TWriter& w) const
 {
-    WriteVersionedFixedString(w, w.StreamVersion, DeviceName, kNameWidth);
-    WriteVersionedFixedString(w, w.StreamVersion, FamilyName, kNameWidth);
-    WriteVersionedFixedString(w, w.StreamVersion, InstrName, kNameWidth);
+    WriteVersionedFixedString(w, w.StreamVersion, DeviceName, ShortNameWidth);
+    WriteVersionedFixedString(w, w.StreamVersion, FamilyName, ShortNameWidth);
+    WriteVersionedFixedString(w, w.StreamVersion, InstrName, ShortNameWidth);
 }
 
 void TInstrDef::WriteToText(TTextLines& lines, const std::string& indent) const

@@ -9,11 +9,6 @@ namespace {
 
 bool startsWithBreak(const std::string& s) { return !s.empty() && s[0] == '\r'; }
 
-std::int32_t scaleTick(std::int32_t tick, double factor)
-{
-    return zor::checkedCast<std::int32_t>(zor::checkedRound(tick * factor));
-}
-
 // Score-part upkeep of one attribute list; true when the list became empty.
 bool deletePart(TAttributeList& list, std::int32_t part)
 {
@@ -302,7 +297,7 @@ void TStrCounterColl::ShiftTicksBack(std::int32_t tick, std::int32_t delta)
 void TStrCounterColl::ScaleTicks(double factor)
 {
     for (const auto& e : *this)
-        e->Tick = scaleTick(e->Tick, factor);
+        e->Tick = zor::checkedRoundInt(e->Tick * factor);
 }
 
 void TStrCounterColl::InsertRepeated(std::int32_t start, std::int32_t stride, const TStrCounterColl& source,

@@ -10,12 +10,6 @@
 
 namespace {
 
-std::int32_t scaleTick(std::int32_t tick, double factor)
-{
-    return zor::checkedCast<std::int32_t>(zor::checkedRound(tick * factor));
-}
-
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 constexpr std::uint8_t kMarkerType = 6;
 constexpr std::uint8_t kTextType = 1;
@@ -149,7 +143,7 @@ void TMetaStrCounterColl::InsertRepeated(std::int32_t start, std::int32_t stride
 void TMetaStrCounterColl::ScaleTicks(double factor)
 {
     for (const auto& e : *this)
-        e->Tick = scaleTick(e->Tick, factor);
+        e->Tick = zor::checkedRoundInt(e->Tick * factor);
 }
 
 std::int32_t TMetaStrCounterColl::GetResolution() const
@@ -159,7 +153,7 @@ std::int32_t TMetaStrCounterColl::GetResolution() const
     for (const auto& e : *this)
         if (e->Tick == 0 && e->Type == kTextType) {
             std::string t = e->GetText();
-            if (startsWith(t, "$TR:")) {
+            if (t.starts_with("$TR:")) {
                 text = std::move(t);
                 found = true;
             }
@@ -191,7 +185,7 @@ void TMetaStrCounterColl::DeleteLayoutMarkers()
         if (e->Tick != 0 || e->Type != kTextType)
             continue;
         const std::string t = e->GetText();
-        if (startsWith(t, "$TS:") || startsWith(t, "$VS:") || startsWith(t, "$TR:"))
+        if (t.starts_with("$TS:") || t.starts_with("$VS:") || t.starts_with("$TR:"))
             DeleteAndFree(i);
     }
 }
@@ -336,7 +330,7 @@ void TSysexCounterColl::ShiftTicksBack(std::int32_t tick, std::int32_t delta)
 void TSysexCounterColl::ScaleTicks(double factor)
 {
     for (const auto& e : *this)
-        e->Tick = scaleTick(e->Tick, factor);
+        e->Tick = zor::checkedRoundInt(e->Tick * factor);
 }
 
 void TSysexCounterColl::ShiftAllBack(std::int32_t delta)

@@ -91,6 +91,9 @@ struct TMixerCtrlState {
     bool None = true;
 };
 
+// The 0-based channel that General MIDI keeps for drums (channel 10).
+inline constexpr std::uint8_t GmDrumChannel = 9;
+
 class TTrackHeader {
 public:
     // Create: the defaults of a new header; staff distances from settings
@@ -205,7 +208,7 @@ public:
     std::string Name = " ";
     std::uint8_t Number = 1;
     std::uint8_t Type = 0;
-    std::uint8_t Channel = 0;
+    std::uint8_t Channel = 0; // 0-based; GmDrumChannel is the drum channel of General MIDI
     std::uint8_t CurrentVolume = 0;
     std::uint8_t Volume = 0;
     bool VolumeFromHeader = true;

@@ -98,7 +98,7 @@ const QFontMetricsF& metricsOf(const QFont& f)
 
 // The em of a font in device units (a negative height is the em itself;
 // a positive one is the cell height).
-double emOf(const TFont& font)
+double faceEmOf(const TFont& font)
 {
     int h = font.Height();
     // A music face scales with its unrounded size where it has one.
@@ -248,7 +248,7 @@ double musicAdvance(const MusicFace& face, double em, char32_t code, const TFont
 
 double musicWidth(const MusicFace& face, const TFont& font, std::string_view text)
 {
-    double em = emOf(font), w = 0;
+    double em = faceEmOf(font), w = 0;
     for (char32_t c : codesOf(text))
         w += musicAdvance(face, em, c, font);
     return w;
@@ -485,7 +485,7 @@ const QFont& bravuraQtFont()
 void drawMusic(QPainter& p, const MusicFace& face, const TFont& font, std::string_view text, const QColor& colour,
                bool antialias)
 {
-    double em = emOf(font), x = 0;
+    double em = faceEmOf(font), x = 0;
     const QRawFont* raw = bravura();
     const bool pdf = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
     for (char32_t code : codesOf(text)) {
@@ -571,7 +571,7 @@ QFont QtFont(const TFont& font, bool antialias)
     std::string family = SubstituteFace(font.Name, &bold);
     if (const MusicFace* mf = FindMusicFace(font.Name))
         family = std::string(mf->StandIn);
-    return textFont(family, bold, font, emOf(font), antialias);
+    return textFont(family, bold, font, faceEmOf(font), antialias);
 }
 
 namespace {
@@ -618,7 +618,7 @@ TTextMetric FontMetrics(const TFont& font)
     // tall cell of the music fonts.
     const MusicFace* mf = FindMusicFace(font.Name);
     if (mf && !mf->TextFace) {
-        double em = emOf(font);
+        double em = faceEmOf(font);
         int asc = static_cast<int>(std::lround(MusicFaceAscentEm * em));
         int h = static_cast<int>(std::lround(MusicFaceHeightEm * em));
         return {asc, h - asc};

@@ -28,16 +28,6 @@ QList<Button*> formButtons(QWidget* form)
 }
 } // namespace
 
-QColor toQColor(TColor c)
-{
-    return QColor(static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255), static_cast<int>((c >> 16) & 255));
-}
-
-TColor fromQColor(const QColor& c)
-{
-    return static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
-}
-
 void setMainWindow(QWidget* w) { g_mainWindow = w; }
 QWidget* mainWindow() { return g_mainWindow.data(); }
 

@@ -33,6 +33,7 @@
 #include <QDialog>
 
 #include "platform/plat_Message.h"
+#include "platform/plat_PainterCanvas.h"
 
 namespace plat {
 
@@ -59,9 +60,6 @@ enum class FormPosition {
 // The colour of the editor windows and dialogs.
 inline constexpr TColor clFormColor = 0xD8DEE0;
 
-// Converts a $00BBGGRR value to a Qt colour and back.
-QColor toQColor(TColor c);
-TColor fromQColor(const QColor& c);
 
 // The program's main window, on which MainFormCenter centres.
 void setMainWindow(QWidget* w);

@@ -13,9 +13,11 @@
 
 namespace plat {
 
-namespace {
-
 QColor toQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+TColor fromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+namespace {
 
 TColor fromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
 

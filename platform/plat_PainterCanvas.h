@@ -15,10 +15,15 @@
 
 #include "platform/plat_Canvas.h"
 
+class QColor;
 class QImage;
 class QPaintDevice;
 
 namespace plat {
+
+// Converts a $00BBGGRR value to a Qt colour and back.
+QColor toQColor(TColor c);
+TColor fromQColor(const QColor& c);
 
 class PainterCanvas : public Canvas {
 public:

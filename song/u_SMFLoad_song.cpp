@@ -348,7 +348,7 @@ void TSMFLoader::NameTrackFromInstrument(int number)
         return;
     if (!t.Instrument)
         t.Instrument = TInstrDef::CreateDefault();
-    if (t.Channel == 9) {
+    if (t.Channel == GmDrumChannel) {
         if (t.Instrument->FamilyName.empty()) {
             t.Instrument = TInstrDef::CreateDefaultDrums();
             t.Instrument->InstrName = t.Instrument->FamilyName;
@@ -384,7 +384,7 @@ void TSMFLoader::FinishImport()
         t.Program = s.Program;
         if (Library && device)
             t.SendSetup(*Library, s.Program, *device);
-        else if (t.Channel == 9)
+        else if (t.Channel == GmDrumChannel)
             t.Instrument = TInstrDef::CreateDefaultDrums();
         NameTrackFromInstrument(n);
     }

@@ -16,7 +16,6 @@ using zor::checkedAdd;
 
 namespace {
 constexpr int MaxLastBar = 9999;
-constexpr int DrumChannel = 9;
 
 // The colour of a family index (0 to 15; larger indexes give 15).
 std::uint32_t familyColour(int index) { return TrackColour(std::clamp(index, 0, 15)); }
@@ -141,7 +140,7 @@ int TTapeSong::FindFreeChannel() const
         if (Track(n).Condition == 0 && Track(n).Channel < 16)
             used[Track(n).Channel] = true;
     for (int c = 0; c < 16; ++c)
-        if (c != DrumChannel && !used[static_cast<std::size_t>(c)])
+        if (c != GmDrumChannel && !used[static_cast<std::size_t>(c)])
             return c;
     return 0;
 }
@@ -370,7 +369,7 @@ void TTapeSong::CheckTrackInstruments(const TInstrLib& lib)
             t->Instrument = TInstrDef::CreateDefault();
         const std::string& dev = t->Instrument->DeviceName;
         const bool styleDevice = dev == "Setup-Daviv-Style" || dev == "Setup-Yamaha-Style";
-        const bool drums = styleDevice ? (t->Channel == 8 || t->Channel == 9) : t->Channel == DrumChannel;
+        const bool drums = styleDevice ? (t->Channel == 8 || t->Channel == 9) : t->Channel == GmDrumChannel;
         TResolvedInstr res;
         const int r = lib.ResolveInstrDef(*t->Instrument, res);
         if (drums) {
@@ -398,7 +397,7 @@ void SetTrackInstrumentFromPatch(const TInstrLib& lib, TTapeSong& song, int trac
     const TOutDevice* dev = lib.GetDefaultOutDevice();
     t.Instrument->DeviceName = dev ? dev->DevName : DefaultOutDeviceName;
     t.FamilyColorNr = TrackColour(0);
-    if (t.Channel == DrumChannel) {
+    if (t.Channel == GmDrumChannel) {
         TInstrDef def;
         if (dev && dev->DrumDefOfPatch(t.Program, def)) {
             t.Instrument->FamilyName = def.FamilyName;

@@ -21,10 +21,9 @@ using zor::checkedSub;
 namespace {
 
 constexpr std::uint8_t DrumStaff = 8;
-constexpr int DrumChannel = 9;
 constexpr std::int32_t BandSymbolY = 16;
 
-std::uint8_t staffKindOf(const TTrackHeader& t) { return t.Channel == DrumChannel ? DrumStaff : t.KeyTyp; }
+std::uint8_t staffKindOf(const TTrackHeader& t) { return t.Channel == GmDrumChannel ? DrumStaff : t.KeyTyp; }
 
 std::string fileTitle(const std::string& path)
 {

@@ -5,6 +5,7 @@
 
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_SVG.h"
+#include "model/u_TrackHeader.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void DrawStyleInstrumentRow(TZor_Canvas& c, const TStyleObject& style, int layou
     c.TextOut(x + l.Name, y, cutToWidth(c, in.Name, NameWidth));
     if (l.Device >= 0)
         c.TextOut(x + l.Device, y, cutToWidth(c, in.Instrument.DeviceName, DeviceWidth));
-    const std::string& sound = in.Channel == 9 ? in.Instrument.FamilyName : in.Instrument.InstrName;
+    const std::string& sound = in.Channel == GmDrumChannel ? in.Instrument.FamilyName : in.Instrument.InstrName;
     c.TextOut(x + l.Sound, y, cutToWidth(c, sound, SoundWidth));
 
     c.SetPen(1, plat::TPenStyle::psSolid, plat::clGray);

@@ -10,6 +10,9 @@
 #include "Zor_Lib/zor_scl_2.h"
 
 namespace {
+namespace test_D_Msg {
+
+namespace {
 
 // Runs a show function; step acts on the dialog once it is up.
 int withDialog(const std::function<int()>& show, const std::function<void(TZorMessageDlg&)>& step)
@@ -179,3 +182,6 @@ TEST(ZorMessageDlg, ShownAtAPointAndById)
                          [](TZorMessageDlg& d) { key(d, Qt::Key_Escape); }),
               3);
 }
+
+} // namespace test_D_Msg
+} // namespace

@@ -13,6 +13,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_Zor_Config {
+
+namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -276,3 +279,6 @@ TEST(ConfigFile, OpenKeepsTheSameStoreAndDropsAnother)
     OpenConfigFile(store, 998, tmp.dir(), "a", ".cfd");
     EXPECT_EQ(store->GetInteger(1, 0), 0) << "its unsaved changes are gone";
 }
+
+} // namespace test_Zor_Config
+} // namespace

@@ -9,6 +9,9 @@
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_checked.h"
 
+namespace {
+namespace test_Zor_Midi {
+
 TEST(TickerResolution, EveryNoteValueAt96And480)
 {
     struct Row {
@@ -173,3 +176,6 @@ TEST(ZorMidi, VariableLengthQuantities)
         EXPECT_EQ(out, bytes) << value;
     }
 }
+
+} // namespace test_Zor_Midi
+} // namespace

@@ -8,6 +8,9 @@
 #include "tests/Zor_Lib/gui_probe.h"
 
 namespace {
+namespace test_Zor_Scroll {
+
+namespace {
 
 struct Bar : TALScrollBar {
     using TALScrollBar::TALScrollBar;
@@ -326,3 +329,6 @@ TEST(ZorScrollBar, OddSizesLayOutAndPaint)
         }
     }
 }
+
+} // namespace test_Zor_Scroll
+} // namespace

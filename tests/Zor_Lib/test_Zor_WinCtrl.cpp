@@ -9,6 +9,9 @@
 #include "tests/support/recorded_ops.h"
 
 namespace {
+namespace test_Zor_WinCtrl {
+
+namespace {
 
 struct List : TZorScrollListBox {
     using TZorScrollListBox::TZorScrollListBox;
@@ -230,3 +233,6 @@ TEST(ZorToolBox, ArrangeStacksTheVisibleBoxes)
     EXPECT_EQ(panel.height(), 105);
     EXPECT_EQ(hidden->y(), 300);
 }
+
+} // namespace test_Zor_WinCtrl
+} // namespace

@@ -6,6 +6,9 @@
 #include "tests/support/recorded_ops.h"
 
 namespace {
+namespace test_Zor_WinCtrl_paper {
+
+namespace {
 
 std::vector<std::string> paint(const TPrintPaper& p)
 {
@@ -158,3 +161,6 @@ TEST(ZorPrintPaper, GuideLinesAndTheSketch)
     EXPECT_TRUE(contains(l, "LineTo 20 72 52 72"));   // next staff: 3 x 2 + 2 x 3 lower
     EXPECT_EQ(count(l, "LineTo 20 "), 3 * 6 * 3 + 3);
 }
+
+} // namespace test_Zor_WinCtrl_paper
+} // namespace

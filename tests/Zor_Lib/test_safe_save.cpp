@@ -22,6 +22,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_safe_save {
+
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -301,3 +304,6 @@ TEST(TextLineFiles, LinesWindows1252CannotHoldAreKeptAsUtf8)
     EXPECT_EQ(back[1], "/home/?ukasz/");
     EXPECT_EQ(back[0], "K\xC3\xA4rntner");
 }
+
+} // namespace test_safe_save
+} // namespace

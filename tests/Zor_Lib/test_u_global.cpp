@@ -16,6 +16,9 @@
 #include "Zor_Lib/u_global.h"
 #include "tests/support/temp_folder.h"
 
+namespace {
+namespace test_u_global {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -478,3 +481,6 @@ TEST_F(GlobalsTest, MainSettingHelpersReadTheStoreOrGiveTheDefault)
     EXPECT_EQ(MainSettingString(1610, "Seite"), "Seite");
     EXPECT_DOUBLE_EQ(MainSettingReal(4011, 10.0), 10.0);
 }
+
+} // namespace test_u_global
+} // namespace

@@ -23,6 +23,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_u_global_gui {
+
+namespace {
 
 // Runs f on the file dialog once it is open.
 void whenDialogOpens(std::function<void(QFileDialog&)> f)
@@ -163,3 +166,6 @@ TEST(GlobalsGui, MidiOutCombo)
     FillMidiOutCombo(combo, 5, ports, {});
     EXPECT_EQ(combo.currentIndex(), 0) << "an index beyond the items selects nothing new";
 }
+
+} // namespace test_u_global_gui
+} // namespace

@@ -14,6 +14,9 @@
 #include "tests/support/canvas_probe.h"
 
 namespace {
+namespace test_zor_Fader {
+
+namespace {
 
 const std::string aqua = " pen 1 0 $FFFF00 mode 13";
 
@@ -203,3 +206,6 @@ TEST(ZorFader, DrawsOnlyInsideItsBox)
     EXPECT_EQ(inkBox(b, plat::clLime, {80, 0, 120, 80}), (plat::TRect{90, 10, 108, 63}));
     EXPECT_EQ(b.GetPixel(10 + 30, 10 + 5), 0x808000u);   // the face in its colour
 }
+
+} // namespace test_zor_Fader
+} // namespace

@@ -9,6 +9,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_zor_Grafic {
+
+namespace {
 
 // A strip whose every cell of w x h is filled with its own colour.
 std::string makeStrip(const TempFolder& tmp, int width, int height, int cw, int ch)
@@ -78,3 +81,6 @@ TEST(GraficLib, DrawsTheCellOrTheGreyBox)
     narrow.DrawCell(c, 0, 0, 1, 0);
     EXPECT_EQ(target.GetPixel(49, 28), plat::clGray);
 }
+
+} // namespace test_zor_Grafic
+} // namespace

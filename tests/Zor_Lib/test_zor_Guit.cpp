@@ -11,6 +11,9 @@
 #include "tests/support/recorded_ops.h"
 
 namespace {
+namespace test_zor_Guit {
+
+namespace {
 
 std::vector<std::string> drawPattern(const char* text, int W = 280)
 {
@@ -212,3 +215,6 @@ TEST(ZorMusicFont, HalfFilledHeadIsDrawnAsAPath)
     EXPECT_GT(lower, 2 * upper);
     EXPECT_EQ(c.TextWidth("W"), 27);
 }
+
+} // namespace test_zor_Guit
+} // namespace

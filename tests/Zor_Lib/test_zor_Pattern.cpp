@@ -8,6 +8,9 @@
 #include "Zor_Lib/zor_checked.h"
 
 namespace {
+namespace test_zor_Pattern {
+
+namespace {
 
 struct Step {
     std::uint16_t flags;
@@ -128,3 +131,6 @@ TEST(ZorPattern, AnyTextParsesIntoValidSteps)
         ASSERT_EQ(p.StartsWithPlus, !text.empty() && text[0] == '+') << text;
     }
 }
+
+} // namespace test_zor_Pattern
+} // namespace

@@ -7,6 +7,9 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 
+namespace {
+namespace test_zor_Strings {
+
 TEST(ZorStrings, ValueAfterFirstEquals)
 {
     std::string line = " DeviceName=General=Midi";
@@ -263,3 +266,6 @@ TEST(ZorStrings, FindKeyInLineAnswersAsAPlainSearch)
             EXPECT_EQ(ContainsText(line, k), line.find(k) != std::string::npos);
         }
 }
+
+} // namespace test_zor_Strings
+} // namespace

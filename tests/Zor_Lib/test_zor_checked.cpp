@@ -6,6 +6,9 @@
 
 #include "Zor_Lib/zor_checked.h"
 
+namespace {
+namespace test_zor_checked {
+
 using namespace zor;
 
 TEST(Checked, AddSubMulRaiseOnOverflow)
@@ -51,3 +54,6 @@ TEST(Checked, IndexChecks)
     EXPECT_THROW((void)checkedAt(v, 3), ZorError);
     EXPECT_THROW((void)checkedAt(v, -1), ZorError);
 }
+
+} // namespace test_zor_checked
+} // namespace

@@ -17,6 +17,9 @@
 #include "tests/Zor_Lib/gui_probe.h"
 
 namespace {
+namespace test_zor_controls_2_odd {
+
+namespace {
 
 // Shows the control at each size and drives it as a user who does not
 // know what it is for.
@@ -228,3 +231,6 @@ TEST(ZorControls2Odd, PreviewsAndButtons)
     base->SetBitBtnKind(bkOverCheckedBtn);
     handle(h.host, base);
 }
+
+} // namespace test_zor_controls_2_odd
+} // namespace

@@ -18,6 +18,9 @@
 #include "Zor_Lib/Zor_FILE.h"
 
 namespace {
+namespace test_zor_file {
+
+namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -638,3 +641,6 @@ TEST(Filer, FuzzedStreamsFailCleanly)
     }
     EXPECT_GT(failures, 0);
 }
+
+} // namespace test_zor_file
+} // namespace

@@ -11,6 +11,9 @@
 #include "tests/Zor_Lib/gui_probe.h"
 
 namespace {
+namespace test_zor_gallery {
+
+namespace {
 
 enum class State { Normal, Hot, Pressed, Disabled, Focused };
 const char* stateNames[] = {"normal", "hot", "pressed", "disabled", "focused"};
@@ -172,3 +175,6 @@ TEST(ZorGallery, EveryControlInEveryState)
     EXPECT_EQ(drawn, static_cast<int>(rows.size()) * 5);
     EXPECT_EQ(QImage(path).size(), sheet.size());
 }
+
+} // namespace test_zor_gallery
+} // namespace

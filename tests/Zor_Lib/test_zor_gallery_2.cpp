@@ -18,6 +18,9 @@
 #include "tests/Zor_Lib/gui_probe.h"
 
 namespace {
+namespace test_zor_gallery_2 {
+
+namespace {
 
 enum class State { Normal, Hot, Pressed, Disabled, Focused };
 const char* stateNames[] = {"normal", "hot", "pressed", "disabled", "focused"};
@@ -327,3 +330,6 @@ TEST(ZorGallery2, EveryControlInEveryState)
     EXPECT_EQ(drawn, static_cast<int>(rows.size() + painters.size()) * kColumns);
     EXPECT_EQ(QImage(path).size(), sheet.size());
 }
+
+} // namespace test_zor_gallery_2
+} // namespace

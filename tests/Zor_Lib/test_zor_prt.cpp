@@ -8,6 +8,9 @@
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_prt.h"
 
+namespace {
+namespace test_zor_prt {
+
 TEST(PageMetrics, MillimetreTexts)
 {
     EXPECT_EQ(UnitsToMmText(236), "10.0");
@@ -70,3 +73,6 @@ TEST(PageMetrics, A4On300DpiPrinter)
     EXPECT_EQ(PrinterPageHeightUnits(), 7016);
     SetPrinterQuery({});
 }
+
+} // namespace test_zor_prt
+} // namespace

@@ -7,6 +7,9 @@
 #include "tests/Zor_Lib/gui_probe.h"
 
 namespace {
+namespace test_zor_scl_2_bitmap {
+
+namespace {
 
 const plat::TColor cellColour[4] = {plat::clRed, plat::clGray, plat::clBlue, plat::clLime};
 
@@ -151,3 +154,6 @@ TEST(ZorBitmapBttn, NamedPictureCellsAreAsWideAsTheButton)
         }
     }
 }
+
+} // namespace test_zor_scl_2_bitmap
+} // namespace

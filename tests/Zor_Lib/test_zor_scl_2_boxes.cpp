@@ -8,6 +8,9 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "tests/Zor_Lib/gui_probe.h"
 
+namespace {
+namespace test_zor_scl_2_boxes {
+
 TEST(ZorCheckBox, ClickToggleReleaseOutsideAndSpace)
 {
     probe::parkCursor();
@@ -206,3 +209,6 @@ TEST(ZorComboBox, ChosenItemIsDrawnFittedBesideTheButton)
     EXPECT_LT(maxX, 20 + 60 - 22);  // fitted to W - 22
     EXPECT_EQ(cb->Caption, "Schlagzeugspur mit langem Namen");
 }
+
+} // namespace test_zor_scl_2_boxes
+} // namespace

@@ -7,6 +7,9 @@
 #include "platform/plat_Form.h"
 #include "tests/Zor_Lib/gui_probe.h"
 
+namespace {
+namespace test_zor_scl_2_buttons {
+
 using plat::TButtonLayout;
 
 namespace {
@@ -280,3 +283,6 @@ TEST(ZorButtons, Text2ButtonFiresOnChangeOnEveryRelease)
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(changes, 2);
 }
+
+} // namespace test_zor_scl_2_buttons
+} // namespace

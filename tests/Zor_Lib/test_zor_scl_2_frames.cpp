@@ -6,6 +6,9 @@
 #include "tests/Zor_Lib/gui_probe.h"
 
 namespace {
+namespace test_zor_scl_2_frames {
+
+namespace {
 
 void show(QWidget& w)
 {
@@ -148,3 +151,6 @@ TEST(ZorListBoxHeader, ClicksSortAndTurnTheArrow)
     EXPECT_EQ(h->ColumnAt(180), 2);
     EXPECT_EQ(h->ColumnAt(600), 5);
 }
+
+} // namespace test_zor_scl_2_frames
+} // namespace

@@ -11,6 +11,9 @@
 #include "tests/support/recorded_ops.h"
 
 namespace {
+namespace test_zor_scl_2_knob {
+
+namespace {
 
 // The top-left corner of every knob dot drawn (its first stroke starts at
 // X + 1, Y).
@@ -111,3 +114,6 @@ TEST(ZorListItem, SelectedTakesTheColourOthersKeepTheirBrush)
     EXPECT_EQ(t[0].rfind("TextOut 10 16 \"Flöte\"", 0), 0u);
     EXPECT_EQ(c.GetTextAlign(), plat::TA_LEFT);
 }
+
+} // namespace test_zor_scl_2_knob
+} // namespace

@@ -5,6 +5,9 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "tests/Zor_Lib/gui_probe.h"
 
+namespace {
+namespace test_zor_scl_2_paint {
+
 TEST(ZorPaint, RedFrameScalesTheFaceOfItsRow)
 {
     probe::parkCursor();
@@ -212,3 +215,6 @@ TEST(ZorPaint, SkinButtonFacesAndGlyph)
     DrawSkinButton(b.GetCanvas(), 0, 0, 40, 30, &big, false, true);   // larger than the face
     EXPECT_EQ(b.GetPixel(20, 15), LoadResourcePicture("SBTTN_3_MIDMID").GetPixel(0, 0));
 }
+
+} // namespace test_zor_scl_2_paint
+} // namespace

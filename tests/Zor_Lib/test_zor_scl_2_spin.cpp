@@ -11,6 +11,9 @@
 #include "tests/support/comma_locale.h"
 
 namespace {
+namespace test_zor_scl_2_spin {
+
+namespace {
 
 struct Spin : TQx_SpinEdit {
     using TQx_SpinEdit::TQx_SpinEdit;
@@ -287,3 +290,6 @@ TEST(ZorEasyScroller, ReportsMovesAndIsFreedAfterItsRelease)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
 }
+
+} // namespace test_zor_scl_2_spin
+} // namespace

@@ -5,6 +5,9 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "tests/Zor_Lib/gui_probe.h"
 
+namespace {
+namespace test_zor_scl_2_tabs_tools {
+
 TEST(ZorTabControl, AutomaticTabWidthOnlyShrinks)
 {
     probe::parkCursor();
@@ -264,3 +267,6 @@ TEST(ZorTabControl, TabsBelowTheContentOpenDownwards)
     EXPECT_EQ(probe::pixel(t, 110 + 90, 0), t->TabBorderColor);  // the line toward the content at y 0
     EXPECT_EQ(probe::pixel(t, 110 + 90, 19), t->BackgroundColor); // below the other tabs' bottom edge
 }
+
+} // namespace test_zor_scl_2_tabs_tools
+} // namespace

@@ -8,6 +8,9 @@
 #include "tests/Zor_Lib/gui_probe.h"
 
 namespace {
+namespace test_zor_scl_display {
+
+namespace {
 
 struct Spinner : TLEDNumComponent {
     using TLEDNumComponent::TLEDNumComponent;
@@ -207,3 +210,6 @@ TEST(ZorTestPiano, KeysUnderTheMouse)
         EXPECT_EQ(p.KeyAtX(c.x), c.key) << c.width << " " << c.x;
     }
 }
+
+} // namespace test_zor_scl_display
+} // namespace

@@ -8,6 +8,9 @@
 #include "tests/Zor_Lib/gui_probe.h"
 
 namespace {
+namespace test_zor_scl_slider {
+
+namespace {
 
 struct Slider : TScrollComponent {
     using TScrollComponent::TScrollComponent;
@@ -238,3 +241,6 @@ TEST(ZorSlider, ValuesAtTheEndsOfTheIntegerRange)
     EXPECT_EQ(s.ValueAt(5, 22), INT_MAX);
     EXPECT_EQ(s.ValueAt(5, 5000), INT_MIN);
 }
+
+} // namespace test_zor_scl_slider
+} // namespace

@@ -7,6 +7,9 @@
 #include "Zor_Lib/zor_SVGObjects.h"
 #include "tests/support/comma_locale.h"
 
+namespace {
+namespace test_zor_svg {
+
 using namespace plat;
 
 namespace {
@@ -231,3 +234,6 @@ TEST(ZorSvgObjects, MarkersOnlyOnKindFive)
     EXPECT_EQ(m->Text, "bar 2");
     EXPECT_EQ(screen.SvgMarkers(), nullptr);
 }
+
+} // namespace test_zor_svg
+} // namespace

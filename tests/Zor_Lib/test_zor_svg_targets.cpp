@@ -22,6 +22,9 @@
 #include "platform/plat_Fonts.h"
 #include "platform/plat_RecordingCanvas.h"
 
+namespace {
+namespace test_zor_svg_targets {
+
 using namespace plat;
 
 namespace {
@@ -398,3 +401,6 @@ TEST(ZorSvgTargets, MeasuredTextBoxHoldsTheDrawnText)
         EXPECT_LT(box.Width(), 3 * (r - l)) << face;   // and not absurdly larger
     }
 }
+
+} // namespace test_zor_svg_targets
+} // namespace

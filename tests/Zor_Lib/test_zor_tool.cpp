@@ -8,6 +8,9 @@
 #include "Zor_Lib/Zor_tool.h"
 
 namespace {
+namespace test_zor_tool {
+
+namespace {
 
 struct Counted {
     explicit Counted(int v, int* alive) : value(v), alive(alive) { ++*alive; }
@@ -133,3 +136,6 @@ TEST(ZorTool, ColourTexts)
         EXPECT_EQ(v, r.value) << r.text;
     }
 }
+
+} // namespace test_zor_tool
+} // namespace

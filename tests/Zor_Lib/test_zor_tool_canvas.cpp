@@ -7,6 +7,9 @@
 #include "platform/plat_Bitmap.h"
 #include "tests/support/canvas_probe.h"
 
+namespace {
+namespace test_zor_tool_canvas {
+
 using namespace plat;
 
 TEST(ZorToolCanvas, PanelAndBevelEdges)
@@ -150,3 +153,6 @@ TEST(ZorToolCanvas, FontSizesAndShortenedTexts)
     std::string cut = ShortenTextToWidth(c, text, "..", w);
     EXPECT_EQ(cut, "Acco..");   // up to the first character that is too wide
 }
+
+} // namespace test_zor_tool_canvas
+} // namespace

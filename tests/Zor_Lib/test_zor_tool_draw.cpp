@@ -10,6 +10,9 @@
 #include "platform/plat_RecordingCanvas.h"
 
 namespace {
+namespace test_zor_tool_draw {
+
+namespace {
 
 struct SeparatorScope {
     explicit SeparatorScope(char c) : old(DecimalSeparator()) { SetDecimalSeparator(c); }
@@ -357,3 +360,6 @@ TEST(ZorToolDrawing, SelectionHandlesByFlags)
         EXPECT_EQ(c.Pen.Mode, plat::pmCopy);
     }
 }
+
+} // namespace test_zor_tool_draw
+} // namespace

@@ -14,6 +14,9 @@
 #include "Zor_Lib/zor_Strings.h"
 #include "tests/support/temp_folder.h"
 
+namespace {
+namespace test_zor_tool_files {
+
 namespace fs = std::filesystem;
 
 TEST(FileOps, PathPieces)
@@ -156,3 +159,6 @@ TEST(FileOps, TrashEntriesRestoreAnyName)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "1");
     ::unsetenv("XDG_DATA_HOME");
 }
+
+} // namespace test_zor_tool_files
+} // namespace

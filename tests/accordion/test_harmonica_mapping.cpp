@@ -9,6 +9,9 @@
 #include "model/u_NotationTables.h"
 #include "tests/accordion/harmonica_test_util.h"
 
+namespace {
+namespace test_harmonica_mapping {
+
 // Staff pitches of the layout used below (three rows, see the helper):
 //   row 1: buttons 2-12 at 52 55 59 62 65 69 72 76 79 83 86
 //   row 2: buttons 2-11 at 53 57 60 64 67 71 74 77 81 84
@@ -501,3 +504,6 @@ TEST(HarmonicaText, TriadRootsShiftGlyphsAndSpelling)
     for (int key : {55, 62, 57, 64})
         EXPECT_TRUE(AccordionSharpSpelling(static_cast<std::uint8_t>(key))) << key;
 }
+
+} // namespace test_harmonica_mapping
+} // namespace

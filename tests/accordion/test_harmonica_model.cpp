@@ -8,6 +8,9 @@
 #include "tests/accordion/harmonica_test_util.h"
 
 namespace {
+namespace test_harmonica_model {
+
+namespace {
 
 std::vector<int> rowValues(const std::array<std::int32_t, HarmTrebleRows + 1>& a) { return {a.begin() + 1, a.end()}; }
 
@@ -233,3 +236,6 @@ TEST(HarmonicaLayout, ResetToDefaultsKeepsIdentityAndVelocity)
     EXPECT_EQ(l->FamilyName[2], "Organ");
     EXPECT_EQ(l->DeviceName[0], DefaultOutDeviceName);
 }
+
+} // namespace test_harmonica_model
+} // namespace

@@ -8,6 +8,9 @@
 #include "tests/accordion/harmonica_test_util.h"
 
 namespace {
+namespace test_harmonica_stream {
+
+namespace {
 
 std::vector<std::uint8_t> writeLayout(const THarmonicaLayout& l, int intSize, int objectVersion)
 {
@@ -418,3 +421,6 @@ TEST(HarmonicaPacked, RandomRecordsStayInsideTheTables)
             (void)AccordionKeyToNotation(l.get(), static_cast<std::uint8_t>(key), row, push, head);
     }
 }
+
+} // namespace test_harmonica_stream
+} // namespace

@@ -15,6 +15,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_harmonica_text {
+
+namespace {
 
 std::string golden() { return std::string(TESSIL_TEST_DATA_DIR) + "/accordion/HarmonicaMap.ini"; }
 
@@ -680,3 +683,6 @@ TEST(HarmonicaFuzz, BothTextReadersSurviveDamagedLines)
             FAIL() << "round " << round;
     }
 }
+
+} // namespace test_harmonica_text
+} // namespace

@@ -18,6 +18,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_rename_dialog {
+
+namespace {
 
 struct RenameDlgFixture : ::testing::Test {
     TempFolder tmp;
@@ -150,4 +153,7 @@ TEST_F(RenameDlgFixture, ColoursOfFormAndPanel)
     EXPECT_GT(border, p.height() / 2);
 }
 
+} // namespace
+
+} // namespace test_rename_dialog
 } // namespace

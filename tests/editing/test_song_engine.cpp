@@ -20,6 +20,9 @@
 #include "sonarch/snr_Clock.h"
 #include "sonarch/snr_Engine.h"
 
+namespace {
+namespace test_song_engine {
+
 using namespace songtest;
 
 namespace {
@@ -315,4 +318,7 @@ TEST_F(SongEngineBound, ARefusedRecordingLeavesTheWindowIdle)
     EXPECT_TRUE(engine.recording());
 }
 
+} // namespace
+
+} // namespace test_song_engine
 } // namespace

@@ -13,6 +13,9 @@
 #include "editing/F_Song.h"
 #include "platform/plat_Form.h"
 
+namespace {
+namespace test_song_form {
+
 using namespace songtest;
 
 namespace {
@@ -172,4 +175,7 @@ TEST_F(SongForm, ClosingFreesTheWindowAndItsPane)
     QApplication::processEvents();
 }
 
+} // namespace
+
+} // namespace test_song_form
 } // namespace

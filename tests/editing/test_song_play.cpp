@@ -10,6 +10,9 @@
 #include "song/u_Undo.h"
 #include "song_test_support.h"
 
+namespace {
+namespace test_song_play {
+
 using namespace songtest;
 
 namespace {
@@ -384,4 +387,7 @@ TEST_F(SongPlay, ThePlayTimerMovesTheMarkersAndMeters)
     EXPECT_EQ(factory.LastTape->Mode, 0);
 }
 
+} // namespace
+
+} // namespace test_song_play
 } // namespace

@@ -11,6 +11,9 @@
 #include "song/u_Undo.h"
 #include "song_test_support.h"
 
+namespace {
+namespace test_song_undo {
+
 using namespace songtest;
 
 namespace {
@@ -350,4 +353,7 @@ TEST_F(SongUndo, BadCallsChangeNothing)
     EXPECT_EQ(text, "");
 }
 
+} // namespace
+
+} // namespace test_song_undo
 } // namespace

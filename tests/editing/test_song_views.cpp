@@ -11,6 +11,9 @@
 #include "song_test_support.h"
 #include "tests/support/temp_folder.h"
 
+namespace {
+namespace test_song_views {
+
 using namespace songtest;
 
 namespace {
@@ -411,4 +414,7 @@ TEST_F(SongViews, QueriesAndForwardersReachTheScorePane)
     EXPECT_EQ(host.Calls.back(), "arrangemenu 10 20");
 }
 
+} // namespace
+
+} // namespace test_song_views
 } // namespace

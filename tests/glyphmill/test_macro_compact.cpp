@@ -7,6 +7,9 @@
 #include "tests/glyphmill/macro_test_util.h"
 
 namespace {
+namespace test_macro_compact {
+
+namespace {
 
 std::string oneElement(std::unique_ptr<TGraficItem> e)
 {
@@ -240,3 +243,6 @@ TEST(MacroCompact, FuzzedTextsEnd)
     EXPECT_EQ(p->Items(0)->PointCount, 31);
     EXPECT_EQ(p->Items(0)->Points[30], (TMacroPoint{30, 30}));
 }
+
+} // namespace test_macro_compact
+} // namespace

@@ -5,6 +5,9 @@
 #include "tests/glyphmill/macro_test_util.h"
 
 namespace {
+namespace test_macro_draw {
+
+namespace {
 
 std::vector<std::string> drawn(const TGraficItem& e, int ox, int oy, double zoom)
 {
@@ -171,3 +174,6 @@ TEST(MacroDraw, ThumbnailsInListEntries)
     EXPECT_TRUE(IsCompactSafeText("mf, pp"));
     EXPECT_FALSE(IsCompactSafeText("a;b"));
 }
+
+} // namespace test_macro_draw
+} // namespace

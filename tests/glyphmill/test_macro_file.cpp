@@ -11,6 +11,9 @@
 #include "glyphmill/u_GraficLibrary.h"
 #include "tests/glyphmill/macro_test_util.h"
 
+namespace {
+namespace test_macro_file {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -418,3 +421,6 @@ TEST(MacroFile, FuzzedFilesNeverHoldTheReader)
         EXPECT_EQ(joinLines(last.WriteToLines()), joinLines(text)) << "seed " << seed;
     }
 }
+
+} // namespace test_macro_file
+} // namespace

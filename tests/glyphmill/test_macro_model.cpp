@@ -3,6 +3,9 @@
 #include "glyphmill/u_GraficLibrary.h"
 #include "tests/glyphmill/macro_test_util.h"
 
+namespace {
+namespace test_macro_model {
+
 TEST(MacroModel, ElementDefaultsDifferByProgram)
 {
     {
@@ -110,3 +113,6 @@ TEST(MacroModel, Names)
     EXPECT_STREQ(PlayFunctionName(12), "DalSegnoAlFine");
     EXPECT_STREQ(PlayFunctionName(13), "");
 }
+
+} // namespace test_macro_model
+} // namespace

@@ -8,6 +8,9 @@
 #include "tests/glyphmill/macro_test_util.h"
 
 namespace {
+namespace test_macro_render {
+
+namespace {
 
 // Whether a pixel of the colour lies in the rectangle (right and bottom
 // included).
@@ -76,7 +79,7 @@ TEST(MacroRender, EveryElementOnABitmap)
             dark += bmp.GetPixel(x, y) == 0x000000u ? 1 : 0;
     EXPECT_GT(dark, 20);
 
-    const std::string png = std::string(TESSIL_BINARY_DIR) + "/macro_render.png";
+    const std::string png = TESSIL_BINARY_DIR "/macro_render.png";
     ASSERT_TRUE(bmp.SaveToFile(png));
     plat::Bitmap back;
     ASSERT_TRUE(back.LoadFromFile(png));
@@ -84,3 +87,6 @@ TEST(MacroRender, EveryElementOnABitmap)
     EXPECT_EQ(back.GetPixel(20, 132), 0x0000FFu);
     EXPECT_EQ(back.GetPixel(80, 142), 0x00FF00u);
 }
+
+} // namespace test_macro_render
+} // namespace

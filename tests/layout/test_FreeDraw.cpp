@@ -11,6 +11,9 @@
 #include "layout/u_NoteFont.h"
 
 namespace {
+namespace test_FreeDraw {
+
+namespace {
 
 std::unique_ptr<TFreeDrawMainObject> box(int x, int y, int w, int h)
 {
@@ -569,3 +572,6 @@ TEST(FreeDraw, GradientRunsOfOneColourAreOneRectangle)
     huge.Draw(c, 0, 0, 1.0);
     EXPECT_LE(c.Lines().size(), 2u * 256 + 2);
 }
+
+} // namespace test_FreeDraw
+} // namespace

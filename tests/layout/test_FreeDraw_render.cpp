@@ -20,6 +20,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_FreeDraw_render {
+
+namespace {
 
 // A picture file of the size, one colour.
 std::string writePicture(const TempFolder& dir, const char* name, int w, int h, plat::TColor colour)
@@ -259,3 +262,6 @@ TEST_F(FreeDrawRender, LargePicturesAreNotAllKept)
     }
     EXPECT_EQ(TFreeDrawPictureObject(0, 0, 0, 0, first).Width, 50);      // decoded anew
 }
+
+} // namespace test_FreeDraw_render
+} // namespace

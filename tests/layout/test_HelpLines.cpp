@@ -7,6 +7,9 @@
 
 #include "layout/u_HelpLines.h"
 
+namespace {
+namespace test_HelpLines {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -313,3 +316,6 @@ TEST_F(HelpLinesTest, StartUpLoadsOrCreatesTheProcessLibrary)
     EXPECT_ANY_THROW(unwritable.SaveToFile());
     EXPECT_EQ(unwritable.Count(), 0);
 }
+
+} // namespace test_HelpLines
+} // namespace

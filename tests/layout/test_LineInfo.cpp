@@ -9,6 +9,9 @@
 #include "tests/model/model_test_util.h"
 
 namespace {
+namespace test_LineInfo {
+
+namespace {
 
 std::unique_ptr<TLineInfoObject> system3()
 {
@@ -201,3 +204,6 @@ TEST(LineInfo, TextFormShortAndLongStaffLines)
     ASSERT_EQ(back.Count(), 1);
     EXPECT_EQ(back.Items(0)->Staffs.Items(0)->Tck, 2);
 }
+
+} // namespace test_LineInfo
+} // namespace

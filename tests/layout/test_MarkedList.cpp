@@ -14,6 +14,9 @@
 #include "layout/u_BarNotes.h"
 
 namespace {
+namespace test_MarkedList {
+
+namespace {
 
 int noteListTag = 0;   // the note list the records name
 
@@ -582,3 +585,6 @@ TEST(MarkedList, FreeDrawingsFoundAndSharedByKind)
     mixed.DrawResizeFrames(c, 0, ssm_GHotSpot_lb, 1.0, -25, -50, 0);
     EXPECT_FALSE(c.Lines().empty());
 }
+
+} // namespace test_MarkedList
+} // namespace

@@ -13,6 +13,9 @@
 #include "layout/u_NoteFont.h"
 
 namespace {
+namespace test_MarkedObj {
+
+namespace {
 
 TSymbolMsgInfos placed(TCounter* target, const std::string& text)
 {
@@ -348,3 +351,6 @@ TEST(MarkedObj, TextDeltasForTheScore)
     EXPECT_EQ(moved.SavedMarkRect.Left, plain.SavedMarkRect.Left + 30 - 8);
     EXPECT_EQ(moved.SavedMarkRect.Top, plain.SavedMarkRect.Top - 13 - 4);
 }
+
+} // namespace test_MarkedObj
+} // namespace

@@ -8,6 +8,9 @@
 #include "tests/model/model_test_util.h"
 
 namespace {
+namespace test_PrintFields {
+
+namespace {
 
 // Fields as (BarStart, BarNum) pairs, renumbered.
 TFieldCollection fields(std::initializer_list<std::pair<int, int>> spans)
@@ -262,3 +265,6 @@ TEST(PrintFields, TextForm)
     EXPECT_THROW(back.ReadFromText(bad, i, "</FieldList>"), EReadError);
     EXPECT_EQ(spans(back), (Spans{{0, 32}}));
 }
+
+} // namespace test_PrintFields
+} // namespace

@@ -11,6 +11,9 @@
 #include "tests/layout/records_test_util.h"
 
 namespace {
+namespace test_PrintSection {
+
+namespace {
 
 std::vector<std::uint8_t> sectionBytes(const TPrintSectionData& s, int stream = 5)
 {
@@ -534,3 +537,6 @@ TEST(PrintSection, CutAndMutatedInputLeavesTheSectionAsItWas)
         }
     }
 }
+
+} // namespace test_PrintSection
+} // namespace

@@ -11,6 +11,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_PrintTrack {
+
+namespace {
 
 std::vector<int> ticksOf(const TGraficCollection& g)
 {
@@ -554,3 +557,6 @@ TEST(PrintTrackObject, CreateFromTrackHeader)
     EXPECT_EQ(none->TrackNr, 1);
     EXPECT_TRUE(none->TrackTitle.empty());
 }
+
+} // namespace test_PrintTrack
+} // namespace

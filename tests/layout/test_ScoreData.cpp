@@ -11,6 +11,9 @@
 #include "model/u_TrackHeader.h"
 
 namespace {
+namespace test_ScoreData {
+
+namespace {
 struct SettingsScope {
     SettingsScope() { MainSettings = std::make_unique<TConfigFile>("test.cfd", 998); }
     ~SettingsScope() { MainSettings.reset(); }
@@ -155,3 +158,6 @@ TEST(ScoreData, NoPresetAndMarks)
     EXPECT_TRUE(marks.Empty());
     EXPECT_EQ(THelpLineLibrary().Count(), 0);
 }
+
+} // namespace test_ScoreData
+} // namespace

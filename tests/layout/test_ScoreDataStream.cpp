@@ -13,6 +13,9 @@
 #include "tests/layout/layout_test_util.h"
 
 namespace {
+namespace test_ScoreDataStream {
+
+namespace {
 
 struct SettingsScope {
     SettingsScope() { MainSettings = std::make_unique<TConfigFile>("test.cfd", 998); }
@@ -391,3 +394,6 @@ TEST_F(ScoreDataStream, EveryOldShapeReads)
         EXPECT_EQ(recordOf(*TScoreData::CreateFromStream(again.reader)), now);
     }
 }
+
+} // namespace test_ScoreDataStream
+} // namespace

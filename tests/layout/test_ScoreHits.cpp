@@ -21,6 +21,9 @@
 #include "tests/layout/score_test_util.h"
 
 namespace {
+namespace test_ScoreHits {
+
+namespace {
 
 TNoteItem* addItem(TBarNoteObject& bar, std::uint8_t key, std::int32_t tick, std::int32_t end, std::uint8_t code,
                    std::uint16_t flags, std::uint8_t step)
@@ -703,3 +706,6 @@ TEST_F(ScoreHits, LayersAndStaffKinds)
     s.line->Staffs[1]->SetStaffKind(0, 0);
     EXPECT_EQ(s.tracks[1]->TrackH, 230);
 }
+
+} // namespace test_ScoreHits
+} // namespace

@@ -19,6 +19,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_ScoreLayouts {
+
+namespace {
 
 // The data folder in a fresh temporary folder and an empty settings store.
 struct LayoutIniTest : ::testing::Test {
@@ -554,3 +557,6 @@ TEST_F(LayoutIniTest, LoadingByIndexGivesTheSectionName)
     EXPECT_FALSE(LoadScoreLayout(-1, *l, name));
     EXPECT_EQ(name, "kept");
 }
+
+} // namespace test_ScoreLayouts
+} // namespace

@@ -17,6 +17,9 @@
 #include "tests/support/recorded_ops.h"
 
 namespace {
+namespace test_ScorePages {
+
+namespace {
 
 struct SettingsScope {
     SettingsScope() { MainSettings = std::make_unique<TConfigFile>("test.cfd", 998); }
@@ -591,3 +594,6 @@ TEST_F(ScorePages, SyncWithTracks)
     EXPECT_EQ(l.LineInfos[0]->Staffs.Count(), 1);
     EXPECT_LT(l.Fields.GetPrintedBarCount(), 16); // bars beyond the end excluded
 }
+
+} // namespace test_ScorePages
+} // namespace

@@ -2,6 +2,9 @@
 
 #include "tests/layout/bar_notes_fixture.h"
 
+namespace {
+namespace test_bar_notes {
+
 using namespace bartest;
 
 class BarNotes : public BarTest {};
@@ -333,3 +336,6 @@ TEST_P(BarNotes, AttributesOfTheNoteOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, BarNotes, ::testing::Values(96, 480), ppqName);
+
+} // namespace test_bar_notes
+} // namespace

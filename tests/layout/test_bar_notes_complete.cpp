@@ -3,6 +3,9 @@
 
 #include "tests/layout/bar_notes_fixture.h"
 
+namespace {
+namespace test_bar_notes_complete {
+
 using namespace bartest;
 
 namespace {
@@ -312,3 +315,6 @@ TEST_P(BarCompletion, ChordHeads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, BarCompletion, ::testing::Values(96, 480), ppqName);
+
+} // namespace test_bar_notes_complete
+} // namespace

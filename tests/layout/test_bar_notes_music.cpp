@@ -9,6 +9,9 @@
 
 #include "tests/layout/bar_notes_fixture.h"
 
+namespace {
+namespace test_bar_notes_music {
+
 using namespace bartest;
 
 namespace {
@@ -201,3 +204,6 @@ TEST_P(BarMusic, RealShapes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, BarMusic, ::testing::Values(96, 480), ppqName);
+
+} // namespace test_bar_notes_music
+} // namespace

@@ -6,6 +6,9 @@
 #include "Zor_Lib/zor_checked.h"
 #include "tests/layout/bar_notes_fixture.h"
 
+namespace {
+namespace test_bar_notes_rests {
+
 using namespace bartest;
 
 class BarRhythm : public BarTest {};
@@ -397,3 +400,6 @@ TEST_P(BarRhythm, RandomBarsNeverRaise)
         }
     }
 }
+
+} // namespace test_bar_notes_rests
+} // namespace

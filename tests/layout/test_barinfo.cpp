@@ -12,6 +12,9 @@
 #include "tests/layout/layout_test_util.h"
 
 namespace {
+namespace test_barinfo {
+
+namespace {
 
 using V = std::vector<std::int32_t>;
 
@@ -569,4 +572,7 @@ TEST_F(BarInfo, ASqueezedBarKeepsItsColumnsAtTheirLeastWidth)
     }
 }
 
+} // namespace
+
+} // namespace test_barinfo
 } // namespace

@@ -11,6 +11,9 @@
 #include "tests/layout/layout_test_util.h"
 
 namespace {
+namespace test_barinfo_convert {
+
+namespace {
 
 using V = std::vector<std::int32_t>;
 
@@ -282,4 +285,7 @@ TEST_F(BarConvert, SearchesAgreeWithThePlainWalks)
     }
 }
 
+} // namespace
+
+} // namespace test_barinfo_convert
 } // namespace

@@ -7,6 +7,9 @@
 #include "tests/layout/layout_test_util.h"
 
 namespace {
+namespace test_barinfo_text {
+
+namespace {
 
 using V = std::vector<std::int32_t>;
 
@@ -163,4 +166,7 @@ TEST_F(BarText, FirstTextBeforeTheBarSnapsToASixtyFourth)
     EXPECT_EQ(b->Texts.First()->Tick, 372);
 }
 
+} // namespace
+
+} // namespace test_barinfo_text
 } // namespace

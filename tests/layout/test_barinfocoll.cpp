@@ -11,6 +11,9 @@
 #include "tests/layout/layout_test_util.h"
 
 namespace {
+namespace test_barinfocoll {
+
+namespace {
 
 using V = std::vector<std::int32_t>;
 
@@ -380,4 +383,7 @@ TEST_F(BarLine, BarFramesOnTheCanvas)
     EXPECT_EQ(inLine.Lines(), lineLines);
 }
 
+} // namespace
+
+} // namespace test_barinfocoll
 } // namespace

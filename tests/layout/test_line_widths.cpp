@@ -8,6 +8,9 @@
 #include "layout/u_LineWidths.h"
 
 namespace {
+namespace test_line_widths {
+
+namespace {
 
 struct LineWidthsTest : ::testing::Test {
     void SetUp() override
@@ -89,3 +92,6 @@ TEST_F(LineWidthsTest, NoSettingsStoreLeavesTheGlobals)
     for (std::int32_t v : EmptyLedgerRecord)
         EXPECT_EQ(v, 0);
 }
+
+} // namespace test_line_widths
+} // namespace

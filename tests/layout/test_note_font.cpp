@@ -9,6 +9,9 @@
 #include "model/u_StrCounter.h"
 #include "layout/u_NoteFont.h"
 
+namespace {
+namespace test_note_font {
+
 TEST(NoteFont, TextContains)
 {
     EXPECT_TRUE(TextContains("Hal-le", "-"));
@@ -227,3 +230,6 @@ TEST(NoteFont, FreeTextFontDefaults)
     EXPECT_EQ(s.Color, 0x0000FF);
     MainSettings.reset();
 }
+
+} // namespace test_note_font
+} // namespace

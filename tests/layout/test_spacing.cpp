@@ -13,6 +13,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_spacing {
+
+namespace {
 
 using Table = std::array<int, spw::Count>;
 
@@ -189,4 +192,7 @@ TEST_F(Spacing, SaveAndReadBackThroughTheFile)
     EXPECT_EQ(spacingState().EndRoomDefault, -13);
 }
 
+} // namespace
+
+} // namespace test_spacing
 } // namespace

@@ -9,6 +9,9 @@
 #include "midi_setup/F_Channel.h"
 
 namespace {
+namespace test_channel_picker {
+
+namespace {
 
 TEST(ChannelPicker, ChannelsAndTheMask)
 {
@@ -73,4 +76,7 @@ TEST(ChannelPicker, PopupEndsWithThePickOrEscape)
     EXPECT_EQ(p.GetChannel(), 3);
 }
 
+} // namespace
+
+} // namespace test_channel_picker
 } // namespace

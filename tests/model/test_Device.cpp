@@ -7,6 +7,9 @@
 #include "model/u_InstrDef.h"
 #include "tests/model/instr_test_support.h"
 
+namespace {
+namespace test_Device {
+
 using namespace instrtest;
 
 namespace {
@@ -377,3 +380,6 @@ TEST(Device, PortNamesComeFromOneEnumerationOfAShrinkingList)
     EXPECT_EQ(in.DevPort, 1);
     SetEngineLink(nullptr);
 }
+
+} // namespace test_Device
+} // namespace

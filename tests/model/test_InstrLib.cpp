@@ -6,6 +6,9 @@
 #include "model/u_InstrLib.h"
 #include "tests/model/instr_test_support.h"
 
+namespace {
+namespace test_InstrLib {
+
 using namespace instrtest;
 
 namespace {
@@ -271,3 +274,6 @@ TEST(InstrLib, FiltersOfTheDefaultInputDevice)
     EXPECT_FALSE(scope.Link.RecordFilter.has(0x90));
     EXPECT_TRUE(scope.Link.ThruFilter.has(0x90));
 }
+
+} // namespace test_InstrLib
+} // namespace

@@ -13,6 +13,9 @@
 #include "pictarn/pic_GeneralMidi.h"
 #include "tests/model/instr_test_support.h"
 
+namespace {
+namespace test_InstrLibFiles {
+
 using namespace instrtest;
 namespace fs = std::filesystem;
 
@@ -723,3 +726,6 @@ TEST(LibraryFiles, AControllerWithoutAControllerFamilyGetsOne)
     ASSERT_EQ(families.Items(1)->FamEntries->Count(), 1);
     EXPECT_EQ(families.Items(1)->FamEntries->First()->EntryName(), "Breath");
 }
+
+} // namespace test_InstrLibFiles
+} // namespace

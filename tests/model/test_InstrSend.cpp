@@ -12,6 +12,9 @@
 #include "sonarch/snr_Engine.h"
 
 namespace {
+namespace test_InstrSend {
+
+namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -199,3 +202,6 @@ TEST_F(InstrSend, PortQueriesOfTheLibraryKeepThePortsOpen)
     EXPECT_EQ(sentOn(1), (std::vector<Bytes>{{0x90, 60, 100}}));
     EXPECT_EQ(sentOn(2), (std::vector<Bytes>{{0x90, 61, 100}}));
 }
+
+} // namespace test_InstrSend
+} // namespace

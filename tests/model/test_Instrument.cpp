@@ -6,6 +6,9 @@
 #include "model/u_Instrument.h"
 #include "tests/model/instr_test_support.h"
 
+namespace {
+namespace test_Instrument {
+
 using namespace instrtest;
 
 namespace {
@@ -416,3 +419,6 @@ TEST(Family, PageIndexKinds)
     EXPECT_EQ(FamTypeOfPageIndex(2), 1);
     EXPECT_EQ(FamTypeOfPageIndex(3), 0);
 }
+
+} // namespace test_Instrument
+} // namespace

@@ -13,6 +13,9 @@
 #include "Zor_Lib/zor_Strings.h"
 
 namespace {
+namespace test_NotenMap {
+
+namespace {
 
 std::unique_ptr<TMapValue> entry(int key, int line, int head, const std::string& name = "", int voice = 0)
 {
@@ -496,3 +499,6 @@ TEST(TabPresets, FindCompareParseAndWrite)
     EXPECT_THROW(ParseTabArray(" TabArray=6,300", " TabArray=", t), EConvertError);
     EXPECT_THROW(ParseTabArray(" TabArray=6,x", " TabArray=", t), EConvertError);
 }
+
+} // namespace test_NotenMap
+} // namespace

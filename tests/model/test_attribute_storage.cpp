@@ -6,6 +6,9 @@
 #include "model_test_util.h"
 
 namespace {
+namespace test_attribute_storage {
+
+namespace {
 
 std::unique_ptr<TAttributeList> richList()
 {
@@ -217,3 +220,6 @@ TEST(AttributeStorage, TextReaderOddBlocks)
     TTextLines badTab = {" <Attr>", "  Type=4", "  Tab=300", " </Attr>"};
     EXPECT_THROW(l.ReadFromText(badTab, i), zor::ZorError);
 }
+
+} // namespace test_attribute_storage
+} // namespace

@@ -6,6 +6,9 @@
 #include "model/u_NotenAttribute.h"
 
 namespace {
+namespace test_attributes {
+
+namespace {
 
 TNotenAttribut* addNote(TAttributeList& l, int part, int voice = 0)
 {
@@ -351,3 +354,6 @@ TEST(Attributes, LayoutBows)
     EXPECT_EQ(copies[0]->StartX, 33);
     EXPECT_EQ(copies[0]->Owner, &ownerA);
 }
+
+} // namespace test_attributes
+} // namespace

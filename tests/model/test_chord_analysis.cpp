@@ -8,6 +8,9 @@
 #include "model/u_ChordAnalysis.h"
 
 namespace {
+namespace test_chord_analysis {
+
+namespace {
 
 struct Result {
     std::vector<int> classes;
@@ -194,3 +197,6 @@ TEST(ChordAnalysis, LongerProgressions)
     EXPECT_EQ(r.candidate, 0);
     EXPECT_EQ(r.classes, (std::vector<int>{7, 3, 6, 1, 7, 5, 6, 1}));
 }
+
+} // namespace test_chord_analysis
+} // namespace

@@ -15,6 +15,9 @@
 #include "model/u_Tonart.h"
 
 namespace {
+namespace test_chord_symbols {
+
+namespace {
 
 struct SettingsScope {
     SettingsScope() { MainSettings = std::make_unique<TConfigFile>("test.cfd", 998); }
@@ -650,3 +653,6 @@ TEST(ChordParse, PowerChordsOnEveryRootReadBack)
         EXPECT_EQ(r.Five, five) << text;
     }
 }
+
+} // namespace test_chord_symbols
+} // namespace

@@ -4,6 +4,9 @@
 #include "model/u_Counter.h"
 #include "model_test_util.h"
 
+namespace {
+namespace test_counters {
+
 TEST(Counters, KindsAndMidiEntryForms)
 {
     TMidiCounter c(96, 144, 60, 100);
@@ -160,3 +163,6 @@ TEST(Counters, SysexFromTextAsTheMidiHelperReadsIt)
     g.SetFromHexGroups("F0 4X 1G 7F F7");
     EXPECT_EQ(g.Data, (std::vector<std::uint8_t>{0xF0, 0x04, 0x01, 0x7F, 0xF7}));
 }
+
+} // namespace test_counters
+} // namespace

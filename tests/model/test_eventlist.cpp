@@ -8,6 +8,9 @@
 #include "model_test_util.h"
 
 namespace {
+namespace test_eventlist {
+
+namespace {
 
 TMidiCounterColl listAt(std::initializer_list<int> ticks)
 {
@@ -441,3 +444,6 @@ TEST(EventList, SlotInsertsAndErasesMatchAPlainVector)
     EXPECT_THROW(l.insertEntry(l.Count() + 1, std::make_unique<TMidiCounter>(0)), zor::ZorError);
     EXPECT_THROW(l.eraseEntry(l.Count()), zor::ZorError);
 }
+
+} // namespace test_eventlist
+} // namespace

@@ -8,6 +8,9 @@
 #include "platform/plat_Bitmap.h"
 #include "tests/support/canvas_probe.h"
 
+namespace {
+namespace test_guitar_grip_render {
+
 TEST(GripDiagramRender, FrameMarksBarreAndNumeral)
 {
     plat::Bitmap bmp(200, 220);
@@ -23,7 +26,7 @@ TEST(GripDiagramRender, FrameMarksBarreAndNumeral)
     // row 2, a finger on string 5 row 4, string 7 muted.
     DrawGuitarChord(c, 80, 180, 1.0, plat::clBlack, {}, 1, 35, "G@" + AnsiToUtf8(code));
 
-    const std::string png = std::string(TESSIL_BINARY_DIR) + "/guitar_grip_diagram.png";
+    const std::string png = TESSIL_BINARY_DIR "/guitar_grip_diagram.png";
     ASSERT_TRUE(bmp.SaveToFile(png));
     plat::Bitmap back;
     ASSERT_TRUE(back.LoadFromFile(png));
@@ -70,3 +73,6 @@ TEST(GripDiagramRender, PlainCanvasDrawsTheSameGrip)
         for (int x = 0; x < 160; ++x)
             ASSERT_EQ(viaPlain.GetPixel(x, y), viaZor.GetPixel(x, y)) << x << "," << y;
 }
+
+} // namespace test_guitar_grip_render
+} // namespace

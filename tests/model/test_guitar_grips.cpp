@@ -14,6 +14,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_guitar_grips {
+
+namespace {
 
 const std::vector<GripSpec> sampleGrips = {
     {"Am7", 9, 10, 35, 1, marks({2, 1, 231, 3, 1, 229, 4, 3, 230, 5, 1, 229, 6, 2, 232, 7, 1, 229})},
@@ -221,3 +224,6 @@ TEST(GripDiagram, RecordedOperations)
     DrawGuitarChord(g, 50, 100, 1.0, 0, {}, 0x0E, 35, "");
     EXPECT_EQ(g.Lines().size(), 4u);
 }
+
+} // namespace test_guitar_grips
+} // namespace

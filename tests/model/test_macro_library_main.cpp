@@ -8,6 +8,9 @@
 #include "model/u_MacroLibrary.h"
 #include "model/u_StrCounter.h"
 
+namespace {
+namespace test_macro_library_main {
+
 namespace fs = std::filesystem;
 
 TEST(MainMacroLibrary, LoadFindAndReload)
@@ -80,3 +83,6 @@ TEST(MainMacroLibrary, EventTextRefusesSemicolons)
     EXPECT_EQ(e.Macro->Items(0)->Caption, "rit. a tempo");
     EXPECT_EQ(e.Macro->Items(0)->FontName, "Times New Roman");
 }
+
+} // namespace test_macro_library_main
+} // namespace

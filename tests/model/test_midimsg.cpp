@@ -6,6 +6,9 @@
 #include "model/u_MidiMsg.h"
 #include "model_test_util.h"
 
+namespace {
+namespace test_midimsg {
+
 TEST(MidiMsg, KindsAndChannels)
 {
     struct Case {
@@ -253,3 +256,6 @@ TEST(MidiMsg, NoteAndControllerRecords)
     EXPECT_EQ(TrackTypeText(4), "4");
     EXPECT_EQ(TrackTypeText(5), "0");
 }
+
+} // namespace test_midimsg
+} // namespace

@@ -7,6 +7,9 @@
 #include "Zor_Lib/u_global.h"
 #include "model/u_NotationTables.h"
 
+namespace {
+namespace test_notation_tables {
+
 TEST(NotationTables, MeterTable)
 {
     const int want[MeterTableCount][2] = {{2, 2}, {3, 2}, {4, 2}, {1, 4}, {2, 4}, {3, 4},  {4, 4},  {5, 4}, {6, 4},
@@ -202,3 +205,6 @@ TEST(NotationTables, TranspositionTextsOfTheGermanTable)
     EXPECT_EQ(box[24], "0   C");
     EXPECT_EQ(box[47], "-23 H");
 }
+
+} // namespace test_notation_tables
+} // namespace

@@ -4,6 +4,9 @@
 #include "note_test_util.h"
 
 namespace {
+namespace test_notes {
+
+namespace {
 
 constexpr int Q = 96;
 
@@ -240,3 +243,6 @@ TEST(NoteQueries, NoteOfAVoice)
     EXPECT_FALSE(l.FindNoteForVoice(140, 0, 0, 3, Q, snapped, note, start, length));
     EXPECT_EQ(length, -1);
 }
+
+} // namespace test_notes
+} // namespace

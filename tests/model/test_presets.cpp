@@ -12,6 +12,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_presets {
+
+namespace {
 
 std::vector<std::string> gaps(const TTABList& list)
 {
@@ -268,3 +271,6 @@ TEST(VentilMap, DefaultFileWithItsFiveTables)
     EXPECT_EQ(lines[33], "[Trombone Violin] Bb-Notiert");
     EXPECT_EQ(lines.back(), "97=\"M\"   // C#");
 }
+
+} // namespace test_presets
+} // namespace

@@ -4,6 +4,9 @@
 #include "tests/support/event_dump.h"
 
 namespace {
+namespace test_repair {
+
+namespace {
 
 constexpr int Q = 96;
 
@@ -201,3 +204,6 @@ TEST(NoteRepair, VoiceSelection)
     for (const Case& c : cases)
         EXPECT_EQ(VoiceMatches(c.note, c.selected, c.flag), c.expected) << c.note << " " << c.selected << " " << c.flag;
 }
+
+} // namespace test_repair
+} // namespace

@@ -13,6 +13,9 @@
 #include "tests/support/event_dump.h"
 
 namespace {
+namespace test_repeated_notes {
+
+namespace {
 
 constexpr int Q = 96;
 
@@ -562,3 +565,6 @@ TEST(RepeatedNotes, RandomEditsKeepNotesPaired)
     }
     EXPECT_EQ(steps, 20000);
 }
+
+} // namespace test_repeated_notes
+} // namespace

@@ -4,6 +4,9 @@
 #include "model/u_GraficCollection.h"
 
 namespace {
+namespace test_symbols {
+
+namespace {
 
 using Lines = std::vector<std::string>;
 
@@ -453,3 +456,6 @@ TEST(SymbolList, MissingEndTagRaisesAndChangesNothing)
         EXPECT_EQ(back.Items(0)->Char, 'x');
     }
 }
+
+} // namespace test_symbols
+} // namespace

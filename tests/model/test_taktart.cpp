@@ -7,6 +7,9 @@
 #include "model/u_TaktArt.h"
 
 namespace {
+namespace test_taktart {
+
+namespace {
 
 constexpr std::uint16_t M(int num, int den) { return MakeMeterStyle(static_cast<std::uint8_t>(num), static_cast<std::uint8_t>(den)); }
 
@@ -602,3 +605,6 @@ TEST(MeterMap, TextWithoutEndTagChangesNothing)
         EXPECT_EQ(map.BarToTick(9), bar9);
     }
 }
+
+} // namespace test_taktart
+} // namespace

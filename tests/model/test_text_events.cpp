@@ -8,6 +8,9 @@
 #include "model_test_util.h"
 
 namespace {
+namespace test_text_events {
+
+namespace {
 
 using Lines = std::vector<std::string>;
 
@@ -783,3 +786,6 @@ TEST(TextList, TickLookupsMatchAPlainWalk)
     EXPECT_EQ(list.FindLastAtOrBefore(96, 2)->Text, "e");
     EXPECT_EQ(list.FindFirstAtOrAfter(96, 1)->Text, "le");
 }
+
+} // namespace test_text_events
+} // namespace

@@ -4,6 +4,9 @@
 #include "model/u_Tonart.h"
 
 namespace {
+namespace test_tonart {
+
+namespace {
 
 std::string keys(const TTonartListe& map)
 {
@@ -236,3 +239,6 @@ TEST(KeyMap, TextWithoutEndTagChangesNothing)
         EXPECT_EQ(keys(map), before);
     }
 }
+
+} // namespace test_tonart
+} // namespace

@@ -8,6 +8,9 @@
 #include "model_test_util.h"
 
 namespace {
+namespace test_tracks_parts {
+
+namespace {
 
 std::unique_ptr<TAttributeList> barInfoAttr(std::uint8_t key)
 {
@@ -723,3 +726,6 @@ TEST(Part, InsertRepeatedKeepsNotesInsideThePart)
     EXPECT_EQ(notes->Items(0)->Second, 383 - 3 - 300); // ends a 1/128 note before the end
     EXPECT_LE(p.LastEventTick(), 383);
 }
+
+} // namespace test_tracks_parts
+} // namespace

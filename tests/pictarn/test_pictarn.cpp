@@ -14,6 +14,9 @@
 #include "platform/plat_Bitmap.h"
 
 namespace {
+namespace test_pictarn {
+
+namespace {
 
 QColor px(plat::Bitmap& b, int x, int y) { return b.Image().pixelColor(x, y); }
 
@@ -185,3 +188,6 @@ TEST(Pictarn, PictureStripsInTheProgramFolder)
     EXPECT_EQ(px(devices, 1, 1), QColor(0xE0, 0xDE, 0xD8));
     EXPECT_EQ(px(devices, 51, 1), QColor(0xA0, 0xA0, 0xA0));
 }
+
+} // namespace test_pictarn
+} // namespace

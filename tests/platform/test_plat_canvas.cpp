@@ -20,6 +20,9 @@
 #include "platform/plat_Windows1252.h"
 #include "tests/support/canvas_probe.h"
 
+namespace {
+namespace test_plat_canvas {
+
 using namespace plat;
 
 TEST(PlatCanvas, RectangleExcludesRightAndBottomEdge)
@@ -520,3 +523,6 @@ TEST(PlatMusicFont, EveryRowNamesAGlyphOfTheShippedBravura)
     }
     EXPECT_GE(rows, 3);
 }
+
+} // namespace test_plat_canvas
+} // namespace

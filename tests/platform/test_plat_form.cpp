@@ -11,6 +11,9 @@
 #include "platform/plat_Buttons.h"
 #include "platform/plat_Form.h"
 
+namespace {
+namespace test_plat_form {
+
 using namespace plat;
 
 namespace {
@@ -223,3 +226,6 @@ TEST(PlatForm, SentAndPostedMessages)
     EXPECT_EQ(sendMessage(nullptr, 1), 0);
     EXPECT_FALSE(postMessage(nullptr, 1));
 }
+
+} // namespace test_plat_form
+} // namespace

@@ -4,6 +4,9 @@
 
 #include "platform/plat_Keys.h"
 
+namespace {
+namespace test_plat_keys {
+
 // Key events turned into the virtual-key codes the hot-key table stores.
 
 TEST(PlatKeys, QtKeysGiveVirtualKeyCodes)
@@ -39,3 +42,6 @@ TEST(PlatKeys, KeypadFlagComesFromTheEvent)
     EXPECT_EQ(plat::VirtualKeyOfQtKey(main.key(), main.modifiers().testFlag(Qt::KeypadModifier)), 53);
     EXPECT_EQ(plat::VirtualKeyOfQtKey(pad.key(), pad.modifiers().testFlag(Qt::KeypadModifier)), 101);
 }
+
+} // namespace test_plat_keys
+} // namespace

@@ -22,6 +22,9 @@
 #include "layout/u_NoteFont.h"
 #include "tests/support/canvas_probe.h"
 
+namespace {
+namespace test_plat_music_glyphs {
+
 using namespace plat;
 
 namespace {
@@ -351,3 +354,6 @@ TEST(PlatMusicGlyphs, ExactSizeCountsOnlyBehindItsWholeSize)
     f.SetSize(20);
     EXPECT_EQ(f.ExactEm(), 0);
 }
+
+} // namespace test_plat_music_glyphs
+} // namespace

@@ -9,6 +9,9 @@
 #include "platform/plat_SingleInstance.h"
 #include "tests/support/temp_folder.h"
 
+namespace {
+namespace test_plat_single_instance {
+
 using plat::SingleInstanceGuard;
 
 namespace {
@@ -113,3 +116,6 @@ TEST(SingleInstance, NobodyListeningLosesTheName)
     SingleInstanceGuard lone("XYZ", tmp.path().string());
     EXPECT_FALSE(lone.HandOver("/x.tsn", 200));
 }
+
+} // namespace test_plat_single_instance
+} // namespace

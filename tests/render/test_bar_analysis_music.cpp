@@ -18,6 +18,9 @@
 #include "render/u_RhythmAnalysis.h"
 #include "tests/layout/bar_notes_fixture.h"
 
+namespace {
+namespace test_bar_analysis_music {
+
 using namespace bartest;
 
 namespace {
@@ -151,3 +154,6 @@ TEST_P(BarAnalysisMusic, ChordsWithMoreThanFortyNotes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, BarAnalysisMusic, ::testing::Values(96, 480), ppqName);
+
+} // namespace test_bar_analysis_music
+} // namespace

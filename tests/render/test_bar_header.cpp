@@ -23,6 +23,9 @@
 #include "tests/support/recorded_ops.h"
 
 namespace {
+namespace test_bar_header {
+
+namespace {
 
 struct Item {
     int kind = 0;
@@ -543,3 +546,6 @@ TEST(BarHeader, PicturePerStaffKind)
         EXPECT_TRUE(big.SaveToFile((dir / ("kind" + std::to_string(kind) + "_x4.png")).string()));
     }
 }
+
+} // namespace test_bar_header
+} // namespace

@@ -9,6 +9,9 @@
 #include "layout/u_PrintSection.h"
 #include "tests/render/beam_glyphs_fixture.h"
 
+namespace {
+namespace test_beam_glyphs {
+
 using namespace beamtest;
 
 TEST(StemDirection, SingleVoiceByPitchOnEveryMiddleLine)
@@ -330,3 +333,6 @@ TEST(BeamConnectionCode, TheBeamStartsOnceAndPositionsStayInTheGroup)
     r.NoteCount = 17;
     EXPECT_THROW((void)BeamConnectionCode(r, eighth, 17, t, true), zor::ZorError);
 }
+
+} // namespace test_beam_glyphs
+} // namespace

@@ -13,6 +13,9 @@
 #include "Zor_Lib/zor_checked.h"
 #include "tests/render/beam_glyphs_fixture.h"
 
+namespace {
+namespace test_beam_glyphs_draw {
+
 using namespace beamtest;
 
 namespace {
@@ -534,3 +537,6 @@ TEST_F(BeamDrawing, EveryStaffKindMeetsItsHeadsAndLedgerSteps)
         EXPECT_EQ(segOf(ops[1]).y1, y0 - 10 * (m - 6 + 1)) << kind;
     }
 }
+
+} // namespace test_beam_glyphs_draw
+} // namespace

@@ -22,6 +22,9 @@
 #include "tests/render/glyph_outputs.h"
 #include "tests/support/canvas_probe.h"
 
+namespace {
+namespace test_beam_glyphs_render {
+
 using namespace beamtest;
 
 namespace {
@@ -306,3 +309,6 @@ TEST_P(GlyphRender, GlyphSheets)
 
 INSTANTIATE_TEST_SUITE_P(Outputs, GlyphRender, ::testing::ValuesIn(kOutputs),
                          [](const ::testing::TestParamInfo<Output>& i) { return std::string(i.param.name); });
+
+} // namespace test_beam_glyphs_render
+} // namespace

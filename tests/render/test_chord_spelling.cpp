@@ -22,6 +22,9 @@
 #include "layout/u_NoteFont.h"
 
 namespace {
+namespace test_chord_spelling {
+
+namespace {
 
 constexpr int C4 = 60;
 constexpr std::int32_t Score = 2;
@@ -667,3 +670,6 @@ TEST(AccordionColumns, AlternateScoreSignsAndRowMarks)
     EXPECT_EQ(e3.Spare, 0);
     EXPECT_EQ(e3.Aux1, 0);
 }
+
+} // namespace test_chord_spelling
+} // namespace

@@ -17,6 +17,9 @@
 #include "platform/plat_Bitmap.h"
 #include "render/K_FixScore.h"
 
+namespace {
+namespace test_fix_score {
+
 using namespace viewtest;
 
 namespace {
@@ -361,3 +364,6 @@ TEST(FixScore, ScrollingAfterAnEditShowsTheEdit)
                   dumpItems(*fresh.System()->Staffs[0]->Layer(1).Notes[b]))
             << "bar " << b;
 }
+
+} // namespace test_fix_score
+} // namespace

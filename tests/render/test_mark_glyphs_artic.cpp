@@ -7,6 +7,9 @@
 #include "render/u_MarkGlyphs.h"
 #include "tests/render/beam_glyphs_fixture.h"
 
+namespace {
+namespace test_mark_glyphs_artic {
+
 using namespace beamtest;
 
 namespace {
@@ -223,3 +226,6 @@ TEST_F(Articulations, OtherStaffKindsUseTheirReference)
     DrawArticulation(rec, 100, column(19, 19, 1, 0), 1, false, 1, 2, 0, 1.0, false);
     EXPECT_EQ(ops(rec, {"TextOut"}), V{text(202, 208, "E")});
 }
+
+} // namespace test_mark_glyphs_artic
+} // namespace

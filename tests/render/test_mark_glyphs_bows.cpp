@@ -11,6 +11,9 @@
 #include "tests/render/note_glyphs_fixture.h"
 
 namespace {
+namespace test_mark_glyphs_bows {
+
+namespace {
 
 using V = std::vector<std::string>;
 
@@ -266,3 +269,6 @@ TEST_F(Bows, SmallShortTiesAndZoom)
     drawn = rec.Lines();
     EXPECT_EQ(drawn, curve(side(false), 100, 172, 330, 172, 2.5, 2.5));
 }
+
+} // namespace test_mark_glyphs_bows
+} // namespace

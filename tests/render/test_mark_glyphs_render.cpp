@@ -24,19 +24,18 @@
 #include "layout/u_NoteFont.h"
 #include "model/u_GraficCharCounter.h"
 #include "tests/render/beam_glyphs_fixture.h"
+#include "tests/render/glyph_outputs.h"
 #include "tests/support/canvas_probe.h"
+
+namespace {
+namespace test_mark_glyphs_render {
 
 using namespace beamtest;
 
 namespace {
 
-struct Output {
-    const char* name;
-    int ppi;
-    double z;     // device units per page unit
-    double tol;   // pixels
-};
-const Output kOutputs[] = {{"96dpi", 96, 0.32, 1.5}, {"600dpi", 600, 2.0, 3.0}};
+using glyphtest::kOutputs;
+using glyphtest::Output;
 
 using Draw = std::function<void(TZor_Canvas&)>;
 
@@ -430,3 +429,6 @@ TEST_F(NoteGlyphsTest, CueSizeWavesKeepTheirShareOfTheStaffSpace)
     }
     EXPECT_NEAR(cues[0], cues[1], 0.08) << "cue waves in staff spaces";
 }
+
+} // namespace test_mark_glyphs_render
+} // namespace

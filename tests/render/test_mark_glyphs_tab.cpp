@@ -10,6 +10,9 @@
 #include "render/u_MarkGlyphs.h"
 #include "tests/render/beam_glyphs_fixture.h"
 
+namespace {
+namespace test_mark_glyphs_tab {
+
 using namespace beamtest;
 
 namespace {
@@ -219,3 +222,6 @@ TEST_F(NumberLines, TheLastWordWithoutASpaceIsDrawnToo)
     EXPECT_EQ(line("9"), (V{"SetTextAlign 8", text(280, 148, "9"), "SetFontSize 18", "SetTextAlign 8"}));
     EXPECT_EQ(line(""), (V{"SetTextAlign 8", "SetFontSize 18", "SetTextAlign 8"}));
 }
+
+} // namespace test_mark_glyphs_tab
+} // namespace

@@ -7,6 +7,9 @@
 #include "render/u_MarkGlyphs.h"
 #include "tests/render/beam_glyphs_fixture.h"
 
+namespace {
+namespace test_mark_glyphs_tuplets {
+
 using namespace beamtest;
 
 namespace {
@@ -184,3 +187,6 @@ TEST_F(Tuplets, SmallRoutines)
     EXPECT_EQ(TupletBracketEnd(r, 1, true, 2.0), 154);
     EXPECT_EQ(TupletBracketEnd(r, 2, false, 2.0), 214);
 }
+
+} // namespace test_mark_glyphs_tuplets
+} // namespace

@@ -12,6 +12,9 @@
 #include "tests/render/note_glyphs_fixture.h"
 
 namespace {
+namespace test_note_glyphs_heads {
+
+namespace {
 
 using V = std::vector<std::string>;
 
@@ -408,3 +411,6 @@ TEST_F(NoteHeads, EveryStaffKindPlacesTheMiddleLineHead)
         EXPECT_EQ(draw({.step = middle[kind], .kind = kind, .small = true}), V{text(200, 135, "E")}) << kind;
     }
 }
+
+} // namespace test_note_glyphs_heads
+} // namespace

@@ -30,6 +30,9 @@
 #include "tests/support/recorded_ops.h"
 
 namespace {
+namespace test_note_glyphs_render {
+
+namespace {
 
 struct Output {
     int ppi;
@@ -431,3 +434,6 @@ TEST(NoteGlyphCodes, EveryDrawnCodeHasItsBravuraRow)
         EXPECT_EQ(drawn.count(want), 1u) << want.first << " " << want.second;
     ResetNoteFontSettings();
 }
+
+} // namespace test_note_glyphs_render
+} // namespace

@@ -6,6 +6,9 @@
 #include "tests/render/note_glyphs_fixture.h"
 
 namespace {
+namespace test_note_glyphs_signs {
+
+namespace {
 
 using V = std::vector<std::string>;
 
@@ -477,3 +480,6 @@ TEST_F(GlyphSigns, FramedTextsInAllAlignments)
     DrawFramedText(rec, 200, 100, "Intro", "Arial", 20, 0, plat::clBlue, 1.0, 0);
     EXPECT_EQ(drawn(rec), V{text(200, 100, "Intro")});
 }
+
+} // namespace test_note_glyphs_signs
+} // namespace

@@ -18,6 +18,9 @@
 #include "render/u_RhythmAnalysis.h"
 
 namespace {
+namespace test_rhythm_analysis {
+
+namespace {
 
 using bartest::Resolution;
 
@@ -489,3 +492,6 @@ TEST_P(RhythmAnalysis, PositionsKeepTripletsAndRoundTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, RhythmAnalysis, ::testing::Values(96, 480), bartest::ppqName);
+
+} // namespace test_rhythm_analysis
+} // namespace

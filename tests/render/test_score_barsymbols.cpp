@@ -17,6 +17,9 @@
 #include "model/u_NotenAttribute.h"
 
 namespace {
+namespace test_score_barsymbols {
+
+namespace {
 
 using namespace bartest;
 
@@ -490,4 +493,7 @@ TEST_F(BarSymbolsTest, ClosingBarSymbolsOfAFoldedRestOnlyAtTheGroupEnd)
     }
 }
 
+} // namespace
+
+} // namespace test_score_barsymbols
 } // namespace

@@ -15,6 +15,9 @@
 #include "model/u_TaktArt.h"
 
 namespace {
+namespace test_score_barsymbols_place {
+
+namespace {
 
 using namespace bartest;
 
@@ -496,4 +499,7 @@ TEST_F(BarSymbolsTest, MultiBarRestSignAndCountPlaces)
     }
 }
 
+} // namespace
+
+} // namespace test_score_barsymbols_place
 } // namespace

@@ -37,6 +37,9 @@
 #include "tests/support/canvas_probe.h"
 
 namespace {
+namespace test_score_barsymbols_render {
+
+namespace {
 
 using namespace viewtest;
 
@@ -397,3 +400,6 @@ TEST_F(BarSymbolsRender, EverySymbolWithExtremeValuesLaysOut)
             }
         }
 }
+
+} // namespace test_score_barsymbols_render
+} // namespace

@@ -9,6 +9,9 @@
 
 #include "render/u_ScoreControl.h"
 
+namespace {
+namespace test_score_control {
+
 using namespace viewtest;
 
 namespace {
@@ -71,3 +74,6 @@ TEST(ScoreControl, TextsAreMeasuredWithTheProgramsFonts)
     EXPECT_GE(narrow, none);
     EXPECT_GT(wide, narrow + 200);
 }
+
+} // namespace test_score_control
+} // namespace

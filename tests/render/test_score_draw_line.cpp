@@ -26,6 +26,9 @@
 #include "score_view_fixture.h"
 
 namespace {
+namespace test_score_draw_line {
+
+namespace {
 
 using namespace viewtest;
 
@@ -834,4 +837,7 @@ TEST_F(NotePushTest, APushedChordOpensOneBar)
     EXPECT_EQ(rects[0][2], SystemLeft + tickX(0, 288) - gap() - h());
 }
 
+} // namespace
+
+} // namespace test_score_draw_line
 } // namespace

@@ -19,6 +19,9 @@
 #include "render/u_ScoreBase.h"
 
 namespace {
+namespace test_score_draw_symbols {
+
+namespace {
 
 class SymbolGlyphTest : public NoteGlyphsTest {
 protected:
@@ -223,4 +226,7 @@ TEST(TabStringLines, LinesBreakAtTheFretNumbersOfTheirString)
     EXPECT_TRUE(rec.Lines().empty());
 }
 
+} // namespace
+
+} // namespace test_score_draw_symbols
 } // namespace

@@ -11,6 +11,9 @@
 #include "model/u_NotationTables.h"
 #include "tests/render/score_view_fixture.h"
 
+namespace {
+namespace test_score_fill {
+
 using namespace viewtest;
 
 namespace {
@@ -330,3 +333,6 @@ TEST(ScoreFill, StartRoomsOfTheLineEditorAndTheStrip)
         }
     }
 }
+
+} // namespace test_score_fill
+} // namespace

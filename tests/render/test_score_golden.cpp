@@ -14,6 +14,9 @@
 #include "tests/render/notation_invariants.h"
 #include "tests/render/score_view_fixture.h"
 
+namespace {
+namespace test_score_golden {
+
 using namespace viewtest;
 
 namespace {
@@ -228,3 +231,6 @@ TEST(ScoreRobust, RandomSongsLayOutInEveryViewKind)
         }
     }
 }
+
+} // namespace test_score_golden
+} // namespace

@@ -15,6 +15,9 @@
 #include "render/u_NoteGlyphs.h"
 #include "tests/render/score_view_fixture.h"
 
+namespace {
+namespace test_score_header {
+
 using namespace viewtest;
 
 namespace {
@@ -377,3 +380,6 @@ TEST(ScoreHeader, SmallStaffAndStaffNameAtAPageViewScale)
     });
     EXPECT_EQ(h.draw(), want);
 }
+
+} // namespace test_score_header
+} // namespace

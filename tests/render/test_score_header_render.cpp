@@ -19,6 +19,9 @@
 #include "tests/render/glyph_outputs.h"
 #include "tests/support/canvas_probe.h"
 
+namespace {
+namespace test_score_header_render {
+
 using namespace viewtest;
 
 namespace {
@@ -129,3 +132,6 @@ TEST_P(HeaderRender, BraceClefsAndMetersOfAPianoStaff)
 
 INSTANTIATE_TEST_SUITE_P(Outputs, HeaderRender, ::testing::ValuesIn(kOutputs),
                          [](const ::testing::TestParamInfo<Output>& i) { return std::string(i.param.name); });
+
+} // namespace test_score_header_render
+} // namespace

@@ -7,6 +7,9 @@
 #include "model/u_NotenAttribute.h"
 #include "tests/render/score_view_fixture.h"
 
+namespace {
+namespace test_score_interpret {
+
 using namespace viewtest;
 
 namespace {
@@ -513,3 +516,6 @@ TEST(ScoreInterpret, RebindingDropsTheAccordionChoicesOfTheOldSong)
     EXPECT_EQ(v.view.RecordAccordionChoices(other.s), 0);
     EXPECT_EQ(q.NoteList[0]->Messages[0]->Attributes, nullptr);
 }
+
+} // namespace test_score_interpret
+} // namespace

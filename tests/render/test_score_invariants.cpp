@@ -11,6 +11,9 @@
 #include "tests/render/program_drum_maps.h"
 #include "tests/render/staff_notes_fixture.h"
 
+namespace {
+namespace test_score_invariants {
+
 using namespace stafftest;
 
 namespace {
@@ -101,3 +104,6 @@ TEST_F(ScoreInvariants, EveryCorpusMusicXmlFileKeepsTheRules)
     corpus::forEachMusicXmlSong([&](TTapeSong& song, const std::string& name) { check(song, name); });
     EXPECT_GT(m_files, 50);
 }
+
+} // namespace test_score_invariants
+} // namespace

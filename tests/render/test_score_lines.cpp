@@ -11,6 +11,9 @@
 #include "model/u_GraficCharCounter.h"
 #include "score_texts_fixture.h"
 
+namespace {
+namespace test_score_lines {
+
 using layoutmath::roundReal;
 using layoutmath::truncReal;
 
@@ -442,3 +445,6 @@ TEST_F(SpanningSymbols, WavesSlidesAndSlantedLines)
     v().DrawArticulationSymbol(rec, 0, b, 0, 0, back, s);
     EXPECT_TRUE(has("MoveTo" + ints({a, y + truncReal(7 * s)})));
 }
+
+} // namespace test_score_lines
+} // namespace

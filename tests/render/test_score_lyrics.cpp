@@ -19,6 +19,9 @@
 #include "accordion/zor_Harmonica.h"
 #include "styles/u_Chorddat.h"
 
+namespace {
+namespace test_score_lyrics {
+
 using layoutmath::roundReal;
 using layoutmath::truncReal;
 
@@ -623,3 +626,6 @@ TEST_F(ScoreLyrics, DrawingAPageWritesOnlyTheSymbolsExtents)
     EXPECT_GT(trill->LayoutValue, 10);
     EXPECT_GT(slide->LayoutValue, 10);
 }
+
+} // namespace test_score_lyrics
+} // namespace

@@ -9,6 +9,9 @@
 #include "model/u_Tonart.h"
 #include "tests/render/score_view_fixture.h"
 
+namespace {
+namespace test_score_measure {
+
 using namespace viewtest;
 
 namespace {
@@ -237,3 +240,6 @@ TEST(ScoreMeasure, ChordNamesAreSpelledInTheChordStaffsKey)
     for (std::int32_t other = 0; other < 12; ++other)
         EXPECT_EQ(secondBar(other), own) << "other staff raised by " << other;
 }
+
+} // namespace test_score_measure
+} // namespace

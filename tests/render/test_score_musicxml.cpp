@@ -13,6 +13,9 @@
 #include "tests/render/musicxml_timewise.h"
 #include "tests/render/score_view_fixture.h"
 
+namespace {
+namespace test_score_musicxml {
+
 using namespace viewtest;
 using xmltest::has;
 using xmltest::oneElementALine;
@@ -166,3 +169,6 @@ INSTANTIATE_TEST_SUITE_P(Suite, ScoreMusicXml,
                              n = n.substr(0, n.find('-'));
                              return "file" + n;
                          });
+
+} // namespace test_score_musicxml
+} // namespace

@@ -19,6 +19,9 @@
 #include "song/u_TapeO.h"
 
 namespace {
+namespace test_score_page_driver {
+
+namespace {
 
 // A recording canvas of the printer's kind whose lines raise the project's
 // error from the n-th one on (n < 0: never).
@@ -140,4 +143,7 @@ TEST_F(ScorePages, APageBeyondTheScoreDrawsNothing)
     EXPECT_FALSE(pages.Failed());
 }
 
+} // namespace
+
+} // namespace test_score_page_driver
 } // namespace

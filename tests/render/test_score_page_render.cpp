@@ -39,6 +39,9 @@
 #include "tests/support/canvas_probe.h"
 
 namespace {
+namespace test_score_page_render {
+
+namespace {
 
 using namespace viewtest;
 
@@ -264,4 +267,7 @@ TEST_F(ScorePageRender, EveryItemOfTheTestPageInkedInItsBars)
     EXPECT_EQ(differingPixels(full, draw(), {{0, 0, full.Width(), full.Height()}}), 0);
 }
 
+} // namespace
+
+} // namespace test_score_page_render
 } // namespace

@@ -30,6 +30,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_score_pdf {
+
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -342,4 +345,7 @@ TEST_F(ScorePdfTest, SungPieceTextsStandClearOfTheStaff)
     EXPECT_LT(texts.Top, topLine - static_cast<int>(150 * z));
 }
 
+} // namespace
+
+} // namespace test_score_pdf
 } // namespace

@@ -27,6 +27,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_score_pdf_musicxml {
+
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -212,4 +215,7 @@ TEST_F(ScorePagesZoom, ScreenPageBreaksAsThePrintedPage)
     }
 }
 
+} // namespace
+
+} // namespace test_score_pdf_musicxml
 } // namespace

@@ -15,6 +15,9 @@
 #include "tests/support/temp_folder.h"
 #include "tests/render/score_view_fixture.h"
 
+namespace {
+namespace test_score_rules {
+
 using namespace viewtest;
 
 namespace {
@@ -318,3 +321,6 @@ TEST(ScoreRulesChecker, FindsAHeadOutOfItsBarAndANarrowColumn)
     const std::string narrow = faultsOf(v);
     EXPECT_NE(narrow.find("column: system 0 bar 1 staff 0 layer 0: column at 96 is"), std::string::npos) << narrow;
 }
+
+} // namespace test_score_rules
+} // namespace

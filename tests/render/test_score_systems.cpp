@@ -15,6 +15,9 @@
 #include "tests/render/program_drum_maps.h"
 #include "tests/render/score_view_fixture.h"
 
+namespace {
+namespace test_score_systems {
+
 using namespace viewtest;
 
 namespace {
@@ -303,3 +306,6 @@ TEST(SystemsAlone, ASystemLaidOutAfterAnEditShowsTheEdit)
     EXPECT_EQ(dumpSystem(*alone), dumpSystem(*fresh.systems[1]));
     EXPECT_EQ(faultsIn(song.s, fresh.view, fresh.systems), "");
 }
+
+} // namespace test_score_systems
+} // namespace

@@ -18,6 +18,9 @@
 #include "tests/support/canvas_probe.h"
 
 namespace {
+namespace test_score_texts_render {
+
+namespace {
 
 struct Output {
     const char* name;
@@ -171,4 +174,7 @@ TEST_P(TextsRender, FingeringsAndSlideTextAtTheirSizeOnPaper)
 INSTANTIATE_TEST_SUITE_P(Outputs, TextsRender, ::testing::ValuesIn(kOutputs),
                          [](const ::testing::TestParamInfo<Output>& i) { return std::string(i.param.name); });
 
+} // namespace
+
+} // namespace test_score_texts_render
 } // namespace

@@ -8,6 +8,9 @@
 #include "model/u_Tonart.h"
 #include "tests/render/score_view_fixture.h"
 
+namespace {
+namespace test_score_view {
+
 using namespace viewtest;
 
 namespace {
@@ -202,3 +205,6 @@ TEST(ScoreView, WithoutKeyMapEveryBarIsInTheDefaultKey)
     EXPECT_EQ(b2[0]->Spare, 1); // and again in the next bar
     EXPECT_EQ(v.view.KeyTable(0), TStaffStepTable{});
 }
+
+} // namespace test_score_view
+} // namespace

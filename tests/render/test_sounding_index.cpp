@@ -14,6 +14,9 @@
 #include "tests/render/score_view_fixture.h"
 
 namespace {
+namespace test_sounding_index {
+
+namespace {
 
 // Key, start, end and velocity of each note, sorted.
 std::vector<std::string> described(const TNoteMsgList& notes)
@@ -97,3 +100,6 @@ TEST(SoundingIndex, OneLayoutOverAllSystemsLaysOutAsSystemBySystem)
     ASSERT_GT(once.systems.size(), 2u);
     EXPECT_EQ(viewtest::dumpView(once), viewtest::dumpView(each));
 }
+
+} // namespace test_sounding_index
+} // namespace

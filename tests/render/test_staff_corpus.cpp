@@ -6,6 +6,9 @@
 #include "tests/render/corpus_songs.h"
 #include "tests/render/staff_notes_fixture.h"
 
+namespace {
+namespace test_staff_corpus {
+
 using namespace stafftest;
 
 class StaffCorpus : public StaffNotes {
@@ -51,3 +54,6 @@ TEST_F(StaffCorpus, EveryMusicXmlFileTheImportReadsDrawsItsNotes)
         [&](TTapeSong& song, const std::string& name) { files += drawAll(song, name) ? 1 : 0; });
     EXPECT_GT(files, 50);
 }
+
+} // namespace test_staff_corpus
+} // namespace

@@ -5,6 +5,9 @@
 #include "model/u_NotenAttribute.h"
 #include "tests/render/staff_notes_fixture.h"
 
+namespace {
+namespace test_staff_groups {
+
 using namespace stafftest;
 
 namespace {
@@ -231,3 +234,6 @@ TEST_F(StaffGroups, AnArticulationStandsAtItsColumn)
     EXPECT_NEAR(x, second, 10) << *sign;
     EXPECT_LT(y, StaffY + 140 - 30); // above the heads
 }
+
+} // namespace test_staff_groups
+} // namespace

@@ -6,6 +6,9 @@
 
 #include "tests/render/staff_notes_fixture.h"
 
+namespace {
+namespace test_staff_notes {
+
 using namespace stafftest;
 
 namespace {
@@ -149,3 +152,6 @@ TEST_F(StaffNotes, RestsOfTwoVoicesMoveApart)
         }
     EXPECT_EQ(moved, 1);
 }
+
+} // namespace test_staff_notes
+} // namespace

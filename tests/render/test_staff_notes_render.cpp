@@ -12,6 +12,9 @@
 #include "platform/plat_PainterCanvas.h"
 #include "tests/support/canvas_probe.h"
 
+namespace {
+namespace test_staff_notes_render {
+
 using namespace stafftest;
 
 namespace {
@@ -124,3 +127,6 @@ TEST_P(StaffRender, ABeamJoinsTheStemsOfTwoEighths)
 
 INSTANTIATE_TEST_SUITE_P(Outputs, StaffRender, ::testing::ValuesIn(kOutputs),
                          [](const ::testing::TestParamInfo<Output>& i) { return std::string(i.param.name); });
+
+} // namespace test_staff_notes_render
+} // namespace

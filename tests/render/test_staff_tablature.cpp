@@ -7,6 +7,9 @@
 #include "model/u_StrCounterColl.h"
 #include "tests/render/staff_notes_fixture.h"
 
+namespace {
+namespace test_staff_tablature {
+
 using namespace stafftest;
 
 namespace {
@@ -349,3 +352,6 @@ TEST_F(StaffSpecial, AStaffWithATablatureUnderItShowsHeadsAndFrets)
     EXPECT_EQ(heads, 2) << rec.Text();
     EXPECT_EQ(frets, 2) << rec.Text();
 }
+
+} // namespace test_staff_tablature
+} // namespace

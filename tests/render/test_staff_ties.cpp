@@ -7,6 +7,9 @@
 #include "model/u_NotenAttribute.h"
 #include "tests/render/staff_notes_fixture.h"
 
+namespace {
+namespace test_staff_ties {
+
 using namespace stafftest;
 
 namespace {
@@ -378,3 +381,6 @@ TEST_F(StaffTies, AnOpenBowOutlivesItsSystemOnlyInThePageEditor)
         EXPECT_EQ(sys.Staffs[0]->Ties.Count(), kind == svk::Page ? 1 : 0);
     }
 }
+
+} // namespace test_staff_ties
+} // namespace

@@ -8,6 +8,9 @@
 #include "render/u_StringControls.h"
 
 namespace {
+namespace test_string_controls {
+
+namespace {
 
 // The items as one line: code, ":value" for the number codes, 'text' for
 // texts, {sub-items} for groups.
@@ -204,3 +207,6 @@ TEST(StringControls, DrawingRecordKeepsItsFieldOrder)
     EXPECT_EQ(r.OriginX, 100);
     EXPECT_EQ(r.Text, "");
 }
+
+} // namespace test_string_controls
+} // namespace

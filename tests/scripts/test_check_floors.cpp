@@ -12,6 +12,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_check_floors {
+
+namespace {
 
 const std::string SourceRoot = TESSIL_SOURCE_DIR;
 
@@ -159,3 +162,6 @@ TEST_F(FloorTree, FolderCircleWithoutFileCircleFails)
     EXPECT_NE(run.Output.find("folders include each other in a circle: mid/, side/"), std::string::npos)
         << run.Output;
 }
+
+} // namespace test_check_floors
+} // namespace

@@ -29,6 +29,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_load_dialog {
+
+namespace {
 
 // A Standard MIDI File header of format 1, two tracks, 96 ticks a quarter,
 // with one empty track chunk.
@@ -553,4 +556,7 @@ TEST_F(MainWindowLoad, LoadOpensTheChosenFile)
     EXPECT_EQ(songCount(), before);
 }
 
+} // namespace
+
+} // namespace test_load_dialog
 } // namespace

@@ -15,6 +15,9 @@
 #include "Zor_Lib/zor_Strings.h"
 #include "model/u_InstrLib.h"
 
+namespace {
+namespace test_main_window {
+
 TEST(MainWindowPlacement, StoredBoundsOnlyWhereAMonitorHoldsThem)
 {
     const std::vector<TMonitorRect> one{{0, 0, 1920, 1080}};
@@ -421,3 +424,6 @@ TEST_F(MainWindowTest, TheButtonBarKeepsCloseAndStartRightAndItsButtonsAct)
     EXPECT_EQ(TSongViewRecord::ViewKind(song), songview::Sequencer);
     EXPECT_FALSE(orv->ItemEnabled("ZoomInBttn"));
 }
+
+} // namespace test_main_window
+} // namespace

@@ -15,6 +15,9 @@
 #include "Zor_Lib/zor_scl_2.h"
 
 namespace {
+namespace test_main_window_docs {
+
+namespace {
 
 std::string readText(const std::string& path)
 {
@@ -396,3 +399,6 @@ TEST_F(MainWindowTest, SaveAsWritesTheNewNameIntoTheFile)
         EXPECT_EQ(written.find(Utf8ToAnsi(old)), std::string::npos) << text;
     }
 }
+
+} // namespace test_main_window_docs
+} // namespace

@@ -36,6 +36,9 @@
 #include "tests/support/command_output.h"
 
 namespace {
+namespace test_main_window_score {
+
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -892,4 +895,7 @@ TEST_F(ScoreMenuTest, ANewOrderRenumbersTheAttributesAndClearsUndo)
     EXPECT_EQ(s.ArrangeList[0]->Name, "Q");
 }
 
+} // namespace
+
+} // namespace test_main_window_score
 } // namespace

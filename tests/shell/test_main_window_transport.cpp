@@ -10,6 +10,9 @@
 #include "model/u_InstrLib.h"
 #include "platform/plat_Message.h"
 
+namespace {
+namespace test_main_window_transport {
+
 TEST_F(MainWindowTest, ButtonsAndMenusByTransportState)
 {
     // State 0 with no song: only what opens something.
@@ -608,3 +611,6 @@ TEST_F(MainWindowTest, PlayWaitsForTheOutputsAndAMissingSoundDeviceIsToldOnce)
     orv->PlayBttnClick();
     EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "wait"), 0);
 }
+
+} // namespace test_main_window_transport
+} // namespace

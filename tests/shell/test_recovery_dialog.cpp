@@ -10,6 +10,9 @@
 #include "shell/D_CtrlTab.h"
 
 namespace {
+namespace test_recovery_dialog {
+
+namespace {
 
 const std::vector<std::string> Lines{"17.12.2026 10:15%/home/u/Lied.tsn", "17.12.2026 10:16%/home/u/Noname"};
 
@@ -59,3 +62,6 @@ TEST(RecoveryDialog, AChosenLineIsFilledInTheFrameColourAndWrittenInWhite)
             white = img.pixelColor(x, y) == QColor(Qt::white);
     EXPECT_TRUE(white);
 }
+
+} // namespace test_recovery_dialog
+} // namespace

@@ -15,6 +15,9 @@
 #include "tests/song/smf_test_util.h"
 
 namespace {
+namespace test_smf_dialog {
+
+namespace {
 
 struct DialogFixture : ::testing::Test {
     TempFolder tmp;
@@ -231,3 +234,6 @@ TEST_F(DialogFixture, TextsByNumber)
     EXPECT_EQ(d.GroupBox1->BorderColor, 0x949DA0u);
     EXPECT_EQ(d.Color(), 0xD8DEE0u);
 }
+
+} // namespace test_smf_dialog
+} // namespace

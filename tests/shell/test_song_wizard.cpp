@@ -29,6 +29,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_song_wizard {
+
+namespace {
 
 struct SongWizardTest : ::testing::Test {
     TempFolder tmp;
@@ -367,4 +370,7 @@ TEST_F(MainWindowNew, NewMakesTheSongOfTheWizard)
     EXPECT_EQ(songCount(), before + 1);
 }
 
+} // namespace
+
+} // namespace test_song_wizard
 } // namespace

@@ -27,6 +27,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_tessil_e2e {
+
+namespace {
 
 // Environment of one run: a fresh home, nothing of the user's.
 struct HomeScope {
@@ -267,3 +270,6 @@ TEST(TessilProgram, PlaysEverySongAtItsOwnResolutionFromWhereItShould)
     orv.close();
     run.Finish();
 }
+
+} // namespace test_tessil_e2e
+} // namespace

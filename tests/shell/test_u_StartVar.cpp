@@ -16,6 +16,9 @@
 #include "../support/temp_folder.h"
 
 namespace {
+namespace test_u_StartVar {
+
+namespace {
 
 // A fresh main settings store and a small language table, both in memory.
 class StartVars : public ::testing::Test {
@@ -236,3 +239,6 @@ TEST_F(StartVars, TrackDefaultsForNewSongs)
     EXPECT_TRUE(NewSongPrintInfos.ShowLyrics);
     EXPECT_EQ(LayoutPrintInfos.yFirst, TPrintInfos().yFirst); // the other records keep their values
 }
+
+} // namespace test_u_StartVar
+} // namespace

@@ -15,6 +15,9 @@
 #include "sonarch/snr_Engine.h"
 #include "sonarch_fixture.h"
 
+namespace {
+namespace test_sonarch_alsa {
+
 using namespace snr;
 
 namespace {
@@ -207,3 +210,6 @@ TEST(SonarchAlsa, PlayedListComesBackIntact)
     EXPECT_TRUE(arrivedFor(ctrls[2].Tick, 40)) << ctrls[2].Tick;
     EXPECT_LE(ctrls[0].Tick, ctrls[1].Tick);
 }
+
+} // namespace test_sonarch_alsa
+} // namespace

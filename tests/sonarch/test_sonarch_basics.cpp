@@ -5,6 +5,9 @@
 #include "sonarch/snr_Types.h"
 #include "sonarch/u_ActivityList.h"
 
+namespace {
+namespace test_sonarch_basics {
+
 using namespace snr;
 
 TEST(SonarchSets, PortSetBitsAsLaidOut)
@@ -166,3 +169,6 @@ TEST(SonarchPlayList, TempoListConvertsTicksAndTimes)
     EXPECT_EQ(TPlayList::textAt({{0, 11}, {96, 12}}, 95), 11);
     EXPECT_EQ(TPlayList::textAt({{10, 11}}, 5), kNoItem);
 }
+
+} // namespace test_sonarch_basics
+} // namespace

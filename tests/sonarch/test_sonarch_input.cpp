@@ -6,6 +6,9 @@
 #include <chrono>
 #include <thread>
 
+namespace {
+namespace test_sonarch_input {
+
 using namespace snrtest;
 
 namespace {
@@ -201,3 +204,6 @@ TEST(SonarchPosting, AReplacedCallbackIsNeverCalledAgain)
     EXPECT_EQ(oldCalls.load() + newCalls.load(), 4);
     EXPECT_GE(newCalls.load(), 1);
 }
+
+} // namespace test_sonarch_input
+} // namespace

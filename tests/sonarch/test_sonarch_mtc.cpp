@@ -2,6 +2,9 @@
 // four frame formats, drop-frame numbering, following incoming time code.
 #include "sonarch_fixture.h"
 
+namespace {
+namespace test_sonarch_mtc {
+
 using namespace snrtest;
 
 TEST(SonarchTimeCode, DropFrameNumbering)
@@ -157,3 +160,6 @@ TEST_F(EngineFixture, TimeCodeStartsAtTheRecordStartAfterTheCountIn)
     EXPECT_EQ(tc[1].TimeNs, t0 + 1920 * kMs);
     EXPECT_EQ(tc[1].Bytes, bytes({0xF1, 0x0A}));
 }
+
+} // namespace test_sonarch_mtc
+} // namespace

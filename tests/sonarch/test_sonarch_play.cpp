@@ -7,6 +7,9 @@
 
 #include "sonarch/u_ActivityList.h"
 
+namespace {
+namespace test_sonarch_play {
+
 using namespace snrtest;
 
 namespace {
@@ -570,3 +573,6 @@ TEST_F(EngineFixture, ListLoadedWhilePlayingSendsNothingTwice)
         want.push_back(m.Bytes);
     EXPECT_EQ(got, want);
 }
+
+} // namespace test_sonarch_play
+} // namespace

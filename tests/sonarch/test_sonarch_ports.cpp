@@ -7,6 +7,9 @@
 #include <string>
 #include <utility>
 
+namespace {
+namespace test_sonarch_ports {
+
 using namespace snrtest;
 
 namespace {
@@ -242,3 +245,6 @@ TEST(SonarchPorts, OpeningPortsWhilePlayingLeavesNoNoteHanging)
     engine.sendShort(0, 0xB0, 7, 100);
     EXPECT_EQ(capture->messages().size(), 1u);
 }
+
+} // namespace test_sonarch_ports
+} // namespace

@@ -13,6 +13,9 @@
 
 #include "sonarch/u_ActivityList.h"
 
+namespace {
+namespace test_sonarch_stress {
+
 using namespace snrtest;
 
 namespace {
@@ -155,3 +158,6 @@ TEST(SonarchStress, EverythingAtOnceAgainstTheRunningPlayer)
     EXPECT_TRUE(waitUntil([&] { return notices.load() > 0 && inputs.load() > 0; }))
         << notices.load() << " notices, " << inputs.load() << " inputs";
 }
+
+} // namespace test_sonarch_stress
+} // namespace

@@ -9,6 +9,9 @@
 #include "sonarch/snr_Fluidsynth.h"
 #include "sonarch/snr_System.h"
 
+namespace {
+namespace test_sonarch_synth {
+
 using namespace snr;
 
 TEST(SonarchSynth, GeneralMidiPortPlaysThroughTheSilentDriver)
@@ -102,3 +105,6 @@ TEST(SonarchSynth, AnUnbegunBackgroundLoadIsDroppedAtTheEnd)
     synth->send(0, on, 3); // kept, never played
     synth.reset();
 }
+
+} // namespace test_sonarch_synth
+} // namespace

@@ -18,6 +18,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_LayoutTemplate {
+
+namespace {
 
 // An empty settings store for the test.
 struct TemplateTest : ::testing::Test {
@@ -401,3 +404,6 @@ TEST_F(TemplateTest, MidiValuesAreKeptInRange)
         for (const auto& m : counter->Messages)
             EXPECT_TRUE(m.IsValid());
 }
+
+} // namespace test_LayoutTemplate
+} // namespace

@@ -11,6 +11,9 @@
 #include "smf_test_util.h"
 
 namespace {
+namespace test_import_fuzz {
+
+namespace {
 
 void expectOrdered(const TTapeSong& s)
 {
@@ -190,4 +193,7 @@ TEST(ImportFuzz, MusicXmlImportSurvivesMutations)
     }
 }
 
+} // namespace
+
+} // namespace test_import_fuzz
 } // namespace

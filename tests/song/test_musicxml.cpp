@@ -8,6 +8,9 @@
 #include "tests/support/comma_locale.h"
 
 namespace {
+namespace test_musicxml {
+
+namespace {
 
 // A score-timewise file from its measures (each the lines inside it).
 struct Xml {
@@ -401,4 +404,7 @@ TEST_F(MusicXml, ProbesAndTextFunctions)
               1);
 }
 
+} // namespace
+
+} // namespace test_musicxml
 } // namespace

@@ -12,6 +12,9 @@
 #include "tests/render/musicxml_timewise.h"
 
 namespace {
+namespace test_musicxml_corpus {
+
+namespace {
 
 const std::string Folder = std::string(TESSIL_CORPUS_DIR) + "/musicxml-testsuite/";
 
@@ -301,4 +304,7 @@ TEST(MusicXmlCorpus, TimewiseConversionsReadCleanly)
     EXPECT_GT(withNotes, 100);
 }
 
+} // namespace
+
+} // namespace test_musicxml_corpus
 } // namespace

@@ -8,6 +8,9 @@
 #include "song/u_TapeO.h"
 #include "../support/event_dump.h"
 
+namespace {
+namespace test_part_placement {
+
 // Part placement and selection of the song. Meter 4/4 at 96 ticks per
 // quarter: bar k starts at (k - 1) * 384.
 
@@ -516,3 +519,6 @@ TEST(PartList, RangeOnGridCountsTheTickAfterAPartsEnd)
     EXPECT_TRUE(l.IsRangeOnGrid(384, 3072, 384));
     EXPECT_FALSE(l.IsRangeOnGrid(100, 3072, 384));
 }
+
+} // namespace test_part_placement
+} // namespace

@@ -17,6 +17,9 @@
 #include "song/u_SaveSMF.h"
 
 namespace {
+namespace test_smf_corpus {
+
+namespace {
 
 const std::string& Folder = SmfCorpusFolder;
 
@@ -322,4 +325,7 @@ TEST(SmfCorpus, ForeignChunkKeepsTheTrackAfterIt)
     EXPECT_NE(s.result.Notes[0].find("skipped"), std::string::npos);
 }
 
+} // namespace
+
+} // namespace test_smf_corpus
 } // namespace

@@ -19,6 +19,9 @@
 #include "smf_test_util.h"
 
 namespace {
+namespace test_smf_music {
+
+namespace {
 
 using ByteVec = std::vector<std::uint8_t>;
 
@@ -479,4 +482,7 @@ TEST_F(SmfMusic, CorpusSongsWrittenBackReadTheSame)
     EXPECT_GE(compared, 54);
 }
 
+} // namespace
+
+} // namespace test_smf_music
 } // namespace

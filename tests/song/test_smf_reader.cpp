@@ -8,6 +8,9 @@
 #include "styles/u_CASM.h"
 
 namespace {
+namespace test_smf_reader {
+
+namespace {
 
 std::vector<std::uint8_t> on(int ch, int key, int vel) { return {static_cast<std::uint8_t>(0x90 | ch), static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(vel)}; }
 std::vector<std::uint8_t> off(int ch, int key) { return {static_cast<std::uint8_t>(0x80 | ch), static_cast<std::uint8_t>(key), 0}; }
@@ -471,4 +474,7 @@ TEST_F(SmfReader, ProgressLinesNameTracksAndSizes)
     EXPECT_EQ(loader.ImportFile().End, TSmfEnd::NoFile); // one import per loader
 }
 
+} // namespace
+
+} // namespace test_smf_reader
 } // namespace

@@ -14,6 +14,9 @@
 #include "tests/styles/style_test_util.h"
 
 namespace {
+namespace test_smf_writer {
+
+namespace {
 
 using ByteVec = std::vector<std::uint8_t>;
 
@@ -525,4 +528,7 @@ TEST_F(SmfWriter, CasmGroupsAndSizes)
     EXPECT_EQ(SectionIndexOf("main a"), 15);
 }
 
+} // namespace
+
+} // namespace test_smf_writer
 } // namespace

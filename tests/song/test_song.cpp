@@ -12,6 +12,9 @@
 #include "styles/u_Chorddat.h"
 
 namespace {
+namespace test_song {
+
+namespace {
 
 void addNote(TPart& p, std::int32_t on, std::int32_t off, int key)
 {
@@ -678,3 +681,6 @@ TEST(Song, SelectedTracksInfo)
     EXPECT_EQ(s.NextSelectedTrack(1), 7);
     EXPECT_EQ(s.NextSelectedTrack(-1), -1);
 }
+
+} // namespace test_song
+} // namespace

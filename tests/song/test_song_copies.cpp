@@ -16,6 +16,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_song_copies {
+
+namespace {
 
 struct SettingsScope {
     SettingsScope() { MainSettings = std::make_unique<TConfigFile>("test.cfd", 998); }
@@ -404,3 +407,6 @@ TEST(ChordTools, FillTextMemoOffsets)
     for (int i = 0; i < lyrics.Count(); ++i)
         EXPECT_EQ(lyrics.Items(i)->Pos, pos[static_cast<std::size_t>(i)]) << i;
 }
+
+} // namespace test_song_copies
+} // namespace

@@ -12,6 +12,9 @@
 #include "tests/model/model_test_util.h"
 
 namespace {
+namespace test_song_edits {
+
+namespace {
 
 void addNote(TPart& p, std::int32_t on, std::int32_t off, int key)
 {
@@ -553,3 +556,6 @@ TEST(SongEdits, SongTracksThroughTheBinaryFormKeepTheirTextForm)
             l.replace(l.find("NTC_SoloHide,"), 13, "");
     EXPECT_EQ(after, expected);
 }
+
+} // namespace test_song_edits
+} // namespace

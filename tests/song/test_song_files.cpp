@@ -19,6 +19,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_song_files {
+
+namespace {
 
 bool hasSettingsText(const TMetaStrCounterColl& meta)
 {
@@ -1143,3 +1146,6 @@ TEST_F(SongFiles, BadTrackCountsAreRefused)
     EXPECT_FALSE(LoadSongFile(tmp.file("missing.tsn"), false, l));
     EXPECT_EQ(l.Result, SongFileDamaged);
 }
+
+} // namespace test_song_files
+} // namespace

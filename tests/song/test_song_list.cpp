@@ -12,6 +12,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_song_list {
+
+namespace {
 
 struct SongList : ::testing::Test {
     TempFolder tmp;
@@ -283,3 +286,6 @@ TEST_F(SongList, DefaultBackupFolderIsTheSettingsFolder)
     SettingsFolder = saved;
     EXPECT_EQ(&OpenSongs(), &OpenSongs());
 }
+
+} // namespace test_song_list
+} // namespace

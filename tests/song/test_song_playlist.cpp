@@ -12,6 +12,9 @@
 #include "song/u_TapeO.h"
 
 namespace {
+namespace test_song_playlist {
+
+namespace {
 
 constexpr std::int32_t Bar = 384;
 
@@ -231,4 +234,7 @@ TEST_F(SongPlayList, ReportedControllersFollowTheUpdateSwitches)
     }
 }
 
+} // namespace
+
+} // namespace test_song_playlist
 } // namespace

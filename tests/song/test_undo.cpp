@@ -6,6 +6,9 @@
 #include "song/u_Undo.h"
 
 namespace {
+namespace test_undo {
+
+namespace {
 std::unique_ptr<TUndoBasisObject> record(int code)
 {
     return std::make_unique<TUndoBasisObject>(99999, static_cast<std::uint8_t>(code), ukind::Part);
@@ -114,3 +117,6 @@ TEST(Undo, PartRecordRestoresThePartExactly)
     h.WriteToText(after, "");
     EXPECT_EQ(after, before);
 }
+
+} // namespace test_undo
+} // namespace

@@ -10,6 +10,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_band_song {
+
+namespace {
 
 std::vector<int> slotKinds(const TBandBar& bar)
 {
@@ -343,3 +346,6 @@ TEST_F(BandFiles, CutAtEveryLengthIsRefused)
     std::unique_ptr<TBandSong> band;
     EXPECT_EQ(ReadBandSongFile(write("cut.bsn", full), band), TBandFileResult::Read);
 }
+
+} // namespace test_band_song
+} // namespace

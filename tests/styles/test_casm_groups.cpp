@@ -11,6 +11,9 @@
 #include "styles/u_CASM.h"
 
 namespace {
+namespace test_casm_groups {
+
+namespace {
 
 std::unique_ptr<TCtab_Data> table(std::uint8_t section, std::uint8_t kind, std::uint8_t channel,
                                   std::uint8_t rule = 0)
@@ -122,3 +125,6 @@ TEST(CasmTables, AnUnknownSectionGetsTheLastName)
     EXPECT_EQ(groups.Items(0)->Names, name(UnknownSection));
     EXPECT_EQ(groups.Items(1)->Names, name(UnknownSection));
 }
+
+} // namespace test_casm_groups
+} // namespace

@@ -5,6 +5,9 @@
 #include "styles/u_styles.h"
 
 namespace {
+namespace test_style_draw {
+
+namespace {
 
 // The default style with a long name, device and sound on the bass and no
 // pattern on "Instr1".
@@ -89,3 +92,6 @@ TEST(StyleInstrumentRow, CuttingKeepsAtLeastOneCharacter)
     DrawStyleInstrumentRow(d, s, 0, {0, 0, 400, 18}, false, 2);
     EXPECT_NE(d.Text().find("TextOut 20 2 \"" + std::string(18, 'n') + ".\"\n"), std::string::npos) << d.Text();
 }
+
+} // namespace test_style_draw
+} // namespace

@@ -11,6 +11,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
+namespace test_style_list {
+
+namespace {
 
 TStyleDir* addDir(TStyleList& l, const std::string& name, std::vector<std::pair<std::string, std::string>> files)
 {
@@ -171,3 +174,6 @@ TEST_F(StyleListFile, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(files, 1);
     EXPECT_EQ(list.Last()->Files->Count(), 50); // the list in memory stays as it was
 }
+
+} // namespace test_style_list
+} // namespace

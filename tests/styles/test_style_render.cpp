@@ -7,6 +7,9 @@
 #include "styles/u_styles.h"
 #include "tests/support/canvas_probe.h"
 
+namespace {
+namespace test_style_render {
+
 TEST(StyleInstrumentRowRender, ThreeRowsOnABitmap)
 {
     TStyleObject s("x", 4, 1);
@@ -19,7 +22,7 @@ TEST(StyleInstrumentRowRender, ThreeRowsOnABitmap)
     DrawStyleInstrumentRow(c, s, 0, {0, 18, 420, 36}, true, 1);
     DrawStyleInstrumentRow(c, s, 0, {0, 36, 420, 54}, false, 3);
 
-    const std::string png = std::string(TESSIL_BINARY_DIR) + "/style_instrument_rows.png";
+    const std::string png = TESSIL_BINARY_DIR "/style_instrument_rows.png";
     ASSERT_TRUE(bmp.SaveToFile(png));
     plat::Bitmap back;
     ASSERT_TRUE(back.LoadFromFile(png));
@@ -58,3 +61,6 @@ TEST(StyleInstrumentRowRender, ThreeRowsOnABitmap)
         EXPECT_TRUE(onlyGrey);
     }
 }
+
+} // namespace test_style_render
+} // namespace

@@ -11,6 +11,9 @@
 #include "tests/styles/style_test_util.h"
 #include "tests/support/temp_folder.h"
 
+namespace {
+namespace test_styles {
+
 TEST(StyleModel, NewStyleHasTheFiveDefaultInstruments)
 {
     TStyleObject s("Bossa", 4, 1);
@@ -641,3 +644,6 @@ TEST_F(StyleFiles, FailedSaveKeepsTheOldFile)
         files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1); // no temporary file left behind
 }
+
+} // namespace test_styles
+} // namespace
