@@ -119,24 +119,41 @@ bool ReadStoredNote(const TPart& part, std::int32_t start, int key, TNoteMsg& no
     return true;
 }
 
-void DoInsertNote(TTapeSong& song, TPart& part, const TNoteMsg& note)
+int NotePlace(int onIndex, int offIndex)
+{
+    if (onIndex < 0 || offIndex < 0 || onIndex > 0xFFFF || offIndex > 0x7FFF)
+        return -1;
+    return onIndex + 65536 * offIndex;
+}
+
+int DoInsertNote(TTapeSong& song, TPart& part, const TNoteMsg& note, int place)
 {
     TMidiCounterColl& list = part.NoteList;
     const std::int32_t end = checkedAdd(note.Start, note.Second);
+    const int onAt = place < 0 ? -1 : place & 0xFFFF;
+    const int offAt = place < 0 ? -1 : place >> 16;
     // The note-off first: at a tick where the key is struck again it goes
     // before that note-on; the note-on goes after a note-off of its key.
-    placeMsg(list, end, TMidiMsg(128, note.Key, note.Release), false);
-    placeMsg(list, note.Start, TMidiMsg(144, note.Key, note.Velocity, note.Flags, note.Attributes.get()), true);
+    TMidiMsg* off = placeMsg(list, end, TMidiMsg(128, note.Key, note.Release), false, offAt);
+    TMidiMsg* on =
+        placeMsg(list, note.Start, TMidiMsg(144, note.Key, note.Velocity, note.Flags, note.Attributes.get()), true, onAt);
     song.Modified = true;
+    if (!on || !off)
+        return -1;
+    const TMidiList* onList = list.GetTickMsgList(note.Start);
+    const TMidiList* offList = list.GetTickMsgList(end);
+    return onList && offList ? NotePlace(onList->IndexOf(on), offList->IndexOf(off)) : -1;
 }
 
-bool DoDeleteNote(TTapeSong& song, TPart& part, const TNoteMsg& note)
+bool DoDeleteNote(TTapeSong& song, TPart& part, const TNoteMsg& note, int* place)
 {
     TMidiCounterColl& list = part.NoteList;
     const std::int32_t mid = checkedAdd(note.Start, note.Second / 2);
     TNoteFind f = list.FindNoteAround(mid, note.Key);
     if (!f)
         return false;
+    if (place)
+        *place = NotePlace(f.On.Index, f.Off.Index);
     // The note-off lies in a later entry: removing it first keeps the
     // note-on's position valid.
     eraseFound(list, f.Off);

@@ -11,15 +11,17 @@
 // copies of events, found again by content, never by pointer. An applier
 // exchanges the song's state with the saved one, so the same item serves the
 // next replay in the other direction. An element whose event cannot be
-// found again is skipped; the others are still applied.
+// found again is skipped; the others are still applied. Undo walks an
+// item's elements from the last to the first, redo from the first to the
+// last, so each element meets the list as it was when it was recorded.
 //
 // Exactness: undoing an item gives back the song's stored form byte for
 // byte. So the steps that put an event back restore what the list held:
-// a note goes back as exactly its note-on and note-off (within a tick a
-// key's note-off before its note-on, the order the notes read), never
-// cutting a neighbour as the note entry does; text, symbol, meta and SysEx
-// events go back to the list position they were taken from when the tick
-// order still allows it.
+// a note goes back as exactly its note-on and note-off, at the places they
+// held within their ticks (a new note: a key's note-off before its note-on
+// at one tick, the order the notes read), never cutting a neighbour as the
+// note entry does; text, symbol, meta and SysEx events go back to the list
+// position they were taken from when the tick order still allows it.
 
 #include <cstdint>
 #include <memory>
@@ -78,10 +80,16 @@ public:
 // velocities, start, length, flag word and a copy of the attributes; false
 // when there is none.
 bool ReadStoredNote(const TPart& part, std::int32_t start, int key, TNoteMsg& note);
-// Puts the note's note-on and note-off back (the attributes copied).
-void DoInsertNote(TTapeSong& song, TPart& part, const TNoteMsg& note);
-// Deletes the note of the key that sounds at start + length div 2.
-bool DoDeleteNote(TTapeSong& song, TPart& part, const TNoteMsg& note);
+// Where a note's messages stand within their ticks: the note-on's index +
+// 65536 x the note-off's index (-1 unknown).
+[[nodiscard]] int NotePlace(int onIndex, int offIndex);
+// Puts the note's note-on and note-off back (the attributes copied), at
+// their place when it is given and the ticks' order allows it; answers the
+// place they took.
+int DoInsertNote(TTapeSong& song, TPart& part, const TNoteMsg& note, int place = -1);
+// Deletes the note of the key that sounds at start + length div 2; the place
+// its messages held goes to place.
+bool DoDeleteNote(TTapeSong& song, TPart& part, const TNoteMsg& note, int* place = nullptr);
 // Exchanges velocity, flag word and attributes of the note-on at the start.
 bool DoExchangeNoteData(TTapeSong& song, TPart& part, TNoteMsg& note);
 // Exchanges the matching bow of the note at the element's start and key.

@@ -24,29 +24,41 @@ int& placeOf(TUndoItem* element)
     return p ? p->Index : none;
 }
 
+// Undo from the last element to the first, redo from the first to the last.
+template <class F>
+void forElements(TUndoBasisObject& item, bool undo, F&& apply)
+{
+    const int n = item.Saved.Count();
+    for (int k = 0; k < n; ++k)
+        apply(item.Saved[undo ? n - 1 - k : k]);
+}
+
 // ---------------------------------------------------------------- notes
 
 void applyNoteElements(TTapeSong& song, TPart& part, std::uint8_t code, TUndoBasisObject& item, bool undo)
 {
-    for (int i = 0; i < item.Saved.Count(); ++i) {
-        TUndoItem* element = item.Saved[i];
+    forElements(item, undo, [&](TUndoItem* element) {
         if (code == uop::Bow) {
             if (auto* bow = copyOf<TUndoBogenAttribut>(element))
                 DoSwapNoteBow(song, part, *bow);
-            continue;
+            return;
         }
         TNoteMsg* note = copyOf<TNoteMsg>(element);
         if (!note)
-            continue;
+            return;
+        int& place = placeOf<TNoteMsg>(element);
         const bool insert = (code == uop::Inserted && !undo) || (code == uop::Deleted && undo);
         const bool remove = (code == uop::Inserted && undo) || (code == uop::Deleted && !undo);
-        if (insert)
-            DoInsertNote(song, part, *note);
-        else if (remove)
-            DoDeleteNote(song, part, *note);
-        else if (code == uop::Changed)
+        if (insert) {
+            place = DoInsertNote(song, part, *note, place);
+        } else if (remove) {
+            int at = -1;
+            if (DoDeleteNote(song, part, *note, &at))
+                place = at;
+        } else if (code == uop::Changed) {
             DoExchangeNoteData(song, part, *note);
-    }
+        }
+    });
 }
 
 // ---------------------------------------------------------------- controllers
@@ -152,8 +164,7 @@ std::uint32_t DoCtrlMsgUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
     TPart* part = UndoItemPart(song, item.TrackNr, item.PartIndex);
     if (!part)
         return eventredraw::Events;
-    for (int i = item.Saved.Count() - 1; i >= 0; --i)
-        applyCtrlElement(song, item, *part, item.Saved[i], undo);
+    forElements(item, undo, [&](TUndoItem* element) { applyCtrlElement(song, item, *part, element, undo); });
     return eventredraw::Events;
 }
 
@@ -164,8 +175,7 @@ std::uint32_t DoStrCounterUndo(TTapeSong& song, TUndoNotenObject& item, bool und
     TPart* part = UndoItemPart(song, item.TrackNr, item.PartIndex);
     if (!part)
         return eventredraw::Events;
-    for (int i = item.Saved.Count() - 1; i >= 0; --i)
-        applyTextElement(song, *part, item.Code, item.Saved[i], undo);
+    forElements(item, undo, [&](TUndoItem* element) { applyTextElement(song, *part, item.Code, element, undo); });
     return eventredraw::Events;
 }
 
@@ -183,11 +193,11 @@ std::uint32_t DoGraficCharUndo(TTapeSong& song, TUndoNotenObject& item, bool und
     } else if (item.Code == uop::Changed) {
         op = -1; // a change comes only as a score record's symbol item
     }
-    for (int i = item.Saved.Count() - 1; i >= 0; --i) {
-        TGraficCharCounter* symbol = copyOf<TGraficCharCounter>(item.Saved[i]);
+    forElements(item, undo, [&](TUndoItem* element) {
+        TGraficCharCounter* symbol = copyOf<TGraficCharCounter>(element);
         if (!symbol)
-            continue;
-        int& index = placeOf<TGraficCharCounter>(item.Saved[i]);
+            return;
+        int& index = placeOf<TGraficCharCounter>(element);
         const bool insert = (op == uop::Inserted && !undo) || (op == uop::Deleted && undo);
         const bool remove = (op == uop::Inserted && undo) || (op == uop::Deleted && !undo);
         if (insert) {
@@ -199,7 +209,7 @@ std::uint32_t DoGraficCharUndo(TTapeSong& song, TUndoNotenObject& item, bool und
         } else if (op == uop::Changed) {
             DoChangeGraficChar(song, part->GraficList, *symbol);
         }
-    }
+    });
     return eventredraw::Events;
 }
 
@@ -209,8 +219,10 @@ std::uint32_t DoMetaStrUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
     if (!part)
         return eventredraw::Metas;
     if (item.Code == uop::Changed) {
-        // Pairs (old event, new event), the last pair first.
-        for (int i = item.Saved.Count() - 2; i >= 0; i -= 2) {
+        // Pairs (old event, new event); undo the last pair first.
+        const int pairs = item.Saved.Count() / 2;
+        for (int k = 0; k < pairs; ++k) {
+            const int i = 2 * (undo ? pairs - 1 - k : k);
             TMetaStrCounter* oldEvent = copyOf<TMetaStrCounter>(item.Saved[i]);
             TMetaStrCounter* newEvent = copyOf<TMetaStrCounter>(item.Saved[i + 1]);
             if (!oldEvent || !newEvent)
@@ -222,11 +234,11 @@ std::uint32_t DoMetaStrUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
         }
         return eventredraw::Metas;
     }
-    for (int i = item.Saved.Count() - 1; i >= 0; --i) {
-        TMetaStrCounter* meta = copyOf<TMetaStrCounter>(item.Saved[i]);
+    forElements(item, undo, [&](TUndoItem* element) {
+        TMetaStrCounter* meta = copyOf<TMetaStrCounter>(element);
         if (!meta)
-            continue;
-        int& index = placeOf<TMetaStrCounter>(item.Saved[i]);
+            return;
+        int& index = placeOf<TMetaStrCounter>(element);
         const bool insert = (item.Code == uop::Inserted && !undo) || (item.Code == uop::Deleted && undo);
         const bool remove = (item.Code == uop::Inserted && undo) || (item.Code == uop::Deleted && !undo);
         if (insert) {
@@ -236,17 +248,17 @@ std::uint32_t DoMetaStrUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
             if (DoDeleteMetaStr(song, *part, *meta, &at))
                 index = at;
         }
-    }
+    });
     return eventredraw::Metas;
 }
 
 std::uint32_t DoSysexUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
 {
     TPart* part = UndoItemPart(song, item.TrackNr, item.PartIndex);
-    for (int i = item.Saved.Count() - 1; i >= 0; --i) {
-        auto* element = dynamic_cast<TUndoSysexMsg*>(item.Saved[i]);
+    forElements(item, undo, [&](TUndoItem* saved) {
+        auto* element = dynamic_cast<TUndoSysexMsg*>(saved);
         if (!element || !element->Event)
-            continue;
+            return;
         const bool insert = (item.Code == uop::Inserted && !undo) || (item.Code == uop::Deleted && undo);
         const bool remove = (item.Code == uop::Inserted && undo) || (item.Code == uop::Deleted && !undo);
         if (insert) {
@@ -258,7 +270,7 @@ std::uint32_t DoSysexUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
         } else if (item.Code == uop::Changed) {
             DoSwapSysex(song, part, *element, element->Tick);
         }
-    }
+    });
     return eventredraw::Events;
 }
 

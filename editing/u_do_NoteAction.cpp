@@ -23,9 +23,22 @@ std::unique_ptr<TUndoNotenObject> noteItem(int action, std::uint8_t code, int tr
     return item;
 }
 
-void saveNote(TUndoBasisObject& item, const TNoteMsg& note)
+// A saved note with the place its messages hold (or held) in their ticks.
+void saveNote(TUndoBasisObject& item, const TNoteMsg& note, int place = -1)
 {
-    item.Saved.Add(std::make_unique<TUndoCopy<TNoteMsg>>(std::make_unique<TNoteMsg>(note)));
+    item.Saved.Add(std::make_unique<TUndoPlacedCopy<TNoteMsg>>(std::make_unique<TNoteMsg>(note), place));
+}
+
+void insertSaved(TTapeSong& song, TPart& part, TUndoBasisObject& item, const TNoteMsg& note)
+{
+    saveNote(item, note, DoInsertNote(song, part, note));
+}
+
+void deleteSaved(TTapeSong& song, TPart& part, TUndoBasisObject& item, const TNoteMsg& note)
+{
+    int place = -1;
+    if (DoDeleteNote(song, part, note, &place))
+        saveNote(item, note, place);
 }
 
 // The stored note of the key that sounds at the note's middle (the note the
@@ -59,8 +72,7 @@ void insertNotes(TTapeSong& song, TUndoBasisObject& record, TNoteMsgList& notes,
             continue;
         if (!item)
             item = noteItem(noteaction::Inserted, uop::Inserted, track, partIndex);
-        saveNote(*item, note);
-        DoInsertNote(song, part, note);
+        insertSaved(song, part, *item, note);
     }
     if (item)
         record.Saved.Add(std::move(item));
@@ -81,8 +93,7 @@ void deleteNotes(TTapeSong& song, TUndoBasisObject& record, TNoteMsgList& notes,
             continue;
         if (!item)
             item = noteItem(noteaction::Deleted, uop::Deleted, track, partIndex);
-        saveNote(*item, stored);
-        DoDeleteNote(song, part, stored);
+        deleteSaved(song, part, *item, stored);
     }
     if (item)
         record.Saved.Add(std::move(item));
@@ -163,8 +174,7 @@ std::unique_ptr<TUndoNotenObject> DoDeleteNoteAt(TTapeSong& song, int track, int
     if (!ReadStoredNote(*part, on.Tick, key, stored))
         return nullptr;
     auto item = noteItem(noteaction::Deleted, uop::Deleted, track, partIndex);
-    saveNote(*item, stored);
-    DoDeleteNote(song, *part, stored);
+    deleteSaved(song, *part, *item, stored);
     return item;
 }
 
@@ -223,10 +233,8 @@ std::unique_ptr<TUndoNotenObject> DeleteRangeNotes(TTapeSong& song, int track, T
     auto del = noteItem(noteaction::Deleted, uop::Deleted, track, partIndex);
     for (int i = 0; i < found->Count(); ++i) {
         TNoteMsg stored;
-        if (!ReadStoredNote(part, (*found)[i]->Start, (*found)[i]->Key, stored))
-            continue;
-        saveNote(*del, stored);
-        DoDeleteNote(song, part, stored);
+        if (ReadStoredNote(part, (*found)[i]->Start, (*found)[i]->Key, stored))
+            deleteSaved(song, part, *del, stored);
     }
     if (del->Saved.Empty())
         return nullptr;
@@ -251,14 +259,12 @@ void BuildPartNotesUndo(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& so
         TNoteMsg stored;
         if (!ReadStoredNote(part, (*sounding)[i]->Start, (*sounding)[i]->Key, stored))
             continue;
-        saveNote(*del, stored);
-        DoDeleteNote(song, part, stored);
+        deleteSaved(song, part, *del, stored);
         taken.push_back(stored);
     }
     for (const TNoteMsg& note : taken) {
         if (note.Second < 3) {
-            saveNote(*ins, note);
-            DoInsertNote(song, part, note);
+            insertSaved(song, part, *ins, note);
             continue;
         }
         // The first piece ends one tick before the tick, the second starts
@@ -269,10 +275,8 @@ void BuildPartNotesUndo(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& so
         second.Start = tick;
         second.Second = checkedSub(checkedAdd(note.Start, note.Second), tick);
         for (TNoteMsg* piece : {&first, &second}) {
-            if (piece->Second <= 0)
-                continue;
-            saveNote(*ins, *piece);
-            DoInsertNote(song, part, *piece);
+            if (piece->Second > 0)
+                insertSaved(song, part, *ins, *piece);
         }
     }
     auto container = noteItem(noteaction::Split, uop::Container, track, partIndex);
@@ -301,10 +305,8 @@ void PasteClipNotes(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, 
                 continue;
             TNoteMsg note(m.Data1, m.Data2, off.Msg->Data2, checkedAdd(offset, e->Tick),
                           checkedSub(off.Tick, e->Tick), m.Flags, m.Attributes.get(), -1);
-            if (note.Start < 0)
-                continue;
-            saveNote(*ins, note);
-            DoInsertNote(song, part, note);
+            if (note.Start >= 0 && part.NoteList.NoteFits(note))
+                insertSaved(song, part, *ins, note);
         }
     if (ins->Saved.Empty())
         return;
