@@ -1,0 +1,555 @@
+#include "editing/u_do_PartTrackAction.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Zor_Lib/zor_checked.h"
+#include "editing/u_UndoReplay.h"
+#include "editing/u_do_GlobalUndo.h"
+#include "model/u_NotenAttribute.h"
+#include "model/u_Part.h"
+#include "model/u_PartList.h"
+#include "model/u_TaktArt.h"
+#include "song/u_TapeO.h"
+
+using zor::checkedAdd;
+using zor::checkedSub;
+
+namespace {
+
+bool isTrack(int track) { return track >= 1 && track <= SongTrackCount; }
+
+int indexInTrack(const TTapeSong& song, int track, const TPart* part)
+{
+    if (!part || !isTrack(track))
+        return -1;
+    return song.Track(track).Parts.IndexOf(part);
+}
+
+bool isNote(const TMidiMsg& m) { return (m.Status & 0xE0) == 0x80; }
+
+// The first tick of the zero-based bar and the last tick of a run of bars.
+std::int32_t barStart(const TTapeSong& song, std::int32_t zeroBasedBar)
+{
+    return song.TaktArtList->BarToTick(checkedAdd(zeroBasedBar, 1));
+}
+
+void placeByBars(const TTapeSong& song, TPart& part)
+{
+    part.StartTick = barStart(song, part.StartTaktNr);
+    part.EndTick = checkedSub(barStart(song, checkedAdd(part.StartTaktNr, part.TaktNum)), 1);
+}
+
+// Where the list's notes keep their places: the stayed notes of one tick.
+bool keeps(const std::vector<TStayedNote>& keep, std::int32_t tick, const TMidiMsg& m)
+{
+    auto lo = std::lower_bound(keep.begin(), keep.end(), tick,
+                               [](const TStayedNote& s, std::int32_t t) { return s.Tick < t; });
+    for (; lo != keep.end() && lo->Tick == tick; ++lo)
+        if (lo->Status == m.Status && lo->Data1 == m.Data1 && lo->Data2 == m.Data2)
+            return true;
+    return false;
+}
+
+void moveKey(TMidiMsg& m, int semitones)
+{
+    m.Data1 = static_cast<std::uint8_t>(m.Data1 + semitones);
+    if (m.Attributes)
+        TransposeBowKeys(*m.Attributes, semitones, true, true);
+}
+
+// Shifts the meta texts of a part as the other lists' ShiftTicksFrom and
+// ShiftTicksBack do.
+void shiftMetaFrom(TMetaStrCounterColl& list, std::int32_t tick, std::int32_t delta)
+{
+    for (const auto& e : list)
+        if (e->Tick >= tick)
+            e->Tick = checkedAdd(e->Tick, delta);
+}
+
+void shiftMetaBack(TMetaStrCounterColl& list, std::int32_t tick, std::int32_t delta)
+{
+    for (const auto& e : list)
+        if (e->Tick > tick)
+            e->Tick = std::max<std::int32_t>(0, checkedSub(e->Tick, delta));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- notes that stayed
+
+std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semitones,
+                                               const std::vector<TStayedNote>* keep)
+{
+    std::vector<TStayedNote> stayed;
+    if (semitones == 0)
+        return stayed;
+    std::vector<char> stay;
+    std::vector<TMidiMsg> moved;
+    for (const auto& e : list) {
+        TMidiList& msgs = e->Messages;
+        const int n = msgs.Count();
+        if (n == 0)
+            continue;
+        const std::int32_t tick = e->Tick;
+        stay.assign(static_cast<std::size_t>(n), 0);
+        bool anyNote = false;
+        for (int i = 0; i < n; ++i) {
+            const TMidiMsg& m = *msgs[i];
+            if (!isNote(m)) {
+                stay[i] = 2; // not a note: no part of the transposition
+                continue;
+            }
+            anyNote = true;
+            if (keep) {
+                stay[i] = keeps(*keep, tick, m) ? 1 : 0;
+            } else {
+                const int k = m.Data1 + semitones;
+                stay[i] = (k < 1 || k > 127) ? 1 : 0;
+            }
+        }
+        if (!anyNote)
+            continue;
+        if (!keep && n > 1) {
+            // A note moved onto one that stays would make two equal
+            // messages: it stays too, until no moved note meets one.
+            for (bool again = true; again;) {
+                again = false;
+                for (int i = 0; i < n; ++i) {
+                    if (stay[i] != 0)
+                        continue;
+                    const TMidiMsg& m = *msgs[i];
+                    const int k = m.Data1 + semitones;
+                    for (int j = 0; j < n; ++j) {
+                        const TMidiMsg& s = *msgs[j];
+                        if (stay[j] == 0 || s.Status != m.Status || s.Data2 != m.Data2 || s.Data1 != k)
+                            continue;
+                        stay[i] = 1;
+                        again = true;
+                        break;
+                    }
+                }
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            if (stay[i] == 1) {
+                const TMidiMsg& m = *msgs[i];
+                stayed.push_back({tick, m.Status, m.Data1, m.Data2});
+            }
+        if (n == 1) {
+            if (stay[0] == 0)
+                moveKey(*msgs[0], semitones);
+            continue;
+        }
+        moved.clear();
+        for (int i = n - 1; i >= 0; --i)
+            if (stay[i] == 0)
+                moved.push_back(msgs.Extract(i));
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            moveKey(*it, semitones);
+            msgs.InsertStoredMsg(std::move(*it));
+        }
+    }
+    return stayed;
+}
+
+// ---------------------------------------------------------------- primitives
+
+TPart* PartTrackAction_AddPart(TTapeSong& song, int track, std::unique_ptr<TPart> part)
+{
+    if (!part || !isTrack(track))
+        return nullptr;
+    song.Modified = true;
+    TPartList& parts = song.Track(track).Parts;
+    int at = 0;
+    while (at < parts.Count() && parts[at]->StartTick < part->StartTick)
+        ++at;
+    return parts.Insert(at, std::move(part));
+}
+
+std::unique_ptr<TPart> PartTrackAction_UnlinkPart(TTapeSong& song, int track, const TPart* part)
+{
+    const int i = indexInTrack(song, track, part);
+    if (i < 0)
+        return nullptr;
+    song.Modified = true;
+    return song.Track(track).Parts.Extract(i);
+}
+
+bool PartTrackAction_JoinFollowingPart(TTapeSong& song, int track, TPart* part, TPart* following)
+{
+    if (part == following || indexInTrack(song, track, part) < 0 || indexInTrack(song, track, following) < 0)
+        return false;
+    song.Modified = true;
+    song.ClipPartEvents(*part, *following);
+    (void)song.Track(track).Parts.Remove(following);
+    return true;
+}
+
+TPart* PartTrackAction_SplitPart(TTapeSong& song, int track, TPart* part, const std::string& name, std::int32_t tick)
+{
+    const int i = indexInTrack(song, track, part);
+    if (i < 0)
+        return nullptr;
+    std::int32_t bar = 0, at = tick;
+    song.TaktArtList->SnapTick(tick, false, bar, at);
+    const std::int32_t startBar = checkedSub(bar, 1);
+    if (at <= part->StartTick || at > part->EndTick || startBar <= part->StartTaktNr ||
+        startBar >= checkedAdd(part->StartTaktNr, part->TaktNum))
+        return nullptr;
+    song.Modified = true;
+    std::unique_ptr<TPart> tail = song.SplitPart(*part, at, name);
+    return song.Track(track).Parts.Insert(i + 1, std::move(tail));
+}
+
+void PartTrackAction_GrowPart(TTapeSong& song, TPart& part, std::int32_t bars)
+{
+    song.Modified = true;
+    part.TaktNum = checkedAdd(part.TaktNum, bars);
+    part.EndTick = checkedSub(barStart(song, checkedAdd(part.StartTaktNr, part.TaktNum)), 1);
+}
+
+void PartTrackAction_ShrinkPart(TTapeSong& song, TPart& part, std::int32_t bars)
+{
+    song.Modified = true;
+    part.TaktNum = std::max<std::int32_t>(1, checkedSub(part.TaktNum, bars));
+    part.EndTick = checkedSub(barStart(song, checkedAdd(part.StartTaktNr, part.TaktNum)), 1);
+}
+
+bool PartTrackAction_SetPartBars(TTapeSong& song, int track, TPart* part, std::int32_t bars, std::int32_t firstBar)
+{
+    if (indexInTrack(song, track, part) < 0 || bars < 1 || firstBar < 0)
+        return false;
+    song.Modified = true;
+    part->TaktNum = bars;
+    part->StartTaktNr = firstBar;
+    placeByBars(song, *part);
+    return true;
+}
+
+bool PartTrackAction_MovePartBy(TTapeSong& song, int track, std::int32_t bars, TPart* part, std::int32_t ticks)
+{
+    if (indexInTrack(song, track, part) < 0)
+        return false;
+    song.Modified = true;
+    part->StartTaktNr = checkedAdd(part->StartTaktNr, bars);
+    part->StartTick = checkedAdd(part->StartTick, ticks);
+    part->EndTick = checkedAdd(part->EndTick, ticks);
+    return true;
+}
+
+namespace {
+
+// The place of a part moved by whole bars: first tick at the new first bar,
+// last tick one before the first bar line at or after first + old length.
+void placeMovedByBars(const TTapeSong& song, TPart& part, std::int32_t bars)
+{
+    const std::int32_t length = checkedSub(part.EndTick, part.StartTick);
+    part.StartTaktNr = checkedAdd(part.StartTaktNr, bars);
+    part.StartTick = barStart(song, part.StartTaktNr);
+    const std::int32_t reach = checkedAdd(part.StartTick, length);
+    std::int32_t bar = 0, start = 0;
+    song.TaktArtList->TickToBar(reach, bar, start);
+    const std::int32_t line = start == reach ? reach : song.TaktArtList->BarToTick(checkedAdd(bar, 1));
+    part.EndTick = std::max(part.StartTick, checkedSub(line, 1));
+    part.TaktNum =
+        std::max<std::int32_t>(1, checkedSub(song.TaktArtList->BarOfTick(part.EndTick), part.StartTaktNr));
+}
+
+} // namespace
+
+bool PartTrackAction_MovePartTo(TTapeSong& song, int track, int trackOffset, TPart* part, std::int32_t bars)
+{
+    const int target = track + trackOffset;
+    if (indexInTrack(song, track, part) < 0 || !isTrack(target))
+        return false;
+    std::unique_ptr<TPart> owned = PartTrackAction_UnlinkPart(song, track, part);
+    placeMovedByBars(song, *owned, bars);
+    PartTrackAction_AddPart(song, target, std::move(owned));
+    return true;
+}
+
+TPart* PartTrackAction_MovePart(TTapeSong& song, int track, int trackOffset, const TPart& part, std::int32_t bars)
+{
+    const int target = track + trackOffset;
+    if (!isTrack(target))
+        return nullptr;
+    std::unique_ptr<TPart> copy = TPart::CreateCopy(part);
+    copy->StartTaktNr = checkedAdd(copy->StartTaktNr, bars);
+    placeByBars(song, *copy);
+    return PartTrackAction_AddPart(song, target, std::move(copy));
+}
+
+bool PartTrackAction_ShiftEventsFrom(TTapeSong& song, int track, TPart* part, std::int32_t ticks, std::int32_t tick)
+{
+    if (indexInTrack(song, track, part) < 0)
+        return false;
+    song.Modified = true;
+    const std::int32_t at = checkedSub(tick, part->StartTick);
+    part->NoteList.ShiftTicksFrom(at, ticks);
+    part->CtrlList.ShiftTicksFrom(at, ticks);
+    part->GraficList.ShiftTicksFrom(at, ticks);
+    part->SysexList.ShiftTicksFrom(at, ticks);
+    part->LyricsList.ShiftTicksFrom(at, ticks);
+    shiftMetaFrom(part->MetaList, at, ticks);
+    return true;
+}
+
+bool PartTrackAction_ShiftEventsBack(TTapeSong& song, int track, TPart* part, std::int32_t ticks, std::int32_t tick)
+{
+    if (indexInTrack(song, track, part) < 0)
+        return false;
+    song.Modified = true;
+    const std::int32_t at = checkedSub(tick, part->StartTick);
+    part->NoteList.ShiftTicksBack(at, ticks);
+    part->CtrlList.ShiftTicksBack(at, ticks);
+    part->GraficList.ShiftTicksBack(at, ticks);
+    part->SysexList.ShiftTicksBack(at, ticks);
+    part->LyricsList.ShiftTicksBack(at, ticks);
+    shiftMetaBack(part->MetaList, at, ticks);
+    return true;
+}
+
+std::vector<TStayedNote> PartTrackAction_TransposePart(TTapeSong& song, TPart& part, int semitones,
+                                                       const std::vector<TStayedNote>* keep)
+{
+    song.Modified = true;
+    return TransposeNoteMessages(part.NoteList, semitones, keep);
+}
+
+void PartTrackAction_SetPartName(TTapeSong& song, TPart& part, const std::string& name)
+{
+    song.Modified = true;
+    part.Name = name;
+}
+
+void PartTrackAction_StretchPart(TTapeSong& song, TPart& part, std::int32_t a, std::int32_t b)
+{
+    if (a < 1 || b < 1)
+        return;
+    song.Modified = true;
+    const std::int64_t length = zor::checkedMulDivRound(checkedSub(part.EndTick, part.StartTick), a, b);
+    const std::int32_t reach = checkedAdd(part.StartTick, zor::checkedCast<std::int32_t>(length));
+    std::int32_t bar = 0, start = 0;
+    song.TaktArtList->TickToBar(reach, bar, start);
+    // The bar holding the new end, counted from the part's own first bar.
+    part.EndTick = checkedSub(song.TaktArtList->BarToTick(checkedAdd(bar, 1)), 1);
+    part.TaktNum = std::max<std::int32_t>(1, checkedSub(bar, part.StartTaktNr));
+    TNoteCounterColl rebuilt;
+    for (const auto& e : part.NoteList) {
+        auto copy = std::make_unique<TMidiCounter>(*e);
+        copy->Tick = zor::checkedCast<std::int32_t>(zor::checkedMulDivRound(e->Tick, a, b));
+        rebuilt.AddCounter(std::move(copy));
+    }
+    part.NoteList = std::move(rebuilt);
+}
+
+TPart* PartTrackAction_FindPart(const TTapeSong& song, int track, std::int32_t start, int* index)
+{
+    if (index)
+        *index = -1;
+    if (!isTrack(track))
+        return nullptr;
+    const TPartList& parts = song.Track(track).Parts;
+    for (int i = 0; i < parts.Count(); ++i)
+        if (parts[i]->StartTick == start) {
+            if (index)
+                *index = i;
+            return parts[i];
+        }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- recording
+
+std::unique_ptr<TUndoPartObject> PartTrackAction_NewItem(int textNumber, std::uint8_t code)
+{
+    return std::make_unique<TUndoPartObject>(textNumber, code, ukind::Part);
+}
+
+TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const TPart& part, const TPart& following)
+{
+    return item.AddPart(track, 0, following.Name, nullptr, part.StartTick, 0, following.StartTick);
+}
+
+// ---------------------------------------------------------------- replay
+
+namespace {
+
+// The saved notes that stayed in the part of the track at the start.
+const std::vector<TStayedNote>* stayedFor(const TUndoPartObject& item, std::int32_t track, std::int32_t start)
+{
+    for (const auto& s : item.Saved)
+        if (const auto* st = dynamic_cast<const TStayedNotes*>(s.get()))
+            if (st->TrackNr == track && st->PartStart == start)
+                return &st->Notes;
+    return nullptr;
+}
+
+void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo)
+{
+    const int track = e.TrackNr;
+    auto find = [&](std::int32_t start) { return PartTrackAction_FindPart(song, track, start); };
+    switch (item.Code) {
+    case partcode::Inserted:
+    case partcode::Copied:
+        if (undo) {
+            if (TPart* p = find(e.StartTick); p && !e.Part)
+                e.Part = PartTrackAction_UnlinkPart(song, track, p);
+        } else if (e.Part) {
+            PartTrackAction_AddPart(song, track, std::move(e.Part));
+        }
+        break;
+    case partcode::Removed:
+        if (!undo) {
+            if (TPart* p = find(e.StartTick); p && !e.Part)
+                e.Part = PartTrackAction_UnlinkPart(song, track, p);
+        } else if (e.Part) {
+            PartTrackAction_AddPart(song, track, std::move(e.Part));
+        }
+        break;
+    case partcode::Moved: {
+        TPart* p = find(e.StartTick);
+        if (!p || !isTrack(track - e.Second))
+            break;
+        p->EndTick = checkedAdd(p->StartTick, e.PartIndex);
+        PartTrackAction_MovePartTo(song, track, -e.Second, p, -e.Third);
+        e.StartTick = p->StartTick;
+        e.Second = -e.Second;
+        e.Third = -e.Third;
+        e.TrackNr = track + e.Second;
+        e.Difference = checkedSub(e.StartTick, e.Second);
+        break;
+    }
+    case partcode::MovedInTime:
+        if (undo) {
+            if (TPart* p = find(e.StartTick))
+                PartTrackAction_MovePartBy(song, track, -e.Third, p, -e.Second);
+        } else if (TPart* p = find(checkedSub(e.StartTick, e.Second))) {
+            PartTrackAction_MovePartBy(song, track, e.Third, p, e.Second);
+        }
+        break;
+    case partcode::Renamed:
+        if (TPart* p = find(e.StartTick)) {
+            std::string name = p->Name;
+            PartTrackAction_SetPartName(song, *p, item.Name);
+            item.Name = std::move(name);
+        }
+        break;
+    case partcode::Grown:
+    case partcode::Shrunk:
+        if (TPart* p = find(e.StartTick)) {
+            if ((item.Code == partcode::Grown) == undo)
+                PartTrackAction_ShrinkPart(song, *p, e.Second);
+            else
+                PartTrackAction_GrowPart(song, *p, e.Second);
+        }
+        break;
+    case partcode::Transposed:
+        if (TPart* p = find(e.StartTick)) {
+            static const std::vector<TStayedNote> none;
+            const std::vector<TStayedNote>* keep = stayedFor(item, track, e.StartTick);
+            PartTrackAction_TransposePart(song, *p, -item.Value, keep ? keep : &none);
+        }
+        break;
+    case partcode::Joined:
+    case partcode::Split: {
+        TPart* p = find(e.StartTick);
+        if (!p)
+            break;
+        if ((item.Code == partcode::Joined) == undo) {
+            PartTrackAction_SplitPart(song, track, p, item.Name, e.Third);
+        } else {
+            TPart* next = nullptr;
+            if (song.Track(track).Parts.FollowingPart(p, next) && next &&
+                next->StartTick == checkedAdd(p->EndTick, 1)) {
+                if (item.Code == partcode::Split)
+                    item.Name = next->Name;
+                PartTrackAction_JoinFollowingPart(song, track, p, next);
+            }
+        }
+        break;
+    }
+    case partcode::TimeInserted:
+    case partcode::TimeRemoved:
+        if (TPart* p = find(e.StartTick)) {
+            if ((item.Code == partcode::TimeInserted) == undo)
+                PartTrackAction_ShiftEventsBack(song, track, p, e.Third, e.Second);
+            else
+                PartTrackAction_ShiftEventsFrom(song, track, p, e.Third, e.Second);
+        }
+        break;
+    case partcode::BarRangeSet: {
+        // The entry keeps the other range (first bar A, bar count B, first
+        // tick start) and the part's present first tick (C), and exchanges
+        // them, so undo and redo both find the part.
+        TPart* p = find(e.PartIndex);
+        if (!p)
+            p = find(e.StartTick);
+        if (!p)
+            break;
+        const std::int32_t bar = p->StartTaktNr, bars = p->TaktNum, start = p->StartTick;
+        PartTrackAction_SetPartBars(song, track, p, e.Third, e.Second);
+        e.Second = bar;
+        e.Third = bars;
+        e.StartTick = start;
+        e.PartIndex = p->StartTick;
+        break;
+    }
+    case partcode::Stretched:
+        if (TPart* p = find(e.StartTick)) {
+            if (undo)
+                PartTrackAction_StretchPart(song, *p, e.Second, e.Third);
+            else
+                PartTrackAction_StretchPart(song, *p, e.Third, e.Second);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void PartTrackAction_ApplyPartItem(TTapeSong& song, TUndoPartObject& item, bool undo)
+{
+    if (item.Code == partcode::Transposed) {
+        // The chord texts the transposition changed go back exactly.
+        for (const auto& s : item.Saved)
+            if (auto* c = dynamic_cast<TChangedStrCounter*>(s.get()))
+                GlobalAction_SwapSavedText(song, song.ChordList, *c, false);
+    }
+    for (int i = item.Parts.Count() - 1; i >= 0; --i)
+        applyEntry(song, item, *item.Parts[i], undo);
+    if (item.Code == partcode::Transposed)
+        item.Value = -item.Value;
+}
+
+std::uint32_t PartTrackAction_ApplyPartUndo(TTapeSong& song, TUndoPartObject& item, bool playing, bool undo)
+{
+    (void)playing;
+    std::uint32_t flags = redraw::SongRange;
+    if (!item.Parts.Empty()) {
+        PartTrackAction_ApplyPartItem(song, item, undo);
+        flags = 0x2178;
+    } else if (item.Code == partcode::Transposed) {
+        PartTrackAction_ApplyPartItem(song, item, undo);
+    }
+    bool sub = false;
+    for (int i = item.Saved.Count() - 1; i >= 0; --i)
+        if (auto* s = dynamic_cast<TUndoPartObject*>(item.Saved[i])) {
+            PartTrackAction_ApplyPartItem(song, *s, undo);
+            sub = true;
+        }
+    if (sub)
+        flags |= 0x138;
+    return flags;
+}
+
+void RegisterPartUndoAppliers()
+{
+    RegisterUndoApplier(ukind::Part, [](TUndoApplyArgs& a) -> std::uint32_t {
+        auto* item = dynamic_cast<TUndoPartObject*>(&a.Item);
+        return item ? PartTrackAction_ApplyPartUndo(a.Song, *item, a.Playing, a.Undo) : redraw::Nothing;
+    });
+}
