@@ -2,6 +2,7 @@
 
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalUndo.h"
 #include "model/u_Part.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -165,6 +166,60 @@ void PasteClipTexts(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, 
                     std::int32_t target, const TPartClip& clip, TPart& part)
 {
     PasteClipTexts(record, song, track, verse, target, clip.LyricsList, part);
+}
+
+void PasteKaraokeTexts(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, std::int32_t target,
+                       const TTapeClip& clip)
+{
+    auto global = std::make_unique<TUndoGlobalObject>(textaction::Inserted, gsub::LyricsInserted, ukind::Global);
+    for (const auto& t : clip.Texts1) {
+        std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*t);
+        copy->Tick = checkedAdd(target, t->Tick);
+        copy->Code = 0;
+        if (copy->Tick < 0)
+            continue;
+        const TStrCounter* placed = GlobalAction_AddLyric(song, *copy);
+        // Its rank among the entries of its tick, so that redo puts it back
+        // there.
+        int rank = 0;
+        for (const auto& e : song.KaraokeList) {
+            if (e.get() == placed)
+                break;
+            if (e->Tick == placed->Tick)
+                ++rank;
+        }
+        global->Saved.Add(std::make_unique<TSavedTextEntry>(TStrCounter::CreateCopy(*placed), rank));
+    }
+    if (global->Saved.Empty())
+        return;
+    if (!record)
+        record = std::make_unique<TUndoBasisObject>(textaction::Inserted, 0, ukind::Compound);
+    record->Saved.Add(std::move(global));
+}
+
+std::unique_ptr<TUndoBasisObject> BuildLyricFlagUndo(TTapeSong& song, const std::vector<const TStrCounter*>& entries,
+                                                     int on)
+{
+    if (entries.empty())
+        return nullptr;
+    auto record = std::make_unique<TUndoBasisObject>(textaction::Changed, 0, ukind::Compound);
+    // Copies first: the exchanges change the entries the list points at.
+    std::vector<std::unique_ptr<TStrCounter>> copies;
+    for (const TStrCounter* e : entries)
+        if (e)
+            copies.push_back(TStrCounter::CreateCopy(*e));
+    for (const auto& entry : copies) {
+        std::unique_ptr<TStrCounter> finder = TStrCounter::CreateCopy(*entry);
+        std::unique_ptr<TStrCounter> change = TStrCounter::CreateCopy(*entry);
+        change->PressChg = on == 1 ? 1 : 0;
+        if (!GlobalAction_SwapLyricText(song, *finder, *change))
+            continue;
+        // change now holds the entry's former state; finder what it bears.
+        auto item = std::make_unique<TUndoGlobalObject>(textaction::Changed, gsub::LyricChanged, ukind::Global);
+        item->AddChangedText(*change, *finder);
+        record->Saved.Add(std::move(item));
+    }
+    return record;
 }
 
 std::unique_ptr<TUndoBasisObject> BuildMetaTextUndo(TTapeSong& song, int operation, int track,

@@ -54,6 +54,18 @@ void PasteClipTexts(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, 
 void PasteClipTexts(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, int track, int verse,
                     std::int32_t target, const TPartClip& clip, TPart& part);
 
+// Copies of the clip's song-wide lyrics at target + their tick, their line
+// code removed, into the song's karaoke list; one global item (lyrics
+// inserted, action 13223) when any.
+void PasteKaraokeTexts(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, std::int32_t target,
+                       const TTapeClip& clip);
+// Sets (on 1) or clears (any other value) the PressChg mark of each karaoke
+// entry: a record (13225) with one global item (lyric changed) per entry;
+// nullptr for an empty list.
+[[nodiscard]] std::unique_ptr<TUndoBasisObject> BuildLyricFlagUndo(TTapeSong& song,
+                                                                   const std::vector<const TStrCounter*>& entries,
+                                                                   int on);
+
 // Meta texts of a part: 1 insert, 2 delete, 3 change (the stored event equal
 // to the event takes the new event's data and type), 4 replace (a delete
 // item, then an insert item). Nullptr when nothing was recorded.

@@ -10,6 +10,8 @@
 #include "editing/u_UndoReplay.h"
 #include "editing/u_do_CtrlAction.h"
 #include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalUndo.h"
+#include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_TextAction.h"
 #include "layout/u_MarkedList.h"
@@ -46,6 +48,8 @@ protected:
     {
         MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
         RegisterEventUndoAppliers();
+        RegisterGlobalUndoAppliers();
+        RegisterPartUndoAppliers();
         song = BuildFixtureSong();
         before = SongBytes(*song);
     }
@@ -161,6 +165,31 @@ TEST_F(EditActions, NoteListsInsertDeleteAndChangeUndoExactly)
         EXPECT_NE(SongBytes(*song), before);
         expectExact(*record);
     }
+}
+
+TEST_F(EditActions, AnInsertPastThePartEndJoinsTheNextPart)
+{
+    TTrackHeader& piano = song->Track(2);
+    ASSERT_EQ(piano.Parts.Count(), 2);
+    const auto beforeLines = SongLines(*song);
+    auto notes = std::make_unique<TNoteMsgList>();
+    notes->Add(std::make_unique<TNoteMsg>(90, 100, 0, 1500, 100, 0, nullptr));
+    auto record = BuildNoteListUndo(*song, 1, 0, notes, &part(2, 0), 2);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->Saved.Count(), 3);
+    EXPECT_EQ(dynamic_cast<TUndoBasisObject*>(record->Saved[0])->Kind, ukind::Part);
+    EXPECT_EQ(dynamic_cast<TUndoBasisObject*>(record->Saved[1])->Kind, ukind::Part);
+    ASSERT_EQ(piano.Parts.Count(), 1);
+    EXPECT_EQ(piano.Parts[0]->EndTick, 8 * 384 - 1);
+    EXPECT_TRUE(piano.Parts[0]->NoteList.FindNoteAt(1500, 90));
+    EXPECT_TRUE(piano.Parts[0]->NoteList.FindNoteAt(1536, 36)); // the joined part's first note
+    (void)replay(*record, true);
+    ASSERT_EQ(piano.Parts.Count(), 2);
+    EXPECT_EQ(piano.Parts[1]->Name, "B");
+    EXPECT_EQ(FirstDifference(beforeLines, SongLines(*song)), "");
+    EXPECT_EQ(SongBytes(*song), before);
+    (void)replay(*record, false);
+    expectExact(*record);
 }
 
 TEST_F(EditActions, DeletingATiedNoteClearsThePartnersEnd)
@@ -515,6 +544,34 @@ TEST_F(EditActions, PastedTextsGetTheVerseAndRangeDeletion)
     EXPECT_EQ(part(3, 0).LyricsList.FindExact(96, "men", 2, 0, at, found), 1); // before the range
     EXPECT_NE(part(3, 0).LyricsList.FindExact(288, "dem", 2, 0, at, found), 1);
     expectExact(*del);
+}
+
+TEST_F(EditActions, LyricMarksAndPastedKaraokeTexts)
+{
+    const std::vector<const TStrCounter*> entries = {song->KaraokeList[0], song->KaraokeList[1]};
+    auto record = BuildLyricFlagUndo(*song, entries, 1);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->Saved.Count(), 2);
+    EXPECT_EQ(song->KaraokeList[0]->PressChg, 1);
+    EXPECT_EQ(song->KaraokeList[1]->PressChg, 1);
+    (void)replay(*record, true);
+    EXPECT_EQ(song->KaraokeList[0]->PressChg, 0);
+    EXPECT_EQ(song->KaraokeList[1]->PressChg, 0);
+    (void)replay(*record, false);
+    expectExact(*record);
+    EXPECT_FALSE(BuildLyricFlagUndo(*song, {}, 1));
+
+    song = BuildFixtureSong();
+    before = SongBytes(*song);
+    TTapeClip clip(SongTrackCount);
+    clip.Texts1.AddText(0, 3, 0, "Hal-");
+    clip.Texts1.AddText(0, 0, 0, "\r");
+    clip.Texts1.AddText(96, 0, 0, "lo");
+    std::unique_ptr<TUndoBasisObject> paste;
+    PasteKaraokeTexts(paste, *song, 96, clip);
+    ASSERT_TRUE(paste);
+    EXPECT_EQ(song->KaraokeList.Count(), 6);
+    expectExact(*paste);
 }
 
 TEST_F(EditActions, MetaTextsAlternateAndAreFoundAfterAMove)
