@@ -97,7 +97,8 @@ std::unique_ptr<TUndoBasisObject> BuildCtrlEditUndo(TTapeSong& song, int viewCod
         if (r.Mode == 0 && operation >= ctrlaction::Insert && operation <= ctrlaction::Change)
             r.Mode = static_cast<std::uint8_t>(operation);
         const bool change = r.Mode == uop::Changed;
-        const int d1 = change ? (r.Spare1 == 255 ? -1 : r.Spare1) : r.Data1;
+        // An unset old pair of a control change still names its controller.
+        const int d1 = change ? (r.Spare1 != 255 ? r.Spare1 : r.Status == 176 ? r.Data1 : -1) : r.Data1;
         const int d2 = change ? (r.Spare2 == 255 ? -1 : r.Spare2) : r.Data2;
         TMsgFind f = FindMsgAtTick(part.CtrlList, r.Tick, r.Status, d1, d2);
         if (f && r.Mode == uop::Deleted) {

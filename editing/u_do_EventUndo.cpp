@@ -69,8 +69,9 @@ bool setMsgBytes(TMidiCounterColl& list, const TMsgFind& f, std::uint8_t data1, 
         m.Data2 = data2;
         return true;
     }
+    // Nor may a tick hold two control changes of one controller.
     for (const TMidiMsg& o : list[f.Entry]->Messages)
-        if (o.Status == m.Status && o.Data1 == data1 && o.Data2 == data2)
+        if (o.Status == m.Status && o.Data1 == data1 && (o.Data2 == data2 || (m.Status & 0xF0) == 176))
             return false;
     TMidiMsg moved = list[f.Entry]->Messages.Extract(f.Index);
     moved.Data1 = data1;

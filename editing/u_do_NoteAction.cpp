@@ -66,29 +66,35 @@ void insertNotes(TTapeSong& song, TUndoBasisObject& record, TNoteMsgList& notes,
 {
     std::unique_ptr<TUndoNotenObject> item;
     const TPartList& parts = song.Track(track).Parts;
+    // A note reaching past the part's end takes in the part that follows
+    // without a gap. The joins come first, so that the parts are kept as
+    // they were before the action: each is recorded as the two parts taken
+    // out (whole copies) and the joined part put in, ahead of the notes, so
+    // undo separates the parts after the notes are gone. Cutting the joined
+    // part again could not give back the second part's own settings nor the
+    // note order the join's repair changed.
     for (int i = 0; i < notes.Count(); ++i) {
         const TNoteMsg& note = *notes[i];
         if (note.Start < 0 || note.Second < 1 || note.Key > 127)
             continue;
-        // A note reaching past the part's end takes in the part that
-        // follows without a gap; the join is recorded before the notes, so
-        // undo separates the parts after the notes are gone. It is kept as
-        // the two parts taken out (whole copies) and the joined part put in:
-        // cutting the joined part again could not give back the second
-        // part's own settings nor the note order the join's repair changed.
-        if (checkedAdd(checkedAdd(part.StartTick, note.Start), note.Second) > part.EndTick &&
-            partIndex + 1 < parts.Count() && parts[partIndex + 1]->StartTick == checkedAdd(part.EndTick, 1)) {
+        while (checkedAdd(checkedAdd(part.StartTick, note.Start), note.Second) > part.EndTick &&
+               partIndex + 1 < parts.Count() && parts[partIndex + 1]->StartTick == checkedAdd(part.EndTick, 1)) {
             TPart* next = parts[partIndex + 1];
             auto removed = PartTrackAction_NewItem(noteaction::PartsJoined, partcode::Removed);
             removed->AddPart(track, 0, part.Name, TPart::CreateCopy(part), part.StartTick, partIndex, 0);
             removed->AddPart(track, 0, next->Name, TPart::CreateCopy(*next), next->StartTick, partIndex + 1, 0);
-            if (PartTrackAction_JoinFollowingPart(song, track, &part, next)) {
-                auto joined = PartTrackAction_NewItem(noteaction::PartsJoined, partcode::Inserted);
-                joined->AddPart(track, 0, part.Name, nullptr, part.StartTick, partIndex, 0);
-                record.Saved.Add(std::move(removed));
-                record.Saved.Add(std::move(joined));
-            }
+            if (!PartTrackAction_JoinFollowingPart(song, track, &part, next))
+                break;
+            auto joined = PartTrackAction_NewItem(noteaction::PartsJoined, partcode::Inserted);
+            joined->AddPart(track, 0, part.Name, nullptr, part.StartTick, partIndex, 0);
+            record.Saved.Add(std::move(removed));
+            record.Saved.Add(std::move(joined));
         }
+    }
+    for (int i = 0; i < notes.Count(); ++i) {
+        const TNoteMsg& note = *notes[i];
+        if (note.Start < 0 || note.Second < 1 || note.Key > 127)
+            continue;
         if (!part.NoteList.NoteFits(note))
             continue;
         if (!item)
