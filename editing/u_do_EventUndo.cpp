@@ -90,6 +90,24 @@ void sendOnTrack(const TTapeSong& song, const TTrackHeader& track, int status, s
         link->SendShort(dev->DevPort, static_cast<std::uint8_t>((status & 0xF0) + (track.Channel & 15)), data1, data2);
 }
 
+// The position of the event to take: the hinted one when it matches, else
+// the first match; -1 when none.
+template <class L, class Match>
+int pick(const L& list, const int* hint, Match&& match)
+{
+    if (hint && *hint >= 0 && *hint < list.Count() && match(*list[*hint]))
+        return *hint;
+    for (int i = 0; i < list.Count(); ++i)
+        if (match(*list[i]))
+            return i;
+    return -1;
+}
+
+bool sameTextKey(const TStrCounter& e, const TStrCounter& key)
+{
+    return e.Tick == key.Tick && e.Text == key.Text && e.Code == key.Code && e.xDelta == key.xDelta;
+}
+
 } // namespace
 
 TPart* UndoItemPart(const TTapeSong& song, std::int32_t track, std::int32_t partIndex)
@@ -308,11 +326,15 @@ TStrCounter* DoInsertStrCounter(TTapeSong& song, TPart& part, const TStrCounter&
     return part.LyricsList.InsertSorted(std::move(copy));
 }
 
+int FindPartText(const TPart& part, const TStrCounter& key, int hint)
+{
+    return pick(part.LyricsList, &hint, [&](const TStrCounter& e) { return sameTextKey(e, key); });
+}
+
 bool DoDeleteStrCounter(TTapeSong& song, TPart& part, const TStrCounter& text, int* index)
 {
-    int i = -1;
-    TStrCounter* found = nullptr;
-    if (part.LyricsList.FindExact(text.Tick, text.Text, text.Code, text.xDelta, i, found) != 1)
+    const int i = pick(part.LyricsList, index, [&](const TStrCounter& e) { return sameTextKey(e, text); });
+    if (i < 0)
         return false;
     if (index)
         *index = i;
@@ -321,12 +343,14 @@ bool DoDeleteStrCounter(TTapeSong& song, TPart& part, const TStrCounter& text, i
     return true;
 }
 
-bool DoChangeStrCounter(TTapeSong& song, TPart& part, const TStrCounter& key, const TStrCounter& value)
+bool DoChangeStrCounter(TTapeSong& song, TPart& part, const TStrCounter& key, const TStrCounter& value, int* index)
 {
-    int i = -1;
-    TStrCounter* found = nullptr;
-    if (part.LyricsList.FindExact(key.Tick, key.Text, key.Code, key.xDelta, i, found) != 1)
+    const int i = pick(part.LyricsList, index, [&](const TStrCounter& e) { return sameTextKey(e, key); });
+    if (i < 0)
         return false;
+    if (index)
+        *index = i;
+    TStrCounter* found = part.LyricsList[i];
     found->Text = value.Text;
     found->Pos = value.Pos;
     found->UpdateMacro();
@@ -350,8 +374,10 @@ TGraficCharCounter* DoInsertGraficChar(TTapeSong& song, TGraficCollection& list,
 
 bool DoDeleteGraficChar(TTapeSong& song, TGraficCollection& list, const TGraficCharCounter& symbol, int* index)
 {
-    int i = -1;
-    if (list.FindSymbol(symbol.Tick, SymbolCodeText(symbol.Char), symbol.yPos, i) != 1)
+    const int i = pick(list, index, [&](const TGraficCharCounter& e) {
+        return e.Tick == symbol.Tick && e.Char == symbol.Char && e.yPos == symbol.yPos;
+    });
+    if (i < 0)
         return false;
     if (index)
         *index = i;
@@ -388,10 +414,17 @@ void DoInsertMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& meta, 
     song.Modified = true;
 }
 
+namespace {
+bool sameMeta(const TMetaStrCounter& e, const TMetaStrCounter& key)
+{
+    return e.Tick == key.Tick && e.Type == key.Type && e.SameData(key);
+}
+} // namespace
+
 bool DoDeleteMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& meta, int* index)
 {
-    int i = -1;
-    if (FindMetaEvent(part.MetaList, meta, i) != 1)
+    const int i = pick(part.MetaList, index, [&](const TMetaStrCounter& e) { return sameMeta(e, meta); });
+    if (i < 0)
         return false;
     if (index)
         *index = i;
@@ -400,11 +433,14 @@ bool DoDeleteMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& meta, 
     return true;
 }
 
-bool DoChangeMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& key, const TMetaStrCounter& value)
+bool DoChangeMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& key, const TMetaStrCounter& value,
+                     int* index)
 {
-    int i = -1;
-    if (FindMetaEvent(part.MetaList, key, i) != 1)
+    const int i = pick(part.MetaList, index, [&](const TMetaStrCounter& e) { return sameMeta(e, key); });
+    if (i < 0)
         return false;
+    if (index)
+        *index = i;
     TMetaStrCounter& stored = *part.MetaList[i];
     stored.Data = value.Data;
     stored.Type = value.Type;
@@ -431,17 +467,16 @@ void DoInsertSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int
 bool DoDeleteSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int* index)
 {
     TSysexCounterColl& list = sysexList(song, part);
-    for (int i = 0; i < list.Count(); ++i) {
-        const TSysexCounter* e = list[i];
-        if (e->Tick == event.Tick && e->Message && event.Message && e->Message->SameMsg(*event.Message)) {
-            if (index)
-                *index = i;
-            list.DeleteAndFree(i);
-            song.Modified = true;
-            return true;
-        }
-    }
-    return false;
+    const int i = pick(list, index, [&](const TSysexCounter& e) {
+        return e.Tick == event.Tick && e.Message && event.Message && e.Message->SameMsg(*event.Message);
+    });
+    if (i < 0)
+        return false;
+    if (index)
+        *index = i;
+    list.DeleteAndFree(i);
+    song.Modified = true;
+    return true;
 }
 
 bool DoSwapSysex(TTapeSong& song, TPart* part, TUndoSysexMsg& element, int index)

@@ -67,6 +67,17 @@ public:
     int Index = -1;
 };
 
+// A text change that also keeps the list position of the changed event,
+// which tells it from an equal event at the same tick.
+class TPlacedStrChange : public TChangedStrCounter {
+public:
+    TPlacedStrChange(const TStrCounter& event, const TStrCounter& old, int index)
+        : TChangedStrCounter(event, old), Index(index)
+    {
+    }
+    int Index = -1;
+};
+
 // The part an item names; nullptr for a track outside 1-64 or a part index
 // outside the track's list.
 [[nodiscard]] TPart* UndoItemPart(const TTapeSong& song, std::int32_t track, std::int32_t partIndex);
@@ -126,10 +137,19 @@ void DoSetTrackVolume(TTapeSong& song, int track, const TCtrlMsg& msg, std::uint
 
 // ---------------------------------------------------------------- texts
 TStrCounter* DoInsertStrCounter(TTapeSong& song, TPart& part, const TStrCounter& text, int index = -1);
-// Found by tick, line code, text and xDelta; its position goes to index.
+// The delete and change steps find their event by content. The event at
+// the position index names (when it is given, not -1 and matches) is taken
+// before the first match, so of two equal events the one recorded goes;
+// the position of the event taken goes back to index.
+
+// The position of the text event by tick, line code, text and xDelta (the
+// hinted position first); -1 when none.
+[[nodiscard]] int FindPartText(const TPart& part, const TStrCounter& key, int hint = -1);
+// Found by tick, line code, text and xDelta.
 bool DoDeleteStrCounter(TTapeSong& song, TPart& part, const TStrCounter& text, int* index = nullptr);
 // The event equal to the key takes the value's text and Pos.
-bool DoChangeStrCounter(TTapeSong& song, TPart& part, const TStrCounter& key, const TStrCounter& value);
+bool DoChangeStrCounter(TTapeSong& song, TPart& part, const TStrCounter& key, const TStrCounter& value,
+                        int* index = nullptr);
 
 // ---------------------------------------------------------------- symbols
 TGraficCharCounter* DoInsertGraficChar(TTapeSong& song, TGraficCollection& list, const TGraficCharCounter& symbol,
@@ -145,7 +165,8 @@ bool DoChangeGraficChar(TTapeSong& song, TGraficCollection& list, TGraficCharCou
 void DoInsertMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& meta, int index = -1);
 // The event equal in tick, type and data bytes.
 bool DoDeleteMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& meta, int* index = nullptr);
-bool DoChangeMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& key, const TMetaStrCounter& value);
+bool DoChangeMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& key, const TMetaStrCounter& value,
+                     int* index = nullptr);
 
 // ---------------------------------------------------------------- SysEx
 // part nullptr: the song's global SysEx list. The list takes a copy of the

@@ -109,14 +109,17 @@ void applyTextElement(TTapeSong& song, TPart& part, std::uint8_t code, TUndoItem
         TStrCounter& saved = *change->Event;
         std::unique_ptr<TStrCounter> key = TStrCounter::CreateCopy(saved);
         key->Text = change->OldText;
-        int i = -1;
-        TStrCounter* stored = nullptr;
-        if (part.LyricsList.FindExact(key->Tick, key->Text, key->Code, key->xDelta, i, stored) != 1)
+        auto* placed = dynamic_cast<TPlacedStrChange*>(change);
+        int at = placed ? placed->Index : -1;
+        at = FindPartText(part, *key, at);
+        if (at < 0)
             return;
-        const std::string nowText = stored->Text;
-        const std::int32_t nowPos = stored->Pos;
-        if (!DoChangeStrCounter(song, part, *key, saved))
+        const std::string nowText = part.LyricsList[at]->Text;
+        const std::int32_t nowPos = part.LyricsList[at]->Pos;
+        if (!DoChangeStrCounter(song, part, *key, saved, &at))
             return;
+        if (placed)
+            placed->Index = at;
         change->OldText = saved.Text;
         saved.Text = nowText;
         saved.Pos = nowPos;
@@ -131,7 +134,7 @@ void applyTextElement(TTapeSong& song, TPart& part, std::uint8_t code, TUndoItem
     if (insert) {
         DoInsertStrCounter(song, part, *text, index);
     } else if (remove) {
-        int at = -1;
+        int at = index;
         if (DoDeleteStrCounter(song, part, *text, &at))
             index = at;
     }
@@ -203,7 +206,7 @@ std::uint32_t DoGraficCharUndo(TTapeSong& song, TUndoNotenObject& item, bool und
         if (insert) {
             DoInsertGraficChar(song, part->GraficList, *symbol, index);
         } else if (remove) {
-            int at = -1;
+            int at = index;
             if (DoDeleteGraficChar(song, part->GraficList, *symbol, &at))
                 index = at;
         } else if (op == uop::Changed) {
@@ -227,10 +230,11 @@ std::uint32_t DoMetaStrUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
             TMetaStrCounter* newEvent = copyOf<TMetaStrCounter>(item.Saved[i + 1]);
             if (!oldEvent || !newEvent)
                 continue;
-            if (undo)
-                DoChangeMetaStr(song, *part, *newEvent, *oldEvent);
-            else
-                DoChangeMetaStr(song, *part, *oldEvent, *newEvent);
+            int& index = placeOf<TMetaStrCounter>(item.Saved[i]);
+            int at = index;
+            if (undo ? DoChangeMetaStr(song, *part, *newEvent, *oldEvent, &at)
+                     : DoChangeMetaStr(song, *part, *oldEvent, *newEvent, &at))
+                index = at;
         }
         return eventredraw::Metas;
     }
@@ -244,7 +248,7 @@ std::uint32_t DoMetaStrUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
         if (insert) {
             DoInsertMetaStr(song, *part, *meta, index);
         } else if (remove) {
-            int at = -1;
+            int at = index;
             if (DoDeleteMetaStr(song, *part, *meta, &at))
                 index = at;
         }
@@ -264,7 +268,7 @@ std::uint32_t DoSysexUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
         if (insert) {
             DoInsertSysex(song, part, *element->Event, element->Tick);
         } else if (remove) {
-            int at = -1;
+            int at = element->Tick;
             if (DoDeleteSysex(song, part, *element->Event, &at))
                 element->Tick = at;
         } else if (item.Code == uop::Changed) {

@@ -99,8 +99,8 @@ std::unique_ptr<TUndoNotenObject> BuildPartTextUndo(TTapeSong& song, int operati
         if (!change || part->LyricsList.FindExact(event.Tick, event.Text, event.Code, event.xDelta, at, stored) != 1)
             return nullptr;
         auto i = item(textaction::Changed, uop::Changed, ukind::Texts, track, partIndex);
-        i->AddChangedStrCounter(*stored, *change);
-        DoChangeStrCounter(song, *part, *stored, *change);
+        i->Saved.Add(std::make_unique<TPlacedStrChange>(*stored, *change, at));
+        DoChangeStrCounter(song, *part, *stored, *change, &at);
         return i;
     }
     default:
@@ -272,14 +272,16 @@ std::unique_ptr<TUndoBasisObject> BuildMetaTextUndo(TTapeSong& song, int operati
     }
     case textaction::Change: {
         action = textaction::MetaChanged;
-        if (!newEvent || !DoChangeMetaStr(song, part, event, *newEvent))
+        int at = -1;
+        if (!newEvent || !DoChangeMetaStr(song, part, event, *newEvent, &at))
             break;
         // The pair (old, new): the new one as the song holds it now.
         TMetaStrCounter now(event);
         now.Data = newEvent->Data;
         now.Type = newEvent->Type;
         auto i = metaItem(action, uop::Changed);
-        i->Saved.Add(std::make_unique<TUndoCopy<TMetaStrCounter>>(std::make_unique<TMetaStrCounter>(event)));
+        // The first of the pair keeps the position of the changed event.
+        i->Saved.Add(std::make_unique<TUndoPlacedCopy<TMetaStrCounter>>(std::make_unique<TMetaStrCounter>(event), at));
         i->Saved.Add(std::make_unique<TUndoCopy<TMetaStrCounter>>(std::make_unique<TMetaStrCounter>(now)));
         add(std::move(i));
         break;
