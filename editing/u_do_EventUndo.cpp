@@ -2,12 +2,15 @@
 // u_do_EventUndo.h); the appliers are in u_do_EventUndo_apply.cpp.
 #include "editing/u_do_EventUndo.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_Device.h"
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
+#include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
 #include "model/u_Part.h"
 #include "song/u_TapeO.h"
 
@@ -356,6 +359,70 @@ bool DoChangeStrCounter(TTapeSong& song, TPart& part, const TStrCounter& key, co
     found->UpdateMacro();
     song.Modified = true;
     return true;
+}
+
+// ---------------------------------------------------------------- texts of score layouts
+
+namespace {
+TStrCounterColl* lineTexts(TTapeSong& song, int layout, int printTrack)
+{
+    TScoreData* data = song.GetScoreData(layout);
+    if (!data || !data->PrintSection || !data->PrintSection->PrintTracks)
+        return nullptr;
+    TPrintTrackList& tracks = data->PrintTracks();
+    return printTrack >= 0 && printTrack < tracks.Count() ? &tracks[printTrack]->FreeTrackTextList : nullptr;
+}
+} // namespace
+
+bool DoInsertLineText(TTapeSong& song, int layout, int printTrack, const TStrCounter& text)
+{
+    TStrCounterColl* list = lineTexts(song, layout, printTrack);
+    if (!list)
+        return false;
+    list->AddTextEx(text.Tick, text.Text, text.Macro.get(), text.Code, text.yDelta, text.xDelta, text.Pos);
+    song.Modified = true;
+    return true;
+}
+
+bool DoDeleteLineText(TTapeSong& song, int layout, int printTrack, const TStrCounter& text)
+{
+    TStrCounterColl* list = lineTexts(song, layout, printTrack);
+    int i = -1;
+    TStrCounter* found = nullptr;
+    if (!list || FindTextEvent(*list, text.Tick, text.Text, text.xDelta, i, found) != 1)
+        return false;
+    list->DeleteAndFree(i);
+    song.Modified = true;
+    return true;
+}
+
+bool DoChangeLineText(TTapeSong& song, int layout, int printTrack, const TStrCounter& text, std::int32_t delta)
+{
+    TStrCounterColl* list = lineTexts(song, layout, printTrack);
+    int i = -1;
+    TStrCounter* found = nullptr;
+    if (!list || FindTextEvent(*list, text.Tick, text.Text, text.xDelta, i, found) != 1)
+        return false;
+    std::unique_ptr<TStrCounter> moved = list->Extract(i);
+    moved->Tick = std::max<std::int32_t>(0, checkedAdd(moved->Tick, delta));
+    list->InsertSorted(std::move(moved));
+    song.Modified = true;
+    return true;
+}
+
+bool DoSwapLineText(TTapeSong& song, int layout, int printTrack, TStrCounter& text)
+{
+    TStrCounterColl* list = lineTexts(song, layout, printTrack);
+    if (!list)
+        return false;
+    for (const auto& e : *list)
+        if (e->Tick == text.Tick) {
+            std::swap(e->Text, text.Text);
+            e->UpdateMacro();
+            song.Modified = true;
+            return true;
+        }
+    return false;
 }
 
 // ---------------------------------------------------------------- symbols

@@ -177,6 +177,23 @@ bool DoDeleteSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int
 // valid there; else of the global list; else nothing) with the saved one.
 bool DoSwapSysex(TTapeSong& song, TPart* part, TUndoSysexMsg& element, int index);
 
+// ---------------------------------------------------------------- texts of score layouts
+// The text list of one print track of the score layout of a register
+// (TTapeSong::GetScoreData; -1 the temporary layout); an invalid register or
+// print track index does nothing (false). Used by the score layout items.
+
+// Inserts with tick, text, inline macro, yDelta, xDelta and Pos (and the
+// line code).
+bool DoInsertLineText(TTapeSong& song, int layout, int printTrack, const TStrCounter& text);
+// The event found by tick, text and xDelta.
+bool DoDeleteLineText(TTapeSong& song, int layout, int printTrack, const TStrCounter& text);
+// Moves the found event by the tick delta (not below 0): taken out and put
+// back in tick order.
+bool DoChangeLineText(TTapeSong& song, int layout, int printTrack, const TStrCounter& text, std::int32_t delta);
+// Exchanges the text of the first event at the text's tick with the saved
+// text.
+bool DoSwapLineText(TTapeSong& song, int layout, int printTrack, TStrCounter& text);
+
 // ---------------------------------------------------------------- appliers
 // Each (song, item, undo) -> redraw flags; undo true, redo false.
 std::uint32_t DoNotenUndo(TTapeSong& song, TUndoNotenObject& item, bool undo);

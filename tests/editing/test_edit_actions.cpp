@@ -660,6 +660,35 @@ TEST_F(EditActions, SysexOfPartsAndOfTheSong)
     EXPECT_EQ(song->SysExColl.Count(), 2);
 }
 
+TEST_F(EditActions, TextsOfAPrintTrack)
+{
+    TScoreData* layout = song->GetScoreData(0);
+    ASSERT_TRUE(layout);
+    ASSERT_GT(layout->PrintTracks().Count(), 1);
+    TStrCounterColl& list = layout->PrintTracks()[1]->FreeTrackTextList;
+    const int count = list.Count();
+    TStrCounter text(200, "Solo", 5, 12, 0);
+    text.yDelta = -30;
+    ASSERT_TRUE(DoInsertLineText(*song, 0, 1, text));
+    ASSERT_EQ(list.Count(), count + 1);
+    int at = -1;
+    TStrCounter* found = nullptr;
+    ASSERT_EQ(FindTextEvent(list, 200, "Solo", 12, at, found), 1);
+    EXPECT_EQ(found->Pos, 5);
+    EXPECT_EQ(found->yDelta, -30);
+    EXPECT_TRUE(DoChangeLineText(*song, 0, 1, text, -500)); // not below 0
+    EXPECT_EQ(FindTextEvent(list, 0, "Solo", 12, at, found), 1);
+    TStrCounter swap(0, "Tutti", 0, 0, 0);
+    EXPECT_TRUE(DoSwapLineText(*song, 0, 1, swap));
+    EXPECT_EQ(swap.Text, "Solo");
+    text.Tick = 0;
+    text.Text = "Tutti";
+    EXPECT_TRUE(DoDeleteLineText(*song, 0, 1, text));
+    EXPECT_EQ(list.Count(), count);
+    EXPECT_FALSE(DoInsertLineText(*song, 0, 99, text));
+    EXPECT_FALSE(DoInsertLineText(*song, 7, 0, text));
+}
+
 TEST_F(EditActions, StaleItemsChangeNothingAndKindSixAddsNoFlags)
 {
     auto item = std::make_unique<TUndoNotenObject>(13313, uop::Deleted, ukind::Notes);
