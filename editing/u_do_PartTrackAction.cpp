@@ -328,8 +328,13 @@ void PartTrackAction_StretchPart(TTapeSong& song, TPart& part, std::int32_t a, s
     if (a < 1 || b < 1)
         return;
     song.Modified = true;
-    const std::int64_t length = zor::checkedMulDivRound(checkedSub(part.EndTick, part.StartTick), a, b);
-    const std::int32_t reach = checkedAdd(part.StartTick, zor::checkedCast<std::int32_t>(length));
+    // The length counts the last tick too, so that a part stretched and
+    // stretched back ends where it did (a length one short rounds up into
+    // the next bar).
+    const std::int64_t length =
+        zor::checkedMulDivRound(checkedAdd(checkedSub(part.EndTick, part.StartTick), 1), a, b);
+    const std::int32_t reach =
+        checkedAdd(part.StartTick, std::max<std::int32_t>(0, zor::checkedCast<std::int32_t>(length) - 1));
     std::int32_t bar = 0, start = 0;
     song.TaktArtList->TickToBar(reach, bar, start);
     // The bar holding the new end, counted from the part's own first bar.
@@ -365,6 +370,21 @@ TPart* PartTrackAction_FindPart(const TTapeSong& song, int track, std::int32_t s
 std::unique_ptr<TUndoPartObject> PartTrackAction_NewItem(int textNumber, std::uint8_t code)
 {
     return std::make_unique<TUndoPartObject>(textNumber, code, ukind::Part);
+}
+
+TPartInfos* PartTrackAction_SetPartBarsWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
+                                                std::int32_t bars, std::int32_t firstBar)
+{
+    if (indexInTrack(song, track, part) < 0)
+        return nullptr;
+    TPartInfos* e = item.AddPart(track, part->StartTaktNr, item.Name, nullptr, part->StartTick, 0, part->TaktNum);
+    e->Difference = part->EndTick;
+    if (!PartTrackAction_SetPartBars(song, track, part, bars, firstBar)) {
+        item.Parts.DeleteAndFree(item.Parts.Count() - 1);
+        return nullptr;
+    }
+    e->PartIndex = part->StartTick;
+    return e;
 }
 
 TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const TPart& part, const TPart& following)
@@ -481,18 +501,25 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
         break;
     case partcode::BarRangeSet: {
         // The entry keeps the other range (first bar A, bar count B, first
-        // tick start) and the part's present first tick (C), and exchanges
-        // them, so undo and redo both find the part.
+        // tick start, last tick in Difference) and the part's present first
+        // tick (C), and exchanges them, so undo and redo both find the part
+        // and give back its ticks exactly, also where it began inside a bar.
         TPart* p = find(e.PartIndex);
         if (!p)
             p = find(e.StartTick);
         if (!p)
             break;
-        const std::int32_t bar = p->StartTaktNr, bars = p->TaktNum, start = p->StartTick;
-        PartTrackAction_SetPartBars(song, track, p, e.Third, e.Second);
+        const std::int32_t bar = p->StartTaktNr, bars = p->TaktNum, first = p->StartTick, last = p->EndTick;
+        if (!PartTrackAction_SetPartBars(song, track, p, e.Third, e.Second))
+            break;
+        if (e.Difference >= e.StartTick) {
+            p->StartTick = e.StartTick;
+            p->EndTick = e.Difference;
+        }
         e.Second = bar;
         e.Third = bars;
-        e.StartTick = start;
+        e.StartTick = first;
+        e.Difference = last;
         e.PartIndex = p->StartTick;
         break;
     }
