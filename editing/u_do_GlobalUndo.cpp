@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_Counter.h"
 #include "model/u_EngineLink.h"
@@ -202,7 +203,8 @@ int GlobalAction_TransposeChordTexts(TTapeSong& song, TUndoBasisObject& item, st
     for (const auto& e : list)
         before.push_back(e->Tick >= from && e->Tick < to ? TStrCounter::CreateCopy(*e) : nullptr);
     song.Modified = true;
-    song.TransposeChords(semitones, from, to, true, false);
+    // Written in the chord notation the user chose (setting 1727: H for B).
+    song.TransposeChords(semitones, from, to, true, MainSettingBool(1727, true));
     int changed = 0;
     for (int i = 0; i < list.Count() && i < static_cast<int>(before.size()); ++i) {
         const auto& old = before[static_cast<std::size_t>(i)];

@@ -5,6 +5,7 @@
 // alla breve and the opening meter style; meter fields.
 #include <gtest/gtest.h>
 
+#include "Zor_Lib/u_global.h"
 #include "editing/u_do_GlobalAction.h"
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
@@ -196,7 +197,7 @@ TEST_P(GlobalActions, ChordsWithGripsUpAndBack)
 {
     auto up = std::make_unique<TUndoBasisObject>(13204, 0, ukind::Compound);
     GlobalAction_AddTransposeUndo(song, *up, 2, 0, TickSentinel);
-    EXPECT_EQ(song.ChordList[2]->Text, "Bm");
+    EXPECT_EQ(song.ChordList[2]->Text, MainSettingBool(1727, true) ? "Hm" : "Bm");
     const TSongForms after = songForms(song);
     song.Undo->Push(std::move(up));
     undo(song);
