@@ -147,7 +147,18 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
                 moved.push_back(msgs.Extract(i));
         for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
             moveKey(*it, semitones);
-            msgs.InsertStoredMsg(std::move(*it));
+            TMidiMsg m = std::move(*it);
+            const TStayedNote back{tick, m.Status, static_cast<std::uint8_t>(m.Data1 - semitones), m.Data2};
+            // A replay on a song that was changed meanwhile may meet an
+            // equal message: the note keeps its key rather than being lost.
+            int at = 0;
+            if (msgs.FindMsg(m.Status, m.Data1, m.Data2, at) == 1) {
+                moveKey(m, -semitones);
+                if (msgs.InsertStoredMsg(std::move(m)))
+                    stayed.push_back(back);
+                continue;
+            }
+            msgs.InsertStoredMsg(std::move(m));
         }
     }
     return stayed;

@@ -172,9 +172,13 @@ TEST_P(GlobalActions, KeyEdits)
 
 TEST_P(GlobalActions, SongTransposition)
 {
+    song.Track(5).Condition = ntc::DeleteTrack; // marked 0x10
+    before = songForms(song);
     const auto drums = noteRows(*song.GetPart(3, 0));
     const auto hidden = noteRows(*song.GetPart(4, 0));
+    const auto marked = noteRows(*song.GetPart(5, 1));
     auto r = GlobalAction_TransposeSong(song, 2, true);
+    EXPECT_EQ(noteRows(*song.GetPart(5, 1)), marked);
     ASSERT_EQ(r->Saved.Count(), 2);
     EXPECT_EQ(dynamic_cast<TUndoBasisObject*>(r->Saved[0])->Kind, ukind::Global);
     EXPECT_EQ(dynamic_cast<TUndoBasisObject*>(r->Saved[1])->Kind, ukind::Part);
