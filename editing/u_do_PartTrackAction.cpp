@@ -407,17 +407,19 @@ TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const T
 
 namespace {
 
-// The saved notes that stayed in the part of the track at the start.
-const std::vector<TStayedNote>* stayedFor(const TUndoPartObject& item, std::int32_t track, std::int32_t start)
+// The notes that stayed in the part of the track at the start, among the
+// item's saved lists of them.
+const std::vector<TStayedNote>* stayedFor(const std::vector<const TStayedNotes*>& lists, std::int32_t track,
+                                          std::int32_t start)
 {
-    for (const auto& s : item.Saved)
-        if (const auto* st = dynamic_cast<const TStayedNotes*>(s.get()))
-            if (st->TrackNr == track && st->PartStart == start)
-                return &st->Notes;
+    for (const TStayedNotes* st : lists)
+        if (st->TrackNr == track && st->PartStart == start)
+            return &st->Notes;
     return nullptr;
 }
 
-void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo)
+void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo,
+                const std::vector<const TStayedNotes*>& stays)
 {
     const int track = e.TrackNr;
     auto find = [&](std::int32_t start) { return PartTrackAction_FindPart(song, track, start); };
@@ -479,7 +481,7 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
     case partcode::Transposed:
         if (TPart* p = find(e.StartTick)) {
             static const std::vector<TStayedNote> none;
-            const std::vector<TStayedNote>* keep = stayedFor(item, track, e.StartTick);
+            const std::vector<TStayedNote>* keep = stayedFor(stays, track, e.StartTick);
             PartTrackAction_TransposePart(song, *p, -item.Value, keep ? keep : &none);
         }
         break;
@@ -551,14 +553,18 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
 
 void PartTrackAction_ApplyPartItem(TTapeSong& song, TUndoPartObject& item, bool undo)
 {
+    std::vector<const TStayedNotes*> stays;
     if (item.Code == partcode::Transposed) {
         // The chord texts the transposition changed go back exactly.
-        for (const auto& s : item.Saved)
+        for (const auto& s : item.Saved) {
             if (auto* c = dynamic_cast<TChangedStrCounter*>(s.get()))
                 GlobalAction_SwapSavedText(song, song.ChordList, *c, false);
+            else if (const auto* st = dynamic_cast<const TStayedNotes*>(s.get()))
+                stays.push_back(st);
+        }
     }
     for (int i = item.Parts.Count() - 1; i >= 0; --i)
-        applyEntry(song, item, *item.Parts[i], undo);
+        applyEntry(song, item, *item.Parts[i], undo, stays);
     if (item.Code == partcode::Transposed)
         item.Value = -item.Value;
 }
