@@ -148,6 +148,7 @@ struct KeyCase {
 const KeyCase keyCases[] = {
     {"insert", 1, 9, 5, 0, 0},
     {"insert the key before it again", 1, 3, 3, 0, 0}, // bar 5 repeats it and goes
+    {"the opening key set to the next one's", 1, 1, 3, 0, 0}, // bar 5 repeats it and goes
     {"delete", 2, 5, 3, 0, 0},
     {"move", 4, 5, 3, 4, 7},
 };
