@@ -80,10 +80,11 @@ std::vector<TKeyState> keyStates(const TTonartListe& keys)
 }
 
 // Records what an edit of the key map did, by comparing the map before and
-// after: entries whose code changed (sub-kind 2), entries gone (1), entries
-// new (0), in that order, so that undo (last item first) takes the new ones
-// out before it puts the others back, and no repeat of a neighbour is
-// dropped on the way.
+// after: entries gone (sub-kind 1), entries new (0) and entries whose code
+// changed (2), in that order. Undo walks them last first: it gives the
+// changed codes back and takes the new entries out before it sets the gone
+// ones again, so no entry put back repeats a neighbour and is dropped; redo
+// walks them the other way.
 void recordKeyChanges(TUndoBasisObject& record, const std::vector<TKeyState>& before, const TTonartListe& after,
                       int deleteText, int insertText)
 {
@@ -94,29 +95,24 @@ void recordKeyChanges(TUndoBasisObject& record, const std::vector<TKeyState>& be
         return nullptr;
     };
     const std::vector<TKeyState> now = keyStates(after);
-    TUndoGlobalObject* changed = nullptr;
-    TUndoGlobalObject* removed = nullptr;
-    TUndoGlobalObject* added = nullptr;
+    auto removed = newItem(deleteText, gsub::KeysDeleted);
+    auto added = newItem(insertText, gsub::KeysInserted);
+    auto changed = newItem(globaltext::KeyChanged, gsub::KeyChanged);
     for (const auto& k : before) {
         const TKeyState* n = findBar(now, k.Bar);
-        if (n && n->Tick == k.Tick && n->Code != k.Code) {
-            if (!changed)
-                changed = addItem(record, globaltext::KeyChanged, gsub::KeyChanged);
-            changed->AddKeySignature(k.Bar, k.Tick == 0 && &k == &before.front() ? -1 : k.Tick, k.Code);
-        } else if (!n || n->Tick != k.Tick) {
-            if (!removed)
-                removed = addItem(record, deleteText, gsub::KeysDeleted);
+        if (n && n->Tick == k.Tick && n->Code != k.Code)
+            changed->AddKeySignature(k.Bar, &k == &before.front() ? -1 : k.Tick, k.Code);
+        else if (!n || n->Tick != k.Tick)
             removed->AddKeySignature(k.Bar, k.Tick, k.Code);
-        }
     }
     for (const auto& k : now) {
         const TKeyState* b = findBar(before, k.Bar);
-        if (!b || b->Tick != k.Tick) {
-            if (!added)
-                added = addItem(record, insertText, gsub::KeysInserted);
+        if (!b || b->Tick != k.Tick)
             added->AddKeySignature(k.Bar, k.Tick, k.Code);
-        }
     }
+    for (auto* item : {&removed, &added, &changed})
+        if (!(*item)->Saved.Empty())
+            record.Saved.Add(std::move(*item));
 }
 
 TUndoRecordPtr swapKeyRecord(TTapeSong& song, std::int32_t bar, std::int32_t tick, std::uint8_t key)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_Counter.h"
 #include "model/u_EngineLink.h"
@@ -202,7 +203,8 @@ int GlobalAction_TransposeChordTexts(TTapeSong& song, TUndoBasisObject& item, st
     for (const auto& e : list)
         before.push_back(e->Tick >= from && e->Tick < to ? TStrCounter::CreateCopy(*e) : nullptr);
     song.Modified = true;
-    song.TransposeChords(semitones, from, to, true, false);
+    // Written in the chord notation the user chose (setting 1727: H for B).
+    song.TransposeChords(semitones, from, to, true, MainSettingBool(1727, true));
     int changed = 0;
     for (int i = 0; i < list.Count() && i < static_cast<int>(before.size()); ++i) {
         const auto& old = before[static_cast<std::size_t>(i)];
@@ -260,16 +262,8 @@ bool GlobalAction_ChangeMetaText(TTapeSong& song, const TMetaStrCounter& old, co
 
 // ---------------------------------------------------------------- meter
 
-void GlobalAction_InsertMeterField(TTapeSong& song, std::int32_t tick, std::uint16_t signature)
-{
-    TTaktArtListe& map = *song.TaktArtList;
-    song.Modified = true;
-    map.InsertField(
-        std::make_unique<TTaktArtFeld>(tick, TickSentinel, signature, 1, 1, 0, map.TicksPerQuarter()));
-    GlobalAction_RenumberMeter(song);
-}
-
 namespace {
+
 // The last field starting at or before the tick; -1 when none.
 int fieldAt(const TTaktArtListe& map, std::int32_t tick)
 {
@@ -279,7 +273,30 @@ int fieldAt(const TTaktArtListe& map, std::int32_t tick)
             found = i;
     return found;
 }
+
+// Renumbers the map; the open last field keeps the last bar it had (a read
+// map marks it otherwise than a new one, and the text form keeps the mark).
+void renumberKeepingOpenEnd(TTapeSong& song, std::int32_t openEnd)
+{
+    GlobalAction_RenumberMeter(song);
+    TTaktArtListe& map = *song.TaktArtList;
+    if (!map.Empty())
+        map.Last()->LastNum = openEnd;
+}
+
+std::int32_t openEnd(const TTaktArtListe& map) { return map.Empty() ? 1999 : static_cast<std::int32_t>(map.Last()->LastNum); }
+
 } // namespace
+
+void GlobalAction_InsertMeterField(TTapeSong& song, std::int32_t tick, std::uint16_t signature)
+{
+    TTaktArtListe& map = *song.TaktArtList;
+    const std::int32_t end = openEnd(map);
+    song.Modified = true;
+    map.InsertField(
+        std::make_unique<TTaktArtFeld>(tick, TickSentinel, signature, 1, 1, 0, map.TicksPerQuarter()));
+    renumberKeepingOpenEnd(song, end);
+}
 
 void GlobalAction_DeleteMeterField(TTapeSong& song, std::int32_t tick)
 {
@@ -287,21 +304,25 @@ void GlobalAction_DeleteMeterField(TTapeSong& song, std::int32_t tick)
     const int i = fieldAt(map, zor::checkedAdd(tick, 1));
     if (i <= 0) // the opening field carries the map
         return;
+    const std::int32_t end = openEnd(map);
     song.Modified = true;
     map.DeleteAndFree(i);
-    GlobalAction_RenumberMeter(song);
+    renumberKeepingOpenEnd(song, end);
 }
 
 void GlobalAction_MoveMeterField(TTapeSong& song, std::int32_t from, std::int32_t to)
 {
     TTaktArtListe& map = *song.TaktArtList;
     const int i = fieldAt(map, zor::checkedAdd(from, 1));
-    if (i < 0)
+    // Only the field that begins at from moves (never the opening one): a
+    // move applied twice leaves the field where the first one put it.
+    if (i <= 0 || map[i]->beginC != from)
         return;
+    const std::int32_t end = openEnd(map);
     song.Modified = true;
     map[i]->beginC = to;
     map.Changed();
-    GlobalAction_RenumberMeter(song);
+    renumberKeepingOpenEnd(song, end);
 }
 
 void GlobalAction_RenumberMeter(TTapeSong& song)

@@ -114,7 +114,8 @@ bool GlobalAction_ChangeMetaText(TTapeSong& song, const TMetaStrCounter& old, co
 void GlobalAction_InsertMeterField(TTapeSong& song, std::int32_t tick, std::uint16_t signature);
 // Deletes the field in force at tick + 1 (never the first); renumbered.
 void GlobalAction_DeleteMeterField(TTapeSong& song, std::int32_t tick);
-// The field in force at from + 1 starts at `to`; renumbered.
+// The field in force at from + 1 starts at `to` when it begins at from and
+// is not the opening field; renumbered.
 void GlobalAction_MoveMeterField(TTapeSong& song, std::int32_t from, std::int32_t to);
 void GlobalAction_RenumberMeter(TTapeSong& song);
 

@@ -147,7 +147,18 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
                 moved.push_back(msgs.Extract(i));
         for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
             moveKey(*it, semitones);
-            msgs.InsertStoredMsg(std::move(*it));
+            TMidiMsg m = std::move(*it);
+            const TStayedNote back{tick, m.Status, static_cast<std::uint8_t>(m.Data1 - semitones), m.Data2};
+            // A replay on a song that was changed meanwhile may meet an
+            // equal message: the note keeps its key rather than being lost.
+            int at = 0;
+            if (msgs.FindMsg(m.Status, m.Data1, m.Data2, at) == 1) {
+                moveKey(m, -semitones);
+                if (msgs.InsertStoredMsg(std::move(m)))
+                    stayed.push_back(back);
+                continue;
+            }
+            msgs.InsertStoredMsg(std::move(m));
         }
     }
     return stayed;
@@ -328,8 +339,13 @@ void PartTrackAction_StretchPart(TTapeSong& song, TPart& part, std::int32_t a, s
     if (a < 1 || b < 1)
         return;
     song.Modified = true;
-    const std::int64_t length = zor::checkedMulDivRound(checkedSub(part.EndTick, part.StartTick), a, b);
-    const std::int32_t reach = checkedAdd(part.StartTick, zor::checkedCast<std::int32_t>(length));
+    // The length counts the last tick too, so that a part stretched and
+    // stretched back ends where it did (a length one short rounds up into
+    // the next bar).
+    const std::int64_t length =
+        zor::checkedMulDivRound(checkedAdd(checkedSub(part.EndTick, part.StartTick), 1), a, b);
+    const std::int32_t reach =
+        checkedAdd(part.StartTick, std::max<std::int32_t>(0, zor::checkedCast<std::int32_t>(length) - 1));
     std::int32_t bar = 0, start = 0;
     song.TaktArtList->TickToBar(reach, bar, start);
     // The bar holding the new end, counted from the part's own first bar.
@@ -367,6 +383,21 @@ std::unique_ptr<TUndoPartObject> PartTrackAction_NewItem(int textNumber, std::ui
     return std::make_unique<TUndoPartObject>(textNumber, code, ukind::Part);
 }
 
+TPartInfos* PartTrackAction_SetPartBarsWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
+                                                std::int32_t bars, std::int32_t firstBar)
+{
+    if (indexInTrack(song, track, part) < 0)
+        return nullptr;
+    TPartInfos* e = item.AddPart(track, part->StartTaktNr, item.Name, nullptr, part->StartTick, 0, part->TaktNum);
+    e->Difference = part->EndTick;
+    if (!PartTrackAction_SetPartBars(song, track, part, bars, firstBar)) {
+        item.Parts.DeleteAndFree(item.Parts.Count() - 1);
+        return nullptr;
+    }
+    e->PartIndex = part->StartTick;
+    return e;
+}
+
 TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const TPart& part, const TPart& following)
 {
     return item.AddPart(track, 0, following.Name, nullptr, part.StartTick, 0, following.StartTick);
@@ -376,17 +407,19 @@ TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const T
 
 namespace {
 
-// The saved notes that stayed in the part of the track at the start.
-const std::vector<TStayedNote>* stayedFor(const TUndoPartObject& item, std::int32_t track, std::int32_t start)
+// The notes that stayed in the part of the track at the start, among the
+// item's saved lists of them.
+const std::vector<TStayedNote>* stayedFor(const std::vector<const TStayedNotes*>& lists, std::int32_t track,
+                                          std::int32_t start)
 {
-    for (const auto& s : item.Saved)
-        if (const auto* st = dynamic_cast<const TStayedNotes*>(s.get()))
-            if (st->TrackNr == track && st->PartStart == start)
-                return &st->Notes;
+    for (const TStayedNotes* st : lists)
+        if (st->TrackNr == track && st->PartStart == start)
+            return &st->Notes;
     return nullptr;
 }
 
-void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo)
+void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo,
+                const std::vector<const TStayedNotes*>& stays)
 {
     const int track = e.TrackNr;
     auto find = [&](std::int32_t start) { return PartTrackAction_FindPart(song, track, start); };
@@ -448,7 +481,7 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
     case partcode::Transposed:
         if (TPart* p = find(e.StartTick)) {
             static const std::vector<TStayedNote> none;
-            const std::vector<TStayedNote>* keep = stayedFor(item, track, e.StartTick);
+            const std::vector<TStayedNote>* keep = stayedFor(stays, track, e.StartTick);
             PartTrackAction_TransposePart(song, *p, -item.Value, keep ? keep : &none);
         }
         break;
@@ -481,18 +514,25 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
         break;
     case partcode::BarRangeSet: {
         // The entry keeps the other range (first bar A, bar count B, first
-        // tick start) and the part's present first tick (C), and exchanges
-        // them, so undo and redo both find the part.
+        // tick start, last tick in Difference) and the part's present first
+        // tick (C), and exchanges them, so undo and redo both find the part
+        // and give back its ticks exactly, also where it began inside a bar.
         TPart* p = find(e.PartIndex);
         if (!p)
             p = find(e.StartTick);
         if (!p)
             break;
-        const std::int32_t bar = p->StartTaktNr, bars = p->TaktNum, start = p->StartTick;
-        PartTrackAction_SetPartBars(song, track, p, e.Third, e.Second);
+        const std::int32_t bar = p->StartTaktNr, bars = p->TaktNum, first = p->StartTick, last = p->EndTick;
+        if (!PartTrackAction_SetPartBars(song, track, p, e.Third, e.Second))
+            break;
+        if (e.Difference >= e.StartTick) {
+            p->StartTick = e.StartTick;
+            p->EndTick = e.Difference;
+        }
         e.Second = bar;
         e.Third = bars;
-        e.StartTick = start;
+        e.StartTick = first;
+        e.Difference = last;
         e.PartIndex = p->StartTick;
         break;
     }
@@ -513,14 +553,18 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
 
 void PartTrackAction_ApplyPartItem(TTapeSong& song, TUndoPartObject& item, bool undo)
 {
+    std::vector<const TStayedNotes*> stays;
     if (item.Code == partcode::Transposed) {
         // The chord texts the transposition changed go back exactly.
-        for (const auto& s : item.Saved)
+        for (const auto& s : item.Saved) {
             if (auto* c = dynamic_cast<TChangedStrCounter*>(s.get()))
                 GlobalAction_SwapSavedText(song, song.ChordList, *c, false);
+            else if (const auto* st = dynamic_cast<const TStayedNotes*>(s.get()))
+                stays.push_back(st);
+        }
     }
     for (int i = item.Parts.Count() - 1; i >= 0; --i)
-        applyEntry(song, item, *item.Parts[i], undo);
+        applyEntry(song, item, *item.Parts[i], undo, stays);
     if (item.Code == partcode::Transposed)
         item.Value = -item.Value;
 }

@@ -119,10 +119,10 @@ bool PartTrackAction_ShiftEventsBack(TTapeSong& song, int track, TPart* part, st
 std::vector<TStayedNote> PartTrackAction_TransposePart(TTapeSong& song, TPart& part, int semitones,
                                                        const std::vector<TStayedNote>* keep = nullptr);
 void PartTrackAction_SetPartName(TTapeSong& song, TPart& part, const std::string& name);
-// Scales the part by a / b: the new length L = round((last - first) * a / b)
-// (halves to even); the bar holding first tick + L, counted from the part's
-// own first tick, gives the last tick (that bar's last tick) and the bar
-// count; note ticks become round(tick * a / b), the list rebuilt from copies
+// Scales the part by a / b: the new length L = round((last - first + 1) *
+// a / b) (halves to even); the bar holding first tick + L - 1 gives the last
+// tick (that bar's last tick) and, counted from the part's own first bar,
+// the bar count; note ticks become round(tick * a / b), the list rebuilt from copies
 // in the same order. Other lists keep their ticks. a or b below 1 changes
 // nothing.
 void PartTrackAction_StretchPart(TTapeSong& song, TPart& part, std::int32_t a, std::int32_t b);
@@ -135,6 +135,13 @@ TPart* PartTrackAction_FindPart(const TTapeSong& song, int track, std::int32_t s
 
 // A new part item of the code with the action's caption.
 [[nodiscard]] std::unique_ptr<TUndoPartObject> PartTrackAction_NewItem(int textNumber, std::uint8_t code);
+// Sets the part's bar range (PartTrackAction_SetPartBars) and records it in
+// a code-15 item: A = first bar before, B = bar count before, start = first
+// tick before, Difference = last tick before, C = the first tick now (the
+// entry finds the part by it). nullptr, nothing changed, when the track does
+// not hold the part or the range is empty.
+TPartInfos* PartTrackAction_SetPartBarsWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
+                                                std::int32_t bars, std::int32_t firstBar);
 // Records, in a code-11 item, the join of following into part (call before
 // PartTrackAction_JoinFollowingPart): entry start = the part's first tick,
 // B = the first tick of the following part, the item's name = its name.
