@@ -17,6 +17,7 @@
 #include "editing/u_UndoReplay.h"
 #include "editing/u_do_CtrlAction.h"
 #include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_PartTrackAction.h"
@@ -426,6 +427,164 @@ const std::vector<TNamedAction>& actionTable()
              TRecord r;
              PasteKaraokeTexts(r, c.Song, c.Below(8 * c.Quarter()), clip);
              return r;
+         }},
+        // ---- song-wide lists and settings
+        {"edit the tempo",
+         [](TActionContext& c) -> TRecord {
+             std::vector<std::int32_t> ticks;
+             for (const auto& e : c.Song.GlobalCtrlColl)
+                 for (const TMidiMsg& m : e->Messages)
+                     if (m.Status == 16)
+                         ticks.push_back(e->Tick);
+             const int code = c.Between(1, 5);
+             const std::int32_t any = c.Below(16 * 4 * c.Quarter());
+             const std::int32_t tick =
+                 code == 1 || ticks.empty() ? any : ticks[static_cast<std::size_t>(c.Below(static_cast<int>(ticks.size())))];
+             const std::int32_t tempo = c.Between(40, 200);
+             if (code == 5)
+                 return wrap(GlobalAction_DeleteTempoRange(c.Song, any, any + c.Below(8 * c.Quarter())));
+             return GlobalAction_EditTempo(c.Song, code, tick, tempo, c.Below(16 * 4 * c.Quarter()), tempo);
+         }},
+        {"change the opening key or a key entry",
+         [](TActionContext& c) -> TRecord {
+             // Key entries are changed in place here. Entries inserted,
+             // moved and deleted at random stay out of the table while their
+             // undo can remove another entry than the recorded one (after
+             // song transpositions that leave two neighbours with one key).
+             const auto key = static_cast<std::uint8_t>(c.Below(16));
+             TTonartListe& keys = c.Song.TuneList;
+             if (c.Coin() || keys.Count() < 2)
+                 return GlobalAction_ChangeKeyAt(c.Song, 1, -1, key);
+             const TTonartObj& entry = *keys[c.Between(1, keys.Count() - 1)];
+             return GlobalAction_ChangeExistingKey(c.Song, entry.BarNr, entry.Tick, key);
+         }},
+        {"transpose the song",
+         [](TActionContext& c) -> TRecord {
+             const int semitones = c.Coin() ? c.Between(1, 4) : -c.Between(1, 4);
+             return GlobalAction_TransposeSong(c.Song, semitones, c.Coin());
+         }},
+        {"edit chords and lyrics",
+         [](TActionContext& c) -> TRecord {
+             const bool lyrics = c.Coin();
+             TStrCounterColl& list = lyrics ? c.Song.KaraokeList : c.Song.ChordList;
+             static const char* chords[] = {"D7@x00212", "Em", "F#m7", "Bb@x13331"};
+             const std::string n = std::to_string(++c.Serial);
+             TStrCounter other(c.Below(16 * c.Quarter()), lyrics ? "Wort" + n : std::string(chords[c.Below(4)]) + n,
+                               c.Below(3), 0, 0);
+             const int code = c.Between(1, 4);
+             if (code == 1 || list.Empty()) {
+                 TStrCounter entry(other.Tick, other.Text, other.Pos, 0, 0);
+                 return lyrics ? GlobalAction_EditLyrics(c.Song, 1, entry, nullptr, other)
+                               : GlobalAction_EditChord(c.Song, 1, entry, other);
+             }
+             const auto entry = TStrCounter::CreateCopy(*list[c.Below(list.Count())]);
+             if (code == 3)
+                 other.Tick = entry->Tick; // a change keeps the entry's tick
+             if (lyrics && c.Below(4) == 0)
+                 return wrap(GlobalAction_DeleteLyricsRange(c.Song, entry->Tick, entry->Tick + c.Below(4 * c.Quarter())));
+             return lyrics ? GlobalAction_EditLyrics(c.Song, code, *entry, nullptr, other)
+                           : GlobalAction_EditChord(c.Song, code, *entry, other);
+         }},
+        {"edit song meta texts",
+         [](TActionContext& c) -> TRecord {
+             TMetaStrCounterColl& list = c.Song.MetaEvents;
+             const int code = c.Between(1, 4);
+             const TMetaStrCounter other = FixtureMeta(c.Below(16 * c.Quarter()), static_cast<std::uint8_t>(c.Between(1, 7)),
+                                                       "Meta" + std::to_string(++c.Serial));
+             if (code == 1 || list.Empty())
+                 return GlobalAction_EditMetaText(c.Song, 1, other, -1, other);
+             const int index = c.Below(list.Count());
+             const TMetaStrCounter meta = *list[index];
+             // A replace at the entry's own tick: the other goes to the
+             // entry's index, which holds the tick order only there.
+             TMetaStrCounter replacement = other;
+             replacement.Tick = meta.Tick;
+             return GlobalAction_EditMetaText(c.Song, code, meta, index, replacement);
+         }},
+        {"master volume, alla breve and the opening meter style",
+         [](TActionContext& c) -> TRecord {
+             auto r = std::make_unique<TUndoBasisObject>(13277, 0, ukind::Compound);
+             switch (c.Below(3)) {
+             case 0:
+                 GlobalAction_SetMasterVolume(c.Song, *r, c.Between(-50, 50));
+                 break;
+             case 1:
+                 GlobalAction_SetScoreOption(*r, c.Song, 0, c.Between(0, 3), c.Coin());
+                 break;
+             default:
+                 GlobalAction_SetFirstMeterStyle(*r, c.Song, c.Between(0, 5), c.Between(0, 3));
+                 break;
+             }
+             return r;
+         }},
+        // ---- parts, as the part actions record them
+        {"rename, grow, shrink or transpose a part",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             const int pick = c.Below(4);
+             const std::uint8_t code = pick == 0   ? partcode::Renamed
+                                       : pick == 1 ? partcode::Grown
+                                       : pick == 2 ? partcode::Shrunk
+                                                   : partcode::Transposed;
+             auto item = PartTrackAction_NewItem(13213, code);
+             const TPartList& parts = c.Song.Track(t).Parts;
+             switch (pick) {
+             case 0:
+                 item->AddPart(t, 0, p->Name, nullptr, p->StartTick, pi, 0);
+                 PartTrackAction_SetPartName(c.Song, *p, "Teil" + std::to_string(++c.Serial));
+                 break;
+             case 1:
+                 if (pi + 1 < parts.Count())
+                     return nullptr; // only the last part of a track has room
+                 item->AddPart(t, 2, p->Name, nullptr, p->StartTick, pi, 0);
+                 PartTrackAction_GrowPart(c.Song, *p, 2);
+                 break;
+             case 2:
+                 if (p->TaktNum < 2)
+                     return nullptr;
+                 item->AddPart(t, 1, p->Name, nullptr, p->StartTick, pi, 0);
+                 PartTrackAction_ShrinkPart(c.Song, *p, 1);
+                 break;
+             default: {
+                 item->Value = c.Coin() ? c.Between(1, 5) : -c.Between(1, 5);
+                 item->AddPart(t, 0, p->Name, nullptr, p->StartTick, pi, 0);
+                 auto stayed = std::make_unique<TStayedNotes>(t, p->StartTick);
+                 stayed->Notes = PartTrackAction_TransposePart(c.Song, *p, item->Value);
+                 item->Saved.Add(std::move(stayed));
+                 break;
+             }
+             }
+             return wrap(std::move(item));
+         }},
+        {"insert or remove a part",
+         [](TActionContext& c) -> TRecord {
+             const std::int32_t bar = 4 * c.Quarter();
+             if (c.Coin()) {
+                 // A new part on track 6 in a free stretch.
+                 const std::int32_t first = c.Below(8);
+                 const std::int32_t start = 16 * bar + first * bar;
+                 if (!c.Song.Track(6).IsUnused() && !c.Song.Track(6).IsRangeFree(start, start + 2 * bar - 1))
+                     return nullptr;
+                 auto p = std::make_unique<TPart>("Neu", start, start + 2 * bar - 1, ptype::Normal, 2, 2, 16 + first);
+                 AddFixtureNote(*p, 0, c.Quarter(), c.Between(40, 80));
+                 TPart* in = PartTrackAction_AddPart(c.Song, 6, std::move(p));
+                 auto item = PartTrackAction_NewItem(13213, partcode::Inserted);
+                 item->AddPart(6, 0, in->Name, nullptr, in->StartTick, 0, 0);
+                 return wrap(std::move(item));
+             }
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             const std::int32_t start = p->StartTick;
+             auto item = PartTrackAction_NewItem(13213, partcode::Removed);
+             item->AddPart(t, 0, p->Name, PartTrackAction_UnlinkPart(c.Song, t, p), start, pi, 0);
+             return wrap(std::move(item));
          }},
     };
     return table;
