@@ -73,7 +73,10 @@ void applyCtrlElement(TTapeSong& song, TUndoNotenObject& item, TPart& part, TUnd
     const bool insert = (msg.Mode == uop::Inserted && !undo) || (msg.Mode == uop::Deleted && undo);
     const bool remove = (msg.Mode == uop::Inserted && undo) || (msg.Mode == uop::Deleted && !undo);
     if (insert) {
-        DoInsertCtrlMsg(song, part, msg, CtrlSearchKey(msg), index);
+        // Keyed by data 1 for every status: the element stands for one
+        // message the song held, which a message of another number at the
+        // tick (a program change pasted beside another) must not block.
+        DoInsertCtrlMsg(song, part, msg, msg.Data1, index);
     } else if (remove) {
         int at = -1;
         if (DoDeleteCtrlMsg(song, part, msg, &at))

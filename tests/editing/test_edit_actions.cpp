@@ -439,6 +439,23 @@ TEST_F(EditActions, RangeFunctionAndPasteOfControllers)
     PasteClipCtrls(paste, *song, 4, 6 * 384, clip, part(4, 1));
     ASSERT_TRUE(paste);
     expectExact(*paste);
+
+    // Onto the part it came from: every controller meets one of its own
+    // number at its tick and stays as it is; a program change of another
+    // number joins the one there.
+    song = BuildFixtureSong();
+    before = SongBytes(*song);
+    std::unique_ptr<TUndoBasisObject> onto;
+    PasteClipCtrls(onto, *song, 2, 0, clip, part(2, 0));
+    EXPECT_FALSE(onto);
+    EXPECT_EQ(SongBytes(*song), before);
+    TPartClip program;
+    program.CtrlList.AddMsg(0, 192, 5, 0);
+    PasteClipCtrls(onto, *song, 2, 0, program, part(2, 0));
+    ASSERT_TRUE(onto);
+    EXPECT_TRUE(FindMsgAtTick(part(2, 0).CtrlList, 0, 192, 0, -1));
+    EXPECT_TRUE(FindMsgAtTick(part(2, 0).CtrlList, 0, 192, 5, -1));
+    expectExact(*onto);
 }
 
 TEST_F(EditActions, ChangeIsStoredAlwaysAndSentOnlyWithTheDevice)
