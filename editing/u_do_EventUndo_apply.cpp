@@ -14,7 +14,8 @@ T* copyOf(TUndoItem* element)
     return c ? c->Item.get() : nullptr;
 }
 
-// The list position a placed copy keeps (-1 for a plain copy).
+// The list position a placed copy keeps. A plain copy keeps none: a scratch
+// slot reading -1 stands in, and what is written to it is dropped.
 template <class T>
 int& placeOf(TUndoItem* element)
 {
