@@ -187,12 +187,12 @@ std::unique_ptr<TPart> PartTrackAction_UnlinkPart(TTapeSong& song, int track, co
     return song.Track(track).Parts.Extract(i);
 }
 
-bool PartTrackAction_JoinFollowingPart(TTapeSong& song, int track, TPart* part, TPart* following)
+bool PartTrackAction_JoinFollowingPart(TTapeSong& song, int track, TPart* part, TPart* following, bool repair)
 {
     if (part == following || indexInTrack(song, track, part) < 0 || indexInTrack(song, track, following) < 0)
         return false;
     song.Modified = true;
-    song.ClipPartEvents(*part, *following);
+    song.ClipPartEvents(*part, *following, repair);
     (void)song.Track(track).Parts.Remove(following);
     return true;
 }
@@ -398,8 +398,14 @@ TPartInfos* PartTrackAction_SetPartBarsWithUndo(TTapeSong& song, TUndoPartObject
     return e;
 }
 
+TJoinedNotes::TJoinedNotes(std::int32_t track, std::int32_t start, const TPart& part, const TPart& following)
+    : TrackNr(track), PartStart(start), First(part.NoteList), Second(following.NoteList)
+{
+}
+
 TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const TPart& part, const TPart& following)
 {
+    item.Saved.Add(std::make_unique<TJoinedNotes>(track, part.StartTick, part, following));
     return item.AddPart(track, 0, following.Name, nullptr, part.StartTick, 0, following.StartTick);
 }
 
@@ -491,14 +497,34 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
         if (!p)
             break;
         if ((item.Code == partcode::Joined) == undo) {
-            PartTrackAction_SplitPart(song, track, p, item.Name, e.Third);
+            TPart* tail = PartTrackAction_SplitPart(song, track, p, item.Name, e.Third);
+            if (tail && item.Code == partcode::Joined)
+                for (const auto& s : item.Saved)
+                    if (auto* j = dynamic_cast<TJoinedNotes*>(s.get()); j && j->TrackNr == track &&
+                                                                         j->PartStart == e.StartTick) {
+                        // The notes as they were before the join repaired them.
+                        std::swap(p->NoteList, j->First);
+                        std::swap(tail->NoteList, j->Second);
+                        break;
+                    }
         } else {
             TPart* next = nullptr;
             if (song.Track(track).Parts.FollowingPart(p, next) && next &&
                 next->StartTick == checkedAdd(p->EndTick, 1)) {
-                if (item.Code == partcode::Split)
+                // A split undone puts the notes back as they were; a join
+                // redone repairs them as the join did.
+                const bool split = item.Code == partcode::Split;
+                if (split)
                     item.Name = next->Name;
-                PartTrackAction_JoinFollowingPart(song, track, p, next);
+                else
+                    for (const auto& s : item.Saved)
+                        if (auto* j = dynamic_cast<TJoinedNotes*>(s.get()); j && j->TrackNr == track &&
+                                                                             j->PartStart == e.StartTick) {
+                            j->First.AssignCopy(p->NoteList);
+                            j->Second.AssignCopy(next->NoteList);
+                            break;
+                        }
+                PartTrackAction_JoinFollowingPart(song, track, p, next, !split);
             }
         }
         break;

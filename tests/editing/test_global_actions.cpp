@@ -467,7 +467,7 @@ std::unique_ptr<TUndoBasisObject> randomAction(TTapeSong& s, std::mt19937& rng)
 {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const std::int32_t q = s.ppQTickerRes, bar = 4 * q;
-    switch (pick(12)) {
+    switch (pick(16)) {
     case 0:
         return GlobalAction_ChangeTempoAt(s, pick(16) * q, 40 + pick(160));
     case 1:
@@ -544,9 +544,73 @@ std::unique_ptr<TUndoBasisObject> randomAction(TTapeSong& s, std::mt19937& rng)
         r->Saved.Add(std::move(item));
         return r;
     }
-    default: {
+    case 11: {
         auto r = std::make_unique<TUndoBasisObject>(13204, 0, ukind::Compound);
         GlobalAction_AddTransposeUndo(s, *r, pick(13) - 6, 0, pick(2) ? TickSentinel : 8 * q);
+        return r;
+    }
+    case 12: {
+        // a part joined with the one right after it
+        auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+        auto item = PartTrackAction_NewItem(13213, partcode::Joined);
+        const int track = 2 + pick(4);
+        TPartList& parts = s.Track(track).Parts;
+        for (int i = 0; i + 1 < parts.Count(); ++i)
+            if (parts[i + 1]->StartTick == parts[i]->EndTick + 1) {
+                PartTrackAction_RecordJoin(*item, track, *parts[i], *parts[i + 1]);
+                PartTrackAction_JoinFollowingPart(s, track, parts[i], parts[i + 1]);
+                break;
+            }
+        r->Saved.Add(std::move(item));
+        return r;
+    }
+    case 13: {
+        // a part split at a bar line inside it
+        auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+        auto item = PartTrackAction_NewItem(13213, partcode::Split);
+        const int track = 2 + pick(4);
+        TPartList& parts = s.Track(track).Parts;
+        if (!parts.Empty()) {
+            TPart* p = parts[pick(parts.Count())];
+            if (p->TaktNum > 1) {
+                const std::int32_t at = p->StartTick + (1 + pick(p->TaktNum - 1)) * bar;
+                item->AddPart(track, 0, "Split", nullptr, p->StartTick, 0, at);
+                PartTrackAction_SplitPart(s, track, p, "Split", at);
+            }
+        }
+        r->Saved.Add(std::move(item));
+        return r;
+    }
+    case 14: {
+        // the last part of a track grown or shrunk
+        auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+        const bool grow = pick(2) == 0;
+        auto item = PartTrackAction_NewItem(13213, grow ? partcode::Grown : partcode::Shrunk);
+        const int track = 2 + pick(4);
+        TPartList& parts = s.Track(track).Parts;
+        if (!parts.Empty() && (grow || parts.Last()->TaktNum > 2)) {
+            TPart* p = parts.Last();
+            if (grow)
+                PartTrackAction_GrowPart(s, *p, 1);
+            else
+                PartTrackAction_ShrinkPart(s, *p, 1);
+            item->AddPart(track, 1, p->Name, nullptr, p->StartTick, 0, 0);
+        }
+        r->Saved.Add(std::move(item));
+        return r;
+    }
+    default: {
+        // time inserted into the first part of a track at a bar line, where
+        // its events stay inside the part
+        auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+        auto item = PartTrackAction_NewItem(13213, partcode::TimeInserted);
+        const int track = 2 + pick(4);
+        if (TPart* p = s.GetPart(track, 0); p && p->LastEventTick() + q <= p->EndTick) {
+            const std::int32_t at = p->StartTick + pick(2) * bar;
+            PartTrackAction_ShiftEventsFrom(s, track, p, q, at);
+            item->AddPart(track, at, p->Name, nullptr, p->StartTick, 0, q);
+        }
+        r->Saved.Add(std::move(item));
         return r;
     }
     }
