@@ -10,6 +10,7 @@
 
 #include "Zor_Lib/u_global.h"
 #include "editing/u_do_GlobalAction.h"
+#include "model/u_ChordSymbol.h"
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
@@ -435,6 +436,26 @@ TEST_P(GlobalActions, TimeSubKindsAndUnknownOnesChangeNothing)
         EXPECT_EQ(GlobalAction_ApplyUndoItem(song, *item, false, true), redraw::Nothing);
         EXPECT_TRUE(songForms(song) == before);
     }
+}
+
+// The whole chord list and the saved copies change places, each replay.
+TEST_P(GlobalActions, WholeChordListExchanged)
+{
+    auto item = std::make_unique<TUndoGlobalObject>(13221, gsub::ChordListReplaced, ukind::Global);
+    for (const auto& e : song.ChordList)
+        item->AddStrCounter(*e);
+    // the edit: every chord gets a grip
+    for (const auto& e : song.ChordList)
+        e->Text = TextBeforeAt(e->Text) + "@grip";
+    const TSongForms after = songForms(song);
+    TUndoGlobalObject& kept = *item;
+    song.Undo->Push(recordOf(std::move(item)));
+    undo(song);
+    EXPECT_TRUE(songForms(song) == before);
+    ASSERT_EQ(kept.Saved.Count(), 4);
+    EXPECT_EQ(dynamic_cast<TUndoCopy<TStrCounter>*>(kept.Saved[1])->Item->Text, "G7@grip");
+    redo(song);
+    EXPECT_TRUE(songForms(song) == after);
 }
 
 TEST_P(GlobalActions, TempoGroupUndoesLastFirst)
