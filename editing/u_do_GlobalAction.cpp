@@ -135,11 +135,8 @@ TUndoGlobalObject* saveText(TUndoGlobalObject& item, const TStrCounter& entry, i
 
 void insertText(TTapeSong& song, TUndoGlobalObject& item, const TStrCounter& entry, bool lyrics)
 {
-    saveText(item, entry, -1);
-    if (lyrics)
-        GlobalAction_AddLyric(song, entry);
-    else
-        GlobalAction_AddChord(song, entry);
+    const TStrCounter* in = lyrics ? GlobalAction_AddLyric(song, entry) : GlobalAction_AddChord(song, entry);
+    saveText(item, entry, GlobalAction_TextRank(lyrics ? song.KaraokeList : song.ChordList, in));
 }
 
 void deleteText(TTapeSong& song, TUndoGlobalObject& item, const TStrCounter& entry, bool lyrics)
@@ -157,10 +154,17 @@ void changeText(TTapeSong& song, TUndoGlobalObject& item, const TStrCounter& ent
     TStrCounter finder(entry.Tick);
     finder.Text = entry.Text;
     finder.Code = entry.Code;
-    const bool done =
-        lyrics ? GlobalAction_SwapLyricText(song, finder, other) : GlobalAction_SwapChordText(song, finder, other);
-    if (done)
-        item.Saved.Add(std::make_unique<TChangedStrCounter>(other, finder));
+    // The song's own entry handed in is found at its place among equal texts.
+    const int hint = GlobalAction_TextRank(lyrics ? song.KaraokeList : song.ChordList, &entry);
+    int rank = -1;
+    const bool done = lyrics ? GlobalAction_SwapLyricText(song, finder, other, hint, &rank)
+                             : GlobalAction_SwapChordText(song, finder, other, hint, &rank);
+    if (!done)
+        return;
+    // The other's own tick is no matter: the change stays at the entry's.
+    auto change = std::make_unique<TSavedTextChange>(other, finder, rank);
+    change->Event->Tick = entry.Tick;
+    item.Saved.Add(std::move(change));
 }
 
 TUndoRecordPtr editText(TTapeSong& song, int code, const TStrCounter& entry, const TStrCounterColl* list,
@@ -229,12 +233,13 @@ void metaChange(TTapeSong& song, TUndoBasisObject& record, const TMetaStrCounter
     TMetaStrCounter after = meta;
     after.Data = other.Data;
     after.Type = other.Type;
-    if (!GlobalAction_ChangeMetaText(song, before, after, index))
+    int at = -1;
+    if (!GlobalAction_ChangeMetaText(song, before, after, index, &at))
         return;
     TUndoGlobalObject* item = addItem(record, globaltext::MetaChanged, gsub::MetaChanged);
     item->AddMetaText(before);
     item->AddMetaText(after);
-    item->Value = index;
+    item->Value = at;
 }
 
 } // namespace

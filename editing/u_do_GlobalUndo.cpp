@@ -18,6 +18,11 @@ TSavedTextEntry::TSavedTextEntry(std::unique_ptr<TStrCounter> entry, int rank)
 {
 }
 
+TSavedTextChange::TSavedTextChange(const TStrCounter& other, const TStrCounter& now, int rank)
+    : TChangedStrCounter(other, now), Rank(rank)
+{
+}
+
 namespace {
 
 // The first index whose tick is at or after the tick, and the one after the
@@ -38,27 +43,44 @@ TStrCounter* insertAtRank(TTapeSong& song, TStrCounterColl& list, const TStrCoun
     return list.Insert(at, TStrCounter::CreateCopy(copy));
 }
 
-// The entry equal in tick, text and line code; -1 when none.
-int findText(const TStrCounterColl& list, std::int32_t tick, const std::string& text, std::int32_t code)
+bool sameFields(const TStrCounter& a, const TStrCounter& b)
+{
+    return a.Text == b.Text && a.Code == b.Code && a.PressChg == b.PressChg && a.Pos == b.Pos &&
+           a.xDelta == b.xDelta && a.yDelta == b.yDelta;
+}
+
+// The entry of the tick that the rank names when it bears the text and line
+// code (and, with `full`, equals it field by field); else the first such
+// entry equal to `full`, else the first bearing text and line code; -1 when
+// none.
+int findText(const TStrCounterColl& list, std::int32_t tick, const std::string& text, std::int32_t code, int rank,
+             const TStrCounter* full)
 {
     const auto [lo, hi] = tickRange(list, tick);
+    auto bears = [&](int i) { return list[i]->Text == text && list[i]->Code == code; };
+    if (rank >= 0 && lo + rank < hi && bears(lo + rank) && (!full || sameFields(*list[lo + rank], *full)))
+        return lo + rank;
+    if (full)
+        for (int i = lo; i < hi; ++i)
+            if (sameFields(*list[i], *full))
+                return i;
     for (int i = lo; i < hi; ++i)
-        if (list[i]->Text == text && list[i]->Code == code)
+        if (bears(i))
             return i;
     return -1;
 }
 
-int deleteText(TTapeSong& song, TStrCounterColl& list, const TStrCounter& entry)
+int deleteText(TTapeSong& song, TStrCounterColl& list, const TStrCounter& entry, int rank)
 {
     int i = list.IndexOf(&entry);
     if (i < 0)
-        i = findText(list, entry.Tick, entry.Text, entry.Code);
+        i = findText(list, entry.Tick, entry.Text, entry.Code, rank, &entry);
     if (i < 0)
         return -1;
     song.Modified = true;
-    const int rank = i - tickRange(list, list[i]->Tick).first;
+    const int at = i - tickRange(list, list[i]->Tick).first;
     list.DeleteAndFree(i);
-    return rank;
+    return at;
 }
 
 void exchangeText(TStrCounter& a, TStrCounter& b, bool lyrics)
@@ -71,11 +93,14 @@ void exchangeText(TStrCounter& a, TStrCounter& b, bool lyrics)
         std::swap(a.PressChg, b.PressChg);
 }
 
-bool swapText(TTapeSong& song, TStrCounterColl& list, TStrCounter& copy, TStrCounter& change, bool lyrics)
+bool swapText(TTapeSong& song, TStrCounterColl& list, TStrCounter& copy, TStrCounter& change, bool lyrics, int rank,
+              int* foundRank = nullptr)
 {
-    const int i = findText(list, copy.Tick, copy.Text, copy.Code);
+    const int i = findText(list, copy.Tick, copy.Text, copy.Code, rank, nullptr);
     if (i < 0)
         return false;
+    if (foundRank)
+        *foundRank = i - tickRange(list, copy.Tick).first;
     song.Modified = true;
     TStrCounter& entry = *list[i];
     exchangeText(entry, change, lyrics);
@@ -122,6 +147,25 @@ void GlobalAction_SetKey(TTapeSong& song, const TTonartObj& entry)
     song.TuneList.SetKeyAtBar(entry.BarNr, entry.Tick, entry.Tonart);
 }
 
+void GlobalAction_PutKeyBack(TTapeSong& song, const TTonartObj& entry)
+{
+    song.Modified = true;
+    TTonartListe& keys = song.TuneList;
+    int at = keys.Count();
+    for (int i = 0; i < keys.Count(); ++i) {
+        if (keys[i]->BarNr == entry.BarNr) {
+            keys[i]->Tick = entry.Tick;
+            keys[i]->Tonart = entry.Tonart;
+            return;
+        }
+        if (keys[i]->BarNr > entry.BarNr) {
+            at = i;
+            break;
+        }
+    }
+    keys.Insert(at, TTonartObj::CreateCopy(entry));
+}
+
 void GlobalAction_DeleteKey(TTapeSong& song, const TTonartObj& entry)
 {
     song.Modified = true;
@@ -160,24 +204,30 @@ TStrCounter* GlobalAction_AddLyric(TTapeSong& song, const TStrCounter& copy, int
     return insertAtRank(song, song.KaraokeList, copy, rank);
 }
 
-int GlobalAction_DeleteChord(TTapeSong& song, const TStrCounter& entry)
+int GlobalAction_DeleteChord(TTapeSong& song, const TStrCounter& entry, int rank)
 {
-    return deleteText(song, song.ChordList, entry);
+    return deleteText(song, song.ChordList, entry, rank);
 }
 
-int GlobalAction_DeleteLyric(TTapeSong& song, const TStrCounter& entry)
+int GlobalAction_DeleteLyric(TTapeSong& song, const TStrCounter& entry, int rank)
 {
-    return deleteText(song, song.KaraokeList, entry);
+    return deleteText(song, song.KaraokeList, entry, rank);
 }
 
-bool GlobalAction_SwapChordText(TTapeSong& song, TStrCounter& copy, TStrCounter& change)
+bool GlobalAction_SwapChordText(TTapeSong& song, TStrCounter& copy, TStrCounter& change, int rank, int* foundRank)
 {
-    return swapText(song, song.ChordList, copy, change, false);
+    return swapText(song, song.ChordList, copy, change, false, rank, foundRank);
 }
 
-bool GlobalAction_SwapLyricText(TTapeSong& song, TStrCounter& copy, TStrCounter& change)
+bool GlobalAction_SwapLyricText(TTapeSong& song, TStrCounter& copy, TStrCounter& change, int rank, int* foundRank)
 {
-    return swapText(song, song.KaraokeList, copy, change, true);
+    return swapText(song, song.KaraokeList, copy, change, true, rank, foundRank);
+}
+
+int GlobalAction_TextRank(const TStrCounterColl& list, const TStrCounter* entry)
+{
+    const int i = entry ? list.IndexOf(entry) : -1;
+    return i < 0 ? -1 : i - tickRange(list, entry->Tick).first;
 }
 
 bool GlobalAction_SwapSavedText(TTapeSong& song, TStrCounterColl& list, TChangedStrCounter& change, bool lyrics)
@@ -187,7 +237,8 @@ bool GlobalAction_SwapSavedText(TTapeSong& song, TStrCounterColl& list, TChanged
     TStrCounter finder(change.Event->Tick);
     finder.Text = change.OldText;
     finder.Code = change.OldValue;
-    if (!swapText(song, list, finder, *change.Event, lyrics))
+    auto* ranked = dynamic_cast<TSavedTextChange*>(&change);
+    if (!swapText(song, list, finder, *change.Event, lyrics, ranked ? ranked->Rank : -1))
         return false;
     change.OldText = finder.Text;
     change.OldValue = finder.Code;
@@ -211,7 +262,7 @@ int GlobalAction_TransposeChordTexts(TTapeSong& song, TUndoBasisObject& item, st
         if (!old || old->Text == list[i]->Text)
             continue;
         // Event: the text to put back; OldText: the text the entry bears.
-        item.Saved.Add(std::make_unique<TChangedStrCounter>(*old, *list[i]));
+        item.Saved.Add(std::make_unique<TSavedTextChange>(*old, *list[i], GlobalAction_TextRank(list, list[i])));
         ++changed;
     }
     return changed;
@@ -222,8 +273,15 @@ int GlobalAction_TransposeChordTexts(TTapeSong& song, TUndoBasisObject& item, st
 int GlobalAction_AddMetaText(TTapeSong& song, const TMetaStrCounter& copy, int index)
 {
     song.Modified = true;
+    TMetaStrCounterColl& list = song.MetaEvents;
+    // The index just behind the last entry is a place too: an entry taken
+    // from the end goes back there, not somewhere among those of its tick.
+    if (index == list.Count()) {
+        list.Add(std::make_unique<TMetaStrCounter>(copy));
+        return index;
+    }
     int at = index;
-    song.MetaEvents.InsertAt(std::make_unique<TMetaStrCounter>(copy), at);
+    list.InsertAt(std::make_unique<TMetaStrCounter>(copy), at);
     return at;
 }
 
@@ -244,7 +302,8 @@ bool GlobalAction_FindMetaText(TTapeSong& song, const TMetaStrCounter& meta, int
     return true;
 }
 
-bool GlobalAction_ChangeMetaText(TTapeSong& song, const TMetaStrCounter& old, const TMetaStrCounter& now, int index)
+bool GlobalAction_ChangeMetaText(TTapeSong& song, const TMetaStrCounter& old, const TMetaStrCounter& now, int index,
+                                 int* found)
 {
     TMetaStrCounterColl& list = song.MetaEvents;
     int at = index;
@@ -254,6 +313,8 @@ bool GlobalAction_ChangeMetaText(TTapeSong& song, const TMetaStrCounter& old, co
             return false;
     }
     song.Modified = true;
+    if (found)
+        *found = at;
     TMetaStrCounter& e = *list[at];
     e.Data = now.Data;
     e.Type = now.Type;

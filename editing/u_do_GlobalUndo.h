@@ -46,6 +46,15 @@ public:
     int Rank = -1;
 };
 
+// A saved change of a chord or lyric entry (Event the other version,
+// OldText and OldValue what the song's entry bears) with the entry's rank
+// among the entries of its tick, which finds it first among equal texts.
+class TSavedTextChange : public TChangedStrCounter {
+public:
+    TSavedTextChange(const TStrCounter& other, const TStrCounter& now, int rank);
+    int Rank = -1;
+};
+
 // ---------------------------------------------------------------- tempo
 
 void GlobalAction_InsertTempo(TTapeSong& song, std::int32_t tick, std::int32_t tempo);
@@ -59,6 +68,11 @@ void GlobalAction_SwapTempoAt(TTapeSong& song, std::int32_t tick, std::int32_t& 
 
 // Sets the key of the entry's bar (TTonartListe::SetKeyAtBar).
 void GlobalAction_SetKey(TTapeSong& song, const TTonartObj& entry);
+// Puts a recorded entry back as it was: the entry of its bar takes its tick
+// and key, or it goes in in bar order. Unlike SetKey no neighbour that
+// repeats its key is dropped: a record holds every entry the edit removed,
+// so its replay gives the map back exactly.
+void GlobalAction_PutKeyBack(TTapeSong& song, const TTonartObj& entry);
 // Deletes the entry at the entry's tick, never the first one.
 void GlobalAction_DeleteKey(TTapeSong& song, const TTonartObj& entry);
 // Tick -1: exchanges the opening key with `key`; else exchanges the key of
@@ -73,19 +87,29 @@ bool GlobalAction_SwapKeyAt(TTapeSong& song, std::int32_t bar, std::int32_t tick
 // (-1: behind them). Answers the entry now in the list.
 TStrCounter* GlobalAction_AddChord(TTapeSong& song, const TStrCounter& copy, int rank = -1);
 TStrCounter* GlobalAction_AddLyric(TTapeSong& song, const TStrCounter& copy, int rank = -1);
-// Removes the entry that is that very object, else the first entry equal in
-// tick, text and line code; answers its former rank among the entries of
-// its tick, -1 when none was found.
-int GlobalAction_DeleteChord(TTapeSong& song, const TStrCounter& entry);
-int GlobalAction_DeleteLyric(TTapeSong& song, const TStrCounter& entry);
-// Finds the song's entry matching `copy` (tick, text and line code) and
-// exchanges its text, line code, Pos and attribute list (lyrics: and the
-// PressChg byte) with those of `change`; `copy` then bears the entry's new
-// text and line code, so it finds the entry again. False when none matched.
-bool GlobalAction_SwapChordText(TTapeSong& song, TStrCounter& copy, TStrCounter& change);
-bool GlobalAction_SwapLyricText(TTapeSong& song, TStrCounter& copy, TStrCounter& change);
+// Removes the entry that is that very object, else the entry of its tick at
+// the rank when that one equals it, else the first entry equal in text,
+// line code, PressChg and positions, else the first equal in text and line
+// code; answers its former rank among the entries of its tick, -1 when none
+// was found.
+int GlobalAction_DeleteChord(TTapeSong& song, const TStrCounter& entry, int rank = -1);
+int GlobalAction_DeleteLyric(TTapeSong& song, const TStrCounter& entry, int rank = -1);
+// Finds the song's entry matching `copy` (tick, text and line code; the
+// entry at the rank among those of the tick first) and exchanges its text,
+// line code, Pos and attribute list (lyrics: and the PressChg byte) with
+// those of `change`; `copy` then bears the entry's new text and line code,
+// so it finds the entry again; foundRank, when given, receives the entry's
+// rank. False when none matched.
+bool GlobalAction_SwapChordText(TTapeSong& song, TStrCounter& copy, TStrCounter& change, int rank = -1,
+                                int* foundRank = nullptr);
+bool GlobalAction_SwapLyricText(TTapeSong& song, TStrCounter& copy, TStrCounter& change, int rank = -1,
+                                int* foundRank = nullptr);
+// The entry's rank among the entries of its tick in the list; -1 when the
+// list does not hold it.
+[[nodiscard]] int GlobalAction_TextRank(const TStrCounterColl& list, const TStrCounter* entry);
 // The same exchange for a saved change (its Event is the other version,
-// OldText and OldValue the text and line code the song's entry bears).
+// OldText and OldValue the text and line code the song's entry bears; a
+// TSavedTextChange also the rank).
 bool GlobalAction_SwapSavedText(TTapeSong& song, TStrCounterColl& list, TChangedStrCounter& change, bool lyrics);
 
 // Transposes the chords of [from, to) by the semitones (the shift that
@@ -97,15 +121,17 @@ int GlobalAction_TransposeChordTexts(TTapeSong& song, TUndoBasisObject& item, st
 
 // ---------------------------------------------------------------- meta texts
 
-// Inserts a copy at the index (-1 or past the end: in tick order); answers
-// the index used.
+// Inserts a copy at the index (the index behind the last entry included;
+// -1 or past the end: in tick order); answers the index used.
 int GlobalAction_AddMetaText(TTapeSong& song, const TMetaStrCounter& copy, int index);
 // Deletes the entry at the hinted index when it equals the meta (tick, type
 // and data), else the first equal entry found; the hint becomes the index
 // deleted, -1 when none.
 bool GlobalAction_FindMetaText(TTapeSong& song, const TMetaStrCounter& meta, int& index);
-// Finds the entry equal to `old` and gives it the data and type of `now`.
-bool GlobalAction_ChangeMetaText(TTapeSong& song, const TMetaStrCounter& old, const TMetaStrCounter& now, int index);
+// Finds the entry equal to `old` (at the hinted index first) and gives it
+// the data and type of `now`; found, when given, receives its index.
+bool GlobalAction_ChangeMetaText(TTapeSong& song, const TMetaStrCounter& old, const TMetaStrCounter& now, int index,
+                                 int* found = nullptr);
 
 // ---------------------------------------------------------------- meter
 

@@ -28,7 +28,7 @@ void setKeys(TTapeSong& song, TUndoBasisObject& item, bool set)
     for (const auto& s : item.Saved)
         if (auto* k = savedAs<TKeyCopy>(s.get()); k && k->Item) {
             if (set)
-                GlobalAction_SetKey(song, *k->Item);
+                GlobalAction_PutKeyBack(song, *k->Item);
             else
                 GlobalAction_DeleteKey(song, *k->Item);
         }
@@ -64,7 +64,9 @@ void setTexts(TTapeSong& song, TUndoBasisObject& item, bool insert, bool lyrics)
             else
                 GlobalAction_AddChord(song, *t->Item, rank);
         } else {
-            const int rank = lyrics ? GlobalAction_DeleteLyric(song, *t->Item) : GlobalAction_DeleteChord(song, *t->Item);
+            const int hint = ranked ? ranked->Rank : -1;
+            const int rank = lyrics ? GlobalAction_DeleteLyric(song, *t->Item, hint)
+                                    : GlobalAction_DeleteChord(song, *t->Item, hint);
             if (ranked)
                 ranked->Rank = rank;
         }
@@ -118,7 +120,9 @@ void changeMeta(TTapeSong& song, TUndoGlobalObject& item)
             two.push_back(m);
     if (two.size() != 2)
         return;
-    GlobalAction_ChangeMetaText(song, *two[1]->Item, *two[0]->Item, item.Value);
+    int at = -1;
+    if (GlobalAction_ChangeMetaText(song, *two[1]->Item, *two[0]->Item, item.Value, &at))
+        item.Value = at;
     std::swap(two[0]->Item, two[1]->Item);
 }
 

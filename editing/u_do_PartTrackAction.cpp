@@ -78,67 +78,121 @@ void shiftMetaBack(TMetaStrCounterColl& list, std::int32_t tick, std::int32_t de
 
 // ---------------------------------------------------------------- notes that stayed
 
-std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semitones,
-                                               const std::vector<TStayedNote>* keep)
+namespace {
+
+// Which note messages of the list a transposition leaves, in list order: 1
+// stays, 0 moves, 2 is no note. Without `keep`: a note whose key would
+// leave 1..127 stays, and so does a note that would meet an equal message
+// that stays at its tick; a note stays whole (note-on and its note-off
+// together), so a transposition never tears a note apart.
+std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const std::vector<TStayedNote>* keep)
 {
-    std::vector<TStayedNote> stayed;
-    if (semitones == 0)
-        return stayed;
-    std::vector<char> stay;
-    std::vector<TMidiMsg> moved;
+    std::vector<char> plan;
+    plan.reserve(static_cast<std::size_t>(list.Count()));
+    bool anyStays = false;
     for (const auto& e : list) {
-        TMidiList& msgs = e->Messages;
-        const int n = msgs.Count();
-        if (n == 0)
-            continue;
-        const std::int32_t tick = e->Tick;
-        stay.assign(static_cast<std::size_t>(n), 0);
-        bool anyNote = false;
-        for (int i = 0; i < n; ++i) {
-            const TMidiMsg& m = *msgs[i];
-            if (!isNote(m)) {
-                stay[i] = 2; // not a note: no part of the transposition
-                continue;
-            }
-            anyNote = true;
-            if (keep) {
-                stay[i] = keeps(*keep, tick, m) ? 1 : 0;
-            } else {
-                const int k = m.Data1 + semitones;
-                stay[i] = (k < 1 || k > 127) ? 1 : 0;
-            }
-        }
-        if (!anyNote)
-            continue;
-        if (!keep && n > 1) {
-            // A note moved onto one that stays would make two equal
-            // messages: it stays too, until no moved note meets one.
-            for (bool again = true; again;) {
-                again = false;
-                for (int i = 0; i < n; ++i) {
-                    if (stay[i] != 0)
-                        continue;
-                    const TMidiMsg& m = *msgs[i];
+        for (const TMidiMsg& m : e->Messages) {
+            char c = 2;
+            if (isNote(m)) {
+                if (keep) {
+                    c = keeps(*keep, e->Tick, m) ? 1 : 0;
+                } else {
                     const int k = m.Data1 + semitones;
-                    for (int j = 0; j < n; ++j) {
-                        const TMidiMsg& s = *msgs[j];
-                        if (stay[j] == 0 || s.Status != m.Status || s.Data2 != m.Data2 || s.Data1 != k)
-                            continue;
-                        stay[i] = 1;
+                    c = (k < 1 || k > 127) ? 1 : 0;
+                }
+            }
+            anyStays = anyStays || c == 1;
+            plan.push_back(c);
+        }
+    }
+    if (keep || !anyStays)
+        return plan;
+    std::vector<const TMidiMsg*> msgs;
+    std::vector<int> firstOfEntry; // the flat index where each entry's messages begin
+    msgs.reserve(plan.size());
+    for (const auto& e : list) {
+        firstOfEntry.push_back(static_cast<int>(msgs.size()));
+        for (const TMidiMsg& m : e->Messages)
+            msgs.push_back(&m);
+    }
+    firstOfEntry.push_back(static_cast<int>(msgs.size()));
+    // Note-on and note-off of one note: the next note-off of the key.
+    std::vector<int> partner(plan.size(), -1);
+    int open[128];
+    std::fill(std::begin(open), std::end(open), -1);
+    for (std::size_t i = 0; i < msgs.size(); ++i) {
+        if (plan[i] == 2)
+            continue;
+        const TMidiMsg& m = *msgs[i];
+        const int key = m.Data1 & 0x7F;
+        if (GetMsgKind(m) == 144) {
+            open[key] = static_cast<int>(i);
+        } else if (open[key] >= 0) {
+            partner[i] = open[key];
+            partner[static_cast<std::size_t>(open[key])] = static_cast<int>(i);
+            open[key] = -1;
+        }
+    }
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < plan.size(); ++i)
+            if (plan[i] == 1 && partner[i] >= 0 && plan[static_cast<std::size_t>(partner[i])] == 0) {
+                plan[static_cast<std::size_t>(partner[i])] = 1;
+                again = true;
+            }
+        for (std::size_t e = 0; e + 1 < firstOfEntry.size(); ++e) {
+            const int lo = firstOfEntry[e], hi = firstOfEntry[e + 1];
+            if (hi - lo < 2)
+                continue;
+            for (int i = lo; i < hi; ++i) {
+                if (plan[static_cast<std::size_t>(i)] != 0)
+                    continue;
+                const TMidiMsg& m = *msgs[static_cast<std::size_t>(i)];
+                const int k = m.Data1 + semitones;
+                for (int j = lo; j < hi; ++j) {
+                    const TMidiMsg& s = *msgs[static_cast<std::size_t>(j)];
+                    if (plan[static_cast<std::size_t>(j)] == 1 && s.Status == m.Status && s.Data2 == m.Data2 &&
+                        s.Data1 == k) {
+                        plan[static_cast<std::size_t>(i)] = 1;
                         again = true;
                         break;
                     }
                 }
             }
         }
-        for (int i = 0; i < n; ++i)
+    }
+    return plan;
+}
+
+} // namespace
+
+std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semitones,
+                                               const std::vector<TStayedNote>* keep)
+{
+    std::vector<TStayedNote> stayed;
+    if (semitones == 0)
+        return stayed;
+    const std::vector<char> plan = planStays(list, semitones, keep);
+    std::size_t at = 0; // the plan of the entry's first message
+    std::vector<TMidiMsg> moved;
+    for (const auto& e : list) {
+        TMidiList& msgs = e->Messages;
+        const int n = msgs.Count();
+        const char* stay = plan.data() + at;
+        at += static_cast<std::size_t>(n);
+        const std::int32_t tick = e->Tick;
+        bool anyMoves = false;
+        for (int i = 0; i < n; ++i) {
             if (stay[i] == 1) {
                 const TMidiMsg& m = *msgs[i];
                 stayed.push_back({tick, m.Status, m.Data1, m.Data2});
             }
+            anyMoves = anyMoves || stay[i] == 0;
+        }
+        if (!anyMoves)
+            continue;
         if (n == 1) {
-            if (stay[0] == 0)
-                moveKey(*msgs[0], semitones);
+            moveKey(*msgs[0], semitones);
             continue;
         }
         moved.clear();
@@ -151,8 +205,8 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
             const TStayedNote back{tick, m.Status, static_cast<std::uint8_t>(m.Data1 - semitones), m.Data2};
             // A replay on a song that was changed meanwhile may meet an
             // equal message: the note keeps its key rather than being lost.
-            int at = 0;
-            if (msgs.FindMsg(m.Status, m.Data1, m.Data2, at) == 1) {
+            int found = 0;
+            if (msgs.FindMsg(m.Status, m.Data1, m.Data2, found) == 1) {
                 moveKey(m, -semitones);
                 if (msgs.InsertStoredMsg(std::move(m)))
                     stayed.push_back(back);
@@ -187,12 +241,12 @@ std::unique_ptr<TPart> PartTrackAction_UnlinkPart(TTapeSong& song, int track, co
     return song.Track(track).Parts.Extract(i);
 }
 
-bool PartTrackAction_JoinFollowingPart(TTapeSong& song, int track, TPart* part, TPart* following)
+bool PartTrackAction_JoinFollowingPart(TTapeSong& song, int track, TPart* part, TPart* following, bool repair)
 {
     if (part == following || indexInTrack(song, track, part) < 0 || indexInTrack(song, track, following) < 0)
         return false;
     song.Modified = true;
-    song.ClipPartEvents(*part, *following);
+    song.ClipPartEvents(*part, *following, repair);
     (void)song.Track(track).Parts.Remove(following);
     return true;
 }
@@ -398,8 +452,14 @@ TPartInfos* PartTrackAction_SetPartBarsWithUndo(TTapeSong& song, TUndoPartObject
     return e;
 }
 
+TJoinedNotes::TJoinedNotes(std::int32_t track, std::int32_t start, const TPart& part, const TPart& following)
+    : TrackNr(track), PartStart(start), First(part.NoteList), Second(following.NoteList)
+{
+}
+
 TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const TPart& part, const TPart& following)
 {
+    item.Saved.Add(std::make_unique<TJoinedNotes>(track, part.StartTick, part, following));
     return item.AddPart(track, 0, following.Name, nullptr, part.StartTick, 0, following.StartTick);
 }
 
@@ -491,14 +551,34 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
         if (!p)
             break;
         if ((item.Code == partcode::Joined) == undo) {
-            PartTrackAction_SplitPart(song, track, p, item.Name, e.Third);
+            TPart* tail = PartTrackAction_SplitPart(song, track, p, item.Name, e.Third);
+            if (tail && item.Code == partcode::Joined)
+                for (const auto& s : item.Saved)
+                    if (auto* j = dynamic_cast<TJoinedNotes*>(s.get()); j && j->TrackNr == track &&
+                                                                         j->PartStart == e.StartTick) {
+                        // The notes as they were before the join repaired them.
+                        std::swap(p->NoteList, j->First);
+                        std::swap(tail->NoteList, j->Second);
+                        break;
+                    }
         } else {
             TPart* next = nullptr;
             if (song.Track(track).Parts.FollowingPart(p, next) && next &&
                 next->StartTick == checkedAdd(p->EndTick, 1)) {
-                if (item.Code == partcode::Split)
+                // A split undone puts the notes back as they were; a join
+                // redone repairs them as the join did.
+                const bool split = item.Code == partcode::Split;
+                if (split)
                     item.Name = next->Name;
-                PartTrackAction_JoinFollowingPart(song, track, p, next);
+                else
+                    for (const auto& s : item.Saved)
+                        if (auto* j = dynamic_cast<TJoinedNotes*>(s.get()); j && j->TrackNr == track &&
+                                                                             j->PartStart == e.StartTick) {
+                            j->First.AssignCopy(p->NoteList);
+                            j->Second.AssignCopy(next->NoteList);
+                            break;
+                        }
+                PartTrackAction_JoinFollowingPart(song, track, p, next, !split);
             }
         }
         break;

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "model/u_MidiCounterColl.h"
 #include "song/u_Undo.h"
 
 class TTapeSong;
 class TPart;
-class TMidiCounterColl;
 
 // Operation codes of the part item.
 namespace partcode {
@@ -81,8 +81,10 @@ std::unique_ptr<TPart> PartTrackAction_UnlinkPart(TTapeSong& song, int track, co
 // part takes the following part's last tick, adds its bar count, receives
 // its events shifted by the distance of the two starts; its notes are
 // repaired over the new range), then removes and frees the following part.
-// False, nothing changed, when the track does not hold both parts.
-bool PartTrackAction_JoinFollowingPart(TTapeSong& song, int track, TPart* part, TPart* following);
+// False, nothing changed, when the track does not hold both parts. Without
+// repair the notes are joined as they are (the undo of a split).
+bool PartTrackAction_JoinFollowingPart(TTapeSong& song, int track, TPart* part, TPart* following,
+                                       bool repair = true);
 // Cuts the part at the bar line nearest to the tick (TTapeSong::SplitPart);
 // the new part, named name, goes into the track right after the part and is
 // answered. nullptr, nothing changed, when the track does not hold the part
@@ -142,9 +144,21 @@ TPart* PartTrackAction_FindPart(const TTapeSong& song, int track, std::int32_t s
 // not hold the part or the range is empty.
 TPartInfos* PartTrackAction_SetPartBarsWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
                                                 std::int32_t bars, std::int32_t firstBar);
+// The note lists of two parts before a join: the join repairs the joined
+// notes, which the split of its undo cannot take back, so the undo puts
+// these back.
+class TJoinedNotes : public TUndoItem {
+public:
+    TJoinedNotes(std::int32_t track, std::int32_t start, const TPart& part, const TPart& following);
+    std::int32_t TrackNr = 0;
+    std::int32_t PartStart = 0;
+    TNoteCounterColl First, Second;
+};
+
 // Records, in a code-11 item, the join of following into part (call before
 // PartTrackAction_JoinFollowingPart): entry start = the part's first tick,
-// B = the first tick of the following part, the item's name = its name.
+// B = the first tick of the following part, the item's name = its name,
+// and the notes of both parts as they are.
 TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const TPart& part, const TPart& following);
 
 // ---------------------------------------------------------------- replay

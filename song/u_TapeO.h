@@ -421,8 +421,10 @@ public:
     // Joins the side part's events back into the part (their ticks moved
     // by side start - part start, each list kept in tick order); the part
     // takes the side's end and adds its bar count; the side part is left
-    // empty; the part's notes are repaired over its range.
-    void ClipPartEvents(TPart& part, TPart& side);
+    // empty; the part's notes are repaired over its range (unless repair is
+    // off: an undo that joins what a split cut apart puts the notes back as
+    // they were).
+    void ClipPartEvents(TPart& part, TPart& side, bool repair = true);
 
     // For songs of the other program: its drum map into the print track of
     // the track in register 0, and the drum names of the notes of the first

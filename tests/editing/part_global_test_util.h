@@ -47,6 +47,20 @@ inline TSongForms songForms(TTapeSong& s)
     return f;
 }
 
+// The first line of the text forms that differs, or where the bytes part.
+inline std::string firstDifference(const TSongForms& a, const TSongForms& b)
+{
+    for (std::size_t i = 0; i < std::min(a.Text.size(), b.Text.size()); ++i)
+        if (a.Text[i] != b.Text[i])
+            return "line " + std::to_string(i) + ": '" + a.Text[i] + "' / '" + b.Text[i] + "'";
+    if (a.Text.size() != b.Text.size())
+        return "text lengths " + std::to_string(a.Text.size()) + " / " + std::to_string(b.Text.size());
+    for (std::size_t i = 0; i < std::min(a.Bytes.size(), b.Bytes.size()); ++i)
+        if (a.Bytes[i] != b.Bytes[i])
+            return "byte " + std::to_string(i);
+    return a.Bytes.size() == b.Bytes.size() ? "none" : "byte lengths";
+}
+
 inline void addNote(TPart& p, std::int32_t on, std::int32_t off, int key, int velocity = 100)
 {
     p.NoteList.AddMsg(on, 144, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity));
@@ -137,9 +151,9 @@ inline void expectExactUndoRedo(TTapeSong& s, const TSongForms& before, std::uni
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         undo(s);
-        EXPECT_TRUE(songForms(s) == before) << "undo is not exact";
+        EXPECT_TRUE(songForms(s) == before) << "undo is not exact, " << firstDifference(songForms(s), before);
         redo(s);
-        EXPECT_TRUE(songForms(s) == after) << "redo is not exact";
+        EXPECT_TRUE(songForms(s) == after) << "redo is not exact, " << firstDifference(songForms(s), after);
     }
 }
 

@@ -5,8 +5,12 @@
 // alla breve and the opening meter style; meter fields.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+
 #include "Zor_Lib/u_global.h"
 #include "editing/u_do_GlobalAction.h"
+#include "model/u_ChordSymbol.h"
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
@@ -259,7 +263,7 @@ TEST_P(GlobalActions, LyricEditsKeepTheOrderOfOneTick)
         TTapeSong s("lyrics");
         fillEditSong(s, GetParam());
         const TSongForms b = songForms(s);
-        TStrCounter other(0, "Hallo", 0, 0, 3);
+        TStrCounter other(2 * q, "Hallo", 0, 0, 3); // its own tick is no matter for a change
         other.Code = 1;
         const TStrCounter& entry = code == 1 ? TStrCounter(0, "neu", 0, 0, 0) : *s.KaraokeList[0];
         auto r = GlobalAction_EditLyrics(s, code, entry, nullptr, other);
@@ -434,6 +438,26 @@ TEST_P(GlobalActions, TimeSubKindsAndUnknownOnesChangeNothing)
     }
 }
 
+// The whole chord list and the saved copies change places, each replay.
+TEST_P(GlobalActions, WholeChordListExchanged)
+{
+    auto item = std::make_unique<TUndoGlobalObject>(13221, gsub::ChordListReplaced, ukind::Global);
+    for (const auto& e : song.ChordList)
+        item->AddStrCounter(*e);
+    // the edit: every chord gets a grip
+    for (const auto& e : song.ChordList)
+        e->Text = TextBeforeAt(e->Text) + "@grip";
+    const TSongForms after = songForms(song);
+    TUndoGlobalObject& kept = *item;
+    song.Undo->Push(recordOf(std::move(item)));
+    undo(song);
+    EXPECT_TRUE(songForms(song) == before);
+    ASSERT_EQ(kept.Saved.Count(), 4);
+    EXPECT_EQ(dynamic_cast<TUndoCopy<TStrCounter>*>(kept.Saved[1])->Item->Text, "G7@grip");
+    redo(song);
+    EXPECT_TRUE(songForms(song) == after);
+}
+
 TEST_P(GlobalActions, TempoGroupUndoesLastFirst)
 {
     auto group = std::make_unique<TUndoGlobalObject>(13202, gsub::TempoMoved, ukind::Global);
@@ -446,6 +470,226 @@ TEST_P(GlobalActions, TempoGroupUndoesLastFirst)
     group->Saved.Add(std::move(del));
     group->Saved.Add(std::move(ins));
     exact(recordOf(std::move(group)));
+}
+
+} // namespace
+
+namespace {
+
+// Seeded runs of random global and part actions, each record pushed: undo
+// all gives the song as it was, redo all the song as it became, and both
+// interleaved at random keep every state it passed through.
+class GlobalRandomRuns : public ::testing::Test {
+protected:
+    void SetUp() override { registerAppliers(); }
+};
+
+std::unique_ptr<TUndoBasisObject> randomAction(TTapeSong& s, std::mt19937& rng)
+{
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const std::int32_t q = s.ppQTickerRes, bar = 4 * q;
+    switch (pick(16)) {
+    case 0:
+        return GlobalAction_ChangeTempoAt(s, pick(16) * q, 40 + pick(160));
+    case 1:
+        return GlobalAction_EditTempo(s, 1 + pick(4), pick(4) * 4 * q, 50 + pick(100), pick(16) * q,
+                                      50 + pick(100));
+    case 2: {
+        const int b = 1 + pick(9);
+        const TTonartObj entry(b, s.TaktArtList->BarToTick(b), static_cast<std::uint8_t>(pick(16)));
+        const int target = 1 + pick(9);
+        return GlobalAction_EditKey(s, 1 + pick(4), entry, static_cast<std::uint8_t>(pick(16)),
+                                    s.TaktArtList->BarToTick(target), target);
+    }
+    case 3:
+        return GlobalAction_ChangeKeyAt(s, 0, -1, static_cast<std::uint8_t>(pick(16)));
+    case 4:
+        return GlobalAction_TransposeSong(s, pick(25) - 12, pick(2) == 0);
+    case 5: {
+        static const char* const names[] = {"C", "G7@320001", "Am", "F#m7", "Bb", "no"};
+        TStrCounter other(pick(4) * bar, names[pick(6)], 0, 0, 0);
+        if (s.ChordList.Empty())
+            return GlobalAction_EditChord(s, 1, other, other);
+        const TStrCounter entry = *s.ChordList[pick(s.ChordList.Count())];
+        return GlobalAction_EditChord(s, 1 + pick(4), entry, other);
+    }
+    case 6: {
+        TStrCounter other(pick(3) * q, pick(2) ? "la" : "lu", 0, 0, static_cast<std::uint8_t>(pick(3)));
+        other.Code = 1 + pick(2);
+        if (s.KaraokeList.Empty())
+            return GlobalAction_EditLyrics(s, 1, other, nullptr, other);
+        const TStrCounter entry = *s.KaraokeList[pick(s.KaraokeList.Count())];
+        return GlobalAction_EditLyrics(s, 1 + pick(4), entry, nullptr, other);
+    }
+    case 7: {
+        TMetaStrCounter other(pick(4) * bar);
+        other.Type = static_cast<std::uint8_t>(1 + pick(6));
+        other.SetText(pick(2) ? "Intro" : "Coda");
+        if (s.MetaEvents.Empty())
+            return GlobalAction_EditMetaText(s, 1, other, -1, other);
+        const int i = pick(s.MetaEvents.Count());
+        const TMetaStrCounter meta = *s.MetaEvents[i];
+        return GlobalAction_EditMetaText(s, 1 + pick(4), meta, pick(2) ? i : -1, other);
+    }
+    case 8: {
+        auto r = std::make_unique<TUndoBasisObject>(13306, 0, ukind::Compound);
+        GlobalAction_SetMasterVolume(s, *r, pick(41) - 20);
+        GlobalAction_SetScoreOption(*r, s, pick(2), pick(3), pick(2) == 0);
+        GlobalAction_SetFirstMeterStyle(*r, s, pick(4), pick(3));
+        return r;
+    }
+    case 9: {
+        auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+        auto item = PartTrackAction_NewItem(13213, partcode::Transposed);
+        const int track = 2 + pick(4);
+        if (TPart* p = s.GetPart(track, pick(2))) {
+            item->Value = pick(13) - 6;
+            item->AddPart(track, 0, p->Name, nullptr, p->StartTick, 0, 0);
+            auto st = std::make_unique<TStayedNotes>(track, p->StartTick);
+            st->Notes = PartTrackAction_TransposePart(s, *p, item->Value);
+            item->Saved.Add(std::move(st));
+        }
+        r->Saved.Add(std::move(item));
+        return r;
+    }
+    case 10: {
+        auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+        auto item = PartTrackAction_NewItem(13213, partcode::MovedInTime);
+        const int track = 2 + pick(4);
+        TPartList& parts = s.Track(track).Parts;
+        if (!parts.Empty()) {
+            TPart* p = parts.Last();
+            PartTrackAction_MovePartBy(s, track, 1, p, bar);
+            item->AddPartMove(track, p->StartTick, bar, 1);
+        }
+        r->Saved.Add(std::move(item));
+        return r;
+    }
+    case 11: {
+        auto r = std::make_unique<TUndoBasisObject>(13204, 0, ukind::Compound);
+        GlobalAction_AddTransposeUndo(s, *r, pick(13) - 6, 0, pick(2) ? TickSentinel : 8 * q);
+        return r;
+    }
+    case 12: {
+        // a part joined with the one right after it
+        auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+        auto item = PartTrackAction_NewItem(13213, partcode::Joined);
+        const int track = 2 + pick(4);
+        TPartList& parts = s.Track(track).Parts;
+        for (int i = 0; i + 1 < parts.Count(); ++i)
+            if (parts[i + 1]->StartTick == parts[i]->EndTick + 1) {
+                PartTrackAction_RecordJoin(*item, track, *parts[i], *parts[i + 1]);
+                PartTrackAction_JoinFollowingPart(s, track, parts[i], parts[i + 1]);
+                break;
+            }
+        r->Saved.Add(std::move(item));
+        return r;
+    }
+    case 13: {
+        // a part split at a bar line inside it
+        auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+        auto item = PartTrackAction_NewItem(13213, partcode::Split);
+        const int track = 2 + pick(4);
+        TPartList& parts = s.Track(track).Parts;
+        if (!parts.Empty()) {
+            TPart* p = parts[pick(parts.Count())];
+            if (p->TaktNum > 1) {
+                const std::int32_t at = p->StartTick + (1 + pick(p->TaktNum - 1)) * bar;
+                item->AddPart(track, 0, "Split", nullptr, p->StartTick, 0, at);
+                PartTrackAction_SplitPart(s, track, p, "Split", at);
+            }
+        }
+        r->Saved.Add(std::move(item));
+        return r;
+    }
+    case 14: {
+        // the last part of a track grown or shrunk
+        auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+        const bool grow = pick(2) == 0;
+        auto item = PartTrackAction_NewItem(13213, grow ? partcode::Grown : partcode::Shrunk);
+        const int track = 2 + pick(4);
+        TPartList& parts = s.Track(track).Parts;
+        if (!parts.Empty() && (grow || parts.Last()->TaktNum > 2)) {
+            TPart* p = parts.Last();
+            if (grow)
+                PartTrackAction_GrowPart(s, *p, 1);
+            else
+                PartTrackAction_ShrinkPart(s, *p, 1);
+            item->AddPart(track, 1, p->Name, nullptr, p->StartTick, 0, 0);
+        }
+        r->Saved.Add(std::move(item));
+        return r;
+    }
+    default: {
+        // time inserted into the first part of a track at a bar line, where
+        // its events stay inside the part
+        auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+        auto item = PartTrackAction_NewItem(13213, partcode::TimeInserted);
+        const int track = 2 + pick(4);
+        if (TPart* p = s.GetPart(track, 0); p && p->LastEventTick() + q <= p->EndTick) {
+            const std::int32_t at = p->StartTick + pick(2) * bar;
+            PartTrackAction_ShiftEventsFrom(s, track, p, q, at);
+            item->AddPart(track, at, p->Name, nullptr, p->StartTick, 0, q);
+        }
+        r->Saved.Add(std::move(item));
+        return r;
+    }
+    }
+}
+
+TEST_F(GlobalRandomRuns, UndoAllAndRedoAllAreExact)
+{
+    // Fixed seeds here; GLOBAL_RANDOM_SEEDS=n adds n more for a longer run.
+    std::vector<unsigned> seeds{1u, 2u, 3u, 44u, 2026u};
+    if (const char* more = std::getenv("GLOBAL_RANDOM_SEEDS"))
+        for (unsigned k = 0, n = static_cast<unsigned>(std::atoi(more)); k < n; ++k)
+            seeds.push_back(10000u + k);
+    for (const unsigned seed : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        TTapeSong s("random");
+        fillEditSong(s, seed % 2 ? 96 : 480);
+        s.Undo = std::make_unique<TUndoContainer>(1000);
+        std::vector<TSongForms> states{songForms(s)};
+        std::vector<std::string> actions{"start"};
+        for (int step = 0; step < 40; ++step) {
+            std::unique_ptr<TUndoBasisObject> r = randomAction(s, rng);
+            if (!r)
+                continue;
+            std::string kinds;
+            for (int i = 0; i < r->Saved.Count(); ++i)
+                if (auto* item = dynamic_cast<TUndoBasisObject*>(r->Saved[i]))
+                    kinds += " " + std::to_string(item->Kind) + "/" + std::to_string(item->Code);
+            actions.push_back("items" + kinds);
+            s.Undo->Push(std::move(r));
+            states.push_back(songForms(s));
+        }
+        // interleaved: back and forth at random, each state as it was
+        std::size_t at = states.size() - 1;
+        for (int step = 0; step < 60; ++step) {
+            if ((rng() % 2 == 0 && at > 0) || at == states.size() - 1) {
+                undo(s);
+                --at;
+            } else {
+                redo(s);
+                ++at;
+            }
+            ASSERT_TRUE(songForms(s) == states[at])
+                << "state " << at << " (" << actions[at] << ", next " << (at + 1 < actions.size() ? actions[at + 1] : "") << ") after step " << step << ", " << firstDifference(songForms(s), states[at]);
+        }
+        while (at > 0) {
+            undo(s);
+            --at;
+            ASSERT_TRUE(songForms(s) == states[at])
+                << "undo all, state " << at << " (" << actions[at + 1] << "), " << firstDifference(songForms(s), states[at]);
+        }
+        while (at + 1 < states.size()) {
+            redo(s);
+            ++at;
+            ASSERT_TRUE(songForms(s) == states[at])
+                << "redo all, state " << at << " (" << actions[at] << "), " << firstDifference(songForms(s), states[at]);
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // set on a part that began inside a bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "part_global_test_util.h"
 
 using namespace partglobal;
@@ -267,6 +269,24 @@ TEST_P(PartActions, TransposingKeepsEachTickInOrderWithoutEqualMessages)
     }
     EXPECT_EQ(p->NoteList.GetTickMsgList(0)->Count(), 3);
     PartTrackAction_TransposePart(song, *p, -1, &stayed);
+    EXPECT_EQ(noteRows(*p), rows);
+}
+
+// A note that stays because it would meet one that stays keeps its
+// note-off too, though that one could move: a note is never torn apart.
+TEST_P(PartActions, ANoteStaysWhole)
+{
+    TPart* p = addPart(song, 6, 0, 1, "Edge");
+    addNote(*p, 0, q, 127);
+    addNote(*p, 0, 2 * q, 125);
+    addNote(*p, 0, q, 60);
+    const auto rows = noteRows(*p);
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *p, 2);
+    EXPECT_EQ(stayed.size(), 4u);
+    const auto now = noteRows(*p);
+    EXPECT_NE(std::find(now.begin(), now.end(), std::vector<int>{2 * q, 128, 125, 0}), now.end());
+    EXPECT_NE(std::find(now.begin(), now.end(), std::vector<int>{0, 144, 62, 100}), now.end());
+    PartTrackAction_TransposePart(song, *p, -2, &stayed);
     EXPECT_EQ(noteRows(*p), rows);
 }
 
