@@ -494,6 +494,34 @@ TEST_F(EditActions, ChangeIsStoredAlwaysAndSentOnlyWithTheDevice)
     song->PlayParams.Library = nullptr;
 }
 
+TEST_F(EditActions, ValueChangesAndSendsThroughTheTrack)
+{
+    std::unique_ptr<TInstrLib> lib;
+    CreateDefaultInstrLib("/nonexistent/", "test.lbr", lib);
+    ASSERT_TRUE(lib);
+    song->PlayParams.Library = lib.get();
+    TSendLog link;
+    songtest::TLinkScope scope(&link);
+
+    // A value equal to the stored one still records its element and sends.
+    TUndoBasisObject record(13340, 0, ukind::Compound);
+    DoChangeCtrlValue(record, *song, 2, 100, 100, 7, 176, 0, 0, part(2, 0));
+    EXPECT_EQ(record.Saved.Count(), 1);
+    EXPECT_EQ(link.Sent, std::vector<std::string>{"0 176 7 100"});
+    EXPECT_EQ(SongBytes(*song), before);
+
+    // Sent only: with the controller-update switch the last change of the
+    // controller before the tick takes the value; no element changes.
+    link.Sent.clear();
+    song->UpdateControllers = true;
+    TCtrlMsg at(176, 7, 0, 255, 255, 800, 0);
+    EXPECT_TRUE(DoChangeCtrlChange(*song, 2, nullptr, at, 55, true));
+    EXPECT_EQ(link.Sent, std::vector<std::string>{"0 176 7 55"});
+    EXPECT_TRUE(FindMsgAtTick(part(2, 0).CtrlList, 768, 176, 7, 55));
+    EXPECT_EQ(at.Spare1, 255);
+    song->PlayParams.Library = nullptr;
+}
+
 // ---------------------------------------------------------------- texts, metas, SysEx
 
 TEST_F(EditActions, TextInsertDeleteChangeAndReplace)
