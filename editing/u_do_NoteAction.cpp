@@ -356,18 +356,13 @@ std::unique_ptr<TMidiCounterColl> SubtractNoteList(const TMidiCounterColl& event
     for (const TMarkedNoteRef& m : marked) {
         TMsgFind on = copy->FindNextMsgOfKind(144, m.Key, checkedSub(m.Tick, 1));
         TMsgFind off = copy->FindNextMsgOfKind(128, m.Key, m.Tick);
-        // The later message first, so the earlier one's position holds.
-        if (off && (!on || off.Entry > on.Entry)) {
-            copy->DeleteMsgsAtTick(off.Tick, off.Msg->Status, off.Msg->Data1, off.Msg->Data2);
-            off = {};
-        }
+        // Both found before either goes; each is deleted by its tick and bytes.
+        const TMidiMsg onMsg = on ? *on.Msg : TMidiMsg();
+        const TMidiMsg offMsg = off ? *off.Msg : TMidiMsg();
+        if (off)
+            copy->DeleteMsgsAtTick(off.Tick, offMsg.Status, offMsg.Data1, offMsg.Data2);
         if (on)
-            copy->DeleteMsgsAtTick(on.Tick, on.Msg->Status, on.Msg->Data1, on.Msg->Data2);
-        if (off) {
-            off = copy->FindNextMsgOfKind(128, m.Key, m.Tick);
-            if (off)
-                copy->DeleteMsgsAtTick(off.Tick, off.Msg->Status, off.Msg->Data1, off.Msg->Data2);
-        }
+            copy->DeleteMsgsAtTick(on.Tick, onMsg.Status, onMsg.Data1, onMsg.Data2);
     }
     return copy;
 }
