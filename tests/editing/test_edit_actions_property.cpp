@@ -445,18 +445,30 @@ const std::vector<TNamedAction>& actionTable()
                  return wrap(GlobalAction_DeleteTempoRange(c.Song, any, any + c.Below(8 * c.Quarter())));
              return GlobalAction_EditTempo(c.Song, code, tick, tempo, c.Below(16 * 4 * c.Quarter()), tempo);
          }},
-        {"change the opening key or a key entry",
+        {"edit the keys",
          [](TActionContext& c) -> TRecord {
-             // Key entries are changed in place here. Entries inserted,
-             // moved and deleted at random stay out of the table while their
-             // undo can remove another entry than the recorded one (after
-             // song transpositions that leave two neighbours with one key).
-             const auto key = static_cast<std::uint8_t>(c.Below(16));
              TTonartListe& keys = c.Song.TuneList;
-             if (c.Coin() || keys.Count() < 2)
-                 return GlobalAction_ChangeKeyAt(c.Song, 1, -1, key);
-             const TTonartObj& entry = *keys[c.Between(1, keys.Count() - 1)];
-             return GlobalAction_ChangeExistingKey(c.Song, entry.BarNr, entry.Tick, key);
+             const auto key = static_cast<std::uint8_t>(c.Below(16));
+             const int bar = c.Between(1, 16);
+             const std::int32_t tick = c.Song.TaktArtList->BarToTick(bar);
+             switch (c.Below(4)) {
+             case 0:
+                 return GlobalAction_ChangeKeyAt(c.Song, bar, c.Coin() ? -1 : tick, key);
+             case 1:
+                 return GlobalAction_EditKey(c.Song, 1, TTonartObj(bar, tick, key), key, tick, bar);
+             case 2: {
+                 if (keys.Count() < 2)
+                     return nullptr;
+                 const TTonartObj& entry = *keys[c.Between(1, keys.Count() - 1)];
+                 return GlobalAction_ChangeExistingKey(c.Song, entry.BarNr, entry.Tick, key);
+             }
+             default: {
+                 if (keys.Count() < 2)
+                     return nullptr;
+                 const TTonartObj entry = *keys[c.Between(1, keys.Count() - 1)];
+                 return GlobalAction_EditKey(c.Song, c.Coin() ? 2 : 4, entry, key, tick, bar);
+             }
+             }
          }},
         {"transpose the song",
          [](TActionContext& c) -> TRecord {
