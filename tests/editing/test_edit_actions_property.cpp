@@ -417,13 +417,10 @@ const std::vector<TNamedAction>& actionTable()
                          entries.push_back(e.get());
                  return BuildLyricFlagUndo(c.Song, entries, c.Between(0, 1));
              }
-             // Texts not yet in the list: the song-wide lyric items find an
-             // entry by tick, text and line code, so of two equal entries
-             // they may take the other one.
+             // The same texts again and again: equal entries at one tick.
              TTapeClip clip(SongTrackCount);
-             const std::string n = std::to_string(++c.Serial);
-             clip.Texts1.AddText(0, c.Below(3), 0, "Hei-" + n);
-             clip.Texts1.AddText(c.Below(c.Quarter()), 0, 0, "ja" + n);
+             clip.Texts1.AddText(0, c.Below(3), 0, "Hei-");
+             clip.Texts1.AddText(c.Below(c.Quarter()), 0, 0, "ja");
              TRecord r;
              PasteKaraokeTexts(r, c.Song, c.Below(8 * c.Quarter()), clip);
              return r;
@@ -480,9 +477,7 @@ const std::vector<TNamedAction>& actionTable()
              const bool lyrics = c.Coin();
              TStrCounterColl& list = lyrics ? c.Song.KaraokeList : c.Song.ChordList;
              static const char* chords[] = {"D7@x00212", "Em", "F#m7", "Bb@x13331"};
-             const std::string n = std::to_string(++c.Serial);
-             TStrCounter other(c.Below(16 * c.Quarter()), lyrics ? "Wort" + n : std::string(chords[c.Below(4)]) + n,
-                               c.Below(3), 0, 0);
+             TStrCounter other(c.Below(16 * c.Quarter()), lyrics ? "Wort" : chords[c.Below(4)], c.Below(3), 0, 0);
              const int code = c.Between(1, 4);
              if (code == 1 || list.Empty()) {
                  TStrCounter entry(other.Tick, other.Text, other.Pos, 0, 0);
@@ -507,11 +502,7 @@ const std::vector<TNamedAction>& actionTable()
                  return GlobalAction_EditMetaText(c.Song, 1, other, -1, other);
              const int index = c.Below(list.Count());
              const TMetaStrCounter meta = *list[index];
-             // A replace at the entry's own tick: the other goes to the
-             // entry's index, which holds the tick order only there.
-             TMetaStrCounter replacement = other;
-             replacement.Tick = meta.Tick;
-             return GlobalAction_EditMetaText(c.Song, code, meta, index, replacement);
+             return GlobalAction_EditMetaText(c.Song, code, meta, index, other);
          }},
         {"master volume, alla breve and the opening meter style",
          [](TActionContext& c) -> TRecord {
