@@ -173,7 +173,8 @@ public:
     int FindMsgTick(const TMidiMsg* msg, std::int32_t& tick, std::int32_t& offTick) const;
     [[nodiscard]] bool NoteOnAt(std::int32_t tick, std::int32_t limit) const;
     // Note with Start and the length in Second: no message of its key from
-    // Start to Start + Second, both ends included.
+    // Start to Start + Second, both ends included, and the key not sounding
+    // at Start.
     [[nodiscard]] bool NoteFits(const TNoteMsg& note) const;
     void GetSoundingNotes(std::int32_t tick, TNoteMsgList& target) const;
     // Step-entry snapping to the notes of a voice; see the source.

@@ -158,7 +158,11 @@ bool TMidiCounterColl::NoteOnAt(std::int32_t tick, std::int32_t limit) const
 bool TMidiCounterColl::NoteFits(const TNoteMsg& note) const
 {
     TMsgFind f = FindNextMsg(-1, note.Key, -1, note.Start);
-    return !f || f.Tick > checkedAdd(note.Start, note.Second);
+    if (f && f.Tick <= checkedAdd(note.Start, note.Second))
+        return false;
+    // Nor may the key sound already where the note starts.
+    TMsgFind before = lastKeyMsgUpTo(*this, note.Key, checkedSub(note.Start, 1));
+    return !before || GetMsgKind(*before.Msg) != 144;
 }
 
 void TMidiCounterColl::GetSoundingNotes(std::int32_t tick, TNoteMsgList& target) const

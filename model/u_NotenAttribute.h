@@ -325,6 +325,9 @@ void CopyAttributesToPart(TAttributeList& list, std::int32_t fromPart, std::int3
 void TransposeBowKeys(TAttributeList& list, int semitones, bool bowStarts, bool bowEnds);
 // Exchanges the stored bar-info values of two attributes.
 void SwapBarInfo(TBarInfoAttribut& a, TBarInfoAttribut& b);
+// Copies into the target every field that the source sets (a field of 0 is
+// not set), leaving the target's other fields as they are.
+void MergeBarInfo(TBarInfoAttribut& target, const TBarInfoAttribut& source);
 
 // Beam style names "BS_4tel" ... "BS_None" (index 0 to 12).
 [[nodiscard]] int ParseBeamStyle(const std::string& line, const std::string& key);

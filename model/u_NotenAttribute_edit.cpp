@@ -154,6 +154,27 @@ void TransposeBowKeys(TAttributeList& list, int semitones, bool bowStarts, bool 
 
 void SwapBarInfo(TBarInfoAttribut& a, TBarInfoAttribut& b) { std::swap(a.Info, b.Info); }
 
+void MergeBarInfo(TBarInfoAttribut& target, const TBarInfoAttribut& source)
+{
+    const RBarInfoRec& s = source.Info;
+    RBarInfoRec& t = target.Info;
+    auto take = [](auto& to, auto from) {
+        if (from != 0)
+            to = from;
+    };
+    take(t.KeyChange, s.KeyChange);
+    take(t.BarChange, s.BarChange);
+    take(t.TuneChange, s.TuneChange);
+    take(t.ShowBarNr, s.ShowBarNr);
+    take(t.TakeNewStartBarNr, s.TakeNewStartBarNr);
+    take(t.NewStartBarNr, s.NewStartBarNr);
+    take(t.TakeDeltaToNextBar, s.TakeDeltaToNextBar);
+    take(t.BarChangeEnd, s.BarChangeEnd);
+    take(t.BarEndOpen, s.BarEndOpen);
+    take(t.Taktaufteilung, s.Taktaufteilung);
+    take(t.Pausendarstellung, s.Pausendarstellung);
+}
+
 namespace {
 const char* const BeamStyleNames[13] = {"BS_4tel",   "BS_8tel",   "BS_16tel",  "BS_32tel",  "BS_64tel",
                                         "BS_2tel3",  "BS_4tel3",  "BS_8tel3",  "BS_16tel3", "BS_32tel3",

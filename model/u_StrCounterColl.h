@@ -154,8 +154,10 @@ public:
     [[nodiscard]] static std::unique_ptr<TMetaStrCounterColl> CreateCopy(const TMetaStrCounterColl& source);
 
     [[nodiscard]] TEventFind<TMetaStrCounter> FindTick(std::int32_t tick) const;
-    // At the index; -1 or past the end: in tick order, and index is set to
-    // the event's position.
+    // At the index; at the end when the index is the count and the last
+    // event's tick is not later; -1, beyond the end or an end that would
+    // break the tick order: in tick order, and index is set to the event's
+    // position.
     TMetaStrCounter* InsertAt(std::unique_ptr<TMetaStrCounter> event, int& index);
     // The first event whose data text contains the text (upper case).
     [[nodiscard]] int FindText(const std::string& text, TMetaStrCounter*& event, int& index) const;

@@ -37,6 +37,10 @@ TMetaStrCounter* TMetaStrCounterColl::InsertAt(std::unique_ptr<TMetaStrCounter> 
 {
     if (index >= 0 && index < Count())
         return Insert(index, std::move(event));
+    // The end itself is a place too when the tick order allows it there, so
+    // an event taken from the end goes back to the end.
+    if (index == Count() && (Empty() || Last()->Tick <= event->Tick))
+        return Add(std::move(event));
     const TEventFind<TMetaStrCounter> f = FindTick(event->Tick);
     index = f.Result == -1 ? Count() : f.Index;
     return Insert(index, std::move(event));

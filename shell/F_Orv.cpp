@@ -20,6 +20,8 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
+#include "editing/u_do_GlobalUndo.h"
+#include "editing/u_do_PartTrackAction.h"
 #include "song/u_LayoutTemplate.h"
 #include "layout/u_ScoreLayouts.h"
 #include "model/u_EngineLink.h"
@@ -462,6 +464,7 @@ void TOrv::FormCreate()
     if (m_created)
         return;
     m_created = true;
+    RegisterGlobalUndoAppliers(), RegisterPartUndoAppliers(); // the undo appliers of the song-wide data and parts
     if (!MainSettings)
         MainSettings = std::make_unique<TConfigFile>(SettingsFolder + "Orv7.cfd", 998);
     TConfigFile& cfg = *MainSettings;

@@ -3,6 +3,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_EventUndo.h"
 #include "layout/u_HelpLines.h"
 #include "layout/u_MarkedList.h"
 #include "model/u_MacroLibrary.h"
@@ -186,6 +187,7 @@ void InitStartVars()
     FreeTextPresets.reset();
     GuitarStyles.reset();
     HelpLineLibrary.reset();
+    RegisterEventUndoAppliers();
 }
 
 void LoadTrackDefaults() { LoadTrackDefaults(NewSongPrintInfos); }

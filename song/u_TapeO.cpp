@@ -356,6 +356,19 @@ void TTapeSong::SetVolumeOffset(const TInstrLib& lib, int percent)
     }
 }
 
+void TTapeSong::SendVolumesWithOffset(const TInstrLib* lib, int percent)
+{
+    MasterDelta = percent;
+    if (!lib)
+        return;
+    for (const auto& t : Tracks) {
+        if (t->IsUnused())
+            continue;
+        if (const TOutDevice* dev = t->FindDevice(*lib))
+            dev->SendVolume(t->Channel, ApplyPercentOffset(t->GetVolumeAt(*lib, 0), percent));
+    }
+}
+
 void TTapeSong::UpdateMixerValues(const TInstrLib& lib, std::int32_t tick)
 {
     for (const auto& t : Tracks)

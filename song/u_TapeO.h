@@ -302,6 +302,10 @@ public:
     bool ClearSolo(bool alsoGroupMutes);
     void SendAllInstruments(const TInstrLib& lib) const;
     void SetVolumeOffset(const TInstrLib& lib, int percent);
+    // Stores the master volume offset and sends every used track's volume
+    // (its volume at the song start) with the offset applied. Nothing is
+    // sent without a library or for a track whose device it lacks.
+    void SendVolumesWithOffset(const TInstrLib* lib, int percent);
     void UpdateMixerValues(const TInstrLib& lib, std::int32_t tick);
     void CheckTrackInstruments(const TInstrLib& lib);
     void UpdateInstrumentNames(const TInstrLib& lib, int track);
@@ -417,8 +421,10 @@ public:
     // Joins the side part's events back into the part (their ticks moved
     // by side start - part start, each list kept in tick order); the part
     // takes the side's end and adds its bar count; the side part is left
-    // empty; the part's notes are repaired over its range.
-    void ClipPartEvents(TPart& part, TPart& side);
+    // empty; the part's notes are repaired over its range (unless repair is
+    // off: an undo that joins what a split cut apart puts the notes back as
+    // they were).
+    void ClipPartEvents(TPart& part, TPart& side, bool repair = true);
 
     // For songs of the other program: its drum map into the print track of
     // the track in register 0, and the drum names of the notes of the first

@@ -342,7 +342,7 @@ std::unique_ptr<TPart> TTapeSong::SplitPart(TPart& part, std::int32_t tick, cons
     return split;
 }
 
-void TTapeSong::ClipPartEvents(TPart& part, TPart& side)
+void TTapeSong::ClipPartEvents(TPart& part, TPart& side, bool repair)
 {
     const std::int32_t offset = checkedSub(side.StartTick, part.StartTick);
     const std::int32_t bars = checkedAdd(part.TaktNum, side.TaktNum);
@@ -363,5 +363,6 @@ void TTapeSong::ClipPartEvents(TPart& part, TPart& side)
     moveAllInOrder(side.LyricsList, part.LyricsList, offset);
     moveAllInOrder(side.MetaList, part.MetaList, offset);
     // The part's notes are relative to its start: repaired over 0..length.
-    part.NoteList.CleanupChannelNotes(0, 0, length);
+    if (repair)
+        part.NoteList.CleanupChannelNotes(0, 0, length);
 }

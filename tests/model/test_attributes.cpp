@@ -355,5 +355,26 @@ TEST(Attributes, LayoutBows)
     EXPECT_EQ(copies[0]->Owner, &ownerA);
 }
 
+// Merging bar information takes every field the source sets and leaves the
+// target's others.
+TEST(BarInfoMerge, TakesOnlyTheFieldsTheSourceSets)
+{
+    TBarInfoAttribut target, source;
+    target.Info.KeyChange = 2;
+    target.Info.ShowBarNr = 1;
+    target.Info.NewStartBarNr = 7;
+    source.Info.ShowBarNr = 2;
+    source.Info.Taktaufteilung = 3;
+    source.Info.BarEndOpen = 2;
+    MergeBarInfo(target, source);
+    EXPECT_EQ(target.Info.KeyChange, 2);
+    EXPECT_EQ(target.Info.ShowBarNr, 2);
+    EXPECT_EQ(target.Info.NewStartBarNr, 7);
+    EXPECT_EQ(target.Info.Taktaufteilung, 3);
+    EXPECT_EQ(target.Info.BarEndOpen, 2);
+    EXPECT_EQ(target.Info.Pausendarstellung, 0);
+    EXPECT_EQ(source.Info.KeyChange, 0); // the source stays as it was
+}
+
 } // namespace test_attributes
 } // namespace

@@ -41,6 +41,8 @@ TEST(NoteQueries, FindingNotes)
     EXPECT_EQ(l.CountNoteOns(-1, 192, 60), 2);
     EXPECT_TRUE(l.NoteFits(TNoteMsg(60, 1, 0, 100, 91, 0, nullptr)));
     EXPECT_FALSE(l.NoteFits(TNoteMsg(60, 1, 0, 100, 92, 0, nullptr))); // touches the next start
+    EXPECT_FALSE(l.NoteFits(TNoteMsg(60, 1, 0, 40, 10, 0, nullptr)));  // inside the note 0-96
+    EXPECT_FALSE(l.NoteFits(TNoteMsg(60, 1, 0, 200, 50, 0, nullptr))); // inside the note 192-288
     std::int32_t t = 0, off = 0;
     const TMidiMsg* m = l.FindNoteAt(192, 60).On.Msg;
     EXPECT_EQ(l.FindMsgTick(m, t, off), 1);

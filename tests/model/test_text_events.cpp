@@ -463,6 +463,36 @@ TEST(MetaList, ResolutionAndLayoutMarkers)
         EXPECT_NE(e->GetText()[0], '$');
 }
 
+TEST(MetaList, InsertAtTheEndKeepsTheEndWhenTheTickAllows)
+{
+    struct Case {
+        const char* Name;
+        std::int32_t Tick;
+        int Index, Expected;
+    };
+    // The list holds ticks 0, 100, 100.
+    const Case cases[] = {
+        {"the end, same tick as the last", 100, 3, 3},
+        {"the end, later tick", 200, 3, 3},
+        {"the end would break the order", 50, 3, 1},
+        {"beyond the end", 100, 4, 1},
+        {"no index", 100, -1, 1},
+        {"an index inside", 100, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMetaStrCounterColl list;
+        for (auto [tick, text] : {std::pair{0, "a"}, std::pair{100, "b"}, std::pair{100, "c"}}) {
+            int at = list.Count();
+            list.InsertAt(meta(tick, 1, text), at);
+        }
+        int at = c.Index;
+        TMetaStrCounter* e = list.InsertAt(meta(c.Tick, 6, "new"), at);
+        EXPECT_EQ(at, c.Expected);
+        EXPECT_EQ(list.IndexOf(e), c.Expected);
+    }
+}
+
 TEST(MetaList, MarkersAndSearches)
 {
     TMetaStrCounterColl list;

@@ -1,0 +1,300 @@
+// The appliers of the event undo items (declared in u_do_EventUndo.h).
+#include "editing/u_do_EventUndo.h"
+
+#include "editing/u_UndoReplay.h"
+#include "model/u_Part.h"
+#include "song/u_TapeO.h"
+
+namespace {
+
+template <class T>
+T* copyOf(TUndoItem* element)
+{
+    auto* c = dynamic_cast<TUndoCopy<T>*>(element);
+    return c ? c->Item.get() : nullptr;
+}
+
+// The list position a placed copy keeps. A plain copy keeps none: a scratch
+// slot reading -1 stands in, and what is written to it is dropped.
+template <class T>
+int& placeOf(TUndoItem* element)
+{
+    static int none = -1;
+    auto* p = dynamic_cast<TUndoPlacedCopy<T>*>(element);
+    none = -1;
+    return p ? p->Index : none;
+}
+
+// Undo from the last element to the first, redo from the first to the last.
+template <class F>
+void forElements(TUndoBasisObject& item, bool undo, F&& apply)
+{
+    const int n = item.Saved.Count();
+    for (int k = 0; k < n; ++k)
+        apply(item.Saved[undo ? n - 1 - k : k]);
+}
+
+// ---------------------------------------------------------------- notes
+
+void applyNoteElements(TTapeSong& song, TPart& part, std::uint8_t code, TUndoBasisObject& item, bool undo)
+{
+    forElements(item, undo, [&](TUndoItem* element) {
+        if (code == uop::Bow) {
+            if (auto* bow = copyOf<TUndoBogenAttribut>(element))
+                DoSwapNoteBow(song, part, *bow);
+            return;
+        }
+        TNoteMsg* note = copyOf<TNoteMsg>(element);
+        if (!note)
+            return;
+        int& place = placeOf<TNoteMsg>(element);
+        const bool insert = (code == uop::Inserted && !undo) || (code == uop::Deleted && undo);
+        const bool remove = (code == uop::Inserted && undo) || (code == uop::Deleted && !undo);
+        if (insert) {
+            place = DoInsertNote(song, part, *note, place);
+        } else if (remove) {
+            int at = -1;
+            if (DoDeleteNote(song, part, *note, &at))
+                place = at;
+        } else if (code == uop::Changed) {
+            DoExchangeNoteData(song, part, *note);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- controllers
+
+void applyCtrlElement(TTapeSong& song, TUndoNotenObject& item, TPart& part, TUndoItem* element, bool undo)
+{
+    auto* placed = dynamic_cast<TUndoCopy<TCtrlMsg>*>(element);
+    if (!placed || !placed->Item)
+        return;
+    TCtrlMsg& msg = *placed->Item;
+    int& index = placeOf<TCtrlMsg>(element);
+    const bool insert = (msg.Mode == uop::Inserted && !undo) || (msg.Mode == uop::Deleted && undo);
+    const bool remove = (msg.Mode == uop::Inserted && undo) || (msg.Mode == uop::Deleted && !undo);
+    if (insert) {
+        // Keyed by data 1 for every status: the element stands for one
+        // message the song held, which a message of another number at the
+        // tick (a program change pasted beside another) must not block.
+        DoInsertCtrlMsg(song, part, msg, msg.Data1, index);
+    } else if (remove) {
+        int at = -1;
+        if (DoDeleteCtrlMsg(song, part, msg, &at))
+            index = at;
+    } else if (msg.Mode == uop::Changed) {
+        if (msg.Status == 176) {
+            DoChangeCtrlChange(song, item.TrackNr, &part, msg, msg.Data2, false);
+        } else {
+            TCtrlMsg absolute = msg;
+            absolute.Tick = zor::checkedAdd(msg.Tick, part.StartTick);
+            std::uint8_t d1 = msg.Data1, d2 = msg.Data2;
+            if (absolute.Spare1 == 255 || absolute.Spare2 == 255)
+                return;
+            if (DoChangeChannelMsg(song, item.TrackNr, item.PartIndex, d2, d1, msg.Status, absolute.Tick,
+                                   &absolute)) {
+                std::swap(msg.Data1, msg.Spare1);
+                std::swap(msg.Data2, msg.Spare2);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- texts
+
+void applyTextElement(TTapeSong& song, TPart& part, std::uint8_t code, TUndoItem* element, bool undo)
+{
+    if (code == uop::Changed) {
+        auto* change = dynamic_cast<TChangedStrCounter*>(element);
+        if (!change || !change->Event)
+            return;
+        // The song holds the other text now: find the event by it, give it
+        // the saved text and Pos, and keep what it held for the way back.
+        TStrCounter& saved = *change->Event;
+        std::unique_ptr<TStrCounter> key = TStrCounter::CreateCopy(saved);
+        key->Text = change->OldText;
+        auto* placed = dynamic_cast<TPlacedStrChange*>(change);
+        int at = placed ? placed->Index : -1;
+        at = FindPartText(part, *key, at);
+        if (at < 0)
+            return;
+        const std::string nowText = part.LyricsList[at]->Text;
+        const std::int32_t nowPos = part.LyricsList[at]->Pos;
+        if (!DoChangeStrCounter(song, part, *key, saved, &at))
+            return;
+        if (placed)
+            placed->Index = at;
+        change->OldText = saved.Text;
+        saved.Text = nowText;
+        saved.Pos = nowPos;
+        return;
+    }
+    TStrCounter* text = copyOf<TStrCounter>(element);
+    if (!text)
+        return;
+    int& index = placeOf<TStrCounter>(element);
+    const bool insert = (code == uop::Inserted && !undo) || (code == uop::Deleted && undo);
+    const bool remove = (code == uop::Inserted && undo) || (code == uop::Deleted && !undo);
+    if (insert) {
+        DoInsertStrCounter(song, part, *text, index);
+    } else if (remove) {
+        int at = index;
+        if (DoDeleteStrCounter(song, part, *text, &at))
+            index = at;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- appliers
+
+std::uint32_t DoNotenUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
+{
+    TPart* part = UndoItemPart(song, item.TrackNr, item.PartIndex);
+    if (!part)
+        return eventredraw::Notes;
+    if (item.Code != uop::Container) {
+        applyNoteElements(song, *part, item.Code, item, undo);
+        return eventredraw::Notes;
+    }
+    const int n = item.Saved.Count();
+    for (int k = 0; k < n; ++k) {
+        auto* sub = dynamic_cast<TUndoBasisObject*>(item.Saved[undo ? n - 1 - k : k]);
+        if (sub)
+            applyNoteElements(song, *part, sub->Code, *sub, undo);
+    }
+    return eventredraw::Notes;
+}
+
+std::uint32_t DoCtrlMsgUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
+{
+    TPart* part = UndoItemPart(song, item.TrackNr, item.PartIndex);
+    if (!part)
+        return eventredraw::Events;
+    forElements(item, undo, [&](TUndoItem* element) { applyCtrlElement(song, item, *part, element, undo); });
+    return eventredraw::Events;
+}
+
+std::uint32_t DoNoUndo(TTapeSong&, TUndoNotenObject&, bool) { return redraw::Nothing; }
+
+std::uint32_t DoStrCounterUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
+{
+    TPart* part = UndoItemPart(song, item.TrackNr, item.PartIndex);
+    if (!part)
+        return eventredraw::Events;
+    forElements(item, undo, [&](TUndoItem* element) { applyTextElement(song, *part, item.Code, element, undo); });
+    return eventredraw::Events;
+}
+
+std::uint32_t DoGraficCharUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
+{
+    TPart* part = UndoItemPart(song, item.TrackNr, item.PartIndex);
+    if (!part)
+        return eventredraw::Events;
+    int op = item.Code;
+    if (item.Code == uop::ScoreSymbol) {
+        op = item.SubKind == uop::SymbolInserted  ? uop::Inserted
+             : item.SubKind == uop::SymbolDeleted ? uop::Deleted
+             : item.SubKind == uop::SymbolChanged ? uop::Changed
+                                                  : -1;
+    } else if (item.Code == uop::Changed) {
+        op = -1; // a change comes only as a score record's symbol item
+    }
+    forElements(item, undo, [&](TUndoItem* element) {
+        TGraficCharCounter* symbol = copyOf<TGraficCharCounter>(element);
+        if (!symbol)
+            return;
+        int& index = placeOf<TGraficCharCounter>(element);
+        const bool insert = (op == uop::Inserted && !undo) || (op == uop::Deleted && undo);
+        const bool remove = (op == uop::Inserted && undo) || (op == uop::Deleted && !undo);
+        if (insert) {
+            DoInsertGraficChar(song, part->GraficList, *symbol, index);
+        } else if (remove) {
+            int at = index;
+            if (DoDeleteGraficChar(song, part->GraficList, *symbol, &at))
+                index = at;
+        } else if (op == uop::Changed) {
+            DoChangeGraficChar(song, part->GraficList, *symbol);
+        }
+    });
+    return eventredraw::Events;
+}
+
+std::uint32_t DoMetaStrUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
+{
+    TPart* part = UndoItemPart(song, item.TrackNr, item.PartIndex);
+    if (!part)
+        return eventredraw::Metas;
+    if (item.Code == uop::Changed) {
+        // Pairs (old event, new event); undo the last pair first.
+        const int pairs = item.Saved.Count() / 2;
+        for (int k = 0; k < pairs; ++k) {
+            const int i = 2 * (undo ? pairs - 1 - k : k);
+            TMetaStrCounter* oldEvent = copyOf<TMetaStrCounter>(item.Saved[i]);
+            TMetaStrCounter* newEvent = copyOf<TMetaStrCounter>(item.Saved[i + 1]);
+            if (!oldEvent || !newEvent)
+                continue;
+            int& index = placeOf<TMetaStrCounter>(item.Saved[i]);
+            int at = index;
+            if (undo ? DoChangeMetaStr(song, *part, *newEvent, *oldEvent, &at)
+                     : DoChangeMetaStr(song, *part, *oldEvent, *newEvent, &at))
+                index = at;
+        }
+        return eventredraw::Metas;
+    }
+    forElements(item, undo, [&](TUndoItem* element) {
+        TMetaStrCounter* meta = copyOf<TMetaStrCounter>(element);
+        if (!meta)
+            return;
+        int& index = placeOf<TMetaStrCounter>(element);
+        const bool insert = (item.Code == uop::Inserted && !undo) || (item.Code == uop::Deleted && undo);
+        const bool remove = (item.Code == uop::Inserted && undo) || (item.Code == uop::Deleted && !undo);
+        if (insert) {
+            DoInsertMetaStr(song, *part, *meta, index);
+        } else if (remove) {
+            int at = index;
+            if (DoDeleteMetaStr(song, *part, *meta, &at))
+                index = at;
+        }
+    });
+    return eventredraw::Metas;
+}
+
+std::uint32_t DoSysexUndo(TTapeSong& song, TUndoNotenObject& item, bool undo)
+{
+    TPart* part = UndoItemPart(song, item.TrackNr, item.PartIndex);
+    forElements(item, undo, [&](TUndoItem* saved) {
+        auto* element = dynamic_cast<TUndoSysexMsg*>(saved);
+        if (!element || !element->Event)
+            return;
+        const bool insert = (item.Code == uop::Inserted && !undo) || (item.Code == uop::Deleted && undo);
+        const bool remove = (item.Code == uop::Inserted && undo) || (item.Code == uop::Deleted && !undo);
+        if (insert) {
+            DoInsertSysex(song, part, *element->Event, element->Tick);
+        } else if (remove) {
+            int at = element->Tick;
+            if (DoDeleteSysex(song, part, *element->Event, &at))
+                element->Tick = at;
+        } else if (item.Code == uop::Changed) {
+            DoSwapSysex(song, part, *element, element->Tick);
+        }
+    });
+    return eventredraw::Events;
+}
+
+void RegisterEventUndoAppliers()
+{
+    auto wrap = [](std::uint32_t (*apply)(TTapeSong&, TUndoNotenObject&, bool)) {
+        return [apply](TUndoApplyArgs& a) -> std::uint32_t {
+            auto* item = dynamic_cast<TUndoNotenObject*>(&a.Item);
+            return item ? apply(a.Song, *item, a.Undo) : redraw::Nothing;
+        };
+    };
+    RegisterUndoApplier(ukind::Notes, wrap(DoNotenUndo));
+    RegisterUndoApplier(ukind::Ctrls, wrap(DoCtrlMsgUndo));
+    RegisterUndoApplier(ukind::NoUndo, wrap(DoNoUndo));
+    RegisterUndoApplier(ukind::Texts, wrap(DoStrCounterUndo));
+    RegisterUndoApplier(ukind::Symbols, wrap(DoGraficCharUndo));
+    RegisterUndoApplier(ukind::Metas, wrap(DoMetaStrUndo));
+    RegisterUndoApplier(ukind::Sysex, wrap(DoSysexUndo));
+}

@@ -1,0 +1,293 @@
+// The replay of global items by sub-kind.
+#include "editing/u_do_GlobalUndo.h"
+
+#include <utility>
+#include <vector>
+
+#include "editing/u_UndoReplay.h"
+#include "model/u_Counter.h"
+#include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
+#include "model/u_Tonart.h"
+#include "song/u_TapeO.h"
+
+namespace {
+
+template <class T>
+T* savedAs(TUndoItem* item)
+{
+    return dynamic_cast<T*>(item);
+}
+
+using TKeyCopy = TUndoCopy<TTonartObj>;
+using TTextCopy = TUndoCopy<TStrCounter>;
+using TMetaCopy = TUndoCopy<TMetaStrCounter>;
+
+void setKeys(TTapeSong& song, TUndoBasisObject& item, bool set)
+{
+    for (const auto& s : item.Saved)
+        if (auto* k = savedAs<TKeyCopy>(s.get()); k && k->Item) {
+            if (set)
+                GlobalAction_PutKeyBack(song, *k->Item);
+            else
+                GlobalAction_DeleteKey(song, *k->Item);
+        }
+}
+
+void setTempi(TTapeSong& song, TUndoBasisObject& item, bool insert)
+{
+    for (const auto& s : item.Saved)
+        if (auto* g = savedAs<TGlobalObj>(s.get())) {
+            if (insert)
+                GlobalAction_InsertTempo(song, g->First, g->Third);
+            else
+                GlobalAction_DeleteTempoAt(song, g->First);
+        }
+}
+
+// Deleting walks the saved entries first to last and notes each one's rank
+// among the entries of its tick; inserting walks them last to first and
+// puts each back at its rank, so the list comes back in its order.
+void setTexts(TTapeSong& song, TUndoBasisObject& item, bool insert, bool lyrics)
+{
+    const int n = item.Saved.Count();
+    for (int j = 0; j < n; ++j) {
+        const int i = insert ? n - 1 - j : j;
+        auto* t = savedAs<TTextCopy>(item.Saved[i]);
+        if (!t || !t->Item)
+            continue;
+        auto* ranked = dynamic_cast<TSavedTextEntry*>(t);
+        if (insert) {
+            const int rank = ranked ? ranked->Rank : -1;
+            if (lyrics)
+                GlobalAction_AddLyric(song, *t->Item, rank);
+            else
+                GlobalAction_AddChord(song, *t->Item, rank);
+        } else {
+            const int hint = ranked ? ranked->Rank : -1;
+            const int rank = lyrics ? GlobalAction_DeleteLyric(song, *t->Item, hint)
+                                    : GlobalAction_DeleteChord(song, *t->Item, hint);
+            if (ranked)
+                ranked->Rank = rank;
+        }
+    }
+}
+
+void swapTexts(TTapeSong& song, TUndoBasisObject& item, bool lyrics)
+{
+    TStrCounterColl& list = lyrics ? song.KaraokeList : song.ChordList;
+    for (const auto& s : item.Saved)
+        if (auto* c = savedAs<TChangedStrCounter>(s.get()))
+            GlobalAction_SwapSavedText(song, list, *c, lyrics);
+}
+
+// The whole chord list and the saved copies change places.
+void exchangeChordList(TTapeSong& song, TUndoBasisObject& item)
+{
+    std::vector<std::unique_ptr<TUndoItem>> saved;
+    for (auto& s : item.Saved.Raw())
+        saved.push_back(std::move(s));
+    item.Saved.ClearAndFree();
+    TStrCounterColl& list = song.ChordList;
+    for (int i = 0; i < list.Count(); ++i)
+        item.Saved.Add(std::make_unique<TTextCopy>(list.PutItem(i, nullptr)));
+    list.ClearAndFree();
+    for (auto& s : saved)
+        if (auto* t = savedAs<TTextCopy>(s.get()); t && t->Item)
+            list.Add(std::move(t->Item));
+    song.Modified = true;
+}
+
+void setMetas(TTapeSong& song, TUndoGlobalObject& item, bool insert)
+{
+    for (const auto& s : item.Saved)
+        if (auto* m = savedAs<TMetaCopy>(s.get()); m && m->Item) {
+            if (insert) {
+                item.Value = GlobalAction_AddMetaText(song, *m->Item, item.Value);
+            } else {
+                int hint = item.Value;
+                GlobalAction_FindMetaText(song, *m->Item, hint);
+                item.Value = hint;
+            }
+        }
+}
+
+void changeMeta(TTapeSong& song, TUndoGlobalObject& item)
+{
+    std::vector<TMetaCopy*> two;
+    for (const auto& s : item.Saved)
+        if (auto* m = savedAs<TMetaCopy>(s.get()); m && m->Item)
+            two.push_back(m);
+    if (two.size() != 2)
+        return;
+    int at = -1;
+    if (GlobalAction_ChangeMetaText(song, *two[1]->Item, *two[0]->Item, item.Value, &at))
+        item.Value = at;
+    std::swap(two[0]->Item, two[1]->Item);
+}
+
+// Key codes of the saved entries and of the song's entries at their ticks
+// change places; the saved semitones are negated.
+void exchangeTransposedKeys(TTapeSong& song, TUndoBasisObject& item)
+{
+    TGlobalObj* range = nullptr;
+    bool codes = false;
+    for (const auto& s : item.Saved) {
+        if (auto* g = savedAs<TGlobalObj>(s.get()); g && !range)
+            range = g;
+        if (auto* k = savedAs<TKeyCopy>(s.get()); k && k->Item) {
+            codes = true;
+            const int i = song.TuneList.IndexOfTick(*k->Item);
+            if (i >= 0)
+                std::swap(song.TuneList[i]->Tonart, k->Item->Tonart);
+        }
+    }
+    if (!range)
+        return;
+    if (!codes)
+        song.TuneList.TransposeRange(-range->Third, range->First, range->Second);
+    song.Modified = true;
+    range->Third = -range->Third;
+    range->Fourth = range->Third;
+}
+
+void negateSemitones(TUndoBasisObject& item)
+{
+    for (const auto& s : item.Saved)
+        if (auto* g = savedAs<TGlobalObj>(s.get())) {
+            g->Third = -g->Third;
+            g->Fourth = g->Third;
+            return;
+        }
+}
+
+std::uint32_t applyGroup(TTapeSong& song, TUndoBasisObject& item, bool undo)
+{
+    const int n = item.Saved.Count();
+    for (int j = 0; j < n; ++j) {
+        const int i = undo ? n - 1 - j : j;
+        if (auto* nested = savedAs<TUndoBasisObject>(item.Saved[i]))
+            GlobalAction_ApplyUndoItem(song, *nested, false, undo);
+    }
+    return 0x78;
+}
+
+} // namespace
+
+std::uint32_t GlobalAction_ApplyUndoItem(TTapeSong& song, TUndoBasisObject& item, bool playing, bool undo)
+{
+    (void)playing;
+    auto* global = dynamic_cast<TUndoGlobalObject*>(&item);
+    switch (item.Code) {
+    case gsub::KeysInserted:
+        setKeys(song, item, !undo);
+        return 0x4078;
+    case gsub::KeysDeleted:
+        setKeys(song, item, undo);
+        return 0x4078;
+    case gsub::KeyChanged:
+        for (const auto& s : item.Saved)
+            if (auto* k = savedAs<TKeyCopy>(s.get()); k && k->Item)
+                GlobalAction_SwapKeyAt(song, k->Item->BarNr, k->Item->Tick, k->Item->Tonart);
+        return 0x4030;
+    case gsub::KeysTransposed:
+        exchangeTransposedKeys(song, item);
+        return 0x4010;
+    case gsub::TempoInserted:
+        setTempi(song, item, !undo);
+        return 0x78;
+    case gsub::TempoDeleted:
+        setTempi(song, item, undo);
+        return 0x78;
+    case gsub::TempoChanged:
+        for (const auto& s : item.Saved)
+            if (auto* g = savedAs<TGlobalObj>(s.get()))
+                GlobalAction_SwapTempoAt(song, g->First, g->Third);
+        return 0x78;
+    case gsub::TempoMoved:
+    case gsub::TempoRangeReplaced:
+        return applyGroup(song, item, undo);
+    case gsub::ChordListReplaced:
+        exchangeChordList(song, item);
+        return 0x70;
+    case gsub::ChordsInserted:
+        setTexts(song, item, !undo, false);
+        return 0x70;
+    case gsub::ChordsDeleted:
+        setTexts(song, item, undo, false);
+        return 0x70;
+    case gsub::ChordChanged:
+        swapTexts(song, item, false);
+        return 0x70;
+    case gsub::ChordsTransposed:
+        swapTexts(song, item, false);
+        negateSemitones(item);
+        return 0x70;
+    case gsub::LyricsInserted:
+        setTexts(song, item, !undo, true);
+        return 0x70;
+    case gsub::LyricsDeleted:
+        setTexts(song, item, undo, true);
+        return 0x70;
+    case gsub::LyricChanged:
+        swapTexts(song, item, true);
+        return 0x70;
+    case gsub::MetaInserted:
+        if (global)
+            setMetas(song, *global, !undo);
+        return 0x78;
+    case gsub::MetaDeleted:
+        if (global)
+            setMetas(song, *global, undo);
+        return 0x78;
+    case gsub::MetaChanged:
+        if (global)
+            changeMeta(song, *global);
+        return 0x78;
+    case gsub::MeterInserted:
+    case gsub::MeterDeleted:
+    case gsub::MeterMoved: {
+        auto* m = dynamic_cast<TUndoTaktartObject*>(&item);
+        if (!m)
+            return redraw::Nothing;
+        if (item.Code == gsub::MeterMoved) {
+            if (undo)
+                GlobalAction_MoveMeterField(song, m->Tick2, m->Tick);
+            else
+                GlobalAction_MoveMeterField(song, m->Tick, m->Tick2);
+        } else if ((item.Code == gsub::MeterInserted) == undo) {
+            GlobalAction_DeleteMeterField(song, m->Tick);
+        } else {
+            GlobalAction_InsertMeterField(song, m->Tick, MakeMeterStyle(m->Numerator, m->Denominator));
+        }
+        return 0x2118;
+    }
+    case gsub::MasterVolume:
+        for (const auto& s : item.Saved)
+            if (auto* g = savedAs<TGlobalObj>(s.get()))
+                GlobalAction_SwapMasterVolume(song, g->Third);
+        return 0x138;
+    case gsub::AllaBreve:
+        for (const auto& s : item.Saved)
+            if (auto* g = savedAs<TGlobalObj>(s.get()))
+                GlobalAction_SwapAllaBreve(song, g->First, g->Second, g->Third);
+        return 0x178;
+    case gsub::OpeningMeterStyle:
+        for (const auto& s : item.Saved)
+            if (auto* g = savedAs<TGlobalObj>(s.get()))
+                GlobalAction_SwapOpeningMeterStyle(song, g->First, g->Second);
+        return 0x100138;
+    default:
+        // Bars and time inserted or deleted (28-31) are replayed by the time
+        // actions once they exist; until then, as every unknown sub-kind,
+        // nothing changes.
+        return redraw::Nothing;
+    }
+}
+
+void RegisterGlobalUndoAppliers()
+{
+    RegisterUndoApplier(ukind::Global, [](TUndoApplyArgs& a) -> std::uint32_t {
+        return GlobalAction_ApplyUndoItem(a.Song, a.Item, a.Playing, a.Undo);
+    });
+}

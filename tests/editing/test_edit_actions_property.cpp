@@ -1,0 +1,719 @@
+// Seeded runs of random edit actions on the fixture song: every action's
+// record is kept; undoing and redoing them, in order and interleaved at
+// random, must give back the song's binary form of each step byte for byte.
+// The seed (and the actions run) are printed on failure.
+//
+// TESSIL_EDIT_SEEDS (count of seeds, from TESSIL_EDIT_FIRST_SEED) and
+// TESSIL_EDIT_STEPS (actions per run) make longer runs; see
+// bench/README.md.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+#include "Zor_Lib/u_global.h"
+#include "edit_fixture_song.h"
+#include "editing/u_UndoReplay.h"
+#include "editing/u_do_CtrlAction.h"
+#include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalAction.h"
+#include "editing/u_do_GlobalUndo.h"
+#include "editing/u_do_NoteAction.h"
+#include "editing/u_do_PartTrackAction.h"
+#include "editing/u_do_TextAction.h"
+
+namespace {
+namespace test_edit_actions_property {
+
+using namespace edittest;
+
+namespace {
+
+using TRecord = std::unique_ptr<TUndoBasisObject>;
+
+// What an action gets: the song and the run's random source.
+struct TActionContext {
+    TTapeSong& Song;
+    std::mt19937& Rng;
+    int Serial = 0; // numbers the pasted karaoke texts
+
+    int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Rng() % static_cast<unsigned>(n)); }
+    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
+    bool Coin() { return Below(2) == 0; }
+    std::int32_t Quarter() const { return Song.ppQTickerRes; }
+
+    // A used track with a part: track number and part index (0 when none).
+    int Track(int& partIndex)
+    {
+        static const int used[] = {2, 3, 4, 5};
+        for (int tries = 0; tries < 8; ++tries) {
+            const int t = used[Below(4)];
+            const int n = Song.Track(t).Parts.Count();
+            if (n > 0) {
+                partIndex = Below(n);
+                return t;
+            }
+        }
+        partIndex = -1;
+        return 0;
+    }
+    std::int32_t PartLength(const TPart& p) const { return p.EndTick - p.StartTick + 1; }
+
+    // The part's notes as the note actions take them.
+    std::vector<TNoteMsg> Notes(const TPart& p)
+    {
+        std::vector<TNoteMsg> out;
+        for (const auto& e : p.NoteList)
+            for (const TMidiMsg& m : e->Messages) {
+                TNoteMsg n;
+                if (GetMsgKind(m) == 144 && ReadStoredNote(p, e->Tick, m.Data1, n))
+                    out.push_back(std::move(n));
+            }
+        return out;
+    }
+    // A few of the part's notes (none when it has none).
+    std::unique_ptr<TNoteMsgList> SomeNotes(const TPart& p, int most)
+    {
+        std::vector<TNoteMsg> all = Notes(p);
+        auto list = std::make_unique<TNoteMsgList>();
+        for (int i = 0, n = Between(1, most); i < n && !all.empty(); ++i)
+            list->Add(std::make_unique<TNoteMsg>(all[static_cast<std::size_t>(Below(static_cast<int>(all.size())))]));
+        return list;
+    }
+    std::vector<TCtrlMsg> Ctrls(const TPart& p)
+    {
+        std::vector<TCtrlMsg> out;
+        for (const auto& e : p.CtrlList)
+            for (const TMidiMsg& m : e->Messages)
+                out.emplace_back(m.Status, m.Data1, m.Data2, 255, 255, e->Tick, 0);
+        return out;
+    }
+    TCtrlMsg NewCtrl(std::int32_t tick)
+    {
+        static const std::uint8_t statuses[] = {176, 176, 176, 192, 224, 208, 160};
+        const std::uint8_t s = statuses[Below(7)];
+        const auto d1 = static_cast<std::uint8_t>(s == 176 ? (Coin() ? 7 : Between(0, 127)) : Between(0, 127));
+        return TCtrlMsg(s, d1, static_cast<std::uint8_t>(Between(0, 127)), 255, 255, tick, 0);
+    }
+    TStrCounter NewText(std::int32_t tick)
+    {
+        static const char* words[] = {"la", "Lied-", "oh", "\r", "Sonne", "mit @F1114Arial"};
+        TStrCounter t(tick, words[Below(6)], Below(3) * 10, Below(2) * 5, static_cast<std::uint8_t>(Below(2)));
+        t.Code = Below(4);
+        return t;
+    }
+};
+
+using TAction = std::function<TRecord(TActionContext&)>;
+struct TNamedAction {
+    const char* Name;
+    TAction Run;
+};
+
+// The items of a record, for the failure message.
+std::string describe(const TUndoBasisObject& r)
+{
+    std::string out;
+    for (int i = 0; i < r.Saved.Count(); ++i) {
+        const auto* item = dynamic_cast<const TUndoBasisObject*>(r.Saved[i]);
+        if (!item)
+            continue;
+        out += " {kind " + std::to_string(item->Kind) + " code " + std::to_string(item->Code);
+        if (const auto* n = dynamic_cast<const TUndoNotenObject*>(item))
+            out += " track " + std::to_string(n->TrackNr) + " part " + std::to_string(n->PartIndex);
+        for (int k = 0; k < item->Saved.Count(); ++k)
+            if (const auto* c = dynamic_cast<const TUndoCopy<TNoteMsg>*>(item->Saved[k]))
+                out += " note " + std::to_string(c->Item->Key) + "@" + std::to_string(c->Item->Start) + "+" +
+                       std::to_string(c->Item->Second);
+        out += "}";
+    }
+    return out;
+}
+
+TRecord wrap(std::unique_ptr<TUndoBasisObject> item)
+{
+    if (!item)
+        return nullptr;
+    auto r = std::make_unique<TUndoBasisObject>(13310, 0, ukind::Compound);
+    r->Saved.Add(std::move(item));
+    return r;
+}
+
+// ---------------------------------------------------------------- the actions
+
+const std::vector<TNamedAction>& actionTable()
+{
+    static const std::vector<TNamedAction> table = {
+        {"insert notes",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             auto notes = std::make_unique<TNoteMsgList>();
+             for (int i = 0, n = c.Between(1, 3); i < n; ++i) {
+                 // Now and then one that reaches past the part's end.
+                 const std::int32_t len = c.Between(1, 2 * c.Quarter());
+                 const std::int32_t start =
+                     c.Below(6) == 0 ? std::max(0, c.PartLength(*p) - len / 2) : c.Below(c.PartLength(*p));
+                 notes->Add(std::make_unique<TNoteMsg>(static_cast<std::uint8_t>(c.Between(30, 90)),
+                                                       static_cast<std::uint8_t>(c.Between(1, 127)), 0, start, len, 0,
+                                                       nullptr));
+             }
+             return BuildNoteListUndo(c.Song, 1, 0, notes, p, t);
+         }},
+        {"delete notes",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             auto notes = c.SomeNotes(*p, 3);
+             return BuildNoteListUndo(c.Song, 2, 0, notes, p, t);
+         }},
+        {"change notes",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             auto notes = c.SomeNotes(*p, 3);
+             for (auto& n : *notes) {
+                 n->Velocity = static_cast<std::uint8_t>(c.Between(1, 127));
+                 if (c.Coin()) {
+                     if (!n->Attributes)
+                         n->Attributes = std::make_unique<TAttributeList>();
+                     n->Attributes->SetArtik(0, c.Between(1, 9));
+                 }
+             }
+             return BuildNoteListUndo(c.Song, 3, 0, notes, p, t);
+         }},
+        {"delete the note at",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             std::vector<TNoteMsg> all = c.Notes(*p);
+             if (all.empty())
+                 return nullptr;
+             const TNoteMsg& n = all[static_cast<std::size_t>(c.Below(static_cast<int>(all.size())))];
+             return wrap(DoDeleteNoteAt(c.Song, t, n.Key, p->StartTick + n.Start + c.Below(2), pi));
+         }},
+        {"delete the notes of a range",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             return wrap(DeleteRangeNotes(c.Song, t, *p, c.Between(1, 4 * c.Quarter()),
+                                          p->StartTick + c.Below(c.PartLength(*p))));
+         }},
+        {"split the notes at a tick",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TRecord r;
+             BuildPartNotesUndo(r, c.Song, t, c.Below(c.PartLength(*c.Song.GetPart(t, pi))), *c.Song.GetPart(t, pi));
+             return r;
+         }},
+        {"paste a clip's notes, controllers, texts and SysEx",
+         [](TActionContext& c) -> TRecord {
+             int from = 0, to = 0;
+             const int ts = c.Track(from);
+             const int tt = c.Track(to);
+             if (!ts || !tt)
+                 return nullptr;
+             TPart* src = c.Song.GetPart(ts, from);
+             TPart* dst = c.Song.GetPart(tt, to);
+             TPartClip clip;
+             src->CopyRangeToClip(c.Below(c.PartLength(*src)), c.Between(1, 8 * c.Quarter()), false, clip);
+             const std::int32_t target = dst->StartTick + c.Below(c.PartLength(*dst));
+             TRecord r;
+             PasteClipNotes(r, c.Song, tt, target, clip, *dst);
+             PasteClipCtrls(r, c.Song, tt, target, clip, *dst);
+             PasteClipTexts(r, c.Song, tt, c.Between(-1, 2), target, clip, *dst);
+             PasteClipSysex(r, c.Song, tt, target, clip, *dst);
+             return r;
+         }},
+        {"clear the links of a note",
+         [](TActionContext& c) -> TRecord {
+             TPart* p = c.Song.GetPart(3, 0);
+             if (!p)
+                 return nullptr;
+             auto r = std::make_unique<TUndoBasisObject>(13310, 0, ukind::Compound);
+             for (const TNoteMsg& n : c.Notes(*p))
+                 if (n.Attributes && c.Coin())
+                     DoClearNoteLink(*r, c.Song, 0, n.Key, n.Start, 0, 3);
+             return r;
+         }},
+        {"edit controllers",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             std::vector<TCtrlMsg> have = c.Ctrls(*p);
+             const int op = c.Between(1, 4);
+             TCtrlRequests requests;
+             auto existing = [&]() -> TCtrlMsg {
+                 return have.empty() ? c.NewCtrl(c.Below(c.PartLength(*p)))
+                                     : have[static_cast<std::size_t>(c.Below(static_cast<int>(have.size())))];
+             };
+             for (int i = 0, n = c.Between(1, 3); i < n; ++i) {
+                 TCtrlMsg r = op == 1 ? c.NewCtrl(c.Below(c.PartLength(*p))) : existing();
+                 if (op == 3) {
+                     r.Spare1 = r.Data1;
+                     r.Spare2 = r.Data2;
+                     if (r.Status == 176 && c.Coin())
+                         r.Spare1 = 255, r.Spare2 = 255;
+                     r.Data2 = static_cast<std::uint8_t>(c.Between(0, 127));
+                     if (r.Status != 176)
+                         r.Data1 = static_cast<std::uint8_t>(c.Between(0, 127));
+                 }
+                 r.Mode = static_cast<std::uint8_t>(op == 4 ? 2 : op);
+                 requests.Add(std::make_unique<TCtrlMsg>(r));
+                 if (op == 4) {
+                     r.Mode = 1;
+                     r.Tick = c.Below(c.PartLength(*p));
+                     requests.Add(std::make_unique<TCtrlMsg>(r));
+                 }
+             }
+             return BuildCtrlEditUndo(c.Song, c.Coin() ? 0 : 11, op, requests, c.Coin(), *p, t);
+         }},
+        {"delete the controllers of a range",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             return wrap(DeleteRangeCtrls(c.Song, t, *p, c.Between(0, 4 * c.Quarter()),
+                                          p->StartTick + c.Below(c.PartLength(*p))));
+         }},
+        {"controller function",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             std::vector<std::unique_ptr<TTrackCtrlRequests>> lists;
+             auto l = std::make_unique<TTrackCtrlRequests>();
+             l->Track = t;
+             const std::int32_t start = c.Below(8 * 4 * c.Quarter());
+             for (int i = 0, n = c.Between(1, 5); i < n; ++i)
+                 l->Requests.Add(std::make_unique<TCtrlMsg>(176, 7, static_cast<std::uint8_t>(c.Between(0, 127)), 255,
+                                                            255, start + i * c.Quarter(), 1));
+             lists.push_back(std::move(l));
+             return BuildCtrlFunctionUndo(c.Song, lists);
+         }},
+        {"change a controller value",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             auto r = std::make_unique<TUndoBasisObject>(13340, 0, ukind::Compound);
+             for (const TCtrlMsg& m : c.Ctrls(*p))
+                 if (m.Status == 176 && c.Coin())
+                     DoChangeCtrlValue(*r, c.Song, t, c.Between(0, 127), m.Data2, m.Data1, 176, m.Tick, pi, *p);
+             return r;
+         }},
+        {"edit texts",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             const int op = c.Between(1, 4);
+             const TStrCounter fresh = c.NewText(c.Below(c.PartLength(*p)));
+             const TStrCounter* old = p->LyricsList.Empty() ? nullptr : p->LyricsList[c.Below(p->LyricsList.Count())];
+             if (op == 1)
+                 return wrap(BuildPartTextUndo(c.Song, 1, t, nullptr, fresh, pi));
+             if (!old)
+                 return nullptr;
+             const auto stored = TStrCounter::CreateCopy(*old);
+             if (op == 2)
+                 return wrap(BuildPartTextUndo(c.Song, 2, t, nullptr, *stored, pi));
+             if (op == 3)
+                 return wrap(BuildPartTextUndo(c.Song, 3, t, &fresh, *stored, pi));
+             return BuildReplaceTextUndo(c.Song, t, pi, fresh, *stored);
+         }},
+        {"delete the texts of a range",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             return wrap(DeleteRangeTexts(c.Song, t, *p, c.Between(-1, 2), c.Between(1, 4 * c.Quarter()),
+                                          p->StartTick + c.Below(c.PartLength(*p))));
+         }},
+        {"edit meta texts",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             const int op = c.Between(1, 4);
+             const TMetaStrCounter fresh =
+                 FixtureMeta(c.Below(c.PartLength(*p)), static_cast<std::uint8_t>(c.Between(1, 7)), c.Coin() ? "A" : "Bb");
+             if (op == 1)
+                 return BuildMetaTextUndo(c.Song, 1, t, nullptr, fresh, *p);
+             if (p->MetaList.Empty())
+                 return nullptr;
+             const TMetaStrCounter old = *p->MetaList[c.Below(p->MetaList.Count())];
+             TMetaStrCounter changed = fresh;
+             changed.Tick = op == 3 ? old.Tick : fresh.Tick;
+             return BuildMetaTextUndo(c.Song, op, t, &changed, old, *p);
+         }},
+        {"edit SysEx",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             int t = c.Track(pi);
+             TPart* p = t && c.Coin() ? c.Song.GetPart(t, pi) : nullptr;
+             if (!p)
+                 t = -1;
+             TSysexCounterColl& list = p ? p->SysexList : c.Song.SysExColl;
+             const int op = c.Between(1, 4);
+             auto fresh = std::make_unique<TSysexCounter>(
+                 c.Below(4 * c.Quarter()), FixtureSysex({static_cast<std::uint8_t>(c.Between(0, 127)), 0x01, 0xF7}));
+             if (op == 1)
+                 return BuildSysexUndo(c.Song, 1, 0, 0, std::move(fresh), p, t);
+             if (list.Empty())
+                 return nullptr;
+             const int index = c.Below(list.Count());
+             if (op == 2)
+                 return BuildSysexUndo(c.Song, 2, 0, index, std::make_unique<TSysexCounter>(*list[index]), p, t);
+             if (op == 3)
+                 fresh->Tick = list[index]->Tick; // an exchange in place keeps the list in tick order
+             return BuildSysexUndo(c.Song, op, 0, index, std::move(fresh), p, t);
+         }},
+        {"delete the SysEx of a range",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             return wrap(DeleteRangeSysex(c.Song, t, *p, c.Between(1, 4 * c.Quarter()),
+                                          p->StartTick + c.Below(c.PartLength(*p))));
+         }},
+        {"lyric marks and pasted karaoke texts",
+         [](TActionContext& c) -> TRecord {
+             if (c.Coin()) {
+                 std::vector<const TStrCounter*> entries;
+                 for (const auto& e : c.Song.KaraokeList)
+                     if (c.Coin())
+                         entries.push_back(e.get());
+                 return BuildLyricFlagUndo(c.Song, entries, c.Between(0, 1));
+             }
+             // The same texts again and again: equal entries at one tick.
+             TTapeClip clip(SongTrackCount);
+             clip.Texts1.AddText(0, c.Below(3), 0, "Hei-");
+             clip.Texts1.AddText(c.Below(c.Quarter()), 0, 0, "ja");
+             TRecord r;
+             PasteKaraokeTexts(r, c.Song, c.Below(8 * c.Quarter()), clip);
+             return r;
+         }},
+        // ---- song-wide lists and settings
+        {"edit the tempo",
+         [](TActionContext& c) -> TRecord {
+             std::vector<std::int32_t> ticks;
+             for (const auto& e : c.Song.GlobalCtrlColl)
+                 for (const TMidiMsg& m : e->Messages)
+                     if (m.Status == 16)
+                         ticks.push_back(e->Tick);
+             const int code = c.Between(1, 5);
+             const std::int32_t any = c.Below(16 * 4 * c.Quarter());
+             const std::int32_t tick =
+                 code == 1 || ticks.empty() ? any : ticks[static_cast<std::size_t>(c.Below(static_cast<int>(ticks.size())))];
+             const std::int32_t tempo = c.Between(40, 200);
+             if (code == 5)
+                 return wrap(GlobalAction_DeleteTempoRange(c.Song, any, any + c.Below(8 * c.Quarter())));
+             return GlobalAction_EditTempo(c.Song, code, tick, tempo, c.Below(16 * 4 * c.Quarter()), tempo);
+         }},
+        {"edit the keys",
+         [](TActionContext& c) -> TRecord {
+             TTonartListe& keys = c.Song.TuneList;
+             const auto key = static_cast<std::uint8_t>(c.Below(16));
+             const int bar = c.Between(1, 16);
+             const std::int32_t tick = c.Song.TaktArtList->BarToTick(bar);
+             switch (c.Below(4)) {
+             case 0:
+                 return GlobalAction_ChangeKeyAt(c.Song, bar, c.Coin() ? -1 : tick, key);
+             case 1:
+                 return GlobalAction_EditKey(c.Song, 1, TTonartObj(bar, tick, key), key, tick, bar);
+             case 2: {
+                 if (keys.Count() < 2)
+                     return nullptr;
+                 const TTonartObj& entry = *keys[c.Between(1, keys.Count() - 1)];
+                 return GlobalAction_ChangeExistingKey(c.Song, entry.BarNr, entry.Tick, key);
+             }
+             default: {
+                 if (keys.Count() < 2)
+                     return nullptr;
+                 const TTonartObj entry = *keys[c.Between(1, keys.Count() - 1)];
+                 return GlobalAction_EditKey(c.Song, c.Coin() ? 2 : 4, entry, key, tick, bar);
+             }
+             }
+         }},
+        {"transpose the song",
+         [](TActionContext& c) -> TRecord {
+             const int semitones = c.Coin() ? c.Between(1, 4) : -c.Between(1, 4);
+             return GlobalAction_TransposeSong(c.Song, semitones, c.Coin());
+         }},
+        {"edit chords and lyrics",
+         [](TActionContext& c) -> TRecord {
+             const bool lyrics = c.Coin();
+             TStrCounterColl& list = lyrics ? c.Song.KaraokeList : c.Song.ChordList;
+             static const char* chords[] = {"D7@x00212", "Em", "F#m7", "Bb@x13331"};
+             TStrCounter other(c.Below(16 * c.Quarter()), lyrics ? "Wort" : chords[c.Below(4)], c.Below(3), 0, 0);
+             const int code = c.Between(1, 4);
+             if (code == 1 || list.Empty()) {
+                 TStrCounter entry(other.Tick, other.Text, other.Pos, 0, 0);
+                 return lyrics ? GlobalAction_EditLyrics(c.Song, 1, entry, nullptr, other)
+                               : GlobalAction_EditChord(c.Song, 1, entry, other);
+             }
+             const auto entry = TStrCounter::CreateCopy(*list[c.Below(list.Count())]);
+             if (code == 3)
+                 other.Tick = entry->Tick; // a change keeps the entry's tick
+             if (lyrics && c.Below(4) == 0)
+                 return wrap(GlobalAction_DeleteLyricsRange(c.Song, entry->Tick, entry->Tick + c.Below(4 * c.Quarter())));
+             return lyrics ? GlobalAction_EditLyrics(c.Song, code, *entry, nullptr, other)
+                           : GlobalAction_EditChord(c.Song, code, *entry, other);
+         }},
+        {"edit song meta texts",
+         [](TActionContext& c) -> TRecord {
+             TMetaStrCounterColl& list = c.Song.MetaEvents;
+             const int code = c.Between(1, 4);
+             const TMetaStrCounter other = FixtureMeta(c.Below(16 * c.Quarter()), static_cast<std::uint8_t>(c.Between(1, 7)),
+                                                       "Meta" + std::to_string(++c.Serial));
+             if (code == 1 || list.Empty())
+                 return GlobalAction_EditMetaText(c.Song, 1, other, -1, other);
+             const int index = c.Below(list.Count());
+             const TMetaStrCounter meta = *list[index];
+             return GlobalAction_EditMetaText(c.Song, code, meta, index, other);
+         }},
+        {"master volume, alla breve and the opening meter style",
+         [](TActionContext& c) -> TRecord {
+             auto r = std::make_unique<TUndoBasisObject>(13277, 0, ukind::Compound);
+             switch (c.Below(3)) {
+             case 0:
+                 GlobalAction_SetMasterVolume(c.Song, *r, c.Between(-50, 50));
+                 break;
+             case 1:
+                 GlobalAction_SetScoreOption(*r, c.Song, 0, c.Between(0, 3), c.Coin());
+                 break;
+             default:
+                 GlobalAction_SetFirstMeterStyle(*r, c.Song, c.Between(0, 5), c.Between(0, 3));
+                 break;
+             }
+             return r;
+         }},
+        // ---- parts, as the part actions record them
+        {"rename, grow, shrink or transpose a part",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             const int pick = c.Below(4);
+             const std::uint8_t code = pick == 0   ? partcode::Renamed
+                                       : pick == 1 ? partcode::Grown
+                                       : pick == 2 ? partcode::Shrunk
+                                                   : partcode::Transposed;
+             auto item = PartTrackAction_NewItem(13213, code);
+             const TPartList& parts = c.Song.Track(t).Parts;
+             switch (pick) {
+             case 0:
+                 item->AddPart(t, 0, p->Name, nullptr, p->StartTick, pi, 0);
+                 PartTrackAction_SetPartName(c.Song, *p, "Teil" + std::to_string(++c.Serial));
+                 break;
+             case 1:
+                 if (pi + 1 < parts.Count())
+                     return nullptr; // only the last part of a track has room
+                 item->AddPart(t, 2, p->Name, nullptr, p->StartTick, pi, 0);
+                 PartTrackAction_GrowPart(c.Song, *p, 2);
+                 break;
+             case 2:
+                 if (p->TaktNum < 2)
+                     return nullptr;
+                 item->AddPart(t, 1, p->Name, nullptr, p->StartTick, pi, 0);
+                 PartTrackAction_ShrinkPart(c.Song, *p, 1);
+                 break;
+             default: {
+                 item->Value = c.Coin() ? c.Between(1, 5) : -c.Between(1, 5);
+                 item->AddPart(t, 0, p->Name, nullptr, p->StartTick, pi, 0);
+                 auto stayed = std::make_unique<TStayedNotes>(t, p->StartTick);
+                 stayed->Notes = PartTrackAction_TransposePart(c.Song, *p, item->Value);
+                 item->Saved.Add(std::move(stayed));
+                 break;
+             }
+             }
+             return wrap(std::move(item));
+         }},
+        {"insert or remove a part",
+         [](TActionContext& c) -> TRecord {
+             const std::int32_t bar = 4 * c.Quarter();
+             if (c.Coin()) {
+                 // A new part on track 6 in a free stretch.
+                 const std::int32_t first = c.Below(8);
+                 const std::int32_t start = 16 * bar + first * bar;
+                 if (!c.Song.Track(6).IsUnused() && !c.Song.Track(6).IsRangeFree(start, start + 2 * bar - 1))
+                     return nullptr;
+                 auto p = std::make_unique<TPart>("Neu", start, start + 2 * bar - 1, ptype::Normal, 2, 2, 16 + first);
+                 AddFixtureNote(*p, 0, c.Quarter(), c.Between(40, 80));
+                 TPart* in = PartTrackAction_AddPart(c.Song, 6, std::move(p));
+                 auto item = PartTrackAction_NewItem(13213, partcode::Inserted);
+                 item->AddPart(6, 0, in->Name, nullptr, in->StartTick, 0, 0);
+                 return wrap(std::move(item));
+             }
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             const std::int32_t start = p->StartTick;
+             auto item = PartTrackAction_NewItem(13213, partcode::Removed);
+             item->AddPart(t, 0, p->Name, PartTrackAction_UnlinkPart(c.Song, t, p), start, pi, 0);
+             return wrap(std::move(item));
+         }},
+    };
+    return table;
+}
+
+// ---------------------------------------------------------------- the run
+
+struct TRunSettings {
+    unsigned FirstSeed = 1;
+    int Seeds = 12;
+    int Steps = 40;
+};
+
+TRunSettings runSettings(int defaultSeeds)
+{
+    TRunSettings s;
+    s.Seeds = defaultSeeds;
+    if (const char* v = std::getenv("TESSIL_EDIT_SEEDS"))
+        s.Seeds = std::max(1, std::atoi(v));
+    if (const char* v = std::getenv("TESSIL_EDIT_FIRST_SEED"))
+        s.FirstSeed = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+    if (const char* v = std::getenv("TESSIL_EDIT_STEPS"))
+        s.Steps = std::max(1, std::atoi(v));
+    return s;
+}
+
+class EditActionsProperty : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+        RegisterEventUndoAppliers();
+        RegisterGlobalUndoAppliers();
+        RegisterPartUndoAppliers();
+    }
+    void TearDown() override { MainSettings.reset(); }
+
+    // One seeded run; false (with the failure reported) at the first
+    // inexact step.
+    void runSeed(unsigned seed, int steps, int ticksPerQuarter)
+    {
+        std::mt19937 rng(seed);
+        auto song = BuildFixtureSong(ticksPerQuarter);
+        TActionContext c{*song, rng};
+        const std::vector<TNamedAction>& table = actionTable();
+        std::vector<std::vector<std::uint8_t>> states{SongBytes(*song)};
+        std::vector<std::vector<std::string>> lines{SongLines(*song)};
+        std::vector<TRecord> records;
+        std::vector<std::string> names;
+        std::string done;
+        auto trace = [&] { return "seed " + std::to_string(seed) + " at " + std::to_string(ticksPerQuarter) +
+                                  " ticks per quarter, actions:" + done; };
+        for (int step = 0; step < steps; ++step) {
+            const TNamedAction& a = table[static_cast<std::size_t>(c.Below(static_cast<int>(table.size())))];
+            done += std::string(" [") + a.Name + "]";
+            TRecord r = a.Run(c);
+            std::vector<std::uint8_t> now = SongBytes(*song);
+            if (!r || r->Saved.Empty()) {
+                ASSERT_EQ(now, states.back()) << "an action without a record changed the song; " << trace()
+                                              << "\n" << FirstDifference(lines.back(), SongLines(*song));
+                continue;
+            }
+            records.push_back(std::move(r));
+            names.push_back(a.Name);
+            states.push_back(std::move(now));
+            lines.push_back(SongLines(*song));
+        }
+        const int n = static_cast<int>(records.size());
+        int at = n;
+        auto step = [&](bool undo) {
+            TUndoBasisObject& r = *records[static_cast<std::size_t>(undo ? at - 1 : at)];
+            (void)ReplayUndoRecord(*song, *song, r, undo);
+            at += undo ? -1 : 1;
+            const std::size_t i = static_cast<std::size_t>(at);
+            ASSERT_EQ(SongBytes(*song), states[i])
+                << (undo ? "undo of " : "redo of ") << names[undo ? i : i - 1] << describe(r) << " to state " << at
+                << " of " << n
+                << "; " << trace() << "\n"
+                << FirstDifference(lines[i], SongLines(*song));
+        };
+        // All undone, all redone, then a random walk.
+        while (at > 0) {
+            step(true);
+            if (HasFatalFailure())
+                return;
+        }
+        while (at < n) {
+            step(false);
+            if (HasFatalFailure())
+                return;
+        }
+        for (int k = 0; k < 3 * n; ++k) {
+            const bool undo = at == n || (at > 0 && c.Coin());
+            if (n == 0)
+                break;
+            step(undo);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+};
+
+TEST_F(EditActionsProperty, UndoAndRedoGiveBackEachStepExactly)
+{
+    const TRunSettings s = runSettings(12);
+    for (int i = 0; i < s.Seeds; ++i) {
+        runSeed(s.FirstSeed + static_cast<unsigned>(i), s.Steps, 96);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(EditActionsProperty, AtFourHundredEightyTicksPerQuarter)
+{
+    const TRunSettings s = runSettings(3);
+    for (int i = 0; i < s.Seeds; ++i) {
+        runSeed(1000 + s.FirstSeed + static_cast<unsigned>(i), s.Steps, 480);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+} // namespace
+
+} // namespace test_edit_actions_property
+} // namespace

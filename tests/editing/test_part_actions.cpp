@@ -1,0 +1,336 @@
+// The part primitives and the part undo item: every operation code through
+// undo and redo, compared with the song's stored forms; joining and
+// splitting; transposition that keeps notes at the ends of the key range;
+// stretching a part that does not start at the song's start; a bar range
+// set on a part that began inside a bar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "part_global_test_util.h"
+
+namespace {
+namespace test_part_actions {
+
+using namespace partglobal;
+
+namespace {
+
+class PartActions : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        registerAppliers();
+        fillEditSong(song, GetParam());
+        q = song.ppQTickerRes;
+        bar = 4 * q;
+    }
+    TPart* part(int track, int index) { return song.GetPart(track, index); }
+    TTapeSong song{"parts"};
+    std::int32_t q = 96, bar = 384;
+};
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PartActions, ::testing::Values(96, 480));
+
+// One case per operation code: the change made through the primitives and
+// recorded as the actions record it.
+struct PartCase {
+    const char* Name;
+    std::uint8_t Code;
+    void (*Run)(TTapeSong& s, TUndoPartObject& item, std::int32_t bar);
+};
+
+const PartCase partCases[] = {
+    {"group of renames", partcode::Group,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t) {
+         for (int track : {2, 5}) {
+             TPart* p = s.GetPart(track, 1);
+             auto sub = PartTrackAction_NewItem(13213, partcode::Renamed);
+             sub->AddPart(track, 0, p->Name, nullptr, p->StartTick, 1, 0);
+             PartTrackAction_SetPartName(s, *p, "Chorus " + std::to_string(track));
+             item.Saved.Add(std::move(sub));
+         }
+     }},
+    {"inserted", partcode::Inserted,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t bar) {
+         auto p = std::make_unique<TPart>("New", 8 * bar, 10 * bar - 1, ptype::Normal, 2, 2, 8);
+         addNote(*p, 0, 10, 70);
+         TPart* in = PartTrackAction_AddPart(s, 6, std::move(p));
+         item.AddPart(6, 0, in->Name, nullptr, in->StartTick, 0, 0);
+     }},
+    {"removed", partcode::Removed,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t) {
+         TPart* p = s.GetPart(2, 0);
+         const std::int32_t start = p->StartTick;
+         item.AddPart(2, 0, p->Name, PartTrackAction_UnlinkPart(s, 2, p), start, 0, 0);
+     }},
+    {"moved to another track and bar", partcode::Moved,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t) {
+         TPart* p = s.GetPart(5, 1);
+         const std::int32_t length = p->EndTick - p->StartTick;
+         PartTrackAction_MovePartTo(s, 5, 2, p, 4);
+         // the entry names the part where it is now and the way back
+         item.AddPartMove(7, p->StartTick, 2, 4)->PartIndex = length;
+     }},
+    {"moved later in time", partcode::MovedInTime,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t bar) {
+         TPart* p = s.GetPart(2, 1);
+         PartTrackAction_MovePartBy(s, 2, 2, p, 2 * bar);
+         item.AddPartMove(2, p->StartTick, 2 * bar, 2);
+     }},
+    {"copied into a track", partcode::Copied,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t) {
+         TPart* copy = PartTrackAction_MovePart(s, 2, 4, *s.GetPart(2, 0), 8);
+         item.AddPart(6, 0, copy->Name, nullptr, copy->StartTick, 0, 0);
+     }},
+    {"grown", partcode::Grown,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t) {
+         TPart* p = s.GetPart(2, 1);
+         PartTrackAction_GrowPart(s, *p, 3);
+         item.AddPart(2, 3, p->Name, nullptr, p->StartTick, 1, 0);
+     }},
+    {"shrunk", partcode::Shrunk,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t) {
+         TPart* p = s.GetPart(2, 1);
+         PartTrackAction_ShrinkPart(s, *p, 1);
+         item.AddPart(2, 1, p->Name, nullptr, p->StartTick, 1, 0);
+     }},
+    {"transposed", partcode::Transposed,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t) {
+         item.Value = 2;
+         TPart* p = s.GetPart(2, 0);
+         item.AddPart(2, 0, p->Name, nullptr, p->StartTick, 0, 0);
+         auto st = std::make_unique<TStayedNotes>(2, p->StartTick);
+         st->Notes = PartTrackAction_TransposePart(s, *p, 2);
+         item.Saved.Add(std::move(st));
+     }},
+    {"joined", partcode::Joined,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t) {
+         TPart* p = s.GetPart(2, 0);
+         TPart* next = s.GetPart(2, 1);
+         PartTrackAction_RecordJoin(item, 2, *p, *next);
+         EXPECT_TRUE(PartTrackAction_JoinFollowingPart(s, 2, p, next));
+     }},
+    {"split", partcode::Split,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t bar) {
+         TPart* p = s.GetPart(2, 1);
+         const std::int32_t at = p->StartTick + 2 * bar;
+         item.AddPart(2, 0, "Tail", nullptr, p->StartTick, 1, at);
+         EXPECT_NE(PartTrackAction_SplitPart(s, 2, p, "Tail", at), nullptr);
+     }},
+    {"time inserted", partcode::TimeInserted,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t bar) {
+         TPart* p = s.GetPart(2, 0);
+         PartTrackAction_ShiftEventsFrom(s, 2, p, bar / 4, bar / 2);
+         item.AddPart(2, bar / 2, p->Name, nullptr, p->StartTick, 0, bar / 4);
+     }},
+    {"time removed", partcode::TimeRemoved,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t bar) {
+         // the time removed holds no event: nothing collides
+         TPart* p = s.GetPart(2, 1);
+         const std::int32_t at = p->StartTick + 3 * bar / 4;
+         PartTrackAction_ShiftEventsBack(s, 2, p, bar / 4, at);
+         item.AddPart(2, at, p->Name, nullptr, p->StartTick, 0, bar / 4);
+     }},
+    {"bar range set", partcode::BarRangeSet,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t) {
+         EXPECT_NE(PartTrackAction_SetPartBarsWithUndo(s, item, 2, s.GetPart(2, 1), 2, 5), nullptr);
+     }},
+    {"stretched", partcode::Stretched,
+     [](TTapeSong& s, TUndoPartObject& item, std::int32_t) {
+         TPart* p = s.GetPart(2, 1);
+         PartTrackAction_StretchPart(s, *p, 2, 1);
+         item.AddPart(2, 1, p->Name, nullptr, p->StartTick, 0, 2); // undo stretches by 1 / 2
+     }},
+};
+
+TEST_P(PartActions, EveryCodeUndoesAndRedoesExactly)
+{
+    for (const PartCase& c : partCases) {
+        SCOPED_TRACE(c.Name);
+        TTapeSong s("case");
+        fillEditSong(s, GetParam());
+        const TSongForms before = songForms(s);
+        auto item = PartTrackAction_NewItem(13213, c.Code);
+        c.Run(s, *item, bar);
+        EXPECT_FALSE(songForms(s) == before) << "the case changes nothing";
+        expectExactUndoRedo(s, before, recordOf(std::move(item)));
+    }
+}
+
+TEST_P(PartActions, UndoAndRedoOfAnInsertedPartKeepTheVeryPart)
+{
+    auto item = PartTrackAction_NewItem(13213, partcode::Inserted);
+    TPart* in = PartTrackAction_AddPart(song, 6, std::make_unique<TPart>("New", 0, bar - 1, 0, 2, 1, 0));
+    item.get()->AddPart(6, 0, "New", nullptr, 0, 0, 0);
+    TUndoPartObject& kept = *item;
+    song.Undo->Push(recordOf(std::move(item)));
+    undo(song);
+    EXPECT_TRUE(song.Track(6).Parts.Empty());
+    EXPECT_EQ(kept.Parts[0]->Part.get(), in);
+    redo(song);
+    EXPECT_EQ(song.GetPart(6, 0), in);
+    EXPECT_EQ(kept.Parts[0]->Part, nullptr);
+}
+
+// Two bars later from bar 5: undo finds the part at its new start, redo at
+// the old one.
+TEST_P(PartActions, MoveInTimeFindsThePartAtBothEnds)
+{
+    TPart* p = part(2, 1);
+    ASSERT_EQ(p->StartTick, 4 * bar);
+    PartTrackAction_MovePartBy(song, 2, 2, p, 2 * bar);
+    EXPECT_EQ(p->StartTick, 6 * bar); // 2304 at 96 ticks a quarter
+    auto item = PartTrackAction_NewItem(13213, partcode::MovedInTime);
+    item->AddPartMove(2, p->StartTick, 2 * bar, 2);
+    EXPECT_EQ(item->Parts[0]->Difference, 4 * bar); // 1536
+    song.Undo->Push(recordOf(std::move(item)));
+    undo(song);
+    EXPECT_EQ(p->StartTick, 4 * bar);
+    EXPECT_EQ(p->StartTaktNr, 4);
+    redo(song);
+    EXPECT_EQ(p->StartTick, 6 * bar);
+    EXPECT_EQ(p->StartTaktNr, 6);
+}
+
+TEST_P(PartActions, AnEntryWhosePartIsGoneChangesNothing)
+{
+    auto item = PartTrackAction_NewItem(13213, partcode::Grown);
+    item->AddPart(2, 3, "A", nullptr, 7 * bar + 1, 0, 0);
+    const TSongForms before = songForms(song);
+    song.Undo->Push(recordOf(std::move(item)));
+    undo(song);
+    redo(song);
+    EXPECT_TRUE(songForms(song) == before);
+}
+
+// A join undone splits the part again at the joined part's first tick and
+// gives the second part its name back.
+TEST_P(PartActions, JoinAndSeparate)
+{
+    TPart* a = part(5, 0);
+    TPart* b = part(5, 1);
+    const TSongForms before = songForms(song);
+    auto item = PartTrackAction_NewItem(13213, partcode::Joined);
+    PartTrackAction_RecordJoin(*item, 5, *a, *b);
+    ASSERT_TRUE(PartTrackAction_JoinFollowingPart(song, 5, a, b));
+    ASSERT_EQ(song.Track(5).Parts.Count(), 1);
+    EXPECT_EQ(a->EndTick, 8 * bar - 1);
+    EXPECT_EQ(a->TaktNum, 8);
+    expectExactUndoRedo(song, before, recordOf(std::move(item)));
+    // a part not in the track is left alone
+    TPart stray("x", 0, 10, 0, 2, 1, 0);
+    EXPECT_FALSE(PartTrackAction_JoinFollowingPart(song, 5, song.GetPart(5, 0), &stray));
+}
+
+TEST_P(PartActions, SplitCutsAtTheNearestBarLine)
+{
+    TPart* a = part(2, 0);
+    TPart* tail = PartTrackAction_SplitPart(song, 2, a, "Tail", 2 * bar + q / 2);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail->StartTick, 2 * bar);
+    EXPECT_EQ(a->EndTick, 2 * bar - 1);
+    EXPECT_EQ(song.GetPart(2, 1), tail);
+    // no bar line strictly inside: nothing happens
+    EXPECT_EQ(PartTrackAction_SplitPart(song, 2, tail, "X", tail->StartTick), nullptr);
+}
+
+// A note at key 127 transposed up keeps its key; undo moves only the notes
+// that moved, so every note comes back.
+TEST_P(PartActions, TransposingKeepsTheEndsOfTheKeyRange)
+{
+    TPart* a = part(2, 0);
+    const auto rows = noteRows(*a);
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *a, 2);
+    ASSERT_EQ(stayed.size(), 2u); // note-on and note-off of key 127
+    EXPECT_EQ(stayed[0].Data1, 127);
+    bool found127 = false;
+    for (const auto& r : noteRows(*a))
+        found127 = found127 || r[2] == 127;
+    EXPECT_TRUE(found127);
+    PartTrackAction_TransposePart(song, *a, -2, &stayed);
+    EXPECT_EQ(noteRows(*a), rows);
+}
+
+// Re-inserted, never changed in place: a tick keeps its data-1 order, and a
+// note that would meet one that stays stays as well.
+TEST_P(PartActions, TransposingKeepsEachTickInOrderWithoutEqualMessages)
+{
+    TPart* p = addPart(song, 6, 0, 1, "Chord");
+    addNote(*p, 0, q, 127);
+    addNote(*p, 0, q, 126);
+    addNote(*p, 0, q, 60);
+    const auto rows = noteRows(*p);
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *p, 1);
+    EXPECT_EQ(stayed.size(), 4u); // 127 out of range, 126 would meet it
+    for (const auto& e : p->NoteList) {
+        int last = 256;
+        for (const TMidiMsg& m : e->Messages) {
+            EXPECT_LE(m.Data1, last);
+            last = m.Data1;
+        }
+    }
+    EXPECT_EQ(p->NoteList.GetTickMsgList(0)->Count(), 3);
+    PartTrackAction_TransposePart(song, *p, -1, &stayed);
+    EXPECT_EQ(noteRows(*p), rows);
+}
+
+// A note that stays because it would meet one that stays keeps its
+// note-off too, though that one could move: a note is never torn apart.
+TEST_P(PartActions, ANoteStaysWhole)
+{
+    TPart* p = addPart(song, 6, 0, 1, "Edge");
+    addNote(*p, 0, q, 127);
+    addNote(*p, 0, 2 * q, 125);
+    addNote(*p, 0, q, 60);
+    const auto rows = noteRows(*p);
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *p, 2);
+    EXPECT_EQ(stayed.size(), 4u);
+    const auto now = noteRows(*p);
+    EXPECT_NE(std::find(now.begin(), now.end(), std::vector<int>{2 * q, 128, 125, 0}), now.end());
+    EXPECT_NE(std::find(now.begin(), now.end(), std::vector<int>{0, 144, 62, 100}), now.end());
+    PartTrackAction_TransposePart(song, *p, -2, &stayed);
+    EXPECT_EQ(noteRows(*p), rows);
+}
+
+// A later part stretched takes its end and bar count from its own first bar.
+TEST_P(PartActions, StretchingALaterPartCountsFromItsOwnStart)
+{
+    TPart* b = part(2, 1); // bars 5-8
+    PartTrackAction_StretchPart(song, *b, 2, 1);
+    EXPECT_EQ(b->StartTick, 4 * bar);
+    EXPECT_EQ(b->TaktNum, 8);
+    EXPECT_EQ(b->EndTick, 12 * bar - 1);
+    EXPECT_EQ(noteRows(*b)[2][0], 8 * q); // the note at 4 quarters now at 8
+}
+
+// A part that began inside a bar: setting its range moves its first tick,
+// and the entry still finds it, undo and redo alike.
+TEST_P(PartActions, BarRangeOfAPartThatBeganInsideABar)
+{
+    TPart* p = PartTrackAction_AddPart(song, 6, std::make_unique<TPart>("Odd", 2 * bar + q, 3 * bar - 1, 0, 2, 1, 2));
+    const TSongForms before = songForms(song);
+    auto item = PartTrackAction_NewItem(13213, partcode::BarRangeSet);
+    ASSERT_NE(PartTrackAction_SetPartBarsWithUndo(song, *item, 6, p, 2, 2), nullptr);
+    EXPECT_EQ(p->StartTick, 2 * bar);
+    expectExactUndoRedo(song, before, recordOf(std::move(item)));
+}
+
+TEST_P(PartActions, ReplayFlags)
+{
+    auto empty = PartTrackAction_NewItem(13213, partcode::Group);
+    EXPECT_EQ(PartTrackAction_ApplyPartUndo(song, *empty, false, true), 0x2000u);
+    auto sub = PartTrackAction_NewItem(13213, partcode::Renamed);
+    sub->AddPart(2, 0, "Other", nullptr, 0, 0, 0);
+    empty->Saved.Add(std::move(sub));
+    EXPECT_EQ(PartTrackAction_ApplyPartUndo(song, *empty, false, true), 0x2138u);
+    EXPECT_EQ(part(2, 0)->Name, "Other");
+    auto grown = PartTrackAction_NewItem(13213, partcode::Grown);
+    grown->AddPart(2, 1, "A", nullptr, 4 * bar, 1, 0);
+    EXPECT_EQ(PartTrackAction_ApplyPartUndo(song, *grown, false, false), 0x2178u);
+}
+
+} // namespace
+
+} // namespace test_part_actions
+} // namespace

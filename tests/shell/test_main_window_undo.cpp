@@ -1,0 +1,86 @@
+// Undo and Redo of the real main window: records of the global and part
+// actions pushed through the song window are replayed by the Undo and Redo
+// menu items and buttons (the appliers are those the window registers at
+// its creation), and the song's stored forms come back exactly.
+#include "tests/shell/main_window_fixture.h"
+
+#include "tests/editing/part_global_test_util.h"
+
+#include <QAction>
+#include <QToolButton>
+
+#include "Zor_Lib/u_global.h"
+#include "editing/F_Song.h"
+#include "editing/u_do_GlobalAction.h"
+
+namespace {
+namespace test_main_window_undo {
+
+namespace {
+
+class MainWindowUndo : public MainWindowTest {
+protected:
+    TTapeSong& shownSong()
+    {
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        EXPECT_NE(orv->ShownSong(), nullptr);
+        return *orv->ShownSong();
+    }
+    int tempoSends(int bpm) const
+    {
+        return static_cast<int>(std::count(link.Calls.begin(), link.Calls.end(), "80 " + std::to_string(bpm)));
+    }
+};
+
+TEST_F(MainWindowUndo, UndoAndRedoReplayPushedRecords)
+{
+    TTapeSong& song = shownSong();
+    partglobal::fillEditSong(song);
+    TSongControl& c = orv->SongWindow()->Control();
+    const partglobal::TSongForms before = partglobal::songForms(song);
+
+    c.AddUndoRecord(&song, GlobalAction_TransposeSong(song, 5, true));
+    c.AddUndoRecord(&song, GlobalAction_EditTempo(song, 4, 8 * 96, 66, 12 * 96, 90));
+    const partglobal::TSongForms after = partglobal::songForms(song);
+    ASSERT_FALSE(after == before);
+    EXPECT_TRUE(orv->ItemEnabled("UndoMenu"));
+    const std::string moved = GetLangText(13202, ".E.");
+    EXPECT_NE(orv->Action("UndoMenu")->text().toStdString().find(moved), std::string::npos);
+
+    // the tempo move goes in one step, then the transposition
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(song.GetTempoAt(8 * 96), 90);
+    EXPECT_EQ(song.GetTempoAt(12 * 96), 90);
+    QTest::mouseClick(orv->Button("UndoBttn"), Qt::LeftButton);
+    EXPECT_TRUE(partglobal::songForms(song) == before);
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    EXPECT_TRUE(orv->ItemEnabled("RedoMenu"));
+
+    QTest::mouseClick(orv->Button("RedoBttn"), Qt::LeftButton);
+    orv->Action("RedoMenu")->trigger();
+    EXPECT_TRUE(partglobal::songForms(song) == after);
+    EXPECT_FALSE(orv->ItemEnabled("RedoMenu"));
+}
+
+// A tempo change undone and redone through the window tells the player the
+// tempo both times.
+TEST_F(MainWindowUndo, TempoChangeReachesThePlayerOnUndoAndRedo)
+{
+    TTapeSong& song = shownSong();
+    partglobal::fillEditSong(song);
+    TSongControl& c = orv->SongWindow()->Control();
+    c.AddUndoRecord(&song, GlobalAction_ChangeTempoAt(song, 0, 133));
+    EXPECT_EQ(tempoSends(133), 1);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(song.GetTempoAt(0), 120);
+    EXPECT_EQ(tempoSends(120), 1);
+    orv->Action("RedoMenu")->trigger();
+    EXPECT_EQ(song.GetTempoAt(0), 133);
+    EXPECT_EQ(tempoSends(133), 2);
+}
+
+} // namespace
+
+} // namespace test_main_window_undo
+} // namespace
