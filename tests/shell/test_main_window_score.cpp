@@ -6,6 +6,7 @@
 #include "tests/shell/main_window_fixture.h"
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -341,14 +342,14 @@ TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
     EXPECT_EQ(asked[0].Text, GetLangTextE(12213));
     EXPECT_FALSE(orv->ScoreMenu()->actions()[0]->isChecked());
     pane->Printing = false;
-    // The voice extract waits for extracts other than the second; delete
-    // follows what the pane allows.
+    // The voice extract and delete are not offered by the pane yet: they
+    // stay disabled whatever the pane reports.
     orv->EnableExtractMenus(1, false);
     EXPECT_FALSE(orv->ItemEnabled("ArrangesplittenMenu"));
     EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
     orv->EnableExtractMenus(2, true);
-    EXPECT_TRUE(orv->ItemEnabled("ArrangesplittenMenu"));
-    EXPECT_TRUE(orv->ItemEnabled("ArrangelschenMenu"));
+    EXPECT_FALSE(orv->ItemEnabled("ArrangesplittenMenu"));
+    EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
 
     // Cancel copies nothing.
     orv->OnDialog = [&](plat::Form& f) {
@@ -358,6 +359,31 @@ TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
     paneLog.clear();
     orv->ArrangekopierenMenuClick();
     EXPECT_EQ(std::find(paneLog.begin(), paneLog.end(), "score copy Extract1"), paneLog.end());
+    orv->MakeScorePane = nullptr;
+}
+
+TEST_F(ScoreMenuTest, WithThePaneTheCommandsItCannotDoStayDisabledAndTheCheckStays)
+{
+    TTapeSong& s = openScoreSong();
+    orv->MakeScorePane = [&](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
+    orv->ShowTapeBttnClick();
+    orv->ShowScoreButtonClick();
+    ASSERT_TRUE(orv->SongWindow()->Control().HasScoreView());
+    orv->BuildScoreMenu(&s);
+    EXPECT_TRUE(orv->ItemEnabled("neuerAuszugMenu"));
+    EXPECT_TRUE(orv->ItemEnabled("ArrangekopierenMenu"));
+    for (const char* n : {"ArrangesplittenMenu", "ArrangelschenMenu", "LayoutChangeMenu"})
+        EXPECT_FALSE(orv->ItemEnabled(n)) << n;
+    // The pane shows the second register and cannot be switched: the check
+    // stays there and the undo lists are kept.
+    QMenu* menu = orv->ScoreMenu();
+    ASSERT_TRUE(menu->actions()[1]->isChecked());
+    s.Undo->Push(std::make_unique<TUndoBasisObject>(0, 1, 1));
+    ASSERT_EQ(s.Undo->UndoCount(), 1);
+    menu->actions()[0]->trigger();
+    EXPECT_FALSE(menu->actions()[0]->isChecked());
+    EXPECT_TRUE(menu->actions()[1]->isChecked());
+    EXPECT_EQ(s.Undo->UndoCount(), 1);
     orv->MakeScorePane = nullptr;
 }
 
@@ -895,6 +921,30 @@ TEST_F(ScoreMenuTest, ANewOrderRenumbersTheAttributesAndClearsUndo)
     EXPECT_EQ(s.ArrangeList[0]->Name, "Q");
 }
 
+} // namespace
+
+namespace {
+
+// The print dialog opened for the first time offers one copy; no help page
+// covers it, so its Help button is disabled.
+TEST_F(ScoreMenuTest, TheFirstPrintDialogOffersOneCopyAndNoHelp)
+{
+    openScoreSong();
+    std::string copies;
+    bool help = true;
+    injectPrinters(home.file("x.pdf"));
+    orv->OnDialog = [&](plat::Form& f) {
+        auto& d = static_cast<TZorPrinterDlg&>(f);
+        QTimer::singleShot(0, &d, [&] {
+            copies = d.CopiesEdit->text().toStdString();
+            help = d.HelpBtn->isEnabled();
+            QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+        });
+    };
+    orv->Action("MenuDrucken")->trigger();
+    EXPECT_EQ(copies, "1");
+    EXPECT_FALSE(help);
+}
 } // namespace
 
 } // namespace test_main_window_score
