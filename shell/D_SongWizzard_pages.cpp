@@ -670,11 +670,12 @@ void TSongWizardDlg::filterRealText(QLineEdit* e)
     const std::string text = e->text().toStdString();
     if (text.empty())
         return;
-    std::string normal = text;
-    for (char& c : normal)
-        if (c == ',' || c == '.')
-            c = DecimalSeparator();
+    const std::string normal = NormalizeDecimalSeparator(text);
     std::string clean = CleanRealText(normal);
+    // Nothing of a number was typed (a letter in an empty edit): the edit
+    // empties rather than showing the "0" the cleaning gives.
+    if (clean == "0" && normal.find('0') == std::string::npos)
+        clean.clear();
     if (clean.size() < normal.size()) {
         Beep();
         e->setText(QString::fromStdString(clean));

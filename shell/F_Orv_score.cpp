@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int TextInfo = 12150, TextNoPrinter = 12181, TextScorePrinting = 12213, TextCannotPrint = 12965;
+constexpr int TextInfo = 12150, TextNoPrinter = 12181, TextScorePrinting = 12213, TextCannotPrint = 12965,
+              TextJobNotFinished = 12967;
 // The fixed items after the registers.
 constexpr int FixedItems = 9;
 // The print job's title in the print system's queue.
@@ -306,11 +307,15 @@ void TOrv::printPages(int from, int to, const TPrintJob& job)
     printer.Title = PrintTitle;
     printer.Portrait = c.IsPortrait();
     printer.Copies = 1; // copies are made here
-    if (!printer.BeginDoc()) {
+    auto printerName = [] {
         const std::vector<plat::PrinterInfo> printers = plat::Printers();
         const int i = plat::CurrentPrinterIndex();
-        const std::string name = i >= 0 ? printers[static_cast<std::size_t>(i)].Name : std::string();
-        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextCannotPrint) + "#" + name, 0);
+        return i >= 0 ? printers[static_cast<std::size_t>(i)].Name : std::string();
+    };
+    // The name goes on the second line of the message, which shows the rest
+    // of the text whole (a "#" in it included).
+    if (!printer.BeginDoc()) {
+        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextCannotPrint) + "#" + printerName(), 0);
         return;
     }
     m_printing = true;
@@ -334,8 +339,10 @@ void TOrv::printPages(int from, int to, const TPrintJob& job)
             for (int copy = 0; copy < job.Copies; ++copy)
                 page(p);
     }
-    (void)printer.EndDoc();
+    const bool finished = printer.EndDoc();
     m_printing = false;
+    if (!finished)
+        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextJobNotFinished) + "#" + printerName(), 0);
 }
 
 void TOrv::DruckerEinstellungClick()

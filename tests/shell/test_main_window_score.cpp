@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QComboBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -35,6 +36,7 @@
 #include "shell/K_ScoreThumbNailView.h"
 #include "song/u_Undo.h"
 #include "tests/support/command_output.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 namespace test_main_window_score {
@@ -603,12 +605,54 @@ TEST_F(ScoreMenuTest, PropertiesOpenThePrintSystemsSettingsOfTheNamedPrinter)
     d.Init(0);
     d.ComboBox->ItemClick(1);
     EXPECT_EQ(d.PrinterName(), "Keller");
+    QString name, title;
+    modal_steps::WhenModal<QPageSetupDialog>([&](QPageSetupDialog& props) {
+        EXPECT_EQ(props.objectName(), QStringLiteral("PrinterProperties"));
+        name = props.property("printerName").toString();
+        title = props.windowTitle();
+        props.reject();
+    });
     QTest::mouseClick(d.EigenschaftenBtn, Qt::LeftButton);
-    auto* props = d.findChild<QPageSetupDialog*>(QStringLiteral("PrinterProperties"));
-    ASSERT_NE(props, nullptr);
-    EXPECT_EQ(props->property("printerName").toString(), QString("Keller"));
-    EXPECT_EQ(props->windowTitle(), QString("Keller"));
-    props->reject();
+    EXPECT_EQ(name, QString("Keller"));
+    EXPECT_EQ(title, QString("Keller"));
+}
+
+// The paper confirmed in the printer's properties dialog is the paper of
+// the next job to that printer.
+TEST_F(ScoreMenuTest, PaperChosenInThePrinterPropertiesReachesTheJob)
+{
+    openScoreSong();
+    const std::string out = home.file("printed.pdf");
+    fs::remove(out);
+    injectPrinters(out);
+    std::string printer, chosen;
+    orv->OnDialog = [&](plat::Form& f) {
+        auto& d = static_cast<TZorPrinterDlg&>(f);
+        QTimer::singleShot(0, &d, [&] {
+            printer = d.PrinterName();
+            modal_steps::WhenModal<QPageSetupDialog>([&](QPageSetupDialog& props) {
+                auto* sizes = props.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                if (sizes) {
+                    sizes->setCurrentIndex(sizes->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+                    chosen = sizes->currentText().toStdString();
+                }
+                props.accept();
+            });
+            QTest::mouseClick(d.EigenschaftenBtn, Qt::LeftButton);
+            QTest::mouseClick(d.PrintPageCheck, Qt::LeftButton);
+            d.FromEdit->setText(QStringLiteral("1"));
+            d.ToEdit->setText(QStringLiteral("1"));
+            QTest::mouseClick(d.PrintBtn, Qt::LeftButton);
+        });
+    };
+    QTest::mouseClick(orv->Button("ShowPrintBttn"), Qt::LeftButton);
+    orv->OnDialog = nullptr;
+    EXPECT_EQ(printer, "PDF");
+    ASSERT_TRUE(chosen.starts_with("A5")) << chosen;
+    const std::vector<std::string> sizes = pageSizes(out);
+    ASSERT_EQ(sizes.size(), 1u);
+    // A5 in whole points.
+    EXPECT_NE(sizes[0].find("420 x 595 pts"), std::string::npos) << sizes[0];
 }
 
 TEST_F(ScoreMenuTest, TheJobsPageRangeIsKeptWithinTheScore)
@@ -798,6 +842,47 @@ TEST_F(PdfOfExtracts, RefusedChoicesKeepTheDialogOpen)
     EXPECT_EQ(seen[1].Result, plat::mrNone);
     EXPECT_TRUE(savePaths.empty());
     EXPECT_FALSE(fs::exists(home.file("nie.pdf")));
+}
+
+// A name chosen with another ending is written with ".pdf": when that file
+// exists the save dialog is asked again proposing it, so the question about
+// replacing names the file replaced; cancelling there writes nothing.
+TEST_F(PdfOfExtracts, AnExistingPdfOfAnotherNameIsAskedForUnderItsOwnName)
+{
+    openScoreSong();
+    const std::string pdf = home.file("Score.pdf");
+    writeText(pdf, "old");
+    std::deque<std::string> answers{home.file("Score.txt"), ""};
+    orv->AskSavePath = [&](const std::string&, const std::string& proposed, const std::string&) {
+        savePaths.push_back(proposed);
+        const std::string a = answers.front();
+        answers.pop_front();
+        return a;
+    };
+    int result = -1;
+    run([&](TPDFPatchDLG& d) {
+        tick(d, {1});
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        result = d.ModalResult();
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, plat::mrNone);
+    ASSERT_EQ(savePaths.size(), 2u);
+    EXPECT_EQ(savePaths[1], pdf);
+    EXPECT_EQ(fs::file_size(pdf), 3u); // still the old file
+    // Confirming the proposed name replaces the file.
+    savePaths.clear();
+    answers = {home.file("Score.txt"), pdf};
+    run([&](TPDFPatchDLG& d) {
+        tick(d, {1});
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        result = d.ModalResult();
+    });
+    EXPECT_EQ(result, plat::mrOk);
+    ASSERT_EQ(savePaths.size(), 2u);
+    EXPECT_GT(fs::file_size(pdf), 3u);
+    EXPECT_EQ(infoField(pdf, "PDF version"), "1.4");
+    EXPECT_FALSE(fs::exists(home.file("Score.txt")));
 }
 
 TEST_F(PdfOfExtracts, AFileThatCannotBeWrittenIsNamedAndLeavesNothing)

@@ -168,11 +168,14 @@ TEST_F(SongWizardTest, StaffKindsAndTheMapChoice)
     t.MapIndex = 3;
     // A note-map staff whose map choice is cancelled keeps its kind and
     // the map it had.
-    QTimer::singleShot(30, [] {
-        if (auto* m = dynamic_cast<TNotenMapWahlDlg*>(QApplication::activeModalWidget()))
-            QTest::mouseClick(m->CancelBtn, Qt::LeftButton);
+    std::string caption;
+    modal_steps::WhenModal<TNotenMapWahlDlg>([&caption](TNotenMapWahlDlg& m) {
+        caption = m.Caption();
+        QTest::mouseClick(m.CancelBtn, Qt::LeftButton);
     });
     click(d.KeyToolBttn[KeyTypeToButton(8) - 1]);
+    // The map choice is captioned from the language table.
+    EXPECT_EQ(caption, "Zuordnung wählen");
     EXPECT_EQ(t.StaffKind, 8);
     EXPECT_EQ(t.MapIndex, 3);
     // Any other kind clears the map.
@@ -274,6 +277,19 @@ TEST_F(SongWizardTest, LengthsInMillimetresAndEmptyEntries)
     d.MarginRightEdit->selectAll();
     QTest::keyClicks(d.MarginRightEdit, QStringLiteral("1a5"));   // the letter goes
     EXPECT_EQ(d.MarginRightEdit->text().toStdString(), "15");
+    // A letter typed into an empty edit goes too, leaving it empty; a
+    // comma becomes the decimal separator.
+    int beeps = 0;
+    SetBeepHook([&beeps] { ++beeps; });
+    d.MarginBottomEdit->setFocus();
+    d.MarginBottomEdit->selectAll();
+    QTest::keyClicks(d.MarginBottomEdit, QStringLiteral("a"));
+    EXPECT_EQ(d.MarginBottomEdit->text().toStdString(), "");
+    EXPECT_EQ(beeps, 1);
+    QTest::keyClicks(d.MarginBottomEdit, QStringLiteral("2,5"));
+    EXPECT_EQ(d.MarginBottomEdit->text().toStdString(), std::string("2") + DecimalSeparator() + "5");
+    SetBeepHook([] {});
+    d.MarginBottomEdit->setText(QString::fromStdString(UnitsToMmText(236)));
     click(d.NextBtn); // Finish stores (not modal here: nothing closes)
     EXPECT_EQ(layout->TopMargin, 2362);
     EXPECT_EQ(layout->LeftMargin, 2362);
@@ -538,13 +554,14 @@ TEST_F(SongWizardTest, TheLibraryGivesTheChannelsAndTheInstrumentButtonTheFamily
     track.Instrument = std::make_unique<TInstrDef>("Synth", "Kit", "Snare");
     d.TrackPageControl->setCurrentIndex(1);
     QApplication::processEvents();
-    bool asked = false;
-    modal_steps::WhenModal<TPrgChgWahlDlg>([&asked](TPrgChgWahlDlg& p) {
-        asked = true;
+    std::string caption;
+    modal_steps::WhenModal<TPrgChgWahlDlg>([&caption](TPrgChgWahlDlg& p) {
+        caption = p.Caption();
         QTest::mouseClick(p.OkBtn, Qt::LeftButton);
     });
     click(d.BitBtn4);
-    EXPECT_TRUE(asked);
+    // The choice is captioned from the language table.
+    EXPECT_EQ(caption, "Instrument wählen");
     EXPECT_EQ(track.FamilyType, famkind::Drums);
     EXPECT_EQ(d.InstrumentLabel->text().toStdString(), "");
     EXPECT_EQ(d.FamilyLabel->text().toStdString(), "Kit");
