@@ -8,8 +8,10 @@
 #include <functional>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -592,6 +594,45 @@ TEST_F(LoadDlgTest, TheEnterConfirmingANewFolderNameDoesNotConfirmTheDialog)
                           [&] { open2 = d2.isVisible(); },
                           [&] { QTest::mouseClick(d2.CancelBtn, Qt::LeftButton); }});
     EXPECT_TRUE(open2) << "result " << r2 << " file " << d2.FileName;
+}
+
+// Rename through the list's context menu: offered only with a row chosen,
+// and the chosen item renames the row through the name dialog.
+TEST_F(LoadDlgTest, RenameThroughTheContextMenu)
+{
+    writeText(at("Song1.tsn"), "x");
+    TLoadDlg d;
+    prepare(d);
+    auto openMenu = [&d] {
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 10));
+        QApplication::sendEvent(d.ZorFileList->viewport(), &ev);
+    };
+    bool shownBefore = false, renameBefore = true, deleteBefore = true, renameAfter = false, deleteAfter = false;
+    const int r = run(d, {[&] {
+                              openMenu();
+                              shownBefore = d.PopupMenu->isVisible();
+                              renameBefore = d.umbenennenMenu->isEnabled();
+                              deleteBefore = d.DeleteMenu->isEnabled();
+                              d.PopupMenu->close();
+                          },
+                          [&] { clickRow(d, "Song1.tsn"); },
+                          [&] {
+                              openMenu();
+                              renameAfter = d.umbenennenMenu->isEnabled();
+                              deleteAfter = d.DeleteMenu->isEnabled();
+                              answerNameDialog(QStringLiteral("Lied"));
+                              QTest::mouseClick(d.PopupMenu, Qt::LeftButton, {},
+                                                d.PopupMenu->actionGeometry(d.umbenennenMenu).center());
+                          },
+                          [&] { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); }});
+    EXPECT_EQ(r, plat::mrAbort);
+    EXPECT_TRUE(shownBefore);
+    EXPECT_FALSE(renameBefore);
+    EXPECT_FALSE(deleteBefore);
+    EXPECT_TRUE(renameAfter);
+    EXPECT_TRUE(deleteAfter);
+    EXPECT_TRUE(FileIsPresent(at("Lied.tsn")));
+    EXPECT_FALSE(FileIsPresent(at("Song1.tsn")));
 }
 
 // A rename confirmed with the mouse leaves no Enter to skip: the next Enter
