@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "editing/D_Rename.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -905,6 +906,30 @@ TEST_F(PdfOfExtracts, AFileThatCannotBeWrittenIsNamedAndLeavesNothing)
     EXPECT_FALSE(fs::exists(home.file("fehlt")));
     for (const auto& e : fs::directory_iterator(home.path()))
         EXPECT_EQ(e.path().extension().string().find(".pdf"), std::string::npos) << e.path();
+}
+
+// A path holding "#" (the message box's line break) shows whole: it is the
+// second line, after the message's first "#".
+TEST_F(PdfOfExtracts, APathWithAHashIsReportedWhole)
+{
+    openScoreSong();
+    const std::string bad = home.file("Nr#2/Score.pdf");
+    answerSavePath(bad);
+    asked.clear();
+    run([&](TPDFPatchDLG& d) {
+        tick(d, {1});
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    const std::string& text = asked[0].Text;
+    const std::size_t hash = text.find('#');
+    ASSERT_NE(hash, std::string::npos);
+    EXPECT_EQ(text.substr(0, hash), GetLangTextE(9327));
+    EXPECT_EQ(text.substr(hash + 1), bad);
+    TZorMessageDlg box;
+    box.Prepare("Info", text, 0);
+    EXPECT_EQ(box.Text2->text().toStdString(), bad);
 }
 
 TEST_F(PdfOfExtracts, TheClickedExtractIsPreviewedOnPlainPaper)
