@@ -570,6 +570,27 @@ TEST_F(SongWizardTest, TheLibraryGivesTheChannelsAndTheInstrumentButtonTheFamily
     EXPECT_FALSE(d.ChannelPicker->SpeedButton[3]->isEnabled());
 }
 
+// The track list and the transposition list follow the current row, moved
+// with the keys as with the mouse.
+TEST_F(SongWizardTest, TheListsFollowTheKeys)
+{
+    TSongWizardDlg& d = open();
+    instruments(d, 3);
+    click(d.NextBtn);
+    ASSERT_EQ(d.TrackListBox->currentRow(), 0);
+    d.TrackListBox->setFocus();
+    QTest::keyClick(d.TrackListBox, Qt::Key_Down);
+    EXPECT_EQ(d.TrackListBox->currentRow(), 1);
+    EXPECT_EQ(d.TrackEdit->text().toStdString(), layout->Tracks[1]->Name);
+    d.TrackPageControl->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(d.TransposeList->currentRow(), 24);
+    d.TransposeList->setFocus();
+    QTest::keyClick(d.TransposeList, Qt::Key_Down);
+    EXPECT_EQ(layout->Tracks[1]->Transpose, 1);
+    EXPECT_EQ(layout->Tracks[0]->Transpose, 0);
+}
+
 // The free paper size in landscape shows exchanged, once, and is stored as
 // a landscape preset is: the wider side as the page width.
 TEST_F(SongWizardTest, LandscapeShowsAndStoresTheFreeSizeExchanged)
