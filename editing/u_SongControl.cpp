@@ -418,10 +418,13 @@ void TSongControl::PrintPage(TZor_Canvas& canvas, int page)
 
 void TSongControl::ReleasePrintPages() { m_pages.reset(); }
 
-void TSongControl::SelectArrangement(int index)
+bool TSongControl::SelectArrangement(int index)
 {
+    if (m_score)
+        return false;
     m_printLayout = index;
     m_pages.reset();
+    return true;
 }
 
 bool TSongControl::IsPrinting() const { return m_score && m_score->IsPrinting(); }

@@ -117,8 +117,10 @@ public:
     void PrintPage(TZor_Canvas& canvas, int page);
     // The register whose layout is shown: without a notation pane the one
     // printed (kept while the song stays bound; a register that is gone
-    // prints the main score).
-    void SelectArrangement(int index);
+    // prints the main score). The notation pane cannot be switched to
+    // another register yet: with it nothing changes. Whether the register
+    // was selected.
+    bool SelectArrangement(int index);
     [[nodiscard]] int PrintedArrangement() const { return m_printLayout; }
     // Frees the pages laid out for printing (after a print job).
     void ReleasePrintPages();

@@ -7,14 +7,14 @@
 #include "model/u_Instrument.h"
 
 namespace {
-constexpr int TextName = 8144, TextTrackNumber = 8145, TextNoTrack = 8146;
+constexpr int TextName = 8144, TextTrackNumber = 8145, TextNoTrack = 8146, TextCaption = 8147;
 } // namespace
 
 TPrgChgWahlDlg::TPrgChgWahlDlg(QWidget* Owner) : plat::Form(Owner)
 {
     SetClientSize(320, 130);
     Position = plat::FormPosition::MainFormCenter;
-    SetCaption("Instumenten Wahl");
+    SetCaption(GetLangTextE(TextCaption));
     NameLabel = new QLabel(this);
     NameLabel->setGeometry(10, 10, 300, 17);
     TrackNumberLabel = new QLabel(this);

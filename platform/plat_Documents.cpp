@@ -1,6 +1,7 @@
 #include "platform/plat_Documents.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include <QPageLayout>
@@ -187,6 +188,15 @@ struct PrinterState {
     std::string current;
     bool duplex = false;
     int paperWidth = 0, paperHeight = 0;
+    // What the properties dialog of a printer confirmed, by printer name;
+    // every job to that printer gets it.
+    struct Properties {
+        QPageLayout layout;
+        QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+        QPrinter::ColorMode color = QPrinter::Color;
+        QPrinter::PaperSource source = QPrinter::Auto;
+    };
+    std::map<std::string, Properties> properties;
 };
 
 PrinterState& printerState()
@@ -258,6 +268,7 @@ void SetPrinterListForTests(std::optional<std::vector<PrinterInfo>> list)
     printerState().current.clear();
     printerState().duplex = false;
     printerState().paperWidth = printerState().paperHeight = 0;
+    printerState().properties.clear();
 }
 
 int CurrentPrinterIndex()
@@ -307,18 +318,37 @@ bool ShowPrinterProperties(void* parentWidget, const std::string& printerName)
 {
     if (printerName.empty())
         return false;
-    // The dialog owns its printer and frees both when it closes.
-    auto* printer = new QPrinter(QPrinter::HighResolution);
-    printer->setPrinterName(QString::fromStdString(printerName));
-    auto* dialog = new QPageSetupDialog(printer, static_cast<QWidget*>(parentWidget));
-    dialog->setObjectName(QStringLiteral("PrinterProperties"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(QString::fromStdString(printerName));
+    {
+        // The dialog opens on what was confirmed for the printer before.
+        std::lock_guard<std::mutex> g(printerState().lock);
+        const auto it = printerState().properties.find(printerName);
+        if (it != printerState().properties.end()) {
+            printer.setPageLayout(it->second.layout);
+            printer.setDuplex(it->second.duplex);
+            printer.setColorMode(it->second.color);
+            printer.setPaperSource(it->second.source);
+        }
+    }
+    // Modal: the dialog hands its settings to the printer only when its
+    // own loop ends with OK.
+    QPageSetupDialog dialog(&printer, static_cast<QWidget*>(parentWidget));
+    dialog.setObjectName(QStringLiteral("PrinterProperties"));
     // The name as the print system was asked for it (a printer it does not
     // know leaves the printer object without a name).
-    dialog->setProperty("printerName", QString::fromStdString(printerName));
-    dialog->setWindowTitle(QString::fromStdString(printerName));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QObject::destroyed, [printer] { delete printer; });
-    dialog->open();
+    dialog.setProperty("printerName", QString::fromStdString(printerName));
+    dialog.setWindowTitle(QString::fromStdString(printerName));
+    if (dialog.exec() != QDialog::Accepted)
+        return true;
+    // Confirmed settings are kept for the jobs to that printer.
+    PrinterState::Properties p;
+    p.layout = printer.pageLayout();
+    p.duplex = printer.duplex();
+    p.color = printer.colorMode();
+    p.source = printer.paperSource();
+    std::lock_guard<std::mutex> g(printerState().lock);
+    printerState().properties[printerName] = p;
     return true;
 }
 
@@ -374,6 +404,19 @@ bool Printer::BeginDoc()
         QPageLayout layout = paperLayout(paperWidth, paperHeight);
         layout.setOrientation(QPageLayout::Portrait);
         printer->setPageLayout(layout);
+    }
+    {
+        // What the printer's properties dialog confirmed: paper, margins,
+        // two-sided printing, colour and paper source. The orientation stays
+        // the job's, as its pages are laid out for it.
+        std::lock_guard<std::mutex> g(printerState().lock);
+        const auto it = printerState().properties.find(name);
+        if (!name.empty() && it != printerState().properties.end()) {
+            printer->setPageLayout(it->second.layout);
+            printer->setDuplex(it->second.duplex);
+            printer->setColorMode(it->second.color);
+            printer->setPaperSource(it->second.source);
+        }
     }
     printer->setPageOrientation(Portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
     printer->setCopyCount(std::max(1, Copies));

@@ -119,9 +119,11 @@ void SetCurrentPrinterIndex(int index);
 // The current printer's two-sided and paper settings for the next jobs: the
 // printer's own defaults copied over (as a print dialog confirms them).
 void ApplyPrinterDefaults();
-// Opens the print system's settings of the printer (Qt's page set-up
-// dialog for that printer) without waiting for it; parent is a QWidget or
-// nullptr. False for an empty name.
+// Shows the print system's settings of the printer (Qt's page set-up
+// dialog for that printer) modally; parent is a QWidget or
+// nullptr. False for an empty name. What the dialog confirms (paper,
+// margins, two-sided printing, colour, paper source) is kept for the
+// printer and used by every later job to it.
 bool ShowPrinterProperties(void* parentWidget, const std::string& printerName);
 
 // The printer through the print system. Without a printer name the

@@ -96,17 +96,34 @@ private:
     const TLoadDlg* m_dlg;
 };
 
-// The list: key releases and double clicks go to the dialog.
+// The list: key releases and double clicks go to the dialog. Only a release
+// whose key went down in the list counts: the Enter that confirms the name
+// dialog goes down there and comes up here once that dialog has closed.
 class FileList : public QListWidget {
 public:
     FileList(QWidget* parent, TLoadDlg* dlg) : QListWidget(parent), m_dlg(dlg) {}
 
 protected:
-    void keyReleaseEvent(QKeyEvent* e) override
+    void keyPressEvent(QKeyEvent* e) override
     {
         if (!e->isAutoRepeat())
-            m_dlg->ZorFileListKeyUp(e->key());
+            m_pressed = e->key();
+        QListWidget::keyPressEvent(e);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        if (!e->isAutoRepeat()) {
+            const bool ours = m_pressed == e->key();
+            m_pressed = 0;
+            if (ours)
+                m_dlg->ZorFileListKeyUp(e->key());
+        }
         QListWidget::keyReleaseEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        m_pressed = 0;
+        QListWidget::focusOutEvent(e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
@@ -123,6 +140,7 @@ protected:
 
 private:
     TLoadDlg* m_dlg;
+    int m_pressed = 0; // the key that went down in the list and is not up yet
 };
 
 // The folder tree: the list follows the folder the user picks with the
@@ -328,7 +346,6 @@ void TLoadDlg::FormCreate()
     SortColumn = MainSettingInt(SettingColumn, 1);
     if (SortColumn > 5 || SortColumn < 1)
         SortColumn = 1;
-    RenameConfirmed = false;
     umbenennenMenu->setEnabled(false);
     DeleteMenu->setEnabled(false);
     ArrangeControls();
@@ -635,11 +652,6 @@ void TLoadDlg::ZorFileListKeyUp(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    // The Enter that confirmed the name dialog is not ours.
-    if (RenameConfirmed) {
-        RenameConfirmed = false;
-        return;
-    }
     OkBtnClick();
 }
 
@@ -747,7 +759,6 @@ void TLoadDlg::umbenennenMenuClick()
     if (!AskName(folder ? TRenameDlg::ModeRenameFolder : TRenameDlg::ModeRenameFile,
                  GetLangText(TextColumnName, "..") + ":", name))
         return;
-    RenameConfirmed = true;
     if (!IsPlainEntryName(name)) {
         message(TextErrorCaption, TextBadName);
         return;

@@ -106,7 +106,6 @@ public:
     std::string FileName;
     int SortColumn = 1;
     bool SortDescending = true;
-    bool RenameConfirmed = false;
     int ColumnBorder[4] = {180, 250, 430, 550};
 
     void SetStartFolder(const std::string& StartFolder);

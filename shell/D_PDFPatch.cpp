@@ -186,8 +186,19 @@ void TPDFPatchDLG::OKBtnClick()
 {
     if (!ValidateSelection())
         return;
-    const std::string path =
-        AskSavePath ? AskSavePath(GetLangText(TextFileTitle, "") + " - PDF", m_pdfPath, "PDF|*.PDF") : m_pdfPath;
+    auto ask = [this](const std::string& proposed) {
+        return AskSavePath ? AskSavePath(GetLangText(TextFileTitle, "") + " - PDF", proposed, "PDF|*.PDF") : proposed;
+    };
+    // The file written always ends in ".pdf": a name chosen with another
+    // ending is asked again under the written name while that exists, so
+    // the save dialog's question about replacing names the file replaced.
+    std::string path = ask(m_pdfPath);
+    while (!path.empty()) {
+        const std::string written = ChangeToKindExtension(path, DocumentKindPdf);
+        if (written == path || !FileIsPresent(written))
+            break;
+        path = ask(written);
+    }
     if (path.empty())
         return;
     m_pdfPath = path;
@@ -232,7 +243,12 @@ bool TPDFPatchDLG::WritePdf(const std::string& Path)
             if (!firstPage)
                 pdf.NewPage(pages.PageWidth(), pages.PageHeight());
             firstPage = false;
-            (void)pages.DrawPage(canvas, p);
+            // A page that cannot be drawn fails the file: nothing of it is
+            // kept (the document is never completed).
+            if (!pages.DrawPage(canvas, p)) {
+                ok = false;
+                break;
+            }
         }
     }
     if (ok)

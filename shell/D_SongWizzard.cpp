@@ -1,7 +1,6 @@
 #include "shell/D_SongWizzard.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include <QFontDialog>
@@ -22,6 +21,7 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Guit.h"
+#include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/F_Channel.h"
 #include "song/u_LayoutTemplate.h"
@@ -58,9 +58,12 @@ int ParseMmText(const std::string& Text, const std::string& Default)
     std::string clean = CleanRealText(Text);
     if (clean == "0" || clean.empty())
         clean = CleanRealText(Default);
-    std::replace(clean.begin(), clean.end(), DecimalSeparator(), '.');
     double v = 0;
-    std::from_chars(clean.data(), clean.data() + clean.size(), v);
+    try {
+        v = TextToReal(clean);
+    } catch (const EConvertError&) {
+        v = 0; // a lone "-" is no number
+    }
     return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6)));
 }
 

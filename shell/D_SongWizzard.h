@@ -183,6 +183,7 @@ public:
     void ChannelChanged();
 
     void LoadTemplateValues();
+    void ShowFont();
     void StoreTemplateValues();
     void ShowTrack();
     void ShowTrackInstrument();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -71,7 +72,12 @@ void TSongWizardDlg::buildTrackPage()
     TrackListLabel = new QLabel(p);
     TrackListLabel->setGeometry(10, 6, 150, 17);
     TrackListBox = control<QListWidget>(p, 10, 24, 150, 300);
-    connect(TrackListBox, &QListWidget::itemClicked, this, [this] { TrackListBoxClick(); });
+    // The track shown follows the current row, whether clicked or moved
+    // with the keys.
+    connect(TrackListBox, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            TrackListBoxClick();
+    });
     auto button = [p](int y, std::function<void()> click) {
         auto* b = control<TQx_BitBttn>(p, 10, y, 150, 25);
         b->OnClick = [click](QObject*) { click(); };
@@ -128,17 +134,19 @@ void TSongWizardDlg::buildTrackPage()
     PanpotScroller = slider(instrument, 110, 140, 170, 0, 127);
     numberedLabel(instrument, 8, 166, 100, 8268);
     ReverbScroller = slider(instrument, 110, 166, 170, 0, 127);
-    connect(VolScroller, &QSlider::sliderReleased, this, [this] {
-        if (TLayoutTrackObject* t = currentTrack())
-            t->SetVolume(VolScroller->value());
+    // Every change counts: a drag, the keys, the wheel and a click on the
+    // groove (the last three release no handle).
+    connect(VolScroller, &QSlider::valueChanged, this, [this](int v) {
+        if (TLayoutTrackObject* t = currentTrack(); t && !m_loading)
+            t->SetVolume(v);
     });
-    connect(PanpotScroller, &QSlider::sliderReleased, this, [this] {
-        if (TLayoutTrackObject* t = currentTrack())
-            t->SetPan(PanpotScroller->value());
+    connect(PanpotScroller, &QSlider::valueChanged, this, [this](int v) {
+        if (TLayoutTrackObject* t = currentTrack(); t && !m_loading)
+            t->SetPan(v);
     });
-    connect(ReverbScroller, &QSlider::sliderReleased, this, [this] {
-        if (TLayoutTrackObject* t = currentTrack())
-            t->SetReverb(ReverbScroller->value());
+    connect(ReverbScroller, &QSlider::valueChanged, this, [this](int v) {
+        if (TLayoutTrackObject* t = currentTrack(); t && !m_loading)
+            t->SetReverb(v);
     });
     numberedLabel(instrument, 8, 192, 260, 8269);
     TransposeList = control<QListWidget>(instrument, 8, 210, 270, 150);
@@ -146,9 +154,10 @@ void TSongWizardDlg::buildTrackPage()
     FillTranspositions(transpositions);
     for (const std::string& s : transpositions)
         TransposeList->addItem(QString::fromStdString(s));
-    connect(TransposeList, &QListWidget::itemClicked, this, [this] {
-        if (TLayoutTrackObject* t = currentTrack())
-            t->Transpose = TransposeList->currentRow() - 24;
+    // The current row, whether clicked or moved with the keys.
+    connect(TransposeList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (TLayoutTrackObject* t = currentTrack(); t && !m_loading && row >= 0)
+            t->Transpose = row - 24;
     });
 }
 
@@ -291,13 +300,19 @@ void TSongWizardDlg::LoadTemplateValues()
                                                   {HeadlineNextEdit, t.NextHeaderDist}};
     for (const auto& [e, units] : lengths)
         e->setText(QString::fromStdString(UnitsToMmText(units)));
+    ShowFont();
+    m_loading = false;
+}
+
+void TSongWizardDlg::ShowFont()
+{
+    const TLayout& t = *m_layout;
     QFont f = FontLabel->font();
     f.setFamily(QString::fromStdString(t.FontName));
     f.setBold(t.FontBold);
     f.setItalic(t.FontItalic);
     FontLabel->setFont(f);
     FontLabel->setText(QString::fromStdString(t.FontName));
-    m_loading = false;
 }
 
 void TSongWizardDlg::StoreTemplateValues()
@@ -352,6 +367,9 @@ TLayoutTrackObject* TSongWizardDlg::currentTrack() const
 
 void TSongWizardDlg::fillTrackList()
 {
+    // Refilling is no choice of the user's: the shown track stays (a name
+    // being typed keeps its edit).
+    const QSignalBlocker quiet(TrackListBox);
     const int row = TrackListBox->currentRow();
     TrackListBox->clear();
     if (!m_layout)
@@ -434,7 +452,9 @@ void TSongWizardDlg::ShowTrackInstrument()
     TLayoutTrackObject* t = currentTrack();
     if (!t || !t->Instrument)
         return;
-    InstrumentLabel->setText(QString::fromStdString(t->Instrument->InstrName));
+    // A drum family names its kit, no instrument.
+    InstrumentLabel->setText(t->FamilyType == famkind::Drums ? QString()
+                                                              : QString::fromStdString(t->Instrument->InstrName));
     FamilyLabel->setText(QString::fromStdString(t->Instrument->FamilyName));
     DeviceLabel->setText(QString::fromStdString(t->Instrument->DeviceName));
     if (m_library) {
@@ -533,6 +553,7 @@ void TSongWizardDlg::BitBtn4Click()
             t->Instrument->DeviceName = s.Device->DevName;
             t->Instrument->FamilyName = s.Family->FamName;
             t->Instrument->InstrName = s.Instrument ? s.Instrument->EntryName() : std::string();
+            t->FamilyType = s.Family->FamType;
         }
     }
     ShowTrackInstrument();
@@ -649,11 +670,12 @@ void TSongWizardDlg::filterRealText(QLineEdit* e)
     const std::string text = e->text().toStdString();
     if (text.empty())
         return;
-    std::string normal = text;
-    for (char& c : normal)
-        if (c == ',' || c == '.')
-            c = DecimalSeparator();
+    const std::string normal = NormalizeDecimalSeparator(text);
     std::string clean = CleanRealText(normal);
+    // Nothing of a number was typed (a letter in an empty edit): the edit
+    // empties rather than showing the "0" the cleaning gives.
+    if (clean == "0" && normal.find('0') == std::string::npos)
+        clean.clear();
     if (clean.size() < normal.size()) {
         Beep();
         e->setText(QString::fromStdString(clean));
@@ -682,19 +704,12 @@ void TSongWizardDlg::ShowPaperSize()
 
 void TSongWizardDlg::PageComboBoxChange() { ShowPaperSize(); }
 
-void TSongWizardDlg::PortraitRadioButtonClick()
-{
-    if (PageComboBox->ItemIndex == 0)
-        std::swap(m_freeWidth, m_freeHeight);
-    ShowPaperSize();
-}
+// The free size is kept upright; ShowPaperSize shows it exchanged in
+// landscape, so a change of orientation exchanges the shown width and height
+// exactly once.
+void TSongWizardDlg::PortraitRadioButtonClick() { ShowPaperSize(); }
 
-void TSongWizardDlg::LandscapeRadioButtonClick()
-{
-    if (PageComboBox->ItemIndex == 0)
-        std::swap(m_freeWidth, m_freeHeight);
-    ShowPaperSize();
-}
+void TSongWizardDlg::LandscapeRadioButtonClick() { ShowPaperSize(); }
 
 void TSongWizardDlg::FontBttnClick()
 {
@@ -707,5 +722,7 @@ void TSongWizardDlg::FontBttnClick()
     m_layout->FontName = name;
     m_layout->FontBold = bold;
     m_layout->FontItalic = italic;
-    LoadTemplateValues();
+    // Only the font changes: the other controls hold what was entered since
+    // the template was loaded.
+    ShowFont();
 }

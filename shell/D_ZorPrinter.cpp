@@ -1,5 +1,7 @@
 #include "shell/D_ZorPrinter.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +169,8 @@ TZorPrinterDlg::TZorPrinterDlg(QWidget* Owner) : plat::Form(Owner)
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setGeometry(320, ButtonTop, 100, 27);
     HelpBtn->SetCaption(GetLangText(TextHelp, "E.."));
+    // No page of the help covers this dialog: the button offers nothing.
+    HelpBtn->setEnabled(false);
 }
 
 TZorPrinterDlg::~TZorPrinterDlg() = default;
@@ -253,9 +257,11 @@ void TZorPrinterDlg::LoadJob(const TPrintJob& Job)
     PrintAllCheck->SetChecked(Job.AllPages);
     PrintPageCheck->SetChecked(!Job.AllPages);
     enableRange(!Job.AllPages);
-    CopiesEdit->setText(QString::number(Job.Copies));
+    // The job of the run starts with no copies: at least one is offered.
+    const int copies = std::max(1, Job.Copies);
+    CopiesEdit->setText(QString::number(copies));
     SortCheckBox->SetChecked(Job.Collate);
-    SortCheckBox->SetEnabled(Job.Copies > 1);
+    SortCheckBox->SetEnabled(copies > 1);
     showPictures();
 }
 

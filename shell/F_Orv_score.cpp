@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int TextInfo = 12150, TextNoPrinter = 12181, TextScorePrinting = 12213, TextCannotPrint = 12965;
+constexpr int TextInfo = 12150, TextNoPrinter = 12181, TextScorePrinting = 12213, TextCannotPrint = 12965,
+              TextJobNotFinished = 12967;
 // The fixed items after the registers.
 constexpr int FixedItems = 9;
 // The print job's title in the print system's queue.
@@ -99,11 +100,14 @@ void TOrv::BuildScoreMenu(TTapeSong* song)
     const bool playing = m_songForm && m_songForm->Control().Playing();
     SetItemVisible("writePDF_PatchMenu", true);
     SetItemEnabled("writePDF_PatchMenu", playing || registers >= 2);
-    // The commands that work on the notation pane's layout wait for it.
+    // New and copied extracts are made by the notation pane and wait for
+    // it. Splitting voices into extracts, deleting an extract and changing
+    // the layout are not offered by the pane yet: they stay disabled.
     const bool pane = m_songForm && m_songForm->Control().HasScoreView();
-    for (const char* name : {"neuerAuszugMenu", "ArrangesplittenMenu", "ArrangekopierenMenu", "ArrangelschenMenu",
-                             "LayoutChangeMenu"})
+    for (const char* name : {"neuerAuszugMenu", "ArrangekopierenMenu"})
         SetItemEnabled(name, pane);
+    for (const char* name : {"ArrangesplittenMenu", "ArrangelschenMenu", "LayoutChangeMenu"})
+        SetItemEnabled(name, false);
     if (!m_songForm || registers == 0)
         return;
     // The pane's layout, or without a pane the register that prints.
@@ -150,20 +154,25 @@ void TOrv::ScoreMenuClick(int index)
         Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextScorePrinting), 0);
         return;
     }
-    check(index);
-    if (index == m_checkedRegister)
+    // The checked item again, or a register that cannot be shown, changes
+    // nothing: the check stays and the undo lists are kept.
+    if (index == m_checkedRegister || !c.SelectArrangement(index)) {
+        check(m_checkedRegister);
         return;
+    }
+    check(index);
     m_checkedRegister = index;
-    c.SelectArrangement(index);
     if (TTapeSong* s = c.Song(); s && s->Undo)
         s->Undo->Clear();
     c.UpdateUndoMenu();
 }
 
-void TOrv::EnableExtractMenus(int layoutIndex, bool canDelete)
+void TOrv::EnableExtractMenus(int /*layoutIndex*/, bool /*canDelete*/)
 {
-    SetItemEnabled("ArrangesplittenMenu", layoutIndex != 1);
-    SetItemEnabled("ArrangelschenMenu", canDelete);
+    // Splitting and deleting extracts are not offered by the notation pane
+    // yet: whatever layout it shows, both items stay disabled.
+    SetItemEnabled("ArrangesplittenMenu", false);
+    SetItemEnabled("ArrangelschenMenu", false);
 }
 
 int TOrv::runDialog(plat::Form& dialog)
@@ -182,8 +191,8 @@ void TOrv::neuerAuszugMenuClick(int presetIndex)
 
 void TOrv::ArrangesplittenMenuClick()
 {
-    // Splitting the score's voices into extracts is a command of the
-    // notation pane; the item stays disabled without it.
+    // Splitting the score's voices into extracts is not offered by the
+    // notation pane yet; the item stays disabled.
 }
 
 void TOrv::ArrangekopierenMenuClick()
@@ -207,14 +216,14 @@ void TOrv::ArrangekopierenMenuClick()
 
 void TOrv::ArrangelschenMenuClick()
 {
-    // Deleting the current extract (undoable) is a command of the notation
-    // pane; the item stays disabled without it.
+    // Deleting the current extract is not offered by the notation pane yet;
+    // the item stays disabled.
 }
 
 void TOrv::LayoutChangeMenuClick()
 {
-    // The change-layout dialog works on the notation pane's layout; the item
-    // stays disabled without it.
+    // Changing the layout is not offered by the notation pane yet; the item
+    // stays disabled.
 }
 
 void TOrv::SortScoreLayoutClick()
@@ -298,11 +307,15 @@ void TOrv::printPages(int from, int to, const TPrintJob& job)
     printer.Title = PrintTitle;
     printer.Portrait = c.IsPortrait();
     printer.Copies = 1; // copies are made here
-    if (!printer.BeginDoc()) {
+    auto printerName = [] {
         const std::vector<plat::PrinterInfo> printers = plat::Printers();
         const int i = plat::CurrentPrinterIndex();
-        const std::string name = i >= 0 ? printers[static_cast<std::size_t>(i)].Name : std::string();
-        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextCannotPrint) + "#" + name, 0);
+        return i >= 0 ? printers[static_cast<std::size_t>(i)].Name : std::string();
+    };
+    // The name goes on the second line of the message, which shows the rest
+    // of the text whole (a "#" in it included).
+    if (!printer.BeginDoc()) {
+        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextCannotPrint) + "#" + printerName(), 0);
         return;
     }
     m_printing = true;
@@ -326,8 +339,10 @@ void TOrv::printPages(int from, int to, const TPrintJob& job)
             for (int copy = 0; copy < job.Copies; ++copy)
                 page(p);
     }
-    (void)printer.EndDoc();
+    const bool finished = printer.EndDoc();
     m_printing = false;
+    if (!finished)
+        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextJobNotFinished) + "#" + printerName(), 0);
 }
 
 void TOrv::DruckerEinstellungClick()

@@ -113,7 +113,7 @@ void TLayout::Reset(const std::string& path, const TInstrLib* lib)
         t->NormalNotes = true;
         t->Instrument = std::make_unique<TInstrDef>(deviceName, "Piano", "acoustic Grand Piano");
         t->Channel = 0;
-        t->Flag3 = true;
+        t->FamilyType = famkind::Instruments;
         t->Volume = 100;
         t->Pan = 64;
         t->Reverb = 0;

@@ -17,6 +17,7 @@
 
 #include "Zor_Lib/Zor_tool.h"
 #include "model/u_InstrDef.h"
+#include "model/u_Instrument.h"
 
 class TInstrLib;
 class TTapeSong;
@@ -44,7 +45,7 @@ public:
     std::uint8_t Channel = 0;
     bool NormalNotes = true;      // the staff's small-note switch is its negation
     bool GroupWithNext = true;
-    bool Flag3 = true;
+    std::uint8_t FamilyType = famkind::Instruments; // of the instrument's family
     std::int32_t Volume = 100;
     std::int32_t Pan = 64;
     std::int32_t Reverb = 0;

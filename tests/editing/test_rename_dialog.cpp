@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/Zor_Config.h"
@@ -15,6 +14,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/D_Rename.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -38,17 +38,12 @@ struct RenameDlgFixture : ::testing::Test {
         LanguageTable.reset();
         MainSettings.reset();
     }
-    // Runs the dialog modally with the steps queued one after the other
-    // once it is up; a last guard ends it should a step leave it open.
+    // Runs the dialog modally with the steps run one after the other once
+    // it is up (each after the previous returned); a dialog the steps leave
+    // open ends with -1.
     static int run(TRenameDlg& d, const std::vector<std::function<void()>>& steps)
     {
-        int delay = 10;
-        for (const auto& step : steps) {
-            QTimer::singleShot(delay, &d, step);
-            delay += 30;
-        }
-        QTimer::singleShot(delay + 2000, &d, [&d] { d.done(-1); });
-        return d.ShowModal();
+        return modal_steps::RunModal(d, steps);
     }
 };
 

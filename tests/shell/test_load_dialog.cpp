@@ -8,8 +8,10 @@
 #include <functional>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -26,6 +28,7 @@
 #include "editing/D_Rename.h"
 #include "shell/D_Laden.h"
 #include "song/u_TapeO.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -79,17 +82,11 @@ struct LoadDlgTest : ::testing::Test {
         };
         d.SetStartFolder(dir + "/");
     }
-    // Runs the dialog modally with the steps queued once it is up; the last
-    // guard ends it with -1 should it stay open.
+    // Runs the dialog modally with the steps run one after the other once it
+    // is up; a dialog the steps leave open ends with -1.
     static int run(TLoadDlg& d, const std::vector<std::function<void()>>& steps)
     {
-        int delay = 20;
-        for (const auto& step : steps) {
-            QTimer::singleShot(delay, &d, step);
-            delay += 100;
-        }
-        QTimer::singleShot(delay + 3000, &d, [&d] { d.done(-1); });
-        return d.ShowModal();
+        return modal_steps::RunModal(d, steps);
     }
     static std::vector<std::string> names(const TLoadDlg& d)
     {
@@ -119,13 +116,20 @@ struct LoadDlgTest : ::testing::Test {
     // Enter there; the name dialog's key release is lost with it.
     static void answerNameDialog(const QString& name)
     {
-        QTimer::singleShot(30, [name] {
-            auto* r = dynamic_cast<TRenameDlg*>(QApplication::activeModalWidget());
-            if (!r)
-                return;
-            r->Edit->selectAll();
-            QTest::keyClicks(r->Edit, name);
-            QTest::keyPress(r->Edit, Qt::Key_Return);
+        modal_steps::WhenModal<TRenameDlg>([name](TRenameDlg& r) {
+            r.Edit->selectAll();
+            QTest::keyClicks(r.Edit, name);
+            QTest::keyPress(r.Edit, Qt::Key_Return);
+        });
+    }
+    // Types the name into the name dialog that is about to open and clicks
+    // its OK button.
+    static void answerNameDialogByMouse(const QString& name)
+    {
+        modal_steps::WhenModal<TRenameDlg>([name](TRenameDlg& r) {
+            r.Edit->selectAll();
+            QTest::keyClicks(r.Edit, name);
+            QTest::mouseClick(r.OkBtn, Qt::LeftButton);
         });
     }
     bool askedText(int text) const
@@ -531,15 +535,14 @@ TEST_F(MainWindowLoad, LoadOpensTheChosenFile)
     const std::string path = songFile("Lied.tsn");
     std::string shownFolder;
     orv->OnOpenDialog = [&](QWidget& w) {
-        auto& d = dynamic_cast<TLoadDlg&>(w);
-        QTimer::singleShot(20, &d, [&d, this] { d.ShowFolder(home.path().string()); });
-        QTimer::singleShot(60, &d, [&d] {
+        (void)dynamic_cast<TLoadDlg&>(w);
+        modal_steps::WhenModal<TLoadDlg>([this](TLoadDlg& d) {
+            d.ShowFolder(home.path().string());
             for (int i = 0; i < d.Rows().Count(); ++i)
                 if (d.Rows()[i]->Name == "Lied.tsn")
                     d.ZorFileList->setCurrentRow(i);
+            QTest::mouseClick(d.OkBtn, Qt::LeftButton);
         });
-        QTimer::singleShot(100, &d, [&d] { QTest::mouseClick(d.OkBtn, Qt::LeftButton); });
-        QTimer::singleShot(3000, &d, [&d] { d.done(-1); });
     };
     QTest::mouseClick(orv->Button("LoadBttn"), Qt::LeftButton);
     ASSERT_NE(orv->ShownSong(), nullptr);
@@ -548,14 +551,107 @@ TEST_F(MainWindowLoad, LoadOpensTheChosenFile)
     // The menu entry runs the same dialog; Cancel opens nothing.
     const int before = songCount();
     orv->OnOpenDialog = [](QWidget& w) {
-        auto& d = dynamic_cast<TLoadDlg&>(w);
-        QTimer::singleShot(20, &d, [&d] { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); });
-        QTimer::singleShot(3000, &d, [&d] { d.done(-1); });
+        (void)dynamic_cast<TLoadDlg&>(w);
+        modal_steps::WhenModal<TLoadDlg>([](TLoadDlg& d) { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); });
     };
     orv->Action("LadenMenu")->trigger();
     EXPECT_EQ(songCount(), before);
 }
 
+} // namespace
+
+namespace {
+
+// The Enter that confirms the new-folder name goes up on the list once the
+// name dialog has closed, as the rename one does: it confirms nothing,
+// whether the folder is made or already exists.
+TEST_F(LoadDlgTest, TheEnterConfirmingANewFolderNameDoesNotConfirmTheDialog)
+{
+    writeText(at("a.tsn"), "x");
+    TLoadDlg d;
+    prepare(d);
+    bool open = false;
+    const int r = run(d, {[&] { clickRow(d, "a.tsn"); },
+                          [&] {
+                              answerNameDialog(QStringLiteral("Neu"));
+                              d.neuerOrdnerClick();
+                              QTest::keyRelease(d.ZorFileList, Qt::Key_Return);
+                          },
+                          [&] { open = d.isVisible(); },
+                          [&] { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); }});
+    EXPECT_TRUE(open) << "result " << r;
+    // An existing name: the list stays, the selected file is opened.
+    TLoadDlg d2;
+    prepare(d2);
+    std::filesystem::create_directory(at("Neu2"));
+    bool open2 = false;
+    const int r2 = run(d2, {[&] { clickRow(d2, "a.tsn"); },
+                          [&] {
+                              answerNameDialog(QStringLiteral("Neu2"));
+                              d2.neuerOrdnerClick();
+                              QTest::keyRelease(d2.ZorFileList, Qt::Key_Return);
+                          },
+                          [&] { open2 = d2.isVisible(); },
+                          [&] { QTest::mouseClick(d2.CancelBtn, Qt::LeftButton); }});
+    EXPECT_TRUE(open2) << "result " << r2 << " file " << d2.FileName;
+}
+
+// Rename through the list's context menu: offered only with a row chosen,
+// and the chosen item renames the row through the name dialog.
+TEST_F(LoadDlgTest, RenameThroughTheContextMenu)
+{
+    writeText(at("Song1.tsn"), "x");
+    TLoadDlg d;
+    prepare(d);
+    auto openMenu = [&d] {
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 10));
+        QApplication::sendEvent(d.ZorFileList->viewport(), &ev);
+    };
+    bool shownBefore = false, renameBefore = true, deleteBefore = true, renameAfter = false, deleteAfter = false;
+    const int r = run(d, {[&] {
+                              openMenu();
+                              shownBefore = d.PopupMenu->isVisible();
+                              renameBefore = d.umbenennenMenu->isEnabled();
+                              deleteBefore = d.DeleteMenu->isEnabled();
+                              d.PopupMenu->close();
+                          },
+                          [&] { clickRow(d, "Song1.tsn"); },
+                          [&] {
+                              openMenu();
+                              renameAfter = d.umbenennenMenu->isEnabled();
+                              deleteAfter = d.DeleteMenu->isEnabled();
+                              answerNameDialog(QStringLiteral("Lied"));
+                              QTest::mouseClick(d.PopupMenu, Qt::LeftButton, {},
+                                                d.PopupMenu->actionGeometry(d.umbenennenMenu).center());
+                          },
+                          [&] { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); }});
+    EXPECT_EQ(r, plat::mrAbort);
+    EXPECT_TRUE(shownBefore);
+    EXPECT_FALSE(renameBefore);
+    EXPECT_FALSE(deleteBefore);
+    EXPECT_TRUE(renameAfter);
+    EXPECT_TRUE(deleteAfter);
+    EXPECT_TRUE(FileIsPresent(at("Lied.tsn")));
+    EXPECT_FALSE(FileIsPresent(at("Song1.tsn")));
+}
+
+// A rename confirmed with the mouse leaves no Enter to skip: the next Enter
+// in the list confirms the dialog.
+TEST_F(LoadDlgTest, AfterARenameConfirmedByMouseTheNextEnterConfirms)
+{
+    writeText(at("Song1.tsn"), "x");
+    TLoadDlg d;
+    prepare(d);
+    const int r = run(d, {[&] { clickRow(d, "Song1.tsn"); },
+                          [&] {
+                              answerNameDialogByMouse(QStringLiteral("Song4"));
+                              d.umbenennenMenuClick();
+                          },
+                          [&] { clickRow(d, "Song4.tsn"); },
+                          [&] { QTest::keyClick(d.ZorFileList, Qt::Key_Return); }});
+    EXPECT_EQ(r, plat::mrOk);
+    EXPECT_EQ(d.FileName, "Song4.tsn");
+}
 } // namespace
 
 } // namespace test_load_dialog

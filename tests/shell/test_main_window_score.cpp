@@ -6,6 +6,7 @@
 #include "tests/shell/main_window_fixture.h"
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -14,11 +15,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QComboBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QToolButton>
 
+#include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "editing/D_Rename.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -34,6 +37,7 @@
 #include "shell/K_ScoreThumbNailView.h"
 #include "song/u_Undo.h"
 #include "tests/support/command_output.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 namespace test_main_window_score {
@@ -341,14 +345,14 @@ TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
     EXPECT_EQ(asked[0].Text, GetLangTextE(12213));
     EXPECT_FALSE(orv->ScoreMenu()->actions()[0]->isChecked());
     pane->Printing = false;
-    // The voice extract waits for extracts other than the second; delete
-    // follows what the pane allows.
+    // The voice extract and delete are not offered by the pane yet: they
+    // stay disabled whatever the pane reports.
     orv->EnableExtractMenus(1, false);
     EXPECT_FALSE(orv->ItemEnabled("ArrangesplittenMenu"));
     EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
     orv->EnableExtractMenus(2, true);
-    EXPECT_TRUE(orv->ItemEnabled("ArrangesplittenMenu"));
-    EXPECT_TRUE(orv->ItemEnabled("ArrangelschenMenu"));
+    EXPECT_FALSE(orv->ItemEnabled("ArrangesplittenMenu"));
+    EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
 
     // Cancel copies nothing.
     orv->OnDialog = [&](plat::Form& f) {
@@ -358,6 +362,31 @@ TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
     paneLog.clear();
     orv->ArrangekopierenMenuClick();
     EXPECT_EQ(std::find(paneLog.begin(), paneLog.end(), "score copy Extract1"), paneLog.end());
+    orv->MakeScorePane = nullptr;
+}
+
+TEST_F(ScoreMenuTest, WithThePaneTheCommandsItCannotDoStayDisabledAndTheCheckStays)
+{
+    TTapeSong& s = openScoreSong();
+    orv->MakeScorePane = [&](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
+    orv->ShowTapeBttnClick();
+    orv->ShowScoreButtonClick();
+    ASSERT_TRUE(orv->SongWindow()->Control().HasScoreView());
+    orv->BuildScoreMenu(&s);
+    EXPECT_TRUE(orv->ItemEnabled("neuerAuszugMenu"));
+    EXPECT_TRUE(orv->ItemEnabled("ArrangekopierenMenu"));
+    for (const char* n : {"ArrangesplittenMenu", "ArrangelschenMenu", "LayoutChangeMenu"})
+        EXPECT_FALSE(orv->ItemEnabled(n)) << n;
+    // The pane shows the second register and cannot be switched: the check
+    // stays there and the undo lists are kept.
+    QMenu* menu = orv->ScoreMenu();
+    ASSERT_TRUE(menu->actions()[1]->isChecked());
+    s.Undo->Push(std::make_unique<TUndoBasisObject>(0, 1, 1));
+    ASSERT_EQ(s.Undo->UndoCount(), 1);
+    menu->actions()[0]->trigger();
+    EXPECT_FALSE(menu->actions()[0]->isChecked());
+    EXPECT_TRUE(menu->actions()[1]->isChecked());
+    EXPECT_EQ(s.Undo->UndoCount(), 1);
     orv->MakeScorePane = nullptr;
 }
 
@@ -577,12 +606,54 @@ TEST_F(ScoreMenuTest, PropertiesOpenThePrintSystemsSettingsOfTheNamedPrinter)
     d.Init(0);
     d.ComboBox->ItemClick(1);
     EXPECT_EQ(d.PrinterName(), "Keller");
+    QString name, title;
+    modal_steps::WhenModal<QPageSetupDialog>([&](QPageSetupDialog& props) {
+        EXPECT_EQ(props.objectName(), QStringLiteral("PrinterProperties"));
+        name = props.property("printerName").toString();
+        title = props.windowTitle();
+        props.reject();
+    });
     QTest::mouseClick(d.EigenschaftenBtn, Qt::LeftButton);
-    auto* props = d.findChild<QPageSetupDialog*>(QStringLiteral("PrinterProperties"));
-    ASSERT_NE(props, nullptr);
-    EXPECT_EQ(props->property("printerName").toString(), QString("Keller"));
-    EXPECT_EQ(props->windowTitle(), QString("Keller"));
-    props->reject();
+    EXPECT_EQ(name, QString("Keller"));
+    EXPECT_EQ(title, QString("Keller"));
+}
+
+// The paper confirmed in the printer's properties dialog is the paper of
+// the next job to that printer.
+TEST_F(ScoreMenuTest, PaperChosenInThePrinterPropertiesReachesTheJob)
+{
+    openScoreSong();
+    const std::string out = home.file("printed.pdf");
+    fs::remove(out);
+    injectPrinters(out);
+    std::string printer, chosen;
+    orv->OnDialog = [&](plat::Form& f) {
+        auto& d = static_cast<TZorPrinterDlg&>(f);
+        QTimer::singleShot(0, &d, [&] {
+            printer = d.PrinterName();
+            modal_steps::WhenModal<QPageSetupDialog>([&](QPageSetupDialog& props) {
+                auto* sizes = props.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                if (sizes) {
+                    sizes->setCurrentIndex(sizes->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+                    chosen = sizes->currentText().toStdString();
+                }
+                props.accept();
+            });
+            QTest::mouseClick(d.EigenschaftenBtn, Qt::LeftButton);
+            QTest::mouseClick(d.PrintPageCheck, Qt::LeftButton);
+            d.FromEdit->setText(QStringLiteral("1"));
+            d.ToEdit->setText(QStringLiteral("1"));
+            QTest::mouseClick(d.PrintBtn, Qt::LeftButton);
+        });
+    };
+    QTest::mouseClick(orv->Button("ShowPrintBttn"), Qt::LeftButton);
+    orv->OnDialog = nullptr;
+    EXPECT_EQ(printer, "PDF");
+    ASSERT_TRUE(chosen.starts_with("A5")) << chosen;
+    const std::vector<std::string> sizes = pageSizes(out);
+    ASSERT_EQ(sizes.size(), 1u);
+    // A5 in whole points.
+    EXPECT_NE(sizes[0].find("420 x 595 pts"), std::string::npos) << sizes[0];
 }
 
 TEST_F(ScoreMenuTest, TheJobsPageRangeIsKeptWithinTheScore)
@@ -774,6 +845,47 @@ TEST_F(PdfOfExtracts, RefusedChoicesKeepTheDialogOpen)
     EXPECT_FALSE(fs::exists(home.file("nie.pdf")));
 }
 
+// A name chosen with another ending is written with ".pdf": when that file
+// exists the save dialog is asked again proposing it, so the question about
+// replacing names the file replaced; cancelling there writes nothing.
+TEST_F(PdfOfExtracts, AnExistingPdfOfAnotherNameIsAskedForUnderItsOwnName)
+{
+    openScoreSong();
+    const std::string pdf = home.file("Score.pdf");
+    writeText(pdf, "old");
+    std::deque<std::string> answers{home.file("Score.txt"), ""};
+    orv->AskSavePath = [&](const std::string&, const std::string& proposed, const std::string&) {
+        savePaths.push_back(proposed);
+        const std::string a = answers.front();
+        answers.pop_front();
+        return a;
+    };
+    int result = -1;
+    run([&](TPDFPatchDLG& d) {
+        tick(d, {1});
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        result = d.ModalResult();
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, plat::mrNone);
+    ASSERT_EQ(savePaths.size(), 2u);
+    EXPECT_EQ(savePaths[1], pdf);
+    EXPECT_EQ(fs::file_size(pdf), 3u); // still the old file
+    // Confirming the proposed name replaces the file.
+    savePaths.clear();
+    answers = {home.file("Score.txt"), pdf};
+    run([&](TPDFPatchDLG& d) {
+        tick(d, {1});
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        result = d.ModalResult();
+    });
+    EXPECT_EQ(result, plat::mrOk);
+    ASSERT_EQ(savePaths.size(), 2u);
+    EXPECT_GT(fs::file_size(pdf), 3u);
+    EXPECT_EQ(infoField(pdf, "PDF version"), "1.4");
+    EXPECT_FALSE(fs::exists(home.file("Score.txt")));
+}
+
 TEST_F(PdfOfExtracts, AFileThatCannotBeWrittenIsNamedAndLeavesNothing)
 {
     openScoreSong();
@@ -794,6 +906,30 @@ TEST_F(PdfOfExtracts, AFileThatCannotBeWrittenIsNamedAndLeavesNothing)
     EXPECT_FALSE(fs::exists(home.file("fehlt")));
     for (const auto& e : fs::directory_iterator(home.path()))
         EXPECT_EQ(e.path().extension().string().find(".pdf"), std::string::npos) << e.path();
+}
+
+// A path holding "#" (the message box's line break) shows whole: it is the
+// second line, after the message's first "#".
+TEST_F(PdfOfExtracts, APathWithAHashIsReportedWhole)
+{
+    openScoreSong();
+    const std::string bad = home.file("Nr#2/Score.pdf");
+    answerSavePath(bad);
+    asked.clear();
+    run([&](TPDFPatchDLG& d) {
+        tick(d, {1});
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    const std::string& text = asked[0].Text;
+    const std::size_t hash = text.find('#');
+    ASSERT_NE(hash, std::string::npos);
+    EXPECT_EQ(text.substr(0, hash), GetLangTextE(9327));
+    EXPECT_EQ(text.substr(hash + 1), bad);
+    TZorMessageDlg box;
+    box.Prepare("Info", text, 0);
+    EXPECT_EQ(box.Text2->text().toStdString(), bad);
 }
 
 TEST_F(PdfOfExtracts, TheClickedExtractIsPreviewedOnPlainPaper)
@@ -895,6 +1031,30 @@ TEST_F(ScoreMenuTest, ANewOrderRenumbersTheAttributesAndClearsUndo)
     EXPECT_EQ(s.ArrangeList[0]->Name, "Q");
 }
 
+} // namespace
+
+namespace {
+
+// The print dialog opened for the first time offers one copy; no help page
+// covers it, so its Help button is disabled.
+TEST_F(ScoreMenuTest, TheFirstPrintDialogOffersOneCopyAndNoHelp)
+{
+    openScoreSong();
+    std::string copies;
+    bool help = true;
+    injectPrinters(home.file("x.pdf"));
+    orv->OnDialog = [&](plat::Form& f) {
+        auto& d = static_cast<TZorPrinterDlg&>(f);
+        QTimer::singleShot(0, &d, [&] {
+            copies = d.CopiesEdit->text().toStdString();
+            help = d.HelpBtn->isEnabled();
+            QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+        });
+    };
+    orv->Action("MenuDrucken")->trigger();
+    EXPECT_EQ(copies, "1");
+    EXPECT_FALSE(help);
+}
 } // namespace
 
 } // namespace test_main_window_score

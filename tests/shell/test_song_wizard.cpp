@@ -5,6 +5,7 @@
 #include "tests/shell/main_window_fixture.h"
 
 #include <functional>
+#include <iostream>
 
 #include <QApplication>
 #include <QImage>
@@ -25,7 +26,15 @@
 #include "accordion/D_NotenMapWahl.h"
 #include "model/u_TrackHeader.h"
 #include "shell/D_SongWizzard.h"
+#include "editing/u_SongControl.h"
+#include "editing/u_SongPanes.h"
+#include "midi_setup/D_PrgChgWahl.h"
+#include "midi_setup/F_Channel.h"
+#include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 #include "song/u_LayoutTemplate.h"
+#include "tests/support/modal_steps.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -55,9 +64,10 @@ struct SongWizardTest : ::testing::Test {
         MainSettings.reset();
     }
     // A wizard on a fresh template, shown (not modal).
-    TSongWizardDlg& open(const std::function<void(TLayout&)>& prepare = {})
+    TSongWizardDlg& open(const std::function<void(TLayout&)>& prepare = {}, const TInstrLib* library = nullptr)
     {
         dlg = std::make_unique<TSongWizardDlg>();
+        dlg->SetLibrary(library);
         dlg->SetLayout(layout, "Noname.lot");
         if (prepare) {
             prepare(*layout);
@@ -158,11 +168,14 @@ TEST_F(SongWizardTest, StaffKindsAndTheMapChoice)
     t.MapIndex = 3;
     // A note-map staff whose map choice is cancelled keeps its kind and
     // the map it had.
-    QTimer::singleShot(30, [] {
-        if (auto* m = dynamic_cast<TNotenMapWahlDlg*>(QApplication::activeModalWidget()))
-            QTest::mouseClick(m->CancelBtn, Qt::LeftButton);
+    std::string caption;
+    modal_steps::WhenModal<TNotenMapWahlDlg>([&caption](TNotenMapWahlDlg& m) {
+        caption = m.Caption();
+        QTest::mouseClick(m.CancelBtn, Qt::LeftButton);
     });
     click(d.KeyToolBttn[KeyTypeToButton(8) - 1]);
+    // The map choice is captioned from the language table.
+    EXPECT_EQ(caption, "Zuordnung wählen");
     EXPECT_EQ(t.StaffKind, 8);
     EXPECT_EQ(t.MapIndex, 3);
     // Any other kind clears the map.
@@ -264,6 +277,19 @@ TEST_F(SongWizardTest, LengthsInMillimetresAndEmptyEntries)
     d.MarginRightEdit->selectAll();
     QTest::keyClicks(d.MarginRightEdit, QStringLiteral("1a5"));   // the letter goes
     EXPECT_EQ(d.MarginRightEdit->text().toStdString(), "15");
+    // A letter typed into an empty edit goes too, leaving it empty; a
+    // comma becomes the decimal separator.
+    int beeps = 0;
+    SetBeepHook([&beeps] { ++beeps; });
+    d.MarginBottomEdit->setFocus();
+    d.MarginBottomEdit->selectAll();
+    QTest::keyClicks(d.MarginBottomEdit, QStringLiteral("a"));
+    EXPECT_EQ(d.MarginBottomEdit->text().toStdString(), "");
+    EXPECT_EQ(beeps, 1);
+    QTest::keyClicks(d.MarginBottomEdit, QStringLiteral("2,5"));
+    EXPECT_EQ(d.MarginBottomEdit->text().toStdString(), std::string("2") + DecimalSeparator() + "5");
+    SetBeepHook([] {});
+    d.MarginBottomEdit->setText(QString::fromStdString(UnitsToMmText(236)));
     click(d.NextBtn); // Finish stores (not modal here: nothing closes)
     EXPECT_EQ(layout->TopMargin, 2362);
     EXPECT_EQ(layout->LeftMargin, 2362);
@@ -370,6 +396,231 @@ TEST_F(MainWindowNew, NewMakesTheSongOfTheWizard)
     EXPECT_EQ(songCount(), before + 1);
 }
 
+// A band song chosen in the wizard makes the song in its meter and opens it
+// in the band view, which becomes the view new windows start in.
+TEST_F(MainWindowNew, ABandSongOpensInTheBandView)
+{
+    orv->OnNewSongDialog = [](QWidget&) {
+        modal_steps::WhenModal<TSongWizardDlg>([](TSongWizardDlg& d) {
+            const QList<QAction*> meters = d.BandSongMenu->actions();
+            ASSERT_EQ(meters.size(), 6);
+            EXPECT_EQ(meters[4]->text().toStdString(), "6/8 BandSong");
+            meters[4]->trigger();
+        });
+    };
+    const int before = songCount();
+    QTest::mouseClick(orv->Button("NewBttn"), Qt::LeftButton);
+    ASSERT_EQ(songCount(), before + 1);
+    TTapeSong* song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ((*song->TaktArtList)[0]->FieldStyle, MakeMeterStyle(6, 8));
+    EXPECT_EQ(MainSettings->GetInteger(1110, 0), 2);
+    ASSERT_NE(orv->SongWindow(), nullptr);
+    // The song window opens its lower pane on the band view.
+    EXPECT_TRUE(TSongViewRecord::LowerPaneOpen(*song));
+    EXPECT_EQ(TSongViewRecord::LowerPaneKind(*song), LowerPaneBand);
+}
+
+// A song template (".tsnv") chosen in the wizard ends it at once and is
+// opened as a new song of its own.
+TEST_F(MainWindowNew, ASongTemplateChosenInTheWizardIsOpened)
+{
+    const std::string path = songFile("Vorlage.tsnv", true);
+    std::string asked;
+    orv->OnNewSongDialog = [&](QWidget&) {
+        modal_steps::WhenModal<TSongWizardDlg>([&](TSongWizardDlg& d) {
+            d.AskTemplateFile = [&](const std::string& folder) {
+                asked = folder;
+                return path;
+            };
+            QTest::mouseClick(d.LoadLayoutBtn, Qt::LeftButton);
+        });
+    };
+    const int before = songCount();
+    orv->Action("neuerSong")->trigger();
+    EXPECT_FALSE(asked.empty());
+    ASSERT_EQ(songCount(), before + 1);
+    TTapeSong* song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->Track(2).Name, "Melodie");
+    EXPECT_EQ(song->Track(2).Parts.Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The font button changes the template's font and its label, nothing else:
+// what was entered on the pages stays and is what Finish stores.
+TEST_F(SongWizardTest, TheFontButtonKeepsTheEntries)
+{
+    TSongWizardDlg& d = open();
+    instruments(d, 3);
+    click(d.NextBtn);
+    click(d.NextBtn);
+    d.TitelEdit->setText("Mein Titel");
+    d.TempoScroller->setValue(77);
+    d.MarginTopEdit->setText("20");
+    d.WidthRadio[3]->SetChecked(true);
+    d.TaktartComboBox->ItemClick(7);
+    d.TaktaufteilungsBox->setCurrentRow(1);
+    d.AskFont = [](std::string& n, bool& bold, bool&) {
+        n = "Arial";
+        bold = true;
+        return true;
+    };
+    click(d.FontBttn);
+    EXPECT_EQ(d.FontLabel->text().toStdString(), "Arial");
+    EXPECT_TRUE(d.FontLabel->font().bold());
+    EXPECT_EQ(layout->FontName, "Arial");
+    EXPECT_TRUE(layout->FontBold);
+    EXPECT_EQ(d.TitelEdit->text().toStdString(), "Mein Titel");
+    EXPECT_EQ(d.TempoScroller->value(), 77);
+    EXPECT_EQ(d.MarginTopEdit->text().toStdString(), "20");
+    EXPECT_TRUE(d.WidthRadio[3]->Checked);
+    EXPECT_EQ(d.TaktaufteilungsBox->currentRow(), 1);
+    EXPECT_EQ(d.InstrumentCount(), 3);
+    d.StoreTemplateValues();
+    EXPECT_EQ(layout->BeatGrouping, 1);
+    EXPECT_EQ(layout->TrackCount, 3);
+}
+
+// Volume, panpot and reverb store their value on every change: a click on
+// the groove, the keys and the wheel move no handle and release nothing.
+TEST_F(SongWizardTest, TheSlidersStoreEveryChange)
+{
+    TSongWizardDlg& d = open();
+    click(d.NextBtn);
+    d.TrackPageControl->setCurrentIndex(1);
+    QApplication::processEvents();
+    const int before = layout->Tracks[0]->Volume;
+    QTest::mouseClick(d.VolScroller, Qt::LeftButton, {}, QPoint(d.VolScroller->width() - 3, d.VolScroller->height() / 2));
+    EXPECT_NE(d.VolScroller->value(), before);
+    EXPECT_EQ(layout->Tracks[0]->Volume, d.VolScroller->value());
+    d.PanpotScroller->setFocus();
+    const int pan = d.PanpotScroller->value();
+    QTest::keyClick(d.PanpotScroller, Qt::Key_Right);
+    EXPECT_EQ(d.PanpotScroller->value(), pan + 1);
+    EXPECT_EQ(layout->Tracks[0]->Pan, pan + 1);
+    d.ReverbScroller->setFocus();
+    QTest::keyClick(d.ReverbScroller, Qt::Key_End);
+    EXPECT_EQ(layout->Tracks[0]->Reverb, d.ReverbScroller->maximum());
+}
+
+// A library with the output device "Synth": instrument family "Piano"
+// (Grand) on every channel but the tenth, drum family "Kit" (Snare) on the
+// tenth alone.
+std::unique_ptr<TInstrLib> synthLibrary()
+{
+    auto lib = std::make_unique<TInstrLib>("lib.lbr", 3);
+    auto d = std::make_unique<TOutDevice>("Synth", 0, devtype::GeneralMidi, false);
+    d->AddFamily("Piano", 1, famkind::Instruments).Family->AddEntry("Grand");
+    d->AddFamily("Kit", 1, famkind::Drums).Family->AddEntry("Snare");
+    d->OutDev_InstrChn = 0xFDFF;
+    d->OutDev_DrumCh = 0x0200;
+    std::unique_ptr<TDevice> dev = std::move(d);
+    (void)lib->AddDevice(dev);
+    return lib;
+}
+
+// With a library the channel picker offers the channels the track's device
+// gives its family and the track's channel moves to the first of them; a
+// picked channel is stored; the instrument button takes the family's kind
+// (a drum kit shows no instrument).
+TEST_F(SongWizardTest, TheLibraryGivesTheChannelsAndTheInstrumentButtonTheFamilyKind)
+{
+    const auto lib = synthLibrary();
+    TSongWizardDlg& d = open(
+        [](TLayout& t) {
+            t.Tracks[0]->Instrument = std::make_unique<TInstrDef>("Synth", "Piano", "Grand");
+            t.Tracks[0]->Channel = 9;
+        },
+        lib.get());
+    click(d.NextBtn);
+    TLayoutTrackObject& track = *layout->Tracks[0];
+    EXPECT_EQ(track.Channel, 10);
+    EXPECT_EQ(d.ChannelPicker->GetChannel(), 10);
+    EXPECT_FALSE(d.ChannelPicker->SpeedButton[9]->isEnabled());
+    EXPECT_TRUE(d.ChannelPicker->SpeedButton[10]->isEnabled());
+    EXPECT_TRUE(d.ChannelPicker->SpeedButton[0]->isEnabled());
+    EXPECT_EQ(d.InstrumentLabel->text().toStdString(), "Grand");
+
+    d.TrackPageControl->setCurrentIndex(0);
+    QApplication::processEvents();
+    click(d.ChannelPicker->SpeedButton[3]);
+    EXPECT_EQ(track.Channel, 3);
+
+    // The instrument dialog returns the drum kit.
+    track.Instrument = std::make_unique<TInstrDef>("Synth", "Kit", "Snare");
+    d.TrackPageControl->setCurrentIndex(1);
+    QApplication::processEvents();
+    std::string caption;
+    modal_steps::WhenModal<TPrgChgWahlDlg>([&caption](TPrgChgWahlDlg& p) {
+        caption = p.Caption();
+        QTest::mouseClick(p.OkBtn, Qt::LeftButton);
+    });
+    click(d.BitBtn4);
+    // The choice is captioned from the language table.
+    EXPECT_EQ(caption, "Instrument wählen");
+    EXPECT_EQ(track.FamilyType, famkind::Drums);
+    EXPECT_EQ(d.InstrumentLabel->text().toStdString(), "");
+    EXPECT_EQ(d.FamilyLabel->text().toStdString(), "Kit");
+    EXPECT_EQ(track.Channel, 9);
+    EXPECT_TRUE(d.ChannelPicker->SpeedButton[9]->isEnabled());
+    EXPECT_FALSE(d.ChannelPicker->SpeedButton[3]->isEnabled());
+}
+
+// The track list and the transposition list follow the current row, moved
+// with the keys as with the mouse.
+TEST_F(SongWizardTest, TheListsFollowTheKeys)
+{
+    TSongWizardDlg& d = open();
+    instruments(d, 3);
+    click(d.NextBtn);
+    ASSERT_EQ(d.TrackListBox->currentRow(), 0);
+    d.TrackListBox->setFocus();
+    QTest::keyClick(d.TrackListBox, Qt::Key_Down);
+    EXPECT_EQ(d.TrackListBox->currentRow(), 1);
+    EXPECT_EQ(d.TrackEdit->text().toStdString(), layout->Tracks[1]->Name);
+    d.TrackPageControl->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(d.TransposeList->currentRow(), 24);
+    d.TransposeList->setFocus();
+    QTest::keyClick(d.TransposeList, Qt::Key_Down);
+    EXPECT_EQ(layout->Tracks[1]->Transpose, 1);
+    EXPECT_EQ(layout->Tracks[0]->Transpose, 0);
+}
+
+// The free paper size in landscape shows exchanged, once, and is stored as
+// a landscape preset is: the wider side as the page width.
+TEST_F(SongWizardTest, LandscapeShowsAndStoresTheFreeSizeExchanged)
+{
+    TSongWizardDlg& d = open();
+    click(d.NextBtn);
+    click(d.NextBtn);
+    d.PageComboBox->ItemClick(0);
+    const std::string w = d.PageWidthEdit->text().toStdString(), h = d.PageHeightEdit->text().toStdString();
+    ASSERT_NE(w, h);
+    click(d.LandscapeRadioButton);
+    EXPECT_EQ(d.PageWidthEdit->text().toStdString(), h);
+    EXPECT_EQ(d.PageHeightEdit->text().toStdString(), w);
+    d.StoreTemplateValues();
+    const int freeWidth = layout->PageWidth, freeHeight = layout->PageHeight;
+    EXPECT_GT(freeWidth, freeHeight);
+    d.PageComboBox->ItemClick(2);
+    d.StoreTemplateValues();
+    // Millimetres with one decimal between: within a unit.
+    EXPECT_NEAR(freeWidth, layout->PageWidth, 1);
+    EXPECT_NEAR(freeHeight, layout->PageHeight, 1);
+    // Back to portrait: the first size again.
+    d.PageComboBox->ItemClick(0);
+    click(d.PortraitRadioButton);
+    EXPECT_EQ(d.PageWidthEdit->text().toStdString(), w);
+    EXPECT_EQ(d.PageHeightEdit->text().toStdString(), h);
+    d.StoreTemplateValues();
+    EXPECT_EQ(layout->PageWidth, freeHeight);
+    EXPECT_EQ(layout->PageHeight, freeWidth);
+}
 } // namespace
 
 } // namespace test_song_wizard
