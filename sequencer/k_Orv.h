@@ -1,0 +1,120 @@
+#pragma once
+// The note grids of the part editor. TFirstGridWindow is their common base:
+// the edited part and its track, the grid and length resolutions, the
+// colours, press-and-hold that becomes a move or copy drag, and auto-scroll
+// by bars and rows while dragging. A grid never changes the song: finished
+// edits go to its owner (TGridOwner) as lists of added and removed notes.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sequencer/k_EditorBase.h"
+
+class TPart;
+class TNoteMsg;
+
+// What the rolls of the part editor ask of the form that hosts them.
+class TGridOwner {
+public:
+    virtual ~TGridOwner() = default;
+    // A finished note edit: the removed notes replaced by the added ones as
+    // one undoable edit; the owner takes over both lists.
+    virtual void ReplaceNotes(std::uint8_t editorKind, std::int32_t track, std::vector<TNoteMsg> added,
+                              std::vector<TNoteMsg> removed, TPart* part) = 0;
+    // Notes inserted (operation 1) or deleted (2) as one undoable edit.
+    virtual void NoteEdit(std::uint8_t operation, std::uint8_t editorKind, std::vector<TNoteMsg> notes, TPart* part,
+                          std::int32_t track) = 0;
+    virtual void UpdateInfo() = 0;
+    virtual void MarksCleared() = 0;
+    virtual void ShowKeyInKeyRoll(int key, bool pressed) = 0;
+    virtual void ScrollToBar(std::int32_t bar) = 0;
+    virtual void ScrollToRow(std::int32_t row) = 0;
+    virtual void SwitchPart(TPart* part, std::int32_t track, std::int32_t tick) = 0;
+    virtual void ShowPopup(int x, int y) = 0;
+    virtual void SetPlayMarkerFromRuler(std::int32_t tick) = 0;
+    virtual void SetRangeFromRuler(std::int32_t from, std::int32_t to) = 0;
+    virtual void RulerDoubleClick(std::int32_t tick) = 0;
+};
+
+// Colours of the grids (0xBBGGRR).
+namespace gridcolor {
+constexpr plat::TColor rgb(int r, int g, int b)
+{
+    return static_cast<plat::TColor>(r) | static_cast<plat::TColor>(g) << 8 | static_cast<plat::TColor>(b) << 16;
+}
+inline constexpr plat::TColor PartBackground = rgb(255, 255, 255);
+inline constexpr plat::TColor BlackKeyRow = rgb(233, 232, 226);
+inline constexpr plat::TColor BarLine = rgb(0, 0, 0);
+inline constexpr plat::TColor RowLine = rgb(192, 192, 192);
+inline constexpr plat::TColor Note = rgb(0, 0, 0);
+inline constexpr plat::TColor OtherPartNote = rgb(192, 192, 192);
+inline constexpr plat::TColor MarkedNote = rgb(255, 0, 0);
+inline constexpr plat::TColor OutsideBackground = rgb(224, 222, 216);
+inline constexpr plat::TColor OutsideBlackKeyRow = rgb(186, 183, 178);
+} // namespace gridcolor
+
+class TFirstGridWindow : public TFirstPlayWindow {
+public:
+    static constexpr int HoldIntervalMs = 300;
+
+    TFirstGridWindow(QWidget* owner, int rowHeight);
+
+    void SetOwner(TGridOwner* owner) { m_owner = owner; }
+    [[nodiscard]] TGridOwner* Owner() const { return m_owner; }
+
+    // Attaches a part (see the source for what is kept and dropped).
+    void SetPart(TTapeSong* song, std::int32_t track, std::int32_t rowCount, std::int32_t topRow,
+                 double ticksPerPixel, TPart* part);
+    // Grid and length resolutions from the quantise codes 2 (quarter) to 8
+    // (32nd triplet); any other code gives none (0).
+    void SetGrid(int startCode, int lengthCode);
+    // Zoom by a step of ticks per pixel, kept between the largest and the
+    // smallest pixels per quarter.
+    void ZoomBy(double smallestPixelsPerQuarter, double largestPixelsPerQuarter, double step);
+    void ToggleHighlightRow(std::int32_t row);
+    void ClearMarksAndPaint(bool keep);
+    [[nodiscard]] int GetGridOption() const { return m_gridOption; }
+    void SetGridOption(int option) { m_gridOption = option; }
+    void SetNewVelocity(int v) { m_newVelocity = v; }
+
+    void SetStartBar(std::int32_t bar) override;
+    void HoldTimerTick() override;
+    void ScrollTimerTick(int x, int y) override;
+
+    // Quantise codes to ticks at the program's resolution; 0 for none.
+    [[nodiscard]] static std::int32_t QuantiseTicks(int code);
+
+    [[nodiscard]] TPart* Part() const { return m_part; }
+    [[nodiscard]] std::int32_t TrackNumber() const { return m_trackNumber; }
+    [[nodiscard]] std::int32_t GridResolution() const { return m_gridResolution; }
+    [[nodiscard]] std::int32_t LengthResolution() const { return m_lengthResolution; }
+    [[nodiscard]] std::int32_t DisplayGrid() const { return m_displayGrid; }
+    [[nodiscard]] std::int32_t RowLimit() const { return m_rowLimit; }
+    [[nodiscard]] std::int32_t HighlightedRow() const { return m_highlightedRow; }
+    [[nodiscard]] std::uint8_t EditorKind() const { return m_editorKind; }
+    [[nodiscard]] QPoint PressPoint() const { return m_pressPoint; }
+
+protected:
+    // Drawing and scrolling slots of the derived grids; nothing here.
+    virtual void ScrollToBar(std::int32_t bar);
+    virtual void ScrollToRow(std::int32_t row);
+    // Whether Ctrl is held now (the hold timer asks it).
+    [[nodiscard]] virtual bool CtrlHeld() const;
+
+    TGridOwner* m_owner = nullptr;
+    std::uint8_t m_editorKind = 0;
+    std::int32_t m_trackNumber = -1;
+    std::int32_t m_pressKey = -1;
+    std::int32_t m_targetKey = -1;
+    int m_gridOption = 0;
+    std::int32_t m_windowBarCount = 0;
+    std::int32_t m_rowLimit = 0;
+    std::int32_t m_displayGrid = 0;
+    std::int32_t m_gridResolution = 0;
+    std::int32_t m_lengthResolution = 0;
+    bool m_autoQuantise = false;
+    int m_newVelocity = 99;
+    TPart* m_part = nullptr;
+    std::int32_t m_highlightedRow = -1;
+};
