@@ -13,6 +13,18 @@
 
 class TPart;
 class TNoteMsg;
+class TMidiMsg;
+class TMidiCounterColl;
+class TAttributeList;
+template <class T>
+class TZorList;
+using TNoteMsgList = TZorList<TNoteMsg>;
+
+// A note remembered by tick and key, to be marked again after an edit.
+struct TSaveObj {
+    std::int32_t Tick = 0;
+    std::int32_t Key = 0;
+};
 
 // What the rolls of the part editor ask of the form that hosts them.
 class TGridOwner {
@@ -20,11 +32,11 @@ public:
     virtual ~TGridOwner() = default;
     // A finished note edit: the removed notes replaced by the added ones as
     // one undoable edit; the owner takes over both lists.
-    virtual void ReplaceNotes(std::uint8_t editorKind, std::int32_t track, std::vector<TNoteMsg> added,
-                              std::vector<TNoteMsg> removed, TPart* part) = 0;
+    virtual void ReplaceNotes(std::uint8_t editorKind, std::int32_t track, std::unique_ptr<TNoteMsgList> added,
+                              std::unique_ptr<TNoteMsgList> removed, TPart* part) = 0;
     // Notes inserted (operation 1) or deleted (2) as one undoable edit.
-    virtual void NoteEdit(std::uint8_t operation, std::uint8_t editorKind, std::vector<TNoteMsg> notes, TPart* part,
-                          std::int32_t track) = 0;
+    virtual void NoteEdit(std::uint8_t operation, std::uint8_t editorKind, std::unique_ptr<TNoteMsgList> notes,
+                          TPart* part, std::int32_t track) = 0;
     virtual void UpdateInfo() = 0;
     virtual void MarksCleared() = 0;
     virtual void ShowKeyInKeyRoll(int key, bool pressed) = 0;
@@ -82,6 +94,35 @@ public:
     void HoldTimerTick() override;
     void ScrollTimerTick(int x, int y) override;
 
+    // ---- marks (entries of the song's selection list)
+    // Marks a note of the part (tick relative to the part) unless marked.
+    void MarkEvent(std::int32_t tick, TMidiMsg* offMessage, TMidiMsg* onMessage);
+    // Marks the notes found exactly at the remembered ticks and keys.
+    void RemarkNotes(const std::vector<TSaveObj>& notes);
+
+    // ---- edits handed to the owner; ticks relative to the part
+    // Moves (move) or copies the marked notes by the drag to (x, y).
+    void MoveMarkedNotes(int x, int y, bool eraseFrames, bool move);
+    // Lengthens or shortens the marked notes by the tick delta.
+    void ResizeMarkedNotes(std::int32_t delta);
+    // Quantises a note's start and end (existing: the note is in the list).
+    void QuantiseNote(int key, std::int32_t start, bool existing, std::int32_t& newEnd, std::int32_t& newStart,
+                      std::int32_t end, const TMidiCounterColl& list) const;
+    // The attributes a placed note takes over.
+    struct TNoteLook {
+        std::uint16_t Flags = 0;
+        const TAttributeList* Attributes = nullptr;
+    };
+    // Places a note into the list, merging the notes of its key it overlaps;
+    // end becomes -1 when the note lies inside one and nothing is added.
+    void PlaceNote(std::int32_t& start, std::int32_t& end, TNoteLook look, TMidiCounterColl& list,
+                   std::unique_ptr<TNoteMsgList>& added, std::unique_ptr<TNoteMsgList>& removed, bool quantise,
+                   std::uint8_t offVelocity, std::uint8_t onVelocity, int key, std::int32_t partLength) const;
+    void AddNote(std::int32_t start, std::int32_t end, TNoteLook look, const TMidiCounterColl& list,
+                 std::unique_ptr<TNoteMsgList>& added, bool quantise, std::uint8_t offVelocity,
+                 std::uint8_t onVelocity, int key, std::int32_t partLength) const;
+    void SetAutoQuantise(bool on) { m_autoQuantise = on; }
+
     // Quantise codes to ticks at the program's resolution; 0 for none.
     [[nodiscard]] static std::int32_t QuantiseTicks(int code);
 
@@ -99,6 +140,23 @@ protected:
     // Drawing and scrolling slots of the derived grids; nothing here.
     virtual void ScrollToBar(std::int32_t bar);
     virtual void ScrollToRow(std::int32_t row);
+    void MoveDragEnd(int x, int y) override;
+    void CopyDragEnd(int x, int y) override;
+    void RubberBandMove(int x, int y) override;
+    // Outline of a note displaced by a drag (the derived grids draw it).
+    virtual void DrawNoteFrame(std::int32_t /*start*/, std::int32_t /*end*/, int /*rowOffset*/, int /*key*/) {}
+    // Inverted outlines of the marked notes displaced by (dx, dy).
+    void DrawDragFrames(int dx, int dy);
+    // A marked note of this grid's part with its note-off.
+    struct TMarkedNote {
+        std::int32_t Tick = 0;
+        std::int32_t OffTick = 0;
+        TMidiMsg* On = nullptr;
+        TMidiMsg* Off = nullptr;
+    };
+    [[nodiscard]] std::vector<TMarkedNote> MarkedNotes() const;
+    [[nodiscard]] std::int32_t PartLength() const;
+
     // Whether Ctrl is held now (the hold timer asks it).
     [[nodiscard]] virtual bool CtrlHeld() const;
 

@@ -15,6 +15,8 @@
 
 #include <QGuiApplication>
 
+#include "platform/plat_Canvas.h"
+
 TFirstGridWindow::TFirstGridWindow(QWidget* owner, int rowHeight)
     : TFirstPlayWindow(owner, rowHeight)
 {
@@ -162,6 +164,18 @@ void TFirstGridWindow::ScrollTimerTick(int x, int y)
     if (!m_part || !m_song || !m_song->TaktArtList || !(m_ticksPerPixel > 0.0))
         return;
     try {
+        // The drag frames and the rubber band are erased before the step;
+        // the next move draws them at the new place.
+        DrawDragFrames(m_pressPoint.x() - m_lastPoint.x(), m_pressPoint.y() - m_lastPoint.y());
+        if (m_dragMode == dragmode::RubberBand) {
+            plat::Canvas& c = GetCanvas();
+            c.Brush.Style = plat::TBrushStyle::bsClear;
+            c.Pen.Mode = plat::pmNotXor;
+            c.Pen.Width = 2;
+            c.Rectangle(m_pressPoint.x(), m_pressPoint.y(), m_lastPoint.x(), m_lastPoint.y());
+            c.Pen.Mode = plat::pmCopy;
+            c.Pen.Width = 1;
+        }
         const TTaktArtListe& meters = *m_song->TaktArtList;
         const std::int32_t firstBar = zor::checkedAdd(m_part->StartTaktNr, 1);
         if (x < 0 && m_horizontalAutoScroll) {

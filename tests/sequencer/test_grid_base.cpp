@@ -21,6 +21,44 @@ namespace test_grid_base {
 using partglobal::addNote;
 using partglobal::addPart;
 
+// The owner form: records every hand-over.
+class RecordingOwner : public TGridOwner {
+public:
+    struct Hand {
+        std::uint8_t Kind;
+        std::int32_t Track;
+        std::vector<std::string> Added, Removed;
+    };
+    std::vector<Hand> Hands;
+
+    static std::vector<std::string> describe(const std::unique_ptr<TNoteMsgList>& l)
+    {
+        std::vector<std::string> out;
+        if (l)
+            for (int i = 0; i < l->Count(); ++i) {
+                const TNoteMsg& n = *(*l)[i];
+                out.push_back(std::to_string(n.Key) + "@" + std::to_string(n.Start) + "+" + std::to_string(n.Second));
+            }
+        return out;
+    }
+    void ReplaceNotes(std::uint8_t kind, std::int32_t track, std::unique_ptr<TNoteMsgList> added,
+                      std::unique_ptr<TNoteMsgList> removed, TPart*) override
+    {
+        Hands.push_back({kind, track, describe(added), describe(removed)});
+    }
+    void NoteEdit(std::uint8_t, std::uint8_t, std::unique_ptr<TNoteMsgList>, TPart*, std::int32_t) override {}
+    void UpdateInfo() override {}
+    void MarksCleared() override {}
+    void ShowKeyInKeyRoll(int, bool) override {}
+    void ScrollToBar(std::int32_t) override {}
+    void ScrollToRow(std::int32_t) override {}
+    void SwitchPart(TPart*, std::int32_t, std::int32_t) override {}
+    void ShowPopup(int, int) override {}
+    void SetPlayMarkerFromRuler(std::int32_t) override {}
+    void SetRangeFromRuler(std::int32_t, std::int32_t) override {}
+    void RulerDoubleClick(std::int32_t) override {}
+};
+
 constexpr int GridWidth = 200, GridHeight = 100, RowPixels = 8;
 
 // A grid whose scroll slots scroll it as its owner form would.
@@ -70,7 +108,25 @@ protected:
         EXPECT_EQ(textOf(song), before) << "the grid changed the song";
         TickerRes.SetResolution(96);
     }
-    void attach(std::int32_t topRow = 40) { grid.SetPart(&song, 2, 127, topRow, q / 16.0, part); }
+    void attach(std::int32_t topRow = 40)
+    {
+        grid.SetOwner(&owner);
+        grid.SetPart(&song, 2, 127, topRow, q / 16.0, part);
+    }
+    // Marks the note of the key at the tick.
+    void mark(std::int32_t tick, int key)
+    {
+        const TNoteFind n = part->NoteList.FindNoteAt(tick, key);
+        ASSERT_TRUE(n);
+        grid.MarkEvent(tick, n.Off.Msg, n.On.Msg);
+    }
+    std::string n(int key, std::int32_t start, std::int32_t length)
+    {
+        return std::to_string(key) + "@" + std::to_string(start) + "+" + std::to_string(length);
+    }
+    using Notes = std::vector<std::string>;
+
+    RecordingOwner owner;
 
     TTapeSong song{"grid"};
     GridProbe grid;
@@ -254,6 +310,166 @@ TEST_P(GridBase, HighlightRowToggles)
     EXPECT_EQ(grid.HighlightedRow(), 5);
     grid.ToggleHighlightRow(5);
     EXPECT_EQ(grid.HighlightedRow(), -1);
+}
+
+// ---- moving, copying and lengthening the marked notes
+
+TEST_P(GridBase, ReleaseAtThePressPointChangesNothing)
+{
+    attach();
+    mark(0, 60);
+    grid.press(40, 40);
+    grid.MoveMarkedNotes(40, 40, false, true);
+    grid.MoveMarkedNotes(40, 40, false, false);
+    EXPECT_TRUE(owner.Hands.empty());
+}
+
+TEST_P(GridBase, MoveByAQuarter)
+{
+    attach();
+    mark(0, 60);
+    grid.press(40, 40);
+    grid.MoveMarkedNotes(56, 40, false, true); // 16 pixels of q / 16 ticks
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Track, 2);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(60, q, q)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(60, 0, q)});
+}
+
+TEST_P(GridBase, KeyOnlyMove)
+{
+    attach();
+    mark(q, 62);
+    grid.press(40, 40);
+    grid.MoveMarkedNotes(40, 40 - 2 * RowPixels - 3, false, true); // two rows up, two keys higher
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(64, q, q)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(62, q, q)});
+}
+
+TEST_P(GridBase, StartBeforeThePartIsKeptAtZero)
+{
+    attach();
+    mark(q, 62);
+    grid.press(40, 40);
+    grid.MoveMarkedNotes(40 - 24, 40, false, true); // 1.5 quarters left
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(62, 0, q / 2)});
+}
+
+TEST_P(GridBase, WhollyBeforeThePartIsDropped)
+{
+    attach();
+    mark(0, 60);
+    grid.press(40, 40);
+    grid.MoveMarkedNotes(40 - 16, 40, false, true);
+    EXPECT_TRUE(owner.Hands.empty());
+}
+
+TEST_P(GridBase, CopyOntoANoteOfItsKeyMerges)
+{
+    addNote(*part, 2 * q, 3 * q, 60);
+    before = textOf(song);
+    attach();
+    mark(0, 60);
+    grid.press(40, 40);
+    grid.MoveMarkedNotes(40 + 24, 40, false, false);
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(60, 3 * q / 2, 3 * q / 2)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(60, 2 * q, q)});
+}
+
+TEST_P(GridBase, LengthDragStopsBeforeTheNextNote)
+{
+    addNote(*part, 2 * q, 3 * q, 60);
+    before = textOf(song);
+    attach();
+    mark(0, 60);
+    grid.ResizeMarkedNotes(2 * q);
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    const std::int32_t t128 = q / 32;
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(60, 0, 2 * q - t128)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(60, 0, q)});
+}
+
+TEST_P(GridBase, LengthDragStopsAtThePartEnd)
+{
+    attach();
+    mark(q, 62);
+    grid.ResizeMarkedNotes(100 * q);
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(62, q, part->EndTick - part->StartTick - q / 32 - q)});
+}
+
+TEST_P(GridBase, PlacingInsideANoteAddsNothing)
+{
+    attach();
+    TMidiCounterColl list(part->NoteList);
+    std::unique_ptr<TNoteMsgList> added, removed;
+    std::int32_t s = q / 4, e = q / 2;
+    grid.PlaceNote(s, e, {}, list, added, removed, false, 0, 90, 60, 16 * q);
+    EXPECT_EQ(e, -1);
+    EXPECT_TRUE(RecordingOwner::describe(added).empty());
+    EXPECT_TRUE(RecordingOwner::describe(removed).empty());
+}
+
+TEST_P(GridBase, PlacingOverNotesMergesThem)
+{
+    attach();
+    TMidiCounterColl list(part->NoteList);
+    struct {
+        std::int32_t S, E; // in 96ths
+        int Key;
+        Notes Added, Removed;
+    } cases[] = {
+        {24, 120, 60, {n(60, 0, 120)}, {n(60, 0, 96)}},               // starts inside a note
+        {300, 400, 60, {n(60, 300, 100)}, {}},                        // free space
+        {192, 300, 62, {n(62, 96, 204)}, {n(62, 96, 96)}},             // joins the note that ends where it starts
+        {0, 200, 62, {n(62, 0, 200)}, {n(62, 96, 96)}},               // covers a note
+    };
+    for (auto& c : cases) {
+        TMidiCounterColl work(list);
+        std::unique_ptr<TNoteMsgList> added, removed;
+        std::int32_t s = c.S * q / 96, e = c.E * q / 96;
+        grid.PlaceNote(s, e, {}, work, added, removed, false, 0, 90, c.Key, 16 * q);
+        const auto scaled = [&](const Notes& v) {
+            Notes out;
+            for (const std::string& t : v) {
+                const int key = std::stoi(t.substr(0, t.find('@')));
+                const int st = std::stoi(t.substr(t.find('@') + 1, t.find('+') - t.find('@') - 1));
+                const int len = std::stoi(t.substr(t.find('+') + 1));
+                out.push_back(n(key, st * q / 96, len * q / 96));
+            }
+            return out;
+        };
+        EXPECT_EQ(RecordingOwner::describe(added), scaled(c.Added)) << c.S << " " << c.Key;
+        EXPECT_EQ(RecordingOwner::describe(removed), scaled(c.Removed)) << c.S << " " << c.Key;
+    }
+}
+
+TEST_P(GridBase, QuantiseRoundsHalfToEven)
+{
+    attach();
+    grid.SetGrid(5, 0); // sixteenths
+    const struct {
+        std::int32_t Start, End, NewStart, NewEnd; // in 96ths
+    } cases[] = {
+        {36, 60, 48, 72},  // 1.5 sixteenths: the even neighbour 2
+        {60, 90, 48, 78},  // 2.5: 2
+        {84, 96, 96, 108}, // 3.5: 4
+        {0, 10, 0, 10},    // on the bar line: unchanged
+    };
+    for (const auto& c : cases) {
+        std::int32_t s = 0, e = 0;
+        grid.QuantiseNote(70, c.Start * q / 96, false, e, s, c.End * q / 96, part->NoteList);
+        EXPECT_EQ(s, c.NewStart * q / 96) << c.Start;
+        EXPECT_EQ(e, c.NewEnd * q / 96) << c.Start;
+    }
+    grid.SetGrid(5, 3); // eighth lengths
+    std::int32_t s = 0, e = 0;
+    grid.QuantiseNote(70, 36 * q / 96, false, e, s, 72 * q / 96, part->NoteList);
+    EXPECT_EQ(s, q / 2);
+    EXPECT_EQ(e, q - 6); // 1.5 eighths: the even neighbour 2, less 6 ticks
 }
 
 } // namespace test_grid_base
