@@ -16,6 +16,7 @@ class TNoteMsg;
 class TMidiMsg;
 class TMidiCounterColl;
 class TAttributeList;
+struct TNoteFind;
 template <class T>
 class TZorList;
 using TNoteMsgList = TZorList<TNoteMsg>;
@@ -100,6 +101,10 @@ public:
     // Marks the notes found exactly at the remembered ticks and keys.
     void RemarkNotes(const std::vector<TSaveObj>& notes);
 
+    // Marks every note with from <= tick <= to (part ticks) and a key in
+    // low .. high that has a note-off; true when any is marked.
+    bool MarkNotesInRange(std::int32_t from, std::int32_t to, int high, int low);
+
     // ---- edits handed to the owner; ticks relative to the part
     // Moves (move) or copies the marked notes by the drag to (x, y).
     void MoveMarkedNotes(int x, int y, bool eraseFrames, bool move);
@@ -123,6 +128,13 @@ public:
                  std::uint8_t onVelocity, int key, std::int32_t partLength) const;
     void SetAutoQuantise(bool on) { m_autoQuantise = on; }
 
+    // The notes of the key whose note-on lies in [from, to].
+    [[nodiscard]] static std::vector<TNoteFind> NotesStartingIn(const TMidiCounterColl& list, int key,
+                                                                std::int32_t from, std::int32_t to);
+    // The found note as an edit record (length in Second).
+    [[nodiscard]] static TNoteMsg NoteOf(const TNoteFind& n);
+    static void AppendNote(std::unique_ptr<TNoteMsgList>& list, TNoteMsg note);
+
     // Quantise codes to ticks at the program's resolution; 0 for none.
     [[nodiscard]] static std::int32_t QuantiseTicks(int code);
 
@@ -143,6 +155,9 @@ protected:
     void MoveDragEnd(int x, int y) override;
     void CopyDragEnd(int x, int y) override;
     void RubberBandMove(int x, int y) override;
+    // Inverts the rubber band from the press point to the corner; a second
+    // call erases it.
+    void InvertRubberBand(int cornerX, int cornerY);
     // Outline of a note displaced by a drag (the derived grids draw it).
     virtual void DrawNoteFrame(std::int32_t /*start*/, std::int32_t /*end*/, int /*rowOffset*/, int /*key*/) {}
     // Inverted outlines of the marked notes displaced by (dx, dy).
@@ -175,4 +190,65 @@ protected:
     int m_newVelocity = 99;
     TPart* m_part = nullptr;
     std::int32_t m_highlightedRow = -1;
+};
+
+// The piano roll's key grid: one row per key, key 127 at the top; the
+// mouse marks, draws, erases, moves, copies and lengthens notes.
+class TKeyGrid : public TFirstGridWindow {
+public:
+    TKeyGrid(QWidget* owner, int rowHeight);
+
+    [[nodiscard]] int KeyOfY(int y) const;
+    [[nodiscard]] int RowTopOfKey(int key) const;
+    // Marks the note of the key sounding at the absolute tick: 0 no note,
+    // 1 marked now, 2 already marked, 3 unmarked (Ctrl on a marked note).
+    int SelectNoteAt(std::int32_t tick, int key, bool keepOthers);
+    // Removes the stretch q .. p (q < p, part ticks) of the press key.
+    void EraseKeyRange(std::int32_t p, std::int32_t q);
+    void SetLengthMode(bool on) { m_lengthMode = on; }
+    [[nodiscard]] bool LengthMode() const { return m_lengthMode; }
+    [[nodiscard]] int PressKey() const { return m_pressKey; }
+    [[nodiscard]] int TargetKey() const { return m_targetKey; }
+
+protected:
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void PressMove(int x, int y) override;
+    void PressDragMove(int x, int y) override;
+    void PressEnd(int x, int y) override;
+    void RubberBandEnd(int x, int y) override;
+    void ResizeEnd(int x, int y) override;
+    void MoveDragMove(int x, int y) override;
+    void CopyDragMove(int x, int y) override;
+    void DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key) override;
+    void ScrollToBar(std::int32_t bar) override;
+    void ScrollToRow(std::int32_t row) override;
+
+public:
+    void DrawNote(bool marked, std::int32_t start, int key, std::int32_t end);
+    void DeleteMarkedNotes();
+
+protected:
+    // Inverts the rectangle of the note being drawn (x1 .. x2 in the press
+    // row); drawing it twice restores the pixels.
+    void invertDrawnNote(int x1, int x2);
+    void dragFramesTo(int x, int y);
+    [[nodiscard]] int tickX(std::int32_t tick) const;
+
+    bool m_lengthMode = true;
+    int m_drawnX = -1; // right end of the drawn-note rectangle; -1 none
+};
+
+class TMultiGrid : public TKeyGrid {
+public:
+    TMultiGrid(QWidget* owner, int rowHeight);
+    void SetShowOtherTracks(bool on) { m_showOtherTracks = on; }
+
+protected:
+    void Paint() override;
+    void CallMouseRUp(int x, int y) override;
+
+private:
+    void paintPartNotes(const TPart& part, plat::TColor color);
+    bool m_showOtherTracks = false;
 };

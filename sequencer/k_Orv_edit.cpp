@@ -25,10 +25,8 @@
 using zor::checkedAdd;
 using zor::checkedSub;
 
-namespace {
-
-// The notes of the key whose note-on lies in [from, to].
-std::vector<TNoteFind> gridNotesStartingIn(const TMidiCounterColl& list, int key, std::int32_t from, std::int32_t to)
+std::vector<TNoteFind> TFirstGridWindow::NotesStartingIn(const TMidiCounterColl& list, int key, std::int32_t from,
+                                                         std::int32_t to)
 {
     std::vector<TNoteFind> found;
     if (from > to)
@@ -43,20 +41,18 @@ std::vector<TNoteFind> gridNotesStartingIn(const TMidiCounterColl& list, int key
     return found;
 }
 
-TNoteMsg gridNoteOf(const TNoteFind& n)
+TNoteMsg TFirstGridWindow::NoteOf(const TNoteFind& n)
 {
     return TNoteMsg(n.On.Msg->Data1, n.On.Msg->Data2, n.Off.Msg->Data2, n.On.Tick, checkedSub(n.Off.Tick, n.On.Tick),
                     n.On.Msg->Flags, n.On.Msg->Attributes.get(), -1);
 }
 
-void gridAppend(std::unique_ptr<TNoteMsgList>& list, TNoteMsg note)
+void TFirstGridWindow::AppendNote(std::unique_ptr<TNoteMsgList>& list, TNoteMsg note)
 {
     if (!list)
         list = std::make_unique<TNoteMsgList>();
     list->Add(std::make_unique<TNoteMsg>(std::move(note)));
 }
-
-} // namespace
 
 std::int32_t TFirstGridWindow::PartLength() const
 {
@@ -95,6 +91,19 @@ void TFirstGridWindow::MarkEvent(std::int32_t tick, TMidiMsg* offMessage, TMidiM
     marks.Add(std::move(entry));
 }
 
+bool TFirstGridWindow::MarkNotesInRange(std::int32_t from, std::int32_t to, int high, int low)
+{
+    if (!m_part)
+        return false;
+    bool any = false;
+    for (int key = std::max(low, 0); key <= std::min(high, 127); ++key)
+        for (const TNoteFind& n : NotesStartingIn(m_part->NoteList, key, from, to)) {
+            MarkEvent(n.On.Tick, n.Off.Msg, n.On.Msg);
+            any = true;
+        }
+    return any;
+}
+
 void TFirstGridWindow::RemarkNotes(const std::vector<TSaveObj>& notes)
 {
     if (!m_part)
@@ -127,15 +136,20 @@ void TFirstGridWindow::DrawDragFrames(int dx, int dy)
 void TFirstGridWindow::RubberBandMove(int x, int y)
 {
     setCursor(Qt::CrossCursor);
+    InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y());
+    InvertRubberBand(x, y);
+    m_rubberCorner = QPoint(x, y);
+}
+
+void TFirstGridWindow::InvertRubberBand(int cornerX, int cornerY)
+{
     plat::Canvas& c = GetCanvas();
     c.Brush.Style = plat::TBrushStyle::bsClear;
     c.Pen.Mode = plat::pmNotXor;
     c.Pen.Width = 2;
-    c.Rectangle(m_pressPoint.x(), m_pressPoint.y(), m_rubberCorner.x(), m_rubberCorner.y());
-    c.Rectangle(m_pressPoint.x(), m_pressPoint.y(), x, y);
+    c.Rectangle(m_pressPoint.x(), m_pressPoint.y(), cornerX, cornerY);
     c.Pen.Mode = plat::pmCopy;
     c.Pen.Width = 1;
-    m_rubberCorner = QPoint(x, y);
 }
 
 void TFirstGridWindow::QuantiseNote(int key, std::int32_t start, bool existing, std::int32_t& newEnd,
@@ -204,7 +218,7 @@ void TFirstGridWindow::AddNote(std::int32_t start, std::int32_t end, TNoteLook l
     }
     if (start < 0 || end >= partLength || end <= start)
         return;
-    gridAppend(added, TNoteMsg(static_cast<std::uint8_t>(key), onVelocity, offVelocity, start, checkedSub(end, start),
+    AppendNote(added, TNoteMsg(static_cast<std::uint8_t>(key), onVelocity, offVelocity, start, checkedSub(end, start),
                                look.Flags, look.Attributes, -1));
 }
 
@@ -233,23 +247,23 @@ void TFirstGridWindow::PlaceNote(std::int32_t& start, std::int32_t& end, TNoteLo
             end = atEnd.Off.Tick;
             replaced.push_back(atStart);
             replaced.push_back(atEnd);
-            for (const TNoteFind& n : gridNotesStartingIn(list, key, checkedAdd(start, 1), checkedSub(end, 1)))
+            for (const TNoteFind& n : NotesStartingIn(list, key, checkedAdd(start, 1), checkedSub(end, 1)))
                 if (n.On.Tick != atEnd.On.Tick)
                     replaced.push_back(n);
         } else {
             replaced.push_back(atStart);
-            for (const TNoteFind& n : gridNotesStartingIn(list, key, checkedAdd(start, 1), end))
+            for (const TNoteFind& n : NotesStartingIn(list, key, checkedAdd(start, 1), end))
                 replaced.push_back(n);
         }
     } else if (atEnd) {
         takeLook(atEnd);
         end = atEnd.Off.Tick;
         replaced.push_back(atEnd);
-        for (const TNoteFind& n : gridNotesStartingIn(list, key, start, checkedSub(end, 1)))
+        for (const TNoteFind& n : NotesStartingIn(list, key, start, checkedSub(end, 1)))
             if (n.On.Tick != atEnd.On.Tick)
                 replaced.push_back(n);
     } else {
-        const std::vector<TNoteFind> inside = gridNotesStartingIn(list, key, start, end);
+        const std::vector<TNoteFind> inside = NotesStartingIn(list, key, start, end);
         if (!inside.empty()) {
             look.Flags = inside.front().On.Msg->Flags;
             look.Attributes = inside.front().On.Msg->Attributes.get();
@@ -260,11 +274,11 @@ void TFirstGridWindow::PlaceNote(std::int32_t& start, std::int32_t& end, TNoteLo
     // The attributes are copied before the replaced notes leave the list.
     std::unique_ptr<TNoteMsgList> lookHolder;
     if (look.Attributes) {
-        gridAppend(lookHolder, TNoteMsg(0, 0, 0, 0, 0, look.Flags, look.Attributes, -1));
+        AppendNote(lookHolder, TNoteMsg(0, 0, 0, 0, 0, look.Flags, look.Attributes, -1));
         look.Attributes = (*lookHolder)[0]->Attributes.get();
     }
     for (const TNoteFind& n : replaced) {
-        gridAppend(removed, gridNoteOf(n));
+        AppendNote(removed, NoteOf(n));
         list.DeleteNoteAt(n.On.Tick, key);
     }
     AddNote(start, end, look, list, added, quantise, offVelocity, onVelocity, key, partLength);
@@ -315,7 +329,7 @@ void TFirstGridWindow::MoveMarkedNotes(int x, int y, bool eraseFrames, bool move
         TNoteLook look{n.On->Flags, n.On->Attributes.get()};
         PlaceNote(s, e, look, *work, added, removed, false, n.Off->Data2, n.On->Data2, key, length);
         if (move)
-            gridAppend(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, checkedSub(n.OffTick, n.Tick),
+            AppendNote(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, checkedSub(n.OffTick, n.Tick),
                                          n.On->Flags, n.On->Attributes.get(), -1));
         if (e > s) {
             work->AddMsg(s, 144, static_cast<std::uint8_t>(key), n.On->Data2, n.On->Flags);
@@ -362,9 +376,9 @@ void TFirstGridWindow::ResizeMarkedNotes(std::int32_t delta)
             end = last;
         if (n.Tick >= end)
             continue;
-        gridAppend(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, checkedSub(n.OffTick, n.Tick),
+        AppendNote(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, checkedSub(n.OffTick, n.Tick),
                                      n.On->Flags, n.On->Attributes.get(), -1));
-        gridAppend(added, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, checkedSub(end, n.Tick),
+        AppendNote(added, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, checkedSub(end, n.Tick),
                                    n.On->Flags, n.On->Attributes.get(), -1));
     }
     if (added && added->Count() > 0 && m_owner)

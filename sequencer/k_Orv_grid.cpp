@@ -168,13 +168,7 @@ void TFirstGridWindow::ScrollTimerTick(int x, int y)
         // the next move draws them at the new place.
         DrawDragFrames(m_pressPoint.x() - m_lastPoint.x(), m_pressPoint.y() - m_lastPoint.y());
         if (m_dragMode == dragmode::RubberBand) {
-            plat::Canvas& c = GetCanvas();
-            c.Brush.Style = plat::TBrushStyle::bsClear;
-            c.Pen.Mode = plat::pmNotXor;
-            c.Pen.Width = 2;
-            c.Rectangle(m_pressPoint.x(), m_pressPoint.y(), m_lastPoint.x(), m_lastPoint.y());
-            c.Pen.Mode = plat::pmCopy;
-            c.Pen.Width = 1;
+            InvertRubberBand(m_lastPoint.x(), m_lastPoint.y());
         }
         const TTaktArtListe& meters = *m_song->TaktArtList;
         const std::int32_t firstBar = zor::checkedAdd(m_part->StartTaktNr, 1);

@@ -14,50 +14,16 @@
 #include <string>
 
 #include "sequencer/k_Orv.h"
+#include "tests/sequencer/grid_owner.h"
 
 namespace {
 namespace test_grid_base {
 
 using partglobal::addNote;
 using partglobal::addPart;
-
-// The owner form: records every hand-over.
-class RecordingOwner : public TGridOwner {
-public:
-    struct Hand {
-        std::uint8_t Kind;
-        std::int32_t Track;
-        std::vector<std::string> Added, Removed;
-    };
-    std::vector<Hand> Hands;
-
-    static std::vector<std::string> describe(const std::unique_ptr<TNoteMsgList>& l)
-    {
-        std::vector<std::string> out;
-        if (l)
-            for (int i = 0; i < l->Count(); ++i) {
-                const TNoteMsg& n = *(*l)[i];
-                out.push_back(std::to_string(n.Key) + "@" + std::to_string(n.Start) + "+" + std::to_string(n.Second));
-            }
-        return out;
-    }
-    void ReplaceNotes(std::uint8_t kind, std::int32_t track, std::unique_ptr<TNoteMsgList> added,
-                      std::unique_ptr<TNoteMsgList> removed, TPart*) override
-    {
-        Hands.push_back({kind, track, describe(added), describe(removed)});
-    }
-    void NoteEdit(std::uint8_t, std::uint8_t, std::unique_ptr<TNoteMsgList>, TPart*, std::int32_t) override {}
-    void UpdateInfo() override {}
-    void MarksCleared() override {}
-    void ShowKeyInKeyRoll(int, bool) override {}
-    void ScrollToBar(std::int32_t) override {}
-    void ScrollToRow(std::int32_t) override {}
-    void SwitchPart(TPart*, std::int32_t, std::int32_t) override {}
-    void ShowPopup(int, int) override {}
-    void SetPlayMarkerFromRuler(std::int32_t) override {}
-    void SetRangeFromRuler(std::int32_t, std::int32_t) override {}
-    void RulerDoubleClick(std::int32_t) override {}
-};
+using gridtest::RecordingOwner;
+using gridtest::songText;
+using gridtest::useResolution;
 
 constexpr int GridWidth = 200, GridHeight = 100, RowPixels = 8;
 
@@ -83,29 +49,20 @@ protected:
     [[nodiscard]] bool CtrlHeld() const override { return Ctrl; }
 };
 
-std::vector<std::string> textOf(TTapeSong& s)
-{
-    std::vector<std::string> lines;
-    s.WriteToText(lines);
-    return lines;
-}
-
 class GridBase : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
         q = GetParam();
-        if (q != song.ppQTickerRes)
-            song.SetResolution(q);
-        TickerRes.SetResolution(static_cast<std::uint16_t>(q));
+        useResolution(song, q);
         part = addPart(song, 2, 0, 4, "A"); // bars 1 to 4
         addNote(*part, 0, q, 60);
         addNote(*part, q, 2 * q, 62);
-        before = textOf(song);
+        before = songText(song);
     }
     void TearDown() override
     {
-        EXPECT_EQ(textOf(song), before) << "the grid changed the song";
+        EXPECT_EQ(songText(song), before) << "the grid changed the song";
         TickerRes.SetResolution(96);
     }
     void attach(std::int32_t topRow = 40)
@@ -188,7 +145,7 @@ TEST_P(GridBase, SetPartDropsStaleMarks)
     TMidiMsg stale = *kept.On.Msg;
     stale.Data2 = 55;
     song.MarkedList.Add(std::make_unique<TMarkedMidiObj>(0, nullptr, &stale, part->StartTick));
-    before = textOf(song);
+    before = songText(song);
     attach();
     ASSERT_EQ(song.MarkedList.Count(), 1);
     EXPECT_EQ(static_cast<TMarkedMidiObj*>(song.MarkedList.Items(0))->Data2, 100);
@@ -201,7 +158,7 @@ TEST_P(GridBase, SetPartWithoutAPartClearsTheMarks)
 {
     const TNoteFind kept = part->NoteList.FindNoteOnAndOff(60, 100, 0);
     song.MarkedList.Add(std::make_unique<TMarkedMidiObj>(0, kept.Off.Msg, kept.On.Msg, part->StartTick));
-    before = textOf(song);
+    before = songText(song);
     grid.SetStartBar(3);
     grid.SetPart(&song, 2, 127, 7, q / 16.0, nullptr);
     EXPECT_EQ(song.MarkedList.Count(), 0);
@@ -369,7 +326,7 @@ TEST_P(GridBase, WhollyBeforeThePartIsDropped)
 TEST_P(GridBase, CopyOntoANoteOfItsKeyMerges)
 {
     addNote(*part, 2 * q, 3 * q, 60);
-    before = textOf(song);
+    before = songText(song);
     attach();
     mark(0, 60);
     grid.press(40, 40);
@@ -382,7 +339,7 @@ TEST_P(GridBase, CopyOntoANoteOfItsKeyMerges)
 TEST_P(GridBase, LengthDragStopsBeforeTheNextNote)
 {
     addNote(*part, 2 * q, 3 * q, 60);
-    before = textOf(song);
+    before = songText(song);
     attach();
     mark(0, 60);
     grid.ResizeMarkedNotes(2 * q);
