@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sequencer/k_EditorBase.h"
@@ -251,4 +252,71 @@ protected:
 private:
     void paintPartNotes(const TPart& part, plat::TColor color);
     bool m_showOtherTracks = false;
+};
+
+// The bar ruler above the rolls: bar numbers and ticks, beat ticks in the
+// grid form, meter labels in the sequencer; a click sets the play position,
+// a drag selects a range snapped to bars or beats.
+class TBarRoll : public TFirstPlayWindow {
+public:
+    // Host kinds.
+    static constexpr std::uint8_t InSequencer = 1, InGridForm = 4;
+    // What a bar gets in the number row, by its width in pixels.
+    enum class TBarMark : std::uint8_t { None, Number, LongTick, ShortTick };
+    [[nodiscard]] static TBarMark BarMarkOf(int barWidth, std::int32_t bar);
+
+    explicit TBarRoll(QWidget* owner);
+
+    void SetOwner(TGridOwner* owner) { m_owner = owner; }
+    void SetHostKind(std::uint8_t kind)
+    {
+        m_hostKind = kind;
+        Invalidate();
+    }
+    void AttachSong(TTapeSong* song, TPart* part, double ticksPerPixel);
+    void SetRange(std::int32_t from, std::int32_t to);
+    void DrawRange(std::int32_t from, std::int32_t to);
+    // The start bar that shows the tick while playing; 0 to stay.
+    [[nodiscard]] std::int32_t BarToFollow(std::int32_t tick, bool jump) const;
+    [[nodiscard]] std::int32_t BarToStepTo(std::int32_t tick, std::int32_t step) const;
+
+    [[nodiscard]] bool BeatSnap() const { return m_beatSnap; }
+    [[nodiscard]] std::int32_t RangeStart() const { return m_rangeStart; }
+    [[nodiscard]] std::int32_t RangeEnd() const { return m_rangeEnd; }
+    [[nodiscard]] std::int32_t LastBar() const { return m_lastBar; }
+    // What the latest paint drew: bar numbers, bars with long and short
+    // ticks, meter labels ("num/den" at bar), beat ticks.
+    struct TPainted {
+        std::vector<std::int32_t> Numbers, LongTicks, ShortTicks;
+        std::vector<std::string> Meters;
+        int BeatTicks = 0;
+    };
+    [[nodiscard]] const TPainted& Painted() const { return m_painted; }
+
+protected:
+    void Paint() override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void DragLeftWindow(int x, int y) override;
+    void PressMove(int x, int y) override;
+    void PressDragMove(int x, int y) override;
+    void DoubleClick(int x, int y) override;
+    void PressDragEnd(int x, int y) override;
+    void PressEnd(int x, int y) override;
+    void Click(int x, int y) override;
+
+private:
+    void invertDrag(int x1, int x2);
+    void followDrag(int x);
+    void clearRange();
+    [[nodiscard]] int rulerX(std::int32_t tick) const;
+
+    TGridOwner* m_owner = nullptr;
+    std::uint8_t m_labelMode = 2;
+    std::int32_t m_rangeStart = -1, m_rangeEnd = -1;
+    bool m_beatSnap = false;
+    bool m_firstMove = true;
+    int m_dragX = -1;
+    std::uint8_t m_hostKind = 0;
+    std::int32_t m_lastBar = 1;
+    TPainted m_painted;
 };

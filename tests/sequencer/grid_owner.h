@@ -65,9 +65,12 @@ public:
         Log += "switch " + std::to_string(track) + " " + std::to_string(tick) + " ";
     }
     void ShowPopup(int x, int y) override { Log += "popup " + std::to_string(x) + "," + std::to_string(y) + " "; }
-    void SetPlayMarkerFromRuler(std::int32_t) override {}
-    void SetRangeFromRuler(std::int32_t, std::int32_t) override {}
-    void RulerDoubleClick(std::int32_t) override {}
+    void SetPlayMarkerFromRuler(std::int32_t tick) override { Log += "play " + std::to_string(tick) + " "; }
+    void SetRangeFromRuler(std::int32_t from, std::int32_t to) override
+    {
+        Log += "range " + std::to_string(from) + " " + std::to_string(to) + " ";
+    }
+    void RulerDoubleClick(std::int32_t tick) override { Log += "double " + std::to_string(tick) + " "; }
 };
 
 // The song's text form, which no gesture of a grid may change.
