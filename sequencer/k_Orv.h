@@ -14,6 +14,7 @@
 
 class TPart;
 class TNoteMsg;
+class TInstrLib;
 class TMidiMsg;
 class TMidiCounterColl;
 class TAttributeList;
@@ -319,4 +320,42 @@ private:
     std::uint8_t m_hostKind = 0;
     std::int32_t m_lastBar = 1;
     TPainted m_painted;
+};
+
+// The keyboard beside the piano roll: rows as the grid's, key 127 at the
+// top; pressing and sliding plays keys on the track's sound; keys pressed
+// elsewhere are shown red. It handles the mouse itself.
+class TKeyRoll : public TFirstWindow {
+public:
+    TKeyRoll(QWidget* owner, int rowHeight);
+
+    // The library the track's sound is resolved in (the host's).
+    void SetLibrary(const TInstrLib* lib) { m_lib = lib; }
+    void SetTrack(std::int32_t track) { m_track = track; }
+    void SetRowHeight(int height, int step);
+    // Draws one key pressed (red) or released.
+    void ShowKey(bool pressed, int key);
+    [[nodiscard]] int KeyAtPoint(int x, int y) const;
+    // The label of a C key ("-C1", "C3") or of key 69 ("A"); empty for others.
+    [[nodiscard]] static std::string KeyLabel(int key);
+    [[nodiscard]] static bool IsBlackKey(int key);
+    [[nodiscard]] int SoundingKey() const { return m_key; }
+    [[nodiscard]] bool Playing() const { return m_playing; }
+
+protected:
+    void Paint() override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+
+private:
+    // The output port of the track's sound; -1 when it does not resolve.
+    [[nodiscard]] int soundPort() const;
+    void sendKey(int port, int key, std::uint8_t velocity);
+    void drawKeyLabel(int key);
+
+    const TInstrLib* m_lib = nullptr;
+    std::int32_t m_track = -1;
+    int m_key = -1;
+    bool m_playing = false;
 };

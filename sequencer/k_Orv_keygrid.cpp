@@ -22,16 +22,6 @@
 
 #include "platform/plat_Canvas.h"
 
-namespace {
-
-bool keyGridBlackKey(int key)
-{
-    const int pc = ((key % 12) + 12) % 12;
-    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- TKeyGrid
 
 TKeyGrid::TKeyGrid(QWidget* owner, int rowHeight)
@@ -438,7 +428,7 @@ void TMultiGrid::Paint()
         for (int r = 0; r <= rows; ++r) {
             const int key = 127 - (r + m_topRow);
             const int top = r * m_rowHeight;
-            if (keyGridBlackKey(key)) {
+            if (TKeyRoll::IsBlackKey(key)) {
                 c.Brush.Color = black;
                 c.FillRect(plat::TRect{x1, top, x2, top + m_rowHeight});
             }
