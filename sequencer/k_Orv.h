@@ -122,7 +122,9 @@ public:
     };
     // Places a note into the list, merging the notes of its key it overlaps;
     // end becomes -1 when the note lies inside one and nothing is added.
-    void PlaceNote(std::int32_t& start, std::int32_t& end, TNoteLook look, TMidiCounterColl& list,
+    // The replaced notes leave removeFrom (the list itself or none).
+    void PlaceNote(std::int32_t& start, std::int32_t& end, TNoteLook look, const TMidiCounterColl& list,
+                   TMidiCounterColl* removeFrom,
                    std::unique_ptr<TNoteMsgList>& added, std::unique_ptr<TNoteMsgList>& removed, bool quantise,
                    std::uint8_t offVelocity, std::uint8_t onVelocity, int key, std::int32_t partLength) const;
     void AddNote(std::int32_t start, std::int32_t end, TNoteLook look, const TMidiCounterColl& list,

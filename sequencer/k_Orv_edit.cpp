@@ -222,7 +222,8 @@ void TFirstGridWindow::AddNote(std::int32_t start, std::int32_t end, TNoteLook l
                                look.Flags, look.Attributes, -1));
 }
 
-void TFirstGridWindow::PlaceNote(std::int32_t& start, std::int32_t& end, TNoteLook look, TMidiCounterColl& list,
+void TFirstGridWindow::PlaceNote(std::int32_t& start, std::int32_t& end, TNoteLook look,
+                                 const TMidiCounterColl& list, TMidiCounterColl* removeFrom,
                                  std::unique_ptr<TNoteMsgList>& added, std::unique_ptr<TNoteMsgList>& removed,
                                  bool quantise, std::uint8_t offVelocity, std::uint8_t onVelocity, int key,
                                  std::int32_t partLength) const
@@ -277,10 +278,13 @@ void TFirstGridWindow::PlaceNote(std::int32_t& start, std::int32_t& end, TNoteLo
         AppendNote(lookHolder, TNoteMsg(0, 0, 0, 0, 0, look.Flags, look.Attributes, -1));
         look.Attributes = (*lookHolder)[0]->Attributes.get();
     }
-    for (const TNoteFind& n : replaced) {
+    // All records are taken before any note leaves the working copy: a
+    // deletion may move the messages the later finds point to.
+    for (const TNoteFind& n : replaced)
         AppendNote(removed, NoteOf(n));
-        list.DeleteNoteAt(n.On.Tick, key);
-    }
+    if (removeFrom)
+        for (const TNoteFind& n : replaced)
+            removeFrom->DeleteNoteAt(n.On.Tick, key);
     AddNote(start, end, look, list, added, quantise, offVelocity, onVelocity, key, partLength);
 }
 
@@ -327,7 +331,7 @@ void TFirstGridWindow::MoveMarkedNotes(int x, int y, bool eraseFrames, bool move
             s = 0;
         }
         TNoteLook look{n.On->Flags, n.On->Attributes.get()};
-        PlaceNote(s, e, look, *work, added, removed, false, n.Off->Data2, n.On->Data2, key, length);
+        PlaceNote(s, e, look, *work, work.get(), added, removed, false, n.Off->Data2, n.On->Data2, key, length);
         if (move)
             AppendNote(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, checkedSub(n.OffTick, n.Tick),
                                          n.On->Flags, n.On->Attributes.get(), -1));

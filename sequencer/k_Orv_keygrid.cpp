@@ -208,8 +208,7 @@ void TKeyGrid::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
                 } else if (q > rp) {
                     std::int32_t s = rp, e = q;
                     std::unique_ptr<TNoteMsgList> added, removed;
-                    TMidiCounterColl work(m_part->NoteList);
-                    PlaceNote(s, e, {}, work, added, removed, m_autoQuantise, 0,
+                    PlaceNote(s, e, {}, m_part->NoteList, nullptr, added, removed, m_autoQuantise, 0,
                               static_cast<std::uint8_t>(std::clamp(m_newVelocity, 1, 127)), m_pressKey, length - 1);
                     if (added && added->Count() > 0 && m_owner) {
                         if (removed && removed->Count() > 0)

@@ -364,7 +364,7 @@ TEST_P(GridBase, PlacingInsideANoteAddsNothing)
     TMidiCounterColl list(part->NoteList);
     std::unique_ptr<TNoteMsgList> added, removed;
     std::int32_t s = q / 4, e = q / 2;
-    grid.PlaceNote(s, e, {}, list, added, removed, false, 0, 90, 60, 16 * q);
+    grid.PlaceNote(s, e, {}, list, &list, added, removed, false, 0, 90, 60, 16 * q);
     EXPECT_EQ(e, -1);
     EXPECT_TRUE(RecordingOwner::describe(added).empty());
     EXPECT_TRUE(RecordingOwner::describe(removed).empty());
@@ -388,7 +388,7 @@ TEST_P(GridBase, PlacingOverNotesMergesThem)
         TMidiCounterColl work(list);
         std::unique_ptr<TNoteMsgList> added, removed;
         std::int32_t s = c.S * q / 96, e = c.E * q / 96;
-        grid.PlaceNote(s, e, {}, work, added, removed, false, 0, 90, c.Key, 16 * q);
+        grid.PlaceNote(s, e, {}, work, &work, added, removed, false, 0, 90, c.Key, 16 * q);
         const auto scaled = [&](const Notes& v) {
             Notes out;
             for (const std::string& t : v) {
