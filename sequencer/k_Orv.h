@@ -201,6 +201,7 @@ protected:
 class TKeyGrid : public TFirstGridWindow {
 public:
     TKeyGrid(QWidget* owner, int rowHeight);
+    ~TKeyGrid() override;
 
     [[nodiscard]] int KeyOfY(int y) const;
     [[nodiscard]] int RowTopOfKey(int key) const;
@@ -211,6 +212,23 @@ public:
     void EraseKeyRange(std::int32_t p, std::int32_t q);
     void SetLengthMode(bool on) { m_lengthMode = on; }
     [[nodiscard]] bool LengthMode() const { return m_lengthMode; }
+    // Commands of the grid form: the marked notes one key up (n = -1) or
+    // down (1), or a length step later (1) or earlier (-1).
+    void MoveMarkedByRows(int n);
+    void MoveMarkedByStep(int direction);
+    // Only the note of the key sounding at the absolute tick is marked.
+    void SelectOnlyNoteAt(std::int32_t tick, int key);
+    [[nodiscard]] int GetFirstMarkedKey() const;
+
+    // Step recording: keys held on a MIDI keyboard grow as pending notes
+    // and become notes when released (ticks absolute).
+    void StepNoteEvent(bool pressed, std::int32_t tick, int key);
+    void UpdateStepNotes(std::int32_t playTick);
+    void ClearStepNotes();
+    [[nodiscard]] int PendingStepNotes() const;
+    // Inverts the rectangle of a pending step note.
+    void DrawStepNote(const TNoteMsg& note);
+
     [[nodiscard]] int PressKey() const { return m_pressKey; }
     [[nodiscard]] int TargetKey() const { return m_targetKey; }
 
@@ -241,6 +259,8 @@ protected:
 
     bool m_lengthMode = true;
     int m_drawnX = -1; // right end of the drawn-note rectangle; -1 none
+    // Pending step notes: key, tick relative to the part, length, velocity.
+    std::unique_ptr<TNoteMsgList> m_stepNotes;
 };
 
 class TMultiGrid : public TKeyGrid {

@@ -491,6 +491,9 @@ void TMultiGrid::Paint()
         ShowPlayCursor(m_playTick);
         if (m_buttonHeld && m_dragMode == dragmode::PressDrag && m_drawnX >= 0)
             invertDrawnNote(m_pressPoint.x(), m_drawnX);
+        if (m_stepNotes)
+            for (int i = 0; i < m_stepNotes->Count(); ++i)
+                DrawStepNote(*(*m_stepNotes)[i]);
     } catch (const zor::ZorError&) {
         // a song beyond the tick range paints what it reached
     }

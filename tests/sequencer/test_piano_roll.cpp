@@ -274,5 +274,63 @@ TEST_P(PianoRoll, PaintedColours)
     EXPECT_EQ(rgb(8 + 256, yOf(64)), "192,192,192");    // the other part's note
 }
 
+// ---- commands and step recording
+
+TEST_P(PianoRoll, RowsAndSteps)
+{
+    roll.press(8, yOf(60));
+    roll.release(8, yOf(60));
+    roll.MoveMarkedByRows(-1); // one key up
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(61, 0, q)});
+    roll.MoveMarkedByStep(1); // no length resolution: nothing moves
+    EXPECT_EQ(owner.Hands.size(), 1u);
+    roll.SetGrid(5, 3); // eighth lengths
+    roll.SelectOnlyNoteAt(part->StartTick + q + 1, 62);
+    EXPECT_EQ(roll.GetFirstMarkedKey(), 62);
+    roll.MoveMarkedByStep(1);
+    ASSERT_EQ(owner.Hands.size(), 2u);
+    EXPECT_EQ(owner.Hands[1].Added, Notes{n(62, 3 * q / 2, q)});
+    EXPECT_EQ(owner.Hands[1].Removed, Notes{n(62, q, q)});
+}
+
+TEST_P(PianoRoll, StepNoteBecomesANote)
+{
+    roll.StepNoteEvent(true, 4 * q, 66);
+    roll.StepNoteEvent(true, 4 * q, 66); // held already: one pending note
+    EXPECT_EQ(roll.PendingStepNotes(), 1);
+    roll.UpdateStepNotes(5 * q);
+    roll.StepNoteEvent(false, 5 * q, 66);
+    EXPECT_EQ(roll.PendingStepNotes(), 0);
+    ASSERT_EQ(owner.Edits.size(), 1u);
+    EXPECT_EQ(owner.Edits[0].Notes, Notes{n(66, 4 * q, q - 6)});
+}
+
+TEST_P(PianoRoll, StepNoteGrownPastThePartEndEndsSixTicksBeforeIt)
+{
+    const std::int32_t length = part->EndTick - part->StartTick;
+    roll.StepNoteEvent(true, 15 * q, 66);
+    roll.UpdateStepNotes(40 * q);
+    roll.StepNoteEvent(false, 40 * q, 66);
+    ASSERT_EQ(owner.Edits.size(), 1u);
+    EXPECT_EQ(owner.Edits[0].Notes, Notes{n(66, 15 * q, length - 6 - 15 * q)});
+}
+
+TEST_P(PianoRoll, ClearedStepNotesLeaveNothing)
+{
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    roll.repaint();
+    const QImage blank = roll.backingImage().convertToFormat(QImage::Format_RGB32);
+    roll.StepNoteEvent(true, 4 * q, 66);
+    roll.UpdateStepNotes(5 * q);
+    EXPECT_NE(roll.backingImage().convertToFormat(QImage::Format_RGB32), blank);
+    roll.ClearStepNotes();
+    EXPECT_EQ(roll.backingImage().convertToFormat(QImage::Format_RGB32), blank);
+    EXPECT_EQ(roll.PendingStepNotes(), 0);
+    EXPECT_NE(owner.Log.find("key-66 "), std::string::npos);
+    EXPECT_TRUE(owner.Edits.empty());
+}
+
 } // namespace test_piano_roll
 } // namespace
