@@ -219,6 +219,10 @@ public:
     // Only the note of the key sounding at the absolute tick is marked.
     void SelectOnlyNoteAt(std::int32_t tick, int key);
     [[nodiscard]] int GetFirstMarkedKey() const;
+    // Quantises the marked notes to the grid and length resolutions.
+    void QuantiseMarkedNotes();
+    // The Delete key (46) with marks present deletes the marked notes.
+    void HandleKey(int keyCode);
 
     // Step recording: keys held on a MIDI keyboard grow as pending notes
     // and become notes when released (ticks absolute).

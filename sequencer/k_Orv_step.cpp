@@ -172,3 +172,40 @@ void TKeyGrid::ClearStepNotes()
     }
     m_stepNotes->ClearAndFree();
 }
+
+void TKeyGrid::HandleKey(int keyCode)
+{
+    if (keyCode == 46 && m_song && m_song->MarkedList.HasMarks())
+        DeleteMarkedNotes();
+}
+
+void TKeyGrid::QuantiseMarkedNotes()
+{
+    if (!m_song || !m_part || !m_song->MarkedList.HasMarks())
+        return;
+    try {
+        const std::int32_t length = PartLength();
+        std::unique_ptr<TNoteMsgList> added, removed;
+        std::vector<TSaveObj> remarks;
+        for (const TMarkedNote& n : MarkedNotes()) {
+            const int key = n.On->Data1;
+            std::int32_t s = n.Tick, e = n.OffTick;
+            QuantiseNote(key, n.Tick, true, e, s, n.OffTick, m_part->NoteList);
+            if (e >= length || s < 0 || (s == n.Tick && e == n.OffTick))
+                continue;
+            AppendNote(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, n.OffTick - n.Tick,
+                                         n.On->Flags, n.On->Attributes.get(), -1));
+            AppendNote(added, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, s, e - s, n.On->Flags,
+                                       n.On->Attributes.get(), -1));
+            remarks.push_back({s, key});
+        }
+        if (!added || added->Count() == 0 || !m_owner)
+            return;
+        m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
+        m_song->MarkedList.UnmarkAll();
+        RemarkNotes(remarks);
+        Invalidate();
+    } catch (const zor::ZorError&) {
+        // notes beyond the tick range stay as they are
+    }
+}

@@ -294,6 +294,34 @@ TEST_P(PianoRoll, RowsAndSteps)
     EXPECT_EQ(owner.Hands[1].Removed, Notes{n(62, q, q)});
 }
 
+TEST_P(PianoRoll, DeleteKeyDeletesTheMarkedNotes)
+{
+    roll.HandleKey(46); // no marks: nothing
+    EXPECT_TRUE(owner.Edits.empty());
+    roll.press(8, yOf(60));
+    roll.release(8, yOf(60));
+    roll.HandleKey(45);
+    EXPECT_TRUE(owner.Edits.empty());
+    roll.HandleKey(46);
+    ASSERT_EQ(owner.Edits.size(), 1u);
+    EXPECT_EQ(owner.Edits[0].Operation, 2);
+    EXPECT_EQ(owner.Edits[0].Notes, Notes{n(60, 0, q)});
+    EXPECT_EQ(song.MarkedList.Count(), 0);
+}
+
+TEST_P(PianoRoll, QuantiseTheMarkedNotes)
+{
+    addNote(*part, 3 * q + 3 * q / 8, 4 * q, 70); // 3.375 quarters: the eighth grid puts it at 3.5
+    before = songText(song);
+    roll.SetPart(&song, 2, 127, Top, q / 16.0, part);
+    roll.SelectOnlyNoteAt(part->StartTick + 3 * q + q / 2, 70);
+    roll.SetGrid(3, 0);
+    roll.QuantiseMarkedNotes();
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(70, 7 * q / 2, 5 * q / 8)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(70, 27 * q / 8, 5 * q / 8)});
+}
+
 TEST_P(PianoRoll, StepNoteBecomesANote)
 {
     roll.StepNoteEvent(true, 4 * q, 66);
