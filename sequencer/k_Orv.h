@@ -1,0 +1,387 @@
+#pragma once
+// The note grids of the part editor. TFirstGridWindow is their common base:
+// the edited part and its track, the grid and length resolutions, the
+// colours, press-and-hold that becomes a move or copy drag, and auto-scroll
+// by bars and rows while dragging. A grid never changes the song: finished
+// edits go to its owner (TGridOwner) as lists of added and removed notes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sequencer/k_EditorBase.h"
+
+class TPart;
+class TNoteMsg;
+class TInstrLib;
+class TMidiMsg;
+class TMidiCounterColl;
+class TAttributeList;
+struct TNoteFind;
+template <class T>
+class TZorList;
+using TNoteMsgList = TZorList<TNoteMsg>;
+
+// A note remembered by tick and key, to be marked again after an edit.
+struct TSaveObj {
+    std::int32_t Tick = 0;
+    std::int32_t Key = 0;
+};
+
+// What the rolls of the part editor ask of the form that hosts them.
+class TGridOwner {
+public:
+    virtual ~TGridOwner() = default;
+    // A finished note edit: the removed notes replaced by the added ones as
+    // one undoable edit; the owner takes over both lists.
+    virtual void ReplaceNotes(std::uint8_t editorKind, std::int32_t track, std::unique_ptr<TNoteMsgList> added,
+                              std::unique_ptr<TNoteMsgList> removed, TPart* part) = 0;
+    // Notes inserted (operation 1) or deleted (2) as one undoable edit.
+    virtual void NoteEdit(std::uint8_t operation, std::uint8_t editorKind, std::unique_ptr<TNoteMsgList> notes,
+                          TPart* part, std::int32_t track) = 0;
+    virtual void UpdateInfo() = 0;
+    virtual void MarksCleared() = 0;
+    virtual void ShowKeyInKeyRoll(int key, bool pressed) = 0;
+    virtual void ScrollToBar(std::int32_t bar) = 0;
+    virtual void ScrollToRow(std::int32_t row) = 0;
+    virtual void SwitchPart(TPart* part, std::int32_t track, std::int32_t tick) = 0;
+    virtual void ShowPopup(int x, int y) = 0;
+    virtual void SetPlayMarkerFromRuler(std::int32_t tick) = 0;
+    virtual void SetRangeFromRuler(std::int32_t from, std::int32_t to) = 0;
+    virtual void RulerDoubleClick(std::int32_t tick) = 0;
+};
+
+// Colours of the grids (0xBBGGRR).
+namespace gridcolor {
+constexpr plat::TColor rgb(int r, int g, int b)
+{
+    return static_cast<plat::TColor>(r) | static_cast<plat::TColor>(g) << 8 | static_cast<plat::TColor>(b) << 16;
+}
+inline constexpr plat::TColor PartBackground = rgb(255, 255, 255);
+inline constexpr plat::TColor BlackKeyRow = rgb(233, 232, 226);
+inline constexpr plat::TColor BarLine = rgb(0, 0, 0);
+inline constexpr plat::TColor RowLine = rgb(192, 192, 192);
+inline constexpr plat::TColor Note = rgb(0, 0, 0);
+inline constexpr plat::TColor OtherPartNote = rgb(192, 192, 192);
+inline constexpr plat::TColor MarkedNote = rgb(255, 0, 0);
+inline constexpr plat::TColor OutsideBackground = rgb(224, 222, 216);
+inline constexpr plat::TColor OutsideBlackKeyRow = rgb(186, 183, 178);
+} // namespace gridcolor
+
+class TFirstGridWindow : public TFirstPlayWindow {
+public:
+    static constexpr int HoldIntervalMs = 300;
+
+    TFirstGridWindow(QWidget* owner, int rowHeight);
+
+    void SetOwner(TGridOwner* owner) { m_owner = owner; }
+    [[nodiscard]] TGridOwner* Owner() const { return m_owner; }
+
+    // Attaches a part (see the source for what is kept and dropped).
+    void SetPart(TTapeSong* song, std::int32_t track, std::int32_t rowCount, std::int32_t topRow,
+                 double ticksPerPixel, TPart* part);
+    // Grid and length resolutions from the quantise codes 2 (quarter) to 8
+    // (32nd triplet); any other code gives none (0).
+    void SetGrid(int startCode, int lengthCode);
+    // Zoom by a step of ticks per pixel, kept between the largest and the
+    // smallest pixels per quarter.
+    void ZoomBy(double smallestPixelsPerQuarter, double largestPixelsPerQuarter, double step);
+    void ToggleHighlightRow(std::int32_t row);
+    void ClearMarksAndPaint(bool keep);
+    [[nodiscard]] int GetGridOption() const { return m_gridOption; }
+    void SetGridOption(int option) { m_gridOption = option; }
+    void SetNewVelocity(int v) { m_newVelocity = v; }
+
+    void SetStartBar(std::int32_t bar) override;
+    void HoldTimerTick() override;
+    void ScrollTimerTick(int x, int y) override;
+
+    // ---- marks (entries of the song's selection list)
+    // Marks a note of the part (tick relative to the part) unless marked.
+    void MarkEvent(std::int32_t tick, TMidiMsg* offMessage, TMidiMsg* onMessage);
+    // Marks the notes found exactly at the remembered ticks and keys.
+    void RemarkNotes(const std::vector<TSaveObj>& notes);
+
+    // Marks every note with from <= tick <= to (part ticks) and a key in
+    // low .. high that has a note-off; true when any is marked.
+    bool MarkNotesInRange(std::int32_t from, std::int32_t to, int high, int low);
+
+    // ---- edits handed to the owner; ticks relative to the part
+    // Moves (move) or copies the marked notes by the drag to (x, y).
+    void MoveMarkedNotes(int x, int y, bool eraseFrames, bool move);
+    // Lengthens or shortens the marked notes by the tick delta.
+    void ResizeMarkedNotes(std::int32_t delta);
+    // Quantises a note's start and end (existing: the note is in the list).
+    void QuantiseNote(int key, std::int32_t start, bool existing, std::int32_t& newEnd, std::int32_t& newStart,
+                      std::int32_t end, const TMidiCounterColl& list) const;
+    // The attributes a placed note takes over.
+    struct TNoteLook {
+        std::uint16_t Flags = 0;
+        const TAttributeList* Attributes = nullptr;
+    };
+    // Places a note into the list, merging the notes of its key it overlaps;
+    // end becomes -1 when the note lies inside one and nothing is added.
+    // The replaced notes leave removeFrom (the list itself or none).
+    void PlaceNote(std::int32_t& start, std::int32_t& end, TNoteLook look, const TMidiCounterColl& list,
+                   TMidiCounterColl* removeFrom,
+                   std::unique_ptr<TNoteMsgList>& added, std::unique_ptr<TNoteMsgList>& removed, bool quantise,
+                   std::uint8_t offVelocity, std::uint8_t onVelocity, int key, std::int32_t partLength) const;
+    void AddNote(std::int32_t start, std::int32_t end, TNoteLook look, const TMidiCounterColl& list,
+                 std::unique_ptr<TNoteMsgList>& added, bool quantise, std::uint8_t offVelocity,
+                 std::uint8_t onVelocity, int key, std::int32_t partLength) const;
+    void SetAutoQuantise(bool on) { m_autoQuantise = on; }
+
+    // The notes of the key whose note-on lies in [from, to].
+    [[nodiscard]] static std::vector<TNoteFind> NotesStartingIn(const TMidiCounterColl& list, int key,
+                                                                std::int32_t from, std::int32_t to);
+    // The found note as an edit record (length in Second).
+    [[nodiscard]] static TNoteMsg NoteOf(const TNoteFind& n);
+    static void AppendNote(std::unique_ptr<TNoteMsgList>& list, TNoteMsg note);
+
+    // Quantise codes to ticks at the program's resolution; 0 for none.
+    [[nodiscard]] static std::int32_t QuantiseTicks(int code);
+
+    [[nodiscard]] TPart* Part() const { return m_part; }
+    [[nodiscard]] std::int32_t TrackNumber() const { return m_trackNumber; }
+    [[nodiscard]] std::int32_t GridResolution() const { return m_gridResolution; }
+    [[nodiscard]] std::int32_t LengthResolution() const { return m_lengthResolution; }
+    [[nodiscard]] std::int32_t DisplayGrid() const { return m_displayGrid; }
+    [[nodiscard]] std::int32_t RowLimit() const { return m_rowLimit; }
+    [[nodiscard]] std::int32_t HighlightedRow() const { return m_highlightedRow; }
+    [[nodiscard]] std::uint8_t EditorKind() const { return m_editorKind; }
+    [[nodiscard]] QPoint PressPoint() const { return m_pressPoint; }
+
+protected:
+    // Drawing and scrolling slots of the derived grids; nothing here.
+    virtual void ScrollToBar(std::int32_t bar);
+    virtual void ScrollToRow(std::int32_t row);
+    void MoveDragEnd(int x, int y) override;
+    void CopyDragEnd(int x, int y) override;
+    void RubberBandMove(int x, int y) override;
+    // Inverts the rubber band from the press point to the corner; a second
+    // call erases it.
+    void InvertRubberBand(int cornerX, int cornerY);
+    // Outline of a note displaced by a drag (the derived grids draw it).
+    virtual void DrawNoteFrame(std::int32_t /*start*/, std::int32_t /*end*/, int /*rowOffset*/, int /*key*/) {}
+    // Inverted outlines of the marked notes displaced by (dx, dy).
+    void DrawDragFrames(int dx, int dy);
+    // A marked note of this grid's part with its note-off.
+    struct TMarkedNote {
+        std::int32_t Tick = 0;
+        std::int32_t OffTick = 0;
+        TMidiMsg* On = nullptr;
+        TMidiMsg* Off = nullptr;
+    };
+    [[nodiscard]] std::vector<TMarkedNote> MarkedNotes() const;
+    [[nodiscard]] std::int32_t PartLength() const;
+
+    // Whether Ctrl is held now (the hold timer asks it).
+    [[nodiscard]] virtual bool CtrlHeld() const;
+
+    TGridOwner* m_owner = nullptr;
+    std::uint8_t m_editorKind = 0;
+    std::int32_t m_trackNumber = -1;
+    std::int32_t m_pressKey = -1;
+    std::int32_t m_targetKey = -1;
+    int m_gridOption = 0;
+    std::int32_t m_windowBarCount = 0;
+    std::int32_t m_rowLimit = 0;
+    std::int32_t m_displayGrid = 0;
+    std::int32_t m_gridResolution = 0;
+    std::int32_t m_lengthResolution = 0;
+    bool m_autoQuantise = false;
+    int m_newVelocity = 99;
+    TPart* m_part = nullptr;
+    std::int32_t m_highlightedRow = -1;
+};
+
+// The piano roll's key grid: one row per key, key 127 at the top; the
+// mouse marks, draws, erases, moves, copies and lengthens notes.
+class TKeyGrid : public TFirstGridWindow {
+public:
+    TKeyGrid(QWidget* owner, int rowHeight);
+    ~TKeyGrid() override;
+
+    [[nodiscard]] int KeyOfY(int y) const;
+    [[nodiscard]] int RowTopOfKey(int key) const;
+    // Marks the note of the key sounding at the absolute tick: 0 no note,
+    // 1 marked now, 2 already marked, 3 unmarked (Ctrl on a marked note).
+    int SelectNoteAt(std::int32_t tick, int key, bool keepOthers);
+    // Removes the stretch q .. p (q < p, part ticks) of the press key.
+    void EraseKeyRange(std::int32_t p, std::int32_t q);
+    void SetLengthMode(bool on) { m_lengthMode = on; }
+    [[nodiscard]] bool LengthMode() const { return m_lengthMode; }
+    // Commands of the grid form: the marked notes one key up (n = -1) or
+    // down (1), or a length step later (1) or earlier (-1).
+    void MoveMarkedByRows(int n);
+    void MoveMarkedByStep(int direction);
+    // Only the note of the key sounding at the absolute tick is marked.
+    void SelectOnlyNoteAt(std::int32_t tick, int key);
+    [[nodiscard]] int GetFirstMarkedKey() const;
+    // Quantises the marked notes to the grid and length resolutions.
+    void QuantiseMarkedNotes();
+    // The Delete key (46) with marks present deletes the marked notes.
+    void HandleKey(int keyCode);
+
+    // Step recording: keys held on a MIDI keyboard grow as pending notes
+    // and become notes when released (ticks absolute).
+    void StepNoteEvent(bool pressed, std::int32_t tick, int key);
+    void UpdateStepNotes(std::int32_t playTick);
+    void ClearStepNotes();
+    [[nodiscard]] int PendingStepNotes() const;
+    // Inverts the rectangle of a pending step note.
+    void DrawStepNote(const TNoteMsg& note);
+
+    [[nodiscard]] int PressKey() const { return m_pressKey; }
+    [[nodiscard]] int TargetKey() const { return m_targetKey; }
+
+protected:
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void PressMove(int x, int y) override;
+    void PressDragMove(int x, int y) override;
+    void PressEnd(int x, int y) override;
+    void RubberBandEnd(int x, int y) override;
+    void ResizeEnd(int x, int y) override;
+    void MoveDragMove(int x, int y) override;
+    void CopyDragMove(int x, int y) override;
+    void DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key) override;
+    void ScrollToBar(std::int32_t bar) override;
+    void ScrollToRow(std::int32_t row) override;
+
+public:
+    void DrawNote(bool marked, std::int32_t start, int key, std::int32_t end);
+    void DeleteMarkedNotes();
+
+protected:
+    // Inverts the rectangle of the note being drawn (x1 .. x2 in the press
+    // row); drawing it twice restores the pixels.
+    void invertDrawnNote(int x1, int x2);
+    void dragFramesTo(int x, int y);
+    [[nodiscard]] int tickX(std::int32_t tick) const;
+
+    bool m_lengthMode = true;
+    int m_drawnX = -1; // right end of the drawn-note rectangle; -1 none
+    // Pending step notes: key, tick relative to the part, length, velocity.
+    std::unique_ptr<TNoteMsgList> m_stepNotes;
+};
+
+class TMultiGrid : public TKeyGrid {
+public:
+    TMultiGrid(QWidget* owner, int rowHeight);
+    void SetShowOtherTracks(bool on) { m_showOtherTracks = on; }
+
+protected:
+    void Paint() override;
+    void CallMouseRUp(int x, int y) override;
+
+private:
+    void paintPartNotes(const TPart& part, plat::TColor color);
+    bool m_showOtherTracks = false;
+};
+
+// The bar ruler above the rolls: bar numbers and ticks, beat ticks in the
+// grid form, meter labels in the sequencer; a click sets the play position,
+// a drag selects a range snapped to bars or beats.
+class TBarRoll : public TFirstPlayWindow {
+public:
+    // Host kinds.
+    static constexpr std::uint8_t InSequencer = 1, InGridForm = 4;
+    // What a bar gets in the number row, by its width in pixels.
+    enum class TBarMark : std::uint8_t { None, Number, LongTick, ShortTick };
+    [[nodiscard]] static TBarMark BarMarkOf(int barWidth, std::int32_t bar);
+
+    explicit TBarRoll(QWidget* owner);
+
+    void SetOwner(TGridOwner* owner) { m_owner = owner; }
+    void SetHostKind(std::uint8_t kind)
+    {
+        m_hostKind = kind;
+        Invalidate();
+    }
+    void AttachSong(TTapeSong* song, TPart* part, double ticksPerPixel);
+    void SetRange(std::int32_t from, std::int32_t to);
+    void DrawRange(std::int32_t from, std::int32_t to);
+    // The start bar that shows the tick while playing; 0 to stay.
+    [[nodiscard]] std::int32_t BarToFollow(std::int32_t tick, bool jump) const;
+    [[nodiscard]] std::int32_t BarToStepTo(std::int32_t tick, std::int32_t step) const;
+
+    [[nodiscard]] bool BeatSnap() const { return m_beatSnap; }
+    [[nodiscard]] std::int32_t RangeStart() const { return m_rangeStart; }
+    [[nodiscard]] std::int32_t RangeEnd() const { return m_rangeEnd; }
+    [[nodiscard]] std::int32_t LastBar() const { return m_lastBar; }
+    // What the latest paint drew: bar numbers, bars with long and short
+    // ticks, meter labels ("num/den" at bar), beat ticks.
+    struct TPainted {
+        std::vector<std::int32_t> Numbers, LongTicks, ShortTicks;
+        std::vector<std::string> Meters;
+        int BeatTicks = 0;
+    };
+    [[nodiscard]] const TPainted& Painted() const { return m_painted; }
+
+protected:
+    void Paint() override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void DragLeftWindow(int x, int y) override;
+    void PressMove(int x, int y) override;
+    void PressDragMove(int x, int y) override;
+    void DoubleClick(int x, int y) override;
+    void PressDragEnd(int x, int y) override;
+    void PressEnd(int x, int y) override;
+    void Click(int x, int y) override;
+
+private:
+    void invertDrag(int x1, int x2);
+    void followDrag(int x);
+    void clearRange();
+    [[nodiscard]] int rulerX(std::int32_t tick) const;
+
+    TGridOwner* m_owner = nullptr;
+    std::uint8_t m_labelMode = 2;
+    std::int32_t m_rangeStart = -1, m_rangeEnd = -1;
+    bool m_beatSnap = false;
+    bool m_firstMove = true;
+    int m_dragX = -1;
+    std::uint8_t m_hostKind = 0;
+    std::int32_t m_lastBar = 1;
+    TPainted m_painted;
+};
+
+// The keyboard beside the piano roll: rows as the grid's, key 127 at the
+// top; pressing and sliding plays keys on the track's sound; keys pressed
+// elsewhere are shown red. It handles the mouse itself.
+class TKeyRoll : public TFirstWindow {
+public:
+    TKeyRoll(QWidget* owner, int rowHeight);
+
+    // The library the track's sound is resolved in (the host's).
+    void SetLibrary(const TInstrLib* lib) { m_lib = lib; }
+    void SetTrack(std::int32_t track) { m_track = track; }
+    void SetRowHeight(int height, int step);
+    // Draws one key pressed (red) or released.
+    void ShowKey(bool pressed, int key);
+    [[nodiscard]] int KeyAtPoint(int x, int y) const;
+    // The label of a C key ("-C1", "C3") or of key 69 ("A"); empty for others.
+    [[nodiscard]] static std::string KeyLabel(int key);
+    [[nodiscard]] static bool IsBlackKey(int key);
+    [[nodiscard]] int SoundingKey() const { return m_key; }
+    [[nodiscard]] bool Playing() const { return m_playing; }
+
+protected:
+    void Paint() override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+
+private:
+    // The output port of the track's sound; -1 when it does not resolve.
+    [[nodiscard]] int soundPort() const;
+    void sendKey(int port, int key, std::uint8_t velocity);
+    void drawKeyLabel(int key);
+
+    const TInstrLib* m_lib = nullptr;
+    std::int32_t m_track = -1;
+    int m_key = -1;
+    bool m_playing = false;
+};

@@ -1,0 +1,206 @@
+// The song model before any Qt header: its lists use names Qt defines as
+// macros.
+#include "song/u_TapeO.h"
+#include "layout/u_MarkedList.h"
+#include "layout/u_MarkedObj.h"
+#include "model/u_MidiMsg.h"
+#include "model/u_Part.h"
+#include "model/u_TaktArt.h"
+#include "Zor_Lib/Zor_Midi.h"
+#include "Zor_Lib/zor_checked.h"
+
+#include "sequencer/k_Orv.h"
+
+#include <algorithm>
+
+#include <QGuiApplication>
+
+#include "platform/plat_Canvas.h"
+
+TFirstGridWindow::TFirstGridWindow(QWidget* owner, int rowHeight)
+    : TFirstPlayWindow(owner, rowHeight)
+{
+    m_scrollInterval = 400;
+    setObjectName(QStringLiteral("GridGridWindow"));
+    m_displayGrid = TickerRes.Sixteenth;
+    m_gridResolution = TickerRes.Sixteenth;
+}
+
+std::int32_t TFirstGridWindow::QuantiseTicks(int code)
+{
+    switch (code) {
+    case 2: return TickerRes.Quarter;
+    case 3: return TickerRes.Eighth;
+    case 4: return TickerRes.EighthTriplet;
+    case 5: return TickerRes.Sixteenth;
+    case 6: return TickerRes.Triplet16th;
+    case 7: return TickerRes.ThirtySecond;
+    case 8: return TickerRes.Triplet32nd;
+    default: return 0;
+    }
+}
+
+void TFirstGridWindow::SetGrid(int startCode, int lengthCode)
+{
+    m_gridResolution = QuantiseTicks(startCode);
+    m_lengthResolution = QuantiseTicks(lengthCode);
+}
+
+void TFirstGridWindow::ZoomBy(double smallestPixelsPerQuarter, double largestPixelsPerQuarter, double step)
+{
+    if (!(smallestPixelsPerQuarter > 0.0) || !(largestPixelsPerQuarter > 0.0))
+        return;
+    const double q = TickerRes.Quarter;
+    m_ticksPerPixel = std::clamp(m_ticksPerPixel + step, q / largestPixelsPerQuarter, q / smallestPixelsPerQuarter);
+    Invalidate();
+}
+
+void TFirstGridWindow::ToggleHighlightRow(std::int32_t row)
+{
+    m_highlightedRow = m_highlightedRow == row ? -1 : row;
+    Invalidate();
+}
+
+void TFirstGridWindow::ClearMarksAndPaint(bool keep)
+{
+    if (!keep && m_song && m_song->MarkedList.HasMarks())
+        m_song->MarkedList.UnmarkAll();
+    Invalidate();
+}
+
+void TFirstGridWindow::SetPart(TTapeSong* song, std::int32_t track, std::int32_t rowCount, std::int32_t topRow,
+                               double ticksPerPixel, TPart* part)
+{
+    m_part = part;
+    m_song = song;
+    if (ticksPerPixel > 0.0)
+        m_ticksPerPixel = ticksPerPixel;
+    m_windowBarCount = 0;
+    m_rowLimit = rowCount + 1;
+    m_trackNumber = -1;
+    if (!song)
+        return;
+    if (track < 0 || !part) {
+        m_startBar = 1;
+        m_startTick = 0;
+        m_topRow = topRow;
+        song->MarkedList.UnmarkAll();
+        Invalidate();
+        return;
+    }
+    m_trackNumber = track;
+    if (song->TaktArtList) {
+        std::uint16_t style = 0;
+        std::int32_t tick = m_startTick;
+        try {
+            if (song->TaktArtList->GetBarStart(m_startBar, style, tick))
+                m_startTick = tick;
+        } catch (const zor::ZorError&) {
+            // a start bar beyond the tick range keeps the start tick
+        }
+    }
+    m_topRow = topRow;
+    // Marks of notes this part no longer holds are dropped, last first.
+    TMarkedList& marks = song->MarkedList;
+    for (int i = marks.Count() - 1; i >= 0; --i) {
+        const auto* m = dynamic_cast<const TMarkedMidiObj*>(marks.Items(i));
+        if (!m || m->Kind != mk::MidiNote)
+            continue;
+        if (!part->NoteList.FindNoteOnAndOff(m->Data1, m->Data2, m->Tick))
+            marks.UnmarkAt(i);
+    }
+    Invalidate();
+}
+
+void TFirstGridWindow::SetStartBar(std::int32_t bar)
+{
+    if (bar == m_startBar) {
+        if (bar == 1)
+            m_startTick = 0;
+        return;
+    }
+    if (!m_song || !m_song->TaktArtList)
+        return;
+    try {
+        const std::int32_t t = m_song->TaktArtList->BarToTick(bar);
+        m_startBar = bar;
+        if (!(m_ticksPerPixel > 0.0))
+            return;
+        const int d = zor::checkedRoundInt(static_cast<double>(zor::checkedSub(m_startTick, t)) / m_ticksPerPixel);
+        if (d != 0) {
+            m_startTick = t;
+            if (m_playX >= 0 || m_playTick >= 0)
+                m_playX = zor::checkedAdd(m_playX, d);
+            Invalidate();
+        }
+    } catch (const zor::ZorError&) {
+        // a bar beyond the tick range is not shown
+    }
+}
+
+bool TFirstGridWindow::CtrlHeld() const
+{
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+}
+
+void TFirstGridWindow::HoldTimerTick()
+{
+    if (m_dragMode != dragmode::Press)
+        return;
+    if (CtrlHeld()) {
+        m_dragMode = dragmode::CopyDrag;
+        setCursor(Qt::DragCopyCursor);
+    } else {
+        m_dragMode = dragmode::MoveDrag;
+        setCursor(Qt::DragMoveCursor);
+    }
+}
+
+void TFirstGridWindow::ScrollToBar(std::int32_t /*bar*/) {}
+void TFirstGridWindow::ScrollToRow(std::int32_t /*row*/) {}
+
+void TFirstGridWindow::ScrollTimerTick(int x, int y)
+{
+    if (!m_part || !m_song || !m_song->TaktArtList || !(m_ticksPerPixel > 0.0))
+        return;
+    try {
+        // The drag frames and the rubber band are erased before the step;
+        // the next move draws them at the new place.
+        DrawDragFrames(m_pressPoint.x() - m_lastPoint.x(), m_pressPoint.y() - m_lastPoint.y());
+        if (m_dragMode == dragmode::RubberBand) {
+            InvertRubberBand(m_lastPoint.x(), m_lastPoint.y());
+        }
+        const TTaktArtListe& meters = *m_song->TaktArtList;
+        const std::int32_t firstBar = zor::checkedAdd(m_part->StartTaktNr, 1);
+        if (x < 0 && m_horizontalAutoScroll) {
+            if (m_startBar <= firstBar)
+                return;
+            const std::int32_t p = meters.BarToTick(m_startBar - 1);
+            m_pressPoint.rx() += zor::checkedRoundInt(static_cast<double>(zor::checkedSub(m_startTick, p)) / m_ticksPerPixel);
+            ScrollToBar(m_startBar - 1);
+            return;
+        }
+        if (x > width() && m_horizontalAutoScroll) {
+            // Scrolls until the part's end is in view.
+            if (GetEndTick() >= m_part->EndTick)
+                return;
+            const std::int32_t n = meters.BarToTick(zor::checkedAdd(m_startBar, 1));
+            m_pressPoint.rx() -= zor::checkedRoundInt(static_cast<double>(zor::checkedSub(n, m_startTick)) / m_ticksPerPixel);
+            ScrollToBar(m_startBar + 1);
+            return;
+        }
+        if (!m_verticalAutoScroll)
+            return;
+        if (y < 0 && m_topRow >= 1) {
+            const std::int32_t step = std::min(y < -50 ? 4 : 2, m_topRow);
+            m_pressPoint.ry() += step * m_rowHeight;
+            ScrollToRow(m_topRow - step);
+        } else if (y > height() && m_topRow < m_rowLimit) {
+            const std::int32_t step = std::min(y > height() + 50 ? 4 : 2, m_rowLimit - m_topRow);
+            m_pressPoint.ry() -= step * m_rowHeight;
+            ScrollToRow(m_topRow + step);
+        }
+    } catch (const zor::ZorError&) {
+        // no scrolling beyond the tick range
+    }
+}

@@ -1,0 +1,364 @@
+// The piano roll under the offscreen platform: marking by clicks, press and
+// hold, Ctrl-clicks, drawing, merging and erasing notes, a release beyond
+// the part, and the painted colours at probe pixels; at 96 and 480 ticks per
+// quarter, with the song's text form unchanged by every gesture.
+
+#include "tests/editing/part_global_test_util.h"
+#include "layout/u_MarkedList.h"
+#include "Zor_Lib/Zor_Midi.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include "sequencer/k_Orv.h"
+#include "tests/sequencer/grid_owner.h"
+
+namespace {
+namespace test_piano_roll {
+
+using gridtest::RecordingOwner;
+using gridtest::songText;
+using gridtest::useResolution;
+using partglobal::addNote;
+using partglobal::addPart;
+
+constexpr int RollW = 400, RollH = 200, Row = 8, Top = 57; // keys 70 down to 46
+
+class RollProbe : public TMultiGrid {
+public:
+    RollProbe() : TMultiGrid(nullptr, Row) { resize(RollW, RollH); }
+    bool Ctrl = false;
+    void press(int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) { MouseDown(Qt::LeftButton, m, x, y); }
+    void move(int x, int y) { MouseMove(Qt::NoModifier, x, y); }
+    void release(int x, int y, Qt::MouseButton b = Qt::LeftButton) { MouseUp(b, Qt::NoModifier, x, y); }
+
+protected:
+    [[nodiscard]] bool CtrlHeld() const override { return Ctrl; }
+};
+
+class PianoRoll : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        q = GetParam();
+        useResolution(song, q);
+        part = addPart(song, 2, 0, 4, "A");
+        other = addPart(song, 2, 4, 4, "B");
+        addNote(*part, 0, q, 60);
+        addNote(*part, q, 2 * q, 62);
+        addNote(*other, 0, q, 64);
+        song.Track(2).Setup("Track 2", 2, 2, 0, 90, 0, nullptr, true);
+        before = songText(song);
+        roll.SetOwner(&owner);
+        roll.SetPart(&song, 2, 127, Top, q / 16.0, part);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(songText(song), before) << "the grid changed the song";
+        TickerRes.SetResolution(96);
+    }
+    // y inside the row of the key; x of a tick in sixteenths of a quarter.
+    static int yOf(int key) { return (127 - key - Top) * Row + Row / 2; }
+    std::string n(int key, std::int32_t start, std::int32_t length)
+    {
+        return std::to_string(key) + "@" + std::to_string(start) + "+" + std::to_string(length);
+    }
+    using Notes = std::vector<std::string>;
+
+    TTapeSong song{"roll"};
+    TPart* part = nullptr;
+    TPart* other = nullptr;
+    RecordingOwner owner;
+    RollProbe roll;
+    std::int32_t q = 96;
+    std::vector<std::string> before;
+};
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PianoRoll, ::testing::Values(96, 480));
+
+TEST_P(PianoRoll, CreationValues)
+{
+    RollProbe fresh;
+    EXPECT_EQ(fresh.objectName().toStdString(), "MultiGrid");
+    EXPECT_EQ(fresh.EditorKind(), 9);
+    EXPECT_EQ(fresh.TicksPerPixel(), 3.0);
+    EXPECT_EQ(fresh.TopRow(), 30);
+    EXPECT_TRUE(fresh.LengthMode());
+    EXPECT_EQ(roll.KeyOfY(yOf(60)), 60);
+    EXPECT_EQ(roll.KeyOfY(0), 70);
+}
+
+TEST_P(PianoRoll, ClickMarksWithoutTheHoldTimer)
+{
+    roll.press(8, yOf(60));
+    EXPECT_FALSE(roll.HoldTimerRunning());
+    EXPECT_EQ(roll.DragMode(), 2);
+    roll.release(8, yOf(60));
+    EXPECT_EQ(song.MarkedList.Count(), 1);
+    EXPECT_TRUE(owner.Hands.empty());
+    EXPECT_TRUE(owner.Edits.empty());
+    EXPECT_EQ(owner.Log, "info key+60 key-60 ");
+}
+
+TEST_P(PianoRoll, HoldingAMarkedNoteStartsAMoveOrCopyDrag)
+{
+    for (bool ctrl : {false, true}) {
+        roll.press(8, yOf(60));
+        roll.release(8, yOf(60));
+        roll.Ctrl = ctrl;
+        roll.press(8, yOf(60));
+        EXPECT_TRUE(roll.HoldTimerRunning());
+        EXPECT_EQ(roll.windowTimers().interval(TFirstWindow::HoldTimerId), 300);
+        roll.HoldTimerTick();
+        EXPECT_EQ(roll.DragMode(), ctrl ? 9 : 7);
+        roll.release(8, yOf(60)); // at the press point: nothing changes
+        EXPECT_TRUE(owner.Hands.empty());
+    }
+}
+
+TEST_P(PianoRoll, HeldMoveHandsOverOneEdit)
+{
+    roll.press(8, yOf(60));
+    roll.release(8, yOf(60));
+    roll.press(8, yOf(60));
+    roll.HoldTimerTick();
+    roll.move(24, yOf(60));
+    roll.release(24, yOf(60));
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Kind, 9);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(60, q, q)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(60, 0, q)});
+}
+
+TEST_P(PianoRoll, CtrlClickUnmarksOnlyThatNote)
+{
+    roll.press(8, yOf(60));
+    roll.release(8, yOf(60));
+    roll.press(20, yOf(62), Qt::ControlModifier);
+    roll.release(20, yOf(62));
+    EXPECT_EQ(song.MarkedList.Count(), 2);
+    roll.press(8, yOf(60), Qt::ControlModifier);
+    roll.release(8, yOf(60));
+    EXPECT_EQ(song.MarkedList.Count(), 1);
+}
+
+TEST_P(PianoRoll, DrawingANewNote)
+{
+    roll.press(40, yOf(65));
+    roll.move(50, yOf(65));
+    roll.move(72, yOf(65));
+    roll.release(72, yOf(65));
+    ASSERT_EQ(owner.Edits.size(), 1u);
+    EXPECT_EQ(owner.Edits[0].Operation, 1);
+    EXPECT_EQ(owner.Edits[0].Notes, Notes{n(65, 5 * q / 2, 2 * q)});
+    EXPECT_TRUE(owner.Hands.empty());
+}
+
+TEST_P(PianoRoll, DrawingOverANoteMerges)
+{
+    roll.press(8, yOf(60));
+    roll.move(40, yOf(60));
+    roll.release(40, yOf(60));
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(60, 0, 5 * q / 2)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(60, 0, q)});
+}
+
+TEST_P(PianoRoll, DrawingInsideANoteAddsNothing)
+{
+    roll.press(2, yOf(60));
+    roll.move(12, yOf(60));
+    roll.release(12, yOf(60));
+    EXPECT_TRUE(owner.Hands.empty());
+    EXPECT_TRUE(owner.Edits.empty());
+}
+
+TEST_P(PianoRoll, DraggingLeftErases)
+{
+    roll.press(40, yOf(60));
+    roll.move(8, yOf(60));
+    roll.release(8, yOf(60));
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(60, 0, q / 2)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(60, 0, q)});
+}
+
+TEST_P(PianoRoll, DraggingLeftOverEmptySpaceDeletesTheNotesStartingThere)
+{
+    roll.press(40, yOf(62));
+    roll.move(8, yOf(62)); // from 2.5 to 0.5 quarters: the note at 1 .. 2 starts inside
+    roll.release(8, yOf(62));
+    ASSERT_EQ(owner.Edits.size(), 1u);
+    EXPECT_EQ(owner.Edits[0].Operation, 2);
+    EXPECT_EQ(owner.Edits[0].Notes, Notes{n(62, q, q)});
+}
+
+TEST_P(PianoRoll, DraggingLeftInsideOneNoteOnlyMarksIt)
+{
+    roll.press(8, yOf(60));
+    roll.move(2, yOf(60));
+    roll.release(2, yOf(60));
+    EXPECT_TRUE(owner.Hands.empty());
+    EXPECT_TRUE(owner.Edits.empty());
+    EXPECT_EQ(song.MarkedList.Count(), 1);
+}
+
+TEST_P(PianoRoll, PressNearANoteEndDragsItsLength)
+{
+    // 6 pixels before the note-off lie in the end zone
+    roll.press(12, yOf(60));
+    EXPECT_EQ(roll.DragMode(), 10);
+    roll.move(4, yOf(60));
+    roll.release(4, yOf(60));
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    // 8 pixels shorter, plus the 128th the length drag adds
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(60, 0, q - q / 2 + q / 32)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(60, 0, q)});
+    roll.SetLengthMode(false);
+    roll.press(12, yOf(60));
+    EXPECT_EQ(roll.DragMode(), 2);
+    roll.release(12, yOf(60));
+}
+
+TEST_P(PianoRoll, ReleaseBeyondThePartSwitchesToThePartThere)
+{
+    roll.press(300, yOf(64)); // 18.75 quarters: inside part B
+    roll.release(310, yOf(64));
+    EXPECT_EQ(owner.Switched, other);
+    EXPECT_TRUE(owner.Hands.empty());
+    EXPECT_TRUE(owner.Edits.empty());
+}
+
+TEST_P(PianoRoll, RightReleaseOpensThePopup)
+{
+    roll.press(30, 30);
+    roll.release(30, 30, Qt::RightButton);
+    EXPECT_NE(owner.Log.find("popup 30,30 "), std::string::npos) << owner.Log;
+}
+
+TEST_P(PianoRoll, DrawnNoteRectangleInvertsBack)
+{
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    roll.repaint();
+    const QImage blank = roll.backingImage().convertToFormat(QImage::Format_RGB32);
+    roll.press(100, yOf(66));
+    roll.move(140, yOf(66));
+    EXPECT_NE(roll.backingImage().convertToFormat(QImage::Format_RGB32), blank);
+    roll.release(100, yOf(66)); // back at the press point: nothing drawn
+    EXPECT_EQ(roll.backingImage().convertToFormat(QImage::Format_RGB32), blank);
+    EXPECT_TRUE(owner.Edits.empty());
+}
+
+TEST_P(PianoRoll, PaintedColours)
+{
+    roll.press(20, yOf(62)); // marks the note at 1 .. 2 quarters
+    roll.release(20, yOf(62));
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    roll.repaint();
+    const QImage img = roll.backingImage().convertToFormat(QImage::Format_RGB32);
+    img.save(QDir(TESSIL_BINARY_DIR).filePath(QString("piano_roll_%1.png").arg(q)));
+    const auto rgb = [&](int x, int y) {
+        const QRgb p = img.pixel(x, y);
+        return std::to_string(qRed(p)) + "," + std::to_string(qGreen(p)) + "," + std::to_string(qBlue(p));
+    };
+    EXPECT_EQ(rgb(8, yOf(60)), "0,0,0");                // a note of the part
+    EXPECT_EQ(rgb(24, yOf(62)), "255,0,0");             // the marked note
+    EXPECT_EQ(rgb(100, yOf(65)), "255,255,255");        // the part's white-key row
+    EXPECT_EQ(rgb(100, yOf(66)), "233,232,226");        // the part's black-key row
+    EXPECT_EQ(rgb(300, yOf(65)), "233,232,226");        // the other part, greyed
+    EXPECT_EQ(rgb(8 + 256, yOf(64)), "192,192,192");    // the other part's note
+}
+
+// ---- commands and step recording
+
+TEST_P(PianoRoll, RowsAndSteps)
+{
+    roll.press(8, yOf(60));
+    roll.release(8, yOf(60));
+    roll.MoveMarkedByRows(-1); // one key up
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(61, 0, q)});
+    roll.MoveMarkedByStep(1); // no length resolution: nothing moves
+    EXPECT_EQ(owner.Hands.size(), 1u);
+    roll.SetGrid(5, 3); // eighth lengths
+    roll.SelectOnlyNoteAt(part->StartTick + q + 1, 62);
+    EXPECT_EQ(roll.GetFirstMarkedKey(), 62);
+    roll.MoveMarkedByStep(1);
+    ASSERT_EQ(owner.Hands.size(), 2u);
+    EXPECT_EQ(owner.Hands[1].Added, Notes{n(62, 3 * q / 2, q)});
+    EXPECT_EQ(owner.Hands[1].Removed, Notes{n(62, q, q)});
+}
+
+TEST_P(PianoRoll, DeleteKeyDeletesTheMarkedNotes)
+{
+    roll.HandleKey(46); // no marks: nothing
+    EXPECT_TRUE(owner.Edits.empty());
+    roll.press(8, yOf(60));
+    roll.release(8, yOf(60));
+    roll.HandleKey(45);
+    EXPECT_TRUE(owner.Edits.empty());
+    roll.HandleKey(46);
+    ASSERT_EQ(owner.Edits.size(), 1u);
+    EXPECT_EQ(owner.Edits[0].Operation, 2);
+    EXPECT_EQ(owner.Edits[0].Notes, Notes{n(60, 0, q)});
+    EXPECT_EQ(song.MarkedList.Count(), 0);
+}
+
+TEST_P(PianoRoll, QuantiseTheMarkedNotes)
+{
+    addNote(*part, 3 * q + 3 * q / 8, 4 * q, 70); // 3.375 quarters: the eighth grid puts it at 3.5
+    before = songText(song);
+    roll.SetPart(&song, 2, 127, Top, q / 16.0, part);
+    roll.SelectOnlyNoteAt(part->StartTick + 3 * q + q / 2, 70);
+    roll.SetGrid(3, 0);
+    roll.QuantiseMarkedNotes();
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(70, 7 * q / 2, 5 * q / 8)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(70, 27 * q / 8, 5 * q / 8)});
+}
+
+TEST_P(PianoRoll, StepNoteBecomesANote)
+{
+    roll.StepNoteEvent(true, 4 * q, 66);
+    roll.StepNoteEvent(true, 4 * q, 66); // held already: one pending note
+    EXPECT_EQ(roll.PendingStepNotes(), 1);
+    roll.UpdateStepNotes(5 * q);
+    roll.StepNoteEvent(false, 5 * q, 66);
+    EXPECT_EQ(roll.PendingStepNotes(), 0);
+    ASSERT_EQ(owner.Edits.size(), 1u);
+    EXPECT_EQ(owner.Edits[0].Notes, Notes{n(66, 4 * q, q - 6)});
+}
+
+TEST_P(PianoRoll, StepNoteGrownPastThePartEndEndsSixTicksBeforeIt)
+{
+    const std::int32_t length = part->EndTick - part->StartTick;
+    roll.StepNoteEvent(true, 15 * q, 66);
+    roll.UpdateStepNotes(40 * q);
+    roll.StepNoteEvent(false, 40 * q, 66);
+    ASSERT_EQ(owner.Edits.size(), 1u);
+    EXPECT_EQ(owner.Edits[0].Notes, Notes{n(66, 15 * q, length - 6 - 15 * q)});
+}
+
+TEST_P(PianoRoll, ClearedStepNotesLeaveNothing)
+{
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    roll.repaint();
+    const QImage blank = roll.backingImage().convertToFormat(QImage::Format_RGB32);
+    roll.StepNoteEvent(true, 4 * q, 66);
+    roll.UpdateStepNotes(5 * q);
+    EXPECT_NE(roll.backingImage().convertToFormat(QImage::Format_RGB32), blank);
+    roll.ClearStepNotes();
+    EXPECT_EQ(roll.backingImage().convertToFormat(QImage::Format_RGB32), blank);
+    EXPECT_EQ(roll.PendingStepNotes(), 0);
+    EXPECT_NE(owner.Log.find("key-66 "), std::string::npos);
+    EXPECT_TRUE(owner.Edits.empty());
+}
+
+} // namespace test_piano_roll
+} // namespace
