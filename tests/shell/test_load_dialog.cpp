@@ -604,7 +604,7 @@ TEST_F(LoadDlgTest, RenameThroughTheContextMenu)
     TLoadDlg d;
     prepare(d);
     auto openMenu = [&d] {
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 10));
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 10), d.ZorFileList->viewport()->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(d.ZorFileList->viewport(), &ev);
     };
     bool shownBefore = false, renameBefore = true, deleteBefore = true, renameAfter = false, deleteAfter = false;
