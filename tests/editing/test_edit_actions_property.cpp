@@ -21,6 +21,7 @@
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_PartTrackAction.h"
+#include "editing/u_do_ScoreAction.h"
 #include "editing/u_do_TextAction.h"
 
 namespace {
@@ -592,6 +593,40 @@ const std::vector<TNamedAction>& actionTable()
              item->AddPart(t, 0, p->Name, PartTrackAction_UnlinkPart(c.Song, t, p), start, pi, 0);
              return wrap(std::move(item));
          }},
+        {"set a margin or distance of a layout",
+         [](TActionContext& c) -> TRecord {
+             static const std::uint8_t kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 21, 23, 25};
+             const std::uint8_t kind = kinds[c.Below(16)];
+             return ScoreAction_SetMarginValue(c.Song, kind, c.Below(4), c.Between(0, 600), c.Below(6));
+         }},
+        {"change a stored system value or bar-line offset",
+         [](TActionContext& c) -> TRecord {
+             static const std::uint8_t kinds[] = {9, 10, 11, 12, 13, 14, 15, 16, 17};
+             const std::uint8_t kind = kinds[c.Below(9)];
+             const std::int32_t bar = 4 * c.Quarter();
+             const bool barLine = kind == 15 || kind == 17;
+             const std::int32_t at = barLine ? bar * c.Below(10) : c.Below(7);
+             const std::int32_t delta = c.Coin() ? 0 : c.Between(-60, 60);
+             return ScoreAction_ChangeLayoutValue(c.Song, kind, c.Below(3), delta, at, c.Below(5));
+         }},
+        {"change the bar count or lock of a system",
+         [](TActionContext& c) -> TRecord {
+             const std::uint8_t kind = static_cast<std::uint8_t>(c.Between(18, 20));
+             return ScoreAction_SetSystemBarCount(c.Song, kind, c.Below(3), c.Below(5), c.Below(5));
+         }},
+        {"hide or show bars",
+         [](TActionContext& c) -> TRecord {
+             std::unique_ptr<TUndoBasisObject> r;
+             for (int i = 0, n = c.Between(1, 2); i < n; ++i) {
+                 const std::int32_t first = c.Between(1, 14);
+                 ScoreAction_ShowHideBars(c.Song, r, c.Below(3), c.Coin(), first, first + c.Below(4));
+             }
+             return r;
+         }},
+        {"switch the display of a print track",
+         [](TActionContext& c) -> TRecord {
+             return wrap(ScoreAction_SetPrintTrackSwitches(c.Song, true, c.Below(3), "", c.Below(3), 0, c.Below(4)));
+         }},
     };
     return table;
 }
@@ -625,6 +660,7 @@ protected:
         RegisterEventUndoAppliers();
         RegisterGlobalUndoAppliers();
         RegisterPartUndoAppliers();
+        RegisterScoreUndoAppliers();
     }
     void TearDown() override { MainSettings.reset(); }
 

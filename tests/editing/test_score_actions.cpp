@@ -1,0 +1,333 @@
+// Score layout actions and their undo: margins, staff distances, stored
+// system values, bar-line offsets, bar counts and locks, shown and hidden
+// bars, print-track switches, the bar range of a record and the deletion of
+// a layout. Undo must give back the song's binary form byte for byte.
+#include <gtest/gtest.h>
+
+#include "Zor_Lib/u_global.h"
+#include "edit_fixture_song.h"
+#include "editing/u_UndoReplay.h"
+#include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalUndo.h"
+#include "editing/u_do_PartTrackAction.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_GraficCharCounter.h"
+
+namespace {
+namespace test_score_actions {
+
+using namespace edittest;
+
+class ScoreActions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+        RegisterEventUndoAppliers();
+        RegisterGlobalUndoAppliers();
+        RegisterPartUndoAppliers();
+        RegisterScoreUndoAppliers();
+        song = BuildFixtureSong(480);
+        before = SongBytes(*song);
+    }
+    void TearDown() override
+    {
+        song.reset();
+        MainSettings.reset();
+    }
+    std::uint32_t replay(TUndoBasisObject& r, bool undo) { return ReplayUndoRecord(*song, *song, r, undo).Flags; }
+    TScoreData& layout(int i) { return *song->GetScoreData(i); }
+    std::int32_t bar() const { return 4 * song->ppQTickerRes; }
+    int barLineIndex(int l, std::int32_t tick)
+    {
+        const TGraficCollection& g = layout(l).GlobalGrafics;
+        for (int i = 0; i < g.Count(); ++i)
+            if (g[i]->Tick == tick && g[i]->Char == BarLineSymbolCode)
+                return i;
+        return -1;
+    }
+    // Undo restores the bytes before, redo the bytes after, undo again.
+    void roundTrip(TUndoBasisObject& r)
+    {
+        const auto after = SongBytes(*song);
+        (void)replay(r, true);
+        EXPECT_EQ(SongBytes(*song), before);
+        (void)replay(r, false);
+        EXPECT_EQ(SongBytes(*song), after);
+        (void)replay(r, true);
+        EXPECT_EQ(SongBytes(*song), before);
+    }
+
+    std::unique_ptr<TTapeSong> song;
+    std::vector<std::uint8_t> before;
+};
+
+TEST_F(ScoreActions, LeftMarginDragRecomputesThePageGeometryBothWays)
+{
+    TScoreData& l = layout(0);
+    l.AddPage(1, 4, 0, 4 * bar() - 1);
+    l.ApplyPageGeometry();
+    const std::int32_t old = l.LM;
+    ASSERT_EQ(l.Pages[0]->LeftMargin, old);
+    auto r = ScoreAction_SetMarginValue(*song, scorevalue::LeftMargin, 0, 400, 0);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->Saved.Count(), 1);
+    EXPECT_EQ(r->Caption, UndoActionCaption(13234));
+    EXPECT_EQ(l.LM, 400);
+    EXPECT_EQ(l.Pages[0]->LeftMargin, 400);
+    EXPECT_EQ(replay(*r, true), redraw::ScoreRefresh3);
+    EXPECT_EQ(l.LM, old);
+    EXPECT_EQ(l.Pages[0]->LeftMargin, old);
+    EXPECT_EQ(replay(*r, false), redraw::ScoreRefresh3);
+    EXPECT_EQ(l.Pages[0]->LeftMargin, 400);
+}
+
+TEST_F(ScoreActions, MarginValuesByKindAndMissingTargets)
+{
+    struct TCase {
+        std::uint8_t Kind;
+        std::uint32_t Flags;
+    };
+    const TCase cases[] = {{scorevalue::TopMargin, redraw::ScoreRefresh1},
+                           {scorevalue::BottomMargin, redraw::ScoreRefresh1},
+                           {scorevalue::RightMargin, redraw::ScoreRefresh3},
+                           {scorevalue::FirstHeader, redraw::ScoreRefresh1},
+                           {scorevalue::Footer, redraw::ScoreRefresh1},
+                           {scorevalue::ToNextSystem, redraw::ScoreRefresh1},
+                           {scorevalue::yChord, redraw::ScoreRefresh2},
+                           {scorevalue::yText, redraw::ScoreRefresh2},
+                           {scorevalue::LEyNext, redraw::ScoreRefresh1},
+                           {scorevalue::LEyText, redraw::ScoreRefresh2}};
+    for (const TCase& c : cases) {
+        auto r = ScoreAction_SetMarginValue(*song, c.Kind, 1, 77, 0);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->Saved.Count(), 1) << int(c.Kind);
+        // The line-view distances are derived when a song is read, so
+        // they are not in the stored form.
+        if (c.Kind < scorevalue::LEyFirst)
+            EXPECT_NE(SongBytes(*song), before) << int(c.Kind);
+        EXPECT_EQ(replay(*r, true), c.Flags) << int(c.Kind);
+        EXPECT_EQ(SongBytes(*song), before) << int(c.Kind);
+    }
+    EXPECT_FALSE(ScoreAction_SetMarginValue(*song, scorevalue::TopMargin, 7, 10, 0));
+    auto none = ScoreAction_SetMarginValue(*song, scorevalue::yFirst, 0, 10, 99);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->Saved.Empty());
+    EXPECT_EQ(SongBytes(*song), before);
+}
+
+TEST_F(ScoreActions, yFirstChangesWorkingAndStoredValueTogether)
+{
+    TPrintTrackObject* t = layout(0).PrintTracks()[1];
+    t->DistTop = 91; // the working value may differ from the stored one
+    const std::int32_t stored = t->yFirst;
+    auto r = ScoreAction_SetMarginValue(*song, scorevalue::yFirst, 0, 150, 1);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(t->yFirst, 150);
+    EXPECT_EQ(t->DistTop, 150);
+    EXPECT_EQ(replay(*r, true), redraw::ScoreRefresh1);
+    EXPECT_EQ(t->yFirst, stored);
+    EXPECT_EQ(t->DistTop, 91);
+    EXPECT_EQ(SongBytes(*song), before);
+}
+
+TEST_F(ScoreActions, SystemValuesAreClampedAndUndone)
+{
+    TLineInfoObject* sys = layout(2).LineInfos[0];
+    auto r = ScoreAction_ChangeLayoutValue(*song, scorevalue::xLeft, 2, -100, 0, 0);
+    ASSERT_EQ(r->Saved.Count(), 1);
+    EXPECT_EQ(sys->xLeft, 0); // 40 - 100, kept at 0
+    roundTrip(*r);
+    EXPECT_EQ(sys->xLeft, 40);
+    auto right = ScoreAction_ChangeLayoutValue(*song, scorevalue::xRight, 2, 30, 0, 0);
+    EXPECT_EQ(sys->xRight, 0);
+    roundTrip(*right);
+    auto staff = ScoreAction_ChangeLayoutValue(*song, scorevalue::ySec, 2, 25, 1, 0);
+    ASSERT_EQ(staff->Saved.Count(), 1);
+    EXPECT_EQ(sys->Staffs[1]->ySec, 25);
+    roundTrip(*staff);
+    EXPECT_TRUE(ScoreAction_ChangeLayoutValue(*song, scorevalue::ySec, 2, 25, 40, 0)->Saved.Empty());
+    EXPECT_TRUE(ScoreAction_ChangeLayoutValue(*song, scorevalue::xLeft, 2, 25, 0, 17)->Saved.Empty());
+    EXPECT_TRUE(ScoreAction_ChangeLayoutValue(*song, scorevalue::xLeft, 5, 25, 0, 0)->Saved.Empty());
+    EXPECT_EQ(SongBytes(*song), before);
+}
+
+TEST_F(ScoreActions, BarLineOffsets)
+{
+    // A new symbol, a moved one, a reset one (data set) and a deleted one.
+    const std::int32_t fresh = 2 * bar(), moved = 4 * bar(), reset = 8 * bar();
+    auto r1 = ScoreAction_ChangeLayoutValue(*song, scorevalue::BarLineOffset, 0, 30, fresh, 0);
+    ASSERT_GE(barLineIndex(0, fresh), 0);
+    EXPECT_EQ(layout(0).GlobalGrafics[barLineIndex(0, fresh)]->xDelta, 30);
+    roundTrip(*r1);
+    EXPECT_LT(barLineIndex(0, fresh), 0);
+
+    auto r2 = ScoreAction_ChangeLayoutValue(*song, scorevalue::BarLineOffset2, 0, -5, moved, 0);
+    EXPECT_EQ(layout(0).GlobalGrafics[barLineIndex(0, moved)]->xDelta, 7);
+    roundTrip(*r2);
+
+    auto r3 = ScoreAction_ChangeLayoutValue(*song, scorevalue::BarLineOffset, 0, 0, reset, 0);
+    ASSERT_GE(barLineIndex(0, reset), 0);
+    EXPECT_EQ(layout(0).GlobalGrafics[barLineIndex(0, reset)]->xDelta, 0);
+    EXPECT_EQ(layout(0).GlobalGrafics[barLineIndex(0, reset)]->Data, 5);
+    roundTrip(*r3);
+
+    EXPECT_TRUE(ScoreAction_ChangeLayoutValue(*song, scorevalue::BarLineOffset, 0, 0, fresh, 0)->Saved.Empty());
+}
+
+TEST_F(ScoreActions, ZeroDeltaOnASymbolWithoutDataDeletesItAndUndoRestoresIt)
+{
+    const std::int32_t tick = 4 * bar();
+    const int index = barLineIndex(0, tick);
+    ASSERT_GE(index, 0);
+    const std::int32_t xDelta = layout(0).GlobalGrafics[index]->xDelta;
+    for (std::uint8_t kind : {scorevalue::BarLineOffset, scorevalue::BarLineOffset2}) {
+        auto r = ScoreAction_ChangeLayoutValue(*song, kind, 0, 0, tick, 0);
+        ASSERT_EQ(r->Saved.Count(), 1);
+        EXPECT_LT(barLineIndex(0, tick), 0);
+        EXPECT_EQ(replay(*r, true), redraw::ScoreRefresh3);
+        ASSERT_EQ(barLineIndex(0, tick), index);
+        EXPECT_EQ(layout(0).GlobalGrafics[index]->xDelta, xDelta);
+        EXPECT_EQ(SongBytes(*song), before);
+        (void)replay(*r, false); // redo deletes it again, whatever the kind
+        EXPECT_LT(barLineIndex(0, tick), 0);
+        (void)replay(*r, true);
+        EXPECT_EQ(SongBytes(*song), before);
+    }
+}
+
+TEST_F(ScoreActions, BarCountAndLock)
+{
+    TLineInfoObject* open = layout(0).LineInfos[0];
+    auto more = ScoreAction_SetSystemBarCount(*song, scorevalue::MoreBars, 0, 0, 0);
+    ASSERT_EQ(more->Saved.Count(), 1);
+    EXPECT_EQ(open->BarDif, 1);
+    EXPECT_EQ(replay(*more, true), redraw::ScoreViews);
+    EXPECT_EQ(open->BarDif, 0);
+    (void)replay(*more, false);
+    EXPECT_EQ(open->BarDif, 1);
+    (void)replay(*more, true);
+    auto fewer = ScoreAction_SetSystemBarCount(*song, scorevalue::FewerBars, 0, 0, 0);
+    EXPECT_EQ(open->BarDif, -1);
+    roundTrip(*fewer);
+
+    auto lock = ScoreAction_SetSystemBarCount(*song, scorevalue::Lock, 0, 3, 0);
+    EXPECT_EQ(open->Locked, 3);
+    roundTrip(*lock);
+    EXPECT_EQ(open->Locked, 0);
+}
+
+TEST_F(ScoreActions, ALockedSystemRecordsAnItemAndChangesNothing)
+{
+    TLineInfoObject* locked = layout(0).LineInfos[1];
+    ASSERT_NE(locked->Locked, 0);
+    auto r = ScoreAction_SetSystemBarCount(*song, scorevalue::MoreBars, 0, 0, 1);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Saved.Count(), 1);
+    EXPECT_EQ(locked->BarDif, 0);
+    EXPECT_EQ(SongBytes(*song), before);
+    (void)replay(*r, true);
+    EXPECT_EQ(SongBytes(*song), before);
+    (void)replay(*r, false);
+    EXPECT_EQ(SongBytes(*song), before);
+}
+
+TEST_F(ScoreActions, HidingBarsAndUndoingRestoresTheFieldsExactly)
+{
+    TFieldCollection& f = layout(1).Fields;
+    ASSERT_EQ(f.Count(), 1);
+    std::unique_ptr<TUndoBasisObject> r;
+    ScoreAction_ShowHideBars(*song, r, 1, false, 5, 8);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Caption, UndoActionCaption(13238));
+    EXPECT_GT(f.Count(), 1);
+    EXPECT_EQ(f.FieldOfBar(6), nullptr);
+    EXPECT_EQ(replay(*r, true), redraw::ScoreViews);
+    EXPECT_EQ(f.Count(), 1);
+    EXPECT_EQ(SongBytes(*song), before);
+    (void)replay(*r, false);
+    roundTrip(*r);
+}
+
+TEST_F(ScoreActions, ShowingBarsAgainIsUndoneToTheSplitFields)
+{
+    std::unique_ptr<TUndoBasisObject> hide;
+    ScoreAction_ShowHideBars(*song, hide, 1, false, 3, 4);
+    ScoreAction_ShowHideBars(*song, hide, 1, false, 9, 10);
+    ASSERT_EQ(hide->Saved.Count(), 2);
+    before = SongBytes(*song);
+    std::unique_ptr<TUndoBasisObject> show;
+    ScoreAction_ShowHideBars(*song, show, 1, true, 3, 10);
+    EXPECT_EQ(show->Caption, UndoActionCaption(13239));
+    EXPECT_NE(SongBytes(*song), before);
+    roundTrip(*show);
+}
+
+TEST_F(ScoreActions, PrintTrackSwitchesAlternate)
+{
+    TPrintTrackObject* t = layout(0).PrintTracks()[0];
+    t->GlobSymb = true;
+    t->FromMeta = false;
+    before = SongBytes(*song);
+    EXPECT_FALSE(ScoreAction_SetPrintTrackSwitches(*song, false, 0, "", 2, 0, 0));
+    auto item = ScoreAction_SetPrintTrackSwitches(*song, true, 0, "", 2, 0, 0);
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(t->GlobSymb);
+    EXPECT_TRUE(t->FromMeta);
+    auto r = std::make_unique<TUndoBasisObject>(13400, 0, ukind::Compound);
+    r->Saved.Add(std::move(item));
+    const TReplayResult undo = ReplayUndoRecord(*song, *song, *r, true);
+    EXPECT_EQ(undo.Flags, redraw::ScoreChanged);
+    EXPECT_EQ(undo.LayoutIndex, 0);
+    EXPECT_TRUE(t->GlobSymb);
+    EXPECT_FALSE(t->FromMeta);
+    EXPECT_EQ(SongBytes(*song), before);
+    (void)replay(*r, false);
+    EXPECT_TRUE(t->FromMeta);
+    roundTrip(*r);
+}
+
+TEST_F(ScoreActions, BarRangeOfARecord)
+{
+    // Only a key change: redraw everything.
+    TUndoBasisObject keys(13203, 0, ukind::Compound);
+    keys.Saved.Add(std::make_unique<TUndoGlobalObject>(13203, gsub::KeyChanged, ukind::Global));
+    EXPECT_EQ(ScoreAction_GetUndoBarRange(*song, keys).Result, 1);
+
+    // Chords at bars 3 and 7.
+    TUndoBasisObject chords(13221, 0, ukind::Compound);
+    auto item = std::make_unique<TUndoGlobalObject>(13221, gsub::ChordsInserted, ukind::Global);
+    item->Saved.Add(std::make_unique<TSavedTextEntry>(std::make_unique<TStrCounter>(6 * bar(), "F", 0, 0, 0), 0));
+    item->Saved.Add(std::make_unique<TSavedTextEntry>(std::make_unique<TStrCounter>(2 * bar() + 5, "D", 0, 0, 0), 0));
+    chords.Saved.Add(std::move(item));
+    const TUndoBarRange range = ScoreAction_GetUndoBarRange(*song, chords);
+    EXPECT_EQ(range.Result, 2);
+    EXPECT_EQ(range.FirstBar, 3);
+    EXPECT_EQ(range.LastBar, 7);
+
+    // A margin item: everything; a system value alone: nothing known.
+    auto margin = ScoreAction_SetMarginValue(*song, scorevalue::TopMargin, 0, 400, 0);
+    EXPECT_EQ(ScoreAction_GetUndoBarRange(*song, *margin).Result, 1);
+    auto system = ScoreAction_ChangeLayoutValue(*song, scorevalue::xLeft, 0, 10, 0, 0);
+    EXPECT_EQ(ScoreAction_GetUndoBarRange(*song, *system).Result, 0);
+}
+
+TEST_F(ScoreActions, DeletingAnExtractEmptiesBothUndoLists)
+{
+    for (int i = 0; i < 3; ++i)
+        song->Undo->Push(ScoreAction_SetMarginValue(*song, scorevalue::TopMargin, 2, 300 + i, 0));
+    ASSERT_NE(song->Undo->Undo(), nullptr);
+    ASSERT_EQ(song->Undo->UndoCount(), 2);
+    ASSERT_EQ(song->Undo->RedoCount(), 1);
+    const int count = song->ArrangeList.Count();
+    EXPECT_FALSE(ScoreAction_DeleteScoreLayout(*song, count));
+    EXPECT_EQ(song->Undo->UndoCount(), 2);
+    EXPECT_TRUE(ScoreAction_DeleteScoreLayout(*song, 1));
+    EXPECT_EQ(song->ArrangeList.Count(), count - 1);
+    EXPECT_EQ(song->Undo->UndoCount(), 0);
+    EXPECT_EQ(song->Undo->RedoCount(), 0);
+}
+
+} // namespace test_score_actions
+} // namespace
