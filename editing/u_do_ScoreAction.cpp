@@ -473,6 +473,15 @@ std::uint32_t applyScoreItem(TTapeSong& song, TUndoBasisObject& item, bool undo,
         if (auto* s = dynamic_cast<TUndoShowHideBarsItem*>(&item))
             return applyShowHide(song, *s);
         return result;
+    case scoresub::Symbols:
+        if (auto* n = dynamic_cast<TUndoNotenObject*>(&item))
+            return ScoreAction_ApplyEntryItem(song, *n, undo);
+        return result;
+    case scoresub::TimeShift:
+    case scoresub::PrintTrackShift:
+        if (auto* t = dynamic_cast<TUndoLayoutTimeItem*>(&item))
+            ScoreAction_ApplyTimeItem(song, *t);
+        return result;
     default:
         return result;
     }
@@ -485,16 +494,19 @@ std::uint32_t ScoreAction_ApplyUndoRecord(TUndoApplyArgs& args)
     args.LayoutIndex = -1;
     std::uint32_t result = redraw::Nothing;
     TUndoBasisObject& item = args.Item;
-    // A group (an item with nested items) applies them instead, the last
-    // first; the saved bar-line symbol of a layout value is no nested item.
+    // A group (an item with nested items) applies them instead; the saved
+    // bar-line symbol of a layout value is no nested item.
     bool group = false;
     for (int i = 0; i < item.Saved.Count(); ++i)
         if (dynamic_cast<TUndoBasisObject*>(item.Saved[i]))
             group = true;
     if (!group)
         return applyScoreItem(args.Song, item, args.Undo, result);
-    for (int i = item.Saved.Count() - 1; i >= 0; --i)
-        if (auto* nested = dynamic_cast<TUndoBasisObject*>(item.Saved[i]))
+    // Undo walks the nested items from the last to the first, redo from
+    // the first to the last, so each meets the layout as it was recorded.
+    const int n = item.Saved.Count();
+    for (int k = 0; k < n; ++k)
+        if (auto* nested = dynamic_cast<TUndoBasisObject*>(item.Saved[args.Undo ? n - 1 - k : k]))
             result = applyScoreItem(args.Song, *nested, args.Undo, result);
     return result;
 }

@@ -27,6 +27,8 @@ class TTapeSong;
 class TScoreData;
 class TGraficCharCounter;
 class TFieldCollection;
+class TGraficCollection;
+class TStrCounterColl;
 
 // Sub-kinds of a score item (its Code).
 namespace scoresub {
@@ -108,6 +110,114 @@ std::unique_ptr<TUndoPrintSectionObject> ScoreAction_SetPrintTrackSwitches(TTape
 // number, and empties the song's undo and redo lists: older records name
 // layouts by index. False when the index is outside the register list.
 bool ScoreAction_DeleteScoreLayout(TTapeSong& song, int layoutIndex);
+
+// ---------------------------------------------------------------- symbols and texts
+// (u_do_ScoreAction_symbols.cpp)
+//
+// Entry items: a TUndoNotenObject of kind 11, Code 4; SubKind the entry
+// kind, TrackNr the print-track index (-1 the layout's score-wide
+// symbols), Third the voice (-1 none), Value1 the layout index, Value2 the
+// tick delta of moved texts. Its saved copies are placed copies
+// (TUndoPlacedCopy) that keep the list index the object held, so undo puts
+// an object back exactly where it was among the objects of its tick. An
+// entry item usually sits in a group (Code 0).
+namespace scoreentry {
+inline constexpr std::uint8_t SymbolsInserted = 6, SymbolsDeleted = 7, SymbolChanged = 8, TextsInserted = 13,
+                              TextsDeleted = 14, TextChanged = 15, TextMoved = 16;
+}
+
+class TPrintTrackClip;
+class TStrCounter;
+class TTapeClip;
+
+// A text moved by a tick delta with the list index it held before the move
+// and the one it holds after.
+class TMovedLineText : public TUndoItem {
+public:
+    TMovedLineText(std::unique_ptr<TStrCounter> text, int before);
+    ~TMovedLineText() override;
+    std::unique_ptr<TStrCounter> Text; // as it stood before the move
+    int Before = -1, After = -1;
+};
+
+// A score item holding the whole list of score-wide symbols (time shifts
+// of one layout, Code 12) or a print track's symbols and texts (Code 13) as
+// they stand on the other side; each application exchanges them. Time
+// removal moves symbols of the removed span to the position, which no
+// inverse shift could tell from those that were there; keeping the lists
+// gives undo the exact earlier state.
+class TUndoLayoutTimeItem : public TUndoBasisObject {
+public:
+    TUndoLayoutTimeItem(int textNumber, std::uint8_t subKind);
+    ~TUndoLayoutTimeItem() override;
+    int LayoutIndex = -1, PrintTrack = -1;
+    std::int32_t Position = 0, Amount = 0;
+    std::unique_ptr<TGraficCollection> Symbols;
+    std::unique_ptr<TStrCounterColl> Texts;
+};
+
+// Score-wide symbols: 6 inserts a copy, 7 deletes the symbol, 8 exchanges
+// LengthT and Val2 (and merges bar info) with the given symbol. The group
+// item, or nullptr when the layout does not exist or nothing was done.
+std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeSymbol(TTapeSong& song, std::uint8_t entryKind,
+                                                           int layoutIndex, TGraficCharCounter& symbol);
+// The same on a print track's symbol list (6 and 7).
+std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeTrackSymbol(TTapeSong& song, std::uint8_t entryKind,
+                                                                int layoutIndex, const TGraficCharCounter& symbol,
+                                                                int printTrackIndex);
+// A print track's texts: 13 inserts a copy, 14 deletes the text, 15
+// exchanges the text of the event at the text's tick with the given one
+// (the caller passes the text the event is to take), 16 moves the text by
+// the delta. Nullptr when the layout or print track does not exist or the
+// text is not found.
+std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeLyricEntry(TTapeSong& song, std::uint8_t entryKind,
+                                                               int layoutIndex, std::int32_t delta,
+                                                               const TStrCounter& text, int printTrackIndex);
+// Records a copy of a symbol the caller has inserted, deleted or changed
+// already; changes nothing.
+std::unique_ptr<TUndoNotenObject> ScoreAction_NewSymbolUndo(std::uint8_t entryKind, int layoutIndex,
+                                                            const TGraficCharCounter& symbol, int voice,
+                                                            int printTrackIndex);
+// Copy k (0 .. n - 1) of each of the clip's symbols and texts of the print
+// track goes to start + k x step + its tick; one group appended to the
+// record when it holds something.
+void ScoreAction_PasteClipRepeated(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, int n,
+                                   std::int32_t step, std::int32_t start, int printTrackIndex,
+                                   const TTapeClip& clip);
+// The same with the clip's score-wide symbols into the layout's.
+void ScoreAction_PasteClipSymbols(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, int n,
+                                  std::int32_t step, std::int32_t start, const TTapeClip& clip);
+// Deletes the print-track symbols and texts of [start, start + ticks) in
+// every layout, one group per deleted object.
+void ScoreAction_DeleteTrackRange(TUndoBasisObject& record, TTapeSong& song, std::int32_t start,
+                                  std::int32_t ticks);
+// Deletes the score-wide symbols of [start, end) of the layout into the
+// group, from the last to the first.
+void ScoreAction_DeleteScoreSymbolsRange(TUndoNotenObject& group, TTapeSong& song, std::int32_t endTick,
+                                         std::int32_t startTick, int layoutIndex);
+// Of one layout, or of every layout that has score-wide symbols (-1): one
+// group per layout appended to the record when it holds something.
+void GlobalAction_DeleteScoreSymbols(TTapeSong& song, TUndoBasisObject& record, std::int32_t startTick,
+                                     int layoutIndex, std::int32_t endTick);
+
+// Layout time without undo of its own. One layout: its score-wide symbols
+// at or after the position move by the ticks; removal moves the symbols of
+// the removed span to the position. All layouts (-1): also the printed-bar
+// fields and every print track's symbols and texts.
+void ScoreAction_InsertLayoutTime(TTapeSong& song, std::int32_t position, std::int32_t ticks, int layoutIndex);
+void ScoreAction_RemoveLayoutTime(TTapeSong& song, std::int32_t position, std::int32_t ticks, int layoutIndex);
+// Undoable time shifts of a layout's score-wide symbols (only when it has
+// some) and of a print track's texts and symbols.
+void ScoreAction_InsertTime(TUndoBasisObject& record, TTapeSong& song, std::int32_t ticks, std::int32_t position,
+                            int layoutIndex);
+void ScoreAction_RemoveTime(TUndoBasisObject& record, TTapeSong& song, std::int32_t ticks, std::int32_t position,
+                            int layoutIndex);
+void ScoreAction_ShiftTrackTexts(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t amount,
+                                 std::int32_t position, int printTrackIndex);
+
+// The branches of the score item applier for entry items and time shifts.
+std::uint32_t ScoreAction_ApplyEntryItem(TTapeSong& song, TUndoNotenObject& item, bool undo);
+void ScoreAction_ApplyTimeItem(TTapeSong& song, TUndoLayoutTimeItem& item);
 
 // The appliers of kinds 11 and 14.
 std::uint32_t ScoreAction_ApplyUndoRecord(TUndoApplyArgs& args);

@@ -118,6 +118,16 @@ inline void AddFixtureLayouts(TTapeSong& s)
         }
         l->GlobalGrafics.InsertSymbol(4 * bar, 0, 0, 137, 0, 0, 12 + k, 0, nullptr);
         l->GlobalGrafics.InsertSymbol(8 * bar, 0, 5, 137, 0, 0, 0, 0, nullptr);
+        l->GlobalGrafics.InsertSymbol(2 * bar, 0, 0, 126, 0, 0, 0, 0, nullptr);
+        // Print-track symbols and line texts, two equal texts at one tick.
+        for (int t = 0; t < l->PrintTracks().Count(); ++t) {
+            TPrintTrackObject* p = l->PrintTracks()[t];
+            p->TrackGraficList.InsertSymbol(bar, 30, 0, 60, 0, 0, 0, 0, nullptr);
+            p->TrackGraficList.InsertSymbol(3 * bar + 7, 30, 0, 61, 0, 0, 0, 0, nullptr);
+            p->FreeTrackTextList.AddText(bar, 0, 0, "dolce");
+            p->FreeTrackTextList.AddText(bar, 0, 0, "dolce");
+            p->FreeTrackTextList.AddText(5 * bar + 10, 0, 0, "rit.");
+        }
     }
 }
 

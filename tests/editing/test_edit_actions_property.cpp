@@ -23,6 +23,9 @@
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "editing/u_do_TextAction.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_StrCounter.h"
 
 namespace {
 namespace test_edit_actions_property {
@@ -626,6 +629,89 @@ const std::vector<TNamedAction>& actionTable()
         {"switch the display of a print track",
          [](TActionContext& c) -> TRecord {
              return wrap(ScoreAction_SetPrintTrackSwitches(c.Song, true, c.Below(3), "", c.Below(3), 0, c.Below(4)));
+         }},
+        {"insert or delete a score symbol or line text",
+         [](TActionContext& c) -> TRecord {
+             const int l = c.Below(3);
+             TScoreData* layout = c.Song.GetScoreData(l);
+             const int pt = c.Below(layout->PrintTracks().Count() + 1) - 1;
+             const std::int32_t tick = c.Quarter() * c.Below(40);
+             switch (c.Below(4)) {
+             case 0: {
+                 TGraficCharCounter s(tick, c.Between(0, 40), 0, static_cast<std::uint8_t>(c.Between(60, 64)), 0, 0,
+                                      0);
+                 return wrap(pt < 0 ? ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolsInserted, l, s)
+                                    : ScoreAction_ChangeTrackSymbol(c.Song, scoreentry::SymbolsInserted, l, s, pt));
+             }
+             case 1: {
+                 const TGraficCollection& list =
+                     pt < 0 ? layout->GlobalGrafics : layout->PrintTracks()[pt]->TrackGraficList;
+                 if (list.Empty())
+                     return nullptr;
+                 auto s = TGraficCharCounter::CreateCopy(*list[c.Below(list.Count())]);
+                 return wrap(pt < 0 ? ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolsDeleted, l, *s)
+                                    : ScoreAction_ChangeTrackSymbol(c.Song, scoreentry::SymbolsDeleted, l, *s, pt));
+             }
+             default: {
+                 if (pt < 0)
+                     return nullptr;
+                 const TStrCounterColl& texts = layout->PrintTracks()[pt]->FreeTrackTextList;
+                 static const std::uint8_t kinds[] = {13, 14, 15, 16};
+                 const std::uint8_t kind = kinds[c.Below(4)];
+                 if (kind == 13 || texts.Empty()) {
+                     TStrCounter t(tick, c.Coin() ? "dolce" : "piu mosso", 0, 0, 0);
+                     return wrap(ScoreAction_ChangeLyricEntry(c.Song, 13, l, 0, t, pt));
+                 }
+                 auto t = TStrCounter::CreateCopy(*texts[c.Below(texts.Count())]);
+                 if (kind == 15)
+                     t->Text = c.Coin() ? "a tempo" : "dolce";
+                 return wrap(ScoreAction_ChangeLyricEntry(c.Song, kind, l, c.Quarter() * c.Between(-4, 4), *t, pt));
+             }
+             }
+         }},
+        {"paste score symbols and texts n times",
+         [](TActionContext& c) -> TRecord {
+             TTapeClip clip(64);
+             auto p = std::make_unique<TPrintTrackClip>();
+             p->Symbols.InsertSymbol(0, 12, 0, 60, 0, 0, 0, 0, nullptr);
+             p->Texts.AddText(c.Quarter(), 0, 0, "dolce");
+             clip.PrintTrackClips.Add(std::move(p));
+             clip.GlobalGrafics.InsertSymbol(0, 0, 0, 126, 0, 0, 0, 0, nullptr);
+             auto r = std::make_unique<TUndoBasisObject>(13243, 0, ukind::Compound);
+             const std::int32_t start = 4 * c.Quarter() * c.Below(12), step = 4 * c.Quarter();
+             const int l = c.Below(3), n = c.Between(1, 3);
+             if (c.Coin())
+                 ScoreAction_PasteClipRepeated(*r, c.Song, l, n, step, start, 0, clip);
+             else
+                 ScoreAction_PasteClipSymbols(*r, c.Song, l, n, step, start, clip);
+             return r;
+         }},
+        {"delete score symbols and texts of a span",
+         [](TActionContext& c) -> TRecord {
+             auto r = std::make_unique<TUndoBasisObject>(13246, 0, ukind::Compound);
+             const std::int32_t bar = 4 * c.Quarter(), start = bar * c.Below(8);
+             if (c.Coin())
+                 ScoreAction_DeleteTrackRange(*r, c.Song, start, bar * c.Between(1, 3));
+             else
+                 GlobalAction_DeleteScoreSymbols(c.Song, *r, start, c.Below(4) - 1, start + bar * c.Between(1, 6));
+             return r;
+         }},
+        {"insert or remove layout time",
+         [](TActionContext& c) -> TRecord {
+             auto r = std::make_unique<TUndoBasisObject>(13263, 0, ukind::Compound);
+             const std::int32_t at = c.Quarter() * c.Below(40), ticks = c.Quarter() * c.Between(1, 8);
+             switch (c.Below(3)) {
+             case 0:
+                 ScoreAction_InsertTime(*r, c.Song, ticks, at, c.Below(3));
+                 break;
+             case 1:
+                 ScoreAction_RemoveTime(*r, c.Song, ticks, at, c.Below(3));
+                 break;
+             default:
+                 ScoreAction_ShiftTrackTexts(*r, c.Song, c.Below(3), ticks, at, c.Below(4));
+                 break;
+             }
+             return r;
          }},
     };
     return table;

@@ -13,6 +13,7 @@
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_GraficCharCounter.h"
+#include "model/u_StrCounter.h"
 
 namespace {
 namespace test_score_actions {
@@ -327,6 +328,175 @@ TEST_F(ScoreActions, DeletingAnExtractEmptiesBothUndoLists)
     EXPECT_EQ(song->ArrangeList.Count(), count - 1);
     EXPECT_EQ(song->Undo->UndoCount(), 0);
     EXPECT_EQ(song->Undo->RedoCount(), 0);
+}
+
+
+// ---------------------------------------------------------------- symbols and texts
+
+TEST_F(ScoreActions, PasteThreeTimesPutsTheCopiesAtTheSteps)
+{
+    TTapeClip clip(64);
+    auto pt = std::make_unique<TPrintTrackClip>();
+    pt->Symbols.InsertSymbol(0, 12, 0, 62, 0, 0, 0, 0, nullptr);
+    pt->Texts.AddText(0, 0, 0, "cresc.");
+    clip.PrintTrackClips.Add(std::make_unique<TPrintTrackClip>());
+    clip.PrintTrackClips.Add(std::move(pt));
+    clip.GlobalGrafics.InsertSymbol(0, 0, 0, 150, 0, 0, 0, 0, nullptr);
+    const std::int32_t s = 2 * bar();
+    TUndoBasisObject r(13243, 0, ukind::Compound);
+    ScoreAction_PasteClipRepeated(r, *song, 0, 3, 384, s, 1, clip);
+    ScoreAction_PasteClipSymbols(r, *song, 0, 3, 384, s, clip);
+    ASSERT_EQ(r.Saved.Count(), 2);
+    TPrintTrackObject* t = layout(0).PrintTracks()[1];
+    std::vector<std::int32_t> symbolTicks, textTicks, wideTicks;
+    for (const auto& e : t->TrackGraficList)
+        if (e->Char == 62)
+            symbolTicks.push_back(e->Tick);
+    for (const auto& e : t->FreeTrackTextList)
+        if (e->Text == "cresc.")
+            textTicks.push_back(e->Tick);
+    for (const auto& e : layout(0).GlobalGrafics)
+        if (e->Char == 150)
+            wideTicks.push_back(e->Tick);
+    const std::vector<std::int32_t> expected = {s, s + 384, s + 768};
+    EXPECT_EQ(symbolTicks, expected);
+    EXPECT_EQ(textTicks, expected);
+    EXPECT_EQ(wideTicks, expected);
+    roundTrip(r);
+    // The bar range covers the pasted texts and symbols.
+    (void)replay(r, false);
+    const TUndoBarRange range = ScoreAction_GetUndoBarRange(*song, r);
+    EXPECT_EQ(range.Result, 2);
+    EXPECT_EQ(range.FirstBar, 3);
+}
+
+TEST_F(ScoreActions, DeletingASpanRemovesEveryTextInIt)
+{
+    TPrintTrackObject* t = layout(2).PrintTracks()[0];
+    for (std::int32_t tick : {0, 10, 20, 384, 500})
+        t->FreeTrackTextList.AddText(tick, 0, 0, "t" + std::to_string(tick));
+    t->TrackGraficList.InsertSymbol(383, 0, 0, 60, 0, 0, 0, 0, nullptr);
+    t->TrackGraficList.InsertSymbol(384, 0, 0, 61, 0, 0, 0, 0, nullptr);
+    before = SongBytes(*song);
+    TUndoBasisObject r(13246, 0, ukind::Compound);
+    ScoreAction_DeleteTrackRange(r, *song, 0, 384);
+    ASSERT_GT(t->FreeTrackTextList.Count(), 0);
+    EXPECT_EQ(t->FreeTrackTextList[0]->Tick, 384);
+    ASSERT_GT(t->TrackGraficList.Count(), 0);
+    EXPECT_EQ(t->TrackGraficList[0]->Tick, 384);
+    EXPECT_EQ(r.Saved.Count(), 4);
+    roundTrip(r);
+}
+
+TEST_F(ScoreActions, EqualTextsGoBackToTheirPlaces)
+{
+    TPrintTrackObject* t = layout(0).PrintTracks()[0];
+    t->FreeTrackTextList.AddText(96, 0, 0, "a");
+    t->FreeTrackTextList.AddText(96, 0, 0, "b");
+    t->FreeTrackTextList.AddText(96, 0, 0, "a");
+    before = SongBytes(*song);
+    TStrCounter key(96, "a", 0, 0, 0);
+    auto del = ScoreAction_ChangeLyricEntry(*song, scoreentry::TextsDeleted, 0, 0, key, 0);
+    ASSERT_TRUE(del);
+    TUndoBasisObject r(13246, 0, ukind::Compound);
+    r.Saved.Add(std::move(del));
+    roundTrip(r);
+    auto moved = ScoreAction_ChangeLyricEntry(*song, scoreentry::TextMoved, 0, 96, key, 0);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(t->FreeTrackTextList[2]->Tick, 192);
+    TUndoBasisObject m(13245, 0, ukind::Compound);
+    m.Saved.Add(std::move(moved));
+    roundTrip(m);
+    TStrCounter newText(96, "c", 0, 0, 0);
+    auto changed = ScoreAction_ChangeLyricEntry(*song, scoreentry::TextChanged, 0, 0, newText, 0);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(t->FreeTrackTextList[0]->Text, "c");
+    TUndoBasisObject c(13246, 0, ukind::Compound);
+    c.Saved.Add(std::move(changed));
+    roundTrip(c);
+    EXPECT_FALSE(ScoreAction_ChangeLyricEntry(*song, scoreentry::TextMoved, 0, -200, key, 0));
+    EXPECT_FALSE(ScoreAction_ChangeLyricEntry(*song, scoreentry::TextsDeleted, 0, 0, key, 9));
+}
+
+TEST_F(ScoreActions, ScoreWideAndTrackSymbols)
+{
+    TGraficCharCounter sym(bar(), 20, 0, 126, 0, 0, 0);
+    auto ins = ScoreAction_ChangeSymbol(*song, scoreentry::SymbolsInserted, 0, sym);
+    ASSERT_TRUE(ins);
+    TUndoBasisObject r(13240, 0, ukind::Compound);
+    r.Saved.Add(std::move(ins));
+    EXPECT_EQ(ReplayUndoRecord(*song, *song, r, true).Flags, redraw::ScoreChanged);
+    EXPECT_EQ(SongBytes(*song), before);
+    (void)replay(r, false);
+    roundTrip(r);
+
+    TGraficCharCounter trackSym(bar(), 30, 0, 111, 0, 0, 0);
+    auto t = ScoreAction_ChangeTrackSymbol(*song, scoreentry::SymbolsInserted, 1, trackSym, 0);
+    ASSERT_TRUE(t);
+    TUndoBasisObject tr(13240, 0, ukind::Compound);
+    tr.Saved.Add(std::move(t));
+    EXPECT_EQ(replay(tr, true), redraw::ScoreViews); // code 111 asks for a new layout
+    EXPECT_EQ(SongBytes(*song), before);
+    EXPECT_FALSE(ScoreAction_ChangeTrackSymbol(*song, scoreentry::SymbolsDeleted, 1, trackSym, 0));
+}
+
+TEST_F(ScoreActions, RemovingTimeAtZeroMovesASymbolAt400To16)
+{
+    TGraficCollection& g = layout(1).GlobalGrafics;
+    g.InsertSymbol(400, 0, 0, 150, 0, 0, 0, 0, nullptr);
+    before = SongBytes(*song);
+    TUndoBasisObject r(13264, 0, ukind::Compound);
+    ScoreAction_RemoveTime(r, *song, 384, 0, 1);
+    ASSERT_EQ(r.Saved.Count(), 1);
+    bool found = false;
+    for (const auto& s : g)
+        found = found || (s->Char == 150 && s->Tick == 16);
+    EXPECT_TRUE(found);
+    roundTrip(r);
+}
+
+TEST_F(ScoreActions, RemovedTimeMovesSymbolsOfTheSpanToThePosition)
+{
+    // Inside the removed span and exactly at its end: both land on the
+    // position, and undo gives each its tick back.
+    TGraficCollection& g = layout(1).GlobalGrafics;
+    g.InsertSymbol(100, 0, 0, 150, 0, 0, 0, 0, nullptr);
+    g.InsertSymbol(384, 0, 0, 151, 0, 0, 0, 0, nullptr);
+    before = SongBytes(*song);
+    TUndoBasisObject r(13264, 0, ukind::Compound);
+    ScoreAction_RemoveTime(r, *song, 384, 0, 1);
+    for (const auto& s : g)
+        if (s->Char == 150 || s->Char == 151)
+            EXPECT_EQ(s->Tick, 0) << int(s->Char);
+    roundTrip(r);
+
+    TUndoBasisObject ins(13263, 0, ukind::Compound);
+    ScoreAction_InsertTime(ins, *song, 192, 2 * bar(), 1);
+    ASSERT_EQ(ins.Saved.Count(), 1);
+    roundTrip(ins);
+}
+
+TEST_F(ScoreActions, PrintTrackTextsShiftAndUndo)
+{
+    TPrintTrackObject* t = layout(0).PrintTracks()[0];
+    t->FreeTrackTextList.AddText(96, 0, 0, "x");
+    t->FreeTrackTextList.AddText(500, 0, 0, "y");
+    before = SongBytes(*song);
+    TUndoBasisObject r(13263, 0, ukind::Compound);
+    ScoreAction_ShiftTrackTexts(r, *song, 0, 192, 200, 0);
+    EXPECT_EQ(t->FreeTrackTextList[0]->Tick, 96);
+    EXPECT_EQ(t->FreeTrackTextList[1]->Tick, 692);
+    roundTrip(r);
+}
+
+TEST_F(ScoreActions, ScoreWideSymbolsOfARangeAreDeletedPerLayout)
+{
+    TUndoBasisObject r(13212, 0, ukind::Compound);
+    GlobalAction_DeleteScoreSymbols(*song, r, 0, -1, 5 * bar());
+    EXPECT_EQ(r.Saved.Count(), 3);
+    for (int l = 0; l < 3; ++l)
+        EXPECT_LT(barLineIndex(l, 4 * bar()), 0);
+    roundTrip(r);
 }
 
 } // namespace test_score_actions
