@@ -483,6 +483,9 @@ std::uint32_t applyScoreItem(TTapeSong& song, TUndoBasisObject& item, bool undo,
             ScoreAction_ApplyTimeItem(song, *t);
         return result;
     default:
+        if (item.Code >= scoresub::PageFirst && item.Code <= scoresub::PageLast)
+            if (auto* p = dynamic_cast<TUndoPageObject*>(&item))
+                return ScoreAction_ApplyPageItem(song, *p, undo);
         return result;
     }
 }

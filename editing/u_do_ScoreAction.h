@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editing/u_UndoReplay.h"
 #include "song/u_Undo.h"
@@ -218,6 +219,84 @@ void ScoreAction_ShiftTrackTexts(TUndoBasisObject& record, TTapeSong& song, int 
 // The branches of the score item applier for entry items and time shifts.
 std::uint32_t ScoreAction_ApplyEntryItem(TTapeSong& song, TUndoNotenObject& item, bool undo);
 void ScoreAction_ApplyTimeItem(TTapeSong& song, TUndoLayoutTimeItem& item);
+
+// ---------------------------------------------------------------- page objects
+// (u_do_ScoreAction_pages.cpp)
+//
+// Page object items (TUndoPageObject, Code 6 to 11): Value3 the layout,
+// Page and ObjectIndex where the object stands, DrawObject the object while
+// the page lacks it (a TUndoCopy<TFreeDrawMainObject>). A move (9) also
+// keeps the other page in Value1 and the index to take there in Value2, and
+// its deltas (TUndoPageMoveItem). An
+// object put back (undone delete, move back from another page) takes the
+// index it held, so the drawing order and the indexes of later items hold.
+
+class TFreeDrawMainObject;
+class TZor_Canvas;
+
+// A page object the page view has marked, with the page it is on (the
+// moves set it to the target page).
+struct TPageObjectRef {
+    int Page = -1;
+    TFreeDrawMainObject* Object = nullptr;
+};
+
+class TUndoPageMoveItem : public TUndoPageObject {
+public:
+    using TUndoPageObject::TUndoPageObject;
+    std::int32_t DeltaX = 0, DeltaY = 0;
+};
+
+// Primitives: -1 (or nullptr) and nothing done when the layout, page or
+// index does not exist.
+int ScoreAction_AddPageObjectAt(TTapeSong& song, int layoutIndex, int page,
+                                std::unique_ptr<TFreeDrawMainObject> object);
+int ScoreAction_DeletePageObjectAt(TTapeSong& song, int layoutIndex, int page, int index);
+// Moves the object to the end of the target page's list when the pages
+// differ, adds dx and dy; the new index.
+int ScoreAction_MovePageObjectTo(TTapeSong& song, int layoutIndex, int page, std::int32_t dy, std::int32_t dx,
+                                 int index, int targetPage);
+// Puts the object at the index and hands back the one that was there.
+std::unique_ptr<TFreeDrawMainObject> ScoreAction_SwapPageObject(TTapeSong& song, int layoutIndex, int page,
+                                                                std::unique_ptr<TFreeDrawMainObject> object,
+                                                                int index);
+// Exchanges the objects at index and index + step when both exist.
+bool ScoreAction_ExchangePageObjects(TTapeSong& song, int layoutIndex, int page, int step, int index);
+[[nodiscard]] TFreeDrawMainObject* ScoreAction_GetPageObject(TTapeSong& song, int layoutIndex, int page, int index);
+[[nodiscard]] std::unique_ptr<TFreeDrawMainObject> ScoreAction_CopyPageObject(const TFreeDrawMainObject* object);
+// round((position + delta) / delta) x delta - position; 0 for delta 0.
+[[nodiscard]] std::int32_t ScoreAction_SnapDelta(std::int32_t position, std::int32_t delta);
+
+// Actions: nullptr when nothing was done.
+std::unique_ptr<TUndoBasisObject> ScoreAction_AddPageObject(TTapeSong& song, int layoutIndex, int page,
+                                                            std::unique_ptr<TFreeDrawMainObject> object);
+std::unique_ptr<TUndoBasisObject> ScoreAction_DeletePageObjects(TTapeSong& song, int layoutIndex, int page,
+                                                                const std::vector<TFreeDrawMainObject*>& objects);
+std::unique_ptr<TUndoBasisObject> ScoreAction_MovePageObjects(TTapeSong& song, int layoutIndex, int pageDelta,
+                                                              std::int32_t dy, std::int32_t dx, bool snap,
+                                                              std::vector<TPageObjectRef>& objects, int lastPage);
+std::unique_ptr<TUndoBasisObject> ScoreAction_InsertPageObjectCopies(TTapeSong& song, int layoutIndex,
+                                                                     int pageDelta, std::int32_t dy,
+                                                                     std::int32_t dx,
+                                                                     const std::vector<TPageObjectRef>& objects);
+// The caller has changed the object in place; before is its copy from
+// before the edit.
+std::unique_ptr<TUndoBasisObject> ScoreAction_ReplacePageObject(TTapeSong& song, int layoutIndex, int page,
+                                                                const TFreeDrawMainObject* object,
+                                                                std::unique_ptr<TFreeDrawMainObject> before);
+// Scales each object's rectangle about the origin (a factor of 0 leaves
+// that axis) and wraps texts again on the canvas.
+std::unique_ptr<TUndoBasisObject> ScoreAction_ResizePageObjects(TTapeSong& song, TZor_Canvas& canvas,
+                                                                int layoutIndex, double factorX, double factorY,
+                                                                int originX, int originY,
+                                                                const std::vector<TFreeDrawMainObject*>& objects,
+                                                                int page);
+// Step +1 brings each object one place forward, 0 or less one back.
+std::unique_ptr<TUndoBasisObject> ScoreAction_ChangePageObjects(TTapeSong& song, int layoutIndex, int page,
+                                                                int step,
+                                                                const std::vector<TFreeDrawMainObject*>& objects);
+// The branch of the score item applier for page object items.
+std::uint32_t ScoreAction_ApplyPageItem(TTapeSong& song, TUndoPageObject& item, bool undo);
 
 // The appliers of kinds 11 and 14.
 std::uint32_t ScoreAction_ApplyUndoRecord(TUndoApplyArgs& args);

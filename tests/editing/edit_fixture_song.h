@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "layout/u_FreeDraw.h"
 #include "model/u_Part.h"
 #include "song/u_TapeO.h"
 
@@ -119,6 +120,13 @@ inline void AddFixtureLayouts(TTapeSong& s)
         l->GlobalGrafics.InsertSymbol(4 * bar, 0, 0, 137, 0, 0, 12 + k, 0, nullptr);
         l->GlobalGrafics.InsertSymbol(8 * bar, 0, 5, 137, 0, 0, 0, 0, nullptr);
         l->GlobalGrafics.InsertSymbol(2 * bar, 0, 0, 126, 0, 0, 0, 0, nullptr);
+        // Two pages with free drawings of several kinds.
+        for (int pg = 0; pg < 2; ++pg) {
+            TPageObject* page = l->AddPage(1 + 8 * pg, 8 + 8 * pg, 8 * pg * bar, 8 * (pg + 1) * bar - 1);
+            page->FreeDraws.AddObject(std::make_unique<TFreeDrawTextObject>(300, 400, 1200, 100, "Allegro"));
+            page->FreeDraws.AddObject(std::make_unique<TFreeDrawLineObject>(300, 900, 2000, 0, ""));
+            page->FreeDraws.AddObject(std::make_unique<TFreeDrawPaintBoxObject>(500 + 50 * pg, 1500, 800, 300, ""));
+        }
         // Print-track symbols and line texts, two equal texts at one tick.
         for (int t = 0; t < l->PrintTracks().Count(); ++t) {
             TPrintTrackObject* p = l->PrintTracks()[t];

@@ -23,6 +23,8 @@
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "editing/u_do_TextAction.h"
+#include "Zor_Lib/zor_SVG.h"
+#include "layout/u_FreeDraw.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_StrCounter.h"
@@ -712,6 +714,40 @@ const std::vector<TNamedAction>& actionTable()
                  break;
              }
              return r;
+         }},
+        {"add, delete, move, copy, resize or reorder page objects",
+         [](TActionContext& c) -> TRecord {
+             const int l = c.Below(3), page = c.Below(2);
+             TScoreData* layout = c.Song.GetScoreData(l);
+             TFreeDrawList& list = layout->Pages[page]->FreeDraws;
+             std::vector<TFreeDrawMainObject*> some;
+             for (int i = 0; i < list.Count(); ++i)
+                 if (c.Coin())
+                     some.push_back(list[i]);
+             switch (c.Below(6)) {
+             case 0:
+                 return ScoreAction_AddPageObject(
+                     c.Song, l, page,
+                     std::make_unique<TFreeDrawLineObject>(c.Between(0, 900), c.Between(0, 900), 200, 0, ""));
+             case 1:
+                 return ScoreAction_DeletePageObjects(c.Song, l, page, some);
+             case 2: {
+                 std::vector<TPageObjectRef> refs;
+                 for (TFreeDrawMainObject* o : some)
+                     refs.push_back({page, o});
+                 if (c.Coin())
+                     return ScoreAction_MovePageObjects(c.Song, l, c.Between(-1, 1), c.Between(-50, 50),
+                                                        c.Between(-50, 50), c.Coin(), refs, 1);
+                 return ScoreAction_InsertPageObjectCopies(c.Song, l, c.Between(-1, 1), 10, 10, refs);
+             }
+             case 3: {
+                 TStateCanvas measure(1, 600, nullptr);
+                 return ScoreAction_ResizePageObjects(c.Song, measure, l, c.Below(3) * 0.5, c.Below(3) * 0.5, 0, 0,
+                                                      some, page);
+             }
+             default:
+                 return ScoreAction_ChangePageObjects(c.Song, l, page, c.Coin() ? 1 : -1, some);
+             }
          }},
     };
     return table;

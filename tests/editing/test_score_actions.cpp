@@ -12,6 +12,8 @@
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_PrintTrack.h"
+#include "Zor_Lib/zor_SVG.h"
+#include "layout/u_FreeDraw.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_StrCounter.h"
 
@@ -58,6 +60,13 @@ protected:
         EXPECT_EQ(SongBytes(*song), after);
         (void)replay(r, true);
         EXPECT_EQ(SongBytes(*song), before);
+    }
+
+    // The same for a record already undone once and redone: undo, redo.
+    void roundTripDone(TUndoBasisObject& r)
+    {
+        (void)replay(r, false);
+        roundTrip(r);
     }
 
     std::unique_ptr<TTapeSong> song;
@@ -497,6 +506,127 @@ TEST_F(ScoreActions, ScoreWideSymbolsOfARangeAreDeletedPerLayout)
     for (int l = 0; l < 3; ++l)
         EXPECT_LT(barLineIndex(l, 4 * bar()), 0);
     roundTrip(r);
+}
+
+
+// ---------------------------------------------------------------- page objects
+
+TEST_F(ScoreActions, ADeletedLineComesBackAtItsIndex)
+{
+    TFreeDrawList& list = layout(0).Pages[0]->FreeDraws;
+    ASSERT_EQ(list.Count(), 3);
+    TFreeDrawMainObject* line = list[1];
+    ASSERT_EQ(line->Kind, fdk::Line);
+    auto r = ScoreAction_DeletePageObjects(*song, 0, 0, {line});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(replay(*r, true), redraw::ScoreChanged);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list[1]->Kind, fdk::Line); // not appended at the end
+    EXPECT_EQ(SongBytes(*song), before);
+    roundTripDone(*r);
+    EXPECT_FALSE(ScoreAction_DeletePageObjects(*song, 0, 0, {nullptr}));
+}
+
+TEST_F(ScoreActions, AMoveBetweenPagesIsUndoneInPlace)
+{
+    TFreeDrawList& first = layout(1).Pages[0]->FreeDraws;
+    TFreeDrawList& second = layout(1).Pages[1]->FreeDraws;
+    std::vector<TPageObjectRef> refs = {{0, first[0]}};
+    auto r = ScoreAction_MovePageObjects(*song, 1, 1, 30, -20, false, refs, 1);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(refs[0].Page, 1);
+    ASSERT_EQ(second.Count(), 4);
+    EXPECT_EQ(second.Last()->X, 280);
+    EXPECT_EQ(second.Last()->Y, 430);
+    (void)replay(*r, true);
+    ASSERT_EQ(first.Count(), 3);
+    EXPECT_EQ(first[0]->Kind, fdk::Text); // back at index 0, not at the end
+    EXPECT_EQ(first[0]->X, 300);
+    EXPECT_EQ(SongBytes(*song), before);
+    roundTripDone(*r);
+    // From the last page with page delta +1: nothing recorded.
+    std::vector<TPageObjectRef> last = {{1, second[0]}};
+    EXPECT_FALSE(ScoreAction_MovePageObjects(*song, 1, 1, 30, 0, false, last, 1));
+    EXPECT_EQ(SongBytes(*song), before);
+}
+
+TEST_F(ScoreActions, SnappedMovesAndCopies)
+{
+    EXPECT_EQ(ScoreAction_SnapDelta(23, 10), 7);
+    EXPECT_EQ(ScoreAction_SnapDelta(300, 0), 0);
+    TFreeDrawList& list = layout(2).Pages[1]->FreeDraws;
+    std::vector<TPageObjectRef> refs = {{1, list[2]}};
+    auto r = ScoreAction_MovePageObjects(*song, 2, 0, 0, 120, true, refs, 1);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(list[2]->X, 720); // 550 + 120 lands on the nearest multiple of 120
+    roundTrip(*r);
+    auto c = ScoreAction_InsertPageObjectCopies(*song, 2, -1, 10, 10, refs);
+    ASSERT_TRUE(c);
+    TFreeDrawList& target = layout(2).Pages[0]->FreeDraws;
+    ASSERT_EQ(target.Count(), 4);
+    EXPECT_EQ(target.Last()->X, 560);
+    roundTrip(*c);
+}
+
+TEST_F(ScoreActions, ForwardOfTheTopmostRecordsNothing)
+{
+    TFreeDrawList& list = layout(0).Pages[1]->FreeDraws;
+    EXPECT_FALSE(ScoreAction_ChangePageObjects(*song, 0, 1, 1, {list.Last()}));
+    EXPECT_FALSE(ScoreAction_ChangePageObjects(*song, 0, 1, -1, {list[0]}));
+    TFreeDrawMainObject* text = list[0];
+    auto r = ScoreAction_ChangePageObjects(*song, 0, 1, 1, {text});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(list[1], text);
+    roundTrip(*r);
+    auto back = ScoreAction_ChangePageObjects(*song, 0, 1, 0, {list[2]});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(list[1]->Kind, fdk::PaintBox);
+    roundTrip(*back);
+}
+
+TEST_F(ScoreActions, ResizingATextByTwoAndZeroWrapsAgainAndUndoes)
+{
+    TStateCanvas measure(1, 600, nullptr);
+    TFreeDrawList& list = layout(0).Pages[0]->FreeDraws;
+    auto* text = dynamic_cast<TFreeDrawTextObject*>(list[0]);
+    ASSERT_TRUE(text);
+    text->Name = "Allegro ma non troppo e molto cantabile";
+    text->WrapText(measure, false, 1.0);
+    before = SongBytes(*song);
+    const std::vector<std::string> lines = text->Lines;
+    const std::int32_t x = text->X, y = text->Y, w = text->Width, h = text->Height;
+    auto r = ScoreAction_ResizePageObjects(*song, measure, 0, 2.0, 0.0, x, y, {text}, 0);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(text->X, x);
+    EXPECT_EQ(text->Width, 2 * w);
+    EXPECT_LE(text->Lines.size(), lines.size());
+    (void)replay(*r, true);
+    auto* back = dynamic_cast<TFreeDrawTextObject*>(list[0]);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Width, w);
+    EXPECT_EQ(back->Height, h);
+    EXPECT_EQ(back->Lines, lines);
+    EXPECT_EQ(SongBytes(*song), before);
+    roundTripDone(*r);
+}
+
+TEST_F(ScoreActions, AddAndReplacePageObjects)
+{
+    auto r = ScoreAction_AddPageObject(*song, 1, 1, std::make_unique<TFreeDrawLineObject>(10, 10, 100, 0, ""));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(layout(1).Pages[1]->FreeDraws.Count(), 4);
+    roundTrip(*r);
+    TFreeDrawMainObject* box = layout(1).Pages[1]->FreeDraws[2];
+    auto old = box->CreateCopy();
+    box->Width = 999;
+    const auto changed = SongBytes(*song);
+    auto rep = ScoreAction_ReplacePageObject(*song, 1, 1, box, std::move(old));
+    ASSERT_TRUE(rep);
+    (void)replay(*rep, true);
+    EXPECT_EQ(layout(1).Pages[1]->FreeDraws[2]->Width, 800);
+    (void)replay(*rep, false);
+    EXPECT_EQ(SongBytes(*song), changed);
 }
 
 } // namespace test_score_actions
