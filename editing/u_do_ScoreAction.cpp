@@ -456,6 +456,17 @@ namespace {
 
 std::uint32_t applyScoreItem(TTapeSong& song, TUndoBasisObject& item, bool undo, std::uint32_t result)
 {
+    // Items of other kinds in a score group (moved part symbols) go to the
+    // applier of their kind.
+    if (item.Kind != ukind::Layout) {
+        const TUndoApplier* applier = FindUndoApplier(item.Kind);
+        if (!applier)
+            return result;
+        int layoutOut = -1;
+        TUndoApplyArgs args{song, item, undo, false, layoutOut};
+        const std::uint32_t r = (*applier)(args);
+        return (r & redraw::Nothing) != 0 ? result : r;
+    }
     switch (item.Code) {
     case scoresub::Margin:
         if (auto* m = dynamic_cast<TUndoMarginObject*>(&item))
@@ -660,7 +671,7 @@ TUndoBarRange ScoreAction_FindUndoBarRange(const TTapeSong& song, const TUndoBas
                     widenBySymbols(*n, span);
             for (int i = 0; i < item->Saved.Count(); ++i) {
                 const auto* n = dynamic_cast<const TUndoNotenObject*>(item->Saved[i]);
-                if (n && n->Code == scoresub::Symbols)
+                if (n && n->Kind == ukind::Layout && n->Code == scoresub::Symbols)
                     widenBySymbols(*n, span);
             }
             break;

@@ -101,6 +101,13 @@ inline void AddFixtureLayouts(TTapeSong& s)
         s.ArrangeList.Add(std::make_unique<TRegisterObject>("Auszug " + std::to_string(k), ScoreRegister,
                                                             TScoreData::CreateCopy(*first)));
     const std::int32_t bar = 4 * s.ppQTickerRes;
+    // Part symbols that the marked-symbol moves take.
+    if (TPart* p = s.GetPart(2, 0)) {
+        p->GraficList.InsertSymbol(bar, 20, 0, 'A', 0, 0, 0, 0, nullptr);
+        p->GraficList.InsertSymbol(3 * bar, 10, 0, 'B', 0, 0, 0, 0, nullptr);
+    }
+    if (TPart* p = s.GetPart(3, 0))
+        p->GraficList.InsertSymbol(2 * bar, 0, 0, 'A', 0, 0, 0, 0, nullptr);
     for (int k = 0; k < 3; ++k) {
         TScoreData* l = s.GetScoreData(k);
         l->TM = 354 + 10 * k;

@@ -22,6 +22,8 @@
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
+#include "editing/u_do_SymbolAction.h"
+#include "layout/u_MarkedObj.h"
 #include "editing/u_do_TextAction.h"
 #include "Zor_Lib/zor_SVG.h"
 #include "layout/u_FreeDraw.h"
@@ -748,6 +750,70 @@ const std::vector<TNamedAction>& actionTable()
              default:
                  return ScoreAction_ChangePageObjects(c.Song, l, page, c.Coin() ? 1 : -1, some);
              }
+         }},
+        {"move marked part symbols or lyrics",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             TScoreData& layout = *c.Song.GetScoreData(c.Below(3));
+             std::unique_ptr<TUndoBasisObject> r;
+             const std::int32_t dt = c.Quarter() * c.Between(-12, 12);
+             if (c.Coin()) {
+                 std::vector<std::unique_ptr<TMarkedSymbolObj>> entries;
+                 std::vector<TMarkedSymbolObj*> marked;
+                 for (const auto& s : p->GraficList) {
+                     if (!c.Coin())
+                         continue;
+                     TSymbolMsgInfos infos;
+                     infos.Tick = p->StartTick + s->Tick;
+                     infos.Text = std::string(1, static_cast<char>(s->Char));
+                     infos.Info = s->yPos;
+                     entries.push_back(std::make_unique<TMarkedSymbolObj>(infos));
+                     entries.back()->TrackNo = t;
+                     entries.back()->PartIndex = pi;
+                     marked.push_back(entries.back().get());
+                 }
+                 DoMoveMarkedSymbols(r, c.Song, layout, marked, c.Coin(), c.Coin(), dt, c.Between(-30, 30));
+                 return r;
+             }
+             std::vector<std::unique_ptr<TMarkedStringObj>> entries;
+             std::vector<TMarkedStringObj*> marked;
+             for (const auto& l : p->LyricsList) {
+                 if (c.Below(3) != 0)
+                     continue;
+                 TSymbolMsgInfos infos;
+                 infos.Tick = p->StartTick + l->Tick;
+                 infos.Text = l->Text;
+                 infos.OffsetX = l->xDelta;
+                 entries.push_back(std::make_unique<TMarkedStringObj>(mk::Lyric, infos));
+                 entries.back()->TrackNo = t;
+                 entries.back()->PartIndex = pi;
+                 marked.push_back(entries.back().get());
+             }
+             DoMoveMarkedLyrics(r, c.Song, layout, dt, marked);
+             return r;
+         }},
+        {"delete or paste the part symbols of a range",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             std::unique_ptr<TUndoBasisObject> r;
+             const std::int32_t bar = 4 * c.Quarter();
+             if (c.Coin()) {
+                 DeleteRangeSymbols(r, c.Song, t, bar * c.Between(1, 4), p->StartTick + bar * c.Below(4), *p);
+                 return r;
+             }
+             TPartClip clip;
+             clip.GraficList.InsertSymbol(0, 5, 0, 'Z', 0, 0, 0, 0, nullptr);
+             clip.GraficList.InsertSymbol(c.Quarter(), 5, 0, 'Y', 0, 0, 0, 0, nullptr);
+             PasteClipPartSymbols(r, c.Song, t, p->StartTick + bar * c.Below(3), clip, *p);
+             return r;
          }},
     };
     return table;
