@@ -22,6 +22,7 @@
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
+#include "editing/u_do_SelectedNotes.h"
 #include "editing/u_do_SymbolAction.h"
 #include "layout/u_MarkedObj.h"
 #include "editing/u_do_TextAction.h"
@@ -815,6 +816,18 @@ const std::vector<TNamedAction>& actionTable()
              PasteClipPartSymbols(r, c.Song, t, p->StartTick + bar * c.Below(3), clip, *p);
              return r;
          }},
+        {"shift the selected notes of a range",
+         [](TActionContext& c) -> TRecord {
+             std::vector<std::unique_ptr<TSelectedMIDINote>> selected;
+             const std::int32_t bar = 4 * c.Quarter(), from = bar * c.Below(8) + c.Quarter() * c.Below(4);
+             const int tracks[] = {-1, 2, 3, 4, 5};
+             PartTrackAction_CollectSelectedNotes(c.Song, tracks[c.Below(5)], from, selected,
+                                                  from + c.Quarter() * c.Between(1, 12));
+             auto r = std::make_unique<TUndoBasisObject>(13316, 0, ukind::Compound);
+             const int amounts[] = {-12, -2, -1, 1, 2, 5, 70, -70};
+             PartTrackAction_ShiftSelectedNotes(*r, c.Song, amounts[c.Below(8)], selected);
+             return r;
+         }},
     };
     return table;
 }
@@ -849,6 +862,7 @@ protected:
         RegisterGlobalUndoAppliers();
         RegisterPartUndoAppliers();
         RegisterScoreUndoAppliers();
+        RegisterSelectedNoteAppliers();
     }
     void TearDown() override { MainSettings.reset(); }
 
