@@ -128,6 +128,7 @@ inline constexpr std::uint8_t SymbolsInserted = 6, SymbolsDeleted = 7, SymbolCha
 }
 
 class TPrintTrackClip;
+class TMarkedStringObj;
 class TStrCounter;
 class TTapeClip;
 
@@ -188,6 +189,23 @@ void ScoreAction_PasteClipRepeated(TUndoBasisObject& record, TTapeSong& song, in
 // The same with the clip's score-wide symbols into the layout's.
 void ScoreAction_PasteClipSymbols(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, int n,
                                   std::int32_t step, std::int32_t start, const TTapeClip& clip);
+// Copies or moves the marked print-track symbols (marked kind 8) or texts
+// (kinds 9 and 10) of the layout; entries are read by content: the song
+// track (TrackNo), the absolute tick, the symbol code as a one-character
+// text or the text (Infos.Text), the symbol's yPos (Infos.Info) or the
+// text's xDelta (Infos.OffsetX). An entry whose new tick would be negative,
+// a symbol of codes 110 to 115 and an object not found are left alone and
+// record nothing. With snap, the vertical offset (and for symbols the
+// horizontal one, which then changes xDelta instead of the tick) is
+// corrected so the value lands on the nearest multiple of the grid. One
+// group appended to the record when it holds something; the entries take
+// the new tick, vertical value and list and forget their object.
+void ScoreAction_CopyMoveSymbols(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t grid,
+                                 std::int32_t verticalDelta, std::int32_t tickOrHorizontalDelta, bool copy,
+                                 bool snap, const std::vector<TMarkedStringObj*>& marked);
+void ScoreAction_CopyMoveLyrics(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t grid,
+                                std::int32_t verticalDelta, std::int32_t tickDelta, bool copy, bool snap,
+                                const std::vector<TMarkedStringObj*>& marked);
 // Deletes the print-track symbols and texts of [start, start + ticks) in
 // every layout, one group per deleted object.
 void ScoreAction_DeleteTrackRange(TUndoBasisObject& record, TTapeSong& song, std::int32_t start,
@@ -264,6 +282,10 @@ std::unique_ptr<TFreeDrawMainObject> ScoreAction_SwapPageObject(TTapeSong& song,
 bool ScoreAction_ExchangePageObjects(TTapeSong& song, int layoutIndex, int page, int step, int index);
 [[nodiscard]] TFreeDrawMainObject* ScoreAction_GetPageObject(TTapeSong& song, int layoutIndex, int page, int index);
 [[nodiscard]] std::unique_ptr<TFreeDrawMainObject> ScoreAction_CopyPageObject(const TFreeDrawMainObject* object);
+// The delta that takes the value to the multiple of the grid nearest to
+// value + delta (halves to the even multiple): round((value + delta) /
+// grid) x grid - value; the delta itself for a grid of 0.
+[[nodiscard]] std::int32_t ScoreAction_GridDelta(std::int32_t value, std::int32_t delta, std::int32_t grid);
 // round((position + delta) / delta) x delta - position; 0 for delta 0.
 [[nodiscard]] std::int32_t ScoreAction_SnapDelta(std::int32_t position, std::int32_t delta);
 

@@ -146,12 +146,17 @@ std::unique_ptr<TFreeDrawMainObject> ScoreAction_CopyPageObject(const TFreeDrawM
     return object ? object->CreateCopy() : nullptr;
 }
 
+std::int32_t ScoreAction_GridDelta(std::int32_t value, std::int32_t delta, std::int32_t grid)
+{
+    if (grid == 0)
+        return delta;
+    const double steps = std::nearbyint(static_cast<double>(zor::checkedAdd(value, delta)) / grid);
+    return zor::checkedSub(zor::checkedMul(static_cast<std::int32_t>(steps), grid), value);
+}
+
 std::int32_t ScoreAction_SnapDelta(std::int32_t position, std::int32_t delta)
 {
-    if (delta == 0)
-        return 0;
-    const double steps = std::round(static_cast<double>(zor::checkedAdd(position, delta)) / delta);
-    return zor::checkedSub(zor::checkedMul(static_cast<std::int32_t>(steps), delta), position);
+    return delta == 0 ? 0 : ScoreAction_GridDelta(position, delta, delta);
 }
 
 // ---------------------------------------------------------------- actions

@@ -5,6 +5,7 @@
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_ScoreAction.h"
+#include "layout/u_MarkedObj.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
@@ -199,6 +200,23 @@ void exchangeTrackLists(TPrintTrackObject& t, TUndoLayoutTimeItem& item)
         std::swap(t.FreeTrackTextList, *item.Texts);
 }
 
+// Deletes the stored symbol that the delete step finds for the symbol (by
+// tick, code and yPos) and answers a whole copy of it, with its index: the
+// stored one may differ from the given one in other values.
+std::unique_ptr<TGraficCharCounter> deleteStoredSymbol(TTapeSong& song, TGraficCollection& list,
+                                                       const TGraficCharCounter& symbol, int& index)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        const TGraficCharCounter& s = *list[i];
+        if (s.Tick == symbol.Tick && s.Char == symbol.Char && s.yPos == symbol.yPos) {
+            index = i;
+            song.Modified = true;
+            return list.Extract(i);
+        }
+    }
+    return nullptr;
+}
+
 bool removableSymbol(const TGraficCharCounter& s, std::int32_t start, std::int32_t end)
 {
     return s.Tick >= start && s.Tick < end;
@@ -257,10 +275,13 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeSymbol(TTapeSong& song, std:
     case scoreentry::SymbolsInserted:
         index = list->IndexOf(DoInsertGraficChar(song, *list, symbol));
         break;
-    case scoreentry::SymbolsDeleted:
-        if (!DoDeleteGraficChar(song, *list, symbol, &index))
+    case scoreentry::SymbolsDeleted: {
+        auto stored = deleteStoredSymbol(song, *list, symbol, index);
+        if (!stored)
             return nullptr;
-        break;
+        entry->Saved.Add(std::make_unique<TPlacedSymbol>(std::move(stored), index));
+        return groupOf(13240, std::move(entry));
+    }
     case scoreentry::SymbolChanged:
         // The saved copy holds the values the symbol takes; the exchange
         // leaves the values it had in the copy.
@@ -283,13 +304,19 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeTrackSymbol(TTapeSong& song,
     if (!list)
         return nullptr;
     int index = -1;
-    if (entryKind == scoreentry::SymbolsInserted)
-        index = list->IndexOf(DoInsertGraficChar(song, *list, symbol));
-    else if (entryKind != scoreentry::SymbolsDeleted || !DoDeleteGraficChar(song, *list, symbol, &index))
-        return nullptr;
     auto entry = newEntry(entryKind == scoreentry::SymbolsInserted ? 13244 : 13246, entryKind, layoutIndex,
                           printTrackIndex, -1);
-    entry->Saved.Add(std::make_unique<TPlacedSymbol>(TGraficCharCounter::CreateCopy(symbol), index));
+    if (entryKind == scoreentry::SymbolsInserted) {
+        index = list->IndexOf(DoInsertGraficChar(song, *list, symbol));
+        entry->Saved.Add(std::make_unique<TPlacedSymbol>(TGraficCharCounter::CreateCopy(symbol), index));
+    } else if (entryKind == scoreentry::SymbolsDeleted) {
+        auto stored = deleteStoredSymbol(song, *list, symbol, index);
+        if (!stored)
+            return nullptr;
+        entry->Saved.Add(std::make_unique<TPlacedSymbol>(std::move(stored), index));
+    } else {
+        return nullptr;
+    }
     return groupOf(13240, std::move(entry));
 }
 
@@ -410,6 +437,114 @@ void ScoreAction_PasteClipSymbols(TUndoBasisObject& record, TTapeSong& song, int
     }
     if (!entry->Saved.Empty())
         record.Saved.Add(groupOf(13243, std::move(entry)));
+}
+
+// ---------------------------------------------------------------- marked objects
+
+namespace {
+
+// The snap of a marked object's drop: no change without a grid or a delta.
+std::int32_t snappedDelta(std::int32_t value, std::int32_t delta, std::int32_t grid)
+{
+    return grid <= 0 || delta == 0 ? delta : ScoreAction_GridDelta(value, delta, grid);
+}
+
+} // namespace
+
+void ScoreAction_CopyMoveSymbols(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t grid,
+                                 std::int32_t verticalDelta, std::int32_t tickOrHorizontalDelta, bool copy,
+                                 bool snap, const std::vector<TMarkedStringObj*>& marked)
+{
+    TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
+    if (!layout || !layout->PrintSection || !layout->PrintSection->PrintTracks)
+        return;
+    auto group = newGroup(13254);
+    for (TMarkedStringObj* e : marked) {
+        if (!e || e->Kind != mk::TrackSymbol)
+            continue;
+        const int pt = layout->FindPrintTrack(e->TrackNo);
+        TGraficCollection* list = entrySymbols(song, layoutIndex, pt);
+        const std::int32_t dt = snap ? 0 : tickOrHorizontalDelta;
+        if (!list || pt < 0 || zor::checkedAdd(e->Tick, dt) < 0)
+            continue;
+        int at = -1;
+        if (list->FindSymbol(e->Tick, e->Infos.Text, e->Infos.Info, at) != 1)
+            continue;
+        const TGraficCharCounter& found = *(*list)[at];
+        if (found.Char >= 110 && found.Char <= 115)
+            continue;
+        const std::int32_t dy = snap ? snappedDelta(found.yPos, verticalDelta, grid) : verticalDelta;
+        const std::int32_t dx = snap ? snappedDelta(found.xDelta, tickOrHorizontalDelta, grid) : 0;
+        auto moved = TGraficCharCounter::CreateCopy(found);
+        moved->Tick = zor::checkedAdd(found.Tick, dt);
+        moved->yPos = zor::checkedAdd(found.yPos, dy);
+        moved->xDelta = zor::checkedAdd(found.xDelta, dx);
+        moved->Selected = 0;
+        if (!copy) {
+            auto del = newEntry(13255, scoreentry::SymbolsDeleted, layoutIndex, pt, -1);
+            auto saved = TGraficCharCounter::CreateCopy(found);
+            int place = at;
+            (void)DoDeleteGraficChar(song, *list, *saved, &place);
+            del->Saved.Add(std::make_unique<TPlacedSymbol>(std::move(saved), place));
+            group->Saved.Add(std::move(del));
+        }
+        auto ins = newEntry(13255, scoreentry::SymbolsInserted, layoutIndex, pt, -1);
+        TGraficCharCounter* in = DoInsertGraficChar(song, *list, *moved);
+        e->Tick = in->Tick;
+        e->Infos.Tick = in->Tick;
+        e->Infos.Info = in->yPos;
+        e->Infos.NoteList = list;
+        e->Infos.Target = nullptr;
+        ins->Saved.Add(std::make_unique<TPlacedSymbol>(std::move(moved), list->IndexOf(in)));
+        group->Saved.Add(std::move(ins));
+    }
+    if (!group->Saved.Empty())
+        record.Saved.Add(std::move(group));
+}
+
+void ScoreAction_CopyMoveLyrics(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t grid,
+                                std::int32_t verticalDelta, std::int32_t tickDelta, bool copy, bool snap,
+                                const std::vector<TMarkedStringObj*>& marked)
+{
+    TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
+    if (!layout || !layout->PrintSection || !layout->PrintSection->PrintTracks)
+        return;
+    auto group = newGroup(13245);
+    for (TMarkedStringObj* e : marked) {
+        if (!e || (e->Kind != mk::TrackText && e->Kind != mk::MacroSymbol))
+            continue;
+        const int pt = layout->FindPrintTrack(e->TrackNo);
+        TStrCounterColl* list = entryTexts(song, layoutIndex, pt);
+        if (!list || zor::checkedAdd(e->Tick, tickDelta) < 0)
+            continue;
+        TStrCounter key(e->Tick, e->Infos.Text, 0, e->Infos.OffsetX, 0);
+        const int at = findLineText(*list, key, -1);
+        if (at < 0)
+            continue;
+        const TStrCounter& found = *(*list)[at];
+        const std::int32_t dy = snap ? snappedDelta(found.Pos, verticalDelta, grid) : verticalDelta;
+        auto moved = TStrCounter::CreateCopy(found);
+        moved->Tick = zor::checkedAdd(found.Tick, tickDelta);
+        moved->Pos = zor::checkedAdd(found.Pos, dy);
+        moved->Marked = false;
+        if (!copy) {
+            auto del = newEntry(13246, scoreentry::TextsDeleted, layoutIndex, pt, -1);
+            del->Saved.Add(std::make_unique<TPlacedText>(TStrCounter::CreateCopy(found), at));
+            list->DeleteAndFree(at);
+            group->Saved.Add(std::move(del));
+        }
+        auto ins = newEntry(13246, scoreentry::TextsInserted, layoutIndex, pt, -1);
+        const int index = putLineText(*list, TStrCounter::CreateCopy(*moved), -1);
+        e->Tick = moved->Tick;
+        e->Infos.Tick = moved->Tick;
+        e->Infos.NoteList = list;
+        e->Infos.Target = nullptr;
+        ins->Saved.Add(std::make_unique<TPlacedText>(std::move(moved), index));
+        group->Saved.Add(std::move(ins));
+        song.Modified = true;
+    }
+    if (!group->Saved.Empty())
+        record.Saved.Add(std::move(group));
 }
 
 // ---------------------------------------------------------------- ranges

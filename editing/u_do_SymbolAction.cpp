@@ -2,8 +2,6 @@
 // and the marked objects found again after a change.
 #include "editing/u_do_SymbolAction.h"
 
-#include <cmath>
-
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_ScoreAction.h"
@@ -73,8 +71,7 @@ int findMarkedLyric(const TPart& part, const TMarkedStringObj& entry)
 
 std::int32_t SymbolAction_RoundedOffset(std::int32_t yPos, std::int32_t offset)
 {
-    const double target = std::nearbyint(static_cast<double>(zor::checkedAdd(yPos, offset)) / 10.0);
-    return zor::checkedSub(zor::checkedMul(static_cast<std::int32_t>(target), 10), yPos);
+    return ScoreAction_GridDelta(yPos, offset, 10);
 }
 
 void DoMoveMarkedSymbols(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, const TScoreData& layout,

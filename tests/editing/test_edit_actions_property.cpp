@@ -828,6 +828,47 @@ const std::vector<TNamedAction>& actionTable()
              PartTrackAction_ShiftSelectedNotes(*r, c.Song, amounts[c.Below(8)], selected);
              return r;
          }},
+        {"drop marked print-track symbols or texts",
+         [](TActionContext& c) -> TRecord {
+             const int l = c.Below(3);
+             TScoreData* layout = c.Song.GetScoreData(l);
+             if (layout->PrintTracks().Empty())
+                 return nullptr;
+             TPrintTrackObject* t = layout->PrintTracks()[c.Below(layout->PrintTracks().Count())];
+             auto r = std::make_unique<TUndoBasisObject>(13303, 0, ukind::Compound);
+             std::vector<std::unique_ptr<TMarkedStringObj>> entries;
+             std::vector<TMarkedStringObj*> marked;
+             const bool symbols = c.Coin();
+             if (symbols) {
+                 for (const auto& s : t->TrackGraficList) {
+                     TSymbolMsgInfos infos;
+                     infos.Tick = s->Tick;
+                     infos.Text = std::string(1, static_cast<char>(s->Char));
+                     infos.Info = s->yPos;
+                     entries.push_back(std::make_unique<TMarkedSymbolObj>(infos));
+                     entries.back()->Kind = mk::TrackSymbol;
+                 }
+             } else {
+                 for (const auto& s : t->FreeTrackTextList) {
+                     TSymbolMsgInfos infos;
+                     infos.Tick = s->Tick;
+                     infos.Text = s->Text;
+                     infos.OffsetX = s->xDelta;
+                     entries.push_back(std::make_unique<TMarkedStringObj>(mk::TrackText, infos));
+                 }
+             }
+             for (auto& e : entries)
+                 if (c.Coin()) {
+                     e->TrackNo = t->TrackNr;
+                     marked.push_back(e.get());
+                 }
+             const std::int32_t dt = c.Quarter() * c.Between(-6, 6);
+             if (symbols)
+                 ScoreAction_CopyMoveSymbols(*r, c.Song, l, 10, c.Between(-20, 20), dt, c.Coin(), c.Coin(), marked);
+             else
+                 ScoreAction_CopyMoveLyrics(*r, c.Song, l, 10, c.Between(-20, 20), dt, c.Coin(), c.Coin(), marked);
+             return r;
+         }},
     };
     return table;
 }

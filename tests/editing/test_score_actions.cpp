@@ -14,6 +14,7 @@
 #include "layout/u_PrintTrack.h"
 #include "Zor_Lib/zor_SVG.h"
 #include "layout/u_FreeDraw.h"
+#include "layout/u_MarkedObj.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_StrCounter.h"
 
@@ -627,6 +628,60 @@ TEST_F(ScoreActions, AddAndReplacePageObjects)
     EXPECT_EQ(layout(1).Pages[1]->FreeDraws[2]->Width, 800);
     (void)replay(*rep, false);
     EXPECT_EQ(SongBytes(*song), changed);
+}
+
+
+// ---------------------------------------------------------------- marked score objects
+
+TEST_F(ScoreActions, ASymbolDropWithSnapLandsOnTheGrid)
+{
+    TPrintTrackObject* t = layout(0).PrintTracks()[0];
+    t->TrackGraficList.InsertSymbol(2 * bar(), 23, 0, 70, 0, 0, 0, 0, nullptr);
+    before = SongBytes(*song);
+    TSymbolMsgInfos infos;
+    infos.Tick = 2 * bar();
+    infos.Text = std::string(1, static_cast<char>(70));
+    infos.Info = 23;
+    TMarkedSymbolObj e(infos);
+    e.Kind = mk::TrackSymbol;
+    e.TrackNo = t->TrackNr;
+    TUndoBasisObject r(13303, 0, ukind::Compound);
+    ScoreAction_CopyMoveSymbols(r, *song, 0, 10, 10, 0, false, true, {&e});
+    ASSERT_EQ(r.Saved.Count(), 1);
+    int at = -1;
+    ASSERT_EQ(t->TrackGraficList.FindSymbol(2 * bar(), e.Infos.Text, 30, at), 1);
+    EXPECT_EQ(e.Infos.Info, 30);
+    EXPECT_EQ(e.Infos.Target, nullptr);
+    roundTrip(r);
+    // A copy by a bar keeps the source.
+    TMarkedSymbolObj c(infos);
+    c.Kind = mk::TrackSymbol;
+    c.TrackNo = t->TrackNr;
+    TUndoBasisObject copy(13303, 0, ukind::Compound);
+    ScoreAction_CopyMoveSymbols(copy, *song, 0, 10, 0, bar(), true, false, {&c});
+    ASSERT_EQ(copy.Saved.Count(), 1);
+    EXPECT_EQ(t->TrackGraficList.FindSymbol(2 * bar(), infos.Text, 23, at), 1);
+    EXPECT_EQ(t->TrackGraficList.FindSymbol(3 * bar(), infos.Text, 23, at), 1);
+    roundTrip(copy);
+}
+
+TEST_F(ScoreActions, AMarkedTextMovedToANegativeTickStaysAndRecordsNothing)
+{
+    TPrintTrackObject* t = layout(1).PrintTracks()[0];
+    TSymbolMsgInfos infos;
+    infos.Tick = bar();
+    infos.Text = "dolce";
+    TMarkedStringObj e(mk::TrackText, infos);
+    e.TrackNo = t->TrackNr;
+    TUndoBasisObject r(13303, 0, ukind::Compound);
+    ScoreAction_CopyMoveLyrics(r, *song, 1, 0, 0, -2 * bar(), false, false, {&e});
+    EXPECT_TRUE(r.Saved.Empty());
+    EXPECT_EQ(e.Tick, bar());
+    EXPECT_EQ(SongBytes(*song), before);
+    ScoreAction_CopyMoveLyrics(r, *song, 1, 10, 7, 96, false, true, {&e});
+    ASSERT_EQ(r.Saved.Count(), 1);
+    EXPECT_EQ(e.Tick, bar() + 96);
+    roundTrip(r);
 }
 
 } // namespace test_score_actions
