@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "layout/u_FreeDraw.h"
 #include "model/u_Part.h"
 #include "song/u_TapeO.h"
 
@@ -88,6 +89,63 @@ inline std::unique_ptr<TSysexMsg> FixtureSysex(std::initializer_list<std::uint8_
 
 // Tracks 2 (piano, two parts one after the other), 3 (melody with lyrics,
 // a tie and a slur), 4 (drums, with an empty part) and 5 (strings).
+// Three score layouts (the built one and two extracts) with stored systems
+// (a staff entry per print track, the second system locked), a bar-line
+// symbol with an offset, distinct margins and printed bars 1..16.
+inline void AddFixtureLayouts(TTapeSong& s)
+{
+    TScoreData* first = s.GetScoreData(0);
+    if (!first)
+        return;
+    for (int k = 1; k < 3; ++k)
+        s.ArrangeList.Add(std::make_unique<TRegisterObject>("Auszug " + std::to_string(k), ScoreRegister,
+                                                            TScoreData::CreateCopy(*first)));
+    const std::int32_t bar = 4 * s.ppQTickerRes;
+    // Part symbols that the marked-symbol moves take.
+    if (TPart* p = s.GetPart(2, 0)) {
+        p->GraficList.InsertSymbol(bar, 20, 0, 'A', 0, 0, 0, 0, nullptr);
+        p->GraficList.InsertSymbol(3 * bar, 10, 0, 'B', 0, 0, 0, 0, nullptr);
+    }
+    if (TPart* p = s.GetPart(3, 0))
+        p->GraficList.InsertSymbol(2 * bar, 0, 0, 'A', 0, 0, 0, 0, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        TScoreData* l = s.GetScoreData(k);
+        l->TM = 354 + 10 * k;
+        l->LM = 236 + 20 * k;
+        l->Fields.SetSingleRange(1, 16);
+        for (int sys = 0; sys < 4; ++sys) {
+            auto info = std::make_unique<TLineInfoObject>();
+            info->xLeft = sys == 0 ? 40 : 0;
+            info->Locked = sys == 1 ? 4 : 0;
+            for (int t = 0; t < l->PrintTracks().Count(); ++t) {
+                auto staff = std::make_unique<TSingleLineInfoObject>(l->PrintTracks()[t]->TrackNr);
+                staff->yFirst = 5 * t;
+                info->Staffs.Add(std::move(staff));
+            }
+            l->LineInfos.Add(std::move(info));
+        }
+        l->GlobalGrafics.InsertSymbol(4 * bar, 0, 0, 137, 0, 0, 12 + k, 0, nullptr);
+        l->GlobalGrafics.InsertSymbol(8 * bar, 0, 5, 137, 0, 0, 0, 0, nullptr);
+        l->GlobalGrafics.InsertSymbol(2 * bar, 0, 0, 126, 0, 0, 0, 0, nullptr);
+        // Two pages with free drawings of several kinds.
+        for (int pg = 0; pg < 2; ++pg) {
+            TPageObject* page = l->AddPage(1 + 8 * pg, 8 + 8 * pg, 8 * pg * bar, 8 * (pg + 1) * bar - 1);
+            page->FreeDraws.AddObject(std::make_unique<TFreeDrawTextObject>(300, 400, 1200, 100, "Allegro"));
+            page->FreeDraws.AddObject(std::make_unique<TFreeDrawLineObject>(300, 900, 2000, 0, ""));
+            page->FreeDraws.AddObject(std::make_unique<TFreeDrawPaintBoxObject>(500 + 50 * pg, 1500, 800, 300, ""));
+        }
+        // Print-track symbols and line texts, two equal texts at one tick.
+        for (int t = 0; t < l->PrintTracks().Count(); ++t) {
+            TPrintTrackObject* p = l->PrintTracks()[t];
+            p->TrackGraficList.InsertSymbol(bar, 30, 0, 60, 0, 0, 0, 0, nullptr);
+            p->TrackGraficList.InsertSymbol(3 * bar + 7, 30, 0, 61, 0, 0, 0, 0, nullptr);
+            p->FreeTrackTextList.AddText(bar, 0, 0, "dolce");
+            p->FreeTrackTextList.AddText(bar, 0, 0, "dolce");
+            p->FreeTrackTextList.AddText(5 * bar + 10, 0, 0, "rit.");
+        }
+    }
+}
+
 inline std::unique_ptr<TTapeSong> BuildFixtureSong(int ticksPerQuarter = 96)
 {
     auto s = std::make_unique<TTapeSong>("Fixture");
@@ -211,6 +269,7 @@ inline std::unique_ptr<TTapeSong> BuildFixtureSong(int ticksPerQuarter = 96)
     s->MetaEvents.InsertAt(std::make_unique<TMetaStrCounter>(FixtureMeta(0, 1, "Volkslied")), at);
     s->SysExColl.AddSysex(0, FixtureSysex({0x7E, 0x7F, 0x09, 0x01, 0xF7}), false);
     s->BuildScoreLayout(false);
+    AddFixtureLayouts(*s);
     s->Modified = false;
     return s;
 }

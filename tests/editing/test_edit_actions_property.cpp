@@ -21,7 +21,16 @@
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_PartTrackAction.h"
+#include "editing/u_do_ScoreAction.h"
+#include "editing/u_do_SelectedNotes.h"
+#include "editing/u_do_SymbolAction.h"
+#include "layout/u_MarkedObj.h"
 #include "editing/u_do_TextAction.h"
+#include "Zor_Lib/zor_SVG.h"
+#include "layout/u_FreeDraw.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_StrCounter.h"
 
 namespace {
 namespace test_edit_actions_property {
@@ -592,6 +601,274 @@ const std::vector<TNamedAction>& actionTable()
              item->AddPart(t, 0, p->Name, PartTrackAction_UnlinkPart(c.Song, t, p), start, pi, 0);
              return wrap(std::move(item));
          }},
+        {"set a margin or distance of a layout",
+         [](TActionContext& c) -> TRecord {
+             static const std::uint8_t kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 21, 23, 25};
+             const std::uint8_t kind = kinds[c.Below(16)];
+             return ScoreAction_SetMarginValue(c.Song, kind, c.Below(4), c.Between(0, 600), c.Below(6));
+         }},
+        {"change a stored system value or bar-line offset",
+         [](TActionContext& c) -> TRecord {
+             static const std::uint8_t kinds[] = {9, 10, 11, 12, 13, 14, 15, 16, 17};
+             const std::uint8_t kind = kinds[c.Below(9)];
+             const std::int32_t bar = 4 * c.Quarter();
+             const bool barLine = kind == 15 || kind == 17;
+             const std::int32_t at = barLine ? bar * c.Below(10) : c.Below(7);
+             const std::int32_t delta = c.Coin() ? 0 : c.Between(-60, 60);
+             return ScoreAction_ChangeLayoutValue(c.Song, kind, c.Below(3), delta, at, c.Below(5));
+         }},
+        {"change the bar count or lock of a system",
+         [](TActionContext& c) -> TRecord {
+             const std::uint8_t kind = static_cast<std::uint8_t>(c.Between(18, 20));
+             return ScoreAction_SetSystemBarCount(c.Song, kind, c.Below(3), c.Below(5), c.Below(5));
+         }},
+        {"hide or show bars",
+         [](TActionContext& c) -> TRecord {
+             std::unique_ptr<TUndoBasisObject> r;
+             for (int i = 0, n = c.Between(1, 2); i < n; ++i) {
+                 const std::int32_t first = c.Between(1, 14);
+                 ScoreAction_ShowHideBars(c.Song, r, c.Below(3), c.Coin(), first, first + c.Below(4));
+             }
+             return r;
+         }},
+        {"switch the display of a print track",
+         [](TActionContext& c) -> TRecord {
+             return wrap(ScoreAction_SetPrintTrackSwitches(c.Song, true, c.Below(3), "", c.Below(3), 0, c.Below(4)));
+         }},
+        {"insert or delete a score symbol or line text",
+         [](TActionContext& c) -> TRecord {
+             const int l = c.Below(3);
+             TScoreData* layout = c.Song.GetScoreData(l);
+             const int pt = c.Below(layout->PrintTracks().Count() + 1) - 1;
+             const std::int32_t tick = c.Quarter() * c.Below(40);
+             switch (c.Below(4)) {
+             case 0: {
+                 TGraficCharCounter s(tick, c.Between(0, 40), 0, static_cast<std::uint8_t>(c.Between(60, 64)), 0, 0,
+                                      0);
+                 return wrap(pt < 0 ? ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolsInserted, l, s)
+                                    : ScoreAction_ChangeTrackSymbol(c.Song, scoreentry::SymbolsInserted, l, s, pt));
+             }
+             case 1: {
+                 const TGraficCollection& list =
+                     pt < 0 ? layout->GlobalGrafics : layout->PrintTracks()[pt]->TrackGraficList;
+                 if (list.Empty())
+                     return nullptr;
+                 auto s = TGraficCharCounter::CreateCopy(*list[c.Below(list.Count())]);
+                 return wrap(pt < 0 ? ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolsDeleted, l, *s)
+                                    : ScoreAction_ChangeTrackSymbol(c.Song, scoreentry::SymbolsDeleted, l, *s, pt));
+             }
+             default: {
+                 if (pt < 0)
+                     return nullptr;
+                 const TStrCounterColl& texts = layout->PrintTracks()[pt]->FreeTrackTextList;
+                 static const std::uint8_t kinds[] = {13, 14, 15, 16};
+                 const std::uint8_t kind = kinds[c.Below(4)];
+                 if (kind == 13 || texts.Empty()) {
+                     TStrCounter t(tick, c.Coin() ? "dolce" : "piu mosso", 0, 0, 0);
+                     return wrap(ScoreAction_ChangeLyricEntry(c.Song, 13, l, 0, t, pt));
+                 }
+                 auto t = TStrCounter::CreateCopy(*texts[c.Below(texts.Count())]);
+                 if (kind == 15)
+                     t->Text = c.Coin() ? "a tempo" : "dolce";
+                 return wrap(ScoreAction_ChangeLyricEntry(c.Song, kind, l, c.Quarter() * c.Between(-4, 4), *t, pt));
+             }
+             }
+         }},
+        {"paste score symbols and texts n times",
+         [](TActionContext& c) -> TRecord {
+             TTapeClip clip(64);
+             auto p = std::make_unique<TPrintTrackClip>();
+             p->Symbols.InsertSymbol(0, 12, 0, 60, 0, 0, 0, 0, nullptr);
+             p->Texts.AddText(c.Quarter(), 0, 0, "dolce");
+             clip.PrintTrackClips.Add(std::move(p));
+             clip.GlobalGrafics.InsertSymbol(0, 0, 0, 126, 0, 0, 0, 0, nullptr);
+             auto r = std::make_unique<TUndoBasisObject>(13243, 0, ukind::Compound);
+             const std::int32_t start = 4 * c.Quarter() * c.Below(12), step = 4 * c.Quarter();
+             const int l = c.Below(3), n = c.Between(1, 3);
+             if (c.Coin())
+                 ScoreAction_PasteClipRepeated(*r, c.Song, l, n, step, start, 0, clip);
+             else
+                 ScoreAction_PasteClipSymbols(*r, c.Song, l, n, step, start, clip);
+             return r;
+         }},
+        {"delete score symbols and texts of a span",
+         [](TActionContext& c) -> TRecord {
+             auto r = std::make_unique<TUndoBasisObject>(13246, 0, ukind::Compound);
+             const std::int32_t bar = 4 * c.Quarter(), start = bar * c.Below(8);
+             if (c.Coin())
+                 ScoreAction_DeleteTrackRange(*r, c.Song, start, bar * c.Between(1, 3));
+             else
+                 GlobalAction_DeleteScoreSymbols(c.Song, *r, start, c.Below(4) - 1, start + bar * c.Between(1, 6));
+             return r;
+         }},
+        {"insert or remove layout time",
+         [](TActionContext& c) -> TRecord {
+             auto r = std::make_unique<TUndoBasisObject>(13263, 0, ukind::Compound);
+             const std::int32_t at = c.Quarter() * c.Below(40), ticks = c.Quarter() * c.Between(1, 8);
+             switch (c.Below(3)) {
+             case 0:
+                 ScoreAction_InsertTime(*r, c.Song, ticks, at, c.Below(3));
+                 break;
+             case 1:
+                 ScoreAction_RemoveTime(*r, c.Song, ticks, at, c.Below(3));
+                 break;
+             default:
+                 ScoreAction_ShiftTrackTexts(*r, c.Song, c.Below(3), ticks, at, c.Below(4));
+                 break;
+             }
+             return r;
+         }},
+        {"add, delete, move, copy, resize or reorder page objects",
+         [](TActionContext& c) -> TRecord {
+             const int l = c.Below(3), page = c.Below(2);
+             TScoreData* layout = c.Song.GetScoreData(l);
+             TFreeDrawList& list = layout->Pages[page]->FreeDraws;
+             std::vector<TFreeDrawMainObject*> some;
+             for (int i = 0; i < list.Count(); ++i)
+                 if (c.Coin())
+                     some.push_back(list[i]);
+             switch (c.Below(6)) {
+             case 0:
+                 return ScoreAction_AddPageObject(
+                     c.Song, l, page,
+                     std::make_unique<TFreeDrawLineObject>(c.Between(0, 900), c.Between(0, 900), 200, 0, ""));
+             case 1:
+                 return ScoreAction_DeletePageObjects(c.Song, l, page, some);
+             case 2: {
+                 std::vector<TPageObjectRef> refs;
+                 for (TFreeDrawMainObject* o : some)
+                     refs.push_back({page, o});
+                 if (c.Coin())
+                     return ScoreAction_MovePageObjects(c.Song, l, c.Between(-1, 1), c.Between(-50, 50),
+                                                        c.Between(-50, 50), c.Coin(), refs, 1);
+                 return ScoreAction_InsertPageObjectCopies(c.Song, l, c.Between(-1, 1), 10, 10, refs);
+             }
+             case 3: {
+                 TStateCanvas measure(1, 600, nullptr);
+                 return ScoreAction_ResizePageObjects(c.Song, measure, l, c.Below(3) * 0.5, c.Below(3) * 0.5, 0, 0,
+                                                      some, page);
+             }
+             default:
+                 return ScoreAction_ChangePageObjects(c.Song, l, page, c.Coin() ? 1 : -1, some);
+             }
+         }},
+        {"move marked part symbols or lyrics",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             TScoreData& layout = *c.Song.GetScoreData(c.Below(3));
+             std::unique_ptr<TUndoBasisObject> r;
+             const std::int32_t dt = c.Quarter() * c.Between(-12, 12);
+             if (c.Coin()) {
+                 std::vector<std::unique_ptr<TMarkedSymbolObj>> entries;
+                 std::vector<TMarkedSymbolObj*> marked;
+                 for (const auto& s : p->GraficList) {
+                     if (!c.Coin())
+                         continue;
+                     TSymbolMsgInfos infos;
+                     infos.Tick = p->StartTick + s->Tick;
+                     infos.Text = std::string(1, static_cast<char>(s->Char));
+                     infos.Info = s->yPos;
+                     entries.push_back(std::make_unique<TMarkedSymbolObj>(infos));
+                     entries.back()->TrackNo = t;
+                     entries.back()->PartIndex = pi;
+                     marked.push_back(entries.back().get());
+                 }
+                 DoMoveMarkedSymbols(r, c.Song, layout, marked, c.Coin(), c.Coin(), dt, c.Between(-30, 30));
+                 return r;
+             }
+             std::vector<std::unique_ptr<TMarkedStringObj>> entries;
+             std::vector<TMarkedStringObj*> marked;
+             for (const auto& l : p->LyricsList) {
+                 if (c.Below(3) != 0)
+                     continue;
+                 TSymbolMsgInfos infos;
+                 infos.Tick = p->StartTick + l->Tick;
+                 infos.Text = l->Text;
+                 infos.OffsetX = l->xDelta;
+                 entries.push_back(std::make_unique<TMarkedStringObj>(mk::Lyric, infos));
+                 entries.back()->TrackNo = t;
+                 entries.back()->PartIndex = pi;
+                 marked.push_back(entries.back().get());
+             }
+             DoMoveMarkedLyrics(r, c.Song, layout, dt, marked);
+             return r;
+         }},
+        {"delete or paste the part symbols of a range",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             std::unique_ptr<TUndoBasisObject> r;
+             const std::int32_t bar = 4 * c.Quarter();
+             if (c.Coin()) {
+                 DeleteRangeSymbols(r, c.Song, t, bar * c.Between(1, 4), p->StartTick + bar * c.Below(4), *p);
+                 return r;
+             }
+             TPartClip clip;
+             clip.GraficList.InsertSymbol(0, 5, 0, 'Z', 0, 0, 0, 0, nullptr);
+             clip.GraficList.InsertSymbol(c.Quarter(), 5, 0, 'Y', 0, 0, 0, 0, nullptr);
+             PasteClipPartSymbols(r, c.Song, t, p->StartTick + bar * c.Below(3), clip, *p);
+             return r;
+         }},
+        {"shift the selected notes of a range",
+         [](TActionContext& c) -> TRecord {
+             std::vector<std::unique_ptr<TSelectedMIDINote>> selected;
+             const std::int32_t bar = 4 * c.Quarter(), from = bar * c.Below(8) + c.Quarter() * c.Below(4);
+             const int tracks[] = {-1, 2, 3, 4, 5};
+             PartTrackAction_CollectSelectedNotes(c.Song, tracks[c.Below(5)], from, selected,
+                                                  from + c.Quarter() * c.Between(1, 12));
+             auto r = std::make_unique<TUndoBasisObject>(13316, 0, ukind::Compound);
+             const int amounts[] = {-12, -2, -1, 1, 2, 5, 70, -70};
+             PartTrackAction_ShiftSelectedNotes(*r, c.Song, amounts[c.Below(8)], selected);
+             return r;
+         }},
+        {"drop marked print-track symbols or texts",
+         [](TActionContext& c) -> TRecord {
+             const int l = c.Below(3);
+             TScoreData* layout = c.Song.GetScoreData(l);
+             if (layout->PrintTracks().Empty())
+                 return nullptr;
+             TPrintTrackObject* t = layout->PrintTracks()[c.Below(layout->PrintTracks().Count())];
+             auto r = std::make_unique<TUndoBasisObject>(13303, 0, ukind::Compound);
+             std::vector<std::unique_ptr<TMarkedStringObj>> entries;
+             std::vector<TMarkedStringObj*> marked;
+             const bool symbols = c.Coin();
+             if (symbols) {
+                 for (const auto& s : t->TrackGraficList) {
+                     TSymbolMsgInfos infos;
+                     infos.Tick = s->Tick;
+                     infos.Text = std::string(1, static_cast<char>(s->Char));
+                     infos.Info = s->yPos;
+                     entries.push_back(std::make_unique<TMarkedSymbolObj>(infos));
+                     entries.back()->Kind = mk::TrackSymbol;
+                 }
+             } else {
+                 for (const auto& s : t->FreeTrackTextList) {
+                     TSymbolMsgInfos infos;
+                     infos.Tick = s->Tick;
+                     infos.Text = s->Text;
+                     infos.OffsetX = s->xDelta;
+                     entries.push_back(std::make_unique<TMarkedStringObj>(mk::TrackText, infos));
+                 }
+             }
+             for (auto& e : entries)
+                 if (c.Coin()) {
+                     e->TrackNo = t->TrackNr;
+                     marked.push_back(e.get());
+                 }
+             const std::int32_t dt = c.Quarter() * c.Between(-6, 6);
+             if (symbols)
+                 ScoreAction_CopyMoveSymbols(*r, c.Song, l, 10, c.Between(-20, 20), dt, c.Coin(), c.Coin(), marked);
+             else
+                 ScoreAction_CopyMoveLyrics(*r, c.Song, l, 10, c.Between(-20, 20), dt, c.Coin(), c.Coin(), marked);
+             return r;
+         }},
     };
     return table;
 }
@@ -625,6 +902,8 @@ protected:
         RegisterEventUndoAppliers();
         RegisterGlobalUndoAppliers();
         RegisterPartUndoAppliers();
+        RegisterScoreUndoAppliers();
+        RegisterSelectedNoteAppliers();
     }
     void TearDown() override { MainSettings.reset(); }
 

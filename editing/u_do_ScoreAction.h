@@ -1,0 +1,329 @@
+#pragma once
+// Score layout actions and the score undo items: margins, header and footer
+// heights, staff distances of print tracks, stored system values (indents,
+// staff distances, bar-count difference and lock), bar-line offsets, printed
+// bars shown and hidden, and the display switches of a print track. Each
+// action changes the layout at once and records what it changed; the
+// appliers of item kind 11 (score items) and 14 (print-section items)
+// exchange the recorded state with the song's, so one record serves undo and
+// redo. Qt-free.
+//
+// A score item names its layout by index in the song's register list (the
+// item's first value). Deleting a layout would shift those indexes under
+// older records, so ScoreAction_DeleteScoreLayout empties the song's undo and
+// redo lists.
+//
+// RegisterScoreUndoAppliers registers the appliers of kinds 11 and 14 and
+// installs the bar-range query of the replay (ScoreAction_FindUndoBarRange).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editing/u_UndoReplay.h"
+#include "song/u_Undo.h"
+
+class TTapeSong;
+class TScoreData;
+class TGraficCharCounter;
+class TFieldCollection;
+class TGraficCollection;
+class TStrCounterColl;
+
+// Sub-kinds of a score item (its Code).
+namespace scoresub {
+inline constexpr std::uint8_t Group = 0, Margin = 1, LayoutValue = 2, SystemBars = 3, Symbols = 4, ShowHideBars = 5,
+                              PageFirst = 6, PageLast = 11, TimeShift = 12, PrintTrackShift = 13;
+}
+
+// Value kinds of the margin and layout value items.
+namespace scorevalue {
+inline constexpr std::uint8_t TopMargin = 1, BottomMargin = 2, LeftMargin = 3, RightMargin = 4, FirstHeader = 5,
+                              NextHeader = 6, Footer = 7, ToNextSystem = 8, yFirst = 9, ySec = 10, yNext = 11,
+                              yChord = 12, yText = 13, xLeft = 14, BarLineOffset = 15, xRight = 16,
+                              BarLineOffset2 = 17, MoreBars = 18, FewerBars = 19, Lock = 20, LEyFirst = 21,
+                              LEySec = 22, LEyNext = 23, LeyChord = 24, LEyText = 25;
+}
+
+// Symbol code of the bar-line symbol whose x offset the layout values move.
+inline constexpr std::uint8_t BarLineSymbolCode = 137;
+
+// The bar-line symbol of a layout value item that was inserted or deleted:
+// Copy is the symbol while the song lacks it (with the list index it held),
+// empty while the song holds it; each application moves it across.
+class TSavedBarLineSymbol : public TUndoItem {
+public:
+    TSavedBarLineSymbol();
+    ~TSavedBarLineSymbol() override;
+    std::unique_ptr<TGraficCharCounter> Copy;
+    int Index = -1;
+};
+
+// Bars shown or hidden (Value1 first bar, Value2 last bar, Byte 1 when
+// shown). Bars shown again come back as one printed-bar field, which need
+// not be the fields they were taken from; so the item keeps the fields of
+// the other side whole and exchanges them.
+class TUndoShowHideBarsItem : public TUndoShowHideBarObject {
+public:
+    TUndoShowHideBarsItem(int textNumber, int layoutIndex, std::int32_t firstBar, std::int32_t lastBar, bool show);
+    ~TUndoShowHideBarsItem() override;
+    int LayoutIndex = -1;
+    std::unique_ptr<TFieldCollection> OtherFields;
+};
+
+// The layout at the register index; nullptr when there is none.
+[[nodiscard]] TScoreData* ScoreAction_Layout(TTapeSong& song, int layoutIndex);
+
+// Sets a margin or distance value (kinds 1 to 13, 21 to 25) and recomputes
+// the page geometry. Nullptr when the layout does not exist; an empty record
+// when the print-track index is outside the print-track list (print-track
+// kinds).
+std::unique_ptr<TUndoBasisObject> ScoreAction_SetMarginValue(TTapeSong& song, std::uint8_t valueKind,
+                                                             int layoutIndex, std::int32_t value,
+                                                             int printTrackIndex);
+// Adds the delta to a stored system value (9 to 13 of the staff, 14 xLeft
+// kept at 0 or above, 16 xRight kept at 0 or below) or to the x offset of
+// the bar-line symbol at the tick (15, 17; a zero delta resets it: xDelta 0
+// when its data is set, else the symbol is deleted). The record is empty
+// when the layout, the system or the staff does not exist.
+std::unique_ptr<TUndoBasisObject> ScoreAction_ChangeLayoutValue(TTapeSong& song, std::uint8_t valueKind,
+                                                                int layoutIndex, std::int32_t delta,
+                                                                std::int32_t staffOrTick, int systemIndex);
+// 18 one bar more, 19 one bar fewer (both nothing while the system is
+// locked), 20 the lock value. The item is recorded even when nothing
+// changed. Nullptr when the layout does not exist.
+std::unique_ptr<TUndoBasisObject> ScoreAction_SetSystemBarCount(TTapeSong& song, std::uint8_t valueKind,
+                                                                int layoutIndex, std::int32_t value,
+                                                                int systemIndex);
+// Hides or shows the bars first..last; creates the record when it is null
+// and appends the item to it.
+void ScoreAction_ShowHideBars(TTapeSong& song, std::unique_ptr<TUndoBasisObject>& record, int layoutIndex,
+                              bool show, std::int32_t firstBar, std::int32_t lastBar);
+// The display mode of the print track (0 score-wide symbols off, 1 on, 2 on
+// and taken from meta texts) as a kind-14 item, applied, when apply is set;
+// otherwise nullptr.
+std::unique_ptr<TUndoPrintSectionObject> ScoreAction_SetPrintTrackSwitches(TTapeSong& song, bool apply,
+                                                                           int layoutIndex, const std::string& name,
+                                                                           int mode, std::uint8_t byte,
+                                                                           int printTrackIndex);
+// Deletes the layout's register and the score-part attributes of that
+// number, and empties the song's undo and redo lists: older records name
+// layouts by index. False when the index is outside the register list.
+bool ScoreAction_DeleteScoreLayout(TTapeSong& song, int layoutIndex);
+
+// ---------------------------------------------------------------- symbols and texts
+// (u_do_ScoreAction_symbols.cpp)
+//
+// Entry items: a TUndoNotenObject of kind 11, Code 4; SubKind the entry
+// kind, TrackNr the print-track index (-1 the layout's score-wide
+// symbols), Third the voice (-1 none), Value1 the layout index, Value2 the
+// tick delta of moved texts. Its saved copies are placed copies
+// (TUndoPlacedCopy) that keep the list index the object held, so undo puts
+// an object back exactly where it was among the objects of its tick. An
+// entry item usually sits in a group (Code 0).
+namespace scoreentry {
+inline constexpr std::uint8_t SymbolsInserted = 6, SymbolsDeleted = 7, SymbolChanged = 8, TextsInserted = 13,
+                              TextsDeleted = 14, TextChanged = 15, TextMoved = 16;
+}
+
+class TPrintTrackClip;
+class TMarkedStringObj;
+class TStrCounter;
+class TTapeClip;
+
+// A text moved by a tick delta with the list index it held before the move
+// and the one it holds after.
+class TMovedLineText : public TUndoItem {
+public:
+    TMovedLineText(std::unique_ptr<TStrCounter> text, int before);
+    ~TMovedLineText() override;
+    std::unique_ptr<TStrCounter> Text; // as it stood before the move
+    int Before = -1, After = -1;
+};
+
+// A score item holding the whole list of score-wide symbols (time shifts
+// of one layout, Code 12) or a print track's symbols and texts (Code 13) as
+// they stand on the other side; each application exchanges them. Time
+// removal moves symbols of the removed span to the position, which no
+// inverse shift could tell from those that were there; keeping the lists
+// gives undo the exact earlier state.
+class TUndoLayoutTimeItem : public TUndoBasisObject {
+public:
+    TUndoLayoutTimeItem(int textNumber, std::uint8_t subKind);
+    ~TUndoLayoutTimeItem() override;
+    int LayoutIndex = -1, PrintTrack = -1;
+    std::int32_t Position = 0, Amount = 0;
+    std::unique_ptr<TGraficCollection> Symbols;
+    std::unique_ptr<TStrCounterColl> Texts;
+};
+
+// Score-wide symbols: 6 inserts a copy, 7 deletes the symbol, 8 exchanges
+// LengthT and Val2 (and merges bar info) with the given symbol. The group
+// item, or nullptr when the layout does not exist or nothing was done.
+std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeSymbol(TTapeSong& song, std::uint8_t entryKind,
+                                                           int layoutIndex, TGraficCharCounter& symbol);
+// The same on a print track's symbol list (6 and 7).
+std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeTrackSymbol(TTapeSong& song, std::uint8_t entryKind,
+                                                                int layoutIndex, const TGraficCharCounter& symbol,
+                                                                int printTrackIndex);
+// A print track's texts: 13 inserts a copy, 14 deletes the text, 15
+// exchanges the text of the event at the text's tick with the given one
+// (the caller passes the text the event is to take), 16 moves the text by
+// the delta. Nullptr when the layout or print track does not exist or the
+// text is not found.
+std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeLyricEntry(TTapeSong& song, std::uint8_t entryKind,
+                                                               int layoutIndex, std::int32_t delta,
+                                                               const TStrCounter& text, int printTrackIndex);
+// Records a copy of a symbol the caller has inserted, deleted or changed
+// already; changes nothing.
+std::unique_ptr<TUndoNotenObject> ScoreAction_NewSymbolUndo(std::uint8_t entryKind, int layoutIndex,
+                                                            const TGraficCharCounter& symbol, int voice,
+                                                            int printTrackIndex);
+// Copy k (0 .. n - 1) of each of the clip's symbols and texts of the print
+// track goes to start + k x step + its tick; one group appended to the
+// record when it holds something.
+void ScoreAction_PasteClipRepeated(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, int n,
+                                   std::int32_t step, std::int32_t start, int printTrackIndex,
+                                   const TTapeClip& clip);
+// The same with the clip's score-wide symbols into the layout's.
+void ScoreAction_PasteClipSymbols(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, int n,
+                                  std::int32_t step, std::int32_t start, const TTapeClip& clip);
+// Copies or moves the marked print-track symbols (marked kind 8) or texts
+// (kinds 9 and 10) of the layout; entries are read by content: the song
+// track (TrackNo), the absolute tick, the symbol code as a one-character
+// text or the text (Infos.Text), the symbol's yPos (Infos.Info) or the
+// text's xDelta (Infos.OffsetX). An entry whose new tick would be negative,
+// a symbol of codes 110 to 115 and an object not found are left alone and
+// record nothing. With snap, the vertical offset (and for symbols the
+// horizontal one, which then changes xDelta instead of the tick) is
+// corrected so the value lands on the nearest multiple of the grid. One
+// group appended to the record when it holds something; the entries take
+// the new tick, vertical value and list and forget their object.
+void ScoreAction_CopyMoveSymbols(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t grid,
+                                 std::int32_t verticalDelta, std::int32_t tickOrHorizontalDelta, bool copy,
+                                 bool snap, const std::vector<TMarkedStringObj*>& marked);
+void ScoreAction_CopyMoveLyrics(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t grid,
+                                std::int32_t verticalDelta, std::int32_t tickDelta, bool copy, bool snap,
+                                const std::vector<TMarkedStringObj*>& marked);
+// Deletes the print-track symbols and texts of [start, start + ticks) in
+// every layout, one group per deleted object.
+void ScoreAction_DeleteTrackRange(TUndoBasisObject& record, TTapeSong& song, std::int32_t start,
+                                  std::int32_t ticks);
+// Deletes the score-wide symbols of [start, end) of the layout into the
+// group, from the last to the first.
+void ScoreAction_DeleteScoreSymbolsRange(TUndoNotenObject& group, TTapeSong& song, std::int32_t endTick,
+                                         std::int32_t startTick, int layoutIndex);
+// Of one layout, or of every layout that has score-wide symbols (-1): one
+// group per layout appended to the record when it holds something.
+void GlobalAction_DeleteScoreSymbols(TTapeSong& song, TUndoBasisObject& record, std::int32_t startTick,
+                                     int layoutIndex, std::int32_t endTick);
+
+// Layout time without undo of its own. One layout: its score-wide symbols
+// at or after the position move by the ticks; removal moves the symbols of
+// the removed span to the position. All layouts (-1): also the printed-bar
+// fields and every print track's symbols and texts.
+void ScoreAction_InsertLayoutTime(TTapeSong& song, std::int32_t position, std::int32_t ticks, int layoutIndex);
+void ScoreAction_RemoveLayoutTime(TTapeSong& song, std::int32_t position, std::int32_t ticks, int layoutIndex);
+// Undoable time shifts of a layout's score-wide symbols (only when it has
+// some) and of a print track's texts and symbols.
+void ScoreAction_InsertTime(TUndoBasisObject& record, TTapeSong& song, std::int32_t ticks, std::int32_t position,
+                            int layoutIndex);
+void ScoreAction_RemoveTime(TUndoBasisObject& record, TTapeSong& song, std::int32_t ticks, std::int32_t position,
+                            int layoutIndex);
+void ScoreAction_ShiftTrackTexts(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t amount,
+                                 std::int32_t position, int printTrackIndex);
+
+// The branches of the score item applier for entry items and time shifts.
+std::uint32_t ScoreAction_ApplyEntryItem(TTapeSong& song, TUndoNotenObject& item, bool undo);
+void ScoreAction_ApplyTimeItem(TTapeSong& song, TUndoLayoutTimeItem& item);
+
+// ---------------------------------------------------------------- page objects
+// (u_do_ScoreAction_pages.cpp)
+//
+// Page object items (TUndoPageObject, Code 6 to 11): Value3 the layout,
+// Page and ObjectIndex where the object stands, DrawObject the object while
+// the page lacks it (a TUndoCopy<TFreeDrawMainObject>). A move (9) also
+// keeps the other page in Value1 and the index to take there in Value2, and
+// its deltas (TUndoPageMoveItem). An
+// object put back (undone delete, move back from another page) takes the
+// index it held, so the drawing order and the indexes of later items hold.
+
+class TFreeDrawMainObject;
+class TZor_Canvas;
+
+// A page object the page view has marked, with the page it is on (the
+// moves set it to the target page).
+struct TPageObjectRef {
+    int Page = -1;
+    TFreeDrawMainObject* Object = nullptr;
+};
+
+class TUndoPageMoveItem : public TUndoPageObject {
+public:
+    using TUndoPageObject::TUndoPageObject;
+    std::int32_t DeltaX = 0, DeltaY = 0;
+};
+
+// Primitives: -1 (or nullptr) and nothing done when the layout, page or
+// index does not exist.
+int ScoreAction_AddPageObjectAt(TTapeSong& song, int layoutIndex, int page,
+                                std::unique_ptr<TFreeDrawMainObject> object);
+int ScoreAction_DeletePageObjectAt(TTapeSong& song, int layoutIndex, int page, int index);
+// Moves the object to the end of the target page's list when the pages
+// differ, adds dx and dy; the new index.
+int ScoreAction_MovePageObjectTo(TTapeSong& song, int layoutIndex, int page, std::int32_t dy, std::int32_t dx,
+                                 int index, int targetPage);
+// Puts the object at the index and hands back the one that was there.
+std::unique_ptr<TFreeDrawMainObject> ScoreAction_SwapPageObject(TTapeSong& song, int layoutIndex, int page,
+                                                                std::unique_ptr<TFreeDrawMainObject> object,
+                                                                int index);
+// Exchanges the objects at index and index + step when both exist.
+bool ScoreAction_ExchangePageObjects(TTapeSong& song, int layoutIndex, int page, int step, int index);
+[[nodiscard]] TFreeDrawMainObject* ScoreAction_GetPageObject(TTapeSong& song, int layoutIndex, int page, int index);
+[[nodiscard]] std::unique_ptr<TFreeDrawMainObject> ScoreAction_CopyPageObject(const TFreeDrawMainObject* object);
+// The delta that takes the value to the multiple of the grid nearest to
+// value + delta (halves to the even multiple): round((value + delta) /
+// grid) x grid - value; the delta itself for a grid of 0.
+[[nodiscard]] std::int32_t ScoreAction_GridDelta(std::int32_t value, std::int32_t delta, std::int32_t grid);
+// round((position + delta) / delta) x delta - position; 0 for delta 0.
+[[nodiscard]] std::int32_t ScoreAction_SnapDelta(std::int32_t position, std::int32_t delta);
+
+// Actions: nullptr when nothing was done.
+std::unique_ptr<TUndoBasisObject> ScoreAction_AddPageObject(TTapeSong& song, int layoutIndex, int page,
+                                                            std::unique_ptr<TFreeDrawMainObject> object);
+std::unique_ptr<TUndoBasisObject> ScoreAction_DeletePageObjects(TTapeSong& song, int layoutIndex, int page,
+                                                                const std::vector<TFreeDrawMainObject*>& objects);
+std::unique_ptr<TUndoBasisObject> ScoreAction_MovePageObjects(TTapeSong& song, int layoutIndex, int pageDelta,
+                                                              std::int32_t dy, std::int32_t dx, bool snap,
+                                                              std::vector<TPageObjectRef>& objects, int lastPage);
+std::unique_ptr<TUndoBasisObject> ScoreAction_InsertPageObjectCopies(TTapeSong& song, int layoutIndex,
+                                                                     int pageDelta, std::int32_t dy,
+                                                                     std::int32_t dx,
+                                                                     const std::vector<TPageObjectRef>& objects);
+// The caller has changed the object in place; before is its copy from
+// before the edit.
+std::unique_ptr<TUndoBasisObject> ScoreAction_ReplacePageObject(TTapeSong& song, int layoutIndex, int page,
+                                                                const TFreeDrawMainObject* object,
+                                                                std::unique_ptr<TFreeDrawMainObject> before);
+// Scales each object's rectangle about the origin (a factor of 0 leaves
+// that axis) and wraps texts again on the canvas.
+std::unique_ptr<TUndoBasisObject> ScoreAction_ResizePageObjects(TTapeSong& song, TZor_Canvas& canvas,
+                                                                int layoutIndex, double factorX, double factorY,
+                                                                int originX, int originY,
+                                                                const std::vector<TFreeDrawMainObject*>& objects,
+                                                                int page);
+// Step +1 brings each object one place forward, 0 or less one back.
+std::unique_ptr<TUndoBasisObject> ScoreAction_ChangePageObjects(TTapeSong& song, int layoutIndex, int page,
+                                                                int step,
+                                                                const std::vector<TFreeDrawMainObject*>& objects);
+// The branch of the score item applier for page object items.
+std::uint32_t ScoreAction_ApplyPageItem(TTapeSong& song, TUndoPageObject& item, bool undo);
+
+// The appliers of kinds 11 and 14.
+std::uint32_t ScoreAction_ApplyUndoRecord(TUndoApplyArgs& args);
+std::uint32_t ScoreAction_ApplyPrintSectionUndo(TUndoApplyArgs& args);
+// The bars a record touches: 0 none found, 1 redraw everything, 2 the bars.
+[[nodiscard]] TUndoBarRange ScoreAction_FindUndoBarRange(const TTapeSong& song, const TUndoBasisObject& record);
+
+void RegisterScoreUndoAppliers();

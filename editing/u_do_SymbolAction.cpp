@@ -1,0 +1,371 @@
+// Marked part symbols and lyrics moved, range symbols deleted and pasted,
+// and the marked objects found again after a change.
+#include "editing/u_do_SymbolAction.h"
+
+#include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_EventUndo.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_MarkedList.h"
+#include "layout/u_MarkedObj.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_MidiMsg.h"
+#include "model/u_Part.h"
+#include "model/u_StrCounter.h"
+#include "model/u_TrackHeader.h"
+#include "song/u_TapeO.h"
+
+namespace {
+
+using TPlacedSymbolCopy = TUndoPlacedCopy<TGraficCharCounter>;
+using TPlacedTextCopy = TUndoPlacedCopy<TStrCounter>;
+
+bool trackInRange(int track) { return track >= 1 && track <= 64; }
+
+std::unique_ptr<TUndoNotenObject> partSymbolItem(std::int32_t subOperation, int track, int partIndex)
+{
+    auto item = std::make_unique<TUndoNotenObject>(13242, uop::ScoreSymbol, ukind::Symbols);
+    item->SubKind = subOperation;
+    item->TrackNr = track;
+    item->PartIndex = partIndex;
+    return item;
+}
+
+std::unique_ptr<TUndoNotenObject> partTextItem(int textNumber, std::uint8_t operation, int track, int partIndex)
+{
+    auto item = std::make_unique<TUndoNotenObject>(textNumber, operation, ukind::Texts);
+    item->TrackNr = track;
+    item->PartIndex = partIndex;
+    return item;
+}
+
+void appendTo(std::unique_ptr<TUndoBasisObject>& record, int textNumber, std::unique_ptr<TUndoBasisObject> item)
+{
+    if (!record)
+        record = std::make_unique<TUndoBasisObject>(textNumber, 0, ukind::Compound);
+    record->Saved.Add(std::move(item));
+}
+
+// The staff range a symbol's yPos may take: from minus the top distance
+// to the height below the top line + 40.
+bool yPosAllowed(const TPrintTrackObject& t, std::int32_t yPos)
+{
+    std::int32_t below = t.DistBottom;
+    if (IsTwoStaffKind(t.KeyType))
+        below = zor::checkedAdd(below, t.DistSplit);
+    return yPos >= -t.DistTop && yPos <= zor::checkedAdd(below, 40);
+}
+
+// The index of the text event of the part lyric entry; -1 when none.
+int findMarkedLyric(const TPart& part, const TMarkedStringObj& entry)
+{
+    TStrCounter key(zor::checkedSub(entry.Tick, part.StartTick), entry.Infos.Text, 0, entry.Infos.OffsetX, 0);
+    int index = -1;
+    TStrCounter* found = nullptr;
+    return FindTextEvent(part.LyricsList, key.Tick, key.Text, key.xDelta, index, found) == 1 ? index : -1;
+}
+
+} // namespace
+
+std::int32_t SymbolAction_RoundedOffset(std::int32_t yPos, std::int32_t offset)
+{
+    return ScoreAction_GridDelta(yPos, offset, 10);
+}
+
+void DoMoveMarkedSymbols(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, const TScoreData& layout,
+                         const std::vector<TMarkedSymbolObj*>& symbols, bool roundToTens, bool copy,
+                         std::int32_t tickOffset, std::int32_t verticalOffset)
+{
+    auto container = std::make_unique<TUndoNotenObject>(13241, scoresub::Group, ukind::Layout);
+    for (TMarkedSymbolObj* entry : symbols) {
+        if (!entry || entry->PartIndex == -1 || !trackInRange(entry->TrackNo))
+            continue;
+        const TPrintTrackObject* printTrack = layout.PrintTracks().Find(entry->TrackNo);
+        TPart* part = song.GetPart(entry->TrackNo, entry->PartIndex);
+        if (!printTrack || !part)
+            continue;
+        int at = -1;
+        const std::int32_t relTick = zor::checkedSub(entry->Tick, part->StartTick);
+        if (part->GraficList.FindSymbol(relTick, entry->Infos.Text, entry->Infos.Info, at) != 1)
+            continue;
+        const TGraficCharCounter& stored = *part->GraficList[at];
+        std::int32_t dy = roundToTens ? SymbolAction_RoundedOffset(stored.yPos, verticalOffset) : verticalOffset;
+        if (!yPosAllowed(*printTrack, zor::checkedAdd(stored.yPos, dy)))
+            dy = 0;
+        // The part that holds the moved tick; none: the symbol keeps its
+        // tick (this symbol alone).
+        std::int32_t dt = tickOffset;
+        TPart* target = part;
+        int targetIndex = entry->PartIndex;
+        const std::int32_t newAbs = zor::checkedAdd(entry->Tick, dt);
+        if (newAbs < part->StartTick || newAbs > part->EndTick) {
+            int index = -1;
+            TPart* holder = newAbs < 0 ? nullptr : song.Track(entry->TrackNo).FindPartAt(newAbs, index);
+            if (holder) {
+                target = holder;
+                targetIndex = index;
+            } else {
+                dt = 0;
+            }
+        }
+        if (dt == 0 && dy == 0)
+            continue;
+        auto moved = TGraficCharCounter::CreateCopy(stored);
+        moved->Tick = zor::checkedSub(zor::checkedAdd(entry->Tick, dt), target->StartTick);
+        moved->yPos = zor::checkedAdd(stored.yPos, dy);
+        moved->Selected = 0;
+        if (!copy) {
+            auto del = partSymbolItem(uop::SymbolDeleted, entry->TrackNo, entry->PartIndex);
+            auto saved = TGraficCharCounter::CreateCopy(stored);
+            int place = at;
+            (void)DoDeleteGraficChar(song, part->GraficList, *saved, &place);
+            del->Saved.Add(std::make_unique<TPlacedSymbolCopy>(std::move(saved), place));
+            container->Saved.Add(std::move(del));
+        }
+        auto ins = partSymbolItem(uop::SymbolInserted, entry->TrackNo, targetIndex);
+        TGraficCharCounter* in = DoInsertGraficChar(song, target->GraficList, *moved);
+        ins->Saved.Add(std::make_unique<TPlacedSymbolCopy>(std::move(moved), target->GraficList.IndexOf(in)));
+        container->Saved.Add(std::move(ins));
+        entry->Tick = zor::checkedAdd(entry->Tick, dt);
+        entry->Infos.Tick = entry->Tick;
+        entry->PartIndex = targetIndex;
+        entry->Infos.NoteList = &target->GraficList;
+        entry->Infos.Info = in->yPos;
+        entry->Infos.Target = in;
+        in->Selected = 1;
+        song.Modified = true;
+    }
+    if (!container->Saved.Empty())
+        appendTo(record, 13241, std::move(container));
+}
+
+void DoMoveMarkedLyrics(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, const TScoreData& layout,
+                        std::int32_t tickOffset, const std::vector<TMarkedStringObj*>& lyrics)
+{
+    for (TMarkedStringObj* entry : lyrics) {
+        if (!entry || entry->PartIndex == -1 || !trackInRange(entry->TrackNo) ||
+            !layout.PrintTracks().Find(entry->TrackNo))
+            continue;
+        TPart* part = song.GetPart(entry->TrackNo, entry->PartIndex);
+        const int at = part ? findMarkedLyric(*part, *entry) : -1;
+        if (at < 0)
+            continue;
+        auto saved = TStrCounter::CreateCopy(*part->LyricsList[at]);
+        saved->Marked = false;
+        auto del = partTextItem(13224, uop::Deleted, entry->TrackNo, entry->PartIndex);
+        int place = at;
+        (void)DoDeleteStrCounter(song, *part, *saved, &place);
+        const std::int32_t newAbs = zor::checkedAdd(zor::checkedAdd(saved->Tick, part->StartTick), tickOffset);
+        auto moved = TStrCounter::CreateCopy(*saved);
+        del->Saved.Add(std::make_unique<TPlacedTextCopy>(std::move(saved), place));
+        appendTo(record, 13224, std::move(del));
+        int index = -1;
+        TPart* target = newAbs < 0 ? nullptr : song.Track(entry->TrackNo).FindPartAt(newAbs, index);
+        if (!target) {
+            // No part holds the new tick: the lyric is only deleted.
+            entry->Infos.Target = nullptr;
+            continue;
+        }
+        moved->Tick = zor::checkedSub(newAbs, target->StartTick);
+        TStrCounter* in = DoInsertStrCounter(song, *target, *moved);
+        auto ins = partTextItem(13223, uop::Inserted, entry->TrackNo, index);
+        ins->Saved.Add(std::make_unique<TPlacedTextCopy>(std::move(moved), target->LyricsList.IndexOf(in)));
+        appendTo(record, 13223, std::move(ins));
+        entry->Tick = newAbs;
+        entry->Infos.Tick = newAbs;
+        entry->PartIndex = index;
+        entry->Infos.Target = in;
+        in->Marked = true;
+    }
+}
+
+void DeleteRangeSymbols(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, int track, std::int32_t length,
+                        std::int32_t start, TPart& part)
+{
+    const int partIndex = PartIndexInTrack(song, track, &part);
+    const std::int32_t end = zor::checkedAdd(start, length);
+    const std::int32_t from = zor::checkedSub(start, part.StartTick), to = zor::checkedSub(end, part.StartTick);
+    auto item = partTextItem(13242, uop::Deleted, track, partIndex);
+    item->Kind = ukind::Symbols;
+    for (int i = part.GraficList.Count() - 1; i >= 0; --i) {
+        const TGraficCharCounter& s = *part.GraficList[i];
+        if (s.Tick < from || s.Tick >= to)
+            continue;
+        // Saved in the order of deleting (the last first), so undo, which
+        // walks them backwards, puts each back at its index.
+        item->Saved.Add(std::make_unique<TPlacedSymbolCopy>(part.GraficList.Extract(i), i));
+        song.Modified = true;
+    }
+    if (!item->Saved.Empty()) {
+        appendTo(record, 13242, std::move(item));
+        return;
+    }
+    auto container = std::make_unique<TUndoNotenObject>(13240, scoresub::Group, ukind::Layout);
+    for (int l = 0; l < song.ArrangeList.Count(); ++l) {
+        TScoreData* layout = ScoreAction_Layout(song, l);
+        if (!layout || !layout->PrintSection || !layout->PrintSection->PrintTracks)
+            continue;
+        for (int p = 0; p < layout->PrintTracks().Count(); ++p) {
+            TPrintTrackObject* t = layout->PrintTracks()[p];
+            if (t->TrackNr != track)
+                continue;
+            auto entry = std::make_unique<TUndoNotenObject>(13240, scoresub::Symbols, ukind::Layout);
+            entry->SubKind = scoreentry::SymbolsDeleted;
+            entry->TrackNr = p;
+            entry->Third = -1;
+            entry->Value1 = l;
+            for (int i = t->TrackGraficList.Count() - 1; i >= 0; --i) {
+                const TGraficCharCounter& s = *t->TrackGraficList[i];
+                if (s.Tick < start || s.Tick >= end)
+                    continue;
+                entry->Saved.Add(std::make_unique<TPlacedSymbolCopy>(t->TrackGraficList.Extract(i), i));
+                song.Modified = true;
+            }
+            if (!entry->Saved.Empty())
+                container->Saved.Add(std::move(entry));
+        }
+    }
+    if (!container->Saved.Empty())
+        appendTo(record, 13240, std::move(container));
+}
+
+void PasteClipPartSymbols(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, int track,
+                          std::int32_t target, const TPartClip& clip, TPart& part)
+{
+    const TPartClip& source = clip;
+    auto item = partTextItem(13213, uop::Inserted, track, PartIndexInTrack(song, track, &part));
+    item->Kind = ukind::Symbols;
+    for (const auto& s : source.GraficList) {
+        auto copy = TGraficCharCounter::CreateCopy(*s);
+        copy->Tick = zor::checkedSub(zor::checkedAdd(target, s->Tick), part.StartTick);
+        TGraficCharCounter* in = DoInsertGraficChar(song, part.GraficList, *copy);
+        item->Saved.Add(std::make_unique<TPlacedSymbolCopy>(std::move(copy), part.GraficList.IndexOf(in)));
+    }
+    if (!item->Saved.Empty())
+        appendTo(record, 13213, std::move(item));
+}
+
+// ---------------------------------------------------------------- relinking
+
+namespace {
+
+void markSymbol(TMarkedStringObj& entry, TGraficCharCounter* s)
+{
+    entry.Infos.Target = s;
+    s->Selected = 1;
+}
+
+void markText(TMarkedStringObj& entry, TStrCounter* t)
+{
+    entry.Infos.Target = t;
+    t->Marked = true;
+}
+
+TStrCounter* findText(TStrCounterColl& list, std::int32_t tick, const TMarkedStringObj& entry)
+{
+    int index = -1;
+    TStrCounter* found = nullptr;
+    return FindTextEvent(list, tick, entry.Infos.Text, entry.Infos.OffsetX, index, found) == 1 ? found : nullptr;
+}
+
+TGraficCharCounter* findSymbol(TGraficCollection& list, std::int32_t tick, const TMarkedStringObj& entry)
+{
+    int index = -1;
+    return list.FindSymbol(tick, entry.Infos.Text, entry.Infos.Info, index) == 1 ? list[index] : nullptr;
+}
+
+// Whether the entry's object is there again (and, when it is, linked).
+bool relinkEntry(TTapeSong& song, TScoreData& layout, TMarkedObjBase& e, double zoom)
+{
+    switch (e.Kind) {
+    case mk::FreeObject:
+        return layout.Pages.HoldsFreeObject(static_cast<TMarkedFreeGlobalObj&>(e).FreeObject);
+    case mk::Note: {
+        auto& n = static_cast<TMarkedNotenObj&>(e);
+        const TPart* part = trackInRange(e.TrackNo) ? song.GetPart(e.TrackNo, e.PartIndex) : nullptr;
+        TNoteMsg note;
+        if (!part || !ReadStoredNote(*part, zor::checkedSub(e.Tick, part->StartTick), n.Key, note))
+            return false;
+        n.Infos.Length = note.Second;
+        n.Infos.Note = nullptr; // the notation view links its laid-out note again
+        return true;
+    }
+    case mk::Chord:
+    case mk::Karaoke: {
+        auto& s = static_cast<TMarkedStringObj&>(e);
+        TStrCounter* t = findText(e.Kind == mk::Chord ? song.ChordList : song.KaraokeList, e.Tick, s);
+        if (t)
+            markText(s, t);
+        return t != nullptr;
+    }
+    case mk::Lyric: {
+        auto& s = static_cast<TMarkedStringObj&>(e);
+        TPart* part = trackInRange(e.TrackNo) ? song.GetPart(e.TrackNo, e.PartIndex) : nullptr;
+        TStrCounter* t = part ? findText(part->LyricsList, zor::checkedSub(e.Tick, part->StartTick), s) : nullptr;
+        if (t)
+            markText(s, t);
+        return t != nullptr;
+    }
+    case mk::TrackText:
+    case mk::MacroSymbol: {
+        auto& s = static_cast<TMarkedStringObj&>(e);
+        TPrintTrackObject* t = layout.PrintTracks().Find(e.TrackNo);
+        TStrCounter* text = t ? findText(t->FreeTrackTextList, e.Tick, s) : nullptr;
+        if (text)
+            markText(s, text);
+        return text != nullptr;
+    }
+    case mk::PartSymbol:
+    case mk::TrackSymbol:
+    case mk::GlobalSymbol: {
+        auto& s = static_cast<TMarkedStringObj&>(e);
+        TGraficCharCounter* symbol = nullptr;
+        if (e.Kind == mk::GlobalSymbol) {
+            symbol = findSymbol(layout.GlobalGrafics, e.Tick, s);
+        } else if (e.Kind == mk::TrackSymbol) {
+            if (TPrintTrackObject* t = layout.PrintTracks().Find(e.TrackNo))
+                symbol = findSymbol(t->TrackGraficList, e.Tick, s);
+        } else if (TPart* part = trackInRange(e.TrackNo) ? song.GetPart(e.TrackNo, e.PartIndex) : nullptr) {
+            symbol = findSymbol(part->GraficList, zor::checkedSub(e.Tick, part->StartTick), s);
+        }
+        if (!symbol)
+            return false;
+        markSymbol(s, symbol);
+        if (e.Kind != mk::GlobalSymbol)
+            if (auto* m = dynamic_cast<TMarkedSymbolObj*>(&e))
+                m->UpdateBounds(zoom);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void RelinkMarkedObjects(TTapeSong& song, TZor_Canvas& canvas, TScoreData& layout, double zoom,
+                         TPageLineObject* system, bool flag, TMarkedList& marked)
+{
+    (void)canvas;
+    (void)system;
+    (void)flag;
+    for (int i = marked.Count() - 1; i >= 0; --i) {
+        TMarkedObjBase* e = marked[i];
+        // The old references may point at freed objects: forget them before
+        // the entry is looked up or removed.
+        if (e->Kind == mk::Note)
+            static_cast<TMarkedNotenObj*>(e)->Infos.Note = nullptr;
+        else if (auto* s = dynamic_cast<TMarkedStringObj*>(e))
+            s->Infos.Target = nullptr;
+        if (relinkEntry(song, layout, *e, zoom))
+            continue;
+        if (e->Kind == mk::Note) {
+            auto* n = static_cast<TMarkedNotenObj*>(e);
+            n->TiedNotes.reset();
+            n->Infos.TiedNotes.reset();
+        }
+        marked.UnmarkAt(i);
+    }
+}
