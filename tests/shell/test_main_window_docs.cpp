@@ -2,6 +2,7 @@
 // MIDI files through the import dialog, MusicXML, libraries; what cannot be
 // read; saving by kind and the export.
 #include "tests/shell/main_window_fixture.h"
+#include "tests/support/modal_steps.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -304,16 +305,21 @@ TEST_F(MainWindowTest, KindsByExtensionAndWhichOpeningTakesThem)
     // The open dialog takes karaoke files and styles that are MIDI files;
     // a style without a MIDI header keeps it open (Cancel then).
     for (const char* name : {"k.kar", "s.sty", "kein.sty"}) {
-        orv->OnOpenDialog = [&, name](QWidget& w) {
-            auto& d = static_cast<TLoadDlg&>(w);
-            QTimer::singleShot(0, &d, [&d, name, this] {
+        orv->OnOpenDialog = [&, name](QWidget&) {
+            modal_steps::WhenModal<TLoadDlg>([name, this](TLoadDlg& d) {
                 d.ShowFolder(home.path().string());
                 for (int i = 0; i < d.Rows().Count(); ++i)
                     if (d.Rows()[i]->Name == name)
                         d.ZorFileList->setCurrentRow(i);
                 QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+                // OK closes the dialog on a file it takes, once the click has
+                // been handled (queued before this); one it refuses keeps it
+                // open: Cancel then.
+                QTimer::singleShot(0, &d, [&d] {
+                    if (d.isVisible())
+                        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+                });
             });
-            QTimer::singleShot(100, &d, [&d] { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); });
         };
         orv->LadenMenuClick();
     }
