@@ -137,6 +137,37 @@ TEST_F(EditActions, InsertingAnOverlappingNoteChangesNothing)
     EXPECT_EQ(record->Song, song.get());
 }
 
+TEST_F(EditActions, AKeyStruckAgainWhereItEndedIsInserted)
+{
+    // Melody: 60 from 4 bars to 4 bars + q, 62 from there to 4 bars + 2q.
+    // The new 62 starts where the old one ends, the new 60 ends where the
+    // old one starts: both touch, neither overlaps.
+    const std::int32_t bar4 = 4 * 384;
+    auto notes = std::make_unique<TNoteMsgList>();
+    notes->Add(std::make_unique<TNoteMsg>(62, 90, 0, bar4 + 2 * 96, 96, 0, nullptr));
+    notes->Add(std::make_unique<TNoteMsg>(60, 90, 0, bar4 - 96, 96, 0, nullptr));
+    auto record = BuildNoteListUndo(*song, 1, 0, notes, &part(3, 0), 3);
+    ASSERT_TRUE(record);
+    ASSERT_FALSE(record->Saved.Empty());
+    EXPECT_EQ(countNotes(part(3, 0), 62), 2);
+    EXPECT_EQ(countNotes(part(3, 0), 60), 2);
+    expectExact(*record);
+}
+
+TEST_F(EditActions, PastedRepeatedQuartersOfOneKeyAllArrive)
+{
+    TPartClip clip;
+    for (int i = 0; i < 4; ++i) {
+        clip.NoteList.AddMsg(i * 96 + 96, 128, 50, 0);
+        clip.NoteList.AddMsg(i * 96, 144, 50, 90);
+    }
+    std::unique_ptr<TUndoBasisObject> paste;
+    PasteClipNotes(paste, *song, 4, 6 * 384, clip, part(4, 1));
+    ASSERT_TRUE(paste);
+    EXPECT_EQ(countNotes(part(4, 1), 50), 4);
+    expectExact(*paste);
+}
+
 TEST_F(EditActions, NoteListsInsertDeleteAndChangeUndoExactly)
 {
     struct Case {
@@ -148,7 +179,7 @@ TEST_F(EditActions, NoteListsInsertDeleteAndChangeUndoExactly)
     accent.SetArtik(0, 3);
     const std::vector<Case> cases = {
         {"insert a chord", 1, {TNoteMsg(40, 90, 0, 200, 50, 0, nullptr), TNoteMsg(44, 90, 0, 200, 50, 0, nullptr)}},
-        {"insert right after a key ends", 1, {TNoteMsg(62, 90, 0, 1153, 40, 0, nullptr)}},
+        {"insert right after a key ends", 1, {TNoteMsg(62, 90, 0, 1152, 40, 0, nullptr)}}, // 62 sounds 1056-1152
         {"delete a chord", 2, {TNoteMsg(48, 0, 0, 0, 191, 0, nullptr), TNoteMsg(52, 0, 0, 0, 191, 0, nullptr)}},
         {"delete both notes of a key struck again", 2,
          {TNoteMsg(61, 0, 0, 576, 96, 0, nullptr), TNoteMsg(61, 0, 0, 672, 96, 0, nullptr)}},
