@@ -82,8 +82,9 @@ namespace {
 
 // Which note messages of the list a transposition leaves, in list order: 1
 // stays, 0 moves, 2 is no note. Without `keep`: a note whose key would
-// leave 1..127 stays, and so does a note that would meet an equal message
-// that stays at its tick; a note stays whole (note-on and its note-off
+// leave 1..127 stays, and so does a note that would meet a message of its
+// new key that stays at its tick (a key's note-off and the note-on striking
+// it again there keep their order); a note stays whole (note-on and its note-off
 // together), so a transposition never tears a note apart.
 std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const std::vector<TStayedNote>* keep)
 {
@@ -151,8 +152,7 @@ std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const s
                 const int k = m.Data1 + semitones;
                 for (int j = lo; j < hi; ++j) {
                     const TMidiMsg& s = *msgs[static_cast<std::size_t>(j)];
-                    if (plan[static_cast<std::size_t>(j)] == 1 && s.Status == m.Status && s.Data2 == m.Data2 &&
-                        s.Data1 == k) {
+                    if (plan[static_cast<std::size_t>(j)] == 1 && isNote(s) && s.Data1 == k) {
                         plan[static_cast<std::size_t>(i)] = 1;
                         again = true;
                         break;
@@ -174,7 +174,6 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
         return stayed;
     const std::vector<char> plan = planStays(list, semitones, keep);
     std::size_t at = 0; // the plan of the entry's first message
-    std::vector<TMidiMsg> moved;
     for (const auto& e : list) {
         TMidiList& msgs = e->Messages;
         const int n = msgs.Count();
@@ -191,29 +190,31 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
         }
         if (!anyMoves)
             continue;
-        if (n == 1) {
-            moveKey(*msgs[0], semitones);
-            continue;
-        }
-        moved.clear();
-        for (int i = n - 1; i >= 0; --i)
-            if (stay[i] == 0)
-                moved.push_back(msgs.Extract(i));
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-            moveKey(*it, semitones);
-            TMidiMsg m = std::move(*it);
-            const TStayedNote back{tick, m.Status, static_cast<std::uint8_t>(m.Data1 - semitones), m.Data2};
+        // The messages change their keys where they are and keep their
+        // addresses; the tick then goes back to the order rule. A moved
+        // message never meets a message of its new key that stays, so each
+        // key's messages keep their order and an undo or redo gives back the
+        // tick exactly.
+        for (int i = 0; i < n; ++i) {
+            if (stay[i] != 0)
+                continue;
+            TMidiMsg& m = *msgs[i];
+            const int k = checkedAdd(static_cast<std::int32_t>(m.Data1), semitones);
             // A replay on a song that was changed meanwhile may meet an
             // equal message: the note keeps its key rather than being lost.
-            int found = 0;
-            if (msgs.FindMsg(m.Status, m.Data1, m.Data2, found) == 1) {
-                moveKey(m, -semitones);
-                if (msgs.InsertStoredMsg(std::move(m)))
-                    stayed.push_back(back);
+            bool equal = false;
+            for (int j = 0; j < n && !equal; ++j) {
+                const TMidiMsg& o = *msgs[j];
+                const int ok = j > i && stay[j] == 0 ? o.Data1 + semitones : o.Data1;
+                equal = j != i && o.Status == m.Status && o.Data2 == m.Data2 && ok == k;
+            }
+            if (equal) {
+                stayed.push_back({tick, m.Status, m.Data1, m.Data2});
                 continue;
             }
-            msgs.InsertStoredMsg(std::move(m));
+            moveKey(m, semitones);
         }
+        msgs.RestoreOrder();
     }
     return stayed;
 }

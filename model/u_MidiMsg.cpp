@@ -1,5 +1,6 @@
 #include "model/u_MidiMsg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -404,6 +405,12 @@ TMidiMsg* TMidiList::InsertStoredMsg(TMidiMsg msg)
 {
     const int at = orderIndex(msg.Status, msg.Data1, msg.Data2, true);
     return at < 0 ? nullptr : Insert(at, std::move(msg));
+}
+
+void TMidiList::RestoreOrder()
+{
+    TMidiMsg** s = slots();
+    std::stable_sort(s, s + m_count, [](const TMidiMsg* a, const TMidiMsg* b) { return a->Data1 > b->Data1; });
 }
 
 int TMidiList::FindMsg(int status, int data1, int data2, int& index) const

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "edit_fixture_song.h"
 #include "editing/u_UndoReplay.h"
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
@@ -61,10 +62,11 @@ inline std::string firstDifference(const TSongForms& a, const TSongForms& b)
     return a.Bytes.size() == b.Bytes.size() ? "none" : "byte lengths";
 }
 
+// A note stored as the readers leave it: a key struck again where it ended
+// has its note-off before the new note-on.
 inline void addNote(TPart& p, std::int32_t on, std::int32_t off, int key, int velocity = 100)
 {
-    p.NoteList.AddMsg(on, 144, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity));
-    p.NoteList.AddMsg(off, 128, static_cast<std::uint8_t>(key), 0);
+    edittest::AddFixtureNote(p, on, off, key, velocity);
 }
 
 inline TPart* addPart(TTapeSong& s, int track, std::int32_t firstBar, std::int32_t bars, const std::string& name)
@@ -96,7 +98,10 @@ inline void fillEditSong(TTapeSong& s, int ticksPerQuarter = 96)
         addNote(*p, 2 * q, 4 * q, 67); // a chord
         addNote(*p, 3 * q, 6 * q, 72);  // held over the bar line
         addNote(*p, 4 * q, 5 * q, 127);
+        addNote(*p, 5 * q, 6 * q, 127); // the top key struck again where it ended
         addNote(*p, 5 * q, 6 * q, 1);
+        addNote(*p, 4 * q, 5 * q, 5);
+        addNote(*p, 5 * q, 6 * q, 5); // struck again beside the bottom key
         p->CtrlList.AddMsg(0, 176, 7, 100);
         p->LyricsList.AddText(0, 0, 0, "La-");
         TPart* b = addPart(s, track, 4, 4, "B");

@@ -194,7 +194,7 @@ TEST_P(GlobalActions, SongTransposition)
     EXPECT_EQ(noteRows(*song.GetPart(3, 0)), drums);
     EXPECT_EQ(noteRows(*song.GetPart(4, 0)), hidden);
     const auto moved = noteRows(*song.GetPart(2, 0));
-    EXPECT_EQ(std::count_if(moved.begin(), moved.end(), [](const auto& row) { return row[2] == 127; }), 2);
+    EXPECT_EQ(std::count_if(moved.begin(), moved.end(), [](const auto& row) { return row[2] == 127; }), 4);
     EXPECT_EQ(moved.front()[2], 62);
     // the key map and the chords (their grips dropped)
     EXPECT_EQ(song.TuneList[0]->Tonart, TransposeKey(9, 2, false));

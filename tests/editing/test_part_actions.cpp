@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <vector>
 
 #include "part_global_test_util.h"
 
@@ -242,7 +244,7 @@ TEST_P(PartActions, TransposingKeepsTheEndsOfTheKeyRange)
     TPart* a = part(2, 0);
     const auto rows = noteRows(*a);
     std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *a, 2);
-    ASSERT_EQ(stayed.size(), 2u); // note-on and note-off of key 127
+    ASSERT_EQ(stayed.size(), 4u); // note-ons and note-offs of both notes of key 127
     EXPECT_EQ(stayed[0].Data1, 127);
     bool found127 = false;
     for (const auto& r : noteRows(*a))
@@ -252,8 +254,8 @@ TEST_P(PartActions, TransposingKeepsTheEndsOfTheKeyRange)
     EXPECT_EQ(noteRows(*a), rows);
 }
 
-// Re-inserted, never changed in place: a tick keeps its data-1 order, and a
-// note that would meet one that stays stays as well.
+// Changed in place and put back in order: a tick keeps its data-1 order,
+// and a note that would meet one that stays stays as well.
 TEST_P(PartActions, TransposingKeepsEachTickInOrderWithoutEqualMessages)
 {
     TPart* p = addPart(song, 6, 0, 1, "Chord");
@@ -273,6 +275,99 @@ TEST_P(PartActions, TransposingKeepsEachTickInOrderWithoutEqualMessages)
     EXPECT_EQ(p->NoteList.GetTickMsgList(0)->Count(), 3);
     PartTrackAction_TransposePart(song, *p, -1, &stayed);
     EXPECT_EQ(noteRows(*p), rows);
+}
+
+// Within each tick no note-on of a key comes before a note-off of it: a key
+// struck again where it ended is not cut off by its old note's end.
+bool offsComeFirst(const TPart& p)
+{
+    for (const auto& e : p.NoteList) {
+        bool struck[128] = {};
+        for (const TMidiMsg& m : e->Messages) {
+            const int key = m.Data1 & 0x7F;
+            if (GetMsgKind(m) == 144)
+                struck[key] = true;
+            else if (struck[key])
+                return false;
+        }
+    }
+    return true;
+}
+
+// Down by four: key 1 stays, and key 5, struck again where it ended, would
+// land on it; both notes of key 5 stay, each tick keeps its order, and the
+// replay with the notes that stayed gives back the list exactly.
+TEST_P(PartActions, AKeyStruckAgainBesideTheBottomKeyKeepsItsOrder)
+{
+    TPart* a = part(2, 0);
+    const auto rows = noteRows(*a);
+    ASSERT_TRUE(offsComeFirst(*a));
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *a, -4);
+    EXPECT_TRUE(offsComeFirst(*a));
+    const auto down = noteRows(*a);
+    EXPECT_EQ(std::count_if(down.begin(), down.end(), [](const auto& r) { return r[2] == 5; }), 4);
+    PartTrackAction_TransposePart(song, *a, 4, &stayed);
+    EXPECT_EQ(noteRows(*a), rows);
+    PartTrackAction_TransposePart(song, *a, -4, &stayed);
+    EXPECT_EQ(noteRows(*a), down);
+}
+
+// Chords at both ends of the key range with keys struck again where they
+// ended, transposed by up to an octave either way: the list comes back
+// exactly on undo and redo, and no re-struck note is cut off.
+TEST_P(PartActions, TranspositionAtTheKeyRangeEndsReplaysExactly)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        TPart p("x", 0, 4 * bar - 1, ptype::Normal, 2, 4, 0);
+        for (int i = 0; i < 12; ++i) {
+            const int key = rng() % 2 ? 115 + static_cast<int>(rng() % 13) : 1 + static_cast<int>(rng() % 12);
+            const std::int32_t on = static_cast<std::int32_t>(rng() % 8) * q / 2;
+            const std::int32_t len = (1 + static_cast<std::int32_t>(rng() % 3)) * q / 2;
+            bool clash = false;
+            for (const auto& r : noteRows(p))
+                if (r[2] == key && r[0] < on + len && r[0] >= on - 2 * q)
+                    clash = true;
+            if (clash)
+                continue;
+            addNote(p, on, on + len, key, 1 + static_cast<int>(rng() % 3));
+        }
+        const auto rows = noteRows(p);
+        ASSERT_TRUE(offsComeFirst(p));
+        const int n = (rng() % 2 ? 1 : -1) * (1 + static_cast<int>(rng() % 12));
+        std::vector<TStayedNote> stayed = TransposeNoteMessages(p.NoteList, n);
+        const auto after = noteRows(p);
+        ASSERT_TRUE(offsComeFirst(p)) << "n=" << n;
+        TransposeNoteMessages(p.NoteList, -n, &stayed);
+        ASSERT_EQ(noteRows(p), rows) << "n=" << n;
+        TransposeNoteMessages(p.NoteList, n, &stayed);
+        ASSERT_EQ(noteRows(p), after) << "n=" << n;
+    }
+}
+
+// Editors and the song's marked list hold message addresses: a transposed
+// chord keeps the addresses of its messages.
+TEST_P(PartActions, TranspositionKeepsMessageAddresses)
+{
+    TPart* p = addPart(song, 6, 0, 1, "Chord");
+    addNote(*p, 0, q, 60);
+    addNote(*p, 0, q, 64);
+    addNote(*p, 0, q, 67);
+    addNote(*p, q, 2 * q, 60); // struck again where it ended
+    auto addresses = [&] {
+        std::vector<const TMidiMsg*> all;
+        for (const auto& e : p->NoteList)
+            for (const TMidiMsg& m : e->Messages)
+                all.push_back(&m);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const auto before = addresses();
+    std::vector<TStayedNote> stayed = TransposeNoteMessages(p->NoteList, 2);
+    EXPECT_EQ(addresses(), before);
+    TransposeNoteMessages(p->NoteList, -2, &stayed);
+    EXPECT_EQ(addresses(), before);
 }
 
 // A note that stays because it would meet one that stays keeps its
