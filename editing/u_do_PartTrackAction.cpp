@@ -464,9 +464,66 @@ TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const T
     return item.AddPart(track, 0, following.Name, nullptr, part.StartTick, 0, following.StartTick);
 }
 
+TPartEvents::TPartEvents(std::int32_t track, const TPart& part)
+    : TrackNr(track), PartStart(part.StartTick), State(TPart::CreateCopy(part))
+{
+}
+
+TPartInfos* PartTrackAction_StretchPartWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
+                                                std::int32_t a, std::int32_t b)
+{
+    if (indexInTrack(song, track, part) < 0 || a < 1 || b < 1)
+        return nullptr;
+    auto saved = std::make_unique<TPartEvents>(track, *part);
+    PartTrackAction_StretchPart(song, *part, a, b);
+    TPart* next = nullptr;
+    if (song.Track(track).Parts.FollowingPart(part, next) && next && part->EndTick >= next->StartTick) {
+        // The part would overlap the next one: nothing changes.
+        part->EndTick = saved->State->EndTick;
+        part->TaktNum = saved->State->TaktNum;
+        std::swap(part->NoteList, saved->State->NoteList);
+        return nullptr;
+    }
+    item.Saved.Add(std::move(saved));
+    return item.AddPart(track, b, part->Name, nullptr, part->StartTick, 0, a);
+}
+
+TPartInfos* PartTrackAction_RemoveTimeWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
+                                               std::int32_t ticks, std::int32_t tick)
+{
+    if (indexInTrack(song, track, part) < 0 || ticks < 1)
+        return nullptr;
+    item.Saved.Add(std::make_unique<TPartEvents>(track, *part));
+    PartTrackAction_ShiftEventsBack(song, track, part, ticks, tick);
+    return item.AddPart(track, tick, part->Name, nullptr, part->StartTick, 0, ticks);
+}
+
 // ---------------------------------------------------------------- replay
 
 namespace {
+
+// The saved range and events of the part of the track at the start.
+TPartEvents* savedEventsFor(const TUndoPartObject& item, std::int32_t track, std::int32_t start)
+{
+    for (const auto& s : item.Saved)
+        if (auto* pe = dynamic_cast<TPartEvents*>(s.get()); pe && pe->TrackNr == track && pe->PartStart == start)
+            return pe;
+    return nullptr;
+}
+
+// Exchanges the part's range and event lists with the saved ones.
+void swapPartEvents(TTapeSong& song, TPart& part, TPart& saved)
+{
+    song.Modified = true;
+    std::swap(part.EndTick, saved.EndTick);
+    std::swap(part.TaktNum, saved.TaktNum);
+    std::swap(part.NoteList, saved.NoteList);
+    std::swap(part.CtrlList, saved.CtrlList);
+    std::swap(part.GraficList, saved.GraficList);
+    std::swap(part.SysexList, saved.SysexList);
+    std::swap(part.LyricsList, saved.LyricsList);
+    std::swap(part.MetaList, saved.MetaList);
+}
 
 // The notes that stayed in the part of the track at the start, among the
 // item's saved lists of them.
@@ -587,6 +644,11 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
     case partcode::TimeInserted:
     case partcode::TimeRemoved:
         if (TPart* p = find(e.StartTick)) {
+            if (TPartEvents* saved = savedEventsFor(item, track, e.StartTick);
+                saved && item.Code == partcode::TimeRemoved) {
+                swapPartEvents(song, *p, *saved->State);
+                break;
+            }
             if ((item.Code == partcode::TimeInserted) == undo)
                 PartTrackAction_ShiftEventsBack(song, track, p, e.Third, e.Second);
             else
@@ -619,6 +681,10 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
     }
     case partcode::Stretched:
         if (TPart* p = find(e.StartTick)) {
+            if (TPartEvents* saved = savedEventsFor(item, track, e.StartTick)) {
+                swapPartEvents(song, *p, *saved->State);
+                break;
+            }
             if (undo)
                 PartTrackAction_StretchPart(song, *p, e.Second, e.Third);
             else

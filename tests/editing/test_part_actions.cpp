@@ -388,6 +388,62 @@ TEST_P(PartActions, ANoteStaysWhole)
     EXPECT_EQ(noteRows(*p), rows);
 }
 
+// Stretches that round ticks or the length: a recorded (humanised) note at
+// an odd tick halved; a sixteenth in a triplet feel, four bars at 2/3 (the
+// length would round into a fifth bar back at 3/2). Undo gives back the
+// part's range and notes exactly, redo the stretched part.
+TEST_P(PartActions, StretchUndoneGivesBackTicksAndRangeExactly)
+{
+    struct Case {
+        const char* Name;
+        int Index;
+        std::int32_t A, B;
+    };
+    const Case cases[] = {{"halved", 0, 1, 2}, {"two thirds", 1, 2, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTapeSong s("stretch");
+        fillEditSong(s, GetParam());
+        TPart* p = s.GetPart(2, c.Index);
+        addNote(*p, 37, 37 + q / 2 + 1, 50);
+        addNote(*p, q / 4, q / 2, 51); // a sixteenth
+        const TSongForms before = songForms(s);
+        auto item = PartTrackAction_NewItem(13213, partcode::Stretched);
+        ASSERT_NE(PartTrackAction_StretchPartWithUndo(s, *item, 2, p, c.A, c.B), nullptr);
+        EXPECT_FALSE(songForms(s) == before);
+        expectExactUndoRedo(s, before, recordOf(std::move(item)));
+    }
+}
+
+// A stretch that would make the part reach the next part of its track is
+// refused and changes nothing.
+TEST_P(PartActions, AStretchReachingTheNextPartIsRefused)
+{
+    TPart* a = part(2, 0); // bars 1-4, part B from bar 5
+    const TSongForms before = songForms(song);
+    auto item = PartTrackAction_NewItem(13213, partcode::Stretched);
+    EXPECT_EQ(PartTrackAction_StretchPartWithUndo(song, *item, 2, a, 5, 4), nullptr);
+    EXPECT_TRUE(songForms(song) == before);
+    EXPECT_TRUE(item->Parts.Empty());
+    EXPECT_TRUE(item->Saved.Empty());
+    // Shorter, it fits.
+    EXPECT_NE(PartTrackAction_StretchPartWithUndo(song, *item, 2, a, 3, 4), nullptr);
+}
+
+// Time removed over a stretch that holds notes (the chord of beat 3 and
+// the notes struck again): undo puts the removed events back where they
+// were, redo removes them again.
+TEST_P(PartActions, TimeRemovedOverNotesUndoneIsExact)
+{
+    TPart* p = part(2, 0);
+    const TSongForms before = songForms(song);
+    auto item = PartTrackAction_NewItem(13213, partcode::TimeRemoved);
+    const std::int32_t at = p->StartTick + q + q / 2;
+    ASSERT_NE(PartTrackAction_RemoveTimeWithUndo(song, *item, 2, p, q, at), nullptr);
+    EXPECT_FALSE(songForms(song) == before);
+    expectExactUndoRedo(song, before, recordOf(std::move(item)));
+}
+
 // A later part stretched takes its end and bar count from its own first bar.
 TEST_P(PartActions, StretchingALaterPartCountsFromItsOwnStart)
 {
