@@ -57,9 +57,9 @@ TMidiMsg* placeMsg(TMidiCounterColl& list, std::int32_t tick, TMidiMsg msg, bool
     return afterEqual ? l.InsertStoredMsg(std::move(msg)) : l.InsertMsg(std::move(msg));
 }
 
-// Gives a stored message new data bytes; a new data 1 moves it to its place
-// in the tick's order. False (nothing changed) when the tick already holds a
-// message equal to the new bytes.
+// Gives a stored message new data bytes; a new data 1 moves its place in
+// the tick's order (the message keeps its address). False (nothing changed)
+// when the tick already holds a message equal to the new bytes.
 bool setMsgBytes(TMidiCounterColl& list, const TMsgFind& f, std::uint8_t data1, std::uint8_t data2)
 {
     TMidiMsg& m = *f.Msg;
@@ -76,10 +76,9 @@ bool setMsgBytes(TMidiCounterColl& list, const TMsgFind& f, std::uint8_t data1, 
     for (const TMidiMsg& o : list[f.Entry]->Messages)
         if (o.Status == m.Status && o.Data1 == data1 && (o.Data2 == data2 || (m.Status & 0xF0) == 176))
             return false;
-    TMidiMsg moved = list[f.Entry]->Messages.Extract(f.Index);
-    moved.Data1 = data1;
-    moved.Data2 = data2;
-    list[f.Entry]->Messages.InsertMsg(std::move(moved));
+    m.Data1 = data1;
+    m.Data2 = data2;
+    (void)list[f.Entry]->Messages.Reposition(f.Index, false);
     return true;
 }
 

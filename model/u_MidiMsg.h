@@ -178,6 +178,11 @@ public:
     // are sorted by data 1 descending, equal data 1 keeping their order (a
     // key's note-off stays before its note-on). No message moves.
     void RestoreOrder();
+    // After data 1 of the message at the index was changed in place: moves
+    // its place to where InsertMsg (afterEqual false) or InsertStoredMsg
+    // (true) would insert it; the message keeps its address. Answers the
+    // new index.
+    int Reposition(int index, bool afterEqual);
 
     // TZorList header, then the records.
     void WriteToWriter(TWriter& w) const;

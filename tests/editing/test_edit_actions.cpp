@@ -15,6 +15,7 @@
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_TextAction.h"
 #include "layout/u_MarkedList.h"
+#include "layout/u_MarkedObj.h"
 #include "model/u_InstrLib.h"
 #include "song_test_support.h"
 
@@ -166,6 +167,28 @@ TEST_F(EditActions, PastedRepeatedQuartersOfOneKeyAllArrive)
     ASSERT_TRUE(paste);
     EXPECT_EQ(countNotes(part(4, 1), 50), 4);
     expectExact(*paste);
+}
+
+// A note marked in the event list whose insertion is then undone: the
+// marked list keeps no address of a message that is gone; a marked note that
+// stays keeps its entry.
+TEST_F(EditActions, UndoingAnInsertDropsTheMarkOfTheInsertedNote)
+{
+    auto notes = std::make_unique<TNoteMsgList>();
+    notes->Add(std::make_unique<TNoteMsg>(40, 90, 0, 200, 50, 0, nullptr));
+    auto record = BuildNoteListUndo(*song, 1, 0, notes, &part(2, 0), 2);
+    ASSERT_TRUE(record);
+    TMsgFind inserted = part(2, 0).NoteList.FindNextMsg(144, 40, -1, 200);
+    TMsgFind staying = part(3, 0).NoteList.FindNextMsg(144, 64, -1, 0);
+    ASSERT_TRUE(inserted);
+    ASSERT_TRUE(staying);
+    song->MarkedList.Add(std::make_unique<TMarkedMidiObj>(inserted.Tick, nullptr, inserted.Msg, inserted.Tick));
+    song->MarkedList.Add(std::make_unique<TMarkedMidiObj>(staying.Tick, nullptr, staying.Msg, staying.Tick));
+    (void)replay(*record, true);
+    ASSERT_EQ(song->MarkedList.Count(), 1);
+    EXPECT_EQ(static_cast<TMarkedMidiObj*>(song->MarkedList[0])->Message, staying.Msg);
+    (void)replay(*record, false);
+    EXPECT_EQ(song->MarkedList.Count(), 1);
 }
 
 TEST_F(EditActions, NoteListsInsertDeleteAndChangeUndoExactly)

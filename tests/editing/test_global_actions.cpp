@@ -10,6 +10,8 @@
 
 #include "Zor_Lib/u_global.h"
 #include "editing/u_do_GlobalAction.h"
+#include "layout/u_MarkedList.h"
+#include "layout/u_MarkedObj.h"
 #include "model/u_ChordSymbol.h"
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
@@ -177,6 +179,34 @@ TEST_P(GlobalActions, KeyEdits)
 }
 
 // ---------------------------------------------------------------- transposition
+
+bool holdsMessage(const TPart& p, const TMidiMsg* m)
+{
+    for (const auto& e : p.NoteList)
+        for (const TMidiMsg& x : e->Messages)
+            if (&x == m)
+                return true;
+    return false;
+}
+
+// A note marked in the event list through a song transposition and its
+// undo: the mark keeps pointing at the note's message in the part.
+TEST_P(GlobalActions, AMarkedNoteSurvivesATranspositionAndItsUndo)
+{
+    TPart* p = song.GetPart(2, 0);
+    TMsgFind on = p->NoteList.FindNextMsg(144, 64, -1, 0);
+    ASSERT_TRUE(on);
+    song.MarkedList.Add(std::make_unique<TMarkedMidiObj>(on.Tick, nullptr, on.Msg, on.Tick));
+    song.Undo->Push(GlobalAction_TransposeSong(song, 2, false));
+    ASSERT_EQ(song.MarkedList.Count(), 1);
+    const auto* mark = static_cast<const TMarkedMidiObj*>(song.MarkedList[0]);
+    EXPECT_TRUE(holdsMessage(*p, mark->Message)) << "after the action";
+    EXPECT_EQ(mark->Message->Data1, 66);
+    undo(song);
+    ASSERT_EQ(song.MarkedList.Count(), 1);
+    EXPECT_TRUE(holdsMessage(*p, mark->Message)) << "after undo";
+    EXPECT_EQ(mark->Message->Data1, 64);
+}
 
 TEST_P(GlobalActions, SongTransposition)
 {
