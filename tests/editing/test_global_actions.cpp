@@ -14,8 +14,10 @@
 #include "layout/u_MarkedObj.h"
 #include "model/u_ChordSymbol.h"
 #include "model/u_Device.h"
+#include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
 #include "part_global_test_util.h"
 #include "song_test_support.h"
 
@@ -33,6 +35,11 @@ public:
     {
         Calls.push_back("122 " + std::to_string(port) + " " + std::to_string(channel) + " " +
                         std::to_string(volume));
+    }
+    void SendController(const TControllerSend& c) override
+    {
+        Calls.push_back("121 " + std::to_string(c.Port) + " " + std::to_string(c.Channel) + " " +
+                        std::to_string(c.CtrlNr) + " " + std::to_string(c.Value));
     }
 };
 
@@ -386,6 +393,31 @@ TEST_P(GlobalActions, MetaTextAppendedUndo)
 }
 
 // ---------------------------------------------------------------- song settings
+
+// A track volume sent after the master volume was set carries the master
+// offset along with the track's own change.
+TEST_P(GlobalActions, ALaterVolumeSendCarriesTheMasterOffset)
+{
+    std::unique_ptr<TInstrLib> lib;
+    CreateDefaultInstrLib("/data", "Test.lbr", lib);
+    ASSERT_NE(lib, nullptr);
+    song.PlayParams.Library = lib.get();
+    TTrackHeader& t = song.Track(2);
+    const TOutDevice* dev = t.FindDevice(*lib);
+    ASSERT_NE(dev, nullptr);
+    auto r = std::make_unique<TUndoBasisObject>(13277, 0, ukind::Compound);
+    GlobalAction_SetMasterVolume(song, *r, 20);
+    EXPECT_EQ(t.VolumeChange2, 20);
+    EXPECT_EQ(t.CurrentVolume, ApplyPercentOffset(t.GetVolumeAt(*lib, 0), 20));
+    t.VolumeChange = 10;
+    link.Calls.clear();
+    (void)t.SetVolume(*lib, 0, false, 60);
+    // 60 raised by 10 % of the track and 20 % of the master: 78
+    const std::string sent = "121 " + std::to_string(dev->DevPort) + " 2 7 78";
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), sent), 1);
+    song.PlayParams.Library = nullptr;
+}
+
 
 TEST_P(GlobalActions, MasterVolumeIsSentAndExchanged)
 {
