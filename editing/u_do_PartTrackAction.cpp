@@ -53,7 +53,7 @@ bool keeps(const std::vector<TStayedNote>& keep, std::int32_t tick, const TMidiM
 
 void moveKey(TMidiMsg& m, int semitones)
 {
-    m.Data1 = static_cast<std::uint8_t>(m.Data1 + semitones);
+    m.Data1 = zor::checkedCast<std::uint8_t>(checkedAdd(static_cast<std::int32_t>(m.Data1), semitones));
     if (m.Attributes)
         TransposeBowKeys(*m.Attributes, semitones, true, true);
 }
@@ -98,7 +98,7 @@ std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const s
                 if (keep) {
                     c = keeps(*keep, e->Tick, m) ? 1 : 0;
                 } else {
-                    const int k = m.Data1 + semitones;
+                    const std::int32_t k = checkedAdd(static_cast<std::int32_t>(m.Data1), semitones);
                     c = (k < 1 || k > 127) ? 1 : 0;
                 }
             }
@@ -149,7 +149,7 @@ std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const s
                 if (plan[static_cast<std::size_t>(i)] != 0)
                     continue;
                 const TMidiMsg& m = *msgs[static_cast<std::size_t>(i)];
-                const int k = m.Data1 + semitones;
+                const std::int32_t k = checkedAdd(static_cast<std::int32_t>(m.Data1), semitones);
                 for (int j = lo; j < hi; ++j) {
                     const TMidiMsg& s = *msgs[static_cast<std::size_t>(j)];
                     if (plan[static_cast<std::size_t>(j)] == 1 && isNote(s) && s.Data1 == k) {
@@ -205,7 +205,8 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
             bool equal = false;
             for (int j = 0; j < n && !equal; ++j) {
                 const TMidiMsg& o = *msgs[j];
-                const int ok = j > i && stay[j] == 0 ? o.Data1 + semitones : o.Data1;
+                const std::int32_t ok =
+                    j > i && stay[j] == 0 ? checkedAdd(static_cast<std::int32_t>(o.Data1), semitones) : o.Data1;
                 equal = j != i && o.Status == m.Status && o.Data2 == m.Data2 && ok == k;
             }
             if (equal) {

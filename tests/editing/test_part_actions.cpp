@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <vector>
 
+#include "Zor_Lib/zor_checked.h"
 #include "part_global_test_util.h"
 
 namespace {
@@ -368,6 +370,18 @@ TEST_P(PartActions, TranspositionKeepsMessageAddresses)
     EXPECT_EQ(addresses(), before);
     TransposeNoteMessages(p->NoteList, -2, &stayed);
     EXPECT_EQ(addresses(), before);
+}
+
+// A transposition by a number of semitones that leaves the integer range
+// raises the project error rather than wrapping round.
+TEST_P(PartActions, ATranspositionBeyondTheIntegerRangeRaises)
+{
+    TPart* a = part(2, 0);
+    EXPECT_THROW((void)TransposeNoteMessages(a->NoteList, std::numeric_limits<int>::max()), zor::ZorError);
+    // Down by the most there is: every key leaves the range, nothing moves.
+    const auto rows = noteRows(*a);
+    EXPECT_EQ(TransposeNoteMessages(a->NoteList, std::numeric_limits<int>::min()).size(), rows.size());
+    EXPECT_EQ(noteRows(*a), rows);
 }
 
 // A note that stays because it would meet one that stays keeps its
