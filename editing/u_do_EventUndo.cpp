@@ -140,6 +140,15 @@ bool ReadStoredNote(const TPart& part, std::int32_t start, int key, TNoteMsg& no
     return true;
 }
 
+std::unique_ptr<TUndoNotenObject> NewEventItem(int action, std::uint8_t code, std::uint8_t kind, int track,
+                                               int partIndex)
+{
+    auto item = std::make_unique<TUndoNotenObject>(action, code, kind);
+    item->TrackNr = track;
+    item->PartIndex = partIndex;
+    return item;
+}
+
 int NotePlace(int onIndex, int offIndex)
 {
     if (onIndex < 0 || offIndex < 0 || onIndex > 0xFFFF || offIndex > 0x7FFF)
