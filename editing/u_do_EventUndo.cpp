@@ -105,6 +105,20 @@ int pick(const L& list, const int* hint, Match&& match)
     return -1;
 }
 
+// Deletes the event pick finds (answering its position through index).
+template <class L, class Match>
+bool deletePicked(TTapeSong& song, L& list, int* index, Match&& match)
+{
+    const int i = pick(list, index, match);
+    if (i < 0)
+        return false;
+    if (index)
+        *index = i;
+    list.DeleteAndFree(i);
+    song.Modified = true;
+    return true;
+}
+
 bool sameTextKey(const TStrCounter& e, const TStrCounter& key)
 {
     return e.Tick == key.Tick && e.Text == key.Text && e.Code == key.Code && e.xDelta == key.xDelta;
@@ -344,14 +358,7 @@ int FindPartText(const TPart& part, const TStrCounter& key, int hint)
 
 bool DoDeleteStrCounter(TTapeSong& song, TPart& part, const TStrCounter& text, int* index)
 {
-    const int i = pick(part.LyricsList, index, [&](const TStrCounter& e) { return sameTextKey(e, text); });
-    if (i < 0)
-        return false;
-    if (index)
-        *index = i;
-    part.LyricsList.DeleteAndFree(i);
-    song.Modified = true;
-    return true;
+    return deletePicked(song, part.LyricsList, index, [&](const TStrCounter& e) { return sameTextKey(e, text); });
 }
 
 bool DoChangeStrCounter(TTapeSong& song, TPart& part, const TStrCounter& key, const TStrCounter& value, int* index)
@@ -498,14 +505,7 @@ bool sameMeta(const TMetaStrCounter& e, const TMetaStrCounter& key)
 
 bool DoDeleteMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& meta, int* index)
 {
-    const int i = pick(part.MetaList, index, [&](const TMetaStrCounter& e) { return sameMeta(e, meta); });
-    if (i < 0)
-        return false;
-    if (index)
-        *index = i;
-    part.MetaList.DeleteAndFree(i);
-    song.Modified = true;
-    return true;
+    return deletePicked(song, part.MetaList, index, [&](const TMetaStrCounter& e) { return sameMeta(e, meta); });
 }
 
 bool DoChangeMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& key, const TMetaStrCounter& value,
@@ -542,16 +542,9 @@ void DoInsertSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int
 bool DoDeleteSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int* index)
 {
     TSysexCounterColl& list = sysexList(song, part);
-    const int i = pick(list, index, [&](const TSysexCounter& e) {
+    return deletePicked(song, list, index, [&](const TSysexCounter& e) {
         return e.Tick == event.Tick && e.Message && event.Message && e.Message->SameMsg(*event.Message);
     });
-    if (i < 0)
-        return false;
-    if (index)
-        *index = i;
-    list.DeleteAndFree(i);
-    song.Modified = true;
-    return true;
 }
 
 bool DoSwapSysex(TTapeSong& song, TPart* part, TUndoSysexMsg& element, int index)
