@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,16 +35,7 @@ struct TSongForms {
 inline TSongForms songForms(TTapeSong& s)
 {
     const bool modified = s.Modified;
-    TSongForms f;
-    TMemoryStream m;
-    {
-        TWriter w(m);
-        w.SetStreamVersion(SongBinaryVersion);
-        s.WriteToWriter(w);
-        w.FlushBuffer();
-    }
-    f.Bytes = m.Bytes();
-    s.WriteToText(f.Text);
+    TSongForms f{edittest::SongBytes(s), edittest::SongLines(s)};
     s.Modified = modified;
     return f;
 }
@@ -51,11 +43,8 @@ inline TSongForms songForms(TTapeSong& s)
 // The first line of the text forms that differs, or where the bytes part.
 inline std::string firstDifference(const TSongForms& a, const TSongForms& b)
 {
-    for (std::size_t i = 0; i < std::min(a.Text.size(), b.Text.size()); ++i)
-        if (a.Text[i] != b.Text[i])
-            return "line " + std::to_string(i) + ": '" + a.Text[i] + "' / '" + b.Text[i] + "'";
-    if (a.Text.size() != b.Text.size())
-        return "text lengths " + std::to_string(a.Text.size()) + " / " + std::to_string(b.Text.size());
+    if (std::string d = edittest::FirstDifference(a.Text, b.Text); !d.empty())
+        return d;
     for (std::size_t i = 0; i < std::min(a.Bytes.size(), b.Bytes.size()); ++i)
         if (a.Bytes[i] != b.Bytes[i])
             return "byte " + std::to_string(i);
