@@ -62,6 +62,11 @@ struct TReplayResult {
     int LayoutIndex = -1;
 };
 
+// Drops the song's marked event entries whose message (or note-off) is no
+// longer in any part of the song; the entries are freed without touching the
+// messages. The replay calls it after every record.
+void DropGoneMarkedEvents(TTapeSong& song);
+
 // Replays a record: when it holds items, asks the bar range (with the
 // window's song), then walks the items from the last to the first and hands
 // each to the applier of its kind (an applier of `local` first, then the

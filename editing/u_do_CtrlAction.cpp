@@ -12,14 +12,6 @@ using zor::checkedSub;
 
 namespace {
 
-std::unique_ptr<TUndoNotenObject> ctrlItem(int action, std::uint8_t code, int track, int partIndex)
-{
-    auto item = std::make_unique<TUndoNotenObject>(action, code, ukind::Ctrls);
-    item->TrackNr = track;
-    item->PartIndex = partIndex;
-    return item;
-}
-
 // A saved element; the place a deleted message held within its tick.
 void saveCtrl(TUndoBasisObject& item, const TCtrlMsg& msg, int index = -1)
 {
@@ -59,7 +51,7 @@ std::unique_ptr<TUndoNotenObject> BuildCtrlDeleteUndo(TTapeSong& song, const TCt
         return nullptr;
     const TCtrlMsg& first = *requests.First();
     const TCtrlMsg& last = *requests.Last();
-    auto item = ctrlItem(ctrlaction::Deleted, uop::Deleted, track, PartIndexInTrack(song, track, &part));
+    auto item = NewEventItem(ctrlaction::Deleted, uop::Deleted, ukind::Ctrls, track, PartIndexInTrack(song, track, &part));
     for (;;) {
         TMsgFind f = part.CtrlList.FindNextMsg(first.Status, byController ? first.Data1 : -1, -1, first.Tick);
         if (!f || f.Tick > last.Tick)
@@ -89,7 +81,7 @@ std::unique_ptr<TUndoBasisObject> BuildCtrlEditUndo(TTapeSong& song, int viewCod
         if (operation == ctrlaction::Delete)
             return record;
     }
-    auto item = ctrlItem(ctrlaction::Edit, uop::Inserted, track, partIndex);
+    auto item = NewEventItem(ctrlaction::Edit, uop::Inserted, ukind::Ctrls, track, partIndex);
     bool deleted = false;
     std::int32_t deletedTick = 0;
     for (int i = 0; i < requests.Count(); ++i) {
@@ -140,7 +132,7 @@ std::unique_ptr<TUndoNotenObject> DeleteRangeCtrls(TTapeSong& song, int track, T
                                                    std::int32_t start)
 {
     const std::int32_t from = checkedSub(start, part.StartTick);
-    auto item = ctrlItem(ctrlaction::RangeDeleted, uop::Deleted, track, PartIndexInTrack(song, track, &part));
+    auto item = NewEventItem(ctrlaction::RangeDeleted, uop::Deleted, ukind::Ctrls, track, PartIndexInTrack(song, track, &part));
     deleteRange(song, part, from, checkedAdd(from, length), *item);
     return item->Saved.Empty() ? nullptr : std::move(item);
 }
@@ -160,14 +152,14 @@ std::unique_ptr<TUndoBasisObject> BuildCtrlFunctionUndo(TTapeSong& song,
             TPart& part = *parts[p];
             if (part.StartTick > last || first >= part.EndTick)
                 continue;
-            auto del = ctrlItem(ctrlaction::RangeDeleted, uop::Deleted, track, p);
+            auto del = NewEventItem(ctrlaction::RangeDeleted, uop::Deleted, ukind::Ctrls, track, p);
             deleteRange(song, part, checkedSub(first, part.StartTick), checkedSub(last, part.StartTick), *del);
             if (!del->Saved.Empty())
                 record->Saved.Add(std::move(del));
         }
         for (int p = 0; p < parts.Count(); ++p) {
             TPart& part = *parts[p];
-            auto ins = ctrlItem(ctrlaction::Edit, uop::Inserted, track, p);
+            auto ins = NewEventItem(ctrlaction::Edit, uop::Inserted, ukind::Ctrls, track, p);
             for (int i = 0; i < list->Requests.Count(); ++i) {
                 TCtrlMsg& r = *list->Requests[i];
                 if (r.Tick < part.StartTick || r.Tick >= part.EndTick)
@@ -189,7 +181,7 @@ void PasteClipCtrls(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, 
                     const TPartClip& clip, TPart& part)
 {
     const std::int32_t offset = checkedSub(target, part.StartTick);
-    auto item = ctrlItem(ctrlaction::Edit, uop::Inserted, track, PartIndexInTrack(song, track, &part));
+    auto item = NewEventItem(ctrlaction::Edit, uop::Inserted, ukind::Ctrls, track, PartIndexInTrack(song, track, &part));
     for (const auto& e : clip.CtrlList)
         for (const TMidiMsg& m : e->Messages) {
             TCtrlMsg c = element(m.Status, m.Data1, m.Data2, checkedAdd(offset, e->Tick), uop::Inserted);
@@ -210,7 +202,7 @@ void DoChangeCtrlValue(TUndoBasisObject& record, TTapeSong& song, int track, int
     if (!f || newValue < 0 || newValue > 127 ||
         (newValue != oldValue && FindMsgAtTick(part.CtrlList, tick, status, controller, newValue)))
         return;
-    auto item = ctrlItem(ctrlaction::Edit, uop::Inserted, track, partIndex);
+    auto item = NewEventItem(ctrlaction::Edit, uop::Inserted, ukind::Ctrls, track, partIndex);
     // The second pair unset: undo finds the message by its controller.
     saveCtrl(*item, element(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(controller),
                             static_cast<std::uint8_t>(oldValue), tick, uop::Changed));

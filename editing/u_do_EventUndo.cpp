@@ -57,9 +57,9 @@ TMidiMsg* placeMsg(TMidiCounterColl& list, std::int32_t tick, TMidiMsg msg, bool
     return afterEqual ? l.InsertStoredMsg(std::move(msg)) : l.InsertMsg(std::move(msg));
 }
 
-// Gives a stored message new data bytes; a new data 1 moves it to its place
-// in the tick's order. False (nothing changed) when the tick already holds a
-// message equal to the new bytes.
+// Gives a stored message new data bytes; a new data 1 moves its place in
+// the tick's order (the message keeps its address). False (nothing changed)
+// when the tick already holds a message equal to the new bytes.
 bool setMsgBytes(TMidiCounterColl& list, const TMsgFind& f, std::uint8_t data1, std::uint8_t data2)
 {
     TMidiMsg& m = *f.Msg;
@@ -76,10 +76,9 @@ bool setMsgBytes(TMidiCounterColl& list, const TMsgFind& f, std::uint8_t data1, 
     for (const TMidiMsg& o : list[f.Entry]->Messages)
         if (o.Status == m.Status && o.Data1 == data1 && (o.Data2 == data2 || (m.Status & 0xF0) == 176))
             return false;
-    TMidiMsg moved = list[f.Entry]->Messages.Extract(f.Index);
-    moved.Data1 = data1;
-    moved.Data2 = data2;
-    list[f.Entry]->Messages.InsertMsg(std::move(moved));
+    m.Data1 = data1;
+    m.Data2 = data2;
+    (void)list[f.Entry]->Messages.Reposition(f.Index, false);
     return true;
 }
 
@@ -104,6 +103,20 @@ int pick(const L& list, const int* hint, Match&& match)
         if (match(*list[i]))
             return i;
     return -1;
+}
+
+// Deletes the event pick finds (answering its position through index).
+template <class L, class Match>
+bool deletePicked(TTapeSong& song, L& list, int* index, Match&& match)
+{
+    const int i = pick(list, index, match);
+    if (i < 0)
+        return false;
+    if (index)
+        *index = i;
+    list.DeleteAndFree(i);
+    song.Modified = true;
+    return true;
 }
 
 bool sameTextKey(const TStrCounter& e, const TStrCounter& key)
@@ -139,6 +152,15 @@ bool ReadStoredNote(const TPart& part, std::int32_t start, int key, TNoteMsg& no
     note = TNoteMsg(f.On.Msg->Data1, f.On.Msg->Data2, f.Off.Msg->Data2, f.On.Tick, checkedSub(f.Off.Tick, f.On.Tick),
                     f.On.Msg->Flags, f.On.Msg->Attributes.get(), -1);
     return true;
+}
+
+std::unique_ptr<TUndoNotenObject> NewEventItem(int action, std::uint8_t code, std::uint8_t kind, int track,
+                                               int partIndex)
+{
+    auto item = std::make_unique<TUndoNotenObject>(action, code, kind);
+    item->TrackNr = track;
+    item->PartIndex = partIndex;
+    return item;
 }
 
 int NotePlace(int onIndex, int offIndex)
@@ -336,14 +358,7 @@ int FindPartText(const TPart& part, const TStrCounter& key, int hint)
 
 bool DoDeleteStrCounter(TTapeSong& song, TPart& part, const TStrCounter& text, int* index)
 {
-    const int i = pick(part.LyricsList, index, [&](const TStrCounter& e) { return sameTextKey(e, text); });
-    if (i < 0)
-        return false;
-    if (index)
-        *index = i;
-    part.LyricsList.DeleteAndFree(i);
-    song.Modified = true;
-    return true;
+    return deletePicked(song, part.LyricsList, index, [&](const TStrCounter& e) { return sameTextKey(e, text); });
 }
 
 bool DoChangeStrCounter(TTapeSong& song, TPart& part, const TStrCounter& key, const TStrCounter& value, int* index)
@@ -490,14 +505,7 @@ bool sameMeta(const TMetaStrCounter& e, const TMetaStrCounter& key)
 
 bool DoDeleteMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& meta, int* index)
 {
-    const int i = pick(part.MetaList, index, [&](const TMetaStrCounter& e) { return sameMeta(e, meta); });
-    if (i < 0)
-        return false;
-    if (index)
-        *index = i;
-    part.MetaList.DeleteAndFree(i);
-    song.Modified = true;
-    return true;
+    return deletePicked(song, part.MetaList, index, [&](const TMetaStrCounter& e) { return sameMeta(e, meta); });
 }
 
 bool DoChangeMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& key, const TMetaStrCounter& value,
@@ -534,16 +542,9 @@ void DoInsertSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int
 bool DoDeleteSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int* index)
 {
     TSysexCounterColl& list = sysexList(song, part);
-    const int i = pick(list, index, [&](const TSysexCounter& e) {
+    return deletePicked(song, list, index, [&](const TSysexCounter& e) {
         return e.Tick == event.Tick && e.Message && event.Message && e.Message->SameMsg(*event.Message);
     });
-    if (i < 0)
-        return false;
-    if (index)
-        *index = i;
-    list.DeleteAndFree(i);
-    song.Modified = true;
-    return true;
 }
 
 bool DoSwapSysex(TTapeSong& song, TPart* part, TUndoSysexMsg& element, int index)

@@ -91,6 +91,11 @@ public:
 // velocities, start, length, flag word and a copy of the attributes; false
 // when there is none.
 bool ReadStoredNote(const TPart& part, std::int32_t start, int key, TNoteMsg& note);
+
+// A new event item of the kind for the part of the track (its index there).
+[[nodiscard]] std::unique_ptr<TUndoNotenObject> NewEventItem(int action, std::uint8_t code, std::uint8_t kind,
+                                                             int track, int partIndex);
+
 // Where a note's messages stand within their ticks: the note-on's index +
 // 65536 x the note-off's index (-1 unknown).
 [[nodiscard]] int NotePlace(int onIndex, int offIndex);

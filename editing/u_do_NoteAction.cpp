@@ -16,14 +16,6 @@ using zor::checkedSub;
 
 namespace {
 
-std::unique_ptr<TUndoNotenObject> noteItem(int action, std::uint8_t code, int track, int partIndex)
-{
-    auto item = std::make_unique<TUndoNotenObject>(action, code, ukind::Notes);
-    item->TrackNr = track;
-    item->PartIndex = partIndex;
-    return item;
-}
-
 // A saved note with the place its messages hold (or held) in their ticks.
 void saveNote(TUndoBasisObject& item, const TNoteMsg& note, int place = -1)
 {
@@ -98,7 +90,7 @@ void insertNotes(TTapeSong& song, TUndoBasisObject& record, TNoteMsgList& notes,
         if (!part.NoteList.NoteFits(note))
             continue;
         if (!item)
-            item = noteItem(noteaction::Inserted, uop::Inserted, track, partIndex);
+            item = NewEventItem(noteaction::Inserted, uop::Inserted, ukind::Notes, track, partIndex);
         insertSaved(song, part, *item, note);
     }
     if (item)
@@ -119,7 +111,7 @@ void deleteNotes(TTapeSong& song, TUndoBasisObject& record, TNoteMsgList& notes,
         if (!ReadStoredNote(part, stored.Start, stored.Key, stored))
             continue;
         if (!item)
-            item = noteItem(noteaction::Deleted, uop::Deleted, track, partIndex);
+            item = NewEventItem(noteaction::Deleted, uop::Deleted, ukind::Notes, track, partIndex);
         deleteSaved(song, part, *item, stored);
     }
     if (item)
@@ -174,7 +166,7 @@ void BuildNoteChangeUndo(TUndoBasisObject& record, const TNoteMsgList& notes, TT
         if (!f)
             continue;
         if (!item)
-            item = noteItem(noteaction::Changed, uop::Changed, track, partIndex);
+            item = NewEventItem(noteaction::Changed, uop::Changed, ukind::Notes, track, partIndex);
         // The stored note as it is, its note-off tick in the length field.
         saveNote(*item, TNoteMsg(f.On.Msg->Data1, f.On.Msg->Data2, f.Off.Msg->Data2, f.On.Tick, f.Off.Tick,
                                  f.On.Msg->Flags, f.On.Msg->Attributes.get(), -1));
@@ -200,7 +192,7 @@ std::unique_ptr<TUndoNotenObject> DoDeleteNoteAt(TTapeSong& song, int track, int
     TNoteMsg stored;
     if (!ReadStoredNote(*part, on.Tick, key, stored))
         return nullptr;
-    auto item = noteItem(noteaction::Deleted, uop::Deleted, track, partIndex);
+    auto item = NewEventItem(noteaction::Deleted, uop::Deleted, ukind::Notes, track, partIndex);
     deleteSaved(song, *part, *item, stored);
     return item;
 }
@@ -257,7 +249,7 @@ std::unique_ptr<TUndoNotenObject> DeleteRangeNotes(TTapeSong& song, int track, T
     std::unique_ptr<TNoteMsgList> found;
     if (part.GetNotesInRange(from, checkedAdd(from, length), found) == 0)
         return nullptr;
-    auto del = noteItem(noteaction::Deleted, uop::Deleted, track, partIndex);
+    auto del = NewEventItem(noteaction::Deleted, uop::Deleted, ukind::Notes, track, partIndex);
     for (int i = 0; i < found->Count(); ++i) {
         TNoteMsg stored;
         if (ReadStoredNote(part, (*found)[i]->Start, (*found)[i]->Key, stored))
@@ -265,7 +257,7 @@ std::unique_ptr<TUndoNotenObject> DeleteRangeNotes(TTapeSong& song, int track, T
     }
     if (del->Saved.Empty())
         return nullptr;
-    auto container = noteItem(noteaction::Deleted, uop::Container, track, partIndex);
+    auto container = NewEventItem(noteaction::Deleted, uop::Container, ukind::Notes, track, partIndex);
     container->Saved.Add(std::move(del));
     return container;
 }
@@ -279,8 +271,8 @@ void BuildPartNotesUndo(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& so
     std::unique_ptr<TNoteMsgList> sounding;
     if (part.GetNotesAt(tick, sounding) == 0)
         return;
-    auto del = noteItem(noteaction::Split, uop::Deleted, track, partIndex);
-    auto ins = noteItem(noteaction::Split, uop::Inserted, track, partIndex);
+    auto del = NewEventItem(noteaction::Split, uop::Deleted, ukind::Notes, track, partIndex);
+    auto ins = NewEventItem(noteaction::Split, uop::Inserted, ukind::Notes, track, partIndex);
     std::vector<TNoteMsg> taken;
     for (int i = 0; i < sounding->Count(); ++i) {
         TNoteMsg stored;
@@ -306,7 +298,7 @@ void BuildPartNotesUndo(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& so
                 insertSaved(song, part, *ins, *piece);
         }
     }
-    auto container = noteItem(noteaction::Split, uop::Container, track, partIndex);
+    auto container = NewEventItem(noteaction::Split, uop::Container, ukind::Notes, track, partIndex);
     container->Saved.Add(std::move(del));
     container->Saved.Add(std::move(ins));
     if (!record)
@@ -320,7 +312,7 @@ void PasteClipNotes(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, 
     const int partIndex = PartIndexInTrack(song, track, &part);
     if (partIndex < 0)
         return;
-    auto ins = noteItem(noteaction::ClipPasted, uop::Inserted, track, partIndex);
+    auto ins = NewEventItem(noteaction::ClipPasted, uop::Inserted, ukind::Notes, track, partIndex);
     const std::int32_t offset = checkedSub(target, part.StartTick);
     const TMidiCounterColl& list = clip.NoteList;
     for (const auto& e : list)
@@ -337,7 +329,7 @@ void PasteClipNotes(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, 
         }
     if (ins->Saved.Empty())
         return;
-    auto container = noteItem(noteaction::ClipPasted, uop::Container, track, partIndex);
+    auto container = NewEventItem(noteaction::ClipPasted, uop::Container, ukind::Notes, track, partIndex);
     container->Saved.Add(std::move(ins));
     if (!record)
         record = std::make_unique<TUndoBasisObject>(noteaction::ClipPasted, 0, ukind::Compound);

@@ -53,7 +53,7 @@ bool keeps(const std::vector<TStayedNote>& keep, std::int32_t tick, const TMidiM
 
 void moveKey(TMidiMsg& m, int semitones)
 {
-    m.Data1 = static_cast<std::uint8_t>(m.Data1 + semitones);
+    m.Data1 = zor::checkedCast<std::uint8_t>(checkedAdd(static_cast<std::int32_t>(m.Data1), semitones));
     if (m.Attributes)
         TransposeBowKeys(*m.Attributes, semitones, true, true);
 }
@@ -82,8 +82,9 @@ namespace {
 
 // Which note messages of the list a transposition leaves, in list order: 1
 // stays, 0 moves, 2 is no note. Without `keep`: a note whose key would
-// leave 1..127 stays, and so does a note that would meet an equal message
-// that stays at its tick; a note stays whole (note-on and its note-off
+// leave 1..127 stays, and so does a note that would meet a message of its
+// new key that stays at its tick (a key's note-off and the note-on striking
+// it again there keep their order); a note stays whole (note-on and its note-off
 // together), so a transposition never tears a note apart.
 std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const std::vector<TStayedNote>* keep)
 {
@@ -97,7 +98,7 @@ std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const s
                 if (keep) {
                     c = keeps(*keep, e->Tick, m) ? 1 : 0;
                 } else {
-                    const int k = m.Data1 + semitones;
+                    const std::int32_t k = checkedAdd(static_cast<std::int32_t>(m.Data1), semitones);
                     c = (k < 1 || k > 127) ? 1 : 0;
                 }
             }
@@ -148,11 +149,10 @@ std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const s
                 if (plan[static_cast<std::size_t>(i)] != 0)
                     continue;
                 const TMidiMsg& m = *msgs[static_cast<std::size_t>(i)];
-                const int k = m.Data1 + semitones;
+                const std::int32_t k = checkedAdd(static_cast<std::int32_t>(m.Data1), semitones);
                 for (int j = lo; j < hi; ++j) {
                     const TMidiMsg& s = *msgs[static_cast<std::size_t>(j)];
-                    if (plan[static_cast<std::size_t>(j)] == 1 && s.Status == m.Status && s.Data2 == m.Data2 &&
-                        s.Data1 == k) {
+                    if (plan[static_cast<std::size_t>(j)] == 1 && isNote(s) && s.Data1 == k) {
                         plan[static_cast<std::size_t>(i)] = 1;
                         again = true;
                         break;
@@ -174,7 +174,6 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
         return stayed;
     const std::vector<char> plan = planStays(list, semitones, keep);
     std::size_t at = 0; // the plan of the entry's first message
-    std::vector<TMidiMsg> moved;
     for (const auto& e : list) {
         TMidiList& msgs = e->Messages;
         const int n = msgs.Count();
@@ -191,29 +190,32 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
         }
         if (!anyMoves)
             continue;
-        if (n == 1) {
-            moveKey(*msgs[0], semitones);
-            continue;
-        }
-        moved.clear();
-        for (int i = n - 1; i >= 0; --i)
-            if (stay[i] == 0)
-                moved.push_back(msgs.Extract(i));
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-            moveKey(*it, semitones);
-            TMidiMsg m = std::move(*it);
-            const TStayedNote back{tick, m.Status, static_cast<std::uint8_t>(m.Data1 - semitones), m.Data2};
+        // The messages change their keys where they are and keep their
+        // addresses; the tick then goes back to the order rule. A moved
+        // message never meets a message of its new key that stays, so each
+        // key's messages keep their order and an undo or redo gives back the
+        // tick exactly.
+        for (int i = 0; i < n; ++i) {
+            if (stay[i] != 0)
+                continue;
+            TMidiMsg& m = *msgs[i];
+            const int k = checkedAdd(static_cast<std::int32_t>(m.Data1), semitones);
             // A replay on a song that was changed meanwhile may meet an
             // equal message: the note keeps its key rather than being lost.
-            int found = 0;
-            if (msgs.FindMsg(m.Status, m.Data1, m.Data2, found) == 1) {
-                moveKey(m, -semitones);
-                if (msgs.InsertStoredMsg(std::move(m)))
-                    stayed.push_back(back);
+            bool equal = false;
+            for (int j = 0; j < n && !equal; ++j) {
+                const TMidiMsg& o = *msgs[j];
+                const std::int32_t ok =
+                    j > i && stay[j] == 0 ? checkedAdd(static_cast<std::int32_t>(o.Data1), semitones) : o.Data1;
+                equal = j != i && o.Status == m.Status && o.Data2 == m.Data2 && ok == k;
+            }
+            if (equal) {
+                stayed.push_back({tick, m.Status, m.Data1, m.Data2});
                 continue;
             }
-            msgs.InsertStoredMsg(std::move(m));
+            moveKey(m, semitones);
         }
+        msgs.RestoreOrder();
     }
     return stayed;
 }
@@ -463,9 +465,66 @@ TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const T
     return item.AddPart(track, 0, following.Name, nullptr, part.StartTick, 0, following.StartTick);
 }
 
+TPartEvents::TPartEvents(std::int32_t track, const TPart& part)
+    : TrackNr(track), PartStart(part.StartTick), State(TPart::CreateCopy(part))
+{
+}
+
+TPartInfos* PartTrackAction_StretchPartWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
+                                                std::int32_t a, std::int32_t b)
+{
+    if (indexInTrack(song, track, part) < 0 || a < 1 || b < 1)
+        return nullptr;
+    auto saved = std::make_unique<TPartEvents>(track, *part);
+    PartTrackAction_StretchPart(song, *part, a, b);
+    TPart* next = nullptr;
+    if (song.Track(track).Parts.FollowingPart(part, next) && next && part->EndTick >= next->StartTick) {
+        // The part would overlap the next one: nothing changes.
+        part->EndTick = saved->State->EndTick;
+        part->TaktNum = saved->State->TaktNum;
+        std::swap(part->NoteList, saved->State->NoteList);
+        return nullptr;
+    }
+    item.Saved.Add(std::move(saved));
+    return item.AddPart(track, b, part->Name, nullptr, part->StartTick, 0, a);
+}
+
+TPartInfos* PartTrackAction_RemoveTimeWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
+                                               std::int32_t ticks, std::int32_t tick)
+{
+    if (indexInTrack(song, track, part) < 0 || ticks < 1)
+        return nullptr;
+    item.Saved.Add(std::make_unique<TPartEvents>(track, *part));
+    PartTrackAction_ShiftEventsBack(song, track, part, ticks, tick);
+    return item.AddPart(track, tick, part->Name, nullptr, part->StartTick, 0, ticks);
+}
+
 // ---------------------------------------------------------------- replay
 
 namespace {
+
+// The saved range and events of the part of the track at the start.
+TPartEvents* savedEventsFor(const TUndoPartObject& item, std::int32_t track, std::int32_t start)
+{
+    for (const auto& s : item.Saved)
+        if (auto* pe = dynamic_cast<TPartEvents*>(s.get()); pe && pe->TrackNr == track && pe->PartStart == start)
+            return pe;
+    return nullptr;
+}
+
+// Exchanges the part's range and event lists with the saved ones.
+void swapPartEvents(TTapeSong& song, TPart& part, TPart& saved)
+{
+    song.Modified = true;
+    std::swap(part.EndTick, saved.EndTick);
+    std::swap(part.TaktNum, saved.TaktNum);
+    std::swap(part.NoteList, saved.NoteList);
+    std::swap(part.CtrlList, saved.CtrlList);
+    std::swap(part.GraficList, saved.GraficList);
+    std::swap(part.SysexList, saved.SysexList);
+    std::swap(part.LyricsList, saved.LyricsList);
+    std::swap(part.MetaList, saved.MetaList);
+}
 
 // The notes that stayed in the part of the track at the start, among the
 // item's saved lists of them.
@@ -586,6 +645,11 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
     case partcode::TimeInserted:
     case partcode::TimeRemoved:
         if (TPart* p = find(e.StartTick)) {
+            if (TPartEvents* saved = savedEventsFor(item, track, e.StartTick);
+                saved && item.Code == partcode::TimeRemoved) {
+                swapPartEvents(song, *p, *saved->State);
+                break;
+            }
             if ((item.Code == partcode::TimeInserted) == undo)
                 PartTrackAction_ShiftEventsBack(song, track, p, e.Third, e.Second);
             else
@@ -618,6 +682,10 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
     }
     case partcode::Stretched:
         if (TPart* p = find(e.StartTick)) {
+            if (TPartEvents* saved = savedEventsFor(item, track, e.StartTick)) {
+                swapPartEvents(song, *p, *saved->State);
+                break;
+            }
             if (undo)
                 PartTrackAction_StretchPart(song, *p, e.Second, e.Third);
             else

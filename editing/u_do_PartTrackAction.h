@@ -59,10 +59,11 @@ public:
 };
 
 // Moves the key of every note message (status 0x80-0x9F) of the list by the
-// semitones. The messages are taken out of their tick and put back by the
-// tick's order rule (data 1 descending, moved ones after equal keys, in
-// their former order), never changed in place, so a tick never holds two
-// equal messages. Without `keep` the call decides which notes stay (see
+// semitones. The messages change their keys in place (they keep their
+// addresses) and each tick is put back in its order rule (data 1
+// descending, equal keys in their former order); a note never lands on a key
+// that keeps a message at its tick, so a key's note-off stays before the
+// note-on striking it again, and a tick never holds two equal messages. Without `keep` the call decides which notes stay (see
 // TStayedNote) and answers them; with `keep` exactly those stay and every
 // other note moves (the replay of a recorded transposition). Bow ends of a
 // moved note move along (TransposeBowKeys).
@@ -160,6 +161,30 @@ public:
 // B = the first tick of the following part, the item's name = its name,
 // and the notes of both parts as they are.
 TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const TPart& part, const TPart& following);
+
+// The range and the events of a part as they were before a stretch or a
+// time removal: neither can be taken back by computing (ticks rounded, events
+// piled up at the cut), so the replay exchanges the part's range and event
+// lists with these, undo and redo alike.
+class TPartEvents : public TUndoItem {
+public:
+    TPartEvents(std::int32_t track, const TPart& part);
+    std::int32_t TrackNr = 0;
+    std::int32_t PartStart = 0;
+    std::unique_ptr<TPart> State;
+};
+
+// Stretches the part by a / b (PartTrackAction_StretchPart) and records it
+// in a code-16 item with the part's range and notes before. nullptr,
+// nothing changed, when the track does not hold the part, a or b is below 1,
+// or the stretched part would reach the next part of its track.
+TPartInfos* PartTrackAction_StretchPartWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
+                                                std::int32_t a, std::int32_t b);
+// Removes the ticks of time at the tick (PartTrackAction_ShiftEventsBack) and
+// records it in a code-14 item with the part's events before. nullptr,
+// nothing changed, when the track does not hold the part or ticks is below 1.
+TPartInfos* PartTrackAction_RemoveTimeWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
+                                               std::int32_t ticks, std::int32_t tick);
 
 // ---------------------------------------------------------------- replay
 

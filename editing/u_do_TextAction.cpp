@@ -12,14 +12,6 @@ using zor::checkedSub;
 
 namespace {
 
-std::unique_ptr<TUndoNotenObject> item(int action, std::uint8_t code, std::uint8_t kind, int track, int partIndex)
-{
-    auto i = std::make_unique<TUndoNotenObject>(action, code, kind);
-    i->TrackNr = track;
-    i->PartIndex = partIndex;
-    return i;
-}
-
 template <class T>
 void savePlaced(TUndoBasisObject& to, const T& event, int index)
 {
@@ -85,12 +77,12 @@ std::unique_ptr<TUndoNotenObject> BuildPartTextUndo(TTapeSong& song, int operati
         return nullptr;
     switch (operation) {
     case textaction::Insert: {
-        auto i = item(textaction::Inserted, uop::Inserted, ukind::Texts, track, partIndex);
+        auto i = NewEventItem(textaction::Inserted, uop::Inserted, ukind::Texts, track, partIndex);
         insertText(song, *part, *i, event);
         return i;
     }
     case textaction::Delete: {
-        auto i = item(textaction::Deleted, uop::Deleted, ukind::Texts, track, partIndex);
+        auto i = NewEventItem(textaction::Deleted, uop::Deleted, ukind::Texts, track, partIndex);
         return deleteText(song, *part, *i, event) ? std::move(i) : nullptr;
     }
     case textaction::Change: {
@@ -98,7 +90,7 @@ std::unique_ptr<TUndoNotenObject> BuildPartTextUndo(TTapeSong& song, int operati
         TStrCounter* stored = nullptr;
         if (!change || part->LyricsList.FindExact(event.Tick, event.Text, event.Code, event.xDelta, at, stored) != 1)
             return nullptr;
-        auto i = item(textaction::Changed, uop::Changed, ukind::Texts, track, partIndex);
+        auto i = NewEventItem(textaction::Changed, uop::Changed, ukind::Texts, track, partIndex);
         i->Saved.Add(std::make_unique<TPlacedStrChange>(*stored, *change, at));
         DoChangeStrCounter(song, *part, *stored, *change, &at);
         return i;
@@ -129,7 +121,7 @@ std::unique_ptr<TUndoNotenObject> DeleteRangeTexts(TTapeSong& song, int track, T
     std::unique_ptr<std::vector<TStrCounter*>> found;
     if (part.GetLyricsInRange(from, checkedAdd(from, length), code < 1 ? 0 : code, found) == 0)
         return nullptr;
-    auto i = item(textaction::Deleted, uop::Deleted, ukind::Texts, track, PartIndexInTrack(song, track, &part));
+    auto i = NewEventItem(textaction::Deleted, uop::Deleted, ukind::Texts, track, PartIndexInTrack(song, track, &part));
     // Copies first: deleting frees the events the list points at.
     std::vector<std::unique_ptr<TStrCounter>> copies;
     for (const TStrCounter* e : *found)
@@ -144,7 +136,7 @@ void PasteClipTexts(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, 
 {
     if (texts.Empty())
         return;
-    auto i = item(textaction::Inserted, uop::Inserted, ukind::Texts, track, PartIndexInTrack(song, track, &part));
+    auto i = NewEventItem(textaction::Inserted, uop::Inserted, ukind::Texts, track, PartIndexInTrack(song, track, &part));
     const std::int32_t offset = checkedSub(target, part.StartTick);
     for (const auto& t : texts) {
         std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*t);
@@ -230,7 +222,7 @@ std::unique_ptr<TUndoBasisObject> BuildMetaTextUndo(TTapeSong& song, int operati
     if (partIndex < 0)
         return nullptr;
     auto metaItem = [&](int action, std::uint8_t code) {
-        return item(action, code, ukind::Metas, track, partIndex);
+        return NewEventItem(action, code, ukind::Metas, track, partIndex);
     };
     auto insertMeta = [&](TUndoBasisObject& to, const TMetaStrCounter& e) {
         int at = -1;
@@ -315,7 +307,7 @@ std::unique_ptr<TUndoBasisObject> BuildSysexUndo(TTapeSong& song, int operation,
         return nullptr;
     const int itemTrack = part ? track : -1;
     auto sysexItem = [&](int action, std::uint8_t code) {
-        return item(action, code, ukind::Sysex, itemTrack, partIndex);
+        return NewEventItem(action, code, ukind::Sysex, itemTrack, partIndex);
     };
     TSysexCounterColl& list = sysexList(song, part);
     std::unique_ptr<TUndoBasisObject> record;
@@ -371,7 +363,7 @@ std::unique_ptr<TUndoNotenObject> DeleteRangeSysex(TTapeSong& song, int track, T
     std::unique_ptr<std::vector<TSysexCounter*>> found;
     if (part.GetSysexInRange(from, checkedAdd(from, length), found) == 0)
         return nullptr;
-    auto i = item(textaction::SysexDeleted, uop::Deleted, ukind::Sysex, track, PartIndexInTrack(song, track, &part));
+    auto i = NewEventItem(textaction::SysexDeleted, uop::Deleted, ukind::Sysex, track, PartIndexInTrack(song, track, &part));
     std::vector<TSysexCounter> copies;
     for (const TSysexCounter* e : *found)
         copies.emplace_back(*e);
@@ -383,7 +375,7 @@ std::unique_ptr<TUndoNotenObject> DeleteRangeSysex(TTapeSong& song, int track, T
 void PasteClipSysex(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, int track, std::int32_t target,
                     const TPartClip& clip, TPart& part)
 {
-    auto i = item(textaction::SysexInserted, uop::Inserted, ukind::Sysex, track, PartIndexInTrack(song, track, &part));
+    auto i = NewEventItem(textaction::SysexInserted, uop::Inserted, ukind::Sysex, track, PartIndexInTrack(song, track, &part));
     const std::int32_t offset = checkedSub(target, part.StartTick);
     for (const auto& e : clip.SysexList) {
         auto copy = std::make_unique<TSysexCounter>(*e);

@@ -628,7 +628,7 @@ void TransposeChordRoot(RChordRec& rec, std::string& rootName, std::int32_t base
     rec.Text = rootName;
     rec.Root = SpelledNotePitch(spelled);
     if (!rec.BassText.empty()) {
-        const std::int32_t bass = ((rec.Root - (oldRoot - rec.Bass)) % 12 + 12) % 12;
+        const std::int32_t bass = (zor::checkedSub(rec.Root, zor::checkedSub(oldRoot, rec.Bass)) % 12 + 12) % 12;
         static constexpr std::array<bool, 12> black = {false, true, false, true, false, false,
                                                        true,  false, true, false, true, false};
         int sign = 0;
@@ -719,7 +719,7 @@ std::string TextAfterAt(std::string_view text, bool& hasAt)
     return hasAt ? std::string(text.substr(p + 1)) : std::string();
 }
 
-std::int32_t IntervalMod12(std::int32_t a, std::int32_t b) { return (((b - a) % 12) + 12) % 12; }
+std::int32_t IntervalMod12(std::int32_t a, std::int32_t b) { return ((zor::checkedSub(b, a) % 12) + 12) % 12; }
 
 std::int32_t WrapPitchClass(std::int32_t v)
 {

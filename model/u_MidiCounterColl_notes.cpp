@@ -157,12 +157,25 @@ bool TMidiCounterColl::NoteOnAt(std::int32_t tick, std::int32_t limit) const
 
 bool TMidiCounterColl::NoteFits(const TNoteMsg& note) const
 {
-    TMsgFind f = FindNextMsg(-1, note.Key, -1, note.Start);
-    if (f && f.Tick <= checkedAdd(note.Start, note.Second))
-        return false;
-    // Nor may the key sound already where the note starts.
+    // A note only touching a note of its key fits: the earlier note's
+    // note-off at the start, or the next note-on at the end.
+    const std::int32_t end = checkedAdd(note.Start, note.Second);
     TMsgFind before = lastKeyMsgUpTo(*this, note.Key, checkedSub(note.Start, 1));
-    return !before || GetMsgKind(*before.Msg) != 144;
+    bool sounding = before && GetMsgKind(*before.Msg) == 144;
+    TMsgFind at = firstKeyMsgFrom(*this, note.Key, note.Start);
+    if (at && at.Tick == note.Start) {
+        if (GetMsgKind(*at.Msg) == 144)
+            return false;
+        sounding = false; // the note-off ends the earlier note where this one starts
+        if (FindNextMsgOfKind(144, note.Key, note.Start).Tick == note.Start)
+            return false;
+    }
+    if (sounding)
+        return false;
+    TMsgFind next = firstKeyMsgFrom(*this, note.Key, checkedAdd(note.Start, 1));
+    if (!next)
+        return true;
+    return next.Tick > end || (next.Tick == end && GetMsgKind(*next.Msg) == 144);
 }
 
 void TMidiCounterColl::GetSoundingNotes(std::int32_t tick, TNoteMsgList& target) const

@@ -1,5 +1,6 @@
 #include "model/u_MidiMsg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -404,6 +405,29 @@ TMidiMsg* TMidiList::InsertStoredMsg(TMidiMsg msg)
 {
     const int at = orderIndex(msg.Status, msg.Data1, msg.Data2, true);
     return at < 0 ? nullptr : Insert(at, std::move(msg));
+}
+
+void TMidiList::RestoreOrder()
+{
+    TMidiMsg** s = slots();
+    std::stable_sort(s, s + m_count, [](const TMidiMsg* a, const TMidiMsg* b) { return a->Data1 > b->Data1; });
+}
+
+int TMidiList::Reposition(int index, bool afterEqual)
+{
+    zor::checkIndex(static_cast<std::int64_t>(index), m_count);
+    TMidiMsg** s = slots();
+    TMidiMsg* m = s[index];
+    for (std::uint32_t i = static_cast<std::uint32_t>(index); i + 1 < m_count; ++i)
+        s[i] = s[i + 1];
+    std::uint32_t at = 0;
+    for (std::uint32_t i = 0; i + 1 < m_count; ++i)
+        if (s[i]->Data1 > m->Data1 || (afterEqual && s[i]->Data1 == m->Data1))
+            ++at;
+    for (std::uint32_t i = m_count - 1; i > at; --i)
+        s[i] = s[i - 1];
+    s[at] = m;
+    return static_cast<int>(at);
 }
 
 int TMidiList::FindMsg(int status, int data1, int data2, int& index) const

@@ -174,6 +174,15 @@ public:
     // not -1, else -1 (index 2147483647).
     int FindMsg(int status, int data1, int data2, int& index) const;
     [[nodiscard]] int IndexOfMsg(const TMidiMsg* msg) const { return IndexOf(msg); }
+    // Back to the order rule after data 1 was changed in place: the places
+    // are sorted by data 1 descending, equal data 1 keeping their order (a
+    // key's note-off stays before its note-on). No message moves.
+    void RestoreOrder();
+    // After data 1 of the message at the index was changed in place: moves
+    // its place to where InsertMsg (afterEqual false) or InsertStoredMsg
+    // (true) would insert it; the message keeps its address. Answers the
+    // new index.
+    int Reposition(int index, bool afterEqual);
 
     // TZorList header, then the records.
     void WriteToWriter(TWriter& w) const;

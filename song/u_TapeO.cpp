@@ -358,14 +358,17 @@ void TTapeSong::SetVolumeOffset(const TInstrLib& lib, int percent)
 
 void TTapeSong::SendVolumesWithOffset(const TInstrLib* lib, int percent)
 {
-    MasterDelta = percent;
-    if (!lib)
+    if (!lib) {
+        MasterDelta = percent;
         return;
+    }
+    // Stored as SetVolumeOffset stores it, so later volume sends carry it.
+    SetVolumeOffset(*lib, percent);
     for (const auto& t : Tracks) {
         if (t->IsUnused())
             continue;
         if (const TOutDevice* dev = t->FindDevice(*lib))
-            dev->SendVolume(t->Channel, ApplyPercentOffset(t->GetVolumeAt(*lib, 0), percent));
+            dev->SendVolume(t->Channel, t->CurrentVolume);
     }
 }
 

@@ -302,9 +302,10 @@ public:
     bool ClearSolo(bool alsoGroupMutes);
     void SendAllInstruments(const TInstrLib& lib) const;
     void SetVolumeOffset(const TInstrLib& lib, int percent);
-    // Stores the master volume offset and sends every used track's volume
-    // (its volume at the song start) with the offset applied. Nothing is
-    // sent without a library or for a track whose device it lacks.
+    // Stores the master volume offset (SetVolumeOffset: every used track's
+    // second volume change and current volume) and sends every used track's
+    // current volume. Without a library only the offset is stored; nothing
+    // is sent for a track whose device the library lacks.
     void SendVolumesWithOffset(const TInstrLib* lib, int percent);
     void UpdateMixerValues(const TInstrLib& lib, std::int32_t tick);
     void CheckTrackInstruments(const TInstrLib& lib);

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "edit_fixture_song.h"
 #include "editing/u_UndoReplay.h"
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
@@ -33,16 +35,7 @@ struct TSongForms {
 inline TSongForms songForms(TTapeSong& s)
 {
     const bool modified = s.Modified;
-    TSongForms f;
-    TMemoryStream m;
-    {
-        TWriter w(m);
-        w.SetStreamVersion(SongBinaryVersion);
-        s.WriteToWriter(w);
-        w.FlushBuffer();
-    }
-    f.Bytes = m.Bytes();
-    s.WriteToText(f.Text);
+    TSongForms f{edittest::SongBytes(s), edittest::SongLines(s)};
     s.Modified = modified;
     return f;
 }
@@ -50,21 +43,19 @@ inline TSongForms songForms(TTapeSong& s)
 // The first line of the text forms that differs, or where the bytes part.
 inline std::string firstDifference(const TSongForms& a, const TSongForms& b)
 {
-    for (std::size_t i = 0; i < std::min(a.Text.size(), b.Text.size()); ++i)
-        if (a.Text[i] != b.Text[i])
-            return "line " + std::to_string(i) + ": '" + a.Text[i] + "' / '" + b.Text[i] + "'";
-    if (a.Text.size() != b.Text.size())
-        return "text lengths " + std::to_string(a.Text.size()) + " / " + std::to_string(b.Text.size());
+    if (std::string d = edittest::FirstDifference(a.Text, b.Text); !d.empty())
+        return d;
     for (std::size_t i = 0; i < std::min(a.Bytes.size(), b.Bytes.size()); ++i)
         if (a.Bytes[i] != b.Bytes[i])
             return "byte " + std::to_string(i);
     return a.Bytes.size() == b.Bytes.size() ? "none" : "byte lengths";
 }
 
+// A note stored as the readers leave it: a key struck again where it ended
+// has its note-off before the new note-on.
 inline void addNote(TPart& p, std::int32_t on, std::int32_t off, int key, int velocity = 100)
 {
-    p.NoteList.AddMsg(on, 144, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity));
-    p.NoteList.AddMsg(off, 128, static_cast<std::uint8_t>(key), 0);
+    edittest::AddFixtureNote(p, on, off, key, velocity);
 }
 
 inline TPart* addPart(TTapeSong& s, int track, std::int32_t firstBar, std::int32_t bars, const std::string& name)
@@ -96,7 +87,10 @@ inline void fillEditSong(TTapeSong& s, int ticksPerQuarter = 96)
         addNote(*p, 2 * q, 4 * q, 67); // a chord
         addNote(*p, 3 * q, 6 * q, 72);  // held over the bar line
         addNote(*p, 4 * q, 5 * q, 127);
+        addNote(*p, 5 * q, 6 * q, 127); // the top key struck again where it ended
         addNote(*p, 5 * q, 6 * q, 1);
+        addNote(*p, 4 * q, 5 * q, 5);
+        addNote(*p, 5 * q, 6 * q, 5); // struck again beside the bottom key
         p->CtrlList.AddMsg(0, 176, 7, 100);
         p->LyricsList.AddText(0, 0, 0, "La-");
         TPart* b = addPart(s, track, 4, 4, "B");

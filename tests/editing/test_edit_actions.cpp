@@ -15,6 +15,7 @@
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_TextAction.h"
 #include "layout/u_MarkedList.h"
+#include "layout/u_MarkedObj.h"
 #include "model/u_InstrLib.h"
 #include "song_test_support.h"
 
@@ -137,6 +138,59 @@ TEST_F(EditActions, InsertingAnOverlappingNoteChangesNothing)
     EXPECT_EQ(record->Song, song.get());
 }
 
+TEST_F(EditActions, AKeyStruckAgainWhereItEndedIsInserted)
+{
+    // Melody: 60 from 4 bars to 4 bars + q, 62 from there to 4 bars + 2q.
+    // The new 62 starts where the old one ends, the new 60 ends where the
+    // old one starts: both touch, neither overlaps.
+    const std::int32_t bar4 = 4 * 384;
+    auto notes = std::make_unique<TNoteMsgList>();
+    notes->Add(std::make_unique<TNoteMsg>(62, 90, 0, bar4 + 2 * 96, 96, 0, nullptr));
+    notes->Add(std::make_unique<TNoteMsg>(60, 90, 0, bar4 - 96, 96, 0, nullptr));
+    auto record = BuildNoteListUndo(*song, 1, 0, notes, &part(3, 0), 3);
+    ASSERT_TRUE(record);
+    ASSERT_FALSE(record->Saved.Empty());
+    EXPECT_EQ(countNotes(part(3, 0), 62), 2);
+    EXPECT_EQ(countNotes(part(3, 0), 60), 2);
+    expectExact(*record);
+}
+
+TEST_F(EditActions, PastedRepeatedQuartersOfOneKeyAllArrive)
+{
+    TPartClip clip;
+    for (int i = 0; i < 4; ++i) {
+        clip.NoteList.AddMsg(i * 96 + 96, 128, 50, 0);
+        clip.NoteList.AddMsg(i * 96, 144, 50, 90);
+    }
+    std::unique_ptr<TUndoBasisObject> paste;
+    PasteClipNotes(paste, *song, 4, 6 * 384, clip, part(4, 1));
+    ASSERT_TRUE(paste);
+    EXPECT_EQ(countNotes(part(4, 1), 50), 4);
+    expectExact(*paste);
+}
+
+// A note marked in the event list whose insertion is then undone: the
+// marked list keeps no address of a message that is gone; a marked note that
+// stays keeps its entry.
+TEST_F(EditActions, UndoingAnInsertDropsTheMarkOfTheInsertedNote)
+{
+    auto notes = std::make_unique<TNoteMsgList>();
+    notes->Add(std::make_unique<TNoteMsg>(40, 90, 0, 200, 50, 0, nullptr));
+    auto record = BuildNoteListUndo(*song, 1, 0, notes, &part(2, 0), 2);
+    ASSERT_TRUE(record);
+    TMsgFind inserted = part(2, 0).NoteList.FindNextMsg(144, 40, -1, 200);
+    TMsgFind staying = part(3, 0).NoteList.FindNextMsg(144, 64, -1, 0);
+    ASSERT_TRUE(inserted);
+    ASSERT_TRUE(staying);
+    song->MarkedList.Add(std::make_unique<TMarkedMidiObj>(inserted.Tick, nullptr, inserted.Msg, inserted.Tick));
+    song->MarkedList.Add(std::make_unique<TMarkedMidiObj>(staying.Tick, nullptr, staying.Msg, staying.Tick));
+    (void)replay(*record, true);
+    ASSERT_EQ(song->MarkedList.Count(), 1);
+    EXPECT_EQ(static_cast<TMarkedMidiObj*>(song->MarkedList[0])->Message, staying.Msg);
+    (void)replay(*record, false);
+    EXPECT_EQ(song->MarkedList.Count(), 1);
+}
+
 TEST_F(EditActions, NoteListsInsertDeleteAndChangeUndoExactly)
 {
     struct Case {
@@ -148,7 +202,7 @@ TEST_F(EditActions, NoteListsInsertDeleteAndChangeUndoExactly)
     accent.SetArtik(0, 3);
     const std::vector<Case> cases = {
         {"insert a chord", 1, {TNoteMsg(40, 90, 0, 200, 50, 0, nullptr), TNoteMsg(44, 90, 0, 200, 50, 0, nullptr)}},
-        {"insert right after a key ends", 1, {TNoteMsg(62, 90, 0, 1153, 40, 0, nullptr)}},
+        {"insert right after a key ends", 1, {TNoteMsg(62, 90, 0, 1152, 40, 0, nullptr)}}, // 62 sounds 1056-1152
         {"delete a chord", 2, {TNoteMsg(48, 0, 0, 0, 191, 0, nullptr), TNoteMsg(52, 0, 0, 0, 191, 0, nullptr)}},
         {"delete both notes of a key struck again", 2,
          {TNoteMsg(61, 0, 0, 576, 96, 0, nullptr), TNoteMsg(61, 0, 0, 672, 96, 0, nullptr)}},

@@ -31,6 +31,7 @@
 #include "layout/u_PrintTrack.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_StrCounter.h"
+#include "model/u_MidiCounterColl.h"
 
 namespace {
 namespace test_edit_actions_property {
@@ -172,6 +173,30 @@ const std::vector<TNamedAction>& actionTable()
                                                        nullptr));
              }
              return BuildNoteListUndo(c.Song, 1, 0, notes, p, t);
+         }},
+        {"strike a key again where it ended",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             const std::vector<TNoteMsg> all = c.Notes(*p);
+             if (all.empty())
+                 return nullptr;
+             const TNoteMsg& old = all[static_cast<std::size_t>(c.Below(static_cast<int>(all.size())))];
+             const std::int32_t at = old.Start + old.Second;
+             const std::int32_t len = c.Between(1, c.Quarter());
+             // Legal unless the key is struck again before the new note ends.
+             const TMsgFind next = p->NoteList.FindNextMsgOfKind(144, old.Key, at);
+             const bool legal = (!next || next.Tick >= at + len) && at + len <= c.PartLength(*p);
+             auto notes = std::make_unique<TNoteMsgList>();
+             notes->Add(std::make_unique<TNoteMsg>(old.Key, static_cast<std::uint8_t>(c.Between(1, 127)), 0, at, len,
+                                                   0, nullptr));
+             TRecord r = BuildNoteListUndo(c.Song, 1, 0, notes, p, t);
+             if (legal && (!r || r->Saved.Empty()))
+                 ADD_FAILURE() << "key " << int(old.Key) << " struck again at " << at << " was refused";
+             return r;
          }},
         {"delete notes",
          [](TActionContext& c) -> TRecord {

@@ -10,10 +10,14 @@
 
 #include "Zor_Lib/u_global.h"
 #include "editing/u_do_GlobalAction.h"
+#include "layout/u_MarkedList.h"
+#include "layout/u_MarkedObj.h"
 #include "model/u_ChordSymbol.h"
 #include "model/u_Device.h"
+#include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
 #include "part_global_test_util.h"
 #include "song_test_support.h"
 
@@ -31,6 +35,11 @@ public:
     {
         Calls.push_back("122 " + std::to_string(port) + " " + std::to_string(channel) + " " +
                         std::to_string(volume));
+    }
+    void SendController(const TControllerSend& c) override
+    {
+        Calls.push_back("121 " + std::to_string(c.Port) + " " + std::to_string(c.Channel) + " " +
+                        std::to_string(c.CtrlNr) + " " + std::to_string(c.Value));
     }
 };
 
@@ -178,6 +187,34 @@ TEST_P(GlobalActions, KeyEdits)
 
 // ---------------------------------------------------------------- transposition
 
+bool holdsMessage(const TPart& p, const TMidiMsg* m)
+{
+    for (const auto& e : p.NoteList)
+        for (const TMidiMsg& x : e->Messages)
+            if (&x == m)
+                return true;
+    return false;
+}
+
+// A note marked in the event list through a song transposition and its
+// undo: the mark keeps pointing at the note's message in the part.
+TEST_P(GlobalActions, AMarkedNoteSurvivesATranspositionAndItsUndo)
+{
+    TPart* p = song.GetPart(2, 0);
+    TMsgFind on = p->NoteList.FindNextMsg(144, 64, -1, 0);
+    ASSERT_TRUE(on);
+    song.MarkedList.Add(std::make_unique<TMarkedMidiObj>(on.Tick, nullptr, on.Msg, on.Tick));
+    song.Undo->Push(GlobalAction_TransposeSong(song, 2, false));
+    ASSERT_EQ(song.MarkedList.Count(), 1);
+    const auto* mark = static_cast<const TMarkedMidiObj*>(song.MarkedList[0]);
+    EXPECT_TRUE(holdsMessage(*p, mark->Message)) << "after the action";
+    EXPECT_EQ(mark->Message->Data1, 66);
+    undo(song);
+    ASSERT_EQ(song.MarkedList.Count(), 1);
+    EXPECT_TRUE(holdsMessage(*p, mark->Message)) << "after undo";
+    EXPECT_EQ(mark->Message->Data1, 64);
+}
+
 TEST_P(GlobalActions, SongTransposition)
 {
     song.Track(5).Condition = ntc::DeleteTrack; // marked 0x10
@@ -194,7 +231,7 @@ TEST_P(GlobalActions, SongTransposition)
     EXPECT_EQ(noteRows(*song.GetPart(3, 0)), drums);
     EXPECT_EQ(noteRows(*song.GetPart(4, 0)), hidden);
     const auto moved = noteRows(*song.GetPart(2, 0));
-    EXPECT_EQ(std::count_if(moved.begin(), moved.end(), [](const auto& row) { return row[2] == 127; }), 2);
+    EXPECT_EQ(std::count_if(moved.begin(), moved.end(), [](const auto& row) { return row[2] == 127; }), 4);
     EXPECT_EQ(moved.front()[2], 62);
     // the key map and the chords (their grips dropped)
     EXPECT_EQ(song.TuneList[0]->Tonart, TransposeKey(9, 2, false));
@@ -356,6 +393,31 @@ TEST_P(GlobalActions, MetaTextAppendedUndo)
 }
 
 // ---------------------------------------------------------------- song settings
+
+// A track volume sent after the master volume was set carries the master
+// offset along with the track's own change.
+TEST_P(GlobalActions, ALaterVolumeSendCarriesTheMasterOffset)
+{
+    std::unique_ptr<TInstrLib> lib;
+    CreateDefaultInstrLib("/data", "Test.lbr", lib);
+    ASSERT_NE(lib, nullptr);
+    song.PlayParams.Library = lib.get();
+    TTrackHeader& t = song.Track(2);
+    const TOutDevice* dev = t.FindDevice(*lib);
+    ASSERT_NE(dev, nullptr);
+    auto r = std::make_unique<TUndoBasisObject>(13277, 0, ukind::Compound);
+    GlobalAction_SetMasterVolume(song, *r, 20);
+    EXPECT_EQ(t.VolumeChange2, 20);
+    EXPECT_EQ(t.CurrentVolume, ApplyPercentOffset(t.GetVolumeAt(*lib, 0), 20));
+    t.VolumeChange = 10;
+    link.Calls.clear();
+    (void)t.SetVolume(*lib, 0, false, 60);
+    // 60 raised by 10 % of the track and 20 % of the master: 78
+    const std::string sent = "121 " + std::to_string(dev->DevPort) + " 2 7 78";
+    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), sent), 1);
+    song.PlayParams.Library = nullptr;
+}
+
 
 TEST_P(GlobalActions, MasterVolumeIsSentAndExchanged)
 {

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <random>
+#include <vector>
 
+#include "Zor_Lib/zor_checked.h"
 #include "part_global_test_util.h"
 
 namespace {
@@ -242,7 +246,7 @@ TEST_P(PartActions, TransposingKeepsTheEndsOfTheKeyRange)
     TPart* a = part(2, 0);
     const auto rows = noteRows(*a);
     std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *a, 2);
-    ASSERT_EQ(stayed.size(), 2u); // note-on and note-off of key 127
+    ASSERT_EQ(stayed.size(), 4u); // note-ons and note-offs of both notes of key 127
     EXPECT_EQ(stayed[0].Data1, 127);
     bool found127 = false;
     for (const auto& r : noteRows(*a))
@@ -252,8 +256,8 @@ TEST_P(PartActions, TransposingKeepsTheEndsOfTheKeyRange)
     EXPECT_EQ(noteRows(*a), rows);
 }
 
-// Re-inserted, never changed in place: a tick keeps its data-1 order, and a
-// note that would meet one that stays stays as well.
+// Changed in place and put back in order: a tick keeps its data-1 order,
+// and a note that would meet one that stays stays as well.
 TEST_P(PartActions, TransposingKeepsEachTickInOrderWithoutEqualMessages)
 {
     TPart* p = addPart(song, 6, 0, 1, "Chord");
@@ -275,6 +279,111 @@ TEST_P(PartActions, TransposingKeepsEachTickInOrderWithoutEqualMessages)
     EXPECT_EQ(noteRows(*p), rows);
 }
 
+// Within each tick no note-on of a key comes before a note-off of it: a key
+// struck again where it ended is not cut off by its old note's end.
+bool offsComeFirst(const TPart& p)
+{
+    for (const auto& e : p.NoteList) {
+        bool struck[128] = {};
+        for (const TMidiMsg& m : e->Messages) {
+            const int key = m.Data1 & 0x7F;
+            if (GetMsgKind(m) == 144)
+                struck[key] = true;
+            else if (struck[key])
+                return false;
+        }
+    }
+    return true;
+}
+
+// Down by four: key 1 stays, and key 5, struck again where it ended, would
+// land on it; both notes of key 5 stay, each tick keeps its order, and the
+// replay with the notes that stayed gives back the list exactly.
+TEST_P(PartActions, AKeyStruckAgainBesideTheBottomKeyKeepsItsOrder)
+{
+    TPart* a = part(2, 0);
+    const auto rows = noteRows(*a);
+    ASSERT_TRUE(offsComeFirst(*a));
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *a, -4);
+    EXPECT_TRUE(offsComeFirst(*a));
+    const auto down = noteRows(*a);
+    EXPECT_EQ(std::count_if(down.begin(), down.end(), [](const auto& r) { return r[2] == 5; }), 4);
+    PartTrackAction_TransposePart(song, *a, 4, &stayed);
+    EXPECT_EQ(noteRows(*a), rows);
+    PartTrackAction_TransposePart(song, *a, -4, &stayed);
+    EXPECT_EQ(noteRows(*a), down);
+}
+
+// Chords at both ends of the key range with keys struck again where they
+// ended, transposed by up to an octave either way: the list comes back
+// exactly on undo and redo, and no re-struck note is cut off.
+TEST_P(PartActions, TranspositionAtTheKeyRangeEndsReplaysExactly)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        TPart p("x", 0, 4 * bar - 1, ptype::Normal, 2, 4, 0);
+        for (int i = 0; i < 12; ++i) {
+            const int key = rng() % 2 ? 115 + static_cast<int>(rng() % 13) : 1 + static_cast<int>(rng() % 12);
+            const std::int32_t on = static_cast<std::int32_t>(rng() % 8) * q / 2;
+            const std::int32_t len = (1 + static_cast<std::int32_t>(rng() % 3)) * q / 2;
+            bool clash = false;
+            for (const auto& r : noteRows(p))
+                if (r[2] == key && r[0] < on + len && r[0] >= on - 2 * q)
+                    clash = true;
+            if (clash)
+                continue;
+            addNote(p, on, on + len, key, 1 + static_cast<int>(rng() % 3));
+        }
+        const auto rows = noteRows(p);
+        ASSERT_TRUE(offsComeFirst(p));
+        const int n = (rng() % 2 ? 1 : -1) * (1 + static_cast<int>(rng() % 12));
+        std::vector<TStayedNote> stayed = TransposeNoteMessages(p.NoteList, n);
+        const auto after = noteRows(p);
+        ASSERT_TRUE(offsComeFirst(p)) << "n=" << n;
+        TransposeNoteMessages(p.NoteList, -n, &stayed);
+        ASSERT_EQ(noteRows(p), rows) << "n=" << n;
+        TransposeNoteMessages(p.NoteList, n, &stayed);
+        ASSERT_EQ(noteRows(p), after) << "n=" << n;
+    }
+}
+
+// Editors and the song's marked list hold message addresses: a transposed
+// chord keeps the addresses of its messages.
+TEST_P(PartActions, TranspositionKeepsMessageAddresses)
+{
+    TPart* p = addPart(song, 6, 0, 1, "Chord");
+    addNote(*p, 0, q, 60);
+    addNote(*p, 0, q, 64);
+    addNote(*p, 0, q, 67);
+    addNote(*p, q, 2 * q, 60); // struck again where it ended
+    auto addresses = [&] {
+        std::vector<const TMidiMsg*> all;
+        for (const auto& e : p->NoteList)
+            for (const TMidiMsg& m : e->Messages)
+                all.push_back(&m);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const auto before = addresses();
+    std::vector<TStayedNote> stayed = TransposeNoteMessages(p->NoteList, 2);
+    EXPECT_EQ(addresses(), before);
+    TransposeNoteMessages(p->NoteList, -2, &stayed);
+    EXPECT_EQ(addresses(), before);
+}
+
+// A transposition by a number of semitones that leaves the integer range
+// raises the project error rather than wrapping round.
+TEST_P(PartActions, ATranspositionBeyondTheIntegerRangeRaises)
+{
+    TPart* a = part(2, 0);
+    EXPECT_THROW((void)TransposeNoteMessages(a->NoteList, std::numeric_limits<int>::max()), zor::ZorError);
+    // Down by the most there is: every key leaves the range, nothing moves.
+    const auto rows = noteRows(*a);
+    EXPECT_EQ(TransposeNoteMessages(a->NoteList, std::numeric_limits<int>::min()).size(), rows.size());
+    EXPECT_EQ(noteRows(*a), rows);
+}
+
 // A note that stays because it would meet one that stays keeps its
 // note-off too, though that one could move: a note is never torn apart.
 TEST_P(PartActions, ANoteStaysWhole)
@@ -291,6 +400,62 @@ TEST_P(PartActions, ANoteStaysWhole)
     EXPECT_NE(std::find(now.begin(), now.end(), std::vector<int>{0, 144, 62, 100}), now.end());
     PartTrackAction_TransposePart(song, *p, -2, &stayed);
     EXPECT_EQ(noteRows(*p), rows);
+}
+
+// Stretches that round ticks or the length: a recorded (humanised) note at
+// an odd tick halved; a sixteenth in a triplet feel, four bars at 2/3 (the
+// length would round into a fifth bar back at 3/2). Undo gives back the
+// part's range and notes exactly, redo the stretched part.
+TEST_P(PartActions, StretchUndoneGivesBackTicksAndRangeExactly)
+{
+    struct Case {
+        const char* Name;
+        int Index;
+        std::int32_t A, B;
+    };
+    const Case cases[] = {{"halved", 0, 1, 2}, {"two thirds", 1, 2, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTapeSong s("stretch");
+        fillEditSong(s, GetParam());
+        TPart* p = s.GetPart(2, c.Index);
+        addNote(*p, 37, 37 + q / 2 + 1, 50);
+        addNote(*p, q / 4, q / 2, 51); // a sixteenth
+        const TSongForms before = songForms(s);
+        auto item = PartTrackAction_NewItem(13213, partcode::Stretched);
+        ASSERT_NE(PartTrackAction_StretchPartWithUndo(s, *item, 2, p, c.A, c.B), nullptr);
+        EXPECT_FALSE(songForms(s) == before);
+        expectExactUndoRedo(s, before, recordOf(std::move(item)));
+    }
+}
+
+// A stretch that would make the part reach the next part of its track is
+// refused and changes nothing.
+TEST_P(PartActions, AStretchReachingTheNextPartIsRefused)
+{
+    TPart* a = part(2, 0); // bars 1-4, part B from bar 5
+    const TSongForms before = songForms(song);
+    auto item = PartTrackAction_NewItem(13213, partcode::Stretched);
+    EXPECT_EQ(PartTrackAction_StretchPartWithUndo(song, *item, 2, a, 5, 4), nullptr);
+    EXPECT_TRUE(songForms(song) == before);
+    EXPECT_TRUE(item->Parts.Empty());
+    EXPECT_TRUE(item->Saved.Empty());
+    // Shorter, it fits.
+    EXPECT_NE(PartTrackAction_StretchPartWithUndo(song, *item, 2, a, 3, 4), nullptr);
+}
+
+// Time removed over a stretch that holds notes (the chord of beat 3 and
+// the notes struck again): undo puts the removed events back where they
+// were, redo removes them again.
+TEST_P(PartActions, TimeRemovedOverNotesUndoneIsExact)
+{
+    TPart* p = part(2, 0);
+    const TSongForms before = songForms(song);
+    auto item = PartTrackAction_NewItem(13213, partcode::TimeRemoved);
+    const std::int32_t at = p->StartTick + q + q / 2;
+    ASSERT_NE(PartTrackAction_RemoveTimeWithUndo(song, *item, 2, p, q, at), nullptr);
+    EXPECT_FALSE(songForms(song) == before);
+    expectExactUndoRedo(song, before, recordOf(std::move(item)));
 }
 
 // A later part stretched takes its end and bar count from its own first bar.

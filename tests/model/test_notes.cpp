@@ -40,7 +40,11 @@ TEST(NoteQueries, FindingNotes)
     EXPECT_EQ(l.CountNoteOns(0, 192, 60), 1); // not the one at from
     EXPECT_EQ(l.CountNoteOns(-1, 192, 60), 2);
     EXPECT_TRUE(l.NoteFits(TNoteMsg(60, 1, 0, 100, 91, 0, nullptr)));
-    EXPECT_FALSE(l.NoteFits(TNoteMsg(60, 1, 0, 100, 92, 0, nullptr))); // touches the next start
+    EXPECT_TRUE(l.NoteFits(TNoteMsg(60, 1, 0, 100, 92, 0, nullptr)));  // touches the next start
+    EXPECT_FALSE(l.NoteFits(TNoteMsg(60, 1, 0, 100, 93, 0, nullptr))); // one tick over it
+    EXPECT_TRUE(l.NoteFits(TNoteMsg(60, 1, 0, 96, 96, 0, nullptr)));   // struck again where 0-96 ended
+    EXPECT_FALSE(l.NoteFits(TNoteMsg(60, 1, 0, 95, 10, 0, nullptr)));  // one tick inside 0-96
+    EXPECT_FALSE(l.NoteFits(TNoteMsg(60, 1, 0, 192, 10, 0, nullptr))); // on the start of 192-288
     EXPECT_FALSE(l.NoteFits(TNoteMsg(60, 1, 0, 40, 10, 0, nullptr)));  // inside the note 0-96
     EXPECT_FALSE(l.NoteFits(TNoteMsg(60, 1, 0, 200, 50, 0, nullptr))); // inside the note 192-288
     std::int32_t t = 0, off = 0;

@@ -6,12 +6,17 @@
 
 #include "tests/editing/part_global_test_util.h"
 
+#include <cstdint>
+#include <vector>
+
 #include <QAction>
 #include <QToolButton>
 
 #include "Zor_Lib/u_global.h"
 #include "editing/F_Song.h"
+#include "editing/u_UndoReplay.h"
 #include "editing/u_do_GlobalAction.h"
+#include "shell/u_StartVar.h"
 
 namespace {
 namespace test_main_window_undo {
@@ -78,6 +83,28 @@ TEST_F(MainWindowUndo, TempoChangeReachesThePlayerOnUndoAndRedo)
     orv->Action("RedoMenu")->trigger();
     EXPECT_EQ(song.GetTempoAt(0), 133);
     EXPECT_EQ(tempoSends(133), 2);
+}
+
+// The program's start-up (the start variables, then the main window's
+// creation) registers the appliers of the song-wide data, the parts and the
+// events, so the replay of a record finds each of them.
+TEST_F(MainWindowUndo, StartUpRegistersTheEditAppliers)
+{
+    orv->FormClose();
+    orv.reset();
+    std::vector<TUndoApplier> saved(LastUndoKind + 1);
+    for (std::uint8_t k = 1; k <= LastUndoKind; ++k) {
+        if (const TUndoApplier* a = FindUndoApplier(k))
+            saved[k] = *a;
+        RegisterUndoApplier(k, {});
+    }
+    InitStartVars();
+    makeWindow();
+    for (std::uint8_t k : {1, 3, 4, 5, 6, 7, 8, 9, 12})
+        EXPECT_NE(FindUndoApplier(k), nullptr) << "kind " << int(k);
+    for (std::uint8_t k = 1; k <= LastUndoKind; ++k)
+        if (!FindUndoApplier(k) && saved[k])
+            RegisterUndoApplier(k, saved[k]);
 }
 
 } // namespace
