@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,29 @@ protected:
         EXPECT_TRUE(DrawLayerBar(view, section, w)) << "the walk did not move on";
     }
     void drawBar(View& v, TScoreBase::TStaffWalk& w) { drawBar(v.view, v.layout.PrintSection.get(), w); }
+
+    // Every bar of every staff and layer of the systems drawn as the page
+    // line draws it: drawing reads the bars as the layout left them and adds
+    // nothing to them.
+    void drawEveryBar(TScoreBase& view, const TPrintSectionData* section,
+                      const std::vector<std::unique_ptr<TPageLineObject>>& systems, const std::string& name)
+    {
+        for (const auto& sys : systems)
+            for (int si = 0; si < sys->StaffCount(); ++si)
+                for (int layer = 1; layer <= VoiceLayerCount; ++layer)
+                    for (int b = 0; b < sys->Staffs[si]->Layer(layer).Notes.Count() && b < sys->BarCount(); ++b) {
+                        const int before = sys->Staffs[si]->Layer(layer).Notes[b]->Count();
+                        rec.Clear();
+                        auto w = walkIn(view, *sys, b, layer, si);
+                        EXPECT_NO_THROW(drawBar(view, section, w)) << name;
+                        EXPECT_EQ(sys->Staffs[si]->Layer(layer).Notes[b]->Count(), before)
+                            << name << ": drawing changed bar " << b << " layer " << layer;
+                    }
+    }
+    void drawEveryBar(View& v, const std::string& name)
+    {
+        drawEveryBar(v.view, v.layout.PrintSection.get(), v.systems, name);
+    }
 
     // The recorded operations whose name is one of the names.
     std::vector<std::string> ops(std::initializer_list<const char*> names) const

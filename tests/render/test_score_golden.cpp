@@ -12,6 +12,7 @@
 #include "model/u_Tonart.h"
 #include "song/u_SMFLoad.h"
 #include "tests/render/notation_invariants.h"
+#include "tests/render/program_drum_maps.h"
 #include "tests/render/score_view_fixture.h"
 
 namespace {
@@ -151,13 +152,18 @@ class ScoreGoldenFiles : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ScoreGoldenFiles, Dump)
 {
+    // Drum staffs show their notes through the maps the program loads.
+    const ProgramDrumMaps maps;
     TTapeSong song("import");
     TSMFLoader loader;
     ASSERT_TRUE(loader.Prepare(std::string(TESSIL_CORPUS_DIR) + "/midi-testfiles/", GetParam(), &song));
     ASSERT_TRUE(loader.ImportFile().Complete());
     InitNoteDurations();
     setSpacingPreset(1);
-    const LaidOutSong laid(song);
+    LaidOutSong laid(song);
+    // A golden file records a state; the state must keep the rules first.
+    for (const std::string& f : invariants::Check(song, laid.view, laid.systems))
+        ADD_FAILURE() << GetParam() << ": " << f;
     std::string dump;
     for (const auto& s : laid.systems)
         dump += dumpSystem(*s);

@@ -76,18 +76,7 @@ protected:
         }
         ++m_files;
 
-        // Drawing reads the bars as the layout left them.
-        for (const auto& sys : laid.systems)
-            for (int si = 0; si < sys->StaffCount(); ++si)
-                for (int layer = 1; layer <= VoiceLayerCount; ++layer)
-                    for (int b = 0; b < sys->Staffs[si]->Layer(layer).Notes.Count() && b < sys->BarCount(); ++b) {
-                        const int before = sys->Staffs[si]->Layer(layer).Notes[b]->Count();
-                        rec.Clear();
-                        auto w = walkIn(laid.view, *sys, b, layer, si);
-                        EXPECT_NO_THROW(drawBar(laid.view, laid.layout->PrintSection.get(), w)) << name;
-                        EXPECT_EQ(sys->Staffs[si]->Layer(layer).Notes[b]->Count(), before)
-                            << name << ": drawing changed bar " << b << " layer " << layer;
-                    }
+        drawEveryBar(laid.view, laid.layout->PrintSection.get(), laid.systems, name);
     }
 
     int m_files = 0;

@@ -14,6 +14,7 @@
 #include "tests/render/program_drum_maps.h"
 #include "tests/support/temp_folder.h"
 #include "tests/render/score_view_fixture.h"
+#include "tests/render/staff_notes_fixture.h"
 
 namespace {
 namespace test_score_rules {
@@ -134,7 +135,7 @@ const RuleCase& ruleCase(const std::string& name)
 
 } // namespace
 
-class ScoreRules : public ::testing::TestWithParam<RuleCase> {
+class ScoreRules : public stafftest::StaffNotes, public ::testing::WithParamInterface<RuleCase> {
 protected:
     ProgramDrumMaps m_maps;
 };
@@ -146,6 +147,7 @@ TEST_P(ScoreRules, EveryBarKeepsTheRules)
     View v(song);
     v.flowAll();
     EXPECT_EQ(faultsOf(v), "") << dumpAll(v);
+    drawEveryBar(v, GetParam().Name);
 }
 
 // The same song written as a Standard MIDI File and read back, as users
@@ -170,6 +172,7 @@ TEST_P(ScoreRules, ReadBackFromAMidiFileItKeepsTheRules)
     for (const std::string& f : invariants::Check(imported, laid.view, laid.systems))
         faults += f + "\n";
     EXPECT_EQ(faults, "");
+    drawEveryBar(laid.view, laid.layout->PrintSection.get(), laid.systems, GetParam().Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScoreRules, ::testing::ValuesIn(RuleCases),
