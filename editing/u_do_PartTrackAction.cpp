@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_UndoReplay.h"
@@ -54,8 +55,24 @@ bool keeps(const std::vector<TStayedNote>& keep, std::int32_t tick, const TMidiM
 void moveKey(TMidiMsg& m, int semitones)
 {
     m.Data1 = zor::checkedCast<std::uint8_t>(checkedAdd(static_cast<std::int32_t>(m.Data1), semitones));
-    if (m.Attributes)
-        TransposeBowKeys(*m.Attributes, semitones, true, true);
+    if (!m.Attributes)
+        return;
+    // A bow's EndRelKey is the key of the note found at its other end, which
+    // need not be EndAbsKey; that note moves with the transposition, so a
+    // moved bow's EndRelKey moves by the same amount (and an undo takes it
+    // back) instead of taking the new EndAbsKey.
+    struct TBowKeys {
+        TBogenAttribut* Bow;
+        std::int32_t Abs, Rel;
+    };
+    std::vector<TBowKeys> bows;
+    for (const auto& a : *m.Attributes)
+        if (auto* b = dynamic_cast<TBogenAttribut*>(a.get()))
+            bows.push_back({b, b->EndAbsKey, b->EndRelKey});
+    TransposeBowKeys(*m.Attributes, semitones, true, true);
+    for (const TBowKeys& k : bows)
+        if (k.Bow->EndAbsKey != k.Abs)
+            k.Bow->EndRelKey = checkedAdd(k.Rel, semitones);
 }
 
 // Shifts the meta texts of a part as the other lists' ShiftTicksFrom and

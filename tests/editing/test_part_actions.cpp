@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "Zor_Lib/zor_checked.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_MidiMsg.h"
+#include "model/u_NotenAttribute.h"
 #include "part_global_test_util.h"
 
 namespace {
@@ -277,6 +280,27 @@ TEST_P(PartActions, TransposingKeepsEachTickInOrderWithoutEqualMessages)
     EXPECT_EQ(p->NoteList.GetTickMsgList(0)->Count(), 3);
     PartTrackAction_TransposePart(song, *p, -1, &stayed);
     EXPECT_EQ(noteRows(*p), rows);
+}
+
+// A slur whose EndRelKey (the key found at its other end at the last bow
+// update) differs from EndAbsKey: the transposition moves both by the
+// amount, and undo gives both back.
+TEST_P(PartActions, TransposingASlurMovesBothEndKeysAndUndoGivesThemBack)
+{
+    TPart* p = addPart(song, 6, 0, 1, "Slur");
+    addNote(*p, 0, q, 60);
+    addNote(*p, q, 2 * q, 64);
+    TMidiMsg* on = p->NoteList.FindNoteAt(0, 60).On.Msg;
+    on->EnsureAttributes().SetBow(0, -1, q, 64, 1, true, 0);
+    auto* bow = dynamic_cast<TBogenAttribut*>(on->Attributes->FindAttribut(0, true, attr::BowStart));
+    ASSERT_TRUE(bow);
+    bow->EndRelKey = 65;
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *p, 3);
+    EXPECT_EQ(bow->EndAbsKey, 67);
+    EXPECT_EQ(bow->EndRelKey, 68);
+    PartTrackAction_TransposePart(song, *p, -3, &stayed);
+    EXPECT_EQ(bow->EndAbsKey, 64);
+    EXPECT_EQ(bow->EndRelKey, 65);
 }
 
 // Within each tick no note-on of a key comes before a note-off of it: a key
