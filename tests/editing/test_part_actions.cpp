@@ -303,6 +303,27 @@ TEST_P(PartActions, TransposingASlurMovesBothEndKeysAndUndoGivesThemBack)
     EXPECT_EQ(bow->EndRelKey, 65);
 }
 
+// A note whose slur would reach beyond key 127 keeps its key with the slur,
+// so undo, which moves back only what moved, gives back both.
+TEST_P(PartActions, ANoteWhoseSlurKeyWouldLeaveTheRangeStays)
+{
+    TPart* p = addPart(song, 6, 0, 1, "Slur");
+    addNote(*p, 0, q, 100);
+    addNote(*p, q, 2 * q, 125);
+    p->NoteList.FindNoteAt(0, 100).On.Msg->EnsureAttributes().SetBow(0, -1, q, 125, 1, true, 0);
+    const auto rows = noteRows(*p);
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *p, 4);
+    EXPECT_EQ(stayed.size(), 4u); // both notes: the key 125 and the slur to it
+    EXPECT_EQ(noteRows(*p), rows);
+    PartTrackAction_TransposePart(song, *p, -4, &stayed);
+    EXPECT_EQ(noteRows(*p), rows);
+    const TMidiMsg* on = p->NoteList.FindNoteAt(0, 100).On.Msg;
+    ASSERT_TRUE(on);
+    const auto* bow = dynamic_cast<const TBogenAttribut*>(on->Attributes->FindAttribut(0, true, attr::BowStart));
+    ASSERT_TRUE(bow);
+    EXPECT_EQ(bow->EndAbsKey, 125);
+}
+
 // Within each tick no note-on of a key comes before a note-off of it: a key
 // struck again where it ended is not cut off by its old note's end.
 bool offsComeFirst(const TPart& p)
