@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_ScoreAction.h"
