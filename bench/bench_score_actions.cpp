@@ -1,9 +1,10 @@
 // Score actions on the main road: the bar range the song window asks of
 // every replayed record (a record of 10,000 note items), and the relinking
-// of 1,000 marked objects that runs after every edit on a layout of 100
-// pages.
+// of 1,000 marked objects (free drawings, part symbols and lyrics) that runs
+// after every edit on a layout of 100 pages.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -18,6 +19,8 @@
 #include "layout/u_MarkedObj.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
+#include "model/u_Part.h"
+#include "model/u_StrCounter.h"
 #include "song_generator.h"
 
 namespace {
@@ -35,8 +38,11 @@ void BM_UndoBarRangeOfTenThousandNoteItems(benchmark::State& state)
             std::make_unique<TNoteMsg>(static_cast<std::uint8_t>(40 + i % 40), 90, 0, i * 48, 40, 0, nullptr)));
         record.Saved.Add(std::move(item));
     }
+    // The road the song window takes: the replay's query, installed with
+    // the score appliers.
+    RegisterScoreUndoAppliers();
     for (auto _ : state) {
-        const TUndoBarRange r = ScoreAction_FindUndoBarRange(*song, record);
+        const TUndoBarRange r = ScoreAction_GetUndoBarRange(*song, record);
         benchmark::DoNotOptimize(r);
     }
 }
@@ -56,15 +62,17 @@ void BM_RelinkThousandMarkedObjects(benchmark::State& state)
                 layout.GetPage(p)->FreeDraws[page->FreeDraws.AddObject(
                     std::make_unique<TFreeDrawLineObject>(100 * k, 200, 300, 0, ""))]);
     }
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 250; ++i) {
         part->GraficList.InsertSymbol(i * 96, 10, 0, 'p', 0, 0, 0, 0, nullptr);
+        part->LyricsList.AddText(i * 96 + 48, 1, 0, "la" + std::to_string(i));
+    }
     TStateCanvas measure(1, 96, nullptr);
     for (auto _ : state) {
         state.PauseTiming();
         TMarkedList marked;
         for (TFreeDrawMainObject* o : objects)
             marked.Add(std::make_unique<TMarkedFreeGlobalObj>(o));
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 250; ++i) {
             TSymbolMsgInfos infos;
             infos.Tick = part->StartTick + i * 96;
             infos.Text = "p";
@@ -73,6 +81,13 @@ void BM_RelinkThousandMarkedObjects(benchmark::State& state)
             e->TrackNo = 2;
             e->PartIndex = 0;
             marked.Add(std::move(e));
+            TSymbolMsgInfos lyric;
+            lyric.Tick = part->StartTick + i * 96 + 48;
+            lyric.Text = "la" + std::to_string(i);
+            auto l = std::make_unique<TMarkedStringObj>(mk::Lyric, lyric);
+            l->TrackNo = 2;
+            l->PartIndex = 0;
+            marked.Add(std::move(l));
         }
         state.ResumeTiming();
         RelinkMarkedObjects(*song, measure, layout, 1.0, nullptr, false, marked);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_UndoReplay.h"
@@ -54,8 +55,24 @@ bool keeps(const std::vector<TStayedNote>& keep, std::int32_t tick, const TMidiM
 void moveKey(TMidiMsg& m, int semitones)
 {
     m.Data1 = zor::checkedCast<std::uint8_t>(checkedAdd(static_cast<std::int32_t>(m.Data1), semitones));
-    if (m.Attributes)
-        TransposeBowKeys(*m.Attributes, semitones, true, true);
+    if (!m.Attributes)
+        return;
+    // A bow's EndRelKey is the key of the note found at its other end, which
+    // need not be EndAbsKey; that note moves with the transposition, so a
+    // moved bow's EndRelKey moves by the same amount (and an undo takes it
+    // back) instead of taking the new EndAbsKey.
+    struct TBowKeys {
+        TBogenAttribut* Bow;
+        std::int32_t Abs, Rel;
+    };
+    std::vector<TBowKeys> bows;
+    for (const auto& a : *m.Attributes)
+        if (auto* b = dynamic_cast<TBogenAttribut*>(a.get()))
+            bows.push_back({b, b->EndAbsKey, b->EndRelKey});
+    TransposeBowKeys(*m.Attributes, semitones, true, true);
+    for (const TBowKeys& k : bows)
+        if (k.Bow->EndAbsKey != k.Abs)
+            k.Bow->EndRelKey = checkedAdd(k.Rel, semitones);
 }
 
 // Shifts the meta texts of a part as the other lists' ShiftTicksFrom and
@@ -80,12 +97,32 @@ void shiftMetaBack(TMetaStrCounterColl& list, std::int32_t tick, std::int32_t de
 
 namespace {
 
+// Whether a bow of the message would leave keys 1..127: the bow keeps its
+// key then, and its note stays with it, so that undo, which moves back
+// only what moved, meets the bow as it was.
+bool bowKeyLeavesRange(const TMidiMsg& m, int semitones)
+{
+    if (!m.Attributes)
+        return false;
+    for (const auto& a : *m.Attributes) {
+        const auto* b = dynamic_cast<const TBogenAttribut*>(a.get());
+        if (!b || dynamic_cast<const TRuntimeBogen*>(b) ||
+            (b->Type != attr::BowStart && b->Type != attr::BowEnd))
+            continue;
+        const std::int32_t k = checkedAdd(b->EndAbsKey, semitones);
+        if (k < 1 || k > 127)
+            return true;
+    }
+    return false;
+}
+
 // Which note messages of the list a transposition leaves, in list order: 1
 // stays, 0 moves, 2 is no note. Without `keep`: a note whose key would
-// leave 1..127 stays, and so does a note that would meet a message of its
-// new key that stays at its tick (a key's note-off and the note-on striking
-// it again there keep their order); a note stays whole (note-on and its note-off
-// together), so a transposition never tears a note apart.
+// leave 1..127 (or whose bow's key would) stays, and so does a note that
+// would meet a message of its new key that stays at its tick (a key's
+// note-off and the note-on striking it again there keep their order); a
+// note stays whole (note-on and its note-off together), so a transposition
+// never tears a note apart.
 std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const std::vector<TStayedNote>* keep)
 {
     std::vector<char> plan;
@@ -99,7 +136,7 @@ std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const s
                     c = keeps(*keep, e->Tick, m) ? 1 : 0;
                 } else {
                     const std::int32_t k = checkedAdd(static_cast<std::int32_t>(m.Data1), semitones);
-                    c = (k < 1 || k > 127) ? 1 : 0;
+                    c = (k < 1 || k > 127 || bowKeyLeavesRange(m, semitones)) ? 1 : 0;
                 }
             }
             anyStays = anyStays || c == 1;

@@ -15,7 +15,9 @@
 #include "model/u_GraficCharCounter.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_StrCounter.h"
+#include "model/u_Part.h"
 #include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
 #include "song/u_TapeO.h"
 
 namespace {
@@ -33,9 +35,9 @@ std::unique_ptr<TUndoBasisObject> newScoreRecord(int textNumber)
 }
 
 std::unique_ptr<TUndoMarginObject> newMarginItem(std::uint8_t subKind, std::uint8_t valueKind,
-                                                 const std::int32_t (&values)[6])
+                                                 const std::int32_t (&values)[6], int textNumber = 13236)
 {
-    return std::make_unique<TUndoMarginObject>(13236, valueKind, values, subKind, ukind::Layout);
+    return std::make_unique<TUndoMarginObject>(textNumber, valueKind, values, subKind, ukind::Layout);
 }
 
 bool isPrintTrackValue(std::uint8_t kind)
@@ -320,6 +322,17 @@ std::unique_ptr<TUndoBasisObject> ScoreAction_SetMarginValue(TTapeSong& song, st
     auto item = newMarginItem(scoresub::Margin, valueKind, values);
     (void)exchangeMargin(song, *item);
     record->Saved.Add(std::move(item));
+    // The text line stays above the next staff: a distance to the next
+    // staff below the text distance takes the text distance along.
+    if (valueKind == scorevalue::yNext) {
+        const TMarginSlot text = marginSlot(*layout, scorevalue::yText, printTrackIndex);
+        if (text.Stored && *text.Stored > value) {
+            const std::int32_t textValues[6] = {layoutIndex, value, -1, printTrackIndex, value, 0};
+            auto second = newMarginItem(scoresub::Margin, scorevalue::yText, textValues, 13237);
+            (void)exchangeMargin(song, *second);
+            record->Saved.Add(std::move(second));
+        }
+    }
     return record;
 }
 
@@ -436,6 +449,15 @@ std::unique_ptr<TUndoPrintSectionObject> ScoreAction_SetPrintTrackSwitches(TTape
     TUndoApplyArgs args{song, *item, false, false, layoutOut};
     (void)ScoreAction_ApplyPrintSectionUndo(args);
     return item;
+}
+
+void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey)
+{
+    for (const auto& part : track.Parts)
+        for (const auto& entry : part->NoteList)
+            for (TMidiMsg& m : entry->Messages)
+                if (GetMsgKind(m) == 144 && m.Data1 < splitKey)
+                    m.SetVoice(0, voice, true);
 }
 
 bool ScoreAction_DeleteScoreLayout(TTapeSong& song, int layoutIndex)

@@ -30,6 +30,8 @@ class TGraficCharCounter;
 class TFieldCollection;
 class TGraficCollection;
 class TStrCounterColl;
+class TTrackHeader;
+class TBarInfoAttribut;
 
 // Sub-kinds of a score item (its Code).
 namespace scoresub {
@@ -78,7 +80,8 @@ public:
 // Sets a margin or distance value (kinds 1 to 13, 21 to 25) and recomputes
 // the page geometry. Nullptr when the layout does not exist; an empty record
 // when the print-track index is outside the print-track list (print-track
-// kinds).
+// kinds). A "yNext" below the print track's "yText" brings "yText" down to
+// it in a second item (text 13237).
 std::unique_ptr<TUndoBasisObject> ScoreAction_SetMarginValue(TTapeSong& song, std::uint8_t valueKind,
                                                              int layoutIndex, std::int32_t value,
                                                              int printTrackIndex);
@@ -107,6 +110,9 @@ std::unique_ptr<TUndoPrintSectionObject> ScoreAction_SetPrintTrackSwitches(TTape
                                                                            int layoutIndex, const std::string& name,
                                                                            int mode, std::uint8_t byte,
                                                                            int printTrackIndex);
+// Gives every note-on of every part of the track whose key lies below the
+// split key the voice (for the main score, score part 0). No undo item.
+void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey);
 // Deletes the layout's register and the score-part attributes of that
 // number, and empties the song's undo and redo lists: older records name
 // layouts by index. False when the index is outside the register list.
@@ -159,10 +165,24 @@ public:
 };
 
 // Score-wide symbols: 6 inserts a copy, 7 deletes the symbol, 8 exchanges
-// LengthT and Val2 (and merges bar info) with the given symbol. The group
-// item, or nullptr when the layout does not exist or nothing was done.
+// LengthT, Val2 and the bar info of the stored symbol at the given one's
+// tick, code and yPos with the given symbol's; with a bar-info attribute
+// and a given symbol that has bar info, the attribute's set values are
+// merged into the given symbol's bar info first, so the stored symbol takes
+// them. The group item, or nullptr when the layout does not exist or
+// nothing was done.
 std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeSymbol(TTapeSong& song, std::uint8_t entryKind,
-                                                           int layoutIndex, TGraficCharCounter& symbol);
+                                                           int layoutIndex, const TBarInfoAttribut* barInfo,
+                                                           TGraficCharCounter& symbol);
+// After a change of the symbol at the index of the layout's score-wide
+// symbols (the record's first item is the group of that change): the
+// multi-bar rest marks (code 111) that follow it one a bar, the first
+// before the start of the second bar after the bar whose start is nearest
+// the symbol's tick, are deleted and recorded in that group. Nothing for an
+// index of -1 or the last one, or a record whose first item is no such
+// group.
+void ScoreAction_SpreadBarSymbols(TTapeSong& song, TUndoBasisObject& record, TGraficCollection& list,
+                                  const TGraficCharCounter& symbol, int index);
 // The same on a print track's symbol list (6 and 7).
 std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeTrackSymbol(TTapeSong& song, std::uint8_t entryKind,
                                                                 int layoutIndex, const TGraficCharCounter& symbol,
@@ -176,7 +196,10 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeLyricEntry(TTapeSong& song, 
                                                                int layoutIndex, std::int32_t delta,
                                                                const TStrCounter& text, int printTrackIndex);
 // Records a copy of a symbol the caller has inserted, deleted or changed
-// already; changes nothing.
+// already; changes nothing. With a print-track index and a voice (neither
+// -1) the symbol is one of a part: the index is the song track and the
+// voice the part index, and the item is replayed by the part-symbol
+// applier.
 std::unique_ptr<TUndoNotenObject> ScoreAction_NewSymbolUndo(std::uint8_t entryKind, int layoutIndex,
                                                             const TGraficCharCounter& symbol, int voice,
                                                             int printTrackIndex);

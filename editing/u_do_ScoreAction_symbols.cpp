@@ -1,6 +1,7 @@
 // Score-wide and print-track symbols and texts of a score layout: the entry
 // items, pasting, range deletion and layout time shifts.
 #include <algorithm>
+#include <vector>
 
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
@@ -10,6 +11,8 @@
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_StrCounter.h"
 #include "model/u_StrCounterColl.h"
 #include "model/u_TaktArt.h"
@@ -264,11 +267,24 @@ void ScoreAction_ApplyTimeItem(TTapeSong& song, TUndoLayoutTimeItem& item)
 // ---------------------------------------------------------------- single objects
 
 std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeSymbol(TTapeSong& song, std::uint8_t entryKind,
-                                                           int layoutIndex, TGraficCharCounter& symbol)
+                                                           int layoutIndex, const TBarInfoAttribut* barInfo,
+                                                           TGraficCharCounter& symbol)
 {
     TGraficCollection* list = entrySymbols(song, layoutIndex, -1);
     if (!list)
         return nullptr;
+    if (entryKind == scoreentry::SymbolChanged) {
+        // The exchange swaps the bar info of the stored symbol with the
+        // copy's only when both have it cached; the dialog's set values go
+        // into the copy first, so the stored symbol takes them and the copy
+        // keeps the values from before.
+        int at = -1;
+        if (list->FindSymbol(symbol.Tick, SymbolCodeText(symbol.Char), symbol.yPos, at) == 1)
+            (*list)[at]->CacheBarInfo();
+        symbol.CacheBarInfo();
+        if (barInfo && symbol.BarInfo)
+            MergeBarInfo(*symbol.BarInfo, *barInfo);
+    }
     auto entry = newEntry(13240, entryKind, layoutIndex, -1, -1);
     int index = -1;
     switch (entryKind) {
@@ -377,8 +393,59 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_NewSymbolUndo(std::uint8_t entryKi
                                                             int printTrackIndex)
 {
     auto entry = newEntry(13240, entryKind, layoutIndex, printTrackIndex, voice);
+    // With both set the symbol is a part symbol: the print-track index names
+    // the song track and the voice the part, where the part-symbol applier
+    // looks for them.
+    if (printTrackIndex != -1 && voice != -1)
+        entry->PartIndex = voice;
     entry->Saved.Add(std::make_unique<TPlacedSymbol>(TGraficCharCounter::CreateCopy(symbol), -1));
     return entry;
+}
+
+// ---------------------------------------------------------------- bar symbols
+
+void ScoreAction_SpreadBarSymbols(TTapeSong& song, TUndoBasisObject& record, TGraficCollection& list,
+                                  const TGraficCharCounter& symbol, int index)
+{
+    if (index < 0 || index >= list.Count() - 1 || !song.TaktArtList || record.Saved.Empty())
+        return;
+    // The copies go into the record's first item, a score group holding
+    // the change of the symbol that asked for the spread, as one deletion
+    // on the layout that change names.
+    auto* group = dynamic_cast<TUndoNotenObject*>(record.Saved[0]);
+    if (!group || group->Kind != ukind::Layout || group->Code != scoresub::Group || group->Saved.Empty())
+        return;
+    const auto* named = dynamic_cast<const TUndoNotenObject*>(group->Saved[0]);
+    if (!named || named->Code != scoresub::Symbols || named->TrackNr != -1 ||
+        entrySymbols(song, named->Value1, -1) != &list)
+        return;
+    const TTaktArtListe& meter = *song.TaktArtList;
+    std::int32_t bar = 1, start = 0;
+    meter.TickToBar(symbol.Tick, bar, start);
+    if (zor::checkedSub(meter.BarToTick(zor::checkedAdd(bar, 1)), symbol.Tick) < zor::checkedSub(symbol.Tick, start))
+        bar = zor::checkedAdd(bar, 1);
+    std::int32_t limitBar = zor::checkedAdd(bar, 2);
+    std::int32_t limit = meter.BarToTick(limitBar);
+    std::vector<int> taken;
+    for (int i = index + 1; i < list.Count(); ++i) {
+        const TGraficCharCounter& s = *list[i];
+        if (s.Tick >= limit)
+            break;
+        if (s.Char != 111)
+            continue;
+        taken.push_back(i);
+        limitBar = zor::checkedAdd(limitBar, 1);
+        limit = meter.BarToTick(limitBar);
+    }
+    if (taken.empty())
+        return;
+    // From the last to the first: each copy keeps the index it held, and
+    // undo, walking the copies backwards, puts them back in order.
+    auto entry = newEntry(13240, scoreentry::SymbolsDeleted, named->Value1, -1, -1);
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+        entry->Saved.Add(std::make_unique<TPlacedSymbol>(list.Extract(*it), *it));
+    group->Saved.Add(std::move(entry));
+    song.Modified = true;
 }
 
 // ---------------------------------------------------------------- paste

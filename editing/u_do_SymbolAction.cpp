@@ -2,11 +2,17 @@
 // and the marked objects found again after a change.
 #include "editing/u_do_SymbolAction.h"
 
+#include <algorithm>
+
+#include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_MarkedList.h"
 #include "layout/u_MarkedObj.h"
+#include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
@@ -276,46 +282,190 @@ TGraficCharCounter* findSymbol(TGraficCollection& list, std::int32_t tick, const
     return list.FindSymbol(tick, entry.Infos.Text, entry.Infos.Info, index) == 1 ? list[index] : nullptr;
 }
 
-// Whether the entry's object is there again (and, when it is, linked).
-bool relinkEntry(TTapeSong& song, TScoreData& layout, TMarkedObjBase& e, double zoom)
+std::int32_t truncZoom(double zoom, std::int32_t value)
 {
+    return zor::checkedCast<std::int32_t>(zor::checkedTrunc(zoom * value));
+}
+
+// What the relinking shares across the entries: the caller's system, or
+// the one found for the first text entry, which the following text
+// entries keep.
+struct TRelink {
+    TTapeSong& Song;
+    TZor_Canvas& Canvas;
+    TScoreData& Layout;
+    double Zoom;
+    TPageLineObject* CurrentSystem; // the caller's, for notes
+    TPageLineObject* TextSystem;
+    bool TextSystemSought;
+    bool TrackSymbolLinked = false;
+};
+
+TPageLineTrackObject* staffOfTrack(const TPageLineObject& system, std::int32_t track)
+{
+    for (int i = 0; i < system.Staffs.Count(); ++i)
+        if (system.Staffs[i]->TrackNumber == track)
+            return system.Staffs[i];
+    return nullptr;
+}
+
+// Sets the canvas font for the text of the entry's kind: chord and karaoke
+// fonts at (height x zoom, cut) x 96 / the font's pixels per inch, lyric and
+// line text fonts at height x zoom; rounded.
+void setTextFont(TRelink& r, const TMarkedStringObj& e, const TStrCounter& text, const TPrintTrackObject* printTrack)
+{
+    const TPrintSectionData* section = r.Layout.PrintSection.get();
+    if (!section)
+        return;
+    const int ppi = std::max(1, r.Canvas.GetFontPixelsPerInch());
+    const auto screenSize = [&](std::int32_t high) {
+        return zor::checkedRoundInt(static_cast<double>(truncZoom(r.Zoom, high)) * 96.0 / ppi);
+    };
+    const auto size = [&](std::int32_t high) { return zor::checkedRoundInt(high * r.Zoom); };
+    switch (e.Kind) {
+    case mk::Chord: {
+        const bool chordFont = MainSettingBool(1726, true);
+        r.Canvas.SetFontName(chordFont ? std::string("Orv5a Chords") : section->MFonts);
+        r.Canvas.SetFontStyle(chordFont ? 0 : section->MFontStyle);
+        r.Canvas.SetFontSize(screenSize(section->C.High));
+        break;
+    }
+    case mk::Karaoke:
+        r.Canvas.SetFontName(printTrack && printTrack->WithHarmFont ? section->Harm.FontName : section->MFonts);
+        r.Canvas.SetFontStyle(section->MFontStyle);
+        r.Canvas.SetFontSize(screenSize(section->L.High));
+        break;
+    case mk::Lyric: {
+        const int verse = std::clamp(text.GetSuffixCode(), 1, LyricLines);
+        r.Canvas.SetFontName(section->GetLyricFontName(verse));
+        r.Canvas.SetFontStyle(section->GetLyricFontStyle(verse));
+        r.Canvas.SetFontSize(size(section->GetLyricFontHeight(verse)));
+        break;
+    }
+    default:
+        r.Canvas.SetFontName(section->FTkT.FontName);
+        r.Canvas.SetFontStyle(section->FTkT.Style);
+        r.Canvas.SetFontSize(size(section->FTkT.High));
+        break;
+    }
+}
+
+// Recomputes where a found text stands in the system: x at the tick's place
+// in its bar, the event's xDelta as the entry's own offset; y at the text's
+// line of the entry's staff (chord line above it; karaoke and lyric lines
+// below it, under the second staff on the two-staff kind, a lyric below the
+// verses above it; line texts from the first staff line with their own
+// yDelta). A tick whose bar or staff the system lacks leaves the frame
+// invalid.
+void placeText(TRelink& r, TMarkedStringObj& e, TStrCounter& text, std::int32_t tick)
+{
+    if (!r.TextSystem && !r.TextSystemSought) {
+        r.TextSystemSought = true;
+        TPageObject* page = nullptr;
+        (void)r.Layout.Pages.FindLineOfTick(tick, page, r.TextSystem);
+    }
+    TPageLineObject* system = r.TextSystem;
+    if (!system)
+        return;
+    TPageLineTrackObject* first = nullptr;
+    TBarInfoObject* bar = system->FindBarOfTick(tick, first);
+    TPageLineTrackObject* staff = staffOfTrack(*system, e.TrackNo);
+    if (!staff && (e.Kind == mk::Chord || e.Kind == mk::Karaoke))
+        staff = first;
+    if (!bar || !staff) {
+        e.FrameValid = false;
+        return;
+    }
+    const std::int32_t tickX = bar->TickToX(tick, system->Bars->Linear);
+    const bool twoStaff = staff->PrintTrack && staff->PrintTrack->KeyType == 1;
+    std::int32_t lineY = staff->FirstDist;
+    std::int32_t ownY = 0, block = 0;
+    switch (e.Kind) {
+    case mk::Chord:
+        lineY = zor::checkedSub(staff->FirstDist, staff->ChordDist);
+        break;
+    case mk::Karaoke:
+    case mk::Lyric:
+        lineY = zor::checkedAdd(staff->FirstDist, staff->TextDist);
+        if (twoStaff)
+            lineY = zor::checkedAdd(lineY, staff->SecondDist);
+        if (e.Kind == mk::Karaoke)
+            lineY = zor::checkedAdd(lineY, text.Pos);
+        else if (const TPrintSectionData* section = r.Layout.PrintSection.get())
+            block = section->LyricBlockHeight(std::clamp(text.GetSuffixCode(), 1, LyricLines) - 1, r.Zoom);
+        break;
+    default:
+        ownY = text.yDelta;
+        break;
+    }
+    e.Infos.Length = tickX;
+    e.Infos.ScreenX = zor::checkedAdd(system->Left, truncZoom(r.Zoom, tickX));
+    e.Infos.ScreenY = zor::checkedAdd(zor::checkedAdd(staff->Top, truncZoom(r.Zoom, lineY)), block);
+    e.Infos.OffsetX = text.xDelta;
+    e.Infos.OffsetY = ownY;
+    setTextFont(r, e, text, staff->PrintTrack);
+    e.DrawMark(r.Canvas, r.Layout.PrintSection ? r.Layout.PrintSection->PartNr : 0, true, r.Zoom);
+}
+
+// The note at its tick and key in its part, and its laid-out note in the
+// caller's system (without one, in the system of its tick).
+bool relinkNote(TRelink& r, TMarkedNotenObj& n)
+{
+    const TPart* part = trackInRange(n.TrackNo) ? r.Song.GetPart(n.TrackNo, n.PartIndex) : nullptr;
+    TNoteMsg note;
+    if (!part || !ReadStoredNote(*part, zor::checkedSub(n.Tick, part->StartTick), n.Key, note))
+        return false;
+    n.Infos.Length = note.Second;
+    const TMidiMsg on(144, static_cast<std::uint8_t>(n.Key), note.Velocity);
+    TNoteItem* item = nullptr;
+    if (r.CurrentSystem) {
+        TPrintTrackObject* printTrack = nullptr;
+        item = r.CurrentSystem->FindNoteOfMessage(n.TrackNo, -1, on, n.Tick, n.Tick, printTrack);
+    } else {
+        item = r.Layout.FindNoteAt(n.TrackNo, -1, on, n.Tick, n.Tick, nullptr);
+    }
+    n.Infos.Note = item;
+    if (item)
+        item->Marked = 1;
+    for (plat::TPoint& p : n.Infos.BowPoints)
+        p = {};
+    for (plat::TPoint& p : n.Infos.Bow2Points)
+        p = {};
+    n.Infos.BowTick = n.Infos.BowValue = n.Infos.BowPitch = n.Infos.BowValue2 = -1;
+    return true;
+}
+
+// Whether the entry's object is there again (and, when it is, linked and
+// placed).
+bool relinkEntry(TRelink& r, TMarkedObjBase& e)
+{
+    TTapeSong& song = r.Song;
+    TScoreData& layout = r.Layout;
     switch (e.Kind) {
     case mk::FreeObject:
         return layout.Pages.HoldsFreeObject(static_cast<TMarkedFreeGlobalObj&>(e).FreeObject);
-    case mk::Note: {
-        auto& n = static_cast<TMarkedNotenObj&>(e);
-        const TPart* part = trackInRange(e.TrackNo) ? song.GetPart(e.TrackNo, e.PartIndex) : nullptr;
-        TNoteMsg note;
-        if (!part || !ReadStoredNote(*part, zor::checkedSub(e.Tick, part->StartTick), n.Key, note))
-            return false;
-        n.Infos.Length = note.Second;
-        n.Infos.Note = nullptr; // the notation view links its laid-out note again
-        return true;
-    }
+    case mk::Note:
+        return relinkNote(r, static_cast<TMarkedNotenObj&>(e));
     case mk::Chord:
-    case mk::Karaoke: {
-        auto& s = static_cast<TMarkedStringObj&>(e);
-        TStrCounter* t = findText(e.Kind == mk::Chord ? song.ChordList : song.KaraokeList, e.Tick, s);
-        if (t)
-            markText(s, t);
-        return t != nullptr;
-    }
-    case mk::Lyric: {
-        auto& s = static_cast<TMarkedStringObj&>(e);
-        TPart* part = trackInRange(e.TrackNo) ? song.GetPart(e.TrackNo, e.PartIndex) : nullptr;
-        TStrCounter* t = part ? findText(part->LyricsList, zor::checkedSub(e.Tick, part->StartTick), s) : nullptr;
-        if (t)
-            markText(s, t);
-        return t != nullptr;
-    }
+    case mk::Karaoke:
+    case mk::Lyric:
     case mk::TrackText:
     case mk::MacroSymbol: {
         auto& s = static_cast<TMarkedStringObj&>(e);
-        TPrintTrackObject* t = layout.PrintTracks().Find(e.TrackNo);
-        TStrCounter* text = t ? findText(t->FreeTrackTextList, e.Tick, s) : nullptr;
-        if (text)
-            markText(s, text);
-        return text != nullptr;
+        TStrCounter* t = nullptr;
+        if (e.Kind == mk::Chord || e.Kind == mk::Karaoke) {
+            t = findText(e.Kind == mk::Chord ? song.ChordList : song.KaraokeList, e.Tick, s);
+        } else if (e.Kind == mk::Lyric) {
+            TPart* part = trackInRange(e.TrackNo) ? song.GetPart(e.TrackNo, e.PartIndex) : nullptr;
+            t = part ? findText(part->LyricsList, zor::checkedSub(e.Tick, part->StartTick), s) : nullptr;
+        } else if (TPrintTrackObject* pt = layout.PrintTracks().Find(e.TrackNo)) {
+            t = findText(pt->FreeTrackTextList, e.Tick, s);
+        }
+        if (!t)
+            return false;
+        markText(s, t);
+        placeText(r, s, *t, e.Tick);
+        return true;
     }
     case mk::PartSymbol:
     case mk::TrackSymbol:
@@ -334,8 +484,10 @@ bool relinkEntry(TTapeSong& song, TScoreData& layout, TMarkedObjBase& e, double 
             return false;
         markSymbol(s, symbol);
         if (e.Kind != mk::GlobalSymbol)
-            if (auto* m = dynamic_cast<TMarkedSymbolObj*>(&e))
-                m->UpdateBounds(zoom);
+            if (auto* m = dynamic_cast<TMarkedSymbolObj*>(&e)) {
+                m->UpdateBounds(r.Zoom);
+                r.TrackSymbolLinked = r.TrackSymbolLinked || e.Kind == mk::TrackSymbol;
+            }
         return true;
     }
     default:
@@ -348,9 +500,8 @@ bool relinkEntry(TTapeSong& song, TScoreData& layout, TMarkedObjBase& e, double 
 void RelinkMarkedObjects(TTapeSong& song, TZor_Canvas& canvas, TScoreData& layout, double zoom,
                          TPageLineObject* system, bool flag, TMarkedList& marked)
 {
-    (void)canvas;
-    (void)system;
     (void)flag;
+    TRelink r{song, canvas, layout, zoom, system, system, system != nullptr};
     for (int i = marked.Count() - 1; i >= 0; --i) {
         TMarkedObjBase* e = marked[i];
         // The old references may point at freed objects: forget them before
@@ -359,7 +510,7 @@ void RelinkMarkedObjects(TTapeSong& song, TZor_Canvas& canvas, TScoreData& layou
             static_cast<TMarkedNotenObj*>(e)->Infos.Note = nullptr;
         else if (auto* s = dynamic_cast<TMarkedStringObj*>(e))
             s->Infos.Target = nullptr;
-        if (relinkEntry(song, layout, *e, zoom))
+        if (relinkEntry(r, *e))
             continue;
         if (e->Kind == mk::Note) {
             auto* n = static_cast<TMarkedNotenObj*>(e);
@@ -368,4 +519,7 @@ void RelinkMarkedObjects(TTapeSong& song, TZor_Canvas& canvas, TScoreData& layou
         }
         marked.UnmarkAt(i);
     }
+    // The selection frame round a single print-track symbol follows it.
+    if (marked.FrameShown && r.TrackSymbolLinked)
+        marked.UpdateSingleSymbolFrame();
 }

@@ -61,5 +61,17 @@ void PasteClipPartSymbols(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& 
 // chord and karaoke texts and print-track texts by tick, text and xDelta,
 // symbols by tick, code and yPos. Found objects are flagged as marked and
 // become the entry's target again.
+//
+// A found note refers to its laid-out note again (in the given system, or
+// without one in the system of its tick), which is flagged as marked; the
+// entry takes the note's length and forgets its slur points. A found text
+// is placed in the given system or, without one, in the system of the
+// first text entry's tick, kept for the texts that follow: ScreenX and
+// ScreenY the screen point of its tick on its line (Length the tick's x in
+// the bar), OffsetX and OffsetY its own offsets; its frame is measured in
+// its font on the canvas (a measuring canvas will do); a tick whose bar or
+// staff that system lacks leaves the frame invalid. Part and print-track
+// symbols recompute their frames, and the selection frame round a single
+// print-track symbol follows it. The flag is not read.
 void RelinkMarkedObjects(TTapeSong& song, TZor_Canvas& canvas, TScoreData& layout, double zoom,
                          TPageLineObject* system, bool flag, TMarkedList& marked);

@@ -4,6 +4,8 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
+#include "editing/u_do_ScoreAction.h"
+#include "editing/u_do_SelectedNotes.h"
 #include "layout/u_HelpLines.h"
 #include "layout/u_MarkedList.h"
 #include "model/u_MacroLibrary.h"
@@ -188,6 +190,10 @@ void InitStartVars()
     GuitarStyles.reset();
     HelpLineLibrary.reset();
     RegisterEventUndoAppliers();
+    // Score items, print-section items and note shifts; also the bar range
+    // the song window asks of each replayed record.
+    RegisterScoreUndoAppliers();
+    RegisterSelectedNoteAppliers();
 }
 
 void LoadTrackDefaults() { LoadTrackDefaults(NewSongPrintInfos); }

@@ -30,6 +30,8 @@
 #include "layout/u_FreeDraw.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_GraficCharCounter.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_StrCounter.h"
 #include "model/u_MidiCounterColl.h"
 
@@ -670,7 +672,7 @@ const std::vector<TNamedAction>& actionTable()
              case 0: {
                  TGraficCharCounter s(tick, c.Between(0, 40), 0, static_cast<std::uint8_t>(c.Between(60, 64)), 0, 0,
                                       0);
-                 return wrap(pt < 0 ? ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolsInserted, l, s)
+                 return wrap(pt < 0 ? ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolsInserted, l, nullptr, s)
                                     : ScoreAction_ChangeTrackSymbol(c.Song, scoreentry::SymbolsInserted, l, s, pt));
              }
              case 1: {
@@ -679,7 +681,7 @@ const std::vector<TNamedAction>& actionTable()
                  if (list.Empty())
                      return nullptr;
                  auto s = TGraficCharCounter::CreateCopy(*list[c.Below(list.Count())]);
-                 return wrap(pt < 0 ? ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolsDeleted, l, *s)
+                 return wrap(pt < 0 ? ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolsDeleted, l, nullptr, *s)
                                     : ScoreAction_ChangeTrackSymbol(c.Song, scoreentry::SymbolsDeleted, l, *s, pt));
              }
              default: {
@@ -698,6 +700,47 @@ const std::vector<TNamedAction>& actionTable()
                  return wrap(ScoreAction_ChangeLyricEntry(c.Song, kind, l, c.Quarter() * c.Between(-4, 4), *t, pt));
              }
              }
+         }},
+        {"change a bar-info symbol, or a multi-bar rest and spread it",
+         [](TActionContext& c) -> TRecord {
+             const int l = c.Below(3);
+             TGraficCollection& list = c.Song.GetScoreData(l)->GlobalGrafics;
+             const std::int32_t bar = 4 * c.Quarter();
+             const std::int32_t tick = bar * c.Below(12);
+             int at = -1;
+             if (c.Coin()) {
+                 // The bar properties of a bar: a bar-info symbol placed
+                 // first, changed when it is there.
+                 if (list.FindSymbol(tick, SymbolCodeText(SymbolBarInfo), 0, at) != 1) {
+                     TGraficCharCounter fresh(tick, 0, 0, SymbolBarInfo, 0, 0, 0);
+                     auto info = std::make_unique<TBarInfoAttribut>();
+                     info->Info.KeyChange = static_cast<std::uint8_t>(c.Between(1, 2));
+                     fresh.Attributes = std::make_unique<TAttributeList>();
+                     fresh.Attributes->Add(std::move(info));
+                     return wrap(ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolsInserted, l, nullptr, fresh));
+                 }
+                 auto edited = TGraficCharCounter::CreateCopy(*list[at]);
+                 TBarInfoAttribut dialog;
+                 dialog.Info.ShowBarNr = static_cast<std::uint8_t>(c.Between(1, 2));
+                 dialog.Info.BarChange = static_cast<std::uint8_t>(c.Below(3));
+                 return wrap(ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolChanged, l, &dialog, *edited));
+             }
+             // A multi-bar rest: its mark and the marks of the bars after
+             // it placed first; changed and spread when it is there.
+             if (list.FindSymbol(tick, SymbolCodeText(110), 0, at) != 1) {
+                 auto r = std::make_unique<TUndoBasisObject>(13240, 0, ukind::Compound);
+                 for (int k = 0, n = c.Between(1, 4); k < n; ++k) {
+                     TGraficCharCounter mark(tick + k * bar + c.Below(3), 0, 0, k == 0 ? 110 : 111, 0, 0, 0);
+                     r->Saved.Add(ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolsInserted, l, nullptr, mark));
+                 }
+                 return r;
+             }
+             auto edited = TGraficCharCounter::CreateCopy(*list[at]);
+             edited->Val2 = c.Between(2, 5);
+             auto r = wrap(ScoreAction_ChangeSymbol(c.Song, scoreentry::SymbolChanged, l, nullptr, *edited));
+             if (r)
+                 ScoreAction_SpreadBarSymbols(c.Song, *r, list, *list[at], at);
+             return r;
          }},
         {"paste score symbols and texts n times",
          [](TActionContext& c) -> TRecord {

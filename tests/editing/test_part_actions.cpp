@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "Zor_Lib/zor_checked.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_MidiMsg.h"
+#include "model/u_NotenAttribute.h"
 #include "part_global_test_util.h"
 
 namespace {
@@ -277,6 +280,48 @@ TEST_P(PartActions, TransposingKeepsEachTickInOrderWithoutEqualMessages)
     EXPECT_EQ(p->NoteList.GetTickMsgList(0)->Count(), 3);
     PartTrackAction_TransposePart(song, *p, -1, &stayed);
     EXPECT_EQ(noteRows(*p), rows);
+}
+
+// A slur whose EndRelKey (the key found at its other end at the last bow
+// update) differs from EndAbsKey: the transposition moves both by the
+// amount, and undo gives both back.
+TEST_P(PartActions, TransposingASlurMovesBothEndKeysAndUndoGivesThemBack)
+{
+    TPart* p = addPart(song, 6, 0, 1, "Slur");
+    addNote(*p, 0, q, 60);
+    addNote(*p, q, 2 * q, 64);
+    TMidiMsg* on = p->NoteList.FindNoteAt(0, 60).On.Msg;
+    on->EnsureAttributes().SetBow(0, -1, q, 64, 1, true, 0);
+    auto* bow = dynamic_cast<TBogenAttribut*>(on->Attributes->FindAttribut(0, true, attr::BowStart));
+    ASSERT_TRUE(bow);
+    bow->EndRelKey = 65;
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *p, 3);
+    EXPECT_EQ(bow->EndAbsKey, 67);
+    EXPECT_EQ(bow->EndRelKey, 68);
+    PartTrackAction_TransposePart(song, *p, -3, &stayed);
+    EXPECT_EQ(bow->EndAbsKey, 64);
+    EXPECT_EQ(bow->EndRelKey, 65);
+}
+
+// A note whose slur would reach beyond key 127 keeps its key with the slur,
+// so undo, which moves back only what moved, gives back both.
+TEST_P(PartActions, ANoteWhoseSlurKeyWouldLeaveTheRangeStays)
+{
+    TPart* p = addPart(song, 6, 0, 1, "Slur");
+    addNote(*p, 0, q, 100);
+    addNote(*p, q, 2 * q, 125);
+    p->NoteList.FindNoteAt(0, 100).On.Msg->EnsureAttributes().SetBow(0, -1, q, 125, 1, true, 0);
+    const auto rows = noteRows(*p);
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, *p, 4);
+    EXPECT_EQ(stayed.size(), 4u); // both notes: the key 125 and the slur to it
+    EXPECT_EQ(noteRows(*p), rows);
+    PartTrackAction_TransposePart(song, *p, -4, &stayed);
+    EXPECT_EQ(noteRows(*p), rows);
+    const TMidiMsg* on = p->NoteList.FindNoteAt(0, 100).On.Msg;
+    ASSERT_TRUE(on);
+    const auto* bow = dynamic_cast<const TBogenAttribut*>(on->Attributes->FindAttribut(0, true, attr::BowStart));
+    ASSERT_TRUE(bow);
+    EXPECT_EQ(bow->EndAbsKey, 125);
 }
 
 // Within each tick no note-on of a key comes before a note-off of it: a key

@@ -16,7 +16,11 @@
 #include "layout/u_FreeDraw.h"
 #include "layout/u_MarkedObj.h"
 #include "model/u_GraficCharCounter.h"
+#include "model/u_MidiMsg.h"
+#include "model/u_NotenAttribute.h"
+#include "model/u_Part.h"
 #include "model/u_StrCounter.h"
+#include "model/u_TrackHeader.h"
 
 namespace {
 namespace test_score_actions {
@@ -116,8 +120,9 @@ TEST_F(ScoreActions, MarginValuesByKindAndMissingTargets)
         ASSERT_EQ(r->Saved.Count(), 1) << int(c.Kind);
         // The line-view distances are derived when a song is read, so
         // they are not in the stored form.
-        if (c.Kind < scorevalue::LEyFirst)
+        if (c.Kind < scorevalue::LEyFirst) {
             EXPECT_NE(SongBytes(*song), before) << int(c.Kind);
+        }
         EXPECT_EQ(replay(*r, true), c.Flags) << int(c.Kind);
         EXPECT_EQ(SongBytes(*song), before) << int(c.Kind);
     }
@@ -141,6 +146,34 @@ TEST_F(ScoreActions, yFirstChangesWorkingAndStoredValueTogether)
     EXPECT_EQ(t->yFirst, stored);
     EXPECT_EQ(t->DistTop, 91);
     EXPECT_EQ(SongBytes(*song), before);
+}
+
+// A distance to the next staff below the text distance brings the text
+// distance down with it in a second item; one above it leaves it.
+TEST_F(ScoreActions, yNextBelowTheTextDistanceTakesItAlong)
+{
+    TPrintTrackObject* t = layout(0).PrintTracks()[1];
+    t->yText = 132;
+    t->DistText = 132;
+    before = SongBytes(*song);
+    auto above = ScoreAction_SetMarginValue(*song, scorevalue::yNext, 0, 150, 1);
+    ASSERT_TRUE(above);
+    EXPECT_EQ(above->Saved.Count(), 1);
+    EXPECT_EQ(t->yText, 132);
+    (void)replay(*above, true);
+    EXPECT_EQ(SongBytes(*song), before);
+
+    auto below = ScoreAction_SetMarginValue(*song, scorevalue::yNext, 0, 100, 1);
+    ASSERT_TRUE(below);
+    ASSERT_EQ(below->Saved.Count(), 2);
+    EXPECT_EQ(static_cast<TUndoBasisObject*>(below->Saved[1])->Caption, UndoActionCaption(13237));
+    EXPECT_EQ(t->yNext, 100);
+    EXPECT_EQ(t->DistBottom, 100);
+    EXPECT_EQ(t->yText, 100);
+    EXPECT_EQ(t->DistText, 100);
+    roundTrip(*below);
+    EXPECT_EQ(t->yText, 132);
+    EXPECT_EQ(t->DistText, 132);
 }
 
 TEST_F(ScoreActions, SystemValuesAreClampedAndUndone)
@@ -431,7 +464,7 @@ TEST_F(ScoreActions, EqualTextsGoBackToTheirPlaces)
 TEST_F(ScoreActions, ScoreWideAndTrackSymbols)
 {
     TGraficCharCounter sym(bar(), 20, 0, 126, 0, 0, 0);
-    auto ins = ScoreAction_ChangeSymbol(*song, scoreentry::SymbolsInserted, 0, sym);
+    auto ins = ScoreAction_ChangeSymbol(*song, scoreentry::SymbolsInserted, 0, nullptr, sym);
     ASSERT_TRUE(ins);
     TUndoBasisObject r(13240, 0, ukind::Compound);
     r.Saved.Add(std::move(ins));
@@ -448,6 +481,117 @@ TEST_F(ScoreActions, ScoreWideAndTrackSymbols)
     EXPECT_EQ(replay(tr, true), redraw::ScoreViews); // code 111 asks for a new layout
     EXPECT_EQ(SongBytes(*song), before);
     EXPECT_FALSE(ScoreAction_ChangeTrackSymbol(*song, scoreentry::SymbolsDeleted, 1, trackSym, 0));
+}
+
+// The bar properties change a bar-info symbol: the dialog's set values are
+// merged into its bar info, the others stay; undo and redo exchange the
+// whole bar info and the packed values.
+TEST_F(ScoreActions, ABarInfoChangeMergesTheSetValuesAndUndoes)
+{
+    TGraficCollection& g = layout(0).GlobalGrafics;
+    TGraficCharCounter* stored = g.InsertSymbol(2 * bar(), 0, 0, SymbolBarInfo, 0, 0, 0, 0, nullptr);
+    auto info = std::make_unique<TBarInfoAttribut>();
+    info->Info.KeyChange = 1;
+    stored->Attributes = std::make_unique<TAttributeList>();
+    stored->Attributes->Add(std::move(info));
+    stored->CacheBarInfo();
+    before = SongBytes(*song);
+
+    auto edited = TGraficCharCounter::CreateCopy(*stored);
+    TBarInfoAttribut dialog;
+    dialog.Info.ShowBarNr = 2;
+    auto group = ScoreAction_ChangeSymbol(*song, scoreentry::SymbolChanged, 0, &dialog, *edited);
+    ASSERT_TRUE(group);
+    stored->CacheBarInfo();
+    ASSERT_TRUE(stored->BarInfo);
+    EXPECT_EQ(stored->BarInfo->Info.KeyChange, 1); // kept
+    EXPECT_EQ(stored->BarInfo->Info.ShowBarNr, 2); // set by the dialog
+    EXPECT_NE(SongBytes(*song), before);
+    TUndoBasisObject r(13240, 0, ukind::Compound);
+    r.Saved.Add(std::move(group));
+    roundTrip(r);
+    stored->CacheBarInfo();
+    EXPECT_EQ(stored->BarInfo->Info.ShowBarNr, 0);
+}
+
+// Spreading a multi-bar rest mark: the marks of code 111 that follow it one
+// a bar (the first before the start of the second bar after the bar whose
+// start is nearest the symbol) are deleted into the record's first group,
+// and undo puts each back at its index.
+TEST_F(ScoreActions, SpreadingBarSymbolsDeletesTheFollowingMarks)
+{
+    TGraficCollection& g = layout(0).GlobalGrafics;
+    const std::int32_t b = bar();
+    g.InsertSymbol(4 * b + 5, 0, 0, 110, 0, 0, 0, 0, nullptr); // nearest bar start: bar 5
+    g.InsertSymbol(5 * b, 0, 0, 111, 0, 0, 0, 0, nullptr);     // before bar 7: taken
+    g.InsertSymbol(5 * b + 20, 0, 0, 60, 0, 0, 0, 0, nullptr); // another code: left
+    g.InsertSymbol(6 * b + 10, 0, 0, 111, 0, 0, 0, 0, nullptr); // before bar 8: taken
+    g.InsertSymbol(8 * b, 0, 0, 111, 0, 0, 0, 0, nullptr);     // at bar 9, past the limit: left
+    before = SongBytes(*song);
+    const int count = g.Count();
+    int index = -1;
+    for (int i = 0; i < g.Count(); ++i)
+        if (g[i]->Char == 110)
+            index = i;
+    ASSERT_GE(index, 0);
+    TGraficCharCounter edited(*g[index]);
+    edited.Val2 = 3;
+    TUndoBasisObject r(13240, 0, ukind::Compound);
+    r.Saved.Add(ScoreAction_ChangeSymbol(*song, scoreentry::SymbolChanged, 0, nullptr, edited));
+    ScoreAction_SpreadBarSymbols(*song, r, g, *g[index], index);
+    EXPECT_EQ(g.Count(), count - 2);
+    int marks = 0;
+    for (const auto& s : g)
+        marks += s->Char == 111 ? 1 : 0;
+    EXPECT_EQ(marks, 1);
+    ASSERT_EQ(r.Saved.Count(), 1);
+    roundTrip(r);
+
+    // The last symbol, an index of -1 and a record without a score group
+    // spread nothing.
+    TUndoBasisObject empty(13240, 0, ukind::Compound);
+    ScoreAction_SpreadBarSymbols(*song, empty, g, *g[index], index);
+    ScoreAction_SpreadBarSymbols(*song, r, g, *g.Last(), g.Count() - 1);
+    ScoreAction_SpreadBarSymbols(*song, r, g, *g[index], -1);
+    EXPECT_EQ(SongBytes(*song), before);
+}
+
+// A part symbol the score editor inserted itself is recorded with its song
+// track as the print-track index and its part as the voice; the part-symbol
+// applier replays it.
+TEST_F(ScoreActions, APartSymbolRecordedWithTrackAndVoiceIsReplayedInItsPart)
+{
+    TPart& part = *song->GetPart(3, 0);
+    const TGraficCharCounter symbol(bar() + 48, 15, 0, 'q', 0, 0, 0);
+    (void)DoInsertGraficChar(*song, part.GraficList, symbol);
+    auto group = std::make_unique<TUndoNotenObject>(13240, scoresub::Group, ukind::Layout);
+    group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolsInserted, 0, symbol, 0, 3));
+    TUndoBasisObject r(13240, 0, ukind::Compound);
+    r.Saved.Add(std::move(group));
+    const auto after = SongBytes(*song);
+    (void)replay(r, true);
+    EXPECT_EQ(SongBytes(*song), before);
+    (void)replay(r, false);
+    EXPECT_EQ(SongBytes(*song), after);
+    int at = -1;
+    EXPECT_EQ(part.GraficList.FindSymbol(bar() + 48, "q", 15, at), 1);
+    (void)replay(r, true);
+    EXPECT_EQ(SongBytes(*song), before);
+}
+
+// The score options' split: note-ons below the split key take the voice,
+// the others keep theirs; nothing is recorded.
+TEST_F(ScoreActions, VoiceBelowTheSplitKey)
+{
+    TTrackHeader& track = song->Track(2);
+    ScoreAction_SetVoiceBelowKey(track, 4, 55);
+    for (const auto& p : track.Parts)
+        for (const auto& e : p->NoteList)
+            for (const TMidiMsg& m : e->Messages)
+                if (GetMsgKind(m) == 144) {
+                    EXPECT_EQ(m.GetVoice(0), m.Data1 < 55 ? 4 : 0) << int(m.Data1);
+                }
+    EXPECT_EQ(song->Track(3).Parts[0]->NoteList.FindNoteAt(4 * bar(), 60).On.Msg->GetVoice(0), 1); // another track
 }
 
 TEST_F(ScoreActions, RemovingTimeAtZeroMovesASymbolAt400To16)
@@ -475,9 +619,11 @@ TEST_F(ScoreActions, RemovedTimeMovesSymbolsOfTheSpanToThePosition)
     before = SongBytes(*song);
     TUndoBasisObject r(13264, 0, ukind::Compound);
     ScoreAction_RemoveTime(r, *song, 384, 0, 1);
-    for (const auto& s : g)
-        if (s->Char == 150 || s->Char == 151)
+    for (const auto& s : g) {
+        if (s->Char == 150 || s->Char == 151) {
             EXPECT_EQ(s->Tick, 0) << int(s->Char);
+        }
+    }
     roundTrip(r);
 
     TUndoBasisObject ins(13263, 0, ukind::Compound);

@@ -13,11 +13,16 @@
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "editing/u_do_SymbolAction.h"
+#include "layout/u_BarInfoColl.h"
 #include "layout/u_MarkedList.h"
 #include "layout/u_MarkedObj.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_StrCounter.h"
+#include "render/u_ScoreBase.h"
 
 namespace {
 namespace test_symbol_actions {
@@ -281,6 +286,87 @@ TEST_F(SymbolActions, RelinkingDropsANoteWhoseInsertWasUndone)
     RelinkMarkedObjects(*song, measure, layout(), 1.0, nullptr, false, marked);
     ASSERT_EQ(marked.Count(), 2);
     EXPECT_EQ(marked[0]->Kind, mk::Lyric);
+}
+
+// Relinking with a laid-out system: a found lyric, karaoke text and line
+// text stand at their tick's place in the bar on their lines with their
+// frames measured; a text whose bar the system lacks keeps an invalid
+// frame; a found note refers to its laid-out note again, which is marked.
+TEST_F(SymbolActions, RelinkingPlacesTheFoundObjectsInTheSystem)
+{
+    TScoreData& l = layout();
+    TScoreBase view;
+    view.BindSong(*song, l, svk::Page, 0);
+    view.PrepareLayout();
+    TStateCanvas measure(1, 96, nullptr);
+    TPageLineObject system(1, 0, std::make_unique<TBarInfoColl>(false), l.PrintTracks(), nullptr, 0, 0, 600, 1.0);
+    {
+        const TScoreBase::TLayoutCall call(view);
+        view.FillPageLine(measure, 1, view.PrintedBarCount, system, nullptr, 0, true, false);
+    }
+    ASSERT_GT(system.BarCount(), 0);
+    // A line text just beyond the system.
+    const std::int32_t beyond = system.EndTick + 1;
+    l.PrintTracks().Find(3)->FreeTrackTextList.AddText(beyond, 0, 0, "fine");
+    const int staffIndex = [&] {
+        for (int i = 0; i < system.Staffs.Count(); ++i)
+            if (system.Staffs[i]->TrackNumber == 3)
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(staffIndex, 0);
+    const TPageLineTrackObject& staff = *system.Staffs[staffIndex];
+
+    TMarkedList marked;
+    auto text = [&](std::uint8_t kind, std::int32_t tick, const std::string& t, int track, int partIndex) {
+        TSymbolMsgInfos infos;
+        infos.Tick = tick;
+        infos.Text = t;
+        auto e = std::make_unique<TMarkedStringObj>(kind, infos);
+        e->TrackNo = track;
+        e->PartIndex = partIndex;
+        TMarkedStringObj* raw = e.get();
+        marked.Add(std::move(e));
+        return raw;
+    };
+    TMarkedStringObj* lyric = text(mk::Lyric, bar, "Ent-", 3, 0);
+    TMarkedStringObj* chord = text(mk::Chord, bar, "G7@320001", 3, -1);
+    TMarkedStringObj* dolce = text(mk::TrackText, bar, "dolce", 3, -1);
+    TMarkedStringObj* fine = text(mk::TrackText, beyond, "fine", 3, -1);
+    TSymbolMsgInfos noteInfos;
+    noteInfos.Tick = bar;
+    auto note = std::make_unique<TMarkedNotenObj>(noteInfos);
+    note->TrackNo = 3;
+    note->PartIndex = 0;
+    note->Key = 69;
+    TMarkedNotenObj* n = note.get();
+    marked.Add(std::move(note));
+
+    RelinkMarkedObjects(*song, measure, l, 1.0, &system, false, marked);
+    ASSERT_EQ(marked.Count(), 5);
+
+    TPageLineTrackObject* first = nullptr;
+    TBarInfoObject* bar2 = system.FindBarOfTick(bar, first);
+    ASSERT_TRUE(bar2);
+    const std::int32_t x = bar2->TickToX(bar, system.Bars->Linear);
+    EXPECT_TRUE(lyric->FrameValid);
+    EXPECT_EQ(lyric->Infos.Length, x);
+    EXPECT_EQ(lyric->Infos.ScreenX, system.Left + x);
+    EXPECT_EQ(lyric->Infos.ScreenY,
+              staff.Top + staff.FirstDist + staff.TextDist + l.PrintSection->LyricBlockHeight(0, 1.0));
+    EXPECT_GT(lyric->MarkRect.Width, 0);
+    EXPECT_TRUE(chord->FrameValid);
+    EXPECT_EQ(chord->Infos.ScreenX, system.Left + x);
+    EXPECT_EQ(chord->Infos.ScreenY, staff.Top + staff.FirstDist - staff.ChordDist);
+    EXPECT_TRUE(dolce->FrameValid);
+    EXPECT_EQ(dolce->Infos.ScreenY, staff.Top + staff.FirstDist);
+    EXPECT_TRUE(fine->Infos.Target);
+    EXPECT_FALSE(fine->FrameValid);
+    ASSERT_TRUE(n->Infos.Note);
+    EXPECT_EQ(n->Infos.Note->Marked, 1);
+    EXPECT_EQ(n->Infos.Note->Msg->Data1, 69);
+    EXPECT_EQ(n->Infos.Length, 96);
+    EXPECT_EQ(n->Infos.BowTick, -1);
 }
 
 } // namespace test_symbol_actions

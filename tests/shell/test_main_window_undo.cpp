@@ -17,6 +17,8 @@
 #include "editing/u_UndoReplay.h"
 #include "editing/u_do_GlobalAction.h"
 #include "shell/u_StartVar.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
 
 namespace {
 namespace test_main_window_undo {
@@ -86,8 +88,10 @@ TEST_F(MainWindowUndo, TempoChangeReachesThePlayerOnUndoAndRedo)
 }
 
 // The program's start-up (the start variables, then the main window's
-// creation) registers the appliers of the song-wide data, the parts and the
-// events, so the replay of a record finds each of them.
+// creation) registers the appliers of the song-wide data, the parts, the
+// events, the score layouts and the note shifts, so the replay of a record
+// finds each of them; and it installs the bar range of a record, which
+// answers 0 (no bar) for an empty record where the bare replay answers 1.
 TEST_F(MainWindowUndo, StartUpRegistersTheEditAppliers)
 {
     orv->FormClose();
@@ -98,10 +102,15 @@ TEST_F(MainWindowUndo, StartUpRegistersTheEditAppliers)
             saved[k] = *a;
         RegisterUndoApplier(k, {});
     }
+    SetUndoBarRangeQuery({});
+    const TTapeSong song("range.tsn");
+    const TUndoBasisObject empty(13234, 0, ukind::Compound);
+    EXPECT_EQ(ScoreAction_GetUndoBarRange(song, empty).Result, 1);
     InitStartVars();
     makeWindow();
-    for (std::uint8_t k : {1, 3, 4, 5, 6, 7, 8, 9, 12})
+    for (std::uint8_t k : {1, 3, 4, 5, 6, 7, 8, 9, 11, 12, 14, 15})
         EXPECT_NE(FindUndoApplier(k), nullptr) << "kind " << int(k);
+    EXPECT_EQ(ScoreAction_GetUndoBarRange(song, empty).Result, 0);
     for (std::uint8_t k = 1; k <= LastUndoKind; ++k)
         if (!FindUndoApplier(k) && saved[k])
             RegisterUndoApplier(k, saved[k]);
