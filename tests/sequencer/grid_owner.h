@@ -70,7 +70,9 @@ public:
     {
         Log += "range " + std::to_string(from) + " " + std::to_string(to) + " ";
     }
-    void RulerDoubleClick(std::int32_t tick) override { Log += "double " + std::to_string(tick) + " "; }
+    void RulerDoubleClick(std::int32_t tick, int, int) override { Log += "double " + std::to_string(tick) + " "; }
+    void ZorFarbverlaufClick() override { ++Activated; }
+    int Activated = 0;
 };
 
 // The song's text form, which no gesture of a grid may change.
