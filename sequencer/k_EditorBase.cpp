@@ -51,6 +51,18 @@ void TFirstWindow::SetTopRow(std::int32_t row)
     Invalidate();
 }
 
+void TFirstWindow::SetRowHeight(int height, int step)
+{
+    if (height == -1) {
+        const int h = m_rowHeight + step;
+        if (h > 3 && h < 28)
+            m_rowHeight = h;
+    } else if (height > 0) {
+        m_rowHeight = height;
+    }
+    Invalidate();
+}
+
 void TFirstWindow::SetSnap(std::uint8_t snapMode)
 {
     if (snapMode <= 2)

@@ -242,6 +242,10 @@ protected:
     };
     [[nodiscard]] std::vector<TMarkedNote> MarkedNotes() const;
     [[nodiscard]] std::int32_t PartLength() const;
+    // Keeps a quantised note (new start and end) clear of the notes of its
+    // key around the old one; false when it must stay where it was.
+    static bool keepClearOfNeighbours(const TMidiCounterColl& list, int key, std::int32_t start, std::int32_t end,
+                                      std::int32_t& newStart, std::int32_t& newEnd);
 
     // Whether Ctrl is held now (the hold timer asks it).
     [[nodiscard]] virtual bool CtrlHeld() const;
@@ -296,9 +300,6 @@ public:
     // Quantises the marked notes to the grid and length resolutions
     // (normal) or with swing.
     void QuantiseMarkedNotes(bool normal = true);
-    // Row height: height -1 grows it by the step while it stays between 3
-    // and 28 pixels (both excluded), otherwise it becomes the height.
-    void SetRowHeight(int height, int step);
     void HideMarks() { DrawMarks(false); }
     void ShowMarks() { DrawMarks(true); }
 
@@ -456,7 +457,6 @@ public:
     // The library the track's sound is resolved in (the host's).
     void SetLibrary(const TInstrLib* lib) { m_lib = lib; }
     void SetTrack(std::int32_t track) { m_track = track; }
-    void SetRowHeight(int height, int step);
     // Draws one key pressed (red) or released.
     void ShowKey(bool pressed, int key);
     [[nodiscard]] int KeyAtPoint(int x, int y) const;

@@ -23,6 +23,7 @@
 #include <limits>
 
 #include "platform/plat_Canvas.h"
+#include "Zor_Lib/u_global_gui.h"
 
 using zor::checkedAdd;
 using zor::checkedSub;
@@ -192,7 +193,7 @@ void TFirstGridWindow::eraseDragFrames()
 
 void TFirstGridWindow::RubberBandMove(int x, int y)
 {
-    setCursor(Qt::CrossCursor);
+    setCursor(ProgramCursor(11)); // "MULTISELECT"
     InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y());
     InvertRubberBand(x, y);
     m_rubberCorner = QPoint(x, y);
@@ -249,13 +250,18 @@ void TFirstGridWindow::QuantiseNote(int key, std::int32_t start, bool existing, 
     }
     if (!existing)
         return;
-    // An existing note keeps clear of its neighbours of the same key.
-    const TMsgFind prevOff = list.FindPrevMsg(128, key, -1, start);
-    if (prevOff && prevOff.Tick >= newStart) {
+    if (!keepClearOfNeighbours(list, key, start, end, newStart, newEnd)) {
         newStart = start;
         newEnd = end;
-        return;
     }
+}
+
+bool TFirstGridWindow::keepClearOfNeighbours(const TMidiCounterColl& list, int key, std::int32_t start,
+                                             std::int32_t end, std::int32_t& newStart, std::int32_t& newEnd)
+{
+    const TMsgFind prevOff = list.FindPrevMsg(128, key, -1, start);
+    if (prevOff && prevOff.Tick >= newStart)
+        return false;
     const TMsgFind nextOn = list.FindNextMsgOfKind(144, key, checkedAdd(start, 1));
     if (nextOn) {
         if (newStart >= nextOn.Tick)
@@ -263,6 +269,7 @@ void TFirstGridWindow::QuantiseNote(int key, std::int32_t start, bool existing, 
         if (newEnd >= nextOn.Tick)
             newEnd = checkedSub(nextOn.Tick, newStart) <= TickerRes.ThirtySecond ? end : checkedSub(nextOn.Tick, 6);
     }
+    return true;
 }
 
 void TFirstGridWindow::AddNote(std::int32_t start, std::int32_t end, TNoteLook look, const TMidiCounterColl& list,
@@ -533,18 +540,7 @@ void TFirstGridWindow::SwingQuantiseNote(int key, std::int32_t start, std::int32
         if (eighth > 0 && ne / eighth > end / eighth && ns / eighth < end / eighth)
             ne = end;
     }
-    // Neighbours of the same key keep their place.
-    const TMsgFind prevOff = list.FindPrevMsg(128, key, -1, start);
-    if (prevOff && prevOff.Tick >= ns)
-        return;
-    const TMsgFind nextOn = list.FindNextMsgOfKind(144, key, checkedAdd(start, 1));
-    if (nextOn) {
-        if (ns >= nextOn.Tick)
-            ns = start;
-        if (ne >= nextOn.Tick)
-            ne = checkedSub(nextOn.Tick, ns) > TickerRes.ThirtySecond ? checkedSub(nextOn.Tick, 6) : end;
-    }
-    if (checkedSub(ne, ns) < sixteenth)
+    if (!keepClearOfNeighbours(list, key, start, end, ns, ne) || checkedSub(ne, ns) < sixteenth)
         return;
     newStart = ns;
     newEnd = ne;

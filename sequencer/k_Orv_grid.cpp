@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 
 #include "platform/plat_Canvas.h"
+#include "Zor_Lib/u_global_gui.h"
 
 TFirstGridWindow::TFirstGridWindow(QWidget* owner, int rowHeight)
     : TFirstPlayWindow(owner, rowHeight)
@@ -170,10 +171,10 @@ void TFirstGridWindow::HoldTimerTick()
         return;
     if (CtrlHeld()) {
         m_dragMode = dragmode::CopyDrag;
-        setCursor(Qt::DragCopyCursor);
+        setCursor(ProgramCursor(2)); // "COPY"
     } else {
         m_dragMode = dragmode::MoveDrag;
-        setCursor(Qt::DragMoveCursor);
+        setCursor(ProgramCursor(1)); // "MOVE"
     }
 }
 

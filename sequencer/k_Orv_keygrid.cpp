@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "platform/plat_Canvas.h"
+#include "Zor_Lib/u_global_gui.h"
 
 // ---------------------------------------------------------------- TKeyGrid
 
@@ -35,18 +36,6 @@ TKeyGrid::TKeyGrid(QWidget* owner, int rowHeight)
 int TKeyGrid::KeyOfY(int y) const
 {
     return 127 - ((m_rowHeight > 0 ? y / m_rowHeight : 0) + m_topRow);
-}
-
-void TKeyGrid::SetRowHeight(int height, int step)
-{
-    if (height == -1) {
-        const int h = m_rowHeight + step;
-        if (h > 3 && h < 28)
-            m_rowHeight = h;
-    } else if (height > 0) {
-        m_rowHeight = height;
-    }
-    Invalidate();
 }
 
 int TKeyGrid::RowTopOfKey(int key) const
@@ -136,7 +125,7 @@ void TKeyGrid::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int 
                 m_owner->UpdateInfo();
         } else if (m & Qt::ShiftModifier) {
             SetDragMode(dragmode::RubberBand);
-            setCursor(Qt::CrossCursor);
+            setCursor(ProgramCursor(11)); // "MULTISELECT"
         } else {
             if (ctrl) {
                 if (m_doubleClick)
@@ -201,7 +190,7 @@ void TKeyGrid::PressMove(int x, int /*y*/)
 void TKeyGrid::PressDragMove(int x, int y)
 {
     PressMove(x, y);
-    setCursor(x > m_pressPoint.x() ? Qt::CrossCursor : Qt::ForbiddenCursor);
+    setCursor(ProgramCursor(x > m_pressPoint.x() ? 13 : 9)); // "INSERTPEN", "DELETEGOM"
 }
 
 void TKeyGrid::PressEnd(int /*x*/, int /*y*/)
@@ -431,13 +420,13 @@ void TKeyGrid::drawGestureFeedback()
 
 void TKeyGrid::MoveDragMove(int x, int y)
 {
-    setCursor(Qt::SizeAllCursor);
+    setCursor(ProgramCursor(1)); // "MOVE"
     dragFramesTo(x, y);
 }
 
 void TKeyGrid::CopyDragMove(int x, int y)
 {
-    setCursor(Qt::DragCopyCursor);
+    setCursor(ProgramCursor(2)); // "COPY"
     dragFramesTo(x, y);
 }
 

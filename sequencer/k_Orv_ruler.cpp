@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/plat_Canvas.h"
+#include "Zor_Lib/u_global_gui.h"
 
 TBarRoll::TBarRoll(QWidget* owner)
     : TFirstPlayWindow(owner, 0)
@@ -406,7 +407,7 @@ void TBarRoll::followDrag(int x)
 
 void TBarRoll::PressMove(int x, int /*y*/)
 {
-    setCursor(x > m_pressPoint.x() ? Qt::CrossCursor : Qt::ForbiddenCursor);
+    setCursor(ProgramCursor(x > m_pressPoint.x() ? 13 : 9)); // "INSERTPEN", "DELETEGOM"
     followDrag(x);
 }
 

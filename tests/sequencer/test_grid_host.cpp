@@ -143,13 +143,7 @@ protected:
     void SetUp() override
     {
         TickerRes.SetResolution(96);
-        lib = std::make_unique<TInstrLib>("grid.lbr", 3);
-        auto d = std::make_unique<TOutDevice>("Synth", 0, devtype::GeneralMidi, false);
-        d->DevPort = 1;
-        auto* piano = d->AddFamily("Piano", 1, famkind::Instruments).Family;
-        piano->FamEntries->Add(std::make_unique<TInstrument>("Grand", 5, 0, 300, 0));
-        std::unique_ptr<TDevice> dev = std::move(d);
-        lib->AddDevice(dev);
+        lib = gridtest::pianoLibrary("grid.lbr");
         part = addPart(song, 2, 0, 8, "A"); // bars 1 to 8
         addNote(*part, 0, q, 60, 80);
         addNote(*part, q, 2 * q, 62, 70);
@@ -172,6 +166,14 @@ protected:
     {
         return "20 1 " + std::to_string(status + song.Track(2).Channel) + " " + std::to_string(key) + " " +
                std::to_string(velocity);
+    }
+    // Marks the note at x in the key's row and holds it until it drags.
+    static void holdNote(GridHost& host, int x, int key)
+    {
+        host.grid.press(x, yOf(key));
+        host.grid.release(x, yOf(key));
+        host.grid.press(x, yOf(key));
+        host.grid.HoldTimerTick();
     }
     std::string preview(int key, int velocity) const
     {
@@ -211,10 +213,7 @@ TEST_F(GridHostTest, DraggedNotesPreviewTheirTargetKey)
 {
     GridHost host;
     host.showPart(song, 2, part, lib.get());
-    host.grid.press(8, yOf(60));
-    host.grid.release(8, yOf(60));
-    host.grid.press(8, yOf(60));
-    host.grid.HoldTimerTick();
+    holdNote(host, 8, 60);
     link.Link.Calls.clear();
     host.grid.move(8, yOf(61));     // one key up
     host.grid.move(8, yOf(61) - 2); // the same key: nothing more
@@ -243,10 +242,7 @@ TEST_F(GridHostTest, RightAutoScrollReachesThePartsEnd)
 {
     GridHost host;
     host.showPart(song, 2, part, lib.get());
-    host.grid.press(8, yOf(60));
-    host.grid.release(8, yOf(60));
-    host.grid.press(8, yOf(60));
-    host.grid.HoldTimerTick();
+    holdNote(host, 8, 60);
     host.grid.move(390, yOf(60));
     host.grid.move(GridW + 20, yOf(60)); // leaves the window
     EXPECT_TRUE(host.grid.ScrollTimerRunning());
@@ -274,22 +270,16 @@ TEST(GridHostCapture, KeyBytesReachTheOutput)
     engine.addBackend(capture);
     TSonarchLink sonarch(engine);
     SetEngineLink(&sonarch);
-    TInstrLib lib("capture.lbr", 3);
-    auto d = std::make_unique<TOutDevice>("Synth", 0, devtype::GeneralMidi, false);
-    d->DevPort = 1;
-    d->AddFamily("Piano", 1, famkind::Instruments).Family->FamEntries->Add(
-        std::make_unique<TInstrument>("Grand", 5, 0, 300, 0));
-    std::unique_ptr<TDevice> dev = std::move(d);
-    lib.AddDevice(dev);
+    const std::unique_ptr<TInstrLib> lib = gridtest::pianoLibrary("capture.lbr");
     TTapeSong song{"capture"};
     TPart* part = addPart(song, 2, 0, 4, "A");
     addNote(*part, 0, 96, 60, 80);
     TInstrDef sound("Synth", "Piano", "Grand");
     song.Track(2).Setup("Keys", 2, 3, 0, 90, 0, &sound, true);
-    ReopenPortsAndThru(lib, nullptr, false, -1);
+    ReopenPortsAndThru(*lib, nullptr, false, -1);
     {
         GridHost host;
-        host.showPart(song, 2, part, &lib);
+        host.showPart(song, 2, part, lib.get());
         capture->clear();
         host.grid.press(8, (127 - 60 - Top) * 8 + 4);
         host.grid.release(8, (127 - 60 - Top) * 8 + 4);
