@@ -374,6 +374,22 @@ TEST_P(PianoRoll, RepaintKeepsTheFeedbackOfAGesture)
     EXPECT_TRUE(owner.Edits.empty());
 }
 
+TEST_P(PianoRoll, RubberBandMarksTheNotesInside)
+{
+    roll.press(30, yOf(59), Qt::ShiftModifier); // empty space
+    EXPECT_EQ(roll.DragMode(), 1);
+    roll.move(10, yOf(62));
+    roll.move(0, yOf(63));
+    roll.release(0, yOf(63)); // ticks 0 .. 1.875 quarters, keys 59 .. 63
+    EXPECT_EQ(song.MarkedList.Count(), 2);
+    roll.press(30, yOf(59), Qt::ShiftModifier);
+    roll.move(20, yOf(61));
+    roll.release(20, yOf(61)); // 1.25 .. 1.875 quarters: no note starts there
+    EXPECT_EQ(song.MarkedList.Count(), 2);
+    EXPECT_TRUE(owner.Hands.empty());
+    EXPECT_TRUE(owner.Edits.empty());
+}
+
 TEST_P(PianoRoll, LengthDragFramesInvertBack)
 {
     roll.show();
