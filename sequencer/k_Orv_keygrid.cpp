@@ -319,6 +319,9 @@ void TKeyGrid::EraseKeyRange(std::int32_t p, std::int32_t q)
             else
                 m_owner->NoteEdit(2, m_editorKind, std::move(removed), m_part, m_trackNumber);
         }
+        // the head left of the stretch is the marked note afterwards
+        if (n2 && q > n2.On.Tick)
+            SelectNoteAt(zor::checkedAdd(zor::checkedAdd(m_part->StartTick, n2.On.Tick), 1), key, false);
         return;
     }
     removeStartingBetween(q, p);

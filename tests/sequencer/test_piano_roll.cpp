@@ -184,6 +184,32 @@ TEST_P(PianoRoll, DraggingLeftErases)
     ASSERT_EQ(owner.Hands.size(), 1u);
     EXPECT_EQ(owner.Hands[0].Added, Notes{n(60, 0, q / 2)});
     EXPECT_EQ(owner.Hands[0].Removed, Notes{n(60, 0, q)});
+    EXPECT_EQ(roll.GetFirstMarkedKey(), 60); // the head that is left
+}
+
+// Erasing from inside one note back into another removes what lies between
+// and keeps the tail and the head; from inside a note back into empty space
+// keeps the tail.
+TEST_P(PianoRoll, ErasingAcrossNotes)
+{
+    for (int k = 0; k < 3; ++k)
+        addNote(*part, k * q, (k + 1) * q, 67); // struck again where it ended
+    addNote(*part, q, 2 * q, 69);
+    before = songText(song);
+    roll.SetPart(&song, 2, 127, Top, q / 16.0, part);
+    roll.press(40, yOf(67)); // 2.5 quarters back to 0.5
+    roll.move(8, yOf(67));
+    roll.release(8, yOf(67));
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, (Notes{n(67, 5 * q / 2, q / 2), n(67, 0, q / 2)}));
+    EXPECT_EQ(owner.Hands[0].Removed, (Notes{n(67, 2 * q, q), n(67, 0, q), n(67, q, q)}));
+    roll.press(24, yOf(69)); // 1.5 quarters back to 0.25
+    roll.move(4, yOf(69));
+    roll.release(4, yOf(69));
+    ASSERT_EQ(owner.Hands.size(), 2u);
+    EXPECT_EQ(owner.Hands[1].Added, Notes{n(69, 3 * q / 2, q / 2)});
+    EXPECT_EQ(owner.Hands[1].Removed, Notes{n(69, q, q)});
+    EXPECT_TRUE(owner.Edits.empty());
 }
 
 TEST_P(PianoRoll, DraggingLeftOverEmptySpaceDeletesTheNotesStartingThere)
