@@ -49,7 +49,8 @@ public:
     void ShowPopup(int, int) override {}
     void SetPlayMarkerFromRuler(std::int32_t) override {}
     void SetRangeFromRuler(std::int32_t, std::int32_t) override {}
-    void RulerDoubleClick(std::int32_t) override {}
+    void RulerDoubleClick(std::int32_t, int, int) override {}
+    void ZorFarbverlaufClick() override {}
 };
 
 class BenchRoll : public TMultiGrid {

@@ -51,6 +51,18 @@ void TFirstWindow::SetTopRow(std::int32_t row)
     Invalidate();
 }
 
+void TFirstWindow::SetRowHeight(int height, int step)
+{
+    if (height == -1) {
+        const int h = m_rowHeight + step;
+        if (h > 3 && h < 28)
+            m_rowHeight = h;
+    } else if (height > 0) {
+        m_rowHeight = height;
+    }
+    Invalidate();
+}
+
 void TFirstWindow::SetSnap(std::uint8_t snapMode)
 {
     if (snapMode <= 2)
@@ -272,9 +284,20 @@ void TFirstWindow::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x
     m_doubleClick = false;
 }
 
-void TFirstWindow::KeyDown(int& /*key*/, Qt::KeyboardModifiers m)
+namespace editorbase {
+// Whether Ctrl counts as held after the key event: the platform may report
+// the Ctrl key's own press without, and its release with, the modifier.
+bool ctrlAfterKey(int key, Qt::KeyboardModifiers m, bool down)
 {
-    if ((m & Qt::ControlModifier) && (m_dragMode == dragmode::MovePress || m_dragMode == dragmode::MoveDrag)) {
+    if (key == Qt::Key_Control)
+        return down;
+    return (m & Qt::ControlModifier) != 0;
+}
+} // namespace editorbase
+
+void TFirstWindow::KeyDown(int& key, Qt::KeyboardModifiers m)
+{
+    if (editorbase::ctrlAfterKey(key, m, true) && (m_dragMode == dragmode::MovePress || m_dragMode == dragmode::MoveDrag)) {
         m_dragMode = dragmode::CopyDrag;
         try {
             CopyDragMove(m_lastPoint.x(), m_lastPoint.y());
@@ -283,9 +306,9 @@ void TFirstWindow::KeyDown(int& /*key*/, Qt::KeyboardModifiers m)
     }
 }
 
-void TFirstWindow::KeyUp(int& /*key*/, Qt::KeyboardModifiers m)
+void TFirstWindow::KeyUp(int& key, Qt::KeyboardModifiers m)
 {
-    if (!(m & Qt::ControlModifier) && (m_dragMode == dragmode::CopyPress || m_dragMode == dragmode::CopyDrag)) {
+    if (!editorbase::ctrlAfterKey(key, m, false) && (m_dragMode == dragmode::CopyPress || m_dragMode == dragmode::CopyDrag)) {
         m_dragMode = dragmode::MoveDrag;
         try {
             MoveDragMove(m_lastPoint.x(), m_lastPoint.y());

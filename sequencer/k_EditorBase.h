@@ -36,6 +36,9 @@ public:
     virtual void SetStartBar(std::int32_t bar);
     virtual void SetTopRow(std::int32_t row);
     void SetSnap(std::uint8_t snapMode);
+    // Row height: height -1 grows it by the step while it stays between 3
+    // and 28 pixels (both excluded), otherwise it becomes the height; paints.
+    void SetRowHeight(int height, int step);
     virtual void StartHoldTimer(int intervalMs);
     virtual void StopHoldTimer();
     virtual void StartScrollTimer();

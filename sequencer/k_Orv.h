@@ -18,6 +18,8 @@ class TInstrLib;
 class TMidiMsg;
 class TMidiCounterColl;
 class TAttributeList;
+class TInstrFamily;
+class TInstrObj;
 struct TNoteFind;
 template <class T>
 class TZorList;
@@ -29,10 +31,24 @@ struct TSaveObj {
     std::int32_t Key = 0;
 };
 
-// What the rolls of the part editor ask of the form that hosts them.
-class TGridOwner {
+// What the bar ruler asks of the form that hosts it (the grid form or the
+// sequencer window).
+class TRulerHost {
 public:
-    virtual ~TGridOwner() = default;
+    virtual ~TRulerHost() = default;
+    virtual void SetPlayMarkerFromRuler(std::int32_t tick) = 0;
+    // A tick range; -1, -1 clears it.
+    virtual void SetRangeFromRuler(std::int32_t from, std::int32_t to) = 0;
+    virtual void RulerDoubleClick(std::int32_t tick, int x, int y) = 0;
+    // The marker menu at the pointer; only the sequencer has one.
+    virtual void ShowMarkerMenu(std::int32_t tick, int x, int y) = 0;
+    // Makes the hosting pane the active one.
+    virtual void ZorFarbverlaufClick() = 0;
+};
+
+// What the rolls of the part editor ask of the form that hosts them.
+class TGridOwner : public TRulerHost {
+public:
     // A finished note edit: the removed notes replaced by the added ones as
     // one undoable edit; the owner takes over both lists.
     virtual void ReplaceNotes(std::uint8_t editorKind, std::int32_t track, std::unique_ptr<TNoteMsgList> added,
@@ -47,9 +63,8 @@ public:
     virtual void ScrollToRow(std::int32_t row) = 0;
     virtual void SwitchPart(TPart* part, std::int32_t track, std::int32_t tick) = 0;
     virtual void ShowPopup(int x, int y) = 0;
-    virtual void SetPlayMarkerFromRuler(std::int32_t tick) = 0;
-    virtual void SetRangeFromRuler(std::int32_t from, std::int32_t to) = 0;
-    virtual void RulerDoubleClick(std::int32_t tick) = 0;
+    // The grid form's ruler has no marker menu.
+    void ShowMarkerMenu(std::int32_t /*tick*/, int /*x*/, int /*y*/) final {}
 };
 
 // Colours of the grids (0xBBGGRR).
@@ -72,11 +87,16 @@ inline constexpr plat::TColor OutsideBlackKeyRow = rgb(186, 183, 178);
 class TFirstGridWindow : public TFirstPlayWindow {
 public:
     static constexpr int HoldIntervalMs = 300;
+    // Editor kinds handed to the owner with every edit.
+    static constexpr std::uint8_t PianoRollKind = 9, DrumGridKind = 10;
 
     TFirstGridWindow(QWidget* owner, int rowHeight);
 
     void SetOwner(TGridOwner* owner) { m_owner = owner; }
     [[nodiscard]] TGridOwner* Owner() const { return m_owner; }
+    // The library the track's sound is resolved in (the host's); SetPart
+    // resolves it.
+    void SetLibrary(const TInstrLib* lib) { m_lib = lib; }
 
     // Attaches a part (see the source for what is kept and dropped).
     void SetPart(TTapeSong* song, std::int32_t track, std::int32_t rowCount, std::int32_t topRow,
@@ -91,7 +111,27 @@ public:
     void ClearMarksAndPaint(bool keep);
     [[nodiscard]] int GetGridOption() const { return m_gridOption; }
     void SetGridOption(int option) { m_gridOption = option; }
+    // Spacing of the drawn grid lines in ticks (the owner's grid button).
+    void SetDisplayGrid(std::int32_t ticks)
+    {
+        m_displayGrid = ticks;
+        Invalidate();
+    }
     void SetNewVelocity(int v) { m_newVelocity = v; }
+    [[nodiscard]] int NewVelocity() const { return m_newVelocity; }
+    // Remember where the editor stood, so that it reopens there: the top
+    // row (a drum family's key for drum rows) in the track header, the
+    // value in the part.
+    void StoreTrackRow(std::int32_t track, std::int32_t row);
+    void StorePartBar(std::int32_t value);
+    // The Delete key (46) with marks present deletes the marked notes.
+    void HandleKey(int keyCode);
+    // With exactly one mark: its key, tick and length (a quarter when its
+    // note-off is not found); -1 otherwise.
+    [[nodiscard]] int GetSingleMarkedNote(std::int32_t& tick, std::int32_t& length) const;
+    // Bars of the window: see the source.
+    virtual void CalcWindowsLength(int& width, std::int32_t startBar, std::int32_t& barCount,
+                                   std::int32_t& firstBar, bool fit);
 
     void SetStartBar(std::int32_t bar) override;
     void HoldTimerTick() override;
@@ -106,6 +146,13 @@ public:
     // Marks every note with from <= tick <= to (part ticks) and a key in
     // low .. high that has a note-off; true when any is marked.
     bool MarkNotesInRange(std::int32_t from, std::int32_t to, int high, int low);
+    // Marks every note of the part.
+    void MarkAllNotes();
+    // Marks all notes between the marks and the part tick.
+    void ExtendMarks(std::int32_t tick);
+    // Draws the marked notes marked (show) or unmarked; unmarked also
+    // removes the marks.
+    void DrawMarks(bool show);
 
     // ---- edits handed to the owner; ticks relative to the part
     // Moves (move) or copies the marked notes by the drag to (x, y).
@@ -131,6 +178,11 @@ public:
                  std::unique_ptr<TNoteMsgList>& added, bool quantise, std::uint8_t offVelocity,
                  std::uint8_t onVelocity, int key, std::int32_t partLength) const;
     void SetAutoQuantise(bool on) { m_autoQuantise = on; }
+    // Swing quantisation of one note (part ticks) to the grid and length
+    // resolutions; the note stays where it was when a neighbour of its key
+    // is in the way.
+    void SwingQuantiseNote(int key, std::int32_t start, std::int32_t end, std::int32_t& newStart,
+                           std::int32_t& newEnd, const TMidiCounterColl& list) const;
 
     // The notes of the key whose note-on lies in [from, to].
     [[nodiscard]] static std::vector<TNoteFind> NotesStartingIn(const TMidiCounterColl& list, int key,
@@ -150,12 +202,23 @@ public:
     [[nodiscard]] std::int32_t RowLimit() const { return m_rowLimit; }
     [[nodiscard]] std::int32_t HighlightedRow() const { return m_highlightedRow; }
     [[nodiscard]] std::uint8_t EditorKind() const { return m_editorKind; }
+    [[nodiscard]] std::int32_t WindowBarCount() const { return m_windowBarCount; }
+    [[nodiscard]] const TInstrFamily* DrumFamily() const { return m_drumFamily; }
+    [[nodiscard]] const TInstrObj* Instrument() const { return m_instrument; }
+    // The output port of the track's sound; -1 when it did not resolve.
+    [[nodiscard]] int SoundPort() const { return m_soundPort; }
     [[nodiscard]] QPoint PressPoint() const { return m_pressPoint; }
 
 protected:
     // Drawing and scrolling slots of the derived grids; nothing here.
     virtual void ScrollToBar(std::int32_t bar);
     virtual void ScrollToRow(std::int32_t row);
+    virtual void DeleteMarkedNotes() {}
+    virtual void DrawNote(bool /*marked*/, std::int32_t /*start*/, int /*key*/, std::int32_t /*end*/) {}
+    // A short message on the track's channel (status 144 or 128) and a
+    // 200 ms preview note, both only when the track's sound resolved.
+    void SendKey(int status, int key, int velocity);
+    void PreviewKey(int key, int velocity);
     void MoveDragEnd(int x, int y) override;
     void CopyDragEnd(int x, int y) override;
     void RubberBandMove(int x, int y) override;
@@ -166,6 +229,10 @@ protected:
     virtual void DrawNoteFrame(std::int32_t /*start*/, std::int32_t /*end*/, int /*rowOffset*/, int /*key*/) {}
     // Inverted outlines of the marked notes displaced by (dx, dy).
     void DrawDragFrames(int dx, int dy);
+    // The drag frames for the pointer at (x, y), the shown ones erased
+    // first; and their erasing.
+    void showDragFrames(int x, int y);
+    void eraseDragFrames();
     // A marked note of this grid's part with its note-off.
     struct TMarkedNote {
         std::int32_t Tick = 0;
@@ -175,12 +242,20 @@ protected:
     };
     [[nodiscard]] std::vector<TMarkedNote> MarkedNotes() const;
     [[nodiscard]] std::int32_t PartLength() const;
+    // Keeps a quantised note (new start and end) clear of the notes of its
+    // key around the old one; false when it must stay where it was.
+    static bool keepClearOfNeighbours(const TMidiCounterColl& list, int key, std::int32_t start, std::int32_t end,
+                                      std::int32_t& newStart, std::int32_t& newEnd);
 
     // Whether Ctrl is held now (the hold timer asks it).
     [[nodiscard]] virtual bool CtrlHeld() const;
 
     TGridOwner* m_owner = nullptr;
+    const TInstrLib* m_lib = nullptr;
     std::uint8_t m_editorKind = 0;
+    TInstrFamily* m_drumFamily = nullptr;
+    TInstrObj* m_instrument = nullptr;
+    int m_soundPort = -1;
     std::int32_t m_trackNumber = -1;
     std::int32_t m_pressKey = -1;
     std::int32_t m_targetKey = -1;
@@ -194,6 +269,9 @@ protected:
     int m_newVelocity = 99;
     TPart* m_part = nullptr;
     std::int32_t m_highlightedRow = -1;
+    // Where the shown drag frames were drawn for.
+    bool m_framesShown = false;
+    QPoint m_framePoint;
 };
 
 // The piano roll's key grid: one row per key, key 127 at the top; the
@@ -219,10 +297,11 @@ public:
     // Only the note of the key sounding at the absolute tick is marked.
     void SelectOnlyNoteAt(std::int32_t tick, int key);
     [[nodiscard]] int GetFirstMarkedKey() const;
-    // Quantises the marked notes to the grid and length resolutions.
-    void QuantiseMarkedNotes();
-    // The Delete key (46) with marks present deletes the marked notes.
-    void HandleKey(int keyCode);
+    // Quantises the marked notes to the grid and length resolutions
+    // (normal) or with swing.
+    void QuantiseMarkedNotes(bool normal = true);
+    void HideMarks() { DrawMarks(false); }
+    void ShowMarks() { DrawMarks(true); }
 
     // Step recording: keys held on a MIDI keyboard grow as pending notes
     // and become notes when released (ticks absolute).
@@ -239,8 +318,10 @@ public:
 protected:
     void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
     void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseHover(int x, int y) override;
     void PressMove(int x, int y) override;
     void PressDragMove(int x, int y) override;
+    void ResizeMove(int x, int y) override;
     void PressEnd(int x, int y) override;
     void RubberBandEnd(int x, int y) override;
     void ResizeEnd(int x, int y) override;
@@ -251,10 +332,16 @@ protected:
     void ScrollToRow(std::int32_t row) override;
 
 public:
-    void DrawNote(bool marked, std::int32_t start, int key, std::int32_t end);
-    void DeleteMarkedNotes();
+    void DrawNote(bool marked, std::int32_t start, int key, std::int32_t end) override;
+    void DeleteMarkedNotes() override;
 
 protected:
+    // Inverted filled rectangles of the marked notes lengthened by dx.
+    void drawResizeFrames(int dx);
+    // Whether the part tick lies in the end zone of a marked note of the key.
+    [[nodiscard]] bool inEndZone(std::int32_t rel, int key) const;
+    // Redraws the feedback of a running gesture after a paint.
+    void drawGestureFeedback();
     // Inverts the rectangle of the note being drawn (x1 .. x2 in the press
     // row); drawing it twice restores the pixels.
     void invertDrawnNote(int x1, int x2);
@@ -270,7 +357,9 @@ protected:
 class TMultiGrid : public TKeyGrid {
 public:
     TMultiGrid(QWidget* owner, int rowHeight);
+    using TFirstGridWindow::CalcWindowsLength;
     void SetShowOtherTracks(bool on) { m_showOtherTracks = on; }
+    [[nodiscard]] bool ShowOtherTracks() const { return m_showOtherTracks; }
 
 protected:
     void Paint() override;
@@ -278,6 +367,8 @@ protected:
 
 private:
     void paintPartNotes(const TPart& part, plat::TColor color);
+    // Bar, beat and display-grid lines over the part.
+    void paintBeatLines();
     bool m_showOtherTracks = false;
 };
 
@@ -294,7 +385,7 @@ public:
 
     explicit TBarRoll(QWidget* owner);
 
-    void SetOwner(TGridOwner* owner) { m_owner = owner; }
+    void SetOwner(TRulerHost* owner) { m_owner = owner; }
     void SetHostKind(std::uint8_t kind)
     {
         m_hostKind = kind;
@@ -317,6 +408,9 @@ public:
         std::vector<std::int32_t> Numbers, LongTicks, ShortTicks;
         std::vector<std::string> Meters;
         int BeatTicks = 0;
+        // x of the key change, tempo, marker and SysEx marks
+        std::vector<int> KeyMarks, TempoMarks, SysexMarks;
+        std::vector<std::string> Markers;
     };
     [[nodiscard]] const TPainted& Painted() const { return m_painted; }
 
@@ -327,17 +421,22 @@ protected:
     void PressMove(int x, int y) override;
     void PressDragMove(int x, int y) override;
     void DoubleClick(int x, int y) override;
+    void CallMouseRUp(int x, int y) override;
     void PressDragEnd(int x, int y) override;
     void PressEnd(int x, int y) override;
     void Click(int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
 
 private:
+    // The sequencer's marks: key changes, tempo events, text markers and
+    // SysEx events.
+    void paintSongMarks();
     void invertDrag(int x1, int x2);
     void followDrag(int x);
     void clearRange();
     [[nodiscard]] int rulerX(std::int32_t tick) const;
 
-    TGridOwner* m_owner = nullptr;
+    TRulerHost* m_owner = nullptr;
     std::uint8_t m_labelMode = 2;
     std::int32_t m_rangeStart = -1, m_rangeEnd = -1;
     bool m_beatSnap = false;
@@ -358,7 +457,6 @@ public:
     // The library the track's sound is resolved in (the host's).
     void SetLibrary(const TInstrLib* lib) { m_lib = lib; }
     void SetTrack(std::int32_t track) { m_track = track; }
-    void SetRowHeight(int height, int step);
     // Draws one key pressed (red) or released.
     void ShowKey(bool pressed, int key);
     [[nodiscard]] int KeyAtPoint(int x, int y) const;

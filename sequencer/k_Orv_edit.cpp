@@ -7,6 +7,7 @@
 #include "editing/u_do_NoteAction.h"
 #include "layout/u_MarkedList.h"
 #include "layout/u_MarkedObj.h"
+#include "model/u_Instrument.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_Part.h"
@@ -19,8 +20,10 @@
 #include "sequencer/k_Orv.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/plat_Canvas.h"
+#include "Zor_Lib/u_global_gui.h"
 
 using zor::checkedAdd;
 using zor::checkedSub;
@@ -104,6 +107,45 @@ bool TFirstGridWindow::MarkNotesInRange(std::int32_t from, std::int32_t to, int 
     return any;
 }
 
+void TFirstGridWindow::MarkAllNotes()
+{
+    if (!m_part)
+        return;
+    MarkNotesInRange(0, std::numeric_limits<std::int32_t>::max() - 1, 127, 0);
+    Invalidate();
+}
+
+void TFirstGridWindow::ExtendMarks(std::int32_t tick)
+{
+    const std::vector<TMarkedNote> notes = MarkedNotes();
+    if (notes.empty())
+        return;
+    std::int32_t first = notes.front().Tick;
+    std::int32_t last = first;
+    for (const TMarkedNote& n : notes) {
+        first = std::min(first, n.Tick);
+        last = std::max(last, n.Tick);
+    }
+    if (tick > last)
+        MarkNotesInRange(last, tick, 127, 0);
+    else if (tick < first)
+        MarkNotesInRange(tick, first, 127, 0);
+    else
+        MarkNotesInRange(first, last, 127, 0);
+    Invalidate();
+}
+
+void TFirstGridWindow::DrawMarks(bool show)
+{
+    if (!m_song || !m_part || !m_song->MarkedList.HasMarks())
+        return;
+    GetCanvas().SetROP2(plat::R2_COPYPEN);
+    for (const TMarkedNote& n : MarkedNotes())
+        DrawNote(show, checkedAdd(m_part->StartTick, n.Tick), n.On->Data1, checkedAdd(m_part->StartTick, n.OffTick));
+    if (!show)
+        m_song->MarkedList.UnmarkAll();
+}
+
 void TFirstGridWindow::RemarkNotes(const std::vector<TSaveObj>& notes)
 {
     if (!m_part)
@@ -133,9 +175,25 @@ void TFirstGridWindow::DrawDragFrames(int dx, int dy)
     c.Pen.Width = 1;
 }
 
+void TFirstGridWindow::showDragFrames(int x, int y)
+{
+    eraseDragFrames();
+    DrawDragFrames(m_pressPoint.x() - x, m_pressPoint.y() - y);
+    m_framePoint = QPoint(x, y);
+    m_framesShown = true;
+}
+
+void TFirstGridWindow::eraseDragFrames()
+{
+    if (!m_framesShown)
+        return;
+    m_framesShown = false;
+    DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
+}
+
 void TFirstGridWindow::RubberBandMove(int x, int y)
 {
-    setCursor(Qt::CrossCursor);
+    setCursor(ProgramCursor(11)); // "MULTISELECT"
     InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y());
     InvertRubberBand(x, y);
     m_rubberCorner = QPoint(x, y);
@@ -143,6 +201,9 @@ void TFirstGridWindow::RubberBandMove(int x, int y)
 
 void TFirstGridWindow::InvertRubberBand(int cornerX, int cornerY)
 {
+    // a band without extent is never drawn, so that every draw has its erase
+    if (QPoint(cornerX, cornerY) == m_pressPoint)
+        return;
     plat::Canvas& c = GetCanvas();
     c.Brush.Style = plat::TBrushStyle::bsClear;
     c.Pen.Mode = plat::pmNotXor;
@@ -189,13 +250,18 @@ void TFirstGridWindow::QuantiseNote(int key, std::int32_t start, bool existing, 
     }
     if (!existing)
         return;
-    // An existing note keeps clear of its neighbours of the same key.
-    const TMsgFind prevOff = list.FindPrevMsg(128, key, -1, start);
-    if (prevOff && prevOff.Tick >= newStart) {
+    if (!keepClearOfNeighbours(list, key, start, end, newStart, newEnd)) {
         newStart = start;
         newEnd = end;
-        return;
     }
+}
+
+bool TFirstGridWindow::keepClearOfNeighbours(const TMidiCounterColl& list, int key, std::int32_t start,
+                                             std::int32_t end, std::int32_t& newStart, std::int32_t& newEnd)
+{
+    const TMsgFind prevOff = list.FindPrevMsg(128, key, -1, start);
+    if (prevOff && prevOff.Tick >= newStart)
+        return false;
     const TMsgFind nextOn = list.FindNextMsgOfKind(144, key, checkedAdd(start, 1));
     if (nextOn) {
         if (newStart >= nextOn.Tick)
@@ -203,6 +269,7 @@ void TFirstGridWindow::QuantiseNote(int key, std::int32_t start, bool existing, 
         if (newEnd >= nextOn.Tick)
             newEnd = checkedSub(nextOn.Tick, newStart) <= TickerRes.ThirtySecond ? end : checkedSub(nextOn.Tick, 6);
     }
+    return true;
 }
 
 void TFirstGridWindow::AddNote(std::int32_t start, std::int32_t end, TNoteLook look, const TMidiCounterColl& list,
@@ -290,10 +357,12 @@ void TFirstGridWindow::PlaceNote(std::int32_t& start, std::int32_t& end, TNoteLo
 
 void TFirstGridWindow::MoveMarkedNotes(int x, int y, bool eraseFrames, bool move)
 {
-    if (QPoint(x, y) == m_pressPoint || !m_song || !m_part)
+    if (!m_song || !m_part)
         return;
     if (eraseFrames)
-        DrawDragFrames(m_pressPoint.x() - m_lastPoint.x(), m_pressPoint.y() - m_lastPoint.y());
+        eraseDragFrames();
+    if (QPoint(x, y) == m_pressPoint)
+        return;
     const std::vector<TMarkedNote> notes = MarkedNotes();
     std::unique_ptr<TMidiCounterColl> work;
     if (move) {
@@ -310,25 +379,43 @@ void TFirstGridWindow::MoveMarkedNotes(int x, int y, bool eraseFrames, bool move
     std::unique_ptr<TNoteMsgList> added;
     std::unique_ptr<TNoteMsgList> removed;
     std::vector<TSaveObj> remarks;
+    bool first = true;
     for (const TMarkedNote& n : notes) {
+        const bool firstEntry = first;
+        first = false;
         std::int32_t s = checkedAdd(n.Tick, d);
-        const int key = std::clamp(n.On->Data1 - k, 0, 127);
+        int key = std::clamp(n.On->Data1 - k, 0, 127);
         std::int32_t e = checkedAdd(n.OffTick, d);
-        if (m_autoQuantise) {
-            std::int32_t qs = s;
-            QuantiseNote(key, s, false, e, qs, checkedAdd(s, checkedSub(n.OffTick, n.Tick)), *work);
-            s = qs;
-        }
-        if (s >= 0) {
-            if (e > length) {
-                if (s >= length - 6)
-                    continue;
-                e = length - 1;
-            }
-        } else {
-            if (e <= 0)
+        if (m_editorKind == DrumGridKind) {
+            // drum hits keep their length on the grid and move by drum rows
+            if (m_gridResolution != 0)
+                s = zor::checkedCast<std::int32_t>(zor::checkedMulDivRound(s, 1, m_gridResolution) * m_gridResolution);
+            e = checkedAdd(s, checkedSub(n.OffTick, n.Tick));
+            if (s < 0 || e >= length || !m_drumFamily || !m_drumFamily->FamEntries)
                 continue;
-            s = 0;
+            TInstrObj* drum = m_drumFamily->FindInstrumentByKey(n.On->Data1);
+            const int row = drum ? m_drumFamily->FamEntries->IndexOf(drum) : -1;
+            const TInstrObj* target = row >= 0 ? m_drumFamily->GetItem(row + k) : nullptr;
+            if (!target || target->EntryKey() < 0 || target->EntryKey() > 127)
+                continue;
+            key = target->EntryKey();
+        } else {
+            if (m_autoQuantise) {
+                std::int32_t qs = s;
+                QuantiseNote(key, s, false, e, qs, checkedAdd(s, checkedSub(n.OffTick, n.Tick)), *work);
+                s = qs;
+            }
+            if (s >= 0) {
+                if (e > length) {
+                    if (s >= length - 6)
+                        continue;
+                    e = length - 1;
+                }
+            } else {
+                if (e <= 0)
+                    continue;
+                s = 0;
+            }
         }
         TNoteLook look{n.On->Flags, n.On->Attributes.get()};
         PlaceNote(s, e, look, *work, work.get(), added, removed, false, n.Off->Data2, n.On->Data2, key, length);
@@ -339,6 +426,9 @@ void TFirstGridWindow::MoveMarkedNotes(int x, int y, bool eraseFrames, bool move
             work->AddMsg(s, 144, static_cast<std::uint8_t>(key), n.On->Data2, n.On->Flags);
             work->AddMsg(e, 128, static_cast<std::uint8_t>(key), n.Off->Data2);
         }
+        // the first marked note sounds where it goes
+        if (firstEntry)
+            PreviewKey(key, 100);
         remarks.push_back({s, key});
     }
     work.reset();
@@ -387,4 +477,71 @@ void TFirstGridWindow::ResizeMarkedNotes(std::int32_t delta)
     }
     if (added && added->Count() > 0 && m_owner)
         m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
+}
+
+void TFirstGridWindow::SwingQuantiseNote(int key, std::int32_t start, std::int32_t end, std::int32_t& newStart,
+                                         std::int32_t& newEnd, const TMidiCounterColl& list) const
+{
+    newStart = start;
+    newEnd = end;
+    if (!m_song || !m_part || !m_song->TaktArtList)
+        return;
+    const std::int32_t ps = m_part->StartTick;
+    const std::int32_t L = checkedSub(end, start);
+    std::int32_t bar = 0;
+    std::int32_t b = 0;
+    const TTaktArtListe& meters = *m_song->TaktArtList;
+    meters.TickToBar(checkedAdd(ps, start), bar, b);
+    std::uint16_t style = 0;
+    std::int32_t barTick = b;
+    meters.GetBarStart(bar, style, barTick);
+    const std::int32_t r = checkedSub(checkedAdd(ps, start), b);
+    const std::int32_t g = m_gridResolution;
+    const std::int32_t l = m_lengthResolution;
+    const std::int32_t eighth = TickerRes.Eighth;
+    const std::int32_t sixteenth = TickerRes.Sixteenth;
+    const std::int32_t eighthTriplet = TickerRes.EighthTriplet;
+    // b + round(v / g) * g, relative to the part
+    auto onGrid = [&](std::int64_t v, std::int32_t step) {
+        return zor::checkedCast<std::int32_t>(b + zor::checkedMulDivRound(v, 1, step) * step - ps);
+    };
+    std::int32_t ns = start;
+    if (g != 0) {
+        if (MeterDenominator(style) == 4 && eighth > 0) {
+            // Notes late in their eighth are pushed onto the swung off-beat.
+            const std::int32_t i = r / eighth;
+            const std::int64_t f10 = static_cast<std::int64_t>(r % eighth) * 10; // frac(r / eighth) * 10 * eighth
+            if (i == 0)
+                ns = f10 < 4LL * eighth ? onGrid(r, g) : onGrid(static_cast<std::int64_t>(r) + sixteenth, g);
+            else
+                ns = f10 < 9LL * eighth ? onGrid(r, g)
+                                        : onGrid(static_cast<std::int64_t>(r) + TickerRes.Triplet16th, g);
+        } else if (r != 0) {
+            ns = onGrid(r, g);
+        }
+    }
+    std::int32_t ne = end;
+    if (l != 0) {
+        const bool onQuarter = (static_cast<std::int64_t>(ns) + ps - b) % TickerRes.Quarter == 0;
+        if (onQuarter) {
+            if (L < eighthTriplet)
+                ne = checkedAdd(ns, eighthTriplet - 6);
+            else if (static_cast<std::int64_t>(L) + eighth <= TickerRes.Quarter)
+                ne = checkedAdd(ns, TickerRes.QuarterTriplet - 6);
+            else
+                ne = checkedSub(onGrid(static_cast<std::int64_t>(ns) + L + 6 + ps - b, l), 6);
+        } else {
+            ne = checkedSub(onGrid(static_cast<std::int64_t>(ps) + end - b, l), 6);
+        }
+        if (ne <= ns)
+            ne = checkedAdd(ns, eighthTriplet - 6);
+    } else {
+        ne = checkedAdd(ns, L);
+        if (eighth > 0 && ne / eighth > end / eighth && ns / eighth < end / eighth)
+            ne = end;
+    }
+    if (!keepClearOfNeighbours(list, key, start, end, ns, ne) || checkedSub(ne, ns) < sixteenth)
+        return;
+    newStart = ns;
+    newEnd = ne;
 }

@@ -3,9 +3,15 @@
 #include "song/u_TapeO.h"
 #include "layout/u_MarkedList.h"
 #include "layout/u_MarkedObj.h"
+#include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
+#include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_checked.h"
 
@@ -16,6 +22,7 @@
 #include <QGuiApplication>
 
 #include "platform/plat_Canvas.h"
+#include "Zor_Lib/u_global_gui.h"
 
 TFirstGridWindow::TFirstGridWindow(QWidget* owner, int rowHeight)
     : TFirstPlayWindow(owner, rowHeight)
@@ -24,6 +31,7 @@ TFirstGridWindow::TFirstGridWindow(QWidget* owner, int rowHeight)
     setObjectName(QStringLiteral("GridGridWindow"));
     m_displayGrid = TickerRes.Sixteenth;
     m_gridResolution = TickerRes.Sixteenth;
+    m_newVelocity = MainSettingInt(1255, 99);
 }
 
 std::int32_t TFirstGridWindow::QuantiseTicks(int code)
@@ -75,6 +83,9 @@ void TFirstGridWindow::SetPart(TTapeSong* song, std::int32_t track, std::int32_t
     m_song = song;
     if (ticksPerPixel > 0.0)
         m_ticksPerPixel = ticksPerPixel;
+    m_drumFamily = nullptr;
+    m_instrument = nullptr;
+    m_soundPort = -1;
     m_windowBarCount = 0;
     m_rowLimit = rowCount + 1;
     m_trackNumber = -1;
@@ -100,6 +111,17 @@ void TFirstGridWindow::SetPart(TTapeSong* song, std::int32_t track, std::int32_t
         }
     }
     m_topRow = topRow;
+    // The track's sound: previews and key sounds go to its output port.
+    if (m_lib && track >= 1 && track <= 64) {
+        const TTrackHeader& header = song->Track(track);
+        TResolvedInstr found;
+        if (header.Instrument && m_lib->ResolveInstrDef(*header.Instrument, found) < resolve::DeviceMissing &&
+            found.Device) {
+            m_drumFamily = found.Family;
+            m_instrument = found.Entry;
+            m_soundPort = found.Device->DevPort;
+        }
+    }
     // Marks of notes this part no longer holds are dropped, last first.
     TMarkedList& marks = song->MarkedList;
     for (int i = marks.Count() - 1; i >= 0; --i) {
@@ -149,10 +171,10 @@ void TFirstGridWindow::HoldTimerTick()
         return;
     if (CtrlHeld()) {
         m_dragMode = dragmode::CopyDrag;
-        setCursor(Qt::DragCopyCursor);
+        setCursor(ProgramCursor(2)); // "COPY"
     } else {
         m_dragMode = dragmode::MoveDrag;
-        setCursor(Qt::DragMoveCursor);
+        setCursor(ProgramCursor(1)); // "MOVE"
     }
 }
 
@@ -164,12 +186,15 @@ void TFirstGridWindow::ScrollTimerTick(int x, int y)
     if (!m_part || !m_song || !m_song->TaktArtList || !(m_ticksPerPixel > 0.0))
         return;
     try {
-        // The drag frames and the rubber band are erased before the step;
-        // the next move draws them at the new place.
-        DrawDragFrames(m_pressPoint.x() - m_lastPoint.x(), m_pressPoint.y() - m_lastPoint.y());
-        if (m_dragMode == dragmode::RubberBand) {
-            InvertRubberBand(m_lastPoint.x(), m_lastPoint.y());
-        }
+        // The drag frames and the rubber band are erased before a step (and
+        // only then, so that a tick at the limit leaves them shown); the
+        // repaint after the scroll draws them at the moved press point.
+        auto eraseFeedback = [&] {
+            eraseDragFrames();
+            if (m_dragMode == dragmode::RubberBand)
+                InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y());
+            Invalidate();
+        };
         const TTaktArtListe& meters = *m_song->TaktArtList;
         const std::int32_t firstBar = zor::checkedAdd(m_part->StartTaktNr, 1);
         if (x < 0 && m_horizontalAutoScroll) {
@@ -177,6 +202,7 @@ void TFirstGridWindow::ScrollTimerTick(int x, int y)
                 return;
             const std::int32_t p = meters.BarToTick(m_startBar - 1);
             m_pressPoint.rx() += zor::checkedRoundInt(static_cast<double>(zor::checkedSub(m_startTick, p)) / m_ticksPerPixel);
+            eraseFeedback();
             ScrollToBar(m_startBar - 1);
             return;
         }
@@ -186,6 +212,7 @@ void TFirstGridWindow::ScrollTimerTick(int x, int y)
                 return;
             const std::int32_t n = meters.BarToTick(zor::checkedAdd(m_startBar, 1));
             m_pressPoint.rx() -= zor::checkedRoundInt(static_cast<double>(zor::checkedSub(n, m_startTick)) / m_ticksPerPixel);
+            eraseFeedback();
             ScrollToBar(m_startBar + 1);
             return;
         }
@@ -194,13 +221,92 @@ void TFirstGridWindow::ScrollTimerTick(int x, int y)
         if (y < 0 && m_topRow >= 1) {
             const std::int32_t step = std::min(y < -50 ? 4 : 2, m_topRow);
             m_pressPoint.ry() += step * m_rowHeight;
+            eraseFeedback();
             ScrollToRow(m_topRow - step);
         } else if (y > height() && m_topRow < m_rowLimit) {
             const std::int32_t step = std::min(y > height() + 50 ? 4 : 2, m_rowLimit - m_topRow);
             m_pressPoint.ry() -= step * m_rowHeight;
+            eraseFeedback();
             ScrollToRow(m_topRow + step);
         }
     } catch (const zor::ZorError&) {
         // no scrolling beyond the tick range
     }
+}
+
+void TFirstGridWindow::SendKey(int status, int key, int velocity)
+{
+    if (m_soundPort < 0 || !m_lib || !m_song || key < 0 || key > 127 || m_trackNumber < 1 || m_trackNumber > 64)
+        return;
+    m_song->Track(m_trackNumber)
+        .SendEvent(*m_lib, m_soundPort, static_cast<std::uint8_t>(std::clamp(velocity, 0, 127)),
+                   static_cast<std::uint8_t>(key), status);
+}
+
+void TFirstGridWindow::PreviewKey(int key, int velocity)
+{
+    if (m_soundPort < 0 || !m_lib || !m_song || key < 0 || key > 127 || m_trackNumber < 1 || m_trackNumber > 64)
+        return;
+    m_song->Track(m_trackNumber)
+        .SendNote(*m_lib, m_soundPort, static_cast<std::uint8_t>(key),
+                  static_cast<std::uint8_t>(std::clamp(velocity, 0, 127)), 0, 200);
+}
+
+void TFirstGridWindow::StoreTrackRow(std::int32_t track, std::int32_t row)
+{
+    if (!m_part || !m_song || track < 1 || track > 64)
+        return;
+    std::int32_t value = row;
+    // Drum rows are stored as the drum sound's key, which survives a
+    // change of the drum set's order.
+    if (m_drumFamily && m_drumFamily->FamType == famkind::Drums) {
+        if (const TInstrObj* drum = m_drumFamily->GetItem(row))
+            value = drum->EntryKey();
+    }
+    m_song->Track(track).SetTag(value);
+}
+
+void TFirstGridWindow::StorePartBar(std::int32_t value)
+{
+    if (m_part)
+        m_part->SetPlayIndex(value);
+}
+
+int TFirstGridWindow::GetSingleMarkedNote(std::int32_t& tick, std::int32_t& length) const
+{
+    if (!m_song || m_song->MarkedList.Count() != 1)
+        return -1;
+    const auto* m = dynamic_cast<const TMarkedMidiObj*>(m_song->MarkedList.Items(0));
+    if (!m)
+        return -1;
+    tick = m->Tick;
+    length = TickerRes.Quarter;
+    if (m_part)
+        if (const TNoteFind n = m_part->NoteList.FindNoteOnAndOff(m->Data1, m->Data2, m->Tick))
+            length = zor::checkedSub(n.Off.Tick, n.On.Tick);
+    return m->Data1;
+}
+
+void TFirstGridWindow::CalcWindowsLength(int& width, std::int32_t startBar, std::int32_t& barCount,
+                                         std::int32_t& firstBar, bool fit)
+{
+    if (!m_song || !m_song->TaktArtList || !(m_ticksPerPixel > 0.0)) {
+        barCount = -1;
+        firstBar = -1;
+        width = 0;
+        return;
+    }
+    // Whole bars back from the start of the end bar that fit the width.
+    const TTaktArtListe& meters = *m_song->TaktArtList;
+    const std::int32_t endTick = meters.BarToTick(barCount);
+    const std::int32_t reach = zor::checkedSub(endTick, zor::checkedRoundInt(width * m_ticksPerPixel));
+    std::int32_t bar = barCount;
+    while (bar > 1 && meters.BarToTick(bar - 1) >= reach)
+        --bar;
+    firstBar = bar;
+    if (fit)
+        width = zor::checkedRoundInt(static_cast<double>(zor::checkedSub(endTick, meters.BarToTick(bar))) /
+                                     m_ticksPerPixel);
+    barCount = zor::checkedSub(bar, startBar);
+    m_windowBarCount = barCount;
 }

@@ -12,6 +12,7 @@
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "sonarch/u_ActivityList.h"
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_checked.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 
 #include "platform/plat_Canvas.h"
+#include "Zor_Lib/u_global_gui.h"
 
 // ---------------------------------------------------------------- TKeyGrid
 
@@ -28,7 +30,7 @@ TKeyGrid::TKeyGrid(QWidget* owner, int rowHeight)
     : TFirstGridWindow(owner, rowHeight)
 {
     setObjectName(QStringLiteral("KeyGrid"));
-    m_editorKind = 9;
+    m_editorKind = PianoRollKind;
 }
 
 int TKeyGrid::KeyOfY(int y) const
@@ -73,16 +75,32 @@ int TKeyGrid::SelectNoteAt(std::int32_t tick, int key, bool keepOthers)
     return 2;
 }
 
+bool TKeyGrid::inEndZone(std::int32_t rel, int key) const
+{
+    if (!m_part || !m_song)
+        return false;
+    const TNoteFind n = m_part->NoteList.FindNoteAround(rel, key);
+    if (!n)
+        return false;
+    const std::int32_t zone = zor::checkedRoundInt(6 * m_ticksPerPixel);
+    return rel >= zor::checkedSub(n.Off.Tick, zone) &&
+           IsMidiEventMarkedAt(m_song->MarkedList, zor::checkedAdd(m_part->StartTick, n.On.Tick), key, 0, 0);
+}
+
 void TKeyGrid::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
 {
     TFirstGridWindow::MouseDown(b, m, x, y);
     m_pressKey = m_targetKey = -1;
     m_drawnX = -1;
+    m_framesShown = false;
+    if (m_owner)
+        m_owner->ZorFarbverlaufClick();
     setFocus();
     if (!m_part || !m_song || b != Qt::LeftButton)
         return;
     try {
         const std::int32_t tick = zor::checkedAdd(m_startTick, zor::checkedRoundInt(x * m_ticksPerPixel));
+        const std::int32_t rel = zor::checkedSub(tick, m_part->StartTick);
         const int key = KeyOfY(y);
         m_pressKey = m_targetKey = key;
         const bool ctrl = (m & Qt::ControlModifier) != 0;
@@ -90,14 +108,9 @@ void TKeyGrid::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int 
         if (found == 1 || found == 2) {
             if (m_doubleClick) {
                 m_song->MarkedList.UnmarkAll();
-                MarkNotesInRange(0, PartLength(), 127, 0);
-                Invalidate();
+                MarkAllNotes();
             } else {
-                const std::int32_t rel = zor::checkedSub(tick, m_part->StartTick);
-                const TNoteFind n = m_part->NoteList.FindNoteAround(rel, key);
-                const std::int32_t zone = zor::checkedRoundInt(6 * m_ticksPerPixel);
-                if (m_lengthMode && n && rel >= n.Off.Tick - zone &&
-                    IsMidiEventMarkedAt(m_song->MarkedList, zor::checkedAdd(m_part->StartTick, n.On.Tick), key, 0, 0)) {
+                if (m_lengthMode && inEndZone(rel, key)) {
                     SetDragMode(dragmode::Resize);
                     setCursor(Qt::SizeHorCursor);
                 } else {
@@ -105,15 +118,19 @@ void TKeyGrid::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int 
                     if (found == 2)
                         StartHoldTimer(HoldIntervalMs);
                 }
+                if (const TNoteFind n = m_part->NoteList.FindNoteAround(rel, key))
+                    SendKey(144, key, n.On.Msg->Data2);
             }
             if (m_owner)
                 m_owner->UpdateInfo();
         } else if (m & Qt::ShiftModifier) {
             SetDragMode(dragmode::RubberBand);
-            setCursor(Qt::CrossCursor);
+            setCursor(ProgramCursor(11)); // "MULTISELECT"
         } else {
             if (ctrl) {
-                if (m_owner)
+                if (m_doubleClick)
+                    ExtendMarks(rel);
+                else if (m_owner)
                     m_owner->UpdateInfo();
             } else if (m_song->MarkedList.HasMarks()) {
                 m_song->MarkedList.UnmarkAll();
@@ -122,11 +139,27 @@ void TKeyGrid::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int 
                     m_owner->MarksCleared();
             }
             SetDragMode(dragmode::Press);
+            SendKey(144, key, m_newVelocity);
         }
         if (m_owner && key >= 0 && key <= 127)
             m_owner->ShowKeyInKeyRoll(key, true);
     } catch (const zor::ZorError&) {
         m_pressKey = m_targetKey = -1;
+    }
+}
+
+void TKeyGrid::MouseHover(int x, int y)
+{
+    if (!m_part || !m_song || !m_song->MarkedList.HasMarks())
+        return;
+    try {
+        const std::int32_t rel =
+            zor::checkedSub(zor::checkedAdd(m_startTick, zor::checkedRoundInt(x * m_ticksPerPixel)), m_part->StartTick);
+        if (m_lengthMode && inEndZone(rel, KeyOfY(y)))
+            setCursor(Qt::SizeHorCursor);
+        else
+            unsetCursor();
+    } catch (const zor::ZorError&) {
     }
 }
 
@@ -157,7 +190,7 @@ void TKeyGrid::PressMove(int x, int /*y*/)
 void TKeyGrid::PressDragMove(int x, int y)
 {
     PressMove(x, y);
-    setCursor(x > m_pressPoint.x() ? Qt::CrossCursor : Qt::ForbiddenCursor);
+    setCursor(ProgramCursor(x > m_pressPoint.x() ? 13 : 9)); // "INSERTPEN", "DELETEGOM"
 }
 
 void TKeyGrid::PressEnd(int /*x*/, int /*y*/)
@@ -173,6 +206,7 @@ void TKeyGrid::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
         if (m_pressKey >= 0 && m_pressKey <= 127 && m_part && m_song) {
             if (m_owner)
                 m_owner->ShowKeyInKeyRoll(m_pressKey, false);
+            SendKey(128, m_pressKey, 0);
             const std::int32_t p = zor::checkedAdd(m_startTick, zor::checkedRoundInt(m_pressPoint.x() * m_ticksPerPixel));
             std::int32_t q = zor::checkedAdd(m_startTick, zor::checkedRoundInt(x * m_ticksPerPixel));
             const std::int32_t S = m_part->StartTick;
@@ -210,12 +244,18 @@ void TKeyGrid::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
                     std::unique_ptr<TNoteMsgList> added, removed;
                     PlaceNote(s, e, {}, m_part->NoteList, nullptr, added, removed, m_autoQuantise, 0,
                               static_cast<std::uint8_t>(std::clamp(m_newVelocity, 1, 127)), m_pressKey, length - 1);
-                    if (added && added->Count() > 0 && m_owner) {
-                        if (removed && removed->Count() > 0)
-                            m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed),
-                                                  m_part);
-                        else
-                            m_owner->NoteEdit(1, m_editorKind, std::move(added), m_part, m_trackNumber);
+                    if (added && added->Count() > 0) {
+                        if (m_owner) {
+                            if (removed && removed->Count() > 0)
+                                m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added),
+                                                      std::move(removed), m_part);
+                            else
+                                m_owner->NoteEdit(1, m_editorKind, std::move(added), m_part, m_trackNumber);
+                        }
+                        // the new note, once the owner has applied it
+                        SelectNoteAt(zor::checkedAdd(zor::checkedAdd(S, rp), 1), m_pressKey, false);
+                    } else if (m_autoQuantise) {
+                        QuantiseMarkedNotes(true);
                     }
                     if (m_song->MarkedList.HasMarks() && m_owner)
                         m_owner->UpdateInfo();
@@ -279,6 +319,9 @@ void TKeyGrid::EraseKeyRange(std::int32_t p, std::int32_t q)
             else
                 m_owner->NoteEdit(2, m_editorKind, std::move(removed), m_part, m_trackNumber);
         }
+        // the head left of the stretch is the marked note afterwards
+        if (n2 && q > n2.On.Tick)
+            SelectNoteAt(zor::checkedAdd(zor::checkedAdd(m_part->StartTick, n2.On.Tick), 1), key, false);
         return;
     }
     removeStartingBetween(q, p);
@@ -299,8 +342,42 @@ void TKeyGrid::RubberBandEnd(int x, int y)
         m_owner->UpdateInfo();
 }
 
+void TKeyGrid::drawResizeFrames(int dx)
+{
+    if (!m_part)
+        return;
+    plat::Canvas& c = GetCanvas();
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = plat::clBlack;
+    c.Pen.Color = plat::clBlack;
+    c.Pen.Width = 2;
+    c.Pen.Mode = plat::pmNot;
+    c.SetROP2(plat::R2_NOT);
+    for (const TMarkedNote& n : MarkedNotes()) {
+        const int x1 = tickX(zor::checkedAdd(m_part->StartTick, n.Tick));
+        const int x2 = zor::checkedAdd(tickX(zor::checkedAdd(m_part->StartTick, n.OffTick)), dx);
+        const int top = RowTopOfKey(n.On->Data1) - 1;
+        c.Rectangle(std::min(x1, x2), top, std::max(x1, x2), top + m_rowHeight);
+    }
+    c.SetROP2(plat::R2_COPYPEN);
+    c.Pen.Mode = plat::pmCopy;
+    c.Pen.Width = 1;
+}
+
+void TKeyGrid::ResizeMove(int x, int /*y*/)
+{
+    setCursor(Qt::SizeHorCursor);
+    if (m_drawnX >= 0)
+        drawResizeFrames(m_drawnX - m_pressPoint.x());
+    m_drawnX = x;
+    drawResizeFrames(x - m_pressPoint.x());
+}
+
 void TKeyGrid::ResizeEnd(int x, int /*y*/)
 {
+    if (m_drawnX >= 0)
+        drawResizeFrames(m_drawnX - m_pressPoint.x());
+    m_drawnX = -1;
     const std::int32_t delta = zor::checkedRoundInt((x - m_pressPoint.x()) * m_ticksPerPixel);
     if (delta != 0)
         ResizeMarkedNotes(delta);
@@ -310,22 +387,49 @@ void TKeyGrid::ResizeEnd(int x, int /*y*/)
 
 void TKeyGrid::dragFramesTo(int x, int y)
 {
-    if (m_lastPoint != m_pressPoint)
-        DrawDragFrames(m_pressPoint.x() - m_lastPoint.x(), m_pressPoint.y() - m_lastPoint.y());
-    DrawDragFrames(m_pressPoint.x() - x, m_pressPoint.y() - y);
-    if (m_rowHeight > 0 && m_pressKey >= 0)
-        m_targetKey = std::clamp(m_pressKey + (m_pressPoint.y() - y) / m_rowHeight, 0, 127);
+    showDragFrames(x, y);
+    if (m_rowHeight > 0 && m_pressKey >= 0) {
+        const int target = std::clamp(m_pressKey + (m_pressPoint.y() - y) / m_rowHeight, 0, 127);
+        if (target != m_targetKey && m_soundPort >= 0) {
+            SendKey(128, m_targetKey, 0);
+            PreviewKey(target, m_newVelocity);
+        }
+        m_targetKey = target;
+    }
+}
+
+void TKeyGrid::drawGestureFeedback()
+{
+    if (!m_buttonHeld)
+        return;
+    switch (m_dragMode) {
+    case dragmode::RubberBand: InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y()); break;
+    case dragmode::PressDrag:
+        if (m_drawnX >= 0)
+            invertDrawnNote(m_pressPoint.x(), m_drawnX);
+        break;
+    case dragmode::MoveDrag:
+    case dragmode::CopyDrag:
+        if (m_framesShown)
+            DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
+        break;
+    case dragmode::Resize:
+        if (m_drawnX >= 0)
+            drawResizeFrames(m_drawnX - m_pressPoint.x());
+        break;
+    default: break;
+    }
 }
 
 void TKeyGrid::MoveDragMove(int x, int y)
 {
-    setCursor(Qt::SizeAllCursor);
+    setCursor(ProgramCursor(1)); // "MOVE"
     dragFramesTo(x, y);
 }
 
 void TKeyGrid::CopyDragMove(int x, int y)
 {
-    setCursor(Qt::DragCopyCursor);
+    setCursor(ProgramCursor(2)); // "COPY"
     dragFramesTo(x, y);
 }
 
@@ -382,6 +486,7 @@ TMultiGrid::TMultiGrid(QWidget* owner, int rowHeight)
     m_ticksPerPixel = 3.0;
     m_startBar = 1;
     m_topRow = 30;
+    m_lengthMode = MainSettingBool(1266, true);
     SetColor(plat::clWhite);
 }
 
@@ -411,6 +516,53 @@ void TMultiGrid::paintPartNotes(const TPart& part, plat::TColor color)
                 continue;
             DrawBevelBox(c, x1, RowTopOfKey(m.Data1) - 1, x2 - x1, m_rowHeight, color, 4);
         }
+    }
+}
+
+void TMultiGrid::paintBeatLines()
+{
+    if (!m_song || !m_song->TaktArtList || !m_part || !(m_ticksPerPixel > 0.0))
+        return;
+    plat::Canvas& c = GetCanvas();
+    const int w = width();
+    const int h = height();
+    const TTaktArtListe& meters = *m_song->TaktArtList;
+    const double q = TickerRes.Quarter;
+    auto vline = [&](int x, plat::TColor color) {
+        c.Pen.Color = color;
+        c.MoveTo(x, 0);
+        c.LineTo(x, h);
+    };
+    std::uint16_t style = 0;
+    std::int32_t bar = m_startBar;
+    std::int32_t bt = 0;
+    if (!meters.GetBarStart(bar, style, bt))
+        return;
+    for (;;) {
+        if (tickX(bt) > w || bt >= m_part->EndTick)
+            break;
+        const int num = MeterNumerator(style);
+        const int den = MeterDenominator(style);
+        if (num == 0 || den == 0)
+            break;
+        if (bt >= m_part->StartTick) {
+            // an eighth beat for 8ths, quarters otherwise; twice as many for halves
+            const std::int32_t beat = den == 8 ? TickerRes.Eighth : TickerRes.Quarter;
+            const int beats = den == 2 ? 2 * num : num;
+            for (int u = 0; u < beats; ++u) {
+                const std::int32_t ut = zor::checkedAdd(bt, zor::checkedMul(u, beat));
+                const int x = tickX(ut);
+                if (m_ticksPerPixel <= q / 7.0 || u % 2 == 0)
+                    vline(x, gridcolor::BarLine);
+                if (m_ticksPerPixel < q / 16.0 && m_displayGrid > 0) {
+                    const int k = beat / m_displayGrid - 1;
+                    const int step = zor::checkedRoundInt(m_displayGrid / m_ticksPerPixel);
+                    for (int j = 1; j <= k; ++j)
+                        vline(x + j * step, gridcolor::RowLine);
+                }
+            }
+        }
+        meters.NextBar(bar, style, bt);
     }
 }
 
@@ -449,29 +601,7 @@ void TMultiGrid::Paint()
             int x1 = 0, x2 = 0;
             if (partRange(*m_part, x1, x2)) {
                 fillRows(x1, x2, gridcolor::PartBackground, gridcolor::BlackKeyRow, gridcolor::RowLine);
-                // bar and beat lines
-                if (m_song->TaktArtList) {
-                    const std::int32_t q = TickerRes.Quarter;
-                    for (std::int32_t bar = m_startBar;; ++bar) {
-                        const std::int32_t bt = m_song->TaktArtList->BarToTick(bar);
-                        if (tickX(bt) > w)
-                            break;
-                        if (bt < m_part->StartTick || bt >= m_part->EndTick)
-                            continue;
-                        const std::int32_t barLen = zor::checkedSub(m_song->TaktArtList->BarToTick(bar + 1), bt);
-                        const std::int32_t beat = m_song->TaktArtList->BeatLength(bar);
-                        if (beat <= 0)
-                            break;
-                        for (std::int32_t u = 0; u * beat < barLen; ++u) {
-                            const int x = tickX(bt + u * beat);
-                            if (m_ticksPerPixel <= q / 7.0 || u % 2 == 0) {
-                                c.Pen.Color = gridcolor::BarLine;
-                                c.MoveTo(x, 0);
-                                c.LineTo(x, h);
-                            }
-                        }
-                    }
-                }
+                paintBeatLines();
             }
             if (m_trackNumber >= 1 && m_trackNumber <= 64) {
                 const TTrackHeader& track = m_song->Track(m_trackNumber);
@@ -483,14 +613,20 @@ void TMultiGrid::Paint()
                     paintPartNotes(*other, gridcolor::OtherPartNote);
                 }
             }
+            // the notes of selected parts of other tracks
+            if (m_showOtherTracks)
+                for (int i = 0; i < m_song->SelectedParts.Count(); ++i) {
+                    const TSelListObject* sel = m_song->SelectedParts[i];
+                    if (!sel->Object || sel->Object == m_part || sel->Index == m_trackNumber || sel->Index < 1 ||
+                        sel->Index > 64 || m_song->Track(sel->Index).Type != 2)
+                        continue;
+                    paintPartNotes(*sel->Object, gridcolor::OtherPartNote);
+                }
             paintPartNotes(*m_part, gridcolor::Note);
-            for (const TMarkedNote& n : MarkedNotes())
-                DrawNote(true, zor::checkedAdd(m_part->StartTick, n.Tick), n.On->Data1,
-                         zor::checkedAdd(m_part->StartTick, n.OffTick));
+            DrawMarks(true);
         }
         ShowPlayCursor(m_playTick);
-        if (m_buttonHeld && m_dragMode == dragmode::PressDrag && m_drawnX >= 0)
-            invertDrawnNote(m_pressPoint.x(), m_drawnX);
+        drawGestureFeedback();
         if (m_stepNotes)
             for (int i = 0; i < m_stepNotes->Count(); ++i)
                 DrawStepNote(*(*m_stepNotes)[i]);

@@ -38,18 +38,6 @@ std::string TKeyRoll::KeyLabel(int key)
     return octave < 0 ? "-C" + std::to_string(-octave) : "C" + std::to_string(octave);
 }
 
-void TKeyRoll::SetRowHeight(int height, int step)
-{
-    if (height == -1) {
-        const int h = m_rowHeight + step;
-        if (h > 3 && h < 28)
-            m_rowHeight = h;
-    } else if (height > 0) {
-        m_rowHeight = height;
-    }
-    Invalidate();
-}
-
 int TKeyRoll::KeyAtPoint(int x, int y) const
 {
     if (m_rowHeight <= 0)

@@ -3,8 +3,13 @@
 // The song model before any Qt header: its lists use names Qt defines as
 // macros.
 #include "song/u_TapeO.h"
+#include "model/u_Counter.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_MidiMsg.h"
 #include "model/u_Part.h"
+#include "model/u_StrCounterColl.h"
 #include "model/u_TaktArt.h"
+#include "model/u_Tonart.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_checked.h"
 
@@ -14,6 +19,7 @@
 #include <string>
 
 #include "platform/plat_Canvas.h"
+#include "Zor_Lib/u_global_gui.h"
 
 TBarRoll::TBarRoll(QWidget* owner)
     : TFirstPlayWindow(owner, 0)
@@ -75,6 +81,7 @@ void TBarRoll::AttachSong(TTapeSong* song, TPart* part, double ticksPerPixel)
     }
     const std::int32_t first = part->StartTaktNr;
     m_beatSnap = !(first >= m_startBar && first + part->TaktNum < m_lastBar);
+    Invalidate();
 }
 
 void TBarRoll::DrawRange(std::int32_t from, std::int32_t to)
@@ -282,9 +289,86 @@ void TBarRoll::Paint()
     } catch (const zor::ZorError&) {
         // bars beyond the tick range are not drawn
     }
+    if (m_hostKind == InSequencer)
+        paintSongMarks();
     if (m_rangeStart >= 0)
         DrawRange(m_rangeStart, m_rangeEnd);
     ShowPlayCursor(m_playTick);
+}
+
+void TBarRoll::paintSongMarks()
+{
+    plat::Canvas& c = GetCanvas();
+    const int w = width();
+    const int h = height();
+    c.Pen.Mode = plat::pmCopy;
+    c.Pen.Width = 1;
+    // x of a tick at or after the start tick inside the window; -1 otherwise
+    auto xOf = [&](std::int32_t tick) {
+        if (tick < m_startTick)
+            return -1;
+        const int x = zor::checkedCast<int>(
+            zor::checkedTrunc(static_cast<double>(zor::checkedSub(tick, m_startTick)) / m_ticksPerPixel));
+        return x <= w ? x : -1;
+    };
+    auto mark = [&](int x, int y1, int y2, plat::TColor color) {
+        c.Pen.Color = color;
+        for (int dx = -1; dx <= 1; ++dx) {
+            c.MoveTo(x + dx, y1);
+            c.LineTo(x + dx, y2 + 1);
+        }
+    };
+    try {
+        // key changes after the song's first key
+        for (int i = 1; i < m_song->TuneList.Count(); ++i) {
+            const int x = xOf(m_song->TuneList[i]->Tick);
+            if (x >= 0) {
+                mark(x, 0, 3, plat::clBlue);
+                m_painted.KeyMarks.push_back(x);
+            }
+        }
+        for (const auto& e : m_song->GlobalCtrlColl) {
+            const int x = xOf(e->Tick);
+            if (x < 0)
+                continue;
+            for (const TMidiMsg& m : e->Messages)
+                if (m.Status == 16) {
+                    mark(x, 0, 3, plat::clRed);
+                    m_painted.TempoMarks.push_back(x);
+                    break;
+                }
+        }
+        // text markers with their foot
+        c.Brush.Style = plat::TBrushStyle::bsClear;
+        c.Font.Color = plat::clBlack;
+        for (int i = 0; i < m_song->MetaEvents.Count(); ++i) {
+            const TMetaStrCounter& meta = *m_song->MetaEvents[i];
+            if (meta.Type != 6)
+                continue;
+            const std::string text = meta.GetPlainText();
+            const double fx = static_cast<double>(zor::checkedSub(meta.Tick, m_startTick)) / m_ticksPerPixel;
+            const int x = zor::checkedCast<int>(zor::checkedTrunc(fx));
+            // skipped when wholly left of the window or starting beyond it
+            if (x + 3 + c.TextWidth(text) < 0 || x > w)
+                continue;
+            c.TextOut(x + 3, 26, text);
+            c.Pen.Color = plat::clBlack;
+            c.MoveTo(x, 28);
+            c.LineTo(x, h);
+            c.MoveTo(x - 2, h - 1);
+            c.LineTo(x + 4, h - 1);
+            m_painted.Markers.push_back(text);
+        }
+        for (int i = 0; i < m_song->SysExColl.Count(); ++i) {
+            const int x = xOf(m_song->SysExColl[i]->Tick);
+            if (x >= 0) {
+                mark(x, 3, 6, plat::clLime);
+                m_painted.SysexMarks.push_back(x);
+            }
+        }
+    } catch (const zor::ZorError&) {
+        // marks beyond the tick range are not drawn
+    }
 }
 
 void TBarRoll::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
@@ -323,7 +407,7 @@ void TBarRoll::followDrag(int x)
 
 void TBarRoll::PressMove(int x, int /*y*/)
 {
-    setCursor(x > m_pressPoint.x() ? Qt::CrossCursor : Qt::ForbiddenCursor);
+    setCursor(ProgramCursor(x > m_pressPoint.x() ? 13 : 9)); // "INSERTPEN", "DELETEGOM"
     followDrag(x);
 }
 
@@ -364,10 +448,23 @@ void TBarRoll::PressDragEnd(int x, int /*y*/)
     }
 }
 
-void TBarRoll::DoubleClick(int x, int /*y*/)
+void TBarRoll::DoubleClick(int x, int y)
 {
     if (m_owner)
-        m_owner->RulerDoubleClick(XToTick(x));
+        m_owner->RulerDoubleClick(XToTick(x), x, y);
+}
+
+void TBarRoll::CallMouseRUp(int x, int y)
+{
+    if (m_hostKind == InSequencer && m_owner)
+        m_owner->ShowMarkerMenu(XToTick(x), x, y);
+}
+
+void TBarRoll::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
+{
+    TFirstPlayWindow::MouseUp(b, m, x, y);
+    if (m_owner)
+        m_owner->ZorFarbverlaufClick();
 }
 
 void TBarRoll::Click(int /*x*/, int /*y*/)

@@ -13,6 +13,8 @@
 
 #include "sequencer/k_Orv.h"
 
+#include <algorithm>
+
 #include "platform/plat_Canvas.h"
 
 TKeyGrid::~TKeyGrid() = default;
@@ -173,24 +175,37 @@ void TKeyGrid::ClearStepNotes()
     m_stepNotes->ClearAndFree();
 }
 
-void TKeyGrid::HandleKey(int keyCode)
+void TFirstGridWindow::HandleKey(int keyCode)
 {
     if (keyCode == 46 && m_song && m_song->MarkedList.HasMarks())
         DeleteMarkedNotes();
 }
 
-void TKeyGrid::QuantiseMarkedNotes()
+void TKeyGrid::QuantiseMarkedNotes(bool normal)
 {
     if (!m_song || !m_part || !m_song->MarkedList.HasMarks())
         return;
+    const std::int32_t grid = m_gridResolution;
+    const std::int32_t lengthGrid = m_lengthResolution;
     try {
         const std::int32_t length = PartLength();
         std::unique_ptr<TNoteMsgList> added, removed;
         std::vector<TSaveObj> remarks;
-        for (const TMarkedNote& n : MarkedNotes()) {
+        std::vector<TMarkedNote> notes = MarkedNotes();
+        if (!normal) {
+            // swing works on eighth triplets, the notes from last to first
+            m_gridResolution = TickerRes.EighthTriplet;
+            if (m_lengthResolution != 0)
+                m_lengthResolution = TickerRes.EighthTriplet;
+            std::reverse(notes.begin(), notes.end());
+        }
+        for (const TMarkedNote& n : notes) {
             const int key = n.On->Data1;
             std::int32_t s = n.Tick, e = n.OffTick;
-            QuantiseNote(key, n.Tick, true, e, s, n.OffTick, m_part->NoteList);
+            if (normal)
+                QuantiseNote(key, n.Tick, true, e, s, n.OffTick, m_part->NoteList);
+            else
+                SwingQuantiseNote(key, n.Tick, n.OffTick, s, e, m_part->NoteList);
             if (e >= length || s < 0 || (s == n.Tick && e == n.OffTick))
                 continue;
             AppendNote(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, n.OffTick - n.Tick,
@@ -199,6 +214,8 @@ void TKeyGrid::QuantiseMarkedNotes()
                                        n.On->Attributes.get(), -1));
             remarks.push_back({s, key});
         }
+        m_gridResolution = grid;
+        m_lengthResolution = lengthGrid;
         if (!added || added->Count() == 0 || !m_owner)
             return;
         m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
@@ -207,5 +224,7 @@ void TKeyGrid::QuantiseMarkedNotes()
         Invalidate();
     } catch (const zor::ZorError&) {
         // notes beyond the tick range stay as they are
+        m_gridResolution = grid;
+        m_lengthResolution = lengthGrid;
     }
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 #include "model/u_MidiMsg.h"
 #include "song/u_TapeO.h"
 #include "Zor_Lib/Zor_Midi.h"
@@ -70,8 +73,24 @@ public:
     {
         Log += "range " + std::to_string(from) + " " + std::to_string(to) + " ";
     }
-    void RulerDoubleClick(std::int32_t tick) override { Log += "double " + std::to_string(tick) + " "; }
+    void RulerDoubleClick(std::int32_t tick, int, int) override { Log += "double " + std::to_string(tick) + " "; }
+    void ZorFarbverlaufClick() override { ++Activated; }
+    int Activated = 0;
 };
+
+// A library with one device on port 1 whose piano family holds "Grand":
+// the sound TInstrDef("Synth", "Piano", "Grand").
+inline std::unique_ptr<TInstrLib> pianoLibrary(const std::string& name)
+{
+    auto lib = std::make_unique<TInstrLib>(name, 3);
+    auto d = std::make_unique<TOutDevice>("Synth", 0, devtype::GeneralMidi, false);
+    d->DevPort = 1;
+    d->AddFamily("Piano", 1, famkind::Instruments).Family->FamEntries->Add(
+        std::make_unique<TInstrument>("Grand", 5, 0, 300, 0));
+    std::unique_ptr<TDevice> dev = std::move(d);
+    lib->AddDevice(dev);
+    return lib;
+}
 
 // The song's text form, which no gesture of a grid may change.
 inline std::vector<std::string> songText(TTapeSong& s)

@@ -4,11 +4,17 @@
 // to while playing; at 96 and 480 ticks per quarter.
 
 #include "tests/editing/part_global_test_util.h"
+#include "model/u_Counter.h"
+#include "model/u_StrCounterColl.h"
+#include "model/u_TaktArt.h"
+#include "model/u_Tonart.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_checked.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "sequencer/k_Orv.h"
@@ -184,6 +190,89 @@ TEST_P(BarRuler, AttachSongWithAPartSnapsToBeats)
     ruler.AttachSong(&song, nullptr, q / 5.0);
     EXPECT_FALSE(ruler.BeatSnap());
     EXPECT_EQ(ruler.StartBar(), 1);
+}
+
+// ---- the sequencer's ruler
+
+// The sequencer window as the ruler's host: records the marker menu and
+// the activation as well.
+class SequencerHost : public TRulerHost {
+public:
+    std::string Log;
+    void SetPlayMarkerFromRuler(std::int32_t tick) override { Log += "play " + std::to_string(tick) + " "; }
+    void SetRangeFromRuler(std::int32_t from, std::int32_t to) override
+    {
+        Log += "range " + std::to_string(from) + " " + std::to_string(to) + " ";
+    }
+    void RulerDoubleClick(std::int32_t tick, int x, int y) override
+    {
+        Log += "double " + std::to_string(tick) + " at " + std::to_string(x) + "," + std::to_string(y) + " ";
+    }
+    void ShowMarkerMenu(std::int32_t tick, int x, int y) override
+    {
+        Log += "menu " + std::to_string(tick) + " at " + std::to_string(x) + "," + std::to_string(y) + " ";
+    }
+    void ZorFarbverlaufClick() override { Log += "active "; }
+};
+
+TEST_P(BarRuler, SequencerShowsTheSongsMarksAndMeterChanges)
+{
+    song.TaktArtList->SetMeter(8 * q, MakeMeterStyle(3, 4)); // bars 3 on in 3/4
+    song.TuneList.SetKeyAtBar(1, 0, 0); // the song's key, which gets no mark
+    song.TuneList.SetKeyAtBar(5, 14 * q, 3);
+    song.GlobalCtrlColl.AddTempo(6 * q, 100);
+    const std::string text = "Verse@1";
+    int index = -1;
+    song.MetaEvents.InsertAt(std::make_unique<TMetaStrCounter>(
+                                 4 * q, static_cast<std::int32_t>(text.size()),
+                                 reinterpret_cast<const std::uint8_t*>(text.data()), 6),
+                             index);
+    song.SysExColl.AddSysex(2 * q, std::make_unique<TSysexMsg>(), false);
+    before = songText(song);
+    ruler.SetZoom(q / 4.0); // 4 pixels a quarter
+    paint();
+    EXPECT_TRUE(ruler.Painted().Meters.empty()) << "the grid form shows no meters";
+    EXPECT_TRUE(ruler.Painted().KeyMarks.empty());
+    EXPECT_TRUE(ruler.Painted().Markers.empty());
+    ruler.SetHostKind(TBarRoll::InSequencer);
+    ruler.repaint();
+    const auto& p = ruler.Painted();
+    EXPECT_EQ(p.Meters, (std::vector<std::string>{"4/4 at 1", "3/4 at 3"}));
+    EXPECT_EQ(p.KeyMarks, std::vector<int>{56});
+    EXPECT_EQ(p.TempoMarks, std::vector<int>{24});
+    EXPECT_EQ(p.Markers, std::vector<std::string>{"Verse"});
+    EXPECT_EQ(p.SysexMarks, std::vector<int>{8});
+    const auto rgb = [&](int x, int y) { return ruler.backingImage().pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(rgb(56, 1), 0x0000FFu); // blue key change
+    EXPECT_EQ(rgb(24, 1), 0xFF0000u); // red tempo
+    EXPECT_EQ(rgb(8, 4), 0x00FF00u);  // lime SysEx
+}
+
+TEST_P(BarRuler, MarkerMenuAndDoubleClickGoToTheSequencer)
+{
+    SequencerHost host;
+    ruler.SetOwner(&host);
+    ruler.SetHostKind(TBarRoll::InSequencer);
+    ruler.press(47);
+    ruler.release(47);
+    EXPECT_EQ(host.Log, "play " + std::to_string(8 * q) + " active ");
+    host.Log.clear();
+    ruler.press(47);
+    QMouseEvent right(QEvent::MouseButtonRelease, QPointF(47, 10), QPointF(47, 10), Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&ruler, &right);
+    EXPECT_EQ(host.Log, "menu " + std::to_string(8 * q) + " at 47,10 active ");
+    host.Log.clear();
+    ruler.SetHostKind(TBarRoll::InGridForm); // no marker menu in the grid form
+    ruler.press(47);
+    QCoreApplication::sendEvent(&ruler, &right);
+    EXPECT_EQ(host.Log, "active ");
+    host.Log.clear();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(47, 10), QPointF(47, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&ruler, &twice);
+    ruler.release(47);
+    EXPECT_EQ(host.Log, "double " + std::to_string(8 * q) + " at 47,10 active ");
 }
 
 } // namespace test_bar_ruler

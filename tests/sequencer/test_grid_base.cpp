@@ -6,7 +6,14 @@
 #include "tests/editing/part_global_test_util.h"
 #include "layout/u_MarkedList.h"
 #include "layout/u_MarkedObj.h"
+#include "model/u_Device.h"
+#include "model/u_InstrDef.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_Part.h"
 #include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
 #include "Zor_Lib/Zor_Midi.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +54,10 @@ protected:
         SetTopRow(row);
     }
     [[nodiscard]] bool CtrlHeld() const override { return Ctrl; }
+
+public:
+    void MakeDrumGrid() { m_editorKind = DrumGridKind; }
+    void SetPressPoint(QPoint p) { m_pressPoint = m_lastPoint = p; }
 };
 
 class GridBase : public ::testing::TestWithParam<int> {
@@ -427,6 +438,148 @@ TEST_P(GridBase, QuantiseRoundsHalfToEven)
     grid.QuantiseNote(70, 36 * q / 96, false, e, s, 72 * q / 96, part->NoteList);
     EXPECT_EQ(s, q / 2);
     EXPECT_EQ(e, q - 6); // 1.5 eighths: the even neighbour 2, less 6 ticks
+}
+
+// ---- marks, remembered places and the window's bars
+
+TEST_P(GridBase, MarkAllAndExtendMarks)
+{
+    attach();
+    addNote(*part, 3 * q, 4 * q, 64);
+    before = songText(song);
+    attach();
+    grid.MarkAllNotes();
+    EXPECT_EQ(song.MarkedList.Count(), 3);
+    song.MarkedList.UnmarkAll();
+    grid.ExtendMarks(q); // no marks: nothing
+    EXPECT_EQ(song.MarkedList.Count(), 0);
+    mark(q, 62);
+    grid.ExtendMarks(3 * q); // after the marks: up to the tick
+    EXPECT_EQ(song.MarkedList.Count(), 2);
+    song.MarkedList.UnmarkAll();
+    mark(q, 62);
+    grid.ExtendMarks(0); // before the marks: from the tick
+    EXPECT_EQ(song.MarkedList.Count(), 2);
+    EXPECT_TRUE(owner.Hands.empty());
+}
+
+TEST_P(GridBase, SingleMarkedNote)
+{
+    attach();
+    std::int32_t tick = -1, length = -1;
+    EXPECT_EQ(grid.GetSingleMarkedNote(tick, length), -1);
+    mark(q, 62);
+    EXPECT_EQ(grid.GetSingleMarkedNote(tick, length), 62);
+    EXPECT_EQ(tick, q);
+    EXPECT_EQ(length, q);
+    mark(0, 60);
+    EXPECT_EQ(grid.GetSingleMarkedNote(tick, length), -1);
+}
+
+TEST_P(GridBase, RemembersRowAndBar)
+{
+    grid.StoreTrackRow(2, 40); // no part: nothing
+    EXPECT_EQ(song.Track(2).GetTag(), -1);
+    attach();
+    grid.StoreTrackRow(2, 40);
+    EXPECT_EQ(song.Track(2).GetTag(), 40);
+    grid.StorePartBar(3);
+    EXPECT_EQ(part->GridValue, 3);
+    before = songText(song); // the owner's own call: the places belong to the song
+}
+
+TEST_P(GridBase, WindowLength)
+{
+    int width = 200;
+    std::int32_t bars = 5, first = 0;
+    grid.CalcWindowsLength(width, 1, bars, first, true); // no song
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(bars, -1);
+    EXPECT_EQ(first, -1);
+    attach();
+    width = 200; // 12.5 quarters: bars 2 to 4 fit before bar 5
+    bars = 5;
+    grid.CalcWindowsLength(width, 1, bars, first, true);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(width, 192);
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(grid.WindowBarCount(), 1);
+}
+
+// Swing on eighth triplets: starts late in an eighth move to the swung
+// off-beat, a start on the beat stays, neighbours of the key keep the note
+// clear of them, and a note left shorter than a sixteenth stays as it was.
+TEST_P(GridBase, SwingQuantise)
+{
+    attach();
+    grid.SetGrid(4, 0);
+    const struct {
+        std::int32_t Start, End, NewStart, NewEnd; // in 96ths
+        std::int32_t NextOn;                       // a later note of the key; 0 none
+    } cases[] = {
+        {0, 48, 0, 48, 0},     // on the beat: stays
+        {20, 44, 32, 56, 0},   // late in the first eighth: the swung off-beat
+        {10, 40, 0, 30, 0},    // early in the first eighth: back to the beat
+        {60, 84, 64, 88, 0},   // inside the second eighth
+        {92, 116, 96, 120, 0}, // the end of an eighth: the next triplet
+        {10, 20, 10, 20, 0},   // shorter than a sixteenth after the move: stays
+        {92, 140, 96, 0, 142}, // the next note's start less 6 ticks
+    };
+    for (const auto& c : cases) {
+        TMidiCounterColl list;
+        list.AddMsg(c.Start * q / 96, 144, 70, 90);
+        list.AddMsg(c.End * q / 96, 128, 70, 0);
+        if (c.NextOn != 0) {
+            list.AddMsg(c.NextOn * q / 96, 144, 70, 90);
+            list.AddMsg(c.NextOn * q / 96 + q, 128, 70, 0);
+        }
+        std::int32_t s = 0, e = 0;
+        grid.SwingQuantiseNote(70, c.Start * q / 96, c.End * q / 96, s, e, list);
+        EXPECT_EQ(s, c.NewStart * q / 96) << c.Start;
+        EXPECT_EQ(e, c.NextOn != 0 ? c.NextOn * q / 96 - 6 : c.NewEnd * q / 96) << c.Start;
+    }
+    // with a length grid a short note on the beat gets a quarter triplet
+    grid.SetGrid(4, 4);
+    TMidiCounterColl list;
+    std::int32_t s = 0, e = 0;
+    grid.SwingQuantiseNote(70, 0, q / 2, s, e, list);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 2 * q / 3 - 6);
+}
+
+// The drum grid's moves: hits stay on the grid with their length and go to
+// the drum row the drag reaches; rows outside the drum set drop the hit.
+TEST_P(GridBase, DrumHitsMoveByRows)
+{
+    TInstrLib lib("drums.lbr", 3);
+    auto d = std::make_unique<TOutDevice>("Synth", 0, devtype::GeneralMidi, false);
+    d->DevPort = 1;
+    auto* kit = d->AddFamily("Kit", 1, famkind::Drums).Family;
+    kit->FamEntries->Add(std::make_unique<TInstrument>("Kick", 25, 36, 0, 0));
+    kit->FamEntries->Add(std::make_unique<TInstrument>("Snare", 25, 38, 0, 0));
+    kit->FamEntries->Add(std::make_unique<TInstrument>("Hat", 25, 42, 0, 0));
+    std::unique_ptr<TDevice> dev = std::move(d);
+    lib.AddDevice(dev);
+    addNote(*part, 2 * q, 2 * q + q / 4, 36);
+    TInstrDef sound("Synth", "Kit", "Kick");
+    song.Track(2).Setup("Drums", 2, 9, 0, 90, 0, &sound, true);
+    before = songText(song);
+    grid.SetLibrary(&lib);
+    grid.MakeDrumGrid();
+    attach();
+    ASSERT_NE(grid.DrumFamily(), nullptr);
+    grid.SetGrid(3, 0); // eighths
+    mark(2 * q, 36);
+    grid.SetPressPoint(QPoint(50, 50));
+    // 10 pixels (a 10/16 quarter, onto the next eighth) and two rows down
+    grid.MoveMarkedNotes(60, 50 + 2 * RowPixels, false, true);
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Kind, 10);
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(42, 2 * q + q / 2, q / 4)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(36, 2 * q, q / 4)});
+    mark(2 * q, 36);
+    grid.MoveMarkedNotes(50, 50 + 3 * RowPixels, false, true); // below the set: dropped
+    EXPECT_EQ(owner.Hands.size(), 1u);
 }
 
 } // namespace test_grid_base

@@ -44,6 +44,21 @@ TEST(KeyRollLabels, OctavesAndA)
         EXPECT_EQ(TKeyRoll::KeyLabel(c.Key), c.Label) << c.Key;
 }
 
+TEST(KeyRollGeometry, RowHeightSteps)
+{
+    KeyRollProbe roll;
+    roll.SetRowHeight(-1, 1);
+    EXPECT_EQ(roll.RowHeight(), 9);
+    roll.SetRowHeight(-1, 19); // 28 is too high
+    EXPECT_EQ(roll.RowHeight(), 9);
+    roll.SetRowHeight(-1, -5); // 4 is the least
+    EXPECT_EQ(roll.RowHeight(), 4);
+    roll.SetRowHeight(-1, -1);
+    EXPECT_EQ(roll.RowHeight(), 4);
+    roll.SetRowHeight(12, 0);
+    EXPECT_EQ(roll.RowHeight(), 12);
+}
+
 TEST(KeyRollGeometry, KeysUnderPoints)
 {
     KeyRollProbe roll; // top row 60: key 67 in the first row
@@ -60,13 +75,7 @@ class KeyRollSound : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        lib = std::make_unique<TInstrLib>("keys.lbr", 3);
-        auto d = std::make_unique<TOutDevice>("Synth", 0, devtype::GeneralMidi, false);
-        d->DevPort = 1;
-        auto* piano = d->AddFamily("Piano", 1, famkind::Instruments).Family;
-        piano->FamEntries->Add(std::make_unique<TInstrument>("Grand", 5, 0, 300, 0));
-        std::unique_ptr<TDevice> dev = std::move(d);
-        lib->AddDevice(dev);
+        lib = gridtest::pianoLibrary("keys.lbr");
         TInstrDef sound("Synth", "Piano", "Grand");
         song.Track(2).Setup("Keys", 2, 3, 0, 90, 0, &sound, true);
         before = songText(song);

@@ -184,6 +184,32 @@ TEST_P(PianoRoll, DraggingLeftErases)
     ASSERT_EQ(owner.Hands.size(), 1u);
     EXPECT_EQ(owner.Hands[0].Added, Notes{n(60, 0, q / 2)});
     EXPECT_EQ(owner.Hands[0].Removed, Notes{n(60, 0, q)});
+    EXPECT_EQ(roll.GetFirstMarkedKey(), 60); // the head that is left
+}
+
+// Erasing from inside one note back into another removes what lies between
+// and keeps the tail and the head; from inside a note back into empty space
+// keeps the tail.
+TEST_P(PianoRoll, ErasingAcrossNotes)
+{
+    for (int k = 0; k < 3; ++k)
+        addNote(*part, k * q, (k + 1) * q, 67); // struck again where it ended
+    addNote(*part, q, 2 * q, 69);
+    before = songText(song);
+    roll.SetPart(&song, 2, 127, Top, q / 16.0, part);
+    roll.press(40, yOf(67)); // 2.5 quarters back to 0.5
+    roll.move(8, yOf(67));
+    roll.release(8, yOf(67));
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Added, (Notes{n(67, 5 * q / 2, q / 2), n(67, 0, q / 2)}));
+    EXPECT_EQ(owner.Hands[0].Removed, (Notes{n(67, 2 * q, q), n(67, 0, q), n(67, q, q)}));
+    roll.press(24, yOf(69)); // 1.5 quarters back to 0.25
+    roll.move(4, yOf(69));
+    roll.release(4, yOf(69));
+    ASSERT_EQ(owner.Hands.size(), 2u);
+    EXPECT_EQ(owner.Hands[1].Added, Notes{n(69, 3 * q / 2, q / 2)});
+    EXPECT_EQ(owner.Hands[1].Removed, Notes{n(69, q, q)});
+    EXPECT_TRUE(owner.Edits.empty());
 }
 
 TEST_P(PianoRoll, DraggingLeftOverEmptySpaceDeletesTheNotesStartingThere)
@@ -272,6 +298,193 @@ TEST_P(PianoRoll, PaintedColours)
     EXPECT_EQ(rgb(100, yOf(66)), "233,232,226");        // the part's black-key row
     EXPECT_EQ(rgb(300, yOf(65)), "233,232,226");        // the other part, greyed
     EXPECT_EQ(rgb(8 + 256, yOf(64)), "192,192,192");    // the other part's note
+}
+
+// ---- the real input path, double clicks and the feedback a repaint keeps
+
+TEST_P(PianoRoll, MouseEventsThroughTheWidget)
+{
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    QTest::mouseClick(&roll, Qt::LeftButton, Qt::NoModifier, QPoint(8, yOf(60)));
+    EXPECT_EQ(song.MarkedList.Count(), 1);
+    EXPECT_EQ(owner.Activated, 1);
+    QTest::mousePress(&roll, Qt::LeftButton, Qt::NoModifier, QPoint(40, yOf(65)));
+    QTest::mouseMove(&roll, QPoint(56, yOf(65)));
+    QTest::mouseMove(&roll, QPoint(72, yOf(65)));
+    QTest::mouseRelease(&roll, Qt::LeftButton, Qt::NoModifier, QPoint(72, yOf(65)));
+    ASSERT_EQ(owner.Edits.size(), 1u);
+    EXPECT_EQ(owner.Edits[0].Notes, Notes{n(65, 5 * q / 2, 2 * q)});
+    EXPECT_EQ(roll.DragMode(), 0);
+}
+
+TEST_P(PianoRoll, CtrlKeySwitchesAMoveDragToACopyDrag)
+{
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    roll.press(8, yOf(60));
+    roll.release(8, yOf(60));
+    roll.press(8, yOf(60));
+    roll.HoldTimerTick();
+    roll.move(40, yOf(60));
+    ASSERT_EQ(roll.DragMode(), 7);
+    QTest::keyPress(&roll, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(roll.DragMode(), 9);
+    QTest::keyRelease(&roll, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(roll.DragMode(), 7);
+    QTest::keyPress(&roll, Qt::Key_Control, Qt::ControlModifier);
+    roll.release(40, yOf(60));
+    ASSERT_EQ(owner.Hands.size(), 1u); // a copy: nothing removed
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(60, 2 * q, q)});
+    EXPECT_TRUE(owner.Hands[0].Removed.empty());
+}
+
+TEST_P(PianoRoll, DoubleClicks)
+{
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    QTest::mouseDClick(&roll, Qt::LeftButton, Qt::NoModifier, QPoint(8, yOf(60)));
+    EXPECT_EQ(song.MarkedList.Count(), 2); // every note of the part
+    song.MarkedList.UnmarkAll();
+    roll.press(8, yOf(60));
+    roll.release(8, yOf(60));
+    // Ctrl double click on empty space after the marks: up to there
+    QTest::mouseDClick(&roll, Qt::LeftButton, Qt::ControlModifier, QPoint(40, yOf(50)));
+    EXPECT_EQ(song.MarkedList.Count(), 2);
+    EXPECT_TRUE(owner.Hands.empty());
+    EXPECT_TRUE(owner.Edits.empty());
+}
+
+// Every gesture's inverted feedback survives a repaint and is gone after
+// the release.
+TEST_P(PianoRoll, RepaintKeepsTheFeedbackOfAGesture)
+{
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    const auto image = [&] { return roll.backingImage().convertToFormat(QImage::Format_RGB32); };
+    struct Gesture {
+        const char* Name;
+        int PressX, PressKey;
+        Qt::KeyboardModifiers Mods;
+        bool Hold;
+        int MoveX, MoveKey;
+        int Mode;
+    } gestures[] = {
+        {"draw", 100, 66, Qt::NoModifier, false, 140, 66, 3},
+        {"rubber band", 100, 66, Qt::ShiftModifier, false, 140, 63, 1},
+        {"move", 8, 60, Qt::NoModifier, true, 40, 58, 7},
+        {"length", 12, 60, Qt::NoModifier, false, 40, 60, 10},
+    };
+    for (const Gesture& g : gestures) {
+        song.MarkedList.UnmarkAll();
+        if (g.Hold) {
+            roll.press(g.PressX, yOf(g.PressKey));
+            roll.release(g.PressX, yOf(g.PressKey));
+        }
+        roll.press(g.PressX, yOf(g.PressKey), g.Mods);
+        if (g.Hold)
+            roll.HoldTimerTick();
+        roll.repaint();
+        const QImage still = image();
+        roll.move(g.MoveX, yOf(g.MoveKey));
+        ASSERT_EQ(roll.DragMode(), g.Mode) << g.Name;
+        const QImage dragged = image();
+        EXPECT_NE(dragged, still) << g.Name;
+        roll.repaint();
+        EXPECT_EQ(image(), dragged) << g.Name;
+        roll.move(g.PressX, yOf(g.PressKey)); // back at the press point
+        roll.release(g.PressX, yOf(g.PressKey));
+        roll.repaint();
+    }
+    EXPECT_TRUE(owner.Hands.empty());
+    EXPECT_TRUE(owner.Edits.empty());
+}
+
+TEST_P(PianoRoll, RubberBandMarksTheNotesInside)
+{
+    roll.press(30, yOf(59), Qt::ShiftModifier); // empty space
+    EXPECT_EQ(roll.DragMode(), 1);
+    roll.move(10, yOf(62));
+    roll.move(0, yOf(63));
+    roll.release(0, yOf(63)); // ticks 0 .. 1.875 quarters, keys 59 .. 63
+    EXPECT_EQ(song.MarkedList.Count(), 2);
+    roll.press(30, yOf(59), Qt::ShiftModifier);
+    roll.move(20, yOf(61));
+    roll.release(20, yOf(61)); // 1.25 .. 1.875 quarters: no note starts there
+    EXPECT_EQ(song.MarkedList.Count(), 2);
+    EXPECT_TRUE(owner.Hands.empty());
+    EXPECT_TRUE(owner.Edits.empty());
+}
+
+TEST_P(PianoRoll, LengthDragFramesInvertBack)
+{
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    roll.press(12, yOf(60));
+    roll.repaint();
+    const QImage still = roll.backingImage().convertToFormat(QImage::Format_RGB32);
+    roll.move(30, yOf(60));
+    roll.move(40, yOf(60));
+    roll.move(12, yOf(60));
+    roll.release(12, yOf(60));
+    EXPECT_EQ(roll.backingImage().convertToFormat(QImage::Format_RGB32), still);
+    EXPECT_TRUE(owner.Hands.empty());
+}
+
+TEST_P(PianoRoll, HoverOverAMarkedNoteEnd)
+{
+    roll.press(8, yOf(60));
+    roll.release(8, yOf(60));
+    roll.move(12, yOf(60));
+    EXPECT_EQ(roll.cursor().shape(), Qt::SizeHorCursor);
+    roll.move(4, yOf(60));
+    EXPECT_EQ(roll.cursor().shape(), Qt::ArrowCursor);
+    roll.SetLengthMode(false);
+    roll.move(12, yOf(60));
+    EXPECT_EQ(roll.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_P(PianoRoll, SwingQuantiseTheMarkedNotes)
+{
+    addNote(*part, 2 * q + 20 * q / 96, 2 * q + q / 2, 70); // early in the second eighth of beat 3
+    before = songText(song);
+    roll.SetPart(&song, 2, 127, Top, q / 16.0, part);
+    roll.SelectOnlyNoteAt(part->StartTick + 2 * q + q / 4, 70);
+    roll.SetGrid(5, 0);
+    roll.QuantiseMarkedNotes(false);
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    const std::int32_t start = 2 * q + q / 3; // the nearest eighth triplet
+    EXPECT_EQ(owner.Hands[0].Added, Notes{n(70, start, q / 2 - 20 * q / 96)});
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(70, 2 * q + 20 * q / 96, q / 2 - 20 * q / 96)});
+    EXPECT_EQ(roll.GridResolution(), q / 4); // restored
+    EXPECT_EQ(roll.LengthResolution(), 0);
+}
+
+// Painting: the lines of the display grid when zoomed in; the notes of
+// selected parts of other tracks only while they are shown.
+TEST_P(PianoRoll, DisplayGridAndOtherTracks)
+{
+    TPart* third = addPart(song, 3, 0, 4, "C");
+    addNote(*third, 2 * q, 3 * q, 67);
+    song.Track(3).Type = 2;
+    song.SelectedParts.Add(std::make_unique<TSelListObject>(3, third));
+    before = songText(song);
+    roll.SetPart(&song, 2, 127, Top, q / 32.0, part); // 32 pixels a quarter
+    roll.SetShowOtherTracks(true);
+    roll.SetDisplayGrid(q / 4);
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    roll.repaint();
+    const auto rgb = [&](int x, int y) { return roll.backingImage().pixel(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(rgb(8, yOf(65)), 0xC0C0C0u);        // a sixteenth line
+    EXPECT_EQ(rgb(32, yOf(65)), 0x000000u);       // the beat line
+    EXPECT_EQ(rgb(76, yOf(67)), 0xC0C0C0u);       // the other track's note
+    roll.SetShowOtherTracks(false);
+    roll.Invalidate();
+    roll.repaint();
+    EXPECT_EQ(rgb(76, yOf(67)), 0xFFFFFFu);
+    song.SelectedParts.ClearAndFree();
+    before = songText(song);
 }
 
 // ---- commands and step recording
