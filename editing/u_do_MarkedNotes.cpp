@@ -9,6 +9,7 @@
 #include "accordion/zor_Harmonica.h"
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_NoteAction.h"
+#include "editing/u_do_PartTrackAction.h"
 #include "layout/u_MarkedObj.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
@@ -185,9 +186,20 @@ void takeStoredNotes(TTapeSong& song, TUndoBasisObject& record, std::vector<TNot
 TPart* partAtTarget(TTapeSong& song, TUndoBasisObject& record, int track, std::int32_t tick,
                     const TScoreData& layout, int& index)
 {
-    (void)record;
-    (void)layout;
-    return song.Track(track).FindPartAt(tick, index);
+    if (TPart* p = song.Track(track).FindPartAt(tick, index))
+        return p;
+    // The printed bars run from the first field's start to the bar after
+    // the last field (the limit).
+    std::unique_ptr<TUndoBasisObject> made;
+    TPart* p = PartTrackAction_GetOrCreatePart(made, song, track, layout.Fields.GetEndBar(),
+                                               layout.Fields.GetStartBar(), song.TaktArtList->BarOfTick(tick));
+    if (made)
+        while (made->Saved.Count() > 0)
+            record.Saved.Add(made->Saved.Extract(0));
+    if (!p || tick < p->StartTick || tick > p->EndTick)
+        return nullptr;
+    index = PartIndexInTrack(song, track, p);
+    return p;
 }
 
 void updateEntry(TMarkedNotenObj& e, TTapeSong& song, int track, TPart& part, std::int32_t tick, int key)

@@ -210,6 +210,22 @@ TEST_F(MarkedNotes, ANoteThatDoesNotFitStaysWhereItWasAndTheRecordSaysSo)
     undoRedo(*r);
 }
 
+TEST_F(MarkedNotes, ANoteMovedWhereNoPartIsGetsOneWithinThePrintedBars)
+{
+    // The melody's part ends after bar 8; bar 10 (3/4 from bar 9) has none.
+    const std::int32_t end = part(3, 0).EndTick;
+    TMarkedNotenObj& e = mark(3, 0, 4 * bar + q, 62);
+    auto r = run(markmove::Move, 0, 0, 5 * bar, true);
+    const std::int32_t target = 4 * bar + q + 5 * bar;
+    ASSERT_GT(part(3, 0).EndTick, end); // the part before grew
+    EXPECT_EQ(song->Track(3).Parts.Count(), 1);
+    EXPECT_TRUE(hasNote(3, 0, target, 62));
+    EXPECT_EQ(e.Tick, target);
+    EXPECT_EQ(e.PartIndex, 0);
+    undoRedo(*r);
+    EXPECT_EQ(part(3, 0).EndTick, end);
+}
+
 TEST_F(MarkedNotes, EachNoteIsClampedOnItsOwn)
 {
     // The part ends after 8 bars; the last note of bar 5 would end past it
@@ -225,9 +241,14 @@ TEST_F(MarkedNotes, EachNoteIsClampedOnItsOwn)
     entries.clear();
     TMarkedNotenObj& held = mark(3, 0, 4 * bar + q, 62);
     TMarkedNotenObj& early = mark(3, 0, q, 65);
-    auto r2 = run(markmove::Move, 0, 0, 3 * bar + 3 * q, true);
-    EXPECT_EQ(held.Tick, 4 * bar + q); // would end after the part: keeps its tick
-    EXPECT_EQ(early.Tick, q + 3 * bar + 3 * q); // not shifted by the other
+    // The held note would start half a quarter before the part's end and
+    // end after it.
+    const std::int32_t offset = 8 * bar - q / 2 - (4 * bar + q);
+    auto r2 = run(markmove::Move, 0, 0, offset, true);
+    EXPECT_EQ(held.Tick, 4 * bar + q); // keeps its tick
+    EXPECT_TRUE(hasNote(3, 0, 4 * bar + q, 62));
+    EXPECT_EQ(early.Tick, q + offset); // not shifted by the other
+    EXPECT_TRUE(hasNote(3, 0, q + offset, 65));
     undoRedo(*r2);
 }
 
