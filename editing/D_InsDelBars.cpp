@@ -812,6 +812,8 @@ void TDeleteInsertBarsDlg::GetTimeRange(std::int32_t& start, std::int32_t& lengt
 void TDeleteInsertBarsDlg::setInfo(const std::string& message, bool valid)
 {
     InfoPanel->setText(QString::fromStdString(message));
+    // Every code shows why OK is off; the panel stays for code 3 only.
+    InfoPanel->setVisible(!valid || m_code == barscode::ChangeMeter);
     QPalette p = InfoPanel->palette();
     p.setColor(QPalette::WindowText, plat::toQColor(valid ? ValidColor : InvalidColor));
     InfoPanel->setPalette(p);
@@ -828,6 +830,7 @@ void TDeleteInsertBarsDlg::TaktArtComboBoxChange()
     if (m_code != barscode::ChangeMeter) {
         OkBtn->setEnabled(true);
         InfoPanel->clear();
+        InfoPanel->hide();
         return;
     }
     if (wholeSongChecked()) {

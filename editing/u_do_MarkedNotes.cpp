@@ -36,8 +36,10 @@ struct TNoteMove {
     int FromKey = 0;
     // The place its messages held within their ticks (-1 unknown).
     int FromPlace = -1;
-    // Inserted at a new place (pass three repairs its links).
+    // Inserted at a new place (pass three repairs its links), and its
+    // attributes as they were before the move.
     bool Moved = false;
+    std::unique_ptr<TAttributeList> Before;
 };
 
 void insertNoteItem(TTapeSong& song, TUndoBasisObject& record, TPart& part, int track, const TNoteMsg& note,
@@ -48,6 +50,15 @@ void insertNoteItem(TTapeSong& song, TUndoBasisObject& record, TPart& part, int 
     place = DoInsertNote(song, part, note, place);
     item->Saved.Add(std::make_unique<TUndoPlacedCopy<TNoteMsg>>(std::make_unique<TNoteMsg>(note), place));
     record.Saved.Add(std::move(item));
+}
+
+// A copy of the attributes; none for none or an empty list, as the stored
+// notes keep them.
+std::unique_ptr<TAttributeList> attributesCopy(const TAttributeList* source)
+{
+    if (!source || source->Empty())
+        return nullptr;
+    return TAttributeList::CreateCopy(source);
 }
 
 std::unique_ptr<TAttributeList>& attributesOf(TMarkedNotenObj& e)
@@ -154,9 +165,7 @@ void takeStoredNotes(TTapeSong& song, TUndoBasisObject& record, std::vector<TNot
         e.Flags = stored.Flags;
         e.Length = stored.Second;
         if (move) {
-            e.Attributes = TAttributeList::CreateCopy(stored.Attributes.get());
-            if (e.Attributes && e.Attributes->Empty())
-                e.Attributes.reset();
+            e.Attributes = attributesCopy(stored.Attributes.get());
             if (auto item = DoDeleteNoteAt(song, e.TrackNo, e.Key, e.Tick, e.PartIndex)) {
                 if (item->Saved.Count() > 0)
                     if (auto* c = dynamic_cast<TUndoPlacedCopy<TNoteMsg>*>(item->Saved[0]))
@@ -166,7 +175,7 @@ void takeStoredNotes(TTapeSong& song, TUndoBasisObject& record, std::vector<TNot
             continue;
         }
         if (!e.Attributes)
-            e.Attributes = TAttributeList::CreateCopy(stored.Attributes.get());
+            e.Attributes = attributesCopy(stored.Attributes.get());
         if (e.Attributes) {
             // A copy carries no tie or slur, in no layout: its partners
             // stay linked to the original.
@@ -202,6 +211,33 @@ TPart* partAtTarget(TTapeSong& song, TUndoBasisObject& record, int track, std::i
     return p;
 }
 
+// The moved note's own ties and slurs to a note that stays take the new
+// distance before the note is put in, so its insert item holds them.
+void followUnmovedPartners(TTapeSong& song, const std::vector<TNoteMove>& moves, const TNoteMove& m,
+                           std::int32_t tick)
+{
+    TMarkedNotenObj& e = *m.Entry;
+    if (!e.Attributes || tick == m.FromTick)
+        return;
+    for (const auto& a : *e.Attributes) {
+        auto* b = dynamic_cast<TBogenAttribut*>(a.get());
+        if (!b || (b->Type != attr::BowStart && b->Type != attr::BowEnd))
+            continue;
+        const bool start = b->Type == attr::BowStart;
+        const std::int32_t old = start ? checkedAdd(m.FromTick, b->TickDelta) : checkedSub(m.FromTick, b->TickDelta);
+        const bool marked = std::any_of(moves.begin(), moves.end(), [&](const TNoteMove& o) {
+            return &o != &m && o.Found && o.FromTick == old && (o.FromKey == b->EndRelKey || o.FromKey == b->EndAbsKey);
+        });
+        int index = -1;
+        const TPart* p = marked ? nullptr : song.Track(m.FromTrack).FindPartAt(old, index);
+        if (!p || !p->NoteList.FindNoteAt(checkedSub(old, p->StartTick), b->EndRelKey))
+            continue;
+        const std::int32_t delta = start ? checkedSub(old, tick) : checkedSub(tick, old);
+        if (delta > 0)
+            b->TickDelta = delta;
+    }
+}
+
 void updateEntry(TMarkedNotenObj& e, TTapeSong& song, int track, TPart& part, std::int32_t tick, int key)
 {
     e.TrackNo = track;
@@ -223,6 +259,9 @@ void placeNotes(TTapeSong& song, TUndoBasisObject& record, std::vector<TNoteMove
         if (!m.Found)
             continue;
         TMarkedNotenObj& e = *m.Entry;
+        // The attributes as the note had them, should it stay where it was.
+        m.Before = attributesCopy(e.Attributes.get());
+        const TAttributeList* kept = m.Before.get();
         int staff = e.Infos.Staff;
         if (staffOffset != 0) {
             const int shifted = checkedAdd(staff, staffOffset);
@@ -268,6 +307,8 @@ void placeNotes(TTapeSong& song, TUndoBasisObject& record, std::vector<TNoteMove
                 part = song.Track(track).FindPartAt(tick, index);
             }
         }
+        if (part && move)
+            followUnmovedPartners(song, moves, m, tick);
         if (part) {
             const TNoteMsg note(static_cast<std::uint8_t>(key), e.Velocity, e.Release,
                                 checkedSub(tick, part->StartTick), e.Length, e.Flags, e.Attributes.get());
@@ -285,8 +326,7 @@ void placeNotes(TTapeSong& song, TUndoBasisObject& record, std::vector<TNoteMove
         e.Length = m.FromLength;
         if (move) {
             const TNoteMsg back(static_cast<std::uint8_t>(m.FromKey), e.Velocity, e.Release,
-                                checkedSub(m.FromTick, m.FromPart->StartTick), m.FromLength, e.Flags,
-                                e.Attributes.get());
+                                checkedSub(m.FromTick, m.FromPart->StartTick), m.FromLength, e.Flags, kept);
             if (m.FromPart->NoteList.NoteFits(back))
                 insertNoteItem(song, record, *m.FromPart, m.FromTrack, back, m.FromPlace);
             updateEntry(e, song, m.FromTrack, *m.FromPart, m.FromTick, m.FromKey);
@@ -314,11 +354,7 @@ void repairLinks(TTapeSong& song, TUndoBasisObject& record, std::vector<TNoteMov
         if (!m.Moved)
             continue;
         TMarkedNotenObj& e = *m.Entry;
-        TPart* part = song.GetPart(e.TrackNo, e.PartIndex);
-        if (!part)
-            continue;
-        TNoteFind self = part->NoteList.FindNoteAt(checkedSub(e.Tick, part->StartTick), e.Key);
-        if (!self || !self.On.Msg->Attributes)
+        if (!m.Before)
             continue;
         struct TLink {
             std::uint8_t Type;
@@ -326,7 +362,8 @@ void repairLinks(TTapeSong& song, TUndoBasisObject& record, std::vector<TNoteMov
             int EndKey, EndAbsKey;
         };
         std::vector<TLink> links;
-        for (const auto& a : *self.On.Msg->Attributes)
+        // The links as they were: their distances lead to the old places.
+        for (const auto& a : *m.Before)
             if (const auto* b = dynamic_cast<const TBogenAttribut*>(a.get());
                 b && (b->Type == attr::BowStart || b->Type == attr::BowEnd))
                 links.push_back({b->Type, b->PartNr, b->TickDelta, b->EndRelKey, b->EndAbsKey});

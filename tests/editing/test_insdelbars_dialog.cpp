@@ -378,8 +378,12 @@ TEST_F(BarsDlgFixture, EditingTheCountRunsTheCheckAgain)
     setCount(d, "0");
     EXPECT_FALSE(d.OkBtn->isEnabled());
     EXPECT_EQ(label(d.InfoPanel), GetLangText(8030, "?"));
+    EXPECT_TRUE(shown(d.InfoPanel));
+    InfoColours c = infoColours(d);
+    EXPECT_GT(c.red, 5);
     setCount(d, "3");
     EXPECT_TRUE(d.OkBtn->isEnabled());
+    EXPECT_FALSE(shown(d.InfoPanel));
 
     // Code 3: a count back above 0 gives the signature check again.
     TDeleteInsertBarsDlg m;

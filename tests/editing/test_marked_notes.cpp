@@ -7,6 +7,7 @@
 
 #include "Zor_Lib/u_global.h"
 #include "edit_fixture_song.h"
+#include "part_global_test_util.h"
 #include "editing/u_UndoReplay.h"
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_GlobalUndo.h"
@@ -34,8 +35,7 @@ protected:
         song = BuildFixtureSong(96);
         q = song->ppQTickerRes;
         bar = 4 * q;
-        lines = SongLines(*song);
-        before = SongBytes(*song);
+        before = partglobal::songForms(*song);
     }
     void TearDown() override
     {
@@ -71,15 +71,13 @@ protected:
         DoMoveMarkedNotes(*song, *r, 0, mode, voiceStep, 0, pitchStep, tickOffset, marked(), move, layout());
         return r;
     }
-    void undoRedo(TUndoBasisObject& r)
+    // Undo gives the song as it was before the action, redo as after it,
+    // twice over; the song is left undone.
+    void undoRedo(std::unique_ptr<TUndoBasisObject>& r)
     {
-        const auto after = SongBytes(*song);
-        (void)ReplayUndoRecord(*song, *song, r, true);
-        EXPECT_EQ(SongBytes(*song), before) << FirstDifference(lines, SongLines(*song));
-        (void)ReplayUndoRecord(*song, *song, r, false);
-        EXPECT_EQ(SongBytes(*song), after);
-        (void)ReplayUndoRecord(*song, *song, r, true);
-        EXPECT_EQ(SongBytes(*song), before);
+        partglobal::expectExactUndoRedo(*song, before, std::move(r));
+        partglobal::undo(*song);
+        EXPECT_TRUE(partglobal::songForms(*song) == before);
     }
     bool hasNote(int track, int partIndex, std::int32_t relTick, int key)
     {
@@ -100,8 +98,7 @@ protected:
     std::unique_ptr<TTapeSong> song;
     std::vector<std::unique_ptr<TMarkedNotenObj>> entries;
     std::int32_t q = 96, bar = 384;
-    std::vector<std::uint8_t> before;
-    std::vector<std::string> lines;
+    partglobal::TSongForms before;
 };
 
 TEST_F(MarkedNotes, AMoveInPitchAndTimeTakesTheNoteAndTheEntryAlong)
@@ -117,7 +114,7 @@ TEST_F(MarkedNotes, AMoveInPitchAndTimeTakesTheNoteAndTheEntryAlong)
     EXPECT_EQ(e.PartIndex, 0);
     EXPECT_EQ(noteOn(3, 0, q / 2, 67)->Data2, 70); // its velocity kept
     EXPECT_TRUE(song->Modified);
-    undoRedo(*r);
+    undoRedo(r);
 }
 
 TEST_F(MarkedNotes, ACopyCarriesNoTie)
@@ -133,7 +130,7 @@ TEST_F(MarkedNotes, ACopyCarriesNoTie)
     const TMidiMsg* copy = noteOn(3, 0, tied, 74);
     EXPECT_TRUE(!copy->Attributes || (!copy->Attributes->FindExactType(0, attr::BowStart) &&
                                       !copy->Attributes->FindExactType(0, attr::BowEnd)));
-    undoRedo(*r);
+    undoRedo(r);
 }
 
 TEST_F(MarkedNotes, APitchMoveUpdatesThePartnersEndKeys)
@@ -147,7 +144,7 @@ TEST_F(MarkedNotes, APitchMoveUpdatesThePartnersEndKeys)
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(end->EndRelKey, 74);
     EXPECT_EQ(end->EndAbsKey, 74);
-    undoRedo(*r);
+    undoRedo(r);
     EXPECT_EQ(bow(3, 3 * bar, 72, attr::BowEnd)->EndRelKey, 72);
 }
 
@@ -159,7 +156,11 @@ TEST_F(MarkedNotes, MovingTheSecondTiedNoteInTimeUpdatesTheFirstsDistance)
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->TickDelta, 2 * q);
     EXPECT_EQ(start->EndRelKey, 72);
-    undoRedo(*r);
+    // The moved note's own link takes the new distance as well.
+    const TBogenAttribut* end = bow(3, 3 * bar + q, 72, attr::BowEnd);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->TickDelta, 2 * q);
+    undoRedo(r);
 }
 
 TEST_F(MarkedNotes, BothTiedNotesMovedTogetherStayLinked)
@@ -174,7 +175,7 @@ TEST_F(MarkedNotes, BothTiedNotesMovedTogetherStayLinked)
     EXPECT_EQ(start->EndRelKey, 67);
     EXPECT_EQ(end->EndRelKey, 67);
     EXPECT_EQ(start->TickDelta, q);
-    undoRedo(*r);
+    undoRedo(r);
 }
 
 TEST_F(MarkedNotes, KeysClampTo1And127)
@@ -185,14 +186,14 @@ TEST_F(MarkedNotes, KeysClampTo1And127)
     EXPECT_EQ(up.Key, 127);
     EXPECT_TRUE(hasNote(3, 0, 0, 127));
     EXPECT_TRUE(hasNote(3, 0, q, 127));
-    undoRedo(*r);
+    undoRedo(r);
     entries.clear();
     TMarkedNotenObj& low = mark(3, 0, q, 65);
     auto r2 = run(markmove::Move, 0, -100, 0, true);
     EXPECT_EQ(low.Key, 1);
     EXPECT_TRUE(hasNote(3, 0, q, 1));
     (void)down;
-    undoRedo(*r2);
+    undoRedo(r2);
 }
 
 TEST_F(MarkedNotes, ANoteThatDoesNotFitStaysWhereItWasAndTheRecordSaysSo)
@@ -204,10 +205,10 @@ TEST_F(MarkedNotes, ANoteThatDoesNotFitStaysWhereItWasAndTheRecordSaysSo)
     EXPECT_TRUE(hasNote(3, 0, 7 * q, 64));
     EXPECT_EQ(e.Tick, 0);
     EXPECT_EQ(e.Key, 64);
-    EXPECT_EQ(SongBytes(*song), before) << FirstDifference(lines, SongLines(*song));
+    EXPECT_TRUE(partglobal::songForms(*song) == before);
     // The record holds the delete and the way back.
     EXPECT_EQ(r->Saved.Count(), 2);
-    undoRedo(*r);
+    undoRedo(r);
 }
 
 TEST_F(MarkedNotes, ANoteMovedWhereNoPartIsGetsOneWithinThePrintedBars)
@@ -222,7 +223,7 @@ TEST_F(MarkedNotes, ANoteMovedWhereNoPartIsGetsOneWithinThePrintedBars)
     EXPECT_TRUE(hasNote(3, 0, target, 62));
     EXPECT_EQ(e.Tick, target);
     EXPECT_EQ(e.PartIndex, 0);
-    undoRedo(*r);
+    undoRedo(r);
     EXPECT_EQ(part(3, 0).EndTick, end);
 }
 
@@ -237,7 +238,7 @@ TEST_F(MarkedNotes, EachNoteIsClampedOnItsOwn)
     EXPECT_TRUE(hasNote(3, 0, 3 * bar, 64));
     // 4 bars + 1 quarter + 3 bars ends inside bar 8: moves too.
     EXPECT_EQ(last.Tick, 7 * bar + q);
-    undoRedo(*r);
+    undoRedo(r);
     entries.clear();
     TMarkedNotenObj& held = mark(3, 0, 4 * bar + q, 62);
     TMarkedNotenObj& early = mark(3, 0, q, 65);
@@ -249,14 +250,13 @@ TEST_F(MarkedNotes, EachNoteIsClampedOnItsOwn)
     EXPECT_TRUE(hasNote(3, 0, 4 * bar + q, 62));
     EXPECT_EQ(early.Tick, q + offset); // not shifted by the other
     EXPECT_TRUE(hasNote(3, 0, q + offset, 65));
-    undoRedo(*r2);
+    undoRedo(r2);
 }
 
 TEST_F(MarkedNotes, VoiceStepsOnATwoStaffTrack)
 {
     printTrack(3).KeyType = 1;
-    before = SongBytes(*song);
-    lines = SongLines(*song);
+    before = partglobal::songForms(*song);
     struct Case {
         int step, voice;
     } cases[] = {{9, 13}, {-9, 9}, {1, 1}};
@@ -265,7 +265,7 @@ TEST_F(MarkedNotes, VoiceStepsOnATwoStaffTrack)
         mark(3, 0, q, 65);
         auto r = run(markmove::Voice, c.step, 0, 0, true);
         EXPECT_EQ(noteOn(3, 0, q, 65)->Attributes->GetVoice(0), c.voice) << c.step;
-        undoRedo(*r);
+        undoRedo(r);
     }
 }
 
@@ -278,8 +278,7 @@ TEST_F(MarkedNotes, AccordionRowSteps)
     TMidiMsg* on = part(3, 0).NoteList.FindNoteAt(2 * q, 67).On.Msg;
     on->EnsureAttributes().SetTab(0, 0, true);
     on->Attributes->SetChgPress(0, 1);
-    before = SongBytes(*song);
-    lines = SongLines(*song);
+    before = partglobal::songForms(*song);
 
     // Row step up from row 0: row 2, the key of that row's button.
     TMarkedNotenObj& e = mark(3, 0, 2 * q, 67);
@@ -299,7 +298,7 @@ TEST_F(MarkedNotes, AccordionRowSteps)
     (void)ReplayUndoRecord(*song, *song, *r2, true);
     EXPECT_EQ(SongBytes(*song), atRow2);
     (void)ReplayUndoRecord(*song, *song, *r2, false);
-    undoRedo(*r);
+    undoRedo(r);
 
     // The bellows direction: pull on the same button.
     entries.clear();
@@ -307,7 +306,31 @@ TEST_F(MarkedNotes, AccordionRowSteps)
     auto r3 = run(markmove::Direction, -1, 0, 0, true);
     EXPECT_EQ(d.Key, 66);
     EXPECT_EQ(noteOn(3, 0, 2 * q, 66)->Attributes->FindNotenAttribut(0)->ChgPress, 0);
-    undoRedo(*r3);
+    undoRedo(r3);
+
+    // The row that holds the key, and the next row with it: the key stays,
+    // row and direction follow the layout.
+    const THarmonicaLayout& layout = *pt.Layout;
+    std::uint8_t row = 0;
+    bool push = true;
+    ASSERT_TRUE(AccordionFindRowOfKey(layout, 67, row, false, push));
+    entries.clear();
+    TMarkedNotenObj& f = mark(3, 0, 2 * q, 67);
+    auto r4 = run(markmove::RowOfKey, -1, 0, 0, true);
+    EXPECT_EQ(f.Key, 67);
+    const TNotenAttribut* fa = noteOn(3, 0, 2 * q, 67)->Attributes->FindNotenAttribut(0);
+    EXPECT_EQ(fa->Tab, row);
+    EXPECT_EQ(fa->ChgPress, push ? 1 : 0);
+    undoRedo(r4);
+
+    std::uint8_t next = 1;
+    AccordionNextRowWithKey(layout, 67, next, true);
+    next = std::min<std::uint8_t>(next, 2);
+    entries.clear();
+    mark(3, 0, 2 * q, 67);
+    auto r5 = run(markmove::NextRow, 1, 0, 0, true);
+    EXPECT_EQ(noteOn(3, 0, 2 * q, 67)->Attributes->FindNotenAttribut(0)->Tab, next);
+    undoRedo(r5);
 }
 
 } // namespace test_marked_notes
