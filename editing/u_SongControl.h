@@ -10,6 +10,7 @@
 //   u_SongControl.cpp       binding a song, view kinds, sizing, queries
 //   u_SongControl_undo.cpp  pushing, captions, replay and its refreshes
 //   u_SongControl_play.cpp  the play record, playback, recording, reports
+//   u_SongControl_bars.cpp  the target of the bar commands, the bars dialog
 //
 // Edits during playback: the engine plays its own copy of the song (the
 // play list). Every record pushed while the song plays makes the engine
@@ -67,6 +68,30 @@ inline constexpr int ScorePageView = 4, ScoreLineView = 6;
 inline constexpr int ScoreSelectionLoop = 99;
 // Recording states.
 inline constexpr std::uint8_t RecordingNone = 0, RecordingOn = 2;
+
+// What a bar command works on, read from the active pane (GetBarCommandContext).
+struct TBarCommandContext {
+    // 3 sequencer, 5 event list, 6 global pane, 8 part editor, 14 band, 15
+    // score inside the tape pane, 4 notation pane; 0 without either pane.
+    int PaneCode = 0;
+    TPart* Part = nullptr; // the song's current part (sequencer and part editor)
+    int Target = barstarget::None;
+    // First tick of the range and tick of the first bar after it; -1 each
+    // when the pane selects no range.
+    std::int32_t StartTick = -1, EndTick = -1;
+    // Notation selections: 0 no bar selection, 1 bars of one staff, n > 1
+    // bars of a whole system of n staves.
+    int SelectionKind = 0;
+    // Sequencer: the current track (1 to 64); score: the staff index where
+    // the selection began.
+    int Track = -1;
+};
+
+// The bar commands.
+enum class TBarCommand { InsertEmpty, Delete, Copy, Cut, Paste };
+// The bars-dialog code of a command on a target (song, part, one staff or
+// several staves); 0 for any other target.
+[[nodiscard]] int BarsDialogCode(int target, TBarCommand command);
 
 class TSongControl {
 public:
@@ -187,6 +212,17 @@ public:
     void RedrawMixerValues();
     void RedrawMixerTrack(int track);
     void CopyLoopToTape(bool withLoopMode);
+
+    // ---- bar commands (u_SongControl_bars.cpp)
+    // The target of a bar command as the active pane offers it; changes
+    // nothing. Without a pane every value stays absent (target 0).
+    [[nodiscard]] TBarCommandContext GetBarCommandContext() const;
+    // Prepares a created bars dialog for a code with the play position as
+    // its default position, for the commands that take no context (codes 3,
+    // 9, 10). From the notation pane only a one-staff bar selection whose
+    // track has a part at the play position prepares it; otherwise the
+    // dialog is left as created.
+    void SetupBarsDialog(TBarsDialog& dialog, int code) const;
 
     // ---- state
     [[nodiscard]] TTapeSong* Song() const { return m_song; }

@@ -42,6 +42,12 @@ public:
     [[nodiscard]] virtual std::int32_t LoopEnd() const = 0;
     [[nodiscard]] virtual int LoopMode() const = 0;
     virtual void SetLoop(std::int32_t start, std::int32_t end, int mode) = 0;
+    // The tick range selected in the sequencer: start and end, -1 each when
+    // nothing is selected.
+    virtual void GetSelectedRange(std::int32_t& start, std::int32_t& end) const = 0;
+    // The embedded score's bar selection, as TScorePane::GetSelectedBarRange
+    // gives it; first -1, kind 0 and staff -1 without the embedded score.
+    virtual void GetScoreBarSelection(std::int32_t& firstBar, std::int32_t& lastBar, int& kind, int& staff) const = 0;
 
     virtual void SetSong(TTapeSong* song) = 0;
     virtual void StoreViewState() = 0;
@@ -118,6 +124,8 @@ public:
     // First and last selected bar (from 0; first -1 without a selection),
     // selection kind and staff (-1 when none is known).
     virtual void GetSelectedBarRange(std::int32_t& firstBar, std::int32_t& lastBar, int& kind, int& staff) const = 0;
+    // The song track shown by a staff of the current layout, -1 when none.
+    [[nodiscard]] virtual int GetStaffTrack(int staff) const = 0;
 
     // Editing, refreshes and playback.
     virtual void ClearMarks() = 0;
@@ -128,6 +136,35 @@ public:
     virtual void ShowUndoPosition(std::int32_t firstBar, std::int32_t lastBar) = 0;
     virtual void SetPlayMarker(std::int32_t tick) = 0;
     virtual void ShowTick(std::int32_t tick, bool playing, bool alsoSetPosition) = 0;
+};
+
+// Targets of the bar commands, taken from the active pane.
+namespace barstarget {
+inline constexpr int None = 0, SongBars = 1, PartBars = 7, StaffBars = 14, StavesBars = 21, BandBars = 26;
+}
+
+// Operation codes of the insert/delete bars dialog, shared by the bar
+// commands and the dialog. Per target the commands use: insert empty = the
+// target itself; song bars 2 delete, 4 copy, 5 cut, 6 paste; part bars 8,
+// 11, 12, 13; score bars of one staff 15, 18, 19, 20; of several staves 22,
+// 23, 24, 25. The others are used without a target.
+namespace barscode {
+inline constexpr int InsertSongBars = 1, DeleteSongBars = 2, ChangeMeter = 3, CopySongBars = 4, CutSongBars = 5,
+                     PasteSongBars = 6, InsertPartBars = 7, DeletePartBars = 8, InsertPartRange = 9,
+                     DeletePartRange = 10, CopyPartBars = 11, CutPartBars = 12, PastePartBars = 13,
+                     InsertStaffBars = 14, DeleteStaffBars = 15, InsertTrackRange = 16, DeleteTrackRange = 17,
+                     CopyStaffBars = 18, CutStaffBars = 19, PasteStaffBars = 20, InsertStavesBars = 21,
+                     DeleteStavesBars = 22, CopyStavesBars = 23, CutStavesBars = 24, PasteStavesBars = 25;
+}
+
+// The insert/delete bars dialog as the song window prepares it for one
+// operation code (TDeleteInsertBarsDlg). Ticks are song ticks; -1 as start
+// or end means "take the play tick".
+class TBarsDialog {
+public:
+    virtual ~TBarsDialog() = default;
+    virtual void Setup(TTapeSong* song, std::int32_t playTick, int code, int track, TPart* part,
+                       std::int32_t endTick, std::int32_t startTick) = 0;
 };
 
 class TPaneFactory {

@@ -628,10 +628,16 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
     case partcode::Grown:
     case partcode::Shrunk:
         if (TPart* p = find(e.StartTick)) {
-            if ((item.Code == partcode::Grown) == undo)
+            const bool shrink = (item.Code == partcode::Grown) == undo;
+            if (shrink)
                 PartTrackAction_ShrinkPart(song, *p, e.Second);
             else
                 PartTrackAction_GrowPart(song, *p, e.Second);
+            // An entry that keeps both last ticks (Move set: C the last tick
+            // of the longer part, Difference that of the shorter one) gives
+            // them back exactly, whatever the meter map is at the replay.
+            if (e.Move)
+                p->EndTick = shrink ? e.Difference : e.PartIndex;
         }
         break;
     case partcode::Transposed:
@@ -777,6 +783,10 @@ std::uint32_t PartTrackAction_ApplyPartUndo(TTapeSong& song, TUndoPartObject& it
 
 void RegisterPartUndoAppliers()
 {
+    RegisterUndoApplier(ukind::Track, [](TUndoApplyArgs& a) -> std::uint32_t {
+        auto* item = dynamic_cast<TUndoTrackObject*>(&a.Item);
+        return item ? PartTrackAction_ApplyTrackUndo(a.Song, *item, a.Playing, a.Undo) : redraw::Nothing;
+    });
     RegisterUndoApplier(ukind::Part, [](TUndoApplyArgs& a) -> std::uint32_t {
         auto* item = dynamic_cast<TUndoPartObject*>(&a.Item);
         return item ? PartTrackAction_ApplyPartUndo(a.Song, *item, a.Playing, a.Undo) : redraw::Nothing;

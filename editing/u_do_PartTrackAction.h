@@ -6,8 +6,22 @@
 // Qt-free.
 //
 // Sources:
-//   u_do_PartTrackAction.cpp    the primitives, note transposition with the
-//                               notes that stayed, the part item's replay
+//   u_do_PartTrackAction.cpp        the primitives, note transposition with
+//                                   the notes that stayed, the part item's
+//                                   replay
+//   u_do_PartTrackAction_range.cpp  time-range actions on the parts of one
+//                                   track or of all tracks
+//   u_do_PartTrackAction_paste.cpp  part creation, clip pastes, joins,
+//                                   splits and renames
+//   u_do_PartTrackAction_track.cpp  track actions and the track undo item
+//                                   (kind 2)
+//
+// The actions change the song at once and append their items to the record
+// the caller passes (a plain TUndoBasisObject whose Saved list holds the
+// items); the caller pushes it. Every part item they append replays the
+// same in any meter map: moves in time are recorded by ticks and bars
+// (code 4), growths keep the exact last ticks, so a record whose meter
+// items come before or after its part items gives the song back exactly.
 //
 // Every primitive marks the song changed. A part that is no longer in the
 // named track's list is left alone (the call answers false or nullptr).
@@ -29,6 +43,13 @@
 
 class TTapeSong;
 class TPart;
+class TPartClip;
+class TInPartClip;
+class TInstrDef;
+class TTrackHeader;
+class TSysexCounterColl;
+class TCtrlCounterColl;
+class TNoteCounterColl;
 
 // Operation codes of the part item.
 namespace partcode {
@@ -195,5 +216,216 @@ std::uint32_t PartTrackAction_ApplyPartUndo(TTapeSong& song, TUndoPartObject& it
 // Applies one item's entries by its code (from the last entry to the first).
 void PartTrackAction_ApplyPartItem(TTapeSong& song, TUndoPartObject& item, bool undo);
 
-// Registers the applier of kind 3 with the undo replay.
+// Registers the appliers of kinds 2 and 3 with the undo replay.
 void RegisterPartUndoAppliers();
+
+// ---------------------------------------------------------------- time ranges on parts
+
+// Language texts of the part and track actions.
+namespace parttext {
+inline constexpr int TrackDeleted = 13270, TrackSettings = 13271, TrackCopied = 13272, TrackImported = 13276,
+                     Inserted = 13280, Removed = 13281, Moved = 13282, Joined = 13283, Split = 13286,
+                     Length = 13287, Renamed = 13291, TimeInPart = 13292, TrackInstrument = 13295,
+                     Stretched = 13296;
+}
+
+// Every part of the track with first tick < tick < last tick: its notes are
+// cut at the tick, then it is split there (new part "New"); one code-12
+// item per split part (start = its first tick, B = tick).
+void PartTrackAction_SplitTrackPartsAt(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t tick);
+// The same for tracks 1 to 64.
+void PartTrackAction_SplitPartsAt(TUndoBasisObject& record, TTapeSong& song, std::int32_t tick);
+// Takes out every part lying wholly in the range (first tick >= start, last
+// tick < end) into one code-2 item (the last part first); none when no part
+// qualifies.
+void PartTrackAction_RemoveTrackPartsInRange(TUndoBasisObject& record, TTapeSong& song, int track,
+                                             std::int32_t endTick, std::int32_t startTick);
+void PartTrackAction_RemovePartsInRange(TUndoBasisObject& record, TTapeSong& song, std::int32_t startTick,
+                                        std::int32_t endTick);
+// Every part whose first tick is after the tick moves by the bars and ticks
+// (PartTrackAction_MovePartBy); one code-4 item (A = ticks, B = bars, C =
+// last - first tick, start = the new first tick); none when nothing moved.
+void PartTrackAction_MoveLaterTrackParts(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t ticks,
+                                         std::int32_t bars, std::int32_t tick);
+// The same for tracks 1 to 64, in one code-4 item.
+void PartTrackAction_MoveLaterParts(TUndoBasisObject& record, TTapeSong& song, std::int32_t tick, std::int32_t ticks,
+                                    std::int32_t bars);
+// Deletes the part's notes (lying wholly inside), controllers and SysEx of
+// [start, start + length) (absolute); unless notesOnly also its symbols and
+// lyrics; with shift every later event moves earlier by the length (a
+// code-14 item keeping the part's events).
+void PartTrackAction_DeletePartRange(TUndoBasisObject& record, TTapeSong& song, int track, bool shift,
+                                     bool notesOnly, std::int32_t length, std::int32_t start, TPart& part);
+// Cuts the notes at the range's ends that lie inside the part, then
+// PartTrackAction_DeletePartRange with the same flags; the part keeps its
+// bar count.
+void PartTrackAction_SplitAndShiftPart(TUndoBasisObject& record, TTapeSong& song, int track, bool shift,
+                                       bool notesOnly, std::int32_t length, std::int32_t start, TPart& part);
+// Removes [start, start + length) from the track: one part covering both
+// ends loses the range's events (with shift, and shorten, it loses the bars
+// too); otherwise the parts are split at both ends and the pieces inside
+// taken out. With shift the later parts move earlier by the length and bars.
+void PartTrackAction_CutPartRange(TUndoBasisObject& record, TTapeSong& song, int track, bool shorten, bool shift,
+                                  std::int32_t length, std::int32_t start, std::int32_t bars);
+// Grows the part by the bars (negative bars shrink it); a code-8 item (A =
+// bars, start = its first tick) that keeps both last ticks. Nothing for 0
+// bars or a part not in the track.
+void PartTrackAction_ChangePartLength(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t bars,
+                                      TPart& part);
+// Inserts length ticks of time at start (absolute) into the part, growing it
+// by whole bars when its events would pass its end: one code-13 item whose
+// sub-items are the growth (code 8) and the shift (code 13). False, the
+// part and the record as they were, when the track has no room after the
+// part for the growth.
+bool PartTrackAction_ExtendPart(TUndoBasisObject& record, TTapeSong& song, int track, std::uint16_t signature,
+                                std::int32_t length, std::int32_t start, std::int32_t bars, std::int32_t bar,
+                                TPart& part);
+// Inserts empty bars into one track: later parts move, the part at the start
+// is cut there, grows and shifts its events; without one the last part
+// ending before the start grows.
+void PartTrackAction_InsertBarsInTrack(TUndoBasisObject& record, TTapeSong& song, int track, std::uint16_t signature,
+                                       std::int32_t length, std::int32_t start, std::int32_t bars, std::int32_t bar);
+// After the meter map was replaced: the only part of every track with one
+// part goes back onto bar lines (its events keep their song ticks); the
+// items go to the front of the record.
+void PartTrackAction_FitSinglePartsToBars(TUndoBasisObject& record, TTapeSong& song);
+// Stretches the first part of every track with parts by b / a when a < b; a
+// new record (13296) with one code-16 item per part, nullptr when nothing
+// was stretched.
+[[nodiscard]] std::unique_ptr<TUndoBasisObject> PartTrackAction_SetAllTrackRanges(TTapeSong& song, std::int32_t a,
+                                                                                  std::int32_t b);
+// Shifts the part's events from the tick (absolute) later by the ticks and
+// answers the code-13 item (start = the part's first tick, A = tick, B =
+// ticks); nullptr when the track does not hold the part.
+[[nodiscard]] std::unique_ptr<TUndoPartObject> PartTrackAction_ShiftPartFrom(TTapeSong& song, int track, TPart& part,
+                                                                             std::int32_t ticks, std::int32_t tick);
+// Sets the part's bar range and answers the code-15 item that keeps the
+// range before; nullptr when nothing changed.
+[[nodiscard]] std::unique_ptr<TUndoPartObject> PartTrackAction_SetPartRange(TTapeSong& song, int track, TPart& part,
+                                                                            std::int32_t bars, std::int32_t firstBar);
+
+// ---------------------------------------------------------------- part creation and pastes
+
+// Puts a new part [firstTick, lastTick] (zero-based first bar, bar count)
+// into the track, selected; on an unused track (condition exactly NTC_None)
+// the header is set up first ("Track " and the number, the lowest free
+// channel the default instrument allows, volume 100) with a code-4 track
+// item. A code-1 item records the part. Answers the part.
+TPart* PartTrackAction_InsertPartIntoTrack(TUndoBasisObject& record, TTapeSong& song, std::int32_t firstTick,
+                                           const std::string& name, std::int32_t bars, std::int32_t firstBar,
+                                           int track, std::int32_t lastTick);
+// A copy of the clip's part placed at the bar (one-based), added selected
+// and recorded (code 1); an unused track (or one without parts) takes the
+// clip's track settings first (code-4 track item).
+TPart* PartTrackAction_InsertClipIntoTrack(TUndoBasisObject& record, TTapeSong& song, int track,
+                                           const TInPartClip& clip, std::int32_t bar);
+// When no part covers the start of the bar: the part that ends before it
+// grows up to the bar before the limit (record 13287), or a new part "New"
+// from the first bar to the limit - 1 is made (record 13280). Answers that
+// part and its record; nullptr (and no record) when a part covers the bar
+// or nothing could be made.
+TPart* PartTrackAction_GetOrCreatePart(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, int track,
+                                       std::int32_t limitBar, std::int32_t firstBar, std::int32_t bar);
+// Pastes the clip n times from the start tick (absolute), copy i at start +
+// i x clip length: notes, controllers, symbols, SysEx and, for lyric mode
+// -1, lyrics with their own verses.
+void PartTrackAction_PasteClipRepeated(TUndoBasisObject& record, TTapeSong& song, int track, int lyricMode, int n,
+                                       std::int32_t start, const TPartClip& clip, TPart& part);
+// Pastes the clip n times at the bar into the part: mode 0 with extend
+// makes room first (PartTrackAction_ExtendPart; nothing is pasted when it
+// fails), mode 2 deletes the span's notes, controllers and SysEx, mode 1
+// mixes. False when nothing was pasted for lack of room.
+bool PartTrackAction_PasteClipIntoPart(TUndoBasisObject& record, TTapeSong& song, int track, int mode, bool extend,
+                                       const TPartClip& clip, int n, std::int32_t bar, TPart& part);
+// Pastes the clip n times at the bar into the part holding it, or into a new
+// part "Clip" over the pasted bars; an unused track takes the clip's track
+// settings. Answers the part (nullptr without clip content).
+TPart* PartTrackAction_PasteClipIntoTrack(TUndoBasisObject& record, TTapeSong& song, int track, int lyricMode,
+                                          const TPartClip& clip, int n, std::int32_t clipLength, std::int32_t bar);
+// Pastes the clip at the tick; without a part there a part "Clip" over
+// [tick, tick + length - 1] is made first.
+void PartTrackAction_PasteClipAtTick(TUndoBasisObject& record, TTapeSong& song, int track, const TPartClip& clip,
+                                     int n, std::int32_t length, std::int32_t tick, std::int32_t bars,
+                                     std::int32_t bar);
+// The part is recorded whole (code 2 with a copy, code 1 for the part), then
+// receives the controllers, notes and SysEx events at offset 0 (any list may
+// be nullptr); its notes are cleaned up to its end less a 128th note.
+void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int track,
+                                 const TSysexCounterColl* sysex, const TCtrlCounterColl* ctrls,
+                                 const TNoteCounterColl* notes, TPart& part);
+// Joins the part at index second into the part at index first, growing the
+// first part by the room up to the second (code 8) and recording the join
+// (code 11). False, nothing recorded, for an index beyond the part count or
+// parts that do not follow each other.
+bool PartTrackAction_JoinParts(TUndoBasisObject& record, TTapeSong& song, int track, int second, int first);
+// Splits the selected parts (tracks not unused) that span the tick; a new
+// record (13286) with one code-12 item, nullptr when nothing is selected.
+[[nodiscard]] std::unique_ptr<TUndoBasisObject> PartTrackAction_SplitSelectedParts(TTapeSong& song, std::int32_t tick);
+// Renames the parts (each with its track); a new record (13291) with a
+// code-0 group of code-6 sub-items; nullptr for an empty list.
+struct TTrackPart {
+    int Track = 0;
+    TPart* Part = nullptr;
+};
+[[nodiscard]] std::unique_ptr<TUndoBasisObject> PartTrackAction_RenameParts(TTapeSong& song,
+                                                                           const std::vector<TTrackPart>& parts,
+                                                                           const std::string& name);
+
+// ---------------------------------------------------------------- tracks
+
+// Codes of the track item.
+namespace trackcode {
+inline constexpr std::uint8_t Deleted = 1, Changed = 4, Imported = 6;
+}
+
+// The whole header of a track (every setting, no parts) as it stood on the
+// other side of a track item: the snapshot fields of TTrackInfos do not
+// hold all a header stores, so the replay exchanges this with the track's
+// header and gives the song back byte for byte.
+class TTrackHeaderState : public TUndoItem {
+public:
+    TTrackHeaderState(int track, std::unique_ptr<TTrackHeader> header);
+    ~TTrackHeaderState() override;
+    int TrackNr = 0;
+    std::unique_ptr<TTrackHeader> Header; // without parts
+};
+
+// Appends a code-4 track item (13271) with the track's snapshot; nothing
+// without a record. Callers change the header afterwards.
+void PartTrackAction_RecordTrackHeader(TUndoBasisObject* record, TTapeSong& song, int track);
+// Sets the header (TTrackHeader::Setup, key type 0; no instrument: the
+// default device's piano).
+void PartTrackAction_SetTrackHeader(TTapeSong& song, int track, const std::string& name, bool shown,
+                                    const TInstrDef* instrument, int channel, int volume, std::uint8_t condition,
+                                    std::uint8_t type);
+// The header of an unused track: no name, type 2, not shown, default
+// instrument, volume 0, condition NTC_None, channel 0; selection mark off.
+void PartTrackAction_ResetTrackHeader(TTapeSong& song, int track);
+// All parts leave the track (one code-2 part item), a code-1 track item
+// keeps the header, then the header is reset.
+void PartTrackAction_DeleteTrack(TUndoBasisObject& record, TTapeSong& song, int track);
+// A new record (13272): the target's header is recorded (code 4) and takes
+// every setting of the source header, and deep copies of the source's parts
+// are appended to the target (a code-5 item each).
+[[nodiscard]] std::unique_ptr<TUndoBasisObject> PartTrackAction_CopyTrackHeader(TTapeSong& song, int target,
+                                                                               const TTrackHeader& source);
+// Records the track's header (code 6, 13276) before an import replaces the
+// track's parts and settings: undo takes the imported parts and header out
+// and puts back the track as it was; redo puts the import back.
+void PartTrackAction_RecordTrackImport(TUndoBasisObject& record, TTapeSong& song, int track);
+// Rewrites the bank select and program change at the start of the track's
+// first part for the resolved instrument (device, family, instrument of the
+// library); nothing without a program change in the first whole note.
+void PartTrackAction_SetTrackInstrument(TUndoBasisObject& record, TTapeSong& song, int track,
+                                        const TInstrDef& instrument);
+// Note names of the map whose name holds "Lindfor" as texts of the target
+// track (bars first..last) for the source track's notes; the target's print
+// settings in the layout switch to the map (no item).
+void PartTrackAction_ApplyNoteMap(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t lastBar,
+                                  std::int32_t firstBar, int sourceTrack, int targetTrack);
+// Deletes the lyrics of the track's parts of the bars whose verse is at
+// least the verse.
+void PartTrackAction_DeletePartLyrics(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t lastBar,
+                                      std::int32_t firstBar, int verse);
+// The kind-2 applier: flags 0x31A0 for codes 1, 4 and 6, else 0x30A0.
+std::uint32_t PartTrackAction_ApplyTrackUndo(TTapeSong& song, TUndoTrackObject& item, bool playing, bool undo);

@@ -9,6 +9,7 @@
 #include "layout/u_FreeDraw.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_MidiMsg.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_StrCounter.h"
 #include "layout/u_BarNotes.h"
 #include "layout/u_NoteFont.h"
@@ -160,7 +161,12 @@ TMarkedNotenObj::TMarkedNotenObj(TSymbolMsgInfos& infos)
         v = -1;
     if (Infos.Note && Infos.Note->Msg)
         Key = Infos.Note->Msg->Data1;
+    MarkTick = Tick;
+    KeyBefore = Key;
+    Length = Infos.Length;
 }
+
+TMarkedNotenObj::~TMarkedNotenObj() = default;
 
 bool TMarkedNotenObj::GetBounds(plat::TRect& r) const
 {

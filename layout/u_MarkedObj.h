@@ -15,6 +15,7 @@
 
 #include "platform/plat_Canvas.h"
 
+class TAttributeList;
 class TCounter;
 class TFreeDrawMainObject;
 class TMidiMsg;
@@ -178,6 +179,7 @@ public:
     // Kind 3 at the record's tick; takes the record's tied-note list (the
     // record's own is cleared).
     explicit TMarkedNotenObj(TSymbolMsgInfos& infos);
+    ~TMarkedNotenObj() override;
 
     // Bounds once the note's message is stored; notes are found by the
     // score editor's own hit test, never here.
@@ -194,6 +196,16 @@ public:
     plat::TRect Bounds;      // the score editor fills it
     std::int32_t Info = 0;
     std::uint16_t Word = 0;
+    // What the moves of marked notes keep and change: the tick and key the
+    // note had when it was marked, its key before the last pitch move, and
+    // the stored note's values (velocities, length, flag word, a copy of
+    // its attributes while it is moved).
+    std::int32_t MarkTick = 0;
+    std::int32_t KeyBefore = 0;
+    std::uint8_t Velocity = 100, Release = 0;
+    std::int32_t Length = 0;
+    std::uint16_t Flags = 0;
+    std::unique_ptr<TAttributeList> Attributes;
 };
 
 // Clears the marked flag of the entry's note and of every note tied to it.

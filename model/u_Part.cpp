@@ -117,6 +117,22 @@ std::int32_t TPart::LastEventTick() const
     return checkedAdd(StartTick, m);
 }
 
+bool TPart::FitsLength(std::int32_t offset, std::int32_t length, bool eventsToo, std::int32_t multiplier) const
+{
+    const std::int32_t amount = zor::checkedMul(multiplier, length);
+    if (EndTick < checkedSub(checkedAdd(offset, amount), 1))
+        return false;
+    if (eventsToo)
+        return true;
+    // The last event of the lists that move: lyrics and meta texts too.
+    const std::int32_t last = checkedAdd(
+        StartTick, std::max({lastTickOf(NoteList), lastTickOf(CtrlList), lastTickOf(GraficList),
+                             lastTickOf(SysexList), lastTickOf(LyricsList), lastTickOf(MetaList)}));
+    const bool anyEvent = !NoteList.Empty() || !CtrlList.Empty() || !GraficList.Empty() || !SysexList.Empty() ||
+                          !LyricsList.Empty() || !MetaList.Empty();
+    return !anyEvent || last < offset || checkedAdd(last, amount) <= EndTick;
+}
+
 // ---------------------------------------------------------------- merged scan
 
 bool TPart::StartEventScan(std::int32_t tick, TPartScanState& st) const
@@ -533,6 +549,12 @@ void TPartClip::Clear()
     LyricsList.ClearAndFree();
     MetaList.ClearAndFree();
     Length = 0;
+    TrackName.clear();
+    Instrument.reset();
+    Channel = 0;
+    Volume = 100;
+    Condition = 0;
+    Type = 2;
 }
 
 void TPartClip::ChangeResolution(std::int32_t ticksPerQuarter)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "model/u_GraficCollection.h"
+#include "model/u_InstrDef.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_StrCounterColl.h"
 
@@ -66,6 +67,13 @@ public:
     // Start tick + the greatest last relative tick of the note, controller,
     // symbol and SysEx lists.
     [[nodiscard]] std::int32_t LastEventTick() const;
+    // Whether the part can take multiplier x length more ticks from the
+    // (absolute) offset: false when it ends before offset + multiplier x
+    // length - 1; with eventsToo false also when an event of any list at or
+    // after the offset, moved by multiplier x length, would pass its last
+    // tick.
+    [[nodiscard]] bool FitsLength(std::int32_t offset, std::int32_t length, bool eventsToo,
+                                  std::int32_t multiplier) const;
 
     // Merged scan (absolute ticks).
     bool StartEventScan(std::int32_t tick, TPartScanState& state) const;
@@ -185,6 +193,11 @@ public:
     TMetaStrCounterColl MetaList;
     bool Filled = false;
     std::int32_t TicksPerQuarter = 96;
+    // The settings of the source track (a paste into an unused track takes
+    // them); no instrument: the default device's piano.
+    std::string TrackName;
+    std::unique_ptr<TInstrDef> Instrument;
+    std::uint8_t Channel = 0, Volume = 100, Condition = 0, Type = 2;
 };
 
 // Full copies (attributes included) of a symbol list.

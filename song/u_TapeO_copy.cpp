@@ -88,6 +88,12 @@ void TTapeSong::CopyTrackRangeToClip(int track, std::int32_t from, std::int32_t 
     const bool events = !partial || set.Events;
     static const std::array<bool, 256> all = everyStatus();
     const std::int32_t length = checkedSub(to, from);
+    clip.TrackName = t.Name;
+    clip.Instrument = t.Instrument ? t.Instrument->CreateCopy() : nullptr;
+    clip.Channel = t.Channel;
+    clip.Volume = t.Volume;
+    clip.Condition = t.Condition;
+    clip.Type = t.Type;
     for (const auto& p : t.Parts) {
         if (p->EndTick < from || p->StartTick >= to)
             continue;

@@ -20,6 +20,7 @@
 #include "layout/u_FreeDraw.h"
 #include "model/u_Part.h"
 #include "song/u_TapeO.h"
+#include "tests/accordion/harmonica_test_util.h"
 
 namespace edittest {
 
@@ -91,7 +92,8 @@ inline std::unique_ptr<TSysexMsg> FixtureSysex(std::initializer_list<std::uint8_
 // a tie and a slur), 4 (drums, with an empty part) and 5 (strings).
 // Three score layouts (the built one and two extracts) with stored systems
 // (a staff entry per print track, the second system locked), a bar-line
-// symbol with an offset, distinct margins and printed bars 1..16.
+// symbol with an offset, distinct margins and printed bars 1..16; the
+// second extract has a two-staff and an accordion tablature staff.
 inline void AddFixtureLayouts(TTapeSong& s)
 {
     TScoreData* first = s.GetScoreData(0);
@@ -142,6 +144,17 @@ inline void AddFixtureLayouts(TTapeSong& s)
             p->FreeTrackTextList.AddText(bar, 0, 0, "dolce");
             p->FreeTrackTextList.AddText(bar, 0, 0, "dolce");
             p->FreeTrackTextList.AddText(5 * bar + 10, 0, 0, "rit.");
+        }
+    }
+    // The second extract shows the piano on the two-staff kind and the
+    // melody as accordion tablature (a three-row layout), for the voice and
+    // row commands on marked notes.
+    if (TScoreData* l = s.GetScoreData(2)) {
+        if (const int i = l->FindPrintTrack(2); i >= 0)
+            l->PrintTracks()[i]->KeyType = 1;
+        if (const int i = l->FindPrintTrack(3); i >= 0) {
+            l->PrintTracks()[i]->KeyType = 12;
+            l->PrintTracks()[i]->Layout = harmtest::threeRowLayout();
         }
     }
 }

@@ -47,6 +47,15 @@ public:
     {
         Start = s, End = e, Mode = m;
     }
+    // The sequencer's selected range and the embedded score's selection.
+    std::int32_t SelStart = -1, SelEnd = -1;
+    std::int32_t ScoreFirst = -1, ScoreLast = -1;
+    int ScoreKind = 0, ScoreStaff = -1;
+    void GetSelectedRange(std::int32_t& s, std::int32_t& e) const override { s = SelStart, e = SelEnd; }
+    void GetScoreBarSelection(std::int32_t& f, std::int32_t& l, int& k, int& st) const override
+    {
+        f = ScoreFirst, l = ScoreLast, k = ScoreKind, st = ScoreStaff;
+    }
     void SetSong(TTapeSong* s) override
     {
         Song = s;
@@ -157,7 +166,15 @@ public:
     bool IsPrinting() const override { return Printing; }
     void PrintPage(TZor_Canvas&, int page) override { m_log.push_back("score print " + std::to_string(page)); }
     std::string GetLayoutName() const override { return "Extract"; }
-    int GetCurrentLayoutIndex() const override { return 1; }
+    int LayoutIndex = 1;
+    int GetCurrentLayoutIndex() const override { return LayoutIndex; }
+    // The track of each staff of the current layout.
+    std::vector<int> StaffTracks;
+    int GetStaffTrack(int staff) const override
+    {
+        return staff >= 0 && staff < static_cast<int>(StaffTracks.size()) ? StaffTracks[static_cast<std::size_t>(staff)]
+                                                                           : -1;
+    }
     bool NewLayout(int index) override
     {
         m_log.push_back("score newlayout " + std::to_string(index));

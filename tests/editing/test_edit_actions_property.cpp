@@ -19,6 +19,7 @@
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_GlobalUndo.h"
+#include "editing/u_do_MarkedNotes.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
@@ -863,6 +864,48 @@ const std::vector<TNamedAction>& actionTable()
                  marked.push_back(entries.back().get());
              }
              DoMoveMarkedLyrics(r, c.Song, layout, dt, marked);
+             return r;
+         }},
+        {"move, copy or step marked notes",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             const std::vector<TNoteMsg> all = c.Notes(*p);
+             if (all.empty())
+                 return nullptr;
+             // Layout 2 holds the two-staff and the accordion staff.
+             const int l = c.Below(3);
+             TScoreData& layout = *c.Song.GetScoreData(l);
+             std::vector<std::unique_ptr<TMarkedNotenObj>> entries;
+             std::vector<TMarkedNotenObj*> marked;
+             for (int i = 0, n = c.Between(1, 3); i < n; ++i) {
+                 // The same note may be marked twice: the second finds it gone.
+                 const TNoteMsg& note = all[static_cast<std::size_t>(c.Below(static_cast<int>(all.size())))];
+                 TSymbolMsgInfos infos;
+                 infos.Tick = p->StartTick + note.Start;
+                 infos.Staff = layout.FindPrintTrack(t);
+                 entries.push_back(std::make_unique<TMarkedNotenObj>(infos));
+                 TMarkedNotenObj& e = *entries.back();
+                 e.TrackNo = t;
+                 e.PartIndex = pi;
+                 e.Key = e.KeyBefore = note.Key;
+                 marked.push_back(&e);
+             }
+             const int mode = c.Between(markmove::Move, markmove::NextRow);
+             const int voiceSteps[] = {-9, -1, 1, 2, 9};
+             const int step = mode == markmove::Voice ? voiceSteps[c.Below(5)] : (c.Coin() ? 1 : -1);
+             int pitch = 0;
+             std::int32_t dt = 0;
+             if (mode == markmove::Move) {
+                 pitch = c.Below(8) == 0 ? (c.Coin() ? 100 : -100) : c.Between(-7, 7);
+                 dt = c.Quarter() * c.Between(-10, 10) + (c.Below(4) == 0 ? c.Between(-5, 5) : 0);
+             }
+             const int staffOffset = c.Below(8) == 0 ? (c.Coin() ? 1 : -1) : 0;
+             auto r = std::make_unique<TUndoBasisObject>(13312, 0, ukind::Compound);
+             DoMoveMarkedNotes(c.Song, *r, l, mode, step, staffOffset, pitch, dt, marked, c.Below(4) != 0, layout);
              return r;
          }},
         {"delete or paste the part symbols of a range",

@@ -1,0 +1,244 @@
+// Track actions and the track undo item (kind 2): header snapshots, set-up
+// and reset of a header, deletion, copies and imports of tracks, and the
+// replay of the item.
+#include "editing/u_do_PartTrackAction.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "editing/u_UndoReplay.h"
+#include "model/u_InstrDef.h"
+#include "model/u_Part.h"
+#include "model/u_PartList.h"
+#include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
+#include "song/u_TapeO.h"
+
+namespace {
+
+bool isTrackSlot(int track) { return track >= 1 && track <= SongTrackCount; }
+
+// The parts of a track on the other side of an import.
+class TTrackPartsState : public TUndoItem {
+public:
+    explicit TTrackPartsState(int track) : TrackNr(track) {}
+    int TrackNr = 0;
+    TPartList Parts;
+};
+
+// A copy of every setting of the header (no parts).
+std::unique_ptr<TTrackHeader> headerSettingsCopy(const TTrackHeader& h)
+{
+    auto copy = TTrackHeader::CreateCopy(h);
+    copy->Parts.ClearAndFree();
+    return copy;
+}
+
+TTrackInfos* addTrackSnapshot(TUndoTrackObject& item, const TTrackHeader& h, int track)
+{
+    TTrackInfos* t = item.AddTrack(track, h.Name, h.ShowInMainScore ? 1 : 0, h.Instrument.get(), h.Channel,
+                                   h.Volume, h.Condition, h.KeyTyp, h.Type, -1);
+    return t;
+}
+
+// A new track item of the code with the snapshot and the whole header of
+// the track as it is now.
+std::unique_ptr<TUndoTrackObject> newTrackItem(TTapeSong& song, int track, int text, std::uint8_t code)
+{
+    auto item = std::make_unique<TUndoTrackObject>(text, code, ukind::Track);
+    const TTrackHeader& h = song.Track(track);
+    addTrackSnapshot(*item, h, track);
+    item->Saved.Add(std::make_unique<TTrackHeaderState>(track, headerSettingsCopy(h)));
+    return item;
+}
+
+template <class T>
+T* savedTrackState(TUndoBasisObject& item, int track)
+{
+    for (const auto& s : item.Saved)
+        if (auto* st = dynamic_cast<T*>(s.get()); st && st->TrackNr == track)
+            return st;
+    return nullptr;
+}
+
+// The song's header of the track and the saved one change places; the
+// parts stay in the song.
+void exchangeHeader(TTapeSong& song, TTrackHeaderState& state)
+{
+    std::unique_ptr<TTrackHeader>& slot = song.Tracks[static_cast<std::size_t>(state.TrackNr - 1)];
+    std::swap(slot->Parts, state.Header->Parts);
+    std::swap(slot, state.Header);
+    song.Modified = true;
+}
+
+// The snapshot's values into the track (the replay of items made without
+// the whole header).
+void applyTrackSnapshot(TTapeSong& song, const TTrackInfos& t)
+{
+    TTrackHeader& h = song.Track(t.TrackNr);
+    h.Name = t.Name;
+    h.Instrument = std::make_unique<TInstrDef>(t.DeviceName, t.FamilyName, t.InstrName);
+    h.KeyTyp = t.KeyTyp;
+    h.Volume = static_cast<std::uint8_t>(t.Volume);
+    h.Condition = t.Condition;
+    h.Type = t.Type;
+    h.Channel = static_cast<std::uint8_t>(t.Channel);
+    h.ShowInMainScore = t.InMainScore != 0;
+    if (t.Condition & ntc::None)
+        for (TMixerCtrlState& m : h.MixerStates)
+            m.Value = 255;
+    song.Modified = true;
+}
+
+void takeSnapshotInto(TTapeSong& song, TTrackInfos& t)
+{
+    const TTrackHeader& h = song.Track(t.TrackNr);
+    TUndoTrackObject scratch(0, 0, ukind::Track);
+    const TTrackInfos* now = addTrackSnapshot(scratch, h, t.TrackNr);
+    t.Name = now->Name;
+    t.DeviceName = now->DeviceName;
+    t.FamilyName = now->FamilyName;
+    t.InstrName = now->InstrName;
+    t.KeyTyp = now->KeyTyp;
+    t.Volume = now->Volume;
+    t.Condition = now->Condition;
+    t.Type = now->Type;
+    t.Channel = now->Channel;
+    t.InMainScore = now->InMainScore;
+}
+
+} // namespace
+
+TTrackHeaderState::TTrackHeaderState(int track, std::unique_ptr<TTrackHeader> header)
+    : TrackNr(track), Header(std::move(header))
+{
+}
+
+TTrackHeaderState::~TTrackHeaderState() = default;
+
+void PartTrackAction_RecordTrackHeader(TUndoBasisObject* record, TTapeSong& song, int track)
+{
+    if (!record || !isTrackSlot(track))
+        return;
+    record->Saved.Add(newTrackItem(song, track, parttext::TrackSettings, trackcode::Changed));
+}
+
+void PartTrackAction_SetTrackHeader(TTapeSong& song, int track, const std::string& name, bool shown,
+                                    const TInstrDef* instrument, int channel, int volume, std::uint8_t condition,
+                                    std::uint8_t type)
+{
+    if (!isTrackSlot(track))
+        return;
+    song.Modified = true;
+    TTrackHeader& h = song.Track(track);
+    h.Setup(name, type, static_cast<std::uint8_t>(channel & 0x0F), condition,
+            static_cast<std::uint8_t>(std::clamp(volume, 0, 127)), h.Program, instrument, shown);
+}
+
+void PartTrackAction_ResetTrackHeader(TTapeSong& song, int track)
+{
+    if (!isTrackSlot(track))
+        return;
+    song.Modified = true;
+    TTrackHeader& h = song.Track(track);
+    h.Setup("", 2, 0, ntc::None, 0, h.Program, nullptr, false);
+    h.Mark = false;
+}
+
+void PartTrackAction_DeleteTrack(TUndoBasisObject& record, TTapeSong& song, int track)
+{
+    if (!isTrackSlot(track))
+        return;
+    PartTrackAction_RemoveTrackPartsInRange(record, song, track, TickSentinel, 0);
+    record.Saved.Add(newTrackItem(song, track, parttext::TrackDeleted, trackcode::Deleted));
+    PartTrackAction_ResetTrackHeader(song, track);
+}
+
+std::unique_ptr<TUndoBasisObject> PartTrackAction_CopyTrackHeader(TTapeSong& song, int target,
+                                                                 const TTrackHeader& source)
+{
+    if (!isTrackSlot(target) || &song.Track(target) == &source)
+        return nullptr;
+    auto record = std::make_unique<TUndoBasisObject>(parttext::TrackCopied, 0, ukind::Compound);
+    record->Saved.Add(newTrackItem(song, target, parttext::TrackCopied, trackcode::Changed));
+    song.Modified = true;
+    song.Track(target).CopySettings(source);
+    for (const auto& p : source.Parts) {
+        TPart* placed = PartTrackAction_AddPart(song, target, TPart::CreateCopy(*p));
+        auto item = PartTrackAction_NewItem(parttext::TrackCopied, partcode::Copied);
+        item->AddPart(target, 0, placed->Name, nullptr, placed->StartTick, 0, 0);
+        record->Saved.Add(std::move(item));
+    }
+    return record;
+}
+
+void PartTrackAction_RecordTrackImport(TUndoBasisObject& record, TTapeSong& song, int track)
+{
+    if (!isTrackSlot(track))
+        return;
+    auto item = newTrackItem(song, track, parttext::TrackImported, trackcode::Imported);
+    // The parts as they were; the import brings its own.
+    auto parts = std::make_unique<TTrackPartsState>(track);
+    parts->Parts = TPartList(song.Track(track).Parts);
+    item->Saved.Add(std::move(parts));
+    record.Saved.Add(std::move(item));
+}
+
+std::uint32_t PartTrackAction_ApplyTrackUndo(TTapeSong& song, TUndoTrackObject& item, bool playing, bool undo)
+{
+    (void)playing;
+    const std::uint8_t code = item.Code;
+    for (int i = item.Tracks.Count() - 1; i >= 0; --i) {
+        TTrackInfos& t = *item.Tracks[i];
+        const int track = t.TrackNr;
+        if (!isTrackSlot(track))
+            continue;
+        TTrackHeaderState* state = savedTrackState<TTrackHeaderState>(item, track);
+        switch (code) {
+        case trackcode::Deleted:
+            if (state)
+                exchangeHeader(song, *state);
+            else if (undo)
+                applyTrackSnapshot(song, t);
+            else
+                PartTrackAction_ResetTrackHeader(song, track);
+            break;
+        case trackcode::Changed: {
+            TTrackInfos now = t;
+            takeSnapshotInto(song, now);
+            if (state)
+                exchangeHeader(song, *state);
+            else
+                applyTrackSnapshot(song, t);
+            t = now;
+            break;
+        }
+        case trackcode::Imported: {
+            // Undo puts back the track as it was before the import and keeps
+            // the imported header and parts; redo puts those back. Both are
+            // one exchange. An item made without the state before the import
+            // stands for an unused track.
+            TTrackInfos now = t;
+            takeSnapshotInto(song, now);
+            if (!state) {
+                auto reset = std::make_unique<TTrackHeader>(static_cast<std::uint8_t>(track));
+                reset->Setup("", 2, 0, ntc::None, 0, 0, nullptr, false);
+                state = static_cast<TTrackHeaderState*>(
+                    item.Saved.Add(std::make_unique<TTrackHeaderState>(track, std::move(reset))));
+            }
+            auto* parts = savedTrackState<TTrackPartsState>(item, track);
+            if (!parts)
+                parts = static_cast<TTrackPartsState*>(item.Saved.Add(std::make_unique<TTrackPartsState>(track)));
+            exchangeHeader(song, *state);
+            std::swap(song.Track(track).Parts, parts->Parts);
+            t = now;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (code == trackcode::Deleted || code == trackcode::Changed || code == trackcode::Imported)
+        return 0x31A0;
+    return 0x30A0;
+}

@@ -1,0 +1,339 @@
+// Part creation, pastes, joins, splits and renames, the time-range actions
+// on parts and the track actions: what each does to the song, and undo and
+// redo compared with the song's stored forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Zor_Lib/u_global.h"
+#include "editing/u_do_EventUndo.h"
+#include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
+#include "part_global_test_util.h"
+
+namespace {
+namespace test_part_track_actions {
+
+using namespace partglobal;
+
+namespace {
+
+using TRecord = std::unique_ptr<TUndoBasisObject>;
+
+TRecord newRecord(int text = 13280) { return std::make_unique<TUndoBasisObject>(text, 0, ukind::Compound); }
+
+// A 4/4 song at the resolution: tracks 2-4 in use on channels 0, 1 and 2,
+// track 2 with one part over bars 1-4 whose notes reach bar 4 (a chord, a
+// key struck again where it ended, a note over a bar line), a controller
+// and a SysEx event in each bar; the other tracks unused.
+class PartTrackActions : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+        registerAppliers();
+        RegisterEventUndoAppliers();
+        if (GetParam() != 96)
+            song.SetResolution(GetParam());
+        q = song.ppQTickerRes;
+        bar = 4 * q;
+        for (int t : {2, 3, 4})
+            song.Track(t).Setup("Spur " + std::to_string(t), 2, static_cast<std::uint8_t>(t - 2), 0, 90, 0, nullptr,
+                                true);
+        TPart* p = addPart(song, 2, 0, 4, "A");
+        for (int b = 0; b < 4; ++b) {
+            addNote(*p, b * bar, b * bar + q, 60);
+            addNote(*p, b * bar + q, b * bar + 2 * q, 60); // struck again where it ended
+            addNote(*p, b * bar + 2 * q, b * bar + 3 * q, 64);
+            addNote(*p, b * bar + 2 * q, b * bar + 3 * q, 67); // a chord
+            p->CtrlList.AddMsg(b * bar, 176, 7, static_cast<std::uint8_t>(80 + b));
+            p->SysexList.AddSysex(b * bar, edittest::FixtureSysex({0x41, static_cast<std::uint8_t>(b), 0xF7}), false);
+        }
+        addNote(*p, 2 * bar + 3 * q, 3 * bar + q, 72); // over the bar line
+        addPart(song, 3, 0, 2, "B");
+        song.Modified = false;
+    }
+    void TearDown() override { MainSettings.reset(); }
+
+    // A clip of one bar: a note on each beat and a controller.
+    void fillClip(TPartClip& clip)
+    {
+        clip.Length = bar;
+        for (int i = 0; i < 4; ++i)
+            addClipNote(clip, i * q, i * q + q / 2, 48 + i);
+        clip.CtrlList.AddMsg(0, 176, 10, 30);
+    }
+    static void addClipNote(TPartClip& clip, std::int32_t on, std::int32_t off, int key)
+    {
+        clip.NoteList.AddMsg(off, 128, static_cast<std::uint8_t>(key), 0);
+        clip.NoteList.AddMsg(on, 144, static_cast<std::uint8_t>(key), 100);
+    }
+    // The note-on keys of the part at a (relative) tick.
+    static std::vector<int> keysAt(const TPart& p, std::int32_t tick)
+    {
+        std::vector<int> keys;
+        for (const auto& e : p.NoteList)
+            if (e->Tick == tick)
+                for (const TMidiMsg& m : e->Messages)
+                    if (GetMsgKind(m) == 144)
+                        keys.push_back(m.Data1);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
+    TTapeSong song{"parts and tracks"};
+    std::int32_t q = 96, bar = 384;
+};
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PartTrackActions, ::testing::Values(96, 480));
+
+// ---------------------------------------------------------------- part creation
+
+TEST_P(PartTrackActions, APartPutIntoAnUnusedTrackSetsUpItsHeaderAndIsUndone)
+{
+    ASSERT_TRUE(song.Track(5).IsUnused());
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord();
+    TPart* p = PartTrackAction_InsertPartIntoTrack(*r, song, 2 * bar, "Neu", 2, 2, 5, 4 * bar - 1);
+    ASSERT_NE(p, nullptr);
+    const TTrackHeader& t = song.Track(5);
+    EXPECT_EQ(t.Name, "Track 5");
+    EXPECT_EQ(t.Channel, 3);
+    EXPECT_EQ(t.Volume, 100);
+    EXPECT_EQ(t.Condition, 0);
+    EXPECT_TRUE(t.ShowInMainScore);
+    EXPECT_TRUE(p->Selected);
+    ASSERT_EQ(t.Parts.Count(), 1);
+    EXPECT_EQ(t.Parts[0]->StartTick, 2 * bar);
+    EXPECT_TRUE(song.Modified);
+    // A track item (kind 2, code 4) before the part item (code 1).
+    ASSERT_EQ(r->Saved.Count(), 2);
+    EXPECT_EQ(static_cast<TUndoBasisObject*>(r->Saved[0])->Kind, ukind::Track);
+    EXPECT_EQ(static_cast<TUndoBasisObject*>(r->Saved[1])->Code, partcode::Inserted);
+    expectExactUndoRedo(song, before, std::move(r));
+    undo(song);
+    EXPECT_TRUE(song.Track(5).IsUnused());
+    EXPECT_TRUE(song.Track(5).Parts.Empty());
+}
+
+TEST_P(PartTrackActions, APartPutIntoAUsedTrackKeepsItsHeader)
+{
+    TRecord r = newRecord();
+    ASSERT_NE(PartTrackAction_InsertPartIntoTrack(*r, song, 4 * bar, "Neu", 1, 4, 3, 5 * bar - 1), nullptr);
+    EXPECT_EQ(song.Track(3).Name, "Spur 3");
+    EXPECT_EQ(r->Saved.Count(), 1);
+}
+
+TEST_P(PartTrackActions, GetOrCreatePartMakesANewPartUpToTheNextPartOrGrowsTheOneBefore)
+{
+    // Track 4 is used and empty: a part "New" from bar 3 to the limit - 1.
+    TRecord r;
+    const TSongForms before = songForms(song);
+    TPart* p = PartTrackAction_GetOrCreatePart(r, song, 4, 7, 3, 3);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(p->Name, "New");
+    EXPECT_EQ(p->StartTick, 2 * bar);
+    EXPECT_EQ(p->EndTick, 6 * bar - 1);
+    EXPECT_EQ(p->TaktNum, 4);
+    expectExactUndoRedo(song, before, std::move(r));
+
+    // Track 3's part ends before bar 5: it grows into the bar before the limit.
+    const TSongForms before2 = songForms(song);
+    TRecord g;
+    TPart* grown = PartTrackAction_GetOrCreatePart(g, song, 3, 7, 5, 5);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->Name, "B");
+    EXPECT_EQ(grown->TaktNum, 6);
+    EXPECT_EQ(grown->EndTick, 6 * bar - 1);
+    expectExactUndoRedo(song, before2, std::move(g));
+
+    // A bar that a part covers: nothing.
+    TRecord none;
+    EXPECT_EQ(PartTrackAction_GetOrCreatePart(none, song, 2, 9, 2, 2), nullptr);
+    EXPECT_EQ(none, nullptr);
+}
+
+// ---------------------------------------------------------------- pastes
+
+TEST_P(PartTrackActions, InsertModeGrowsThePartMovesItsEventsAndPastesTheClipThreeTimes)
+{
+    TPartClip clip;
+    fillClip(clip);
+    const TSongForms before = songForms(song);
+    TPart* p = song.GetPart(2, 0);
+    TRecord r = newRecord(13213);
+    ASSERT_TRUE(PartTrackAction_PasteClipIntoPart(*r, song, 2, 0, true, clip, 3, 2, *p));
+    EXPECT_EQ(p->TaktNum, 7);
+    EXPECT_EQ(p->EndTick, 7 * bar - 1);
+    // Bars 2-4 moved 3 bars later; the clip is in bars 2, 3 and 4.
+    for (int b = 1; b < 4; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(keysAt(*p, (b + 3) * bar + 2 * q), (std::vector<int>{64, 67}));
+        EXPECT_EQ(keysAt(*p, b * bar), (std::vector<int>{48}));
+        EXPECT_EQ(keysAt(*p, b * bar + 3 * q), (std::vector<int>{51}));
+    }
+    EXPECT_EQ(keysAt(*p, 0), (std::vector<int>{60}));
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(PartTrackActions, ReplaceModeClearsTheSpanAndDoesNotGrow)
+{
+    TPartClip clip;
+    fillClip(clip);
+    const TSongForms before = songForms(song);
+    TPart* p = song.GetPart(2, 0);
+    TRecord r = newRecord(13213);
+    ASSERT_TRUE(PartTrackAction_PasteClipIntoPart(*r, song, 2, 2, true, clip, 3, 2, *p));
+    EXPECT_EQ(p->TaktNum, 4);
+    for (int b = 1; b < 4; ++b) {
+        EXPECT_EQ(keysAt(*p, b * bar + 2 * q), (std::vector<int>{50})); // the clip's note only
+        EXPECT_EQ(keysAt(*p, b * bar), (std::vector<int>{48}));
+    }
+    // Controllers and SysEx of bars 2-4 are gone, bar 1 keeps its own.
+    int volume = 0;
+    for (const auto& e : p->CtrlList)
+        for (const TMidiMsg& m : e->Messages)
+            if (m.Status == 176 && m.Data1 == 7)
+                ++volume;
+    EXPECT_EQ(volume, 1);
+    EXPECT_EQ(p->SysexList.Count(), 1);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(PartTrackActions, MixModeKeepsTheEventsAndDoesNotGrow)
+{
+    TPartClip clip;
+    fillClip(clip);
+    TPart* p = song.GetPart(2, 0);
+    TRecord r = newRecord(13213);
+    ASSERT_TRUE(PartTrackAction_PasteClipIntoPart(*r, song, 2, 1, true, clip, 3, 2, *p));
+    EXPECT_EQ(p->TaktNum, 4);
+    EXPECT_EQ(keysAt(*p, bar + 2 * q), (std::vector<int>{50, 64, 67}));
+}
+
+TEST_P(PartTrackActions, AFailingExtendLeavesThePartAndTheEarlierItems)
+{
+    // Track 2 gets a part right after its first one: no room to grow.
+    addPart(song, 2, 4, 2, "C");
+    TPartClip clip;
+    fillClip(clip);
+    TRecord r = newRecord(13213);
+    PartTrackAction_ChangePartLength(*r, song, 3, 1, *song.GetPart(3, 0));
+    ASSERT_EQ(r->Saved.Count(), 1);
+    const TSongForms before = songForms(song);
+    TPart* p = song.GetPart(2, 0);
+    EXPECT_FALSE(PartTrackAction_ExtendPart(*r, song, 2, MakeMeterStyle(4, 4), 2 * bar, bar, 2, 2, *p));
+    EXPECT_FALSE(PartTrackAction_PasteClipIntoPart(*r, song, 2, 0, true, clip, 2, 2, *p));
+    EXPECT_EQ(r->Saved.Count(), 1);
+    EXPECT_TRUE(songForms(song) == before);
+}
+
+TEST_P(PartTrackActions, PastingWhereNoPartIsCreatesAClipPartOverThePastedBars)
+{
+    TPartClip clip;
+    fillClip(clip);
+    clip.TrackName = "Bass";
+    clip.Channel = 5;
+    clip.Volume = 70;
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13213);
+    // 1.6 bars rounded to two whole bars.
+    TPart* p = PartTrackAction_PasteClipIntoTrack(*r, song, 4, -1, clip, 2, bar * 4 / 5, 6);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Name, "Clip");
+    EXPECT_EQ(p->StartTick, 5 * bar);
+    EXPECT_EQ(p->EndTick, 7 * bar - 1);
+    EXPECT_EQ(p->TaktNum, 2);
+    EXPECT_EQ(p->StartTaktNr, 5);
+    EXPECT_EQ(song.Track(4).Name, "Spur 4"); // a used track keeps its header
+    expectExactUndoRedo(song, before, std::move(r));
+
+    // An unused track takes the clip's settings.
+    TRecord u = newRecord(13213);
+    ASSERT_NE(PartTrackAction_PasteClipIntoTrack(*u, song, 9, -1, clip, 1, bar, 1), nullptr);
+    EXPECT_EQ(song.Track(9).Name, "Bass9");
+    EXPECT_EQ(song.Track(9).Channel, 5);
+    EXPECT_EQ(song.Track(9).Volume, 70);
+}
+
+TEST_P(PartTrackActions, APartFromAOnePartClipIsPlacedAtTheBar)
+{
+    TInPartClip clip(song.Track(2), *song.GetPart(2, 0));
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord();
+    TPart* p = PartTrackAction_InsertClipIntoTrack(*r, song, 7, clip, 9);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->StartTick, 8 * bar);
+    EXPECT_EQ(p->EndTick, 12 * bar - 1);
+    EXPECT_EQ(p->StartTaktNr, 8);
+    EXPECT_EQ(song.Track(7).Name, "Spur 27");
+    EXPECT_EQ(song.Track(7).Channel, 0);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(PartTrackActions, ReplacePartMergesTheEventsAndUndoGivesThePartBack)
+{
+    TNoteCounterColl notes;
+    notes.AddMsg(q, 144, 90, 100);
+    notes.AddMsg(2 * q, 128, 90, 0);
+    TCtrlCounterColl ctrls;
+    ctrls.AddMsg(q, 176, 1, 40);
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord();
+    PartTrackAction_ReplacePart(*r, song, 2, nullptr, &ctrls, &notes, *song.GetPart(2, 0));
+    EXPECT_EQ(keysAt(*song.GetPart(2, 0), q), (std::vector<int>{60, 90}));
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+// ---------------------------------------------------------------- joins, splits, renames
+
+TEST_P(PartTrackActions, JoinPartsRefusesAnIndexBeyondThePartCount)
+{
+    TRecord r = newRecord();
+    EXPECT_FALSE(PartTrackAction_JoinParts(*r, song, 2, 1, 0));
+    EXPECT_FALSE(PartTrackAction_JoinParts(*r, song, 2, 5, 4));
+    EXPECT_TRUE(r->Saved.Empty());
+}
+
+TEST_P(PartTrackActions, JoinPartsGrowsTheFirstOverTheGap)
+{
+    addPart(song, 2, 6, 2, "C");
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13283);
+    ASSERT_TRUE(PartTrackAction_JoinParts(*r, song, 2, 1, 0));
+    ASSERT_EQ(song.Track(2).Parts.Count(), 1);
+    EXPECT_EQ(song.GetPart(2, 0)->TaktNum, 8);
+    EXPECT_EQ(song.GetPart(2, 0)->EndTick, 8 * bar - 1);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(PartTrackActions, SplitSelectedPartsCutsTheirNotesAndSplitsAtTheBarLine)
+{
+    song.GetPart(2, 0)->Selected = true;
+    song.GetPart(3, 0)->Selected = true;
+    const TSongForms before = songForms(song);
+    TRecord r = PartTrackAction_SplitSelectedParts(song, 3 * bar);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(song.Track(2).Parts.Count(), 2);
+    EXPECT_EQ(song.GetPart(2, 1)->Name, "New");
+    EXPECT_EQ(song.GetPart(2, 1)->StartTick, 3 * bar);
+    EXPECT_EQ(song.Track(3).Parts.Count(), 1); // its part ends before the tick
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(PartTrackActions, RenamePartsIsOneGroup)
+{
+    const TSongForms before = songForms(song);
+    TRecord r = PartTrackAction_RenameParts(song, {{2, song.GetPart(2, 0)}, {3, song.GetPart(3, 0)}}, "Refrain");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(song.GetPart(2, 0)->Name, "Refrain");
+    EXPECT_EQ(song.GetPart(3, 0)->Name, "Refrain");
+    expectExactUndoRedo(song, before, std::move(r));
+    EXPECT_EQ(PartTrackAction_RenameParts(song, {}, "x"), nullptr);
+}
+
+} // namespace
+} // namespace test_part_track_actions
+} // namespace
