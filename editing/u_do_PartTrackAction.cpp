@@ -58,22 +58,6 @@ void moveKey(TMidiMsg& m, int semitones)
         TransposeBowKeys(*m.Attributes, semitones, true, true);
 }
 
-// Shifts the meta texts of a part as the other lists' ShiftTicksFrom and
-// ShiftTicksBack do.
-void shiftMetaFrom(TMetaStrCounterColl& list, std::int32_t tick, std::int32_t delta)
-{
-    for (const auto& e : list)
-        if (e->Tick >= tick)
-            e->Tick = checkedAdd(e->Tick, delta);
-}
-
-void shiftMetaBack(TMetaStrCounterColl& list, std::int32_t tick, std::int32_t delta)
-{
-    for (const auto& e : list)
-        if (e->Tick > tick)
-            e->Tick = std::max<std::int32_t>(0, checkedSub(e->Tick, delta));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- notes that stayed
@@ -358,7 +342,7 @@ bool PartTrackAction_ShiftEventsFrom(TTapeSong& song, int track, TPart* part, st
     part->GraficList.ShiftTicksFrom(at, ticks);
     part->SysexList.ShiftTicksFrom(at, ticks);
     part->LyricsList.ShiftTicksFrom(at, ticks);
-    shiftMetaFrom(part->MetaList, at, ticks);
+    part->MetaList.ShiftTicksFrom(at, ticks);
     return true;
 }
 
@@ -373,7 +357,7 @@ bool PartTrackAction_ShiftEventsBack(TTapeSong& song, int track, TPart* part, st
     part->GraficList.ShiftTicksBack(at, ticks);
     part->SysexList.ShiftTicksBack(at, ticks);
     part->LyricsList.ShiftTicksBack(at, ticks);
-    shiftMetaBack(part->MetaList, at, ticks);
+    part->MetaList.ShiftTicksBack(at, ticks);
     return true;
 }
 
@@ -717,8 +701,14 @@ void PartTrackAction_ApplyPartItem(TTapeSong& song, TUndoPartObject& item, bool 
                 stays.push_back(st);
         }
     }
-    for (int i = item.Parts.Count() - 1; i >= 0; --i)
-        applyEntry(song, item, *item.Parts[i], undo, stays);
+    // Moves in time are recorded in the order they were made, each part
+    // moved clear of the parts still to move; undo takes them back from the
+    // last, redo makes them again from the first, so no part meets another's
+    // start on the way and each is found by its own.
+    const int n = item.Parts.Count();
+    const bool forward = item.Code == partcode::MovedInTime && !undo;
+    for (int k = 0; k < n; ++k)
+        applyEntry(song, item, *item.Parts[forward ? k : n - 1 - k], undo, stays);
     if (item.Code == partcode::Transposed)
         item.Value = -item.Value;
 }
