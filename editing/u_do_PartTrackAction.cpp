@@ -449,6 +449,10 @@ TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const T
     return item.AddPart(track, 0, following.Name, nullptr, part.StartTick, 0, following.StartTick);
 }
 
+TJoinedParts::TJoinedParts(std::int32_t track, std::int32_t start) : TrackNr(track), PartStart(start) {}
+
+TJoinedParts::~TJoinedParts() = default;
+
 TPartEvents::TPartEvents(std::int32_t track, const TPart& part)
     : TrackNr(track), PartStart(part.StartTick), State(TPart::CreateCopy(part))
 {
@@ -580,11 +584,11 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
                 PartTrackAction_ShrinkPart(song, *p, e.Second);
             else
                 PartTrackAction_GrowPart(song, *p, e.Second);
-            // An entry that keeps both last ticks (Move set: C the last tick
-            // of the longer part, Difference that of the shorter one) gives
-            // them back exactly, whatever the meter map is at the replay.
+            // An entry that keeps both last ticks (Move set: Difference the
+            // last tick before the change, C the one after it) gives them
+            // back exactly, whatever the meter map is at the replay.
             if (e.Move)
-                p->EndTick = shrink ? e.Difference : e.PartIndex;
+                p->EndTick = undo ? e.Difference : e.PartIndex;
         }
         break;
     case partcode::Transposed:
@@ -599,6 +603,28 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
         TPart* p = find(e.StartTick);
         if (!p)
             break;
+        if (item.Code == partcode::Joined) {
+            TJoinedParts* other = nullptr;
+            for (const auto& s : item.Saved)
+                if (auto* j = dynamic_cast<TJoinedParts*>(s.get()); j && j->TrackNr == track &&
+                                                                     j->PartStart == e.StartTick)
+                    other = j;
+            if (other) {
+                // Undo: the joined part goes, the two come back; redo the
+                // other way round.
+                std::vector<TPart*> now{p};
+                TPart* next = nullptr;
+                if (!undo && song.Track(track).Parts.FollowingPart(p, next) && next)
+                    now.push_back(next);
+                std::vector<std::unique_ptr<TPart>> taken;
+                for (TPart* q : now)
+                    taken.push_back(PartTrackAction_UnlinkPart(song, track, q));
+                for (auto& q : other->Parts)
+                    PartTrackAction_AddPart(song, track, std::move(q));
+                other->Parts = std::move(taken);
+                break;
+            }
+        }
         if ((item.Code == partcode::Joined) == undo) {
             TPart* tail = PartTrackAction_SplitPart(song, track, p, item.Name, e.Third);
             if (tail && item.Code == partcode::Joined)

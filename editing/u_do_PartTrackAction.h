@@ -177,6 +177,19 @@ public:
     TNoteCounterColl First, Second;
 };
 
+// The parts on the other side of a join: before it, the two parts; after
+// it, the joined one. A split cannot cut exactly where the parts met when
+// that is no bar line of the meter map, so the replay of a code-11 item
+// holding this exchanges the parts instead.
+class TJoinedParts : public TUndoItem {
+public:
+    TJoinedParts(std::int32_t track, std::int32_t start);
+    ~TJoinedParts() override;
+    std::int32_t TrackNr = 0;
+    std::int32_t PartStart = 0;
+    std::vector<std::unique_ptr<TPart>> Parts;
+};
+
 // Records, in a code-11 item, the join of following into part (call before
 // PartTrackAction_JoinFollowingPart): entry start = the part's first tick,
 // B = the first tick of the following part, the item's name = its name,

@@ -265,6 +265,10 @@ bool PartTrackAction_JoinParts(TUndoBasisObject& record, TTapeSong& song, int tr
     }
     auto item = PartTrackAction_NewItem(parttext::Joined, partcode::Joined);
     PartTrackAction_RecordJoin(*item, track, *a, *b);
+    auto both = std::make_unique<TJoinedParts>(track, a->StartTick);
+    both->Parts.push_back(TPart::CreateCopy(*a));
+    both->Parts.push_back(TPart::CreateCopy(*b));
+    item->Saved.Add(std::move(both));
     PartTrackAction_JoinFollowingPart(song, track, a, b);
     record.Saved.Add(std::move(item));
     return true;

@@ -250,9 +250,11 @@ std::unique_ptr<TUndoPartObject> changePartBars(TTapeSong& song, int track, std:
         return nullptr;
     }
     auto item = PartTrackAction_NewItem(parttext::Length, changed > 0 ? partcode::Grown : partcode::Shrunk);
+    // Both last ticks: a meter changed since the part was placed can make a
+    // growth by bars end elsewhere than the bars say.
     TPartInfos* e = item->AddPart(track, changed > 0 ? changed : -changed, part.Name, nullptr, part.StartTick,
-                                  std::max(endBefore, part.EndTick), 0);
-    e->Difference = std::min(endBefore, part.EndTick);
+                                  part.EndTick, 0);
+    e->Difference = endBefore;
     e->Move = true;
     return item;
 }
