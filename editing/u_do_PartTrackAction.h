@@ -47,6 +47,7 @@ class TPartClip;
 class TInPartClip;
 class TInstrDef;
 class TTrackHeader;
+struct TResolvedInstr;
 class TSysexCounterColl;
 class TCtrlCounterColl;
 class TNoteCounterColl;
@@ -427,15 +428,15 @@ void PartTrackAction_DeleteTrack(TUndoBasisObject& record, TTapeSong& song, int 
 // and puts back the track as it was; redo puts the import back.
 void PartTrackAction_RecordTrackImport(TUndoBasisObject& record, TTapeSong& song, int track);
 // Rewrites the bank select and program change at the start of the track's
-// first part for the resolved instrument (device, family, instrument of the
-// library); nothing without a program change in the first whole note.
+// first part for the resolved instrument (device, family, entry of the
+// library): one controller item (kind 5, 13342). A drum family gives its
+// first entry's program and bank, an instrument its own (bank 0: none).
+// The bank selects before it go; with a bank and a device that has a "Bank
+// Select" controller the new bank is written, one message with bits 7-13
+// for a single controller, bits 0-6 on the low and 7-13 on the high one of
+// a pair. Nothing without a program change in the first whole note.
 void PartTrackAction_SetTrackInstrument(TUndoBasisObject& record, TTapeSong& song, int track,
-                                        const TInstrDef& instrument);
-// Note names of the map whose name holds "Lindfor" as texts of the target
-// track (bars first..last) for the source track's notes; the target's print
-// settings in the layout switch to the map (no item).
-void PartTrackAction_ApplyNoteMap(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t lastBar,
-                                  std::int32_t firstBar, int sourceTrack, int targetTrack);
+                                        const TResolvedInstr& instrument);
 // Deletes the lyrics of the track's parts of the bars whose verse is at
 // least the verse.
 void PartTrackAction_DeletePartLyrics(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t lastBar,

@@ -32,6 +32,9 @@
 #include "model/u_GraficCharCounter.h"
 #include "model/u_StrCounter.h"
 #include "model/u_MidiCounterColl.h"
+#include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 
@@ -1091,10 +1094,31 @@ const std::vector<TNamedAction>& actionTable()
         {"delete, copy or import a track",
          [](TActionContext& c) -> TRecord {
              const int t = c.Between(2, 9);
-             switch (c.Below(3)) {
+             switch (c.Below(5)) {
              case 0: {
                  auto r = std::make_unique<TUndoBasisObject>(13270, 0, ukind::Compound);
                  PartTrackAction_DeleteTrack(*r, c.Song, t);
+                 return r;
+             }
+             case 3: {
+                 static TOutDevice device("GM", 0, devtype::GeneralMidi, false);
+                 auto* select =
+                     static_cast<TController*>(device.FindController(famkind::Controllers, "Bank Select").Entry);
+                 select->CtrlType = static_cast<std::uint8_t>(c.Coin() ? 2 : 1);
+                 TInstrument sound;
+                 sound.PatchNr = static_cast<std::uint8_t>(c.Below(128));
+                 sound.BankNr = static_cast<std::uint16_t>(c.Below(3) * 129);
+                 TResolvedInstr resolved;
+                 resolved.Device = &device;
+                 resolved.Entry = &sound;
+                 auto r = std::make_unique<TUndoBasisObject>(13342, 0, ukind::Compound);
+                 PartTrackAction_SetTrackInstrument(*r, c.Song, t, resolved);
+                 return r;
+             }
+             case 4: {
+                 auto r = std::make_unique<TUndoBasisObject>(13224, 0, ukind::Compound);
+                 const int first = c.Between(1, 8);
+                 PartTrackAction_DeletePartLyrics(*r, c.Song, t, first + c.Below(3), first, c.Between(1, 2));
                  return r;
              }
              case 1: {
