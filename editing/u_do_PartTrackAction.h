@@ -437,6 +437,15 @@ void PartTrackAction_RecordTrackImport(TUndoBasisObject& record, TTapeSong& song
 // a pair. Nothing without a program change in the first whole note.
 void PartTrackAction_SetTrackInstrument(TUndoBasisObject& record, TTapeSong& song, int track,
                                         const TResolvedInstr& instrument);
+// Note names of the program's map whose name holds "Lindfor" for the source
+// track's notes of bars first..last: up to six keys of each note tick (the
+// lowest, in ascending order) as one text of verse 1 at that tick in the
+// target track's part holding the bar (one insert item per part). The
+// target's print settings in the layout switch to the map and the layout's
+// map font to "Arial Black" without an undo item. Nothing without the map,
+// the layout or the tracks.
+void PartTrackAction_ApplyNoteMap(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t lastBar,
+                                  std::int32_t firstBar, int sourceTrack, int targetTrack);
 // Deletes the lyrics of the track's parts of the bars whose verse is at
 // least the verse.
 void PartTrackAction_DeletePartLyrics(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t lastBar,

@@ -13,6 +13,12 @@
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_NotenMap.h"
+#include "model/u_StrCounterColl.h"
 #include "model/u_InstrDef.h"
 #include "model/u_Part.h"
 #include "model/u_PartList.h"
@@ -270,6 +276,66 @@ void PartTrackAction_SetTrackInstrument(TUndoBasisObject& record, TTapeSong& son
     }
     if (!item->Saved.Empty())
         record.Saved.Add(std::move(item));
+}
+
+void PartTrackAction_ApplyNoteMap(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t lastBar,
+                                  std::int32_t firstBar, int sourceTrack, int targetTrack)
+{
+    const TNotenMapList* maps = ProgramNoteMaps();
+    const TNotenMap* map = maps ? maps->FindOtherProductMap() : nullptr;
+    TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
+    if (!map || !layout || !isTrackSlot(sourceTrack) || !isTrackSlot(targetTrack) || firstBar < 1 ||
+        lastBar < firstBar)
+        return;
+    // The print settings switch to the map (no undo item).
+    if (TPrintTrackObject* p = layout->PrintTracks().Find(targetTrack)) {
+        p->NoteMap = TNotenMap::CreateCopy(*map);
+        p->MapIndex = maps->IndexOf(map);
+        p->MapTyp = map->Type;
+        p->nMapLine = map->nLines;
+        p->Lindfor = true;
+    }
+    layout->PrintSection->SLFontNameArray[0] = "Arial Black";
+    song.Modified = true;
+    const std::int32_t from = song.TaktArtList->BarToTick(firstBar);
+    const std::int32_t to = song.TaktArtList->BarToTick(zor::checkedAdd(lastBar, 1));
+    TTrackHeader& target = song.Track(targetTrack);
+    // The texts of each target part, ticks relative to it.
+    std::vector<std::pair<TPart*, std::unique_ptr<TStrCounterColl>>> texts;
+    for (const auto& part : song.Track(sourceTrack).Parts)
+        for (const auto& e : part->NoteList) {
+            const std::int32_t tick = zor::checkedAdd(part->StartTick, e->Tick);
+            if (tick < from || tick >= to)
+                continue;
+            std::vector<int> keys;
+            for (const TMidiMsg& m : e->Messages)
+                if (GetMsgKind(m) == 144)
+                    keys.push_back(m.Data1);
+            std::sort(keys.begin(), keys.end());
+            if (keys.size() > 6)
+                keys.resize(6);
+            std::string text;
+            for (int k : keys)
+                if (const TMapValue* v = map->FindKey(k))
+                    text += v->Name + " ";
+            TPart* into = target.FindPartByBar(song.TaktArtList->BarOfTick(tick));
+            if (text.empty() || !into)
+                continue;
+            auto at = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == into; });
+            if (at == texts.end()) {
+                texts.emplace_back(into, std::make_unique<TStrCounterColl>());
+                at = texts.end() - 1;
+            }
+            at->second->AddText(zor::checkedSub(tick, into->StartTick), 1, 0, text);
+        }
+    for (auto& [part, list] : texts) {
+        std::unique_ptr<TUndoBasisObject> r;
+        PasteClipTexts(r, song, targetTrack, 1, part->StartTick, *list, *part);
+        if (r)
+            for (auto& item : r->Saved.Raw())
+                if (item)
+                    record.Saved.Add(std::move(item));
+    }
 }
 
 void PartTrackAction_DeletePartLyrics(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t lastBar,

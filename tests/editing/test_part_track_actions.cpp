@@ -3,6 +3,7 @@
 // redo compared with the song's stored forms.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
+#include "model/u_NotenMap.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "part_global_test_util.h"
@@ -469,6 +471,50 @@ TEST_P(PartTrackActions, LyricsOfTheBarsFromAVerseOnAreDeleted)
     EXPECT_EQ(p->LyricsList[0]->Text, "la1");
     EXPECT_EQ(p->LyricsList[1]->Text, "spaet");
     expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(PartTrackActions, AChordOfEightNotesGivesTheNamesOfSixKeys)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("tessil_notemap_" + std::to_string(GetParam()));
+    std::filesystem::create_directories(dir);
+    LoadMidiMapFile((dir / MidiMapFileName).string());
+    ASSERT_NE(ProgramNoteMaps(), nullptr);
+    ASSERT_GT(ProgramNoteMaps()->Count(), 0);
+    TNotenMap& map = *ProgramNoteMaps()->Items(0);
+    map.MapName = "Lindfor Drums";
+    song.BuildScoreLayout(false);
+    TPart* source = song.GetPart(2, 0);
+    const int keys[] = {50, 36, 38, 40, 42, 44, 46, 48};
+    for (int k : keys)
+        addNote(*source, bar + 3 * q, bar + 4 * q - 1, k);
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13325);
+    PartTrackAction_ApplyNoteMap(*r, song, 0, 2, 2, 2, 3);
+    const TPart* target = song.GetPart(3, 0);
+    std::string expected;
+    for (int k : {36, 38, 40, 42, 44, 46})
+        expected += map.FindKey(k)->Name + " ";
+    const TStrCounter* text = nullptr;
+    for (const auto& l : target->LyricsList)
+        if (l->Tick == bar + 3 * q)
+            text = l.get();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text, expected);
+    EXPECT_EQ(text->Code, 1);
+    // Bar 1 is outside the bars: its chords give no text.
+    for (const auto& l : target->LyricsList)
+        EXPECT_GE(l->Tick, bar);
+    // The texts go back with undo; the print settings stay switched.
+    const TSongForms after = songForms(song);
+    song.Undo->Push(std::move(r));
+    undo(song);
+    for (const auto& l : song.GetPart(3, 0)->LyricsList)
+        EXPECT_NE(l->Tick, bar + 3 * q);
+    redo(song);
+    EXPECT_TRUE(songForms(song) == after);
+    (void)before;
+    FreeProgramNoteMaps();
+    std::filesystem::remove_all(dir);
 }
 
 // ---------------------------------------------------------------- time ranges on parts
