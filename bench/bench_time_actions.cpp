@@ -41,34 +41,33 @@ std::int32_t barTicks(const TTapeSong& s, int bar, int bars)
     return s.TaktArtList->BarToTick(bar + bars) - s.TaktArtList->BarToTick(bar);
 }
 
-void BM_InsertTwoBarsAtBarFive(benchmark::State& state)
+// Each iteration makes the record and replays its undo, so the song is
+// the same again; only the action or only the undo is timed.
+template <class F>
+void actionOrUndo(benchmark::State& state, F make, bool timeUndo)
 {
     TTapeSong& s = timeSong();
     for (auto _ : state) {
-        auto record = GlobalAction_InsertBars(s, 5, 2, MakeMeterStyle(4, 4), barTicks(s, 5, 2));
-        state.PauseTiming();
-        (void)ReplayUndoRecord(s, s, *record, true);
-        record.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_InsertTwoBarsAtBarFive)->Unit(benchmark::kMillisecond);
-
-void BM_UndoInsertTwoBarsAtBarFive(benchmark::State& state)
-{
-    TTapeSong& s = timeSong();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto record = GlobalAction_InsertBars(s, 5, 2, MakeMeterStyle(4, 4), barTicks(s, 5, 2));
-        state.ResumeTiming();
+        if (timeUndo)
+            state.PauseTiming();
+        std::unique_ptr<TUndoBasisObject> record = make(s);
+        if (timeUndo)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
         const TReplayResult r = ReplayUndoRecord(s, s, *record, true);
         benchmark::DoNotOptimize(r.Flags);
-        state.PauseTiming();
+        if (timeUndo)
+            state.PauseTiming();
         record.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UndoInsertTwoBarsAtBarFive)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<TUndoBasisObject> insertTwoBars(TTapeSong& s)
+{
+    return GlobalAction_InsertBars(s, 5, 2, MakeMeterStyle(4, 4), barTicks(s, 5, 2));
+}
 
 // The range clip of bars 9-16 with every track's events.
 const TTapeClip& eightBarClip()
@@ -81,35 +80,21 @@ const TTapeClip& eightBarClip()
     return *clip;
 }
 
-void BM_PasteEightBarClipFourTimes(benchmark::State& state)
+std::unique_ptr<TUndoBasisObject> pasteEightBars(TTapeSong& s)
 {
-    TTapeSong& s = timeSong();
-    const TTapeClip& clip = eightBarClip();
-    for (auto _ : state) {
-        auto record = GlobalAction_PasteClipGlobals(s, nullptr, 0, clip, 4, 17, 0);
-        state.PauseTiming();
-        (void)ReplayUndoRecord(s, s, *record, true);
-        record.reset();
-        state.ResumeTiming();
-    }
+    return GlobalAction_PasteClipGlobals(s, nullptr, 0, eightBarClip(), 4, 17, 0);
 }
+
+void BM_InsertTwoBarsAtBarFive(benchmark::State& state) { actionOrUndo(state, insertTwoBars, false); }
+BENCHMARK(BM_InsertTwoBarsAtBarFive)->Unit(benchmark::kMillisecond);
+
+void BM_UndoInsertTwoBarsAtBarFive(benchmark::State& state) { actionOrUndo(state, insertTwoBars, true); }
+BENCHMARK(BM_UndoInsertTwoBarsAtBarFive)->Unit(benchmark::kMillisecond);
+
+void BM_PasteEightBarClipFourTimes(benchmark::State& state) { actionOrUndo(state, pasteEightBars, false); }
 BENCHMARK(BM_PasteEightBarClipFourTimes)->Unit(benchmark::kMillisecond);
 
-void BM_UndoPasteEightBarClipFourTimes(benchmark::State& state)
-{
-    TTapeSong& s = timeSong();
-    const TTapeClip& clip = eightBarClip();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto record = GlobalAction_PasteClipGlobals(s, nullptr, 0, clip, 4, 17, 0);
-        state.ResumeTiming();
-        const TReplayResult r = ReplayUndoRecord(s, s, *record, true);
-        benchmark::DoNotOptimize(r.Flags);
-        state.PauseTiming();
-        record.reset();
-        state.ResumeTiming();
-    }
-}
+void BM_UndoPasteEightBarClipFourTimes(benchmark::State& state) { actionOrUndo(state, pasteEightBars, true); }
 BENCHMARK(BM_UndoPasteEightBarClipFourTimes)->Unit(benchmark::kMillisecond);
 
 } // namespace

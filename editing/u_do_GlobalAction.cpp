@@ -582,7 +582,9 @@ void GlobalAction_PasteTexts(TUndoBasisObject& record, TTapeSong& song, const TS
 {
     if (list.Empty() || n < 1)
         return;
-    const bool lyrics = kind == 0;
+    if (kind != gsub::LyricsInserted && kind != gsub::ChordsInserted)
+        return;
+    const bool lyrics = kind == gsub::LyricsInserted;
     auto item = newItem(13213, lyrics ? gsub::LyricsInserted : gsub::ChordsInserted);
     for (int k = 0; k < n; ++k)
         for (const auto& e : list) {

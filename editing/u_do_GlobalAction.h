@@ -183,7 +183,8 @@ void GlobalAction_DeleteGlobalRange(TUndoBasisObject& record, TTapeSong& song, s
 // kind, tempo 5, keys 0) when the list is not empty.
 void GlobalAction_PasteMetaTexts(TUndoBasisObject& record, TTapeSong& song, const TMetaStrCounterColl& list, int n,
                                  std::int32_t step, std::int32_t start);
-// kind 0: lyrics, 1: chords.
+// kind: the item's sub-kind, 17 lyrics (karaoke list) or 11 chords; another
+// kind pastes nothing.
 void GlobalAction_PasteTexts(TUndoBasisObject& record, TTapeSong& song, const TStrCounterColl& list, int kind, int n,
                              std::int32_t step, std::int32_t start);
 void GlobalAction_PasteTempos(TUndoBasisObject& record, TTapeSong& song, const TMidiCounterColl& list, int n,

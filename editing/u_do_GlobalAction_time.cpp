@@ -72,17 +72,6 @@ void moveMeterField(TUndoBasisObject& record, TTapeSong& song, int text, int ind
               [&] { GlobalAction_MoveMeterField(song, from, to); });
 }
 
-// The index of the field in force at the tick (the last starting at or
-// before it); -1 on an empty map.
-int meterFieldAt(const TTaktArtListe& map, std::int32_t tick)
-{
-    int found = -1;
-    for (int i = 0; i < map.Count(); ++i)
-        if (map[i]->beginC <= tick)
-            found = i;
-    return found;
-}
-
 std::uint16_t signatureAtBar(const TTapeSong& song, std::int32_t bar, std::int32_t* start = nullptr)
 {
     std::uint16_t style = MakeMeterStyle(4, 4);
@@ -95,7 +84,7 @@ std::uint16_t signatureAtBar(const TTapeSong& song, std::int32_t bar, std::int32
 
 std::uint16_t signatureAtTick(const TTapeSong& song, std::int32_t tick)
 {
-    const int i = meterFieldAt(*song.TaktArtList, tick);
+    const int i = meterFieldIndexAt(*song.TaktArtList, tick);
     return i < 0 ? MakeMeterStyle(4, 4) : static_cast<std::uint16_t>((*song.TaktArtList)[i]->FieldStyle);
 }
 
@@ -170,7 +159,7 @@ TUndoRecordPtr GlobalAction_InsertBars(TTapeSong& song, std::int32_t bar, std::i
     TUndoRecordPtr record = newTimeRecord(timetext::BarsInserted);
     std::int32_t start = 0;
     const std::uint16_t old = signatureAtBar(song, bar, &start);
-    const int field = meterFieldAt(*song.TaktArtList, start);
+    const int field = meterFieldIndexAt(*song.TaktArtList, start);
     // The bars after the insertion keep their meter.
     if (old != signature && field >= 0 && (*song.TaktArtList)[field]->beginC < start)
         addMeterField(*record, song, timetext::BarsInserted, start, old);
@@ -232,7 +221,7 @@ TUndoRecordPtr GlobalAction_InsertTimeSignature(TTapeSong& song, int unused, std
     std::int32_t barStart = 0;
     const std::uint16_t atEnd = signatureAtBar(song, barEnd, &barStart);
     if (atEnd != signature) {
-        const int f = meterFieldAt(map, barStart);
+        const int f = meterFieldIndexAt(map, barStart);
         if (f >= 0) {
             if (map[f]->beginC < start)
                 addMeterField(*record, song, timetext::MeterSet, end, map[f]->FieldStyle);
@@ -341,8 +330,8 @@ TUndoRecordPtr GlobalAction_PasteClipGlobals(TTapeSong& song, TScoreData* layout
     GlobalAction_PasteTempos(*record, song, clip.GlobalCtrls, n, clip.Length, s);
     GlobalAction_PasteKeys(*record, song, clip.Keys, n, clip.Length, s);
     GlobalAction_PasteMetaTexts(*record, song, clip.MetaTexts, n, clip.Length, s);
-    GlobalAction_PasteTexts(*record, song, clip.Texts1, 0, n, clip.Length, s);
-    GlobalAction_PasteTexts(*record, song, clip.Texts2, 1, n, clip.Length, s);
+    GlobalAction_PasteTexts(*record, song, clip.Texts1, gsub::LyricsInserted, n, clip.Length, s);
+    GlobalAction_PasteTexts(*record, song, clip.Texts2, gsub::ChordsInserted, n, clip.Length, s);
     if (layoutIndex >= 0)
         ScoreAction_PasteClipSymbols(*record, song, layoutIndex, n, clip.Length, s, clip);
     if (record->Saved.Empty())

@@ -149,6 +149,9 @@ void GlobalAction_DeleteMeterField(TTapeSong& song, std::int32_t tick);
 // is not the opening field; renumbered.
 void GlobalAction_MoveMeterField(TTapeSong& song, std::int32_t from, std::int32_t to);
 void GlobalAction_RenumberMeter(TTapeSong& song);
+// The index of the field in force at the tick (the last one starting at or
+// before it); -1 on an empty map.
+[[nodiscard]] int meterFieldIndexAt(const TTaktArtListe& map, std::int32_t tick);
 
 // ---------------------------------------------------------------- time
 

@@ -760,6 +760,16 @@ std::uint32_t PartTrackAction_ApplyPartUndo(TTapeSong& song, TUndoPartObject& it
     return flags;
 }
 
+void moveRecordItems(TUndoBasisObject& record, std::unique_ptr<TUndoBasisObject>& from)
+{
+    if (!from)
+        return;
+    for (auto& item : from->Saved.Raw())
+        if (item)
+            record.Saved.Add(std::move(item));
+    from.reset();
+}
+
 void RegisterPartUndoAppliers()
 {
     RegisterUndoApplier(ukind::Track, [](TUndoApplyArgs& a) -> std::uint32_t {

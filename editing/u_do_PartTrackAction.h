@@ -230,6 +230,10 @@ std::uint32_t PartTrackAction_ApplyPartUndo(TTapeSong& song, TUndoPartObject& it
 // Applies one item's entries by its code (from the last entry to the first).
 void PartTrackAction_ApplyPartItem(TTapeSong& song, TUndoPartObject& item, bool undo);
 
+// Moves the items of a record an event action made (which may be nullptr)
+// into the record, and frees the emptied one.
+void moveRecordItems(TUndoBasisObject& record, std::unique_ptr<TUndoBasisObject>& from);
+
 // Registers the appliers of kinds 2 and 3 with the undo replay.
 void RegisterPartUndoAppliers();
 

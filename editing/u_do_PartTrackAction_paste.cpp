@@ -26,16 +26,6 @@ namespace {
 
 bool isPasteTrack(int track) { return track >= 1 && track <= SongTrackCount; }
 
-void movePastedItems(TUndoBasisObject& record, std::unique_ptr<TUndoBasisObject>& from)
-{
-    if (!from)
-        return;
-    for (auto& item : from->Saved.Raw())
-        if (item)
-            record.Saved.Add(std::move(item));
-    from.reset();
-}
-
 // A code-1 item for a part now in the track.
 void recordInsertedPart(TUndoBasisObject& record, int track, const TPart& part)
 {
@@ -148,7 +138,7 @@ void PartTrackAction_PasteClipRepeated(TUndoBasisObject& record, TTapeSong& song
         PasteClipSysex(r, song, track, at, clip, part);
         if (lyricMode == -1)
             PasteClipTexts(r, song, track, -1, at, clip.LyricsList, part, true);
-        movePastedItems(record, r);
+        moveRecordItems(record, r);
     }
 }
 
@@ -292,7 +282,7 @@ std::unique_ptr<TUndoBasisObject> PartTrackAction_SplitSelectedParts(TTapeSong& 
         if (s.Part->StartTick < tick && tick <= s.Part->EndTick) {
             std::unique_ptr<TUndoBasisObject> r;
             BuildPartNotesUndo(r, song, s.Track, checkedSub(tick, s.Part->StartTick), *s.Part);
-            movePastedItems(*record, r);
+            moveRecordItems(*record, r);
         }
     auto item = PartTrackAction_NewItem(parttext::Split, partcode::Split);
     item->Name = "New";

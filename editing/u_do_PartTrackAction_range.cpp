@@ -29,17 +29,6 @@ bool rangeTrackHolds(const TTapeSong& song, int track, const TPart* part)
     return part && track >= 1 && track <= SongTrackCount && song.Track(track).Parts.IndexOf(part) >= 0;
 }
 
-// The items an event action left in a record of its own go into the record.
-void takeRangeItems(TUndoBasisObject& record, std::unique_ptr<TUndoBasisObject>& from)
-{
-    if (!from)
-        return;
-    for (auto& item : from->Saved.Raw())
-        if (item)
-            record.Saved.Add(std::move(item));
-    from.reset();
-}
-
 void addRangeItem(TUndoBasisObject& record, std::unique_ptr<TUndoBasisObject> item)
 {
     if (item)
@@ -51,7 +40,7 @@ void cutNotesAt(TUndoBasisObject& record, TTapeSong& song, int track, TPart& par
 {
     std::unique_ptr<TUndoBasisObject> r;
     BuildPartNotesUndo(r, song, track, checkedSub(tick, part.StartTick), part);
-    takeRangeItems(record, r);
+    moveRecordItems(record, r);
 }
 
 // The part of the track whose range holds the tick; nullptr when none.
@@ -182,7 +171,7 @@ void PartTrackAction_DeletePartRange(TUndoBasisObject& record, TTapeSong& song, 
     if (!notesOnly) {
         std::unique_ptr<TUndoBasisObject> r;
         DeleteRangeSymbols(r, song, track, length, start, part);
-        takeRangeItems(record, r);
+        moveRecordItems(record, r);
         addRangeItem(record, DeleteRangeTexts(song, track, part, 0, length, start));
     }
     if (shift) {

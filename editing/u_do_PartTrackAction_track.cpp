@@ -38,11 +38,29 @@ public:
     TPartList Parts;
 };
 
-// A copy of every setting of the header (no parts).
+// A copy of every field of the header (no parts): the header's own copy
+// leaves out what a copied track must not take over (the main-score switch,
+// the marks, the volume changes), which the exchange must keep.
 std::unique_ptr<TTrackHeader> headerSettingsCopy(const TTrackHeader& h)
 {
-    auto copy = TTrackHeader::CreateCopy(h);
-    copy->Parts.ClearAndFree();
+    auto copy = std::make_unique<TTrackHeader>(h.Number);
+    copy->CopySettings(h);
+    copy->TabArray = h.TabArray;
+    copy->TabIdx = h.TabIdx;
+    copy->Voices = h.Voices;
+    copy->VolumeChange = h.VolumeChange;
+    copy->VolumeChange2 = h.VolumeChange2;
+    copy->Reserved1 = h.Reserved1;
+    copy->Reserved2 = h.Reserved2;
+    copy->Levels = h.Levels;
+    copy->Mark = h.Mark;
+    copy->Tag = h.Tag;
+    copy->MixerStates = h.MixerStates;
+    copy->ShowNoteType = h.ShowNoteType;
+    copy->FromLastLine = h.FromLastLine;
+    copy->ToNextLine = h.ToNextLine;
+    copy->SmallNoten = h.SmallNoten;
+    copy->ShowSingleNoten = h.ShowSingleNoten;
     return copy;
 }
 
@@ -331,10 +349,7 @@ void PartTrackAction_ApplyNoteMap(TUndoBasisObject& record, TTapeSong& song, int
     for (auto& [part, list] : texts) {
         std::unique_ptr<TUndoBasisObject> r;
         PasteClipTexts(r, song, targetTrack, 1, part->StartTick, *list, *part);
-        if (r)
-            for (auto& item : r->Saved.Raw())
-                if (item)
-                    record.Saved.Add(std::move(item));
+        moveRecordItems(record, r);
     }
 }
 

@@ -174,21 +174,6 @@ std::unique_ptr<TTrackHeader> TTrackHeader::CreateCopy(const TTrackHeader& s)
     p->Instrument = s.Instrument ? s.Instrument->CreateCopy() : TInstrDef::CreateDefault();
     p->Condition = s.Condition;
     p->FamilyColorNr = s.FamilyColorNr;
-    p->VolumeChange = s.VolumeChange;
-    p->VolumeChange2 = s.VolumeChange2;
-    p->Reserved1 = s.Reserved1;
-    p->Reserved2 = s.Reserved2;
-    p->Levels = s.Levels;
-    p->ShowInMainScore = s.ShowInMainScore;
-    p->Mark = s.Mark;
-    p->Tag = s.Tag;
-    p->Switches = s.Switches;
-    p->MixerStates = s.MixerStates;
-    p->ShowNoteType = s.ShowNoteType;
-    p->FromLastLine = s.FromLastLine;
-    p->ToNextLine = s.ToNextLine;
-    p->SmallNoten = s.SmallNoten;
-    p->ShowSingleNoten = s.ShowSingleNoten;
     p->Parts = TPartList(s.Parts);
     return p;
 }

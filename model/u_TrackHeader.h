@@ -103,7 +103,6 @@ public:
     TTrackHeader(const TTrackHeader&) = delete;
     TTrackHeader& operator=(const TTrackHeader&) = delete;
 
-    // Every field (not the event scan) and deep copies of the parts.
     [[nodiscard]] static std::unique_ptr<TTrackHeader> CreateCopy(const TTrackHeader& source);
     void ResetNoteStates();
     // A missing instrument gives the default device's piano.
