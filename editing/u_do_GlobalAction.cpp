@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_GlobalUndo.h"
+#include "editing/u_do_ScoreAction.h"
+#include "model/u_MidiCounterColl.h"
 #include "model/u_Counter.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
@@ -513,4 +516,110 @@ void GlobalAction_SetFirstMeterStyle(TUndoBasisObject& record, TTapeSong& song, 
     if (!GlobalAction_SwapOpeningMeterStyle(song, g->First, g->Second))
         return;
     addItem(record, globaltext::OpeningMeterStyle, gsub::OpeningMeterStyle)->Saved.Add(std::move(g));
+}
+
+// ---------------------------------------------------------------- song-wide ranges and pastes
+
+void GlobalAction_DeleteGlobalRange(TUndoBasisObject& record, TTapeSong& song, std::int32_t from, std::int32_t to)
+{
+    constexpr int text = 13212;
+    {
+        auto chords = newItem(text, gsub::ChordsDeleted);
+        TStrCounterColl& list = song.ChordList;
+        for (int i = list.Count() - 1; i >= 0; --i)
+            if (list[i]->Tick >= from && list[i]->Tick < to)
+                deleteText(song, *chords, *list[i], false);
+        if (!chords->Saved.Empty())
+            record.Saved.Add(std::move(chords));
+    }
+    if (auto lyrics = GlobalAction_DeleteLyricsRange(song, from, to))
+        record.Saved.Add(std::move(lyrics));
+    GlobalAction_DeleteScoreSymbols(song, record, from, -1, to);
+    TTonartListe& keys = song.TuneList;
+    if (keys.Count() >= 2) {
+        auto removed = newItem(text, gsub::KeysDeleted);
+        auto before = std::make_unique<TKeyMapState>(keys);
+        for (int i = keys.Count() - 1; i >= 0; --i) {
+            const TTonartObj k = *keys[i];
+            if (k.Tick >= from && k.Tick < to && k.Tick != 0 && i > 0) {
+                removed->AddKeySignature(k.BarNr, k.Tick, k.Tonart);
+                GlobalAction_DeleteKey(song, k);
+            }
+        }
+        // An opening key that begins after tick 0 is set again at bar 1,
+        // tick 0; the item then keeps the whole map, so undo gives that
+        // back as well.
+        if (!keys.Empty() && keys[0]->Tick > 0) {
+            song.Modified = true;
+            keys.SetKeyAtBar(1, 0, keys[0]->Tonart);
+            removed->Saved.Add(std::move(before));
+        }
+        if (!removed->Saved.Empty())
+            record.Saved.Add(std::move(removed));
+    }
+    if (auto tempo = GlobalAction_DeleteTempoRange(song, from, to))
+        record.Saved.Add(std::move(tempo));
+    TMetaStrCounterColl& metas = song.MetaEvents;
+    for (int i = metas.Count() - 1; i >= 0; --i)
+        if (metas[i]->Tick >= from && metas[i]->Tick < to)
+            metaDelete(song, record, *metas[i], i);
+}
+
+void GlobalAction_PasteMetaTexts(TUndoBasisObject& record, TTapeSong& song, const TMetaStrCounterColl& list, int n,
+                                 std::int32_t step, std::int32_t start)
+{
+    // One item per text: each keeps the index it went to.
+    for (int k = 0; k < n; ++k)
+        for (const auto& e : list) {
+            TMetaStrCounter copy = *e;
+            copy.Tick = zor::checkedAdd(zor::checkedAdd(start, zor::checkedMul(k, step)), e->Tick);
+            metaInsert(song, record, copy, -1);
+        }
+}
+
+void GlobalAction_PasteTexts(TUndoBasisObject& record, TTapeSong& song, const TStrCounterColl& list, int kind, int n,
+                             std::int32_t step, std::int32_t start)
+{
+    if (list.Empty() || n < 1)
+        return;
+    if (kind != gsub::LyricsInserted && kind != gsub::ChordsInserted)
+        return;
+    const bool lyrics = kind == gsub::LyricsInserted;
+    auto item = newItem(13213, lyrics ? gsub::LyricsInserted : gsub::ChordsInserted);
+    for (int k = 0; k < n; ++k)
+        for (const auto& e : list) {
+            std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*e);
+            copy->Tick = zor::checkedAdd(zor::checkedAdd(start, zor::checkedMul(k, step)), e->Tick);
+            insertText(song, *item, *copy, lyrics);
+        }
+    record.Saved.Add(std::move(item));
+}
+
+void GlobalAction_PasteTempos(TUndoBasisObject& record, TTapeSong& song, const TMidiCounterColl& list, int n,
+                              std::int32_t step, std::int32_t start)
+{
+    for (int k = 0; k < n; ++k)
+        for (const auto& e : list)
+            for (const TMidiMsg& m : e->Messages)
+                if (m.Status == 16)
+                    insertTempo(song, record,
+                                zor::checkedAdd(zor::checkedAdd(start, zor::checkedMul(k, step)), e->Tick),
+                                static_cast<std::int32_t>(m.Flags));
+}
+
+void GlobalAction_PasteKeys(TUndoBasisObject& record, TTapeSong& song, const TTonartListe& list, int n,
+                            std::int32_t step, std::int32_t start)
+{
+    if (list.Empty() || n < 1)
+        return;
+    const std::vector<TKeyState> before = keyStates(song.TuneList);
+    song.Modified = true;
+    for (int k = 0; k < n; ++k)
+        for (const auto& e : list) {
+            std::int32_t bar = 1, tick = 0;
+            song.TaktArtList->SnapTick(zor::checkedAdd(zor::checkedAdd(start, zor::checkedMul(k, step)), e->Tick),
+                                       false, bar, tick);
+            song.TuneList.SetKeyAtBar(bar, tick, e->Tonart);
+        }
+    recordKeyChanges(record, before, song.TuneList, globaltext::KeyDeleted, 13213);
 }

@@ -27,6 +27,9 @@ class TStrCounter;
 class TStrCounterColl;
 class TMetaStrCounter;
 class TTonartObj;
+class TTonartListe;
+class TMetaStrCounterColl;
+class TMidiCounterColl;
 
 // Language texts of the actions' records and items.
 namespace globaltext {
@@ -126,6 +129,76 @@ void GlobalAction_SetMasterVolume(TTapeSong& song, TUndoBasisObject& record, std
 // Nothing when the layout does not exist.
 void GlobalAction_SetScoreOption(TUndoBasisObject& record, TTapeSong& song, std::int32_t layout, std::int32_t value,
                                  bool on);
+// ---------------------------------------------------------------- time, bars and meter
+// (u_do_GlobalAction_time.cpp)
+//
+// Every record of these actions gives the song back exactly: the time items
+// (sub-kinds 28-31) and the meter items (25-27) keep the state on their
+// other side (TTimeState, TMeterState) and exchange it on replay; the part
+// items they hold replay the same in any meter map.
+
+namespace timetext {
+inline constexpr int MeterSet = 13210, BarsDeleted = 13211, RangeDeleted = 13212, ClipPasted = 13213,
+                     BarsInserted = 13260, TimeDeleted = 13261, TimeInserted = 13262;
+}
+
+class TScoreData;
+class TTapeClip;
+class TUndoPartObject;
+
+// One item: sub-kind 30 (time inserted, 13262) for a positive amount, 31
+// (13261) for a negative one, without meter; nullptr for 0.
+[[nodiscard]] std::unique_ptr<TUndoGlobalObject> GlobalAction_InsertOrDeleteTime(TTapeSong& song,
+                                                                                 std::int32_t tick,
+                                                                                 std::int32_t amount);
+// Inserts ticks of empty time at the bar in the signature (13260).
+[[nodiscard]] TUndoRecordPtr GlobalAction_InsertBars(TTapeSong& song, std::int32_t bar, std::int32_t bars,
+                                                     std::uint16_t signature, std::int32_t ticks);
+// Deletes ticks of time from the start of the bar (13211): the parts of the
+// span, the song-wide entries, the print-track symbols and texts; with
+// withMeter also the meter fields of the span and the time itself (later
+// parts move earlier).
+[[nodiscard]] TUndoRecordPtr GlobalAction_DeleteBars(TTapeSong& song, std::int32_t bar, std::int32_t bars,
+                                                     bool withMeter, std::int32_t ticks);
+// The signature over [start, start + length) (13210); the first argument is
+// not read.
+[[nodiscard]] TUndoRecordPtr GlobalAction_InsertTimeSignature(TTapeSong& song, int unused, std::uint16_t signature,
+                                                              std::int32_t length, std::int32_t start);
+// One signature for the whole song (13210); the single parts of the tracks
+// are fitted to the new bar grid.
+[[nodiscard]] TUndoRecordPtr GlobalAction_ResetTimeSignatures(TTapeSong& song, std::uint16_t signature);
+// Pastes the global part of a range clip n times at the bar (13213) in the
+// paste mode (0 insert, 1 mix, 2 replace; -1: settings id 7120). A layout
+// (or a layout index naming one) takes the clip's print-track and
+// score-wide symbols. nullptr when nothing changed.
+[[nodiscard]] TUndoRecordPtr GlobalAction_PasteClipGlobals(TTapeSong& song, TScoreData* layout, int layoutIndex,
+                                                           const TTapeClip& clip, int n, std::int32_t bar,
+                                                           int mode = -1);
+// Deletes the song-wide entries of the range (chords and meta texts from <=
+// tick < to, lyrics and tempo from..to, keys other than at tick 0, score-wide
+// symbols of every layout) into the record (13212).
+void GlobalAction_DeleteGlobalRange(TUndoBasisObject& record, TTapeSong& song, std::int32_t from, std::int32_t to);
+// Copies of the list's entries n times, copy k at start + k x step + their
+// tick; one inserted item each (meta 21, texts 17 lyrics or 11 chords by
+// kind, tempo 5, keys 0) when the list is not empty.
+void GlobalAction_PasteMetaTexts(TUndoBasisObject& record, TTapeSong& song, const TMetaStrCounterColl& list, int n,
+                                 std::int32_t step, std::int32_t start);
+// kind: the item's sub-kind, 17 lyrics (karaoke list) or 11 chords; another
+// kind pastes nothing.
+void GlobalAction_PasteTexts(TUndoBasisObject& record, TTapeSong& song, const TStrCounterColl& list, int kind, int n,
+                             std::int32_t step, std::int32_t start);
+void GlobalAction_PasteTempos(TUndoBasisObject& record, TTapeSong& song, const TMidiCounterColl& list, int n,
+                              std::int32_t step, std::int32_t start);
+void GlobalAction_PasteKeys(TUndoBasisObject& record, TTapeSong& song, const TTonartListe& list, int n,
+                            std::int32_t step, std::int32_t start);
+// The part items of an insertion of ticks (bars whole bars) at the tick in
+// one container (13262): later parts move (code 4), a part holding the tick
+// grows (code 8) and shifts its events (code 13). nullptr when no part was
+// touched.
+[[nodiscard]] std::unique_ptr<TUndoPartObject> GlobalAction_ShiftPartsForInsert(TTapeSong& song, std::int32_t tick,
+                                                                                std::int32_t ticks,
+                                                                                std::int32_t bars);
+
 // Nothing on an empty meter map.
 void GlobalAction_SetFirstMeterStyle(TUndoBasisObject& record, TTapeSong& song, std::int32_t grouping,
                                      std::int32_t rests);

@@ -326,15 +326,6 @@ bool GlobalAction_ChangeMetaText(TTapeSong& song, const TMetaStrCounter& old, co
 namespace {
 
 // The last field starting at or before the tick; -1 when none.
-int fieldAt(const TTaktArtListe& map, std::int32_t tick)
-{
-    int found = -1;
-    for (int i = 0; i < map.Count(); ++i)
-        if (map[i]->beginC <= tick)
-            found = i;
-    return found;
-}
-
 // Renumbers the map; the open last field keeps the last bar it had (a read
 // map marks it otherwise than a new one, and the text form keeps the mark).
 void renumberKeepingOpenEnd(TTapeSong& song, std::int32_t openEnd)
@@ -362,7 +353,7 @@ void GlobalAction_InsertMeterField(TTapeSong& song, std::int32_t tick, std::uint
 void GlobalAction_DeleteMeterField(TTapeSong& song, std::int32_t tick)
 {
     TTaktArtListe& map = *song.TaktArtList;
-    const int i = fieldAt(map, zor::checkedAdd(tick, 1));
+    const int i = meterFieldIndexAt(map, zor::checkedAdd(tick, 1));
     if (i <= 0) // the opening field carries the map
         return;
     const std::int32_t end = openEnd(map);
@@ -374,7 +365,7 @@ void GlobalAction_DeleteMeterField(TTapeSong& song, std::int32_t tick)
 void GlobalAction_MoveMeterField(TTapeSong& song, std::int32_t from, std::int32_t to)
 {
     TTaktArtListe& map = *song.TaktArtList;
-    const int i = fieldAt(map, zor::checkedAdd(from, 1));
+    const int i = meterFieldIndexAt(map, zor::checkedAdd(from, 1));
     // Only the field that begins at from moves (never the opening one): a
     // move applied twice leaves the field where the first one put it.
     if (i <= 0 || map[i]->beginC != from)
@@ -384,6 +375,15 @@ void GlobalAction_MoveMeterField(TTapeSong& song, std::int32_t from, std::int32_
     map[i]->beginC = to;
     map.Changed();
     renumberKeepingOpenEnd(song, end);
+}
+
+int meterFieldIndexAt(const TTaktArtListe& map, std::int32_t tick)
+{
+    int found = -1;
+    for (int i = 0; i < map.Count(); ++i)
+        if (map[i]->beginC <= tick)
+            found = i;
+    return found;
 }
 
 void GlobalAction_RenumberMeter(TTapeSong& song)
@@ -426,7 +426,7 @@ bool GlobalAction_SwapAllaBreve(TTapeSong& song, std::int32_t layout, std::int32
 bool GlobalAction_SwapOpeningMeterStyle(TTapeSong& song, std::int32_t& grouping, std::int32_t& rests)
 {
     TTaktArtListe& map = *song.TaktArtList;
-    const int i = fieldAt(map, 0);
+    const int i = meterFieldIndexAt(map, 0);
     if (i < 0)
         return false;
     song.Modified = true;

@@ -9,6 +9,8 @@
 // Sources:
 //   u_do_GlobalUndo.cpp          the primitives
 //   u_do_GlobalUndo_apply.cpp    GlobalAction_ApplyUndoItem by sub-kind
+//   u_do_GlobalUndo_time.cpp     time inserted and deleted in the song-wide
+//                                data, the saved states of time and meter
 //
 // Every primitive marks the song changed. An entry that cannot be found
 // again (deleted meanwhile, text changed) is skipped without a message.
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/u_StrCounter.h"
 #include "song/u_Undo.h"
@@ -24,6 +27,8 @@ class TTapeSong;
 class TStrCounterColl;
 class TMetaStrCounter;
 class TTonartObj;
+class TTonartListe;
+class TTaktArtListe;
 
 // Sub-kinds of the global item (its Code).
 namespace gsub {
@@ -144,6 +149,70 @@ void GlobalAction_DeleteMeterField(TTapeSong& song, std::int32_t tick);
 // is not the opening field; renumbered.
 void GlobalAction_MoveMeterField(TTapeSong& song, std::int32_t from, std::int32_t to);
 void GlobalAction_RenumberMeter(TTapeSong& song);
+// The index of the field in force at the tick (the last one starting at or
+// before it); -1 on an empty map.
+[[nodiscard]] int meterFieldIndexAt(const TTaktArtListe& map, std::int32_t tick);
+
+// ---------------------------------------------------------------- time
+
+// Inserts ticks of empty time. With meter the position is a bar: its start
+// tick is the insertion tick, the meter fields after it move (a field
+// starting there only when its signature differs from the signature
+// given); without meter the position is the tick and the map stays. Tempo,
+// chord, lyric and meta entries at or after the tick move; with meter and a
+// whole number of bars of the signature in force at the bar, the key
+// entries (not the first) and every score layout follow.
+void GlobalAction_InsertTimeAt(TTapeSong& song, std::int32_t barOrTick, std::int32_t ticks, bool withMeter,
+                               std::uint16_t signature);
+// The mirror: entries after the tick move earlier (not below 0); entries of
+// the removed span land before the tick, so callers delete them first.
+void GlobalAction_DeleteTimeAt(TTapeSong& song, std::int32_t barOrTick, std::int32_t ticks, bool withMeter);
+
+// Everything a time insertion or deletion moves, as it stood on the other
+// side of a time item (meter map, tempo list, chords, lyrics, key map, meta
+// texts and every score layout's symbols, printed-bar fields and
+// print-track symbols and texts). A deletion cannot be undone by inserting
+// (entries of the span pile up at the tick, an entry at the tick itself
+// stays), so the replay exchanges this with the song's: undo and redo give
+// the song back exactly.
+class TTimeState : public TUndoItem {
+public:
+    explicit TTimeState(TTapeSong& song);
+    ~TTimeState() override;
+    void Exchange(TTapeSong& song);
+
+private:
+    struct TLayoutLists;
+    std::unique_ptr<TTaktArtListe> m_meter;
+    std::unique_ptr<TUndoItem> m_lists; // the song-wide lists
+    std::vector<std::unique_ptr<TLayoutLists>> m_layouts;
+};
+
+// The meter map as it stood on the other side of a meter item (25-27):
+// the opening field can only be replaced whole, which the field primitives
+// refuse, so an item holding this exchanges the map instead.
+class TMeterState : public TUndoItem {
+public:
+    explicit TMeterState(const TTaktArtListe& map);
+    ~TMeterState() override;
+    void Exchange(TTapeSong& song);
+
+private:
+    std::unique_ptr<TTaktArtListe> m_map;
+};
+
+// The key map on the other side of a key deletion that set the opening key
+// again at tick 0 (the first entry began after tick 0): the replay
+// exchanges it, so the opening key goes back too.
+class TKeyMapState : public TUndoItem {
+public:
+    explicit TKeyMapState(const TTonartListe& keys);
+    ~TKeyMapState() override;
+    void Exchange(TTapeSong& song);
+
+private:
+    std::unique_ptr<TTonartListe> m_keys;
+};
 
 // ---------------------------------------------------------------- song settings
 
@@ -161,7 +230,8 @@ bool GlobalAction_SwapOpeningMeterStyle(TTapeSong& song, std::int32_t& grouping,
 
 // The kind-1 applier: applies one global item by its sub-kind and answers
 // its redraw flags (1 for an unknown sub-kind, which changes nothing).
-// Sub-kinds 28-31 (time inserted and deleted) answer 1 for now.
+// Items that hold a saved state (TTimeState, TMeterState, TKeyMapState)
+// exchange it instead of computing the change again.
 std::uint32_t GlobalAction_ApplyUndoItem(TTapeSong& song, TUndoBasisObject& item, bool playing, bool undo);
 
 // Registers the applier of kind 1 with the undo replay.

@@ -8,6 +8,7 @@
 #include "model/u_Counter.h"
 #include "model/u_StrCounter.h"
 #include "model/u_StrCounterColl.h"
+#include "model/u_TaktArt.h"
 #include "model/u_Tonart.h"
 #include "song/u_TapeO.h"
 
@@ -172,6 +173,53 @@ std::uint32_t applyGroup(TTapeSong& song, TUndoBasisObject& item, bool undo)
     return 0x78;
 }
 
+// The saved state of the kind the item holds, or nullptr.
+template <class T>
+T* savedState(TUndoBasisObject& item)
+{
+    for (const auto& s : item.Saved)
+        if (auto* st = dynamic_cast<T*>(s.get()))
+            return st;
+    return nullptr;
+}
+
+// The signature in force at the bar; for a bar above 1 its denominator byte
+// is 1, so that a field starting exactly at the bar always moves with time
+// inserted there.
+std::uint16_t movingSignatureAt(const TTapeSong& song, std::int32_t bar)
+{
+    std::uint16_t style = MakeMeterStyle(4, 4);
+    std::int32_t tick = 0;
+    song.TaktArtList->GetBarStart(bar, style, tick);
+    return bar > 1 ? MakeMeterStyle(MeterNumerator(style), 1) : style;
+}
+
+// Sub-kinds 28-31: bars (with meter) or time (without) inserted or deleted.
+std::uint32_t applyTime(TTapeSong& song, TUndoBasisObject& item, bool undo)
+{
+    if (auto* state = savedState<TTimeState>(item)) {
+        state->Exchange(song);
+        return 0x178;
+    }
+    const bool inserted = item.Code == gsub::BarsInserted || item.Code == gsub::TimeInserted;
+    const bool meter = item.Code == gsub::BarsInserted || item.Code == gsub::BarsDeleted;
+    std::int32_t at = 0, ticks = 0;
+    if (auto* t = dynamic_cast<TUndoTaktObject*>(&item)) {
+        at = t->BarNr;
+        ticks = t->Bars;
+    } else if (auto* g = savedState<TGlobalObj>(item)) {
+        at = g->First;
+        ticks = g->Third < 0 ? -g->Third : g->Third;
+    } else {
+        return redraw::Nothing;
+    }
+    if (inserted == undo)
+        GlobalAction_DeleteTimeAt(song, at, ticks, meter);
+    else
+        GlobalAction_InsertTimeAt(song, at, ticks, meter, meter ? movingSignatureAt(song, at) : MakeMeterStyle(4, 4));
+    return 0x178;
+}
+
 } // namespace
 
 std::uint32_t GlobalAction_ApplyUndoItem(TTapeSong& song, TUndoBasisObject& item, bool playing, bool undo)
@@ -180,10 +228,11 @@ std::uint32_t GlobalAction_ApplyUndoItem(TTapeSong& song, TUndoBasisObject& item
     auto* global = dynamic_cast<TUndoGlobalObject*>(&item);
     switch (item.Code) {
     case gsub::KeysInserted:
-        setKeys(song, item, !undo);
-        return 0x4078;
     case gsub::KeysDeleted:
-        setKeys(song, item, undo);
+        if (auto* keys = savedState<TKeyMapState>(item))
+            keys->Exchange(song);
+        else
+            setKeys(song, item, (item.Code == gsub::KeysInserted) != undo);
         return 0x4078;
     case gsub::KeyChanged:
         for (const auto& s : item.Saved)
@@ -250,6 +299,10 @@ std::uint32_t GlobalAction_ApplyUndoItem(TTapeSong& song, TUndoBasisObject& item
         auto* m = dynamic_cast<TUndoTaktartObject*>(&item);
         if (!m)
             return redraw::Nothing;
+        if (auto* map = savedState<TMeterState>(item)) {
+            map->Exchange(song);
+            return 0x2118;
+        }
         if (item.Code == gsub::MeterMoved) {
             if (undo)
                 GlobalAction_MoveMeterField(song, m->Tick2, m->Tick);
@@ -277,10 +330,12 @@ std::uint32_t GlobalAction_ApplyUndoItem(TTapeSong& song, TUndoBasisObject& item
             if (auto* g = savedAs<TGlobalObj>(s.get()))
                 GlobalAction_SwapOpeningMeterStyle(song, g->First, g->Second);
         return 0x100138;
+    case gsub::BarsInserted:
+    case gsub::BarsDeleted:
+    case gsub::TimeInserted:
+    case gsub::TimeDeleted:
+        return applyTime(song, item, undo);
     default:
-        // Bars and time inserted or deleted (28-31) are replayed by the time
-        // actions once they exist; until then, as every unknown sub-kind,
-        // nothing changes.
         return redraw::Nothing;
     }
 }

@@ -75,22 +75,6 @@ void moveKey(TMidiMsg& m, int semitones)
             k.Bow->EndRelKey = checkedAdd(k.Rel, semitones);
 }
 
-// Shifts the meta texts of a part as the other lists' ShiftTicksFrom and
-// ShiftTicksBack do.
-void shiftMetaFrom(TMetaStrCounterColl& list, std::int32_t tick, std::int32_t delta)
-{
-    for (const auto& e : list)
-        if (e->Tick >= tick)
-            e->Tick = checkedAdd(e->Tick, delta);
-}
-
-void shiftMetaBack(TMetaStrCounterColl& list, std::int32_t tick, std::int32_t delta)
-{
-    for (const auto& e : list)
-        if (e->Tick > tick)
-            e->Tick = std::max<std::int32_t>(0, checkedSub(e->Tick, delta));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- notes that stayed
@@ -395,7 +379,7 @@ bool PartTrackAction_ShiftEventsFrom(TTapeSong& song, int track, TPart* part, st
     part->GraficList.ShiftTicksFrom(at, ticks);
     part->SysexList.ShiftTicksFrom(at, ticks);
     part->LyricsList.ShiftTicksFrom(at, ticks);
-    shiftMetaFrom(part->MetaList, at, ticks);
+    part->MetaList.ShiftTicksFrom(at, ticks);
     return true;
 }
 
@@ -410,7 +394,7 @@ bool PartTrackAction_ShiftEventsBack(TTapeSong& song, int track, TPart* part, st
     part->GraficList.ShiftTicksBack(at, ticks);
     part->SysexList.ShiftTicksBack(at, ticks);
     part->LyricsList.ShiftTicksBack(at, ticks);
-    shiftMetaBack(part->MetaList, at, ticks);
+    part->MetaList.ShiftTicksBack(at, ticks);
     return true;
 }
 
@@ -501,6 +485,10 @@ TPartInfos* PartTrackAction_RecordJoin(TUndoPartObject& item, int track, const T
     item.Saved.Add(std::make_unique<TJoinedNotes>(track, part.StartTick, part, following));
     return item.AddPart(track, 0, following.Name, nullptr, part.StartTick, 0, following.StartTick);
 }
+
+TJoinedParts::TJoinedParts(std::int32_t track, std::int32_t start) : TrackNr(track), PartStart(start) {}
+
+TJoinedParts::~TJoinedParts() = default;
 
 TPartEvents::TPartEvents(std::int32_t track, const TPart& part)
     : TrackNr(track), PartStart(part.StartTick), State(TPart::CreateCopy(part))
@@ -633,11 +621,11 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
                 PartTrackAction_ShrinkPart(song, *p, e.Second);
             else
                 PartTrackAction_GrowPart(song, *p, e.Second);
-            // An entry that keeps both last ticks (Move set: C the last tick
-            // of the longer part, Difference that of the shorter one) gives
-            // them back exactly, whatever the meter map is at the replay.
+            // An entry that keeps both last ticks (Move set: Difference the
+            // last tick before the change, C the one after it) gives them
+            // back exactly, whatever the meter map is at the replay.
             if (e.Move)
-                p->EndTick = shrink ? e.Difference : e.PartIndex;
+                p->EndTick = undo ? e.Difference : e.PartIndex;
         }
         break;
     case partcode::Transposed:
@@ -652,6 +640,28 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
         TPart* p = find(e.StartTick);
         if (!p)
             break;
+        if (item.Code == partcode::Joined) {
+            TJoinedParts* other = nullptr;
+            for (const auto& s : item.Saved)
+                if (auto* j = dynamic_cast<TJoinedParts*>(s.get()); j && j->TrackNr == track &&
+                                                                     j->PartStart == e.StartTick)
+                    other = j;
+            if (other) {
+                // Undo: the joined part goes, the two come back; redo the
+                // other way round.
+                std::vector<TPart*> now{p};
+                TPart* next = nullptr;
+                if (!undo && song.Track(track).Parts.FollowingPart(p, next) && next)
+                    now.push_back(next);
+                std::vector<std::unique_ptr<TPart>> taken;
+                for (TPart* q : now)
+                    taken.push_back(PartTrackAction_UnlinkPart(song, track, q));
+                for (auto& q : other->Parts)
+                    PartTrackAction_AddPart(song, track, std::move(q));
+                other->Parts = std::move(taken);
+                break;
+            }
+        }
         if ((item.Code == partcode::Joined) == undo) {
             TPart* tail = PartTrackAction_SplitPart(song, track, p, item.Name, e.Third);
             if (tail && item.Code == partcode::Joined)
@@ -754,8 +764,14 @@ void PartTrackAction_ApplyPartItem(TTapeSong& song, TUndoPartObject& item, bool 
                 stays.push_back(st);
         }
     }
-    for (int i = item.Parts.Count() - 1; i >= 0; --i)
-        applyEntry(song, item, *item.Parts[i], undo, stays);
+    // Moves in time are recorded in the order they were made, each part
+    // moved clear of the parts still to move; undo takes them back from the
+    // last, redo makes them again from the first, so no part meets another's
+    // start on the way and each is found by its own.
+    const int n = item.Parts.Count();
+    const bool forward = item.Code == partcode::MovedInTime && !undo;
+    for (int k = 0; k < n; ++k)
+        applyEntry(song, item, *item.Parts[forward ? k : n - 1 - k], undo, stays);
     if (item.Code == partcode::Transposed)
         item.Value = -item.Value;
 }
@@ -779,6 +795,16 @@ std::uint32_t PartTrackAction_ApplyPartUndo(TTapeSong& song, TUndoPartObject& it
     if (sub)
         flags |= 0x138;
     return flags;
+}
+
+void moveRecordItems(TUndoBasisObject& record, std::unique_ptr<TUndoBasisObject>& from)
+{
+    if (!from)
+        return;
+    for (auto& item : from->Saved.Raw())
+        if (item)
+            record.Saved.Add(std::move(item));
+    from.reset();
 }
 
 void RegisterPartUndoAppliers()

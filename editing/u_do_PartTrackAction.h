@@ -47,6 +47,7 @@ class TPartClip;
 class TInPartClip;
 class TInstrDef;
 class TTrackHeader;
+struct TResolvedInstr;
 class TSysexCounterColl;
 class TCtrlCounterColl;
 class TNoteCounterColl;
@@ -177,6 +178,19 @@ public:
     TNoteCounterColl First, Second;
 };
 
+// The parts on the other side of a join: before it, the two parts; after
+// it, the joined one. A split cannot cut exactly where the parts met when
+// that is no bar line of the meter map, so the replay of a code-11 item
+// holding this exchanges the parts instead.
+class TJoinedParts : public TUndoItem {
+public:
+    TJoinedParts(std::int32_t track, std::int32_t start);
+    ~TJoinedParts() override;
+    std::int32_t TrackNr = 0;
+    std::int32_t PartStart = 0;
+    std::vector<std::unique_ptr<TPart>> Parts;
+};
+
 // Records, in a code-11 item, the join of following into part (call before
 // PartTrackAction_JoinFollowingPart): entry start = the part's first tick,
 // B = the first tick of the following part, the item's name = its name,
@@ -215,6 +229,10 @@ TPartInfos* PartTrackAction_RemoveTimeWithUndo(TTapeSong& song, TUndoPartObject&
 std::uint32_t PartTrackAction_ApplyPartUndo(TTapeSong& song, TUndoPartObject& item, bool playing, bool undo);
 // Applies one item's entries by its code (from the last entry to the first).
 void PartTrackAction_ApplyPartItem(TTapeSong& song, TUndoPartObject& item, bool undo);
+
+// Moves the items of a record an event action made (which may be nullptr)
+// into the record, and frees the emptied one.
+void moveRecordItems(TUndoBasisObject& record, std::unique_ptr<TUndoBasisObject>& from);
 
 // Registers the appliers of kinds 2 and 3 with the undo replay.
 void RegisterPartUndoAppliers();
@@ -414,13 +432,22 @@ void PartTrackAction_DeleteTrack(TUndoBasisObject& record, TTapeSong& song, int 
 // and puts back the track as it was; redo puts the import back.
 void PartTrackAction_RecordTrackImport(TUndoBasisObject& record, TTapeSong& song, int track);
 // Rewrites the bank select and program change at the start of the track's
-// first part for the resolved instrument (device, family, instrument of the
-// library); nothing without a program change in the first whole note.
+// first part for the resolved instrument (device, family, entry of the
+// library): one controller item (kind 5, 13342). A drum family gives its
+// first entry's program and bank, an instrument its own (bank 0: none).
+// The bank selects before it go; with a bank and a device that has a "Bank
+// Select" controller the new bank is written, one message with bits 7-13
+// for a single controller, bits 0-6 on the low and 7-13 on the high one of
+// a pair. Nothing without a program change in the first whole note.
 void PartTrackAction_SetTrackInstrument(TUndoBasisObject& record, TTapeSong& song, int track,
-                                        const TInstrDef& instrument);
-// Note names of the map whose name holds "Lindfor" as texts of the target
-// track (bars first..last) for the source track's notes; the target's print
-// settings in the layout switch to the map (no item).
+                                        const TResolvedInstr& instrument);
+// Note names of the program's map whose name holds "Lindfor" for the source
+// track's notes of bars first..last: up to six keys of each note tick (the
+// lowest, in ascending order) as one text of verse 1 at that tick in the
+// target track's part holding the bar (one insert item per part). The
+// target's print settings in the layout switch to the map and the layout's
+// map font to "Arial Black" without an undo item. Nothing without the map,
+// the layout or the tracks.
 void PartTrackAction_ApplyNoteMap(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t lastBar,
                                   std::int32_t firstBar, int sourceTrack, int targetTrack);
 // Deletes the lyrics of the track's parts of the bars whose verse is at

@@ -26,16 +26,6 @@ namespace {
 
 bool isPasteTrack(int track) { return track >= 1 && track <= SongTrackCount; }
 
-void movePastedItems(TUndoBasisObject& record, std::unique_ptr<TUndoBasisObject>& from)
-{
-    if (!from)
-        return;
-    for (auto& item : from->Saved.Raw())
-        if (item)
-            record.Saved.Add(std::move(item));
-    from.reset();
-}
-
 // A code-1 item for a part now in the track.
 void recordInsertedPart(TUndoBasisObject& record, int track, const TPart& part)
 {
@@ -148,7 +138,7 @@ void PartTrackAction_PasteClipRepeated(TUndoBasisObject& record, TTapeSong& song
         PasteClipSysex(r, song, track, at, clip, part);
         if (lyricMode == -1)
             PasteClipTexts(r, song, track, -1, at, clip.LyricsList, part, true);
-        movePastedItems(record, r);
+        moveRecordItems(record, r);
     }
 }
 
@@ -265,6 +255,10 @@ bool PartTrackAction_JoinParts(TUndoBasisObject& record, TTapeSong& song, int tr
     }
     auto item = PartTrackAction_NewItem(parttext::Joined, partcode::Joined);
     PartTrackAction_RecordJoin(*item, track, *a, *b);
+    auto both = std::make_unique<TJoinedParts>(track, a->StartTick);
+    both->Parts.push_back(TPart::CreateCopy(*a));
+    both->Parts.push_back(TPart::CreateCopy(*b));
+    item->Saved.Add(std::move(both));
     PartTrackAction_JoinFollowingPart(song, track, a, b);
     record.Saved.Add(std::move(item));
     return true;
@@ -288,7 +282,7 @@ std::unique_ptr<TUndoBasisObject> PartTrackAction_SplitSelectedParts(TTapeSong& 
         if (s.Part->StartTick < tick && tick <= s.Part->EndTick) {
             std::unique_ptr<TUndoBasisObject> r;
             BuildPartNotesUndo(r, song, s.Track, checkedSub(tick, s.Part->StartTick), *s.Part);
-            movePastedItems(*record, r);
+            moveRecordItems(*record, r);
         }
     auto item = PartTrackAction_NewItem(parttext::Split, partcode::Split);
     item->Name = "New";

@@ -29,17 +29,6 @@ bool rangeTrackHolds(const TTapeSong& song, int track, const TPart* part)
     return part && track >= 1 && track <= SongTrackCount && song.Track(track).Parts.IndexOf(part) >= 0;
 }
 
-// The items an event action left in a record of its own go into the record.
-void takeRangeItems(TUndoBasisObject& record, std::unique_ptr<TUndoBasisObject>& from)
-{
-    if (!from)
-        return;
-    for (auto& item : from->Saved.Raw())
-        if (item)
-            record.Saved.Add(std::move(item));
-    from.reset();
-}
-
 void addRangeItem(TUndoBasisObject& record, std::unique_ptr<TUndoBasisObject> item)
 {
     if (item)
@@ -51,7 +40,7 @@ void cutNotesAt(TUndoBasisObject& record, TTapeSong& song, int track, TPart& par
 {
     std::unique_ptr<TUndoBasisObject> r;
     BuildPartNotesUndo(r, song, track, checkedSub(tick, part.StartTick), part);
-    takeRangeItems(record, r);
+    moveRecordItems(record, r);
 }
 
 // The part of the track whose range holds the tick; nullptr when none.
@@ -182,7 +171,7 @@ void PartTrackAction_DeletePartRange(TUndoBasisObject& record, TTapeSong& song, 
     if (!notesOnly) {
         std::unique_ptr<TUndoBasisObject> r;
         DeleteRangeSymbols(r, song, track, length, start, part);
-        takeRangeItems(record, r);
+        moveRecordItems(record, r);
         addRangeItem(record, DeleteRangeTexts(song, track, part, 0, length, start));
     }
     if (shift) {
@@ -250,9 +239,11 @@ std::unique_ptr<TUndoPartObject> changePartBars(TTapeSong& song, int track, std:
         return nullptr;
     }
     auto item = PartTrackAction_NewItem(parttext::Length, changed > 0 ? partcode::Grown : partcode::Shrunk);
+    // Both last ticks: a meter changed since the part was placed can make a
+    // growth by bars end elsewhere than the bars say.
     TPartInfos* e = item->AddPart(track, changed > 0 ? changed : -changed, part.Name, nullptr, part.StartTick,
-                                  std::max(endBefore, part.EndTick), 0);
-    e->Difference = std::min(endBefore, part.EndTick);
+                                  part.EndTick, 0);
+    e->Difference = endBefore;
     e->Move = true;
     return item;
 }

@@ -6,7 +6,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "Zor_Lib/zor_checked.h"
 #include "editing/u_UndoReplay.h"
+#include "editing/u_do_EventUndo.h"
+#include "editing/u_do_TextAction.h"
+#include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_NotenMap.h"
+#include "model/u_StrCounterColl.h"
 #include "model/u_InstrDef.h"
 #include "model/u_Part.h"
 #include "model/u_PartList.h"
@@ -26,11 +38,29 @@ public:
     TPartList Parts;
 };
 
-// A copy of every setting of the header (no parts).
+// A copy of every field of the header (no parts): the header's own copy
+// leaves out what a copied track must not take over (the main-score switch,
+// the marks, the volume changes), which the exchange must keep.
 std::unique_ptr<TTrackHeader> headerSettingsCopy(const TTrackHeader& h)
 {
-    auto copy = TTrackHeader::CreateCopy(h);
-    copy->Parts.ClearAndFree();
+    auto copy = std::make_unique<TTrackHeader>(h.Number);
+    copy->CopySettings(h);
+    copy->TabArray = h.TabArray;
+    copy->TabIdx = h.TabIdx;
+    copy->Voices = h.Voices;
+    copy->VolumeChange = h.VolumeChange;
+    copy->VolumeChange2 = h.VolumeChange2;
+    copy->Reserved1 = h.Reserved1;
+    copy->Reserved2 = h.Reserved2;
+    copy->Levels = h.Levels;
+    copy->Mark = h.Mark;
+    copy->Tag = h.Tag;
+    copy->MixerStates = h.MixerStates;
+    copy->ShowNoteType = h.ShowNoteType;
+    copy->FromLastLine = h.FromLastLine;
+    copy->ToNextLine = h.ToNextLine;
+    copy->SmallNoten = h.SmallNoten;
+    copy->ShowSingleNoten = h.ShowSingleNoten;
     return copy;
 }
 
@@ -182,6 +212,164 @@ void PartTrackAction_RecordTrackImport(TUndoBasisObject& record, TTapeSong& song
     parts->Parts = TPartList(song.Track(track).Parts);
     item->Saved.Add(std::move(parts));
     record.Saved.Add(std::move(item));
+}
+
+namespace {
+
+void saveInstrumentCtrl(TUndoBasisObject& item, const TCtrlMsg& msg, int index = -1)
+{
+    item.Saved.Add(std::make_unique<TUndoPlacedCopy<TCtrlMsg>>(std::make_unique<TCtrlMsg>(msg), index));
+}
+
+} // namespace
+
+void PartTrackAction_SetTrackInstrument(TUndoBasisObject& record, TTapeSong& song, int track,
+                                        const TResolvedInstr& instrument)
+{
+    if (!isTrackSlot(track) || song.Track(track).Parts.Empty())
+        return;
+    TPart& part = *song.Track(track).Parts[0];
+    const TPatchMsgs patch = FindPatchMsgsBefore(part.CtrlList, zor::checkedMul(4, song.ppQTickerRes));
+    if (!patch.Program)
+        return;
+    auto item = NewEventItem(13342, uop::Changed, ukind::Ctrls, track, 0);
+    int program = -1, bank = 255;
+    if (instrument.Family && instrument.Family->FamType == famkind::Drums) {
+        program = instrument.Family->FirstPatch();
+        bank = instrument.Family->FirstBank();
+    } else if (const auto* entry = dynamic_cast<const TInstrument*>(instrument.Entry)) {
+        program = entry->PatchNr;
+        bank = entry->BankNr == 0 ? 255 : entry->BankNr;
+    }
+    const std::int32_t programTick = patch.Program.Tick;
+    const std::uint8_t oldProgram = patch.Program.Msg->Data1, programData2 = patch.Program.Msg->Data2;
+    // The bank selects before the program change go.
+    std::int32_t bankTick[2] = {-1, -1};
+    const TMsgFind* banks[2] = {&patch.Bank0, &patch.Bank32};
+    std::vector<TCtrlMsg> gone;
+    for (int k = 0; k < 2; ++k)
+        if (*banks[k]) {
+            bankTick[k] = banks[k]->Tick;
+            gone.emplace_back(176, banks[k]->Msg->Data1, banks[k]->Msg->Data2, 255, 255, banks[k]->Tick,
+                              uop::Deleted);
+        }
+    for (const TCtrlMsg& m : gone) {
+        int at = -1;
+        if (DoDeleteCtrlMsg(song, part, m, &at))
+            saveInstrumentCtrl(*item, m, at);
+    }
+    // The new bank on the device's bank select controller.
+    const TController* select = nullptr;
+    if (instrument.Device)
+        select = dynamic_cast<const TController*>(
+            instrument.Device->FindController(famkind::Controllers, "Bank Select").Entry);
+    if (bank != 255 && bank >= 0 && select) {
+        std::vector<TCtrlMsg> put;
+        const std::int32_t highTick = bankTick[0] >= 0 ? bankTick[0] : programTick;
+        if (select->CtrlType == 2) {
+            const int low = (select->CtrlRPN & 0x7F) != 0 ? (select->CtrlRPN & 0x7F) : select->CtrlNr + 32;
+            const std::int32_t lowTick = bankTick[1] >= 0 ? bankTick[1] : programTick;
+            put.emplace_back(176, static_cast<std::uint8_t>(low & 0x7F), static_cast<std::uint8_t>(bank & 0x7F), 255,
+                             255, lowTick, uop::Inserted);
+            put.emplace_back(176, select->CtrlNr, static_cast<std::uint8_t>((bank >> 7) & 0x7F), 255, 255, highTick,
+                             uop::Inserted);
+        } else {
+            put.emplace_back(176, select->CtrlNr, static_cast<std::uint8_t>((bank >> 7) & 0x7F), 255, 255, highTick,
+                             uop::Inserted);
+        }
+        for (const TCtrlMsg& m : put)
+            if (DoInsertCtrlMsg(song, part, m, m.Data1))
+                saveInstrumentCtrl(*item, m);
+    }
+    if (program >= 0 && program < 128 && program != oldProgram) {
+        // The change the controller item's replay makes; the element names
+        // the message as it stands (second pair) and keeps the bytes it had.
+        const std::int32_t absolute = zor::checkedAdd(programTick, part.StartTick);
+        const TCtrlMsg stands(192, static_cast<std::uint8_t>(program), programData2, oldProgram, programData2,
+                              absolute, uop::Changed);
+        std::uint8_t d1 = static_cast<std::uint8_t>(program), d2 = programData2;
+        if (DoChangeChannelMsg(song, track, 0, d2, d1, 192, absolute, &stands))
+            saveInstrumentCtrl(*item, TCtrlMsg(192, oldProgram, programData2, static_cast<std::uint8_t>(program),
+                                               programData2, programTick, uop::Changed));
+    }
+    if (!item->Saved.Empty())
+        record.Saved.Add(std::move(item));
+}
+
+void PartTrackAction_ApplyNoteMap(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t lastBar,
+                                  std::int32_t firstBar, int sourceTrack, int targetTrack)
+{
+    const TNotenMapList* maps = ProgramNoteMaps();
+    const TNotenMap* map = maps ? maps->FindOtherProductMap() : nullptr;
+    TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
+    if (!map || !layout || !isTrackSlot(sourceTrack) || !isTrackSlot(targetTrack) || firstBar < 1 ||
+        lastBar < firstBar)
+        return;
+    // The print settings switch to the map (no undo item).
+    if (TPrintTrackObject* p = layout->PrintTracks().Find(targetTrack)) {
+        p->NoteMap = TNotenMap::CreateCopy(*map);
+        p->MapIndex = maps->IndexOf(map);
+        p->MapTyp = map->Type;
+        p->nMapLine = map->nLines;
+        p->Lindfor = true;
+    }
+    layout->PrintSection->SLFontNameArray[0] = "Arial Black";
+    song.Modified = true;
+    const std::int32_t from = song.TaktArtList->BarToTick(firstBar);
+    const std::int32_t to = song.TaktArtList->BarToTick(zor::checkedAdd(lastBar, 1));
+    TTrackHeader& target = song.Track(targetTrack);
+    // The texts of each target part, ticks relative to it.
+    std::vector<std::pair<TPart*, std::unique_ptr<TStrCounterColl>>> texts;
+    for (const auto& part : song.Track(sourceTrack).Parts)
+        for (const auto& e : part->NoteList) {
+            const std::int32_t tick = zor::checkedAdd(part->StartTick, e->Tick);
+            if (tick < from || tick >= to)
+                continue;
+            std::vector<int> keys;
+            for (const TMidiMsg& m : e->Messages)
+                if (GetMsgKind(m) == 144)
+                    keys.push_back(m.Data1);
+            std::sort(keys.begin(), keys.end());
+            if (keys.size() > 6)
+                keys.resize(6);
+            std::string text;
+            for (int k : keys)
+                if (const TMapValue* v = map->FindKey(k))
+                    text += v->Name + " ";
+            TPart* into = target.FindPartByBar(song.TaktArtList->BarOfTick(tick));
+            if (text.empty() || !into)
+                continue;
+            auto at = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == into; });
+            if (at == texts.end()) {
+                texts.emplace_back(into, std::make_unique<TStrCounterColl>());
+                at = texts.end() - 1;
+            }
+            at->second->AddText(zor::checkedSub(tick, into->StartTick), 1, 0, text);
+        }
+    for (auto& [part, list] : texts) {
+        std::unique_ptr<TUndoBasisObject> r;
+        PasteClipTexts(r, song, targetTrack, 1, part->StartTick, *list, *part);
+        moveRecordItems(record, r);
+    }
+}
+
+void PartTrackAction_DeletePartLyrics(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t lastBar,
+                                      std::int32_t firstBar, int verse)
+{
+    if (!isTrackSlot(track) || firstBar < 1 || lastBar < firstBar)
+        return;
+    const std::int32_t from = song.TaktArtList->BarToTick(firstBar);
+    const std::int32_t to = song.TaktArtList->BarToTick(zor::checkedAdd(lastBar, 1));
+    for (const auto& p : song.Track(track).Parts) {
+        // The verses at or above the given one that the part holds.
+        std::vector<int> codes;
+        for (const auto& l : p->LyricsList)
+            if (l->Code >= verse && l->Code >= 1 && std::find(codes.begin(), codes.end(), l->Code) == codes.end())
+                codes.push_back(l->Code);
+        for (int code : codes)
+            if (auto item = DeleteRangeTexts(song, track, *p, code, zor::checkedSub(to, from), from))
+                record.Saved.Add(std::move(item));
+    }
 }
 
 std::uint32_t PartTrackAction_ApplyTrackUndo(TTapeSong& song, TUndoTrackObject& item, bool playing, bool undo)

@@ -409,3 +409,17 @@ void TStrCounterColl::WriteToText(std::vector<std::string>& lines, const std::st
     for (const auto& e : *this)
         e->WriteToText(lines, indent, split);
 }
+
+void TMetaStrCounterColl::ShiftTicksFrom(std::int32_t tick, std::int32_t delta)
+{
+    for (const auto& e : *this)
+        if (e->Tick >= tick)
+            e->Tick = zor::checkedAdd(e->Tick, delta);
+}
+
+void TMetaStrCounterColl::ShiftTicksBack(std::int32_t tick, std::int32_t delta)
+{
+    for (const auto& e : *this)
+        if (e->Tick > tick)
+            e->Tick = std::max<std::int32_t>(0, zor::checkedSub(e->Tick, delta));
+}

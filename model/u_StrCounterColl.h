@@ -167,6 +167,10 @@ public:
     void InsertRepeated(std::int32_t start, std::int32_t stride, const TMetaStrCounterColl& source,
                         std::int32_t count);
     void ScaleTicks(double factor);
+    // As the other lists: the delta added at or after the tick / taken off
+    // after it, not below 0.
+    void ShiftTicksFrom(std::int32_t tick, std::int32_t delta);
+    void ShiftTicksBack(std::int32_t tick, std::int32_t delta);
 
     // Ticks per quarter from the last "$TR:" marker at tick 0; 96 without
     // one or for a value outside 96-1920.

@@ -35,6 +35,11 @@
 #include "model/u_NotenAttribute.h"
 #include "model/u_StrCounter.h"
 #include "model/u_MidiCounterColl.h"
+#include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
+#include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
 
 namespace {
 namespace test_edit_actions_property {
@@ -133,6 +138,20 @@ std::string describe(const TUndoBasisObject& r)
         if (!item)
             continue;
         out += " {kind " + std::to_string(item->Kind) + " code " + std::to_string(item->Code);
+        std::function<void(const TUndoBasisObject&)> parts = [&](const TUndoBasisObject& it) {
+            if (const auto* po = dynamic_cast<const TUndoPartObject*>(&it)) {
+                out += " [c" + std::to_string(po->Code);
+                for (const auto& e : po->Parts)
+                    out += " (t" + std::to_string(e->TrackNr) + " s" + std::to_string(e->StartTick) + " A" +
+                           std::to_string(e->Second) + " B" + std::to_string(e->Third) + " C" +
+                           std::to_string(e->PartIndex) + " D" + std::to_string(e->Difference) + (e->Move ? " m" : "") + ")";
+                for (const auto& sub : po->Saved)
+                    if (auto* so = dynamic_cast<const TUndoBasisObject*>(sub.get()))
+                        parts(*so);
+                out += "]";
+            }
+        };
+        parts(*item);
         if (const auto* n = dynamic_cast<const TUndoNotenObject*>(item))
             out += " track " + std::to_string(n->TrackNr) + " part " + std::to_string(n->PartIndex);
         for (int k = 0; k < item->Saved.Count(); ++k)
@@ -583,15 +602,22 @@ const std::vector<TNamedAction>& actionTable()
              case 1:
                  if (pi + 1 < parts.Count())
                      return nullptr; // only the last part of a track has room
-                 item->AddPart(t, 2, p->Name, nullptr, p->StartTick, pi, 0);
-                 PartTrackAction_GrowPart(c.Song, *p, 2);
-                 break;
+             {
+                 // As the part length action records it: with both last
+                 // ticks, which a later meter change leaves apart from the
+                 // bars.
+                 auto r = std::make_unique<TUndoBasisObject>(13287, 0, ukind::Compound);
+                 PartTrackAction_ChangePartLength(*r, c.Song, t, 2, *p);
+                 return r;
+             }
              case 2:
                  if (p->TaktNum < 2)
                      return nullptr;
-                 item->AddPart(t, 1, p->Name, nullptr, p->StartTick, pi, 0);
-                 PartTrackAction_ShrinkPart(c.Song, *p, 1);
-                 break;
+             {
+                 auto r = std::make_unique<TUndoBasisObject>(13287, 0, ukind::Compound);
+                 PartTrackAction_ChangePartLength(*r, c.Song, t, -1, *p);
+                 return r;
+             }
              default: {
                  item->Value = c.Coin() ? c.Between(1, 5) : -c.Between(1, 5);
                  item->AddPart(t, 0, p->Name, nullptr, p->StartTick, pi, 0);
@@ -979,6 +1005,229 @@ const std::vector<TNamedAction>& actionTable()
              else
                  ScoreAction_CopyMoveLyrics(*r, c.Song, l, 10, c.Between(-20, 20), dt, c.Coin(), c.Coin(), marked);
              return r;
+         }},
+        // ---- parts, tracks, time and meter
+        {"insert bars with their meter",
+         [](TActionContext& c) -> TRecord {
+             static const std::uint16_t signatures[] = {MakeMeterStyle(4, 4), MakeMeterStyle(3, 4),
+                                                        MakeMeterStyle(6, 8)};
+             const std::uint16_t sig = signatures[c.Below(3)];
+             const int bars = c.Between(1, 2);
+             const std::int32_t length = (4 * c.Quarter() / MeterDenominator(sig)) * MeterNumerator(sig);
+             return GlobalAction_InsertBars(c.Song, c.Between(1, 12), bars, sig, bars * length);
+         }},
+        {"delete bars with or without their meter",
+         [](TActionContext& c) -> TRecord {
+             const int bar = c.Between(1, 12), bars = c.Between(1, 2);
+             const std::int32_t from = c.Song.TaktArtList->BarToTick(bar);
+             const std::int32_t ticks = c.Song.TaktArtList->BarToTick(bar + bars) - from;
+             return GlobalAction_DeleteBars(c.Song, bar, bars, c.Coin(), ticks);
+         }},
+        {"insert or delete a time span",
+         [](TActionContext& c) -> TRecord {
+             const std::int32_t amount = c.Quarter() * c.Between(1, 6) / (c.Coin() ? 1 : 2);
+             return wrap(GlobalAction_InsertOrDeleteTime(c.Song, c.Quarter() * c.Below(48), c.Coin() ? amount : -amount));
+         }},
+        {"signature over a range or the song",
+         [](TActionContext& c) -> TRecord {
+             static const std::uint16_t signatures[] = {MakeMeterStyle(4, 4), MakeMeterStyle(3, 4),
+                                                        MakeMeterStyle(5, 8)};
+             const std::uint16_t sig = signatures[c.Below(3)];
+             if (c.Below(4) == 0)
+                 return GlobalAction_ResetTimeSignatures(c.Song, sig);
+             const std::int32_t length = (4 * c.Quarter() / MeterDenominator(sig)) * MeterNumerator(sig);
+             return GlobalAction_InsertTimeSignature(c.Song, 0, sig, length * c.Between(1, 3),
+                                                     c.Song.TaktArtList->BarToTick(c.Between(1, 10)));
+         }},
+        {"paste a range clip's globals in a paste mode",
+         [](TActionContext& c) -> TRecord {
+             TTapeClip clip(SongTrackCount);
+             c.Song.CopyToTapeClip(c.Between(1, 10), c.Between(1, 2), clip, false, 0);
+             if (clip.Length <= 0)
+                 return nullptr;
+             return GlobalAction_PasteClipGlobals(c.Song, nullptr, c.Between(-1, 2), clip, c.Between(1, 2),
+                                                  c.Between(1, 12), c.Below(3));
+         }},
+        {"put a new part into a track",
+         [](TActionContext& c) -> TRecord {
+             const int track = c.Between(2, 9);
+             const int bar = c.Between(1, 16), bars = c.Between(1, 3);
+             const std::int32_t from = c.Song.TaktArtList->BarToTick(bar);
+             const std::int32_t to = c.Song.TaktArtList->BarToTick(bar + bars) - 1;
+             if (!c.Song.Track(track).IsUnused() && !c.Song.Track(track).IsRangeFree(from, to))
+                 return nullptr;
+             for (const auto& p : c.Song.Track(track).Parts)
+                 if (p->StartTick <= to && p->EndTick >= from)
+                     return nullptr;
+             auto r = std::make_unique<TUndoBasisObject>(13280, 0, ukind::Compound);
+             if (c.Coin()) {
+                 PartTrackAction_InsertPartIntoTrack(*r, c.Song, from, "Neu", bars, bar - 1, track, to);
+                 return r;
+             }
+             TRecord made;
+             PartTrackAction_GetOrCreatePart(made, c.Song, track, bar + bars, bar, bar);
+             return made;
+         }},
+        {"paste a part clip into a part, a track or at a tick",
+         [](TActionContext& c) -> TRecord {
+             int from = 0;
+             const int ts = c.Track(from);
+             if (!ts)
+                 return nullptr;
+             TPartClip clip;
+             const std::int32_t bar = 4 * c.Quarter();
+             c.Song.CopyTrackRangeToClip(ts, bar * c.Below(8), bar * c.Below(8) + bar, clip, false, 0);
+             clip.Length = bar;
+             auto r = std::make_unique<TUndoBasisObject>(13213, 0, ukind::Compound);
+             const int target = c.Between(2, 8), atBar = c.Between(1, 12), n = c.Between(1, 3);
+             switch (c.Below(3)) {
+             case 0: {
+                 TPart* p = c.Song.Track(target).FindPartByBar(atBar);
+                 if (!p)
+                     return nullptr;
+                 PartTrackAction_PasteClipIntoPart(*r, c.Song, target, c.Below(3), c.Coin(), clip, n, atBar, *p);
+                 break;
+             }
+             case 1:
+                 PartTrackAction_PasteClipIntoTrack(*r, c.Song, target, c.Coin() ? -1 : 0, clip, n, bar, atBar);
+                 break;
+             default: {
+                 const std::int32_t tick = c.Song.TaktArtList->BarToTick(atBar);
+                 const std::int32_t end = c.Song.TaktArtList->BarToTick(atBar + n);
+                 for (const auto& p : c.Song.Track(target).Parts)
+                     if (p->StartTick < end && p->EndTick >= tick && !(p->StartTick <= tick))
+                         return nullptr;
+                 PartTrackAction_PasteClipAtTick(*r, c.Song, target, clip, n, end - tick, tick, n, atBar);
+                 break;
+             }
+             }
+             return r;
+         }},
+        {"join, split or rename parts",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             switch (c.Below(4)) {
+             case 0: {
+                 auto r = std::make_unique<TUndoBasisObject>(13283, 0, ukind::Compound);
+                 PartTrackAction_JoinParts(*r, c.Song, t, pi + 1, pi);
+                 return r;
+             }
+             case 1: {
+                 for (int k = 2; k <= 5; ++k)
+                     for (const auto& p : c.Song.Track(k).Parts)
+                         p->Selected = c.Coin();
+                 TRecord r = PartTrackAction_SplitSelectedParts(c.Song, 4 * c.Quarter() * c.Between(1, 12));
+                 for (int k = 1; k <= SongTrackCount; ++k)
+                     for (const auto& p : c.Song.Track(k).Parts)
+                         p->Selected = false;
+                 return r;
+             }
+             case 2: {
+                 auto r = std::make_unique<TUndoBasisObject>(13286, 0, ukind::Compound);
+                 PartTrackAction_SplitPartsAt(*r, c.Song, 4 * c.Quarter() * c.Between(1, 12));
+                 return r;
+             }
+             default:
+                 return PartTrackAction_RenameParts(c.Song, {{t, c.Song.GetPart(t, pi)}}, c.Coin() ? "Refrain" : "Vers");
+             }
+         }},
+        {"cut, insert or extend time in the parts of a track",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             const std::int32_t bar = 4 * c.Quarter();
+             const int b = c.Between(1, 10), bars = c.Between(1, 2);
+             const std::int32_t start = c.Song.TaktArtList->BarToTick(b);
+             const std::int32_t length = c.Song.TaktArtList->BarToTick(b + bars) - start;
+             auto r = std::make_unique<TUndoBasisObject>(13292, 0, ukind::Compound);
+             switch (c.Below(5)) {
+             case 0:
+                 PartTrackAction_CutPartRange(*r, c.Song, t, c.Coin(), c.Coin(), length, start, bars);
+                 break;
+             case 1:
+                 PartTrackAction_InsertBarsInTrack(*r, c.Song, t, MakeMeterStyle(4, 4), length, start, bars, b);
+                 break;
+             case 2: {
+                 TPart* p = c.Song.GetPart(t, pi);
+                 if (p->StartTick <= start && start <= p->EndTick)
+                     PartTrackAction_ExtendPart(*r, c.Song, t, MakeMeterStyle(4, 4), bar * bars, start, bars, b, *p);
+                 break;
+             }
+             case 3:
+                 PartTrackAction_SplitAndShiftPart(*r, c.Song, t, c.Coin(), c.Coin(), c.Quarter() * c.Between(1, 4),
+                                                   c.Song.GetPart(t, pi)->StartTick + c.Quarter() * c.Below(8),
+                                                   *c.Song.GetPart(t, pi));
+                 break;
+             default:
+                 PartTrackAction_ChangePartLength(*r, c.Song, t, c.Coin() ? 1 : -1, *c.Song.GetPart(t, pi));
+                 break;
+             }
+             return r;
+         }},
+        {"stretch the first parts or fit single parts to the bars",
+         [](TActionContext& c) -> TRecord {
+             if (c.Coin())
+                 return PartTrackAction_SetAllTrackRanges(c.Song, 2, c.Between(3, 4));
+             auto r = std::make_unique<TUndoBasisObject>(13292, 0, ukind::Compound);
+             PartTrackAction_FitSinglePartsToBars(*r, c.Song);
+             return r;
+         }},
+        {"delete, copy or import a track",
+         [](TActionContext& c) -> TRecord {
+             const int t = c.Between(2, 9);
+             switch (c.Below(5)) {
+             case 0: {
+                 auto r = std::make_unique<TUndoBasisObject>(13270, 0, ukind::Compound);
+                 PartTrackAction_DeleteTrack(*r, c.Song, t);
+                 return r;
+             }
+             case 3: {
+                 static TOutDevice device("GM", 0, devtype::GeneralMidi, false);
+                 auto* select =
+                     static_cast<TController*>(device.FindController(famkind::Controllers, "Bank Select").Entry);
+                 select->CtrlType = static_cast<std::uint8_t>(c.Coin() ? 2 : 1);
+                 TInstrument sound;
+                 sound.PatchNr = static_cast<std::uint8_t>(c.Below(128));
+                 sound.BankNr = static_cast<std::uint16_t>(c.Below(3) * 129);
+                 TResolvedInstr resolved;
+                 resolved.Device = &device;
+                 resolved.Entry = &sound;
+                 auto r = std::make_unique<TUndoBasisObject>(13342, 0, ukind::Compound);
+                 PartTrackAction_SetTrackInstrument(*r, c.Song, t, resolved);
+                 return r;
+             }
+             case 4: {
+                 auto r = std::make_unique<TUndoBasisObject>(13224, 0, ukind::Compound);
+                 const int first = c.Between(1, 8);
+                 PartTrackAction_DeletePartLyrics(*r, c.Song, t, first + c.Below(3), first, c.Between(1, 2));
+                 return r;
+             }
+             case 1: {
+                 const int target = c.Between(6, 12);
+                 if (!c.Song.Track(target).Parts.Empty())
+                     return nullptr;
+                 return PartTrackAction_CopyTrackHeader(c.Song, target, c.Song.Track(t));
+             }
+             default: {
+                 // An import replaces the track's settings and parts.
+                 auto r = std::make_unique<TUndoBasisObject>(13276, 0, ukind::Compound);
+                 PartTrackAction_RecordTrackImport(*r, c.Song, t);
+                 TTrackHeader& h = c.Song.Track(t);
+                 h.Parts.ClearAndFree();
+                 h.Setup("Import", 2, 4, 0, 77, 5, nullptr, true);
+                 int index = 0;
+                 TPart* p = h.AddPart("Imp", 0, 4 * c.Quarter() - 1, 2, 1, 0, index);
+                 p->NoteList.AddMsg(c.Quarter(), 128, 70, 0);
+                 p->NoteList.AddMsg(0, 144, 70, 99);
+                 c.Song.Modified = true;
+                 return r;
+             }
+             }
          }},
     };
     return table;

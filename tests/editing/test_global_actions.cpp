@@ -492,15 +492,30 @@ TEST_P(GlobalActions, MeterFields)
     EXPECT_EQ(song.TaktArtList->Items(1)->beginC, 2 * bar);
 }
 
-TEST_P(GlobalActions, TimeSubKindsAndUnknownOnesChangeNothing)
+TEST_P(GlobalActions, UnknownSubKindsChangeNothing)
 {
-    for (std::uint8_t sub : {28, 29, 30, 31, 3, 14, 40}) {
+    for (std::uint8_t sub : {3, 14, 40}) {
         SCOPED_TRACE(int(sub));
         auto item = std::make_unique<TUndoGlobalObject>(13213, sub, ukind::Global);
         item->AddTimeShift(bar, bar);
         EXPECT_EQ(GlobalAction_ApplyUndoItem(song, *item, false, true), redraw::Nothing);
         EXPECT_TRUE(songForms(song) == before);
     }
+}
+
+// An item of a deleted span (31) made without a saved state: undo inserts
+// the recorded amount at the recorded tick again, redo deletes it again.
+TEST_P(GlobalActions, DeletedTimeItemInsertsAndDeletesTheRecordedAmount)
+{
+    auto item = std::make_unique<TUndoGlobalObject>(13261, gsub::TimeDeleted, ukind::Global);
+    item->AddTimeShift(2 * q, -q);
+    EXPECT_EQ(GlobalAction_ApplyUndoItem(song, *item, false, true), 0x178u);
+    ASSERT_EQ(song.ChordList.Count(), 4);
+    EXPECT_EQ(song.ChordList[1]->Tick, 5 * q);
+    EXPECT_EQ(song.ChordList[0]->Tick, 0);
+    EXPECT_EQ(GlobalAction_ApplyUndoItem(song, *item, false, false), 0x178u);
+    EXPECT_EQ(song.ChordList[1]->Tick, 4 * q);
+    EXPECT_TRUE(songForms(song).Bytes == before.Bytes);
 }
 
 // The whole chord list and the saved copies change places, each replay.

@@ -3,11 +3,16 @@
 // redo compared with the song's stored forms.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Zor_Lib/u_global.h"
 #include "editing/u_do_EventUndo.h"
+#include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
+#include "model/u_NotenMap.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "part_global_test_util.h"
@@ -332,6 +337,222 @@ TEST_P(PartTrackActions, RenamePartsIsOneGroup)
     EXPECT_EQ(song.GetPart(3, 0)->Name, "Refrain");
     expectExactUndoRedo(song, before, std::move(r));
     EXPECT_EQ(PartTrackAction_RenameParts(song, {}, "x"), nullptr);
+}
+
+// ---------------------------------------------------------------- tracks
+
+TEST_P(PartTrackActions, ADeletedTrackComesBackWithItsPartsAndGoesAgainOnRedo)
+{
+    TTrackHeader& t = song.Track(2);
+    t.KeyTyp = 12;
+    t.Type = 1;
+    t.Condition = ntc::Hide;
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13270);
+    PartTrackAction_DeleteTrack(*r, song, 2);
+    EXPECT_TRUE(song.Track(2).IsUnused());
+    EXPECT_TRUE(song.Track(2).Parts.Empty());
+    const TSongForms after = songForms(song);
+    expectExactUndoRedo(song, before, std::move(r));
+    undo(song);
+    const TTrackHeader& back = song.Track(2);
+    EXPECT_EQ(back.Name, "Spur 2");
+    EXPECT_EQ(back.KeyTyp, 12);
+    EXPECT_EQ(back.Type, 1);
+    EXPECT_EQ(back.Condition, ntc::Hide);
+    EXPECT_EQ(back.Channel, 0);
+    EXPECT_EQ(back.Volume, 90);
+    EXPECT_EQ(back.Parts.Count(), 1);
+    redo(song);
+    EXPECT_TRUE(songForms(song) == after);
+    EXPECT_TRUE(song.Track(2).IsUnused());
+}
+
+TEST_P(PartTrackActions, ATrackSettingsItemReplayedTwiceLeavesTheTrackAsAfterTheAction)
+{
+    TRecord r = newRecord(13271);
+    PartTrackAction_RecordTrackHeader(r.get(), song, 3);
+    PartTrackAction_SetTrackHeader(song, 3, "Neu", false, nullptr, 7, 64, 0, 2);
+    const TSongForms after = songForms(song);
+    song.Undo->Push(std::move(r));
+    undo(song);
+    EXPECT_EQ(song.Track(3).Name, "Spur 3");
+    redo(song);
+    EXPECT_TRUE(songForms(song) == after);
+    EXPECT_EQ(song.Track(3).Channel, 7);
+    PartTrackAction_RecordTrackHeader(nullptr, song, 3); // no record: nothing
+}
+
+TEST_P(PartTrackActions, ACopiedTrackTakesTheSettingsAndCopiesOfTheParts)
+{
+    const TSongForms before = songForms(song);
+    TRecord r = PartTrackAction_CopyTrackHeader(song, 8, song.Track(2));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(song.Track(8).Name, "Spur 2");
+    ASSERT_EQ(song.Track(8).Parts.Count(), 1);
+    EXPECT_EQ(keysAt(*song.GetPart(8, 0), 2 * q), (std::vector<int>{64, 67}));
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+// An import into a track: undo gives the track back as it was and keeps the
+// imported header and parts, redo puts them back (not an empty track).
+TEST_P(PartTrackActions, RedoOfATrackImportPutsTheImportBack)
+{
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13276);
+    PartTrackAction_RecordTrackImport(*r, song, 6);
+    TTrackHeader& t = song.Track(6);
+    t.Setup("Import", 2, 5, 0, 80, 3, nullptr, true);
+    int index = 0;
+    TPart* p = t.AddPart("SMF", 0, 2 * bar - 1, 2, 2, 0, index);
+    addNote(*p, 0, q, 70);
+    song.Modified = true;
+    const TSongForms imported = songForms(song);
+    song.Undo->Push(std::move(r));
+    undo(song);
+    EXPECT_TRUE(songForms(song) == before);
+    EXPECT_TRUE(song.Track(6).IsUnused());
+    redo(song);
+    EXPECT_TRUE(songForms(song) == imported) << firstDifference(songForms(song), imported);
+    EXPECT_EQ(song.Track(6).Name, "Import");
+    ASSERT_EQ(song.Track(6).Parts.Count(), 1);
+    EXPECT_EQ(keysAt(*song.GetPart(6, 0), 0), (std::vector<int>{70}));
+    undo(song);
+    EXPECT_TRUE(songForms(song) == before);
+}
+
+TEST_P(PartTrackActions, ABankOnAControllerPairIsWrittenInTwoHalves)
+{
+    TOutDevice device("GM", 0, devtype::GeneralMidi, false);
+    auto* select = static_cast<TController*>(device.FindController(famkind::Controllers, "Bank Select").Entry);
+    ASSERT_NE(select, nullptr);
+    TInstrument strings;
+    strings.PatchNr = 48;
+    strings.BankNr = 130;
+    TResolvedInstr resolved;
+    resolved.Device = &device;
+    resolved.Entry = &strings;
+    TPart* p = song.GetPart(2, 0);
+    p->CtrlList.AddMsg(0, 176, 0, 5);
+    p->CtrlList.AddMsg(0, 192, 10, 0);
+    auto value = [&](int status, int d1) {
+        TMsgFind f = FindMsgAtTick(p->CtrlList, 0, status, d1, -1);
+        return f ? int(f.Msg->Data2) : -1;
+    };
+    for (int pair : {1, 0}) {
+        SCOPED_TRACE(pair);
+        select->CtrlType = pair ? 2 : 1;
+        const TSongForms before = songForms(song);
+        TRecord r = newRecord(13342);
+        PartTrackAction_SetTrackInstrument(*r, song, 2, resolved);
+        ASSERT_FALSE(r->Saved.Empty());
+        EXPECT_EQ(value(176, 32), pair ? 2 : -1);
+        EXPECT_EQ(value(176, 0), 1);
+        EXPECT_TRUE(FindMsgAtTick(p->CtrlList, 0, 192, 48, -1));
+        expectExactUndoRedo(song, before, std::move(r));
+        undo(song);
+    }
+    // Without a program change in the first whole note nothing happens.
+    TRecord none = newRecord(13342);
+    PartTrackAction_SetTrackInstrument(*none, song, 3, resolved);
+    EXPECT_TRUE(none->Saved.Empty());
+}
+
+TEST_P(PartTrackActions, LyricsOfTheBarsFromAVerseOnAreDeleted)
+{
+    TPart* p = song.GetPart(2, 0);
+    for (int verse : {1, 2, 3})
+        p->LyricsList.AddText(bar + q * verse, verse, 0, "la" + std::to_string(verse));
+    p->LyricsList.AddText(3 * bar, 3, 0, "spaet");
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13224);
+    PartTrackAction_DeletePartLyrics(*r, song, 2, 2, 2, 2);
+    ASSERT_EQ(p->LyricsList.Count(), 2);
+    EXPECT_EQ(p->LyricsList[0]->Text, "la1");
+    EXPECT_EQ(p->LyricsList[1]->Text, "spaet");
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(PartTrackActions, AChordOfEightNotesGivesTheNamesOfSixKeys)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("tessil_notemap_" + std::to_string(GetParam()));
+    std::filesystem::create_directories(dir);
+    LoadMidiMapFile((dir / MidiMapFileName).string());
+    ASSERT_NE(ProgramNoteMaps(), nullptr);
+    ASSERT_GT(ProgramNoteMaps()->Count(), 0);
+    TNotenMap& map = *ProgramNoteMaps()->Items(0);
+    map.MapName = "Lindfor Drums";
+    song.BuildScoreLayout(false);
+    TPart* source = song.GetPart(2, 0);
+    const int keys[] = {50, 36, 38, 40, 42, 44, 46, 48};
+    for (int k : keys)
+        addNote(*source, bar + 3 * q, bar + 4 * q - 1, k);
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13325);
+    PartTrackAction_ApplyNoteMap(*r, song, 0, 2, 2, 2, 3);
+    const TPart* target = song.GetPart(3, 0);
+    std::string expected;
+    for (int k : {36, 38, 40, 42, 44, 46})
+        expected += map.FindKey(k)->Name + " ";
+    const TStrCounter* text = nullptr;
+    for (const auto& l : target->LyricsList)
+        if (l->Tick == bar + 3 * q)
+            text = l.get();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text, expected);
+    EXPECT_EQ(text->Code, 1);
+    // Bar 1 is outside the bars: its chords give no text.
+    for (const auto& l : target->LyricsList)
+        EXPECT_GE(l->Tick, bar);
+    // The texts go back with undo; the print settings stay switched.
+    const TSongForms after = songForms(song);
+    song.Undo->Push(std::move(r));
+    undo(song);
+    for (const auto& l : song.GetPart(3, 0)->LyricsList)
+        EXPECT_NE(l->Tick, bar + 3 * q);
+    redo(song);
+    EXPECT_TRUE(songForms(song) == after);
+    (void)before;
+    FreeProgramNoteMaps();
+    std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------------- time ranges on parts
+
+TEST_P(PartTrackActions, ACutAcrossThreePartsRemovesTheMiddleOneAndTheInnerPieces)
+{
+    addPart(song, 2, 4, 2, "B");
+    addPart(song, 2, 6, 4, "C");
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13281);
+    // Bars 3-8 of the parts over bars 1-4, 5-6 and 7-10.
+    PartTrackAction_CutPartRange(*r, song, 2, false, false, 6 * bar, 2 * bar, 6);
+    ASSERT_EQ(song.Track(2).Parts.Count(), 2);
+    EXPECT_EQ(song.GetPart(2, 0)->EndTick, 2 * bar - 1);
+    EXPECT_EQ(song.GetPart(2, 1)->StartTick, 8 * bar);
+    EXPECT_EQ(song.GetPart(2, 1)->EndTick, 10 * bar - 1);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(PartTrackActions, InsertedBarsGrowThePartAtTheStartAndMoveTheOnesAfter)
+{
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13292);
+    PartTrackAction_InsertBarsInTrack(*r, song, 2, MakeMeterStyle(4, 4), 2 * bar, 2 * bar, 2, 3);
+    TPart* p = song.GetPart(2, 0);
+    EXPECT_EQ(p->TaktNum, 6);
+    EXPECT_EQ(keysAt(*p, 4 * bar + 2 * q), (std::vector<int>{64, 67}));
+    EXPECT_EQ(keysAt(*p, bar + 2 * q), (std::vector<int>{64, 67}));
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(PartTrackActions, SplitAtAPartsFirstOrLastTickSplitsNothing)
+{
+    TRecord r = newRecord(13286);
+    PartTrackAction_SplitTrackPartsAt(*r, song, 2, 0);
+    PartTrackAction_SplitTrackPartsAt(*r, song, 2, 4 * bar - 1);
+    EXPECT_TRUE(r->Saved.Empty());
+    EXPECT_EQ(song.Track(2).Parts.Count(), 1);
 }
 
 } // namespace

@@ -1,0 +1,334 @@
+// Time, bar and meter actions: bars inserted and deleted with the song-wide
+// lists, key map, parts and layouts following; spans that are not whole
+// bars; signatures over a range and the whole song; range clips pasted in
+// the three modes; every record undone and redone exactly.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalAction.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_TaktArt.h"
+#include "model/u_Tonart.h"
+#include "model/u_TrackHeader.h"
+#include "part_global_test_util.h"
+
+namespace {
+namespace test_time_actions {
+
+using namespace partglobal;
+
+namespace {
+
+class TimeActions : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+        registerAppliers();
+        RegisterEventUndoAppliers();
+        RegisterScoreUndoAppliers();
+        fillEditSong(song, GetParam());
+        q = song.ppQTickerRes;
+        bar = 4 * q;
+        // A key change and a chord at bar 9, a lyric and a meta text there.
+        song.TuneList.SetKeyAtBar(9, 8 * bar, 5);
+        song.ChordList.AddText(8 * bar, 0, 0, "F");
+        song.KaraokeList.AddText(8 * bar, 1, 0, "neun");
+        int at = -1;
+        auto meta = std::make_unique<TMetaStrCounter>(8 * bar);
+        meta->Type = 6;
+        meta->SetText("Neun");
+        (void)song.MetaEvents.InsertAt(std::move(meta), at);
+        song.GlobalCtrlColl.AddTempo(8 * bar, 100);
+        before = songForms(song);
+    }
+    void TearDown() override { MainSettings.reset(); }
+
+    std::int32_t keyTickOfCode(std::uint8_t code) const
+    {
+        for (const auto& k : song.TuneList)
+            if (k->Tonart == code)
+                return k->Tick;
+        return -1;
+    }
+    std::int32_t keyBarOfCode(std::uint8_t code) const
+    {
+        for (const auto& k : song.TuneList)
+            if (k->Tonart == code)
+                return k->BarNr;
+        return -1;
+    }
+    std::int32_t chordTick(const std::string& text) const
+    {
+        for (const auto& c : song.ChordList)
+            if (c->Text == text)
+                return c->Tick;
+        return -1;
+    }
+    std::string meterAt(std::int32_t bar) const
+    {
+        std::uint16_t style = 0;
+        std::int32_t tick = 0;
+        song.TaktArtList->GetBarStart(bar, style, tick);
+        return std::to_string(MeterNumerator(style)) + "/" + std::to_string(MeterDenominator(style));
+    }
+
+    TTapeSong song{"time"};
+    std::int32_t q = 96, bar = 384;
+    TSongForms before;
+};
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, TimeActions, ::testing::Values(96, 480));
+
+TEST_P(TimeActions, TwoBarsInsertedAtBarFiveMoveTheKeyAndTheChordOfBarNine)
+{
+    auto r = GlobalAction_InsertBars(song, 5, 2, MakeMeterStyle(4, 4), 2 * bar);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(keyBarOfCode(5), 11);
+    EXPECT_EQ(keyTickOfCode(5), 10 * bar);
+    EXPECT_EQ(chordTick("F"), 8 * bar + 2 * bar); // 768 ticks at 96 per quarter
+    EXPECT_EQ(keyTickOfCode(3), 6 * bar); // a key at the insertion moves too
+    EXPECT_EQ(song.GetTempoAt(10 * bar), 100);
+    // The part that begins at the insertion takes the bars and shifts its
+    // events; the one before stays.
+    EXPECT_EQ(song.GetPart(2, 0)->StartTick, 0);
+    EXPECT_EQ(song.GetPart(2, 0)->TaktNum, 4);
+    TPart* b = song.GetPart(2, 1);
+    EXPECT_EQ(b->StartTick, 4 * bar);
+    EXPECT_EQ(b->TaktNum, 6);
+    EXPECT_EQ(b->EndTick, 10 * bar - 1);
+    EXPECT_EQ(b->NoteList.First()->Tick, 2 * bar);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(TimeActions, BarsOfAnotherMeterInsertedKeepTheMeterOfTheBarsAfterThem)
+{
+    auto r = GlobalAction_InsertBars(song, 3, 2, MakeMeterStyle(3, 4), 6 * q);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(meterAt(2), "4/4");
+    EXPECT_EQ(meterAt(3), "3/4");
+    EXPECT_EQ(meterAt(4), "3/4");
+    EXPECT_EQ(meterAt(5), "4/4");
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(TimeActions, ASpanThatIsNotWholeBarsMovesTempoChordsLyricsAndMetaTextsOnly)
+{
+    TScoreData* layout = song.GetScoreData(0);
+    ASSERT_NE(layout, nullptr);
+    layout->GlobalGrafics.InsertSymbol(8 * bar, 0, 0, 126, 0, 0, 0, 0, nullptr);
+    const TSongForms start = songForms(song);
+    auto item = GlobalAction_InsertOrDeleteTime(song, 2 * bar, q);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Code, gsub::TimeInserted);
+    EXPECT_EQ(chordTick("F"), 8 * bar + q);
+    EXPECT_EQ(song.GetTempoAt(8 * bar + q), 100);
+    EXPECT_EQ(song.GetTempoAt(8 * bar), song.GetTempoAt(8 * bar - 1));
+    EXPECT_EQ(song.MetaEvents.Last()->Tick, 8 * bar + q);
+    EXPECT_EQ(keyTickOfCode(5), 8 * bar); // keys stay
+    EXPECT_EQ(layout->GlobalGrafics.Last()->Tick, 8 * bar); // so do the layouts
+    expectExactUndoRedo(song, start, recordOf(std::move(item)));
+}
+
+TEST_P(TimeActions, DeletedTimeLeavesAnEntryAtTheTickWhereAnInsertionMovesIt)
+{
+    auto del = GlobalAction_InsertOrDeleteTime(song, 8 * bar, -q);
+    ASSERT_NE(del, nullptr);
+    EXPECT_EQ(del->Code, gsub::TimeDeleted);
+    EXPECT_EQ(chordTick("F"), 8 * bar);
+    expectExactUndoRedo(song, before, recordOf(std::move(del)));
+    undo(song);
+    auto ins = GlobalAction_InsertOrDeleteTime(song, 8 * bar, q);
+    EXPECT_EQ(chordTick("F"), 8 * bar + q);
+    EXPECT_EQ(GlobalAction_InsertOrDeleteTime(song, 0, 0), nullptr);
+}
+
+TEST_P(TimeActions, DeletingTheFirstBarKeepsTheFieldAndTheKeyAtTickZero)
+{
+    auto r = GlobalAction_DeleteBars(song, 1, 1, true, bar);
+    ASSERT_NE(r, nullptr);
+    ASSERT_GE(song.TaktArtList->Count(), 1);
+    EXPECT_EQ((*song.TaktArtList)[0]->beginC, 0);
+    ASSERT_GE(song.TuneList.Count(), 1);
+    EXPECT_EQ(song.TuneList[0]->Tick, 0);
+    EXPECT_EQ(song.TuneList[0]->Tonart, 9);
+    // What was bar 2 is bar 1 now.
+    EXPECT_EQ(chordTick("G7"), 0);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(TimeActions, DeletedBarsTakeTheirPartsAndMoveTheLaterOnes)
+{
+    auto r = GlobalAction_DeleteBars(song, 3, 4, true, 4 * bar);
+    ASSERT_NE(r, nullptr);
+    // Track 2: "A" keeps bars 1-2, "B" keeps its bars 7-8, now 3-4.
+    ASSERT_EQ(song.Track(2).Parts.Count(), 2);
+    EXPECT_EQ(song.GetPart(2, 0)->EndTick, 2 * bar - 1);
+    EXPECT_EQ(song.GetPart(2, 1)->StartTick, 2 * bar);
+    EXPECT_EQ(keyTickOfCode(5), 4 * bar);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(TimeActions, AOneBarClipOfThreeFourPastedTwiceAtBarThree)
+{
+    TTapeClip clip(SongTrackCount);
+    clip.Meter = std::make_unique<TTaktArtListe>(MakeMeterStyle(3, 4), q);
+    clip.Length = 3 * q;
+    clip.Texts2.AddText(0, 0, 0, "D");
+    auto r = GlobalAction_PasteClipGlobals(song, nullptr, -1, clip, 2, 3, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(meterAt(2), "4/4");
+    EXPECT_EQ(meterAt(3), "3/4");
+    EXPECT_EQ(meterAt(4), "3/4");
+    EXPECT_EQ(meterAt(5), "4/4");
+    EXPECT_EQ(song.TaktArtList->BarToTick(5), 2 * bar + 6 * q);
+    EXPECT_EQ(chordTick("F"), 8 * bar + 6 * q);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+TEST_P(TimeActions, ReplaceModeRemovesTheSpansChordsAndMixModeKeepsThem)
+{
+    TTapeClip clip(SongTrackCount);
+    clip.Length = bar;
+    clip.Texts2.AddText(0, 0, 0, "Dm");
+    auto countAt = [&](std::int32_t tick) {
+        int n = 0;
+        for (const auto& c : song.ChordList)
+            n += c->Tick == tick ? 1 : 0;
+        return n;
+    };
+    // "G7" stands at bar 2.
+    auto mix = GlobalAction_PasteClipGlobals(song, nullptr, -1, clip, 1, 2, 1);
+    ASSERT_NE(mix, nullptr);
+    EXPECT_EQ(countAt(bar), 2);
+    expectExactUndoRedo(song, before, std::move(mix));
+    undo(song);
+    auto replace = GlobalAction_PasteClipGlobals(song, nullptr, -1, clip, 1, 2, 2);
+    ASSERT_NE(replace, nullptr);
+    EXPECT_EQ(countAt(bar), 1);
+    EXPECT_EQ(chordTick("G7"), -1);
+    EXPECT_EQ(chordTick("Dm"), bar);
+    EXPECT_EQ(song.TaktArtList->BarToTick(3), 2 * bar); // no time inserted
+    expectExactUndoRedo(song, before, std::move(replace));
+}
+
+TEST_P(TimeActions, ARangeClipPastedIntoAnUnusedTrackSetsItsHeader)
+{
+    TTapeClip clip(SongTrackCount);
+    clip.Length = bar;
+    TPartClip& pc = *clip.PartClips[7];
+    pc.NoteList.AddMsg(q, 128, 60, 0);
+    pc.NoteList.AddMsg(0, 144, 60, 90);
+    pc.TrackName = "Horn";
+    pc.Channel = 6;
+    pc.Volume = 80;
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        auto r = GlobalAction_PasteClipGlobals(song, nullptr, 0, clip, 2, 2, mode);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(song.Track(8).Name, "Horn");
+        EXPECT_EQ(song.Track(8).Channel, 6);
+        ASSERT_EQ(song.Track(8).Parts.Count(), 1);
+        EXPECT_EQ(song.GetPart(8, 0)->StartTick, bar);
+        expectExactUndoRedo(song, before, std::move(r));
+        undo(song);
+    }
+}
+
+TEST_P(TimeActions, AFourFourSongResetToThreeFourRealignsItsSinglePart)
+{
+    TTapeSong s("single");
+    if (GetParam() != 96)
+        s.SetResolution(GetParam());
+    const std::int32_t tq = s.ppQTickerRes;
+    s.Track(2).Setup("Solo", 2, 0, 0, 100, 0, nullptr, true);
+    int index = 0;
+    TPart* p = s.Track(2).AddPart("S", tq, 16 * tq - 1, 2, 4, 0, index);
+    addNote(*p, 0, tq, 60);
+    addNote(*p, 14 * tq, 15 * tq - 1, 62);
+    const TSongForms start = songForms(s);
+    auto r = GlobalAction_ResetTimeSignatures(s, MakeMeterStyle(3, 4));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(p->StartTick, 0);
+    EXPECT_EQ(p->StartTaktNr, 0);
+    // The events keep their song ticks.
+    EXPECT_EQ(p->NoteList.First()->Tick, tq);
+    EXPECT_GE(p->EndTick, 16 * tq - 1);
+    EXPECT_EQ(s.TaktArtList->Count(), 1);
+    EXPECT_EQ(MeterNumerator((*s.TaktArtList)[0]->FieldStyle), 3);
+    expectExactUndoRedo(s, start, std::move(r));
+}
+
+TEST_P(TimeActions, ASignatureOverARangeKeepsTheMeterAfterIt)
+{
+    auto r = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(3, 4), 2 * 3 * q, bar);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(meterAt(1), "4/4");
+    EXPECT_EQ(meterAt(2), "3/4");
+    EXPECT_EQ(meterAt(3), "3/4");
+    EXPECT_EQ(meterAt(4), "4/4");
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+// The signature at the range end equals the new one: only a field starting
+// exactly at the range end goes, a later field keeps the meter of its bars.
+TEST_P(TimeActions, ASignatureEqualAtTheRangeEndDeletesOnlyAFieldStartingThere)
+{
+    // 3/4 from bar 2, 6/8 from bar 5.
+    GlobalAction_InsertMeterField(song, bar, MakeMeterStyle(3, 4));
+    const std::int32_t bar5 = song.TaktArtList->BarToTick(5);
+    GlobalAction_InsertMeterField(song, bar5, MakeMeterStyle(6, 8));
+    const TSongForms start = songForms(song);
+    // 3/4 over the song's first 672 ticks (at 96 per quarter): the range
+    // ends at bar 3, already in 3/4, where no field starts.
+    auto r = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(3, 4), 7 * q, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(meterAt(1), "3/4");
+    EXPECT_EQ(meterAt(3), "3/4");
+    EXPECT_EQ(meterAt(6), "6/8"); // the later meter stays
+    ASSERT_EQ(song.TaktArtList->Count(), 2);
+    EXPECT_EQ((*song.TaktArtList)[1]->beginC, bar5);
+    expectExactUndoRedo(song, start, std::move(r));
+}
+
+TEST_P(TimeActions, ASignatureOverBarsBeforeAFieldOfTheSameMeterMergesWithIt)
+{
+    GlobalAction_InsertMeterField(song, 2 * bar, MakeMeterStyle(3, 4));
+    const TSongForms start = songForms(song);
+    auto r = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(3, 4), bar, bar);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(meterAt(1), "4/4");
+    EXPECT_EQ(meterAt(2), "3/4");
+    EXPECT_EQ(song.TaktArtList->Count(), 2); // the field at the range end went
+    expectExactUndoRedo(song, start, std::move(r));
+}
+
+// The key map begins after tick 0: deleting a song-wide range sets the
+// opening key again at tick 0, and undo gives the map back as it was.
+TEST_P(TimeActions, ASongWideDeletionRecordsTheOpeningKeySetAgain)
+{
+    song.TuneList[0]->Tick = bar;
+    song.TuneList[0]->BarNr = 2;
+    const TSongForms start = songForms(song);
+    auto r = std::make_unique<TUndoBasisObject>(13212, 0, ukind::Compound);
+    GlobalAction_DeleteGlobalRange(*r, song, 2 * bar, 3 * bar);
+    EXPECT_EQ(song.TuneList[0]->Tick, 0);
+    expectExactUndoRedo(song, start, std::move(r));
+}
+
+TEST_P(TimeActions, AnOverflowingInsertionRaisesAndLeavesTheSong)
+{
+    const std::int32_t huge = std::numeric_limits<std::int32_t>::max() / 2;
+    EXPECT_THROW((void)GlobalAction_InsertBars(song, 5, 1, MakeMeterStyle(4, 4), huge), zor::ZorError);
+    EXPECT_THROW((void)GlobalAction_InsertOrDeleteTime(song, bar, huge), zor::ZorError);
+    EXPECT_TRUE(songForms(song) == before);
+}
+
+} // namespace
+} // namespace test_time_actions
+} // namespace
