@@ -29,6 +29,7 @@
 
 class TTapeSong;
 class TPart;
+class TSysexCounterColl;
 
 // Operation codes of the part item.
 namespace partcode {
@@ -185,6 +186,31 @@ TPartInfos* PartTrackAction_StretchPartWithUndo(TTapeSong& song, TUndoPartObject
 // nothing changed, when the track does not hold the part or ticks is below 1.
 TPartInfos* PartTrackAction_RemoveTimeWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
                                                std::int32_t ticks, std::int32_t tick);
+
+// ---------------------------------------------------------------- taking a recording
+// (u_do_PartTrackAction_record.cpp)
+
+// Appends to the record (when one is given) a settings item (kind 2, code
+// 4) with a snapshot of the track's header; callers change the header
+// afterwards.
+void PartTrackAction_RecordTrackHeader(TUndoBasisObject* record, TTapeSong& song, int track);
+// A new part over the bars (zero-based first bar, count) from firstTick to
+// lastTick in the track, selected, recorded in a code-1 item. An unused
+// track is first set up as "Track n" (shown in the main score, the default
+// piano, the lowest free channel its device allows, volume 100), its header
+// recorded before. nullptr for a track outside 1-64 or an empty range.
+TPart* PartTrackAction_InsertPartIntoTrack(TUndoBasisObject& record, TTapeSong& song, std::int32_t firstTick,
+                                           const std::string& name, std::int32_t bars, std::int32_t firstBar,
+                                           int track, std::int32_t lastTick);
+// Replaces the part of the track by itself with the given events merged in
+// (ticks relative to the part; controllers, then notes, whose pairs are then
+// repaired up to the part's length less a 128th note, then SysEx): a code-2
+// item keeps a deep copy of the part as it was and a code-1 item names the
+// merged part, so undo takes the merged part out and puts the copy back.
+// Any list may be nullptr.
+void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int track,
+                                 const TSysexCounterColl* sysex, const TMidiCounterColl* ctrls,
+                                 const TMidiCounterColl* notes, TPart& part);
 
 // ---------------------------------------------------------------- replay
 
