@@ -40,6 +40,7 @@ TMultiChannelDlg::TMultiChannelDlg(QWidget* Owner) : plat::Form(Owner)
 {
     SetClientSize(440, 318);
     Position = plat::FormPosition::MainFormCenter;
+    KeyPreview = true;
     SetColor(DialogColor);
     SetCaption(GetLangText(7890, "MultiChannel Dialog"));
 
@@ -77,6 +78,14 @@ TMultiChannelDlg::TMultiChannelDlg(QWidget* Owner) : plat::Form(Owner)
 }
 
 TMultiChannelDlg::~TMultiChannelDlg() = default;
+
+void TMultiChannelDlg::FormKeyPress(char32_t& ch)
+{
+    if (ch == 27) {
+        ch = 0;
+        Close();
+    }
+}
 
 void TMultiChannelDlg::optionClicked()
 {

@@ -41,6 +41,10 @@ public:
     // The selected list index, 0 when none.
     [[nodiscard]] int SelectedLayout() const;
 
+protected:
+    // Escape closes without a choice (the take is kept).
+    void FormKeyPress(char32_t& ch) override;
+
 private:
     void optionClicked();
     void showSystem();

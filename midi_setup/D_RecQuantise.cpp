@@ -57,6 +57,7 @@ TQx_BitBttn* button(QWidget* parent, int l, int t, int result)
 }
 void caption(TQx_BasicControl* c, int text) { c->SetCaption(GetLangTextE(text)); }
 void caption(TQx_ZorGroupBox* g, int text) { g->SetCaption(GetLangTextE(text)); }
+void caption(TQx_BitBttn* b, int text) { b->SetCaption(GetLangTextE(text)); }
 
 } // namespace
 
@@ -64,6 +65,7 @@ TRecQuantiseDlg::TRecQuantiseDlg(QWidget* Owner) : plat::Form(Owner)
 {
     SetClientSize(452, 390);
     Position = plat::FormPosition::MainFormCenter;
+    KeyPreview = true;
     SetColor(DialogColor);
 
     AnfangBox = group(this, 8, 8, 216, 130);
@@ -138,6 +140,14 @@ TRecQuantiseDlg::TRecQuantiseDlg(QWidget* Owner) : plat::Form(Owner)
 }
 
 TRecQuantiseDlg::~TRecQuantiseDlg() = default;
+
+void TRecQuantiseDlg::FormKeyPress(char32_t& ch)
+{
+    if (ch == 27) {
+        ch = 0;
+        Close();
+    }
+}
 
 void TRecQuantiseDlg::Load(int channelCount, bool multiChannel)
 {

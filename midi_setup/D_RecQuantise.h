@@ -58,6 +58,10 @@ public:
     // The enabled states that follow from the boxes and radios.
     void UpdateStates();
 
+protected:
+    // Escape closes without a choice (the take is kept).
+    void FormKeyPress(char32_t& ch) override;
+
 private:
     bool m_multiOffered = false;
 };
