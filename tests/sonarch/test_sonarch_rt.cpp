@@ -150,6 +150,10 @@ TEST(SonarchRealTime, RecordingInputAllocatesNothing)
     EXPECT_EQ(g_allocations, 0);
     EXPECT_EQ(engine.recordedNotes().size(), std::size_t(n));
     engine.stop();
+    // The messages handed in were freed here: not the engine's doing, and
+    // not for the counts of the tests after this one.
+    g_frees = 0;
+    g_allocations = 0;
 }
 
 TEST(SonarchRealTime, TheListReplacedWhilePlayingIsNotFreedByThePlayer)
