@@ -211,41 +211,54 @@ void FlagBassPushNotes(TMidiCounterColl& notes, std::int32_t scorePart, const TH
                 m.SetChgPress(scorePart, 1);
 }
 
+namespace {
+
+// One label text per tick of the notes in [first, last]; labelOf gives the
+// label and the push state of a tick entry.
+template <class LabelOf>
+void writeButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t tickOffset, TMidiCounterColl& notes,
+                      std::int32_t first, std::int32_t last, LabelOf labelOf)
+{
+    TTextWriter writer(song);
+    std::int32_t lastWritten = -1;
+    for (auto& e : notes) {
+        if (e->Tick < first || e->Tick > last || e->Tick == lastWritten)
+            continue;
+        std::string label;
+        int press = 0;
+        labelOf(*e, label, press);
+        writer.write(zor::checkedAdd(tickOffset, e->Tick), label, press);
+        lastWritten = e->Tick;
+    }
+    writer.finish(undo);
+}
+
+} // namespace
+
 void AddChordButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t tickOffset, TMidiCounterColl& notes,
                          std::int32_t first, std::int32_t last, std::int32_t scorePart,
                          const THarmonicaLayout* layout, bool useCodes)
 {
     if (!libraryLoaded() || !layout)
         return;
-    TTextWriter writer(song);
-    std::int32_t lastWritten = -1;
-    for (auto& e : notes) {
-        if (e->Tick < first || e->Tick > last)
-            continue;
-        std::string label;
-        int press = 0;
-        TMidiList& l = e->Messages;
-        if (l.Count() > 0 && GetMsgKind(*l[0]) == 144) {
-            TMidiMsg& on = *l[0];
-            press = on.GetChgPress(scorePart);
-            if (useCodes) {
-                label = "d";
-                if (isTreblePushCode(*layout, on.Data2))
-                    on.SetChgPress(scorePart, 1);
-                const TMsgFind off = notes.FindNextMsgOfKind(128, on.Data1, zor::checkedAdd(e->Tick, 1));
-                if (off)
-                    ChordButtonLabel(*layout, on.Data1, on.Data2, off.Msg->Data2, label);
-            }
-            if ((label == "x" || !useCodes) && l.Count() >= 2)
-                ChordButtonLabelOfPair(*layout, on.Data1, on.Data2, l[1]->Data1, label);
-            label = withTrailingBlank(label);
+    writeButtonTexts(undo, song, tickOffset, notes, first, last, [&](TMidiCounter& e, std::string& label, int& press) {
+        TMidiList& l = e.Messages;
+        if (l.Count() == 0 || GetMsgKind(*l[0]) != 144)
+            return;
+        TMidiMsg& on = *l[0];
+        press = on.GetChgPress(scorePart);
+        if (useCodes) {
+            label = "d";
+            if (isTreblePushCode(*layout, on.Data2))
+                on.SetChgPress(scorePart, 1);
+            const TMsgFind off = notes.FindNextMsgOfKind(128, on.Data1, zor::checkedAdd(e.Tick, 1));
+            if (off)
+                ChordButtonLabel(*layout, on.Data1, on.Data2, off.Msg->Data2, label);
         }
-        if (e->Tick != lastWritten) {
-            writer.write(zor::checkedAdd(tickOffset, e->Tick), label, press);
-            lastWritten = e->Tick;
-        }
-    }
-    writer.finish(undo);
+        if ((label == "x" || !useCodes) && l.Count() >= 2)
+            ChordButtonLabelOfPair(*layout, on.Data1, on.Data2, l[1]->Data1, label);
+        label = withTrailingBlank(label);
+    });
 }
 
 void AddBassButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t tickOffset, TMidiCounterColl& notes,
@@ -254,14 +267,8 @@ void AddBassButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t ti
 {
     if (!libraryLoaded() || !layout)
         return;
-    TTextWriter writer(song);
-    std::int32_t lastWritten = -1;
-    for (auto& e : notes) {
-        if (e->Tick < first || e->Tick > last)
-            continue;
-        std::string label;
-        int press = 0;
-        for (TMidiMsg& on : e->Messages) {
+    writeButtonTexts(undo, song, tickOffset, notes, first, last, [&](TMidiCounter& e, std::string& label, int& press) {
+        for (TMidiMsg& on : e.Messages) {
             if (GetMsgKind(on) != 144)
                 continue;
             press = on.GetChgPress(scorePart);
@@ -269,7 +276,7 @@ void AddBassButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t ti
                 label = "X";
                 if (isBassPushCode(*layout, on.Data2))
                     on.SetChgPress(scorePart, 1);
-                const TMsgFind off = notes.FindNextMsgOfKind(128, on.Data1, zor::checkedAdd(e->Tick, 1));
+                const TMsgFind off = notes.FindNextMsgOfKind(128, on.Data1, zor::checkedAdd(e.Tick, 1));
                 if (off)
                     BassButtonLabel(*layout, on.Data1, on.Data2, off.Msg->Data2, label);
             } else {
@@ -277,12 +284,7 @@ void AddBassButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t ti
             }
         }
         label = withTrailingBlank(label);
-        if (e->Tick != lastWritten) {
-            writer.write(zor::checkedAdd(tickOffset, e->Tick), label, press);
-            lastWritten = e->Tick;
-        }
-    }
-    writer.finish(undo);
+    });
 }
 
 void AddRestMarksInBar(TUndoBasisObject& undo, TTapeSong& song, const TPart* chordPart, const TPart* bassPart,

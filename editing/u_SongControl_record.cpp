@@ -37,7 +37,6 @@ constexpr int SettingLatencyOn = 7050, SettingLatencyMs = 7051, SettingShowDialo
 constexpr int TextRecording = 13330;
 constexpr int TextQuestionCaption = 12152, TextReplaceQuestion = 12222;
 constexpr int TextInfoCaption = 12150, TextTakeFull = 12915, TextChannelsNotTaken = 12916;
-constexpr int TextPartInserted = 13280, TextPartRemoved = 13281;
 
 constexpr int DialogOk = 1, DialogClosed = 2, DialogDiscard = 3;
 constexpr int AnswerYes = 1;
@@ -75,6 +74,12 @@ void shiftTicks(TMidiCounterColl& list, std::int32_t delta, std::int32_t floor =
 {
     if (delta == 0 || list.Empty())
         return;
+    // Nothing reaches the floor: every entry keeps its place.
+    if (zor::checkedAdd(list.FirstTick(), delta) > floor) {
+        for (const auto& e : list)
+            e->Tick = zor::checkedAdd(e->Tick, delta);
+        return;
+    }
     TMidiCounterColl moved;
     for (const auto& e : list) {
         const std::int32_t t = std::max(floor, zor::checkedAdd(e->Tick, delta));
@@ -117,16 +122,8 @@ void extendRange(const TMidiCounterColl* list, std::int32_t& first, std::int32_t
 void clearPartRange(TUndoBasisObject& record, TTapeSong& song, int track, TPart& part, std::int32_t from,
                     std::int32_t to)
 {
-    int index = -1;
-    if (PartTrackAction_FindPart(song, track, part.StartTick, &index) != &part)
+    if (!PartTrackAction_RecordReplacement(record, song, track, part))
         return;
-    auto removed = PartTrackAction_NewItem(TextPartRemoved, partcode::Removed);
-    removed->AddPart(track, 0, part.Name, TPart::CreateCopy(part), part.StartTick, index, -1);
-    record.Saved.Add(std::move(removed));
-    auto inserted = PartTrackAction_NewItem(TextPartInserted, partcode::Inserted);
-    inserted->AddPart(track, 0, part.Name, nullptr, part.StartTick, index, -1);
-    record.Saved.Add(std::move(inserted));
-
     const std::int32_t a = from - part.StartTick, b = to - part.StartTick;
     TNoteCounterColl notes;
     for (const auto& e : part.NoteList)
@@ -138,7 +135,7 @@ void clearPartRange(TUndoBasisObject& record, TTapeSong& song, int track, TPart&
                 continue;
             std::int32_t end = off ? off.Tick : e->Tick + 1;
             if (e->Tick < a && end > a)
-                end = std::max(e->Tick + 1, a - 1);
+                end = std::max(e->Tick + 1, a);
             notes.InsertNoteEvent(e->Tick, end, m.Status, m.Data1, m.Data2, off ? off.Msg->Data2 : 0, m.Flags,
                                   off ? off.Msg->Flags : 0, false, m.Attributes.get(),
                                   off ? off.Msg->Attributes.get() : nullptr, song.ppQTickerRes);

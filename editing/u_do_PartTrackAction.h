@@ -202,6 +202,11 @@ void PartTrackAction_RecordTrackHeader(TUndoBasisObject* record, TTapeSong& song
 TPart* PartTrackAction_InsertPartIntoTrack(TUndoBasisObject& record, TTapeSong& song, std::int32_t firstTick,
                                            const std::string& name, std::int32_t bars, std::int32_t firstBar,
                                            int track, std::int32_t lastTick);
+// Records that the part is about to change as a whole: a code-2 item keeps a
+// deep copy of it, a code-1 item names it, so undo takes the changed part
+// out and puts the copy back. False, nothing recorded, when the track does
+// not hold the part.
+bool PartTrackAction_RecordReplacement(TUndoBasisObject& record, TTapeSong& song, int track, const TPart& part);
 // Replaces the part of the track by itself with the given events merged in
 // (ticks relative to the part; controllers, then notes, whose pairs are then
 // repaired up to the part's length less a 128th note, then SysEx): a code-2

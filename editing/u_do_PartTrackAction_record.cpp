@@ -73,19 +73,26 @@ TPart* PartTrackAction_InsertPartIntoTrack(TUndoBasisObject& record, TTapeSong& 
     return placed;
 }
 
-void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int track,
-                                 const TSysexCounterColl* sysex, const TMidiCounterColl* ctrls,
-                                 const TMidiCounterColl* notes, TPart& part)
+bool PartTrackAction_RecordReplacement(TUndoBasisObject& record, TTapeSong& song, int track, const TPart& part)
 {
     int index = -1;
     if (PartTrackAction_FindPart(song, track, part.StartTick, &index) != &part)
-        return;
+        return false;
     auto removed = PartTrackAction_NewItem(TextPartRemoved, partcode::Removed);
     removed->AddPart(track, 0, part.Name, TPart::CreateCopy(part), part.StartTick, index, -1);
     record.Saved.Add(std::move(removed));
     auto inserted = PartTrackAction_NewItem(TextPartInserted, partcode::Inserted);
     inserted->AddPart(track, 0, part.Name, nullptr, part.StartTick, index, -1);
     record.Saved.Add(std::move(inserted));
+    return true;
+}
+
+void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int track,
+                                 const TSysexCounterColl* sysex, const TMidiCounterColl* ctrls,
+                                 const TMidiCounterColl* notes, TPart& part)
+{
+    if (!PartTrackAction_RecordReplacement(record, song, track, part))
+        return;
     if (ctrls)
         addMessages(*ctrls, part.CtrlList);
     if (notes) {
