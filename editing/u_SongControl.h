@@ -18,9 +18,11 @@
 // pass without a jump), so an edit is heard at once and the engine never
 // reads what the user-interface thread changes.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editing/u_SongPanes.h"
 #include "editing/u_UndoReplay.h"
@@ -32,6 +34,7 @@ class TInstrLib;
 class TMetronome;
 class TMIDISync;
 class TPart;
+class TMidiCounterColl;
 namespace scoredraw {
 class TScorePages;
 }
@@ -56,6 +59,22 @@ struct TSongViewRecord {
     static std::int32_t& CurrentTrack(TTapeSong& song);
     static TPart* CurrentPart(TTapeSong& song);
     static void SetCurrentPart(TTapeSong& song, TPart* part);
+};
+
+// How the notes of a take are quantised (settings 7053-7059 at the merge).
+struct TRecordQuantise {
+    int Mode = 0;                 // 0 eighths, 1 sixteenths, 2 eighth triplets, 3 and above quarters
+    bool Triplets = false;        // mode 0: eighth triplets where a beat holds them
+    bool QuantiseLengths = false;
+    bool LengthToEighths = true;  // else to quarters
+    bool Staccato = false;
+    bool CutOverlaps = true;
+};
+
+// What a take left untaken, for the message after the merge.
+struct TTakeReport {
+    std::size_t Lost = 0;           // events the engine had no room for
+    std::vector<int> ChannelsNotTaken; // 0-based MIDI channels without a track
 };
 
 // Song window view kinds.
@@ -120,6 +139,9 @@ public:
     void SetLibrary(TInstrLib* library);
     [[nodiscard]] TInstrLib* Library() const { return m_env.Library; }
     void SetMacroPicker(TMacroPicker* picker) { m_picker = picker; }
+    // The dialogs of a take (none installed: no settings dialog, a take of
+    // several channels goes into one track).
+    void SetRecordDialogs(TRecordDialogs* dialogs) { m_recordDialogs = dialogs; }
     [[nodiscard]] TMacroPicker* MacroPicker() const { return m_picker; }
 
     // ---- queries and forwarders; neutral answers without the pane
@@ -223,6 +245,25 @@ public:
     // track has a part at the play position prepares it; otherwise the
     // dialog is left as created.
     void SetupBarsDialog(TBarsDialog& dialog, int code) const;
+    // ---- taking a recording (u_SongControl_record.cpp, u_SongControl_quantise.cpp)
+    // Takes the engine's recording (ordinals 49, 50, 52) into the song as
+    // one undoable edit; the caller releases it (51) afterwards. What was
+    // not taken (events beyond the engine's room, channels past track 64) is
+    // reported to the user and answered.
+    TTakeReport TakeRecording();
+    // The part finder's rule where no pane serves it: the current part
+    // (when the part editor shows it) lengthened to the take, else a new
+    // part "Rec" on the first track from the given one (1-64; -1 from 1)
+    // that is unused or free over the range.
+    static bool FindRecordPartOnTrack(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range,
+                                      int& track, TPart*& part);
+    // The nearest multiple of the step (halves to even); a result outside
+    // 32 bits raises the project error.
+    [[nodiscard]] static std::int32_t RoundToMultiple(std::int64_t value, std::int32_t step);
+    // Rebuilds recorded notes (ticks counted from the song tick origin)
+    // on the grid; a note-on without note-off and every other message go.
+    static void QuantiseRecordedNotes(const TTapeSong& song, std::int32_t origin, TMidiCounterColl& notes,
+                                      const TRecordQuantise& options);
 
     // ---- state
     [[nodiscard]] TTapeSong* Song() const { return m_song; }
@@ -255,6 +296,7 @@ private:
     std::unique_ptr<TTapePane> m_tape;
     std::unique_ptr<TScorePane> m_score;
     TMacroPicker* m_picker = nullptr;
+    TRecordDialogs* m_recordDialogs = nullptr;
     std::int32_t m_stopPosition = 0;
     int m_bottomMargin = 4;
     int m_width = 0, m_height = 0;

@@ -233,6 +233,9 @@ bool TSongControl::StartRecording(std::int32_t tick)
         if (first >= 0 || staff >= 0)
             setRange();
     }
+    // Without a pane the take is recorded from the position on.
+    if (!m_tape && !m_score)
+        setRange();
     TEngineLink* link = EngineLink();
     if (link)
         link->SetResolution(m_song->ppQTickerRes);

@@ -14,6 +14,14 @@
 class TTapeSong;
 class TPart;
 class TZor_Canvas;
+class TUndoBasisObject;
+
+// The range of a recorded take the part finders serve: the start tick of
+// the first recorded bar, the end tick (exclusive), the first bar and the
+// bar after the last (meter-map numbers, from 1).
+struct TRecordRange {
+    std::int32_t StartTick = 0, EndTick = 0, FirstBar = 1, EndBar = 2;
+};
 
 // Active pane codes of the sequencer side.
 namespace panecode {
@@ -77,6 +85,10 @@ public:
     virtual void EditorPartChanged(TPart* part, int kind) = 0;
     virtual void SelectPart(int track, TPart* part) = 0;
     virtual void UpdateEventButtons() = 0;
+    // The part a take goes into, found or made on the track (-1: the
+    // current track; the track found is answered); items go into the record.
+    virtual bool FindRecordPart(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range, int& track,
+                                TPart*& part) = 0;
 
     // Playback.
     virtual void ShowPlayPosition(std::int32_t tick, bool alsoSetPosition) = 0;
@@ -129,6 +141,12 @@ public:
 
     // Editing, refreshes and playback.
     virtual void ClearMarks() = 0;
+    // The part a take recorded from the staff goes into (track -1: the
+    // staff's track), and the staff kind; false when none can be made.
+    virtual bool GetPartForRange(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range, int staff,
+                                 int& track, TPart*& part, int& staffKind) = 0;
+    // Every staff of the track shows it as tablature of the accordion layout.
+    virtual void SetAccordionTablature(int track, int layoutIndex) = 0;
     virtual void RefreshWithFlags(std::uint32_t flags) = 0;
     virtual void RedrawViews() = 0;
     virtual void RepaintViews() = 0;
@@ -181,6 +199,19 @@ public:
     virtual ~TMacroPicker() = default;
     virtual void HandleShortcut(char key, bool ctrl) = 0;
     virtual void ClosePicker() = 0;
+};
+
+// The dialogs of a take, installed by the window that hosts the song window.
+// Results: 1 OK, 3 discard ("_löschen", Cancel), 2 closed without a choice
+// (Escape, close box), which keeps the take.
+class TRecordDialogs {
+public:
+    virtual ~TRecordDialogs() = default;
+    // The recording settings (settings 7050-7063, stored on OK).
+    [[nodiscard]] virtual int ShowRecordSettings(int channels, bool multiChannel) = 0;
+    // How a take of several channels is taken: mode 1 split into tracks, 2
+    // one track, 3 the accordion layout of the index.
+    [[nodiscard]] virtual int ShowMultiChannel(int layoutIndex, int& mode, int& layout) = 0;
 };
 
 // Transport states of the main window.

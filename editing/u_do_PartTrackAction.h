@@ -221,6 +221,15 @@ TPartInfos* PartTrackAction_StretchPartWithUndo(TTapeSong& song, TUndoPartObject
 TPartInfos* PartTrackAction_RemoveTimeWithUndo(TTapeSong& song, TUndoPartObject& item, int track, TPart* part,
                                                std::int32_t ticks, std::int32_t tick);
 
+// ---------------------------------------------------------------- taking a recording
+// (u_do_PartTrackAction_record.cpp)
+
+// Records that the part is about to change as a whole: a code-2 item keeps a
+// deep copy of it, a code-1 item names it, so undo takes the changed part
+// out and puts the copy back. False, nothing recorded, when the track does
+// not hold the part.
+bool PartTrackAction_RecordReplacement(TUndoBasisObject& record, TTapeSong& song, int track, const TPart& part);
+
 // ---------------------------------------------------------------- replay
 
 // The kind-3 applier (playing is not read; undo true for undo). Flags:
@@ -369,8 +378,8 @@ void PartTrackAction_PasteClipAtTick(TUndoBasisObject& record, TTapeSong& song, 
 // receives the controllers, notes and SysEx events at offset 0 (any list may
 // be nullptr); its notes are cleaned up to its end less a 128th note.
 void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int track,
-                                 const TSysexCounterColl* sysex, const TCtrlCounterColl* ctrls,
-                                 const TNoteCounterColl* notes, TPart& part);
+                                 const TSysexCounterColl* sysex, const TMidiCounterColl* ctrls,
+                                 const TMidiCounterColl* notes, TPart& part);
 // Joins the part at index second into the part at index first, growing the
 // first part by the room up to the second (code 8) and recording the join
 // (code 11). False, nothing recorded, for an index beyond the part count or

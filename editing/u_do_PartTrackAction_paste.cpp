@@ -206,8 +206,8 @@ void PartTrackAction_PasteClipAtTick(TUndoBasisObject& record, TTapeSong& song, 
 }
 
 void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int track,
-                                 const TSysexCounterColl* sysex, const TCtrlCounterColl* ctrls,
-                                 const TNoteCounterColl* notes, TPart& part)
+                                 const TSysexCounterColl* sysex, const TMidiCounterColl* ctrls,
+                                 const TMidiCounterColl* notes, TPart& part)
 {
     if (!isPasteTrack(track))
         return;

@@ -115,6 +115,15 @@ public:
     virtual void Stop() {}
     // 51: release the recording.
     virtual void ReleaseRecording() {}
+    // 49, 50: the recorded notes and controllers as one block of 8-byte
+    // events (status, data 1, data 2, spare, tick little-endian, counted
+    // from the record range start); the count is the block's size / 8.
+    [[nodiscard]] virtual std::vector<std::uint8_t> RecordedNotes() { return {}; }
+    [[nodiscard]] virtual std::vector<std::uint8_t> RecordedControllers() { return {}; }
+    // 52: the recorded SysEx messages, F0 to F7 whole.
+    [[nodiscard]] virtual std::vector<snr::TRecordedSysex> RecordedSysex() { return {}; }
+    // Events of the take the engine had no room for (0: the take is whole).
+    [[nodiscard]] virtual std::size_t RecordedLost() { return 0; }
     // 65: forward incoming messages to the program, or stop.
     virtual void SetInputForwarding(bool on) { (void)on; }
     // 70: send time code; 73: whether time code runs.

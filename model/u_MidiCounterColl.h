@@ -80,8 +80,8 @@ public:
     // ---------------------------------------------------------- forms
     // Recorded 8-byte events (status, data 1, data 2, spare, tick LE). The
     // filter (bits for the status bytes 128-255) keeps only records whose
-    // status is 128 or more and whose bit is set. A count beyond the buffer
-    // or above 65535 raises ZorError.
+    // status is 128 or more and whose bit is set. A negative count or one
+    // beyond the buffer raises ZorError.
     void AddFromRecording(const std::uint8_t* block, std::size_t blockSize, int count,
                           const std::bitset<128>* filter);
     // The same records, each at the tick equal to its index.

@@ -10,11 +10,11 @@
 namespace {
 
 constexpr int RecordSize = 8;
-constexpr int MaxRecords = 65535;
 
+// The count is 32-bit: a take may hold far more than 65535 events of a kind.
 void checkBlock(std::size_t blockSize, int count)
 {
-    if (count < 0 || count > MaxRecords)
+    if (count < 0)
         throw zor::ZorError("Recorded event count out of range: " + std::to_string(count));
     if (static_cast<std::uint64_t>(count) * RecordSize > blockSize)
         throw zor::ZorError("Recorded event count beyond the buffer");

@@ -71,7 +71,7 @@ struct TWindowBounds {
 // the folder (any letter case), nothing in subfolders, no folders.
 [[nodiscard]] std::vector<std::string> CollectBackupFiles(const std::string& folder);
 
-class TOrv : public QWidget, public TSongHost, private TPaneWidgetFactory {
+class TOrv : public QWidget, public TSongHost, public TRecordDialogs, private TPaneWidgetFactory {
 public:
     static constexpr int MainTimerId = 1, PlayWaitTimerId = 2;
     static constexpr int IdleInterval = 720, StartDelayInterval = 540, PlayInterval = 180, StoppedInterval = 360;
@@ -234,6 +234,11 @@ public:
     [[nodiscard]] int AskYesNo(const std::string& caption, const std::string& text) override;
     void ShowInformation(const std::string& caption, const std::string& text) override;
     void SetMessageShown(bool shown) override { m_recordWarning = shown; }
+
+    // ---- the dialogs of a take (TRecordDialogs): the recording settings
+    // (stored on OK) and the choice for a take of several channels
+    [[nodiscard]] int ShowRecordSettings(int channels, bool multiChannel) override;
+    [[nodiscard]] int ShowMultiChannel(int layoutIndex, int& mode, int& layout) override;
 
     // The program's questions and messages: (caption, text, kind of the
     // message box: 0 OK, 3 Yes/No/Cancel, 4 Yes/No) -> 1 Yes or OK, 7 No,

@@ -42,6 +42,7 @@ void TOrv::ShowSong(TTapeSong* song, int index, bool fromBand)
     TSongEnvironment env;
     env.Library = m_library.get();
     m_songForm = new TSongForm(m_client, *this, *this, env);
+    m_songForm->Control().SetRecordDialogs(this);
     m_currentPosition = 0;
     m_songForm->SetSong(song->SongName, "", fromBand, song);
     setTitle(GetLangText(1000, "Korvane") + " - " + song->SongName);

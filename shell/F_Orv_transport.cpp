@@ -15,6 +15,9 @@
 #include "model/u_InstrLib.h"
 #include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
+#include "accordion/D_MultiChannelDlg.h"
+#include "accordion/zor_Harmonica.h"
+#include "midi_setup/D_RecQuantise.h"
 #include "shell/D_CtrlTab.h"
 #include "sonarch/snr_Engine.h"
 
@@ -45,10 +48,8 @@ void TOrv::SetTransportState(int state)
     const char* topMenus[] = {"FavoritenMenu", "ExtrasMenu", "DateiMenu", "HilfeMenu", "MIDISetupMenu"};
     switch (state) {
     case 1: {
-        // Record stays off until recorded takes can be merged into the song:
-        // until then a take would be thrown away when the engine reports it.
-        set({"StopBttn", "RecordBttn"}, false);
-        set({"PlayBttn", "BackToStartBttn", "NewBttn", "LoadBttn", "SaveBttn", "LibraryBttn", "TempoBttn"}, true);
+        set({"StopBttn"}, false);
+        set({"RecordBttn", "PlayBttn", "BackToStartBttn", "NewBttn", "LoadBttn", "SaveBttn", "LibraryBttn", "TempoBttn"}, true);
         set({"StartBttn"}, hasSongs);
         m_tempoPanel->setEnabled(true);
         set({"ShowTapeBttn"}, true);
@@ -197,6 +198,30 @@ void TOrv::RecordBttnClick()
     setTimerInterval(PlayInterval);
 }
 
+int TOrv::ShowRecordSettings(int channels, bool multiChannel)
+{
+    TRecQuantiseDlg dlg(this);
+    dlg.Load(channels, multiChannel);
+    if (OnDialog)
+        OnDialog(dlg);
+    const int result = dlg.ShowModal();
+    if (result == plat::mrOk)
+        dlg.Store();
+    return result;
+}
+
+int TOrv::ShowMultiChannel(int layoutIndex, int& mode, int& layout)
+{
+    TMultiChannelDlg dlg(this);
+    dlg.FillLayouts(HarmonicaLibrary.get(), layoutIndex);
+    if (OnDialog)
+        OnDialog(dlg);
+    const int result = dlg.ShowModal();
+    mode = dlg.GetMode();
+    layout = dlg.SelectedLayout();
+    return result;
+}
+
 void TOrv::waitForOutputs()
 {
     TEngineLink* link = EngineLink();
@@ -261,10 +286,13 @@ void TOrv::MidiNotification(std::uint32_t wParam, std::int32_t lParam)
         setTimerInterval(IdleInterval);
         break;
     case NotifyRecorded:
-        // Taking the recorded events into the song belongs to the recording
-        // merge; the engine's copy is released in every case.
+        // The song window takes the recording into its song; the engine's
+        // copy is released in every case.
+        if (m_songForm && EngineLink())
+            (void)m_songForm->Control().TakeRecording();
         if (EngineLink())
             EngineLink()->ReleaseRecording();
+        SetTransportState(m_songForm ? 1 : 0);
         setTimerInterval(IdleInterval);
         break;
     case NotifyActivity:

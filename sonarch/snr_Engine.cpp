@@ -657,8 +657,12 @@ void TSonarchEngine::recordMessage(const std::uint8_t* data, std::size_t size, s
     const std::int32_t tick = recordTick(now);
     const std::uint8_t status = data[0];
     if (status == 0xF0) {
-        if (m_recSysex.size() < kMaxRecordedEvents && size >= 2 && data[size - 1] == 0xF7)
+        if (size < 2 || data[size - 1] != 0xF7)
+            return;
+        if (m_recSysex.size() < m_recSysex.capacity())
             m_recSysex.push_back({tick, std::vector<std::uint8_t>(data, data + size)});
+        else
+            ++m_recSysexLost;
         return;
     }
     if (status >= 0xF0)
@@ -668,20 +672,42 @@ void TSonarchEngine::recordMessage(const std::uint8_t* data, std::size_t size, s
         e.Data2 = 0;
     const auto kind = status & 0xF0;
     auto& target = (kind == 0x80 || kind == 0x90) ? m_recNotes : m_recCtrls;
-    if (target.size() < kMaxRecordedEvents)
-        target.push_back(e);
+    target.push(e);
+}
+
+TSonarchEngine::TRecordRoom TSonarchEngine::allocateRecordRoom()
+{
+    TRecordRoom room;
+    room.Notes.prepare();
+    room.Ctrls.prepare();
+    room.Sysex.reserve(kMaxRecordedSysex);
+    return room;
+}
+
+void TSonarchEngine::adoptRecordRoom(TRecordRoom& room)
+{
+    std::swap(m_recNotes, room.Notes);
+    std::swap(m_recCtrls, room.Ctrls);
+    std::swap(m_recSysex, room.Sysex);
+    m_recSysexLost = 0;
 }
 
 std::vector<TRecordedEvent> TSonarchEngine::recordedNotes()
 {
     TLock lock(*this);
-    return m_recNotes;
+    return m_recNotes.events();
 }
 
 std::vector<TRecordedEvent> TSonarchEngine::recordedControllers()
 {
     TLock lock(*this);
-    return m_recCtrls;
+    return m_recCtrls.events();
+}
+
+std::size_t TSonarchEngine::recordedLost()
+{
+    TLock lock(*this);
+    return m_recNotes.lost() + m_recCtrls.lost() + m_recSysexLost;
 }
 
 std::vector<TRecordedSysex> TSonarchEngine::recordedSysex()
@@ -692,12 +718,9 @@ std::vector<TRecordedSysex> TSonarchEngine::recordedSysex()
 
 void TSonarchEngine::releaseRecording()
 {
+    TRecordRoom old; // freed after the lock
     TLock lock(*this);
-    m_recNotes.clear();
-    m_recNotes.shrink_to_fit();
-    m_recCtrls.clear();
-    m_recCtrls.shrink_to_fit();
-    m_recSysex.clear();
+    adoptRecordRoom(old);
 }
 
 std::uint16_t TSonarchEngine::prepareRecording(std::unique_ptr<TPlayList> list)
@@ -706,6 +729,7 @@ std::uint16_t TSonarchEngine::prepareRecording(std::unique_ptr<TPlayList> list)
         return 1;
     list->prepare();
     freeRetired();
+    TRecordRoom room = allocateRecordRoom(); // the old room is freed after the lock
     std::unique_ptr<TPlayList> old; // freed after the lock
     TLock lock(*this);
     if (m_playing || m_freeRecording)
@@ -714,9 +738,7 @@ std::uint16_t TSonarchEngine::prepareRecording(std::unique_ptr<TPlayList> list)
         return 3;
     old = adoptList(std::move(list));
     m_position = m_list->StartTick;
-    m_recNotes.clear();
-    m_recCtrls.clear();
-    m_recSysex.clear();
+    adoptRecordRoom(room);
     return 0;
 }
 
@@ -730,12 +752,11 @@ void TSonarchEngine::startRecording()
 
 void TSonarchEngine::startFreeRecording()
 {
+    TRecordRoom room = allocateRecordRoom(); // the old room is freed after the lock
     TLock lock(*this);
     if (m_playing || m_freeRecording)
         return;
-    m_recNotes.clear();
-    m_recCtrls.clear();
-    m_recSysex.clear();
+    adoptRecordRoom(room);
     m_freeRecording = true;
     m_anchorTick = 0.0;
     m_anchorNs = m_clock->nowNs();

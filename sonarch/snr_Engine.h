@@ -129,13 +129,17 @@ public:
     void stop();
     // 47: silences the devices after a stop (every open port when the list is empty).
     void silenceDevices(const std::vector<TDeviceStop>& devices);
-    // 49, 50: recorded notes, recorded controllers (at most 65535 each).
+    // 49, 50: recorded notes, recorded controllers (at most
+    // kMaxRecordedEvents each; the room is allocated by 44 and 91).
     [[nodiscard]] std::vector<TRecordedEvent> recordedNotes();
     [[nodiscard]] std::vector<TRecordedEvent> recordedControllers();
     // 51: releases the recording.
     void releaseRecording();
     // 52: recorded SysEx.
     [[nodiscard]] std::vector<TRecordedSysex> recordedSysex();
+    // Events of the take that found no room (notes, controllers and SysEx
+    // together); 0 when the take is whole.
+    [[nodiscard]] std::size_t recordedLost();
 
     // 60: listen on this input port (-1 none).
     void listenOn(int inputPort);
@@ -342,8 +346,16 @@ private:
     bool m_freeRecording = false;  // recording without playback (91)
     std::int32_t m_recordStart = 0;
     std::int32_t m_recordEnd = kNoTick;
-    std::vector<TRecordedEvent> m_recNotes, m_recCtrls;
+    TRecordStore m_recNotes, m_recCtrls;
     std::vector<TRecordedSysex> m_recSysex;
+    std::size_t m_recSysexLost = 0;
+    // Fresh room for the next take, allocated outside the lock.
+    struct TRecordRoom {
+        TRecordStore Notes, Ctrls;
+        std::vector<TRecordedSysex> Sysex;
+    };
+    [[nodiscard]] static TRecordRoom allocateRecordRoom();
+    void adoptRecordRoom(TRecordRoom& room);
 
     // Player.
     std::unique_ptr<TPlayList> m_list;

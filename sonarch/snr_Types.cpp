@@ -86,6 +86,30 @@ int shortMessageLength(std::uint8_t status)
     }
 }
 
+void TRecordStore::prepare()
+{
+    m_count = 0;
+    m_lost = 0;
+    while (m_blocks.size() < kRecordBlocks)
+        m_blocks.push_back(std::make_unique_for_overwrite<TRecordedEvent[]>(kRecordBlockEvents));
+}
+
+void TRecordStore::release()
+{
+    m_count = 0;
+    m_lost = 0;
+    m_blocks.clear();
+}
+
+std::vector<TRecordedEvent> TRecordStore::events() const
+{
+    std::vector<TRecordedEvent> out;
+    out.reserve(m_count);
+    for (std::size_t i = 0; i < m_count; ++i)
+        out.push_back(m_blocks[i / kRecordBlockEvents][i % kRecordBlockEvents]);
+    return out;
+}
+
 std::vector<std::uint8_t> packRecordedEvents(const std::vector<TRecordedEvent>& events)
 {
     std::vector<std::uint8_t> block;

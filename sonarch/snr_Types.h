@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace snr {
@@ -120,7 +121,42 @@ struct TRecordedSysex {
     bool operator==(const TRecordedSysex&) const = default;
 };
 
-// At most this many events per kind are recorded (the counts are 16-bit).
-inline constexpr std::size_t kMaxRecordedEvents = 65535;
+// The room for recorded events of one kind: blocks of kRecordBlockEvents,
+// kRecordBlocks of them, all allocated by the program before a recording
+// starts, so the thread that records never allocates. What does not fit is
+// counted as lost, and the take reports itself full.
+inline constexpr std::size_t kRecordBlockEvents = 65536;
+inline constexpr std::size_t kRecordBlocks = 16;
+inline constexpr std::size_t kMaxRecordedEvents = kRecordBlockEvents * kRecordBlocks;
+// Room for recorded SysEx messages (their bytes are allocated as they come).
+inline constexpr std::size_t kMaxRecordedSysex = 65536;
+
+class TRecordStore {
+public:
+    // Allocates every block (on the program's thread) and empties the store.
+    void prepare();
+    // Empties the store and frees the blocks.
+    void release();
+    // Keeps the event when there is room, else counts it lost; never
+    // allocates.
+    void push(const TRecordedEvent& e)
+    {
+        const std::size_t block = m_count / kRecordBlockEvents;
+        if (block >= m_blocks.size()) {
+            ++m_lost;
+            return;
+        }
+        m_blocks[block][m_count % kRecordBlockEvents] = e;
+        ++m_count;
+    }
+    [[nodiscard]] std::size_t size() const { return m_count; }
+    [[nodiscard]] std::size_t lost() const { return m_lost; }
+    [[nodiscard]] std::vector<TRecordedEvent> events() const;
+
+private:
+    std::vector<std::unique_ptr<TRecordedEvent[]>> m_blocks;
+    std::size_t m_count = 0;
+    std::size_t m_lost = 0;
+};
 
 } // namespace snr

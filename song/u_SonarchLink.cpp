@@ -121,6 +121,17 @@ void TSonarchLink::Stop() { m_engine.stop(); }
 
 void TSonarchLink::ReleaseRecording() { m_engine.releaseRecording(); }
 
+std::vector<std::uint8_t> TSonarchLink::RecordedNotes() { return snr::packRecordedEvents(m_engine.recordedNotes()); }
+
+std::vector<std::uint8_t> TSonarchLink::RecordedControllers()
+{
+    return snr::packRecordedEvents(m_engine.recordedControllers());
+}
+
+std::vector<snr::TRecordedSysex> TSonarchLink::RecordedSysex() { return m_engine.recordedSysex(); }
+
+std::size_t TSonarchLink::RecordedLost() { return m_engine.recordedLost(); }
+
 void TSonarchLink::SetInputForwarding(bool on) { m_engine.setInputForwarding(on); }
 
 void TSonarchLink::SendTimeCode() { m_engine.sendTimeCode(); }

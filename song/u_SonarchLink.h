@@ -41,6 +41,10 @@ public:
     void StartRecording() override;
     void Stop() override;
     void ReleaseRecording() override;
+    std::vector<std::uint8_t> RecordedNotes() override;
+    std::vector<std::uint8_t> RecordedControllers() override;
+    std::vector<snr::TRecordedSysex> RecordedSysex() override;
+    std::size_t RecordedLost() override;
     void SetInputForwarding(bool on) override;
     void SendTimeCode() override;
     bool TimeCodeRunning() const override;

@@ -106,6 +106,14 @@ public:
     {
         m_log.push_back("tape mixer " + std::to_string(track) + " " + std::to_string(c));
     }
+    // The sequencer's part finder keeps the rule the song window applies
+    // without a pane.
+    bool FindRecordPart(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range, int& track,
+                        TPart*& part) override
+    {
+        m_log.push_back("tape recordpart " + std::to_string(track));
+        return TSongControl::FindRecordPartOnTrack(record, song, range, track, part);
+    }
 
 private:
     Log& m_log;
@@ -201,6 +209,25 @@ public:
         m_log.push_back("score undoposition " + std::to_string(a) + " " + std::to_string(b));
     }
     void SetPlayMarker(std::int32_t tick) override { m_log.push_back("score marker " + std::to_string(tick)); }
+    // The staff's track is StaffTrack; the part is found by the sequencer's rule.
+    int StaffTrack = 2;
+    bool GetPartForRange(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range, int staff, int& track,
+                         TPart*& part, int& staffKind) override
+    {
+        m_log.push_back("score recordpart " + std::to_string(staff) + " " + std::to_string(track));
+        if (staff < 0)
+            return false;
+        if (track == -1)
+            track = StaffTrack;
+        staffKind = song.Track(track).KeyTyp;
+        if ((part = song.FindPartAtTick(track, range.StartTick)))
+            return true;
+        return TSongControl::FindRecordPartOnTrack(record, song, range, track, part);
+    }
+    void SetAccordionTablature(int track, int layout) override
+    {
+        m_log.push_back("score accordion " + std::to_string(track) + " " + std::to_string(layout));
+    }
     void ShowTick(std::int32_t tick, bool playing, bool) override
     {
         m_log.push_back("score tick " + std::to_string(tick) + (playing ? " playing" : ""));
@@ -340,6 +367,26 @@ public:
     void StartRecording() override { Calls.push_back("45"); }
     void Stop() override { Calls.push_back("46"); }
     void ReleaseRecording() override { Calls.push_back("51"); }
+    // The take ordinals 49, 50 and 52 hand over, and the events it lost.
+    std::vector<std::uint8_t> Notes, Ctrls;
+    std::vector<snr::TRecordedSysex> Sysex;
+    std::size_t Lost = 0;
+    std::vector<std::uint8_t> RecordedNotes() override
+    {
+        Calls.push_back("49");
+        return Notes;
+    }
+    std::vector<std::uint8_t> RecordedControllers() override
+    {
+        Calls.push_back("50");
+        return Ctrls;
+    }
+    std::vector<snr::TRecordedSysex> RecordedSysex() override
+    {
+        Calls.push_back("52");
+        return Sysex;
+    }
+    std::size_t RecordedLost() override { return Lost; }
     void SetInputForwarding(bool on) override { Calls.push_back(std::string("65 ") + (on ? "1" : "0")); }
     void SendTimeCode() override { Calls.push_back("70"); }
     bool TimeCodeRunning() const override { return TimeCode; }

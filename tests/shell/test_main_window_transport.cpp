@@ -7,7 +7,12 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <QTimer>
+
+#include "midi_setup/D_RecQuantise.h"
 #include "model/u_InstrLib.h"
+#include "model/u_Part.h"
+#include "sonarch/snr_Types.h"
 #include "platform/plat_Message.h"
 
 namespace {
@@ -20,7 +25,7 @@ TEST_F(MainWindowTest, ButtonsAndMenusByTransportState)
     const Row rows[] = {
         {"NewBttn", true, true, false},       {"LoadBttn", true, true, false},
         {"SaveBttn", false, true, false},     {"PlayBttn", false, true, false},
-        {"StopBttn", false, false, true},     {"RecordBttn", false, false, false},
+        {"StopBttn", false, false, true},     {"RecordBttn", false, true, false},
         {"BackToStartBttn", false, true, false}, {"LibraryBttn", true, true, false},
         {"TempoBttn", false, true, true},     {"StartBttn", false, true, false},
         {"Songschliessen", false, true, false}, {"SaveMenu", false, true, false},
@@ -114,17 +119,76 @@ TEST_F(MainWindowTest, BackToStartFirstStopsThenActsAsStopThenRewinds)
     EXPECT_EQ(link.Loaded.StartTick, 0);
 }
 
-TEST_F(MainWindowTest, RecordCannotBePressedWhileTakesCannotBeKept)
+TEST_F(MainWindowTest, ARecordedTakeIsTakenIntoTheSongThenReleased)
 {
+    MainSettings->SetBoolean(7052, false); // no settings dialog after the take
     orv->NewBttnClick();
     ASSERT_EQ(orv->TransportState(), 1);
     QToolButton* record = orv->Button("RecordBttn");
-    EXPECT_FALSE(record->isEnabled());
+    ASSERT_TRUE(record->isEnabled());
     QTest::mouseClick(record, Qt::LeftButton);
-    EXPECT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "44"), 0);
+    ASSERT_EQ(std::count(link.Calls.begin(), link.Calls.end(), "44"), 1);
+    EXPECT_EQ(orv->TransportState(), 3);
+    EXPECT_FALSE(record->isEnabled());
+    QTest::mouseClick(orv->Button("StopBttn"), Qt::LeftButton);
+    // The engine's take: one note at the start of the record range.
+    link.Notes = snr::packRecordedEvents({{0x90, 62, 90, 0, 0}, {0x80, 62, 0, 0, 80}});
+    link.Calls.clear();
+    orv->MidiNotification(110, 0);
+    // Taken (49, 50, 52), then released (51).
+    const std::vector<std::string> expected = {"49", "50", "52", "51"};
+    std::vector<std::string> ordinals;
+    for (const std::string& c : link.Calls)
+        if (c == "49" || c == "50" || c == "52" || c == "51")
+            ordinals.push_back(c);
+    EXPECT_EQ(ordinals, expected);
+    TTapeSong* song = orv->ShownSong();
+    int notes = 0;
+    for (int t = 1; t <= SongTrackCount; ++t)
+        for (const auto& p : song->Track(t).Parts)
+            notes += p->NoteList.FindNextMsgOfKind(144, 62, 0) ? 1 : 0;
+    EXPECT_EQ(notes, 1);
+    std::string caption;
+    EXPECT_TRUE(orv->SongWindow()->Control().GetUndoCaption(caption));
     EXPECT_EQ(orv->TransportState(), 1);
     orv->PlayWaitTimerTimer();
-    EXPECT_FALSE(record->isEnabled());
+    EXPECT_TRUE(record->isEnabled());
+}
+
+TEST_F(MainWindowTest, AfterATakeTheRecordingSettingsDialogDecides)
+{
+    // Settings 7052 on: the dialog comes after the take. "_löschen" throws
+    // the take away; Escape keeps it as recorded.
+    MainSettings->SetBoolean(7052, true);
+    MainSettings->SetBoolean(7053, true);
+    orv->NewBttnClick();
+    orv->RecordBttnClick();
+    orv->StopBttnClick();
+    link.Notes = snr::packRecordedEvents({{0x90, 62, 90, 0, 50}, {0x80, 62, 0, 0, 80}});
+    auto notesOf62 = [&] {
+        std::vector<std::int32_t> ticks;
+        for (int t = 1; t <= SongTrackCount; ++t)
+            for (const auto& p : orv->ShownSong()->Track(t).Parts)
+                if (const TMsgFind f = p->NoteList.FindNextMsgOfKind(144, 62, 0))
+                    ticks.push_back(p->StartTick + f.Tick);
+        return ticks;
+    };
+    const std::int32_t start = orv->ShownSong()->PlayParams.RecordStart;
+    int shown = 0;
+    orv->OnDialog = [&](plat::Form& f) {
+        ++shown;
+        auto* dlg = dynamic_cast<TRecQuantiseDlg*>(&f);
+        ASSERT_NE(dlg, nullptr);
+        QTimer::singleShot(0, dlg, [dlg] { QTest::mouseClick(dlg->DeleteBtn, Qt::LeftButton); });
+    };
+    orv->MidiNotification(110, 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(notesOf62().empty());
+    orv->OnDialog = [&](plat::Form& f) {
+        QTimer::singleShot(0, &f, [&f] { QTest::keyClick(&f, Qt::Key_Escape); });
+    };
+    orv->MidiNotification(110, 0);
+    EXPECT_EQ(notesOf62(), (std::vector<std::int32_t>{start + 50}));
 }
 
 TEST_F(MainWindowTest, RecordRulesAndARefusedStartReturnsToIdle)

@@ -16,11 +16,13 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
+#include "midi_setup/D_RecQuantise.h"
 #include "shell/F_Orv.h"
 #include "shell/u_Start.h"
 #include "sonarch/snr_Capture.h"
@@ -270,6 +272,72 @@ TEST(TessilProgram, PlaysEverySongAtItsOwnResolutionFromWhereItShould)
     orv.close();
     run.Finish();
 }
+
+// A take played into the engine's input while the program records lands in
+// the song as one undoable edit.
+TEST(TessilProgram, ARecordingLandsInTheSong)
+{
+    HomeScope scope;
+    const std::string fixture = scope.home.file("Aufnahme.tsn");
+    writeFixture(fixture);
+
+    TTessilRun run;
+    TStartOptions options;
+    options.CaptureEngine = true;
+    options.GuardFolder = scope.home.dir() + "run";
+    ASSERT_TRUE(run.Start({fixture}, options));
+    TOrv& orv = *run.MainWindow();
+    orv.Ask = [](const std::string&, const std::string&, int) { return 7; };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&orv));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() != nullptr; }, 3000));
+    // The settings dialog after the take: taken as it is set.
+    orv.OnDialog = [](plat::Form& f) {
+        if (auto* d = dynamic_cast<TRecQuantiseDlg*>(&f))
+            QTimer::singleShot(0, d, [d] { QTest::mouseClick(d->TakeNormalBtn, Qt::LeftButton); });
+    };
+    MainSettings->SetBoolean(7053, false);
+    TTapeSong& song = *orv.ShownSong();
+
+    QToolButton* record = orv.Button("RecordBttn");
+    ASSERT_TRUE(record->isEnabled());
+    QTest::mouseClick(record, Qt::LeftButton);
+    ASSERT_EQ(orv.TransportState(), 3);
+    QTest::qWait(300);
+    run.Capture()->inject(0, {0x90, 65, 100});
+    QTest::qWait(250);
+    run.Capture()->inject(0, {0x80, 65, 0});
+    QTest::qWait(100);
+    QTest::mouseClick(orv.Button("StopBttn"), Qt::LeftButton);
+
+    // The engine's report (code 110) has the take merged, then released.
+    auto takenNote = [&]() -> const TPart* {
+        for (int t = 1; t <= SongTrackCount; ++t)
+            for (const auto& p : song.Track(t).Parts)
+                if (p->NoteList.FindNextMsgOfKind(144, 65, 0))
+                    return p.get();
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return takenNote() != nullptr; }, 3000));
+    const TPart* part = takenNote();
+    const TMsgFind on = part->NoteList.FindNextMsgOfKind(144, 65, 0);
+    const TMsgFind off = part->NoteList.FindNextMsgOfKind(128, 65, on.Tick + 1);
+    ASSERT_TRUE(off);
+    // 300 ms and 250 ms at 120 beats a minute, 96 ticks a quarter: about 58
+    // and 48 ticks.
+    EXPECT_NEAR(part->StartTick + on.Tick, 58, 12);
+    EXPECT_NEAR(off.Tick - on.Tick, 48, 12);
+    EXPECT_TRUE(song.Modified);
+    std::string caption;
+    ASSERT_TRUE(orv.SongWindow()->Control().GetUndoCaption(caption));
+    // Undone, the take is gone.
+    orv.SongWindow()->Control().UndoRedo(true);
+    EXPECT_EQ(takenNote(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.TransportState() == 1; }, 2000));
+    EXPECT_TRUE(record->isEnabled());
+    EXPECT_TRUE(orv.close());
+    run.Finish();
+}
+
 
 } // namespace test_tessil_e2e
 } // namespace

@@ -64,6 +64,58 @@ TEST_F(EngineFixture, RecordingReturnsTheFilteredInputInTicksFromTheRecordStart)
     EXPECT_TRUE(engine->recordedSysex().empty());
 }
 
+TEST_F(EngineFixture, ATakeOfMoreThan65535NotesIsKeptWhole)
+{
+    ASSERT_EQ(engine->prepareRecording(recordList(0)), 0);
+    engine->startRecording();
+    for (int i = 0; i < 70000; ++i)
+        capture->inject(0, bytes({0x90, std::uint8_t(i % 128), 64}));
+    EXPECT_EQ(engine->recordedNotes().size(), 70000u);
+    EXPECT_EQ(engine->recordedLost(), 0u);
+    engine->stop();
+}
+
+TEST(RecordStore, KeepsWhatItsBlocksHoldAndCountsTheRest)
+{
+    TRecordStore store;
+    store.push({0x90, 1, 1, 0, 0}); // no room before prepare
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_EQ(store.lost(), 1u);
+    store.prepare();
+    EXPECT_EQ(store.lost(), 0u);
+    const std::size_t extra = 7;
+    for (std::size_t i = 0; i < kMaxRecordedEvents + extra; ++i)
+        store.push({0x90, std::uint8_t(i % 128), 1, 0, std::int32_t(i)});
+    EXPECT_EQ(store.size(), kMaxRecordedEvents);
+    EXPECT_EQ(store.lost(), extra);
+    const std::vector<TRecordedEvent> events = store.events();
+    ASSERT_EQ(events.size(), kMaxRecordedEvents);
+    // Across a block boundary the order and the ticks hold.
+    EXPECT_EQ(events[kRecordBlockEvents - 1].Tick, std::int32_t(kRecordBlockEvents - 1));
+    EXPECT_EQ(events[kRecordBlockEvents].Tick, std::int32_t(kRecordBlockEvents));
+    store.prepare();
+    EXPECT_EQ(store.size(), 0u);
+    EXPECT_EQ(store.lost(), 0u);
+    store.release();
+    store.push({0x90, 1, 1, 0, 0});
+    EXPECT_EQ(store.lost(), 1u);
+}
+
+TEST_F(EngineFixture, AFullTakeReportsWhatItLost)
+{
+    ASSERT_EQ(engine->prepareRecording(recordList(0)), 0);
+    engine->startRecording();
+    capture->inject(0, bytes({0x90, 60, 64}));
+    EXPECT_EQ(engine->recordedLost(), 0u);
+    engine->stop();
+    // Released, the engine has no room until the next take is prepared.
+    engine->releaseRecording();
+    engine->startFreeRecording();
+    capture->inject(0, bytes({0x90, 60, 64}));
+    EXPECT_EQ(engine->recordedNotes().size(), 1u);
+    engine->stopFreeRecording();
+}
+
 TEST_F(EngineFixture, CountInInputGetsNegativeTicks)
 {
     auto l = recordList(96);

@@ -118,6 +118,44 @@ TEST(SonarchRealTime, PlayingWithReportsAllocatesNothingOnceRunning)
     EXPECT_EQ(g_allocations, 0);
 }
 
+TEST(SonarchRealTime, RecordingInputAllocatesNothing)
+{
+#if !defined(SNR_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocations are not counted in the sanitizer build";
+#endif
+    auto clock = std::make_shared<TVirtualClock>();
+    TSonarchEngine engine{clock};
+    auto capture = std::make_shared<TCaptureBackend>(*clock, 1, 1);
+    engine.addBackend(capture);
+    engine.setResolution(96);
+    TPortSet outs;
+    outs.set(0);
+    engine.openPorts(outs, TPortSet{}, 0);
+    auto list = std::make_unique<TPlayList>();
+    list->Tempos = {{0, 120.0}};
+    list->RecordStart = 0;
+    ASSERT_EQ(engine.prepareRecording(std::move(list)), 0);
+    engine.startRecording();
+    // The room for the take was allocated by the preparation: a take far
+    // beyond 65535 events lands without an allocation.
+    constexpr int n = 100000;
+    std::vector<std::vector<std::uint8_t>> input;
+    input.reserve(n);
+    for (int i = 0; i < n; ++i)
+        input.push_back({std::uint8_t(i % 2 ? 0x80 : 0x90), std::uint8_t(i % 128), 64});
+    g_counting = true;
+    for (auto& m : input)
+        capture->inject(0, std::move(m));
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(engine.recordedNotes().size(), std::size_t(n));
+    engine.stop();
+    // The messages handed in were freed here: not the engine's doing, and
+    // not for the counts of the tests after this one.
+    g_frees = 0;
+    g_allocations = 0;
+}
+
 TEST(SonarchRealTime, TheListReplacedWhilePlayingIsNotFreedByThePlayer)
 {
 #if !defined(SNR_COUNT_ALLOCATIONS)

@@ -1,0 +1,347 @@
+#include "editing/u_MultiRecord.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Zor_Lib/zor_checked.h"
+#include "accordion/zor_Harmonica.h"
+#include "editing/u_do_GlobalAction.h"
+#include "editing/u_do_GlobalUndo.h"
+#include "editing/u_do_PartTrackAction.h"
+#include "model/u_InstrDef.h"
+#include "model/u_InstrLib.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_Part.h"
+#include "model/u_StrCounterColl.h"
+#include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
+
+namespace {
+
+constexpr int VolumeControllerFallback = 7;
+constexpr std::uint8_t StatusControlChange = 176;
+
+void setTrackVolume(TTrackHeader& t, int volume)
+{
+    const auto v = static_cast<std::uint8_t>(std::clamp(volume, 0, 127));
+    t.Volume = v;
+    t.CurrentVolume = v;
+}
+
+std::string withTrailingBlank(std::string label)
+{
+    if (!label.empty() && label.back() != ' ')
+        label += ' ';
+    return label;
+}
+
+bool libraryLoaded() { return HarmonicaLibrary != nullptr; }
+
+// The velocity codes of a layout's base b.
+bool isTreblePushCode(const THarmonicaLayout& l, int v)
+{
+    const int b = l.Velocitybase;
+    return v == b - 1 || v == b - 3 || v == b - 5 || v == b - 7 || v == b - 9;
+}
+bool isBassPushCode(const THarmonicaLayout& l, int v)
+{
+    const int b = l.Velocitybase;
+    return v == b - 5 || v == b - 7;
+}
+
+// Collects the texts of one pass into a lyric insert item.
+class TTextWriter {
+public:
+    TTextWriter(TTapeSong& song) : m_song(song),
+        m_item(std::make_unique<TUndoGlobalObject>(globaltext::LyricsInserted, gsub::LyricsInserted, ukind::Global))
+    {
+    }
+    void write(std::int32_t tick, const std::string& text, int press)
+    {
+        const TStrCounter entry(tick, text, 0, 0, static_cast<std::uint8_t>(press));
+        const TStrCounter* in = GlobalAction_AddLyric(m_song, entry);
+        m_item->Saved.Add(std::make_unique<TSavedTextEntry>(TStrCounter::CreateCopy(entry),
+                                                            GlobalAction_TextRank(m_song.KaraokeList, in)));
+    }
+    void finish(TUndoBasisObject& undo)
+    {
+        if (!m_item->Saved.Empty())
+            undo.Saved.Add(std::move(m_item));
+    }
+
+private:
+    TTapeSong& m_song;
+    std::unique_ptr<TUndoGlobalObject> m_item;
+};
+
+// The first track from track 2 on whose MIDI channel is the channel.
+int trackOnChannel(const TTapeSong& song, int channel)
+{
+    for (int n = 2; n <= SongTrackCount; ++n)
+        if (!song.Track(n).IsUnused() && song.Track(n).Channel == channel)
+            return n;
+    return -1;
+}
+
+// The ChgPress of the latest note-on at or before the tick (relative to
+// the part); -1 when the part has none.
+int pressBefore(const TPart* part, std::int32_t songTick, std::int32_t scorePart, std::int32_t& atTick)
+{
+    if (!part || songTick < part->StartTick)
+        return -1;
+    const TMsgFind f = part->NoteList.FindPrevMsgOfStatus(144, -1, songTick - part->StartTick);
+    if (!f)
+        return -1;
+    atTick = f.Tick + part->StartTick;
+    return f.Msg->GetChgPress(scorePart);
+}
+
+// Whether no note starts in [t, t + step) nor sounds at t (ticks of the
+// song); a missing part is not free.
+bool stepFree(const TPart* part, std::int32_t t, std::int32_t step)
+{
+    if (!part)
+        return false;
+    const std::int32_t rel = t - part->StartTick;
+    return !part->NoteList.NoteOnAt(rel, zor::checkedAdd(rel, step));
+}
+
+} // namespace
+
+int FirstUsedChannel(const TMidiCounterColl& coll)
+{
+    int lowest = -1;
+    for (const auto& e : coll)
+        for (const TMidiMsg& m : e->Messages)
+            if (m.Status >= 128 && m.Status < 240 && (lowest < 0 || (m.Status & 0x0F) < lowest))
+                lowest = m.Status & 0x0F;
+    return lowest;
+}
+
+std::unique_ptr<TMidiCounterColl> ExtractChannel(TMidiCounterColl& coll, int channel)
+{
+    std::unique_ptr<TMidiCounterColl> out;
+    for (auto& e : coll) {
+        TMidiList& l = e->Messages;
+        for (int k = l.Count() - 1; k >= 0; --k) {
+            const TMidiMsg& m = *l[k];
+            if (m.Status < 128 || m.Status >= 240 || (m.Status & 0x0F) != channel)
+                continue;
+            if (!out)
+                out = std::make_unique<TMidiCounterColl>();
+            out->AddMsg(e->Tick, static_cast<std::uint8_t>(m.Status - channel), m.Data1, m.Data2, m.Flags,
+                        m.Attributes.get());
+            l.DeleteAndFree(k);
+        }
+    }
+    return out;
+}
+
+void ApplyRecordedVolume(TTapeSong& song, int track, const TMidiCounterColl* ctrls, TUndoBasisObject& undo)
+{
+    if (!ctrls)
+        return;
+    PartTrackAction_RecordTrackHeader(&undo, song, track);
+    TTrackHeader& t = song.Track(track);
+    const TInstrLib* lib = song.PlayParams.Library;
+    const int controller = lib ? t.GetControllerDefault(*lib, "Volume", VolumeControllerFallback)
+                               : VolumeControllerFallback;
+    if (const TMsgFind f = ctrls->FindNextMsg(StatusControlChange, controller, -1, INT32_MIN))
+        setTrackVolume(t, f.Msg->Data2);
+    if (lib && t.Instrument) {
+        TResolvedInstr r;
+        if (lib->ResolveInstrDef(*t.Instrument, r) <= resolve::WaveFamily && r.Device)
+            t.SendSetup(*lib, t.Program, *r.Device);
+    }
+    song.Modified = true;
+}
+
+void AssignMapInstrument(TTapeSong& song, const THarmonicaLayout* layout, int slot, TUndoBasisObject& undo,
+                         const TMidiCounterColl* ctrls, int track)
+{
+    if (!libraryLoaded() || !layout || slot < 0 || slot > 2) {
+        ApplyRecordedVolume(song, track, ctrls, undo);
+        return;
+    }
+    PartTrackAction_RecordTrackHeader(&undo, song, track);
+    TTrackHeader& t = song.Track(track);
+    const int volumes[3] = {layout->DiskantVolume, layout->AkkordVolume, layout->BassVolume};
+    const int channels[3] = {0, layout->Chordchannel, layout->Basschannel};
+    setTrackVolume(t, volumes[slot]);
+    t.Channel = static_cast<std::uint8_t>(channels[slot] & 0x0F);
+    const auto s = static_cast<std::size_t>(slot);
+    TInstrDef def(layout->DeviceName[s], layout->FamilyName[s], layout->InstrName[s]);
+    if (const TInstrLib* lib = song.PlayParams.Library) {
+        TResolvedInstr r;
+        const int found = lib->ResolveInstrDef(def, r);
+        if (found >= resolve::Instrument && found <= resolve::WaveFamily)
+            t.Instrument = def.CreateCopy();
+    }
+    song.Modified = true;
+}
+
+void FlagTreblePushNotes(TMidiCounterColl& notes, std::int32_t scorePart, const THarmonicaLayout& layout)
+{
+    const int b = layout.Velocitybase;
+    for (auto& e : notes)
+        for (TMidiMsg& m : e->Messages) {
+            if (GetMsgKind(m) != 144)
+                continue;
+            const int v = m.Data2;
+            if (isTreblePushCode(layout, v))
+                m.SetChgPress(scorePart, 1);
+            if (v < b - 7)
+                m.SetTab(scorePart, 4);
+            else if (v < b - 5)
+                m.SetTab(scorePart, 3);
+            else if (v < b - 3)
+                m.SetTab(scorePart, 2);
+            else if (v < b - 1)
+                m.SetTab(scorePart, 1);
+        }
+}
+
+void FlagBassPushNotes(TMidiCounterColl& notes, std::int32_t scorePart, const THarmonicaLayout& layout)
+{
+    for (auto& e : notes)
+        for (TMidiMsg& m : e->Messages)
+            if (GetMsgKind(m) == 144 && isBassPushCode(layout, m.Data2))
+                m.SetChgPress(scorePart, 1);
+}
+
+namespace {
+
+// One label text per tick of the notes in [first, last]; labelOf gives the
+// label and the push state of a tick entry.
+template <class LabelOf>
+void writeButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t tickOffset, TMidiCounterColl& notes,
+                      std::int32_t first, std::int32_t last, LabelOf labelOf)
+{
+    TTextWriter writer(song);
+    std::int32_t lastWritten = -1;
+    for (auto& e : notes) {
+        if (e->Tick < first || e->Tick > last || e->Tick == lastWritten)
+            continue;
+        std::string label;
+        int press = 0;
+        labelOf(*e, label, press);
+        writer.write(zor::checkedAdd(tickOffset, e->Tick), label, press);
+        lastWritten = e->Tick;
+    }
+    writer.finish(undo);
+}
+
+} // namespace
+
+void AddChordButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t tickOffset, TMidiCounterColl& notes,
+                         std::int32_t first, std::int32_t last, std::int32_t scorePart,
+                         const THarmonicaLayout* layout, bool useCodes)
+{
+    if (!libraryLoaded() || !layout)
+        return;
+    writeButtonTexts(undo, song, tickOffset, notes, first, last, [&](TMidiCounter& e, std::string& label, int& press) {
+        TMidiList& l = e.Messages;
+        if (l.Count() == 0 || GetMsgKind(*l[0]) != 144)
+            return;
+        TMidiMsg& on = *l[0];
+        press = on.GetChgPress(scorePart);
+        if (useCodes) {
+            label = "d";
+            if (isTreblePushCode(*layout, on.Data2))
+                on.SetChgPress(scorePart, 1);
+            const TMsgFind off = notes.FindNextMsgOfKind(128, on.Data1, zor::checkedAdd(e.Tick, 1));
+            if (off)
+                ChordButtonLabel(*layout, on.Data1, on.Data2, off.Msg->Data2, label);
+        }
+        if ((label == "x" || !useCodes) && l.Count() >= 2)
+            ChordButtonLabelOfPair(*layout, on.Data1, on.Data2, l[1]->Data1, label);
+        label = withTrailingBlank(label);
+    });
+}
+
+void AddBassButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t tickOffset, TMidiCounterColl& notes,
+                        std::int32_t first, std::int32_t last, std::int32_t scorePart, const THarmonicaLayout* layout,
+                        bool useCodes)
+{
+    if (!libraryLoaded() || !layout)
+        return;
+    writeButtonTexts(undo, song, tickOffset, notes, first, last, [&](TMidiCounter& e, std::string& label, int& press) {
+        for (TMidiMsg& on : e.Messages) {
+            if (GetMsgKind(on) != 144)
+                continue;
+            press = on.GetChgPress(scorePart);
+            if (useCodes) {
+                label = "X";
+                if (isBassPushCode(*layout, on.Data2))
+                    on.SetChgPress(scorePart, 1);
+                const TMsgFind off = notes.FindNextMsgOfKind(128, on.Data1, zor::checkedAdd(e.Tick, 1));
+                if (off)
+                    BassButtonLabel(*layout, on.Data1, on.Data2, off.Msg->Data2, label);
+            } else {
+                BassButtonLabel(*layout, on.Data1, on.Data2, 0, label);
+            }
+        }
+        label = withTrailingBlank(label);
+    });
+}
+
+void AddRestMarksInBar(TUndoBasisObject& undo, TTapeSong& song, const TPart* chordPart, const TPart* bassPart,
+                       std::int32_t bar, std::int32_t barStart, std::int32_t barEnd, std::int32_t scorePart)
+{
+    const TTaktArtListe* meter = song.TaktArtList.get();
+    if (!meter)
+        return;
+    std::uint16_t style = 0;
+    std::int32_t start = barStart;
+    if (!meter->GetBarStart(bar, style, start))
+        return;
+    const int q = song.ppQTickerRes;
+    const bool quarters = MeterDenominator(style) == 4;
+    const std::int32_t step = quarters ? q : q / 2;
+    const std::string mark = quarters ? ": " : ". ";
+    if (step <= 0)
+        return;
+    TTextWriter writer(song);
+    for (std::int32_t t = start; t < barEnd; t = zor::checkedAdd(t, step)) {
+        int index = 0;
+        const TStrCounter* text = song.KaraokeList.FindFirstFrom(t, index);
+        if (text && text->Tick < t + step)
+            continue;
+        if (!stepFree(chordPart, t, step) || !stepFree(bassPart, t, step))
+            continue;
+        std::int32_t chordAt = INT32_MIN, bassAt = INT32_MIN;
+        const int chordPress = pressBefore(chordPart, t, scorePart, chordAt);
+        const int bassPress = pressBefore(bassPart, t, scorePart, bassAt);
+        int press = 0;
+        if (chordPress >= 0 || bassPress >= 0)
+            press = chordAt >= bassAt ? std::max(chordPress, 0) : std::max(bassPress, 0);
+        writer.write(t, mark, press);
+    }
+    writer.finish(undo);
+}
+
+void AddAccordionTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                            std::int32_t lastTick, int layoutIndex)
+{
+    if (!libraryLoaded())
+        return;
+    const THarmonicaLayout* layout = HarmonicaLibrary->GetLayout(layoutIndex);
+    const TTaktArtListe* meter = song.TaktArtList.get();
+    if (!layout || !meter)
+        return;
+    const int chordTrack = trackOnChannel(song, layout->Chordchannel);
+    const int bassTrack = trackOnChannel(song, layout->Basschannel);
+    if (chordTrack < 0 || bassTrack < 0)
+        return;
+    std::int32_t firstBar = 1, lastBar = 1, barStart = 0;
+    meter->TickToBar(firstTick, firstBar, barStart);
+    meter->TickToBar(lastTick, lastBar, barStart);
+    for (std::int32_t bar = firstBar; bar <= lastBar; ++bar) {
+        const std::int32_t start = meter->BarToTick(bar);
+        const std::int32_t end = meter->BarToTick(bar + 1);
+        AddRestMarksInBar(undo, song, song.FindPartAtTick(chordTrack, start), song.FindPartAtTick(bassTrack, start),
+                          bar, start, end, scorePart);
+    }
+}

@@ -1,0 +1,181 @@
+// Quantisation of the notes of a recorded take: start grids, triplet
+// detection, length grids, staccato, dropped notes, at 96 and 480 ticks per
+// quarter.
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "Zor_Lib/zor_checked.h"
+#include "editing/u_SongControl.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_NotenAttribute.h"
+#include "model/u_TaktArt.h"
+#include "song/u_TapeO.h"
+
+namespace {
+namespace test_record_quantise {
+
+struct Note {
+    std::int32_t Start, End;
+    int Key;
+    bool operator==(const Note&) const = default;
+};
+
+TMidiCounterColl notesOf(const std::vector<Note>& notes)
+{
+    TMidiCounterColl l;
+    for (const Note& n : notes) {
+        l.AddMsg(n.Start, 144, static_cast<std::uint8_t>(n.Key), 80);
+        if (n.End >= 0)
+            l.AddMsg(n.End, 128, static_cast<std::uint8_t>(n.Key), 40);
+    }
+    return l;
+}
+
+std::vector<Note> placed(const TMidiCounterColl& l)
+{
+    std::vector<Note> out;
+    for (const auto& e : l)
+        for (const TMidiMsg& m : e->Messages)
+            if (GetMsgKind(m) == 144) {
+                const TMsgFind off = l.FindNextMsgOfKind(128, m.Data1, e->Tick + 1);
+                out.push_back({e->Tick, off ? off.Tick : -1, m.Data1});
+            }
+    return out;
+}
+
+class Quantise : public ::testing::Test {
+protected:
+    std::vector<Note> run(const std::vector<Note>& in, const TRecordQuantise& o)
+    {
+        TMidiCounterColl l = notesOf(in);
+        TSongControl::QuantiseRecordedNotes(song, 0, l, o);
+        return placed(l);
+    }
+    TTapeSong song{"q.tsn"};
+};
+
+TRecordQuantise mode(int m, bool triplets = false)
+{
+    TRecordQuantise o;
+    o.Mode = m;
+    o.Triplets = triplets;
+    return o;
+}
+
+TEST_F(Quantise, TheStartGridOfEachMode)
+{
+    // A note at tick 50 of 20 ticks, q = 96.
+    const std::vector<std::tuple<int, std::int32_t>> cases = {{0, 48}, {1, 48}, {2, 64}, {3, 96}, {7, 96}};
+    for (const auto& [m, start] : cases) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(run({{50, 70, 60}}, mode(m)), (std::vector<Note>{{start, start + 20, 60}}));
+    }
+}
+
+TEST_F(Quantise, HalvesGoToTheEvenMultiple)
+{
+    // An eighth is 48: 24 lies halfway to 0 and 48, 72 halfway to 48 and 96.
+    EXPECT_EQ(run({{24, 30, 60}}, mode(0)), (std::vector<Note>{{0, 6, 60}}));
+    EXPECT_EQ(run({{72, 80, 60}}, mode(0)), (std::vector<Note>{{96, 104, 60}}));
+    EXPECT_EQ(TSongControl::RoundToMultiple(-72, 48), -96);
+    EXPECT_THROW((void)TSongControl::RoundToMultiple(std::int64_t(1) << 40, 48), zor::ZorError);
+    EXPECT_THROW((void)TSongControl::RoundToMultiple(10, 0), zor::ZorError);
+}
+
+TEST_F(Quantise, TripletsAreKeptOnlyWhereABeatHoldsAllThree)
+{
+    // Three notes near the triplets of beat 0 stay triplets; the first two
+    // alone snap to eighths.
+    EXPECT_EQ(run({{1, 20, 60}, {31, 50, 62}, {65, 90, 64}}, mode(0, true)),
+              (std::vector<Note>{{0, 19, 60}, {32, 51, 62}, {64, 89, 64}}));
+    EXPECT_EQ(run({{0, 20, 60}, {32, 40, 62}}, mode(0, true)), (std::vector<Note>{{0, 20, 60}, {48, 56, 62}}));
+    // A triplet beat followed by straight eighths in the next beat.
+    EXPECT_EQ(run({{0, 10, 60}, {32, 42, 62}, {64, 74, 64}, {96, 106, 65}, {146, 156, 67}}, mode(0, true)),
+              (std::vector<Note>{{0, 10, 60}, {32, 42, 62}, {64, 74, 64}, {96, 106, 65}, {144, 154, 67}}));
+}
+
+TEST_F(Quantise, LengthsToEighthsEndSixTicksBeforeTheGrid)
+{
+    TRecordQuantise o = mode(0);
+    o.QuantiseLengths = true;
+    o.LengthToEighths = true;
+    EXPECT_EQ(run({{0, 20, 60}}, o), (std::vector<Note>{{0, 42, 60}}));
+    EXPECT_EQ(run({{0, 60, 60}}, o), (std::vector<Note>{{0, 42, 60}}));
+    EXPECT_EQ(run({{0, 80, 60}}, o), (std::vector<Note>{{0, 90, 60}}));
+    // The next note within the beat cuts the note 6 ticks before it.
+    EXPECT_EQ(run({{0, 80, 60}, {48, 60, 64}}, o), (std::vector<Note>{{0, 42, 60}, {48, 90, 64}}));
+}
+
+TEST_F(Quantise, LengthsToQuartersReachTheNextOffbeatNote)
+{
+    TRecordQuantise o = mode(0);
+    o.QuantiseLengths = true;
+    o.LengthToEighths = false;
+    o.CutOverlaps = false;
+    // 0..90 gives 90; the next note on 144 (off the beat) is reached: 138.
+    EXPECT_EQ(run({{0, 90, 60}, {144, 160, 64}}, o), (std::vector<Note>{{0, 138, 60}, {144, 186, 64}}));
+}
+
+TEST_F(Quantise, WithoutLengthsOnlyTheSameKeyCuts)
+{
+    // Mode 2: the next note of the key lands 32 after the start.
+    EXPECT_EQ(run({{0, 60, 60}, {33, 50, 60}}, mode(2)), (std::vector<Note>{{0, 26, 60}, {32, 49, 60}}));
+    // A note of another key does not cut.
+    EXPECT_EQ(run({{0, 60, 60}, {33, 50, 61}}, mode(2)), (std::vector<Note>{{0, 60, 60}, {32, 49, 61}}));
+    // Both strokes end at the first note-off of the key after them.
+    EXPECT_EQ(run({{0, 60, 60}, {20, 50, 60}}, mode(1)), (std::vector<Note>{{0, 18, 60}, {24, 54, 60}}));
+    // Never below three ticks (24 ticks a quarter: a sixteenth is 6).
+    song.ppQTickerRes = 24;
+    EXPECT_EQ(run({{0, 30, 60}, {6, 20, 60}}, mode(1)), (std::vector<Note>{{0, 3, 60}, {6, 20, 60}}));
+}
+
+TEST_F(Quantise, ANoteWithoutNoteOffOrOnAnotherOfItsKeyGoes)
+{
+    EXPECT_EQ(run({{50, -1, 60}, {100, 110, 62}}, mode(0)), (std::vector<Note>{{96, 106, 62}}));
+    // Two strokes of one key snapping to one start: the later stays.
+    EXPECT_EQ(run({{46, 47, 60}, {50, 60, 60}}, mode(0)), (std::vector<Note>{{48, 58, 60}}));
+}
+
+TEST_F(Quantise, ShortNotesBecomeStaccatoWhenTheirLengthGrew)
+{
+    TRecordQuantise o = mode(0);
+    o.QuantiseLengths = true;
+    o.LengthToEighths = false;
+    o.Staccato = true;
+    TMidiCounterColl l = notesOf({{0, 20, 60}, {384, 480, 62}});
+    TSongControl::QuantiseRecordedNotes(song, 0, l, o);
+    const TMsgFind a = l.FindNextMsgOfKind(144, 60, 0);
+    const TMsgFind b = l.FindNextMsgOfKind(144, 62, 0);
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a.Msg->Attributes && a.Msg->Attributes->FindArtikulation(0));
+    EXPECT_EQ(a.Msg->Attributes->FindArtikulation(0)->Artik, 3);
+    // A long note does not get one.
+    EXPECT_FALSE(b.Msg->Attributes && b.Msg->Attributes->FindArtikulation(0));
+}
+
+TEST_F(Quantise, TheGridFollowsTheResolution)
+{
+    song.ppQTickerRes = 480;
+    song.TaktArtList = std::make_unique<TTaktArtListe>(MakeMeterStyle(4, 4), 480);
+    EXPECT_EQ(run({{250, 350, 60}}, mode(0)), (std::vector<Note>{{240, 340, 60}}));
+    EXPECT_EQ(run({{250, 350, 60}}, mode(2)), (std::vector<Note>{{320, 420, 60}}));
+    TRecordQuantise o = mode(0);
+    o.QuantiseLengths = true;
+    EXPECT_EQ(run({{0, 100, 60}}, o), (std::vector<Note>{{0, 234, 60}}));
+}
+
+TEST_F(Quantise, TheBeatComesFromTheMeterOfTheBar)
+{
+    // In 6/8 a beat is an eighth: with lengths to eighths a note one eighth
+    // later no longer counts as within the beat.
+    song.TaktArtList = std::make_unique<TTaktArtListe>(MakeMeterStyle(6, 8), 96);
+    TRecordQuantise o = mode(0);
+    o.QuantiseLengths = true;
+    o.CutOverlaps = false;
+    EXPECT_EQ(run({{0, 80, 60}, {48, 60, 64}}, o), (std::vector<Note>{{0, 90, 60}, {48, 90, 64}}));
+}
+
+} // namespace test_record_quantise
+} // namespace
