@@ -454,11 +454,16 @@ TGraficCharCounter* DoInsertGraficChar(TTapeSong& song, TGraficCollection& list,
     return list.Insert(index, std::move(copy));
 }
 
-bool DoDeleteGraficChar(TTapeSong& song, TGraficCollection& list, const TGraficCharCounter& symbol, int* index)
+int FindGraficChar(const TGraficCollection& list, const TGraficCharCounter& symbol, int hint)
 {
-    const int i = pick(list, index, [&](const TGraficCharCounter& e) {
+    return pick(list, &hint, [&](const TGraficCharCounter& e) {
         return e.Tick == symbol.Tick && e.Char == symbol.Char && e.yPos == symbol.yPos;
     });
+}
+
+bool DoDeleteGraficChar(TTapeSong& song, TGraficCollection& list, const TGraficCharCounter& symbol, int* index)
+{
+    const int i = FindGraficChar(list, symbol, index ? *index : -1);
     if (i < 0)
         return false;
     if (index)

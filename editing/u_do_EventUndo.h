@@ -159,7 +159,10 @@ bool DoChangeStrCounter(TTapeSong& song, TPart& part, const TStrCounter& key, co
 // ---------------------------------------------------------------- symbols
 TGraficCharCounter* DoInsertGraficChar(TTapeSong& song, TGraficCollection& list, const TGraficCharCounter& symbol,
                                        int index = -1);
-// Found by Tck, Char and yPos.
+// The index of the symbol with the given one's Tick, Char and yPos, the
+// hinted index first; -1 when none.
+[[nodiscard]] int FindGraficChar(const TGraficCollection& list, const TGraficCharCounter& symbol, int hint = -1);
+// Found by Tick, Char and yPos (FindGraficChar).
 bool DoDeleteGraficChar(TTapeSong& song, TGraficCollection& list, const TGraficCharCounter& symbol,
                         int* index = nullptr);
 // Exchanges LengthT and Val2 with the saved symbol; bar info of the saved

@@ -296,6 +296,13 @@ TScoreData* ScoreAction_Layout(TTapeSong& song, int layoutIndex)
     return song.GetScoreData(layoutIndex);
 }
 
+TPrintTrackList* ScoreAction_PrintTracks(const TScoreData* layout)
+{
+    if (!layout || !layout->PrintSection || !layout->PrintSection->PrintTracks)
+        return nullptr;
+    return &layout->PrintTracks();
+}
+
 TUndoShowHideBarsItem::TUndoShowHideBarsItem(int textNumber, int layoutIndex, std::int32_t firstBar,
                                              std::int32_t lastBar, bool show)
     : TUndoShowHideBarObject(textNumber, nullptr, firstBar, lastBar, show ? 1 : 0, scoresub::ShowHideBars,
@@ -443,7 +450,7 @@ std::unique_ptr<TUndoPrintSectionObject> ScoreAction_SetPrintTrackSwitches(TTape
     item->A = layoutIndex;
     item->B = printTrackIndex;
     item->C = byte;
-    item->D = mode;
+    item->D = mode <= 0 ? 0 : mode == 1 ? printSwitch::GlobSymb : printSwitch::GlobSymb | printSwitch::FromMeta;
     item->Text = name;
     int layoutOut = -1;
     TUndoApplyArgs args{song, *item, false, false, layoutOut};
@@ -476,6 +483,16 @@ bool ScoreAction_DeleteScoreLayout(TTapeSong& song, int layoutIndex)
 
 namespace {
 
+// A group: an item with nested items; the saved bar-line symbol of a
+// layout value is no nested item.
+bool isGroup(const TUndoBasisObject& item)
+{
+    for (int i = 0; i < item.Saved.Count(); ++i)
+        if (dynamic_cast<const TUndoBasisObject*>(item.Saved[i]))
+            return true;
+    return false;
+}
+
 std::uint32_t applyScoreItem(TTapeSong& song, TUndoBasisObject& item, bool undo, std::uint32_t result)
 {
     // Items of other kinds in a score group (moved part symbols) go to the
@@ -488,6 +505,17 @@ std::uint32_t applyScoreItem(TTapeSong& song, TUndoBasisObject& item, bool undo,
         TUndoApplyArgs args{song, item, undo, false, layoutOut};
         const std::uint32_t r = (*applier)(args);
         return (r & redraw::Nothing) != 0 ? result : r;
+    }
+    if (isGroup(item)) {
+        // Undo walks the nested items from the last to the first, redo from
+        // the first to the last, so each meets the layout as it was
+        // recorded; groups may nest groups (per-layout groups in a
+        // caller's).
+        const int n = item.Saved.Count();
+        for (int k = 0; k < n; ++k)
+            if (auto* nested = dynamic_cast<TUndoBasisObject*>(item.Saved[undo ? n - 1 - k : k]))
+                result = applyScoreItem(song, *nested, undo, result);
+        return result;
     }
     switch (item.Code) {
     case scoresub::Margin:
@@ -528,23 +556,7 @@ std::uint32_t applyScoreItem(TTapeSong& song, TUndoBasisObject& item, bool undo,
 std::uint32_t ScoreAction_ApplyUndoRecord(TUndoApplyArgs& args)
 {
     args.LayoutIndex = -1;
-    std::uint32_t result = redraw::Nothing;
-    TUndoBasisObject& item = args.Item;
-    // A group (an item with nested items) applies them instead; the saved
-    // bar-line symbol of a layout value is no nested item.
-    bool group = false;
-    for (int i = 0; i < item.Saved.Count(); ++i)
-        if (dynamic_cast<TUndoBasisObject*>(item.Saved[i]))
-            group = true;
-    if (!group)
-        return applyScoreItem(args.Song, item, args.Undo, result);
-    // Undo walks the nested items from the last to the first, redo from
-    // the first to the last, so each meets the layout as it was recorded.
-    const int n = item.Saved.Count();
-    for (int k = 0; k < n; ++k)
-        if (auto* nested = dynamic_cast<TUndoBasisObject*>(item.Saved[args.Undo ? n - 1 - k : k]))
-            result = applyScoreItem(args.Song, *nested, args.Undo, result);
-    return result;
+    return applyScoreItem(args.Song, args.Item, args.Undo, redraw::Nothing);
 }
 
 std::uint32_t ScoreAction_ApplyPrintSectionUndo(TUndoApplyArgs& args)
@@ -554,12 +566,13 @@ std::uint32_t ScoreAction_ApplyPrintSectionUndo(TUndoApplyArgs& args)
         return redraw::Nothing;
     args.LayoutIndex = item->A;
     TScoreData* layout = ScoreAction_Layout(args.Song, item->A);
-    TPrintTrackObject* t = layout ? layout->PrintTracks().GetAt(item->B) : nullptr;
+    TPrintTrackList* printTracks = ScoreAction_PrintTracks(layout);
+    TPrintTrackObject* t = printTracks ? printTracks->GetAt(item->B) : nullptr;
     if (!t)
         return redraw::ScoreChanged;
-    const int before = !t->GlobSymb ? 0 : !t->FromMeta ? 1 : 2;
-    t->GlobSymb = item->D >= 1;
-    t->FromMeta = item->D >= 2;
+    const std::int32_t before = (t->GlobSymb ? printSwitch::GlobSymb : 0) | (t->FromMeta ? printSwitch::FromMeta : 0);
+    t->GlobSymb = (item->D & printSwitch::GlobSymb) != 0;
+    t->FromMeta = (item->D & printSwitch::FromMeta) != 0;
     item->D = before;
     args.Song.Modified = true;
     return redraw::ScoreChanged;

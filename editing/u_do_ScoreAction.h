@@ -26,6 +26,7 @@
 
 class TTapeSong;
 class TScoreData;
+class TPrintTrackList;
 class TGraficCharCounter;
 class TFieldCollection;
 class TGraficCollection;
@@ -76,6 +77,9 @@ public:
 
 // The layout at the register index; nullptr when there is none.
 [[nodiscard]] TScoreData* ScoreAction_Layout(TTapeSong& song, int layoutIndex);
+// The layout's print-track list; nullptr without a layout, print section
+// or list.
+[[nodiscard]] TPrintTrackList* ScoreAction_PrintTracks(const TScoreData* layout);
 
 // Sets a margin or distance value (kinds 1 to 13, 21 to 25) and recomputes
 // the page geometry. Nullptr when the layout does not exist; an empty record
@@ -105,7 +109,11 @@ void ScoreAction_ShowHideBars(TTapeSong& song, std::unique_ptr<TUndoBasisObject>
                               bool show, std::int32_t firstBar, std::int32_t lastBar);
 // The display mode of the print track (0 score-wide symbols off, 1 on, 2 on
 // and taken from meta texts) as a kind-14 item, applied, when apply is set;
-// otherwise nullptr.
+// otherwise nullptr. The item keeps the two switches of the other side as
+// bits in D (printSwitch), so each application gives them back exactly.
+namespace printSwitch {
+inline constexpr std::int32_t GlobSymb = 1, FromMeta = 2;
+}
 std::unique_ptr<TUndoPrintSectionObject> ScoreAction_SetPrintTrackSwitches(TTapeSong& song, bool apply,
                                                                            int layoutIndex, const std::string& name,
                                                                            int mode, std::uint8_t byte,
@@ -148,6 +156,25 @@ public:
     int Before = -1, After = -1;
 };
 
+// The text an edit gave an event (entry kind 15): the event as it stands,
+// by which a replay finds it among the texts of its tick, the text it takes
+// on the next application, and the list index it held.
+class TChangedLineText : public TUndoItem {
+public:
+    TChangedLineText(std::unique_ptr<TStrCounter> event, std::string other, int index);
+    ~TChangedLineText() override;
+    std::unique_ptr<TStrCounter> Event;
+    std::string Other;
+    int Index = -1;
+};
+
+// The index of the text event at the tick that bears the text and xDelta
+// and, with a verse above 0, belongs to that lyric verse (its line code;
+// codes outside 1 .. LyricLines count as the nearest verse, as the verses
+// are drawn); the hinted index is tried first. -1 when none.
+[[nodiscard]] int ScoreAction_FindText(const TStrCounterColl& list, std::int32_t tick, const std::string& text,
+                                       std::int32_t xDelta, int verse, int hint);
+
 // A score item holding the whole list of score-wide symbols (time shifts
 // of one layout, Code 12) or a print track's symbols and texts (Code 13) as
 // they stand on the other side; each application exchanges them. Time
@@ -188,13 +215,15 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeTrackSymbol(TTapeSong& song,
                                                                 int layoutIndex, const TGraficCharCounter& symbol,
                                                                 int printTrackIndex);
 // A print track's texts: 13 inserts a copy, 14 deletes the text, 15
-// exchanges the text of the event at the text's tick with the given one
-// (the caller passes the text the event is to take), 16 moves the text by
-// the delta. Nullptr when the layout or print track does not exist or the
-// text is not found.
+// gives the edited event the given text (the caller passes the text the
+// event is to take, at the event's tick, and the event's list index; with
+// no index that lies at the tick, the first event of the tick with the
+// text's xDelta is edited), 16 moves the text by the delta. Nullptr when
+// the layout or print track does not exist or the text is not found.
 std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeLyricEntry(TTapeSong& song, std::uint8_t entryKind,
                                                                int layoutIndex, std::int32_t delta,
-                                                               const TStrCounter& text, int printTrackIndex);
+                                                               const TStrCounter& text, int printTrackIndex,
+                                                               int textIndex = -1);
 // Records a copy of a symbol the caller has inserted, deleted or changed
 // already; changes nothing. With a print-track index and a voice (neither
 // -1) the symbol is one of a part: the index is the song track and the

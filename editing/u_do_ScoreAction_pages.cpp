@@ -125,7 +125,7 @@ std::unique_ptr<TFreeDrawMainObject> ScoreAction_SwapPageObject(TTapeSong& song,
 bool ScoreAction_ExchangePageObjects(TTapeSong& song, int layoutIndex, int page, int step, int index)
 {
     TFreeDrawList* list = pageObjects(song, layoutIndex, page);
-    const int other = index + step;
+    const int other = zor::checkedAdd(index, step);
     if (!list || index < 0 || index >= list->Count() || other < 0 || other >= list->Count() || step == 0)
         return false;
     std::unique_ptr<TFreeDrawMainObject> a = list->Extract(std::max(index, other));
@@ -151,7 +151,7 @@ std::int32_t ScoreAction_GridDelta(std::int32_t value, std::int32_t delta, std::
     if (grid == 0)
         return delta;
     const double steps = std::nearbyint(static_cast<double>(zor::checkedAdd(value, delta)) / grid);
-    return zor::checkedSub(zor::checkedMul(static_cast<std::int32_t>(steps), grid), value);
+    return zor::checkedSub(zor::checkedMul(zor::checkedCast<std::int32_t>(zor::checkedTrunc(steps)), grid), value);
 }
 
 std::int32_t ScoreAction_SnapDelta(std::int32_t position, std::int32_t delta)
@@ -196,7 +196,7 @@ std::unique_ptr<TUndoBasisObject> ScoreAction_MovePageObjects(TTapeSong& song, i
     for (TPageObjectRef& ref : objects) {
         TFreeDrawList* list = pageObjects(song, layoutIndex, ref.Page);
         const int i = list ? indexOnPage(*list, ref.Object) : -1;
-        const int target = ref.Page + pageDelta;
+        const int target = zor::checkedAdd(ref.Page, pageDelta);
         if (i < 0 || target < 0 || target > lastPage || !pageObjects(song, layoutIndex, target))
             continue;
         const std::int32_t mx = snap ? ScoreAction_SnapDelta(ref.Object->X, dx) : dx;
@@ -223,7 +223,7 @@ std::unique_ptr<TUndoBasisObject> ScoreAction_InsertPageObjectCopies(TTapeSong& 
     auto r = pageRecord(13250);
     for (const TPageObjectRef& ref : objects) {
         TFreeDrawList* list = pageObjects(song, layoutIndex, ref.Page);
-        const int target = ref.Page + pageDelta;
+        const int target = zor::checkedAdd(ref.Page, pageDelta);
         if (!list || indexOnPage(*list, ref.Object) < 0 || !pageObjects(song, layoutIndex, target))
             continue;
         auto copy = ScoreAction_CopyPageObject(ref.Object);

@@ -25,10 +25,8 @@ using TPlacedText = TUndoPlacedCopy<TStrCounter>;
 
 TPrintTrackObject* scorePrintTrack(TTapeSong& song, int layoutIndex, int printTrackIndex)
 {
-    TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
-    if (!layout || !layout->PrintSection || !layout->PrintSection->PrintTracks)
-        return nullptr;
-    return layout->PrintTracks().GetAt(printTrackIndex);
+    TPrintTrackList* printTracks = ScoreAction_PrintTracks(ScoreAction_Layout(song, layoutIndex));
+    return printTracks ? printTracks->GetAt(printTrackIndex) : nullptr;
 }
 
 // The symbol list an entry item names: the layout's score-wide symbols or
@@ -74,28 +72,17 @@ std::unique_ptr<TUndoNotenObject> groupOf(int textNumber, std::unique_ptr<TUndoN
 
 // ---- texts, placed exactly
 
-// The index of the text found by tick, text and xDelta, the hinted index
-// first; -1 when none.
-int findLineText(const TStrCounterColl& list, const TStrCounter& key, int hint)
+// The event a text change edits: the one at the index when it lies at the
+// text's tick, else the first of the tick with the text's xDelta; -1 when
+// none.
+int editedLineText(const TStrCounterColl& list, const TStrCounter& text, int index)
 {
-    auto same = [&](const TStrCounter& e) {
-        return e.Tick == key.Tick && e.Text == key.Text && e.xDelta == key.xDelta;
-    };
-    if (hint >= 0 && hint < list.Count() && same(*list[hint]))
-        return hint;
-    int index = -1;
-    TStrCounter* found = nullptr;
-    return FindTextEvent(list, key.Tick, key.Text, key.xDelta, index, found) == 1 ? index : -1;
-}
-
-// The event at the hinted index when it lies at the tick, else the first
-// event of the tick; -1 when none.
-int lineTextAtTick(const TStrCounterColl& list, std::int32_t tick, int hint)
-{
-    if (hint >= 0 && hint < list.Count() && list[hint]->Tick == tick)
-        return hint;
-    for (int i = 0; i < list.Count(); ++i)
-        if (list[i]->Tick == tick)
+    if (index >= 0 && index < list.Count() && list[index]->Tick == text.Tick)
+        return index;
+    int i = -1;
+    for (const TStrCounter* e = list.FindFirstFrom(text.Tick, i); e && e->Tick == text.Tick;
+         e = ++i < list.Count() ? list[i] : nullptr)
+        if (e->xDelta == text.xDelta)
             return i;
     return -1;
 }
@@ -158,7 +145,7 @@ std::uint32_t applyTexts(TTapeSong& song, TUndoNotenObject& item, bool undo)
             TStrCounter key(*m->Text);
             if (undo)
                 key.Tick = zor::checkedAdd(key.Tick, item.Value2);
-            const int at = findLineText(*list, key, undo ? m->After : m->Before);
+            const int at = ScoreAction_FindText(*list, key.Tick, key.Text, key.xDelta, 0, undo ? m->After : m->Before);
             if (at < 0)
                 continue;
             std::unique_ptr<TStrCounter> t = list->Extract(at);
@@ -168,23 +155,28 @@ std::uint32_t applyTexts(TTapeSong& song, TUndoNotenObject& item, bool undo)
             song.Modified = true;
             continue;
         }
+        if (auto* x = dynamic_cast<TChangedLineText*>(e)) {
+            // Found by the text it bears now, so of several texts at one
+            // tick the edited one takes the other text.
+            const int at = ScoreAction_FindText(*list, x->Event->Tick, x->Event->Text, x->Event->xDelta, 0, x->Index);
+            if (at < 0)
+                continue;
+            TStrCounter& event = *(*list)[at];
+            std::swap(event.Text, x->Other);
+            event.UpdateMacro();
+            x->Event->Text = event.Text;
+            x->Index = at;
+            song.Modified = true;
+            continue;
+        }
         auto* c = dynamic_cast<TPlacedText*>(e);
         if (!c)
             continue;
-        if (item.SubKind == scoreentry::TextChanged) {
-            const int at = lineTextAtTick(*list, c->Item->Tick, c->Index);
-            if (at >= 0) {
-                std::swap((*list)[at]->Text, c->Item->Text);
-                (*list)[at]->UpdateMacro();
-                song.Modified = true;
-            }
-            continue;
-        }
         const bool insert = (item.SubKind == scoreentry::TextsInserted) != undo;
         if (insert) {
             c->Index = putLineText(*list, TStrCounter::CreateCopy(*c->Item), c->Index);
         } else {
-            const int at = findLineText(*list, *c->Item, c->Index);
+            const int at = ScoreAction_FindText(*list, c->Item->Tick, c->Item->Text, c->Item->xDelta, 0, c->Index);
             if (at < 0)
                 continue;
             c->Index = at;
@@ -209,15 +201,12 @@ void exchangeTrackLists(TPrintTrackObject& t, TUndoLayoutTimeItem& item)
 std::unique_ptr<TGraficCharCounter> deleteStoredSymbol(TTapeSong& song, TGraficCollection& list,
                                                        const TGraficCharCounter& symbol, int& index)
 {
-    for (int i = 0; i < list.Count(); ++i) {
-        const TGraficCharCounter& s = *list[i];
-        if (s.Tick == symbol.Tick && s.Char == symbol.Char && s.yPos == symbol.yPos) {
-            index = i;
-            song.Modified = true;
-            return list.Extract(i);
-        }
-    }
-    return nullptr;
+    const int i = FindGraficChar(list, symbol);
+    if (i < 0)
+        return nullptr;
+    index = i;
+    song.Modified = true;
+    return list.Extract(i);
 }
 
 bool removableSymbol(const TGraficCharCounter& s, std::int32_t start, std::int32_t end)
@@ -231,6 +220,29 @@ TMovedLineText::TMovedLineText(std::unique_ptr<TStrCounter> text, int before) : 
 {
 }
 TMovedLineText::~TMovedLineText() = default;
+
+TChangedLineText::TChangedLineText(std::unique_ptr<TStrCounter> event, std::string other, int index)
+    : Event(std::move(event)), Other(std::move(other)), Index(index)
+{
+}
+TChangedLineText::~TChangedLineText() = default;
+
+int ScoreAction_FindText(const TStrCounterColl& list, std::int32_t tick, const std::string& text, std::int32_t xDelta,
+                         int verse, int hint)
+{
+    auto same = [&](const TStrCounter& e) {
+        return e.Tick == tick && e.Text == text && e.xDelta == xDelta &&
+               (verse <= 0 || std::clamp(e.GetSuffixCode(), 1, LyricLines) == verse);
+    };
+    if (hint >= 0 && hint < list.Count() && same(*list[hint]))
+        return hint;
+    int i = -1;
+    for (const TStrCounter* e = list.FindFirstFrom(tick, i); e && e->Tick == tick;
+         e = ++i < list.Count() ? list[i] : nullptr)
+        if (same(*e))
+            return i;
+    return -1;
+}
 
 TUndoLayoutTimeItem::TUndoLayoutTimeItem(int textNumber, std::uint8_t subKind)
     : TUndoBasisObject(textNumber, subKind, ukind::Layout)
@@ -258,7 +270,7 @@ void ScoreAction_ApplyTimeItem(TTapeSong& song, TUndoLayoutTimeItem& item)
     if (item.Code == scoresub::TimeShift) {
         if (item.Symbols)
             std::swap(layout->GlobalGrafics, *item.Symbols);
-    } else if (TPrintTrackObject* t = layout->PrintTracks().GetAt(item.PrintTrack)) {
+    } else if (TPrintTrackObject* t = scorePrintTrack(song, item.LayoutIndex, item.PrintTrack)) {
         exchangeTrackLists(*t, item);
     }
     song.Modified = true;
@@ -338,7 +350,8 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeTrackSymbol(TTapeSong& song,
 
 std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeLyricEntry(TTapeSong& song, std::uint8_t entryKind,
                                                                int layoutIndex, std::int32_t delta,
-                                                               const TStrCounter& text, int printTrackIndex)
+                                                               const TStrCounter& text, int printTrackIndex,
+                                                               int textIndex)
 {
     TStrCounterColl* list = entryTexts(song, layoutIndex, printTrackIndex);
     if (!list)
@@ -354,7 +367,7 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeLyricEntry(TTapeSong& song, 
         break;
     }
     case scoreentry::TextsDeleted: {
-        const int at = findLineText(*list, text, -1);
+        const int at = ScoreAction_FindText(*list, text.Tick, text.Text, text.xDelta, 0, -1);
         if (at < 0)
             return nullptr;
         entry->Saved.Add(std::make_unique<TPlacedText>(TStrCounter::CreateCopy(*(*list)[at]), at));
@@ -362,18 +375,17 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeLyricEntry(TTapeSong& song, 
         break;
     }
     case scoreentry::TextChanged: {
-        const int at = lineTextAtTick(*list, text.Tick, -1);
+        const int at = editedLineText(*list, text, textIndex);
         if (at < 0)
             return nullptr;
-        auto copy = std::make_unique<TPlacedText>(TStrCounter::CreateCopy(text), at);
-        entry->Saved.Add(std::move(copy));
+        entry->Saved.Add(std::make_unique<TChangedLineText>(TStrCounter::CreateCopy(*(*list)[at]), text.Text, at));
         // The event still bears its text: exchanging once gives it the new
-        // one and keeps the old one in the copy.
+        // one and keeps the old one in the item.
         (void)ScoreAction_ApplyEntryItem(song, *entry, false);
         break;
     }
     case scoreentry::TextMoved: {
-        const int at = findLineText(*list, text, -1);
+        const int at = ScoreAction_FindText(*list, text.Tick, text.Text, text.xDelta, 0, -1);
         if (at < 0 || zor::checkedAdd(text.Tick, delta) < 0)
             return nullptr;
         entry->Value2 = delta;
@@ -585,7 +597,7 @@ void ScoreAction_CopyMoveLyrics(TUndoBasisObject& record, TTapeSong& song, int l
         if (!list || zor::checkedAdd(e->Tick, tickDelta) < 0)
             continue;
         TStrCounter key(e->Tick, e->Infos.Text, 0, e->Infos.OffsetX, 0);
-        const int at = findLineText(*list, key, -1);
+        const int at = ScoreAction_FindText(*list, key.Tick, key.Text, key.xDelta, 0, -1);
         if (at < 0)
             continue;
         const TStrCounter& found = *(*list)[at];
@@ -621,11 +633,11 @@ void ScoreAction_DeleteTrackRange(TUndoBasisObject& record, TTapeSong& song, std
 {
     const std::int32_t end = zor::checkedAdd(start, ticks);
     for (int l = 0; l < song.ArrangeList.Count(); ++l) {
-        TScoreData* layout = ScoreAction_Layout(song, l);
-        if (!layout || !layout->PrintSection || !layout->PrintSection->PrintTracks)
+        TPrintTrackList* printTracks = ScoreAction_PrintTracks(ScoreAction_Layout(song, l));
+        if (!printTracks)
             continue;
-        for (int p = 0; p < layout->PrintTracks().Count(); ++p) {
-            TPrintTrackObject* t = layout->PrintTracks()[p];
+        for (int p = 0; p < printTracks->Count(); ++p) {
+            TPrintTrackObject* t = (*printTracks)[p];
             for (int i = t->TrackGraficList.Count() - 1; i >= 0; --i) {
                 const TGraficCharCounter& s = *t->TrackGraficList[i];
                 if (!removableSymbol(s, start, end))
@@ -708,7 +720,11 @@ int barOfTick(const TTapeSong& song, std::int32_t tick)
 
 } // namespace
 
-void ScoreAction_InsertLayoutTime(TTapeSong& song, std::int32_t position, std::int32_t ticks, int layoutIndex)
+namespace {
+
+// Inserted (or removed) time of one layout or of all (-1); see the
+// declarations.
+void shiftLayoutTime(TTapeSong& song, std::int32_t position, std::int32_t ticks, int layoutIndex, bool insert)
 {
     for (int l = 0; l < song.ArrangeList.Count(); ++l) {
         if (layoutIndex != -1 && l != layoutIndex)
@@ -716,30 +732,38 @@ void ScoreAction_InsertLayoutTime(TTapeSong& song, std::int32_t position, std::i
         TScoreData* layout = ScoreAction_Layout(song, l);
         if (!layout)
             continue;
-        insertScoreWideTime(layout->GlobalGrafics, position, ticks);
-        if (layoutIndex == -1) {
-            layout->Fields.InsertBars(barOfTick(song, position), barOfTick(song, zor::checkedAdd(position, ticks)));
-            layout->PrintTracks().ShiftTicks(position, ticks);
+        if (insert)
+            insertScoreWideTime(layout->GlobalGrafics, position, ticks);
+        else
+            removeScoreWideTime(layout->GlobalGrafics, position, ticks);
+        if (layoutIndex != -1)
+            continue;
+        const int firstBar = barOfTick(song, position);
+        const int lastBar = barOfTick(song, zor::checkedAdd(position, ticks));
+        TPrintTrackList* printTracks = ScoreAction_PrintTracks(layout);
+        if (insert) {
+            layout->Fields.InsertBars(firstBar, lastBar);
+            if (printTracks)
+                printTracks->ShiftTicks(position, ticks);
+        } else {
+            if (printTracks)
+                printTracks->ShiftTicks(position, zor::checkedSub(0, ticks));
+            layout->Fields.DeleteBars(firstBar, lastBar);
         }
     }
     song.Modified = true;
 }
 
+} // namespace
+
+void ScoreAction_InsertLayoutTime(TTapeSong& song, std::int32_t position, std::int32_t ticks, int layoutIndex)
+{
+    shiftLayoutTime(song, position, ticks, layoutIndex, true);
+}
+
 void ScoreAction_RemoveLayoutTime(TTapeSong& song, std::int32_t position, std::int32_t ticks, int layoutIndex)
 {
-    for (int l = 0; l < song.ArrangeList.Count(); ++l) {
-        if (layoutIndex != -1 && l != layoutIndex)
-            continue;
-        TScoreData* layout = ScoreAction_Layout(song, l);
-        if (!layout)
-            continue;
-        removeScoreWideTime(layout->GlobalGrafics, position, ticks);
-        if (layoutIndex == -1) {
-            layout->PrintTracks().ShiftTicks(position, zor::checkedSub(0, ticks));
-            layout->Fields.DeleteBars(barOfTick(song, position), barOfTick(song, zor::checkedAdd(position, ticks)));
-        }
-    }
-    song.Modified = true;
+    shiftLayoutTime(song, position, ticks, layoutIndex, false);
 }
 
 namespace {

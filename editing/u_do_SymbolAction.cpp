@@ -20,6 +20,7 @@
 #include "model/u_MidiMsg.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
 #include "model/u_TrackHeader.h"
 #include "song/u_TapeO.h"
 
@@ -64,15 +65,6 @@ bool yPosAllowed(const TPrintTrackObject& t, std::int32_t yPos)
     return yPos >= -t.DistTop && yPos <= zor::checkedAdd(below, 40);
 }
 
-// The index of the text event of the part lyric entry; -1 when none.
-int findMarkedLyric(const TPart& part, const TMarkedStringObj& entry)
-{
-    TStrCounter key(zor::checkedSub(entry.Tick, part.StartTick), entry.Infos.Text, 0, entry.Infos.OffsetX, 0);
-    int index = -1;
-    TStrCounter* found = nullptr;
-    return FindTextEvent(part.LyricsList, key.Tick, key.Text, key.xDelta, index, found) == 1 ? index : -1;
-}
-
 } // namespace
 
 std::int32_t SymbolAction_RoundedOffset(std::int32_t yPos, std::int32_t offset)
@@ -88,7 +80,8 @@ void DoMoveMarkedSymbols(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& s
     for (TMarkedSymbolObj* entry : symbols) {
         if (!entry || entry->PartIndex == -1 || !trackInRange(entry->TrackNo))
             continue;
-        const TPrintTrackObject* printTrack = layout.PrintTracks().Find(entry->TrackNo);
+        const TPrintTrackList* printTracks = ScoreAction_PrintTracks(&layout);
+        const TPrintTrackObject* printTrack = printTracks ? printTracks->Find(entry->TrackNo) : nullptr;
         TPart* part = song.GetPart(entry->TrackNo, entry->PartIndex);
         if (!printTrack || !part)
             continue;
@@ -150,12 +143,15 @@ void DoMoveMarkedSymbols(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& s
 void DoMoveMarkedLyrics(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, const TScoreData& layout,
                         std::int32_t tickOffset, const std::vector<TMarkedStringObj*>& lyrics)
 {
+    const TPrintTrackList* printTracks = ScoreAction_PrintTracks(&layout);
     for (TMarkedStringObj* entry : lyrics) {
-        if (!entry || entry->PartIndex == -1 || !trackInRange(entry->TrackNo) ||
-            !layout.PrintTracks().Find(entry->TrackNo))
+        if (!entry || entry->PartIndex == -1 || !trackInRange(entry->TrackNo) || !printTracks ||
+            !printTracks->Find(entry->TrackNo))
             continue;
         TPart* part = song.GetPart(entry->TrackNo, entry->PartIndex);
-        const int at = part ? findMarkedLyric(*part, *entry) : -1;
+        const int at = part ? ScoreAction_FindText(part->LyricsList, zor::checkedSub(entry->Tick, part->StartTick),
+                                                   entry->Infos.Text, entry->Infos.OffsetX, entry->Infos.Verse, -1)
+                            : -1;
         if (at < 0)
             continue;
         auto saved = TStrCounter::CreateCopy(*part->LyricsList[at]);
@@ -210,11 +206,11 @@ void DeleteRangeSymbols(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& so
     }
     auto container = std::make_unique<TUndoNotenObject>(13240, scoresub::Group, ukind::Layout);
     for (int l = 0; l < song.ArrangeList.Count(); ++l) {
-        TScoreData* layout = ScoreAction_Layout(song, l);
-        if (!layout || !layout->PrintSection || !layout->PrintSection->PrintTracks)
+        TPrintTrackList* printTracks = ScoreAction_PrintTracks(ScoreAction_Layout(song, l));
+        if (!printTracks)
             continue;
-        for (int p = 0; p < layout->PrintTracks().Count(); ++p) {
-            TPrintTrackObject* t = layout->PrintTracks()[p];
+        for (int p = 0; p < printTracks->Count(); ++p) {
+            TPrintTrackObject* t = (*printTracks)[p];
             if (t->TrackNr != track)
                 continue;
             auto entry = std::make_unique<TUndoNotenObject>(13240, scoresub::Symbols, ukind::Layout);
@@ -267,13 +263,6 @@ void markText(TMarkedStringObj& entry, TStrCounter* t)
 {
     entry.Infos.Target = t;
     t->Marked = true;
-}
-
-TStrCounter* findText(TStrCounterColl& list, std::int32_t tick, const TMarkedStringObj& entry)
-{
-    int index = -1;
-    TStrCounter* found = nullptr;
-    return FindTextEvent(list, tick, entry.Infos.Text, entry.Infos.OffsetX, index, found) == 1 ? found : nullptr;
 }
 
 TGraficCharCounter* findSymbol(TGraficCollection& list, std::int32_t tick, const TMarkedStringObj& entry)
@@ -377,7 +366,7 @@ void placeText(TRelink& r, TMarkedStringObj& e, TStrCounter& text, std::int32_t 
         return;
     }
     const std::int32_t tickX = bar->TickToX(tick, system->Bars->Linear);
-    const bool twoStaff = staff->PrintTrack && staff->PrintTrack->KeyType == 1;
+    const bool twoStaff = staff->PrintTrack && IsTwoStaffKind(staff->PrintTrack->KeyType);
     std::int32_t lineY = staff->FirstDist;
     std::int32_t ownY = 0, block = 0;
     switch (e.Kind) {
@@ -452,17 +441,26 @@ bool relinkEntry(TRelink& r, TMarkedObjBase& e)
     case mk::TrackText:
     case mk::MacroSymbol: {
         auto& s = static_cast<TMarkedStringObj&>(e);
-        TStrCounter* t = nullptr;
+        TStrCounterColl* list = nullptr;
+        std::int32_t tick = e.Tick;
+        int verse = 0;
         if (e.Kind == mk::Chord || e.Kind == mk::Karaoke) {
-            t = findText(e.Kind == mk::Chord ? song.ChordList : song.KaraokeList, e.Tick, s);
+            list = e.Kind == mk::Chord ? &song.ChordList : &song.KaraokeList;
         } else if (e.Kind == mk::Lyric) {
-            TPart* part = trackInRange(e.TrackNo) ? song.GetPart(e.TrackNo, e.PartIndex) : nullptr;
-            t = part ? findText(part->LyricsList, zor::checkedSub(e.Tick, part->StartTick), s) : nullptr;
-        } else if (TPrintTrackObject* pt = layout.PrintTracks().Find(e.TrackNo)) {
-            t = findText(pt->FreeTrackTextList, e.Tick, s);
+            // A part's verses may hold the same syllable at one tick.
+            if (TPart* part = trackInRange(e.TrackNo) ? song.GetPart(e.TrackNo, e.PartIndex) : nullptr) {
+                list = &part->LyricsList;
+                tick = zor::checkedSub(e.Tick, part->StartTick);
+                verse = s.Infos.Verse;
+            }
+        } else if (TPrintTrackList* printTracks = ScoreAction_PrintTracks(&layout)) {
+            if (TPrintTrackObject* pt = printTracks->Find(e.TrackNo))
+                list = &pt->FreeTrackTextList;
         }
-        if (!t)
+        const int at = list ? ScoreAction_FindText(*list, tick, s.Infos.Text, s.Infos.OffsetX, verse, -1) : -1;
+        if (at < 0)
             return false;
+        TStrCounter* t = (*list)[at];
         markText(s, t);
         placeText(r, s, *t, e.Tick);
         return true;
@@ -475,7 +473,8 @@ bool relinkEntry(TRelink& r, TMarkedObjBase& e)
         if (e.Kind == mk::GlobalSymbol) {
             symbol = findSymbol(layout.GlobalGrafics, e.Tick, s);
         } else if (e.Kind == mk::TrackSymbol) {
-            if (TPrintTrackObject* t = layout.PrintTracks().Find(e.TrackNo))
+            TPrintTrackList* printTracks = ScoreAction_PrintTracks(&layout);
+            if (TPrintTrackObject* t = printTracks ? printTracks->Find(e.TrackNo) : nullptr)
                 symbol = findSymbol(t->TrackGraficList, e.Tick, s);
         } else if (TPart* part = trackInRange(e.TrackNo) ? song.GetPart(e.TrackNo, e.PartIndex) : nullptr) {
             symbol = findSymbol(part->GraficList, zor::checkedSub(e.Tick, part->StartTick), s);

@@ -20,6 +20,7 @@
 #include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
 #include "model/u_TrackHeader.h"
 
 namespace {
@@ -461,6 +462,85 @@ TEST_F(ScoreActions, EqualTextsGoBackToTheirPlaces)
     EXPECT_FALSE(ScoreAction_ChangeLyricEntry(*song, scoreentry::TextsDeleted, 0, 0, key, 9));
 }
 
+// Of two texts at one tick, the edited one takes the new text, by its list
+// index or, without one, by its xDelta; undo and redo find it by the text it
+// bears then.
+TEST_F(ScoreActions, EditingTheSecondTextOfATickLeavesTheFirst)
+{
+    TStrCounterColl& list = layout(0).PrintTracks()[0]->FreeTrackTextList;
+    list.AddText(96, 0, 0, "a");
+    list.AddText(96, 0, 0, "b")->xDelta = 5;
+    before = SongBytes(*song);
+    const int second = ScoreAction_FindText(list, 96, "b", 5, 0, -1);
+    ASSERT_GE(second, 1);
+    struct TCase {
+        const char* Name;
+        int Index;
+    };
+    for (const TCase& c : {TCase{"by index", second}, TCase{"by xDelta", -1}}) {
+        SCOPED_TRACE(c.Name);
+        TStrCounter edited(96, "c", 0, 5, 0);
+        auto changed = ScoreAction_ChangeLyricEntry(*song, scoreentry::TextChanged, 0, 0, edited, 0, c.Index);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(list[second - 1]->Text, "a");
+        EXPECT_EQ(list[second]->Text, "c");
+        TUndoBasisObject r(13246, 0, ukind::Compound);
+        r.Saved.Add(std::move(changed));
+        roundTrip(r);
+        EXPECT_EQ(list[second - 1]->Text, "a");
+        EXPECT_EQ(list[second]->Text, "b");
+        (void)replay(r, false);
+        EXPECT_EQ(list[second - 1]->Text, "a");
+        EXPECT_EQ(list[second]->Text, "c");
+        (void)replay(r, true);
+    }
+}
+
+// The switches of a print track come back exactly, whichever state they
+// had, also score-wide symbols off with meta texts on.
+TEST_F(ScoreActions, PrintTrackSwitchesComeBackExactly)
+{
+    TPrintTrackObject* t = layout(0).PrintTracks()[0];
+    for (int state = 0; state < 4; ++state)
+        for (int mode = 0; mode < 3; ++mode) {
+            SCOPED_TRACE(testing::Message() << "state " << state << " mode " << mode);
+            t->GlobSymb = (state & 1) != 0;
+            t->FromMeta = (state & 2) != 0;
+            before = SongBytes(*song);
+            auto item = ScoreAction_SetPrintTrackSwitches(*song, true, 0, "", mode, 0, 0);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(t->GlobSymb, mode >= 1);
+            EXPECT_EQ(t->FromMeta, mode >= 2);
+            TUndoBasisObject r(13400, 0, ukind::Compound);
+            r.Saved.Add(std::move(item));
+            (void)replay(r, true);
+            EXPECT_EQ(t->GlobSymb, (state & 1) != 0);
+            EXPECT_EQ(t->FromMeta, (state & 2) != 0);
+            roundTripDone(r);
+            (void)replay(r, false);
+            EXPECT_EQ(t->GlobSymb, mode >= 1);
+            EXPECT_EQ(t->FromMeta, mode >= 2);
+        }
+}
+
+// Per-layout groups written into a caller's group are undone and redone
+// with it.
+TEST_F(ScoreActions, GroupsNestedInAGroupAreReplayed)
+{
+    layout(0).GlobalGrafics.InsertSymbol(96, 10, 0, 60, 0, 0, 0, 0, nullptr);
+    layout(1).GlobalGrafics.InsertSymbol(192, 10, 0, 61, 0, 0, 0, 0, nullptr);
+    before = SongBytes(*song);
+    auto outer = std::make_unique<TUndoNotenObject>(13212, scoresub::Group, ukind::Layout);
+    GlobalAction_DeleteScoreSymbols(*song, *outer, 0, -1, bar());
+    ASSERT_GE(outer->Saved.Count(), 2);
+    for (int i = 0; i < outer->Saved.Count(); ++i)
+        EXPECT_TRUE(dynamic_cast<TUndoBasisObject*>(outer->Saved[i]));
+    EXPECT_NE(SongBytes(*song), before);
+    TUndoBasisObject r(13212, 0, ukind::Compound);
+    r.Saved.Add(std::move(outer));
+    roundTrip(r);
+}
+
 TEST_F(ScoreActions, ScoreWideAndTrackSymbols)
 {
     TGraficCharCounter sym(bar(), 20, 0, 126, 0, 0, 0);
@@ -742,12 +822,14 @@ TEST_F(ScoreActions, ResizingATextByTwoAndZeroWrapsAgainAndUndoes)
     text->WrapText(measure, false, 1.0);
     before = SongBytes(*song);
     const std::vector<std::string> lines = text->Lines;
+    // Wrapped at the width it has, so twice the width takes fewer lines.
+    ASSERT_GT(lines.size(), 1u);
     const std::int32_t x = text->X, y = text->Y, w = text->Width, h = text->Height;
     auto r = ScoreAction_ResizePageObjects(*song, measure, 0, 2.0, 0.0, x, y, {text}, 0);
     ASSERT_TRUE(r);
     EXPECT_EQ(text->X, x);
     EXPECT_EQ(text->Width, 2 * w);
-    EXPECT_LE(text->Lines.size(), lines.size());
+    EXPECT_LT(text->Lines.size(), lines.size());
     (void)replay(*r, true);
     auto* back = dynamic_cast<TFreeDrawTextObject*>(list[0]);
     ASSERT_TRUE(back);

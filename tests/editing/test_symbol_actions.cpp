@@ -48,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        view.reset();
         song.reset();
         MainSettings.reset();
     }
@@ -83,6 +84,42 @@ protected:
         return nullptr;
     }
 
+    // The first system of the page layout, laid out on the canvas.
+    std::unique_ptr<TPageLineObject> laidSystem(TZor_Canvas& measure)
+    {
+        TScoreData& l = layout();
+        view = std::make_unique<TScoreBase>();
+        view->BindSong(*song, l, svk::Page, 0);
+        view->PrepareLayout();
+        auto system = std::make_unique<TPageLineObject>(1, 0, std::make_unique<TBarInfoColl>(false), l.PrintTracks(),
+                                                        nullptr, 0, 0, 600, 1.0);
+        const TScoreBase::TLayoutCall call(*view);
+        view->FillPageLine(measure, 1, view->PrintedBarCount, *system, nullptr, 0, true, false);
+        return system;
+    }
+    static const TPageLineTrackObject* staffOf(const TPageLineObject& system, int track)
+    {
+        for (int i = 0; i < system.Staffs.Count(); ++i)
+            if (system.Staffs[i]->TrackNumber == track)
+                return system.Staffs[i];
+        return nullptr;
+    }
+    // A marked text entry added to the list.
+    static TMarkedStringObj* markText(TMarkedList& marked, std::uint8_t kind, std::int32_t tick, const std::string& t,
+                                      int track, int partIndex)
+    {
+        TSymbolMsgInfos infos;
+        infos.Tick = tick;
+        infos.Text = t;
+        auto e = std::make_unique<TMarkedStringObj>(kind, infos);
+        e->TrackNo = track;
+        e->PartIndex = partIndex;
+        TMarkedStringObj* raw = e.get();
+        marked.Add(std::move(e));
+        return raw;
+    }
+
+    std::unique_ptr<TScoreBase> view;
     std::unique_ptr<TTapeSong> song;
     std::int32_t bar = 384;
     std::vector<std::uint8_t> before;
@@ -212,6 +249,42 @@ TEST_F(SymbolActions, ALyricMovedIntoTheNextPart)
     undoRedo(*neg);
 }
 
+// Verses 1 and 2 with the same syllable at one tick: the marked verse-2
+// syllable is found again and moved; verse 1 stays untouched.
+TEST_F(SymbolActions, TheMarkedVerseOfASyllableIsTheOneFoundAndMoved)
+{
+    TPart& p = part(2, 1);
+    p.LyricsList.AddText(bar, 1, 0, "la");
+    p.LyricsList.AddText(bar, 2, 0, "la");
+    before = SongBytes(*song);
+    lines = SongLines(*song);
+    TSymbolMsgInfos infos;
+    infos.Tick = p.StartTick + bar;
+    infos.Text = "la";
+    infos.Verse = 2;
+    auto owned = std::make_unique<TMarkedStringObj>(mk::Lyric, infos);
+    TMarkedStringObj& e = *owned;
+    e.TrackNo = 2;
+    e.PartIndex = 1;
+    TMarkedList marked;
+    marked.Add(std::move(owned));
+    TStateCanvas measure(1, 96, nullptr);
+    RelinkMarkedObjects(*song, measure, layout(), 1.0, nullptr, false, marked);
+    ASSERT_EQ(marked.Count(), 1);
+    auto* linked = dynamic_cast<TStrCounter*>(e.Infos.Target);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->GetSuffixCode(), 2);
+    for (const auto& t : p.LyricsList)
+        EXPECT_EQ(t->Marked, t->GetSuffixCode() == 2) << "verse " << t->GetSuffixCode();
+    std::unique_ptr<TUndoBasisObject> r;
+    DoMoveMarkedLyrics(r, *song, layout(), 96, {&e});
+    ASSERT_TRUE(r);
+    ASSERT_EQ(p.LyricsList.Count(), 2);
+    for (const auto& t : p.LyricsList)
+        EXPECT_EQ(t->Tick, t->GetSuffixCode() == 1 ? bar : bar + 96) << "verse " << t->GetSuffixCode();
+    undoRedo(*r);
+}
+
 TEST_F(SymbolActions, ARangeWithPartSymbolsLeavesTheStaffSymbols)
 {
     TPrintTrackObject* staff = layout().PrintTracks().Find(2);
@@ -295,44 +368,21 @@ TEST_F(SymbolActions, RelinkingDropsANoteWhoseInsertWasUndone)
 TEST_F(SymbolActions, RelinkingPlacesTheFoundObjectsInTheSystem)
 {
     TScoreData& l = layout();
-    TScoreBase view;
-    view.BindSong(*song, l, svk::Page, 0);
-    view.PrepareLayout();
     TStateCanvas measure(1, 96, nullptr);
-    TPageLineObject system(1, 0, std::make_unique<TBarInfoColl>(false), l.PrintTracks(), nullptr, 0, 0, 600, 1.0);
-    {
-        const TScoreBase::TLayoutCall call(view);
-        view.FillPageLine(measure, 1, view.PrintedBarCount, system, nullptr, 0, true, false);
-    }
+    const std::unique_ptr<TPageLineObject> laid = laidSystem(measure);
+    TPageLineObject& system = *laid;
     ASSERT_GT(system.BarCount(), 0);
     // A line text just beyond the system.
     const std::int32_t beyond = system.EndTick + 1;
     l.PrintTracks().Find(3)->FreeTrackTextList.AddText(beyond, 0, 0, "fine");
-    const int staffIndex = [&] {
-        for (int i = 0; i < system.Staffs.Count(); ++i)
-            if (system.Staffs[i]->TrackNumber == 3)
-                return i;
-        return -1;
-    }();
-    ASSERT_GE(staffIndex, 0);
-    const TPageLineTrackObject& staff = *system.Staffs[staffIndex];
+    ASSERT_TRUE(staffOf(system, 3));
+    const TPageLineTrackObject& staff = *staffOf(system, 3);
 
     TMarkedList marked;
-    auto text = [&](std::uint8_t kind, std::int32_t tick, const std::string& t, int track, int partIndex) {
-        TSymbolMsgInfos infos;
-        infos.Tick = tick;
-        infos.Text = t;
-        auto e = std::make_unique<TMarkedStringObj>(kind, infos);
-        e->TrackNo = track;
-        e->PartIndex = partIndex;
-        TMarkedStringObj* raw = e.get();
-        marked.Add(std::move(e));
-        return raw;
-    };
-    TMarkedStringObj* lyric = text(mk::Lyric, bar, "Ent-", 3, 0);
-    TMarkedStringObj* chord = text(mk::Chord, bar, "G7@320001", 3, -1);
-    TMarkedStringObj* dolce = text(mk::TrackText, bar, "dolce", 3, -1);
-    TMarkedStringObj* fine = text(mk::TrackText, beyond, "fine", 3, -1);
+    TMarkedStringObj* lyric = markText(marked, mk::Lyric, bar, "Ent-", 3, 0);
+    TMarkedStringObj* chord = markText(marked, mk::Chord, bar, "G7@320001", 3, -1);
+    TMarkedStringObj* dolce = markText(marked, mk::TrackText, bar, "dolce", 3, -1);
+    TMarkedStringObj* fine = markText(marked, mk::TrackText, beyond, "fine", 3, -1);
     TSymbolMsgInfos noteInfos;
     noteInfos.Tick = bar;
     auto note = std::make_unique<TMarkedNotenObj>(noteInfos);
@@ -367,6 +417,29 @@ TEST_F(SymbolActions, RelinkingPlacesTheFoundObjectsInTheSystem)
     EXPECT_EQ(n->Infos.Note->Msg->Data1, 69);
     EXPECT_EQ(n->Infos.Length, 96);
     EXPECT_EQ(n->Infos.BowTick, -1);
+}
+
+// Every two-staff kind, not only the piano staff, puts the lyric lines
+// below the second staff.
+TEST_F(SymbolActions, ALyricOfEveryTwoStaffKindStandsBelowTheSecondStaff)
+{
+    for (const int kind : {1, 9, 10, 15}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(IsTwoStaffKind(kind));
+        layout().PrintTracks().Find(3)->KeyType = kind;
+        TStateCanvas measure(1, 96, nullptr);
+        const std::unique_ptr<TPageLineObject> system = laidSystem(measure);
+        const TPageLineTrackObject* staff = staffOf(*system, 3);
+        ASSERT_TRUE(staff);
+        ASSERT_GT(staff->SecondDist, 0);
+        TMarkedList marked;
+        TMarkedStringObj* lyric = markText(marked, mk::Lyric, bar, "Ent-", 3, 0);
+        RelinkMarkedObjects(*song, measure, layout(), 1.0, system.get(), false, marked);
+        ASSERT_EQ(marked.Count(), 1);
+        EXPECT_TRUE(lyric->FrameValid);
+        EXPECT_EQ(lyric->Infos.ScreenY, staff->Top + staff->FirstDist + staff->TextDist + staff->SecondDist +
+                                            layout().PrintSection->LyricBlockHeight(0, 1.0));
+    }
 }
 
 } // namespace test_symbol_actions
