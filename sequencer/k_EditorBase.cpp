@@ -355,9 +355,13 @@ int TFirstPlayWindow::cursorX(std::int32_t tick) const
 
 void TFirstPlayWindow::DrawCursorLine(int x)
 {
-    if (x < 0 || x > width())
-        return;
     plat::Canvas& c = GetCanvas();
+    if (x < 0 || x > width()) {
+        // the caller may have set the inverting mode for this line
+        c.Pen.Mode = plat::pmCopy;
+        c.SetROP2(plat::R2_COPYPEN);
+        return;
+    }
     c.Pen.Color = plat::clBlack;
     c.Pen.Width = 1;
     c.Pen.Style = plat::TPenStyle::psSolid;
@@ -365,19 +369,25 @@ void TFirstPlayWindow::DrawCursorLine(int x)
     c.MoveTo(x, 0);
     c.LineTo(x, height());
     c.Pen.Mode = plat::pmCopy;
+    c.SetROP2(plat::R2_COPYPEN);
 }
 
 void TFirstPlayWindow::ShowPlayCursor(std::int32_t tick)
 {
+    // a negative tick is no cursor: nothing plays
     int x = -1;
-    try {
-        x = cursorX(tick);
-    } catch (const zor::ZorError&) {
-        x = -1;
+    if (tick >= 0) {
+        try {
+            x = cursorX(tick);
+        } catch (const zor::ZorError&) {
+            x = -1;
+        }
     }
-    GetCanvas().SetROP2(plat::R2_NOT);
     m_playTick = tick;
     m_playX = x;
+    if (x < 0)
+        return;
+    GetCanvas().SetROP2(plat::R2_NOT);
     DrawCursorLine(x);
 }
 
@@ -389,12 +399,18 @@ void TFirstPlayWindow::MovePlayCursor(std::int32_t tick)
     } catch (const zor::ZorError&) {
         x = -1;
     }
+    if (tick < 0)
+        x = -1;
     if (tick == m_playTick && x == m_playX)
         return;
-    GetCanvas().SetROP2(plat::R2_NOT);
-    if (m_playTick >= 0)
+    if (m_playTick >= 0 && m_playX >= 0) {
+        GetCanvas().SetROP2(plat::R2_NOT);
         DrawCursorLine(m_playX);
+    }
     m_playTick = tick;
     m_playX = x;
-    DrawCursorLine(x);
+    if (x >= 0) {
+        GetCanvas().SetROP2(plat::R2_NOT);
+        DrawCursorLine(x);
+    }
 }

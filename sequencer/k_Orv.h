@@ -340,13 +340,17 @@ protected:
     void drawResizeFrames(int dx);
     // Whether the part tick lies in the end zone of a marked note of the key.
     [[nodiscard]] bool inEndZone(std::int32_t rel, int key) const;
-    // Redraws the feedback of a running gesture after a paint.
+    // Inverts the feedback of a running gesture: draws it again after a
+    // paint, or erases it while it is shown.
     void drawGestureFeedback();
     // Inverts the rectangle of the note being drawn (x1 .. x2 in the press
     // row); drawing it twice restores the pixels.
     void invertDrawnNote(int x1, int x2);
     void dragFramesTo(int x, int y);
     [[nodiscard]] int tickX(std::int32_t tick) const;
+    // The note box from the note-on to the note-off tick (absolute), as the
+    // paint and the marks draw it.
+    void drawNoteBox(std::int32_t on, std::int32_t off, int key, plat::TColor color);
 
     bool m_lengthMode = true;
     int m_drawnX = -1; // right end of the drawn-note rectangle; -1 none

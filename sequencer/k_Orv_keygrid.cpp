@@ -218,10 +218,13 @@ void TKeyGrid::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
                 TPart* other = m_trackNumber >= 1 && m_trackNumber <= 64
                                    ? m_song->Track(m_trackNumber).FindPartAt(p, index)
                                    : nullptr;
-                if (other && m_owner)
-                    m_owner->SwitchPart(other, m_trackNumber, p);
+                // the gesture's feedback is inverted back first
+                drawGestureFeedback();
+                m_framesShown = false;
                 m_drawnX = -1;
                 m_dragMode = dragmode::Idle;
+                if (other && m_owner)
+                    m_owner->SwitchPart(other, m_trackNumber, p);
             } else if (m_dragMode == dragmode::PressDrag && b == Qt::LeftButton) {
                 const std::int32_t length = PartLength();
                 const std::int32_t rp = zor::checkedSub(p, S);
@@ -319,9 +322,12 @@ void TKeyGrid::EraseKeyRange(std::int32_t p, std::int32_t q)
             else
                 m_owner->NoteEdit(2, m_editorKind, std::move(removed), m_part, m_trackNumber);
         }
-        // the head left of the stretch is the marked note afterwards
+        // the head left of the stretch is the marked note afterwards, or
+        // the tail right of it when no head is left
         if (n2 && q > n2.On.Tick)
             SelectNoteAt(zor::checkedAdd(zor::checkedAdd(m_part->StartTick, n2.On.Tick), 1), key, false);
+        else if (n1 && !n2 && n1.Off.Tick > p)
+            SelectNoteAt(zor::checkedAdd(zor::checkedAdd(m_part->StartTick, p), 1), key, false);
         return;
     }
     removeStartingBetween(q, p);
@@ -404,6 +410,7 @@ void TKeyGrid::drawGestureFeedback()
         return;
     switch (m_dragMode) {
     case dragmode::RubberBand: InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y()); break;
+    case dragmode::Press:
     case dragmode::PressDrag:
         if (m_drawnX >= 0)
             invertDrawnNote(m_pressPoint.x(), m_drawnX);
@@ -439,15 +446,21 @@ void TKeyGrid::DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset
     GetCanvas().Rectangle(tickX(start), top, tickX(end), top + m_rowHeight);
 }
 
-void TKeyGrid::DrawNote(bool marked, std::int32_t start, int key, std::int32_t end)
+void TKeyGrid::drawNoteBox(std::int32_t on, std::int32_t off, int key, plat::TColor color)
 {
+    // the box ends at the note's last tick
+    const int x1 = tickX(on);
+    const int x2 = tickX(zor::checkedSub(off, 1));
+    if (x2 < 0 || x2 - x1 < 1)
+        return;
     plat::Canvas& c = GetCanvas();
     c.Pen.Mode = plat::pmCopy;
-    const int x1 = tickX(start);
-    const int x2 = tickX(end);
-    if (x2 - x1 < 1)
-        return;
-    DrawBevelBox(c, x1, RowTopOfKey(key) - 1, x2 - 1 - x1, m_rowHeight, marked ? gridcolor::MarkedNote : gridcolor::Note, 4);
+    DrawBevelBox(c, x1, RowTopOfKey(key) - 1, x2 - x1, m_rowHeight, color, 4);
+}
+
+void TKeyGrid::DrawNote(bool marked, std::int32_t start, int key, std::int32_t end)
+{
+    drawNoteBox(start, end, key, marked ? gridcolor::MarkedNote : gridcolor::Note);
 }
 
 void TKeyGrid::ScrollToBar(std::int32_t bar)
@@ -498,7 +511,6 @@ void TMultiGrid::CallMouseRUp(int x, int y)
 
 void TMultiGrid::paintPartNotes(const TPart& part, plat::TColor color)
 {
-    plat::Canvas& c = GetCanvas();
     const std::int32_t windowEnd = GetEndTick();
     for (const auto& e : part.NoteList) {
         const std::int32_t on = zor::checkedAdd(part.StartTick, e->Tick);
@@ -510,11 +522,7 @@ void TMultiGrid::paintPartNotes(const TPart& part, plat::TColor color)
             const TNoteFind n = part.NoteList.FindNoteOnAndOff(m.Data1, m.Data2, e->Tick);
             if (!n)
                 continue;
-            const int x1 = tickX(on);
-            const int x2 = tickX(zor::checkedAdd(part.StartTick, n.Off.Tick) - 1);
-            if (x2 < 0 || x2 - x1 < 1)
-                continue;
-            DrawBevelBox(c, x1, RowTopOfKey(m.Data1) - 1, x2 - x1, m_rowHeight, color, 4);
+            drawNoteBox(on, zor::checkedAdd(part.StartTick, n.Off.Tick), m.Data1, color);
         }
     }
 }

@@ -293,6 +293,9 @@ void TBarRoll::Paint()
         paintSongMarks();
     if (m_rangeStart >= 0)
         DrawRange(m_rangeStart, m_rangeEnd);
+    // a running range drag stays shown, so that its next move inverts it back
+    if (m_buttonHeld && m_dragMode == dragmode::PressDrag && m_dragX >= 0)
+        invertDrag(m_pressPoint.x(), m_dragX);
     ShowPlayCursor(m_playTick);
 }
 

@@ -206,8 +206,11 @@ void TKeyGrid::QuantiseMarkedNotes(bool normal)
                 QuantiseNote(key, n.Tick, true, e, s, n.OffTick, m_part->NoteList);
             else
                 SwingQuantiseNote(key, n.Tick, n.OffTick, s, e, m_part->NoteList);
-            if (e >= length || s < 0 || (s == n.Tick && e == n.OffTick))
+            if (e >= length || s < 0 || (s == n.Tick && e == n.OffTick)) {
+                // a note that stays where it is stays marked
+                remarks.push_back({n.Tick, key});
                 continue;
+            }
             AppendNote(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, n.OffTick - n.Tick,
                                          n.On->Flags, n.On->Attributes.get(), -1));
             AppendNote(added, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, s, e - s, n.On->Flags,

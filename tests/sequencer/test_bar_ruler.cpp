@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -104,6 +105,14 @@ TEST_P(BarRuler, NumbersAtTwentyPixelsABar)
     EXPECT_TRUE(p.Meters.empty());
 }
 
+TEST_P(BarRuler, NoPlayCursorWhileNothingPlays)
+{
+    paint();
+    const QImage img = ruler.backingImage().convertToFormat(QImage::Format_RGB32);
+    for (const int y : {20, RulerH - 2})
+        EXPECT_EQ(img.pixel(1, y), img.pixel(200, y)) << y;
+}
+
 TEST_P(BarRuler, BeatTicksOnlyInTheGridForm)
 {
     ruler.SetZoom(q / 20.0); // 80 pixels a bar
@@ -142,6 +151,26 @@ TEST_P(BarRuler, DragSelectsARangeOfBars)
     EXPECT_EQ(ruler.RangeStart(), 0);
     EXPECT_EQ(ruler.RangeEnd(), 12 * q);
     EXPECT_EQ(owner.Log, "range 0 " + std::to_string(12 * q) + " ");
+}
+
+TEST_P(BarRuler, RepaintDuringADragKeepsTheDragShown)
+{
+    paint();
+    const auto image = [&] { return ruler.backingImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage blank = image();
+    ruler.press(9);
+    ruler.move(50);
+    const QImage dragged = image();
+    EXPECT_NE(dragged, blank);
+    ruler.Invalidate(); // as when the host scrolls during the drag
+    ruler.repaint();
+    EXPECT_EQ(image(), dragged);
+    ruler.move(61);
+    ruler.move(50);
+    EXPECT_EQ(image(), dragged);
+    ruler.move(61);
+    ruler.release(61);
+    EXPECT_EQ(ruler.RangeEnd(), 12 * q);
 }
 
 TEST_P(BarRuler, RightToLeftDragClearsTheRange)
