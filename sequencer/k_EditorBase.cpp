@@ -108,7 +108,12 @@ void TFirstWindow::SetDragMode(std::uint8_t mode)
 
 std::int32_t TFirstWindow::GetEndTick() const
 {
-    return zor::checkedAdd(m_startTick, zor::checkedRoundInt(width() * m_ticksPerPixel));
+    return XToUnsnappedTick(width());
+}
+
+std::int32_t TFirstWindow::XToUnsnappedTick(int x) const
+{
+    return zor::checkedAdd(m_startTick, zor::checkedRoundInt(x * m_ticksPerPixel));
 }
 
 std::int32_t TFirstWindow::snapTick(std::int32_t tick) const
@@ -125,7 +130,7 @@ std::int32_t TFirstWindow::XToTick(int x) const
 {
     if (!m_song)
         return 0;
-    return snapTick(zor::checkedAdd(m_startTick, zor::checkedRoundInt(x * m_ticksPerPixel)));
+    return snapTick(XToUnsnappedTick(x));
 }
 
 int TFirstWindow::SnapX(int x) const
@@ -351,6 +356,13 @@ int TFirstPlayWindow::cursorX(std::int32_t tick) const
         return -1;
     const double d = static_cast<double>(zor::checkedSub(tick, m_startTick)) / m_ticksPerPixel;
     return zor::checkedCast<int>(zor::checkedAdd<std::int64_t>(zor::checkedTrunc(d), 1));
+}
+
+int TFirstPlayWindow::TickToX(std::int32_t tick) const
+{
+    if (!(m_ticksPerPixel > 0.0))
+        return 0;
+    return zor::checkedRoundInt(static_cast<double>(zor::checkedSub(tick, m_startTick)) / m_ticksPerPixel);
 }
 
 void TFirstPlayWindow::DrawCursorLine(int x)

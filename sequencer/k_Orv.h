@@ -31,6 +31,15 @@ struct TSaveObj {
     std::int32_t Key = 0;
 };
 
+// A track's sound resolved in the host's library: the output port (-1 when
+// no device is found), the family and its entry.
+struct TTrackSound {
+    int Port = -1;
+    TInstrFamily* Family = nullptr;
+    TInstrObj* Entry = nullptr;
+};
+[[nodiscard]] TTrackSound ResolveTrackSound(const TInstrLib* lib, const TTapeSong& song, std::int32_t track);
+
 // What the bar ruler asks of the form that hosts it (the grid form or the
 // sequencer window).
 class TRulerHost {
@@ -241,6 +250,9 @@ protected:
         TMidiMsg* Off = nullptr;
     };
     [[nodiscard]] std::vector<TMarkedNote> MarkedNotes() const;
+    // The marked note as an edit record, as it is or from start to end.
+    [[nodiscard]] static TNoteMsg NoteOf(const TMarkedNote& n);
+    [[nodiscard]] static TNoteMsg NoteOf(const TMarkedNote& n, std::int32_t start, std::int32_t end);
     [[nodiscard]] std::int32_t PartLength() const;
     // Keeps a quantised note (new start and end) clear of the notes of its
     // key around the old one; false when it must stay where it was.
@@ -343,11 +355,10 @@ protected:
     // Inverts the feedback of a running gesture: draws it again after a
     // paint, or erases it while it is shown.
     void drawGestureFeedback();
-    // Inverts the rectangle of the note being drawn (x1 .. x2 in the press
-    // row); drawing it twice restores the pixels.
-    void invertDrawnNote(int x1, int x2);
+    // Inverts the rectangle x1 .. x2 in the key's row (the note being drawn,
+    // a pending step note); drawing it twice restores the pixels.
+    void invertNoteRect(int x1, int x2, int key);
     void dragFramesTo(int x, int y);
-    [[nodiscard]] int tickX(std::int32_t tick) const;
     // The note box from the note-on to the note-off tick (absolute), as the
     // paint and the marks draw it.
     void drawNoteBox(std::int32_t on, std::int32_t off, int key, plat::TColor color);
@@ -438,7 +449,6 @@ private:
     void invertDrag(int x1, int x2);
     void followDrag(int x);
     void clearRange();
-    [[nodiscard]] int rulerX(std::int32_t tick) const;
 
     TRulerHost* m_owner = nullptr;
     std::uint8_t m_labelMode = 2;

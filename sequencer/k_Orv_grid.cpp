@@ -112,15 +112,10 @@ void TFirstGridWindow::SetPart(TTapeSong* song, std::int32_t track, std::int32_t
     }
     m_topRow = topRow;
     // The track's sound: previews and key sounds go to its output port.
-    if (m_lib && track >= 1 && track <= 64) {
-        const TTrackHeader& header = song->Track(track);
-        TResolvedInstr found;
-        if (header.Instrument && m_lib->ResolveInstrDef(*header.Instrument, found) < resolve::DeviceMissing &&
-            found.Device) {
-            m_drumFamily = found.Family;
-            m_instrument = found.Entry;
-            m_soundPort = found.Device->DevPort;
-        }
+    if (const TTrackSound sound = ResolveTrackSound(m_lib, *song, track); sound.Port >= 0) {
+        m_drumFamily = sound.Family;
+        m_instrument = sound.Entry;
+        m_soundPort = sound.Port;
     }
     // Marks of notes this part no longer holds are dropped, last first.
     TMarkedList& marks = song->MarkedList;
