@@ -150,6 +150,8 @@ void TKeyRoll::drawKeyLabel(int key)
     const int half = width() / 2;
     const int top = (127 - key - m_topRow) * m_rowHeight;
     c.Brush.Style = plat::TBrushStyle::bsClear;
+    c.Font.Name = "Arial";
+    c.Font.SetSize(8);
     c.Font.Color = plat::clBlack;
     c.TextOut(key == 69 ? half + 2 : half, top - 5, label);
 }

@@ -205,6 +205,8 @@ void TBarRoll::Paint()
         m_labelMode = 6;
     c.Brush.Color = ParentBrushColor();
     c.FillRect(plat::TRect{0, 0, w, h});
+    c.Font.Name = "MS Sans Serif";
+    c.Font.SetSize(8);
     c.Pen.Color = plat::clBlack;
     c.Brush.Style = plat::TBrushStyle::bsClear;
     try {
