@@ -62,9 +62,11 @@ public:
     // one undoable edit; the owner takes over both lists.
     virtual void ReplaceNotes(std::uint8_t editorKind, std::int32_t track, std::unique_ptr<TNoteMsgList> added,
                               std::unique_ptr<TNoteMsgList> removed, TPart* part) = 0;
-    // Notes inserted (operation 1) or deleted (2) as one undoable edit.
-    virtual void NoteEdit(std::uint8_t operation, std::uint8_t editorKind, std::unique_ptr<TNoteMsgList> notes,
-                          TPart* part, std::int32_t track) = 0;
+    // Notes inserted (operation 1) or deleted (2) as one undoable edit; the
+    // track's sound entry (none when it did not resolve) lets the owner
+    // preview the note it marks after a deletion.
+    virtual void NoteEdit(std::uint8_t operation, std::uint8_t editorKind, const TInstrObj* soundEntry,
+                          std::unique_ptr<TNoteMsgList> notes, TPart* part, std::int32_t track) = 0;
     virtual void UpdateInfo() = 0;
     virtual void MarksCleared() = 0;
     virtual void ShowKeyInKeyRoll(int key, bool pressed) = 0;

@@ -207,7 +207,7 @@ void TFirstGridWindow::ScrollTimerTick(int x, int y)
                 return;
             const std::int32_t previous = zor::checkedSub(m_startBar, 1);
             const std::int32_t p = meters.BarToTick(previous);
-            movePressPoint(zor::checkedRoundInt(static_cast<double>(zor::checkedSub(m_startTick, p)) / m_ticksPerPixel), 0);
+            movePressPoint(-TickToX(p), 0); // the previous bar's start comes to x = 0
             ScrollToBar(previous);
             return;
         }
@@ -217,7 +217,7 @@ void TFirstGridWindow::ScrollTimerTick(int x, int y)
                 return;
             const std::int32_t next = zor::checkedAdd(m_startBar, 1);
             const std::int32_t n = meters.BarToTick(next);
-            movePressPoint(-zor::checkedRoundInt(static_cast<double>(zor::checkedSub(n, m_startTick)) / m_ticksPerPixel), 0);
+            movePressPoint(-TickToX(n), 0); // the next bar's start comes to x = 0
             ScrollToBar(next);
             return;
         }

@@ -246,7 +246,8 @@ void TKeyGrid::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
                                 m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added),
                                                       std::move(removed), m_part);
                             else
-                                m_owner->NoteEdit(1, m_editorKind, std::move(added), m_part, m_trackNumber);
+                                m_owner->NoteEdit(1, m_editorKind, m_instrument, std::move(added), m_part,
+                                                  m_trackNumber);
                         }
                         // the new note, once the owner has applied it
                         SelectNoteAt(zor::checkedAdd(zor::checkedAdd(S, rp), 1), m_pressKey, false);
@@ -313,7 +314,7 @@ void TKeyGrid::EraseKeyRange(std::int32_t p, std::int32_t q)
             if (added && added->Count() > 0)
                 m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
             else
-                m_owner->NoteEdit(2, m_editorKind, std::move(removed), m_part, m_trackNumber);
+                m_owner->NoteEdit(2, m_editorKind, m_instrument, std::move(removed), m_part, m_trackNumber);
         }
         // the head left of the stretch is the marked note afterwards, or
         // the tail right of it when no head is left
@@ -325,7 +326,7 @@ void TKeyGrid::EraseKeyRange(std::int32_t p, std::int32_t q)
     }
     removeStartingBetween(q, p);
     if (removed && removed->Count() > 0 && m_owner)
-        m_owner->NoteEdit(2, m_editorKind, std::move(removed), m_part, m_trackNumber);
+        m_owner->NoteEdit(2, m_editorKind, m_instrument, std::move(removed), m_part, m_trackNumber);
 }
 
 void TKeyGrid::RubberBandEnd(int x, int y)
@@ -478,7 +479,7 @@ void TKeyGrid::DeleteMarkedNotes()
         AppendNote(notes, NoteOf(n));
     m_song->MarkedList.UnmarkAll();
     if (notes && notes->Count() > 0 && m_owner)
-        m_owner->NoteEdit(2, m_editorKind, std::move(notes), m_part, m_trackNumber);
+        m_owner->NoteEdit(2, m_editorKind, m_instrument, std::move(notes), m_part, m_trackNumber);
     Invalidate();
 }
 

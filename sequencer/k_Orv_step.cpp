@@ -107,12 +107,13 @@ void TKeyGrid::StepNoteEvent(bool pressed, std::int32_t tick, int key)
                 std::int32_t e = zor::checkedSub(zor::checkedAdd(n.Start, n.Second), 6);
                 std::unique_ptr<TNoteMsgList> added, removed;
                 PlaceNote(s, e, {}, m_part->NoteList, nullptr, added, removed, m_autoQuantise, 0, n.Velocity, key,
-                          length - 1);
+                          zor::checkedSub(length, 1));
                 if (added && added->Count() > 0 && m_owner) {
                     if (removed && removed->Count() > 0)
                         m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
                     else
-                        m_owner->NoteEdit(1, m_editorKind, std::move(added), m_part, m_trackNumber);
+                        m_owner->NoteEdit(1, m_editorKind, m_instrument, std::move(added), m_part,
+                                          m_trackNumber);
                     handed = true;
                 }
             } else if (n.Second < 0) {

@@ -284,6 +284,27 @@ TEST_F(GridHostTest, DragFramesStayShownThroughAnAutoScroll)
     EXPECT_EQ(image(), scrolled);
 }
 
+// Deleting hands the track's sound entry to the owner, which previews the
+// note it marks afterwards with it.
+TEST_F(GridHostTest, DeletionHandsOverTheSoundEntry)
+{
+    GridHost host;
+    host.showPart(song, 2, part, lib.get());
+    ASSERT_NE(host.grid.Instrument(), nullptr);
+    host.grid.press(20, yOf(62));
+    host.grid.release(20, yOf(62));
+    host.grid.HandleKey(46); // Delete
+    ASSERT_EQ(host.Edits.size(), 1u);
+    EXPECT_EQ(host.Edits[0].Operation, 2);
+    EXPECT_EQ(host.Edits[0].Sound, host.grid.Instrument());
+    host.showPart(song, 2, part, nullptr); // no sound: none handed over
+    host.grid.press(8, yOf(60));
+    host.grid.release(8, yOf(60));
+    host.grid.HandleKey(46);
+    ASSERT_EQ(host.Edits.size(), 2u);
+    EXPECT_EQ(host.Edits[1].Sound, nullptr);
+}
+
 // The same press, through the engine binding onto its capture backend.
 TEST(GridHostCapture, KeyBytesReachTheOutput)
 {

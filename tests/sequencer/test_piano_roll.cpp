@@ -270,7 +270,8 @@ TEST_P(PianoRoll, GestureBeyondThePartsLeavesNothingDrawn)
     roll.repaint();
     const auto image = [&] { return roll.backingImage().convertToFormat(QImage::Format_RGB32); };
     const QImage blank = image();
-    for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    using Mods = Qt::KeyboardModifiers;
+    for (const Mods m : {Mods(Qt::NoModifier), Mods(Qt::ShiftModifier)}) {
         roll.press(300, yOf(66), m);
         roll.move(340, yOf(66) + 20);
         EXPECT_NE(image(), blank) << m.toInt();
