@@ -36,7 +36,8 @@ public:
     {
         ++HandOvers;
     }
-    void NoteEdit(std::uint8_t, std::uint8_t, std::unique_ptr<TNoteMsgList>, TPart*, std::int32_t) override
+    void NoteEdit(std::uint8_t, std::uint8_t, const TInstrObj*, std::unique_ptr<TNoteMsgList>, TPart*,
+                  std::int32_t) override
     {
         ++HandOvers;
     }

@@ -108,7 +108,12 @@ void TFirstWindow::SetDragMode(std::uint8_t mode)
 
 std::int32_t TFirstWindow::GetEndTick() const
 {
-    return zor::checkedAdd(m_startTick, zor::checkedRoundInt(width() * m_ticksPerPixel));
+    return XToUnsnappedTick(width());
+}
+
+std::int32_t TFirstWindow::XToUnsnappedTick(int x) const
+{
+    return zor::checkedAdd(m_startTick, zor::checkedRoundInt(x * m_ticksPerPixel));
 }
 
 std::int32_t TFirstWindow::snapTick(std::int32_t tick) const
@@ -125,7 +130,7 @@ std::int32_t TFirstWindow::XToTick(int x) const
 {
     if (!m_song)
         return 0;
-    return snapTick(zor::checkedAdd(m_startTick, zor::checkedRoundInt(x * m_ticksPerPixel)));
+    return snapTick(XToUnsnappedTick(x));
 }
 
 int TFirstWindow::SnapX(int x) const
@@ -353,11 +358,22 @@ int TFirstPlayWindow::cursorX(std::int32_t tick) const
     return zor::checkedCast<int>(zor::checkedAdd<std::int64_t>(zor::checkedTrunc(d), 1));
 }
 
+int TFirstPlayWindow::TickToX(std::int32_t tick) const
+{
+    if (!(m_ticksPerPixel > 0.0))
+        return 0;
+    return zor::checkedRoundInt(static_cast<double>(zor::checkedSub(tick, m_startTick)) / m_ticksPerPixel);
+}
+
 void TFirstPlayWindow::DrawCursorLine(int x)
 {
-    if (x < 0 || x > width())
-        return;
     plat::Canvas& c = GetCanvas();
+    if (x < 0 || x > width()) {
+        // the caller may have set the inverting mode for this line
+        c.Pen.Mode = plat::pmCopy;
+        c.SetROP2(plat::R2_COPYPEN);
+        return;
+    }
     c.Pen.Color = plat::clBlack;
     c.Pen.Width = 1;
     c.Pen.Style = plat::TPenStyle::psSolid;
@@ -365,19 +381,25 @@ void TFirstPlayWindow::DrawCursorLine(int x)
     c.MoveTo(x, 0);
     c.LineTo(x, height());
     c.Pen.Mode = plat::pmCopy;
+    c.SetROP2(plat::R2_COPYPEN);
 }
 
 void TFirstPlayWindow::ShowPlayCursor(std::int32_t tick)
 {
+    // a negative tick is no cursor: nothing plays
     int x = -1;
-    try {
-        x = cursorX(tick);
-    } catch (const zor::ZorError&) {
-        x = -1;
+    if (tick >= 0) {
+        try {
+            x = cursorX(tick);
+        } catch (const zor::ZorError&) {
+            x = -1;
+        }
     }
-    GetCanvas().SetROP2(plat::R2_NOT);
     m_playTick = tick;
     m_playX = x;
+    if (x < 0)
+        return;
+    GetCanvas().SetROP2(plat::R2_NOT);
     DrawCursorLine(x);
 }
 
@@ -389,12 +411,18 @@ void TFirstPlayWindow::MovePlayCursor(std::int32_t tick)
     } catch (const zor::ZorError&) {
         x = -1;
     }
+    if (tick < 0)
+        x = -1;
     if (tick == m_playTick && x == m_playX)
         return;
-    GetCanvas().SetROP2(plat::R2_NOT);
-    if (m_playTick >= 0)
+    if (m_playTick >= 0 && m_playX >= 0) {
+        GetCanvas().SetROP2(plat::R2_NOT);
         DrawCursorLine(m_playX);
+    }
     m_playTick = tick;
     m_playX = x;
-    DrawCursorLine(x);
+    if (x >= 0) {
+        GetCanvas().SetROP2(plat::R2_NOT);
+        DrawCursorLine(x);
+    }
 }

@@ -64,6 +64,8 @@ public:
     [[nodiscard]] std::int32_t GetEndTick() const;
     // The tick at x (snapped); 0 without a song.
     [[nodiscard]] std::int32_t XToTick(int x) const;
+    // The tick at x, not snapped.
+    [[nodiscard]] std::int32_t XToUnsnappedTick(int x) const;
     // x moved onto the snapped tick; x unchanged without a song.
     [[nodiscard]] int SnapX(int x) const;
 
@@ -164,6 +166,8 @@ public:
 protected:
     // x of the play cursor at the tick; -1 without a zoom.
     [[nodiscard]] int cursorX(std::int32_t tick) const;
+    // x of the tick (rounded); 0 without a zoom.
+    [[nodiscard]] int TickToX(std::int32_t tick) const;
 
     std::int32_t m_playTick = -1;
     int m_playX = -1;

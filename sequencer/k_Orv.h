@@ -31,6 +31,15 @@ struct TSaveObj {
     std::int32_t Key = 0;
 };
 
+// A track's sound resolved in the host's library: the output port (-1 when
+// no device is found), the family and its entry.
+struct TTrackSound {
+    int Port = -1;
+    TInstrFamily* Family = nullptr;
+    TInstrObj* Entry = nullptr;
+};
+[[nodiscard]] TTrackSound ResolveTrackSound(const TInstrLib* lib, const TTapeSong& song, std::int32_t track);
+
 // What the bar ruler asks of the form that hosts it (the grid form or the
 // sequencer window).
 class TRulerHost {
@@ -53,9 +62,11 @@ public:
     // one undoable edit; the owner takes over both lists.
     virtual void ReplaceNotes(std::uint8_t editorKind, std::int32_t track, std::unique_ptr<TNoteMsgList> added,
                               std::unique_ptr<TNoteMsgList> removed, TPart* part) = 0;
-    // Notes inserted (operation 1) or deleted (2) as one undoable edit.
-    virtual void NoteEdit(std::uint8_t operation, std::uint8_t editorKind, std::unique_ptr<TNoteMsgList> notes,
-                          TPart* part, std::int32_t track) = 0;
+    // Notes inserted (operation 1) or deleted (2) as one undoable edit; the
+    // track's sound entry (none when it did not resolve) lets the owner
+    // preview the note it marks after a deletion.
+    virtual void NoteEdit(std::uint8_t operation, std::uint8_t editorKind, const TInstrObj* soundEntry,
+                          std::unique_ptr<TNoteMsgList> notes, TPart* part, std::int32_t track) = 0;
     virtual void UpdateInfo() = 0;
     virtual void MarksCleared() = 0;
     virtual void ShowKeyInKeyRoll(int key, bool pressed) = 0;
@@ -241,6 +252,9 @@ protected:
         TMidiMsg* Off = nullptr;
     };
     [[nodiscard]] std::vector<TMarkedNote> MarkedNotes() const;
+    // The marked note as an edit record, as it is or from start to end.
+    [[nodiscard]] static TNoteMsg NoteOf(const TMarkedNote& n);
+    [[nodiscard]] static TNoteMsg NoteOf(const TMarkedNote& n, std::int32_t start, std::int32_t end);
     [[nodiscard]] std::int32_t PartLength() const;
     // Keeps a quantised note (new start and end) clear of the notes of its
     // key around the old one; false when it must stay where it was.
@@ -340,13 +354,16 @@ protected:
     void drawResizeFrames(int dx);
     // Whether the part tick lies in the end zone of a marked note of the key.
     [[nodiscard]] bool inEndZone(std::int32_t rel, int key) const;
-    // Redraws the feedback of a running gesture after a paint.
+    // Inverts the feedback of a running gesture: draws it again after a
+    // paint, or erases it while it is shown.
     void drawGestureFeedback();
-    // Inverts the rectangle of the note being drawn (x1 .. x2 in the press
-    // row); drawing it twice restores the pixels.
-    void invertDrawnNote(int x1, int x2);
+    // Inverts the rectangle x1 .. x2 in the key's row (the note being drawn,
+    // a pending step note); drawing it twice restores the pixels.
+    void invertNoteRect(int x1, int x2, int key);
     void dragFramesTo(int x, int y);
-    [[nodiscard]] int tickX(std::int32_t tick) const;
+    // The note box from the note-on to the note-off tick (absolute), as the
+    // paint and the marks draw it.
+    void drawNoteBox(std::int32_t on, std::int32_t off, int key, plat::TColor color);
 
     bool m_lengthMode = true;
     int m_drawnX = -1; // right end of the drawn-note rectangle; -1 none
@@ -434,7 +451,6 @@ private:
     void invertDrag(int x1, int x2);
     void followDrag(int x);
     void clearRange();
-    [[nodiscard]] int rulerX(std::int32_t tick) const;
 
     TRulerHost* m_owner = nullptr;
     std::uint8_t m_labelMode = 2;

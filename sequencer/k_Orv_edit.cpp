@@ -50,6 +50,17 @@ TNoteMsg TFirstGridWindow::NoteOf(const TNoteFind& n)
                     n.On.Msg->Flags, n.On.Msg->Attributes.get(), -1);
 }
 
+TNoteMsg TFirstGridWindow::NoteOf(const TMarkedNote& n, std::int32_t start, std::int32_t end)
+{
+    return TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, start, checkedSub(end, start), n.On->Flags,
+                    n.On->Attributes.get(), -1);
+}
+
+TNoteMsg TFirstGridWindow::NoteOf(const TMarkedNote& n)
+{
+    return NoteOf(n, n.Tick, n.OffTick);
+}
+
 void TFirstGridWindow::AppendNote(std::unique_ptr<TNoteMsgList>& list, TNoteMsg note)
 {
     if (!list)
@@ -407,9 +418,9 @@ void TFirstGridWindow::MoveMarkedNotes(int x, int y, bool eraseFrames, bool move
             }
             if (s >= 0) {
                 if (e > length) {
-                    if (s >= length - 6)
+                    if (s >= checkedSub(length, 6))
                         continue;
-                    e = length - 1;
+                    e = checkedSub(length, 1);
                 }
             } else {
                 if (e <= 0)
@@ -420,8 +431,7 @@ void TFirstGridWindow::MoveMarkedNotes(int x, int y, bool eraseFrames, bool move
         TNoteLook look{n.On->Flags, n.On->Attributes.get()};
         PlaceNote(s, e, look, *work, work.get(), added, removed, false, n.Off->Data2, n.On->Data2, key, length);
         if (move)
-            AppendNote(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, checkedSub(n.OffTick, n.Tick),
-                                         n.On->Flags, n.On->Attributes.get(), -1));
+            AppendNote(removed, NoteOf(n));
         if (e > s) {
             work->AddMsg(s, 144, static_cast<std::uint8_t>(key), n.On->Data2, n.On->Flags);
             work->AddMsg(e, 128, static_cast<std::uint8_t>(key), n.Off->Data2);
@@ -470,10 +480,8 @@ void TFirstGridWindow::ResizeMarkedNotes(std::int32_t delta)
             end = last;
         if (n.Tick >= end)
             continue;
-        AppendNote(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, checkedSub(n.OffTick, n.Tick),
-                                     n.On->Flags, n.On->Attributes.get(), -1));
-        AppendNote(added, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, checkedSub(end, n.Tick),
-                                   n.On->Flags, n.On->Attributes.get(), -1));
+        AppendNote(removed, NoteOf(n));
+        AppendNote(added, NoteOf(n, n.Tick, end));
     }
     if (added && added->Count() > 0 && m_owner)
         m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);

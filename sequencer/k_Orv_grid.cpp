@@ -112,15 +112,10 @@ void TFirstGridWindow::SetPart(TTapeSong* song, std::int32_t track, std::int32_t
     }
     m_topRow = topRow;
     // The track's sound: previews and key sounds go to its output port.
-    if (m_lib && track >= 1 && track <= 64) {
-        const TTrackHeader& header = song->Track(track);
-        TResolvedInstr found;
-        if (header.Instrument && m_lib->ResolveInstrDef(*header.Instrument, found) < resolve::DeviceMissing &&
-            found.Device) {
-            m_drumFamily = found.Family;
-            m_instrument = found.Entry;
-            m_soundPort = found.Device->DevPort;
-        }
+    if (const TTrackSound sound = ResolveTrackSound(m_lib, *song, track); sound.Port >= 0) {
+        m_drumFamily = sound.Family;
+        m_instrument = sound.Entry;
+        m_soundPort = sound.Port;
     }
     // Marks of notes this part no longer holds are dropped, last first.
     TMarkedList& marks = song->MarkedList;
@@ -186,12 +181,22 @@ void TFirstGridWindow::ScrollTimerTick(int x, int y)
     if (!m_part || !m_song || !m_song->TaktArtList || !(m_ticksPerPixel > 0.0))
         return;
     try {
-        // The drag frames and the rubber band are erased before a step (and
-        // only then, so that a tick at the limit leaves them shown); the
-        // repaint after the scroll draws them at the moved press point.
-        auto eraseFeedback = [&] {
+        // A step moves the press point with the content. The drag frames
+        // and the rubber band hang on the press point: they are erased
+        // where they are, the press point moves, and they are drawn again
+        // at the moved point, so that they stay shown while the pointer
+        // rests outside; the repaint after the scroll draws them from the
+        // same state. A tick at a limit changes nothing.
+        auto movePressPoint = [&](int dx, int dy) {
+            const bool frames = m_framesShown;
             eraseDragFrames();
-            if (m_dragMode == dragmode::RubberBand)
+            const bool band = m_dragMode == dragmode::RubberBand;
+            if (band)
+                InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y());
+            m_pressPoint += QPoint(dx, dy);
+            if (frames)
+                showDragFrames(m_framePoint.x(), m_framePoint.y());
+            if (band)
                 InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y());
             Invalidate();
         };
@@ -200,34 +205,32 @@ void TFirstGridWindow::ScrollTimerTick(int x, int y)
         if (x < 0 && m_horizontalAutoScroll) {
             if (m_startBar <= firstBar)
                 return;
-            const std::int32_t p = meters.BarToTick(m_startBar - 1);
-            m_pressPoint.rx() += zor::checkedRoundInt(static_cast<double>(zor::checkedSub(m_startTick, p)) / m_ticksPerPixel);
-            eraseFeedback();
-            ScrollToBar(m_startBar - 1);
+            const std::int32_t previous = zor::checkedSub(m_startBar, 1);
+            const std::int32_t p = meters.BarToTick(previous);
+            movePressPoint(-TickToX(p), 0); // the previous bar's start comes to x = 0
+            ScrollToBar(previous);
             return;
         }
         if (x > width() && m_horizontalAutoScroll) {
             // Scrolls until the part's end is in view.
             if (GetEndTick() >= m_part->EndTick)
                 return;
-            const std::int32_t n = meters.BarToTick(zor::checkedAdd(m_startBar, 1));
-            m_pressPoint.rx() -= zor::checkedRoundInt(static_cast<double>(zor::checkedSub(n, m_startTick)) / m_ticksPerPixel);
-            eraseFeedback();
-            ScrollToBar(m_startBar + 1);
+            const std::int32_t next = zor::checkedAdd(m_startBar, 1);
+            const std::int32_t n = meters.BarToTick(next);
+            movePressPoint(-TickToX(n), 0); // the next bar's start comes to x = 0
+            ScrollToBar(next);
             return;
         }
         if (!m_verticalAutoScroll)
             return;
         if (y < 0 && m_topRow >= 1) {
             const std::int32_t step = std::min(y < -50 ? 4 : 2, m_topRow);
-            m_pressPoint.ry() += step * m_rowHeight;
-            eraseFeedback();
-            ScrollToRow(m_topRow - step);
+            movePressPoint(0, zor::checkedMul(step, m_rowHeight));
+            ScrollToRow(zor::checkedSub(m_topRow, step));
         } else if (y > height() && m_topRow < m_rowLimit) {
             const std::int32_t step = std::min(y > height() + 50 ? 4 : 2, m_rowLimit - m_topRow);
-            m_pressPoint.ry() -= step * m_rowHeight;
-            eraseFeedback();
-            ScrollToRow(m_topRow + step);
+            movePressPoint(0, -zor::checkedMul(step, m_rowHeight));
+            ScrollToRow(zor::checkedAdd(m_topRow, step));
         }
     } catch (const zor::ZorError&) {
         // no scrolling beyond the tick range

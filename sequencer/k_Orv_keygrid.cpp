@@ -43,13 +43,6 @@ int TKeyGrid::RowTopOfKey(int key) const
     return (127 - key - m_topRow) * m_rowHeight;
 }
 
-int TKeyGrid::tickX(std::int32_t tick) const
-{
-    if (!(m_ticksPerPixel > 0.0))
-        return 0;
-    return zor::checkedRoundInt(static_cast<double>(zor::checkedSub(tick, m_startTick)) / m_ticksPerPixel);
-}
-
 int TKeyGrid::SelectNoteAt(std::int32_t tick, int key, bool keepOthers)
 {
     if (!m_part || !m_song || key < 0 || key > 127)
@@ -99,7 +92,7 @@ void TKeyGrid::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int 
     if (!m_part || !m_song || b != Qt::LeftButton)
         return;
     try {
-        const std::int32_t tick = zor::checkedAdd(m_startTick, zor::checkedRoundInt(x * m_ticksPerPixel));
+        const std::int32_t tick = XToUnsnappedTick(x);
         const std::int32_t rel = zor::checkedSub(tick, m_part->StartTick);
         const int key = KeyOfY(y);
         m_pressKey = m_targetKey = key;
@@ -153,8 +146,7 @@ void TKeyGrid::MouseHover(int x, int y)
     if (!m_part || !m_song || !m_song->MarkedList.HasMarks())
         return;
     try {
-        const std::int32_t rel =
-            zor::checkedSub(zor::checkedAdd(m_startTick, zor::checkedRoundInt(x * m_ticksPerPixel)), m_part->StartTick);
+        const std::int32_t rel = zor::checkedSub(XToUnsnappedTick(x), m_part->StartTick);
         if (m_lengthMode && inEndZone(rel, KeyOfY(y)))
             setCursor(Qt::SizeHorCursor);
         else
@@ -163,10 +155,10 @@ void TKeyGrid::MouseHover(int x, int y)
     }
 }
 
-void TKeyGrid::invertDrawnNote(int x1, int x2)
+void TKeyGrid::invertNoteRect(int x1, int x2, int key)
 {
     plat::Canvas& c = GetCanvas();
-    const int top = RowTopOfKey(m_pressKey);
+    const int top = RowTopOfKey(key);
     c.SetROP2(plat::R2_NOT);
     c.Pen.Mode = plat::pmNot;
     c.Pen.Width = 1;
@@ -182,9 +174,9 @@ void TKeyGrid::PressMove(int x, int /*y*/)
     if (m_pressKey < 0 || m_pressKey > 127)
         return;
     if (m_drawnX >= 0)
-        invertDrawnNote(m_pressPoint.x(), m_drawnX);
+        invertNoteRect(m_pressPoint.x(), m_drawnX, m_pressKey);
     m_drawnX = std::max(x, 0);
-    invertDrawnNote(m_pressPoint.x(), m_drawnX);
+    invertNoteRect(m_pressPoint.x(), m_drawnX, m_pressKey);
 }
 
 void TKeyGrid::PressDragMove(int x, int y)
@@ -196,7 +188,7 @@ void TKeyGrid::PressDragMove(int x, int y)
 void TKeyGrid::PressEnd(int /*x*/, int /*y*/)
 {
     if (m_drawnX >= 0)
-        invertDrawnNote(m_pressPoint.x(), m_drawnX);
+        invertNoteRect(m_pressPoint.x(), m_drawnX, m_pressKey);
     m_drawnX = -1;
 }
 
@@ -207,8 +199,8 @@ void TKeyGrid::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
             if (m_owner)
                 m_owner->ShowKeyInKeyRoll(m_pressKey, false);
             SendKey(128, m_pressKey, 0);
-            const std::int32_t p = zor::checkedAdd(m_startTick, zor::checkedRoundInt(m_pressPoint.x() * m_ticksPerPixel));
-            std::int32_t q = zor::checkedAdd(m_startTick, zor::checkedRoundInt(x * m_ticksPerPixel));
+            const std::int32_t p = XToUnsnappedTick(m_pressPoint.x());
+            std::int32_t q = XToUnsnappedTick(x);
             const std::int32_t S = m_part->StartTick;
             const std::int32_t E = m_part->EndTick;
             if ((p >= E && q > E) || (p < S && q < S)) {
@@ -218,18 +210,21 @@ void TKeyGrid::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
                 TPart* other = m_trackNumber >= 1 && m_trackNumber <= 64
                                    ? m_song->Track(m_trackNumber).FindPartAt(p, index)
                                    : nullptr;
-                if (other && m_owner)
-                    m_owner->SwitchPart(other, m_trackNumber, p);
+                // the gesture's feedback is inverted back first
+                drawGestureFeedback();
+                m_framesShown = false;
                 m_drawnX = -1;
                 m_dragMode = dragmode::Idle;
+                if (other && m_owner)
+                    m_owner->SwitchPart(other, m_trackNumber, p);
             } else if (m_dragMode == dragmode::PressDrag && b == Qt::LeftButton) {
                 const std::int32_t length = PartLength();
                 const std::int32_t rp = zor::checkedSub(p, S);
                 q = zor::checkedSub(q, S);
                 if (q > length)
-                    q = length - TickerRes.HundredTwentyEighth;
+                    q = zor::checkedSub(length, static_cast<std::int32_t>(TickerRes.HundredTwentyEighth));
                 if (m_drawnX >= 0)
-                    invertDrawnNote(m_pressPoint.x(), m_drawnX);
+                    invertNoteRect(m_pressPoint.x(), m_drawnX, m_pressKey);
                 m_drawnX = -1;
                 if (q < rp) {
                     if (m_song->MarkedList.HasMarks()) {
@@ -243,14 +238,16 @@ void TKeyGrid::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
                     std::int32_t s = rp, e = q;
                     std::unique_ptr<TNoteMsgList> added, removed;
                     PlaceNote(s, e, {}, m_part->NoteList, nullptr, added, removed, m_autoQuantise, 0,
-                              static_cast<std::uint8_t>(std::clamp(m_newVelocity, 1, 127)), m_pressKey, length - 1);
+                              static_cast<std::uint8_t>(std::clamp(m_newVelocity, 1, 127)), m_pressKey,
+                              zor::checkedSub(length, 1));
                     if (added && added->Count() > 0) {
                         if (m_owner) {
                             if (removed && removed->Count() > 0)
                                 m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added),
                                                       std::move(removed), m_part);
                             else
-                                m_owner->NoteEdit(1, m_editorKind, std::move(added), m_part, m_trackNumber);
+                                m_owner->NoteEdit(1, m_editorKind, m_instrument, std::move(added), m_part,
+                                                  m_trackNumber);
                         }
                         // the new note, once the owner has applied it
                         SelectNoteAt(zor::checkedAdd(zor::checkedAdd(S, rp), 1), m_pressKey, false);
@@ -317,16 +314,19 @@ void TKeyGrid::EraseKeyRange(std::int32_t p, std::int32_t q)
             if (added && added->Count() > 0)
                 m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
             else
-                m_owner->NoteEdit(2, m_editorKind, std::move(removed), m_part, m_trackNumber);
+                m_owner->NoteEdit(2, m_editorKind, m_instrument, std::move(removed), m_part, m_trackNumber);
         }
-        // the head left of the stretch is the marked note afterwards
+        // the head left of the stretch is the marked note afterwards, or
+        // the tail right of it when no head is left
         if (n2 && q > n2.On.Tick)
             SelectNoteAt(zor::checkedAdd(zor::checkedAdd(m_part->StartTick, n2.On.Tick), 1), key, false);
+        else if (n1 && !n2 && n1.Off.Tick > p)
+            SelectNoteAt(zor::checkedAdd(zor::checkedAdd(m_part->StartTick, p), 1), key, false);
         return;
     }
     removeStartingBetween(q, p);
     if (removed && removed->Count() > 0 && m_owner)
-        m_owner->NoteEdit(2, m_editorKind, std::move(removed), m_part, m_trackNumber);
+        m_owner->NoteEdit(2, m_editorKind, m_instrument, std::move(removed), m_part, m_trackNumber);
 }
 
 void TKeyGrid::RubberBandEnd(int x, int y)
@@ -334,8 +334,8 @@ void TKeyGrid::RubberBandEnd(int x, int y)
     InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y());
     if (!m_part)
         return;
-    const std::int32_t t1 = XToTick(std::min(x, m_pressPoint.x())) - m_part->StartTick;
-    const std::int32_t t2 = XToTick(std::max(x, m_pressPoint.x())) - m_part->StartTick;
+    const std::int32_t t1 = zor::checkedSub(XToTick(std::min(x, m_pressPoint.x())), m_part->StartTick);
+    const std::int32_t t2 = zor::checkedSub(XToTick(std::max(x, m_pressPoint.x())), m_part->StartTick);
     MarkNotesInRange(t1, t2, std::max(KeyOfY(y), KeyOfY(m_pressPoint.y())), std::min(KeyOfY(y), KeyOfY(m_pressPoint.y())));
     Invalidate();
     if (m_owner)
@@ -354,8 +354,8 @@ void TKeyGrid::drawResizeFrames(int dx)
     c.Pen.Mode = plat::pmNot;
     c.SetROP2(plat::R2_NOT);
     for (const TMarkedNote& n : MarkedNotes()) {
-        const int x1 = tickX(zor::checkedAdd(m_part->StartTick, n.Tick));
-        const int x2 = zor::checkedAdd(tickX(zor::checkedAdd(m_part->StartTick, n.OffTick)), dx);
+        const int x1 = TickToX(zor::checkedAdd(m_part->StartTick, n.Tick));
+        const int x2 = zor::checkedAdd(TickToX(zor::checkedAdd(m_part->StartTick, n.OffTick)), dx);
         const int top = RowTopOfKey(n.On->Data1) - 1;
         c.Rectangle(std::min(x1, x2), top, std::max(x1, x2), top + m_rowHeight);
     }
@@ -404,9 +404,10 @@ void TKeyGrid::drawGestureFeedback()
         return;
     switch (m_dragMode) {
     case dragmode::RubberBand: InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y()); break;
+    case dragmode::Press:
     case dragmode::PressDrag:
         if (m_drawnX >= 0)
-            invertDrawnNote(m_pressPoint.x(), m_drawnX);
+            invertNoteRect(m_pressPoint.x(), m_drawnX, m_pressKey);
         break;
     case dragmode::MoveDrag:
     case dragmode::CopyDrag:
@@ -436,18 +437,24 @@ void TKeyGrid::CopyDragMove(int x, int y)
 void TKeyGrid::DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key)
 {
     const int top = RowTopOfKey(key + rowOffset) - 1;
-    GetCanvas().Rectangle(tickX(start), top, tickX(end), top + m_rowHeight);
+    GetCanvas().Rectangle(TickToX(start), top, TickToX(end), top + m_rowHeight);
+}
+
+void TKeyGrid::drawNoteBox(std::int32_t on, std::int32_t off, int key, plat::TColor color)
+{
+    // the box ends at the note's last tick
+    const int x1 = TickToX(on);
+    const int x2 = TickToX(zor::checkedSub(off, 1));
+    if (x2 < 0 || x2 - x1 < 1)
+        return;
+    plat::Canvas& c = GetCanvas();
+    c.Pen.Mode = plat::pmCopy;
+    DrawBevelBox(c, x1, RowTopOfKey(key) - 1, x2 - x1, m_rowHeight, color, 4);
 }
 
 void TKeyGrid::DrawNote(bool marked, std::int32_t start, int key, std::int32_t end)
 {
-    plat::Canvas& c = GetCanvas();
-    c.Pen.Mode = plat::pmCopy;
-    const int x1 = tickX(start);
-    const int x2 = tickX(end);
-    if (x2 - x1 < 1)
-        return;
-    DrawBevelBox(c, x1, RowTopOfKey(key) - 1, x2 - 1 - x1, m_rowHeight, marked ? gridcolor::MarkedNote : gridcolor::Note, 4);
+    drawNoteBox(start, end, key, marked ? gridcolor::MarkedNote : gridcolor::Note);
 }
 
 void TKeyGrid::ScrollToBar(std::int32_t bar)
@@ -469,11 +476,10 @@ void TKeyGrid::DeleteMarkedNotes()
     m_song->Activities.Reset();
     std::unique_ptr<TNoteMsgList> notes;
     for (const TMarkedNote& n : MarkedNotes())
-        AppendNote(notes, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, n.OffTick - n.Tick, n.On->Flags,
-                                   n.On->Attributes.get(), -1));
+        AppendNote(notes, NoteOf(n));
     m_song->MarkedList.UnmarkAll();
     if (notes && notes->Count() > 0 && m_owner)
-        m_owner->NoteEdit(2, m_editorKind, std::move(notes), m_part, m_trackNumber);
+        m_owner->NoteEdit(2, m_editorKind, m_instrument, std::move(notes), m_part, m_trackNumber);
     Invalidate();
 }
 
@@ -498,7 +504,6 @@ void TMultiGrid::CallMouseRUp(int x, int y)
 
 void TMultiGrid::paintPartNotes(const TPart& part, plat::TColor color)
 {
-    plat::Canvas& c = GetCanvas();
     const std::int32_t windowEnd = GetEndTick();
     for (const auto& e : part.NoteList) {
         const std::int32_t on = zor::checkedAdd(part.StartTick, e->Tick);
@@ -510,11 +515,7 @@ void TMultiGrid::paintPartNotes(const TPart& part, plat::TColor color)
             const TNoteFind n = part.NoteList.FindNoteOnAndOff(m.Data1, m.Data2, e->Tick);
             if (!n)
                 continue;
-            const int x1 = tickX(on);
-            const int x2 = tickX(zor::checkedAdd(part.StartTick, n.Off.Tick) - 1);
-            if (x2 < 0 || x2 - x1 < 1)
-                continue;
-            DrawBevelBox(c, x1, RowTopOfKey(m.Data1) - 1, x2 - x1, m_rowHeight, color, 4);
+            drawNoteBox(on, zor::checkedAdd(part.StartTick, n.Off.Tick), m.Data1, color);
         }
     }
 }
@@ -539,7 +540,7 @@ void TMultiGrid::paintBeatLines()
     if (!meters.GetBarStart(bar, style, bt))
         return;
     for (;;) {
-        if (tickX(bt) > w || bt >= m_part->EndTick)
+        if (TickToX(bt) > w || bt >= m_part->EndTick)
             break;
         const int num = MeterNumerator(style);
         const int den = MeterDenominator(style);
@@ -551,7 +552,7 @@ void TMultiGrid::paintBeatLines()
             const int beats = den == 2 ? 2 * num : num;
             for (int u = 0; u < beats; ++u) {
                 const std::int32_t ut = zor::checkedAdd(bt, zor::checkedMul(u, beat));
-                const int x = tickX(ut);
+                const int x = TickToX(ut);
                 if (m_ticksPerPixel <= q / 7.0 || u % 2 == 0)
                     vline(x, gridcolor::BarLine);
                 if (m_ticksPerPixel < q / 16.0 && m_displayGrid > 0) {
@@ -594,8 +595,8 @@ void TMultiGrid::Paint()
         fillRows(0, w, gridcolor::OutsideBackground, gridcolor::OutsideBlackKeyRow, gridcolor::OutsideBlackKeyRow);
         if (m_part && m_song) {
             auto partRange = [&](const TPart& p, int& x1, int& x2) {
-                x1 = std::max(tickX(p.StartTick), 0);
-                x2 = std::min(tickX(p.EndTick), w);
+                x1 = std::max(TickToX(p.StartTick), 0);
+                x2 = std::min(TickToX(p.EndTick), w);
                 return x2 > x1;
             };
             int x1 = 0, x2 = 0;

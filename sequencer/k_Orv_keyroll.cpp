@@ -58,18 +58,27 @@ int TKeyRoll::KeyAtPoint(int x, int y) const
     return key >= 0 && key <= 127 ? key : -1;
 }
 
+TTrackSound ResolveTrackSound(const TInstrLib* lib, const TTapeSong& song, std::int32_t track)
+{
+    TTrackSound sound;
+    if (!lib || track < 1 || track > 64)
+        return sound;
+    const TTrackHeader& header = song.Track(track);
+    if (!header.Instrument)
+        return sound;
+    TResolvedInstr found;
+    const int r = lib->ResolveInstrDef(*header.Instrument, found);
+    if (r < 0 || r >= resolve::DeviceMissing || !found.Device)
+        return sound;
+    sound.Port = found.Device->DevPort;
+    sound.Family = found.Family;
+    sound.Entry = found.Entry;
+    return sound;
+}
+
 int TKeyRoll::soundPort() const
 {
-    if (!m_song || !m_lib || m_track < 1 || m_track > 64)
-        return -1;
-    const TTrackHeader& track = m_song->Track(m_track);
-    if (!track.Instrument)
-        return -1;
-    TResolvedInstr found;
-    const int r = m_lib->ResolveInstrDef(*track.Instrument, found);
-    if (r < 0 || r > 2 || !found.Device)
-        return -1;
-    return found.Device->DevPort;
+    return m_song ? ResolveTrackSound(m_lib, *m_song, m_track).Port : -1;
 }
 
 void TKeyRoll::sendKey(int port, int key, std::uint8_t velocity)
@@ -141,6 +150,8 @@ void TKeyRoll::drawKeyLabel(int key)
     const int half = width() / 2;
     const int top = (127 - key - m_topRow) * m_rowHeight;
     c.Brush.Style = plat::TBrushStyle::bsClear;
+    c.Font.Name = "Arial";
+    c.Font.SetSize(8);
     c.Font.Color = plat::clBlack;
     c.TextOut(key == 69 ? half + 2 : half, top - 5, label);
 }

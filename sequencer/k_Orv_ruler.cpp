@@ -58,13 +58,6 @@ TBarRoll::TBarMark TBarRoll::BarMarkOf(int barWidth, std::int32_t bar)
     return TBarMark::None;
 }
 
-int TBarRoll::rulerX(std::int32_t tick) const
-{
-    if (!(m_ticksPerPixel > 0.0))
-        return 0;
-    return zor::checkedRoundInt(static_cast<double>(zor::checkedSub(tick, m_startTick)) / m_ticksPerPixel);
-}
-
 void TBarRoll::AttachSong(TTapeSong* song, TPart* part, double ticksPerPixel)
 {
     m_song = song;
@@ -86,8 +79,8 @@ void TBarRoll::AttachSong(TTapeSong* song, TPart* part, double ticksPerPixel)
 
 void TBarRoll::DrawRange(std::int32_t from, std::int32_t to)
 {
-    const int x1 = std::max(rulerX(from), 0);
-    const int x2 = std::min(width(), rulerX(to));
+    const int x1 = std::max(TickToX(from), 0);
+    const int x2 = std::min(width(), TickToX(to));
     if (x2 <= x1)
         return;
     invertDrag(x1, x2);
@@ -137,7 +130,7 @@ std::int32_t TBarRoll::BarToFollow(std::int32_t tick, bool jump) const
             meters.SnapTick(tick, false, bar, snapped);
             return bar;
         }
-        const std::int32_t edge = zor::checkedAdd(m_startTick, zor::checkedRoundInt(width() * m_ticksPerPixel));
+        const std::int32_t edge = GetEndTick();
         if (tick <= zor::checkedSub(edge, static_cast<std::int32_t>(TickerRes.Whole)))
             return 0;
         if (tick > edge) {
@@ -147,8 +140,8 @@ std::int32_t TBarRoll::BarToFollow(std::int32_t tick, bool jump) const
         const std::int32_t edgeBar = meters.BarOfTick(edge);
         if (jump && zor::checkedSub(meters.BarToTick(zor::checkedAdd(edgeBar, 3)), tick) <
                         zor::checkedRoundInt(width() * m_ticksPerPixel))
-            return m_startBar + 3;
-        return m_startBar + 1;
+            return zor::checkedAdd(m_startBar, 3);
+        return zor::checkedAdd(m_startBar, 1);
     } catch (const zor::ZorError&) {
         return 0;
     }
@@ -160,18 +153,18 @@ std::int32_t TBarRoll::BarToStepTo(std::int32_t tick, std::int32_t step) const
     try {
         if (tick < m_startTick) {
             if (m_startBar > 1)
-                r = std::max(m_startBar - step, 1);
+                r = std::max(zor::checkedSub(m_startBar, step), 1);
         } else if (m_song && m_song->TaktArtList) {
-            const std::int32_t edge = zor::checkedAdd(m_startTick, zor::checkedRoundInt(width() * m_ticksPerPixel));
+            const std::int32_t edge = GetEndTick();
             if (tick > zor::checkedSub(edge, static_cast<std::int32_t>(TickerRes.Whole))) {
                 if (tick <= edge) {
-                    const std::int32_t bars = m_song->TaktArtList->BarOfTick(edge) - m_startBar;
+                    const std::int32_t bars = zor::checkedSub(m_song->TaktArtList->BarOfTick(edge), m_startBar);
                     if (step < bars)
-                        r = m_startBar + step;
+                        r = zor::checkedAdd(m_startBar, step);
                     else if (bars > 1)
-                        r = m_startBar + 1;
+                        r = zor::checkedAdd(m_startBar, 1);
                 } else {
-                    r = m_startBar + step;
+                    r = zor::checkedAdd(m_startBar, step);
                 }
             }
         }
@@ -212,6 +205,8 @@ void TBarRoll::Paint()
         m_labelMode = 6;
     c.Brush.Color = ParentBrushColor();
     c.FillRect(plat::TRect{0, 0, w, h});
+    c.Font.Name = "MS Sans Serif";
+    c.Font.SetSize(8);
     c.Pen.Color = plat::clBlack;
     c.Brush.Style = plat::TBrushStyle::bsClear;
     try {
@@ -293,6 +288,9 @@ void TBarRoll::Paint()
         paintSongMarks();
     if (m_rangeStart >= 0)
         DrawRange(m_rangeStart, m_rangeEnd);
+    // a running range drag stays shown, so that its next move inverts it back
+    if (m_buttonHeld && m_dragMode == dragmode::PressDrag && m_dragX >= 0)
+        invertDrag(m_pressPoint.x(), m_dragX);
     ShowPlayCursor(m_playTick);
 }
 
@@ -432,8 +430,8 @@ void TBarRoll::PressEnd(int /*x*/, int /*y*/)
 
 void TBarRoll::PressDragEnd(int x, int /*y*/)
 {
-    const std::int32_t from = zor::checkedAdd(m_startTick, zor::checkedRoundInt(m_pressPoint.x() * m_ticksPerPixel));
-    const std::int32_t to = zor::checkedAdd(m_startTick, zor::checkedRoundInt(SnapX(x) * m_ticksPerPixel));
+    const std::int32_t from = XToUnsnappedTick(m_pressPoint.x());
+    const std::int32_t to = XToUnsnappedTick(SnapX(x));
     if (m_dragX >= 0)
         invertDrag(m_pressPoint.x(), m_dragX);
     m_dragX = -1;

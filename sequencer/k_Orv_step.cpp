@@ -69,18 +69,10 @@ void TKeyGrid::DrawStepNote(const TNoteMsg& note)
 {
     if (!m_part || !(m_ticksPerPixel > 0.0))
         return;
-    const double start = static_cast<double>(m_part->StartTick) + note.Start - m_startTick;
-    const int x1 = zor::checkedRoundInt(start / m_ticksPerPixel);
-    const int x2 = x1 + zor::checkedRoundInt(note.Second / m_ticksPerPixel);
-    const int top = RowTopOfKey(note.Key);
-    plat::Canvas& c = GetCanvas();
-    c.SetROP2(plat::R2_NOT);
-    c.Pen.Mode = plat::pmNot;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = plat::clBlack;
-    c.Rectangle(std::min(x1, x2), top, std::max(x1, x2) + 1, top + m_rowHeight - 1);
-    c.Pen.Mode = plat::pmCopy;
-    c.SetROP2(plat::R2_COPYPEN);
+    const std::int32_t start = zor::checkedAdd(m_part->StartTick, note.Start);
+    const int x1 = TickToX(start);
+    const int x2 = zor::checkedAdd(x1, zor::checkedRoundInt(note.Second / m_ticksPerPixel));
+    invertNoteRect(x1, x2, note.Key);
 }
 
 void TKeyGrid::StepNoteEvent(bool pressed, std::int32_t tick, int key)
@@ -115,12 +107,13 @@ void TKeyGrid::StepNoteEvent(bool pressed, std::int32_t tick, int key)
                 std::int32_t e = zor::checkedSub(zor::checkedAdd(n.Start, n.Second), 6);
                 std::unique_ptr<TNoteMsgList> added, removed;
                 PlaceNote(s, e, {}, m_part->NoteList, nullptr, added, removed, m_autoQuantise, 0, n.Velocity, key,
-                          length - 1);
+                          zor::checkedSub(length, 1));
                 if (added && added->Count() > 0 && m_owner) {
                     if (removed && removed->Count() > 0)
                         m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
                     else
-                        m_owner->NoteEdit(1, m_editorKind, std::move(added), m_part, m_trackNumber);
+                        m_owner->NoteEdit(1, m_editorKind, m_instrument, std::move(added), m_part,
+                                          m_trackNumber);
                     handed = true;
                 }
             } else if (n.Second < 0) {
@@ -206,12 +199,13 @@ void TKeyGrid::QuantiseMarkedNotes(bool normal)
                 QuantiseNote(key, n.Tick, true, e, s, n.OffTick, m_part->NoteList);
             else
                 SwingQuantiseNote(key, n.Tick, n.OffTick, s, e, m_part->NoteList);
-            if (e >= length || s < 0 || (s == n.Tick && e == n.OffTick))
+            if (e >= length || s < 0 || (s == n.Tick && e == n.OffTick)) {
+                // a note that stays where it is stays marked
+                remarks.push_back({n.Tick, key});
                 continue;
-            AppendNote(removed, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, n.Tick, n.OffTick - n.Tick,
-                                         n.On->Flags, n.On->Attributes.get(), -1));
-            AppendNote(added, TNoteMsg(n.On->Data1, n.On->Data2, n.Off->Data2, s, e - s, n.On->Flags,
-                                       n.On->Attributes.get(), -1));
+            }
+            AppendNote(removed, NoteOf(n));
+            AppendNote(added, NoteOf(n, s, e));
             remarks.push_back({s, key});
         }
         m_gridResolution = grid;

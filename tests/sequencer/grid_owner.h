@@ -28,6 +28,7 @@ public:
         std::uint8_t Operation, Kind;
         std::int32_t Track;
         std::vector<std::string> Notes;
+        const TInstrObj* Sound = nullptr;
     };
     std::vector<Hand> Hands;
     std::vector<Edit> Edits;
@@ -49,10 +50,10 @@ public:
     {
         Hands.push_back({kind, track, describe(added), describe(removed)});
     }
-    void NoteEdit(std::uint8_t operation, std::uint8_t kind, std::unique_ptr<TNoteMsgList> notes, TPart*,
-                  std::int32_t track) override
+    void NoteEdit(std::uint8_t operation, std::uint8_t kind, const TInstrObj* sound,
+                  std::unique_ptr<TNoteMsgList> notes, TPart*, std::int32_t track) override
     {
-        Edits.push_back({operation, kind, track, describe(notes)});
+        Edits.push_back({operation, kind, track, describe(notes), sound});
     }
     void UpdateInfo() override { Log += "info "; }
     void MarksCleared() override { Log += "cleared "; }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -104,6 +105,25 @@ TEST_P(BarRuler, NumbersAtTwentyPixelsABar)
     EXPECT_TRUE(p.Meters.empty());
 }
 
+TEST_P(BarRuler, NoPlayCursorWhileNothingPlays)
+{
+    paint();
+    const QImage img = ruler.backingImage().convertToFormat(QImage::Format_RGB32);
+    for (const int y : {20, RulerH - 2})
+        EXPECT_EQ(img.pixel(1, y), img.pixel(200, y)) << y;
+}
+
+// The numbers are drawn in "MS Sans Serif" 8 (the platform maps the face)
+// whatever font the canvas held.
+TEST_P(BarRuler, NumbersInSansSerifEight)
+{
+    ruler.GetCanvas().Font.Name = "Courier";
+    ruler.GetCanvas().Font.SetSize(20);
+    paint();
+    EXPECT_EQ(ruler.GetCanvas().Font.Name, "MS Sans Serif");
+    EXPECT_EQ(ruler.GetCanvas().Font.Size(), 8);
+}
+
 TEST_P(BarRuler, BeatTicksOnlyInTheGridForm)
 {
     ruler.SetZoom(q / 20.0); // 80 pixels a bar
@@ -142,6 +162,26 @@ TEST_P(BarRuler, DragSelectsARangeOfBars)
     EXPECT_EQ(ruler.RangeStart(), 0);
     EXPECT_EQ(ruler.RangeEnd(), 12 * q);
     EXPECT_EQ(owner.Log, "range 0 " + std::to_string(12 * q) + " ");
+}
+
+TEST_P(BarRuler, RepaintDuringADragKeepsTheDragShown)
+{
+    paint();
+    const auto image = [&] { return ruler.backingImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage blank = image();
+    ruler.press(9);
+    ruler.move(50);
+    const QImage dragged = image();
+    EXPECT_NE(dragged, blank);
+    ruler.Invalidate(); // as when the host scrolls during the drag
+    ruler.repaint();
+    EXPECT_EQ(image(), dragged);
+    ruler.move(61);
+    ruler.move(50);
+    EXPECT_EQ(image(), dragged);
+    ruler.move(61);
+    ruler.release(61);
+    EXPECT_EQ(ruler.RangeEnd(), 12 * q);
 }
 
 TEST_P(BarRuler, RightToLeftDragClearsTheRange)
@@ -246,6 +286,29 @@ TEST_P(BarRuler, SequencerShowsTheSongsMarksAndMeterChanges)
     EXPECT_EQ(rgb(56, 1), 0x0000FFu); // blue key change
     EXPECT_EQ(rgb(24, 1), 0xFF0000u); // red tempo
     EXPECT_EQ(rgb(8, 4), 0x00FF00u);  // lime SysEx
+}
+
+// The first bar drawn shows its meter whatever bar the ruler starts at.
+TEST_P(BarRuler, SequencerShowsTheMeterOfTheFirstBarDrawn)
+{
+    song.TaktArtList->SetMeter(8 * q, MakeMeterStyle(3, 4)); // bars 3 on in 3/4
+    before = songText(song);
+    ruler.SetHostKind(TBarRoll::InSequencer);
+    const struct {
+        std::int32_t StartBar;
+        std::vector<std::string> Meters;
+    } cases[] = {
+        {2, {"4/4 at 2", "3/4 at 3"}},
+        {3, {"3/4 at 3"}},
+        {5, {"3/4 at 5"}},
+    };
+    paint();
+    for (const auto& c : cases) {
+        ruler.SetStartBar(c.StartBar);
+        ruler.Invalidate();
+        ruler.repaint();
+        EXPECT_EQ(ruler.Painted().Meters, c.Meters) << c.StartBar;
+    }
 }
 
 TEST_P(BarRuler, MarkerMenuAndDoubleClickGoToTheSequencer)

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractEventDispatcher>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QThread>
 
 #include "sequencer/k_EditorBase.h"
 
@@ -282,6 +284,28 @@ TEST(MouseMachineTimers, ScrollTimerStartsOnceWithTheLatestLeavePoint)
     roll.move(30, 30);
     EXPECT_FALSE(roll.ScrollTimerRunning());
     EXPECT_FALSE(roll.windowTimers().running(TFirstWindow::ScrollTimerId));
+}
+
+// A further leave while the scroll timer runs does not start it again: the
+// time to its first tick keeps running down.
+TEST(MouseMachineTimers, FurtherLeavesDoNotRestartTheScrollTimer)
+{
+    LoggingRoll roll;
+    roll.NextMode = 7;
+    roll.press(50, 50);
+    roll.move(-10, 50);
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    ASSERT_NE(d, nullptr);
+    const auto timers = d->registeredTimers(&roll);
+    ASSERT_EQ(timers.size(), 1);
+    const int id = timers[0].timerId;
+    QThread::msleep(80); // no events handled: the timer cannot fire
+    roll.move(-20, 130);
+    const auto after = d->registeredTimers(&roll);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0].timerId, id);
+    EXPECT_LT(d->remainingTime(id), 200); // 250 ms less the 80 waited, not 250 again
+    EXPECT_EQ(roll.Log, "DragLeftWindow(-10,50) DragLeftWindow(-20,130) ");
 }
 
 TEST(MouseMachineTimers, IdleLeavingStartsNoTimer)

@@ -334,6 +334,32 @@ TEST_P(GridBase, WhollyBeforeThePartIsDropped)
     EXPECT_TRUE(owner.Hands.empty());
 }
 
+// With auto quantise a moved note lands on the grid, and its end on the
+// length grid less 6 ticks when one is set.
+TEST_P(GridBase, MoveWithAutoQuantise)
+{
+    attach();
+    grid.SetAutoQuantise(true);
+    const struct {
+        int LengthCode;
+        std::string Added;
+    } cases[] = {
+        {0, n(60, q / 2, q)},     // 0.6875 quarters: the eighth at 0.5
+        {3, n(60, q / 2, q - 6)}, // the end at 1.6875: the eighth at 1.5
+    };
+    for (const auto& c : cases) {
+        owner.Hands.clear();
+        song.MarkedList.UnmarkAll();
+        mark(0, 60);
+        grid.SetGrid(3, c.LengthCode);
+        grid.press(40, 40);
+        grid.MoveMarkedNotes(40 + 11, 40, false, true); // 11 sixteenths of a quarter
+        ASSERT_EQ(owner.Hands.size(), 1u) << c.LengthCode;
+        EXPECT_EQ(owner.Hands[0].Added, Notes{c.Added}) << c.LengthCode;
+        EXPECT_EQ(owner.Hands[0].Removed, Notes{n(60, 0, q)}) << c.LengthCode;
+    }
+}
+
 TEST_P(GridBase, CopyOntoANoteOfItsKeyMerges)
 {
     addNote(*part, 2 * q, 3 * q, 60);
@@ -438,6 +464,46 @@ TEST_P(GridBase, QuantiseRoundsHalfToEven)
     grid.QuantiseNote(70, 36 * q / 96, false, e, s, 72 * q / 96, part->NoteList);
     EXPECT_EQ(s, q / 2);
     EXPECT_EQ(e, q - 6); // 1.5 eighths: the even neighbour 2, less 6 ticks
+}
+
+// A note of the list quantised in place keeps clear of the notes of its key:
+// it stays when the note before ends at or after its new start, its start
+// stays when it would reach the next note, and its end stops 6 ticks before
+// the next note unless that leaves a 32nd or less.
+TEST_P(GridBase, QuantisingAnExistingNoteKeepsClearOfItsNeighbours)
+{
+    attach();
+    grid.SetGrid(5, 0); // sixteenths
+    const struct {
+        std::int32_t Start, End, PrevOn, PrevOff, NextOn; // in 96ths; -1 no neighbour
+        std::int32_t NewStart, NewEnd, Less;               // NewEnd in 96ths less Less ticks
+    } cases[] = {
+        {34, 50, -1, -1, -1, 24, 40, 0}, // alone: to the grid
+        {34, 50, 0, 30, -1, 34, 50, 0},  // the note before ends after the new start: stays
+        {34, 50, 0, 24, -1, 34, 50, 0},  // ... or just at it
+        {34, 50, 0, 20, -1, 24, 40, 0},  // it ends before: moves
+        {40, 60, -1, -1, 70, 48, 68, 0}, // the next note is not reached
+        {40, 60, -1, -1, 66, 48, 66, 6}, // the end stops 6 ticks before the next note
+        {40, 60, -1, -1, 58, 48, 60, 0}, // a 32nd or less up to it: the end stays
+        {40, 44, -1, -1, 46, 40, 44, 0}, // the start would reach it: start and end stay
+    };
+    const int key = 65;
+    for (const auto& c : cases) {
+        TMidiCounterColl list(part->NoteList);
+        const auto note = [&](std::int32_t on, std::int32_t off) {
+            list.AddMsg(on * q / 96, 144, key, 90, 0);
+            list.AddMsg(off * q / 96, 128, key, 0, 0);
+        };
+        note(c.Start, c.End);
+        if (c.PrevOn >= 0)
+            note(c.PrevOn, c.PrevOff);
+        if (c.NextOn >= 0)
+            note(c.NextOn, c.NextOn + 8);
+        std::int32_t s = 0, e = 0;
+        grid.QuantiseNote(key, c.Start * q / 96, true, e, s, c.End * q / 96, list);
+        EXPECT_EQ(s, c.NewStart * q / 96) << c.Start << " " << c.PrevOff << " " << c.NextOn;
+        EXPECT_EQ(e, c.NewEnd * q / 96 - c.Less) << c.Start << " " << c.PrevOff << " " << c.NextOn;
+    }
 }
 
 // ---- marks, remembered places and the window's bars

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -258,6 +259,50 @@ TEST_F(GridHostTest, RightAutoScrollReachesThePartsEnd)
     ASSERT_EQ(host.Hands.size(), 1u); // 382 + 128 pixels later, cut at the part end
     const std::int32_t end = part->EndTick - part->StartTick - 1;
     EXPECT_EQ(host.Hands[0].Added, (std::vector<std::string>{"60@3060+" + std::to_string(end - 3060)}));
+}
+
+// The drag frames stay shown while the rolls scroll under a pointer resting
+// outside: the repaint after a step draws them where the next move erases them.
+TEST_F(GridHostTest, DragFramesStayShownThroughAnAutoScroll)
+{
+    GridHost host;
+    host.showPart(song, 2, part, lib.get());
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const auto image = [&] { return host.grid.backingImage().convertToFormat(QImage::Format_RGB32); };
+    holdNote(host, 8, 60);
+    host.grid.move(390, yOf(60));
+    host.grid.move(GridW + 20, yOf(60)); // leaves the window
+    host.grid.ScrollTimerTick(GridW + 20, yOf(60));
+    ASSERT_EQ(host.grid.StartBar(), 2);
+    host.grid.repaint();
+    const QImage scrolled = image();
+    host.grid.move(390, yOf(60)); // back where the frames were drawn for
+    EXPECT_EQ(image(), scrolled);
+    host.grid.Invalidate();
+    host.grid.repaint();
+    EXPECT_EQ(image(), scrolled);
+}
+
+// Deleting hands the track's sound entry to the owner, which previews the
+// note it marks afterwards with it.
+TEST_F(GridHostTest, DeletionHandsOverTheSoundEntry)
+{
+    GridHost host;
+    host.showPart(song, 2, part, lib.get());
+    ASSERT_NE(host.grid.Instrument(), nullptr);
+    host.grid.press(20, yOf(62));
+    host.grid.release(20, yOf(62));
+    host.grid.HandleKey(46); // Delete
+    ASSERT_EQ(host.Edits.size(), 1u);
+    EXPECT_EQ(host.Edits[0].Operation, 2);
+    EXPECT_EQ(host.Edits[0].Sound, host.grid.Instrument());
+    host.showPart(song, 2, part, nullptr); // no sound: none handed over
+    host.grid.press(8, yOf(60));
+    host.grid.release(8, yOf(60));
+    host.grid.HandleKey(46);
+    ASSERT_EQ(host.Edits.size(), 2u);
+    EXPECT_EQ(host.Edits[1].Sound, nullptr);
 }
 
 // The same press, through the engine binding onto its capture backend.

@@ -102,6 +102,17 @@ protected:
     std::vector<std::string> before;
 };
 
+// The labels are drawn in Arial 8 whatever font the canvas held.
+TEST_F(KeyRollSound, LabelsInArialEight)
+{
+    roll.GetCanvas().Font.Name = "Courier";
+    roll.GetCanvas().Font.SetSize(20);
+    roll.Invalidate();
+    roll.repaint();
+    EXPECT_EQ(roll.GetCanvas().Font.Name, "Arial");
+    EXPECT_EQ(roll.GetCanvas().Font.Size(), 8);
+}
+
 TEST_F(KeyRollSound, SlidingSendsOneOffAndOneOnPerKey)
 {
     roll.press(40, 4); // key 67

@@ -209,6 +209,8 @@ TEST_P(PianoRoll, ErasingAcrossNotes)
     ASSERT_EQ(owner.Hands.size(), 2u);
     EXPECT_EQ(owner.Hands[1].Added, Notes{n(69, 3 * q / 2, q / 2)});
     EXPECT_EQ(owner.Hands[1].Removed, Notes{n(69, q, q)});
+    EXPECT_EQ(song.MarkedList.Count(), 1); // the tail that is left
+    EXPECT_EQ(roll.GetFirstMarkedKey(), 69);
     EXPECT_TRUE(owner.Edits.empty());
 }
 
@@ -258,6 +260,30 @@ TEST_P(PianoRoll, ReleaseBeyondThePartSwitchesToThePartThere)
     EXPECT_TRUE(owner.Edits.empty());
 }
 
+// Pressed and released where the track has no part: nothing is switched and
+// the drawn rectangle or the rubber band is inverted back.
+TEST_P(PianoRoll, GestureBeyondThePartsLeavesNothingDrawn)
+{
+    roll.SetZoom(q / 8.0); // parts A and B end at x = 256
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    roll.repaint();
+    const auto image = [&] { return roll.backingImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage blank = image();
+    using Mods = Qt::KeyboardModifiers;
+    for (const Mods m : {Mods(Qt::NoModifier), Mods(Qt::ShiftModifier)}) {
+        roll.press(300, yOf(66), m);
+        roll.move(340, yOf(66) + 20);
+        EXPECT_NE(image(), blank) << m.toInt();
+        roll.release(340, yOf(66) + 20);
+        EXPECT_EQ(image(), blank) << m.toInt();
+        EXPECT_EQ(roll.DragMode(), dragmode::Idle);
+    }
+    EXPECT_EQ(owner.Switched, nullptr);
+    EXPECT_TRUE(owner.Edits.empty());
+    EXPECT_TRUE(owner.Hands.empty());
+}
+
 TEST_P(PianoRoll, RightReleaseOpensThePopup)
 {
     roll.press(30, 30);
@@ -277,6 +303,50 @@ TEST_P(PianoRoll, DrawnNoteRectangleInvertsBack)
     roll.release(100, yOf(66)); // back at the press point: nothing drawn
     EXPECT_EQ(roll.backingImage().convertToFormat(QImage::Format_RGB32), blank);
     EXPECT_TRUE(owner.Edits.empty());
+}
+
+TEST_P(PianoRoll, NoPlayCursorWhileNothingPlays)
+{
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    roll.repaint();
+    const QImage img = roll.backingImage().convertToFormat(QImage::Format_RGB32);
+    // the column a cursor at tick 0 would take stays the row's colour
+    for (const int key : {65, 66})
+        EXPECT_EQ(img.pixel(1, yOf(key)), img.pixel(3, yOf(key))) << key;
+    roll.MovePlayCursor(q); // the first cursor: one inverted column, nothing to erase
+    const QImage shown = roll.backingImage().convertToFormat(QImage::Format_RGB32);
+    int changed = 0;
+    for (int x = 0; x < RollW; ++x)
+        if (shown.pixel(x, yOf(65)) != img.pixel(x, yOf(65)))
+            ++changed;
+    EXPECT_EQ(changed, 1);
+}
+
+// A marked note covers the columns the note covers unmarked: red inside its
+// black frame, no black column left at its end.
+TEST_P(PianoRoll, MarkedNoteCoversTheNote)
+{
+    addNote(*part, 2 * q + q / 4, 2 * q + 3 * q / 4, 65); // x 36 .. 43, between beat lines
+    before = songText(song);
+    roll.SetPart(&song, 2, 127, Top, q / 16.0, part);
+    roll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
+    const auto count = [&](QRgb colour) {
+        roll.repaint();
+        const QImage img = roll.backingImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int x = 33; x < 48; ++x)
+            if ((img.pixel(x, yOf(65)) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(count(qRgb(0, 0, 0)), 8);
+    roll.press(40, yOf(65));
+    roll.release(40, yOf(65));
+    ASSERT_EQ(song.MarkedList.Count(), 1);
+    EXPECT_EQ(count(qRgb(0, 0, 0)), 2);
+    EXPECT_EQ(count(qRgb(255, 0, 0)), 6);
 }
 
 TEST_P(PianoRoll, PaintedColours)
@@ -533,6 +603,23 @@ TEST_P(PianoRoll, QuantiseTheMarkedNotes)
     ASSERT_EQ(owner.Hands.size(), 1u);
     EXPECT_EQ(owner.Hands[0].Added, Notes{n(70, 7 * q / 2, 5 * q / 8)});
     EXPECT_EQ(owner.Hands[0].Removed, Notes{n(70, 27 * q / 8, 5 * q / 8)});
+}
+
+TEST_P(PianoRoll, QuantisingKeepsTheMarksOfNotesOnTheGrid)
+{
+    addNote(*part, 3 * q + 3 * q / 8, 4 * q, 70);
+    before = songText(song);
+    roll.SetPart(&song, 2, 127, Top, q / 16.0, part);
+    roll.SelectOnlyNoteAt(part->StartTick + 3 * q + q / 2, 70);
+    roll.SelectNoteAt(part->StartTick + q / 2, 60, true); // on the grid already
+    ASSERT_EQ(song.MarkedList.Count(), 2);
+    roll.SetGrid(3, 0);
+    roll.QuantiseMarkedNotes();
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    EXPECT_EQ(owner.Hands[0].Removed, Notes{n(70, 27 * q / 8, 5 * q / 8)});
+    // the recording owner applies nothing: only the unchanged note is found again
+    EXPECT_EQ(song.MarkedList.Count(), 1);
+    EXPECT_TRUE(IsMidiEventMarkedAt(song.MarkedList, part->StartTick, 60, 0, 0));
 }
 
 TEST_P(PianoRoll, StepNoteBecomesANote)
