@@ -105,11 +105,11 @@ int pick(const L& list, const int* hint, Match&& match)
     return -1;
 }
 
-// Deletes the event pick finds (answering its position through index).
-template <class L, class Match>
-bool deletePicked(TTapeSong& song, L& list, int* index, Match&& match)
+// Deletes the entry at i when one was found (i >= 0), answering its
+// position through index.
+template <class L>
+bool deleteFound(TTapeSong& song, L& list, int i, int* index)
 {
-    const int i = pick(list, index, match);
     if (i < 0)
         return false;
     if (index)
@@ -117,6 +117,13 @@ bool deletePicked(TTapeSong& song, L& list, int* index, Match&& match)
     list.DeleteAndFree(i);
     song.Modified = true;
     return true;
+}
+
+// Deletes the event pick finds (answering its position through index).
+template <class L, class Match>
+bool deletePicked(TTapeSong& song, L& list, int* index, Match&& match)
+{
+    return deleteFound(song, list, pick(list, index, match), index);
 }
 
 bool sameTextKey(const TStrCounter& e, const TStrCounter& key)
@@ -463,14 +470,7 @@ int FindGraficChar(const TGraficCollection& list, const TGraficCharCounter& symb
 
 bool DoDeleteGraficChar(TTapeSong& song, TGraficCollection& list, const TGraficCharCounter& symbol, int* index)
 {
-    const int i = FindGraficChar(list, symbol, index ? *index : -1);
-    if (i < 0)
-        return false;
-    if (index)
-        *index = i;
-    list.DeleteAndFree(i);
-    song.Modified = true;
-    return true;
+    return deleteFound(song, list, FindGraficChar(list, symbol, index ? *index : -1), index);
 }
 
 bool DoChangeGraficChar(TTapeSong& song, TGraficCollection& list, TGraficCharCounter& symbol)
