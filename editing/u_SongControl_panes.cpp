@@ -255,7 +255,7 @@ void TSongControl::SplitPartsAt(std::int32_t tick)
     if (!m_song)
         return;
     std::unique_ptr<TUndoBasisObject> record = PartTrackAction_SplitSelectedParts(*m_song, tick);
-    if (!record)
+    if (!holdsItems(record))
         return;
     AddUndoRecord(m_song, std::move(record));
     if (m_tape) {

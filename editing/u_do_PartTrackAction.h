@@ -388,7 +388,8 @@ void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int 
 // parts that do not follow each other.
 bool PartTrackAction_JoinParts(TUndoBasisObject& record, TTapeSong& song, int track, int second, int first);
 // Splits the selected parts (tracks not unused) that span the tick; a new
-// record (13286) with one code-12 item, nullptr when nothing is selected.
+// record (13286) with one code-12 item; an empty record when nothing is
+// selected.
 [[nodiscard]] std::unique_ptr<TUndoBasisObject> PartTrackAction_SplitSelectedParts(TTapeSong& song, std::int32_t tick);
 // Renames the parts (each with its track); a new record (13291) with a
 // code-0 group of code-6 sub-items; nullptr for an empty list.
