@@ -63,14 +63,14 @@ TMsgFind firstNoteOnFrom(const TMidiCounterColl& list, std::int32_t tick)
 }
 
 // The first note-on of an entry (Result 1, tick and message), or none.
-TMsgFind entryNoteOn(const TMidiCounter& e)
+TMsgFind entryNoteOn(TMidiCounter& e)
 {
     TMsgFind f;
-    for (const TMidiMsg& m : e.Messages)
+    for (TMidiMsg& m : e.Messages)
         if (GetMsgKind(m) == 144) {
             f.Result = 1;
             f.Tick = e.Tick;
-            f.Msg = const_cast<TMidiMsg*>(&m);
+            f.Msg = &m;
             return f;
         }
     return f;
