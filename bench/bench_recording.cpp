@@ -1,8 +1,9 @@
 // Taking a recording into a song: a three-channel take of 100,000 notes and
 // 20,000 controllers merged after the end of a 64-track song of 1,000,000
 // events (each channel onto its own track), and the quantisation of 5,000
-// recorded notes with eighth triplets and length quantisation. The merge is
-// timed alone (manual time); its undo runs untimed between iterations.
+// recorded notes with eighth triplets and length quantisation (also by the
+// plain walk over one list, for comparison). The merge is timed alone
+// (manual time); its undo runs untimed between iterations.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -122,12 +123,18 @@ void BM_QuantiseFiveThousandNotes(benchmark::State& state)
     for (auto _ : state) {
         TMidiCounterColl notes(take);
         const auto t0 = Clock::now();
-        TSongControl::QuantiseRecordedNotes(song, 0, notes, o);
+        TSongControl::QuantiseRecordedNotes(song, 0, notes, o, static_cast<int>(state.range(0)));
         const auto t1 = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         benchmark::DoNotOptimize(notes.Count());
     }
 }
-BENCHMARK(BM_QuantiseFiveThousandNotes)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument: the walk's working window (the program's; 0 is the plain walk
+// over one list, for comparison).
+BENCHMARK(BM_QuantiseFiveThousandNotes)
+    ->Arg(TSongControl::QuantiseWindow)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

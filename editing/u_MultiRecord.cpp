@@ -129,8 +129,11 @@ std::unique_ptr<TMidiCounterColl> ExtractChannel(TMidiCounterColl& coll, int cha
             const TMidiMsg& m = *l[k];
             if (m.Status < 128 || m.Status >= 240 || (m.Status & 0x0F) != channel)
                 continue;
-            if (!out)
+            if (!out) {
                 out = std::make_unique<TMidiCounterColl>();
+                // Room for every entry; what stays unused is never touched.
+                out->Raw().reserve(static_cast<std::size_t>(coll.Count()));
+            }
             out->AddMsg(e->Tick, static_cast<std::uint8_t>(m.Status - channel), m.Data1, m.Data2, m.Flags,
                         m.Attributes.get());
             l.DeleteAndFree(k);

@@ -11,6 +11,10 @@
 //   u_SongControl_undo.cpp  pushing, captions, replay and its refreshes
 //   u_SongControl_play.cpp  the play record, playback, recording, reports
 //   u_SongControl_bars.cpp  the target of the bar commands, the bars dialog
+//   u_SongControl_panes.cpp the edit services the panes and their dialogs
+//                           call (tempo, track instrument, note, controller
+//                           and SysEx edits, controller values at the play
+//                           position, part splits)
 //
 // Edits during playback: the engine plays its own copy of the song (the
 // play list). Every record pushed while the song plays makes the engine
@@ -35,6 +39,12 @@ class TMetronome;
 class TMIDISync;
 class TPart;
 class TMidiCounterColl;
+class TNoteMsg;
+class TCtrlMsg;
+class TSysexCounter;
+struct TResolvedInstr;
+template <class T>
+class TZorList;
 namespace scoredraw {
 class TScorePages;
 }
@@ -245,6 +255,53 @@ public:
     // track has a part at the play position prepares it; otherwise the
     // dialog is left as created.
     void SetupBarsDialog(TBarsDialog& dialog, int code) const;
+    // ---- edit services of the panes (u_SongControl_panes.cpp)
+    // Each runs its action on the song, pushes the record (none when the
+    // action made nothing) and refreshes the panes. Source codes name the
+    // view that made the edit, which is not reloaded: 4 notation, 5 event
+    // list, 9 to 11 the part editor's views, 23 an edit that asks no refresh
+    // of the sequencer side.
+    static constexpr int SourceNotation = 4, SourceEventList = 5, SourceNoTapeRefresh = 23;
+    // The tempo in force at the tick becomes the tempo (also sent to the
+    // engine), one undoable step.
+    void ChangeTempoAt(std::int32_t tick, std::int32_t tempo);
+    // Appends a snapshot of the track's header to the caller's record.
+    void RecordTrackHeaderUndo(TUndoBasisObject* record, int track);
+    // The track takes the chosen sound: a drum family makes it a drum track
+    // (notation 8, type 1), an instrument a melodic one (8 becomes 0, type 1
+    // becomes 2, the family's colour); the channel moves to one the device
+    // allows for it; bank select and program change at the start of the
+    // first part follow. One record (13271).
+    void SetTrackInstrument(int track, const TResolvedInstr& choice);
+    // The removed notes leave the part and the added ones enter it, one
+    // record on the song; nullptr (nothing pushed, both lists freed) without
+    // a part or a removed list. The pushed record stays the song's; the
+    // caller may append to it at once.
+    TUndoBasisObject* ReplaceNoteLists(int source, TTapeSong& song, std::unique_ptr<TZorList<TNoteMsg>> added,
+                                       std::unique_ptr<TZorList<TNoteMsg>> removed, TPart* part, int track);
+    // Inserts (operation 1) or deletes (2) the notes in the part; the flag
+    // goes to the sequencer side's refresh.
+    TUndoBasisObject* ApplyNoteListChange(int operation, TTapeSong& song, int flag,
+                                          std::unique_ptr<TZorList<TNoteMsg>> notes, TPart* part, int track,
+                                          int source);
+    // Controller requests (BuildCtrlEditUndo: view code, operation, by
+    // controller) on the part; the requests are freed in any case.
+    void ApplyNoteEdit(int viewCode, TTapeSong* song, std::unique_ptr<TZorList<TCtrlMsg>> requests,
+                       bool byController, TPart* part, int track, int operation);
+    // Inserts (1), deletes (2), exchanges (3) or replaces (4) a SysEx event
+    // of the part (none: the song's own list, track -1) at the index.
+    void ApplySysexEdit(int operation, int source, int index, std::unique_ptr<TSysexCounter> event, TPart* part,
+                        int track);
+    // The controller's value at the play position on the track, its undo
+    // items appended to the caller's record: an earlier change of the
+    // controller takes the value; without one the volume goes into the
+    // header, any other controller into a new change a quarter note into the
+    // part at the track's start (a part "Ctrl" over bar 1 is made when none
+    // is there).
+    void AddVolumeChange(TUndoBasisObject& record, int track, int value, int controller);
+    // Splits the selected parts that span the tick.
+    void SplitPartsAt(std::int32_t tick);
+
     // ---- taking a recording (u_SongControl_record.cpp, u_SongControl_quantise.cpp)
     // Takes the engine's recording (ordinals 49, 50, 52) into the song as
     // one undoable edit; the caller releases it (51) afterwards. What was
@@ -264,6 +321,12 @@ public:
     // on the grid; a note-on without note-off and every other message go.
     static void QuantiseRecordedNotes(const TTapeSong& song, std::int32_t origin, TMidiCounterColl& notes,
                                       const TRecordQuantise& options);
+    // The same with the walk's working list held to about `window` entries
+    // (0: one list throughout, the plain walk). Every window gives the same
+    // notes; the first form uses QuantiseWindow.
+    static constexpr int QuantiseWindow = 32;
+    static void QuantiseRecordedNotes(const TTapeSong& song, std::int32_t origin, TMidiCounterColl& notes,
+                                      const TRecordQuantise& options, int window);
 
     // ---- state
     [[nodiscard]] TTapeSong* Song() const { return m_song; }
@@ -286,6 +349,9 @@ private:
     void createTapePane();
     void createScorePane();
     void refreshPanes(const TReplayResult& r);
+    // The panes after a note-list service: the scores by the record's bars,
+    // the part views of the sequencer side unless the source asks none.
+    void refreshAfterNoteList(int source, const TTapeSong& song, const TUndoBasisObject& record, int flag);
     // The container undo and redo work on and the song it belongs to.
     [[nodiscard]] TTapeSong* undoTarget() const;
     void reloadPlayList();

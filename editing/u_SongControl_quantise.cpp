@@ -3,6 +3,10 @@
 #include "editing/u_SongControl.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_MidiCounterColl.h"
@@ -58,10 +62,35 @@ TMsgFind firstNoteOnFrom(const TMidiCounterColl& list, std::int32_t tick)
     return list.FindNextMsgOfKind(144, -1, tick);
 }
 
+// The first note-on of an entry (Result 1, tick and message), or none.
+TMsgFind entryNoteOn(TMidiCounter& e)
+{
+    TMsgFind f;
+    for (TMidiMsg& m : e.Messages)
+        if (GetMsgKind(m) == 144) {
+            f.Result = 1;
+            f.Tick = e.Tick;
+            f.Msg = &m;
+            return f;
+        }
+    return f;
+}
+
+// The walk places the notes from the last to the first, so almost every
+// placement lands at the front of what was placed before. To keep that cheap
+// the output is held in two stretches: the working list, where placements
+// happen, and the entries set aside above the frontier tick, which no later
+// placement reads or changes. Entries are set aside only at a boundary that
+// no note crosses (every note-on below it has its note-off below it), and a
+// placement that would reach the frontier (a start at it, an end at or past
+// it) first takes set-aside entries back up past its reach; so every search
+// answers as on the one whole list (see QuantiseRecordedNotes with window 0).
+// The output list is well paired throughout (each note-on has its note-off
+// before the key's next note-on), which the boundaries rely on.
 class TQuantiser {
 public:
-    TQuantiser(const TTapeSong& song, std::int32_t origin, TMidiCounterColl& out, const TRecordQuantise& o)
-        : m_song(song), m_origin(origin), m_out(out), m_o(o)
+    TQuantiser(const TTapeSong& song, std::int32_t origin, const TRecordQuantise& o, int window)
+        : m_song(song), m_origin(origin), m_o(o), m_window(window), m_nextSetAside(2 * window)
     {
         const int q = song.ppQTickerRes;
         m_quarter = q;
@@ -86,10 +115,97 @@ public:
                     continue;
                 place(in, i, e.Tick, m, *off.Msg, off.Tick - e.Tick);
             }
+            if (m_window > 0 && m_out.Count() > m_nextSetAside)
+                setAside();
         }
     }
 
+    // The placed notes as one list.
+    [[nodiscard]] TMidiCounterColl finish()
+    {
+        takeBackAll();
+        return std::move(m_out);
+    }
+
 private:
+    // Sets the entries above the first boundary past the window's length
+    // aside as one chunk (none when no boundary is free of crossing notes:
+    // tried again a window later).
+    void setAside()
+    {
+        std::array<int, 128> open{};
+        int openKeys = 0;
+        int boundary = -1;
+        for (int i = 0; i < m_out.Count(); ++i) {
+            if (i >= m_window && openKeys == 0) {
+                boundary = i;
+                break;
+            }
+            for (const TMidiMsg& m : m_out[i]->Messages) {
+                const int kind = GetMsgKind(m);
+                int& n = open[m.Data1 & 0x7F];
+                if (kind == 144 && n++ == 0)
+                    ++openKeys;
+                else if (kind == 128 && n > 0 && --n == 0)
+                    --openKeys;
+            }
+        }
+        m_nextSetAside = m_out.Count() + m_window;
+        if (boundary < 0)
+            return;
+        TAsideChunk chunk{m_aside.size(), m_chunks.empty() ? TMsgFind{} : m_chunks.back().FirstNoteOn};
+        while (m_out.Count() > boundary) {
+            std::unique_ptr<TMidiCounter> e = m_out.Extract(m_out.Count() - 1);
+            if (TMsgFind on = entryNoteOn(*e))
+                chunk.FirstNoteOn = on;
+            m_aside.push_back(std::move(e));
+        }
+        m_chunks.push_back(chunk);
+        m_nextSetAside = m_out.Count() + 2 * m_window;
+    }
+
+    // The lowest set-aside tick (far beyond every song when none is aside).
+    [[nodiscard]] std::int32_t frontier() const { return m_aside.empty() ? NoBeatExamined : m_aside.back()->Tick; }
+
+    // Takes chunks back, the lowest first, until the frontier lies above
+    // the tick. A chunk's lower boundary was free of crossing notes when it
+    // was set aside, and nothing placed since reached it, so it still is.
+    void takeBackAbove(std::int32_t tick)
+    {
+        while (!m_chunks.empty() && frontier() <= tick) {
+            const std::size_t begin = m_chunks.back().Begin;
+            for (std::size_t i = m_aside.size(); i > begin; --i)
+                m_out.Add(std::move(m_aside[i - 1]));
+            m_aside.resize(begin);
+            m_chunks.pop_back();
+        }
+        m_nextSetAside = m_out.Count() + 2 * m_window;
+    }
+
+    // Every set-aside entry follows the working list again: the set-aside
+    // storage becomes the list's (turned into ascending order), the working
+    // entries put in front.
+    void takeBackAll()
+    {
+        if (m_aside.empty())
+            return;
+        std::reverse(m_aside.begin(), m_aside.end());
+        std::vector<std::unique_ptr<TMidiCounter>>& working = m_out.Raw();
+        m_aside.insert(m_aside.begin(), std::make_move_iterator(working.begin()),
+                       std::make_move_iterator(working.end()));
+        working.swap(m_aside);
+        m_aside.clear();
+        m_chunks.clear();
+    }
+
+    // The first placed note-on at or after the tick, which lies below the
+    // frontier.
+    TMsgFind firstPlacedNoteOnFrom(std::int32_t tick) const
+    {
+        const TMsgFind f = firstNoteOnFrom(m_out, tick);
+        return f || m_chunks.empty() ? f : m_chunks.back().FirstNoteOn;
+    }
+
     std::int32_t startOf(const TMidiCounterColl& in, int entry, std::int32_t t)
     {
         switch (m_o.Mode) {
@@ -169,8 +285,10 @@ private:
                std::int32_t length)
     {
         const std::int32_t s = std::max<std::int32_t>(0, startOf(in, entry, t));
+        if (s >= frontier())
+            takeBackAbove(s);
         const std::int32_t beat = beatLengthAt(s);
-        const TMsgFind next = firstNoteOnFrom(m_out, zor::checkedAdd(s, 1));
+        const TMsgFind next = firstPlacedNoteOnFrom(zor::checkedAdd(s, 1));
         const int key = on.Data1;
         std::int32_t u = 0;
         if (m_o.QuantiseLengths) {
@@ -194,6 +312,8 @@ private:
             if (next && next.Tick < u && next.Msg->Data1 == key)
                 u = shortened(s, next.Tick);
         }
+        if (u >= frontier())
+            takeBackAbove(u);
         if (keyStartsWithin(m_out, key, s, u))
             return;
         auto placed = m_out.InsertNoteEvent(s, u, 144, key, on.Data2, off.Data2, 0, 0, false, on.Attributes.get(),
@@ -204,8 +324,19 @@ private:
 
     const TTapeSong& m_song;
     std::int32_t m_origin;
-    TMidiCounterColl& m_out;
     TRecordQuantise m_o;
+    // A run of set-aside entries: where it begins in the set-aside storage
+    // and the first note-on at or above it.
+    struct TAsideChunk {
+        std::size_t Begin = 0;
+        TMsgFind FirstNoteOn;
+    };
+    // The working list; the set-aside entries (descending ticks) by chunk.
+    TMidiCounterColl m_out;
+    std::vector<std::unique_ptr<TMidiCounter>> m_aside;
+    std::vector<TAsideChunk> m_chunks;
+    int m_window = 0;
+    int m_nextSetAside = 0;
     std::int32_t m_quarter = 96, m_eighth = 48, m_triplet = 32, m_sixteenth = 24, m_dottedEighth = 72, m_whole = 384;
     std::int32_t m_lastBeat = NoBeatExamined;
     bool m_tripletBeat = false;
@@ -224,7 +355,15 @@ std::int32_t TSongControl::RoundToMultiple(std::int64_t value, std::int32_t step
 void TSongControl::QuantiseRecordedNotes(const TTapeSong& song, std::int32_t origin, TMidiCounterColl& notes,
                                          const TRecordQuantise& options)
 {
-    TMidiCounterColl recorded = std::move(notes);
-    notes = TMidiCounterColl{};
-    TQuantiser(song, origin, notes, options).run(recorded);
+    QuantiseRecordedNotes(song, origin, notes, options, QuantiseWindow);
+}
+
+void TSongControl::QuantiseRecordedNotes(const TTapeSong& song, std::int32_t origin, TMidiCounterColl& notes,
+                                         const TRecordQuantise& options, int window)
+{
+    if (window < 0)
+        throw zor::ZorError("Quantisation window below 0");
+    TQuantiser q(song, origin, options, window);
+    q.run(notes);
+    notes = q.finish();
 }

@@ -40,6 +40,8 @@ public:
     [[nodiscard]] virtual bool IsPaneVisible() const = 0;
 };
 
+class TScorePane;
+
 // The sequencer side (track list, part roll, event list, part editor, band,
 // global pane, embedded score).
 class TTapePane : public TPaneWindow {
@@ -89,6 +91,18 @@ public:
     // current track; the track found is answered); items go into the record.
     virtual bool FindRecordPart(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range, int& track,
                                 TPart*& part) = 0;
+
+    // What the song window's edit services ask after an edit: the score
+    // shown inside the sequencer side (nullptr when none is open); a
+    // refresh of the part views after a part's events changed, leaving out
+    // the view that made the edit (its source code); one track row and its
+    // mixer strip redrawn; a track made the only selected one; the parts of
+    // the part roll unselected while no editor pane is open.
+    [[nodiscard]] virtual TScorePane* EmbeddedScore() const = 0;
+    virtual void RefreshAfterPartEdit(int source, int flag) = 0;
+    virtual void RedrawTrack(int track) = 0;
+    virtual void SelectTrack(int track) = 0;
+    virtual void UnselectParts() = 0;
 
     // Playback.
     virtual void ShowPlayPosition(std::int32_t tick, bool alsoSetPosition) = 0;
@@ -148,6 +162,9 @@ public:
     // Every staff of the track shows it as tablature of the accordion layout.
     virtual void SetAccordionTablature(int track, int layoutIndex) = 0;
     virtual void RefreshWithFlags(std::uint32_t flags) = 0;
+    // After an edit: the page view re-reads its guide and margin settings
+    // and repaints, the line view is rebuilt.
+    virtual void RefreshViews() = 0;
     virtual void RedrawViews() = 0;
     virtual void RepaintViews() = 0;
     virtual void RefreshAfterUndo() = 0;

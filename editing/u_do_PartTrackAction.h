@@ -333,6 +333,8 @@ void PartTrackAction_FitSinglePartsToBars(TUndoBasisObject& record, TTapeSong& s
 
 // ---------------------------------------------------------------- part creation and pastes
 
+// A code-1 item (13280) for a part now in the track, so undo takes it out.
+void PartTrackAction_RecordInsertedPart(TUndoBasisObject& record, int track, const TPart& part);
 // Puts a new part [firstTick, lastTick] (zero-based first bar, bar count)
 // into the track, selected; on an unused track (condition exactly NTC_None)
 // the header is set up first ("Track " and the number, the lowest free
@@ -386,7 +388,8 @@ void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int 
 // parts that do not follow each other.
 bool PartTrackAction_JoinParts(TUndoBasisObject& record, TTapeSong& song, int track, int second, int first);
 // Splits the selected parts (tracks not unused) that span the tick; a new
-// record (13286) with one code-12 item, nullptr when nothing is selected.
+// record (13286) with one code-12 item; an empty record when nothing is
+// selected.
 [[nodiscard]] std::unique_ptr<TUndoBasisObject> PartTrackAction_SplitSelectedParts(TTapeSong& song, std::int32_t tick);
 // Renames the parts (each with its track); a new record (13291) with a
 // code-0 group of code-6 sub-items; nullptr for an empty list.
@@ -417,9 +420,11 @@ public:
     std::unique_ptr<TTrackHeader> Header; // without parts
 };
 
-// Appends a code-4 track item (13271) with the track's snapshot; nothing
-// without a record. Callers change the header afterwards.
-void PartTrackAction_RecordTrackHeader(TUndoBasisObject* record, TTapeSong& song, int track);
+// Appends a code-4 track item (caption 13271 unless another is given) with
+// the track's snapshot; nothing without a record. Callers change the header
+// afterwards.
+void PartTrackAction_RecordTrackHeader(TUndoBasisObject* record, TTapeSong& song, int track,
+                                       int textNumber = parttext::TrackSettings);
 // Sets the header (TTrackHeader::Setup, key type 0; no instrument: the
 // default device's piano).
 void PartTrackAction_SetTrackHeader(TTapeSong& song, int track, const std::string& name, bool shown,

@@ -26,14 +26,6 @@ namespace {
 
 bool isPasteTrack(int track) { return track >= 1 && track <= SongTrackCount; }
 
-// A code-1 item for a part now in the track.
-void recordInsertedPart(TUndoBasisObject& record, int track, const TPart& part)
-{
-    auto item = PartTrackAction_NewItem(parttext::Inserted, partcode::Inserted);
-    item->AddPart(track, 0, part.Name, nullptr, part.StartTick, 0, 0);
-    record.Saved.Add(std::move(item));
-}
-
 // The clip's track settings on an unused track: name + track number.
 void setHeaderFromClip(TUndoBasisObject& record, TTapeSong& song, int track, const std::string& name,
                        const TInstrDef* instrument, int channel, int volume, std::uint8_t condition,
@@ -50,6 +42,13 @@ bool partClipHasContent(const TPartClip& clip)
 }
 
 } // namespace
+
+void PartTrackAction_RecordInsertedPart(TUndoBasisObject& record, int track, const TPart& part)
+{
+    auto item = PartTrackAction_NewItem(parttext::Inserted, partcode::Inserted);
+    item->AddPart(track, 0, part.Name, nullptr, part.StartTick, 0, 0);
+    record.Saved.Add(std::move(item));
+}
 
 TPart* PartTrackAction_InsertPartIntoTrack(TUndoBasisObject& record, TTapeSong& song, std::int32_t firstTick,
                                            const std::string& name, std::int32_t bars, std::int32_t firstBar,
@@ -68,7 +67,7 @@ TPart* PartTrackAction_InsertPartIntoTrack(TUndoBasisObject& record, TTapeSong& 
     auto part = std::make_unique<TPart>(name, firstTick, lastTick, ptype::Normal, song.BeatStyle, bars, firstBar);
     part->Selected = true;
     TPart* placed = PartTrackAction_AddPart(song, track, std::move(part));
-    recordInsertedPart(record, track, *placed);
+    PartTrackAction_RecordInsertedPart(record, track, *placed);
     return placed;
 }
 
@@ -87,7 +86,7 @@ TPart* PartTrackAction_InsertClipIntoTrack(TUndoBasisObject& record, TTapeSong& 
     part->EndTick = checkedSub(song.TaktArtList->BarToTick(checkedAdd(bar, clip.Part->TaktNum)), 1);
     part->Selected = true;
     TPart* placed = PartTrackAction_AddPart(song, track, std::move(part));
-    recordInsertedPart(record, track, *placed);
+    PartTrackAction_RecordInsertedPart(record, track, *placed);
     return placed;
 }
 
@@ -184,7 +183,7 @@ TPart* PartTrackAction_PasteClipIntoTrack(TUndoBasisObject& record, TTapeSong& s
         auto made = std::make_unique<TPart>("Clip", start, checkedSub(end, 1), ptype::Normal, 1,
                                             checkedSub(endBar, bar), checkedSub(bar, 1));
         part = PartTrackAction_AddPart(song, track, std::move(made));
-        recordInsertedPart(record, track, *part);
+        PartTrackAction_RecordInsertedPart(record, track, *part);
     }
     PartTrackAction_PasteClipRepeated(record, song, track, lyricMode, n, start, clip, *part);
     return part;
@@ -215,7 +214,7 @@ void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int 
     removed->AddPart(track, 0, part.Name, TPart::CreateCopy(part), part.StartTick, 0, 0);
     record.Saved.Add(std::move(removed));
     if (song.Track(track).Parts.IndexOf(&part) >= 0)
-        recordInsertedPart(record, track, part);
+        PartTrackAction_RecordInsertedPart(record, track, part);
     song.Modified = true;
     if (ctrls)
         part.CtrlList.InsertRepeated(0, 0, *ctrls, 1);

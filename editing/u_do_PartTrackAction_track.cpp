@@ -146,11 +146,11 @@ TTrackHeaderState::TTrackHeaderState(int track, std::unique_ptr<TTrackHeader> he
 
 TTrackHeaderState::~TTrackHeaderState() = default;
 
-void PartTrackAction_RecordTrackHeader(TUndoBasisObject* record, TTapeSong& song, int track)
+void PartTrackAction_RecordTrackHeader(TUndoBasisObject* record, TTapeSong& song, int track, int textNumber)
 {
     if (!record || !isTrackSlot(track))
         return;
-    record->Saved.Add(newTrackItem(song, track, parttext::TrackSettings, trackcode::Changed));
+    record->Saved.Add(newTrackItem(song, track, textNumber, trackcode::Changed));
 }
 
 void PartTrackAction_SetTrackHeader(TTapeSong& song, int track, const std::string& name, bool shown,

@@ -555,6 +555,8 @@ void TMidiCounterColl::InsertRepeated(std::int32_t start, std::int32_t stride, c
         InsertRepeated(start, stride, copy, count);
         return;
     }
+    if (count > 0)
+        Raw().reserve(Raw().size() + static_cast<std::size_t>(source.Count()) * static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const std::int32_t base = zor::checkedAdd(start, zor::checkedMul(i, stride));
         for (const auto& e : source) {

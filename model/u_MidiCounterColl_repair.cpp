@@ -18,6 +18,7 @@ void TMidiCounterColl::CleanupChannelNotes(int channel, std::int32_t startTick, 
     const std::int32_t quarter = ticksPerQuarter;
     TMidiCounterColl copy;
     std::swap(Raw(), copy.Raw());
+    Raw().reserve(copy.Raw().size());
     bool open[128] = {};
     std::int32_t openTick[128] = {};
     bool offPending[128] = {};
@@ -133,7 +134,17 @@ void TMidiCounterColl::CleanupChannelNotes(int channel, std::int32_t startTick, 
 
 void TMidiCounterColl::RebuildNotePairs()
 {
-    TMidiCounterColl fresh;
+    // The rebuilt messages in the order they are made; a note-on goes in
+    // behind later note-offs, so they are put into the list once, by tick,
+    // each tick's messages in the order made (as adding them one by one
+    // would order them), not inserted one by one.
+    struct TRebuilt {
+        std::int32_t Tick;
+        std::uint8_t Status, Data1, Data2;
+        std::uint16_t Flags;
+        const TAttributeList* Attributes;
+    };
+    std::vector<TRebuilt> made;
     // Per channel and key the tick where the last rebuilt note ends: a
     // note-on before it belongs to that note and starts no other.
     std::vector<std::int32_t> lastEnd(16 * 128, -1);
@@ -176,19 +187,25 @@ void TMidiCounterColl::RebuildNotePairs()
                     }
             }
             if (on)
-                fresh.AddMsg(onTick, on->Status, on->Data1, on->Data2, on->Flags, on->Attributes.get());
+                made.push_back({onTick, on->Status, on->Data1, on->Data2, on->Flags, on->Attributes.get()});
             else {
                 // No note-on: the note starts at the start, or where the key's
                 // last note ended; a doubled note-off is left out.
                 onTick = std::max(ended, 0);
                 if (onTick >= offTick)
                     continue;
-                fresh.AddMsg(onTick, static_cast<std::uint8_t>(144 + c), m.Data1, 80, 0, nullptr);
+                made.push_back({onTick, static_cast<std::uint8_t>(144 + c), m.Data1, 80, 0, nullptr});
             }
-            fresh.AddMsg(offTick, static_cast<std::uint8_t>(128 + c), m.Data1, m.Data2, m.Flags, m.Attributes.get());
+            made.push_back({offTick, static_cast<std::uint8_t>(128 + c), m.Data1, m.Data2, m.Flags, m.Attributes.get()});
             ended = offTick;
         }
     }
+    std::stable_sort(made.begin(), made.end(),
+                     [](const TRebuilt& a, const TRebuilt& b) { return a.Tick < b.Tick; });
+    TMidiCounterColl fresh;
+    fresh.Raw().reserve(made.size());
+    for (const TRebuilt& r : made)
+        fresh.AddMsg(r.Tick, r.Status, r.Data1, r.Data2, r.Flags, r.Attributes);
     ClearAndFree();
     std::swap(Raw(), fresh.Raw());
 }

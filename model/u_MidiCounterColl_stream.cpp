@@ -35,6 +35,8 @@ void TMidiCounterColl::AddFromRecording(const std::uint8_t* block, std::size_t b
                                         const std::bitset<128>* filter)
 {
     checkBlock(blockSize, count);
+    // At most one entry a record: room taken once, not grown step by step.
+    Raw().reserve(Raw().size() + static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* rec = block + static_cast<std::size_t>(i) * RecordSize;
         if (filter && (rec[0] < 128 || !filter->test(rec[0] - 128u)))

@@ -729,7 +729,12 @@ bool TOrv::PlayWaitRunning() const { return m_timers.running(PlayWaitTimerId); }
 
 void TOrv::SetTempo(int bpm, bool apply)
 {
-    (void)apply; // applying a tempo to the song comes with the tempo commands
+    // Applied: the song's tempo at the player's position changes, one
+    // undoable step.
+    if (apply && m_songForm) {
+        const TEngineLink* link = EngineLink();
+        m_songForm->Control().ChangeTempoAt(link ? link->Position() : 0, bpm);
+    }
     if (bpm == m_shownTempo)
         return;
     m_shownTempo = bpm;

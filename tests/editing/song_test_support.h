@@ -88,7 +88,17 @@ public:
     STUB_LOG(UpdateActivityMeters)
     STUB_LOG(ClearActivityMeters)
     STUB_LOG(ShowPendingActivities)
+    STUB_LOG(UnselectParts)
 #undef STUB_LOG
+    // The score shown inside the sequencer side (none unless a test sets one).
+    TScorePane* Embedded = nullptr;
+    TScorePane* EmbeddedScore() const override { return Embedded; }
+    void RefreshAfterPartEdit(int source, int flag) override
+    {
+        m_log.push_back("tape partedit " + std::to_string(source) + " " + std::to_string(flag));
+    }
+    void RedrawTrack(int track) override { m_log.push_back("tape redrawtrack " + std::to_string(track)); }
+    void SelectTrack(int track) override { m_log.push_back("tape selecttrack " + std::to_string(track)); }
     void ShowSequencerTools(bool show) override { m_log.push_back(std::string("tape tools ") + (show ? "1" : "0")); }
     void SetStyleUndoButtons(bool u, bool r) override
     {
@@ -168,6 +178,7 @@ public:
     STUB_LOG(RedrawViews)
     STUB_LOG(RepaintViews)
     STUB_LOG(RefreshAfterUndo)
+    STUB_LOG(RefreshViews)
 #undef STUB_LOG
     int GetPageCount() const override { return 3; }
     bool IsPortrait() const override { return false; }

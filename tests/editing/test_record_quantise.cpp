@@ -3,6 +3,8 @@
 // quarter.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "model/u_MidiCounterColl.h"
 #include "model/u_NotenAttribute.h"
 #include "model/u_TaktArt.h"
+#include "model/u_ExtInfo.h"
 #include "song/u_TapeO.h"
 
 namespace {
@@ -175,6 +178,59 @@ TEST_F(Quantise, TheBeatComesFromTheMeterOfTheBar)
     o.QuantiseLengths = true;
     o.CutOverlaps = false;
     EXPECT_EQ(run({{0, 80, 60}, {48, 60, 64}}, o), (std::vector<Note>{{0, 90, 60}, {48, 90, 64}}));
+}
+
+// The walk keeps only the stretch it is placing in its working list and sets
+// the rest aside; with any window it must give exactly the notes of the
+// plain walk over one list. Seeded random takes: runs of short notes, keys
+// struck again where they ended, chords, held notes spanning many others,
+// notes off the grid by a few ticks, in every mode and option set.
+TEST_F(Quantise, EveryWindowGivesThePlainWalksNotes)
+{
+    const unsigned seed = 4711;
+    std::mt19937 rng(seed);
+    auto textOf = [](const TMidiCounterColl& l) {
+        TTextLines lines;
+        l.WriteToText(lines, "");
+        std::string out;
+        for (const std::string& line : lines)
+            out += line + "\n";
+        return out;
+    };
+    for (int take = 0; take < 60; ++take) {
+        SCOPED_TRACE("take " + std::to_string(take) + " of the run seeded " + std::to_string(seed));
+        TMidiCounterColl in;
+        std::int32_t t = 0;
+        for (int n = 0; n < 300; ++n) {
+            t += static_cast<std::int32_t>(rng() % 40);
+            const int key = 48 + static_cast<int>(rng() % 12);
+            const int shape = static_cast<int>(rng() % 10);
+            // Mostly short notes; now and then one held over many others.
+            const std::int32_t length = shape == 0   ? 200 + static_cast<std::int32_t>(rng() % 2000)
+                                        : shape == 1 ? 1 + static_cast<std::int32_t>(rng() % 3)
+                                                     : 10 + static_cast<std::int32_t>(rng() % 90);
+            in.AddMsg(t, 144, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(40 + rng() % 80));
+            in.AddMsg(t + length, 128, static_cast<std::uint8_t>(key), 0);
+            if (rng() % 8 == 0) { // the key struck again where it ended
+                in.AddMsg(t + length, 144, static_cast<std::uint8_t>(key), 70);
+                in.AddMsg(t + 2 * length + 1, 128, static_cast<std::uint8_t>(key), 0);
+            }
+        }
+        TRecordQuantise o = mode(static_cast<int>(rng() % 4), rng() % 2 == 0);
+        o.QuantiseLengths = rng() % 2 == 0;
+        o.LengthToEighths = rng() % 2 == 0;
+        o.Staccato = rng() % 2 == 0;
+        o.CutOverlaps = rng() % 2 == 0;
+        TMidiCounterColl plain(in);
+        TSongControl::QuantiseRecordedNotes(song, 0, plain, o, 0);
+        const std::string expected = textOf(plain);
+        ASSERT_FALSE(plain.Empty());
+        for (int window : {1, 2, 5, 32, TSongControl::QuantiseWindow, 1000}) {
+            TMidiCounterColl windowed(in);
+            TSongControl::QuantiseRecordedNotes(song, 0, windowed, o, window);
+            ASSERT_EQ(textOf(windowed), expected) << "window " << window;
+        }
+    }
 }
 
 } // namespace test_record_quantise

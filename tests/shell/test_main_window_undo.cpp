@@ -87,6 +87,31 @@ TEST_F(MainWindowUndo, TempoChangeReachesThePlayerOnUndoAndRedo)
     EXPECT_EQ(tempoSends(133), 2);
 }
 
+// A tempo the main window applies changes the song's tempo at the player's
+// position as one undoable step and shows it; a tempo only shown changes
+// nothing in the song.
+TEST_F(MainWindowUndo, AnAppliedTempoIsAnUndoableChangeAtThePlayerPosition)
+{
+    TTapeSong& song = shownSong();
+    partglobal::fillEditSong(song);
+    const partglobal::TSongForms before = partglobal::songForms(song);
+    link.Pos = 10 * 96; // under the second tempo (90 from tick 768)
+    orv->SetTempo(75, false);
+    EXPECT_EQ(orv->ShownTempo(), 75);
+    EXPECT_TRUE(partglobal::songForms(song) == before);
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+
+    orv->SetTempo(104, true);
+    EXPECT_EQ(orv->ShownTempo(), 104);
+    EXPECT_EQ(song.GetTempoAt(10 * 96), 104);
+    EXPECT_EQ(song.GetTempoAt(0), 120);
+    EXPECT_EQ(tempoSends(104), 1);
+    EXPECT_TRUE(orv->ItemEnabled("UndoMenu"));
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_TRUE(partglobal::songForms(song) == before);
+    EXPECT_EQ(song.GetTempoAt(10 * 96), 90);
+}
+
 // The program's start-up (the start variables, then the main window's
 // creation) registers the appliers of the song-wide data, the parts, the
 // events, the score layouts and the note shifts, so the replay of a record
