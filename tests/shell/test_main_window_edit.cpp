@@ -158,5 +158,48 @@ TEST_F(MainWindowEdit, ATempoAppliedByTheMainWindowIsOneUndoableChange)
     EXPECT_EQ(song.GetTempoAt(0), 120);
 }
 
+// The tool windows of the song window in the real program: the macro picker
+// takes Ctrl and a letter (its release runs no hot key), the on-screen
+// keyboard takes every key and latches its notes.
+TEST_F(MainWindowEdit, ThePickerAndTheKeyboardTakeTheirKeysFromTheMainWindow)
+{
+    EnsureHotKeys();
+    ASSERT_NE(HotKeys, nullptr);
+    HotKeys->SetKey('B', 5);
+    orv->MakeScorePane = [this](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    orv->OpenFile(songFile("Lied.tsn"), false, false);
+    orv->ShowScoreButtonClick();
+    TSongControl& c = orv->SongWindow()->Control();
+    ASSERT_NE(c.ScorePane(), nullptr);
+    QTest::keyClick(orv.get(), Qt::Key_B);
+    EXPECT_TRUE(paneGot("score tool 5")) << "the hot key without the picker";
+    paneLog.clear();
+    c.ToggleGraficLibrary(100, 120);
+    ASSERT_NE(c.MacroPicker(), nullptr);
+    QTest::keyClick(orv.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_FALSE(paneGot("score tool 5"));
+    EXPECT_FALSE(paneGot("score keydown 66 4"));
+    c.ToggleGraficLibrary(0, 0);
+    EXPECT_EQ(c.MacroPicker(), nullptr);
+    EXPECT_TRUE(paneGot("score tool 8"));
+
+    c.ShowKeyboard(0);
+    ASSERT_NE(c.Keyboard(), nullptr);
+    paneLog.clear();
+    QTest::keyClick(orv.get(), Qt::Key_A);
+    QTest::keyClick(orv.get(), Qt::Key_D);
+    EXPECT_EQ(c.Keyboard()->HeldKeys(), (std::vector<std::uint8_t>{60, 64}));
+    EXPECT_TRUE(paneLog.empty()) << "the keyboard took the keys";
+    c.Keyboard()->MoveTo(40, 50);
+    c.CloseKeyboard(true);
+    QCoreApplication::processEvents();
+    TConfigWindow* w = MainSettings->GetWindow(1004, 0, 0, 840, 425, false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Left, 40);
+    EXPECT_EQ(w->Top, 50);
+}
+
 } // namespace test_main_window_edit
 } // namespace
