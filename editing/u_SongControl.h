@@ -392,6 +392,9 @@ private:
     // A created bars dialog prepared for a code without context; nullptr
     // when none is installed or the user did not confirm.
     [[nodiscard]] std::unique_ptr<TBarsDialog> runContextFreeDialog(int code);
+    // The dialog of a range code (9, 10) and the part it works on; false when
+    // there is none or no range was chosen.
+    [[nodiscard]] bool partRangeDialog(int code, int& track, TPart*& part, std::int32_t& start, std::int32_t& length);
     void refreshAfterBars(bool paste, bool insertSongBars);
     void bandBarCommand(TBarCommand command);
     [[nodiscard]] TScoreData* barLayout() const;

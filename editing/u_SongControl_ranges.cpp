@@ -161,18 +161,25 @@ static TPart* contextFreePart(TTapeSong& song, const TScorePane* score, int& tra
     return track >= 1 && track <= SongTrackCount ? song.FindPartAtTick(track, barsPlayPosition()) : nullptr;
 }
 
+bool TSongControl::partRangeDialog(int code, int& track, TPart*& part, std::int32_t& start, std::int32_t& length)
+{
+    auto dialog = runContextFreeDialog(code);
+    if (!dialog)
+        return false;
+    part = contextFreePart(*m_song, m_score.get(), track);
+    if (!part || track < 1 || track > SongTrackCount)
+        return false;
+    start = -1, length = 0;
+    dialog->GetTimeRange(start, length);
+    return start >= 0 && length > 0;
+}
+
 void TSongControl::ExtendPart()
 {
-    auto dialog = runContextFreeDialog(barscode::InsertPartRange);
-    if (!dialog)
-        return;
     int track = -1;
-    TPart* part = contextFreePart(*m_song, m_score.get(), track);
-    if (!part || track < 1 || track > SongTrackCount)
-        return;
+    TPart* part = nullptr;
     std::int32_t start = -1, length = 0;
-    dialog->GetTimeRange(start, length);
-    if (start < 0 || length <= 0)
+    if (!partRangeDialog(barscode::InsertPartRange, track, part, start, length))
         return;
     runBarEdit([&](std::unique_ptr<TUndoBasisObject>& record) {
         std::int32_t bar = 1, bars = 0;
@@ -192,16 +199,10 @@ void TSongControl::ExtendPart()
 
 void TSongControl::DeleteRangeFromPart()
 {
-    auto dialog = runContextFreeDialog(barscode::DeletePartRange);
-    if (!dialog)
-        return;
     int track = -1;
-    TPart* part = contextFreePart(*m_song, m_score.get(), track);
-    if (!part || track < 1 || track > SongTrackCount)
-        return;
+    TPart* part = nullptr;
     std::int32_t start = -1, length = 0;
-    dialog->GetTimeRange(start, length);
-    if (start < 0 || length <= 0)
+    if (!partRangeDialog(barscode::DeletePartRange, track, part, start, length))
         return;
     runBarEdit([&](std::unique_ptr<TUndoBasisObject>& record) {
         record = newBarRecord(TextPartRangeDeleted);

@@ -1,7 +1,6 @@
 #include "score_editor/D_FreeGrafic.h"
 
 #include <QListWidget>
-#include <QPointer>
 #include <QScrollBar>
 
 #include "Zor_Lib/zor_scl_2.h"
@@ -13,57 +12,24 @@ namespace {
 constexpr int TextOpenEditor = 1214, TextReloadLibrary = 1215;
 constexpr int WheelStep = 120, RowsPerStep = 3;
 
-class TPickerHolder : public TMacroPicker {
+class TPickerHolder : public TToolWindowHolder<TMacroPicker, TFreeGraficDLG> {
 public:
     TPickerHolder(QWidget* owner, std::function<void()> closed, std::function<void(int, int)> insert)
-        : m_window(new TFreeGraficDLG(owner))
+        : TToolWindowHolder(owner, std::move(closed))
     {
-        m_window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        m_window->OnInsertMacro = std::move(insert);
-        m_window->OnCloseToolDlg = [closed](QObject*) {
-            if (closed)
-                closed();
-        };
-    }
-    ~TPickerHolder() override { ClosePicker(); }
-    int Left() const override { return m_window ? m_window->x() : 0; }
-    int Top() const override { return m_window ? m_window->y() : 0; }
-    void MoveTo(int left, int top) override
-    {
-        if (m_window)
-            m_window->move(left, top);
-    }
-    void ShowWindow() override
-    {
-        if (m_window)
-            m_window->show();
-    }
-    bool ContainsScreenPoint(int x, int y) const override
-    {
-        // The window's bounds without its bottom edge.
-        return m_window && m_window->isVisible() && m_window->frameGeometry().adjusted(0, 0, 0, -1).contains(x, y);
+        window()->OnInsertMacro = std::move(insert);
     }
     void HandleShortcut(char key, bool ctrl) override
     {
-        if (m_window)
-            m_window->HandleShortcut(key, !ctrl);
+        if (window())
+            window()->HandleShortcut(key, !ctrl);
     }
-    void ClosePicker() override
-    {
-        if (m_window) {
-            m_window->hide();
-            m_window->deleteLater();
-            m_window = nullptr;
-        }
-    }
+    void ClosePicker() override { release(); }
     void FormMouseWheel(int delta, int, int, int) override
     {
-        if (m_window)
-            m_window->FormMouseWheel(delta);
+        if (window())
+            window()->FormMouseWheel(delta);
     }
-
-private:
-    QPointer<TFreeGraficDLG> m_window;
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 // letter the macro; the wheel over it scrolls its macro list.
 //
 // MakeMacroPicker gives the song window the window behind its TMacroPicker
-// interface; freeing that hands the window to the event loop for deletion.
+// interface (a TToolWindowHolder).
 
 #include <functional>
 #include <memory>

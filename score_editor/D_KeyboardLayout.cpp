@@ -1,7 +1,6 @@
 #include "score_editor/D_KeyboardLayout.h"
 
 #include <QLabel>
-#include <QPointer>
 
 namespace {
 
@@ -17,62 +16,28 @@ constexpr TNoteKey NoteKeys[] = {
     {'Z', 68}, {'H', 69}, {'U', 70}, {'J', 71}, {'K', 72},
 };
 
-// The window behind the song window's interface; deleted by the event loop.
-class TKeyboardHolder : public TKeyboardWindow {
+class TKeyboardHolder : public TToolWindowHolder<TKeyboardWindow, TKeyboardLayoutDLG> {
 public:
-    TKeyboardHolder(QWidget* owner, std::function<void()> closed) : m_window(new TKeyboardLayoutDLG(owner))
-    {
-        m_window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        m_window->OnCloseToolDlg = [closed](QObject*) {
-            if (closed)
-                closed();
-        };
-    }
-    ~TKeyboardHolder() override
-    {
-        if (m_window) {
-            m_window->hide();
-            m_window->deleteLater();
-        }
-    }
-    int Left() const override { return m_window ? m_window->x() : 0; }
-    int Top() const override { return m_window ? m_window->y() : 0; }
-    void MoveTo(int left, int top) override
-    {
-        if (m_window)
-            m_window->move(left, top);
-    }
-    void ShowWindow() override
-    {
-        if (m_window)
-            m_window->show();
-    }
-    bool ContainsScreenPoint(int x, int y) const override
-    {
-        return m_window && m_window->isVisible() && m_window->frameGeometry().adjusted(0, 0, 0, -1).contains(x, y);
-    }
+    using TToolWindowHolder::TToolWindowHolder;
     void KeyDown(std::uint16_t key, int) override
     {
-        if (m_window)
-            m_window->KeyDown(key);
+        if (window())
+            window()->KeyDown(key);
     }
     void KeyUp(std::uint16_t key, int) override
     {
-        if (m_window)
-            m_window->KeyUp(key);
+        if (window())
+            window()->KeyUp(key);
     }
     void SelectLayout(int index) override
     {
-        if (m_window)
-            m_window->SelectLayout(index);
+        if (window())
+            window()->SelectLayout(index);
     }
     std::vector<std::uint8_t> HeldKeys() const override
     {
-        return m_window ? m_window->GetHeldNotes() : std::vector<std::uint8_t>{};
+        return window() ? window()->GetHeldNotes() : std::vector<std::uint8_t>{};
     }
-
-private:
-    QPointer<TKeyboardLayoutDLG> m_window;
 };
 
 } // namespace

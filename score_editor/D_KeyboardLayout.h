@@ -9,9 +9,7 @@
 // key again or by Escape, which releases them all.
 //
 // MakeKeyboardWindow gives the song window the window behind its
-// TKeyboardWindow interface; freeing that hands the window to the event
-// loop for deletion, so the song window may free it from the window's own
-// close box.
+// TKeyboardWindow interface (a TToolWindowHolder).
 
 #include <cstdint>
 #include <functional>
