@@ -53,11 +53,16 @@ bool TSongControl::prepareBarCommand(TBarCommand command, TBarRun& run)
     if (run.Code == 0 || !m_barDialogs)
         return false;
     if (command == TBarCommand::Paste) {
-        const std::int32_t clipPpq = run.Code == barscode::PastePartBars
-                                         ? (m_env.PartClip ? m_env.PartClip->TicksPerQuarter : 0)
-                                     : run.Code == barscode::PasteStaffBars
-                                         ? (m_env.ScoreBarClip ? m_env.ScoreBarClip->TicksPerQuarter : 0)
-                                         : (m_env.SongBarClip ? m_env.SongBarClip->TicksPerQuarter : 0);
+        // The clipboard the code reads: nothing to paste from an empty one.
+        std::int32_t clipPpq = 0, clipLength = 0;
+        if (run.Code == barscode::PastePartBars && m_env.PartClip)
+            clipPpq = m_env.PartClip->TicksPerQuarter, clipLength = m_env.PartClip->Length;
+        else if (run.Code == barscode::PasteStaffBars && m_env.ScoreBarClip)
+            clipPpq = m_env.ScoreBarClip->TicksPerQuarter, clipLength = m_env.ScoreBarClip->Length;
+        else if (m_env.SongBarClip)
+            clipPpq = m_env.SongBarClip->TicksPerQuarter, clipLength = m_env.SongBarClip->Length;
+        if (clipLength <= 0)
+            return false;
         if (clipPpq != TickerRes.Ppq) {
             showBarMessage(m_host, CaptionPart, TextOtherResolution);
             return false;
@@ -526,8 +531,11 @@ void TSongControl::bandBarCommand(TBarCommand command)
 {
     if (!m_tape || !m_song || !m_bandBars)
         return;
+    // Every band command works from the band editor's selection.
     std::int32_t first = -1, count = 0;
     m_tape->GetBandSelection(first, count);
+    if (first < 0)
+        return;
     int operation = 0;
     switch (command) {
     case TBarCommand::Copy: operation = 29; break;
@@ -543,8 +551,6 @@ void TSongControl::bandBarCommand(TBarCommand command)
             showBarMessage(m_host, CaptionPart, TextOtherResolution);
             return;
         }
-        if (first < 0)
-            return;
     }
     std::int32_t chosen = count;
     if (m_bandBars->ShowBandBarsDialog(operation, first, count, chosen) != 1)

@@ -4,6 +4,8 @@
 // graphic macro picker, and the tempo the main window applies.
 #include "editing/u_SongControl.h"
 
+#include <algorithm>
+
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
@@ -338,7 +340,9 @@ void TSongControl::EnterKeyboardNotes(std::int32_t length)
     int track = -1;
     TPart* part = nullptr;
     std::unique_ptr<TUndoBasisObject> record;
-    if (m_score && m_score->BuildKeyboardNotes(keys, position, length, notes, replaced, track, part) && notes &&
+    // The notes end a 128th before the next step, so repeated keys stay apart.
+    const std::int32_t lasting = std::max<std::int32_t>(1, length - TickerRes.HundredTwentyEighth);
+    if (m_score && m_score->BuildKeyboardNotes(keys, position, lasting, notes, replaced, track, part) && notes &&
         part) {
         // The replaced notes go first, then the new ones, in one record.
         record = std::make_unique<TUndoBasisObject>(TextStepEntry, 0, ukind::Compound);

@@ -217,7 +217,8 @@ public:
     virtual void ClearPendingList() {}
     virtual void SelectMacro(int group, int macro) { (void)group, (void)macro; }
     // Step entry from the on-screen keyboard: the held keys as notes from
-    // the position, each lasting the length, into a new event list for the
+    // the position, each lasting the length (the step less a 128th note),
+    // into a new event list for the
     // part of the current staff. Answers false when no part takes them;
     // else the list, the part and its track, and the notes they
     // replace (none when none).

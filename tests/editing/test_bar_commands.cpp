@@ -245,6 +245,19 @@ TEST_F(BarCommands, AOneBarPartClipPastedThreeTimesAtBarTwoInInsertModeGrowsTheP
     EXPECT_TRUE(songForms(song) == before) << partglobal::firstDifference(songForms(song), before);
 }
 
+TEST_F(BarCommands, APasteFromAnEmptyClipboardAsksNothing)
+{
+    notePart(2, 1, 4);
+    sequencer();
+    control->PasteBars();
+    EXPECT_EQ(dialogs.A.Created, 0);
+    EXPECT_TRUE(host.Calls.empty());
+    // The band commands need the band editor's selection.
+    factory.LastTape->Active = panecode::Band;
+    control->CutBars();
+    EXPECT_TRUE(band.Calls.empty());
+}
+
 TEST_F(BarCommands, ACancelledDialogChangesNothing)
 {
     notePart(2, 1, 4);

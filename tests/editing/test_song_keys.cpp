@@ -251,8 +251,11 @@ TEST_F(SongKeys, TheOnScreenKeyboardTakesEveryKeyAndItsStepEntryIsUndoneWithTheP
     EXPECT_TRUE(std::find(link.Calls.begin(), link.Calls.end(), "65 1") != link.Calls.end());
     control->PrepareStepFunktions(18, true);
     ASSERT_EQ(song.Undo->UndoCount(), 1);
-    for (int key : {60, 64, 67})
-        EXPECT_TRUE(part->NoteList.FindNoteAt(384, key)) << key;
+    for (int key : {60, 64, 67}) {
+        const auto found = part->NoteList.FindNoteAt(384, key);
+        ASSERT_TRUE(found) << key;
+        EXPECT_EQ(found.Off.Tick, 384 + 96 - 3) << "a quarter less a 128th";
+    }
     EXPECT_TRUE(logged("score step 96 8 kb"));
     log.clear();
     control->UndoRedo(true);
