@@ -258,6 +258,30 @@ TEST_F(BarCommands, APasteFromAnEmptyClipboardAsksNothing)
     EXPECT_TRUE(band.Calls.empty());
 }
 
+TEST_F(BarCommands, PartBarsCutCloseTheGapAndAPasteOutsideThePartAddsNothing)
+{
+    TPart* part = notePart(3, 1, 4);
+    sequencer(panecode::PartEditor);
+    TSongViewRecord::CurrentTrack(song) = 3;
+    TSongViewRecord::SetCurrentPart(song, part);
+    const auto before = songForms(song);
+    dialogs.A.Range = {Bar, Bar, 4, 4, 1, 2};
+    control->CutBars();
+    EXPECT_EQ(partClip.Length, Bar);
+    EXPECT_TRUE(host.Items["InsertMenu"].Enabled);
+    EXPECT_TRUE(part->NoteList.FindNoteAt(Bar, 62)) << "bar 3 closed the gap";
+    EXPECT_FALSE(part->NoteList.FindNoteAt(Bar, 61));
+    EXPECT_EQ(part->TaktNum, 4) << "the part keeps its bars";
+    control->UndoRedo(true);
+    EXPECT_TRUE(songForms(song) == before) << partglobal::firstDifference(songForms(song), before);
+    // Bar 7 lies beyond the part and the bar after it.
+    dialogs.A.Range = {6 * Bar, 0, 4, 4, 1, 7};
+    control->PasteBars();
+    EXPECT_TRUE(told(12190));
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_TRUE(songForms(song) == before);
+}
+
 TEST_F(BarCommands, ACancelledDialogChangesNothing)
 {
     notePart(2, 1, 4);
