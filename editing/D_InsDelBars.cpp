@@ -863,6 +863,13 @@ void TDeleteInsertBarsDlg::TaktArtComboBoxChange()
         setInfo(text(bt::MeterOk), true);
 }
 
+int TDeleteInsertBarsDlg::LyricMode() const
+{
+    if (!Ins_ModeLyricsCheck->isEnabled() || !Ins_ModeLyricsCheck->Checked)
+        return -1;
+    return settingInt(7122, 0);
+}
+
 void TDeleteInsertBarsDlg::Ins_ModeLyricsCheckChange()
 {
     Ins_ModeLyricsCombo->SetEnabled(Ins_ModeLyricsCheck->isEnabled() && Ins_ModeLyricsCheck->Checked);

@@ -62,15 +62,6 @@ private:
     bool m_global;
 };
 
-// What GetRange reads back. Fields a code leaves unset keep their values.
-struct TBarsRange {
-    std::int32_t StartTick = -1;
-    std::int32_t Length = 0;
-    std::uint8_t Numerator = 4, Denominator = 4;
-    std::int32_t Count = 0;
-    std::int32_t StartBar = 1;
-};
-
 class TDeleteInsertBarsDlg : public plat::Form, public TBarsDialog {
 public:
     // The length and count GetRange gives for a change of the whole song.
@@ -143,13 +134,16 @@ public:
                std::int32_t startTick) override;
     // Replaces the bar number of the start label (the part before the first
     // ":" when it shows bar, beat and tick).
-    void SetBarNumber(std::int32_t bar);
+    void SetBarNumber(std::int32_t bar) override;
     // False for the range codes, which return nothing here.
-    bool GetRange(TBarsRange& range) const;
+    bool GetRange(TBarsRange& range) const override;
     // Range codes: start = the stored start tick, length = count x the unit
     // chosen; without a unit start is -1 and length is left as it is. Stores
     // the unit item (1237) and the count (1238).
-    void GetTimeRange(std::int32_t& start, std::int32_t& length) const;
+    void GetTimeRange(std::int32_t& start, std::int32_t& length) const override;
+    int Run() override { return ShowModal(); }
+    [[nodiscard]] int LyricMode() const override;
+    [[nodiscard]] int PreparedCode() const override { return m_code; }
     // The whole number in the count edit after dropping what cannot belong
     // to a number; 0 when there is none (or it does not fit 32 bits).
     [[nodiscard]] std::int32_t GetCount() const;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <QPoint>
+#include <QPointer>
 
 #include "platform/plat_Form.h"
 
@@ -61,4 +62,57 @@ private:
     bool m_closePressed = false;
     QPoint m_anchor;
     QPoint m_lastScreen;
+};
+
+// A tool window behind one of the song window's interfaces (TToolWindow and
+// its descendants): it places, shows and hit-tests the window, and freeing
+// it hands the window to the event loop for deletion, so the song window may
+// free it from the window's own close box. The window fires closed from its
+// close box.
+template <class Interface, class Window>
+class TToolWindowHolder : public Interface {
+public:
+    TToolWindowHolder(QWidget* owner, std::function<void()> closed) : m_window(new Window(owner))
+    {
+        m_window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        m_window->OnCloseToolDlg = [closed = std::move(closed)](QObject*) {
+            if (closed)
+                closed();
+        };
+    }
+    ~TToolWindowHolder() override { release(); }
+    TToolWindowHolder(const TToolWindowHolder&) = delete;
+    TToolWindowHolder& operator=(const TToolWindowHolder&) = delete;
+
+    int Left() const override { return m_window ? m_window->x() : 0; }
+    int Top() const override { return m_window ? m_window->y() : 0; }
+    void MoveTo(int left, int top) override
+    {
+        if (m_window)
+            m_window->move(left, top);
+    }
+    void ShowWindow() override
+    {
+        if (m_window)
+            m_window->show();
+    }
+    // The window's bounds without their bottom edge.
+    bool ContainsScreenPoint(int x, int y) const override
+    {
+        return m_window && m_window->isVisible() && m_window->frameGeometry().adjusted(0, 0, 0, -1).contains(x, y);
+    }
+
+protected:
+    [[nodiscard]] Window* window() const { return m_window; }
+    void release()
+    {
+        if (m_window) {
+            m_window->hide();
+            m_window->deleteLater();
+            m_window = nullptr;
+        }
+    }
+
+private:
+    QPointer<Window> m_window;
 };

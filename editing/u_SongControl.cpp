@@ -309,11 +309,19 @@ void TSongControl::StopInputAndPlay()
 
 void TSongControl::SetStepInput(bool on)
 {
-    if (!on) {
-        if (TEngineLink* link = EngineLink())
-            link->SetInputForwarding(false);
-    }
+    // Switching on while the song plays is refused, and the panes end their
+    // step input as when it is switched off.
+    if (on && m_playing)
+        on = false;
     m_stepInput = on;
+    if (TEngineLink* link = EngineLink())
+        link->SetInputForwarding(on);
+    if (!on) {
+        if (m_tape)
+            m_tape->StopStepInput();
+        if (m_score)
+            m_score->ResetPendingList();
+    }
 }
 
 void TSongControl::Translate()

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ class TSysexCounter;
 struct TResolvedInstr;
 template <class T>
 class TZorList;
+class TTapeClip;
+class TMidiCmdInterpreter;
+class TPartClip;
+class TBandClip;
+class TScoreData;
 namespace scoredraw {
 class TScorePages;
 }
@@ -55,6 +61,15 @@ struct TSongEnvironment {
     TInstrLib* Library = nullptr;
     const TMetronome* Metronome = nullptr;
     const TMIDISync* Sync = nullptr;
+    // The program's bar clipboards (none: the bar commands that need one do
+    // nothing): song bars and score bars of several staves, score bars of
+    // one staff, part bars, band bars.
+    TTapeClip* SongBarClip = nullptr;
+    TTapeClip* ScoreBarClip = nullptr;
+    TPartClip* PartClip = nullptr;
+    TBandClip* BandClip = nullptr;
+    // The remote-command table (entries 4 and 5 play, 6 record).
+    const TMidiCmdInterpreter* RemoteCommands = nullptr;
 };
 
 // The fields of the song's view settings that the song window and its panes
@@ -301,6 +316,68 @@ public:
     void AddVolumeChange(TUndoBasisObject& record, int track, int value, int controller);
     // Splits the selected parts that span the tick.
     void SplitPartsAt(std::int32_t tick);
+    // The dialogs of the bar commands and the band-bar commands (none
+    // installed: those commands do nothing).
+    void SetBarDialogs(TBarDialogs* dialogs) { m_barDialogs = dialogs; }
+    void SetBandBarCommands(TBandBarCommands* band) { m_bandBars = band; }
+    [[nodiscard]] const TSongEnvironment& Environment() const { return m_env; }
+
+    // ---- bar commands (u_SongControl_barcmds.cpp, u_SongControl_ranges.cpp)
+    // Each takes its target from the active pane, asks the bars dialog for
+    // range and options, changes the song through the part, time and score
+    // actions and pushes at most one record; a refused or cancelled command
+    // pushes nothing and leaves the song as it was. Copy and cut fill a bar
+    // clipboard stamped with the song's resolution; a paste from a clipboard
+    // of another resolution is refused (12247).
+    void CopyBars();
+    void CutBars();
+    void PasteBars();
+    void DeleteBars();
+    void InsertEmptyBars();
+    // The time signature of a bar range (code 3); refused (12172) when a
+    // part boundary would leave the bar grid.
+    void ChangeBarStyle();
+    // Insert or delete a time range: into the tracks 2-64 (sequencer) or the
+    // selected staves, or into the current part.
+    void InsertRange();
+    void DeleteRange();
+    void ExtendPart();
+    void DeleteRangeFromPart();
+    void InsertRangeIntoTracks();
+    void DeleteRangeFromTracks();
+    // The tape pane's clip paste; the record is pushed even when empty.
+    void PasteClipIntoPart(TTapeSong& song, int track, int mode, bool extend, const TPartClip& clip, int n,
+                           std::int32_t bar, TPart& part);
+    // Whether a transposition is song-wide and whether it takes the band.
+    void AskTransposeScope(bool& global, bool& band);
+    // False while the graphic macro picker owns the Ctrl and Shift letters.
+    [[nodiscard]] bool AcceptsKey(std::uint16_t key, int shift) const;
+
+    // ---- keys, step input and remote commands (u_SongControl_keys.cpp)
+    // Key codes are virtual-key codes; a key set to 0 was taken.
+    void KeyDown(std::uint16_t& key, int shift);
+    void FormKeyUp(std::uint16_t& key, int shift);
+    void SendScoreCommand(int command);
+    // Slot: a hot-key slot (14-23 note values, 26 dot, 27 triplet, 0 play,
+    // 46 undo).
+    void PrepareStepFunktions(int slot, bool fromKeyboard);
+    [[nodiscard]] int PendingNoteCode(int slot) const;
+    void ClearPendingNotes();
+    // Message 1111: a packed short message.
+    void HandleMidiInput(std::uint32_t message);
+    void MouseWheel(int delta, int x, int y, int shift);
+    void ShowKeyboard(int layoutIndex);
+    void CloseKeyboard(bool closedByUser);
+    void SetKeyboardLayout(int index);
+    void PlayTrackNote(int track, int key);
+    void EnterKeyboardNotes(std::int32_t length);
+    void ToggleGraficLibrary(int x, int y);
+    void InsertMacro(int group, int macro);
+    void SetToolWindowFactory(TToolWindowFactory* factory) { m_toolWindows = factory; }
+    [[nodiscard]] TKeyboardWindow* Keyboard() const { return m_keyboard.get(); }
+    [[nodiscard]] bool KeyConsumed() const { return m_keyConsumed; }
+    [[nodiscard]] bool DotPending() const { return m_dotPending; }
+    [[nodiscard]] bool TripletPending() const { return m_tripletPending; }
 
     // ---- taking a recording (u_SongControl_record.cpp, u_SongControl_quantise.cpp)
     // Takes the engine's recording (ordinals 49, 50, 52) into the song as
@@ -355,6 +432,40 @@ private:
     // The container undo and redo work on and the song it belongs to.
     [[nodiscard]] TTapeSong* undoTarget() const;
     void reloadPlayList();
+    // Bar commands (u_SongControl_barcmds.cpp, u_SongControl_ranges.cpp).
+    struct TBarRun {
+        TBarCommandContext Context;
+        int Code = 0;
+        TBarsRange Range;
+        std::unique_ptr<TBarsDialog> Dialog;
+    };
+    [[nodiscard]] bool prepareBarCommand(TBarCommand command, TBarRun& run);
+    // Runs an edit that fills the record; a project error on the way undoes
+    // what the record holds and is told to the user.
+    void runBarEdit(const std::function<void(std::unique_ptr<TUndoBasisObject>&)>& edit);
+    void rollBack(std::unique_ptr<TUndoBasisObject>& record);
+    // Pushes a record that holds items; an empty one is dropped.
+    void pushBarRecord(std::unique_ptr<TUndoBasisObject> record);
+    [[nodiscard]] int staffTrack(int staff) const;
+    void copyPartBars(const TBarRun& run);
+    void copyStavesBars(const TBarRun& run);
+    void pastePartBars(const TBarRun& run, TUndoBasisObject& record);
+    // The refusal's text number, 0 when the paste went ahead.
+    [[nodiscard]] int pasteStaffBars(const TBarRun& run, TUndoBasisObject& record);
+    // A created bars dialog prepared for a code without context; nullptr
+    // when none is installed or the user did not confirm.
+    [[nodiscard]] std::unique_ptr<TBarsDialog> runContextFreeDialog(int code);
+    // The dialog of a range code (9, 10) and the part it works on; false when
+    // there is none or no range was chosen.
+    [[nodiscard]] bool partRangeDialog(int code, int& track, TPart*& part, std::int32_t& start, std::int32_t& length);
+    void refreshAfterBars(bool paste, bool insertSongBars);
+    void bandBarCommand(TBarCommand command);
+    [[nodiscard]] TScoreData* barLayout() const;
+    [[nodiscard]] std::vector<int> actedStaves(const TBarRun& run) const;
+    void copyScoreStaves(const TBarRun& run, TScoreData* layout);
+    void afterCopy(const TTapeClip* tape, const TPartClip* part);
+    void rangeIntoTracks(bool insert);
+    void closePicker();
 
     TPaneFactory& m_factory;
     TSongHost& m_host;
@@ -363,6 +474,12 @@ private:
     std::unique_ptr<TScorePane> m_score;
     TMacroPicker* m_picker = nullptr;
     TRecordDialogs* m_recordDialogs = nullptr;
+    TBarDialogs* m_barDialogs = nullptr;
+    TBandBarCommands* m_bandBars = nullptr;
+    TToolWindowFactory* m_toolWindows = nullptr;
+    std::unique_ptr<TKeyboardWindow> m_keyboard;
+    std::unique_ptr<TMacroPicker> m_ownPicker; // the picker ToggleGraficLibrary opened
+    bool m_keyConsumed = false, m_dotPending = false, m_tripletPending = false;
     std::int32_t m_stopPosition = 0;
     int m_bottomMargin = 4;
     int m_width = 0, m_height = 0;

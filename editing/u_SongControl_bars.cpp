@@ -2,6 +2,8 @@
 // bars dialog for the commands without a target.
 #include "editing/u_SongControl.h"
 
+#include "editing/u_SongControl_barsupport.h"
+
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_EngineLink.h"
 #include "model/u_TaktArt.h"
@@ -19,12 +21,6 @@ void selectionTicks(const TTapeSong* song, std::int32_t first, std::int32_t last
         return;
     start = song->TaktArtList->BarToTick(zor::checkedAdd(first, 1));
     end = song->TaktArtList->BarToTick(zor::checkedAdd(last, 2));
-}
-
-std::int32_t barsPlayTick()
-{
-    const TEngineLink* link = EngineLink();
-    return link ? link->Position() : 0;
 }
 
 } // namespace
@@ -96,7 +92,7 @@ void TSongControl::SetupBarsDialog(TBarsDialog& dialog, int code) const
         m_score->GetSelectedBarRange(first, last, kind, staff);
         if (kind != 1)
             return;
-        const std::int32_t play = barsPlayTick();
+        const std::int32_t play = barsupport::barsPlayPosition();
         const int track = m_score->GetStaffTrack(staff);
         if (TPart* part = m_song->FindPartAtTick(track, play))
             dialog.Setup(m_song, play, code, track, part, play, play);
@@ -105,6 +101,6 @@ void TSongControl::SetupBarsDialog(TBarsDialog& dialog, int code) const
     if (m_tape) {
         std::int32_t start = -1, end = -1;
         m_tape->GetSelectedRange(start, end);
-        dialog.Setup(m_song, barsPlayTick(), code, -1, TSongViewRecord::CurrentPart(*m_song), end, start);
+        dialog.Setup(m_song, barsupport::barsPlayPosition(), code, -1, TSongViewRecord::CurrentPart(*m_song), end, start);
     }
 }

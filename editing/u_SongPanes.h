@@ -7,14 +7,21 @@
 // panes through a TPaneFactory.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "model/u_MidiMsg.h"
 
 class TTapeSong;
 class TPart;
 class TZor_Canvas;
 class TUndoBasisObject;
+class TMidiCounterColl;
+
+class TBandClip;
+class TTapeClip;
 
 // The range of a recorded take the part finders serve: the start tick of
 // the first recorded bar, the end tick (exclusive), the first bar and the
@@ -30,6 +37,11 @@ inline constexpr int Sequencer = 3, EventList = 5, Global = 6, PartEditor = 8, B
 
 // The lower pane kinds of the sequencer side.
 inline constexpr std::uint8_t LowerPaneLineScore = 3, LowerPaneBand = 5;
+
+// The modifier keys held with a key or wheel event.
+namespace keyshift {
+inline constexpr int Shift = 1, Alt = 2, Ctrl = 4;
+}
 
 // Placement of a pane inside the song window.
 class TPaneWindow {
@@ -104,6 +116,27 @@ public:
     virtual void SelectTrack(int track) = 0;
     virtual void UnselectParts() = 0;
 
+    // Bar commands: the band editor's selection (first bar, count; first -1
+    // without one) and the refresh after bars were inserted, deleted or moved.
+    virtual void GetBandSelection(std::int32_t& first, std::int32_t& count) const { first = -1, count = 0; }
+    virtual void RefreshAfterBarEdit() {}
+
+    // Keys, step input and remote commands; key codes are virtual-key codes,
+    // shift a set of keyshift flags.
+    virtual void KeyDownToActivePane(std::uint16_t& key, int shift) { (void)key, (void)shift; }
+    virtual void KeyUpToScore(std::uint16_t& key, int shift) { (void)key, (void)shift; }
+    [[nodiscard]] virtual bool BandIsTextEditing() const { return false; }
+    [[nodiscard]] virtual bool ScoreIsTextEditing() const { return false; }
+    [[nodiscard]] virtual bool EventListIsEditing() const { return false; }
+    virtual void CommitBandText() {}
+    virtual void ScoreCommitText() {}
+    virtual void ExecuteToolCommand(int slot, int shift) { (void)slot, (void)shift; }
+    virtual void StepPlayPosition(std::int32_t ticks) { (void)ticks; }
+    virtual void ScoreSelectNoteValue(int code) { (void)code; }
+    virtual void HandleMidiCommand(std::uint32_t message, bool stepInput) { (void)message, (void)stepInput; }
+    virtual void DoMouseWheel(int delta, int x, int y, int shift) { (void)delta, (void)x, (void)y, (void)shift; }
+    virtual void StopStepInput() {}
+
     // Playback.
     virtual void ShowPlayPosition(std::int32_t tick, bool alsoSetPosition) = 0;
     virtual void EnableMasterDelta() = 0;
@@ -171,6 +204,48 @@ public:
     virtual void ShowUndoPosition(std::int32_t firstBar, std::int32_t lastBar) = 0;
     virtual void SetPlayMarker(std::int32_t tick) = 0;
     virtual void ShowTick(std::int32_t tick, bool playing, bool alsoSetPosition) = 0;
+
+    // Bar commands: the index of the layout the pane's editor edits (-1
+    // without an editor), the printed bar of the play position, and the
+    // count bars shown at the end of the current layout after an insert
+    // (recorded in the record).
+    [[nodiscard]] virtual int GetCurrentStaff() const { return -1; }
+    [[nodiscard]] virtual std::int32_t GetPrintedBarOfPlayPosition() const { return 1; }
+    virtual void ShowAppendedBars(TUndoBasisObject& record, std::int32_t count) { (void)record, (void)count; }
+
+    // Keys, step input and remote commands; key codes are virtual-key codes,
+    // shift a set of keyshift flags. A key set to 0 was taken.
+    virtual void KeyDown(std::uint16_t& key, int shift) { (void)key, (void)shift; }
+    virtual void KeyUp(std::uint16_t& key, int shift) { (void)key, (void)shift; }
+    // While graphic symbols are inserted: the key left to handle and the
+    // hot-key slot it stands for.
+    virtual std::uint16_t HandleDigitKey(std::uint16_t key, int& slot) { (void)slot; return key; }
+    [[nodiscard]] virtual bool IsTextEditing() const { return false; }
+    virtual void CommitTextEdit() {}
+    virtual void ExecuteToolCommand(int slot, int shift) { (void)slot, (void)shift; }
+    virtual void StepPlayPosition(std::int32_t ticks, int code, bool fromKeyboard)
+    {
+        (void)ticks, (void)code, (void)fromKeyboard;
+    }
+    virtual void SelectNoteValue(int code) { (void)code; }
+    virtual void HandleMidiCommand(std::uint32_t message, bool stepInput) { (void)message, (void)stepInput; }
+    virtual void MouseWheel(int delta, int x, int y, int shift) { (void)delta, (void)x, (void)y, (void)shift; }
+    virtual void ResetPendingList() {}
+    virtual void ClearPendingList() {}
+    virtual void SelectMacro(int group, int macro) { (void)group, (void)macro; }
+    // Step entry from the on-screen keyboard: the held keys as notes from
+    // the position, each lasting the length (the step less a 128th note),
+    // into a new event list for the
+    // part of the current staff. Answers false when no part takes them;
+    // else the list, the part and its track, and the notes they
+    // replace (none when none).
+    virtual bool BuildKeyboardNotes(const std::vector<std::uint8_t>& keys, std::int32_t position,
+                                    std::int32_t length, std::unique_ptr<TNoteMsgList>& notes,
+                                    std::unique_ptr<TNoteMsgList>& replaced, int& track, TPart*& part)
+    {
+        (void)keys, (void)position, (void)length, (void)notes, (void)replaced, (void)track, (void)part;
+        return false;
+    }
 };
 
 // Targets of the bar commands, taken from the active pane.
@@ -192,6 +267,16 @@ inline constexpr int InsertSongBars = 1, DeleteSongBars = 2, ChangeMeter = 3, Co
                      DeleteStavesBars = 22, CopyStavesBars = 23, CutStavesBars = 24, PasteStavesBars = 25;
 }
 
+// What the bars dialog answers for a bar code (GetRange). Fields a code
+// leaves unset keep their values.
+struct TBarsRange {
+    std::int32_t StartTick = -1;
+    std::int32_t Length = 0;
+    std::uint8_t Numerator = 4, Denominator = 4;
+    std::int32_t Count = 0;
+    std::int32_t StartBar = 1;
+};
+
 // The insert/delete bars dialog as the song window prepares it for one
 // operation code (TDeleteInsertBarsDlg). Ticks are song ticks; -1 as start
 // or end means "take the play tick".
@@ -200,6 +285,46 @@ public:
     virtual ~TBarsDialog() = default;
     virtual void Setup(TTapeSong* song, std::int32_t playTick, int code, int track, TPart* part,
                        std::int32_t endTick, std::int32_t startTick) = 0;
+    // Runs the dialog modally: 1 OK, anything else ends the command.
+    [[nodiscard]] virtual int Run() { return 2; }
+    // False for the range codes (9, 10, 16, 17), which answer GetTimeRange.
+    virtual bool GetRange(TBarsRange& range) const { (void)range; return false; }
+    // Start -1 when no unit was chosen.
+    virtual void GetTimeRange(std::int32_t& start, std::int32_t& length) const { start = -1, length = 0; }
+    virtual void SetBarNumber(std::int32_t bar) { (void)bar; }
+    // Code 20: the lyric line the pasted texts go to (setting 7122) when the
+    // dialog's lyrics box was enabled and checked; -1 otherwise.
+    [[nodiscard]] virtual int LyricMode() const { return -1; }
+    // The code Setup prepared the dialog for; 0 when it was left as created.
+    [[nodiscard]] virtual int PreparedCode() const { return 0; }
+};
+
+// The dialogs of the bar commands, installed by the window that hosts the
+// song window. scoreClip: the score-bar clipboard, whose text kinds decide
+// whether the lyrics box of paste code 20 is offered.
+class TBarDialogs {
+public:
+    virtual ~TBarDialogs() = default;
+    [[nodiscard]] virtual std::unique_ptr<TBarsDialog> CreateBarsDialog(const TTapeClip* scoreClip) = 0;
+};
+
+// The band-bar commands of the band editor (target 26), installed by the
+// accompaniment side. Operations of the band bars dialog: 27 insert, 28
+// delete, 29 copy, 30 paste.
+class TBandBarCommands {
+public:
+    virtual ~TBandBarCommands() = default;
+    // Shows the band bars dialog for the operation and selection: 1 OK with
+    // the count chosen.
+    [[nodiscard]] virtual int ShowBandBarsDialog(int operation, std::int32_t firstBar, std::int32_t count,
+                                                 std::int32_t& chosenCount) = 0;
+    // mode 1 insert, 2 delete; nullptr when nothing changed.
+    [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> InsertDeleteBandBars(TTapeSong& song, int mode,
+                                                                               std::int32_t firstBar,
+                                                                               std::int32_t count) = 0;
+    [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> PasteBandBars(TTapeSong& song, std::int32_t firstBar,
+                                                                        std::int32_t count,
+                                                                        const TBandClip& clip) = 0;
 };
 
 class TPaneFactory {
@@ -210,12 +335,45 @@ public:
     [[nodiscard]] virtual std::unique_ptr<TScorePane> CreateScorePane(int viewKind) = 0;
 };
 
-// The graphic macro picker while it is open: it takes the letter commands.
-class TMacroPicker {
+// A floating tool window of the song window: its place on the screen.
+class TToolWindow {
 public:
-    virtual ~TMacroPicker() = default;
+    virtual ~TToolWindow() = default;
+    [[nodiscard]] virtual int Left() const { return 0; }
+    [[nodiscard]] virtual int Top() const { return 0; }
+    virtual void MoveTo(int left, int top) { (void)left, (void)top; }
+    virtual void ShowWindow() {}
+    // Whether a screen point lies inside the window (bottom edge excluded).
+    [[nodiscard]] virtual bool ContainsScreenPoint(int x, int y) const { (void)x, (void)y; return false; }
+};
+
+// The graphic macro picker while it is open: it takes the letter commands.
+class TMacroPicker : public TToolWindow {
+public:
+    // With Shift the group key - 65, else the macro key - 65 of the group.
     virtual void HandleShortcut(char key, bool ctrl) = 0;
     virtual void ClosePicker() = 0;
+    // Scrolls its list.
+    virtual void FormMouseWheel(int delta, int x, int y, int shift) { (void)delta, (void)x, (void)y, (void)shift; }
+};
+
+// The on-screen keyboard while it is open: it takes every key, and its held
+// keys are what step entry enters.
+class TKeyboardWindow : public TToolWindow {
+public:
+    virtual void KeyDown(std::uint16_t key, int shift) { (void)key, (void)shift; }
+    virtual void KeyUp(std::uint16_t key, int shift) { (void)key, (void)shift; }
+    virtual void SelectLayout(int index) { (void)index; }
+    [[nodiscard]] virtual std::vector<std::uint8_t> HeldKeys() const { return {}; }
+};
+
+// Makes the song window's tool windows; their close boxes call back into the
+// song window (closeKeyboard with true: closed by the user; closePicker).
+class TToolWindowFactory {
+public:
+    virtual ~TToolWindowFactory() = default;
+    [[nodiscard]] virtual std::unique_ptr<TKeyboardWindow> CreateKeyboard(std::function<void()> closedByUser) = 0;
+    [[nodiscard]] virtual std::unique_ptr<TMacroPicker> CreateMacroPicker(std::function<void()> closed) = 0;
 };
 
 // The dialogs of a take, installed by the window that hosts the song window.
@@ -271,4 +429,13 @@ public:
     virtual void ShowInformation(const std::string& caption, const std::string& text) = 0;
     // While set, the Record button ignores presses.
     virtual void SetMessageShown(bool shown) = 0;
+
+    // Keys and step input: whether a menu item or button is enabled, the
+    // hot-key slot of a key (48: none), and the transport commands the keys
+    // run.
+    [[nodiscard]] virtual bool IsItemEnabled(const std::string& name) const { (void)name; return false; }
+    [[nodiscard]] virtual int HotKeySlot(std::uint16_t key) const { (void)key; return 48; }
+    virtual void PressRecord() {}
+    virtual void BackToStart() {}
+    virtual void Zoom(bool in) { (void)in; }
 };

@@ -104,10 +104,15 @@ TOrv::TOrv(std::vector<std::string> args) : m_args(std::move(args)), m_timers(th
     Ask = [this](const std::string& caption, const std::string& text, int kind) {
         return ShowMessageDlg(this, caption, text, static_cast<std::uint8_t>(kind));
     };
+    // Every key and wheel turn of this window is seen here first.
+    if (qApp)
+        qApp->installEventFilter(this);
 }
 
 TOrv::~TOrv()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (m_engine) {
         m_engine->setNotifyTarget(nullptr);
         m_engine->setInputTarget(nullptr);
@@ -190,6 +195,7 @@ void TOrv::buildItems()
     on(addAction(editMenu, "RedoMenu", "Widerrufen"), [this] { RedoBttnClick(); });
     m_actions["UndoMenu"]->setEnabled(false);
     m_actions["RedoMenu"]->setEnabled(false);
+    buildBarItems(editMenu);
     m_actions["ToolsMenu"] = m_menuBar->addMenu(QStringLiteral("Tools"))->menuAction();
     m_actions["NotationsMenu"] = m_menuBar->addMenu(QStringLiteral("Notation"))->menuAction();
     m_actions["AnsichtMenu"] = m_menuBar->addMenu(QStringLiteral("Ansicht"))->menuAction();
@@ -413,6 +419,12 @@ void TOrv::ApplyLanguage()
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
         {"HilfeMenu", 1038, ".E.", ""},            {"StartFenster", 1087, ".E.", ""},
         {"UndoMenu", 1101, "Rückgängig", ""},      {"RedoMenu", 1102, "Widerrufen", ""},
+        {"CopyMenu", 1104, "Takte kopieren", "..."}, {"DeleteCopyMenu", 1105, "Takte ausschneiden", "..."},
+        {"InsertMenu", 1106, "Zwischenablage einfügen", "..."}, {"DeleteBarsMenu", 1107, "Takte löschen", "..."},
+        {"InsertEmptyBarsMenu", 1108, "leer Takte einfügen", "..."},
+        {"ChangeBarStyleMenu", 1109, "Takte umwandeln", "..."},
+        {"InsertBeatsMenu", 1110, "Bereich in Part einfügen", "..."},
+        {"DeleteBeatsMenu", 1111, "Bereich in Part löschen", "..."},
     };
     for (const TMenuText& t : menuTexts)
         if (QAction* a = Action(t.Name))
@@ -498,6 +510,7 @@ void TOrv::FormCreate()
     else
         CreateFirstInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library, outputs);
     InitMidi();
+    fillRemoteCommands();
     LoadLineWidthSettings();
 
     (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");
@@ -758,7 +771,8 @@ void TOrv::ShowInformation(const std::string& caption, const std::string& text) 
 std::unique_ptr<TTapePane> TOrv::CreateTapePane(QWidget* parent)
 {
     (void)parent;
-    return nullptr; // the sequencer pane joins with its own window
+    // The sequencer pane joins with its own window.
+    return MakeTapePane ? MakeTapePane() : nullptr;
 }
 
 std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)

@@ -16,6 +16,9 @@
 //   F_Orv_transport.cpp  transport buttons and states, the engine's
 //                        notifications (99) and input (1111), the main
 //                        timer, backups and their recovery
+//   F_Orv_edit.cpp       the bar items of the Edit menu and their dialogs,
+//                        keys and the wheel handed to the song window, the
+//                        song window's tool windows, the remote commands
 //   F_Orv_score.cpp      the score-layout menu (ScoreMenu), printing,
 //                        printer set-up, the PDF of extracts and the
 //                        extract order
@@ -32,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "editing/F_Song.h"
@@ -39,6 +43,7 @@
 #include "shell/D_ZorPrinter.h"
 
 class QAction;
+class TMidiCmdInterpreter;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -71,7 +76,12 @@ struct TWindowBounds {
 // the folder (any letter case), nothing in subfolders, no folders.
 [[nodiscard]] std::vector<std::string> CollectBackupFiles(const std::string& folder);
 
-class TOrv : public QWidget, public TSongHost, public TRecordDialogs, private TPaneWidgetFactory {
+class TOrv : public QWidget,
+             public TSongHost,
+             public TRecordDialogs,
+             public TBarDialogs,
+             public TToolWindowFactory,
+             private TPaneWidgetFactory {
 public:
     static constexpr int MainTimerId = 1, PlayWaitTimerId = 2;
     static constexpr int IdleInterval = 720, StartDelayInterval = 540, PlayInterval = 180, StoppedInterval = 360;
@@ -214,6 +224,28 @@ public:
     // notation pane of the score editor joins; none unless set (tests).
     std::function<std::unique_ptr<TScorePane>(int)> MakeScorePane;
 
+    // ---- the Edit menu's bar items, keys and tool windows (F_Orv_edit.cpp)
+    void CopyMenuClick();
+    void DeleteCopyMenuClick();
+    void InsertMenuClick();
+    void DeleteBarsMenuClick();
+    void InsertEmptyBarsMenuClick();
+    void ChangeBarStyleMenuClick();
+    void InsertBeatsMenuClick();
+    void DeleteBeatsMenuClick();
+    // Every key of this window goes to the song window (not Ctrl+Tab); a
+    // key it takes goes no further.
+    void FormKeyDown(std::uint16_t& key, int shift);
+    void FormKeyUp(std::uint16_t& key, int shift);
+    void FormMouseWheel(int shift, int delta, int x, int y);
+    [[nodiscard]] std::unique_ptr<TBarsDialog> CreateBarsDialog(const TTapeClip* scoreClip) override;
+    [[nodiscard]] std::unique_ptr<TKeyboardWindow> CreateKeyboard(std::function<void()> closedByUser) override;
+    [[nodiscard]] std::unique_ptr<TMacroPicker> CreateMacroPicker(std::function<void()> closed) override;
+    [[nodiscard]] const TMidiCmdInterpreter* RemoteCommands() const { return m_remote.get(); }
+    // Makes the sequencer pane until the sequencer's own window joins; none
+    // unless set (tests).
+    std::function<std::unique_ptr<TTapePane>()> MakeTapePane;
+
     // ---- the host interface of the song window
     void SetTempo(int bpm, bool apply) override;
     void SetTimeDisplay(std::int32_t tick) override;
@@ -234,6 +266,11 @@ public:
     [[nodiscard]] int AskYesNo(const std::string& caption, const std::string& text) override;
     void ShowInformation(const std::string& caption, const std::string& text) override;
     void SetMessageShown(bool shown) override { m_recordWarning = shown; }
+    [[nodiscard]] bool IsItemEnabled(const std::string& name) const override { return ItemEnabled(name); }
+    [[nodiscard]] int HotKeySlot(std::uint16_t key) const override;
+    void PressRecord() override { RecordBttnClick(); }
+    void BackToStart() override { BackToStartBttnClick(); }
+    void Zoom(bool in) override { in ? ZoomInBttnClick() : ZoomOutBttnClick(); }
 
     // ---- the dialogs of a take (TRecordDialogs): the recording settings
     // (stored on OK) and the choice for a take of several channels
@@ -265,6 +302,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     std::unique_ptr<TTapePane> CreateTapePane(QWidget* parent) override;
@@ -272,6 +310,11 @@ private:
 
     void buildItems();
     void buildScoreMenuItems();
+    void buildBarItems(QMenu* editMenu);
+    // The remote-command table from the step-record keys (7080-7084).
+    void fillRemoteCommands();
+    // Hands the song window what it needs of this window.
+    void connectSongWindow();
     // Runs one of the window's modal dialogs.
     int runDialog(plat::Form& dialog);
     // Prints the pages from..to (0-based) of the song window's layout.
@@ -338,4 +381,13 @@ private:
     snr::TSonarchEngine* m_engine = nullptr;
     // Songs opened to be looked at: closed when the next document opens.
     std::set<const TTapeSong*> m_lookOnly;
+    std::unique_ptr<TMidiCmdInterpreter> m_remote;
+    // The key event last handed to the song window and where it arrived.
+    struct TKeySeen {
+        const QEvent* Event = nullptr;
+        int Type = 0;
+        int Key = 0;
+        std::uint64_t Time = 0;
+        QPointer<QWidget> Receiver;
+    } m_lastKey;
 };

@@ -11,6 +11,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "song/u_LayoutTemplate.h"
+#include "shell/u_StartVar.h"
 #include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
 
@@ -41,8 +42,14 @@ void TOrv::ShowSong(TTapeSong* song, int index, bool fromBand)
     TickerRes.SetResolution(static_cast<std::uint16_t>(song->ppQTickerRes));
     TSongEnvironment env;
     env.Library = m_library.get();
+    env.SongBarClip = TapeClipboard.get();
+    env.ScoreBarClip = TapeClipboard2.get();
+    env.PartClip = PartClipboard.get();
+    env.BandClip = BandClipboard.get();
+    env.RemoteCommands = m_remote.get();
     m_songForm = new TSongForm(m_client, *this, *this, env);
     m_songForm->Control().SetRecordDialogs(this);
+    connectSongWindow();
     m_currentPosition = 0;
     m_songForm->SetSong(song->SongName, "", fromBand, song);
     setTitle(GetLangText(1000, "Korvane") + " - " + song->SongName);

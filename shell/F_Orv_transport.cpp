@@ -318,7 +318,9 @@ void TOrv::MidiNotification(std::uint32_t wParam, std::int32_t lParam)
 
 void TOrv::MidiInput(std::int32_t lParam)
 {
-    (void)lParam; // remote commands and step entry come with the song window's key handling
+    // Step entry and remote commands: the packed short message.
+    if (m_songForm)
+        m_songForm->Control().HandleMidiInput(static_cast<std::uint32_t>(lParam));
 }
 
 // ---------------------------------------------------------------- main timer and backups

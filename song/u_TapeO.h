@@ -486,6 +486,9 @@ public:
     bool EditTempo = false;
     TSelectedPartList SelectedParts;
     std::int32_t SoloTrack = -1;
+    // The on-screen keyboard was open when the score view was left, so the
+    // score opens it again (not stored).
+    bool KeyboardShown = false;
     std::int32_t FileKind = 4;
     std::unique_ptr<TBandSong> BandSong;
     std::string BandFileName;

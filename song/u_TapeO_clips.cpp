@@ -102,6 +102,7 @@ void TTapeClip::Clear()
     MetaTexts.ClearAndFree();
     Keys.ClearAndFree();
     Sysex.ClearAndFree();
+    Length = 0;
 }
 
 namespace {

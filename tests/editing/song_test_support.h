@@ -124,6 +124,24 @@ public:
         m_log.push_back("tape recordpart " + std::to_string(track));
         return TSongControl::FindRecordPartOnTrack(record, song, range, track, part);
     }
+    // Bar commands, keys and remote commands.
+    std::int32_t BandFirst = -1, BandCount = 0;
+    void GetBandSelection(std::int32_t& f, std::int32_t& c) const override { f = BandFirst, c = BandCount; }
+    void RefreshAfterBarEdit() override { m_log.push_back("tape RefreshAfterBarEdit"); }
+    void KeyDownToActivePane(std::uint16_t& key, int shift) override
+    {
+        m_log.push_back("tape keydown " + std::to_string(key) + " " + std::to_string(shift));
+    }
+    void KeyUpToScore(std::uint16_t& key, int) override { m_log.push_back("tape keyup " + std::to_string(key)); }
+    void ExecuteToolCommand(int slot, int) override { m_log.push_back("tape tool " + std::to_string(slot)); }
+    void StepPlayPosition(std::int32_t ticks) override { m_log.push_back("tape step " + std::to_string(ticks)); }
+    void ScoreSelectNoteValue(int code) override { m_log.push_back("tape notevalue " + std::to_string(code)); }
+    void HandleMidiCommand(std::uint32_t m, bool step) override
+    {
+        m_log.push_back("tape midi " + std::to_string(m) + (step ? " step" : ""));
+    }
+    void DoMouseWheel(int delta, int, int, int) override { m_log.push_back("tape wheel " + std::to_string(delta)); }
+    void StopStepInput() override { m_log.push_back("tape StopStepInput"); }
 
 private:
     Log& m_log;
@@ -243,6 +261,47 @@ public:
     {
         m_log.push_back("score tick " + std::to_string(tick) + (playing ? " playing" : ""));
     }
+    // Bar commands, keys, step input and remote commands.
+    int CurrentStaff = 0;
+    int GetCurrentStaff() const override { return CurrentStaff; }
+    void KeyDown(std::uint16_t& key, int shift) override
+    {
+        m_log.push_back("score keydown " + std::to_string(key) + " " + std::to_string(shift));
+    }
+    void KeyUp(std::uint16_t& key, int) override { m_log.push_back("score keyup " + std::to_string(key)); }
+    void ExecuteToolCommand(int slot, int) override { m_log.push_back("score tool " + std::to_string(slot)); }
+    void StepPlayPosition(std::int32_t ticks, int code, bool kb) override
+    {
+        m_log.push_back("score step " + std::to_string(ticks) + " " + std::to_string(code) + (kb ? " kb" : ""));
+    }
+    void SelectNoteValue(int code) override { m_log.push_back("score notevalue " + std::to_string(code)); }
+    void HandleMidiCommand(std::uint32_t m, bool step) override
+    {
+        m_log.push_back("score midi " + std::to_string(m) + (step ? " step" : ""));
+    }
+    void MouseWheel(int delta, int, int, int) override { m_log.push_back("score wheel " + std::to_string(delta)); }
+    void ResetPendingList() override { m_log.push_back("score ResetPendingList"); }
+    void SelectMacro(int g, int m) override
+    {
+        m_log.push_back("score macro " + std::to_string(g) + " " + std::to_string(m));
+    }
+    // Step entry: the held keys as notes into the part of KeyboardTrack at
+    // the position.
+    int KeyboardTrack = 2;
+    bool BuildKeyboardNotes(const std::vector<std::uint8_t>& keys, std::int32_t position, std::int32_t length,
+                            std::unique_ptr<TNoteMsgList>& notes, std::unique_ptr<TNoteMsgList>& replaced,
+                            int& track, TPart*& part) override
+    {
+        (void)replaced;
+        track = KeyboardTrack;
+        part = Song ? Song->FindPartAtTick(track, position) : nullptr;
+        if (!part || keys.empty())
+            return false;
+        notes = std::make_unique<TNoteMsgList>();
+        for (std::uint8_t k : keys)
+            notes->Add(std::make_unique<TNoteMsg>(k, 100, 0, position - part->StartTick, length, 0, nullptr));
+        return true;
+    }
 
 private:
     Log& m_log;
@@ -332,6 +391,21 @@ public:
         Calls.push_back("info " + caption + " | " + text + (MessageShown ? " (shown)" : ""));
     }
     void SetMessageShown(bool s) override { MessageShown = s; }
+    bool IsItemEnabled(const std::string& n) const override
+    {
+        auto it = Items.find(n);
+        return it != Items.end() && it->second.Enabled;
+    }
+    // Hot-key slots by key; 48 for the others.
+    std::map<std::uint16_t, int> Slots;
+    int HotKeySlot(std::uint16_t key) const override
+    {
+        auto it = Slots.find(key);
+        return it == Slots.end() ? 48 : it->second;
+    }
+    void PressRecord() override { Calls.push_back("record"); }
+    void BackToStart() override { Calls.push_back("backtostart"); }
+    void Zoom(bool in) override { Calls.push_back(in ? "zoom in" : "zoom out"); }
 };
 
 // An engine link that logs the playback ordinals and keeps what 42 and 44
