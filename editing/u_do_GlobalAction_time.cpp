@@ -168,6 +168,7 @@ TUndoRecordPtr GlobalAction_InsertBars(TTapeSong& song, std::int32_t bar, std::i
         addMeterField(*record, song, timetext::BarsInserted, bar == 1 ? 0 : start, signature);
     if (auto parts = GlobalAction_ShiftPartsForInsert(song, start, ticks, bars))
         record->Saved.Insert(0, std::move(parts));
+    PartTrackAction_RenumberPartBars(*record, song);
     return record;
 }
 
@@ -204,6 +205,7 @@ TUndoRecordPtr GlobalAction_DeleteBars(TTapeSong& song, std::int32_t bar, std::i
     item->Saved.Add(std::make_unique<TTimeState>(song));
     GlobalAction_DeleteTimeAt(song, bar, ticks, true);
     record->Saved.Add(std::move(item));
+    PartTrackAction_RenumberPartBars(*record, song);
     return record;
 }
 
@@ -241,6 +243,8 @@ TUndoRecordPtr GlobalAction_InsertTimeSignature(TTapeSong& song, int unused, std
         if (map[i]->beginC >= start && map[i]->beginC < end)
             deleteMeterFieldAt(*record, song, timetext::MeterSet, i);
     addMeterField(*record, song, timetext::MeterSet, start, signature);
+    // The parts keep their ticks; their bars follow the new map.
+    PartTrackAction_RenumberPartBars(*record, song);
     return record;
 }
 
@@ -253,6 +257,7 @@ TUndoRecordPtr GlobalAction_ResetTimeSignatures(TTapeSong& song, std::uint16_t s
         deleteMeterFieldAt(*record, song, timetext::MeterSet, i);
     addMeterField(*record, song, timetext::MeterSet, 0, signature);
     PartTrackAction_FitSinglePartsToBars(*record, song);
+    PartTrackAction_RenumberPartBars(*record, song);
     return record;
 }
 
@@ -279,9 +284,17 @@ TUndoRecordPtr GlobalAction_PasteClipGlobals(TTapeSong& song, TScoreData* layout
     const std::uint16_t before = signatureAtBar(song, bar);
     const TTaktArtListe& clipMeter = *clip.Meter;
     if (mode == 2) {
+        // The parts are cut at bar lines: the span's end is taken to the
+        // bar line nearest to it, where the pasted parts end too (a cut at
+        // another tick would land on that bar line all the same and leave a
+        // piece reaching into the span).
+        std::int32_t endBar = bar, barEnd = end;
+        song.TaktArtList->SnapTick(end, false, endBar, barEnd);
+        if (endBar <= bar)
+            barEnd = song.TaktArtList->BarToTick(checkedAdd(bar, 1));
         PartTrackAction_SplitPartsAt(*record, song, s);
-        PartTrackAction_SplitPartsAt(*record, song, end);
-        PartTrackAction_RemovePartsInRange(*record, song, s, end);
+        PartTrackAction_SplitPartsAt(*record, song, barEnd);
+        PartTrackAction_RemovePartsInRange(*record, song, s, barEnd);
         GlobalAction_DeleteGlobalRange(*record, song, s, checkedSub(end, 1));
         ScoreAction_DeleteTrackRange(*record, song, s, total);
     } else if (mode == 0) {
@@ -304,6 +317,7 @@ TUndoRecordPtr GlobalAction_PasteClipGlobals(TTapeSong& song, TScoreData* layout
         const std::int32_t bars = checkedSub(song.TaktArtList->BarOfTick(end), bar);
         if (auto parts = GlobalAction_ShiftPartsForInsert(song, s, total, bars))
             record->Saved.Add(std::move(parts));
+        PartTrackAction_RenumberPartBars(*record, song);
     }
     // The tracks, n times.
     std::int32_t endBar = bar, snapped = end;

@@ -164,8 +164,9 @@ void GlobalAction_RenumberMeter(TTapeSong& song);
 // entries (not the first) and every score layout follow.
 void GlobalAction_InsertTimeAt(TTapeSong& song, std::int32_t barOrTick, std::int32_t ticks, bool withMeter,
                                std::uint16_t signature);
-// The mirror: entries after the tick move earlier (not below 0); entries of
-// the removed span land before the tick, so callers delete them first.
+// The mirror: entries after the tick move earlier; entries of the removed
+// span gather at the tick, in their order (callers that remove bars delete
+// them first).
 void GlobalAction_DeleteTimeAt(TTapeSong& song, std::int32_t barOrTick, std::int32_t ticks, bool withMeter);
 
 // Everything a time insertion or deletion moves, as it stood on the other

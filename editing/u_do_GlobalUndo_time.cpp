@@ -43,6 +43,18 @@ std::int32_t wholeBarsAt(const TTapeSong& song, std::int32_t bar, std::int32_t t
     return ticks / length;
 }
 
+// Entries inside the removed span (after its first tick, before its end)
+// go to the span's end, so that the shift back lands them at the deletion
+// tick: moved by the whole span they would pass entries that stay before
+// the tick, and the list would lose its tick order.
+template <class TList>
+void gatherSpanEntries(TList& list, std::int32_t tick, std::int32_t spanEnd)
+{
+    for (const auto& e : list)
+        if (e->Tick > tick && e->Tick < spanEnd)
+            e->Tick = spanEnd;
+}
+
 void swapMeterFields(TTaktArtListe& a, TTaktArtListe& b)
 {
     std::swap(a.Raw(), b.Raw());
@@ -93,7 +105,14 @@ void GlobalAction_DeleteTimeAt(TTapeSong& song, std::int32_t barOrTick, std::int
         song.TaktArtList->ShiftFieldsBack(barOrTick, ticks);
         song.TaktArtList->Renumber();
     }
+    const std::int32_t spanEnd = checkedAdd(tick, ticks);
+    gatherSpanEntries(song.GlobalCtrlColl, tick, spanEnd);
+    gatherSpanEntries(song.ChordList, tick, spanEnd);
+    gatherSpanEntries(song.KaraokeList, tick, spanEnd);
+    gatherSpanEntries(song.MetaEvents, tick, spanEnd);
     song.GlobalCtrlColl.ShiftTicksBack(tick, ticks);
+    // Tempo events gathered at one tick are one entry of that tick.
+    song.GlobalCtrlColl.MergeEqualTicks();
     song.ChordList.ShiftTicksBack(tick, ticks);
     song.KaraokeList.ShiftTicksBack(tick, ticks);
     song.MetaEvents.ShiftTicksBack(tick, ticks);

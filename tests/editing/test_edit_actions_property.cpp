@@ -636,7 +636,8 @@ const std::vector<TNamedAction>& actionTable()
                  // A new part on track 6 in a free stretch.
                  const std::int32_t first = c.Below(8);
                  const std::int32_t start = 16 * bar + first * bar;
-                 if (!c.Song.Track(6).IsUnused() && !c.Song.Track(6).IsRangeFree(start, start + 2 * bar - 1))
+                 // Also an unused track may hold parts the run put there.
+                 if (!c.Song.Track(6).IsRangeFree(start, start + 2 * bar - 1))
                      return nullptr;
                  auto p = std::make_unique<TPart>("Neu", start, start + 2 * bar - 1, ptype::Normal, 2, 2, 16 + first);
                  AddFixtureNote(*p, 0, c.Quarter(), c.Between(40, 80));
