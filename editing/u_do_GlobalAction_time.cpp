@@ -15,6 +15,7 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
+#include "model/u_Tonart.h"
 #include "model/u_TrackHeader.h"
 #include "song/u_TapeO.h"
 
@@ -105,6 +106,28 @@ void insertBarsItem(TUndoBasisObject& record, TTapeSong& song, int text, std::in
 // anything changes, so an overflow leaves the song as it was.
 void checkInsertable(std::int32_t ticks) { (void)checkedAdd(TickSentinel, ticks); }
 
+// After the meter map changed: the parts' bars and the key entries' bars
+// are taken again from their ticks (the ticks stay), each recorded so that
+// undo gives the old numbers back; later actions that find a part or a key
+// by its bar then meet it where it is.
+void followMeter(TUndoBasisObject& record, TTapeSong& song)
+{
+    PartTrackAction_RenumberPartBars(record, song);
+    TTonartListe& keys = song.TuneList;
+    const TTaktArtListe& meter = *song.TaktArtList;
+    bool stale = false;
+    for (int i = 0; i < keys.Count() && !stale; ++i)
+        stale = keys[i]->BarNr != meter.BarOfTick(keys[i]->Tick);
+    if (!stale)
+        return;
+    auto item = std::make_unique<TUndoGlobalObject>(timetext::MeterSet, gsub::KeysInserted, ukind::Global);
+    item->Saved.Add(std::make_unique<TKeyMapState>(keys));
+    song.Modified = true;
+    for (int i = 0; i < keys.Count(); ++i)
+        keys[i]->BarNr = meter.BarOfTick(keys[i]->Tick);
+    record.Saved.Add(std::move(item));
+}
+
 bool partClipFilled(const TPartClip& clip) { return clip.EventCount() > 0 || !clip.SysexList.Empty(); }
 
 } // namespace
@@ -168,7 +191,7 @@ TUndoRecordPtr GlobalAction_InsertBars(TTapeSong& song, std::int32_t bar, std::i
         addMeterField(*record, song, timetext::BarsInserted, bar == 1 ? 0 : start, signature);
     if (auto parts = GlobalAction_ShiftPartsForInsert(song, start, ticks, bars))
         record->Saved.Insert(0, std::move(parts));
-    PartTrackAction_RenumberPartBars(*record, song);
+    followMeter(*record, song);
     return record;
 }
 
@@ -205,7 +228,7 @@ TUndoRecordPtr GlobalAction_DeleteBars(TTapeSong& song, std::int32_t bar, std::i
     item->Saved.Add(std::make_unique<TTimeState>(song));
     GlobalAction_DeleteTimeAt(song, bar, ticks, true);
     record->Saved.Add(std::move(item));
-    PartTrackAction_RenumberPartBars(*record, song);
+    followMeter(*record, song);
     return record;
 }
 
@@ -244,7 +267,7 @@ TUndoRecordPtr GlobalAction_InsertTimeSignature(TTapeSong& song, int unused, std
             deleteMeterFieldAt(*record, song, timetext::MeterSet, i);
     addMeterField(*record, song, timetext::MeterSet, start, signature);
     // The parts keep their ticks; their bars follow the new map.
-    PartTrackAction_RenumberPartBars(*record, song);
+    followMeter(*record, song);
     return record;
 }
 
@@ -257,7 +280,7 @@ TUndoRecordPtr GlobalAction_ResetTimeSignatures(TTapeSong& song, std::uint16_t s
         deleteMeterFieldAt(*record, song, timetext::MeterSet, i);
     addMeterField(*record, song, timetext::MeterSet, 0, signature);
     PartTrackAction_FitSinglePartsToBars(*record, song);
-    PartTrackAction_RenumberPartBars(*record, song);
+    followMeter(*record, song);
     return record;
 }
 
@@ -305,9 +328,18 @@ TUndoRecordPtr GlobalAction_PasteClipGlobals(TTapeSong& song, TScoreData* layout
             for (int i = 0; i < clipMeter.Count(); ++i) {
                 const std::int32_t at = checkedAdd(checkedAdd(s, checkedMul(k, clip.Length)), static_cast<std::int32_t>(clipMeter[i]->beginC));
                 const std::uint16_t style = clipMeter[i]->FieldStyle;
-                // A copy's first field only where the meter before it differs.
-                if (i == 0 && signatureAtTick(song, at > 0 ? at - 1 : 0) == style)
-                    continue;
+                // A copy's first field only where the meter before it differs;
+                // at tick 0 (pasted at bar 1) where the map has no field of
+                // that signature starting there: the insertion moved the
+                // opening field when its signature differed, and the map must
+                // start at tick 0.
+                if (i == 0) {
+                    const TTaktArtListe& map = *song.TaktArtList;
+                    const bool same = at > 0 ? signatureAtTick(song, at - 1) == style
+                                             : !map.Empty() && map[0]->beginC == 0 && map[0]->FieldStyle == style;
+                    if (same)
+                        continue;
+                }
                 addMeterField(*record, song, timetext::ClipPasted, at, style);
             }
         const std::uint16_t last =
@@ -317,7 +349,7 @@ TUndoRecordPtr GlobalAction_PasteClipGlobals(TTapeSong& song, TScoreData* layout
         const std::int32_t bars = checkedSub(song.TaktArtList->BarOfTick(end), bar);
         if (auto parts = GlobalAction_ShiftPartsForInsert(song, s, total, bars))
             record->Saved.Add(std::move(parts));
-        PartTrackAction_RenumberPartBars(*record, song);
+        followMeter(*record, song);
     }
     // The tracks, n times.
     std::int32_t endBar = bar, snapped = end;

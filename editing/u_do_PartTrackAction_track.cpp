@@ -455,7 +455,8 @@ void PartTrackAction_WriteValveTexts(TUndoBasisObject& record, TTapeSong& song, 
                     for (const auto& bar : layer.Notes) {
                         if (bar->BarStart >= to || bar->BarEnd <= from)
                             continue;
-                        // i: the head's place in its chord, from the lowest.
+                        // i: the head's place in its chord as the list holds
+                        // the chord (from the top note down).
                         std::int32_t chordTick = -1;
                         int i = 0;
                         for (const auto& item : *bar) {
