@@ -248,9 +248,11 @@ TUndoRecordPtr GlobalAction_InsertTimeSignature(TTapeSong& song, int unused, std
     if (atEnd != signature) {
         const int f = meterFieldIndexAt(map, barStart);
         if (f >= 0) {
-            if (map[f]->beginC < start)
+            // The opening field stays at tick 0 (the new field replaces it
+            // there): its meter goes on at the range end as a new field.
+            if (map[f]->beginC < start || f == 0)
                 addMeterField(*record, song, timetext::MeterSet, end, map[f]->FieldStyle);
-            else if (map[f]->beginC != end && f > 0)
+            else if (map[f]->beginC != end)
                 moveMeterField(*record, song, timetext::MeterSet, f, end);
         }
     } else {
