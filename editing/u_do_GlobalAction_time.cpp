@@ -106,25 +106,37 @@ void insertBarsItem(TUndoBasisObject& record, TTapeSong& song, int text, std::in
 // anything changes, so an overflow leaves the song as it was.
 void checkInsertable(std::int32_t ticks) { (void)checkedAdd(TickSentinel, ticks); }
 
-// After the meter map changed: the parts' bars and the key entries' bars
-// are taken again from their ticks (the ticks stay), each recorded so that
-// undo gives the old numbers back; later actions that find a part or a key
-// by its bar then meet it where it is.
+// After the meter map changed: the parts' bars are taken again from their
+// ticks (the ticks stay), and every key entry goes to the start of the bar
+// that holds it, one entry a bar (of two in one bar the later key is the
+// one in force after it), as the key map is kept by bars. Each change is
+// recorded, so that undo gives the old state back; later actions that
+// find a part or a key by its bar then meet it where it is.
 void followMeter(TUndoBasisObject& record, TTapeSong& song)
 {
     PartTrackAction_RenumberPartBars(record, song);
     TTonartListe& keys = song.TuneList;
     const TTaktArtListe& meter = *song.TaktArtList;
     bool stale = false;
-    for (int i = 0; i < keys.Count() && !stale; ++i)
-        stale = keys[i]->BarNr != meter.BarOfTick(keys[i]->Tick);
+    for (int i = 0; i < keys.Count() && !stale; ++i) {
+        const std::int32_t bar = meter.BarOfTick(keys[i]->Tick);
+        stale = keys[i]->BarNr != bar || keys[i]->Tick != meter.BarToTick(bar) ||
+                (i > 0 && meter.BarOfTick(keys[i - 1]->Tick) == bar);
+    }
     if (!stale)
         return;
     auto item = std::make_unique<TUndoGlobalObject>(timetext::MeterSet, gsub::KeysInserted, ukind::Global);
     item->Saved.Add(std::make_unique<TKeyMapState>(keys));
     song.Modified = true;
-    for (int i = 0; i < keys.Count(); ++i)
+    for (int i = 0; i < keys.Count(); ++i) {
         keys[i]->BarNr = meter.BarOfTick(keys[i]->Tick);
+        keys[i]->Tick = meter.BarToTick(keys[i]->BarNr);
+    }
+    for (int i = keys.Count() - 1; i >= 1; --i)
+        if (keys[i]->BarNr == keys[i - 1]->BarNr) {
+            keys[i - 1]->Tonart = keys[i]->Tonart;
+            keys.DeleteAndFree(i);
+        }
     record.Saved.Add(std::move(item));
 }
 

@@ -397,18 +397,28 @@ TEST_P(TimeActions, BarsDeletedAfterASignatureChangeLeaveNoTwoPartsOverlapping)
     EXPECT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
 }
 
-// Deleting bars 1-4 brings the key of bar 5 to tick 0 beside the opening
-// key; a transposition undone gives each of the two its own code back.
+// Deleting bars 1-4 brings the key of bar 5 to tick 0: it takes the place
+// of the opening key there (one entry a bar), and undo gives both back.
+TEST_P(TimeActions, BarsDeletedBeforeAKeyChangeLeaveOneKeyEntryInTheFirstBar)
+{
+    auto r = GlobalAction_DeleteBars(song, 1, 4, true, 4 * bar);
+    ASSERT_NE(r, nullptr);
+    ASSERT_GE(song.TuneList.Count(), 2);
+    EXPECT_EQ(song.TuneList[0]->Tick, 0);
+    EXPECT_EQ(song.TuneList[0]->Tonart, 3);
+    EXPECT_GT(song.TuneList[1]->Tick, 0);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+// A key map with two entries at one tick (as a song file may hold it): a
+// transposition undone gives each of the two its own code back.
 TEST_P(TimeActions, KeysSharingATickGetTheirOwnCodesBackWhenATranspositionIsUndone)
 {
-    auto del = GlobalAction_DeleteBars(song, 1, 4, true, 4 * bar);
-    ASSERT_NE(del, nullptr);
-    song.Undo->Push(std::move(del));
-    ASSERT_GE(song.TuneList.Count(), 2);
-    ASSERT_EQ(song.TuneList[0]->Tick, 0);
-    ASSERT_EQ(song.TuneList[1]->Tick, 0);
-    const TSongForms deleted = songForms(song);
-    expectExactUndoRedo(song, deleted, GlobalAction_TransposeSong(song, 2, true));
+    song.TuneList.Insert(1, std::make_unique<TTonartObj>(1, 0, 3));
+    const TSongForms shared = songForms(song);
+    expectExactUndoRedo(song, shared, GlobalAction_TransposeSong(song, 2, true));
+    EXPECT_EQ(song.TuneList[0]->Tick, 0);
+    EXPECT_EQ(song.TuneList[1]->Tick, 0);
 }
 
 // Time deleted without meter: a lyric, a chord and a tempo inside the span
