@@ -43,16 +43,22 @@ std::int32_t wholeBarsAt(const TTapeSong& song, std::int32_t bar, std::int32_t t
     return ticks / length;
 }
 
-// Entries inside the removed span (after its first tick, before its end)
-// go to the span's end, so that the shift back lands them at the deletion
-// tick: moved by the whole span they would pass entries that stay before
-// the tick, and the list would lose its tick order.
-template <class TList>
-void gatherSpanEntries(TList& list, std::int32_t tick, std::int32_t spanEnd)
+// Of several tempo events at the tick only the last stays.
+void keepLastTempoAt(TMidiCounterColl& list, std::int32_t tick)
 {
-    for (const auto& e : list)
-        if (e->Tick > tick && e->Tick < spanEnd)
-            e->Tick = spanEnd;
+    for (const auto& e : list) {
+        if (e->Tick != tick)
+            continue;
+        TMidiList& msgs = e->Messages;
+        int last = -1;
+        for (int i = 0; i < msgs.Count(); ++i)
+            if (msgs[i]->Status == 16)
+                last = i;
+        for (int i = msgs.Count() - 1; i >= 0; --i)
+            if (i != last && msgs[i]->Status == 16)
+                msgs.DeleteAndFree(i);
+        return;
+    }
 }
 
 void swapMeterFields(TTaktArtListe& a, TTaktArtListe& b)
@@ -106,13 +112,15 @@ void GlobalAction_DeleteTimeAt(TTapeSong& song, std::int32_t barOrTick, std::int
         song.TaktArtList->Renumber();
     }
     const std::int32_t spanEnd = checkedAdd(tick, ticks);
-    gatherSpanEntries(song.GlobalCtrlColl, tick, spanEnd);
-    gatherSpanEntries(song.ChordList, tick, spanEnd);
-    gatherSpanEntries(song.KaraokeList, tick, spanEnd);
-    gatherSpanEntries(song.MetaEvents, tick, spanEnd);
+    GatherSpanEntries(song.GlobalCtrlColl, tick, spanEnd);
+    GatherSpanEntries(song.ChordList, tick, spanEnd);
+    GatherSpanEntries(song.KaraokeList, tick, spanEnd);
+    GatherSpanEntries(song.MetaEvents, tick, spanEnd);
     song.GlobalCtrlColl.ShiftTicksBack(tick, ticks);
-    // Tempo events gathered at one tick are one entry of that tick.
+    // Tempo events gathered at one tick are one entry of that tick, and
+    // one tempo a tick stays: the last, in force after the span.
     song.GlobalCtrlColl.MergeEqualTicks();
+    keepLastTempoAt(song.GlobalCtrlColl, tick);
     song.ChordList.ShiftTicksBack(tick, ticks);
     song.KaraokeList.ShiftTicksBack(tick, ticks);
     song.MetaEvents.ShiftTicksBack(tick, ticks);

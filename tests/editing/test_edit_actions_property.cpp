@@ -9,11 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <random>
 
-#include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
 #include "edit_fixture_song.h"
@@ -134,22 +132,10 @@ struct TActionContext {
     }
 };
 
-// The built-in valve tables (trumpet, two trombones, note names,
-// harmonica), read once.
+// The built-in valve tables, read once.
 const TZorList<TVentilMap>& valveTables()
 {
-    static const std::unique_ptr<TZorList<TVentilMap>> tables = [] {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tessil_property_valves";
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / VentilFileName).string();
-        WriteDefaultVentilFile(path);
-        TTextLines lines;
-        (void)LoadTextLines(path, lines);
-        auto list = std::make_unique<TZorList<TVentilMap>>();
-        ReadVentilLines(lines, *list);
-        std::filesystem::remove_all(dir);
-        return list;
-    }();
+    static const std::unique_ptr<TZorList<TVentilMap>> tables = BuiltInValveTables();
     return *tables;
 }
 

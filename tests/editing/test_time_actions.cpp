@@ -336,8 +336,9 @@ void expectPartsInStep(const TTapeSong& s)
         for (int i = 0; i < parts.Count(); ++i) {
             SCOPED_TRACE("track " + std::to_string(t) + " part " + std::to_string(i));
             const TPart& p = *parts[i];
-            if (i + 1 < parts.Count())
+            if (i + 1 < parts.Count()) {
                 EXPECT_LT(p.EndTick, parts[i + 1]->StartTick);
+            }
             EXPECT_EQ(p.StartTaktNr, meter.BarOfTick(p.StartTick) - 1);
             EXPECT_EQ(p.TaktNum, meter.BarOfTick(p.EndTick) - p.StartTaktNr);
         }
@@ -423,11 +424,13 @@ TEST_P(TimeActions, KeysSharingATickGetTheirOwnCodesBackWhenATranspositionIsUndo
 
 // Time deleted without meter: a lyric, a chord and a tempo inside the span
 // gather at the deletion tick, behind what stands before it, so every list
-// keeps its tick order; a later lyric edit is undone exactly.
+// keeps its tick order (and the tick one tempo); a later lyric edit is
+// undone exactly.
 TEST_P(TimeActions, DeletedTimeGathersTheSpansEntriesAtTheTickInOrder)
 {
     song.KaraokeList.AddText(2 * q + q / 2, 1, 0, "drin");
     song.ChordList.AddText(3 * q, 0, 0, "E7");
+    song.GlobalCtrlColl.AddTempo(2 * q, 70);
     song.GlobalCtrlColl.AddTempo(3 * q, 80);
     const TSongForms start = songForms(song);
     auto item = GlobalAction_InsertOrDeleteTime(song, 2 * q, -2 * q);
@@ -437,7 +440,13 @@ TEST_P(TimeActions, DeletedTimeGathersTheSpansEntriesAtTheTickInOrder)
     EXPECT_TRUE(inTickOrder(song.GlobalCtrlColl));
     EXPECT_TRUE(inTickOrder(song.MetaEvents));
     EXPECT_EQ(chordTick("E7"), 2 * q);
+    // One tempo at the tick: the one in force after the span.
     EXPECT_EQ(song.GetTempoAt(2 * q), 80);
+    int tempos = 0;
+    for (const auto& e : song.GlobalCtrlColl)
+        for (const TMidiMsg& m : e->Messages)
+            tempos += e->Tick == 2 * q && m.Status == 16 ? 1 : 0;
+    EXPECT_EQ(tempos, 1);
     expectExactUndoRedo(song, start, recordOf(std::move(item)));
     const TSongForms deleted = songForms(song);
     expectExactUndoRedo(song, deleted, recordOf(GlobalAction_DeleteLyricsRange(song, 0, 4 * q)));

@@ -8,14 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_SVG.h"
@@ -43,22 +40,6 @@ namespace {
 using TRecord = std::unique_ptr<TUndoBasisObject>;
 
 TRecord newRecord() { return std::make_unique<TUndoBasisObject>(13323, 0, ukind::Compound); }
-
-// The program's valve tables as the loader reads the built-in "Ventil.ini":
-// 0 trumpet in Bb, 1 and 2 trombones, 3 note names, 4 chromatic harmonica.
-std::unique_ptr<TZorList<TVentilMap>> builtInTables()
-{
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tessil_valve_texts";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / VentilFileName).string();
-    WriteDefaultVentilFile(path);
-    TTextLines lines;
-    EXPECT_TRUE(LoadTextLines(path, lines));
-    auto tables = std::make_unique<TZorList<TVentilMap>>();
-    ReadVentilLines(lines, *tables);
-    std::filesystem::remove_all(dir);
-    return tables;
-}
 
 // Trumpet fingerings of the written keys (table 0).
 const char* trumpet(int key)
@@ -98,7 +79,7 @@ protected:
             addNote(*p, 2 * bar, 2 * bar + 2 * q - 1, k);
         addNote(*p, 3 * bar, 3 * bar + q - 1, 67);
         song.BuildScoreLayout(false);
-        tables = builtInTables();
+        tables = edittest::BuiltInValveTables();
         before = songForms(song);
     }
     void TearDown() override
@@ -238,9 +219,11 @@ TEST_P(ValveTexts, TheStaffsTranspositionAndKindMoveTheKeyTheTableReads)
     song.GetPart(2, 0)->LyricsList.ClearAndFree();
     printTrack().Transpose = 0;
     PartTrackAction_WriteValveTexts(*r2, song, 2, 1, 1, 1, 1, 0, tables.get());
-    for (const auto& [tick, verse, text] : partTexts())
-        if (tick == 0)
+    for (const auto& [tick, verse, text] : partTexts()) {
+        if (tick == 0) {
             EXPECT_EQ(text, (*tables)[1]->GetFingering(62));
+        }
+    }
 }
 
 TEST_P(ValveTexts, TheHarmonicaTableSwitchesThePrintSettingsToShowTheTexts)
