@@ -47,14 +47,18 @@ void setTempi(TTapeSong& song, TUndoBasisObject& item, bool insert)
         }
 }
 
-// Deleting walks the saved entries first to last and notes each one's rank
-// among the entries of its tick; inserting walks them last to first and
-// puts each back at its rank, so the list comes back in its order.
+// The saved entries are walked in the order the action made them when the
+// replay does what the action did, and in reverse when it takes it back:
+// each rank then holds among the entries of its tick as they are at that
+// moment. Deleting notes the rank each one had, so that inserting puts it
+// back there.
 void setTexts(TTapeSong& song, TUndoBasisObject& item, bool insert, bool lyrics)
 {
     const int n = item.Saved.Count();
+    const bool madeByInserting = item.Code == gsub::ChordsInserted || item.Code == gsub::LyricsInserted;
+    const bool forward = insert == madeByInserting;
     for (int j = 0; j < n; ++j) {
-        const int i = insert ? n - 1 - j : j;
+        const int i = forward ? j : n - 1 - j;
         auto* t = savedAs<TTextCopy>(item.Saved[i]);
         if (!t || !t->Item)
             continue;

@@ -503,6 +503,26 @@ TEST_P(TimeActions, AClipPastedAtBarOneKeepsAMeterFieldAtTickZero)
     expectExactUndoRedo(song, start, std::move(r));
 }
 
+// Chords pasted where equal chords stand: "G7", "F#" and "D" at bar 2
+// (the last two marked as changed by pressure), then "A", "F#" (marked)
+// and "D" (not) pasted there. Undo takes away the pasted ones, not the
+// song's own "F#" that comes first among the equal chords of the tick.
+TEST_P(TimeActions, PastedChordsBesideEqualChordsAreTakenAwayByUndo)
+{
+    song.ChordList.AddText(bar, 0, 1, "F#");
+    song.ChordList.AddText(bar, 0, 1, "D");
+    const TSongForms start = songForms(song);
+    TTapeClip clip(SongTrackCount);
+    clip.Length = bar;
+    clip.Texts2.AddText(0, 0, 0, "A");
+    clip.Texts2.AddText(0, 0, 1, "F#");
+    clip.Texts2.AddText(0, 0, 0, "D");
+    auto r = GlobalAction_PasteClipGlobals(song, nullptr, -1, clip, 1, 2, 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(inTickOrder(song.ChordList));
+    expectExactUndoRedo(song, start, std::move(r));
+}
+
 TEST_P(TimeActions, AnOverflowingInsertionRaisesAndLeavesTheSong)
 {
     const std::int32_t huge = std::numeric_limits<std::int32_t>::max() / 2;
