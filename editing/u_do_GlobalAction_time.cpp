@@ -15,6 +15,7 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
+#include "model/u_Tonart.h"
 #include "model/u_TrackHeader.h"
 #include "song/u_TapeO.h"
 
@@ -105,6 +106,40 @@ void insertBarsItem(TUndoBasisObject& record, TTapeSong& song, int text, std::in
 // anything changes, so an overflow leaves the song as it was.
 void checkInsertable(std::int32_t ticks) { (void)checkedAdd(TickSentinel, ticks); }
 
+// After the meter map changed: the parts' bars are taken again from their
+// ticks (the ticks stay), and every key entry goes to the start of the bar
+// that holds it, one entry a bar (of two in one bar the later key is the
+// one in force after it), as the key map is kept by bars. Each change is
+// recorded, so that undo gives the old state back; later actions that
+// find a part or a key by its bar then meet it where it is.
+void followMeter(TUndoBasisObject& record, TTapeSong& song)
+{
+    PartTrackAction_RenumberPartBars(record, song);
+    TTonartListe& keys = song.TuneList;
+    const TTaktArtListe& meter = *song.TaktArtList;
+    bool stale = false;
+    for (int i = 0; i < keys.Count() && !stale; ++i) {
+        const std::int32_t bar = meter.BarOfTick(keys[i]->Tick);
+        stale = keys[i]->BarNr != bar || keys[i]->Tick != meter.BarToTick(bar) ||
+                (i > 0 && meter.BarOfTick(keys[i - 1]->Tick) == bar);
+    }
+    if (!stale)
+        return;
+    auto item = std::make_unique<TUndoGlobalObject>(timetext::MeterSet, gsub::KeysInserted, ukind::Global);
+    item->Saved.Add(std::make_unique<TKeyMapState>(keys));
+    song.Modified = true;
+    for (int i = 0; i < keys.Count(); ++i) {
+        keys[i]->BarNr = meter.BarOfTick(keys[i]->Tick);
+        keys[i]->Tick = meter.BarToTick(keys[i]->BarNr);
+    }
+    for (int i = keys.Count() - 1; i >= 1; --i)
+        if (keys[i]->BarNr == keys[i - 1]->BarNr) {
+            keys[i - 1]->Tonart = keys[i]->Tonart;
+            keys.DeleteAndFree(i);
+        }
+    record.Saved.Add(std::move(item));
+}
+
 bool partClipFilled(const TPartClip& clip) { return clip.EventCount() > 0 || !clip.SysexList.Empty(); }
 
 } // namespace
@@ -168,6 +203,7 @@ TUndoRecordPtr GlobalAction_InsertBars(TTapeSong& song, std::int32_t bar, std::i
         addMeterField(*record, song, timetext::BarsInserted, bar == 1 ? 0 : start, signature);
     if (auto parts = GlobalAction_ShiftPartsForInsert(song, start, ticks, bars))
         record->Saved.Insert(0, std::move(parts));
+    followMeter(*record, song);
     return record;
 }
 
@@ -204,6 +240,7 @@ TUndoRecordPtr GlobalAction_DeleteBars(TTapeSong& song, std::int32_t bar, std::i
     item->Saved.Add(std::make_unique<TTimeState>(song));
     GlobalAction_DeleteTimeAt(song, bar, ticks, true);
     record->Saved.Add(std::move(item));
+    followMeter(*record, song);
     return record;
 }
 
@@ -223,9 +260,11 @@ TUndoRecordPtr GlobalAction_InsertTimeSignature(TTapeSong& song, int unused, std
     if (atEnd != signature) {
         const int f = meterFieldIndexAt(map, barStart);
         if (f >= 0) {
-            if (map[f]->beginC < start)
+            // The opening field stays at tick 0 (the new field replaces it
+            // there): its meter goes on at the range end as a new field.
+            if (map[f]->beginC < start || f == 0)
                 addMeterField(*record, song, timetext::MeterSet, end, map[f]->FieldStyle);
-            else if (map[f]->beginC != end && f > 0)
+            else if (map[f]->beginC != end)
                 moveMeterField(*record, song, timetext::MeterSet, f, end);
         }
     } else {
@@ -241,6 +280,8 @@ TUndoRecordPtr GlobalAction_InsertTimeSignature(TTapeSong& song, int unused, std
         if (map[i]->beginC >= start && map[i]->beginC < end)
             deleteMeterFieldAt(*record, song, timetext::MeterSet, i);
     addMeterField(*record, song, timetext::MeterSet, start, signature);
+    // The parts keep their ticks; their bars follow the new map.
+    followMeter(*record, song);
     return record;
 }
 
@@ -253,6 +294,7 @@ TUndoRecordPtr GlobalAction_ResetTimeSignatures(TTapeSong& song, std::uint16_t s
         deleteMeterFieldAt(*record, song, timetext::MeterSet, i);
     addMeterField(*record, song, timetext::MeterSet, 0, signature);
     PartTrackAction_FitSinglePartsToBars(*record, song);
+    followMeter(*record, song);
     return record;
 }
 
@@ -279,9 +321,17 @@ TUndoRecordPtr GlobalAction_PasteClipGlobals(TTapeSong& song, TScoreData* layout
     const std::uint16_t before = signatureAtBar(song, bar);
     const TTaktArtListe& clipMeter = *clip.Meter;
     if (mode == 2) {
+        // The parts are cut at bar lines: the span's end is taken to the
+        // bar line nearest to it, where the pasted parts end too (a cut at
+        // another tick would land on that bar line all the same and leave a
+        // piece reaching into the span).
+        std::int32_t endBar = bar, barEnd = end;
+        song.TaktArtList->SnapTick(end, false, endBar, barEnd);
+        if (endBar <= bar)
+            barEnd = song.TaktArtList->BarToTick(checkedAdd(bar, 1));
         PartTrackAction_SplitPartsAt(*record, song, s);
-        PartTrackAction_SplitPartsAt(*record, song, end);
-        PartTrackAction_RemovePartsInRange(*record, song, s, end);
+        PartTrackAction_SplitPartsAt(*record, song, barEnd);
+        PartTrackAction_RemovePartsInRange(*record, song, s, barEnd);
         GlobalAction_DeleteGlobalRange(*record, song, s, checkedSub(end, 1));
         ScoreAction_DeleteTrackRange(*record, song, s, total);
     } else if (mode == 0) {
@@ -292,9 +342,18 @@ TUndoRecordPtr GlobalAction_PasteClipGlobals(TTapeSong& song, TScoreData* layout
             for (int i = 0; i < clipMeter.Count(); ++i) {
                 const std::int32_t at = checkedAdd(checkedAdd(s, checkedMul(k, clip.Length)), static_cast<std::int32_t>(clipMeter[i]->beginC));
                 const std::uint16_t style = clipMeter[i]->FieldStyle;
-                // A copy's first field only where the meter before it differs.
-                if (i == 0 && signatureAtTick(song, at > 0 ? at - 1 : 0) == style)
-                    continue;
+                // A copy's first field only where the meter before it differs;
+                // at tick 0 (pasted at bar 1) where the map has no field of
+                // that signature starting there: the insertion moved the
+                // opening field when its signature differed, and the map must
+                // start at tick 0.
+                if (i == 0) {
+                    const TTaktArtListe& map = *song.TaktArtList;
+                    const bool same = at > 0 ? signatureAtTick(song, at - 1) == style
+                                             : !map.Empty() && map[0]->beginC == 0 && map[0]->FieldStyle == style;
+                    if (same)
+                        continue;
+                }
                 addMeterField(*record, song, timetext::ClipPasted, at, style);
             }
         const std::uint16_t last =
@@ -304,6 +363,7 @@ TUndoRecordPtr GlobalAction_PasteClipGlobals(TTapeSong& song, TScoreData* layout
         const std::int32_t bars = checkedSub(song.TaktArtList->BarOfTick(end), bar);
         if (auto parts = GlobalAction_ShiftPartsForInsert(song, s, total, bars))
             record->Saved.Add(std::move(parts));
+        followMeter(*record, song);
     }
     // The tracks, n times.
     std::int32_t endBar = bar, snapped = end;

@@ -164,8 +164,26 @@ void GlobalAction_RenumberMeter(TTapeSong& song);
 // entries (not the first) and every score layout follow.
 void GlobalAction_InsertTimeAt(TTapeSong& song, std::int32_t barOrTick, std::int32_t ticks, bool withMeter,
                                std::uint16_t signature);
-// The mirror: entries after the tick move earlier (not below 0); entries of
-// the removed span land before the tick, so callers delete them first.
+// Before time is removed: entries of the list inside the span (after its
+// first tick, before its end) go to the span's end, so that the shift back
+// lands them at the span's start in their order; moved by the whole span
+// they would pass entries that stay before it and the list would lose its
+// tick order. True when any moved.
+template <class TList>
+bool GatherSpanEntries(TList& list, std::int32_t tick, std::int32_t spanEnd)
+{
+    bool moved = false;
+    for (const auto& e : list)
+        if (e->Tick > tick && e->Tick < spanEnd) {
+            e->Tick = spanEnd;
+            moved = true;
+        }
+    return moved;
+}
+
+// The mirror: entries after the tick move earlier; entries of the removed
+// span gather at the tick, in their order (callers that remove bars delete
+// them first).
 void GlobalAction_DeleteTimeAt(TTapeSong& song, std::int32_t barOrTick, std::int32_t ticks, bool withMeter);
 
 // Everything a time insertion or deletion moves, as it stood on the other

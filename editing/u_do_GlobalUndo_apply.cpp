@@ -1,6 +1,7 @@
 // The replay of global items by sub-kind.
 #include "editing/u_do_GlobalUndo.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -46,14 +47,18 @@ void setTempi(TTapeSong& song, TUndoBasisObject& item, bool insert)
         }
 }
 
-// Deleting walks the saved entries first to last and notes each one's rank
-// among the entries of its tick; inserting walks them last to first and
-// puts each back at its rank, so the list comes back in its order.
+// The saved entries are walked in the order the action made them when the
+// replay does what the action did, and in reverse when it takes it back:
+// each rank then holds among the entries of its tick as they are at that
+// moment. Deleting notes the rank each one had, so that inserting puts it
+// back there.
 void setTexts(TTapeSong& song, TUndoBasisObject& item, bool insert, bool lyrics)
 {
     const int n = item.Saved.Count();
+    const bool madeByInserting = item.Code == gsub::ChordsInserted || item.Code == gsub::LyricsInserted;
+    const bool forward = insert == madeByInserting;
     for (int j = 0; j < n; ++j) {
-        const int i = insert ? n - 1 - j : j;
+        const int i = forward ? j : n - 1 - j;
         auto* t = savedAs<TTextCopy>(item.Saved[i]);
         if (!t || !t->Item)
             continue;
@@ -127,18 +132,34 @@ void changeMeta(TTapeSong& song, TUndoGlobalObject& item)
     std::swap(two[0]->Item, two[1]->Item);
 }
 
+// The index of the song's key entry at the tick that comes rank-th among
+// the entries of that tick; -1 when there are fewer.
+int keyEntryAt(const TTonartListe& keys, std::int32_t tick, int rank)
+{
+    for (int i = 0; i < keys.Count(); ++i)
+        if (keys[i]->Tick == tick && rank-- == 0)
+            return i;
+    return -1;
+}
+
 // Key codes of the saved entries and of the song's entries at their ticks
-// change places; the saved semitones are negated.
+// change places; the saved semitones are negated. The entries were saved
+// in list order: of several at one tick, the n-th saved one pairs with the
+// n-th entry there.
 void exchangeTransposedKeys(TTapeSong& song, TUndoBasisObject& item)
 {
     TGlobalObj* range = nullptr;
     bool codes = false;
+    std::vector<std::int32_t> seen; // the ticks of the saved entries so far
     for (const auto& s : item.Saved) {
         if (auto* g = savedAs<TGlobalObj>(s.get()); g && !range)
             range = g;
         if (auto* k = savedAs<TKeyCopy>(s.get()); k && k->Item) {
             codes = true;
-            const int i = song.TuneList.IndexOfTick(*k->Item);
+            const std::int32_t tick = k->Item->Tick;
+            const int rank = static_cast<int>(std::count(seen.begin(), seen.end(), tick));
+            seen.push_back(tick);
+            const int i = keyEntryAt(song.TuneList, tick, rank);
             if (i >= 0)
                 std::swap(song.TuneList[i]->Tonart, k->Item->Tonart);
         }

@@ -43,6 +43,24 @@ std::int32_t wholeBarsAt(const TTapeSong& song, std::int32_t bar, std::int32_t t
     return ticks / length;
 }
 
+// Of several tempo events at the tick only the last stays.
+void keepLastTempoAt(TMidiCounterColl& list, std::int32_t tick)
+{
+    for (const auto& e : list) {
+        if (e->Tick != tick)
+            continue;
+        TMidiList& msgs = e->Messages;
+        int last = -1;
+        for (int i = 0; i < msgs.Count(); ++i)
+            if (msgs[i]->Status == 16)
+                last = i;
+        for (int i = msgs.Count() - 1; i >= 0; --i)
+            if (i != last && msgs[i]->Status == 16)
+                msgs.DeleteAndFree(i);
+        return;
+    }
+}
+
 void swapMeterFields(TTaktArtListe& a, TTaktArtListe& b)
 {
     std::swap(a.Raw(), b.Raw());
@@ -93,7 +111,16 @@ void GlobalAction_DeleteTimeAt(TTapeSong& song, std::int32_t barOrTick, std::int
         song.TaktArtList->ShiftFieldsBack(barOrTick, ticks);
         song.TaktArtList->Renumber();
     }
+    const std::int32_t spanEnd = checkedAdd(tick, ticks);
+    GatherSpanEntries(song.GlobalCtrlColl, tick, spanEnd);
+    GatherSpanEntries(song.ChordList, tick, spanEnd);
+    GatherSpanEntries(song.KaraokeList, tick, spanEnd);
+    GatherSpanEntries(song.MetaEvents, tick, spanEnd);
     song.GlobalCtrlColl.ShiftTicksBack(tick, ticks);
+    // Tempo events gathered at one tick are one entry of that tick, and
+    // one tempo a tick stays: the last, in force after the span.
+    song.GlobalCtrlColl.MergeEqualTicks();
+    keepLastTempoAt(song.GlobalCtrlColl, tick);
     song.ChordList.ShiftTicksBack(tick, ticks);
     song.KaraokeList.ShiftTicksBack(tick, ticks);
     song.MetaEvents.ShiftTicksBack(tick, ticks);

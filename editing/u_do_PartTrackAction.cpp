@@ -389,12 +389,24 @@ bool PartTrackAction_ShiftEventsBack(TTapeSong& song, int track, TPart* part, st
         return false;
     song.Modified = true;
     const std::int32_t at = checkedSub(tick, part->StartTick);
+    const std::int32_t spanEnd = checkedAdd(at, ticks);
+    const bool notes = GatherSpanEntries(part->NoteList, at, spanEnd);
+    const bool ctrls = GatherSpanEntries(part->CtrlList, at, spanEnd);
+    GatherSpanEntries(part->GraficList, at, spanEnd);
+    GatherSpanEntries(part->SysexList, at, spanEnd);
+    GatherSpanEntries(part->LyricsList, at, spanEnd);
+    GatherSpanEntries(part->MetaList, at, spanEnd);
     part->NoteList.ShiftTicksBack(at, ticks);
     part->CtrlList.ShiftTicksBack(at, ticks);
     part->GraficList.ShiftTicksBack(at, ticks);
     part->SysexList.ShiftTicksBack(at, ticks);
     part->LyricsList.ShiftTicksBack(at, ticks);
     part->MetaList.ShiftTicksBack(at, ticks);
+    // Notes and controllers gathered at one tick are one entry of it.
+    if (notes)
+        part->NoteList.MergeEqualTicks();
+    if (ctrls)
+        part->CtrlList.MergeEqualTicks();
     return true;
 }
 

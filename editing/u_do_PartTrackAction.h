@@ -51,6 +51,7 @@ struct TResolvedInstr;
 class TSysexCounterColl;
 class TCtrlCounterColl;
 class TNoteCounterColl;
+class TVentilMap;
 
 // Operation codes of the part item.
 namespace partcode {
@@ -312,6 +313,11 @@ bool PartTrackAction_ExtendPart(TUndoBasisObject& record, TTapeSong& song, int t
 // ending before the start grows.
 void PartTrackAction_InsertBarsInTrack(TUndoBasisObject& record, TTapeSong& song, int track, std::uint16_t signature,
                                        std::int32_t length, std::int32_t start, std::int32_t bars, std::int32_t bar);
+// After the meter map changed: every part's first bar and bar count are
+// taken again from its ticks (the bars that hold its first and last tick),
+// so that splits, growth and moves by bars meet the part where it is; one
+// code-15 item holds the parts that changed.
+void PartTrackAction_RenumberPartBars(TUndoBasisObject& record, TTapeSong& song);
 // After the meter map was replaced: the only part of every track with one
 // part goes back onto bar lines (its events keep their song ticks); the
 // items go to the front of the record.
@@ -468,5 +474,17 @@ void PartTrackAction_ApplyNoteMap(TUndoBasisObject& record, TTapeSong& song, int
 // least the verse.
 void PartTrackAction_DeletePartLyrics(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t lastBar,
                                       std::int32_t firstBar, int verse);
+// Valve fingering texts of the track's notes over bars first..last, as the
+// layout's systems notate them: the fingering of table tableIndex (of the
+// valve tables passed, the program's list) for each struck note head, its
+// key moved by the staff's transposition and the table's shift for its
+// staff kind. With a line offset the text is a part text of verse (place
+// in the chord + offset) in the part that holds the note's bar, heads past
+// the sixth verse left out; with offset 0 a lyric of the song. Nothing
+// without the table, the layout or the track's print settings in it. The
+// print settings show the texts without an undo item.
+void PartTrackAction_WriteValveTexts(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t lastBar,
+                                     std::int32_t firstBar, int tableIndex, int lineOffset, int layoutIndex,
+                                     const TZorList<TVentilMap>* tables);
 // The kind-2 applier: flags 0x31A0 for codes 1, 4 and 6, else 0x30A0.
 std::uint32_t PartTrackAction_ApplyTrackUndo(TTapeSong& song, TUndoTrackObject& item, bool playing, bool undo);

@@ -36,6 +36,21 @@ void setHeaderFromClip(TUndoBasisObject& record, TTapeSong& song, int track, con
                                    condition, type);
 }
 
+// Two parts of a track never overlap: a part that starts after the first
+// tick and at or before the last ends a new part there (last becomes the
+// tick before it). The clip's later events go with the new part all the
+// same, as they do into a covering part shorter than the clip. True when
+// the last tick changed.
+bool endBeforeNextPart(const TTapeSong& song, int track, std::int32_t first, std::int32_t& last)
+{
+    for (const auto& p : song.Track(track).Parts)
+        if (p->StartTick > first && p->StartTick <= last) {
+            last = checkedSub(p->StartTick, 1);
+            return true;
+        }
+    return false;
+}
+
 bool partClipHasContent(const TPartClip& clip)
 {
     return clip.EventCount() > 0 || !clip.SysexList.Empty();
@@ -180,8 +195,11 @@ TPart* PartTrackAction_PasteClipIntoTrack(TUndoBasisObject& record, TTapeSong& s
     }
     TPart* part = header.FindPartByBar(bar);
     if (!part) {
-        auto made = std::make_unique<TPart>("Clip", start, checkedSub(end, 1), ptype::Normal, 1,
-                                            checkedSub(endBar, bar), checkedSub(bar, 1));
+        std::int32_t last = checkedSub(end, 1);
+        if (endBeforeNextPart(song, track, start, last))
+            endBar = checkedAdd(song.TaktArtList->BarOfTick(last), 1);
+        auto made = std::make_unique<TPart>("Clip", start, last, ptype::Normal, 1, checkedSub(endBar, bar),
+                                            checkedSub(bar, 1));
         part = PartTrackAction_AddPart(song, track, std::move(made));
         PartTrackAction_RecordInsertedPart(record, track, *part);
     }
@@ -197,9 +215,13 @@ void PartTrackAction_PasteClipAtTick(TUndoBasisObject& record, TTapeSong& song, 
         return;
     int index = -1;
     TPart* part = song.Track(track).FindPartAt(tick, index);
-    if (!part)
-        part = PartTrackAction_InsertPartIntoTrack(record, song, tick, "Clip", bars, checkedSub(bar, 1), track,
-                                                   checkedSub(checkedAdd(tick, length), 1));
+    if (!part) {
+        std::int32_t last = checkedSub(checkedAdd(tick, length), 1);
+        if (endBeforeNextPart(song, track, tick, last))
+            bars = std::max<std::int32_t>(
+                1, checkedAdd(checkedSub(song.TaktArtList->BarOfTick(last), song.TaktArtList->BarOfTick(tick)), 1));
+        part = PartTrackAction_InsertPartIntoTrack(record, song, tick, "Clip", bars, checkedSub(bar, 1), track, last);
+    }
     if (part)
         PartTrackAction_PasteClipIntoPart(record, song, track, 0, false, clip, n, bar, *part);
 }

@@ -234,7 +234,13 @@ std::unique_ptr<TUndoPartObject> changePartBars(TTapeSong& song, int track, std:
     else
         PartTrackAction_ShrinkPart(song, part, -bars);
     const std::int32_t changed = checkedSub(part.TaktNum, before);
-    if (changed == 0) {
+    // Two parts of a track never overlap: a growth that would reach the
+    // next part is not made.
+    TPart* next = nullptr;
+    const bool meetsNext = changed > 0 && song.Track(track).Parts.FollowingPart(&part, next) && next &&
+                           next->StartTick <= part.EndTick;
+    if (changed == 0 || meetsNext) {
+        part.TaktNum = before;
         part.EndTick = endBefore;
         return nullptr;
     }
@@ -355,6 +361,32 @@ void PartTrackAction_FitSinglePartsToBars(TUndoBasisObject& record, TTapeSong& s
     for (auto it = front.rbegin(); it != front.rend(); ++it)
         if (*it)
             record.Saved.Insert(0, std::move(*it));
+}
+
+void PartTrackAction_RenumberPartBars(TUndoBasisObject& record, TTapeSong& song)
+{
+    auto item = PartTrackAction_NewItem(parttext::TimeInPart, partcode::BarRangeSet);
+    const TTaktArtListe& meter = *song.TaktArtList;
+    for (int t = 1; t <= SongTrackCount; ++t) {
+        TPartList& parts = song.Track(t).Parts;
+        for (int i = 0; i < parts.Count(); ++i) {
+            TPart* p = parts[i];
+            const std::int32_t first = checkedSub(meter.BarOfTick(p->StartTick), 1);
+            const std::int32_t bars = std::max<std::int32_t>(1, checkedSub(meter.BarOfTick(p->EndTick), first));
+            if (first == p->StartTaktNr && bars == p->TaktNum)
+                continue;
+            // The entry keeps the bars before with both ticks, which the
+            // replay exchanges (the ticks stay as they are).
+            TPartInfos* e = item->AddPart(t, p->StartTaktNr, item->Name, nullptr, p->StartTick, 0, p->TaktNum);
+            e->Difference = p->EndTick;
+            e->PartIndex = p->StartTick;
+            song.Modified = true;
+            p->StartTaktNr = first;
+            p->TaktNum = bars;
+        }
+    }
+    if (!item->Parts.Empty())
+        record.Saved.Add(std::move(item));
 }
 
 std::unique_ptr<TUndoBasisObject> PartTrackAction_SetAllTrackRanges(TTapeSong& song, std::int32_t a, std::int32_t b)

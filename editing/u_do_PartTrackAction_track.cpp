@@ -14,6 +14,11 @@
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
 #include "editing/u_do_ScoreAction.h"
+#include "editing/u_do_GlobalAction.h"
+#include "editing/u_do_GlobalUndo.h"
+#include "layout/u_BarNotes.h"
+#include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
@@ -370,6 +375,109 @@ void PartTrackAction_DeletePartLyrics(TUndoBasisObject& record, TTapeSong& song,
             if (auto item = DeleteRangeTexts(song, track, *p, code, zor::checkedSub(to, from), from))
                 record.Saved.Add(std::move(item));
     }
+}
+
+namespace {
+
+// The semitones a valve table reads the notated key by: rows table 0 to 2,
+// columns staff kind 0 to 5; 0 for other tables and kinds.
+std::int32_t valveTableShift(int table, int staffKind)
+{
+    static constexpr std::int32_t shifts[3][6] = {
+        {0, 0, 12, 12, -12, 0},
+        {-12, 0, 2, 0, -24, 12},
+        {-12, 0, 0, 0, -24, 12},
+    };
+    if (table < 0 || table > 2 || staffKind < 0 || staffKind > 5)
+        return 0;
+    return shifts[table][staffKind];
+}
+
+// A note head the fingering is written for: sounding, struck in its bar
+// (not continued by a tie nor begun in an earlier bar).
+bool takesFingering(const TNoteItem& item)
+{
+    return (item.Flags & nif::Sounding) != 0 && (item.Flags & (nif::Continuation | nif::BeforeBar)) == 0;
+}
+
+} // namespace
+
+void PartTrackAction_WriteValveTexts(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t lastBar,
+                                     std::int32_t firstBar, int tableIndex, int lineOffset, int layoutIndex,
+                                     const TZorList<TVentilMap>* tables)
+{
+    if (!tables || tableIndex < 0 || tableIndex >= tables->Count() || !isTrackSlot(track) || firstBar < 1 ||
+        lastBar < firstBar || lineOffset < 0)
+        return;
+    TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
+    TPrintTrackObject* print = layout ? layout->PrintTracks().Find(track) : nullptr;
+    if (!print)
+        return;
+    const TVentilMap& table = *(*tables)[tableIndex];
+    // The print settings show the texts (no undo item).
+    song.Modified = true;
+    if (tableIndex > 3) {
+        if (lineOffset != 0) {
+            print->Strophen = true;
+        } else {
+            layout->PrintSection->K = layout->PrintSection->FSet;
+            print->Lyrics = true;
+        }
+    }
+    const std::int32_t shift = zor::checkedAdd(print->Transpose, valveTableShift(tableIndex, print->KeyType));
+    const std::int32_t from = song.TaktArtList->BarToTick(firstBar);
+    const std::int32_t to = song.TaktArtList->BarToTick(zor::checkedAdd(lastBar, 1));
+    TTrackHeader& header = song.Track(track);
+    // The texts of each part (ticks relative to it), or the song's lyrics.
+    std::vector<std::pair<TPart*, std::unique_ptr<TStrCounterColl>>> texts;
+    TStrCounterColl lyrics;
+    auto write = [&](std::int32_t tick, int verse, const std::string& text) {
+        if (lineOffset == 0) {
+            lyrics.AddText(tick, 0, 0, text);
+            return;
+        }
+        TPart* into = header.FindPartByBar(song.TaktArtList->BarOfTick(tick));
+        if (!into)
+            return;
+        auto at = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == into; });
+        if (at == texts.end()) {
+            texts.emplace_back(into, std::make_unique<TStrCounterColl>());
+            at = texts.end() - 1;
+        }
+        at->second->AddText(zor::checkedSub(tick, into->StartTick), verse, 0, text);
+    };
+    for (const auto& page : layout->Pages)
+        for (const auto& line : page->Lines)
+            for (const auto& staff : line->Staffs) {
+                if (staff->TrackNumber != track)
+                    continue;
+                for (const TVoiceLayer& layer : staff->Layers)
+                    for (const auto& bar : layer.Notes) {
+                        if (bar->BarStart >= to || bar->BarEnd <= from)
+                            continue;
+                        // i: the head's place in its chord as the list holds
+                        // the chord (from the top note down).
+                        std::int32_t chordTick = -1;
+                        int i = 0;
+                        for (const auto& item : *bar) {
+                            if (!takesFingering(*item))
+                                continue;
+                            i = item->Tick == chordTick ? i + 1 : 0;
+                            chordTick = item->Tick;
+                            if (i + lineOffset >= 6)
+                                continue;
+                            const std::int32_t key =
+                                std::clamp<std::int32_t>(zor::checkedAdd(static_cast<std::int32_t>(item->Key), shift), 0, 127);
+                            write(item->SourceTick, i + lineOffset, table.GetFingering(key));
+                        }
+                    }
+            }
+    for (auto& [part, list] : texts) {
+        std::unique_ptr<TUndoBasisObject> r;
+        PasteClipTexts(r, song, track, -1, part->StartTick, *list, *part, true);
+        moveRecordItems(record, r);
+    }
+    GlobalAction_PasteTexts(record, song, lyrics, gsub::LyricsInserted, 1, 0, 0);
 }
 
 std::uint32_t PartTrackAction_ApplyTrackUndo(TTapeSong& song, TUndoTrackObject& item, bool playing, bool undo)

@@ -12,17 +12,35 @@
 // action on it.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "layout/u_FreeDraw.h"
+#include "model/u_NotenMap.h"
 #include "model/u_Part.h"
 #include "song/u_TapeO.h"
 #include "tests/accordion/harmonica_test_util.h"
 
 namespace edittest {
+
+// The program's valve tables as its loader reads the built-in "Ventil.ini":
+// 0 trumpet in Bb, 1 and 2 trombones, 3 note names, 4 chromatic harmonica.
+inline std::unique_ptr<TZorList<TVentilMap>> BuiltInValveTables()
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tessil_valve_tables";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / VentilFileName).string();
+    WriteDefaultVentilFile(path);
+    TTextLines lines;
+    (void)LoadTextLines(path, lines);
+    auto tables = std::make_unique<TZorList<TVentilMap>>();
+    ReadVentilLines(lines, *tables);
+    std::filesystem::remove_all(dir);
+    return tables;
+}
 
 // The song's binary form (the stream the song file holds after its header).
 inline std::vector<std::uint8_t> SongBytes(TTapeSong& song)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <random>
 
+#include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
 #include "edit_fixture_song.h"
 #include "editing/u_UndoReplay.h"
@@ -28,7 +29,15 @@
 #include "layout/u_MarkedObj.h"
 #include "editing/u_do_TextAction.h"
 #include "Zor_Lib/zor_SVG.h"
+#include "layout/u_BarInfoColl.h"
 #include "layout/u_FreeDraw.h"
+#include "layout/u_Page.h"
+#include "layout/u_PrintFields.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_ScoreData.h"
+#include "layout/u_Spacing.h"
+#include "model/u_NotenMap.h"
+#include "render/u_ScoreBase.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
@@ -122,6 +131,13 @@ struct TActionContext {
         return t;
     }
 };
+
+// The built-in valve tables, read once.
+const TZorList<TVentilMap>& valveTables()
+{
+    static const std::unique_ptr<TZorList<TVentilMap>> tables = BuiltInValveTables();
+    return *tables;
+}
 
 using TAction = std::function<TRecord(TActionContext&)>;
 struct TNamedAction {
@@ -636,7 +652,8 @@ const std::vector<TNamedAction>& actionTable()
                  // A new part on track 6 in a free stretch.
                  const std::int32_t first = c.Below(8);
                  const std::int32_t start = 16 * bar + first * bar;
-                 if (!c.Song.Track(6).IsUnused() && !c.Song.Track(6).IsRangeFree(start, start + 2 * bar - 1))
+                 // Also an unused track may hold parts the run put there.
+                 if (!c.Song.Track(6).IsRangeFree(start, start + 2 * bar - 1))
                      return nullptr;
                  auto p = std::make_unique<TPart>("Neu", start, start + 2 * bar - 1, ptype::Normal, 2, 2, 16 + first);
                  AddFixtureNote(*p, 0, c.Quarter(), c.Between(40, 80));
@@ -1228,6 +1245,53 @@ const std::vector<TNamedAction>& actionTable()
                  return r;
              }
              }
+         }},
+        {"valve fingering texts of the laid-out notes",
+         [](TActionContext& c) -> TRecord {
+             TScoreData* layout = c.Song.GetScoreData(0);
+             if (!layout)
+                 return nullptr;
+             const int t = c.Between(2, 5), first = c.Between(1, 8), last = first + c.Below(3);
+             // The notation view lays the layout out first, as the song
+             // tools have it do; its systems are no part of the stored song,
+             // and the printed numbers it gives the print fields are put
+             // back, so that the step shows what the action did.
+             auto fields = TFieldCollection::CreateCopy(layout->Fields);
+             const std::uint16_t resolution = TickerRes.Ppq;
+             TickerRes.SetResolution(c.Song.ppQTickerRes);
+             InitNoteDurations();
+             const int pages = layout->Pages.Count();
+             TPageObject* page = pages > 0 ? layout->Pages[0] : layout->AddPage(1, 1, 0, 0);
+             TStateCanvas canvas(1, 96, nullptr);
+             {
+                 TScoreBase view;
+                 view.BindSong(c.Song, *layout, svk::Page, 0);
+                 view.PrepareLayout();
+                 if (view.UsableWidth == 0)
+                     view.UsableWidth = 4000;
+                 TScoreBase::TLayoutCall call(view);
+                 for (std::int32_t bar = 1; bar <= view.PrintedBarCount && bar <= 12;) {
+                     auto system = std::make_unique<TPageLineObject>(
+                         bar, 0, std::make_unique<TBarInfoColl>(false), layout->PrintTracks(), nullptr, 0, 0, 600, 1.0);
+                     view.FillPageLine(canvas, bar, view.PrintedBarCount, *system, nullptr, 0, true, false);
+                     if (system->BarCount() <= 0)
+                         break;
+                     bar += system->BarCount();
+                     page->Lines.Add(std::move(system));
+                 }
+             }
+             // Tables 0 to 3: the harmonica table (4) switches print
+             // settings without an undo item.
+             auto r = std::make_unique<TUndoBasisObject>(13323, 0, ukind::Compound);
+             PartTrackAction_WriteValveTexts(*r, c.Song, t, last, first, c.Below(4), c.Below(3), 0,
+                                             &valveTables());
+             page->Lines.ClearAndFree();
+             std::swap(layout->Fields.Raw(), fields->Raw());
+             if (pages == 0)
+                 layout->Pages.ClearAndFree();
+             TickerRes.SetResolution(resolution);
+             InitNoteDurations();
+             return r;
          }},
     };
     return table;

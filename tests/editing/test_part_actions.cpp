@@ -14,6 +14,7 @@
 #include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_NotenAttribute.h"
+#include "editing/u_do_EventUndo.h"
 #include "part_global_test_util.h"
 
 namespace {
@@ -501,6 +502,27 @@ TEST_P(PartActions, TimeRemovedOverNotesUndoneIsExact)
     ASSERT_NE(PartTrackAction_RemoveTimeWithUndo(song, *item, 2, p, q, at), nullptr);
     EXPECT_FALSE(songForms(song) == before);
     expectExactUndoRedo(song, before, recordOf(std::move(item)));
+}
+
+// A range of notes deleted with the time it takes (notes only): a lyric
+// inside the range gathers at its start behind the lyric before it, so the
+// part's lists keep their tick order; undo is exact.
+TEST_P(PartActions, TimeRemovedGathersTheRangesTextsAtItsStartInOrder)
+{
+    RegisterEventUndoAppliers();
+    TPart* p = part(2, 0);
+    p->LyricsList.AddText(q, 1, 0, "vor");
+    p->LyricsList.AddText(2 * q + q / 2, 1, 0, "drin");
+    const TSongForms before = songForms(song);
+    auto r = std::make_unique<TUndoBasisObject>(13292, 0, ukind::Compound);
+    PartTrackAction_DeletePartRange(*r, song, 2, true, true, q, p->StartTick + 2 * q, *p);
+    for (int i = 1; i < p->LyricsList.Count(); ++i)
+        EXPECT_LE(p->LyricsList[i - 1]->Tick, p->LyricsList[i]->Tick);
+    bool gathered = false;
+    for (const auto& l : p->LyricsList)
+        gathered = gathered || (l->Text == "drin" && l->Tick == 2 * q);
+    EXPECT_TRUE(gathered);
+    expectExactUndoRedo(song, before, std::move(r));
 }
 
 // A later part stretched takes its end and bar count from its own first bar.

@@ -321,6 +321,208 @@ TEST_P(TimeActions, ASongWideDeletionRecordsTheOpeningKeySetAgain)
     expectExactUndoRedo(song, start, std::move(r));
 }
 
+// ---------------------------------------------------------------- the meter map and what follows it
+
+namespace {
+
+// Every track's parts in start order, none overlapping the next, no two
+// with one start, each numbered by the bars that hold its first and last
+// tick.
+void expectPartsInStep(const TTapeSong& s)
+{
+    const TTaktArtListe& meter = *s.TaktArtList;
+    for (int t = 1; t <= SongTrackCount; ++t) {
+        const TPartList& parts = s.Track(t).Parts;
+        for (int i = 0; i < parts.Count(); ++i) {
+            SCOPED_TRACE("track " + std::to_string(t) + " part " + std::to_string(i));
+            const TPart& p = *parts[i];
+            if (i + 1 < parts.Count()) {
+                EXPECT_LT(p.EndTick, parts[i + 1]->StartTick);
+            }
+            EXPECT_EQ(p.StartTaktNr, meter.BarOfTick(p.StartTick) - 1);
+            EXPECT_EQ(p.TaktNum, meter.BarOfTick(p.EndTick) - p.StartTaktNr);
+        }
+    }
+}
+
+template <class TList>
+bool inTickOrder(const TList& list)
+{
+    for (int i = 1; i < list.Count(); ++i)
+        if (list[i]->Tick < list[i - 1]->Tick)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// 5/8 over the first four bars: the parts keep their ticks and take the
+// bars that now hold them, the keys likewise; undo gives the old numbers.
+TEST_P(TimeActions, ASignatureOverARangeGivesPartsAndKeysTheBarsThatHoldThem)
+{
+    auto r = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(5, 8), 10 * q, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(meterAt(4), "5/8");
+    EXPECT_EQ(meterAt(5), "4/4"); // the meter after the range stays
+    // Bars of 5/8 at 0, 2.5, 5 and 7.5 quarters, then 4/4 from 10 quarters:
+    // "B" (16 quarters) now begins inside bar 6.
+    const TPart* b = song.GetPart(2, 1);
+    EXPECT_EQ(b->StartTick, 4 * bar);
+    EXPECT_EQ(b->StartTaktNr, 5);
+    EXPECT_EQ(keyBarOfCode(3), 6);
+    EXPECT_EQ(keyBarOfCode(5), 10);
+    expectPartsInStep(song);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+// After the signature change a part reaches over the start of the deleted
+// bar and another over its end: both are cut there, the pieces inside go
+// and the later parts close up without meeting the earlier ones.
+TEST_P(TimeActions, BarsDeletedAfterASignatureChangeLeaveNoTwoPartsOverlapping)
+{
+    auto meter = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(5, 8), 10 * q, 0);
+    ASSERT_NE(meter, nullptr);
+    song.Undo->Push(std::move(meter));
+    const TSongForms changed = songForms(song);
+    const std::int32_t s6 = song.TaktArtList->BarToTick(6);
+    const std::int32_t length = song.TaktArtList->BarToTick(7) - s6;
+    auto r = GlobalAction_DeleteBars(song, 6, 1, true, length);
+    ASSERT_NE(r, nullptr);
+    expectPartsInStep(song);
+    ASSERT_EQ(song.Track(2).Parts.Count(), 2);
+    EXPECT_EQ(song.GetPart(2, 0)->EndTick, s6 - 1);
+    EXPECT_EQ(song.GetPart(2, 1)->StartTick, s6);
+    expectExactUndoRedo(song, changed, std::move(r));
+    undo(song);
+    undo(song);
+    EXPECT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
+}
+
+// Deleting bars 1-4 brings the key of bar 5 to tick 0: it takes the place
+// of the opening key there (one entry a bar), and undo gives both back.
+TEST_P(TimeActions, BarsDeletedBeforeAKeyChangeLeaveOneKeyEntryInTheFirstBar)
+{
+    auto r = GlobalAction_DeleteBars(song, 1, 4, true, 4 * bar);
+    ASSERT_NE(r, nullptr);
+    ASSERT_GE(song.TuneList.Count(), 2);
+    EXPECT_EQ(song.TuneList[0]->Tick, 0);
+    EXPECT_EQ(song.TuneList[0]->Tonart, 3);
+    EXPECT_GT(song.TuneList[1]->Tick, 0);
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+// A key map with two entries at one tick (as a song file may hold it): a
+// transposition undone gives each of the two its own code back.
+TEST_P(TimeActions, KeysSharingATickGetTheirOwnCodesBackWhenATranspositionIsUndone)
+{
+    song.TuneList.Insert(1, std::make_unique<TTonartObj>(1, 0, 3));
+    const TSongForms shared = songForms(song);
+    expectExactUndoRedo(song, shared, GlobalAction_TransposeSong(song, 2, true));
+    EXPECT_EQ(song.TuneList[0]->Tick, 0);
+    EXPECT_EQ(song.TuneList[1]->Tick, 0);
+}
+
+// Time deleted without meter: a lyric, a chord and a tempo inside the span
+// gather at the deletion tick, behind what stands before it, so every list
+// keeps its tick order (and the tick one tempo); a later lyric edit is
+// undone exactly.
+TEST_P(TimeActions, DeletedTimeGathersTheSpansEntriesAtTheTickInOrder)
+{
+    song.KaraokeList.AddText(2 * q + q / 2, 1, 0, "drin");
+    song.ChordList.AddText(3 * q, 0, 0, "E7");
+    song.GlobalCtrlColl.AddTempo(2 * q, 70);
+    song.GlobalCtrlColl.AddTempo(3 * q, 80);
+    const TSongForms start = songForms(song);
+    auto item = GlobalAction_InsertOrDeleteTime(song, 2 * q, -2 * q);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(inTickOrder(song.KaraokeList));
+    EXPECT_TRUE(inTickOrder(song.ChordList));
+    EXPECT_TRUE(inTickOrder(song.GlobalCtrlColl));
+    EXPECT_TRUE(inTickOrder(song.MetaEvents));
+    EXPECT_EQ(chordTick("E7"), 2 * q);
+    // One tempo at the tick: the one in force after the span.
+    EXPECT_EQ(song.GetTempoAt(2 * q), 80);
+    int tempos = 0;
+    for (const auto& e : song.GlobalCtrlColl)
+        for (const TMidiMsg& m : e->Messages)
+            tempos += e->Tick == 2 * q && m.Status == 16 ? 1 : 0;
+    EXPECT_EQ(tempos, 1);
+    expectExactUndoRedo(song, start, recordOf(std::move(item)));
+    const TSongForms deleted = songForms(song);
+    expectExactUndoRedo(song, deleted, recordOf(GlobalAction_DeleteLyricsRange(song, 0, 4 * q)));
+}
+
+// Mix mode inserts no time: a track with no part at the bar but one that
+// begins inside the span gets a new part that ends before it.
+TEST_P(TimeActions, AMixedPasteEndsItsNewPartBeforeALaterPart)
+{
+    auto removed = PartTrackAction_NewItem(13281, partcode::Removed);
+    TPart* a = song.GetPart(2, 0);
+    removed->AddPart(2, 0, a->Name, PartTrackAction_UnlinkPart(song, 2, a), 0, 0, 0);
+    song.Undo->Push(recordOf(std::move(removed)));
+    const TSongForms start = songForms(song);
+    TTapeClip clip(SongTrackCount);
+    song.CopyToTapeClip(5, 2, clip, false, 0);
+    ASSERT_GT(clip.Length, 0);
+    auto r = GlobalAction_PasteClipGlobals(song, nullptr, -1, clip, 1, 4, 1);
+    ASSERT_NE(r, nullptr);
+    expectPartsInStep(song);
+    ASSERT_EQ(song.Track(2).Parts.Count(), 2);
+    EXPECT_EQ(song.GetPart(2, 0)->StartTick, 3 * bar);
+    EXPECT_EQ(song.GetPart(2, 0)->EndTick, 4 * bar - 1);
+    expectExactUndoRedo(song, start, std::move(r));
+}
+
+TEST_P(TimeActions, APartDoesNotGrowIntoTheNextOne)
+{
+    auto r = std::make_unique<TUndoBasisObject>(13287, 0, ukind::Compound);
+    PartTrackAction_ChangePartLength(*r, song, 2, 1, *song.GetPart(2, 0));
+    EXPECT_TRUE(r->Saved.Empty());
+    EXPECT_TRUE(songForms(song) == before);
+}
+
+// A song in 3/4 with a 4/4 clip pasted at bar 1: the opening field moves
+// with the inserted time, and the clip's field takes tick 0.
+TEST_P(TimeActions, AClipPastedAtBarOneKeepsAMeterFieldAtTickZero)
+{
+    auto reset = GlobalAction_ResetTimeSignatures(song, MakeMeterStyle(3, 4));
+    ASSERT_NE(reset, nullptr);
+    song.Undo->Push(std::move(reset));
+    const TSongForms start = songForms(song);
+    TTapeClip clip(SongTrackCount);
+    clip.Meter = std::make_unique<TTaktArtListe>(MakeMeterStyle(4, 4), q);
+    clip.Length = bar;
+    clip.Texts2.AddText(0, 0, 0, "D");
+    auto r = GlobalAction_PasteClipGlobals(song, nullptr, -1, clip, 1, 1, 0);
+    ASSERT_NE(r, nullptr);
+    ASSERT_GE(song.TaktArtList->Count(), 2);
+    EXPECT_EQ((*song.TaktArtList)[0]->beginC, 0);
+    EXPECT_EQ(meterAt(1), "4/4");
+    EXPECT_EQ(meterAt(2), "3/4");
+    expectPartsInStep(song);
+    expectExactUndoRedo(song, start, std::move(r));
+}
+
+// Chords pasted where equal chords stand: "G7", "F#" and "D" at bar 2
+// (the last two marked as changed by pressure), then "A", "F#" (marked)
+// and "D" (not) pasted there. Undo takes away the pasted ones, not the
+// song's own "F#" that comes first among the equal chords of the tick.
+TEST_P(TimeActions, PastedChordsBesideEqualChordsAreTakenAwayByUndo)
+{
+    song.ChordList.AddText(bar, 0, 1, "F#");
+    song.ChordList.AddText(bar, 0, 1, "D");
+    const TSongForms start = songForms(song);
+    TTapeClip clip(SongTrackCount);
+    clip.Length = bar;
+    clip.Texts2.AddText(0, 0, 0, "A");
+    clip.Texts2.AddText(0, 0, 1, "F#");
+    clip.Texts2.AddText(0, 0, 0, "D");
+    auto r = GlobalAction_PasteClipGlobals(song, nullptr, -1, clip, 1, 2, 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(inTickOrder(song.ChordList));
+    expectExactUndoRedo(song, start, std::move(r));
+}
+
 TEST_P(TimeActions, AnOverflowingInsertionRaisesAndLeavesTheSong)
 {
     const std::int32_t huge = std::numeric_limits<std::int32_t>::max() / 2;
