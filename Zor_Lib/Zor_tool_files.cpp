@@ -117,19 +117,12 @@ void collectIn(std::vector<TFoundFile>& list, const std::string& folder, const s
 
 int errorOf(const std::error_code& ec) { return ec ? (ec.value() != 0 ? ec.value() : EIO) : 0; }
 
-std::string withDelim(std::string path)
-{
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
-
 } // namespace
 
 void CollectFiles(std::vector<TFoundFile>& list, const std::string& folder, const std::string& mask, bool recurse,
                   bool addFolders, bool foldersRegardlessOfMask)
 {
-    collectIn(list, withDelim(folder), AsciiLowerCase(mask), recurse, addFolders, foldersRegardlessOfMask);
+    collectIn(list, WithTrailingSlash(folder), AsciiLowerCase(mask), recurse, addFolders, foldersRegardlessOfMask);
 }
 
 std::string ReplaceAll(const std::string& text, const std::string& pattern, const std::string& replacement)

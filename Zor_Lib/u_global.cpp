@@ -78,13 +78,6 @@ TFontSetting NoteMusicFont = musicFont("Orv6 Noten");
 
 namespace {
 
-std::string withDelim(std::string path)
-{
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
-
 std::string envOr(const char* name, const std::string& fallback)
 {
     const char* v = std::getenv(name);
@@ -152,15 +145,15 @@ THelpHooks helpHooks;
 std::string FindProgramFolder()
 {
     if (const char* env = std::getenv("TESSIL_SHARE_DIR"); env && *env)
-        return withDelim(env);
+        return WithTrailingSlash(env);
     const std::string exe = exePath();
     if (!exe.empty()) {
         fs::path share = fs::path(exe).parent_path().parent_path() / "share";
         std::error_code ec;
         if (fs::is_directory(share, ec))
-            return withDelim(share.string());
+            return WithTrailingSlash(share.string());
     }
-    return withDelim(TESSIL_BUILD_SHARE_DIR);
+    return WithTrailingSlash(TESSIL_BUILD_SHARE_DIR);
 }
 
 std::string XdgDocumentsFolder()

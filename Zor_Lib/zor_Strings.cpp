@@ -540,3 +540,10 @@ std::string CleanRealTextLast(std::string_view text)
         return std::string("0") + DecimalSeparator();
     return r;
 }
+
+std::string WithTrailingSlash(std::string path)
+{
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}

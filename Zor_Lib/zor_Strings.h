@@ -153,3 +153,6 @@ void AppendInt(std::string& text, std::int64_t value);
 // Real-number filter that keeps the last separator (the first met from the
 // end) and drops the earlier ones.
 [[nodiscard]] std::string CleanRealTextLast(std::string_view text);
+
+// The folder path with one "/" at its end (an empty path gives "/").
+[[nodiscard]] std::string WithTrailingSlash(std::string path);

@@ -72,6 +72,8 @@ template <std::integral To, std::integral From>
 [[nodiscard]] std::int64_t checkedTrunc(double v);
 // Round half to even to an int, raising when the result does not fit.
 [[nodiscard]] inline int checkedRoundInt(double v) { return checkedCast<int>(checkedRound(v)); }
+// Truncation toward zero to an int, raising when the result does not fit.
+[[nodiscard]] inline int checkedTruncInt(double v) { return checkedCast<int>(checkedTrunc(v)); }
 
 inline void checkIndex(std::size_t index, std::size_t count)
 {

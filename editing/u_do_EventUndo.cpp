@@ -530,13 +530,11 @@ bool DoChangeMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& key, c
 
 // ---------------------------------------------------------------- SysEx
 
-namespace {
-TSysexCounterColl& sysexList(TTapeSong& song, TPart* part) { return part ? part->SysexList : song.SysExColl; }
-} // namespace
+TSysexCounterColl& SysexListOf(TTapeSong& song, TPart* part) { return part ? part->SysexList : song.SysExColl; }
 
 void DoInsertSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int index)
 {
-    TSysexCounterColl& list = sysexList(song, part);
+    TSysexCounterColl& list = SysexListOf(song, part);
     if (fitsAt(list, index, event.Tick))
         list.Insert(index, std::make_unique<TSysexCounter>(event));
     else
@@ -546,7 +544,7 @@ void DoInsertSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int
 
 bool DoDeleteSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int* index)
 {
-    TSysexCounterColl& list = sysexList(song, part);
+    TSysexCounterColl& list = SysexListOf(song, part);
     return deletePicked(song, list, index, [&](const TSysexCounter& e) {
         return e.Tick == event.Tick && e.Message && event.Message && e.Message->SameMsg(*event.Message);
     });

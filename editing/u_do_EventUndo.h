@@ -38,6 +38,7 @@ class TGraficCharCounter;
 class TGraficCollection;
 class TMetaStrCounter;
 class TSysexCounter;
+class TSysexCounterColl;
 class TUndoBogenAttribut;
 
 // Item kinds of the event items.
@@ -179,6 +180,8 @@ bool DoChangeMetaStr(TTapeSong& song, TPart& part, const TMetaStrCounter& key, c
 // ---------------------------------------------------------------- SysEx
 // part nullptr: the song's global SysEx list. The list takes a copy of the
 // event's message at the tick (at the index when the order allows).
+// The SysEx list of a part, or the song's own when part is null.
+TSysexCounterColl& SysexListOf(TTapeSong& song, TPart* part);
 void DoInsertSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int index = -1);
 bool DoDeleteSysex(TTapeSong& song, TPart* part, const TSysexCounter& event, int* index = nullptr);
 // Exchanges the event at the index of the part's list (when the index is

@@ -41,13 +41,11 @@ bool deleteText(TTapeSong& song, TPart& part, TUndoBasisObject& to, const TStrCo
     return true;
 }
 
-TSysexCounterColl& sysexList(TTapeSong& song, TPart* part) { return part ? part->SysexList : song.SysExColl; }
-
 // The element of a SysEx event with the place it holds in its list.
 void insertSysex(TTapeSong& song, TPart* part, TUndoBasisObject& to, std::unique_ptr<TSysexCounter> event)
 {
     DoInsertSysex(song, part, *event);
-    TSysexCounterColl& list = sysexList(song, part);
+    TSysexCounterColl& list = SysexListOf(song, part);
     int at = -1;
     for (int i = list.Count() - 1; i >= 0; --i)
         if (list[i]->Tick == event->Tick && list[i]->Message->SameMsg(*event->Message)) {
@@ -309,7 +307,7 @@ std::unique_ptr<TUndoBasisObject> BuildSysexUndo(TTapeSong& song, int operation,
     auto sysexItem = [&](int action, std::uint8_t code) {
         return NewEventItem(action, code, ukind::Sysex, itemTrack, partIndex);
     };
-    TSysexCounterColl& list = sysexList(song, part);
+    TSysexCounterColl& list = SysexListOf(song, part);
     std::unique_ptr<TUndoBasisObject> record;
     auto add = [&](int action, std::unique_ptr<TUndoNotenObject> i) {
         if (!record)

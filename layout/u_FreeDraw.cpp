@@ -20,7 +20,6 @@ TFreePictureSource& pictureSource()
     return source;
 }
 
-int truncI(double v) { return zor::checkedCast<int>(zor::checkedTrunc(v)); }
 
 // A page-unit coordinate on the drawing target.
 int mapped(std::int32_t v, double zoom, int offset) { return zor::checkedSub(zor::checkedRoundInt(v * zoom), offset); }
@@ -385,7 +384,7 @@ void drawGripChord(TZor_Canvas& c, int left, int top, double z, int dx, const st
     const auto code = static_cast<std::uint8_t>(bytes[0]);
     const auto position = bytes.size() > 1 ? static_cast<std::uint8_t>(bytes[1]) : std::uint8_t{0};
     const std::string marks = bytes.size() > 2 ? bytes.substr(2) : std::string();
-    DrawGuitarChord(c, left, zor::checkedAdd(top, zor::checkedAdd(h, truncI(80 * z))), z, plat::clBlack, marks,
+    DrawGuitarChord(c, left, zor::checkedAdd(top, zor::checkedAdd(h, zor::checkedTruncInt(80 * z))), z, plat::clBlack, marks,
                     position, code, "");
 }
 
@@ -430,7 +429,7 @@ void TFreeDrawGuitarObject::Draw(TZor_Canvas& c, int offsetX, int offsetY, doubl
         return;
     const double z = zor::checkedRoundInt(GripSize / 7.5) * zoom;
     InitNoteFontMetrics(80, 80, c.GetFontPixelsPerInch(), z);
-    c.SetFont(ChordFontSetting.Name, truncI(45 * z), plat::clBlack, 0);
+    c.SetFont(ChordFontSetting.Name, zor::checkedTruncInt(45 * z), plat::clBlack, 0);
     c.SetTextAlign(static_cast<std::uint16_t>(plat::TA_CENTER | plat::TA_BASELINE));
     c.SetBkMode(plat::TRANSPARENT);
     const std::string grip = GetGripText();

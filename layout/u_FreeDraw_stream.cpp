@@ -54,7 +54,7 @@ std::string gripNameOfText(const std::string& text)
     return text.substr(0, b + 1) + HashCodesToText(text.substr(b + 1), "");
 }
 
-void add(std::vector<std::string>& lines, const std::string& indent, const char* key, std::int32_t v)
+void addLine(std::vector<std::string>& lines, const std::string& indent, const char* key, std::int32_t v)
 {
     lines.push_back(indent + key + std::to_string(v));
 }
@@ -149,44 +149,44 @@ void TFreeDrawList::WriteToText(std::vector<std::string>& lines, const std::stri
         if (!o.Name.empty())
             lines.push_back(in + " Name='" + (o.Kind == fdk::Guitar ? gripNameText(o.Name) : o.Name) + "'");
         if (o.X != 0)
-            add(lines, in, " x=", o.X);
+            addLine(lines, in, " x=", o.X);
         if (o.Y != 0)
-            add(lines, in, " y=", o.Y);
+            addLine(lines, in, " y=", o.Y);
         if (o.Width != 0)
-            add(lines, in, " w=", o.Width);
+            addLine(lines, in, " w=", o.Width);
         if (o.Height != 0)
-            add(lines, in, " h=", o.Height);
+            addLine(lines, in, " h=", o.Height);
         switch (o.Kind) {
         case fdk::Text: WriteFontSettingText(lines, in, static_cast<const TFreeDrawTextObject&>(o).Font); break;
         case fdk::PaintBox: {
             const auto& b = static_cast<const TFreeDrawPaintBoxObject&>(o);
             if (b.FillColor != 0)
-                add(lines, in, " FillC=", b.FillColor);
+                addLine(lines, in, " FillC=", b.FillColor);
             if (b.FillColor2 != 0)
-                add(lines, in, " FillC2=", b.FillColor2);
+                addLine(lines, in, " FillC2=", b.FillColor2);
             if (!b.FillBox)
                 lines.push_back(in + " FillBox=FALSE");
             if (b.FrameColor != 0)
-                add(lines, in, " FrameC=", b.FrameColor);
+                addLine(lines, in, " FrameC=", b.FrameColor);
             if (b.FrameLine != 20)
-                add(lines, in, " FrameLine=", b.FrameLine);
+                addLine(lines, in, " FrameLine=", b.FrameLine);
             break;
         }
         case fdk::Picture:
         case fdk::PianoChord:
             if (const auto& p = static_cast<const TFreeDrawPictureObject&>(o); p.ScalePercent != 100)
-                add(lines, in, " Pic%=", p.ScalePercent);
+                addLine(lines, in, " Pic%=", p.ScalePercent);
             break;
         case fdk::Guitar:
             if (const auto& g = static_cast<const TFreeDrawGuitarObject&>(o); g.GripSize != 15)
-                add(lines, in, " s=", g.GripSize);
+                addLine(lines, in, " s=", g.GripSize);
             break;
         case fdk::Line: {
             const auto& l = static_cast<const TFreeDrawLineObject&>(o);
             if (l.LineColor != 0)
-                add(lines, in, " FillC=", l.LineColor);
+                addLine(lines, in, " FillC=", l.LineColor);
             if (l.LineWidth != 20)
-                add(lines, in, " FrameLine=", l.LineWidth);
+                addLine(lines, in, " FrameLine=", l.LineWidth);
             break;
         }
         default: break;

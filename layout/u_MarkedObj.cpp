@@ -16,14 +16,13 @@
 
 namespace {
 
-int truncI(double v) { return zor::checkedCast<int>(zor::checkedTrunc(v)); }
 
 // The frame of a marked text or symbol moves to the object's place: its
 // anchor on the screen plus its offset at the zoom; ExtraHeight adds room.
 void moveToPlace(TMarkRect& r, const TSymbolMsgInfos& in, double zoom)
 {
-    r.Left = zor::checkedAdd(r.Left, zor::checkedAdd(in.ScreenX, truncI(zoom * in.OffsetX)));
-    r.Top = zor::checkedAdd(r.Top, zor::checkedAdd(in.ScreenY, truncI(zoom * in.OffsetY)));
+    r.Left = zor::checkedAdd(r.Left, zor::checkedAdd(in.ScreenX, zor::checkedTruncInt(zoom * in.OffsetX)));
+    r.Top = zor::checkedAdd(r.Top, zor::checkedAdd(in.ScreenY, zor::checkedTruncInt(zoom * in.OffsetY)));
     if (in.ExtraHeight != 0)
         r.Height = zor::checkedAdd(r.Height, in.ExtraHeight);
 }
@@ -284,8 +283,8 @@ void TMarkedStringObj::DrawMark(TZor_Canvas& c, std::int32_t partKey, bool measu
         if (Infos.WithGrips && HasAtSign(Infos.Text)) {
             AddGripRoom(MarkRect.Left, MarkRect.Width, MarkRect.Height, zoom);
         } else {
-            MarkRect.Top = zor::checkedSub(MarkRect.Top, truncI(MarkRect.Height * 0.1));
-            MarkRect.Height = zor::checkedSub(MarkRect.Height, truncI(MarkRect.Height * 0.3));
+            MarkRect.Top = zor::checkedSub(MarkRect.Top, zor::checkedTruncInt(MarkRect.Height * 0.1));
+            MarkRect.Height = zor::checkedSub(MarkRect.Height, zor::checkedTruncInt(MarkRect.Height * 0.3));
         }
         break;
     case mk::Lyric:

@@ -11,8 +11,6 @@ namespace {
 // Settings items of the accordion font offsets a new staff takes.
 constexpr std::int32_t SettingPushBarDelta = 1645, SettingChordBassDelta = 1646;
 
-std::int32_t scaled(std::int32_t v, double f) { return zor::checkedCast<std::int32_t>(zor::checkedRound(v * f)); }
-
 bool isPageWideSymbol(std::uint8_t code) { return code == 110 || code == 111 || code == 240; }
 
 } // namespace
@@ -166,9 +164,9 @@ void TPrintTrackObject::SetTextDefaults()
 
 void TPrintTrackObject::deriveLineSet()
 {
-    LEyFirst = scaled(yFirst, 1.4);
-    LEyNext = scaled(yNext, 1.4);
-    LEySec = scaled(ySec, 1.1);
+    LEyFirst = zor::checkedRoundInt(yFirst * 1.4);
+    LEyNext = zor::checkedRoundInt(yNext * 1.4);
+    LEySec = zor::checkedRoundInt(ySec * 1.1);
     LEyText = yText;
     LeyChord = yChord;
 }

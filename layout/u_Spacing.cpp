@@ -13,19 +13,17 @@ struct PresetBase {
     int W, H, Q, E, S, T, D;
 };
 
-// Base value times factor, to the nearest integer with halves to even
-// (27 * 1.5 = 40.5 gives 40).
-int scaled(int base, double factor) { return static_cast<int>(std::nearbyint(base * factor)); }
-
 PresetBase presetBase(int kind)
 {
+    // Base value times factor, to the nearest integer with halves to even
+    // (27 * 1.5 = 40.5 gives 40).
     double whq = 1.3, est = 1.5, dot = 1.4; // narrow, and any unknown kind
     if (kind == spk::Wide)
         whq = est = dot = 2.2;
     else if (kind == spk::Standard || kind == spk::User)
         whq = est = dot = 1.6;
-    return {scaled(90, whq), scaled(66, whq), scaled(40, whq), scaled(32, est),
-            scaled(27, est), scaled(24, est), scaled(12, dot)};
+    return {zor::checkedRoundInt(90 * whq), zor::checkedRoundInt(66 * whq), zor::checkedRoundInt(40 * whq), zor::checkedRoundInt(32 * est),
+            zor::checkedRoundInt(27 * est), zor::checkedRoundInt(24 * est), zor::checkedRoundInt(12 * dot)};
 }
 
 std::uint8_t byteOf(int v) { return zor::checkedCast<std::uint8_t>(v); }

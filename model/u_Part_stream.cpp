@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int NameWidth = 31;
-
 int partVersion(const TReader& r) { return r.LoadedObjectVersions[ovi::Part]; }
 
 // Parts before the current note form: channel bits go, velocity-0 note-ons
@@ -47,7 +45,7 @@ std::unique_ptr<TPart> TPart::CreateFromReader(TReader& r)
     auto p = std::make_unique<TPart>("", 0, 0, ptype::Normal, 2, 1, 0);
     const int ver = partVersion(r);
     (void)r.ReadU16(); // record tag
-    p->Name = ReadVersionedFixedString(r, r.LoadedObjectVersions[ovi::StringForm], NameWidth);
+    p->Name = ReadVersionedFixedString(r, r.LoadedObjectVersions[ovi::StringForm], ShortNameWidth);
     if (ver > 4) {
         p->BeatStyle = r.ReadU8();
         readFixedRows(r, *p);
@@ -90,7 +88,7 @@ std::unique_ptr<TPart> TPart::CreateFromReader(TReader& r)
 void TPart::WriteToWriter(TWriter& w) const
 {
     w.WriteU16(rtag::Part);
-    WriteVersionedFixedString(w, w.StreamVersion, Name, NameWidth);
+    WriteVersionedFixedString(w, w.StreamVersion, Name, ShortNameWidth);
     w.WriteU8(BeatStyle);
     w.WriteI32(StartTick);
     w.WriteI32(EndTick);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int NameWidth = 31;
 constexpr int SwitchChars = 24;
 
 // The colour of a header stored without one: drum families 15, normal
@@ -38,7 +37,7 @@ std::unique_ptr<TTrackHeader> TTrackHeader::CreateFromReader(TReader& r, bool wi
     auto h = std::make_unique<TTrackHeader>(1);
     if (!withoutTag)
         (void)r.ReadU16();
-    h->Name = ReadVersionedFixedString(r, r.LoadedObjectVersions[ovi::StringForm], NameWidth);
+    h->Name = ReadVersionedFixedString(r, r.LoadedObjectVersions[ovi::StringForm], ShortNameWidth);
     h->Type = r.ReadU8();
     if (v < 4)
         r.Skip(1);
@@ -135,7 +134,7 @@ void TTrackHeader::WriteToWriter(TWriter& w, bool withoutTag) const
 {
     if (!withoutTag)
         w.WriteU16(rtag::TrackHeader);
-    WriteVersionedFixedString(w, w.StreamVersion, Name, NameWidth);
+    WriteVersionedFixedString(w, w.StreamVersion, Name, ShortNameWidth);
     w.WriteU8(Type);
     w.WriteU8(Channel);
     w.WriteU8(KeyTyp);

@@ -19,7 +19,7 @@ constexpr TRowLayout RowLayouts[3] = {
     {20, 70, 90, 100, 3, -1},
 };
 
-constexpr int NameWidth = 100, DeviceWidth = 80, SoundWidth = 120;
+constexpr int NameColumnWidth = 100, DeviceWidth = 80, SoundWidth = 120;
 // The list box's window colour.
 constexpr plat::TColor WindowBackground = plat::clWhite;
 constexpr int TextDy = 2, CircleDy = 4, CircleSize = 10;
@@ -55,7 +55,7 @@ void DrawStyleInstrumentRow(TZor_Canvas& c, const TStyleObject& style, int layou
     c.TextOut(x + l.Volume, y, std::to_string(in.Volume));
     c.TextOut(x + l.Channel, y, std::to_string(in.Channel + 1));
     c.SetTextAlign(static_cast<std::uint16_t>(plat::TA_LEFT | plat::TA_TOP));
-    c.TextOut(x + l.Name, y, cutToWidth(c, in.Name, NameWidth));
+    c.TextOut(x + l.Name, y, cutToWidth(c, in.Name, NameColumnWidth));
     if (l.Device >= 0)
         c.TextOut(x + l.Device, y, cutToWidth(c, in.Instrument.DeviceName, DeviceWidth));
     const std::string& sound = in.Channel == GmDrumChannel ? in.Instrument.FamilyName : in.Instrument.InstrName;
