@@ -3,12 +3,15 @@
 // screen zoom; each step locates the system, staff and bar under the next
 // point (walking the bars of every system of the page, alternating the
 // grand staff's two staves) and moves the inverted bar frame there: the
-// old frame erased, the new one drawn on the backing image. Target under
-// 0.2 ms a step.
+// old frame erased, the new one drawn on the backing image; the second
+// figure also runs the paint event that copies the touched rectangles to
+// the screen. Target under 0.2 ms a step.
 #include <benchmark/benchmark.h>
 
 #include <utility>
 #include <vector>
+
+#include <QCoreApplication>
 
 #include "bench/bench_offscreen.h"
 #include "bench/song_generator.h"
@@ -18,7 +21,9 @@ namespace {
 
 constexpr int Bars = 500;
 
-void BM_PointerStepOverAPage(benchmark::State& state)
+// withPaint: the paint event that copies the touched rectangles to the
+// screen is run after every step as well.
+void pointerSteps(benchmark::State& state, bool withPaint)
 {
     auto song = makePianoPiece(Bars);
     editortest::TRecordingHost host;
@@ -41,12 +46,17 @@ void BM_PointerStepOverAPage(benchmark::State& state)
         const auto [x, y] = points[i];
         if (view.LocateAt(x, y, 0, false, 3, nullptr) && view.HideBarFrame(true))
             view.ShowBarFrame(0, 0);
+        if (withPaint)
+            QCoreApplication::processEvents();
         i = (i + 1) % points.size();
     }
     state.counters["points"] = static_cast<double>(points.size());
     state.counters["systems"] = view.CurrentPage()->Lines.Count();
 }
+void BM_PointerStepOverAPage(benchmark::State& state) { pointerSteps(state, false); }
 BENCHMARK(BM_PointerStepOverAPage)->Unit(benchmark::kMicrosecond);
+void BM_PointerStepOverAPageWithPaint(benchmark::State& state) { pointerSteps(state, true); }
+BENCHMARK(BM_PointerStepOverAPageWithPaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
