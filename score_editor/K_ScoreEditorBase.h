@@ -34,7 +34,9 @@
 //
 // Failure handling: operations that need the current system, staff, bar or
 // part do nothing without them; positions go through the checked helpers
-// (zor::ZorError). User-interface thread only.
+// (zor::ZorError), computed before anything is drawn. The song and the
+// layout a view is bound to outlive it (the marks are cleared on the song's
+// objects when the view goes). User-interface thread only.
 
 #include <cstdint>
 #include <memory>
@@ -367,6 +369,8 @@ protected:
     // The rectangle drawn inverted on the backing image, its area repainted.
     void invertFrame(const plat::TRect& rect, plat::TColor colour);
     [[nodiscard]] plat::TRect barFrameRect(int originX, int originY) const;
+    // A rectangle of page units in pixels at the zoom from the origin.
+    [[nodiscard]] plat::TRect zoomedRect(int originX, int originY, const plat::TRect& rect) const;
 
     std::unique_ptr<plat::Bitmap> FBackBitmap;
     std::unique_ptr<TBitmap_Canvas> FBitmapCanvas;

@@ -13,7 +13,7 @@
 #include "layout/u_PageLine.h"
 #include "platform/plat_Control.h"
 
-namespace {
+namespace editorfigures {
 
 int truncPixel(double v) { return static_cast<int>(zor::checkedTrunc(v)); }
 
@@ -22,7 +22,7 @@ constexpr int GrandStaffKind = 1;
 // Height of five staff lines in layout units.
 constexpr std::int32_t StaffLinesHeight = 80;
 
-} // namespace
+} // namespace editorfigures
 
 void TScoreEditorBase::SetViewZoom(double zoom)
 {
@@ -34,14 +34,14 @@ plat::TRect TScoreEditorBase::barFrameRect(int originX, int originY) const
 {
     const double zoom = m_viewZoom;
     plat::TRect r;
-    r.Left = zor::checkedAdd(originX, truncPixel(FCurBar->Left * zoom));
-    r.Right = zor::checkedAdd(originX, truncPixel(FCurBar->Right * zoom));
-    r.Top = zor::checkedAdd(zor::checkedAdd(originY, truncPixel(FCurStaff->Top * zoom)),
-                            truncPixel(FCurStaff->FirstDist * Scale));
-    const std::int32_t height = FCurStaff->StaffKind() == GrandStaffKind
-                                    ? zor::checkedAdd(FCurStaff->SecondDist, StaffLinesHeight)
-                                    : StaffLinesHeight;
-    r.Bottom = zor::checkedAdd(r.Top, truncPixel(height * Scale));
+    r.Left = zor::checkedAdd(originX, editorfigures::truncPixel(FCurBar->Left * zoom));
+    r.Right = zor::checkedAdd(originX, editorfigures::truncPixel(FCurBar->Right * zoom));
+    r.Top = zor::checkedAdd(zor::checkedAdd(originY, editorfigures::truncPixel(FCurStaff->Top * zoom)),
+                            editorfigures::truncPixel(FCurStaff->FirstDist * Scale));
+    const std::int32_t height = FCurStaff->StaffKind() == editorfigures::GrandStaffKind
+                                    ? zor::checkedAdd(FCurStaff->SecondDist, editorfigures::StaffLinesHeight)
+                                    : editorfigures::StaffLinesHeight;
+    r.Bottom = zor::checkedAdd(r.Top, editorfigures::truncPixel(height * Scale));
     return r;
 }
 
@@ -63,12 +63,10 @@ void TScoreEditorBase::DrawXorFrame(plat::Canvas& canvas, const plat::TRect& rec
 
 void TScoreEditorBase::ShowBarFrame(int originX, int originY)
 {
-    if (FBarFrame.Left != -1) {
-        invertFrame(FBarFrame, BarFrameColour);
-        FBarFrame.Left = -1;
-    }
     if (!FCurBar || !FCurStaff)
         return;
+    if (FBarFrame.Left != -1)
+        invertFrame(FBarFrame, BarFrameColour);
     FBarFrame = barFrameRect(originX, originY);
     m_frameBarLeft = FCurBar->Left;
     m_frameStaffTop = FCurStaff->Top;
@@ -92,55 +90,59 @@ void TScoreEditorBase::SelectedBarOrigin(const TSelBarObj& /*bar*/, int& originX
     originY = -FScrollPixY;
 }
 
+plat::TRect TScoreEditorBase::zoomedRect(int originX, int originY, const plat::TRect& rect) const
+{
+    const double zoom = m_viewZoom;
+    return {zor::checkedAdd(editorfigures::truncPixel(rect.Left * zoom), originX), zor::checkedAdd(editorfigures::truncPixel(rect.Top * zoom), originY),
+            zor::checkedAdd(editorfigures::truncPixel(rect.Right * zoom), originX),
+            zor::checkedAdd(editorfigures::truncPixel(rect.Bottom * zoom), originY)};
+}
+
 void TScoreEditorBase::FillBarRect(int originX, int originY, plat::TColor colour, const plat::TRect& rect)
 {
+    // Positions first: an overflow leaves the canvas as it was.
+    const plat::TRect r = zoomedRect(originX, originY, rect);
     plat::Canvas& c = GetCanvas();
-    const double zoom = m_viewZoom;
     c.Pen.Color = colour;
     c.Pen.Style = plat::TPenStyle::psSolid;
     c.Brush.Color = colour;
     c.Brush.Style = plat::TBrushStyle::bsSolid;
     c.Pen.Mode = plat::pmNotXor;
     c.Pen.Width = 2;
-    c.Rectangle(zor::checkedAdd(truncPixel(rect.Left * zoom), originX), zor::checkedAdd(truncPixel(rect.Top * zoom), originY),
-                zor::checkedAdd(truncPixel(rect.Right * zoom), originX),
-                zor::checkedAdd(truncPixel(rect.Bottom * zoom), originY));
+    c.Rectangle(r);
     c.Pen.Mode = plat::pmCopy;
     c.Pen.Width = 1;
 }
 
 void TScoreEditorBase::DrawSelectedBars(bool fill)
 {
-    const double zoom = m_viewZoom;
     for (const auto& bar : FSelectedBars) {
         int ox = 0, oy = 0;
         SelectedBarOrigin(*bar, ox, oy);
         const plat::TRect r{bar->Left, bar->Top, bar->Right, bar->Bottom};
-        if (fill) {
+        if (fill)
             FillBarRect(ox, oy, FSelectedBars.OneStaff ? OneStaffFillColour : SystemFillColour, r);
-        } else {
-            invertFrame({zor::checkedAdd(truncPixel(r.Left * zoom), ox), zor::checkedAdd(truncPixel(r.Top * zoom), oy),
-                         zor::checkedAdd(truncPixel(r.Right * zoom), ox),
-                         zor::checkedAdd(truncPixel(r.Bottom * zoom), oy)},
-                        BarFrameColour);
-        }
+        else
+            invertFrame(zoomedRect(ox, oy, r), BarFrameColour);
     }
 }
 
 void TScoreEditorBase::DrawRubberBand(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
-    plat::Canvas& c = GetCanvas();
     const double zoom = m_viewZoom;
-    auto px = [&](std::int32_t v, std::int32_t page, std::int32_t scroll) {
+    auto px = [zoom](std::int32_t v, std::int32_t page, std::int32_t scroll) {
         return zor::checkedSub(zor::checkedRoundInt(static_cast<double>(zor::checkedAdd(v, page)) * zoom), scroll);
     };
+    // Positions first: an overflow leaves the canvas as it was.
+    const plat::TRect r{px(x1, FPageOriginX, FScrollPixX), px(y1, FPageOriginY, FScrollPixY),
+                        px(x2, FPageOriginX, FScrollPixX), px(y2, FPageOriginY, FScrollPixY)};
+    plat::Canvas& c = GetCanvas();
     c.Brush.Style = plat::TBrushStyle::bsClear;
     c.Pen.Style = plat::TPenStyle::psSolid;
     c.Pen.Color = RubberBandColour;
     c.Pen.Mode = plat::pmNotXor;
     c.Pen.Width = 1;
-    c.Rectangle(px(x1, FPageOriginX, FScrollPixX), px(y1, FPageOriginY, FScrollPixY),
-                px(x2, FPageOriginX, FScrollPixX), px(y2, FPageOriginY, FScrollPixY));
+    c.Rectangle(r);
     c.Pen.Mode = plat::pmCopy;
 }
 

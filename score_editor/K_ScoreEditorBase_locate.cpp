@@ -10,23 +10,22 @@
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintFields.h"
 #include "layout/u_ScoreData.h"
-#include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
-namespace {
+namespace editorlocate {
 
 // Hit mode of the system search: 1 takes every y on the first and last
 // system, 3 only the systems' own height and their margins.
 constexpr int WideMode = 1, PlainMode = 3;
 
-} // namespace
+} // namespace editorlocate
 
 void TScoreEditorBase::FindStaffAt(std::int32_t x, std::int32_t y, bool createPart, int filter, int& code,
                                    TPageLineTrackObject*& staff, TBarInfoObject*& bar, TPageLineObject*& line)
 {
-    const int mode = filter == WideMode ? WideMode : PlainMode;
+    const int mode = filter == editorlocate::WideMode ? editorlocate::WideMode : editorlocate::PlainMode;
     code = 0;
     TPageLineTrackObject* foundStaff = nullptr;
     TBarInfoObject* foundBar = nullptr;
@@ -53,9 +52,9 @@ void TScoreEditorBase::FindStaffAt(std::int32_t x, std::int32_t y, bool createPa
     // Placing a note: the current staff is kept until the pointer is
     // nearer to the neighbouring one.
     if (const TPageObject* page = CurrentPage())
-        page->FindStaffAt(x, y, mode == WideMode, FLineScale, code, staff, bar, line);
+        page->FindStaffAt(x, y, mode == editorlocate::WideMode, FLineScale, code, staff, bar, line);
     else
-        line->FindStaffAt(x, y, mode == WideMode, FLineScale, code, staff, bar, line);
+        line->FindStaffAt(x, y, mode == editorlocate::WideMode, FLineScale, code, staff, bar, line);
 }
 
 bool TScoreEditorBase::LocateAt(std::int32_t x, std::int32_t y, int /*hitKind*/, bool createPart, int filter,
@@ -92,8 +91,7 @@ bool TScoreEditorBase::LocateAt(std::int32_t x, std::int32_t y, int /*hitKind*/,
     const int track = staff->TrackNumber;
     if (!song || track < 1 || track > SongTrackCount)
         return true;
-    int partIndex = -1;
-    FCurPart = song->Track(track).FindPartAt(song->TaktArtList->BarToTick(bar->BarNumber), partIndex);
+    FCurPart = song->Track(track).FindPartByBar(bar->BarNumber);
     // Without an owner the record could not be kept: no part is made then.
     if (!FCurPart && createPart && Owner() && GetScoreData()) {
         const TFieldCollection& fields = GetScoreData()->Fields;

@@ -7,6 +7,10 @@
 
 #include <QCursor>
 
+#include <limits>
+
+#include "Zor_Lib/zor_checked.h"
+
 namespace {
 namespace test_editor_base_figures {
 
@@ -14,7 +18,7 @@ using namespace editortest;
 
 using Figures = EditorFixture;
 
-int trunc(double v) { return static_cast<int>(v); }
+int pixelOf(double v) { return static_cast<int>(v); }
 
 // Pixels that differ between two images of one size.
 int differing(const QImage& a, const QImage& b)
@@ -38,12 +42,12 @@ TEST_F(Figures, TheBarFrameIsShownKeptOnTheSameBarAndHidden)
     const TBarInfoObject& b = bar(0, 1);
     const TPageLineTrackObject& s = staff(0, 0);
     const double z = ViewZoomValue, scale = view->Scale;
-    EXPECT_EQ(view->FBarFrame.Left, trunc(b.Left * z));
-    EXPECT_EQ(view->FBarFrame.Right, trunc(b.Right * z));
-    const int top = trunc(s.Top * z) + trunc(s.FirstDist * scale);
+    EXPECT_EQ(view->FBarFrame.Left, pixelOf(b.Left * z));
+    EXPECT_EQ(view->FBarFrame.Right, pixelOf(b.Right * z));
+    const int top = pixelOf(s.Top * z) + pixelOf(s.FirstDist * scale);
     EXPECT_EQ(view->FBarFrame.Top, top);
     // A grand staff: both staves inside.
-    EXPECT_EQ(view->FBarFrame.Bottom, top + trunc((s.SecondDist + 80) * scale));
+    EXPECT_EQ(view->FBarFrame.Bottom, top + pixelOf((s.SecondDist + 80) * scale));
     const QImage framed = image();
     EXPECT_GT(differing(clean, framed), 0);
     // The frame's top edge is green where the paper was white.
@@ -77,12 +81,22 @@ TEST_F(Figures, MovingTheFrameErasesTheOldOneFirst)
     EXPECT_EQ(differing(image(), clean), 0);
 }
 
-TEST_F(Figures, NoFrameWithoutACurrentBar)
+TEST_F(Figures, WithoutACurrentBarTheFrameStaysAsItIs)
 {
     const QImage clean = painted();
     EXPECT_FALSE(view->LocateAt(0, 100000, 0, false, 3, nullptr));
     view->ShowBarFrame(0, 0);
     EXPECT_FALSE(view->BarFrameShown());
+    EXPECT_EQ(image(), clean);
+    ASSERT_TRUE(locate(0, 0, 3));
+    view->ShowBarFrame(0, 0);
+    const QImage framed = image();
+    EXPECT_FALSE(view->LocateAt(0, 100000, 0, false, 3, nullptr));
+    view->ShowBarFrame(0, 0);
+    EXPECT_TRUE(view->BarFrameShown());
+    EXPECT_EQ(image(), framed);
+    // Hiding needs no current bar.
+    EXPECT_TRUE(view->HideBarFrame(true));
     EXPECT_EQ(image(), clean);
 }
 
@@ -115,8 +129,8 @@ TEST_F(Figures, OneStaffIsFilledSilverAndASystemInItsOwnColour)
         // Paper inside the first selected bar takes the fill's colour.
         const TSelBarObj& e = *view->FSelectedBars[0];
         int paper = 0, coloured = 0;
-        for (int y = trunc(e.Top * ViewZoomValue) + 3; y < trunc(e.Bottom * ViewZoomValue) - 3; ++y)
-            for (int x = trunc(e.Left * ViewZoomValue) + 3; x < trunc(e.Right * ViewZoomValue) - 3; ++x)
+        for (int y = pixelOf(e.Top * ViewZoomValue) + 3; y < pixelOf(e.Bottom * ViewZoomValue) - 3; ++y)
+            for (int x = pixelOf(e.Left * ViewZoomValue) + 3; x < pixelOf(e.Right * ViewZoomValue) - 3; ++x)
                 if (clean.pixel(x, y) == qRgb(255, 255, 255)) {
                     ++paper;
                     coloured += filled.pixel(x, y) == expected;
@@ -124,7 +138,7 @@ TEST_F(Figures, OneStaffIsFilledSilverAndASystemInItsOwnColour)
         ASSERT_GT(paper, 100);
         EXPECT_EQ(coloured, paper);
         // Outside the selection nothing changed.
-        const int right = trunc(view->FSelectedBars.Last()->Right * ViewZoomValue) + 3;
+        const int right = pixelOf(view->FSelectedBars.Last()->Right * ViewZoomValue) + 3;
         for (int y = 0; y < clean.height(); y += 7)
             for (int x = right; x < clean.width(); x += 7)
                 ASSERT_EQ(filled.pixel(x, y), clean.pixel(x, y)) << x << "," << y;
@@ -186,6 +200,23 @@ TEST_F(Figures, TheRubberBandRoundsAtTheZoom)
     EXPECT_NE(banded.pixel(left, top + 20), clean.pixel(left, top + 20));
     EXPECT_EQ(banded.pixel(left - 1, top + 20), clean.pixel(left - 1, top + 20));
     view->DrawRubberBand(101, 203, 1001, 1203);
+}
+
+TEST_F(Figures, PositionsBeyondTheIntegersRaiseTheProjectErrorAndDrawNothing)
+{
+    const QImage clean = painted();
+    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
+    EXPECT_THROW(view->FillBarRect(big, 0, TScoreEditorBase::OneStaffFillColour, {big - 1, 0, big, 10}),
+                 zor::ZorError);
+    view->FPageOriginX = 1;
+    EXPECT_THROW(view->DrawRubberBand(0, 0, big, 10), zor::ZorError);
+    view->FPageOriginX = 0;
+    view->SetViewZoom(1e9);
+    EXPECT_THROW(view->DrawRubberBand(0, 0, 40000, 10), zor::ZorError);
+    view->SetViewZoom(ViewZoomValue);
+    EXPECT_EQ(image(), clean);
+    // The canvas keeps copying afterwards.
+    EXPECT_EQ(view->GetCanvas().Pen.Mode, plat::pmCopy);
 }
 
 TEST_F(Figures, DimModeTwoGreysAllFiveColoursAndOthersRestoreBlack)

@@ -129,3 +129,81 @@ TEST_F(Locate, TheStaffIsKeptUntilThePointerIsNearerTheNext)
 
 } // namespace test_editor_base_locate
 } // namespace
+
+namespace {
+namespace test_editor_base_locate_480 {
+
+using namespace editortest;
+
+// The edit actions' fixture song at 480 ticks a quarter (parts A in bars 1
+// to 4 and B in bars 5 to 8 on tracks 2 to 5, chords, a key struck again,
+// a note held over a bar line, lyrics, meta texts), with track 6 holding a
+// part in bars 7 and 8 only.
+struct At480 : ::testing::Test {
+    void SetUp() override
+    {
+        TickerRes.SetResolution(480);
+        song.SetResolution(480);
+        TTrackHeader& t = song.Track(6);
+        t.Setup("Late", 2, 6, 0, 90, 0, nullptr, true);
+        t.ShowInMainScore = true;
+        TPart* late = partglobal::addPart(song, 6, 6, 2, "Late");
+        partglobal::addNote(*late, 0, 480, 60);
+        partglobal::fillEditSong(song, 480);
+        TScoreData* layout = song.GetScoreData(0);
+        ASSERT_NE(layout, nullptr);
+        ASSERT_TRUE(layout->PrintTracks().HasTrack(6));
+        layout->Fields.SetSingleRange(0, 8);
+        view = std::make_unique<TTestEditorView>(song, ViewZoomValue);
+        view->SetOwner(&host);
+        view->resize(760, 1080);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        TickerRes.SetResolution(96);
+    }
+    TTapeSong song{"at480.tsn"};
+    TRecordingHost host;
+    std::unique_ptr<TTestEditorView> view;
+};
+
+TEST_F(At480, EveryBarOfEveryStaffFindsItsPartAndAGapGetsOne)
+{
+    partglobal::registerAppliers();
+    TPageObject& page = *view->CurrentPage();
+    ASSERT_GT(page.Lines.Count(), 0);
+    int staffOfLate = -1;
+    for (const auto& sys : page.Lines)
+        for (int s = 0; s < sys->Staffs.Count(); ++s)
+            for (const auto& b : *sys->Bars) {
+                const TPageLineTrackObject& staff = *sys->Staffs[s];
+                ASSERT_TRUE(view->LocateAt((b->Left + b->Right) / 2, (staff.Top + staff.Bottom) / 2, 0, false, 3,
+                                           nullptr));
+                ASSERT_EQ(view->FCurStaff, &staff);
+                const int track = staff.TrackNumber;
+                if (track == 6) {
+                    staffOfLate = s;
+                    EXPECT_EQ(view->FCurPart != nullptr, b->BarNumber >= 7) << b->BarNumber;
+                    continue;
+                }
+                ASSERT_NE(view->FCurPart, nullptr) << track << " bar " << b->BarNumber;
+                EXPECT_EQ(view->FCurPart->Name, b->BarNumber <= 4 ? "A" : "B");
+            }
+    ASSERT_GE(staffOfLate, 0);
+    const partglobal::TSongForms before = partglobal::songForms(song);
+    const TPageLineObject& first = *page.Lines[0];
+    const TBarInfoObject& b2 = *(*first.Bars)[1];
+    const TPageLineTrackObject& staff = *first.Staffs[staffOfLate];
+    ASSERT_TRUE(view->LocateAt((b2.Left + b2.Right) / 2, (staff.Top + staff.Bottom) / 2, 0, true, 3, nullptr));
+    ASSERT_EQ(host.Records.size(), 1u);
+    ASSERT_NE(view->FCurPart, nullptr);
+    EXPECT_EQ(view->FCurPart->StartTick, 0);
+    EXPECT_EQ(view->FCurPart->EndTick, 6 * 4 * 480 - 1);
+    partglobal::expectExactUndoRedo(song, before, std::move(host.Records[0]));
+}
+
+} // namespace test_editor_base_locate_480
+} // namespace
