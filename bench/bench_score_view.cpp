@@ -30,31 +30,7 @@ namespace {
 
 constexpr int Bars = 500;
 
-void note(TPart& p, std::int32_t on, std::int32_t off, int key)
-{
-    p.NoteList.InsertNoteEvent(on - p.StartTick, off - p.StartTick, 144, key, 100, 0, 0, 0, false, nullptr,
-                               nullptr);
-}
-
-std::unique_ptr<TTapeSong> pianoPiece(int bars = Bars)
-{
-    TPart* part = nullptr;
-    auto s = songWithOnePart("piano.tsn", "Piano", bars, 1, part);
-    TPart& p = *part;
-    const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
-    for (int b = 0; b < bars; ++b) {
-        const std::int32_t at = s->TaktArtList->BarToTick(b + 1);
-        for (int e = 0; e < 4; ++e)
-            note(p, at + e * 48, at + e * 48 + 44, scale[(b + e) % 8] + 12);
-        for (int k : {72, 76, 79})
-            note(p, at + 192, at + (b % 4 == 3 ? 400 : 280), k);
-        note(p, at, at + 180, 36 + b % 12);
-        for (int k : {48, 52, 55})
-            note(p, at + 192, at + 370, k);
-    }
-    s->GetScoreData(0);
-    return s;
-}
+std::unique_ptr<TTapeSong> pianoPiece(int bars = Bars) { return makePianoPiece(bars); }
 
 struct Laid : benchpages::LaidSong {
     explicit Laid(int bars = Bars) : LaidSong(pianoPiece(bars)) {}

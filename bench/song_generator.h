@@ -76,6 +76,33 @@ inline std::unique_ptr<TTapeSong> songWithOnePart(const char* file, const char* 
     return s;
 }
 
+// The piano piece: one two-staff print track (track 2) over the bars, the
+// right hand eighths and a quarter chord, the left hand a bass note and a
+// chord, a tie over every fourth bar line; its score layout made.
+inline std::unique_ptr<TTapeSong> makePianoPiece(int bars)
+{
+    TPart* part = nullptr;
+    auto s = songWithOnePart("piano.tsn", "Piano", bars, 1, part);
+    TPart& p = *part;
+    auto note = [&p](std::int32_t on, std::int32_t off, int key) {
+        p.NoteList.InsertNoteEvent(on - p.StartTick, off - p.StartTick, 144, key, 100, 0, 0, 0, false, nullptr,
+                                   nullptr);
+    };
+    const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
+    for (int b = 0; b < bars; ++b) {
+        const std::int32_t at = s->TaktArtList->BarToTick(b + 1);
+        for (int e = 0; e < 4; ++e)
+            note(at + e * 48, at + e * 48 + 44, scale[(b + e) % 8] + 12);
+        for (int k : {72, 76, 79})
+            note(at + 192, at + (b % 4 == 3 ? 400 : 280), k);
+        note(at, at + 180, 36 + b % 12);
+        for (int k : {48, 52, 55})
+            note(at + 192, at + 370, k);
+    }
+    s->GetScoreData(0);
+    return s;
+}
+
 // The bars (0-based) of the sung piece that hold nothing: one multi-bar
 // rest of four bars.
 constexpr int SungRestFrom = 40, SungRestBars = 4;

@@ -73,6 +73,14 @@ TSymbolMsgInfos::TSymbolMsgInfos(const TSymbolMsgInfos& other)
     , BowValue(other.BowValue)
     , BowPitch(other.BowPitch)
     , BowValue2(other.BowValue2)
+    , PrevTick(other.PrevTick)
+    , OffVelocity(other.OffVelocity)
+    , PartIndex(other.PartIndex)
+    , BarLeft(other.BarLeft)
+    , PosX(other.PosX)
+    , PosY(other.PosY)
+    , LineIndex(other.LineIndex)
+    , Caption(other.Caption)
 {
     std::copy(std::begin(other.BowPoints), std::end(other.BowPoints), BowPoints);
     std::copy(std::begin(other.Bow2Points), std::end(other.Bow2Points), Bow2Points);
@@ -86,6 +94,17 @@ TSymbolMsgInfos& TSymbolMsgInfos::operator=(const TSymbolMsgInfos& other)
         *this = std::move(copy);
     }
     return *this;
+}
+
+void ClearHitRecord(TSymbolMsgInfos& infos)
+{
+    infos = TSymbolMsgInfos();
+    infos.Tick = -1;
+    infos.ItemIndex = -1;
+    infos.Track = -1;
+    infos.Staff = -1;
+    infos.PartIndex = -1;
+    infos.LineIndex = -1;
 }
 
 // ---------------------------------------------------------------- base

@@ -6,7 +6,8 @@
 // it, how the mouse hits it and how its frame looks while it is resized.
 // TSymbolMsgInfos is the record the score editor's hit tests fill and the
 // selection copies into its entries; TSubSelectMode the sub-select codes
-// both share. Qt-free.
+// both share; TScreenWorkMode and TSubInsertMode the editor's work modes
+// and insert tools. Qt-free.
 
 #include <cstdint>
 #include <memory>
@@ -66,10 +67,49 @@ enum TSubSelectMode : std::uint8_t {
     ssm_Noten,
     ssm_BarHeader,
 };
+// Work modes of a score editor view.
+enum TScreenWorkMode : std::uint8_t {
+    swm_NoWorkMode,
+    swm_SelectMode,
+    swm_DeleteMode,
+    swm_InsertMode,
+    swm_AttributMode,
+    swm_MarginMode,
+    swm_TextMode,
+    swm_MoveMode,
+    swm_FrameMode,
+    swm_StepMode,
+};
+
+// What a click inserts in swm_InsertMode: notes, note and staff symbols,
+// arrangement and bar symbols, free text, symbols drawn over a length, the
+// page view's page objects (6-10), a free text preset, a graphic macro.
+enum TSubInsertMode : std::uint8_t {
+    sum_None,
+    sum_Noten,
+    sum_GraficSymbole,
+    sum_ArrangeSymbole,
+    sum_FreeTextMode,
+    sum_GraficInsertSymbole,
+    sum_GlobalGraficSymbole,
+    sum_GlobalInsertSymbole,
+    sum_GlobalTextSymbole,
+    sum_GlobalChordSymbole,
+    sum_GlobalPianoSymbole,
+    sum_FreeTrackText,
+    sum_MacroGrafic,
+};
+
 // The marked type a sub-select code marks (any code without its own: 7).
 [[nodiscard]] std::uint8_t MarkedTypeOfSubSelect(TSubSelectMode mode);
 
-// What the hit tests hand over when something is to be marked.
+// What the hit tests hand over when something is to be marked, and the
+// object the score editor places or holds under the pointer. The editor's
+// names of the fields it shares with the hit tests: Item is Target, DeltaX
+// and DeltaY are OffsetX and OffsetY, NoteItem is Note, Velocity is
+// NoteValue1, PrintTrackIndex is Staff, ItemList is NoteList, LineLeft and
+// StaffTop are ScreenX and ScreenY (the system's left and the staff's top
+// as the hit tests fill them), ExtraY is ExtraHeight.
 struct TSymbolMsgInfos {
     TSymbolMsgInfos() = default;
     // Copies every field; the tied-note list is copied as a list (the notes
@@ -102,7 +142,24 @@ struct TSymbolMsgInfos {
     std::int32_t BowTick = -1, BowValue = -1, BowPitch = -1, BowValue2 = -1;
     plat::TPoint Bow2Points[4]{};
     std::int32_t Further[4] = {-1, -1, -1, -1};
+    // What only the score editor keeps: the tick before a move, the
+    // note-off velocity, the part's index in its track, the x of the tick's
+    // column, the point (page units) and the system's index on its page.
+    std::int32_t PrevTick = 0;
+    std::int32_t OffVelocity = 0;
+    std::int32_t PartIndex = 0;
+    std::int32_t BarLeft = 0;
+    std::int32_t PosX = 0, PosY = 0;
+    std::int32_t LineIndex = 0;
+    // The object's caption (at most CaptionLength characters).
+    std::string Caption;
+    static constexpr std::size_t CaptionLength = 100;
 };
+
+// The record as the score editor starts it: tick, item index, track, print
+// track, part index and system index -1, no item and no list, everything
+// else cleared.
+void ClearHitRecord(TSymbolMsgInfos& infos);
 
 // The object under the mouse in the score editor.
 class TSymbolObject {

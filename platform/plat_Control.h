@@ -111,5 +111,11 @@ private:
     WindowTimers m_timers;
 };
 
+// The shape of a standard cursor by its index in the designed cursor table
+// (0 default, -1 none, -2 arrow, -3 cross, -4 I-beam, -5 size, -6 to -9 the
+// sizing arrows, -10 up arrow, -11 hour glass, -12 drag, -13 no drop, -14
+// and -15 split, -16 multi drag, -17 wait, -18 no, -19 start, -20 help, -21
+// hand, -22 size all); the arrow for any other.
+[[nodiscard]] Qt::CursorShape StandardCursorShape(int index);
 
 } // namespace plat

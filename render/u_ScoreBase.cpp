@@ -18,10 +18,6 @@
 TScoreBase::TScoreBase()
     : m_tabList(std::make_unique<TTABList>())
 {
-    // The accordion tablature's head characters are program-wide settings;
-    // every view reads them afresh, so a changed setting shows in the next
-    // view opened.
-    LoadAccordionHeadChars();
 }
 
 TScoreBase::~TScoreBase() = default;

@@ -66,6 +66,46 @@ int markText(TMarkedList& list, TStrCounter& t, std::uint8_t kind, bool toggle =
 
 } // namespace
 
+TEST(MarkedList, TheEditorsHitRecordStartsClearedAndCopiesWhole)
+{
+    TSymbolMsgInfos in;
+    in.Verse = 3;
+    in.Caption = "old";
+    ClearHitRecord(in);
+    EXPECT_EQ(in.Tick, -1);
+    EXPECT_EQ(in.ItemIndex, -1);
+    EXPECT_EQ(in.Track, -1);
+    EXPECT_EQ(in.Staff, -1);
+    EXPECT_EQ(in.PartIndex, -1);
+    EXPECT_EQ(in.LineIndex, -1);
+    EXPECT_EQ(in.ExtraHeight, 0);
+    EXPECT_EQ(in.Target, nullptr);
+    EXPECT_EQ(in.NoteList, nullptr);
+    EXPECT_EQ(in.Verse, 0);
+    EXPECT_TRUE(in.Caption.empty());
+    in.PrevTick = 11;
+    in.OffVelocity = 64;
+    in.PartIndex = 2;
+    in.BarLeft = 300;
+    in.PosX = 41;
+    in.PosY = 42;
+    in.LineIndex = 1;
+    in.Caption = "Coda";
+    const TSymbolMsgInfos copy(in);
+    EXPECT_EQ(copy.PrevTick, 11);
+    EXPECT_EQ(copy.OffVelocity, 64);
+    EXPECT_EQ(copy.PartIndex, 2);
+    EXPECT_EQ(copy.BarLeft, 300);
+    EXPECT_EQ(copy.PosX, 41);
+    EXPECT_EQ(copy.PosY, 42);
+    EXPECT_EQ(copy.LineIndex, 1);
+    EXPECT_EQ(copy.Caption, "Coda");
+    TSymbolMsgInfos assigned;
+    assigned = in;
+    EXPECT_EQ(assigned.Caption, "Coda");
+    EXPECT_EQ(assigned.PosY, 42);
+}
+
 TEST(MarkedList, NotesStandInTickOrderAndKeepTheirMarkingOrder)
 {
     Staff s;

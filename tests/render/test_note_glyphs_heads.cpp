@@ -373,14 +373,17 @@ TEST_F(NoteHeads, HeadCharactersFromTheSettings)
     EXPECT_EQ(AccordionHeadChars, (std::array<char32_t, 6>{U'n', U'o', U'n', U'o', U't', U'v'}));
 }
 
-TEST_F(NoteHeads, ANewViewReadsTheHeadCharacters)
+TEST_F(NoteHeads, APlainNotationViewLeavesTheHeadCharacters)
 {
+    // Only an editing view reads them when it opens; a view that only
+    // draws (printing, the strip, the band view) keeps what is loaded.
     auto saved = std::move(MainSettings);
     MainSettings = std::make_unique<TConfigFile>("", 1);
     MainSettings->SetChar(1943, U'q');
+    ResetAccordionHeadChars();
     {
         TScoreBase view;
-        EXPECT_EQ(AccordionHeadChars[2], U'q');
+        EXPECT_EQ(AccordionHeadChars[2], U'n');
     }
     MainSettings = std::move(saved);
     ResetAccordionHeadChars();

@@ -1,0 +1,386 @@
+#pragma once
+// TScoreEditorBase: the abstract notation editing view, base of the page
+// view and the line view. It combines the layout engine (TScoreBase) with
+// the owner-drawn control (TScoreControl) as the fixed strip does, and adds
+// what makes a drawn score editable: the work mode and its sub-modes, the
+// options of the next note, the system, staff, bar and part under the
+// pointer, the marked objects and the bar selection, the transient figures
+// drawn at the pointer, a hidden in-place text edit and the note sounded
+// while it is placed. The view never changes the song on its own: every
+// edit is an undo record handed to its owner (TScoreEditorOwner).
+//
+// Units of length: the systems, bars and staffs of a laid-out page stand in
+// page units (layout units times FLineScale); a page unit is ViewZoom()
+// pixels and a layout unit Scale (the drawing scale, FLineScale times the
+// zoom) pixels.
+//
+// Transient figures (bar frame, selected-bar fills, rubber band, insert
+// ghost) are inverted (pmNotXor) on the control's backing image, and only
+// the touched rectangle is repainted: drawing a figure a second time gives
+// back the pixels exactly. Each figure's position is remembered, so it is
+// erased before anything else is drawn.
+//
+// Sources:
+//   K_ScoreEditorBase.cpp          creation, work modes, mark scopes, the
+//                                  note options and the note-type table
+//   K_ScoreEditorBase_locate.cpp   LocateAt and the current system, staff,
+//                                  bar and part
+//   K_ScoreEditorBase_figures.cpp  bar frame, bar fills, rubber band,
+//                                  ghost position, dim mode, cursors
+//   K_ScoreEditorBase_undo.cpp     handing undo records up, relayout and
+//                                  relinking the marks
+//   K_ScoreEditorBase_bars.cpp     the bar selection list (no view needed:
+//                                  the band editor keeps one as well)
+//
+// Failure handling: operations that need the current system, staff, bar or
+// part do nothing without them; positions go through the checked helpers
+// (zor::ZorError), computed before anything is drawn. The song and the
+// layout a view is bound to outlive it (the marks are cleared on the song's
+// objects when the view goes). User-interface thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Zor_Lib/Zor_tool.h"
+#include "layout/u_MarkedList.h"
+#include "layout/u_MarkedObj.h"
+#include "platform/plat_Canvas.h"
+#include "render/u_ScoreBase.h"
+#include "render/u_ScoreControl.h"
+
+class QLineEdit;
+class TBarInfoObject;
+class TBitmap_Canvas;
+class TFreeTextObject;
+class TMacroObject;
+class TMidiCounter;
+class TMidiMsg;
+class TPageLineObject;
+class TPageLineTrackObject;
+class TPageObject;
+class TPart;
+class TPrintTrackObject;
+class TScreen_Canvas;
+class TTapeSong;
+class TTrackHeader;
+class TUndoBasisObject;
+namespace plat {
+class Bitmap;
+}
+
+// Margin sub-modes of the margin tool.
+enum TSubMarginMode : std::uint8_t {
+    smm_None,
+    smm_GlobalMargin,
+    smm_LineMargin,
+    smm_BarSpaceMargin,
+    smm_ItemMargin,
+};
+
+// The live note: placed, dragged or held on a MIDI keyboard. Pitch 255 is
+// no note.
+class TPlayMIDIMsgInfos {
+public:
+    std::uint8_t Pitch = 255;
+    std::int32_t Tick = 0;     // from the part's start
+    std::int32_t Track = -1;   // song track number
+    std::int32_t Length = 0;
+    bool InsertOnRelease = false;
+    // Where the sounding copy stands in the part, for its note-on and its
+    // note-off (none and -1 when none), and whether it was put there.
+    TMidiCounter* OnEntry = nullptr;
+    TMidiMsg* OnMsg = nullptr;
+    std::int32_t OnIndex = -1;
+    TMidiCounter* OffEntry = nullptr;
+    TMidiMsg* OffMsg = nullptr;
+    std::int32_t OffIndex = -1;
+    bool InPart = false;
+    std::int32_t OutPort = 0;
+    std::uint8_t Channel = 0;
+    std::uint8_t Voice = 0;
+    bool Push = false;
+    std::uint8_t AltButton = 0;   // 0 or 2
+    std::int32_t PrintTrack = -1;
+    std::uint8_t SourcePitch = 255;
+    std::uint8_t AccordionState = 0;
+    TPart* Part = nullptr;
+    std::uint8_t Velocity = 0;
+    std::int32_t LineIndex = -1;
+};
+
+// One selected bar: its index (song bar - 1), its highlight rectangle in
+// the page units of its system, its song bar number and printed bar.
+class TSelBarObj {
+public:
+    TSelBarObj(std::int32_t barIndex, const plat::TRect& rect, const TBarInfoObject& bar);
+
+    std::int32_t BarIndex = 0;
+    std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    std::int32_t BarNumber = 0;
+    std::int32_t PrintedBar = 0;
+};
+
+// The bar selection of a notation view, in bar order. One-staff flag: the
+// selection lies on one staff (else it spans systems); the anchors are the
+// staff indexes of the selection (equal on one staff, the second the first
+// + 1 across the system, -1 when empty).
+class TSelectedBarList : public TZorList<TSelBarObj> {
+public:
+    TSelectedBarList() = default;
+
+    void Clear();
+    // first, last: bar indexes of the first and last entry; kind 1 when the
+    // anchors are equal, else 2; anchor: the first anchor. Empty: -1, -1,
+    // 0, -1.
+    void GetRange(std::int32_t& first, std::int32_t& last, int& kind, int& anchor) const;
+    // Two neighbours whose bar numbers do not follow each other.
+    [[nodiscard]] bool HasGaps() const;
+    // Frees every entry of a greater bar index.
+    void RemoveAfter(std::int32_t barIndex);
+    // Left and right again from the bar of the same number on the system's
+    // first staff; a bar the system lacks gets left -2 and right -1.
+    void UpdateRects(const TPageLineObject& system);
+    // Clear, then the one entry.
+    void SetSingle(std::unique_ptr<TSelBarObj> entry);
+
+    bool OneStaff = true;
+    int FirstAnchor = -1, SecondAnchor = -1;
+};
+
+// What a view asks of the window that owns it.
+class TScoreEditorOwner {
+public:
+    virtual ~TScoreEditorOwner() = default;
+    // Takes an applied undo record over (pushes it, refreshes the panes).
+    virtual void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) = 0;
+    // The part display changed (a part was made).
+    virtual void RefreshPartDisplay() = 0;
+    // Whether bars remain selected in the view.
+    virtual void BarSelectionChanged(bool barsSelected) = 0;
+    // Every view of the song is laid out again.
+    virtual void RebuildViews() = 0;
+};
+
+// Length of the next note and snap grid of the page view for a note type of
+// the note value palette; false (both unchanged) for types 16 and 17.
+bool noteTypeValues(int type, std::int32_t& length, std::int32_t& snapTicks);
+
+class TScoreEditorBase : public TScoreBase, public TScoreControl {
+public:
+    static constexpr plat::TColor BarFrameColour = 0x008000;       // clGreen
+    static constexpr plat::TColor OneStaffFillColour = 0xC0C0C0;   // clSilver
+    static constexpr plat::TColor SystemFillColour = 0x9895FF;
+    static constexpr plat::TColor RubberBandColour = 0xFF0000;     // clBlue
+    static constexpr plat::TColor DimColour = 0x808080;
+    static constexpr int StepModeText = 12208;
+    static constexpr int MessageCaption = 12150;
+
+    explicit TScoreEditorBase(QWidget* parent = nullptr);
+    ~TScoreEditorBase() override;
+
+    // Binds the view to the song it edits and the layout it shows.
+    void BindEditSong(TTapeSong& song, TScoreData& layout, std::uint8_t viewKind, std::int32_t scoreNumber);
+    void SetOwner(TScoreEditorOwner* owner) { m_owner = owner; }
+    [[nodiscard]] TScoreEditorOwner* Owner() const { return m_owner; }
+    [[nodiscard]] TTapeSong* EditSong() const { return m_editSong; }
+
+    // ---- read-only properties
+    [[nodiscard]] std::uint8_t ScreenWorkMode() const { return FScreenWorkMode; }
+    [[nodiscard]] std::uint8_t ScreenMarginMode() const { return FScreenMarginMode; }
+    [[nodiscard]] std::uint8_t ScreenSubInsertMode() const { return FScreenSubInsertMode; }
+    [[nodiscard]] std::uint8_t ScreenSubSelectMode() const { return FScreenSubSelectMode; }
+    [[nodiscard]] char32_t ScreenGraficSymbol() const { return FScreenGraficSymbol; }
+    // Pixels per page unit; Scale is kept at FLineScale times it.
+    [[nodiscard]] double ViewZoom() const { return m_viewZoom; }
+    void SetViewZoom(double zoom);
+    [[nodiscard]] int DimMode() const { return m_dimMode; }
+
+    // ---- slots the page view and the line view supply
+    [[nodiscard]] virtual std::int32_t GetCurrentStaff() const = 0;
+    virtual void CommitInPlaceText() = 0;
+    virtual void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track) = 0;
+    virtual void ContinueBarMarks(TGraficCollection& list, std::int32_t tick) = 0;
+    virtual void RebuildAndPaint() = 0;
+    // Re-breaks from the system holding the printed bars onward; whether
+    // the caller must relink the marks and repaint.
+    virtual bool RelayoutFrom(std::int32_t firstBar, std::int32_t lastBar) = 0;
+    virtual void RedrawCurrentLine() = 0;
+    virtual void NotifyBarSelection(bool clear) = 0;
+    virtual void DeleteOrMovePageObjects() = 0;
+    virtual void DeleteMarked() = 0;
+    virtual void SetMarginMode(std::uint8_t /*mode*/, bool /*repaint*/) {}
+    // Not overridden.
+    void SetInsertNoteValue(int type, bool keepMode);
+
+    // ---- modes (K_ScoreEditorBase.cpp)
+    void SetWorkMode(std::uint8_t mode);
+    void ClearMarks(bool repaint);
+    void SetMarkScope(std::uint8_t scope);
+    // Push for button 1; both switch to note insertion unless notes (for
+    // the bellows also karaoke texts) are marked.
+    void SetBellowsPush(int button);
+    void SetAccordionAlt(int button);
+    [[nodiscard]] bool GetBellowsPush() const { return FBellowsPush; }
+    [[nodiscard]] bool GetAccordionAlt() const { return FAccordionAlt; }
+    [[nodiscard]] std::uint8_t GetVoice() const { return FVoice; }
+
+    // ---- the current system, staff, bar and part (K_ScoreEditorBase_locate.cpp)
+    // x, y in page units of the current page (or line). With createPart a
+    // part is made for a bar of a staff whose track has none there, as one
+    // undo record handed up. False when nothing is under the point (the
+    // current system, staff and bar are cleared) or the bar lies beyond
+    // the staff's laid-out bars.
+    bool LocateAt(std::int32_t x, std::int32_t y, int hitKind, bool createPart, int filter, TPageLineObject* line);
+    // The system, staff and bar under the point, from the current ones.
+    void FindStaffAt(std::int32_t x, std::int32_t y, bool createPart, int filter, int& code,
+                     TPageLineTrackObject*& staff, TBarInfoObject*& bar, TPageLineObject*& line);
+    [[nodiscard]] std::int32_t GetCurrentTrackNumber() const;
+    // The page the page view searches (none in the line view).
+    [[nodiscard]] virtual TPageObject* CurrentPage() const { return nullptr; }
+
+    // ---- figures (K_ScoreEditorBase_figures.cpp); origins in pixels
+    void ShowBarFrame(int originX, int originY);
+    // True when no frame remains; false when keep is set and the frame
+    // stands on the current bar and staff.
+    bool HideBarFrame(bool keepIfSameBar);
+    [[nodiscard]] bool BarFrameShown() const { return FBarFrame.Left != -1; }
+    void DrawSelectedBars(bool fill);
+    // The rectangle (page units) filled at the zoom from the origin.
+    void FillBarRect(int originX, int originY, plat::TColor colour, const plat::TRect& rect);
+    static void DrawXorFrame(plat::Canvas& canvas, const plat::TRect& rect, plat::TColor colour);
+    void DrawRubberBand(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    // The screen origin of the page that shows a selected bar (the line
+    // view: 0 and -FScrollPixY).
+    virtual void SelectedBarOrigin(const TSelBarObj& bar, int& originX, int& originY) const;
+    // 2 draws the notation grey, any other value black.
+    void SetDimMode(int mode, bool repaint);
+    void SetCursorPosition(int x, int y, bool show);
+    void RedrawInsertCursorAtMouse();
+    // Negative: the standard shapes; others the program's cursors.
+    void SetViewCursor(int index);
+    // The insert ghost at (x, y); the insert tools draw it.
+    virtual void DrawInsertCursor(int x, int y);
+
+    // ---- undo hand-up (K_ScoreEditorBase_undo.cpp)
+    void HandUpUndo(std::unique_ptr<TUndoBasisObject> record, bool handUp);
+    void RelayoutForUndo(const TUndoBasisObject& record);
+    void RelayoutBarOfTick(std::int32_t tick);
+    void RelinkMarks(int mode, double scale);
+    void DropAllMarks();
+    void RefreshMarkedSymbols();
+    void ResetSymbolFrames(double scale);
+    [[nodiscard]] bool HasMarkedType(std::uint8_t type) const;
+
+    // The in-place edit and whether it is shown.
+    [[nodiscard]] QLineEdit* InPlaceEdit() const { return FInPlaceEdit; }
+    void HideInPlaceEdit();
+
+    // ---- state (other classes set these fields directly)
+    std::uint8_t FScreenWorkMode = swm_SelectMode;
+    std::uint8_t FNoteToolKind = 0;
+    std::uint8_t FScreenSubInsertMode = sum_None;
+    std::uint8_t FScreenSubSelectMode = ssm_None;
+    std::uint8_t FSubMoveMode = 0;
+    bool FClickOnly = false;
+    std::uint8_t FMarkScope = 0;
+    TFontSetting FTextFont;
+    std::uint8_t FScreenMarginMode = smm_None;
+    std::int32_t FTextToolOption = 0;
+    TFreeTextObject* FFreeTextPreset = nullptr;   // not owned
+    std::unique_ptr<TFreeTextObject> FSpareFreeText;
+    TMacroObject* FMacro = nullptr;               // the library's
+    std::string FToolText;
+    std::string FNextText;
+    char32_t FScreenGraficSymbol = 144;
+    char32_t FAccordionMark = 113;
+    double FLineScale = 2.0;
+    std::string FHintText;
+    std::int32_t FScrollY = 0, FScrollX = 0;
+    std::int32_t FScrollPixX = 0, FScrollPixY = 0;
+    std::int32_t FPageOriginX = 0, FPageOriginY = 0;
+    std::int32_t FDragStartX = 0, FDragStartY = 0;
+    std::int32_t FDragDX = 0, FDragDY = 0;
+    std::int32_t FDownX = 0, FDownY = 0;
+    std::int32_t FRubberX = 0, FRubberY = 0;
+    std::int32_t FRubberPage = 0;
+    std::int32_t FGrabDX = 0, FGrabDY = 0;
+    plat::TRect FMarkRect{-1, 0, 0, 0};
+    std::int32_t FCursorX = -1, FCursorY = -1;
+    plat::TRect FBarFrame{-1, 0, 0, 0};
+    plat::TRect FPlayCursor{-1, 200, 200, 0};
+    TSelectedBarList FSelectedBars;
+    TMarkedList FMarkedList;
+    TMarkedList FDropMarks;
+    std::int32_t FDragPitch = -1;
+    std::int32_t FSnapTicks = 0;
+    std::uint8_t FNoteHeadKind = 0;
+    std::uint8_t FVoice = 0;
+    std::uint8_t FArticulation = 0;
+    std::uint8_t FOrnament = 0;
+    std::int32_t FInsertLength = 0;
+    bool FBellowsPush = true;
+    bool FAccordionAlt = false;
+    std::int32_t FInsertNoteType = 8;
+    TPart* FCurPart = nullptr;
+    TPageLineObject* FCurLine = nullptr;
+    TPageLineTrackObject* FCurStaff = nullptr;
+    TBarInfoObject* FCurBar = nullptr;
+    TBarNoteObject* FCurBarNotes = nullptr;
+    TPlayMIDIMsgInfos FInsertNote;
+    std::uint8_t FPreviewFlags = 0, FPreviewState = 0;
+    std::int32_t FAttrDX = 0, FAttrDY = 0;
+    std::vector<std::unique_ptr<TPlayMIDIMsgInfos>> FDragNotes;
+    TSymbolMsgInfos FHit;
+    std::vector<std::unique_ptr<TPlayMIDIMsgInfos>> FStepNotes;
+    TTrackHeader* FStepTrack = nullptr;
+    TPrintTrackObject* FStepPrintTrack = nullptr;
+    TPart* FStepPart = nullptr;
+    bool FTextEditOpen = false;
+    bool FMouseDown = false;
+    std::uint8_t FPrevWorkMode = swm_SelectMode;
+    TPageLineObject* FSingleLine = nullptr;
+    bool FDragStarted = false, FDragMoved = false;
+    QLineEdit* FInPlaceEdit = nullptr;   // a child of the view
+    const void* FEditedString = nullptr;
+    std::int32_t FEditIndex = -1, FEditPrevIndex = -1;
+    std::uint16_t FEditKey = 0;
+    bool FEditFlag = false, FEditChanged = false;
+    std::uint8_t FHintsOn = 1;
+    std::uint8_t FMarginKind = 0;
+    std::int32_t FMarginDX = 0, FMarginDY = 0, FMarginValue = 0, FHintValue = 0, FHintValue2 = 0;
+    std::int32_t FHiddenBarsBar = 0, FBarInfoBar = 0;
+    std::uint8_t FTextKind = 0;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    // Repaints the view (the derived views' painting).
+    void repaintView() { Invalidate(); }
+    // The frames of the marked objects, inverted (a second call erases
+    // them); the views that show marks draw them.
+    virtual void DrawMarks() {}
+    // The printed bar (from 1) of a song bar; -1 when the layout leaves it
+    // out.
+    [[nodiscard]] std::int32_t printedBarOf(std::int32_t songBar) const;
+    // The printed bars a record touches (all of them for a record that
+    // touches everything); false when it touches none the layout prints.
+    bool undoPrintedRange(const TUndoBasisObject& record, std::int32_t& first, std::int32_t& last) const;
+    // The rectangle drawn inverted on the backing image, its area repainted.
+    void invertFrame(const plat::TRect& rect, plat::TColor colour);
+    [[nodiscard]] plat::TRect barFrameRect(int originX, int originY) const;
+    // A rectangle of page units in pixels at the zoom from the origin.
+    [[nodiscard]] plat::TRect zoomedRect(int originX, int originY, const plat::TRect& rect) const;
+
+    std::unique_ptr<plat::Bitmap> FBackBitmap;
+    std::unique_ptr<TBitmap_Canvas> FBitmapCanvas;
+
+private:
+    TScoreEditorOwner* m_owner = nullptr;
+    TTapeSong* m_editSong = nullptr;
+    double m_viewZoom = 1.0;
+    int m_dimMode = 0;
+    // Where the bar frame was drawn: the bar's left edge and the staff's
+    // top as the layout stores them.
+    std::int32_t m_frameBarLeft = 0, m_frameStaffTop = 0;
+};
