@@ -5,6 +5,8 @@
 // laid out on its own shows what it shows as part of the whole piece.
 
 #include <algorithm>
+#include <bitset>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -20,11 +22,6 @@
 #include "song/u_TapeO.h"
 
 using namespace layoutmath;
-
-TTiedOverKey TScoreBase::tiedOverKey(const TLayerPass& pass, std::int32_t printedNr, std::int32_t tick)
-{
-    return {pass.StaffIndex, pass.TrackNr, pass.Kind, pass.Layer, printedNr, tick};
-}
 
 // One bar before a layout call's first, as the bar building would make it.
 struct TScoreBase::TPrimedBar {
@@ -42,22 +39,55 @@ struct TScoreBase::TPrimedBar {
     TLayerPass Pass;
 };
 
-void TScoreBase::recordTiedOver(const TLayerPass& pass)
+namespace {
+
+bool sameBarEnd(const TTiedOverRecord& a, const TTiedOverRecord& b)
 {
-    // The same bar interpreted again replaces its record.
-    std::vector<std::uint8_t>& pitches = m_tiedOver[tiedOverKey(pass, pass.PrintedNr, pass.BarEnd)];
-    pitches.clear();
-    for (const auto& it : *pass.Notes)
-        if (it->isNote() && (it->Flags & nif::TiedOn) && it->EndTick == sub(pass.BarEnd, 1))
-            pitches.push_back(it->Key);
+    return a.StaffIndex == b.StaffIndex && a.TrackNr == b.TrackNr && a.Kind == b.Kind && a.Layer == b.Layer &&
+           a.Tick == b.Tick;
 }
 
-const std::vector<std::uint8_t>* TScoreBase::tiedOverAt(const TLayerPass& pass) const
+} // namespace
+
+TTiedOverRecord TScoreBase::tiedOverHead(const TLayerPass& pass, std::int32_t tick)
+{
+    return {pass.StaffIndex, pass.TrackNr, pass.Kind, pass.Layer, tick, {}};
+}
+
+void TScoreBase::recordTiedOver(const TLayerPass& pass)
+{
+    // Bars before the first are never asked for.
+    if (pass.PrintedNr < 1)
+        return;
+    const auto nr = static_cast<std::size_t>(pass.PrintedNr);
+    if (nr >= m_tiedOver.size())
+        m_tiedOver.resize(nr + 1);
+    std::vector<TTiedOverRecord>& records = m_tiedOver[nr];
+    const TTiedOverRecord head = tiedOverHead(pass, pass.BarEnd);
+    // The same bar interpreted again replaces its record.
+    auto it = std::find_if(records.begin(), records.end(), [&](const TTiedOverRecord& r) { return sameBarEnd(r, head); });
+    if (it == records.end()) {
+        records.push_back(head);
+        it = std::prev(records.end());
+    }
+    it->Pitches.reset();
+    for (const auto& n : *pass.Notes)
+        if (n->isNote() && (n->Flags & nif::TiedOn) && n->EndTick == sub(pass.BarEnd, 1))
+            it->Pitches.set(n->Key);
+}
+
+const std::bitset<256>* TScoreBase::tiedOverAt(const TLayerPass& pass) const
 {
     if (pass.PrintedNr <= 1)
         return nullptr;
-    const auto it = m_tiedOver.find(tiedOverKey(pass, sub(pass.PrintedNr, 1), pass.BarStart));
-    return it != m_tiedOver.end() ? &it->second : nullptr;
+    const auto nr = static_cast<std::size_t>(sub(pass.PrintedNr, 1));
+    if (nr >= m_tiedOver.size())
+        return nullptr;
+    const TTiedOverRecord head = tiedOverHead(pass, pass.BarStart);
+    for (const TTiedOverRecord& r : m_tiedOver[nr])
+        if (sameBarEnd(r, head))
+            return &r.Pitches;
+    return nullptr;
 }
 
 bool TScoreBase::carriesInLayer(const TLayerPass& pass, const TNoteMsgList& carried)
