@@ -147,8 +147,8 @@ TScoreBase::TLayoutCall::TLayoutCall(TScoreBase& view)
     // The song may have changed since the last call: nothing of it holds.
     if (m_view.m_layoutDepth++ == 0) {
         m_view.m_soundingUsed = 0;
-        for (auto& records : m_view.m_tiedOver)
-            records.clear();
+        for (auto& bar : m_view.m_tiedOver)
+            bar.PrintedNr = 0;
     }
 }
 

@@ -738,7 +738,8 @@ protected:
     void recordTiedOver(const TLayerPass& pass);
     // The pitches the printed bar before tied over the bar line this bar
     // starts at, as this layout call interpreted it; none when the call has
-    // not interpreted that bar or it ends elsewhere.
+    // not interpreted that bar (or no longer holds its record) or it ends
+    // elsewhere.
     [[nodiscard]] const std::bitset<256>* tiedOverAt(const TLayerPass& pass) const;
     // The first bar a layout call interprets on a layer depends on what the
     // bars before it tied over: those bars are interpreted afresh, back to
@@ -807,12 +808,19 @@ protected:
     int m_layoutDepth = 0;
     // Per staff of the current system: the carried-note lists of its layers.
     std::vector<std::unique_ptr<TCarriedLayers>> m_carried;
-    // What each bar this layout call interpreted tied over its end: by
-    // printed bar number, one record per staff and layer. It belongs to the
-    // call, as the song may change between calls: the outermost layout call
-    // empties the lists, keeping their room, as the next call records as
-    // many bars again.
-    std::vector<std::vector<TTiedOverRecord>> m_tiedOver;
+    // What the bars this layout call interpreted last tied over their ends,
+    // one record per staff and layer: the printed bar numbered n in slot
+    // n % TiedOverBars, which the next bar's record takes over once the
+    // layout has moved that far on. A bar whose record is gone (or that the
+    // call has not interpreted) has the bars before it interpreted afresh,
+    // as the first bar of a call has. It belongs to the call, as the song
+    // may change between calls: the outermost layout call empties it.
+    struct TTiedOverBar {
+        std::int32_t PrintedNr = 0; // 0: no bar
+        std::vector<TTiedOverRecord> Records;
+    };
+    static constexpr std::size_t TiedOverBars = 64;
+    std::array<TTiedOverBar, TiedOverBars> m_tiedOver{};
     // Accordion rows and directions chosen by the layout, per song track:
     // one entry a note, the latest choice for it, so that laying the same
     // bars out again does not add to the list (m_accordionIndex finds a

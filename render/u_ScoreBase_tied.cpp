@@ -1,8 +1,9 @@
-// What each bar of a voice layer ties over its end, kept for one layout
-// call: the next bar carries on exactly those notes. The first bar a call
-// interprets has no such record of the bar before; that bar, and as many
-// before it as depend on each other, are interpreted afresh, so a system
-// laid out on its own shows what it shows as part of the whole piece.
+// What each bar of a voice layer ties over its end, kept within one layout
+// call for the bars it interpreted last: the next bar carries on exactly
+// those notes. The first bar a call interprets has no such record of the
+// bar before; that bar, and as many before it as depend on each other, are
+// interpreted afresh, so a system laid out on its own shows what it shows
+// as part of the whole piece.
 
 #include <algorithm>
 #include <bitset>
@@ -59,16 +60,18 @@ void TScoreBase::recordTiedOver(const TLayerPass& pass)
     // Bars before the first are never asked for.
     if (pass.PrintedNr < 1)
         return;
-    const auto nr = static_cast<std::size_t>(pass.PrintedNr);
-    if (nr >= m_tiedOver.size())
-        m_tiedOver.resize(nr + 1);
-    std::vector<TTiedOverRecord>& records = m_tiedOver[nr];
+    TTiedOverBar& bar = m_tiedOver[static_cast<std::size_t>(pass.PrintedNr) % TiedOverBars];
+    if (bar.PrintedNr != pass.PrintedNr) {
+        bar.PrintedNr = pass.PrintedNr;
+        bar.Records.clear();
+    }
     const TTiedOverRecord head = tiedOverHead(pass, pass.BarEnd);
     // The same bar interpreted again replaces its record.
-    auto it = std::find_if(records.begin(), records.end(), [&](const TTiedOverRecord& r) { return sameBarEnd(r, head); });
-    if (it == records.end()) {
-        records.push_back(head);
-        it = std::prev(records.end());
+    auto it = std::find_if(bar.Records.begin(), bar.Records.end(),
+                           [&](const TTiedOverRecord& r) { return sameBarEnd(r, head); });
+    if (it == bar.Records.end()) {
+        bar.Records.push_back(head);
+        it = std::prev(bar.Records.end());
     }
     it->Pitches.reset();
     for (const auto& n : *pass.Notes)
@@ -80,11 +83,12 @@ const std::bitset<256>* TScoreBase::tiedOverAt(const TLayerPass& pass) const
 {
     if (pass.PrintedNr <= 1)
         return nullptr;
-    const auto nr = static_cast<std::size_t>(sub(pass.PrintedNr, 1));
-    if (nr >= m_tiedOver.size())
+    const std::int32_t before = sub(pass.PrintedNr, 1);
+    const TTiedOverBar& bar = m_tiedOver[static_cast<std::size_t>(before) % TiedOverBars];
+    if (bar.PrintedNr != before)
         return nullptr;
     const TTiedOverRecord head = tiedOverHead(pass, pass.BarStart);
-    for (const TTiedOverRecord& r : m_tiedOver[nr])
+    for (const TTiedOverRecord& r : bar.Records)
         if (sameBarEnd(r, head))
             return &r.Pitches;
     return nullptr;
