@@ -334,6 +334,7 @@ void TBarNoteObject::placeChord(int first, int count, int staffKind, int prefere
     int stemChange = 0;
     bool restWidens = false;
     std::vector<TNoteItem*> notes;
+    notes.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = first; i < first + count; ++i) {
         TNoteItem* it = Items(i);
         it->LoadAttributes(partNr);

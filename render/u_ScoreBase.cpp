@@ -142,8 +142,9 @@ TScoreBase::TLayoutCall::TLayoutCall(TScoreBase& view)
 {
     // The song may have changed since the last call: nothing of it holds.
     if (m_view.m_layoutDepth++ == 0) {
-        m_view.m_sounding.clear();
-        m_view.m_tiedOver.clear();
+        m_view.m_soundingUsed = 0;
+        for (auto& bar : m_view.m_tiedOver)
+            bar.PrintedNr = 0;
     }
 }
 

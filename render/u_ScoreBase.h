@@ -43,9 +43,8 @@
 // thread only.
 
 #include <array>
-#include <compare>
+#include <bitset>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -133,10 +132,19 @@ inline constexpr std::uint8_t First = 0, Last = 1, Inner = 2;
 // call. A note starts at its note-on and ends at the first later note-off of
 // its key (a key struck again ends its sounding note first); it sounds at a
 // tick after its start and before its end. Valid while the list is
-// unchanged: the view builds it afresh for every layout call.
+// unchanged and alive: the view builds it afresh for every layout call.
+//
+// The list is read on demand, as far as the ticks asked for need (to the
+// end of every note begun before the tick): a layout reads the events of
+// each bar once, while they are at hand, instead of the whole piece ahead
+// of its first bar. What the index answers does not depend on how far it
+// has read.
 class TSoundingIndex {
 public:
-    explicit TSoundingIndex(const TMidiCounterColl& events);
+    TSoundingIndex() = default;
+    explicit TSoundingIndex(const TMidiCounterColl& events) { Build(events); }
+    // Starts the index of the list afresh, in the room the index already has.
+    void Build(const TMidiCounterColl& events);
     // The notes sounding at the tick (relative to the list), as the plain
     // walk gives them: key, velocity, start, note-off tick, the note-on's
     // flags and attributes. A note without note-off sounds from its start
@@ -146,12 +154,20 @@ public:
 private:
     struct Note {
         std::int32_t Start = 0;
-        std::int32_t End = 0;
+        std::int32_t End = 0; // TickSentinel while its end is not read
         const TMidiMsg* On = nullptr;
     };
-    std::vector<Note> m_notes; // ascending start
-    std::int32_t m_longest = 0; // longest note with a note-off
-    std::vector<Note> m_open;   // notes without note-off
+    // Reads entries until every note begun before the tick has its end.
+    void readTo(std::int32_t tick) const;
+    void readEntry(const TMidiCounter& entry) const;
+    const TMidiCounterColl* m_events = nullptr;
+    mutable int m_next = 0;           // the next entry to read
+    mutable bool m_read = false;      // the whole list is read
+    mutable std::size_t m_firstOpen = 0; // no note before it lacks its end
+    mutable std::array<int, 128> m_keyOpen{}; // per key: its note lacking an end, or -1
+    mutable std::vector<Note> m_notes; // ascending start
+    mutable std::int32_t m_longest = 0; // longest note with a note-off read
+    mutable std::vector<Note> m_open;   // notes without note-off, once all is read
 };
 
 // Indexes of TScoreBase::Colours.
@@ -213,18 +229,18 @@ struct TNotesWalkArgs {
 // The notes sounding into the next bar, per voice layer of a staff.
 using TCarriedLayers = std::array<TNoteMsgList, 8>;
 
-// Where a voice layer's bar ends: the staff (its index in the system, its
-// song track and staff kind), the layer (1-8), the printed bar and the tick
-// of the bar line after it. The next printed bar, when it starts at that
-// tick, carries on exactly the pitches the bar tied over that bar line.
-struct TTiedOverKey {
+// What a voice layer's bar tied over its end: the staff (its index in the
+// system, its song track and staff kind), the layer (1-8), the tick of the
+// bar line after it and the pitches tied over that bar line. The next
+// printed bar, when it starts at that tick, carries on exactly those
+// pitches.
+struct TTiedOverRecord {
     int StaffIndex = 0;
     int TrackNr = 0;
     int Kind = 0;
     int Layer = 1;
-    std::int32_t PrintedNr = 0;
     std::int32_t Tick = 0;
-    friend auto operator<=>(const TTiedOverKey&, const TTiedOverKey&) = default;
+    std::bitset<256> Pitches;
 };
 
 class TScoreBase {
@@ -712,6 +728,9 @@ protected:
     void closeCarriedNotes(const TLayerPass& pass);
     void spellColumns(const TLayerPass& pass);
     void finishBar(const TLayerPass& pass);
+    // Layers that get an entry per bar: 1, 5 on a two-staff system, and with
+    // "Voices" 2-4 (6-8).
+    [[nodiscard]] static bool layerInUse(int layer, int kind, bool voices);
     // Whether the layer has a note in the bar (sounding into it or struck
     // in it); the first layer of each staff always has.
     [[nodiscard]] bool layerHasNotes(const TLayerPass& pass);
@@ -719,8 +738,9 @@ protected:
     void recordTiedOver(const TLayerPass& pass);
     // The pitches the printed bar before tied over the bar line this bar
     // starts at, as this layout call interpreted it; none when the call has
-    // not interpreted that bar or it ends elsewhere.
-    [[nodiscard]] const std::vector<std::uint8_t>* tiedOverAt(const TLayerPass& pass) const;
+    // not interpreted that bar (or no longer holds its record) or it ends
+    // elsewhere.
+    [[nodiscard]] const std::bitset<256>* tiedOverAt(const TLayerPass& pass) const;
     // The first bar a layout call interprets on a layer depends on what the
     // bars before it tied over: those bars are interpreted afresh, back to
     // one whose contents depend on no bar before it (u_ScoreBase_tied.cpp).
@@ -730,7 +750,8 @@ protected:
     // none when the layout does not print that bar.
     struct TPrimedBar;
     [[nodiscard]] std::unique_ptr<TPrimedBar> primedBar(const TLayerPass& pass, std::int32_t printedNr);
-    [[nodiscard]] static TTiedOverKey tiedOverKey(const TLayerPass& pass, std::int32_t printedNr, std::int32_t tick);
+    // The record of the layer's bar ending at the tick, with no pitches.
+    [[nodiscard]] static TTiedOverRecord tiedOverHead(const TLayerPass& pass, std::int32_t tick);
     // Whether the bar carries in a note of its layer, whose notation the
     // record of the bar before decides.
     [[nodiscard]] bool carriesInLayer(const TLayerPass& pass, const TNoteMsgList& carried);
@@ -780,14 +801,26 @@ protected:
     [[nodiscard]] const TSoundingIndex& soundingIndex(const TMidiCounterColl& events);
     void soundingNotes(const TMidiCounterColl& events, std::int32_t tick, std::int32_t partStart,
                        TNoteMsgList& target);
+    // The indexes built in this call are the first m_soundingUsed; those
+    // after them lend their room to the next lists asked for.
     std::vector<std::pair<const TMidiCounterColl*, std::unique_ptr<TSoundingIndex>>> m_sounding;
+    std::size_t m_soundingUsed = 0;
     int m_layoutDepth = 0;
     // Per staff of the current system: the carried-note lists of its layers.
     std::vector<std::unique_ptr<TCarriedLayers>> m_carried;
-    // What each bar this layout call interpreted tied over its end, per
-    // staff, layer and printed bar. It belongs to the call, as the song may
-    // change between calls: the outermost layout call starts it empty.
-    std::map<TTiedOverKey, std::vector<std::uint8_t>> m_tiedOver;
+    // What the bars this layout call interpreted last tied over their ends,
+    // one record per staff and layer: the printed bar numbered n in slot
+    // n % TiedOverBars, which the next bar's record takes over once the
+    // layout has moved that far on. A bar whose record is gone (or that the
+    // call has not interpreted) has the bars before it interpreted afresh,
+    // as the first bar of a call has. It belongs to the call, as the song
+    // may change between calls: the outermost layout call empties it.
+    struct TTiedOverBar {
+        std::int32_t PrintedNr = 0; // 0: no bar
+        std::vector<TTiedOverRecord> Records;
+    };
+    static constexpr std::size_t TiedOverBars = 64;
+    std::array<TTiedOverBar, TiedOverBars> m_tiedOver{};
     // Accordion rows and directions chosen by the layout, per song track:
     // one entry a note, the latest choice for it, so that laying the same
     // bars out again does not add to the list (m_accordionIndex finds a

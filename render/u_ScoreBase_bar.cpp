@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <iterator>
 
 #include "Zor_Lib/Zor_Midi.h"
@@ -47,47 +48,86 @@ bool inLayer(int voice, int layerCode, bool oneStaff) { return VoiceMatches(voic
 
 // ================================================================ sounding notes
 
-TSoundingIndex::TSoundingIndex(const TMidiCounterColl& events)
+void TSoundingIndex::Build(const TMidiCounterColl& events)
 {
-    std::array<int, 128> open;
-    open.fill(-1);
-    for (const auto& e : events) {
-        // Within a tick the note-offs come first: a key struck again ends
-        // its old note before the new one starts.
-        for (int pass = 0; pass < 2; ++pass)
-            for (const TMidiMsg& m : e->Messages) {
-                if (m.Data1 > 127)
-                    continue;
-                const int kind = GetMsgKind(m);
-                int& o = open[m.Data1];
-                if (pass == 0 && kind == 128 && o >= 0) {
-                    m_notes[static_cast<std::size_t>(o)].End = e->Tick;
-                    o = -1;
-                } else if (pass == 1 && kind == 144) {
-                    if (o >= 0)
-                        m_notes[static_cast<std::size_t>(o)].End = e->Tick;
-                    o = static_cast<int>(m_notes.size());
-                    m_notes.push_back({e->Tick, TickSentinel, &m});
-                }
-            }
-    }
-    // Notes without note-off sound to the end of the list.
-    std::vector<Note> closed;
-    closed.reserve(m_notes.size());
-    for (const Note& n : m_notes)
-        (n.End == TickSentinel ? m_open : closed).push_back(n);
-    m_notes = std::move(closed);
-    for (const Note& n : m_notes)
+    m_events = &events;
+    m_next = 0;
+    m_read = false;
+    m_firstOpen = 0;
+    m_keyOpen.fill(-1);
+    m_notes.clear();
+    m_longest = 0;
+    m_open.clear();
+}
+
+void TSoundingIndex::readEntry(const TMidiCounter& e) const
+{
+    auto close = [&](int o) {
+        Note& n = m_notes[static_cast<std::size_t>(o)];
+        n.End = e.Tick;
         m_longest = std::max(m_longest, sub(n.End, n.Start));
+    };
+    // Within a tick the note-offs come first: a key struck again ends its
+    // old note before the new one starts.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const TMidiMsg& m : e.Messages) {
+            if (m.Data1 > 127)
+                continue;
+            const int kind = GetMsgKind(m);
+            int& o = m_keyOpen[m.Data1];
+            if (pass == 0 && kind == 128 && o >= 0) {
+                close(o);
+                o = -1;
+            } else if (pass == 1 && kind == 144) {
+                if (o >= 0)
+                    close(o);
+                o = static_cast<int>(m_notes.size());
+                m_notes.push_back({e.Tick, TickSentinel, &m});
+            }
+        }
+}
+
+void TSoundingIndex::readTo(std::int32_t tick) const
+{
+    if (m_read || !m_events)
+        return;
+    const TMidiCounterColl& events = *m_events;
+    for (;;) {
+        while (m_firstOpen < m_notes.size() && m_notes[m_firstOpen].End != TickSentinel)
+            ++m_firstOpen;
+        const bool openBefore = m_firstOpen < m_notes.size() && m_notes[m_firstOpen].Start < tick;
+        if (m_next >= events.Count())
+            break;
+        if (events[m_next]->Tick >= tick && !openBefore)
+            return;
+        readEntry(*events[m_next++]);
+    }
+    // Notes without note-off sound to the end of the list; the others keep
+    // their order.
+    std::size_t closed = 0;
+    for (const Note& n : m_notes)
+        if (n.End == TickSentinel)
+            m_open.push_back(n);
+        else
+            m_notes[closed++] = n;
+    m_notes.resize(closed);
+    m_read = true;
 }
 
 void TSoundingIndex::NotesAt(std::int32_t tick, TNoteMsgList& target) const
 {
-    target.ClearAndFree();
+    // The target's notes are written over in place: the view asks at every
+    // bar line of every layer, mostly for as many notes as the time before.
+    int used = 0;
     auto add = [&](const Note& n, std::int32_t end) {
-        target.Add(std::make_unique<TNoteMsg>(n.On->Data1, n.On->Data2, 0, n.Start, end, n.On->Flags,
-                                              n.On->Attributes.get(), -1));
+        TNoteMsg note(n.On->Data1, n.On->Data2, 0, n.Start, end, n.On->Flags, n.On->Attributes.get(), -1);
+        if (used < target.Count())
+            *target[used] = std::move(note);
+        else
+            target.Add(std::make_unique<TNoteMsg>(std::move(note)));
+        ++used;
     };
+    readTo(tick);
     const auto first = std::lower_bound(m_notes.begin(), m_notes.end(), tick,
                                         [](const Note& n, std::int32_t t) { return n.Start < t; });
     // A note sounding at the tick starts at most the longest note before it.
@@ -101,15 +141,21 @@ void TSoundingIndex::NotesAt(std::int32_t tick, TNoteMsgList& target) const
     for (const Note& n : m_open)
         if (n.Start < tick)
             add(n, 0);
+    while (target.Count() > used)
+        target.DeleteAndFree(target.Count() - 1);
 }
 
 const TSoundingIndex& TScoreBase::soundingIndex(const TMidiCounterColl& events)
 {
-    for (const auto& [list, index] : m_sounding)
-        if (list == &events)
-            return *index;
-    m_sounding.emplace_back(&events, std::make_unique<TSoundingIndex>(events));
-    return *m_sounding.back().second;
+    for (std::size_t i = 0; i < m_soundingUsed; ++i)
+        if (m_sounding[i].first == &events)
+            return *m_sounding[i].second;
+    if (m_soundingUsed == m_sounding.size())
+        m_sounding.emplace_back(nullptr, std::make_unique<TSoundingIndex>());
+    auto& [list, index] = m_sounding[m_soundingUsed++];
+    list = &events;
+    index->Build(events);
+    return *index;
 }
 
 void TScoreBase::soundingNotes(const TMidiCounterColl& events, std::int32_t tick, std::int32_t partStart,
@@ -309,9 +355,8 @@ void TScoreBase::enterCarriedNotes(const TLayerPass& pass)
         // tied over the bar line goes on here, and a note whose notation
         // ended before the bar line (a later start of the layer cut it) is
         // not shown again.
-        if (const std::vector<std::uint8_t>* before = tiedOverAt(pass)) {
-            const auto& tied = *before;
-            if (std::find(tied.begin(), tied.end(), pitch) != tied.end())
+        if (const std::bitset<256>* tied = tiedOverAt(pass)) {
+            if (tied->test(pitch))
                 notes.AddContinuedNote(pitch, pass.BarStart, &section, head, on, nif::Carried | nif::BeforeBar, 0,
                                        c->Start);
             continue;
@@ -385,9 +430,10 @@ void TScoreBase::closeCarriedNotes(const TLayerPass& pass)
     const TPrintSectionData& section = *m_layout->PrintSection;
     const std::int32_t minValue = SmallestValueTicks();
     TNoteMsgList& carried = *pass.Carried;
-    carried.ClearAndFree();
-    if (!pass.Events)
+    if (!pass.Events) {
+        carried.ClearAndFree();
         return;
+    }
     soundingNotes(*pass.Events, pass.BarEnd, pass.PartStart, carried);
     if (carried.Empty())
         return;

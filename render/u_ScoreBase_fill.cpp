@@ -34,9 +34,9 @@ int staffKeyOf(const TPrintTrackObject& track, int kind, int key)
     return isMapOrAccordion(kind) ? key : TransposeKey(key, track.Transpose, track.Enharm);
 }
 
-// Layers that get an entry per bar: 1, 5 on a two-staff system, and with
-// "Voices" 2-4 (6-8).
-bool layerInUse(int layer, int kind, bool voices)
+} // namespace
+
+bool TScoreBase::layerInUse(int layer, int kind, bool voices)
 {
     if (layer == 1)
         return true;
@@ -46,8 +46,6 @@ bool layerInUse(int layer, int kind, bool voices)
         return false;
     return layer < 5 || kind == StaffTwoStaves;
 }
-
-} // namespace
 
 bool TScoreBase::breaksLineAt(std::int32_t tick) const
 {

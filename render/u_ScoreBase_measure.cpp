@@ -3,7 +3,9 @@
 // bar symbols that take room, and the column widths; the chord display text.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_Midi.h"
@@ -170,14 +172,12 @@ void TScoreBase::measureStaff(TZor_Canvas&, std::int32_t printedNr, int barIndex
 
     const bool voices = pt->Voices != 0;
     const bool twoStaves = kind == StaffTwoStaves;
-    std::vector<int> layers = {1};
-    if (voices)
-        layers.insert(layers.end(), {2, 3, 4});
-    if (twoStaves) {
-        layers.push_back(5);
-        if (voices)
-            layers.insert(layers.end(), {6, 7, 8});
-    }
+    std::array<int, VoiceLayerCount> layerList{};
+    std::size_t layerCount = 0;
+    for (int layer = 1; layer <= VoiceLayerCount; ++layer)
+        if (layerInUse(layer, kind, voices))
+            layerList[layerCount++] = layer;
+    const std::span<const int> layers(layerList.data(), layerCount);
     const TTrackHeader* header = m_song ? &m_song->Track(pt->TrackNr) : nullptr;
     const TPart* part = header ? header->FindPartByBar(songBar) : nullptr;
     const std::uint16_t meter = MakeMeterStyle(MeterNum, MeterDen);
@@ -221,9 +221,10 @@ void TScoreBase::measureStaff(TZor_Canvas&, std::int32_t printedNr, int barIndex
         pass.BeatLength = MeterMap ? MeterMap->BeatLength(songBar) : sub(notes.BarEnd, notes.BarStart);
         pass.FirstOfSystem = barIndex == 0;
         if (firstOfCall) {
-            pass.Carried->ClearAndFree();
             if (pass.Events)
                 soundingNotes(*pass.Events, pass.BarStart, pass.PartStart, *pass.Carried);
+            else
+                pass.Carried->ClearAndFree();
             primeTiedOver(pass);
         }
         RunningAccidentals(staffIndex) = KeyTable(staffIndex);

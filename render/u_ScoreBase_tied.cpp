@@ -1,10 +1,13 @@
-// What each bar of a voice layer ties over its end, kept for one layout
-// call: the next bar carries on exactly those notes. The first bar a call
-// interprets has no such record of the bar before; that bar, and as many
-// before it as depend on each other, are interpreted afresh, so a system
-// laid out on its own shows what it shows as part of the whole piece.
+// What each bar of a voice layer ties over its end, kept within one layout
+// call for the bars it interpreted last: the next bar carries on exactly
+// those notes. The first bar a call interprets has no such record of the
+// bar before; that bar, and as many before it as depend on each other, are
+// interpreted afresh, so a system laid out on its own shows what it shows
+// as part of the whole piece.
 
 #include <algorithm>
+#include <bitset>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -20,11 +23,6 @@
 #include "song/u_TapeO.h"
 
 using namespace layoutmath;
-
-TTiedOverKey TScoreBase::tiedOverKey(const TLayerPass& pass, std::int32_t printedNr, std::int32_t tick)
-{
-    return {pass.StaffIndex, pass.TrackNr, pass.Kind, pass.Layer, printedNr, tick};
-}
 
 // One bar before a layout call's first, as the bar building would make it.
 struct TScoreBase::TPrimedBar {
@@ -42,22 +40,58 @@ struct TScoreBase::TPrimedBar {
     TLayerPass Pass;
 };
 
-void TScoreBase::recordTiedOver(const TLayerPass& pass)
+namespace {
+
+bool sameBarEnd(const TTiedOverRecord& a, const TTiedOverRecord& b)
 {
-    // The same bar interpreted again replaces its record.
-    std::vector<std::uint8_t>& pitches = m_tiedOver[tiedOverKey(pass, pass.PrintedNr, pass.BarEnd)];
-    pitches.clear();
-    for (const auto& it : *pass.Notes)
-        if (it->isNote() && (it->Flags & nif::TiedOn) && it->EndTick == sub(pass.BarEnd, 1))
-            pitches.push_back(it->Key);
+    return a.StaffIndex == b.StaffIndex && a.TrackNr == b.TrackNr && a.Kind == b.Kind && a.Layer == b.Layer &&
+           a.Tick == b.Tick;
 }
 
-const std::vector<std::uint8_t>* TScoreBase::tiedOverAt(const TLayerPass& pass) const
+} // namespace
+
+TTiedOverRecord TScoreBase::tiedOverHead(const TLayerPass& pass, std::int32_t tick)
+{
+    return {pass.StaffIndex, pass.TrackNr, pass.Kind, pass.Layer, tick, {}};
+}
+
+void TScoreBase::recordTiedOver(const TLayerPass& pass)
+{
+    // Bars before the first are never asked for.
+    if (pass.PrintedNr < 1)
+        return;
+    TTiedOverBar& bar = m_tiedOver[static_cast<std::size_t>(pass.PrintedNr) % TiedOverBars];
+    if (bar.PrintedNr != pass.PrintedNr) {
+        bar.PrintedNr = pass.PrintedNr;
+        bar.Records.clear();
+    }
+    const TTiedOverRecord head = tiedOverHead(pass, pass.BarEnd);
+    // The same bar interpreted again replaces its record.
+    auto it = std::find_if(bar.Records.begin(), bar.Records.end(),
+                           [&](const TTiedOverRecord& r) { return sameBarEnd(r, head); });
+    if (it == bar.Records.end()) {
+        bar.Records.push_back(head);
+        it = std::prev(bar.Records.end());
+    }
+    it->Pitches.reset();
+    for (const auto& n : *pass.Notes)
+        if (n->isNote() && (n->Flags & nif::TiedOn) && n->EndTick == sub(pass.BarEnd, 1))
+            it->Pitches.set(n->Key);
+}
+
+const std::bitset<256>* TScoreBase::tiedOverAt(const TLayerPass& pass) const
 {
     if (pass.PrintedNr <= 1)
         return nullptr;
-    const auto it = m_tiedOver.find(tiedOverKey(pass, sub(pass.PrintedNr, 1), pass.BarStart));
-    return it != m_tiedOver.end() ? &it->second : nullptr;
+    const std::int32_t before = sub(pass.PrintedNr, 1);
+    const TTiedOverBar& bar = m_tiedOver[static_cast<std::size_t>(before) % TiedOverBars];
+    if (bar.PrintedNr != before)
+        return nullptr;
+    const TTiedOverRecord head = tiedOverHead(pass, pass.BarStart);
+    for (const TTiedOverRecord& r : bar.Records)
+        if (sameBarEnd(r, head))
+            return &r.Pitches;
+    return nullptr;
 }
 
 bool TScoreBase::carriesInLayer(const TLayerPass& pass, const TNoteMsgList& carried)
