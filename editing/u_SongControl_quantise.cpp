@@ -296,7 +296,11 @@ private:
             std::int32_t r = TSongControl::RoundToMultiple(zor::checkedAdd(s, length), g);
             if (r <= s)
                 r = zor::checkedAdd(r, g);
-            u = r - EndGap;
+            // The gap is fixed in ticks: at a coarse resolution the grid
+            // line after the start may lie closer to it than the gap, and
+            // the note would end at or before its start (a note-on left
+            // without its note-off). It keeps the shortest length instead.
+            u = std::max(r - EndGap, zor::checkedAdd(s, ShortestNote));
             if (next) {
                 const std::int32_t n = next.Tick;
                 if (n < u && (next.Msg->Data1 == key || m_o.CutOverlaps))
