@@ -90,7 +90,7 @@ TMsgFind entryNoteOn(TMidiCounter& e)
 class TQuantiser {
 public:
     TQuantiser(const TTapeSong& song, std::int32_t origin, const TRecordQuantise& o, int window)
-        : m_song(song), m_origin(origin), m_o(o), m_window(window), m_nextSetAside(2 * window)
+        : m_song(song), m_origin(origin), m_o(o), m_window(window), m_nextSetAside(zor::checkedMul(2, window))
     {
         const int q = song.ppQTickerRes;
         m_quarter = q;
@@ -150,7 +150,7 @@ private:
                     --openKeys;
             }
         }
-        m_nextSetAside = m_out.Count() + m_window;
+        m_nextSetAside = zor::checkedAdd(m_out.Count(), m_window);
         if (boundary < 0)
             return;
         TAsideChunk chunk{m_aside.size(), m_chunks.empty() ? TMsgFind{} : m_chunks.back().FirstNoteOn};
@@ -161,7 +161,7 @@ private:
             m_aside.push_back(std::move(e));
         }
         m_chunks.push_back(chunk);
-        m_nextSetAside = m_out.Count() + 2 * m_window;
+        m_nextSetAside = zor::checkedAdd(m_out.Count(), zor::checkedMul(2, m_window));
     }
 
     // The lowest set-aside tick (far beyond every song when none is aside).
@@ -179,7 +179,7 @@ private:
             m_aside.resize(begin);
             m_chunks.pop_back();
         }
-        m_nextSetAside = m_out.Count() + 2 * m_window;
+        m_nextSetAside = zor::checkedAdd(m_out.Count(), zor::checkedMul(2, m_window));
     }
 
     // Every set-aside entry follows the working list again: the set-aside

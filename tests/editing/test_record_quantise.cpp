@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
@@ -256,6 +257,17 @@ TEST_F(Quantise, EveryWindowGivesThePlainWalksNotes)
                 ASSERT_EQ(textOf(windowed), expected) << "window " << window;
             }
         }
+    }
+}
+
+TEST_F(Quantise, AWindowOutOfRangeIsRefusedWithTheTakeUntouched)
+{
+    const TMidiCounterColl take = notesOf({{50, 70, 60}, {100, 110, 62}});
+    for (int window : {-1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(window);
+        TMidiCounterColl l(take);
+        EXPECT_THROW(TSongControl::QuantiseRecordedNotes(song, 0, l, mode(0), window), zor::ZorError);
+        EXPECT_EQ(placed(l), placed(take));
     }
 }
 
