@@ -1,6 +1,6 @@
 // Quantisation of the notes of a recorded take: start grids, triplet
 // detection, length grids, staccato, dropped notes, at 96 and 480 ticks per
-// quarter.
+// quarter and at coarse resolutions (24, 36).
 #include <gtest/gtest.h>
 
 #include <algorithm>
