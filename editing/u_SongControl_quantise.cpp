@@ -90,7 +90,7 @@ TMsgFind entryNoteOn(TMidiCounter& e)
 class TQuantiser {
 public:
     TQuantiser(const TTapeSong& song, std::int32_t origin, const TRecordQuantise& o, int window)
-        : m_song(song), m_origin(origin), m_o(o), m_window(window), m_nextSetAside(2 * window)
+        : m_song(song), m_origin(origin), m_o(o), m_window(window), m_nextSetAside(zor::checkedMul(2, window))
     {
         const int q = song.ppQTickerRes;
         m_quarter = q;
@@ -150,7 +150,7 @@ private:
                     --openKeys;
             }
         }
-        m_nextSetAside = m_out.Count() + m_window;
+        m_nextSetAside = zor::checkedAdd(m_out.Count(), m_window);
         if (boundary < 0)
             return;
         TAsideChunk chunk{m_aside.size(), m_chunks.empty() ? TMsgFind{} : m_chunks.back().FirstNoteOn};
@@ -161,7 +161,7 @@ private:
             m_aside.push_back(std::move(e));
         }
         m_chunks.push_back(chunk);
-        m_nextSetAside = m_out.Count() + 2 * m_window;
+        m_nextSetAside = zor::checkedAdd(m_out.Count(), zor::checkedMul(2, m_window));
     }
 
     // The lowest set-aside tick (far beyond every song when none is aside).
@@ -179,7 +179,7 @@ private:
             m_aside.resize(begin);
             m_chunks.pop_back();
         }
-        m_nextSetAside = m_out.Count() + 2 * m_window;
+        m_nextSetAside = zor::checkedAdd(m_out.Count(), zor::checkedMul(2, m_window));
     }
 
     // Every set-aside entry follows the working list again: the set-aside
@@ -296,7 +296,11 @@ private:
             std::int32_t r = TSongControl::RoundToMultiple(zor::checkedAdd(s, length), g);
             if (r <= s)
                 r = zor::checkedAdd(r, g);
-            u = r - EndGap;
+            // The gap is fixed in ticks: at a coarse resolution the grid
+            // line after the start may lie closer to it than the gap, and
+            // the note would end at or before its start (a note-on left
+            // without its note-off). It keeps the shortest length instead.
+            u = std::max(r - EndGap, zor::checkedAdd(s, ShortestNote));
             if (next) {
                 const std::int32_t n = next.Tick;
                 if (n < u && (next.Msg->Data1 == key || m_o.CutOverlaps))

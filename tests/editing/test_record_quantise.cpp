@@ -1,8 +1,10 @@
 // Quantisation of the notes of a recorded take: start grids, triplet
 // detection, length grids, staccato, dropped notes, at 96 and 480 ticks per
-// quarter.
+// quarter and at coarse resolutions (24, 36).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
@@ -111,6 +113,23 @@ TEST_F(Quantise, LengthsToEighthsEndSixTicksBeforeTheGrid)
     EXPECT_EQ(run({{0, 80, 60}, {48, 60, 64}}, o), (std::vector<Note>{{0, 42, 60}, {48, 90, 64}}));
 }
 
+TEST_F(Quantise, AtACoarseResolutionTheGapNeverTakesTheWholeNote)
+{
+    // 24 ticks a quarter: a sixteenth is 6, an eighth 12, so a note on the
+    // second sixteenth reaches the eighth line 6 ticks later, exactly the
+    // gap; at 36 an eighth triplet lies 6 ticks before the eighth line. The
+    // note keeps three ticks and its note-off.
+    TRecordQuantise o = mode(1);
+    o.QuantiseLengths = true;
+    o.LengthToEighths = true;
+    song.SetResolution(24);
+    EXPECT_EQ(run({{7, 8, 60}}, o), (std::vector<Note>{{6, 9, 60}}));
+    EXPECT_EQ(run({{7, 8, 60}, {30, 50, 62}}, o), (std::vector<Note>{{6, 9, 60}, {30, 42, 62}}));
+    o.Mode = 2;
+    song.SetResolution(36);
+    EXPECT_EQ(run({{12, 13, 60}}, o), (std::vector<Note>{{12, 15, 60}}));
+}
+
 TEST_F(Quantise, LengthsToQuartersReachTheNextOffbeatNote)
 {
     TRecordQuantise o = mode(0);
@@ -184,7 +203,9 @@ TEST_F(Quantise, TheBeatComesFromTheMeterOfTheBar)
 // the rest aside; with any window it must give exactly the notes of the
 // plain walk over one list. Seeded random takes: runs of short notes, keys
 // struck again where they ended, chords, held notes spanning many others,
-// notes off the grid by a few ticks, in every mode and option set.
+// notes off the grid by a few ticks, in every mode and option set, at the
+// usual resolutions and at coarse ones where the gap before a grid line
+// leaves a note almost no length.
 TEST_F(Quantise, EveryWindowGivesThePlainWalksNotes)
 {
     const unsigned seed = 4711;
@@ -197,39 +218,56 @@ TEST_F(Quantise, EveryWindowGivesThePlainWalksNotes)
             out += line + "\n";
         return out;
     };
-    for (int take = 0; take < 60; ++take) {
-        SCOPED_TRACE("take " + std::to_string(take) + " of the run seeded " + std::to_string(seed));
-        TMidiCounterColl in;
-        std::int32_t t = 0;
-        for (int n = 0; n < 300; ++n) {
-            t += static_cast<std::int32_t>(rng() % 40);
-            const int key = 48 + static_cast<int>(rng() % 12);
-            const int shape = static_cast<int>(rng() % 10);
-            // Mostly short notes; now and then one held over many others.
-            const std::int32_t length = shape == 0   ? 200 + static_cast<std::int32_t>(rng() % 2000)
-                                        : shape == 1 ? 1 + static_cast<std::int32_t>(rng() % 3)
-                                                     : 10 + static_cast<std::int32_t>(rng() % 90);
-            in.AddMsg(t, 144, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(40 + rng() % 80));
-            in.AddMsg(t + length, 128, static_cast<std::uint8_t>(key), 0);
-            if (rng() % 8 == 0) { // the key struck again where it ended
-                in.AddMsg(t + length, 144, static_cast<std::uint8_t>(key), 70);
-                in.AddMsg(t + 2 * length + 1, 128, static_cast<std::uint8_t>(key), 0);
+    for (int ppq : {96, 480, 48, 36, 24}) {
+        song.SetResolution(ppq);
+        // Ticks drawn as at 96 a quarter, scaled to the resolution.
+        auto ticks = [&](std::int32_t at96) { return std::max<std::int32_t>(1, at96 * ppq / 96); };
+        for (int take = 0; take < 60; ++take) {
+            SCOPED_TRACE("take " + std::to_string(take) + " at " + std::to_string(ppq) + " a quarter, run seeded " +
+                         std::to_string(seed));
+            TMidiCounterColl in;
+            std::int32_t t = 0;
+            for (int n = 0; n < 300; ++n) {
+                t += static_cast<std::int32_t>(rng() % 40) * ppq / 96;
+                const int key = 48 + static_cast<int>(rng() % 12);
+                const int shape = static_cast<int>(rng() % 10);
+                // Mostly short notes; now and then one held over many others.
+                const std::int32_t length = shape == 0   ? ticks(200 + static_cast<std::int32_t>(rng() % 2000))
+                                            : shape == 1 ? 1 + static_cast<std::int32_t>(rng() % 3)
+                                                         : ticks(10 + static_cast<std::int32_t>(rng() % 90));
+                in.AddMsg(t, 144, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(40 + rng() % 80));
+                in.AddMsg(t + length, 128, static_cast<std::uint8_t>(key), 0);
+                if (rng() % 8 == 0) { // the key struck again where it ended
+                    in.AddMsg(t + length, 144, static_cast<std::uint8_t>(key), 70);
+                    in.AddMsg(t + 2 * length + 1, 128, static_cast<std::uint8_t>(key), 0);
+                }
+            }
+            TRecordQuantise o = mode(static_cast<int>(rng() % 4), rng() % 2 == 0);
+            o.QuantiseLengths = rng() % 2 == 0;
+            o.LengthToEighths = rng() % 2 == 0;
+            o.Staccato = rng() % 2 == 0;
+            o.CutOverlaps = rng() % 2 == 0;
+            TMidiCounterColl plain(in);
+            TSongControl::QuantiseRecordedNotes(song, 0, plain, o, 0);
+            const std::string expected = textOf(plain);
+            ASSERT_FALSE(plain.Empty());
+            for (int window : {1, 2, 5, 32, TSongControl::QuantiseWindow, 1000}) {
+                TMidiCounterColl windowed(in);
+                TSongControl::QuantiseRecordedNotes(song, 0, windowed, o, window);
+                ASSERT_EQ(textOf(windowed), expected) << "window " << window;
             }
         }
-        TRecordQuantise o = mode(static_cast<int>(rng() % 4), rng() % 2 == 0);
-        o.QuantiseLengths = rng() % 2 == 0;
-        o.LengthToEighths = rng() % 2 == 0;
-        o.Staccato = rng() % 2 == 0;
-        o.CutOverlaps = rng() % 2 == 0;
-        TMidiCounterColl plain(in);
-        TSongControl::QuantiseRecordedNotes(song, 0, plain, o, 0);
-        const std::string expected = textOf(plain);
-        ASSERT_FALSE(plain.Empty());
-        for (int window : {1, 2, 5, 32, TSongControl::QuantiseWindow, 1000}) {
-            TMidiCounterColl windowed(in);
-            TSongControl::QuantiseRecordedNotes(song, 0, windowed, o, window);
-            ASSERT_EQ(textOf(windowed), expected) << "window " << window;
-        }
+    }
+}
+
+TEST_F(Quantise, AWindowOutOfRangeIsRefusedWithTheTakeUntouched)
+{
+    const TMidiCounterColl take = notesOf({{50, 70, 60}, {100, 110, 62}});
+    for (int window : {-1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(window);
+        TMidiCounterColl l(take);
+        EXPECT_THROW(TSongControl::QuantiseRecordedNotes(song, 0, l, mode(0), window), zor::ZorError);
+        EXPECT_EQ(placed(l), placed(take));
     }
 }
 

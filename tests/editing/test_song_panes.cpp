@@ -219,6 +219,35 @@ TEST_P(SongPanes, APanWithAnEarlierPanChangesThatOne)
     EXPECT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
 }
 
+TEST_P(SongPanes, APanWithoutPanEventsGoesAQuarterIntoThePartAtTheStart)
+{
+    bind(songview::Sequencer);
+    TPart* p = song.GetPart(2, 0);
+    const TSongForms before = songForms(song);
+    link.Pos = bar;
+    auto record = std::make_unique<TUndoBasisObject>(13295, 0, ukind::Compound);
+    control.AddVolumeChange(*record, 2, 90, Pan);
+    // No part "Ctrl": the melody's part at the start takes the change.
+    ASSERT_EQ(song.Track(2).Parts.Count(), 1);
+    const TMsgFind pan = FindMsgAtTick(p->CtrlList, q, 176, Pan, -1);
+    ASSERT_TRUE(pan);
+    EXPECT_EQ(pan.Msg->Data2, 90);
+    EXPECT_EQ(song.Track(2).Volume, 100);
+    control.AddUndoRecord(&song, std::move(record));
+    const TSongForms panned = songForms(song);
+    undo();
+    EXPECT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
+    redo();
+    EXPECT_TRUE(songForms(song) == panned) << firstDifference(songForms(song), panned);
+    // A position before that quarter: no earlier change, and the one a
+    // quarter in is left as it is (no second change at its tick).
+    link.Pos = q / 2;
+    auto again = std::make_unique<TUndoBasisObject>(13295, 0, ukind::Compound);
+    control.AddVolumeChange(*again, 2, 10, Pan);
+    EXPECT_TRUE(again->Saved.Empty());
+    EXPECT_EQ(FindMsgAtTick(p->CtrlList, q, 176, Pan, -1).Msg->Data2, 90);
+}
+
 TEST_P(SongPanes, AVolumeWithoutEventsGoesIntoTheHeader)
 {
     bind(songview::Sequencer);
