@@ -4,6 +4,7 @@
 
 #include "tests/score_editor/editor_fixture.h"
 
+#include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "model/u_Part.h"
@@ -114,6 +115,18 @@ TEST_F(HandUp, ARecordOfBarsTheLayoutLeavesOutLaysNothingOut)
     view->HandUpUndo(deleteSecondBeat(5), true);
     EXPECT_EQ(host.Records.size(), 1u);
     EXPECT_TRUE(view->Relayouts.empty());
+}
+
+TEST_F(HandUp, ARecordThatTouchesEverythingLaysOutEveryPrintedBar)
+{
+    // A key change alone names no bars: the whole layout is affected.
+    auto record = std::make_unique<TUndoBasisObject>(13203, 0, ukind::Compound);
+    record->Saved.Add(std::make_unique<TUndoGlobalObject>(13203, gsub::KeyChanged, ukind::Global));
+    ASSERT_GT(view->PrintedBarCount, 1);
+    view->HandUpUndo(std::move(record), true);
+    EXPECT_EQ(host.Records.size(), 1u);
+    ASSERT_EQ(view->Relayouts.size(), 1u);
+    EXPECT_EQ(view->Relayouts[0], std::make_pair(1, view->PrintedBarCount));
 }
 
 TEST_F(HandUp, RelayoutForUndoNeitherHandsUpNorRelinks)
