@@ -15,8 +15,6 @@
 
 namespace editorfigures {
 
-int truncPixel(double v) { return static_cast<int>(zor::checkedTrunc(v)); }
-
 // Staff kind of a staff of two staves.
 constexpr int GrandStaffKind = 1;
 // Height of five staff lines in layout units.
@@ -34,14 +32,14 @@ plat::TRect TScoreEditorBase::barFrameRect(int originX, int originY) const
 {
     const double zoom = m_viewZoom;
     plat::TRect r;
-    r.Left = zor::checkedAdd(originX, editorfigures::truncPixel(FCurBar->Left * zoom));
-    r.Right = zor::checkedAdd(originX, editorfigures::truncPixel(FCurBar->Right * zoom));
-    r.Top = zor::checkedAdd(zor::checkedAdd(originY, editorfigures::truncPixel(FCurStaff->Top * zoom)),
-                            editorfigures::truncPixel(FCurStaff->FirstDist * Scale));
+    r.Left = zor::checkedAdd(originX, zor::checkedTruncInt(FCurBar->Left * zoom));
+    r.Right = zor::checkedAdd(originX, zor::checkedTruncInt(FCurBar->Right * zoom));
+    r.Top = zor::checkedAdd(zor::checkedAdd(originY, zor::checkedTruncInt(FCurStaff->Top * zoom)),
+                            zor::checkedTruncInt(FCurStaff->FirstDist * Scale));
     const std::int32_t height = FCurStaff->StaffKind() == editorfigures::GrandStaffKind
                                     ? zor::checkedAdd(FCurStaff->SecondDist, editorfigures::StaffLinesHeight)
                                     : editorfigures::StaffLinesHeight;
-    r.Bottom = zor::checkedAdd(r.Top, editorfigures::truncPixel(height * Scale));
+    r.Bottom = zor::checkedAdd(r.Top, zor::checkedTruncInt(height * Scale));
     return r;
 }
 
@@ -65,9 +63,11 @@ void TScoreEditorBase::ShowBarFrame(int originX, int originY)
 {
     if (!FCurBar || !FCurStaff)
         return;
+    // Positions first: an overflow leaves the old frame standing and known.
+    const plat::TRect r = barFrameRect(originX, originY);
     if (FBarFrame.Left != -1)
         invertFrame(FBarFrame, BarFrameColour);
-    FBarFrame = barFrameRect(originX, originY);
+    FBarFrame = r;
     m_frameBarLeft = FCurBar->Left;
     m_frameStaffTop = FCurStaff->Top;
     invertFrame(FBarFrame, BarFrameColour);
@@ -93,9 +93,9 @@ void TScoreEditorBase::SelectedBarOrigin(const TSelBarObj& /*bar*/, int& originX
 plat::TRect TScoreEditorBase::zoomedRect(int originX, int originY, const plat::TRect& rect) const
 {
     const double zoom = m_viewZoom;
-    return {zor::checkedAdd(editorfigures::truncPixel(rect.Left * zoom), originX), zor::checkedAdd(editorfigures::truncPixel(rect.Top * zoom), originY),
-            zor::checkedAdd(editorfigures::truncPixel(rect.Right * zoom), originX),
-            zor::checkedAdd(editorfigures::truncPixel(rect.Bottom * zoom), originY)};
+    return {zor::checkedAdd(zor::checkedTruncInt(rect.Left * zoom), originX), zor::checkedAdd(zor::checkedTruncInt(rect.Top * zoom), originY),
+            zor::checkedAdd(zor::checkedTruncInt(rect.Right * zoom), originX),
+            zor::checkedAdd(zor::checkedTruncInt(rect.Bottom * zoom), originY)};
 }
 
 void TScoreEditorBase::FillBarRect(int originX, int originY, plat::TColor colour, const plat::TRect& rect)

@@ -81,12 +81,14 @@ bool TScoreEditorBase::LocateAt(std::int32_t x, std::int32_t y, int /*hitKind*/,
     FCurLine = l;
     FCurStaff = staff;
     FCurBar = bar;
+    // The notes and the part of another bar must not outlive the move.
+    FCurBarNotes = nullptr;
+    FCurPart = nullptr;
     const int index = l->Bars->IndexOf(bar);
     const auto& notes = staff->Layer(1).Notes;
     if (index < 0 || index >= notes.Count())
         return false;
     FCurBarNotes = notes.Items(index);
-    FCurPart = nullptr;
     TTapeSong* song = EditSong();
     const int track = staff->TrackNumber;
     if (!song || track < 1 || track > SongTrackCount)

@@ -39,9 +39,20 @@ bool TScoreEditorBase::undoPrintedRange(const TUndoBasisObject& record, std::int
     }
     if (range.Result != 2)
         return false;
-    first = printedBarOf(range.FirstBar);
-    last = printedBarOf(range.LastBar);
-    return first >= 0 && last >= 0;
+    // The printed bars inside the range: an end the layout leaves out
+    // moves inward to the nearest printed bar, so that a change reaching
+    // into a left-out bar still lays out the printed bars it touched.
+    first = last = -1;
+    const std::int32_t printedCount = GetScoreData()->Fields.GetPrintedBarCount();
+    for (std::int32_t p = 1; p <= printedCount; ++p) {
+        const std::int32_t songBar = songBarOfPrinted(p);
+        if (songBar < range.FirstBar || songBar > range.LastBar)
+            continue;
+        if (first < 0)
+            first = p;
+        last = p;
+    }
+    return first >= 0;
 }
 
 void TScoreEditorBase::HandUpUndo(std::unique_ptr<TUndoBasisObject> record, bool handUp)

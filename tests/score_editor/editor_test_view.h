@@ -145,7 +145,11 @@ public:
         Zoom = Scale;
     }
 
+    // The insert ghost is drawn inverted: each call draws or erases it.
+    void DrawInsertCursor(int x, int y) override { GhostDraws.emplace_back(x, y); }
+
     std::vector<std::pair<std::int32_t, std::int32_t>> Relayouts;
+    std::vector<std::pair<int, int>> GhostDraws;
     int Paints = 0;
 
 protected:

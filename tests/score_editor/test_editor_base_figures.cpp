@@ -215,6 +215,21 @@ TEST_F(Figures, PositionsBeyondTheIntegersRaiseTheProjectErrorAndDrawNothing)
     EXPECT_THROW(view->DrawRubberBand(0, 0, 40000, 10), zor::ZorError);
     view->SetViewZoom(ViewZoomValue);
     EXPECT_EQ(image(), clean);
+    // A pixel beyond the integers, though its layout position is small; a
+    // frame already drawn stays drawn and known, so hiding it restores.
+    ASSERT_TRUE(locate(0, 0, 1));
+    view->ShowBarFrame(0, 0);
+    const QImage framed = image();
+    const plat::TRect frame = view->FBarFrame;
+    ASSERT_TRUE(locate(0, 0, 2));
+    view->SetViewZoom(1e6);
+    EXPECT_THROW(view->FillBarRect(0, 0, TScoreEditorBase::OneStaffFillColour, {3000, 0, 3001, 10}), zor::ZorError);
+    EXPECT_THROW(view->ShowBarFrame(0, 0), zor::ZorError);
+    view->SetViewZoom(ViewZoomValue);
+    EXPECT_EQ(view->FBarFrame, frame);
+    EXPECT_EQ(image(), framed);
+    EXPECT_TRUE(view->HideBarFrame(false));
+    EXPECT_EQ(image(), clean);
     // The canvas keeps copying afterwards.
     EXPECT_EQ(view->GetCanvas().Pen.Mode, plat::pmCopy);
 }

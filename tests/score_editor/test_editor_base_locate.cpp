@@ -49,7 +49,13 @@ TEST_F(Locate, ABarBeyondTheStaffsLaidOutBarsIsNotFound)
     const int count = system().BarCount();
     // The staff keeps fewer bars than its system.
     s.Layer(1).Notes.DeleteAndFree(count - 1);
+    // Coming from a bar that has its notes and part: neither is kept.
+    ASSERT_TRUE(locate(0, 0, 0));
+    ASSERT_NE(view->FCurBarNotes, nullptr);
+    ASSERT_NE(view->FCurPart, nullptr);
     ASSERT_FALSE(locate(0, 0, count - 1));
+    EXPECT_EQ(view->FCurBarNotes, nullptr);
+    EXPECT_EQ(view->FCurPart, nullptr);
     ASSERT_TRUE(locate(0, 0, count - 2));
     EXPECT_EQ(view->FCurBarNotes, s.Layer(1).Notes.Items(count - 2));
 }

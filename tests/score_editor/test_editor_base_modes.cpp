@@ -178,6 +178,49 @@ TEST_F(Modes, WithoutKeepModeTheMarksGoAndTheGhostComesBack)
     EXPECT_EQ(view->FCursorY, 50);
 }
 
+TEST_F(Modes, TheGhostIsErasedBeforeAChangeAndDrawnOnceAgain)
+{
+    using Draws = std::vector<std::pair<int, int>>;
+    const Draws twice{{40, 50}, {40, 50}};
+    const struct {
+        const char* what;
+        std::uint8_t mode, scope;
+        int cursorX;
+        bool keepMode;
+        Draws draws;
+    } cases[] = {
+        {"from select mode", swm_SelectMode, 0, 40, false, twice},
+        {"already inserting notes", swm_InsertMode, 0, 40, false, twice},
+        {"inserting with page objects marked", swm_InsertMode, 2, 40, false, twice},
+        {"keeping the mode", swm_SelectMode, 0, 40, true, {}},
+        {"no ghost on screen", swm_SelectMode, 0, -1, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->FScreenWorkMode = c.mode;
+        view->FMarkScope = c.scope;
+        view->FCursorX = c.cursorX;
+        view->FCursorY = 50;
+        view->GhostDraws.clear();
+        view->SetInsertNoteValue(9, c.keepMode);
+        EXPECT_EQ(view->GhostDraws, c.draws);
+        EXPECT_EQ(view->FCursorX, c.cursorX);
+    }
+    // A mode change erases a ghost once and forgets it.
+    view->FCursorX = 12;
+    view->FCursorY = 30;
+    view->GhostDraws.clear();
+    view->SetWorkMode(swm_DeleteMode);
+    EXPECT_EQ(view->GhostDraws, (Draws{{12, 30}}));
+    view->SetWorkMode(swm_SelectMode);
+    EXPECT_EQ(view->GhostDraws.size(), 1u);
+    // A position shown draws the ghost there; one hidden draws nothing.
+    view->GhostDraws.clear();
+    view->SetCursorPosition(70, 80, true);
+    view->SetCursorPosition(90, 95, false);
+    EXPECT_EQ(view->GhostDraws, (Draws{{70, 80}}));
+}
+
 TEST_F(Modes, TheLineViewNeverChangesTheGrid)
 {
     view->ViewKind = svk::Line;

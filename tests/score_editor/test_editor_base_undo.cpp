@@ -4,6 +4,7 @@
 
 #include "tests/score_editor/editor_fixture.h"
 
+#include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "model/u_Part.h"
@@ -114,6 +115,46 @@ TEST_F(HandUp, ARecordOfBarsTheLayoutLeavesOutLaysNothingOut)
     view->HandUpUndo(deleteSecondBeat(5), true);
     EXPECT_EQ(host.Records.size(), 1u);
     EXPECT_TRUE(view->Relayouts.empty());
+}
+
+TEST_F(HandUp, ARecordReachingIntoBarsTheLayoutLeavesOutLaysOutItsPrintedBars)
+{
+    // Song bars 3 to 8 printed as bars 1 to 6.
+    song.layout().Fields.SetSingleRange(2, 6);
+    view->RebuildAndPaint();
+    const struct {
+        const char* what;
+        int firstBar, lastBar;
+        std::pair<int, int> printed;
+    } cases[] = {
+        {"from a bar left out", 2, 5, {1, 3}},
+        {"only printed bars", 4, 6, {2, 4}},
+        {"a printed bar alone", 8, 8, {6, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto record = deleteSecondBeat(c.firstBar);
+        if (c.lastBar != c.firstBar) {
+            auto second = deleteSecondBeat(c.lastBar);
+            record->Saved.Add(second->Saved.Extract(0));
+        }
+        view->Relayouts.clear();
+        view->HandUpUndo(std::move(record), true);
+        ASSERT_EQ(view->Relayouts.size(), 1u);
+        EXPECT_EQ(view->Relayouts[0], c.printed);
+    }
+}
+
+TEST_F(HandUp, ARecordThatTouchesEverythingLaysOutEveryPrintedBar)
+{
+    // A key change alone names no bars: the whole layout is affected.
+    auto record = std::make_unique<TUndoBasisObject>(13203, 0, ukind::Compound);
+    record->Saved.Add(std::make_unique<TUndoGlobalObject>(13203, gsub::KeyChanged, ukind::Global));
+    ASSERT_GT(view->PrintedBarCount, 1);
+    view->HandUpUndo(std::move(record), true);
+    EXPECT_EQ(host.Records.size(), 1u);
+    ASSERT_EQ(view->Relayouts.size(), 1u);
+    EXPECT_EQ(view->Relayouts[0], std::make_pair(1, view->PrintedBarCount));
 }
 
 TEST_F(HandUp, RelayoutForUndoNeitherHandsUpNorRelinks)
