@@ -4,6 +4,7 @@
 #include "editing/u_do_GlobalAction.h"
 
 #include <utility>
+#include <vector>
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
@@ -106,10 +107,23 @@ void insertBarsItem(TUndoBasisObject& record, TTapeSong& song, int text, std::in
 // anything changes, so an overflow leaves the song as it was.
 void checkInsertable(std::int32_t ticks) { (void)checkedAdd(TickSentinel, ticks); }
 
+// The bar whose start is nearest to the tick (of two equally near the
+// earlier one), where a key entry in the middle of a bar goes: a key change
+// late in a bar that grew is not pulled back over the music before it.
+std::int32_t nearestBarStart(const TTaktArtListe& meter, std::int32_t tick)
+{
+    const std::int32_t bar = meter.BarOfTick(tick);
+    const std::int32_t start = meter.BarToTick(bar);
+    if (tick == start)
+        return bar;
+    const std::int32_t next = meter.BarToTick(checkedAdd(bar, 1));
+    return checkedSub(tick, start) > checkedSub(next, tick) ? checkedAdd(bar, 1) : bar;
+}
+
 // After the meter map changed: the parts' bars are taken again from their
-// ticks (the ticks stay), and every key entry goes to the start of the bar
-// that holds it, one entry a bar (of two in one bar the later key is the
-// one in force after it), as the key map is kept by bars. Each change is
+// ticks (the ticks stay), and every key entry goes to the bar start nearest
+// to it, one entry a bar (of two in one bar the later key is the one in
+// force after it), as the key map is kept by bars. Each change is
 // recorded, so that undo gives the old state back; later actions that
 // find a part or a key by its bar then meet it where it is.
 void followMeter(TUndoBasisObject& record, TTapeSong& song)
@@ -117,11 +131,13 @@ void followMeter(TUndoBasisObject& record, TTapeSong& song)
     PartTrackAction_RenumberPartBars(record, song);
     TTonartListe& keys = song.TuneList;
     const TTaktArtListe& meter = *song.TaktArtList;
+    std::vector<std::int32_t> bars;
     bool stale = false;
-    for (int i = 0; i < keys.Count() && !stale; ++i) {
-        const std::int32_t bar = meter.BarOfTick(keys[i]->Tick);
-        stale = keys[i]->BarNr != bar || keys[i]->Tick != meter.BarToTick(bar) ||
-                (i > 0 && meter.BarOfTick(keys[i - 1]->Tick) == bar);
+    for (int i = 0; i < keys.Count(); ++i) {
+        const std::int32_t bar = nearestBarStart(meter, keys[i]->Tick);
+        stale = stale || keys[i]->BarNr != bar || keys[i]->Tick != meter.BarToTick(bar) ||
+                (i > 0 && bars.back() == bar);
+        bars.push_back(bar);
     }
     if (!stale)
         return;
@@ -129,7 +145,7 @@ void followMeter(TUndoBasisObject& record, TTapeSong& song)
     item->Saved.Add(std::make_unique<TKeyMapState>(keys));
     song.Modified = true;
     for (int i = 0; i < keys.Count(); ++i) {
-        keys[i]->BarNr = meter.BarOfTick(keys[i]->Tick);
+        keys[i]->BarNr = bars[static_cast<std::size_t>(i)];
         keys[i]->Tick = meter.BarToTick(keys[i]->BarNr);
     }
     for (int i = keys.Count() - 1; i >= 1; --i)

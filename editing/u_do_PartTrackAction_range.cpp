@@ -201,7 +201,12 @@ void PartTrackAction_CutPartRange(TUndoBasisObject& record, TTapeSong& song, int
         return;
     const std::int32_t end = checkedAdd(start, length);
     TPart* covering = rangePartAt(song, track, start);
+    // The later parts close the gap only where the range left the track: a
+    // part that covers the range and keeps its length leaves them no room,
+    // and two parts of a track never overlap.
+    bool closeUp = true;
     if (covering && covering == rangePartAt(song, track, end)) {
+        const std::int32_t lastBefore = covering->EndTick;
         cutNotesAt(record, song, track, *covering, start);
         cutNotesAt(record, song, track, *covering, end);
         if (shift) {
@@ -211,12 +216,13 @@ void PartTrackAction_CutPartRange(TUndoBasisObject& record, TTapeSong& song, int
         } else {
             PartTrackAction_DeletePartRange(record, song, track, shorten, true, length, start, *covering);
         }
+        closeUp = covering->EndTick != lastBefore;
     } else {
         PartTrackAction_SplitTrackPartsAt(record, song, track, start);
         PartTrackAction_SplitTrackPartsAt(record, song, track, end);
         PartTrackAction_RemoveTrackPartsInRange(record, song, track, end, start);
     }
-    if (shift)
+    if (shift && closeUp)
         PartTrackAction_MoveLaterTrackParts(record, song, track, -length, -bars, start);
 }
 

@@ -464,7 +464,9 @@ void PartTrackAction_WriteValveTexts(TUndoBasisObject& record, TTapeSong& song, 
                                 continue;
                             i = item->Tick == chordTick ? i + 1 : 0;
                             chordTick = item->Tick;
-                            if (i + lineOffset >= 6)
+                            // Six verses at most (compared so that no
+                            // offset overflows).
+                            if (i >= 6 - lineOffset)
                                 continue;
                             const std::int32_t key =
                                 std::clamp<std::int32_t>(zor::checkedAdd(static_cast<std::int32_t>(item->Key), shift), 0, 127);

@@ -245,12 +245,21 @@ void TTaktArtListe::SnapTick(std::int32_t tick, bool byBeat, std::int32_t& bar, 
 {
     if (Empty())
         return;
-    const TTaktArtFeld* f = Items(fieldOfTick(tick));
+    const int fi = fieldOfTick(tick);
+    const TTaktArtFeld* f = Items(fi);
     requireLength(f->BarLength);
     const std::int64_t d = static_cast<std::int64_t>(tick) - f->beginC;
     if (!byBeat) {
         const std::int64_t n = roundDiv(d, f->BarLength);
-        snappedTick = checkedCast<std::int32_t>(f->beginC + n * f->BarLength);
+        const std::int64_t snapped = f->beginC + n * f->BarLength;
+        // A field that ends in a partial bar: the bar line after it is the
+        // next field's start, not a whole bar on.
+        if (fi + 1 < Count() && snapped > f->endC) {
+            snappedTick = Items(fi + 1)->beginC;
+            bar = Items(fi + 1)->FirstNum;
+            return;
+        }
+        snappedTick = checkedCast<std::int32_t>(snapped);
         bar = checkedCast<std::int32_t>(f->FirstNum + n);
         return;
     }

@@ -534,6 +534,36 @@ TEST_P(PartTrackActions, ACutAcrossThreePartsRemovesTheMiddleOneAndTheInnerPiece
     expectExactUndoRedo(song, before, std::move(r));
 }
 
+// Bar 2 cut out of the part over bars 1-4 with the time shift: the part
+// after it closes up only when the covering part gives up the bar; one that
+// keeps its length leaves the later part where it is.
+TEST_P(PartTrackActions, ACutInsideOnePartMovesTheLaterPartsOnlyWhenThePartShrinks)
+{
+    addPart(song, 2, 4, 2, "B");
+    const TSongForms before = songForms(song);
+    struct Case {
+        const char* what;
+        bool shorten;
+        std::int32_t lastOfA, startOfB;
+    };
+    const Case cases[] = {
+        {"shortened", true, 3 * bar - 1, 3 * bar},
+        {"keeping its length", false, 4 * bar - 1, 4 * bar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRecord r = newRecord(13300);
+        PartTrackAction_CutPartRange(*r, song, 2, c.shorten, true, bar, bar, 1);
+        ASSERT_EQ(song.Track(2).Parts.Count(), 2);
+        EXPECT_EQ(song.GetPart(2, 0)->EndTick, c.lastOfA);
+        EXPECT_EQ(song.GetPart(2, 1)->StartTick, c.startOfB);
+        EXPECT_LT(song.GetPart(2, 0)->EndTick, song.GetPart(2, 1)->StartTick);
+        expectExactUndoRedo(song, before, std::move(r));
+        undo(song);
+        ASSERT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
+    }
+}
+
 TEST_P(PartTrackActions, InsertedBarsGrowThePartAtTheStartAndMoveTheOnesAfter)
 {
     const TSongForms before = songForms(song);

@@ -398,6 +398,27 @@ TEST_P(TimeActions, BarsDeletedAfterASignatureChangeLeaveNoTwoPartsOverlapping)
     EXPECT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
 }
 
+// A key change at bar 2 of 4/4, the song then set to 6/4: the change lies
+// two thirds into the new first bar and goes to bar 2 (the nearer bar
+// line); the opening key of bar 1 stays.
+TEST_P(TimeActions, AKeyChangeLateInAGrownBarGoesToTheNextBarLine)
+{
+    song.TuneList.SetKeyAtBar(2, bar, 7);
+    const TSongForms keyed = songForms(song);
+    auto r = GlobalAction_ResetTimeSignatures(song, MakeMeterStyle(6, 4));
+    ASSERT_NE(r, nullptr);
+    ASSERT_GE(song.TuneList.Count(), 2);
+    EXPECT_EQ(song.TuneList[0]->Tick, 0);
+    EXPECT_EQ(song.TuneList[0]->Tonart, 9);
+    EXPECT_EQ(keyBarOfCode(7), 2);
+    EXPECT_EQ(keyTickOfCode(7), 6 * q);
+    // The key of bar 5 (16 quarters) goes to bar 4 (18), that of bar 9
+    // (32) to bar 6 (30).
+    EXPECT_EQ(keyBarOfCode(3), 4);
+    EXPECT_EQ(keyBarOfCode(5), 6);
+    expectExactUndoRedo(song, keyed, std::move(r));
+}
+
 // Deleting bars 1-4 brings the key of bar 5 to tick 0: it takes the place
 // of the opening key there (one entry a bar), and undo gives both back.
 TEST_P(TimeActions, BarsDeletedBeforeAKeyChangeLeaveOneKeyEntryInTheFirstBar)

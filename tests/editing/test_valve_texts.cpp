@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -269,6 +270,20 @@ TEST_P(ValveTexts, NothingWithoutTableLayoutOrPrintSettings)
                                         c.withTables ? tables.get() : nullptr);
         EXPECT_TRUE(r->Saved.Empty());
         EXPECT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
+    }
+}
+
+// An offset at or past the sixth verse leaves no room for any head of a
+// chord, however large the offset.
+TEST_P(ValveTexts, AnOffsetPastTheSixthVerseWritesNothing)
+{
+    layOut();
+    for (const int offset : {6, 7, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(offset);
+        TRecord r = newRecord();
+        PartTrackAction_WriteValveTexts(*r, song, 2, 3, 1, 0, offset, 0, tables.get());
+        EXPECT_TRUE(r->Saved.Empty());
+        EXPECT_TRUE(partTexts().empty());
     }
 }
 

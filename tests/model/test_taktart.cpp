@@ -258,6 +258,23 @@ TEST(MeterMap, RenumberCountsPartialBars)
     EXPECT_EQ(map.BarOfTick(384 * 2 + 100), 4);
 }
 
+// A tick snapped to the bar line after a partial bar meets the next
+// field's start, where that bar begins.
+TEST(MeterMap, SnappingAfterAPartialBarMeetsTheNextField)
+{
+    TTaktArtListe map;
+    map.InsertField(std::make_unique<TTaktArtFeld>(384 * 2 + 300, 0, M(3, 4), 0, 0, 0));
+    map.Renumber();
+    std::int32_t bar = -1, snapped = -1;
+    map.SnapTick(1000, false, bar, snapped);
+    EXPECT_EQ(snapped, 384 * 2 + 300);
+    EXPECT_EQ(bar, 4);
+    EXPECT_EQ(map.BarToTick(bar), snapped);
+    map.SnapTick(800, false, bar, snapped); // nearer the partial bar's start
+    EXPECT_EQ(snapped, 384 * 2);
+    EXPECT_EQ(bar, 3);
+}
+
 TEST(MeterMap, AnacrusisAndOddMeters)
 {
     // A pickup bar of one quarter, then 4/4; then 7/8 and 5/4 later.
