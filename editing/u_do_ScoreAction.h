@@ -234,7 +234,8 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_NewSymbolUndo(std::uint8_t entryKi
                                                             int printTrackIndex);
 // Copy k (0 .. n - 1) of each of the clip's symbols and texts of the print
 // track goes to start + k x step + its tick; one group appended to the
-// record when it holds something.
+// record when it holds something. A clip holding one print track (one
+// staff's bars) gives that track to whichever print track is pasted on.
 void ScoreAction_PasteClipRepeated(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, int n,
                                    std::int32_t step, std::int32_t start, int printTrackIndex,
                                    const TTapeClip& clip);

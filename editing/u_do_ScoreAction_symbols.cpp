@@ -468,9 +468,13 @@ void ScoreAction_PasteClipRepeated(TUndoBasisObject& record, TTapeSong& song, in
 {
     TGraficCollection* symbols = entrySymbols(song, layoutIndex, printTrackIndex);
     TStrCounterColl* texts = entryTexts(song, layoutIndex, printTrackIndex);
-    if (!symbols || !texts || printTrackIndex < 0 || printTrackIndex >= clip.PrintTrackClips.Count())
+    // A clip of one staff (copied from a single staff) holds that staff at
+    // its first place whatever staff it came from: it goes to the staff
+    // pasted on. A clip of every staff keeps the staves in layout order.
+    const int sourceIndex = clip.PrintTrackClips.Count() == 1 ? 0 : printTrackIndex;
+    if (!symbols || !texts || printTrackIndex < 0 || sourceIndex >= clip.PrintTrackClips.Count())
         return;
-    const TPrintTrackClip& source = *clip.PrintTrackClips[printTrackIndex];
+    const TPrintTrackClip& source = *clip.PrintTrackClips[sourceIndex];
     auto group = newGroup(13243);
     auto symbolEntry = newEntry(13243, scoreentry::SymbolsInserted, layoutIndex, printTrackIndex, -1);
     auto textEntry = newEntry(13244, scoreentry::TextsInserted, layoutIndex, printTrackIndex, -1);

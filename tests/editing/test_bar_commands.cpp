@@ -5,7 +5,10 @@
 // and leave the song as it was; one undo gives back what a command changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_Midi.h"
@@ -468,6 +471,53 @@ TEST_F(ScoreBarCommands, AStaffPasteInInsertModeMovesTheStaffTextsOfTheCurrentLa
     EXPECT_EQ(firstStaff.FreeTrackTextList.Items(0)->Tick, 2 * Bar) << "the first layout was not touched";
     control->UndoRedo(true);
     EXPECT_EQ(staff.FreeTrackTextList.Items(0)->Tick, 2 * Bar);
+}
+
+// The ticks and codes of a staff's symbols, to compare a staff before and
+// after an undo.
+std::vector<std::pair<std::int32_t, int>> staffSymbols(const TPrintTrackObject& staff)
+{
+    std::vector<std::pair<std::int32_t, int>> out;
+    for (const auto& s : staff.TrackGraficList)
+        out.emplace_back(s->Tick, s->Char);
+    return out;
+}
+
+TEST_F(ScoreBarCommands, OneStaffsBarsPastedOntoAnyStaffBringTheirStaffSymbols)
+{
+    notePart(2, 1, 4);
+    notePart(3, 1, 4);
+    notePart(4, 1, 4);
+    score(1, 1);
+    factory.LastScore->StaffTracks = {2, 3, 4};
+    TScoreData* layout = song.GetScoreData(0);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_GE(layout->PrintTracks().Count(), 3);
+    layout->PrintTracks()[1]->TrackGraficList.InsertSymbol(96, 0, 0, 60, 0, 0, 0, 0, nullptr);
+    setInsertMode(1);
+    // Bar 1 of the second staff (track 3) ...
+    dialogs.A.Range = {0, Bar, 4, 4, 1, 1};
+    control->CopyBars();
+    ASSERT_EQ(scoreClip.CountFilledTracks(), 1);
+    // ... pasted at bar 3 of the same staff and of the third (track 4); the
+    // undo of each paste gives the staff back as it was.
+    for (const int target : {1, 2}) {
+        SCOPED_TRACE(target);
+        const TPrintTrackObject& staff = *layout->PrintTracks()[target];
+        const auto before = staffSymbols(staff);
+        const auto forms = songForms(song);
+        factory.LastScore->Staff = target;
+        dialogs.A.Range = {2 * Bar, 0, 4, 4, 1, 3};
+        control->PasteBars();
+        ASSERT_EQ(undoCount(), 1);
+        auto expected = before;
+        expected.emplace_back(2 * Bar + 96, 60);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(staffSymbols(staff), expected) << "the copied staff's symbol lands on the target staff";
+        control->UndoRedo(true);
+        EXPECT_EQ(staffSymbols(staff), before);
+        EXPECT_TRUE(songForms(song) == forms);
+    }
 }
 
 TEST_F(BarCommands, CuttingBandBarsLeavesTheBandClipboardAsItWas)
