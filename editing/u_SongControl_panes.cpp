@@ -33,7 +33,6 @@ constexpr std::uint8_t DrumStaff = 8, MelodicStaff = 0, DrumTrackType = 1, Melod
 constexpr int LastTrackColour = 15;
 constexpr int ControlChange = 176;
 
-bool isSongTrack(int track) { return track >= 1 && track <= SongTrackCount; }
 
 bool holdsItems(const std::unique_ptr<TUndoBasisObject>& record) { return record && !record->Saved.Empty(); }
 
@@ -89,7 +88,7 @@ void TSongControl::RecordTrackHeaderUndo(TUndoBasisObject* record, int track)
 
 void TSongControl::SetTrackInstrument(int track, const TResolvedInstr& choice)
 {
-    if (!m_song || !isSongTrack(track))
+    if (!m_song || !IsSongTrack(track))
         return;
     TTapeSong& song = *m_song;
     auto record = std::make_unique<TUndoBasisObject>(parttext::TrackSettings, 0, ukind::Compound);
@@ -190,7 +189,7 @@ void TSongControl::ApplySysexEdit(int operation, int source, int index, std::uni
 
 void TSongControl::AddVolumeChange(TUndoBasisObject& record, int track, int value, int controller)
 {
-    if (!m_song || !isSongTrack(track) || controller < 0 || controller > 127)
+    if (!m_song || !IsSongTrack(track) || controller < 0 || controller > 127)
         return;
     TTapeSong& song = *m_song;
     const auto v = static_cast<std::uint8_t>(std::clamp(value, 0, 127));

@@ -18,11 +18,9 @@ using zor::checkedSub;
 
 namespace {
 
-bool isTrack(int track) { return track >= 1 && track <= SongTrackCount; }
-
 int indexInTrack(const TTapeSong& song, int track, const TPart* part)
 {
-    if (!part || !isTrack(track))
+    if (!part || !IsSongTrack(track))
         return -1;
     return song.Track(track).Parts.IndexOf(part);
 }
@@ -245,7 +243,7 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
 
 TPart* PartTrackAction_AddPart(TTapeSong& song, int track, std::unique_ptr<TPart> part)
 {
-    if (!part || !isTrack(track))
+    if (!part || !IsSongTrack(track))
         return nullptr;
     song.Modified = true;
     TPartList& parts = song.Track(track).Parts;
@@ -349,7 +347,7 @@ void placeMovedByBars(const TTapeSong& song, TPart& part, std::int32_t bars)
 bool PartTrackAction_MovePartTo(TTapeSong& song, int track, int trackOffset, TPart* part, std::int32_t bars)
 {
     const int target = track + trackOffset;
-    if (indexInTrack(song, track, part) < 0 || !isTrack(target))
+    if (indexInTrack(song, track, part) < 0 || !IsSongTrack(target))
         return false;
     std::unique_ptr<TPart> owned = PartTrackAction_UnlinkPart(song, track, part);
     placeMovedByBars(song, *owned, bars);
@@ -360,7 +358,7 @@ bool PartTrackAction_MovePartTo(TTapeSong& song, int track, int trackOffset, TPa
 TPart* PartTrackAction_MovePart(TTapeSong& song, int track, int trackOffset, const TPart& part, std::int32_t bars)
 {
     const int target = track + trackOffset;
-    if (!isTrack(target))
+    if (!IsSongTrack(target))
         return nullptr;
     std::unique_ptr<TPart> copy = TPart::CreateCopy(part);
     copy->StartTaktNr = checkedAdd(copy->StartTaktNr, bars);
@@ -453,7 +451,7 @@ TPart* PartTrackAction_FindPart(const TTapeSong& song, int track, std::int32_t s
 {
     if (index)
         *index = -1;
-    if (!isTrack(track))
+    if (!IsSongTrack(track))
         return nullptr;
     const TPartList& parts = song.Track(track).Parts;
     for (int i = 0; i < parts.Count(); ++i)
@@ -599,7 +597,7 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
         break;
     case partcode::Moved: {
         TPart* p = find(e.StartTick);
-        if (!p || !isTrack(track - e.Second))
+        if (!p || !IsSongTrack(track - e.Second))
             break;
         p->EndTick = checkedAdd(p->StartTick, e.PartIndex);
         PartTrackAction_MovePartTo(song, track, -e.Second, p, -e.Third);

@@ -24,8 +24,6 @@ using zor::checkedSub;
 
 namespace {
 
-bool isPasteTrack(int track) { return track >= 1 && track <= SongTrackCount; }
-
 // The clip's track settings on an unused track: name + track number.
 void setHeaderFromClip(TUndoBasisObject& record, TTapeSong& song, int track, const std::string& name,
                        const TInstrDef* instrument, int channel, int volume, std::uint8_t condition,
@@ -69,7 +67,7 @@ TPart* PartTrackAction_InsertPartIntoTrack(TUndoBasisObject& record, TTapeSong& 
                                            const std::string& name, std::int32_t bars, std::int32_t firstBar,
                                            int track, std::int32_t lastTick)
 {
-    if (!isPasteTrack(track) || lastTick < firstTick || bars < 1 || firstBar < 0)
+    if (!IsSongTrack(track) || lastTick < firstTick || bars < 1 || firstBar < 0)
         return nullptr;
     if (song.Track(track).IsUnused()) {
         int channel = song.FindFreeChannel();
@@ -89,7 +87,7 @@ TPart* PartTrackAction_InsertPartIntoTrack(TUndoBasisObject& record, TTapeSong& 
 TPart* PartTrackAction_InsertClipIntoTrack(TUndoBasisObject& record, TTapeSong& song, int track,
                                            const TInPartClip& clip, std::int32_t bar)
 {
-    if (!isPasteTrack(track) || !clip.Part || bar < 1)
+    if (!IsSongTrack(track) || !clip.Part || bar < 1)
         return nullptr;
     TTrackHeader& header = song.Track(track);
     if (header.IsUnused() || header.Parts.Empty())
@@ -109,7 +107,7 @@ TPart* PartTrackAction_GetOrCreatePart(std::unique_ptr<TUndoBasisObject>& record
                                        std::int32_t limitBar, std::int32_t firstBar, std::int32_t bar)
 {
     record.reset();
-    if (!isPasteTrack(track) || bar < 1)
+    if (!IsSongTrack(track) || bar < 1)
         return nullptr;
     TTrackHeader& header = song.Track(track);
     const std::int32_t tick = song.TaktArtList->BarToTick(bar);
@@ -179,7 +177,7 @@ bool PartTrackAction_PasteClipIntoPart(TUndoBasisObject& record, TTapeSong& song
 TPart* PartTrackAction_PasteClipIntoTrack(TUndoBasisObject& record, TTapeSong& song, int track, int lyricMode,
                                           const TPartClip& clip, int n, std::int32_t clipLength, std::int32_t bar)
 {
-    if (!isPasteTrack(track) || !partClipHasContent(clip) || n < 1 || bar < 1)
+    if (!IsSongTrack(track) || !partClipHasContent(clip) || n < 1 || bar < 1)
         return nullptr;
     TTrackHeader& header = song.Track(track);
     if (header.IsUnused())
@@ -211,7 +209,7 @@ void PartTrackAction_PasteClipAtTick(TUndoBasisObject& record, TTapeSong& song, 
                                      int n, std::int32_t length, std::int32_t tick, std::int32_t bars,
                                      std::int32_t bar)
 {
-    if (!isPasteTrack(track) || length < 1)
+    if (!IsSongTrack(track) || length < 1)
         return;
     int index = -1;
     TPart* part = song.Track(track).FindPartAt(tick, index);
@@ -230,7 +228,7 @@ void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int 
                                  const TSysexCounterColl* sysex, const TMidiCounterColl* ctrls,
                                  const TMidiCounterColl* notes, TPart& part)
 {
-    if (!isPasteTrack(track))
+    if (!IsSongTrack(track))
         return;
     auto removed = PartTrackAction_NewItem(parttext::Removed, partcode::Removed);
     removed->AddPart(track, 0, part.Name, TPart::CreateCopy(part), part.StartTick, 0, 0);
@@ -251,7 +249,7 @@ void PartTrackAction_ReplacePart(TUndoBasisObject& record, TTapeSong& song, int 
 
 bool PartTrackAction_JoinParts(TUndoBasisObject& record, TTapeSong& song, int track, int second, int first)
 {
-    if (!isPasteTrack(track))
+    if (!IsSongTrack(track))
         return false;
     TPartList& parts = song.Track(track).Parts;
     if (first < 0 || second < 0 || first >= parts.Count() || second >= parts.Count() || second != first + 1)
@@ -327,7 +325,7 @@ std::unique_ptr<TUndoBasisObject> PartTrackAction_RenameParts(TTapeSong& song, c
     auto record = std::make_unique<TUndoBasisObject>(parttext::Renamed, 0, ukind::Compound);
     auto group = PartTrackAction_NewItem(parttext::Renamed, partcode::Group);
     for (const TTrackPart& tp : parts) {
-        if (!tp.Part || !isPasteTrack(tp.Track) || song.Track(tp.Track).Parts.IndexOf(tp.Part) < 0)
+        if (!tp.Part || !IsSongTrack(tp.Track) || song.Track(tp.Track).Parts.IndexOf(tp.Part) < 0)
             continue;
         auto sub = PartTrackAction_NewItem(parttext::Renamed, partcode::Renamed);
         sub->AddPart(tp.Track, 0, tp.Part->Name, nullptr, tp.Part->StartTick, 0, 0);

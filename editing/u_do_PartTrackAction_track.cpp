@@ -33,8 +33,6 @@
 
 namespace {
 
-bool isTrackSlot(int track) { return track >= 1 && track <= SongTrackCount; }
-
 // The parts of a track on the other side of an import.
 class TTrackPartsState : public TUndoItem {
 public:
@@ -153,7 +151,7 @@ TTrackHeaderState::~TTrackHeaderState() = default;
 
 void PartTrackAction_RecordTrackHeader(TUndoBasisObject* record, TTapeSong& song, int track, int textNumber)
 {
-    if (!record || !isTrackSlot(track))
+    if (!record || !IsSongTrack(track))
         return;
     record->Saved.Add(newTrackItem(song, track, textNumber, trackcode::Changed));
 }
@@ -162,7 +160,7 @@ void PartTrackAction_SetTrackHeader(TTapeSong& song, int track, const std::strin
                                     const TInstrDef* instrument, int channel, int volume, std::uint8_t condition,
                                     std::uint8_t type)
 {
-    if (!isTrackSlot(track))
+    if (!IsSongTrack(track))
         return;
     song.Modified = true;
     TTrackHeader& h = song.Track(track);
@@ -172,7 +170,7 @@ void PartTrackAction_SetTrackHeader(TTapeSong& song, int track, const std::strin
 
 void PartTrackAction_ResetTrackHeader(TTapeSong& song, int track)
 {
-    if (!isTrackSlot(track))
+    if (!IsSongTrack(track))
         return;
     song.Modified = true;
     TTrackHeader& h = song.Track(track);
@@ -182,7 +180,7 @@ void PartTrackAction_ResetTrackHeader(TTapeSong& song, int track)
 
 void PartTrackAction_DeleteTrack(TUndoBasisObject& record, TTapeSong& song, int track)
 {
-    if (!isTrackSlot(track))
+    if (!IsSongTrack(track))
         return;
     PartTrackAction_RemoveTrackPartsInRange(record, song, track, TickSentinel, 0);
     record.Saved.Add(newTrackItem(song, track, parttext::TrackDeleted, trackcode::Deleted));
@@ -192,7 +190,7 @@ void PartTrackAction_DeleteTrack(TUndoBasisObject& record, TTapeSong& song, int 
 std::unique_ptr<TUndoBasisObject> PartTrackAction_CopyTrackHeader(TTapeSong& song, int target,
                                                                  const TTrackHeader& source)
 {
-    if (!isTrackSlot(target) || &song.Track(target) == &source)
+    if (!IsSongTrack(target) || &song.Track(target) == &source)
         return nullptr;
     auto record = std::make_unique<TUndoBasisObject>(parttext::TrackCopied, 0, ukind::Compound);
     record->Saved.Add(newTrackItem(song, target, parttext::TrackCopied, trackcode::Changed));
@@ -209,7 +207,7 @@ std::unique_ptr<TUndoBasisObject> PartTrackAction_CopyTrackHeader(TTapeSong& son
 
 void PartTrackAction_RecordTrackImport(TUndoBasisObject& record, TTapeSong& song, int track)
 {
-    if (!isTrackSlot(track))
+    if (!IsSongTrack(track))
         return;
     auto item = newTrackItem(song, track, parttext::TrackImported, trackcode::Imported);
     // The parts as they were; the import brings its own.
@@ -231,7 +229,7 @@ void saveInstrumentCtrl(TUndoBasisObject& item, const TCtrlMsg& msg, int index =
 void PartTrackAction_SetTrackInstrument(TUndoBasisObject& record, TTapeSong& song, int track,
                                         const TResolvedInstr& instrument)
 {
-    if (!isTrackSlot(track) || song.Track(track).Parts.Empty())
+    if (!IsSongTrack(track) || song.Track(track).Parts.Empty())
         return;
     TPart& part = *song.Track(track).Parts[0];
     const TPatchMsgs patch = FindPatchMsgsBefore(part.CtrlList, zor::checkedMul(4, song.ppQTickerRes));
@@ -307,7 +305,7 @@ void PartTrackAction_ApplyNoteMap(TUndoBasisObject& record, TTapeSong& song, int
     const TNotenMapList* maps = ProgramNoteMaps();
     const TNotenMap* map = maps ? maps->FindOtherProductMap() : nullptr;
     TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
-    if (!map || !layout || !isTrackSlot(sourceTrack) || !isTrackSlot(targetTrack) || firstBar < 1 ||
+    if (!map || !layout || !IsSongTrack(sourceTrack) || !IsSongTrack(targetTrack) || firstBar < 1 ||
         lastBar < firstBar)
         return;
     // The print settings switch to the map (no undo item).
@@ -361,7 +359,7 @@ void PartTrackAction_ApplyNoteMap(TUndoBasisObject& record, TTapeSong& song, int
 void PartTrackAction_DeletePartLyrics(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t lastBar,
                                       std::int32_t firstBar, int verse)
 {
-    if (!isTrackSlot(track) || firstBar < 1 || lastBar < firstBar)
+    if (!IsSongTrack(track) || firstBar < 1 || lastBar < firstBar)
         return;
     const std::int32_t from = song.TaktArtList->BarToTick(firstBar);
     const std::int32_t to = song.TaktArtList->BarToTick(zor::checkedAdd(lastBar, 1));
@@ -406,7 +404,7 @@ void PartTrackAction_WriteValveTexts(TUndoBasisObject& record, TTapeSong& song, 
                                      std::int32_t firstBar, int tableIndex, int lineOffset, int layoutIndex,
                                      const TZorList<TVentilMap>* tables)
 {
-    if (!tables || tableIndex < 0 || tableIndex >= tables->Count() || !isTrackSlot(track) || firstBar < 1 ||
+    if (!tables || tableIndex < 0 || tableIndex >= tables->Count() || !IsSongTrack(track) || firstBar < 1 ||
         lastBar < firstBar || lineOffset < 0)
         return;
     TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
@@ -489,7 +487,7 @@ std::uint32_t PartTrackAction_ApplyTrackUndo(TTapeSong& song, TUndoTrackObject& 
     for (int i = item.Tracks.Count() - 1; i >= 0; --i) {
         TTrackInfos& t = *item.Tracks[i];
         const int track = t.TrackNr;
-        if (!isTrackSlot(track))
+        if (!IsSongTrack(track))
             continue;
         TTrackHeaderState* state = savedTrackState<TTrackHeaderState>(item, track);
         switch (code) {

@@ -64,6 +64,8 @@ class TLyricsMemo;
 class TMetronome;
 
 inline constexpr int SongTrackCount = 64;
+// Whether a track number names one of the song's tracks (1 to 64).
+[[nodiscard]] inline constexpr bool IsSongTrack(int track) { return track >= 1 && track <= SongTrackCount; }
 inline constexpr std::int32_t LastSongTick = 1658879999;
 
 // ---------------------------------------------------------------- band structure
