@@ -461,6 +461,14 @@ void TTrackRoll::MouseHover(int x, int y)
     UpdateHover(x, y, true);
 }
 
+void TTrackRoll::MouseMove(Qt::KeyboardModifiers m, int x, int y)
+{
+    // the held name asks for the pointer of this very move
+    if (m_buttonHeld)
+        m_lastPoint = QPoint(x, y);
+    TFirstWindow::MouseMove(m, x, y);
+}
+
 void TTrackRoll::MouseEnter()
 {
     const QPoint p = mapFromGlobal(QCursor::pos());

@@ -101,6 +101,7 @@ public:
 protected:
     void Paint() override;
     void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
     void MouseHover(int x, int y) override;
     void MouseEnter() override;
     void MouseLeave() override;
