@@ -439,16 +439,22 @@ void TPrgChgWahlDlg::TestPianoMouseUp()
         sendKey(m_lastKey, 0);
 }
 
-void TPrgChgWahlDlg::FormKeyPress(char32_t& ch)
+bool OkOrCloseByKey(plat::Form& form, char32_t& ch)
 {
     if (ch == 13) {
         ch = 0;
-        SetModalResult(plat::mrOk);
-    } else if (ch == 27) {
-        ch = 0;
-        Close();
+        form.SetModalResult(plat::mrOk);
+        return true;
     }
+    if (ch == 27) {
+        ch = 0;
+        form.Close();
+        return true;
+    }
+    return false;
 }
+
+void TPrgChgWahlDlg::FormKeyPress(char32_t& ch) { (void)OkOrCloseByKey(*this, ch); }
 
 void TPrgChgWahlDlg::DrawDeviceRow(plat::Canvas& c, int Row, const plat::TRect& r, bool Selected) const
 {

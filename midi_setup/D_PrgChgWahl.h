@@ -21,6 +21,10 @@ class TQx_ZorPanel;
 class TTestPiano;
 class TTapeSong;
 
+// The keys of the sound dialogs: Enter ends the form with OK, Escape
+// closes it; both are swallowed. True when the key was one of them.
+bool OkOrCloseByKey(plat::Form& form, char32_t& ch);
+
 // What the dialog returns; any part may be none.
 struct TPrgChgSelection {
     TOutDevice* Device = nullptr;

@@ -227,16 +227,7 @@ void TTrackDialog::BitBtn1Click()
     }
 }
 
-void TTrackDialog::FormKeyPress(char32_t& ch)
-{
-    if (ch == 13) {
-        ch = 0;
-        SetModalResult(plat::mrOk);
-    } else if (ch == 27) {
-        ch = 0;
-        Close();
-    }
-}
+void TTrackDialog::FormKeyPress(char32_t& ch) { (void)OkOrCloseByKey(*this, ch); }
 
 void TTrackDialog::showEvent(QShowEvent* e)
 {

@@ -807,29 +807,19 @@ void TPartRoll::MouseHover(int x, int y)
         unsetCursor();
 }
 
-void TPartRoll::MoveDragBegin(int x, int y)
+void TPartRoll::followDrag(int x, int y, bool copy)
 {
-    setCursor(ProgramCursor(partroll::CursorMove));
+    setCursor(ProgramCursor(copy ? partroll::CursorCopy : partroll::CursorMove));
     moveOutlineTo(x, y);
 }
 
-void TPartRoll::MoveDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(partroll::CursorMove));
-    moveOutlineTo(x, y);
-}
+void TPartRoll::MoveDragBegin(int x, int y) { followDrag(x, y, false); }
 
-void TPartRoll::CopyDragBegin(int x, int y)
-{
-    setCursor(ProgramCursor(partroll::CursorCopy));
-    moveOutlineTo(x, y);
-}
+void TPartRoll::MoveDragMove(int x, int y) { followDrag(x, y, false); }
 
-void TPartRoll::CopyDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(partroll::CursorCopy));
-    moveOutlineTo(x, y);
-}
+void TPartRoll::CopyDragBegin(int x, int y) { followDrag(x, y, true); }
+
+void TPartRoll::CopyDragMove(int x, int y) { followDrag(x, y, true); }
 
 void TPartRoll::PressMove(int x, int y)
 {

@@ -139,6 +139,8 @@ private:
     void eraseFeedback();
     void redrawFeedback();
     void moveOutlineTo(int x, int y);
+    // The move or copy cursor and the outline at the pointer.
+    void followDrag(int x, int y, bool copy);
 
     TPartRollHost* m_host = nullptr;
     TTrackRoll* m_trackList = nullptr;

@@ -644,29 +644,19 @@ void TTrackRoll::dragOutlineTo(int x, int y)
     m_outlinePoint = QPoint(x, y);
 }
 
-void TTrackRoll::MoveDragBegin(int x, int y)
+void TTrackRoll::followDrag(int x, int y, bool copy)
 {
-    setCursor(ProgramCursor(tracklist::CursorMove));
+    setCursor(ProgramCursor(copy ? tracklist::CursorCopy : tracklist::CursorMove));
     dragOutlineTo(x, y);
 }
 
-void TTrackRoll::MoveDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(tracklist::CursorMove));
-    dragOutlineTo(x, y);
-}
+void TTrackRoll::MoveDragBegin(int x, int y) { followDrag(x, y, false); }
 
-void TTrackRoll::CopyDragBegin(int x, int y)
-{
-    setCursor(ProgramCursor(tracklist::CursorCopy));
-    dragOutlineTo(x, y);
-}
+void TTrackRoll::MoveDragMove(int x, int y) { followDrag(x, y, false); }
 
-void TTrackRoll::CopyDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(tracklist::CursorCopy));
-    dragOutlineTo(x, y);
-}
+void TTrackRoll::CopyDragBegin(int x, int y) { followDrag(x, y, true); }
+
+void TTrackRoll::CopyDragMove(int x, int y) { followDrag(x, y, true); }
 
 void TTrackRoll::endDrag(int y, bool copy)
 {
@@ -738,7 +728,7 @@ void TTrackRoll::openChannelPicker(int track)
 
 void TTrackRoll::Click(int x, int y)
 {
-    if (!m_song)
+    if (!m_song || (y >= 0 && m_rowHeight > 0 && y / m_rowHeight + m_topRow > 64))
         return;
     m_moved = false;
     UpdateHover(x, y, true);
@@ -803,7 +793,7 @@ void TTrackRoll::Click(int x, int y)
 
 void TTrackRoll::CallMouseRUp(int x, int y)
 {
-    if (!m_song)
+    if (!m_song || (y >= 0 && m_rowHeight > 0 && y / m_rowHeight + m_topRow > 64))
         return;
     UpdateHover(x, y, true);
     const int track = YToTrack(y);

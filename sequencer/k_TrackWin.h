@@ -132,6 +132,7 @@ private:
     void drawMeter(plat::Canvas& c, int track, bool full);
     void DrawDragOutline(int x, int y);
     void dragOutlineTo(int x, int y);
+    void followDrag(int x, int y, bool copy);
     void endDrag(int y, bool copy);
     void openChannelPicker(int track);
     [[nodiscard]] const plat::Bitmap* familyIcon(const TTrackHeader& header);

@@ -3,6 +3,7 @@
 // note 24, keyboard 20, thru 61), drums on channel 9 and back, a vanished
 // sound, and the track dialog's names, drum staff and Cancel.
 
+#include "song/u_TapeO.h"
 #include "model/u_Device.h"
 #include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
@@ -236,6 +237,27 @@ TEST_F(SoundChoice, ThruFollowsBrowsingEvenWhenCancelled)
     EXPECT_EQ(d.GetSelection().Instrument->EntryName(), "Organ");
     d.SetModalResult(plat::mrCancel);
     EXPECT_EQ(thru->Instr->DeviceName, "Other");
+}
+
+TEST_F(SoundChoice, AProgramChangeOfATrackFindsItsEntry)
+{
+    TTapeSong song("song");
+    TTrackHeader& t = song.Track(4);
+    t.Name = "Lead";
+    t.Channel = 3;
+    t.Instrument = std::make_unique<TInstrDef>("Synth", "Piano", "Grand");
+    TPrgChgWahlDlg d;
+    d.SetLibrary(lib.get());
+    d.SetFromProgram(&song, 4, 73, 0, "");
+    ASSERT_NE(d.GetSelection().Instrument, nullptr);
+    EXPECT_EQ(d.GetSelection().Instrument->EntryName(), "Flute");
+    EXPECT_EQ(d.Channel(), 3);
+    EXPECT_TRUE(d.TrackNumberLabel->text().endsWith(QStringLiteral(": 4")));
+    // a program the device does not have selects nothing
+    d.SetFromProgram(&song, 4, 99, 0, "");
+    EXPECT_EQ(d.GetSelection().Instrument, nullptr);
+    d.SetFromProgram(nullptr, 4, 73, 0, "");
+    EXPECT_EQ(d.GetSelection().Device, nullptr);
 }
 
 // ---------------------------------------------------------------- track dialog

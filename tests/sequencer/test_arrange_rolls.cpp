@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/F_Channel.h"
 #include "platform/plat_Bitmap.h"
+#include "platform/plat_RecordingCanvas.h"
 #include "sequencer/k_PartWin.h"
 #include "sequencer/k_TrackWin.h"
 #include "tests/model/instr_test_support.h"
@@ -218,8 +220,9 @@ TEST_F(ArrangeRolls, RangeDragsLeftOrWithinABarCreateNothing)
         QTest::mouseMove(&roll, at(c.To, 6));
         QTest::mouseRelease(&roll, Qt::LeftButton, Qt::NoModifier, at(c.To, 6));
         EXPECT_EQ(host.count("create"), c.Expected.empty() ? 0 : 1) << c.From << " " << c.To;
-        if (!c.Expected.empty())
+        if (!c.Expected.empty()) {
             EXPECT_TRUE(host.has(c.Expected)) << host.Calls.back();
+        }
     }
     EXPECT_EQ(gridtest::songText(song), before);
 }
@@ -286,6 +289,111 @@ TEST_F(ArrangeRolls, RowsAndBlocksPaint)
     roll.Refresh();
     EXPECT_EQ(roll.backingImage().pixelColor(BarWidth * 15 + 7, 5), QColor(255, 255, 192)) << "track 3 still yellow";
     EXPECT_EQ(roll.backingImage().pixelColor(BarWidth * 15 + 7, 4 * Row + 5), QColor(255, 255, 255)) << "track 7";
+}
+
+TEST_F(ArrangeRolls, ResizeDoubleClickAndRightClickGoToTheHost)
+{
+    // a selected part's last ten pixels resize it by whole bars
+    click(&roll, at(5.0, 3));
+    ASSERT_TRUE(part(3, 0)->Selected);
+    const QPoint edge(7 * BarWidth - 4, at(5.0, 3).y());
+    QTest::mousePress(&roll, Qt::LeftButton, Qt::NoModifier, edge);
+    EXPECT_EQ(roll.DragMode(), dragmode::Resize);
+    EXPECT_FALSE(roll.HoldTimerRunning());
+    QTest::mouseMove(&roll, edge + QPoint(2 * BarWidth, 0));
+    QTest::mouseRelease(&roll, Qt::LeftButton, Qt::NoModifier, edge + QPoint(2 * BarWidth, 0));
+    EXPECT_TRUE(host.has("resize 2"));
+    // the right button asks for the part tool and activates the pane
+    QTest::mouseClick(&roll, Qt::RightButton, Qt::NoModifier, at(5.0, 3));
+    EXPECT_TRUE(host.has("part tool"));
+    EXPECT_TRUE(host.has("activate"));
+    // a double click opens the part in the editor
+    const QPoint p = at(9.5, 3);
+    click(&roll, p);
+    QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(p), roll.mapToGlobal(QPointF(p)), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&roll, &second);
+    QTest::mouseRelease(&roll, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_TRUE(host.has("open 3 One"));
+    EXPECT_TRUE(part(3, 1)->Selected);
+    EXPECT_FALSE(part(3, 0)->Selected);
+    EXPECT_EQ(part(3, 0)->EndTick, 7 * bar - 1) << "the host resizes, not the roll";
+}
+
+TEST_F(ArrangeRolls, CtrlTakesAPartOutOfTheSelectionAndItsTrackRow)
+{
+    click(&roll, at(5.0, 3));
+    click(&roll, at(9.5, 3), Qt::ControlModifier);
+    ASSERT_TRUE(part(3, 0)->Selected);
+    ASSERT_TRUE(part(3, 1)->Selected);
+    song.Track(3).Mark = true;
+    click(&roll, at(5.0, 3), Qt::ControlModifier);
+    EXPECT_FALSE(part(3, 0)->Selected);
+    EXPECT_TRUE(song.Track(3).Mark) << "another part of the track stays selected";
+    click(&roll, at(9.5, 3), Qt::ControlModifier);
+    EXPECT_FALSE(song.Track(3).Mark);
+    EXPECT_EQ(roll.CurrentTrack(), -1);
+    EXPECT_EQ(roll.CurrentPart(), nullptr);
+}
+
+TEST_F(ArrangeRolls, ADragRightOfTheWindowScrollsAndKeepsThePressOnItsTick)
+{
+    song.BarCount = 40;
+    QTest::mousePress(&roll, Qt::LeftButton, Qt::ShiftModifier, at(3.0, 8));
+    QTest::mouseMove(&roll, at(10.0, 9));
+    const int pressX = roll.PressPoint().x();
+    roll.ScrollTimerTick(roll.width() + 5, 10);
+    EXPECT_TRUE(host.has("scroll 3"));
+    EXPECT_EQ(roll.StartBar(), 3);
+    EXPECT_EQ(roll.PressPoint().x(), pressX - 2 * BarWidth);
+    roll.ScrollTimerTick(-5, 10);
+    EXPECT_TRUE(host.has("scroll 1")) << "back by one bar below bar 3";
+    EXPECT_EQ(roll.PressPoint().x(), pressX);
+    host.Calls.clear();
+    roll.ScrollTimerTick(-5, 10);
+    EXPECT_EQ(host.count("scroll"), 0) << "bar 1 is the first";
+    QTest::mouseRelease(&roll, Qt::LeftButton, Qt::ShiftModifier, at(10.0, 9));
+}
+
+TEST_F(ArrangeRolls, TheInsertMarkerInvertsAndAPressRemovesIt)
+{
+    roll.Refresh();
+    const QImage clean = roll.backingImage().copy();
+    roll.SetInsertMarker(5, 8, 2, 38);
+    EXPECT_NE(roll.backingImage(), clean);
+    roll.SetInsertMarker(-1, 8, 2, 38);
+    EXPECT_EQ(roll.backingImage(), clean) << "drawn twice, the marker is gone";
+    roll.SetInsertMarker(5, 8, 2, 38);
+    click(&roll, at(15.0, 12));
+    EXPECT_EQ(roll.InsertMarkerBar(), -1);
+}
+
+TEST_F(ArrangeRolls, APartBlockOnARecordingCanvas)
+{
+    TPart& p = *part(3, 0);
+    p.Name = "A very long part name that runs on past its four bars";
+    p.CtrlList.AddMsg(0, 192, 5, 0);
+    p.CtrlList.AddMsg(bar, 176, 7, 60);
+    song.Track(3).Volume = 100;
+    plat::RecordingCanvas rec;
+    roll.DrawPart(rec, p, 3);
+    const auto& lines = rec.Lines();
+    auto has = [&](const std::string& start) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    // block from bar 4 (x 120) to its last tick, one row from y 38
+    EXPECT_TRUE(has("Rectangle 120 38 282 58 pen 1 0 $A0A0A0")) << lines.front();
+    // the volume curve: 100 (the header's) up to bar 5, then 60
+    EXPECT_TRUE(has("FillRect 121 43 161 57 brush 0 $B2B2B2"));
+    EXPECT_TRUE(has("FillRect 161 49 281 57 brush 0 $B2B2B2"));
+    // the program change's green square and the controller's aqua line
+    EXPECT_TRUE(has("FillRect 121 39 124 42 brush 0 $008000"));
+    EXPECT_TRUE(has("LineTo 160 56 160 48 pen 1 0 $FFFF00"));
+    // the name from x0 + 2, y + 3, cut to the block
+    const auto name = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.rfind("TextOut 122 41 \"", 0) == 0; });
+    ASSERT_NE(name, lines.end());
+    EXPECT_NE(name->find("..\""), std::string::npos) << *name;
 }
 
 // ---------------------------------------------------------------- track list
@@ -375,6 +483,26 @@ TEST_F(ArrangeRolls, ADoubleClickOnATrackNameOpensItsProperties)
     QTest::mouseRelease(&list, Qt::LeftButton, Qt::NoModifier, p);
     EXPECT_TRUE(host.has("properties 4"));
     EXPECT_TRUE(song.Track(4).Mark);
+}
+
+TEST_F(ArrangeRolls, ARightClickOnAnUnusedRowOpensTheTrackToolForNoTrack)
+{
+    QTest::mouseClick(&list, Qt::RightButton, Qt::NoModifier, QPoint(40, 9 * Row + 5));
+    EXPECT_TRUE(host.has("track tool 0"));
+    EXPECT_TRUE(host.has("track selected 10"));
+    QTest::mouseClick(&list, Qt::RightButton, Qt::NoModifier, QPoint(40, 2 * Row + 5));
+    EXPECT_TRUE(host.has("track tool 3"));
+}
+
+TEST_F(ArrangeRolls, RowsBelowTrack64ReactToNoClick)
+{
+    list.SetTopRow(50);
+    host.Calls.clear();
+    click(&list, QPoint(10, 16 * Row + 5));
+    click(&list, QPoint(40, 17 * Row + 5));
+    EXPECT_TRUE(host.Calls.empty()) << host.Calls.front();
+    list.Refresh();
+    EXPECT_EQ(list.backingImage().pixelColor(40, 16 * Row + 8), QColor(255, 255, 255));
 }
 
 } // namespace test_arrange_rolls
