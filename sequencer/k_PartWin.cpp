@@ -195,12 +195,8 @@ void TPartRoll::SelectPartsInRange(std::int32_t bar1, std::int32_t bar2, int tra
         const TTrackHeader& header = m_song->Track(t);
         for (int i = 0; i < header.Parts.Count(); ++i) {
             TPart* p = header.Parts.Items(i);
-            if (p->StartTick >= from && p->EndTick < to) {
-                p->Selected = true;
-                redrawPart(*p, t);
-                m_currentPart = p;
-                m_currentTrack = t;
-            }
+            if (p->StartTick >= from && p->EndTick < to)
+                selectAsCurrent(*p, t);
         }
     }
     if (m_host)
@@ -412,6 +408,14 @@ void TPartRoll::drawPartDetails(plat::Canvas& c, const TPart& part, int track, i
     }
 }
 
+void TPartRoll::selectAsCurrent(TPart& part, int track)
+{
+    part.Selected = true;
+    redrawPart(part, track);
+    m_currentPart = &part;
+    m_currentTrack = track;
+}
+
 void TPartRoll::redrawPart(const TPart& part, int track)
 {
     if (!m_song || !(m_ticksPerPixel > 0.0))
@@ -439,18 +443,9 @@ void TPartRoll::redrawPart(const TPart& part, int track)
 
 void TPartRoll::invertBand(int x, int y)
 {
-    if (QPoint(x, y) == m_pressPoint)
-        return;
-    plat::Canvas& c = GetCanvas();
-    c.Brush.Style = plat::TBrushStyle::bsClear;
-    c.Pen.Mode = plat::pmNotXor;
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 2;
-    c.Rectangle(m_pressPoint.x(), m_pressPoint.y(), x, y);
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Width = 1;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    GetCanvas().Pen.Color = plat::clBlack;
+    InvertRubberBand(x, y);
+    GetCanvas().Brush.Style = plat::TBrushStyle::bsSolid;
 }
 
 void TPartRoll::DrawMoveOutline(int x, int y)
@@ -679,19 +674,13 @@ void TPartRoll::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int
         if (part) {
             if (m_doubleClick) {
                 UnselectAllParts(true);
-                part->Selected = true;
-                redrawPart(*part, track);
-                m_currentTrack = track;
-                m_currentPart = part;
+                selectAsCurrent(*part, track);
                 if (m_trackList)
                     m_trackList->SelectTrack(track, false, true);
             } else if (!part->Selected) {
                 if (!ctrl)
                     UnselectAllParts(true);
-                part->Selected = true;
-                redrawPart(*part, track);
-                m_currentTrack = track;
-                m_currentPart = part;
+                selectAsCurrent(*part, track);
             } else if (ctrl) {
                 part->Selected = false;
                 redrawPart(*part, track);

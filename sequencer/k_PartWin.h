@@ -125,6 +125,8 @@ private:
     [[nodiscard]] int rowTop(int track) const { return (track - m_topRow) * m_rowHeight; }
     [[nodiscard]] int barX(std::int32_t bar) const;
     void redrawPart(const TPart& part, int track);
+    // Selects the part, redraws it and makes it and its track current.
+    void selectAsCurrent(TPart& part, int track);
     void paintBarLines(plat::Canvas& c);
     void paintTrackParts(plat::Canvas& c, int track, std::int32_t endTick);
     void drawPartDetails(plat::Canvas& c, const TPart& part, int track, int x0, int x1, int y, bool selected);
