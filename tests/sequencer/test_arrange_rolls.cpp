@@ -158,6 +158,13 @@ protected:
         return {static_cast<int>((barPos - 1) * BarWidth), (track - roll.TopRow()) * Row + Row / 2};
     }
     TPart* part(int track, int index) { return song.Track(track).Parts.Items(index); }
+    // The pointer moved without a button, as the platform delivers it.
+    void hover(QWidget* w, QPoint p)
+    {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
     void click(QWidget* w, QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::mousePress(w, Qt::LeftButton, m, p);
@@ -503,6 +510,21 @@ TEST_F(ArrangeRolls, RowsBelowTrack64ReactToNoClick)
     EXPECT_TRUE(host.Calls.empty()) << host.Calls.front();
     list.Refresh();
     EXPECT_EQ(list.backingImage().pixelColor(40, 16 * Row + 8), QColor(255, 255, 255));
+}
+
+TEST_F(ArrangeRolls, HoverFramesTheButtonUnderThePointer)
+{
+    list.Refresh();
+    const int top = 2 * Row + 1; // track 3's row
+    hover(&list, QPoint(215, top + 8));
+    EXPECT_EQ(list.HoverZone(), TTrackRoll::ZoneSolo);
+    EXPECT_EQ(list.backingImage().pixelColor(215, top), QColor(0x23, 0x05, 0x8E)) << "solo off: drawn in $8E0523";
+    hover(&list, QPoint(40, top + 8));
+    EXPECT_EQ(list.HoverZone(), TTrackRoll::ZoneName);
+    EXPECT_EQ(list.backingImage().pixelColor(215, top), QColor(0xA0, 0x9D, 0x94)) << "erased in $949DA0";
+    // an unused row has no zones
+    hover(&list, QPoint(40, 10 * Row + 8));
+    EXPECT_EQ(list.HoverZone(), -1);
 }
 
 } // namespace test_arrange_rolls
