@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/u_global_gui.h"
@@ -133,7 +134,7 @@ bool TPartRoll::OverResizeEdge(int x, int y) const
 
 // ---------------------------------------------------------------- selection
 
-void TPartRoll::UnselectAllParts(bool alsoTracks)
+void TPartRoll::forEachSelectedPart(const std::function<void(TPart&, int)>& f) const
 {
     if (!m_song)
         return;
@@ -141,14 +142,18 @@ void TPartRoll::UnselectAllParts(bool alsoTracks)
         if (!partroll::usedTrack(*m_song, t))
             continue;
         const TTrackHeader& header = m_song->Track(t);
-        for (int i = 0; i < header.Parts.Count(); ++i) {
-            TPart* p = header.Parts.Items(i);
-            if (!p->Selected)
-                continue;
-            p->Selected = false;
-            redrawPart(*p, t);
-        }
+        for (int i = 0; i < header.Parts.Count(); ++i)
+            if (header.Parts.Items(i)->Selected)
+                f(*header.Parts.Items(i), t);
     }
+}
+
+void TPartRoll::UnselectAllParts(bool alsoTracks)
+{
+    forEachSelectedPart([this](TPart& p, int t) {
+        p.Selected = false;
+        redrawPart(p, t);
+    });
     if (alsoTracks && m_trackList)
         for (int t = 1; t <= 64; ++t)
             m_trackList->UnselectTrack(t);
@@ -167,16 +172,7 @@ bool TPartRoll::TrackHasSelectedPart(int track) const
 
 void TPartRoll::RedrawSelectedParts()
 {
-    if (!m_song)
-        return;
-    for (int t = 1; t <= 64; ++t) {
-        if (!partroll::usedTrack(*m_song, t))
-            continue;
-        const TTrackHeader& header = m_song->Track(t);
-        for (int i = 0; i < header.Parts.Count(); ++i)
-            if (header.Parts.Items(i)->Selected)
-                redrawPart(*header.Parts.Items(i), t);
-    }
+    forEachSelectedPart([this](TPart& p, int t) { redrawPart(p, t); });
 }
 
 void TPartRoll::SelectPartsInRange(std::int32_t bar1, std::int32_t bar2, int track1, int track2)
@@ -441,6 +437,26 @@ void TPartRoll::redrawPart(const TPart& part, int track)
 
 // ---------------------------------------------------------------- transient shapes
 
+plat::Canvas& TPartRoll::invertingCanvas(bool filled)
+{
+    plat::Canvas& c = GetCanvas();
+    c.Pen.Mode = plat::pmNotXor;
+    c.Pen.Color = plat::clBlack;
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    c.Pen.Width = 2;
+    c.Brush.Style = filled ? plat::TBrushStyle::bsSolid : plat::TBrushStyle::bsClear;
+    c.Brush.Color = plat::clBlack;
+    return c;
+}
+
+void TPartRoll::copyingCanvas()
+{
+    plat::Canvas& c = GetCanvas();
+    c.Pen.Mode = plat::pmCopy;
+    c.Pen.Width = 1;
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+}
+
 void TPartRoll::invertBand(int x, int y)
 {
     GetCanvas().Pen.Color = plat::clBlack;
@@ -458,30 +474,15 @@ void TPartRoll::DrawMoveOutline(int x, int y)
     PointToBar(x, y, track, tick, bar);
     const int trackOffset = track - pressTrack;
     const std::int32_t barOffset = bar - pressBar;
-    plat::Canvas& c = GetCanvas();
-    c.Brush.Style = plat::TBrushStyle::bsClear;
-    c.Pen.Mode = plat::pmNotXor;
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 2;
-    for (int t = 1; t <= 64; ++t) {
-        if (!partroll::usedTrack(*m_song, t))
-            continue;
-        const TTrackHeader& header = m_song->Track(t);
-        for (int i = 0; i < header.Parts.Count(); ++i) {
-            const TPart& p = *header.Parts.Items(i);
-            if (!p.Selected)
-                continue;
-            const std::int32_t start = m_song->TaktArtList->BarToTick(p.StartTaktNr + 1 + barOffset);
-            const int left = TickToX(start);
-            const int right = TickToX(start + (p.EndTick - p.StartTick));
-            const int top = rowTop(t + trackOffset);
-            c.Rectangle(left, top, right, top + m_rowHeight + 1);
-        }
-    }
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Width = 1;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    plat::Canvas& c = invertingCanvas(false);
+    forEachSelectedPart([&](TPart& p, int t) {
+        const std::int32_t start = m_song->TaktArtList->BarToTick(p.StartTaktNr + 1 + barOffset);
+        const int left = TickToX(start);
+        const int right = TickToX(start + (p.EndTick - p.StartTick));
+        const int top = rowTop(t + trackOffset);
+        c.Rectangle(left, top, right, top + m_rowHeight + 1);
+    });
+    copyingCanvas();
 }
 
 void TPartRoll::DrawResizeOutline(int pressX, int pressY, int x)
@@ -493,34 +494,19 @@ void TPartRoll::DrawResizeOutline(int pressX, int pressY, int x)
     PointToBar(pressX, pressY, track, pressTick, bar);
     PointToBar(x, pressY, track, tick, bar);
     const int d = TickToX(tick) - TickToX(pressTick);
-    plat::Canvas& c = GetCanvas();
-    c.Pen.Mode = plat::pmNotXor;
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 2;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = plat::clBlack;
-    for (int t = 1; t <= 64; ++t) {
-        if (!partroll::usedTrack(*m_song, t))
-            continue;
-        const TTrackHeader& header = m_song->Track(t);
-        for (int i = 0; i < header.Parts.Count(); ++i) {
-            const TPart& p = *header.Parts.Items(i);
-            if (!p.Selected)
-                continue;
-            const int left = TickToX(p.StartTick), right = TickToX(p.EndTick) + d;
-            if (right == left)
-                continue;
-            const int top = rowTop(t);
-            c.Rectangle(left + 1, top + 1, right + 1, top + m_rowHeight);
-            for (int g : {2, 5, 8}) {
-                c.MoveTo(right - g, top + 2);
-                c.LineTo(right - g, top + m_rowHeight);
-            }
+    plat::Canvas& c = invertingCanvas(true);
+    forEachSelectedPart([&](TPart& p, int t) {
+        const int left = TickToX(p.StartTick), right = TickToX(p.EndTick) + d;
+        if (right == left)
+            return;
+        const int top = rowTop(t);
+        c.Rectangle(left + 1, top + 1, right + 1, top + m_rowHeight);
+        for (int g : {2, 5, 8}) {
+            c.MoveTo(right - g, top + 2);
+            c.LineTo(right - g, top + m_rowHeight);
         }
-    }
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Width = 1;
+    });
+    copyingCanvas();
 }
 
 void TPartRoll::DrawBarRange(int pressX, int pressY, int x)
@@ -533,16 +519,8 @@ void TPartRoll::DrawBarRange(int pressX, int pressY, int x)
     int dummy = 0;
     PointToBar(x, pressY, dummy, tick, bar);
     const int top = rowTop(track);
-    plat::Canvas& c = GetCanvas();
-    c.Pen.Mode = plat::pmNotXor;
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 2;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = plat::clBlack;
-    c.Rectangle(TickToX(pressTick) + 1, top + 1, TickToX(tick) + 1, top + m_rowHeight);
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Width = 1;
+    invertingCanvas(true).Rectangle(TickToX(pressTick) + 1, top + 1, TickToX(tick) + 1, top + m_rowHeight);
+    copyingCanvas();
 }
 
 void TPartRoll::DrawPasteGhost(int x, int y, std::int32_t length)

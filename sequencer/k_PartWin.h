@@ -13,6 +13,7 @@
 // it, and a paint draws again what a running gesture shows.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "sequencer/k_EditorBase.h"
@@ -125,6 +126,12 @@ private:
     [[nodiscard]] int rowTop(int track) const { return (track - m_topRow) * m_rowHeight; }
     [[nodiscard]] int barX(std::int32_t bar) const;
     void redrawPart(const TPart& part, int track);
+    // Every selected part of the used tracks with its track.
+    void forEachSelectedPart(const std::function<void(TPart&, int)>& f) const;
+    // The canvas set to invert in black (pen width 2, filled or not), and
+    // set back to copying.
+    plat::Canvas& invertingCanvas(bool filled);
+    void copyingCanvas();
     // Selects the part, redraws it and makes it and its track current.
     void selectAsCurrent(TPart& part, int track);
     void paintBarLines(plat::Canvas& c);
