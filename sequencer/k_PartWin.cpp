@@ -229,7 +229,8 @@ void TPartRoll::Paint()
         }
         const std::int32_t endTick = GetEndTick();
         const int lastRow = m_rowHeight > 0 ? std::min(64, m_topRow + h / m_rowHeight) : 64;
-        for (int t = std::max(1, m_topRow); t <= lastRow; ++t)
+        // the row above the first shown one: its blocks reach one pixel down
+        for (int t = std::max(1, m_topRow - 1); t <= lastRow; ++t)
             if (partroll::usedTrack(*m_song, t))
                 paintTrackParts(c, t, endTick);
     } catch (const zor::ZorError&) {
@@ -375,8 +376,9 @@ void TPartRoll::drawPartDetails(plat::Canvas& c, const TPart& part, int track, i
         melodic = m_lib->ResolveInstrDef(*m_song->Track(track).Instrument, found) == resolve::Instrument;
     }
     c.Pen.Color = plat::clBlack;
-    // only the notes in view: the first and last tick the window shows
-    const std::int32_t fromTick = std::max<std::int32_t>(0, m_startTick - part.StartTick - 1);
+    // only the notes in view: a dash reaches two pixels right of its tick
+    const std::int32_t margin = zor::checkedRoundInt(3 * m_ticksPerPixel) + 1;
+    const std::int32_t fromTick = std::max<std::int32_t>(0, m_startTick - part.StartTick - margin);
     const std::int32_t toTick = zor::checkedAdd(GetEndTick(), 1) - part.StartTick;
     (void)x1;
     for (const auto& e : part.NoteList) {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -525,6 +526,69 @@ TEST_F(ArrangeRolls, HoverFramesTheButtonUnderThePointer)
     // an unused row has no zones
     hover(&list, QPoint(40, 10 * Row + 8));
     EXPECT_EQ(list.HoverZone(), -1);
+}
+
+// The roll paints only the rows and notes in view; a roll showing the whole
+// song from bar 1 and track 1 paints, over the same stretch, the same
+// pixels (seeded random songs at 480 ticks a quarter, 40 pixels a bar).
+TEST(ArrangeRollsPaint, WhatIsInViewPaintsAsTheWholeSongDoes)
+{
+    const unsigned seed = 5811;
+    std::mt19937 rnd(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    for (int round = 0; round < 12; ++round) {
+        TTapeSong song("random");
+        gridtest::useResolution(song, 480);
+        const std::int32_t bar = song.TaktArtList->BarToTick(2);
+        for (int n = 0; n < 400; ++n) {
+            const int track = pick(1, 64);
+            const int first = pick(0, 40), bars = pick(1, 4);
+            if (!song.Track(track).IsRangeFree(first * bar, (first + bars) * bar - 1))
+                continue;
+            song.Track(track).Condition = 0;
+            TPart* p = partglobal::addPart(song, track, first, bars, "P" + std::to_string(n));
+            p->Selected = pick(0, 1) == 0;
+            for (int k = pick(0, 30); k > 0; --k) {
+                const std::int32_t on = pick(0, bars * bar - 2);
+                partglobal::addNote(*p, on, on + 1, pick(20, 100));
+            }
+            p->CtrlList.AddMsg(pick(0, bars * bar - 1), 176, 7, static_cast<std::uint8_t>(pick(0, 127)));
+            if (pick(0, 1) == 1)
+                p->CtrlList.AddMsg(0, 192, 3, 0);
+        }
+        const int startBar = 1 + 4 * pick(0, 8), topRow = pick(1, 50), rows = 20;
+        TPartRoll view(nullptr), whole(nullptr);
+        view.resize(20 * BarWidth, rows * Row);
+        whole.resize((startBar - 1) * BarWidth + 20 * BarWidth, 64 * Row);
+        for (TPartRoll* r : {&view, &whole}) {
+            r->SetZoom(static_cast<double>(bar) / BarWidth);
+            r->SetSong(&song);
+        }
+        view.SetStartBar(startBar);
+        view.SetTopRow(topRow);
+        view.show();
+        whole.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&whole));
+        view.Refresh();
+        whole.Refresh();
+        int lines = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            lines += whole.backingImage().pixelColor(whole.width() - 1, y) == QColor(0xA0, 0xA0, 0xA0) ? 1 : 0;
+        ASSERT_GT(lines, 0) << "painted";
+        const QImage& a = view.backingImage();
+        const QImage& b = whole.backingImage();
+        const int dx = (startBar - 1) * BarWidth, dy = (topRow - 1) * Row;
+        const int h = std::min(a.height(), (65 - topRow) * Row);
+        // the first columns show blocks that end right before the window's
+        // first tick only in the whole song's view
+        for (int y = 0; y < h; ++y)
+            for (int x = 3; x < a.width(); ++x)
+                ASSERT_EQ(a.pixel(x, y), b.pixel(x + dx, y + dy))
+                    << "seed " << seed << " round " << round << " at " << x << "," << y << " start bar " << startBar
+                    << " top row " << topRow;
+    }
+    TickerRes.SetResolution(96);
 }
 
 } // namespace test_arrange_rolls
