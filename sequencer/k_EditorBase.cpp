@@ -142,6 +142,20 @@ int TFirstWindow::SnapX(int x) const
         zor::checkedTrunc(static_cast<double>(zor::checkedSub(tick, m_startTick)) / m_ticksPerPixel));
 }
 
+void TFirstWindow::InvertRubberBand(int cornerX, int cornerY)
+{
+    // a band without extent is never drawn, so that every draw has its erase
+    if (QPoint(cornerX, cornerY) == m_pressPoint)
+        return;
+    plat::Canvas& c = GetCanvas();
+    c.Brush.Style = plat::TBrushStyle::bsClear;
+    c.Pen.Mode = plat::pmNotXor;
+    c.Pen.Width = 2;
+    c.Rectangle(m_pressPoint.x(), m_pressPoint.y(), cornerX, cornerY);
+    c.Pen.Mode = plat::pmCopy;
+    c.Pen.Width = 1;
+}
+
 bool TFirstWindow::Outside(int x, int y) const
 {
     return x < 0 || x > width() || y < 0 || y > height();

@@ -113,6 +113,10 @@ protected:
     void onWindowTimer(int id) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
+    // Inverts the rubber band from the press point to the corner in the
+    // pen's colour; a second call erases it.
+    void InvertRubberBand(int cornerX, int cornerY);
+
     [[nodiscard]] bool Outside(int x, int y) const;
     [[nodiscard]] bool PastThreshold(int x, int y) const;
 

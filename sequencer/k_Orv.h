@@ -233,9 +233,6 @@ protected:
     void MoveDragEnd(int x, int y) override;
     void CopyDragEnd(int x, int y) override;
     void RubberBandMove(int x, int y) override;
-    // Inverts the rubber band from the press point to the corner; a second
-    // call erases it.
-    void InvertRubberBand(int cornerX, int cornerY);
     // Outline of a note displaced by a drag (the derived grids draw it).
     virtual void DrawNoteFrame(std::int32_t /*start*/, std::int32_t /*end*/, int /*rowOffset*/, int /*key*/) {}
     // Inverted outlines of the marked notes displaced by (dx, dy).

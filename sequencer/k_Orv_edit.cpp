@@ -210,20 +210,6 @@ void TFirstGridWindow::RubberBandMove(int x, int y)
     m_rubberCorner = QPoint(x, y);
 }
 
-void TFirstGridWindow::InvertRubberBand(int cornerX, int cornerY)
-{
-    // a band without extent is never drawn, so that every draw has its erase
-    if (QPoint(cornerX, cornerY) == m_pressPoint)
-        return;
-    plat::Canvas& c = GetCanvas();
-    c.Brush.Style = plat::TBrushStyle::bsClear;
-    c.Pen.Mode = plat::pmNotXor;
-    c.Pen.Width = 2;
-    c.Rectangle(m_pressPoint.x(), m_pressPoint.y(), cornerX, cornerY);
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Width = 1;
-}
-
 void TFirstGridWindow::QuantiseNote(int key, std::int32_t start, bool existing, std::int32_t& newEnd,
                                     std::int32_t& newStart, std::int32_t end, const TMidiCounterColl& list) const
 {

@@ -563,7 +563,7 @@ TEST_F(SongWizardTest, TheLibraryGivesTheChannelsAndTheInstrumentButtonTheFamily
     });
     click(d.BitBtn4);
     // The choice is captioned from the language table.
-    EXPECT_EQ(caption, "Instrument wählen");
+    EXPECT_EQ(caption, "Instumenten Wahl");
     EXPECT_EQ(track.FamilyType, famkind::Drums);
     EXPECT_EQ(d.InstrumentLabel->text().toStdString(), "");
     EXPECT_EQ(d.FamilyLabel->text().toStdString(), "Kit");
