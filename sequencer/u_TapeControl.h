@@ -491,6 +491,10 @@ public:
     // 1 replace the range from the first to the last entry's tick, 2 delete
     // it, 3 exchange values, 4 move entries; one record pushed.
     void ChangeTempoList(int mode, const std::vector<TTempoEntry>& entries);
+    // The change itself: applied to the song, its record answered (nullptr
+    // for an empty list or another mode).
+    [[nodiscard]] static std::unique_ptr<TUndoBasisObject> ApplyTempoList(TTapeSong& song, int mode,
+                                                                         const std::vector<TTempoEntry>& entries);
     void UndoRedo(bool undo);
     void Undo();
 

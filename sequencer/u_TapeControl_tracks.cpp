@@ -297,9 +297,23 @@ void TTapeControl::ChangeTempo(int mode, int source, bool refresh, std::int32_t 
 
 void TTapeControl::ChangeTempoList(int mode, const std::vector<TTempoEntry>& entries)
 {
-    if (!m_song || entries.empty() || mode < 1 || mode > 4)
+    if (!m_song)
         return;
-    TTapeSong& song = *m_song;
+    std::unique_ptr<TUndoBasisObject> record = ApplyTempoList(*m_song, mode, entries);
+    if (!record)
+        return;
+    pushRecord(std::move(record));
+    if (m_events)
+        m_events->RefreshList(true);
+    if (m_arrange)
+        m_arrange->UpdateRulerAndVolume();
+}
+
+std::unique_ptr<TUndoBasisObject> TTapeControl::ApplyTempoList(TTapeSong& song, int mode,
+                                                              const std::vector<TTempoEntry>& entries)
+{
+    if (entries.empty() || mode < 1 || mode > 4)
+        return nullptr;
     using globaltext::TempoChanged;
     using globaltext::TempoInserted;
     using globaltext::TempoMoved;
@@ -349,13 +363,9 @@ void TTapeControl::ChangeTempoList(int mode, const std::vector<TTempoEntry>& ent
         break;
     }
     default:
-        return;
+        return nullptr;
     }
-    pushRecord(std::move(record));
-    if (m_events)
-        m_events->RefreshList(true);
-    if (m_arrange)
-        m_arrange->UpdateRulerAndVolume();
+    return record;
 }
 
 void TTapeControl::UndoRedo(bool undo) { m_window.UndoRedo(undo); }

@@ -49,6 +49,7 @@
 #include "model/u_Instrument.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "sequencer/u_TapeControl.h"
 
 namespace {
 namespace test_edit_actions_property {
@@ -516,6 +517,31 @@ const std::vector<TNamedAction>& actionTable()
              if (code == 5)
                  return wrap(GlobalAction_DeleteTempoRange(c.Song, any, any + c.Below(8 * c.Quarter())));
              return GlobalAction_EditTempo(c.Song, code, tick, tempo, c.Below(16 * 4 * c.Quarter()), tempo);
+         }},
+        {"change a list of tempo entries",
+         [](TActionContext& c) -> TRecord {
+             // Mode 1 replaces the range of the entries, 2 deletes it, 3
+             // exchanges the values at existing tempo events, 4 moves them.
+             std::vector<std::int32_t> ticks;
+             for (const auto& e : c.Song.GlobalCtrlColl)
+                 for (const TMidiMsg& m : e->Messages)
+                     if (m.Status == 16)
+                         ticks.push_back(e->Tick);
+             const int mode = c.Between(1, 4);
+             std::vector<TTapeControl::TTempoEntry> entries;
+             const int n = c.Between(1, 4);
+             if (mode <= 2) {
+                 std::int32_t tick = c.Below(16 * 4 * c.Quarter());
+                 for (int i = 0; i < n; ++i, tick += 1 + c.Below(4 * c.Quarter()))
+                     entries.push_back({tick, 0, c.Between(40, 200), 0});
+             } else {
+                 if (ticks.empty())
+                     return nullptr;
+                 const std::size_t first = static_cast<std::size_t>(c.Below(static_cast<int>(ticks.size())));
+                 for (std::size_t i = first; i < ticks.size() && entries.size() < static_cast<std::size_t>(n); ++i)
+                     entries.push_back({ticks[i], ticks[i] + c.Between(1, 4 * c.Quarter()), c.Between(40, 200), 0});
+             }
+             return TTapeControl::ApplyTempoList(c.Song, mode, entries);
          }},
         {"edit the keys",
          [](TActionContext& c) -> TRecord {
