@@ -71,7 +71,13 @@ TTapeForm::~TTapeForm()
     m_control.reset();
 }
 
-void TTapeForm::SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+void TTapeForm::SetBounds(int left, int top, int width, int height)
+{
+    setGeometry(left, top, width, height);
+    // A hidden window gets its resize event only when shown: the panes are
+    // laid out for the new size at once.
+    m_control->Resize(width, height);
+}
 
 void TTapeForm::ShowPane() { show(); }
 

@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 
 #include "Zor_Lib/zor_scl_2.h"
-#include "sequencer/F_HostedPanes.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
 #include "shell/u_StartVar.h"
@@ -44,7 +43,23 @@ protected:
         }
         return orv->SongWindow() ? dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane()) : nullptr;
     }
-    static TSequenzerForm* sequencer(TTapeForm* t) { return t->findChild<TSequenzerForm*>(); }
+    static TSequenzerForm* sequencer(TTapeForm* t)
+    {
+        return dynamic_cast<TSequenzerForm*>(pane(t, "SequenzerEditor"));
+    }
+    // A pane of the tape pane by its name; nullptr when it is not open.
+    static QWidget* pane(TTapeForm* t, const char* name)
+    {
+        return t->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    }
+    // Event list and lower pane closed, as the buttons show.
+    static void closeAll(TSequenzerForm* s)
+    {
+        if (s->CloseEventBtn->isVisible())
+            click(s->CloseEventBtn);
+        if (s->CloseSplitBtn->isVisible())
+            click(s->CloseSplitBtn);
+    }
     static void click(QWidget* w)
     {
         ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
@@ -73,6 +88,9 @@ TEST_F(TapeWindow, TheViewButtonShowsTheTapePaneFillingTheSongWindow)
     TSequenzerForm* s = sequencer(t);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->isVisible());
+    // The song opens with its stored panes; closed, the arrangement pane
+    // fills the tape pane.
+    closeAll(s);
     EXPECT_EQ(s->geometry(), QRect(1, 1, t->width() - 1, t->height() - 2));
     EXPECT_TRUE(orv->Action("SequenzerMenu")->isChecked());
     // The notation view and back by the view menu.
@@ -90,37 +108,42 @@ TEST_F(TapeWindow, TheSequencersButtonsOpenAndCloseTheEventListAndEachLowerPane)
     TSequenzerForm* s = sequencer(t);
     ASSERT_NE(s, nullptr);
     TTapeControl& c = t->Control();
+    closeAll(s);
 
     click(s->OpenEventBtn);
-    auto* events = t->findChild<TEventForm*>();
+    QWidget* events = pane(t, "EventForm");
     ASSERT_NE(events, nullptr);
     EXPECT_TRUE(events->isVisible());
     EXPECT_EQ(events->geometry().right(), t->width() - 1);
     EXPECT_TRUE(t->SplitterPanelEventList()->isVisible());
     EXPECT_TRUE(s->CloseEventBtn->isVisible());
     click(s->CloseEventBtn);
-    EXPECT_EQ(t->findChild<TEventForm*>(), nullptr);
+    EXPECT_EQ(pane(t, "EventForm"), nullptr);
     EXPECT_FALSE(t->SplitterPanelEventList()->isVisible());
     EXPECT_TRUE(s->OpenEventBtn->isVisible());
 
+    // The stored kind opens: the part editor, the song's first choice.
     click(s->OpenSplitBtn);
-    EXPECT_NE(t->findChild<TGlobalCtrlForm*>(), nullptr);
+    EXPECT_NE(pane(t, "EditorForm"), nullptr);
     EXPECT_TRUE(t->SplitterPanel()->isVisible());
+    click(s->ShowCtrlBttn);
+    EXPECT_EQ(pane(t, "EditorForm"), nullptr);
+    EXPECT_NE(pane(t, "GlobalCtrlForm"), nullptr);
     click(s->ShowGridBttn);
-    EXPECT_EQ(t->findChild<TGlobalCtrlForm*>(), nullptr);
-    ASSERT_NE(t->findChild<TEditorForm*>(), nullptr);
-    EXPECT_TRUE(t->findChild<TEditorForm*>()->isVisible());
+    EXPECT_EQ(pane(t, "GlobalCtrlForm"), nullptr);
+    ASSERT_NE(pane(t, "EditorForm"), nullptr);
+    EXPECT_TRUE(pane(t, "EditorForm")->isVisible());
     click(s->ShowBandBttn);
-    EXPECT_NE(t->findChild<TBandForm*>(), nullptr);
+    EXPECT_NE(pane(t, "BandForm"), nullptr);
     click(s->ShowScoreBttn);
-    EXPECT_EQ(t->findChild<TBandForm*>(), nullptr);
+    EXPECT_EQ(pane(t, "BandForm"), nullptr);
     ASSERT_NE(c.EmbeddedScore(), nullptr);
     EXPECT_EQ(c.EmbeddedScore()->ViewKind(), 3);
     click(s->ShowCtrlBttn);
     EXPECT_EQ(c.EmbeddedScore(), nullptr);
-    EXPECT_NE(t->findChild<TGlobalCtrlForm*>(), nullptr);
+    EXPECT_NE(pane(t, "GlobalCtrlForm"), nullptr);
     click(s->CloseSplitBtn);
-    EXPECT_EQ(t->findChild<TGlobalCtrlForm*>(), nullptr);
+    EXPECT_EQ(pane(t, "GlobalCtrlForm"), nullptr);
     EXPECT_FALSE(t->SplitterPanel()->isVisible());
     EXPECT_TRUE(s->OpenSplitBtn->isVisible());
 }
@@ -132,6 +155,7 @@ TEST_F(TapeWindow, SplitterDragsAndTheSizesCarryOverToANewWindow)
     TSequenzerForm* s = sequencer(t);
     TTapeControl& c = t->Control();
     const int H = t->height();
+    closeAll(s);
     // Each lower pane in turn: drag its splitter up by 40 pixels.
     struct Pane {
         QWidget* Button;
@@ -150,22 +174,25 @@ TEST_F(TapeWindow, SplitterDragsAndTheSizesCarryOverToANewWindow)
         click(p.Button);
         const int before = p.Height();
         const int top = t->SplitterPanel()->y();
+        // The new top is the point's y plus the bar's top.
         dragTo(t->SplitterPanel(), QPoint(10, -40));
-        EXPECT_EQ(p.Height(), before + 40) << p.Setting;
-        EXPECT_EQ(t->SplitterPanel()->y(), top - 40);
-        EXPECT_EQ(MainSettings->GetInteger(p.Setting, -1), before + 40);
-        heights.push_back(before + 40);
+        EXPECT_EQ(p.Height(), before + 39) << p.Setting;
+        EXPECT_EQ(t->SplitterPanel()->y(), top - 39);
+        EXPECT_EQ(MainSettings->GetInteger(p.Setting, -1), before + 39);
+        heights.push_back(before + 39);
         // A move without the button held changes nothing.
         QMouseEvent e(QEvent::MouseMove, QPointF(10, -30), QPointF(0, 0), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(t->SplitterPanel(), &e);
-        EXPECT_EQ(p.Height(), before + 40);
+        EXPECT_EQ(p.Height(), before + 39);
     }
     EXPECT_EQ(H, t->height());
     click(s->OpenEventBtn);
     const int width = c.EventListWidth();
     dragTo(t->SplitterPanelEventList(), QPoint(-30, 10));
-    EXPECT_EQ(c.EventListWidth(), width + 30);
-    EXPECT_EQ(MainSettings->GetInteger(5011, -1), width + 30);
+    // The new left is the point's x plus the bar's left, the bar 4 pixels
+    // left of the list.
+    EXPECT_EQ(c.EventListWidth(), width + 34);
+    EXPECT_EQ(MainSettings->GetInteger(5011, -1), width + 34);
 
     // A new main window and song window take the sizes over.
     orv->FormClose();
@@ -181,7 +208,7 @@ TEST_F(TapeWindow, SplitterDragsAndTheSizesCarryOverToANewWindow)
     EXPECT_EQ(d.EditorHeight(), heights[1]);
     EXPECT_EQ(d.BandHeight(), heights[2]);
     EXPECT_EQ(d.ScoreHeight(), heights[3]);
-    EXPECT_EQ(d.EventListWidth(), width + 30);
+    EXPECT_EQ(d.EventListWidth(), width + 34);
 }
 
 } // namespace test_tape_window
