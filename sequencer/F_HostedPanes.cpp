@@ -5,11 +5,11 @@
 #include "platform/plat_Form.h"
 #include "platform/plat_PainterCanvas.h"
 
-TLeastPaneWindow::TLeastPaneWindow(QWidget* parent, const char* name) : QWidget(parent)
+void SetupLeastPaneWindow(QWidget& window, const char* name)
 {
-    setObjectName(name);
-    QPalette pal = palette();
+    window.setObjectName(name);
+    QPalette pal = window.palette();
     pal.setColor(QPalette::Window, plat::toQColor(plat::clFormColor));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    window.setPalette(pal);
+    window.setAutoFillBackground(true);
 }

@@ -10,44 +10,36 @@
 
 #include "sequencer/u_TapeControl.h"
 
-// The window side shared by the least panes.
-class TLeastPaneWindow : public QWidget {
-public:
-    TLeastPaneWindow(QWidget* parent, const char* name);
-};
+// Names the window and gives it the form's colour.
+void SetupLeastPaneWindow(QWidget& window, const char* name);
 
-class TEventForm : public TLeastPaneWindow, public TEventPane {
+// A least pane: the window follows the placement the tape pane gives.
+template <class Pane>
+class TLeastPaneForm : public QWidget, public Pane {
 public:
-    explicit TEventForm(QWidget* parent) : TLeastPaneWindow(parent, "EventForm") {}
+    TLeastPaneForm(QWidget* parent, const char* name) : QWidget(parent) { SetupLeastPaneWindow(*this, name); }
 
 protected:
     void ApplyBounds(int left, int top, int width, int height) override { setGeometry(left, top, width, height); }
     void ApplyShow() override { show(); }
 };
 
-class TGlobalCtrlForm : public TLeastPaneWindow, public TGlobalPane {
+class TEventForm : public TLeastPaneForm<TEventPane> {
 public:
-    explicit TGlobalCtrlForm(QWidget* parent) : TLeastPaneWindow(parent, "GlobalCtrlForm") {}
-
-protected:
-    void ApplyBounds(int left, int top, int width, int height) override { setGeometry(left, top, width, height); }
-    void ApplyShow() override { show(); }
+    explicit TEventForm(QWidget* parent) : TLeastPaneForm(parent, "EventForm") {}
 };
 
-class TEditorForm : public TLeastPaneWindow, public TEditorPane {
+class TGlobalCtrlForm : public TLeastPaneForm<TGlobalPane> {
 public:
-    explicit TEditorForm(QWidget* parent) : TLeastPaneWindow(parent, "EditorForm") {}
-
-protected:
-    void ApplyBounds(int left, int top, int width, int height) override { setGeometry(left, top, width, height); }
-    void ApplyShow() override { show(); }
+    explicit TGlobalCtrlForm(QWidget* parent) : TLeastPaneForm(parent, "GlobalCtrlForm") {}
 };
 
-class TBandForm : public TLeastPaneWindow, public TBandPane {
+class TEditorForm : public TLeastPaneForm<TEditorPane> {
 public:
-    explicit TBandForm(QWidget* parent) : TLeastPaneWindow(parent, "BandForm") {}
+    explicit TEditorForm(QWidget* parent) : TLeastPaneForm(parent, "EditorForm") {}
+};
 
-protected:
-    void ApplyBounds(int left, int top, int width, int height) override { setGeometry(left, top, width, height); }
-    void ApplyShow() override { show(); }
+class TBandForm : public TLeastPaneForm<TBandPane> {
+public:
+    explicit TBandForm(QWidget* parent) : TLeastPaneForm(parent, "BandForm") {}
 };

@@ -1,13 +1,11 @@
 #include "sequencer/F_Sequenzer.h"
 
 #include <QMouseEvent>
-#include <QPalette>
 #include <QResizeEvent>
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
-#include "platform/plat_Form.h"
-#include "platform/plat_PainterCanvas.h"
+#include "sequencer/F_HostedPanes.h"
 
 namespace {
 
@@ -22,11 +20,7 @@ constexpr int RowHeight = 19;
 
 TSequenzerForm::TSequenzerForm(QWidget* parent, TTapeControl& tape) : QWidget(parent), TArrangePane(tape)
 {
-    setObjectName("SequenzerEditor");
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, plat::toQColor(plat::clFormColor));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    SetupLeastPaneWindow(*this, "SequenzerEditor");
     auto speed = [this](const char* name, const char* caption, int kind) {
         auto* b = new TQx_SpeedBttn(this);
         b->setObjectName(name);

@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QMouseEvent>
-#include <QPalette>
 #include <QResizeEvent>
 #include <QShowEvent>
 
@@ -11,7 +10,6 @@
 #include "midi_setup/D_PrgChgWahl.h"
 #include "model/u_TrackHeader.h"
 #include "platform/plat_Form.h"
-#include "platform/plat_PainterCanvas.h"
 #include "sequencer/F_HostedPanes.h"
 #include "sequencer/F_Sequenzer.h"
 
@@ -24,12 +22,8 @@ public:
     TTapeSplitterBar(QWidget* parent, const char* name, bool vertical, std::function<void(int, int, int)> moved)
         : QWidget(parent), m_moved(std::move(moved))
     {
-        setObjectName(name);
+        SetupLeastPaneWindow(*this, name);
         setCursor(vertical ? Qt::SplitHCursor : Qt::SplitVCursor);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, plat::toQColor(plat::clFormColor));
-        setPalette(pal);
-        setAutoFillBackground(true);
         hide();
     }
 
@@ -50,11 +44,7 @@ private:
 TTapeForm::TTapeForm(QWidget* parent, TSongControl& songWindow, TPaneWidgetFactory& scorePanes)
     : QWidget(parent), m_songWindow(songWindow), m_scorePanes(scorePanes)
 {
-    setObjectName("TapeForm");
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, plat::toQColor(plat::clFormColor));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    SetupLeastPaneWindow(*this, "TapeForm");
     m_splitter = new TTapeSplitterBar(this, "SplitterPanel", false,
                                       [this](int s, int x, int y) { m_control->SplitterPanelMouseMove(s, x, y); });
     m_eventSplitter = new TTapeSplitterBar(this, "SplitterPanelEventList", true, [this](int s, int x, int y) {

@@ -30,6 +30,11 @@ class TStrCounter;
 class TMetaStrCounter;
 class TTonartObj;
 struct TResolvedInstr;
+class TPartClip;
+class TSysexCounter;
+class TNoteMsg;
+template <class T>
+class TZorList;
 
 // ---------------------------------------------------------------- hosted panes
 
@@ -497,6 +502,17 @@ public:
                                                                          const std::vector<TTempoEntry>& entries);
     void UndoRedo(bool undo);
     void Undo();
+    // The song window's edits of the panes, unchanged: a clip pasted into a
+    // part, a SysEx change, a note list change, a track's start controller
+    // value into a record, the selected parts split at a tick.
+    void PasteClipIntoPart(TTapeSong& song, int track, int mode, bool extend, const TPartClip& clip, int n,
+                           std::int32_t bar, TPart& part);
+    void ChangeSysexEvent(int operation, int source, int index, std::unique_ptr<TSysexCounter> event, TPart* part,
+                          int track);
+    TUndoBasisObject* ReplacePartNotes(int source, TTapeSong& song, std::unique_ptr<TZorList<TNoteMsg>> added,
+                                       std::unique_ptr<TZorList<TNoteMsg>> removed, TPart* part, int track);
+    void AddVolumeChange(TUndoBasisObject& record, int track, int value, int controller);
+    void SplitPartsAt(std::int32_t tick);
 
 private:
     friend class TArrangePane;

@@ -7,6 +7,9 @@
 #include "model/u_Device.h"
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
+#include "Zor_Lib/Zor_tool.h"
+#include "model/u_Counter.h"
+#include "model/u_MidiMsg.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -371,3 +374,29 @@ std::unique_ptr<TUndoBasisObject> TTapeControl::ApplyTempoList(TTapeSong& song, 
 void TTapeControl::UndoRedo(bool undo) { m_window.UndoRedo(undo); }
 
 void TTapeControl::Undo() { m_window.UndoRedo(true); }
+
+void TTapeControl::PasteClipIntoPart(TTapeSong& song, int track, int mode, bool extend, const TPartClip& clip, int n,
+                                     std::int32_t bar, TPart& part)
+{
+    m_window.PasteClipIntoPart(song, track, mode, extend, clip, n, bar, part);
+}
+
+void TTapeControl::ChangeSysexEvent(int operation, int source, int index, std::unique_ptr<TSysexCounter> event,
+                                    TPart* part, int track)
+{
+    m_window.ApplySysexEdit(operation, source, index, std::move(event), part, track);
+}
+
+TUndoBasisObject* TTapeControl::ReplacePartNotes(int source, TTapeSong& song,
+                                                 std::unique_ptr<TZorList<TNoteMsg>> added,
+                                                 std::unique_ptr<TZorList<TNoteMsg>> removed, TPart* part, int track)
+{
+    return m_window.ReplaceNoteLists(source, song, std::move(added), std::move(removed), part, track);
+}
+
+void TTapeControl::AddVolumeChange(TUndoBasisObject& record, int track, int value, int controller)
+{
+    m_window.AddVolumeChange(record, track, value, controller);
+}
+
+void TTapeControl::SplitPartsAt(std::int32_t tick) { m_window.SplitPartsAt(tick); }

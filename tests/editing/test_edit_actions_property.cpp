@@ -180,6 +180,17 @@ std::string describe(const TUndoBasisObject& r)
     return out;
 }
 
+// The ticks of the song's tempo events.
+std::vector<std::int32_t> tempoTicks(const TTapeSong& song)
+{
+    std::vector<std::int32_t> ticks;
+    for (const auto& e : song.GlobalCtrlColl)
+        for (const TMidiMsg& m : e->Messages)
+            if (m.Status == 16)
+                ticks.push_back(e->Tick);
+    return ticks;
+}
+
 TRecord wrap(std::unique_ptr<TUndoBasisObject> item)
 {
     if (!item)
@@ -504,11 +515,7 @@ const std::vector<TNamedAction>& actionTable()
         // ---- song-wide lists and settings
         {"edit the tempo",
          [](TActionContext& c) -> TRecord {
-             std::vector<std::int32_t> ticks;
-             for (const auto& e : c.Song.GlobalCtrlColl)
-                 for (const TMidiMsg& m : e->Messages)
-                     if (m.Status == 16)
-                         ticks.push_back(e->Tick);
+             const std::vector<std::int32_t> ticks = tempoTicks(c.Song);
              const int code = c.Between(1, 5);
              const std::int32_t any = c.Below(16 * 4 * c.Quarter());
              const std::int32_t tick =
@@ -522,11 +529,7 @@ const std::vector<TNamedAction>& actionTable()
          [](TActionContext& c) -> TRecord {
              // Mode 1 replaces the range of the entries, 2 deletes it, 3
              // exchanges the values at existing tempo events, 4 moves them.
-             std::vector<std::int32_t> ticks;
-             for (const auto& e : c.Song.GlobalCtrlColl)
-                 for (const TMidiMsg& m : e->Messages)
-                     if (m.Status == 16)
-                         ticks.push_back(e->Tick);
+             const std::vector<std::int32_t> ticks = tempoTicks(c.Song);
              const int mode = c.Between(1, 4);
              std::vector<TTapeControl::TTempoEntry> entries;
              const int n = c.Between(1, 4);

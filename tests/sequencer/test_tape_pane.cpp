@@ -21,7 +21,11 @@
 #include "model/u_Part.h"
 #include "model/u_TrackHeader.h"
 #include "sequencer/u_TapeControl.h"
+#include "song/u_SonarchLink.h"
 #include "song/u_Undo.h"
+#include "sonarch/snr_Capture.h"
+#include "sonarch/snr_Clock.h"
+#include "sonarch/snr_Engine.h"
 #include "tests/editing/edit_fixture_song.h"
 #include "tests/editing/song_test_support.h"
 
@@ -803,6 +807,63 @@ TEST_F(TrackCommands, AMuteDuringPlaybackHandsTheEngineTheSongAgain)
     tape->TrackHeaderCommand(trackcmd::ToggleMute, 2, true);
     EXPECT_NE(std::find(link.Calls.begin(), link.Calls.end(), "82 100"), link.Calls.end());
     control.StopPlayback();
+}
+
+// On the real engine with the capture backend and the virtual clock: a mute
+// during playback silences the track from then on.
+TEST(TapePaneOnTheEngine, AMuteDuringPlaybackSilencesTheTrack)
+{
+    constexpr std::int64_t Ms = 1000000, TickNs = 5 * Ms; // 125 beats a minute
+    MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+    auto clock = std::make_shared<snr::TVirtualClock>();
+    auto capture = std::make_shared<snr::TCaptureBackend>(*clock, 1, 0);
+    snr::TSonarchEngine engine{clock};
+    engine.addBackend(capture);
+    engine.setResolution(96);
+    TPortSet outs;
+    outs.set(0);
+    engine.openPorts(outs, TPortSet{}, -1);
+    TSonarchLink link{engine};
+    TLinkScope scope{&link};
+    std::unique_ptr<TInstrLib> lib;
+    CreateFirstInstrLib("/nonexistent/", "test.lbr", lib, 1);
+    ASSERT_TRUE(lib);
+    {
+        TTapeSong song{"song.tsn"};
+        song.GlobalCtrlColl.AddTempo(0, 125);
+        const TInstrDef piano(lib->FindDeviceByPort(0)->DevName, "Piano", "acoustic Grand Piano");
+        TTrackHeader& t = song.Track(2);
+        t.Setup("T", 2, 3, 0, 100, 0, &piano, true);
+        int index = 0;
+        TPart* p = t.AddPart("p", 0, 2 * Bar - 1, 2, 2, 0, index);
+        for (std::int32_t tick = 0; tick < 2 * Bar; tick += 96) {
+            p->NoteList.AddMsg(tick, 144, 60, 100);
+            p->NoteList.AddMsg(tick + 48, 128, 60, 0);
+        }
+        Log log;
+        TPanes panes{log};
+        TTapeFactory factory{log, panes};
+        TStubHost host;
+        TSongControl control{factory, host, {lib.get(), nullptr, nullptr}};
+        factory.Window = &control;
+        TSongViewRecord::ViewKind(song) = songview::Sequencer;
+        control.SetSong("song.tsn", "", false, &song);
+        control.PreparePlayback(0);
+        control.StartPlayer();
+        engine.advanceTo(200 * TickNs);
+        factory.Last->TrackHeaderCommand(trackcmd::ToggleMute, 2, true);
+        const std::int64_t mutedAt = clock->nowNs();
+        engine.advanceTo(2 * Bar * TickNs - Ms);
+        int before = 0, after = 0;
+        for (const auto& m : capture->messages())
+            if (m.Bytes.size() == 3 && m.Bytes[0] == 0x93 && m.Bytes[2] > 0)
+                ++(m.TimeNs <= mutedAt ? before : after);
+        EXPECT_EQ(before, 3); // ticks 0, 96 and 192
+        EXPECT_EQ(after, 0);
+        engine.stop();
+        control.SetViewKind(songview::NoPane, true);
+    }
+    MainSettings.reset();
 }
 
 // ---------------------------------------------------------------- the part a take goes into
