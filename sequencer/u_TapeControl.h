@@ -513,6 +513,14 @@ public:
                                        std::unique_ptr<TZorList<TNoteMsg>> removed, TPart* part, int track);
     void AddVolumeChange(TUndoBasisObject& record, int track, int value, int controller);
     void SplitPartsAt(std::int32_t tick);
+    // Step input and the on-screen keyboard through the song window; one
+    // event redrawn in the part editor; undo and redo on another song's
+    // records (the style maker's), none: the window's own.
+    void SetStepInput(bool on);
+    void ShowKeyboardLayout(int layoutIndex);
+    void CloseKeyboardLayout();
+    void RedrawEventInEditor(std::int32_t tick);
+    void SetStyleMakerSong(TTapeSong* song);
 
 private:
     friend class TArrangePane;

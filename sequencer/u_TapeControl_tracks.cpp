@@ -4,6 +4,7 @@
 #include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
+#include "editing/u_UndoReplay.h"
 #include "model/u_Device.h"
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
@@ -368,6 +369,9 @@ std::unique_ptr<TUndoBasisObject> TTapeControl::ApplyTempoList(TTapeSong& song, 
     default:
         return nullptr;
     }
+    // Marks on tempo events that went are dropped.
+    if (mode != 3)
+        DropGoneMarkedEvents(song);
     return record;
 }
 
@@ -400,3 +404,17 @@ void TTapeControl::AddVolumeChange(TUndoBasisObject& record, int track, int valu
 }
 
 void TTapeControl::SplitPartsAt(std::int32_t tick) { m_window.SplitPartsAt(tick); }
+
+void TTapeControl::SetStepInput(bool on) { m_window.SetStepInput(on); }
+
+void TTapeControl::ShowKeyboardLayout(int layoutIndex) { m_window.ShowKeyboard(layoutIndex); }
+
+void TTapeControl::CloseKeyboardLayout() { m_window.CloseKeyboard(false); }
+
+void TTapeControl::RedrawEventInEditor(std::int32_t tick)
+{
+    if (m_editor)
+        m_editor->RedrawEvent(tick);
+}
+
+void TTapeControl::SetStyleMakerSong(TTapeSong* song) { m_window.SetUndoSong(song); }

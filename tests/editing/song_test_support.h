@@ -424,7 +424,9 @@ public:
     void SendShort(int, std::uint8_t, std::uint8_t, std::uint8_t) override {}
     void SendSysex(int, const std::vector<std::uint8_t>&) override {}
     void PlayNote(int, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint16_t) override {}
-    void SetLibrary(const TThruSound&) override {}
+    // Ordinal 61 hand-overs, counted apart from the playback calls.
+    int LibraryHandOvers = 0;
+    void SetLibrary(const TThruSound&) override { ++LibraryHandOvers; }
     void SetThru(bool) override {}
     void SetTimeCode(std::uint8_t f, int in, int out, std::uint32_t) override
     {

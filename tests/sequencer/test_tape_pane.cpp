@@ -460,6 +460,10 @@ TEST_F(TapePane, EveryRefreshReachesThePanesOfItsRowAndSkipsTheSourcePane)
         {"band editor", [](T& t, int) { t.RefreshBandEditor(); }, 0, {"", "", "RedrawEditor", "", "", ""}},
         {"band", [](T& t, int) { t.RefreshBand(); }, 0, {"", "", "Reload", "", "", ""}},
         {"score", [](T& t, int) { t.ScoreChanged(); }, 0, {"", "", "", "score RefreshViews", "", ""}},
+        {"ctrl undo", [](T& t, int) { t.RefreshAfterCtrlUndo(); }, 0,
+         {"", "", "", "", "RefreshPartRoll", "Load 0 -1 -1"}},
+        {"everything", [](T& t, int) { t.RefreshEverything(); }, 0,
+         {"ShowPart -1 0", "RefreshLane", "", "", "RebuildTrackList", "SyncViewFlags"}},
     };
     TTapeControl& t = bind();
     t.ShowEventPane(true, false);
@@ -770,8 +774,10 @@ TEST_F(TrackCommands, CancelInTheInstrumentDialogPutsTheThruInstrumentBack)
     trying.Answer = chooser.Answer;
     tape->SetInstrumentChooser(&trying);
     const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+    const int handOvers = link.LibraryHandOvers;
     tape->TrackHeaderCommand(trackcmd::ChooseInstrument, 2, true);
     EXPECT_EQ(trying.Runs, 1);
+    EXPECT_EQ(link.LibraryHandOvers, handOvers + 1); // ordinal 61
     EXPECT_EQ(thru.Instr->FamilyName, "Piano");
     EXPECT_EQ(thru.Channel, 0);
     EXPECT_EQ(edittest::SongBytes(song), before);
