@@ -126,6 +126,8 @@ std::unique_ptr<TBandPane> TTapeForm::CreateBandPane()
 std::unique_ptr<TScorePane> TTapeForm::CreateLineScorePane()
 {
     auto p = m_scorePanes.CreateScorePane(this, LowerPaneLineScore);
+    if (!p)
+        p = std::make_unique<TLineScorePlaceholder>(this);
     m_splitter->raise();
     return p;
 }

@@ -141,6 +141,14 @@ TEST_F(TapeWindow, TheSequencersButtonsOpenAndCloseTheEventListAndEachLowerPane)
     EXPECT_EQ(c.EmbeddedScore()->ViewKind(), 3);
     click(s->ShowCtrlBttn);
     EXPECT_EQ(c.EmbeddedScore(), nullptr);
+    // Without a notation pane from the notation side an empty pane holds
+    // the line score's place.
+    orv->MakeScorePane = nullptr;
+    click(s->ShowScoreBttn);
+    ASSERT_NE(c.EmbeddedScore(), nullptr);
+    EXPECT_TRUE(pane(t, "LineScoreForm")->isVisible());
+    click(s->ShowCtrlBttn);
+    EXPECT_EQ(pane(t, "LineScoreForm"), nullptr);
     EXPECT_NE(pane(t, "GlobalCtrlForm"), nullptr);
     click(s->CloseSplitBtn);
     EXPECT_EQ(pane(t, "GlobalCtrlForm"), nullptr);
