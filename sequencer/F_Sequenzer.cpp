@@ -10,11 +10,11 @@
 namespace {
 
 // Language texts of the pane.
-constexpr int TextCaption = 4015, TextShowCtrl = 4016, TextShowGrid = 4017, TextShowScore = 4018,
+constexpr int TextSequencerCaption = 4015, TextShowCtrl = 4016, TextShowGrid = 4017, TextShowScore = 4018,
               TextShowBand = 4019, TextOpenSplit = 4020, TextCloseSplit = 4021, TextOpenEvent = 4044,
               TextCloseEvent = 4045;
 // The rows of the track list and the part roll.
-constexpr int RowHeight = 19;
+constexpr int SequencerRowHeight = 19;
 
 } // namespace
 
@@ -54,7 +54,7 @@ TSequenzerForm::~TSequenzerForm() = default;
 
 void TSequenzerForm::Translate()
 {
-    setWindowTitle(QString::fromStdString(GetLangText(TextCaption, "Sequenzer")));
+    setWindowTitle(QString::fromStdString(GetLangText(TextSequencerCaption, "Sequenzer")));
     const std::pair<QWidget*, int> hints[] = {
         {ShowCtrlBttn, TextShowCtrl},   {ShowGridBttn, TextShowGrid},   {ShowScoreBttn, TextShowScore},
         {ShowBandBttn, TextShowBand},   {OpenSplitBtn, TextOpenSplit},  {CloseSplitBtn, TextCloseSplit},
@@ -67,8 +67,8 @@ void TSequenzerForm::Translate()
 void TSequenzerForm::LayoutPanes()
 {
     const int W = width(), H = height();
-    const int rows = std::max((H - 57) / RowHeight, 0);
-    const int a = rows * RowHeight;
+    const int rows = std::max((H - 57) / SequencerRowHeight, 0);
+    const int a = rows * SequencerRowHeight;
     OpenEventBtn->setGeometry(W - 17, 0, 16, 40);
     CloseEventBtn->setGeometry(W - 17, 0, 16, 40);
     const int x[] = {1, 52, 103, 154};

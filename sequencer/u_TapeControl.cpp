@@ -18,7 +18,7 @@ constexpr int SplitterSize = 4;
 // At 120 dots per inch the stored default width is raised by 50.
 constexpr int LargeFontDpi = 120, LargeFontWidthRaise = 50;
 
-int readSetting(int id, int def) { return MainSettingInt(id, def); }
+int tapeSetting(int id, int def) { return MainSettingInt(id, def); }
 
 } // namespace
 
@@ -122,11 +122,11 @@ void TArrangePane::SyncButtons(bool eventOpen, bool lowerOpen)
 TTapeControl::TTapeControl(TSongControl& songWindow, THostedPaneFactory& panes, int dpi)
     : m_window(songWindow), m_factory(panes)
 {
-    m_globalHeight = readSetting(tapesetting::GlobalHeight, LeastGlobalHeight);
-    m_editorHeight = readSetting(tapesetting::EditorHeight, LeastLowerHeight);
-    m_scoreHeight = readSetting(tapesetting::ScoreHeight, LeastLowerHeight);
-    m_bandHeight = readSetting(tapesetting::BandHeight, LeastLowerHeight);
-    m_eventWidth = readSetting(tapesetting::EventWidth, LeastEventWidth);
+    m_globalHeight = tapeSetting(tapesetting::GlobalHeight, LeastGlobalHeight);
+    m_editorHeight = tapeSetting(tapesetting::EditorHeight, LeastLowerHeight);
+    m_scoreHeight = tapeSetting(tapesetting::ScoreHeight, LeastLowerHeight);
+    m_bandHeight = tapeSetting(tapesetting::BandHeight, LeastLowerHeight);
+    m_eventWidth = tapeSetting(tapesetting::EventWidth, LeastEventWidth);
     if (dpi == LargeFontDpi && m_eventWidth == LeastEventWidth)
         m_eventWidth += LargeFontWidthRaise;
     m_arrange = m_factory.CreateArrangePane(*this);
@@ -402,7 +402,7 @@ void TTapeControl::openGlobalPane()
         m_global->SetRange(m_rangeFrom, m_rangeTo);
         LayoutPanes();
     }
-    const int view = readSetting(tapesetting::GlobalViewKind, 1);
+    const int view = tapeSetting(tapesetting::GlobalViewKind, 1);
     TSongViewRecord::GlobalViewKind(*m_song) = view;
     m_global->SetViewKind(view);
     if (m_arrange) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool has(std::uint8_t condition, std::uint8_t flag) { return (condition & flag) != 0; }
+bool hasCondition(std::uint8_t condition, std::uint8_t flag) { return (condition & flag) != 0; }
 
 // The track's device channel is silenced (ordinal 123) when its sound
 // resolves to a device of the library.
@@ -36,7 +36,7 @@ void setChannelBoost(TTapeSong& song, int track, bool on)
     const std::uint8_t channel = song.Track(track).Channel;
     for (int n = 1; n <= SongTrackCount; ++n) {
         TTrackHeader& t = song.Track(n);
-        if (n != track && (t.Channel != channel || has(t.Condition, ntc::None)))
+        if (n != track && (t.Channel != channel || hasCondition(t.Condition, ntc::None)))
             continue;
         t.Condition = on ? static_cast<std::uint8_t>(t.Condition | ntc::BoostTrack)
                          : static_cast<std::uint8_t>(t.Condition & ~ntc::BoostTrack);
@@ -91,9 +91,9 @@ void TTapeControl::TrackHeaderCommand(int command, int track, bool refresh)
         conditions = true;
         break;
     case trackcmd::MuteBySolo:
-        if (has(t.Condition, ntc::SoloHide)) {
+        if (hasCondition(t.Condition, ntc::SoloHide)) {
             soloChanged = song.ClearSolo(true);
-        } else if (has(t.Condition, ntc::Hide)) {
+        } else if (hasCondition(t.Condition, ntc::Hide)) {
         } else {
             if (song.SoloTrack != -1)
                 soloChanged = song.ClearSolo(true);
@@ -102,7 +102,7 @@ void TTapeControl::TrackHeaderCommand(int command, int track, bool refresh)
         afterSoloFlags();
         break;
     case trackcmd::ToggleSoloFlag:
-        if (has(t.Condition, ntc::SoloHide)) {
+        if (hasCondition(t.Condition, ntc::SoloHide)) {
             soloChanged = song.ClearSolo(false);
             t.Condition = static_cast<std::uint8_t>(t.Condition & ~ntc::SoloHide);
         } else {
@@ -111,7 +111,7 @@ void TTapeControl::TrackHeaderCommand(int command, int track, bool refresh)
         afterSoloFlags();
         break;
     case trackcmd::Solo: {
-        if (has(t.Condition, ntc::Hide))
+        if (hasCondition(t.Condition, ntc::Hide))
             break;
         const std::int32_t position = GetPlayPosition();
         for (int n = 1; n <= SongTrackCount; ++n) {
@@ -143,10 +143,10 @@ void TTapeControl::TrackHeaderCommand(int command, int track, bool refresh)
         soloChanged = song.ClearSolo(false);
         conditions = true;
         if (command == trackcmd::SetBoost) {
-            if (has(t.Condition, ntc::Hide))
+            if (hasCondition(t.Condition, ntc::Hide))
                 break;
             setChannelBoost(song, track, true);
-        } else if (has(t.Condition, ntc::BoostTrack)) {
+        } else if (hasCondition(t.Condition, ntc::BoostTrack)) {
             setChannelBoost(song, track, false);
         }
         if (m_arrange) {
