@@ -73,8 +73,9 @@ void TTapeForm::ShowPane() { show(); }
 
 void TTapeForm::DoMouseWheel(int delta, int x, int y, int shift)
 {
-    // The song window's point into the tape pane's.
-    m_control->DoMouseWheel(delta, x - this->x(), y - this->y(), shift);
+    // The screen point into the tape pane's.
+    const QPoint p = mapFromGlobal(QPoint(x, y));
+    m_control->DoMouseWheel(delta, p.x(), p.y(), shift);
 }
 
 void TTapeForm::resizeEvent(QResizeEvent* e)

@@ -88,7 +88,7 @@ public:
     void StepPlayPosition(std::int32_t ticks) override { m_control->StepPlayPosition(ticks); }
     void ScoreSelectNoteValue(int code) override { m_control->ScoreSelectNoteValue(code); }
     void HandleMidiCommand(std::uint32_t m, bool step) override { m_control->HandleMidiCommand(m, step); }
-    // The point in the song window's coordinates.
+    // The point on the screen.
     void DoMouseWheel(int delta, int x, int y, int shift) override;
     void StopStepInput() override { m_control->StopStepInput(); }
     void ShowPlayPosition(std::int32_t tick, bool set) override { m_control->ShowPlayPosition(tick, set); }

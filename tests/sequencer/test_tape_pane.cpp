@@ -576,6 +576,17 @@ TEST_F(TapePane, PositionAndRangeReachTheEngine)
     EXPECT_EQ(t.LoopMode(), 0);
 }
 
+TEST_F(TapePane, TheBandLoopCountIsSetting5009OnlyInBandModeThree)
+{
+    EXPECT_EQ(GetBandLoopCount(), 0);
+    MainSettings->SetInteger(tapesetting::BandMode, 3);
+    EXPECT_EQ(GetBandLoopCount(), 1); // the default
+    MainSettings->SetInteger(tapesetting::BandLoops, 4);
+    EXPECT_EQ(GetBandLoopCount(), 4);
+    MainSettings->SetInteger(tapesetting::BandMode, 2);
+    EXPECT_EQ(GetBandLoopCount(), 0);
+}
+
 TEST_F(TapePane, TheRecordingGridFollowsThePianoRollsCellCodes)
 {
     TTapeControl& t = bind();

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "Zor_Lib/zor_scl_2.h"
 #include "sequencer/F_Sequenzer.h"
@@ -117,6 +118,15 @@ TEST_F(TapeWindow, TheSequencersButtonsOpenAndCloseTheEventListAndEachLowerPane)
     EXPECT_EQ(events->geometry().right(), t->width() - 1);
     EXPECT_TRUE(t->SplitterPanelEventList()->isVisible());
     EXPECT_TRUE(s->CloseEventBtn->isVisible());
+    // The wheel over the event list reaches it through the main window.
+    const QPoint inside(20, 20);
+    QWheelEvent wheel(QPointF(inside), QPointF(events->mapToGlobal(inside)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(events, &wheel);
+    auto* list = dynamic_cast<TEventPane*>(events);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->WasCalled("MouseWheel -120"));
+    EXPECT_FALSE(s->WasCalled("MouseWheel"));
     click(s->CloseEventBtn);
     EXPECT_EQ(pane(t, "EventForm"), nullptr);
     EXPECT_FALSE(t->SplitterPanelEventList()->isVisible());
