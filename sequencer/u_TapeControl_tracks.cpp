@@ -11,6 +11,7 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "model/u_Counter.h"
 #include "model/u_MidiMsg.h"
+#include "layout/u_MarkedObj.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -40,6 +41,29 @@ void setChannelBoost(TTapeSong& song, int track, bool on)
             continue;
         t.Condition = on ? static_cast<std::uint8_t>(t.Condition | ntc::BoostTrack)
                          : static_cast<std::uint8_t>(t.Condition & ~ntc::BoostTrack);
+    }
+}
+
+// The marks of a tempo event that moved follow it to its new tick when the
+// tempo list holds an event of that value there.
+void relinkMarkedTempo(TTapeSong& song, std::int32_t from, std::int32_t to, std::int32_t value)
+{
+    TMidiMsg* moved = nullptr;
+    for (const auto& e : song.GlobalCtrlColl)
+        if (e->Tick == to)
+            for (TMidiMsg& m : e->Messages)
+                if (m.Status == 16 && m.GetFlags() == value)
+                    moved = &m;
+    if (!moved)
+        return;
+    for (int i = 0; i < song.MarkedList.Count(); ++i) {
+        TMarkedObjBase* o = song.MarkedList[i];
+        if (o->Kind != mk::Tempo || o->Tick != from)
+            continue;
+        auto* m = static_cast<TMarkedMidiObj*>(o);
+        m->Tick = to;
+        m->AbsTick = to;
+        m->Message = moved;
     }
 }
 
@@ -362,6 +386,7 @@ std::unique_ptr<TUndoBasisObject> TTapeControl::ApplyTempoList(TTapeSong& song, 
             inserted->AddValue(e.SecondTick, e.Value);
             GlobalAction_InsertTempo(song, e.SecondTick, e.Value);
             outer->Saved.Add(std::move(inserted));
+            relinkMarkedTempo(song, e.Tick, e.SecondTick, e.Value);
         }
         record->Saved.Add(std::move(outer));
         break;

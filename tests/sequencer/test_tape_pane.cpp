@@ -17,6 +17,7 @@
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_UndoReplay.h"
+#include "layout/u_MarkedObj.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Part.h"
 #include "model/u_TrackHeader.h"
@@ -1039,6 +1040,28 @@ TEST_F(TapePane, TempoListChangesPushOneRecordAndUndoGivesTheSongBack)
     }
     t.ChangeTempoList(1, {});
     EXPECT_EQ(song.Undo->UndoCount(), 0);
+}
+
+TEST_F(TapePane, AMovedTempoEventKeepsItsMark)
+{
+    TTapeControl& t = bind();
+    song.GlobalCtrlColl.AddTempo(2 * Bar, 80);
+    TMidiMsg* old = nullptr;
+    for (const auto& e : song.GlobalCtrlColl)
+        if (e->Tick == 2 * Bar)
+            for (TMidiMsg& m : e->Messages)
+                old = &m;
+    ASSERT_NE(old, nullptr);
+    auto mark = std::make_unique<TMarkedMidiObj>(2 * Bar, nullptr, old, 2 * Bar);
+    mark->Kind = mk::Tempo;
+    TMarkedMidiObj* marked = mark.get();
+    song.MarkedList.Add(std::move(mark));
+    t.ChangeTempoList(4, {{2 * Bar, 5 * Bar, 80, 0}});
+    ASSERT_EQ(song.MarkedList.Count(), 1);
+    EXPECT_EQ(marked->Tick, 5 * Bar);
+    ASSERT_NE(marked->Message, nullptr);
+    EXPECT_EQ(marked->Message->GetFlags(), 80);
+    EXPECT_EQ(song.GetTempoAt(5 * Bar), 80);
 }
 
 } // namespace test_tape_pane
