@@ -1372,3 +1372,15 @@ void TTapeControl::SetStyleUndoButtons(bool undoEnabled, bool redoEnabled)
     if (m_band)
         m_band->SetUndoButtons(undoEnabled, redoEnabled);
 }
+
+void TTapeControl::BandGenerated()
+{
+    if (IsPlaying() || !m_band || !m_band->StyleLoaded())
+        return;
+    m_band->GenerateAccompaniment();
+    if (!m_arrange)
+        return;
+    m_arrange->RebuildTrackList();
+    m_arrange->UpdateSongRange();
+    m_arrange->ShowLoopRange(GetBandLoopCount());
+}

@@ -247,6 +247,10 @@ public:
     [[nodiscard]] virtual bool IsTextEditing() const { return false; }
     virtual void CommitText() { Note("CommitText"); }
     virtual void SetUndoButtons(bool undo, bool redo) { Note("SetUndoButtons", undo, redo); }
+    // Whether a style is loaded, and the accompaniment of every instrument
+    // group whose switch is down generated from it.
+    [[nodiscard]] virtual bool StyleLoaded() const { return false; }
+    virtual void GenerateAccompaniment() { Note("GenerateAccompaniment"); }
 };
 
 // Makes the hosted panes as children of the tape pane's window.
@@ -466,6 +470,9 @@ public:
     [[nodiscard]] bool BandIsTextEditing() const override;
     void CommitBandText() override;
     void SetStyleUndoButtons(bool undoEnabled, bool redoEnabled) override;
+    // The band pane's accompaniment generated (not while playing, only with a
+    // style loaded); the song loops by the band loop count.
+    void BandGenerated();
 
     // ---- track commands, record part, edit builders (u_TapeControl_tracks.cpp)
     // Track 1-64; -1 and other tracks, and commands above 14, do nothing.

@@ -577,6 +577,36 @@ TEST_F(TapePane, PositionAndRangeReachTheEngine)
     EXPECT_EQ(t.LoopMode(), 0);
 }
 
+// A band pane with a style loaded.
+class TStyledBand : public TBandPane {
+public:
+    bool StyleLoaded() const override { return true; }
+};
+
+TEST_F(TapePane, AGeneratedBandLoopsTheSongByTheBandLoopCount)
+{
+    TTapeControl& t = bind();
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::Band;
+    t.ShowLowerPane(true);
+    t.BandGenerated(); // no style loaded
+    EXPECT_FALSE(t.BandPane()->WasCalled("GenerateAccompaniment"));
+    t.HideLowerPanes(true);
+    struct TStyledPanes : TPanes {
+        using TPanes::TPanes;
+        std::unique_ptr<TBandPane> CreateBandPane() override { return std::make_unique<TStyledBand>(); }
+    } styled{log};
+    TTapeControl u(control, styled);
+    u.SetSong(&song);
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::Band;
+    u.ShowLowerPane(true);
+    MainSettings->SetInteger(tapesetting::BandMode, 3);
+    MainSettings->SetInteger(tapesetting::BandLoops, 2);
+    u.BandGenerated();
+    EXPECT_TRUE(u.BandPane()->WasCalled("GenerateAccompaniment"));
+    EXPECT_TRUE(u.Arrangement()->WasCalled("RebuildTrackList"));
+    EXPECT_TRUE(u.Arrangement()->WasCalled("ShowLoopRange 2"));
+}
+
 TEST_F(TapePane, TheBandLoopCountIsSetting5009OnlyInBandModeThree)
 {
     EXPECT_EQ(GetBandLoopCount(), 0);
