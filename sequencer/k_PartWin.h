@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/plat_Canvas.h"
 #include "sequencer/k_EditorBase.h"
 
 class TPart;

@@ -149,6 +149,8 @@ void TTapeControl::SetBounds(int left, int top, int width, int height)
     Resize(width, height);
 }
 
+const TInstrLib* TTapeControl::Library() const { return m_window.Library(); }
+
 void TTapeControl::Resize(int width, int height)
 {
     m_width = width;

@@ -80,6 +80,7 @@ private:
 };
 
 class TTapeControl;
+class TInstrLib;
 
 // The arrangement pane (TSequenzerForm): bar ruler, track list and part
 // roll. Its pane buttons act through the tape pane; the button state is
@@ -331,6 +332,8 @@ public:
     // ---- panes and layout (u_TapeControl.cpp)
     void SetSong(TTapeSong* song) override;
     [[nodiscard]] TTapeSong* Song() const { return m_song; }
+    // The instrument library of the song window.
+    [[nodiscard]] const TInstrLib* Library() const;
     void StoreViewState() override;
     void StoreToolWindows() override;
     void Translate() override;
