@@ -21,6 +21,7 @@
 #include "model/u_TrackHeader.h"
 #include "platform/plat_Message.h"
 #include "sequencer/F_HostedPanes.h"
+#include "editing/u_do_PartTrackAction.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -728,8 +729,13 @@ void TSequenzerForm::ShowMarkerMenu(std::int32_t tick, int x, int y) { (void)tic
 
 // ---------------------------------------------------------------- records
 
-void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record)
+void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack)
 {
+    // The selection that follows an edit makes the record track take the
+    // settings of the selected track; the record keeps the record track as
+    // it is now, so undo and redo give it back as well.
+    if (record && m_song && keepRecordTrack)
+        PartTrackAction_RecordTrackHeader(record.get(), *m_song, 1);
     if (record)
         m_tape.ExecuteUndoable(std::move(record));
     m_trackList->Invalidate();

@@ -221,8 +221,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The record goes to the song window; the rolls repaint.
-    void hand(std::unique_ptr<TUndoBasisObject> record);
+    // The record goes to the song window (with a snapshot of the record
+    // track unless told otherwise); the rolls repaint.
+    void hand(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack = true);
     int ask(int caption, int text, int kind);
     void afterPartEdit();
     // Selected parts with their tracks, in track and list order.
@@ -239,6 +240,10 @@ private:
     // settings.
     void initTargetTrack(TUndoBasisObject& record, int source, int target);
     void applyRowHeight(int h);
+    // The record track takes the settings of the track selected while an
+    // edit of a track's header runs: a snapshot of it goes first into the
+    // record, so undo gives it back too.
+    void keepRecordTrack(TUndoBasisObject& record, int track);
 
     TTapeSong* m_song = nullptr;
     double m_zoom = 4;

@@ -225,7 +225,7 @@ void TSequenzerForm::shorten(int bars)
         return;
     int count = 0;
     int answer = AnswerYes;
-    if (song.ShrinkSelectionBlocked(bars, count)) {
+    if (song.ShrinkSelectionBlocked(-bars, count)) {
         answer = parts.size() == 1 ? ask(CaptionRefused, TextShrinkOne, AskOkCancel)
                                    : ask(CaptionRefused, TextShrinkSeveral, AskYesNoCancel);
         if (answer != AnswerYes && answer != 7)

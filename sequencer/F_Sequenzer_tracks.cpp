@@ -34,6 +34,12 @@ bool holdsItems(const std::unique_ptr<TUndoBasisObject>& r) { return r && !r->Sa
 
 // ---------------------------------------------------------------- properties
 
+void TSequenzerForm::keepRecordTrack(TUndoBasisObject& record, int track)
+{
+    if (track != 1)
+        PartTrackAction_RecordTrackHeader(&record, *m_song, 1);
+}
+
 void TSequenzerForm::EditTrackProperties(int track)
 {
     if (!m_song || !IsSongTrack(track))
@@ -70,6 +76,7 @@ void TSequenzerForm::EditTrackProperties(int track, bool newTrack)
     if (dlg.ShowModal() != plat::mrOk)
         return;
     auto record = std::make_unique<TUndoBasisObject>(parttext::TrackSettings, 0, 0);
+    keepRecordTrack(*record, track);
     m_tape.AddUndoObject(*record, track);
     header.Volume = shown->Volume;
     header.Channel = shown->Channel;
@@ -85,7 +92,7 @@ void TSequenzerForm::EditTrackProperties(int track, bool newTrack)
         header.CurrentVolume = lib ? header.GetVolumeAt(*lib, 0) : header.Volume;
     }
     if (holdsItems(record))
-        hand(std::move(record));
+        hand(std::move(record), false);
     m_trackList->UnselectAllTracks();
     m_trackList->SelectTrack(track, false, true);
     song.Modified = true;
@@ -219,12 +226,13 @@ void TSequenzerForm::SetTrackVolumeUndoable(int track, int volume)
     const TInstrLib* lib = m_tape.Library();
     const int controller = lib ? h.GetControllerDefault(*lib, "Volume", 7) : 7;
     auto record = std::make_unique<TUndoBasisObject>(RecordTrackVolume, 0, 0);
+    keepRecordTrack(*record, track);
     m_tape.AddVolumeChange(*record, track, volume, controller);
     h.Volume = static_cast<std::uint8_t>(std::clamp(volume, 0, 127));
     m_pressVolumes[track] = h.Volume;
     m_pressCurrentVolumes[track] = h.CurrentVolume;
     if (holdsItems(record))
-        hand(std::move(record));
+        hand(std::move(record), false);
 }
 
 void TSequenzerForm::RecordTrackUndo(int track)

@@ -1,0 +1,505 @@
+// The sequencer window through the main window: the tape view shows the
+// song's tracks and parts, gestures of the part roll and the track list
+// become undoable edits, and every edit's undo gives the song's stored
+// forms back exactly (redo the edited ones). Messages are answered by the
+// window's question hook, file dialogs by its file hook.
+#include "main_window_fixture.h"
+
+#include "tests/editing/part_global_test_util.h"
+
+#include <deque>
+#include <fstream>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "Zor_Lib/zor_scl_2.h"
+#include "editing/F_Song.h"
+#include "midi_setup/D_Track.h"
+#include "model/u_Part.h"
+#include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
+#include "sequencer/F_Sequenzer.h"
+#include "sequencer/F_Tape.h"
+#include "shell/u_StartVar.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
+
+namespace {
+namespace test_sequencer_window {
+
+using partglobal::songForms;
+using partglobal::TSongForms;
+
+class SequencerWindow : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        InitStartVars();
+        SequencerClipboards().Clear();
+        orv->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->OpenFile(songFile("Lied.tsn"), false, false);
+        orv->ShowTapeBttnClick();
+        auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+        ASSERT_NE(tape, nullptr);
+        seq = dynamic_cast<TSequenzerForm*>(tape->findChild<QWidget*>("SequenzerEditor"));
+        ASSERT_NE(seq, nullptr);
+        song = orv->ShownSong();
+        ASSERT_NE(song, nullptr);
+        bar = song->TaktArtList->BarToTick(2);
+        // The score's settings of the tracks, which writing the text form
+        // puts into them, are in place before any test looks.
+        (void)songForms(*song);
+        seq->AskUser = [this](int caption, int text, int kind) {
+            asked.push_back({caption, text, kind});
+            if (replies.empty())
+                return 2;
+            const int r = replies.front();
+            replies.pop_front();
+            return r;
+        };
+        seq->TellUser = [this](int caption, const std::string& text, int) {
+            told.push_back(std::to_string(caption) + " " + text);
+            return 1;
+        };
+    }
+    void TearDown() override
+    {
+        SequencerClipboards().Clear();
+        MainWindowTest::TearDown();
+        FinalizeStartVars();
+    }
+    // A part of whole bars with a note in each of the bars listed
+    // (zero-based, counted from the part's first bar).
+    TPart* addPart(int track, int firstBar, int bars, std::vector<int> noteBars = {}, const char* name = "P")
+    {
+        TTrackHeader& t = song->Track(track);
+        if (t.IsUnused())
+            t.Setup("Spur " + std::to_string(track), 2, static_cast<std::uint8_t>(track % 9), 0, 100, 0, nullptr,
+                    true);
+        int index = 0;
+        TPart* p = t.AddPart(name, firstBar * bar, (firstBar + bars) * bar - 1, 2, bars, firstBar, index);
+        for (int b : noteBars) {
+            p->NoteList.AddMsg(b * bar, 144, static_cast<std::uint8_t>(60 + b), 100);
+            p->NoteList.AddMsg(b * bar + 48, 128, static_cast<std::uint8_t>(60 + b), 0);
+        }
+        return p;
+    }
+    TPart* part(int track, int index) const { return song->GetPart(track, index); }
+    static void select(std::initializer_list<TPart*> parts)
+    {
+        for (TPart* p : parts)
+            p->Selected = true;
+    }
+    // A double click as the platform delivers it: press, release, then the
+    // second press as a double-click event.
+    static void doubleClick(QWidget* w, QPoint p)
+    {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
+        QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &second);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
+    }
+    void undo() { QTest::mouseClick(orv->Button("UndoBttn"), Qt::LeftButton); }
+    void redo() { QTest::mouseClick(orv->Button("RedoBttn"), Qt::LeftButton); }
+    static std::string dump(const std::vector<std::string>& a, const std::vector<std::string>& b)
+    {
+        std::string o;
+        for (std::size_t i = 26; i < 60 && i < a.size() && i < b.size(); ++i)
+            o += a[i] + " | " + b[i] + "\n";
+        return o;
+    }
+    // Undo gives the forms before, redo the forms after.
+    void expectExactUndo(const TSongForms& before)
+    {
+        const TSongForms after = songForms(*song);
+        undo();
+        EXPECT_TRUE(songForms(*song) == before) << partglobal::firstDifference(songForms(*song), before) << dump(before.Text, songForms(*song).Text);
+        redo();
+        EXPECT_TRUE(songForms(*song) == after) << partglobal::firstDifference(songForms(*song), after);
+    }
+    [[nodiscard]] int undoCount() const { return song->Undo->UndoCount(); }
+    [[nodiscard]] bool wasAsked(int text) const
+    {
+        return std::any_of(asked.begin(), asked.end(), [text](const Asked& a) { return a.Text == text; });
+    }
+    // The centre of a tick on a track's row of the part roll.
+    QPoint at(std::int32_t tick, int track) const
+    {
+        const plat::TRect r = seq->PartRoll()->TickRangeToRect(tick, tick, track);
+        return {r.Left + 3, (r.Top + r.Bottom) / 2};
+    }
+
+    struct Asked {
+        int Caption, Text, Kind;
+    };
+    TSequenzerForm* seq = nullptr;
+    TTapeSong* song = nullptr;
+    std::int32_t bar = 0;
+    std::vector<Asked> asked;
+    std::deque<int> replies;
+    std::vector<std::string> told;
+};
+
+TEST_F(SequencerWindow, TheTapeViewShowsTheSongsTracksAndParts)
+{
+    EXPECT_EQ(seq->Song(), song);
+    ASSERT_TRUE(seq->PartRoll()->isVisible());
+    ASSERT_TRUE(seq->TrackList()->isVisible());
+    const QImage img = seq->PartRoll()->grab().toImage();
+    const QPoint inPart = at(bar / 2, 2), empty = at(bar / 2, 6);
+    EXPECT_NE(img.pixel(inPart), img.pixel(empty)) << "track 2's part is drawn, track 6 is empty";
+    EXPECT_EQ(seq->TrackList()->GetRowHeight(), seq->PartRoll()->RowHeight());
+}
+
+TEST_F(SequencerWindow, APartDraggedThenUndoneGivesTheSongBack)
+{
+    // Two ticks a pixel: the press lies well left of the part's resize edge.
+    seq->SetZoom(2.0);
+    TPartRoll* roll = seq->PartRoll();
+    QTest::mouseClick(roll, Qt::LeftButton, Qt::NoModifier, at(bar / 4, 2));
+    ASSERT_TRUE(part(2, 0)->Selected);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const TSongForms before = songForms(*song);
+    QTest::mousePress(roll, Qt::LeftButton, Qt::NoModifier, at(bar / 4, 2));
+    QTest::qWait(TPartRoll::MoveHoldMs + 150);
+    QTest::mouseMove(roll, at(2 * bar + bar / 4, 4));
+    QTest::mouseRelease(roll, Qt::LeftButton, Qt::NoModifier, at(2 * bar + bar / 4, 4));
+    ASSERT_EQ(song->Track(2).Parts.Count(), 0) << asked.size() << " " << int(roll->DragMode()) << " " << int(roll->GetLastDragMode());
+    ASSERT_NE(part(4, 0), nullptr);
+    EXPECT_EQ(part(4, 0)->StartTick, 2 * bar);
+    EXPECT_EQ(song->Track(4).Name, "Melodie") << "the unused track took the source track's settings";
+    EXPECT_EQ(undoCount(), 1);
+    expectExactUndo(before);
+}
+
+TEST_F(SequencerWindow, ADoubleClickOnATrackNameOpensTheTrackDialog)
+{
+    int x = 0;
+    while (x < 146 && TTrackRoll::ZoneOfX(x) != TTrackRoll::ZoneName)
+        ++x;
+    ASSERT_LT(x, 146);
+    const QPoint name(x + 2, seq->TrackList()->GetRowHeight() + 5);
+    // The track selected first: the record track takes its settings then.
+    QTest::mouseClick(seq->TrackList(), Qt::LeftButton, Qt::NoModifier, name);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const TSongForms before = songForms(*song);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<TTrackDialog*>(QApplication::activeModalWidget());
+        opened = dlg != nullptr;
+        if (dlg)
+            dlg->CancelBtn->Click();
+    });
+    doubleClick(seq->TrackList(), name);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(songForms(*song) == before) << "Cancel changes nothing";
+    EXPECT_EQ(undoCount(), 0);
+
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = dynamic_cast<TTrackDialog*>(QApplication::activeModalWidget())) {
+            dlg->TrackNameEdit->setText("Geige");
+            dlg->OKBtn->Click();
+        }
+    });
+    doubleClick(seq->TrackList(), name);
+    EXPECT_EQ(song->Track(2).Name, "Geige");
+    EXPECT_EQ(undoCount(), 1);
+    expectExactUndo(before);
+}
+
+TEST_F(SequencerWindow, MovingTwoPartsWhereOneIsBlockedMovesTheOtherAfterAsking)
+{
+    addPart(3, 0, 1, {0});
+    addPart(4, 4, 2, {1});
+    addPart(5, 0, 2, {0}); // blocks the part of track 3 moved down two tracks
+    select({part(3, 0), part(4, 0)});
+    const TSongForms before = songForms(*song);
+    replies = {1};
+    seq->MoveOrCopyParts(2, 0, false);
+    EXPECT_TRUE(wasAsked(4030));
+    EXPECT_EQ(song->Track(3).Parts.Count(), 1) << "the blocked part stays";
+    EXPECT_EQ(song->Track(6).Parts.Count(), 1);
+    ASSERT_EQ(undoCount(), 1);
+    int moves = 0;
+    for (int i = 0; i < song->Undo->UndoAt(0)->Saved.Count(); ++i)
+        if (auto* item = dynamic_cast<TUndoBasisObject*>(song->Undo->UndoAt(0)->Saved[i]); item && item->Kind == ukind::Part)
+            ++moves;
+    EXPECT_EQ(moves, 1) << "one part moved";
+    expectExactUndo(before);
+}
+
+TEST_F(SequencerWindow, RefusedCopiesAndMovesChangeAndRecordNothing)
+{
+    addPart(3, 0, 2, {0});
+    addPart(4, 1, 2, {0});
+    select({part(3, 0)});
+    const TSongForms before = songForms(*song);
+    seq->MoveOrCopyParts(1, 0, true);
+    EXPECT_TRUE(wasAsked(4032));
+    seq->MoveOrCopyParts(1, 0, false);
+    EXPECT_TRUE(wasAsked(4029));
+    EXPECT_TRUE(songForms(*song) == before);
+    EXPECT_EQ(undoCount(), 0);
+}
+
+// A copy drag onto a part that covers its whole target merges a copy of
+// the events into that part and never takes the dragged part away.
+TEST_F(SequencerWindow, ACopyDragThatMergesKeepsItsSource)
+{
+    addPart(3, 0, 1, {0}, "Quelle");
+    addPart(4, 0, 4, {2}, "Ziel");
+    select({part(3, 0)});
+    const TSongForms before = songForms(*song);
+    replies = {1};
+    seq->MoveOrCopyParts(1, 0, true);
+    EXPECT_TRUE(wasAsked(4027));
+    ASSERT_EQ(song->Track(3).Parts.Count(), 1) << "the source is kept";
+    EXPECT_EQ(part(3, 0)->Name, "Quelle");
+    ASSERT_EQ(song->Track(4).Parts.Count(), 1);
+    EXPECT_EQ(part(4, 0)->NoteList.Count(), 4) << "the events of both";
+    expectExactUndo(before);
+
+    // a move merge takes the dragged part out
+    undo();
+    select({part(3, 0)});
+    replies = {1};
+    seq->MoveOrCopyParts(1, 0, false);
+    EXPECT_EQ(song->Track(3).Parts.Count(), 0);
+    EXPECT_EQ(part(4, 0)->NoteList.Count(), 4);
+}
+
+TEST_F(SequencerWindow, LengtheningIntoTheNextPartJoinsItOnlyWithOk)
+{
+    addPart(3, 0, 2, {0});
+    addPart(3, 4, 2, {1});
+    select({part(3, 0)});
+    const TSongForms before = songForms(*song);
+    replies = {1};
+    seq->ResizeSelectedParts(4);
+    EXPECT_TRUE(wasAsked(4036));
+    ASSERT_EQ(song->Track(3).Parts.Count(), 1) << "grown by 2 bars, then joined";
+    EXPECT_EQ(part(3, 0)->TaktNum, 6);
+    expectExactUndo(before);
+
+    // several parts and No: each grows only as far as its room
+    undo();
+    addPart(5, 0, 1, {0});
+    select({part(3, 0), part(5, 0)});
+    const TSongForms two = songForms(*song);
+    replies = {7};
+    seq->ResizeSelectedParts(4);
+    EXPECT_TRUE(wasAsked(4038));
+    EXPECT_EQ(song->Track(3).Parts.Count(), 2);
+    EXPECT_EQ(part(3, 0)->TaktNum, 4);
+    EXPECT_EQ(part(5, 0)->TaktNum, 5);
+    expectExactUndo(two);
+}
+
+TEST_F(SequencerWindow, ShorteningKeepsBarsWithEventsUnlessSplit)
+{
+    addPart(3, 0, 4, {0, 3});
+    select({part(3, 0)});
+    const TSongForms before = songForms(*song);
+    replies = {3};
+    seq->ResizeSelectedParts(-2);
+    EXPECT_TRUE(wasAsked(4039));
+    EXPECT_TRUE(songForms(*song) == before) << "Cancel changes nothing";
+    EXPECT_EQ(undoCount(), 0);
+
+    replies = {1};
+    seq->ResizeSelectedParts(-2);
+    ASSERT_EQ(song->Track(3).Parts.Count(), 2);
+    EXPECT_EQ(part(3, 0)->TaktNum, 2);
+    EXPECT_EQ(part(3, 1)->Name, "New");
+    EXPECT_EQ(part(3, 1)->StartTick, 2 * bar);
+    EXPECT_EQ(part(3, 1)->NoteList.Count(), 2) << "the new part holds the last note";
+    expectExactUndo(before);
+}
+
+// A shortening by the part's whole bar count or more keeps one bar, and the
+// split tick lies inside the part.
+TEST_F(SequencerWindow, AShorteningByTheWholeLengthKeepsABar)
+{
+    for (int by : {3, 5}) {
+        SCOPED_TRACE(by);
+        addPart(3, 0, 3, {2});
+        select({part(3, 0)});
+        const TSongForms before = songForms(*song);
+        replies = {1};
+        seq->ResizeSelectedParts(-by);
+        ASSERT_EQ(song->Track(3).Parts.Count(), 2);
+        EXPECT_EQ(part(3, 0)->TaktNum, 1);
+        EXPECT_EQ(part(3, 0)->StartTick, 0);
+        EXPECT_EQ(part(3, 1)->StartTick, bar);
+        EXPECT_EQ(part(3, 1)->TaktNum, 2);
+        expectExactUndo(before);
+        undo();
+        song->Track(3).Parts.ClearAndFree();
+    }
+}
+
+TEST_F(SequencerWindow, NewPartsPastesAndTheClipboardOfAnotherSong)
+{
+    const TSongForms before = songForms(*song);
+    seq->CreatePartInRange(2 * bar, 4 * bar - 1, 7, 2, 2);
+    ASSERT_EQ(song->Track(7).Parts.Count(), 1);
+    EXPECT_EQ(part(7, 0)->Name, "New");
+    expectExactUndo(before);
+    seq->CreatePartInRange(3 * bar, 5 * bar - 1, 7, 3, 2);
+    EXPECT_TRUE(wasAsked(4035));
+    EXPECT_EQ(undoCount(), 1);
+
+    // the clipboard pastes at a bar of this song only
+    select({part(2, 0)});
+    seq->PTool_CopyBttnClick();
+    ASSERT_NE(seq->PartClip(), nullptr);
+    const TSongForms beforePaste = songForms(*song);
+    seq->PasteClipAt(9, 5);
+    ASSERT_EQ(song->Track(9).Parts.Count(), 1);
+    EXPECT_EQ(part(9, 0)->StartTick, 4 * bar);
+    expectExactUndo(beforePaste);
+    SequencerClipboards().PartSong = 0;
+    seq->PTool_InsertBttnClick();
+    EXPECT_TRUE(wasAsked(12247));
+    EXPECT_EQ(seq->PartClip(), nullptr);
+}
+
+TEST_F(SequencerWindow, CutOutsideEverySelectedPartAndDelete)
+{
+    addPart(3, 0, 2, {0, 1});
+    select({part(3, 0)});
+    orv->SongWindow()->Control().TapePane()->ShowPlayPosition(6 * bar, true);
+    seq->PTool_CutBttnClick();
+    EXPECT_TRUE(wasAsked(4026));
+    const TSongForms before = songForms(*song);
+    seq->PTool_DeleteBttnClick();
+    EXPECT_EQ(song->Track(3).Parts.Count(), 0);
+    expectExactUndo(before);
+}
+
+TEST_F(SequencerWindow, TrackDragsOntoUsedTracksAreRefused)
+{
+    addPart(7, 0, 1, {0});
+    const TSongForms before = songForms(*song);
+    seq->MoveOrCopyTrack(2, 7, false);
+    EXPECT_TRUE(wasAsked(4033));
+    seq->MoveOrCopyTrack(2, 7, true);
+    EXPECT_TRUE(wasAsked(4032));
+    EXPECT_TRUE(songForms(*song) == before);
+    EXPECT_EQ(undoCount(), 0);
+}
+
+TEST_F(SequencerWindow, ATrackMovedOntoAnUnusedOneAndUndone)
+{
+    addPart(2, 3, 2, {1});
+    const TSongForms before = songForms(*song);
+    seq->MoveOrCopyTrack(2, 9, false);
+    EXPECT_EQ(song->Track(9).Name, "Melodie");
+    EXPECT_EQ(song->Track(9).Parts.Count(), 2);
+    EXPECT_TRUE(song->Track(2).IsUnused());
+    EXPECT_EQ(song->Track(2).Parts.Count(), 0);
+    EXPECT_EQ(undoCount(), 1);
+    expectExactUndo(before);
+
+    undo();
+    seq->MoveOrCopyTrack(2, 10, true);
+    EXPECT_EQ(song->Track(10).Parts.Count(), 2);
+    EXPECT_EQ(song->Track(2).Parts.Count(), 2);
+    expectExactUndo(before);
+}
+
+TEST_F(SequencerWindow, ATrackFileExportedAndImportedIntoAnUnusedTrack)
+{
+    const std::string file = home.file("spur.trk");
+    seq->ChooseTrackFile = [&](bool, const std::string&) { return file; };
+    song->Track(1).Mark = true;
+    seq->Exportieren1Click();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the record track is never exported";
+    song->Track(1).Mark = false;
+    song->Track(2).Mark = true;
+    seq->Exportieren1Click();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    song->Track(2).Mark = false;
+
+    song->Track(12).Mark = true;
+    const TSongForms before = songForms(*song);
+    seq->Importieren1Click();
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(song->Track(12).Name, "Melodie");
+    ASSERT_EQ(song->Track(12).Parts.Count(), 1);
+    EXPECT_EQ(part(12, 0)->NoteList.Count(), part(2, 0)->NoteList.Count());
+    EXPECT_EQ(undoCount(), 1);
+    expectExactUndo(before);
+}
+
+// A track file that does not read is reported by its name; the track stays
+// and nothing is recorded.
+TEST_F(SequencerWindow, ATrackFileThatDoesNotReadIsReported)
+{
+    const std::string file = home.file("kaputt.trk");
+    std::ofstream(file) << "no track";
+    seq->ChooseTrackFile = [&](bool, const std::string&) { return file; };
+    song->Track(12).Mark = true;
+    const TSongForms before = songForms(*song);
+    seq->Importieren1Click();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("kaputt.trk"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].rfind("12150 ", 0), 0u);
+    EXPECT_TRUE(songForms(*song) == before);
+    EXPECT_EQ(undoCount(), 0);
+}
+
+// The list changes the volume during its fader gesture; the window's
+// record starts from the volume of the press.
+TEST_F(SequencerWindow, AFaderGestureIsOneExactUndoStep)
+{
+    TTrackRoll* list = seq->TrackList();
+    int x = 0;
+    while (x < 252 && TTrackRoll::ZoneOfX(x) != TTrackRoll::ZoneFaderSet)
+        ++x;
+    ASSERT_LT(x, 252);
+    int nameX = 0;
+    while (nameX < 146 && TTrackRoll::ZoneOfX(nameX) != TTrackRoll::ZoneName)
+        ++nameX;
+    // The track selected first: the record track takes its settings then.
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(nameX + 2, list->GetRowHeight() + 5));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const TSongForms before = songForms(*song);
+    const QPoint fader(x + 3, list->GetRowHeight() + 5);
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, fader);
+    ASSERT_NE(song->Track(2).Volume, 100);
+    EXPECT_EQ(undoCount(), 1);
+    expectExactUndo(before);
+}
+
+TEST_F(SequencerWindow, WheelZoomStaysWithinItsLimitsAndTheSongGrowsAtItsEnd)
+{
+    const double q = song->ppQTickerRes;
+    const QPoint over = seq->PartRoll()->mapToGlobal(QPoint(20, 20));
+    for (int i = 0; i < 80; ++i)
+        seq->MouseWheel(-120, over.x(), over.y(), 4);
+    EXPECT_LE(seq->GetZoom(), q);
+    EXPECT_GT(seq->GetZoom(), q - q / 60 - 1e-9);
+    for (int i = 0; i < 160; ++i)
+        seq->MouseWheel(120, over.x(), over.y(), 4);
+    EXPECT_GE(seq->GetZoom(), q / 50);
+
+    const std::int32_t bars = song->BarCount;
+    seq->HorzScrollTo(bars);
+    EXPECT_EQ(song->BarCount, bars + 11);
+    seq->HorzScrollTo(song->BarCount);
+    EXPECT_EQ(song->BarCount, bars + 22);
+    song->BarCount = 9990;
+    seq->UpdateHorzScrollbar();
+    seq->HorzScrollTo(9990);
+    EXPECT_EQ(song->BarCount, 9990) << "never to 9999";
+}
+
+} // namespace test_sequencer_window
+} // namespace
