@@ -2,7 +2,8 @@
 // platform over the generated song (64 tracks, 6,400 parts, 1,000,000
 // events), transparent drawing, 40 bars and 20 rows in view: repainting
 // both (target under 16 ms) and scrolling by one bar with the repaint
-// (target under 16 ms).
+// (target under 16 ms); a part move through the sequencer window, from the
+// release to the record pushed and both rolls repainted (target under 5 ms).
 
 // The song model before any Qt header: its lists use names Qt defines as
 // macros.
@@ -13,7 +14,16 @@
 #include <QCoreApplication>
 #include <QWindow>
 
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_global.h"
 #include "bench/bench_offscreen.h"
+#include "editing/u_SongControl.h"
+#include "editing/u_do_GlobalUndo.h"
+#include "editing/u_do_PartTrackAction.h"
+#include "model/u_Part.h"
+#include "sequencer/F_Sequenzer.h"
+#include "song/u_Undo.h"
+#include "tests/editing/song_test_support.h"
 #include "sequencer/k_PartWin.h"
 #include "sequencer/k_TrackWin.h"
 
@@ -70,6 +80,92 @@ void BM_ArrangeScrollOneBar(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ArrangeScrollOneBar)->Unit(benchmark::kMillisecond);
+
+// The tape pane's logic with the real sequencer window and least other
+// panes, bound to the generated song.
+class SequencerPanes : public THostedPaneFactory {
+public:
+    std::unique_ptr<TArrangePane> CreateArrangePane(TTapeControl& tape) override
+    {
+        return std::make_unique<TSequenzerForm>(nullptr, tape);
+    }
+    std::unique_ptr<TEventPane> CreateEventPane() override { return std::make_unique<TEventPane>(); }
+    std::unique_ptr<TGlobalPane> CreateGlobalPane() override { return std::make_unique<TGlobalPane>(); }
+    std::unique_ptr<TEditorPane> CreateEditorPane() override { return std::make_unique<TEditorPane>(); }
+    std::unique_ptr<TBandPane> CreateBandPane() override { return std::make_unique<TBandPane>(); }
+    std::unique_ptr<TScorePane> CreateLineScorePane() override
+    {
+        return std::make_unique<songtest::TStubScore>(log, LowerPaneLineScore);
+    }
+    songtest::Log log;
+};
+
+class SequencerTapes : public TPaneFactory {
+public:
+    explicit SequencerTapes(SequencerPanes& panes) : m_panes(panes) {}
+    TSongControl* Window = nullptr;
+    TTapeControl* Last = nullptr;
+    std::unique_ptr<TTapePane> CreateTapePane() override
+    {
+        auto p = std::make_unique<TTapeControl>(*Window, m_panes);
+        Last = p.get();
+        return p;
+    }
+    std::unique_ptr<TScorePane> CreateScorePane(int kind) override
+    {
+        return std::make_unique<songtest::TStubScore>(m_panes.log, kind);
+    }
+
+private:
+    SequencerPanes& m_panes;
+};
+
+void BM_ArrangePartMove(benchmark::State& state)
+{
+    MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+    RegisterPartUndoAppliers();
+    RegisterGlobalUndoAppliers();
+    {
+        SequencerPanes panes;
+        SequencerTapes tapes(panes);
+        songtest::TStubHost host;
+        TSongControl window(tapes, host, {});
+        tapes.Window = &window;
+        std::unique_ptr<TTapeSong> song = makeSong();
+        TSongViewRecord::ViewKind(*song) = songview::Sequencer;
+        TSongViewRecord::LowerPaneOpen(*song) = false;
+        TSongViewRecord::EventListOpen(*song) = false;
+        window.Resize(kBars * kBarPixels + 274, kRows * kRow + 57);
+        window.SetSong("bench.tsn", "", false, song.get());
+        auto* seq = dynamic_cast<TSequenzerForm*>(tapes.Last->Arrangement());
+        seq->AskUser = [](int, int, int) { return 2; };
+        seq->resize(kBars * kBarPixels + 274, kRows * kRow + 57);
+        seq->show();
+        for (int i = 0; i < 100 && !(seq->windowHandle() && seq->windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        seq->SetZoom(384.0 / kBarPixels);
+        seq->ScrollToBar(100);
+        seq->ScrollToTrackRow(20);
+        // A gap after one part of a shown track, so that it moves one bar
+        // right and back again.
+        TTapeSong& s = *song;
+        const int track = 25, index = 26;
+        for (int k = 0; k < 2; ++k)
+            (void)PartTrackAction_UnlinkPart(s, track, s.GetPart(track, index + 1));
+        s.GetPart(track, index)->Selected = true;
+        int direction = 1;
+        for (auto _ : state) {
+            seq->MoveOrCopyParts(0, direction, false);
+            seq->PartRoll()->Refresh();
+            seq->TrackList()->Refresh();
+            direction = -direction;
+        }
+        state.counters["records"] = s.Undo->UndoCount();
+        window.SetViewKind(songview::NoPane, true);
+    }
+    MainSettings.reset();
+}
+BENCHMARK(BM_ArrangePartMove)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
