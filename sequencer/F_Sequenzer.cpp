@@ -177,6 +177,7 @@ TSequenzerForm::TSequenzerForm(QWidget* parent, TTapeControl& tape) : QWidget(pa
 
 TSequenzerForm::~TSequenzerForm()
 {
+    delete m_partTool;
     if (m_zoomScroller)
         TQx_EasyScroller::FreeScroller(m_zoomScroller);
 }
@@ -631,7 +632,11 @@ void TSequenzerForm::ShowTrackActivity(int level)
 
 // The tool windows and the volume increment come with their own parts of
 // the window; until then these change nothing.
-void TSequenzerForm::ShowToolWindows(bool visible) { (void)visible; }
+void TSequenzerForm::ShowToolWindows(bool visible)
+{
+    if (m_partTool)
+        m_partTool->setVisible(visible);
+}
 
 void TSequenzerForm::EnableMasterDelta() { SetMasterDeltaBtn->setEnabled(true); }
 
@@ -641,7 +646,8 @@ void TSequenzerForm::DisableMasterDelta() { SetMasterDeltaBtn->setEnabled(false)
 
 void TSequenzerForm::PartSelectionChanged(bool selected, bool toolOnly, TPart* part)
 {
-    (void)selected;
+    if (m_partTool)
+        UpdatePartTool(selected);
     if (toolOnly || !m_song)
         return;
     TPart* p = part;
@@ -675,13 +681,6 @@ void TSequenzerForm::OpenPartInEditor(int track, TPart* part)
     m_tape.OpenPartInEditor(track, part);
 }
 
-// The part tool comes with the tool palettes; until then a right click
-// only makes the pane active.
-void TSequenzerForm::ShowPartTool(int screenX, int screenY)
-{
-    (void)screenX, (void)screenY;
-    Activate();
-}
 
 const TInPartClip* TSequenzerForm::PartClip() const
 {

@@ -29,8 +29,10 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
+#include "sequencer/D_SeqPartTool.h"
 #include "sequencer/k_Orv.h"
 #include "sequencer/k_PartWin.h"
 #include "sequencer/k_TrackWin.h"
@@ -197,7 +199,14 @@ public:
     void RulerDoubleClick(std::int32_t tick, int x, int y) override;
     void ShowMarkerMenu(std::int32_t tick, int x, int y) override;
 
-    // ---- part tool commands (F_Sequenzer_parts.cpp)
+    // ---- the part tool (F_Sequenzer_parts.cpp)
+    [[nodiscard]] TSeqPartToolDlg* PartTool() const { return m_partTool; }
+    void PartToolMessage(int number);
+    void ClosePartTool();
+    // Buttons by the selection (selected: some part is selected).
+    void UpdatePartTool(bool selected);
+    void p_ToolTransparentBttnClick();
+    void PTool_InsNameBttnClick();
     void PTool_CutBttnClick();
     void PTool_CopyBttnClick();
     void PTool_InsertBttnClick();
@@ -258,4 +267,5 @@ private:
     std::array<std::uint8_t, 65> m_pressVolumes{};
     std::array<std::uint8_t, 65> m_pressCurrentVolumes{};
     bool m_pressVolumesValid = false;
+    QPointer<TSeqPartToolDlg> m_partTool;
 };

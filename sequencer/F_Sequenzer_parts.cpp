@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include <QLineEdit>
+
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
+#include "Zor_Lib/zor_scl_2.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "model/u_Part.h"
@@ -373,4 +377,92 @@ void TSequenzerForm::PTool_InsNameBttnClick(const std::string& name)
         list.push_back({s.Track, s.Part});
     if (auto record = PartTrackAction_RenameParts(*m_song, list, name))
         hand(std::move(record));
+}
+
+void TSequenzerForm::PTool_InsNameBttnClick()
+{
+    if (m_partTool)
+        PTool_InsNameBttnClick(m_partTool->NameText());
+}
+
+// ---------------------------------------------------------------- the part tool's window
+
+void TSequenzerForm::ShowPartTool(int screenX, int screenY)
+{
+    if (!m_partTool) {
+        m_partTool = new TSeqPartToolDlg(this);
+        m_partTool->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        m_partTool->OnCloseToolDlg = [this](QObject*) { ClosePartTool(); };
+        m_partTool->OnBttnMessage = [this](QObject*, int, int number) { PartToolMessage(number); };
+        m_partTool->FitToButtons();
+    }
+    m_partTool->move(screenX, screenY);
+    m_partTool->show();
+    TPart* last = nullptr;
+    UpdatePartTool(m_song && m_song->CountSelectedParts(last) > 0);
+}
+
+void TSequenzerForm::ClosePartTool()
+{
+    if (!m_partTool)
+        return;
+    m_partTool->hide();
+    m_partTool->deleteLater();
+    m_partTool = nullptr;
+}
+
+void TSequenzerForm::UpdatePartTool(bool selected)
+{
+    if (!m_partTool)
+        return;
+    TSeqPartToolDlg& t = *m_partTool;
+    t.PTool_NameEdit->clear();
+    t.PTool_NameEdit->setEnabled(false);
+    int count = 0;
+    if (selected && m_song) {
+        TPart* last = nullptr;
+        count = m_song->CountSelectedParts(last);
+        if (last) {
+            t.PTool_NameEdit->setText(QString::fromStdString(last->Name));
+            t.PTool_NameEdit->setEnabled(true);
+            t.PTool_NameEdit->selectAll();
+        }
+    }
+    const bool any = selected && count > 0, one = count == 1;
+    t.PTool_InsNameBttn->setEnabled(t.PTool_NameEdit->isEnabled());
+    for (QWidget* w : {static_cast<QWidget*>(t.PTool_CopyBttn), static_cast<QWidget*>(t.PTool_SplitBttn),
+                       static_cast<QWidget*>(t.PTool_GeneratorBttn), static_cast<QWidget*>(t.PTool_HarmoniserBttn)})
+        w->setEnabled(one);
+    for (QWidget* w : {static_cast<QWidget*>(t.PTool_DeleteBttn), static_cast<QWidget*>(t.PTool_TransposeBttn),
+                       static_cast<QWidget*>(t.PTool_CutBttn)})
+        w->setEnabled(any);
+    t.PTool_InsertBttn->setEnabled(SequencerClipboards().Part != nullptr);
+}
+
+void TSequenzerForm::p_ToolTransparentBttnClick()
+{
+    if (!m_partTool)
+        return;
+    const bool on = m_partTool->p_ToolTransparentBttn->Down();
+    m_partRoll->SetTransparent(on);
+    SetMainSettingBool(SettingTransparent, on);
+}
+
+void TSequenzerForm::PartToolMessage(int number)
+{
+    switch (number) {
+    case 1: PTool_CutBttnClick(); break;
+    case 2: p_ToolTransparentBttnClick(); break;
+    case 7: PTool_CopyBttnClick(); break;
+    case 8: PTool_InsertBttnClick(); break;
+    case 9: PTool_DeleteBttnClick(); break;
+    case 11: PTool_InsNameBttnClick(); break;
+    // Split voices, the generator, the harmoniser and transposing come
+    // with their dialogs; 3 and 12 change nothing.
+    default: break;
+    }
+    if (number != 3 && number != 12 && m_partTool) {
+        TPart* last = nullptr;
+        UpdatePartTool(m_song && m_song->CountSelectedParts(last) > 0);
+    }
 }

@@ -213,6 +213,44 @@ TEST_F(SequencerWindow, ADoubleClickOnATrackNameOpensTheTrackDialog)
     expectExactUndo(before);
 }
 
+TEST_F(SequencerWindow, ARightClickOpensThePartToolWhichFollowsTheSelection)
+{
+    seq->SetZoom(2.0);
+    TPartRoll* roll = seq->PartRoll();
+    QTest::mouseClick(roll, Qt::RightButton, Qt::NoModifier, at(bar / 4, 2));
+    TSeqPartToolDlg* tool = seq->PartTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->isVisible());
+
+    addPart(3, 2, 1, {0}, "Zweiter");
+    select({part(2, 0), part(3, 0)});
+    seq->PartSelectionChanged(true, true, nullptr);
+    EXPECT_TRUE(tool->PTool_DeleteBttn->isEnabled());
+    EXPECT_TRUE(tool->PTool_TransposeBttn->isEnabled());
+    EXPECT_TRUE(tool->PTool_CutBttn->isEnabled());
+    for (QWidget* w : {static_cast<QWidget*>(tool->PTool_CopyBttn), static_cast<QWidget*>(tool->PTool_SplitBttn),
+                       static_cast<QWidget*>(tool->PTool_GeneratorBttn),
+                       static_cast<QWidget*>(tool->PTool_HarmoniserBttn)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(tool->NameText(), "Zweiter") << "the last selected part's name";
+
+    // typing and the "..." button change nothing; the rename button renames
+    const TSongForms before = songForms(*song);
+    QTest::keyClicks(tool->PTool_NameEdit, "X");
+    QTest::mouseClick(tool->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(songForms(*song) == before);
+    tool->PTool_NameEdit->setText("Neu");
+    tool->PTool_InsNameBttn->Click();
+    EXPECT_EQ(part(2, 0)->Name, "Neu");
+    EXPECT_EQ(part(3, 0)->Name, "Neu");
+    expectExactUndo(before);
+
+    // the delete button takes both parts out in one step
+    tool->PTool_DeleteBttn->Click();
+    EXPECT_EQ(song->Track(2).Parts.Count() + song->Track(3).Parts.Count(), 0);
+    EXPECT_EQ(undoCount(), 2);
+}
+
 TEST_F(SequencerWindow, MovingTwoPartsWhereOneIsBlockedMovesTheOtherAfterAsking)
 {
     addPart(3, 0, 1, {0});
