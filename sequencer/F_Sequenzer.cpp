@@ -178,6 +178,7 @@ TSequenzerForm::TSequenzerForm(QWidget* parent, TTapeControl& tape) : QWidget(pa
 TSequenzerForm::~TSequenzerForm()
 {
     delete m_partTool;
+    delete m_trackTool;
     if (m_zoomScroller)
         TQx_EasyScroller::FreeScroller(m_zoomScroller);
 }
@@ -636,6 +637,8 @@ void TSequenzerForm::ShowToolWindows(bool visible)
 {
     if (m_partTool)
         m_partTool->setVisible(visible);
+    if (m_trackTool)
+        m_trackTool->setVisible(visible);
 }
 
 void TSequenzerForm::EnableMasterDelta() { SetMasterDeltaBtn->setEnabled(true); }
@@ -664,6 +667,7 @@ void TSequenzerForm::PartSelected(int track, TPart* part)
     if (track >= 1 && track <= 64) {
         m_trackList->UnselectAllTracks();
         m_trackList->SelectTrack(track, false, true);
+        UpdateTrackTool(track);
     }
 }
 
@@ -694,19 +698,13 @@ void TSequenzerForm::TrackSelected(int track)
 {
     m_tape.HighlightTrack(track);
     m_partRoll->UnselectAllParts(false);
+    UpdateTrackTool(track);
 }
 
 void TSequenzerForm::HighlightTrack(int track) { m_tape.HighlightTrack(track); }
 
 void TSequenzerForm::TrackCommand(int command, int track) { m_tape.TrackHeaderCommand(command, track, true); }
 
-void TSequenzerForm::UpdateTrackToolIfVisible(bool used, int track) { (void)used, (void)track; }
-
-void TSequenzerForm::ShowTrackTool(int screenX, int screenY, int track)
-{
-    (void)screenX, (void)screenY, (void)track;
-    Activate();
-}
 
 std::int32_t TSequenzerForm::PlayPosition() const { return m_tape.GetPlayPosition(); }
 

@@ -33,6 +33,7 @@
 #include <QWidget>
 
 #include "sequencer/D_SeqPartTool.h"
+#include "sequencer/D_SeqTrackTool.h"
 #include "sequencer/k_Orv.h"
 #include "sequencer/k_PartWin.h"
 #include "sequencer/k_TrackWin.h"
@@ -213,7 +214,11 @@ public:
     void PTool_DeleteBttnClick();
     void PTool_InsNameBttnClick(const std::string& name);
 
-    // ---- track tool commands (F_Sequenzer_tracks.cpp)
+    // ---- the track tool (F_Sequenzer_tracks.cpp)
+    [[nodiscard]] TSeqTrackToolDlg* TrackTool() const { return m_trackTool; }
+    void TrackToolMessage(int number);
+    void CloseTrackTool();
+    void UpdateTrackTool(int track);
     void TTool_DeleteBttnClick();
     void TTool_CopyBttnClick();
     void TTool_InsertBttnClick();
@@ -268,4 +273,5 @@ private:
     std::array<std::uint8_t, 65> m_pressCurrentVolumes{};
     bool m_pressVolumesValid = false;
     QPointer<TSeqPartToolDlg> m_partTool;
+    QPointer<TSeqTrackToolDlg> m_trackTool;
 };

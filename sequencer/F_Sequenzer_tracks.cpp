@@ -308,3 +308,60 @@ void TSequenzerForm::Importieren1Click()
     m_trackList->RedrawTrack(target);
     m_tape.RefreshGlobalPane();
 }
+
+// ---------------------------------------------------------------- the track tool's window
+
+void TSequenzerForm::ShowTrackTool(int screenX, int screenY, int track)
+{
+    if (!m_trackTool) {
+        m_trackTool = new TSeqTrackToolDlg(this);
+        m_trackTool->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        m_trackTool->OnCloseToolDlg = [this](QObject*) { CloseTrackTool(); };
+        m_trackTool->OnBttnMessage = [this](QObject*, int, int number) { TrackToolMessage(number); };
+        m_trackTool->FitToButtons();
+    }
+    m_trackTool->move(screenX, screenY);
+    m_trackTool->show();
+    UpdateTrackTool(track);
+}
+
+void TSequenzerForm::CloseTrackTool()
+{
+    if (!m_trackTool)
+        return;
+    m_trackTool->hide();
+    m_trackTool->deleteLater();
+    m_trackTool = nullptr;
+}
+
+void TSequenzerForm::UpdateTrackTool(int track)
+{
+    if (!m_trackTool || !m_song)
+        return;
+    m_trackTool->EnableButtons(m_song->SelectedTracksInfo().Muted, track <= 0 ? -1 : track,
+                               SequencerClipboards().Track != nullptr);
+}
+
+void TSequenzerForm::UpdateTrackToolIfVisible(bool used, int track)
+{
+    if (m_trackTool && m_trackTool->isVisible())
+        UpdateTrackTool(used ? track : -1);
+}
+
+void TSequenzerForm::TrackToolMessage(int number)
+{
+    switch (number) {
+    case 1:
+        EditTrackProperties(m_song ? m_song->NextSelectedTrack(1) : -1, false);
+        break;
+    case 2: Exportieren1Click(); break;
+    case 3: Importieren1Click(); break;
+    case 4: TTool_CopyBttnClick(); break;
+    case 5: TTool_InsertBttnClick(); break;
+    case 6: TTool_DeleteBttnClick(); break;
+    // Transposing a track comes with the transpose dialog.
+    default: break;
+    }
+    if (m_trackTool && m_song)
+        UpdateTrackTool(m_song->NextSelectedTrack(1));
+}

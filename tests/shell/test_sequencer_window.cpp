@@ -251,6 +251,32 @@ TEST_F(SequencerWindow, ARightClickOpensThePartToolWhichFollowsTheSelection)
     EXPECT_EQ(undoCount(), 2);
 }
 
+TEST_F(SequencerWindow, ARightClickInTheTrackListOpensTheTrackTool)
+{
+    TTrackRoll* list = seq->TrackList();
+    int nameX = 0;
+    while (nameX < 146 && TTrackRoll::ZoneOfX(nameX) != TTrackRoll::ZoneName)
+        ++nameX;
+    QTest::mouseClick(list, Qt::RightButton, Qt::NoModifier, QPoint(nameX + 2, list->GetRowHeight() + 5));
+    TSeqTrackToolDlg* tool = seq->TrackTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_TRUE(tool->TTool_DeleteBttn->isEnabled()) << "track 2 is used";
+    EXPECT_FALSE(tool->TTool_ImportBttn->isEnabled());
+    EXPECT_FALSE(tool->TTool_InsertBttn->isEnabled());
+    tool->TTool_CopyBttn->Click();
+    EXPECT_TRUE(tool->TTool_InsertBttn->isEnabled()) << "a track clipboard exists";
+
+    // after the close box the next right click makes a fresh one
+    seq->CloseTrackTool();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(seq->TrackTool(), nullptr);
+    QTest::mouseClick(list, Qt::RightButton, Qt::NoModifier, QPoint(nameX + 2, 6 * list->GetRowHeight() + 5));
+    ASSERT_NE(seq->TrackTool(), nullptr);
+    EXPECT_FALSE(seq->TrackTool()->TTool_DeleteBttn->isEnabled()) << "track 7 is unused";
+    EXPECT_TRUE(seq->TrackTool()->TTool_ImportBttn->isEnabled());
+}
+
 TEST_F(SequencerWindow, MovingTwoPartsWhereOneIsBlockedMovesTheOtherAfterAsking)
 {
     addPart(3, 0, 1, {0});
