@@ -4,6 +4,7 @@
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "sequencer/D_SeqTrackTool.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr int TextTranspose = 4000, TextInsert = 4003, TextDelete = 4006, TextCo
               TextRename = 4014;
 constexpr int SettingTransparent = 1211;
 constexpr plat::TColor Band = 0x6A6D6E;
-constexpr int ButtonWidth = 129, ButtonHeight = 20;
+constexpr int ButtonHeight = 20;
 
 } // namespace
 
@@ -22,14 +23,7 @@ TSeqPartToolDlg::TSeqPartToolDlg(QWidget* Owner) : TToolFormBaseDlg(Owner)
     SetCaption("PartTool");
     BandColor = Band;
     resize(133, 233);
-    auto button = [this](const char* name, int y, int number) {
-        auto* b = new TQx_TextBttn(this);
-        b->setObjectName(name);
-        b->setGeometry(0, y, ButtonWidth, ButtonHeight);
-        b->SetFlatButton(true);
-        b->OnClick = [this, number](QObject*) { message(number); };
-        return b;
-    };
+    auto button = [this](const char* name, int y, int number) { return MakeSeqToolButton(*this, name, y, number); };
     PTool_CutBttn = button("PTool_CutBttn", 24, 1);
     p_ToolTransparentBttn = new TQx_SpeedBttn(this);
     p_ToolTransparentBttn->setObjectName("p_ToolTransparentBttn");

@@ -12,20 +12,26 @@ constexpr int ButtonWidth = 129, ButtonHeight = 20;
 
 } // namespace
 
+TQx_TextBttn* MakeSeqToolButton(TToolFormBaseDlg& palette, const char* name, int y, int number)
+{
+    auto* b = new TQx_TextBttn(&palette);
+    b->setObjectName(name);
+    b->setGeometry(0, y, ButtonWidth, ButtonHeight);
+    b->SetFlatButton(true);
+    b->OnClick = [&palette, number](QObject*) {
+        if (palette.OnBttnMessage)
+            palette.OnBttnMessage(&palette, 0, number);
+    };
+    return b;
+}
+
 TSeqTrackToolDlg::TSeqTrackToolDlg(QWidget* Owner) : TToolFormBaseDlg(Owner)
 {
     setObjectName(QStringLiteral("TSeqTrackToolDlg"));
     SetCaption("TrackTool");
     BandColor = Band;
     resize(124, 170);
-    auto button = [this](const char* name, int y, int number) {
-        auto* b = new TQx_TextBttn(this);
-        b->setObjectName(name);
-        b->setGeometry(0, y, ButtonWidth, ButtonHeight);
-        b->SetFlatButton(true);
-        b->OnClick = [this, number](QObject*) { message(number); };
-        return b;
-    };
+    auto button = [this](const char* name, int y, int number) { return MakeSeqToolButton(*this, name, y, number); };
     TTool_TrackBttn = button("TTool_TrackBttn", 24, 1);
     QFont bold = TTool_TrackBttn->font();
     bold.setBold(true);
@@ -41,12 +47,6 @@ TSeqTrackToolDlg::TSeqTrackToolDlg(QWidget* Owner) : TToolFormBaseDlg(Owner)
                        static_cast<QWidget*>(TTool_TransposeBttn)})
         w->setEnabled(false);
     ApplyTexts();
-}
-
-void TSeqTrackToolDlg::message(int number)
-{
-    if (OnBttnMessage)
-        OnBttnMessage(this, 0, number);
 }
 
 void TSeqTrackToolDlg::FitToButtons()

@@ -11,6 +11,10 @@
 
 class TQx_TextBttn;
 
+// A flat text button of the sequencer palettes, 129 x 20 at x 0 and the
+// given y, that raises the palette's button message with the number.
+TQx_TextBttn* MakeSeqToolButton(TToolFormBaseDlg& palette, const char* name, int y, int number);
+
 class TSeqTrackToolDlg : public TToolFormBaseDlg {
 public:
     explicit TSeqTrackToolDlg(QWidget* Owner = nullptr);
@@ -30,7 +34,4 @@ public:
     // track -1: no track (import only while an unused track is selected);
     // else a track. Insert follows whether a track clipboard exists.
     void EnableButtons(bool unusedSelected, int track, bool clipboard);
-
-private:
-    void message(int number);
 };

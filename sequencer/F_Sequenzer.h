@@ -248,8 +248,10 @@ private:
     [[nodiscard]] std::vector<TSel> selectedParts();
     void moveOrCopy(const std::vector<TSel>& parts, int trackOffset, int barOffset, bool copy);
     void mergeParts(const std::vector<TSel>& parts, int trackOffset, int barOffset, bool copy);
-    void lengthen(int bars);
-    void shorten(int bars);
+    // join: the following part is joined where the room ends; split: the
+    // rest a part cannot give up becomes a new part.
+    void lengthen(const std::vector<TSel>& parts, int bars, bool join);
+    void shorten(const std::vector<TSel>& parts, int bars, bool split);
     // The target track is unused: a snapshot item, then the source track's
     // settings.
     void initTargetTrack(TUndoBasisObject& record, int source, int target);

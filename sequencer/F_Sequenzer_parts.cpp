@@ -29,7 +29,7 @@ constexpr int TextCutOutside = 4026, TextMergeOne = 4027, TextMergeSeveral = 402
 constexpr int RecordCopy = 13284, RecordMerge = 13285, RecordShorten = 13288;
 // Dialog kinds and answers.
 constexpr int AskOk = 0, AskOkCancel = 1, AskYesNoCancel = 3, AskYesNo = 4;
-constexpr int AnswerYes = 1;
+constexpr int AnswerYes = 1, AnswerNo = 7;
 
 } // namespace
 
@@ -184,32 +184,38 @@ void TSequenzerForm::ResizeSelectedParts(int barOffset)
 {
     if (!m_song || barOffset == 0)
         return;
-    if (barOffset > 0)
-        lengthen(barOffset);
-    else
-        shorten(-barOffset);
-}
-
-void TSequenzerForm::lengthen(int bars)
-{
-    TTapeSong& song = *m_song;
     std::vector<TSel> parts = selectedParts();
     if (parts.empty())
         return;
+    // A part without room to grow, or with events in the bars a shortening
+    // takes: the user chooses to join the following part (or split the
+    // rest off), to change the parts only as far as they allow, or to stop.
+    const bool grow = barOffset > 0;
+    const int bars = grow ? barOffset : -barOffset;
     int count = 0;
     int answer = AnswerYes;
-    if (song.GrowSelectionBlocked(bars, count)) {
-        answer = parts.size() == 1 ? ask(CaptionRefused, TextGrowOne, AskOkCancel)
-                                   : ask(CaptionRefused, TextGrowSeveral, AskYesNoCancel);
-        if (answer != AnswerYes && answer != 7)
+    if (grow ? m_song->GrowSelectionBlocked(bars, count) : m_song->ShrinkSelectionBlocked(-bars, count)) {
+        answer = parts.size() == 1 ? ask(CaptionRefused, grow ? TextGrowOne : TextShrinkOne, AskOkCancel)
+                                   : ask(CaptionRefused, grow ? TextGrowSeveral : TextShrinkSeveral, AskYesNoCancel);
+        if (answer != AnswerYes && answer != AnswerNo)
             return;
     }
+    if (grow)
+        lengthen(parts, bars, answer == AnswerYes);
+    else
+        shorten(parts, bars, answer == AnswerYes);
+    m_tape.RefreshAfterEdit();
+}
+
+void TSequenzerForm::lengthen(const std::vector<TSel>& parts, int bars, bool join)
+{
+    TTapeSong& song = *m_song;
     auto record = std::make_unique<TUndoBasisObject>(parttext::Length, partcode::Grown, ukind::Part);
     for (const TSel& s : parts) {
         const std::int32_t room = song.GetRoomAfterPart(s.Track, *s.Part, bars);
         if (room > 0)
             PartTrackAction_ChangePartLength(*record, song, s.Track, room, *s.Part);
-        if (room < bars && answer == AnswerYes) {
+        if (room < bars && join) {
             TTrackHeader& h = song.Track(s.Track);
             const int index = h.Parts.IndexOf(s.Part);
             TPart* next = index >= 0 ? song.GetPart(s.Track, index + 1) : nullptr;
@@ -218,23 +224,11 @@ void TSequenzerForm::lengthen(int bars)
         }
     }
     hand(std::move(record));
-    m_tape.RefreshAfterEdit();
 }
 
-void TSequenzerForm::shorten(int bars)
+void TSequenzerForm::shorten(const std::vector<TSel>& parts, int bars, bool split)
 {
     TTapeSong& song = *m_song;
-    std::vector<TSel> parts = selectedParts();
-    if (parts.empty())
-        return;
-    int count = 0;
-    int answer = AnswerYes;
-    if (song.ShrinkSelectionBlocked(-bars, count)) {
-        answer = parts.size() == 1 ? ask(CaptionRefused, TextShrinkOne, AskOkCancel)
-                                   : ask(CaptionRefused, TextShrinkSeveral, AskYesNoCancel);
-        if (answer != AnswerYes && answer != 7)
-            return;
-    }
     auto record = std::make_unique<TUndoBasisObject>(RecordShorten, partcode::Shrunk, ukind::Part);
     for (const TSel& s : parts) {
         // Every part keeps at least one bar, so the split below lies inside it.
@@ -246,7 +240,7 @@ void TSequenzerForm::shorten(int bars)
         const std::int32_t possible = std::clamp<std::int32_t>(-song.SnapPartEnd(*s.Part, -wanted), 0, wanted);
         if (possible > 0)
             PartTrackAction_ChangePartLength(*record, song, s.Track, -possible, *s.Part);
-        if (possible < wanted && answer == AnswerYes && s.Part->StartTick < splitTick && splitTick <= s.Part->EndTick) {
+        if (possible < wanted && split && s.Part->StartTick < splitTick && splitTick <= s.Part->EndTick) {
             std::unique_ptr<TUndoBasisObject> notes;
             BuildPartNotesUndo(notes, song, s.Track, zor::checkedSub(splitTick, s.Part->StartTick), *s.Part);
             moveRecordItems(*record, notes);
@@ -259,7 +253,6 @@ void TSequenzerForm::shorten(int bars)
         }
     }
     hand(std::move(record));
-    m_tape.RefreshAfterEdit();
 }
 
 // ---------------------------------------------------------------- new part and paste
