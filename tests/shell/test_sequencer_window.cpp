@@ -478,6 +478,27 @@ TEST_F(SequencerWindow, ATrackMovedOntoAnUnusedOneAndUndone)
     expectExactUndo(before);
 }
 
+TEST_F(SequencerWindow, TheTrackClipboardCopiesSettingsOntoFreeTracksOnly)
+{
+    song->Track(2).Mark = true;
+    seq->TTool_CopyBttnClick();
+    song->Track(2).Mark = false;
+    addPart(7, 0, 1, {0});
+    song->Track(7).Mark = true;
+    const TSongForms before = songForms(*song);
+    seq->TTool_InsertBttnClick();
+    EXPECT_TRUE(wasAsked(4043));
+    EXPECT_TRUE(songForms(*song) == before);
+    song->Track(7).Mark = false;
+
+    song->Track(9).Mark = true;
+    const TSongForms free = songForms(*song);
+    seq->TTool_InsertBttnClick();
+    EXPECT_EQ(song->Track(9).Name, "Melodie");
+    EXPECT_EQ(song->Track(9).Parts.Count(), 0) << "the settings only";
+    expectExactUndo(free);
+}
+
 TEST_F(SequencerWindow, ATrackFileExportedAndImportedIntoAnUnusedTrack)
 {
     const std::string file = home.file("spur.trk");
