@@ -428,6 +428,16 @@ TEST_F(SequencerWindow, NewPartsPastesAndTheClipboardOfAnotherSong)
     ASSERT_EQ(song->Track(9).Parts.Count(), 1);
     EXPECT_EQ(part(9, 0)->StartTick, 4 * bar);
     expectExactUndo(beforePaste);
+
+    // the insert button arms the roll; the next click pastes at the bar
+    // under the pointer
+    seq->SetZoom(2.0);
+    seq->PTool_InsertBttnClick();
+    EXPECT_EQ(seq->PartRoll()->DragMode(), dragmode::Insert);
+    QTest::mouseMove(seq->PartRoll(), at(bar + bar / 4, 11));
+    QTest::mouseClick(seq->PartRoll(), Qt::LeftButton, Qt::NoModifier, at(bar + bar / 4, 11));
+    ASSERT_EQ(song->Track(11).Parts.Count(), 1);
+    EXPECT_EQ(part(11, 0)->StartTick, bar);
     SequencerClipboards().PartSong = 0;
     seq->PTool_InsertBttnClick();
     EXPECT_TRUE(wasAsked(12247));
