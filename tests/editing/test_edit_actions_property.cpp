@@ -49,6 +49,7 @@
 #include "model/u_Instrument.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "sequencer/u_TapeControl.h"
 
 namespace {
 namespace test_edit_actions_property {
@@ -177,6 +178,17 @@ std::string describe(const TUndoBasisObject& r)
         out += "}";
     }
     return out;
+}
+
+// The ticks of the song's tempo events.
+std::vector<std::int32_t> tempoTicks(const TTapeSong& song)
+{
+    std::vector<std::int32_t> ticks;
+    for (const auto& e : song.GlobalCtrlColl)
+        for (const TMidiMsg& m : e->Messages)
+            if (m.Status == 16)
+                ticks.push_back(e->Tick);
+    return ticks;
 }
 
 TRecord wrap(std::unique_ptr<TUndoBasisObject> item)
@@ -503,11 +515,7 @@ const std::vector<TNamedAction>& actionTable()
         // ---- song-wide lists and settings
         {"edit the tempo",
          [](TActionContext& c) -> TRecord {
-             std::vector<std::int32_t> ticks;
-             for (const auto& e : c.Song.GlobalCtrlColl)
-                 for (const TMidiMsg& m : e->Messages)
-                     if (m.Status == 16)
-                         ticks.push_back(e->Tick);
+             const std::vector<std::int32_t> ticks = tempoTicks(c.Song);
              const int code = c.Between(1, 5);
              const std::int32_t any = c.Below(16 * 4 * c.Quarter());
              const std::int32_t tick =
@@ -516,6 +524,27 @@ const std::vector<TNamedAction>& actionTable()
              if (code == 5)
                  return wrap(GlobalAction_DeleteTempoRange(c.Song, any, any + c.Below(8 * c.Quarter())));
              return GlobalAction_EditTempo(c.Song, code, tick, tempo, c.Below(16 * 4 * c.Quarter()), tempo);
+         }},
+        {"change a list of tempo entries",
+         [](TActionContext& c) -> TRecord {
+             // Mode 1 replaces the range of the entries, 2 deletes it, 3
+             // exchanges the values at existing tempo events, 4 moves them.
+             const std::vector<std::int32_t> ticks = tempoTicks(c.Song);
+             const int mode = c.Between(1, 4);
+             std::vector<TTapeControl::TTempoEntry> entries;
+             const int n = c.Between(1, 4);
+             if (mode <= 2) {
+                 std::int32_t tick = c.Below(16 * 4 * c.Quarter());
+                 for (int i = 0; i < n; ++i, tick += 1 + c.Below(4 * c.Quarter()))
+                     entries.push_back({tick, 0, c.Between(40, 200), 0});
+             } else {
+                 if (ticks.empty())
+                     return nullptr;
+                 const std::size_t first = static_cast<std::size_t>(c.Below(static_cast<int>(ticks.size())));
+                 for (std::size_t i = first; i < ticks.size() && entries.size() < static_cast<std::size_t>(n); ++i)
+                     entries.push_back({ticks[i], ticks[i] + c.Between(1, 4 * c.Quarter()), c.Between(40, 200), 0});
+             }
+             return TTapeControl::ApplyTempoList(c.Song, mode, entries);
          }},
         {"edit the keys",
          [](TActionContext& c) -> TRecord {
