@@ -31,6 +31,11 @@
 //                                  relinking the marks
 //   K_ScoreEditorBase_bars.cpp     the bar selection list (no view needed:
 //                                  the band editor keeps one as well)
+//   K_ScoreEditorBase_marks.cpp    marking stored notes, deleting the marked
+//                                  objects, attribute, slur, join and tie
+//                                  commands, sounding clicked notes
+//   K_ScoreEditorBase_live.cpp     the pitch under the pointer, the live
+//                                  note and its previews, step-mode notes
 //
 // Failure handling: operations that need the current system, staff, bar or
 // part do nothing without them; positions go through the checked helpers
@@ -97,6 +102,8 @@ public:
     TMidiMsg* OffMsg = nullptr;
     std::int32_t OffIndex = -1;
     bool InPart = false;
+    // A note-on was sent for it; its note-off is still due.
+    bool Sounding = false;
     std::int32_t OutPort = 0;
     std::uint8_t Channel = 0;
     std::uint8_t Voice = 0;
@@ -273,6 +280,84 @@ public:
     void ResetSymbolFrames(double scale);
     [[nodiscard]] bool HasMarkedType(std::uint8_t type) const;
 
+    // ---- marked objects and their commands (K_ScoreEditorBase_marks.cpp)
+    // Marks the laid-out note of the stored note of the key whose note-on
+    // lies at the absolute tick in the part (track 1-64, part index); false
+    // when the part, the note or its laid-out note is missing.
+    bool MarkStoredNote(std::int32_t track, std::int32_t partIndex, std::int32_t tick, int key, bool clearFirst);
+    // The next note-on of the track after the tick (else the previous one)
+    // marked alone; staff -1 searches every staff of the system.
+    bool MarkNextNote(std::int32_t tick, std::int32_t track, std::int32_t staff);
+    // Voice of the first marked note (0 without one).
+    [[nodiscard]] int GetMarkedNoteVoice() const;
+    // One record (13304) deleting the marked notes (with the ties and slurs
+    // their partners hold towards them) and the marked staff and score-wide
+    // symbols; nullptr when nothing was deleted. A note that cannot be
+    // deleted keeps its mark.
+    [[nodiscard]] std::unique_ptr<TUndoBasisObject> DeleteMarkedObjects(std::int32_t staffValue, bool& layoutChanged);
+    // The attribute command on every marked note, one record handed up.
+    void ApplyToMarkedNotes(int command, int value);
+    // Moves the marked notes of the first grand staff track to its other
+    // staff (command 17), one record.
+    void ToggleVoiceGroupOfMarked();
+    // kind 0 tie, 1 slur; repeated notes of one key close together are
+    // joined into one note instead. Reports through the message dialog.
+    void AddSlurToMarked(int kind);
+    // 11 toggles the tie's change value, 12 deletes the bow pair, 13
+    // toggles the bow's second change value (a single note: value 1).
+    void TieMarkedNote(int command);
+    // A preview note of 150 ms on the track's instrument.
+    void SoundNote(int key, int velocity, std::int32_t track);
+    // The notes sounding just after the absolute tick in the part, the
+    // clicked key louder (110) than the others (75).
+    void SoundChordAt(std::int32_t tick, std::int32_t track, int key, TPart* part);
+    // Texts of the tie and slur messages.
+    static constexpr int TooFewNotesText = 12209, SeveralPartsText = 12210, NothingToTieText = 12211;
+    static constexpr int ClickedVelocity = 110, OtherVelocity = 75, PreviewMs = 150;
+
+    // ---- pitch under the pointer and live note (K_ScoreEditorBase_live.cpp)
+    // Layout units of y (relative to the staff's top line) on the print
+    // track at the tick; may change the live note's voice layer.
+    [[nodiscard]] std::int32_t StaffValueAt(std::int32_t y, std::int32_t tick, double scale,
+                                            const TPrintTrackObject& printTrack);
+    // The key of a staff value on a pitched staff, with the key signature
+    // of the current bar; 0..127.
+    [[nodiscard]] int StaffValueToKey(std::int32_t value) const;
+    // The drum key of the line through the print track's note map; 255
+    // when the line has no sound.
+    [[nodiscard]] int StaffValueToDrumKey(std::int32_t value, const TPrintTrackObject& printTrack) const;
+    // The sounding key of an accordion tablature line through the layout
+    // and the bellows; 255 when the button has none.
+    [[nodiscard]] int StaffValueToAccordionKey(std::int32_t value, const TPrintTrackObject& printTrack);
+    // x, y in page units on the current system and staff: the live note's
+    // tick and the pitch under the pointer. False when they were found (the
+    // designed sense: true means no position).
+    bool PointerToNote(std::int32_t x, std::int32_t y, bool snapToNotes, double scale);
+    // Pointer move in insert mode and the start of a note insertion.
+    void TrackInsertNote(std::int32_t x, std::int32_t y, double scale, bool shift);
+    void RemoveInsertNote();
+    // The live note into the part for drawing (sounded when asked) and out
+    // again (its note-off sent when asked). A key already sounding at the
+    // tick is refused: the part's own notes never change.
+    void PutPreviewNote(TPart& part, TPlayMIDIMsgInfos& note, bool sound, int velocity, std::int32_t length);
+    void RemovePreviewNote(TPlayMIDIMsgInfos& note, bool silence);
+    // Key 16 (Shift) raises the live note a semitone, 17 (Ctrl) lowers it.
+    void NudgeInsertNote(int key, bool down);
+    void MarkInsertedNote(std::int32_t track, TPart& part, int pitch, int velocity, std::int32_t tickInPart);
+    // Step entry on a MIDI keyboard.
+    void HandleStepKey(bool noteOn, std::int32_t tick, int velocity, int key);
+    void GrowHeldNotes(std::int32_t position);
+    void ClearHeldNotes();
+    void ResetHeldNotes();
+    [[nodiscard]] std::int32_t GetInsertNoteLength() const { return FInsertLength; }
+    // Takes every preview out (live, dragged, held): before a record is
+    // pushed, on a mode change, on focus loss and when the view goes.
+    void RemoveAllPreviews();
+    // The pitch under the pointer (-1 none).
+    std::int32_t FPointerPitch = -1;
+    std::uint8_t FCurVoiceLayer = 0;
+    std::int32_t FLastNudge = -1;
+
     // The in-place edit and whether it is shown.
     [[nodiscard]] QLineEdit* InPlaceEdit() const { return FInPlaceEdit; }
     void HideInPlaceEdit();
@@ -355,6 +440,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     // Repaints the view (the derived views' painting).
     void repaintView() { Invalidate(); }
     // The frames of the marked objects, inverted (a second call erases
@@ -371,6 +457,10 @@ protected:
     [[nodiscard]] plat::TRect barFrameRect(int originX, int originY) const;
     // A rectangle of page units in pixels at the zoom from the origin.
     [[nodiscard]] plat::TRect zoomedRect(int originX, int originY, const plat::TRect& rect) const;
+
+    // The track's header when its instrument resolves to a device of the
+    // song's library, with that device's port; nullptr otherwise.
+    [[nodiscard]] TTrackHeader* soundingHeader(std::int32_t track, int& port) const;
 
     std::unique_ptr<plat::Bitmap> FBackBitmap;
     std::unique_ptr<TBitmap_Canvas> FBitmapCanvas;

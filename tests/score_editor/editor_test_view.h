@@ -9,6 +9,7 @@
 // supply are kept minimal: relayout lays the page out again and counts the
 // ranges asked. A recording host stands in for the score editor window.
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -63,7 +64,11 @@ public:
     [[nodiscard]] TPageObject* CurrentPage() const override { return m_page; }
     [[nodiscard]] std::int32_t GetCurrentStaff() const override { return ScoreNumber; }
     void CommitInPlaceText() override {}
-    void InsertNote(TPlayMIDIMsgInfos&, std::int32_t, TPart*, TTrackHeader*) override {}
+    // Kept, not inserted: pitch, absolute tick and length of each call.
+    void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart*, TTrackHeader*) override
+    {
+        Inserted.push_back({note.Pitch, note.Tick, length});
+    }
     void ContinueBarMarks(TGraficCollection&, std::int32_t) override {}
     void RebuildAndPaint() override
     {
@@ -150,6 +155,7 @@ public:
 
     std::vector<std::pair<std::int32_t, std::int32_t>> Relayouts;
     std::vector<std::pair<int, int>> GhostDraws;
+    std::vector<std::array<std::int32_t, 3>> Inserted;
     int Paints = 0;
 
 protected:
