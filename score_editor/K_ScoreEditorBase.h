@@ -74,6 +74,9 @@ class TUndoBasisObject;
 namespace plat {
 class Bitmap;
 }
+namespace editortools {
+class TGhostPen;
+}
 
 // Margin sub-modes of the margin tool.
 enum TSubMarginMode : std::uint8_t {
@@ -267,8 +270,33 @@ public:
     void RedrawInsertCursorAtMouse();
     // Negative: the standard shapes; others the program's cursors.
     void SetViewCursor(int index);
-    // The insert ghost at (x, y); the insert tools draw it.
+    // The insert ghost at (x, y) in pixels, drawn inverted: each call draws
+    // or erases it (K_ScoreEditorBase_tools.cpp).
     virtual void DrawInsertCursor(int x, int y);
+
+    // ---- insert tools (K_ScoreEditorBase_tools.cpp): the palettes' selectors
+    void SelectArrangeSymbol(int button);
+    void SelectDynamics(int button);
+    void SelectNoteSymbol(int button);
+    // Keeps the ghost on screen, showing the new symbol at once.
+    void SelectTextSymbol(int button);
+    void SelectLineSymbol(int button);
+    void SelectSpacingSymbol(int button);
+    void SelectAccordionMark(int button);
+    void SelectNoteHead(int button);
+    void SelectOrnament(int button);
+    void SelectArticulation(int value);
+    void SelectVoice(int button);
+    void SelectTextTool(int kind, int option);
+    void SelectFreeTextPreset(TFreeTextObject* preset);
+    // A group or macro the library lacks keeps the tool (a macro ghost is
+    // erased).
+    void SelectMacro(int group, int macro);
+    void EnterPageObjectMode();
+    [[nodiscard]] bool HasSingleAccordionStaff() const;
+    // The head glyph of the note ghost (types 1 and 2 draw the whole-note
+    // glyph instead) and its vertical offset.
+    [[nodiscard]] static char32_t GhostHead(int headKind, int noteType, int& dy);
 
     // ---- undo hand-up (K_ScoreEditorBase_undo.cpp)
     void HandUpUndo(std::unique_ptr<TUndoBasisObject> record, bool handUp);
@@ -461,6 +489,9 @@ protected:
     // The track's header when its instrument resolves to a device of the
     // song's library, with that device's port; nullptr otherwise.
     [[nodiscard]] TTrackHeader* soundingHeader(std::int32_t track, int& port) const;
+    // The ghost of the current tool into the open path.
+    void drawGhost(editortools::TGhostPen& g);
+    void drawNoteGhost(editortools::TGhostPen& g);
 
     std::unique_ptr<plat::Bitmap> FBackBitmap;
     std::unique_ptr<TBitmap_Canvas> FBitmapCanvas;

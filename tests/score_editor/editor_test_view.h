@@ -150,8 +150,15 @@ public:
         Zoom = Scale;
     }
 
-    // The insert ghost is drawn inverted: each call draws or erases it.
-    void DrawInsertCursor(int x, int y) override { GhostDraws.emplace_back(x, y); }
+    // The insert ghost is drawn inverted: each call draws or erases it. Kept
+    // as a call, drawn only when the test asks for the pixels.
+    void DrawInsertCursor(int x, int y) override
+    {
+        GhostDraws.emplace_back(x, y);
+        if (DrawGhosts)
+            TScoreEditorBase::DrawInsertCursor(x, y);
+    }
+    bool DrawGhosts = false;
 
     std::vector<std::pair<std::int32_t, std::int32_t>> Relayouts;
     std::vector<std::pair<int, int>> GhostDraws;
