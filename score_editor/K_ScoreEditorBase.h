@@ -343,6 +343,29 @@ public:
     static constexpr int TooFewNotesText = 12209, SeveralPartsText = 12210, NothingToTieText = 12211;
     static constexpr int ClickedVelocity = 110, OtherVelocity = 75, PreviewMs = 150;
 
+    // ---- inserting with the mouse (K_ScoreEditorBase_insert.cpp); x, y in
+    // page units of the current page (or line)
+    void BeginInsert(std::int32_t x, std::int32_t y, bool shift, double scale);
+    // On release: one record handed up and the new object marked, or the
+    // placed object removed.
+    void FinishInsert(std::int32_t x, std::int32_t y, double scale);
+    // A staff symbol of the current tool snapped to a column of the current
+    // bar, flagged as being placed; false (nothing placed) off a staff, bar
+    // or part or when the snap fails. extent in pixels (0 none).
+    bool PlaceSymbolAt(std::int32_t x, std::int32_t y, double scale, std::int32_t extent);
+    // A score-wide bar symbol at the bar's edge nearer to the point.
+    bool PlaceBarSymbolAt(std::int32_t x, std::int32_t y, double scale);
+    void RemovePlacedObject();
+    // With the button held: symbols over a length take the tick under the
+    // pointer (hairpins at least an eighth, 156 and 200-209 at least a
+    // thirty-second) and their vertical extent; others the distance.
+    void StretchPlacedSymbol(std::int32_t x, std::int32_t y, double scale, std::int32_t distance);
+    void FinishPlacedSymbol();
+    void FinishContinueMarks();
+    // The absolute tick snapped to the nearer note-on of the part within the
+    // snap grid (the later one at equal distance); -1 without a part.
+    [[nodiscard]] std::int32_t SnapToNearestNote(const TPart* part, std::int32_t tick) const;
+
     // ---- pitch under the pointer and live note (K_ScoreEditorBase_live.cpp)
     // Layout units of y (relative to the staff's top line) on the print
     // track at the tick; may change the live note's voice layer.
@@ -489,6 +512,8 @@ protected:
     // The track's header when its instrument resolves to a device of the
     // song's library, with that device's port; nullptr otherwise.
     [[nodiscard]] TTrackHeader* soundingHeader(std::int32_t track, int& port) const;
+    // n layout units as page units of the current scale, truncated.
+    [[nodiscard]] std::int32_t units(double n) const;
     // The ghost of the current tool into the open path.
     void drawGhost(editortools::TGhostPen& g);
     void drawNoteGhost(editortools::TGhostPen& g);

@@ -16,6 +16,7 @@
 
 #include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_NoteAction.h"
 #include "layout/u_BarInfoColl.h"
 #include "layout/u_NoteFont.h"
 #include "layout/u_Page.h"
@@ -64,11 +65,23 @@ public:
     [[nodiscard]] TPageObject* CurrentPage() const override { return m_page; }
     [[nodiscard]] std::int32_t GetCurrentStaff() const override { return ScoreNumber; }
     void CommitInPlaceText() override {}
-    // Kept, not inserted: pitch, absolute tick and length of each call.
-    void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart*, TTrackHeader*) override
+    // Kept (pitch, absolute tick and length of each call) and, with
+    // InsertNotes, inserted as the page view does: one record handed up.
+    void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track) override
     {
         Inserted.push_back({note.Pitch, note.Tick, length});
+        TTapeSong* song = EditSong();
+        if (!InsertNotes || !song || !part || !track)
+            return;
+        int number = -1;
+        for (int t = 1; t <= 64; ++t)
+            if (&song->Track(t) == track)
+                number = t;
+        auto notes = std::make_unique<TNoteMsgList>();
+        notes->Add(std::make_unique<TNoteMsg>(note.Pitch, 100, 0, note.Tick - part->StartTick, length, 0, nullptr));
+        HandUpUndo(BuildNoteListUndo(*song, 1, 0, notes, part, number), true);
     }
+    bool InsertNotes = false;
     void ContinueBarMarks(TGraficCollection&, std::int32_t) override {}
     void RebuildAndPaint() override
     {
