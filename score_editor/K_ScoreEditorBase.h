@@ -61,6 +61,8 @@ class TBitmap_Canvas;
 class TFreeTextObject;
 class TMacroObject;
 class TMidiCounter;
+class TNotenAttribut;
+class TNotenArtikulationAttribut;
 class TMidiMsg;
 class TPageLineObject;
 class TPageLineTrackObject;
@@ -309,6 +311,14 @@ public:
     [[nodiscard]] bool HasMarkedType(std::uint8_t type) const;
 
     // ---- marked objects and their commands (K_ScoreEditorBase_marks.cpp)
+    // What lies under the point on one staff of the system (texts and part
+    // symbols, score-wide symbols, chord names and karaoke texts, notes, in
+    // this order); fills FHit and ScreenSubSelectMode; a note found sounds
+    // with the notes at its tick. 0 for nothing.
+    int HitTestStaff(const TPrintTrackObject& printTrack, TPageLineObject& line, std::int32_t x, std::int32_t y,
+                     TBarInfoObject& bar, TPageLineTrackObject& staff, TPart* part);
+    // Marks the object of the hit by ScreenSubSelectMode.
+    void MarkHit(TSymbolMsgInfos& hit, std::int32_t value, double scale, bool clearFirst);
     // Marks the laid-out note of the stored note of the key whose note-on
     // lies at the absolute tick in the part (track 1-64, part index); false
     // when the part, the note or its laid-out note is missing.
@@ -361,7 +371,27 @@ public:
     // thirty-second) and their vertical extent; others the distance.
     void StretchPlacedSymbol(std::int32_t x, std::int32_t y, double scale, std::int32_t distance);
     void FinishPlacedSymbol();
+    // The 240 tool leaves nothing of its own: it repeats the last bar mark
+    // 110 or 111 before the tick in every following bar up to the tick's
+    // bar (through the view's ContinueBarMarks).
     void FinishContinueMarks();
+    // What ContinueBarMarks applies: the copies inserted, one record (none
+    // when no mark lies before the tick or every bar has one).
+    [[nodiscard]] std::unique_ptr<TUndoBasisObject> BuildContinueBarMarks(TGraficCollection& list, std::int32_t tick);
+    // Text mode (lyric lines 1-5 of FTextKind 3-7): the syllable FNextText
+    // placed at the tick under the pointer (a tick at or past the bar's end
+    // one grid step back), moved while the button is held, and committed as
+    // one record on release.
+    void BeginTextInsert(std::int32_t x, std::int32_t y, bool snapToGrid, bool snapToNote, double scale);
+    void MoveTextInsert(std::int32_t x, std::int32_t y, bool snapToNote, double scale);
+    void PlaceTextEntry();
+    void RemoveTextEntry();
+    void CommitTextEntry();
+    // The note and articulation attributes of a note the view inserts
+    // (none when every value is 0), for the score part.
+    [[nodiscard]] std::unique_ptr<TNotenAttribut> BuildNoteAttribute(std::int32_t part,
+                                                                     const TPlayMIDIMsgInfos& note) const;
+    [[nodiscard]] std::unique_ptr<TNotenArtikulationAttribut> BuildArticulationAttribute(std::int32_t part) const;
     // The absolute tick snapped to the nearer note-on of the part within the
     // snap grid (the later one at equal distance); -1 without a part.
     [[nodiscard]] std::int32_t SnapToNearestNote(const TPart* part, std::int32_t tick) const;

@@ -16,6 +16,7 @@
 #include "layout/u_BarNotes.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
+#include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
@@ -223,6 +224,135 @@ int TScoreEditorBase::GetMarkedNoteVoice() const
             return 0;
         }
     return 0;
+}
+
+// ------------------------------------------------------------------ hit test and marking
+
+int TScoreEditorBase::HitTestStaff(const TPrintTrackObject& printTrack, TPageLineObject& line, std::int32_t x,
+                                   std::int32_t y, TBarInfoObject& bar, TPageLineTrackObject& staff, TPart* part)
+{
+    TTapeSong* song = EditSong();
+    TScoreData* layout = GetScoreData();
+    if (!song || !layout || !layout->PrintSection || !line.Bars)
+        return ssm_None;
+    const int barIndex = line.Bars->IndexOf(&bar);
+    if (barIndex < 0)
+        return ssm_None;
+    const int partIndex = part ? PartIndexInTrack(*song, staff.TrackNumber, part) : -1;
+    ClearHitRecord(FHit);
+    // Texts and part symbols, then the score-wide symbols of the staff.
+    int r = line.HitTestTexts(x, y, FLineScale, OutputCanvas(), barIndex, staff, part, printTrack,
+                              *layout->PrintSection, FHit);
+    bool global = false;
+    if (r == 0) {
+        r = line.HitTestGlobalSymbols(x, y, FLineScale, barIndex, staff, printTrack, layout->GlobalGrafics, FHit);
+        global = r != 0;
+    }
+    if (r != 0) {
+        FScreenSubSelectMode = static_cast<std::uint8_t>(r);
+        if (global || (r >= ssm_TrackSymbol && r <= ssm_TrackText))
+            FHit.PartIndex = -1;
+        else if (r == ssm_Lyric || r == ssm_PartSymbol)
+            FHit.PartIndex = partIndex;
+        if (FHit.Target)
+            FScreenGraficSymbol = static_cast<char32_t>(FHit.Target->GetKind());
+        return r;
+    }
+    r = line.HitTestChordsAndKaraoke(x, y, FLineScale, OutputCanvas(), *layout->PrintSection, barIndex, staff,
+                                     printTrack, ScoreNumber, KeyMap, &song->ChordList, &song->KaraokeList, FHit);
+    if (r != 0) {
+        FScreenSubSelectMode = static_cast<std::uint8_t>(r);
+        return r;
+    }
+    r = line.HitTestNotes(x, y, FLineScale, barIndex, staff, part ? &part->NoteList : nullptr, FHit);
+    if (r == 0)
+        return ssm_None;
+    FHit.Track = staff.TrackNumber;
+    FHit.PartIndex = partIndex;
+    FHit.Staff = staff.PrintTrackIndex;
+    FHit.LineIndex = 0;
+    if (const TPageObject* page = CurrentPage())
+        FHit.LineIndex = page->Lines.IndexOf(&line);
+    FScreenSubSelectMode = static_cast<std::uint8_t>(r);
+    if (part && FHit.Note && FHit.Note->Msg) {
+        const int key = FHit.Note->Msg->Data1;
+        TNoteFind f = part->NoteList.FindNoteAt(checkedSub(FHit.Note->SourceTick, part->StartTick), key);
+        if (f) {
+            FHit.PrevTick = FHit.Tick;
+            FHit.Tick = checkedAdd(part->StartTick, f.On.Tick);
+            FHit.Length = checkedSub(f.Off.Tick, f.On.Tick);
+            FHit.NoteValue1 = f.On.Msg->Data2;
+            FHit.OffVelocity = f.Off.Msg ? f.Off.Msg->Data2 : 0;
+            SoundChordAt(FHit.Tick, FHit.Track, key, part);
+        }
+    }
+    return r;
+}
+
+void TScoreEditorBase::MarkHit(TSymbolMsgInfos& hit, std::int32_t value, double scale, bool clearFirst)
+{
+    if (clearFirst)
+        FMarkedList.UnmarkAll();
+    HideInPlaceEdit();
+    const TScoreData* layout = GetScoreData();
+    const int before = FMarkedList.Count();
+    TMarkedObjBase* added = nullptr;
+    auto stringMark = [&](std::int32_t size, plat::TFontStyles style, const std::string& font, std::uint8_t kind) {
+        const int i = FMarkedList.MarkString(OutputCanvas(), hit, ScoreNumber, scale, false, size, style, font, kind);
+        if (i >= 0)
+            added = FMarkedList[i];
+    };
+    switch (FScreenSubSelectMode) {
+    case ssm_Chord:
+        if (layout && layout->PrintSection)
+            stringMark(layout->PrintSection->C.High, layout->PrintSection->C.Style, layout->PrintSection->C.FontName,
+                       mk::Chord);
+        break;
+    case ssm_Karaoke:
+        if (layout && layout->PrintSection)
+            stringMark(layout->PrintSection->K.High, layout->PrintSection->K.Style, layout->PrintSection->K.FontName,
+                       mk::Karaoke);
+        break;
+    case ssm_Lyric:
+        if (layout && layout->PrintSection) {
+            const int line = std::clamp(hit.Verse, 1, 5);
+            stringMark(layout->PrintSection->GetLyricFontHeight(line), layout->PrintSection->GetLyricFontStyle(line),
+                       layout->PrintSection->GetLyricFontName(line), mk::Lyric);
+        }
+        break;
+    case ssm_PartSymbol:
+    case ssm_TrackSymbol:
+    case ssm_GlobalSymbol: {
+        const std::uint8_t kind = FScreenSubSelectMode == ssm_PartSymbol    ? mk::PartSymbol
+                                  : FScreenSubSelectMode == ssm_TrackSymbol ? mk::TrackSymbol
+                                                                            : mk::GlobalSymbol;
+        const int i = FMarkedList.MarkSymbol(hit, static_cast<TSubSelectMode>(FScreenSubSelectMode), scale, false, kind);
+        if (i >= 0) {
+            added = FMarkedList[i];
+            FMarkedList.UpdateSingleSymbolFrame();
+        }
+        break;
+    }
+    case ssm_MacroSymbol:
+    case ssm_TrackText:
+        stringMark(10, 0, "", FScreenSubSelectMode == ssm_MacroSymbol ? mk::MacroSymbol : mk::TrackText);
+        break;
+    case ssm_Noten:
+        if (TMarkedNotenObj* n = FMarkedList.MarkNote(hit, false)) {
+            n->TrackNo = hit.Track;
+            n->PartIndex = hit.PartIndex;
+            if (n->Infos.Note)
+                n->Infos.Note->Marked = 1;
+            if (FMarkedList.Count() > before)
+                added = n;
+        }
+        break;
+    default:
+        break;
+    }
+    if (added && added->Kind != mk::Note)
+        added->TrackNo = hit.Track;
+    (void)value;
 }
 
 // ------------------------------------------------------------------ deleting

@@ -138,6 +138,23 @@ TEST_F(Live, ADrumLineGivesItsMappedSoundOrNone)
     EXPECT_EQ(keyAt(3, 20), 255);
 }
 
+TEST_F(Live, AnAccordionLineGivesItsKeyAndBellowsDirection)
+{
+    TPrintTrackObject& t = printTrack(3);
+    t.KeyType = StaffAccordion;
+    ASSERT_TRUE(locate(0, staffOf(3), 0));
+    // Without a layout the line's natural key passes through; the bellows
+    // alternate from one line (or space) to the next.
+    const int first = view->StaffValueToAccordionKey(525, t);
+    const bool firstPush = view->FInsertNote.Push;
+    const int second = view->StaffValueToAccordionKey(515, t);
+    EXPECT_EQ(first, 77);
+    EXPECT_EQ(second, 76);
+    EXPECT_NE(view->FInsertNote.Push, firstPush);
+    // Far outside the keys: no position.
+    EXPECT_EQ(view->StaffValueToAccordionKey(-700, t), 255);
+}
+
 TEST_F(Live, APreviewLeavesThePartAsItWasAndEveryNoteOnGetsItsNoteOff)
 {
     instrtest::TLinkScope scope;

@@ -82,6 +82,20 @@ struct Marks : EditorFixture {
     }
 };
 
+// The default library on the song and a recording engine link, while the
+// object lives.
+struct TSounding {
+    explicit TSounding(TTapeSong& song) : Song(song)
+    {
+        CreateDefaultInstrLib("/nonexistent/", "test.lbr", Library);
+        Song.PlayParams.Library = Library.get();
+    }
+    ~TSounding() { Song.PlayParams.Library = nullptr; }
+    TTapeSong& Song;
+    std::unique_ptr<TInstrLib> Library;
+    instrtest::TLinkScope Scope;
+};
+
 TEST_F(Marks, AStoredNoteIsMarkedThroughItsLaidOutNote)
 {
     mark(2, 1);
@@ -323,13 +337,51 @@ TEST_F(Marks, TieCommandsChangeOrRemoveTheBowPair)
     expectOneExactRecord(before, 13310);
 }
 
+TEST_F(Marks, AClickOnANoteSoundsItsChordAndMarksIt)
+{
+    TSounding sounding(song.s);
+    ASSERT_TRUE(sounding.Library);
+    instrtest::TLinkScope& scope = sounding.Scope;
+    ASSERT_TRUE(locate(0, 0, 0));
+    TPageLineObject& line = system(0);
+    TBarInfoObject& b = bar(0, 0);
+    TPageLineTrackObject& s = staff(0, 0);
+    // The first point of the bar that hits a note.
+    int found = 0;
+    for (std::int32_t y = s.Top; y < s.Bottom && !found; y += 4)
+        for (std::int32_t x = b.Left; x < b.Right && !found; x += 4)
+            found = view->HitTestStaff(*s.PrintTrack, line, x, y, b, s, &piano());
+    ASSERT_EQ(found, ssm_Noten);
+    const int key = view->FHit.Note->Msg->Data1;
+    // The clicked key at 110, every other sounding key at 75.
+    int loud = 0, soft = 0;
+    for (const auto& c : scope.Link.Calls) {
+        int port = 0, channel = 0, k = 0, velocity = 0;
+        if (std::sscanf(c.c_str(), "24 %d ch=%d %d %d", &port, &channel, &k, &velocity) == 4) {
+            loud += k == key && velocity == 110 ? 1 : 0;
+            soft += k != key && velocity == 75 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(loud, 1);
+    EXPECT_GE(soft, 1);
+    TSymbolMsgInfos hit = view->FHit;
+    view->MarkHit(hit, 0, view->FLineScale, true);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const auto* entry = dynamic_cast<TMarkedNotenObj*>(view->FMarkedList[0]);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Key, key);
+    EXPECT_EQ(entry->TrackNo, 1);
+    EXPECT_EQ(entry->PartIndex, 0);
+    // The marked note deletes like any other.
+    bool changed = false;
+    EXPECT_NE(view->DeleteMarkedObjects(0, changed), nullptr);
+}
+
 TEST_F(Marks, AClickSoundsTheChordWithTheClickedKeyLouder)
 {
-    std::unique_ptr<TInstrLib> lib;
-    CreateDefaultInstrLib("/nonexistent/", "test.lbr", lib);
-    ASSERT_TRUE(lib);
-    song.s.PlayParams.Library = lib.get();
-    instrtest::TLinkScope scope;
+    TSounding sounding(song.s);
+    ASSERT_TRUE(sounding.Library);
+    instrtest::TLinkScope& scope = sounding.Scope;
     // In bar 2 at the last beat: 76 and 79 sound together.
     view->SoundChordAt(song.bar(2) + 288, 1, 79, &piano());
     // The key and velocity of each preview note sent (ordinal 24).
