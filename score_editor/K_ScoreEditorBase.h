@@ -161,6 +161,37 @@ public:
     int FirstAnchor = -1, SecondAnchor = -1;
 };
 
+// One syllable of the text given to a view: its text (with its trailing
+// separator when it has one) and its offset (0-based character position in
+// that text).
+class TTextItem {
+public:
+    TTextItem(std::string text, std::int32_t offset) : Text(std::move(text)), Offset(offset) {}
+    std::string Text;
+    std::int32_t Offset = 0;
+};
+
+// The syllables of the lyric text tool's text, in text order, with the
+// current one (-1 none). Offsets and lengths count characters.
+class TMemoList : public TZorList<TTextItem> {
+public:
+    // Syllables end after a hyphen or underscore, or after a blank; blanks
+    // before a syllable are skipped; blanks left at the end give one last
+    // empty item there.
+    void Parse(const std::string& text);
+    // The first syllable whose range (both ends included) holds the offset,
+    // else the first one; -1 when the list is empty.
+    void SelectAt(std::int32_t offset);
+    // The item stepped to, none before the first or after the last (the
+    // index then -1); nothing while the index is -1.
+    TTextItem* Previous();
+    TTextItem* Next();
+    [[nodiscard]] std::string CurrentText() const;
+    // The current syllable's offset and length; offset -1 without one.
+    void CurrentRange(std::int32_t& offset, std::int32_t& length) const;
+    int Index = -1;
+};
+
 // What a view asks of the window that owns it.
 class TScoreEditorOwner {
 public:
@@ -387,6 +418,16 @@ public:
     void PlaceTextEntry();
     void RemoveTextEntry();
     void CommitTextEntry();
+    // The lyric text tool: the text and the character offset of the
+    // syllable to start with; the current syllable becomes FNextText.
+    void LoadToolText(const std::string& text, std::int32_t start);
+    // The next syllable into FNextText; false when there is none.
+    bool NextToolSyllable();
+    // The previous syllable into FNextText (empty at the start), returned.
+    std::string PreviousToolSyllable();
+    [[nodiscard]] bool HasToolSyllables() const { return FMemoList.Index > 0; }
+    void GetToolPosition(std::int32_t& offset, std::int32_t& length) const { FMemoList.CurrentRange(offset, length); }
+    TMemoList FMemoList;
     // The note and articulation attributes of a note the view inserts
     // (none when every value is 0), for the score part.
     [[nodiscard]] std::unique_ptr<TNotenAttribut> BuildNoteAttribute(std::int32_t part,

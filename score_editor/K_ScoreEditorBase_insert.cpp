@@ -6,6 +6,8 @@
 #include "score_editor/K_ScoreEditorBase.h"
 
 #include <algorithm>
+
+#include <QString>
 #include <cstdlib>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -574,4 +576,105 @@ void TScoreEditorBase::CommitTextEntry()
     FHit.Target = nullptr;
     song->Modified = true;
     HandUpUndo(std::move(record), true);
+}
+
+// ------------------------------------------------------------------ the lyric text tool's syllables
+
+void TMemoList::Parse(const std::string& text)
+{
+    ClearAndFree();
+    Index = -1;
+    const std::u32string all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU32String();
+    const auto length = static_cast<std::int32_t>(all.size());
+    std::int32_t o = 0;
+    while (o < length) {
+        while (o < length && all[static_cast<std::size_t>(o)] == U' ')
+            ++o;
+        std::int32_t n = length - o;
+        for (std::int32_t i = o; i < length; ++i) {
+            const char32_t c = all[static_cast<std::size_t>(i)];
+            if (c == U' ' || c == U'-' || c == U'_') {
+                n = i - o + 1;
+                break;
+            }
+        }
+        const std::u32string piece = all.substr(static_cast<std::size_t>(o), static_cast<std::size_t>(n));
+        Add(std::make_unique<TTextItem>(QString::fromStdU32String(piece).toStdString(), o));
+        o = checkedAdd(o, n);
+        if (n == 0)
+            break;
+    }
+}
+
+void TMemoList::SelectAt(std::int32_t offset)
+{
+    Index = Empty() ? -1 : 0;
+    for (int i = 0; i < Count(); ++i) {
+        const TTextItem& t = *Items(i);
+        const auto chars = static_cast<std::int32_t>(QString::fromStdString(t.Text).toStdU32String().size());
+        if (offset >= t.Offset && offset <= t.Offset + chars) {
+            Index = i;
+            return;
+        }
+    }
+}
+
+TTextItem* TMemoList::Previous()
+{
+    if (Index == -1)
+        return nullptr;
+    --Index;
+    return Index >= 0 ? Items(Index) : nullptr;
+}
+
+TTextItem* TMemoList::Next()
+{
+    if (Index == -1)
+        return nullptr;
+    ++Index;
+    if (Index >= Count()) {
+        Index = -1;
+        return nullptr;
+    }
+    return Items(Index);
+}
+
+std::string TMemoList::CurrentText() const { return Index >= 0 && Index < Count() ? Items(Index)->Text : std::string(); }
+
+void TMemoList::CurrentRange(std::int32_t& offset, std::int32_t& length) const
+{
+    offset = -1;
+    length = 0;
+    if (Index < 0 || Index >= Count())
+        return;
+    offset = Items(Index)->Offset;
+    length = static_cast<std::int32_t>(QString::fromStdString(Items(Index)->Text).toStdU32String().size());
+}
+
+void TScoreEditorBase::LoadToolText(const std::string& text, std::int32_t start)
+{
+    if (FCursorX != -1) {
+        DrawInsertCursor(FCursorX, FCursorY);
+        FCursorX = -1;
+    }
+    FToolText = text;
+    FMemoList.Parse(text);
+    FMemoList.SelectAt(start);
+    FNextText = FMemoList.CurrentText();
+}
+
+bool TScoreEditorBase::NextToolSyllable()
+{
+    FNextText.clear();
+    if (!FMemoList.Next())
+        return false;
+    FNextText = FMemoList.CurrentText();
+    return true;
+}
+
+std::string TScoreEditorBase::PreviousToolSyllable()
+{
+    FMemoList.Previous();
+    FNextText = FMemoList.CurrentText();
+    return FNextText;
 }

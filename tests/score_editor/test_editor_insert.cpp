@@ -233,6 +233,53 @@ TEST_F(Insert, ALyricSyllablePlacedPastTheBarEndMovesOneGridStepBack)
     partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
 }
 
+TEST(MemoList, SyllablesEndAfterTheirSeparators)
+{
+    const struct {
+        std::string text;
+        std::vector<std::pair<std::string, int>> items;
+    } cases[] = {
+        {"Lie-der sind_", {{"Lie-", 0}, {"der ", 4}, {"sind_", 8}}},
+        {"ab ", {{"ab ", 0}}},
+        {"ab  ", {{"ab ", 0}, {"", 4}}},
+        {"a-b_c d", {{"a-", 0}, {"b_", 2}, {"c ", 4}, {"d", 6}}},
+        {"  Grü-ße", {{"Grü-", 2}, {"ße", 6}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TMemoList list;
+        list.Parse(c.text);
+        std::vector<std::pair<std::string, int>> got;
+        for (const auto& t : list)
+            got.emplace_back(t->Text, t->Offset);
+        EXPECT_EQ(got, c.items);
+    }
+}
+
+TEST_F(Insert, TheTextToolStepsThroughItsSyllables)
+{
+    view->LoadToolText("Lie-der sind_", 4);   // the boundary: the earlier one
+    EXPECT_EQ(view->FNextText, "Lie-");
+    std::int32_t offset = 0, length = 0;
+    view->GetToolPosition(offset, length);
+    EXPECT_EQ(offset, 0);
+    EXPECT_EQ(length, 4);
+    EXPECT_FALSE(view->HasToolSyllables());
+    EXPECT_TRUE(view->NextToolSyllable());
+    EXPECT_EQ(view->FNextText, "der ");
+    EXPECT_TRUE(view->HasToolSyllables());
+    EXPECT_TRUE(view->NextToolSyllable());
+    EXPECT_FALSE(view->NextToolSyllable());
+    EXPECT_EQ(view->FNextText, "");
+    view->GetToolPosition(offset, length);
+    EXPECT_EQ(offset, -1);
+    view->LoadToolText("Lie-der sind_", 9);
+    EXPECT_EQ(view->FNextText, "sind_");
+    EXPECT_EQ(view->PreviousToolSyllable(), "der ");
+    EXPECT_EQ(view->PreviousToolSyllable(), "Lie-");
+    EXPECT_EQ(view->PreviousToolSyllable(), "");
+}
+
 TEST_F(Insert, TheNextNotesAttributesComeFromTheTools)
 {
     TPlayMIDIMsgInfos note;

@@ -5,6 +5,8 @@
 
 #include "tests/score_editor/editor_fixture.h"
 
+#include <cstdio>
+
 #include "layout/u_PrintTrack.h"
 #include "model/u_InstrLib.h"
 #include "model/u_NotenMap.h"
