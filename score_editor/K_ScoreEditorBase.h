@@ -369,6 +369,10 @@ public:
     // Moves the marked notes of the first grand staff track to its other
     // staff (command 17), one record.
     void ToggleVoiceGroupOfMarked();
+    // The text attribute command on the marked chord names (karaoke texts),
+    // one record.
+    void ApplyToMarkedChords(int command, std::int32_t a, std::int32_t b);
+    void ApplyToMarkedKaraoke(int command, std::int32_t a, std::int32_t b);
     // kind 0 tie, 1 slur; repeated notes of one key close together are
     // joined into one note instead. Reports through the message dialog.
     void AddSlurToMarked(int kind);
@@ -585,6 +589,9 @@ protected:
     [[nodiscard]] TTrackHeader* soundingHeader(std::int32_t track, int& port) const;
     // n layout units as page units of the current scale, truncated.
     [[nodiscard]] std::int32_t units(double n) const;
+    void applyToMarkedTexts(std::uint8_t kind, int command, std::int32_t a, std::int32_t b);
+    // Removes the entry of an object its deletion freed.
+    void forgetDeleted(int index);
     // The ghost of the current tool into the open path.
     void drawGhost(editortools::TGhostPen& g);
     void drawNoteGhost(editortools::TGhostPen& g);

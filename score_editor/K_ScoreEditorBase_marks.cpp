@@ -11,6 +11,7 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_BarNotes.h"
@@ -357,6 +358,14 @@ void TScoreEditorBase::MarkHit(TSymbolMsgInfos& hit, std::int32_t value, double 
 
 // ------------------------------------------------------------------ deleting
 
+void TScoreEditorBase::forgetDeleted(int index)
+{
+    // The object is gone with its deletion: the entry must not reach it.
+    if (auto* m = dynamic_cast<TMarkedStringObj*>(FMarkedList[index]))
+        m->Infos.Target = nullptr;
+    FMarkedList.UnmarkAt(index);
+}
+
 std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int32_t /*staffValue*/,
                                                                          bool& layoutChanged)
 {
@@ -394,6 +403,24 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int
             layoutChanged = true;
             break;
         }
+        case mk::Chord:
+        case mk::Karaoke: {
+            auto& m = static_cast<TMarkedStringObj&>(e);
+            const auto* text = dynamic_cast<const TStrCounter*>(m.Infos.Target);
+            if (!text)
+                break;
+            const std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*text);
+            TStrCounter none(copy->Tick);
+            auto done = e.Kind == mk::Chord ? GlobalAction_EditChord(*song, 2, *copy, none)
+                                            : GlobalAction_EditLyrics(*song, 2, *copy, nullptr, none);
+            if (done && !done->Saved.Empty()) {
+                while (!done->Saved.Empty())
+                    record->Saved.Add(done->Saved.Extract(0));
+                forgetDeleted(i);
+                layoutChanged = true;
+            }
+            break;
+        }
         case mk::TrackText:
         case mk::MacroSymbol: {
             auto& s = static_cast<TMarkedStringObj&>(e);
@@ -404,7 +431,7 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int
             if (auto item = ScoreAction_ChangeLyricEntry(*song, scoreentry::TextsDeleted, ScoreNumber, 0, *copy,
                                                          s.Infos.Staff)) {
                 record->Saved.Add(std::move(item));
-                FMarkedList.UnmarkAt(i);
+                forgetDeleted(i);
             }
             break;
         }
@@ -436,14 +463,14 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int
                     while (!own->Saved.Empty())
                         record->Saved.Add(own->Saved.Extract(0));
                     layoutChanged = true;
-                    FMarkedList.UnmarkAt(i);
+                    forgetDeleted(i);
                 }
                 break;
             }
             if (item) {
                 record->Saved.Add(std::move(item));
                 layoutChanged = true;
-                FMarkedList.UnmarkAt(i);
+                forgetDeleted(i);
             }
             break;
         }
@@ -527,6 +554,42 @@ void TScoreEditorBase::ToggleVoiceGroupOfMarked()
     for (auto& [partIndex, copies] : parts) {
         ApplyNoteAttributeCommand(17, copies, GetCurrentStaff(), 0);
         BuildNoteChangeUndo(*record, copies, *song, *song->GetPart(track, partIndex), partIndex, track);
+    }
+    HandUpUndo(std::move(record), true);
+}
+
+void TScoreEditorBase::ApplyToMarkedChords(int command, std::int32_t a, std::int32_t b)
+{
+    applyToMarkedTexts(mk::Chord, command, a, b);
+}
+
+void TScoreEditorBase::ApplyToMarkedKaraoke(int command, std::int32_t a, std::int32_t b)
+{
+    applyToMarkedTexts(mk::Karaoke, command, a, b);
+}
+
+void TScoreEditorBase::applyToMarkedTexts(std::uint8_t kind, int command, std::int32_t a, std::int32_t b)
+{
+    TTapeSong* song = EditSong();
+    if (!song)
+        return;
+    auto record = newRecord(*song, kind == mk::Chord ? 13222 : 13225);
+    for (const auto& e : FMarkedList) {
+        if (e->Kind != kind)
+            continue;
+        const auto* text = dynamic_cast<const TStrCounter*>(static_cast<TMarkedStringObj&>(*e).Infos.Target);
+        if (!text)
+            continue;
+        // The changed copy is exchanged into the song's entry, which keeps
+        // its place among the texts of its tick.
+        const std::unique_ptr<TStrCounter> entry = TStrCounter::CreateCopy(*text);
+        std::unique_ptr<TStrCounter> changed = TStrCounter::CreateCopy(*text);
+        ApplyCounterAttributeCommand(command, {&changed->Attributes}, ScoreNumber, b, a);
+        auto done = kind == mk::Chord ? GlobalAction_EditChord(*song, 3, *entry, *changed)
+                                      : GlobalAction_EditLyrics(*song, 3, *entry, nullptr, *changed);
+        if (done)
+            while (!done->Saved.Empty())
+                record->Saved.Add(done->Saved.Extract(0));
     }
     HandUpUndo(std::move(record), true);
 }

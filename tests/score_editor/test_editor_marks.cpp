@@ -21,6 +21,8 @@
 #include "model/u_InstrLib.h"
 #include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
+#include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/model/instr_test_support.h"
 
@@ -182,6 +184,49 @@ TEST_F(Marks, DeletingAScoreWideBarMarkKeepsTheRecordExact)
     for (const auto& s : layout.GlobalGrafics)
         EXPECT_NE(s->Tick, song.bar(2));
     partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
+TEST_F(Marks, MarkedChordNamesAndKaraokeTextsChangeAndDeleteInOneRecord)
+{
+    for (const bool karaoke : {false, true}) {
+        SCOPED_TRACE(karaoke);
+        TStrCounterColl& list = karaoke ? song.s.KaraokeList : song.s.ChordList;
+        TStrCounter* text = list.AddText(song.bar(2), 0, 0, karaoke ? "la" : "Am");
+        TStrCounter* other = list.AddText(song.bar(2), 0, 0, karaoke ? "lu" : "G7");
+        const auto mark = [&] {
+            view->FMarkedList.UnmarkAll();
+            TSymbolMsgInfos in;
+            ClearHitRecord(in);
+            in.Tick = text->Tick;
+            in.Target = text;
+            in.Text = text->Text;
+            in.NoteList = &list;
+            TStateCanvas measure(1, 96, nullptr);
+            ASSERT_GE(view->FMarkedList.MarkString(measure, in, 0, 1.0, false, 30, 0, "Arial",
+                                                   karaoke ? mk::Karaoke : mk::Chord),
+                      0);
+        };
+        auto before = partglobal::songForms(song.s);
+        mark();
+        if (karaoke)
+            view->ApplyToMarkedKaraoke(21, 5, 7);
+        else
+            view->ApplyToMarkedChords(21, 5, 7);
+        ASSERT_EQ(host.Records.size(), 1u);
+        EXPECT_NE(text->Attributes, nullptr);
+        EXPECT_EQ(other->Attributes, nullptr);
+        expectOneExactRecord(before, karaoke ? 13225 : 13222);
+        before = partglobal::songForms(song.s);
+        const int count = list.Count();
+        mark();
+        bool changed = false;
+        auto record = view->DeleteMarkedObjects(0, changed);
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(list.Count(), count - 1);
+        EXPECT_EQ(list[0]->Text, karaoke ? "lu" : "G7");
+        partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+    }
 }
 
 TEST_F(Marks, AttributeCommandsChangeTheMarkedNotesInOneRecord)
