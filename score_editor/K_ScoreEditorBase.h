@@ -61,6 +61,7 @@ class TBitmap_Canvas;
 class TFreeTextObject;
 class TMacroObject;
 class TMidiCounter;
+class TGraficCharCounter;
 class TNotenAttribut;
 class TNotenArtikulationAttribut;
 class TMidiMsg;
@@ -384,6 +385,14 @@ public:
     // The notes sounding just after the absolute tick in the part, the
     // clicked key louder (110) than the others (75).
     void SoundChordAt(std::int32_t tick, std::int32_t track, int key, TPart* part);
+    // The current bar becomes the only selected bar (on the current staff);
+    // false in every case.
+    bool SelectCurrentBar();
+    // The bar-info symbol (code 138) at the current bar's start (nullptr when
+    // none); false without a current part, bar, system and staff.
+    bool GetCurrentBarInfo(TGraficCharCounter*& symbol) const;
+    // The empty command of the window's hot-key table.
+    void DoNothing() {}
     // Texts of the tie and slur messages.
     static constexpr int TooFewNotesText = 12209, SeveralPartsText = 12210, NothingToTieText = 12211;
     static constexpr int ClickedVelocity = 110, OtherVelocity = 75, PreviewMs = 150;

@@ -771,3 +771,30 @@ void TScoreEditorBase::SoundChordAt(std::int32_t tick, std::int32_t track, int k
                          static_cast<std::uint8_t>(clicked ? ClickedVelocity : OtherVelocity), 64, PreviewMs);
     }
 }
+
+// ------------------------------------------------------------------ bar queries
+
+bool TScoreEditorBase::SelectCurrentBar()
+{
+    FScreenSubSelectMode = ssm_Bars;
+    HideInPlaceEdit();
+    if (FCurBar && FCurLine && FCurStaff && FCurBarNotes) {
+        const plat::TRect rect{FCurBar->Left, FCurStaff->Top, FCurBar->Right, FCurStaff->Bottom};
+        FSelectedBars.SetSingle(std::make_unique<TSelBarObj>(checkedSub(FCurBar->BarNumber, 1), rect, *FCurBar));
+        FSelectedBars.OneStaff = true;
+        FSelectedBars.FirstAnchor = FSelectedBars.SecondAnchor = FCurLine->Staffs.IndexOf(FCurStaff);
+    }
+    return false;
+}
+
+bool TScoreEditorBase::GetCurrentBarInfo(TGraficCharCounter*& symbol) const
+{
+    symbol = nullptr;
+    TScoreData* layout = GetScoreData();
+    if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff || !layout)
+        return false;
+    for (const auto& s : layout->GlobalGrafics)
+        if (s->Tick == FCurBar->StartTick && s->Char == SymbolBarInfo)
+            symbol = s.get();
+    return true;
+}

@@ -382,6 +382,25 @@ TEST_F(Marks, TieCommandsChangeOrRemoveTheBowPair)
     expectOneExactRecord(before, 13310);
 }
 
+TEST_F(Marks, TheCurrentBarIsSelectedAloneAndItsBarInfoFound)
+{
+    song.layout().GlobalGrafics.InsertSymbol(song.bar(2), 0, 0, SymbolBarInfo, 0, 10, 0, 43, nullptr);
+    TGraficCharCounter* info = nullptr;
+    EXPECT_FALSE(view->GetCurrentBarInfo(info));
+    ASSERT_TRUE(locate(0, 0, 1));
+    EXPECT_FALSE(view->SelectCurrentBar());
+    ASSERT_EQ(view->FSelectedBars.Count(), 1);
+    EXPECT_EQ(view->FSelectedBars[0]->BarIndex, 1);
+    EXPECT_EQ(view->FSelectedBars.FirstAnchor, 0);
+    EXPECT_EQ(view->ScreenSubSelectMode(), ssm_Bars);
+    ASSERT_TRUE(view->GetCurrentBarInfo(info));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Tick, song.bar(2));
+    ASSERT_TRUE(locate(0, 0, 2));
+    ASSERT_TRUE(view->GetCurrentBarInfo(info));
+    EXPECT_EQ(info, nullptr);
+}
+
 TEST_F(Marks, AClickOnANoteSoundsItsChordAndMarksIt)
 {
     TSounding sounding(song.s);
