@@ -73,6 +73,22 @@ inline std::string FirstDifference(const std::vector<std::string>& a, const std:
     return "";
 }
 
+// The first track whose parts are not each ended before the next begins
+// (parts of a track never overlap and stay in start order), as "track t:
+// parts a-b and c-d", or "" when every track keeps the rule.
+inline std::string FirstOverlappingParts(const TTapeSong& song)
+{
+    for (int t = 1; t <= SongTrackCount; ++t) {
+        const TPartList& parts = song.Track(t).Parts;
+        for (int i = 0; i + 1 < parts.Count(); ++i)
+            if (parts[i]->EndTick >= parts[i + 1]->StartTick)
+                return "track " + std::to_string(t) + ": parts " + std::to_string(parts[i]->StartTick) + "-" +
+                       std::to_string(parts[i]->EndTick) + " and " + std::to_string(parts[i + 1]->StartTick) + "-" +
+                       std::to_string(parts[i + 1]->EndTick);
+    }
+    return "";
+}
+
 // A note as the readers leave it: the note-on after a note-off of its key at
 // the same tick unless onFirst asks for the other order.
 inline void AddFixtureNote(TPart& p, std::int32_t on, std::int32_t off, int key, int velocity = 100,

@@ -398,6 +398,64 @@ TEST_P(TimeActions, BarsDeletedAfterASignatureChangeLeaveNoTwoPartsOverlapping)
     EXPECT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
 }
 
+// One bar of 3/4 at bar 3; a part over bars 4-5 in track 6. Cutting bar 1
+// out of track 6 moves the part a 4/4 bar earlier, into the middle of bar
+// 2: it takes the bars that hold it (2-4), not bars 3-4. Deleting bar 3
+// then splits it at the bar's start and end, and the piece after the bar
+// closes up behind the piece before it.
+TEST_P(TimeActions, BarsDeletedAfterATrackCutOverAMeterChangeLeaveNoTwoPartsOverlapping)
+{
+    auto meter = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(3, 4), 3 * q, 2 * bar);
+    ASSERT_NE(meter, nullptr);
+    song.Undo->Push(std::move(meter));
+    song.Track(6).Setup("Track 6", 2, 6, 0, 90, 0, nullptr, true);
+    TPart* p = addPart(song, 6, 3, 2, "P");
+    ASSERT_EQ(p->StartTick, 11 * q);
+    addNote(*p, 0, 2 * q, 60);
+    addNote(*p, 5 * q, 6 * q, 62);
+    const TSongForms placed = songForms(song);
+
+    auto cut = std::make_unique<TUndoBasisObject>(13292, 0, ukind::Compound);
+    PartTrackAction_CutPartRange(*cut, song, 6, true, true, bar, 0, 1);
+    ASSERT_EQ(song.Track(6).Parts.Count(), 1);
+    EXPECT_EQ(p->StartTick, 7 * q);
+    EXPECT_EQ(p->StartTaktNr, 1);
+    EXPECT_EQ(p->TaktNum, 3);
+    expectPartsInStep(song);
+    expectExactUndoRedo(song, placed, std::move(cut));
+    const TSongForms wasCut = songForms(song);
+
+    auto r = GlobalAction_DeleteBars(song, 3, 1, true, 3 * q);
+    ASSERT_NE(r, nullptr);
+    expectPartsInStep(song);
+    ASSERT_EQ(song.Track(6).Parts.Count(), 2);
+    EXPECT_EQ(song.GetPart(6, 0)->StartTick, 7 * q);
+    EXPECT_EQ(song.GetPart(6, 0)->EndTick, 8 * q - 1);
+    EXPECT_EQ(song.GetPart(6, 1)->StartTick, 8 * q);
+    EXPECT_EQ(song.GetPart(6, 1)->EndTick, 12 * q - 1);
+    expectExactUndoRedo(song, wasCut, std::move(r));
+}
+
+// A part whose stored bars are one bar late for its ticks (as a song file
+// may hold them): deleting a bar inside it still splits it at the bar's
+// start, and the piece after the bar does not land on the piece before.
+TEST_P(TimeActions, BarsDeletedInsideAPartWithStaleBarsSplitItAtBothEnds)
+{
+    TPart* b = song.GetPart(2, 1);
+    ASSERT_EQ(b->StartTick, 4 * bar);
+    b->StartTaktNr = 5;
+    const TSongForms stale = songForms(song);
+    auto r = GlobalAction_DeleteBars(song, 6, 1, true, bar);
+    ASSERT_NE(r, nullptr);
+    expectPartsInStep(song);
+    ASSERT_EQ(song.Track(2).Parts.Count(), 3);
+    EXPECT_EQ(song.GetPart(2, 1)->StartTick, 4 * bar);
+    EXPECT_EQ(song.GetPart(2, 1)->EndTick, 5 * bar - 1);
+    EXPECT_EQ(song.GetPart(2, 2)->StartTick, 5 * bar);
+    EXPECT_EQ(song.GetPart(2, 2)->EndTick, 7 * bar - 1);
+    expectExactUndoRedo(song, stale, std::move(r));
+}
+
 // A key change at bar 2 of 4/4, the song then set to 6/4: the change lies
 // two thirds into the new first bar and goes to bar 2 (the nearer bar
 // line); the opening key of bar 1 stays.
