@@ -296,8 +296,10 @@ void PartTrackAction_SplitAndShiftPart(TUndoBasisObject& record, TTapeSong& song
                                        bool notesOnly, std::int32_t length, std::int32_t start, TPart& part);
 // Removes [start, start + length) from the track: one part covering both
 // ends loses the range's events (with shift, and shorten, it loses the bars
-// too); otherwise the parts are split at both ends and the pieces inside
-// taken out. With shift the later parts move earlier by the length and bars.
+// too, and ends exactly the length earlier than before); otherwise the parts
+// are split at both ends and the pieces inside taken out. With shift the
+// later parts move earlier by the length and bars where the range left the
+// track (not behind a covering part that keeps its end).
 void PartTrackAction_CutPartRange(TUndoBasisObject& record, TTapeSong& song, int track, bool shorten, bool shift,
                                   std::int32_t length, std::int32_t start, std::int32_t bars);
 // Grows the part by the bars (negative bars shrink it); a code-8 item (A =

@@ -71,6 +71,25 @@ bool renumberPartInItem(TUndoPartObject& item, TTapeSong& song, int track, TPart
     return true;
 }
 
+// The part ends at the tick (not before its first) and takes the bars that
+// hold its ticks: one code-15 item keeping its bars and both ticks before,
+// which the replay exchanges. Nothing when it ends there already.
+void endPartAt(TUndoBasisObject& record, TTapeSong& song, int track, TPart& p, std::int32_t last)
+{
+    if (last < p.StartTick || last == p.EndTick)
+        return;
+    auto item = PartTrackAction_NewItem(parttext::TimeInPart, partcode::BarRangeSet);
+    TPartInfos* e = item->AddPart(track, p.StartTaktNr, item->Name, nullptr, p.StartTick, 0, p.TaktNum);
+    e->Difference = p.EndTick;
+    e->PartIndex = p.StartTick;
+    song.Modified = true;
+    p.EndTick = last;
+    const TTaktArtListe& meter = *song.TaktArtList;
+    p.StartTaktNr = checkedSub(meter.BarOfTick(p.StartTick), 1);
+    p.TaktNum = std::max<std::int32_t>(1, checkedSub(meter.BarOfTick(p.EndTick), p.StartTaktNr));
+    record.Saved.Add(std::move(item));
+}
+
 // The parts of the track take the bars that hold their ticks; one code-15
 // item with those that changed.
 void renumberTrackParts(TUndoBasisObject& record, TTapeSong& song, int track)
@@ -253,8 +272,15 @@ void PartTrackAction_CutPartRange(TUndoBasisObject& record, TTapeSong& song, int
         cutNotesAt(record, song, track, *covering, end);
         if (shift) {
             PartTrackAction_DeletePartRange(record, song, track, shorten, false, length, start, *covering);
-            if (shorten)
+            if (shorten) {
                 PartTrackAction_ChangePartLength(record, song, track, -bars, *covering);
+                // Its events moved back by the length: the part gives up
+                // exactly that many ticks, which the bars do not where they
+                // differ in length from the bars cut (a meter change after
+                // the range) or where the part ends inside a bar; the later
+                // parts then close up behind it without meeting it.
+                endPartAt(record, song, track, *covering, checkedSub(lastBefore, length));
+            }
         } else {
             PartTrackAction_DeletePartRange(record, song, track, shorten, true, length, start, *covering);
         }

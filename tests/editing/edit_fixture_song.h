@@ -12,7 +12,6 @@
 // action on it.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,22 +22,23 @@
 #include "model/u_Part.h"
 #include "song/u_TapeO.h"
 #include "tests/accordion/harmonica_test_util.h"
+#include "tests/support/temp_folder.h"
 
 namespace edittest {
 
 // The program's valve tables as its loader reads the built-in "Ventil.ini":
 // 0 trumpet in Bb, 1 and 2 trombones, 3 note names, 4 chromatic harmonica.
+// The file goes through a folder of its own, so test programs running side
+// by side never share it.
 inline std::unique_ptr<TZorList<TVentilMap>> BuiltInValveTables()
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tessil_valve_tables";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / VentilFileName).string();
+    const TempFolder dir;
+    const std::string path = dir.file(VentilFileName);
     WriteDefaultVentilFile(path);
     TTextLines lines;
     (void)LoadTextLines(path, lines);
     auto tables = std::make_unique<TZorList<TVentilMap>>();
     ReadVentilLines(lines, *tables);
-    std::filesystem::remove_all(dir);
     return tables;
 }
 

@@ -9,6 +9,7 @@
 
 #include "Zor_Lib/u_global.h"
 #include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalAction.h"
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
@@ -562,6 +563,32 @@ TEST_P(PartTrackActions, ACutInsideOnePartMovesTheLaterPartsOnlyWhenThePartShrin
         undo(song);
         ASSERT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
     }
+}
+
+// Two bars of 3/4 set at bar 3 leave part "A" (16 quarters) ending inside
+// bar 5 and "B" beginning there. Bar 1 cut out of the track with the time
+// shift: "A" loses exactly the 4 quarters its events moved back (the bar it
+// gives up would be only 2 quarters there), and "B" closes up behind it.
+TEST_P(PartTrackActions, ACutOutOfAPartEndingInsideABarShortensItByTheCutTicks)
+{
+    addPart(song, 2, 4, 2, "B");
+    auto meter = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(3, 4), 6 * q, 2 * bar);
+    ASSERT_NE(meter, nullptr);
+    song.Undo->Push(std::move(meter));
+    ASSERT_EQ(song.GetPart(2, 0)->TaktNum, 5);
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13300);
+    PartTrackAction_CutPartRange(*r, song, 2, true, true, bar, 0, 1);
+    ASSERT_EQ(song.Track(2).Parts.Count(), 2);
+    const TPart& a = *song.GetPart(2, 0);
+    const TPart& b = *song.GetPart(2, 1);
+    EXPECT_EQ(a.EndTick, 12 * q - 1);
+    EXPECT_EQ(a.TaktNum, 4);
+    EXPECT_EQ(b.StartTick, 12 * q);
+    EXPECT_EQ(b.StartTaktNr, 3);
+    EXPECT_EQ(edittest::FirstOverlappingParts(song), "");
+    EXPECT_EQ(keysAt(a, 0), (std::vector<int>{60}));
+    expectExactUndoRedo(song, before, std::move(r));
 }
 
 TEST_P(PartTrackActions, InsertedBarsGrowThePartAtTheStartAndMoveTheOnesAfter)
