@@ -456,6 +456,27 @@ TEST_P(TimeActions, BarsDeletedInsideAPartWithStaleBarsSplitItAtBothEnds)
     expectExactUndoRedo(song, stale, std::move(r));
 }
 
+// Two bars of 3/4 open the song: deleting both takes the opening field
+// with them, and the 4/4 after them opens the map at tick 0 as its only
+// field (not a second one beside an empty 3/4 field there).
+TEST_P(TimeActions, BarsDeletedWithAllOfTheOpeningMeterLeaveOneFieldAtTickZero)
+{
+    auto meter = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(3, 4), 6 * q, 0);
+    ASSERT_NE(meter, nullptr);
+    song.Undo->Push(std::move(meter));
+    ASSERT_EQ(meterAt(2), "3/4");
+    ASSERT_EQ(meterAt(3), "4/4");
+    const TSongForms changed = songForms(song);
+    auto r = GlobalAction_DeleteBars(song, 1, 2, true, 6 * q);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(song.TaktArtList->Count(), 1);
+    EXPECT_EQ((*song.TaktArtList)[0]->beginC, 0);
+    EXPECT_EQ(meterAt(1), "4/4");
+    EXPECT_EQ(song.TaktArtList->BarToTick(2), bar);
+    expectPartsInStep(song);
+    expectExactUndoRedo(song, changed, std::move(r));
+}
+
 // A key change at bar 2 of 4/4, the song then set to 6/4: the change lies
 // two thirds into the new first bar and goes to bar 2 (the nearer bar
 // line); the opening key of bar 1 stays.
