@@ -591,6 +591,28 @@ TEST_P(PartTrackActions, ACutOutOfAPartEndingInsideABarShortensItByTheCutTicks)
     expectExactUndoRedo(song, before, std::move(r));
 }
 
+// The chord on the third beat of bar 3 deleted from part "A" with the time
+// shift, a grace note of two ticks (too short to be cut) ending where the
+// chord began: the note 72 beginning at the span's end comes back to that
+// tick, where the grace note ends. The tick keeps the order rule (the
+// higher key first), so a transposition of the song is undone exactly.
+TEST_P(PartTrackActions, NotesShiftedBackOntoATickJoinItInTheOrderRule)
+{
+    TPart& a = *song.GetPart(2, 0);
+    const std::int32_t start = 2 * bar + 2 * q;
+    addNote(a, start - 2, start, 40);
+    TRecord r = newRecord(13300);
+    PartTrackAction_SplitAndShiftPart(*r, song, 2, true, false, q, start, a);
+    std::vector<std::vector<int>> at;
+    for (const std::vector<int>& row : noteRows(a))
+        if (row[0] == start)
+            at.push_back({row[1], row[2]});
+    EXPECT_EQ(at, (std::vector<std::vector<int>>{{144, 72}, {128, 40}}));
+    song.Undo->Push(std::move(r));
+    const TSongForms cut = songForms(song);
+    expectExactUndoRedo(song, cut, GlobalAction_TransposeSong(song, 2, false));
+}
+
 TEST_P(PartTrackActions, InsertedBarsGrowThePartAtTheStartAndMoveTheOnesAfter)
 {
     const TSongForms before = songForms(song);
