@@ -77,6 +77,14 @@ protected:
         song.TaktArtList->GetBarStart(bar, style, tick);
         return std::to_string(MeterNumerator(style)) + "/" + std::to_string(MeterDenominator(style));
     }
+    // The first and last tick of each part of the track.
+    std::vector<std::vector<std::int32_t>> partTicks(int track) const
+    {
+        std::vector<std::vector<std::int32_t>> ticks;
+        for (const auto& p : song.Track(track).Parts)
+            ticks.push_back({p->StartTick, p->EndTick});
+        return ticks;
+    }
 
     TTapeSong song{"time"};
     std::int32_t q = 96, bar = 384;
@@ -428,11 +436,7 @@ TEST_P(TimeActions, BarsDeletedAfterATrackCutOverAMeterChangeLeaveNoTwoPartsOver
     auto r = GlobalAction_DeleteBars(song, 3, 1, true, 3 * q);
     ASSERT_NE(r, nullptr);
     expectPartsInStep(song);
-    ASSERT_EQ(song.Track(6).Parts.Count(), 2);
-    EXPECT_EQ(song.GetPart(6, 0)->StartTick, 7 * q);
-    EXPECT_EQ(song.GetPart(6, 0)->EndTick, 8 * q - 1);
-    EXPECT_EQ(song.GetPart(6, 1)->StartTick, 8 * q);
-    EXPECT_EQ(song.GetPart(6, 1)->EndTick, 12 * q - 1);
+    EXPECT_EQ(partTicks(6), (std::vector<std::vector<std::int32_t>>{{7 * q, 8 * q - 1}, {8 * q, 12 * q - 1}}));
     expectExactUndoRedo(song, wasCut, std::move(r));
 }
 
@@ -448,11 +452,8 @@ TEST_P(TimeActions, BarsDeletedInsideAPartWithStaleBarsSplitItAtBothEnds)
     auto r = GlobalAction_DeleteBars(song, 6, 1, true, bar);
     ASSERT_NE(r, nullptr);
     expectPartsInStep(song);
-    ASSERT_EQ(song.Track(2).Parts.Count(), 3);
-    EXPECT_EQ(song.GetPart(2, 1)->StartTick, 4 * bar);
-    EXPECT_EQ(song.GetPart(2, 1)->EndTick, 5 * bar - 1);
-    EXPECT_EQ(song.GetPart(2, 2)->StartTick, 5 * bar);
-    EXPECT_EQ(song.GetPart(2, 2)->EndTick, 7 * bar - 1);
+    EXPECT_EQ(partTicks(2), (std::vector<std::vector<std::int32_t>>{
+                                {0, 4 * bar - 1}, {4 * bar, 5 * bar - 1}, {5 * bar, 7 * bar - 1}}));
     expectExactUndoRedo(song, stale, std::move(r));
 }
 
