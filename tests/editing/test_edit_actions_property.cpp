@@ -1,7 +1,8 @@
 // Seeded runs of random edit actions on the fixture song: every action's
 // record is kept; undoing and redoing them, in order and interleaved at
 // random, must give back the song's binary form of each step byte for byte.
-// The seed (and the actions run) are printed on failure.
+// After every action no two parts of a track may overlap. The seed (and the
+// actions run) are printed on failure.
 //
 // TESSIL_EDIT_SEEDS (count of seeds, from TESSIL_EDIT_FIRST_SEED) and
 // TESSIL_EDIT_STEPS (actions per run) make longer runs; see
@@ -1453,6 +1454,8 @@ protected:
             const TNamedAction& a = table[static_cast<std::size_t>(c.Below(static_cast<int>(table.size())))];
             done += std::string(" [") + a.Name + "]";
             TRecord r = a.Run(c);
+            const std::string overlap = FirstOverlappingParts(*song);
+            ASSERT_EQ(overlap, "") << "step " << step << " left two parts of a track overlapping; " << trace();
             std::vector<std::uint8_t> now = SongBytes(*song);
             if (!r || r->Saved.Empty()) {
                 ASSERT_EQ(now, states.back()) << "an action without a record changed the song; " << trace()
