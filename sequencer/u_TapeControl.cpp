@@ -1013,7 +1013,7 @@ void TTapeControl::SelectPart(int track, TPart* part)
     TSongViewRecord::SetCurrentPart(*m_song, part);
     if (m_editor) {
         m_editor->SyncViewFlags();
-        m_editor->Load(m_song, GetPlayPosition(), m_rangeFrom, m_rangeTo);
+        reloadEditor();
         if (m_window.StepInputOn() && m_editor->ShowsGrid())
             m_window.SetStepInput(false);
         if (part) {
@@ -1138,6 +1138,12 @@ std::int32_t TTapeControl::GetGridTicks()
 
 // ---------------------------------------------------------------- refreshes
 
+void TTapeControl::reloadEditor()
+{
+    if (m_editor)
+        m_editor->Load(m_song, GetPlayPosition(), m_rangeFrom, m_rangeTo);
+}
+
 void TTapeControl::RefreshAfterChordEdit(int source)
 {
     if (m_events)
@@ -1213,8 +1219,7 @@ void TTapeControl::RefreshAfterBarEdit()
         m_arrange->UpdateSongRange();
         m_arrange->UpdateRulerAndVolume();
     }
-    if (m_editor)
-        m_editor->Load(m_song, GetPlayPosition(), m_rangeFrom, m_rangeTo);
+    reloadEditor();
 }
 
 void TTapeControl::RefreshPartsAndEvents()
@@ -1230,8 +1235,7 @@ void TTapeControl::RefreshAfterEdit()
         m_events->RefreshList(false);
     if (m_score)
         m_score->RefreshViews();
-    if (m_editor)
-        m_editor->Load(m_song, GetPlayPosition(), m_rangeFrom, m_rangeTo);
+    reloadEditor();
 }
 
 void TTapeControl::RefreshAll()
@@ -1241,7 +1245,7 @@ void TTapeControl::RefreshAll()
     if (m_arrange)
         m_arrange->UpdateSongRange();
     if (m_editor) {
-        m_editor->Load(m_song, GetPlayPosition(), m_rangeFrom, m_rangeTo);
+        reloadEditor();
         m_editor->RefreshViews(0);
     }
 }
@@ -1290,8 +1294,7 @@ void TTapeControl::RefreshAfterNoteUndo()
 {
     if (m_arrange)
         m_arrange->RefreshPartRoll();
-    if (m_editor)
-        m_editor->Load(m_song, GetPlayPosition(), m_rangeFrom, m_rangeTo);
+    reloadEditor();
 }
 
 void TTapeControl::RefreshAfterCtrlUndo() { RefreshAfterNoteUndo(); }

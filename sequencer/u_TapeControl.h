@@ -548,6 +548,8 @@ private:
     // The lower pane's stored height field and its least height.
     int* lowerHeight(int& least, int& settingId);
     void refreshTrackViews(int track, bool soloChanged);
+    // The part editor loaded again at the player's position with the range.
+    void reloadEditor();
     void pushRecord(std::unique_ptr<TUndoBasisObject> record);
 
     TSongControl& m_window;

@@ -382,6 +382,11 @@ std::unique_ptr<TUndoBasisObject> TTapeControl::ApplyTempoList(TTapeSong& song, 
             // The item keeps the tempo the event held.
             if (auto deleted = GlobalAction_DeleteTempoRange(song, e.Tick, e.Tick))
                 outer->Saved.Add(std::move(deleted));
+            // A tempo already at the new tick gives way, so that the tick keeps
+            // one tempo and undo puts the one that was there back.
+            if (e.SecondTick != e.Tick)
+                if (auto replaced = GlobalAction_DeleteTempoRange(song, e.SecondTick, e.SecondTick))
+                    outer->Saved.Add(std::move(replaced));
             auto inserted = item(TempoInserted, gsub::TempoInserted);
             inserted->AddValue(e.SecondTick, e.Value);
             GlobalAction_InsertTempo(song, e.SecondTick, e.Value);

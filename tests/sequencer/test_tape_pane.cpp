@@ -1050,6 +1050,9 @@ TEST_F(TapePane, TempoListChangesPushOneRecordAndUndoGivesTheSongBack)
         {2, {{Bar, 0, 0, 0}, {3 * Bar, 0, 0, 0}}},
         {3, {{2 * Bar, 0, 140, 0}, {3 * Bar, 0, 150, 0}}},
         {4, {{2 * Bar, 5 * Bar, 0, 0}, {3 * Bar, 6 * Bar + 10, 0, 0}}},
+        // Onto another tempo event, which gives way and comes back on undo;
+        // then that tick moves on in the same list.
+        {4, {{2 * Bar, 3 * Bar, 0, 0}, {3 * Bar, 4 * Bar, 0, 0}}},
     };
     TTapeControl& t = bind();
     song.GlobalCtrlColl.AddTempo(2 * Bar, 80);
