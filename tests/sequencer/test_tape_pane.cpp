@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Zor_Lib/Zor_Config.h"
@@ -1070,6 +1071,51 @@ TEST_F(TapePane, TempoListChangesPushOneRecordAndUndoGivesTheSongBack)
     }
     t.ChangeTempoList(1, {});
     EXPECT_EQ(song.Undo->UndoCount(), 0);
+}
+
+// Tempo events dragged together land on each other's old ticks, one
+// dropped onto a standing tempo replaces it, and a range given latest entry
+// first is cleared all the same; undo takes every step back exactly.
+TEST_F(TapePane, TempoEventsLandingOnTempiKeepTheMovedValuesAndUndoExactly)
+{
+    using E = TTapeControl::TTempoEntry;
+    using Tempi = std::vector<std::pair<std::int32_t, int>>;
+    struct Case {
+        const char* Name;
+        int Mode;
+        std::vector<E> Entries;
+        Tempi After;
+    };
+    const Case cases[] = {
+        {"onto a standing tempo", 4, {{2 * Bar, 3 * Bar, 80, 0}}, {{0, 120}, {3 * Bar, 80}}},
+        {"two dragged by a bar", 4, {{2 * Bar, 3 * Bar, 80, 0}, {3 * Bar, 4 * Bar, 70, 0}},
+         {{0, 120}, {3 * Bar, 80}, {4 * Bar, 70}}},
+        {"latest entry first", 1, {{3 * Bar, 0, 90, 0}, {Bar, 0, 100, 0}}, {{0, 120}, {Bar, 100}, {3 * Bar, 90}}},
+    };
+    TTapeControl& t = bind();
+    song.GlobalCtrlColl.AddTempo(2 * Bar, 80);
+    song.GlobalCtrlColl.AddTempo(3 * Bar, 70);
+    auto tempi = [this] {
+        Tempi out;
+        for (const auto& e : song.GlobalCtrlColl)
+            for (const TMidiMsg& m : e->Messages)
+                if (m.Status == 16)
+                    out.emplace_back(e->Tick, m.GetFlags());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        song.Undo->Clear();
+        const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+        t.ChangeTempoList(c.Mode, c.Entries);
+        EXPECT_EQ(tempi(), c.After);
+        const std::vector<std::uint8_t> after = edittest::SongBytes(song);
+        control.UndoRedo(true);
+        EXPECT_EQ(edittest::SongBytes(song), before);
+        control.UndoRedo(false);
+        EXPECT_EQ(edittest::SongBytes(song), after);
+        control.UndoRedo(true);
+    }
 }
 
 TEST_F(TapePane, AMovedTempoEventKeepsItsMark)
