@@ -120,6 +120,7 @@ public:
     virtual void DecayActivityMeters() { Note("DecayActivityMeters"); }
     virtual void ClearActivityMeters() { Note("ClearActivityMeters"); }
     virtual void ShowTrackActivity(int level) { Note("ShowTrackActivity", level); }
+    virtual void RaiseMeter(int track, int level) { Note("RaiseMeter", track, level); }
     virtual void RedrawTrackVolume(int track) { Note("RedrawTrackVolume", track); }
     virtual void ScrollByBar(int delta) { Note("ScrollByBar", delta); }
     virtual void ShowToolWindows(bool visible) { Note("ShowToolWindows", visible); }

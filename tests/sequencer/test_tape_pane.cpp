@@ -606,6 +606,23 @@ TEST_F(TapePane, AGeneratedBandLoopsTheSongByTheBandLoopCount)
     EXPECT_TRUE(u.BandPane()->WasCalled("GenerateAccompaniment"));
     EXPECT_TRUE(u.Arrangement()->WasCalled("RebuildTrackList"));
     EXPECT_TRUE(u.Arrangement()->WasCalled("ShowLoopRange 2"));
+    EXPECT_EQ(song.PlayParams.LoopMode, 2);
+}
+
+TEST_F(TapePane, PendingActivitiesRaiseTheirTracksMetersInTheMixerAndTheTrackList)
+{
+    TTapeControl& t = bind();
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::Global;
+    t.ShowLowerPane(true);
+    song.Activities.Write(3, 50);
+    song.Activities.Write(64, 20);
+    t.GlobalPane()->ClearCalls();
+    arrange().ClearCalls();
+    t.ShowPendingActivities();
+    for (const char* call : {"RaiseMeter 3 100", "RaiseMeter 64 100"}) {
+        EXPECT_TRUE(t.GlobalPane()->WasCalled(call)) << call;
+        EXPECT_TRUE(arrange().WasCalled(call)) << call;
+    }
 }
 
 TEST_F(TapePane, TheBandLoopCountIsSetting5009OnlyInBandModeThree)
