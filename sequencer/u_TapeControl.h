@@ -529,6 +529,10 @@ public:
     void CloseKeyboardLayout();
     void RedrawEventInEditor(std::int32_t tick);
     void SetStyleMakerSong(TTapeSong* song);
+    // The song window's menus: Paste and the tool items brought up to date;
+    // the items that insert or delete a range in a part enabled or not.
+    void UpdateEditMenu();
+    void EnableBeatMenus(bool enabled);
 
 private:
     friend class TArrangePane;

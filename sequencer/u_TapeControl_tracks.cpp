@@ -470,3 +470,7 @@ void TTapeControl::RedrawEventInEditor(std::int32_t tick)
 }
 
 void TTapeControl::SetStyleMakerSong(TTapeSong* song) { m_window.SetUndoSong(song); }
+
+void TTapeControl::UpdateEditMenu() { m_window.UpdateToolMenus(); }
+
+void TTapeControl::EnableBeatMenus(bool enabled) { m_window.EnableRangeMenus(enabled); }
