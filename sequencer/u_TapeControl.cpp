@@ -850,6 +850,16 @@ void TTapeControl::GetScoreBarSelection(std::int32_t& firstBar, std::int32_t& la
     m_score->GetSelectedBarRange(firstBar, lastBar, kind, staff);
 }
 
+int TTapeControl::GetScoreBarSelectionKind() const
+{
+    if (!m_score)
+        return -1;
+    std::int32_t first = -1, last = 0;
+    int kind = 0, staff = -1;
+    m_score->GetSelectedBarRange(first, last, kind, staff);
+    return kind;
+}
+
 void TTapeControl::SetZoom(double ticksPerPixel)
 {
     if (m_active == panecode::EmbeddedScore)

@@ -402,6 +402,8 @@ public:
     void SetLoop(std::int32_t start, std::int32_t end, int mode) override;
     void GetSelectedRange(std::int32_t& start, std::int32_t& end) const override;
     void GetScoreBarSelection(std::int32_t& firstBar, std::int32_t& lastBar, int& kind, int& staff) const override;
+    // The kind of the embedded score's bar selection; -1 without it.
+    [[nodiscard]] int GetScoreBarSelectionKind() const;
 
     // ---- tracks and mixer
     void SelectTrack(int track) override;

@@ -335,6 +335,17 @@ TEST_F(TapePane, SetZoomIsIgnoredWhileTheEmbeddedScoreIsActive)
     EXPECT_EQ(arrange().GetZoom(), 4);
 }
 
+TEST_F(TapePane, TheScoresBarSelectionKindIsMinusOneWithoutTheEmbeddedScore)
+{
+    TTapeControl& t = bind();
+    EXPECT_EQ(t.GetScoreBarSelectionKind(), -1);
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::LineScore;
+    t.ShowLowerPane(true);
+    ASSERT_NE(panes.Score, nullptr);
+    panes.Score->SelKind = 2;
+    EXPECT_EQ(t.GetScoreBarSelectionKind(), 2);
+}
+
 TEST_F(TapePane, KeysGoToTheActivePane)
 {
     TTapeControl& t = bind();
