@@ -1119,6 +1119,9 @@ TEST_F(TapePane, TempoEventsLandingOnTempiKeepTheMovedValuesAndUndoExactly)
         {"two dragged by a bar", 4, {{2 * Bar, 3 * Bar, 80, 0}, {3 * Bar, 4 * Bar, 70, 0}},
          {{0, 120}, {3 * Bar, 80}, {4 * Bar, 70}}},
         {"latest entry first", 1, {{3 * Bar, 0, 90, 0}, {Bar, 0, 100, 0}}, {{0, 120}, {Bar, 100}, {3 * Bar, 90}}},
+        // Both ticks lie under the tempo at 2 bars: it is exchanged twice.
+        {"two exchanges of one tempo", 3, {{2 * Bar + 10, 0, 140, 0}, {2 * Bar + 20, 0, 150, 0}},
+         {{0, 120}, {2 * Bar, 150}, {3 * Bar, 70}}},
     };
     TTapeControl& t = bind();
     song.GlobalCtrlColl.AddTempo(2 * Bar, 80);
