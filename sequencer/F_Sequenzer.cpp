@@ -624,6 +624,8 @@ void TSequenzerForm::DecayActivityMeters() { m_trackList->DecayActivity(); }
 
 void TSequenzerForm::ClearActivityMeters() { m_trackList->ClearActivity(); }
 
+void TSequenzerForm::RaiseMeter(int track, int level) { m_trackList->RaiseActivity(track, level); }
+
 void TSequenzerForm::ShowTrackActivity(int level)
 {
     m_trackList->RaiseActivity(1, level);
