@@ -36,6 +36,8 @@
 //                                  commands, sounding clicked notes
 //   K_ScoreEditorBase_live.cpp     the pitch under the pointer, the live
 //                                  note and its previews, step-mode notes
+//   K_ScoreEditorBase_freetext.cpp free texts, free track texts and macro
+//                                  texts placed and committed
 //
 // Failure handling: operations that need the current system, staff, bar or
 // part do nothing without them; positions go through the checked helpers
@@ -410,6 +412,21 @@ public:
     // A score-wide bar symbol at the bar's edge nearer to the point.
     bool PlaceBarSymbolAt(std::int32_t x, std::int32_t y, double scale);
     void RemovePlacedObject();
+    // A free track text (sum_FreeTrackText: the preset's text) or macro text
+    // (sum_MacroGrafic: the macro's one-line form with a copy of the macro)
+    // snapped to a column of the current bar, flagged as being placed;
+    // false (nothing placed) off a staff, bar or part, without a preset or
+    // macro, or when the snap fails (K_ScoreEditorBase_freetext.cpp).
+    bool PlaceFreeTextAt(std::int32_t x, std::int32_t y, double scale);
+    // The placed free track text as one record (13247); FHit points to the
+    // stored text afterwards.
+    void CommitFreeTrackText();
+    // The placeholder of the free text tool becomes a text of the staff's
+    // print track holding the text (with its font code), one record
+    // (13249); the placeholder goes.
+    void CommitFreeText(const std::string& text);
+    // keep: the committed text marked alone; else the placed object removed.
+    void FinishOrDropText(bool keep);
     // With the button held: symbols over a length take the tick under the
     // pointer (hairpins at least an eighth, 156 and 200-209 at least a
     // thirty-second) and their vertical extent; others the distance.

@@ -15,6 +15,7 @@
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_BarInfo.h"
+#include "layout/u_NoteFont.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintTrack.h"
@@ -28,6 +29,8 @@
 #include "model/u_StrCounterColl.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "platform/plat_Form.h"
+#include "score_editor/D_GlobaleSymbole.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -100,6 +103,13 @@ void TScoreEditorBase::BeginInsert(std::int32_t x, std::int32_t y, bool shift, d
     }
     case sum_GlobalInsertSymbole:
         SetViewCursor(-3);
+        break;
+    case sum_FreeTrackText:
+    case sum_MacroGrafic:
+        SetViewCursor(-2);
+        FCursorX = -1;
+        PlaceFreeTextAt(x, y, scale);
+        repaintView();
         break;
     default:
         break;
@@ -242,6 +252,11 @@ bool TScoreEditorBase::PlaceBarSymbolAt(std::int32_t x, std::int32_t /*y*/, doub
 
 void TScoreEditorBase::RemovePlacedObject()
 {
+    if (dynamic_cast<TStrCounter*>(FHit.Target)) {
+        RemoveTextEntry();
+        FHit.Track = FHit.Staff = FHit.PartIndex = FHit.LineIndex = -1;
+        return;
+    }
     auto* list = const_cast<TGraficCollection*>(static_cast<const TGraficCollection*>(FHit.NoteList));
     if (FHit.Target && list && FHit.ItemIndex >= 0 && FHit.ItemIndex < list->Count() &&
         (*list)[FHit.ItemIndex] == FHit.Target)
@@ -352,8 +367,34 @@ void TScoreEditorBase::FinishInsert(std::int32_t /*x*/, std::int32_t /*y*/, doub
         repaintView();
         break;
     case sum_FreeTextMode:
-        // The free text dialog is not offered here: the placeholder goes.
-        RemovePlacedObject();
+        if (FCurPart && placed) {
+            TGlobalSymbDlg dialog(this);
+            dialog.SetupForFont(LoadFreeTextFontDefaults(), true);
+            dialog.SetText({});
+            // An empty text would be an invisible object: it is dropped.
+            if (dialog.ShowModal() == plat::mrOk && !dialog.Text().empty()) {
+                dialog.SaveDefaults();
+                FTextFont = LoadFreeTextFontDefaults();
+                TFontSetting font;
+                FHit.Text = dialog.GetFontSetting(font);
+                CommitFreeText(FHit.Text);
+                FinishOrDropText(true);
+            } else {
+                FinishOrDropText(false);
+            }
+        } else {
+            RemovePlacedObject();
+        }
+        repaintView();
+        break;
+    case sum_FreeTrackText:
+    case sum_MacroGrafic:
+        if (FCurStaff && dynamic_cast<TStrCounter*>(FHit.Target)) {
+            CommitFreeTrackText();
+            FinishOrDropText(true);
+        } else {
+            RemovePlacedObject();
+        }
         repaintView();
         break;
     default:

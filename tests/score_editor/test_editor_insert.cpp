@@ -5,6 +5,12 @@
 
 #include "tests/score_editor/editor_fixture.h"
 
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "Zor_Lib/zor_scl_2.h"
+
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_PrintTrack.h"
@@ -12,9 +18,14 @@
 #include "model/u_GraficCollection.h"
 #include "model/u_InstrLib.h"
 #include "model/u_NotenAttribute.h"
+#include "model/u_NotenMap.h"
 #include "model/u_Part.h"
+#include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
+#include "score_editor/D_GlobaleSymbole.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/model/instr_test_support.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 namespace test_editor_insert {
@@ -312,6 +323,84 @@ TEST_F(Insert, SnapToNearestNoteTakesTheLaterNoteAtEqualDistance)
     view->FSnapTicks = 10;
     EXPECT_EQ(view->SnapToNearestNote(&piano, b + 48), b + 48);
     EXPECT_EQ(view->SnapToNearestNote(nullptr, b), -1);
+}
+
+TEST_F(Insert, AFreeTextTakesTheDialogsTextOnOkAndCancelRemovesItsPlaceholder)
+{
+    const TStrCounterColl& texts = staff(0, 0).PrintTrack->FreeTrackTextList;
+    const int symbols = staffSymbols().Count();
+    const int count = texts.Count();
+    const auto before = partglobal::songForms(song.s);
+    // Cancel: the placeholder goes, nothing is recorded.
+    view->SelectTextTool(0, 0);
+    ASSERT_EQ(view->FScreenSubInsertMode, sum_FreeTextMode);
+    const auto p = at(1, 0.4, -30);
+    ASSERT_TRUE(press(p));
+    EXPECT_EQ(staffSymbols().Count(), symbols + 1);
+    modal_steps::WhenModal<TGlobalSymbDlg>([](TGlobalSymbDlg& d) {
+        d.OutText->setPlainText(QStringLiteral("Solo"));
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    });
+    release(p);
+    EXPECT_EQ(staffSymbols().Count(), symbols);
+    EXPECT_EQ(texts.Count(), count);
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_EQ(partglobal::songForms(song.s), before);
+    // OK: one record, the text stands at the placeholder's tick, marked.
+    ASSERT_TRUE(press(p));
+    const std::int32_t tick = view->FHit.Tick;
+    modal_steps::WhenModal<TGlobalSymbDlg>([](TGlobalSymbDlg& d) {
+        d.OutText->setPlainText(QStringLiteral("Solo"));
+        d.FettBtn->setChecked(true);
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    release(p);
+    EXPECT_EQ(staffSymbols().Count(), symbols);
+    ASSERT_EQ(texts.Count(), count + 1);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(13249));
+    const TStrCounter* added = nullptr;
+    for (const auto& t : texts)
+        if (t->Tick == tick && t->GetPlainText() == "Solo")
+            added = t.get();
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->HasSuffix());
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    EXPECT_EQ(view->FMarkedList[0]->Kind, mk::TrackText);
+    // The undo below does not go through the view: its marks go first.
+    view->ClearMarks(false);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+}
+
+TEST_F(Insert, AFreeTrackTextIsPlacedFromItsPresetAndCommittedAsOneRecord)
+{
+    TFreeTextObject preset("Tempo");
+    preset.Text = "rit.";
+    const TStrCounterColl& texts = staff(0, 0).PrintTrack->FreeTrackTextList;
+    const int count = texts.Count();
+    const auto before = partglobal::songForms(song.s);
+    // Without a preset nothing is placed.
+    view->SelectFreeTextPreset(nullptr);
+    const auto p = at(2, 0.5, -20);
+    ASSERT_TRUE(press(p));
+    EXPECT_EQ(texts.Count(), count);
+    release(p);
+    EXPECT_TRUE(host.Records.empty());
+    view->SelectFreeTextPreset(&preset);
+    ASSERT_TRUE(press(p));
+    ASSERT_EQ(texts.Count(), count + 1);
+    EXPECT_TRUE(host.Records.empty());
+    release(p);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(13247));
+    ASSERT_EQ(texts.Count(), count + 1);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    EXPECT_EQ(view->FMarkedList[0]->Kind, mk::TrackText);
+    // The undo below does not go through the view: its marks go first.
+    view->ClearMarks(false);
+    for (const auto& t : texts)
+        EXPECT_FALSE(t->Marked && t->Text == "rit." && view->FHit.Target == t.get());
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
 }
 
 } // namespace test_editor_insert

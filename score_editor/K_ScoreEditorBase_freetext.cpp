@@ -1,0 +1,158 @@
+// Free texts placed with the mouse: the free text tool's placeholder symbol
+// becomes a text of the staff after its properties dialog, and the free
+// track text and macro tools place a text event that the release commits.
+// Each commit is one undo record; a dialog cancelled leaves nothing behind.
+
+#include "score_editor/K_ScoreEditorBase.h"
+
+#include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_ScoreAction.h"
+#include "glyphmill/u_GraficLibrary.h"
+#include "layout/u_BarInfo.h"
+#include "layout/u_NoteFont.h"
+#include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_NotenMap.h"
+#include "model/u_Part.h"
+#include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
+
+using zor::checkedAdd;
+using zor::checkedSub;
+
+namespace editorfreetext {
+
+constexpr int FreeTrackTextRecord = 13247, FreeTextRecord = 13249;
+
+} // namespace editorfreetext
+
+bool TScoreEditorBase::PlaceFreeTextAt(std::int32_t x, std::int32_t y, double /*scale*/)
+{
+    FHit.Target = nullptr;
+    const bool macro = FScreenSubInsertMode == sum_MacroGrafic;
+    if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff || !FCurStaff->PrintTrack)
+        return false;
+    if (macro ? FMacro == nullptr : FFreeTextPreset == nullptr)
+        return false;
+    const std::int32_t px = zor::checkedTruncInt((x - FCurLine->Left) / FLineScale);
+    const std::int32_t py = zor::checkedTruncInt((y - FCurStaff->Top) / FLineScale);
+    std::int32_t tick = 0;
+    const std::int32_t columnX = FCurBar->SnapXToTick(px, tick);
+    if (columnX < 0 || tick < 0)
+        return false;
+    const std::string text = macro ? FMacro->ToCompactText() : FFreeTextPreset->Text;
+    const std::int32_t yDelta = checkedAdd(checkedSub(py, FCurStaff->FirstDist), units(4));
+    const std::int32_t posX = checkedSub(px, units(2));
+    const std::int32_t xDelta = checkedAdd(checkedSub(posX, columnX), units(6));
+    TStrCounterColl& list = FCurStaff->PrintTrack->FreeTrackTextList;
+    TStrCounter* e = list.AddTextEx(tick, text, macro ? FMacro : nullptr, 0, yDelta, xDelta, 0);
+    // Marked stands for "being placed" until the release commits it.
+    e->Marked = true;
+    ClearHitRecord(FHit);
+    FHit.Tick = tick;
+    FHit.Target = e;
+    FHit.NoteList = &list;
+    FHit.ItemIndex = list.IndexOf(e);
+    FHit.Track = FHit.Staff = FCurStaff->PrintTrackIndex;
+    FHit.PartIndex = -1;
+    FHit.LineIndex = 0;
+    if (const TPageObject* page = CurrentPage())
+        FHit.LineIndex = page->Lines.IndexOf(FCurLine);
+    FHit.OffsetX = yDelta;
+    FHit.OffsetY = xDelta;
+    FHit.Text = text;
+    FHit.BarLeft = columnX;
+    FHit.PosX = posX;
+    FHit.PosY = py;
+    FHit.ScreenX = FCurLine->Left;
+    FHit.ScreenY = FCurStaff->Top;
+    return true;
+}
+
+namespace editorfreetext {
+
+// Inserts the text through the score action for print-track texts and
+// points the hit at the stored copy; the record handed up, or nullptr when
+// the print track does not exist.
+std::unique_ptr<TUndoBasisObject> insertTrackText(TTapeSong& song, int layoutIndex, const TStrCounter& text,
+                                                  int printTrackIndex, int recordText, TPrintTrackObject& track,
+                                                  TSymbolMsgInfos& hit)
+{
+    auto group = ScoreAction_ChangeLyricEntry(song, scoreentry::TextsInserted, layoutIndex, 0, text, printTrackIndex);
+    if (!group)
+        return nullptr;
+    TStrCounterColl& list = track.FreeTrackTextList;
+    const int at = ScoreAction_FindText(list, text.Tick, text.Text, text.xDelta, 0, -1);
+    hit.Target = at >= 0 ? list[at] : nullptr;
+    hit.NoteList = &list;
+    hit.ItemIndex = at;
+    auto record = std::make_unique<TUndoBasisObject>(recordText, 0, ukind::Compound);
+    record->Song = &song;
+    record->Saved.Add(std::move(group));
+    return record;
+}
+
+} // namespace editorfreetext
+
+void TScoreEditorBase::CommitFreeTrackText()
+{
+    TTapeSong* song = EditSong();
+    auto* e = dynamic_cast<TStrCounter*>(FHit.Target);
+    if (!song || !e || !FCurStaff || !FCurStaff->PrintTrack)
+        return;
+    // The placed event goes and the score action inserts its copy, so that
+    // the record replays exactly what stands in the list.
+    const std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*e);
+    copy->Marked = false;
+    const int printTrack = FHit.Staff;
+    RemovePlacedObject();
+    FHit.Staff = FHit.Track = printTrack;
+    auto record = editorfreetext::insertTrackText(*song, ScoreNumber, *copy, printTrack,
+                                                  editorfreetext::FreeTrackTextRecord, *FCurStaff->PrintTrack, FHit);
+    if (!record)
+        return;
+    song->Modified = true;
+    const TSymbolMsgInfos hit = FHit;
+    HandUpUndo(std::move(record), true);
+    FHit = hit;
+}
+
+void TScoreEditorBase::CommitFreeText(const std::string& text)
+{
+    TTapeSong* song = EditSong();
+    auto* s = dynamic_cast<TGraficCharCounter*>(FHit.Target);
+    if (!song || !s || !FCurStaff || !FCurStaff->PrintTrack)
+        return;
+    TStrCounter entry(s->Tick, text, 0, s->xDelta, 0);
+    entry.yDelta = s->yPos;
+    const int printTrack = FHit.Staff;
+    RemovePlacedObject();
+    FHit.Staff = FHit.Track = printTrack;
+    FHit.Text = text;
+    auto record = editorfreetext::insertTrackText(*song, ScoreNumber, entry, printTrack,
+                                                  editorfreetext::FreeTextRecord, *FCurStaff->PrintTrack, FHit);
+    if (!record)
+        return;
+    song->Modified = true;
+    const TSymbolMsgInfos hit = FHit;
+    HandUpUndo(std::move(record), true);
+    FHit = hit;
+}
+
+void TScoreEditorBase::FinishOrDropText(bool keep)
+{
+    if (!keep) {
+        RemovePlacedObject();
+        return;
+    }
+    if (!FHit.Target)
+        return;
+    FScreenSubSelectMode = FScreenSubInsertMode == sum_MacroGrafic ? ssm_MacroSymbol : ssm_TrackText;
+    MarkHit(FHit, 0, FLineScale, true);
+    ClearHitRecord(FHit);
+    FHit.Target = nullptr;
+}
