@@ -13,6 +13,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_BarInfo.h"
 #include "layout/u_NoteFont.h"
@@ -576,9 +577,27 @@ void TScoreEditorBase::PlaceTextEntry()
     FHit.BarLeft = FHit.LineIndex = -1;
     FHit.PosX = -1;
     FHit.PosY = FCurStaff ? FCurStaff->Top : 0;
-    // Lyric lines 1-5: the part's lyric list, relative to the part.
-    if (!song || !FCurPart || !FCurStaff || FTextKind < 3 || FTextKind > 7)
+    if (!song || !FCurPart || !FCurStaff || FTextKind < 1 || FTextKind > 7)
         return;
+    if (FTextKind <= 2) {
+        // Chord names and karaoke texts: the song's lists, absolute ticks.
+        TStrCounterColl& list = FTextKind == 1 ? song->ChordList : song->KaraokeList;
+        TStrCounter* e = list.AddText(FHit.Tick, 0, 0, FNextText);
+        e->Marked = true;
+        if (FCurStaff->PrintTrack) {
+            if (FTextKind == 1)
+                FCurStaff->PrintTrack->Chords = true;
+            else
+                FCurStaff->PrintTrack->Lyrics = true;
+        }
+        FHit.Target = e;
+        FHit.NoteList = &list;
+        FHit.Track = FCurStaff->PrintTrackIndex;
+        FHit.PartIndex = -1;
+        FHit.Text.clear();
+        return;
+    }
+    // Lyric lines 1-5: the part's lyric list, relative to the part.
     TStrCounter* e = FCurPart->LyricsList.AddText(checkedSub(FHit.Tick, FCurPart->StartTick), FTextKind - 2, 0,
                                                   FNextText);
     e->Marked = true;
@@ -609,6 +628,21 @@ void TScoreEditorBase::CommitTextEntry()
     if (!song || !e || !list)
         return;
     e->Marked = false;
+    if (list == &song->ChordList || list == &song->KaraokeList) {
+        // The placed entry goes and the song action inserts its copy, so
+        // that the record replays exactly what stands in the list.
+        const bool chord = list == &song->ChordList;
+        const std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*e);
+        RemoveTextEntry();
+        auto item = chord ? GlobalAction_InsertChord(*song, *copy) : GlobalAction_InsertLyric(*song, *copy);
+        auto record = std::make_unique<TUndoBasisObject>(chord ? globaltext::Chord : globaltext::LyricsInserted, 0,
+                                                         ukind::Compound);
+        record->Song = song;
+        record->Saved.Add(std::move(item));
+        song->Modified = true;
+        HandUpUndo(std::move(record), true);
+        return;
+    }
     auto item = NewEventItem(13224, uop::Inserted, ukind::Texts, FHit.Track, FHit.PartIndex);
     item->Saved.Add(std::make_unique<TUndoPlacedCopy<TStrCounter>>(TStrCounter::CreateCopy(*e), list->IndexOf(e)));
     auto record = std::make_unique<TUndoBasisObject>(13223, 0, ukind::Compound);

@@ -244,6 +244,47 @@ TEST_F(Insert, ALyricSyllablePlacedPastTheBarEndMovesOneGridStepBack)
     partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
 }
 
+TEST_F(Insert, ChordNamesAndKaraokeTextsGoToTheSongsListsAsOneRecord)
+{
+    const struct {
+        int kind;
+        const TStrCounterColl& list;
+        int caption;
+    } cases[] = {
+        {8, song.s.ChordList, 13220},
+        {1, song.s.KaraokeList, 13223},
+    };
+    // The staff shows both already (placing switches them on).
+    staff(0, 0).PrintTrack->Chords = true;
+    staff(0, 0).PrintTrack->Lyrics = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        host.Records.clear();
+        view->SelectTextTool(c.kind, 0);
+        view->FNextText = "Am7";
+        view->FSnapTicks = TickerRes.Quarter;
+        const int count = c.list.Count();
+        const auto before = partglobal::songForms(song.s);
+        const auto p = at(2, 0.5);
+        ASSERT_TRUE(view->LocateAt(p.first, p.second, 0, false, 3, nullptr));
+        view->BeginTextInsert(p.first, p.second, true, false, view->FLineScale);
+        ASSERT_NE(view->FHit.Target, nullptr);
+        const std::int32_t tick = view->FHit.Tick;
+        EXPECT_EQ(tick % TickerRes.Quarter, 0);
+        EXPECT_EQ(c.list.Count(), count + 1);
+        EXPECT_TRUE(host.Records.empty());
+        view->CommitTextEntry();
+        ASSERT_EQ(host.Records.size(), 1u);
+        EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(c.caption));
+        ASSERT_EQ(c.list.Count(), count + 1);
+        int found = 0;
+        for (const auto& e : c.list)
+            found += e->Tick == tick && e->Text == "Am7" && !e->Marked ? 1 : 0;
+        EXPECT_EQ(found, 1);
+        partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+    }
+}
+
 TEST(MemoList, SyllablesEndAfterTheirSeparators)
 {
     const struct {
