@@ -14,6 +14,7 @@
 #include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_ScoreAction.h"
+#include "editing/u_do_TextAction.h"
 #include "layout/u_BarNotes.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
@@ -116,6 +117,23 @@ bool hasTieCandidates(const std::vector<TStoredMark>& notes, std::int32_t quarte
             if (f && f.Off.Tick > a.Note.Start && f.Off.Tick <= b.Note.Start)
                 return true;
         }
+    }
+    return false;
+}
+
+// The song track (1-64) and part index of the part that holds the list a
+// mark's object stands in (its lyric or symbol list); false when no part
+// holds it.
+bool partOfList(const TTapeSong& song, const void* list, std::int32_t& track, int& partIndex)
+{
+    for (std::int32_t t = 1; t <= 64; ++t) {
+        const TTrackHeader& h = song.Track(t);
+        for (int i = 0; i < h.Parts.Count(); ++i)
+            if (&h.Parts[i]->LyricsList == list || &h.Parts[i]->GraficList == list) {
+                track = t;
+                partIndex = i;
+                return true;
+            }
     }
     return false;
 }
@@ -419,6 +437,42 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int
                 forgetDeleted(i);
                 layoutChanged = true;
             }
+            break;
+        }
+        case mk::Lyric: {
+            auto& m = static_cast<TMarkedStringObj&>(e);
+            const auto* text = dynamic_cast<const TStrCounter*>(m.Infos.Target);
+            std::int32_t track = 0;
+            int partIndex = -1;
+            if (!text || !partOfList(*song, m.Infos.NoteList, track, partIndex))
+                break;
+            const std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*text);
+            if (auto item = BuildPartTextUndo(*song, textaction::Delete, track, nullptr, *copy, partIndex)) {
+                record->Saved.Add(std::move(item));
+                forgetDeleted(i);
+                layoutChanged = true;
+            }
+            break;
+        }
+        case mk::PartSymbol: {
+            auto& m = static_cast<TMarkedSymbolObj&>(e);
+            auto* symbol = dynamic_cast<TGraficCharCounter*>(m.Infos.Target);
+            std::int32_t track = 0;
+            int partIndex = -1;
+            if (!symbol || !partOfList(*song, m.Infos.NoteList, track, partIndex))
+                break;
+            TGraficCollection& list = song->GetPart(track, partIndex)->GraficList;
+            const int at = list.IndexOf(symbol);
+            if (at < 0)
+                break;
+            symbol->Selected = 0;
+            record->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolsDeleted, ScoreNumber, *symbol, partIndex,
+                                                        track));
+            const std::uint8_t code = symbol->Char;
+            forgetDeleted(i);
+            list.DeleteAndFree(at);
+            if (code == 180 || code == 181 || code == 183)
+                layoutChanged = true;
             break;
         }
         case mk::TrackText:

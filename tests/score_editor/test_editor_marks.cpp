@@ -229,6 +229,43 @@ TEST_F(Marks, MarkedChordNamesAndKaraokeTextsChangeAndDeleteInOneRecord)
     }
 }
 
+TEST_F(Marks, MarkedPartLyricsAndPartSymbolsAreDeletedInOneRecord)
+{
+    TPart& part = piano();
+    part.LyricsList.AddText(96, 1, 0, "Lie-");
+    TStrCounter* lyric = part.LyricsList.AddText(192, 1, 0, "der");
+    part.GraficList.InsertSymbol(0, 10, 0, 143, 0, 10, 0, 43, nullptr);
+    TGraficCharCounter* symbol = part.GraficList.InsertSymbol(96, 20, 0, 144, 0, 10, 0, 43, nullptr);
+    const auto before = partglobal::songForms(song.s);
+    TStateCanvas measure(1, 96, nullptr);
+    TSymbolMsgInfos in;
+    ClearHitRecord(in);
+    in.Tick = part.StartTick + lyric->Tick;
+    in.Target = lyric;
+    in.Text = lyric->Text;
+    in.NoteList = &part.LyricsList;
+    in.Verse = 1;
+    ASSERT_GE(view->FMarkedList.MarkString(measure, in, 0, 1.0, false, 30, 0, "Arial", mk::Lyric), 0);
+    ClearHitRecord(in);
+    in.Tick = part.StartTick + symbol->Tick;
+    in.Target = symbol;
+    in.NoteList = &part.GraficList;
+    in.Track = 1;
+    in.PartIndex = 0;
+    ASSERT_GE(view->FMarkedList.MarkSymbol(in, ssm_PartSymbol, 1.0, false, mk::PartSymbol), 0);
+    ASSERT_EQ(view->FMarkedList.Count(), 2);
+    bool changed = false;
+    auto record = view->DeleteMarkedObjects(0, changed);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(view->FMarkedList.Count(), 0);
+    ASSERT_EQ(part.LyricsList.Count(), 1);
+    EXPECT_EQ(part.LyricsList[0]->Text, "Lie-");
+    ASSERT_EQ(part.GraficList.Count(), 1);
+    EXPECT_EQ(part.GraficList[0]->Char, 143);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
 TEST_F(Marks, AttributeCommandsChangeTheMarkedNotesInOneRecord)
 {
     const auto before = partglobal::songForms(song.s);
