@@ -13,6 +13,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_NoteFont.h"
+#include "model/u_StrCounter.h"
 
 namespace {
 
@@ -85,6 +86,22 @@ void TGlobalSymbDlg::SetupForFont(const TFontSetting& font, bool /*compact*/)
     FettBtn->setChecked((font.Style & plat::fsBold) != 0);
     KursivBtn->setChecked((font.Style & plat::fsItalic) != 0);
     UnterBtn->setChecked((font.Style & plat::fsUnderline) != 0);
+}
+
+void TGlobalSymbDlg::ApplyFontSettingText(const std::string& coded)
+{
+    const TDecodedText d = DecodeTextCode(coded);
+    if (d.Decoded) {
+        TFontSetting f;
+        f.Color = 0;
+        f.Name = d.FontName;
+        f.Size = d.Size * SizeFactor;
+        f.Style = DecodedTextStyle(d);
+        f.Frame = d.Framed;
+        f.Adjust = static_cast<std::uint8_t>(d.Alignment);
+        SetupForFont(f, true);
+    }
+    SetText(d.Text);
 }
 
 TFontSetting TGlobalSymbDlg::fieldsFont() const

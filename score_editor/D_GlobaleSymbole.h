@@ -29,6 +29,10 @@ public:
     // Loads the font setting into the font fields; compact has no other
     // effect on this form (it shows only the text and font fields).
     void SetupForFont(const TFontSetting& font, bool compact);
+    // A font-coded text: its font into the fields (black, six times the
+    // coded size), its plain text into the text box (all selected); a text
+    // without a code keeps the font set up.
+    void ApplyFontSettingText(const std::string& coded);
     // The font the fields give (colour, frame and alignment kept from the
     // font set up) and the text with its font code.
     [[nodiscard]] std::string GetFontSetting(TFontSetting& font) const;

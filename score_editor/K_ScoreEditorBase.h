@@ -427,6 +427,9 @@ public:
     void CommitFreeText(const std::string& text);
     // keep: the committed text marked alone; else the placed object removed.
     void FinishOrDropText(bool keep);
+    // A marked track text (the first mark) edited in the free text dialog:
+    // on OK one record (13303) giving it the dialog's text.
+    void EditMarkedTrackText();
     // With the button held: symbols over a length take the tick under the
     // pointer (hairpins at least an eighth, 156 and 200-209 at least a
     // thirty-second) and their vertical extent; others the distance.

@@ -9,6 +9,7 @@
 #include "editing/u_do_ScoreAction.h"
 #include "glyphmill/u_GraficLibrary.h"
 #include "layout/u_BarInfo.h"
+#include "layout/u_MarkedList.h"
 #include "layout/u_NoteFont.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
@@ -18,6 +19,8 @@
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
 #include "model/u_StrCounterColl.h"
+#include "platform/plat_Form.h"
+#include "score_editor/D_GlobaleSymbole.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -26,7 +29,7 @@ using zor::checkedSub;
 
 namespace editorfreetext {
 
-constexpr int FreeTrackTextRecord = 13247, FreeTextRecord = 13249;
+constexpr int FreeTrackTextRecord = 13247, FreeTextRecord = 13249, TrackTextRecord = 13303;
 
 } // namespace editorfreetext
 
@@ -155,4 +158,41 @@ void TScoreEditorBase::FinishOrDropText(bool keep)
     MarkHit(FHit, 0, FLineScale, true);
     ClearHitRecord(FHit);
     FHit.Target = nullptr;
+}
+
+void TScoreEditorBase::EditMarkedTrackText()
+{
+    TTapeSong* song = EditSong();
+    auto* mark = FMarkedList.HasMarks() ? dynamic_cast<TMarkedStringObj*>(FMarkedList[0]) : nullptr;
+    auto* text = mark && mark->Kind == mk::TrackText ? dynamic_cast<TStrCounter*>(mark->Infos.Target) : nullptr;
+    const auto* list = text ? static_cast<const TStrCounterColl*>(mark->Infos.NoteList) : nullptr;
+    if (song && text && list) {
+        TGlobalSymbDlg dialog(this);
+        dialog.SetupForFont(LoadFreeTextFontDefaults(), false);
+        dialog.ApplyFontSettingText(text->Text);
+        if (dialog.ShowModal() == plat::mrOk) {
+            dialog.SaveDefaults();
+            FTextFont = LoadFreeTextFontDefaults();
+            // A coded text keeps its code with the dialog's font; a plain
+            // one stays plain.
+            TFontSetting font;
+            const std::string coded = dialog.GetFontSetting(font);
+            const std::string next = DecodeTextCode(text->Text).Decoded ? coded : dialog.Text();
+            const int index = list->IndexOf(text);
+            if (next != text->Text && index >= 0) {
+                const std::unique_ptr<TStrCounter> change = TStrCounter::CreateCopy(*text);
+                change->Text = next;
+                if (auto item = ScoreAction_ChangeLyricEntry(*song, scoreentry::TextChanged, ScoreNumber, 0, *change,
+                                                             mark->Infos.Staff, index)) {
+                    auto record = std::make_unique<TUndoBasisObject>(editorfreetext::TrackTextRecord, 0,
+                                                                     ukind::Compound);
+                    record->Song = song;
+                    record->Saved.Add(std::move(item));
+                    song->Modified = true;
+                    HandUpUndo(std::move(record), true);
+                }
+            }
+        }
+    }
+    repaintView();
 }

@@ -13,6 +13,7 @@
 
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_ScoreAction.h"
+#include "layout/u_MarkedList.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
@@ -441,6 +442,48 @@ TEST_F(Insert, AFreeTrackTextIsPlacedFromItsPresetAndCommittedAsOneRecord)
     view->ClearMarks(false);
     for (const auto& t : texts)
         EXPECT_FALSE(t->Marked && t->Text == "rit." && view->FHit.Target == t.get());
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+}
+
+TEST_F(Insert, AMarkedTrackTextIsEditedInTheFreeTextDialog)
+{
+    TFreeTextObject preset("Tempo");
+    preset.Text = "rit.";
+    view->SelectFreeTextPreset(&preset);
+    const auto p = at(2, 0.5, -20);
+    ASSERT_TRUE(press(p));
+    release(p);
+    ASSERT_EQ(host.Records.size(), 1u);
+    host.Records.clear();
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const auto* mark = dynamic_cast<TMarkedStringObj*>(view->FMarkedList[0]);
+    ASSERT_NE(mark, nullptr);
+    const auto* text = dynamic_cast<const TStrCounter*>(mark->Infos.Target);
+    ASSERT_NE(text, nullptr);
+    const auto before = partglobal::songForms(song.s);
+    // Cancel changes nothing.
+    modal_steps::WhenModal<TGlobalSymbDlg>([](TGlobalSymbDlg& d) {
+        EXPECT_EQ(d.Text(), "rit.");
+        d.OutText->setPlainText(QStringLiteral("a tempo"));
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    });
+    view->EditMarkedTrackText();
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_EQ(text->Text, "rit.");
+    // OK: one record, the plain text stays plain.
+    modal_steps::WhenModal<TGlobalSymbDlg>([](TGlobalSymbDlg& d) {
+        d.OutText->setPlainText(QStringLiteral("a tempo"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    view->EditMarkedTrackText();
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(13303));
+    const TStrCounterColl& texts = staff(0, 0).PrintTrack->FreeTrackTextList;
+    int found = 0;
+    for (const auto& t : texts)
+        found += t->Text == "a tempo" ? 1 : 0;
+    EXPECT_EQ(found, 1);
+    view->ClearMarks(false);
     partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
 }
 
