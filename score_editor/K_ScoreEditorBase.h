@@ -393,6 +393,15 @@ public:
     // The bar-info symbol (code 138) at the current bar's start (nullptr when
     // none); false without a current part, bar, system and staff.
     bool GetCurrentBarInfo(TGraficCharCounter*& symbol) const;
+    // The one selected bar of a staff selection: its laid-out bar, its
+    // place in its system (0 first, 1 last, 2 between), the bar-info symbol
+    // at its start (nullptr when none), whether a key change (not the
+    // opening key) stands at its start, the key in force there transposed
+    // by the staff's transposition, the staff kind and the split key of the
+    // staff's print track. False (outputs cleared) for any other selection
+    // or when no system shows the bar.
+    bool GetSelectedBarProperties(TBarInfoObject*& bar, int& position, bool& keyChanged, std::uint8_t& key,
+                                  int& staffKind, std::int32_t& staffValue, TGraficCharCounter*& barInfo) const;
     // The empty command of the window's hot-key table.
     void DoNothing() {}
     // Texts of the tie and slur messages.

@@ -27,6 +27,7 @@
 #include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
+#include "model/u_Tonart.h"
 #include "model/u_TrackHeader.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -850,5 +851,47 @@ bool TScoreEditorBase::GetCurrentBarInfo(TGraficCharCounter*& symbol) const
     for (const auto& s : layout->GlobalGrafics)
         if (s->Tick == FCurBar->StartTick && s->Char == SymbolBarInfo)
             symbol = s.get();
+    return true;
+}
+
+bool TScoreEditorBase::GetSelectedBarProperties(TBarInfoObject*& bar, int& position, bool& keyChanged,
+                                                std::uint8_t& key, int& staffKind, std::int32_t& staffValue,
+                                                TGraficCharCounter*& barInfo) const
+{
+    bar = nullptr;
+    barInfo = nullptr;
+    position = 0;
+    keyChanged = false;
+    key = 0;
+    staffKind = 0;
+    staffValue = 0;
+    const TScoreData* layout = GetScoreData();
+    if (!layout || FSelectedBars.Count() != 1 || FSelectedBars.FirstAnchor < 0)
+        return false;
+    const std::int32_t number = FSelectedBars[0]->BarNumber;
+    TPageLineObject* line = nullptr;
+    TPageLineTrackObject* staff = nullptr;
+    const auto findIn = [&](TPageLineObject* l) {
+        if (!bar && l && l->FindBarByNumber(number, FSelectedBars.FirstAnchor, staff, bar) && bar)
+            line = l;
+    };
+    for (const auto& page : layout->Pages)
+        for (const auto& l : page->Lines)
+            findIn(l.get());
+    findIn(FSingleLine);
+    if (!bar || !line || !staff || !staff->PrintTrack)
+        return false;
+    const int index = line->Bars->IndexOf(bar);
+    position = index == 0 ? 0 : index == line->Bars->Count() - 1 ? 1 : 2;
+    for (const auto& s : layout->GlobalGrafics)
+        if (s->Tick == bar->StartTick && s->Char == SymbolBarInfo)
+            barInfo = s.get();
+    if (KeyMap) {
+        for (int i = 1; i < KeyMap->Count(); ++i)
+            keyChanged |= (*KeyMap)[i]->Tick == bar->StartTick;
+        key = TransposeKey(KeyAtBar(*KeyMap, bar->BarNumber), staff->PrintTrack->Transpose, false);
+    }
+    staffKind = staff->PrintTrack->KeyType;
+    staffValue = staff->PrintTrack->SplitKey;
     return true;
 }

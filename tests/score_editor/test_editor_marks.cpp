@@ -438,6 +438,45 @@ TEST_F(Marks, TheCurrentBarIsSelectedAloneAndItsBarInfoFound)
     EXPECT_EQ(info, nullptr);
 }
 
+TEST_F(Marks, TheSelectedBarsPropertiesComeFromItsSystemAndTheKeyMap)
+{
+    TBarInfoObject* bar = nullptr;
+    TGraficCharCounter* info = nullptr;
+    int position = -1, kind = -1;
+    bool keyChanged = true;
+    std::uint8_t key = 99;
+    std::int32_t value = -1;
+    // Nothing selected: nothing found.
+    EXPECT_FALSE(view->GetSelectedBarProperties(bar, position, keyChanged, key, kind, value, info));
+    EXPECT_EQ(bar, nullptr);
+    song.layout().GlobalGrafics.InsertSymbol(song.bar(2), 0, 0, SymbolBarInfo, 0, 10, 0, 43, nullptr);
+    ASSERT_NE(view->KeyMap, nullptr);
+    auto& keys = const_cast<TTonartListe&>(*view->KeyMap);
+    keys.SetKeyAtBar(1, 0, 1);
+    keys.SetKeyAtBar(2, song.bar(2), 3);
+    ASSERT_GE(keys.Count(), 2);
+    ASSERT_TRUE(locate(0, 0, 1));
+    view->SelectCurrentBar();
+    ASSERT_TRUE(view->GetSelectedBarProperties(bar, position, keyChanged, key, kind, value, info));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->BarNumber, 2);
+    const TPageLineObject& line = *song.layout().Pages[0]->Lines[0];
+    EXPECT_EQ(position, line.Bars->Count() == 2 ? 1 : 2);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Tick, song.bar(2));
+    EXPECT_TRUE(keyChanged);
+    EXPECT_EQ(key, 3);
+    EXPECT_EQ(kind, staff(0, 0).PrintTrack->KeyType);
+    EXPECT_EQ(value, staff(0, 0).PrintTrack->SplitKey);
+    // The first bar of its system, no key change there.
+    ASSERT_TRUE(locate(0, 0, 0));
+    view->SelectCurrentBar();
+    ASSERT_TRUE(view->GetSelectedBarProperties(bar, position, keyChanged, key, kind, value, info));
+    EXPECT_EQ(position, 0);
+    EXPECT_FALSE(keyChanged);
+    EXPECT_EQ(info, nullptr);
+}
+
 TEST_F(Marks, AClickOnANoteSoundsItsChordAndMarksIt)
 {
     TSounding sounding(song.s);
