@@ -514,6 +514,21 @@ public:
     void ClearHeldNotes();
     void ResetHeldNotes();
     [[nodiscard]] std::int32_t GetInsertNoteLength() const { return FInsertLength; }
+    // The MIDI-thru sound follows the current track's instrument in force
+    // at the tick (nothing without a library, a thru instrument or a
+    // current staff).
+    void SetThruFromTick(std::int32_t tick);
+    // Pitch drag of the marked notes (FInsertNote is the dragged note): one
+    // live note per stored marked note, with its pitch as start pitch
+    // (K_ScoreEditorBase_marks.cpp).
+    void BuildDragList();
+    // Every live note of the list moved by the dragged note's interval from
+    // its own start pitch (0..127; one landing on the dragged note's pitch
+    // takes its voice) and put into its part again as a preview, its own
+    // length plus a sixty-fourth.
+    void MoveDragList();
+    // Takes the dragged previews out without sound.
+    void RemoveDragPreviews();
     // Takes every preview out (live, dragged, held): before a record is
     // pushed, on a mode change, on focus loss and when the view goes.
     void RemoveAllPreviews();

@@ -20,6 +20,7 @@
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
+#include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_NotationTables.h"
@@ -350,6 +351,38 @@ void TScoreEditorBase::RemoveInsertNote()
 {
     RemovePreviewNote(FInsertNote, true);
     FInsertNote.Pitch = 255;
+}
+
+void TScoreEditorBase::SetThruFromTick(std::int32_t tick)
+{
+    const TTapeSong* song = EditSong();
+    const std::int32_t track = GetCurrentTrackNumber();
+    if (!song || !song->PlayParams.Library || !ThruInstrument || track < 1 || track > 64)
+        return;
+    song->Track(track).SetThruInstrument(*song->PlayParams.Library, *ThruInstrument, tick);
+}
+
+void TScoreEditorBase::MoveDragList()
+{
+    TTapeSong* song = EditSong();
+    if (!song || FInsertNote.Pitch > 127)
+        return;
+    const int interval = static_cast<int>(FInsertNote.Pitch) - static_cast<int>(FInsertNote.SourcePitch);
+    for (auto& n : FDragNotes) {
+        RemovePreviewNote(*n, false);
+        if (!n->Part)
+            continue;
+        n->Pitch = static_cast<std::uint8_t>(std::clamp(static_cast<int>(n->SourcePitch) + interval, 0, 127));
+        if (n->Pitch == FInsertNote.Pitch)
+            n->Voice = FInsertNote.Voice;
+        PutPreviewNote(*n->Part, *n, false, n->Velocity, checkedAdd<std::int32_t>(n->Length, TickerRes.SixtyFourth));
+    }
+}
+
+void TScoreEditorBase::RemoveDragPreviews()
+{
+    for (auto& n : FDragNotes)
+        RemovePreviewNote(*n, false);
 }
 
 void TScoreEditorBase::RemoveAllPreviews()

@@ -895,3 +895,32 @@ bool TScoreEditorBase::GetSelectedBarProperties(TBarInfoObject*& bar, int& posit
     staffValue = staff->PrintTrack->SplitKey;
     return true;
 }
+
+// ------------------------------------------------------------------ pitch drag
+
+void TScoreEditorBase::BuildDragList()
+{
+    TTapeSong* song = EditSong();
+    RemoveDragPreviews();
+    FDragNotes.clear();
+    if (!song)
+        return;
+    for (auto& m : storedMarks(*song, FMarkedList)) {
+        auto n = std::make_unique<TPlayMIDIMsgInfos>();
+        n->Pitch = n->SourcePitch = m.Note.Key;
+        n->Tick = checkedAdd(m.Part->StartTick, m.Note.Start);
+        n->Length = m.Note.Second;
+        n->Velocity = m.Note.Velocity;
+        if (const TNotenAttribut* a = m.Note.Attributes ? m.Note.Attributes->FindNotenAttribut(ScoreNumber) : nullptr) {
+            n->Voice = static_cast<std::uint8_t>(std::clamp<std::int32_t>(a->Voice, 0, 255));
+            n->Push = a->ChgPress != 0;
+            n->AltButton = a->Tab;
+        }
+        n->OutPort = FInsertNote.OutPort;
+        n->Channel = FInsertNote.Channel;
+        n->Track = m.Track;
+        n->LineIndex = FInsertNote.LineIndex;
+        n->Part = m.Part;
+        FDragNotes.push_back(std::move(n));
+    }
+}

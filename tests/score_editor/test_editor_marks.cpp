@@ -477,6 +477,36 @@ TEST_F(Marks, TheSelectedBarsPropertiesComeFromItsSystemAndTheKeyMap)
     EXPECT_EQ(info, nullptr);
 }
 
+TEST_F(Marks, DraggedMarkedNotesShowAtTheirNewPitchAndLeaveThePartAsItWas)
+{
+    mark(2, 0);
+    mark(2, 2);
+    const auto before = partglobal::songForms(song.s);
+    view->FInsertNote.Pitch = view->FInsertNote.SourcePitch = Right;
+    view->BuildDragList();
+    ASSERT_EQ(view->FDragNotes.size(), 2u);
+    EXPECT_EQ(view->FDragNotes[1]->Tick, song.bar(2) + 192);
+    TNoteMsg original;
+    ASSERT_TRUE(stored(song.bar(2) + 192, Right, original));
+    EXPECT_EQ(view->FDragNotes[1]->Length, original.Second);
+    // Two semitones up: both previews stand there, the stored notes stay.
+    view->FInsertNote.Pitch = Right + 2;
+    view->MoveDragList();
+    TNoteMsg note;
+    for (const int beat : {0, 2}) {
+        EXPECT_TRUE(stored(song.bar(2) + beat * 96, Right + 2, note)) << beat;
+        EXPECT_TRUE(stored(song.bar(2) + beat * 96, Right, note)) << beat;
+    }
+    // Moving again replaces them; the key clamps at 127.
+    view->FInsertNote.Pitch = 127;
+    view->MoveDragList();
+    EXPECT_FALSE(stored(song.bar(2), Right + 2, note));
+    EXPECT_TRUE(stored(song.bar(2), 127, note));
+    view->RemoveDragPreviews();
+    EXPECT_EQ(partglobal::songForms(song.s), before);
+    EXPECT_TRUE(host.Records.empty());
+}
+
 TEST_F(Marks, AClickOnANoteSoundsItsChordAndMarksIt)
 {
     TSounding sounding(song.s);
