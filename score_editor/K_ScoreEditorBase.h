@@ -402,6 +402,14 @@ public:
     // or when no system shows the bar.
     bool GetSelectedBarProperties(TBarInfoObject*& bar, int& position, bool& keyChanged, std::uint8_t& key,
                                   int& staffKind, std::int32_t& staffValue, TGraficCharCounter*& barInfo) const;
+    // On release after the single marked symbol was dragged by a hot spot
+    // (dx: the horizontal travel in page units from the press point FDownX):
+    // symbols over a length (155, 161, 162, 186-194) take the tick under
+    // the pointer as their end (155: its length grows by FDragDX), 180-185
+    // their length grows by FDragDY, 195-209 take the pointer's tick as
+    // their end when a middle hot spot was dragged (FSubMoveMode 5 or 7).
+    // One record (13305), handed up when something changed.
+    void FinishSymbolDrag(std::int32_t dx);
     // The empty command of the window's hot-key table.
     void DoNothing() {}
     // Texts of the tie and slur messages.

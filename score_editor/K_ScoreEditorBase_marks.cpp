@@ -38,7 +38,7 @@ using zor::checkedSub;
 namespace editormarks {
 
 // Action numbers of the records.
-constexpr int DeleteRecord = 13304, BowRecord = 13302;
+constexpr int DeleteRecord = 13304, BowRecord = 13302, SymbolDragRecord = 13305;
 
 // A marked note as it is stored: where it lies and a copy of it (start
 // relative to the part, length in Second).
@@ -923,4 +923,76 @@ void TScoreEditorBase::BuildDragList()
         n->Part = m.Part;
         FDragNotes.push_back(std::move(n));
     }
+}
+
+// ------------------------------------------------------------------ resizing a symbol by its hot spots
+
+void TScoreEditorBase::FinishSymbolDrag(std::int32_t dx)
+{
+    TTapeSong* song = EditSong();
+    auto* mark = FMarkedList.Count() == 1 ? dynamic_cast<TMarkedSymbolObj*>(FMarkedList[0]) : nullptr;
+    auto* symbol = mark ? dynamic_cast<TGraficCharCounter*>(mark->Infos.Target) : nullptr;
+    if (!song || !symbol)
+        return;
+    // Where the record finds the symbol again: a part's, a print track's or
+    // the score-wide list.
+    int voice = -1, printTrack = -1;
+    if (mark->Kind == mk::PartSymbol) {
+        std::int32_t track = 0;
+        if (!partOfList(*song, mark->Infos.NoteList, track, voice))
+            return;
+        printTrack = track;
+    } else if (mark->Kind == mk::TrackSymbol) {
+        printTrack = mark->Infos.Staff;
+    } else if (mark->Kind != mk::GlobalSymbol) {
+        return;
+    }
+    const std::uint8_t code = symbol->Char;
+    const bool located = FCurPart && FCurBar && FCurLine;
+    std::int32_t e = symbol->Tick;
+    if (located)
+        e = FCurBar->XToTick(zor::checkedTruncInt((checkedAdd(FDownX, dx) - FCurLine->Left) / FLineScale), 1);
+    std::int32_t length = symbol->LengthT;
+    bool relayout = false;
+    if (code == 155 || code == 161 || code == 162 || (code >= 186 && code <= 194)) {
+        if (!located)
+            return;
+        const bool moved = code == 188 ? (e > symbol->Tick || FDragDX != 0)
+                                       : (e != symbol->Tick || (code == 155 && FDragDX != 0));
+        if (!moved)
+            return;
+        if (code == 155) {
+            length = checkedAdd(length, zor::checkedRoundInt(FDragDX / FLineScale));
+            relayout = true;
+        } else {
+            length = checkedSub(e, symbol->Tick);
+        }
+    } else if (code >= 180 && code <= 185) {
+        if (FDragDY == 0)
+            return;
+        length = checkedAdd(length, zor::checkedRoundInt(FDragDY / FLineScale));
+    } else if (code >= 195 && code <= 209) {
+        if (!located || (FSubMoveMode != 5 && FSubMoveMode != 7))
+            return;
+        length = checkedSub(e, symbol->Tick);
+    } else {
+        return;
+    }
+    if (length == symbol->LengthT)
+        return;
+    // The symbol takes the new length; the record keeps the old one, which
+    // each replay exchanges with the stored symbol's.
+    const std::unique_ptr<TGraficCharCounter> old = TGraficCharCounter::CreateCopy(*symbol);
+    old->Selected = 0;
+    symbol->LengthT = length;
+    auto group = std::make_unique<TUndoNotenObject>(SymbolDragRecord, scoresub::Group, ukind::Layout);
+    group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolChanged, ScoreNumber, *old, voice, printTrack));
+    auto record = newRecord(*song, SymbolDragRecord);
+    record->Saved.Add(std::move(group));
+    song->Modified = true;
+    if (relayout)
+        RelayoutBarOfTick(symbol->Tick);
+    HandUpUndo(std::move(record), true);
+    RefreshMarkedSymbols();
+    repaintView();
 }

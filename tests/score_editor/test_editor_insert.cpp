@@ -487,5 +487,49 @@ TEST_F(Insert, AMarkedTrackTextIsEditedInTheFreeTextDialog)
     partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
 }
 
+TEST_F(Insert, DraggingAHairpinsEndChangesItsLengthInOneRecord)
+{
+    view->SelectDynamics(10);   // 161
+    const auto p = at(2, 0.2, 20);
+    ASSERT_TRUE(press(p));
+    const auto end = at(2, 0.5, 20);
+    view->StretchPlacedSymbol(end.first, end.second, view->FLineScale, 0);
+    release(end);
+    ASSERT_EQ(host.Records.size(), 1u);
+    host.Records.clear();
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const auto* mark = dynamic_cast<TMarkedStringObj*>(view->FMarkedList[0]);
+    ASSERT_NE(mark, nullptr);
+    auto* hairpin = dynamic_cast<TGraficCharCounter*>(mark->Infos.Target);
+    ASSERT_NE(hairpin, nullptr);
+    const std::int32_t lengthBefore = hairpin->LengthT;
+    const auto before = partglobal::songForms(song.s);
+    // The end dragged further right within the bar.
+    const auto from = at(2, 0.5, 20);
+    const auto to = at(2, 0.9, 20);
+    ASSERT_TRUE(view->LocateAt(to.first, to.second, 0, false, 3, nullptr));
+    ASSERT_NE(view->FCurLine, nullptr);
+    const std::int32_t lineLeft = view->FCurLine->Left;
+    view->FDownX = from.first;
+    view->FinishSymbolDrag(to.first - from.first);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(13305));
+    EXPECT_GT(hairpin->LengthT, lengthBefore);
+    const TBarInfoObject& b = bar(0, 2);
+    EXPECT_EQ(hairpin->LengthT,
+              b.XToTick(static_cast<std::int32_t>((to.first - lineLeft) / view->FLineScale), 1) -
+                  hairpin->Tick);
+    auto record = std::move(host.Records[0]);
+    host.Records.clear();
+    // No travel in ticks: nothing recorded.
+    view->FDownX = to.first;
+    view->FDragDX = 0;
+    const auto after = partglobal::songForms(song.s);
+    view->FinishSymbolDrag(0);
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_EQ(partglobal::songForms(song.s), after);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
 } // namespace test_editor_insert
 } // namespace
