@@ -507,6 +507,15 @@ void TScoreEditorBase::HandleStepKey(bool noteOn, std::int32_t tick, int velocit
         held->Voice = FCurVoiceLayer;
         held->Push = true;
         held->Velocity = static_cast<std::uint8_t>(std::clamp(velocity, 1, 127));
+        // On an accordion tablature the velocity carries bellows and row.
+        if (const TPrintTrackObject* pt = FStepPrintTrack; pt && pt->KeyType == StaffAccordion)
+            if (const THarmonicaLayout* layout = pt->Layout ? pt->Layout.get() : pt->LayoutRef) {
+                std::uint8_t row = 0;
+                bool push = true;
+                AccordionDecodeVelocity(*layout, held->Pitch, held->Velocity, row, push);
+                held->Push = push;
+                held->AltButton = row;
+            }
         held->Track = track;
         PutPreviewNote(*FStepPart, *held, false, held->Velocity, FInsertLength);
         FStepNotes.push_back(std::move(held));
