@@ -60,6 +60,7 @@
 class QLineEdit;
 class TBarInfoObject;
 class TBitmap_Canvas;
+class TCounter;
 class TFreeTextObject;
 class TMacroObject;
 class TMidiCounter;
@@ -73,6 +74,7 @@ class TPageObject;
 class TPart;
 class TPrintTrackObject;
 class TScreen_Canvas;
+class TStrCounter;
 class TTapeSong;
 class TTrackHeader;
 class TUndoBasisObject;
@@ -653,6 +655,16 @@ protected:
     void applyToMarkedTexts(std::uint8_t kind, int command, std::int32_t a, std::int32_t b);
     // Removes the entry of an object its deletion freed.
     void forgetDeleted(int index);
+    // FHit cleared and filled for an object just placed on the current
+    // staff at the tick: its list and index there, the current print track,
+    // no part, the system's index, its offsets (dy, dx), the column and the
+    // position (page units of the system).
+    void fillPlacedHit(TCounter* item, const void* list, int index, std::int32_t tick, std::int32_t dy,
+                       std::int32_t dx, std::int32_t columnX, std::int32_t posX, std::int32_t posY);
+    // Inserts the text into the current staff's print track through the
+    // score action, points FHit at it and hands the record up (the text
+    // number given); nothing when the print track does not exist.
+    void handUpTrackText(const TStrCounter& text, int printTrack, int recordText);
     // The ghost of the current tool into the open path.
     void drawGhost(editortools::TGhostPen& g);
     void drawNoteGhost(editortools::TGhostPen& g);

@@ -55,51 +55,31 @@ bool TScoreEditorBase::PlaceFreeTextAt(std::int32_t x, std::int32_t y, double /*
     TStrCounter* e = list.AddTextEx(tick, text, macro ? FMacro : nullptr, 0, yDelta, xDelta, 0);
     // Marked stands for "being placed" until the release commits it.
     e->Marked = true;
-    ClearHitRecord(FHit);
-    FHit.Tick = tick;
-    FHit.Target = e;
-    FHit.NoteList = &list;
-    FHit.ItemIndex = list.IndexOf(e);
-    FHit.Track = FHit.Staff = FCurStaff->PrintTrackIndex;
-    FHit.PartIndex = -1;
-    FHit.LineIndex = 0;
-    if (const TPageObject* page = CurrentPage())
-        FHit.LineIndex = page->Lines.IndexOf(FCurLine);
-    FHit.OffsetX = yDelta;
-    FHit.OffsetY = xDelta;
+    fillPlacedHit(e, &list, list.IndexOf(e), tick, yDelta, xDelta, columnX, posX, py);
     FHit.Text = text;
-    FHit.BarLeft = columnX;
-    FHit.PosX = posX;
-    FHit.PosY = py;
-    FHit.ScreenX = FCurLine->Left;
-    FHit.ScreenY = FCurStaff->Top;
     return true;
 }
 
-namespace editorfreetext {
-
-// Inserts the text through the score action for print-track texts and
-// points the hit at the stored copy; the record handed up, or nullptr when
-// the print track does not exist.
-std::unique_ptr<TUndoBasisObject> insertTrackText(TTapeSong& song, int layoutIndex, const TStrCounter& text,
-                                                  int printTrackIndex, int recordText, TPrintTrackObject& track,
-                                                  TSymbolMsgInfos& hit)
+void TScoreEditorBase::handUpTrackText(const TStrCounter& text, int printTrack, int recordText)
 {
-    auto group = ScoreAction_ChangeLyricEntry(song, scoreentry::TextsInserted, layoutIndex, 0, text, printTrackIndex);
+    TTapeSong* song = EditSong();
+    auto group = ScoreAction_ChangeLyricEntry(*song, scoreentry::TextsInserted, ScoreNumber, 0, text, printTrack);
     if (!group)
-        return nullptr;
-    TStrCounterColl& list = track.FreeTrackTextList;
+        return;
+    TStrCounterColl& list = FCurStaff->PrintTrack->FreeTrackTextList;
     const int at = ScoreAction_FindText(list, text.Tick, text.Text, text.xDelta, 0, -1);
-    hit.Target = at >= 0 ? list[at] : nullptr;
-    hit.NoteList = &list;
-    hit.ItemIndex = at;
+    FHit.Target = at >= 0 ? list[at] : nullptr;
+    FHit.NoteList = &list;
+    FHit.ItemIndex = at;
     auto record = std::make_unique<TUndoBasisObject>(recordText, 0, ukind::Compound);
-    record->Song = &song;
+    record->Song = song;
     record->Saved.Add(std::move(group));
-    return record;
+    song->Modified = true;
+    // The hand-up lays out again; the hit keeps pointing at the new text.
+    const TSymbolMsgInfos hit = FHit;
+    HandUpUndo(std::move(record), true);
+    FHit = hit;
 }
-
-} // namespace editorfreetext
 
 void TScoreEditorBase::CommitFreeTrackText()
 {
@@ -114,14 +94,7 @@ void TScoreEditorBase::CommitFreeTrackText()
     const int printTrack = FHit.Staff;
     RemovePlacedObject();
     FHit.Staff = FHit.Track = printTrack;
-    auto record = editorfreetext::insertTrackText(*song, ScoreNumber, *copy, printTrack,
-                                                  editorfreetext::FreeTrackTextRecord, *FCurStaff->PrintTrack, FHit);
-    if (!record)
-        return;
-    song->Modified = true;
-    const TSymbolMsgInfos hit = FHit;
-    HandUpUndo(std::move(record), true);
-    FHit = hit;
+    handUpTrackText(*copy, printTrack, editorfreetext::FreeTrackTextRecord);
 }
 
 void TScoreEditorBase::CommitFreeText(const std::string& text)
@@ -136,14 +109,7 @@ void TScoreEditorBase::CommitFreeText(const std::string& text)
     RemovePlacedObject();
     FHit.Staff = FHit.Track = printTrack;
     FHit.Text = text;
-    auto record = editorfreetext::insertTrackText(*song, ScoreNumber, entry, printTrack,
-                                                  editorfreetext::FreeTextRecord, *FCurStaff->PrintTrack, FHit);
-    if (!record)
-        return;
-    song->Modified = true;
-    const TSymbolMsgInfos hit = FHit;
-    HandUpUndo(std::move(record), true);
-    FHit = hit;
+    handUpTrackText(entry, printTrack, editorfreetext::FreeTextRecord);
 }
 
 void TScoreEditorBase::FinishOrDropText(bool keep)

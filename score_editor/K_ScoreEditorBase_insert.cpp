@@ -176,25 +176,9 @@ bool TScoreEditorBase::PlaceSymbolAt(std::int32_t x, std::int32_t y, double /*sc
                                               checkedSub(posX, columnX), val2, nullptr);
     s->Selected = Placing;
     FScreenSubSelectMode = ssm_TrackSymbol;
-    ClearHitRecord(FHit);
-    FHit.Tick = tick;
-    FHit.Target = s;
-    FHit.NoteList = &list;
-    FHit.ItemIndex = list.IndexOf(s);
-    FHit.Track = FHit.Staff = FCurStaff->PrintTrackIndex;
-    FHit.PartIndex = -1;
-    FHit.LineIndex = 0;
-    if (const TPageObject* page = CurrentPage())
-        FHit.LineIndex = page->Lines.IndexOf(FCurLine);
-    FHit.OffsetX = posY;
-    FHit.OffsetY = s->xDelta;
-    FHit.Text.clear();
+    fillPlacedHit(s, &list, list.IndexOf(s), tick, posY, s->xDelta, columnX, posX,
+                  checkedAdd(FCurStaff->FirstDist, posY));
     AppendUtf8(FHit.Text, code);
-    FHit.BarLeft = columnX;
-    FHit.PosX = posX;
-    FHit.PosY = checkedAdd(FCurStaff->FirstDist, posY);
-    FHit.ScreenX = FCurLine->Left;
-    FHit.ScreenY = FCurStaff->Top;
     FHit.ExtraHeight = 0;
     return true;
 }
@@ -249,6 +233,29 @@ bool TScoreEditorBase::PlaceBarSymbolAt(std::int32_t x, std::int32_t /*y*/, doub
     FHit.Track = FHit.PartIndex = FHit.LineIndex = -1;
     FHit.Staff = -1;
     return true;
+}
+
+void TScoreEditorBase::fillPlacedHit(TCounter* item, const void* list, int index, std::int32_t tick, std::int32_t dy,
+                                     std::int32_t dx, std::int32_t columnX, std::int32_t posX, std::int32_t posY)
+{
+    ClearHitRecord(FHit);
+    FHit.Tick = tick;
+    FHit.Target = item;
+    FHit.NoteList = list;
+    FHit.ItemIndex = index;
+    FHit.Track = FHit.Staff = FCurStaff->PrintTrackIndex;
+    FHit.PartIndex = -1;
+    FHit.LineIndex = 0;
+    if (const TPageObject* page = CurrentPage())
+        FHit.LineIndex = page->Lines.IndexOf(FCurLine);
+    FHit.OffsetX = dy;
+    FHit.OffsetY = dx;
+    FHit.Text.clear();
+    FHit.BarLeft = columnX;
+    FHit.PosX = posX;
+    FHit.PosY = posY;
+    FHit.ScreenX = FCurLine->Left;
+    FHit.ScreenY = FCurStaff->Top;
 }
 
 void TScoreEditorBase::RemovePlacedObject()
