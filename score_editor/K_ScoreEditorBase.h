@@ -404,6 +404,21 @@ public:
     // or when no system shows the bar.
     bool GetSelectedBarProperties(TBarInfoObject*& bar, int& position, bool& keyChanged, std::uint8_t& key,
                                   int& staffKind, std::int32_t& staffValue, TGraficCharCounter*& barInfo) const;
+    // What the mark list's anchor values hold while marked objects are
+    // dragged: the tick, the system's index on its page, the print track,
+    // the page origin and the anchor's position (column x and y).
+    enum AnchorValue : int { AnchorTick, AnchorLine, AnchorTrack, AnchorOriginX, AnchorOriginY, AnchorX, AnchorY };
+    // x, y in page units: the point less the grab offset (FGrabDX) snapped
+    // to a column of the current bar; on success the anchor takes its tick,
+    // column, system and print track. Nothing without a current part, bar,
+    // system and staff or without an anchor entry.
+    void SetDragAnchor(std::int32_t x, std::int32_t y, double scale);
+    // The line (inverted, a second call erases it) from the anchor's column
+    // on its staff (the mark list's anchor with fromMarks and marks, else
+    // the hit record's tick, system and print track) to the object's
+    // position moved by dx, dy (page units), in pixels at the zoom from the
+    // origin. Nothing when the system or the staff is not found.
+    void DrawAnchorLine(int originX, int originY, bool fromMarks, std::int32_t dx, std::int32_t dy, double scale);
     // On release after the single marked symbol was dragged by a hot spot
     // (dx: the horizontal travel in page units from the press point FDownX):
     // symbols over a length (155, 161, 162, 186-194) take the tick under

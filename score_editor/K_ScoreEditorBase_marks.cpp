@@ -996,3 +996,58 @@ void TScoreEditorBase::FinishSymbolDrag(std::int32_t dx)
     RefreshMarkedSymbols();
     repaintView();
 }
+
+// ------------------------------------------------------------------ the anchor of a drag
+
+void TScoreEditorBase::SetDragAnchor(std::int32_t x, std::int32_t /*y*/, double /*scale*/)
+{
+    if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff || !FMarkedList.Anchor.Entry)
+        return;
+    const std::int32_t px = zor::checkedRoundInt((checkedSub(x, FGrabDX) - FCurLine->Left) / FLineScale);
+    std::int32_t tick = 0;
+    const std::int32_t columnX = FCurBar->SnapXToTick(px, tick);
+    if (columnX < 0 || tick < 0)
+        return;
+    std::int32_t* v = FMarkedList.Anchor.Values;
+    v[AnchorTick] = tick;
+    v[AnchorX] = columnX;
+    const TPageObject* page = CurrentPage();
+    v[AnchorLine] = page ? page->Lines.IndexOf(FCurLine) : 0;
+    v[AnchorTrack] = FCurStaff->PrintTrackIndex;
+}
+
+void TScoreEditorBase::DrawAnchorLine(int originX, int originY, bool fromMarks, std::int32_t dx, std::int32_t dy,
+                                      double /*scale*/)
+{
+    const bool marks = fromMarks && FMarkedList.HasMarks() && FMarkedList.Anchor.Entry;
+    const std::int32_t* v = FMarkedList.Anchor.Values;
+    const int lineIndex = marks ? v[AnchorLine] : FHit.LineIndex;
+    const int track = marks ? v[AnchorTrack] : FHit.Staff;
+    const std::int32_t column = marks ? v[AnchorX] : FHit.BarLeft;
+    const TPageObject* page = CurrentPage();
+    TPageLineObject* line = page ? (lineIndex >= 0 && lineIndex < page->Lines.Count() ? page->Lines[lineIndex] : nullptr)
+                                 : FSingleLine;
+    if (!line)
+        return;
+    const TPageLineTrackObject* staff = nullptr;
+    for (const auto& st : line->Staffs)
+        if (st->PrintTrackIndex == track)
+            staff = st.get();
+    if (!staff)
+        return;
+    const double z = ViewZoom();
+    const auto px = [&](double pageUnits, int origin) { return checkedAdd(origin, zor::checkedRoundInt(pageUnits * z)); };
+    const int x1 = px(line->Left + column * FLineScale, originX);
+    const int y1 = px(staff->Top + staff->FirstDist * FLineScale, originY);
+    const int x2 = px(static_cast<double>(FHit.ScreenX) + FHit.PosX * FLineScale + dx, originX);
+    const int y2 = px(static_cast<double>(FHit.ScreenY) + FHit.PosY * FLineScale + dy, originY);
+    plat::Canvas& c = GetCanvas();
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    c.Pen.Width = 1;
+    c.Pen.Color = plat::clBlue;
+    c.Pen.Mode = plat::pmNot;
+    c.MoveTo(x1, y1);
+    c.LineTo(x2, y2);
+    c.Pen.Mode = plat::pmCopy;
+    Invalidate();
+}

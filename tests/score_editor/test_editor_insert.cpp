@@ -5,6 +5,8 @@
 
 #include "tests/score_editor/editor_fixture.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -529,6 +531,34 @@ TEST_F(Insert, DraggingAHairpinsEndChangesItsLengthInOneRecord)
     EXPECT_TRUE(host.Records.empty());
     EXPECT_EQ(partglobal::songForms(song.s), after);
     partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
+TEST_F(Insert, TheAnchorOfADragIsSnappedAndItsLineDrawnTwiceLeavesNoTrace)
+{
+    view->SelectDynamics(5);
+    const auto p = at(1, 0.5, 100);
+    ASSERT_TRUE(press(p));
+    const QImage clean = painted();
+    view->DrawAnchorLine(0, 0, false, 3000, 1500, view->FLineScale);
+    const QImage drawn = image();
+    EXPECT_NE(drawn, clean);
+    view->DrawAnchorLine(0, 0, false, 3000, 1500, view->FLineScale);
+    EXPECT_EQ(image(), clean);
+    release(p);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    // The anchor follows the column under the point less the grab offset.
+    view->FMarkedList.Anchor.Entry = view->FMarkedList[0];
+    view->FGrabDX = 0;
+    const auto q = at(2, 0.6, 100);
+    ASSERT_TRUE(view->LocateAt(q.first, q.second, 0, false, 3, nullptr));
+    view->SetDragAnchor(q.first, q.second, view->FLineScale);
+    std::int32_t tick = -1;
+    const std::int32_t column = view->FCurBar->SnapXToTick(
+        static_cast<std::int32_t>(std::lround((q.first - view->FCurLine->Left) / view->FLineScale)), tick);
+    EXPECT_EQ(view->FMarkedList.Anchor.Values[TScoreEditorBase::AnchorTick], tick);
+    EXPECT_EQ(view->FMarkedList.Anchor.Values[TScoreEditorBase::AnchorX], column);
+    EXPECT_EQ(view->FMarkedList.Anchor.Values[TScoreEditorBase::AnchorTrack], view->FCurStaff->PrintTrackIndex);
+    view->FMarkedList.Anchor = {};
 }
 
 } // namespace test_editor_insert
