@@ -264,6 +264,25 @@ TEST_P(PartTrackActions, PastingWhereNoPartIsCreatesAClipPartOverThePastedBars)
     EXPECT_EQ(song.Track(9).Volume, 70);
 }
 
+// Part "B" over two bars of ticks holding one bar by its count (as a track
+// imported from a song of another meter may hold it): a clip pasted at bar 2
+// goes into "B" rather than into a new part there, which would overlap it.
+TEST_P(PartTrackActions, PastingAtABarThatAPartReachesIntoByItsTicksPastesIntoThatPart)
+{
+    TPart& b = *song.GetPart(3, 0);
+    ASSERT_EQ(b.EndTick, 2 * bar - 1);
+    b.TaktNum = 1;
+    TPartClip clip;
+    fillClip(clip);
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13213);
+    EXPECT_EQ(PartTrackAction_PasteClipIntoTrack(*r, song, 3, -1, clip, 1, bar, 2), &b);
+    ASSERT_EQ(song.Track(3).Parts.Count(), 1);
+    EXPECT_EQ(keysAt(b, bar), (std::vector<int>{48}));
+    EXPECT_EQ(edittest::FirstOverlappingParts(song), "");
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
 TEST_P(PartTrackActions, APartFromAOnePartClipIsPlacedAtTheBar)
 {
     TInPartClip clip(song.Track(2), *song.GetPart(2, 0));
