@@ -382,10 +382,11 @@ std::unique_ptr<TUndoBasisObject> TTapeControl::ApplyTempoList(TTapeSong& song, 
             // The item keeps the tempo the event held.
             if (auto deleted = GlobalAction_DeleteTempoRange(song, e.Tick, e.Tick))
                 outer->Saved.Add(std::move(deleted));
-            auto inserted = item(TempoInserted, gsub::TempoInserted);
-            inserted->AddValue(e.SecondTick, e.Value);
-            GlobalAction_InsertTempo(song, e.SecondTick, e.Value);
-            outer->Saved.Add(std::move(inserted));
+            // A tick that already holds a tempo takes the moved value in
+            // place of its own (saved), as a tick holds one tempo event: a
+            // second one there would leave undo no way to tell them apart.
+            TUndoRecordPtr put = GlobalAction_EditTempo(song, 1, e.SecondTick, 0, 0, e.Value);
+            moveRecordItems(*outer, put);
             relinkMarkedTempo(song, e.Tick, e.SecondTick, e.Value);
         }
         record->Saved.Add(std::move(outer));

@@ -1050,6 +1050,8 @@ TEST_F(TapePane, TempoListChangesPushOneRecordAndUndoGivesTheSongBack)
         {2, {{Bar, 0, 0, 0}, {3 * Bar, 0, 0, 0}}},
         {3, {{2 * Bar, 0, 140, 0}, {3 * Bar, 0, 150, 0}}},
         {4, {{2 * Bar, 5 * Bar, 0, 0}, {3 * Bar, 6 * Bar + 10, 0, 0}}},
+        // Onto the next event's tick, which then moves on itself.
+        {4, {{2 * Bar, 3 * Bar, 90, 0}, {3 * Bar, 4 * Bar, 95, 0}}},
     };
     TTapeControl& t = bind();
     song.GlobalCtrlColl.AddTempo(2 * Bar, 80);
