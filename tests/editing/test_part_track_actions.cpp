@@ -478,6 +478,26 @@ TEST_P(PartTrackActions, ABankOnAControllerPairIsWrittenInTwoHalves)
     EXPECT_TRUE(none->Saved.Empty());
 }
 
+// A pitch bend added beside the opening program change stands before it
+// (both data 1 = 0). The new instrument's program moves the change to its
+// number's place at the tick; undo puts it back behind the pitch bend.
+TEST_P(PartTrackActions, AProgramSetForAnInstrumentAndUndoneKeepsItsPlaceAtItsTick)
+{
+    TInstrument strings;
+    strings.PatchNr = 48;
+    TResolvedInstr resolved;
+    resolved.Entry = &strings;
+    TPart* p = song.GetPart(2, 0);
+    p->CtrlList.AddMsg(0, 192, 0, 0);
+    p->CtrlList.AddMsg(0, 224, 0, 64);
+    ASSERT_LT(FindMsgAtTick(p->CtrlList, 0, 224, 0, 64).Index, FindMsgAtTick(p->CtrlList, 0, 192, 0, 0).Index);
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13342);
+    PartTrackAction_SetTrackInstrument(*r, song, 2, resolved);
+    ASSERT_TRUE(FindMsgAtTick(p->CtrlList, 0, 192, 48, 0));
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
 TEST_P(PartTrackActions, LyricsOfTheBarsFromAVerseOnAreDeleted)
 {
     TPart* p = song.GetPart(2, 0);
