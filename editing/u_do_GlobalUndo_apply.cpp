@@ -269,11 +269,15 @@ std::uint32_t GlobalAction_ApplyUndoItem(TTapeSong& song, TUndoBasisObject& item
     case gsub::TempoDeleted:
         setTempi(song, item, undo);
         return 0x78;
-    case gsub::TempoChanged:
-        for (const auto& s : item.Saved)
-            if (auto* g = savedAs<TGlobalObj>(s.get()))
+    case gsub::TempoChanged: {
+        // Undo walks the exchanges back last first: two of them on one tempo
+        // event then give back the value it had before both.
+        const int n = item.Saved.Count();
+        for (int j = 0; j < n; ++j)
+            if (auto* g = savedAs<TGlobalObj>(item.Saved[undo ? n - 1 - j : j]))
                 GlobalAction_SwapTempoAt(song, g->First, g->Third);
         return 0x78;
+    }
     case gsub::TempoMoved:
     case gsub::TempoRangeReplaced:
         return applyGroup(song, item, undo);

@@ -319,6 +319,7 @@ void TPrgChgWahlDlg::thruFollowsDevice(const std::string& entryName)
     ThruInstrument->Instr->FamilyName = m_family ? m_family->FamName : std::string();
     if (!entryName.empty())
         ThruInstrument->Instr->InstrName = entryName;
+    m_thruChanged = true;
     HandLibraryToEngine(*m_library, ThruInstrument);
 }
 

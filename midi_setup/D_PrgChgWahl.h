@@ -74,6 +74,9 @@ public:
     [[nodiscard]] int InitialChannel() const { return m_initialChannel; }
     // 1 instruments, 2 drums.
     [[nodiscard]] std::uint8_t Kind() const { return m_kind; }
+    // Whether browsing made the MIDI thru follow another sound; a caller
+    // that cancels puts the thru instrument back.
+    [[nodiscard]] bool ThruChanged() const { return m_thruChanged; }
 
     // Click handlers of the lists and buttons (the lists call them when
     // the user selects a row).
@@ -122,4 +125,5 @@ private:
     int m_lastKey = 60;
     int m_quiet = 0;
     bool m_pianoHeld = false;
+    bool m_thruChanged = false;
 };

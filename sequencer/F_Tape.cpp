@@ -150,7 +150,9 @@ TInstrumentChooser::TResult TTapeForm::Choose(const TTrackHeader& track, TResolv
     const TInstrDef none;
     dlg.SetTrack(track.Name, track.Instrument ? *track.Instrument : none, track.Number, track.Channel);
     dlg.move(QCursor::pos());
-    if (dlg.ShowModal() != plat::mrOk)
+    const bool ok = dlg.ShowModal() == plat::mrOk;
+    r.ThruChanged = dlg.ThruChanged();
+    if (!ok)
         return r;
     r.Ok = true;
     const TPrgChgSelection s = dlg.GetSelection();

@@ -826,14 +826,7 @@ void TTapeControl::SendRangeStart()
         link->SetLoopRange(*m_song, m_rangeFrom, m_rangeTo - 1);
 }
 
-void TTapeControl::SyncLoopRange(bool withLoopCount)
-{
-    if (!m_song)
-        return;
-    m_rangeFrom = m_song->PlayParams.LoopStart;
-    m_rangeTo = m_song->PlayParams.LoopEnd;
-    m_loopCount = withLoopCount ? std::max(MainSettingInt(tapesetting::BandLoops, 1) - 1, 0) : 0;
-}
+void TTapeControl::SyncLoopRange(bool withLoopCount) { m_window.CopyLoopToTape(withLoopCount); }
 
 void TTapeControl::SetLoop(std::int32_t start, std::int32_t end, int mode)
 {
@@ -855,6 +848,16 @@ void TTapeControl::GetScoreBarSelection(std::int32_t& firstBar, std::int32_t& la
         return;
     }
     m_score->GetSelectedBarRange(firstBar, lastBar, kind, staff);
+}
+
+int TTapeControl::GetScoreBarSelectionKind() const
+{
+    if (!m_score)
+        return -1;
+    std::int32_t first = -1, last = 0;
+    int kind = 0, staff = -1;
+    m_score->GetSelectedBarRange(first, last, kind, staff);
+    return kind;
 }
 
 void TTapeControl::SetZoom(double ticksPerPixel)
@@ -969,7 +972,7 @@ void TTapeControl::ShowPendingActivities()
         if (m_global)
             m_global->RaiseMeter(track, Full);
         if (m_arrange)
-            m_arrange->RedrawTrackVolume(track);
+            m_arrange->RaiseMeter(track, Full);
     }
 }
 
@@ -1066,9 +1069,8 @@ void TTapeControl::EditorPartChanged(TPart* part, int kind)
 {
     if (!m_editor)
         return;
-    if (kind == 1 || kind == 3 || (kind >= 7 && kind <= 10))
-        m_editor->PartChanged(part, GetPlayPosition(), kind);
-    else if (kind == 2)
+    // Kinds 1, 3 and 7 to 10 reload the part, 2 removes it; others pass.
+    if ((kind >= 1 && kind <= 3) || (kind >= 7 && kind <= 10))
         m_editor->PartChanged(part, GetPlayPosition(), kind);
 }
 
@@ -1385,5 +1387,8 @@ void TTapeControl::BandGenerated()
         return;
     m_arrange->RebuildTrackList();
     m_arrange->UpdateSongRange();
-    m_arrange->ShowLoopRange(GetBandLoopCount());
+    const int loops = GetBandLoopCount();
+    if (m_song)
+        m_song->PlayParams.LoopMode = loops;
+    m_arrange->ShowLoopRange(loops);
 }

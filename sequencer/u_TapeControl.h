@@ -120,6 +120,7 @@ public:
     virtual void DecayActivityMeters() { Note("DecayActivityMeters"); }
     virtual void ClearActivityMeters() { Note("ClearActivityMeters"); }
     virtual void ShowTrackActivity(int level) { Note("ShowTrackActivity", level); }
+    virtual void RaiseMeter(int track, int level) { Note("RaiseMeter", track, level); }
     virtual void RedrawTrackVolume(int track) { Note("RedrawTrackVolume", track); }
     virtual void ScrollByBar(int delta) { Note("ScrollByBar", delta); }
     virtual void ShowToolWindows(bool visible) { Note("ShowToolWindows", visible); }
@@ -401,6 +402,8 @@ public:
     void SetLoop(std::int32_t start, std::int32_t end, int mode) override;
     void GetSelectedRange(std::int32_t& start, std::int32_t& end) const override;
     void GetScoreBarSelection(std::int32_t& firstBar, std::int32_t& lastBar, int& kind, int& staff) const override;
+    // The kind of the embedded score's bar selection; -1 without it.
+    [[nodiscard]] int GetScoreBarSelectionKind() const;
 
     // ---- tracks and mixer
     void SelectTrack(int track) override;
@@ -528,6 +531,10 @@ public:
     void CloseKeyboardLayout();
     void RedrawEventInEditor(std::int32_t tick);
     void SetStyleMakerSong(TTapeSong* song);
+    // The song window's menus: Paste and the tool items brought up to date;
+    // the items that insert or delete a range in a part enabled or not.
+    void UpdateEditMenu();
+    void EnableBeatMenus(bool enabled);
 
 private:
     friend class TArrangePane;

@@ -1,5 +1,7 @@
 #include "sequencer/u_TapeControl.h"
 
+#include <algorithm>
+
 #include "editing/u_SongControl.h"
 #include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_GlobalUndo.h"
@@ -44,9 +46,22 @@ void setChannelBoost(TTapeSong& song, int track, bool on)
     }
 }
 
+// The marks on the tempo event at a tick, taken before the events move.
+std::vector<TMarkedMidiObj*> markedTempoAt(TTapeSong& song, std::int32_t tick)
+{
+    std::vector<TMarkedMidiObj*> marks;
+    for (int i = 0; i < song.MarkedList.Count(); ++i) {
+        TMarkedObjBase* o = song.MarkedList[i];
+        if (o->Kind == mk::Tempo && o->Tick == tick)
+            marks.push_back(static_cast<TMarkedMidiObj*>(o));
+    }
+    return marks;
+}
+
 // The marks of a tempo event that moved follow it to its new tick when the
 // tempo list holds an event of that value there.
-void relinkMarkedTempo(TTapeSong& song, std::int32_t from, std::int32_t to, std::int32_t value)
+void relinkMarkedTempo(TTapeSong& song, const std::vector<TMarkedMidiObj*>& marks, std::int32_t to,
+                       std::int32_t value)
 {
     TMidiMsg* moved = nullptr;
     for (const auto& e : song.GlobalCtrlColl)
@@ -56,11 +71,7 @@ void relinkMarkedTempo(TTapeSong& song, std::int32_t from, std::int32_t to, std:
                     moved = &m;
     if (!moved)
         return;
-    for (int i = 0; i < song.MarkedList.Count(); ++i) {
-        TMarkedObjBase* o = song.MarkedList[i];
-        if (o->Kind != mk::Tempo || o->Tick != from)
-            continue;
-        auto* m = static_cast<TMarkedMidiObj*>(o);
+    for (TMarkedMidiObj* m : marks) {
         m->Tick = to;
         m->AbsTick = to;
         m->Message = moved;
@@ -362,7 +373,11 @@ std::unique_ptr<TUndoBasisObject> TTapeControl::ApplyTempoList(TTapeSong& song, 
     case 2: {
         record = std::make_unique<TUndoBasisObject>(TempoInserted, 0, ukind::Compound);
         auto outer = item(TempoInserted, gsub::TempoRangeReplaced);
-        if (auto deleted = GlobalAction_DeleteTempoRange(song, entries.front().Tick, entries.back().Tick))
+        // The range runs from the earliest to the latest entry, in whatever
+        // order the entries come, so no entry lands on a tempo left standing.
+        const auto [low, high] = std::minmax_element(entries.begin(), entries.end(),
+                                                     [](const TTempoEntry& a, const TTempoEntry& b) { return a.Tick < b.Tick; });
+        if (auto deleted = GlobalAction_DeleteTempoRange(song, low->Tick, high->Tick))
             outer->Saved.Add(std::move(deleted));
         if (mode == 1) {
             auto inserted = item(TempoInserted, gsub::TempoInserted);
@@ -378,16 +393,28 @@ std::unique_ptr<TUndoBasisObject> TTapeControl::ApplyTempoList(TTapeSong& song, 
     case 4: {
         record = std::make_unique<TUndoBasisObject>(TempoMoved, 0, ukind::Compound);
         auto outer = item(TempoMoved, gsub::TempoMoved);
+        // Every moved event leaves its tick before any arrives, so events
+        // dragged together land on each other's old ticks; an event that
+        // stays where one arrives gives way (its tempo kept in the record),
+        // so undo finds every tempo it took.
+        std::vector<std::vector<TMarkedMidiObj*>> marks;
+        marks.reserve(entries.size());
         for (const TTempoEntry& e : entries) {
+            marks.push_back(markedTempoAt(song, e.Tick));
             // The item keeps the tempo the event held.
             if (auto deleted = GlobalAction_DeleteTempoRange(song, e.Tick, e.Tick))
                 outer->Saved.Add(std::move(deleted));
+        }
+        for (const TTempoEntry& e : entries) {
+            if (auto replaced = GlobalAction_DeleteTempoRange(song, e.SecondTick, e.SecondTick))
+                outer->Saved.Add(std::move(replaced));
             auto inserted = item(TempoInserted, gsub::TempoInserted);
             inserted->AddValue(e.SecondTick, e.Value);
             GlobalAction_InsertTempo(song, e.SecondTick, e.Value);
             outer->Saved.Add(std::move(inserted));
-            relinkMarkedTempo(song, e.Tick, e.SecondTick, e.Value);
         }
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            relinkMarkedTempo(song, marks[i], entries[i].SecondTick, entries[i].Value);
         record->Saved.Add(std::move(outer));
         break;
     }
@@ -443,3 +470,7 @@ void TTapeControl::RedrawEventInEditor(std::int32_t tick)
 }
 
 void TTapeControl::SetStyleMakerSong(TTapeSong* song) { m_window.SetUndoSong(song); }
+
+void TTapeControl::UpdateEditMenu() { m_window.UpdateToolMenus(); }
+
+void TTapeControl::EnableBeatMenus(bool enabled) { m_window.EnableRangeMenus(enabled); }

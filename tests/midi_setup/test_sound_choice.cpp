@@ -230,8 +230,10 @@ TEST_F(SoundChoice, ThruFollowsBrowsingEvenWhenCancelled)
     d.SetLibrary(lib.get());
     d.SetTrack("Lead", TInstrDef("Synth", "Piano", "Grand"), 3, 0);
     link.Link.Calls.clear();
+    EXPECT_FALSE(d.ThruChanged());
     d.DeviceListBox->setCurrentRow(1);
     EXPECT_TRUE(sent(link.Link.Calls, "61 port=2"));
+    EXPECT_TRUE(d.ThruChanged());
     EXPECT_EQ(thru->Instr->DeviceName, "Other");
     EXPECT_EQ(thru->Instr->FamilyName, "Keys");
     EXPECT_EQ(d.GetSelection().Instrument->EntryName(), "Organ");

@@ -71,6 +71,13 @@ struct Insert : EditorFixture {
     }
     void release(std::pair<std::int32_t, std::int32_t> p) { view->FinishInsert(p.first, p.second, view->FLineScale); }
     TGraficCollection& staffSymbols() const { return staff(0, 0).PrintTrack->TrackGraficList; }
+    // Undo and redo as the song window runs them: the view's marks go first,
+    // since the objects they point at may be replaced.
+    void expectExactUndoRedo(const partglobal::TSongForms& before, std::unique_ptr<TUndoBasisObject> record)
+    {
+        view->ClearMarks(false);
+        partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+    }
     std::unique_ptr<TInstrLib> lib;
 };
 
@@ -98,7 +105,7 @@ TEST_F(Insert, ANotePlacedSoundsMovesAndBecomesOneMarkedRecord)
     EXPECT_EQ(note.Second, TickerRes.Quarter);
     ASSERT_EQ(view->FMarkedList.Count(), 1);
     EXPECT_EQ(view->FMarkedList[0]->Tick, tick);
-    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+    expectExactUndoRedo(before, std::move(host.Records[0]));
 }
 
 TEST_F(Insert, AStaffSymbolIsPlacedWhilePressedAndCommittedOnRelease)
@@ -119,7 +126,7 @@ TEST_F(Insert, AStaffSymbolIsPlacedWhilePressedAndCommittedOnRelease)
     EXPECT_EQ(staffSymbols().Count(), count + 1);
     ASSERT_EQ(view->FMarkedList.Count(), 1);
     EXPECT_EQ(view->FMarkedList[0]->Kind, mk::TrackSymbol);
-    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+    expectExactUndoRedo(before, std::move(host.Records[0]));
 }
 
 TEST_F(Insert, ABoxWithoutExtentIsDroppedAndStretchedSymbolsKeepTheirLeastLength)
@@ -175,7 +182,7 @@ TEST_F(Insert, AClosingBarLineGoesToTheEdgeOfTheHalfItIsPlacedIn)
         release(p);
         EXPECT_EQ(global.Count(), count + 1);
         ASSERT_EQ(host.Records.size(), 1u);
-        partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+        expectExactUndoRedo(before, std::move(host.Records[0]));
         host.Records.clear();
     }
 }
@@ -199,7 +206,7 @@ TEST_F(Insert, TheRepeatToolContinuesTheLastBarMarkUpToTheClickedBar)
             marks.push_back(s->Tick);
     }
     EXPECT_EQ(marks, (std::vector<std::int32_t>{song.bar(2), song.bar(3), song.bar(4)}));
-    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+    expectExactUndoRedo(before, std::move(host.Records[0]));
     // No mark before the click: nothing is left and nothing recorded.
     host.Records.clear();
     const auto p1 = at(0, 0.5);
@@ -244,7 +251,7 @@ TEST_F(Insert, ALyricSyllablePlacedPastTheBarEndMovesOneGridStepBack)
     view->CommitTextEntry();
     ASSERT_EQ(host.Records.size(), 1u);
     EXPECT_EQ(piano.LyricsList.Count(), 1);
-    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+    expectExactUndoRedo(before, std::move(host.Records[0]));
 }
 
 TEST_F(Insert, ChordNamesAndKaraokeTextsGoToTheSongsListsAsOneRecord)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Zor_Lib/Zor_Config.h"
@@ -334,6 +335,17 @@ TEST_F(TapePane, SetZoomIsIgnoredWhileTheEmbeddedScoreIsActive)
     EXPECT_EQ(arrange().GetZoom(), 4);
 }
 
+TEST_F(TapePane, TheScoresBarSelectionKindIsMinusOneWithoutTheEmbeddedScore)
+{
+    TTapeControl& t = bind();
+    EXPECT_EQ(t.GetScoreBarSelectionKind(), -1);
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::LineScore;
+    t.ShowLowerPane(true);
+    ASSERT_NE(panes.Score, nullptr);
+    panes.Score->SelKind = 2;
+    EXPECT_EQ(t.GetScoreBarSelectionKind(), 2);
+}
+
 TEST_F(TapePane, KeysGoToTheActivePane)
 {
     TTapeControl& t = bind();
@@ -605,6 +617,23 @@ TEST_F(TapePane, AGeneratedBandLoopsTheSongByTheBandLoopCount)
     EXPECT_TRUE(u.BandPane()->WasCalled("GenerateAccompaniment"));
     EXPECT_TRUE(u.Arrangement()->WasCalled("RebuildTrackList"));
     EXPECT_TRUE(u.Arrangement()->WasCalled("ShowLoopRange 2"));
+    EXPECT_EQ(song.PlayParams.LoopMode, 2);
+}
+
+TEST_F(TapePane, PendingActivitiesRaiseTheirTracksMetersInTheMixerAndTheTrackList)
+{
+    TTapeControl& t = bind();
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::Global;
+    t.ShowLowerPane(true);
+    song.Activities.Write(3, 50);
+    song.Activities.Write(64, 20);
+    t.GlobalPane()->ClearCalls();
+    arrange().ClearCalls();
+    t.ShowPendingActivities();
+    for (const char* call : {"RaiseMeter 3 100", "RaiseMeter 64 100"}) {
+        EXPECT_TRUE(t.GlobalPane()->WasCalled(call)) << call;
+        EXPECT_TRUE(arrange().WasCalled(call)) << call;
+    }
 }
 
 TEST_F(TapePane, TheBandLoopCountIsSetting5009OnlyInBandModeThree)
@@ -1050,6 +1079,9 @@ TEST_F(TapePane, TempoListChangesPushOneRecordAndUndoGivesTheSongBack)
         {2, {{Bar, 0, 0, 0}, {3 * Bar, 0, 0, 0}}},
         {3, {{2 * Bar, 0, 140, 0}, {3 * Bar, 0, 150, 0}}},
         {4, {{2 * Bar, 5 * Bar, 0, 0}, {3 * Bar, 6 * Bar + 10, 0, 0}}},
+        // Onto another tempo event, which gives way and comes back on undo;
+        // then that tick moves on in the same list.
+        {4, {{2 * Bar, 3 * Bar, 0, 0}, {3 * Bar, 4 * Bar, 0, 0}}},
     };
     TTapeControl& t = bind();
     song.GlobalCtrlColl.AddTempo(2 * Bar, 80);
@@ -1070,6 +1102,54 @@ TEST_F(TapePane, TempoListChangesPushOneRecordAndUndoGivesTheSongBack)
     }
     t.ChangeTempoList(1, {});
     EXPECT_EQ(song.Undo->UndoCount(), 0);
+}
+
+// Tempo events dragged together land on each other's old ticks, one
+// dropped onto a standing tempo replaces it, and a range given latest entry
+// first is cleared all the same; undo takes every step back exactly.
+TEST_F(TapePane, TempoEventsLandingOnTempiKeepTheMovedValuesAndUndoExactly)
+{
+    using E = TTapeControl::TTempoEntry;
+    using Tempi = std::vector<std::pair<std::int32_t, int>>;
+    struct Case {
+        const char* Name;
+        int Mode;
+        std::vector<E> Entries;
+        Tempi After;
+    };
+    const Case cases[] = {
+        {"onto a standing tempo", 4, {{2 * Bar, 3 * Bar, 80, 0}}, {{0, 120}, {3 * Bar, 80}}},
+        {"two dragged by a bar", 4, {{2 * Bar, 3 * Bar, 80, 0}, {3 * Bar, 4 * Bar, 70, 0}},
+         {{0, 120}, {3 * Bar, 80}, {4 * Bar, 70}}},
+        {"latest entry first", 1, {{3 * Bar, 0, 90, 0}, {Bar, 0, 100, 0}}, {{0, 120}, {Bar, 100}, {3 * Bar, 90}}},
+        // Both ticks lie under the tempo at 2 bars: it is exchanged twice.
+        {"two exchanges of one tempo", 3, {{2 * Bar + 10, 0, 140, 0}, {2 * Bar + 20, 0, 150, 0}},
+         {{0, 120}, {2 * Bar, 150}, {3 * Bar, 70}}},
+    };
+    TTapeControl& t = bind();
+    song.GlobalCtrlColl.AddTempo(2 * Bar, 80);
+    song.GlobalCtrlColl.AddTempo(3 * Bar, 70);
+    auto tempi = [this] {
+        Tempi out;
+        for (const auto& e : song.GlobalCtrlColl)
+            for (const TMidiMsg& m : e->Messages)
+                if (m.Status == 16)
+                    out.emplace_back(e->Tick, m.GetFlags());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        song.Undo->Clear();
+        const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+        t.ChangeTempoList(c.Mode, c.Entries);
+        EXPECT_EQ(tempi(), c.After);
+        const std::vector<std::uint8_t> after = edittest::SongBytes(song);
+        control.UndoRedo(true);
+        EXPECT_EQ(edittest::SongBytes(song), before);
+        control.UndoRedo(false);
+        EXPECT_EQ(edittest::SongBytes(song), after);
+        control.UndoRedo(true);
+    }
 }
 
 TEST_F(TapePane, AMovedTempoEventKeepsItsMark)

@@ -9,9 +9,13 @@
 #include <QWheelEvent>
 
 #include "Zor_Lib/zor_scl_2.h"
+#include "midi_setup/D_PrgChgWahl.h"
+#include "model/u_InstrDef.h"
+#include "model/u_InstrLib.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
 #include "shell/u_StartVar.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 namespace test_tape_window {
@@ -227,6 +231,36 @@ TEST_F(TapeWindow, SplitterDragsAndTheSizesCarryOverToANewWindow)
     EXPECT_EQ(d.BandHeight(), heights[2]);
     EXPECT_EQ(d.ScoreHeight(), heights[3]);
     EXPECT_EQ(d.EventListWidth(), width + 34);
+}
+
+// The instrument choice of a track: browsing to another device makes the
+// thru instrument follow it; Cancel puts the thru instrument back.
+TEST_F(TapeWindow, CancelInTheInstrumentChoicePutsTheThruInstrumentBack)
+{
+    TTapeForm* t = openTape();
+    ASSERT_NE(t, nullptr);
+    TInstrLib* lib = orv->Library();
+    ASSERT_NE(lib, nullptr);
+    auto other = std::make_unique<TOutDevice>("Other", 0, devtype::GeneralMidi, true);
+    other->AddFamily("Keys", 2, famkind::Instruments)
+        .Family->FamEntries->Add(std::make_unique<TInstrument>("Organ", 16, 0, 0, 100));
+    std::unique_ptr<TDevice> added = std::move(other);
+    lib->AddDevice(added);
+    TThruInstr thru(TInstrDef("Thru", "Piano", "Grand"), 100, 0);
+    TThruInstr* const before = ThruInstrument;
+    ThruInstrument = &thru;
+    bool browsed = false;
+    modal_steps::WhenModal<TPrgChgWahlDlg>([&](TPrgChgWahlDlg& d) {
+        d.DeviceListBox->setCurrentRow(d.DeviceListBox->count() - 1);
+        browsed = thru.Instr->DeviceName == "Other";
+        d.SetModalResult(plat::mrCancel);
+    });
+    t->Control().TrackHeaderCommand(trackcmd::ChooseInstrument, 1, true);
+    EXPECT_TRUE(browsed);
+    EXPECT_EQ(thru.Instr->DeviceName, "Thru");
+    EXPECT_EQ(thru.Instr->FamilyName, "Piano");
+    EXPECT_EQ(thru.Instr->InstrName, "Grand");
+    ThruInstrument = before;
 }
 
 } // namespace test_tape_window
