@@ -111,8 +111,9 @@ std::unique_ptr<TUndoBasisObject> BuildCtrlEditUndo(TTapeSong& song, int viewCod
                 std::uint8_t a = r.Data1, b = r.Data2;
                 done = DoChangeChannelMsg(song, track, partIndex, b, a, r.Status, request.Tick, &request);
             }
+            // With its place at the tick, which undo gives it back.
             if (done)
-                saveCtrl(*item, e);
+                saveCtrl(*item, e, f.Index);
         } else if (!f && r.Mode == uop::Inserted) {
             TCtrlMsg e = element(r.Status, r.Data1, r.Data2, r.Tick, uop::Inserted);
             TMidiMsg* m = DoInsertCtrlMsg(song, part, e, CtrlSearchKey(e));

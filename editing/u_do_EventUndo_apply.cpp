@@ -64,6 +64,42 @@ void applyNoteElements(TTapeSong& song, TPart& part, std::uint8_t code, TUndoBas
 
 // ---------------------------------------------------------------- controllers
 
+// The place among the messages of its tick of the controller message that
+// holds the changed element's present bytes (its second pair), or -1.
+int changedCtrlPlace(const TPart& part, const TCtrlMsg& msg)
+{
+    if (msg.Spare1 == 255 || msg.Spare2 == 255)
+        return -1;
+    const TMsgFind f = part.CtrlList.FindMsgPosition(msg.Tick, TMidiMsg(msg.Status, msg.Spare1, msg.Spare2));
+    return f ? f.Index : -1;
+}
+
+// A new data 1 moved the changed message to the front of the messages of
+// its number at the tick: it goes back to the place it had among them
+// before the step it was last changed by. The messages keep their
+// addresses: the message goes behind those of its number, then those that
+// stood behind it there go behind it again, in their order.
+void putChangedCtrlBack(TPart& part, const TCtrlMsg& msg, int place)
+{
+    if (place < 0 || msg.Spare1 == 255 || msg.Spare2 == 255)
+        return;
+    const TMsgFind f = part.CtrlList.FindMsgPosition(msg.Tick, TMidiMsg(msg.Status, msg.Spare1, msg.Spare2));
+    if (!f || f.Index == place)
+        return;
+    TMidiList& l = part.CtrlList[f.Entry]->Messages;
+    const std::uint8_t number = f.Msg->Data1;
+    int first = f.Index, last = f.Index;
+    while (first > 0 && l[first - 1]->Data1 == number)
+        --first;
+    while (last + 1 < l.Count() && l[last + 1]->Data1 == number)
+        ++last;
+    if (place < first || place > last)
+        return;
+    (void)l.Reposition(f.Index, true);
+    for (int n = last - place; n > 0; --n)
+        (void)l.Reposition(place, true);
+}
+
 void applyCtrlElement(TTapeSong& song, TUndoNotenObject& item, TPart& part, TUndoItem* element, bool undo)
 {
     auto* placed = dynamic_cast<TUndoCopy<TCtrlMsg>*>(element);
@@ -83,8 +119,10 @@ void applyCtrlElement(TTapeSong& song, TUndoNotenObject& item, TPart& part, TUnd
         if (DoDeleteCtrlMsg(song, part, msg, &at))
             index = at;
     } else if (msg.Mode == uop::Changed) {
+        const int was = changedCtrlPlace(part, msg);
+        bool done = false;
         if (msg.Status == 176) {
-            DoChangeCtrlChange(song, item.TrackNr, &part, msg, msg.Data2, false);
+            done = DoChangeCtrlChange(song, item.TrackNr, &part, msg, msg.Data2, false);
         } else {
             TCtrlMsg absolute = msg;
             absolute.Tick = zor::checkedAdd(msg.Tick, part.StartTick);
@@ -95,7 +133,12 @@ void applyCtrlElement(TTapeSong& song, TUndoNotenObject& item, TPart& part, TUnd
                                    &absolute)) {
                 std::swap(msg.Data1, msg.Spare1);
                 std::swap(msg.Data2, msg.Spare2);
+                done = true;
             }
+        }
+        if (done) {
+            putChangedCtrlBack(part, msg, index);
+            index = was;
         }
     }
 }

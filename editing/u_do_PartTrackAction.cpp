@@ -725,7 +725,7 @@ void applyEntry(TTapeSong& song, TUndoPartObject& item, TPartInfos& e, bool undo
     case partcode::BarRangeSet: {
         // The entry keeps the other range (first bar A, bar count B, first
         // tick start, last tick in Difference) and the part's present first
-        // tick (C), and exchanges them, so undo and redo both find the part
+        // tick (PartIndex), and exchanges them, so undo and redo both find the part
         // and give back its ticks exactly, also where it began inside a bar.
         TPart* p = find(e.PartIndex);
         if (!p)

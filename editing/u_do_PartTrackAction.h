@@ -379,8 +379,9 @@ void PartTrackAction_PasteClipRepeated(TUndoBasisObject& record, TTapeSong& song
 // mixes. False when nothing was pasted for lack of room.
 bool PartTrackAction_PasteClipIntoPart(TUndoBasisObject& record, TTapeSong& song, int track, int mode, bool extend,
                                        const TPartClip& clip, int n, std::int32_t bar, TPart& part);
-// Pastes the clip n times at the bar into the part holding it, or into a new
-// part "Clip" over the pasted bars; an unused track takes the clip's track
+// Pastes the clip n times at the bar into the part holding it (by its bars,
+// else the part whose ticks hold the bar's start), or into a new part "Clip"
+// over the pasted bars; an unused track takes the clip's track
 // settings. Answers the part (nullptr without clip content).
 TPart* PartTrackAction_PasteClipIntoTrack(TUndoBasisObject& record, TTapeSong& song, int track, int lyricMode,
                                           const TPartClip& clip, int n, std::int32_t clipLength, std::int32_t bar);

@@ -192,6 +192,12 @@ TPart* PartTrackAction_PasteClipIntoTrack(TUndoBasisObject& record, TTapeSong& s
         end = song.TaktArtList->BarToTick(endBar);
     }
     TPart* part = header.FindPartByBar(bar);
+    // A part whose bars no longer hold its ticks (a meter changed under it)
+    // may still reach over the bar's start: the clip goes into it, as a
+    // new part there would overlap it.
+    int index = -1;
+    if (!part)
+        part = header.FindPartAt(start, index);
     if (!part) {
         std::int32_t last = checkedSub(end, 1);
         if (endBeforeNextPart(song, track, start, last))

@@ -52,42 +52,38 @@ TPart* rangePartAt(const TTapeSong& song, int track, std::int32_t tick)
     return nullptr;
 }
 
-// Gives the part the bars that hold its first and last tick (the ticks
-// stay), with an entry in the item keeping the bars before and both ticks,
-// which the replay exchanges; false when the part's bars already agree.
-bool renumberPartInItem(TUndoPartObject& item, TTapeSong& song, int track, TPart& p)
+// The part ends at the last tick (its own unless given) and takes the bars
+// that hold its first and last tick, with an entry in the item keeping the
+// bars before and both ticks, which the replay exchanges; false when the
+// part ends there already with bars that agree.
+bool renumberPartInItem(TUndoPartObject& item, TTapeSong& song, int track, TPart& p, std::int32_t last = -1)
 {
+    if (last < 0)
+        last = p.EndTick;
     const TTaktArtListe& meter = *song.TaktArtList;
     const std::int32_t first = checkedSub(meter.BarOfTick(p.StartTick), 1);
-    const std::int32_t bars = std::max<std::int32_t>(1, checkedSub(meter.BarOfTick(p.EndTick), first));
-    if (first == p.StartTaktNr && bars == p.TaktNum)
+    const std::int32_t bars = std::max<std::int32_t>(1, checkedSub(meter.BarOfTick(last), first));
+    if (first == p.StartTaktNr && bars == p.TaktNum && last == p.EndTick)
         return false;
     TPartInfos* e = item.AddPart(track, p.StartTaktNr, item.Name, nullptr, p.StartTick, 0, p.TaktNum);
     e->Difference = p.EndTick;
     e->PartIndex = p.StartTick;
     song.Modified = true;
+    p.EndTick = last;
     p.StartTaktNr = first;
     p.TaktNum = bars;
     return true;
 }
 
 // The part ends at the tick (not before its first) and takes the bars that
-// hold its ticks: one code-15 item keeping its bars and both ticks before,
-// which the replay exchanges. Nothing when it ends there already.
+// hold its ticks: one code-15 item. Nothing when it ends there already.
 void endPartAt(TUndoBasisObject& record, TTapeSong& song, int track, TPart& p, std::int32_t last)
 {
     if (last < p.StartTick || last == p.EndTick)
         return;
     auto item = PartTrackAction_NewItem(parttext::TimeInPart, partcode::BarRangeSet);
-    TPartInfos* e = item->AddPart(track, p.StartTaktNr, item->Name, nullptr, p.StartTick, 0, p.TaktNum);
-    e->Difference = p.EndTick;
-    e->PartIndex = p.StartTick;
-    song.Modified = true;
-    p.EndTick = last;
-    const TTaktArtListe& meter = *song.TaktArtList;
-    p.StartTaktNr = checkedSub(meter.BarOfTick(p.StartTick), 1);
-    p.TaktNum = std::max<std::int32_t>(1, checkedSub(meter.BarOfTick(p.EndTick), p.StartTaktNr));
-    record.Saved.Add(std::move(item));
+    if (renumberPartInItem(*item, song, track, p, last))
+        record.Saved.Add(std::move(item));
 }
 
 // The parts of the track take the bars that hold their ticks; one code-15

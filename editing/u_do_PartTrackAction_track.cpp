@@ -291,9 +291,14 @@ void PartTrackAction_SetTrackInstrument(TUndoBasisObject& record, TTapeSong& son
         const TCtrlMsg stands(192, static_cast<std::uint8_t>(program), programData2, oldProgram, programData2,
                               absolute, uop::Changed);
         std::uint8_t d1 = static_cast<std::uint8_t>(program), d2 = programData2;
+        // Its place at the tick, which undo gives it back (the new number
+        // moves it among the tick's messages).
+        const TMsgFind at = part.CtrlList.FindMsgPosition(programTick, TMidiMsg(192, oldProgram, programData2));
         if (DoChangeChannelMsg(song, track, 0, d2, d1, 192, absolute, &stands))
-            saveInstrumentCtrl(*item, TCtrlMsg(192, oldProgram, programData2, static_cast<std::uint8_t>(program),
-                                               programData2, programTick, uop::Changed));
+            saveInstrumentCtrl(*item,
+                               TCtrlMsg(192, oldProgram, programData2, static_cast<std::uint8_t>(program), programData2,
+                                        programTick, uop::Changed),
+                               at ? at.Index : -1);
     }
     if (!item->Saved.Empty())
         record.Saved.Add(std::move(item));

@@ -36,6 +36,8 @@
 //                                  commands, sounding clicked notes
 //   K_ScoreEditorBase_live.cpp     the pitch under the pointer, the live
 //                                  note and its previews, step-mode notes
+//   K_ScoreEditorBase_freetext.cpp free texts, free track texts and macro
+//                                  texts placed and committed
 //
 // Failure handling: operations that need the current system, staff, bar or
 // part do nothing without them; positions go through the checked helpers
@@ -58,6 +60,7 @@
 class QLineEdit;
 class TBarInfoObject;
 class TBitmap_Canvas;
+class TCounter;
 class TFreeTextObject;
 class TMacroObject;
 class TMidiCounter;
@@ -71,6 +74,7 @@ class TPageObject;
 class TPart;
 class TPrintTrackObject;
 class TScreen_Canvas;
+class TStrCounter;
 class TTapeSong;
 class TTrackHeader;
 class TUndoBasisObject;
@@ -391,6 +395,38 @@ public:
     // The bar-info symbol (code 138) at the current bar's start (nullptr when
     // none); false without a current part, bar, system and staff.
     bool GetCurrentBarInfo(TGraficCharCounter*& symbol) const;
+    // The one selected bar of a staff selection: its laid-out bar, its
+    // place in its system (0 first, 1 last, 2 between), the bar-info symbol
+    // at its start (nullptr when none), whether a key change (not the
+    // opening key) stands at its start, the key in force there transposed
+    // by the staff's transposition, the staff kind and the split key of the
+    // staff's print track. False (outputs cleared) for any other selection
+    // or when no system shows the bar.
+    bool GetSelectedBarProperties(TBarInfoObject*& bar, int& position, bool& keyChanged, std::uint8_t& key,
+                                  int& staffKind, std::int32_t& staffValue, TGraficCharCounter*& barInfo) const;
+    // What the mark list's anchor values hold while marked objects are
+    // dragged: the tick, the system's index on its page, the print track,
+    // the page origin and the anchor's position (column x and y).
+    enum AnchorValue : int { AnchorTick, AnchorLine, AnchorTrack, AnchorOriginX, AnchorOriginY, AnchorX, AnchorY };
+    // x, y in page units: the point less the grab offset (FGrabDX) snapped
+    // to a column of the current bar; on success the anchor takes its tick,
+    // column, system and print track. Nothing without a current part, bar,
+    // system and staff or without an anchor entry.
+    void SetDragAnchor(std::int32_t x, std::int32_t y, double scale);
+    // The line (inverted, a second call erases it) from the anchor's column
+    // on its staff (the mark list's anchor with fromMarks and marks, else
+    // the hit record's tick, system and print track) to the object's
+    // position moved by dx, dy (page units), in pixels at the zoom from the
+    // origin. Nothing when the system or the staff is not found.
+    void DrawAnchorLine(int originX, int originY, bool fromMarks, std::int32_t dx, std::int32_t dy, double scale);
+    // On release after the single marked symbol was dragged by a hot spot
+    // (dx: the horizontal travel in page units from the press point FDownX):
+    // symbols over a length (155, 161, 162, 186-194) take the tick under
+    // the pointer as their end (155: its length grows by FDragDX), 180-185
+    // their length grows by FDragDY, 195-209 take the pointer's tick as
+    // their end when a middle hot spot was dragged (FSubMoveMode 5 or 7).
+    // One record (13305), handed up when something changed.
+    void FinishSymbolDrag(std::int32_t dx);
     // The empty command of the window's hot-key table.
     void DoNothing() {}
     // Texts of the tie and slur messages.
@@ -410,6 +446,24 @@ public:
     // A score-wide bar symbol at the bar's edge nearer to the point.
     bool PlaceBarSymbolAt(std::int32_t x, std::int32_t y, double scale);
     void RemovePlacedObject();
+    // A free track text (sum_FreeTrackText: the preset's text) or macro text
+    // (sum_MacroGrafic: the macro's one-line form with a copy of the macro)
+    // snapped to a column of the current bar, flagged as being placed;
+    // false (nothing placed) off a staff, bar or part, without a preset or
+    // macro, or when the snap fails (K_ScoreEditorBase_freetext.cpp).
+    bool PlaceFreeTextAt(std::int32_t x, std::int32_t y, double scale);
+    // The placed free track text as one record (13247); FHit points to the
+    // stored text afterwards.
+    void CommitFreeTrackText();
+    // The placeholder of the free text tool becomes a text of the staff's
+    // print track holding the text (with its font code), one record
+    // (13249); the placeholder goes.
+    void CommitFreeText(const std::string& text);
+    // keep: the committed text marked alone; else the placed object removed.
+    void FinishOrDropText(bool keep);
+    // A marked track text (the first mark) edited in the free text dialog:
+    // on OK one record (13303) giving it the dialog's text.
+    void EditMarkedTrackText();
     // With the button held: symbols over a length take the tick under the
     // pointer (hairpins at least an eighth, 156 and 200-209 at least a
     // thirty-second) and their vertical extent; others the distance.
@@ -485,6 +539,21 @@ public:
     void ClearHeldNotes();
     void ResetHeldNotes();
     [[nodiscard]] std::int32_t GetInsertNoteLength() const { return FInsertLength; }
+    // The MIDI-thru sound follows the current track's instrument in force
+    // at the tick (nothing without a library, a thru instrument or a
+    // current staff).
+    void SetThruFromTick(std::int32_t tick);
+    // Pitch drag of the marked notes (FInsertNote is the dragged note): one
+    // live note per stored marked note, with its pitch as start pitch
+    // (K_ScoreEditorBase_marks.cpp).
+    void BuildDragList();
+    // Every live note of the list moved by the dragged note's interval from
+    // its own start pitch (0..127; one landing on the dragged note's pitch
+    // takes its voice) and put into its part again as a preview, its own
+    // length plus a sixty-fourth.
+    void MoveDragList();
+    // Takes the dragged previews out without sound.
+    void RemoveDragPreviews();
     // Takes every preview out (live, dragged, held): before a record is
     // pushed, on a mode change, on focus loss and when the view goes.
     void RemoveAllPreviews();
@@ -601,6 +670,16 @@ protected:
     void applyToMarkedTexts(std::uint8_t kind, int command, std::int32_t a, std::int32_t b);
     // Removes the entry of an object its deletion freed.
     void forgetDeleted(int index);
+    // FHit cleared and filled for an object just placed on the current
+    // staff at the tick: its list and index there, the current print track,
+    // no part, the system's index, its offsets (dy, dx), the column and the
+    // position (page units of the system).
+    void fillPlacedHit(TCounter* item, const void* list, int index, std::int32_t tick, std::int32_t dy,
+                       std::int32_t dx, std::int32_t columnX, std::int32_t posX, std::int32_t posY);
+    // Inserts the text into the current staff's print track through the
+    // score action, points FHit at it and hands the record up (the text
+    // number given); nothing when the print track does not exist.
+    void handUpTrackText(const TStrCounter& text, int printTrack, int recordText);
     // The ghost of the current tool into the open path.
     void drawGhost(editortools::TGhostPen& g);
     void drawNoteGhost(editortools::TGhostPen& g);

@@ -13,8 +13,10 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_BarInfo.h"
+#include "layout/u_NoteFont.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintTrack.h"
@@ -28,6 +30,8 @@
 #include "model/u_StrCounterColl.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "platform/plat_Form.h"
+#include "score_editor/D_GlobaleSymbole.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -101,6 +105,13 @@ void TScoreEditorBase::BeginInsert(std::int32_t x, std::int32_t y, bool shift, d
     case sum_GlobalInsertSymbole:
         SetViewCursor(-3);
         break;
+    case sum_FreeTrackText:
+    case sum_MacroGrafic:
+        SetViewCursor(-2);
+        FCursorX = -1;
+        PlaceFreeTextAt(x, y, scale);
+        repaintView();
+        break;
     default:
         break;
     }
@@ -165,25 +176,9 @@ bool TScoreEditorBase::PlaceSymbolAt(std::int32_t x, std::int32_t y, double /*sc
                                               checkedSub(posX, columnX), val2, nullptr);
     s->Selected = Placing;
     FScreenSubSelectMode = ssm_TrackSymbol;
-    ClearHitRecord(FHit);
-    FHit.Tick = tick;
-    FHit.Target = s;
-    FHit.NoteList = &list;
-    FHit.ItemIndex = list.IndexOf(s);
-    FHit.Track = FHit.Staff = FCurStaff->PrintTrackIndex;
-    FHit.PartIndex = -1;
-    FHit.LineIndex = 0;
-    if (const TPageObject* page = CurrentPage())
-        FHit.LineIndex = page->Lines.IndexOf(FCurLine);
-    FHit.OffsetX = posY;
-    FHit.OffsetY = s->xDelta;
-    FHit.Text.clear();
+    fillPlacedHit(s, &list, list.IndexOf(s), tick, posY, s->xDelta, columnX, posX,
+                  checkedAdd(FCurStaff->FirstDist, posY));
     AppendUtf8(FHit.Text, code);
-    FHit.BarLeft = columnX;
-    FHit.PosX = posX;
-    FHit.PosY = checkedAdd(FCurStaff->FirstDist, posY);
-    FHit.ScreenX = FCurLine->Left;
-    FHit.ScreenY = FCurStaff->Top;
     FHit.ExtraHeight = 0;
     return true;
 }
@@ -240,8 +235,36 @@ bool TScoreEditorBase::PlaceBarSymbolAt(std::int32_t x, std::int32_t /*y*/, doub
     return true;
 }
 
+void TScoreEditorBase::fillPlacedHit(TCounter* item, const void* list, int index, std::int32_t tick, std::int32_t dy,
+                                     std::int32_t dx, std::int32_t columnX, std::int32_t posX, std::int32_t posY)
+{
+    ClearHitRecord(FHit);
+    FHit.Tick = tick;
+    FHit.Target = item;
+    FHit.NoteList = list;
+    FHit.ItemIndex = index;
+    FHit.Track = FHit.Staff = FCurStaff->PrintTrackIndex;
+    FHit.PartIndex = -1;
+    FHit.LineIndex = 0;
+    if (const TPageObject* page = CurrentPage())
+        FHit.LineIndex = page->Lines.IndexOf(FCurLine);
+    FHit.OffsetX = dy;
+    FHit.OffsetY = dx;
+    FHit.Text.clear();
+    FHit.BarLeft = columnX;
+    FHit.PosX = posX;
+    FHit.PosY = posY;
+    FHit.ScreenX = FCurLine->Left;
+    FHit.ScreenY = FCurStaff->Top;
+}
+
 void TScoreEditorBase::RemovePlacedObject()
 {
+    if (dynamic_cast<TStrCounter*>(FHit.Target)) {
+        RemoveTextEntry();
+        FHit.Track = FHit.Staff = FHit.PartIndex = FHit.LineIndex = -1;
+        return;
+    }
     auto* list = const_cast<TGraficCollection*>(static_cast<const TGraficCollection*>(FHit.NoteList));
     if (FHit.Target && list && FHit.ItemIndex >= 0 && FHit.ItemIndex < list->Count() &&
         (*list)[FHit.ItemIndex] == FHit.Target)
@@ -352,8 +375,34 @@ void TScoreEditorBase::FinishInsert(std::int32_t /*x*/, std::int32_t /*y*/, doub
         repaintView();
         break;
     case sum_FreeTextMode:
-        // The free text dialog is not offered here: the placeholder goes.
-        RemovePlacedObject();
+        if (FCurPart && placed) {
+            TGlobalSymbDlg dialog(this);
+            dialog.SetupForFont(LoadFreeTextFontDefaults(), true);
+            dialog.SetText({});
+            // An empty text would be an invisible object: it is dropped.
+            if (dialog.ShowModal() == plat::mrOk && !dialog.Text().empty()) {
+                dialog.SaveDefaults();
+                FTextFont = LoadFreeTextFontDefaults();
+                TFontSetting font;
+                FHit.Text = dialog.GetFontSetting(font);
+                CommitFreeText(FHit.Text);
+                FinishOrDropText(true);
+            } else {
+                FinishOrDropText(false);
+            }
+        } else {
+            RemovePlacedObject();
+        }
+        repaintView();
+        break;
+    case sum_FreeTrackText:
+    case sum_MacroGrafic:
+        if (FCurStaff && dynamic_cast<TStrCounter*>(FHit.Target)) {
+            CommitFreeTrackText();
+            FinishOrDropText(true);
+        } else {
+            RemovePlacedObject();
+        }
         repaintView();
         break;
     default:
@@ -535,9 +584,27 @@ void TScoreEditorBase::PlaceTextEntry()
     FHit.BarLeft = FHit.LineIndex = -1;
     FHit.PosX = -1;
     FHit.PosY = FCurStaff ? FCurStaff->Top : 0;
-    // Lyric lines 1-5: the part's lyric list, relative to the part.
-    if (!song || !FCurPart || !FCurStaff || FTextKind < 3 || FTextKind > 7)
+    if (!song || !FCurPart || !FCurStaff || FTextKind < 1 || FTextKind > 7)
         return;
+    if (FTextKind <= 2) {
+        // Chord names and karaoke texts: the song's lists, absolute ticks.
+        TStrCounterColl& list = FTextKind == 1 ? song->ChordList : song->KaraokeList;
+        TStrCounter* e = list.AddText(FHit.Tick, 0, 0, FNextText);
+        e->Marked = true;
+        if (FCurStaff->PrintTrack) {
+            if (FTextKind == 1)
+                FCurStaff->PrintTrack->Chords = true;
+            else
+                FCurStaff->PrintTrack->Lyrics = true;
+        }
+        FHit.Target = e;
+        FHit.NoteList = &list;
+        FHit.Track = FCurStaff->PrintTrackIndex;
+        FHit.PartIndex = -1;
+        FHit.Text.clear();
+        return;
+    }
+    // Lyric lines 1-5: the part's lyric list, relative to the part.
     TStrCounter* e = FCurPart->LyricsList.AddText(checkedSub(FHit.Tick, FCurPart->StartTick), FTextKind - 2, 0,
                                                   FNextText);
     e->Marked = true;
@@ -568,6 +635,21 @@ void TScoreEditorBase::CommitTextEntry()
     if (!song || !e || !list)
         return;
     e->Marked = false;
+    if (list == &song->ChordList || list == &song->KaraokeList) {
+        // The placed entry goes and the song action inserts its copy, so
+        // that the record replays exactly what stands in the list.
+        const bool chord = list == &song->ChordList;
+        const std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*e);
+        RemoveTextEntry();
+        auto item = chord ? GlobalAction_InsertChord(*song, *copy) : GlobalAction_InsertLyric(*song, *copy);
+        auto record = std::make_unique<TUndoBasisObject>(chord ? globaltext::Chord : globaltext::LyricsInserted, 0,
+                                                         ukind::Compound);
+        record->Song = song;
+        record->Saved.Add(std::move(item));
+        song->Modified = true;
+        HandUpUndo(std::move(record), true);
+        return;
+    }
     auto item = NewEventItem(13224, uop::Inserted, ukind::Texts, FHit.Track, FHit.PartIndex);
     item->Saved.Add(std::make_unique<TUndoPlacedCopy<TStrCounter>>(TStrCounter::CreateCopy(*e), list->IndexOf(e)));
     auto record = std::make_unique<TUndoBasisObject>(13223, 0, ukind::Compound);

@@ -20,6 +20,7 @@
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
+#include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_NotationTables.h"
@@ -352,6 +353,38 @@ void TScoreEditorBase::RemoveInsertNote()
     FInsertNote.Pitch = 255;
 }
 
+void TScoreEditorBase::SetThruFromTick(std::int32_t tick)
+{
+    const TTapeSong* song = EditSong();
+    const std::int32_t track = GetCurrentTrackNumber();
+    if (!song || !song->PlayParams.Library || !ThruInstrument || track < 1 || track > 64)
+        return;
+    song->Track(track).SetThruInstrument(*song->PlayParams.Library, *ThruInstrument, tick);
+}
+
+void TScoreEditorBase::MoveDragList()
+{
+    TTapeSong* song = EditSong();
+    if (!song || FInsertNote.Pitch > 127)
+        return;
+    const int interval = static_cast<int>(FInsertNote.Pitch) - static_cast<int>(FInsertNote.SourcePitch);
+    for (auto& n : FDragNotes) {
+        RemovePreviewNote(*n, false);
+        if (!n->Part)
+            continue;
+        n->Pitch = static_cast<std::uint8_t>(std::clamp(static_cast<int>(n->SourcePitch) + interval, 0, 127));
+        if (n->Pitch == FInsertNote.Pitch)
+            n->Voice = FInsertNote.Voice;
+        PutPreviewNote(*n->Part, *n, false, n->Velocity, checkedAdd<std::int32_t>(n->Length, TickerRes.SixtyFourth));
+    }
+}
+
+void TScoreEditorBase::RemoveDragPreviews()
+{
+    for (auto& n : FDragNotes)
+        RemovePreviewNote(*n, false);
+}
+
 void TScoreEditorBase::RemoveAllPreviews()
 {
     RemovePreviewNote(FInsertNote, true);
@@ -474,6 +507,15 @@ void TScoreEditorBase::HandleStepKey(bool noteOn, std::int32_t tick, int velocit
         held->Voice = FCurVoiceLayer;
         held->Push = true;
         held->Velocity = static_cast<std::uint8_t>(std::clamp(velocity, 1, 127));
+        // On an accordion tablature the velocity carries bellows and row.
+        if (const TPrintTrackObject* pt = FStepPrintTrack; pt && pt->KeyType == StaffAccordion)
+            if (const THarmonicaLayout* layout = pt->Layout ? pt->Layout.get() : pt->LayoutRef) {
+                std::uint8_t row = 0;
+                bool push = true;
+                AccordionDecodeVelocity(*layout, held->Pitch, held->Velocity, row, push);
+                held->Push = push;
+                held->AltButton = row;
+            }
         held->Track = track;
         PutPreviewNote(*FStepPart, *held, false, held->Velocity, FInsertLength);
         FStepNotes.push_back(std::move(held));

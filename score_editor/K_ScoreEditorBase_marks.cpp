@@ -14,6 +14,7 @@
 #include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_ScoreAction.h"
+#include "editing/u_do_TextAction.h"
 #include "layout/u_BarNotes.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
@@ -26,6 +27,7 @@
 #include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
+#include "model/u_Tonart.h"
 #include "model/u_TrackHeader.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -36,7 +38,7 @@ using zor::checkedSub;
 namespace editormarks {
 
 // Action numbers of the records.
-constexpr int DeleteRecord = 13304, BowRecord = 13302;
+constexpr int DeleteRecord = 13304, BowRecord = 13302, SymbolDragRecord = 13305;
 
 // A marked note as it is stored: where it lies and a copy of it (start
 // relative to the part, length in Second).
@@ -116,6 +118,23 @@ bool hasTieCandidates(const std::vector<TStoredMark>& notes, std::int32_t quarte
             if (f && f.Off.Tick > a.Note.Start && f.Off.Tick <= b.Note.Start)
                 return true;
         }
+    }
+    return false;
+}
+
+// The song track (1-64) and part index of the part that holds the list a
+// mark's object stands in (its lyric or symbol list); false when no part
+// holds it.
+bool partOfList(const TTapeSong& song, const void* list, std::int32_t& track, int& partIndex)
+{
+    for (std::int32_t t = 1; t <= 64; ++t) {
+        const TTrackHeader& h = song.Track(t);
+        for (int i = 0; i < h.Parts.Count(); ++i)
+            if (&h.Parts[i]->LyricsList == list || &h.Parts[i]->GraficList == list) {
+                track = t;
+                partIndex = i;
+                return true;
+            }
     }
     return false;
 }
@@ -419,6 +438,42 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int
                 forgetDeleted(i);
                 layoutChanged = true;
             }
+            break;
+        }
+        case mk::Lyric: {
+            auto& m = static_cast<TMarkedStringObj&>(e);
+            const auto* text = dynamic_cast<const TStrCounter*>(m.Infos.Target);
+            std::int32_t track = 0;
+            int partIndex = -1;
+            if (!text || !partOfList(*song, m.Infos.NoteList, track, partIndex))
+                break;
+            const std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*text);
+            if (auto item = BuildPartTextUndo(*song, textaction::Delete, track, nullptr, *copy, partIndex)) {
+                record->Saved.Add(std::move(item));
+                forgetDeleted(i);
+                layoutChanged = true;
+            }
+            break;
+        }
+        case mk::PartSymbol: {
+            auto& m = static_cast<TMarkedSymbolObj&>(e);
+            auto* symbol = dynamic_cast<TGraficCharCounter*>(m.Infos.Target);
+            std::int32_t track = 0;
+            int partIndex = -1;
+            if (!symbol || !partOfList(*song, m.Infos.NoteList, track, partIndex))
+                break;
+            TGraficCollection& list = song->GetPart(track, partIndex)->GraficList;
+            const int at = list.IndexOf(symbol);
+            if (at < 0)
+                break;
+            symbol->Selected = 0;
+            record->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolsDeleted, ScoreNumber, *symbol, partIndex,
+                                                        track));
+            const std::uint8_t code = symbol->Char;
+            forgetDeleted(i);
+            list.DeleteAndFree(at);
+            if (code == 180 || code == 181 || code == 183)
+                layoutChanged = true;
             break;
         }
         case mk::TrackText:
@@ -797,4 +852,202 @@ bool TScoreEditorBase::GetCurrentBarInfo(TGraficCharCounter*& symbol) const
         if (s->Tick == FCurBar->StartTick && s->Char == SymbolBarInfo)
             symbol = s.get();
     return true;
+}
+
+bool TScoreEditorBase::GetSelectedBarProperties(TBarInfoObject*& bar, int& position, bool& keyChanged,
+                                                std::uint8_t& key, int& staffKind, std::int32_t& staffValue,
+                                                TGraficCharCounter*& barInfo) const
+{
+    bar = nullptr;
+    barInfo = nullptr;
+    position = 0;
+    keyChanged = false;
+    key = 0;
+    staffKind = 0;
+    staffValue = 0;
+    const TScoreData* layout = GetScoreData();
+    if (!layout || FSelectedBars.Count() != 1 || FSelectedBars.FirstAnchor < 0)
+        return false;
+    const std::int32_t number = FSelectedBars[0]->BarNumber;
+    TPageLineObject* line = nullptr;
+    TPageLineTrackObject* staff = nullptr;
+    const auto findIn = [&](TPageLineObject* l) {
+        if (!bar && l && l->FindBarByNumber(number, FSelectedBars.FirstAnchor, staff, bar) && bar)
+            line = l;
+    };
+    for (const auto& page : layout->Pages)
+        for (const auto& l : page->Lines)
+            findIn(l.get());
+    findIn(FSingleLine);
+    if (!bar || !line || !staff || !staff->PrintTrack)
+        return false;
+    const int index = line->Bars->IndexOf(bar);
+    position = index == 0 ? 0 : index == line->Bars->Count() - 1 ? 1 : 2;
+    for (const auto& s : layout->GlobalGrafics)
+        if (s->Tick == bar->StartTick && s->Char == SymbolBarInfo)
+            barInfo = s.get();
+    if (KeyMap) {
+        for (int i = 1; i < KeyMap->Count(); ++i)
+            keyChanged |= (*KeyMap)[i]->Tick == bar->StartTick;
+        key = TransposeKey(KeyAtBar(*KeyMap, bar->BarNumber), staff->PrintTrack->Transpose, false);
+    }
+    staffKind = staff->PrintTrack->KeyType;
+    staffValue = staff->PrintTrack->SplitKey;
+    return true;
+}
+
+// ------------------------------------------------------------------ pitch drag
+
+void TScoreEditorBase::BuildDragList()
+{
+    TTapeSong* song = EditSong();
+    RemoveDragPreviews();
+    FDragNotes.clear();
+    if (!song)
+        return;
+    for (auto& m : storedMarks(*song, FMarkedList)) {
+        auto n = std::make_unique<TPlayMIDIMsgInfos>();
+        n->Pitch = n->SourcePitch = m.Note.Key;
+        n->Tick = checkedAdd(m.Part->StartTick, m.Note.Start);
+        n->Length = m.Note.Second;
+        n->Velocity = m.Note.Velocity;
+        if (const TNotenAttribut* a = m.Note.Attributes ? m.Note.Attributes->FindNotenAttribut(ScoreNumber) : nullptr) {
+            n->Voice = static_cast<std::uint8_t>(std::clamp<std::int32_t>(a->Voice, 0, 255));
+            n->Push = a->ChgPress != 0;
+            n->AltButton = a->Tab;
+        }
+        n->OutPort = FInsertNote.OutPort;
+        n->Channel = FInsertNote.Channel;
+        n->Track = m.Track;
+        n->LineIndex = FInsertNote.LineIndex;
+        n->Part = m.Part;
+        FDragNotes.push_back(std::move(n));
+    }
+}
+
+// ------------------------------------------------------------------ resizing a symbol by its hot spots
+
+void TScoreEditorBase::FinishSymbolDrag(std::int32_t dx)
+{
+    TTapeSong* song = EditSong();
+    auto* mark = FMarkedList.Count() == 1 ? dynamic_cast<TMarkedSymbolObj*>(FMarkedList[0]) : nullptr;
+    auto* symbol = mark ? dynamic_cast<TGraficCharCounter*>(mark->Infos.Target) : nullptr;
+    if (!song || !symbol)
+        return;
+    // Where the record finds the symbol again: a part's, a print track's or
+    // the score-wide list.
+    int voice = -1, printTrack = -1;
+    if (mark->Kind == mk::PartSymbol) {
+        std::int32_t track = 0;
+        if (!partOfList(*song, mark->Infos.NoteList, track, voice))
+            return;
+        printTrack = track;
+    } else if (mark->Kind == mk::TrackSymbol) {
+        printTrack = mark->Infos.Staff;
+    } else if (mark->Kind != mk::GlobalSymbol) {
+        return;
+    }
+    const std::uint8_t code = symbol->Char;
+    const bool located = FCurPart && FCurBar && FCurLine;
+    std::int32_t e = symbol->Tick;
+    if (located)
+        e = FCurBar->XToTick(zor::checkedTruncInt((checkedAdd(FDownX, dx) - FCurLine->Left) / FLineScale), 1);
+    std::int32_t length = symbol->LengthT;
+    bool relayout = false;
+    if (code == 155 || code == 161 || code == 162 || (code >= 186 && code <= 194)) {
+        if (!located)
+            return;
+        const bool moved = code == 188 ? (e > symbol->Tick || FDragDX != 0)
+                                       : (e != symbol->Tick || (code == 155 && FDragDX != 0));
+        if (!moved)
+            return;
+        if (code == 155) {
+            length = checkedAdd(length, zor::checkedRoundInt(FDragDX / FLineScale));
+            relayout = true;
+        } else {
+            length = checkedSub(e, symbol->Tick);
+        }
+    } else if (code >= 180 && code <= 185) {
+        if (FDragDY == 0)
+            return;
+        length = checkedAdd(length, zor::checkedRoundInt(FDragDY / FLineScale));
+    } else if (code >= 195 && code <= 209) {
+        if (!located || (FSubMoveMode != 5 && FSubMoveMode != 7))
+            return;
+        length = checkedSub(e, symbol->Tick);
+    } else {
+        return;
+    }
+    if (length == symbol->LengthT)
+        return;
+    // The symbol takes the new length; the record keeps the old one, which
+    // each replay exchanges with the stored symbol's.
+    const std::unique_ptr<TGraficCharCounter> old = TGraficCharCounter::CreateCopy(*symbol);
+    old->Selected = 0;
+    symbol->LengthT = length;
+    auto group = std::make_unique<TUndoNotenObject>(SymbolDragRecord, scoresub::Group, ukind::Layout);
+    group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolChanged, ScoreNumber, *old, voice, printTrack));
+    auto record = newRecord(*song, SymbolDragRecord);
+    record->Saved.Add(std::move(group));
+    song->Modified = true;
+    if (relayout)
+        RelayoutBarOfTick(symbol->Tick);
+    HandUpUndo(std::move(record), true);
+    RefreshMarkedSymbols();
+    repaintView();
+}
+
+// ------------------------------------------------------------------ the anchor of a drag
+
+void TScoreEditorBase::SetDragAnchor(std::int32_t x, std::int32_t /*y*/, double /*scale*/)
+{
+    if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff || !FMarkedList.Anchor.Entry)
+        return;
+    const std::int32_t px = zor::checkedRoundInt((checkedSub(x, FGrabDX) - FCurLine->Left) / FLineScale);
+    std::int32_t tick = 0;
+    const std::int32_t columnX = FCurBar->SnapXToTick(px, tick);
+    if (columnX < 0 || tick < 0)
+        return;
+    std::int32_t* v = FMarkedList.Anchor.Values;
+    v[AnchorTick] = tick;
+    v[AnchorX] = columnX;
+    const TPageObject* page = CurrentPage();
+    v[AnchorLine] = page ? page->Lines.IndexOf(FCurLine) : 0;
+    v[AnchorTrack] = FCurStaff->PrintTrackIndex;
+}
+
+void TScoreEditorBase::DrawAnchorLine(int originX, int originY, bool fromMarks, std::int32_t dx, std::int32_t dy,
+                                      double /*scale*/)
+{
+    const bool marks = fromMarks && FMarkedList.HasMarks() && FMarkedList.Anchor.Entry;
+    const std::int32_t* v = FMarkedList.Anchor.Values;
+    const int lineIndex = marks ? v[AnchorLine] : FHit.LineIndex;
+    const int track = marks ? v[AnchorTrack] : FHit.Staff;
+    const std::int32_t column = marks ? v[AnchorX] : FHit.BarLeft;
+    const TPageObject* page = CurrentPage();
+    TPageLineObject* line = page ? (lineIndex >= 0 && lineIndex < page->Lines.Count() ? page->Lines[lineIndex] : nullptr)
+                                 : FSingleLine;
+    if (!line)
+        return;
+    const TPageLineTrackObject* staff = nullptr;
+    for (const auto& st : line->Staffs)
+        if (st->PrintTrackIndex == track)
+            staff = st.get();
+    if (!staff)
+        return;
+    const double z = ViewZoom();
+    const auto px = [&](double pageUnits, int origin) { return checkedAdd(origin, zor::checkedRoundInt(pageUnits * z)); };
+    const int x1 = px(line->Left + column * FLineScale, originX);
+    const int y1 = px(staff->Top + staff->FirstDist * FLineScale, originY);
+    const int x2 = px(static_cast<double>(FHit.ScreenX) + FHit.PosX * FLineScale + dx, originX);
+    const int y2 = px(static_cast<double>(FHit.ScreenY) + FHit.PosY * FLineScale + dy, originY);
+    plat::Canvas& c = GetCanvas();
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    c.Pen.Width = 1;
+    c.Pen.Color = plat::clBlue;
+    c.Pen.Mode = plat::pmNot;
+    c.MoveTo(x1, y1);
+    c.LineTo(x2, y2);
+    c.Pen.Mode = plat::pmCopy;
+    Invalidate();
 }

@@ -477,6 +477,31 @@ TEST_F(EditActions, ControllerEditsUndoExactly)
     }
 }
 
+// A pitch bend added at the piano's opening program change stands before
+// it (both data 1 = 0). The program changed to 5 moves to its new number's
+// place at the tick; undo puts it back behind the pitch bend, where it was.
+TEST_F(EditActions, AProgramChangedAndUndoneKeepsItsPlaceAtItsTick)
+{
+    TPart& p = part(2, 0);
+    p.CtrlList.AddMsg(0, 224, 0, 64);
+    const TMsgFind bend = FindMsgAtTick(p.CtrlList, 0, 224, 0, 64);
+    const TMsgFind program = FindMsgAtTick(p.CtrlList, 0, 192, 0, 0);
+    ASSERT_TRUE(bend && program);
+    ASSERT_LT(bend.Index, program.Index);
+    before = SongBytes(*song);
+    for (bool byController : {false, true}) {
+        SCOPED_TRACE(byController);
+        TCtrlRequests requests;
+        requests.Add(std::make_unique<TCtrlMsg>(192, 5, 0, 0, 0, 0, 3));
+        auto record = BuildCtrlEditUndo(*song, 0, 3, requests, byController, p, 2);
+        ASSERT_TRUE(record);
+        ASSERT_FALSE(record->Saved.Empty());
+        ASSERT_TRUE(FindMsgAtTick(p.CtrlList, 0, 192, 5, 0));
+        expectExact(*record);
+        (void)replay(*record, true);
+    }
+}
+
 TEST_F(EditActions, AMoveKeepsTheMarkedState)
 {
     TPart& p = part(2, 0);

@@ -1397,6 +1397,46 @@ const std::vector<TNamedAction>& actionTable()
              InitNoteDurations();
              return r;
          }},
+        {"place a chord name or karaoke text, resize a staff symbol or delete a part symbol",
+         [](TActionContext& c) -> TRecord {
+             const int l = c.Below(3);
+             TScoreData* layout = c.Song.GetScoreData(l);
+             switch (c.Below(3)) {
+             case 0: {
+                 const TStrCounter entry(c.Quarter() * c.Below(40), c.Coin() ? "Am7" : "la", 0, 0, 0);
+                 return wrap(c.Coin() ? GlobalAction_InsertChord(c.Song, entry)
+                                      : GlobalAction_InsertLyric(c.Song, entry));
+             }
+             case 1: {
+                 // A hot-spot drag: the symbol takes its new length, the
+                 // record keeps the old one for the exchange.
+                 const int pt = c.Below(layout->PrintTracks().Count());
+                 TGraficCollection& list = layout->PrintTracks()[pt]->TrackGraficList;
+                 if (list.Empty())
+                     return nullptr;
+                 TGraficCharCounter& symbol = *list[c.Below(list.Count())];
+                 const auto old = TGraficCharCounter::CreateCopy(symbol);
+                 symbol.LengthT = c.Between(1, 8 * c.Quarter());
+                 auto group = std::make_unique<TUndoNotenObject>(13305, scoresub::Group, ukind::Layout);
+                 group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolChanged, l, *old, -1, pt));
+                 return wrap(std::move(group));
+             }
+             default: {
+                 // A marked part symbol deleted: recorded, then taken out.
+                 int pi = 0;
+                 const int t = c.Track(pi);
+                 if (!t)
+                     return nullptr;
+                 TGraficCollection& list = c.Song.GetPart(t, pi)->GraficList;
+                 if (list.Empty())
+                     return nullptr;
+                 const int at = c.Below(list.Count());
+                 auto item = ScoreAction_NewSymbolUndo(scoreentry::SymbolsDeleted, l, *list[at], pi, t);
+                 list.DeleteAndFree(at);
+                 return wrap(std::move(item));
+             }
+             }
+         }},
     };
     return table;
 }

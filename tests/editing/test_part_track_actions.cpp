@@ -264,6 +264,25 @@ TEST_P(PartTrackActions, PastingWhereNoPartIsCreatesAClipPartOverThePastedBars)
     EXPECT_EQ(song.Track(9).Volume, 70);
 }
 
+// Part "B" over two bars of ticks holding one bar by its count (as a track
+// imported from a song of another meter may hold it): a clip pasted at bar 2
+// goes into "B" rather than into a new part there, which would overlap it.
+TEST_P(PartTrackActions, PastingAtABarThatAPartReachesIntoByItsTicksPastesIntoThatPart)
+{
+    TPart& b = *song.GetPart(3, 0);
+    ASSERT_EQ(b.EndTick, 2 * bar - 1);
+    b.TaktNum = 1;
+    TPartClip clip;
+    fillClip(clip);
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13213);
+    EXPECT_EQ(PartTrackAction_PasteClipIntoTrack(*r, song, 3, -1, clip, 1, bar, 2), &b);
+    ASSERT_EQ(song.Track(3).Parts.Count(), 1);
+    EXPECT_EQ(keysAt(b, bar), (std::vector<int>{48}));
+    EXPECT_EQ(edittest::FirstOverlappingParts(song), "");
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
 TEST_P(PartTrackActions, APartFromAOnePartClipIsPlacedAtTheBar)
 {
     TInPartClip clip(song.Track(2), *song.GetPart(2, 0));
@@ -457,6 +476,26 @@ TEST_P(PartTrackActions, ABankOnAControllerPairIsWrittenInTwoHalves)
     TRecord none = newRecord(13342);
     PartTrackAction_SetTrackInstrument(*none, song, 3, resolved);
     EXPECT_TRUE(none->Saved.Empty());
+}
+
+// A pitch bend added beside the opening program change stands before it
+// (both data 1 = 0). The new instrument's program moves the change to its
+// number's place at the tick; undo puts it back behind the pitch bend.
+TEST_P(PartTrackActions, AProgramSetForAnInstrumentAndUndoneKeepsItsPlaceAtItsTick)
+{
+    TInstrument strings;
+    strings.PatchNr = 48;
+    TResolvedInstr resolved;
+    resolved.Entry = &strings;
+    TPart* p = song.GetPart(2, 0);
+    p->CtrlList.AddMsg(0, 192, 0, 0);
+    p->CtrlList.AddMsg(0, 224, 0, 64);
+    ASSERT_LT(FindMsgAtTick(p->CtrlList, 0, 224, 0, 64).Index, FindMsgAtTick(p->CtrlList, 0, 192, 0, 0).Index);
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13342);
+    PartTrackAction_SetTrackInstrument(*r, song, 2, resolved);
+    ASSERT_TRUE(FindMsgAtTick(p->CtrlList, 0, 192, 48, 0));
+    expectExactUndoRedo(song, before, std::move(r));
 }
 
 TEST_P(PartTrackActions, LyricsOfTheBarsFromAVerseOnAreDeleted)

@@ -5,16 +5,30 @@
 
 #include "tests/score_editor/editor_fixture.h"
 
+#include <cmath>
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "Zor_Lib/zor_scl_2.h"
+
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_ScoreAction.h"
+#include "layout/u_MarkedList.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_InstrLib.h"
 #include "model/u_NotenAttribute.h"
+#include "model/u_NotenMap.h"
 #include "model/u_Part.h"
+#include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
+#include "score_editor/D_GlobaleSymbole.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/model/instr_test_support.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 namespace test_editor_insert {
@@ -240,6 +254,47 @@ TEST_F(Insert, ALyricSyllablePlacedPastTheBarEndMovesOneGridStepBack)
     expectExactUndoRedo(before, std::move(host.Records[0]));
 }
 
+TEST_F(Insert, ChordNamesAndKaraokeTextsGoToTheSongsListsAsOneRecord)
+{
+    const struct {
+        int kind;
+        const TStrCounterColl& list;
+        int caption;
+    } cases[] = {
+        {8, song.s.ChordList, 13220},
+        {1, song.s.KaraokeList, 13223},
+    };
+    // The staff shows both already (placing switches them on).
+    staff(0, 0).PrintTrack->Chords = true;
+    staff(0, 0).PrintTrack->Lyrics = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        host.Records.clear();
+        view->SelectTextTool(c.kind, 0);
+        view->FNextText = "Am7";
+        view->FSnapTicks = TickerRes.Quarter;
+        const int count = c.list.Count();
+        const auto before = partglobal::songForms(song.s);
+        const auto p = at(2, 0.5);
+        ASSERT_TRUE(view->LocateAt(p.first, p.second, 0, false, 3, nullptr));
+        view->BeginTextInsert(p.first, p.second, true, false, view->FLineScale);
+        ASSERT_NE(view->FHit.Target, nullptr);
+        const std::int32_t tick = view->FHit.Tick;
+        EXPECT_EQ(tick % TickerRes.Quarter, 0);
+        EXPECT_EQ(c.list.Count(), count + 1);
+        EXPECT_TRUE(host.Records.empty());
+        view->CommitTextEntry();
+        ASSERT_EQ(host.Records.size(), 1u);
+        EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(c.caption));
+        ASSERT_EQ(c.list.Count(), count + 1);
+        int found = 0;
+        for (const auto& e : c.list)
+            found += e->Tick == tick && e->Text == "Am7" && !e->Marked ? 1 : 0;
+        EXPECT_EQ(found, 1);
+        partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+    }
+}
+
 TEST(MemoList, SyllablesEndAfterTheirSeparators)
 {
     const struct {
@@ -319,6 +374,198 @@ TEST_F(Insert, SnapToNearestNoteTakesTheLaterNoteAtEqualDistance)
     view->FSnapTicks = 10;
     EXPECT_EQ(view->SnapToNearestNote(&piano, b + 48), b + 48);
     EXPECT_EQ(view->SnapToNearestNote(nullptr, b), -1);
+}
+
+TEST_F(Insert, AFreeTextTakesTheDialogsTextOnOkAndCancelRemovesItsPlaceholder)
+{
+    const TStrCounterColl& texts = staff(0, 0).PrintTrack->FreeTrackTextList;
+    const int symbols = staffSymbols().Count();
+    const int count = texts.Count();
+    const auto before = partglobal::songForms(song.s);
+    // Cancel: the placeholder goes, nothing is recorded.
+    view->SelectTextTool(0, 0);
+    ASSERT_EQ(view->FScreenSubInsertMode, sum_FreeTextMode);
+    const auto p = at(1, 0.4, -30);
+    ASSERT_TRUE(press(p));
+    EXPECT_EQ(staffSymbols().Count(), symbols + 1);
+    modal_steps::WhenModal<TGlobalSymbDlg>([](TGlobalSymbDlg& d) {
+        d.OutText->setPlainText(QStringLiteral("Solo"));
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    });
+    release(p);
+    EXPECT_EQ(staffSymbols().Count(), symbols);
+    EXPECT_EQ(texts.Count(), count);
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_EQ(partglobal::songForms(song.s), before);
+    // OK: one record, the text stands at the placeholder's tick, marked.
+    ASSERT_TRUE(press(p));
+    const std::int32_t tick = view->FHit.Tick;
+    modal_steps::WhenModal<TGlobalSymbDlg>([](TGlobalSymbDlg& d) {
+        d.OutText->setPlainText(QStringLiteral("Solo"));
+        d.FettBtn->setChecked(true);
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    release(p);
+    EXPECT_EQ(staffSymbols().Count(), symbols);
+    ASSERT_EQ(texts.Count(), count + 1);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(13249));
+    const TStrCounter* added = nullptr;
+    for (const auto& t : texts)
+        if (t->Tick == tick && t->GetPlainText() == "Solo")
+            added = t.get();
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->HasSuffix());
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    EXPECT_EQ(view->FMarkedList[0]->Kind, mk::TrackText);
+    // The undo below does not go through the view: its marks go first.
+    view->ClearMarks(false);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+}
+
+TEST_F(Insert, AFreeTrackTextIsPlacedFromItsPresetAndCommittedAsOneRecord)
+{
+    TFreeTextObject preset("Tempo");
+    preset.Text = "rit.";
+    const TStrCounterColl& texts = staff(0, 0).PrintTrack->FreeTrackTextList;
+    const int count = texts.Count();
+    const auto before = partglobal::songForms(song.s);
+    // Without a preset nothing is placed.
+    view->SelectFreeTextPreset(nullptr);
+    const auto p = at(2, 0.5, -20);
+    ASSERT_TRUE(press(p));
+    EXPECT_EQ(texts.Count(), count);
+    release(p);
+    EXPECT_TRUE(host.Records.empty());
+    view->SelectFreeTextPreset(&preset);
+    ASSERT_TRUE(press(p));
+    ASSERT_EQ(texts.Count(), count + 1);
+    EXPECT_TRUE(host.Records.empty());
+    release(p);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(13247));
+    ASSERT_EQ(texts.Count(), count + 1);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    EXPECT_EQ(view->FMarkedList[0]->Kind, mk::TrackText);
+    // The undo below does not go through the view: its marks go first.
+    view->ClearMarks(false);
+    for (const auto& t : texts)
+        EXPECT_FALSE(t->Marked && t->Text == "rit." && view->FHit.Target == t.get());
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+}
+
+TEST_F(Insert, AMarkedTrackTextIsEditedInTheFreeTextDialog)
+{
+    TFreeTextObject preset("Tempo");
+    preset.Text = "rit.";
+    view->SelectFreeTextPreset(&preset);
+    const auto p = at(2, 0.5, -20);
+    ASSERT_TRUE(press(p));
+    release(p);
+    ASSERT_EQ(host.Records.size(), 1u);
+    host.Records.clear();
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const auto* mark = dynamic_cast<TMarkedStringObj*>(view->FMarkedList[0]);
+    ASSERT_NE(mark, nullptr);
+    const auto* text = dynamic_cast<const TStrCounter*>(mark->Infos.Target);
+    ASSERT_NE(text, nullptr);
+    const auto before = partglobal::songForms(song.s);
+    // Cancel changes nothing.
+    modal_steps::WhenModal<TGlobalSymbDlg>([](TGlobalSymbDlg& d) {
+        EXPECT_EQ(d.Text(), "rit.");
+        d.OutText->setPlainText(QStringLiteral("a tempo"));
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    });
+    view->EditMarkedTrackText();
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_EQ(text->Text, "rit.");
+    // OK: one record, the plain text stays plain.
+    modal_steps::WhenModal<TGlobalSymbDlg>([](TGlobalSymbDlg& d) {
+        d.OutText->setPlainText(QStringLiteral("a tempo"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    view->EditMarkedTrackText();
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(13303));
+    const TStrCounterColl& texts = staff(0, 0).PrintTrack->FreeTrackTextList;
+    int found = 0;
+    for (const auto& t : texts)
+        found += t->Text == "a tempo" ? 1 : 0;
+    EXPECT_EQ(found, 1);
+    view->ClearMarks(false);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+}
+
+TEST_F(Insert, DraggingAHairpinsEndChangesItsLengthInOneRecord)
+{
+    view->SelectDynamics(10);   // 161
+    const auto p = at(2, 0.2, 20);
+    ASSERT_TRUE(press(p));
+    const auto end = at(2, 0.5, 20);
+    view->StretchPlacedSymbol(end.first, end.second, view->FLineScale, 0);
+    release(end);
+    ASSERT_EQ(host.Records.size(), 1u);
+    host.Records.clear();
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const auto* mark = dynamic_cast<TMarkedStringObj*>(view->FMarkedList[0]);
+    ASSERT_NE(mark, nullptr);
+    auto* hairpin = dynamic_cast<TGraficCharCounter*>(mark->Infos.Target);
+    ASSERT_NE(hairpin, nullptr);
+    const std::int32_t lengthBefore = hairpin->LengthT;
+    const auto before = partglobal::songForms(song.s);
+    // The end dragged further right within the bar.
+    const auto from = at(2, 0.5, 20);
+    const auto to = at(2, 0.9, 20);
+    ASSERT_TRUE(view->LocateAt(to.first, to.second, 0, false, 3, nullptr));
+    ASSERT_NE(view->FCurLine, nullptr);
+    const std::int32_t lineLeft = view->FCurLine->Left;
+    view->FDownX = from.first;
+    view->FinishSymbolDrag(to.first - from.first);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(13305));
+    EXPECT_GT(hairpin->LengthT, lengthBefore);
+    const TBarInfoObject& b = bar(0, 2);
+    EXPECT_EQ(hairpin->LengthT,
+              b.XToTick(static_cast<std::int32_t>((to.first - lineLeft) / view->FLineScale), 1) -
+                  hairpin->Tick);
+    auto record = std::move(host.Records[0]);
+    host.Records.clear();
+    // No travel in ticks: nothing recorded.
+    view->FDownX = to.first;
+    view->FDragDX = 0;
+    const auto after = partglobal::songForms(song.s);
+    view->FinishSymbolDrag(0);
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_EQ(partglobal::songForms(song.s), after);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
+TEST_F(Insert, TheAnchorOfADragIsSnappedAndItsLineDrawnTwiceLeavesNoTrace)
+{
+    view->SelectDynamics(5);
+    const auto p = at(1, 0.5, 100);
+    ASSERT_TRUE(press(p));
+    const QImage clean = painted();
+    view->DrawAnchorLine(0, 0, false, 3000, 1500, view->FLineScale);
+    const QImage drawn = image();
+    EXPECT_NE(drawn, clean);
+    view->DrawAnchorLine(0, 0, false, 3000, 1500, view->FLineScale);
+    EXPECT_EQ(image(), clean);
+    release(p);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    // The anchor follows the column under the point less the grab offset.
+    view->FMarkedList.Anchor.Entry = view->FMarkedList[0];
+    view->FGrabDX = 0;
+    const auto q = at(2, 0.6, 100);
+    ASSERT_TRUE(view->LocateAt(q.first, q.second, 0, false, 3, nullptr));
+    view->SetDragAnchor(q.first, q.second, view->FLineScale);
+    std::int32_t tick = -1;
+    const std::int32_t column = view->FCurBar->SnapXToTick(
+        static_cast<std::int32_t>(std::lround((q.first - view->FCurLine->Left) / view->FLineScale)), tick);
+    EXPECT_EQ(view->FMarkedList.Anchor.Values[TScoreEditorBase::AnchorTick], tick);
+    EXPECT_EQ(view->FMarkedList.Anchor.Values[TScoreEditorBase::AnchorX], column);
+    EXPECT_EQ(view->FMarkedList.Anchor.Values[TScoreEditorBase::AnchorTrack], view->FCurStaff->PrintTrackIndex);
+    view->FMarkedList.Anchor = {};
 }
 
 } // namespace test_editor_insert

@@ -5,6 +5,8 @@
 
 #include "tests/score_editor/editor_fixture.h"
 
+#include "accordion/zor_Harmonica.h"
+
 #include <cstdio>
 
 #include "layout/u_PrintTrack.h"
@@ -206,6 +208,34 @@ TEST_F(Live, AnAccordionLineGivesItsKeyAndBellowsDirection)
     EXPECT_NE(view->FInsertNote.Push, firstPush);
     // Far outside the keys: no position.
     EXPECT_EQ(view->StaffValueToAccordionKey(-700, t), 255);
+}
+
+TEST_F(Live, AStepNoteOnAnAccordionTablatureTakesBellowsAndRowFromItsVelocity)
+{
+    TPrintTrackObject& t = printTrack(3);
+    t.KeyType = StaffAccordion;
+    THarmonicaLayout layout("test");
+    layout.Velocitybase = 100;
+    t.LayoutRef = &layout;
+    view->FStepTrack = &song.s.Track(3);
+    view->FStepPrintTrack = &t;
+    const std::int32_t at = song.bar(7) + 40;
+    const struct {
+        int velocity;
+        bool push;
+        int row;
+    } cases[] = {{100, false, 0}, {99, true, 0}, {96, false, 2}, {97, true, 1}, {93, true, 3}, {60, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.velocity);
+        view->HandleStepKey(true, at, c.velocity, 65);
+        ASSERT_EQ(view->FStepNotes.size(), 1u);
+        EXPECT_EQ(view->FStepNotes[0]->Push, c.push);
+        EXPECT_EQ(view->FStepNotes[0]->AltButton, c.row);
+        view->HandleStepKey(false, at + 5, 0, 65);
+        EXPECT_TRUE(view->FStepNotes.empty());
+    }
+    t.LayoutRef = nullptr;
+    view->FStepPrintTrack = nullptr;
 }
 
 TEST_F(Live, APreviewLeavesThePartAsItWasAndEveryNoteOnGetsItsNoteOff)

@@ -229,6 +229,43 @@ TEST_F(Marks, MarkedChordNamesAndKaraokeTextsChangeAndDeleteInOneRecord)
     }
 }
 
+TEST_F(Marks, MarkedPartLyricsAndPartSymbolsAreDeletedInOneRecord)
+{
+    TPart& part = piano();
+    part.LyricsList.AddText(96, 1, 0, "Lie-");
+    TStrCounter* lyric = part.LyricsList.AddText(192, 1, 0, "der");
+    part.GraficList.InsertSymbol(0, 10, 0, 143, 0, 10, 0, 43, nullptr);
+    TGraficCharCounter* symbol = part.GraficList.InsertSymbol(96, 20, 0, 144, 0, 10, 0, 43, nullptr);
+    const auto before = partglobal::songForms(song.s);
+    TStateCanvas measure(1, 96, nullptr);
+    TSymbolMsgInfos in;
+    ClearHitRecord(in);
+    in.Tick = part.StartTick + lyric->Tick;
+    in.Target = lyric;
+    in.Text = lyric->Text;
+    in.NoteList = &part.LyricsList;
+    in.Verse = 1;
+    ASSERT_GE(view->FMarkedList.MarkString(measure, in, 0, 1.0, false, 30, 0, "Arial", mk::Lyric), 0);
+    ClearHitRecord(in);
+    in.Tick = part.StartTick + symbol->Tick;
+    in.Target = symbol;
+    in.NoteList = &part.GraficList;
+    in.Track = 1;
+    in.PartIndex = 0;
+    ASSERT_GE(view->FMarkedList.MarkSymbol(in, ssm_PartSymbol, 1.0, false, mk::PartSymbol), 0);
+    ASSERT_EQ(view->FMarkedList.Count(), 2);
+    bool changed = false;
+    auto record = view->DeleteMarkedObjects(0, changed);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(view->FMarkedList.Count(), 0);
+    ASSERT_EQ(part.LyricsList.Count(), 1);
+    EXPECT_EQ(part.LyricsList[0]->Text, "Lie-");
+    ASSERT_EQ(part.GraficList.Count(), 1);
+    EXPECT_EQ(part.GraficList[0]->Char, 143);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
 TEST_F(Marks, AttributeCommandsChangeTheMarkedNotesInOneRecord)
 {
     const auto before = partglobal::songForms(song.s);
@@ -399,6 +436,75 @@ TEST_F(Marks, TheCurrentBarIsSelectedAloneAndItsBarInfoFound)
     ASSERT_TRUE(locate(0, 0, 2));
     ASSERT_TRUE(view->GetCurrentBarInfo(info));
     EXPECT_EQ(info, nullptr);
+}
+
+TEST_F(Marks, TheSelectedBarsPropertiesComeFromItsSystemAndTheKeyMap)
+{
+    TBarInfoObject* bar = nullptr;
+    TGraficCharCounter* info = nullptr;
+    int position = -1, kind = -1;
+    bool keyChanged = true;
+    std::uint8_t key = 99;
+    std::int32_t value = -1;
+    // Nothing selected: nothing found.
+    EXPECT_FALSE(view->GetSelectedBarProperties(bar, position, keyChanged, key, kind, value, info));
+    EXPECT_EQ(bar, nullptr);
+    song.layout().GlobalGrafics.InsertSymbol(song.bar(2), 0, 0, SymbolBarInfo, 0, 10, 0, 43, nullptr);
+    ASSERT_NE(view->KeyMap, nullptr);
+    auto& keys = const_cast<TTonartListe&>(*view->KeyMap);
+    keys.SetKeyAtBar(1, 0, 1);
+    keys.SetKeyAtBar(2, song.bar(2), 3);
+    ASSERT_GE(keys.Count(), 2);
+    ASSERT_TRUE(locate(0, 0, 1));
+    view->SelectCurrentBar();
+    ASSERT_TRUE(view->GetSelectedBarProperties(bar, position, keyChanged, key, kind, value, info));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->BarNumber, 2);
+    const TPageLineObject& line = *song.layout().Pages[0]->Lines[0];
+    EXPECT_EQ(position, line.Bars->Count() == 2 ? 1 : 2);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Tick, song.bar(2));
+    EXPECT_TRUE(keyChanged);
+    EXPECT_EQ(key, 3);
+    EXPECT_EQ(kind, staff(0, 0).PrintTrack->KeyType);
+    EXPECT_EQ(value, staff(0, 0).PrintTrack->SplitKey);
+    // The first bar of its system, no key change there.
+    ASSERT_TRUE(locate(0, 0, 0));
+    view->SelectCurrentBar();
+    ASSERT_TRUE(view->GetSelectedBarProperties(bar, position, keyChanged, key, kind, value, info));
+    EXPECT_EQ(position, 0);
+    EXPECT_FALSE(keyChanged);
+    EXPECT_EQ(info, nullptr);
+}
+
+TEST_F(Marks, DraggedMarkedNotesShowAtTheirNewPitchAndLeaveThePartAsItWas)
+{
+    mark(2, 0);
+    mark(2, 2);
+    const auto before = partglobal::songForms(song.s);
+    view->FInsertNote.Pitch = view->FInsertNote.SourcePitch = Right;
+    view->BuildDragList();
+    ASSERT_EQ(view->FDragNotes.size(), 2u);
+    EXPECT_EQ(view->FDragNotes[1]->Tick, song.bar(2) + 192);
+    TNoteMsg original;
+    ASSERT_TRUE(stored(song.bar(2) + 192, Right, original));
+    EXPECT_EQ(view->FDragNotes[1]->Length, original.Second);
+    // Two semitones up: both previews stand there, the stored notes stay.
+    view->FInsertNote.Pitch = Right + 2;
+    view->MoveDragList();
+    TNoteMsg note;
+    for (const int beat : {0, 2}) {
+        EXPECT_TRUE(stored(song.bar(2) + beat * 96, Right + 2, note)) << beat;
+        EXPECT_TRUE(stored(song.bar(2) + beat * 96, Right, note)) << beat;
+    }
+    // Moving again replaces them; the key clamps at 127.
+    view->FInsertNote.Pitch = 127;
+    view->MoveDragList();
+    EXPECT_FALSE(stored(song.bar(2), Right + 2, note));
+    EXPECT_TRUE(stored(song.bar(2), 127, note));
+    view->RemoveDragPreviews();
+    EXPECT_EQ(partglobal::songForms(song.s), before);
+    EXPECT_TRUE(host.Records.empty());
 }
 
 TEST_F(Marks, AClickOnANoteSoundsItsChordAndMarksIt)
