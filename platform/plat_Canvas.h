@@ -240,8 +240,9 @@ public:
     virtual void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
     virtual void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
 
-    // Paths: between BeginPath and EndPath, MoveTo, LineTo, Polyline and
-    // PolyBezier add to the path instead of drawing.
+    // Paths: between BeginPath and EndPath, MoveTo, LineTo, Polyline,
+    // PolyBezier, Rectangle and the texts (their glyph outlines, music faces
+    // through their mapping) add to the path instead of drawing.
     virtual void BeginPath() = 0;
     virtual void EndPath() = 0;
     virtual void StrokePath() = 0;

@@ -635,6 +635,47 @@ TSize FontTextExtent(const TFont& font, std::string_view text)
     return {static_cast<int>(std::lround(canvasTextWidth(font, text))), m.Height()};
 }
 
+QPainterPath FontTextPath(const TFont& font, std::string_view text)
+{
+    QPainterPath out;
+    const MusicFace* face = FindMusicFace(font.Name);
+    if (!face) {
+        out.addText(QPointF(0, 0), QtFont(font, true),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        return out;
+    }
+    const double em = faceEmOf(font);
+    double x = 0;
+    const QRawFont* raw = bravura();
+    for (char32_t code : codesOf(text)) {
+        const MusicChar* mc = face->FindCodePoint(code);
+        if (mc && mc->Blank) {
+            // Nothing, no room taken.
+        } else if (mc && mc->Path != MusicPath::None) {
+            // A figure of its own: no outline.
+        } else if (mc && !mc->Text.empty()) {
+            out.addText(QPointF(x, 0), textRowFont(*mc, font, em, true),
+                        QString::fromUtf8(mc->Text.data(), static_cast<qsizetype>(mc->Text.size())));
+        } else if (mc && raw) {
+            const double k = em * face->BravuraEmPerEm / kRawEm;
+            for (int i = 0; i < mc->Count; ++i) {
+                if (!glyphOnSide(*mc, i, font))
+                    continue;
+                const MusicGlyph& g = mc->Glyphs[i];
+                QTransform m;
+                m.translate(x + g.Dx * face->OffsetUnitPerEm * em, g.Dy * face->OffsetUnitPerEm * em);
+                m.scale(k * g.ScaleX, k * g.ScaleY);
+                out.addPath(m.map(glyphPath(*raw, g.CodePoint)));
+            }
+        } else if (face->TextFace) {
+            out.addText(QPointF(x, 0), textFont(std::string(face->StandIn), false, font, em, true),
+                        QString::fromUcs4(&code, 1));
+        }
+        x += musicAdvance(*face, em, code, font);
+    }
+    return out;
+}
+
 void DrawFontText(QPainter& p, const TFont& font, std::string_view text, const QColor& colour, bool antialias)
 {
     if (const MusicFace* mf = FindMusicFace(font.Name)) {

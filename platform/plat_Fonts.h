@@ -12,6 +12,7 @@
 #include "platform/plat_Canvas.h"
 
 class QPainter;
+class QPainterPath;
 class QColor;
 
 namespace plat {
@@ -32,6 +33,12 @@ namespace plat {
 // Draws the text with its baseline's left end at (0, 0) of the painter's
 // current coordinates in the colour; nothing else of the painter changes.
 void DrawFontText(QPainter& p, const TFont& font, std::string_view text, const QColor& colour, bool antialias);
+
+// The outlines of the text as DrawFontText draws it (baseline's left end at
+// 0, 0): music faces through their glyph mapping, other faces as Qt lays
+// the text out. Signs the mapping draws as figures of their own and
+// unmapped codes add nothing.
+[[nodiscard]] QPainterPath FontTextPath(const TFont& font, std::string_view text);
 
 // Text extents for the core's measuring drawing surface.
 class QtTextMeasurer : public TextMeasurer {

@@ -348,6 +348,12 @@ void PainterCanvas::Rectangle(int x1, int y1, int x2, int y2)
     QRect box = boxOf(x1, y1, x2, y2);
     if (box.isEmpty())
         return;
+    if (m_inPath) {
+        // Its outline joins the open path: through the pixels the pen would
+        // draw, the right and bottom edge left out.
+        m_path.addRect(QRectF(box.left(), box.top(), box.width() - 1, box.height() - 1));
+        return;
+    }
     bool pen = Pen.Style != TPenStyle::psClear;
     if (!pen) {
         // Without a pen the filled area is one pixel smaller to the right
@@ -553,6 +559,27 @@ void PainterCanvas::drawTextAt(int x, int y, std::string_view text, const QRect*
         dy = -m.Descent;
     else
         dy = m.Ascent;
+    if (m_inPath) {
+        // The outlines join the open path at the reference point; nothing
+        // is drawn until the path is stroked or filled.
+        if (!text.empty()) {
+            QTransform m;
+            m.translate(ref.X, ref.Y);
+            if (Font.Escapement != 0)
+                m.rotate(-Font.Escapement / 10.0);
+            m.translate(dx, dy);
+            m_path.addPath(m.map(FontTextPath(Font, text)));
+        }
+        if (align & TA_UPDATECP) {
+            const int nx = (align & TA_CENTER) == TA_LEFT ? ref.X + ext.cx
+                           : (align & TA_CENTER) == TA_RIGHT ? ref.X - ext.cx
+                                                              : ref.X;
+            setPenPosInternal({nx, ref.Y});
+        } else {
+            setPenPosInternal({x + ext.cx, y});
+        }
+        return;
+    }
     if (align & TA_UPDATECP) {
         int nx = ref.X;
         if ((align & TA_CENTER) == TA_LEFT)

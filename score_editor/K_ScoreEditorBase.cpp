@@ -9,6 +9,7 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_SVG.h"
+#include "Zor_Lib/zor_checked.h"
 #include "model/u_NotenMap.h"
 #include "platform/plat_Bitmap.h"
 #include "render/u_NoteGlyphs.h"
@@ -69,6 +70,11 @@ TScoreEditorBase::TScoreEditorBase(QWidget* parent)
 
 TScoreEditorBase::~TScoreEditorBase()
 {
+    // A preview never outlives the view: the song stays as it was.
+    try {
+        RemoveAllPreviews();
+    } catch (const zor::ZorError&) {
+    }
     FStepNotes.clear();
     FSelectedBars.Clear();
     // The laid-out notes may be gone before the marks: forget them first.
@@ -111,10 +117,21 @@ void TScoreEditorBase::HideInPlaceEdit()
     }
 }
 
+void TScoreEditorBase::focusOutEvent(QFocusEvent* e)
+{
+    // A note being placed goes with the focus.
+    if (FInsertNote.InPart || FInsertNote.Sounding) {
+        RemoveInsertNote();
+        RedrawCurrentLine();
+    }
+    TScoreControl::focusOutEvent(e);
+}
+
 // ------------------------------------------------------------------ modes
 
 void TScoreEditorBase::SetWorkMode(std::uint8_t mode)
 {
+    RemoveAllPreviews();
     if (FCursorX != -1) {
         DrawInsertCursor(FCursorX, FCursorY);
         FCursorX = -1;

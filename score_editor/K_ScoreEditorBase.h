@@ -31,6 +31,11 @@
 //                                  relinking the marks
 //   K_ScoreEditorBase_bars.cpp     the bar selection list (no view needed:
 //                                  the band editor keeps one as well)
+//   K_ScoreEditorBase_marks.cpp    marking stored notes, deleting the marked
+//                                  objects, attribute, slur, join and tie
+//                                  commands, sounding clicked notes
+//   K_ScoreEditorBase_live.cpp     the pitch under the pointer, the live
+//                                  note and its previews, step-mode notes
 //
 // Failure handling: operations that need the current system, staff, bar or
 // part do nothing without them; positions go through the checked helpers
@@ -69,6 +74,9 @@ class TUndoBasisObject;
 namespace plat {
 class Bitmap;
 }
+namespace editortools {
+class TGhostPen;
+}
 
 // Margin sub-modes of the margin tool.
 enum TSubMarginMode : std::uint8_t {
@@ -97,6 +105,8 @@ public:
     TMidiMsg* OffMsg = nullptr;
     std::int32_t OffIndex = -1;
     bool InPart = false;
+    // A note-on was sent for it; its note-off is still due.
+    bool Sounding = false;
     std::int32_t OutPort = 0;
     std::uint8_t Channel = 0;
     std::uint8_t Voice = 0;
@@ -260,8 +270,33 @@ public:
     void RedrawInsertCursorAtMouse();
     // Negative: the standard shapes; others the program's cursors.
     void SetViewCursor(int index);
-    // The insert ghost at (x, y); the insert tools draw it.
+    // The insert ghost at (x, y) in pixels, drawn inverted: each call draws
+    // or erases it (K_ScoreEditorBase_tools.cpp).
     virtual void DrawInsertCursor(int x, int y);
+
+    // ---- insert tools (K_ScoreEditorBase_tools.cpp): the palettes' selectors
+    void SelectArrangeSymbol(int button);
+    void SelectDynamics(int button);
+    void SelectNoteSymbol(int button);
+    // Keeps the ghost on screen, showing the new symbol at once.
+    void SelectTextSymbol(int button);
+    void SelectLineSymbol(int button);
+    void SelectSpacingSymbol(int button);
+    void SelectAccordionMark(int button);
+    void SelectNoteHead(int button);
+    void SelectOrnament(int button);
+    void SelectArticulation(int value);
+    void SelectVoice(int button);
+    void SelectTextTool(int kind, int option);
+    void SelectFreeTextPreset(TFreeTextObject* preset);
+    // A group or macro the library lacks keeps the tool (a macro ghost is
+    // erased).
+    void SelectMacro(int group, int macro);
+    void EnterPageObjectMode();
+    [[nodiscard]] bool HasSingleAccordionStaff() const;
+    // The head glyph of the note ghost (types 1 and 2 draw the whole-note
+    // glyph instead) and its vertical offset.
+    [[nodiscard]] static char32_t GhostHead(int headKind, int noteType, int& dy);
 
     // ---- undo hand-up (K_ScoreEditorBase_undo.cpp)
     void HandUpUndo(std::unique_ptr<TUndoBasisObject> record, bool handUp);
@@ -272,6 +307,107 @@ public:
     void RefreshMarkedSymbols();
     void ResetSymbolFrames(double scale);
     [[nodiscard]] bool HasMarkedType(std::uint8_t type) const;
+
+    // ---- marked objects and their commands (K_ScoreEditorBase_marks.cpp)
+    // Marks the laid-out note of the stored note of the key whose note-on
+    // lies at the absolute tick in the part (track 1-64, part index); false
+    // when the part, the note or its laid-out note is missing.
+    bool MarkStoredNote(std::int32_t track, std::int32_t partIndex, std::int32_t tick, int key, bool clearFirst);
+    // The next note-on of the track after the tick (else the previous one)
+    // marked alone; staff -1 searches every staff of the system.
+    bool MarkNextNote(std::int32_t tick, std::int32_t track, std::int32_t staff);
+    // Voice of the first marked note (0 without one).
+    [[nodiscard]] int GetMarkedNoteVoice() const;
+    // One record (13304) deleting the marked notes (with the ties and slurs
+    // their partners hold towards them) and the marked staff and score-wide
+    // symbols; nullptr when nothing was deleted. A note that cannot be
+    // deleted keeps its mark.
+    [[nodiscard]] std::unique_ptr<TUndoBasisObject> DeleteMarkedObjects(std::int32_t staffValue, bool& layoutChanged);
+    // The attribute command on every marked note, one record handed up.
+    void ApplyToMarkedNotes(int command, int value);
+    // Moves the marked notes of the first grand staff track to its other
+    // staff (command 17), one record.
+    void ToggleVoiceGroupOfMarked();
+    // kind 0 tie, 1 slur; repeated notes of one key close together are
+    // joined into one note instead. Reports through the message dialog.
+    void AddSlurToMarked(int kind);
+    // 11 toggles the tie's change value, 12 deletes the bow pair, 13
+    // toggles the bow's second change value (a single note: value 1).
+    void TieMarkedNote(int command);
+    // A preview note of 150 ms on the track's instrument.
+    void SoundNote(int key, int velocity, std::int32_t track);
+    // The notes sounding just after the absolute tick in the part, the
+    // clicked key louder (110) than the others (75).
+    void SoundChordAt(std::int32_t tick, std::int32_t track, int key, TPart* part);
+    // Texts of the tie and slur messages.
+    static constexpr int TooFewNotesText = 12209, SeveralPartsText = 12210, NothingToTieText = 12211;
+    static constexpr int ClickedVelocity = 110, OtherVelocity = 75, PreviewMs = 150;
+
+    // ---- inserting with the mouse (K_ScoreEditorBase_insert.cpp); x, y in
+    // page units of the current page (or line)
+    void BeginInsert(std::int32_t x, std::int32_t y, bool shift, double scale);
+    // On release: one record handed up and the new object marked, or the
+    // placed object removed.
+    void FinishInsert(std::int32_t x, std::int32_t y, double scale);
+    // A staff symbol of the current tool snapped to a column of the current
+    // bar, flagged as being placed; false (nothing placed) off a staff, bar
+    // or part or when the snap fails. extent in pixels (0 none).
+    bool PlaceSymbolAt(std::int32_t x, std::int32_t y, double scale, std::int32_t extent);
+    // A score-wide bar symbol at the bar's edge nearer to the point.
+    bool PlaceBarSymbolAt(std::int32_t x, std::int32_t y, double scale);
+    void RemovePlacedObject();
+    // With the button held: symbols over a length take the tick under the
+    // pointer (hairpins at least an eighth, 156 and 200-209 at least a
+    // thirty-second) and their vertical extent; others the distance.
+    void StretchPlacedSymbol(std::int32_t x, std::int32_t y, double scale, std::int32_t distance);
+    void FinishPlacedSymbol();
+    void FinishContinueMarks();
+    // The absolute tick snapped to the nearer note-on of the part within the
+    // snap grid (the later one at equal distance); -1 without a part.
+    [[nodiscard]] std::int32_t SnapToNearestNote(const TPart* part, std::int32_t tick) const;
+
+    // ---- pitch under the pointer and live note (K_ScoreEditorBase_live.cpp)
+    // Layout units of y (relative to the staff's top line) on the print
+    // track at the tick; may change the live note's voice layer.
+    [[nodiscard]] std::int32_t StaffValueAt(std::int32_t y, std::int32_t tick, double scale,
+                                            const TPrintTrackObject& printTrack);
+    // The key of a staff value on a pitched staff, with the key signature
+    // of the current bar; 0..127.
+    [[nodiscard]] int StaffValueToKey(std::int32_t value) const;
+    // The drum key of the line through the print track's note map; 255
+    // when the line has no sound.
+    [[nodiscard]] int StaffValueToDrumKey(std::int32_t value, const TPrintTrackObject& printTrack) const;
+    // The sounding key of an accordion tablature line through the layout
+    // and the bellows; 255 when the button has none.
+    [[nodiscard]] int StaffValueToAccordionKey(std::int32_t value, const TPrintTrackObject& printTrack);
+    // x, y in page units on the current system and staff: the live note's
+    // tick and the pitch under the pointer. False when they were found (the
+    // designed sense: true means no position).
+    bool PointerToNote(std::int32_t x, std::int32_t y, bool snapToNotes, double scale);
+    // Pointer move in insert mode and the start of a note insertion.
+    void TrackInsertNote(std::int32_t x, std::int32_t y, double scale, bool shift);
+    void RemoveInsertNote();
+    // The live note into the part for drawing (sounded when asked) and out
+    // again (its note-off sent when asked). A key already sounding at the
+    // tick is refused: the part's own notes never change.
+    void PutPreviewNote(TPart& part, TPlayMIDIMsgInfos& note, bool sound, int velocity, std::int32_t length);
+    void RemovePreviewNote(TPlayMIDIMsgInfos& note, bool silence);
+    // Key 16 (Shift) raises the live note a semitone, 17 (Ctrl) lowers it.
+    void NudgeInsertNote(int key, bool down);
+    void MarkInsertedNote(std::int32_t track, TPart& part, int pitch, int velocity, std::int32_t tickInPart);
+    // Step entry on a MIDI keyboard.
+    void HandleStepKey(bool noteOn, std::int32_t tick, int velocity, int key);
+    void GrowHeldNotes(std::int32_t position);
+    void ClearHeldNotes();
+    void ResetHeldNotes();
+    [[nodiscard]] std::int32_t GetInsertNoteLength() const { return FInsertLength; }
+    // Takes every preview out (live, dragged, held): before a record is
+    // pushed, on a mode change, on focus loss and when the view goes.
+    void RemoveAllPreviews();
+    // The pitch under the pointer (-1 none).
+    std::int32_t FPointerPitch = -1;
+    std::uint8_t FCurVoiceLayer = 0;
+    std::int32_t FLastNudge = -1;
 
     // The in-place edit and whether it is shown.
     [[nodiscard]] QLineEdit* InPlaceEdit() const { return FInPlaceEdit; }
@@ -355,6 +491,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     // Repaints the view (the derived views' painting).
     void repaintView() { Invalidate(); }
     // The frames of the marked objects, inverted (a second call erases
@@ -371,6 +508,15 @@ protected:
     [[nodiscard]] plat::TRect barFrameRect(int originX, int originY) const;
     // A rectangle of page units in pixels at the zoom from the origin.
     [[nodiscard]] plat::TRect zoomedRect(int originX, int originY, const plat::TRect& rect) const;
+
+    // The track's header when its instrument resolves to a device of the
+    // song's library, with that device's port; nullptr otherwise.
+    [[nodiscard]] TTrackHeader* soundingHeader(std::int32_t track, int& port) const;
+    // n layout units as page units of the current scale, truncated.
+    [[nodiscard]] std::int32_t units(double n) const;
+    // The ghost of the current tool into the open path.
+    void drawGhost(editortools::TGhostPen& g);
+    void drawNoteGhost(editortools::TGhostPen& g);
 
     std::unique_ptr<plat::Bitmap> FBackBitmap;
     std::unique_ptr<TBitmap_Canvas> FBitmapCanvas;

@@ -175,8 +175,6 @@ void TScoreEditorBase::RedrawInsertCursorAtMouse()
     DrawInsertCursor(p.x(), p.y());
 }
 
-void TScoreEditorBase::DrawInsertCursor(int /*x*/, int /*y*/) {}
-
 void TScoreEditorBase::SetViewCursor(int index)
 {
     setCursor(index < 0 ? QCursor(plat::StandardCursorShape(index)) : ProgramCursor(index));

@@ -435,6 +435,67 @@ TEST(PlatCanvas, PolyBezierDrawsCurvesNotTheControlPolygon)
     }
 }
 
+// Texts (music glyphs through their mapping, plain text) and rectangles
+// add their outlines to an open path; stroked with an inverting pen they
+// show as outlines, and the same figure drawn again gives back every pixel.
+TEST(PlatCanvas, TextsAndRectanglesOutlineAnOpenPathThatAnInvertingPenStrokes)
+{
+    Bitmap b(160, 100);
+    Canvas& c = b.GetCanvas();
+    c.Brush.Color = clRed;
+    c.FillRect({70, 10, 150, 90});
+    const auto pixels = [&b] {
+        std::vector<TColor> all;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                all.push_back(b.GetPixel(x, y));
+        return all;
+    };
+    const std::vector<TColor> before = pixels();
+    const auto figure = [&c] {
+        c.Pen.Color = clBlue;
+        c.Pen.Mode = pmNotXor;
+        c.Pen.Width = 1;
+        c.Brush.Style = TBrushStyle::bsClear;
+        c.SetBkMode(TRANSPARENT);
+        c.SetTextAlign(TA_BASELINE | TA_LEFT);
+        c.BeginPath();
+        c.Font.Name = "Orv6";
+        c.Font.SetSize(40);
+        c.TextOut(20, 70, "E");   // a note head through the music mapping
+        c.Font.Name = "Arial";
+        c.Font.SetSize(28);
+        c.TextOut(90, 60, "3");
+        c.Rectangle(5, 5, 40, 25);
+        c.EndPath();
+    };
+    figure();
+    // Nothing is drawn before the path is stroked.
+    EXPECT_EQ(pixels(), before);
+    c.StrokePath();
+    const std::vector<TColor> once = pixels();
+    EXPECT_NE(once, before);
+    // The rectangle as an outline: its corners inverted, its inside not.
+    EXPECT_NE(b.GetPixel(5, 5), clWhite);
+    EXPECT_NE(b.GetPixel(39, 24), clWhite);
+    EXPECT_EQ(b.GetPixel(20, 15), clWhite);
+    EXPECT_EQ(b.GetPixel(40, 15), clWhite);
+    // Both texts left outlines in their cells, and not on the whole cell.
+    int head = 0, digit = 0;
+    for (int y = 30; y < 100; ++y)
+        for (int x = 15; x < 60; ++x)
+            head += b.GetPixel(x, y) != clWhite ? 1 : 0;
+    for (int y = 30; y < 70; ++y)
+        for (int x = 85; x < 120; ++x)
+            digit += b.GetPixel(x, y) != clRed ? 1 : 0;
+    EXPECT_GT(head, 10);
+    EXPECT_GT(digit, 10);
+    EXPECT_LT(digit, 35 * 40 / 2);
+    figure();
+    c.StrokePath();
+    EXPECT_EQ(pixels(), before);
+}
+
 TEST(PlatCanvas, RecordingCanvasLogsCurves)
 {
     RecordingCanvas c;

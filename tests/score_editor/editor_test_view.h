@@ -9,12 +9,14 @@
 // supply are kept minimal: relayout lays the page out again and counts the
 // ranges asked. A recording host stands in for the score editor window.
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_NoteAction.h"
 #include "layout/u_BarInfoColl.h"
 #include "layout/u_NoteFont.h"
 #include "layout/u_Page.h"
@@ -63,7 +65,23 @@ public:
     [[nodiscard]] TPageObject* CurrentPage() const override { return m_page; }
     [[nodiscard]] std::int32_t GetCurrentStaff() const override { return ScoreNumber; }
     void CommitInPlaceText() override {}
-    void InsertNote(TPlayMIDIMsgInfos&, std::int32_t, TPart*, TTrackHeader*) override {}
+    // Kept (pitch, absolute tick and length of each call) and, with
+    // InsertNotes, inserted as the page view does: one record handed up.
+    void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track) override
+    {
+        Inserted.push_back({note.Pitch, note.Tick, length});
+        TTapeSong* song = EditSong();
+        if (!InsertNotes || !song || !part || !track)
+            return;
+        int number = -1;
+        for (int t = 1; t <= 64; ++t)
+            if (&song->Track(t) == track)
+                number = t;
+        auto notes = std::make_unique<TNoteMsgList>();
+        notes->Add(std::make_unique<TNoteMsg>(note.Pitch, 100, 0, note.Tick - part->StartTick, length, 0, nullptr));
+        HandUpUndo(BuildNoteListUndo(*song, 1, 0, notes, part, number), true);
+    }
+    bool InsertNotes = false;
     void ContinueBarMarks(TGraficCollection&, std::int32_t) override {}
     void RebuildAndPaint() override
     {
@@ -145,11 +163,19 @@ public:
         Zoom = Scale;
     }
 
-    // The insert ghost is drawn inverted: each call draws or erases it.
-    void DrawInsertCursor(int x, int y) override { GhostDraws.emplace_back(x, y); }
+    // The insert ghost is drawn inverted: each call draws or erases it. Kept
+    // as a call, drawn only when the test asks for the pixels.
+    void DrawInsertCursor(int x, int y) override
+    {
+        GhostDraws.emplace_back(x, y);
+        if (DrawGhosts)
+            TScoreEditorBase::DrawInsertCursor(x, y);
+    }
+    bool DrawGhosts = false;
 
     std::vector<std::pair<std::int32_t, std::int32_t>> Relayouts;
     std::vector<std::pair<int, int>> GhostDraws;
+    std::vector<std::array<std::int32_t, 3>> Inserted;
     int Paints = 0;
 
 protected:

@@ -1,0 +1,424 @@
+// Inserting with the mouse: the press places the object (a sounding live
+// note, or a symbol flagged as being placed), the moves with the button
+// held stretch or replace it, and the release turns it into one undo record
+// handed up, or removes it. Nothing placed outlives the press.
+
+#include "score_editor/K_ScoreEditorBase.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_BarInfo.h"
+#include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_Part.h"
+#include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
+
+using zor::checkedAdd;
+using zor::checkedSub;
+
+namespace editorinsert {
+
+constexpr int SymbolRecord = 13303;
+// A symbol being placed carries this in its Selected byte until it is
+// committed or removed.
+constexpr std::uint8_t Placing = 2;
+
+bool isArrangeStaffCode(char32_t c) { return (c >= 99 && c <= 107) || (c >= 112 && c <= 114); }
+
+} // namespace editorinsert
+
+using namespace editorinsert;
+
+std::int32_t TScoreEditorBase::units(double n) const { return zor::checkedTruncInt(n / FLineScale); }
+
+void TScoreEditorBase::BeginInsert(std::int32_t x, std::int32_t y, bool shift, double scale)
+{
+    const char32_t code = FScreenGraficSymbol;
+    switch (FScreenSubInsertMode) {
+    case sum_Noten: {
+        SetViewCursor(-3);
+        FCursorX = -1;
+        FDownX = x;
+        FDownY = y;
+        const bool accordion = FCurStaff && FCurStaff->StaffKind() == StaffAccordion;
+        FInsertNote.AltButton = FAccordionAlt && accordion ? 2 : 0;
+        FInsertNote.AccordionState = FInsertNote.AltButton;
+        FMouseDown = true;
+        TrackInsertNote(x, y, scale, shift);
+        if (!FInsertNote.InPart)
+            FInsertNote.Pitch = 255;
+        RedrawCurrentLine();
+        HideBarFrame(false);
+        repaintView();
+        break;
+    }
+    case sum_GraficSymbole:
+    case sum_FreeTextMode:
+        SetViewCursor(-2);
+        FCursorX = -1;
+        PlaceSymbolAt(x, y, scale, 0);
+        repaintView();
+        break;
+    case sum_ArrangeSymbole:
+        SetViewCursor(-2);
+        FCursorX = -1;
+        if (isArrangeStaffCode(code))
+            PlaceSymbolAt(x, y, scale, 0);
+        else
+            PlaceBarSymbolAt(x, y, scale);
+        repaintView();
+        break;
+    case sum_GraficInsertSymbole: {
+        SetViewCursor(-3);
+        FCursorX = -1;
+        const std::int32_t extent = (code == 155 || code == 156) ? 20 : (code == 161 || code == 162 || (code >= 180 && code <= 209)) ? 10 : 0;
+        PlaceSymbolAt(x, y, scale, extent);
+        if (auto* s = dynamic_cast<TGraficCharCounter*>(FHit.Target); s && code >= 186 && code <= 209) {
+            s->LengthT = 10;
+            s->Data = code <= 194 ? s->yPos : 0;
+        }
+        repaintView();
+        break;
+    }
+    case sum_GlobalInsertSymbole:
+        SetViewCursor(-3);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TScoreEditorBase::PlaceSymbolAt(std::int32_t x, std::int32_t y, double /*scale*/, std::int32_t extent)
+{
+    FHit.Target = nullptr;
+    if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff || !FCurStaff->PrintTrack)
+        return false;
+    const char32_t code = FScreenGraficSymbol;
+    const bool lower = IsTwoStaffKind(FCurStaff->StaffKind()) &&
+                       y > zor::checkedAdd(FCurStaff->Top, zor::checkedTruncInt((FCurStaff->FirstDist + 80) * FLineScale));
+    const std::int32_t px = zor::checkedRoundInt((x - FCurLine->Left) / FLineScale);
+    const std::int32_t py = zor::checkedRoundInt((y - FCurStaff->Top) / FLineScale);
+    const std::int32_t e = extent != 0 ? units(extent) : 0;
+    std::int32_t tick = 0;
+    const std::int32_t columnX = FCurBar->SnapXToTick(px, tick);
+    if (columnX < 0 || tick < 0)
+        return false;
+    const std::int32_t rel = checkedSub(py, FCurStaff->FirstDist);
+    std::int32_t posX = px, posY = rel, data = 0, val2 = 43;
+    if (FScreenSubInsertMode == sum_ArrangeSymbole && isArrangeStaffCode(code)) {
+        if (code >= 112)
+            tick = FCurBar->StartTick;
+    } else {
+        posX = checkedSub(px, units(2));
+        posY = checkedSub(rel, units(6));
+        if (FScreenSubInsertMode == sum_FreeTextMode) {
+            val2 = FTextFont.Size;
+        } else {
+            data = lower ? 1 : 0;
+            if (code == 32) {
+                data = static_cast<std::int32_t>(FAccordionMark);
+            } else if ((code >= 38 && code <= 41) || (code >= 210 && code <= 214)) {
+                posX = checkedSub(posX, units(10));
+                posY = checkedAdd(posY, units(10));
+                data = 0;
+            } else if (code == 74) {
+                posX = checkedAdd(posX, units(16));
+                posY = checkedAdd(posY, units(10));
+                data = 0;
+            } else if (code == 155) {
+                posY = -20;
+                data = 0;
+            } else if (code == 157) {
+                posY = 0;
+                val2 = 0;
+            } else if (code == 158) {
+                posY = 0;
+                val2 = 2;
+            } else if (code >= 225 && code <= 234) {
+                posY = checkedAdd(posY, units(6));
+                data = 0;
+            } else {
+                data = 0;
+            }
+        }
+    }
+    TGraficCollection& list = FCurStaff->PrintTrack->TrackGraficList;
+    TGraficCharCounter* s = list.InsertSymbol(tick, posY, data, static_cast<std::uint8_t>(code), e, 10,
+                                              checkedSub(posX, columnX), val2, nullptr);
+    s->Selected = Placing;
+    FScreenSubSelectMode = ssm_TrackSymbol;
+    ClearHitRecord(FHit);
+    FHit.Tick = tick;
+    FHit.Target = s;
+    FHit.NoteList = &list;
+    FHit.ItemIndex = list.IndexOf(s);
+    FHit.Track = FHit.Staff = FCurStaff->PrintTrackIndex;
+    FHit.PartIndex = -1;
+    FHit.LineIndex = 0;
+    if (const TPageObject* page = CurrentPage())
+        FHit.LineIndex = page->Lines.IndexOf(FCurLine);
+    FHit.OffsetX = posY;
+    FHit.OffsetY = s->xDelta;
+    FHit.Text.clear();
+    AppendUtf8(FHit.Text, code);
+    FHit.BarLeft = columnX;
+    FHit.PosX = posX;
+    FHit.PosY = checkedAdd(FCurStaff->FirstDist, posY);
+    FHit.ScreenX = FCurLine->Left;
+    FHit.ScreenY = FCurStaff->Top;
+    FHit.ExtraHeight = 0;
+    return true;
+}
+
+bool TScoreEditorBase::PlaceBarSymbolAt(std::int32_t x, std::int32_t /*y*/, double /*scale*/)
+{
+    FHit.Target = nullptr;
+    TScoreData* layout = GetScoreData();
+    if (!layout || !FCurBar || !FCurLine || !FCurStaff || !MeterMap)
+        return false;
+    const char32_t code = FScreenGraficSymbol;
+    if (code >= 132 && code <= 136 && FCurStaff->PrintTrack)
+        FCurStaff->PrintTrack->Volten = true;
+    FScreenSubSelectMode = ssm_GlobalSymbol;
+    const std::int32_t px = zor::checkedTruncInt((x - FCurLine->Left) / FLineScale);
+    const std::int32_t start = FCurBar->StartTick;
+    const std::int32_t end = checkedAdd(start, FCurBar->BarLength);
+    const std::int32_t t = FCurBar->XToTick(px, 1);
+    const bool right = checkedSub(t, start) >= checkedSub(end, t);
+    const std::int32_t leftX = zor::checkedTruncInt((FCurBar->Left - FCurLine->Left) / FLineScale);
+    const std::int32_t rightX = zor::checkedTruncInt((FCurBar->Right - FCurLine->Left) / FLineScale);
+    std::int32_t posX = leftX, tick = start;
+    if (code == 127 || code == 130 || code == 131 || code == 153) {
+        // A closing bar line ends the bar it lies in: in the left half it
+        // ends the bar before, which is stored at that bar's start.
+        if (right) {
+            posX = rightX;
+        } else {
+            posX = leftX;
+            const std::int32_t bar = MeterMap->BarOfTick(start);
+            tick = bar > 1 ? MeterMap->BarToTick(bar - 1) : start;
+        }
+    } else if (code >= 132 && code <= 136) {
+        posX = leftX;
+    } else if (right) {
+        posX = rightX;
+        tick = end;
+    }
+    TGraficCollection& list = layout->GlobalGrafics;
+    TGraficCharCounter* s = list.InsertSymbol(tick, 0, 0, static_cast<std::uint8_t>(code), 0, 10, posX, 43, nullptr);
+    s->Selected = Placing;
+    ClearHitRecord(FHit);
+    FHit.Tick = tick;
+    FHit.Target = s;
+    FHit.NoteList = &list;
+    FHit.ItemIndex = list.IndexOf(s);
+    FHit.BarLeft = -1;
+    FHit.PosX = posX;
+    FHit.PosY = 0;
+    FHit.ScreenX = FCurLine->Left;
+    FHit.ScreenY = FCurStaff->Top;
+    FHit.Track = FHit.PartIndex = FHit.LineIndex = -1;
+    FHit.Staff = -1;
+    return true;
+}
+
+void TScoreEditorBase::RemovePlacedObject()
+{
+    auto* list = const_cast<TGraficCollection*>(static_cast<const TGraficCollection*>(FHit.NoteList));
+    if (FHit.Target && list && FHit.ItemIndex >= 0 && FHit.ItemIndex < list->Count() &&
+        (*list)[FHit.ItemIndex] == FHit.Target)
+        list->DeleteAndFree(FHit.ItemIndex);
+    FHit.Target = nullptr;
+    FHit.Track = FHit.Staff = FHit.PartIndex = FHit.LineIndex = -1;
+}
+
+void TScoreEditorBase::StretchPlacedSymbol(std::int32_t x, std::int32_t y, double /*scale*/, std::int32_t distance)
+{
+    auto* s = dynamic_cast<TGraficCharCounter*>(FHit.Target);
+    const auto* list = static_cast<const TGraficCollection*>(FHit.NoteList);
+    if (!s || !list || FHit.ItemIndex < 0 || FHit.ItemIndex >= list->Count())
+        return;
+    const std::uint8_t code = s->Char;
+    if (code == 156 || code == 161 || code == 162 || (code >= 186 && code <= 209)) {
+        if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff)
+            return;
+        const std::int32_t px = zor::checkedTruncInt((x - FCurLine->Left) / FLineScale);
+        const std::int32_t t = FCurBar->XToTick(px, 1);
+        std::int32_t length = checkedSub(t, FHit.Tick);
+        if (code == 161 || code == 162)
+            length = std::max<std::int32_t>(length, TickerRes.Eighth);
+        else if (code == 156 || code >= 200)
+            length = std::max<std::int32_t>(length, TickerRes.ThirtySecond);
+        s->LengthT = length;
+        const std::int32_t py = zor::checkedTruncInt((y - FCurLine->Top) / FLineScale);
+        s->Data = checkedSub(checkedSub(checkedSub(py, zor::checkedTruncInt((FCurStaff->Top - FCurLine->Top) / FLineScale)),
+                                        FCurStaff->FirstDist),
+                             s->yPos);
+    } else {
+        s->LengthT = zor::checkedTruncInt(distance / FLineScale);
+    }
+}
+
+void TScoreEditorBase::FinishInsert(std::int32_t /*x*/, std::int32_t /*y*/, double /*scale*/)
+{
+    TTapeSong* song = EditSong();
+    auto* placed = dynamic_cast<TGraficCharCounter*>(FHit.Target);
+    const char32_t code = placed ? placed->Char : FScreenGraficSymbol;
+    switch (FScreenSubInsertMode) {
+    case sum_Noten:
+        if (song && FCurPart && FCurStaff && FInsertNote.Pitch != 255) {
+            const std::int32_t track = FCurStaff->TrackNumber;
+            // The sounding copy goes first: no record sees it.
+            RemovePreviewNote(FInsertNote, true);
+            const TPageObject* page = CurrentPage();
+            const int lineIndex = page ? page->Lines.IndexOf(FCurLine) : -1;
+            const int staffIndex = FCurLine ? FCurLine->Staffs.IndexOf(FCurStaff) : -1;
+            TPart* part = FCurPart;
+            TPlayMIDIMsgInfos note = FInsertNote;
+            InsertNote(note, FInsertLength, part, &song->Track(track));
+            // The layout may have been laid out anew.
+            if (page && lineIndex >= 0 && lineIndex < page->Lines.Count()) {
+                FCurLine = page->Lines[lineIndex];
+                FCurStaff = staffIndex >= 0 && staffIndex < FCurLine->Staffs.Count() ? FCurLine->Staffs[staffIndex]
+                                                                                     : nullptr;
+            }
+            MarkInsertedNote(track, *part, note.Pitch, 100, checkedSub(note.Tick, part->StartTick));
+            if (FVoice != 0 && FCurStaff && FCurStaff->PrintTrack && FCurStaff->PrintTrack->Voices == 0) {
+                FCurStaff->PrintTrack->Voices = 1;
+                if (Owner())
+                    Owner()->RebuildViews();
+            }
+            if (FMarkedList.HasMarks())
+                repaintView();
+        }
+        break;
+    case sum_GraficSymbole:
+        if (FCurPart && placed)
+            FinishPlacedSymbol();
+        repaintView();
+        break;
+    case sum_ArrangeSymbole:
+        if (!placed)
+            break;
+        if (code >= 99 && code <= 107) {
+            const std::int32_t tick = placed->Tick;
+            FinishPlacedSymbol();
+            RelayoutBarOfTick(tick);
+        } else if (code >= 110 && code <= 114) {
+            placed->yPos = 60;
+            placed->xDelta = 0;
+            FinishPlacedSymbol();
+            RebuildAndPaint();
+        } else if (code == 240) {
+            FinishContinueMarks();
+            RebuildAndPaint();
+        } else {
+            placed->xDelta = 0;
+            RelayoutBarOfTick(placed->Tick);
+            FinishPlacedSymbol();
+        }
+        repaintView();
+        break;
+    case sum_GraficInsertSymbole:
+        if (FCurPart && placed) {
+            if (code == 155 || code == 180 || code == 181 || code == 183) {
+                RelayoutBarOfTick(placed->Tick);
+                FinishPlacedSymbol();
+            } else if (code == 156 && placed->Data <= 0) {
+                // A box without extent is dropped.
+                RemovePlacedObject();
+            } else {
+                FinishPlacedSymbol();
+            }
+        }
+        repaintView();
+        break;
+    case sum_FreeTextMode:
+        // The free text dialog is not offered here: the placeholder goes.
+        RemovePlacedObject();
+        repaintView();
+        break;
+    default:
+        RemovePlacedObject();
+        break;
+    }
+    FDownX = FDownY = 0;
+    FMouseDown = false;
+    FInsertNote.Pitch = 255;
+}
+
+void TScoreEditorBase::FinishPlacedSymbol()
+{
+    TTapeSong* song = EditSong();
+    auto* s = dynamic_cast<TGraficCharCounter*>(FHit.Target);
+    if (!song || !s)
+        return;
+    s->Selected = 0;
+    const bool global = FScreenSubSelectMode == ssm_GlobalSymbol;
+    auto group = std::make_unique<TUndoNotenObject>(SymbolRecord, scoresub::Group, ukind::Layout);
+    group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolsInserted, ScoreNumber, *s, -1,
+                                               global ? -1 : FHit.Staff));
+    auto record = std::make_unique<TUndoBasisObject>(SymbolRecord, 0, ukind::Compound);
+    record->Song = song;
+    record->Saved.Add(std::move(group));
+    TSymbolMsgInfos hit = FHit;
+    HandUpUndo(std::move(record), true);
+    FMarkedList.UnmarkAll();
+    if (FMarkedList.MarkSymbol(hit, global ? ssm_GlobalSymbol : ssm_TrackSymbol, FLineScale, false,
+                               global ? mk::GlobalSymbol : mk::TrackSymbol) >= 0)
+        FMarkedList.Last()->TrackNo = hit.Track;
+    ClearHitRecord(FHit);
+}
+
+void TScoreEditorBase::FinishContinueMarks()
+{
+    TScoreData* layout = GetScoreData();
+    auto* s = dynamic_cast<TGraficCharCounter*>(FHit.Target);
+    if (!s || !layout)
+        return;
+    const std::int32_t tick = s->Tick;
+    const bool valid = FHit.ItemIndex >= 0;
+    RemovePlacedObject();
+    if (valid)
+        ContinueBarMarks(layout->GlobalGrafics, tick);
+}
+
+std::int32_t TScoreEditorBase::SnapToNearestNote(const TPart* part, std::int32_t tick) const
+{
+    if (!part)
+        return -1;
+    // The first note-on at or after tick - 1 and the last at or before
+    // tick + 1 (absolute); the later one wins unless the earlier lies
+    // strictly nearer.
+    std::int32_t later = -1, earlier = -1;
+    for (const auto& e : part->NoteList) {
+        const std::int32_t abs = checkedAdd(part->StartTick, e->Tick);
+        bool hasOn = false;
+        for (const TMidiMsg& m : e->Messages)
+            hasOn |= (m.Status & 0xF0) == 144 && m.Data2 > 0;
+        if (!hasOn)
+            continue;
+        if (later < 0 && abs >= tick - 1)
+            later = abs;
+        if (abs <= tick + 1)
+            earlier = abs;
+    }
+    std::int32_t chosen = later;
+    if (earlier >= 0 && (chosen < 0 || std::abs(tick - earlier) < std::abs(later - tick)))
+        chosen = earlier;
+    if (chosen >= 0 && std::abs(tick - chosen) < FSnapTicks)
+        return chosen;
+    return tick;
+}

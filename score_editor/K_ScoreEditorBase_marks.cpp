@@ -1,0 +1,580 @@
+// Marking stored notes, deleting the marked objects as one record, the
+// attribute, slur, join and tie commands on marked notes, and sounding the
+// notes a click finds.
+
+#include "score_editor/K_ScoreEditorBase.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_EventUndo.h"
+#include "editing/u_do_NoteAction.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_BarNotes.h"
+#include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_NotenAttribute.h"
+#include "model/u_Part.h"
+#include "model/u_StrCounter.h"
+#include "model/u_TrackHeader.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
+
+using zor::checkedAdd;
+using zor::checkedSub;
+
+namespace editormarks {
+
+// Action numbers of the records.
+constexpr int DeleteRecord = 13304, BowRecord = 13302;
+
+// A marked note as it is stored: where it lies and a copy of it (start
+// relative to the part, length in Second).
+struct TStoredMark {
+    TMarkedNotenObj* Entry = nullptr;
+    std::int32_t Track = 0;
+    int PartIndex = -1;
+    TPart* Part = nullptr;
+    TNoteMsg Note;
+    [[nodiscard]] std::int32_t End() const { return checkedAdd(Note.Start, Note.Second); }
+};
+
+std::int32_t markTrack(const TMarkedNotenObj& e) { return e.TrackNo >= 1 ? e.TrackNo : e.Infos.Track; }
+
+// The marked notes found stored, in the list's order (ascending tick).
+std::vector<TStoredMark> storedMarks(TTapeSong& song, const TMarkedList& marks)
+{
+    std::vector<TStoredMark> out;
+    for (const auto& e : marks) {
+        if (e->Kind != mk::Note)
+            continue;
+        auto& n = static_cast<TMarkedNotenObj&>(*e);
+        TStoredMark m;
+        m.Entry = &n;
+        m.Track = markTrack(n);
+        m.PartIndex = n.PartIndex;
+        m.Part = song.GetPart(m.Track, m.PartIndex);
+        if (!m.Part || !ReadStoredNote(*m.Part, checkedSub(n.Tick, m.Part->StartTick), n.Key, m.Note))
+            continue;
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// The marked notes grouped by track, tracks in the order first met.
+std::vector<std::vector<TStoredMark>> byTrack(std::vector<TStoredMark> all)
+{
+    std::vector<std::vector<TStoredMark>> out;
+    for (auto& m : all) {
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto& g) { return g.front().Track == m.Track; });
+        if (it == out.end())
+            out.emplace_back().push_back(std::move(m));
+        else
+            it->push_back(std::move(m));
+    }
+    return out;
+}
+
+bool onePart(const std::vector<TStoredMark>& notes)
+{
+    return std::all_of(notes.begin(), notes.end(), [&](const TStoredMark& m) { return m.Part == notes.front().Part; });
+}
+
+std::unique_ptr<TUndoBasisObject> newRecord(TTapeSong& song, int text)
+{
+    auto record = std::make_unique<TUndoBasisObject>(text, 0, ukind::Compound);
+    record->Song = &song;
+    return record;
+}
+
+// How many of the first marked notes start a join or tie search: the first
+// half (rounded up) plus one.
+std::size_t searchCount(std::size_t n) { return std::min(n, (n + 1) / 2 + 1); }
+
+// A later marked note of the same key that starts where or after the first
+// ends, less than a quarter after that end, while the part holds the first
+// note's note-off before the later one starts (the two do not overlap).
+bool hasTieCandidates(const std::vector<TStoredMark>& notes, std::int32_t quarter)
+{
+    for (std::size_t i = 0; i < searchCount(notes.size()); ++i) {
+        const TStoredMark& a = notes[i];
+        for (std::size_t j = i + 1; j < notes.size(); ++j) {
+            const TStoredMark& b = notes[j];
+            if (b.Note.Key != a.Note.Key || b.Note.Start < a.End() || checkedSub(b.Note.Start, a.End()) >= quarter)
+                continue;
+            TNoteFind f = a.Part->NoteList.FindNoteAt(a.Note.Start, a.Note.Key);
+            if (f && f.Off.Tick > a.Note.Start && f.Off.Tick <= b.Note.Start)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace editormarks
+
+using namespace editormarks;
+
+// ------------------------------------------------------------------ marking
+
+bool TScoreEditorBase::MarkStoredNote(std::int32_t track, std::int32_t partIndex, std::int32_t tick, int key,
+                                      bool clearFirst)
+{
+    TTapeSong* song = EditSong();
+    TScoreData* layout = GetScoreData();
+    if (!song || !layout || track < 1 || track > 64)
+        return false;
+    TPart* part = song->GetPart(track, partIndex);
+    if (!part)
+        return false;
+    const std::int32_t rel = checkedSub(tick, part->StartTick);
+    TNoteFind f = part->NoteList.FindNoteAt(rel, key);
+    if (!f)
+        return false;
+    std::vector<TPageLineObject*> lines;
+    if (const TPageObject* page = CurrentPage()) {
+        for (const auto& l : page->Lines)
+            lines.push_back(l.get());
+    } else if (FSingleLine) {
+        lines.push_back(FSingleLine);
+    }
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        TPrintTrackObject* printTrack = nullptr;
+        TNoteItem* item = lines[li]->FindNoteOfMessage(track, -1, *f.On.Msg, tick, tick, printTrack);
+        if (!item)
+            continue;
+        if (clearFirst)
+            FMarkedList.UnmarkAll();
+        TSymbolMsgInfos in;
+        ClearHitRecord(in);
+        in.Tick = tick;
+        in.Track = track;
+        in.Staff = printTrack ? layout->PrintTracks().IndexOf(printTrack) : 0;
+        in.NoteList = &part->NoteList;
+        in.Note = item;
+        in.Length = checkedSub(f.Off.Tick, f.On.Tick);
+        in.NoteValue1 = f.On.Msg->Data2;
+        in.OffVelocity = f.Off.Msg->Data2;
+        in.PartIndex = partIndex;
+        in.LineIndex = ViewKind == svk::Line ? 0 : static_cast<std::int32_t>(li);
+        in.Voice = f.On.Msg->Attributes ? f.On.Msg->Attributes->GetVoice(GetCurrentStaff()) : 0;
+        TMarkedNotenObj* entry = FMarkedList.MarkNote(in, false);
+        if (!entry)
+            return false;
+        entry->TrackNo = track;
+        entry->PartIndex = partIndex;
+        item->Marked = 1;
+        return true;
+    }
+    return false;
+}
+
+bool TScoreEditorBase::MarkNextNote(std::int32_t tick, std::int32_t track, std::int32_t /*staff*/)
+{
+    TTapeSong* song = EditSong();
+    if (!song || track < 1 || track > 64)
+        return false;
+    const TPartList& parts = song->Track(track).Parts;
+    // The next note-on after the tick, else the last one before it.
+    std::int32_t bestTick = -1, bestKey = -1;
+    int bestPart = -1;
+    bool after = false;
+    for (int p = 0; p < parts.Count(); ++p) {
+        const TPart& part = *parts[p];
+        for (const auto& e : part.NoteList) {
+            const std::int32_t abs = checkedAdd(part.StartTick, e->Tick);
+            for (const TMidiMsg& m : e->Messages) {
+                if (m.Status < 144 || m.Status > 159 || m.Data2 == 0)
+                    continue;
+                if (abs > tick) {
+                    if (!after || abs < bestTick) {
+                        after = true;
+                        bestTick = abs;
+                        bestKey = m.Data1;
+                        bestPart = p;
+                    }
+                } else if (!after && abs >= bestTick) {
+                    bestTick = abs;
+                    bestKey = m.Data1;
+                    bestPart = p;
+                }
+            }
+        }
+    }
+    if (bestPart < 0)
+        return false;
+    return MarkStoredNote(track, bestPart, bestTick, bestKey, true);
+}
+
+int TScoreEditorBase::GetMarkedNoteVoice() const
+{
+    for (const auto& e : FMarkedList)
+        if (e->Kind == mk::Note) {
+            const auto& n = static_cast<const TMarkedNotenObj&>(*e);
+            if (n.Infos.Note && n.Infos.Note->Msg && n.Infos.Note->Msg->Attributes)
+                return n.Infos.Note->Msg->Attributes->GetVoice(GetCurrentStaff());
+            return 0;
+        }
+    return 0;
+}
+
+// ------------------------------------------------------------------ deleting
+
+std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int32_t /*staffValue*/,
+                                                                         bool& layoutChanged)
+{
+    layoutChanged = false;
+    TTapeSong* song = EditSong();
+    TScoreData* layout = GetScoreData();
+    if (!song || !layout)
+        return nullptr;
+    RemoveAllPreviews();
+    auto record = newRecord(*song, DeleteRecord);
+    HideInPlaceEdit();
+    FHit.Target = nullptr;
+    for (int i = FMarkedList.Count() - 1; i >= 0; --i) {
+        TMarkedObjBase& e = *FMarkedList[i];
+        switch (e.Kind) {
+        case mk::Note: {
+            auto& n = static_cast<TMarkedNotenObj&>(e);
+            const std::int32_t track = markTrack(n);
+            TPart* part = song->GetPart(track, n.PartIndex);
+            TNoteMsg stored;
+            if (!part || !ReadStoredNote(*part, checkedSub(n.Tick, part->StartTick), n.Key, stored)) {
+                n.Infos.Note = nullptr;
+                break;
+            }
+            // The delete action takes the ties and slurs of every score
+            // part off the partner notes first.
+            auto list = std::make_unique<TNoteMsgList>();
+            list->Add(std::make_unique<TNoteMsg>(stored));
+            AppendNoteListUndo(*song, *record, uop::Deleted, list, part, track);
+            if (part->NoteList.FindNoteAt(stored.Start, stored.Key)) {
+                n.Infos.Note = nullptr;
+                break;
+            }
+            FMarkedList.UnmarkAt(i);
+            layoutChanged = true;
+            break;
+        }
+        case mk::TrackText:
+        case mk::MacroSymbol: {
+            auto& s = static_cast<TMarkedStringObj&>(e);
+            const auto* text = dynamic_cast<const TStrCounter*>(s.Infos.Target);
+            if (!text)
+                break;
+            const std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*text);
+            if (auto item = ScoreAction_ChangeLyricEntry(*song, scoreentry::TextsDeleted, ScoreNumber, 0, *copy,
+                                                         s.Infos.Staff)) {
+                record->Saved.Add(std::move(item));
+                FMarkedList.UnmarkAt(i);
+            }
+            break;
+        }
+        case mk::TrackSymbol:
+        case mk::GlobalSymbol: {
+            auto& s = static_cast<TMarkedSymbolObj&>(e);
+            auto* symbol = dynamic_cast<TGraficCharCounter*>(s.Infos.Target);
+            if (!symbol)
+                break;
+            const std::unique_ptr<TGraficCharCounter> kept = TGraficCharCounter::CreateCopy(*symbol);
+            TGraficCharCounter& copy = *kept;
+            std::unique_ptr<TUndoNotenObject> item;
+            if (e.Kind == mk::TrackSymbol) {
+                item = ScoreAction_ChangeTrackSymbol(*song, scoreentry::SymbolsDeleted, ScoreNumber, copy,
+                                                     s.Infos.Staff);
+            } else {
+                // A bar mark taken out: the marks after it close up onto
+                // consecutive bars in the same group of the record.
+                auto own = newRecord(*song, DeleteRecord);
+                TGraficCollection& list = layout->GlobalGrafics;
+                const int index = list.IndexOf(symbol);
+                if (auto group = ScoreAction_ChangeSymbol(*song, scoreentry::SymbolsDeleted, ScoreNumber, nullptr,
+                                                          copy)) {
+                    own->Saved.Add(std::move(group));
+                    // The spread starts after the index it is given: the
+                    // marks that followed now begin at the deleted one's.
+                    if ((copy.Char == 110 || copy.Char == 111) && index > 0)
+                        ScoreAction_SpreadBarSymbols(*song, *own, list, copy, index - 1);
+                    while (!own->Saved.Empty())
+                        record->Saved.Add(own->Saved.Extract(0));
+                    layoutChanged = true;
+                    FMarkedList.UnmarkAt(i);
+                }
+                break;
+            }
+            if (item) {
+                record->Saved.Add(std::move(item));
+                layoutChanged = true;
+                FMarkedList.UnmarkAt(i);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (record->Saved.Empty())
+        return nullptr;
+    return record;
+}
+
+// ------------------------------------------------------------------ attribute commands
+
+void TScoreEditorBase::ApplyToMarkedNotes(int command, int value)
+{
+    TTapeSong* song = EditSong();
+    if (!song)
+        return;
+    if (command == 5 && FMarkedList.IsLyricPair(1))
+        return;
+    RemoveAllPreviews();
+    std::unique_ptr<TUndoBasisObject> record;
+    std::set<int> printTracks;
+    // Each part with marked notes: the changed copies exchanged into it.
+    std::map<std::pair<std::int32_t, int>, std::vector<TStoredMark>> parts;
+    for (auto& m : storedMarks(*song, FMarkedList))
+        parts[{m.Track, m.PartIndex}].push_back(std::move(m));
+    for (auto& [key, notes] : parts) {
+        TNoteMsgList copies;
+        for (const auto& m : notes) {
+            copies.Add(std::make_unique<TNoteMsg>(m.Note));
+            printTracks.insert(m.Entry->Infos.Staff);
+        }
+        ApplyNoteAttributeCommand(command, copies, GetCurrentStaff(), value);
+        if (!record)
+            record = newRecord(*song, noteaction::List);
+        BuildNoteChangeUndo(*record, copies, *song, *notes.front().Part, key.second, key.first);
+    }
+    if (!record)
+        return;
+    if (command == 0 && value > 0) {
+        // A voice given: the staffs show their voices from now on.
+        if (TScoreData* layout = GetScoreData())
+            for (int index : printTracks)
+                if (TPrintTrackObject* t = layout->PrintTracks().GetAt(index); t && t->Voices == 0)
+                    t->Voices = 1;
+        if (!record->Saved.Empty() && Owner()) {
+            Owner()->ExecuteUndoable(std::move(record));
+            Owner()->RebuildViews();
+        }
+        return;
+    }
+    HandUpUndo(std::move(record), true);
+}
+
+void TScoreEditorBase::ToggleVoiceGroupOfMarked()
+{
+    TTapeSong* song = EditSong();
+    TScoreData* layout = GetScoreData();
+    if (!song || !layout)
+        return;
+    FDropMarks.UnmarkAll();
+    RemoveAllPreviews();
+    std::int32_t track = -1;
+    const std::vector<TStoredMark> all = storedMarks(*song, FMarkedList);
+    for (const auto& m : all) {
+        const TPrintTrackObject* t = layout->PrintTracks().GetAt(m.Entry->Infos.Staff);
+        if (t && t->KeyType == StaffTwoStaves) {
+            track = m.Track;
+            break;
+        }
+    }
+    if (track < 0)
+        return;
+    std::map<int, TNoteMsgList> parts;
+    for (const auto& m : all)
+        if (m.Track == track)
+            parts[m.PartIndex].Add(std::make_unique<TNoteMsg>(m.Note));
+    auto record = newRecord(*song, noteaction::List);
+    for (auto& [partIndex, copies] : parts) {
+        ApplyNoteAttributeCommand(17, copies, GetCurrentStaff(), 0);
+        BuildNoteChangeUndo(*record, copies, *song, *song->GetPart(track, partIndex), partIndex, track);
+    }
+    HandUpUndo(std::move(record), true);
+}
+
+// ------------------------------------------------------------------ slurs, joins and ties
+
+void TScoreEditorBase::AddSlurToMarked(int kind)
+{
+    TTapeSong* song = EditSong();
+    if (!song)
+        return;
+    if (kind == 0 && FMarkedList.IsLyricPair(1))
+        return;
+    RemoveAllPreviews();
+    const std::int32_t scorePart = GetCurrentStaff();
+    const std::int32_t quarter = song->ppQTickerRes;
+    std::unique_ptr<TUndoBasisObject> record;
+    for (auto& notes : byTrack(storedMarks(*song, FMarkedList))) {
+        if (!onePart(notes)) {
+            ShowMessageDlgById(this, MessageCaption, SeveralPartsText, 0);
+            continue;
+        }
+        if (notes.size() < 2) {
+            ShowMessageDlgById(this, MessageCaption, TooFewNotesText, 0);
+            continue;
+        }
+        TPart& part = *notes.front().Part;
+        const int partIndex = notes.front().PartIndex;
+        const std::int32_t track = notes.front().Track;
+        if (!record)
+            record = newRecord(*song, noteaction::List);
+        if (hasTieCandidates(notes, quarter)) {
+            // Repeated notes of one key become one note each run: a note
+            // taken into a join is never joined again, so no two joined
+            // notes of the key overlap.
+            auto removed = std::make_unique<TNoteMsgList>();
+            auto joined = std::make_unique<TNoteMsgList>();
+            std::vector<bool> used(notes.size(), false);
+            for (std::size_t i = 0; i < searchCount(notes.size()); ++i) {
+                if (used[i])
+                    continue;
+                std::size_t last = i;
+                for (std::size_t j = i + 1; j < notes.size(); ++j)
+                    if (!used[j] && notes[j].Note.Key == notes[i].Note.Key &&
+                        notes[j].Note.Start >= notes[last].End()) {
+                        if (last == i)
+                            removed->Add(std::make_unique<TNoteMsg>(notes[i].Note));
+                        removed->Add(std::make_unique<TNoteMsg>(notes[j].Note));
+                        used[j] = true;
+                        last = j;
+                    }
+                if (last == i)
+                    continue;
+                used[i] = true;
+                auto note = std::make_unique<TNoteMsg>(notes[i].Note);
+                note->Second = checkedSub(notes[last].End(), note->Start);
+                joined->Add(std::move(note));
+            }
+            AppendNoteListUndo(*song, *record, uop::Deleted, removed, &part, track);
+            AppendNoteListUndo(*song, *record, uop::Inserted, joined, &part, track);
+        } else {
+            const TStoredMark& first = notes.front();
+            const TStoredMark& last = notes.back();
+            if (first.Note.Start == last.Note.Start && first.Note.Key == last.Note.Key)
+                continue;
+            const std::int32_t distance = checkedSub(last.Note.Start, first.Note.Start);
+            TNoteMsgList pair;
+            TNoteMsg* a = pair.Add(std::make_unique<TNoteMsg>(first.Note));
+            TNoteMsg* b = pair.Add(std::make_unique<TNoteMsg>(last.Note));
+            if (!a->Attributes)
+                a->Attributes = std::make_unique<TAttributeList>();
+            if (!b->Attributes)
+                b->Attributes = std::make_unique<TAttributeList>();
+            const auto bowKind = static_cast<std::uint8_t>(kind);
+            a->Attributes->SetBow(scorePart, -1, distance, b->Key, kind, true, bowKind);
+            b->Attributes->SetBow(scorePart, -1, distance, a->Key, kind, false, bowKind);
+            BuildNoteChangeUndo(*record, pair, *song, part, partIndex, track);
+        }
+    }
+    if (record && !record->Saved.Empty())
+        HandUpUndo(std::move(record), true);
+}
+
+void TScoreEditorBase::TieMarkedNote(int command)
+{
+    TTapeSong* song = EditSong();
+    if (!song)
+        return;
+    RemoveAllPreviews();
+    const std::int32_t scorePart = GetCurrentStaff();
+    std::unique_ptr<TUndoBasisObject> record;
+    bool done = false;
+    for (auto& notes : byTrack(storedMarks(*song, FMarkedList))) {
+        if (!onePart(notes))
+            continue;
+        TPart& part = *notes.front().Part;
+        const int partIndex = notes.front().PartIndex;
+        const std::int32_t track = notes.front().Track;
+        TNoteMsg first = notes.front().Note, second;
+        bool pair = false;
+        if (const TBogenAttribut* bow = first.FindBow(scorePart, true)) {
+            pair = ReadStoredNote(part, checkedAdd(first.Start, bow->TickDelta), bow->EndRelKey, second);
+        } else if (const TBogenAttribut* back = first.FindBow(scorePart, false)) {
+            second = first;
+            pair = ReadStoredNote(part, checkedSub(second.Start, back->TickDelta), back->EndRelKey, first);
+        }
+        TNoteMsgList changed;
+        if (pair) {
+            TNoteMsg* a = changed.Add(std::make_unique<TNoteMsg>(first));
+            TNoteMsg* b = changed.Add(std::make_unique<TNoteMsg>(second));
+            if (command == 11)
+                a->Attributes->ToggleBowChg(scorePart, 2);
+            else if (command == 13)
+                a->Attributes->ToggleBowChg(scorePart, 3);
+            else if (command == 12) {
+                a->DeleteBow(scorePart, true);
+                b->DeleteBow(scorePart, false);
+            } else {
+                continue;
+            }
+        } else if (command == 13 && !first.FindBow(scorePart, true)) {
+            TNoteMsg* a = changed.Add(std::make_unique<TNoteMsg>(first));
+            if (!a->Attributes)
+                a->Attributes = std::make_unique<TAttributeList>();
+            a->Attributes->ToggleBowChg(scorePart, 1);
+        } else {
+            continue;
+        }
+        if (!record)
+            record = newRecord(*song, command == 12 ? BowRecord : noteaction::List);
+        const int before = record->Saved.Count();
+        BuildNoteChangeUndo(*record, changed, *song, part, partIndex, track);
+        done |= record->Saved.Count() > before;
+    }
+    if (record && !record->Saved.Empty())
+        HandUpUndo(std::move(record), true);
+    RelinkMarks(1, FLineScale);
+    if (!done)
+        ShowMessageDlgById(this, MessageCaption, NothingToTieText, 0);
+}
+
+// ------------------------------------------------------------------ sounding
+
+
+void TScoreEditorBase::SoundNote(int key, int velocity, std::int32_t track)
+{
+    TTapeSong* song = EditSong();
+    int port = 0;
+    TTrackHeader* header = song ? soundingHeader(track, port) : nullptr;
+    if (!header || key < 0 || key > 127)
+        return;
+    header->SendNote(*song->PlayParams.Library, port, static_cast<std::uint8_t>(key),
+                     static_cast<std::uint8_t>(std::clamp(velocity, 0, 127)), 64, PreviewMs);
+}
+
+void TScoreEditorBase::SoundChordAt(std::int32_t tick, std::int32_t track, int key, TPart* part)
+{
+    TTapeSong* song = EditSong();
+    int port = 0;
+    TTrackHeader* header = song ? soundingHeader(track, port) : nullptr;
+    if (!header || !part)
+        return;
+    TNoteMsgList sounding;
+    part->NoteList.GetSoundingNotes(checkedAdd(checkedSub(tick, part->StartTick), 1), sounding);
+    for (const auto& n : sounding) {
+        const bool clicked = n->Key == key;
+        if (!clicked) {
+            // A highlighted marked note of that key is not sounded again.
+            bool highlighted = false;
+            for (const auto& e : FMarkedList)
+                if (e->Kind == mk::Note) {
+                    const auto& m = static_cast<const TMarkedNotenObj&>(*e);
+                    highlighted |= m.Key == n->Key && m.Infos.Note && m.Infos.Note->Marked;
+                }
+            if (highlighted)
+                continue;
+        }
+        header->SendNote(*song->PlayParams.Library, port, n->Key,
+                         static_cast<std::uint8_t>(clicked ? ClickedVelocity : OtherVelocity), 64, PreviewMs);
+    }
+}

@@ -1,0 +1,198 @@
+// Inserting with the mouse through the test view: a press places the object,
+// moves stretch it, the release hands up one record and marks the new
+// object; the placing rules of bar lines, hairpins and boxes; a press off
+// every staff commits nothing.
+
+#include "tests/score_editor/editor_fixture.h"
+
+#include "editing/u_do_EventUndo.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Part.h"
+#include "tests/editing/part_global_test_util.h"
+#include "tests/model/instr_test_support.h"
+
+namespace {
+namespace test_editor_insert {
+
+using namespace editortest;
+
+struct Insert : EditorFixture {
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        RegisterScoreUndoAppliers();
+        RegisterEventUndoAppliers();
+        partglobal::registerAppliers();
+        CreateDefaultInstrLib("/nonexistent/", "test.lbr", lib);
+        ASSERT_TRUE(lib);
+        song.s.PlayParams.Library = lib.get();
+        view->InsertNotes = true;
+    }
+    void TearDown() override
+    {
+        EditorFixture::TearDown();
+        song.s.PlayParams.Library = nullptr;
+    }
+    // A point (page units) at a fraction of a bar's width on the upper staff
+    // of the grand staff, dy layout units below its top line.
+    std::pair<std::int32_t, std::int32_t> at(int barIndex, double fraction, std::int32_t dy = 0) const
+    {
+        const TBarInfoObject& b = bar(0, barIndex);
+        const TPageLineTrackObject& s = staff(0, 0);
+        const double scale = view->FLineScale;
+        return {b.Left + static_cast<std::int32_t>((b.Right - b.Left) * fraction),
+                s.Top + static_cast<std::int32_t>((s.FirstDist + dy) * scale)};
+    }
+    bool press(std::pair<std::int32_t, std::int32_t> p)
+    {
+        if (!view->LocateAt(p.first, p.second, 0, false, 3, nullptr))
+            return false;
+        view->BeginInsert(p.first, p.second, false, view->FLineScale);
+        return true;
+    }
+    void release(std::pair<std::int32_t, std::int32_t> p) { view->FinishInsert(p.first, p.second, view->FLineScale); }
+    TGraficCollection& staffSymbols() const { return staff(0, 0).PrintTrack->TrackGraficList; }
+    std::unique_ptr<TInstrLib> lib;
+};
+
+TEST_F(Insert, ANotePlacedSoundsMovesAndBecomesOneMarkedRecord)
+{
+    instrtest::TLinkScope scope;
+    view->SetInsertNoteValue(8, false);
+    const auto before = partglobal::songForms(song.s);
+    const auto p = at(0, 0.85);
+    ASSERT_TRUE(press(p));
+    ASSERT_TRUE(view->FInsertNote.InPart);
+    EXPECT_EQ(view->FInsertNote.Pitch, 77);   // the top line of the treble staff
+    const std::int32_t tick = view->FInsertNote.Tick;
+    // Moving down a step: the live note follows, the part keeps one copy.
+    const auto lower = at(0, 0.85, 10);
+    view->TrackInsertNote(lower.first, lower.second, view->FLineScale, false);
+    EXPECT_EQ(view->FInsertNote.Pitch, 76);
+    EXPECT_TRUE(host.Records.empty());
+    release(lower);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_FALSE(view->FInsertNote.InPart);
+    TNoteMsg note;
+    const TPart& part = *song.s.Track(1).Parts[0];
+    ASSERT_TRUE(ReadStoredNote(part, tick - part.StartTick, 76, note));
+    EXPECT_EQ(note.Second, TickerRes.Quarter);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    EXPECT_EQ(view->FMarkedList[0]->Tick, tick);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+}
+
+TEST_F(Insert, AStaffSymbolIsPlacedWhilePressedAndCommittedOnRelease)
+{
+    view->SelectDynamics(5);   // mf
+    const auto before = partglobal::songForms(song.s);
+    const int count = staffSymbols().Count();
+    const auto p = at(1, 0.5, 100);
+    ASSERT_TRUE(press(p));
+    ASSERT_EQ(staffSymbols().Count(), count + 1);
+    auto* placed = dynamic_cast<TGraficCharCounter*>(view->FHit.Target);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Char, 143);
+    EXPECT_TRUE(host.Records.empty());
+    release(p);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(13303));
+    EXPECT_EQ(staffSymbols().Count(), count + 1);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    EXPECT_EQ(view->FMarkedList[0]->Kind, mk::TrackSymbol);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+}
+
+TEST_F(Insert, ABoxWithoutExtentIsDroppedAndStretchedSymbolsKeepTheirLeastLength)
+{
+    const int count = staffSymbols().Count();
+    // 156 pressed and released in place: no extent, nothing committed.
+    view->SelectSpacingSymbol(12);
+    const auto p = at(2, 0.3, 20);
+    ASSERT_TRUE(press(p));
+    EXPECT_EQ(staffSymbols().Count(), count + 1);
+    release(p);
+    EXPECT_EQ(staffSymbols().Count(), count);
+    EXPECT_TRUE(host.Records.empty());
+    // Stretched back before its own tick: at least a thirty-second; a
+    // hairpin at least an eighth.
+    const struct {
+        std::function<void()> select;
+        std::int32_t least;
+    } cases[] = {
+        {[&] { view->SelectSpacingSymbol(12); }, TickerRes.ThirtySecond},
+        {[&] { view->SelectLineSymbol(10); }, TickerRes.ThirtySecond},   // 200
+        {[&] { view->SelectDynamics(10); }, TickerRes.Eighth},            // 161
+    };
+    for (const auto& c : cases) {
+        c.select();
+        ASSERT_TRUE(press(at(2, 0.6, 20)));
+        const auto back = at(2, 0.55, 60);
+        view->StretchPlacedSymbol(back.first, back.second, view->FLineScale, 0);
+        auto* s = dynamic_cast<TGraficCharCounter*>(view->FHit.Target);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->LengthT, c.least);
+        EXPECT_GT(s->Data, 0);
+        release(back);
+    }
+    EXPECT_EQ(host.Records.size(), 3u);
+    EXPECT_EQ(staffSymbols().Count(), count + 3);
+}
+
+TEST_F(Insert, AClosingBarLineGoesToTheEdgeOfTheHalfItIsPlacedIn)
+{
+    TGraficCollection& global = song.layout().GlobalGrafics;
+    view->SelectArrangeSymbol(1);   // 130
+    const TBarInfoObject& b = bar(0, 1);
+    for (const auto& [fraction, tick] : {std::pair{0.2, song.bar(1)}, std::pair{0.8, b.StartTick}}) {
+        SCOPED_TRACE(fraction);
+        const auto before = partglobal::songForms(song.s);
+        const int count = global.Count();
+        const auto p = at(1, fraction);
+        ASSERT_TRUE(press(p));
+        auto* s = dynamic_cast<TGraficCharCounter*>(view->FHit.Target);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Tick, tick);
+        release(p);
+        EXPECT_EQ(global.Count(), count + 1);
+        ASSERT_EQ(host.Records.size(), 1u);
+        partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+        host.Records.clear();
+    }
+}
+
+TEST_F(Insert, APressOffEveryStaffPlacesAndCommitsNothing)
+{
+    const auto before = partglobal::songForms(song.s);
+    view->SelectDynamics(3);
+    view->LocateAt(-5000, -5000, 0, false, 3, nullptr);
+    view->BeginInsert(-5000, -5000, false, view->FLineScale);
+    EXPECT_EQ(view->FHit.Target, nullptr);
+    view->FinishInsert(-5000, -5000, view->FLineScale);
+    view->SetInsertNoteValue(8, false);
+    view->BeginInsert(-5000, -5000, false, view->FLineScale);
+    view->FinishInsert(-5000, -5000, view->FLineScale);
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_TRUE(partglobal::songForms(song.s) == before);
+}
+
+TEST_F(Insert, SnapToNearestNoteTakesTheLaterNoteAtEqualDistance)
+{
+    const TPart& piano = *song.s.Track(1).Parts[0];
+    view->FSnapTicks = 60;
+    const std::int32_t b = song.bar(2);
+    // Note-ons at 0 and 96 (and 48's left hand at 0, 43 at 192).
+    EXPECT_EQ(view->SnapToNearestNote(&piano, b + 48), b + 96);
+    EXPECT_EQ(view->SnapToNearestNote(&piano, b + 40), b);
+    EXPECT_EQ(view->SnapToNearestNote(&piano, b + 60), b + 96);
+    view->FSnapTicks = 10;
+    EXPECT_EQ(view->SnapToNearestNote(&piano, b + 48), b + 48);
+    EXPECT_EQ(view->SnapToNearestNote(nullptr, b), -1);
+}
+
+} // namespace test_editor_insert
+} // namespace
