@@ -37,6 +37,11 @@ void SetMainSettingBool(std::int32_t id, bool value)
     if (MainSettings)
         MainSettings->SetBoolean(id, value);
 }
+void SetMainSettingInt(std::int32_t id, std::int32_t value)
+{
+    if (MainSettings)
+        MainSettings->SetInteger(id, value);
+}
 std::string MainSettingString(std::int32_t id, const std::string& def)
 {
     return MainSettings ? MainSettings->GetString(id, def) : def;

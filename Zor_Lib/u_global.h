@@ -91,6 +91,7 @@ extern std::unique_ptr<TConfigFile> LanguageTable;
 // setter does nothing while no store is open.
 [[nodiscard]] bool MainSettingBool(std::int32_t id, bool def);
 void SetMainSettingBool(std::int32_t id, bool value);
+void SetMainSettingInt(std::int32_t id, std::int32_t value);
 [[nodiscard]] std::string MainSettingString(std::int32_t id, const std::string& def);
 [[nodiscard]] double MainSettingReal(std::int32_t id, double def);
 

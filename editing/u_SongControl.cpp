@@ -21,6 +21,10 @@ bool& TSongViewRecord::PageView(TTapeSong& song) { return song.ViewSettings.F25;
 std::int32_t& TSongViewRecord::CurrentTrack(TTapeSong& song) { return song.ViewSettings.F15; }
 TPart* TSongViewRecord::CurrentPart(TTapeSong& song) { return static_cast<TPart*>(song.ViewSettings.F17); }
 void TSongViewRecord::SetCurrentPart(TTapeSong& song, TPart* part) { song.ViewSettings.F17 = part; }
+bool& TSongViewRecord::EventListOpen(TTapeSong& song) { return song.ViewSettings.F2; }
+std::int32_t& TSongViewRecord::GlobalViewKind(TTapeSong& song) { return song.ViewSettings.F8; }
+std::int32_t& TSongViewRecord::ScorePanePosition(TTapeSong& song) { return song.ViewSettings.F7; }
+std::uint8_t& TSongViewRecord::EditorOption(TTapeSong& song) { return song.ViewSettings.F20; }
 
 namespace {
 

@@ -84,6 +84,13 @@ struct TSongViewRecord {
     static std::int32_t& CurrentTrack(TTapeSong& song);
     static TPart* CurrentPart(TTapeSong& song);
     static void SetCurrentPart(TTapeSong& song, TPart* part);
+    // The sequencer side's: event list open (field 2), the global pane's
+    // view kind (8), the embedded score's vertical position (7) and the
+    // part editor's option byte (20).
+    static bool& EventListOpen(TTapeSong& song);
+    static std::int32_t& GlobalViewKind(TTapeSong& song);
+    static std::int32_t& ScorePanePosition(TTapeSong& song);
+    static std::uint8_t& EditorOption(TTapeSong& song);
 };
 
 // How the notes of a take are quantised (settings 7053-7059 at the merge).
@@ -213,6 +220,17 @@ public:
     // Command states per pane come with the song window's menu states; here
     // only the calls are made.
     void UpdateMenusForPane(int paneCode) { (void)paneCode; }
+    // The menus that follow the pane's tools, the print button, the part
+    // selection and the range items: set with the song window's menu states.
+    void UpdateToolMenus() {}
+    void UpdatePrintButton() {}
+    void PartSelectionChanged() {}
+    void EnableRangeMenus(bool enabled) { (void)enabled; }
+    // A range was chosen in the sequencer side: the fade-out command applies.
+    void EnableFadeOut();
+    // Track conditions (mute, solo, boost) changed: while the song plays the
+    // engine plays on with the song as it now is, so the change is heard.
+    void TrackConditionsChanged();
 
     // ---- undo (u_SongControl_undo.cpp)
     // Takes the record onto the song's container (nothing without a song or
@@ -391,6 +409,14 @@ public:
     // that is unused or free over the range.
     static bool FindRecordPartOnTrack(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range,
                                       int& track, TPart*& part);
+    // Its first step: the current part of the track when the part editor
+    // shows it and it starts at or before the take; lengthened to the take's
+    // last bar (one item in the record) unless the next part is in the way.
+    static bool TakeCurrentRecordPart(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range,
+                                      int track, TPart*& part);
+    // A new part "Rec" over the take's bars in the track (items in the
+    // record; the track is set up when it was unused); nullptr when none.
+    static TPart* InsertRecordPart(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range, int track);
     // The nearest multiple of the step (halves to even); a result outside
     // 32 bits raises the project error.
     [[nodiscard]] static std::int32_t RoundToMultiple(std::int64_t value, std::int32_t step);

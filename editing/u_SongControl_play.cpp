@@ -58,6 +58,14 @@ void TSongControl::reloadPlayList()
         link->Relocate(link->Position(), *m_song);
 }
 
+void TSongControl::TrackConditionsChanged()
+{
+    if (m_playing && m_song)
+        reloadPlayList();
+}
+
+void TSongControl::EnableFadeOut() { m_host.SetItemEnabled("GlobalesFadeOut", true); }
+
 void TSongControl::FillPlayRecord()
 {
     if (!m_song)
@@ -421,6 +429,6 @@ void TSongControl::CopyLoopToTape(bool withLoopMode)
     if (!m_tape || !m_song)
         return;
     const TPlayParams& p = m_song->PlayParams;
-    const int mode = withLoopMode ? std::max(MainSettingInt(SettingBandLoopMode, 0) - 1, 0) : 0;
+    const int mode = withLoopMode ? std::max(MainSettingInt(SettingBandLoopMode, 1) - 1, 0) : 0;
     m_tape->SetLoop(p.LoopStart, p.LoopEnd, mode);
 }

@@ -169,41 +169,54 @@ void growToLastEvent(TUndoBasisObject& record, TTapeSong& song, int track, TPart
 
 } // namespace
 
+bool TSongControl::TakeCurrentRecordPart(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range,
+                                         int track, TPart*& part)
+{
+    part = nullptr;
+    TPart* current = TSongViewRecord::CurrentPart(song);
+    if (track < 1 || track > SongTrackCount || !current || !song.TrackHoldsPart(track, current) ||
+        TSongViewRecord::LowerPaneKind(song) != 1 || current->StartTick > range.StartTick)
+        return false;
+    const std::int32_t lastTick = range.EndTick - 1;
+    if (current->EndTick >= lastTick) {
+        part = current;
+        return true;
+    }
+    const TPartList& parts = song.Track(track).Parts;
+    const int i = parts.IndexOf(current);
+    const TPart* next = i + 1 < parts.Count() ? parts[i + 1] : nullptr;
+    if (next && next->StartTick < lastTick)
+        return false;
+    auto item = PartTrackAction_NewItem(TextRecording, partcode::BarRangeSet);
+    const std::int32_t bars = range.EndBar - 1 - current->StartTaktNr;
+    if (!PartTrackAction_SetPartBarsWithUndo(song, *item, track, current, bars, current->StartTaktNr))
+        return false;
+    record.Saved.Add(std::move(item));
+    part = current;
+    return true;
+}
+
+TPart* TSongControl::InsertRecordPart(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range, int track)
+{
+    return PartTrackAction_InsertPartIntoTrack(record, song, range.StartTick, "Rec", range.EndBar - range.FirstBar,
+                                               range.FirstBar - 1, track, range.EndTick - 1);
+}
+
 bool TSongControl::FindRecordPartOnTrack(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range,
                                          int& track, TPart*& part)
 {
     part = nullptr;
     if (track == -1)
         track = TSongViewRecord::CurrentTrack(song);
-    TPart* current = TSongViewRecord::CurrentPart(song);
-    if (track >= 1 && track <= SongTrackCount && current && song.TrackHoldsPart(track, current) &&
-        TSongViewRecord::LowerPaneKind(song) == 1 && current->StartTick <= range.StartTick) {
-        const std::int32_t lastTick = range.EndTick - 1;
-        if (current->EndTick >= lastTick) {
-            part = current;
-            return true;
-        }
-        const TPartList& parts = song.Track(track).Parts;
-        const int i = parts.IndexOf(current);
-        const TPart* next = i + 1 < parts.Count() ? parts[i + 1] : nullptr;
-        if (!next || next->StartTick >= lastTick) {
-            auto item = PartTrackAction_NewItem(TextRecording, partcode::BarRangeSet);
-            const std::int32_t bars = range.EndBar - 1 - current->StartTaktNr;
-            if (PartTrackAction_SetPartBarsWithUndo(song, *item, track, current, bars, current->StartTaktNr)) {
-                record.Saved.Add(std::move(item));
-                part = current;
-                return true;
-            }
-        }
-    }
+    if (TakeCurrentRecordPart(record, song, range, track, part))
+        return true;
     // The search never wraps from the last track back to the first: a take's
     // later channels would land among its earlier ones.
     const int from = track >= 1 && track <= SongTrackCount ? track : 1;
     track = song.FindTrackForRange(from, range.StartTick, range.EndTick - 1);
     if (track < 1)
         return false;
-    part = PartTrackAction_InsertPartIntoTrack(record, song, range.StartTick, "Rec", range.EndBar - range.FirstBar,
-                                               range.FirstBar - 1, track, range.EndTick - 1);
+    part = InsertRecordPart(record, song, range, track);
     return part != nullptr;
 }
 

@@ -203,9 +203,12 @@ void DoChangeCtrlValue(TUndoBasisObject& record, TTapeSong& song, int track, int
         (newValue != oldValue && FindMsgAtTick(part.CtrlList, tick, status, controller, newValue)))
         return;
     auto item = NewEventItem(ctrlaction::Edit, uop::Inserted, ukind::Ctrls, track, partIndex);
-    // The second pair unset: undo finds the message by its controller.
-    saveCtrl(*item, element(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(controller),
-                            static_cast<std::uint8_t>(oldValue), tick, uop::Changed));
+    // The second pair holds the new bytes: undo finds the message by them,
+    // not by its controller alone, as a tick may hold two changes of one
+    // controller (no other keeps the new value: that was refused above).
+    const auto c = static_cast<std::uint8_t>(controller);
+    saveCtrl(*item, TCtrlMsg(static_cast<std::uint8_t>(status), c, static_cast<std::uint8_t>(oldValue), c,
+                             static_cast<std::uint8_t>(newValue), tick, uop::Changed));
     f.Msg->Data2 = static_cast<std::uint8_t>(newValue);
     song.Modified = true;
     // Sent only: the value is not written into other events.

@@ -67,6 +67,9 @@ void PasteClipCtrls(std::unique_ptr<TUndoBasisObject>& record, TTapeSong& song, 
                     const TPartClip& clip, TPart& part);
 // The control change of the controller with the old value at the tick
 // (relative) takes the new value, which is sent on the track; one item when
-// it was found.
+// it was found, its element keeping the old bytes and the new ones, so that
+// undo and redo find the very message among others of the controller at the
+// tick. Refused when another change of the controller at the tick already
+// holds the new value.
 void DoChangeCtrlValue(TUndoBasisObject& record, TTapeSong& song, int track, int newValue, int oldValue,
                        int controller, int status, std::int32_t tick, int partIndex, TPart& part);

@@ -157,7 +157,8 @@ class TUndoPartObject;
 // Deletes ticks of time from the start of the bar (13211): the parts of the
 // span, the song-wide entries, the print-track symbols and texts; with
 // withMeter also the meter fields of the span and the time itself (later
-// parts move earlier).
+// parts move earlier). Bars that hold all of the opening meter field take
+// it with them: the field after them then opens the map at tick 0.
 [[nodiscard]] TUndoRecordPtr GlobalAction_DeleteBars(TTapeSong& song, std::int32_t bar, std::int32_t bars,
                                                      bool withMeter, std::int32_t ticks);
 // The signature over [start, start + length) (13210); the first argument is

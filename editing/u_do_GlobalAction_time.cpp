@@ -256,6 +256,15 @@ TUndoRecordPtr GlobalAction_DeleteBars(TTapeSong& song, std::int32_t bar, std::i
     item->Saved.Add(std::make_unique<TTimeState>(song));
     GlobalAction_DeleteTimeAt(song, bar, ticks, true);
     record->Saved.Add(std::move(item));
+    // Bars that took all of the opening field leave it empty at tick 0, with
+    // the field after the span now beginning there too: the empty one goes.
+    TTaktArtListe& map = *song.TaktArtList;
+    if (map.Count() > 1 && map[1]->beginC == 0)
+        meterStep(*record, song, timetext::BarsDeleted, gsub::MeterDeleted, 0, map[0]->FieldStyle, 0, [&] {
+            song.Modified = true;
+            map.DeleteAndFree(0);
+            map.Renumber();
+        });
     followMeter(*record, song);
     return record;
 }

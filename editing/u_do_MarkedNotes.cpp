@@ -433,8 +433,11 @@ void DoMoveMarkedNotes(TTapeSong& song, TUndoBasisObject& record, std::int32_t s
     std::vector<TNoteMove> moves;
     moves.reserve(marked.size());
     for (TMarkedNotenObj* e : marked)
-        if (e)
-            moves.push_back({e});
+        if (e) {
+            TNoteMove m;
+            m.Entry = e;
+            moves.push_back(std::move(m));
+        }
     takeStoredNotes(song, record, moves, move, layout);
     placeNotes(song, record, moves, scorePart, mode, voiceStep, staffOffset, pitchStep, tickOffset, move, layout);
     if (move)

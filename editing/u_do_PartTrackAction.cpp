@@ -388,8 +388,8 @@ bool PartTrackAction_ShiftEventsBack(TTapeSong& song, int track, TPart* part, st
     song.Modified = true;
     const std::int32_t at = checkedSub(tick, part->StartTick);
     const std::int32_t spanEnd = checkedAdd(at, ticks);
-    const bool notes = GatherSpanEntries(part->NoteList, at, spanEnd);
-    const bool ctrls = GatherSpanEntries(part->CtrlList, at, spanEnd);
+    GatherSpanEntries(part->NoteList, at, spanEnd);
+    GatherSpanEntries(part->CtrlList, at, spanEnd);
     GatherSpanEntries(part->GraficList, at, spanEnd);
     GatherSpanEntries(part->SysexList, at, spanEnd);
     GatherSpanEntries(part->LyricsList, at, spanEnd);
@@ -400,11 +400,14 @@ bool PartTrackAction_ShiftEventsBack(TTapeSong& song, int track, TPart* part, st
     part->SysexList.ShiftTicksBack(at, ticks);
     part->LyricsList.ShiftTicksBack(at, ticks);
     part->MetaList.ShiftTicksBack(at, ticks);
-    // Notes and controllers gathered at one tick are one entry of it.
-    if (notes)
-        part->NoteList.MergeEqualTicks();
-    if (ctrls)
-        part->CtrlList.MergeEqualTicks();
+    // Notes and controllers that came back to the tick (from the span or
+    // from its end) are one entry with those there. The notes join in the
+    // order rule (keys from the highest, a key's earlier messages first), as
+    // every other edit and a transposition's replay leave a tick.
+    part->NoteList.MergeEqualTicks();
+    if (TMidiList* merged = part->NoteList.GetTickMsgList(at))
+        merged->RestoreOrder();
+    part->CtrlList.MergeEqualTicks();
     return true;
 }
 

@@ -259,7 +259,9 @@ inline constexpr int TrackDeleted = 13270, TrackSettings = 13271, TrackCopied = 
 
 // Every part of the track with first tick < tick < last tick: its notes are
 // cut at the tick, then it is split there (new part "New"); one code-12
-// item per split part (start = its first tick, B = tick).
+// item per split part (start = its first tick, B = tick). A part whose bars
+// no longer agree with its ticks takes the bars that hold them first (a
+// code-15 item), so the split is never refused.
 void PartTrackAction_SplitTrackPartsAt(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t tick);
 // The same for tracks 1 to 64.
 void PartTrackAction_SplitPartsAt(TUndoBasisObject& record, TTapeSong& song, std::int32_t tick);
@@ -273,6 +275,9 @@ void PartTrackAction_RemovePartsInRange(TUndoBasisObject& record, TTapeSong& son
 // Every part whose first tick is after the tick moves by the bars and ticks
 // (PartTrackAction_MovePartBy); one code-4 item (A = ticks, B = bars, C =
 // last - first tick, start = the new first tick); none when nothing moved.
+// The meter map stays, so the track's parts then take the bars that hold
+// their ticks (a code-15 item when any changed: the ticks moved over bars
+// of another length than the bars counted).
 void PartTrackAction_MoveLaterTrackParts(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t ticks,
                                          std::int32_t bars, std::int32_t tick);
 // The same for tracks 1 to 64, in one code-4 item.
@@ -291,8 +296,10 @@ void PartTrackAction_SplitAndShiftPart(TUndoBasisObject& record, TTapeSong& song
                                        bool notesOnly, std::int32_t length, std::int32_t start, TPart& part);
 // Removes [start, start + length) from the track: one part covering both
 // ends loses the range's events (with shift, and shorten, it loses the bars
-// too); otherwise the parts are split at both ends and the pieces inside
-// taken out. With shift the later parts move earlier by the length and bars.
+// too, and ends exactly the length earlier than before); otherwise the parts
+// are split at both ends and the pieces inside taken out. With shift the
+// later parts move earlier by the length and bars where the range left the
+// track (not behind a covering part that keeps its end).
 void PartTrackAction_CutPartRange(TUndoBasisObject& record, TTapeSong& song, int track, bool shorten, bool shift,
                                   std::int32_t length, std::int32_t start, std::int32_t bars);
 // Grows the part by the bars (negative bars shrink it); a code-8 item (A =

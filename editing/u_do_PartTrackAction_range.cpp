@@ -52,6 +52,55 @@ TPart* rangePartAt(const TTapeSong& song, int track, std::int32_t tick)
     return nullptr;
 }
 
+// Gives the part the bars that hold its first and last tick (the ticks
+// stay), with an entry in the item keeping the bars before and both ticks,
+// which the replay exchanges; false when the part's bars already agree.
+bool renumberPartInItem(TUndoPartObject& item, TTapeSong& song, int track, TPart& p)
+{
+    const TTaktArtListe& meter = *song.TaktArtList;
+    const std::int32_t first = checkedSub(meter.BarOfTick(p.StartTick), 1);
+    const std::int32_t bars = std::max<std::int32_t>(1, checkedSub(meter.BarOfTick(p.EndTick), first));
+    if (first == p.StartTaktNr && bars == p.TaktNum)
+        return false;
+    TPartInfos* e = item.AddPart(track, p.StartTaktNr, item.Name, nullptr, p.StartTick, 0, p.TaktNum);
+    e->Difference = p.EndTick;
+    e->PartIndex = p.StartTick;
+    song.Modified = true;
+    p.StartTaktNr = first;
+    p.TaktNum = bars;
+    return true;
+}
+
+// The part ends at the tick (not before its first) and takes the bars that
+// hold its ticks: one code-15 item keeping its bars and both ticks before,
+// which the replay exchanges. Nothing when it ends there already.
+void endPartAt(TUndoBasisObject& record, TTapeSong& song, int track, TPart& p, std::int32_t last)
+{
+    if (last < p.StartTick || last == p.EndTick)
+        return;
+    auto item = PartTrackAction_NewItem(parttext::TimeInPart, partcode::BarRangeSet);
+    TPartInfos* e = item->AddPart(track, p.StartTaktNr, item->Name, nullptr, p.StartTick, 0, p.TaktNum);
+    e->Difference = p.EndTick;
+    e->PartIndex = p.StartTick;
+    song.Modified = true;
+    p.EndTick = last;
+    const TTaktArtListe& meter = *song.TaktArtList;
+    p.StartTaktNr = checkedSub(meter.BarOfTick(p.StartTick), 1);
+    p.TaktNum = std::max<std::int32_t>(1, checkedSub(meter.BarOfTick(p.EndTick), p.StartTaktNr));
+    record.Saved.Add(std::move(item));
+}
+
+// The parts of the track take the bars that hold their ticks; one code-15
+// item with those that changed.
+void renumberTrackParts(TUndoBasisObject& record, TTapeSong& song, int track)
+{
+    auto item = PartTrackAction_NewItem(parttext::TimeInPart, partcode::BarRangeSet);
+    for (const auto& p : song.Track(track).Parts)
+        (void)renumberPartInItem(*item, song, track, *p);
+    if (!item->Parts.Empty())
+        record.Saved.Add(std::move(item));
+}
+
 // Moves the parts of the track whose first tick is after the tick into the
 // item, by the ticks and bars. Later moves walk the parts from the last,
 // earlier moves from the first, so that no part passes another's start on
@@ -91,6 +140,13 @@ void PartTrackAction_SplitTrackPartsAt(TUndoBasisObject& record, TTapeSong& song
     song.TaktArtList->SnapTick(tick, false, bar, at);
     if (at <= part->StartTick || at > part->EndTick)
         return;
+    // The split goes by the part's bars: bars that no longer agree with its
+    // ticks (a part moved by ticks over a meter change) are taken from the
+    // ticks first, so that a bar line inside the part always splits it and
+    // no piece reaching over the tick is left to meet a part moved there.
+    auto renumbered = PartTrackAction_NewItem(parttext::TimeInPart, partcode::BarRangeSet);
+    if (renumberPartInItem(*renumbered, song, track, *part))
+        record.Saved.Add(std::move(renumbered));
     cutNotesAt(record, song, track, *part, at);
     const std::int32_t start = part->StartTick;
     if (!PartTrackAction_SplitPart(song, track, part, "New", tick))
@@ -141,8 +197,13 @@ void PartTrackAction_MoveLaterTrackParts(TUndoBasisObject& record, TTapeSong& so
         return;
     auto item = PartTrackAction_NewItem(parttext::Moved, partcode::MovedInTime);
     moveLaterInItem(*item, song, track, ticks, bars, tick);
-    if (!item->Parts.Empty())
-        record.Saved.Add(std::move(item));
+    if (item->Parts.Empty())
+        return;
+    record.Saved.Add(std::move(item));
+    // The meter map stays: where the bars the parts moved over differ in
+    // length from those of the moved time, the ticks and the bars part
+    // company, and the parts take the bars that now hold them.
+    renumberTrackParts(record, song, track);
 }
 
 void PartTrackAction_MoveLaterParts(TUndoBasisObject& record, TTapeSong& song, std::int32_t tick, std::int32_t ticks,
@@ -211,8 +272,15 @@ void PartTrackAction_CutPartRange(TUndoBasisObject& record, TTapeSong& song, int
         cutNotesAt(record, song, track, *covering, end);
         if (shift) {
             PartTrackAction_DeletePartRange(record, song, track, shorten, false, length, start, *covering);
-            if (shorten)
+            if (shorten) {
                 PartTrackAction_ChangePartLength(record, song, track, -bars, *covering);
+                // Its events moved back by the length: the part gives up
+                // exactly that many ticks, which the bars do not where they
+                // differ in length from the bars cut (a meter change after
+                // the range) or where the part ends inside a bar; the later
+                // parts then close up behind it without meeting it.
+                endPartAt(record, song, track, *covering, checkedSub(lastBefore, length));
+            }
         } else {
             PartTrackAction_DeletePartRange(record, song, track, shorten, true, length, start, *covering);
         }
@@ -372,25 +440,9 @@ void PartTrackAction_FitSinglePartsToBars(TUndoBasisObject& record, TTapeSong& s
 void PartTrackAction_RenumberPartBars(TUndoBasisObject& record, TTapeSong& song)
 {
     auto item = PartTrackAction_NewItem(parttext::TimeInPart, partcode::BarRangeSet);
-    const TTaktArtListe& meter = *song.TaktArtList;
-    for (int t = 1; t <= SongTrackCount; ++t) {
-        TPartList& parts = song.Track(t).Parts;
-        for (int i = 0; i < parts.Count(); ++i) {
-            TPart* p = parts[i];
-            const std::int32_t first = checkedSub(meter.BarOfTick(p->StartTick), 1);
-            const std::int32_t bars = std::max<std::int32_t>(1, checkedSub(meter.BarOfTick(p->EndTick), first));
-            if (first == p->StartTaktNr && bars == p->TaktNum)
-                continue;
-            // The entry keeps the bars before with both ticks, which the
-            // replay exchanges (the ticks stay as they are).
-            TPartInfos* e = item->AddPart(t, p->StartTaktNr, item->Name, nullptr, p->StartTick, 0, p->TaktNum);
-            e->Difference = p->EndTick;
-            e->PartIndex = p->StartTick;
-            song.Modified = true;
-            p->StartTaktNr = first;
-            p->TaktNum = bars;
-        }
-    }
+    for (int t = 1; t <= SongTrackCount; ++t)
+        for (const auto& p : song.Track(t).Parts)
+            (void)renumberPartInItem(*item, song, t, *p);
     if (!item->Parts.Empty())
         record.Saved.Add(std::move(item));
 }

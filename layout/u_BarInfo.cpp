@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "Zor_Lib/zor_BlockPool.h"
 #include "layout/layout_math.h"
 #include "layout/u_Spacing.h"
 #include "model/u_GraficCharCounter.h"
@@ -11,6 +12,13 @@
 using namespace layoutmath;
 
 // ================================================================ spacing points
+
+void* TSpaceObject::operator new(std::size_t size) { return zor::TBlockPool<TSpaceObject>::New(size); }
+
+void TSpaceObject::operator delete(void* p, std::size_t size) noexcept
+{
+    zor::TBlockPool<TSpaceObject>::Delete(p, size);
+}
 
 TSpaceObject::TSpaceObject(std::int32_t tick, std::int32_t x, std::int32_t lengthMinusOne, std::uint8_t valueCode,
                            std::int32_t width, std::uint8_t accidentals, std::int32_t leadIn, std::int32_t afterMarks,

@@ -31,6 +31,7 @@
 // negative; otherwise the plain walk is used).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -47,6 +48,10 @@ public:
     TSpaceObject(std::int32_t tick, std::int32_t x, std::int32_t lengthMinusOne, std::uint8_t valueCode,
                  std::int32_t width, std::uint8_t accidentals, std::int32_t leadIn, std::int32_t afterMarks,
                  std::int32_t offset);
+    // Every layout pass makes a column for each note, rest and text of
+    // every bar: their blocks come from a pool.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     std::int32_t Tick = 0;
     std::int32_t Length = 0;      // column: shortest note length there, or the distance to the next column; text: 1

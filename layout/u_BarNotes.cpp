@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Zor_Lib/zor_BlockPool.h"
 #include "layout/u_BarInfo.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_NotenAttribute.h"
@@ -19,6 +20,24 @@ int DurationCode(std::int32_t length)
 }
 
 // ================================================================ note items
+
+void* TNoteItem::operator new(std::size_t size) { return zor::TBlockPool<TNoteItem>::New(size); }
+
+void TNoteItem::operator delete(void* p, std::size_t size) noexcept { zor::TBlockPool<TNoteItem>::Delete(p, size); }
+
+void* TBarStructObject::operator new(std::size_t size) { return zor::TBlockPool<TBarStructObject>::New(size); }
+
+void TBarStructObject::operator delete(void* p, std::size_t size) noexcept
+{
+    zor::TBlockPool<TBarStructObject>::Delete(p, size);
+}
+
+void* TBarNoteObject::operator new(std::size_t size) { return zor::TBlockPool<TBarNoteObject>::New(size); }
+
+void TBarNoteObject::operator delete(void* p, std::size_t size) noexcept
+{
+    zor::TBlockPool<TBarNoteObject>::Delete(p, size);
+}
 
 TNoteItem::TNoteItem(std::uint8_t key, std::int32_t tick, std::int32_t sourceTick, std::int32_t endTick,
                      std::uint8_t valueCode, std::uint16_t flags, std::uint8_t spare, std::uint8_t headCode)

@@ -33,6 +33,7 @@
 // chord pass and PlaceChordHeads. The drawing reads the items through the
 // cursor. User-interface thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -79,6 +80,11 @@ class TNoteItem {
 public:
     TNoteItem(std::uint8_t key, std::int32_t tick, std::int32_t sourceTick, std::int32_t endTick,
               std::uint8_t valueCode, std::uint16_t flags, std::uint8_t spare, std::uint8_t headCode);
+
+    // Items, bar lists and bar marks are made and freed by the tens of
+    // thousands in every layout pass: their blocks come from a pool.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Looks up the five attributes of the note-on message for the score part
     // (each falling back to the all-parts attribute); all nil without one.
@@ -135,6 +141,9 @@ public:
 // The rhythmic marks of one bar of one voice layer (bit n = mark n).
 class TBarStructObject {
 public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     std::uint32_t BeatMarks[12] = {};
     std::uint32_t GroupMarks[5] = {};
     std::uint32_t BarMarks = 0;
@@ -152,6 +161,8 @@ public:
     // An empty list; grids and lengths from the current resolution.
     TBarNoteObject(const TMidiCounterColl* events, std::int32_t barStart, std::int32_t barEnd,
                    std::int32_t barNumber);
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // ---- set-up, context and cursor (u_BarNotes.cpp)
     // meter: numerator in the low byte, denominator in the high byte.

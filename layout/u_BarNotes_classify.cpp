@@ -3,6 +3,8 @@
 // counting the beam drawing uses; the head offsets of chords with seconds.
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "layout/u_BarInfo.h"
@@ -333,21 +335,27 @@ void TBarNoteObject::placeChord(int first, int count, int staffKind, int prefere
     int high = -1, low = 1000;
     int stemChange = 0;
     bool restWidens = false;
-    std::vector<TNoteItem*> notes;
-    notes.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    // Every single note and rest of the bar passes here: the heads of a
+    // chord of usual size are collected on the stack, not on the heap.
+    constexpr int InlineHeads = 16;
+    std::array<TNoteItem*, InlineHeads> inlineHeads{};
+    std::vector<TNoteItem*> manyHeads(count > InlineHeads ? static_cast<std::size_t>(count) : 0);
+    TNoteItem** const heads = count > InlineHeads ? manyHeads.data() : inlineHeads.data();
+    std::size_t headCount = 0;
     for (int i = first; i < first + count; ++i) {
         TNoteItem* it = Items(i);
         it->LoadAttributes(partNr);
         if (it->isNote()) {
             high = std::max<int>(high, it->Step);
             low = std::min<int>(low, it->Step);
-            notes.push_back(it);
+            heads[headCount++] = it;
         } else if (it->isRest() && it->EndTick < sub(head.EndTick, 1)) {
             restWidens = true;
         }
         if (stemChange == 0 && ((it->Flags & nif::Sounding) || !(it->Flags & nif::BeforeBar)))
             stemChange = it->StemChange();
     }
+    const std::span<TNoteItem*> notes(heads, headCount);
     if (notes.empty())
         high = low = 38;
     if (restWidens && steps.WidenForRests) {
@@ -372,8 +380,16 @@ void TBarNoteObject::placeChord(int first, int count, int staffKind, int prefere
         }
         return;
     }
-    std::stable_sort(notes.begin(), notes.end(),
-                     [up](const TNoteItem* a, const TNoteItem* b) { return up ? a->Step < b->Step : a->Step > b->Step; });
+    // From the stem's end: heads of one step keep their order (a stable
+    // insertion sort, which needs no buffer).
+    const auto before = [up](const TNoteItem* a, const TNoteItem* b) { return up ? a->Step < b->Step : a->Step > b->Step; };
+    for (std::size_t i = 1; i < notes.size(); ++i) {
+        TNoteItem* const n = notes[i];
+        std::size_t j = i;
+        for (; j > 0 && before(n, notes[j - 1]); --j)
+            notes[j] = notes[j - 1];
+        notes[j] = n;
+    }
     bool prevShifted = false;
     for (std::size_t i = 1; i < notes.size(); ++i) {
         const int diff = notes[i]->Step - notes[i - 1]->Step;

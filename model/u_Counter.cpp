@@ -2,90 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <new>
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/zor_BlockPool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
 
 // ---------------------------------------------------------------- entry pool
 
-namespace {
-
-// Equal-sized blocks carved from 64 KiB slabs; freed blocks go on a free
-// list and are reused. Slabs live until the program ends.
-class TCounterPool {
-public:
-    static TCounterPool& instance()
-    {
-        static TCounterPool* pool = new TCounterPool(); // outlives every static list
-        return *pool;
-    }
-    void* allocate()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_free) {
-            constexpr std::size_t slab = 64 * 1024;
-            auto* bytes = static_cast<unsigned char*>(::operator new(slab));
-            m_slabs.push_back(bytes);
-            for (std::size_t off = 0; off + BlockSize <= slab; off += BlockSize) {
-                auto* node = reinterpret_cast<Node*>(bytes + off);
-                node->next = m_free;
-                m_free = node;
-            }
-        }
-        Node* n = m_free;
-        m_free = n->next;
-        return n;
-    }
-    void release(void* p) noexcept
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto* n = static_cast<Node*>(p);
-        n->next = m_free;
-        m_free = n;
-    }
-
-    static constexpr std::size_t BlockSize = (sizeof(TMidiCounter) + 7) / 8 * 8;
-
-private:
-    struct Node {
-        Node* next;
-    };
-    std::mutex m_mutex;
-    Node* m_free = nullptr;
-    std::vector<unsigned char*> m_slabs;
-};
-
-} // namespace
-
-// The address sanitizer build allocates every entry on its own, so a use
-// after free of an entry is caught there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UseCounterPool = false;
-#else
-constexpr bool UseCounterPool = true;
-#endif
-
-void* TMidiCounter::operator new(std::size_t size)
-{
-    if (!UseCounterPool || size != sizeof(TMidiCounter))
-        return ::operator new(size);
-    return TCounterPool::instance().allocate();
-}
+void* TMidiCounter::operator new(std::size_t size) { return zor::TBlockPool<TMidiCounter>::New(size); }
 
 void TMidiCounter::operator delete(void* p, std::size_t size) noexcept
 {
-    if (!p)
-        return;
-    if (!UseCounterPool || size != sizeof(TMidiCounter)) {
-        ::operator delete(p);
-        return;
-    }
-    TCounterPool::instance().release(p);
+    zor::TBlockPool<TMidiCounter>::Delete(p, size);
 }
 
 // ---------------------------------------------------------------- TMidiCounter

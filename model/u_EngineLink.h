@@ -137,6 +137,14 @@ public:
         (void)tick;
         (void)song;
     }
+    // 86: the player's loop range, from the first tick to the last (both
+    // included), looped by the song's loop mode.
+    virtual void SetLoopRange(const TTapeSong& song, std::int32_t firstTick, std::int32_t lastTick)
+    {
+        (void)song;
+        (void)firstTick;
+        (void)lastTick;
+    }
     // 4: the ticks per quarter note of the song about to play.
     virtual void SetResolution(int ticksPerQuarter) { (void)ticksPerQuarter; }
     // 82 with the list the engine has: the position the next playback

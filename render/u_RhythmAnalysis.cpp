@@ -1,5 +1,6 @@
 #include "render/u_RhythmAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Zor_Lib/Zor_Midi.h"
@@ -122,7 +123,10 @@ public:
     // positions against: its bars keep the marks they start with.
     [[nodiscard]] bool usable() const { return H > 0 && Q > 0 && DQ > 0 && E > 0 && H3 > 0 && Q3 > 0 && E3 > 0 && S3 > 0; }
 
-    void classify(const TMidiCounter& entry, std::int32_t m);
+    // at: the entry's index in the event list (the first entry at or after
+    // its tick), from where the lookups of a note's start and of the next
+    // note walk without searching the list again.
+    void classify(const TMidiCounter& entry, int at, std::int32_t m);
 
 private:
     // Position in the bar of an event-list tick.
@@ -135,16 +139,17 @@ private:
     {
         return !(m_bar.DrumMap && m_bar.NoteMap) || m_bar.NoteMap->FindKey(key) != nullptr;
     }
-    // The note-on of a note-off at the event-list tick: the last message of
-    // the key before it, when that is a note-on.
-    [[nodiscard]] const TMidiMsg* noteOnOf(int key, std::int32_t tick, std::int32_t& onTick) const;
-    // Bar position of the first note-on of the layer after the event-list
-    // tick (or at it, with atTick: the note struck where a note-off ends
-    // its predecessor); false when none follows.
-    [[nodiscard]] bool nextNoteOn(std::int32_t tick, bool atTick, std::int32_t& pos) const;
+    // The note-on of a note-off at the entry at index at: the last message
+    // of the key before it, when that is a note-on.
+    [[nodiscard]] const TMidiMsg* noteOnOf(int key, int at, std::int32_t& onTick) const;
+    // Bar position of the first note-on of the layer after the entry at
+    // index at, whose tick is the event-list tick (or at it, with atTick:
+    // the note struck where a note-off ends its predecessor); false when
+    // none follows.
+    [[nodiscard]] bool nextNoteOn(int at, std::int32_t tick, bool atTick, std::int32_t& pos) const;
 
-    void noteOn(std::int32_t m, std::int32_t eventTick);
-    void noteOff(std::int32_t m, std::int32_t eventTick, const TMidiMsg& msg);
+    void noteOn(std::int32_t m, std::int32_t eventTick, int at);
+    void noteOff(std::int32_t m, std::int32_t eventTick, int at, const TMidiMsg& msg);
     void finish(int b);
 
     const TRhythmBar& m_bar;
@@ -152,12 +157,10 @@ private:
     const std::int32_t H, Q, DQ, E, H3, Q3, E3, S3;
 };
 
-const TMidiMsg* Analysis::noteOnOf(int key, std::int32_t tick, std::int32_t& onTick) const
+const TMidiMsg* Analysis::noteOnOf(int key, int at, std::int32_t& onTick) const
 {
     const TMidiCounterColl& ev = *m_bar.Events;
-    const TTickFind f = ev.FindTick(tick);
-    int i = f.Result == -1 ? ev.Count() - 1 : f.Index - 1;
-    for (; i >= 0; --i) {
+    for (int i = std::min(at, ev.Count()) - 1; i >= 0; --i) {
         const TMidiCounter& e = *ev.Items(i);
         // Within one tick a key's note-off ends the note before, so a
         // note-on there is the one looked for.
@@ -178,13 +181,13 @@ const TMidiMsg* Analysis::noteOnOf(int key, std::int32_t tick, std::int32_t& onT
     return nullptr;
 }
 
-bool Analysis::nextNoteOn(std::int32_t tick, bool atTick, std::int32_t& pos) const
+bool Analysis::nextNoteOn(int at, std::int32_t tick, bool atTick, std::int32_t& pos) const
 {
     const TMidiCounterColl& ev = *m_bar.Events;
-    const TTickFind f = ev.FindTick(atTick ? tick : add(tick, 1));
-    if (f.Result == -1)
-        return false;
-    for (int i = f.Index; i < ev.Count(); ++i) {
+    int first = std::max(at, 0);
+    while (!atTick && first < ev.Count() && ev.Items(first)->Tick <= tick)
+        ++first;
+    for (int i = first; i < ev.Count(); ++i) {
         const TMidiCounter& e = *ev.Items(i);
         for (const TMidiMsg& msg : e.Messages)
             if (GetMsgKind(msg) == 144 && inLayer(msg.GetVoice(m_bar.ScoreNr)) && keyShown(msg.Data1)) {
@@ -202,7 +205,7 @@ void Analysis::finish(int b)
     m_grid.setBeat(b, s == 0 ? only(0) : s);
 }
 
-void Analysis::classify(const TMidiCounter& entry, std::int32_t m)
+void Analysis::classify(const TMidiCounter& entry, int at, std::int32_t m)
 {
     if (m == 0 || !usable())
         return;
@@ -214,14 +217,14 @@ void Analysis::classify(const TMidiCounter& entry, std::int32_t m)
             continue;
         if (kind == 144) {
             if (inLayer(msg.GetVoice(m_bar.ScoreNr)))
-                noteOn(m, entry.Tick);
+                noteOn(m, entry.Tick, at);
         } else {
-            noteOff(m, entry.Tick, msg);
+            noteOff(m, entry.Tick, at, msg);
         }
     }
 }
 
-void Analysis::noteOn(std::int32_t m, std::int32_t eventTick)
+void Analysis::noteOn(std::int32_t m, std::int32_t eventTick, int at)
 {
     const int num = m_bar.MeterNum;
     const int den = m_bar.MeterDen;
@@ -254,7 +257,7 @@ void Analysis::noteOn(std::int32_t m, std::int32_t eventTick)
             m_grid.setGroup(g, only(13));
             if (m_bar.Swing && (m - gStart) / Q3 == 1) {
                 std::int32_t next = 0;
-                if (!nextNoteOn(eventTick, false, next) || next - m >= H3) {
+                if (!nextNoteOn(at, eventTick, false, next) || next - m >= H3) {
                     m_grid.setBeat(b, only(11));
                     m_grid.setGroup(g, only(15));
                 }
@@ -373,10 +376,10 @@ void Analysis::noteOn(std::int32_t m, std::int32_t eventTick)
     finish(b);
 }
 
-void Analysis::noteOff(std::int32_t m, std::int32_t eventTick, const TMidiMsg& msg)
+void Analysis::noteOff(std::int32_t m, std::int32_t eventTick, int at, const TMidiMsg& msg)
 {
     std::int32_t onTick = 0;
-    const TMidiMsg* on = noteOnOf(msg.Data1, eventTick, onTick);
+    const TMidiMsg* on = noteOnOf(msg.Data1, at, onTick);
     const int voice = on ? on->GetVoice(m_bar.ScoreNr) : msg.GetVoice(m_bar.ScoreNr);
     if (!inLayer(voice))
         return;
@@ -412,7 +415,7 @@ void Analysis::noteOff(std::int32_t m, std::int32_t eventTick, const TMidiMsg& m
     } else if (has(m_grid.group(g), 13)) {
         if (on && s % H == Q3) {
             std::int32_t next = 0;
-            if (nextNoteOn(eventTick, true, next)) {
+            if (nextNoteOn(at, eventTick, true, next)) {
                 if (next - s == Q3)
                     f = 0;
                 else if (next - s < Q3)
@@ -478,7 +481,8 @@ std::int32_t AnalysisPosition(const TRhythmBar& bar, std::int32_t eventTick, std
 
 void ClassifyTick(const TRhythmBar& bar, const TMidiCounter& entry, std::int32_t m)
 {
-    Analysis(bar).classify(entry, m);
+    const TTickFind f = bar.Events ? bar.Events->FindTick(entry.Tick) : TTickFind{};
+    Analysis(bar).classify(entry, f.Result == -1 ? (bar.Events ? bar.Events->Count() : 0) : f.Index, m);
 }
 
 void AnalyseBar(const TRhythmBar& bar, std::int32_t minValue)
@@ -495,7 +499,7 @@ void AnalyseBar(const TRhythmBar& bar, std::int32_t minValue)
             const TMidiCounter& e = *ev.Items(i);
             if (e.Tick >= to)
                 break;
-            analysis.classify(e, AnalysisPosition(bar, e.Tick, minValue));
+            analysis.classify(e, i, AnalysisPosition(bar, e.Tick, minValue));
         }
 
     if (!compoundNumerator(bar.MeterNum))

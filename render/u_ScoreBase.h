@@ -168,6 +168,7 @@ private:
     mutable std::vector<Note> m_notes; // ascending start
     mutable std::int32_t m_longest = 0; // longest note with a note-off read
     mutable std::vector<Note> m_open;   // notes without note-off, once all is read
+    mutable TNoteMsgList m_spare;       // given back by the targets, to be written over
 };
 
 // Indexes of TScoreBase::Colours.
@@ -836,6 +837,12 @@ protected:
     // and each staff's key (-1 none).
     std::uint16_t m_prevMeter = 0;
     std::vector<int> m_prevKeys;
+    // How many bars the system being filled is expected to hold: its
+    // voice-layer lists take room for them at its first bar instead of
+    // growing bar by bar. Flow mode expects the bar count of the system
+    // filled before and the bar measured past its end.
+    int m_barsExpected = 0;
+    int m_lastFlowBars = 0;
     // Per staff during MeasureBar: the staff key and whether it is sharp.
     int m_staffKey = 0;
     // Which print tracks of the bar show these.

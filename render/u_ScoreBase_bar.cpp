@@ -118,11 +118,15 @@ void TSoundingIndex::NotesAt(std::int32_t tick, TNoteMsgList& target) const
 {
     // The target's notes are written over in place: the view asks at every
     // bar line of every layer, mostly for as many notes as the time before.
+    // Notes a target no longer needs wait in the spare list for the next
+    // target that needs more, rather than being freed and made again.
     int used = 0;
     auto add = [&](const Note& n, std::int32_t end) {
         TNoteMsg note(n.On->Data1, n.On->Data2, 0, n.Start, end, n.On->Flags, n.On->Attributes.get(), -1);
         if (used < target.Count())
             *target[used] = std::move(note);
+        else if (!m_spare.Empty())
+            *target.Add(m_spare.Extract(m_spare.Count() - 1)) = std::move(note);
         else
             target.Add(std::make_unique<TNoteMsg>(std::move(note)));
         ++used;
@@ -141,8 +145,11 @@ void TSoundingIndex::NotesAt(std::int32_t tick, TNoteMsgList& target) const
     for (const Note& n : m_open)
         if (n.Start < tick)
             add(n, 0);
-    while (target.Count() > used)
-        target.DeleteAndFree(target.Count() - 1);
+    while (target.Count() > used) {
+        std::unique_ptr<TNoteMsg> spare = target.Extract(target.Count() - 1);
+        spare->Attributes.reset();
+        m_spare.Add(std::move(spare));
+    }
 }
 
 const TSoundingIndex& TScoreBase::soundingIndex(const TMidiCounterColl& events)
@@ -222,6 +229,10 @@ void TScoreBase::interpretBar(const TLayerPass& pass)
             recordTiedOver(pass);
             return;
         }
+        // Room for a bar of eighths at once, which would else be taken in
+        // four steps as the items come.
+        constexpr int UsualBarItems = 8;
+        notes.Reserve(UsualBarItems);
         if (!pass.Carried->Empty()) {
             notes.SetBeatContext(pass.BarStart);
             enterCarriedNotes(pass);

@@ -68,6 +68,12 @@ void TScoreBase::FillPageLine(TZor_Canvas& canvas, std::int32_t firstBar, std::i
     system.FirstBar = firstBar;
     primeBuildState(firstBar, system);
     const std::int32_t limit = roundReal(UsableWidth / Scale);
+    constexpr int FirstFlowBars = 8;
+    if (!flowMode)
+        m_barsExpected = std::max(add(sub(std::min(lastBar, PrintedBarCount), firstBar), 1), 0);
+    else
+        m_barsExpected = m_lastFlowBars > 0 ? add(m_lastFlowBars, 1) : FirstFlowBars;
+    system.Bars->Reserve(m_barsExpected);
 
     if (!flowMode) {
         buildBars(firstBar, std::min(lastBar, PrintedBarCount), system);
@@ -140,6 +146,7 @@ void TScoreBase::FillPageLine(TZor_Canvas& canvas, std::int32_t firstBar, std::i
                 last.updateTotalWidth();
             }
         }
+        m_lastFlowBars = system.BarCount();
         // Only the last bar of a system keeps room for courtesy signatures.
         for (int i = 0; i + 1 < system.BarCount(); ++i)
             (*system.Bars)[i]->EndChange = false;
@@ -315,6 +322,10 @@ void TScoreBase::buildOneBar(std::int32_t printedNr, std::int32_t songBar, std::
             if (!layerInUse(layer, kind, voices))
                 continue;
             TVoiceLayer& l = staff.Layer(layer);
+            if (l.Notes.Empty()) {
+                l.Structs.Reserve(m_barsExpected);
+                l.Notes.Reserve(m_barsExpected);
+            }
             l.Structs.Add(std::make_unique<TBarStructObject>());
             l.Notes.Add(std::make_unique<TBarNoteObject>(events, tick, add(tick, barLength), songBar));
         }

@@ -289,6 +289,8 @@ void TScoreBase::registerNoteColumns(TBarNoteObject& notes, TPageLineTrackObject
     TBarInfoObject& bar = *CurrentBar;
     const std::int32_t lastTick = sub(add(bar.StartTick, bar.BarLength), 1);
     const bool accordion = staff.StaffKind() == StaffAccordion;
+    // At most a column an item: room for all at once, not column by column.
+    bar.Columns.Reserve(add(bar.Columns.Count(), notes.Count()));
     for (int i = 0; i < notes.Count(); ++i) {
         TNoteItem& it = *notes[i];
         it.LoadAttributes(ScoreNumber);

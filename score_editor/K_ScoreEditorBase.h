@@ -61,6 +61,9 @@ class TBitmap_Canvas;
 class TFreeTextObject;
 class TMacroObject;
 class TMidiCounter;
+class TGraficCharCounter;
+class TNotenAttribut;
+class TNotenArtikulationAttribut;
 class TMidiMsg;
 class TPageLineObject;
 class TPageLineTrackObject;
@@ -157,6 +160,37 @@ public:
 
     bool OneStaff = true;
     int FirstAnchor = -1, SecondAnchor = -1;
+};
+
+// One syllable of the text given to a view: its text (with its trailing
+// separator when it has one) and its offset (0-based character position in
+// that text).
+class TTextItem {
+public:
+    TTextItem(std::string text, std::int32_t offset) : Text(std::move(text)), Offset(offset) {}
+    std::string Text;
+    std::int32_t Offset = 0;
+};
+
+// The syllables of the lyric text tool's text, in text order, with the
+// current one (-1 none). Offsets and lengths count characters.
+class TMemoList : public TZorList<TTextItem> {
+public:
+    // Syllables end after a hyphen or underscore, or after a blank; blanks
+    // before a syllable are skipped; blanks left at the end give one last
+    // empty item there.
+    void Parse(const std::string& text);
+    // The first syllable whose range (both ends included) holds the offset,
+    // else the first one; -1 when the list is empty.
+    void SelectAt(std::int32_t offset);
+    // The item stepped to, none before the first or after the last (the
+    // index then -1); nothing while the index is -1.
+    TTextItem* Previous();
+    TTextItem* Next();
+    [[nodiscard]] std::string CurrentText() const;
+    // The current syllable's offset and length; offset -1 without one.
+    void CurrentRange(std::int32_t& offset, std::int32_t& length) const;
+    int Index = -1;
 };
 
 // What a view asks of the window that owns it.
@@ -309,6 +343,14 @@ public:
     [[nodiscard]] bool HasMarkedType(std::uint8_t type) const;
 
     // ---- marked objects and their commands (K_ScoreEditorBase_marks.cpp)
+    // What lies under the point on one staff of the system (texts and part
+    // symbols, score-wide symbols, chord names and karaoke texts, notes, in
+    // this order); fills FHit and ScreenSubSelectMode; a note found sounds
+    // with the notes at its tick. 0 for nothing.
+    int HitTestStaff(const TPrintTrackObject& printTrack, TPageLineObject& line, std::int32_t x, std::int32_t y,
+                     TBarInfoObject& bar, TPageLineTrackObject& staff, TPart* part);
+    // Marks the object of the hit by ScreenSubSelectMode.
+    void MarkHit(TSymbolMsgInfos& hit, std::int32_t value, double scale, bool clearFirst);
     // Marks the laid-out note of the stored note of the key whose note-on
     // lies at the absolute tick in the part (track 1-64, part index); false
     // when the part, the note or its laid-out note is missing.
@@ -328,6 +370,10 @@ public:
     // Moves the marked notes of the first grand staff track to its other
     // staff (command 17), one record.
     void ToggleVoiceGroupOfMarked();
+    // The text attribute command on the marked chord names (karaoke texts),
+    // one record.
+    void ApplyToMarkedChords(int command, std::int32_t a, std::int32_t b);
+    void ApplyToMarkedKaraoke(int command, std::int32_t a, std::int32_t b);
     // kind 0 tie, 1 slur; repeated notes of one key close together are
     // joined into one note instead. Reports through the message dialog.
     void AddSlurToMarked(int kind);
@@ -339,6 +385,14 @@ public:
     // The notes sounding just after the absolute tick in the part, the
     // clicked key louder (110) than the others (75).
     void SoundChordAt(std::int32_t tick, std::int32_t track, int key, TPart* part);
+    // The current bar becomes the only selected bar (on the current staff);
+    // false in every case.
+    bool SelectCurrentBar();
+    // The bar-info symbol (code 138) at the current bar's start (nullptr when
+    // none); false without a current part, bar, system and staff.
+    bool GetCurrentBarInfo(TGraficCharCounter*& symbol) const;
+    // The empty command of the window's hot-key table.
+    void DoNothing() {}
     // Texts of the tie and slur messages.
     static constexpr int TooFewNotesText = 12209, SeveralPartsText = 12210, NothingToTieText = 12211;
     static constexpr int ClickedVelocity = 110, OtherVelocity = 75, PreviewMs = 150;
@@ -361,7 +415,37 @@ public:
     // thirty-second) and their vertical extent; others the distance.
     void StretchPlacedSymbol(std::int32_t x, std::int32_t y, double scale, std::int32_t distance);
     void FinishPlacedSymbol();
+    // The 240 tool leaves nothing of its own: it repeats the last bar mark
+    // 110 or 111 before the tick in every following bar up to the tick's
+    // bar (through the view's ContinueBarMarks).
     void FinishContinueMarks();
+    // What ContinueBarMarks applies: the copies inserted, one record (none
+    // when no mark lies before the tick or every bar has one).
+    [[nodiscard]] std::unique_ptr<TUndoBasisObject> BuildContinueBarMarks(TGraficCollection& list, std::int32_t tick);
+    // Text mode (lyric lines 1-5 of FTextKind 3-7): the syllable FNextText
+    // placed at the tick under the pointer (a tick at or past the bar's end
+    // one grid step back), moved while the button is held, and committed as
+    // one record on release.
+    void BeginTextInsert(std::int32_t x, std::int32_t y, bool snapToGrid, bool snapToNote, double scale);
+    void MoveTextInsert(std::int32_t x, std::int32_t y, bool snapToNote, double scale);
+    void PlaceTextEntry();
+    void RemoveTextEntry();
+    void CommitTextEntry();
+    // The lyric text tool: the text and the character offset of the
+    // syllable to start with; the current syllable becomes FNextText.
+    void LoadToolText(const std::string& text, std::int32_t start);
+    // The next syllable into FNextText; false when there is none.
+    bool NextToolSyllable();
+    // The previous syllable into FNextText (empty at the start), returned.
+    std::string PreviousToolSyllable();
+    [[nodiscard]] bool HasToolSyllables() const { return FMemoList.Index > 0; }
+    void GetToolPosition(std::int32_t& offset, std::int32_t& length) const { FMemoList.CurrentRange(offset, length); }
+    TMemoList FMemoList;
+    // The note and articulation attributes of a note the view inserts
+    // (none when every value is 0), for the score part.
+    [[nodiscard]] std::unique_ptr<TNotenAttribut> BuildNoteAttribute(std::int32_t part,
+                                                                     const TPlayMIDIMsgInfos& note) const;
+    [[nodiscard]] std::unique_ptr<TNotenArtikulationAttribut> BuildArticulationAttribute(std::int32_t part) const;
     // The absolute tick snapped to the nearer note-on of the part within the
     // snap grid (the later one at equal distance); -1 without a part.
     [[nodiscard]] std::int32_t SnapToNearestNote(const TPart* part, std::int32_t tick) const;
@@ -514,6 +598,9 @@ protected:
     [[nodiscard]] TTrackHeader* soundingHeader(std::int32_t track, int& port) const;
     // n layout units as page units of the current scale, truncated.
     [[nodiscard]] std::int32_t units(double n) const;
+    void applyToMarkedTexts(std::uint8_t kind, int command, std::int32_t a, std::int32_t b);
+    // Removes the entry of an object its deletion freed.
+    void forgetDeleted(int index);
     // The ghost of the current tool into the open path.
     void drawGhost(editortools::TGhostPen& g);
     void drawNoteGhost(editortools::TGhostPen& g);

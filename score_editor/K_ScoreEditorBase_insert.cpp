@@ -6,10 +6,13 @@
 #include "score_editor/K_ScoreEditorBase.h"
 
 #include <algorithm>
+
+#include <QString>
 #include <cstdlib>
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_EventUndo.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_BarInfo.h"
 #include "layout/u_Page.h"
@@ -19,7 +22,10 @@
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_MidiCounterColl.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
+#include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "song/u_TapeO.h"
@@ -395,6 +401,43 @@ void TScoreEditorBase::FinishContinueMarks()
         ContinueBarMarks(layout->GlobalGrafics, tick);
 }
 
+std::unique_ptr<TUndoBasisObject> TScoreEditorBase::BuildContinueBarMarks(TGraficCollection& list, std::int32_t tick)
+{
+    TTapeSong* song = EditSong();
+    if (!song || !MeterMap)
+        return nullptr;
+    // The last bar mark before the tick.
+    const TGraficCharCounter* mark = nullptr;
+    for (const auto& s : list)
+        if (s->Tick < tick && (s->Char == 110 || s->Char == 111))
+            mark = s.get();
+    if (!mark)
+        return nullptr;
+    std::int32_t markBar = 1, markStart = 0, lastBar = 1, lastStart = 0;
+    MeterMap->TickToBar(mark->Tick, markBar, markStart);
+    MeterMap->TickToBar(tick, lastBar, lastStart);
+    const std::unique_ptr<TGraficCharCounter> model = TGraficCharCounter::CreateCopy(*mark);
+    auto group = std::make_unique<TUndoNotenObject>(SymbolRecord, scoresub::Group, ukind::Layout);
+    for (std::int32_t bar = checkedAdd(markBar, 1); bar <= lastBar; ++bar) {
+        const std::int32_t at = MeterMap->BarToTick(bar);
+        bool there = false;
+        for (const auto& s : list)
+            there |= s->Tick == at && s->Char == model->Char;
+        if (there)
+            continue;
+        TGraficCharCounter copy(*model);
+        copy.Tick = at;
+        TGraficCharCounter* added = list.InsertCopy(copy);
+        group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolsInserted, ScoreNumber, *added, -1, -1));
+    }
+    if (group->Saved.Empty())
+        return nullptr;
+    auto record = std::make_unique<TUndoBasisObject>(SymbolRecord, 0, ukind::Compound);
+    record->Song = song;
+    record->Saved.Add(std::move(group));
+    return record;
+}
+
 std::int32_t TScoreEditorBase::SnapToNearestNote(const TPart* part, std::int32_t tick) const
 {
     if (!part)
@@ -421,4 +464,217 @@ std::int32_t TScoreEditorBase::SnapToNearestNote(const TPart* part, std::int32_t
     if (chosen >= 0 && std::abs(tick - chosen) < FSnapTicks)
         return chosen;
     return tick;
+}
+
+std::unique_ptr<TNotenAttribut> TScoreEditorBase::BuildNoteAttribute(std::int32_t part,
+                                                                     const TPlayMIDIMsgInfos& note) const
+{
+    if (FOrnament == 0 && FNoteHeadKind == 0 && note.Voice == 0 && !note.Push && note.AltButton == 0)
+        return nullptr;
+    auto a = std::make_unique<TNotenAttribut>(part);
+    a->ChgPress = note.Push ? 1 : 0;
+    a->SetTab(note.AltButton);
+    a->Vor = FOrnament;
+    a->Voice = note.Voice;
+    a->Header = FNoteHeadKind;
+    return a;
+}
+
+std::unique_ptr<TNotenArtikulationAttribut> TScoreEditorBase::BuildArticulationAttribute(std::int32_t part) const
+{
+    if (FArticulation == 0)
+        return nullptr;
+    return std::make_unique<TNotenArtikulationAttribut>(part, FArticulation, 0);
+}
+
+// ------------------------------------------------------------------ text mode
+
+void TScoreEditorBase::BeginTextInsert(std::int32_t x, std::int32_t /*y*/, bool snapToGrid, bool snapToNote,
+                                       double /*scale*/)
+{
+    ClearHitRecord(FHit);
+    FHit.Target = nullptr;
+    FHit.NoteList = nullptr;
+    if (FNextText.empty()) {
+        SetWorkMode(swm_SelectMode);
+        return;
+    }
+    if (!FCurStaff || !FCurBar || !FCurPart || !FCurLine)
+        return;
+    const std::int32_t px = zor::checkedTruncInt((x - FCurLine->Left) / FLineScale);
+    std::int32_t tick = FCurBar->XToTick(px, snapToGrid ? std::max(FSnapTicks, 1) : 999);
+    if (snapToNote)
+        tick = SnapToNearestNote(FCurPart, tick);
+    // A text at or past the bar's end goes one grid step back into it.
+    if (tick >= checkedAdd(FCurBar->StartTick, FCurBar->BarLength))
+        tick = checkedSub(tick, std::max(FSnapTicks, 1));
+    FHit.Tick = tick;
+    PlaceTextEntry();
+}
+
+void TScoreEditorBase::MoveTextInsert(std::int32_t x, std::int32_t /*y*/, bool snapToNote, double /*scale*/)
+{
+    if (!FHit.Target || !FCurBar || !FCurPart || !FCurLine)
+        return;
+    const std::int32_t px = zor::checkedTruncInt((x - FCurLine->Left) / FLineScale);
+    std::int32_t tick = FCurBar->XToTick(px, 999);
+    if (snapToNote)
+        tick = SnapToNearestNote(FCurPart, tick);
+    if (tick >= checkedAdd(FCurBar->StartTick, FCurBar->BarLength))
+        tick = checkedSub(tick, std::max(FSnapTicks, 1));
+    if (tick == FHit.Tick)
+        return;
+    RemoveTextEntry();
+    FHit.Tick = tick;
+    PlaceTextEntry();
+}
+
+void TScoreEditorBase::PlaceTextEntry()
+{
+    TTapeSong* song = EditSong();
+    FHit.BarLeft = FHit.LineIndex = -1;
+    FHit.PosX = -1;
+    FHit.PosY = FCurStaff ? FCurStaff->Top : 0;
+    // Lyric lines 1-5: the part's lyric list, relative to the part.
+    if (!song || !FCurPart || !FCurStaff || FTextKind < 3 || FTextKind > 7)
+        return;
+    TStrCounter* e = FCurPart->LyricsList.AddText(checkedSub(FHit.Tick, FCurPart->StartTick), FTextKind - 2, 0,
+                                                  FNextText);
+    e->Marked = true;
+    if (FCurStaff->PrintTrack)
+        FCurStaff->PrintTrack->Lyrics = true;
+    FHit.Target = e;
+    FHit.NoteList = &FCurPart->LyricsList;
+    FHit.Track = FCurStaff->TrackNumber;
+    FHit.PartIndex = PartIndexInTrack(*song, FHit.Track, FCurPart);
+}
+
+void TScoreEditorBase::RemoveTextEntry()
+{
+    auto* list = const_cast<TStrCounterColl*>(static_cast<const TStrCounterColl*>(FHit.NoteList));
+    if (!list || !FHit.Target)
+        return;
+    const int i = list->IndexOf(static_cast<TStrCounter*>(FHit.Target));
+    if (i >= 0)
+        list->DeleteAndFree(i);
+    FHit.Target = nullptr;
+}
+
+void TScoreEditorBase::CommitTextEntry()
+{
+    TTapeSong* song = EditSong();
+    auto* e = dynamic_cast<TStrCounter*>(FHit.Target);
+    const auto* list = static_cast<const TStrCounterColl*>(FHit.NoteList);
+    if (!song || !e || !list)
+        return;
+    e->Marked = false;
+    auto item = NewEventItem(13224, uop::Inserted, ukind::Texts, FHit.Track, FHit.PartIndex);
+    item->Saved.Add(std::make_unique<TUndoPlacedCopy<TStrCounter>>(TStrCounter::CreateCopy(*e), list->IndexOf(e)));
+    auto record = std::make_unique<TUndoBasisObject>(13223, 0, ukind::Compound);
+    record->Song = song;
+    record->Saved.Add(std::move(item));
+    FHit.Target = nullptr;
+    song->Modified = true;
+    HandUpUndo(std::move(record), true);
+}
+
+// ------------------------------------------------------------------ the lyric text tool's syllables
+
+void TMemoList::Parse(const std::string& text)
+{
+    ClearAndFree();
+    Index = -1;
+    const std::u32string all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU32String();
+    const auto length = static_cast<std::int32_t>(all.size());
+    std::int32_t o = 0;
+    while (o < length) {
+        while (o < length && all[static_cast<std::size_t>(o)] == U' ')
+            ++o;
+        std::int32_t n = length - o;
+        for (std::int32_t i = o; i < length; ++i) {
+            const char32_t c = all[static_cast<std::size_t>(i)];
+            if (c == U' ' || c == U'-' || c == U'_') {
+                n = i - o + 1;
+                break;
+            }
+        }
+        const std::u32string piece = all.substr(static_cast<std::size_t>(o), static_cast<std::size_t>(n));
+        Add(std::make_unique<TTextItem>(QString::fromStdU32String(piece).toStdString(), o));
+        o = checkedAdd(o, n);
+        if (n == 0)
+            break;
+    }
+}
+
+void TMemoList::SelectAt(std::int32_t offset)
+{
+    Index = Empty() ? -1 : 0;
+    for (int i = 0; i < Count(); ++i) {
+        const TTextItem& t = *Items(i);
+        const auto chars = static_cast<std::int32_t>(QString::fromStdString(t.Text).toStdU32String().size());
+        if (offset >= t.Offset && offset <= t.Offset + chars) {
+            Index = i;
+            return;
+        }
+    }
+}
+
+TTextItem* TMemoList::Previous()
+{
+    if (Index == -1)
+        return nullptr;
+    --Index;
+    return Index >= 0 ? Items(Index) : nullptr;
+}
+
+TTextItem* TMemoList::Next()
+{
+    if (Index == -1)
+        return nullptr;
+    ++Index;
+    if (Index >= Count()) {
+        Index = -1;
+        return nullptr;
+    }
+    return Items(Index);
+}
+
+std::string TMemoList::CurrentText() const { return Index >= 0 && Index < Count() ? Items(Index)->Text : std::string(); }
+
+void TMemoList::CurrentRange(std::int32_t& offset, std::int32_t& length) const
+{
+    offset = -1;
+    length = 0;
+    if (Index < 0 || Index >= Count())
+        return;
+    offset = Items(Index)->Offset;
+    length = static_cast<std::int32_t>(QString::fromStdString(Items(Index)->Text).toStdU32String().size());
+}
+
+void TScoreEditorBase::LoadToolText(const std::string& text, std::int32_t start)
+{
+    if (FCursorX != -1) {
+        DrawInsertCursor(FCursorX, FCursorY);
+        FCursorX = -1;
+    }
+    FToolText = text;
+    FMemoList.Parse(text);
+    FMemoList.SelectAt(start);
+    FNextText = FMemoList.CurrentText();
+}
+
+bool TScoreEditorBase::NextToolSyllable()
+{
+    FNextText.clear();
+    if (!FMemoList.Next())
+        return false;
+    FNextText = FMemoList.CurrentText();
+    return true;
+}
+
+std::string TScoreEditorBase::PreviousToolSyllable()
+{
+    FMemoList.Previous();
+    FNextText = FMemoList.CurrentText();
+    return FNextText;
 }

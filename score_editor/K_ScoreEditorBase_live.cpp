@@ -104,6 +104,17 @@ void splitValue(std::int32_t value, std::int32_t& octave, std::int32_t& r)
     r = zor::checkedRoundInt((v - std::floor(v)) * 70.0);
 }
 
+// The natural key of a staff value one octave lower, without signature: the
+// line number of drum maps and accordion layouts.
+std::int64_t lineKeyOf(std::int32_t value)
+{
+    std::int32_t octave = 0, r = 0;
+    splitValue(value, octave, r);
+    int step = 0, semitone = 0;
+    naturalOf(r, step, semitone);
+    return std::int64_t{12} * (octave - 1) + semitone;
+}
+
 int clampKey(std::int64_t key) { return static_cast<int>(std::clamp<std::int64_t>(key, 0, 127)); }
 
 } // namespace editorlive
@@ -177,11 +188,7 @@ int TScoreEditorBase::StaffValueToKey(std::int32_t value) const
 
 int TScoreEditorBase::StaffValueToDrumKey(std::int32_t value, const TPrintTrackObject& printTrack) const
 {
-    std::int32_t octave = 0, r = 0;
-    splitValue(value, octave, r);
-    int step = 0, semitone = 0;
-    naturalOf(r, step, semitone);
-    const std::int64_t line = std::int64_t{12} * (octave - 1) + semitone;
+    const std::int64_t line = lineKeyOf(value);
     if (line < 0 || line > 127)
         return 255;
     const std::int32_t key = printTrack.MapLineToKey(static_cast<std::int32_t>(line));
@@ -192,11 +199,7 @@ int TScoreEditorBase::StaffValueToDrumKey(std::int32_t value, const TPrintTrackO
 
 int TScoreEditorBase::StaffValueToAccordionKey(std::int32_t value, const TPrintTrackObject& printTrack)
 {
-    std::int32_t octave = 0, r = 0;
-    splitValue(value, octave, r);
-    int step = 0, semitone = 0;
-    naturalOf(r, step, semitone);
-    const std::int64_t natural = std::int64_t{12} * (octave - 1) + semitone;
+    const std::int64_t natural = lineKeyOf(value);
     if (natural < 0 || natural > 127)
         return 255;
     const TDiatonicStep d = KeyToDiatonicStep(static_cast<std::int32_t>(natural), 0);

@@ -11,11 +11,13 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_BarNotes.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
+#include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
@@ -225,7 +227,144 @@ int TScoreEditorBase::GetMarkedNoteVoice() const
     return 0;
 }
 
+// ------------------------------------------------------------------ hit test and marking
+
+int TScoreEditorBase::HitTestStaff(const TPrintTrackObject& printTrack, TPageLineObject& line, std::int32_t x,
+                                   std::int32_t y, TBarInfoObject& bar, TPageLineTrackObject& staff, TPart* part)
+{
+    TTapeSong* song = EditSong();
+    TScoreData* layout = GetScoreData();
+    if (!song || !layout || !layout->PrintSection || !line.Bars)
+        return ssm_None;
+    const int barIndex = line.Bars->IndexOf(&bar);
+    if (barIndex < 0)
+        return ssm_None;
+    const int partIndex = part ? PartIndexInTrack(*song, staff.TrackNumber, part) : -1;
+    ClearHitRecord(FHit);
+    // Texts and part symbols, then the score-wide symbols of the staff.
+    int r = line.HitTestTexts(x, y, FLineScale, OutputCanvas(), barIndex, staff, part, printTrack,
+                              *layout->PrintSection, FHit);
+    bool global = false;
+    if (r == 0) {
+        r = line.HitTestGlobalSymbols(x, y, FLineScale, barIndex, staff, printTrack, layout->GlobalGrafics, FHit);
+        global = r != 0;
+    }
+    if (r != 0) {
+        FScreenSubSelectMode = static_cast<std::uint8_t>(r);
+        if (global || (r >= ssm_TrackSymbol && r <= ssm_TrackText))
+            FHit.PartIndex = -1;
+        else if (r == ssm_Lyric || r == ssm_PartSymbol)
+            FHit.PartIndex = partIndex;
+        if (FHit.Target)
+            FScreenGraficSymbol = static_cast<char32_t>(FHit.Target->GetKind());
+        return r;
+    }
+    r = line.HitTestChordsAndKaraoke(x, y, FLineScale, OutputCanvas(), *layout->PrintSection, barIndex, staff,
+                                     printTrack, ScoreNumber, KeyMap, &song->ChordList, &song->KaraokeList, FHit);
+    if (r != 0) {
+        FScreenSubSelectMode = static_cast<std::uint8_t>(r);
+        return r;
+    }
+    r = line.HitTestNotes(x, y, FLineScale, barIndex, staff, part ? &part->NoteList : nullptr, FHit);
+    if (r == 0)
+        return ssm_None;
+    FHit.Track = staff.TrackNumber;
+    FHit.PartIndex = partIndex;
+    FHit.Staff = staff.PrintTrackIndex;
+    FHit.LineIndex = 0;
+    if (const TPageObject* page = CurrentPage())
+        FHit.LineIndex = page->Lines.IndexOf(&line);
+    FScreenSubSelectMode = static_cast<std::uint8_t>(r);
+    if (part && FHit.Note && FHit.Note->Msg) {
+        const int key = FHit.Note->Msg->Data1;
+        TNoteFind f = part->NoteList.FindNoteAt(checkedSub(FHit.Note->SourceTick, part->StartTick), key);
+        if (f) {
+            FHit.PrevTick = FHit.Tick;
+            FHit.Tick = checkedAdd(part->StartTick, f.On.Tick);
+            FHit.Length = checkedSub(f.Off.Tick, f.On.Tick);
+            FHit.NoteValue1 = f.On.Msg->Data2;
+            FHit.OffVelocity = f.Off.Msg ? f.Off.Msg->Data2 : 0;
+            SoundChordAt(FHit.Tick, FHit.Track, key, part);
+        }
+    }
+    return r;
+}
+
+void TScoreEditorBase::MarkHit(TSymbolMsgInfos& hit, std::int32_t value, double scale, bool clearFirst)
+{
+    if (clearFirst)
+        FMarkedList.UnmarkAll();
+    HideInPlaceEdit();
+    const TScoreData* layout = GetScoreData();
+    const int before = FMarkedList.Count();
+    TMarkedObjBase* added = nullptr;
+    auto stringMark = [&](std::int32_t size, plat::TFontStyles style, const std::string& font, std::uint8_t kind) {
+        const int i = FMarkedList.MarkString(OutputCanvas(), hit, ScoreNumber, scale, false, size, style, font, kind);
+        if (i >= 0)
+            added = FMarkedList[i];
+    };
+    switch (FScreenSubSelectMode) {
+    case ssm_Chord:
+        if (layout && layout->PrintSection)
+            stringMark(layout->PrintSection->C.High, layout->PrintSection->C.Style, layout->PrintSection->C.FontName,
+                       mk::Chord);
+        break;
+    case ssm_Karaoke:
+        if (layout && layout->PrintSection)
+            stringMark(layout->PrintSection->K.High, layout->PrintSection->K.Style, layout->PrintSection->K.FontName,
+                       mk::Karaoke);
+        break;
+    case ssm_Lyric:
+        if (layout && layout->PrintSection) {
+            const int line = std::clamp(hit.Verse, 1, 5);
+            stringMark(layout->PrintSection->GetLyricFontHeight(line), layout->PrintSection->GetLyricFontStyle(line),
+                       layout->PrintSection->GetLyricFontName(line), mk::Lyric);
+        }
+        break;
+    case ssm_PartSymbol:
+    case ssm_TrackSymbol:
+    case ssm_GlobalSymbol: {
+        const std::uint8_t kind = FScreenSubSelectMode == ssm_PartSymbol    ? mk::PartSymbol
+                                  : FScreenSubSelectMode == ssm_TrackSymbol ? mk::TrackSymbol
+                                                                            : mk::GlobalSymbol;
+        const int i = FMarkedList.MarkSymbol(hit, static_cast<TSubSelectMode>(FScreenSubSelectMode), scale, false, kind);
+        if (i >= 0) {
+            added = FMarkedList[i];
+            FMarkedList.UpdateSingleSymbolFrame();
+        }
+        break;
+    }
+    case ssm_MacroSymbol:
+    case ssm_TrackText:
+        stringMark(10, 0, "", FScreenSubSelectMode == ssm_MacroSymbol ? mk::MacroSymbol : mk::TrackText);
+        break;
+    case ssm_Noten:
+        if (TMarkedNotenObj* n = FMarkedList.MarkNote(hit, false)) {
+            n->TrackNo = hit.Track;
+            n->PartIndex = hit.PartIndex;
+            if (n->Infos.Note)
+                n->Infos.Note->Marked = 1;
+            if (FMarkedList.Count() > before)
+                added = n;
+        }
+        break;
+    default:
+        break;
+    }
+    if (added && added->Kind != mk::Note)
+        added->TrackNo = hit.Track;
+    (void)value;
+}
+
 // ------------------------------------------------------------------ deleting
+
+void TScoreEditorBase::forgetDeleted(int index)
+{
+    // The object is gone with its deletion: the entry must not reach it.
+    if (auto* m = dynamic_cast<TMarkedStringObj*>(FMarkedList[index]))
+        m->Infos.Target = nullptr;
+    FMarkedList.UnmarkAt(index);
+}
 
 std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int32_t /*staffValue*/,
                                                                          bool& layoutChanged)
@@ -264,6 +403,24 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int
             layoutChanged = true;
             break;
         }
+        case mk::Chord:
+        case mk::Karaoke: {
+            auto& m = static_cast<TMarkedStringObj&>(e);
+            const auto* text = dynamic_cast<const TStrCounter*>(m.Infos.Target);
+            if (!text)
+                break;
+            const std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*text);
+            TStrCounter none(copy->Tick);
+            auto done = e.Kind == mk::Chord ? GlobalAction_EditChord(*song, 2, *copy, none)
+                                            : GlobalAction_EditLyrics(*song, 2, *copy, nullptr, none);
+            if (done && !done->Saved.Empty()) {
+                while (!done->Saved.Empty())
+                    record->Saved.Add(done->Saved.Extract(0));
+                forgetDeleted(i);
+                layoutChanged = true;
+            }
+            break;
+        }
         case mk::TrackText:
         case mk::MacroSymbol: {
             auto& s = static_cast<TMarkedStringObj&>(e);
@@ -274,7 +431,7 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int
             if (auto item = ScoreAction_ChangeLyricEntry(*song, scoreentry::TextsDeleted, ScoreNumber, 0, *copy,
                                                          s.Infos.Staff)) {
                 record->Saved.Add(std::move(item));
-                FMarkedList.UnmarkAt(i);
+                forgetDeleted(i);
             }
             break;
         }
@@ -306,14 +463,14 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int
                     while (!own->Saved.Empty())
                         record->Saved.Add(own->Saved.Extract(0));
                     layoutChanged = true;
-                    FMarkedList.UnmarkAt(i);
+                    forgetDeleted(i);
                 }
                 break;
             }
             if (item) {
                 record->Saved.Add(std::move(item));
                 layoutChanged = true;
-                FMarkedList.UnmarkAt(i);
+                forgetDeleted(i);
             }
             break;
         }
@@ -397,6 +554,42 @@ void TScoreEditorBase::ToggleVoiceGroupOfMarked()
     for (auto& [partIndex, copies] : parts) {
         ApplyNoteAttributeCommand(17, copies, GetCurrentStaff(), 0);
         BuildNoteChangeUndo(*record, copies, *song, *song->GetPart(track, partIndex), partIndex, track);
+    }
+    HandUpUndo(std::move(record), true);
+}
+
+void TScoreEditorBase::ApplyToMarkedChords(int command, std::int32_t a, std::int32_t b)
+{
+    applyToMarkedTexts(mk::Chord, command, a, b);
+}
+
+void TScoreEditorBase::ApplyToMarkedKaraoke(int command, std::int32_t a, std::int32_t b)
+{
+    applyToMarkedTexts(mk::Karaoke, command, a, b);
+}
+
+void TScoreEditorBase::applyToMarkedTexts(std::uint8_t kind, int command, std::int32_t a, std::int32_t b)
+{
+    TTapeSong* song = EditSong();
+    if (!song)
+        return;
+    auto record = newRecord(*song, kind == mk::Chord ? 13222 : 13225);
+    for (const auto& e : FMarkedList) {
+        if (e->Kind != kind)
+            continue;
+        const auto* text = dynamic_cast<const TStrCounter*>(static_cast<TMarkedStringObj&>(*e).Infos.Target);
+        if (!text)
+            continue;
+        // The changed copy is exchanged into the song's entry, which keeps
+        // its place among the texts of its tick.
+        const std::unique_ptr<TStrCounter> entry = TStrCounter::CreateCopy(*text);
+        std::unique_ptr<TStrCounter> changed = TStrCounter::CreateCopy(*text);
+        ApplyCounterAttributeCommand(command, {&changed->Attributes}, ScoreNumber, b, a);
+        auto done = kind == mk::Chord ? GlobalAction_EditChord(*song, 3, *entry, *changed)
+                                      : GlobalAction_EditLyrics(*song, 3, *entry, nullptr, *changed);
+        if (done)
+            while (!done->Saved.Empty())
+                record->Saved.Add(done->Saved.Extract(0));
     }
     HandUpUndo(std::move(record), true);
 }
@@ -577,4 +770,31 @@ void TScoreEditorBase::SoundChordAt(std::int32_t tick, std::int32_t track, int k
         header->SendNote(*song->PlayParams.Library, port, n->Key,
                          static_cast<std::uint8_t>(clicked ? ClickedVelocity : OtherVelocity), 64, PreviewMs);
     }
+}
+
+// ------------------------------------------------------------------ bar queries
+
+bool TScoreEditorBase::SelectCurrentBar()
+{
+    FScreenSubSelectMode = ssm_Bars;
+    HideInPlaceEdit();
+    if (FCurBar && FCurLine && FCurStaff && FCurBarNotes) {
+        const plat::TRect rect{FCurBar->Left, FCurStaff->Top, FCurBar->Right, FCurStaff->Bottom};
+        FSelectedBars.SetSingle(std::make_unique<TSelBarObj>(checkedSub(FCurBar->BarNumber, 1), rect, *FCurBar));
+        FSelectedBars.OneStaff = true;
+        FSelectedBars.FirstAnchor = FSelectedBars.SecondAnchor = FCurLine->Staffs.IndexOf(FCurStaff);
+    }
+    return false;
+}
+
+bool TScoreEditorBase::GetCurrentBarInfo(TGraficCharCounter*& symbol) const
+{
+    symbol = nullptr;
+    TScoreData* layout = GetScoreData();
+    if (!FCurPart || !FCurBar || !FCurLine || !FCurStaff || !layout)
+        return false;
+    for (const auto& s : layout->GlobalGrafics)
+        if (s->Tick == FCurBar->StartTick && s->Char == SymbolBarInfo)
+            symbol = s.get();
+    return true;
 }

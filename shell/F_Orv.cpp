@@ -28,6 +28,7 @@
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
 #include "score_editor/F_PageScorePane.h"
+#include "sequencer/F_Tape.h"
 #include "song/u_TapeO.h"
 #include "layout/u_LineWidths.h"
 #include "sonarch/snr_Engine.h"
@@ -199,7 +200,12 @@ void TOrv::buildItems()
     buildBarItems(editMenu);
     m_actions["ToolsMenu"] = m_menuBar->addMenu(QStringLiteral("Tools"))->menuAction();
     m_actions["NotationsMenu"] = m_menuBar->addMenu(QStringLiteral("Notation"))->menuAction();
-    m_actions["AnsichtMenu"] = m_menuBar->addMenu(QStringLiteral("Ansicht"))->menuAction();
+    QMenu* viewMenu = m_menuBar->addMenu(QStringLiteral("Ansicht"));
+    m_actions["AnsichtMenu"] = viewMenu->menuAction();
+    on(addAction(viewMenu, "SequenzerMenu", "Sequenzer"), [this] { SequenzerMenuClick(); });
+    on(addAction(viewMenu, "NotationsblattMenu", "Notations"), [this] { NotationsblattMenuClick(); });
+    m_actions["SequenzerMenu"]->setCheckable(true);
+    m_actions["NotationsblattMenu"]->setCheckable(true);
     m_actions["ExtrasMenu"] = m_menuBar->addMenu(QStringLiteral("Extras"))->menuAction();
     m_actions["MIDISetupMenu"] = m_menuBar->addMenu(QStringLiteral("MIDI Setup"))->menuAction();
     m_windowMenu = m_menuBar->addMenu(QStringLiteral("Fenster"));
@@ -284,6 +290,18 @@ void TOrv::ShowScoreButtonClick()
     SetItemEnabled("ZoomOutBttn", true);
     SetItemEnabled("ZoomInBttn", true);
     BuildScoreMenu(ShownSong());
+}
+
+void TOrv::SequenzerMenuClick()
+{
+    if (m_songForm)
+        m_songForm->Control().SetViewKind(songview::Sequencer, false);
+}
+
+void TOrv::NotationsblattMenuClick()
+{
+    if (m_songForm)
+        m_songForm->Control().SetViewKind(songview::Score, false);
 }
 
 void TOrv::UndoBttnClick()
@@ -417,6 +435,7 @@ void TOrv::ApplyLanguage()
         {"Programmverlassen", 1017, "Programm verlassen", ""}, {"FavoritenMenu", 1018, "Favoriten", ""},
         {"BearbeitenMenu", 5500, ".E.", ""},       {"ToolsMenu", 1130, ".E.", ""},
         {"NotationsMenu", 1145, ".E.", ""},        {"AnsichtMenu", 1160, ".E.", ""},
+        {"SequenzerMenu", 1161, "Sequenzer", ""},  {"NotationsblattMenu", 1162, "Notations", ""},
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
         {"HilfeMenu", 1038, ".E.", ""},            {"StartFenster", 1087, ".E.", ""},
         {"UndoMenu", 1101, "Rückgängig", ""},      {"RedoMenu", 1102, "Widerrufen", ""},
@@ -771,9 +790,12 @@ void TOrv::ShowInformation(const std::string& caption, const std::string& text) 
 
 std::unique_ptr<TTapePane> TOrv::CreateTapePane(QWidget* parent)
 {
-    (void)parent;
-    // The sequencer pane joins with its own window.
-    return MakeTapePane ? MakeTapePane() : nullptr;
+    if (MakeTapePane)
+        return MakeTapePane();
+    auto* songForm = dynamic_cast<TSongForm*>(parent);
+    if (!songForm)
+        return nullptr;
+    return std::make_unique<TTapeForm>(songForm, songForm->Control(), static_cast<TPaneWidgetFactory&>(*this));
 }
 
 std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)

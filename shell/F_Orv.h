@@ -122,6 +122,9 @@ public:
     // The view, undo and zoom buttons (and the Undo and Redo menu items).
     void ShowTapeBttnClick();
     void ShowScoreButtonClick();
+    // The view menu: the sequencer view, the notation view.
+    void SequenzerMenuClick();
+    void NotationsblattMenuClick();
     void UndoBttnClick();
     void RedoBttnClick();
     void ZoomInBttnClick();
@@ -242,8 +245,8 @@ public:
     [[nodiscard]] std::unique_ptr<TKeyboardWindow> CreateKeyboard(std::function<void()> closedByUser) override;
     [[nodiscard]] std::unique_ptr<TMacroPicker> CreateMacroPicker(std::function<void()> closed) override;
     [[nodiscard]] const TMidiCmdInterpreter* RemoteCommands() const { return m_remote.get(); }
-    // Makes the sequencer pane until the sequencer's own window joins; none
-    // unless set (tests).
+    // Makes the sequencer pane in place of the tape pane (TTapeForm) when
+    // set (tests).
     std::function<std::unique_ptr<TTapePane>()> MakeTapePane;
 
     // ---- the host interface of the song window

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Zor_Lib/zor_checked.h"
 #include "song/u_SongPlayList.h"
 #include "sonarch/snr_Engine.h"
 
@@ -143,6 +144,12 @@ void TSonarchLink::SetTempo(double bpm) { m_engine.setTempo(bpm); }
 void TSonarchLink::Relocate(std::int32_t tick, const TTapeSong& song) { m_engine.relocate(tick, BuildPlayList(song)); }
 
 void TSonarchLink::SetResolution(int ticksPerQuarter) { m_engine.setResolution(ticksPerQuarter); }
+
+void TSonarchLink::SetLoopRange(const TTapeSong& song, std::int32_t firstTick, std::int32_t lastTick)
+{
+    // The engine's loop end is the first tick after the loop.
+    m_engine.setLoop(song.PlayParams.LoopMode, firstTick, zor::checkedAdd(lastTick, 1));
+}
 
 void TSonarchLink::SetPosition(std::int32_t tick) { m_engine.relocate(tick, nullptr); }
 

@@ -50,6 +50,7 @@ public:
     bool TimeCodeRunning() const override;
     void SetTempo(double bpm) override;
     void Relocate(std::int32_t tick, const TTapeSong& song) override;
+    void SetLoopRange(const TTapeSong& song, std::int32_t firstTick, std::int32_t lastTick) override;
     void SetResolution(int ticksPerQuarter) override;
     void SetPosition(std::int32_t tick) override;
     bool OutputsReady() const override;

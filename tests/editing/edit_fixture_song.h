@@ -12,7 +12,6 @@
 // action on it.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,22 +22,23 @@
 #include "model/u_Part.h"
 #include "song/u_TapeO.h"
 #include "tests/accordion/harmonica_test_util.h"
+#include "tests/support/temp_folder.h"
 
 namespace edittest {
 
 // The program's valve tables as its loader reads the built-in "Ventil.ini":
 // 0 trumpet in Bb, 1 and 2 trombones, 3 note names, 4 chromatic harmonica.
+// The file goes through a folder of its own, so test programs running side
+// by side never share it.
 inline std::unique_ptr<TZorList<TVentilMap>> BuiltInValveTables()
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tessil_valve_tables";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / VentilFileName).string();
+    const TempFolder dir;
+    const std::string path = dir.file(VentilFileName);
     WriteDefaultVentilFile(path);
     TTextLines lines;
     (void)LoadTextLines(path, lines);
     auto tables = std::make_unique<TZorList<TVentilMap>>();
     ReadVentilLines(lines, *tables);
-    std::filesystem::remove_all(dir);
     return tables;
 }
 
@@ -70,6 +70,22 @@ inline std::string FirstDifference(const std::vector<std::string>& a, const std:
             return "line " + std::to_string(i) + ": '" + a[i] + "' / '" + b[i] + "'";
     if (a.size() != b.size())
         return "length " + std::to_string(a.size()) + " / " + std::to_string(b.size());
+    return "";
+}
+
+// The first track whose parts are not each ended before the next begins
+// (parts of a track never overlap and stay in start order), as "track t:
+// parts a-b and c-d", or "" when every track keeps the rule.
+inline std::string FirstOverlappingParts(const TTapeSong& song)
+{
+    for (int t = 1; t <= SongTrackCount; ++t) {
+        const TPartList& parts = song.Track(t).Parts;
+        for (int i = 0; i + 1 < parts.Count(); ++i)
+            if (parts[i]->EndTick >= parts[i + 1]->StartTick)
+                return "track " + std::to_string(t) + ": parts " + std::to_string(parts[i]->StartTick) + "-" +
+                       std::to_string(parts[i]->EndTick) + " and " + std::to_string(parts[i + 1]->StartTick) + "-" +
+                       std::to_string(parts[i + 1]->EndTick);
+    }
     return "";
 }
 

@@ -424,7 +424,9 @@ public:
     void SendShort(int, std::uint8_t, std::uint8_t, std::uint8_t) override {}
     void SendSysex(int, const std::vector<std::uint8_t>&) override {}
     void PlayNote(int, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint16_t) override {}
-    void SetLibrary(const TThruSound&) override {}
+    // Ordinal 61 hand-overs, counted apart from the playback calls.
+    int LibraryHandOvers = 0;
+    void SetLibrary(const TThruSound&) override { ++LibraryHandOvers; }
     void SetThru(bool) override {}
     void SetTimeCode(std::uint8_t f, int in, int out, std::uint32_t) override
     {
@@ -435,7 +437,10 @@ public:
     void SendSound(const TSoundSelect&, std::uint8_t) override {}
     void SendController(const TControllerSend&) override {}
     void SendVolume(int, std::uint8_t, std::uint8_t) override {}
-    void SilenceChannel(int, std::uint8_t, std::uint8_t) override {}
+    void SilenceChannel(int port, std::uint8_t, std::uint8_t channel) override
+    {
+        Calls.push_back("123 " + std::to_string(port) + " " + std::to_string(channel));
+    }
 
     void LoadSong(const TTapeSong& s) override
     {
@@ -504,6 +509,10 @@ public:
     {
         const_cast<TOrdinalLink*>(this)->Calls.push_back("83");
         return Pos;
+    }
+    void SetLoopRange(const TTapeSong&, std::int32_t first, std::int32_t last) override
+    {
+        Calls.push_back("86 " + std::to_string(first) + " " + std::to_string(last));
     }
     void MetronomeOn() override { Calls.push_back("87"); }
     void MetronomeOff() override { Calls.push_back("88"); }

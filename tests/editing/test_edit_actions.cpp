@@ -392,7 +392,7 @@ TEST_F(EditActions, NoteMoveReportsWhatItMoved)
 
 // ---------------------------------------------------------------- controllers
 
-TEST_F(EditActions, ControllerChangeWithUnsetSecondPairAlternates)
+TEST_F(EditActions, ControllerChangeAlternatesOnUndoAndRedo)
 {
     TPart& p = part(2, 0);
     TUndoBasisObject record(13340, 0, ukind::Compound);
@@ -408,6 +408,36 @@ TEST_F(EditActions, ControllerChangeWithUnsetSecondPairAlternates)
         (void)replay(record, false);
         EXPECT_EQ(value(), 70);
         EXPECT_EQ(SongBytes(*song), edited);
+    }
+}
+
+// The fixture's piano holds a volume change of 90 at bar 3; a second one of
+// 110 is added beside it at that tick and stands first there. Changing the
+// 90 to 119 is undone on that change, not on the first one of the
+// controller at the tick, at both resolutions.
+TEST_F(EditActions, AValueChangedBesideAnotherChangeOfItsControllerIsUndoneOnIt)
+{
+    for (int ticksPerQuarter : {96, 480}) {
+        SCOPED_TRACE(ticksPerQuarter);
+        song = BuildFixtureSong(ticksPerQuarter);
+        TPart& p = part(2, 0);
+        const std::int32_t tick = 8 * ticksPerQuarter;
+        p.CtrlList.AddMsg(tick, 176, 7, 110);
+        before = SongBytes(*song);
+        TUndoBasisObject record(13340, 0, ukind::Compound);
+        ASSERT_EQ(FindMsgAtTick(p.CtrlList, tick, 176, 7, -1).Msg->Data2, 110);
+        DoChangeCtrlValue(record, *song, 2, 119, 90, 7, 176, tick, 0, p);
+        ASSERT_EQ(record.Saved.Count(), 1);
+        EXPECT_EQ(FindMsgAtTick(p.CtrlList, tick, 176, 7, -1).Msg->Data2, 110);
+        EXPECT_TRUE(FindMsgAtTick(p.CtrlList, tick, 176, 7, 119));
+        expectExact(record);
+        if (HasFatalFailure())
+            return;
+        // A value another change of the controller at the tick holds is
+        // refused: undo could not tell the two apart.
+        TUndoBasisObject refused(13340, 0, ukind::Compound);
+        DoChangeCtrlValue(refused, *song, 2, 110, 119, 7, 176, tick, 0, p);
+        EXPECT_TRUE(refused.Saved.Empty());
     }
 }
 

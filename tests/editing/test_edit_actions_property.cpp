@@ -1,7 +1,8 @@
 // Seeded runs of random edit actions on the fixture song: every action's
 // record is kept; undoing and redoing them, in order and interleaved at
 // random, must give back the song's binary form of each step byte for byte.
-// The seed (and the actions run) are printed on failure.
+// After every action no two parts of a track may overlap. The seed (and the
+// actions run) are printed on failure.
 //
 // TESSIL_EDIT_SEEDS (count of seeds, from TESSIL_EDIT_FIRST_SEED) and
 // TESSIL_EDIT_STEPS (actions per run) make longer runs; see
@@ -49,6 +50,7 @@
 #include "model/u_Instrument.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "sequencer/u_TapeControl.h"
 
 namespace {
 namespace test_edit_actions_property {
@@ -177,6 +179,17 @@ std::string describe(const TUndoBasisObject& r)
         out += "}";
     }
     return out;
+}
+
+// The ticks of the song's tempo events.
+std::vector<std::int32_t> tempoTicks(const TTapeSong& song)
+{
+    std::vector<std::int32_t> ticks;
+    for (const auto& e : song.GlobalCtrlColl)
+        for (const TMidiMsg& m : e->Messages)
+            if (m.Status == 16)
+                ticks.push_back(e->Tick);
+    return ticks;
 }
 
 TRecord wrap(std::unique_ptr<TUndoBasisObject> item)
@@ -503,11 +516,7 @@ const std::vector<TNamedAction>& actionTable()
         // ---- song-wide lists and settings
         {"edit the tempo",
          [](TActionContext& c) -> TRecord {
-             std::vector<std::int32_t> ticks;
-             for (const auto& e : c.Song.GlobalCtrlColl)
-                 for (const TMidiMsg& m : e->Messages)
-                     if (m.Status == 16)
-                         ticks.push_back(e->Tick);
+             const std::vector<std::int32_t> ticks = tempoTicks(c.Song);
              const int code = c.Between(1, 5);
              const std::int32_t any = c.Below(16 * 4 * c.Quarter());
              const std::int32_t tick =
@@ -516,6 +525,27 @@ const std::vector<TNamedAction>& actionTable()
              if (code == 5)
                  return wrap(GlobalAction_DeleteTempoRange(c.Song, any, any + c.Below(8 * c.Quarter())));
              return GlobalAction_EditTempo(c.Song, code, tick, tempo, c.Below(16 * 4 * c.Quarter()), tempo);
+         }},
+        {"change a list of tempo entries",
+         [](TActionContext& c) -> TRecord {
+             // Mode 1 replaces the range of the entries, 2 deletes it, 3
+             // exchanges the values at existing tempo events, 4 moves them.
+             const std::vector<std::int32_t> ticks = tempoTicks(c.Song);
+             const int mode = c.Between(1, 4);
+             std::vector<TTapeControl::TTempoEntry> entries;
+             const int n = c.Between(1, 4);
+             if (mode <= 2) {
+                 std::int32_t tick = c.Below(16 * 4 * c.Quarter());
+                 for (int i = 0; i < n; ++i, tick += 1 + c.Below(4 * c.Quarter()))
+                     entries.push_back({tick, 0, c.Between(40, 200), 0});
+             } else {
+                 if (ticks.empty())
+                     return nullptr;
+                 const std::size_t first = static_cast<std::size_t>(c.Below(static_cast<int>(ticks.size())));
+                 for (std::size_t i = first; i < ticks.size() && entries.size() < static_cast<std::size_t>(n); ++i)
+                     entries.push_back({ticks[i], ticks[i] + c.Between(1, 4 * c.Quarter()), c.Between(40, 200), 0});
+             }
+             return TTapeControl::ApplyTempoList(c.Song, mode, entries);
          }},
         {"edit the keys",
          [](TActionContext& c) -> TRecord {
@@ -1246,6 +1276,80 @@ const std::vector<TNamedAction>& actionTable()
              }
              }
          }},
+        // The records of the score editor's commands on marked notes: a run
+        // of repeated notes of one key joined into one note, a slur or tie
+        // from the first to the last of some notes, an attribute command.
+        {"join a run of repeated notes of one key",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             const std::vector<TNoteMsg> all = c.Notes(*p);
+             if (all.empty())
+                 return nullptr;
+             const TNoteMsg& first = all[static_cast<std::size_t>(c.Below(static_cast<int>(all.size())))];
+             auto removed = std::make_unique<TNoteMsgList>();
+             removed->Add(std::make_unique<TNoteMsg>(first));
+             std::int32_t end = first.Start + first.Second;
+             for (const TNoteMsg& n : all)
+                 if (n.Key == first.Key && n.Start >= end && static_cast<int>(removed->Count()) < c.Between(2, 4)) {
+                     removed->Add(std::make_unique<TNoteMsg>(n));
+                     end = n.Start + n.Second;
+                 }
+             if (removed->Count() < 2)
+                 return nullptr;
+             auto joined = std::make_unique<TNoteMsgList>();
+             TNoteMsg* j = joined->Add(std::make_unique<TNoteMsg>(first));
+             j->Second = end - first.Start;
+             auto r = std::make_unique<TUndoBasisObject>(13310, 0, ukind::Compound);
+             AppendNoteListUndo(c.Song, *r, 2, removed, p, t);
+             AppendNoteListUndo(c.Song, *r, 1, joined, p, t);
+             return r;
+         }},
+        {"slur or tie the first to the last of some notes",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             std::vector<TNoteMsg> all = c.Notes(*p);
+             if (all.size() < 2)
+                 return nullptr;
+             const std::size_t a = static_cast<std::size_t>(c.Below(static_cast<int>(all.size()) - 1));
+             const std::size_t b = a + 1 + static_cast<std::size_t>(c.Below(static_cast<int>(all.size() - a - 1)));
+             if (all[b].Start <= all[a].Start)
+                 return nullptr;
+             TNoteMsgList pair;
+             TNoteMsg* x = pair.Add(std::make_unique<TNoteMsg>(all[a]));
+             TNoteMsg* y = pair.Add(std::make_unique<TNoteMsg>(all[b]));
+             const int kind = c.Below(2);
+             for (TNoteMsg* n : {x, y})
+                 if (!n->Attributes)
+                     n->Attributes = std::make_unique<TAttributeList>();
+             const std::int32_t d = y->Start - x->Start;
+             x->Attributes->SetBow(0, -1, d, y->Key, kind, true, static_cast<std::uint8_t>(kind));
+             y->Attributes->SetBow(0, -1, d, x->Key, kind, false, static_cast<std::uint8_t>(kind));
+             auto r = std::make_unique<TUndoBasisObject>(13310, 0, ukind::Compound);
+             BuildNoteChangeUndo(*r, pair, c.Song, *p, pi, t);
+             return r;
+         }},
+        {"an attribute command on some notes",
+         [](TActionContext& c) -> TRecord {
+             int pi = 0;
+             const int t = c.Track(pi);
+             if (!t)
+                 return nullptr;
+             TPart* p = c.Song.GetPart(t, pi);
+             auto notes = c.SomeNotes(*p, 4);
+             static const int commands[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 14, 15, 16, 17, 18, 19};
+             ApplyNoteAttributeCommand(commands[c.Below(16)], *notes, 0, c.Between(0, 8));
+             auto r = std::make_unique<TUndoBasisObject>(13310, 0, ukind::Compound);
+             BuildNoteChangeUndo(*r, *notes, c.Song, *p, pi, t);
+             return r;
+         }},
         {"valve fingering texts of the laid-out notes",
          [](TActionContext& c) -> TRecord {
              TScoreData* layout = c.Song.GetScoreData(0);
@@ -1350,6 +1454,8 @@ protected:
             const TNamedAction& a = table[static_cast<std::size_t>(c.Below(static_cast<int>(table.size())))];
             done += std::string(" [") + a.Name + "]";
             TRecord r = a.Run(c);
+            const std::string overlap = FirstOverlappingParts(*song);
+            ASSERT_EQ(overlap, "") << "step " << step << " left two parts of a track overlapping; " << trace();
             std::vector<std::uint8_t> now = SongBytes(*song);
             if (!r || r->Saved.Empty()) {
                 ASSERT_EQ(now, states.back()) << "an action without a record changed the song; " << trace()

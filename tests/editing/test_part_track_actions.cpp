@@ -9,6 +9,7 @@
 
 #include "Zor_Lib/u_global.h"
 #include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalAction.h"
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
@@ -562,6 +563,54 @@ TEST_P(PartTrackActions, ACutInsideOnePartMovesTheLaterPartsOnlyWhenThePartShrin
         undo(song);
         ASSERT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
     }
+}
+
+// Two bars of 3/4 set at bar 3 leave part "A" (16 quarters) ending inside
+// bar 5 and "B" beginning there. Bar 1 cut out of the track with the time
+// shift: "A" loses exactly the 4 quarters its events moved back (the bar it
+// gives up would be only 2 quarters there), and "B" closes up behind it.
+TEST_P(PartTrackActions, ACutOutOfAPartEndingInsideABarShortensItByTheCutTicks)
+{
+    addPart(song, 2, 4, 2, "B");
+    auto meter = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(3, 4), 6 * q, 2 * bar);
+    ASSERT_NE(meter, nullptr);
+    song.Undo->Push(std::move(meter));
+    ASSERT_EQ(song.GetPart(2, 0)->TaktNum, 5);
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13300);
+    PartTrackAction_CutPartRange(*r, song, 2, true, true, bar, 0, 1);
+    ASSERT_EQ(song.Track(2).Parts.Count(), 2);
+    const TPart& a = *song.GetPart(2, 0);
+    const TPart& b = *song.GetPart(2, 1);
+    EXPECT_EQ(a.EndTick, 12 * q - 1);
+    EXPECT_EQ(a.TaktNum, 4);
+    EXPECT_EQ(b.StartTick, 12 * q);
+    EXPECT_EQ(b.StartTaktNr, 3);
+    EXPECT_EQ(edittest::FirstOverlappingParts(song), "");
+    EXPECT_EQ(keysAt(a, 0), (std::vector<int>{60}));
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
+// The chord on the third beat of bar 3 deleted from part "A" with the time
+// shift, a grace note of two ticks (too short to be cut) ending where the
+// chord began: the note 72 beginning at the span's end comes back to that
+// tick, where the grace note ends. The tick keeps the order rule (the
+// higher key first), so a transposition of the song is undone exactly.
+TEST_P(PartTrackActions, NotesShiftedBackOntoATickJoinItInTheOrderRule)
+{
+    TPart& a = *song.GetPart(2, 0);
+    const std::int32_t start = 2 * bar + 2 * q;
+    addNote(a, start - 2, start, 40);
+    TRecord r = newRecord(13300);
+    PartTrackAction_SplitAndShiftPart(*r, song, 2, true, false, q, start, a);
+    std::vector<std::vector<int>> at;
+    for (const std::vector<int>& row : noteRows(a))
+        if (row[0] == start)
+            at.push_back({row[1], row[2]});
+    EXPECT_EQ(at, (std::vector<std::vector<int>>{{144, 72}, {128, 40}}));
+    song.Undo->Push(std::move(r));
+    const TSongForms cut = songForms(song);
+    expectExactUndoRedo(song, cut, GlobalAction_TransposeSong(song, 2, false));
 }
 
 TEST_P(PartTrackActions, InsertedBarsGrowThePartAtTheStartAndMoveTheOnesAfter)

@@ -289,6 +289,42 @@ TEST_P(SongPanes, AVolumeWithAnEarlierVolumeEventChangesTheEvent)
     }
 }
 
+// Two pan changes at one tick (as a song file may hold them; the one added
+// last stands first): the pan set at the play position changes the last
+// change before it, the second at the tick, and undo and redo find that one
+// again, not the first change of the controller there.
+TEST_P(SongPanes, APanChangedBesideAnotherAtItsTickIsUndoneOnTheSameChange)
+{
+    bind(songview::Sequencer);
+    TPart* p = song.GetPart(2, 0);
+    p->CtrlList.AddMsg(q, 176, Pan, 20);
+    p->CtrlList.AddMsg(q, 176, Pan, 40);
+    auto pans = [&] {
+        std::vector<int> values;
+        for (const auto& e : p->CtrlList)
+            if (e->Tick == q)
+                for (const TMidiMsg& m : e->Messages)
+                    if (m.Status == 176 && m.Data1 == Pan)
+                        values.push_back(m.Data2);
+        return values;
+    };
+    ASSERT_EQ(pans(), (std::vector<int>{40, 20}));
+    const TSongForms before = songForms(song);
+    link.Pos = bar;
+    auto record = std::make_unique<TUndoBasisObject>(13295, 0, ukind::Compound);
+    control.AddVolumeChange(*record, 2, 90, Pan);
+    EXPECT_EQ(pans(), (std::vector<int>{40, 90}));
+    const TSongForms after = songForms(song);
+    control.AddUndoRecord(&song, std::move(record));
+    for (int round = 0; round < 2; ++round) {
+        undo();
+        EXPECT_EQ(pans(), (std::vector<int>{40, 20}));
+        EXPECT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
+        redo();
+        EXPECT_TRUE(songForms(song) == after) << firstDifference(songForms(song), after);
+    }
+}
+
 TEST_P(SongPanes, NoControllerValueWithoutATrack)
 {
     bind(songview::Sequencer);

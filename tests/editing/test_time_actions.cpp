@@ -77,6 +77,14 @@ protected:
         song.TaktArtList->GetBarStart(bar, style, tick);
         return std::to_string(MeterNumerator(style)) + "/" + std::to_string(MeterDenominator(style));
     }
+    // The first and last tick of each part of the track.
+    std::vector<std::vector<std::int32_t>> partTicks(int track) const
+    {
+        std::vector<std::vector<std::int32_t>> ticks;
+        for (const auto& p : song.Track(track).Parts)
+            ticks.push_back({p->StartTick, p->EndTick});
+        return ticks;
+    }
 
     TTapeSong song{"time"};
     std::int32_t q = 96, bar = 384;
@@ -396,6 +404,78 @@ TEST_P(TimeActions, BarsDeletedAfterASignatureChangeLeaveNoTwoPartsOverlapping)
     undo(song);
     undo(song);
     EXPECT_TRUE(songForms(song) == before) << firstDifference(songForms(song), before);
+}
+
+// One bar of 3/4 at bar 3; a part over bars 4-5 in track 6. Cutting bar 1
+// out of track 6 moves the part a 4/4 bar earlier, into the middle of bar
+// 2: it takes the bars that hold it (2-4), not bars 3-4. Deleting bar 3
+// then splits it at the bar's start and end, and the piece after the bar
+// closes up behind the piece before it.
+TEST_P(TimeActions, BarsDeletedAfterATrackCutOverAMeterChangeLeaveNoTwoPartsOverlapping)
+{
+    auto meter = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(3, 4), 3 * q, 2 * bar);
+    ASSERT_NE(meter, nullptr);
+    song.Undo->Push(std::move(meter));
+    song.Track(6).Setup("Track 6", 2, 6, 0, 90, 0, nullptr, true);
+    TPart* p = addPart(song, 6, 3, 2, "P");
+    ASSERT_EQ(p->StartTick, 11 * q);
+    addNote(*p, 0, 2 * q, 60);
+    addNote(*p, 5 * q, 6 * q, 62);
+    const TSongForms placed = songForms(song);
+
+    auto cut = std::make_unique<TUndoBasisObject>(13292, 0, ukind::Compound);
+    PartTrackAction_CutPartRange(*cut, song, 6, true, true, bar, 0, 1);
+    ASSERT_EQ(song.Track(6).Parts.Count(), 1);
+    EXPECT_EQ(p->StartTick, 7 * q);
+    EXPECT_EQ(p->StartTaktNr, 1);
+    EXPECT_EQ(p->TaktNum, 3);
+    expectPartsInStep(song);
+    expectExactUndoRedo(song, placed, std::move(cut));
+    const TSongForms wasCut = songForms(song);
+
+    auto r = GlobalAction_DeleteBars(song, 3, 1, true, 3 * q);
+    ASSERT_NE(r, nullptr);
+    expectPartsInStep(song);
+    EXPECT_EQ(partTicks(6), (std::vector<std::vector<std::int32_t>>{{7 * q, 8 * q - 1}, {8 * q, 12 * q - 1}}));
+    expectExactUndoRedo(song, wasCut, std::move(r));
+}
+
+// A part whose stored bars are one bar late for its ticks (as a song file
+// may hold them): deleting a bar inside it still splits it at the bar's
+// start, and the piece after the bar does not land on the piece before.
+TEST_P(TimeActions, BarsDeletedInsideAPartWithStaleBarsSplitItAtBothEnds)
+{
+    TPart* b = song.GetPart(2, 1);
+    ASSERT_EQ(b->StartTick, 4 * bar);
+    b->StartTaktNr = 5;
+    const TSongForms stale = songForms(song);
+    auto r = GlobalAction_DeleteBars(song, 6, 1, true, bar);
+    ASSERT_NE(r, nullptr);
+    expectPartsInStep(song);
+    EXPECT_EQ(partTicks(2), (std::vector<std::vector<std::int32_t>>{
+                                {0, 4 * bar - 1}, {4 * bar, 5 * bar - 1}, {5 * bar, 7 * bar - 1}}));
+    expectExactUndoRedo(song, stale, std::move(r));
+}
+
+// Two bars of 3/4 open the song: deleting both takes the opening field
+// with them, and the 4/4 after them opens the map at tick 0 as its only
+// field (not a second one beside an empty 3/4 field there).
+TEST_P(TimeActions, BarsDeletedWithAllOfTheOpeningMeterLeaveOneFieldAtTickZero)
+{
+    auto meter = GlobalAction_InsertTimeSignature(song, 0, MakeMeterStyle(3, 4), 6 * q, 0);
+    ASSERT_NE(meter, nullptr);
+    song.Undo->Push(std::move(meter));
+    ASSERT_EQ(meterAt(2), "3/4");
+    ASSERT_EQ(meterAt(3), "4/4");
+    const TSongForms changed = songForms(song);
+    auto r = GlobalAction_DeleteBars(song, 1, 2, true, 6 * q);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(song.TaktArtList->Count(), 1);
+    EXPECT_EQ((*song.TaktArtList)[0]->beginC, 0);
+    EXPECT_EQ(meterAt(1), "4/4");
+    EXPECT_EQ(song.TaktArtList->BarToTick(2), bar);
+    expectPartsInStep(song);
+    expectExactUndoRedo(song, changed, std::move(r));
 }
 
 // A key change at bar 2 of 4/4, the song then set to 6/4: the change lies

@@ -82,7 +82,10 @@ public:
         HandUpUndo(BuildNoteListUndo(*song, 1, 0, notes, part, number), true);
     }
     bool InsertNotes = false;
-    void ContinueBarMarks(TGraficCollection&, std::int32_t) override {}
+    void ContinueBarMarks(TGraficCollection& list, std::int32_t tick) override
+    {
+        HandUpUndo(BuildContinueBarMarks(list, tick), true);
+    }
     void RebuildAndPaint() override
     {
         layOutPage();

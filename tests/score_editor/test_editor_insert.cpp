@@ -11,6 +11,7 @@
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_InstrLib.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/model/instr_test_support.h"
@@ -165,6 +166,34 @@ TEST_F(Insert, AClosingBarLineGoesToTheEdgeOfTheHalfItIsPlacedIn)
     }
 }
 
+TEST_F(Insert, TheRepeatToolContinuesTheLastBarMarkUpToTheClickedBar)
+{
+    TGraficCollection& global = song.layout().GlobalGrafics;
+    global.InsertSymbol(song.bar(2), 60, 0, 111, 0, 10, 0, 43, nullptr);
+    view->RebuildAndPaint();
+    const auto before = partglobal::songForms(song.s);
+    view->SelectArrangeSymbol(12);   // 240
+    ASSERT_GE(system(0).BarCount(), 4);
+    const auto p = at(3, 0.5);   // song bar 4
+    ASSERT_TRUE(press(p));
+    release(p);
+    ASSERT_EQ(host.Records.size(), 1u);
+    std::vector<std::int32_t> marks;
+    for (const auto& s : global) {
+        EXPECT_NE(s->Char, 240);
+        if (s->Char == 111)
+            marks.push_back(s->Tick);
+    }
+    EXPECT_EQ(marks, (std::vector<std::int32_t>{song.bar(2), song.bar(3), song.bar(4)}));
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+    // No mark before the click: nothing is left and nothing recorded.
+    host.Records.clear();
+    const auto p1 = at(0, 0.5);
+    ASSERT_TRUE(press(p1));
+    release(p1);
+    EXPECT_TRUE(host.Records.empty());
+}
+
 TEST_F(Insert, APressOffEveryStaffPlacesAndCommitsNothing)
 {
     const auto before = partglobal::songForms(song.s);
@@ -178,6 +207,97 @@ TEST_F(Insert, APressOffEveryStaffPlacesAndCommitsNothing)
     view->FinishInsert(-5000, -5000, view->FLineScale);
     EXPECT_TRUE(host.Records.empty());
     EXPECT_TRUE(partglobal::songForms(song.s) == before);
+}
+
+TEST_F(Insert, ALyricSyllablePlacedPastTheBarEndMovesOneGridStepBack)
+{
+    view->SelectTextTool(2, 0);   // lyric line 1
+    view->FNextText = "Lied";
+    view->FSnapTicks = 48;
+    const TPart& piano = *song.s.Track(1).Parts[0];
+    // The staff shows its lyrics already (placing switches them on).
+    staff(0, 0).PrintTrack->Lyrics = true;
+    const auto before = partglobal::songForms(song.s);
+    const auto p = at(1, 0.999);
+    ASSERT_TRUE(view->LocateAt(p.first, p.second, 0, false, 3, nullptr));
+    view->BeginTextInsert(p.first, p.second, true, false, view->FLineScale);
+    ASSERT_NE(view->FHit.Target, nullptr);
+    const TBarInfoObject& b = bar(0, 1);
+    EXPECT_LT(view->FHit.Tick, b.StartTick + b.BarLength);
+    EXPECT_GE(view->FHit.Tick, b.StartTick + b.BarLength - 48);
+    EXPECT_EQ(piano.LyricsList.Count(), 1);
+    EXPECT_TRUE(host.Records.empty());
+    view->CommitTextEntry();
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(piano.LyricsList.Count(), 1);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+}
+
+TEST(MemoList, SyllablesEndAfterTheirSeparators)
+{
+    const struct {
+        std::string text;
+        std::vector<std::pair<std::string, int>> items;
+    } cases[] = {
+        {"Lie-der sind_", {{"Lie-", 0}, {"der ", 4}, {"sind_", 8}}},
+        {"ab ", {{"ab ", 0}}},
+        {"ab  ", {{"ab ", 0}, {"", 4}}},
+        {"a-b_c d", {{"a-", 0}, {"b_", 2}, {"c ", 4}, {"d", 6}}},
+        {"  Grü-ße", {{"Grü-", 2}, {"ße", 6}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TMemoList list;
+        list.Parse(c.text);
+        std::vector<std::pair<std::string, int>> got;
+        for (const auto& t : list)
+            got.emplace_back(t->Text, t->Offset);
+        EXPECT_EQ(got, c.items);
+    }
+}
+
+TEST_F(Insert, TheTextToolStepsThroughItsSyllables)
+{
+    view->LoadToolText("Lie-der sind_", 4);   // the boundary: the earlier one
+    EXPECT_EQ(view->FNextText, "Lie-");
+    std::int32_t offset = 0, length = 0;
+    view->GetToolPosition(offset, length);
+    EXPECT_EQ(offset, 0);
+    EXPECT_EQ(length, 4);
+    EXPECT_FALSE(view->HasToolSyllables());
+    EXPECT_TRUE(view->NextToolSyllable());
+    EXPECT_EQ(view->FNextText, "der ");
+    EXPECT_TRUE(view->HasToolSyllables());
+    EXPECT_TRUE(view->NextToolSyllable());
+    EXPECT_FALSE(view->NextToolSyllable());
+    EXPECT_EQ(view->FNextText, "");
+    view->GetToolPosition(offset, length);
+    EXPECT_EQ(offset, -1);
+    view->LoadToolText("Lie-der sind_", 9);
+    EXPECT_EQ(view->FNextText, "sind_");
+    EXPECT_EQ(view->PreviousToolSyllable(), "der ");
+    EXPECT_EQ(view->PreviousToolSyllable(), "Lie-");
+    EXPECT_EQ(view->PreviousToolSyllable(), "");
+}
+
+TEST_F(Insert, TheNextNotesAttributesComeFromTheTools)
+{
+    TPlayMIDIMsgInfos note;
+    EXPECT_EQ(view->BuildNoteAttribute(0, note), nullptr);
+    EXPECT_EQ(view->BuildArticulationAttribute(0), nullptr);
+    view->FOrnament = 3;
+    view->FNoteHeadKind = 2;
+    view->FArticulation = 5;
+    note.Voice = 9;
+    const auto a = view->BuildNoteAttribute(1, note);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Vor, 3);
+    EXPECT_EQ(a->Header, 2);
+    EXPECT_EQ(a->Voice, 9);
+    EXPECT_EQ(a->PartNr, 1);
+    const auto art = view->BuildArticulationAttribute(1);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->Artik, 5);
 }
 
 TEST_F(Insert, SnapToNearestNoteTakesTheLaterNoteAtEqualDistance)

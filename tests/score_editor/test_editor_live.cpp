@@ -5,6 +5,8 @@
 
 #include "tests/score_editor/editor_fixture.h"
 
+#include <cstdio>
+
 #include "layout/u_PrintTrack.h"
 #include "model/u_InstrLib.h"
 #include "model/u_NotenMap.h"
@@ -136,6 +138,74 @@ TEST_F(Live, ADrumLineGivesItsMappedSoundOrNone)
     t.KeyType = StaffDrumMap;
     EXPECT_EQ(keyAt(3, 0), 38);
     EXPECT_EQ(keyAt(3, 20), 255);
+}
+
+// Near a note's end the pointer snaps to the next step of a grid that suits
+// the note value (a note ending between the quarters, at 100); with Shift
+// the notes are ignored.
+TEST_F(Live, ThePointerSnapsToANoteEndOnTheGridOfTheNoteValueUnlessShiftIsHeld)
+{
+    viewtest::Song::note(late(), song.bar(7) + 48, song.bar(7) + 100, 67);
+    view->RebuildAndPaint();
+    // The system and bar of song bar 7 on track 3's staff.
+    int sys = -1, barIndex = -1;
+    for (int l = 0; l < view->CurrentPage()->Lines.Count() && sys < 0; ++l)
+        for (int b = 0; b < system(l).BarCount(); ++b)
+            if (bar(l, b).StartTick == song.bar(7)) {
+                sys = l;
+                barIndex = b;
+            }
+    ASSERT_GE(sys, 0);
+    int staffIndex = -1;
+    for (int i = 0; i < system(sys).Staffs.Count(); ++i)
+        if (system(sys).Staffs[i]->TrackNumber == 3)
+            staffIndex = i;
+    ASSERT_GE(staffIndex, 0);
+    ASSERT_TRUE(locate(sys, staffIndex, barIndex));
+    const TBarInfoObject& b = bar(sys, barIndex);
+    const TPageLineTrackObject& st = staff(sys, staffIndex);
+    const std::int32_t y = st.Top + static_cast<std::int32_t>(st.FirstDist * view->FLineScale);
+    // The first x whose exact tick lies just before the note's end.
+    view->FSnapTicks = 1;
+    std::int32_t x = -1;
+    for (std::int32_t px = b.Left; px < b.Right && x < 0; ++px) {
+        ASSERT_FALSE(view->PointerToNote(px, y, false, view->FLineScale));
+        const std::int32_t t = view->FInsertNote.Tick - song.bar(7);
+        if (t >= 80 && t < 100)
+            x = px;
+    }
+    ASSERT_GE(x, 0);
+    const struct {
+        int type;
+        std::int32_t tick;
+    } cases[] = {{8, 96}, {13, 112}, {14, 108}, {4, 96}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        view->FInsertNoteType = c.type;
+        ASSERT_FALSE(view->PointerToNote(x, y, true, view->FLineScale));
+        EXPECT_EQ(view->FInsertNote.Tick - song.bar(7), c.tick);
+        EXPECT_EQ(view->FPointerPitch, 77);
+        // Shift held: no snapping.
+        ASSERT_FALSE(view->PointerToNote(x, y, false, view->FLineScale));
+        EXPECT_LT(view->FInsertNote.Tick - song.bar(7), 100);
+    }
+}
+
+TEST_F(Live, AnAccordionLineGivesItsKeyAndBellowsDirection)
+{
+    TPrintTrackObject& t = printTrack(3);
+    t.KeyType = StaffAccordion;
+    ASSERT_TRUE(locate(0, staffOf(3), 0));
+    // Without a layout the line's natural key passes through; the bellows
+    // alternate from one line (or space) to the next.
+    const int first = view->StaffValueToAccordionKey(525, t);
+    const bool firstPush = view->FInsertNote.Push;
+    const int second = view->StaffValueToAccordionKey(515, t);
+    EXPECT_EQ(first, 77);
+    EXPECT_EQ(second, 76);
+    EXPECT_NE(view->FInsertNote.Push, firstPush);
+    // Far outside the keys: no position.
+    EXPECT_EQ(view->StaffValueToAccordionKey(-700, t), 255);
 }
 
 TEST_F(Live, APreviewLeavesThePartAsItWasAndEveryNoteOnGetsItsNoteOff)

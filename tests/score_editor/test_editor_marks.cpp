@@ -21,6 +21,8 @@
 #include "model/u_InstrLib.h"
 #include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
+#include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/model/instr_test_support.h"
 
@@ -80,6 +82,20 @@ struct Marks : EditorFixture {
         const std::string t = GetLangText(number, "?");
         return t.substr(0, t.find('#'));
     }
+};
+
+// The default library on the song and a recording engine link, while the
+// object lives.
+struct TSounding {
+    explicit TSounding(TTapeSong& song) : Song(song)
+    {
+        CreateDefaultInstrLib("/nonexistent/", "test.lbr", Library);
+        Song.PlayParams.Library = Library.get();
+    }
+    ~TSounding() { Song.PlayParams.Library = nullptr; }
+    TTapeSong& Song;
+    std::unique_ptr<TInstrLib> Library;
+    instrtest::TLinkScope Scope;
 };
 
 TEST_F(Marks, AStoredNoteIsMarkedThroughItsLaidOutNote)
@@ -168,6 +184,49 @@ TEST_F(Marks, DeletingAScoreWideBarMarkKeepsTheRecordExact)
     for (const auto& s : layout.GlobalGrafics)
         EXPECT_NE(s->Tick, song.bar(2));
     partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
+TEST_F(Marks, MarkedChordNamesAndKaraokeTextsChangeAndDeleteInOneRecord)
+{
+    for (const bool karaoke : {false, true}) {
+        SCOPED_TRACE(karaoke);
+        TStrCounterColl& list = karaoke ? song.s.KaraokeList : song.s.ChordList;
+        TStrCounter* text = list.AddText(song.bar(2), 0, 0, karaoke ? "la" : "Am");
+        TStrCounter* other = list.AddText(song.bar(2), 0, 0, karaoke ? "lu" : "G7");
+        const auto mark = [&] {
+            view->FMarkedList.UnmarkAll();
+            TSymbolMsgInfos in;
+            ClearHitRecord(in);
+            in.Tick = text->Tick;
+            in.Target = text;
+            in.Text = text->Text;
+            in.NoteList = &list;
+            TStateCanvas measure(1, 96, nullptr);
+            ASSERT_GE(view->FMarkedList.MarkString(measure, in, 0, 1.0, false, 30, 0, "Arial",
+                                                   karaoke ? mk::Karaoke : mk::Chord),
+                      0);
+        };
+        auto before = partglobal::songForms(song.s);
+        mark();
+        if (karaoke)
+            view->ApplyToMarkedKaraoke(21, 5, 7);
+        else
+            view->ApplyToMarkedChords(21, 5, 7);
+        ASSERT_EQ(host.Records.size(), 1u);
+        EXPECT_NE(text->Attributes, nullptr);
+        EXPECT_EQ(other->Attributes, nullptr);
+        expectOneExactRecord(before, karaoke ? 13225 : 13222);
+        before = partglobal::songForms(song.s);
+        const int count = list.Count();
+        mark();
+        bool changed = false;
+        auto record = view->DeleteMarkedObjects(0, changed);
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(list.Count(), count - 1);
+        EXPECT_EQ(list[0]->Text, karaoke ? "lu" : "G7");
+        partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+    }
 }
 
 TEST_F(Marks, AttributeCommandsChangeTheMarkedNotesInOneRecord)
@@ -323,13 +382,70 @@ TEST_F(Marks, TieCommandsChangeOrRemoveTheBowPair)
     expectOneExactRecord(before, 13310);
 }
 
+TEST_F(Marks, TheCurrentBarIsSelectedAloneAndItsBarInfoFound)
+{
+    song.layout().GlobalGrafics.InsertSymbol(song.bar(2), 0, 0, SymbolBarInfo, 0, 10, 0, 43, nullptr);
+    TGraficCharCounter* info = nullptr;
+    EXPECT_FALSE(view->GetCurrentBarInfo(info));
+    ASSERT_TRUE(locate(0, 0, 1));
+    EXPECT_FALSE(view->SelectCurrentBar());
+    ASSERT_EQ(view->FSelectedBars.Count(), 1);
+    EXPECT_EQ(view->FSelectedBars[0]->BarIndex, 1);
+    EXPECT_EQ(view->FSelectedBars.FirstAnchor, 0);
+    EXPECT_EQ(view->ScreenSubSelectMode(), ssm_Bars);
+    ASSERT_TRUE(view->GetCurrentBarInfo(info));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Tick, song.bar(2));
+    ASSERT_TRUE(locate(0, 0, 2));
+    ASSERT_TRUE(view->GetCurrentBarInfo(info));
+    EXPECT_EQ(info, nullptr);
+}
+
+TEST_F(Marks, AClickOnANoteSoundsItsChordAndMarksIt)
+{
+    TSounding sounding(song.s);
+    ASSERT_TRUE(sounding.Library);
+    instrtest::TLinkScope& scope = sounding.Scope;
+    ASSERT_TRUE(locate(0, 0, 0));
+    TPageLineObject& line = system(0);
+    TBarInfoObject& b = bar(0, 0);
+    TPageLineTrackObject& s = staff(0, 0);
+    // The first point of the bar that hits a note.
+    int found = 0;
+    for (std::int32_t y = s.Top; y < s.Bottom && !found; y += 4)
+        for (std::int32_t x = b.Left; x < b.Right && !found; x += 4)
+            found = view->HitTestStaff(*s.PrintTrack, line, x, y, b, s, &piano());
+    ASSERT_EQ(found, ssm_Noten);
+    const int key = view->FHit.Note->Msg->Data1;
+    // The clicked key at 110, every other sounding key at 75.
+    int loud = 0, soft = 0;
+    for (const auto& c : scope.Link.Calls) {
+        int port = 0, channel = 0, k = 0, velocity = 0;
+        if (std::sscanf(c.c_str(), "24 %d ch=%d %d %d", &port, &channel, &k, &velocity) == 4) {
+            loud += k == key && velocity == 110 ? 1 : 0;
+            soft += k != key && velocity == 75 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(loud, 1);
+    EXPECT_GE(soft, 1);
+    TSymbolMsgInfos hit = view->FHit;
+    view->MarkHit(hit, 0, view->FLineScale, true);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const auto* entry = dynamic_cast<TMarkedNotenObj*>(view->FMarkedList[0]);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Key, key);
+    EXPECT_EQ(entry->TrackNo, 1);
+    EXPECT_EQ(entry->PartIndex, 0);
+    // The marked note deletes like any other.
+    bool changed = false;
+    EXPECT_NE(view->DeleteMarkedObjects(0, changed), nullptr);
+}
+
 TEST_F(Marks, AClickSoundsTheChordWithTheClickedKeyLouder)
 {
-    std::unique_ptr<TInstrLib> lib;
-    CreateDefaultInstrLib("/nonexistent/", "test.lbr", lib);
-    ASSERT_TRUE(lib);
-    song.s.PlayParams.Library = lib.get();
-    instrtest::TLinkScope scope;
+    TSounding sounding(song.s);
+    ASSERT_TRUE(sounding.Library);
+    instrtest::TLinkScope& scope = sounding.Scope;
     // In bar 2 at the last beat: 76 and 79 sound together.
     view->SoundChordAt(song.bar(2) + 288, 1, 79, &piano());
     // The key and velocity of each preview note sent (ordinal 24).
