@@ -223,23 +223,19 @@ void TScoreEditor::SetScrollY(int position)
 
 void TScoreEditor::ZoomInStep()
 {
-    if (FZoomIndex >= FZoomMax)
-        return;
-    ++FZoomIndex;
-    setZoom(FZoomTable[static_cast<std::size_t>(FZoomIndex)]);
-    if (m_window)
-        m_window->UpdatePageScrollBars(false);
-    SyncScrollPositions();
-    Invalidate();
-    if (m_layout)
-        m_layout->Zoom = FZoomIndex;
+    if (FZoomIndex < FZoomMax)
+        stepZoom(FZoomIndex + 1);
 }
 
 void TScoreEditor::ZoomOutStep()
 {
-    if (FZoomIndex <= 0)
-        return;
-    --FZoomIndex;
+    if (FZoomIndex > 0)
+        stepZoom(FZoomIndex - 1);
+}
+
+void TScoreEditor::stepZoom(int index)
+{
+    FZoomIndex = index;
     setZoom(FZoomTable[static_cast<std::size_t>(FZoomIndex)]);
     if (m_window)
         m_window->UpdatePageScrollBars(false);

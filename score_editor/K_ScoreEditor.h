@@ -177,6 +177,8 @@ private:
     void drawPageSystem(TZor_Canvas& canvas, const TPageObject& page, int pageIndex, int k, int x0, int y0);
     void drawPageTexts(TZor_Canvas& canvas, const TPageObject& page, int n, int x0, int y0);
     void setZoom(double zoom);
+    // The zoom of the table entry, stored in the layout.
+    void stepZoom(int index);
     void scrollTo(int horz, int vert);
     [[nodiscard]] int horz() const;
     [[nodiscard]] int vert() const;
