@@ -164,6 +164,7 @@ void ClearHitRecord(TSymbolMsgInfos& infos);
 // The object under the mouse in the score editor.
 class TSymbolObject {
 public:
+    std::uint8_t Kind = 0;   // a TSubSelectMode value
     TSymbolMsgInfos Infos;
 };
 

@@ -47,6 +47,12 @@ struct TVoiceLayer {
     TNoteCounterColl Counters;
 };
 
+// The other laid-out pieces of the note at index i of a bar of the layer
+// (tied over bar lines or inside the bar): the earlier ones back to the
+// note's start, then the later ones up to its last piece; a rest ends the
+// search forwards.
+void CollectTiedPieces(const TVoiceLayer& layer, int bar, int i, std::vector<TNoteItem*>& tied);
+
 class TPageLineTrackObject {
 public:
     TPageLineTrackObject(bool shown, TPrintTrackObject* printTrack, std::int32_t top, std::int32_t staffLineY,

@@ -522,6 +522,57 @@ void unmark(TSymbolMsgInfos& info)
 
 } // namespace
 
+void CollectTiedPieces(const TVoiceLayer& l, int bar, int i, std::vector<TNoteItem*>& tied)
+{
+    TNoteItem* item = l.Notes.Items(bar)->Items(i);
+    // Earlier pieces of the same key, back to the note's start.
+    if (item->Flags & (nif::BeforeBar | nif::LastPiece)) {
+        bool done = false;
+        for (int b = bar, j = i - 1; b >= 0 && !done; --b) {
+            const TBarNoteObject& prev = *l.Notes.Items(b);
+            if (b != bar)
+                j = prev.Count() - 1;
+            for (; j >= 0; --j) {
+                TNoteItem* n = prev.Items(j);
+                if (n->Key != item->Key || n->isRest())
+                    continue;
+                if (!(n->Flags & nif::TiedOn)) {
+                    done = true;
+                    break;
+                }
+                tied.push_back(n);
+                if (!(n->Flags & (nif::Continuation | nif::BeforeBar))) {
+                    done = true;
+                    break;
+                }
+            }
+        }
+    }
+    // Later pieces up to the last one; a rest ends the search.
+    if (item->Flags & nif::TiedOn) {
+        bool done = false;
+        for (int b = bar, j = i + 1; b < l.Notes.Count() && !done; ++b) {
+            const TBarNoteObject& next = *l.Notes.Items(b);
+            if (b != bar)
+                j = 0;
+            for (; j < next.Count(); ++j) {
+                TNoteItem* n = next.Items(j);
+                if (n->isRest()) {
+                    done = true;
+                    break;
+                }
+                if (n->Key != item->Key || !(n->Flags & (nif::Continuation | nif::LastPiece)))
+                    continue;
+                tied.push_back(n);
+                if ((n->Flags & nif::LastPiece) || !(n->Flags & nif::TiedOn)) {
+                    done = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
 int TPageLineObject::HitTestNotes(std::int32_t x, std::int32_t y, double zoom, int bar,
                                   const TPageLineTrackObject& staff, const TMidiCounterColl* part,
                                   TSymbolMsgInfos& info) const
@@ -566,52 +617,7 @@ int TPageLineObject::HitTestNotes(std::int32_t x, std::int32_t y, double zoom, i
             info.ExtraHeight = 0;
             item->Marked = 1;
             auto tied = std::make_unique<std::vector<TNoteItem*>>();
-            // Earlier pieces of the same key, back to the note's start.
-            if (item->Flags & (nif::BeforeBar | nif::LastPiece)) {
-                bool done = false;
-                for (int b = bar, j = i - 1; b >= 0 && !done; --b) {
-                    const TBarNoteObject& prev = *l.Notes.Items(b);
-                    if (b != bar)
-                        j = prev.Count() - 1;
-                    for (; j >= 0; --j) {
-                        TNoteItem* n = prev.Items(j);
-                        if (n->Key != item->Key || n->isRest())
-                            continue;
-                        if (!(n->Flags & nif::TiedOn)) {
-                            done = true;
-                            break;
-                        }
-                        tied->push_back(n);
-                        if (!(n->Flags & (nif::Continuation | nif::BeforeBar))) {
-                            done = true;
-                            break;
-                        }
-                    }
-                }
-            }
-            // Later pieces up to the last one; a rest ends the search.
-            if (item->Flags & nif::TiedOn) {
-                bool done = false;
-                for (int b = bar, j = i + 1; b < l.Notes.Count() && !done; ++b) {
-                    const TBarNoteObject& next = *l.Notes.Items(b);
-                    if (b != bar)
-                        j = 0;
-                    for (; j < next.Count(); ++j) {
-                        TNoteItem* n = next.Items(j);
-                        if (n->isRest()) {
-                            done = true;
-                            break;
-                        }
-                        if (n->Key != item->Key || !(n->Flags & (nif::Continuation | nif::LastPiece)))
-                            continue;
-                        tied->push_back(n);
-                        if ((n->Flags & nif::LastPiece) || !(n->Flags & nif::TiedOn)) {
-                            done = true;
-                            break;
-                        }
-                    }
-                }
-            }
+            CollectTiedPieces(l, bar, i, *tied);
             for (TNoteItem* n : *tied) {
                 n->Marked = 1;
                 if (!item->Msg && n->Msg)

@@ -27,6 +27,7 @@
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
+#include "score_editor/F_PageScorePane.h"
 #include "sequencer/F_Tape.h"
 #include "song/u_TapeO.h"
 #include "layout/u_LineWidths.h"
@@ -799,7 +800,10 @@ std::unique_ptr<TTapePane> TOrv::CreateTapePane(QWidget* parent)
 
 std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)
 {
-    (void)parent;
-    // The notation pane joins with its own window.
-    return MakeScorePane ? MakeScorePane(viewKind) : nullptr;
+    if (MakeScorePane)
+        return MakeScorePane(viewKind);
+    auto* songForm = dynamic_cast<TSongForm*>(parent);
+    if (!songForm)
+        return nullptr;
+    return std::make_unique<TPageScorePane>(songForm, songForm->Control(), viewKind);
 }

@@ -77,6 +77,9 @@ protected:
         // New runs the wizard: unless a test says otherwise it is finished
         // at once with its defaults, page by page.
         orv->OnNewSongDialog = [](QWidget& w) { finishWizard(w); };
+        // Without a notation pane unless a test asks for the page view's
+        // (MakeScorePane reset) or a stand-in.
+        orv->MakeScorePane = [](int) { return std::unique_ptr<TScorePane>(); };
         orv->FormCreate();
     }
     // Clicks Next on every page of the new-song wizard once it is up.

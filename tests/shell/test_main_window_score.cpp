@@ -35,6 +35,11 @@
 #include "shell/D_SortScoreLayouts.h"
 #include "shell/D_ZorPrinter.h"
 #include "shell/K_ScoreThumbNailView.h"
+#include "score_editor/F_PageScorePane.h"
+#include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintSection.h"
+#include "Zor_Lib/Zor_Scroll.h"
 #include "song/u_Undo.h"
 #include "tests/support/command_output.h"
 #include "tests/support/modal_steps.h"
@@ -1056,6 +1061,85 @@ TEST_F(ScoreMenuTest, TheFirstPrintDialogOffersOneCopyAndNoHelp)
     EXPECT_FALSE(help);
 }
 } // namespace
+
+// The score view of the song window shows the pages of the main score in
+// the page view: paper, staff lines and the title; the wheel scrolls and
+// zooms, the zoom buttons zoom, and the play mark follows the play position.
+TEST_F(ScoreMenuTest, TheScoreViewShowsThePagesAndFollowsWheelZoomAndPlayPosition)
+{
+    orv->MakeScorePane = nullptr;
+    TTapeSong& s = openScoreSong(false);
+    auto* pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+    ASSERT_NE(pane, nullptr);
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    ASSERT_TRUE(pane->isVisible());
+    TScoreEditor& view = pane->Editor();
+    TScoreData* layout = view.GetScoreData();
+    ASSERT_NE(layout, nullptr);
+    layout->PrintSection->Ti1 = "Tessil";
+    layout->PrintSection->MT.High = 120;
+    pane->RefreshViews();
+    ASSERT_GE(view.PageCount(), 1);
+    ASSERT_GT(layout->Pages[0]->Lines.Count(), 0);
+    // The whole first page in sight.
+    view.ZoomToFit(0, false);
+    view.repaint();
+    const QImage img = view.backingImage().convertToFormat(QImage::Format_RGB32);
+    int x0 = 0, y0 = 0;
+    ASSERT_TRUE(view.GetPageScreenOrigin(0, x0, y0));
+    const double z = view.ViewZoom();
+    // Paper inside the page, the grey plane below it.
+    EXPECT_EQ(img.pixel(x0 + 5, y0 + 5) & 0xFFFFFF, 0xFFFCF7u);
+    const int pageBottom = y0 + static_cast<int>(layout->PHeight * z);
+    ASSERT_LT(pageBottom + 2, img.height());
+    EXPECT_EQ(img.pixel(x0 + 20, pageBottom + 2) & 0xFFFFFF, 0xBBBBBBu);
+    auto darkIn = [&](int l, int t, int r, int b) {
+        int n = 0;
+        for (int y = std::max(t, 0); y < std::min(b, img.height()); ++y)
+            for (int x = std::max(l, 0); x < std::min(r, img.width()); ++x)
+                if (qGray(img.pixel(x, y)) < 100)
+                    ++n;
+        return n;
+    };
+    const TPageLineObject& first = *layout->Pages[0]->Lines[0];
+    const int sl = x0 + static_cast<int>(first.Left * z), st = y0 + static_cast<int>(first.Top * z);
+    const int sr = x0 + static_cast<int>(first.Right * z), sb = y0 + static_cast<int>(first.Bottom * z);
+    // The staff lines: dark rows across the first system.
+    int rows = 0;
+    for (int y = st; y < sb; ++y) {
+        int dark = 0;
+        for (int x = sl; x < sr; ++x)
+            dark += qGray(img.pixel(x, y)) < 100 ? 1 : 0;
+        rows += dark > (sr - sl) / 2 ? 1 : 0;
+    }
+    EXPECT_GE(rows, 5);
+    // The title above the first system.
+    const int titleY = y0 + static_cast<int>((layout->TM + layout->PrintSection->SpaceTop) * z);
+    EXPECT_GT(darkIn(x0, titleY - static_cast<int>(130 * z), x0 + static_cast<int>(4960 * z), titleY + 2), 10);
+
+    // The wheel scrolls vertically, with Shift horizontally.
+    const int v0 = pane->VertScrollbar().Position(), h0 = pane->HorzScrollbar().Position();
+    pane->VertScrollbar().SetMax(100000);
+    pane->HorzScrollbar().SetMax(100000);
+    orv->SongWindow()->Control().MouseWheel(-120, 0, 0, 0);
+    EXPECT_GT(pane->VertScrollbar().Position(), v0);
+    orv->SongWindow()->Control().MouseWheel(-120, 0, 0, keyshift::Shift);
+    EXPECT_GT(pane->HorzScrollbar().Position(), h0);
+    // The zoom buttons zoom by the factor.
+    const double factor = view.FZoomFactor;
+    orv->ZoomInBttnClick();
+    EXPECT_NEAR(view.FZoomFactor, factor + 0.12, 1e-9);
+    orv->ZoomOutBttnClick();
+    EXPECT_NEAR(view.FZoomFactor, factor, 1e-9);
+
+    // The play position moves the mark.
+    orv->SongWindow()->Control().SetPlayMarker(s.TaktArtList->BarToTick(2));
+    const auto mark = view.PlayMark();
+    EXPECT_EQ(mark.Page, 0);
+    orv->SongWindow()->Control().SetPlayMarker(s.TaktArtList->BarToTick(3));
+    EXPECT_GT(view.PlayMark().X, mark.X);
+}
 
 } // namespace test_main_window_score
 } // namespace

@@ -298,6 +298,9 @@ TEST(TessilProgram, ARecordingLandsInTheSong)
     MainSettings->SetBoolean(7053, false);
     TTapeSong& song = *orv.ShownSong();
 
+    // Recorded from the sequencer: the score view would ask for the bar
+    // the take starts at.
+    QTest::mouseClick(orv.Button("ShowTapeBttn"), Qt::LeftButton);
     QToolButton* record = orv.Button("RecordBttn");
     ASSERT_TRUE(record->isEnabled());
     QTest::mouseClick(record, Qt::LeftButton);

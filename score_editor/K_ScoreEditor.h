@@ -1,0 +1,195 @@
+#pragma once
+// TScoreEditor: the page view. It shows the pages of one score layout side
+// by side on a grey plane, scrolled and zoomed: each page with its paper,
+// margin frame and corner marks, the systems that fall into the view and
+// the play position mark. It breaks the printed bars into systems and
+// pages (LayoutAllPages), keeps zoom and scroll in the layout and finds
+// pages, systems and bars for a tick or a screen point.
+//
+// Geometry: page units are 1/600 inch, the zoom is pixels per page unit.
+// Page i lies with its left edge at W/2 - scrollX + 4 + round(i × (page
+// width × zoom + 4)) and its top at H/2 - scrollY + 4 (W, H the client
+// size, scrollX, scrollY the scroll bar positions); in preview mode at
+// 4 + round(i × (page width × zoom + 4)) - scrollX and 4.
+//
+// Painting goes into the off-screen bitmap (pages outside the view and
+// systems outside it are skipped), copied to the control in one step; the
+// overlays (selected bars, play position mark) are then inverted on the
+// control's image, so drawing one twice gives the pixels back and the play
+// mark moves without a repaint.
+//
+// The window that owns the view (scroll bars, page tabs, zoom table) is
+// reached through TScoreEditorWindow; without one (preview, tests) the
+// view keeps its own scroll positions.
+//
+// Sources: K_ScoreEditor.cpp (creation, song and layout, zoom, scroll,
+// ShowTick), K_ScoreEditor_layout.cpp (LayoutAllPages), K_ScoreEditor_paint.cpp
+// (Paint, page texts, play mark).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Zor_Lib/zor_SVG.h"
+#include "score_editor/K_ScoreEditorBase.h"
+
+class TPageObject;
+class TPageLineObject;
+class TScoreData;
+class TTapeSong;
+
+// What the page view asks of the window that owns it: its scroll bars, page
+// tabs and zoom table.
+class TScoreEditorWindow {
+public:
+    virtual ~TScoreEditorWindow() = default;
+    [[nodiscard]] virtual int HorzPosition() const = 0;
+    [[nodiscard]] virtual int VertPosition() const = 0;
+    [[nodiscard]] virtual int HorzMax() const = 0;
+    [[nodiscard]] virtual int VertMax() const = 0;
+    // Moves a bar without its scroll event.
+    virtual void SetHorzPosition(int position) = 0;
+    virtual void SetVertPosition(int position) = 0;
+    // Fills the zoom table from the view's size (may lower the index).
+    virtual void ComputeZoomTable(int& zoomIndex) = 0;
+    // The scroll ranges of the pages at the view's zoom.
+    virtual void UpdatePageScrollBars(bool restore) = 0;
+    virtual void FillPageTabs(int pageCount, int tab) = 0;
+};
+
+class TScoreEditor : public TScoreEditorBase {
+public:
+    static constexpr int ZoomEntries = 11;
+    static constexpr plat::TColor PlaneColour = 0xBBBBBB;
+    static constexpr plat::TColor PlayMarkColour = 0x0000FF;   // clRed
+
+    // Page size in page units (the page setup record); preview: the
+    // non-interactive preview of the PDF dialog.
+    TScoreEditor(QWidget* parent, int pageWidth, int pageHeight, bool preview = false);
+    ~TScoreEditor() override;
+
+    void SetWindow(TScoreEditorWindow* window) { m_window = window; }
+
+    // Attaches a song and one of its score layouts (nullptr: the song's
+    // layout of the register index). The zoom index stored in the layout is
+    // taken only within the zoom table (0 to 10).
+    void SetSong(TTapeSong* song, int registerIndex, TScoreData* layout);
+    void SwitchLayout(int registerIndex);
+    // Lays out all pages and refills the page tabs.
+    void ApplyLayout(int tab);
+    // Breaks the printed bars into systems and pages; the page count.
+    int LayoutAllPages();
+    void GoToPage(int index, bool resetVertical);
+    // Moves the play position mark to the tick, scrolling or changing page
+    // when it is out of sight. A tick on no page changes nothing.
+    void ShowTick(std::int32_t tick);
+    void SetScrollX(int position);
+    void SetScrollY(int position);
+    void SyncScrollPositions();
+    void ZoomInStep();
+    void ZoomOutStep();
+    // Wheel: none scrolls vertically, Shift horizontally, Ctrl zooms.
+    void DoMouseWheel(int shift, int delta, int horzPosition, int vertPosition);
+    void SaveViewState();
+    // Bounds with the zoom table recomputed, or keeping the zoom factor.
+    void ResizeWithZoomTable(int left, int top, int width, int height);
+    void ResizeKeepFactor(int left, int top, int width, int height);
+    void GetPlaneExtent(int& width, int& height) const;
+    void CopyPageSetup();
+    void ReleaseViewData();
+    [[nodiscard]] double FitZoom() const;
+    // Fit the page (corner marks) or the page width (top-middle mark).
+    void ZoomToFit(int page, bool width);
+
+    // ---- geometry of the page plane
+    void GetPageOrigin(int page, std::int32_t& x, std::int32_t& y) const;
+    [[nodiscard]] int GetViewOriginX() const;
+    [[nodiscard]] int GetViewOriginY() const;
+    bool GetPageScreenOrigin(int page, int& x, int& y) const;
+    void GetPageScreenOriginOrBase(int page, int& x, int& y) const;
+    bool GetPageScrollOrigin(int page, int& x, int& y) const;
+    bool GetBarPageScreenOrigin(std::int32_t bar, int& x, int& y) const;
+
+    // The play position mark (page units) and its page; page -1 none.
+    struct TPlayMark {
+        std::int32_t X = 0, Y = 0, Height = 0;
+        int Page = -1;
+    };
+    void DrawPlayCursor(const TPlayMark& mark);
+    [[nodiscard]] const TPlayMark& PlayMark() const { return m_playMark; }
+
+    [[nodiscard]] TPageObject* CurrentPage() const override;
+    [[nodiscard]] std::int32_t GetCurrentStaff() const override { return FCurStaffIndex; }
+    void CommitInPlaceText() override {}
+    void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track) override;
+    void ContinueBarMarks(TGraficCollection& list, std::int32_t tick) override;
+    void RebuildAndPaint() override;
+    bool RelayoutFrom(std::int32_t firstBar, std::int32_t lastBar) override;
+    void RedrawCurrentLine() override { Invalidate(); }
+    void NotifyBarSelection(bool clear) override;
+    void DeleteOrMovePageObjects() override {}
+    void DeleteMarked() override;
+    void SelectedBarOrigin(const TSelBarObj& bar, int& originX, int& originY) const override;
+
+    [[nodiscard]] int PageCount() const;
+    // Draws a page onto an outside canvas (printer, PDF) at the zoom (device
+    // units per page unit), its top left corner at the canvas origin;
+    // pixelsPerInch: the canvas's font resolution.
+    void PaintPageOn(TZor_Canvas& canvas, int page, double zoom, int pixelsPerInch);
+    [[nodiscard]] int RegisterIndex() const { return FRegisterIndex; }
+    [[nodiscard]] bool IsPreview() const { return FPreviewMode != 0; }
+
+    // ---- fields
+    std::int32_t FPageNumber = 1;
+    std::int32_t FRightMargin = 0, FLeftMargin = 0;
+    bool FLeftIsLayoutLeft = true;
+    bool FExternalPaint = false;
+    int FGuideLayout = -1;
+    bool FShowMargins = true;
+    bool FPanning = false;
+    std::uint8_t FPreviewMode = 0;
+    int FZoomMax = ZoomEntries - 1;
+    int FZoomIndex = 2;
+    std::array<double, ZoomEntries> FZoomTable{};
+    double FZoomFactor = 1.0;
+    int FLastX = 0, FLastY = 0;
+    int FPressPage = 0;
+    int FRegisterIndex = 0;
+    std::int32_t FCurStaffIndex = 0;
+    bool FUseTexture = true;
+    std::string FTextureFile;
+    int FPaperTile = 144;
+
+protected:
+    void Paint() override;
+    void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    // The paper of a page (the page object's drawing); the preview paints
+    // its own.
+    virtual void DrawPaper(TZor_Canvas& canvas, const TPageObject& page, int x, int y);
+
+private:
+    // Decides the sides of page i (mirrored margins).
+    void applyPageSides(int i);
+    void paintPage(TZor_Canvas& canvas, int i, int x0, int y0);
+    void drawPageSystem(TZor_Canvas& canvas, const TPageObject& page, int pageIndex, int k, int x0, int y0);
+    void drawPageTexts(TZor_Canvas& canvas, const TPageObject& page, int n, int x0, int y0);
+    void setZoom(double zoom);
+    // The zoom of the table entry, stored in the layout.
+    void stepZoom(int index);
+    void scrollTo(int horz, int vert);
+    [[nodiscard]] int horz() const;
+    [[nodiscard]] int vert() const;
+    void drawSelectedBarsOnPages();
+
+    TScoreEditorWindow* m_window = nullptr;
+    TTapeSong* m_song = nullptr;
+    TScoreData* m_layout = nullptr;
+    TPlayMark m_playMark;
+    int m_pageCount = 0;
+    int m_fontPixelsPerInch = 96;
+    int m_ownHorz = 0, m_ownVert = 0;
+    TStateCanvas m_measure{1, 96, nullptr};
+};

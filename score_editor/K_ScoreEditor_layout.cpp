@@ -1,0 +1,183 @@
+// LayoutAllPages: the line and page breaking of the page view.
+#include "score_editor/K_ScoreEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Zor_Lib/zor_checked.h"
+#include "layout/u_BarInfoColl.h"
+#include "layout/u_LineInfo.h"
+#include "layout/u_NoteFont.h"
+#include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_ScoreData.h"
+#include "layout/u_Spacing.h"
+#include "model/u_TaktArt.h"
+
+namespace {
+
+inline constexpr std::int32_t NoTick = 1658880000;
+
+// The sum of the shown staffs' heights of a system in page units.
+std::int32_t stackedHeight(const TPageLineObject& s, double lineScale)
+{
+    std::int64_t staffs = 0;
+    for (const auto& staff : s.Staffs)
+        staffs += staff->Shown ? staff->Height : 0;
+    return zor::checkedTruncInt(static_cast<double>(staffs) * lineScale);
+}
+
+} // namespace
+
+void TScoreEditor::applyPageSides(int i)
+{
+    if (!m_layout)
+        return;
+    switch (m_layout->Layout) {
+    case 1: FLeftIsLayoutLeft = true; break;
+    case 2: FLeftIsLayoutLeft = i % 2 == 1; break;
+    default: FLeftIsLayoutLeft = i % 2 == 0; break;
+    }
+    FLeftMargin = FLeftIsLayoutLeft ? m_layout->LM : m_layout->RM;
+    FRightMargin = FLeftIsLayoutLeft ? m_layout->RM : m_layout->LM;
+}
+
+int TScoreEditor::LayoutAllPages()
+{
+    if (!m_layout || !m_layout->PrintSection)
+        return 0;
+    TScoreData& layout = *m_layout;
+    const TPrintSectionData& section = *layout.PrintSection;
+    // The systems go: nothing may point into them.
+    FMarkedList.DetachNotes();
+    FCurLine = nullptr;
+    FCurStaff = nullptr;
+    FCurBar = nullptr;
+    FCurBarNotes = nullptr;
+    FSingleLine = nullptr;
+    layout.Pages.ResetLayout();
+    layout.CurrentPage = nullptr;
+    PageWidth = layout.PWith;
+    PageHeight = layout.PHeight;
+    if (layout.Pages.Count() == 0)
+        (void)layout.AddPage(1, 1, 0, 0);
+    layout.ApplyPageGeometry();
+    m_pageCount = 1;
+    if (layout.PrintTracks().Count() == 0 || !MeterMap)
+        return m_pageCount;
+
+    const double savedScale = Scale, savedZoom = Zoom;
+    PrepareLayout();
+    FLineScale = section.NotSize;
+    Scale = Zoom = FLineScale;
+    InitNoteFontMetrics(43, 115, 600, FLineScale);
+    SetCanvas(&m_measure);
+    const std::int32_t w0 = UsableWidth;
+    const std::int32_t n = PrintedBarCount;
+    auto tickOfPrinted = [&](std::int32_t printed, std::int32_t songBarDelta) {
+        const std::int32_t songBar = songBarOfPrinted(printed);
+        return songBar < 0 ? -1 : MeterMap->BarToTick(zor::checkedAdd(songBar, songBarDelta));
+    };
+
+    int i = 0;
+    std::int32_t a = 1;
+    int systemIndex = 0;
+    try {
+        TScoreBase::TLayoutCall call(*this);
+        // The height of a system's staffs, as every system stacks them.
+        std::int32_t systemHeight = 0;
+        {
+            TPageLineObject probe(1, 0, std::make_unique<TBarInfoColl>(false), layout.PrintTracks(), nullptr, 0, 0,
+                                  600, 1.0);
+            probe.LayoutStaffs(nullptr, 0, false);
+            systemHeight = stackedHeight(probe, FLineScale);
+        }
+        layout.SystemHeight = systemHeight;
+        while (a <= n) {
+            TPageObject* page = layout.GetPage(i);
+            if (!page)
+                page = layout.AddPage(a, a, 0, 0);
+            page->StartTick = 0;
+            page->FirstBar = a;
+            (void)layout.ResetCurrentPage(i, PageHeight);
+            const std::int32_t lowest = PageHeight - zor::checkedAdd(layout.BM, section.FoodHigh);
+            std::int32_t y = layout.GetPageContentTop();
+            applyPageSides(i);
+            const bool firstPage = i == 0 || (i == 1 && section.FirstEmpty);
+            const bool blank = i == 0 && section.FirstEmpty;
+            page->Empty = blank;
+            TPageLineObject* lastSystem = nullptr;
+            for (int j = 0; !blank && a <= n; ++j) {
+                std::int32_t f = 0;
+                if (j == 0)
+                    f = firstPage ? section.xFirstS : section.xNextPageS;
+                else
+                    f = section.TAllways ? section.xNextPageS : layout.LineIndent;
+                UsableWidth = zor::checkedSub(w0, f);
+                std::int32_t x = zor::checkedAdd(f, FLeftMargin);
+                // A stored layout of this system (never made here).
+                const TLineInfoObject* info =
+                    systemIndex < layout.LineInfos.Count() ? layout.LineInfos[systemIndex] : nullptr;
+                std::int32_t v = 0;
+                if (info) {
+                    UsableWidth = zor::checkedAdd(UsableWidth, zor::checkedSub(info->xRight, info->xLeft));
+                    x = zor::checkedAdd(x, info->xLeft);
+                    v = zor::checkedTruncInt(info->TotalHeight() * FLineScale);
+                }
+                if (j > 0 && zor::checkedAdd(y, zor::checkedAdd(systemHeight, v)) > lowest)
+                    break;
+                SetLayoutScale(0.8 * (TickerRes.Eighth / 48.0), 0.8 * (TickerRes.Eighth / 48.0));
+                // A page break where the bar before this system's first bar
+                // begins keeps the system off the page.
+                if (j > 0 && a > 1 && layout.GlobalGrafics.HasCode242At(tickOfPrinted(a, -1)))
+                    break;
+                auto s = std::make_unique<TPageLineObject>(
+                    a, 0, std::make_unique<TBarInfoColl>(false), layout.PrintTracks(), info, x, y,
+                    zor::checkedAdd(systemHeight, zor::checkedAdd(section.yToNextSys, v)), 1.0);
+                const std::int32_t last =
+                    section.FreeLDiv ? n : std::min(n, zor::checkedAdd(a, std::max(section.BarsPLine, 1) - 1));
+                FillPageLine(m_measure, a, last, *s, info, 0, true, false);
+                // Every system takes at least one bar, however wide.
+                if (s->BarCount() == 0)
+                    FillPageLine(m_measure, a, a, *s, info, 0, true, true);
+                if (s->BarCount() == 0) {
+                    a = zor::checkedAdd(n, 1);
+                    break;
+                }
+                s->LayoutStaffs(info, 0, false);
+                const std::int32_t height = stackedHeight(*s, FLineScale);
+                s->MoveTo(y, zor::checkedAdd(height, v), FLineScale, 0);
+                if (j == 0)
+                    page->StartTick = s->StartTick;
+                a = zor::checkedAdd(a, s->BarCount());
+                y = zor::checkedAdd(y, zor::checkedAdd(height, v));
+                if (s->StaffCount() > 1)
+                    y = zor::checkedAdd(y, section.yToNextSys);
+                lastSystem = page->Lines.Add(std::move(s));
+                (void)layout.FindOpenTiesAtLineEnd(page, lastSystem);
+                (void)layout.CarryOpenTies(page, lastSystem);
+                ++systemIndex;
+                // A page break where the next system would begin ends the page.
+                if (j > 0 && a <= n && layout.GlobalGrafics.HasCode242At(tickOfPrinted(a, 0)))
+                    break;
+            }
+            page->LastBar = a - 1;
+            page->EndTick = lastSystem ? lastSystem->EndTick : NoTick;
+            ++i;
+        }
+    } catch (const zor::ZorError&) {
+        // A damaged song: the pages laid out so far stay.
+        if (i == 0)
+            i = 1;
+        else if (layout.GetPage(i) && layout.GetPage(i)->Lines.Count() > 0)
+            ++i;
+    }
+    m_pageCount = std::max(i, 1);
+    layout.TrimLineInfos();
+    UsableWidth = w0;
+    layout.CurrentPage = nullptr;
+    Scale = savedScale;
+    Zoom = savedZoom;
+    return m_pageCount;
+}

@@ -1,0 +1,128 @@
+#include "score_editor/u_ScoreFindTool.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Zor_Lib/zor_checked.h"
+#include "layout/u_BarInfo.h"
+#include "layout/u_BarInfoColl.h"
+#include "layout/u_BarNotes.h"
+#include "layout/u_PageLine.h"
+#include "model/u_Part.h"
+#include "model/u_TrackHeader.h"
+#include "song/u_TapeO.h"
+
+namespace {
+
+bool overlaps(std::int32_t l1, std::int32_t t1, std::int32_t r1, std::int32_t b1, std::int32_t l2, std::int32_t t2,
+              std::int32_t r2, std::int32_t b2)
+{
+    return l1 < r2 && l2 < r1 && t1 < b2 && t2 < b1;
+}
+
+// The entry a further piece of the same sounding note joins, or that holds
+// the piece in its group already.
+TSymbolObject* sameNote(TSymbolObjectList& result, std::size_t from, const TNoteItem& item, std::int32_t track)
+{
+    for (std::size_t k = from; k < result.size(); ++k) {
+        TSymbolObject& e = *result[k];
+        if (e.Kind != ssm_Noten || e.Infos.Track != track || !e.Infos.Note)
+            continue;
+        if (e.Infos.TiedNotes)
+            for (const TNoteItem* n : *e.Infos.TiedNotes)
+                if (n == &item)
+                    return &e;
+        const TNoteItem& first = *e.Infos.Note;
+        const bool sameMessage = item.Msg && first.Msg ? item.Msg == first.Msg : first.SourceTick == item.SourceTick;
+        if (sameMessage && first.Key == item.Key)
+            return &e;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int CollectLineObjects(TZor_Canvas& /*canvas*/, const TTapeSong& song, const TScoreData& /*layout*/,
+                       const TPageLineObject& system, bool pageView, int systemIndex, std::int32_t left,
+                       std::int32_t top, std::int32_t right, std::int32_t bottom, double staffScale,
+                       TSymbolObjectList& result)
+{
+    if (!system.Bars || staffScale <= 0)
+        return 0;
+    const std::size_t before = result.size();
+    // Texts above and below a system count: the test is widened.
+    const std::int32_t m = zor::checkedRoundInt(200 / staffScale);
+    if (!overlaps(system.Left, system.Top, system.Right, system.Bottom, left, zor::checkedSub(top, m), right,
+                  zor::checkedAdd(bottom, m)))
+        return 0;
+    // Note rectangles stand relative to the system's origin.
+    const std::int32_t rl = left - system.Left, rt = top - system.Top;
+    const std::int32_t rr = right - system.Left, rb = bottom - system.Top;
+    for (int si = 0; si < system.Staffs.Count(); ++si) {
+        const TPageLineTrackObject& staff = *system.Staffs[si];
+        if (!staff.Shown)
+            continue;
+        const int layers = staff.StaffKind() == 1 ? 8 : 4;
+        for (int b = 0; b < system.Bars->Count(); ++b) {
+            TBarInfoObject& bar = *(*system.Bars)[b];
+            for (int layer = 1; layer <= layers; ++layer) {
+                const TVoiceLayer& l = staff.Layer(layer);
+                if (b >= l.Notes.Count())
+                    continue;
+                const TBarNoteObject& notes = *l.Notes.Items(b);
+                for (int i = 0; i < notes.Count(); ++i) {
+                    TNoteItem* item = notes.Items(i);
+                    if (!item->isNote())
+                        continue;
+                    plat::TRect r;
+                    std::int32_t headX = 0, headY = 0;
+                    system.GetNoteRect(bar, *item, r, staffScale, headY, headX, system.Top, staff, layer - 1);
+                    if (!overlaps(r.Left, r.Top, r.Right, r.Bottom, rl, rt, rr, rb))
+                        continue;
+                    int partIndex = -1;
+                    const TPart* part = staff.TrackNumber >= 1 && staff.TrackNumber <= 64
+                                            ? song.Track(staff.TrackNumber).FindPartAt(item->SourceTick, partIndex)
+                                            : nullptr;
+                    if (!part)
+                        continue;
+                    item->Marked = 1;
+                    if (TSymbolObject* e = sameNote(result, before, *item, staff.TrackNumber)) {
+                        auto& group = *e->Infos.TiedNotes;
+                        if (std::find(group.begin(), group.end(), item) == group.end())
+                            group.push_back(item);
+                        continue;
+                    }
+                    auto entry = std::make_unique<TSymbolObject>();
+                    entry->Kind = ssm_Noten;
+                    TSymbolMsgInfos& info = entry->Infos;
+                    ClearHitRecord(info);
+                    info.Tick = item->Tick;
+                    info.PrevTick = item->Tick;
+                    info.Note = item;
+                    info.NoteKey2 = item->Msg ? item->Msg->Data1 : item->Key;
+                    info.NoteValue1 = item->Msg ? item->Msg->Data2 : 0;
+                    info.Track = staff.TrackNumber;
+                    info.PartIndex = partIndex;
+                    info.Staff = si;
+                    info.Voice = (layer - 1) % 4 + 1;
+                    info.NoteList = &part->NoteList;
+                    info.ItemIndex = i;
+                    info.LineIndex = pageView ? systemIndex : 0;
+                    info.ScreenX = system.Left;
+                    info.ScreenY = staff.Top;
+                    info.PosX = headX;
+                    info.PosY = headY;
+                    info.OffsetX = headX;
+                    info.OffsetY = headY;
+                    info.Length = item->EndTick > item->Tick ? item->EndTick - item->Tick + 1 : 0;
+                    info.TiedNotes = std::make_unique<std::vector<TNoteItem*>>();
+                    CollectTiedPieces(l, b, i, *info.TiedNotes);
+                    for (TNoteItem* n : *info.TiedNotes)
+                        n->Marked = 1;
+                    result.push_back(std::move(entry));
+                }
+            }
+        }
+    }
+    return static_cast<int>(result.size() - before);
+}
