@@ -300,12 +300,6 @@ void TScoreEditor::wheelEvent(QWheelEvent* e)
     e->accept();
 }
 
-void TScoreEditor::MouseMove(Qt::KeyboardModifiers /*m*/, int x, int y)
-{
-    FLastX = x;
-    FLastY = y;
-}
-
 void TScoreEditor::SaveViewState()
 {
     if (!m_layout || FPreviewMode)

@@ -119,6 +119,16 @@ public:
     void DrawPlayCursor(const TPlayMark& mark);
     [[nodiscard]] const TPlayMark& PlayMark() const { return m_playMark; }
 
+    // ---- selection at the pointer (K_ScoreEditor_select.cpp)
+    // A client point as a page and a position on it (page units); false
+    // off every page.
+    bool ClientToPage(int x, int y, int& page, std::int32_t& px, std::int32_t& py) const;
+    // Collects and marks what the rubber band (FDownX, FDownY to FRubberX,
+    // FRubberY on the page) covers: page objects wholly inside it alone,
+    // else the score objects of the page's systems.
+    void FinishFrameSelection(int page);
+    void SetCurrentPageIndex(int page) override;
+
     [[nodiscard]] TPageObject* CurrentPage() const override;
     [[nodiscard]] std::int32_t GetCurrentStaff() const override { return FCurStaffIndex; }
     void CommitInPlaceText() override {}
@@ -165,7 +175,13 @@ protected:
     void Paint() override;
     void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    // ---- the pointer (K_ScoreEditor_select.cpp)
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
     void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // The frames of the marked objects on the current page, inverted.
+    void DrawMarks() override;
     // The paper of a page (the page object's drawing); the preview paints
     // its own.
     virtual void DrawPaper(TZor_Canvas& canvas, const TPageObject& page, int x, int y);
@@ -183,6 +199,12 @@ private:
     [[nodiscard]] int horz() const;
     [[nodiscard]] int vert() const;
     void drawSelectedBarsOnPages();
+    // The page becomes current with its origin (K_ScoreEditor_select.cpp).
+    void enterPage(int page);
+    // SelectAtPoint for a page position on the current system.
+    TSubSelectMode selectAt(std::int32_t px, std::int32_t py, int shift, std::uint8_t requested);
+    bool m_doubleClick = false;
+    bool m_pressed = false;
 
     TScoreEditorWindow* m_window = nullptr;
     TTapeSong* m_song = nullptr;

@@ -45,6 +45,7 @@
 // layout a view is bound to outlive it (the marks are cleared on the song's
 // objects when the view goes). User-interface thread only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -433,6 +434,65 @@ public:
     static constexpr int TooFewNotesText = 12209, SeveralPartsText = 12210, NothingToTieText = 12211;
     static constexpr int ClickedVelocity = 110, OtherVelocity = 75, PreviewMs = 150;
 
+    // ---- selection at the pointer and bar selection (K_ScoreEditorBase_select.cpp)
+    // Shift state bits of the selection calls.
+    static constexpr int ShiftKey = 1, CtrlKey = 4, LeftButton = 8, DoubleClick = 64;
+    // x, y: layout units from the current system's origin; requested 0 for
+    // an object click, ssm_Bars or ssm_SystemBars for bars only. Tests the
+    // current staff at the current bar, then its bars to the left (nearest
+    // first) and right, then every staff of the current system and of the
+    // systems above and below it; marks, toggles (Ctrl) or prepares a move
+    // of what it finds, else selects bars. The sub-select mode found.
+    TSubSelectMode SelectAtPoint(std::int32_t x, std::int32_t y, int shift, std::uint8_t requested,
+                                 std::int32_t originX, std::int32_t originY, double scale);
+    // Page units of the current page: a rubber band starts once the pointer
+    // leaves the press point's square of half-size 3 (left button held, in
+    // select mode); then follows the pointer.
+    void BeginFrameSelection(int shift, std::int32_t x, std::int32_t y);
+    void TrackFrameSelection(std::int32_t x, std::int32_t y);
+    // The drawn ties and slurs of marked notes keep their control points
+    // (page units of their page) in the marked entries.
+    void SlurDrawn(const TNoteItem* item, std::int32_t startTick, std::int32_t noteTick, int key, int scale,
+                   const std::array<plat::TPoint, 4>& points, bool marked, bool continued) override;
+    // The pixel origin of the page being drawn (the line view: 0, 0).
+    std::int32_t FDrawOriginX = 0, FDrawOriginY = 0;
+    // One record (13238) hiding the selected bars; false when none are
+    // selected. The sub-select mode becomes ssm_None.
+    bool HideSelectedBars();
+    // count bars after the last printed bar shown: added to the record, or
+    // one record (13239) made and handed up. Whether a record exists.
+    bool ShowAppendedBars(std::unique_ptr<TUndoBasisObject>& record, std::int32_t count);
+    // Shows count (-1 all) of the hidden bars at the marker hit last
+    // (FHiddenBarsBar), as one record; false when nothing was shown.
+    bool ShowHiddenBars(std::int32_t count);
+    // Marker hit tests at a page point (page units of that page; the line
+    // view ignores the page). Hidden-bars markers: kind 1 bars hidden
+    // before the first printed bar, 2 bars left out before a field, 3 the
+    // end of the printed bars; bar: the number of hidden bars (kinds 1, 2).
+    bool HiddenBarsMarkerAt(int page, std::int32_t x, std::int32_t& bar, int& kind, std::int32_t y);
+    // A line or page break in the bar under the point: with flag the bar
+    // holds one (flag cleared); without it the point is on its marker. A
+    // bar without a break answers the flag, except the first of a system.
+    bool BreakMarkerAt(int page, std::int32_t x, bool& flag, std::int32_t y);
+    // The bar-info marker of the bar under the point (FBarInfoBar set).
+    bool BarInfoMarkerAt(int page, std::int32_t x, std::int32_t y);
+    // Chord grids on for the first staff of the track (-1: the first staff
+    // showing chords) that has none.
+    void ShowGuitarChords(std::int32_t track);
+    [[nodiscard]] bool HasBarGaps() const { return FSelectedBars.HasGaps(); }
+    void GetSelectedBarRange(std::int32_t& first, std::int32_t& last, int& kind, int& anchor) const
+    {
+        FSelectedBars.GetRange(first, last, kind, anchor);
+    }
+    // 0 no bar selection, 1 bars of one staff, else the number of staffs.
+    [[nodiscard]] int GetBarSelectionKind() const;
+    // The song track of a print track while bars are selected, else -1.
+    [[nodiscard]] int GetStaffTrack(int staff) const;
+    // Song bar numbers replaced by their printed numbers.
+    void MapBarRangeToPrinted(std::int32_t& first, std::int32_t& last) const;
+    // The page the marker tests search (the line view has one system).
+    virtual void SetCurrentPageIndex(int /*page*/) {}
+
     // ---- inserting with the mouse (K_ScoreEditorBase_insert.cpp); x, y in
     // page units of the current page (or line)
     void BeginInsert(std::int32_t x, std::int32_t y, bool shift, double scale);
@@ -661,6 +721,21 @@ protected:
     [[nodiscard]] plat::TRect barFrameRect(int originX, int originY) const;
     // A rectangle of page units in pixels at the zoom from the origin.
     [[nodiscard]] plat::TRect zoomedRect(int originX, int originY, const plat::TRect& rect) const;
+
+    // ---- selection helpers (K_ScoreEditorBase_select.cpp)
+    // The bar branch of a click: x in layout units of the current system.
+    void selectBarsAt(std::int32_t x, int shift, double scale);
+    // The laid-out song bar on the staff of that index: the current page
+    // (with currentPageOnly), else any page; the line view's system.
+    bool findBarByNumber(std::int32_t songBar, int staffIndex, bool currentPageOnly, TPageLineObject*& line,
+                         TPageLineTrackObject*& staff, TBarInfoObject*& bar) const;
+    // A record that changed the print fields handed up; the pages again.
+    void handUpLayoutRecord(std::unique_ptr<TUndoBasisObject> record);
+    // The bar under a page point located for the marker tests; yS: the
+    // staff's top line.
+    bool markerBarAt(int page, std::int32_t x, std::int32_t y, std::int32_t& yS);
+    // The rubber band is drawn.
+    bool FFraming = false;
 
     // The track's header when its instrument resolves to a device of the
     // song's library, with that device's port; nullptr otherwise.

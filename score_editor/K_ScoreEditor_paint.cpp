@@ -73,6 +73,8 @@ void TScoreEditor::paintPage(TZor_Canvas& c, int i, int x0, int y0)
     const TPageObject& page = *m_layout->Pages[i];
     const TPrintSectionData& section = *m_layout->PrintSection;
     const double zoom = ViewZoom();
+    FDrawOriginX = x0;
+    FDrawOriginY = y0;
     applyPageSides(i);
     const int m = section.FirstEmpty ? i - 1 : i;
     DrawPaper(c, page, x0, y0);
