@@ -59,7 +59,7 @@ struct PageSelect : ::testing::Test {
         viewtest::Song::note(high, song.bar(2) + 288, song.bar(3) + 90, 79);
         song.layout().Fields.SetSingleRange(0, Bars);
     }
-    void open()
+    void open(bool twoSystems = true)
     {
         view = std::make_unique<TScoreEditor>(nullptr, 4960, 7016);
         view->SetOwner(&host);
@@ -74,7 +74,8 @@ struct PageSelect : ::testing::Test {
         view->SetScrollX(view->width() / 2);
         view->SetScrollY(view->height() / 2);
         ASSERT_NEAR(view->ViewZoom(), Zoom, 1e-12);
-        ASSERT_GT(page().Lines.Count(), 1);
+        if (twoSystems)
+            ASSERT_GT(page().Lines.Count(), 1);
     }
     [[nodiscard]] TScoreData& layout() { return song.layout(); }
     [[nodiscard]] TPageObject& page() { return *layout().Pages[0]; }
@@ -467,6 +468,182 @@ TEST_F(PageSelect, HidingAndShowingBarsAreOneExactRecordEach)
     partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
     host.Records.clear();
     (void)hidden;
+}
+
+TEST_F(PageSelect, HiddenBarsMarkersGiveTheirCountsAndShowExactlyTheirBars)
+{
+    struct Case {
+        const char* Name;
+        std::int32_t FirstPrinted, Count;   // the printed field (counted from 0)
+        std::int32_t ExcludeFrom, ExcludeTo;   // bars left out inside it (-1 none)
+        int MarkerBar;                          // the bar (index on system 0) of the marker
+        int Kind;
+        std::int32_t Hidden;   // the count the marker answers (kinds 1, 2)
+        std::int32_t Show;     // the count shown
+        std::int32_t PrintedAfter;
+    };
+    const Case cases[] = {
+        {"before the start, all", 2, Bars - 2, -1, -1, 0, 1, 2, -1, Bars},
+        {"before the start, one", 2, Bars - 2, -1, -1, 0, 1, 2, 1, Bars - 1},
+        {"a gap, all", 0, Bars, 3, 5, 3, 2, 3, -1, Bars},
+        {"a gap, two", 0, Bars, 3, 5, 3, 2, 3, 2, Bars - 1},
+        {"the end, four", 0, 6, -1, -1, 5, 3, 0, 4, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        layout().Fields.SetSingleRange(c.FirstPrinted, c.Count);
+        if (c.ExcludeFrom >= 0)
+            layout().Fields.ExcludeBars(c.ExcludeFrom, c.ExcludeTo);
+        layout().Fields.Renumber();
+        open(c.Count > 6);
+        host.Records.clear();
+        const TBarInfoObject& b = bar(0, c.MarkerBar);
+        const TPageLineTrackObject& st = *system(0).Staffs[0];
+        const double sc = view->FLineScale;
+        const std::int32_t yS = st.Top + static_cast<std::int32_t>(std::lround(st.FirstDist * sc));
+        const std::int32_t y = yS - static_cast<std::int32_t>(std::lround(20 * sc));
+        const std::int32_t x = c.Kind == 1   ? b.Left + static_cast<std::int32_t>(std::lround(15 * sc))
+                               : c.Kind == 2 ? b.Left + 5
+                                             : b.Right - static_cast<std::int32_t>(std::lround(15 * sc));
+        std::int32_t hidden = -1;
+        int kind = 0;
+        ASSERT_TRUE(view->HiddenBarsMarkerAt(0, x, hidden, kind, y));
+        EXPECT_EQ(kind, c.Kind);
+        if (c.Kind != 3)
+            EXPECT_EQ(hidden, c.Hidden);
+        EXPECT_EQ(view->FHiddenBarsBar, b.BarNumber);
+        // Off the marker: nothing, and the anchor is forgotten.
+        EXPECT_FALSE(view->HiddenBarsMarkerAt(0, x, hidden, kind, yS + 200));
+        EXPECT_EQ(view->FHiddenBarsBar, -1);
+        EXPECT_FALSE(view->ShowHiddenBars(-1));
+        ASSERT_TRUE(view->HiddenBarsMarkerAt(0, x, hidden, kind, y));
+        const auto before = partglobal::songForms(song.s);
+        ASSERT_TRUE(view->ShowHiddenBars(c.Show));
+        ASSERT_EQ(host.Records.size(), 1u);
+        EXPECT_EQ(host.Records[0]->Caption, UndoActionCaption(13239));
+        EXPECT_EQ(layout().Fields.GetPrintedBarCount(), c.PrintedAfter);
+        EXPECT_EQ(view->FHiddenBarsBar, -1);
+        partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+        host.Records.clear();
+        view.reset();
+    }
+}
+
+TEST_F(PageSelect, ShowingAllBarsAtAFieldStartShowsExactlyTheBarsLeftOutThere)
+{
+    layout().Fields.SetSingleRange(0, Bars);
+    layout().Fields.ExcludeBars(3, 5);
+    layout().Fields.ExcludeBars(10, 11);
+    layout().Fields.Renumber();
+    open();
+    // The field after the second gap starts at song bar 13.
+    TPageLineObject* line = nullptr;
+    TPageLineTrackObject* staff = nullptr;
+    TBarInfoObject* b = nullptr;
+    ASSERT_TRUE(layout().Pages.FindLineByBarNumber(13, 0, line, staff, b));
+    const double sc = view->FLineScale;
+    const std::int32_t yS = staff->Top + static_cast<std::int32_t>(std::lround(staff->FirstDist * sc));
+    std::int32_t hidden = 0;
+    int kind = 0;
+    const int page = layout().Pages.FindPageOfBar(b->PrintedNr);
+    ASSERT_TRUE(view->HiddenBarsMarkerAt(std::max(page, 0), b->Left + 5, hidden, kind,
+                                         yS - static_cast<std::int32_t>(std::lround(20 * sc))));
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(hidden, 2);
+    ASSERT_TRUE(view->ShowHiddenBars(-1));
+    EXPECT_NE(layout().Fields.FieldOfBar(10), nullptr);
+    EXPECT_NE(layout().Fields.FieldOfBar(11), nullptr);
+    // The first gap stays.
+    EXPECT_EQ(layout().Fields.FieldOfBar(4), nullptr);
+    EXPECT_EQ(layout().Fields.GetPrintedBarCount(), Bars - 3);
+}
+
+TEST_F(PageSelect, BreakAndBarInfoMarkers)
+{
+    layout().GlobalGrafics.Add(std::make_unique<TGraficCharCounter>(song.bar(3), 0, 0, 160, 0, 0, 43));
+    layout().GlobalGrafics.Add(std::make_unique<TGraficCharCounter>(song.bar(4), 0, 0, 138, 0, 0, 43));
+    open();
+    const double sc = view->FLineScale;
+    const auto u = [&](double v) { return static_cast<std::int32_t>(std::lround(v * sc)); };
+    // The break stands in the bar of song bar 3.
+    TPageLineObject* line = nullptr;
+    TPageLineTrackObject* staff = nullptr;
+    TBarInfoObject* b = nullptr;
+    ASSERT_TRUE(layout().Pages.FindLineByBarNumber(3, 0, line, staff, b));
+    const std::int32_t yS = staff->Top + u(staff->FirstDist);
+    const std::int32_t midX = (b->Left + b->Right) / 2, midY = (staff->Top + staff->Bottom) / 2;
+    struct Case {
+        const char* Name;
+        std::int32_t X, Y;
+        bool Flag;
+        bool Result, FlagAfter;
+    };
+    const TBarInfoObject& plain = bar(0, 1);
+    const TBarInfoObject& first = bar(0, 0);
+    const TPageLineTrackObject& top = *system(0).Staffs[0];
+    const std::int32_t topY = (top.Top + top.Bottom) / 2;
+    for (const Case& c : {Case{"asked for the bar", midX, midY, true, true, false},
+                          Case{"on its marker", b->Left + u(20), yS - u(43), false, true, false},
+                          Case{"off its marker", midX, midY, false, false, false},
+                          Case{"a bar without a break", (plain.Left + plain.Right) / 2, topY, true, true, true},
+                          Case{"the first bar of a system", (first.Left + first.Right) / 2, topY, true, false,
+                               true}}) {
+        SCOPED_TRACE(c.Name);
+        bool flag = c.Flag;
+        EXPECT_EQ(view->BreakMarkerAt(0, c.X, flag, c.Y), c.Result);
+        EXPECT_EQ(flag, c.FlagAfter);
+    }
+    // The bar-info symbol of song bar 4.
+    ASSERT_TRUE(layout().Pages.FindLineByBarNumber(4, 0, line, staff, b));
+    const std::int32_t infoY = staff->Top + u(staff->FirstDist);
+    view->FBarInfoBar = -1;
+    EXPECT_FALSE(view->BarInfoMarkerAt(0, b->Left + u(10), infoY + u(40)));
+    EXPECT_EQ(view->FBarInfoBar, -1);
+    EXPECT_TRUE(view->BarInfoMarkerAt(0, b->Left + u(10), infoY + u(10)));
+    EXPECT_EQ(view->FBarInfoBar, 4);
+}
+
+TEST_F(PageSelect, GuitarChordsGoOnTheFirstStaffWithoutThem)
+{
+    open();
+    TPrintTrackObject& upper = *layout().PrintTracks()[0];
+    TPrintTrackObject& lower = *layout().PrintTracks()[1];
+    struct Case {
+        const char* Name;
+        bool UpperChords, UpperGrids, LowerChords, LowerGrids;
+        std::int32_t Track;
+        bool UpperGridsAfter, LowerChordsAfter, LowerGridsAfter;
+    };
+    for (const Case& c : {Case{"the first staff showing chords", true, false, false, false, -1, true, false, false},
+                          Case{"none shows chords", false, false, false, false, -1, false, false, false},
+                          Case{"a track", false, false, false, false, 3, false, true, true},
+                          Case{"a track with grids already", false, false, false, true, 3, false, false, true}}) {
+        SCOPED_TRACE(c.Name);
+        upper.Chords = c.UpperChords;
+        upper.GitCH = c.UpperGrids;
+        lower.Chords = c.LowerChords;
+        lower.GitCH = c.LowerGrids;
+        view->ShowGuitarChords(c.Track);
+        EXPECT_EQ(upper.GitCH, c.UpperGridsAfter);
+        EXPECT_EQ(lower.Chords, c.LowerChordsAfter);
+        EXPECT_EQ(lower.GitCH, c.LowerGridsAfter);
+    }
+}
+
+TEST_F(PageSelect, AnEmptyBarListAnswersNoRangeAndNoKind)
+{
+    open();
+    std::int32_t first = 0, last = 0;
+    int kind = 5, anchor = 5;
+    view->GetSelectedBarRange(first, last, kind, anchor);
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(last, -1);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(anchor, -1);
+    EXPECT_EQ(view->GetBarSelectionKind(), 0);
+    EXPECT_EQ(view->GetStaffTrack(0), -1);
+    EXPECT_FALSE(view->HideSelectedBars());
+    EXPECT_TRUE(host.Records.empty());
 }
 
 } // namespace test_page_select
