@@ -205,7 +205,9 @@ void TPageScorePane::relayout()
 
 void TPageScorePane::RefreshWithFlags(std::uint32_t /*flags*/) { relayout(); }
 void TPageScorePane::RefreshViews() { relayout(); }
-void TPageScorePane::RedrawViews() { m_editor->Invalidate(); }
+// A record that changed the layout (bars shown or hidden, systems) asks for
+// this: the pages are broken again.
+void TPageScorePane::RedrawViews() { relayout(); }
 void TPageScorePane::RepaintViews() { m_editor->Invalidate(); }
 void TPageScorePane::RefreshAfterUndo() { relayout(); }
 void TPageScorePane::ShowUndoPosition(std::int32_t /*firstBar*/, std::int32_t /*lastBar*/) { m_editor->Invalidate(); }

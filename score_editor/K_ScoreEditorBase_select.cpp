@@ -403,6 +403,7 @@ void TScoreEditorBase::handUpLayoutRecord(std::unique_ptr<TUndoBasisObject> reco
     if (Owner())
         Owner()->ExecuteUndoable(std::move(record));
     RebuildAndPaint();
+    RelinkMarks(1, FLineScale);
 }
 
 bool TScoreEditorBase::ShowAppendedBars(std::unique_ptr<TUndoBasisObject>& record, std::int32_t count)
