@@ -24,7 +24,8 @@
 //
 // Sources: K_ScoreEditor.cpp (creation, song and layout, zoom, scroll,
 // ShowTick), K_ScoreEditor_layout.cpp (LayoutAllPages), K_ScoreEditor_paint.cpp
-// (Paint, page texts, play mark).
+// (Paint, page texts, play mark), K_ScoreEditor_select.cpp (the pointer:
+// selection, rubber band, hot-spot drags; the frames of the marks).
 
 #include <array>
 #include <cstdint>

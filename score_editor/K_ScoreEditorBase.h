@@ -38,6 +38,10 @@
 //                                  note and its previews, step-mode notes
 //   K_ScoreEditorBase_freetext.cpp free texts, free track texts and macro
 //                                  texts placed and committed
+//   K_ScoreEditorBase_select.cpp   what a click selects (objects, bars),
+//                                  the rubber band, hiding and showing
+//                                  bars, the markers of hidden bars,
+//                                  breaks and bar infos
 //
 // Failure handling: operations that need the current system, staff, bar or
 // part do nothing without them; positions go through the checked helpers

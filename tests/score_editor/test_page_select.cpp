@@ -40,6 +40,19 @@ namespace test_page_select {
 constexpr int Bars = 24;
 constexpr double Zoom = 0.3;
 
+// The boxes of one staff's texts and symbols at a bar (page units from the
+// system's origin), as the hit tests measure them.
+class TBoxes : public TObjectBoxVisitor {
+public:
+    bool Wants(int kind, const plat::TRect& box) override
+    {
+        Found.emplace_back(kind, box);
+        return false;
+    }
+    bool Take(int, TSymbolMsgInfos&) override { return false; }
+    std::vector<std::pair<int, plat::TRect>> Found;
+};
+
 struct PageSelect : ::testing::Test {
     void SetUp() override
     {
@@ -130,6 +143,17 @@ struct PageSelect : ::testing::Test {
         const TBarInfoObject& br = bar(sys, b);
         return {br.Right - 30, st.Top + 10};
     }
+    // The boxes of the upper staff's texts and symbols in a bar of the
+    // first system.
+    [[nodiscard]] std::vector<std::pair<int, plat::TRect>> upperTextBoxes(int b)
+    {
+        TBoxes boxes;
+        TSymbolMsgInfos scratch;
+        TPageLineObject& s = system(0);
+        s.VisitTextBoxes(layout().PrintSection->NotSize, view->OutputCanvas(), b, *s.Staffs[0],
+                         song.s.Track(2).Parts[0], *s.Staffs[0]->PrintTrack, *layout().PrintSection, boxes, scratch);
+        return boxes.Found;
+    }
     [[nodiscard]] int marksOfKind(std::uint8_t kind) const
     {
         int n = 0;
@@ -148,19 +172,6 @@ struct PageSelect : ::testing::Test {
     viewtest::Song song;
     editortest::TRecordingHost host;
     std::unique_ptr<TScoreEditor> view;
-};
-
-// The boxes of one staff's texts and symbols at a bar (page units from the
-// system's origin), as the hit tests measure them.
-class TBoxes : public TObjectBoxVisitor {
-public:
-    bool Wants(int kind, const plat::TRect& box) override
-    {
-        Found.emplace_back(kind, box);
-        return false;
-    }
-    bool Take(int, TSymbolMsgInfos&) override { return false; }
-    std::vector<std::pair<int, plat::TRect>> Found;
 };
 
 TEST_F(PageSelect, ClicksMarkNotesAndEmptyStaffSpaceSelectsABarWithOrWithoutCtrl)
@@ -194,12 +205,9 @@ TEST_F(PageSelect, CtrlClickOnAMarkedObjectRemovesOnlyItsEntry)
     TPart& p = *song.s.Track(2).Parts[0];
     TGraficCharCounter* symbol = p.GraficList.InsertSymbol(song.bar(3) + 96, -60, 0, 144, 0, 10, 0, 43, nullptr);
     open();
-    TBoxes boxes;
-    TSymbolMsgInfos scratch;
-    system(0).VisitTextBoxes(layout().PrintSection->NotSize, view->OutputCanvas(), 2, *system(0).Staffs[0], &p,
-                             *system(0).Staffs[0]->PrintTrack, *layout().PrintSection, boxes, scratch);
-    ASSERT_EQ(boxes.Found.size(), 1u);
-    const plat::TRect sb = boxes.Found[0].second;
+    const auto found = upperTextBoxes(2);
+    ASSERT_EQ(found.size(), 1u);
+    const plat::TRect sb = found[0].second;
     const std::pair<std::int32_t, std::int32_t> symbolAt{system(0).Left + (sb.Left + sb.Right) / 2,
                                                          system(0).Top + (sb.Top + sb.Bottom) / 2};
     struct Case {
@@ -236,11 +244,8 @@ TEST_F(PageSelect, TextsAndSymbolsAreFoundBeforeTheNotesTheyCover)
     bool covers = false;
     for (std::int32_t yPos = -120; yPos <= 120 && !covers; yPos += 4) {
         symbol->yPos = yPos;
-        TBoxes boxes;
-        TSymbolMsgInfos scratch;
-        system(0).VisitTextBoxes(layout().PrintSection->NotSize, view->OutputCanvas(), 1, *system(0).Staffs[0], &p,
-                                 *system(0).Staffs[0]->PrintTrack, *layout().PrintSection, boxes, scratch);
-        for (const auto& [kind, r] : boxes.Found)
+        const auto found = upperTextBoxes(1);
+        for (const auto& [kind, r] : found)
             covers |= kind == ssm_PartSymbol && r.Left <= nx - system(0).Left && nx - system(0).Left < r.Right &&
                       r.Top <= ny - system(0).Top && ny - system(0).Top < r.Bottom;
     }
@@ -288,12 +293,9 @@ TEST_F(PageSelect, APartSymbolClickKeepsTheBarSelectionANoteClickClearsIt)
     TPart& p = *song.s.Track(2).Parts[0];
     p.GraficList.InsertSymbol(song.bar(2) + 96, -60, 0, 144, 0, 10, 0, 43, nullptr);
     open();
-    TBoxes boxes;
-    TSymbolMsgInfos scratch;
-    system(0).VisitTextBoxes(layout().PrintSection->NotSize, view->OutputCanvas(), 1, *system(0).Staffs[0], &p,
-                             *system(0).Staffs[0]->PrintTrack, *layout().PrintSection, boxes, scratch);
-    ASSERT_EQ(boxes.Found.size(), 1u);
-    const plat::TRect sb = boxes.Found[0].second;
+    const auto found = upperTextBoxes(1);
+    ASSERT_EQ(found.size(), 1u);
+    const plat::TRect sb = found[0].second;
     const auto [ex, ey] = emptyAt(0, 1, 3);
     click(ex, ey);
     ASSERT_EQ(selectedBars().size(), 1u);
@@ -314,19 +316,13 @@ TEST_F(PageSelect, TheRubberBandMarksWhatItCovers)
     // The symbol goes below the system's bottom.
     for (std::int32_t yPos = 100; yPos < 2000; yPos += 20) {
         low->yPos = yPos;
-        TBoxes boxes;
-        TSymbolMsgInfos scratch;
-        system(0).VisitTextBoxes(layout().PrintSection->NotSize, view->OutputCanvas(), 0, *system(0).Staffs[0], &p,
-                                 *system(0).Staffs[0]->PrintTrack, *layout().PrintSection, boxes, scratch);
-        if (!boxes.Found.empty() && system(0).Top + boxes.Found[0].second.Top > system(0).Bottom + 10)
+        const auto found = upperTextBoxes(0);
+        if (!found.empty() && system(0).Top + found[0].second.Top > system(0).Bottom + 10)
             break;
     }
-    TBoxes boxes;
-    TSymbolMsgInfos scratch;
-    system(0).VisitTextBoxes(layout().PrintSection->NotSize, view->OutputCanvas(), 0, *system(0).Staffs[0], &p,
-                             *system(0).Staffs[0]->PrintTrack, *layout().PrintSection, boxes, scratch);
-    ASSERT_EQ(boxes.Found.size(), 1u);
-    const plat::TRect sb = boxes.Found[0].second;
+    const auto found = upperTextBoxes(0);
+    ASSERT_EQ(found.size(), 1u);
+    const plat::TRect sb = found[0].second;
     ASSERT_GT(system(0).Top + sb.Top, system(0).Bottom);
     // Only the text below the system: the band reaches it.
     drag(system(0).Left + sb.Left - 10, system(0).Top + sb.Top - 10, system(0).Left + sb.Right + 10,

@@ -35,22 +35,23 @@ protected:
     }
 
     // Eighths in the melody with a note held over the bar line from bar 2
-    // into bar 3, quarters in the bass (a bass staff).
+    // into bar 3, quarters in the bass (a grand staff).
     std::string song(const std::string& name)
     {
         const std::string path = home.file(name);
         TTapeSong s(path);
-        TTrackHeader& melody = s.Track(2);
-        melody.Setup("Melodie", 2, 0, 0, 100, 0, nullptr, true);
-        melody.ShowInMainScore = true;
-        TTrackHeader& bass = s.Track(3);
-        bass.Setup("Bass", 2, 1, 0, 100, 0, nullptr, true);
-        bass.ShowInMainScore = true;
-        bass.KeyTyp = 1;
-        int index = 0;
         const std::int32_t end = s.TaktArtList->BarToTick(SongBars + 1) - 1;
-        TPart& m = *melody.AddPart("A", 0, end, 2, SongBars, 0, index);
-        TPart& b = *bass.AddPart("A", 0, end, 2, SongBars, 0, index);
+        // A shown track of one part over the whole song.
+        const auto track = [&](int number, const char* title, int clef, std::uint8_t staffKind) -> TPart& {
+            TTrackHeader& t = s.Track(number);
+            t.Setup(title, 2, clef, 0, 100, 0, nullptr, true);
+            t.ShowInMainScore = true;
+            t.KeyTyp = staffKind;
+            int index = 0;
+            return *t.AddPart("A", 0, end, 2, SongBars, 0, index);
+        };
+        TPart& m = track(2, "Melodie", 0, 0);
+        TPart& b = track(3, "Bass", 1, 1);
         for (int bar = 0; bar < SongBars; ++bar) {
             const std::int32_t at = s.TaktArtList->BarToTick(bar + 1);
             for (int e = 0; e < 8; ++e)
