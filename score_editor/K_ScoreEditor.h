@@ -202,6 +202,8 @@ private:
     void drawSelectedBarsOnPages();
     // The page becomes current with its origin (K_ScoreEditor_select.cpp).
     void enterPage(int page);
+    // Without a button in select mode: the bar under the pointer framed.
+    void hoverAt(int x, int y);
     // SelectAtPoint for a page position on the current system.
     TSubSelectMode selectAt(std::int32_t px, std::int32_t py, int shift, std::uint8_t requested);
     bool m_doubleClick = false;

@@ -159,9 +159,13 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
 {
     FLastX = x;
     FLastY = y;
-    // Only a gesture begun by a left press on a page follows the pointer.
-    if (FExternalPaint || FPreviewMode || !m_layout || ViewZoom() <= 0 || !m_pressed)
+    if (FExternalPaint || FPreviewMode || !m_layout || ViewZoom() <= 0)
         return;
+    if (!m_pressed) {
+        hoverAt(x, y);
+        return;
+    }
+    // Only a gesture begun by a left press on a page follows the pointer.
     int page = -1;
     std::int32_t px = 0, py = 0;
     // A gesture that leaves its page waits until the pointer comes back.
@@ -194,6 +198,27 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
     default:
         break;
     }
+}
+
+void TScoreEditor::hoverAt(int x, int y)
+{
+    if (FScreenWorkMode != swm_SelectMode)
+        return;
+    int page = -1;
+    std::int32_t px = 0, py = 0;
+    int x0 = 0, y0 = 0;
+    // The bar under the pointer is framed; off every bar the frame goes.
+    if (!ClientToPage(x, y, page, px, py) || !GetPageScreenOrigin(page, x0, y0)) {
+        HideBarFrame(false);
+        return;
+    }
+    enterPage(page);
+    if (!LocateAt(px, py, 0, false, 0, nullptr)) {
+        HideBarFrame(false);
+        return;
+    }
+    if (HideBarFrame(true))
+        ShowBarFrame(x0, y0);
 }
 
 void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x, int y)

@@ -642,5 +642,34 @@ TEST_F(PageSelect, AnEmptyBarListAnswersNoRangeAndNoKind)
     EXPECT_TRUE(host.Records.empty());
 }
 
+TEST_F(PageSelect, APressNearThePageCornerIsNoBowHandleOfAMarkedNoteWithoutBows)
+{
+    open();
+    const auto [nx, ny] = noteAt(0, 0, 1);
+    click(nx, ny);
+    ASSERT_EQ(marksOfKind(mk::Note), 1);
+    // Off the staffs at the page's corner: the marks go, no drag starts.
+    click(2, 2);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    EXPECT_EQ(view->FMarkedList.Count(), 0);
+}
+
+TEST_F(PageSelect, TheBarUnderThePointerIsFramedAndTheFrameFollows)
+{
+    open();
+    const auto [ax, ay] = emptyAt(0, 0, 1);
+    QTest::mouseMove(view.get(), client(ax, ay));
+    ASSERT_TRUE(view->BarFrameShown());
+    EXPECT_EQ(view->FCurBar, &bar(0, 1));
+    const plat::TRect first = view->FBarFrame;
+    const auto [bx, by] = emptyAt(0, 1, 2);
+    QTest::mouseMove(view.get(), client(bx, by));
+    ASSERT_TRUE(view->BarFrameShown());
+    EXPECT_NE(view->FBarFrame.Left, first.Left);
+    // Off the pages: the frame goes, the image is as it was.
+    QTest::mouseMove(view.get(), QPoint(1, 1));
+    EXPECT_FALSE(view->BarFrameShown());
+}
+
 } // namespace test_page_select
 } // namespace
