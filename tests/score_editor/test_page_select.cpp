@@ -15,6 +15,7 @@
 #include <map>
 #include <tuple>
 
+#include <QImage>
 #include <QTest>
 
 #include "editing/u_SongPanes.h"
@@ -669,6 +670,79 @@ TEST_F(PageSelect, TheBarUnderThePointerIsFramedAndTheFrameFollows)
     // Off the pages: the frame goes, the image is as it was.
     QTest::mouseMove(view.get(), QPoint(1, 1));
     EXPECT_FALSE(view->BarFrameShown());
+}
+
+TEST_F(PageSelect, AMarkedNoteKeepsItsDrawnSlurAndMarkFramesInvert)
+{
+    layout().PrintTracks()[0]->Chords = true;
+    song.s.ChordList.AddText(song.bar(3), 0, 0, "Am7");
+    open();
+    // Two quarters of bar 1 marked and joined by a slur: the slur drawn at
+    // the first leaves its control points (page units) in its mark.
+    const auto [ax, ay] = noteAt(0, 0, 0, 0);
+    const auto [bx, by] = noteAt(0, 0, 0, 2);
+    click(ax, ay, Qt::ControlModifier);
+    click(bx, by, Qt::ControlModifier);
+    ASSERT_EQ(marksOfKind(mk::Note), 2);
+    view->AddSlurToMarked(1);
+    ASSERT_EQ(host.Records.size(), 1u);
+    view->repaint();
+    const TMarkedNotenObj* first = nullptr;
+    for (const auto& e : view->FMarkedList)
+        if (e->Kind == mk::Note && e->Tick == song.bar(1))
+            first = static_cast<const TMarkedNotenObj*>(e.get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Infos.BowTick, song.bar(1));
+    for (const plat::TPoint& p : first->Infos.BowPoints) {
+        EXPECT_GT(p.X, ax - 100);
+        EXPECT_LT(p.X, bx + 100);
+        EXPECT_GT(p.Y, ay - 400);
+        EXPECT_LT(p.Y, ay + 400);
+    }
+    view->ClearMarks(false);
+    // A marked chord name's frame is inverted on the painted image: erased
+    // again (the marks dropped) it leaves the pixels of a view painted
+    // without it.
+    TBoxes chords;
+    TSymbolMsgInfos scratch;
+    system(0).VisitChordBoxes(layout().PrintSection->NotSize, view->OutputCanvas(), *layout().PrintSection, 2,
+                              *system(0).Staffs[0], *system(0).Staffs[0]->PrintTrack, 0, &song.s.TuneList,
+                              &song.s.ChordList, true, chords, scratch);
+    ASSERT_EQ(chords.Found.size(), 1u);
+    const plat::TRect cr = chords.Found[0].second;
+    click(system(0).Left + (cr.Left + cr.Right) / 2, system(0).Top + (cr.Top + cr.Bottom) / 2);
+    ASSERT_EQ(marksOfKind(mk::Chord), 1);
+    view->repaint();
+    const QImage marked = view->backingImage().copy();
+    view->ClearMarks(false);
+    const QImage erased = view->backingImage().copy();
+    EXPECT_NE(erased, marked);
+    view->repaint();
+    EXPECT_EQ(view->backingImage(), erased);
+}
+
+TEST_F(PageSelect, BarsAppendedAfterTheLayoutAndPrintedNumbers)
+{
+    layout().Fields.SetSingleRange(0, 10);
+    layout().Fields.Renumber();
+    open(false);
+    const auto before = partglobal::songForms(song.s);
+    std::unique_ptr<TUndoBasisObject> record;
+    // Without a record one is made and handed up.
+    EXPECT_TRUE(view->ShowAppendedBars(record, 3));
+    EXPECT_EQ(record, nullptr);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(layout().Fields.GetPrintedBarCount(), 13);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+    host.Records.clear();
+    // Song bars 12 to 15 printed as 2 to 5 once bar 2 to 11 are left out.
+    layout().Fields.SetSingleRange(0, 1);
+    layout().Fields.MergeRange(11, 20);
+    layout().Fields.Renumber();
+    std::int32_t first = 12, last = 15;
+    view->MapBarRangeToPrinted(first, last);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 5);
 }
 
 } // namespace test_page_select
