@@ -155,6 +155,19 @@ struct PageSelect : ::testing::Test {
                          song.s.Track(2).Parts[0], *s.Staffs[0]->PrintTrack, *layout().PrintSection, boxes, scratch);
         return boxes.Found;
     }
+    // A click on the one chord name over the third bar of the first system.
+    void clickChordOfThirdBar()
+    {
+        TBoxes chords;
+        TSymbolMsgInfos scratch;
+        TPageLineObject& s = system(0);
+        s.VisitChordBoxes(layout().PrintSection->NotSize, view->OutputCanvas(), *layout().PrintSection, 2,
+                          *s.Staffs[0], *s.Staffs[0]->PrintTrack, 0, &song.s.TuneList, &song.s.ChordList, true,
+                          chords, scratch);
+        ASSERT_EQ(chords.Found.size(), 1u);
+        const plat::TRect r = chords.Found[0].second;
+        click(s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2);
+    }
     [[nodiscard]] int marksOfKind(std::uint8_t kind) const
     {
         int n = 0;
@@ -258,14 +271,7 @@ TEST_F(PageSelect, TextsAndSymbolsAreFoundBeforeTheNotesTheyCover)
     // A chord name above a note of the next bar is found before it.
     song.s.ChordList.AddText(song.bar(3), 0, 0, "Am7");
     view->RebuildAndPaint();
-    TBoxes chords;
-    TSymbolMsgInfos scratch;
-    system(0).VisitChordBoxes(layout().PrintSection->NotSize, view->OutputCanvas(), *layout().PrintSection, 2,
-                              *system(0).Staffs[0], *system(0).Staffs[0]->PrintTrack, 0, &song.s.TuneList,
-                              &song.s.ChordList, true, chords, scratch);
-    ASSERT_EQ(chords.Found.size(), 1u);
-    const plat::TRect cr = chords.Found[0].second;
-    click(system(0).Left + (cr.Left + cr.Right) / 2, system(0).Top + (cr.Top + cr.Bottom) / 2);
+    clickChordOfThirdBar();
     EXPECT_EQ(view->ScreenSubSelectMode(), ssm_Chord);
     ASSERT_EQ(view->FMarkedList.Count(), 1);
     EXPECT_EQ(view->FMarkedList[0]->Kind, mk::Chord);
@@ -703,14 +709,7 @@ TEST_F(PageSelect, AMarkedNoteKeepsItsDrawnSlurAndMarkFramesInvert)
     // A marked chord name's frame is inverted on the painted image: erased
     // again (the marks dropped) it leaves the pixels of a view painted
     // without it.
-    TBoxes chords;
-    TSymbolMsgInfos scratch;
-    system(0).VisitChordBoxes(layout().PrintSection->NotSize, view->OutputCanvas(), *layout().PrintSection, 2,
-                              *system(0).Staffs[0], *system(0).Staffs[0]->PrintTrack, 0, &song.s.TuneList,
-                              &song.s.ChordList, true, chords, scratch);
-    ASSERT_EQ(chords.Found.size(), 1u);
-    const plat::TRect cr = chords.Found[0].second;
-    click(system(0).Left + (cr.Left + cr.Right) / 2, system(0).Top + (cr.Top + cr.Bottom) / 2);
+    clickChordOfThirdBar();
     ASSERT_EQ(marksOfKind(mk::Chord), 1);
     view->repaint();
     const QImage marked = view->backingImage().copy();
