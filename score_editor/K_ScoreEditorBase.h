@@ -494,6 +494,9 @@ public:
     [[nodiscard]] int GetStaffTrack(int staff) const;
     // Song bar numbers replaced by their printed numbers.
     void MapBarRangeToPrinted(std::int32_t& first, std::int32_t& last) const;
+    // The printed bar (from 1) of the engine's play position; 1 without a
+    // song or layout, and for a position before the printed bars.
+    [[nodiscard]] std::int32_t GetPrintedBarOfPlayPosition() const;
     // The page the marker tests search (the line view has one system).
     virtual void SetCurrentPageIndex(int /*page*/) {}
 
@@ -727,6 +730,9 @@ protected:
     [[nodiscard]] plat::TRect zoomedRect(int originX, int originY, const plat::TRect& rect) const;
 
     // ---- selection helpers (K_ScoreEditorBase_select.cpp)
+    // The printed number (from 1) the layout's fields give a song bar (from
+    // 1): that of the last field starting at or before it.
+    [[nodiscard]] std::int32_t fieldPrintedBar(std::int32_t songBar) const;
     // The bar branch of a click: x in layout units of the current system.
     void selectBarsAt(std::int32_t x, int shift, double scale);
     // The laid-out song bar on the staff of that index: the current page

@@ -19,7 +19,9 @@
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
+#include "model/u_EngineLink.h"
 #include "model/u_GraficCollection.h"
+#include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -599,11 +601,24 @@ int TScoreEditorBase::GetStaffTrack(int staff) const
     return layout->GetPrintTrackNumber(staff);
 }
 
+std::int32_t TScoreEditorBase::fieldPrintedBar(std::int32_t songBar) const
+{
+    return checkedAdd(GetScoreData()->Fields.BarToPrintBar(checkedSub(songBar, 1)), 1);
+}
+
 void TScoreEditorBase::MapBarRangeToPrinted(std::int32_t& first, std::int32_t& last) const
 {
-    const TScoreData* layout = GetScoreData();
-    if (!layout)
+    if (!GetScoreData())
         return;
-    first = checkedAdd(layout->Fields.BarToPrintBar(checkedSub(first, 1)), 1);
-    last = checkedAdd(layout->Fields.BarToPrintBar(checkedSub(last, 1)), 1);
+    first = fieldPrintedBar(first);
+    last = fieldPrintedBar(last);
+}
+
+std::int32_t TScoreEditorBase::GetPrintedBarOfPlayPosition() const
+{
+    if (!EditSong() || !GetScoreData() || !MeterMap)
+        return 1;
+    const TEngineLink* link = EngineLink();
+    const std::int32_t tick = link ? link->Position() : 0;
+    return std::max(fieldPrintedBar(MeterMap->BarOfTick(std::max(tick, 0))), 1);
 }

@@ -33,6 +33,7 @@
 #include "score_editor/K_ScoreEditor.h"
 #include "score_editor/u_ScoreFindTool.h"
 #include "tests/editing/part_global_test_util.h"
+#include "tests/model/instr_test_support.h"
 #include "tests/score_editor/editor_test_view.h"
 
 namespace {
@@ -742,6 +743,17 @@ TEST_F(PageSelect, BarsAppendedAfterTheLayoutAndPrintedNumbers)
     view->MapBarRangeToPrinted(first, last);
     EXPECT_EQ(first, 2);
     EXPECT_EQ(last, 5);
+    // The play position in song bar 13 is printed bar 3; without an engine
+    // the position is 0, printed bar 1.
+    EXPECT_EQ(view->GetPrintedBarOfPlayPosition(), 1);
+    struct TPositionLink : instrtest::TFakeLink {
+        std::int32_t At = 0;
+        [[nodiscard]] std::int32_t Position() const override { return At; }
+    } link;
+    link.At = song.bar(13) + 5;
+    SetEngineLink(&link);
+    EXPECT_EQ(view->GetPrintedBarOfPlayPosition(), 3);
+    SetEngineLink(nullptr);
 }
 
 } // namespace test_page_select
