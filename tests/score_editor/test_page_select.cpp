@@ -756,5 +756,36 @@ TEST_F(PageSelect, BarsAppendedAfterTheLayoutAndPrintedNumbers)
     SetEngineLink(nullptr);
 }
 
+TEST_F(PageSelect, DraggingTheRightHandleOfAMarkedHairpinEndsItAtThePointer)
+{
+    TPart& p = *song.s.Track(2).Parts[0];
+    TGraficCharCounter* hairpin = p.GraficList.InsertSymbol(song.bar(1) + 96, -60, 0, 186, 96, 10, 0, 43, nullptr);
+    open();
+    const auto found = upperTextBoxes(0);
+    ASSERT_EQ(found.size(), 1u);
+    const plat::TRect sb = found[0].second;
+    click(system(0).Left + (sb.Left + sb.Right) / 2, system(0).Top + (sb.Top + sb.Bottom) / 2);
+    ASSERT_EQ(marksOfKind(mk::PartSymbol), 1);
+    ASSERT_TRUE(view->FMarkedList.FrameShown);
+    const plat::TRect f = view->FMarkedList.FrameRect;
+    const int size = static_cast<int>(std::lround(6 / Zoom)) + 1;
+    const std::int32_t hx = f.Right + size / 2, hy = (f.Top + f.Bottom) / 2;
+    ASSERT_EQ(view->FMarkedList.HitTestHotSpot(hx, hy, false, size), ssm_GHotSpot_rm);
+    const auto before = partglobal::songForms(song.s);
+    // To the middle of the third bar on the same staff.
+    const TBarInfoObject& target = bar(0, 2);
+    const std::int32_t tx = (target.Left + target.Right) / 2;
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, client(hx, hy));
+    EXPECT_EQ(view->ScreenWorkMode(), swm_MoveMode);
+    QTest::mouseMove(view.get(), client((hx + tx) / 2, hy));
+    QTest::mouseMove(view.get(), client(tx, hy));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, client(tx, hy));
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_GT(hairpin->Tick + hairpin->LengthT, song.bar(3));
+    EXPECT_LT(hairpin->Tick + hairpin->LengthT, song.bar(4));
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+}
+
 } // namespace test_page_select
 } // namespace
