@@ -156,6 +156,18 @@ struct PageSelect : ::testing::Test {
                          song.s.Track(2).Parts[0], *s.Staffs[0]->PrintTrack, *layout().PrintSection, boxes, scratch);
         return boxes.Found;
     }
+    // The centre (page units) of the one text or symbol box of the upper
+    // staff in a bar of the first system.
+    [[nodiscard]] std::pair<std::int32_t, std::int32_t> upperSymbolAt(int b)
+    {
+        const auto found = upperTextBoxes(b);
+        if (found.size() != 1) {
+            ADD_FAILURE() << found.size() << " boxes";
+            return {0, 0};
+        }
+        const plat::TRect& r = found[0].second;
+        return {system(0).Left + (r.Left + r.Right) / 2, system(0).Top + (r.Top + r.Bottom) / 2};
+    }
     // A click on the one chord name over the third bar of the first system.
     void clickChordOfThirdBar()
     {
@@ -220,11 +232,7 @@ TEST_F(PageSelect, CtrlClickOnAMarkedObjectRemovesOnlyItsEntry)
     TPart& p = *song.s.Track(2).Parts[0];
     TGraficCharCounter* symbol = p.GraficList.InsertSymbol(song.bar(3) + 96, -60, 0, 144, 0, 10, 0, 43, nullptr);
     open();
-    const auto found = upperTextBoxes(2);
-    ASSERT_EQ(found.size(), 1u);
-    const plat::TRect sb = found[0].second;
-    const std::pair<std::int32_t, std::int32_t> symbolAt{system(0).Left + (sb.Left + sb.Right) / 2,
-                                                         system(0).Top + (sb.Top + sb.Bottom) / 2};
+    const std::pair<std::int32_t, std::int32_t> symbolAt = upperSymbolAt(2);
     struct Case {
         const char* Name;
         std::pair<std::int32_t, std::int32_t> First, Second;
@@ -301,13 +309,11 @@ TEST_F(PageSelect, APartSymbolClickKeepsTheBarSelectionANoteClickClearsIt)
     TPart& p = *song.s.Track(2).Parts[0];
     p.GraficList.InsertSymbol(song.bar(2) + 96, -60, 0, 144, 0, 10, 0, 43, nullptr);
     open();
-    const auto found = upperTextBoxes(1);
-    ASSERT_EQ(found.size(), 1u);
-    const plat::TRect sb = found[0].second;
+    const auto [sx, sy] = upperSymbolAt(1);
     const auto [ex, ey] = emptyAt(0, 1, 3);
     click(ex, ey);
     ASSERT_EQ(selectedBars().size(), 1u);
-    click(system(0).Left + (sb.Left + sb.Right) / 2, system(0).Top + (sb.Top + sb.Bottom) / 2);
+    click(sx, sy);
     EXPECT_EQ(view->ScreenSubSelectMode(), ssm_PartSymbol);
     EXPECT_EQ(selectedBars().size(), 1u);
     const auto [nx, ny] = noteAt(0, 0, 0);
@@ -761,10 +767,8 @@ TEST_F(PageSelect, DraggingTheRightHandleOfAMarkedHairpinEndsItAtThePointer)
     TPart& p = *song.s.Track(2).Parts[0];
     TGraficCharCounter* hairpin = p.GraficList.InsertSymbol(song.bar(1) + 96, -60, 0, 186, 96, 10, 0, 43, nullptr);
     open();
-    const auto found = upperTextBoxes(0);
-    ASSERT_EQ(found.size(), 1u);
-    const plat::TRect sb = found[0].second;
-    click(system(0).Left + (sb.Left + sb.Right) / 2, system(0).Top + (sb.Top + sb.Bottom) / 2);
+    const auto [sx, sy] = upperSymbolAt(0);
+    click(sx, sy);
     ASSERT_EQ(marksOfKind(mk::PartSymbol), 1);
     ASSERT_TRUE(view->FMarkedList.FrameShown);
     const plat::TRect f = view->FMarkedList.FrameRect;
