@@ -728,7 +728,7 @@ void TSequenzerForm::ShowMarkerMenu(std::int32_t tick, int x, int y) { (void)tic
 
 // ---------------------------------------------------------------- records
 
-void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack)
+void TSequenzerForm::push(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack)
 {
     // The selection that follows an edit makes the record track take the
     // settings of the selected track; the record keeps the record track as
@@ -737,8 +737,22 @@ void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record, bool keepRec
         PartTrackAction_RecordTrackHeader(record.get(), *m_song, 1);
     if (record)
         m_tape.ExecuteUndoable(std::move(record));
+}
+
+void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack)
+{
+    push(std::move(record), keepRecordTrack);
     m_trackList->Invalidate();
     m_partRoll->Invalidate();
+}
+
+void TSequenzerForm::handTracks(std::unique_ptr<TUndoBasisObject> record, const std::vector<int>& tracks)
+{
+    push(std::move(record), true);
+    for (int t : tracks) {
+        m_trackList->RedrawTrack(t);
+        m_partRoll->InvalidateTrack(t);
+    }
 }
 
 int TSequenzerForm::ask(int caption, int text, int kind) { return AskUser ? AskUser(caption, text, kind) : 2; }

@@ -239,6 +239,12 @@ private:
     // The record goes to the song window (with a snapshot of the record
     // track unless told otherwise); the rolls repaint.
     void hand(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack = true);
+    // The same for an edit that changed only these tracks: only their rows
+    // repaint.
+    void handTracks(std::unique_ptr<TUndoBasisObject> record, const std::vector<int>& tracks);
+    // Pushes the record (with a snapshot of the record track unless told
+    // otherwise).
+    void push(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack);
     int ask(int caption, int text, int kind);
     void afterPartEdit();
     // Selected parts with their tracks, in track and list order.

@@ -178,6 +178,47 @@ TEST_F(SequencerWindow, APartDraggedThenUndoneGivesTheSongBack)
     expectExactUndo(before);
 }
 
+// A part dragged to another track repaints only the rows it left and
+// reached (a pixel on a far row keeps a mark drawn on it), and the picture
+// equals a full repaint: neighbouring blocks whose notes, stems and names
+// reach across the rows, the play cursor through the moved part.
+TEST_F(SequencerWindow, AMovedPartRepaintsOnlyItsRowsAsAFullRepaintWould)
+{
+    seq->SetZoom(2.0);
+    TPartRoll* roll = seq->PartRoll();
+    addPart(3, 0, 2, {0, 1}, "Oben");
+    addPart(4, 0, 1, {0}, "Mitte mit einem langen Namen");
+    addPart(5, 1, 2, {0}, "Unten");
+    // a high note and a chord whose low note hangs its stem down
+    part(4, 0)->NoteList.AddMsg(bar / 2, 144, 127, 90);
+    part(4, 0)->NoteList.AddMsg(bar / 2 + 48, 128, 127, 0);
+    part(5, 0)->NoteList.AddMsg(bar / 4, 144, 100, 90);
+    part(5, 0)->NoteList.AddMsg(bar / 4, 144, 0, 90);
+    ASSERT_GT(roll->height(), 10 * roll->RowHeight());
+    roll->ShowPlayCursor(bar / 2 + 10);
+    roll->Invalidate();
+    roll->Refresh();
+    QTest::mouseClick(roll, Qt::LeftButton, Qt::NoModifier, at(bar / 4, 4));
+    ASSERT_TRUE(part(4, 0)->Selected);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint far = at(bar / 4, 9);
+    const QRgb farPixel = roll->backingImage().pixel(far);
+    roll->GetCanvas().SetPixel(far.x(), far.y(), plat::clRed);
+    QTest::mousePress(roll, Qt::LeftButton, Qt::NoModifier, at(bar / 4, 4));
+    QTest::qWait(TPartRoll::MoveHoldMs + 150);
+    QTest::mouseMove(roll, at(bar + bar / 4, 6));
+    QTest::mouseRelease(roll, Qt::LeftButton, Qt::NoModifier, at(bar + bar / 4, 6));
+    ASSERT_EQ(song->Track(4).Parts.Count(), 0);
+    ASSERT_NE(part(6, 0), nullptr);
+    QTest::qWait(20);
+    QImage moved = roll->backingImage().copy();
+    EXPECT_EQ(moved.pixel(far), QColor(Qt::red).rgb()) << "the far row was not painted again";
+    moved.setPixel(far, farPixel);
+    roll->Invalidate();
+    roll->Refresh();
+    EXPECT_TRUE(moved == roll->backingImage()) << "the rows repainted as the whole roll paints them";
+}
+
 TEST_F(SequencerWindow, ADoubleClickOnATrackNameOpensTheTrackDialog)
 {
     int x = 0;
