@@ -624,7 +624,7 @@ void TSequenzerForm::DecayActivityMeters() { m_trackList->DecayActivity(); }
 
 void TSequenzerForm::ClearActivityMeters() { m_trackList->ClearActivity(); }
 
-void TSequenzerForm::RaiseMeter(int track, int level) { m_trackList->RaiseActivity(track, level); }
+void TSequenzerForm::ShowNoteActivity(const TActivity& note, int level) { m_trackList->ShowNoteActivity(note, level); }
 
 void TSequenzerForm::ShowTrackActivity(int level)
 {

@@ -143,7 +143,7 @@ public:
     void DecayActivityMeters() override;
     void ClearActivityMeters() override;
     void ShowTrackActivity(int level) override;
-    void RaiseMeter(int track, int level) override;
+    void ShowNoteActivity(const TActivity& note, int level) override;
     void RedrawTrackVolume(int track) override;
     void ScrollByBar(int delta) override;
     void ShowToolWindows(bool visible) override;

@@ -974,7 +974,7 @@ void TTapeControl::ShowPendingActivities()
         if (m_global)
             m_global->RaiseMeter(track, Full);
         if (m_arrange)
-            m_arrange->RaiseMeter(track, Full);
+            m_arrange->ShowNoteActivity(a, Full);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editing/u_SongPanes.h"
+#include "sonarch/u_ActivityList.h"
 
 class TSongControl;
 class TTapeSong;
@@ -121,7 +122,8 @@ public:
     virtual void DecayActivityMeters() { Note("DecayActivityMeters"); }
     virtual void ClearActivityMeters() { Note("ClearActivityMeters"); }
     virtual void ShowTrackActivity(int level) { Note("ShowTrackActivity", level); }
-    virtual void RaiseMeter(int track, int level) { Note("RaiseMeter", track, level); }
+    // A played note (an entry of the activity ring: track and velocity).
+    virtual void ShowNoteActivity(const TActivity& note, int level) { Note("ShowNoteActivity", note.Track(), level); }
     virtual void RedrawTrackVolume(int track) { Note("RedrawTrackVolume", track); }
     virtual void ScrollByBar(int delta) { Note("ScrollByBar", delta); }
     virtual void ShowToolWindows(bool visible) { Note("ShowToolWindows", visible); }

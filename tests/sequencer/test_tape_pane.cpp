@@ -630,9 +630,9 @@ TEST_F(TapePane, PendingActivitiesRaiseTheirTracksMetersInTheMixerAndTheTrackLis
     t.GlobalPane()->ClearCalls();
     arrange().ClearCalls();
     t.ShowPendingActivities();
-    for (const char* call : {"RaiseMeter 3 100", "RaiseMeter 64 100"}) {
-        EXPECT_TRUE(t.GlobalPane()->WasCalled(call)) << call;
-        EXPECT_TRUE(arrange().WasCalled(call)) << call;
+    for (int track : {3, 64}) {
+        EXPECT_TRUE(t.GlobalPane()->WasCalled("RaiseMeter " + std::to_string(track) + " 100")) << track;
+        EXPECT_TRUE(arrange().WasCalled("ShowNoteActivity " + std::to_string(track) + " 100")) << track;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "model/u_TrackHeader.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
+#include "sequencer/k_TrackWin.h"
 #include "shell/u_StartVar.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -217,6 +218,30 @@ TEST_F(SequencerWindow, AMovedPartRepaintsOnlyItsRowsAsAFullRepaintWould)
     roll->Invalidate();
     roll->Refresh();
     EXPECT_TRUE(moved == roll->backingImage()) << "the rows repainted as the whole roll paints them";
+}
+
+// While the song plays, each note the engine reports in the activity ring
+// lights its track's meter in the track list at the play timer's tick; a
+// report of level 0 lights nothing.
+TEST_F(SequencerWindow, PlayedNotesLightTheirTracksMeters)
+{
+    TTrackRoll* list = seq->TrackList();
+    list->Invalidate();
+    list->Refresh();
+    const int row = list->GetRowHeight();
+    const QRect meter(122, row + row / 2 - 2, 20, 4); // on track 2's row
+    const QImage before = list->backingImage().copy(meter);
+    orv->PlayBttnClick();
+    orv->TimerTimer(); // the start delay's tick starts the player
+    ASSERT_TRUE(orv->SongWindow()->Control().Playing());
+    song->Activities.Write(2, 90); // as the engine writes a played note-on
+    orv->TimerTimer();
+    EXPECT_EQ(song->Track(2).Levels[0], 100);
+    EXPECT_FALSE(list->backingImage().copy(meter) == before) << "the meter is lit";
+
+    list->ShowNoteActivity(TActivity(5, 0), 0);
+    EXPECT_EQ(song->Track(5).Levels[0], 0);
+    orv->PlayBttnClick();
 }
 
 TEST_F(SequencerWindow, ADoubleClickOnATrackNameOpensTheTrackDialog)
