@@ -21,6 +21,7 @@
 #include "model/u_TrackHeader.h"
 #include "platform/plat_Message.h"
 #include "sequencer/F_HostedPanes.h"
+#include "editing/u_SongControl.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -336,13 +337,44 @@ void TSequenzerForm::SetSong(TTapeSong* song)
     m_partRoll->SetSong(song);
     if (!song)
         return;
+    // The rows and the palettes as the song was last left.
+    const std::int32_t first = TSongViewRecord::FirstShownTrack(*song);
     const double ppq = MainSettingReal(SettingPixelsPerQuarter, 4);
     SetZoom(ppq > 0 ? song->ppQTickerRes / ppq : song->ppQTickerRes / 4.0);
     UpdateHorzScrollbar();
     UpdateVertScrollbar();
+    if (first >= 1 && first < VertScrollbar->Max())
+        VertScrollTo(first - 1);
+    if (TSongViewRecord::PartToolOpen(*song)) {
+        const auto [x, y] = TSongViewRecord::PartToolPlace(*song);
+        ShowPartTool(x, y);
+    } else {
+        ClosePartTool();
+    }
+    if (TSongViewRecord::TrackToolOpen(*song)) {
+        const auto [x, y] = TSongViewRecord::TrackToolPlace(*song);
+        ShowTrackTool(x, y, 0);
+        // reopened for track 0, its buttons as for a track
+        enableTrackTool(0);
+    } else {
+        CloseTrackTool();
+    }
 }
 
-void TSequenzerForm::StoreViewState() {}
+void TSequenzerForm::StoreViewState()
+{
+    if (!m_song)
+        return;
+    TTapeSong& s = *m_song;
+    TSongViewRecord::SequencerStored(s) = true;
+    TSongViewRecord::FirstShownTrack(s) = VertScrollbar->Position() + 1;
+    TSongViewRecord::PartToolOpen(s) = m_partTool != nullptr;
+    if (m_partTool)
+        TSongViewRecord::PartToolPlace(s) = {m_partTool->x(), m_partTool->y()};
+    TSongViewRecord::TrackToolOpen(s) = m_trackTool != nullptr;
+    if (m_trackTool)
+        TSongViewRecord::TrackToolPlace(s) = {m_trackTool->x(), m_trackTool->y()};
+}
 
 // ---------------------------------------------------------------- zoom and scrolling
 
@@ -386,6 +418,8 @@ void TSequenzerForm::VertScrollTo(int position)
         VertScrollbar->SetPosition(position);
     m_partRoll->SetTopRow(position + 1);
     m_trackList->SetTopRow(position + 1);
+    if (m_song)
+        TSongViewRecord::FirstShownTrack(*m_song) = position + 1;
 }
 
 void TSequenzerForm::ScrollToBar(int bar)
@@ -401,6 +435,8 @@ void TSequenzerForm::ScrollToTrackRow(int row)
     VertScrollbar->SetPosition(row - 1);
     m_partRoll->SetTopRow(row);
     m_trackList->SetTopRow(row);
+    if (m_song)
+        TSongViewRecord::FirstShownTrack(*m_song) = row;
 }
 
 void TSequenzerForm::ScrollByBar(int delta)

@@ -242,6 +242,8 @@ private:
     // The same for an edit that changed only these tracks: only their rows
     // repaint.
     void handTracks(std::unique_ptr<TUndoBasisObject> record, const std::vector<int>& tracks);
+    // The track tool's buttons for the track (-1 none; 0 as for a track).
+    void enableTrackTool(int track);
     // Pushes the record (with a snapshot of the record track unless told
     // otherwise).
     void push(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack);

@@ -7,6 +7,7 @@
 
 #include "tests/editing/part_global_test_util.h"
 
+#include <array>
 #include <deque>
 #include <fstream>
 
@@ -242,6 +243,50 @@ TEST_F(SequencerWindow, PlayedNotesLightTheirTracksMeters)
     list->ShowNoteActivity(TActivity(5, 0), 0);
     EXPECT_EQ(song->Track(5).Levels[0], 0);
     orv->PlayBttnClick();
+}
+
+// Leaving the sequencer view keeps where the rows stood and which palettes
+// were open where in the song's view record; the view shows them again.
+TEST_F(SequencerWindow, TheRowsAndPalettesComeBackWithTheView)
+{
+    seq->ScrollToTrackRow(5);
+    QTest::mouseClick(seq->PartRoll(), Qt::RightButton, Qt::NoModifier, at(bar / 4, 5));
+    ASSERT_NE(seq->PartTool(), nullptr);
+    seq->PartTool()->move(300, 200);
+    ASSERT_EQ(seq->TrackTool(), nullptr);
+    TSongControl& window = orv->SongWindow()->Control();
+    window.SetViewKind(songview::NoPane, true);
+    EXPECT_TRUE(TSongViewRecord::SequencerStored(*song));
+    EXPECT_EQ(TSongViewRecord::FirstShownTrack(*song), 5);
+    EXPECT_TRUE(TSongViewRecord::PartToolOpen(*song));
+    EXPECT_EQ(TSongViewRecord::PartToolPlace(*song), (std::array<std::int32_t, 2>{300, 200}));
+    EXPECT_FALSE(TSongViewRecord::TrackToolOpen(*song));
+
+    orv->ShowTapeBttnClick();
+    auto* tape = dynamic_cast<TTapeForm*>(window.TapePane());
+    ASSERT_NE(tape, nullptr);
+    seq = dynamic_cast<TSequenzerForm*>(tape->findChild<QWidget*>("SequenzerEditor"));
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(seq->PartRoll()->TopRow(), 5);
+    EXPECT_EQ(seq->TrackList()->TopRow(), 5);
+    ASSERT_NE(seq->PartTool(), nullptr);
+    EXPECT_TRUE(seq->PartTool()->isVisible());
+    EXPECT_EQ(seq->PartTool()->pos(), QPoint(300, 200));
+    EXPECT_EQ(seq->TrackTool(), nullptr);
+
+    // a track tool left open comes back for no particular track
+    seq->ClosePartTool();
+    seq->ShowTrackTool(250, 150, 2);
+    window.SetViewKind(songview::NoPane, true);
+    orv->ShowTapeBttnClick();
+    seq = dynamic_cast<TSequenzerForm*>(
+        dynamic_cast<TTapeForm*>(window.TapePane())->findChild<QWidget*>("SequenzerEditor"));
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(seq->PartTool(), nullptr);
+    ASSERT_NE(seq->TrackTool(), nullptr);
+    EXPECT_EQ(seq->TrackTool()->pos(), QPoint(250, 150));
+    EXPECT_TRUE(seq->TrackTool()->TTool_DeleteBttn->isEnabled());
+    EXPECT_FALSE(seq->TrackTool()->TTool_ImportBttn->isEnabled());
 }
 
 TEST_F(SequencerWindow, ADoubleClickOnATrackNameOpensTheTrackDialog)
