@@ -275,6 +275,35 @@ TEST(TessilProgram, PlaysEverySongAtItsOwnResolutionFromWhereItShould)
 
 // A take played into the engine's input while the program records lands in
 // the song as one undoable edit.
+// Played in the sequencer view, the notes the engine sends light the
+// activity meter of their track in the track list.
+TEST(TessilProgram, PlayedNotesLightTheirTracksMeter)
+{
+    HomeScope scope;
+    const std::string fixture = scope.home.file("Lampen.tsn");
+    writeFixture(fixture);
+
+    TTessilRun run;
+    TStartOptions options;
+    options.CaptureEngine = true;
+    options.GuardFolder = scope.home.dir() + "run";
+    ASSERT_TRUE(run.Start({fixture}, options));
+    TOrv& orv = *run.MainWindow();
+    orv.Ask = [](const std::string&, const std::string&, int) { return 7; };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&orv));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() != nullptr; }, 3000));
+    TTapeSong& song = *orv.ShownSong();
+    QTest::mouseClick(orv.Button("ShowTapeBttn"), Qt::LeftButton);
+    ASSERT_EQ(song.Track(2).Levels[0], 0);
+    QTest::mouseClick(orv.Button("PlayBttn"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return song.Track(2).Levels[0] > 0; }, 3000));
+    EXPECT_EQ(song.Track(3).Levels[0], 0) << "a silent track stays dark";
+    QTest::mouseClick(orv.Button("StopBttn"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.TransportState() == 1; }, 2000));
+    EXPECT_TRUE(orv.close());
+    run.Finish();
+}
+
 TEST(TessilProgram, ARecordingLandsInTheSong)
 {
     HomeScope scope;
