@@ -73,6 +73,13 @@ protected:
         if (s->CloseSplitBtn->isVisible())
             click(s->CloseSplitBtn);
     }
+    // The score as the only lower pane.
+    static void showScore(TSequenzerForm* s)
+    {
+        closeAll(s);
+        click(s->OpenSplitBtn);
+        click(s->ShowScoreBttn);
+    }
     static void click(QWidget* w)
     {
         ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
@@ -261,9 +268,7 @@ TEST_F(TapeWindow, TheScoreUnderTheSequencerTakesNoteValuesAndKeepsItsPosition)
     ASSERT_NE(t, nullptr);
     TSequenzerForm* s = sequencer(t);
     TTapeControl& c = t->Control();
-    closeAll(s);
-    click(s->OpenSplitBtn);
-    click(s->ShowScoreBttn);
+    showScore(s);
     auto* page = dynamic_cast<TPageScorePane*>(c.EmbeddedScore());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->parentWidget(), t);
@@ -315,9 +320,7 @@ TEST_F(TapeWindow, TheSequencerMovesTheScoreUnderItAndTheSongWindowsItemsFollow)
     ASSERT_NE(t, nullptr);
     TSequenzerForm* s = sequencer(t);
     TTapeControl& c = t->Control();
-    closeAll(s);
-    click(s->OpenSplitBtn);
-    click(s->ShowScoreBttn);
+    showScore(s);
     ASSERT_NE(c.EmbeddedScore(), nullptr);
     auto seen = [this](const std::string& entry) {
         return std::find(paneLog.begin(), paneLog.end(), entry) != paneLog.end();
