@@ -493,6 +493,14 @@ bool TSongControl::IsBandEditorActive() const { return IsBandView() && m_tape->G
 
 bool TSongControl::IsScorePageMode() const { return m_score && m_score->ViewKind() == ScorePageView; }
 
+void TSongControl::UpdatePrintButton() { m_host.SetItemEnabled("ShowPrintBttn", CanPrint()); }
+
+void TSongControl::EnableRangeMenus(bool enabled)
+{
+    m_host.SetItemEnabled("InsertBeatsMenu", enabled);
+    m_host.SetItemEnabled("DeleteBeatsMenu", enabled);
+}
+
 bool TSongControl::CanPrint() const
 {
     if (m_tape)

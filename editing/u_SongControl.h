@@ -230,12 +230,18 @@ public:
     // Command states per pane come with the song window's menu states; here
     // only the calls are made.
     void UpdateMenusForPane(int paneCode) { (void)paneCode; }
-    // The menus that follow the pane's tools, the print button, the part
-    // selection and the range items: set with the song window's menu states.
+    // The menus that follow the pane's tools and the part selection: set
+    // with the song window's menu states.
     void UpdateToolMenus() {}
-    void UpdatePrintButton() {}
     void PartSelectionChanged() {}
-    void EnableRangeMenus(bool enabled) { (void)enabled; }
+    // The print button follows CanPrint; the items that insert or delete a
+    // range in a part are enabled or not.
+    void UpdatePrintButton();
+    void EnableRangeMenus(bool enabled);
+    // The harmoniser and the accompaniment generator (fromPart: on the
+    // current part of the sequencer side): come with the song tools.
+    void Harmonise() {}
+    void AccompanimentGenerator(bool fromPart) { (void)fromPart; }
     // A range was chosen in the sequencer side: the fade-out command applies.
     void EnableFadeOut();
     // Track conditions (mute, solo, boost) changed: while the song plays the

@@ -711,7 +711,7 @@ void TSequenzerForm::PartSelected(int track, TPart* part)
 
 void TSequenzerForm::SetCurrentPosition(int track, int barIndex)
 {
-    (void)track;
+    m_tape.SetScoreLinePosition(track, barIndex);
     if (m_song)
         m_tape.SetPlayMarker(m_song->TaktArtList->BarToTick(barIndex + 1));
 }

@@ -409,6 +409,12 @@ public:
     void GetScoreBarSelection(std::int32_t& firstBar, std::int32_t& lastBar, int& kind, int& staff) const override;
     // The kind of the embedded score's bar selection; -1 without it.
     [[nodiscard]] int GetScoreBarSelectionKind() const;
+    // The bar index of the n-th entry of the embedded score's bar selection;
+    // -1 without it or past the last entry.
+    [[nodiscard]] std::int32_t GetScoreSelectedBarAt(int n) const;
+    // The embedded score starts at the bar index (a bar clicked in the part
+    // roll); the track goes with it, the line view shows bars only.
+    void SetScoreLinePosition(int track, std::int32_t barIndex);
 
     // ---- tracks and mixer
     void SelectTrack(int track) override;
@@ -472,6 +478,8 @@ public:
     [[nodiscard]] bool HasScorePane() const { return m_score != nullptr; }
     [[nodiscard]] bool ScoreIsTextEditing() const override;
     void ScoreCommitText() override;
+    // The embedded score marks the current track's line and scrolls to it.
+    void ScoreMarkTrackLine();
     void StopStepInput() override;
     void HandleMidiCommand(std::uint32_t message, bool stepInput) override;
     void GetBandSelection(std::int32_t& first, std::int32_t& count) const override;
@@ -532,6 +540,10 @@ public:
     // event redrawn in the part editor; undo and redo on another song's
     // records (the style maker's), none: the window's own.
     void SetStepInput(bool on);
+    // The song window's harmoniser and accompaniment generator (fromPart:
+    // on the current part).
+    void Harmonise();
+    void AccompanimentGenerator(bool fromPart);
     void ShowKeyboardLayout(int layoutIndex);
     void CloseKeyboardLayout();
     void RedrawEventInEditor(std::int32_t tick);
@@ -556,6 +568,8 @@ private:
     void showSelectedPartInEventList();
     // The lower pane's stored height field and its least height.
     int* lowerHeight(int& least, int& settingId);
+    // The embedded score's vertical position into the view settings.
+    void storeScorePosition();
     void refreshTrackViews(int track, bool soloChanged);
     // The part editor loaded again at the player's position with the range.
     void reloadEditor();

@@ -802,8 +802,12 @@ std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)
 {
     if (MakeScorePane)
         return MakeScorePane(viewKind);
+    // The song window's own notation pane, or the score under the sequencer
+    // (kind 3), whose parent is the sequencer side inside the song window.
     auto* songForm = dynamic_cast<TSongForm*>(parent);
+    if (!songForm && parent && viewKind == LowerPaneLineScore)
+        songForm = dynamic_cast<TSongForm*>(parent->parentWidget());
     if (!songForm)
         return nullptr;
-    return std::make_unique<TPageScorePane>(songForm, songForm->Control(), viewKind);
+    return std::make_unique<TPageScorePane>(parent, songForm->Control(), viewKind);
 }
