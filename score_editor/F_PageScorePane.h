@@ -77,6 +77,9 @@ public:
     void ShowTick(std::int32_t tick, bool playing, bool alsoSetPosition) override;
     [[nodiscard]] int GetCurrentStaff() const override;
     void MouseWheel(int delta, int x, int y, int shift) override;
+    // The view's in-place text (the song window commits it with Enter).
+    [[nodiscard]] bool IsTextEditing() const override { return m_editor->IsTextEditing(); }
+    void CommitTextEdit() override { m_editor->CommitTextEdit(); }
 
     // The zoom table of the view (entries 0 to 10).
     void ComputeZoomTable(int& zoomIndex) override;

@@ -201,6 +201,7 @@ void TScoreEditor::SyncScrollPositions()
     FScrollY = vert();
     FScrollPixX = static_cast<std::int32_t>(std::trunc(FScrollX * ViewZoom()));
     FScrollPixY = static_cast<std::int32_t>(std::trunc(FScrollY * ViewZoom()));
+    KeepInPlaceEditPosition();
 }
 
 void TScoreEditor::SetScrollX(int position)

@@ -131,6 +131,11 @@ public:
     void DeleteOrMovePageObjects() override {}
     void DeleteMarked() override;
     void SelectedBarOrigin(const TSelBarObj& bar, int& originX, int& originY) const override;
+    // In-place text: the edit over the page's point; the single marked
+    // chord name, lyric or karaoke text opened for editing on the current
+    // page (false when not exactly one such text is marked).
+    void InPlaceEditOrigin(int page, std::int32_t x, std::int32_t y, int& left, int& top) const override;
+    bool EditMarkedText();
 
     [[nodiscard]] int PageCount() const;
     // Draws a page onto an outside canvas (printer, PDF) at the zoom (device
@@ -166,6 +171,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    // A double click in select mode retypes the single marked text in place.
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     // The paper of a page (the page object's drawing); the preview paints
     // its own.
     virtual void DrawPaper(TZor_Canvas& canvas, const TPageObject& page, int x, int y);

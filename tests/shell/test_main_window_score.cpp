@@ -41,6 +41,8 @@
 #include "layout/u_PrintSection.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "song/u_Undo.h"
+#include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
 #include "tests/support/command_output.h"
 #include "tests/support/modal_steps.h"
 
@@ -1139,6 +1141,40 @@ TEST_F(ScoreMenuTest, TheScoreViewShowsThePagesAndFollowsWheelZoomAndPlayPositio
     EXPECT_EQ(mark.Page, 0);
     orv->SongWindow()->Control().SetPlayMarker(s.TaktArtList->BarToTick(3));
     EXPECT_GT(view.PlayMark().X, mark.X);
+}
+
+TEST_F(ScoreMenuTest, EnterInTheSongWindowCommitsARetypedChordWithItsGripAsOneUndoStep)
+{
+    orv->MakeScorePane = nullptr;
+    TTapeSong& s = openScoreSong(false);
+    auto* pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+    ASSERT_NE(pane, nullptr);
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    TScoreEditor& view = pane->Editor();
+    TStrCounter* chord = s.ChordList.AddText(s.TaktArtList->BarToTick(2), 0, 0, "Am@x02210");
+    TSymbolMsgInfos in;
+    ClearHitRecord(in);
+    in.Tick = chord->Tick;
+    in.Target = chord;
+    in.Text = chord->GetText();
+    in.NoteList = &s.ChordList;
+    TStateCanvas measure(1, 96, nullptr);
+    ASSERT_GE(view.FMarkedList.MarkString(measure, in, 0, view.ViewZoom(), false, 42, 0, "Arial", mk::Chord), 0);
+    ASSERT_TRUE(view.EditMarkedText());
+    QLineEdit* edit = view.InPlaceEdit();
+    EXPECT_EQ(edit->text(), QString("Am"));
+    EXPECT_TRUE(orv->SongWindow()->Control().ScorePane()->IsTextEditing());
+    QTest::keyClicks(edit, "D7");
+    // Enter reaches the song window through the main window's key handling.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(view.IsTextEditing());
+    ASSERT_EQ(s.ChordList.Count(), 1);
+    EXPECT_EQ(s.ChordList[0]->GetText(), "D7@x02210");
+    ASSERT_TRUE(orv->ItemEnabled("UndoMenu"));
+    orv->Action("UndoMenu")->trigger();
+    ASSERT_EQ(s.ChordList.Count(), 1);
+    EXPECT_EQ(s.ChordList[0]->GetText(), "Am@x02210");
 }
 
 } // namespace test_main_window_score
