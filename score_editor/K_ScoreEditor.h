@@ -176,6 +176,9 @@ protected:
     // The paper of a page (the page object's drawing); the preview paints
     // its own.
     virtual void DrawPaper(TZor_Canvas& canvas, const TPageObject& page, int x, int y);
+    // Pixels per page unit (the glyphs follow); the scroll positions are
+    // taken again.
+    void setZoom(double zoom);
 
 private:
     // Decides the sides of page i (mirrored margins).
@@ -183,7 +186,6 @@ private:
     void paintPage(TZor_Canvas& canvas, int i, int x0, int y0);
     void drawPageSystem(TZor_Canvas& canvas, const TPageObject& page, int pageIndex, int k, int x0, int y0);
     void drawPageTexts(TZor_Canvas& canvas, const TPageObject& page, int n, int x0, int y0);
-    void setZoom(double zoom);
     // The zoom of the table entry, stored in the layout.
     void stepZoom(int index);
     void scrollTo(int horz, int vert);

@@ -945,13 +945,15 @@ TEST_F(PdfOfExtracts, TheClickedExtractIsPreviewedOnPlainPaper)
     answerSavePath(home.file("Vorschau.pdf"));
     QImage page;
     double zoom = 0;
+    int paperX = 0, paperY = 0;
     run([&](TPDFPatchDLG& d) {
         EXPECT_EQ(d.View(), nullptr);
         const QRect r = d.ArrangenListBox->visualItemRect(d.ArrangenListBox->item(1));
         QTest::mouseClick(d.ArrangenListBox->viewport(), Qt::LeftButton, {}, r.center());
         ASSERT_NE(d.View(), nullptr);
         page = d.View()->grab().toImage();
-        zoom = d.View()->Zoom();
+        zoom = d.View()->ViewZoom();
+        ASSERT_TRUE(d.View()->GetPageScreenOrigin(0, paperX, paperY));
         tick(d, {1});
         QTest::mouseClick(d.OKBtn, Qt::LeftButton);
     });
@@ -959,8 +961,7 @@ TEST_F(PdfOfExtracts, TheClickedExtractIsPreviewedOnPlainPaper)
     ASSERT_GT(zoom, 0);
     // Grey surround at the corner, the plain paper inside, notes in black.
     EXPECT_EQ(page.pixelColor(1, 1), QColor(0x80, 0x80, 0x80));
-    const int s = static_cast<int>(std::lround(15 * zoom));
-    EXPECT_EQ(page.pixelColor(s + 3, s + 3), QColor(0xFF, 0xFC, 0xF7));
+    EXPECT_EQ(page.pixelColor(paperX + 3, paperY + 3), QColor(0xFF, 0xFC, 0xF7));
     int dark = 0;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
