@@ -147,6 +147,7 @@ void TScoreEditor::ApplyLayout(int tab)
     if (!m_layout)
         return;
     m_layout->PaintEnabled = false;
+    measureStaffHeadings();
     (void)LayoutAllPages();
     m_layout->PaintEnabled = true;
     m_layout->Pages.WrapFreeTexts(m_measure);

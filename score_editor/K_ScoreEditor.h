@@ -37,6 +37,7 @@
 class TPageObject;
 class TPageLineObject;
 class TScoreData;
+class TStringCtrlList;
 class TTapeSong;
 
 // What the page view asks of the window that owns it: its scroll bars, page
@@ -183,9 +184,17 @@ protected:
 private:
     // Decides the sides of page i (mirrored margins).
     void applyPageSides(int i);
+    // The staff-name indents of the first and the following pages and the
+    // extra indent of later systems from the print tracks' titles, group
+    // brackets and braces (K_ScoreEditor_layout.cpp).
+    void measureStaffHeadings();
     void paintPage(TZor_Canvas& canvas, int i, int x0, int y0);
     void drawPageSystem(TZor_Canvas& canvas, const TPageObject& page, int pageIndex, int k, int x0, int y0);
     void drawPageTexts(TZor_Canvas& canvas, const TPageObject& page, int n, int x0, int y0);
+    // The placeholder codes of a header or footer text on page n (from 1),
+    // from the text font; pageNumberMode: the walk starts in it
+    // (K_ScoreEditor_pagetexts.cpp).
+    void drawStringControls(TZor_Canvas& canvas, TStringCtrlList& list, int n, int x0, int y0, bool pageNumberMode);
     // The zoom of the table entry, stored in the layout.
     void stepZoom(int index);
     void scrollTo(int horz, int vert);
