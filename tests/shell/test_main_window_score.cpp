@@ -180,6 +180,18 @@ protected:
         return *s;
     }
 
+    // The song opened in the score view with the real notation pane, the
+    // window shown; the pane (none when missing).
+    TPageScorePane* showScoreView(TTapeSong*& song)
+    {
+        orv->MakeScorePane = nullptr;
+        song = &openScoreSong(false);
+        auto* pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        return pane;
+    }
+
     // The pages of a register's layout as the writer draws them.
     int pagesOf(TTapeSong& s, int reg)
     {
@@ -1070,12 +1082,10 @@ TEST_F(ScoreMenuTest, TheFirstPrintDialogOffersOneCopyAndNoHelp)
 // zooms, the zoom buttons zoom, and the play mark follows the play position.
 TEST_F(ScoreMenuTest, TheScoreViewShowsThePagesAndFollowsWheelZoomAndPlayPosition)
 {
-    orv->MakeScorePane = nullptr;
-    TTapeSong& s = openScoreSong(false);
-    auto* pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+    TTapeSong* song = nullptr;
+    TPageScorePane* pane = showScoreView(song);
     ASSERT_NE(pane, nullptr);
-    orv->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    TTapeSong& s = *song;
     ASSERT_TRUE(pane->isVisible());
     TScoreEditor& view = pane->Editor();
     TScoreData* layout = view.GetScoreData();
@@ -1141,17 +1151,18 @@ TEST_F(ScoreMenuTest, TheScoreViewShowsThePagesAndFollowsWheelZoomAndPlayPositio
     const auto mark = view.PlayMark();
     EXPECT_EQ(mark.Page, 0);
     orv->SongWindow()->Control().SetPlayMarker(s.TaktArtList->BarToTick(3));
-    EXPECT_GT(view.PlayMark().X, mark.X);
+    // Further right on its system, or on a later one (the staff names of
+    // the first system leave room for fewer bars).
+    const auto later = view.PlayMark();
+    EXPECT_TRUE(later.Y > mark.Y || (later.Y == mark.Y && later.X > mark.X)) << later.X << "," << later.Y;
 }
 
 TEST_F(ScoreMenuTest, EnterInTheSongWindowCommitsARetypedChordWithItsGripAsOneUndoStep)
 {
-    orv->MakeScorePane = nullptr;
-    TTapeSong& s = openScoreSong(false);
-    auto* pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+    TTapeSong* song = nullptr;
+    TPageScorePane* pane = showScoreView(song);
     ASSERT_NE(pane, nullptr);
-    orv->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    TTapeSong& s = *song;
     TScoreEditor& view = pane->Editor();
     TStrCounter* chord = s.ChordList.AddText(s.TaktArtList->BarToTick(2), 0, 0, "Am@x02210");
     TSymbolMsgInfos in;
