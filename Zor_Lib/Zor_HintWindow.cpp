@@ -46,8 +46,14 @@ protected:
                 return false;
             }
             show(*widget, static_cast<QHelpEvent*>(e)->globalPos(), text.toStdString());
+            m_hinted = widget;
             return true;
         }
+        case QEvent::ToolTipChange:
+            // The shown hint is no longer the control's.
+            if (watched == m_hinted.data())
+                hide();
+            return false;
         case QEvent::Leave:
         case QEvent::MouseButtonPress:
         case QEvent::KeyPress:
@@ -98,6 +104,7 @@ private:
 
     THintWindowClass m_class;
     QPointer<TMyHintWindow> m_window;
+    QPointer<QWidget> m_hinted;   // the control whose hint is shown
     QTimer m_timer;
 };
 

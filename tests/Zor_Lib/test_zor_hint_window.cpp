@@ -77,7 +77,13 @@ TEST_F(HintWindow, TheInstalledClassShowsTheControlsHintsAndIsMadeAnewWhenInstal
     EXPECT_EQ(TCountedHint::Made, 1);
     hint(plain);
     EXPECT_FALSE(shown->isVisible());
-    // A press hides it too.
+    // A hint the control changes goes; a press hides it too.
+    hint(button);
+    ASSERT_TRUE(shown->isVisible());
+    button->setToolTip("Laden");
+    EXPECT_FALSE(shown->isVisible());
+    hint(button);
+    EXPECT_EQ(shown->text(), QString("Laden"));
     hint(button);
     QTest::mousePress(button, Qt::LeftButton);
     EXPECT_FALSE(shown->isVisible());
