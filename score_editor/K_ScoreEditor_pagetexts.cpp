@@ -94,7 +94,10 @@ void TScoreEditor::drawStringControls(TZor_Canvas& c, TStringCtrlList& list, int
                 kept = item->Text;
             } else {
                 write(item->Text);
+                // The format starts again; the text's group keeps its place.
+                const int position = r.Position;
                 r = defaults(s);
+                r.Position = position;
             }
             break;
         default:
