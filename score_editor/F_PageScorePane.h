@@ -83,6 +83,9 @@ public:
     void SelectNoteValue(int code) override;
     [[nodiscard]] std::int32_t GetVertPosition() const override { return VertPosition(); }
     [[nodiscard]] std::int32_t GetSelectedBarAt(int n) const override;
+    // The view's in-place text (the song window commits it with Enter).
+    [[nodiscard]] bool IsTextEditing() const override { return m_editor->IsTextEditing(); }
+    void CommitTextEdit() override { m_editor->CommitTextEdit(); }
 
     // The zoom table of the view (entries 0 to 10).
     void ComputeZoomTable(int& zoomIndex) override;

@@ -18,6 +18,7 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_HintWindow.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
 #include "editing/u_do_GlobalUndo.h"
@@ -535,6 +536,8 @@ void TOrv::FormCreate()
 
     (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");
     m_startFlag = true;
+    // The controls' hints show in the program's hint window.
+    SetHintWindowClassOf<TMyHintWindow>();
     m_switching = false;
     TTapeSongList& songs = Songs();
     songs.BackupInterval = cfg.GetInteger(SettingBackupInterval, 2);
