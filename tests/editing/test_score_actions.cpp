@@ -659,6 +659,48 @@ TEST_F(ScoreActions, APartSymbolRecordedWithTrackAndVoiceIsReplayedInItsPart)
     EXPECT_EQ(SongBytes(*song), before);
 }
 
+// Two symbols of a part at one tick: the first deleted (recorded with its
+// place, as the score editor's delete of marked objects records it) comes
+// back before the other; of two equal in tick, code and height, the second
+// resized (as a hot-spot drag records it) is the one the exchanges change.
+TEST_F(ScoreActions, APartSymbolBesideAnotherAtItsTickIsUndoneInItsPlace)
+{
+    TPart& part = *song->GetPart(3, 0);
+    TGraficCollection& list = part.GraficList;
+    const std::int32_t tick = bar() + 48;
+    (void)DoInsertGraficChar(*song, list, TGraficCharCounter(tick, 15, 0, 'q', 0, 0, 0));
+    (void)DoInsertGraficChar(*song, list, TGraficCharCounter(tick, 20, 0, 'f', 0, 0, 0));
+    (void)DoInsertGraficChar(*song, list, TGraficCharCounter(tick, 20, 0, 'f', 96, 0, 0));
+    before = SongBytes(*song);
+    int first = 0;
+    while (first < list.Count() && list[first]->Tick < tick)
+        ++first;
+    ASSERT_EQ(list[first]->Char, 'q');
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        auto group = std::make_unique<TUndoNotenObject>(13240, scoresub::Group, ukind::Layout);
+        if (kind == 0) {
+            group->Saved.Add(
+                ScoreAction_NewSymbolUndo(scoreentry::SymbolsDeleted, 0, *list[first], 0, 3, first));
+            list.DeleteAndFree(first);
+        } else {
+            TGraficCharCounter& second = *list[first + 2];
+            const auto old = TGraficCharCounter::CreateCopy(second);
+            second.LengthT = 192;
+            group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolChanged, 0, *old, 0, 3, first + 2));
+        }
+        TUndoBasisObject r(13240, 0, ukind::Compound);
+        r.Saved.Add(std::move(group));
+        const auto after = SongBytes(*song);
+        (void)replay(r, true);
+        EXPECT_EQ(SongBytes(*song), before);
+        (void)replay(r, false);
+        EXPECT_EQ(SongBytes(*song), after);
+        (void)replay(r, true);
+        EXPECT_EQ(SongBytes(*song), before);
+    }
+}
+
 // The score options' split: note-ons below the split key take the voice,
 // the others keep theirs; nothing is recorded.
 TEST_F(ScoreActions, VoiceBelowTheSplitKey)
