@@ -46,6 +46,19 @@ protected:
         MainSettings.reset();
     }
     std::uint32_t replay(TUndoBasisObject& r, bool undo) { return ReplayUndoRecord(*song, *song, r, undo).Flags; }
+    // The group in a record of its own, undone (the song as before) and
+    // redone (as it is now).
+    std::unique_ptr<TUndoBasisObject> undoAndRedo(std::unique_ptr<TUndoNotenObject> group)
+    {
+        auto r = std::make_unique<TUndoBasisObject>(13240, 0, ukind::Compound);
+        r->Saved.Add(std::move(group));
+        const auto after = SongBytes(*song);
+        (void)replay(*r, true);
+        EXPECT_EQ(SongBytes(*song), before);
+        (void)replay(*r, false);
+        EXPECT_EQ(SongBytes(*song), after);
+        return r;
+    }
     TScoreData& layout(int i) { return *song->GetScoreData(i); }
     std::int32_t bar() const { return 4 * song->ppQTickerRes; }
     int barLineIndex(int l, std::int32_t tick)
@@ -646,16 +659,10 @@ TEST_F(ScoreActions, APartSymbolRecordedWithTrackAndVoiceIsReplayedInItsPart)
     (void)DoInsertGraficChar(*song, part.GraficList, symbol);
     auto group = std::make_unique<TUndoNotenObject>(13240, scoresub::Group, ukind::Layout);
     group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolsInserted, 0, symbol, 0, 3));
-    TUndoBasisObject r(13240, 0, ukind::Compound);
-    r.Saved.Add(std::move(group));
-    const auto after = SongBytes(*song);
-    (void)replay(r, true);
-    EXPECT_EQ(SongBytes(*song), before);
-    (void)replay(r, false);
-    EXPECT_EQ(SongBytes(*song), after);
+    const auto r = undoAndRedo(std::move(group));
     int at = -1;
     EXPECT_EQ(part.GraficList.FindSymbol(bar() + 48, "q", 15, at), 1);
-    (void)replay(r, true);
+    (void)replay(*r, true);
     EXPECT_EQ(SongBytes(*song), before);
 }
 
@@ -689,14 +696,8 @@ TEST_F(ScoreActions, APartSymbolBesideAnotherAtItsTickIsUndoneInItsPlace)
             second.LengthT = 192;
             group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolChanged, 0, *old, 0, 3, first + 2));
         }
-        TUndoBasisObject r(13240, 0, ukind::Compound);
-        r.Saved.Add(std::move(group));
-        const auto after = SongBytes(*song);
-        (void)replay(r, true);
-        EXPECT_EQ(SongBytes(*song), before);
-        (void)replay(r, false);
-        EXPECT_EQ(SongBytes(*song), after);
-        (void)replay(r, true);
+        const auto r = undoAndRedo(std::move(group));
+        (void)replay(*r, true);
         EXPECT_EQ(SongBytes(*song), before);
     }
 }
