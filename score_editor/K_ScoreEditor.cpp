@@ -147,6 +147,7 @@ void TScoreEditor::ApplyLayout(int tab)
     if (!m_layout)
         return;
     m_layout->PaintEnabled = false;
+    measureStaffHeadings();
     (void)LayoutAllPages();
     m_layout->PaintEnabled = true;
     m_layout->Pages.WrapFreeTexts(m_measure);
@@ -201,6 +202,7 @@ void TScoreEditor::SyncScrollPositions()
     FScrollY = vert();
     FScrollPixX = static_cast<std::int32_t>(std::trunc(FScrollX * ViewZoom()));
     FScrollPixY = static_cast<std::int32_t>(std::trunc(FScrollY * ViewZoom()));
+    KeepInPlaceEditPosition();
 }
 
 void TScoreEditor::SetScrollX(int position)

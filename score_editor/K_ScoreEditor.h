@@ -38,6 +38,7 @@
 class TPageObject;
 class TPageLineObject;
 class TScoreData;
+class TStringCtrlList;
 class TTapeSong;
 
 // What the page view asks of the window that owns it: its scroll bars, page
@@ -142,6 +143,11 @@ public:
     void DeleteOrMovePageObjects() override {}
     void DeleteMarked() override;
     void SelectedBarOrigin(const TSelBarObj& bar, int& originX, int& originY) const override;
+    // In-place text: the edit over the page's point; the single marked
+    // chord name, lyric or karaoke text opened for editing on the current
+    // page (false when not exactly one such text is marked).
+    void InPlaceEditOrigin(int page, std::int32_t x, std::int32_t y, int& left, int& top) const override;
+    bool EditMarkedText();
 
     [[nodiscard]] int PageCount() const;
     // Draws a page onto an outside canvas (printer, PDF) at the zoom (device
@@ -180,20 +186,32 @@ protected:
     void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
     void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
     void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    // A double click switches a bar selection between one staff and the
+    // system; in select mode it retypes the single marked text in place.
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     // The frames of the marked objects on the current page, inverted.
     void DrawMarks() override;
     // The paper of a page (the page object's drawing); the preview paints
     // its own.
     virtual void DrawPaper(TZor_Canvas& canvas, const TPageObject& page, int x, int y);
+    // Pixels per page unit (the glyphs follow); the scroll positions are
+    // taken again.
+    void setZoom(double zoom);
 
 private:
     // Decides the sides of page i (mirrored margins).
     void applyPageSides(int i);
+    // The staff-name indents of the first and the following pages and the
+    // extra indent of later systems from the print tracks' titles, group
+    // brackets and braces (K_ScoreEditor_layout.cpp).
+    void measureStaffHeadings();
     void paintPage(TZor_Canvas& canvas, int i, int x0, int y0);
     void drawPageSystem(TZor_Canvas& canvas, const TPageObject& page, int pageIndex, int k, int x0, int y0);
     void drawPageTexts(TZor_Canvas& canvas, const TPageObject& page, int n, int x0, int y0);
-    void setZoom(double zoom);
+    // The placeholder codes of a header or footer text on page n (from 1),
+    // from the text font; pageNumberMode: the walk starts in it
+    // (K_ScoreEditor_pagetexts.cpp).
+    void drawStringControls(TZor_Canvas& canvas, TStringCtrlList& list, int n, int x0, int y0, bool pageNumberMode);
     // The zoom of the table entry, stored in the layout.
     void stepZoom(int index);
     void scrollTo(int horz, int vert);

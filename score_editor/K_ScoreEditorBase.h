@@ -633,6 +633,48 @@ public:
     [[nodiscard]] QLineEdit* InPlaceEdit() const { return FInPlaceEdit; }
     void HideInPlaceEdit();
 
+    // ---- in-place text editing (K_ScoreEditorBase_text.cpp)
+    // Lays the edit over a marked chord name, lyric or karaoke text, in the
+    // text's font and size at the view's scale, and focuses it with its
+    // whole text selected. page -1: x, y are the edit's place in pixels;
+    // otherwise the entry's frame on that page places it. A chord shows its
+    // name only (the grip code after "@" is not edited). Nothing without a
+    // layout or for another kind of entry.
+    void OpenInPlaceEdit(int page, const TMarkedStringObj& entry, int x, int y);
+    // The edit stays over its text after a scroll or a zoom step.
+    void KeepInPlaceEditPosition();
+    // Hides the edit (the view takes the focus back when asked) and forgets
+    // the edited entry.
+    void CloseInPlaceEdit(bool focusView);
+    [[nodiscard]] bool IsTextEditing() const;
+    // The typed text as one record handed up (a chord keeps the grip code
+    // it had when none was typed); an empty text deletes the marked
+    // objects. The edit closes either way.
+    void CommitTextEdit();
+    // The change of a chord name (kind 4), lyric (5) or karaoke text (6):
+    // a copy of the old event with the new text at the new tick (ticks
+    // absolute); nullptr when neither changed, when the event is not
+    // stored, or for a lyric moved outside its part.
+    [[nodiscard]] std::unique_ptr<TUndoBasisObject> BuildTextEventChange(std::uint8_t kind, std::int32_t oldTick,
+                                                                         const std::string& text,
+                                                                         std::int32_t newTick, int partIndex,
+                                                                         std::int32_t track,
+                                                                         const TStrCounter& oldEvent);
+    // The view draws no text caret of its own: nothing to destroy.
+    void HideTextCaret() {}
+    [[nodiscard]] const TMarkedStringObj* EditedEntry() const { return FEditEntry.get(); }
+    // The edit's place in pixels for a point in page units of the page
+    // (the line view: its own plane scrolled).
+    virtual void InPlaceEditOrigin(int page, std::int32_t x, std::int32_t y, int& left, int& top) const;
+    std::unique_ptr<TMarkedStringObj> FEditEntry;   // a copy of the edited entry
+    int FEditPage = -1;
+    std::int32_t FEditTopShift = 0;   // the edit's top above the entry's frame
+    bool FAccordionShift = false;
+    std::uint16_t FLastEditKey = 0;
+    bool FReplacePending = false;
+    char16_t FReplaceChar = 0;
+    QObject* FEditHook = nullptr;   // the edit's event handler, a child of the edit
+
     // ---- state (other classes set these fields directly)
     std::uint8_t FScreenWorkMode = swm_SelectMode;
     std::uint8_t FNoteToolKind = 0;

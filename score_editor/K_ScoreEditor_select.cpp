@@ -74,6 +74,9 @@ void TScoreEditor::mouseDoubleClickEvent(QMouseEvent* e)
     m_doubleClick = true;
     TScoreEditorBase::mouseDoubleClickEvent(e);
     m_doubleClick = false;
+    // In select mode a double click on a single marked text retypes it in place.
+    if (FScreenWorkMode == swm_SelectMode && !FPreviewMode && e->button() == Qt::LeftButton)
+        EditMarkedText();
 }
 
 void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)

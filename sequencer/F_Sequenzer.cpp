@@ -21,6 +21,7 @@
 #include "model/u_TrackHeader.h"
 #include "platform/plat_Message.h"
 #include "sequencer/F_HostedPanes.h"
+#include "editing/u_SongControl.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -336,13 +337,44 @@ void TSequenzerForm::SetSong(TTapeSong* song)
     m_partRoll->SetSong(song);
     if (!song)
         return;
+    // The rows and the palettes as the song was last left.
+    const std::int32_t first = TSongViewRecord::FirstShownTrack(*song);
     const double ppq = MainSettingReal(SettingPixelsPerQuarter, 4);
     SetZoom(ppq > 0 ? song->ppQTickerRes / ppq : song->ppQTickerRes / 4.0);
     UpdateHorzScrollbar();
     UpdateVertScrollbar();
+    if (first >= 1 && first < VertScrollbar->Max())
+        VertScrollTo(first - 1);
+    if (TSongViewRecord::PartToolOpen(*song)) {
+        const auto [x, y] = TSongViewRecord::PartToolPlace(*song);
+        ShowPartTool(x, y);
+    } else {
+        ClosePartTool();
+    }
+    if (TSongViewRecord::TrackToolOpen(*song)) {
+        const auto [x, y] = TSongViewRecord::TrackToolPlace(*song);
+        ShowTrackTool(x, y, 0);
+        // reopened for track 0, its buttons as for a track
+        enableTrackTool(0);
+    } else {
+        CloseTrackTool();
+    }
 }
 
-void TSequenzerForm::StoreViewState() {}
+void TSequenzerForm::StoreViewState()
+{
+    if (!m_song)
+        return;
+    TTapeSong& s = *m_song;
+    TSongViewRecord::SequencerStored(s) = true;
+    TSongViewRecord::FirstShownTrack(s) = VertScrollbar->Position() + 1;
+    TSongViewRecord::PartToolOpen(s) = m_partTool != nullptr;
+    if (m_partTool)
+        TSongViewRecord::PartToolPlace(s) = {m_partTool->x(), m_partTool->y()};
+    TSongViewRecord::TrackToolOpen(s) = m_trackTool != nullptr;
+    if (m_trackTool)
+        TSongViewRecord::TrackToolPlace(s) = {m_trackTool->x(), m_trackTool->y()};
+}
 
 // ---------------------------------------------------------------- zoom and scrolling
 
@@ -386,6 +418,8 @@ void TSequenzerForm::VertScrollTo(int position)
         VertScrollbar->SetPosition(position);
     m_partRoll->SetTopRow(position + 1);
     m_trackList->SetTopRow(position + 1);
+    if (m_song)
+        TSongViewRecord::FirstShownTrack(*m_song) = position + 1;
 }
 
 void TSequenzerForm::ScrollToBar(int bar)
@@ -401,6 +435,8 @@ void TSequenzerForm::ScrollToTrackRow(int row)
     VertScrollbar->SetPosition(row - 1);
     m_partRoll->SetTopRow(row);
     m_trackList->SetTopRow(row);
+    if (m_song)
+        TSongViewRecord::FirstShownTrack(*m_song) = row;
 }
 
 void TSequenzerForm::ScrollByBar(int delta)
@@ -624,7 +660,7 @@ void TSequenzerForm::DecayActivityMeters() { m_trackList->DecayActivity(); }
 
 void TSequenzerForm::ClearActivityMeters() { m_trackList->ClearActivity(); }
 
-void TSequenzerForm::RaiseMeter(int track, int level) { m_trackList->RaiseActivity(track, level); }
+void TSequenzerForm::ShowNoteActivity(const TActivity& note, int level) { m_trackList->ShowNoteActivity(note, level); }
 
 void TSequenzerForm::ShowTrackActivity(int level)
 {
@@ -675,7 +711,7 @@ void TSequenzerForm::PartSelected(int track, TPart* part)
 
 void TSequenzerForm::SetCurrentPosition(int track, int barIndex)
 {
-    (void)track;
+    m_tape.SetScoreLinePosition(track, barIndex);
     if (m_song)
         m_tape.SetPlayMarker(m_song->TaktArtList->BarToTick(barIndex + 1));
 }
@@ -728,7 +764,7 @@ void TSequenzerForm::ShowMarkerMenu(std::int32_t tick, int x, int y) { (void)tic
 
 // ---------------------------------------------------------------- records
 
-void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack)
+void TSequenzerForm::push(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack)
 {
     // The selection that follows an edit makes the record track take the
     // settings of the selected track; the record keeps the record track as
@@ -737,8 +773,22 @@ void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record, bool keepRec
         PartTrackAction_RecordTrackHeader(record.get(), *m_song, 1);
     if (record)
         m_tape.ExecuteUndoable(std::move(record));
+}
+
+void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack)
+{
+    push(std::move(record), keepRecordTrack);
     m_trackList->Invalidate();
     m_partRoll->Invalidate();
+}
+
+void TSequenzerForm::handTracks(std::unique_ptr<TUndoBasisObject> record, const std::vector<int>& tracks)
+{
+    push(std::move(record), true);
+    for (int t : tracks) {
+        m_trackList->RedrawTrack(t);
+        m_partRoll->InvalidateTrack(t);
+    }
 }
 
 int TSequenzerForm::ask(int caption, int text, int kind) { return AskUser ? AskUser(caption, text, kind) : 2; }

@@ -334,12 +334,13 @@ void TSequenzerForm::CloseTrackTool()
     m_trackTool = nullptr;
 }
 
-void TSequenzerForm::UpdateTrackTool(int track)
+void TSequenzerForm::UpdateTrackTool(int track) { enableTrackTool(track <= 0 ? -1 : track); }
+
+void TSequenzerForm::enableTrackTool(int track)
 {
     if (!m_trackTool || !m_song)
         return;
-    m_trackTool->EnableButtons(m_song->SelectedTracksInfo().Muted, track <= 0 ? -1 : track,
-                               SequencerClipboards().Track != nullptr);
+    m_trackTool->EnableButtons(m_song->SelectedTracksInfo().Muted, track, SequencerClipboards().Track != nullptr);
 }
 
 void TSequenzerForm::UpdateTrackToolIfVisible(bool used, int track)

@@ -459,6 +459,10 @@ void TTapeControl::SplitPartsAt(std::int32_t tick) { m_window.SplitPartsAt(tick)
 
 void TTapeControl::SetStepInput(bool on) { m_window.SetStepInput(on); }
 
+void TTapeControl::Harmonise() { m_window.Harmonise(); }
+
+void TTapeControl::AccompanimentGenerator(bool fromPart) { m_window.AccompanimentGenerator(fromPart); }
+
 void TTapeControl::ShowKeyboardLayout(int layoutIndex) { m_window.ShowKeyboard(layoutIndex); }
 
 void TTapeControl::CloseKeyboardLayout() { m_window.CloseKeyboard(false); }

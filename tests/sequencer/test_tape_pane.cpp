@@ -346,6 +346,56 @@ TEST_F(TapePane, TheScoresBarSelectionKindIsMinusOneWithoutTheEmbeddedScore)
     EXPECT_EQ(t.GetScoreBarSelectionKind(), 2);
 }
 
+// The embedded score's forwarders: nothing (or -1) without the pane; with it
+// the track scrolls, the line position, the selected bars, the eighth note
+// as insert value, and its vertical position kept in the view settings
+// when the pane closes or the song is left.
+TEST_F(TapePane, TheEmbeddedScoreScrollsToTracksAndKeepsItsPosition)
+{
+    TTapeControl& t = bind();
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::Global;
+    t.ShowLowerPane(true);
+    ASSERT_NE(t.GlobalPane(), nullptr);
+    log.clear();
+    t.HighlightTrack(3);
+    t.ScoreMarkTrackLine();
+    t.SetScoreLinePosition(3, 7);
+    t.ScoreSelectDefaultNoteValue();
+    EXPECT_EQ(t.GetScoreSelectedBarAt(0), -1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(t.GlobalPane()->WasCalled("HighlightTrack 3"));
+
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::LineScore;
+    t.ShowLowerPane(true);
+    ASSERT_NE(panes.Score, nullptr);
+    TSongViewRecord::CurrentTrack(song) = 5;
+    log.clear();
+    t.HighlightTrack(3);
+    t.ScoreMarkTrackLine();
+    t.SetScoreLinePosition(3, 7);
+    t.ScoreSelectDefaultNoteValue();
+    EXPECT_EQ(log, (Log{"score scroll 3 -1", "score scroll 5 -1", "score lineposition 7", "score notevalue 11"}));
+    panes.Score->SelectedBars = {4, 5, 6};
+    EXPECT_EQ(t.GetScoreSelectedBarAt(0), 4);
+    EXPECT_EQ(t.GetScoreSelectedBarAt(2), 6);
+    EXPECT_EQ(t.GetScoreSelectedBarAt(3), -1);
+    EXPECT_EQ(t.GetScoreSelectedBarAt(-1), -1);
+
+    panes.Score->VertPosition = 120;
+    t.StoreViewState();
+    EXPECT_EQ(TSongViewRecord::ScorePanePosition(song), 120);
+    panes.Score->VertPosition = 240;
+    t.HideLowerPanes(true);
+    EXPECT_EQ(TSongViewRecord::ScorePanePosition(song), 240);
+    EXPECT_EQ(t.EmbeddedScore(), nullptr);
+    // Switching to another lower pane closes the score the same way.
+    t.SelectLowerPane(lowerpane::LineScore);
+    ASSERT_NE(panes.Score, nullptr);
+    panes.Score->VertPosition = 30;
+    t.SelectLowerPane(lowerpane::Band);
+    EXPECT_EQ(TSongViewRecord::ScorePanePosition(song), 30);
+}
+
 TEST_F(TapePane, KeysGoToTheActivePane)
 {
     TTapeControl& t = bind();
@@ -630,9 +680,9 @@ TEST_F(TapePane, PendingActivitiesRaiseTheirTracksMetersInTheMixerAndTheTrackLis
     t.GlobalPane()->ClearCalls();
     arrange().ClearCalls();
     t.ShowPendingActivities();
-    for (const char* call : {"RaiseMeter 3 100", "RaiseMeter 64 100"}) {
-        EXPECT_TRUE(t.GlobalPane()->WasCalled(call)) << call;
-        EXPECT_TRUE(arrange().WasCalled(call)) << call;
+    for (int track : {3, 64}) {
+        EXPECT_TRUE(t.GlobalPane()->WasCalled("RaiseMeter " + std::to_string(track) + " 100")) << track;
+        EXPECT_TRUE(arrange().WasCalled("ShowNoteActivity " + std::to_string(track) + " 100")) << track;
     }
 }
 

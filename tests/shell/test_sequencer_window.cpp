@@ -7,6 +7,7 @@
 
 #include "tests/editing/part_global_test_util.h"
 
+#include <array>
 #include <deque>
 #include <fstream>
 
@@ -23,6 +24,7 @@
 #include "model/u_TrackHeader.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
+#include "sequencer/k_TrackWin.h"
 #include "shell/u_StartVar.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -176,6 +178,115 @@ TEST_F(SequencerWindow, APartDraggedThenUndoneGivesTheSongBack)
     EXPECT_EQ(song->Track(4).Name, "Melodie") << "the unused track took the source track's settings";
     EXPECT_EQ(undoCount(), 1);
     expectExactUndo(before);
+}
+
+// A part dragged to another track repaints only the rows it left and
+// reached (a pixel on a far row keeps a mark drawn on it), and the picture
+// equals a full repaint: neighbouring blocks whose notes, stems and names
+// reach across the rows, the play cursor through the moved part.
+TEST_F(SequencerWindow, AMovedPartRepaintsOnlyItsRowsAsAFullRepaintWould)
+{
+    seq->SetZoom(2.0);
+    TPartRoll* roll = seq->PartRoll();
+    addPart(3, 0, 2, {0, 1}, "Oben");
+    addPart(4, 0, 1, {0}, "Mitte mit einem langen Namen");
+    addPart(5, 1, 2, {0}, "Unten");
+    // a high note and a chord whose low note hangs its stem down
+    part(4, 0)->NoteList.AddMsg(bar / 2, 144, 127, 90);
+    part(4, 0)->NoteList.AddMsg(bar / 2 + 48, 128, 127, 0);
+    part(5, 0)->NoteList.AddMsg(bar / 4, 144, 100, 90);
+    part(5, 0)->NoteList.AddMsg(bar / 4, 144, 0, 90);
+    ASSERT_GT(roll->height(), 10 * roll->RowHeight());
+    roll->ShowPlayCursor(bar / 2 + 10);
+    roll->Invalidate();
+    roll->Refresh();
+    QTest::mouseClick(roll, Qt::LeftButton, Qt::NoModifier, at(bar / 4, 4));
+    ASSERT_TRUE(part(4, 0)->Selected);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint far = at(bar / 4, 9);
+    const QRgb farPixel = roll->backingImage().pixel(far);
+    roll->GetCanvas().SetPixel(far.x(), far.y(), plat::clRed);
+    QTest::mousePress(roll, Qt::LeftButton, Qt::NoModifier, at(bar / 4, 4));
+    QTest::qWait(TPartRoll::MoveHoldMs + 150);
+    QTest::mouseMove(roll, at(bar + bar / 4, 6));
+    QTest::mouseRelease(roll, Qt::LeftButton, Qt::NoModifier, at(bar + bar / 4, 6));
+    ASSERT_EQ(song->Track(4).Parts.Count(), 0);
+    ASSERT_NE(part(6, 0), nullptr);
+    QTest::qWait(20);
+    QImage moved = roll->backingImage().copy();
+    EXPECT_EQ(moved.pixel(far), QColor(Qt::red).rgb()) << "the far row was not painted again";
+    moved.setPixel(far, farPixel);
+    roll->Invalidate();
+    roll->Refresh();
+    EXPECT_TRUE(moved == roll->backingImage()) << "the rows repainted as the whole roll paints them";
+}
+
+// While the song plays, each note the engine reports in the activity ring
+// lights its track's meter in the track list at the play timer's tick; a
+// report of level 0 lights nothing.
+TEST_F(SequencerWindow, PlayedNotesLightTheirTracksMeters)
+{
+    TTrackRoll* list = seq->TrackList();
+    list->Invalidate();
+    list->Refresh();
+    const int row = list->GetRowHeight();
+    const QRect meter(122, row + row / 2 - 2, 20, 4); // on track 2's row
+    const QImage before = list->backingImage().copy(meter);
+    orv->PlayBttnClick();
+    orv->TimerTimer(); // the start delay's tick starts the player
+    ASSERT_TRUE(orv->SongWindow()->Control().Playing());
+    song->Activities.Write(2, 90); // as the engine writes a played note-on
+    orv->TimerTimer();
+    EXPECT_EQ(song->Track(2).Levels[0], 100);
+    EXPECT_FALSE(list->backingImage().copy(meter) == before) << "the meter is lit";
+
+    list->ShowNoteActivity(TActivity(5, 0), 0);
+    EXPECT_EQ(song->Track(5).Levels[0], 0);
+    orv->PlayBttnClick();
+}
+
+// Leaving the sequencer view keeps where the rows stood and which palettes
+// were open where in the song's view record; the view shows them again.
+TEST_F(SequencerWindow, TheRowsAndPalettesComeBackWithTheView)
+{
+    seq->ScrollToTrackRow(5);
+    QTest::mouseClick(seq->PartRoll(), Qt::RightButton, Qt::NoModifier, at(bar / 4, 5));
+    ASSERT_NE(seq->PartTool(), nullptr);
+    seq->PartTool()->move(300, 200);
+    ASSERT_EQ(seq->TrackTool(), nullptr);
+    TSongControl& window = orv->SongWindow()->Control();
+    window.SetViewKind(songview::NoPane, true);
+    EXPECT_TRUE(TSongViewRecord::SequencerStored(*song));
+    EXPECT_EQ(TSongViewRecord::FirstShownTrack(*song), 5);
+    EXPECT_TRUE(TSongViewRecord::PartToolOpen(*song));
+    EXPECT_EQ(TSongViewRecord::PartToolPlace(*song), (std::array<std::int32_t, 2>{300, 200}));
+    EXPECT_FALSE(TSongViewRecord::TrackToolOpen(*song));
+
+    orv->ShowTapeBttnClick();
+    auto* tape = dynamic_cast<TTapeForm*>(window.TapePane());
+    ASSERT_NE(tape, nullptr);
+    seq = dynamic_cast<TSequenzerForm*>(tape->findChild<QWidget*>("SequenzerEditor"));
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(seq->PartRoll()->TopRow(), 5);
+    EXPECT_EQ(seq->TrackList()->TopRow(), 5);
+    ASSERT_NE(seq->PartTool(), nullptr);
+    EXPECT_TRUE(seq->PartTool()->isVisible());
+    EXPECT_EQ(seq->PartTool()->pos(), QPoint(300, 200));
+    EXPECT_EQ(seq->TrackTool(), nullptr);
+
+    // a track tool left open comes back for no particular track
+    seq->ClosePartTool();
+    seq->ShowTrackTool(250, 150, 2);
+    window.SetViewKind(songview::NoPane, true);
+    orv->ShowTapeBttnClick();
+    seq = dynamic_cast<TSequenzerForm*>(
+        dynamic_cast<TTapeForm*>(window.TapePane())->findChild<QWidget*>("SequenzerEditor"));
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(seq->PartTool(), nullptr);
+    ASSERT_NE(seq->TrackTool(), nullptr);
+    EXPECT_EQ(seq->TrackTool()->pos(), QPoint(250, 150));
+    EXPECT_TRUE(seq->TrackTool()->TTool_DeleteBttn->isEnabled());
+    EXPECT_FALSE(seq->TrackTool()->TTool_ImportBttn->isEnabled());
 }
 
 TEST_F(SequencerWindow, ADoubleClickOnATrackNameOpensTheTrackDialog)
