@@ -16,6 +16,7 @@
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl.h"
+#include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "model/u_Part.h"
 #include "model/u_TrackHeader.h"
@@ -248,8 +249,8 @@ void TSequenzerForm::UpdateHorzScrollbar()
 {
     if (!m_song)
         return;
-    const int visible = static_cast<int>(std::lround(m_partRoll->width() * m_zoom));
-    const int small = static_cast<int>(std::lround(m_zoom / 6));
+    const int visible = zor::checkedRoundInt(m_partRoll->width() * m_zoom);
+    const int small = zor::checkedRoundInt(m_zoom / 6);
     HorzScrollbar->SetSmallChange(std::max(small, 1));
     HorzScrollbar->SetLargeChange(std::max(4 * small, 1));
     const std::int32_t bars = std::max(m_song->BarCount, 1);
@@ -257,7 +258,7 @@ void TSequenzerForm::UpdateHorzScrollbar()
     const std::int32_t songTicks = m_song->TaktArtList->BarToTick(bars + 1);
     if (visible >= 2 && songTicks > 0)
         HorzScrollbar->SetScrollerWidth(
-            std::max(1, static_cast<int>(std::lround(static_cast<double>(visible) / songTicks * bars))));
+            std::max(1, zor::checkedRoundInt(static_cast<double>(visible) / songTicks * bars)));
 }
 
 void TSequenzerForm::ApplyBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
@@ -359,6 +360,7 @@ void TSequenzerForm::SetSong(TTapeSong* song)
     } else {
         CloseTrackTool();
     }
+    VolumeIncScroller->SetValue(song->MasterDelta);
 }
 
 void TSequenzerForm::StoreViewState()
@@ -521,7 +523,7 @@ void TSequenzerForm::ZoomScrollerChanged()
         SetZoom(v);
         return;
     }
-    const int h = static_cast<int>(std::lround(v));
+    const int h = zor::checkedRoundInt(v);
     m_trackList->SetRowHeight(h, 0);
     applyRowHeight(m_trackList->GetRowHeight());
 }
@@ -598,6 +600,7 @@ void TSequenzerForm::UnselectPart(int track, TPart* part)
     part->Selected = false;
     m_tape.SelectPart(-1, nullptr);
     m_partRoll->Invalidate();
+    UpdatePartTool(false);
 }
 
 void TSequenzerForm::MarkPartRange(int track, std::int32_t from, std::int32_t to, int flag)

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/F_Song.h"
 #include "midi_setup/D_Track.h"
@@ -157,6 +158,11 @@ TEST_F(SequencerWindow, TheTapeViewShowsTheSongsTracksAndParts)
     const QPoint inPart = at(bar / 2, 2), empty = at(bar / 2, 6);
     EXPECT_NE(img.pixel(inPart), img.pixel(empty)) << "track 2's part is drawn, track 6 is empty";
     EXPECT_EQ(seq->TrackList()->GetRowHeight(), seq->PartRoll()->RowHeight());
+
+    // the volume increment shows the song's
+    song->MasterDelta = 20;
+    seq->SetSong(song);
+    EXPECT_EQ(seq->VolumeIncScroller->GetValue(), 20);
 }
 
 TEST_F(SequencerWindow, APartDraggedThenUndoneGivesTheSongBack)
@@ -324,6 +330,54 @@ TEST_F(SequencerWindow, ADoubleClickOnATrackNameOpensTheTrackDialog)
     expectExactUndo(before);
 }
 
+// A double click on an unused track's name sets up a new track: Cancel
+// leaves it unused with its volume at 0; OK gives it volume 100, the song's
+// free channel, no chord symbols or lyrics and a place in the score, as
+// one step that undo takes back exactly.
+TEST_F(SequencerWindow, ADoubleClickOnAnUnusedTrackSetsUpANewOne)
+{
+    int x = 0;
+    while (x < 146 && TTrackRoll::ZoneOfX(x) != TTrackRoll::ZoneName)
+        ++x;
+    ASSERT_LT(x, 146);
+    ASSERT_TRUE(song->Track(7).IsUnused());
+    const QPoint name(x + 2, 6 * seq->TrackList()->GetRowHeight() + 5); // track 7
+    const TSongForms before = songForms(*song);
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = dynamic_cast<TTrackDialog*>(QApplication::activeModalWidget()))
+            dlg->CancelBtn->Click();
+    });
+    doubleClick(seq->TrackList(), name);
+    EXPECT_TRUE(song->Track(7).IsUnused());
+    EXPECT_EQ(song->Track(7).Volume, 0);
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_TRUE(songForms(*song) == before);
+
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const int channel = song->FindFreeChannel();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = dynamic_cast<TTrackDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dlg->TrackNameEdit->setText("Neu");
+            dlg->OKBtn->Click();
+        }
+    });
+    doubleClick(seq->TrackList(), name);
+    ASSERT_TRUE(opened);
+    const TTrackHeader& t = song->Track(7);
+    EXPECT_FALSE(t.IsUnused());
+    EXPECT_EQ(t.Name, "Neu");
+    EXPECT_EQ(t.Volume, 100);
+    EXPECT_EQ(t.Channel, channel);
+    EXPECT_TRUE(t.ShowInMainScore);
+    EXPECT_FALSE(t.ChordsOn);
+    EXPECT_FALSE(t.LyricsOn);
+    EXPECT_EQ(t.Switches[2], 1) << "taken into the first score layout at its next build";
+    EXPECT_EQ(undoCount(), 1);
+    expectExactUndo(before);
+}
+
 TEST_F(SequencerWindow, ARightClickOpensThePartToolWhichFollowsTheSelection)
 {
     seq->SetZoom(2.0);
@@ -360,6 +414,17 @@ TEST_F(SequencerWindow, ARightClickOpensThePartToolWhichFollowsTheSelection)
     tool->PTool_DeleteBttn->Click();
     EXPECT_EQ(song->Track(2).Parts.Count() + song->Track(3).Parts.Count(), 0);
     EXPECT_EQ(undoCount(), 2);
+
+    // a part another pane selects fills the tool; unselected there, the
+    // tool is emptied
+    undo();
+    seq->SelectPart(3, part(3, 0));
+    seq->PartSelectionChanged(true, true, part(3, 0));
+    EXPECT_EQ(tool->NameText(), "Neu");
+    seq->UnselectPart(3, part(3, 0));
+    EXPECT_EQ(tool->NameText(), "");
+    EXPECT_FALSE(tool->PTool_NameEdit->isEnabled());
+    EXPECT_FALSE(tool->PTool_DeleteBttn->isEnabled());
 }
 
 TEST_F(SequencerWindow, ARightClickInTheTrackListOpensTheTrackTool)
@@ -599,6 +664,51 @@ TEST_F(SequencerWindow, ATrackMovedOntoAnUnusedOneAndUndone)
     expectExactUndo(before);
 }
 
+// The track tool's delete takes every selected track with its parts as
+// one step; a selection holding an unused track, or whose first track the
+// score shows, deletes nothing.
+TEST_F(SequencerWindow, DeletingTracksTakesTheSelectionUnlessOneIsUnused)
+{
+    addPart(3, 0, 2, {0});
+    addPart(4, 1, 1, {0});
+    seq->ShowTrackTool(100, 100, 3);
+    TSeqTrackToolDlg* tool = seq->TrackTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->TTool_DeleteBttn->isEnabled());
+    for (int t : {3, 4, 9})
+        song->Track(t).Mark = true;
+    const TSongForms withUnused = songForms(*song);
+    tool->TTool_DeleteBttn->Click();
+    EXPECT_TRUE(songForms(*song) == withUnused);
+    EXPECT_EQ(undoCount(), 0);
+
+    song->Track(9).Mark = false;
+    const TSongForms before = songForms(*song);
+    tool->TTool_DeleteBttn->Click();
+    EXPECT_TRUE(asked.empty());
+    for (int t : {3, 4}) {
+        EXPECT_TRUE(song->Track(t).IsUnused()) << t;
+        EXPECT_EQ(song->Track(t).Parts.Count(), 0) << t;
+    }
+    EXPECT_EQ(undoCount(), 1);
+    expectExactUndo(before);
+    undo();
+
+    // the score's layout shows track 2
+    if (!song->ArrangeList.UsesTrack(2)) {
+        ASSERT_NE(song->BuildScoreLayout(false), nullptr);
+    }
+    ASSERT_TRUE(song->ArrangeList.UsesTrack(2));
+    for (int t = 1; t <= 64; ++t)
+        song->Track(t).Mark = t == 2 || t == 3;
+    const TSongForms shown = songForms(*song);
+    const int steps = undoCount();
+    tool->TTool_DeleteBttn->Click();
+    EXPECT_TRUE(wasAsked(12246));
+    EXPECT_TRUE(songForms(*song) == shown);
+    EXPECT_EQ(undoCount(), steps);
+}
+
 TEST_F(SequencerWindow, TheTrackClipboardCopiesSettingsOntoFreeTracksOnly)
 {
     song->Track(2).Mark = true;
@@ -632,6 +742,15 @@ TEST_F(SequencerWindow, ATrackFileExportedAndImportedIntoAnUnusedTrack)
     seq->Exportieren1Click();
     ASSERT_TRUE(std::filesystem::exists(file));
     song->Track(2).Mark = false;
+
+    // never into a used track
+    addPart(3, 0, 1, {0});
+    song->Track(3).Mark = true;
+    const TSongForms used = songForms(*song);
+    seq->Importieren1Click();
+    EXPECT_TRUE(songForms(*song) == used);
+    EXPECT_EQ(undoCount(), 0);
+    song->Track(3).Mark = false;
 
     song->Track(12).Mark = true;
     const TSongForms before = songForms(*song);
@@ -705,6 +824,43 @@ TEST_F(SequencerWindow, WheelZoomStaysWithinItsLimitsAndTheSongGrowsAtItsEnd)
     seq->UpdateHorzScrollbar();
     seq->HorzScrollTo(9990);
     EXPECT_EQ(song->BarCount, 9990) << "never to 9999";
+}
+
+// A press on a zoom button puts a knob beside it that follows the mouse:
+// the horizontal one sets the zoom from q / 50 to q ticks a pixel, the
+// vertical one the row height from 19 to 40; the release removes it.
+TEST_F(SequencerWindow, TheZoomKnobsSetTheZoomAndTheRowHeight)
+{
+    const double q = song->ppQTickerRes;
+    TQx_EasyScroller* knob = nullptr;
+    auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(p), knob->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
+        QApplication::sendEvent(knob, &e);
+        QApplication::processEvents();
+    };
+    QTest::mousePress(seq->HorzZoomBttn, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    knob = seq->ZoomScroller();
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->pos(), seq->HorzZoomBttn->pos() - QPoint(63, 16));
+    send(QEvent::MouseMove, {30, 8}, Qt::NoButton, Qt::LeftButton); // the move the cursor's jump makes
+    send(QEvent::MouseMove, {6 + 68, 8}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_NEAR(seq->GetZoom(), q, 1e-9);
+    send(QEvent::MouseMove, {0, 8}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_NEAR(seq->GetZoom(), q / 50, 1e-9);
+    EXPECT_NEAR(seq->PartRoll()->TicksPerPixel(), q / 50, 1e-9);
+    send(QEvent::MouseButtonRelease, {0, 8}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(seq->ZoomScroller(), nullptr);
+
+    QTest::mousePress(seq->VertZoomBtn, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    knob = seq->ZoomScroller();
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->pos(), seq->VertZoomBtn->pos() - QPoint(0, 80));
+    send(QEvent::MouseMove, {8, 30}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {8, knob->height() - 6 - 68}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(seq->TrackList()->GetRowHeight(), 40);
+    EXPECT_EQ(seq->PartRoll()->RowHeight(), 40);
+    send(QEvent::MouseButtonRelease, {8, 0}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(seq->ZoomScroller(), nullptr);
 }
 
 } // namespace test_sequencer_window
