@@ -15,6 +15,7 @@
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
+#include "editing/u_do_EventUndo.h"
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_UndoReplay.h"
@@ -866,9 +867,12 @@ TEST_F(TrackCommands, RefreshAndVolumeCommandsFollowTheFlag)
     tape->TrackHeaderCommand(trackcmd::Refresh, 2, true);
     EXPECT_TRUE(refreshed(2));
     clear();
+    // A volume change always shows in the event list; the track's row only
+    // with the flag.
     tape->TrackHeaderCommand(trackcmd::VolumeChanged, 2, false);
     EXPECT_FALSE(refreshed(2));
-    EXPECT_FALSE(tape->EventList()->WasCalled("ShowPart"));
+    EXPECT_TRUE(tape->EventList()->WasCalled("ShowPart"));
+    clear();
     tape->TrackHeaderCommand(trackcmd::VolumeChanged, 2, true);
     EXPECT_TRUE(refreshed(2));
     EXPECT_TRUE(tape->EventList()->WasCalled("ShowPart"));
@@ -1151,6 +1155,54 @@ TEST_F(TapePane, TempoListChangesPushOneRecordAndUndoGivesTheSongBack)
         control.UndoRedo(true);
     }
     t.ChangeTempoList(1, {});
+    EXPECT_EQ(song.Undo->UndoCount(), 0);
+}
+
+// A meta text of a part from the event list: each change one record that
+// undo takes back byte for byte and redo brings again; the event list that
+// made it is not refreshed, the arrangement pane's ruler is.
+TEST_F(TapePane, PartMetaTextChangesPushOneRecordAndUndoExactly)
+{
+    RegisterEventUndoAppliers();
+    int index = 0;
+    TPart* part = song.Track(2).AddPart("A", 0, 2 * Bar - 1, 2, 2, 0, index);
+    int at = -1;
+    part->MetaList.InsertAt(std::make_unique<TMetaStrCounter>(edittest::FixtureMeta(Bar, 1, "Strophe")), at);
+    TTapeControl& t = bind();
+    t.ShowEventPane(true, false);
+    const TMetaStrCounter standing = edittest::FixtureMeta(Bar, 1, "Strophe");
+    const TMetaStrCounter marker = edittest::FixtureMeta(Bar / 2, 6, "Mitte");
+    const TMetaStrCounter changed = edittest::FixtureMeta(Bar, 1, "Refrain");
+    struct Case {
+        int Mode;
+        const TMetaStrCounter* Meta;
+        const TMetaStrCounter* Other;
+        int MetasAfter;
+    };
+    const Case cases[] = {{1, &marker, nullptr, 2}, {2, &standing, nullptr, 0}, {3, &standing, &changed, 1},
+                          {4, &standing, &changed, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        song.Undo->Clear();
+        t.EventList()->ClearCalls();
+        arrange().ClearCalls();
+        const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+        t.ChangeMetaEvents(c.Mode, panecode::EventList, true, 2, *part, *c.Meta, c.Other);
+        EXPECT_EQ(song.Undo->UndoCount(), 1);
+        EXPECT_EQ(part->MetaList.Count(), c.MetasAfter);
+        EXPECT_FALSE(t.EventList()->WasCalled("RefreshList"));
+        EXPECT_TRUE(arrange().WasCalled("UpdateRulerAndVolume"));
+        const std::vector<std::uint8_t> after = edittest::SongBytes(song);
+        EXPECT_NE(after, before);
+        control.UndoRedo(true);
+        EXPECT_EQ(edittest::SongBytes(song), before);
+        control.UndoRedo(false);
+        EXPECT_EQ(edittest::SongBytes(song), after);
+        control.UndoRedo(true);
+    }
+    // A meta the part does not hold changes nothing and pushes nothing.
+    song.Undo->Clear();
+    t.ChangeMetaEvents(2, panecode::EventList, false, 2, *part, marker, nullptr);
     EXPECT_EQ(song.Undo->UndoCount(), 0);
 }
 
