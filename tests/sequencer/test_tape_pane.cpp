@@ -129,6 +129,22 @@ protected:
     }
     TArrangePane& arrange() { return *factory.Last->Arrangement(); }
     int setting(int id) { return MainSettings->GetInteger(id, -1); }
+    // The edit pushes one record through the song window: undo gives the
+    // song back byte for byte, redo the edited song; it ends undone.
+    void expectOneExactRecord(const std::function<void()>& edit)
+    {
+        song.Undo->Clear();
+        const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+        edit();
+        EXPECT_EQ(song.Undo->UndoCount(), 1);
+        const std::vector<std::uint8_t> after = edittest::SongBytes(song);
+        EXPECT_NE(after, before);
+        control.UndoRedo(true);
+        EXPECT_EQ(edittest::SongBytes(song), before);
+        control.UndoRedo(false);
+        EXPECT_EQ(edittest::SongBytes(song), after);
+        control.UndoRedo(true);
+    }
 
     Log log;
     TPanes panes{log};
@@ -1142,17 +1158,7 @@ TEST_F(TapePane, TempoListChangesPushOneRecordAndUndoGivesTheSongBack)
     song.GlobalCtrlColl.AddTempo(3 * Bar, 70);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
-        song.Undo->Clear();
-        const std::vector<std::uint8_t> before = edittest::SongBytes(song);
-        t.ChangeTempoList(c.Mode, c.Entries);
-        EXPECT_EQ(song.Undo->UndoCount(), 1);
-        const std::vector<std::uint8_t> after = edittest::SongBytes(song);
-        EXPECT_NE(after, before);
-        control.UndoRedo(true);
-        EXPECT_EQ(edittest::SongBytes(song), before);
-        control.UndoRedo(false);
-        EXPECT_EQ(edittest::SongBytes(song), after);
-        control.UndoRedo(true);
+        expectOneExactRecord([&] { t.ChangeTempoList(c.Mode, c.Entries); });
     }
     t.ChangeTempoList(1, {});
     EXPECT_EQ(song.Undo->UndoCount(), 0);
@@ -1183,22 +1189,14 @@ TEST_F(TapePane, PartMetaTextChangesPushOneRecordAndUndoExactly)
                           {4, &standing, &changed, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
-        song.Undo->Clear();
         t.EventList()->ClearCalls();
         arrange().ClearCalls();
-        const std::vector<std::uint8_t> before = edittest::SongBytes(song);
-        t.ChangeMetaEvents(c.Mode, panecode::EventList, true, 2, *part, *c.Meta, c.Other);
-        EXPECT_EQ(song.Undo->UndoCount(), 1);
-        EXPECT_EQ(part->MetaList.Count(), c.MetasAfter);
-        EXPECT_FALSE(t.EventList()->WasCalled("RefreshList"));
-        EXPECT_TRUE(arrange().WasCalled("UpdateRulerAndVolume"));
-        const std::vector<std::uint8_t> after = edittest::SongBytes(song);
-        EXPECT_NE(after, before);
-        control.UndoRedo(true);
-        EXPECT_EQ(edittest::SongBytes(song), before);
-        control.UndoRedo(false);
-        EXPECT_EQ(edittest::SongBytes(song), after);
-        control.UndoRedo(true);
+        expectOneExactRecord([&] {
+            t.ChangeMetaEvents(c.Mode, panecode::EventList, true, 2, *part, *c.Meta, c.Other);
+            EXPECT_EQ(part->MetaList.Count(), c.MetasAfter);
+            EXPECT_FALSE(t.EventList()->WasCalled("RefreshList"));
+            EXPECT_TRUE(arrange().WasCalled("UpdateRulerAndVolume"));
+        });
     }
     // A meta the part does not hold changes nothing and pushes nothing.
     song.Undo->Clear();
