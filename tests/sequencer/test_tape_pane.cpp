@@ -656,6 +656,63 @@ TEST_F(TapePane, PositionAndRangeReachTheEngine)
     EXPECT_EQ(t.LoopMode(), 0);
 }
 
+// The play marker set in the arrangement pane moves every pane (the
+// mixer recomputed, the rows with parts redrawn) and relocates the player;
+// one set in the part editor leaves the editor alone; -1 shows tick 0. The
+// part editor's range shows on the arrangement pane's ruler and loops the
+// player up to its last tick.
+TEST_F(TapePane, ThePlayMarkerMovesEveryPaneAndTheEditorsRangeLoops)
+{
+    int index = 0;
+    song.Track(3).AddPart("A", 0, Bar - 1, 2, 1, 0, index);
+    TTapeControl& t = bind();
+    t.ShowEventPane(true, false);
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::Global;
+    t.ShowLowerPane(true);
+    arrange().ClearCalls();
+    link.Calls.clear();
+    t.SetPlayMarker(2 * Bar);
+    EXPECT_TRUE(t.GlobalPane()->WasCalled("RedrawMixer"));
+    EXPECT_TRUE(t.GlobalPane()->WasCalled("SetPlayPosition 768"));
+    EXPECT_TRUE(arrange().WasCalled("RefreshTrack 3"));
+    EXPECT_FALSE(arrange().WasCalled("RefreshTrack 2"));
+    EXPECT_TRUE(t.EventList()->WasCalled("SetPlayPosition 768"));
+    ASSERT_FALSE(link.Calls.empty());
+    EXPECT_EQ(link.Calls.front(), "82 768");
+
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::Editor;
+    t.ShowLowerPane(true);
+    t.PartEditor()->ClearCalls();
+    t.SetPlayMarker(Bar);
+    EXPECT_TRUE(t.PartEditor()->WasCalled("ShowTick 384 0"));
+    t.PartEditor()->ClearCalls();
+    arrange().ClearCalls();
+    t.SetPlayMarkerNoEditor(3 * Bar);
+    EXPECT_FALSE(t.PartEditor()->WasCalled("ShowTick"));
+    EXPECT_TRUE(arrange().WasCalled("SetPlayPosition 1152"));
+    EXPECT_TRUE(t.EventList()->WasCalled("SetPlayPosition 1152"));
+
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::LineScore;
+    t.ShowLowerPane(true);
+    log.clear();
+    link.Calls.clear();
+    arrange().ClearCalls();
+    t.ShowPlayPosition(-1, false);
+    EXPECT_EQ(log, (Log{"score tick 0"}));
+    EXPECT_TRUE(arrange().WasCalled("SetPlayPosition 0"));
+    ASSERT_FALSE(link.Calls.empty());
+    EXPECT_EQ(link.Calls.front(), "82 0");
+    link.Calls.clear();
+    t.ShowPlayPosition(Bar, false);
+    EXPECT_TRUE(link.Calls.empty());
+
+    link.Calls.clear();
+    t.SetRangeFromEditor(Bar, 2 * Bar);
+    EXPECT_TRUE(arrange().WasCalled("ShowRangeOnRuler 384 768"));
+    EXPECT_EQ(link.Calls, (Log{"86 384 767"}));
+    EXPECT_EQ(t.LoopMode(), 65535);
+}
+
 // A band pane with a style loaded.
 class TStyledBand : public TBandPane {
 public:
