@@ -506,6 +506,10 @@ public:
     void ChangeLyricEvents(int mode, int source, bool refresh, const TStrCounter& entry, TStrCounter& other);
     void ChangeMetaEvents(int mode, int source, bool refresh, const TMetaStrCounter& meta, int index,
                           const TMetaStrCounter& other);
+    // A meta text of a part on the track: 1 insert, 2 delete, 3 change (the
+    // part's event equal to meta takes other's data and type), 4 replace.
+    void ChangeMetaEvents(int mode, int source, bool refresh, int track, TPart& part, const TMetaStrCounter& meta,
+                          const TMetaStrCounter* other);
     void ChangeKey(int mode, int source, bool refresh, const TTonartObj& entry, std::uint8_t key, std::int32_t tick,
                    std::int32_t bar);
     void ChangeKeyEntry(int source, std::int32_t tick, std::int32_t bar, std::uint8_t key);

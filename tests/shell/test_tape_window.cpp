@@ -16,6 +16,7 @@
 #include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
 #include "score_editor/F_PageScorePane.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
@@ -355,6 +356,46 @@ TEST_F(TapeWindow, TheSequencerMovesTheScoreUnderItAndTheSongWindowsItemsFollow)
     c.EnableBeatMenus(true);
     EXPECT_TRUE(orv->ItemEnabled("InsertBeatsMenu"));
     EXPECT_TRUE(orv->ItemEnabled("DeleteBeatsMenu"));
+}
+
+// The track list's zones run the track commands: the number mutes and
+// unmutes a track, the solo zone solos it (every other track silenced) and
+// un-solos it, the boost zone boosts it and takes the boost away.
+TEST_F(TapeWindow, TheTrackListsZonesRunTheTrackCommands)
+{
+    TTapeForm* t = openTape();
+    ASSERT_NE(t, nullptr);
+    TSequenzerForm* s = sequencer(t);
+    TTapeSong* song = t->Control().Song();
+    ASSERT_NE(song, nullptr);
+    TTrackRoll* list = s->TrackList();
+    for (int n = 1; n <= 3; ++n)
+        song->Track(n).Condition = 0;
+    auto clickZone = [&](int zone, int track) {
+        int x = 0;
+        while (x < 400 && TTrackRoll::ZoneOfX(x) != zone)
+            ++x;
+        ASSERT_LT(x, 400) << zone;
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(x + 1, (track - 1) * list->GetRowHeight() + list->GetRowHeight() / 2));
+    };
+    clickZone(TTrackRoll::ZoneNumber, 2);
+    EXPECT_EQ(song->Track(2).Condition, ntc::Hide);
+    clickZone(TTrackRoll::ZoneNumber, 2);
+    EXPECT_EQ(song->Track(2).Condition, 0);
+    clickZone(TTrackRoll::ZoneSolo, 2);
+    EXPECT_EQ(song->SoloTrack, 2);
+    EXPECT_EQ(song->Track(1).Condition & ntc::SoloHide, ntc::SoloHide);
+    EXPECT_EQ(song->Track(2).Condition & ntc::SoloHide, 0);
+    clickZone(TTrackRoll::ZoneSolo, 2);
+    EXPECT_EQ(song->SoloTrack, -1);
+    for (int n = 1; n <= SongTrackCount; ++n)
+        EXPECT_EQ(song->Track(n).Condition & ntc::SoloHide, 0) << n;
+    clickZone(TTrackRoll::ZoneBoost, 3);
+    EXPECT_EQ(song->Track(3).Condition & ntc::BoostTrack, ntc::BoostTrack);
+    clickZone(TTrackRoll::ZoneBoost, 3);
+    EXPECT_EQ(song->Track(3).Condition & ntc::BoostTrack, 0);
 }
 
 // The instrument choice of a track: browsing to another device makes the
