@@ -34,8 +34,8 @@ protected:
         InitStartVars();
     }
 
-    // Eighths in the melody with a note held over the bar line from bar 2
-    // into bar 3, quarters in the bass (a grand staff).
+    // Eighths in the melody with a note held over the bar line from bar 3
+    // into bar 4, quarters in the bass (a grand staff).
     std::string song(const std::string& name)
     {
         const std::string path = home.file(name);
@@ -55,14 +55,14 @@ protected:
         for (int bar = 0; bar < SongBars; ++bar) {
             const std::int32_t at = s.TaktArtList->BarToTick(bar + 1);
             for (int e = 0; e < 8; ++e)
-                if (!(bar == 1 && e >= 6) && !(bar == 2 && e < 2))
+                if (!(bar == 2 && e >= 6) && !(bar == 3 && e < 2))
                     m.NoteList.InsertNoteEvent(at + e * 48, at + e * 48 + 40, 144, 67 + (bar * 3 + e) % 12, 100, 0,
                                                0, 0, false, nullptr, nullptr);
             for (int q = 0; q < 4; ++q)
                 b.NoteList.InsertNoteEvent(at + q * 96, at + q * 96 + 90, 144, 43 + (bar + q) % 7, 100, 0, 0, 0,
                                            false, nullptr, nullptr);
         }
-        const std::int32_t held = s.TaktArtList->BarToTick(2) + 6 * 48;
+        const std::int32_t held = s.TaktArtList->BarToTick(3) + 6 * 48;
         m.NoteList.InsertNoteEvent(held, held + 4 * 48 - 8, 144, 84, 100, 0, 0, 0, false, nullptr, nullptr);
         s.SetResolution(480);
         SaveSongBinary(path, SongBinaryVersion, s);
@@ -158,12 +158,12 @@ TEST_F(SelectInScoreView, ClicksAndTheRubberBandSelectAndHiddenBarsComeBackWithU
     QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, note(1, 2));
     EXPECT_EQ(view->FMarkedList.Count(), 2);
 
-    // The rubber band over the upper staff of bars 2 and 3: the held note
+    // The rubber band over the upper staff of bars 3 and 4: the held note
     // is one mark.
-    const TWhere two = where(2), three = where(3);
-    ASSERT_EQ(two.System, three.System);
-    const QPoint from = client(two.Bar->Left + 5, two.Upper->Top + 5);
-    const QPoint to = client(three.Bar->Right - 5, two.Upper->Bottom - 5);
+    const TWhere three = where(3), four = where(4);
+    ASSERT_EQ(three.System, four.System);
+    const QPoint from = client(three.Bar->Left + 5, three.Upper->Top + 5);
+    const QPoint to = client(four.Bar->Right - 5, three.Upper->Bottom - 5);
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(view, (from + to) / 2);
     QTest::mouseMove(view, to);
@@ -184,8 +184,7 @@ TEST_F(SelectInScoreView, ClicksAndTheRubberBandSelectAndHiddenBarsComeBackWithU
     EXPECT_GE(view->FMarkedList.Count(), 6 + 6 + 1);
 
     // A click on empty staff space drops the marks and selects the bar;
-    // Shift extends the run (to a bar of another system); the pane reports
-    // it.
+    // Shift extends the run; the pane reports it.
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, empty(4));
     EXPECT_EQ(view->FMarkedList.Count(), 0);
     QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, empty(6));
