@@ -1,0 +1,178 @@
+#pragma once
+// The logic of the event list (TEventForm, sequencer/F_Event) without the
+// interface toolkit: the rows (TEditObj) of the selected parts and the
+// song's global events in their display order, the filters, following the
+// play position, the rows of the song's marked list and back, the proposed
+// insert tick, the position check of the row editors and the change
+// records that the list hands to its host.
+//
+// Sources:
+//   u_EventList.cpp        row building, finding rows, play position, marks
+//   u_EventList_edit.cpp   insert tick, position check, change records,
+//                          deleting rows as one undo record
+//
+// Order of the rows. Each list of events is added by one of two rules:
+// forward insertion (the new row goes before every row of its tick, so a
+// list's events of one tick come in the reverse of their stored order) or
+// backward insertion (after every row of its tick, in stored order). The
+// first selected part's note list is appended in stored order. Building
+// gives every row its tick and a sequence key (forward rows count down,
+// backward rows count up, in the order the lists are added) and merges the
+// lists, each already in that order, instead of inserting row by row.
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+class TTapeSong;
+class TPart;
+class TMidiMsg;
+class TStrCounter;
+class TMetaStrCounter;
+class TSysexCounter;
+class TTonartObj;
+class TTaktArtListe;
+class TUndoBasisObject;
+class TCtrlMsg;
+template <class T>
+class TZorList;
+
+// Row kinds.
+namespace evkind {
+inline constexpr std::uint8_t Note = 0, Chord = 1, Lyric = 2, Midi = 4, Sysex = 5, Key = 6, UnpairedOff = 7, Meta = 8,
+                              UnpairedOn = 9, GlobalSysex = 10;
+}
+
+// The event a row stands for (never owned).
+using TEventRef = std::variant<std::monostate, TMidiMsg*, TStrCounter*, TMetaStrCounter*, TSysexCounter*, TTonartObj*>;
+
+// One row: kind, absolute tick, the event in the song, the track (1-64, -1
+// for a global event) and the part holding it (none for a global event).
+struct TEditObj {
+    TEditObj() = default;
+    TEditObj(std::uint8_t kind, std::int32_t tick, TEventRef event, int track, TPart* part)
+        : Kind(kind), Tick(tick), Event(event), Track(track), Part(part)
+    {
+    }
+    [[nodiscard]] TMidiMsg* Msg() const { return get<TMidiMsg*>(); }
+    [[nodiscard]] TStrCounter* Text() const { return get<TStrCounter*>(); }
+    [[nodiscard]] TMetaStrCounter* Meta() const { return get<TMetaStrCounter*>(); }
+    [[nodiscard]] TSysexCounter* Sysex() const { return get<TSysexCounter*>(); }
+    [[nodiscard]] TTonartObj* KeyEntry() const { return get<TTonartObj*>(); }
+    // The tick within the part (the absolute tick for a global row).
+    [[nodiscard]] std::int32_t PartTick() const;
+    // A kind-4 row of a tempo entry.
+    [[nodiscard]] bool IsTempo() const;
+    friend bool operator==(const TEditObj& a, const TEditObj& b)
+    {
+        return a.Kind == b.Kind && a.Tick == b.Tick && a.Event == b.Event && a.Track == b.Track && a.Part == b.Part;
+    }
+
+    std::uint8_t Kind = 0;
+    std::int32_t Tick = 0;
+    TEventRef Event;
+    int Track = -1;
+    TPart* Part = nullptr;
+
+private:
+    template <class T>
+    [[nodiscard]] T get() const
+    {
+        const T* p = std::get_if<T>(&Event);
+        return p ? *p : nullptr;
+    }
+};
+
+// The eight filter switches, stored under the settings ids 1880 to 1887 in
+// this order.
+struct TEventFilters {
+    bool Notes = true, PrgChg = true, Texts = true, Chords = true, Ctrls = true, Pitch = true, Sysex = true,
+         Global = true;
+    static constexpr int FirstSettingsId = 1880;
+    [[nodiscard]] bool& operator[](int i);
+    [[nodiscard]] bool operator[](int i) const { return const_cast<TEventFilters&>(*this)[i]; }
+    static constexpr int Count = 8;
+    // All on except the five a style pattern has no use for.
+    void NarrowToStyle() { PrgChg = Texts = Chords = Sysex = Global = false; }
+};
+
+// What a build found besides the rows: the selected parts and the first
+// one's track, and the range the global events were limited to.
+struct TEventRowsInfo {
+    int PartCount = 0;
+    int FirstTrack = -1;
+    TPart* FirstPart = nullptr;
+    std::int32_t First = 0, Last = 0;
+};
+
+using TEditRows = std::vector<TEditObj>;
+
+// The rows of a song's selected parts and global events (song may be none:
+// no rows).
+TEventRowsInfo BuildEventRows(const TTapeSong* song, const TEventFilters& filters, TEditRows& rows);
+
+// The first row from `from` on whose tick is at or after the tick, whose
+// kind equals the kind and, for kind 4, whose message has the command
+// (status 255 any); rows.size() when none.
+[[nodiscard]] int FindEventRow(const TEditRows& rows, std::int32_t tick, int from, int status, int kind);
+
+// The row that follows the play position from the follow index (-1 none):
+// the new index, or the current one (the follow index limited to the rows)
+// when it stays; -1 without rows.
+[[nodiscard]] int FollowRow(const TEditRows& rows, int followIndex, std::int32_t tick);
+
+// The rows that stand for the song's marked MIDI entries (each found row's
+// index stored in its entry's list index field), in the entries' order.
+[[nodiscard]] std::vector<int> RowsOfMarks(TTapeSong& song, const TEditRows& rows);
+// The selected rows of kinds 0 and 4 into the song's marked list (appended).
+void MarkRows(TTapeSong& song, const TEditRows& rows, const std::vector<int>& selected);
+
+// The tick proposed for a new event: the current row's (-1: none), else
+// the only selected part's start, else the play position.
+[[nodiscard]] std::int32_t DefaultInsertTick(const TEditRows& rows, int currentRow, const TPart* onlyPart,
+                                             std::int32_t playPosition);
+// A tick before the part becomes its start; at or after its end, the end
+// less a 128th note.
+void ClampTickToPart(std::int32_t& tick, const TPart& part);
+
+// The check of a typed position: bar, beat (1 to the numerator) and tick
+// within the beat (0 to the beat's length, that bound included) for the
+// row; answers false when refused, else the tick in newTick.
+[[nodiscard]] bool CheckRowPosition(const TTaktArtListe& meter, const TEditObj& row, std::int32_t bar,
+                                    std::int32_t beat, std::int32_t tickInBeat, std::int32_t& newTick);
+inline constexpr std::int32_t LastPositionBar = 5000;
+
+// The bank-select messages in force at a program change of the part (tick
+// within the part), each none when absent.
+struct TBankMsgs {
+    TMidiMsg* Msb = nullptr;
+    std::int32_t MsbTick = 0;
+    TMidiMsg* Lsb = nullptr;
+    std::int32_t LsbTick = 0;
+};
+[[nodiscard]] TBankMsgs BankMsgsInForce(const TPart& part, std::int32_t tick);
+
+// The change records of a changed program change (ticks within the part):
+// nothing when the tick, the program and the bank stay. A moved program
+// change takes its bank LSB along (2 ticks before it) whenever it had one.
+// Answers the operation (3 change, 4 move, 0 nothing).
+int ProgramChangeRecords(const TPart& part, std::int32_t oldTick, const TMidiMsg& program, const TBankMsgs& bank,
+                         std::int32_t newTick, int newProgram, int bankValue, int rangeKind,
+                         TZorList<TCtrlMsg>& records);
+// Records of a new program change (mode 1) with its bank selects.
+void NewProgramChangeRecords(std::int32_t tick, int program, int bankValue, int rangeKind,
+                             TZorList<TCtrlMsg>& records);
+
+// Deletes the selected rows from the song at once as one undo record
+// (text 13216); none when nothing was deleted. Meta events of a part and
+// unpaired note-offs go as a single delete takes them.
+[[nodiscard]] std::unique_ptr<TUndoBasisObject> DeleteEventRows(TTapeSong& song, const TEditRows& rows,
+                                                                const std::vector<int>& selected);
+// One undo record for the unpaired note message of the row, deleted from
+// its part at once (none when it is gone).
+[[nodiscard]] std::unique_ptr<TUndoBasisObject> DeleteUnpairedNote(TTapeSong& song, const TEditObj& row);
+
+namespace eventlisttext {
+inline constexpr int MultiDelete = 13216;
+}
