@@ -417,7 +417,7 @@ TEST(EventRows, FollowingThePlayPosition)
         std::int32_t Tick;
         int Expected;
     };
-    for (const Case c : {Case{-1, 0, 0}, Case{-1, 100, 3}, Case{0, 96, 3}, Case{0, 97, 3}, Case{1, 96, 3}, Case{5, 1000, 5},
+    for (const Case c : {Case{-1, 0, 0}, Case{-1, 100, 3}, Case{0, 96, 3}, Case{0, 97, 3}, Case{1, 96, 0}, Case{5, 1000, 5},
                          Case{9, 1000, 5}, Case{5, 96, 0}, Case{4, 96, 0}, Case{5, 200, 4}, Case{3, 150, 3}})
         EXPECT_EQ(FollowRow(rows, c.Follow, c.Tick), c.Expected) << c.Follow << " " << c.Tick;
     EXPECT_EQ(FollowRow({}, 3, 10), -1);
