@@ -10,6 +10,7 @@
 #include "midi_setup/D_PrgChgWahl.h"
 #include "model/u_TrackHeader.h"
 #include "platform/plat_Form.h"
+#include "sequencer/F_Event.h"
 #include "sequencer/F_HostedPanes.h"
 #include "sequencer/F_Sequenzer.h"
 
@@ -97,7 +98,7 @@ std::unique_ptr<TArrangePane> TTapeForm::CreateArrangePane(TTapeControl& tape)
 
 std::unique_ptr<TEventPane> TTapeForm::CreateEventPane()
 {
-    auto p = std::make_unique<TEventForm>(this);
+    auto p = std::make_unique<TEventForm>(this, MakeTapeEventHost(*m_control));
     m_eventSplitter->raise();
     return p;
 }

@@ -35,6 +35,8 @@ class TTonartObj;
 class TTaktArtListe;
 class TUndoBasisObject;
 class TCtrlMsg;
+class TNoteMsg;
+class TInstrLib;
 template <class T>
 class TZorList;
 
@@ -176,3 +178,42 @@ void NewProgramChangeRecords(std::int32_t tick, int program, int bankValue, int 
 namespace eventlisttext {
 inline constexpr int MultiDelete = 13216;
 }
+
+// What the event list asks of its host (the tape pane, or the style maker
+// for its pattern): the host executes the changes as undoable edits and
+// refreshes its panes. Change modes: 1 insert, 2 delete, 3 change in
+// place, 4 move; the event list is the change's origin.
+class TEventListHost {
+public:
+    virtual ~TEventListHost() = default;
+    // The style maker accepts only note and channel-message changes.
+    [[nodiscard]] virtual bool IsTapePane() const { return true; }
+    virtual void ActivateEventList() = 0;
+    virtual void BeginEdit() = 0;
+    virtual void SelectionChanged() = 0;
+    [[nodiscard]] virtual bool IsPlaying() const = 0;
+    [[nodiscard]] virtual std::int32_t PlayPosition() const = 0;
+    [[nodiscard]] virtual const TInstrLib* Library() const = 0;
+    virtual void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) = 0;
+    virtual void RefreshAll() = 0;
+    // Channel messages of a part by change records (ticks within the part).
+    virtual void ReplacePartCtrls(int mode, std::unique_ptr<TZorList<TCtrlMsg>> records, bool controlChanges,
+                                  TPart& part, int track) = 0;
+    // Notes put into (added) and taken out of (removed) a part.
+    virtual void MakePartUndo(std::unique_ptr<TZorList<TNoteMsg>> added, std::unique_ptr<TZorList<TNoteMsg>> removed,
+                              TPart& part, int track) = 0;
+    // Notes inserted (1) or deleted (2).
+    virtual void MakeNoteUndo(int mode, std::unique_ptr<TZorList<TNoteMsg>> notes, TPart& part, int track) = 0;
+    virtual void ChangeChordEvents(int mode, bool refresh, const TStrCounter& entry, TStrCounter& other) = 0;
+    virtual void ChangeLyricEvents(int mode, bool refresh, const TStrCounter& entry, TStrCounter& other) = 0;
+    // A part's meta event (part given) or one of the song's list (index).
+    virtual void ChangeMetaEvents(int mode, bool refresh, int index, TPart* part, int track,
+                                  const TMetaStrCounter& meta, const TMetaStrCounter& other) = 0;
+    virtual void ChangeKey(int mode, bool refresh, const TTonartObj& entry, std::uint8_t key, std::int32_t tick,
+                           std::int32_t bar) = 0;
+    virtual void ChangeTempo(int mode, bool refresh, std::int32_t tick, std::int32_t newTempo, std::int32_t newTick,
+                             std::int32_t tempo) = 0;
+    virtual void ChangeSysexEvent(int mode, int index, std::unique_ptr<TSysexCounter> event, TPart* part,
+                                  int track) = 0;
+    virtual void RedrawEventInEditor(std::int32_t tick) = 0;
+};

@@ -1,0 +1,305 @@
+// The event list through the real main window: the sequencer's open button
+// shows it, a selected part fills it, rows are drawn in their kind's colour
+// with their texts, the wheel scrolls only over the list, it follows the
+// play position on the main timer, and the Delete key and the delete button
+// delete as one undo record that Undo takes back byte for byte.
+#include "main_window_fixture.h"
+
+#include <QAction>
+#include <QWheelEvent>
+
+#include "platform/plat_PainterCanvas.h"
+#include "platform/plat_RecordingCanvas.h"
+#include "sequencer/F_Event.h"
+#include "sequencer/F_Sequenzer.h"
+#include "sequencer/F_Tape.h"
+#include "shell/u_StartVar.h"
+#include "tests/editing/edit_fixture_song.h"
+
+namespace {
+namespace test_event_list {
+
+using namespace edittest;
+
+constexpr std::int32_t Q = 480, Bar = 4 * Q;
+
+class EventList : public MainWindowTest {
+protected:
+    songtest::Log paneLog;
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        InitStartVars();
+        orv->MakeScorePane = [this](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        FinalizeStartVars();
+    }
+
+    // A song at 480 ticks a quarter: track 2 with a part over bars 1-16
+    // holding notes, controllers, a program change, a pitch bend, an
+    // unpaired note-on, SysEx and meta events; the song's tempo, chord with
+    // a grip and a key change.
+    std::string eventSong()
+    {
+        const std::string path = home.file("Events.tsn");
+        TTapeSong s(path);
+        s.SetResolution(Q);
+        TTrackHeader& t = s.Track(2);
+        t.Setup("Klavier", 2, 0, 0, 100, 0, nullptr, true);
+        int index = 0;
+        TPart* p = t.AddPart("A", 0, 16 * Bar - 1, 2, 16, 0, index);
+        AddFixtureNote(*p, 0, Q, 60);
+        p->NoteList.AddMsg(Q, 144, 62, 100);
+        p->NoteList.AddMsg(2 * Q, 128, 62, 64);
+        // Bar 12, beat 3, and 7 and 250 ticks into it.
+        AddFixtureNote(*p, 11 * Bar + 2 * Q, 11 * Bar + 3 * Q, 64);
+        AddFixtureNote(*p, 11 * Bar + 2 * Q + 7, 11 * Bar + 3 * Q, 65);
+        AddFixtureNote(*p, 11 * Bar + 2 * Q + 250, 11 * Bar + 3 * Q, 67);
+        p->NoteList.AddMsg(3 * Q, 144, 70, 90); // unpaired
+        p->CtrlList.AddMsg(Bar, 176, 7, 100);
+        p->CtrlList.AddMsg(Bar, 176, 10, 64);
+        p->CtrlList.AddMsg(Bar + Q, 192, 5, 0);
+        p->CtrlList.AddMsg(Bar + 2 * Q, 224, 0, 0);
+        p->SysexList.AddSysex(2 * Bar, FixtureSysex({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0xF7}), false);
+        p->SysexList.AddSysex(2 * Bar + Q, FixtureSysex({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0xF7}),
+                              false);
+        int at = -1;
+        p->MetaList.InsertAt(std::make_unique<TMetaStrCounter>(FixtureMeta(3 * Bar, 1, std::string(30, 'a'))), at);
+        at = -1;
+        p->MetaList.InsertAt(std::make_unique<TMetaStrCounter>(FixtureMeta(3 * Bar + Q, 1, std::string(31, 'b'))),
+                             at);
+        s.GlobalCtrlColl.AddTempo(4 * Bar, 100);
+        s.ChordList.AddText(5 * Bar, 0, 0, "G7@x32001");
+        s.ChordList.AddText(5 * Bar + Q, 0, 0, "Am");
+        s.TuneList.SetKeyAtBar(1, 0, 2);
+        s.TuneList.SetKeyAtBar(7, 6 * Bar, 3);
+        SaveSongBinary(path, SongBinaryVersion, s);
+        return path;
+    }
+
+    // The song in the sequencer view with the event list open and the part
+    // selected as a click on it in the arrangement selects it.
+    TEventForm* openList()
+    {
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->OpenFile(eventSong(), false, false);
+        orv->ShowTapeBttnClick();
+        tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+        if (!tape)
+            return nullptr;
+        auto* seq = tape->findChild<TSequenzerForm*>("SequenzerEditor", Qt::FindDirectChildrenOnly);
+        if (!seq)
+            return nullptr;
+        if (seq->CloseEventBtn->isVisible())
+            QTest::mouseClick(seq->CloseEventBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QTest::mouseClick(seq->OpenEventBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        auto* list = tape->findChild<TEventForm*>("EventEditor", Qt::FindDirectChildrenOnly);
+        if (!list)
+            return nullptr;
+        // A tall list, so that every row shows.
+        tape->Control().Resize(tape->width(), 900);
+        TTapeSong& song = *orv->ShownSong();
+        TPart* part = song.Track(2).Parts[0];
+        part->Selected = true;
+        tape->Control().SelectPart(2, part);
+        return list;
+    }
+    int rowOf(TEventForm& list, int kind, std::int32_t tick)
+    {
+        const TEditRows& rows = list.Rows();
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+            if (rows[static_cast<std::size_t>(i)].Kind == kind && rows[static_cast<std::size_t>(i)].Tick == tick)
+                return i;
+        return -1;
+    }
+    // The texts a row draws.
+    std::vector<std::string> rowTexts(TEventForm& list, int row)
+    {
+        plat::RecordingCanvas c;
+        list.DrawRow(c, row, plat::TRect{0, 0, 400, 13}, false);
+        std::vector<std::string> texts;
+        for (const std::string& l : c.Lines())
+            if (l.rfind("TextOut", 0) == 0) {
+                const auto a = l.find('"'), b = l.find('"', a + 1);
+                texts.push_back(l.substr(a + 1, b - a - 1));
+            }
+        return texts;
+    }
+    static bool has(const std::vector<std::string>& texts, const std::string& t)
+    {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    }
+    // The background pixel of a row in the list box's image.
+    QColor rowPixel(TEventForm& list, int row)
+    {
+        list.EventListBox->SetTopIndex(0);
+        list.EventListBox->Refresh();
+        const QImage& img = list.EventListBox->backingImage();
+        return img.pixelColor(img.width() - 30, row * TEventListBox::ItemHeight + 1);
+    }
+    TTapeForm* tape = nullptr;
+};
+
+TEST_F(EventList, TheOpenButtonShowsTheListAndASelectedPartFillsIt)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    // Six note rows, four channel messages, two SysEx and two meta events
+    // of the part; the song's tempo, two chords and the key change.
+    EXPECT_EQ(list->Rows().size(), 18u);
+    EXPECT_EQ(list->EventListBox->Count(), 18);
+    EXPECT_EQ(list->nEventsLabel->text().toStdString(), GetLangText(6038, "") + ": 18");
+    EXPECT_EQ(list->TrackNRLabel->text().toStdString(), GetLangText(6039, "") + ": 2");
+    EXPECT_EQ(orv->ShownSong()->MarkedList.Count(), 0);
+}
+
+TEST_F(EventList, RowsShowTheirPositionAndTexts)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    const auto beat3 = rowTexts(*list, rowOf(*list, evkind::Note, 11 * Bar + 2 * Q));
+    EXPECT_TRUE(has(beat3, "12:") && has(beat3, "3:") && has(beat3, "000"));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Note, 11 * Bar + 2 * Q + 7)), "007"));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Note, 11 * Bar + 2 * Q + 250)), "250"));
+    const std::string V = GetLangText(6057, "");
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Note, 0)), V + " 100"));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Note, Q)), V + " 100/64"));
+    const std::string tooLong = GetLangText(6079, "");
+    const auto sysex15 = rowTexts(*list, rowOf(*list, evkind::Sysex, 2 * Bar));
+    EXPECT_TRUE(has(sysex15, "F0 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D F7"));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Sysex, 2 * Bar + Q)), tooLong));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Meta, 3 * Bar)), std::string(30, 'a')));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Meta, 3 * Bar + Q)), tooLong));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Chord, 5 * Bar)), "G7 +" + GetLangText(6041, "")));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Chord, 5 * Bar + Q)), "Am"));
+    const auto bend = rowTexts(*list, rowOf(*list, evkind::Midi, Bar + 2 * Q));
+    EXPECT_TRUE(has(bend, GetLangText(6046, "") + ": -8192"));
+    const auto program = rowTexts(*list, rowOf(*list, evkind::Midi, Bar + Q));
+    EXPECT_TRUE(has(program, "2")); // the track number
+}
+
+TEST_F(EventList, RowsAreDrawnInTheColourOfTheirKind)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    const auto colour = [](std::uint32_t c) { return plat::toQColor(c); };
+    int cc7 = -1, cc10 = -1;
+    for (int i = 0; i < static_cast<int>(list->Rows().size()); ++i) {
+        const TEditObj& r = list->Rows()[static_cast<std::size_t>(i)];
+        if (r.Kind == evkind::Midi && r.Msg()->Status == 176)
+            (r.Msg()->Data1 == 7 ? cc7 : cc10) = i;
+    }
+    ASSERT_GE(cc7, 0);
+    EXPECT_EQ(rowPixel(*list, cc7), colour(0xFFFF00));
+    EXPECT_EQ(rowPixel(*list, cc10), colour(0x80FFFF));
+    EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Midi, 4 * Bar)), colour(0x0000FF));      // tempo: red
+    EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::UnpairedOn, 3 * Q)), colour(0x0000FF));  // unpaired: red
+    EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Midi, Bar + Q)), colour(0x008000));      // program: green
+    EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Note, 0)), colour(0xFFFFFF));
+    EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Key, 6 * Bar)), colour(0x808000));
+    // A selected program change is black, not green.
+    const int program = rowOf(*list, evkind::Midi, Bar + Q);
+    list->EventListBox->SetSelected(program, true);
+    EXPECT_EQ(rowPixel(*list, program), colour(0x000000));
+}
+
+TEST_F(EventList, TheWheelScrollsOnlyOverTheList)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    tape->Control().Resize(tape->width(), 300);
+    ASSERT_GT(list->EventListBox->Count(), list->EventListBox->VisibleRows());
+    list->EventListBox->SetTopIndex(3);
+    const QPoint caption = list->ZorFarbverlauf->mapToGlobal(QPoint(5, 5));
+    list->ScrollByWheel(-120, caption.x(), caption.y());
+    EXPECT_EQ(list->EventListBox->TopIndex(), 3);
+    const QPoint tool = list->ToolPanel->mapToGlobal(QPoint(5, 5));
+    list->ScrollByWheel(120, tool.x(), tool.y());
+    EXPECT_EQ(list->EventListBox->TopIndex(), 3);
+    const QPoint inside = list->EventListBox->mapToGlobal(QPoint(20, 20));
+    list->ScrollByWheel(-120, inside.x(), inside.y());
+    EXPECT_EQ(list->EventListBox->TopIndex(), 4);
+    list->ScrollByWheel(120, inside.x(), inside.y());
+    EXPECT_EQ(list->EventListBox->TopIndex(), 3);
+}
+
+TEST_F(EventList, TheListFollowsThePlayPositionOnTheMainTimer)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    link.Pos = 5 * Bar + 10;
+    orv->PlayBttnClick();
+    orv->TimerTimer();
+    orv->TimerTimer();
+    const int row = list->FollowIndex();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(row)].Tick, 5 * Bar);
+    EXPECT_TRUE(list->EventListBox->Selected(row));
+    orv->PlayBttnClick();
+}
+
+TEST_F(EventList, TheDeleteKeyDeletesTheRowAsOneUndoRecord)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    struct Case {
+        int Kind;
+        std::int32_t Tick;
+    };
+    for (const Case c : {Case{evkind::Chord, 5 * Bar}, Case{evkind::Note, 0}, Case{evkind::Midi, Bar + Q},
+                         Case{evkind::UnpairedOn, 3 * Q}, Case{evkind::Meta, 3 * Bar}, Case{evkind::Key, 6 * Bar},
+                         Case{evkind::Midi, 4 * Bar}, Case{evkind::Sysex, 2 * Bar}}) {
+        const int row = rowOf(*list, c.Kind, c.Tick);
+        ASSERT_GE(row, 0) << c.Kind;
+        const std::size_t count = list->Rows().size();
+        list->EventListBox->SetTopIndex(row);
+        QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+        ASSERT_TRUE(list->EventListBox->Selected(row));
+        QTest::keyClick(list->EventListBox, Qt::Key_Delete);
+        EXPECT_EQ(rowOf(*list, c.Kind, c.Tick), -1) << c.Kind;
+        EXPECT_EQ(list->Rows().size(), count - 1) << c.Kind;
+        EXPECT_TRUE(orv->ItemEnabled("UndoMenu"));
+    }
+    for (int i = 0; i < 8; ++i)
+        orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+}
+
+TEST_F(EventList, SeveralRowsGoAsOneRecordButNotWhilePlaying)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    const std::vector<int> rows = {rowOf(*list, evkind::Meta, 3 * Bar), rowOf(*list, evkind::UnpairedOn, 3 * Q),
+                                   rowOf(*list, evkind::Note, 0), rowOf(*list, evkind::Chord, 5 * Bar)};
+    for (const int r : rows)
+        list->EventListBox->SetSelected(r, true);
+    link.Pos = 0;
+    orv->PlayBttnClick();
+    orv->TimerTimer();
+    ASSERT_TRUE(orv->SongWindow()->Control().Playing());
+    list->DelEventBtnClick();
+    EXPECT_EQ(SongBytes(song), before);
+    orv->PlayBttnClick();
+    for (const int r : rows)
+        list->EventListBox->SetSelected(r, true);
+    list->DelEventBtnClick();
+    EXPECT_NE(SongBytes(song), before);
+    EXPECT_EQ(song.Track(2).Parts[0]->MetaList.Count(), 1);
+    EXPECT_EQ(list->Rows().size(), 14u);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+}
+
+} // namespace test_event_list
+} // namespace
