@@ -513,7 +513,7 @@ void TEventForm::buildRows()
     if (m_styleMode)
         m_filters.NarrowToStyle();
     EventListBox->hide();
-    m_info = BuildEventRows(m_song, m_filters, m_rows);
+    m_info = BuildEventRows(m_song, m_filters, m_rows, &m_scratch);
     if (m_song) {
         const std::string prefix = GetLangTextE(6039) + ": ";
         TrackNRLabel->setText(QString::fromStdString(

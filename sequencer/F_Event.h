@@ -198,6 +198,7 @@ private:
     TEventListHost* m_host;
     TTapeSong* m_song = nullptr;
     TEditRows m_rows;
+    TEventRowScratch m_scratch;
     TEventRowsInfo m_info;
     TEventFilters m_filters;
     bool m_styleMode = false;

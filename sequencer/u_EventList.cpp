@@ -47,40 +47,60 @@ bool& TEventFilters::operator[](int i)
 
 namespace {
 
-// A row with its sort key: the tick in the high half, the sequence key in
-// the low half (forward rows below the middle, counting down; backward
-// rows above it, counting up).
-struct TKeyedRow {
-    std::int64_t Key;
-    TEditObj Row;
-};
-
-constexpr std::int64_t KeyMiddle = std::int64_t{1} << 31;
-
+// The rows of each list are staged as a run in the list's own order (the
+// groups of one tick reversed for a forward list), then the runs are merged
+// group by group: at one tick the forward runs come from the last added to
+// the first, then the backward runs from the first to the last.
 class TRowCollector {
 public:
-    explicit TRowCollector(std::size_t expected) { m_rows.reserve(expected); }
+    TRowCollector(TEventRowScratch& scratch, std::size_t expected) : m_s(scratch)
+    {
+        m_s.Stage.clear();
+        m_s.Runs.clear();
+        if (m_s.Stage.capacity() < expected)
+            m_s.Stage.reserve(expected);
+    }
 
-    // A list added by forward insertion: its events of one tick come in the
-    // reverse of their stored order.
     void BeginForward() { begin(true); }
     void BeginBackward() { begin(false); }
     void Add(std::uint8_t kind, std::int32_t tick, TEventRef event, int track, TPart* part)
     {
-        ++m_seq;
-        const std::int64_t low = m_forward ? KeyMiddle - m_seq : KeyMiddle + m_seq;
-        m_rows.push_back({static_cast<std::int64_t>(tick) * (std::int64_t{1} << 32) + low,
-                          TEditObj(kind, tick, event, track, part)});
+        m_s.Stage.emplace_back(kind, tick, event, track, part);
     }
-    // The runs merged into the rows.
     void Finish(TEditRows& rows)
     {
         end();
-        mergeRuns();
         rows.clear();
-        rows.reserve(m_rows.size());
-        for (TKeyedRow& r : m_rows)
-            rows.push_back(r.Row);
+        rows.reserve(m_s.Stage.size());
+        using TRun = TEventRowScratch::TRun;
+        std::vector<TRun>& runs = m_s.Runs;
+        const TEditObj* stage = m_s.Stage.data();
+        // Min-heap on (tick of the run's next group, priority).
+        const auto later = [](const TRun& a, const TRun& b) {
+            return a.Tick != b.Tick ? a.Tick > b.Tick : a.Priority > b.Priority;
+        };
+        std::vector<TRun> heap;
+        heap.reserve(runs.size());
+        for (TRun r : runs)
+            if (r.Next < r.End) {
+                r.Tick = stage[r.Next].Tick;
+                heap.push_back(r);
+            }
+        std::make_heap(heap.begin(), heap.end(), later);
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            TRun& r = heap.back();
+            const std::int32_t tick = r.Tick;
+            do
+                rows.push_back(stage[r.Next++]);
+            while (r.Next < r.End && stage[r.Next].Tick == tick);
+            if (r.Next < r.End) {
+                r.Tick = stage[r.Next].Tick;
+                std::push_heap(heap.begin(), heap.end(), later);
+            } else {
+                heap.pop_back();
+            }
+        }
     }
 
 private:
@@ -88,117 +108,68 @@ private:
     {
         end();
         m_forward = forward;
-        m_runStart = m_rows.size();
+        m_runStart = m_s.Stage.size();
     }
-    // Each run in key order: a sorted list gives it at once but for its
-    // ticks' groups of forward rows, which are reversed.
     void end()
     {
-        if (m_runStart >= m_rows.size())
+        std::vector<TEditObj>& v = m_s.Stage;
+        if (m_runStart >= v.size())
             return;
-        const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(m_runStart);
-        const auto byKey = [](const TKeyedRow& a, const TKeyedRow& b) { return a.Key < b.Key; };
+        const auto first = v.begin() + static_cast<std::ptrdiff_t>(m_runStart);
+        const auto byTick = [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; };
+        // Lists are kept in tick order; one that is not is put in it.
+        if (!std::is_sorted(first, v.end(), byTick))
+            std::stable_sort(first, v.end(), byTick);
         if (m_forward)
-            for (auto it = first; it != m_rows.end();) {
+            for (auto it = first; it != v.end();) {
                 auto next = it + 1;
-                while (next != m_rows.end() && next->Row.Tick == it->Row.Tick)
+                while (next != v.end() && next->Tick == it->Tick)
                     ++next;
                 std::reverse(it, next);
                 it = next;
             }
-        if (!std::is_sorted(first, m_rows.end(), byKey))
-            std::sort(first, m_rows.end(), byKey);
-        m_runs.push_back(m_runStart);
-        m_runStart = m_rows.size();
-    }
-    // Runs merged pairwise until one is left.
-    void mergeRuns()
-    {
-        std::vector<std::size_t> bounds = m_runs;
-        bounds.push_back(m_rows.size());
-        if (bounds.size() <= 2)
-            return;
-        std::vector<TKeyedRow> buffer(m_rows.size());
-        const auto byKey = [](const TKeyedRow& a, const TKeyedRow& b) { return a.Key < b.Key; };
-        while (bounds.size() > 2) {
-            std::vector<std::size_t> merged;
-            std::size_t i = 0;
-            for (; i + 2 < bounds.size(); i += 2) {
-                const auto b = m_rows.begin();
-                std::merge(b + static_cast<std::ptrdiff_t>(bounds[i]), b + static_cast<std::ptrdiff_t>(bounds[i + 1]),
-                           b + static_cast<std::ptrdiff_t>(bounds[i + 1]), b + static_cast<std::ptrdiff_t>(bounds[i + 2]),
-                           buffer.begin() + static_cast<std::ptrdiff_t>(bounds[i]), byKey);
-                merged.push_back(bounds[i]);
-            }
-            if (i + 1 < bounds.size()) {
-                std::copy(m_rows.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
-                          m_rows.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]),
-                          buffer.begin() + static_cast<std::ptrdiff_t>(bounds[i]));
-                merged.push_back(bounds[i]);
-            }
-            merged.push_back(m_rows.size());
-            m_rows.swap(buffer);
-            bounds.swap(merged);
-        }
+        ++m_seq;
+        m_s.Runs.push_back({m_runStart, v.size(), 0, m_forward ? -m_seq : m_seq});
+        m_runStart = v.size();
     }
 
-    std::vector<TKeyedRow> m_rows;
-    std::vector<std::size_t> m_runs;
+    TEventRowScratch& m_s;
     std::size_t m_runStart = 0;
-    std::int64_t m_seq = 0;
+    int m_seq = 0;
     bool m_forward = false;
 };
 
 // The kinds of the messages of a note list, in stored order: 0 a note-on
 // that a later message of its key other than a note-on follows, 9 an
-// unpaired note-on, 7 an unpaired note-off, 255 a paired note-off (no row),
-// 4 any other message. "Later" starts one tick after the message, and the
-// search looks at every message whose first data byte is the key.
-std::vector<std::uint8_t> ClassifyNoteList(const TMidiCounterColl& list)
+// unpaired note-on, 4 any other message than a note; a note-off keeps 128
+// (AddNoteRows decides it). "Later" starts one tick after the message, and
+// the search looks at every message whose first data byte is the key.
+void ClassifyNoteOns(const TMidiCounterColl& list, std::vector<std::uint8_t>& kinds)
 {
     std::size_t n = 0;
-    for (const auto& e_ : list) {
-        auto* e = e_.get();
+    for (const auto& e : list)
         n += static_cast<std::size_t>(e->Messages.Count());
-    }
-    std::vector<std::uint8_t> kinds(n, evkind::Midi);
-    std::array<int, 256> seen{};
-    // Forward: the kind of the last message of each key at an earlier tick.
-    seen.fill(-1);
-    std::size_t at = 0;
-    for (const auto& e_ : list) {
-        auto* e = e_.get();
-        const std::size_t first = at;
-        for (const TMidiMsg& m : e->Messages) {
-            if (GetMsgKind(m) == 128) {
-                const int prev = seen[m.Data1];
-                kinds[at] = prev >= 0 && prev != 128 ? 255 : evkind::UnpairedOff;
-            }
-            ++at;
-        }
-        at = first;
-        for (const TMidiMsg& m : e->Messages) {
-            seen[m.Data1] = GetMsgKind(m);
-            ++at;
-        }
-    }
-    // Backward: the kind of the first message of each key at a later tick.
-    seen.fill(-1);
-    at = n;
+    kinds.resize(n);
+    std::array<std::uint8_t, 256> seen; // 1 none, else the message kind (0 not a note)
+    seen.fill(1);
+    std::size_t at = n;
     for (int i = list.Count() - 1; i >= 0; --i) {
         const TMidiList& l = list[i]->Messages;
-        at -= static_cast<std::size_t>(l.Count());
-        for (int k = 0; k < l.Count(); ++k) {
-            const TMidiMsg& m = *l[k];
-            if (GetMsgKind(m) == 144) {
-                const int next = seen[m.Data1];
-                kinds[at + static_cast<std::size_t>(k)] = next < 0 || next == 144 ? evkind::UnpairedOn : evkind::Note;
+        const int count = l.Count();
+        at -= static_cast<std::size_t>(count);
+        std::uint8_t* k = kinds.data() + at;
+        for (int j = 0; j < count; ++j) {
+            const int kind = GetMsgKind(*l[j]);
+            if (kind == 144) {
+                const std::uint8_t next = seen[l[j]->Data1];
+                k[j] = next == 1 || next == 144 ? evkind::UnpairedOn : evkind::Note;
+            } else {
+                k[j] = kind == 128 ? 128 : evkind::Midi;
             }
         }
-        for (int k = l.Count() - 1; k >= 0; --k)
-            seen[l[k]->Data1] = GetMsgKind(*l[k]);
+        for (int j = count - 1; j >= 0; --j)
+            seen[l[j]->Data1] = k[j] == 128 ? 128 : k[j] == evkind::Midi ? 0 : 144;
     }
-    return kinds;
 }
 
 bool ControllerShown(const TMidiMsg& m, const TEventFilters& f)
@@ -233,13 +204,15 @@ std::size_t CountEvents(const TTapeSong& song)
 
 } // namespace
 
-TEventRowsInfo BuildEventRows(const TTapeSong* song, const TEventFilters& f, TEditRows& rows)
+TEventRowsInfo BuildEventRows(const TTapeSong* song, const TEventFilters& f, TEditRows& rows,
+                              TEventRowScratch* scratch)
 {
     TEventRowsInfo info;
     rows.clear();
     if (!song)
         return info;
-    TRowCollector c(CountEvents(*song));
+    TEventRowScratch own;
+    TRowCollector c(scratch ? *scratch : own, CountEvents(*song));
     std::int32_t first = TickSentinel, last = -1;
     int track = 0, index = -1;
     TPart* part = nullptr;
@@ -248,20 +221,36 @@ TEventRowsInfo BuildEventRows(const TTapeSong* song, const TEventFilters& f, TEd
         last = std::max(last, part->EndTick);
         const std::int32_t start = part->StartTick;
         if (f.Notes) {
-            const std::vector<std::uint8_t> kinds = ClassifyNoteList(part->NoteList);
+            std::vector<std::uint8_t>& kinds = (scratch ? *scratch : own).Kinds;
+            ClassifyNoteOns(part->NoteList, kinds);
             // The first part's notes are appended, every later part's
             // inserted forward.
             if (info.PartCount == 0)
                 c.BeginBackward();
             else
                 c.BeginForward();
-            std::size_t at = 0;
+            // A note-off whose previous message of its key (at an earlier
+            // tick) exists and is not a note-off belongs to its note: no row.
+            std::array<std::uint8_t, 256> seen; // 1 none, 128 a note-off, 0 another
+            seen.fill(1);
+            const std::uint8_t* k = kinds.data();
             for (const auto& e_ : part->NoteList) {
-                auto* e = e_.get();
+                TMidiCounter* e = e_.get();
                 const std::int32_t tick = checkedAdd(start, e->Tick);
-                for (TMidiMsg& m : e->Messages)
-                    if (const std::uint8_t kind = kinds[at++]; kind != 255)
-                        c.Add(kind, tick, &m, track, part);
+                const std::uint8_t* first = k;
+                for (TMidiMsg& m : e->Messages) {
+                    std::uint8_t kind = *k++;
+                    if (kind == 128) {
+                        const std::uint8_t prev = seen[m.Data1];
+                        if (prev != 1 && prev != 128)
+                            continue;
+                        kind = evkind::UnpairedOff;
+                    }
+                    c.Add(kind, tick, &m, track, part);
+                }
+                k = first;
+                for (const TMidiMsg& m : e->Messages)
+                    seen[m.Data1] = *k++ == 128 ? 128 : 0;
             }
         }
         if (info.PartCount == 0) {

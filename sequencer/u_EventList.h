@@ -16,13 +16,13 @@
 // list's events of one tick come in the reverse of their stored order) or
 // backward insertion (after every row of its tick, in stored order). The
 // first selected part's note list is appended in stored order. Building
-// gives every row its tick and a sequence key (forward rows count down,
-// backward rows count up, in the order the lists are added) and merges the
-// lists, each already in that order, instead of inserting row by row.
+// stages each list as a run already in that order and merges the runs group
+// by group of one tick (forward runs from the last added to the first, then
+// backward runs from the first to the last) instead of inserting row by
+// row.
 
 #include <cstdint>
 #include <memory>
-#include <variant>
 #include <vector>
 
 class TTapeSong;
@@ -46,22 +46,52 @@ inline constexpr std::uint8_t Note = 0, Chord = 1, Lyric = 2, Midi = 4, Sysex = 
                               UnpairedOn = 9, GlobalSysex = 10;
 }
 
-// The event a row stands for (never owned).
-using TEventRef = std::variant<std::monostate, TMidiMsg*, TStrCounter*, TMetaStrCounter*, TSysexCounter*, TTonartObj*>;
+// The event a row stands for (never owned): a TMidiMsg (kinds 0, 4, 7, 9),
+// a text event TStrCounter (1, 2), a SysEx event TSysexCounter (5, 10), a
+// key-signature entry TTonartObj (6) or a meta event TMetaStrCounter (8).
+// The kind tells the type, so the reference is a plain pointer.
+class TEventRef {
+public:
+    TEventRef() = default;
+    TEventRef(TMidiMsg* p) : m_p(p) {}        // NOLINT: rows are made from the events
+    TEventRef(TStrCounter* p) : m_p(p) {}     // NOLINT
+    TEventRef(TMetaStrCounter* p) : m_p(p) {} // NOLINT
+    TEventRef(TSysexCounter* p) : m_p(p) {}   // NOLINT
+    TEventRef(TTonartObj* p) : m_p(p) {}      // NOLINT
+    [[nodiscard]] void* Get() const { return m_p; }
+    friend bool operator==(TEventRef a, TEventRef b) { return a.m_p == b.m_p; }
+
+private:
+    void* m_p = nullptr;
+};
 
 // One row: kind, absolute tick, the event in the song, the track (1-64, -1
 // for a global event) and the part holding it (none for a global event).
+// Rows are kept small: a long list holds one per event of every selected
+// part.
 struct TEditObj {
     TEditObj() = default;
     TEditObj(std::uint8_t kind, std::int32_t tick, TEventRef event, int track, TPart* part)
-        : Kind(kind), Tick(tick), Event(event), Track(track), Part(part)
+        : Kind(kind), Track(static_cast<std::int16_t>(track)), Tick(tick), Event(event), Part(part)
     {
     }
-    [[nodiscard]] TMidiMsg* Msg() const { return get<TMidiMsg*>(); }
-    [[nodiscard]] TStrCounter* Text() const { return get<TStrCounter*>(); }
-    [[nodiscard]] TMetaStrCounter* Meta() const { return get<TMetaStrCounter*>(); }
-    [[nodiscard]] TSysexCounter* Sysex() const { return get<TSysexCounter*>(); }
-    [[nodiscard]] TTonartObj* KeyEntry() const { return get<TTonartObj*>(); }
+    [[nodiscard]] TMidiMsg* Msg() const
+    {
+        return Kind == 0 || Kind == 4 || Kind == 7 || Kind == 9 ? static_cast<TMidiMsg*>(Event.Get()) : nullptr;
+    }
+    [[nodiscard]] TStrCounter* Text() const
+    {
+        return Kind == 1 || Kind == 2 ? static_cast<TStrCounter*>(Event.Get()) : nullptr;
+    }
+    [[nodiscard]] TMetaStrCounter* Meta() const
+    {
+        return Kind == 8 ? static_cast<TMetaStrCounter*>(Event.Get()) : nullptr;
+    }
+    [[nodiscard]] TSysexCounter* Sysex() const
+    {
+        return Kind == 5 || Kind == 10 ? static_cast<TSysexCounter*>(Event.Get()) : nullptr;
+    }
+    [[nodiscard]] TTonartObj* KeyEntry() const { return Kind == 6 ? static_cast<TTonartObj*>(Event.Get()) : nullptr; }
     // The tick within the part (the absolute tick for a global row).
     [[nodiscard]] std::int32_t PartTick() const;
     // A kind-4 row of a tempo entry.
@@ -72,18 +102,10 @@ struct TEditObj {
     }
 
     std::uint8_t Kind = 0;
+    std::int16_t Track = -1;
     std::int32_t Tick = 0;
     TEventRef Event;
-    int Track = -1;
     TPart* Part = nullptr;
-
-private:
-    template <class T>
-    [[nodiscard]] T get() const
-    {
-        const T* p = std::get_if<T>(&Event);
-        return p ? *p : nullptr;
-    }
 };
 
 // The eight filter switches, stored under the settings ids 1880 to 1887 in
@@ -110,9 +132,23 @@ struct TEventRowsInfo {
 
 using TEditRows = std::vector<TEditObj>;
 
+// Room a build reuses (the lists staged before they are merged), so that a
+// refresh of a long list takes no fresh memory.
+struct TEventRowScratch {
+    struct TRun {
+        std::size_t Next = 0, End = 0;
+        std::int32_t Tick = 0; // of the row at Next
+        int Priority = 0;
+    };
+    std::vector<TEditObj> Stage;
+    std::vector<TRun> Runs;
+    std::vector<std::uint8_t> Kinds;
+};
+
 // The rows of a song's selected parts and global events (song may be none:
 // no rows).
-TEventRowsInfo BuildEventRows(const TTapeSong* song, const TEventFilters& filters, TEditRows& rows);
+TEventRowsInfo BuildEventRows(const TTapeSong* song, const TEventFilters& filters, TEditRows& rows,
+                              TEventRowScratch* scratch = nullptr);
 
 // The first row from `from` on whose tick is at or after the tick, whose
 // kind equals the kind and, for kind 4, whose message has the command

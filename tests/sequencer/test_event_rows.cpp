@@ -452,12 +452,10 @@ TEST(EventRows, MarksAndRowsMapBothWays)
         EXPECT_EQ(s.Song->MarkedList[k]->ListIndex, expected[static_cast<std::size_t>(k)]);
     for (const auto& m : s.Song->MarkedList) {
         const auto* midi = dynamic_cast<const TMarkedMidiObj*>(m.get());
-        if (midi->Message->Status == 144)
-            EXPECT_NE(midi->OffMessage, nullptr);
-        if (midi->Message->Status == 16)
-            EXPECT_EQ(midi->Kind, mk::Tempo);
-        if (midi->Message->Status == 192)
-            EXPECT_EQ(midi->Kind, mk::ProgramChange);
+        const int status = midi->Message->Status;
+        EXPECT_TRUE(status != 144 || midi->OffMessage != nullptr);
+        EXPECT_TRUE(status != 16 || midi->Kind == mk::Tempo);
+        EXPECT_TRUE(status != 192 || midi->Kind == mk::ProgramChange);
     }
 }
 
@@ -504,8 +502,7 @@ TEST(EventRows, ThePositionCheck)
         std::int32_t tick = -1;
         EXPECT_EQ(CheckRowPosition(meter, *c.Row, c.Bar, c.Beat, c.Tick, tick), c.Ok)
             << c.Bar << ":" << c.Beat << ":" << c.Tick;
-        if (c.Ok)
-            EXPECT_EQ(tick, c.Result);
+        EXPECT_TRUE(!c.Ok || tick == c.Result) << tick;
     }
 }
 
