@@ -390,6 +390,26 @@ void TEventForm::createControls()
     ScrollFunction1 = slider("ScrollFunction1");
     ScrollFunction2 = slider("ScrollFunction2");
     ScrollFunction3 = slider("ScrollFunction3");
+    int n = 0;
+    for (TScrollComponent* s : {ScrollFunction1, ScrollFunction2, ScrollFunction3}) {
+        const int which = ++n;
+        s->OnMouseUp = [this, which](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+            SliderReleased(which);
+        };
+    }
+    // Leaving a field that the user changed applies it.
+    for (QLineEdit* e : {PosEdit1, PosEdit2, PosEdit3, EditFunction})
+        QObject::connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (!e->isModified())
+                return;
+            e->setModified(false);
+            if (e == EditFunction)
+                ApplyFunctionEdit();
+            else
+                ApplyPositionEdit();
+        });
+    PitchZeroBttn->OnClick = [this](QObject*) { PitchZeroBttnClick(); };
+    CopySpeed->OnClick = [this](QObject*) { CopySpeedClick(); };
     // Fixed places in the tool panel (the widths follow the form).
     InsertEventSpeed->setGeometry(6, 6, 100, 20);
     EditSpeed->setGeometry(6, 28, 100, 20);
@@ -811,7 +831,7 @@ void TEventForm::ShowMarkedEditors()
 void TEventForm::ClearEditors()
 {
     for (QLineEdit* e : {PosEdit1, PosEdit2, PosEdit3})
-        e->clear();
+        e->setText(QString());
     showFunctionEdit(false, {}, {}, false);
     PitchZeroBttn->hide();
     InsMSBBttn->hide();

@@ -10,6 +10,7 @@
 //   F_Event.cpp           the form: controls, layout, texts, filters,
 //                         rebuilding, selection, play position, wheel
 //   F_Event_drawing.cpp   drawing a row
+//   F_Event_edit.cpp      editing in place and copying
 //   F_Event_delete.cpp    deleting rows and the keys
 
 #include <cstdint>
@@ -152,6 +153,21 @@ public:
     void ClearEditors();
     void ShowRowEditors(int row);
 
+    // ---- editing in place and copying (F_Event_edit.cpp)
+    // A typed position moves the current row's event (refused: message
+    // 12150/12243, nothing changes).
+    void ApplyPositionEdit();
+    void ApplyFunctionEdit();
+    // A slider (1-3) released over itself.
+    void SliderReleased(int slider);
+    void PitchZeroBttnClick();
+    void CopySpeedClick();
+    // A note row's note with a new start, length, key and velocities, as
+    // the removed and added notes (nothing when it cannot be placed in its
+    // part).
+    void ChangeNote(const TEditObj& row, std::int32_t newTick, std::int32_t length, int key, int velocity,
+                    int release);
+
     // ---- deleting (F_Event_delete.cpp)
     void DelEventBtnClick();
     void BuildMultiUndoObject();
@@ -190,6 +206,7 @@ private:
     void showSlider(int n, bool show, int value, const std::string& label, int low, int high);
     void focusRow(int row);
     void singleDelete(int row);
+    void changeMeta(const TEditObj& row, TMetaStrCounter& changed);
     [[nodiscard]] std::string keyChangeName(std::uint8_t code) const;
     [[nodiscard]] std::string programName(const TEditObj& row) const;
     void drawPosition(plat::Canvas& c, const TEditObj& row, int bottom);

@@ -14,7 +14,10 @@
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
 #include "shell/u_StartVar.h"
+#include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/zor_scl.h"
 #include "tests/editing/edit_fixture_song.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 namespace test_event_list {
@@ -299,6 +302,206 @@ TEST_F(EventList, SeveralRowsGoAsOneRecordButNotWhilePlaying)
     orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
     EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+}
+
+// ---------------------------------------------------------------- editing in place
+
+class EventListEditing : public EventList {
+protected:
+    // Clicks the row and types the position into the three fields; the
+    // message of a refused position is answered and noted.
+    void typePosition(TEventForm& list, int row, int bar, int beat, int tick)
+    {
+        list.EventListBox->SetTopIndex(row);
+        QTest::mouseClick(list.EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+        list.PosEdit1->setText(QString::number(bar));
+        list.PosEdit2->setText(QString::number(beat));
+        list.PosEdit3->setText(QString::number(tick));
+        refused = 0;
+        modal_steps::WhenActiveModal([](QWidget* w) { return w == CurrentMessageDlg; },
+                                     [this](QWidget*) {
+                                         ++refused;
+                                         texts = CurrentMessageDlg->Text1->text().toStdString();
+                                         CurrentMessageDlg->OKBtn->click();
+                                     });
+        list.ApplyPositionEdit();
+    }
+    int refused = 0;
+    std::string texts;
+};
+
+TEST_F(EventListEditing, ARefusedPositionShowsTheMessageAndChangesNothing)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    struct Case {
+        int Kind;
+        std::int32_t Tick;
+        int Bar, Beat, InBeat;
+    };
+    // A chord to bar 5001, beat 0 and 5 in 4/4, tick 481 at 480 a quarter,
+    // a note outside its part's bars.
+    for (const Case c : {Case{evkind::Chord, 5 * Bar, 5001, 1, 0}, Case{evkind::Chord, 5 * Bar, 3, 0, 0},
+                         Case{evkind::Chord, 5 * Bar, 3, 5, 0}, Case{evkind::Chord, 5 * Bar, 3, 1, 481},
+                         Case{evkind::Note, 0, 17, 1, 0}}) {
+        typePosition(*list, rowOf(*list, c.Kind, c.Tick), c.Bar, c.Beat, c.InBeat);
+        EXPECT_EQ(refused, 1) << c.Bar << ":" << c.Beat << ":" << c.InBeat;
+        EXPECT_EQ(texts, GetLangText(12243, ""));
+        EXPECT_EQ(SongBytes(song), before);
+    }
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    // Tick 480 within a beat is accepted: the chord moves by one record.
+    typePosition(*list, rowOf(*list, evkind::Chord, 5 * Bar), 3, 2, 480);
+    EXPECT_EQ(refused, 0);
+    EXPECT_GE(rowOf(*list, evkind::Chord, 2 * Bar + 2 * Q), 0);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before);
+}
+
+TEST_F(EventListEditing, AKeyChangesBeatAndTickFieldsAreDisabled)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    const int row = rowOf(*list, evkind::Key, 6 * Bar);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    EXPECT_TRUE(list->PosEdit1->isEnabled());
+    EXPECT_FALSE(list->PosEdit2->isEnabled());
+    EXPECT_FALSE(list->PosEdit3->isEnabled());
+    EXPECT_EQ(list->PosEdit1->text().toStdString(), "7");
+    EXPECT_FALSE(list->EditFunction->isEnabled());
+}
+
+TEST_F(EventListEditing, MovedEventsAreOneRecordEachAndUndoExactly)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    struct Case {
+        int Kind;
+        std::int32_t Tick;
+        int Bar, Beat, InBeat;
+        std::int32_t NewTick;
+    };
+    for (const Case c : {Case{evkind::Chord, 5 * Bar + Q, 9, 1, 0, 8 * Bar},
+                         Case{evkind::Midi, Bar + 2 * Q, 2, 4, 0, Bar + 3 * Q},   // pitch bend
+                         Case{evkind::Midi, 4 * Bar, 5, 2, 0, 4 * Bar + Q},       // tempo
+                         Case{evkind::Meta, 3 * Bar, 4, 3, 0, 3 * Bar + 2 * Q},   // a part's meta
+                         Case{evkind::Sysex, 2 * Bar, 3, 2, 0, 2 * Bar + Q / 2 * 2}, // part SysEx
+                         Case{evkind::Key, 6 * Bar, 9, 1, 0, 8 * Bar}}) {
+        typePosition(*list, rowOf(*list, c.Kind, c.Tick), c.Bar, c.Beat, c.InBeat);
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(rowOf(*list, c.Kind, c.Tick), -1) << c.Kind << " " << c.Tick;
+        EXPECT_GE(rowOf(*list, c.Kind, c.NewTick), 0) << c.Kind << " " << c.NewTick;
+    }
+    for (int i = 0; i < 6; ++i)
+        orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+}
+
+TEST_F(EventListEditing, ANoteMovedPastItsPartsEndIsShortenedToEndThere)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    // The note at 0 (a quarter long) to the last beat's last ticks of bar 16.
+    typePosition(*list, rowOf(*list, evkind::Note, 0), 16, 4, 400);
+    EXPECT_EQ(refused, 0);
+    const std::int32_t at = 15 * Bar + 3 * Q + 400;
+    TPart& part = *song.Track(2).Parts[0];
+    const TNoteFind n = part.NoteList.FindNoteAt(at, 60);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n.Off.Tick, part.EndTick - part.StartTick);
+    EXPECT_FALSE(part.NoteList.FindNoteAt(0, 60));
+    // A length typed past the part's end ends it a 128th note before it.
+    const int row = rowOf(*list, evkind::Note, at);
+    ASSERT_GE(row, 0);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    list->EditFunction->setText("1000");
+    list->ApplyFunctionEdit();
+    const TNoteFind longer = part.NoteList.FindNoteAt(at, 60);
+    ASSERT_TRUE(longer);
+    EXPECT_EQ(longer.Off.Tick, part.EndTick - part.StartTick - TickerRes.HundredTwentyEighth);
+    orv->Action("UndoMenu")->trigger();
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
+TEST_F(EventListEditing, SlidersChangeValuesAndAnUnchangedReleaseGivesNoRecord)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    int cc7 = -1;
+    for (int i = 0; i < static_cast<int>(list->Rows().size()); ++i)
+        if (list->Rows()[static_cast<std::size_t>(i)].Kind == evkind::Midi &&
+            list->Rows()[static_cast<std::size_t>(i)].Msg()->Status == 176 &&
+            list->Rows()[static_cast<std::size_t>(i)].Msg()->Data1 == 7)
+            cc7 = i;
+    ASSERT_GE(cc7, 0);
+    list->EventListBox->SetTopIndex(cc7);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    ASSERT_TRUE(list->ScrollFunction1->isVisible());
+    EXPECT_EQ(list->ScrollFunction1->GetValue(), 100);
+    list->SliderReleased(1);
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    list->ScrollFunction1->SetValue(90);
+    list->SliderReleased(1);
+    EXPECT_TRUE(FindMsgAtTick(song.Track(2).Parts[0]->CtrlList, Bar, 176, 7, 90));
+    // The pitch bend at -8192 set to 0 and back.
+    const int bend = rowOf(*list, evkind::Midi, Bar + 2 * Q);
+    list->EventListBox->SetTopIndex(bend);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    EXPECT_EQ(list->ScrollFunction1->GetValue(), -8192);
+    EXPECT_TRUE(list->PitchZeroBttn->isVisible());
+    list->PitchZeroBttnClick();
+    EXPECT_TRUE(FindMsgAtTick(song.Track(2).Parts[0]->CtrlList, Bar + 2 * Q, 224, 0, 64));
+    list->ScrollFunction1->SetValue(8191);
+    list->SliderReleased(1);
+    EXPECT_TRUE(FindMsgAtTick(song.Track(2).Parts[0]->CtrlList, Bar + 2 * Q, 224, 127, 127));
+    for (int i = 0; i < 3; ++i)
+        orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
+TEST_F(EventListEditing, CopyPutsTheRowACopyDistanceLaterOnlyWithinThePart)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    EXPECT_EQ(list->CopyDistance(), MainSettingInt(eventsetting::CopyDistance, -1));
+    const std::int32_t d = list->CopyDistance();
+    const auto before = SongBytes(song);
+    int row = rowOf(*list, evkind::Chord, 5 * Bar);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    ASSERT_TRUE(list->CopySpeed->isEnabled());
+    QTest::mouseClick(list->CopySpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    const int copy = rowOf(*list, evkind::Chord, 5 * Bar + d);
+    ASSERT_GE(copy, 0);
+    EXPECT_EQ(list->CurrentRow(), copy);
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(row)].Tick, 5 * Bar);
+    // A controller copied past the part's end does nothing.
+    TPart& part = *song.Track(2).Parts[0];
+    part.CtrlList.AddMsg(part.EndTick - part.StartTick - d / 2, 176, 11, 50);
+    list->RefreshList();
+    const auto withLate = SongBytes(song);
+    row = rowOf(*list, evkind::Midi, part.EndTick - d / 2);
+    ASSERT_GE(row, 0);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    list->CopySpeedClick();
+    EXPECT_EQ(SongBytes(song), withLate);
+    part.CtrlList.DeleteMatchingAtTick(part.EndTick - part.StartTick - d / 2, 176, 11, 50);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
 }
 
 } // namespace test_event_list
