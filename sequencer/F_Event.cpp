@@ -22,12 +22,22 @@
 #include "platform/plat_Fonts.h"
 #include "platform/plat_Form.h"
 #include "platform/plat_PainterCanvas.h"
+#include "sequencer/D_EventTool.h"
 #include "song/u_TapeO.h"
 
 namespace {
 
 constexpr plat::TColor CaptionColor = 0x6A6D6E, LabelColor = 0x3C4142, ToolBorderColor = 9739680;
 constexpr int CaptionHeight = 15, ListTop = 70, ToolPanelHeight = 152;
+
+// A new child control with its component name.
+template <class T>
+T* namedChild(QWidget* parent, const char* name)
+{
+    auto* w = new T(parent);
+    w->setObjectName(name);
+    return w;
+}
 
 void colourLabel(QLabel& label, plat::TColor c)
 {
@@ -280,7 +290,54 @@ TEventForm::TEventForm(QWidget* parent, std::unique_ptr<TEventListHost> host) : 
     m_ownedHost = std::move(host);
 }
 
-TEventForm::~TEventForm() = default;
+TEventForm::~TEventForm() { CloseEventToolClick(); }
+
+// ---------------------------------------------------------------- the insert palette
+
+void TEventForm::InsertEventSpeedClick()
+{
+    if (!m_palette) {
+        m_palette = new TEventToolDlg(this);
+        m_palette->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        m_palette->OnCloseToolDlg = [this](QObject*) { PaletteClosed(); };
+        m_palette->OnBttnMessage = [this](QObject* sender, int zero, int code) { PaletteButton(sender, zero, code); };
+        m_palette->FitToButtons();
+        TranslatePalette();
+    }
+    const QPoint list = mapToGlobal(QPoint(0, 0));
+    const QPoint button = InsertEventSpeed->mapToGlobal(QPoint(0, 0));
+    m_palette->move(list.x() - 120, button.y() - 250);
+    m_palette->show();
+    UpdateState();
+}
+
+void TEventForm::PaletteButton(QObject* sender, int zero, int code)
+{
+    (void)sender, (void)zero;
+    // The inserts open the event dialog, which this list does not have yet.
+    Note("PaletteButton", code);
+}
+
+void TEventForm::PaletteClosed()
+{
+    if (!m_palette)
+        return;
+    m_palette->hide();
+    m_palette->deleteLater();
+    m_palette = nullptr;
+}
+
+void TEventForm::CloseEventToolClick()
+{
+    delete m_palette;
+    m_palette = nullptr;
+}
+
+void TEventForm::TranslatePalette()
+{
+    if (m_palette)
+        m_palette->Translate();
+}
 
 void TEventForm::createControls()
 {
@@ -339,8 +396,7 @@ void TEventForm::createControls()
     ToolPanel->BorderColor = ToolBorderColor;
     ToolPanel->SetColor(plat::clFormColor);
     const auto button = [this](const char* name) {
-        auto* b = new TQx_SpeedBttn(ToolPanel);
-        b->setObjectName(name);
+        auto* b = namedChild<TQx_SpeedBttn>(ToolPanel, name);
         b->SetFlat(true);
         b->Font.Color = LabelColor;
         return b;
@@ -362,9 +418,9 @@ void TEventForm::createControls()
     InsLSBBttn->SetCaption("ins LSB");
     CopyIncBttn->SetCaption("+");
     DeleteSpeed->OnClick = [this](QObject*) { DelEventBtnClick(); };
+    InsertEventSpeed->OnClick = [this](QObject*) { InsertEventSpeedClick(); };
     const auto label = [this](const char* name) {
-        auto* l = new QLabel(ToolPanel);
-        l->setObjectName(name);
+        auto* l = namedChild<QLabel>(ToolPanel, name);
         colourLabel(*l, LabelColor);
         return l;
     };
@@ -373,23 +429,13 @@ void TEventForm::createControls()
     LabelFunction1 = label("LabelFunction1");
     LabelFunction2 = label("LabelFunction2");
     LabelFunction3 = label("LabelFunction3");
-    const auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(ToolPanel);
-        e->setObjectName(name);
-        return e;
-    };
-    PosEdit1 = edit("PosEdit1");
-    PosEdit2 = edit("PosEdit2");
-    PosEdit3 = edit("PosEdit3");
-    EditFunction = edit("EditFunction");
-    const auto slider = [this](const char* name) {
-        auto* s = new TScrollComponent(ToolPanel);
-        s->setObjectName(name);
-        return s;
-    };
-    ScrollFunction1 = slider("ScrollFunction1");
-    ScrollFunction2 = slider("ScrollFunction2");
-    ScrollFunction3 = slider("ScrollFunction3");
+    PosEdit1 = namedChild<QLineEdit>(ToolPanel, "PosEdit1");
+    PosEdit2 = namedChild<QLineEdit>(ToolPanel, "PosEdit2");
+    PosEdit3 = namedChild<QLineEdit>(ToolPanel, "PosEdit3");
+    EditFunction = namedChild<QLineEdit>(ToolPanel, "EditFunction");
+    ScrollFunction1 = namedChild<TScrollComponent>(ToolPanel, "ScrollFunction1");
+    ScrollFunction2 = namedChild<TScrollComponent>(ToolPanel, "ScrollFunction2");
+    ScrollFunction3 = namedChild<TScrollComponent>(ToolPanel, "ScrollFunction3");
     int n = 0;
     for (TScrollComponent* s : {ScrollFunction1, ScrollFunction2, ScrollFunction3}) {
         const int which = ++n;
@@ -439,6 +485,7 @@ void TEventForm::Translate()
     DeleteSpeed->SetCaption(GetLangTextE(6030));
     CopyIncBttn->setToolTip(QString::fromStdString(GetLangTextE(6086)));
     InsertEventSpeed->SetCaption(GetLangText(6088, ".Event einfügen.") + "...");
+    TranslatePalette();
     UpdateState();
 }
 
@@ -649,6 +696,8 @@ void TEventForm::UpdateState()
         return;
     nEventsLabel->setText(QString::fromStdString(GetLangTextE(6038) + ": " + std::to_string(m_rows.size())));
     enableEditButtons(false, false, false);
+    if (m_palette)
+        m_palette->EnableFor(m_info.PartCount, m_styleMode);
 }
 
 void TEventForm::enableEditButtons(bool edit, bool copy, bool del)

@@ -33,6 +33,7 @@ class TQx_SpeedBttn;
 class TQx_ZorPanel;
 class TZorFarbverlauf;
 class TScrollComponent;
+class TEventToolDlg;
 namespace plat {
 class Canvas;
 struct TRect;
@@ -153,6 +154,14 @@ public:
     void ClearEditors();
     void ShowRowEditors(int row);
 
+    // ---- the insert palette
+    void InsertEventSpeedClick();
+    [[nodiscard]] TEventToolDlg* Palette() const { return m_palette; }
+    void PaletteButton(QObject* sender, int zero, int code);
+    void PaletteClosed();
+    void CloseEventToolClick();
+    void TranslatePalette();
+
     // ---- editing in place and copying (F_Event_edit.cpp)
     // A typed position moves the current row's event (refused: message
     // 12150/12243, nothing changes).
@@ -207,6 +216,8 @@ private:
     void focusRow(int row);
     void singleDelete(int row);
     void changeMeta(const TEditObj& row, TMetaStrCounter& changed);
+    // A chord (kind 1) or lyric (2) change handed to the host, with refresh.
+    void changeText(int kind, int mode, const TStrCounter& entry, TStrCounter& other);
     [[nodiscard]] std::string keyChangeName(std::uint8_t code) const;
     [[nodiscard]] std::string programName(const TEditObj& row) const;
     void drawPosition(plat::Canvas& c, const TEditObj& row, int bottom);
@@ -226,6 +237,7 @@ private:
     int m_barRight = 0, m_beatRight = 0, m_tickRight = 0, m_kindX = 0, m_trackRight = 0, m_value1 = 0, m_value2 = 0,
         m_value3 = 0;
     std::vector<TQx_CheckBox*> m_boxes;
+    TEventToolDlg* m_palette = nullptr;
 };
 
 // The tape pane as the event list's host.

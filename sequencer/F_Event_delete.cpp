@@ -66,10 +66,7 @@ void TEventForm::singleDelete(int index)
                 break;
             const TStrCounter copy(*row.Text());
             TStrCounter none;
-            if (row.Kind == evkind::Chord)
-                m_host->ChangeChordEvents(2, true, copy, none);
-            else
-                m_host->ChangeLyricEvents(2, true, copy, none);
+            changeText(row.Kind, 2, copy, none);
             removeRow();
         }
         break;

@@ -71,6 +71,14 @@ void TEventForm::ChangeNote(const TEditObj& row, std::int32_t newTick, std::int3
     m_host->MakePartUndo(std::move(added), std::move(removed), part, row.Track);
 }
 
+void TEventForm::changeText(int kind, int mode, const TStrCounter& entry, TStrCounter& other)
+{
+    if (kind == evkind::Chord)
+        m_host->ChangeChordEvents(mode, true, entry, other);
+    else
+        m_host->ChangeLyricEvents(mode, true, entry, other);
+}
+
 // ---------------------------------------------------------------- typed positions
 
 void TEventForm::ApplyPositionEdit()
@@ -119,10 +127,7 @@ void TEventForm::ApplyPositionEdit()
         if (tape && row.Text()) {
             TStrCounter moved(*row.Text());
             moved.Tick = newTick;
-            if (row.Kind == evkind::Chord)
-                m_host->ChangeChordEvents(4, true, *row.Text(), moved);
-            else
-                m_host->ChangeLyricEvents(4, true, *row.Text(), moved);
+            changeText(row.Kind, 4, *row.Text(), moved);
             RefreshList();
             focusRow(FindRow(newTick, 0, 255, row.Kind));
         }
@@ -244,10 +249,7 @@ void TEventForm::ApplyFunctionEdit()
             return;
         TStrCounter changed(*row.Text());
         changed.SetText(text);
-        if (row.Kind == evkind::Chord)
-            m_host->ChangeChordEvents(3, true, *row.Text(), changed);
-        else
-            m_host->ChangeLyricEvents(3, true, *row.Text(), changed);
+        changeText(row.Kind, 3, *row.Text(), changed);
         return;
     }
     case evkind::Meta:
@@ -358,10 +360,7 @@ void TEventForm::CopySpeedClick()
             TStrCounter copy(*row.Text());
             copy.Tick = newTick;
             TStrCounter none;
-            if (row.Kind == evkind::Chord)
-                m_host->ChangeChordEvents(1, true, copy, none);
-            else
-                m_host->ChangeLyricEvents(1, true, copy, none);
+            changeText(row.Kind, 1, copy, none);
             RefreshList();
             for (int i = FindRow(newTick, 0, 255, row.Kind); i < static_cast<int>(m_rows.size()); ++i)
                 if (m_rows[static_cast<std::size_t>(i)].Kind == row.Kind &&

@@ -10,6 +10,7 @@
 
 #include "platform/plat_PainterCanvas.h"
 #include "platform/plat_RecordingCanvas.h"
+#include "sequencer/D_EventTool.h"
 #include "sequencer/F_Event.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
@@ -25,6 +26,22 @@ namespace test_event_list {
 using namespace edittest;
 
 constexpr std::int32_t Q = 480, Bar = 4 * Q;
+
+// A pattern of a style: one selected part with a note, and a tempo and a
+// chord the style mode leaves out.
+struct SmallPatternSong {
+    std::unique_ptr<TTapeSong> Song = std::make_unique<TTapeSong>("Muster");
+    SmallPatternSong()
+    {
+        Song->Track(1).Setup("Bass", 2, 0, 0, 100, 0, nullptr, true);
+        int index = 0;
+        TPart* p = Song->Track(1).AddPart("P", 0, 4 * 384 - 1, 2, 4, 0, index);
+        p->Selected = true;
+        AddFixtureNote(*p, 0, 96, 40);
+        Song->GlobalCtrlColl.AddTempo(0, 120);
+        Song->ChordList.AddText(0, 0, 0, "C");
+    }
+};
 
 class EventList : public MainWindowTest {
 protected:
@@ -502,6 +519,61 @@ TEST_F(EventListEditing, CopyPutsTheRowACopyDistanceLaterOnlyWithinThePart)
     part.CtrlList.DeleteMatchingAtTick(part.EndTick - part.StartTick - d / 2, 176, 11, 50);
     orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
+// ---------------------------------------------------------------- the insert palette
+
+std::vector<int> Enabled(const TEventToolDlg& palette)
+{
+    std::vector<int> codes;
+    for (int code = 1; code <= 11; ++code)
+        if (palette.Button(code)->isEnabled())
+            codes.push_back(code);
+    return codes;
+}
+
+TEST_F(EventList, TheInsertButtonShowsOnePaletteEnabledByTheSelectedParts)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->InsertEventSpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    TEventToolDlg* palette = list->Palette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_EQ(palette->height(), 231 + 20 + 2);
+    const QPoint at = palette->pos();
+    EXPECT_EQ(at.x(), list->mapToGlobal(QPoint(0, 0)).x() - 120);
+    EXPECT_EQ(Enabled(*palette), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    QTest::mouseClick(list->InsertEventSpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(list->Palette(), palette);
+    // Two parts: only the song's events.
+    TTapeSong& song = *orv->ShownSong();
+    int index = 0;
+    TPart* second = song.Track(2).AddPart("B", 16 * Bar, 18 * Bar - 1, 2, 2, 16, index);
+    second->Selected = true;
+    tape->Control().SelectPart(2, second);
+    EXPECT_EQ(Enabled(*palette), (std::vector<int>{8, 9, 10, 11}));
+    // The close box frees it; the next click makes a new one, translated.
+    palette->OnCloseToolDlg(palette);
+    EXPECT_EQ(list->Palette(), nullptr);
+    QTest::mouseClick(list->InsertEventSpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    ASSERT_NE(list->Palette(), nullptr);
+    EXPECT_EQ(list->Palette()->TempoSpeed->Caption(), GetLangText(6036, ""));
+}
+
+TEST(EventListStyle, InStyleModeWithOnePartOnlyNotesControllersAndPitchBendsInsert)
+{
+    SmallPatternSong pattern;
+    TEventForm list(nullptr, static_cast<TEventListHost*>(nullptr));
+    list.SetSong(pattern.Song.get());
+    list.SetStyleMode();
+    list.InsertEventSpeedClick();
+    ASSERT_NE(list.Palette(), nullptr);
+    EXPECT_EQ(Enabled(*list.Palette()), (std::vector<int>{1, 2, 4}));
+    EXPECT_FALSE(list.ChordsOnBox->isEnabled());
+    EXPECT_TRUE(list.NotenOnBox->isEnabled());
+    for (const TEditObj& r : list.Rows())
+        EXPECT_TRUE(r.Part != nullptr || r.Kind == evkind::Key || r.Kind == evkind::GlobalSysex);
 }
 
 } // namespace test_event_list
