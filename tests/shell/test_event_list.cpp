@@ -161,6 +161,14 @@ protected:
         const QImage& img = list.EventListBox->backingImage();
         return img.pixelColor(img.width() - 30, row * TEventListBox::ItemHeight + 1);
     }
+    // Undo n times through the menu: the song is as before, nothing left.
+    void undoBackTo(TTapeSong& song, const std::vector<std::uint8_t>& before, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            orv->Action("UndoMenu")->trigger();
+        EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+        EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    }
     TTapeForm* tape = nullptr;
 };
 
@@ -287,10 +295,7 @@ TEST_F(EventList, TheDeleteKeyDeletesTheRowAsOneUndoRecord)
         EXPECT_EQ(list->Rows().size(), count - 1) << c.Kind;
         EXPECT_TRUE(orv->ItemEnabled("UndoMenu"));
     }
-    for (int i = 0; i < 8; ++i)
-        orv->Action("UndoMenu")->trigger();
-    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
-    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    undoBackTo(song, before, 8);
 }
 
 TEST_F(EventList, SeveralRowsGoAsOneRecordButNotWhilePlaying)
@@ -316,9 +321,7 @@ TEST_F(EventList, SeveralRowsGoAsOneRecordButNotWhilePlaying)
     EXPECT_NE(SongBytes(song), before);
     EXPECT_EQ(song.Track(2).Parts[0]->MetaList.Count(), 1);
     EXPECT_EQ(list->Rows().size(), 14u);
-    orv->Action("UndoMenu")->trigger();
-    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
-    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    undoBackTo(song, before, 1);
 }
 
 // ---------------------------------------------------------------- editing in place
@@ -414,10 +417,7 @@ TEST_F(EventListEditing, MovedEventsAreOneRecordEachAndUndoExactly)
         EXPECT_EQ(rowOf(*list, c.Kind, c.Tick), -1) << c.Kind << " " << c.Tick;
         EXPECT_GE(rowOf(*list, c.Kind, c.NewTick), 0) << c.Kind << " " << c.NewTick;
     }
-    for (int i = 0; i < 6; ++i)
-        orv->Action("UndoMenu")->trigger();
-    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
-    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    undoBackTo(song, before, 6);
 }
 
 TEST_F(EventListEditing, ANoteMovedPastItsPartsEndIsShortenedToEndThere)
