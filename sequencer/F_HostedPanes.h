@@ -3,8 +3,8 @@
 // form until each has its own window: an empty child of the tape pane in
 // the form's colour, placed where the layout puts it, whose operations note
 // themselves (sequencer/u_TapeControl). TEventForm the event list,
-// TGlobalCtrlForm the global track window, TEditorForm the part editor,
-// TBandForm the band pane. TLineScorePlaceholder holds the place of the
+// TGlobalCtrlForm the global track window, TBandForm the band pane (the
+// part editor is TEditorForm, sequerncer/F_Editor). TLineScorePlaceholder holds the place of the
 // notation pane in host kind 3 while the notation side offers none.
 
 #include <QWidget>
@@ -33,11 +33,6 @@ public:
 class TGlobalCtrlForm : public TLeastPaneForm<TGlobalPane> {
 public:
     explicit TGlobalCtrlForm(QWidget* parent) : TLeastPaneForm(parent, "GlobalCtrlForm") {}
-};
-
-class TEditorForm : public TLeastPaneForm<TEditorPane> {
-public:
-    explicit TEditorForm(QWidget* parent) : TLeastPaneForm(parent, "EditorForm") {}
 };
 
 class TBandForm : public TLeastPaneForm<TBandPane> {
