@@ -146,6 +146,8 @@ void TEditorForm::LoadSong(TTapeSong* song, std::int32_t playPosition, bool styl
 {
     m_song = song;
     prepareChildren(2);
+    // The grid form counts its rows by its height: placed before it loads.
+    LayoutChildren();
     int track = -1;
     TPart* part = nullptr;
     double zoom = 9.0;
