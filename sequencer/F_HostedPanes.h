@@ -4,7 +4,7 @@
 // the form's colour, placed where the layout puts it, whose operations note
 // themselves (sequencer/u_TapeControl). TEventForm the event list,
 // TGlobalCtrlForm the global track window, TBandForm the band pane (the
-// part editor is TEditorForm, sequerncer/F_Editor). TLineScorePlaceholder holds the place of the
+// part editor is TEditorForm, sequencer/F_Editor). TLineScorePlaceholder holds the place of the
 // notation pane in host kind 3 while the notation side offers none.
 
 #include <QWidget>
