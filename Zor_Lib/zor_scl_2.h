@@ -427,6 +427,12 @@ public:
     // this (hidden now, deleted once the handler has returned), never with
     // delete. Scroller becomes null.
     static void FreeScroller(TQx_EasyScroller*& Scroller);
+    // The pop-up zoom scroller of a zoom button: made on the parent at
+    // (Left, Top) in the zoom buttons' colours, the press point (X, Y) kept
+    // as its cursor offset. The caller sets the range, then Start shows it
+    // with its drag already running.
+    static TQx_EasyScroller* CreateZoomScroller(QWidget* Parent, int Left, int Top, int X, int Y, bool Horizontal);
+    void Start();
 
 protected:
     void Paint() override;

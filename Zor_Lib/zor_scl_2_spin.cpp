@@ -428,6 +428,24 @@ void TQx_EasyScroller::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers, int, in
     SendToParent(ZM_SCROLLER_RELEASED, 0, 0);
 }
 
+TQx_EasyScroller* TQx_EasyScroller::CreateZoomScroller(QWidget* Parent, int Left, int Top, int X, int Y,
+                                                       bool Horizontal)
+{
+    auto* s = new TQx_EasyScroller(Parent);
+    s->setObjectName("ZoomScroller");
+    s->SetColors(0xD2D7DA, 0x6A6D6E, 0xFFFFFF, 0x6A6D6E);
+    s->SetCursorOffset(X, Y);
+    s->SetHorizStyle(Horizontal);
+    s->move(Left, Top);
+    return s;
+}
+
+void TQx_EasyScroller::Start()
+{
+    show();
+    pressAt(20, 10);
+}
+
 void TQx_EasyScroller::FreeScroller(TQx_EasyScroller*& Scroller)
 {
     if (!Scroller)

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr plat::TColor CaptionColor = 0x6A6D6E, GroupBorder = 0x949DA0;
-constexpr plat::TColor ZoomBack = 0xD2D7DA, ZoomLines = 0x6A6D6E, ZoomKnob = 0xFFFFFF, ZoomText = 0x6A6D6E;
 constexpr int GridLeft = 210, GridTop = 20, RollLeft = 122, TabWidth = 70;
 constexpr int MinRowHeight = 3, MaxRowHeight = 28;
 // Language texts of the form.
@@ -711,17 +710,13 @@ void TMultiGridForm::HorzZoomBttnMouseDown(int x, int y)
         return;
     const double q = ppq();
     m_zoomHorizontal = true;
-    m_zoomScroller = new TQx_EasyScroller(this);
-    m_zoomScroller->setObjectName("ZoomScroller");
-    m_zoomScroller->SetColors(ZoomBack, ZoomLines, ZoomKnob, ZoomText);
-    m_zoomScroller->SetCursorOffset(x, y);
-    m_zoomScroller->move(HorzZoomBttn->x() - 63, HorzZoomBttn->y() - 16);
+    m_zoomScroller = TQx_EasyScroller::CreateZoomScroller(this, HorzZoomBttn->x() - 63, HorzZoomBttn->y() - 16, x, y,
+                                                          true);
     if (m_styleMode)
         m_zoomScroller->SetRangeReal(q / 32, q / 81, Zoom());
     else
         m_zoomScroller->SetRangeReal(q / 5, q / 200, Zoom());
-    m_zoomScroller->show();
-    m_zoomScroller->pressAt(20, 10);
+    m_zoomScroller->Start();
 }
 
 void TMultiGridForm::VertZoomBtnMouseDown(int x, int y)
@@ -729,15 +724,9 @@ void TMultiGridForm::VertZoomBtnMouseDown(int x, int y)
     if (m_zoomScroller)
         return;
     m_zoomHorizontal = false;
-    m_zoomScroller = new TQx_EasyScroller(this);
-    m_zoomScroller->setObjectName("ZoomScroller");
-    m_zoomScroller->SetColors(ZoomBack, ZoomLines, ZoomKnob, ZoomText);
-    m_zoomScroller->SetCursorOffset(x, y);
-    m_zoomScroller->SetHorizStyle(false);
-    m_zoomScroller->move(VertZoomBtn->x(), VertZoomBtn->y() - 80);
+    m_zoomScroller = TQx_EasyScroller::CreateZoomScroller(this, VertZoomBtn->x(), VertZoomBtn->y() - 80, x, y, false);
     m_zoomScroller->SetRangeInt(MinRowHeight, MaxRowHeight, RowHeight());
-    m_zoomScroller->show();
-    m_zoomScroller->pressAt(20, 10);
+    m_zoomScroller->Start();
 }
 
 void TMultiGridForm::ZoomScrollerChanged()

@@ -224,7 +224,8 @@ protected:
     // Drawing and scrolling slots of the derived grids; nothing here.
     virtual void ScrollToBar(std::int32_t bar);
     virtual void ScrollToRow(std::int32_t row);
-    virtual void DeleteMarkedNotes() {}
+    // The marked notes of the part go to the owner as one delete (operation 2).
+    virtual void DeleteMarkedNotes();
     virtual void DrawNote(bool /*marked*/, std::int32_t /*start*/, int /*key*/, std::int32_t /*end*/) {}
     // A short message on the track's channel (status 144 or 128) and a
     // 200 ms preview note, both only when the track's sound resolved.
@@ -344,7 +345,6 @@ protected:
 
 public:
     void DrawNote(bool marked, std::int32_t start, int key, std::int32_t end) override;
-    void DeleteMarkedNotes() override;
 
 protected:
     // Inverted filled rectangles of the marked notes lengthened by dx.
@@ -527,7 +527,6 @@ public:
     // Every hit of the first row's sound moves (or is copied) to the second
     // row's sound, one edit; nothing when the rows are equal or empty.
     void MoveSoundHits(int fromRow, int toRow, bool copy);
-    void DeleteMarkedNotes() override;
 
 protected:
     void Paint() override;

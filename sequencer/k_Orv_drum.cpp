@@ -104,19 +104,6 @@ void TDrumGrid::MoveSoundHits(int fromRow, int toRow, bool copy)
     Invalidate();
 }
 
-void TDrumGrid::DeleteMarkedNotes()
-{
-    if (!m_song || !m_part)
-        return;
-    std::unique_ptr<TNoteMsgList> notes;
-    for (const TMarkedNote& n : MarkedNotes())
-        AppendNote(notes, NoteOf(n));
-    m_song->MarkedList.UnmarkAll();
-    if (notes && notes->Count() > 0 && m_owner)
-        m_owner->NoteEdit(2, m_editorKind, m_instrument, std::move(notes), m_part, m_trackNumber);
-    Invalidate();
-}
-
 void TDrumGrid::ScrollToRow(std::int32_t row)
 {
     if (m_owner)

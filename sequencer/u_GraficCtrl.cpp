@@ -132,7 +132,14 @@ private:
 
 std::uint8_t dataByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 127)); }
 
-bool insidePart(const TLaneMapping& map, std::int32_t tick) { return tick >= 0 && tick <= map.PartLength; }
+// Calls f(tick, value) for every point whose tick lies inside the part.
+template <class F>
+void forPointsInPart(const std::vector<TLanePoint>& points, const TLaneMapping& map, F f)
+{
+    for (const TLanePoint& p : points)
+        if (const std::int32_t tick = map.TickOf(p); tick >= 0 && tick <= map.PartLength)
+            f(tick, map.ValueOf(p));
+}
 
 } // namespace
 
@@ -141,25 +148,21 @@ std::vector<TCtrlMsg> DrawnLineToEvents(const std::vector<TLanePoint>& points, c
 {
     std::vector<TCtrlMsg> events;
     TThinner thinner(thin);
-    for (const TLanePoint& p : points) {
-        const std::int32_t tick = map.TickOf(p);
-        if (!insidePart(map, tick))
-            continue;
-        const int raw = map.ValueOf(p);
+    forPointsInPart(points, map, [&](std::int32_t tick, int raw) {
         if (status == PitchBend) {
             const int v = std::clamp(raw + 8192, 0, 16383);
             if (thinner.Accept(tick, v))
                 events.push_back(BendEvent(tick, v - 8192));
-        } else {
-            const std::uint8_t v = dataByte(raw);
-            if (!thinner.Accept(tick, v))
-                continue;
-            if (status == KeyPressure)
-                events.emplace_back(KeyPressure, dataByte(key), v, 255, 255, tick, 1);
-            else
-                events.emplace_back(ChannelPressure, v, 0, 255, 255, tick, 1);
+            return;
         }
-    }
+        const std::uint8_t v = dataByte(raw);
+        if (!thinner.Accept(tick, v))
+            return;
+        if (status == KeyPressure)
+            events.emplace_back(KeyPressure, dataByte(key), v, 255, 255, tick, 1);
+        else
+            events.emplace_back(ChannelPressure, v, 0, 255, 255, tick, 1);
+    });
     return events;
 }
 
@@ -169,14 +172,11 @@ std::vector<TCtrlMsg> DrawnCurveToControllers(const std::vector<TLanePoint>& poi
     const int offset = rangeKind == 5 ? 64 : rangeKind == 9 ? 24 : 0;
     std::vector<TCtrlMsg> events;
     TThinner thinner(thin);
-    for (const TLanePoint& p : points) {
-        const std::int32_t tick = map.TickOf(p);
-        if (!insidePart(map, tick))
-            continue;
-        const std::uint8_t v = dataByte(map.ValueOf(p) + offset);
+    forPointsInPart(points, map, [&](std::int32_t tick, int raw) {
+        const std::uint8_t v = dataByte(raw + offset);
         if (thinner.Accept(tick, v))
             events.emplace_back(Controller, dataByte(controller), v, 255, 255, tick, 1);
-    }
+    });
     return events;
 }
 

@@ -24,11 +24,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
@@ -36,6 +38,8 @@
 
 #include "editing/u_SongControl.h"
 #include "sequencer/D_Compressor.h"
+#include "sequencer/D_ControllerWahl.h"
+#include "sequencer/D_CtrlFunkWahl.h"
 #include "sequencer/F_Editor.h"
 #include "sequencer/F_GraficCtrl.h"
 #include "sequencer/F_MultiGrid.h"
@@ -137,9 +141,27 @@ std::unique_ptr<TInstrLib> editorLibrary()
     for (int key = 35; key <= 46; ++key)
         kit->FamEntries->Add(std::make_unique<TInstrument>("Drum " + std::to_string(key), 0,
                                                            static_cast<std::uint8_t>(key), 0, 100));
+    TInstrFamily* ctrls = d->GetNthFamilyOfKind(0, famkind::Controllers);
+    if (!ctrls)
+        ctrls = d->AddFamily("Controller", 1, famkind::Controllers).Family;
+    ctrls->FamEntries->Add(std::make_unique<TController>("Volume", 7));
+    ctrls->FamEntries->Add(std::make_unique<TController>("Modulation Wheel Depth", 115));
     std::unique_ptr<TDevice> dev = std::move(d);
     lib->AddDevice(dev);
     return lib;
+}
+
+// The texts of the message dialogs shown while run() runs.
+std::vector<std::string> messagesDuring(const std::function<void()>& run, int count)
+{
+    std::vector<std::string> shown;
+    for (int i = 0; i < count; ++i)
+        modal_steps::WhenModal<TZorMessageDlg>([&](TZorMessageDlg& m) {
+            shown.push_back(m.Text1->text().toStdString() + m.Text2->text().toStdString());
+            m.SetModalResult(plat::mrOk);
+        });
+    run();
+    return shown;
 }
 
 class PartEditor : public ::testing::Test {
@@ -442,10 +464,12 @@ TEST_F(PartEditor, VelocityScrollersAndDrawnLinesHandUpChangeCodeEleven)
     ASSERT_EQ(tape.LastNotes->Count(), 4);
     for (int i = 0; i < 4; ++i) {
         const TNoteMsg& n = *(*tape.LastNotes)[i];
-        if (n.Key == 60 && n.Start == 0)
+        if (n.Key == 60 && n.Start == 0) {
             EXPECT_EQ(n.Velocity, 40);
-        if (n.Key == 67)
+        }
+        if (n.Key == 67) {
             EXPECT_EQ(n.Velocity, 50);
+        }
     }
     // A flat pitch-bend line: one event.
     c->PitchBttn->SetDown(true), c->PitchBttnClick();
@@ -508,6 +532,84 @@ TEST_F(PartEditor, CompressorEnterRunsTheChecksAndAPresetIsStored)
         EXPECT_EQ(dlg.Bounds().Hi, 90);
         EXPECT_EQ(dlg.Bounds().Lo, 76);
     }
+}
+
+TEST_F(PartEditor, ControllerChoiceStoresTheNumberAndShowsTheCutName)
+{
+    auto e = openEditor(melody, 2);
+    TGraficCtrlForm* c = e->CtrlEditor();
+    modal_steps::WhenModal<TControllerWahlDlg>([](TControllerWahlDlg& d) {
+        EXPECT_EQ(d.SelectedNumber(), 7); // the stored controller is selected
+        const auto found = d.ControllerList->findItems(QStringLiteral("115 Modulation Wheel Depth"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        d.ControllerList->setCurrentItem(found[0]);
+        EXPECT_EQ(d.SelectedName(), "Modulation W");
+        d.SetModalResult(plat::mrOk);
+    });
+    c->ChangeCtrlBttnClick();
+    EXPECT_EQ(MainSettingInt(ctrlsetting::Controller, 0), 115);
+    EXPECT_EQ(c->CtrlBttn->Caption(), "Modulation W");
+    EXPECT_EQ(c->ViewCode(), grafic::Controller);
+    EXPECT_EQ(c->Lane()->GetLane(), 115);
+    EXPECT_EQ(MainSettingInt(ctrlsetting::ViewCode, 0), grafic::Controller);
+    TControllerWahlDlg none;
+    EXPECT_EQ(none.SelectedNumber(), 7);
+}
+
+TEST_F(PartEditor, FunctionsAskForOneMarkedNoteOrARulerRange)
+{
+    auto e = openEditor(melody, 2);
+    TGraficCtrlForm* c = e->CtrlEditor();
+    c->PitchBttn->SetDown(true), c->PitchBttnClick();
+    const std::vector<std::string> bend = messagesDuring([&] { c->Func_GridBtnClick(); }, 1);
+    ASSERT_EQ(bend.size(), 1u);
+    EXPECT_NE(bend[0].find(GetLangTextE(12223)), std::string::npos);
+    c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
+    const std::vector<std::string> fade = messagesDuring([&] { c->Func_GridBtnClick(); }, 1);
+    ASSERT_EQ(fade.size(), 1u);
+    EXPECT_NE(fade[0].find(GetLangTextE(12173)), std::string::npos);
+    EXPECT_TRUE(tape.Calls.empty());
+    // With a range: a fade from the dialog's values, one hand-up; equal
+    // values build nothing.
+    SetMainSettingInt(1223, 1);
+    c->SetRange(0, 4 * q);
+    c->RunFade(TCtrlFunkDlg::AdjustFadeMode(100, 20, 1), 100, 20);
+    ASSERT_EQ(tape.Count("ReplacePartNotes 1 11 1"), 1);
+    EXPECT_EQ((*tape.LastEvents)[0]->Data2, 100);
+    EXPECT_EQ(tape.LastEvents->Last()->Data2, 20);
+    EXPECT_EQ(TCtrlFunkDlg::AdjustFadeMode(50, 50, 1), 0);
+    c->RunFade(0, 50, 50);
+    EXPECT_EQ(tape.Count("ReplacePartNotes"), 1);
+}
+
+TEST(CtrlFunkCurves, FallingRampOfCurvesAAndDGivesTheSameEvents)
+{
+    auto ramp = [](int mode) {
+        const int m = TCtrlFunkDlg::AdjustFadeMode(100, 20, mode);
+        return grafic::BuildFade({0, 400, 4, 1920}, grafic::Controller, 7, [m](int position, int& v) {
+            return TCtrlFunkDlg::FadeValue(m, 100, 20, position, v);
+        });
+    };
+    const std::vector<TCtrlMsg> a = ramp(1), d = ramp(4);
+    ASSERT_GT(a.size(), 2u);
+    EXPECT_EQ(a.front().Tick, 0);
+    EXPECT_EQ(a.front().Data2, 100);
+    EXPECT_LE(a.back().Tick, 400);
+    EXPECT_EQ(a.back().Data2, 20);
+    for (std::size_t i = 1; i < a.size(); ++i)
+        EXPECT_NE(a[i].Data2, a[i - 1].Data2);
+    ASSERT_EQ(a.size(), d.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_TRUE(a[i].Tick == d[i].Tick && a[i].Data2 == d[i].Data2) << i;
+    // The tables: the fast start's second and third factors, the S curve's
+    // middle, a position past 100 counted as 100.
+    EXPECT_DOUBLE_EQ(TCtrlFunkDlg::CurveFactor(1, 1), 0.9429);
+    EXPECT_DOUBLE_EQ(TCtrlFunkDlg::CurveFactor(1, 2), 0.8909);
+    EXPECT_DOUBLE_EQ(TCtrlFunkDlg::CurveFactor(2, 50), 0.5);
+    int v = -1;
+    EXPECT_TRUE(TCtrlFunkDlg::CurveValue(1, 20, 100, 140, v));
+    EXPECT_EQ(v, 20);
+    EXPECT_FALSE(TCtrlFunkDlg::CurveValue(0, 20, 100, 10, v));
 }
 
 } // namespace test_part_editor
