@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <QEvent>
+
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Buttons.h"
 #include "platform/plat_Canvas.h"
@@ -433,6 +435,9 @@ public:
     // with its drag already running.
     static TQx_EasyScroller* CreateZoomScroller(QWidget* Parent, int Left, int Top, int X, int Y, bool Horizontal);
     void Start();
+    // A parent's event: messages 2102 (moved) and 2101 (released) of its
+    // scroller run the two handlers and answer true; any other event false.
+    static bool ScrollerMessage(QEvent* E, const std::function<void()>& Moved, const std::function<void()>& Released);
 
 protected:
     void Paint() override;

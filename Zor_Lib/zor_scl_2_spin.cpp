@@ -13,6 +13,7 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "platform/plat_Form.h"
+#include "platform/plat_Message.h"
 
 namespace {
 
@@ -438,6 +439,22 @@ TQx_EasyScroller* TQx_EasyScroller::CreateZoomScroller(QWidget* Parent, int Left
     s->SetHorizStyle(Horizontal);
     s->move(Left, Top);
     return s;
+}
+
+bool TQx_EasyScroller::ScrollerMessage(QEvent* E, const std::function<void()>& Moved,
+                                       const std::function<void()>& Released)
+{
+    if (E->type() != plat::MessageEvent::eventType())
+        return false;
+    auto* m = static_cast<plat::MessageEvent*>(E);
+    if (m->msg.Msg == ZM_SCROLLER_MOVED)
+        Moved();
+    else if (m->msg.Msg == ZM_SCROLLER_RELEASED)
+        Released();
+    else
+        return false;
+    m->msg.Result = 1;
+    return true;
 }
 
 void TQx_EasyScroller::Start()

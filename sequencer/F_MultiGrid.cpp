@@ -748,16 +748,7 @@ void TMultiGridForm::ZoomScrollerReleased()
 
 bool TMultiGridForm::event(QEvent* e)
 {
-    if (e->type() == plat::MessageEvent::eventType()) {
-        auto* m = static_cast<plat::MessageEvent*>(e);
-        if (m->msg.Msg == ZM_SCROLLER_MOVED)
-            ZoomScrollerChanged();
-        else if (m->msg.Msg == ZM_SCROLLER_RELEASED)
-            ZoomScrollerReleased();
-        else
-            return QWidget::event(e);
-        m->msg.Result = 1;
+    if (TQx_EasyScroller::ScrollerMessage(e, [this] { ZoomScrollerChanged(); }, [this] { ZoomScrollerReleased(); }))
         return true;
-    }
     return QWidget::event(e);
 }
