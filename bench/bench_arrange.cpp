@@ -3,7 +3,8 @@
 // events), transparent drawing, 40 bars and 20 rows in view: repainting
 // both (target under 16 ms) and scrolling by one bar with the repaint
 // (target under 16 ms); a part move through the sequencer window, from the
-// release to the record pushed and both rolls repainted (target under 5 ms).
+// release to the record pushed and both rolls repainted where the move
+// changed them (target under 5 ms).
 
 // The song model before any Qt header: its lists use names Qt defines as
 // macros.
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QWindow>
 
 #include "Zor_Lib/Zor_Config.h"
@@ -153,11 +155,19 @@ void BM_ArrangePartMove(benchmark::State& state)
         for (int k = 0; k < 2; ++k)
             (void)PartTrackAction_UnlinkPart(s, track, s.GetPart(track, index + 1));
         s.GetPart(track, index)->Selected = true;
-        int direction = 1;
+        // The paints the edit asked for, as the event loop delivers them.
+        auto paintPending = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); };
+        seq->PartRoll()->Refresh();
+        seq->TrackList()->Refresh();
+        const QImage before = seq->PartRoll()->backingImage().copy();
+        seq->MoveOrCopyParts(0, 1, false);
+        paintPending();
+        if (seq->PartRoll()->backingImage() == before)
+            state.SkipWithError("the move was not painted");
+        int direction = -1;
         for (auto _ : state) {
             seq->MoveOrCopyParts(0, direction, false);
-            seq->PartRoll()->Refresh();
-            seq->TrackList()->Refresh();
+            paintPending();
             direction = -direction;
         }
         state.counters["records"] = s.Undo->UndoCount();

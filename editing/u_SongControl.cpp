@@ -25,6 +25,12 @@ bool& TSongViewRecord::EventListOpen(TTapeSong& song) { return song.ViewSettings
 std::int32_t& TSongViewRecord::GlobalViewKind(TTapeSong& song) { return song.ViewSettings.F8; }
 std::int32_t& TSongViewRecord::ScorePanePosition(TTapeSong& song) { return song.ViewSettings.F7; }
 std::uint8_t& TSongViewRecord::EditorOption(TTapeSong& song) { return song.ViewSettings.F20; }
+bool& TSongViewRecord::SequencerStored(TTapeSong& song) { return song.ViewSettings.F6; }
+std::int32_t& TSongViewRecord::FirstShownTrack(TTapeSong& song) { return song.ViewSettings.F9; }
+bool& TSongViewRecord::PartToolOpen(TTapeSong& song) { return song.ViewSettings.F10; }
+std::array<std::int32_t, 2>& TSongViewRecord::PartToolPlace(TTapeSong& song) { return song.ViewSettings.F11; }
+bool& TSongViewRecord::TrackToolOpen(TTapeSong& song) { return song.ViewSettings.F12; }
+std::array<std::int32_t, 2>& TSongViewRecord::TrackToolPlace(TTapeSong& song) { return song.ViewSettings.F13; }
 
 namespace {
 
@@ -486,6 +492,14 @@ bool TSongControl::IsBandView() const
 bool TSongControl::IsBandEditorActive() const { return IsBandView() && m_tape->GetActivePane() == panecode::Band; }
 
 bool TSongControl::IsScorePageMode() const { return m_score && m_score->ViewKind() == ScorePageView; }
+
+void TSongControl::UpdatePrintButton() { m_host.SetItemEnabled("ShowPrintBttn", CanPrint()); }
+
+void TSongControl::EnableRangeMenus(bool enabled)
+{
+    m_host.SetItemEnabled("InsertBeatsMenu", enabled);
+    m_host.SetItemEnabled("DeleteBeatsMenu", enabled);
+}
 
 bool TSongControl::CanPrint() const
 {

@@ -22,6 +22,7 @@
 // pass without a jump), so an edit is heard at once and the engine never
 // reads what the user-interface thread changes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -74,8 +75,8 @@ struct TSongEnvironment {
 
 // The fields of the song's view settings that the song window and its panes
 // share: view kind (field 1), lower pane open and kind (3, 4), the score's
-// page-view flag (25, among the score editor's tool state; field 6 is the
-// sequencer's stored flag) and the part editor's track and part (15, 17).
+// page-view flag (25, among the score editor's tool state) and the part
+// editor's track and part (15, 17).
 struct TSongViewRecord {
     static std::uint8_t& ViewKind(TTapeSong& song);
     static bool& LowerPaneOpen(TTapeSong& song);
@@ -91,6 +92,15 @@ struct TSongViewRecord {
     static std::int32_t& GlobalViewKind(TTapeSong& song);
     static std::int32_t& ScorePanePosition(TTapeSong& song);
     static std::uint8_t& EditorOption(TTapeSong& song);
+    // The arrangement pane's: its stored flag (6), the first shown track
+    // (9), and whether the part tool (10, 11) and the track tool (12, 13)
+    // were open, with their left and top on the screen.
+    static bool& SequencerStored(TTapeSong& song);
+    static std::int32_t& FirstShownTrack(TTapeSong& song);
+    static bool& PartToolOpen(TTapeSong& song);
+    static std::array<std::int32_t, 2>& PartToolPlace(TTapeSong& song);
+    static bool& TrackToolOpen(TTapeSong& song);
+    static std::array<std::int32_t, 2>& TrackToolPlace(TTapeSong& song);
 };
 
 // How the notes of a take are quantised (settings 7053-7059 at the merge).
@@ -220,12 +230,18 @@ public:
     // Command states per pane come with the song window's menu states; here
     // only the calls are made.
     void UpdateMenusForPane(int paneCode) { (void)paneCode; }
-    // The menus that follow the pane's tools, the print button, the part
-    // selection and the range items: set with the song window's menu states.
+    // The menus that follow the pane's tools and the part selection: set
+    // with the song window's menu states.
     void UpdateToolMenus() {}
-    void UpdatePrintButton() {}
     void PartSelectionChanged() {}
-    void EnableRangeMenus(bool enabled) { (void)enabled; }
+    // The print button follows CanPrint; the items that insert or delete a
+    // range in a part are enabled or not.
+    void UpdatePrintButton();
+    void EnableRangeMenus(bool enabled);
+    // The harmoniser and the accompaniment generator (fromPart: on the
+    // current part of the sequencer side): come with the song tools.
+    void Harmonise() {}
+    void AccompanimentGenerator(bool fromPart) { (void)fromPart; }
     // A range was chosen in the sequencer side: the fade-out command applies.
     void EnableFadeOut();
     // Track conditions (mute, solo, boost) changed: while the song plays the

@@ -213,6 +213,18 @@ public:
     [[nodiscard]] virtual std::int32_t GetPrintedBarOfPlayPosition() const { return 1; }
     virtual void ShowAppendedBars(TUndoBasisObject& record, std::int32_t count) { (void)record, (void)count; }
 
+    // What the sequencer side asks of the score under it. The line view
+    // scrolls to a track's staff, its staff column marking the track and
+    // line (-1: the current line), and shows the bar index as its first bar
+    // (its horizontal position); a view without a line (the page view)
+    // ignores both. The vertical scroll position (0 without a view), and
+    // the bar index (from 0) of the n-th entry of the bar selection (from
+    // 0; -1 past the last).
+    virtual void ScrollToTrack(int track, int line) { (void)track, (void)line; }
+    virtual void SetLinePosition(std::int32_t position) { (void)position; }
+    [[nodiscard]] virtual std::int32_t GetVertPosition() const { return 0; }
+    [[nodiscard]] virtual std::int32_t GetSelectedBarAt(int n) const { (void)n; return -1; }
+
     // Keys, step input and remote commands; key codes are virtual-key codes,
     // shift a set of keyshift flags. A key set to 0 was taken.
     virtual void KeyDown(std::uint16_t& key, int shift) { (void)key, (void)shift; }

@@ -490,10 +490,13 @@ bool DoDeleteGraficChar(TTapeSong& song, TGraficCollection& list, const TGraficC
     return deleteFound(song, list, FindGraficChar(list, symbol, index ? *index : -1), index);
 }
 
-bool DoChangeGraficChar(TTapeSong& song, TGraficCollection& list, TGraficCharCounter& symbol)
+bool DoChangeGraficChar(TTapeSong& song, TGraficCollection& list, TGraficCharCounter& symbol, int hint)
 {
     int i = -1;
-    if (list.FindSymbol(symbol.Tick, SymbolCodeText(symbol.Char), symbol.yPos, i) != 1)
+    if (hint >= 0 && hint < list.Count() && list[hint]->Tick == symbol.Tick && list[hint]->yPos == symbol.yPos &&
+        SymbolCodeText(list[hint]->Char) == SymbolCodeText(symbol.Char))
+        i = hint;
+    else if (list.FindSymbol(symbol.Tick, SymbolCodeText(symbol.Char), symbol.yPos, i) != 1)
         return false;
     TGraficCharCounter& stored = *list[i];
     std::swap(stored.LengthT, symbol.LengthT);

@@ -289,7 +289,7 @@ std::uint32_t DoGraficCharUndo(TTapeSong& song, TUndoNotenObject& item, bool und
             if (DoDeleteGraficChar(song, part->GraficList, *symbol, &at))
                 index = at;
         } else if (op == uop::Changed) {
-            DoChangeGraficChar(song, part->GraficList, *symbol);
+            DoChangeGraficChar(song, part->GraficList, *symbol, index);
         }
     });
     return eventredraw::Events;

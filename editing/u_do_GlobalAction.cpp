@@ -54,15 +54,26 @@ void insertTempo(TTapeSong& song, TUndoBasisObject& record, std::int32_t tick, s
     GlobalAction_InsertTempo(song, tick, tempo);
 }
 
-// Deletes the tempo event at the tick, saving the tempo it held.
+// Deletes every tempo event at the tick (a song read from a file may hold
+// more than one there), saving their tempi in list order, so undo puts
+// each back in its place.
+void deleteTemposAt(TTapeSong& song, TUndoGlobalObject& item, std::int32_t tick)
+{
+    TTickFind f = song.GlobalCtrlColl.FindTick(tick);
+    if (f.Result != 1)
+        return;
+    for (const TMidiMsg& m : f.Entry->Messages)
+        if (m.Status == 16)
+            item.AddValue(tick, m.Flags);
+    GlobalAction_DeleteTempoAt(song, tick);
+}
+
+// Deletes the tempo events at the tick into a new item of the record.
 bool deleteTempo(TTapeSong& song, TUndoBasisObject& record, std::int32_t tick)
 {
-    const TMidiMsg* m = tempoAt(song, tick);
-    if (!m)
+    if (!tempoAt(song, tick))
         return false;
-    TUndoGlobalObject* item = addItem(record, globaltext::TempoDeleted, gsub::TempoDeleted);
-    item->AddValue(tick, m->Flags);
-    GlobalAction_DeleteTempoAt(song, tick);
+    deleteTemposAt(song, *addItem(record, globaltext::TempoDeleted, gsub::TempoDeleted), tick);
     return true;
 }
 
@@ -293,8 +304,7 @@ std::unique_ptr<TUndoGlobalObject> GlobalAction_DeleteTempoRange(TTapeSong& song
     std::int32_t tick = 0;
     int tempo = 0;
     while (song.GlobalCtrlColl.NextTempo(at, tick, tempo) == 1 && tick <= to) {
-        item->AddValue(tick, tempo);
-        GlobalAction_DeleteTempoAt(song, tick);
+        deleteTemposAt(song, *item, tick);
         if (tick == LastSongTick)
             break;
         at = tick + 1;

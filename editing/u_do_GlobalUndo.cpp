@@ -119,6 +119,22 @@ void GlobalAction_InsertTempo(TTapeSong& song, std::int32_t tick, std::int32_t t
     song.GlobalCtrlColl.AddTempo(tick, tempo);
 }
 
+void GlobalAction_PutTempoBack(TTapeSong& song, std::int32_t tick, std::int32_t tempo)
+{
+    TTickFind f = song.GlobalCtrlColl.FindTick(tick);
+    int after = -1; // the last tempo event of the tick
+    if (f.Result == 1)
+        for (int i = 0; i < f.Entry->Messages.Count(); ++i)
+            if (f.Entry->Messages[i]->Status == 16)
+                after = i;
+    if (after < 0) {
+        GlobalAction_InsertTempo(song, tick, tempo);
+        return;
+    }
+    song.Modified = true;
+    f.Entry->Messages.Insert(after + 1, TMidiMsg(16, 0, 0, static_cast<std::uint16_t>(tempo), nullptr));
+}
+
 void GlobalAction_DeleteTempoAt(TTapeSong& song, std::int32_t tick)
 {
     song.Modified = true;

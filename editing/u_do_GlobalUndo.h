@@ -63,6 +63,9 @@ public:
 // ---------------------------------------------------------------- tempo
 
 void GlobalAction_InsertTempo(TTapeSong& song, std::int32_t tick, std::int32_t tempo);
+// Puts a deleted tempo event back after the tempo events standing at the
+// tick (where the plain insertion would keep only the one standing there).
+void GlobalAction_PutTempoBack(TTapeSong& song, std::int32_t tick, std::int32_t tempo);
 void GlobalAction_DeleteTempoAt(TTapeSong& song, std::int32_t tick);
 // Reads the tempo in force at the tick, sends the new value to the player
 // (ordinal 80), stores it at the tick (the tempo event in force there, or

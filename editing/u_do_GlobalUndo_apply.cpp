@@ -36,11 +36,16 @@ void setKeys(TTapeSong& song, TUndoBasisObject& item, bool set)
         }
 }
 
-void setTempi(TTapeSong& song, TUndoBasisObject& item, bool insert)
+// Deleted tempi go back after the tempi their tick holds by then (the ones
+// of the item put back before them), so a tick that held several gets them
+// back in their order.
+void setTempi(TTapeSong& song, TUndoBasisObject& item, bool insert, bool putBack)
 {
     for (const auto& s : item.Saved)
         if (auto* g = savedAs<TGlobalObj>(s.get())) {
-            if (insert)
+            if (insert && putBack)
+                GlobalAction_PutTempoBack(song, g->First, g->Third);
+            else if (insert)
                 GlobalAction_InsertTempo(song, g->First, g->Third);
             else
                 GlobalAction_DeleteTempoAt(song, g->First);
@@ -264,10 +269,10 @@ std::uint32_t GlobalAction_ApplyUndoItem(TTapeSong& song, TUndoBasisObject& item
         exchangeTransposedKeys(song, item);
         return 0x4010;
     case gsub::TempoInserted:
-        setTempi(song, item, !undo);
+        setTempi(song, item, !undo, false);
         return 0x78;
     case gsub::TempoDeleted:
-        setTempi(song, item, undo);
+        setTempi(song, item, undo, true);
         return 0x78;
     case gsub::TempoChanged: {
         // Undo walks the exchanges back last first: two of them on one tempo

@@ -1,6 +1,7 @@
 #include "editing/u_do_PartTrackAction.h"
 
 #include <algorithm>
+#include <bitset>
 #include <utility>
 #include <vector>
 
@@ -39,15 +40,16 @@ void placeByBars(const TTapeSong& song, TPart& part)
     part.EndTick = checkedSub(barStart(song, checkedAdd(part.StartTaktNr, part.TaktNum)), 1);
 }
 
-// Where the list's notes keep their places: the stayed notes of one tick.
-bool keeps(const std::vector<TStayedNote>& keep, std::int32_t tick, const TMidiMsg& m)
+// Where the list's notes keep their places: the stayed note of the tick
+// that is the message, or nullptr.
+const TStayedNote* keeps(const std::vector<TStayedNote>& keep, std::int32_t tick, const TMidiMsg& m)
 {
     auto lo = std::lower_bound(keep.begin(), keep.end(), tick,
                                [](const TStayedNote& s, std::int32_t t) { return s.Tick < t; });
     for (; lo != keep.end() && lo->Tick == tick; ++lo)
         if (lo->Status == m.Status && lo->Data1 == m.Data1 && lo->Data2 == m.Data2)
-            return true;
-    return false;
+            return &*lo;
+    return nullptr;
 }
 
 void moveKey(TMidiMsg& m, int semitones)
@@ -136,23 +138,31 @@ std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const s
             msgs.push_back(&m);
     }
     firstOfEntry.push_back(static_cast<int>(msgs.size()));
-    // Note-on and note-off of one note: the next note-off of the key.
+    // Note-on and note-off of one note: the next note-off of the key at a
+    // later tick. Within a tick a key's note-offs count as before its
+    // note-ons (a note-off at a note-on's own tick ends an earlier note),
+    // whichever order the messages stand in.
     std::vector<int> partner(plan.size(), -1);
     int open[128];
     std::fill(std::begin(open), std::end(open), -1);
-    for (std::size_t i = 0; i < msgs.size(); ++i) {
-        if (plan[i] == 2)
-            continue;
-        const TMidiMsg& m = *msgs[i];
-        const int key = m.Data1 & 0x7F;
-        if (GetMsgKind(m) == 144) {
-            open[key] = static_cast<int>(i);
-        } else if (open[key] >= 0) {
-            partner[i] = open[key];
-            partner[static_cast<std::size_t>(open[key])] = static_cast<int>(i);
-            open[key] = -1;
-        }
-    }
+    for (std::size_t e = 0; e + 1 < firstOfEntry.size(); ++e)
+        for (const bool ons : {false, true})
+            for (int i = firstOfEntry[e]; i < firstOfEntry[e + 1]; ++i) {
+                const std::size_t u = static_cast<std::size_t>(i);
+                if (plan[u] == 2)
+                    continue;
+                const TMidiMsg& m = *msgs[u];
+                const int key = m.Data1 & 0x7F;
+                if ((GetMsgKind(m) == 144) != ons)
+                    continue;
+                if (ons) {
+                    open[key] = i;
+                } else if (open[key] >= 0) {
+                    partner[u] = open[key];
+                    partner[static_cast<std::size_t>(open[key])] = i;
+                    open[key] = -1;
+                }
+            }
     for (bool again = true; again;) {
         again = false;
         for (std::size_t i = 0; i < plan.size(); ++i)
@@ -185,6 +195,51 @@ std::vector<char> planStays(const TMidiCounterColl& list, int semitones, const s
 
 } // namespace
 
+namespace {
+
+// A replay moved notes back onto keys that kept notes at the tick: in each
+// such key's run of messages the kept notes take their recorded places
+// again, the others fill the rest in their order.
+void placeKeptNotes(TMidiList& msgs, const std::vector<TStayedNote>& keep, std::int32_t tick,
+                    const std::bitset<128>& arrived)
+{
+    std::vector<const TMidiMsg*> target, rest;
+    for (int lo = 0, hi = 0; lo < msgs.Count(); lo = hi) {
+        const std::uint8_t key = msgs[lo]->Data1;
+        for (hi = lo + 1; hi < msgs.Count() && msgs[hi]->Data1 == key;)
+            ++hi;
+        if (key > 127 || !arrived[key] || hi - lo < 2)
+            continue;
+        const int g = hi - lo;
+        target.assign(static_cast<std::size_t>(g), nullptr);
+        rest.clear();
+        bool any = false;
+        for (int k = lo; k < hi; ++k) {
+            const TMidiMsg* m = msgs[k];
+            const TStayedNote* s = isNote(*m) ? keeps(keep, tick, *m) : nullptr;
+            if (s && s->Rank >= 0 && s->Rank < g && !target[static_cast<std::size_t>(s->Rank)]) {
+                target[static_cast<std::size_t>(s->Rank)] = m;
+                any = true;
+            } else {
+                rest.push_back(m);
+            }
+        }
+        if (!any)
+            continue;
+        std::size_t r = 0;
+        for (const TMidiMsg*& t : target)
+            if (!t)
+                t = rest[r++];
+        for (int pos = 0; pos < g; ++pos) {
+            const int from = msgs.IndexOf(target[static_cast<std::size_t>(pos)]);
+            if (from != lo + pos)
+                msgs.MovePlace(from, lo + pos);
+        }
+    }
+}
+
+} // namespace
+
 std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semitones,
                                                const std::vector<TStayedNote>* keep)
 {
@@ -192,6 +247,7 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
     if (semitones == 0)
         return stayed;
     const std::vector<char> plan = planStays(list, semitones, keep);
+    std::vector<std::uint8_t> keysBefore;
     std::size_t at = 0; // the plan of the entry's first message
     for (const auto& e : list) {
         TMidiList& msgs = e->Messages;
@@ -199,11 +255,21 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
         const char* stay = plan.data() + at;
         at += static_cast<std::size_t>(n);
         const std::int32_t tick = e->Tick;
+        keysBefore.clear();
+        for (const TMidiMsg& m : msgs)
+            keysBefore.push_back(m.Data1);
+        // The message's place among the messages of its key, before any moved.
+        auto rankOf = [&](int i) {
+            int rank = 0;
+            for (int j = 0; j < i; ++j)
+                rank += keysBefore[static_cast<std::size_t>(j)] == keysBefore[static_cast<std::size_t>(i)] ? 1 : 0;
+            return rank;
+        };
         bool anyMoves = false;
         for (int i = 0; i < n; ++i) {
             if (stay[i] == 1) {
                 const TMidiMsg& m = *msgs[i];
-                stayed.push_back({tick, m.Status, m.Data1, m.Data2});
+                stayed.push_back({tick, m.Status, m.Data1, m.Data2, rankOf(i)});
             }
             anyMoves = anyMoves || stay[i] == 0;
         }
@@ -212,8 +278,10 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
         // The messages change their keys where they are and keep their
         // addresses; the tick then goes back to the order rule. A moved
         // message never meets a message of its new key that stays, so each
-        // key's messages keep their order and an undo or redo gives back the
-        // tick exactly.
+        // key's messages keep their order; a replay that moves notes back
+        // onto a key that kept a note puts the kept note back in its place
+        // among them, and an undo or redo gives back the tick exactly.
+        std::bitset<128> arrived;
         for (int i = 0; i < n; ++i) {
             if (stay[i] != 0)
                 continue;
@@ -229,12 +297,15 @@ std::vector<TStayedNote> TransposeNoteMessages(TMidiCounterColl& list, int semit
                 equal = j != i && o.Status == m.Status && o.Data2 == m.Data2 && ok == k;
             }
             if (equal) {
-                stayed.push_back({tick, m.Status, m.Data1, m.Data2});
+                stayed.push_back({tick, m.Status, m.Data1, m.Data2, rankOf(i)});
                 continue;
             }
             moveKey(m, semitones);
+            arrived.set(static_cast<std::size_t>(m.Data1 & 0x7F));
         }
         msgs.RestoreOrder();
+        if (keep)
+            placeKeptNotes(msgs, *keep, tick, arrived);
     }
     return stayed;
 }

@@ -64,10 +64,14 @@ inline constexpr std::uint8_t Group = 0, Inserted = 1, Removed = 2, Moved = 3, M
 
 // A note message a transposition left where it was: its key would have
 // left 1..127, or moving it would have made it equal to a message that
-// stayed at its tick. Ticks are those of the event list.
+// stayed at its tick. Ticks are those of the event list. Rank is its place
+// among the messages of its key at its tick before the transposition: the
+// notes a replay moves back onto its key take their places around it again
+// (a key's note-off and the note-on striking it again keep their order).
 struct TStayedNote {
     std::int32_t Tick = 0;
     std::uint8_t Status = 0, Data1 = 0, Data2 = 0;
+    int Rank = 0;
     bool operator==(const TStayedNote&) const = default;
 };
 

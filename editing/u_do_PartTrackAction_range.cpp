@@ -304,12 +304,16 @@ std::unique_ptr<TUndoPartObject> changePartBars(TTapeSong& song, int track, std:
     else
         PartTrackAction_ShrinkPart(song, part, -bars);
     const std::int32_t changed = checkedSub(part.TaktNum, before);
-    // Two parts of a track never overlap: a growth that would reach the
-    // next part is not made.
+    // Two parts of a track never overlap: a change that would reach the
+    // next part is not made. Nor is one that moves the part's end the other
+    // way than asked: a part whose bar count no longer matches its ticks (a
+    // meter changed under it) would grow by a shortening, or lose its last
+    // events by a growth.
     TPart* next = nullptr;
-    const bool meetsNext = changed > 0 && song.Track(track).Parts.FollowingPart(&part, next) && next &&
-                           next->StartTick <= part.EndTick;
-    if (changed == 0 || meetsNext) {
+    const bool meetsNext =
+        song.Track(track).Parts.FollowingPart(&part, next) && next && next->StartTick <= part.EndTick;
+    const bool wrongWay = changed > 0 ? part.EndTick <= endBefore : part.EndTick >= endBefore;
+    if (changed == 0 || meetsNext || wrongWay) {
         part.TaktNum = before;
         part.EndTick = endBefore;
         return nullptr;

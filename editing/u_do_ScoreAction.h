@@ -228,10 +228,12 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeLyricEntry(TTapeSong& song, 
 // already; changes nothing. With a print-track index and a voice (neither
 // -1) the symbol is one of a part: the index is the song track and the
 // voice the part index, and the item is replayed by the part-symbol
-// applier.
+// applier. The index is the symbol's place in its list (before it was
+// deleted), where the replay puts it back or finds it first; -1 when not
+// known.
 std::unique_ptr<TUndoNotenObject> ScoreAction_NewSymbolUndo(std::uint8_t entryKind, int layoutIndex,
                                                             const TGraficCharCounter& symbol, int voice,
-                                                            int printTrackIndex);
+                                                            int printTrackIndex, int index = -1);
 // Copy k (0 .. n - 1) of each of the clip's symbols and texts of the print
 // track goes to start + k x step + its tick; one group appended to the
 // record when it holds something. A clip holding one print track (one

@@ -121,7 +121,7 @@ std::uint32_t applySymbols(TTapeSong& song, TUndoNotenObject& item, bool undo)
             continue;
         lastCode = e->Item->Char;
         if (item.SubKind == scoreentry::SymbolChanged)
-            (void)DoChangeGraficChar(song, *list, *e->Item);
+            (void)DoChangeGraficChar(song, *list, *e->Item, e->Index);
         else if (insert)
             (void)DoInsertGraficChar(song, *list, *e->Item, e->Index);
         else
@@ -402,7 +402,7 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeLyricEntry(TTapeSong& song, 
 
 std::unique_ptr<TUndoNotenObject> ScoreAction_NewSymbolUndo(std::uint8_t entryKind, int layoutIndex,
                                                             const TGraficCharCounter& symbol, int voice,
-                                                            int printTrackIndex)
+                                                            int printTrackIndex, int index)
 {
     auto entry = newEntry(13240, entryKind, layoutIndex, printTrackIndex, voice);
     // With both set the symbol is a part symbol: the print-track index names
@@ -410,7 +410,7 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_NewSymbolUndo(std::uint8_t entryKi
     // looks for them.
     if (printTrackIndex != -1 && voice != -1)
         entry->PartIndex = voice;
-    entry->Saved.Add(std::make_unique<TPlacedSymbol>(TGraficCharCounter::CreateCopy(symbol), -1));
+    entry->Saved.Add(std::make_unique<TPlacedSymbol>(TGraficCharCounter::CreateCopy(symbol), index));
     return entry;
 }
 

@@ -99,6 +99,9 @@ TSubSelectMode TMarkedList::HitTestHotSpot(int x, int y, bool unmarkOthers, int 
             if (Items(i)->Kind != mk::Note)
                 continue;
             const auto& in = static_cast<TMarkedNotenObj*>(Items(i))->Infos;
+            // A note whose bows were never drawn has no control points.
+            if (in.BowTick < 0)
+                continue;
             for (int k = 0; k < 8 && hitIndex < 0; ++k) {
                 const plat::TPoint p = k < 4 ? in.BowPoints[k] : in.Bow2Points[k - 4];
                 if (PointInRect({p.X - h, p.Y - h, p.X + h, p.Y + h}, x, y)) {

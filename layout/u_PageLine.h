@@ -28,6 +28,16 @@ class TTonartListe;
 class TPrintSectionData;
 struct TSymbolMsgInfos;
 
+// What the box visits of a system's objects report to: Wants sees each
+// object's kind (a sub-select code) and box; Take the record of one it
+// wanted, and ends the visit by returning true.
+class TObjectBoxVisitor {
+public:
+    virtual ~TObjectBoxVisitor() = default;
+    virtual bool Wants(int kind, const plat::TRect& box) = 0;
+    virtual bool Take(int kind, TSymbolMsgInfos& info) = 0;
+};
+
 class TPrintBaseObject {
 public:
     TPrintBaseObject(std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom)
@@ -172,6 +182,20 @@ public:
                                 const TTonartListe* keyMap,
                                 const TStrCounterColl* chordTexts, const TStrCounterColl* karaokeTexts,
                                 TSymbolMsgInfos& info) const;
+    // The same boxes visited one by one (page units from the system's
+    // origin at the zoom): the visitor decides which it takes; info is
+    // filled for each taken object before Take. The kind that ended the
+    // visit, or 0. Chord names (chords) or karaoke texts come from texts.
+    int VisitGlobalSymbolBoxes(double zoom, int bar, const TPageLineTrackObject& staff,
+                               const TPrintTrackObject& printTrack, const TGraficCollection& symbols,
+                               TObjectBoxVisitor& visitor, TSymbolMsgInfos& info) const;
+    int VisitTextBoxes(double zoom, TZor_Canvas& canvas, int bar, const TPageLineTrackObject& staff,
+                       const TPart* part, const TPrintTrackObject& printTrack, const TPrintSectionData& section,
+                       TObjectBoxVisitor& visitor, TSymbolMsgInfos& info) const;
+    int VisitChordBoxes(double zoom, TZor_Canvas& canvas, const TPrintSectionData& section, int bar,
+                        const TPageLineTrackObject& staff, const TPrintTrackObject& printTrack,
+                        std::int32_t scoreNumber, const TTonartListe* keyMap, const TStrCounterColl* texts,
+                        bool chords, TObjectBoxVisitor& visitor, TSymbolMsgInfos& info) const;
     // 29 (a note) or 0; the hit item and its tied pieces are marked.
     int HitTestNotes(std::int32_t x, std::int32_t y, double zoom, int bar, const TPageLineTrackObject& staff,
                      const TMidiCounterColl* part, TSymbolMsgInfos& info) const;

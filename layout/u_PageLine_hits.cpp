@@ -205,15 +205,14 @@ bool isSystemSymbol(int code)
 
 } // namespace
 
-int TPageLineObject::HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double zoom, int bar,
-                                          const TPageLineTrackObject& staff, const TPrintTrackObject& printTrack,
-                                          const TGraficCollection& symbols, TSymbolMsgInfos& info) const
+int TPageLineObject::VisitGlobalSymbolBoxes(double zoom, int bar, const TPageLineTrackObject& staff,
+                                            const TPrintTrackObject& printTrack, const TGraficCollection& symbols,
+                                            TObjectBoxVisitor& visitor, TSymbolMsgInfos& info) const
 {
-    const THitBar h = hitBar(Bars.get(), bar, x, y, zoom);
+    const THitBar h = hitBar(Bars.get(), bar, 0, 0, zoom);
     if (!h.Bar || Staffs.Count() == 0)
         return 0;
     TBarInfoObject& b = *h.Bar;
-    const std::int32_t px = h.X, py = h.Y;
     for (int i = 0; i < symbols.Count(); ++i) {
         const TGraficCharCounter& e = *symbols[i];
         if (!h.Holds(e.Tick))
@@ -257,7 +256,7 @@ int TPageLineObject::HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double
         } else if (!printTrack.Volten) {
             r.Bottom = r.Top; // cannot be hit
         }
-        if (!(r.Left <= px && px < r.Right && r.Top <= py && py < r.Bottom))
+        if (!visitor.Wants(ssm_GlobalSymbol, r))
             continue;
         info.Tick = e.Tick;
         info.NoteList = &symbols;
@@ -272,7 +271,8 @@ int TPageLineObject::HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double
         info.TiedNotes.reset();
         info.Length = tickX;
         info.ExtraHeight = extra;
-        return ssm_GlobalSymbol;
+        if (visitor.Take(ssm_GlobalSymbol, info))
+            return ssm_GlobalSymbol;
     }
     return 0;
 }
@@ -291,6 +291,17 @@ void moveRect(plat::TRect& r, std::int32_t dx, std::int32_t dy)
     r.Top = add(r.Top, dy);
     r.Bottom = add(r.Bottom, dy);
 }
+
+// Takes the first box that holds the point.
+class TBoxPointVisitor : public TObjectBoxVisitor {
+public:
+    TBoxPointVisitor(std::int32_t x, std::int32_t y) : m_x(x), m_y(y) {}
+    bool Wants(int /*kind*/, const plat::TRect& box) override { return inRect(box, m_x, m_y); }
+    bool Take(int /*kind*/, TSymbolMsgInfos& /*info*/) override { return true; }
+
+private:
+    std::int32_t m_x, m_y;
+};
 
 void fillTextHit(TSymbolMsgInfos& info, TCounter* target, std::int32_t tick, const void* list, int index,
                  std::int32_t left, std::int32_t top, std::string text, std::int32_t dx, std::int32_t dy,
@@ -313,16 +324,32 @@ void fillTextHit(TSymbolMsgInfos& info, TCounter* target, std::int32_t tick, con
 
 } // namespace
 
+int TPageLineObject::HitTestGlobalSymbols(std::int32_t x, std::int32_t y, double zoom, int bar,
+                                          const TPageLineTrackObject& staff, const TPrintTrackObject& printTrack,
+                                          const TGraficCollection& symbols, TSymbolMsgInfos& info) const
+{
+    TBoxPointVisitor v(truncReal(zoom * x), truncReal(zoom * y));
+    return VisitGlobalSymbolBoxes(zoom, bar, staff, printTrack, symbols, v, info);
+}
+
 int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, TZor_Canvas& canvas, int bar,
                                   const TPageLineTrackObject& staff, const TPart* part,
                                   const TPrintTrackObject& printTrack, const TPrintSectionData& section,
                                   TSymbolMsgInfos& info) const
 {
-    const THitBar h = hitBar(Bars.get(), bar, x, y, zoom);
+    TBoxPointVisitor v(truncReal(zoom * x), truncReal(zoom * y));
+    return VisitTextBoxes(zoom, canvas, bar, staff, part, printTrack, section, v, info);
+}
+
+int TPageLineObject::VisitTextBoxes(double zoom, TZor_Canvas& canvas, int bar, const TPageLineTrackObject& staff,
+                                    const TPart* part, const TPrintTrackObject& printTrack,
+                                    const TPrintSectionData& section, TObjectBoxVisitor& visitor,
+                                    TSymbolMsgInfos& info) const
+{
+    const THitBar h = hitBar(Bars.get(), bar, 0, 0, zoom);
     if (!h.Bar)
         return 0;
     TBarInfoObject& b = *h.Bar;
-    const std::int32_t px = h.X, py = h.Y;
     const auto inBar = [&h](std::int64_t tick) { return h.Holds(tick); };
     const std::int32_t staffTop = sub(staff.Top, Top);
     if (part) {
@@ -341,10 +368,11 @@ int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, T
             if ((e.Char >= 195 && e.Char <= 197) || (e.Char >= 225 && e.Char <= 234))
                 dy = add(dy, shift);
             moveRect(r, truncReal(zoom * add(tickX, drawnValue(e.GetXDelta()))), dy);
-            if (inRect(r, px, py)) {
+            if (visitor.Wants(ssm_PartSymbol, r)) {
                 fillTextHit(info, const_cast<TGraficCharCounter*>(&e), tick, &part->GraficList, i, Left, staff.Top,
                             SymbolCodeText(e.Char), e.GetXDelta(), e.GetYPos(), tickX);
-                return ssm_PartSymbol;
+                if (visitor.Take(ssm_PartSymbol, info))
+                    return ssm_PartSymbol;
             }
         }
         // Lyrics in the verse's font, below the verses above them.
@@ -366,11 +394,12 @@ int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, T
                 if (printTrack.KeyType == 1)
                     dy = add(dy, printTrack.ySec);
                 moveRect(r, truncReal(zoom * add(tickX, e.xDelta)), dy);
-                if (inRect(r, px, py)) {
+                if (visitor.Wants(ssm_Lyric, r)) {
                     fillTextHit(info, const_cast<TStrCounter*>(&e), tick, &part->LyricsList, i, Left, staff.Top,
                                 e.GetText(), e.xDelta, e.yDelta, tickX);
                     info.Verse = verse;
-                    return ssm_Lyric;
+                    if (visitor.Take(ssm_Lyric, info))
+                        return ssm_Lyric;
                 }
             }
         }
@@ -393,10 +422,12 @@ int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, T
         r.Top = add(box.Top, add(truncReal(zoom * add(staff.FirstDist, e.yDelta)), staffTop));
         r.Right = add(r.Left, box.Right);
         r.Bottom = add(r.Top, box.Bottom);
-        if (inRect(r, px, py)) {
+        const int kind = e.Macro ? ssm_MacroSymbol : ssm_TrackText;
+        if (visitor.Wants(kind, r)) {
             fillTextHit(info, const_cast<TStrCounter*>(&e), e.Tick, &printTrack.FreeTrackTextList, i, Left,
                         staff.Top, e.GetText(), e.xDelta, e.yDelta, tickX);
-            return e.Macro ? ssm_MacroSymbol : ssm_TrackText;
+            if (visitor.Take(kind, info))
+                return kind;
         }
     }
     // Track symbols; 157 and 158 stand on the first line of their staff.
@@ -413,10 +444,11 @@ int TPageLineObject::HitTestTexts(std::int32_t x, std::int32_t y, double zoom, T
         moveRect(r, truncReal(zoom * add(tickX, drawnValue(e.GetXDelta()))), add(truncReal(zoom * anchorY), staffTop));
         if (r.Top > r.Bottom)
             std::swap(r.Top, r.Bottom);
-        if (inRect(r, px, py)) {
+        if (visitor.Wants(ssm_TrackSymbol, r)) {
             fillTextHit(info, const_cast<TGraficCharCounter*>(&e), e.Tick, &printTrack.TrackGraficList, i, Left,
                         staff.Top, SymbolCodeText(e.Char), e.GetXDelta(), e.GetYPos(), tickX);
-            return ssm_TrackSymbol;
+            if (visitor.Take(ssm_TrackSymbol, info))
+                return ssm_TrackSymbol;
         }
     }
     return 0;
@@ -429,17 +461,25 @@ int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, dou
                                              const TStrCounterColl* chordTexts,
                                              const TStrCounterColl* karaokeTexts, TSymbolMsgInfos& info) const
 {
-    const THitBar h = hitBar(Bars.get(), bar, x, y, zoom);
-    if (!h.Bar)
-        return 0;
-    TBarInfoObject& b = *h.Bar;
-    const std::int32_t px = h.X, py = h.Y;
-    const int ppi = canvas.GetFontPixelsPerInch() > 0 ? canvas.GetFontPixelsPerInch() : 96;
-    const auto fontSize = [&](std::int32_t high) { return roundReal(high * zoom * 96.0 / ppi); };
+    TBoxPointVisitor v(truncReal(zoom * x), truncReal(zoom * y));
     const bool chords = printTrack.Chords && chordTexts;
     const TStrCounterColl* texts = chords ? chordTexts : printTrack.Lyrics ? karaokeTexts : nullptr;
-    if (!texts)
+    return VisitChordBoxes(zoom, canvas, section, bar, staff, printTrack, scoreNumber, keyMap, texts, chords, v,
+                           info);
+}
+
+int TPageLineObject::VisitChordBoxes(double zoom, TZor_Canvas& canvas, const TPrintSectionData& section, int bar,
+                                     const TPageLineTrackObject& staff, const TPrintTrackObject& printTrack,
+                                     std::int32_t scoreNumber, const TTonartListe* keyMap,
+                                     const TStrCounterColl* texts, bool chords, TObjectBoxVisitor& visitor,
+                                     TSymbolMsgInfos& info) const
+{
+    const THitBar h = hitBar(Bars.get(), bar, 0, 0, zoom);
+    if (!h.Bar || !texts)
         return 0;
+    TBarInfoObject& b = *h.Bar;
+    const int ppi = canvas.GetFontPixelsPerInch() > 0 ? canvas.GetFontPixelsPerInch() : 96;
+    const auto fontSize = [&](std::int32_t high) { return roundReal(high * zoom * 96.0 / ppi); };
     const bool chordFont = MainSettingBool(1726, true);
     const bool german = MainSettingBool(1727, true);
     // The names are spelled as the view shows them: transposed with the
@@ -498,12 +538,14 @@ int TPageLineObject::HitTestChordsAndKaraoke(std::int32_t x, std::int32_t y, dou
                 anchorY = add(anchorY, staff.SecondDist);
         }
         moveRect(r, truncReal(zoom * anchorX), add(truncReal(zoom * anchorY), sub(staff.Top, Top)));
-        if (!inRect(r, px, py))
+        const int kind = chords ? ssm_Chord : ssm_Karaoke;
+        if (!visitor.Wants(kind, r))
             continue;
         fillTextHit(info, const_cast<TStrCounter*>(&e), tick, texts, i, Left, staff.Top, e.GetText(), e.xDelta,
                     e.yDelta, tickX);
         info.WithGrips = chords && printTrack.GitCH;
-        return chords ? ssm_Chord : ssm_Karaoke;
+        if (visitor.Take(kind, info))
+            return kind;
     }
     return 0;
 }

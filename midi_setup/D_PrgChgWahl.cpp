@@ -34,6 +34,8 @@ constexpr plat::TColor SelectedDeviceRow = 0xA0A0A0;
 constexpr plat::TColor EntryRowBackground = 0xC3CCD0;
 constexpr int PreviewVelocity = 64, PreviewExtra = 64, PreviewMs = 1000, InstrumentPreviewKey = 64;
 constexpr int DrumChannel = 9;
+// Rows of the port pictures in the second picture strip.
+constexpr int PortRowSoftware = 5, PortRowHardware = 6;
 
 using TRowPainter = std::function<void(plat::Canvas&, int, const plat::TRect&, bool)>;
 
@@ -185,11 +187,16 @@ void TPrgChgWahlDlg::fillDevices()
 {
     m_rows.clear();
     if (m_library && m_library->Devices) {
+        const TMidiPortList ports = EngineLink() ? EngineLink()->Ports() : TMidiPortList{};
         int index = 0;
         for (const auto& d : *m_library->Devices) {
             auto* out = dynamic_cast<TOutDevice*>(d.get());
-            if (out && out->DevType < 3 && static_cast<int>(m_rows.size()) < MaxDeviceRows)
-                m_rows.push_back({out, index});
+            if (out && out->DevType < 3 && static_cast<int>(m_rows.size()) < MaxDeviceRows) {
+                const bool hardware = out->DevPort >= 0 && static_cast<std::size_t>(out->DevPort) < ports.Outputs.size() &&
+                                      ports.Outputs[static_cast<std::size_t>(out->DevPort)].Technology ==
+                                          TMidiPortInfo::MidiPort;
+                m_rows.push_back({out, index, hardware});
+            }
             ++index;
         }
     }
@@ -461,7 +468,8 @@ void TPrgChgWahlDlg::DrawDeviceRow(plat::Canvas& c, int Row, const plat::TRect& 
 {
     if (Row < 0 || Row >= static_cast<int>(m_rows.size()))
         return;
-    const TOutDevice& d = *m_rows[static_cast<std::size_t>(Row)].Device;
+    const TDeviceRow& row = m_rows[static_cast<std::size_t>(Row)];
+    const TOutDevice& d = *row.Device;
     c.Brush.Style = plat::TBrushStyle::bsSolid;
     c.Brush.Color = Selected ? SelectedDeviceRow : DialogColor;
     c.FillRect(r);
@@ -472,6 +480,9 @@ void TPrgChgWahlDlg::DrawDeviceRow(plat::Canvas& c, int Row, const plat::TRect& 
     c.LineTo(r.Right - 1, r.Top - 1);
     if (DevicePictures)
         DevicePictures->DrawCell(c, r.Left + 5, r.Top + 4, Selected ? 2 : 1, d.OutDev_SyId);
+    if (LibMainMultiPic)
+        LibMainMultiPic->DrawCell(c, r.Left + 10, r.Top + 35, Selected ? 2 : 1,
+                                  row.HardwarePort ? PortRowHardware : PortRowSoftware);
     c.Font.Color = plat::clBlack;
     c.SetBkMode(plat::TRANSPARENT);
     c.SetTextAlign(plat::TA_LEFT | plat::TA_BOTTOM);

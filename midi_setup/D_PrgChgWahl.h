@@ -102,6 +102,7 @@ private:
     struct TDeviceRow {
         TOutDevice* Device = nullptr;
         int LibraryIndex = 0;
+        bool HardwarePort = false; // the device's port is a hardware MIDI port
     };
     void fillDevices();
     void fillFamilies();

@@ -26,8 +26,9 @@ using snr::TStatusSet;
 
 // One MIDI port of the system as the device list functions report it.
 struct TMidiPortInfo {
+    static constexpr int MidiPort = 1, FmSynth = 4;
     std::string Name;      // product name, at most 32 characters
-    int Technology = 0;    // 4: FM synthesizer (MOD_FMSYNTH)
+    int Technology = 0;    // 1: a hardware port (MOD_MIDIPORT), 4: FM synthesizer (MOD_FMSYNTH)
 };
 
 struct TMidiPortList {

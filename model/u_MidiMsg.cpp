@@ -430,6 +430,17 @@ int TMidiList::Reposition(int index, bool afterEqual)
     return static_cast<int>(at);
 }
 
+void TMidiList::MovePlace(int from, int to)
+{
+    zor::checkIndex(static_cast<std::int64_t>(from), m_count);
+    zor::checkIndex(static_cast<std::int64_t>(to), m_count);
+    TMidiMsg** s = slots();
+    if (from < to)
+        std::rotate(s + from, s + from + 1, s + to + 1);
+    else if (to < from)
+        std::rotate(s + to, s + from, s + from + 1);
+}
+
 int TMidiList::FindMsg(int status, int data1, int data2, int& index) const
 {
     TMidiMsg* const* s = slots();

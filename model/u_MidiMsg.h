@@ -183,6 +183,9 @@ public:
     // (true) would insert it; the message keeps its address. Answers the
     // new index.
     int Reposition(int index, bool afterEqual);
+    // Moves the place at `from` to `to` (the places between shift by one);
+    // no message moves.
+    void MovePlace(int from, int to);
 
     // TZorList header, then the records.
     void WriteToWriter(TWriter& w) const;

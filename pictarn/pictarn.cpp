@@ -197,12 +197,17 @@ void PaintDevicePictures(plat::Bitmap& out)
 
 void PaintLibMainMultiPic(plat::Bitmap& out)
 {
-    out.SetSize(33, 6 * 29);
+    out.SetSize(2 * 33, 7 * 29);
     QImage& img = out.Image();
     img.fill(Qt::white);
     QPainter p(&img);
-    for (int n = 0; n <= 5; ++n)
-        pasteCell(p, "PageSymb" + std::to_string(n), 0, n * 29, false);
+    // Row 5 is the software synthesiser's port: the editor's page 5 is never
+    // shown. Row 6 a hardware port.
+    for (int n = 0; n <= 6; ++n) {
+        const std::string name = n < 5 ? "PageSymb" + std::to_string(n) : "PortSymb" + std::to_string(n - 5);
+        pasteCell(p, name, 0, n * 29, false);
+        pasteCell(p, name, 33, n * 29, true);
+    }
 }
 
 } // namespace pictarn

@@ -10,7 +10,9 @@
 // pictures "DevSymb<n>", "GMSymb<n>", "GSSymb<n>", "WavSymb<n>" (n 0-12), the
 // family and controller pictures "FamSymb<n>" (0-16), "DrumSymb<n>" and
 // "WaveFamSymb<n>" (0-3), "CtrlSymb<n>" (0-6), the page pictures
-// "PageSymb<n>" (0-5) and the mouse cursors ("MOVE", "COPY", ...).
+// "PageSymb<n>" (0-5), the port pictures "PortSymb0" (a software
+// synthesiser) and "PortSymb1" (a hardware MIDI port) and the mouse cursors
+// ("MOVE", "COPY", ...).
 
 #include <memory>
 #include <string>
@@ -51,8 +53,9 @@ bool LoadCursor(const std::string& name, plat::Bitmap& out, TCursorInfo& hot);
 
 // The picture strips of the program folder: "DevicePictures.bmp" (cells
 // 50 x 29, row = device picture number 0-12, column 1 normal, 2 selected)
-// and "LibMainMultiPic.bmp" (cells 33 x 29, row = page of the output device
-// editor 0-5, one column).
+// and "LibMainMultiPic.bmp" (cells 33 x 29, rows 0-4 the pages of the output
+// device editor, row 5 the port of a software synthesiser, row 6 a hardware
+// port; column 1 normal, 2 selected).
 void PaintDevicePictures(plat::Bitmap& out);
 void PaintLibMainMultiPic(plat::Bitmap& out);
 

@@ -1,10 +1,11 @@
-// Device, family, controller and page pictures. Device pictures are 50 x 29
-// (the cells of "DevicePictures.bmp"), the others 33 x 29 (the cells of
-// "LibMainMultiPic.bmp").
+// Device, family, controller, page and port pictures. Device pictures are
+// 50 x 29 (the cells of "DevicePictures.bmp"), the others 33 x 29 (the cells
+// of "LibMainMultiPic.bmp").
 
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "pictarn/pictarn_paint.h"
 
@@ -256,6 +257,20 @@ const std::array<const char*, 17> FamilyLabels = {"INS", "PNO", "CHR", "ORG", "G
 const std::array<const char*, 7> ControllerLabels = {"-", "128", "16K", "M/L", "ON", "+-64", "+-8K"};
 const std::array<const char*, 6> PageLabels = {"SET", "INS", "DRM", "CTL", "SYX", "CMB"};
 
+// A five-pin MIDI socket on the upper part of a tile.
+void midiSocket(QPainter& p)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Ink);
+    p.setBrush(QColor(0x60, 0x64, 0x68));
+    p.drawEllipse(10, 3, 13, 13);
+    p.restore();
+    for (const auto& [x, y] : std::array<std::pair<int, int>, 5>{{{12, 9}, {20, 9}, {13, 6}, {19, 6}, {16, 5}}})
+        p.fillRect(x, y, 2, 2, Qt::white);
+    p.fillRect(15, 14, 3, 2, bgr(FaceColor));
+}
+
 } // namespace
 
 void registerSymbols(TRegistry& r)
@@ -300,6 +315,15 @@ void registerSymbols(TRegistry& r)
                              motif(p, motifs[static_cast<std::size_t>(n)]);
                          }
                      }});
+    // ports: 0 a software synthesiser, 1 a hardware MIDI port
+    r.push_back({"PortSymb0", 33, 29, [](QPainter& p) {
+                     tile(p, QColor(0xC8, 0xD8, 0xE8), "SYN");
+                     motif(p, 12);
+                 }});
+    r.push_back({"PortSymb1", 33, 29, [](QPainter& p) {
+                     tile(p, QColor(0xD8, 0xD0, 0xE8), "MIDI");
+                     midiSocket(p);
+                 }});
 }
 
 } // namespace pictarn::detail

@@ -1,5 +1,7 @@
 #include "platform/plat_Control.h"
 
+#include <utility>
+
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -45,6 +47,16 @@ void CustomControl::Invalidate()
 {
     m_needPaint = true;
     update();
+}
+
+void CustomControl::InvalidateRect(const QRect& r)
+{
+    const QRect inside = r.intersected(rect());
+    if (inside.isEmpty())
+        return;
+    if (!m_needPaint)
+        m_dirty += inside;
+    update(inside);
 }
 
 void CustomControl::Refresh()
@@ -111,8 +123,15 @@ void CustomControl::paintEvent(QPaintEvent* e)
     ensureImage();
     if (m_needPaint) {
         m_needPaint = false;
+        m_dirty = QRegion();
         m_inPaint = true;
         Paint();
+        m_inPaint = false;
+    } else if (!m_dirty.isEmpty()) {
+        const QRegion dirty = std::exchange(m_dirty, QRegion());
+        m_inPaint = true;
+        for (const QRect& r : dirty)
+            PaintRect(r);
         m_inPaint = false;
     }
     m_canvas->Suspend();

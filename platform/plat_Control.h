@@ -10,7 +10,9 @@
 // also be used outside Paint() (hot cells, inverted frames): it draws on the
 // image at once and schedules the copy of the touched area, so raster
 // operations and a second, restoring draw work on exact pixels. Such drawing
-// lasts until the next Invalidate().
+// lasts until the next Invalidate(). InvalidateRect() marks only part of the
+// image: at the next paint event PaintRect() redraws each marked rectangle
+// (unless a full repaint is due anyway).
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/plat_Message.h"
@@ -36,6 +39,8 @@ public:
     // Painting.
     void Invalidate();
     void Refresh();        // repaint now
+    // Marks a rectangle for PaintRect() at the next paint event.
+    void InvalidateRect(const QRect& r);
     // The canvas on the backing image; valid until the control's size
     // changes or Invalidate() repaints.
     Canvas& GetCanvas();
@@ -65,6 +70,10 @@ public:
 protected:
     // Redraws the whole control on GetCanvas().
     virtual void Paint() {}
+    // Redraws a rectangle of the image on GetCanvas(); the pixels inside it
+    // must come out as Paint() makes them. Without an override the whole
+    // control is painted.
+    virtual void PaintRect(const QRect& /*r*/) { Paint(); }
     // Mouse: x, y in client coordinates.
     virtual void MouseDown(Qt::MouseButton /*b*/, Qt::KeyboardModifiers /*m*/, int /*x*/, int /*y*/) {}
     virtual void MouseMove(Qt::KeyboardModifiers /*m*/, int /*x*/, int /*y*/) {}
@@ -105,6 +114,7 @@ private:
     QImage m_image;
     std::unique_ptr<PainterCanvas> m_canvas;
     bool m_needPaint = true;
+    QRegion m_dirty;
     bool m_inPaint = false;
     bool m_leftDown = false;
     TColor m_color = 0xD8DEE0;

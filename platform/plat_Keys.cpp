@@ -65,4 +65,34 @@ std::uint16_t VirtualKeyOfQtKey(int qtKey, bool keypad)
     }
 }
 
+std::uint16_t UnshiftedVirtualKey(int qtKey, std::uint32_t nativeScanCode)
+{
+    // X11 key codes of the digit row 1-9 and 0, the comma and period keys:
+    // the same place on every layout, whatever Shift makes of them.
+    if (nativeScanCode >= 10 && nativeScanCode <= 18)
+        return static_cast<std::uint16_t>('1' + (nativeScanCode - 10));
+    if (nativeScanCode == 19)
+        return '0';
+    if (nativeScanCode == 59)
+        return 188;
+    if (nativeScanCode == 60)
+        return 190;
+    switch (qtKey) {
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_Asterisk: return '8';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+    case Qt::Key_Less: return 188;
+    case Qt::Key_Underscore: return 189;
+    case Qt::Key_Greater: return 190;
+    default: return VirtualKeyOfQtKey(qtKey);
+    }
+}
+
 } // namespace plat

@@ -19,4 +19,11 @@ namespace plat {
 // keypad give 96-111. 0 for a key without a code.
 [[nodiscard]] std::uint16_t VirtualKeyOfQtKey(int qtKey, bool keypad = false);
 
+// The virtual-key code of the key pressed, as it stands without Shift: the
+// digit row and the comma, minus and period keys are found by their place
+// (the X11 key codes of a standard keyboard) when the scan code is known,
+// else by the US keyboard's shifted characters ("!" is the key 1, "<" the
+// comma key ...); any other key as VirtualKeyOfQtKey.
+[[nodiscard]] std::uint16_t UnshiftedVirtualKey(int qtKey, std::uint32_t nativeScanCode);
+
 } // namespace plat

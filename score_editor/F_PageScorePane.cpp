@@ -176,6 +176,12 @@ void TPageScorePane::GetSelectedBarRange(std::int32_t& firstBar, std::int32_t& l
     m_editor->FSelectedBars.GetRange(firstBar, lastBar, kind, staff);
 }
 
+std::int32_t TPageScorePane::GetSelectedBarAt(int n) const
+{
+    const TSelectedBarList& bars = m_editor->FSelectedBars;
+    return n >= 0 && n < bars.Count() ? bars[n]->BarIndex : -1;
+}
+
 int TPageScorePane::GetStaffTrack(int staff) const
 {
     const TScoreData* layout = m_editor->GetScoreData();
@@ -205,10 +211,14 @@ void TPageScorePane::relayout()
 
 void TPageScorePane::RefreshWithFlags(std::uint32_t /*flags*/) { relayout(); }
 void TPageScorePane::RefreshViews() { relayout(); }
-void TPageScorePane::RedrawViews() { m_editor->Invalidate(); }
+// A record that changed the layout (bars shown or hidden, systems) asks for
+// this: the pages are broken again.
+void TPageScorePane::RedrawViews() { relayout(); }
 void TPageScorePane::RepaintViews() { m_editor->Invalidate(); }
 void TPageScorePane::RefreshAfterUndo() { relayout(); }
 void TPageScorePane::ShowUndoPosition(std::int32_t /*firstBar*/, std::int32_t /*lastBar*/) { m_editor->Invalidate(); }
+
+void TPageScorePane::SelectNoteValue(int code) { m_editor->SetInsertNoteValue(code, false); }
 
 void TPageScorePane::SetPlayMarker(std::int32_t tick)
 {

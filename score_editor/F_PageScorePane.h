@@ -1,7 +1,7 @@
 #pragma once
 // TPageScorePane: the notation pane of the song window as far as it goes
-// today: the page view (for view kinds 4 and 6 alike) with its two scroll
-// bars and the page tabs. It computes the zoom table and the scroll ranges
+// today: the page view (for view kinds 4 and 6 alike, and under the
+// sequencer for kind 3) with its two scroll bars and the page tabs. It computes the zoom table and the scroll ranges
 // from the view's size and page size, hands the view's edits to the song
 // window as undo records and answers the song window's page calls (page
 // count, page drawing, play position).
@@ -77,6 +77,15 @@ public:
     void ShowTick(std::int32_t tick, bool playing, bool alsoSetPosition) override;
     [[nodiscard]] int GetCurrentStaff() const override;
     void MouseWheel(int delta, int x, int y, int shift) override;
+    // The page view has no palette and no step mode: a note value becomes
+    // the view's insert value at once. It has no line either, so
+    // ScrollToTrack and SetLinePosition keep their empty forms.
+    void SelectNoteValue(int code) override;
+    [[nodiscard]] std::int32_t GetVertPosition() const override { return VertPosition(); }
+    [[nodiscard]] std::int32_t GetSelectedBarAt(int n) const override;
+    // The view's in-place text (the song window commits it with Enter).
+    [[nodiscard]] bool IsTextEditing() const override { return m_editor->IsTextEditing(); }
+    void CommitTextEdit() override { m_editor->CommitTextEdit(); }
 
     // The zoom table of the view (entries 0 to 10).
     void ComputeZoomTable(int& zoomIndex) override;

@@ -147,6 +147,7 @@ void TScoreEditor::ApplyLayout(int tab)
     if (!m_layout)
         return;
     m_layout->PaintEnabled = false;
+    measureStaffHeadings();
     (void)LayoutAllPages();
     m_layout->PaintEnabled = true;
     m_layout->Pages.WrapFreeTexts(m_measure);
@@ -201,6 +202,7 @@ void TScoreEditor::SyncScrollPositions()
     FScrollY = vert();
     FScrollPixX = static_cast<std::int32_t>(std::trunc(FScrollX * ViewZoom()));
     FScrollPixY = static_cast<std::int32_t>(std::trunc(FScrollY * ViewZoom()));
+    KeepInPlaceEditPosition();
 }
 
 void TScoreEditor::SetScrollX(int position)
@@ -298,12 +300,6 @@ void TScoreEditor::wheelEvent(QWheelEvent* e)
     if (!FPreviewMode)
         DoMouseWheel(shift, e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x(), horz(), vert());
     e->accept();
-}
-
-void TScoreEditor::MouseMove(Qt::KeyboardModifiers /*m*/, int x, int y)
-{
-    FLastX = x;
-    FLastY = y;
 }
 
 void TScoreEditor::SaveViewState()

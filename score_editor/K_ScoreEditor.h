@@ -24,7 +24,8 @@
 //
 // Sources: K_ScoreEditor.cpp (creation, song and layout, zoom, scroll,
 // ShowTick), K_ScoreEditor_layout.cpp (LayoutAllPages), K_ScoreEditor_paint.cpp
-// (Paint, page texts, play mark).
+// (Paint, page texts, play mark), K_ScoreEditor_select.cpp (the pointer:
+// selection, rubber band, hot-spot drags; the frames of the marks).
 
 #include <array>
 #include <cstdint>
@@ -37,6 +38,7 @@
 class TPageObject;
 class TPageLineObject;
 class TScoreData;
+class TStringCtrlList;
 class TTapeSong;
 
 // What the page view asks of the window that owns it: its scroll bars, page
@@ -119,6 +121,16 @@ public:
     void DrawPlayCursor(const TPlayMark& mark);
     [[nodiscard]] const TPlayMark& PlayMark() const { return m_playMark; }
 
+    // ---- selection at the pointer (K_ScoreEditor_select.cpp)
+    // A client point as a page and a position on it (page units); false
+    // off every page.
+    bool ClientToPage(int x, int y, int& page, std::int32_t& px, std::int32_t& py) const;
+    // Collects and marks what the rubber band (FDownX, FDownY to FRubberX,
+    // FRubberY on the page) covers: page objects wholly inside it alone,
+    // else the score objects of the page's systems.
+    void FinishFrameSelection(int page);
+    void SetCurrentPageIndex(int page) override;
+
     [[nodiscard]] TPageObject* CurrentPage() const override;
     [[nodiscard]] std::int32_t GetCurrentStaff() const override { return FCurStaffIndex; }
     void CommitInPlaceText() override {}
@@ -131,6 +143,11 @@ public:
     void DeleteOrMovePageObjects() override {}
     void DeleteMarked() override;
     void SelectedBarOrigin(const TSelBarObj& bar, int& originX, int& originY) const override;
+    // In-place text: the edit over the page's point; the single marked
+    // chord name, lyric or karaoke text opened for editing on the current
+    // page (false when not exactly one such text is marked).
+    void InPlaceEditOrigin(int page, std::int32_t x, std::int32_t y, int& left, int& top) const override;
+    bool EditMarkedText();
 
     [[nodiscard]] int PageCount() const;
     // Draws a page onto an outside canvas (printer, PDF) at the zoom (device
@@ -165,24 +182,50 @@ protected:
     void Paint() override;
     void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    // ---- the pointer (K_ScoreEditor_select.cpp)
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
     void MouseMove(Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    // A double click switches a bar selection between one staff and the
+    // system; in select mode it retypes the single marked text in place.
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // The frames of the marked objects on the current page, inverted.
+    void DrawMarks() override;
     // The paper of a page (the page object's drawing); the preview paints
     // its own.
     virtual void DrawPaper(TZor_Canvas& canvas, const TPageObject& page, int x, int y);
+    // Pixels per page unit (the glyphs follow); the scroll positions are
+    // taken again.
+    void setZoom(double zoom);
 
 private:
     // Decides the sides of page i (mirrored margins).
     void applyPageSides(int i);
+    // The staff-name indents of the first and the following pages and the
+    // extra indent of later systems from the print tracks' titles, group
+    // brackets and braces (K_ScoreEditor_layout.cpp).
+    void measureStaffHeadings();
     void paintPage(TZor_Canvas& canvas, int i, int x0, int y0);
     void drawPageSystem(TZor_Canvas& canvas, const TPageObject& page, int pageIndex, int k, int x0, int y0);
     void drawPageTexts(TZor_Canvas& canvas, const TPageObject& page, int n, int x0, int y0);
-    void setZoom(double zoom);
+    // The placeholder codes of a header or footer text on page n (from 1),
+    // from the text font; pageNumberMode: the walk starts in it
+    // (K_ScoreEditor_pagetexts.cpp).
+    void drawStringControls(TZor_Canvas& canvas, TStringCtrlList& list, int n, int x0, int y0, bool pageNumberMode);
     // The zoom of the table entry, stored in the layout.
     void stepZoom(int index);
     void scrollTo(int horz, int vert);
     [[nodiscard]] int horz() const;
     [[nodiscard]] int vert() const;
     void drawSelectedBarsOnPages();
+    // The page becomes current with its origin (K_ScoreEditor_select.cpp).
+    void enterPage(int page);
+    // Without a button in select mode: the bar under the pointer framed.
+    void hoverAt(int x, int y);
+    // SelectAtPoint for a page position on the current system.
+    TSubSelectMode selectAt(std::int32_t px, std::int32_t py, int shift, std::uint8_t requested);
+    bool m_doubleClick = false;
+    bool m_pressed = false;
 
     TScoreEditorWindow* m_window = nullptr;
     TTapeSong* m_song = nullptr;

@@ -70,6 +70,9 @@ TScoreEditorBase::TScoreEditorBase(QWidget* parent)
 
 TScoreEditorBase::~TScoreEditorBase()
 {
+    // The edit outlives this part of the view: its events must not reach it.
+    delete FEditHook;
+    FEditHook = nullptr;
     // A preview never outlives the view: the song stays as it was.
     try {
         RemoveAllPreviews();
@@ -109,13 +112,7 @@ void TScoreEditorBase::resizeEvent(QResizeEvent* e)
     FCursorX = -1;
 }
 
-void TScoreEditorBase::HideInPlaceEdit()
-{
-    if (FInPlaceEdit->isVisible()) {
-        FInPlaceEdit->hide();
-        setFocus();
-    }
-}
+void TScoreEditorBase::HideInPlaceEdit() { CloseInPlaceEdit(true); }
 
 void TScoreEditorBase::focusOutEvent(QFocusEvent* e)
 {

@@ -38,6 +38,10 @@
 //                                  note and its previews, step-mode notes
 //   K_ScoreEditorBase_freetext.cpp free texts, free track texts and macro
 //                                  texts placed and committed
+//   K_ScoreEditorBase_select.cpp   what a click selects (objects, bars),
+//                                  the rubber band, hiding and showing
+//                                  bars, the markers of hidden bars,
+//                                  breaks and bar infos
 //
 // Failure handling: operations that need the current system, staff, bar or
 // part do nothing without them; positions go through the checked helpers
@@ -45,6 +49,7 @@
 // layout a view is bound to outlive it (the marks are cleared on the song's
 // objects when the view goes). User-interface thread only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -433,6 +438,68 @@ public:
     static constexpr int TooFewNotesText = 12209, SeveralPartsText = 12210, NothingToTieText = 12211;
     static constexpr int ClickedVelocity = 110, OtherVelocity = 75, PreviewMs = 150;
 
+    // ---- selection at the pointer and bar selection (K_ScoreEditorBase_select.cpp)
+    // Shift state bits of the selection calls.
+    static constexpr int ShiftKey = 1, CtrlKey = 4, LeftButton = 8, DoubleClick = 64;
+    // x, y: layout units from the current system's origin; requested 0 for
+    // an object click, ssm_Bars or ssm_SystemBars for bars only. Tests the
+    // current staff at the current bar, then its bars to the left (nearest
+    // first) and right, then every staff of the current system and of the
+    // systems above and below it; marks, toggles (Ctrl) or prepares a move
+    // of what it finds, else selects bars. The sub-select mode found.
+    TSubSelectMode SelectAtPoint(std::int32_t x, std::int32_t y, int shift, std::uint8_t requested,
+                                 std::int32_t originX, std::int32_t originY, double scale);
+    // Page units of the current page: a rubber band starts once the pointer
+    // leaves the press point's square of half-size 3 (left button held, in
+    // select mode); then follows the pointer.
+    void BeginFrameSelection(int shift, std::int32_t x, std::int32_t y);
+    void TrackFrameSelection(std::int32_t x, std::int32_t y);
+    // The drawn ties and slurs of marked notes keep their control points
+    // (page units of their page) in the marked entries.
+    void SlurDrawn(const TNoteItem* item, std::int32_t startTick, std::int32_t noteTick, int key, int scale,
+                   const std::array<plat::TPoint, 4>& points, bool marked, bool continued) override;
+    // The pixel origin of the page being drawn (the line view: 0, 0).
+    std::int32_t FDrawOriginX = 0, FDrawOriginY = 0;
+    // One record (13238) hiding the selected bars; false when none are
+    // selected. The sub-select mode becomes ssm_None.
+    bool HideSelectedBars();
+    // count bars after the last printed bar shown: added to the record, or
+    // one record (13239) made and handed up. Whether a record exists.
+    bool ShowAppendedBars(std::unique_ptr<TUndoBasisObject>& record, std::int32_t count);
+    // Shows count (-1 all) of the hidden bars at the marker hit last
+    // (FHiddenBarsBar), as one record; false when nothing was shown.
+    bool ShowHiddenBars(std::int32_t count);
+    // Marker hit tests at a page point (page units of that page; the line
+    // view ignores the page). Hidden-bars markers: kind 1 bars hidden
+    // before the first printed bar, 2 bars left out before a field, 3 the
+    // end of the printed bars; bar: the number of hidden bars (kinds 1, 2).
+    bool HiddenBarsMarkerAt(int page, std::int32_t x, std::int32_t& bar, int& kind, std::int32_t y);
+    // A line or page break in the bar under the point: with flag the bar
+    // holds one (flag cleared); without it the point is on its marker. A
+    // bar without a break answers the flag, except the first of a system.
+    bool BreakMarkerAt(int page, std::int32_t x, bool& flag, std::int32_t y);
+    // The bar-info marker of the bar under the point (FBarInfoBar set).
+    bool BarInfoMarkerAt(int page, std::int32_t x, std::int32_t y);
+    // Chord grids on for the first staff of the track (-1: the first staff
+    // showing chords) that has none.
+    void ShowGuitarChords(std::int32_t track);
+    [[nodiscard]] bool HasBarGaps() const { return FSelectedBars.HasGaps(); }
+    void GetSelectedBarRange(std::int32_t& first, std::int32_t& last, int& kind, int& anchor) const
+    {
+        FSelectedBars.GetRange(first, last, kind, anchor);
+    }
+    // 0 no bar selection, 1 bars of one staff, else the number of staffs.
+    [[nodiscard]] int GetBarSelectionKind() const;
+    // The song track of a print track while bars are selected, else -1.
+    [[nodiscard]] int GetStaffTrack(int staff) const;
+    // Song bar numbers replaced by their printed numbers.
+    void MapBarRangeToPrinted(std::int32_t& first, std::int32_t& last) const;
+    // The printed bar (from 1) of the engine's play position; 1 without a
+    // song or layout, and for a position before the printed bars.
+    [[nodiscard]] std::int32_t GetPrintedBarOfPlayPosition() const;
+    // The page the marker tests search (the line view has one system).
+    virtual void SetCurrentPageIndex(int /*page*/) {}
+
     // ---- inserting with the mouse (K_ScoreEditorBase_insert.cpp); x, y in
     // page units of the current page (or line)
     void BeginInsert(std::int32_t x, std::int32_t y, bool shift, double scale);
@@ -566,6 +633,48 @@ public:
     [[nodiscard]] QLineEdit* InPlaceEdit() const { return FInPlaceEdit; }
     void HideInPlaceEdit();
 
+    // ---- in-place text editing (K_ScoreEditorBase_text.cpp)
+    // Lays the edit over a marked chord name, lyric or karaoke text, in the
+    // text's font and size at the view's scale, and focuses it with its
+    // whole text selected. page -1: x, y are the edit's place in pixels;
+    // otherwise the entry's frame on that page places it. A chord shows its
+    // name only (the grip code after "@" is not edited). Nothing without a
+    // layout or for another kind of entry.
+    void OpenInPlaceEdit(int page, const TMarkedStringObj& entry, int x, int y);
+    // The edit stays over its text after a scroll or a zoom step.
+    void KeepInPlaceEditPosition();
+    // Hides the edit (the view takes the focus back when asked) and forgets
+    // the edited entry.
+    void CloseInPlaceEdit(bool focusView);
+    [[nodiscard]] bool IsTextEditing() const;
+    // The typed text as one record handed up (a chord keeps the grip code
+    // it had when none was typed); an empty text deletes the marked
+    // objects. The edit closes either way.
+    void CommitTextEdit();
+    // The change of a chord name (kind 4), lyric (5) or karaoke text (6):
+    // a copy of the old event with the new text at the new tick (ticks
+    // absolute); nullptr when neither changed, when the event is not
+    // stored, or for a lyric moved outside its part.
+    [[nodiscard]] std::unique_ptr<TUndoBasisObject> BuildTextEventChange(std::uint8_t kind, std::int32_t oldTick,
+                                                                         const std::string& text,
+                                                                         std::int32_t newTick, int partIndex,
+                                                                         std::int32_t track,
+                                                                         const TStrCounter& oldEvent);
+    // The view draws no text caret of its own: nothing to destroy.
+    void HideTextCaret() {}
+    [[nodiscard]] const TMarkedStringObj* EditedEntry() const { return FEditEntry.get(); }
+    // The edit's place in pixels for a point in page units of the page
+    // (the line view: its own plane scrolled).
+    virtual void InPlaceEditOrigin(int page, std::int32_t x, std::int32_t y, int& left, int& top) const;
+    std::unique_ptr<TMarkedStringObj> FEditEntry;   // a copy of the edited entry
+    int FEditPage = -1;
+    std::int32_t FEditTopShift = 0;   // the edit's top above the entry's frame
+    bool FAccordionShift = false;
+    std::uint16_t FLastEditKey = 0;
+    bool FReplacePending = false;
+    char16_t FReplaceChar = 0;
+    QObject* FEditHook = nullptr;   // the edit's event handler, a child of the edit
+
     // ---- state (other classes set these fields directly)
     std::uint8_t FScreenWorkMode = swm_SelectMode;
     std::uint8_t FNoteToolKind = 0;
@@ -661,6 +770,24 @@ protected:
     [[nodiscard]] plat::TRect barFrameRect(int originX, int originY) const;
     // A rectangle of page units in pixels at the zoom from the origin.
     [[nodiscard]] plat::TRect zoomedRect(int originX, int originY, const plat::TRect& rect) const;
+
+    // ---- selection helpers (K_ScoreEditorBase_select.cpp)
+    // The printed number (from 1) the layout's fields give a song bar (from
+    // 1): that of the last field starting at or before it.
+    [[nodiscard]] std::int32_t fieldPrintedBar(std::int32_t songBar) const;
+    // The bar branch of a click: x in layout units of the current system.
+    void selectBarsAt(std::int32_t x, int shift, double scale);
+    // The laid-out song bar on the staff of that index: the current page
+    // (with currentPageOnly), else any page; the line view's system.
+    bool findBarByNumber(std::int32_t songBar, int staffIndex, bool currentPageOnly, TPageLineObject*& line,
+                         TPageLineTrackObject*& staff, TBarInfoObject*& bar) const;
+    // A record that changed the print fields handed up; the pages again.
+    void handUpLayoutRecord(std::unique_ptr<TUndoBasisObject> record);
+    // The bar under a page point located for the marker tests; yS: the
+    // staff's top line.
+    bool markerBarAt(int page, std::int32_t x, std::int32_t y, std::int32_t& yS);
+    // The rubber band is drawn.
+    bool FFraming = false;
 
     // The track's header when its instrument resolves to a device of the
     // song's library, with that device's port; nullptr otherwise.

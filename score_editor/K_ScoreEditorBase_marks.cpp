@@ -468,7 +468,7 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int
                 break;
             symbol->Selected = 0;
             record->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolsDeleted, ScoreNumber, *symbol, partIndex,
-                                                        track));
+                                                        track, at));
             const std::uint8_t code = symbol->Char;
             forgetDeleted(i);
             list.DeleteAndFree(at);
@@ -986,7 +986,21 @@ void TScoreEditorBase::FinishSymbolDrag(std::int32_t dx)
     old->Selected = 0;
     symbol->LengthT = length;
     auto group = std::make_unique<TUndoNotenObject>(SymbolDragRecord, scoresub::Group, ukind::Layout);
-    group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolChanged, ScoreNumber, *old, voice, printTrack));
+    // The symbol's place in its list: another symbol equal in tick, code and
+    // height is then never changed in its stead.
+    const TGraficCollection* list = nullptr;
+    if (mark->Kind == mk::PartSymbol) {
+        if (const TPart* part = song->GetPart(printTrack, voice))
+            list = &part->GraficList;
+    } else if (TScoreData* layout = GetScoreData()) {
+        if (mark->Kind == mk::GlobalSymbol)
+            list = &layout->GlobalGrafics;
+        else if (printTrack >= 0 && printTrack < layout->PrintTracks().Count())
+            list = &layout->PrintTracks()[printTrack]->TrackGraficList;
+    }
+    const int place = list ? list->IndexOf(symbol) : -1;
+    group->Saved.Add(
+        ScoreAction_NewSymbolUndo(scoreentry::SymbolChanged, ScoreNumber, *old, voice, printTrack, place));
     auto record = newRecord(*song, SymbolDragRecord);
     record->Saved.Add(std::move(group));
     song->Modified = true;

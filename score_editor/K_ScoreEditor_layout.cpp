@@ -11,6 +11,7 @@
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "layout/u_Spacing.h"
 #include "model/u_TaktArt.h"
@@ -180,4 +181,44 @@ int TScoreEditor::LayoutAllPages()
     Scale = savedScale;
     Zoom = savedZoom;
     return m_pageCount;
+}
+
+void TScoreEditor::measureStaffHeadings()
+{
+    if (!m_layout || !m_layout->PrintSection)
+        return;
+    TPrintSectionData& section = *m_layout->PrintSection;
+    // Laid out at the drawing scale of zoom 1.
+    const double scale = section.NotSize;
+    TZor_Canvas& c = m_measure;
+    c.SetFont(section.MFonts, zor::checkedTruncInt(section.L.High * scale), 0, section.MFontStyle);
+    section.xFirstS = 0;
+    section.xNextPageS = 0;
+    m_layout->LineIndent = 0;
+    const std::int32_t gap = zor::checkedRoundInt(scale * 20);
+    bool bracket = false, brace = false;
+    const TPrintTrackList& tracks = m_layout->PrintTracks();
+    for (int i = 0; i < tracks.Count(); ++i) {
+        const TPrintTrackObject& t = *tracks[i];
+        if (t.TrackTitle.empty())
+            continue;
+        c.SetFontSize(zor::checkedTruncInt(section.TkN.High * scale));
+        if (section.TFirstPage || section.TAllways)
+            section.xFirstS = std::max(section.xFirstS, zor::checkedAdd(c.TextWidth(t.TrackTitle), gap));
+        if (section.TNextPage || section.TAllways)
+            section.xNextPageS = std::max(section.xNextPageS, zor::checkedAdd(c.TextWidth(t.ShortTitle), gap));
+        // Bar lines joined to a neighbour ask for a bracket, a grand staff
+        // for a brace.
+        bracket = bracket || t.FromLast || t.ToNext;
+        brace = brace || t.KeyType == 1 || t.KeyType == 9 || t.KeyType == 10 || t.KeyType == 15;
+    }
+    const auto widen = [&](std::int32_t indents, std::int32_t extra) {
+        section.xFirstS = zor::checkedAdd(section.xFirstS, indents);
+        section.xNextPageS = zor::checkedAdd(section.xNextPageS, indents);
+        m_layout->LineIndent = zor::checkedAdd(m_layout->LineIndent, extra);
+    };
+    if (bracket)
+        widen(zor::checkedRoundInt(scale * 20), zor::checkedRoundInt(scale * 20));
+    if (brace)
+        widen(zor::checkedRoundInt(scale * 25), zor::checkedRoundInt(scale * 28));
 }

@@ -15,6 +15,7 @@
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
 #include "platform/plat_Canvas.h"
+#include "render/u_StringControls.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ void TScoreEditor::paintPage(TZor_Canvas& c, int i, int x0, int y0)
     const TPageObject& page = *m_layout->Pages[i];
     const TPrintSectionData& section = *m_layout->PrintSection;
     const double zoom = ViewZoom();
+    FDrawOriginX = x0;
+    FDrawOriginY = y0;
     applyPageSides(i);
     const int m = section.FirstEmpty ? i - 1 : i;
     DrawPaper(c, page, x0, y0);
@@ -162,18 +165,27 @@ void TScoreEditor::drawPageTexts(TZor_Canvas& c, const TPageObject& /*page*/, in
                 textFont();
         }
     } else if (!s.TiNext.empty()) {
-        textFont();
-        c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
-        c.TextOut(X(left), Y(topM), s.TiNext);
+        std::unique_ptr<TStringCtrlList> controls;
+        if (ParseStringControls(s.TiNext, controls)) {
+            drawStringControls(c, *controls, n, x0, y0, false);
+        } else {
+            textFont();
+            c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
+            c.TextOut(X(left), Y(topM), s.TiNext);
+        }
     }
-    // The footer and the page number.
-    if ((n % 2 == 1 && !s.Fooder.empty()) || s.PageNumOn) {
+    // The footer and the page number; a text with placeholder codes is
+    // placed by its codes.
+    std::unique_ptr<TStringCtrlList> footer, pageText;
+    if (ParseStringControls(s.Fooder, footer)) {
+        drawStringControls(c, *footer, n, x0, y0, false);
+    } else if ((n % 2 == 1 && !s.Fooder.empty()) || s.PageNumOn) {
         textFont();
         c.SetTextAlign(plat::TA_LEFT | plat::TA_BASELINE);
         const int footY = PageHeight - m_layout->BM - 30;
         if (n % 2 == 1 && !s.Fooder.empty())
             c.TextOut(X(left), Y(footY), s.Fooder);
-        if (s.PageNumOn) {
+        if (s.PageNumOn && !ParseStringControls(s.PageString, pageText)) {
             const std::string number = s.PageString + " " + std::to_string(n);
             if (n % 2 == 1)
                 c.TextOut(X(PageWidth - right) - c.TextWidth(number), Y(footY), number);
@@ -181,6 +193,8 @@ void TScoreEditor::drawPageTexts(TZor_Canvas& c, const TPageObject& /*page*/, in
                 c.TextOut(X(left), Y(footY), number);
         }
     }
+    if (s.PageNumOn && (pageText || ParseStringControls(s.PageString, pageText)))
+        drawStringControls(c, *pageText, n, x0, y0, true);
     c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
 }
 

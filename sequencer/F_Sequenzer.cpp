@@ -16,11 +16,13 @@
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl.h"
+#include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "model/u_Part.h"
 #include "model/u_TrackHeader.h"
 #include "platform/plat_Message.h"
 #include "sequencer/F_HostedPanes.h"
+#include "editing/u_SongControl.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -33,8 +35,6 @@ constexpr int TextSequencerCaption = 4015, TextShowCtrl = 4016, TextShowGrid = 4
               TextCloseEvent = 4045, TextInsertMarker = 4050, TextDeleteMarker = 4051, TextEditMarker = 4052,
               TextSetMasterDelta = 4053;
 constexpr plat::TColor FormColor = 0xD8DEE0, CaptionColor = 0x6A6D6E;
-// Colours of the zoom scroller: background, lines, knob, text.
-constexpr plat::TColor ZoomBack = 0xD2D7DA, ZoomLines = 0x6A6D6E, ZoomKnob = 0xFFFFFF, ZoomText = 0x6A6D6E;
 constexpr int TrackListLeft = 1, TrackListWidth = 252, RollLeft = 255, RollTop = 40;
 
 std::uint64_t nextSongIdentity = 0;
@@ -247,8 +247,8 @@ void TSequenzerForm::UpdateHorzScrollbar()
 {
     if (!m_song)
         return;
-    const int visible = static_cast<int>(std::lround(m_partRoll->width() * m_zoom));
-    const int small = static_cast<int>(std::lround(m_zoom / 6));
+    const int visible = zor::checkedRoundInt(m_partRoll->width() * m_zoom);
+    const int small = zor::checkedRoundInt(m_zoom / 6);
     HorzScrollbar->SetSmallChange(std::max(small, 1));
     HorzScrollbar->SetLargeChange(std::max(4 * small, 1));
     const std::int32_t bars = std::max(m_song->BarCount, 1);
@@ -256,7 +256,7 @@ void TSequenzerForm::UpdateHorzScrollbar()
     const std::int32_t songTicks = m_song->TaktArtList->BarToTick(bars + 1);
     if (visible >= 2 && songTicks > 0)
         HorzScrollbar->SetScrollerWidth(
-            std::max(1, static_cast<int>(std::lround(static_cast<double>(visible) / songTicks * bars))));
+            std::max(1, zor::checkedRoundInt(static_cast<double>(visible) / songTicks * bars)));
 }
 
 void TSequenzerForm::ApplyBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
@@ -288,17 +288,8 @@ void TSequenzerForm::mousePressEvent(QMouseEvent* e)
 
 bool TSequenzerForm::event(QEvent* e)
 {
-    if (e->type() == plat::MessageEvent::eventType()) {
-        auto* m = static_cast<plat::MessageEvent*>(e);
-        if (m->msg.Msg == ZM_SCROLLER_MOVED)
-            ZoomScrollerChanged();
-        else if (m->msg.Msg == ZM_SCROLLER_RELEASED)
-            ZoomScrollerReleased();
-        else
-            return QWidget::event(e);
-        m->msg.Result = 1;
+    if (TQx_EasyScroller::ScrollerMessage(e, [this] { ZoomScrollerChanged(); }, [this] { ZoomScrollerReleased(); }))
         return true;
-    }
     return QWidget::event(e);
 }
 
@@ -336,13 +327,45 @@ void TSequenzerForm::SetSong(TTapeSong* song)
     m_partRoll->SetSong(song);
     if (!song)
         return;
+    // The rows and the palettes as the song was last left.
+    const std::int32_t first = TSongViewRecord::FirstShownTrack(*song);
     const double ppq = MainSettingReal(SettingPixelsPerQuarter, 4);
     SetZoom(ppq > 0 ? song->ppQTickerRes / ppq : song->ppQTickerRes / 4.0);
     UpdateHorzScrollbar();
     UpdateVertScrollbar();
+    if (first >= 1 && first < VertScrollbar->Max())
+        VertScrollTo(first - 1);
+    if (TSongViewRecord::PartToolOpen(*song)) {
+        const auto [x, y] = TSongViewRecord::PartToolPlace(*song);
+        ShowPartTool(x, y);
+    } else {
+        ClosePartTool();
+    }
+    if (TSongViewRecord::TrackToolOpen(*song)) {
+        const auto [x, y] = TSongViewRecord::TrackToolPlace(*song);
+        ShowTrackTool(x, y, 0);
+        // reopened for track 0, its buttons as for a track
+        enableTrackTool(0);
+    } else {
+        CloseTrackTool();
+    }
+    VolumeIncScroller->SetValue(song->MasterDelta);
 }
 
-void TSequenzerForm::StoreViewState() {}
+void TSequenzerForm::StoreViewState()
+{
+    if (!m_song)
+        return;
+    TTapeSong& s = *m_song;
+    TSongViewRecord::SequencerStored(s) = true;
+    TSongViewRecord::FirstShownTrack(s) = VertScrollbar->Position() + 1;
+    TSongViewRecord::PartToolOpen(s) = m_partTool != nullptr;
+    if (m_partTool)
+        TSongViewRecord::PartToolPlace(s) = {m_partTool->x(), m_partTool->y()};
+    TSongViewRecord::TrackToolOpen(s) = m_trackTool != nullptr;
+    if (m_trackTool)
+        TSongViewRecord::TrackToolPlace(s) = {m_trackTool->x(), m_trackTool->y()};
+}
 
 // ---------------------------------------------------------------- zoom and scrolling
 
@@ -386,6 +409,8 @@ void TSequenzerForm::VertScrollTo(int position)
         VertScrollbar->SetPosition(position);
     m_partRoll->SetTopRow(position + 1);
     m_trackList->SetTopRow(position + 1);
+    if (m_song)
+        TSongViewRecord::FirstShownTrack(*m_song) = position + 1;
 }
 
 void TSequenzerForm::ScrollToBar(int bar)
@@ -401,6 +426,8 @@ void TSequenzerForm::ScrollToTrackRow(int row)
     VertScrollbar->SetPosition(row - 1);
     m_partRoll->SetTopRow(row);
     m_trackList->SetTopRow(row);
+    if (m_song)
+        TSongViewRecord::FirstShownTrack(*m_song) = row;
 }
 
 void TSequenzerForm::ScrollByBar(int delta)
@@ -450,14 +477,10 @@ void TSequenzerForm::HorzZoomBttnMouseDown(int x, int y)
         return;
     const double q = m_song ? m_song->ppQTickerRes : 96;
     m_zoomHorizontal = true;
-    m_zoomScroller = new TQx_EasyScroller(this);
-    m_zoomScroller->setObjectName("ZoomScroller");
-    m_zoomScroller->SetColors(ZoomBack, ZoomLines, ZoomKnob, ZoomText);
-    m_zoomScroller->SetCursorOffset(x, y);
-    m_zoomScroller->move(HorzZoomBttn->x() - 63, HorzZoomBttn->y() - 16);
+    m_zoomScroller = TQx_EasyScroller::CreateZoomScroller(this, HorzZoomBttn->x() - 63, HorzZoomBttn->y() - 16, x, y,
+                                                          true);
     m_zoomScroller->SetRangeReal(q / 50, q, m_zoom);
-    m_zoomScroller->show();
-    m_zoomScroller->pressAt(20, 10);
+    m_zoomScroller->Start();
 }
 
 void TSequenzerForm::VertZoomBtnMouseDown(int x, int y)
@@ -465,15 +488,9 @@ void TSequenzerForm::VertZoomBtnMouseDown(int x, int y)
     if (m_zoomScroller)
         return;
     m_zoomHorizontal = false;
-    m_zoomScroller = new TQx_EasyScroller(this);
-    m_zoomScroller->setObjectName("ZoomScroller");
-    m_zoomScroller->SetColors(ZoomBack, ZoomLines, ZoomKnob, ZoomText);
-    m_zoomScroller->SetCursorOffset(x, y);
-    m_zoomScroller->SetHorizStyle(false);
-    m_zoomScroller->move(VertZoomBtn->x(), VertZoomBtn->y() - 80);
+    m_zoomScroller = TQx_EasyScroller::CreateZoomScroller(this, VertZoomBtn->x(), VertZoomBtn->y() - 80, x, y, false);
     m_zoomScroller->SetRangeInt(TTrackRoll::MinRowHeight, TTrackRoll::MaxRowHeight, m_trackList->GetRowHeight());
-    m_zoomScroller->show();
-    m_zoomScroller->pressAt(20, 10);
+    m_zoomScroller->Start();
 }
 
 void TSequenzerForm::ZoomScrollerChanged()
@@ -485,7 +502,7 @@ void TSequenzerForm::ZoomScrollerChanged()
         SetZoom(v);
         return;
     }
-    const int h = static_cast<int>(std::lround(v));
+    const int h = zor::checkedRoundInt(v);
     m_trackList->SetRowHeight(h, 0);
     applyRowHeight(m_trackList->GetRowHeight());
 }
@@ -562,6 +579,7 @@ void TSequenzerForm::UnselectPart(int track, TPart* part)
     part->Selected = false;
     m_tape.SelectPart(-1, nullptr);
     m_partRoll->Invalidate();
+    UpdatePartTool(false);
 }
 
 void TSequenzerForm::MarkPartRange(int track, std::int32_t from, std::int32_t to, int flag)
@@ -624,7 +642,7 @@ void TSequenzerForm::DecayActivityMeters() { m_trackList->DecayActivity(); }
 
 void TSequenzerForm::ClearActivityMeters() { m_trackList->ClearActivity(); }
 
-void TSequenzerForm::RaiseMeter(int track, int level) { m_trackList->RaiseActivity(track, level); }
+void TSequenzerForm::ShowNoteActivity(const TActivity& note, int level) { m_trackList->ShowNoteActivity(note, level); }
 
 void TSequenzerForm::ShowTrackActivity(int level)
 {
@@ -675,7 +693,7 @@ void TSequenzerForm::PartSelected(int track, TPart* part)
 
 void TSequenzerForm::SetCurrentPosition(int track, int barIndex)
 {
-    (void)track;
+    m_tape.SetScoreLinePosition(track, barIndex);
     if (m_song)
         m_tape.SetPlayMarker(m_song->TaktArtList->BarToTick(barIndex + 1));
 }
@@ -728,7 +746,7 @@ void TSequenzerForm::ShowMarkerMenu(std::int32_t tick, int x, int y) { (void)tic
 
 // ---------------------------------------------------------------- records
 
-void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack)
+void TSequenzerForm::push(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack)
 {
     // The selection that follows an edit makes the record track take the
     // settings of the selected track; the record keeps the record track as
@@ -737,8 +755,22 @@ void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record, bool keepRec
         PartTrackAction_RecordTrackHeader(record.get(), *m_song, 1);
     if (record)
         m_tape.ExecuteUndoable(std::move(record));
+}
+
+void TSequenzerForm::hand(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack)
+{
+    push(std::move(record), keepRecordTrack);
     m_trackList->Invalidate();
     m_partRoll->Invalidate();
+}
+
+void TSequenzerForm::handTracks(std::unique_ptr<TUndoBasisObject> record, const std::vector<int>& tracks)
+{
+    push(std::move(record), true);
+    for (int t : tracks) {
+        m_trackList->RedrawTrack(t);
+        m_partRoll->InvalidateTrack(t);
+    }
 }
 
 int TSequenzerForm::ask(int caption, int text, int kind) { return AskUser ? AskUser(caption, text, kind) : 2; }

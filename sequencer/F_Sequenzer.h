@@ -143,7 +143,7 @@ public:
     void DecayActivityMeters() override;
     void ClearActivityMeters() override;
     void ShowTrackActivity(int level) override;
-    void RaiseMeter(int track, int level) override;
+    void ShowNoteActivity(const TActivity& note, int level) override;
     void RedrawTrackVolume(int track) override;
     void ScrollByBar(int delta) override;
     void ShowToolWindows(bool visible) override;
@@ -239,6 +239,14 @@ private:
     // The record goes to the song window (with a snapshot of the record
     // track unless told otherwise); the rolls repaint.
     void hand(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack = true);
+    // The same for an edit that changed only these tracks: only their rows
+    // repaint.
+    void handTracks(std::unique_ptr<TUndoBasisObject> record, const std::vector<int>& tracks);
+    // The track tool's buttons for the track (-1 none; 0 as for a track).
+    void enableTrackTool(int track);
+    // Pushes the record (with a snapshot of the record track unless told
+    // otherwise).
+    void push(std::unique_ptr<TUndoBasisObject> record, bool keepRecordTrack);
     int ask(int caption, int text, int kind);
     void afterPartEdit();
     // Selected parts with their tracks, in track and list order.

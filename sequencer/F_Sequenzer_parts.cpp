@@ -109,8 +109,12 @@ void TSequenzerForm::moveOrCopy(const std::vector<TSel>& parts, int trackOffset,
                                                      copy ? partcode::Inserted : partcode::Moved, ukind::Part);
     bool tracksSetUp = false;
     TPart* last = nullptr;
+    std::vector<int> changed;
     for (const TSel& s : fitting) {
         const int target = s.Track + trackOffset;
+        for (int t : {s.Track, target})
+            if (std::find(changed.begin(), changed.end(), t) == changed.end())
+                changed.push_back(t);
         if (song.Track(target).IsUnused()) {
             initTargetTrack(*record, s.Track, target);
             tracksSetUp = true;
@@ -134,7 +138,7 @@ void TSequenzerForm::moveOrCopy(const std::vector<TSel>& parts, int trackOffset,
     }
     if (last)
         m_tape.EditorPartChanged(last, 3);
-    hand(std::move(record));
+    handTracks(std::move(record), changed);
     if (tracksSetUp)
         m_tape.RedrawMixerStrips();
     afterPartEdit();

@@ -88,8 +88,13 @@ void TSequenzerForm::EditTrackProperties(int track, bool newTrack)
             PartTrackAction_SetTrackInstrument(*record, song, track, resolved);
     }
     if (newTrack) {
+        // A new track is shown in the score without chord symbols and
+        // lyrics, and the next build of the first score layout takes it in.
         header.ShowInMainScore = true;
         header.CurrentVolume = lib ? header.GetVolumeAt(*lib, 0) : header.Volume;
+        header.ChordsOn = false;
+        header.LyricsOn = false;
+        header.Switches[2] = 1;
     }
     if (holdsItems(record))
         hand(std::move(record), false);
@@ -291,8 +296,10 @@ void TSequenzerForm::Importieren1Click()
                             MainSettingString(SettingTrackFolder, ""), name, filter, true, false, true, true))
             name.clear();
     }
+    // A track file goes into an unused track only: it would replace a used
+    // track's settings and parts.
     const int target = m_song->NextSelectedTrack(1);
-    if (name.empty() || target <= 1 || !HasKindExtension(name, TrackFileKind))
+    if (name.empty() || target <= 1 || !HasKindExtension(name, TrackFileKind) || !m_song->Track(target).IsUnused())
         return;
     auto record = std::make_unique<TUndoBasisObject>(parttext::TrackImported, trackcode::Imported, ukind::Track);
     PartTrackAction_RecordTrackImport(*record, *m_song, target);
@@ -334,12 +341,13 @@ void TSequenzerForm::CloseTrackTool()
     m_trackTool = nullptr;
 }
 
-void TSequenzerForm::UpdateTrackTool(int track)
+void TSequenzerForm::UpdateTrackTool(int track) { enableTrackTool(track <= 0 ? -1 : track); }
+
+void TSequenzerForm::enableTrackTool(int track)
 {
     if (!m_trackTool || !m_song)
         return;
-    m_trackTool->EnableButtons(m_song->SelectedTracksInfo().Muted, track <= 0 ? -1 : track,
-                               SequencerClipboards().Track != nullptr);
+    m_trackTool->EnableButtons(m_song->SelectedTracksInfo().Muted, track, SequencerClipboards().Track != nullptr);
 }
 
 void TSequenzerForm::UpdateTrackToolIfVisible(bool used, int track)

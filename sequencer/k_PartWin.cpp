@@ -201,11 +201,42 @@ void TPartRoll::SelectPartsInRange(std::int32_t bar1, std::int32_t bar2, int tra
 
 // ---------------------------------------------------------------- painting
 
-void TPartRoll::Paint()
+void TPartRoll::Paint() { paintArea(GetCanvas(), rect()); }
+
+void TPartRoll::PaintRect(const QRect& r)
+{
+    plat::Canvas& c = GetCanvas();
+    const plat::TRect clip{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    c.SetClipRect(&clip);
+    paintArea(c, r);
+    c.SetClipRect(nullptr);
+}
+
+std::pair<int, int> TPartRoll::trackReach(int track, int textHeight) const
+{
+    // A note's dash lies up to 127 / 6 pixels above the row's bottom and
+    // its stem 6 more; a low note's stem reaches 6 below it, the block's
+    // frame one; the name starts 3 below the row's top.
+    constexpr int NoteRise = 127 / 6 + 6 + 2, StemDrop = 6 + 2;
+    const int top = rowTop(track), bottom = top + m_rowHeight;
+    const int nameBottom = top + 3 + textHeight + 1;
+    return {std::min(top, bottom - NoteRise), std::max(bottom + StemDrop, nameBottom)};
+}
+
+void TPartRoll::InvalidateTrack(int track)
+{
+    if (!m_song || m_rowHeight <= 0 || track < 1 || track > 64) {
+        Invalidate();
+        return;
+    }
+    const auto [top, bottom] = trackReach(track, nameHeight());
+    InvalidateRect(QRect(0, top, width(), bottom - top));
+}
+
+void TPartRoll::paintArea(plat::Canvas& c, const QRect& area)
 {
     if (!m_song)
         return;
-    plat::Canvas& c = GetCanvas();
     const int w = width(), h = height();
     try {
         c.Pen.Mode = plat::pmCopy;
@@ -228,11 +259,15 @@ void TPartRoll::Paint()
             c.LineTo(w, y);
         }
         const std::int32_t endTick = GetEndTick();
-        const int lastRow = m_rowHeight > 0 ? std::min(64, m_topRow + h / m_rowHeight) : 64;
-        // the row above the first shown one: its blocks reach one pixel down
-        for (int t = std::max(1, m_topRow - 1); t <= lastRow; ++t)
-            if (partroll::usedTrack(*m_song, t))
+        const int textHeight = nameHeight();
+        // every track whose blocks reach into the area, from the top down
+        for (int t = 1; t <= 64; ++t) {
+            if (!partroll::usedTrack(*m_song, t))
+                continue;
+            const auto [top, bottom] = trackReach(t, textHeight);
+            if (bottom > area.top() && top <= area.bottom() && bottom > 0 && top < h)
                 paintTrackParts(c, t, endTick);
+        }
     } catch (const zor::ZorError&) {
         // a song beyond the tick range paints what it reached
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/plat_Canvas.h"
 #include "sequencer/k_EditorBase.h"
@@ -67,6 +68,9 @@ public:
     void SetInsertMarker(std::int32_t bar, int track, std::int32_t barCount, int spare);
     void SetRowHeight(int h);
     void RedrawSelectedParts();
+    // Marks what the track's row shows (with what its blocks draw beyond
+    // the row) for repainting at the next paint; the rest stays.
+    void InvalidateTrack(int track);
     [[nodiscard]] bool TrackHasSelectedPart(int track) const;
     void SetDragMode(std::uint8_t mode) override;
 
@@ -97,6 +101,7 @@ public:
 
 protected:
     void Paint() override;
+    void PaintRect(const QRect& r) override;
     void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
     void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
     void MouseHover(int x, int y) override;
@@ -135,6 +140,13 @@ private:
     void copyingCanvas();
     // Selects the part, redraws it and makes it and its track current.
     void selectAsCurrent(TPart& part, int track);
+    // Everything Paint() draws that reaches into the area.
+    void paintArea(plat::Canvas& c, const QRect& area);
+    // The pixel rows a track's blocks may draw on: the row, the notes and
+    // their stems above it, the lower edge, stems and name below it.
+    // textHeight: the height of a name in the canvas's font.
+    [[nodiscard]] std::pair<int, int> trackReach(int track, int textHeight) const;
+    [[nodiscard]] int nameHeight() { return GetCanvas().TextHeight("Ag"); }
     void paintBarLines(plat::Canvas& c);
     void paintTrackParts(plat::Canvas& c, int track, std::int32_t endTick);
     void drawPartDetails(plat::Canvas& c, const TPart& part, int track, int x0, int x1, int y, bool selected);

@@ -8,6 +8,7 @@
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
 #include "model/u_TrackHeader.h"
+#include "sonarch/u_ActivityList.h"
 #include "Zor_Lib/zor_checked.h"
 
 #include "sequencer/k_TrackWin.h"
@@ -358,6 +359,12 @@ void TTrackRoll::ShowActivity(int track, int level)
     RaiseActivity(track, level);
     if (m_selectedTrack > 0 && m_selectedTrack != track)
         RaiseActivity(m_selectedTrack, level);
+}
+
+void TTrackRoll::ShowNoteActivity(const TActivity& note, int level)
+{
+    if (level > 0)
+        RaiseActivity(note.Track(), level);
 }
 
 void TTrackRoll::DecayActivity()

@@ -16,6 +16,7 @@
 
 #include "sequencer/k_EditorBase.h"
 
+class TActivity;
 class TInstrLib;
 class TTrackHeader;
 namespace plat {
@@ -79,6 +80,8 @@ public:
     void Rebuild();
     void RaiseActivity(int track, int level);
     void ShowActivity(int track, int level);
+    // A played note raises its track's meter (a level above 0 only).
+    void ShowNoteActivity(const TActivity& note, int level);
     void DecayActivity();
     void ClearActivity();
 

@@ -188,8 +188,10 @@ void TTapeControl::StoreViewState()
     if (!m_song)
         return;
     StoreToolWindows();
-    if (m_score)
+    if (m_score) {
+        storeScorePosition();
         m_score->StoreViewState();
+    }
     if (m_global)
         TSongViewRecord::GlobalViewKind(*m_song) = m_global->GetViewKind();
     if (m_editor)
@@ -298,8 +300,15 @@ void TTapeControl::closeScorePane()
 {
     if (!m_score)
         return;
+    storeScorePosition();
     m_score->StoreViewState();
     m_score.reset();
+}
+
+void TTapeControl::storeScorePosition()
+{
+    if (m_score && m_song)
+        TSongViewRecord::ScorePanePosition(*m_song) = m_score->GetVertPosition();
 }
 
 void TTapeControl::closeBandPane()
@@ -493,6 +502,10 @@ void TTapeControl::OpenPartInEditor(int track, TPart* part)
     TSongViewRecord::SetCurrentPart(*m_song, part);
     TSongViewRecord::LowerPaneKind(*m_song) = lowerpane::Editor;
     OpenLowerPane(true);
+    // Opening the pane clears the part marks: the part opened is selected
+    // again, so the editor shows it.
+    if (m_arrange && part)
+        m_arrange->SelectPart(track, part);
 }
 
 // ---------------------------------------------------------------- layout
@@ -676,8 +689,8 @@ void TTapeControl::ScoreSelectNoteValue(int code)
 
 void TTapeControl::ScoreSelectDefaultNoteValue()
 {
-    // The eighth note's code among the note values.
-    constexpr int EighthNoteValue = 3;
+    // The eighth note's cell among the note values (8 is the quarter).
+    constexpr int EighthNoteValue = 11;
     if (m_score)
         m_score->SelectNoteValue(EighthNoteValue);
 }
@@ -862,6 +875,15 @@ int TTapeControl::GetScoreBarSelectionKind() const
     return kind;
 }
 
+std::int32_t TTapeControl::GetScoreSelectedBarAt(int n) const { return m_score ? m_score->GetSelectedBarAt(n) : -1; }
+
+void TTapeControl::SetScoreLinePosition(int track, std::int32_t barIndex)
+{
+    (void)track;
+    if (m_score)
+        m_score->SetLinePosition(barIndex);
+}
+
 void TTapeControl::SetZoom(double ticksPerPixel)
 {
     if (m_active == panecode::EmbeddedScore)
@@ -898,6 +920,8 @@ void TTapeControl::HighlightTrack(int track)
 {
     if (m_global)
         m_global->HighlightTrack(track);
+    if (m_score)
+        m_score->ScrollToTrack(track, -1);
 }
 
 void TTapeControl::RedrawTrack(int track)
@@ -974,7 +998,7 @@ void TTapeControl::ShowPendingActivities()
         if (m_global)
             m_global->RaiseMeter(track, Full);
         if (m_arrange)
-            m_arrange->RaiseMeter(track, Full);
+            m_arrange->ShowNoteActivity(a, Full);
     }
 }
 
@@ -1339,6 +1363,12 @@ void TTapeControl::ScoreCommitText()
 {
     if (m_score)
         m_score->CommitTextEdit();
+}
+
+void TTapeControl::ScoreMarkTrackLine()
+{
+    if (m_score && m_song)
+        m_score->ScrollToTrack(TSongViewRecord::CurrentTrack(*m_song), -1);
 }
 
 void TTapeControl::StopStepInput()

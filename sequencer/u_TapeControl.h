@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editing/u_SongPanes.h"
+#include "sonarch/u_ActivityList.h"
 
 class TSongControl;
 class TTapeSong;
@@ -122,7 +123,8 @@ public:
     virtual void DecayActivityMeters() { Note("DecayActivityMeters"); }
     virtual void ClearActivityMeters() { Note("ClearActivityMeters"); }
     virtual void ShowTrackActivity(int level) { Note("ShowTrackActivity", level); }
-    virtual void RaiseMeter(int track, int level) { Note("RaiseMeter", track, level); }
+    // A played note (an entry of the activity ring: track and velocity).
+    virtual void ShowNoteActivity(const TActivity& note, int level) { Note("ShowNoteActivity", note.Track(), level); }
     virtual void RedrawTrackVolume(int track) { Note("RedrawTrackVolume", track); }
     virtual void ScrollByBar(int delta) { Note("ScrollByBar", delta); }
     virtual void ShowToolWindows(bool visible) { Note("ShowToolWindows", visible); }
@@ -408,6 +410,12 @@ public:
     void GetScoreBarSelection(std::int32_t& firstBar, std::int32_t& lastBar, int& kind, int& staff) const override;
     // The kind of the embedded score's bar selection; -1 without it.
     [[nodiscard]] int GetScoreBarSelectionKind() const;
+    // The bar index of the n-th entry of the embedded score's bar selection;
+    // -1 without it or past the last entry.
+    [[nodiscard]] std::int32_t GetScoreSelectedBarAt(int n) const;
+    // The embedded score starts at the bar index (a bar clicked in the part
+    // roll); the track goes with it, the line view shows bars only.
+    void SetScoreLinePosition(int track, std::int32_t barIndex);
 
     // ---- tracks and mixer
     void SelectTrack(int track) override;
@@ -471,6 +479,8 @@ public:
     [[nodiscard]] bool HasScorePane() const { return m_score != nullptr; }
     [[nodiscard]] bool ScoreIsTextEditing() const override;
     void ScoreCommitText() override;
+    // The embedded score marks the current track's line and scrolls to it.
+    void ScoreMarkTrackLine();
     void StopStepInput() override;
     void HandleMidiCommand(std::uint32_t message, bool stepInput) override;
     void GetBandSelection(std::int32_t& first, std::int32_t& count) const override;
@@ -497,6 +507,10 @@ public:
     void ChangeLyricEvents(int mode, int source, bool refresh, const TStrCounter& entry, TStrCounter& other);
     void ChangeMetaEvents(int mode, int source, bool refresh, const TMetaStrCounter& meta, int index,
                           const TMetaStrCounter& other);
+    // A meta text of a part on the track: 1 insert, 2 delete, 3 change (the
+    // part's event equal to meta takes other's data and type), 4 replace.
+    void ChangeMetaEvents(int mode, int source, bool refresh, int track, TPart& part, const TMetaStrCounter& meta,
+                          const TMetaStrCounter* other);
     void ChangeKey(int mode, int source, bool refresh, const TTonartObj& entry, std::uint8_t key, std::int32_t tick,
                    std::int32_t bar);
     void ChangeKeyEntry(int source, std::int32_t tick, std::int32_t bar, std::uint8_t key);
@@ -536,6 +550,10 @@ public:
     // event redrawn in the part editor; undo and redo on another song's
     // records (the style maker's), none: the window's own.
     void SetStepInput(bool on);
+    // The song window's harmoniser and accompaniment generator (fromPart:
+    // on the current part).
+    void Harmonise();
+    void AccompanimentGenerator(bool fromPart);
     void ShowKeyboardLayout(int layoutIndex);
     void CloseKeyboardLayout();
     void RedrawEventInEditor(std::int32_t tick);
@@ -560,6 +578,8 @@ private:
     void showSelectedPartInEventList();
     // The lower pane's stored height field and its least height.
     int* lowerHeight(int& least, int& settingId);
+    // The embedded score's vertical position into the view settings.
+    void storeScorePosition();
     void refreshTrackViews(int track, bool soloChanged);
     // The part editor loaded again at the player's position with the range.
     void reloadEditor();

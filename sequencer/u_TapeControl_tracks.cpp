@@ -6,6 +6,7 @@
 #include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
+#include "editing/u_do_TextAction.h"
 #include "editing/u_UndoReplay.h"
 #include "model/u_Device.h"
 #include "model/u_EngineLink.h"
@@ -222,10 +223,10 @@ void TTapeControl::TrackHeaderCommand(int command, int track, bool refresh)
         break;
     }
     case trackcmd::VolumeChanged:
-        if (refresh) {
-            RefreshPartsAndEvents();
-            doRefresh = true;
-        }
+        // The event list and the song range show the new volume; the
+        // track's own views only when asked.
+        RefreshPartsAndEvents();
+        doRefresh = refresh;
         break;
     case trackcmd::Nothing:
         break;
@@ -302,6 +303,16 @@ void TTapeControl::ChangeMetaEvents(int mode, int source, bool refresh, const TM
     if (!m_song)
         return;
     pushRecord(GlobalAction_EditMetaText(*m_song, mode, meta, index, other));
+    if (refresh)
+        RefreshAfterMetaEdit(source);
+}
+
+void TTapeControl::ChangeMetaEvents(int mode, int source, bool refresh, int track, TPart& part,
+                                    const TMetaStrCounter& meta, const TMetaStrCounter* other)
+{
+    if (!m_song)
+        return;
+    ExecuteUndoable(BuildMetaTextUndo(*m_song, mode, track, other, meta, part));
     if (refresh)
         RefreshAfterMetaEdit(source);
 }
@@ -472,6 +483,10 @@ void TTapeControl::MakeNoteUndo(int source, int operation, std::unique_ptr<TZorL
 void TTapeControl::SplitPartsAt(std::int32_t tick) { m_window.SplitPartsAt(tick); }
 
 void TTapeControl::SetStepInput(bool on) { m_window.SetStepInput(on); }
+
+void TTapeControl::Harmonise() { m_window.Harmonise(); }
+
+void TTapeControl::AccompanimentGenerator(bool fromPart) { m_window.AccompanimentGenerator(fromPart); }
 
 void TTapeControl::ShowKeyboardLayout(int layoutIndex) { m_window.ShowKeyboard(layoutIndex); }
 

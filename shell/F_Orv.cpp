@@ -18,6 +18,7 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_HintWindow.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
 #include "editing/u_do_GlobalUndo.h"
@@ -535,6 +536,8 @@ void TOrv::FormCreate()
 
     (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");
     m_startFlag = true;
+    // The controls' hints show in the program's hint window.
+    SetHintWindowClassOf<TMyHintWindow>();
     m_switching = false;
     TTapeSongList& songs = Songs();
     songs.BackupInterval = cfg.GetInteger(SettingBackupInterval, 2);
@@ -802,8 +805,12 @@ std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)
 {
     if (MakeScorePane)
         return MakeScorePane(viewKind);
+    // The song window's own notation pane, or the score under the sequencer
+    // (kind 3), whose parent is the sequencer side inside the song window.
     auto* songForm = dynamic_cast<TSongForm*>(parent);
+    if (!songForm && parent && viewKind == LowerPaneLineScore)
+        songForm = dynamic_cast<TSongForm*>(parent->parentWidget());
     if (!songForm)
         return nullptr;
-    return std::make_unique<TPageScorePane>(songForm, songForm->Control(), viewKind);
+    return std::make_unique<TPageScorePane>(parent, songForm->Control(), viewKind);
 }

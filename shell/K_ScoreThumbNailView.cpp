@@ -1,25 +1,26 @@
 #include "shell/K_ScoreThumbNailView.h"
 
-#include <cmath>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
-#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_SVG.h"
+#include "Zor_Lib/zor_checked.h"
+#include "layout/u_Page.h"
 #include "layout/u_ScoreData.h"
-#include "render/u_ScorePages.h"
 
-namespace {
+namespace thumbnailview {
 
 constexpr plat::TColor PaperColour = 0xF7FCFF;
 constexpr plat::TColor SurroundColour = 0x808080;
-// The paper's distance from the top left, in page units.
-constexpr int PaperOffset = 15;
 
-} // namespace
+} // namespace thumbnailview
 
 TScoreThumbNailView::TScoreThumbNailView(QWidget* Owner, int PageWidth, int PageHeight)
-    : plat::CustomControl(Owner), m_pageWidth(PageWidth), m_pageHeight(PageHeight)
+    : TScoreEditor(Owner, PageWidth, PageHeight, true)
 {
-    setObjectName(QStringLiteral("K_ScoreEditor"));
+    setFocusPolicy(Qt::NoFocus);
+    // The preview shows what is printed: no guide lines.
+    FGuideLayout = -1;
 }
 
 TScoreThumbNailView::~TScoreThumbNailView() = default;
@@ -33,58 +34,63 @@ void TScoreThumbNailView::SetViewBounds(int Left, int Top, int Width, int Height
 void TScoreThumbNailView::SetZoom(double Zoom)
 {
     m_zoom = Zoom;
-    m_pages.reset();
+    if (m_zoom > 0)
+        setZoom(m_zoom);
 }
 
-void TScoreThumbNailView::ShowLayout(const TTapeSong* Song, int RegisterIndex, TScoreData* Layout)
+void TScoreThumbNailView::ShowLayout(TTapeSong* Song, int RegisterIndex, TScoreData* Layout)
 {
-    m_song = Song;
-    m_register = RegisterIndex;
-    m_layout = Layout;
-    m_pages.reset();
-    if (Layout && Layout->PWith > 0 && Layout->PHeight > 0) {
-        m_pageWidth = Layout->PWith;
-        m_pageHeight = Layout->PHeight;
-    }
+    if (!Song || !Layout)
+        return;
+    SetSong(Song, RegisterIndex, Layout);
+    // The dialog's zoom, not the layout's zoom factor.
+    if (m_zoom > 0)
+        setZoom(m_zoom);
 }
 
 void TScoreThumbNailView::ApplyLayout()
 {
-    m_pages.reset();
-    if (m_song && m_layout && m_zoom > 0)
-        m_pages = std::make_unique<scoredraw::TScorePages>(*m_song, *m_layout, m_register, 96, m_zoom);
-    Invalidate();
-}
-
-int TScoreThumbNailView::PageCount() const { return m_pages ? m_pages->PageCount : 0; }
-
-void TScoreThumbNailView::DrawPaper()
-{
-    plat::Canvas& c = GetCanvas();
-    const int w = width(), h = height();
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = PaperColour;
-    c.FillRect({0, 0, w, h});
-    const int s = static_cast<int>(std::lround(PaperOffset * m_zoom));
-    const int right = static_cast<int>(std::lround((m_pageWidth + PaperOffset) * m_zoom));
-    const int bottom = static_cast<int>(std::lround((m_pageHeight + PaperOffset) * m_zoom));
-    c.Brush.Color = SurroundColour;
-    c.FillRect({0, 0, s, h});
-    c.FillRect({0, 0, w, s});
-    c.FillRect({right, 0, w, h});
-    c.FillRect({0, bottom, w, h});
-    DrawFrame(c, s, s, static_cast<int>(std::lround(m_pageWidth * m_zoom)),
-              static_cast<int>(std::lround(m_pageHeight * m_zoom)), SurroundColour);
+    if (!GetScoreData())
+        return;
+    try {
+        TScoreEditor::ApplyLayout(1);
+    } catch (const zor::ZorError&) {
+        // A damaged song: the pages laid out so far are shown.
+    }
 }
 
 void TScoreThumbNailView::Paint()
 {
-    if (!PaintEnabled)
-        return;
-    DrawPaper();
-    if (!m_pages || m_pages->PageCount == 0)
-        return;
-    TScreen_Canvas canvas(GetCanvas());
-    const int s = static_cast<int>(std::lround(PaperOffset * m_zoom));
-    (void)m_pages->DrawPage(canvas, 0, s, s);
+    if (PaintEnabled)
+        TScoreEditor::Paint();
 }
+
+void TScoreThumbNailView::DrawPaper(TZor_Canvas& canvas, const TPageObject& page, int x, int y)
+{
+    const double zoom = ViewZoom();
+    const int w = zor::checkedRoundInt(PageWidth * zoom), h = zor::checkedRoundInt(PageHeight * zoom);
+    // The first page is the one shown: its surround is the whole control.
+    const TScoreData* layout = GetScoreData();
+    if (layout && layout->Pages.Count() > 0 && layout->Pages[0] == &page) {
+        canvas.SetBrush(plat::TBrushStyle::bsSolid, thumbnailview::SurroundColour);
+        canvas.FillRect({0, 0, width(), height()});
+    }
+    canvas.SetBrush(plat::TBrushStyle::bsSolid, thumbnailview::PaperColour);
+    canvas.FillRect({x, y, x + w, y + h});
+    canvas.SetBrush(plat::TBrushStyle::bsClear, thumbnailview::PaperColour);
+    canvas.SetPen(1, plat::TPenStyle::psSolid, thumbnailview::SurroundColour);
+    canvas.Rectangle(x, y, x + w, y + h);
+}
+
+void TScoreThumbNailView::resizeEvent(QResizeEvent* e)
+{
+    TScoreEditor::resizeEvent(e);
+    if (m_zoom > 0)
+        setZoom(m_zoom);
+}
+
+void TScoreThumbNailView::mousePressEvent(QMouseEvent* e) { e->ignore(); }
+void TScoreThumbNailView::mouseDoubleClickEvent(QMouseEvent* e) { e->ignore(); }
+void TScoreThumbNailView::mouseMoveEvent(QMouseEvent* e) { e->ignore(); }
+void TScoreThumbNailView::mouseReleaseEvent(QMouseEvent* e) { e->ignore(); }
+void TScoreThumbNailView::wheelEvent(QWheelEvent* e) { e->ignore(); }

@@ -1,22 +1,17 @@
 #pragma once
-// TScoreThumbNailView: the preview page of the PDF dialog. It shows the
-// first page of a score layout at a fitting zoom on a plain paper that
-// sits 15 page units from the top left on a grey surround, never the paper
-// texture of the page editor; it ignores the mouse. The page is drawn by
-// the page driver (render/u_ScorePages) on the screen's canvas, so a
-// damaged song shows what could be drawn and raises nothing.
+// TScoreThumbNailView: the preview page of the PDF dialog. It is the page
+// view in preview mode: a score layout laid out into pages, the first page
+// at a fitting zoom, never scrolled, zoomed or edited. Its paper is plain,
+// with a grey surround and a frame, never the paper texture of the page
+// editor; it ignores the mouse. A damaged song shows what could be drawn
+// and raises nothing.
 
-#include <memory>
-
-#include "platform/plat_Control.h"
+#include "score_editor/K_ScoreEditor.h"
 
 class TScoreData;
 class TTapeSong;
-namespace scoredraw {
-class TScorePages;
-}
 
-class TScoreThumbNailView : public plat::CustomControl {
+class TScoreThumbNailView : public TScoreEditor {
 public:
     // The paper of the page-setup record (page units) until a layout is
     // shown.
@@ -28,26 +23,23 @@ public:
     void SetZoom(double Zoom);
     // The song, the register the layout stands for and the layout (a copy
     // owned by the caller, kept until the next ShowLayout or the view's end).
-    void ShowLayout(const TTapeSong* Song, int RegisterIndex, TScoreData* Layout);
-    // Lays the shown layout out anew.
+    void ShowLayout(TTapeSong* Song, int RegisterIndex, TScoreData* Layout);
+    // Lays the shown layout out anew (LayoutAllPages).
     void ApplyLayout();
-    [[nodiscard]] int PageCount() const;
-    [[nodiscard]] double Zoom() const { return m_zoom; }
-    [[nodiscard]] int PageWidth() const { return m_pageWidth; }
-    [[nodiscard]] int PageHeight() const { return m_pageHeight; }
 
     bool PaintEnabled = true;
 
 protected:
     void Paint() override;
     // The plain paper with its grey surround and frame.
-    void DrawPaper();
+    void DrawPaper(TZor_Canvas& canvas, const TPageObject& page, int x, int y) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
-    const TTapeSong* m_song = nullptr;
-    TScoreData* m_layout = nullptr;
-    int m_register = 0;
     double m_zoom = 0;
-    int m_pageWidth, m_pageHeight;
-    std::unique_ptr<scoredraw::TScorePages> m_pages;
 };

@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr int kTechnologyFmSynth = 4;
-
 std::vector<TMidiPortInfo> portInfos(const std::vector<snr::TPortInfo>& ports)
 {
     std::vector<TMidiPortInfo> out;
     out.reserve(ports.size());
     for (const auto& p : ports)
-        out.push_back({p.Name.substr(0, 32), p.Kind == snr::TPortKind::Synth ? kTechnologyFmSynth : 0});
+        out.push_back({p.Name.substr(0, 32), p.Kind == snr::TPortKind::Synth      ? TMidiPortInfo::FmSynth
+                                             : p.Kind == snr::TPortKind::Hardware ? TMidiPortInfo::MidiPort
+                                                                                  : 0});
     return out;
 }
 

@@ -275,6 +275,22 @@ public:
         m_log.push_back("score step " + std::to_string(ticks) + " " + std::to_string(code) + (kb ? " kb" : ""));
     }
     void SelectNoteValue(int code) override { m_log.push_back("score notevalue " + std::to_string(code)); }
+    void ScrollToTrack(int track, int line) override
+    {
+        m_log.push_back("score scroll " + std::to_string(track) + " " + std::to_string(line));
+    }
+    void SetLinePosition(std::int32_t position) override
+    {
+        m_log.push_back("score lineposition " + std::to_string(position));
+    }
+    std::int32_t VertPosition = 0;
+    std::int32_t GetVertPosition() const override { return VertPosition; }
+    // The bar index of each entry of the bar selection.
+    std::vector<std::int32_t> SelectedBars;
+    std::int32_t GetSelectedBarAt(int n) const override
+    {
+        return n >= 0 && n < static_cast<int>(SelectedBars.size()) ? SelectedBars[static_cast<std::size_t>(n)] : -1;
+    }
     void HandleMidiCommand(std::uint32_t m, bool step) override
     {
         m_log.push_back("score midi " + std::to_string(m) + (step ? " step" : ""));

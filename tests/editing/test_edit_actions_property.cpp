@@ -1414,11 +1414,12 @@ const std::vector<TNamedAction>& actionTable()
                  TGraficCollection& list = layout->PrintTracks()[pt]->TrackGraficList;
                  if (list.Empty())
                      return nullptr;
-                 TGraficCharCounter& symbol = *list[c.Below(list.Count())];
+                 const int at = c.Below(list.Count());
+                 TGraficCharCounter& symbol = *list[at];
                  const auto old = TGraficCharCounter::CreateCopy(symbol);
                  symbol.LengthT = c.Between(1, 8 * c.Quarter());
                  auto group = std::make_unique<TUndoNotenObject>(13305, scoresub::Group, ukind::Layout);
-                 group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolChanged, l, *old, -1, pt));
+                 group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolChanged, l, *old, -1, pt, at));
                  return wrap(std::move(group));
              }
              default: {
@@ -1431,7 +1432,7 @@ const std::vector<TNamedAction>& actionTable()
                  if (list.Empty())
                      return nullptr;
                  const int at = c.Below(list.Count());
-                 auto item = ScoreAction_NewSymbolUndo(scoreentry::SymbolsDeleted, l, *list[at], pi, t);
+                 auto item = ScoreAction_NewSymbolUndo(scoreentry::SymbolsDeleted, l, *list[at], pi, t, at);
                  list.DeleteAndFree(at);
                  return wrap(std::move(item));
              }

@@ -5,6 +5,7 @@
 // alla breve and the opening meter style; meter fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -16,6 +17,9 @@
 #include "model/u_Device.h"
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_MidiMsg.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "part_global_test_util.h"
@@ -131,6 +135,34 @@ TEST_P(GlobalActions, TempoRangeDeletion)
     EXPECT_EQ(song.GetTempoAt(8 * q), 90);
     exact(recordOf(std::move(item)));
     EXPECT_EQ(GlobalAction_DeleteTempoRange(song, 1, 2), nullptr);
+}
+
+// A song read from a file may hold two tempo events at one tick: deleting
+// them, in a range or at the tick, keeps both, and undo puts both back in
+// their order.
+TEST_P(GlobalActions, TwoTempiAtOneTickAreBothDeletedAndPutBack)
+{
+    auto entry = std::make_unique<TMidiCounter>(4 * q, 16, 0, 0, 100, nullptr);
+    entry->Messages.Add(TMidiMsg(16, 0, 0, 110, nullptr));
+    song.GlobalCtrlColl.AddCounter(std::move(entry)); // as the song file stores it
+    const TSongForms two = songForms(song);
+    {
+        auto item = GlobalAction_DeleteTempoRange(song, 2 * q, 4 * q);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Saved.Count(), 2);
+        EXPECT_FALSE(FindMsgAtTick(song.GlobalCtrlColl, 4 * q, 16, -1, -1));
+        expectExactUndoRedo(song, two, recordOf(std::move(item)));
+        undo(song);
+    }
+    ASSERT_TRUE(songForms(song) == two);
+    for (const int code : {2, 4}) {
+        SCOPED_TRACE(code);
+        auto r = GlobalAction_EditTempo(song, code, 4 * q, 70, 6 * q, 100);
+        EXPECT_FALSE(FindMsgAtTick(song.GlobalCtrlColl, 4 * q, 16, -1, -1));
+        expectExactUndoRedo(song, two, std::move(r));
+        undo(song);
+        ASSERT_TRUE(songForms(song) == two);
+    }
 }
 
 // ---------------------------------------------------------------- keys
@@ -259,6 +291,30 @@ TEST_P(GlobalActions, ChordsWithGripsUpAndBack)
     TUndoBasisObject* r = song.Undo->UndoAt(0);
     auto* item = dynamic_cast<TUndoGlobalObject*>(r->Saved[0]);
     EXPECT_EQ(dynamic_cast<TGlobalObj*>(item->Saved[0])->Third, 2);
+}
+
+// A slurred note whose slur would pass key 127 keeps its key; where it ends
+// its key is struck again by a note that moves. Undo moves that note back
+// beside the one that stayed, in the order the tick had (in both orders a
+// file may bring).
+TEST_P(GlobalActions, ANoteStruckAgainWhereAKeptNoteEndsIsUndoneInItsPlace)
+{
+    for (const bool onFirst : {false, true}) {
+        SCOPED_TRACE(onFirst);
+        TTapeSong s("struck again");
+        fillEditSong(s, GetParam());
+        TPart* p = addPart(s, 2, 8, 1, "Slur");
+        addNote(*p, 0, q, 100);
+        addNote(*p, q, 2 * q, 125);
+        edittest::AddFixtureNote(*p, q, 2 * q, 100, 90, onFirst);
+        p->NoteList.FindNoteAt(0, 100).On.Msg->EnsureAttributes().SetBow(0, -1, q, 125, 1, true, 0);
+        const TSongForms b = songForms(s);
+        auto r = GlobalAction_TransposeSong(s, 4, false);
+        const auto rows = noteRows(*p);
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& row) { return row[2] == 100; }), 2);
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const auto& row) { return row[2] == 104; }), 2);
+        expectExactUndoRedo(s, b, std::move(r));
+    }
 }
 
 TEST_P(GlobalActions, TransposingTheSongWithoutChordsLeavesThem)

@@ -236,6 +236,32 @@ TEST_P(PartTrackActions, AFailingExtendLeavesThePartAndTheEarlierItems)
     EXPECT_TRUE(songForms(song) == before);
 }
 
+// A meter changed under a track can leave a part whose bar count no longer
+// matches its ticks: "Kurz" counts four bars but ends a quarter into its
+// third, where "Lang" begins; "Eins" counts one bar but holds three. A
+// shortening by a bar would make "Kurz" reach into "Lang", a growth by a
+// bar would take the last bar of "Eins" away: neither is made.
+TEST_P(PartTrackActions, ALengthChangeAgainstThePartsTicksIsNotMade)
+{
+    TPart* shortPart = addPart(song, 4, 0, 4, "Kurz");
+    shortPart->EndTick = 2 * bar + q - 1;
+    addNote(*shortPart, 2 * bar, 2 * bar + q, 60);
+    TPart* longPart = addPart(song, 4, 2, 2, "Lang");
+    longPart->StartTick = 2 * bar + q;
+    addNote(*longPart, 2 * bar + q, 2 * bar + 2 * q, 62);
+    TPart* onePart = addPart(song, 3, 4, 1, "Eins");
+    onePart->EndTick = 7 * bar - 1;
+    addNote(*onePart, 6 * bar, 6 * bar + q, 64);
+    ASSERT_EQ(edittest::FirstOverlappingParts(song), "");
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord();
+    PartTrackAction_ChangePartLength(*r, song, 4, -1, *shortPart);
+    PartTrackAction_ChangePartLength(*r, song, 3, 1, *onePart);
+    EXPECT_EQ(r->Saved.Count(), 0);
+    EXPECT_EQ(edittest::FirstOverlappingParts(song), "");
+    EXPECT_TRUE(songForms(song) == before);
+}
+
 TEST_P(PartTrackActions, PastingWhereNoPartIsCreatesAClipPartOverThePastedBars)
 {
     TPartClip clip;

@@ -46,6 +46,19 @@ protected:
         MainSettings.reset();
     }
     std::uint32_t replay(TUndoBasisObject& r, bool undo) { return ReplayUndoRecord(*song, *song, r, undo).Flags; }
+    // The group in a record of its own, undone (the song as before) and
+    // redone (as it is now).
+    std::unique_ptr<TUndoBasisObject> undoAndRedo(std::unique_ptr<TUndoNotenObject> group)
+    {
+        auto r = std::make_unique<TUndoBasisObject>(13240, 0, ukind::Compound);
+        r->Saved.Add(std::move(group));
+        const auto after = SongBytes(*song);
+        (void)replay(*r, true);
+        EXPECT_EQ(SongBytes(*song), before);
+        (void)replay(*r, false);
+        EXPECT_EQ(SongBytes(*song), after);
+        return r;
+    }
     TScoreData& layout(int i) { return *song->GetScoreData(i); }
     std::int32_t bar() const { return 4 * song->ppQTickerRes; }
     int barLineIndex(int l, std::int32_t tick)
@@ -646,17 +659,47 @@ TEST_F(ScoreActions, APartSymbolRecordedWithTrackAndVoiceIsReplayedInItsPart)
     (void)DoInsertGraficChar(*song, part.GraficList, symbol);
     auto group = std::make_unique<TUndoNotenObject>(13240, scoresub::Group, ukind::Layout);
     group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolsInserted, 0, symbol, 0, 3));
-    TUndoBasisObject r(13240, 0, ukind::Compound);
-    r.Saved.Add(std::move(group));
-    const auto after = SongBytes(*song);
-    (void)replay(r, true);
-    EXPECT_EQ(SongBytes(*song), before);
-    (void)replay(r, false);
-    EXPECT_EQ(SongBytes(*song), after);
+    const auto r = undoAndRedo(std::move(group));
     int at = -1;
     EXPECT_EQ(part.GraficList.FindSymbol(bar() + 48, "q", 15, at), 1);
-    (void)replay(r, true);
+    (void)replay(*r, true);
     EXPECT_EQ(SongBytes(*song), before);
+}
+
+// Two symbols of a part at one tick: the first deleted (recorded with its
+// place, as the score editor's delete of marked objects records it) comes
+// back before the other; of two equal in tick, code and height, the second
+// resized (as a hot-spot drag records it) is the one the exchanges change.
+TEST_F(ScoreActions, APartSymbolBesideAnotherAtItsTickIsUndoneInItsPlace)
+{
+    TPart& part = *song->GetPart(3, 0);
+    TGraficCollection& list = part.GraficList;
+    const std::int32_t tick = bar() + 48;
+    (void)DoInsertGraficChar(*song, list, TGraficCharCounter(tick, 15, 0, 'q', 0, 0, 0));
+    (void)DoInsertGraficChar(*song, list, TGraficCharCounter(tick, 20, 0, 'f', 0, 0, 0));
+    (void)DoInsertGraficChar(*song, list, TGraficCharCounter(tick, 20, 0, 'f', 96, 0, 0));
+    before = SongBytes(*song);
+    int first = 0;
+    while (first < list.Count() && list[first]->Tick < tick)
+        ++first;
+    ASSERT_EQ(list[first]->Char, 'q');
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        auto group = std::make_unique<TUndoNotenObject>(13240, scoresub::Group, ukind::Layout);
+        if (kind == 0) {
+            group->Saved.Add(
+                ScoreAction_NewSymbolUndo(scoreentry::SymbolsDeleted, 0, *list[first], 0, 3, first));
+            list.DeleteAndFree(first);
+        } else {
+            TGraficCharCounter& second = *list[first + 2];
+            const auto old = TGraficCharCounter::CreateCopy(second);
+            second.LengthT = 192;
+            group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolChanged, 0, *old, 0, 3, first + 2));
+        }
+        const auto r = undoAndRedo(std::move(group));
+        (void)replay(*r, true);
+        EXPECT_EQ(SongBytes(*song), before);
+    }
 }
 
 // The score options' split: note-ons below the split key take the voice,

@@ -27,6 +27,7 @@
 #include "midi_setup/D_Track.h"
 #include "midi_setup/F_Channel.h"
 #include "midi_setup/u_LibListDraw.h"
+#include "Zor_Lib/zor_Grafic.h"
 #include "Zor_Lib/zor_scl.h"
 #include "pictarn/pictarn.h"
 #include "platform/plat_Bitmap.h"
@@ -168,6 +169,42 @@ TEST_F(SoundChoice, AVanishedSoundSelectsNothing)
     EXPECT_EQ(s.Family, nullptr);
     EXPECT_EQ(s.Instrument, nullptr);
     EXPECT_TRUE(d.NameLabel->text().endsWith(QStringLiteral(": Lead")));
+}
+
+// Each device row shows its port's picture from the second picture strip
+// below the device picture: a hardware port's or a synthesiser's, in the
+// selected look on the selected row.
+TEST_F(SoundChoice, DeviceRowsShowTheirPortsPicture)
+{
+    link.Link.PortList.Outputs = {{"Through", 0}, {"USB MIDI", TMidiPortInfo::MidiPort}, {"FM", TMidiPortInfo::FmSynth}};
+    CreatePictureStrips(std::string(TESSIL_SHARE_DIR_FOR_TESTS) + "/");
+    ASSERT_TRUE(LibMainMultiPic && LibMainMultiPic->Strip);
+    {
+        TPrgChgWahlDlg d;
+        d.SetLibrary(lib.get());
+        d.SetTrack("Lead", TInstrDef("Synth", "Piano", "Grand"), 3, 2);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ASSERT_EQ(d.DeviceListBox->currentRow(), 0);
+        const QImage shown = d.DeviceListBox->viewport()->grab().toImage();
+        struct Case {
+            int Row;
+            bool Selected;
+            int StripRow;
+        };
+        // Synth plays on the hardware port 1, Other on the synthesiser port 2
+        for (const Case& k : {Case{0, true, 6}, Case{1, false, 5}}) {
+            const QRect r = d.DeviceListBox->visualItemRect(d.DeviceListBox->item(k.Row));
+            plat::Bitmap cell(33, 29);
+            LibMainMultiPic->DrawCell(cell.GetCanvas(), 0, 0, k.Selected ? 2 : 1, k.StripRow);
+            for (int y = 0; y < 29; ++y)
+                for (int x = 0; x < 33; ++x)
+                    ASSERT_EQ(shown.pixel(r.left() + 10 + x, r.top() + 35 + y) & 0xFFFFFFU,
+                              cell.Image().pixel(x, y) & 0xFFFFFFU)
+                        << "row " << k.Row << " at " << x << "," << y;
+        }
+    }
+    FreePictureStrips();
 }
 
 TEST_F(SoundChoice, DrumsSwitchToChannelNineAndBack)

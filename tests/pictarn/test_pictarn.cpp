@@ -182,11 +182,22 @@ TEST(Pictarn, PictureStripsInTheProgramFolder)
     ASSERT_TRUE(pages.LoadFromFile(share + "/LibMainMultiPic.bmp"));
     EXPECT_EQ(devices.Width(), 2 * 50);
     EXPECT_EQ(devices.Height(), 13 * 29);
-    EXPECT_EQ(pages.Width(), 33);
-    EXPECT_EQ(pages.Height(), 6 * 29);
+    EXPECT_EQ(pages.Width(), 2 * 33);
+    EXPECT_EQ(pages.Height(), 7 * 29);
     // Column 2 is the selected look: the face colour turns grey.
     EXPECT_EQ(px(devices, 1, 1), QColor(0xE0, 0xDE, 0xD8));
     EXPECT_EQ(px(devices, 51, 1), QColor(0xA0, 0xA0, 0xA0));
+    EXPECT_EQ(px(pages, 0, 6 * 29), QColor(0xE0, 0xDE, 0xD8));
+    EXPECT_EQ(px(pages, 33, 6 * 29), QColor(0xA0, 0xA0, 0xA0));
+    // Rows 5 and 6 are the two port pictures.
+    plat::Bitmap software, hardware;
+    ASSERT_TRUE(pictarn::LoadBitmap("PortSymb0", software));
+    ASSERT_TRUE(pictarn::LoadBitmap("PortSymb1", hardware));
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 33; ++x) {
+            ASSERT_EQ(px(pages, x, 5 * 29 + y), px(software, x, y)) << x << "," << y;
+            ASSERT_EQ(px(pages, x, 6 * 29 + y), px(hardware, x, y)) << x << "," << y;
+        }
 }
 
 } // namespace test_pictarn

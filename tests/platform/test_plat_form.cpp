@@ -1,6 +1,8 @@
 // The form base: modal results, default and cancel buttons, key preview,
 // placement, window timers and numbered messages.
 
+#include <vector>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/plat_Buttons.h"
+#include "platform/plat_Control.h"
 #include "platform/plat_Form.h"
 
 namespace {
@@ -225,6 +228,51 @@ TEST(PlatForm, SentAndPostedMessages)
     EXPECT_EQ(f.messages, (std::vector<unsigned>{2102, 2101}));
     EXPECT_EQ(sendMessage(nullptr, 1), 0);
     EXPECT_FALSE(postMessage(nullptr, 1));
+}
+
+// A control repaints a marked rectangle through PaintRect and leaves the
+// rest of its image; a full repaint due anyway takes the mark in.
+struct RectControl : CustomControl {
+    int Paints = 0;
+    std::vector<QRect> Rects;
+    void Paint() override
+    {
+        ++Paints;
+        GetCanvas().Brush.Color = clWhite;
+        GetCanvas().FillRect({0, 0, width(), height()});
+    }
+    void PaintRect(const QRect& r) override
+    {
+        Rects.push_back(r);
+        GetCanvas().Brush.Color = clBlue;
+        GetCanvas().FillRect({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    }
+};
+
+TEST(PlatControl, AMarkedRectangleRepaintsAloneUnlessAFullPaintIsDue)
+{
+    RectControl c;
+    c.resize(40, 30);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    c.Refresh();
+    const int full = c.Paints;
+    c.InvalidateRect(QRect(5, 10, 8, 4));
+    c.InvalidateRect(QRect(30, 25, 20, 20)); // cut to the control
+    c.repaint();
+    EXPECT_EQ(c.Paints, full);
+    ASSERT_EQ(c.Rects.size(), 2U);
+    EXPECT_EQ(c.backingImage().pixel(5, 10), QColor(Qt::blue).rgb());
+    EXPECT_EQ(c.backingImage().pixel(13, 10), QColor(Qt::white).rgb());
+    EXPECT_EQ(c.backingImage().pixel(39, 29), QColor(Qt::blue).rgb());
+
+    c.Rects.clear();
+    c.Invalidate();
+    c.InvalidateRect(QRect(0, 0, 4, 4));
+    c.repaint();
+    EXPECT_EQ(c.Paints, full + 1);
+    EXPECT_TRUE(c.Rects.empty());
+    EXPECT_EQ(c.backingImage().pixel(5, 10), QColor(Qt::white).rgb());
 }
 
 } // namespace test_plat_form

@@ -42,6 +42,18 @@ struct Marks : EditorFixture {
         partglobal::registerAppliers();
     }
     TPart& piano() { return *song.s.Track(1).Parts[0]; }
+    // A symbol of the piano part marked as the page view marks a hit on it.
+    void markPartSymbol(TGraficCharCounter* symbol)
+    {
+        TSymbolMsgInfos in;
+        ClearHitRecord(in);
+        in.Tick = piano().StartTick + symbol->Tick;
+        in.Target = symbol;
+        in.NoteList = &piano().GraficList;
+        in.Track = 1;
+        in.PartIndex = 0;
+        ASSERT_GE(view->FMarkedList.MarkSymbol(in, ssm_PartSymbol, 1.0, false, mk::PartSymbol), 0);
+    }
     // The right hand's quarter on a beat (0-2) of a song bar, marked.
     void mark(int songBar, int beat, int key = Right, int track = 1, int partIndex = 0)
     {
@@ -246,13 +258,7 @@ TEST_F(Marks, MarkedPartLyricsAndPartSymbolsAreDeletedInOneRecord)
     in.NoteList = &part.LyricsList;
     in.Verse = 1;
     ASSERT_GE(view->FMarkedList.MarkString(measure, in, 0, 1.0, false, 30, 0, "Arial", mk::Lyric), 0);
-    ClearHitRecord(in);
-    in.Tick = part.StartTick + symbol->Tick;
-    in.Target = symbol;
-    in.NoteList = &part.GraficList;
-    in.Track = 1;
-    in.PartIndex = 0;
-    ASSERT_GE(view->FMarkedList.MarkSymbol(in, ssm_PartSymbol, 1.0, false, mk::PartSymbol), 0);
+    markPartSymbol(symbol);
     ASSERT_EQ(view->FMarkedList.Count(), 2);
     bool changed = false;
     auto record = view->DeleteMarkedObjects(0, changed);
@@ -261,6 +267,24 @@ TEST_F(Marks, MarkedPartLyricsAndPartSymbolsAreDeletedInOneRecord)
     EXPECT_EQ(view->FMarkedList.Count(), 0);
     ASSERT_EQ(part.LyricsList.Count(), 1);
     EXPECT_EQ(part.LyricsList[0]->Text, "Lie-");
+    ASSERT_EQ(part.GraficList.Count(), 1);
+    EXPECT_EQ(part.GraficList[0]->Char, 143);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
+// A marked part symbol deleted beside another symbol of its tick comes back
+// before it on undo, where it stood.
+TEST_F(Marks, AMarkedPartSymbolBesideAnotherAtItsTickIsUndoneInItsPlace)
+{
+    TPart& part = piano();
+    TGraficCharCounter* symbol = part.GraficList.InsertSymbol(96, 20, 0, 144, 0, 10, 0, 43, nullptr);
+    part.GraficList.InsertSymbol(96, 10, 0, 143, 0, 10, 0, 43, nullptr);
+    ASSERT_EQ(part.GraficList[0], symbol);
+    const auto before = partglobal::songForms(song.s);
+    markPartSymbol(symbol);
+    bool changed = false;
+    auto record = view->DeleteMarkedObjects(0, changed);
+    ASSERT_NE(record, nullptr);
     ASSERT_EQ(part.GraficList.Count(), 1);
     EXPECT_EQ(part.GraficList[0]->Char, 143);
     partglobal::expectExactUndoRedo(song.s, before, std::move(record));

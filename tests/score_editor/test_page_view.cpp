@@ -15,6 +15,7 @@
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCollection.h"
 #include "editing/u_SongPanes.h"
@@ -171,15 +172,17 @@ TEST_F(PageViewTest, FirstEmptyLeavesTheCoverBlankAndGivesPageTwoTheFirstPageHea
 {
     fill(8);
     layout().PrintSection->FirstEmpty = true;
-    layout().PrintSection->xFirstS = 300;
-    layout().PrintSection->xNextPageS = 0;
+    // The first page's staff names make its indent.
+    layout().PrintSection->TFirstPage = true;
+    layout().PrintTracks()[0]->TrackTitle = "Klavier";
     open();
+    ASSERT_GT(layout().PrintSection->xFirstS, 0);
     ASSERT_GE(view->PageCount(), 2);
     EXPECT_EQ(layout().Pages[0]->Lines.Count(), 0);
     const TPageLineObject& first = *layout().Pages[1]->Lines[0];
     EXPECT_EQ(first.FirstBar, 1);
     EXPECT_EQ(first.Top, layout().TM + layout().PrintSection->FirstHH);
-    EXPECT_EQ(first.Left, 300 + layout().LM);
+    EXPECT_EQ(first.Left, layout().PrintSection->xFirstS + layout().LM);
 }
 
 TEST_F(PageViewTest, APageBreakAfterTheSecondSystemEndsThePage)

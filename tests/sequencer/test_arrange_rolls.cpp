@@ -28,6 +28,10 @@
 #include "midi_setup/F_Channel.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_RecordingCanvas.h"
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_global.h"
+#include "sequencer/D_SeqPartTool.h"
+#include "sequencer/D_SeqTrackTool.h"
 #include "sequencer/k_PartWin.h"
 #include "sequencer/k_TrackWin.h"
 #include "tests/model/instr_test_support.h"
@@ -526,6 +530,44 @@ TEST_F(ArrangeRolls, HoverFramesTheButtonUnderThePointer)
     // an unused row has no zones
     hover(&list, QPoint(40, 10 * Row + 8));
     EXPECT_EQ(list.HoverZone(), -1);
+}
+
+// Both palettes take their button texts from the language table the
+// program ships, in either language.
+TEST(ArrangePalettes, ButtonTextsComeFromTheLanguageTable)
+{
+    struct Case {
+        const char* table;
+        const char* properties;
+        const char* exportText;
+        const char* cut;
+        const char* transparent;
+        const char* split;
+        const char* generator;
+    };
+    const Case cases[] = {
+        {"s_orv_d.cfd", "Eigenschaften...", "exportieren...", "Part zerschneiden...", "transparent",
+         "Stimmen splitten...", "Begleitgenerator..."},
+        {"s_orv_gb.cfd", "Properties...", "export...", "Cut part...", "transparent", "Split voices...",
+         "Accompaniment generator..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        LanguageTable = std::make_unique<TConfigFile>(std::string(TESSIL_SHARE_DIR_FOR_TESTS) + "/" + c.table, 1212);
+        ASSERT_EQ(LanguageTable->Load(), TConfigLoadResult::Loaded);
+        TSeqTrackToolDlg track(nullptr);
+        EXPECT_EQ(track.TTool_TrackBttn->Caption(), c.properties);
+        EXPECT_EQ(track.TTool_ExportBttn->Caption(), c.exportText);
+        TSeqPartToolDlg part(nullptr);
+        EXPECT_EQ(part.PTool_CutBttn->Caption(), c.cut);
+        EXPECT_EQ(part.p_ToolTransparentBttn->Caption(), c.transparent);
+        EXPECT_EQ(part.PTool_SplitBttn->Caption(), c.split);
+        EXPECT_EQ(part.PTool_GeneratorBttn->Caption(), c.generator);
+        // every number the palettes use is in the table
+        for (int n : {4000, 4001, 4003, 4004, 4005, 4006, 4007, 4009, 4010, 4011, 4012, 4013, 4014})
+            EXPECT_NE(LanguageTable->FindItem(n, cfk::String), nullptr) << n;
+    }
+    LanguageTable.reset();
 }
 
 // The roll paints only the rows and notes in view; a roll showing the whole

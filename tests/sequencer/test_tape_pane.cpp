@@ -15,6 +15,7 @@
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
+#include "editing/u_do_EventUndo.h"
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_UndoReplay.h"
@@ -128,6 +129,22 @@ protected:
     }
     TArrangePane& arrange() { return *factory.Last->Arrangement(); }
     int setting(int id) { return MainSettings->GetInteger(id, -1); }
+    // The edit pushes one record through the song window: undo gives the
+    // song back byte for byte, redo the edited song; it ends undone.
+    void expectOneExactRecord(const std::function<void()>& edit)
+    {
+        song.Undo->Clear();
+        const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+        edit();
+        EXPECT_EQ(song.Undo->UndoCount(), 1);
+        const std::vector<std::uint8_t> after = edittest::SongBytes(song);
+        EXPECT_NE(after, before);
+        control.UndoRedo(true);
+        EXPECT_EQ(edittest::SongBytes(song), before);
+        control.UndoRedo(false);
+        EXPECT_EQ(edittest::SongBytes(song), after);
+        control.UndoRedo(true);
+    }
 
     Log log;
     TPanes panes{log};
@@ -344,6 +361,56 @@ TEST_F(TapePane, TheScoresBarSelectionKindIsMinusOneWithoutTheEmbeddedScore)
     ASSERT_NE(panes.Score, nullptr);
     panes.Score->SelKind = 2;
     EXPECT_EQ(t.GetScoreBarSelectionKind(), 2);
+}
+
+// The embedded score's forwarders: nothing (or -1) without the pane; with it
+// the track scrolls, the line position, the selected bars, the eighth note
+// as insert value, and its vertical position kept in the view settings
+// when the pane closes or the song is left.
+TEST_F(TapePane, TheEmbeddedScoreScrollsToTracksAndKeepsItsPosition)
+{
+    TTapeControl& t = bind();
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::Global;
+    t.ShowLowerPane(true);
+    ASSERT_NE(t.GlobalPane(), nullptr);
+    log.clear();
+    t.HighlightTrack(3);
+    t.ScoreMarkTrackLine();
+    t.SetScoreLinePosition(3, 7);
+    t.ScoreSelectDefaultNoteValue();
+    EXPECT_EQ(t.GetScoreSelectedBarAt(0), -1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(t.GlobalPane()->WasCalled("HighlightTrack 3"));
+
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::LineScore;
+    t.ShowLowerPane(true);
+    ASSERT_NE(panes.Score, nullptr);
+    TSongViewRecord::CurrentTrack(song) = 5;
+    log.clear();
+    t.HighlightTrack(3);
+    t.ScoreMarkTrackLine();
+    t.SetScoreLinePosition(3, 7);
+    t.ScoreSelectDefaultNoteValue();
+    EXPECT_EQ(log, (Log{"score scroll 3 -1", "score scroll 5 -1", "score lineposition 7", "score notevalue 11"}));
+    panes.Score->SelectedBars = {4, 5, 6};
+    EXPECT_EQ(t.GetScoreSelectedBarAt(0), 4);
+    EXPECT_EQ(t.GetScoreSelectedBarAt(2), 6);
+    EXPECT_EQ(t.GetScoreSelectedBarAt(3), -1);
+    EXPECT_EQ(t.GetScoreSelectedBarAt(-1), -1);
+
+    panes.Score->VertPosition = 120;
+    t.StoreViewState();
+    EXPECT_EQ(TSongViewRecord::ScorePanePosition(song), 120);
+    panes.Score->VertPosition = 240;
+    t.HideLowerPanes(true);
+    EXPECT_EQ(TSongViewRecord::ScorePanePosition(song), 240);
+    EXPECT_EQ(t.EmbeddedScore(), nullptr);
+    // Switching to another lower pane closes the score the same way.
+    t.SelectLowerPane(lowerpane::LineScore);
+    ASSERT_NE(panes.Score, nullptr);
+    panes.Score->VertPosition = 30;
+    t.SelectLowerPane(lowerpane::Band);
+    EXPECT_EQ(TSongViewRecord::ScorePanePosition(song), 30);
 }
 
 TEST_F(TapePane, KeysGoToTheActivePane)
@@ -589,6 +656,63 @@ TEST_F(TapePane, PositionAndRangeReachTheEngine)
     EXPECT_EQ(t.LoopMode(), 0);
 }
 
+// The play marker set in the arrangement pane moves every pane (the
+// mixer recomputed, the rows with parts redrawn) and relocates the player;
+// one set in the part editor leaves the editor alone; -1 shows tick 0. The
+// part editor's range shows on the arrangement pane's ruler and loops the
+// player up to its last tick.
+TEST_F(TapePane, ThePlayMarkerMovesEveryPaneAndTheEditorsRangeLoops)
+{
+    int index = 0;
+    song.Track(3).AddPart("A", 0, Bar - 1, 2, 1, 0, index);
+    TTapeControl& t = bind();
+    t.ShowEventPane(true, false);
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::Global;
+    t.ShowLowerPane(true);
+    arrange().ClearCalls();
+    link.Calls.clear();
+    t.SetPlayMarker(2 * Bar);
+    EXPECT_TRUE(t.GlobalPane()->WasCalled("RedrawMixer"));
+    EXPECT_TRUE(t.GlobalPane()->WasCalled("SetPlayPosition 768"));
+    EXPECT_TRUE(arrange().WasCalled("RefreshTrack 3"));
+    EXPECT_FALSE(arrange().WasCalled("RefreshTrack 2"));
+    EXPECT_TRUE(t.EventList()->WasCalled("SetPlayPosition 768"));
+    ASSERT_FALSE(link.Calls.empty());
+    EXPECT_EQ(link.Calls.front(), "82 768");
+
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::Editor;
+    t.ShowLowerPane(true);
+    t.PartEditor()->ClearCalls();
+    t.SetPlayMarker(Bar);
+    EXPECT_TRUE(t.PartEditor()->WasCalled("ShowTick 384 0"));
+    t.PartEditor()->ClearCalls();
+    arrange().ClearCalls();
+    t.SetPlayMarkerNoEditor(3 * Bar);
+    EXPECT_FALSE(t.PartEditor()->WasCalled("ShowTick"));
+    EXPECT_TRUE(arrange().WasCalled("SetPlayPosition 1152"));
+    EXPECT_TRUE(t.EventList()->WasCalled("SetPlayPosition 1152"));
+
+    TSongViewRecord::LowerPaneKind(song) = lowerpane::LineScore;
+    t.ShowLowerPane(true);
+    log.clear();
+    link.Calls.clear();
+    arrange().ClearCalls();
+    t.ShowPlayPosition(-1, false);
+    EXPECT_EQ(log, (Log{"score tick 0"}));
+    EXPECT_TRUE(arrange().WasCalled("SetPlayPosition 0"));
+    ASSERT_FALSE(link.Calls.empty());
+    EXPECT_EQ(link.Calls.front(), "82 0");
+    link.Calls.clear();
+    t.ShowPlayPosition(Bar, false);
+    EXPECT_TRUE(link.Calls.empty());
+
+    link.Calls.clear();
+    t.SetRangeFromEditor(Bar, 2 * Bar);
+    EXPECT_TRUE(arrange().WasCalled("ShowRangeOnRuler 384 768"));
+    EXPECT_EQ(link.Calls, (Log{"86 384 767"}));
+    EXPECT_EQ(t.LoopMode(), 65535);
+}
+
 // A band pane with a style loaded.
 class TStyledBand : public TBandPane {
 public:
@@ -630,9 +754,9 @@ TEST_F(TapePane, PendingActivitiesRaiseTheirTracksMetersInTheMixerAndTheTrackLis
     t.GlobalPane()->ClearCalls();
     arrange().ClearCalls();
     t.ShowPendingActivities();
-    for (const char* call : {"RaiseMeter 3 100", "RaiseMeter 64 100"}) {
-        EXPECT_TRUE(t.GlobalPane()->WasCalled(call)) << call;
-        EXPECT_TRUE(arrange().WasCalled(call)) << call;
+    for (int track : {3, 64}) {
+        EXPECT_TRUE(t.GlobalPane()->WasCalled("RaiseMeter " + std::to_string(track) + " 100")) << track;
+        EXPECT_TRUE(arrange().WasCalled("ShowNoteActivity " + std::to_string(track) + " 100")) << track;
     }
 }
 
@@ -816,9 +940,12 @@ TEST_F(TrackCommands, RefreshAndVolumeCommandsFollowTheFlag)
     tape->TrackHeaderCommand(trackcmd::Refresh, 2, true);
     EXPECT_TRUE(refreshed(2));
     clear();
+    // A volume change always shows in the event list; the track's row only
+    // with the flag.
     tape->TrackHeaderCommand(trackcmd::VolumeChanged, 2, false);
     EXPECT_FALSE(refreshed(2));
-    EXPECT_FALSE(tape->EventList()->WasCalled("ShowPart"));
+    EXPECT_TRUE(tape->EventList()->WasCalled("ShowPart"));
+    clear();
     tape->TrackHeaderCommand(trackcmd::VolumeChanged, 2, true);
     EXPECT_TRUE(refreshed(2));
     EXPECT_TRUE(tape->EventList()->WasCalled("ShowPart"));
@@ -1088,19 +1215,49 @@ TEST_F(TapePane, TempoListChangesPushOneRecordAndUndoGivesTheSongBack)
     song.GlobalCtrlColl.AddTempo(3 * Bar, 70);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
-        song.Undo->Clear();
-        const std::vector<std::uint8_t> before = edittest::SongBytes(song);
-        t.ChangeTempoList(c.Mode, c.Entries);
-        EXPECT_EQ(song.Undo->UndoCount(), 1);
-        const std::vector<std::uint8_t> after = edittest::SongBytes(song);
-        EXPECT_NE(after, before);
-        control.UndoRedo(true);
-        EXPECT_EQ(edittest::SongBytes(song), before);
-        control.UndoRedo(false);
-        EXPECT_EQ(edittest::SongBytes(song), after);
-        control.UndoRedo(true);
+        expectOneExactRecord([&] { t.ChangeTempoList(c.Mode, c.Entries); });
     }
     t.ChangeTempoList(1, {});
+    EXPECT_EQ(song.Undo->UndoCount(), 0);
+}
+
+// A meta text of a part from the event list: each change one record that
+// undo takes back byte for byte and redo brings again; the event list that
+// made it is not refreshed, the arrangement pane's ruler is.
+TEST_F(TapePane, PartMetaTextChangesPushOneRecordAndUndoExactly)
+{
+    RegisterEventUndoAppliers();
+    int index = 0;
+    TPart* part = song.Track(2).AddPart("A", 0, 2 * Bar - 1, 2, 2, 0, index);
+    int at = -1;
+    part->MetaList.InsertAt(std::make_unique<TMetaStrCounter>(edittest::FixtureMeta(Bar, 1, "Strophe")), at);
+    TTapeControl& t = bind();
+    t.ShowEventPane(true, false);
+    const TMetaStrCounter standing = edittest::FixtureMeta(Bar, 1, "Strophe");
+    const TMetaStrCounter marker = edittest::FixtureMeta(Bar / 2, 6, "Mitte");
+    const TMetaStrCounter changed = edittest::FixtureMeta(Bar, 1, "Refrain");
+    struct Case {
+        int Mode;
+        const TMetaStrCounter* Meta;
+        const TMetaStrCounter* Other;
+        int MetasAfter;
+    };
+    const Case cases[] = {{1, &marker, nullptr, 2}, {2, &standing, nullptr, 0}, {3, &standing, &changed, 1},
+                          {4, &standing, &changed, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        t.EventList()->ClearCalls();
+        arrange().ClearCalls();
+        expectOneExactRecord([&] {
+            t.ChangeMetaEvents(c.Mode, panecode::EventList, true, 2, *part, *c.Meta, c.Other);
+            EXPECT_EQ(part->MetaList.Count(), c.MetasAfter);
+            EXPECT_FALSE(t.EventList()->WasCalled("RefreshList"));
+            EXPECT_TRUE(arrange().WasCalled("UpdateRulerAndVolume"));
+        });
+    }
+    // A meta the part does not hold changes nothing and pushes nothing.
+    song.Undo->Clear();
+    t.ChangeMetaEvents(2, panecode::EventList, false, 2, *part, marker, nullptr);
     EXPECT_EQ(song.Undo->UndoCount(), 0);
 }
 

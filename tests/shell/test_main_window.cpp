@@ -6,12 +6,14 @@
 #include "song/u_Undo.h"
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 
 #include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_HintWindow.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "model/u_InstrLib.h"
 
@@ -423,6 +425,22 @@ TEST_F(MainWindowTest, TheButtonBarKeepsCloseAndStartRightAndItsButtonsAct)
     orv->ShowTapeBttnClick();
     EXPECT_EQ(TSongViewRecord::ViewKind(song), songview::Sequencer);
     EXPECT_FALSE(orv->ItemEnabled("ZoomInBttn"));
+}
+
+// The main window shows the buttons' hints in the program's hint window.
+TEST_F(MainWindowTest, TheButtonsHintsShowInTheProgramsHintWindow)
+{
+    orv->showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    QWidget* close = orv->Button("CloseBttn");
+    ASSERT_FALSE(close->toolTip().isEmpty());
+    QHelpEvent e(QEvent::ToolTip, QPoint(3, 3), close->mapToGlobal(QPoint(3, 3)));
+    QCoreApplication::sendEvent(close, &e);
+    TMyHintWindow* hint = ApplicationHintWindow();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), close->toolTip());
+    EXPECT_EQ(hint->window()->parentWidget(), orv.get());
 }
 
 } // namespace test_main_window

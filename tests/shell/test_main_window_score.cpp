@@ -41,6 +41,8 @@
 #include "layout/u_PrintSection.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "song/u_Undo.h"
+#include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
 #include "tests/support/command_output.h"
 #include "tests/support/modal_steps.h"
 
@@ -176,6 +178,18 @@ protected:
         EXPECT_NE(s, nullptr);
         orv->ShowScoreButtonClick();
         return *s;
+    }
+
+    // The song opened in the score view with the real notation pane, the
+    // window shown; the pane (none when missing).
+    TPageScorePane* showScoreView(TTapeSong*& song)
+    {
+        orv->MakeScorePane = nullptr;
+        song = &openScoreSong(false);
+        auto* pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        return pane;
     }
 
     // The pages of a register's layout as the writer draws them.
@@ -943,13 +957,15 @@ TEST_F(PdfOfExtracts, TheClickedExtractIsPreviewedOnPlainPaper)
     answerSavePath(home.file("Vorschau.pdf"));
     QImage page;
     double zoom = 0;
+    int paperX = 0, paperY = 0;
     run([&](TPDFPatchDLG& d) {
         EXPECT_EQ(d.View(), nullptr);
         const QRect r = d.ArrangenListBox->visualItemRect(d.ArrangenListBox->item(1));
         QTest::mouseClick(d.ArrangenListBox->viewport(), Qt::LeftButton, {}, r.center());
         ASSERT_NE(d.View(), nullptr);
         page = d.View()->grab().toImage();
-        zoom = d.View()->Zoom();
+        zoom = d.View()->ViewZoom();
+        ASSERT_TRUE(d.View()->GetPageScreenOrigin(0, paperX, paperY));
         tick(d, {1});
         QTest::mouseClick(d.OKBtn, Qt::LeftButton);
     });
@@ -957,8 +973,7 @@ TEST_F(PdfOfExtracts, TheClickedExtractIsPreviewedOnPlainPaper)
     ASSERT_GT(zoom, 0);
     // Grey surround at the corner, the plain paper inside, notes in black.
     EXPECT_EQ(page.pixelColor(1, 1), QColor(0x80, 0x80, 0x80));
-    const int s = static_cast<int>(std::lround(15 * zoom));
-    EXPECT_EQ(page.pixelColor(s + 3, s + 3), QColor(0xFF, 0xFC, 0xF7));
+    EXPECT_EQ(page.pixelColor(paperX + 3, paperY + 3), QColor(0xFF, 0xFC, 0xF7));
     int dark = 0;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
@@ -1067,12 +1082,10 @@ TEST_F(ScoreMenuTest, TheFirstPrintDialogOffersOneCopyAndNoHelp)
 // zooms, the zoom buttons zoom, and the play mark follows the play position.
 TEST_F(ScoreMenuTest, TheScoreViewShowsThePagesAndFollowsWheelZoomAndPlayPosition)
 {
-    orv->MakeScorePane = nullptr;
-    TTapeSong& s = openScoreSong(false);
-    auto* pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+    TTapeSong* song = nullptr;
+    TPageScorePane* pane = showScoreView(song);
     ASSERT_NE(pane, nullptr);
-    orv->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    TTapeSong& s = *song;
     ASSERT_TRUE(pane->isVisible());
     TScoreEditor& view = pane->Editor();
     TScoreData* layout = view.GetScoreData();
@@ -1138,7 +1151,42 @@ TEST_F(ScoreMenuTest, TheScoreViewShowsThePagesAndFollowsWheelZoomAndPlayPositio
     const auto mark = view.PlayMark();
     EXPECT_EQ(mark.Page, 0);
     orv->SongWindow()->Control().SetPlayMarker(s.TaktArtList->BarToTick(3));
-    EXPECT_GT(view.PlayMark().X, mark.X);
+    // Further right on its system, or on a later one (the staff names of
+    // the first system leave room for fewer bars).
+    const auto later = view.PlayMark();
+    EXPECT_TRUE(later.Y > mark.Y || (later.Y == mark.Y && later.X > mark.X)) << later.X << "," << later.Y;
+}
+
+TEST_F(ScoreMenuTest, EnterInTheSongWindowCommitsARetypedChordWithItsGripAsOneUndoStep)
+{
+    TTapeSong* song = nullptr;
+    TPageScorePane* pane = showScoreView(song);
+    ASSERT_NE(pane, nullptr);
+    TTapeSong& s = *song;
+    TScoreEditor& view = pane->Editor();
+    TStrCounter* chord = s.ChordList.AddText(s.TaktArtList->BarToTick(2), 0, 0, "Am@x02210");
+    TSymbolMsgInfos in;
+    ClearHitRecord(in);
+    in.Tick = chord->Tick;
+    in.Target = chord;
+    in.Text = chord->GetText();
+    in.NoteList = &s.ChordList;
+    TStateCanvas measure(1, 96, nullptr);
+    ASSERT_GE(view.FMarkedList.MarkString(measure, in, 0, view.ViewZoom(), false, 42, 0, "Arial", mk::Chord), 0);
+    ASSERT_TRUE(view.EditMarkedText());
+    QLineEdit* edit = view.InPlaceEdit();
+    EXPECT_EQ(edit->text(), QString("Am"));
+    EXPECT_TRUE(orv->SongWindow()->Control().ScorePane()->IsTextEditing());
+    QTest::keyClicks(edit, "D7");
+    // Enter reaches the song window through the main window's key handling.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(view.IsTextEditing());
+    ASSERT_EQ(s.ChordList.Count(), 1);
+    EXPECT_EQ(s.ChordList[0]->GetText(), "D7@x02210");
+    ASSERT_TRUE(orv->ItemEnabled("UndoMenu"));
+    orv->Action("UndoMenu")->trigger();
+    ASSERT_EQ(s.ChordList.Count(), 1);
+    EXPECT_EQ(s.ChordList[0]->GetText(), "Am@x02210");
 }
 
 } // namespace test_main_window_score

@@ -7,6 +7,7 @@
 
 #include "tests/editing/part_global_test_util.h"
 
+#include <array>
 #include <deque>
 #include <fstream>
 
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/F_Song.h"
 #include "midi_setup/D_Track.h"
@@ -23,6 +25,7 @@
 #include "model/u_TrackHeader.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
+#include "sequencer/k_TrackWin.h"
 #include "shell/u_StartVar.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -155,6 +158,11 @@ TEST_F(SequencerWindow, TheTapeViewShowsTheSongsTracksAndParts)
     const QPoint inPart = at(bar / 2, 2), empty = at(bar / 2, 6);
     EXPECT_NE(img.pixel(inPart), img.pixel(empty)) << "track 2's part is drawn, track 6 is empty";
     EXPECT_EQ(seq->TrackList()->GetRowHeight(), seq->PartRoll()->RowHeight());
+
+    // the volume increment shows the song's
+    song->MasterDelta = 20;
+    seq->SetSong(song);
+    EXPECT_EQ(seq->VolumeIncScroller->GetValue(), 20);
 }
 
 TEST_F(SequencerWindow, APartDraggedThenUndoneGivesTheSongBack)
@@ -176,6 +184,115 @@ TEST_F(SequencerWindow, APartDraggedThenUndoneGivesTheSongBack)
     EXPECT_EQ(song->Track(4).Name, "Melodie") << "the unused track took the source track's settings";
     EXPECT_EQ(undoCount(), 1);
     expectExactUndo(before);
+}
+
+// A part dragged to another track repaints only the rows it left and
+// reached (a pixel on a far row keeps a mark drawn on it), and the picture
+// equals a full repaint: neighbouring blocks whose notes, stems and names
+// reach across the rows, the play cursor through the moved part.
+TEST_F(SequencerWindow, AMovedPartRepaintsOnlyItsRowsAsAFullRepaintWould)
+{
+    seq->SetZoom(2.0);
+    TPartRoll* roll = seq->PartRoll();
+    addPart(3, 0, 2, {0, 1}, "Oben");
+    addPart(4, 0, 1, {0}, "Mitte mit einem langen Namen");
+    addPart(5, 1, 2, {0}, "Unten");
+    // a high note and a chord whose low note hangs its stem down
+    part(4, 0)->NoteList.AddMsg(bar / 2, 144, 127, 90);
+    part(4, 0)->NoteList.AddMsg(bar / 2 + 48, 128, 127, 0);
+    part(5, 0)->NoteList.AddMsg(bar / 4, 144, 100, 90);
+    part(5, 0)->NoteList.AddMsg(bar / 4, 144, 0, 90);
+    ASSERT_GT(roll->height(), 10 * roll->RowHeight());
+    roll->ShowPlayCursor(bar / 2 + 10);
+    roll->Invalidate();
+    roll->Refresh();
+    QTest::mouseClick(roll, Qt::LeftButton, Qt::NoModifier, at(bar / 4, 4));
+    ASSERT_TRUE(part(4, 0)->Selected);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint far = at(bar / 4, 9);
+    const QRgb farPixel = roll->backingImage().pixel(far);
+    roll->GetCanvas().SetPixel(far.x(), far.y(), plat::clRed);
+    QTest::mousePress(roll, Qt::LeftButton, Qt::NoModifier, at(bar / 4, 4));
+    QTest::qWait(TPartRoll::MoveHoldMs + 150);
+    QTest::mouseMove(roll, at(bar + bar / 4, 6));
+    QTest::mouseRelease(roll, Qt::LeftButton, Qt::NoModifier, at(bar + bar / 4, 6));
+    ASSERT_EQ(song->Track(4).Parts.Count(), 0);
+    ASSERT_NE(part(6, 0), nullptr);
+    QTest::qWait(20);
+    QImage moved = roll->backingImage().copy();
+    EXPECT_EQ(moved.pixel(far), QColor(Qt::red).rgb()) << "the far row was not painted again";
+    moved.setPixel(far, farPixel);
+    roll->Invalidate();
+    roll->Refresh();
+    EXPECT_TRUE(moved == roll->backingImage()) << "the rows repainted as the whole roll paints them";
+}
+
+// While the song plays, each note the engine reports in the activity ring
+// lights its track's meter in the track list at the play timer's tick; a
+// report of level 0 lights nothing.
+TEST_F(SequencerWindow, PlayedNotesLightTheirTracksMeters)
+{
+    TTrackRoll* list = seq->TrackList();
+    list->Invalidate();
+    list->Refresh();
+    const int row = list->GetRowHeight();
+    const QRect meter(122, row + row / 2 - 2, 20, 4); // on track 2's row
+    const QImage before = list->backingImage().copy(meter);
+    orv->PlayBttnClick();
+    orv->TimerTimer(); // the start delay's tick starts the player
+    ASSERT_TRUE(orv->SongWindow()->Control().Playing());
+    song->Activities.Write(2, 90); // as the engine writes a played note-on
+    orv->TimerTimer();
+    EXPECT_EQ(song->Track(2).Levels[0], 100);
+    EXPECT_FALSE(list->backingImage().copy(meter) == before) << "the meter is lit";
+
+    list->ShowNoteActivity(TActivity(5, 0), 0);
+    EXPECT_EQ(song->Track(5).Levels[0], 0);
+    orv->PlayBttnClick();
+}
+
+// Leaving the sequencer view keeps where the rows stood and which palettes
+// were open where in the song's view record; the view shows them again.
+TEST_F(SequencerWindow, TheRowsAndPalettesComeBackWithTheView)
+{
+    seq->ScrollToTrackRow(5);
+    QTest::mouseClick(seq->PartRoll(), Qt::RightButton, Qt::NoModifier, at(bar / 4, 5));
+    ASSERT_NE(seq->PartTool(), nullptr);
+    seq->PartTool()->move(300, 200);
+    ASSERT_EQ(seq->TrackTool(), nullptr);
+    TSongControl& window = orv->SongWindow()->Control();
+    window.SetViewKind(songview::NoPane, true);
+    EXPECT_TRUE(TSongViewRecord::SequencerStored(*song));
+    EXPECT_EQ(TSongViewRecord::FirstShownTrack(*song), 5);
+    EXPECT_TRUE(TSongViewRecord::PartToolOpen(*song));
+    EXPECT_EQ(TSongViewRecord::PartToolPlace(*song), (std::array<std::int32_t, 2>{300, 200}));
+    EXPECT_FALSE(TSongViewRecord::TrackToolOpen(*song));
+
+    orv->ShowTapeBttnClick();
+    auto* tape = dynamic_cast<TTapeForm*>(window.TapePane());
+    ASSERT_NE(tape, nullptr);
+    seq = dynamic_cast<TSequenzerForm*>(tape->findChild<QWidget*>("SequenzerEditor"));
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(seq->PartRoll()->TopRow(), 5);
+    EXPECT_EQ(seq->TrackList()->TopRow(), 5);
+    ASSERT_NE(seq->PartTool(), nullptr);
+    EXPECT_TRUE(seq->PartTool()->isVisible());
+    EXPECT_EQ(seq->PartTool()->pos(), QPoint(300, 200));
+    EXPECT_EQ(seq->TrackTool(), nullptr);
+
+    // a track tool left open comes back for no particular track
+    seq->ClosePartTool();
+    seq->ShowTrackTool(250, 150, 2);
+    window.SetViewKind(songview::NoPane, true);
+    orv->ShowTapeBttnClick();
+    seq = dynamic_cast<TSequenzerForm*>(
+        dynamic_cast<TTapeForm*>(window.TapePane())->findChild<QWidget*>("SequenzerEditor"));
+    ASSERT_NE(seq, nullptr);
+    EXPECT_EQ(seq->PartTool(), nullptr);
+    ASSERT_NE(seq->TrackTool(), nullptr);
+    EXPECT_EQ(seq->TrackTool()->pos(), QPoint(250, 150));
+    EXPECT_TRUE(seq->TrackTool()->TTool_DeleteBttn->isEnabled());
+    EXPECT_FALSE(seq->TrackTool()->TTool_ImportBttn->isEnabled());
 }
 
 TEST_F(SequencerWindow, ADoubleClickOnATrackNameOpensTheTrackDialog)
@@ -209,6 +326,54 @@ TEST_F(SequencerWindow, ADoubleClickOnATrackNameOpensTheTrackDialog)
     });
     doubleClick(seq->TrackList(), name);
     EXPECT_EQ(song->Track(2).Name, "Geige");
+    EXPECT_EQ(undoCount(), 1);
+    expectExactUndo(before);
+}
+
+// A double click on an unused track's name sets up a new track: Cancel
+// leaves it unused with its volume at 0; OK gives it volume 100, the song's
+// free channel, no chord symbols or lyrics and a place in the score, as
+// one step that undo takes back exactly.
+TEST_F(SequencerWindow, ADoubleClickOnAnUnusedTrackSetsUpANewOne)
+{
+    int x = 0;
+    while (x < 146 && TTrackRoll::ZoneOfX(x) != TTrackRoll::ZoneName)
+        ++x;
+    ASSERT_LT(x, 146);
+    ASSERT_TRUE(song->Track(7).IsUnused());
+    const QPoint name(x + 2, 6 * seq->TrackList()->GetRowHeight() + 5); // track 7
+    const TSongForms before = songForms(*song);
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = dynamic_cast<TTrackDialog*>(QApplication::activeModalWidget()))
+            dlg->CancelBtn->Click();
+    });
+    doubleClick(seq->TrackList(), name);
+    EXPECT_TRUE(song->Track(7).IsUnused());
+    EXPECT_EQ(song->Track(7).Volume, 0);
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_TRUE(songForms(*song) == before);
+
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const int channel = song->FindFreeChannel();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = dynamic_cast<TTrackDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dlg->TrackNameEdit->setText("Neu");
+            dlg->OKBtn->Click();
+        }
+    });
+    doubleClick(seq->TrackList(), name);
+    ASSERT_TRUE(opened);
+    const TTrackHeader& t = song->Track(7);
+    EXPECT_FALSE(t.IsUnused());
+    EXPECT_EQ(t.Name, "Neu");
+    EXPECT_EQ(t.Volume, 100);
+    EXPECT_EQ(t.Channel, channel);
+    EXPECT_TRUE(t.ShowInMainScore);
+    EXPECT_FALSE(t.ChordsOn);
+    EXPECT_FALSE(t.LyricsOn);
+    EXPECT_EQ(t.Switches[2], 1) << "taken into the first score layout at its next build";
     EXPECT_EQ(undoCount(), 1);
     expectExactUndo(before);
 }
@@ -249,6 +414,17 @@ TEST_F(SequencerWindow, ARightClickOpensThePartToolWhichFollowsTheSelection)
     tool->PTool_DeleteBttn->Click();
     EXPECT_EQ(song->Track(2).Parts.Count() + song->Track(3).Parts.Count(), 0);
     EXPECT_EQ(undoCount(), 2);
+
+    // a part another pane selects fills the tool; unselected there, the
+    // tool is emptied
+    undo();
+    seq->SelectPart(3, part(3, 0));
+    seq->PartSelectionChanged(true, true, part(3, 0));
+    EXPECT_EQ(tool->NameText(), "Neu");
+    seq->UnselectPart(3, part(3, 0));
+    EXPECT_EQ(tool->NameText(), "");
+    EXPECT_FALSE(tool->PTool_NameEdit->isEnabled());
+    EXPECT_FALSE(tool->PTool_DeleteBttn->isEnabled());
 }
 
 TEST_F(SequencerWindow, ARightClickInTheTrackListOpensTheTrackTool)
@@ -488,6 +664,51 @@ TEST_F(SequencerWindow, ATrackMovedOntoAnUnusedOneAndUndone)
     expectExactUndo(before);
 }
 
+// The track tool's delete takes every selected track with its parts as
+// one step; a selection holding an unused track, or whose first track the
+// score shows, deletes nothing.
+TEST_F(SequencerWindow, DeletingTracksTakesTheSelectionUnlessOneIsUnused)
+{
+    addPart(3, 0, 2, {0});
+    addPart(4, 1, 1, {0});
+    seq->ShowTrackTool(100, 100, 3);
+    TSeqTrackToolDlg* tool = seq->TrackTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(tool->TTool_DeleteBttn->isEnabled());
+    for (int t : {3, 4, 9})
+        song->Track(t).Mark = true;
+    const TSongForms withUnused = songForms(*song);
+    tool->TTool_DeleteBttn->Click();
+    EXPECT_TRUE(songForms(*song) == withUnused);
+    EXPECT_EQ(undoCount(), 0);
+
+    song->Track(9).Mark = false;
+    const TSongForms before = songForms(*song);
+    tool->TTool_DeleteBttn->Click();
+    EXPECT_TRUE(asked.empty());
+    for (int t : {3, 4}) {
+        EXPECT_TRUE(song->Track(t).IsUnused()) << t;
+        EXPECT_EQ(song->Track(t).Parts.Count(), 0) << t;
+    }
+    EXPECT_EQ(undoCount(), 1);
+    expectExactUndo(before);
+    undo();
+
+    // the score's layout shows track 2
+    if (!song->ArrangeList.UsesTrack(2)) {
+        ASSERT_NE(song->BuildScoreLayout(false), nullptr);
+    }
+    ASSERT_TRUE(song->ArrangeList.UsesTrack(2));
+    for (int t = 1; t <= 64; ++t)
+        song->Track(t).Mark = t == 2 || t == 3;
+    const TSongForms shown = songForms(*song);
+    const int steps = undoCount();
+    tool->TTool_DeleteBttn->Click();
+    EXPECT_TRUE(wasAsked(12246));
+    EXPECT_TRUE(songForms(*song) == shown);
+    EXPECT_EQ(undoCount(), steps);
+}
+
 TEST_F(SequencerWindow, TheTrackClipboardCopiesSettingsOntoFreeTracksOnly)
 {
     song->Track(2).Mark = true;
@@ -521,6 +742,15 @@ TEST_F(SequencerWindow, ATrackFileExportedAndImportedIntoAnUnusedTrack)
     seq->Exportieren1Click();
     ASSERT_TRUE(std::filesystem::exists(file));
     song->Track(2).Mark = false;
+
+    // never into a used track
+    addPart(3, 0, 1, {0});
+    song->Track(3).Mark = true;
+    const TSongForms used = songForms(*song);
+    seq->Importieren1Click();
+    EXPECT_TRUE(songForms(*song) == used);
+    EXPECT_EQ(undoCount(), 0);
+    song->Track(3).Mark = false;
 
     song->Track(12).Mark = true;
     const TSongForms before = songForms(*song);
@@ -594,6 +824,43 @@ TEST_F(SequencerWindow, WheelZoomStaysWithinItsLimitsAndTheSongGrowsAtItsEnd)
     seq->UpdateHorzScrollbar();
     seq->HorzScrollTo(9990);
     EXPECT_EQ(song->BarCount, 9990) << "never to 9999";
+}
+
+// A press on a zoom button puts a knob beside it that follows the mouse:
+// the horizontal one sets the zoom from q / 50 to q ticks a pixel, the
+// vertical one the row height from 19 to 40; the release removes it.
+TEST_F(SequencerWindow, TheZoomKnobsSetTheZoomAndTheRowHeight)
+{
+    const double q = song->ppQTickerRes;
+    TQx_EasyScroller* knob = nullptr;
+    auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(p), knob->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
+        QApplication::sendEvent(knob, &e);
+        QApplication::processEvents();
+    };
+    QTest::mousePress(seq->HorzZoomBttn, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    knob = seq->ZoomScroller();
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->pos(), seq->HorzZoomBttn->pos() - QPoint(63, 16));
+    send(QEvent::MouseMove, {30, 8}, Qt::NoButton, Qt::LeftButton); // the move the cursor's jump makes
+    send(QEvent::MouseMove, {6 + 68, 8}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_NEAR(seq->GetZoom(), q, 1e-9);
+    send(QEvent::MouseMove, {0, 8}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_NEAR(seq->GetZoom(), q / 50, 1e-9);
+    EXPECT_NEAR(seq->PartRoll()->TicksPerPixel(), q / 50, 1e-9);
+    send(QEvent::MouseButtonRelease, {0, 8}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(seq->ZoomScroller(), nullptr);
+
+    QTest::mousePress(seq->VertZoomBtn, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    knob = seq->ZoomScroller();
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->pos(), seq->VertZoomBtn->pos() - QPoint(0, 80));
+    send(QEvent::MouseMove, {8, 30}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {8, knob->height() - 6 - 68}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(seq->TrackList()->GetRowHeight(), 40);
+    EXPECT_EQ(seq->PartRoll()->RowHeight(), 40);
+    send(QEvent::MouseButtonRelease, {8, 0}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(seq->ZoomScroller(), nullptr);
 }
 
 } // namespace test_sequencer_window

@@ -8,12 +8,21 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "editing/u_SongControl.h"
+#include "layout/u_BarInfo.h"
 #include "midi_setup/D_PrgChgWahl.h"
 #include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
+#include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
+#include "score_editor/F_PageScorePane.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
+#include "sequencer/k_PartWin.h"
+#include "sequencer/k_TrackWin.h"
+#include "song/u_TapeO.h"
 #include "shell/u_StartVar.h"
 #include "tests/support/modal_steps.h"
 
@@ -64,6 +73,13 @@ protected:
             click(s->CloseEventBtn);
         if (s->CloseSplitBtn->isVisible())
             click(s->CloseSplitBtn);
+    }
+    // The score as the only lower pane.
+    static void showScore(TSequenzerForm* s)
+    {
+        closeAll(s);
+        click(s->OpenSplitBtn);
+        click(s->ShowScoreBttn);
     }
     static void click(QWidget* w)
     {
@@ -155,11 +171,19 @@ TEST_F(TapeWindow, TheSequencersButtonsOpenAndCloseTheEventListAndEachLowerPane)
     EXPECT_EQ(c.EmbeddedScore()->ViewKind(), 3);
     click(s->ShowCtrlBttn);
     EXPECT_EQ(c.EmbeddedScore(), nullptr);
-    // Without a notation pane from the notation side an empty pane holds
-    // the line score's place.
+    // The main window's own notation pane shows the page view there; when
+    // the notation side offers none an empty pane holds the place.
     orv->MakeScorePane = nullptr;
     click(s->ShowScoreBttn);
     ASSERT_NE(c.EmbeddedScore(), nullptr);
+    ASSERT_NE(pane(t, "ScoreForm"), nullptr);
+    EXPECT_TRUE(pane(t, "ScoreForm")->isVisible());
+    EXPECT_EQ(c.EmbeddedScore()->ViewKind(), 3);
+    click(s->ShowCtrlBttn);
+    EXPECT_EQ(pane(t, "ScoreForm"), nullptr);
+    orv->MakeScorePane = [](int) { return std::unique_ptr<TScorePane>(); };
+    click(s->ShowScoreBttn);
+    ASSERT_NE(pane(t, "LineScoreForm"), nullptr);
     EXPECT_TRUE(pane(t, "LineScoreForm")->isVisible());
     click(s->ShowCtrlBttn);
     EXPECT_EQ(pane(t, "LineScoreForm"), nullptr);
@@ -231,6 +255,147 @@ TEST_F(TapeWindow, SplitterDragsAndTheSizesCarryOverToANewWindow)
     EXPECT_EQ(d.BandHeight(), heights[2]);
     EXPECT_EQ(d.ScoreHeight(), heights[3]);
     EXPECT_EQ(d.EventListWidth(), width + 34);
+}
+
+// The score under the sequencer as the main window makes it (the page view
+// standing in for the line view): the note-value keys and the default give
+// its insert value (the default the eighth note), the tape pane reads its
+// bar selection, and its vertical position goes into the song's view
+// settings when the pane closes.
+TEST_F(TapeWindow, TheScoreUnderTheSequencerTakesNoteValuesAndKeepsItsPosition)
+{
+    orv->MakeScorePane = nullptr;
+    TTapeForm* t = openTape();
+    ASSERT_NE(t, nullptr);
+    TSequenzerForm* s = sequencer(t);
+    TTapeControl& c = t->Control();
+    showScore(s);
+    auto* page = dynamic_cast<TPageScorePane*>(c.EmbeddedScore());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->parentWidget(), t);
+    EXPECT_TRUE(page->isVisible());
+    TScoreEditor& view = page->Editor();
+    EXPECT_EQ(view.GetInsertNoteLength(), TickerRes.Quarter);
+    c.ScoreSelectDefaultNoteValue();
+    EXPECT_EQ(view.GetInsertNoteLength(), TickerRes.Eighth);
+    // The sixteenth-note key of the song window, the score being active.
+    c.SetActivePane(panecode::EmbeddedScore);
+    orv->SongWindow()->Control().PrepareStepFunktions(22, false);
+    EXPECT_EQ(view.GetInsertNoteLength(), TickerRes.Sixteenth);
+
+    // Bars 3 and 4 selected on the first staff.
+    EXPECT_EQ(c.GetScoreSelectedBarAt(0), -1);
+    TBarInfoObject third(3, 3), fourth(4, 4);
+    view.FSelectedBars.Add(std::make_unique<TSelBarObj>(2, plat::TRect{0, 0, 10, 10}, third));
+    view.FSelectedBars.Add(std::make_unique<TSelBarObj>(3, plat::TRect{10, 0, 20, 10}, fourth));
+    view.FSelectedBars.FirstAnchor = view.FSelectedBars.SecondAnchor = 0;
+    EXPECT_EQ(c.GetScoreSelectedBarAt(0), 2);
+    EXPECT_EQ(c.GetScoreSelectedBarAt(1), 3);
+    EXPECT_EQ(c.GetScoreSelectedBarAt(2), -1);
+    EXPECT_EQ(c.GetScoreBarSelectionKind(), 1);
+    view.FSelectedBars.Clear();
+
+    // The wheel over the score scrolls it down; closing keeps the place.
+    const QPoint inside(40, 40);
+    QWheelEvent wheel(QPointF(inside), QPointF(view.mapToGlobal(inside)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    const std::int32_t position = page->GetVertPosition();
+    EXPECT_GT(position, 0);
+    EXPECT_EQ(position, page->VertScrollbar().Position());
+    TTapeSong* song = c.Song();
+    ASSERT_NE(song, nullptr);
+    TSongViewRecord::ScorePanePosition(*song) = -5;
+    click(s->CloseSplitBtn);
+    EXPECT_EQ(c.EmbeddedScore(), nullptr);
+    EXPECT_EQ(TSongViewRecord::ScorePanePosition(*song), position);
+}
+
+// The track list and the part roll move the score under the sequencer: a
+// selected track is scrolled to and marked, a clicked bar becomes the
+// line's first. The print button follows the lower pane (the band prints),
+// and the part editor's range items are enabled through the tape pane.
+TEST_F(TapeWindow, TheSequencerMovesTheScoreUnderItAndTheSongWindowsItemsFollow)
+{
+    TTapeForm* t = openTape();
+    ASSERT_NE(t, nullptr);
+    TSequenzerForm* s = sequencer(t);
+    TTapeControl& c = t->Control();
+    showScore(s);
+    ASSERT_NE(c.EmbeddedScore(), nullptr);
+    auto seen = [this](const std::string& entry) {
+        return std::find(paneLog.begin(), paneLog.end(), entry) != paneLog.end();
+    };
+    paneLog.clear();
+    TTrackRoll* list = s->TrackList();
+    int nameX = 0;
+    while (nameX < 146 && TTrackRoll::ZoneOfX(nameX) != TTrackRoll::ZoneName)
+        ++nameX;
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(nameX + 2, list->GetRowHeight() + 5));
+    EXPECT_TRUE(seen("score scroll 2 -1"));
+    TTapeSong* song = c.Song();
+    ASSERT_NE(song, nullptr);
+    TSongViewRecord::CurrentTrack(*song) = 4;
+    c.ScoreMarkTrackLine();
+    EXPECT_TRUE(seen("score scroll 4 -1"));
+    // A click on the third bar of an empty row.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const std::int32_t bar = song->TaktArtList->BarToTick(2);
+    const plat::TRect r = s->PartRoll()->TickRangeToRect(2 * bar + bar / 4, 2 * bar + bar / 4, 5);
+    QTest::mouseClick(s->PartRoll(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 3, (r.Top + r.Bottom) / 2));
+    EXPECT_TRUE(seen("score lineposition 2"));
+
+    // The print button: the band pane prints, the others not.
+    click(s->ShowBandBttn);
+    EXPECT_TRUE(orv->ItemEnabled("ShowPrintBttn"));
+    click(s->ShowCtrlBttn);
+    EXPECT_FALSE(orv->ItemEnabled("ShowPrintBttn"));
+    c.EnableBeatMenus(false);
+    EXPECT_FALSE(orv->ItemEnabled("InsertBeatsMenu"));
+    EXPECT_FALSE(orv->ItemEnabled("DeleteBeatsMenu"));
+    c.EnableBeatMenus(true);
+    EXPECT_TRUE(orv->ItemEnabled("InsertBeatsMenu"));
+    EXPECT_TRUE(orv->ItemEnabled("DeleteBeatsMenu"));
+}
+
+// The track list's zones run the track commands: the number mutes and
+// unmutes a track, the solo zone solos it (every other track silenced) and
+// un-solos it, the boost zone boosts it and takes the boost away.
+TEST_F(TapeWindow, TheTrackListsZonesRunTheTrackCommands)
+{
+    TTapeForm* t = openTape();
+    ASSERT_NE(t, nullptr);
+    TSequenzerForm* s = sequencer(t);
+    TTapeSong* song = t->Control().Song();
+    ASSERT_NE(song, nullptr);
+    TTrackRoll* list = s->TrackList();
+    for (int n = 1; n <= 3; ++n)
+        song->Track(n).Condition = 0;
+    auto clickZone = [&](int zone, int track) {
+        int x = 0;
+        while (x < 400 && TTrackRoll::ZoneOfX(x) != zone)
+            ++x;
+        ASSERT_LT(x, 400) << zone;
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(x + 1, (track - 1) * list->GetRowHeight() + list->GetRowHeight() / 2));
+    };
+    clickZone(TTrackRoll::ZoneNumber, 2);
+    EXPECT_EQ(song->Track(2).Condition, ntc::Hide);
+    clickZone(TTrackRoll::ZoneNumber, 2);
+    EXPECT_EQ(song->Track(2).Condition, 0);
+    clickZone(TTrackRoll::ZoneSolo, 2);
+    EXPECT_EQ(song->SoloTrack, 2);
+    EXPECT_EQ(song->Track(1).Condition & ntc::SoloHide, ntc::SoloHide);
+    EXPECT_EQ(song->Track(2).Condition & ntc::SoloHide, 0);
+    clickZone(TTrackRoll::ZoneSolo, 2);
+    EXPECT_EQ(song->SoloTrack, -1);
+    for (int n = 1; n <= SongTrackCount; ++n)
+        EXPECT_EQ(song->Track(n).Condition & ntc::SoloHide, 0) << n;
+    clickZone(TTrackRoll::ZoneBoost, 3);
+    EXPECT_EQ(song->Track(3).Condition & ntc::BoostTrack, ntc::BoostTrack);
+    clickZone(TTrackRoll::ZoneBoost, 3);
+    EXPECT_EQ(song->Track(3).Condition & ntc::BoostTrack, 0);
 }
 
 // The instrument choice of a track: browsing to another device makes the

@@ -273,23 +273,50 @@ TEST(TessilProgram, PlaysEverySongAtItsOwnResolutionFromWhereItShould)
     run.Finish();
 }
 
+// Started on the capture engine with the fixture under the name, every
+// question answered No; true once the song is shown.
+bool startOnFixture(TTessilRun& run, HomeScope& scope, const std::string& name)
+{
+    const std::string fixture = scope.home.file(name);
+    writeFixture(fixture);
+    TStartOptions options;
+    options.CaptureEngine = true;
+    options.GuardFolder = scope.home.dir() + "run";
+    if (!run.Start({fixture}, options))
+        return false;
+    TOrv& orv = *run.MainWindow();
+    orv.Ask = [](const std::string&, const std::string&, int) { return 7; };
+    return QTest::qWaitForWindowExposed(&orv) && QTest::qWaitFor([&] { return orv.ShownSong() != nullptr; }, 3000);
+}
+
+// Played in the sequencer view, the notes the engine sends light the
+// activity meter of their track in the track list.
+TEST(TessilProgram, PlayedNotesLightTheirTracksMeter)
+{
+    HomeScope scope;
+    TTessilRun run;
+    ASSERT_TRUE(startOnFixture(run, scope, "Lampen.tsn"));
+    TOrv& orv = *run.MainWindow();
+    TTapeSong& song = *orv.ShownSong();
+    QTest::mouseClick(orv.Button("ShowTapeBttn"), Qt::LeftButton);
+    ASSERT_EQ(song.Track(2).Levels[0], 0);
+    QTest::mouseClick(orv.Button("PlayBttn"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return song.Track(2).Levels[0] > 0; }, 3000));
+    EXPECT_EQ(song.Track(3).Levels[0], 0) << "a silent track stays dark";
+    QTest::mouseClick(orv.Button("StopBttn"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.TransportState() == 1; }, 2000));
+    EXPECT_TRUE(orv.close());
+    run.Finish();
+}
+
 // A take played into the engine's input while the program records lands in
 // the song as one undoable edit.
 TEST(TessilProgram, ARecordingLandsInTheSong)
 {
     HomeScope scope;
-    const std::string fixture = scope.home.file("Aufnahme.tsn");
-    writeFixture(fixture);
-
     TTessilRun run;
-    TStartOptions options;
-    options.CaptureEngine = true;
-    options.GuardFolder = scope.home.dir() + "run";
-    ASSERT_TRUE(run.Start({fixture}, options));
+    ASSERT_TRUE(startOnFixture(run, scope, "Aufnahme.tsn"));
     TOrv& orv = *run.MainWindow();
-    orv.Ask = [](const std::string&, const std::string&, int) { return 7; };
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&orv));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() != nullptr; }, 3000));
     // The settings dialog after the take: taken as it is set.
     orv.OnDialog = [](plat::Form& f) {
         if (auto* d = dynamic_cast<TRecQuantiseDlg*>(&f))

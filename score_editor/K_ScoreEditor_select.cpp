@@ -1,0 +1,338 @@
+// The page view's pointer: a press selects what lies under it (objects,
+// bars, a hot spot of the marks that starts a move or a resize), a drag
+// with the left button draws a rubber band, the release ends the band or
+// the drag; the frames of the marked objects, inverted on the control.
+
+#include "score_editor/K_ScoreEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QMouseEvent>
+
+#include "Zor_Lib/zor_checked.h"
+#include "layout/u_BarInfoColl.h"
+#include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_ScoreData.h"
+#include "score_editor/u_ScoreFindTool.h"
+
+namespace pageselect {
+
+// Hot spots of the marks: tolerance round(6 / zoom) + 1 page units.
+int hotSpotSize(double zoom) { return zor::checkedRoundInt(6 / zoom) + 1; }
+
+// The drag thresholds in page units: symbols and slur points 7, else 15.
+std::int32_t dragThreshold(std::uint8_t code) { return code == 25 || code == 26 ? 7 : 15; }
+
+int shiftState(Qt::KeyboardModifiers m, bool left, bool doubleClick)
+{
+    int s = 0;
+    if (m & Qt::ShiftModifier)
+        s |= TScoreEditorBase::ShiftKey;
+    if (m & Qt::ControlModifier)
+        s |= TScoreEditorBase::CtrlKey;
+    if (left)
+        s |= TScoreEditorBase::LeftButton;
+    if (doubleClick)
+        s |= TScoreEditorBase::DoubleClick;
+    return s;
+}
+
+} // namespace pageselect
+
+
+void TScoreEditor::SetCurrentPageIndex(int page)
+{
+    if (page >= 0 && page < PageCount())
+        FPageNumber = page + 1;
+}
+
+bool TScoreEditor::ClientToPage(int x, int y, int& page, std::int32_t& px, std::int32_t& py) const
+{
+    page = -1;
+    const double zoom = ViewZoom();
+    if (!m_layout || zoom <= 0 || FPreviewMode)
+        return false;
+    px = zor::checkedRoundInt((x - GetViewOriginX()) / zoom);
+    py = zor::checkedRoundInt((y - GetViewOriginY()) / zoom);
+    return m_layout->Pages.ScreenToPage(px, py, page, zoom) && page < PageCount();
+}
+
+void TScoreEditor::enterPage(int page)
+{
+    FPageNumber = page + 1;
+    m_layout->CurrentPage = m_layout->GetPage(page);
+    GetPageOrigin(page, FPageOriginX, FPageOriginY);
+    // The rubber band is drawn from the page's origin on the plane.
+    FScrollPixX = -GetViewOriginX();
+    FScrollPixY = -GetViewOriginY();
+}
+
+void TScoreEditor::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    m_doubleClick = true;
+    TScoreEditorBase::mouseDoubleClickEvent(e);
+    m_doubleClick = false;
+    // In select mode a double click on a single marked text retypes it in place.
+    if (FScreenWorkMode == swm_SelectMode && !FPreviewMode && e->button() == Qt::LeftButton)
+        EditMarkedText();
+}
+
+void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
+{
+    FRubberPage = 1;
+    FLastX = x;
+    FLastY = y;
+    FDragMoved = false;
+    FMouseDown = false;
+    m_pressed = false;
+    if (FPreviewMode || !m_layout || b != Qt::LeftButton)
+        return;
+    int page = -1;
+    std::int32_t px = 0, py = 0;
+    if (!ClientToPage(x, y, page, px, py))
+        return;
+    m_pressed = true;
+    enterPage(page);
+    FPressPage = page;
+    FDragStartX = px;
+    FDragStartY = py;
+    FDragDX = FDragDY = 0;
+    const bool located = FMarkScope != 2 && LocateAt(px, py, 0, false, 0, nullptr);
+    const double zoom = ViewZoom();
+    const int shift = pageselect::shiftState(m, true, m_doubleClick);
+    switch (FScreenWorkMode) {
+    case swm_SelectMode: {
+        FDownX = FRubberX = px;
+        FDownY = FRubberY = py;
+        if (m_doubleClick && located && (FScreenSubSelectMode == ssm_Bars || FScreenSubSelectMode == ssm_SystemBars)) {
+            // A double click between bars switches between one staff and the
+            // whole system.
+            const std::uint8_t other = FScreenSubSelectMode == ssm_Bars ? ssm_SystemBars : ssm_Bars;
+            FSelectedBars.OneStaff = other == ssm_Bars;
+            selectAt(px, py, shift, other);
+            break;
+        }
+        const TSubSelectMode hot =
+            located || FMarkedList.HasMarks() ? FMarkedList.HitTestHotSpot(px, py, false, pageselect::hotSpotSize(zoom)) : ssm_None;
+        if (hot != ssm_None) {
+            FScreenWorkMode = swm_MoveMode;
+            FSubMoveMode = hot;
+            FClickOnly = true;
+            break;
+        }
+        if (located) {
+            selectAt(px, py, shift, 0);
+        } else {
+            HideInPlaceEdit();
+            ClearMarks(false);
+            FScreenSubSelectMode = ssm_None;
+            ClearHitRecord(FHit);
+            SetDimMode(0, false);
+        }
+        Invalidate();
+        break;
+    }
+    case swm_InsertMode:
+        ClearMarks(false);
+        FDownX = FRubberX = px;
+        FDownY = FRubberY = py;
+        if (located) {
+            BeginInsert(px, py, (m & Qt::ShiftModifier) != 0, FLineScale);
+            FMouseDown = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+TSubSelectMode TScoreEditor::selectAt(std::int32_t px, std::int32_t py, int shift, std::uint8_t requested)
+{
+    if (!FCurLine)
+        return ssm_None;
+    const double s = FLineScale;
+    const std::int32_t x = zor::checkedRoundInt((px - FCurLine->Left) / s);
+    const std::int32_t y = zor::checkedRoundInt((py - FCurLine->Top) / s);
+    return SelectAtPoint(x, y, shift, requested, FPageOriginX, FPageOriginY, s);
+}
+
+void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
+{
+    FLastX = x;
+    FLastY = y;
+    if (FExternalPaint || FPreviewMode || !m_layout || ViewZoom() <= 0)
+        return;
+    if (!m_pressed) {
+        hoverAt(x, y);
+        return;
+    }
+    // Only a gesture begun by a left press on a page follows the pointer.
+    int page = -1;
+    std::int32_t px = 0, py = 0;
+    // A gesture that leaves its page waits until the pointer comes back.
+    if (!ClientToPage(x, y, page, px, py) || page != FPressPage)
+        return;
+    enterPage(page);
+    BeginFrameSelection(pageselect::shiftState(m, true, false), px, py);
+    switch (FScreenWorkMode) {
+    case swm_FrameMode:
+        TrackFrameSelection(px, py);
+        break;
+    case swm_MoveMode: {
+        const std::int32_t t = pageselect::dragThreshold(FSubMoveMode);
+        if (!FDragStarted && std::abs(static_cast<std::int64_t>(px) - FDownX) <= t &&
+            std::abs(static_cast<std::int64_t>(py) - FDownY) <= t)
+            break;
+        FDragStarted = true;
+        FClickOnly = false;
+        FDragDX = px - FDownX;
+        FDragDY = py - FDownY;
+        (void)LocateAt(px, py, 0, false, 0, nullptr);
+        break;
+    }
+    case swm_InsertMode:
+        if (FScreenSubInsertMode == sum_Noten && FMouseDown && LocateAt(px, py, 0, false, 0, nullptr)) {
+            TrackInsertNote(px, py, FLineScale, (m & Qt::ShiftModifier) != 0);
+            Invalidate();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TScoreEditor::hoverAt(int x, int y)
+{
+    if (FScreenWorkMode != swm_SelectMode)
+        return;
+    int page = -1;
+    std::int32_t px = 0, py = 0;
+    int x0 = 0, y0 = 0;
+    // The bar under the pointer is framed; off every bar the frame goes.
+    if (!ClientToPage(x, y, page, px, py) || !GetPageScreenOrigin(page, x0, y0)) {
+        HideBarFrame(false);
+        return;
+    }
+    enterPage(page);
+    if (!LocateAt(px, py, 0, false, 0, nullptr)) {
+        HideBarFrame(false);
+        return;
+    }
+    if (HideBarFrame(true))
+        ShowBarFrame(x0, y0);
+}
+
+void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x, int y)
+{
+    const bool pressed = m_pressed;
+    m_pressed = false;
+    if (!pressed || FPreviewMode || !m_layout || b != Qt::LeftButton)
+        return;
+    FLastX = x;
+    FLastY = y;
+    switch (FScreenWorkMode) {
+    case swm_FrameMode:
+        FinishFrameSelection(FPressPage);
+        FScreenWorkMode = FPrevWorkMode;
+        Invalidate();
+        break;
+    case swm_MoveMode:
+        if (FDragStarted && FSubMoveMode >= ssm_GHotSpot_lt && FSubMoveMode <= ssm_GHotSpot_bm) {
+            // A resized symbol takes its new length.
+            int page = -1;
+            std::int32_t px = 0, py = 0;
+            if (ClientToPage(x, y, page, px, py) && page == FPressPage)
+                FinishSymbolDrag(px - FDownX);
+        }
+        FScreenWorkMode = swm_SelectMode;
+        FDragStarted = false;
+        FClickOnly = false;
+        Invalidate();
+        break;
+    case swm_InsertMode:
+        if (FMouseDown) {
+            int page = -1;
+            std::int32_t px = 0, py = 0;
+            (void)ClientToPage(x, y, page, px, py);
+            FinishInsert(px, py, FLineScale);
+        }
+        break;
+    default:
+        break;
+    }
+    FMouseDown = false;
+}
+
+void TScoreEditor::FinishFrameSelection(int page)
+{
+    if (FFraming)
+        DrawRubberBand(FDownX, FDownY, FRubberX, FRubberY);
+    FFraming = false;
+    const TPageObject* p = m_layout ? m_layout->GetPage(page) : nullptr;
+    TTapeSong* song = EditSong();
+    if (!p || !song)
+        return;
+    const std::int32_t left = std::min(FDownX, FRubberX), right = std::max(FDownX, FRubberX);
+    const std::int32_t top = std::min(FDownY, FRubberY), bottom = std::max(FDownY, FRubberY);
+    // Page objects wholly inside take the frame alone.
+    const auto objects = p->FreeDraws.CollectInRect(left, top, right, bottom);
+    if (objects && !objects->empty()) {
+        SetDimMode(2, false);
+        FMarkedList.UnmarkOtherTypes(mk::FreeObject);
+        FScreenSubSelectMode = ssm_Global;
+        for (TFreeDrawMainObject* o : *objects)
+            if (!FMarkedList.FindFreeObject(o))
+                FMarkedList.ToggleFreeObject(-1, false, o);
+        return;
+    }
+    TSymbolObjectList found;
+    for (int k = 0; k < p->Lines.Count(); ++k)
+        CollectLineObjects(OutputCanvas(), *song, *m_layout, *p->Lines[k], true, k, left, top, right, bottom,
+                           FLineScale, found, ScoreNumber);
+    if (found.empty())
+        return;
+    SetDimMode(0, false);
+    FMarkedList.UnmarkType(mk::FreeObject);
+    const std::uint8_t saved = FScreenSubSelectMode;
+    for (auto& e : found) {
+        FHit = e->Infos;
+        FScreenSubSelectMode = e->Kind;
+        if (e->Kind == ssm_Noten ? FMarkedList.FindMarkedNote(FHit) == nullptr
+                                 : FMarkedList.FindMarkedString(FHit) == nullptr &&
+                                       FMarkedList.FindMarkedSymbol(FHit, static_cast<TSubSelectMode>(e->Kind)) ==
+                                           nullptr)
+            MarkHit(FHit, 0, FLineScale, false);
+    }
+    FScreenSubSelectMode = saved;
+}
+
+void TScoreEditor::DrawMarks()
+{
+    if (!m_layout || !FMarkedList.HasMarks())
+        return;
+    const double zoom = ViewZoom();
+    std::int32_t ox = 0, oy = 0;
+    GetPageOrigin(FPageNumber - 1, ox, oy);
+    const int x0 = GetViewOriginX() + zor::checkedRoundInt(ox * zoom);
+    const int y0 = GetViewOriginY() + zor::checkedRoundInt(oy * zoom);
+    plat::Canvas& c = GetCanvas();
+    int framed = 0;
+    for (const auto& e : FMarkedList) {
+        plat::TRect r;
+        if (!e->GetBounds(r))
+            continue;
+        ++framed;
+        e->DrawFrame(c, x0, zoom, y0);
+    }
+    if (FMarkedList.FrameShown && FMarkedList.Count() == 1 && framed == 1) {
+        const plat::TRect& f = FMarkedList.FrameRect;
+        TFrameBox& s = FMarkedList.ScreenFrame;
+        s.Left = zor::checkedRoundInt(zoom * f.Left) + x0 - 1;
+        s.Top = zor::checkedRoundInt(zoom * f.Top) + y0 - 1;
+        s.Width = zor::checkedRoundInt(zoom * (f.Right - f.Left)) + 3;
+        s.Height = zor::checkedRoundInt(zoom * (f.Bottom - f.Top)) + 3;
+        FMarkedList.DrawSelectionFrame(c);
+    }
+}

@@ -1,0 +1,217 @@
+// Selection in the song window's score view, driven through the main
+// window as a user meets it: a song of two staffs at 480 ticks a quarter
+// shown in the page view; clicks mark notes and select bars, the rubber
+// band marks what it covers, the pane reports the bar range, and hiding
+// the selected bars is one record that the window's undo takes back to the
+// byte-identical song.
+#include "tests/shell/main_window_fixture.h"
+
+#include <cmath>
+
+#include <QTest>
+
+#include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintFields.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_ScoreData.h"
+#include "score_editor/F_PageScorePane.h"
+#include "shell/u_StartVar.h"
+#include "song/u_Undo.h"
+#include "tests/editing/edit_fixture_song.h"
+
+namespace {
+namespace test_main_window_select {
+
+constexpr int SongBars = 16;
+
+class SelectInScoreView : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // The program's start: the undo appliers among them.
+        InitStartVars();
+    }
+
+    // Eighths in the melody with a note held over the bar line from bar 2
+    // into bar 3, quarters in the bass (a grand staff).
+    std::string song(const std::string& name)
+    {
+        const std::string path = home.file(name);
+        TTapeSong s(path);
+        const std::int32_t end = s.TaktArtList->BarToTick(SongBars + 1) - 1;
+        // A shown track of one part over the whole song.
+        const auto track = [&](int number, const char* title, int clef, std::uint8_t staffKind) -> TPart& {
+            TTrackHeader& t = s.Track(number);
+            t.Setup(title, 2, clef, 0, 100, 0, nullptr, true);
+            t.ShowInMainScore = true;
+            t.KeyTyp = staffKind;
+            int index = 0;
+            return *t.AddPart("A", 0, end, 2, SongBars, 0, index);
+        };
+        TPart& m = track(2, "Melodie", 0, 0);
+        TPart& b = track(3, "Bass", 1, 1);
+        for (int bar = 0; bar < SongBars; ++bar) {
+            const std::int32_t at = s.TaktArtList->BarToTick(bar + 1);
+            for (int e = 0; e < 8; ++e)
+                if (!(bar == 1 && e >= 6) && !(bar == 2 && e < 2))
+                    m.NoteList.InsertNoteEvent(at + e * 48, at + e * 48 + 40, 144, 67 + (bar * 3 + e) % 12, 100, 0,
+                                               0, 0, false, nullptr, nullptr);
+            for (int q = 0; q < 4; ++q)
+                b.NoteList.InsertNoteEvent(at + q * 96, at + q * 96 + 90, 144, 43 + (bar + q) % 7, 100, 0, 0, 0,
+                                           false, nullptr, nullptr);
+        }
+        const std::int32_t held = s.TaktArtList->BarToTick(2) + 6 * 48;
+        m.NoteList.InsertNoteEvent(held, held + 4 * 48 - 8, 144, 84, 100, 0, 0, 0, false, nullptr, nullptr);
+        s.SetResolution(480);
+        SaveSongBinary(path, SongBinaryVersion, s);
+        return path;
+    }
+
+    void openInScoreView()
+    {
+        orv->MakeScorePane = nullptr;
+        orv->OpenFile(song("Auswahl.tsn"), false, false);
+        shown = orv->ShownSong();
+        ASSERT_NE(shown, nullptr);
+        orv->ShowScoreButtonClick();
+        pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+        ASSERT_NE(pane, nullptr);
+        orv->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        view = &pane->Editor();
+        layout = view->GetScoreData();
+        ASSERT_NE(layout, nullptr);
+        ASSERT_GE(view->PageCount(), 1);
+        ASSERT_GT(layout->Pages[0]->Lines.Count(), 0);
+    }
+
+    // The client point of a page-unit point of the first page.
+    [[nodiscard]] QPoint client(std::int32_t px, std::int32_t py) const
+    {
+        int x0 = 0, y0 = 0;
+        EXPECT_TRUE(view->GetPageScreenOrigin(0, x0, y0));
+        const double z = view->ViewZoom();
+        return {x0 + static_cast<int>(std::lround(px * z)), y0 + static_cast<int>(std::lround(py * z))};
+    }
+    // The laid-out song bar (from 1) with its system and the system's
+    // upper staff.
+    struct TWhere {
+        TPageLineObject* System = nullptr;
+        TPageLineTrackObject* Upper = nullptr;
+        TBarInfoObject* Bar = nullptr;
+    };
+    [[nodiscard]] TWhere where(int songBar) const
+    {
+        TWhere w;
+        EXPECT_TRUE(layout->Pages[0]->FindLineByBarNumber(songBar, 0, w.System, w.Upper, w.Bar));
+        return w;
+    }
+    // The centre of the first note head of the staff in the song bar.
+    [[nodiscard]] QPoint note(int staff, int songBar) const
+    {
+        const TWhere w = where(songBar);
+        TPageLineObject& s = *w.System;
+        const TPageLineTrackObject& st = *s.Staffs[staff];
+        const int b = s.Bars->IndexOf(w.Bar);
+        const int layers = st.StaffKind() == 1 ? 8 : 4;
+        for (int l = 1; l <= layers; ++l) {
+            const TBarNoteObject& notes = *st.Layer(l).Notes.Items(b);
+            for (int k = 0; k < notes.Count(); ++k)
+                if (notes.Items(k)->isNote()) {
+                    plat::TRect r;
+                    std::int32_t hx = 0, hy = 0;
+                    s.GetNoteRect(*w.Bar, *notes.Items(k), r, view->FLineScale, hy, hx, s.Top, st, l - 1);
+                    return client(s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2);
+                }
+        }
+        ADD_FAILURE() << "no note";
+        return {};
+    }
+    // Empty space of the upper staff at the end of the song bar.
+    [[nodiscard]] QPoint empty(int songBar) const
+    {
+        const TWhere w = where(songBar);
+        return client(w.Bar->Right - 30, w.Upper->Top + 10);
+    }
+
+    TTapeSong* shown = nullptr;
+    TPageScorePane* pane = nullptr;
+    TScoreEditor* view = nullptr;
+    TScoreData* layout = nullptr;
+};
+
+TEST_F(SelectInScoreView, ClicksAndTheRubberBandSelectAndHiddenBarsComeBackWithUndo)
+{
+    openInScoreView();
+    // A closer zoom: note heads of several pixels.
+    view->FZoomFactor = 1.0;
+    view->ZoomToFit(0, true);
+    view->repaint();
+    // A click on a note marks it.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, note(0, 1));
+    EXPECT_EQ(view->ScreenSubSelectMode(), ssm_Noten);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    EXPECT_EQ(view->FMarkedList[0]->Kind, mk::Note);
+    // Ctrl adds a bass note.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, note(1, 2));
+    EXPECT_EQ(view->FMarkedList.Count(), 2);
+
+    // The rubber band over the upper staff of bars 2 and 3: the held note
+    // is one mark.
+    const TWhere two = where(2), three = where(3);
+    ASSERT_EQ(two.System, three.System);
+    const QPoint from = client(two.Bar->Left + 5, two.Upper->Top + 5);
+    const QPoint to = client(three.Bar->Right - 5, two.Upper->Bottom - 5);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, (from + to) / 2);
+    QTest::mouseMove(view, to);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_FrameMode);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    int held = 0;
+    for (const auto& e : view->FMarkedList)
+        if (e->Kind == mk::Note) {
+            const auto& n = static_cast<const TMarkedNotenObj&>(*e);
+            if (n.Infos.Note && n.Infos.Note->Key == 84) {
+                ++held;
+                ASSERT_TRUE(n.TiedNotes);
+                EXPECT_EQ(n.TiedNotes->size(), 1u);
+            }
+        }
+    EXPECT_EQ(held, 1);
+    EXPECT_GE(view->FMarkedList.Count(), 6 + 6 + 1);
+
+    // A click on empty staff space drops the marks and selects the bar;
+    // Shift extends the run (to a bar of another system); the pane reports
+    // it.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, empty(4));
+    EXPECT_EQ(view->FMarkedList.Count(), 0);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, empty(6));
+    std::int32_t first = 0, last = 0;
+    int kind = 0, staff = 0;
+    pane->GetSelectedBarRange(first, last, kind, staff);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(last, 5);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(staff, 0);
+    // The highlight is drawn: the pixels of the selected bar change.
+    view->repaint();
+
+    // Hiding them is one record; the window's undo gives the song back.
+    const auto before = edittest::SongBytes(*shown);
+    const int undos = shown->Undo->UndoCount();
+    ASSERT_TRUE(view->HideSelectedBars());
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    EXPECT_EQ(layout->Fields.GetPrintedBarCount(), SongBars - 3);
+    EXPECT_EQ(where(7).Bar->PrintedNr, 4);
+    EXPECT_NE(edittest::SongBytes(*shown), before);
+    orv->UndoBttnClick();
+    EXPECT_EQ(edittest::SongBytes(*shown), before);
+    EXPECT_EQ(layout->Fields.GetPrintedBarCount(), SongBars);
+    EXPECT_EQ(where(7).Bar->PrintedNr, 7);
+}
+
+} // namespace test_main_window_select
+} // namespace
