@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <QEvent>
+
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Buttons.h"
 #include "platform/plat_Canvas.h"
@@ -427,6 +429,15 @@ public:
     // this (hidden now, deleted once the handler has returned), never with
     // delete. Scroller becomes null.
     static void FreeScroller(TQx_EasyScroller*& Scroller);
+    // The pop-up zoom scroller of a zoom button: made on the parent at
+    // (Left, Top) in the zoom buttons' colours, the press point (X, Y) kept
+    // as its cursor offset. The caller sets the range, then Start shows it
+    // with its drag already running.
+    static TQx_EasyScroller* CreateZoomScroller(QWidget* Parent, int Left, int Top, int X, int Y, bool Horizontal);
+    void Start();
+    // A parent's event: messages 2102 (moved) and 2101 (released) of its
+    // scroller run the two handlers and answer true; any other event false.
+    static bool ScrollerMessage(QEvent* E, const std::function<void()>& Moved, const std::function<void()>& Released);
 
 protected:
     void Paint() override;

@@ -13,6 +13,7 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "platform/plat_Form.h"
+#include "platform/plat_Message.h"
 
 namespace {
 
@@ -426,6 +427,40 @@ void TQx_EasyScroller::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers, int, in
     // The parent removes the scroller on this message; it must do so with
     // FreeScroller (deferred), because this handler is still running.
     SendToParent(ZM_SCROLLER_RELEASED, 0, 0);
+}
+
+TQx_EasyScroller* TQx_EasyScroller::CreateZoomScroller(QWidget* Parent, int Left, int Top, int X, int Y,
+                                                       bool Horizontal)
+{
+    auto* s = new TQx_EasyScroller(Parent);
+    s->setObjectName("ZoomScroller");
+    s->SetColors(0xD2D7DA, 0x6A6D6E, 0xFFFFFF, 0x6A6D6E);
+    s->SetCursorOffset(X, Y);
+    s->SetHorizStyle(Horizontal);
+    s->move(Left, Top);
+    return s;
+}
+
+bool TQx_EasyScroller::ScrollerMessage(QEvent* E, const std::function<void()>& Moved,
+                                       const std::function<void()>& Released)
+{
+    if (E->type() != plat::MessageEvent::eventType())
+        return false;
+    auto* m = static_cast<plat::MessageEvent*>(E);
+    if (m->msg.Msg == ZM_SCROLLER_MOVED)
+        Moved();
+    else if (m->msg.Msg == ZM_SCROLLER_RELEASED)
+        Released();
+    else
+        return false;
+    m->msg.Result = 1;
+    return true;
+}
+
+void TQx_EasyScroller::Start()
+{
+    show();
+    pressAt(20, 10);
 }
 
 void TQx_EasyScroller::FreeScroller(TQx_EasyScroller*& Scroller)

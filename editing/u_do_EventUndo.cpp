@@ -255,6 +255,23 @@ bool DoDeleteCtrlMsg(TTapeSong& song, TPart& part, const TCtrlMsg& msg, int* ind
     return true;
 }
 
+std::unique_ptr<TUndoNotenObject> DoDeleteNoteListMsg(TTapeSong& song, TPart& part, int track, std::int32_t tick,
+                                                      const TMidiMsg& msg)
+{
+    const int partIndex = PartIndexInTrack(song, track, &part);
+    const TMsgFind f = partIndex < 0 ? TMsgFind{} : part.NoteList.FindMsgPosition(tick, msg);
+    if (!f)
+        return nullptr;
+    auto copy = std::make_unique<TMidiCounter>(tick);
+    copy->Messages.Add(TMidiMsg(*f.Msg));
+    // The caption of a deleted note (13313).
+    auto item = NewEventItem(13313, uop::Deleted, ukind::Ctrls, track, partIndex);
+    item->Saved.Add(std::make_unique<TUndoPlacedCopy<TMidiCounter>>(std::move(copy), f.Index));
+    eraseFound(part.NoteList, f);
+    song.Modified = true;
+    return item;
+}
+
 bool DoChangeCtrlChange(TTapeSong& song, int track, TPart* part, TCtrlMsg& msg, int value, bool sendOnly)
 {
     if (sendOnly) {

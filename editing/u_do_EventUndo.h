@@ -123,6 +123,13 @@ TMidiMsg* DoInsertCtrlMsg(TTapeSong& song, TPart& part, const TCtrlMsg& msg, int
 // Deletes the message at the tick equal to the element in status and both
 // data bytes; the position it held within its tick goes to index.
 bool DoDeleteCtrlMsg(TTapeSong& song, TPart& part, const TCtrlMsg& msg, int* index = nullptr);
+// A single message of the part's note list that pairs with no other (an
+// unpaired note-on or note-off) deleted at its (relative) tick: a
+// controller-kind item keeping a full copy of it (flag word and attributes
+// too) and its place within the tick; nullptr when it is not there or the
+// part is not in the track.
+[[nodiscard]] std::unique_ptr<TUndoNotenObject> DoDeleteNoteListMsg(TTapeSong& song, TPart& part, int track,
+                                                                    std::int32_t tick, const TMidiMsg& msg);
 // The change of a stored control change (see the applier); with sendOnly
 // the value is sent on the track (and, with the song's controller-update
 // switch, written into the last change of the controller before the tick)

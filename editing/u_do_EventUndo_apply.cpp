@@ -100,8 +100,40 @@ void putChangedCtrlBack(TPart& part, const TCtrlMsg& msg, int place)
         (void)l.Reposition(place, true);
 }
 
+// A single message of the note list (DoDeleteNoteListMsg): put back at its
+// place, or taken out again.
+void applyNoteListMsg(TTapeSong& song, TPart& part, TUndoPlacedCopy<TMidiCounter>& saved, std::uint8_t code, bool undo)
+{
+    if (!saved.Item || saved.Item->Messages.Empty())
+        return;
+    const TMidiMsg& msg = *saved.Item->Messages[0];
+    const std::int32_t tick = saved.Item->Tick;
+    TMidiCounterColl& list = part.NoteList;
+    if ((code == uop::Deleted) == undo) {
+        TTickFind f = list.FindTick(tick);
+        TMidiMsg copy(msg);
+        if (f.Result != 1 || !f.Entry)
+            list.AddMsg(tick, copy.Status, copy.Data1, copy.Data2, copy.Flags, copy.Attributes.get());
+        else if (saved.Index >= 0 && saved.Index <= f.Entry->Messages.Count())
+            f.Entry->Messages.Insert(saved.Index, std::move(copy));
+        else
+            f.Entry->Messages.InsertStoredMsg(std::move(copy));
+    } else if (const TMsgFind f = list.FindMsgPosition(tick, msg)) {
+        saved.Index = f.Index;
+        TMidiCounter* e = list[f.Entry];
+        e->Messages.DeleteAndFree(f.Index);
+        if (e->Messages.Empty())
+            list.eraseEntry(f.Entry);
+    }
+    song.Modified = true;
+}
+
 void applyCtrlElement(TTapeSong& song, TUndoNotenObject& item, TPart& part, TUndoItem* element, bool undo)
 {
+    if (auto* noteMsg = dynamic_cast<TUndoPlacedCopy<TMidiCounter>*>(element)) {
+        applyNoteListMsg(song, part, *noteMsg, item.Code, undo);
+        return;
+    }
     auto* placed = dynamic_cast<TUndoCopy<TCtrlMsg>*>(element);
     if (!placed || !placed->Item)
         return;

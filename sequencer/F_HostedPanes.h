@@ -2,9 +2,10 @@
 // The panes the tape pane hosts besides the arrangement pane, in their least
 // form until each has its own window: an empty child of the tape pane in
 // the form's colour, placed where the layout puts it, whose operations note
-// themselves (sequencer/u_TapeControl). TEventForm the event list,
-// TGlobalCtrlForm the global track window, TEditorForm the part editor,
-// TBandForm the band pane. TLineScorePlaceholder holds the place of the
+// themselves (sequencer/u_TapeControl). TGlobalCtrlForm the global track
+// window, TBandForm the band pane (the event list is TEventForm,
+// sequencer/F_Event; the part editor TEditorForm, sequencer/F_Editor).
+// TLineScorePlaceholder holds the place of the
 // notation pane in host kind 3 while the notation side offers none.
 
 #include <QWidget>
@@ -25,19 +26,9 @@ protected:
     void ApplyShow() override { show(); }
 };
 
-class TEventForm : public TLeastPaneForm<TEventPane> {
-public:
-    explicit TEventForm(QWidget* parent) : TLeastPaneForm(parent, "EventForm") {}
-};
-
 class TGlobalCtrlForm : public TLeastPaneForm<TGlobalPane> {
 public:
     explicit TGlobalCtrlForm(QWidget* parent) : TLeastPaneForm(parent, "GlobalCtrlForm") {}
-};
-
-class TEditorForm : public TLeastPaneForm<TEditorPane> {
-public:
-    explicit TEditorForm(QWidget* parent) : TLeastPaneForm(parent, "EditorForm") {}
 };
 
 class TBandForm : public TLeastPaneForm<TBandPane> {

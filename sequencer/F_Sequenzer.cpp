@@ -35,8 +35,6 @@ constexpr int TextSequencerCaption = 4015, TextShowCtrl = 4016, TextShowGrid = 4
               TextCloseEvent = 4045, TextInsertMarker = 4050, TextDeleteMarker = 4051, TextEditMarker = 4052,
               TextSetMasterDelta = 4053;
 constexpr plat::TColor FormColor = 0xD8DEE0, CaptionColor = 0x6A6D6E;
-// Colours of the zoom scroller: background, lines, knob, text.
-constexpr plat::TColor ZoomBack = 0xD2D7DA, ZoomLines = 0x6A6D6E, ZoomKnob = 0xFFFFFF, ZoomText = 0x6A6D6E;
 constexpr int TrackListLeft = 1, TrackListWidth = 252, RollLeft = 255, RollTop = 40;
 
 std::uint64_t nextSongIdentity = 0;
@@ -290,17 +288,8 @@ void TSequenzerForm::mousePressEvent(QMouseEvent* e)
 
 bool TSequenzerForm::event(QEvent* e)
 {
-    if (e->type() == plat::MessageEvent::eventType()) {
-        auto* m = static_cast<plat::MessageEvent*>(e);
-        if (m->msg.Msg == ZM_SCROLLER_MOVED)
-            ZoomScrollerChanged();
-        else if (m->msg.Msg == ZM_SCROLLER_RELEASED)
-            ZoomScrollerReleased();
-        else
-            return QWidget::event(e);
-        m->msg.Result = 1;
+    if (TQx_EasyScroller::ScrollerMessage(e, [this] { ZoomScrollerChanged(); }, [this] { ZoomScrollerReleased(); }))
         return true;
-    }
     return QWidget::event(e);
 }
 
@@ -488,14 +477,10 @@ void TSequenzerForm::HorzZoomBttnMouseDown(int x, int y)
         return;
     const double q = m_song ? m_song->ppQTickerRes : 96;
     m_zoomHorizontal = true;
-    m_zoomScroller = new TQx_EasyScroller(this);
-    m_zoomScroller->setObjectName("ZoomScroller");
-    m_zoomScroller->SetColors(ZoomBack, ZoomLines, ZoomKnob, ZoomText);
-    m_zoomScroller->SetCursorOffset(x, y);
-    m_zoomScroller->move(HorzZoomBttn->x() - 63, HorzZoomBttn->y() - 16);
+    m_zoomScroller = TQx_EasyScroller::CreateZoomScroller(this, HorzZoomBttn->x() - 63, HorzZoomBttn->y() - 16, x, y,
+                                                          true);
     m_zoomScroller->SetRangeReal(q / 50, q, m_zoom);
-    m_zoomScroller->show();
-    m_zoomScroller->pressAt(20, 10);
+    m_zoomScroller->Start();
 }
 
 void TSequenzerForm::VertZoomBtnMouseDown(int x, int y)
@@ -503,15 +488,9 @@ void TSequenzerForm::VertZoomBtnMouseDown(int x, int y)
     if (m_zoomScroller)
         return;
     m_zoomHorizontal = false;
-    m_zoomScroller = new TQx_EasyScroller(this);
-    m_zoomScroller->setObjectName("ZoomScroller");
-    m_zoomScroller->SetColors(ZoomBack, ZoomLines, ZoomKnob, ZoomText);
-    m_zoomScroller->SetCursorOffset(x, y);
-    m_zoomScroller->SetHorizStyle(false);
-    m_zoomScroller->move(VertZoomBtn->x(), VertZoomBtn->y() - 80);
+    m_zoomScroller = TQx_EasyScroller::CreateZoomScroller(this, VertZoomBtn->x(), VertZoomBtn->y() - 80, x, y, false);
     m_zoomScroller->SetRangeInt(TTrackRoll::MinRowHeight, TTrackRoll::MaxRowHeight, m_trackList->GetRowHeight());
-    m_zoomScroller->show();
-    m_zoomScroller->pressAt(20, 10);
+    m_zoomScroller->Start();
 }
 
 void TSequenzerForm::ZoomScrollerChanged()

@@ -10,8 +10,13 @@
 #include "midi_setup/D_PrgChgWahl.h"
 #include "model/u_TrackHeader.h"
 #include "platform/plat_Form.h"
+#include "sequencer/F_Event.h"
 #include "sequencer/F_HostedPanes.h"
 #include "sequencer/F_Sequenzer.h"
+#include "editing/u_do_NoteAction.h"
+#include "editing/u_SongControl.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
 
 namespace {
 
@@ -97,7 +102,7 @@ std::unique_ptr<TArrangePane> TTapeForm::CreateArrangePane(TTapeControl& tape)
 
 std::unique_ptr<TEventPane> TTapeForm::CreateEventPane()
 {
-    auto p = std::make_unique<TEventForm>(this);
+    auto p = std::make_unique<TEventForm>(this, MakeTapeEventHost(*m_control));
     m_eventSplitter->raise();
     return p;
 }
@@ -112,7 +117,7 @@ std::unique_ptr<TGlobalPane> TTapeForm::CreateGlobalPane()
 
 std::unique_ptr<TEditorPane> TTapeForm::CreateEditorPane()
 {
-    auto p = std::make_unique<TEditorForm>(this);
+    auto p = std::make_unique<TEditorForm>(this, static_cast<TEditorTapeHost*>(this));
     m_splitter->raise();
     return p;
 }
@@ -161,4 +166,47 @@ TInstrumentChooser::TResult TTapeForm::Choose(const TTrackHeader& track, TResolv
     choice.Entry = s.Instrument;
     r.Chosen = s.Device && (s.Instrument || s.Family);
     return r;
+}
+
+// ---------------------------------------------------------------- the part editor's calls
+
+const TMidiCmdInterpreter* TTapeForm::EditorRemoteCommands() const { return m_songWindow.Environment().RemoteCommands; }
+
+void TTapeForm::ActivateEditorPane() { m_control->SetActivePane(panecode::PartEditor); }
+
+void TTapeForm::EditorTrackCommand(int command, int track)
+{
+    m_control->SetSongPosition(m_control->GetPlayPosition());
+    m_control->TrackHeaderCommand(command, track, true);
+}
+
+void TTapeForm::MakePartUndo(int code, int track, std::unique_ptr<TNoteMsgList> added,
+                             std::unique_ptr<TNoteMsgList> removed, TPart* part)
+{
+    if (TTapeSong* song = m_control->Song())
+        m_control->ReplacePartNotes(code, *song, std::move(added), std::move(removed), part, track);
+}
+
+void TTapeForm::MakeNoteUndo(int operation, int code, int flag, std::unique_ptr<TNoteMsgList> notes, TPart* part,
+                             int track)
+{
+    TTapeSong* song = m_control->Song();
+    if (!song || !notes || notes->Count() == 0)
+        return;
+    if (operation == 1 || operation == 2) {
+        m_songWindow.ApplyNoteListChange(operation, *song, flag, std::move(notes), part, track, code);
+        return;
+    }
+    std::unique_ptr<TUndoBasisObject> record = BuildNoteListUndo(*song, operation, code, notes, part, track);
+    if (record && record->Saved.Count() > 0) {
+        m_control->ExecuteUndoable(std::move(record));
+        m_control->RefreshAfterPartEdit(code, flag);
+    }
+}
+
+void TTapeForm::ReplacePartNotes(int operation, int code, std::unique_ptr<TCtrlMsgList> events, int flag,
+                                 TPart* part, int track)
+{
+    if (TTapeSong* song = m_control->Song())
+        m_songWindow.ApplyNoteEdit(code, song, std::move(events), flag != 0, part, track, operation);
 }

@@ -9,11 +9,16 @@
 
 #include <QWidget>
 
+#include "sequencer/F_Editor.h"
 #include "sequencer/u_TapeControl.h"
 
 class TPaneWidgetFactory;
 
-class TTapeForm : public QWidget, public TTapePane, private THostedPaneFactory, private TInstrumentChooser {
+class TTapeForm : public QWidget,
+                  public TTapePane,
+                  private THostedPaneFactory,
+                  private TInstrumentChooser,
+                  private TEditorTapeHost {
 public:
     // parent: the song window; scorePanes makes the line score of the lower
     // pane. Both outlive the form.
@@ -116,6 +121,26 @@ private:
     void PlaceSplitter(bool eventList, int left, int top, int width, int height, bool visible) override;
     // TInstrumentChooser
     TResult Choose(const TTrackHeader& track, TResolvedInstr& choice) override;
+    // TEditorTapeHost: the part editor's calls (F_Tape.cpp, the end)
+    [[nodiscard]] std::int32_t EditorPlayPosition() const override { return m_control->GetPlayPosition(); }
+    [[nodiscard]] const TInstrLib* EditorLibrary() const override { return m_control->Library(); }
+    [[nodiscard]] const TMidiCmdInterpreter* EditorRemoteCommands() const override;
+    void ActivateEditorPane() override;
+    void SetPlayMarkerNoEditor(std::int32_t tick) override { m_control->SetPlayMarkerNoEditor(tick); }
+    void SetRangeFromEditor(std::int32_t from, std::int32_t to) override { m_control->SetRangeFromEditor(from, to); }
+    void SelectTrackPart(int track, TPart* part) override { m_control->SelectPartInSequencer(track, part); }
+    void UnselectTrackPart(int track, TPart* part) override { m_control->UnselectPartInSequencer(track, part); }
+    void EditorTrackCommand(int command, int track) override;
+    void SetEditorStepInput(bool on) override { m_control->SetStepInput(on); }
+    void PlayFromEditor() override { m_control->PlayFromPane(); }
+    void ClearEventSelection() override { m_control->ClearEventSelection(); }
+    void SelectMarkedEvents() override { m_control->SelectMarkedEvents(); }
+    void MakePartUndo(int code, int track, std::unique_ptr<TNoteMsgList> added, std::unique_ptr<TNoteMsgList> removed,
+                      TPart* part) override;
+    void MakeNoteUndo(int operation, int code, int flag, std::unique_ptr<TNoteMsgList> notes, TPart* part,
+                      int track) override;
+    void ReplacePartNotes(int operation, int code, std::unique_ptr<TCtrlMsgList> events, int flag, TPart* part,
+                          int track) override;
 
     TSongControl& m_songWindow;
     TPaneWidgetFactory& m_scorePanes;

@@ -224,7 +224,8 @@ protected:
     // Drawing and scrolling slots of the derived grids; nothing here.
     virtual void ScrollToBar(std::int32_t bar);
     virtual void ScrollToRow(std::int32_t row);
-    virtual void DeleteMarkedNotes() {}
+    // The marked notes of the part go to the owner as one delete (operation 2).
+    virtual void DeleteMarkedNotes();
     virtual void DrawNote(bool /*marked*/, std::int32_t /*start*/, int /*key*/, std::int32_t /*end*/) {}
     // A short message on the track's channel (status 144 or 128) and a
     // 200 ms preview note, both only when the track's sound resolved.
@@ -344,7 +345,6 @@ protected:
 
 public:
     void DrawNote(bool marked, std::int32_t start, int key, std::int32_t end) override;
-    void DeleteMarkedNotes() override;
 
 protected:
     // Inverted filled rectangles of the marked notes lengthened by dx.
@@ -495,4 +495,98 @@ private:
     std::int32_t m_track = -1;
     int m_key = -1;
     bool m_playing = false;
+};
+
+// ---------------------------------------------------------------- drum grid, controller lane
+
+// The drum grid in its least form: one row per drum sound in the order the
+// grid form lists them, the part's hits of those keys drawn as boxes of the
+// step's width; it answers the grid form's commands and has no mouse
+// gestures of its own. The moves of a sound's hits go to the owner as one
+// edit (editor kind 10).
+class TDrumGrid : public TFirstGridWindow {
+public:
+    TDrumGrid(QWidget* owner, int rowHeight);
+    // The key of every row, top row first.
+    void SetRowKeys(std::vector<int> keys);
+    [[nodiscard]] const std::vector<int>& RowKeys() const { return m_rowKeys; }
+    // The row of a key; -1 when no row shows it.
+    [[nodiscard]] int RowOfKey(int key) const;
+    // Step from a cell: 1 eighth, 2 eighth triplet, 3 sixteenth, 4 sixteenth
+    // triplet, 5 thirty-second, 6 thirty-second triplet.
+    void SetResolution(int cell);
+    [[nodiscard]] std::int32_t Step() const { return m_step; }
+    void SetLengthMode(bool on) { m_lengthMode = on; }
+    [[nodiscard]] bool LengthMode() const { return m_lengthMode; }
+    // The selected drum row (-1 none).
+    void SetSelectedRow(int row);
+    [[nodiscard]] int SelectedRow() const { return m_selectedRow; }
+    // Marks every hit of the key in the part.
+    void MarkSoundHits(int key);
+    void UnmarkAll();
+    // Every hit of the first row's sound moves (or is copied) to the second
+    // row's sound, one edit; nothing when the rows are equal or empty.
+    void MoveSoundHits(int fromRow, int toRow, bool copy);
+
+protected:
+    void Paint() override;
+    void ScrollToRow(std::int32_t row) override;
+
+private:
+    std::vector<int> m_rowKeys;
+    std::int32_t m_step = 0;
+    bool m_lengthMode = false;
+    int m_selectedRow = -1;
+};
+
+// The controller lane in its least form: the part's values of one lane kind
+// drawn as bars (144 velocities, 160 key and 208 channel pressure, 224
+// pitch bend around the centre, 0-127 a controller); the drawing and value
+// gestures are its owner's hooks, which the controller editor offers.
+class TCtrlRoll : public TFirstGridWindow {
+public:
+    explicit TCtrlRoll(QWidget* owner);
+    // Lane code, key filter (-1 all keys) and scale kind.
+    void SetLane(int code, int keyFilter, int scaleKind);
+    [[nodiscard]] int GetLane() const { return m_lane; }
+    void SetKeyFilter(int key);
+    [[nodiscard]] int KeyFilter() const { return m_keyFilter; }
+    [[nodiscard]] int ScaleKind() const { return m_scaleKind; }
+    // Recomputes the value geometry: zero line and limits by the scale kind.
+    void Fit();
+    [[nodiscard]] int ZeroLine() const { return m_zeroLine; }
+    void SetDrawMode() { m_tool = 2; }
+    void SetEraseMode() { m_tool = 4; }
+    [[nodiscard]] int Tool() const { return m_tool; }
+    // Value pixels per value unit for the lane kind (the drawn line's scale).
+    [[nodiscard]] double ValueScale() const;
+    // What the last paint drew: one bar per shown value (x, value).
+    struct TBar {
+        int X = 0, Value = 0;
+    };
+    [[nodiscard]] const std::vector<TBar>& Painted() const { return m_painted; }
+
+protected:
+    void Paint() override;
+
+private:
+    [[nodiscard]] bool centred() const;
+    int m_lane = 144, m_keyFilter = -1, m_scaleKind = 1;
+    int m_zeroLine = 0, m_tool = 2;
+    std::vector<TBar> m_painted;
+};
+
+// The value scale beside the lane, in its least form: the scale kind's top,
+// centre and bottom lines.
+class TCtrlMetric : public plat::CustomControl {
+public:
+    explicit TCtrlMetric(QWidget* owner);
+    void SetKind(int kind);
+    [[nodiscard]] int Kind() const { return m_kind; }
+
+protected:
+    void Paint() override;
+
+private:
+    int m_kind = 1;
 };

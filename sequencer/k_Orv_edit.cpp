@@ -539,3 +539,17 @@ void TFirstGridWindow::SwingQuantiseNote(int key, std::int32_t start, std::int32
     newStart = ns;
     newEnd = ne;
 }
+
+void TFirstGridWindow::DeleteMarkedNotes()
+{
+    if (!m_song || !m_part)
+        return;
+    m_song->Activities.Reset();
+    std::unique_ptr<TNoteMsgList> notes;
+    for (const TMarkedNote& n : MarkedNotes())
+        AppendNote(notes, NoteOf(n));
+    m_song->MarkedList.UnmarkAll();
+    if (notes && notes->Count() > 0 && m_owner)
+        m_owner->NoteEdit(2, m_editorKind, m_instrument, std::move(notes), m_part, m_trackNumber);
+    Invalidate();
+}

@@ -469,20 +469,6 @@ void TKeyGrid::ScrollToRow(std::int32_t row)
         m_owner->ScrollToRow(row);
 }
 
-void TKeyGrid::DeleteMarkedNotes()
-{
-    if (!m_song || !m_part)
-        return;
-    m_song->Activities.Reset();
-    std::unique_ptr<TNoteMsgList> notes;
-    for (const TMarkedNote& n : MarkedNotes())
-        AppendNote(notes, NoteOf(n));
-    m_song->MarkedList.UnmarkAll();
-    if (notes && notes->Count() > 0 && m_owner)
-        m_owner->NoteEdit(2, m_editorKind, m_instrument, std::move(notes), m_part, m_trackNumber);
-    Invalidate();
-}
-
 // ---------------------------------------------------------------- TMultiGrid
 
 TMultiGrid::TMultiGrid(QWidget* owner, int rowHeight)

@@ -502,6 +502,10 @@ void TTapeControl::OpenPartInEditor(int track, TPart* part)
     TSongViewRecord::SetCurrentPart(*m_song, part);
     TSongViewRecord::LowerPaneKind(*m_song) = lowerpane::Editor;
     OpenLowerPane(true);
+    // Opening the pane clears the part marks: the part opened is selected
+    // again, so the editor shows it.
+    if (m_arrange && part)
+        m_arrange->SelectPart(track, part);
 }
 
 // ---------------------------------------------------------------- layout

@@ -34,6 +34,7 @@ struct TResolvedInstr;
 class TPartClip;
 class TSysexCounter;
 class TNoteMsg;
+class TCtrlMsg;
 template <class T>
 class TZorList;
 
@@ -539,6 +540,11 @@ public:
     TUndoBasisObject* ReplacePartNotes(int source, TTapeSong& song, std::unique_ptr<TZorList<TNoteMsg>> added,
                                        std::unique_ptr<TZorList<TNoteMsg>> removed, TPart* part, int track);
     void AddVolumeChange(TUndoBasisObject& record, int track, int value, int controller);
+    // Channel messages of a part by change records (the song window's
+    // controller edit, one record); notes inserted (1) or deleted (2).
+    void ReplacePartCtrls(int source, int operation, std::unique_ptr<TZorList<TCtrlMsg>> records, bool byController,
+                          TPart& part, int track);
+    void MakeNoteUndo(int source, int operation, std::unique_ptr<TZorList<TNoteMsg>> notes, TPart& part, int track);
     void SplitPartsAt(std::int32_t tick);
     // Step input and the on-screen keyboard through the song window; one
     // event redrawn in the part editor; undo and redo on another song's

@@ -466,6 +466,20 @@ void TTapeControl::AddVolumeChange(TUndoBasisObject& record, int track, int valu
     m_window.AddVolumeChange(record, track, value, controller);
 }
 
+void TTapeControl::ReplacePartCtrls(int source, int operation, std::unique_ptr<TZorList<TCtrlMsg>> records,
+                                    bool byController, TPart& part, int track)
+{
+    if (m_song)
+        m_window.ApplyNoteEdit(source, m_song, std::move(records), byController, &part, track, operation);
+}
+
+void TTapeControl::MakeNoteUndo(int source, int operation, std::unique_ptr<TZorList<TNoteMsg>> notes, TPart& part,
+                                int track)
+{
+    if (m_song)
+        (void)m_window.ApplyNoteListChange(operation, *m_song, 0, std::move(notes), &part, track, source);
+}
+
 void TTapeControl::SplitPartsAt(std::int32_t tick) { m_window.SplitPartsAt(tick); }
 
 void TTapeControl::SetStepInput(bool on) { m_window.SetStepInput(on); }

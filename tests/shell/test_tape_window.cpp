@@ -132,7 +132,7 @@ TEST_F(TapeWindow, TheSequencersButtonsOpenAndCloseTheEventListAndEachLowerPane)
     closeAll(s);
 
     click(s->OpenEventBtn);
-    QWidget* events = pane(t, "EventForm");
+    QWidget* events = pane(t, "EventEditor");
     ASSERT_NE(events, nullptr);
     EXPECT_TRUE(events->isVisible());
     EXPECT_EQ(events->geometry().right(), t->width() - 1);
@@ -148,7 +148,7 @@ TEST_F(TapeWindow, TheSequencersButtonsOpenAndCloseTheEventListAndEachLowerPane)
     EXPECT_TRUE(list->WasCalled("MouseWheel -120"));
     EXPECT_FALSE(s->WasCalled("MouseWheel"));
     click(s->CloseEventBtn);
-    EXPECT_EQ(pane(t, "EventForm"), nullptr);
+    EXPECT_EQ(pane(t, "EventEditor"), nullptr);
     EXPECT_FALSE(t->SplitterPanelEventList()->isVisible());
     EXPECT_TRUE(s->OpenEventBtn->isVisible());
 

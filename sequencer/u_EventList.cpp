@@ -1,0 +1,459 @@
+#include "sequencer/u_EventList.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "Zor_Lib/zor_checked.h"
+#include "layout/u_MarkedList.h"
+#include "layout/u_MarkedObj.h"
+#include "model/u_Part.h"
+#include "song/u_TapeO.h"
+
+using zor::checkedAdd;
+using zor::checkedSub;
+
+// ---------------------------------------------------------------- rows
+
+std::int32_t TEditObj::PartTick() const { return Part ? checkedSub(Tick, Part->StartTick) : Tick; }
+
+bool TEditObj::IsTempo() const
+{
+    const TMidiMsg* m = Msg();
+    return Kind == evkind::Midi && m && m->Status == 16;
+}
+
+bool& TEventFilters::operator[](int i)
+{
+    switch (i) {
+    case 0:
+        return Notes;
+    case 1:
+        return PrgChg;
+    case 2:
+        return Texts;
+    case 3:
+        return Chords;
+    case 4:
+        return Ctrls;
+    case 5:
+        return Pitch;
+    case 6:
+        return Sysex;
+    default:
+        return Global;
+    }
+}
+
+namespace {
+
+// The rows of each list are staged as a run in the list's own order (the
+// groups of one tick reversed for a forward list), then the runs are merged
+// group by group: at one tick the forward runs come from the last added to
+// the first, then the backward runs from the first to the last.
+class TRowCollector {
+public:
+    TRowCollector(TEventRowScratch& scratch, std::size_t expected) : m_s(scratch)
+    {
+        m_s.Stage.clear();
+        m_s.Runs.clear();
+        if (m_s.Stage.capacity() < expected)
+            m_s.Stage.reserve(expected);
+    }
+
+    void BeginForward() { begin(true); }
+    void BeginBackward() { begin(false); }
+    void Add(std::uint8_t kind, std::int32_t tick, TEventRef event, int track, TPart* part)
+    {
+        m_s.Stage.emplace_back(kind, tick, event, track, part);
+    }
+    void Finish(TEditRows& rows)
+    {
+        end();
+        rows.clear();
+        rows.reserve(m_s.Stage.size());
+        using TRun = TEventRowScratch::TRun;
+        std::vector<TRun>& runs = m_s.Runs;
+        const TEditObj* stage = m_s.Stage.data();
+        // Min-heap on (tick of the run's next group, priority).
+        const auto later = [](const TRun& a, const TRun& b) {
+            return a.Tick != b.Tick ? a.Tick > b.Tick : a.Priority > b.Priority;
+        };
+        std::vector<TRun> heap;
+        heap.reserve(runs.size());
+        for (TRun r : runs)
+            if (r.Next < r.End) {
+                r.Tick = stage[r.Next].Tick;
+                heap.push_back(r);
+            }
+        std::make_heap(heap.begin(), heap.end(), later);
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            TRun& r = heap.back();
+            const std::int32_t tick = r.Tick;
+            do
+                rows.push_back(stage[r.Next++]);
+            while (r.Next < r.End && stage[r.Next].Tick == tick);
+            if (r.Next < r.End) {
+                r.Tick = stage[r.Next].Tick;
+                std::push_heap(heap.begin(), heap.end(), later);
+            } else {
+                heap.pop_back();
+            }
+        }
+    }
+
+private:
+    void begin(bool forward)
+    {
+        end();
+        m_forward = forward;
+        m_runStart = m_s.Stage.size();
+    }
+    void end()
+    {
+        std::vector<TEditObj>& v = m_s.Stage;
+        if (m_runStart >= v.size())
+            return;
+        const auto first = v.begin() + static_cast<std::ptrdiff_t>(m_runStart);
+        const auto byTick = [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; };
+        // Lists are kept in tick order; one that is not is put in it.
+        if (!std::is_sorted(first, v.end(), byTick))
+            std::stable_sort(first, v.end(), byTick);
+        if (m_forward)
+            for (auto it = first; it != v.end();) {
+                auto next = it + 1;
+                while (next != v.end() && next->Tick == it->Tick)
+                    ++next;
+                std::reverse(it, next);
+                it = next;
+            }
+        ++m_seq;
+        m_s.Runs.push_back({m_runStart, v.size(), 0, m_forward ? -m_seq : m_seq});
+        m_runStart = v.size();
+    }
+
+    TEventRowScratch& m_s;
+    std::size_t m_runStart = 0;
+    int m_seq = 0;
+    bool m_forward = false;
+};
+
+// The kinds of the messages of a note list, in stored order: 0 a note-on
+// that a later message of its key other than a note-on follows, 9 an
+// unpaired note-on, 4 any other message than a note; a note-off keeps 128
+// (AddNoteRows decides it). "Later" starts one tick after the message, and
+// the search looks at every message whose first data byte is the key.
+void ClassifyNoteOns(const TMidiCounterColl& list, std::vector<std::uint8_t>& kinds)
+{
+    std::size_t n = 0;
+    for (const auto& e : list)
+        n += static_cast<std::size_t>(e->Messages.Count());
+    kinds.resize(n);
+    std::array<std::uint8_t, 256> seen; // 1 none, else the message kind (0 not a note)
+    seen.fill(1);
+    std::size_t at = n;
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        const TMidiList& l = list[i]->Messages;
+        const int count = l.Count();
+        at -= static_cast<std::size_t>(count);
+        std::uint8_t* k = kinds.data() + at;
+        for (int j = 0; j < count; ++j) {
+            const int kind = GetMsgKind(*l[j]);
+            if (kind == 144) {
+                const std::uint8_t next = seen[l[j]->Data1];
+                k[j] = next == 1 || next == 144 ? evkind::UnpairedOn : evkind::Note;
+            } else {
+                k[j] = kind == 128 ? 128 : evkind::Midi;
+            }
+        }
+        for (int j = count - 1; j >= 0; --j)
+            seen[l[j]->Data1] = k[j] == 128 ? 128 : k[j] == evkind::Midi ? 0 : 144;
+    }
+}
+
+bool ControllerShown(const TMidiMsg& m, const TEventFilters& f)
+{
+    const int command = m.Status >= 240 ? m.Status : m.Status & 0xF0;
+    switch (command) {
+    case 160:
+    case 176:
+    case 208:
+        return f.Ctrls;
+    case 192:
+        return f.PrgChg;
+    case 224:
+        return f.Pitch;
+    default:
+        return true;
+    }
+}
+
+std::size_t CountEvents(const TTapeSong& song)
+{
+    std::size_t n = static_cast<std::size_t>(song.ChordList.Count() + song.KaraokeList.Count() +
+                                             song.GlobalCtrlColl.Count() + song.MetaEvents.Count() +
+                                             song.TuneList.Count() + song.SysExColl.Count());
+    int track = 0, index = -1;
+    TPart* part = nullptr;
+    while (song.NextSelectedPart(track, index, part))
+        n += static_cast<std::size_t>(part->NoteList.Count() * 2 + part->CtrlList.Count() + part->SysexList.Count() +
+                                      part->MetaList.Count());
+    return n;
+}
+
+} // namespace
+
+TEventRowsInfo BuildEventRows(const TTapeSong* song, const TEventFilters& f, TEditRows& rows,
+                              TEventRowScratch* scratch)
+{
+    TEventRowsInfo info;
+    rows.clear();
+    if (!song)
+        return info;
+    TEventRowScratch own;
+    TRowCollector c(scratch ? *scratch : own, CountEvents(*song));
+    std::int32_t first = TickSentinel, last = -1;
+    int track = 0, index = -1;
+    TPart* part = nullptr;
+    while (song->NextSelectedPart(track, index, part)) {
+        first = std::min(first, part->StartTick);
+        last = std::max(last, part->EndTick);
+        const std::int32_t start = part->StartTick;
+        if (f.Notes) {
+            std::vector<std::uint8_t>& kinds = (scratch ? *scratch : own).Kinds;
+            ClassifyNoteOns(part->NoteList, kinds);
+            // The first part's notes are appended, every later part's
+            // inserted forward.
+            if (info.PartCount == 0)
+                c.BeginBackward();
+            else
+                c.BeginForward();
+            // A note-off whose previous message of its key (at an earlier
+            // tick) exists and is not a note-off belongs to its note: no row.
+            std::array<std::uint8_t, 256> seen; // 1 none, 128 a note-off, 0 another
+            seen.fill(1);
+            const std::uint8_t* k = kinds.data();
+            for (const auto& e_ : part->NoteList) {
+                TMidiCounter* e = e_.get();
+                const std::int32_t tick = checkedAdd(start, e->Tick);
+                const std::uint8_t* first = k;
+                for (TMidiMsg& m : e->Messages) {
+                    std::uint8_t kind = *k++;
+                    if (kind == 128) {
+                        const std::uint8_t prev = seen[m.Data1];
+                        if (prev != 1 && prev != 128)
+                            continue;
+                        kind = evkind::UnpairedOff;
+                    }
+                    c.Add(kind, tick, &m, track, part);
+                }
+                k = first;
+                for (const TMidiMsg& m : e->Messages)
+                    seen[m.Data1] = *k++ == 128 ? 128 : 0;
+            }
+        }
+        if (info.PartCount == 0) {
+            info.FirstTrack = track;
+            info.FirstPart = part;
+        }
+        ++info.PartCount;
+        c.BeginForward();
+        for (const auto& e_ : part->CtrlList) {
+            auto* e = e_.get();
+            const std::int32_t tick = checkedAdd(start, e->Tick);
+            for (TMidiMsg& m : e->Messages)
+                if (ControllerShown(m, f))
+                    c.Add(evkind::Midi, tick, &m, track, part);
+        }
+        if (f.Sysex) {
+            c.BeginBackward();
+            for (const auto& s_ : part->SysexList) {
+                auto* s = s_.get();
+                c.Add(evkind::Sysex, checkedAdd(start, s->Tick), s, track, part);
+            }
+        }
+        c.BeginForward();
+        for (const auto& m_ : part->MetaList) {
+            auto* m = m_.get();
+            const std::int32_t tick = checkedAdd(start, m->Tick);
+            if (tick >= first && tick <= last)
+                c.Add(evkind::Meta, tick, m, track, part);
+        }
+    }
+    if (last < 0) {
+        first = 0;
+        last = TickSentinel;
+    }
+    info.First = first;
+    info.Last = last;
+    const auto inRange = [&](std::int32_t tick) { return tick >= first && tick <= last; };
+    if (f.Chords) {
+        c.BeginBackward();
+        for (const auto& s_ : song->ChordList) {
+            auto* s = s_.get();
+            if (inRange(s->Tick))
+                c.Add(evkind::Chord, s->Tick, s, -1, nullptr);
+        }
+    }
+    if (f.Texts) {
+        c.BeginBackward();
+        for (const auto& s_ : song->KaraokeList) {
+            auto* s = s_.get();
+            if (inRange(s->Tick))
+                c.Add(evkind::Lyric, s->Tick, s, -1, nullptr);
+        }
+    }
+    if (f.Global) {
+        c.BeginForward();
+        for (const auto& e_ : song->GlobalCtrlColl) {
+            auto* e = e_.get();
+            if (inRange(e->Tick))
+                for (TMidiMsg& m : e->Messages)
+                    if (m.Status == 16)
+                        c.Add(evkind::Midi, e->Tick, &m, -1, nullptr);
+        }
+        c.BeginForward();
+        for (const auto& m_ : song->MetaEvents) {
+            auto* m = m_.get();
+            if (inRange(m->Tick))
+                c.Add(evkind::Meta, m->Tick, m, -1, nullptr);
+        }
+    }
+    c.BeginForward();
+    for (int i = 1; i < song->TuneList.Count(); ++i) {
+        TTonartObj* k = song->TuneList[i];
+        if (inRange(k->Tick))
+            c.Add(evkind::Key, k->Tick, k, -1, nullptr);
+    }
+    c.BeginBackward();
+    for (const auto& s_ : song->SysExColl) {
+        auto* s = s_.get();
+        if (inRange(s->Tick))
+            c.Add(evkind::GlobalSysex, s->Tick, s, -1, nullptr);
+    }
+    c.Finish(rows);
+    return info;
+}
+
+// ---------------------------------------------------------------- finding rows
+
+int FindEventRow(const TEditRows& rows, std::int32_t tick, int from, int status, int kind)
+{
+    const int n = static_cast<int>(rows.size());
+    for (int i = std::max(from, 0); i < n; ++i) {
+        const TEditObj& r = rows[static_cast<std::size_t>(i)];
+        if (r.Tick < tick || r.Kind != kind)
+            continue;
+        if (kind == evkind::Midi && status != 255) {
+            const TMidiMsg* m = r.Msg();
+            const int command = !m ? -1 : m->Status >= 240 || m->Status < 128 ? m->Status : m->Status & 0xF0;
+            if (command != status)
+                continue;
+        }
+        return i;
+    }
+    return n;
+}
+
+int FollowRow(const TEditRows& rows, int followIndex, std::int32_t tick)
+{
+    const int n = static_cast<int>(rows.size());
+    if (n == 0)
+        return -1;
+    const int current = std::max(std::min(followIndex, n - 1), 0);
+    const auto at = [&](int i) { return rows[static_cast<std::size_t>(i)].Tick; };
+    if (at(current) < tick) {
+        for (int j = current + 1; j < n; ++j)
+            if (at(j) > tick)
+                return j - 1;
+        return current;
+    }
+    for (int j = current - 1; j >= 0; --j)
+        if (at(j) < tick)
+            return j;
+    return current;
+}
+
+// ---------------------------------------------------------------- marks
+
+std::vector<int> RowsOfMarks(TTapeSong& song, const TEditRows& rows)
+{
+    std::vector<int> found;
+    if (song.MarkedList.Empty())
+        return found;
+    std::unordered_map<const TMidiMsg*, int> byMsg;
+    for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i) {
+        const TEditObj& r = rows[static_cast<std::size_t>(i)];
+        if (r.Kind == evkind::Note || r.Kind == evkind::Midi)
+            if (const TMidiMsg* m = r.Msg())
+                byMsg[m] = i;
+    }
+    for (const auto& entry_ : song.MarkedList) {
+        auto* entry = entry_.get();
+        auto* midi = dynamic_cast<TMarkedMidiObj*>(entry);
+        if (!midi || !midi->Message)
+            continue;
+        const auto it = byMsg.find(midi->Message);
+        if (it == byMsg.end() || rows[static_cast<std::size_t>(it->second)].PartTick() != midi->Tick)
+            continue;
+        midi->ListIndex = it->second;
+        found.push_back(it->second);
+    }
+    return found;
+}
+
+void MarkRows(TTapeSong& song, const TEditRows& rows, const std::vector<int>& selected)
+{
+    TMarkedList& marks = song.MarkedList;
+    for (const int i : selected) {
+        if (i < 0 || i >= static_cast<int>(rows.size()))
+            continue;
+        const TEditObj& r = rows[static_cast<std::size_t>(i)];
+        TMidiMsg* m = r.Msg();
+        if ((r.Kind != evkind::Note && r.Kind != evkind::Midi) || !m)
+            continue;
+        std::unique_ptr<TMarkedMidiObj> entry;
+        if (m->Status == 16) {
+            entry = std::make_unique<TMarkedMidiObj>(r.Tick, nullptr, m, r.Tick);
+            entry->Kind = mk::Tempo;
+        } else {
+            if (!r.Part || !IsSongTrack(r.Track))
+                continue;
+            const std::int32_t tick = r.PartTick();
+            TMidiMsg* off = nullptr;
+            std::int32_t offTick = -1;
+            std::uint8_t kind = mk::MidiNote;
+            switch (m->Status & 0xF0) {
+            case 144:
+                if (const TMsgFind f = r.Part->NoteList.FindNextMsgOfKind(128, m->Data1, checkedAdd(tick, 1))) {
+                    off = f.Msg;
+                    offTick = f.Tick;
+                }
+                break;
+            case 160:
+            case 208:
+                kind = mk::Aftertouch;
+                break;
+            case 176:
+                kind = mk::Controller;
+                break;
+            case 192:
+                kind = mk::ProgramChange;
+                break;
+            case 224:
+                kind = mk::PitchBend;
+                break;
+            default:
+                break;
+            }
+            entry = std::make_unique<TMarkedMidiObj>(tick, off, m, r.Tick);
+            entry->Kind = kind;
+            entry->Values[0] = offTick;
+            entry->PartIndex = song.Track(r.Track).Parts.IndexOf(r.Part);
+        }
+        entry->ListIndex = marks.Count();
+        entry->TrackNo = r.Track;
+        marks.Add(std::move(entry));
+    }
+}

@@ -1,0 +1,580 @@
+// The event list through the real main window: the sequencer's open button
+// shows it, a selected part fills it, rows are drawn in their kind's colour
+// with their texts, the wheel scrolls only over the list, it follows the
+// play position on the main timer, and the Delete key and the delete button
+// delete as one undo record that Undo takes back byte for byte.
+#include "main_window_fixture.h"
+
+#include <QAction>
+#include <QWheelEvent>
+
+#include "platform/plat_PainterCanvas.h"
+#include "platform/plat_RecordingCanvas.h"
+#include "sequencer/D_EventTool.h"
+#include "sequencer/F_Event.h"
+#include "sequencer/F_Sequenzer.h"
+#include "sequencer/F_Tape.h"
+#include "shell/u_StartVar.h"
+#include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/zor_scl.h"
+#include "tests/editing/edit_fixture_song.h"
+#include "tests/support/modal_steps.h"
+
+namespace {
+namespace test_event_list {
+
+using namespace edittest;
+
+constexpr std::int32_t Q = 480, Bar = 4 * Q;
+
+// A pattern of a style: one selected part with a note, and a tempo and a
+// chord the style mode leaves out.
+struct SmallPatternSong {
+    std::unique_ptr<TTapeSong> Song = std::make_unique<TTapeSong>("Muster");
+    SmallPatternSong()
+    {
+        Song->Track(1).Setup("Bass", 2, 0, 0, 100, 0, nullptr, true);
+        int index = 0;
+        TPart* p = Song->Track(1).AddPart("P", 0, 4 * 384 - 1, 2, 4, 0, index);
+        p->Selected = true;
+        AddFixtureNote(*p, 0, 96, 40);
+        Song->GlobalCtrlColl.AddTempo(0, 120);
+        Song->ChordList.AddText(0, 0, 0, "C");
+    }
+};
+
+class EventList : public MainWindowTest {
+protected:
+    songtest::Log paneLog;
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        InitStartVars();
+        orv->MakeScorePane = [this](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        FinalizeStartVars();
+    }
+
+    // A song at 480 ticks a quarter: track 2 with a part over bars 1-16
+    // holding notes, controllers, a program change, a pitch bend, an
+    // unpaired note-on, SysEx and meta events; the song's tempo, chord with
+    // a grip and a key change.
+    std::string eventSong()
+    {
+        const std::string path = home.file("Events.tsn");
+        TTapeSong s(path);
+        s.SetResolution(Q);
+        TTrackHeader& t = s.Track(2);
+        t.Setup("Klavier", 2, 0, 0, 100, 0, nullptr, true);
+        int index = 0;
+        TPart* p = t.AddPart("A", 0, 16 * Bar - 1, 2, 16, 0, index);
+        AddFixtureNote(*p, 0, Q, 60);
+        p->NoteList.AddMsg(Q, 144, 62, 100);
+        p->NoteList.AddMsg(2 * Q, 128, 62, 64);
+        // Bar 12, beat 3, and 7 and 250 ticks into it.
+        AddFixtureNote(*p, 11 * Bar + 2 * Q, 11 * Bar + 3 * Q, 64);
+        AddFixtureNote(*p, 11 * Bar + 2 * Q + 7, 11 * Bar + 3 * Q, 65);
+        AddFixtureNote(*p, 11 * Bar + 2 * Q + 250, 11 * Bar + 3 * Q, 67);
+        p->NoteList.AddMsg(3 * Q, 144, 70, 90); // unpaired
+        p->CtrlList.AddMsg(Bar, 176, 7, 100);
+        p->CtrlList.AddMsg(Bar, 176, 10, 64);
+        p->CtrlList.AddMsg(Bar + Q, 192, 5, 0);
+        p->CtrlList.AddMsg(Bar + 2 * Q, 224, 0, 0);
+        p->SysexList.AddSysex(2 * Bar, FixtureSysex({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0xF7}), false);
+        p->SysexList.AddSysex(2 * Bar + Q, FixtureSysex({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0xF7}),
+                              false);
+        int at = -1;
+        p->MetaList.InsertAt(std::make_unique<TMetaStrCounter>(FixtureMeta(3 * Bar, 1, std::string(30, 'a'))), at);
+        at = -1;
+        p->MetaList.InsertAt(std::make_unique<TMetaStrCounter>(FixtureMeta(3 * Bar + Q, 1, std::string(31, 'b'))),
+                             at);
+        s.GlobalCtrlColl.AddTempo(4 * Bar, 100);
+        s.ChordList.AddText(5 * Bar, 0, 0, "G7@x32001");
+        s.ChordList.AddText(5 * Bar + Q, 0, 0, "Am");
+        s.TuneList.SetKeyAtBar(1, 0, 2);
+        s.TuneList.SetKeyAtBar(7, 6 * Bar, 3);
+        SaveSongBinary(path, SongBinaryVersion, s);
+        return path;
+    }
+
+    // The song in the sequencer view with the event list open and the part
+    // selected as a click on it in the arrangement selects it.
+    TEventForm* openList()
+    {
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->OpenFile(eventSong(), false, false);
+        orv->ShowTapeBttnClick();
+        tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+        if (!tape)
+            return nullptr;
+        auto* seq = tape->findChild<TSequenzerForm*>("SequenzerEditor", Qt::FindDirectChildrenOnly);
+        if (!seq)
+            return nullptr;
+        if (seq->CloseEventBtn->isVisible())
+            QTest::mouseClick(seq->CloseEventBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QTest::mouseClick(seq->OpenEventBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        auto* list = tape->findChild<TEventForm*>("EventEditor", Qt::FindDirectChildrenOnly);
+        if (!list)
+            return nullptr;
+        // A tall list, so that every row shows.
+        tape->Control().Resize(tape->width(), 900);
+        TTapeSong& song = *orv->ShownSong();
+        TPart* part = song.Track(2).Parts[0];
+        part->Selected = true;
+        tape->Control().SelectPart(2, part);
+        return list;
+    }
+    int rowOf(TEventForm& list, int kind, std::int32_t tick)
+    {
+        const TEditRows& rows = list.Rows();
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+            if (rows[static_cast<std::size_t>(i)].Kind == kind && rows[static_cast<std::size_t>(i)].Tick == tick)
+                return i;
+        return -1;
+    }
+    // The texts a row draws.
+    std::vector<std::string> rowTexts(TEventForm& list, int row)
+    {
+        plat::RecordingCanvas c;
+        list.DrawRow(c, row, plat::TRect{0, 0, 400, 13}, false);
+        std::vector<std::string> texts;
+        for (const std::string& l : c.Lines())
+            if (l.rfind("TextOut", 0) == 0) {
+                const auto a = l.find('"'), b = l.find('"', a + 1);
+                texts.push_back(l.substr(a + 1, b - a - 1));
+            }
+        return texts;
+    }
+    static bool has(const std::vector<std::string>& texts, const std::string& t)
+    {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    }
+    // The background pixel of a row in the list box's image.
+    QColor rowPixel(TEventForm& list, int row)
+    {
+        list.EventListBox->SetTopIndex(0);
+        list.EventListBox->Refresh();
+        const QImage& img = list.EventListBox->backingImage();
+        return img.pixelColor(img.width() - 30, row * TEventListBox::ItemHeight + 1);
+    }
+    // Undo n times through the menu: the song is as before, nothing left.
+    void undoBackTo(TTapeSong& song, const std::vector<std::uint8_t>& before, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            orv->Action("UndoMenu")->trigger();
+        EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+        EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    }
+    TTapeForm* tape = nullptr;
+};
+
+TEST_F(EventList, TheOpenButtonShowsTheListAndASelectedPartFillsIt)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    // Six note rows, four channel messages, two SysEx and two meta events
+    // of the part; the song's tempo, two chords and the key change.
+    EXPECT_EQ(list->Rows().size(), 18u);
+    EXPECT_EQ(list->EventListBox->Count(), 18);
+    EXPECT_EQ(list->nEventsLabel->text().toStdString(), GetLangText(6038, "") + ": 18");
+    EXPECT_EQ(list->TrackNRLabel->text().toStdString(), GetLangText(6039, "") + ": 2");
+    EXPECT_EQ(orv->ShownSong()->MarkedList.Count(), 0);
+}
+
+TEST_F(EventList, RowsShowTheirPositionAndTexts)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    const auto beat3 = rowTexts(*list, rowOf(*list, evkind::Note, 11 * Bar + 2 * Q));
+    EXPECT_TRUE(has(beat3, "12:") && has(beat3, "3:") && has(beat3, "000"));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Note, 11 * Bar + 2 * Q + 7)), "007"));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Note, 11 * Bar + 2 * Q + 250)), "250"));
+    const std::string V = GetLangText(6057, "");
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Note, 0)), V + " 100"));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Note, Q)), V + " 100/64"));
+    const std::string tooLong = GetLangText(6079, "");
+    const auto sysex15 = rowTexts(*list, rowOf(*list, evkind::Sysex, 2 * Bar));
+    EXPECT_TRUE(has(sysex15, "F0 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D F7"));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Sysex, 2 * Bar + Q)), tooLong));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Meta, 3 * Bar)), std::string(30, 'a')));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Meta, 3 * Bar + Q)), tooLong));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Chord, 5 * Bar)), "G7 +" + GetLangText(6041, "")));
+    EXPECT_TRUE(has(rowTexts(*list, rowOf(*list, evkind::Chord, 5 * Bar + Q)), "Am"));
+    const auto bend = rowTexts(*list, rowOf(*list, evkind::Midi, Bar + 2 * Q));
+    EXPECT_TRUE(has(bend, GetLangText(6046, "") + ": -8192"));
+    const auto program = rowTexts(*list, rowOf(*list, evkind::Midi, Bar + Q));
+    EXPECT_TRUE(has(program, "2")); // the track number
+}
+
+TEST_F(EventList, RowsAreDrawnInTheColourOfTheirKind)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    const auto colour = [](std::uint32_t c) { return plat::toQColor(c); };
+    int cc7 = -1, cc10 = -1;
+    for (int i = 0; i < static_cast<int>(list->Rows().size()); ++i) {
+        const TEditObj& r = list->Rows()[static_cast<std::size_t>(i)];
+        if (r.Kind == evkind::Midi && r.Msg()->Status == 176)
+            (r.Msg()->Data1 == 7 ? cc7 : cc10) = i;
+    }
+    ASSERT_GE(cc7, 0);
+    EXPECT_EQ(rowPixel(*list, cc7), colour(0xFFFF00));
+    EXPECT_EQ(rowPixel(*list, cc10), colour(0x80FFFF));
+    EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Midi, 4 * Bar)), colour(0x0000FF));      // tempo: red
+    EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::UnpairedOn, 3 * Q)), colour(0x0000FF));  // unpaired: red
+    EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Midi, Bar + Q)), colour(0x008000));      // program: green
+    EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Note, 0)), colour(0xFFFFFF));
+    EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Key, 6 * Bar)), colour(0x808000));
+    // A selected program change is black, not green.
+    const int program = rowOf(*list, evkind::Midi, Bar + Q);
+    list->EventListBox->SetSelected(program, true);
+    EXPECT_EQ(rowPixel(*list, program), colour(0x000000));
+}
+
+TEST_F(EventList, TheWheelScrollsOnlyOverTheList)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    tape->Control().Resize(tape->width(), 300);
+    ASSERT_GT(list->EventListBox->Count(), list->EventListBox->VisibleRows());
+    list->EventListBox->SetTopIndex(3);
+    const QPoint caption = list->ZorFarbverlauf->mapToGlobal(QPoint(5, 5));
+    list->ScrollByWheel(-120, caption.x(), caption.y());
+    EXPECT_EQ(list->EventListBox->TopIndex(), 3);
+    const QPoint tool = list->ToolPanel->mapToGlobal(QPoint(5, 5));
+    list->ScrollByWheel(120, tool.x(), tool.y());
+    EXPECT_EQ(list->EventListBox->TopIndex(), 3);
+    const QPoint inside = list->EventListBox->mapToGlobal(QPoint(20, 20));
+    list->ScrollByWheel(-120, inside.x(), inside.y());
+    EXPECT_EQ(list->EventListBox->TopIndex(), 4);
+    list->ScrollByWheel(120, inside.x(), inside.y());
+    EXPECT_EQ(list->EventListBox->TopIndex(), 3);
+}
+
+TEST_F(EventList, TheListFollowsThePlayPositionOnTheMainTimer)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    link.Pos = 5 * Bar + 10;
+    orv->PlayBttnClick();
+    orv->TimerTimer();
+    orv->TimerTimer();
+    const int row = list->FollowIndex();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(row)].Tick, 5 * Bar);
+    EXPECT_TRUE(list->EventListBox->Selected(row));
+    orv->PlayBttnClick();
+}
+
+TEST_F(EventList, TheDeleteKeyDeletesTheRowAsOneUndoRecord)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    struct Case {
+        int Kind;
+        std::int32_t Tick;
+    };
+    for (const Case c : {Case{evkind::Chord, 5 * Bar}, Case{evkind::Note, 0}, Case{evkind::Midi, Bar + Q},
+                         Case{evkind::UnpairedOn, 3 * Q}, Case{evkind::Meta, 3 * Bar}, Case{evkind::Key, 6 * Bar},
+                         Case{evkind::Midi, 4 * Bar}, Case{evkind::Sysex, 2 * Bar}}) {
+        const int row = rowOf(*list, c.Kind, c.Tick);
+        ASSERT_GE(row, 0) << c.Kind;
+        const std::size_t count = list->Rows().size();
+        list->EventListBox->SetTopIndex(row);
+        QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+        ASSERT_TRUE(list->EventListBox->Selected(row));
+        QTest::keyClick(list->EventListBox, Qt::Key_Delete);
+        EXPECT_EQ(rowOf(*list, c.Kind, c.Tick), -1) << c.Kind;
+        EXPECT_EQ(list->Rows().size(), count - 1) << c.Kind;
+        EXPECT_TRUE(orv->ItemEnabled("UndoMenu"));
+    }
+    undoBackTo(song, before, 8);
+}
+
+TEST_F(EventList, SeveralRowsGoAsOneRecordButNotWhilePlaying)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    const std::vector<int> rows = {rowOf(*list, evkind::Meta, 3 * Bar), rowOf(*list, evkind::UnpairedOn, 3 * Q),
+                                   rowOf(*list, evkind::Note, 0), rowOf(*list, evkind::Chord, 5 * Bar)};
+    for (const int r : rows)
+        list->EventListBox->SetSelected(r, true);
+    link.Pos = 0;
+    orv->PlayBttnClick();
+    orv->TimerTimer();
+    ASSERT_TRUE(orv->SongWindow()->Control().Playing());
+    list->DelEventBtnClick();
+    EXPECT_EQ(SongBytes(song), before);
+    orv->PlayBttnClick();
+    for (const int r : rows)
+        list->EventListBox->SetSelected(r, true);
+    list->DelEventBtnClick();
+    EXPECT_NE(SongBytes(song), before);
+    EXPECT_EQ(song.Track(2).Parts[0]->MetaList.Count(), 1);
+    EXPECT_EQ(list->Rows().size(), 14u);
+    undoBackTo(song, before, 1);
+}
+
+// ---------------------------------------------------------------- editing in place
+
+class EventListEditing : public EventList {
+protected:
+    // Clicks the row and types the position into the three fields; the
+    // message of a refused position is answered and noted.
+    void typePosition(TEventForm& list, int row, int bar, int beat, int tick)
+    {
+        list.EventListBox->SetTopIndex(row);
+        QTest::mouseClick(list.EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+        list.PosEdit1->setText(QString::number(bar));
+        list.PosEdit2->setText(QString::number(beat));
+        list.PosEdit3->setText(QString::number(tick));
+        refused = 0;
+        modal_steps::WhenActiveModal([](QWidget* w) { return w == CurrentMessageDlg; },
+                                     [this](QWidget*) {
+                                         ++refused;
+                                         texts = CurrentMessageDlg->Text1->text().toStdString();
+                                         CurrentMessageDlg->OKBtn->click();
+                                     });
+        list.ApplyPositionEdit();
+    }
+    int refused = 0;
+    std::string texts;
+};
+
+TEST_F(EventListEditing, ARefusedPositionShowsTheMessageAndChangesNothing)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    struct Case {
+        int Kind;
+        std::int32_t Tick;
+        int Bar, Beat, InBeat;
+    };
+    // A chord to bar 5001, beat 0 and 5 in 4/4, tick 481 at 480 a quarter,
+    // a note outside its part's bars.
+    for (const Case c : {Case{evkind::Chord, 5 * Bar, 5001, 1, 0}, Case{evkind::Chord, 5 * Bar, 3, 0, 0},
+                         Case{evkind::Chord, 5 * Bar, 3, 5, 0}, Case{evkind::Chord, 5 * Bar, 3, 1, 481},
+                         Case{evkind::Note, 0, 17, 1, 0}}) {
+        typePosition(*list, rowOf(*list, c.Kind, c.Tick), c.Bar, c.Beat, c.InBeat);
+        EXPECT_EQ(refused, 1) << c.Bar << ":" << c.Beat << ":" << c.InBeat;
+        EXPECT_EQ(texts, GetLangText(12243, ""));
+        EXPECT_EQ(SongBytes(song), before);
+    }
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    // Tick 480 within a beat is accepted: the chord moves by one record.
+    typePosition(*list, rowOf(*list, evkind::Chord, 5 * Bar), 3, 2, 480);
+    EXPECT_EQ(refused, 0);
+    EXPECT_GE(rowOf(*list, evkind::Chord, 2 * Bar + 2 * Q), 0);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before);
+}
+
+TEST_F(EventListEditing, AKeyChangesBeatAndTickFieldsAreDisabled)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    const int row = rowOf(*list, evkind::Key, 6 * Bar);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    EXPECT_TRUE(list->PosEdit1->isEnabled());
+    EXPECT_FALSE(list->PosEdit2->isEnabled());
+    EXPECT_FALSE(list->PosEdit3->isEnabled());
+    EXPECT_EQ(list->PosEdit1->text().toStdString(), "7");
+    EXPECT_FALSE(list->EditFunction->isEnabled());
+}
+
+TEST_F(EventListEditing, MovedEventsAreOneRecordEachAndUndoExactly)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    struct Case {
+        int Kind;
+        std::int32_t Tick;
+        int Bar, Beat, InBeat;
+        std::int32_t NewTick;
+    };
+    for (const Case c : {Case{evkind::Chord, 5 * Bar + Q, 9, 1, 0, 8 * Bar},
+                         Case{evkind::Midi, Bar + 2 * Q, 2, 4, 0, Bar + 3 * Q},   // pitch bend
+                         Case{evkind::Midi, 4 * Bar, 5, 2, 0, 4 * Bar + Q},       // tempo
+                         Case{evkind::Meta, 3 * Bar, 4, 3, 0, 3 * Bar + 2 * Q},   // a part's meta
+                         Case{evkind::Sysex, 2 * Bar, 3, 2, 0, 2 * Bar + Q / 2 * 2}, // part SysEx
+                         Case{evkind::Key, 6 * Bar, 9, 1, 0, 8 * Bar}}) {
+        typePosition(*list, rowOf(*list, c.Kind, c.Tick), c.Bar, c.Beat, c.InBeat);
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(rowOf(*list, c.Kind, c.Tick), -1) << c.Kind << " " << c.Tick;
+        EXPECT_GE(rowOf(*list, c.Kind, c.NewTick), 0) << c.Kind << " " << c.NewTick;
+    }
+    undoBackTo(song, before, 6);
+}
+
+TEST_F(EventListEditing, ANoteMovedPastItsPartsEndIsShortenedToEndThere)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    // The note at 0 (a quarter long) to the last beat's last ticks of bar 16.
+    typePosition(*list, rowOf(*list, evkind::Note, 0), 16, 4, 400);
+    EXPECT_EQ(refused, 0);
+    const std::int32_t at = 15 * Bar + 3 * Q + 400;
+    TPart& part = *song.Track(2).Parts[0];
+    const TNoteFind n = part.NoteList.FindNoteAt(at, 60);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n.Off.Tick, part.EndTick - part.StartTick);
+    EXPECT_FALSE(part.NoteList.FindNoteAt(0, 60));
+    // A length typed past the part's end ends it a 128th note before it.
+    const int row = rowOf(*list, evkind::Note, at);
+    ASSERT_GE(row, 0);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    list->EditFunction->setText("1000");
+    list->ApplyFunctionEdit();
+    const TNoteFind longer = part.NoteList.FindNoteAt(at, 60);
+    ASSERT_TRUE(longer);
+    EXPECT_EQ(longer.Off.Tick, part.EndTick - part.StartTick - TickerRes.HundredTwentyEighth);
+    orv->Action("UndoMenu")->trigger();
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
+TEST_F(EventListEditing, SlidersChangeValuesAndAnUnchangedReleaseGivesNoRecord)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    int cc7 = -1;
+    for (int i = 0; i < static_cast<int>(list->Rows().size()); ++i)
+        if (list->Rows()[static_cast<std::size_t>(i)].Kind == evkind::Midi &&
+            list->Rows()[static_cast<std::size_t>(i)].Msg()->Status == 176 &&
+            list->Rows()[static_cast<std::size_t>(i)].Msg()->Data1 == 7)
+            cc7 = i;
+    ASSERT_GE(cc7, 0);
+    list->EventListBox->SetTopIndex(cc7);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    ASSERT_TRUE(list->ScrollFunction1->isVisible());
+    EXPECT_EQ(list->ScrollFunction1->GetValue(), 100);
+    list->SliderReleased(1);
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+    list->ScrollFunction1->SetValue(90);
+    list->SliderReleased(1);
+    EXPECT_TRUE(FindMsgAtTick(song.Track(2).Parts[0]->CtrlList, Bar, 176, 7, 90));
+    // The pitch bend at -8192 set to 0 and back.
+    const int bend = rowOf(*list, evkind::Midi, Bar + 2 * Q);
+    list->EventListBox->SetTopIndex(bend);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    EXPECT_EQ(list->ScrollFunction1->GetValue(), -8192);
+    EXPECT_TRUE(list->PitchZeroBttn->isVisible());
+    list->PitchZeroBttnClick();
+    EXPECT_TRUE(FindMsgAtTick(song.Track(2).Parts[0]->CtrlList, Bar + 2 * Q, 224, 0, 64));
+    list->ScrollFunction1->SetValue(8191);
+    list->SliderReleased(1);
+    EXPECT_TRUE(FindMsgAtTick(song.Track(2).Parts[0]->CtrlList, Bar + 2 * Q, 224, 127, 127));
+    for (int i = 0; i < 3; ++i)
+        orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
+TEST_F(EventListEditing, CopyPutsTheRowACopyDistanceLaterOnlyWithinThePart)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    EXPECT_EQ(list->CopyDistance(), MainSettingInt(eventsetting::CopyDistance, -1));
+    const std::int32_t d = list->CopyDistance();
+    const auto before = SongBytes(song);
+    int row = rowOf(*list, evkind::Chord, 5 * Bar);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    ASSERT_TRUE(list->CopySpeed->isEnabled());
+    QTest::mouseClick(list->CopySpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    const int copy = rowOf(*list, evkind::Chord, 5 * Bar + d);
+    ASSERT_GE(copy, 0);
+    EXPECT_EQ(list->CurrentRow(), copy);
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(row)].Tick, 5 * Bar);
+    // A controller copied past the part's end does nothing.
+    TPart& part = *song.Track(2).Parts[0];
+    part.CtrlList.AddMsg(part.EndTick - part.StartTick - d / 2, 176, 11, 50);
+    list->RefreshList();
+    const auto withLate = SongBytes(song);
+    row = rowOf(*list, evkind::Midi, part.EndTick - d / 2);
+    ASSERT_GE(row, 0);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    list->CopySpeedClick();
+    EXPECT_EQ(SongBytes(song), withLate);
+    part.CtrlList.DeleteMatchingAtTick(part.EndTick - part.StartTick - d / 2, 176, 11, 50);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
+// ---------------------------------------------------------------- the insert palette
+
+std::vector<int> Enabled(const TEventToolDlg& palette)
+{
+    std::vector<int> codes;
+    for (int code = 1; code <= 11; ++code)
+        if (palette.Button(code)->isEnabled())
+            codes.push_back(code);
+    return codes;
+}
+
+TEST_F(EventList, TheInsertButtonShowsOnePaletteEnabledByTheSelectedParts)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->InsertEventSpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    TEventToolDlg* palette = list->Palette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_EQ(palette->height(), 231 + 20 + 2);
+    const QPoint at = palette->pos();
+    EXPECT_EQ(at.x(), list->mapToGlobal(QPoint(0, 0)).x() - 120);
+    EXPECT_EQ(Enabled(*palette), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    QTest::mouseClick(list->InsertEventSpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(list->Palette(), palette);
+    // Two parts: only the song's events.
+    TTapeSong& song = *orv->ShownSong();
+    int index = 0;
+    TPart* second = song.Track(2).AddPart("B", 16 * Bar, 18 * Bar - 1, 2, 2, 16, index);
+    second->Selected = true;
+    tape->Control().SelectPart(2, second);
+    EXPECT_EQ(Enabled(*palette), (std::vector<int>{8, 9, 10, 11}));
+    // The close box frees it; the next click makes a new one, translated.
+    palette->OnCloseToolDlg(palette);
+    EXPECT_EQ(list->Palette(), nullptr);
+    QTest::mouseClick(list->InsertEventSpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    ASSERT_NE(list->Palette(), nullptr);
+    EXPECT_EQ(list->Palette()->TempoSpeed->Caption(), GetLangText(6036, ""));
+}
+
+TEST(EventListStyle, InStyleModeWithOnePartOnlyNotesControllersAndPitchBendsInsert)
+{
+    SmallPatternSong pattern;
+    TEventForm list(nullptr, static_cast<TEventListHost*>(nullptr));
+    list.SetSong(pattern.Song.get());
+    list.SetStyleMode();
+    list.InsertEventSpeedClick();
+    ASSERT_NE(list.Palette(), nullptr);
+    EXPECT_EQ(Enabled(*list.Palette()), (std::vector<int>{1, 2, 4}));
+    EXPECT_FALSE(list.ChordsOnBox->isEnabled());
+    EXPECT_TRUE(list.NotenOnBox->isEnabled());
+    for (const TEditObj& r : list.Rows())
+        EXPECT_TRUE(r.Part != nullptr || r.Kind == evkind::Key || r.Kind == evkind::GlobalSysex);
+}
+
+} // namespace test_event_list
+} // namespace

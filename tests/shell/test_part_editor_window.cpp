@@ -1,0 +1,175 @@
+// The part editor in the running main window: the arrangement pane's grid
+// button and a double click on a part open it on the part; each edit of
+// the grid form and the controller editor is one undo record, and Undo
+// gives the song back byte for byte.
+#include "main_window_fixture.h"
+#include "tests/editing/part_global_test_util.h"
+
+#include <QAction>
+
+#include "editing/F_Song.h"
+#include "model/u_Part.h"
+#include "model/u_TrackHeader.h"
+#include "sequencer/F_Editor.h"
+#include "sequencer/F_GraficCtrl.h"
+#include "sequencer/F_MultiGrid.h"
+#include "sequencer/F_Sequenzer.h"
+#include "sequencer/F_Tape.h"
+#include "sequencer/k_Orv.h"
+#include "shell/u_StartVar.h"
+#include "song/u_Undo.h"
+#include "Zor_Lib/zor_scl.h"
+#include "Zor_Lib/zor_scl_2.h"
+
+namespace {
+namespace test_part_editor_window {
+
+class PartEditorWindow : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        InitStartVars();
+        orv->MakeScorePane = [this](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        FinalizeStartVars();
+    }
+    // A song at 480 ticks a quarter: a melody of four bars with a chord, a
+    // key struck again where it ended, a note over the bar line and notes
+    // off the grid.
+    std::string melodySong()
+    {
+        const std::string path = home.file("Melodie.tsn");
+        TTapeSong s(path);
+        s.SetResolution(480);
+        TTrackHeader& t = s.Track(2);
+        t.Setup("Melodie", 2, 0, 0, 100, 0, nullptr, true);
+        TPart* p = partglobal::addPart(s, 2, 0, 4, "A");
+        partglobal::addNote(*p, 10, 470, 60, 80);
+        partglobal::addNote(*p, 10, 470, 64, 70);
+        partglobal::addNote(*p, 470, 950, 60, 90);
+        partglobal::addNote(*p, 1700, 2100, 67, 100);
+        SaveSongBinary(path, SongBinaryVersion, s);
+        return path;
+    }
+    TEditorForm* openEditor(bool byDoubleClick)
+    {
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->OpenFile(melodySong(), false, false);
+        orv->ShowTapeBttnClick();
+        auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+        if (!tape)
+            return nullptr;
+        song = orv->ShownSong();
+        part = song->Track(2).Parts.Items(0);
+        auto* s = tape->findChild<TSequenzerForm*>("SequenzerEditor", Qt::FindDirectChildrenOnly);
+        if (!s)
+            return nullptr;
+        if (s->CloseSplitBtn->isVisible())
+            QTest::mouseClick(s->CloseSplitBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        if (byDoubleClick) {
+            s->OpenPartInEditor(2, part);
+        } else {
+            // The grid button, then a click on the part.
+            QTest::mouseClick(s->ShowGridBttn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+            s->SelectPart(2, part);
+        }
+        return tape->findChild<TEditorForm*>("EditorForm", Qt::FindDirectChildrenOnly);
+    }
+    // One record more after the edit, and Undo restores the song exactly.
+    void expectOneRecordUndone(const partglobal::TSongForms& before, int records)
+    {
+        EXPECT_EQ(song->Undo->UndoCount(), records + 1);
+        EXPECT_FALSE(partglobal::songForms(*song) == before);
+        orv->Action("UndoMenu")->trigger();
+        const partglobal::TSongForms after = partglobal::songForms(*song);
+        EXPECT_TRUE(after == before) << partglobal::firstDifference(after, before);
+    }
+    songtest::Log paneLog;
+    TTapeSong* song = nullptr;
+    TPart* part = nullptr;
+};
+
+TEST_F(PartEditorWindow, TheGridButtonOpensTheEditorOnTheSelectedPart)
+{
+    TEditorForm* e = openEditor(false);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->isVisible());
+    ASSERT_NE(e->GridForm(), nullptr);
+    EXPECT_EQ(e->Song(), song);
+    EXPECT_EQ(e->GridForm()->GetPart(), part);
+    EXPECT_TRUE(e->GridForm()->KeyGrid()->isVisible());
+    ASSERT_NE(e->CtrlEditor(), nullptr);
+    // The notes are drawn in the grid: black pixels inside it.
+    QImage img = e->GridForm()->KeyGrid()->grab().toImage();
+    int black = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            black += img.pixelColor(x, y) == Qt::black;
+    EXPECT_GT(black, 0);
+    // Closing and opening the controller editor by its buttons.
+    QTest::mouseClick(e->GridForm()->CloseCtrlBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(e->CtrlEditor(), nullptr);
+    EXPECT_TRUE(e->GridForm()->OpenCtrlBtn->isVisible());
+    QTest::mouseClick(e->GridForm()->OpenCtrlBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_NE(e->CtrlEditor(), nullptr);
+}
+
+TEST_F(PartEditorWindow, QuantiseIsOneRecordThatUndoes)
+{
+    TEditorForm* e = openEditor(true);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->GridForm(), nullptr);
+    ASSERT_EQ(e->GridForm()->GetPart(), part);
+    const partglobal::TSongForms before = partglobal::songForms(*song);
+    const int records = song->Undo->UndoCount();
+    e->GridForm()->KeyGrid()->MarkAllNotes();
+    QTest::mouseClick(e->GridForm()->QuantiseButton, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    expectOneRecordUndone(before, records);
+}
+
+TEST_F(PartEditorWindow, ControllerEditorEditsAreOneRecordEachThatUndo)
+{
+    TEditorForm* e = openEditor(false);
+    ASSERT_NE(e, nullptr);
+    TGraficCtrlForm* c = e->CtrlEditor();
+    ASSERT_NE(c, nullptr);
+    std::vector<grafic::TLanePoint> line;
+    for (int x = 0; x <= 300; x += 5)
+        line.push_back({x, 20 + x / 5});
+    const double tpp = e->GridForm()->Zoom();
+    const struct {
+        const char* Name;
+        std::function<void()> Edit;
+    } edits[] = {
+        {"drawn velocities", [&] { c->DrawnLineToVelocities(line, 0, -1, 1.0, tpp); }},
+        {"delta", [&] { c->DeltaScroller->SetValue(30), c->DeltaScrollerMouseUp(); }},
+        {"pitch bend", [&] { c->PitchBttn->SetDown(true), c->PitchBttnClick(), c->DrawnLineToEvents(line, 0, 1.0, tpp); }},
+        {"controller", [&] { c->CtrlBttn->SetDown(true), c->CtrlBttnClick(), c->DrawnCurveToControllers(line, 0, 1.0, tpp, 1); }},
+        {"bend curve", [&] {
+             SetMainSettingInt(1226, 1);
+             e->GridForm()->KeyGrid()->SelectOnlyNoteAt(470, 60);
+             c->RunBendFunction(0);
+         }},
+        {"trill", [&] {
+             SetMainSettingInt(1230, 1);
+             SetMainSettingInt(1231, 2);
+             e->GridForm()->KeyGrid()->SelectOnlyNoteAt(470, 60);
+             c->RunBendFunction(1);
+         }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        const partglobal::TSongForms before = partglobal::songForms(*song);
+        const int records = song->Undo->UndoCount();
+        edit.Edit();
+        expectOneRecordUndone(before, records);
+    }
+}
+
+} // namespace test_part_editor_window
+} // namespace
