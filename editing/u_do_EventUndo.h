@@ -174,9 +174,9 @@ TGraficCharCounter* DoInsertGraficChar(TTapeSong& song, TGraficCollection& list,
 bool DoDeleteGraficChar(TTapeSong& song, TGraficCollection& list, const TGraficCharCounter& symbol,
                         int* index = nullptr);
 // Exchanges LengthT and Val2 with the saved symbol; bar info of the saved
-// symbol merged into the stored one's. The stored symbol is found as
-// FindGraficChar finds it, at the hinted index first (a symbol equal in
-// tick, code and height to another one of the list is found at its place).
+// symbol merged into the stored one's. The stored symbol is the one at the
+// hinted index when that one matches in tick, code text and height (of two
+// such symbols the right one changes), else the first that matches.
 bool DoChangeGraficChar(TTapeSong& song, TGraficCollection& list, TGraficCharCounter& symbol, int hint = -1);
 
 // ---------------------------------------------------------------- meta texts

@@ -63,7 +63,7 @@ void deleteTemposAt(TTapeSong& song, TUndoGlobalObject& item, std::int32_t tick)
     if (f.Result != 1)
         return;
     for (const TMidiMsg& m : f.Entry->Messages)
-        if (m.Status == 16)
+        if (m.Status == 16 && m.Data1 == 0 && m.Data2 == 0) // what the deletion takes
             item.AddValue(tick, m.Flags);
     GlobalAction_DeleteTempoAt(song, tick);
 }

@@ -125,7 +125,7 @@ void GlobalAction_PutTempoBack(TTapeSong& song, std::int32_t tick, std::int32_t 
     int after = -1; // the last tempo event of the tick
     if (f.Result == 1)
         for (int i = 0; i < f.Entry->Messages.Count(); ++i)
-            if (f.Entry->Messages[i]->Status == 16)
+            if (const TMidiMsg& m = *f.Entry->Messages[i]; m.Status == 16 && m.Data1 == 0 && m.Data2 == 0)
                 after = i;
     if (after < 0) {
         GlobalAction_InsertTempo(song, tick, tempo);

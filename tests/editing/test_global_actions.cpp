@@ -139,18 +139,20 @@ TEST_P(GlobalActions, TempoRangeDeletion)
 
 // A song read from a file may hold two tempo events at one tick: deleting
 // them, in a range or at the tick, keeps both, and undo puts both back in
-// their order.
+// their order. A message there that is no tempo event (data bytes set) is
+// neither deleted nor saved.
 TEST_P(GlobalActions, TwoTempiAtOneTickAreBothDeletedAndPutBack)
 {
     auto entry = std::make_unique<TMidiCounter>(4 * q, 16, 0, 0, 100, nullptr);
     entry->Messages.Add(TMidiMsg(16, 0, 0, 110, nullptr));
+    entry->Messages.Insert(0, TMidiMsg(16, 1, 0, 0, nullptr));
     song.GlobalCtrlColl.AddCounter(std::move(entry)); // as the song file stores it
     const TSongForms two = songForms(song);
     {
         auto item = GlobalAction_DeleteTempoRange(song, 2 * q, 4 * q);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->Saved.Count(), 2);
-        EXPECT_FALSE(FindMsgAtTick(song.GlobalCtrlColl, 4 * q, 16, -1, -1));
+        EXPECT_FALSE(FindMsgAtTick(song.GlobalCtrlColl, 4 * q, 16, 0, 0));
         expectExactUndoRedo(song, two, recordOf(std::move(item)));
         undo(song);
     }
@@ -158,7 +160,7 @@ TEST_P(GlobalActions, TwoTempiAtOneTickAreBothDeletedAndPutBack)
     for (const int code : {2, 4}) {
         SCOPED_TRACE(code);
         auto r = GlobalAction_EditTempo(song, code, 4 * q, 70, 6 * q, 100);
-        EXPECT_FALSE(FindMsgAtTick(song.GlobalCtrlColl, 4 * q, 16, -1, -1));
+        EXPECT_FALSE(FindMsgAtTick(song.GlobalCtrlColl, 4 * q, 16, 0, 0));
         expectExactUndoRedo(song, two, std::move(r));
         undo(song);
         ASSERT_TRUE(songForms(song) == two);

@@ -512,6 +512,12 @@ TEST_F(Insert, DraggingAHairpinsEndChangesItsLengthInOneRecord)
     auto* hairpin = dynamic_cast<TGraficCharCounter*>(mark->Infos.Target);
     ASSERT_NE(hairpin, nullptr);
     const std::int32_t lengthBefore = hairpin->LengthT;
+    // An equal hairpin (tick, code, height) stands before it: the drag, its
+    // undo and its redo change the dragged one only.
+    TGraficCollection& symbols = staffSymbols();
+    const int place = symbols.IndexOf(hairpin);
+    ASSERT_GE(place, 0);
+    symbols.Insert(place, TGraficCharCounter::CreateCopy(*hairpin));
     const auto before = partglobal::songForms(song.s);
     // The end dragged further right within the bar.
     const auto from = at(2, 0.5, 20);
