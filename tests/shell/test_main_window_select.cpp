@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "layout/u_Page.h"
@@ -25,6 +28,18 @@ namespace test_main_window_select {
 
 constexpr int SongBars = 16;
 
+// The boxes a layout's box visit offers, in order.
+class TObjectBoxCollector : public TObjectBoxVisitor {
+public:
+    bool Wants(int, const plat::TRect& box) override
+    {
+        Found.push_back(box);
+        return false;
+    }
+    bool Take(int, TSymbolMsgInfos&) override { return false; }
+    std::vector<plat::TRect> Found;
+};
+
 class SelectInScoreView : public MainWindowTest {
 protected:
     void SetUp() override
@@ -34,8 +49,8 @@ protected:
         InitStartVars();
     }
 
-    // Eighths in the melody with a note held over the bar line from bar 2
-    // into bar 3, quarters in the bass (a grand staff).
+    // Eighths in the melody with a note held over the bar line from bar 3
+    // into bar 4, quarters in the bass (a grand staff).
     std::string song(const std::string& name)
     {
         const std::string path = home.file(name);
@@ -55,14 +70,14 @@ protected:
         for (int bar = 0; bar < SongBars; ++bar) {
             const std::int32_t at = s.TaktArtList->BarToTick(bar + 1);
             for (int e = 0; e < 8; ++e)
-                if (!(bar == 1 && e >= 6) && !(bar == 2 && e < 2))
+                if (!(bar == 2 && e >= 6) && !(bar == 3 && e < 2))
                     m.NoteList.InsertNoteEvent(at + e * 48, at + e * 48 + 40, 144, 67 + (bar * 3 + e) % 12, 100, 0,
                                                0, 0, false, nullptr, nullptr);
             for (int q = 0; q < 4; ++q)
                 b.NoteList.InsertNoteEvent(at + q * 96, at + q * 96 + 90, 144, 43 + (bar + q) % 7, 100, 0, 0, 0,
                                            false, nullptr, nullptr);
         }
-        const std::int32_t held = s.TaktArtList->BarToTick(2) + 6 * 48;
+        const std::int32_t held = s.TaktArtList->BarToTick(3) + 6 * 48;
         m.NoteList.InsertNoteEvent(held, held + 4 * 48 - 8, 144, 84, 100, 0, 0, 0, false, nullptr, nullptr);
         s.SetResolution(480);
         SaveSongBinary(path, SongBinaryVersion, s);
@@ -136,6 +151,17 @@ protected:
         return client(w.Bar->Right - 30, w.Upper->Top + 10);
     }
 
+    // A double click as the platform delivers it: press, release, then the
+    // second press as a double-click event and its release.
+    void doubleClick(QPoint p) const
+    {
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, p);
+        QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &second);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, p);
+    }
+
     TTapeSong* shown = nullptr;
     TPageScorePane* pane = nullptr;
     TScoreEditor* view = nullptr;
@@ -158,12 +184,13 @@ TEST_F(SelectInScoreView, ClicksAndTheRubberBandSelectAndHiddenBarsComeBackWithU
     QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, note(1, 2));
     EXPECT_EQ(view->FMarkedList.Count(), 2);
 
-    // The rubber band over the upper staff of bars 2 and 3: the held note
-    // is one mark.
-    const TWhere two = where(2), three = where(3);
-    ASSERT_EQ(two.System, three.System);
-    const QPoint from = client(two.Bar->Left + 5, two.Upper->Top + 5);
-    const QPoint to = client(three.Bar->Right - 5, two.Upper->Bottom - 5);
+    // The rubber band over the upper staff of bars 3 and 4 (the first
+    // system's staff names leave room for fewer bars): the held note is
+    // one mark.
+    const TWhere three = where(3), four = where(4);
+    ASSERT_EQ(three.System, four.System);
+    const QPoint from = client(three.Bar->Left + 5, three.Upper->Top + 5);
+    const QPoint to = client(four.Bar->Right - 5, three.Upper->Bottom - 5);
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(view, (from + to) / 2);
     QTest::mouseMove(view, to);
@@ -211,6 +238,99 @@ TEST_F(SelectInScoreView, ClicksAndTheRubberBandSelectAndHiddenBarsComeBackWithU
     EXPECT_EQ(edittest::SongBytes(*shown), before);
     EXPECT_EQ(layout->Fields.GetPrintedBarCount(), SongBars);
     EXPECT_EQ(where(7).Bar->PrintedNr, 7);
+}
+
+// A double click between bars switches between one staff and the whole
+// system; a double click on a chord name (its first click marks it) opens
+// the chord for retyping in place, and Enter commits it with its grip.
+TEST_F(SelectInScoreView, DoubleClicksSwitchTheBarKindAndRetypeAMarkedChord)
+{
+    openInScoreView();
+    view->FZoomFactor = 1.0;
+    view->ZoomToFit(0, true);
+    layout->PrintTracks()[0]->Chords = true;
+    shown->ChordList.AddText(shown->TaktArtList->BarToTick(5), 0, 0, "Am@x02210");
+    view->RebuildAndPaint();
+
+    doubleClick(empty(2));
+    EXPECT_EQ(view->ScreenSubSelectMode(), ssm_SystemBars);
+    EXPECT_FALSE(view->FSelectedBars.OneStaff);
+    EXPECT_EQ(view->FSelectedBars.Count(), 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    doubleClick(empty(1));
+    EXPECT_EQ(view->ScreenSubSelectMode(), ssm_Bars);
+    EXPECT_TRUE(view->FSelectedBars.OneStaff);
+    EXPECT_FALSE(view->IsTextEditing());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+
+    // The chord name's box over the upper staff of bar 5.
+    const TWhere w = where(5);
+    TPageLineObject& s = *w.System;
+    const int b = s.Bars->IndexOf(w.Bar);
+    TObjectBoxCollector chords;
+    TSymbolMsgInfos scratch;
+    s.VisitChordBoxes(view->FLineScale, view->OutputCanvas(), *layout->PrintSection, b, *s.Staffs[0],
+                      *s.Staffs[0]->PrintTrack, 0, &shown->TuneList, &shown->ChordList, true, chords, scratch);
+    ASSERT_EQ(chords.Found.size(), 1u);
+    const plat::TRect r = chords.Found[0];
+    const QPoint at = client(s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2);
+    doubleClick(at);
+    EXPECT_EQ(view->ScreenSubSelectMode(), ssm_Chord);
+    ASSERT_TRUE(view->IsTextEditing());
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    QLineEdit* edit = view->InPlaceEdit();
+    EXPECT_EQ(edit->text(), QString("Am"));
+    edit->selectAll();
+    QTest::keyClicks(edit, "D7");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(view->IsTextEditing());
+    ASSERT_EQ(shown->ChordList.Count(), 1);
+    EXPECT_EQ(shown->ChordList[0]->GetText(), "D7@x02210");
+    orv->UndoBttnClick();
+    ASSERT_EQ(shown->ChordList.Count(), 1);
+    EXPECT_EQ(shown->ChordList[0]->GetText(), "Am@x02210");
+}
+
+// A click on a page's corner marks zooms to fit: the top-middle mark fits
+// the page's width, the left ones the whole page.
+TEST_F(SelectInScoreView, TheCornerMarksFitThePage)
+{
+    openInScoreView();
+    const double page = view->FitZoom();
+    const double width = static_cast<double>(view->width() - 8) / layout->PWith;
+    view->FZoomFactor = 0.5;
+    view->DoMouseWheel(keyshift::Ctrl, 120, pane->HorzScrollbar().Position(), pane->VertScrollbar().Position());
+    ASSERT_GT(std::abs(view->ViewZoom() - page), 1e-6);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, client(layout->PWith / 2, 40));
+    EXPECT_NEAR(view->ViewZoom(), width, 1e-9);
+    EXPECT_NEAR(layout->ZoomFactor, width / page, 1e-9);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, client(40, layout->PHeight - 40));
+    EXPECT_NEAR(view->ViewZoom(), page, 1e-9);
+    EXPECT_DOUBLE_EQ(view->FZoomFactor, 1.0);
+    EXPECT_DOUBLE_EQ(layout->ZoomFactor, 1.0);
+}
+
+// Ctrl with the wheel zooms by the factor and refuses to go below its
+// bound; the zoom steps stop at the ends of the table.
+TEST_F(SelectInScoreView, TheSongWindowsWheelAndZoomStepsKeepTheirBounds)
+{
+    openInScoreView();
+    TSongControl& control = orv->SongWindow()->Control();
+    view->FZoomFactor = 0.31;
+    control.MouseWheel(-120, 0, 0, keyshift::Ctrl);
+    EXPECT_NEAR(view->FZoomFactor, 0.25, 1e-12);
+    EXPECT_NEAR(view->ViewZoom(), view->FitZoom() * 0.25, 1e-12);
+    control.MouseWheel(-120, 0, 0, keyshift::Ctrl);
+    EXPECT_NEAR(view->FZoomFactor, 0.25, 1e-12);
+    for (int i = 0; i < 14; ++i)
+        control.ZoomPreset1();
+    EXPECT_EQ(view->FZoomIndex, 10);
+    EXPECT_DOUBLE_EQ(view->ViewZoom(), view->FZoomTable[10]);
+    for (int i = 0; i < 14; ++i)
+        control.ZoomPreset2();
+    EXPECT_EQ(view->FZoomIndex, 0);
+    EXPECT_DOUBLE_EQ(view->ViewZoom(), view->FZoomTable[0]);
 }
 
 } // namespace test_main_window_select
