@@ -65,7 +65,12 @@ int TScoreEditor::LayoutAllPages()
         (void)layout.AddPage(1, 1, 0, 0);
     layout.ApplyPageGeometry();
     m_pageCount = 1;
-    if (layout.PrintTracks().Count() == 0 || !MeterMap)
+    if (layout.PrintTracks().Count() == 0) {
+        // Without print tracks a system is one staff of the defaults high.
+        layout.SystemHeight = zor::checkedTruncInt(TPrintTrackObject().TrackH * section.NotSize);
+        return m_pageCount;
+    }
+    if (!MeterMap)
         return m_pageCount;
 
     const double savedScale = Scale, savedZoom = Zoom;

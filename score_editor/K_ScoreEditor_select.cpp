@@ -74,9 +74,6 @@ void TScoreEditor::mouseDoubleClickEvent(QMouseEvent* e)
     m_doubleClick = true;
     TScoreEditorBase::mouseDoubleClickEvent(e);
     m_doubleClick = false;
-    // In select mode a double click on a single marked text retypes it in place.
-    if (FScreenWorkMode == swm_SelectMode && !FPreviewMode && e->button() == Qt::LeftButton)
-        EditMarkedText();
 }
 
 void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
@@ -114,6 +111,11 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
             selectAt(px, py, shift, other);
             break;
         }
+        // A double click on the one marked chord, lyric or karaoke text (the
+        // first click of the pair marked it) retypes it in place instead of
+        // preparing a move.
+        if (m_doubleClick && located && EditMarkedText())
+            break;
         const TSubSelectMode hot =
             located || FMarkedList.HasMarks() ? FMarkedList.HitTestHotSpot(px, py, false, pageselect::hotSpotSize(zoom)) : ssm_None;
         if (hot != ssm_None) {
@@ -232,6 +234,18 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x
         return;
     FLastX = x;
     FLastY = y;
+    if (FScreenWorkMode == swm_SelectMode) {
+        // A release on a page's corner marks zooms to fit: the top-middle
+        // mark fits the page's width, the left ones the whole page.
+        int page = -1;
+        std::int32_t px = 0, py = 0;
+        bool topMiddle = false;
+        if (ClientToPage(x, y, page, px, py) && m_layout->Pages.HitTestCornerMarks(page, px, py, topMiddle)) {
+            ZoomToFit(page, topMiddle);
+            FMouseDown = false;
+            return;
+        }
+    }
     switch (FScreenWorkMode) {
     case swm_FrameMode:
         FinishFrameSelection(FPressPage);

@@ -199,6 +199,22 @@ TEST_F(PageViewTest, APageBreakAfterTheSecondSystemEndsThePage)
     EXPECT_EQ(layout().Pages[1]->Lines[0]->FirstBar, third);
 }
 
+// After the first system of a page a page break where the next system
+// begins does not end the page; the system after it stays off the page
+// when the break stands where the bar before it begins (one bar a system).
+TEST_F(PageViewTest, APageBreakAfterTheFirstSystemKeepsOnlyTheSystemAfterItOff)
+{
+    fill(40);
+    layout().PrintSection->FreeLDiv = false;
+    layout().PrintSection->BarsPLine = 1;
+    (void)layout().GlobalGrafics.InsertSymbol(song.bar(2), 0, 0, 242, 0, 0, 0, 0, nullptr);
+    open();
+    ASSERT_GE(view->PageCount(), 2);
+    ASSERT_EQ(layout().Pages[0]->Lines.Count(), 2);
+    EXPECT_EQ(layout().Pages[0]->Lines[1]->FirstBar, 2);
+    EXPECT_EQ(layout().Pages[1]->Lines[0]->FirstBar, 3);
+}
+
 TEST_F(PageViewTest, MirroredMarginsSwapBySide)
 {
     fill(150);
@@ -220,6 +236,9 @@ TEST_F(PageViewTest, ALayoutWithoutPrintTracksHasOneEmptyPage)
     layout().PrintTracks().ClearAndFree();
     open();
     EXPECT_EQ(view->PageCount(), 1);
+    // A system would be one staff of the defaults high.
+    EXPECT_EQ(layout().SystemHeight,
+              static_cast<std::int32_t>(TPrintTrackObject().TrackH * layout().PrintSection->NotSize));
     const QImage img = painted();
     // The paper is shown.
     int x = 0, y = 0;

@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "layout/u_Page.h"
@@ -24,6 +27,18 @@ namespace {
 namespace test_main_window_select {
 
 constexpr int SongBars = 16;
+
+// The boxes a layout's box visit offers, in order.
+class TObjectBoxCollector : public TObjectBoxVisitor {
+public:
+    bool Wants(int, const plat::TRect& box) override
+    {
+        Found.push_back(box);
+        return false;
+    }
+    bool Take(int, TSymbolMsgInfos&) override { return false; }
+    std::vector<plat::TRect> Found;
+};
 
 class SelectInScoreView : public MainWindowTest {
 protected:
@@ -136,6 +151,17 @@ protected:
         return client(w.Bar->Right - 30, w.Upper->Top + 10);
     }
 
+    // A double click as the platform delivers it: press, release, then the
+    // second press as a double-click event and its release.
+    void doubleClick(QPoint p) const
+    {
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, p);
+        QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(p), view->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &second);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, p);
+    }
+
     TTapeSong* shown = nullptr;
     TPageScorePane* pane = nullptr;
     TScoreEditor* view = nullptr;
@@ -158,8 +184,9 @@ TEST_F(SelectInScoreView, ClicksAndTheRubberBandSelectAndHiddenBarsComeBackWithU
     QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, note(1, 2));
     EXPECT_EQ(view->FMarkedList.Count(), 2);
 
-    // The rubber band over the upper staff of bars 3 and 4: the held note
-    // is one mark.
+    // The rubber band over the upper staff of bars 3 and 4 (the first
+    // system's staff names leave room for fewer bars): the held note is
+    // one mark.
     const TWhere three = where(3), four = where(4);
     ASSERT_EQ(three.System, four.System);
     const QPoint from = client(three.Bar->Left + 5, three.Upper->Top + 5);
@@ -184,7 +211,8 @@ TEST_F(SelectInScoreView, ClicksAndTheRubberBandSelectAndHiddenBarsComeBackWithU
     EXPECT_GE(view->FMarkedList.Count(), 6 + 6 + 1);
 
     // A click on empty staff space drops the marks and selects the bar;
-    // Shift extends the run; the pane reports it.
+    // Shift extends the run (to a bar of another system); the pane reports
+    // it.
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, empty(4));
     EXPECT_EQ(view->FMarkedList.Count(), 0);
     QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, empty(6));
@@ -210,6 +238,99 @@ TEST_F(SelectInScoreView, ClicksAndTheRubberBandSelectAndHiddenBarsComeBackWithU
     EXPECT_EQ(edittest::SongBytes(*shown), before);
     EXPECT_EQ(layout->Fields.GetPrintedBarCount(), SongBars);
     EXPECT_EQ(where(7).Bar->PrintedNr, 7);
+}
+
+// A double click between bars switches between one staff and the whole
+// system; a double click on a chord name (its first click marks it) opens
+// the chord for retyping in place, and Enter commits it with its grip.
+TEST_F(SelectInScoreView, DoubleClicksSwitchTheBarKindAndRetypeAMarkedChord)
+{
+    openInScoreView();
+    view->FZoomFactor = 1.0;
+    view->ZoomToFit(0, true);
+    layout->PrintTracks()[0]->Chords = true;
+    shown->ChordList.AddText(shown->TaktArtList->BarToTick(5), 0, 0, "Am@x02210");
+    view->RebuildAndPaint();
+
+    doubleClick(empty(2));
+    EXPECT_EQ(view->ScreenSubSelectMode(), ssm_SystemBars);
+    EXPECT_FALSE(view->FSelectedBars.OneStaff);
+    EXPECT_EQ(view->FSelectedBars.Count(), 1);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    doubleClick(empty(1));
+    EXPECT_EQ(view->ScreenSubSelectMode(), ssm_Bars);
+    EXPECT_TRUE(view->FSelectedBars.OneStaff);
+    EXPECT_FALSE(view->IsTextEditing());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+
+    // The chord name's box over the upper staff of bar 5.
+    const TWhere w = where(5);
+    TPageLineObject& s = *w.System;
+    const int b = s.Bars->IndexOf(w.Bar);
+    TObjectBoxCollector chords;
+    TSymbolMsgInfos scratch;
+    s.VisitChordBoxes(view->FLineScale, view->OutputCanvas(), *layout->PrintSection, b, *s.Staffs[0],
+                      *s.Staffs[0]->PrintTrack, 0, &shown->TuneList, &shown->ChordList, true, chords, scratch);
+    ASSERT_EQ(chords.Found.size(), 1u);
+    const plat::TRect r = chords.Found[0];
+    const QPoint at = client(s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2);
+    doubleClick(at);
+    EXPECT_EQ(view->ScreenSubSelectMode(), ssm_Chord);
+    ASSERT_TRUE(view->IsTextEditing());
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    QLineEdit* edit = view->InPlaceEdit();
+    EXPECT_EQ(edit->text(), QString("Am"));
+    edit->selectAll();
+    QTest::keyClicks(edit, "D7");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(view->IsTextEditing());
+    ASSERT_EQ(shown->ChordList.Count(), 1);
+    EXPECT_EQ(shown->ChordList[0]->GetText(), "D7@x02210");
+    orv->UndoBttnClick();
+    ASSERT_EQ(shown->ChordList.Count(), 1);
+    EXPECT_EQ(shown->ChordList[0]->GetText(), "Am@x02210");
+}
+
+// A click on a page's corner marks zooms to fit: the top-middle mark fits
+// the page's width, the left ones the whole page.
+TEST_F(SelectInScoreView, TheCornerMarksFitThePage)
+{
+    openInScoreView();
+    const double page = view->FitZoom();
+    const double width = static_cast<double>(view->width() - 8) / layout->PWith;
+    view->FZoomFactor = 0.5;
+    view->DoMouseWheel(keyshift::Ctrl, 120, pane->HorzScrollbar().Position(), pane->VertScrollbar().Position());
+    ASSERT_GT(std::abs(view->ViewZoom() - page), 1e-6);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, client(layout->PWith / 2, 40));
+    EXPECT_NEAR(view->ViewZoom(), width, 1e-9);
+    EXPECT_NEAR(layout->ZoomFactor, width / page, 1e-9);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, client(40, layout->PHeight - 40));
+    EXPECT_NEAR(view->ViewZoom(), page, 1e-9);
+    EXPECT_DOUBLE_EQ(view->FZoomFactor, 1.0);
+    EXPECT_DOUBLE_EQ(layout->ZoomFactor, 1.0);
+}
+
+// Ctrl with the wheel zooms by the factor and refuses to go below its
+// bound; the zoom steps stop at the ends of the table.
+TEST_F(SelectInScoreView, TheSongWindowsWheelAndZoomStepsKeepTheirBounds)
+{
+    openInScoreView();
+    TSongControl& control = orv->SongWindow()->Control();
+    view->FZoomFactor = 0.31;
+    control.MouseWheel(-120, 0, 0, keyshift::Ctrl);
+    EXPECT_NEAR(view->FZoomFactor, 0.25, 1e-12);
+    EXPECT_NEAR(view->ViewZoom(), view->FitZoom() * 0.25, 1e-12);
+    control.MouseWheel(-120, 0, 0, keyshift::Ctrl);
+    EXPECT_NEAR(view->FZoomFactor, 0.25, 1e-12);
+    for (int i = 0; i < 14; ++i)
+        control.ZoomPreset1();
+    EXPECT_EQ(view->FZoomIndex, 10);
+    EXPECT_DOUBLE_EQ(view->ViewZoom(), view->FZoomTable[10]);
+    for (int i = 0; i < 14; ++i)
+        control.ZoomPreset2();
+    EXPECT_EQ(view->FZoomIndex, 0);
+    EXPECT_DOUBLE_EQ(view->ViewZoom(), view->FZoomTable[0]);
 }
 
 } // namespace test_main_window_select
