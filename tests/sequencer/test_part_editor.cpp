@@ -495,6 +495,40 @@ TEST_F(PartEditor, VelocityScrollersAndDrawnLinesHandUpChangeCodeEleven)
     EXPECT_EQ(tape.LastEvents->Count(), 2);
 }
 
+TEST_F(PartEditor, ValueDragsHandUpWhatTheyChangedAsOneEditEach)
+{
+    auto e = openEditor(melody, 2);
+    TGraficCtrlForm* c = e->CtrlEditor();
+    // A drag that changed nothing hands up nothing.
+    c->HandValueScale(std::make_unique<TNoteMsgList>(), nullptr);
+    c->HandValueShift(std::make_unique<TCtrlMsgList>());
+    c->HandValueShift(nullptr);
+    EXPECT_TRUE(tape.Calls.empty());
+    // Scaled velocities go up as a note change.
+    auto notes = std::make_unique<TNoteMsgList>();
+    e->CollectPartNotes(*notes);
+    ASSERT_EQ(notes->Count(), 4);
+    (*notes)[0]->Velocity = 64;
+    c->HandValueScale(std::move(notes), nullptr);
+    EXPECT_EQ(tape.Calls, (std::vector<std::string>{"MakeNoteUndo 3 11 1"}));
+    EXPECT_EQ(tape.LastNotes->Count(), 4);
+    // In a controller lane scaled values are changed events, shifted ones
+    // their own operation.
+    c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
+    auto changed = [] {
+        auto l = std::make_unique<TCtrlMsgList>();
+        l->Add(std::make_unique<TCtrlMsg>(176, 7, 50, 255, 255, 0, 1));
+        l->Add(std::make_unique<TCtrlMsg>(176, 7, 60, 255, 255, 480, 1));
+        return l;
+    };
+    c->HandValueScale(nullptr, changed());
+    c->HandValueShift(changed());
+    EXPECT_EQ(tape.Count("ReplacePartNotes 3 11 1"), 1);
+    EXPECT_EQ(tape.Count("ReplacePartNotes 4 11 1"), 1);
+    EXPECT_EQ(tape.LastEvents->Count(), 2);
+    EXPECT_EQ(tape.Calls.size(), 3u);
+}
+
 TEST_F(PartEditor, CompressorEnterRunsTheChecksAndAPresetIsStored)
 {
     auto e = openEditor(melody, 2);
