@@ -25,6 +25,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "shell/D_SongWizzard.h"
 #include "shell/F_Orv.h"
+#include "shell/u_StartVar.h"
 #include "tests/support/temp_folder.h"
 
 class MainWindowTest : public ::testing::Test {
@@ -119,4 +120,23 @@ protected:
     }
     [[nodiscard]] int songCount() const { return OpenSongs().Count(); }
     [[nodiscard]] std::string backupFolder() const { return OpenSongs().BackupFolder; }
+};
+
+// The main window with the start variables (the undo appliers among them)
+// and a notation pane that only notes its calls: for the sequencer side's
+// windows, which need no page view.
+class StubScoreWindowTest : public MainWindowTest {
+protected:
+    songtest::Log paneLog;
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        InitStartVars();
+        orv->MakeScorePane = [this](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        FinalizeStartVars();
+    }
 };

@@ -43,21 +43,8 @@ struct SmallPatternSong {
     }
 };
 
-class EventList : public MainWindowTest {
+class EventList : public StubScoreWindowTest {
 protected:
-    songtest::Log paneLog;
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        InitStartVars();
-        orv->MakeScorePane = [this](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
-    }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        FinalizeStartVars();
-    }
-
     // A song at 480 ticks a quarter: track 2 with a part over bars 1-16
     // holding notes, controllers, a program change, a pitch bend, an
     // unpaired note-on, SysEx and meta events; the song's tempo, chord with

@@ -24,19 +24,8 @@
 namespace {
 namespace test_part_editor_window {
 
-class PartEditorWindow : public MainWindowTest {
+class PartEditorWindow : public StubScoreWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        InitStartVars();
-        orv->MakeScorePane = [this](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
-    }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        FinalizeStartVars();
-    }
     // A song at 480 ticks a quarter: a melody of four bars with a chord, a
     // key struck again where it ended, a note over the bar line and notes
     // off the grid.
@@ -89,7 +78,6 @@ protected:
         const partglobal::TSongForms after = partglobal::songForms(*song);
         EXPECT_TRUE(after == before) << partglobal::firstDifference(after, before);
     }
-    songtest::Log paneLog;
     TTapeSong* song = nullptr;
     TPart* part = nullptr;
 };

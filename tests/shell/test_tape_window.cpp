@@ -29,20 +29,8 @@
 namespace {
 namespace test_tape_window {
 
-class TapeWindow : public MainWindowTest {
+class TapeWindow : public StubScoreWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        InitStartVars();
-        // The notation side offers its pane through the main window.
-        orv->MakeScorePane = [this](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
-    }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        FinalizeStartVars();
-    }
     // The song shown in the sequencer view by the view button.
     TTapeForm* openTape(bool byMenu = false)
     {
@@ -94,7 +82,6 @@ protected:
         QApplication::sendEvent(bar, &e);
     }
 
-    songtest::Log paneLog;
 };
 
 TEST_F(TapeWindow, TheViewButtonShowsTheTapePaneFillingTheSongWindow)
