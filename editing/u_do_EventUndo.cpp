@@ -199,8 +199,14 @@ int DoInsertNote(TTapeSong& song, TPart& part, const TNoteMsg& note, int place)
 bool DoDeleteNote(TTapeSong& song, TPart& part, const TNoteMsg& note, int* place)
 {
     TMidiCounterColl& list = part.NoteList;
-    const std::int32_t mid = checkedAdd(note.Start, note.Second / 2);
-    TNoteFind f = list.FindNoteAround(mid, note.Key);
+    // The note the copy describes (its note-on at the start, its note-off at
+    // the end) is the one removed: where a key is struck again while it still
+    // sounds, the note sounding at the middle is the later one, and removing
+    // it would lose that note on undo. Otherwise the note of the key that
+    // sounds at the middle.
+    TNoteFind f = list.FindNoteAt(note.Start, note.Key);
+    if (!f || f.Off.Tick != checkedAdd(note.Start, note.Second))
+        f = list.FindNoteAround(checkedAdd(note.Start, note.Second / 2), note.Key);
     if (!f)
         return false;
     if (place)

@@ -191,7 +191,14 @@ std::unique_ptr<TUndoPartObject> GlobalAction_ShiftPartsForInsert(TTapeSong& son
             TPart* p = parts[i];
             if (p->StartTick > tick || p->EndTick <= tick)
                 continue;
+            const std::int32_t lastBefore = p->EndTick;
             PartTrackAction_ChangePartLength(*container, song, t, bars, *p);
+            // Its events move later by the ticks: a part whose growth by bars
+            // was refused (its bar count no longer matches its ticks) ends
+            // that much later all the same, so that none of them passes its
+            // end.
+            if (p->EndTick == lastBefore)
+                PartTrackAction_EndPartAt(*container, song, t, *p, checkedAdd(lastBefore, ticks));
             if (auto shift = PartTrackAction_ShiftPartFrom(song, t, *p, ticks, tick))
                 container->Saved.Add(std::move(shift));
         }

@@ -306,6 +306,12 @@ void PartTrackAction_SplitAndShiftPart(TUndoBasisObject& record, TTapeSong& song
 // track (not behind a covering part that keeps its end).
 void PartTrackAction_CutPartRange(TUndoBasisObject& record, TTapeSong& song, int track, bool shorten, bool shift,
                                   std::int32_t length, std::int32_t start, std::int32_t bars);
+// The part ends at the last tick (absolute, not before its first) and takes
+// the bars that hold its ticks: one code-15 item keeping the bars and last
+// tick before. Nothing when it ends there already or the track does not hold
+// it; the caller keeps the next part clear of the new end.
+void PartTrackAction_EndPartAt(TUndoBasisObject& record, TTapeSong& song, int track, TPart& part,
+                               std::int32_t last);
 // Grows the part by the bars (negative bars shrink it); a code-8 item (A =
 // bars, start = its first tick) that keeps both last ticks. Nothing for 0
 // bars or a part not in the track.

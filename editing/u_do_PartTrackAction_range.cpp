@@ -75,17 +75,6 @@ bool renumberPartInItem(TUndoPartObject& item, TTapeSong& song, int track, TPart
     return true;
 }
 
-// The part ends at the tick (not before its first) and takes the bars that
-// hold its ticks: one code-15 item. Nothing when it ends there already.
-void endPartAt(TUndoBasisObject& record, TTapeSong& song, int track, TPart& p, std::int32_t last)
-{
-    if (last < p.StartTick || last == p.EndTick)
-        return;
-    auto item = PartTrackAction_NewItem(parttext::TimeInPart, partcode::BarRangeSet);
-    if (renumberPartInItem(*item, song, track, p, last))
-        record.Saved.Add(std::move(item));
-}
-
 // The parts of the track take the bars that hold their ticks; one code-15
 // item with those that changed.
 void renumberTrackParts(TUndoBasisObject& record, TTapeSong& song, int track)
@@ -275,7 +264,7 @@ void PartTrackAction_CutPartRange(TUndoBasisObject& record, TTapeSong& song, int
                 // differ in length from the bars cut (a meter change after
                 // the range) or where the part ends inside a bar; the later
                 // parts then close up behind it without meeting it.
-                endPartAt(record, song, track, *covering, checkedSub(lastBefore, length));
+                PartTrackAction_EndPartAt(record, song, track, *covering, checkedSub(lastBefore, length));
             }
         } else {
             PartTrackAction_DeletePartRange(record, song, track, shorten, true, length, start, *covering);
@@ -329,6 +318,16 @@ std::unique_ptr<TUndoPartObject> changePartBars(TTapeSong& song, int track, std:
 }
 
 } // namespace
+
+void PartTrackAction_EndPartAt(TUndoBasisObject& record, TTapeSong& song, int track, TPart& part,
+                               std::int32_t last)
+{
+    if (last < part.StartTick || last == part.EndTick || !rangeTrackHolds(song, track, &part))
+        return;
+    auto item = PartTrackAction_NewItem(parttext::TimeInPart, partcode::BarRangeSet);
+    if (renumberPartInItem(*item, song, track, part, last))
+        record.Saved.Add(std::move(item));
+}
 
 void PartTrackAction_ChangePartLength(TUndoBasisObject& record, TTapeSong& song, int track, std::int32_t bars,
                                       TPart& part)
@@ -400,7 +399,13 @@ void PartTrackAction_InsertBarsInTrack(TUndoBasisObject& record, TTapeSong& song
     PartTrackAction_MoveLaterTrackParts(record, song, track, length, bars, start);
     if (covering) {
         cutNotesAt(record, song, track, *covering, start);
+        const std::int32_t lastBefore = covering->EndTick;
         PartTrackAction_ChangePartLength(record, song, track, bars, *covering);
+        // Its events move later by the length: a part whose growth by bars
+        // was refused (its bar count no longer matches its ticks) ends that
+        // much later all the same, so that none of them passes its end.
+        if (covering->EndTick == lastBefore)
+            PartTrackAction_EndPartAt(record, song, track, *covering, checkedAdd(lastBefore, length));
         addRangeItem(record, PartTrackAction_ShiftPartFrom(song, track, *covering, length, start));
         return;
     }

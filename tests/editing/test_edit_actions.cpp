@@ -295,6 +295,31 @@ TEST_F(EditActions, DeleteAtFindsTheNoteFromOneTickBefore)
     EXPECT_FALSE(DoDeleteNoteAt(*song, 3, 100, 0, 0));
 }
 
+TEST_F(EditActions, AKeyStruckAgainWhileItSoundsKeepsTheOtherNoteOnDeleteAndUndo)
+{
+    // Key 57 from 0 to 223 and struck again at 96 while it still sounds;
+    // both note-ons read up to the note-off at 223.
+    struct TCase {
+        std::int32_t Start, OtherStart, OtherEnd;
+    };
+    for (const TCase c : {TCase{0, 96, 287}, TCase{96, 0, 287}}) {
+        SCOPED_TRACE(c.Start);
+        song = BuildFixtureSong();
+        TPart& p = part(4, 1);
+        AddFixtureNote(p, 0, 223, 57);
+        AddFixtureNote(p, 96, 287, 57);
+        before = SongBytes(*song);
+        auto item = DoDeleteNoteAt(*song, 4, 57, p.StartTick + c.Start, 1);
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(p.NoteList.FindNoteAt(c.Start, 57));
+        TNoteMsg other;
+        ASSERT_TRUE(ReadStoredNote(p, c.OtherStart, 57, other));
+        EXPECT_EQ(other.Start + other.Second, c.OtherEnd);
+        auto record = wrapItem(std::move(item));
+        expectExact(*record);
+    }
+}
+
 TEST_F(EditActions, NoteOfLengthOneIsDeletedAndPutBack)
 {
     TPart& p = part(4, 1);

@@ -690,6 +690,26 @@ TEST_P(PartTrackActions, InsertedBarsGrowThePartAtTheStartAndMoveTheOnesAfter)
     expectExactUndoRedo(song, before, std::move(r));
 }
 
+// The part over four bars of ticks holds one bar by its count: its growth
+// by the bars is refused, yet its events move later; it ends the inserted
+// ticks later, so its last note stays inside it.
+TEST_P(PartTrackActions, BarsInsertedIntoAPartCountingFewerBarsThanItsTicksKeepItsEventsInside)
+{
+    TPart& p = *song.GetPart(2, 0);
+    ASSERT_EQ(p.EndTick, 4 * bar - 1);
+    p.TaktNum = 1;
+    p.NoteList.AddMsg(4 * bar - q, 144, 70, 90);
+    p.NoteList.AddMsg(4 * bar - 1, 128, 70, 0);
+    const TSongForms before = songForms(song);
+    TRecord r = newRecord(13292);
+    PartTrackAction_InsertBarsInTrack(*r, song, 2, MakeMeterStyle(4, 4), 2 * bar, 2 * bar, 2, 3);
+    EXPECT_EQ(p.EndTick, 6 * bar - 1);
+    EXPECT_EQ(p.TaktNum, 6);
+    EXPECT_LE(p.LastEventTick(), p.EndTick);
+    EXPECT_EQ(edittest::FirstOverlappingParts(song), "");
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
 TEST_P(PartTrackActions, SplitAtAPartsFirstOrLastTickSplitsNothing)
 {
     TRecord r = newRecord(13286);

@@ -114,6 +114,28 @@ TEST_P(TimeActions, TwoBarsInsertedAtBarFiveMoveTheKeyAndTheChordOfBarNine)
     expectExactUndoRedo(song, before, std::move(r));
 }
 
+// Part "B" over four bars of ticks holding one bar by its count (a meter
+// changed under it): its growth by the bars is refused, yet its events move
+// later; it ends the inserted ticks later, so its last note stays inside it.
+TEST_P(TimeActions, BarsInsertedIntoAPartCountingFewerBarsThanItsTicksKeepItsEventsInside)
+{
+    TPart& b = *song.GetPart(2, 1);
+    ASSERT_EQ(b.StartTick, 4 * bar);
+    ASSERT_EQ(b.EndTick, 8 * bar - 1);
+    b.TaktNum = 1;
+    b.NoteList.AddMsg(4 * bar - q, 144, 70, 90);
+    b.NoteList.AddMsg(4 * bar - 1, 128, 70, 0);
+    before = songForms(song);
+    auto r = GlobalAction_InsertBars(song, 5, 2, MakeMeterStyle(4, 4), 2 * bar);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(b.StartTick, 4 * bar);
+    EXPECT_EQ(b.EndTick, 10 * bar - 1);
+    EXPECT_EQ(b.TaktNum, 6);
+    EXPECT_LE(b.LastEventTick(), b.EndTick);
+    EXPECT_EQ(edittest::FirstOverlappingParts(song), "");
+    expectExactUndoRedo(song, before, std::move(r));
+}
+
 TEST_P(TimeActions, BarsOfAnotherMeterInsertedKeepTheMeterOfTheBarsAfterThem)
 {
     auto r = GlobalAction_InsertBars(song, 3, 2, MakeMeterStyle(3, 4), 6 * q);
