@@ -563,8 +563,11 @@ TEST(EventRows, AMovedProgramChangeTakesItsBankSelectsAlongTheLsbWhateverTheRang
                                    0, 3, r),
               4);
     EXPECT_EQ(Lines(r), (std::vector<std::string>{"2:192/5/0@0", "1:192/5/0@48"}));
+    // The undo rebuilt the list: the messages are found again.
     r.ClearAndFree();
-    EXPECT_EQ(ProgramChangeRecords(p, 96, *pc, bank, 96, 9, 300, 1, r), 3);
+    const TMidiMsg* pcAgain = FindMsgAtTick(p.CtrlList, 96, 192, -1, -1).Msg;
+    ASSERT_NE(pcAgain, nullptr);
+    EXPECT_EQ(ProgramChangeRecords(p, 96, *pcAgain, BankMsgsInForce(p, 96), 96, 9, 300, 1, r), 3);
     r.ClearAndFree();
     EXPECT_EQ(ProgramChangeRecords(p, 0, *FindMsgAtTick(p.CtrlList, 0, 192, -1, -1).Msg, BankMsgsInForce(p, 0), 0, 5, 0,
                                    3, r),

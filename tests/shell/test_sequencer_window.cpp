@@ -566,21 +566,25 @@ TEST_F(SequencerWindow, ShorteningKeepsBarsWithEventsUnlessSplit)
 // split tick lies inside the part.
 TEST_F(SequencerWindow, AShorteningByTheWholeLengthKeepsABar)
 {
-    for (int by : {3, 5}) {
+    // Each case on a track of its own: the windows keep showing the parts
+    // of the one before.
+    for (const auto [by, track] : {std::pair{3, 3}, std::pair{5, 4}}) {
         SCOPED_TRACE(by);
-        addPart(3, 0, 3, {2});
-        select({part(3, 0)});
+        addPart(track, 0, 3, {2});
+        for (int t = 1; t <= 64; ++t)
+            for (int i = 0; i < song->Track(t).Parts.Count(); ++i)
+                part(t, i)->Selected = false;
+        select({part(track, 0)});
         const TSongForms before = songForms(*song);
         replies = {1};
         seq->ResizeSelectedParts(-by);
-        ASSERT_EQ(song->Track(3).Parts.Count(), 2);
-        EXPECT_EQ(part(3, 0)->TaktNum, 1);
-        EXPECT_EQ(part(3, 0)->StartTick, 0);
-        EXPECT_EQ(part(3, 1)->StartTick, bar);
-        EXPECT_EQ(part(3, 1)->TaktNum, 2);
+        ASSERT_EQ(song->Track(track).Parts.Count(), 2);
+        EXPECT_EQ(part(track, 0)->TaktNum, 1);
+        EXPECT_EQ(part(track, 0)->StartTick, 0);
+        EXPECT_EQ(part(track, 1)->StartTick, bar);
+        EXPECT_EQ(part(track, 1)->TaktNum, 2);
         expectExactUndo(before);
         undo();
-        song->Track(3).Parts.ClearAndFree();
     }
 }
 
