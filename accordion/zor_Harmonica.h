@@ -33,6 +33,10 @@
 
 class TReader;
 class TWriter;
+class TMidiCounterColl;
+namespace plat {
+class Canvas;
+}
 
 inline constexpr int HarmTrebleRows = 5;   // treble rows a layout can hold
 inline constexpr int HarmTrebleKeys = 16;  // buttons per treble row
@@ -75,6 +79,9 @@ public:
     void UpdateVelocityCodes();
     // Recomputes ReiheTasten and ReiheVersatz from the key tables.
     void CountButtons();
+    // The small schematic of the rows (zor_Harmonica_draw.cpp): squares at
+    // the scale divisor (at least 1), rows from their top end when mirrored.
+    void Draw(plat::Canvas& canvas, int divisor, bool mirror) const;
     // Field-by-field comparison; SpareFlag and bass buttons beyond nBass of
     // this layout's rows 1 to nBassRow do not take part.
     [[nodiscard]] bool Equals(const THarmonicaLayout& other) const;
@@ -243,6 +250,19 @@ void GermanNoteName(std::uint8_t key, bool sharps, std::string& text);
 [[nodiscard]] std::uint8_t TriadRoot(std::uint8_t a, std::uint8_t b, std::uint8_t c, bool& major);
 // What the tablature text input writes for a key code pressed with Shift.
 [[nodiscard]] int AccordionShiftGlyph(int virtualKey);
+
+// ---------------------------------------------------------------- recording (zor_Harmonica_record.cpp)
+// Fill a layout from a take of a MIDI accordion, each from the notes of one
+// channel: note-on velocity = row and direction code, the note-off velocity
+// of the same key = button; notes outside the codes or ranges are skipped.
+// Treble keys from channel 0 (rows 4 and 5 raise nDiskantRow).
+void RecordTrebleButtons(THarmonicaLayout& layout, const TMidiCounterColl& notes);
+// First keys of the bass buttons of bass rows 1 and 2 from channel 2; the
+// lowest button used in each row (20 when none).
+void RecordBassButtons(THarmonicaLayout& layout, const TMidiCounterColl& notes, int& lowest1, int& lowest2);
+// Chord buttons from channel 1 (a fourth key replaces key 3), then both bass
+// rows renumbered so that their lowest reported button becomes button 1.
+void RecordChordButtons(THarmonicaLayout& layout, const TMidiCounterColl& notes, int lowest1, int lowest2);
 
 // ---------------------------------------------------------------- the library
 

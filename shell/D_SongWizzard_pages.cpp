@@ -484,11 +484,11 @@ void TSongWizardDlg::KeyToolBttnBttnChecked(int Button)
     if (kind == 8 || kind == 12) {
         TNotenMapWahlDlg d(this);
         const bool accordion = kind == 12;
-        d.Prepare(accordion ? MainSettingInt(SettingAccordionLayout, 0) : t->MapIndex,
-                  accordion ? TNotenMapWahlDlg::AccordionLayouts : TNotenMapWahlDlg::NoteMaps);
+        // A drum map staff lists the drum maps, a map staff the layouts.
+        d.Prepare(accordion ? MainSettingInt(SettingAccordionLayout, 0) : t->MapIndex, !accordion, false);
         if (d.ShowModal() == plat::mrOk) {
             t->MapIndex = d.SelectedIndex();
-            t->Value5 = accordion ? 5 : d.SelectedMapType();
+            t->Value5 = d.SelectedMapLines();
             if (accordion && MainSettings)
                 MainSettings->SetInteger(SettingAccordionLayout, d.SelectedIndex());
         }

@@ -177,7 +177,7 @@ TEST_F(SongWizardTest, StaffKindsAndTheMapChoice)
     });
     click(d.KeyToolBttn[KeyTypeToButton(8) - 1]);
     // The map choice is captioned from the language table.
-    EXPECT_EQ(caption, "Zuordnung wählen");
+    EXPECT_EQ(caption, "Noten-Map wählen");
     EXPECT_EQ(t.StaffKind, 8);
     EXPECT_EQ(t.MapIndex, 3);
     // Any other kind clears the map.
