@@ -116,6 +116,10 @@ public:
     virtual void Stop() {}
     // 51: release the recording.
     virtual void ReleaseRecording() {}
+    // 91, 92: record without playback (ticks from the start at the tempo of
+    // ordinal 80), stop it; the take is then read through 49.
+    virtual void StartFreeRecording() {}
+    virtual void StopFreeRecording() {}
     // 49, 50: the recorded notes and controllers as one block of 8-byte
     // events (status, data 1, data 2, spare, tick little-endian, counted
     // from the record range start); the count is the block's size / 8.

@@ -122,6 +122,10 @@ void TSonarchLink::Stop() { m_engine.stop(); }
 
 void TSonarchLink::ReleaseRecording() { m_engine.releaseRecording(); }
 
+void TSonarchLink::StartFreeRecording() { m_engine.startFreeRecording(); }
+
+void TSonarchLink::StopFreeRecording() { m_engine.stopFreeRecording(); }
+
 std::vector<std::uint8_t> TSonarchLink::RecordedNotes() { return snr::packRecordedEvents(m_engine.recordedNotes()); }
 
 std::vector<std::uint8_t> TSonarchLink::RecordedControllers()

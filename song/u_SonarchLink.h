@@ -41,6 +41,8 @@ public:
     void StartRecording() override;
     void Stop() override;
     void ReleaseRecording() override;
+    void StartFreeRecording() override;
+    void StopFreeRecording() override;
     std::vector<std::uint8_t> RecordedNotes() override;
     std::vector<std::uint8_t> RecordedControllers() override;
     std::vector<snr::TRecordedSysex> RecordedSysex() override;

@@ -473,6 +473,8 @@ public:
     void StartRecording() override { Calls.push_back("45"); }
     void Stop() override { Calls.push_back("46"); }
     void ReleaseRecording() override { Calls.push_back("51"); }
+    void StartFreeRecording() override { Calls.push_back("91"); }
+    void StopFreeRecording() override { Calls.push_back("92"); }
     // The take ordinals 49, 50 and 52 hand over, and the events it lost.
     std::vector<std::uint8_t> Notes, Ctrls;
     std::vector<snr::TRecordedSysex> Sysex;
