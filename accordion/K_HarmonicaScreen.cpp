@@ -1,6 +1,5 @@
 #include "accordion/K_HarmonicaScreen.h"
 
-#include <QApplication>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -61,9 +60,18 @@ int THarmonicaScreen::trebleTop(int row, int button) const
     return Mirror ? TrebleStartOn[row] + 26 * (button - 1) : TrebleStartOff[row] - 26 * (button - 1);
 }
 
+plat::Canvas& THarmonicaScreen::target() { return m_target ? *m_target : GetCanvas(); }
+
+void THarmonicaScreen::PaintTo(plat::Canvas& canvas)
+{
+    m_target = &canvas;
+    Paint();
+    m_target = nullptr;
+}
+
 void THarmonicaScreen::Paint()
 {
-    plat::Canvas& c = GetCanvas();
+    plat::Canvas& c = target();
     c.Brush.Color = Color();
     c.FillRect({0, 0, width(), height()});
     if (!Layout)
@@ -100,7 +108,7 @@ void THarmonicaScreen::DrawTrebleButton(int row, int button, bool selected)
 {
     if (!Layout || row < 1 || row > HarmTrebleRows || button < 1 || button > HarmTrebleKeys)
         return;
-    plat::Canvas& c = GetCanvas();
+    plat::Canvas& c = target();
     c.Pen.Color = plat::clBlack;
     c.Pen.Width = 1;
     TFace f;
@@ -116,7 +124,7 @@ void THarmonicaScreen::DrawButton(int row, int button, bool selected)
 {
     if (!Layout || row < 1 || row > 2 || button < 1 || button > HarmBassButtons)
         return;
-    plat::Canvas& c = GetCanvas();
+    plat::Canvas& c = target();
     c.Brush.Color = plat::clOlive;
     c.Pen.Color = plat::clOlive;
     c.Pen.Width = 1;
@@ -146,7 +154,7 @@ void THarmonicaScreen::DrawButton(int row, int button, bool selected)
 
 void THarmonicaScreen::PaintButtonFace(int x, int y, const TFace& f)
 {
-    plat::Canvas& c = GetCanvas();
+    plat::Canvas& c = target();
     const bool empty = f.Push == 0 && f.Pull == 0;
     if (empty && !ShowNames)
         return;
@@ -174,7 +182,7 @@ void THarmonicaScreen::PaintButtonFace(int x, int y, const TFace& f)
 
 void THarmonicaScreen::DrawGlyphText(int x, int y, const std::string& text)
 {
-    plat::Canvas& c = GetCanvas();
+    plat::Canvas& c = target();
     c.Font.Name = "Orv6 Harmonika";
     c.Font.SetSize(14);
     c.Font.Style = plat::fsBold;
@@ -234,8 +242,9 @@ void THarmonicaScreen::select(int row, int button, bool isBass)
     redrawSelection(true);
 }
 
-void THarmonicaScreen::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
+void THarmonicaScreen::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y)
 {
+    m_leftDown = b == Qt::LeftButton;
     if (!Layout || !Selectable)
         return;
     redrawSelection(false);
@@ -249,7 +258,7 @@ void THarmonicaScreen::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, 
 
 void THarmonicaScreen::MouseMove(Qt::KeyboardModifiers, int x, int y)
 {
-    if (!Layout || !Selectable || !(QApplication::mouseButtons() & Qt::LeftButton))
+    if (!Layout || !Selectable || !m_leftDown)
         return;
     int row = 0, button = 0;
     bool bass = true;
@@ -262,6 +271,7 @@ void THarmonicaScreen::MouseMove(Qt::KeyboardModifiers, int x, int y)
 
 void THarmonicaScreen::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 {
+    m_leftDown = false;
     if (Layout && Selectable) {
         int row = 0, button = 0;
         bool bass = true;

@@ -9,6 +9,9 @@
 #include "platform/plat_Control.h"
 
 class THarmonicaLayout;
+namespace plat {
+class Canvas;
+}
 
 class THarmonicaScreen : public plat::CustomControl {
 public:
@@ -23,6 +26,8 @@ public:
     // draws nothing.
     void DrawTrebleButton(int row, int button, bool selected);
     void DrawButton(int row, int button, bool selected);
+    // The whole picture on another canvas (what Paint draws on the control).
+    void PaintTo(plat::Canvas& canvas);
     // The button under a point: row 0 when none.
     void HitTest(int x, int y, int& row, int& button, bool& isBass) const;
 
@@ -60,4 +65,8 @@ private:
     [[nodiscard]] int trebleTop(int row, int button) const;
     void redrawSelection(bool selected);
     void select(int row, int button, bool isBass);
+    [[nodiscard]] plat::Canvas& target();
+
+    plat::Canvas* m_target = nullptr; // PaintTo's canvas while it runs
+    bool m_leftDown = false;
 };

@@ -21,6 +21,8 @@
 #include "Zor_Lib/Zor_HintWindow.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
+#include "accordion/D_NotenMapWahl.h"
+#include "accordion/zor_Harmonica.h"
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "song/u_LayoutTemplate.h"
@@ -32,6 +34,7 @@
 #include "sequencer/F_Tape.h"
 #include "song/u_TapeO.h"
 #include "layout/u_LineWidths.h"
+#include "midi_setup/D_HarmonikaMap.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {
@@ -207,7 +210,9 @@ void TOrv::buildItems()
     on(addAction(viewMenu, "NotationsblattMenu", "Notations"), [this] { NotationsblattMenuClick(); });
     m_actions["SequenzerMenu"]->setCheckable(true);
     m_actions["NotationsblattMenu"]->setCheckable(true);
-    m_actions["ExtrasMenu"] = m_menuBar->addMenu(QStringLiteral("Extras"))->menuAction();
+    QMenu* extrasMenu = m_menuBar->addMenu(QStringLiteral("Extras"));
+    m_actions["ExtrasMenu"] = extrasMenu->menuAction();
+    on(addAction(extrasMenu, "HarmonikaMap", "Harmonika-Bibliothek..."), [this] { HarmonikaMapClick(); });
     m_actions["MIDISetupMenu"] = m_menuBar->addMenu(QStringLiteral("MIDI Setup"))->menuAction();
     m_windowMenu = m_menuBar->addMenu(QStringLiteral("Fenster"));
     m_actions["FensterMenu"] = m_windowMenu->menuAction();
@@ -438,6 +443,7 @@ void TOrv::ApplyLanguage()
         {"NotationsMenu", 1145, ".E.", ""},        {"AnsichtMenu", 1160, ".E.", ""},
         {"SequenzerMenu", 1161, "Sequenzer", ""},  {"NotationsblattMenu", 1162, "Notations", ""},
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
+        {"HarmonikaMap", 1030, "Harmonika-Bibliothek", "..."},
         {"HilfeMenu", 1038, ".E.", ""},            {"StartFenster", 1087, ".E.", ""},
         {"UndoMenu", 1101, "Rückgängig", ""},      {"RedoMenu", 1102, "Widerrufen", ""},
         {"CopyMenu", 1104, "Takte kopieren", "..."}, {"DeleteCopyMenu", 1105, "Takte ausschneiden", "..."},
@@ -531,6 +537,7 @@ void TOrv::FormCreate()
     else
         CreateFirstInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library, outputs);
     InitMidi();
+    LoadHarmonicaLibrary();
     fillRemoteCommands();
     LoadLineWidthSettings();
 
@@ -690,6 +697,8 @@ void TOrv::FormClose()
     }
     songs.Current = -1;
     m_library.reset();
+    // The accordion library was loaded by this window; it goes with it.
+    HarmonicaLibrary.reset();
     if (MainSettings) {
         const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
         // Stored maximised unless the window is normal: a minimised window
@@ -813,4 +822,36 @@ std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)
     if (!songForm)
         return nullptr;
     return std::make_unique<TPageScorePane>(parent, songForm->Control(), viewKind);
+}
+
+void TOrv::LoadHarmonicaLibrary() { EnsureHarmonicaLibrary(); }
+
+void TOrv::SaveHarmonicaLibrary()
+{
+    if (!HarmonicaLibrary)
+        return;
+    const std::string path = HarmonicaMapPath();
+    try {
+        HarmonicaLibrary->SaveToFile(path);
+    } catch (const std::exception&) {
+        Ask(GetLangText(12150, "Info"), GetLangTextE(9327) + " " + path, 0);
+    }
+}
+
+void TOrv::HarmonikaMapClick()
+{
+    if (!HarmonicaLibrary || HarmonicaLibrary->Empty())
+        return;
+    constexpr int SettingAccordionLayout = 1316;
+    THarmonikaMapDlg d(this);
+    d.Library = Library();
+    d.Load(*HarmonicaLibrary, MainSettingInt(SettingAccordionLayout, 0));
+    d.SetSong(ShownSong());
+    d.SetEditable(true);
+    if (d.ShowModal() != plat::mrOk)
+        return;
+    HarmonicaLibrary.reset();
+    SetMainSettingInt(SettingAccordionLayout, d.SelectedIndex());
+    HarmonicaLibrary = d.TakeLibrary();
+    SaveHarmonicaLibrary();
 }

@@ -124,6 +124,14 @@ public:
     void ShowScoreButtonClick();
     // The view menu: the sequencer view, the notation view.
     void SequenzerMenuClick();
+    // Extras "Harmonika-Bibliothek...": the accordion layout library editor;
+    // OK takes its copy as the library and writes it to its file.
+    void HarmonikaMapClick();
+    // Loads "HarmonicaMap.ini" of the data folder when the library is absent.
+    void LoadHarmonicaLibrary();
+    // Writes the library to "HarmonicaMap.ini"; a failure is reported with
+    // the file's name and the old file stays.
+    void SaveHarmonicaLibrary();
     void NotationsblattMenuClick();
     void UndoBttnClick();
     void RedoBttnClick();
