@@ -26,6 +26,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "model/u_TaktArt.h"
 #include "accordion/D_NotenMapWahl.h"
+#include "accordion/zor_Harmonica.h"
 #include "model/u_TrackHeader.h"
 #include "shell/D_SongWizzard.h"
 #include "editing/u_SongControl.h"
@@ -184,6 +185,34 @@ TEST_F(SongWizardTest, StaffKindsAndTheMapChoice)
     click(d.KeyToolBttn[KeyTypeToButton(0) - 1]);
     EXPECT_EQ(t.StaffKind, 0);
     EXPECT_EQ(t.MapIndex, 0);
+}
+
+TEST_F(SongWizardTest, AMapStaffChoosesAnAccordionLayout)
+{
+    THarmonicaLibrary lib;
+    for (const char* name : {"Club", "Steirische"})
+        lib.Add(std::make_unique<THarmonicaLayout>(name));
+    lib.SaveToFile(HarmonicaMapPath());
+    HarmonicaLibrary.reset();
+    TSongWizardDlg& d = open();
+    click(d.NextBtn);
+    TLayoutTrackObject& t = *layout->Tracks[0];
+    std::string caption;
+    int listed = 0;
+    modal_steps::WhenModal<TNotenMapWahlDlg>([&](TNotenMapWahlDlg& m) {
+        caption = m.Caption();
+        listed = m.ListBox->count();
+        m.ListBox->setCurrentRow(1);
+        QTest::mouseClick(m.OkBtn, Qt::LeftButton);
+    });
+    click(d.KeyToolBttn[KeyTypeToButton(12) - 1]);
+    EXPECT_EQ(caption, GetLangTextE(8132));
+    EXPECT_EQ(listed, 2); // loaded from the file on first use
+    EXPECT_EQ(t.StaffKind, 12);
+    EXPECT_EQ(t.MapIndex, 1);
+    EXPECT_EQ(t.Value5, 5);
+    EXPECT_EQ(MainSettingInt(1316, 0), 1);
+    HarmonicaLibrary.reset();
 }
 
 TEST_F(SongWizardTest, GroupingFlagsOnEnteringTheTrackPage)

@@ -1,0 +1,141 @@
+// The accordion layout library editor: loading a copy, the key boxes of the
+// selected button, the label keys, new and deleted layouts, Cancel.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_scl.h"
+#include "Zor_Lib/zor_scl_2.h"
+#include "accordion/K_HarmonicaScreen.h"
+#include "accordion/zor_Harmonica.h"
+#include "midi_setup/D_HarmonikaMap.h"
+#include "midi_setup/D_HarmonikaRecord.h"
+#include "tests/support/modal_steps.h"
+
+namespace {
+namespace test_harmonika_map {
+
+class LayoutEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+        for (const char* name : {"Club", "Steirische", "Dreireiher"}) {
+            auto l = std::make_unique<THarmonicaLayout>(name);
+            // Bass row 1: button 1 a chord button, button 2 a bass button.
+            l->BassIsChord[1][1] = true;
+            l->BassDruck[1][1][1] = 48;
+            l->BassDruck[1][2][1] = 52;
+            l->BassDruck[1][3][1] = 55;
+            l->BassIsChord[1][2] = false;
+            l->BassDruck[1][1][2] = 43;
+            library.Add(std::move(l));
+        }
+    }
+    void TearDown() override { MainSettings.reset(); }
+    // Bass row 1 buttons 1 and 2 of the default geometry (8 and 7 buttons).
+    static QPoint bassButton(int k) { return {60, 157 + 26 * (k - 1) + 5}; }
+    THarmonicaLibrary library;
+};
+
+TEST_F(LayoutEditor, LoadsACopyAndTheValidIndex)
+{
+    THarmonikaMapDlg d;
+    d.Load(library, 7);
+    EXPECT_EQ(d.SelectedIndex(), 0);
+    EXPECT_EQ(d.Current()->Name, "Club");
+    EXPECT_NE(d.Current(), library.Items(0));
+    d.Load(library, 2);
+    EXPECT_EQ(d.MapName->text(), "Dreireiher");
+    THarmonicaLibrary empty;
+    d.Load(empty, 0);
+    EXPECT_EQ(d.HarmonicaBox->Items, std::vector<std::string>{"NewLayout"});
+    EXPECT_EQ(d.MapName->text(), "NewLayout");
+    EXPECT_TRUE(empty.Empty());
+}
+
+TEST_F(LayoutEditor, ChordAndBassButtonsOnTheKeyBox)
+{
+    THarmonikaMapDlg d;
+    d.Load(library, 0);
+    d.SetEditable(true);
+    QTest::mouseClick(d.Screen, Qt::LeftButton, {}, bassButton(1));
+    EXPECT_TRUE(d.AkkordRadio->Checked);
+    for (TLEDNumComponent* led : d.AkkordDruck)
+        EXPECT_TRUE(led->isEnabled());
+    EXPECT_EQ(d.AkkordDruck[1]->GetValue(), 52);
+    QTest::mouseClick(d.Screen, Qt::LeftButton, {}, bassButton(2));
+    EXPECT_TRUE(d.BassRadio->Checked);
+    for (auto* leds : {&d.AkkordDruck, &d.AkkordZug})
+        for (TLEDNumComponent* led : *leds) {
+            EXPECT_FALSE(led->isEnabled());
+            EXPECT_EQ(led->GetValue(), 0);
+        }
+    EXPECT_EQ(d.BassDruckScroll->GetValue(), 43);
+    // Shift with 1 and with the period key type the accordion characters.
+    d.BassEdit->setFocus();
+    d.BassEdit->clear();
+    QTest::keyClick(d.BassEdit, Qt::Key_Exclam, Qt::ShiftModifier);
+    QTest::keyClick(d.BassEdit, Qt::Key_Greater, Qt::ShiftModifier);
+    EXPECT_EQ(d.BassEdit->text(), "!:");
+    EXPECT_EQ(d.Current()->BassText[1][2], "!:");
+    QTest::mouseClick(d.Screen, Qt::LeftButton, {}, bassButton(1));
+    for (TLEDNumComponent* led : d.AkkordZug)
+        EXPECT_TRUE(led->isEnabled());
+    // Nothing selected: both key boxes go.
+    QTest::mouseClick(d.Screen, Qt::LeftButton, {}, QPoint(180, 5));
+    EXPECT_FALSE(d.AkkordBassTasteBox->isVisibleTo(&d));
+    EXPECT_FALSE(d.DiskantTasteBox->isVisibleTo(&d));
+}
+
+TEST_F(LayoutEditor, NewLayoutsAreNumberedAndTheLastCannotBeDeleted)
+{
+    THarmonikaMapDlg d;
+    d.Load(library, 0);
+    for (int i = 0; i < 2; ++i) {
+        modal_steps::WhenModal<THarmonikaRecordDlg>(
+            [](THarmonikaRecordDlg& r) { QTest::mouseClick(r.AbortBtn, Qt::LeftButton); });
+        d.InsNewLayoutButtonClick();
+    }
+    EXPECT_EQ(d.HarmonicaBox->Items,
+              (std::vector<std::string>{"Club", "Steirische", "Dreireiher", "New 3", "New 4"}));
+    EXPECT_EQ(d.SelectedIndex(), 4);
+    EXPECT_EQ(d.MapName->text(), "New 4");
+    d.DelLayoutButtonClick();
+    EXPECT_EQ(d.HarmonicaBox->Items.size(), 4u);
+    EXPECT_EQ(d.SelectedIndex(), 3);
+    THarmonicaLibrary one;
+    one.Add(std::make_unique<THarmonicaLayout>("Einzige"));
+    d.Load(one, 0);
+    d.DelLayoutButtonClick();
+    EXPECT_EQ(d.Working()->Count(), 1);
+}
+
+TEST_F(LayoutEditor, CancelLeavesTheLibraryAndTheMirrorSetting)
+{
+    MainSettings->SetBoolean(1940, true);
+    std::vector<std::unique_ptr<THarmonicaLayout>> before;
+    for (const auto& l : library)
+        before.push_back(l->CreateCopy());
+    {
+        THarmonikaMapDlg d;
+        d.Load(library, 1);
+        QTest::mouseClick(d.Screen, Qt::LeftButton, {}, bassButton(2));
+        d.BassEdit->setText("X");
+        QTest::mouseClick(d.MirrorBtn, Qt::LeftButton);
+        EXPECT_FALSE(d.MirrorBtn->Down());
+        EXPECT_EQ(d.Current()->BassText[1][2], "X");
+        modal_steps::WhenModal<THarmonikaMapDlg>(
+            [](THarmonikaMapDlg& m) { QTest::mouseClick(m.CancelBtn, Qt::LeftButton); });
+        EXPECT_EQ(d.ShowModal(), plat::mrCancel);
+    }
+    for (int i = 0; i < library.Count(); ++i)
+        EXPECT_TRUE(library.Items(i)->Equals(*before[static_cast<std::size_t>(i)])) << i;
+    EXPECT_TRUE(MainSettingBool(1940, false));
+}
+
+} // namespace test_harmonika_map
+} // namespace
