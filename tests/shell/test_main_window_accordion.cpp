@@ -107,5 +107,21 @@ TEST_F(MainWindowAccordion, GeometryEditsReachTheLayoutOnlyWithOk)
     EXPECT_EQ(HarmonicaLibrary->Items(0)->ReiheTasten, counts);
 }
 
+TEST_F(MainWindowAccordion, AFailedSaveIsReportedByName)
+{
+    // A folder where the file should be: the save cannot replace it.
+    std::filesystem::remove(HarmonicaMapPath());
+    std::filesystem::create_directories(std::filesystem::path(HarmonicaMapPath()) / "kept");
+    modal_steps::WhenModal<THarmonikaMapDlg>([](THarmonikaMapDlg& d) {
+        d.MapName->setText("Renamed");
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+    });
+    orv->Action("HarmonikaMap")->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].Text.find(HarmonicaMapPath()), std::string::npos) << asked[0].Text;
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(HarmonicaMapPath()) / "kept"));
+    EXPECT_EQ(HarmonicaLibrary->Count(), 3);
+}
+
 } // namespace test_main_window_accordion
 } // namespace
