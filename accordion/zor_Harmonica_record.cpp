@@ -36,6 +36,19 @@ void forEachRecordedNote(const TMidiCounterColl& notes, Fn fn)
         }
 }
 
+// Calls fn(key, row 1-2, push, button 1-20) for every note of the bass
+// side whose velocities are a bass code and a button number.
+template <class Fn>
+void forEachBassNote(const THarmonicaLayout& layout, const TMidiCounterColl& notes, Fn fn)
+{
+    forEachRecordedNote(notes, [&](std::uint8_t key, std::uint8_t on, std::uint8_t off) {
+        const int code = recordCodeOf(layout, on, 10, 13);
+        if (code < 0 || off < 1 || off > HarmBassButtons)
+            return;
+        fn(key, code <= 11 ? 1 : 2, code % 2 == 1, static_cast<int>(off));
+    });
+}
+
 // Moves bass button from -> to of the row (first keys always; the chord
 // flag and keys 2 and 3 when the button holds a second pull key), keys 1 to
 // 3 of a moved chord button sorted ascending per direction.
@@ -90,15 +103,10 @@ void RecordTrebleButtons(THarmonicaLayout& layout, const TMidiCounterColl& notes
 void RecordBassButtons(THarmonicaLayout& layout, const TMidiCounterColl& notes, int& lowest1, int& lowest2)
 {
     lowest1 = lowest2 = HarmBassButtons;
-    forEachRecordedNote(notes, [&](std::uint8_t key, std::uint8_t on, std::uint8_t off) {
-        const int code = recordCodeOf(layout, on, 10, 13);
-        if (code < 0 || off < 1 || off > HarmBassButtons)
-            return;
-        const int row = code <= 11 ? 1 : 2;
-        const bool push = code % 2 == 1;
+    forEachBassNote(layout, notes, [&](std::uint8_t key, int row, bool push, int off) {
         (push ? layout.BassDruck : layout.BassZug)[row][1][off] = key;
         int& lowest = row == 1 ? lowest1 : lowest2;
-        lowest = std::min<int>(lowest, off);
+        lowest = std::min(lowest, off);
     });
 }
 
@@ -106,12 +114,7 @@ void RecordChordButtons(THarmonicaLayout& layout, const TMidiCounterColl& notes,
 {
     // [row 1-2][pull 0, push 1]
     int lowest[3][2] = {{0, 0}, {HarmBassButtons, HarmBassButtons}, {HarmBassButtons, HarmBassButtons}};
-    forEachRecordedNote(notes, [&](std::uint8_t key, std::uint8_t on, std::uint8_t off) {
-        const int code = recordCodeOf(layout, on, 10, 13);
-        if (code < 0 || off < 1 || off > HarmBassButtons)
-            return;
-        const int row = code <= 11 ? 1 : 2;
-        const bool push = code % 2 == 1;
+    forEachBassNote(layout, notes, [&](std::uint8_t key, int row, bool push, int off) {
         THarmBassKeys& keys = push ? layout.BassDruck : layout.BassZug;
         layout.BassIsChord[row][off] = true;
         int slot = 3;
@@ -122,7 +125,7 @@ void RecordChordButtons(THarmonicaLayout& layout, const TMidiCounterColl& notes,
             }
         keys[row][slot][off] = key;
         if (slot == 1)
-            lowest[row][push ? 1 : 0] = std::min<int>(lowest[row][push ? 1 : 0], off);
+            lowest[row][push ? 1 : 0] = std::min(lowest[row][push ? 1 : 0], off);
     });
     renumberBassRow(layout, 1, std::min({lowest[1][0], lowest[1][1], lowest1}));
     renumberBassRow(layout, 2, std::min({lowest[2][0], lowest[2][1], lowest2}));

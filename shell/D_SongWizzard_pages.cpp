@@ -18,6 +18,7 @@
 #include "Zor_Lib/zor_prt.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "accordion/D_NotenMapWahl.h"
+#include "model/u_NotenMap.h"
 #include "midi_setup/D_PrgChgWahl.h"
 #include "midi_setup/F_Channel.h"
 #include "model/u_InstrLib.h"
@@ -484,10 +485,18 @@ void TSongWizardDlg::KeyToolBttnBttnChecked(int Button)
     if (kind == 8 || kind == 12) {
         TNotenMapWahlDlg d(this);
         const bool accordion = kind == 12;
-        // A drum map staff lists the drum maps, a map staff the layouts.
-        d.Prepare(accordion ? MainSettingInt(SettingAccordionLayout, 0) : t->MapIndex, !accordion, false);
+        // A drum map staff lists the drum maps, a map staff the layouts. The
+        // track keeps a map's place in the whole note map list; the choice
+        // counts the drum maps alone.
+        const TNotenMapList* maps = ProgramNoteMaps();
+        const TNotenMap* current = maps && !accordion ? maps->Get(t->MapIndex) : nullptr;
+        int drumPlace = 0;
+        for (int i = 0; current && i < t->MapIndex; ++i)
+            drumPlace += maps->Items(i)->DrumSound ? 1 : 0;
+        d.Prepare(accordion ? MainSettingInt(SettingAccordionLayout, 0) : drumPlace, !accordion, false);
         if (d.ShowModal() == plat::mrOk) {
-            t->MapIndex = d.SelectedIndex();
+            const TNotenMap* chosen = maps && !accordion ? maps->GetNthOfKind(d.SelectedIndex(), true) : nullptr;
+            t->MapIndex = chosen ? maps->IndexOf(chosen) : d.SelectedIndex();
             t->Value5 = d.SelectedMapLines();
             if (accordion && MainSettings)
                 MainSettings->SetInteger(SettingAccordionLayout, d.SelectedIndex());

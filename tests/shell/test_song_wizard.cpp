@@ -36,6 +36,7 @@
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
+#include "model/u_NotenMap.h"
 #include "song/u_LayoutTemplate.h"
 #include "tests/support/modal_steps.h"
 #include "tests/support/temp_folder.h"
@@ -185,6 +186,41 @@ TEST_F(SongWizardTest, StaffKindsAndTheMapChoice)
     click(d.KeyToolBttn[KeyTypeToButton(0) - 1]);
     EXPECT_EQ(t.StaffKind, 0);
     EXPECT_EQ(t.MapIndex, 0);
+}
+
+TEST_F(SongWizardTest, ADrumMapStaffChoosesAmongTheDrumMaps)
+{
+    LoadMidiMapFile(UserDataFolder + "MidiMap.ini");
+    TNotenMapList& maps = *ProgramNoteMaps();
+    maps.ClearAndFree();
+    for (auto [name, drum, lines] : {std::tuple{"Flöte", false, 5}, std::tuple{"Schlagzeug", true, 1},
+                                     std::tuple{"Gitarre", false, 6}, std::tuple{"Percussion", true, 3}}) {
+        auto m = std::make_unique<TNotenMap>();
+        m->MapName = name;
+        m->DrumSound = drum;
+        m->nLines = lines;
+        maps.Add(std::move(m));
+    }
+    TSongWizardDlg& d = open();
+    click(d.NextBtn);
+    TLayoutTrackObject& t = *layout->Tracks[0];
+    t.MapIndex = 3;
+    std::vector<std::string> listed;
+    int preselected = -1;
+    modal_steps::WhenModal<TNotenMapWahlDlg>([&](TNotenMapWahlDlg& m) {
+        for (int i = 0; i < m.ListBox->count(); ++i)
+            listed.push_back(m.ListBox->item(i)->text().toStdString());
+        preselected = m.ListBox->currentRow();
+        m.ListBox->setCurrentRow(0);
+        QTest::mouseClick(m.OkBtn, Qt::LeftButton);
+    });
+    click(d.KeyToolBttn[KeyTypeToButton(8) - 1]);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Schlagzeug", "Percussion"}));
+    EXPECT_EQ(preselected, 1);
+    // The track keeps the map's place in the whole list.
+    EXPECT_EQ(t.MapIndex, 1);
+    EXPECT_EQ(t.Value5, 1);
+    FreeProgramNoteMaps();
 }
 
 TEST_F(SongWizardTest, AMapStaffChoosesAnAccordionLayout)
