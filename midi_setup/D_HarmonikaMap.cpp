@@ -15,6 +15,8 @@
 #include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
+#include "platform/plat_Canvas.h"
+#include "platform/plat_Fonts.h"
 #include "platform/plat_Keys.h"
 
 namespace {
@@ -68,7 +70,7 @@ std::string noteName(std::int32_t key, bool sharps)
 
 THarmonikaMapDlg::THarmonikaMapDlg(QWidget* Owner) : plat::Form(Owner)
 {
-    SetClientSize(900, 560);
+    SetClientSize(900, 630);
     Position = plat::FormPosition::MainFormCenter;
     SetColor(EditorFormColor);
     SetCaption(GetLangTextE(9150));
@@ -79,9 +81,9 @@ THarmonikaMapDlg::~THarmonikaMapDlg() = default;
 
 void THarmonikaMapDlg::createControls()
 {
-    KeyboardBox = editorBox(this, 8, 8, 460, 590 - 50, 9155);
+    KeyboardBox = editorBox(this, 8, 8, 460, 582, 9155);
     Screen = new THarmonicaScreen(KeyboardBox);
-    Screen->setGeometry(10, 55, KeyboardBox->width() - 20, KeyboardBox->height() - 100 + 45);
+    Screen->setGeometry(10, 55, KeyboardBox->width() - 20, KeyboardBox->height() - 100);
     Screen->ShowNames = true;
     Screen->Selectable = true;
     Screen->OnMouseUp = [this] { screenMouseUp(); };
@@ -209,7 +211,9 @@ void THarmonikaMapDlg::createControls()
     BassEdit->setGeometry(10, 118, 50, 22);
     for (QLineEdit* e : {AkkordEdit, BassEdit}) {
         e->setMaxLength(3);
-        e->setFont(QFont(QStringLiteral("Orv6 Harmonika")));
+        plat::TFont glyphs;
+        glyphs.Name = "Orv6 Harmonika";
+        e->setFont(plat::QtFont(glyphs));
         e->installEventFilter(this);
     }
     QObject::connect(AkkordEdit, &QLineEdit::textChanged, this, [this] { labelEdited(true); });
@@ -242,7 +246,7 @@ void THarmonikaMapDlg::createControls()
 
     auto button = [this](int left, int result, int text) {
         auto* b = new TQx_BitBttn(this);
-        b->setGeometry(left, 525, 95, 27);
+        b->setGeometry(left, 596, 95, 27);
         b->ModalResult = result;
         b->SetCaption(GetLangTextE(text));
         return b;
