@@ -36,13 +36,22 @@ std::unique_ptr<TTapeSong> fullSong()
     return s;
 }
 
+// A mixer 64 strips wide on the song.
+struct TBenchMixer {
+    std::unique_ptr<TTapeSong> Song = fullSong();
+    TQuietHost Host;
+    TMixerWin Mixer{nullptr, Host};
+    TBenchMixer()
+    {
+        Mixer.SetStripBounds(0, 0, 64 * 40, 420);
+        Mixer.SetSong(Song.get());
+    }
+};
+
 void BM_MixerRepaint64Strips(benchmark::State& state)
 {
-    auto song = fullSong();
-    TQuietHost host;
-    TMixerWin mixer(nullptr, host);
-    mixer.SetStripBounds(0, 0, 64 * 40, 420);
-    mixer.SetSong(song.get());
+    TBenchMixer bench;
+    TMixerWin& mixer = bench.Mixer;
     for (auto _ : state)
         mixer.RedrawStrips();
     state.counters["strips"] = mixer.VisibleStrips();
@@ -51,11 +60,8 @@ BENCHMARK(BM_MixerRepaint64Strips)->Unit(benchmark::kMillisecond);
 
 void BM_MixerDecayMeters64Tracks(benchmark::State& state)
 {
-    auto song = fullSong();
-    TQuietHost host;
-    TMixerWin mixer(nullptr, host);
-    mixer.SetStripBounds(0, 0, 64 * 40, 420);
-    mixer.SetSong(song.get());
+    TBenchMixer bench;
+    TMixerWin& mixer = bench.Mixer;
     int tick = 0;
     for (auto _ : state) {
         // Every fifth tick each track plays a note again.

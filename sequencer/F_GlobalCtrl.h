@@ -173,6 +173,8 @@ private:
     [[nodiscard]] int itemPosition(int windowPosition) const;
     void highlightTextItem(std::int32_t tick);
     void refillKeepingScroll(int caret);
+    // The list shown again with the caret kept (selection length 0).
+    void refillKeepingCaret(TStrCounterColl& list);
 
     TTapeControl& m_tape;
     TCtrlMetric* m_scale = nullptr;

@@ -144,21 +144,20 @@ void TGlobalCtrlForm::BuildChordCopy()
 void TGlobalCtrlForm::RefreshChordText()
 {
     BuildChordCopy();
-    if (m_textView != ChordView || !m_song)
-        return;
-    const int caret = TextWin->textCursor().position();
-    FillTextWindow(m_song->ScoreChordList);
-    QTextCursor c = TextWin->textCursor();
-    c.setPosition(std::min(caret, TextWin->document()->characterCount() - 1));
-    TextWin->setTextCursor(c);
+    if (m_textView == ChordView && m_song)
+        refillKeepingCaret(m_song->ScoreChordList);
 }
 
 void TGlobalCtrlForm::RefreshKaraokeText()
 {
-    if (m_textView != KaraokeView || !m_song)
-        return;
+    if (m_textView == KaraokeView && m_song)
+        refillKeepingCaret(m_song->KaraokeList);
+}
+
+void TGlobalCtrlForm::refillKeepingCaret(TStrCounterColl& list)
+{
     const int caret = TextWin->textCursor().position();
-    FillTextWindow(m_song->KaraokeList);
+    FillTextWindow(list);
     QTextCursor c = TextWin->textCursor();
     c.setPosition(std::min(caret, TextWin->document()->characterCount() - 1));
     TextWin->setTextCursor(c);

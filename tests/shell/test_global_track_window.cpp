@@ -95,15 +95,9 @@ protected:
         return tape->findChild<TGlobalCtrlForm*>("GlobalCtrlForm", Qt::FindDirectChildrenOnly);
     }
     void click(QWidget* w, QPoint p = QPoint(3, 3)) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p); }
-    // One record more after the edit, and Undo restores the song exactly.
     void expectOneRecordUndone(const partglobal::TSongForms& before, int records)
     {
-        EXPECT_EQ(song->Undo->UndoCount(), records + 1);
-        EXPECT_FALSE(partglobal::songForms(*song) == before);
-        orv->Action("UndoMenu")->trigger();
-        const partglobal::TSongForms after = partglobal::songForms(*song);
-        EXPECT_TRUE(after == before) << partglobal::firstDifference(after, before);
-
+        StubScoreWindowTest::expectOneRecordUndone(*song, before, records);
     }
     std::vector<std::pair<std::int32_t, int>> tempos() const
     {
