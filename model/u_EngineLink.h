@@ -163,6 +163,10 @@ public:
     [[nodiscard]] virtual bool OutputsSilent() const { return false; }
     // 83: the play position in ticks.
     [[nodiscard]] virtual std::int32_t Position() const { return 0; }
+    // 84, 85: the index of the item the player reached in the first text
+    // list (1, the lyrics) or the second (2, the chord display list) of
+    // its play list; -1 none.
+    [[nodiscard]] virtual std::int64_t CurrentTextItem(int list) const { return (void)list, -1; }
     // 87, 88: metronome on, off.
     virtual void MetronomeOn() {}
     virtual void MetronomeOff() {}

@@ -2,9 +2,10 @@
 // The panes the tape pane hosts besides the arrangement pane, in their least
 // form until each has its own window: an empty child of the tape pane in
 // the form's colour, placed where the layout puts it, whose operations note
-// themselves (sequencer/u_TapeControl). TGlobalCtrlForm the global track
-// window, TBandForm the band pane (the event list is TEventForm,
-// sequencer/F_Event; the part editor TEditorForm, sequencer/F_Editor).
+// themselves (sequencer/u_TapeControl). TBandForm the band pane (the
+// global track window is TGlobalCtrlForm, sequencer/F_GlobalCtrl; the event
+// list TEventForm, sequencer/F_Event; the part editor TEditorForm,
+// sequencer/F_Editor).
 // TLineScorePlaceholder holds the place of the
 // notation pane in host kind 3 while the notation side offers none.
 
@@ -24,11 +25,6 @@ public:
 protected:
     void ApplyBounds(int left, int top, int width, int height) override { setGeometry(left, top, width, height); }
     void ApplyShow() override { show(); }
-};
-
-class TGlobalCtrlForm : public TLeastPaneForm<TGlobalPane> {
-public:
-    explicit TGlobalCtrlForm(QWidget* parent) : TLeastPaneForm(parent, "GlobalCtrlForm") {}
 };
 
 class TBandForm : public TLeastPaneForm<TBandPane> {

@@ -11,6 +11,7 @@
 #include "model/u_TrackHeader.h"
 #include "platform/plat_Form.h"
 #include "sequencer/F_Event.h"
+#include "sequencer/F_GlobalCtrl.h"
 #include "sequencer/F_HostedPanes.h"
 #include "sequencer/F_Sequenzer.h"
 #include "editing/u_do_NoteAction.h"
@@ -109,7 +110,7 @@ std::unique_ptr<TEventPane> TTapeForm::CreateEventPane()
 
 std::unique_ptr<TGlobalPane> TTapeForm::CreateGlobalPane()
 {
-    auto p = std::make_unique<TGlobalCtrlForm>(this);
+    auto p = std::make_unique<TGlobalCtrlForm>(this, *m_control);
     m_splitter->raise();
     m_eventSplitter->raise();
     return p;

@@ -165,6 +165,12 @@ bool TSonarchLink::OutputsSilent() const { return m_engine.outputsSilent(); }
 
 std::int32_t TSonarchLink::Position() const { return m_engine.position(); }
 
+std::int64_t TSonarchLink::CurrentTextItem(int list) const
+{
+    const std::int64_t item = list == 1 ? m_engine.currentText1() : m_engine.currentText2();
+    return item < 0 ? -1 : item;
+}
+
 void TSonarchLink::MetronomeOn() { m_engine.metronomeOn(); }
 
 void TSonarchLink::MetronomeOff() { m_engine.metronomeOff(); }

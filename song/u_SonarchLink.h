@@ -59,6 +59,7 @@ public:
     void WaitOutputsReady() override;
     bool OutputsSilent() const override;
     std::int32_t Position() const override;
+    std::int64_t CurrentTextItem(int list) const override;
     void MetronomeOn() override;
     void MetronomeOff() override;
 

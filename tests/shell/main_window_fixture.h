@@ -5,6 +5,7 @@
 
 // The model's headers before Qt's.
 #include "tests/editing/song_test_support.h"
+#include "tests/editing/part_global_test_util.h"
 
 #include <cstdlib>
 #include <deque>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -138,5 +140,15 @@ protected:
     {
         MainWindowTest::TearDown();
         FinalizeStartVars();
+    }
+    // One record more after an edit of the song, and Undo restores it
+    // exactly.
+    void expectOneRecordUndone(TTapeSong& song, const partglobal::TSongForms& before, int records)
+    {
+        EXPECT_EQ(song.Undo->UndoCount(), records + 1);
+        EXPECT_FALSE(partglobal::songForms(song) == before);
+        orv->Action("UndoMenu")->trigger();
+        const partglobal::TSongForms after = partglobal::songForms(song);
+        EXPECT_TRUE(after == before) << partglobal::firstDifference(after, before);
     }
 };

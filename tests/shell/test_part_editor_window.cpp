@@ -69,14 +69,9 @@ protected:
         }
         return tape->findChild<TEditorForm*>("EditorForm", Qt::FindDirectChildrenOnly);
     }
-    // One record more after the edit, and Undo restores the song exactly.
     void expectOneRecordUndone(const partglobal::TSongForms& before, int records)
     {
-        EXPECT_EQ(song->Undo->UndoCount(), records + 1);
-        EXPECT_FALSE(partglobal::songForms(*song) == before);
-        orv->Action("UndoMenu")->trigger();
-        const partglobal::TSongForms after = partglobal::songForms(*song);
-        EXPECT_TRUE(after == before) << partglobal::firstDifference(after, before);
+        StubScoreWindowTest::expectOneRecordUndone(*song, before, records);
     }
     TTapeSong* song = nullptr;
     TPart* part = nullptr;
