@@ -584,7 +584,7 @@ TEST_F(PartEditor, ControllerChoiceStoresTheNumberAndShowsTheCutName)
     EXPECT_EQ(MainSettingInt(ctrlsetting::Controller, 0), 115);
     EXPECT_EQ(c->CtrlBttn->Caption(), "Modulation W");
     EXPECT_EQ(c->ViewCode(), grafic::Controller);
-    EXPECT_EQ(c->Lane()->GetLane(), 115);
+    EXPECT_EQ(c->Lane()->LaneKind(), 115);
     EXPECT_EQ(MainSettingInt(ctrlsetting::ViewCode, 0), grafic::Controller);
     TControllerWahlDlg none;
     EXPECT_EQ(none.SelectedNumber(), 7);
