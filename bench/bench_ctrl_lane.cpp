@@ -12,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QWindow>
 
 #include "Zor_Lib/Zor_Midi.h"
 #include "bench/bench_offscreen.h"
@@ -60,9 +58,7 @@ struct BenchView {
         lane.SetLane(7, -1, 1);
         lane.UpdateLayout();
         lane.show();
-        // until the platform has exposed the window, repaints do nothing
-        for (int i = 0; i < 100 && !lane.windowHandle()->isExposed(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        benchpages::waitExposed(lane);
         lane.Refresh();
     }
     BenchData data;

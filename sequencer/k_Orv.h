@@ -691,6 +691,9 @@ private:
     void endGesture();
     void previewVelocity(const TMarkedMidiObj& entry);
     [[nodiscard]] TMarkedMidiObj* selected(int index) const;
+    [[nodiscard]] int hitHandle(int x, int y, bool time) const;
+    // Tells the host that the selection changed.
+    void selectionChanged();
 
     TCtrlLaneHost* m_host = nullptr;
     TTempoLaneHost* m_tempoHost = nullptr;

@@ -481,29 +481,21 @@ void TCtrlRoll::Paint()
     ShowPlayCursor(m_playTick);
 }
 
-int TCtrlRoll::HitValueHandle(int x, int y) const
+int TCtrlRoll::hitHandle(int x, int y, bool time) const
 {
     int hit = -1;
     for (int i = 0; m_song && i < m_song->MarkedList.Count(); ++i)
-        if (const TMarkedMidiObj* e = selected(i); e && e->HasValueHandle) {
-            const plat::TPoint p = e->ValueHandle;
+        if (const TMarkedMidiObj* e = selected(i); e && (time ? e->HasTimeHandle : e->HasValueHandle)) {
+            const plat::TPoint p = time ? e->TimeHandle : e->ValueHandle;
             if (x >= p.X - 3 && x <= p.X + 5 && y >= p.Y - 5 && y < p.Y + 2)
                 hit = i;
         }
     return hit;
 }
 
-int TCtrlRoll::HitTimeHandle(int x, int y) const
-{
-    int hit = -1;
-    for (int i = 0; m_song && i < m_song->MarkedList.Count(); ++i)
-        if (const TMarkedMidiObj* e = selected(i); e && e->HasTimeHandle) {
-            const plat::TPoint p = e->TimeHandle;
-            if (x >= p.X - 3 && x <= p.X + 5 && y >= p.Y - 5 && y < p.Y + 2)
-                hit = i;
-        }
-    return hit;
-}
+int TCtrlRoll::HitValueHandle(int x, int y) const { return hitHandle(x, y, false); }
+
+int TCtrlRoll::HitTimeHandle(int x, int y) const { return hitHandle(x, y, true); }
 
 // ---------------------------------------------------------------- TCtrlMetric
 

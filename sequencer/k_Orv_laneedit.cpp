@@ -38,6 +38,16 @@ bool channelLaneStatus(int status)
 }
 } // namespace
 
+void TCtrlRoll::selectionChanged()
+{
+    if (tempoLane()) {
+        if (m_tempoHost)
+            m_tempoHost->ClearEventSelection();
+    } else if (m_host) {
+        m_host->SelectionCleared();
+    }
+}
+
 void TCtrlRoll::SetDrawTool() { SetDragMode(dragmode::Press); }
 
 void TCtrlRoll::SetEraseTool() { SetDragMode(dragmode::AltPress); }
@@ -80,12 +90,7 @@ void TCtrlRoll::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int
     unsetCursor();
     SetDragMode(dragmode::PressDrag);
     Invalidate();
-    if (tempoLane()) {
-        if (m_tempoHost)
-            m_tempoHost->ClearEventSelection();
-    } else if (m_host) {
-        m_host->SelectionCleared();
-    }
+    selectionChanged();
 }
 
 void TCtrlRoll::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
@@ -301,12 +306,7 @@ void TCtrlRoll::RubberBandEnd(int x, int y)
         return;
     }
     Invalidate();
-    if (tempoLane()) {
-        if (m_tempoHost)
-            m_tempoHost->ClearEventSelection();
-    } else if (m_host) {
-        m_host->SelectionCleared();
-    }
+    selectionChanged();
 }
 
 void TCtrlRoll::MarkRange(std::int32_t from, std::int32_t to, const TMidiCounterColl& list)

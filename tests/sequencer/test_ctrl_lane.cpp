@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -168,6 +169,15 @@ protected:
         lane.UpdateLayout();
         host.Calls.clear();
     }
+    // The tempo lane over the song with these (tick, tempo) events.
+    void showTempo(const std::vector<std::pair<std::int32_t, int>>& tempos)
+    {
+        for (const auto& [tick, value] : tempos)
+            song.GlobalCtrlColl.AddTempo(tick, value);
+        lane.SetPart(&song, -1, 1, 0, 16.0, nullptr);
+        lane.SetTempoLane();
+        lane.UpdateLayout();
+    }
     TMarkedMidiObj& entry(int i) { return static_cast<TMarkedMidiObj&>(*song.MarkedList[i]); }
 
     TTapeSong song{"lane"};
@@ -311,35 +321,43 @@ TEST_F(CtrlLane, AClickOnEmptySpaceOnlyClearsTheSelection)
     EXPECT_EQ(partglobal::songForms(song).Text, before);
 }
 
-TEST_F(CtrlLane, AValueDragOnAZeroControllerTakesTheValueUnderTheMouse)
+TEST_F(CtrlLane, ValueDragsScaleTheSelectedEventsWithinTheirRange)
 {
-    b->CtrlList.AddMsg(0, 176, 7, 0);
-    lanePreset(7, 1);
-    lane.MarkRange(0, 0, b->CtrlList);
-    lane.Refresh();
-    ASSERT_TRUE(entry(0).HasValueHandle);
-    EXPECT_EQ(entry(0).ValueHandle, (plat::TPoint{240, 195}));
-    // y 100: round(100 / (185 / 127)) = 69.
-    stroke({{240, 195}, {240, 150}, {240, 100}});
-    ASSERT_EQ(host.Calls, std::vector<std::string>{"scale"});
-    ASSERT_TRUE(host.Events);
-    EXPECT_EQ(texts(*host.Events), std::vector<std::string>{"176 7 69 7 0 @0 k3"});
-    EXPECT_EQ(lane.DragAmount(), 0.0);
-    EXPECT_EQ(lane.GrabbedEntry(), -1);
-}
-
-TEST_F(CtrlLane, APitchBendScaledPastTheTopGives8191)
-{
-    // +4096: stored 12288 (low 0, high 96); 47 pixels above the middle.
-    b->CtrlList.AddMsg(0, 224, 0, 96);
-    lanePreset(224, 6);
-    lane.MarkRange(0, 0, b->CtrlList);
-    lane.Refresh();
-    ASSERT_TRUE(entry(0).HasValueHandle);
-    EXPECT_EQ(entry(0).ValueHandle, (plat::TPoint{240, 53}));
-    stroke({{240, 53}, {240, 20}, {240, 0}});
-    ASSERT_TRUE(host.Events);
-    EXPECT_EQ(texts(*host.Events), std::vector<std::string>{"224 127 127 0 96 @0 k3"});
+    const struct {
+        const char* Name;
+        int Status, Data1, Data2, Lane, Scale;
+        plat::TPoint Handle;
+        int ToY;
+        std::string Edit;
+    } cases[] = {
+        // A zero controller takes the value under the mouse: y 100 gives
+        // round(100 / (185 / 127)) = 69.
+        {"zero controller", 176, 7, 0, 7, 1, {240, 195}, 100, "176 7 69 7 0 @0 k3"},
+        // +4096 (stored 12288: low 0, high 96) is 47 pixels above the
+        // middle; dragged to the top it scales past +8191 and stays there.
+        {"pitch bend past the top", 224, 0, 96, 224, 6, {240, 53}, 0, "224 127 127 0 96 @0 k3"},
+        // Channel pressure scales its first data byte, kept within 127.
+        {"channel pressure", 208, 100, 0, 208, 1, {240, 49}, 10, "208 127 0 100 0 @0 k3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        b->CtrlList.AddMsg(0, static_cast<std::uint8_t>(c.Status), static_cast<std::uint8_t>(c.Data1),
+                           static_cast<std::uint8_t>(c.Data2));
+        lanePreset(c.Lane, c.Scale);
+        song.MarkedList.UnmarkAll();
+        lane.MarkRange(0, 0, b->CtrlList);
+        ASSERT_EQ(song.MarkedList.Count(), 1);
+        lane.Refresh();
+        ASSERT_TRUE(entry(0).HasValueHandle);
+        EXPECT_EQ(entry(0).ValueHandle, c.Handle);
+        const QPoint p(c.Handle.X, c.Handle.Y);
+        stroke({p, QPoint(p.x(), (p.y() + c.ToY) / 2), QPoint(p.x(), c.ToY)});
+        ASSERT_EQ(host.Calls, std::vector<std::string>{"scale"});
+        ASSERT_TRUE(host.Events);
+        EXPECT_EQ(texts(*host.Events), std::vector<std::string>{c.Edit});
+        EXPECT_EQ(lane.DragAmount(), 0.0);
+        EXPECT_EQ(lane.GrabbedEntry(), -1);
+    }
 }
 
 TEST_F(CtrlLane, ATimeDragStopsTheFirstAtThePartStartAndTheLastFiveTicksBeforeTheEnd)
@@ -375,11 +393,7 @@ TEST_F(CtrlLane, ATimeDragStopsTheFirstAtThePartStartAndTheLastFiveTicksBeforeTh
 
 TEST_F(CtrlLane, ATempoTimeDragKeepsEveryTempoInsideTheSong)
 {
-    song.GlobalCtrlColl.AddTempo(480, 140);
-    song.GlobalCtrlColl.AddTempo(1920, 100);
-    lane.SetPart(&song, -1, 1, 0, 16.0, nullptr);
-    lane.SetTempoLane();
-    lane.UpdateLayout();
+    showTempo({{480, 140}, {1920, 100}});
     // Selected in the order 1920, 480: the drag only stops the first.
     lane.MarkRange(1920, 1920, song.GlobalCtrlColl);
     lane.MarkRange(480, 480, song.GlobalCtrlColl);
@@ -404,11 +418,7 @@ TEST_F(CtrlLane, ATempoTimeDragKeepsEveryTempoInsideTheSong)
 
 TEST_F(CtrlLane, ATempoValueDragKeepsThirtyToTwoHundredForty)
 {
-    song.GlobalCtrlColl.AddTempo(480, 200);
-    song.GlobalCtrlColl.AddTempo(960, 40);
-    lane.SetPart(&song, -1, 1, 0, 16.0, nullptr);
-    lane.SetTempoLane();
-    lane.UpdateLayout();
+    showTempo({{480, 200}, {960, 40}});
     lane.MarkRange(0, 960, song.GlobalCtrlColl);
     lane.Refresh();
     ASSERT_TRUE(entry(0).HasValueHandle);
