@@ -296,20 +296,20 @@ void TCtrlRoll::paintTempo()
     const int w = width(), h = height();
     if (m_song->TaktArtList) {
         const TTaktArtListe& meters = *m_song->TaktArtList;
-        std::uint16_t style = 0, lineStyle = 0;
+        std::uint16_t style = 0;
         std::int32_t bar = m_startBar, tick = 0;
-        bool first = true;
         if (meters.GetBarStart(bar, style, tick)) {
+            // every fourth bar from bar 1, and where the meter changes
+            std::uint16_t lineStyle = style;
             c.Pen.Color = ButtonShadow;
             for (;;) {
                 const int x = checkedTruncInt(static_cast<double>(checkedSub(tick, m_startTick)) / m_ticksPerPixel);
                 if (x > w)
                     break;
-                if ((bar - 1) % 4 == 0 || first || style != lineStyle) {
+                if ((bar - 1) % 4 == 0 || style != lineStyle) {
                     c.MoveTo(x, 0);
                     c.LineTo(x, h);
                     lineStyle = style;
-                    first = false;
                 }
                 meters.NextBar(bar, style, tick);
             }

@@ -391,6 +391,27 @@ TEST_F(CtrlLane, ATimeDragStopsTheFirstAtThePartStartAndTheLastFiveTicksBeforeTh
     }
 }
 
+TEST_F(CtrlLane, TheTempoLaneShowsItsTemposWithHoldAreasAndEveryFourthBar)
+{
+    song.MasterTempo = 120;
+    showTempo({{480, 200}, {960, 40}});
+    // 120 before the first event (92 pixels), 200 at x 30 (154), 40 at
+    // x 60 (31) held to the end.
+    EXPECT_EQ(pixel(15, 190), hold);
+    EXPECT_EQ(pixel(15, 103), hold);
+    EXPECT_NE(pixel(15, 102), hold);
+    EXPECT_EQ(pixel(30, 41), blue);
+    EXPECT_EQ(pixel(30, 194), blue);
+    EXPECT_EQ(pixel(45, 41), hold);
+    EXPECT_EQ(pixel(100, 164), hold);
+    EXPECT_NE(pixel(100, 163), hold);
+    // Bar lines at bars 1 and 5 (x 0 and 480), none at bar 2 (x 120).
+    const QColor shadow(0xA0, 0xA0, 0xA0);
+    EXPECT_EQ(pixel(480, 50), shadow);
+    EXPECT_EQ(pixel(0, 50), shadow);
+    EXPECT_NE(pixel(120, 50), shadow);
+}
+
 TEST_F(CtrlLane, ATempoTimeDragKeepsEveryTempoInsideTheSong)
 {
     showTempo({{480, 140}, {1920, 100}});
