@@ -286,6 +286,30 @@ TEST_F(CtrlLane, AStaircaseStrokeHandsUpItsPointsAndFactorPerLaneKind)
     }
 }
 
+TEST_F(CtrlLane, ADrawingMoveRepaintsOnlyItsSweptColumns)
+{
+    lane.Refresh();
+    const QImage before = lane.backingImage().copy();
+    QTest::mousePress(&lane, Qt::LeftButton, Qt::NoModifier, QPoint(300, 100));
+    QTest::mouseMove(&lane, QPoint(320, 100));
+    const QImage& now = lane.backingImage();
+    // Outside 300 .. 320 nothing changed; the stroke covers 300 .. 319.
+    for (int x = 0; x < now.width(); ++x) {
+        bool same = true;
+        for (int y = 0; y < now.height(); ++y)
+            same = same && now.pixel(x, y) == before.pixel(x, y);
+        if (x < 300 || x > 320)
+            EXPECT_TRUE(same) << x;
+        else if (x < 320)
+            EXPECT_FALSE(same) << x;
+    }
+    // The stroke: from the mouse down to the zero line.
+    EXPECT_EQ(now.pixelColor(310, 100), blue);
+    EXPECT_EQ(now.pixelColor(310, 194), blue);
+    EXPECT_NE(now.pixelColor(310, 99), blue);
+    QTest::mouseRelease(&lane, Qt::LeftButton, Qt::NoModifier, QPoint(320, 100));
+}
+
 TEST_F(CtrlLane, AnEraseStrokeEitherWayErasesOneRangeAndTheNextStrokeDraws)
 {
     lanePreset(7, 1);
