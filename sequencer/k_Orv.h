@@ -579,9 +579,10 @@ public:
                                  double ticksPerPixel) = 0;
     virtual void DeleteTempoRange(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
                                   double ticksPerPixel) = 0;
-    // (old tick, tempo, new tick) per moved tempo.
+    // Per moved tempo: First the old tick, Third the tempo, Second the new
+    // tick.
     virtual void MoveTempoEntries(std::unique_ptr<TZorList<TGlobalObj>> moves) = 0;
-    // (tick, old tempo, new tempo) per scaled tempo.
+    // Per scaled tempo: First the tick, Third the old tempo, Second the new.
     virtual void ChangeTempoValues(std::unique_ptr<TZorList<TGlobalObj>> changes) = 0;
     virtual void ClearEventSelection() = 0;
 };

@@ -278,10 +278,11 @@ TEST_F(CtrlLane, AStaircaseStrokeHandsUpItsPointsAndFactorPerLaneKind)
             EXPECT_EQ(p.X, x);
             EXPECT_EQ(p.Y, c.Zero - (x < 260 ? 100 : 50)) << x;
         }
-        if (c.Kind == 144)
+        if (c.Kind == 144) {
             EXPECT_EQ(host.Extra, -1) << "the key filter";
-        else if (c.Kind < 128)
+        } else if (c.Kind < 128) {
             EXPECT_EQ(host.Extra, c.Scale) << "the range kind";
+        }
         EXPECT_TRUE(lane.CurvePoints().empty());
     }
 }
@@ -298,10 +299,11 @@ TEST_F(CtrlLane, ADrawingMoveRepaintsOnlyItsSweptColumns)
         bool same = true;
         for (int y = 0; y < now.height(); ++y)
             same = same && now.pixel(x, y) == before.pixel(x, y);
-        if (x < 300 || x > 320)
+        if (x < 300 || x > 320) {
             EXPECT_TRUE(same) << x;
-        else if (x < 320)
+        } else if (x < 320) {
             EXPECT_FALSE(same) << x;
+        }
     }
     // The stroke: from the mouse down to the zero line.
     EXPECT_EQ(now.pixelColor(310, 100), blue);

@@ -238,30 +238,35 @@ TEST_F(PartEditorWindow, LaneGesturesAreOneRecordEachThatUndoes)
              c->KeyVolBttn->SetDown(true), c->KeyVolBttnClick();
              const QPoint p = select(500, 470, false);
              laneStroke(lane, {p, p - QPoint(0, 10), p - QPoint(0, 20)});
-         }},
+         },
+         nullptr},
         {"controller stroke",
          [&] {
              c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
              laneStroke(lane, {{laneX(*lane, 1500), h / 2}, {laneX(*lane, 2000), h / 2}, {laneX(*lane, 2500), h / 3}});
-         }},
+         },
+         nullptr},
         {"controller erase",
          [&] {
              c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
              QTest::mouseClick(c->Func_DelBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
              laneStroke(lane, {{laneX(*lane, 1000), h / 2}, {laneX(*lane, 400), h / 2}});
-         }},
+         },
+         nullptr},
         {"controller value drag",
          [&] {
              c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
              const QPoint p = select(1000, 480, false);
              laneStroke(lane, {p, p - QPoint(0, 5), p - QPoint(0, 10)});
-         }},
+         },
+         nullptr},
         {"zero controller value drag",
          [&] {
              c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
              const QPoint p = select(1000, 0, false);
              laneStroke(lane, {p, p - QPoint(0, 5), p - QPoint(0, 10)});
-         }},
+         },
+         nullptr},
         {"controller time drag",
          [&] {
              c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
