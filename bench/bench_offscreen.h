@@ -8,8 +8,19 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
 
 namespace benchpages {
+
+// Waits until the platform has exposed the shown window (until then
+// repaints do nothing), at most a second.
+inline void waitExposed(QWidget& w)
+{
+    for (int i = 0; i < 100 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 inline int runOffscreen(int argc, char** argv)
 {

@@ -102,9 +102,7 @@ struct BenchView {
         roll.SetOwner(&owner);
         roll.SetPart(&data.song, 2, 127, 57, kQuarter / 16.0, data.part);
         roll.show();
-        // until the platform has exposed the window, repaints do nothing
-        for (int i = 0; i < 100 && !roll.windowHandle()->isExposed(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        benchpages::waitExposed(roll);
         roll.Refresh();
     }
     BenchSong data;

@@ -228,6 +228,10 @@ public:
     TMidiMsg* OffMessage = nullptr;   // the matching note-off, not owned
     std::int32_t Values[5] = {-1, -1, -1, -1, -1};
     std::int32_t AbsTick = -1;
+    // The handles the controller lane drew for the entry at its last paint
+    // (the top of the value bar, and the bar's foot on the zero line).
+    bool HasValueHandle = false, HasTimeHandle = false;
+    plat::TPoint ValueHandle, TimeHandle;
 };
 
 // A note of a staff. It owns the list of the notes tied to it (the list,

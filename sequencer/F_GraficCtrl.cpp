@@ -85,6 +85,7 @@ TGraficCtrlForm::TGraficCtrlForm(TEditorForm* container) : QWidget(container), m
 
     // FormCreate
     m_lane = new TCtrlRoll(this);
+    m_lane->SetLaneHost(this);
     m_lane->SetLane(Velocity, -1, 1);
     m_scale = new TCtrlMetric(this);
     m_strip = new TFixScoreEditor(this);
@@ -149,7 +150,7 @@ void TGraficCtrlForm::LayoutControls()
     InsVolLabel->move(126, 0);
     DeltaScroller->setGeometry(148, 0, 22, H);
     DeltaVolScrollerLabel->move(153, 0);
-    m_lane->Fit();
+    m_lane->UpdateLayout();
 }
 
 void TGraficCtrlForm::resizeEvent(QResizeEvent* e)
@@ -213,7 +214,7 @@ void TGraficCtrlForm::Load(TTapeSong* song, int track, std::int32_t playPosition
         m_lane->SetKeyFilter(-1);
     }
     m_lane->SetZoom(zoom);
-    m_lane->Fit();
+    m_lane->UpdateLayout();
     m_lane->MovePlayCursor(playPosition);
     m_strip->SetPart(song, track, true, zoom, part);
     m_strip->ShowPositionCursor(playPosition);
@@ -239,7 +240,7 @@ void TGraficCtrlForm::showLane(int code, int keyFilter, int scaleKind)
     m_lane->show();
     m_scale->show();
     m_lane->SetLane(code, keyFilter, scaleKind);
-    m_scale->SetKind(scaleKind);
+    m_scale->SetScaleKind(scaleKind);
 }
 
 void TGraficCtrlForm::selectView(int code)
@@ -282,7 +283,7 @@ void TGraficCtrlForm::KeyVolBttnClick()
     EinzelVolBttn->setEnabled(m_drumFlag == 2 && m_part);
     SetMainSettingInt(ctrlsetting::ViewCode, Velocity);
     EnableFunctions(false, true);
-    m_lane->SetDrawMode();
+    m_lane->SetDrawTool();
     Func_InsBtn->SetDown(true);
 }
 
@@ -376,9 +377,9 @@ void TGraficCtrlForm::GetViewFlags(int& code, bool& singleKey) const
     singleKey = EinzelVolBttn->Down();
 }
 
-void TGraficCtrlForm::Func_InsBtnClick() { m_lane->SetDrawMode(); }
+void TGraficCtrlForm::Func_InsBtnClick() { m_lane->SetDrawTool(); }
 
-void TGraficCtrlForm::Func_DelBtnClick() { m_lane->SetEraseMode(); }
+void TGraficCtrlForm::Func_DelBtnClick() { m_lane->SetEraseTool(); }
 
 void TGraficCtrlForm::EnableFunctions(bool enable, bool compressor)
 {

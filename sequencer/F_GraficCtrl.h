@@ -21,6 +21,7 @@
 
 #include <QWidget>
 
+#include "sequencer/k_Orv.h"
 #include "sequencer/u_GraficCtrl.h"
 
 class TEditorForm;
@@ -40,7 +41,7 @@ inline constexpr int ViewCode = 1236, Controller = 1220, InsertVelocity = 1255, 
                      BendMinTicks = 1224, BendMinValue = 1225, Height = 1209;
 }
 
-class TGraficCtrlForm : public QWidget {
+class TGraficCtrlForm : public QWidget, public TCtrlLaneHost {
 public:
     explicit TGraficCtrlForm(TEditorForm* container);
     ~TGraficCtrlForm() override;
@@ -79,19 +80,21 @@ public:
     bool WheelOverLane(QPoint& screenPoint) const;
 
     // ---- the lane's calls
-    void SelectionCleared();
-    void ShowTrackPart(int track, TPart* part);
+    void SelectionCleared() override;
+    void ShowTrackPart(int track, TPart* part) override;
     void DrawnLineToVelocities(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick, int keyFilter,
-                               double scale, double ticksPerPixel);
+                               double scale, double ticksPerPixel) override;
     void DrawnLineToEvents(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick, double scale,
-                           double ticksPerPixel);
+                           double ticksPerPixel) override;
     void DrawnCurveToControllers(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick, double scale,
-                                 double ticksPerPixel, int rangeKind);
-    void EraseRange(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick, double ticksPerPixel);
+                                 double ticksPerPixel, int rangeKind) override;
+    void EraseRange(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
+                    double ticksPerPixel) override;
     // The events a value drag changed: notes (velocity lane) or controller
     // change records (mode 3, old bytes in Spare1 and Spare2).
-    void HandValueScale(std::unique_ptr<TNoteMsgList> notes, std::unique_ptr<TZorList<TCtrlMsg>> events);
-    void HandValueShift(std::unique_ptr<TZorList<TCtrlMsg>> events);
+    void HandValueScale(std::unique_ptr<TNoteMsgList> notes, std::unique_ptr<TZorList<TCtrlMsg>> events) override;
+    // The events a time drag moved: delete and insert pairs.
+    void HandValueShift(std::unique_ptr<TZorList<TCtrlMsg>> events) override;
 
     // ---- handlers
     void NotenBttnClick();

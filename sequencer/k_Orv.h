@@ -6,14 +6,19 @@
 // edits go to its owner (TGridOwner) as lists of added and removed notes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sequencer/k_EditorBase.h"
+#include "sequencer/u_GraficCtrl.h"
 
 class TPart;
 class TNoteMsg;
+class TCtrlMsg;
+class TGlobalObj;
+class TMarkedMidiObj;
 class TInstrLib;
 class TMidiMsg;
 class TMidiCounterColl;
@@ -254,6 +259,9 @@ protected:
     [[nodiscard]] static TNoteMsg NoteOf(const TMarkedNote& n);
     [[nodiscard]] static TNoteMsg NoteOf(const TMarkedNote& n, std::int32_t start, std::int32_t end);
     [[nodiscard]] std::int32_t PartLength() const;
+    // Beat lines (black) and display-grid lines (silver) over the bars that
+    // start inside the part, from the start bar to the window's width.
+    void PaintBeatLines();
     // Keeps a quantised note (new start and end) clear of the notes of its
     // key around the old one; false when it must stay where it was.
     static bool keepClearOfNeighbours(const TMidiCounterColl& list, int key, std::int32_t start, std::int32_t end,
@@ -381,8 +389,6 @@ protected:
 
 private:
     void paintPartNotes(const TPart& part, plat::TColor color);
-    // Bar, beat and display-grid lines over the part.
-    void paintBeatLines();
     bool m_showOtherTracks = false;
 };
 
@@ -539,50 +545,175 @@ private:
     int m_selectedRow = -1;
 };
 
-// The controller lane in its least form: the part's values of one lane kind
-// drawn as bars (144 velocities, 160 key and 208 channel pressure, 224
-// pitch bend around the centre, 0-127 a controller); the drawing and value
-// gestures are its owner's hooks, which the controller editor offers.
+// What the controller lane of the part editor asks of the pane that hosts
+// it. The lane never changes the song: a drawn curve, an erased range and
+// the edit lists of the handle drags go up here.
+class TCtrlLaneHost {
+public:
+    virtual ~TCtrlLaneHost() = default;
+    // The event selection changed (a press on empty space, a rubber band).
+    virtual void SelectionCleared() = 0;
+    virtual void DrawnLineToVelocities(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
+                                       int keyFilter, double scale, double ticksPerPixel) = 0;
+    // Key or channel pressure and pitch bend.
+    virtual void DrawnLineToEvents(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
+                                   double scale, double ticksPerPixel) = 0;
+    virtual void DrawnCurveToControllers(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
+                                         double scale, double ticksPerPixel, int rangeKind) = 0;
+    // The events of the lane between the ticks of the first and last point.
+    virtual void EraseRange(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
+                            double ticksPerPixel) = 0;
+    // The edits of a value drag: notes (velocity lane) or change records.
+    virtual void HandValueScale(std::unique_ptr<TNoteMsgList> notes, std::unique_ptr<TZorList<TCtrlMsg>> events) = 0;
+    // The edits of a time drag: delete and insert pairs.
+    virtual void HandValueShift(std::unique_ptr<TZorList<TCtrlMsg>> events) = 0;
+    // A release beyond the part: the editor shows that part of the track.
+    virtual void ShowTrackPart(int track, TPart* part) = 0;
+};
+
+// What the tempo lane asks of the global track pane.
+class TTempoLaneHost {
+public:
+    virtual ~TTempoLaneHost() = default;
+    virtual void ApplyTempoCurve(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick, double scale,
+                                 double ticksPerPixel) = 0;
+    virtual void DeleteTempoRange(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
+                                  double ticksPerPixel) = 0;
+    // Per moved tempo: First the old tick, Third the tempo, Second the new
+    // tick.
+    virtual void MoveTempoEntries(std::unique_ptr<TZorList<TGlobalObj>> moves) = 0;
+    // Per scaled tempo: First the tick, Third the old tempo, Second the new.
+    virtual void ChangeTempoValues(std::unique_ptr<TZorList<TGlobalObj>> changes) = 0;
+    virtual void ClearEventSelection() = 0;
+};
+
+// The controller lane: one kind of value of the current part over time
+// (144 note velocities, 160 key and 208 channel pressure, 224 pitch bend,
+// 0-127 a controller number) with the track's other parts muted, or the
+// song's tempo (16, no part). Freehand drawing, erasing a range, a rubber
+// band and the handles of selected events (value and time drags) are its
+// gestures; what they produce goes to the host.
+//
+// Sources: k_Orv_lane.cpp (data, painting, handles), k_Orv_laneedit.cpp
+// (gestures and edit lists).
 class TCtrlRoll : public TFirstGridWindow {
 public:
+    static constexpr int Tempo = 16;
+    // Colours of the lane (0xBBGGRR).
+    static constexpr plat::TColor Outside = 0xD8DEE0, HoldColor = 0xFFFF80, OtherPart = 0xB2B7BA;
+    // The end of the song for a tempo drag.
+    static constexpr std::int32_t SongEndTick = 1658880000;
+    // Velocity previews of a value drag come at most this often.
+    static constexpr std::int64_t PreviewIntervalMs = 300;
+
     explicit TCtrlRoll(QWidget* owner);
-    // Lane code, key filter (-1 all keys) and scale kind.
-    void SetLane(int code, int keyFilter, int scaleKind);
-    [[nodiscard]] int GetLane() const { return m_lane; }
+    ~TCtrlRoll() override;
+
+    void SetLaneHost(TCtrlLaneHost* host) { m_host = host; }
+    void SetTempoHost(TTempoLaneHost* host) { m_tempoHost = host; }
+    // Lane kind, key filter (-1 all keys) and scale kind; lays out, repaints.
+    void SetLane(int laneKind, int keyFilter, int scaleKind);
+    void SetTempoLane();
+    void GetLane(int& laneKind, int& keyFilter, int& scaleKind) const;
+    [[nodiscard]] int LaneKind() const { return m_laneKind; }
     void SetKeyFilter(int key);
     [[nodiscard]] int KeyFilter() const { return m_keyFilter; }
     [[nodiscard]] int ScaleKind() const { return m_scaleKind; }
-    // Recomputes the value geometry: zero line and limits by the scale kind.
-    void Fit();
+    // Top and bottom limit and zero line from the height.
+    void UpdateLayout();
+    [[nodiscard]] int TopLimit() const { return m_topLimit; }
+    [[nodiscard]] int BottomLimit() const { return m_bottomLimit; }
     [[nodiscard]] int ZeroLine() const { return m_zeroLine; }
-    void SetDrawMode() { m_tool = 2; }
-    void SetEraseMode() { m_tool = 4; }
-    [[nodiscard]] int Tool() const { return m_tool; }
-    // Value pixels per value unit for the lane kind (the drawn line's scale).
-    [[nodiscard]] double ValueScale() const;
-    // What the last paint drew: one bar per shown value (x, value).
-    struct TBar {
-        int X = 0, Value = 0;
-    };
-    [[nodiscard]] const std::vector<TBar>& Painted() const { return m_painted; }
+    // The host's draw and erase buttons.
+    void SetDrawTool();
+    void SetEraseTool();
+    // The edits of a finished time drag or value drag, appended.
+    void BuildTimeMoveEdits(TZorList<TCtrlMsg>& edits);
+    void BuildTimeMoveEdits(TZorList<TGlobalObj>& edits);
+    void BuildValueScaleEdits(TZorList<TCtrlMsg>& edits);
+    void BuildValueScaleEdits(TNoteMsgList& edits);
+    void BuildValueScaleEdits(TZorList<TGlobalObj>& edits);
+    // Marks the lane's events of the list with from <= tick <= to.
+    void MarkRange(std::int32_t from, std::int32_t to, const TMidiCounterColl& list);
+    // Paints the background (part, beat grid, scale) of the columns from .. to.
+    void RepaintRange(int from, int to);
+    void UpdateValueDrag(int y);
+    void UpdateTimeDrag(int x);
+    // Handle hit tests: the index of the last selected entry whose handle
+    // holds the point; -1 none.
+    [[nodiscard]] int HitValueHandle(int x, int y) const;
+    [[nodiscard]] int HitTimeHandle(int x, int y) const;
+    // The milliseconds clock of the velocity preview (tests set their own).
+    void SetClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
+
+    // The height above the zero line of a value by the scale kind, and of a
+    // lane message by the lane kind.
+    [[nodiscard]] int ValueHeight(int value) const;
+    [[nodiscard]] int MessageHeight(const TMidiMsg& m) const;
+    [[nodiscard]] const std::vector<grafic::TLanePoint>& CurvePoints() const { return m_curve; }
+    [[nodiscard]] int GrabbedEntry() const { return m_grabbed; }
+    [[nodiscard]] double DragAmount() const { return m_dragAmount; }
+    [[nodiscard]] std::int64_t LastPreview() const { return m_lastPreview; }
 
 protected:
     void Paint() override;
+    void DragLeftWindow(int x, int y) override;
+    void MouseHover(int x, int y) override;
+    void PressMove(int x, int y) override;
+    void PressDragMove(int x, int y) override;
+    void AltPressMove(int x, int y) override;
+    void AltDragMove(int x, int y) override;
+    void DoubleClick(int x, int y) override;
+    void PressDragEnd(int x, int y) override;
+    void RubberBandEnd(int x, int y) override;
+    void ValueDragEnd(int x, int y) override;
+    void AltDragEnd(int x, int y) override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
 
 private:
     [[nodiscard]] bool centred() const;
-    int m_lane = 144, m_keyFilter = -1, m_scaleKind = 1;
-    int m_zeroLine = 0, m_tool = 2;
-    std::vector<TBar> m_painted;
+    [[nodiscard]] bool tempoLane() const { return m_laneKind == Tempo; }
+    // x of a tick of a part event, and of an absolute tick (tempo).
+    [[nodiscard]] int partEventX(const TPart& part, std::int32_t tick) const;
+    [[nodiscard]] int absoluteX(std::int32_t tick) const;
+    // Whether the message belongs to the lane.
+    [[nodiscard]] bool laneMessage(const TMidiMsg& m) const;
+    void paintPart(const TPart& part, bool current);
+    void paintTempo();
+    void paintSelected();
+    void paintBackground(int from, int to);
+    // The selected entry's event in the song, or none when it is gone.
+    [[nodiscard]] TMidiMsg* liveMessage(const TMarkedMidiObj& entry) const;
+    [[nodiscard]] int entryValue(const TMarkedMidiObj& entry) const;
+    [[nodiscard]] int scaledValue(const TMarkedMidiObj& entry, int value) const;
+    void drawStroke(int x, int y);
+    void eraseStroke(int x);
+    void endGesture();
+    void previewVelocity(const TMarkedMidiObj& entry);
+    [[nodiscard]] TMarkedMidiObj* selected(int index) const;
+    [[nodiscard]] int hitHandle(int x, int y, bool time) const;
+    // Tells the host that the selection changed.
+    void selectionChanged();
+
+    TCtrlLaneHost* m_host = nullptr;
+    TTempoLaneHost* m_tempoHost = nullptr;
+    int m_laneKind = 144, m_keyFilter = -1, m_scaleKind = 1;
+    int m_topLimit = 5, m_bottomLimit = 0, m_zeroLine = 0;
+    std::vector<grafic::TLanePoint> m_curve;
+    int m_previousX = 0;
+    int m_grabbed = -1;
+    double m_dragAmount = 0.0;
+    std::int64_t m_lastPreview = -1;
+    std::function<std::int64_t()> m_clock;
 };
 
-// The value scale beside the lane, in its least form: the scale kind's top,
-// centre and bottom lines.
+// The value scale beside the lane (Qt-free drawing in k_Orv_scale.h).
 class TCtrlMetric : public plat::CustomControl {
 public:
     explicit TCtrlMetric(QWidget* owner);
-    void SetKind(int kind);
-    [[nodiscard]] int Kind() const { return m_kind; }
+    void SetScaleKind(int kind);
+    [[nodiscard]] int ScaleKind() const { return m_kind; }
 
 protected:
     void Paint() override;

@@ -1,4 +1,4 @@
-// The least drum grid, controller lane and value scale of the part editor.
+// The least drum grid of the part editor.
 
 #include "sequencer/k_Orv.h"
 
@@ -18,8 +18,6 @@ using zor::checkedAdd;
 
 namespace {
 constexpr std::int32_t LastTick = std::numeric_limits<std::int32_t>::max() - 1;
-constexpr plat::TColor LaneBar = gridcolor::rgb(60, 60, 140), LaneBack = gridcolor::rgb(255, 255, 255),
-                       LaneLine = gridcolor::rgb(192, 192, 192);
 } // namespace
 
 // ---------------------------------------------------------------- TDrumGrid
@@ -159,133 +157,4 @@ void TDrumGrid::Paint()
         // A part past the tick range stays undrawn.
     }
     ShowPlayCursor(m_playTick);
-}
-
-// ---------------------------------------------------------------- TCtrlRoll
-
-TCtrlRoll::TCtrlRoll(QWidget* owner) : TFirstGridWindow(owner, 14)
-{
-    setObjectName(QStringLiteral("CtrlRoll"));
-    m_ticksPerPixel = 3.0;
-    m_verticalAutoScroll = false;
-    m_horizontalAutoScroll = false;
-    SetColor(plat::clWhite);
-}
-
-void TCtrlRoll::SetLane(int code, int keyFilter, int scaleKind)
-{
-    m_lane = code, m_keyFilter = keyFilter, m_scaleKind = scaleKind;
-    Fit();
-}
-
-void TCtrlRoll::SetKeyFilter(int key)
-{
-    m_keyFilter = key;
-    Invalidate();
-}
-
-bool TCtrlRoll::centred() const { return (m_scaleKind >= 4 && m_scaleKind <= 6) || m_scaleKind == 9; }
-
-void TCtrlRoll::Fit()
-{
-    m_zeroLine = centred() ? (height() - 10) / 2 + 5 : height() - 5;
-    Invalidate();
-}
-
-double TCtrlRoll::ValueScale() const
-{
-    int units = 127, margin = 15;
-    if (m_lane == 224)
-        units = 16384, margin = 10;
-    else if (m_lane >= 0 && m_lane <= 127) {
-        switch (m_scaleKind) {
-        case 5: margin = 10; break;
-        case 9: units = 48, margin = 10; break;
-        case 10: units = 24; break;
-        case 11: units = 240; break;
-        default: break;
-        }
-    }
-    return std::max(height() - margin, 1) / static_cast<double>(units);
-}
-
-void TCtrlRoll::Paint()
-{
-    plat::Canvas& c = GetCanvas();
-    const int w = width(), h = height();
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Width = 1;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = LaneBack;
-    c.FillRect(plat::TRect{0, 0, w, h});
-    c.Pen.Color = LaneLine;
-    c.MoveTo(0, m_zeroLine);
-    c.LineTo(w, m_zeroLine);
-    m_painted.clear();
-    if (!m_song || !m_part || !(m_ticksPerPixel > 0.0))
-        return;
-    const double scale = ValueScale();
-    c.Pen.Color = LaneBar;
-    auto bar = [&](std::int32_t tick, int value, int drawn) {
-        const int x = TickToX(checkedAdd(m_part->StartTick, tick));
-        if (x < 0 || x > w)
-            return;
-        m_painted.push_back({x, value});
-        c.MoveTo(x, m_zeroLine);
-        c.LineTo(x, m_zeroLine - static_cast<int>(drawn * scale));
-    };
-    try {
-        if (m_lane == 144) {
-            for (const auto& e : m_part->NoteList)
-                for (const TMidiMsg& m : e->Messages)
-                    if (GetMsgKind(m) == 144 && (m_keyFilter < 0 || m.Data1 == m_keyFilter))
-                        bar(e->Tick, m.Data2, m.Data2);
-        } else {
-            const int status = m_lane > 127 ? m_lane : 176;
-            for (const auto& e : m_part->CtrlList)
-                for (const TMidiMsg& m : e->Messages) {
-                    if ((m.Status & 0xF0) != status || (status == 176 && m.Data1 != m_lane))
-                        continue;
-                    if (status == 224) {
-                        const int v = (m.Data1 | m.Data2 << 7) - 8192;
-                        bar(e->Tick, v, v);
-                    } else {
-                        const int v = status == 208 ? m.Data1 : m.Data2;
-                        bar(e->Tick, v, centred() && status == 176 ? v - 64 : v);
-                    }
-                }
-        }
-    } catch (const std::exception&) {
-        // A part past the tick range stays undrawn.
-    }
-    ShowPlayCursor(m_playTick);
-}
-
-// ---------------------------------------------------------------- TCtrlMetric
-
-TCtrlMetric::TCtrlMetric(QWidget* owner) : plat::CustomControl(owner)
-{
-    setObjectName(QStringLiteral("CtrlMetric"));
-}
-
-void TCtrlMetric::SetKind(int kind)
-{
-    m_kind = kind;
-    Invalidate();
-}
-
-void TCtrlMetric::Paint()
-{
-    plat::Canvas& c = GetCanvas();
-    const int w = width(), h = height();
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = gridcolor::rgb(0xE0, 0xDE, 0xD8);
-    c.FillRect(plat::TRect{0, 0, w, h});
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Color = gridcolor::BarLine;
-    const bool centred = (m_kind >= 4 && m_kind <= 6) || m_kind == 9;
-    for (int y : {5, centred ? (h - 10) / 2 + 5 : h - 5, h - 5}) {
-        c.MoveTo(w - 8, y);
-        c.LineTo(w, y);
-    }
 }

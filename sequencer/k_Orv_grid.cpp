@@ -313,3 +313,50 @@ void TFirstGridWindow::CalcWindowsLength(int& width, std::int32_t startBar, std:
     barCount = zor::checkedSub(bar, startBar);
     m_windowBarCount = barCount;
 }
+
+void TFirstGridWindow::PaintBeatLines()
+{
+    if (!m_song || !m_song->TaktArtList || !m_part || !(m_ticksPerPixel > 0.0))
+        return;
+    plat::Canvas& c = GetCanvas();
+    const int w = width();
+    const int h = height();
+    const TTaktArtListe& meters = *m_song->TaktArtList;
+    const double q = TickerRes.Quarter;
+    auto vline = [&](int x, plat::TColor color) {
+        c.Pen.Color = color;
+        c.MoveTo(x, 0);
+        c.LineTo(x, h);
+    };
+    std::uint16_t style = 0;
+    std::int32_t bar = m_startBar;
+    std::int32_t bt = 0;
+    if (!meters.GetBarStart(bar, style, bt))
+        return;
+    for (;;) {
+        if (TickToX(bt) > w || bt >= m_part->EndTick)
+            break;
+        const int num = MeterNumerator(style);
+        const int den = MeterDenominator(style);
+        if (num == 0 || den == 0)
+            break;
+        if (bt >= m_part->StartTick) {
+            // an eighth beat for 8ths, quarters otherwise; twice as many for halves
+            const std::int32_t beat = den == 8 ? TickerRes.Eighth : TickerRes.Quarter;
+            const int beats = den == 2 ? 2 * num : num;
+            for (int u = 0; u < beats; ++u) {
+                const std::int32_t ut = zor::checkedAdd(bt, zor::checkedMul(u, beat));
+                const int x = TickToX(ut);
+                if (m_ticksPerPixel <= q / 7.0 || u % 2 == 0)
+                    vline(x, gridcolor::BarLine);
+                if (m_ticksPerPixel < q / 16.0 && m_displayGrid > 0) {
+                    const int k = beat / m_displayGrid - 1;
+                    const int step = zor::checkedRoundInt(m_displayGrid / m_ticksPerPixel);
+                    for (int j = 1; j <= k; ++j)
+                        vline(x + j * step, gridcolor::RowLine);
+                }
+            }
+        }
+        meters.NextBar(bar, style, bt);
+    }
+}

@@ -13,6 +13,7 @@
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "layout/u_MarkedList.h"
+#include "layout/u_MarkedObj.h"
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_Midi.h"
@@ -34,6 +35,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "editing/u_SongControl.h"
@@ -391,6 +393,49 @@ TEST_F(PartEditor, DrumRowIsRememberedAsTheKeyOfItsSound)
     EXPECT_EQ(e->GridForm()->DrumGrid()->TopRow(), 3);
 }
 
+TEST_F(PartEditor, AVelocityDragPreviewsTheScaledNoteAtMostEvery300Ms)
+{
+    auto e = openEditor(melody, 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    TCtrlRoll* lane = e->CtrlEditor()->Lane();
+    ASSERT_EQ(lane->LaneKind(), grafic::Velocity);
+    ASSERT_EQ(lane->Part(), melody);
+    ASSERT_TRUE(lane->isVisible());
+    std::int64_t now = 1000;
+    lane->SetClock([&] { return now; });
+    lane->MarkRange(0, 0, melody->NoteList);
+    lane->Refresh();
+    ASSERT_EQ(song.MarkedList.Count(), 2);
+    // The chord's keys come highest first: key 60 (velocity 80) second.
+    const auto& entry = static_cast<const TMarkedMidiObj&>(*song.MarkedList[1]);
+    ASSERT_TRUE(entry.HasValueHandle);
+    const QPoint handle(entry.ValueHandle.X, entry.ValueHandle.Y);
+    link.Link.Calls.clear();
+    QTest::mousePress(lane, Qt::LeftButton, Qt::NoModifier, handle);
+    const int h = lane->height();
+    std::vector<std::string> expected;
+    for (const std::int64_t at : {1000, 1100, 1350, 1500, 1700}) {
+        now = at;
+        const int y = handle.y() - static_cast<int>((at - 1000) / 50);
+        QTest::mouseMove(lane, QPoint(handle.x(), y));
+        if (at == 1000 || at == 1350 || at == 1700) {
+            const int v = std::clamp(static_cast<int>(std::nearbyint((h - y) / ((h - 15) / 127.0))), 1, 127);
+            expected.push_back("24 1 ch=0 60 " + std::to_string(v) + " 64 100");
+        }
+    }
+    QTest::mouseRelease(lane, Qt::LeftButton, Qt::NoModifier, QPoint(handle.x(), handle.y() - 14));
+    std::vector<std::string> sounds;
+    for (const std::string& c : link.Link.Calls)
+        if (c.rfind("24 ", 0) == 0)
+            sounds.push_back(c);
+    EXPECT_EQ(sounds, expected);
+    EXPECT_EQ(lane->LastPreview(), -1);
+    // The drag went up as one velocity change of both marked notes.
+    EXPECT_EQ(tape.Count("MakeNoteUndo"), 1);
+    ASSERT_TRUE(tape.LastNotes);
+    EXPECT_EQ(tape.LastNotes->Count(), 2);
+}
+
 TEST_F(PartEditor, DrumSoundMovesAndCopiesAreOneEditOfCodeTen)
 {
     auto e = openEditor(drums, 3);
@@ -584,7 +629,7 @@ TEST_F(PartEditor, ControllerChoiceStoresTheNumberAndShowsTheCutName)
     EXPECT_EQ(MainSettingInt(ctrlsetting::Controller, 0), 115);
     EXPECT_EQ(c->CtrlBttn->Caption(), "Modulation W");
     EXPECT_EQ(c->ViewCode(), grafic::Controller);
-    EXPECT_EQ(c->Lane()->GetLane(), 115);
+    EXPECT_EQ(c->Lane()->LaneKind(), 115);
     EXPECT_EQ(MainSettingInt(ctrlsetting::ViewCode, 0), grafic::Controller);
     TControllerWahlDlg none;
     EXPECT_EQ(none.SelectedNumber(), 7);

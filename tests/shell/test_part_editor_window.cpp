@@ -8,6 +8,7 @@
 #include <QAction>
 
 #include "editing/F_Song.h"
+#include "model/u_MidiCounterColl.h"
 #include "model/u_Part.h"
 #include "model/u_TrackHeader.h"
 #include "sequencer/F_Editor.h"
@@ -18,6 +19,8 @@
 #include "sequencer/k_Orv.h"
 #include "shell/u_StartVar.h"
 #include "song/u_Undo.h"
+#include "layout/u_MarkedList.h"
+#include "layout/u_MarkedObj.h"
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
 
@@ -41,6 +44,11 @@ protected:
         partglobal::addNote(*p, 10, 470, 64, 70);
         partglobal::addNote(*p, 470, 950, 60, 90);
         partglobal::addNote(*p, 1700, 2100, 67, 100);
+        // Volume rising over the first bar, and pitch bend.
+        p->CtrlList.AddMsg(0, 176, 7, 0);
+        p->CtrlList.AddMsg(480, 176, 7, 60);
+        p->CtrlList.AddMsg(960, 176, 7, 90);
+        p->CtrlList.AddMsg(960, 224, 0, 80);
         SaveSongBinary(path, SongBinaryVersion, s);
         return path;
     }
@@ -150,6 +158,137 @@ TEST_F(PartEditorWindow, ControllerEditorEditsAreOneRecordEachThatUndo)
         const partglobal::TSongForms before = partglobal::songForms(*song);
         const int records = song->Undo->UndoCount();
         edit.Edit();
+        expectOneRecordUndone(before, records);
+    }
+}
+
+// The pixel of a part tick in the lane (the part starts at tick 0).
+int laneX(const TCtrlRoll& lane, std::int32_t tick)
+{
+    return static_cast<int>(std::nearbyint((tick + 1 - lane.GetStartTick()) / lane.TicksPerPixel()));
+}
+
+void laneStroke(TCtrlRoll* lane, const std::vector<QPoint>& points, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QTest::mousePress(lane, Qt::LeftButton, m, points.front());
+    for (std::size_t i = 1; i < points.size(); ++i)
+        QTest::mouseMove(lane, points[i]);
+    QTest::mouseRelease(lane, Qt::LeftButton, m, points.back());
+}
+
+TEST_F(PartEditorWindow, LaneGesturesAreOneRecordEachThatUndoes)
+{
+    TEditorForm* e = openEditor(false);
+    ASSERT_NE(e, nullptr);
+    TGraficCtrlForm* c = e->CtrlEditor();
+    ASSERT_NE(c, nullptr);
+    TCtrlRoll* lane = c->Lane();
+    ASSERT_TRUE(lane->isVisible());
+    const int h = lane->height();
+    ASSERT_GT(h, 40);
+    // Selects the lane's events from the part's start to the tick, and
+    // answers the handle of the entry of the tick.
+    auto select = [&](std::int32_t to, std::int32_t tick, bool time) {
+        laneStroke(lane, {{0, h / 2}, {laneX(*lane, to) + 2, h / 2}}, Qt::ShiftModifier);
+        lane->Refresh();
+        for (int i = 0; i < song->MarkedList.Count(); ++i) {
+            auto& entry = static_cast<TMarkedMidiObj&>(*song->MarkedList[i]);
+            if (entry.Tick == tick)
+                return time ? QPoint(entry.TimeHandle.X, entry.TimeHandle.Y)
+                            : QPoint(entry.ValueHandle.X, entry.ValueHandle.Y);
+        }
+        ADD_FAILURE() << "no entry at " << tick;
+        return QPoint();
+    };
+    // What the part holds at a tick: the velocity of the key's note-on, or
+    // the bytes of the first message of the status.
+    auto velocityAt = [&](std::int32_t tick, int key) {
+        const TNoteFind n = part->NoteList.FindNoteAt(tick, key);
+        return n ? n.On.Msg->Data2 : -1;
+    };
+    auto ctrlAt = [&](std::int32_t tick, int status, int d1) {
+        const TMsgFind f = FindMsgAtTick(part->CtrlList, tick, status, d1, -1);
+        return f ? f.Msg->Data1 * 1000 + f.Msg->Data2 : -1;
+    };
+    const double tpp = lane->TicksPerPixel();
+    const struct {
+        const char* Name;
+        std::function<void()> Edit;
+        std::function<void()> Check;
+    } edits[] = {
+        {"velocity stroke",
+         [&] {
+             c->KeyVolBttn->SetDown(true), c->KeyVolBttnClick();
+             laneStroke(lane, {{laneX(*lane, 0) - 1, h / 3}, {laneX(*lane, 500), h / 3}, {laneX(*lane, 1000), h / 4}});
+         },
+         [&] {
+             // The chord at tick 10 takes the first stair's height.
+             const int v = static_cast<int>(std::nearbyint((h - 5 - h / 3) / ((h - 15) / 127.0)));
+             EXPECT_EQ(velocityAt(10, 60), v);
+             EXPECT_EQ(velocityAt(10, 64), v);
+             EXPECT_EQ(velocityAt(1700, 67), 100) << "right of the stroke";
+         }},
+        {"velocity drag",
+         [&] {
+             c->KeyVolBttn->SetDown(true), c->KeyVolBttnClick();
+             const QPoint p = select(500, 470, false);
+             laneStroke(lane, {p, p - QPoint(0, 10), p - QPoint(0, 20)});
+         },
+         nullptr},
+        {"controller stroke",
+         [&] {
+             c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
+             laneStroke(lane, {{laneX(*lane, 1500), h / 2}, {laneX(*lane, 2000), h / 2}, {laneX(*lane, 2500), h / 3}});
+         },
+         nullptr},
+        {"controller erase",
+         [&] {
+             c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
+             QTest::mouseClick(c->Func_DelBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+             laneStroke(lane, {{laneX(*lane, 1000), h / 2}, {laneX(*lane, 400), h / 2}});
+         },
+         nullptr},
+        {"controller value drag",
+         [&] {
+             c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
+             const QPoint p = select(1000, 480, false);
+             laneStroke(lane, {p, p - QPoint(0, 5), p - QPoint(0, 10)});
+         },
+         nullptr},
+        {"zero controller value drag",
+         [&] {
+             c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
+             const QPoint p = select(1000, 0, false);
+             laneStroke(lane, {p, p - QPoint(0, 5), p - QPoint(0, 10)});
+         },
+         nullptr},
+        {"controller time drag",
+         [&] {
+             c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
+             const QPoint p = select(1000, 480, true);
+             laneStroke(lane, {p, p + QPoint(5, 0), p + QPoint(12, 0)});
+         },
+         [&] {
+             const auto moved = static_cast<std::int32_t>(std::nearbyint(12 * tpp));
+             EXPECT_EQ(ctrlAt(480, 176, 7), -1);
+             EXPECT_EQ(ctrlAt(480 + moved, 176, 7), 7060);
+             EXPECT_EQ(ctrlAt(960 + moved, 176, 7), 7090);
+         }},
+        {"pitch bend drag",
+         [&] {
+             c->PitchBttn->SetDown(true), c->PitchBttnClick();
+             const QPoint p = select(1000, 960, false);
+             laneStroke(lane, {p, p - QPoint(0, 5), QPoint(p.x(), 0)});
+         },
+         [&] { EXPECT_EQ(ctrlAt(960, 224, -1), 127127) << "the top, never a wrap"; }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        const partglobal::TSongForms before = partglobal::songForms(*song);
+        const int records = song->Undo->UndoCount();
+        edit.Edit();
+        if (edit.Check)
+            edit.Check();
         expectOneRecordUndone(before, records);
     }
 }
