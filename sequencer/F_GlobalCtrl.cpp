@@ -25,7 +25,7 @@ using namespace globalctrl;
 namespace {
 constexpr plat::TColor FormColour = 0xD8DEE0;
 // The tempo lane's value kind and its scale's kind.
-constexpr int TempoLaneCode = 255, TempoScaleKind = 11;
+constexpr int TempoScaleKind = 11;
 constexpr int TextCaption = 12150, TextNoRange = 12173, TextControllerValue = 13295;
 // The tempo list changes: 1 replace a range, 2 delete it, 3 values, 4 move.
 constexpr int TempoReplace = 1, TempoDelete = 2, TempoValues = 3, TempoMove = 4;
@@ -146,13 +146,14 @@ void TGlobalCtrlForm::ShowView(int kind, bool noLayout)
         m_lane->setObjectName("TempoLane");
         m_lane->SetZoom(MainSettingInt(globalsetting::TempoZoom, 24));
         m_lane->SetSong(m_song);
-        m_lane->SetLane(TempoLaneCode, -1, TempoScaleKind);
+        m_lane->SetTempoLane();
+        m_lane->SetTempoHost(this);
         m_lane->SetStartBar(m_startBar);
         m_lane->MovePlayCursor(m_tape.GetPlayPosition());
         m_lane->show();
         m_scale = new TCtrlMetric(this);
         m_scale->setObjectName("TempoScale");
-        m_scale->SetKind(TempoScaleKind);
+        m_scale->SetScaleKind(TempoScaleKind);
         m_scale->show();
         for (TQx_SpeedBttn* b : {Func_DelBtn, Func_InsBtn}) {
             b->SetGroupIndex(2);
@@ -223,7 +224,7 @@ void TGlobalCtrlForm::LayoutControls()
     OrvLabel->move(OrvLabel->x(), H - 153);
     if (m_lane) {
         m_lane->setGeometry(255, 0, W - 280, H);
-        m_lane->Fit();
+        m_lane->UpdateLayout();
     }
     if (m_scale)
         m_scale->setGeometry(210, 0, 45, H);
@@ -390,7 +391,7 @@ void TGlobalCtrlForm::Func_InsBtnClick()
     if (m_mixer)
         m_mixer->ScrollForward();
     else if (m_lane)
-        m_lane->SetDrawMode();
+        m_lane->SetDrawTool();
 }
 
 void TGlobalCtrlForm::Func_DelBtnClick()
@@ -398,7 +399,7 @@ void TGlobalCtrlForm::Func_DelBtnClick()
     if (m_mixer)
         m_mixer->ScrollBack();
     else if (m_lane)
-        m_lane->SetEraseMode();
+        m_lane->SetEraseTool();
 }
 
 void TGlobalCtrlForm::Func_GridBtnClick()
@@ -459,6 +460,59 @@ void TGlobalCtrlForm::ChangeTempoValues(const std::vector<TTempoEntry>& values)
 }
 
 void TGlobalCtrlForm::ClearEventSelection() { m_tape.ClearEventSelection(); }
+
+void TGlobalCtrlForm::ApplyTempoCurve(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
+                                      double scale, double ticksPerPixel)
+{
+    std::vector<TDrawnPoint> drawn;
+    drawn.reserve(points.size());
+    for (const grafic::TLanePoint& p : points)
+        drawn.push_back(TDrawnPoint{p.X, p.Y});
+    ApplyTempoCurve(drawn, startTick, scale, ticksPerPixel);
+}
+
+void TGlobalCtrlForm::DeleteTempoRange(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
+                                       double ticksPerPixel)
+{
+    if (points.empty())
+        return;
+    const auto [lo, hi] = std::minmax_element(points.begin(), points.end(),
+                                              [](const grafic::TLanePoint& a, const grafic::TLanePoint& b) {
+                                                  return a.X < b.X;
+                                              });
+    DeleteTempoRange(lo->X, hi->X, startTick, ticksPerPixel);
+}
+
+void TGlobalCtrlForm::MoveTempoEntries(std::unique_ptr<TZorList<TGlobalObj>> moves)
+{
+    // Each move: the old tick, the new tick and the tempo it carries.
+    std::vector<TTempoEntry> entries;
+    for (int i = 0; moves && i < moves->Count(); ++i) {
+        const TGlobalObj& m = *moves->Items(i);
+        TTempoEntry e;
+        e.Tick = m.First;
+        e.SecondTick = m.Second;
+        e.Value = m.Third;
+        entries.push_back(e);
+    }
+    MoveTempoEntries(entries);
+    m_tape.RefreshAfterTempoEdit(panecode::Global);
+}
+
+void TGlobalCtrlForm::ChangeTempoValues(std::unique_ptr<TZorList<TGlobalObj>> changes)
+{
+    // Each change: the tick, the new tempo and the old one.
+    std::vector<TTempoEntry> entries;
+    for (int i = 0; changes && i < changes->Count(); ++i) {
+        const TGlobalObj& c = *changes->Items(i);
+        TTempoEntry e;
+        e.Tick = c.First;
+        e.Value = c.Second;
+        e.SavedValue = c.Third;
+        entries.push_back(e);
+    }
+    ChangeTempoValues(entries);
+}
 
 // ---------------------------------------------------------------- the mixer's services
 

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include "sequencer/k_Mixer.h"
+#include "sequencer/k_Orv.h"
 #include "sequencer/u_GlobalCtrl.h"
 #include "sequencer/u_TapeControl.h"
 
@@ -40,7 +41,7 @@ namespace globalsetting {
 inline constexpr int ViewKind = 1202, ChordTransposition = 1219, TempoZoom = 1280;
 }
 
-class TGlobalCtrlForm : public QWidget, public TGlobalPane, private TMixerHost {
+class TGlobalCtrlForm : public QWidget, public TGlobalPane, private TMixerHost, private TTempoLaneHost {
 public:
     TGlobalCtrlForm(QWidget* parent, TTapeControl& tape);
     ~TGlobalCtrlForm() override;
@@ -115,7 +116,7 @@ public:
     // (tick, new tempo, old tempo in SavedValue).
     void MoveTempoEntries(const std::vector<globalctrl::TTempoEntry>& moves);
     void ChangeTempoValues(const std::vector<globalctrl::TTempoEntry>& values);
-    void ClearEventSelection();
+    void ClearEventSelection() override;
     // The fade of the tempo fade dialog over the window's range.
     void ApplyTempoFade(int startTempo, int endTempo, int step);
 
@@ -154,6 +155,15 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What the tempo lane hands up, in the lane's own terms.
+    void ApplyTempoCurve(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick, double scale,
+                         double ticksPerPixel) override;
+    void DeleteTempoRange(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
+                          double ticksPerPixel) override;
+    void MoveTempoEntries(std::unique_ptr<TZorList<TGlobalObj>> moves) override;
+    void ChangeTempoValues(std::unique_ptr<TZorList<TGlobalObj>> changes) override;
 
 private:
     // TMixerHost
