@@ -8,14 +8,14 @@
 #include "model/u_NotenMap.h"
 
 namespace {
-constexpr int TextCaption = 8148;
+constexpr int TextMapChoiceCaption = 8148;
 } // namespace
 
 TNotenMapWahlDlg::TNotenMapWahlDlg(QWidget* Owner) : plat::Form(Owner)
 {
     SetClientSize(300, 320);
     Position = plat::FormPosition::MainFormCenter;
-    SetCaption(GetLangTextE(TextCaption));
+    SetCaption(GetLangTextE(TextMapChoiceCaption));
     MapList = new QListWidget(this);
     MapList->setGeometry(10, 10, 280, 260);
     OkBtn = new TQx_BitBttn(this);
