@@ -229,6 +229,13 @@ extern TFontSetting NoteMusicFont;
 // Whether a process with that program file name runs (upper-cased compare).
 [[nodiscard]] bool IsProcessRunning(const std::string& programFileName);
 
+// Texts of the buttons every dialog has.
+namespace txt {
+inline constexpr int Ok = 7100, Cancel = 7101, Help = 7106;
+// Captions of message boxes and the message of a command without notes.
+inline constexpr int Info = 12150, Notice = 12166, NoNotes = 12241;
+} // namespace txt
+
 // View limits (minimum, maximum).
 inline constexpr int RowHeightMin = 3, RowHeightMax = 28;
 inline constexpr int ZoomMin = 5, ZoomMax = 200;

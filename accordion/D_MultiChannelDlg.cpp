@@ -11,9 +11,7 @@
 namespace {
 
 constexpr int SettingLastHandling = 1317;
-constexpr plat::TColor DialogColor = 14212832; // $D8DEE0
-constexpr plat::TColor GroupBorder = 9739680;  // $949DA0
-constexpr const char* HelpTopic = "?2.7.5,a2,a2.7";
+constexpr const char* MultiChannelHelpTopic = "?2.7.5,a2,a2.7";
 constexpr const char* NoLibrary = "------";
 
 TQx_RadioBttn* option(QWidget* parent, int top, int text, const char* design)
@@ -41,12 +39,12 @@ TMultiChannelDlg::TMultiChannelDlg(QWidget* Owner) : plat::Form(Owner)
     SetClientSize(440, 318);
     Position = plat::FormPosition::MainFormCenter;
     KeyPreview = true;
-    SetColor(DialogColor);
+    SetColor(plat::clFormColor);
     SetCaption(GetLangText(7890, "MultiChannel Dialog"));
 
     OptionBox = new TQx_ZorGroupBox(this);
     OptionBox->setGeometry(8, 8, 270, 262);
-    OptionBox->BorderColor = GroupBorder;
+    OptionBox->BorderColor = plat::clGroupBorder;
     OptionBox->SetCaption(GetLangText(7891, "Optionen"));
     SplitRadio = option(OptionBox, 22, 7892, "auf mehrere Spuren aufteilen");
     OneTrackRadio = option(OptionBox, 44, 7893, "auf eine Spur reduzieren");
@@ -63,7 +61,7 @@ TMultiChannelDlg::TMultiChannelDlg(QWidget* Owner) : plat::Form(Owner)
     OkBtn = button(this, 140, plat::mrOk, 7100);
     CancelBtn = button(this, 240, plat::mrAbort, 7101);
     HelpBtn = button(this, 340, plat::mrNone, 7106);
-    HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(HelpTopic); };
+    HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(MultiChannelHelpTopic); };
 
     // The option last used; preselecting leaves the list as it is (disabled).
     switch (MainSettingInt(SettingLastHandling, 1)) {

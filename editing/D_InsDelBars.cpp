@@ -78,7 +78,6 @@ constexpr int LyricChoices = 8;
 // The lyric modes of a paste: karaoke, verses 1 to 5.
 constexpr int PasteLyricChoices = 6;
 
-constexpr plat::TColor DialogColor = 14212832; // $D8DEE0
 constexpr plat::TColor FrameColor = 9739680;   // $949DA0
 constexpr plat::TColor GlobalBand = 0x808CE8;
 constexpr plat::TColor LocalBand = 0xB4B4B4;
@@ -200,7 +199,7 @@ TQx_ZorGroupBox* makeBox(QWidget* parent, int height)
 {
     auto* b = new TQx_ZorGroupBox(parent);
     b->setGeometry(Left, 0, BoxWidth, height);
-    b->SetColor(DialogColor);
+    b->SetColor(plat::clFormColor);
     b->BorderColor = FrameColor;
     return b;
 }
@@ -363,13 +362,13 @@ void TDeleteInsertBarsDlg::FormCreate()
     m_part = nullptr;
     m_track = -1;
     LoadTexts();
-    SetColor(DialogColor);
-    MainPanel->SetColor(DialogColor);
+    SetColor(plat::clFormColor);
+    MainPanel->SetColor(plat::clFormColor);
     MainPanel->BorderColor = FrameColor;
-    VonPanel->SetColor(DialogColor);
+    VonPanel->SetColor(plat::clFormColor);
     VonPanel->BorderColor = FrameColor;
     QPalette p = InfoPanel->palette();
-    p.setColor(QPalette::Window, plat::toQColor(DialogColor));
+    p.setColor(QPalette::Window, plat::toQColor(plat::clFormColor));
     InfoPanel->setPalette(p);
     // The designed look: the song-wide band, every option box hidden.
     Background_Field->SetColor(GlobalBand);

@@ -10,10 +10,7 @@
 
 namespace {
 
-constexpr int TextName = 9555;
-constexpr int TextOk = 7100;
-constexpr int TextCancel = 7101;
-constexpr plat::TColor DialogColor = 14212832; // $D8DEE0
+constexpr int TextNewName = 9555;
 constexpr plat::TColor PanelBorder = 9739680;  // $949DA0
 
 // The caption text of each mode; 0 keeps the caption.
@@ -70,7 +67,7 @@ void TRenameDlg::FormCreate()
     m_mode = ModeUnchanged;
     m_labelText.clear();
     ApplyTexts();
-    SetColor(DialogColor);
+    SetColor(plat::clFormColor);
     Qx_ZorPanel1->BorderColor = PanelBorder;
     Qx_ZorPanel1->Invalidate();
 }
@@ -87,10 +84,10 @@ void TRenameDlg::ApplyTexts()
     if (const int caption = captionTextOfMode(m_mode); caption != 0)
         SetCaption(GetLangText(caption, ""));
     if (m_labelText.empty())
-        m_labelText = GetLangText(TextName, "") + ":";
+        m_labelText = GetLangText(TextNewName, "") + ":";
     Label1->setText(QString::fromStdString(m_labelText));
-    OkBtn->SetCaption(GetLangTextE(TextOk));
-    CancelBtn->SetCaption(GetLangTextE(TextCancel));
+    OkBtn->SetCaption(GetLangTextE(txt::Ok));
+    CancelBtn->SetCaption(GetLangTextE(txt::Cancel));
 }
 
 std::string TRenameDlg::Name() const { return Edit->text().toStdString(); }

@@ -26,10 +26,9 @@
 
 namespace {
 
-constexpr int TextCaption = 8140, TextDevice = 8141, TextFamily = 8142, TextEntry = 8143, TextName = 8144,
+constexpr int TextProgramCaption = 8140, TextDevice = 8141, TextFamily = 8142, TextEntry = 8143, TextProgramName = 8144,
               TextTrackNumber = 8145, TextNoTrack = 8146;
-constexpr const char* HelpTopic = "?7.5.2,a4,a4.5";
-constexpr plat::TColor DialogColor = 0xD8DEE0;
+constexpr const char* ProgramHelpTopic = "?7.5.2,a4,a4.5";
 constexpr plat::TColor SelectedDeviceRow = 0xA0A0A0;
 constexpr plat::TColor EntryRowBackground = 0xC3CCD0;
 constexpr int PreviewVelocity = 64, PreviewExtra = 64, PreviewMs = 1000, InstrumentPreviewKey = 64;
@@ -99,10 +98,10 @@ void fillRows(QListWidget* list, int count)
 TPrgChgWahlDlg::TPrgChgWahlDlg(QWidget* Owner) : plat::Form(Owner)
 {
     SetClientSize(626, 432);
-    SetColor(DialogColor);
+    SetColor(plat::clFormColor);
     Position = plat::FormPosition::MainFormCenter;
     KeyPreview = true;
-    SetCaption(GetLangTextE(TextCaption));
+    SetCaption(GetLangTextE(TextProgramCaption));
     Qx_ZorPanel1 = new TQx_ZorPanel(this);
     Qx_ZorPanel1->setGeometry(4, 4, 618, 382);
     Label1 = label(Qx_ZorPanel1, 8, 6, 190);
@@ -172,7 +171,7 @@ TPrgChgWahlDlg::TPrgChgWahlDlg(QWidget* Owner) : plat::Form(Owner)
     CancelBtn = button(this, 418, 398, 7101, plat::mrCancel);
     CancelBtn->Cancel = true;
     HelpBtn = button(this, 520, 398, 7106, plat::mrNone);
-    HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(HelpTopic); };
+    HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(ProgramHelpTopic); };
 }
 
 TPrgChgWahlDlg::~TPrgChgWahlDlg() = default;
@@ -242,7 +241,7 @@ void TPrgChgWahlDlg::fillEntries()
 
 void TPrgChgWahlDlg::SetTrack(const std::string& Title, const TInstrDef& Sound, int TrackNumber, int Channel)
 {
-    NameLabel->setText(QString::fromStdString(GetLangTextE(TextName) + ": " + Title));
+    NameLabel->setText(QString::fromStdString(GetLangTextE(TextProgramName) + ": " + Title));
     TrackNumberLabel->setText(QString::fromStdString(GetLangTextE(TextTrackNumber) + ": " + std::to_string(TrackNumber)));
     SelectInstrument(Sound, Channel, false);
 }
@@ -295,7 +294,7 @@ void TPrgChgWahlDlg::SetFromProgram(const TTapeSong* Song, int TrackNumber, int 
     if (!Song || TrackNumber < 1 || TrackNumber > 64)
         return;
     const TTrackHeader& track = Song->Track(TrackNumber);
-    NameLabel->setText(QString::fromStdString(GetLangTextE(TextName) + ": " + track.Name));
+    NameLabel->setText(QString::fromStdString(GetLangTextE(TextProgramName) + ": " + track.Name));
     TrackNumberLabel->setText(QString::fromStdString(GetLangTextE(TextTrackNumber) + ": " + std::to_string(TrackNumber)));
     TResolvedInstr found;
     if (!m_library || !track.Instrument || m_library->ResolveInstrDef(*track.Instrument, found) > resolve::WaveFamily ||
@@ -471,7 +470,7 @@ void TPrgChgWahlDlg::DrawDeviceRow(plat::Canvas& c, int Row, const plat::TRect& 
     const TDeviceRow& row = m_rows[static_cast<std::size_t>(Row)];
     const TOutDevice& d = *row.Device;
     c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = Selected ? SelectedDeviceRow : DialogColor;
+    c.Brush.Color = Selected ? SelectedDeviceRow : plat::clFormColor;
     c.FillRect(r);
     c.Pen.Color = plat::clBlack;
     c.Pen.Width = 1;

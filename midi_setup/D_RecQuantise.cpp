@@ -13,10 +13,8 @@ constexpr int SettingLatencyOn = 7050, SettingLatencyMs = 7051, SettingShowDialo
               SettingTriplets = 7056, SettingStartGrid = 7057, SettingLengthGrid = 7058, SettingCutOverlaps = 7059,
               SettingDeleteShort = 7060, SettingShortIs64th = 7061, SettingOwnMultiGrid = 7062,
               SettingMultiGrid = 7063;
-constexpr plat::TColor DialogColor = 14212832; // $D8DEE0
-constexpr plat::TColor GroupBorder = 9739680;  // $949DA0
 constexpr int RadioGroupStart = 1, RadioGroupMulti = 2, RadioGroupLength = 3, RadioGroupShort = 4;
-constexpr const char* HelpTopic = "?7.4.1,a7,a7.4";
+constexpr const char* QuantiseHelpTopic = "?7.4.1,a7,a7.4";
 
 std::int32_t settingInt(int id, std::int32_t def)
 {
@@ -32,7 +30,7 @@ TQx_ZorGroupBox* group(QWidget* parent, int l, int t, int w, int h)
 {
     auto* g = new TQx_ZorGroupBox(parent);
     g->setGeometry(l, t, w, h);
-    g->BorderColor = GroupBorder;
+    g->BorderColor = plat::clGroupBorder;
     return g;
 }
 TQx_CheckBox* check(QWidget* parent, int l, int t, int w)
@@ -66,7 +64,7 @@ TRecQuantiseDlg::TRecQuantiseDlg(QWidget* Owner) : plat::Form(Owner)
     SetClientSize(452, 390);
     Position = plat::FormPosition::MainFormCenter;
     KeyPreview = true;
-    SetColor(DialogColor);
+    SetColor(plat::clFormColor);
 
     AnfangBox = group(this, 8, 8, 216, 130);
     DoNoteOnQuantise = check(AnfangBox, 10, 20, 196);
@@ -103,7 +101,7 @@ TRecQuantiseDlg::TRecQuantiseDlg(QWidget* Owner) : plat::Form(Owner)
     TakeNormalBtn = button(this, 8, 354, plat::mrOk);
     DeleteBtn = button(this, 116, 354, plat::mrAbort);
     HelpBtn = button(this, 344, 354, plat::mrNone);
-    HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(HelpTopic); };
+    HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(QuantiseHelpTopic); };
 
     SetCaption(GetLangTextE(7860));
     caption(TakeNormalBtn, 7861);

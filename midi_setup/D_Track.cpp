@@ -22,11 +22,9 @@
 
 namespace {
 
-constexpr int TextCaption = 7330, TextNameGroup = 7331, TextName = 7332, TextNumber = 7333, TextInstrGroup = 7334,
+constexpr int TextTrackCaption = 7330, TextNameGroup = 7331, TextTrackName = 7332, TextNumber = 7333, TextInstrGroup = 7334,
               TextChange = 7335, TextVolume = 7336, TextChannel = 7337, TextClef = 7338;
-constexpr const char* HelpTopic = "?7.5.2,a7,a7.5";
-constexpr plat::TColor DialogColor = 0xD8DEE0;
-constexpr plat::TColor GroupBorder = 0x949DA0;
+constexpr const char* TrackHelpTopic = "?7.5.2,a7,a7.5";
 constexpr int DrumStaffCode = 8, DefaultStaffCode = 0;
 constexpr std::uint8_t DrumTrackType = 1, MelodicTrackType = 2;
 
@@ -34,7 +32,7 @@ TQx_ZorGroupBox* group(QWidget* parent, int l, int t, int w, int h, const std::s
 {
     auto* g = new TQx_ZorGroupBox(parent);
     g->setGeometry(l, t, w, h);
-    g->BorderColor = GroupBorder;
+    g->BorderColor = plat::clGroupBorder;
     g->SetCaption(caption);
     return g;
 }
@@ -77,14 +75,14 @@ std::string generatedName(int number) { return "Instr " + std::to_string(number)
 TTrackDialog::TTrackDialog(QWidget* Owner) : plat::Form(Owner)
 {
     SetClientSize(404, 330);
-    SetColor(DialogColor);
+    SetColor(plat::clFormColor);
     Position = plat::FormPosition::MainFormCenter;
     KeyPreview = true;
-    const std::string caption = GetLangTextE(TextCaption);
+    const std::string caption = GetLangTextE(TextTrackCaption);
     SetCaption(caption);
 
     SpurGroupBox = group(this, 8, 6, 388, 56, GetLangTextE(TextNameGroup));
-    label(SpurGroupBox, 10, 22, 60, GetLangTextE(TextName) + ":");
+    label(SpurGroupBox, 10, 22, 60, GetLangTextE(TextTrackName) + ":");
     TrackNameEdit = new QLineEdit(SpurGroupBox);
     TrackNameEdit->setGeometry(70, 20, 200, 21);
     QObject::connect(TrackNameEdit, &QLineEdit::textEdited, this, [this](const QString&) {
@@ -124,7 +122,7 @@ TTrackDialog::TTrackDialog(QWidget* Owner) : plat::Form(Owner)
     CancelBtn = button(this, 194, 296, 96, GetLangTextE(7101), plat::mrCancel);
     CancelBtn->Cancel = true;
     HelpBtn = button(this, 300, 296, 96, GetLangTextE(7106), plat::mrNone);
-    HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(HelpTopic); };
+    HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(TrackHelpTopic); };
 }
 
 TTrackDialog::~TTrackDialog() = default;

@@ -6,7 +6,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 
 namespace {
-constexpr int TextCaption = 5600;
+constexpr int TextChannelCaption = 5600;
 constexpr int ButtonSize = 18;
 } // namespace
 
@@ -22,7 +22,7 @@ TMIDIChannel::TMIDIChannel(QWidget* Owner) : plat::Form(Owner)
         SpeedButton[n] = b;
     }
     SpeedButton[0]->SetDown(true);
-    SetCaption(GetLangTextE(TextCaption));
+    SetCaption(GetLangTextE(TextChannelCaption));
     SetColor(plat::clFormColor);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(152, 63);

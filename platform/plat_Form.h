@@ -57,8 +57,11 @@ enum class FormPosition {
     OwnerFormCenter,  // centred on the owner's window
 };
 
-// The colour of the editor windows and dialogs.
+// The colour of the editor windows and dialogs, the frame of their groups
+// and the dark band of the tool windows and captions.
 inline constexpr TColor clFormColor = 0xD8DEE0;
+inline constexpr TColor clGroupBorder = 0x949DA0;
+inline constexpr TColor clToolBand = 0x6A6D6E;
 
 
 // The program's main window, on which MainFormCenter centres.

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int TextOk = 7100, TextCancel = 7101;
 constexpr int SizeFactor = 6;
 
 QLabel* makeLabel(QWidget* parent, int number, int left, int top)
@@ -71,8 +70,8 @@ TGlobalSymbDlg::TGlobalSymbDlg(QWidget* Owner) : plat::Form(Owner)
     FettBtn = makeCheck(this, "FettBtn", BoldText, 8, 178);
     KursivBtn = makeCheck(this, "KursivBtn", ItalicText, 126, 178);
     UnterBtn = makeCheck(this, "UnterBtn", UnderlineText, 244, 178);
-    OKBtn = makeButton(this, "OKBtn", 184, 216, TextOk, plat::mrOk);
-    CancelBtn = makeButton(this, "CancelBtn", 282, 216, TextCancel, plat::mrCancel);
+    OKBtn = makeButton(this, "OKBtn", 184, 216, txt::Ok, plat::mrOk);
+    CancelBtn = makeButton(this, "CancelBtn", 282, 216, txt::Cancel, plat::mrCancel);
     SetupForFont(m_font, true);
 }
 

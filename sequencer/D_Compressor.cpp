@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr plat::TColor DialogColor = 14212832, GroupBorder = 0x949DA0, Red = 0x0000FF, Black = 0;
-constexpr int TextOk = 7100, TextCancel = 7101, TextHelp = 7106, TextCaption = 8430, TextScope = 8440,
+constexpr plat::TColor Red = 0x0000FF, Black = 0;
+constexpr int TextCompressorCaption = 8430, TextScope = 8440,
               TextSelected = 8433, TextWhole = 8434, TextTypeBox = 8436, TextCompress = 8437, TextDecompress = 8438,
               TextShift = 8439, TextValueBox = 8441, TextHighest = 8442, TextLowest = 8443, TextMax = 8431,
               TextMin = 8432, TextShiftMax = 8435, TextEmpty = 8444;
-constexpr int MessageCaption = 12150, MessageNoNotes = 12241, MessageBounds = 12242;
+constexpr int MessageBounds = 12242;
 
 struct TPreset {
     const char* Caption;
@@ -43,13 +43,13 @@ TCompressorFuncDlg::TCompressorFuncDlg(QWidget* owner, const TEditorForm* contai
     SetClientSize(330, 300);
     KeyPreview = true;
     Position = plat::FormPosition::MainFormCenter;
-    SetCaption(GetLangText(TextCaption, "_Compressor-Funktions Dialog"));
-    SetColor(DialogColor);
+    SetCaption(GetLangText(TextCompressorCaption, "_Compressor-Funktions Dialog"));
+    SetColor(plat::clFormColor);
     auto group = [this](const char* name, int text, int l, int t, int w, int h) {
         auto* g = new TQx_ZorGroupBox(this);
         g->setObjectName(name);
         g->SetCaption(GetLangTextE(text));
-        g->BorderColor = GroupBorder;
+        g->BorderColor = plat::clGroupBorder;
         g->setGeometry(l, t, w, h);
         return g;
     };
@@ -106,9 +106,9 @@ TCompressorFuncDlg::TCompressorFuncDlg(QWidget* owner, const TEditorForm* contai
         b->setGeometry(left, 262, 95, 25);
         return b;
     };
-    OKBtn = button("OKBtn", TextOk, 8);
-    CancelBtn = button("CancelBtn", TextCancel, 116);
-    HelpBtn = button("HelpBtn", TextHelp, 224);
+    OKBtn = button("OKBtn", txt::Ok, 8);
+    CancelBtn = button("CancelBtn", txt::Cancel, 116);
+    HelpBtn = button("HelpBtn", txt::Help, 224);
     OKBtn->OnClick = [this](QObject*) { OKBtnClick(); };
     CancelBtn->OnClick = [this](QObject*) { SetModalResult(plat::mrCancel); };
 
@@ -256,7 +256,7 @@ void TCompressorFuncDlg::OKBtnClick()
 {
     const bool notes = m_list && m_list->Count() > 0;
     if (!notes || (type() != grafic::Shift && MinScroll->GetValue() >= MaxScroll->GetValue())) {
-        ShowMessageDlgById(this, MessageCaption, notes ? MessageBounds : MessageNoNotes, 0);
+        ShowMessageDlgById(this, txt::Info, notes ? MessageBounds : txt::NoNotes, 0);
         return;
     }
     if (type() == grafic::Shift) {

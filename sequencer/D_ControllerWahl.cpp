@@ -12,24 +12,22 @@
 #include "song/u_TapeO.h"
 
 namespace {
-constexpr int TextOk = 7100, TextCancel = 7101;
-constexpr plat::TColor DialogColor = 14212832; // $D8DEE0
 constexpr int Volume = 7, NameLength = 12;
 } // namespace
 
 TControllerWahlDlg::TControllerWahlDlg(QWidget* owner) : plat::Form(owner)
 {
     SetClientSize(220, 260);
-    SetColor(DialogColor);
+    SetColor(plat::clFormColor);
     ControllerList = new QListWidget(this);
     ControllerList->setObjectName("ControllerList");
     ControllerList->setGeometry(8, 8, 204, 204);
     OKBtn = new TQx_BitBttn(this);
-    OKBtn->SetCaption(GetLangTextE(TextOk));
+    OKBtn->SetCaption(GetLangTextE(txt::Ok));
     OKBtn->ModalResult = plat::mrOk;
     OKBtn->setGeometry(8, 224, 98, 25);
     CancelBtn = new TQx_BitBttn(this);
-    CancelBtn->SetCaption(GetLangTextE(TextCancel));
+    CancelBtn->SetCaption(GetLangTextE(txt::Cancel));
     CancelBtn->ModalResult = plat::mrCancel;
     CancelBtn->setGeometry(114, 224, 98, 25);
 }

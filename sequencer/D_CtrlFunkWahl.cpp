@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr int SettingFadeMode = 1223, SettingPage = 1232;
-constexpr int TextCaption = 7800, TextBendPage = 7801, TextTrillPage = 7813, TextStart = 7819, TextEnd = 8800,
-              TextOk = 7100, TextCancel = 7101;
-constexpr plat::TColor DialogColor = 14212832; // $D8DEE0
+constexpr int SettingFadeMode = 1223, SettingChosenPage = 1232;
+constexpr int TextFunctionCaption = 7800, TextBendPage = 7801, TextTrillPage = 7813, TextStartAt = 7819, TextEnd = 8800;
 
 // The slow-start shape, factor by index.
 constexpr std::array<double, 101> SlowStart = {
@@ -90,8 +88,8 @@ TCtrlFunkDlg::TCtrlFunkDlg(QWidget* owner) : plat::Form(owner)
 {
     SetClientSize(260, 150);
     KeyPreview = true;
-    SetCaption(GetLangTextE(TextCaption));
-    SetColor(DialogColor);
+    SetCaption(GetLangTextE(TextFunctionCaption));
+    SetColor(plat::clFormColor);
     PageChoice = new QTabBar(this);
     PageChoice->setObjectName("PageChoice");
     PageChoice->addTab(QString::fromStdString(GetLangTextE(TextBendPage)));
@@ -107,14 +105,14 @@ TCtrlFunkDlg::TCtrlFunkDlg(QWidget* owner) : plat::Form(owner)
         s->hide();
         return s;
     };
-    ScrollVolValue = scroller("ScrollVolValue", 34, TextStart);
+    ScrollVolValue = scroller("ScrollVolValue", 34, TextStartAt);
     ScrollEndVolValue = scroller("ScrollEndVolValue", 62, TextEnd);
     OKBtn = new TQx_BitBttn(this);
-    OKBtn->SetCaption(GetLangTextE(TextOk));
+    OKBtn->SetCaption(GetLangTextE(txt::Ok));
     OKBtn->setGeometry(60, 112, 90, 25);
     OKBtn->OnClick = [this](QObject*) { OKBtnClick(); };
     CancelBtn = new TQx_BitBttn(this);
-    CancelBtn->SetCaption(GetLangTextE(TextCancel));
+    CancelBtn->SetCaption(GetLangTextE(txt::Cancel));
     CancelBtn->ModalResult = plat::mrCancel;
     CancelBtn->setGeometry(160, 112, 90, 25);
 }
@@ -158,7 +156,7 @@ void TCtrlFunkDlg::GetFadeValues(int& startValue, int& endValue, int& mode) cons
 void TCtrlFunkDlg::OKBtnClick()
 {
     if (m_mode != 1)
-        SetMainSettingInt(SettingPage, Page());
+        SetMainSettingInt(SettingChosenPage, Page());
     SetModalResult(plat::mrOk);
 }
 

@@ -5,8 +5,7 @@
 
 namespace {
 
-constexpr plat::TColor Band = 0x6A6D6E;
-constexpr int ButtonWidth = 118, ButtonHeight = 20;
+constexpr int EventButtonWidth = 118, EventButtonHeight = 20;
 constexpr int Tops[] = {18, 38, 58, 78, 102, 122, 146, 171, 191, 211, 231};
 constexpr int Texts[] = {6025, 6026, 6027, 6031, 6033, 6032, 6034, 6028, 6029, 6035, 6036};
 constexpr const char* Names[] = {"NotenSpeed",   "CtrlSpeed",  "PrgChgSpeed", "PitchBendSpeed",
@@ -18,12 +17,12 @@ constexpr const char* Names[] = {"NotenSpeed",   "CtrlSpeed",  "PrgChgSpeed", "P
 TEventToolDlg::TEventToolDlg(QWidget* Owner) : TToolFormBaseDlg(Owner)
 {
     setObjectName(QStringLiteral("TEventToolDlg"));
-    BandColor = Band;
+    BandColor = plat::clToolBand;
     for (int i = 0; i < 11; ++i) {
         auto* b = new TQx_SpeedBttn(this);
         b->setObjectName(Names[i]);
         b->SetFlat(true);
-        b->setGeometry(0, Tops[i], ButtonWidth, ButtonHeight);
+        b->setGeometry(0, Tops[i], EventButtonWidth, EventButtonHeight);
         // The buttons of a part's events wait for the list to enable them.
         b->setEnabled(i >= 7);
         const int code = i + 1;

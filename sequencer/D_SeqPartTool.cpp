@@ -12,7 +12,6 @@ constexpr int TextTranspose = 4000, TextInsert = 4003, TextDelete = 4006, TextCo
               TextTransparent = 4010, TextSplit = 4011, TextGenerator = 4012, TextHarmoniser = 4013,
               TextRename = 4014;
 constexpr int SettingTransparent = 1211;
-constexpr plat::TColor Band = 0x6A6D6E;
 constexpr int ButtonHeight = 20;
 
 } // namespace
@@ -21,7 +20,7 @@ TSeqPartToolDlg::TSeqPartToolDlg(QWidget* Owner) : TToolFormBaseDlg(Owner)
 {
     setObjectName(QStringLiteral("TSeqPartToolDlg"));
     SetCaption("PartTool");
-    BandColor = Band;
+    BandColor = plat::clToolBand;
     resize(133, 233);
     auto button = [this](const char* name, int y, int number) { return MakeSeqToolButton(*this, name, y, number); };
     PTool_CutBttn = button("PTool_CutBttn", 24, 1);

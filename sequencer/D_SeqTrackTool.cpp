@@ -5,10 +5,9 @@
 
 namespace {
 
-constexpr int TextTranspose = 4000, TextProperties = 4001, TextInsert = 4003, TextImport = 4004, TextExport = 4005,
-              TextDelete = 4006, TextCopy = 4007;
-constexpr plat::TColor Band = 0x6A6D6E;
-constexpr int ButtonWidth = 129, ButtonHeight = 20;
+constexpr int TextTrackTranspose = 4000, TextProperties = 4001, TextTrackInsert = 4003, TextImport = 4004, TextExport = 4005,
+              TextTrackDelete = 4006, TextTrackCopy = 4007;
+constexpr int TrackButtonWidth = 129, TrackButtonHeight = 20;
 
 } // namespace
 
@@ -16,7 +15,7 @@ TQx_TextBttn* MakeSeqToolButton(TToolFormBaseDlg& palette, const char* name, int
 {
     auto* b = new TQx_TextBttn(&palette);
     b->setObjectName(name);
-    b->setGeometry(0, y, ButtonWidth, ButtonHeight);
+    b->setGeometry(0, y, TrackButtonWidth, TrackButtonHeight);
     b->SetFlatButton(true);
     b->OnClick = [&palette, number](QObject*) {
         if (palette.OnBttnMessage)
@@ -29,7 +28,7 @@ TSeqTrackToolDlg::TSeqTrackToolDlg(QWidget* Owner) : TToolFormBaseDlg(Owner)
 {
     setObjectName(QStringLiteral("TSeqTrackToolDlg"));
     SetCaption("TrackTool");
-    BandColor = Band;
+    BandColor = plat::clToolBand;
     resize(124, 170);
     auto button = [this](const char* name, int y, int number) { return MakeSeqToolButton(*this, name, y, number); };
     TTool_TrackBttn = button("TTool_TrackBttn", 24, 1);
@@ -58,13 +57,13 @@ void TSeqTrackToolDlg::FitToButtons()
 void TSeqTrackToolDlg::ApplyTexts()
 {
     SetCaption("TrackTool");
-    TTool_TransposeBttn->SetCaption(GetLangText(TextTranspose, "transponieren") + "...");
+    TTool_TransposeBttn->SetCaption(GetLangText(TextTrackTranspose, "transponieren") + "...");
     TTool_TrackBttn->SetCaption(GetLangText(TextProperties, "Eigenschaften") + "...");
-    TTool_InsertBttn->SetCaption(GetLangText(TextInsert, "einfügen"));
+    TTool_InsertBttn->SetCaption(GetLangText(TextTrackInsert, "einfügen"));
     TTool_ImportBttn->SetCaption(GetLangText(TextImport, "importieren") + "...");
     TTool_ExportBttn->SetCaption(GetLangText(TextExport, "exportieren") + "...");
-    TTool_DeleteBttn->SetCaption(GetLangText(TextDelete, "löschen"));
-    TTool_CopyBttn->SetCaption(GetLangText(TextCopy, "kopieren"));
+    TTool_DeleteBttn->SetCaption(GetLangText(TextTrackDelete, "löschen"));
+    TTool_CopyBttn->SetCaption(GetLangText(TextTrackCopy, "kopieren"));
 }
 
 void TSeqTrackToolDlg::EnableButtons(bool unusedSelected, int track, bool clipboard)

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr plat::TColor CaptionColor = 0x6A6D6E, LabelColor = 0x3C4142, ToolBorderColor = 9739680;
+constexpr plat::TColor LabelColor = 0x3C4142, ToolBorderColor = 9739680;
 constexpr int CaptionHeight = 15, ListTop = 70, ToolPanelHeight = 152;
 
 // A new child control with its component name.
@@ -343,7 +343,7 @@ void TEventForm::createControls()
 {
     ZorFarbverlauf = new TZorFarbverlauf(this);
     ZorFarbverlauf->setObjectName("ZorFarbverlauf");
-    ZorFarbverlauf->SetColor2(CaptionColor);
+    ZorFarbverlauf->SetColor2(plat::clToolBand);
     ZorFarbverlauf->OnClick = [this](QObject*) { activate(); };
     struct Box {
         TQx_CheckBox** Field;

@@ -20,11 +20,11 @@
 using namespace grafic;
 
 namespace {
-constexpr int ChangeCode = 11;
-constexpr int MessageCaption = 12150, MessageNoNotes = 12241, MessageNoRange = 12173, MessageNoNote = 12223;
+constexpr int FunctionChangeCode = 11;
+constexpr int MessageNoRange = 12173, MessageNoNote = 12223;
 // Settings of the functions.
 constexpr int SettingFadeStep = 1221, SettingBendMode = 1226, SettingBendLength = 1227, SettingBendAtStart = 1228,
-              SettingBendDepth = 1229, SettingTrillKind = 1230, SettingTrillSpeed = 1231, SettingPage = 1232,
+              SettingBendDepth = 1229, SettingTrillKind = 1230, SettingTrillSpeed = 1231, SettingFunctionPage = 1232,
               SettingInterval1 = 1233, SettingInterval2 = 1234;
 } // namespace
 
@@ -36,7 +36,7 @@ void TGraficCtrlForm::Func_CompressorBtnClick()
     if (dlg.ShowModal() != plat::mrOk)
         return;
     if (notes->Count() == 0) {
-        ShowMessageDlgById(this, MessageCaption, MessageNoNotes, 0);
+        ShowMessageDlgById(this, txt::Info, txt::NoNotes, 0);
         return;
     }
     // A list the mapping leaves as it was is not handed up.
@@ -54,11 +54,11 @@ void TGraficCtrlForm::Func_GridBtnClick()
         std::int32_t start = 0, length = 0;
         const int key = m_container->GetMarkedNote(start, length);
         if (key < 0) {
-            ShowMessageDlgById(this, MessageCaption, MessageNoNote, 0);
+            ShowMessageDlgById(this, txt::Info, MessageNoNote, 0);
             return;
         }
         TCtrlFunkDlg dlg(this);
-        const int page = std::clamp(MainSettingInt(SettingPage, 0), 0, 1);
+        const int page = std::clamp(MainSettingInt(SettingFunctionPage, 0), 0, 1);
         if (page == 1)
             dlg.SetupTrill(key);
         else
@@ -68,12 +68,12 @@ void TGraficCtrlForm::Func_GridBtnClick()
         dlg.move(at.x() - dlg.width(), at.y() - dlg.height());
         if (dlg.ShowModal() != plat::mrOk)
             return;
-        SetMainSettingInt(SettingPage, dlg.Page());
+        SetMainSettingInt(SettingFunctionPage, dlg.Page());
         RunBendFunction(dlg.Page());
         return;
     }
     if (m_rangeStart < 0 || m_rangeStart == m_rangeEnd) {
-        ShowMessageDlgById(this, MessageCaption, MessageNoRange, 0);
+        ShowMessageDlgById(this, txt::Info, MessageNoRange, 0);
         return;
     }
     TCtrlFunkDlg dlg(this);

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr plat::TColor CaptionColor = 0x6A6D6E, GroupBorder = 0x949DA0;
 constexpr int GridLeft = 210, GridTop = 20, RollLeft = 122, TabWidth = 70;
 constexpr int MinRowHeight = 3, MaxRowHeight = 28;
 // Language texts of the form.
@@ -42,7 +41,7 @@ TMultiGridForm::TMultiGridForm(TEditorForm* container) : QWidget(container), m_c
     ZorFarbverlauf = new TZorFarbverlauf(this);
     ZorFarbverlauf->setObjectName("ZorFarbverlauf");
     ZorFarbverlauf->SetCaption("MultiGrid");
-    ZorFarbverlauf->SetColor(CaptionColor);
+    ZorFarbverlauf->SetColor(plat::clToolBand);
     ZorFarbverlauf->OnClick = [this](QObject*) { ZorFarbverlaufClick(); };
     auto speed = [this](const char* name, const char* caption, void (TMultiGridForm::*click)()) {
         auto* b = new TQx_SpeedBttn(this);
@@ -164,7 +163,7 @@ TMultiGridForm::TMultiGridForm(TEditorForm* container) : QWidget(container), m_c
     QuantiseAnfangBttn->SetSelected(std::clamp(MainSettingInt(gridsetting::StartGrid, 3), 1, 8) - 1);
     QuantiseLengthBttn->SetSelected(std::clamp(MainSettingInt(gridsetting::LengthGrid, 3), 1, 8) - 1);
     LengthBttn->SetDown(MainSettingBool(gridsetting::KeyLengthMode, true));
-    QuantiseGroupBox->BorderColor = GroupBorder;
+    QuantiseGroupBox->BorderColor = plat::clGroupBorder;
     Translate();
 }
 

@@ -34,7 +34,6 @@ constexpr int TextSequencerCaption = 4015, TextShowCtrl = 4016, TextShowGrid = 4
               TextShowBand = 4019, TextOpenSplit = 4020, TextCloseSplit = 4021, TextOpenEvent = 4044,
               TextCloseEvent = 4045, TextInsertMarker = 4050, TextDeleteMarker = 4051, TextEditMarker = 4052,
               TextSetMasterDelta = 4053;
-constexpr plat::TColor FormColor = 0xD8DEE0, CaptionColor = 0x6A6D6E;
 constexpr int TrackListLeft = 1, TrackListWidth = 252, RollLeft = 255, RollTop = 40;
 
 std::uint64_t nextSongIdentity = 0;
@@ -78,7 +77,7 @@ TSequenzerForm::TSequenzerForm(QWidget* parent, TTapeControl& tape) : QWidget(pa
 {
     SetupLeastPaneWindow(*this, "SequenzerEditor");
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, plat::toQColor(FormColor));
+    pal.setColor(QPalette::Window, plat::toQColor(plat::clFormColor));
     setPalette(pal);
     ZorFarbverlauf = new TZorFarbverlauf(this);
     ZorFarbverlauf->setObjectName("ZorFarbverlauf");
@@ -186,7 +185,7 @@ TSequenzerForm::~TSequenzerForm()
 void TSequenzerForm::Translate()
 {
     ZorFarbverlauf->SetCaption(GetLangText(TextSequencerCaption, "Sequenzer"));
-    ZorFarbverlauf->SetColor2(CaptionColor);
+    ZorFarbverlauf->SetColor2(plat::clToolBand);
     setWindowTitle(QString::fromStdString(GetLangText(TextSequencerCaption, "Sequenzer")));
     const std::pair<QWidget*, int> hints[] = {
         {ShowCtrlBttn, TextShowCtrl},   {ShowGridBttn, TextShowGrid},   {ShowScoreBttn, TextShowScore},

@@ -20,7 +20,7 @@
 namespace {
 
 // Captions and texts of the part commands' messages.
-constexpr int CaptionRefused = 12150, CaptionMerge = 12152, CaptionClipboard = 12166;
+constexpr int CaptionMerge = 12152;
 constexpr int TextCutOutside = 4026, TextMergeOne = 4027, TextMergeSeveral = 4028, TextMoveBlocked = 4029,
               TextMoveSome = 4030, TextCopyBlocked = 4032, TextPasteBlocked = 4034, TextRangeUsed = 4035,
               TextGrowOne = 4036, TextGrowSeveral = 4038, TextShrinkOne = 4039, TextShrinkSeveral = 4041,
@@ -75,14 +75,14 @@ void TSequenzerForm::MoveOrCopyParts(int trackOffset, int barOffset, bool copy)
             return;
         }
         if (copy) {
-            ask(CaptionRefused, TextCopyBlocked, AskOk);
+            ask(txt::Info, TextCopyBlocked, AskOk);
             return;
         }
         if (parts.size() == 1) {
-            ask(CaptionRefused, TextMoveBlocked, AskOk);
+            ask(txt::Info, TextMoveBlocked, AskOk);
             return;
         }
-        if (ask(CaptionRefused, TextMoveSome, AskYesNo) != AnswerYes)
+        if (ask(txt::Info, TextMoveSome, AskYesNo) != AnswerYes)
             return;
     }
     moveOrCopy(parts, trackOffset, barOffset, copy);
@@ -199,8 +199,8 @@ void TSequenzerForm::ResizeSelectedParts(int barOffset)
     int count = 0;
     int answer = AnswerYes;
     if (grow ? m_song->GrowSelectionBlocked(bars, count) : m_song->ShrinkSelectionBlocked(-bars, count)) {
-        answer = parts.size() == 1 ? ask(CaptionRefused, grow ? TextGrowOne : TextShrinkOne, AskOkCancel)
-                                   : ask(CaptionRefused, grow ? TextGrowSeveral : TextShrinkSeveral, AskYesNoCancel);
+        answer = parts.size() == 1 ? ask(txt::Info, grow ? TextGrowOne : TextShrinkOne, AskOkCancel)
+                                   : ask(txt::Info, grow ? TextGrowSeveral : TextShrinkSeveral, AskYesNoCancel);
         if (answer != AnswerYes && answer != AnswerNo)
             return;
     }
@@ -267,7 +267,7 @@ void TSequenzerForm::CreatePartInRange(std::int32_t firstTick, std::int32_t last
     if (!m_song || !IsSongTrack(track) || barCount < 1)
         return;
     if (!m_song->IsTrackRangeFree(firstTick, zor::checkedSub(lastTick, 1), track)) {
-        ask(CaptionRefused, TextRangeUsed, AskOk);
+        ask(txt::Info, TextRangeUsed, AskOk);
         return;
     }
     auto record = std::make_unique<TUndoBasisObject>(parttext::Inserted, 0, 0);
@@ -285,7 +285,7 @@ void TSequenzerForm::PasteClipAt(int track, int bar)
         return;
     const std::int32_t offset = zor::checkedSub(zor::checkedSub(bar, 1), clip->Part->StartTaktNr);
     if (!m_song->PartFitsOnTrack(*clip->Part, track, offset, true)) {
-        ask(CaptionRefused, TextPasteBlocked, AskOk);
+        ask(txt::Info, TextPasteBlocked, AskOk);
         return;
     }
     auto record = std::make_unique<TUndoBasisObject>(RecordCopy, partcode::Copied, ukind::Part);
@@ -308,7 +308,7 @@ void TSequenzerForm::PTool_CutBttnClick()
     for (const TSel& s : selectedParts())
         inside = inside || (s.Part->StartTick < tick && tick < s.Part->EndTick);
     if (!inside) {
-        ask(CaptionClipboard, TextCutOutside, AskOk);
+        ask(txt::Notice, TextCutOutside, AskOk);
         return;
     }
     m_tape.SplitPartsAt(tick);
@@ -337,7 +337,7 @@ void TSequenzerForm::PTool_InsertBttnClick()
     if (!m_song || !clips.Part)
         return;
     if (clips.PartSong != SongIdentity(*m_song)) {
-        ask(CaptionClipboard, TextOtherSong, AskOk);
+        ask(txt::Notice, TextOtherSong, AskOk);
         return;
     }
     m_partRoll->SetDragMode(13);

@@ -22,9 +22,8 @@
 
 namespace {
 
-constexpr int CaptionRefused = 12150, CaptionClipboard = 12166;
 constexpr int TextCopyTrackBlocked = 4032, TextMoveTrackBlocked = 4033, TextTrackHoldsParts = 4043,
-              TextTrackInLayout = 12246, TextOtherSong = 12247, TextFileOpenTitle = 12900, TextFileSaveTitle = 12901;
+              TextTrackInLayout = 12246, TextTrackOtherSong = 12247, TextFileOpenTitle = 12900, TextFileSaveTitle = 12901;
 constexpr int RecordTrackCopy = 13273, RecordTrackMove = 13274, RecordTrackVolume = 13295;
 constexpr int SettingTrackFolder = 1057;
 
@@ -115,7 +114,7 @@ void TSequenzerForm::MoveOrCopyTrack(int source, int target, bool copy)
         return;
     TTapeSong& song = *m_song;
     if (!IsSongTrack(source) || !IsSongTrack(target) || source == target || !song.Track(target).IsUnused()) {
-        ask(CaptionRefused, copy ? TextCopyTrackBlocked : TextMoveTrackBlocked, 0);
+        ask(txt::Info, copy ? TextCopyTrackBlocked : TextMoveTrackBlocked, 0);
         return;
     }
     auto record = std::make_unique<TUndoBasisObject>(copy ? RecordTrackCopy : RecordTrackMove, copy ? 3 : 2,
@@ -162,7 +161,7 @@ void TSequenzerForm::TTool_DeleteBttnClick()
         return;
     const TTapeSong::TSelectedInfo info = m_song->SelectedTracksInfo();
     if (info.Count > 0 && info.LayoutFlag == 0) {
-        ask(CaptionRefused, TextTrackInLayout, 0);
+        ask(txt::Info, TextTrackInLayout, 0);
         return;
     }
     if (info.Count == 0 || info.Muted)
@@ -197,7 +196,7 @@ void TSequenzerForm::TTool_InsertBttnClick()
     if (!m_song || !clips.Track)
         return;
     if (clips.TrackSong != SongIdentity(*m_song)) {
-        ask(CaptionClipboard, TextOtherSong, 0);
+        ask(txt::Notice, TextTrackOtherSong, 0);
         return;
     }
     if (m_song->SelectedTracksInfo().Count != 1)
@@ -205,7 +204,7 @@ void TSequenzerForm::TTool_InsertBttnClick()
     const int track = m_song->NextSelectedTrack(1);
     const TTrackHeader& h = m_song->Track(track);
     if (!h.IsUnused() && !h.Parts.Empty()) {
-        ask(CaptionRefused, TextTrackHoldsParts, 0);
+        ask(txt::Info, TextTrackHoldsParts, 0);
         return;
     }
     // The settings only: a header copy without its parts.
@@ -276,7 +275,7 @@ void TSequenzerForm::Exportieren1Click()
         SaveTrackFile(name, *m_song, track);
     } catch (const std::exception& e) {
         if (TellUser)
-            TellUser(CaptionRefused, e.what(), 0);
+            TellUser(txt::Info, e.what(), 0);
         return;
     }
     m_trackList->SelectTrack(track, false, true);
@@ -308,7 +307,7 @@ void TSequenzerForm::Importieren1Click()
         // The track stays as it was and nothing is recorded; the user learns
         // which file did not read.
         if (TellUser)
-            TellUser(CaptionRefused, error.empty() ? name : error, 0);
+            TellUser(txt::Info, error.empty() ? name : error, 0);
         return;
     }
     hand(std::move(record));

@@ -42,24 +42,22 @@ constexpr int SettingPlacement = 1109;
 constexpr int SettingColumn = 1112;
 constexpr int SettingLastFolder = 1057;
 
-constexpr int TextCaption = 9500;
-constexpr int TextInfo = 9506;
+constexpr int TextOpenCaption = 9500;
+constexpr int TextOpenInfo = 9506;
 constexpr int TextPrefix = 9517;
 constexpr int TextFavourites = 9518;
 constexpr int TextNewFolder = 9519;
 constexpr int TextFavourite = 9520;
 constexpr int TextRename = 9521;
-constexpr int TextDelete = 9525;
+constexpr int TextDeleteSong = 9525;
 constexpr int TextDeleteQuestion = 9526;
 constexpr int TextColumnName = 9501;
 constexpr int TextErrorCaption = 12169;
 constexpr int TextBadName = 12233;
 constexpr int TextNotFound = 12252;
-constexpr int TextInfoCaption = 12150;
 constexpr int TextDeleted = 12156;
 constexpr int TextNotDeleted = 12157;
 
-constexpr plat::TColor GroupBorder = 0x949DA0;
 constexpr int RowHeight = 16;
 
 // The favourite's folder when it was never set.
@@ -313,13 +311,13 @@ void TLoadDlg::FormCreate()
     for (int n = 1; n <= 6; ++n)
         setFavouriteButton(n);
 
-    SetCaption(GetLangTextE(TextCaption));
-    InfoGroup->SetCaption(GetLangTextE(TextInfo));
+    SetCaption(GetLangTextE(TextOpenCaption));
+    InfoGroup->SetCaption(GetLangTextE(TextOpenInfo));
     FavoritenGroup->SetCaption(GetLangText(TextFavourites, "_Favoriten"));
     neuerOrdner->setText(QString::fromStdString(GetLangText(TextNewFolder, "_newDir") + "..."));
     zudenFavoritenMenu->setTitle(QString::fromStdString(GetLangText(TextFavourite, "_Favorit") + "..."));
     umbenennenMenu->setText(QString::fromStdString(GetLangText(TextRename, "_Rename") + "..."));
-    DeleteMenu->setText(QString::fromStdString(GetLangText(TextDelete, "_Delete") + "..."));
+    DeleteMenu->setText(QString::fromStdString(GetLangText(TextDeleteSong, "_Delete") + "..."));
     OkBtn->SetCaption(GetLangTextE(7100));
     CancelBtn->SetCaption(GetLangTextE(7101));
     HelpBtn->SetCaption(GetLangTextE(7106));
@@ -332,7 +330,7 @@ void TLoadDlg::FormCreate()
 
     SetColor(plat::clFormColor);
     for (TQx_ZorGroupBox* g : {FavoritenGroup, InfoGroup})
-        g->BorderColor = GroupBorder;
+        g->BorderColor = plat::clGroupBorder;
     ListBoxHeader->LineColor = 0x949DA0;
     ListBoxHeader->CornerColor = 0xD8DEE0;
     ListBoxHeader->ArrowColor = 0x6A6D6E;
@@ -790,11 +788,11 @@ void TLoadDlg::DeleteMenuClick()
     if (!row)
         return;
     const std::string path = row->Path;
-    if (Ask(GetLangTextE(TextInfoCaption), GetLangTextE(TextDeleteQuestion) + "\n" + path, 4) != plat::mrOk)
+    if (Ask(GetLangTextE(txt::Info), GetLangTextE(TextDeleteQuestion) + "\n" + path, 4) != plat::mrOk)
         return;
     // The trash lies in the user's data folder, which a fresh home may lack.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     const bool moved = QFile::moveToTrash(QString::fromStdString(path));
     refreshRows();
-    message(TextInfoCaption, moved ? TextDeleted : TextNotDeleted);
+    message(txt::Info, moved ? TextDeleted : TextNotDeleted);
 }

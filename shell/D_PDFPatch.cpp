@@ -19,11 +19,9 @@
 
 namespace {
 
-constexpr plat::TColor GroupBorder = 0x949DA0;
 constexpr plat::TColor Red = 0x0000FF;
-constexpr int TextCaption = 9321, TextInfo = 9322, TextPortrait = 9325, TextLandscape = 9326, TextNotWritten = 9327,
-              TextMixed = 9223, TextNone = 9224, TextSave = 7100, TextCancel = 7101, TextHelp = 7106,
-              TextFileTitle = 12901, TextInfoCaption = 12150;
+constexpr int TextPdfCaption = 9321, TextPdfInfo = 9322, TextPortrait = 9325, TextLandscape = 9326, TextNotWritten = 9327,
+              TextMixed = 9223, TextNone = 9224, TextFileTitle = 12901;
 constexpr int A4Format = 2;
 constexpr int PanelWidth = 300;
 
@@ -34,12 +32,12 @@ TPDFPatchDLG::TPDFPatchDLG(QWidget* Owner) : plat::Form(Owner)
     setObjectName(QStringLiteral("PDFPatchDLG"));
     SetClientSize(720, 520);
     Position = plat::FormPosition::MainFormCenter;
-    SetCaption(GetLangText(TextCaption, ".E."));
+    SetCaption(GetLangText(TextPdfCaption, ".E."));
 
     Panel = new TQx_ZorPanel(this);
-    Panel->BorderColor = GroupBorder;
+    Panel->BorderColor = plat::clGroupBorder;
     Panel->setGeometry(6, 6, PanelWidth, 508);
-    InfoLabel = new QLabel(QString::fromStdString(GetLangText(TextInfo, ".E.")), Panel);
+    InfoLabel = new QLabel(QString::fromStdString(GetLangText(TextPdfInfo, ".E.")), Panel);
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
     InfoLabel->setGeometry(8, 8, PanelWidth - 16, 34);
     InfoLabel->setWordWrap(true);
@@ -51,7 +49,7 @@ TPDFPatchDLG::TPDFPatchDLG(QWidget* Owner) : plat::Form(Owner)
     OKBtn = new TQx_TextBttn(Panel);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(8, 426, 136, 27);
-    OKBtn->SetCaption(GetLangText(TextSave, "E.."));
+    OKBtn->SetCaption(GetLangText(txt::Ok, "E.."));
     OKBtn->SetDefault(true);
     // The modal result is set by the writer, not by the button: a refused
     // choice or a cancelled file dialog keep the dialog open.
@@ -59,7 +57,7 @@ TPDFPatchDLG::TPDFPatchDLG(QWidget* Owner) : plat::Form(Owner)
     CancelBtn = new TQx_BitBttn(Panel);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(156, 426, 136, 27);
-    CancelBtn->SetCaption(GetLangText(TextCancel, "E.."));
+    CancelBtn->SetCaption(GetLangText(txt::Cancel, "E.."));
     CancelBtn->ModalResult = plat::mrCancel;
     CancelBtn->Cancel = true;
     Score_SetAllBttn = new TQx_TextBttn(Panel);
@@ -70,7 +68,7 @@ TPDFPatchDLG::TPDFPatchDLG(QWidget* Owner) : plat::Form(Owner)
     HelpBtn = new TQx_BitBttn(Panel);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setGeometry(156, 464, 136, 27);
-    HelpBtn->SetCaption(GetLangText(TextHelp, "E.."));
+    HelpBtn->SetCaption(GetLangText(txt::Help, "E.."));
     HelpBtn->OnClick = [this](QObject*) { HelpBtnClick(); };
 
     AskSavePath = [this](const std::string& title, const std::string& proposed, const std::string& filter) {
@@ -254,7 +252,7 @@ bool TPDFPatchDLG::WritePdf(const std::string& Path)
     if (ok)
         ok = pdf.EndDoc();
     if (!ok && Report)
-        Report(GetLangText(TextInfoCaption, "Info"), GetLangText(TextNotWritten, ".E.") + "#" + m_pdfPath);
+        Report(GetLangText(txt::Info, "Info"), GetLangText(TextNotWritten, ".E.") + "#" + m_pdfPath);
     return ok;
 }
 

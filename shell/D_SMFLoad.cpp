@@ -14,10 +14,8 @@
 namespace {
 
 // Language texts of the dialog.
-constexpr int TextCaption = 7400;
-constexpr int TextCancel = 7101;
-constexpr int TextHelp = 7106;
-constexpr int TextStart = 7420;
+constexpr int TextSmfCaption = 7400;
+constexpr int TextSmfStart = 7420;
 // The reading stopped early: the first line (file name follows), the
 // question whether to open what was read.
 constexpr int TextReadStopped = 7423;
@@ -26,7 +24,6 @@ constexpr int TextReadWithWarnings = 7425;
 // The most notes of a reading one message lists.
 constexpr std::size_t ListedWarnings = 10;
 
-constexpr plat::TColor GroupBorder = 0x949DA0;
 
 QLabel* makeLabel(QWidget* parent, int left, int top, int w, const char* text)
 {
@@ -163,7 +160,7 @@ void TLoadSMFDlg::FormCreate()
     for (int id = FirstFilterSetting; id <= FirstFilterSetting + 9; ++id)
         Box(id)->SetChecked(MainSettingBool(id, true));
 
-    SetCaption(GetLangTextE(TextCaption));
+    SetCaption(GetLangTextE(TextSmfCaption));
     GroupBox1->SetCaption(GetLangTextE(7401));
     Label1->setText(QString::fromStdString(GetLangTextE(7402)));
     Label2->setText(QString::fromStdString(GetLangTextE(7403)));
@@ -181,14 +178,14 @@ void TLoadSMFDlg::FormCreate()
     LoadSysex->SetCaption(GetLangTextE(7417));
     LoadMetaEvents->SetCaption(GetLangTextE(7418));
     GroupBox3->SetCaption(GetLangTextE(7419));
-    StartReadBtn->SetCaption(GetLangTextE(TextStart));
+    StartReadBtn->SetCaption(GetLangTextE(TextSmfStart));
     DeleteInfoLyrics->SetCaption(GetLangTextE(7422));
-    CancelBtn->SetCaption(GetLangTextE(TextCancel));
-    HelpBtn->SetCaption(GetLangTextE(TextHelp));
+    CancelBtn->SetCaption(GetLangTextE(txt::Cancel));
+    HelpBtn->SetCaption(GetLangTextE(txt::Help));
 
     SetColor(plat::clFormColor);
     for (TQx_ZorGroupBox* g : {GroupBox1, GroupBox2, GroupBox3, GroupBox4}) {
-        g->BorderColor = GroupBorder;
+        g->BorderColor = plat::clGroupBorder;
         g->Invalidate();
     }
 }
@@ -238,14 +235,14 @@ void TLoadSMFDlg::StartReadBtnClick()
                                m_fileName;
             for (std::size_t i = 0; i < m_result.Notes.size() && i < ListedWarnings; ++i)
                 text += "#" + m_result.Notes[i];
-            Report(GetLangTextE(TextCaption), text);
+            Report(GetLangTextE(TextSmfCaption), text);
         }
         return;
     }
     // A reading that stopped early is never taken for the whole file: the
     // user sees why, and what was read opens only on request. A file that
     // gave nothing at all opens nothing.
-    const std::string caption = GetLangTextE(TextCaption);
+    const std::string caption = GetLangTextE(TextSmfCaption);
     const std::string first = GetLangText(TextReadStopped, "Die Datei wurde nicht vollständig gelesen:") + " " +
                               m_fileName + " (" + m_result.Reason + ")";
     bool open = false;

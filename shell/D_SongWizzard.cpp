@@ -31,7 +31,6 @@ namespace {
 constexpr int SettingTemplateFolder = 1058;
 constexpr int MaxInstruments = 48;
 constexpr plat::TColor SheetColor = 0xD8DEE0;
-constexpr plat::TColor GroupBorder = 0x949DA0;
 
 } // namespace
 
@@ -191,7 +190,7 @@ void TSongWizardDlg::FormCreate()
     TaktaufteilungsBox->clear();
     SetColor(SheetColor);
     for (TQx_ZorGroupBox* g : {TemplateGroup, ComposeGroup})
-        g->BorderColor = GroupBorder;
+        g->BorderColor = plat::clGroupBorder;
     for (TTabSheet* s : Pages)
         s->SetColor(SheetColor);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int TextCaption = 8445, TextOk = 7100, TextCancel = 7101, TextHelp = 7106;
+constexpr int TextSortCaption = 8445;
 // Numbers of extracts being moved stand this far above every real one.
 constexpr std::int32_t MovedOffset = 1000;
 
@@ -22,7 +22,7 @@ TSortScoreLayoutDlg::TSortScoreLayoutDlg(QWidget* Owner) : plat::Form(Owner)
     setObjectName(QStringLiteral("SortScoreLayoutDlg"));
     SetClientSize(330, 330);
     Position = plat::FormPosition::MainFormCenter;
-    SetCaption(GetLangText(TextCaption, "Notenauszüge sortieren"));
+    SetCaption(GetLangText(TextSortCaption, "Notenauszüge sortieren"));
     ArrangeListBox = new TZorScrollListBox(this);
     ArrangeListBox->setObjectName(QStringLiteral("ArrangeListBox"));
     ArrangeListBox->setGeometry(8, 8, 314, 220);
@@ -37,19 +37,19 @@ TSortScoreLayoutDlg::TSortScoreLayoutDlg(QWidget* Owner) : plat::Form(Owner)
     OKBtn = new TQx_TextBttn(this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(8, 292, 100, 27);
-    OKBtn->SetCaption(GetLangText(TextOk, "OK"));
+    OKBtn->SetCaption(GetLangText(txt::Ok, "OK"));
     OKBtn->ModalResult = plat::mrOk;
     OKBtn->SetDefault(true);
     CancelBtn = new TQx_BitBttn(this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(115, 292, 100, 27);
-    CancelBtn->SetCaption(GetLangText(TextCancel, "E.."));
+    CancelBtn->SetCaption(GetLangText(txt::Cancel, "E.."));
     CancelBtn->ModalResult = plat::mrCancel;
     CancelBtn->Cancel = true;
     HelpBtn = new TQx_BitBttn(this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setGeometry(222, 292, 100, 27);
-    HelpBtn->SetCaption(GetLangText(TextHelp, "E.."));
+    HelpBtn->SetCaption(GetLangText(txt::Help, "E.."));
     HelpBtn->OnClick = [this](QObject*) { HelpBtnClick(); };
 }
 

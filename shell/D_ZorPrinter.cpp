@@ -17,11 +17,9 @@
 
 namespace {
 
-constexpr plat::TColor GroupBorder = 0x949DA0;
-constexpr int TextCaption = 12950, TextPrinter = 12951, TextStatus = 12952, TextType = 12953, TextWhere = 12954,
+constexpr int TextPrintCaption = 12950, TextPrinter = 12951, TextStatus = 12952, TextType = 12953, TextWhere = 12954,
               TextProperties = 12955, TextRange = 12956, TextAll = 12957, TextPages = 12958, TextTo = 12959,
-              TextCopies = 12960, TextCopiesLabel = 12961, TextCollate = 12962, TextPrint = 12963, TextSetup = 12964,
-              TextCancel = 7101, TextHelp = 7106;
+              TextCopies = 12960, TextCopiesLabel = 12961, TextCollate = 12962, TextPrint = 12963, TextSetup = 12964;
 // Where the buttons stand, and in set-up mode.
 constexpr int ButtonTop = 302, SetupButtonTop = 146, PrintHeight = 364;
 
@@ -81,10 +79,10 @@ TZorPrinterDlg::TZorPrinterDlg(QWidget* Owner) : plat::Form(Owner)
     SetClientSize(430, PrintHeight);
     Position = plat::FormPosition::MainFormCenter;
     KeyPreview = true;
-    SetCaption(GetLangText(TextCaption, "E.."));
+    SetCaption(GetLangText(TextPrintCaption, "E.."));
 
     PrinterPanel = new TQx_ZorPanel(this);
-    PrinterPanel->BorderColor = GroupBorder;
+    PrinterPanel->BorderColor = plat::clGroupBorder;
     PrinterPanel->setGeometry(8, 8, 414, 130);
     makeLabel(PrinterPanel, 10, 10, 120, GetLangText(TextPrinter, "E.."));
     ComboBox = new TQx_ComboBox(PrinterPanel);
@@ -107,7 +105,7 @@ TZorPrinterDlg::TZorPrinterDlg(QWidget* Owner) : plat::Form(Owner)
     EigenschaftenBtn->OnClick = [this](QObject*) { EigenschaftenBtnClick(); };
 
     RangeGroup = new TQx_ZorGroupBox(this);
-    RangeGroup->BorderColor = GroupBorder;
+    RangeGroup->BorderColor = plat::clGroupBorder;
     RangeGroup->setGeometry(8, 146, 200, 146);
     RangeGroup->SetCaption(GetLangText(TextRange, "E.."));
     PrintAllCheck = new TQx_RadioBttn(RangeGroup);
@@ -125,7 +123,7 @@ TZorPrinterDlg::TZorPrinterDlg(QWidget* Owner) : plat::Form(Owner)
     ToEdit = makeEdit(RangeGroup, "ToEdit", 126, 86, 50);
 
     CopiesGroup = new TQx_ZorGroupBox(this);
-    CopiesGroup->BorderColor = GroupBorder;
+    CopiesGroup->BorderColor = plat::clGroupBorder;
     CopiesGroup->setGeometry(216, 146, 206, 146);
     CopiesGroup->SetCaption(GetLangText(TextCopies, "E.."));
     CopiesLabel = makeLabel(CopiesGroup, 10, 26, 120, GetLangText(TextCopiesLabel, "E.."));
@@ -163,12 +161,12 @@ TZorPrinterDlg::TZorPrinterDlg(QWidget* Owner) : plat::Form(Owner)
     CancelBtn = new TQx_BitBttn(this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(210, ButtonTop, 100, 27);
-    CancelBtn->SetCaption(GetLangText(TextCancel, "E.."));
+    CancelBtn->SetCaption(GetLangText(txt::Cancel, "E.."));
     CancelBtn->ModalResult = plat::mrAbort;
     HelpBtn = new TQx_BitBttn(this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setGeometry(320, ButtonTop, 100, 27);
-    HelpBtn->SetCaption(GetLangText(TextHelp, "E.."));
+    HelpBtn->SetCaption(GetLangText(txt::Help, "E.."));
     // No page of the help covers this dialog: the button offers nothing.
     HelpBtn->setEnabled(false);
 }

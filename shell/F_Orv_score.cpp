@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int TextInfo = 12150, TextNoPrinter = 12181, TextScorePrinting = 12213, TextCannotPrint = 12965,
+constexpr int TextNoPrinter = 12181, TextScorePrinting = 12213, TextCannotPrint = 12965,
               TextJobNotFinished = 12967;
 // The fixed items after the registers.
 constexpr int FixedItems = 9;
@@ -151,7 +151,7 @@ void TOrv::ScoreMenuClick(int index)
     TSongControl& c = m_songForm->Control();
     if (m_printing || c.IsPrinting()) {
         check(m_checkedRegister);
-        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextScorePrinting), 0);
+        Ask(GetLangText(txt::Info, "Info"), GetLangTextE(TextScorePrinting), 0);
         return;
     }
     // The checked item again, or a register that cannot be shown, changes
@@ -263,7 +263,7 @@ void TOrv::MenuDruckenClick()
     if (!m_songForm || m_printing)
         return;
     if (plat::Printers().empty()) {
-        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextNoPrinter), 0);
+        Ask(GetLangText(txt::Info, "Info"), GetLangTextE(TextNoPrinter), 0);
         return;
     }
     TSongControl& c = m_songForm->Control();
@@ -315,7 +315,7 @@ void TOrv::printPages(int from, int to, const TPrintJob& job)
     // The name goes on the second line of the message, which shows the rest
     // of the text whole (a "#" in it included).
     if (!printer.BeginDoc()) {
-        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextCannotPrint) + "#" + printerName(), 0);
+        Ask(GetLangText(txt::Info, "Info"), GetLangTextE(TextCannotPrint) + "#" + printerName(), 0);
         return;
     }
     m_printing = true;
@@ -342,7 +342,7 @@ void TOrv::printPages(int from, int to, const TPrintJob& job)
     const bool finished = printer.EndDoc();
     m_printing = false;
     if (!finished)
-        Ask(GetLangText(TextInfo, "Info"), GetLangTextE(TextJobNotFinished) + "#" + printerName(), 0);
+        Ask(GetLangText(txt::Info, "Info"), GetLangTextE(TextJobNotFinished) + "#" + printerName(), 0);
 }
 
 void TOrv::DruckerEinstellungClick()
