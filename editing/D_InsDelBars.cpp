@@ -78,7 +78,6 @@ constexpr int LyricChoices = 8;
 // The lyric modes of a paste: karaoke, verses 1 to 5.
 constexpr int PasteLyricChoices = 6;
 
-constexpr plat::TColor FrameColor = 9739680;   // $949DA0
 constexpr plat::TColor GlobalBand = 0x808CE8;
 constexpr plat::TColor LocalBand = 0xB4B4B4;
 constexpr plat::TColor ValidColor = 0x008000;
@@ -147,21 +146,6 @@ const char* helpTopic(int code)
     return "?3.3.15,a3,a3.3";
 }
 
-bool settingBool(std::int32_t id, bool def) { return MainSettings ? MainSettings->GetBoolean(id, def) : def; }
-std::int32_t settingInt(std::int32_t id, std::int32_t def)
-{
-    return MainSettings ? MainSettings->GetInteger(id, def) : def;
-}
-void storeBool(std::int32_t id, bool v)
-{
-    if (MainSettings)
-        MainSettings->SetBoolean(id, v);
-}
-void storeInt(std::int32_t id, std::int32_t v)
-{
-    if (MainSettings)
-        MainSettings->SetInteger(id, v);
-}
 TConfigFlags settingFlags(std::int32_t id, const TConfigFlags& def)
 {
     return MainSettings ? MainSettings->GetBoolArray(id, def) : def;
@@ -200,7 +184,7 @@ TQx_ZorGroupBox* makeBox(QWidget* parent, int height)
     auto* b = new TQx_ZorGroupBox(parent);
     b->setGeometry(Left, 0, BoxWidth, height);
     b->SetColor(plat::clFormColor);
-    b->BorderColor = FrameColor;
+    b->BorderColor = plat::clGroupBorder;
     return b;
 }
 
@@ -364,9 +348,9 @@ void TDeleteInsertBarsDlg::FormCreate()
     LoadTexts();
     SetColor(plat::clFormColor);
     MainPanel->SetColor(plat::clFormColor);
-    MainPanel->BorderColor = FrameColor;
+    MainPanel->BorderColor = plat::clGroupBorder;
     VonPanel->SetColor(plat::clFormColor);
-    VonPanel->BorderColor = FrameColor;
+    VonPanel->BorderColor = plat::clGroupBorder;
     QPalette p = InfoPanel->palette();
     p.setColor(QPalette::Window, plat::toQColor(plat::clFormColor));
     InfoPanel->setPalette(p);
@@ -448,7 +432,7 @@ void TDeleteInsertBarsDlg::fillUnitCombo()
     const std::string triplet = " " + text(bt::Triplet);
     TaktArtComboBox->SetItems({text(bt::Quarter), text(bt::Quarter) + triplet, text(bt::Eighth),
                                text(bt::Eighth) + triplet, text(bt::Sixteenth), text(bt::ThirtySecond), "Ticker"});
-    setComboItem(TaktArtComboBox, settingInt(1237, 0));
+    setComboItem(TaktArtComboBox, MainSettingInt(1237, 0));
 }
 
 std::uint16_t TDeleteInsertBarsDlg::styleAtStartBar(std::int32_t& barStart) const
@@ -522,7 +506,7 @@ void TDeleteInsertBarsDlg::Setup(TTapeSong* song, std::int32_t playTick, int cod
     if (t.Shown == 1)
         count = 1;
     if (t.Shown == 2)
-        nTakteEdit->setText(QString::number(settingInt(1238, 1)));
+        nTakteEdit->setText(QString::number(MainSettingInt(1238, 1)));
     else
         nTakteEdit->setText(QString::number(count));
     showControlsForCode();
@@ -580,14 +564,14 @@ void TDeleteInsertBarsDlg::loadScoreOptions()
 {
     const bool staff = scoreBase() == 7140;
     const int b = scoreBase();
-    Score_CopyMidi->SetChecked(settingBool(b, true));
-    Score_CopySymbol->SetChecked(settingBool(b + 1, true));
-    Score_CopyChord->SetChecked(settingBool(b + 2, !staff));
-    Score_CopyLyric->SetChecked(settingBool(b + 3, true));
-    setComboItem(Score_CopyLyricBox, settingInt(b + 4, staff ? 2 : 0));
-    Score_CopyGlobal->SetChecked(settingBool(b + 5, true));
+    Score_CopyMidi->SetChecked(MainSettingBool(b, true));
+    Score_CopySymbol->SetChecked(MainSettingBool(b + 1, true));
+    Score_CopyChord->SetChecked(MainSettingBool(b + 2, !staff));
+    Score_CopyLyric->SetChecked(MainSettingBool(b + 3, true));
+    setComboItem(Score_CopyLyricBox, MainSettingInt(b + 4, staff ? 2 : 0));
+    Score_CopyGlobal->SetChecked(MainSettingBool(b + 5, true));
     Score_CopyGlobal->SetEnabled(!staff);
-    Score_CopyFreeText->SetChecked(settingBool(b + 6, true));
+    Score_CopyFreeText->SetChecked(MainSettingBool(b + 6, true));
     Score_CopyLyricChange();
 }
 
@@ -596,19 +580,19 @@ void TDeleteInsertBarsDlg::loadSequencerOptions()
     TQx_CheckBox* boxes[] = {Seq_CopyPart, Seq_CopyKaraoke, Seq_CopyChord, Seq_CopyMeta,
                              Seq_CopySysex, Seq_CopyTempo,   Seq_CopyKey};
     for (int i = 0; i < 7; ++i)
-        boxes[i]->SetChecked(settingBool(7110 + i, true));
-    setComboItem(Seq_CopyLyricBox, settingInt(7104, 0));
+        boxes[i]->SetChecked(MainSettingBool(7110 + i, true));
+    setComboItem(Seq_CopyLyricBox, MainSettingInt(7104, 0));
 }
 
 void TDeleteInsertBarsDlg::loadInsertOptions()
 {
-    const std::int32_t mode = settingInt(7120, 0);
+    const std::int32_t mode = MainSettingInt(7120, 0);
     TQx_RadioBttn* modes[] = {Ins_Mode1Bttn, Ins_Mode2Bttn, Ins_Mode3Bttn};
     for (int i = 0; i < 3; ++i)
         modes[i]->SetChecked(false);
     modes[mode >= 0 && mode < 3 ? mode : 0]->SetChecked(true);
-    Ins_ModeLyricsCheck->SetChecked(settingBool(7121, true));
-    setComboItem(Ins_ModeLyricsCombo, settingInt(7122, 0));
+    Ins_ModeLyricsCheck->SetChecked(MainSettingBool(7121, true));
+    setComboItem(Ins_ModeLyricsCombo, MainSettingInt(7122, 0));
     // Code 20 turns pasted texts into lyrics only when the clipboard holds
     // exactly one kind of them; the other paste codes never do.
     const bool lyrics = m_code == barscode::PasteStaffBars && ScoreClip && ScoreClip->CountTextCodes() == 1;
@@ -618,9 +602,9 @@ void TDeleteInsertBarsDlg::loadInsertOptions()
 
 void TDeleteInsertBarsDlg::loadPartOptions()
 {
-    Part_NoteCheck->SetChecked(settingBool(7130, true));
-    Part_SysexCheck->SetChecked(settingBool(7131, true));
-    Part_StrophenCheck->SetChecked(settingBool(7132, true));
+    Part_NoteCheck->SetChecked(MainSettingBool(7130, true));
+    Part_SysexCheck->SetChecked(MainSettingBool(7131, true));
+    Part_StrophenCheck->SetChecked(MainSettingBool(7132, true));
     Part_CtrlListBox->clear();
     Part_DrumKeyListBox->clear();
     m_drumKeysShown = false;
@@ -804,8 +788,8 @@ void TDeleteInsertBarsDlg::GetTimeRange(std::int32_t& start, std::int32_t& lengt
     }
     start = m_startTick;
     length = zor::checkedMul(count, units[unit]);
-    storeInt(1237, unit);
-    storeInt(1238, count);
+    SetMainSettingInt(1237, unit);
+    SetMainSettingInt(1238, count);
 }
 
 void TDeleteInsertBarsDlg::setInfo(const std::string& message, bool valid)
@@ -866,7 +850,7 @@ int TDeleteInsertBarsDlg::LyricMode() const
 {
     if (!Ins_ModeLyricsCheck->isEnabled() || !Ins_ModeLyricsCheck->Checked)
         return -1;
-    return settingInt(7122, 0);
+    return MainSettingInt(7122, 0);
 }
 
 void TDeleteInsertBarsDlg::Ins_ModeLyricsCheckChange()
@@ -905,35 +889,35 @@ void TDeleteInsertBarsDlg::OkBtnClick()
 {
     if (!ScoreOptionBox->isHidden()) {
         const int b = scoreBase();
-        storeBool(b, Score_CopyMidi->Checked);
-        storeBool(b + 1, Score_CopySymbol->Checked);
-        storeBool(b + 2, Score_CopyChord->Checked);
-        storeBool(b + 3, Score_CopyLyric->Checked);
-        storeInt(b + 4, Score_CopyLyricBox->ItemIndex);
-        storeBool(b + 5, Score_CopyGlobal->Checked);
-        storeBool(b + 6, Score_CopyFreeText->Checked);
+        SetMainSettingBool(b, Score_CopyMidi->Checked);
+        SetMainSettingBool(b + 1, Score_CopySymbol->Checked);
+        SetMainSettingBool(b + 2, Score_CopyChord->Checked);
+        SetMainSettingBool(b + 3, Score_CopyLyric->Checked);
+        SetMainSettingInt(b + 4, Score_CopyLyricBox->ItemIndex);
+        SetMainSettingBool(b + 5, Score_CopyGlobal->Checked);
+        SetMainSettingBool(b + 6, Score_CopyFreeText->Checked);
     }
     if (!SequenzerOptionBox->isHidden()) {
         TQx_CheckBox* boxes[] = {Seq_CopyPart, Seq_CopyKaraoke, Seq_CopyChord, Seq_CopyMeta,
                                  Seq_CopySysex, Seq_CopyTempo,   Seq_CopyKey};
         for (int i = 0; i < 7; ++i)
-            storeBool(7110 + i, boxes[i]->Checked);
-        storeInt(7104, Seq_CopyLyricBox->ItemIndex);
+            SetMainSettingBool(7110 + i, boxes[i]->Checked);
+        SetMainSettingInt(7104, Seq_CopyLyricBox->ItemIndex);
     }
     if (!InsertOptionBox->isHidden()) {
-        storeInt(7120, Ins_Mode2Bttn->Checked ? 1 : Ins_Mode3Bttn->Checked ? 2 : 0);
+        SetMainSettingInt(7120, Ins_Mode2Bttn->Checked ? 1 : Ins_Mode3Bttn->Checked ? 2 : 0);
         // The lyrics choice only counts where the box could be used; a box
         // unticked there is stored too, so it can be switched off.
         if (Ins_ModeLyricsCheck->isEnabled()) {
-            storeBool(7121, Ins_ModeLyricsCheck->Checked);
+            SetMainSettingBool(7121, Ins_ModeLyricsCheck->Checked);
             if (Ins_ModeLyricsCheck->Checked)
-                storeInt(7122, Ins_ModeLyricsCombo->ItemIndex);
+                SetMainSettingInt(7122, Ins_ModeLyricsCombo->ItemIndex);
         }
     }
     if (!PartOptionBox->isHidden()) {
-        storeBool(7130, Part_NoteCheck->Checked);
-        storeBool(7131, Part_SysexCheck->Checked);
-        storeBool(7132, Part_StrophenCheck->Checked);
+        SetMainSettingBool(7130, Part_NoteCheck->Checked);
+        SetMainSettingBool(7131, Part_SysexCheck->Checked);
+        SetMainSettingBool(7132, Part_StrophenCheck->Checked);
         storeListFlags(Part_CtrlListBox, 7133);
         if (m_drumKeysShown)
             storeListFlags(Part_DrumKeyListBox, 7134);

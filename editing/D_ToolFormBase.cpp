@@ -11,7 +11,7 @@ namespace {
 
 constexpr plat::TColor FormColor = 14212832;   // $D8DEE0
 constexpr plat::TColor ClientFill = 14409183;  // $DBDDDF
-constexpr plat::TColor FrameColor = 10331048;  // $9DA3A8
+constexpr plat::TColor ToolFrameColor = 10331048;  // $9DA3A8
 constexpr plat::TColor BandDefault = 6247578;  // $5F549A
 constexpr plat::TColor CaptionColor = 0xFFFFFF;
 constexpr int PanelWidth = 93, PanelTop = 20, BandBottom = 19;
@@ -74,7 +74,7 @@ void TToolFormBaseDlg::FormPaint()
     const int w = width(), h = height();
     c.Brush.Color = ClientFill;
     c.FillRect({0, 0, w, h});
-    c.Brush.Color = FrameColor;
+    c.Brush.Color = ToolFrameColor;
     c.FrameRect({0, 0, w, h});
     c.Pen.Color = BandColor;
     c.Brush.Color = BandColor;

@@ -44,14 +44,6 @@ constexpr int ModeSplit = 1, ModeOneTrack = 2, ModeAccordion = 3;
 constexpr int PianoSystem = 1, AccordionStaff = 12;
 constexpr int ScorePartAll = 0;
 
-std::int32_t settingInt(int id, std::int32_t def) { return MainSettingInt(id, def); }
-
-void storeInt(int id, std::int32_t value)
-{
-    if (MainSettings)
-        MainSettings->SetInteger(id, value);
-}
-
 // The record filter of the library's input device as the builder's bit set.
 bool inputFilter(const TInstrLib* lib, std::bitset<128>& bits)
 {
@@ -283,7 +275,7 @@ TTakeReport TSongControl::TakeRecording()
     auto record = std::make_unique<TUndoBasisObject>(TextRecording, 0, ukind::Compound);
 
     // Latency: every event earlier by the latency at the opening tempo.
-    const std::int32_t latencyMs = settingInt(SettingLatencyMs, 0);
+    const std::int32_t latencyMs = MainSettingInt(SettingLatencyMs, 0);
     if (MainSettingBool(SettingLatencyOn, false) && latencyMs > 0) {
         const std::int64_t bpm = song.GetTempoAt(0);
         const auto shift = zor::checkedCast<std::int32_t>(
@@ -336,18 +328,18 @@ TTakeReport TSongControl::TakeRecording()
         multi = false;
     };
     if (multi) {
-        int mode = ModeSplit, chosen = settingInt(SettingLastLayout, 0);
+        int mode = ModeSplit, chosen = MainSettingInt(SettingLastLayout, 0);
         const int r = m_recordDialogs ? m_recordDialogs->ShowMultiChannel(chosen, mode, chosen) : DialogClosed;
         if (r == DialogDiscard)
             return report;
         if (r == DialogOk)
-            storeInt(SettingLastHandling, mode == ModeOneTrack || mode == ModeAccordion ? mode : ModeSplit);
+            SetMainSettingInt(SettingLastHandling, mode == ModeOneTrack || mode == ModeAccordion ? mode : ModeSplit);
         else
             mode = ModeOneTrack;
         if (mode == ModeOneTrack)
             oneTrack();
         else if (mode == ModeAccordion) {
-            storeInt(SettingLastLayout, chosen);
+            SetMainSettingInt(SettingLastLayout, chosen);
             layoutIndex = chosen;
             layout = HarmonicaLibrary ? HarmonicaLibrary->GetLayout(chosen) : nullptr;
         }
@@ -356,10 +348,10 @@ TTakeReport TSongControl::TakeRecording()
     }
 
     TRecordQuantise options;
-    options.Mode = settingInt(SettingStartGrid, 0);
+    options.Mode = MainSettingInt(SettingStartGrid, 0);
     options.Triplets = MainSettingBool(SettingTriplets, false);
     options.QuantiseLengths = MainSettingBool(SettingQuantiseLengths, false);
-    options.LengthToEighths = settingInt(SettingLengthGrid, 1) != 0;
+    options.LengthToEighths = MainSettingInt(SettingLengthGrid, 1) != 0;
     options.Staccato = MainSettingBool(SettingStaccato, false);
     options.CutOverlaps = MainSettingBool(SettingCutOverlaps, true);
     const bool quantiseStarts = quantise && MainSettingBool(SettingQuantiseStarts, false);
@@ -430,12 +422,12 @@ TTakeReport TSongControl::TakeRecording()
             shiftSysex(sysex, -offset, 0);
         if (chNotes && !chNotes->Empty()) {
             if (MainSettingBool(SettingDeleteShort, false))
-                chNotes->DeleteShortNotes(settingInt(SettingShortIs64th, 0) != 0, q);
+                chNotes->DeleteShortNotes(MainSettingInt(SettingShortIs64th, 0) != 0, q);
             chNotes->CleanupChannelNotes(0, 0, range.EndTick - range.StartTick, q);
             if (quantiseStarts) {
                 TRecordQuantise o = options;
                 if (j > 1 && ownMultiGrid) {
-                    o.Mode = settingInt(SettingMultiGrid, 0) == 0 ? 3 : 0;
+                    o.Mode = MainSettingInt(SettingMultiGrid, 0) == 0 ? 3 : 0;
                     o.Triplets = false;
                 }
                 QuantiseRecordedNotes(song, range.StartTick, *chNotes, o);

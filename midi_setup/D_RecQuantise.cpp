@@ -16,16 +16,6 @@ constexpr int SettingLatencyOn = 7050, SettingLatencyMs = 7051, SettingShowDialo
 constexpr int RadioGroupStart = 1, RadioGroupMulti = 2, RadioGroupLength = 3, RadioGroupShort = 4;
 constexpr const char* QuantiseHelpTopic = "?7.4.1,a7,a7.4";
 
-std::int32_t settingInt(int id, std::int32_t def)
-{
-    return MainSettings ? MainSettings->GetInteger(id, def) : def;
-}
-void storeInt(int id, std::int32_t v)
-{
-    if (MainSettings)
-        MainSettings->SetInteger(id, v);
-}
-
 TQx_ZorGroupBox* group(QWidget* parent, int l, int t, int w, int h)
 {
     auto* g = new TQx_ZorGroupBox(parent);
@@ -151,26 +141,26 @@ void TRecQuantiseDlg::Load(int channelCount, bool multiChannel)
 {
     m_multiOffered = channelCount > 1 || multiChannel;
     LatenzCheck->SetChecked(MainSettingBool(SettingLatencyOn, false));
-    LatenzSpin->SetValue(settingInt(SettingLatencyMs, 0));
+    LatenzSpin->SetValue(MainSettingInt(SettingLatencyMs, 0));
     ShowDlgCheck->SetChecked(MainSettingBool(SettingShowDialog, true));
     DoNoteOnQuantise->SetChecked(MainSettingBool(SettingQuantiseStarts, true));
-    const int grid = settingInt(SettingStartGrid, 0);
+    const int grid = MainSettingInt(SettingStartGrid, 0);
     OnQ8telRadio->SetChecked(grid != 1 && grid != 2);
     OnQ16telRadio->SetChecked(grid == 1);
     OnQSwingRadio->SetChecked(grid == 2);
     OnQ8telTriolen->SetChecked(MainSettingBool(SettingTriplets, false));
     DoNoteOnMultiRecQuantise->SetChecked(MainSettingBool(SettingOwnMultiGrid, true));
-    const bool multiEighth = settingInt(SettingMultiGrid, 0) != 0;
+    const bool multiEighth = MainSettingInt(SettingMultiGrid, 0) != 0;
     OnQMultiRec4telRadio->SetChecked(!multiEighth);
     OnQMultiRec8telRadio->SetChecked(multiEighth);
     DoNoteOffQuantise->SetChecked(MainSettingBool(SettingQuantiseLengths, false));
-    const bool lengthEighth = settingInt(SettingLengthGrid, 0) != 0;
+    const bool lengthEighth = MainSettingInt(SettingLengthGrid, 0) != 0;
     OffQ4telRadio->SetChecked(!lengthEighth);
     OffQ8telRadio->SetChecked(lengthEighth);
     DoStaccato->SetChecked(MainSettingBool(SettingStaccato, false));
     doCutNote->SetChecked(MainSettingBool(SettingCutOverlaps, true));
     DoDeleteSmallNotes->SetChecked(MainSettingBool(SettingDeleteShort, false));
-    const bool short64 = settingInt(SettingShortIs64th, 0) != 0;
+    const bool short64 = MainSettingInt(SettingShortIs64th, 0) != 0;
     Delete32Check->SetChecked(!short64);
     Delete64Check->SetChecked(short64);
     UpdateStates();
@@ -202,19 +192,19 @@ void TRecQuantiseDlg::Store()
     if (!MainSettings)
         return;
     MainSettings->SetBoolean(SettingLatencyOn, LatenzCheck->Checked);
-    storeInt(SettingLatencyMs, static_cast<std::int32_t>(LatenzSpin->Value));
+    SetMainSettingInt(SettingLatencyMs, static_cast<std::int32_t>(LatenzSpin->Value));
     MainSettings->SetBoolean(SettingShowDialog, ShowDlgCheck->Checked);
     MainSettings->SetBoolean(SettingQuantiseStarts, DoNoteOnQuantise->Checked);
-    storeInt(SettingStartGrid, OnQ16telRadio->Checked ? 1 : OnQSwingRadio->Checked ? 2 : 0);
+    SetMainSettingInt(SettingStartGrid, OnQ16telRadio->Checked ? 1 : OnQSwingRadio->Checked ? 2 : 0);
     MainSettings->SetBoolean(SettingTriplets, OnQ8telTriolen->Checked);
     if (DoNoteOnMultiRecQuantise->isEnabled()) {
         MainSettings->SetBoolean(SettingOwnMultiGrid, DoNoteOnMultiRecQuantise->Checked);
-        storeInt(SettingMultiGrid, OnQMultiRec8telRadio->Checked ? 1 : 0);
+        SetMainSettingInt(SettingMultiGrid, OnQMultiRec8telRadio->Checked ? 1 : 0);
     }
     MainSettings->SetBoolean(SettingQuantiseLengths, DoNoteOffQuantise->Checked);
-    storeInt(SettingLengthGrid, OffQ8telRadio->Checked ? 1 : 0);
+    SetMainSettingInt(SettingLengthGrid, OffQ8telRadio->Checked ? 1 : 0);
     MainSettings->SetBoolean(SettingStaccato, DoStaccato->Checked);
     MainSettings->SetBoolean(SettingCutOverlaps, doCutNote->Checked);
     MainSettings->SetBoolean(SettingDeleteShort, DoDeleteSmallNotes->Checked);
-    storeInt(SettingShortIs64th, Delete64Check->Checked ? 1 : 0);
+    SetMainSettingInt(SettingShortIs64th, Delete64Check->Checked ? 1 : 0);
 }

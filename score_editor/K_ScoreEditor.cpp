@@ -24,8 +24,6 @@ namespace {
 // Nearest integer, halves to the even neighbour.
 int roundEven(double v) { return zor::checkedRoundInt(v); }
 
-int settingInt(std::int32_t id, std::int32_t def) { return MainSettings ? MainSettings->GetInteger(id, def) : def; }
-bool settingBool(std::int32_t id, bool def) { return MainSettings ? MainSettings->GetBoolean(id, def) : def; }
 
 } // namespace
 
@@ -39,11 +37,11 @@ TScoreEditor::TScoreEditor(QWidget* parent, int pageWidth, int pageHeight, bool 
     FPreviewMode = preview ? 1 : 0;
     FZoomTable.fill(1.0);
     SetViewZoom(1.0);
-    FGuideLayout = settingInt(1307, -1);
-    FShowMargins = settingBool(1309, true);
+    FGuideLayout = MainSettingInt(1307, -1);
+    FShowMargins = MainSettingBool(1309, true);
     // The paper texture is read, not drawn: the pages are painted in the
     // plain paper colour.
-    FUseTexture = settingBool(1310, true);
+    FUseTexture = MainSettingBool(1310, true);
     if (FUseTexture && MainSettings)
         FTextureFile = MainSettings->GetString(1311, ProgramFolder + "Layout/Papier-Light.BMP");
     if (!preview)

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr plat::TColor Red = 0x0000FF, Black = 0;
+constexpr plat::TColor Red = 0x0000FF;
 constexpr int TextCompressorCaption = 8430, TextScope = 8440,
               TextSelected = 8433, TextWhole = 8434, TextTypeBox = 8436, TextCompress = 8437, TextDecompress = 8438,
               TextShift = 8439, TextValueBox = 8441, TextHighest = 8442, TextLowest = 8443, TextMax = 8431,
@@ -222,7 +222,7 @@ void TCompressorFuncDlg::showRange()
         LowestValueLabel->clear();
         return;
     }
-    colour(HighesValueLabel, Black);
+    colour(HighesValueLabel, plat::clBlack);
     HighesValueLabel->setText(qs(GetLangTextE(TextHighest) + " : " + std::to_string(m_highest)));
     LowestValueLabel->setText(qs(GetLangTextE(TextLowest) + " : " + std::to_string(m_lowest)));
 }

@@ -16,7 +16,7 @@
 
 namespace {
 constexpr plat::TColor DialogColour = 0xD8DEE0;
-constexpr int TextCaption = 7320, TextResolution = 7321, TextFrom = 7322, TextTo = 7323, TextDelta = 7324,
+constexpr int TextTempoFadeCaption = 7320, TextResolution = 7321, TextFrom = 7322, TextTo = 7323, TextDelta = 7324,
               TextDifference = 7325, TextTempoFrom = 7326, TextTempoTo = 7327, TextOk = 7100, TextCancel = 7101,
               TextHelp = 7106;
 constexpr int CancelResult = 3;
@@ -27,7 +27,7 @@ TTempoFunktDlg::TTempoFunktDlg(QWidget* owner) : plat::Form(owner)
     setObjectName("TempoFunktDlg");
     SetClientSize(330, 234);
     KeyPreview = true;
-    SetCaption(GetLangTextE(TextCaption));
+    SetCaption(GetLangTextE(TextTempoFadeCaption));
     SetColor(DialogColour);
     auto label = [](QWidget* parent, int text, int x, int y) {
         auto* l = new QLabel(QString::fromStdString(GetLangTextE(text)), parent);

@@ -23,7 +23,7 @@
 using namespace globalctrl;
 
 namespace {
-constexpr int TextCaption = 12150, TextWriteFailed = 12174;
+constexpr int TextKaraokeCaption = 12150, TextWriteFailed = 12174;
 constexpr std::int32_t WholeSongEnd = 1658880000;
 // Lyric change modes of the tape pane: 1 insert, 2 delete.
 constexpr int LyricInsert = 1, LyricDelete = 2;
@@ -357,7 +357,7 @@ bool TGlobalCtrlForm::SaveKaraokeText(const std::string& path)
         SaveTextLines(path, m_tool->Lines());
         return true;
     } catch (const zor::ZorError&) {
-        ShowMessageDlg(this, GetLangTextE(TextCaption), GetLangTextE(TextWriteFailed) + "#" + path, 0);
+        ShowMessageDlg(this, GetLangTextE(TextKaraokeCaption), GetLangTextE(TextWriteFailed) + "#" + path, 0);
         return false;
     }
 }

@@ -38,7 +38,7 @@ constexpr int SettingLastFavourite = 1101;
 constexpr int SettingDescending = 1102;
 constexpr int SettingBorder1 = 1104;
 constexpr int SettingSplitter = 1108;
-constexpr int SettingPlacement = 1109;
+constexpr int SettingOpenPlacement = 1109;
 constexpr int SettingColumn = 1112;
 constexpr int SettingLastFolder = 1057;
 
@@ -294,9 +294,9 @@ TLoadDlg::~TLoadDlg() = default;
 
 void TLoadDlg::FormCreate()
 {
-    TConfigWindow placement(SettingPlacement, 28, 54, 990, 565, false);
+    TConfigWindow placement(SettingOpenPlacement, 28, 54, 990, 565, false);
     if (MainSettings)
-        placement = *MainSettings->GetWindow(SettingPlacement, 28, 54, 990, 565, false);
+        placement = *MainSettings->GetWindow(SettingOpenPlacement, 28, 54, 990, 565, false);
     if (placement.Maximised) {
         SetBounds(0, 0, placement.Width, placement.Height);
         setWindowState(Qt::WindowMaximized);
@@ -433,7 +433,7 @@ void TLoadDlg::StorePlacement()
         return;
     const bool maxed = windowState() & Qt::WindowMaximized;
     const QRect g = maxed ? normalGeometry() : geometry();
-    MainSettings->SetWindow(SettingPlacement, g.x(), g.y(), g.width(), g.height(), maxed);
+    MainSettings->SetWindow(SettingOpenPlacement, g.x(), g.y(), g.width(), g.height(), maxed);
 }
 
 void TLoadDlg::SetStartFolder(const std::string& StartFolder)

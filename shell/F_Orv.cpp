@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int SettingPlacement = 1001;
+constexpr int SettingMainPlacement = 1001;
 constexpr int SettingLibrary = 7000;
 constexpr int SettingGuitarLib = 1443;
 constexpr int SettingBackupInterval = 1360;
@@ -510,7 +510,7 @@ void TOrv::FormCreate()
 
     // Bounds: the stored ones where a monitor holds them, else maximised.
     TWindowBounds stored;
-    if (TConfigWindow* w = cfg.GetWindow(SettingPlacement, 0, 0, 1250, 760, true))
+    if (TConfigWindow* w = cfg.GetWindow(SettingMainPlacement, 0, 0, 1250, 760, true))
         stored = {w->Left, w->Top, w->Width, w->Height, w->Maximised};
     const TWindowBounds b = PlaceMainWindow(stored, Monitors ? Monitors() : std::vector<TMonitorRect>{});
     setGeometry(b.Left, b.Top, b.Width, b.Height);
@@ -704,7 +704,7 @@ void TOrv::FormClose()
         // Stored maximised unless the window is normal: a minimised window
         // comes back maximised, not at its last normal size.
         const Qt::WindowStates notNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-        MainSettings->SetWindow(SettingPlacement, g.left(), g.top(), g.width(), g.height(),
+        MainSettings->SetWindow(SettingMainPlacement, g.left(), g.top(), g.width(), g.height(),
                                 (windowState() & notNormal) != 0);
         (void)MainSettings->GetString(SettingMacroLibrary, "");
     }

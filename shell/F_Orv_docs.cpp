@@ -27,7 +27,7 @@ constexpr int SettingNewSongFolder = 1068;
 constexpr int SettingStartView = 1110;
 constexpr int TextLibraryCaption = 1200;
 constexpr int TextSongUnreadable = 1201;
-constexpr int TextReadStopped = 7423;
+constexpr int TextDocReadStopped = 7423;
 
 std::string folderOf(const std::string& path)
 {
@@ -200,7 +200,7 @@ void TOrv::OpenBandSong(const std::string& name, const std::string& folder, bool
         const int text = code == BandIntoSongMeterMismatch ? 12239
                          : code == BandIntoSongUnknownVersion ? 12220
                          : code == BandIntoSongOtherKind ? 12240
-                                                         : TextReadStopped;
+                                                         : TextDocReadStopped;
         Ask(GetLangTextE(12150), error.empty() ? GetLangTextE(text) : error, 0);
     }
     if (MainSettings)
