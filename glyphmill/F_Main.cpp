@@ -486,7 +486,11 @@ bool TMainForm::OpenRecentFile(const std::string& path)
 
 void TMainForm::FillRecentMenu()
 {
-    LoadLastMenu->clear();
+    // The entry being handled may be among them: freed once its signal is over.
+    for (QAction* a : LoadLastMenu->actions()) {
+        LoadLastMenu->removeAction(a);
+        a->deleteLater();
+    }
     LoadLastMenu->setEnabled(true);
     const auto exists = [](const std::string& p) {
         std::error_code ec;

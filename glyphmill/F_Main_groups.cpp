@@ -513,7 +513,9 @@ void TMainForm::DeleteMacroBttnClick()
 
 void TMainForm::MacroListBoxItemMoved()
 {
-    if (!m_group || !m_copy || !MacroListBox->Moved())
+    // A drag passes several entries: the copy goes at the first step, the
+    // later steps move on without one.
+    if (!m_group || !MacroListBox->Moved())
         return;
     const int from = MacroListBox->GetFromItem();
     const int to = MacroListBox->GetToItem();

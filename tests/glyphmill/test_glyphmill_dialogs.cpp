@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "glyphmill/d_EditName.h"
 #include "glyphmill/zor_Msg.h"
 #include "tests/glyphmill/glyphmill_window_fixture.h"
 #include "tests/support/modal_steps.h"
@@ -47,7 +48,7 @@ TEST(GlyphmillMessage, EscapeGivesCancelAndTheButtonsTheirResults)
     for (int kind : {2, 3}) {
         TBtnBottomDlg d;
         d.Kind = kind;
-        const int r = modal_steps::RunModal(d, {[&d] { QTest::keyClick(&d, Qt::Key_Escape); }});
+        const int r = modal_steps::RunModal(d, {[&d] { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Escape); }});
         EXPECT_EQ(r, 2) << kind;
     }
     const std::vector<std::pair<int, std::function<void(TBtnBottomDlg&)>>> clicks = {
@@ -60,6 +61,12 @@ TEST(GlyphmillMessage, EscapeGivesCancelAndTheButtonsTheirResults)
         d.Kind = 3;
         EXPECT_EQ(modal_steps::RunModal(d, {[&d, &click] { click(d); }}), want);
     }
+}
+
+TEST(GlyphmillNameDialog, EscapeGivesAbort)
+{
+    TEditName_Dlg d;
+    EXPECT_EQ(modal_steps::RunModal(d, {[&d] { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Escape); }}), 3);
 }
 
 } // namespace test_glyphmill_dialogs

@@ -160,8 +160,8 @@ TEST_F(Start, ReopeningAListedFileKeepsItsMovedDownCopyUntilTheNextOpen)
     ASSERT_EQ(third->text().toStdString(), f[1]);
     w.RecentFileClick(third);
     EXPECT_EQ(w.Library()->FileName, f[1]);
-    EXPECT_EQ(entries(w.LoadLastMenu)[0], f[1]);
-    EXPECT_EQ(std::count(entries(w.LoadLastMenu).begin(), entries(w.LoadLastMenu).end(), f[1]), 2);
+    const std::vector<std::string> list = entries(w.LoadLastMenu);
+    EXPECT_EQ(list, (std::vector<std::string>{f[1], f[0], f[1], f[2]}));
 }
 
 TEST_F(Start, WithTheLatestFileMissingTheLoneEntryOpensTheDefaultLibrary)
