@@ -65,15 +65,20 @@ std::string writeBenchLibrary(int groups, int macros)
     return path;
 }
 
+void showBenchWindow(TMainForm& w)
+{
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1200, 800);
+    w.show();
+    QApplication::processEvents();
+}
+
 void BM_OpenLibraryUntilBothListsShow(benchmark::State& state)
 {
     GlyphmillBenchHome home;
     const std::string path = writeBenchLibrary(100, 20);
     TMainForm w;
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1200, 800);
-    w.show();
-    QApplication::processEvents();
+    showBenchWindow(w);
     for (auto _ : state) {
         w.OpenRecentFile(path);
         w.GroupListBox->viewport()->repaint();
@@ -88,10 +93,7 @@ void BM_ElementEditWithPreviewAndLine(benchmark::State& state)
     GlyphmillBenchHome home;
     writeBenchLibrary(2, 5);
     TMainForm w;
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1200, 800);
-    w.show();
-    QApplication::processEvents();
+    showBenchWindow(w);
     w.SelectElement(0);
     auto* x0 = static_cast<QLineEdit*>(w.PropertyRows().at(0).Controls.at(0));
     int v = 0;
@@ -108,10 +110,7 @@ void BM_ZoomRepaintOfThePreview(benchmark::State& state)
     GlyphmillBenchHome home;
     writeBenchLibrary(2, 5);
     TMainForm w;
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1200, 800);
-    w.show();
-    QApplication::processEvents();
+    showBenchWindow(w);
     bool in = true;
     for (auto _ : state) {
         if (w.Zoom() >= 3.0)

@@ -112,6 +112,11 @@ protected:
     void Paint() override;
 };
 
+// A list entry: its background with a black line along the bottom and the
+// right edge; its text at (3, bottom - 16) in the default face.
+void DrawListEntryFrame(plat::Canvas& c, const plat::TRect& r, plat::TColor background);
+void DrawListEntryText(plat::Canvas& c, const plat::TRect& r, const std::string& text, plat::TColor color);
+
 // Where a property-panel row sits and what it holds.
 struct TPropertyRow {
     QLabel* Label = nullptr;
@@ -324,6 +329,9 @@ private:
     // outside 32 bits leaves them unchanged (with a beep).
     void transformSelected(const std::function<TMacroPoint(TMacroPoint)>& f);
     void afterTransform();
+    // Calls f with every point the transformations move, of every selected
+    // element; false when there is none.
+    bool forEachSelectedPoint(const std::function<void(const TMacroPoint&)>& f) const;
     void buildRows(TGraficItem& e);
     void addRow(int row, const std::string& label, std::vector<QWidget*> controls);
     QLineEdit* coordEdit(int width, std::int32_t value, std::int32_t* target);

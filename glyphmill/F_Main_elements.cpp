@@ -152,17 +152,8 @@ void TMainForm::DrawElementEntry(plat::Canvas& c, const plat::TRect& r, int inde
 {
     if (!m_copy || index < 0 || index >= m_copy->Count())
         return;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = selected ? ElementsSelectedColor : plat::clWhite;
-    c.FillRect(r);
-    c.Pen.Color = plat::clBlack;
-    c.MoveTo(r.Left, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Top - 1);
-    c.Font = plat::TFont();
-    c.Font.Color = selected ? plat::clWhite : plat::clBlack;
-    c.SetBkMode(plat::TRANSPARENT);
-    c.TextOut(r.Left + 3, r.Bottom - 16, ElementLine(*m_copy->Items(index)));
+    DrawListEntryFrame(c, r, selected ? ElementsSelectedColor : plat::clWhite);
+    DrawListEntryText(c, r, ElementLine(*m_copy->Items(index)), selected ? plat::clWhite : plat::clBlack);
 }
 
 void TMainForm::FillElementList()
@@ -583,6 +574,21 @@ void TMainForm::GraficItemBoxItemMoved()
 
 // ---------------------------------------------------------------- transformations
 
+bool TMainForm::forEachSelectedPoint(const std::function<void(const TMacroPoint&)>& f) const
+{
+    bool any = false;
+    for (int r : selectedElements()) {
+        if (r >= m_copy->Count())
+            continue;
+        const TGraficItem* e = m_copy->Items(r);
+        for (int i = 0; i < transformedPointCount(*e); ++i) {
+            f(e->Points[static_cast<std::size_t>(i)]);
+            any = true;
+        }
+    }
+    return any;
+}
+
 void TMainForm::transformSelected(const std::function<TMacroPoint(TMacroPoint)>& f)
 {
     const std::vector<int> rows = selectedElements();
@@ -643,19 +649,13 @@ void TMainForm::RotateSelected()
     // The extent of the points, from the first point on.
     bool any = false;
     std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int r : selectedElements()) {
-        if (r >= m_copy->Count())
-            continue;
-        const TGraficItem* e = m_copy->Items(r);
-        for (int i = 0; i < transformedPointCount(*e); ++i) {
-            const TMacroPoint& pt = e->Points[static_cast<std::size_t>(i)];
-            minX = any ? std::min<std::int64_t>(minX, pt.x) : pt.x;
-            maxX = any ? std::max<std::int64_t>(maxX, pt.x) : pt.x;
-            minY = any ? std::min<std::int64_t>(minY, pt.y) : pt.y;
-            maxY = any ? std::max<std::int64_t>(maxY, pt.y) : pt.y;
-            any = true;
-        }
-    }
+    forEachSelectedPoint([&](const TMacroPoint& pt) {
+        minX = any ? std::min<std::int64_t>(minX, pt.x) : pt.x;
+        maxX = any ? std::max<std::int64_t>(maxX, pt.x) : pt.x;
+        minY = any ? std::min<std::int64_t>(minY, pt.y) : pt.y;
+        maxY = any ? std::max<std::int64_t>(maxY, pt.y) : pt.y;
+        any = true;
+    });
     const std::int64_t cx = (minX + maxX) / 2;
     const std::int64_t cy = (minY + maxY) / 2;
     const double c = std::cos(a);
@@ -675,17 +675,11 @@ void TMainForm::MirrorSelected(bool horizontal, bool aboutLargest)
     // from the first point on.
     bool any = false;
     std::int64_t m = 0;
-    for (int r : selectedElements()) {
-        if (r >= m_copy->Count())
-            continue;
-        const TGraficItem* e = m_copy->Items(r);
-        for (int i = 0; i < transformedPointCount(*e); ++i) {
-            const TMacroPoint& pt = e->Points[static_cast<std::size_t>(i)];
-            const std::int64_t v = horizontal ? pt.y : pt.x;
-            m = !any ? v : (aboutLargest ? std::max(m, v) : std::min(m, v));
-            any = true;
-        }
-    }
+    forEachSelectedPoint([&](const TMacroPoint& pt) {
+        const std::int64_t v = horizontal ? pt.y : pt.x;
+        m = !any ? v : (aboutLargest ? std::max(m, v) : std::min(m, v));
+        any = true;
+    });
     transformSelected([m, horizontal](TMacroPoint pt) {
         if (horizontal)
             pt.y = zor::checkedCast<std::int32_t>(2 * m - pt.y);

@@ -32,28 +32,6 @@ constexpr double GroupsZoomMax = 3.0;
 
 std::string nameOrX(const std::string& name) { return name.empty() ? std::string("x") : name; }
 
-// The background and the edge lines of a list entry.
-void drawEntryFrame(plat::Canvas& c, const plat::TRect& r, plat::TColor background)
-{
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = background;
-    c.FillRect(r);
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.MoveTo(r.Left, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Top - 1);
-}
-
-void drawEntryText(plat::Canvas& c, const plat::TRect& r, const std::string& text, plat::TColor color)
-{
-    c.Font = plat::TFont();
-    c.Font.Color = color;
-    c.SetBkMode(plat::TRANSPARENT);
-    c.TextOut(r.Left + 3, r.Bottom - 16, text);
-}
-
 } // namespace
 
 void TMainForm::buildMacroPanel(QWidget* panel)
@@ -157,6 +135,29 @@ void TMainForm::buildMacroPanel(QWidget* panel)
 
 // ---------------------------------------------------------------- drawing
 
+// The background and the edge lines of a list entry.
+void DrawListEntryFrame(plat::Canvas& c, const plat::TRect& r, plat::TColor background)
+{
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = background;
+    c.FillRect(r);
+    c.Pen.Color = plat::clBlack;
+    c.Pen.Width = 1;
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    c.MoveTo(r.Left, r.Bottom - 1);
+    c.LineTo(r.Right - 1, r.Bottom - 1);
+    c.LineTo(r.Right - 1, r.Top - 1);
+}
+
+void DrawListEntryText(plat::Canvas& c, const plat::TRect& r, const std::string& text, plat::TColor color)
+{
+    c.Font = plat::TFont();
+    c.Font.Color = color;
+    c.SetBkMode(plat::TRANSPARENT);
+    c.TextOut(r.Left + 3, r.Bottom - 16, text);
+}
+
+
 void TMainForm::PaintPreview(plat::Canvas& c, int width, int height) const
 {
     c.Brush.Style = plat::TBrushStyle::bsSolid;
@@ -173,12 +174,12 @@ void TMainForm::DrawGroupEntry(plat::Canvas& c, const plat::TRect& r, int index,
     if (!m_library || index < 0 || index >= m_library->Count())
         return;
     const TMacroGroup* g = m_library->Items(index);
-    drawEntryFrame(c, r, selected ? GroupsSelectedColor : plat::clWhite);
+    DrawListEntryFrame(c, r, selected ? GroupsSelectedColor : plat::clWhite);
     if (!g->Empty()) {
         TScreen_Canvas zc(c);
         g->First()->DrawThumbnail(zc, r.Left, r.Top, r.Right, r.Bottom);
     }
-    drawEntryText(c, r, g->Name, selected ? plat::clWhite : plat::clBlack);
+    DrawListEntryText(c, r, g->Name, selected ? plat::clWhite : plat::clBlack);
 }
 
 void TMainForm::DrawMacroEntry(plat::Canvas& c, const plat::TRect& r, int index, bool selected) const
@@ -186,10 +187,10 @@ void TMainForm::DrawMacroEntry(plat::Canvas& c, const plat::TRect& r, int index,
     if (!m_group || index < 0 || index >= m_group->Count())
         return;
     const TMacroObject* m = m_group->Items(index);
-    drawEntryFrame(c, r, selected ? GroupsSelectedColor : plat::clWhite);
+    DrawListEntryFrame(c, r, selected ? GroupsSelectedColor : plat::clWhite);
     TScreen_Canvas zc(c);
     m->DrawThumbnail(zc, r.Left, r.Top, r.Right, r.Bottom);
-    drawEntryText(c, r, m->Name, selected ? plat::clWhite : plat::clBlack);
+    DrawListEntryText(c, r, m->Name, selected ? plat::clWhite : plat::clBlack);
 }
 
 void TMainForm::RepaintPreview() { PaintBox->Invalidate(); }
