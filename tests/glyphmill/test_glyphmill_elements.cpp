@@ -101,6 +101,22 @@ TEST_F(Elements, RowsPerKindAndTheInsertDefaults)
     EXPECT_EQ(w.WorkingCopy()->Items(2)->BrushClear, 0);
 }
 
+TEST_F(Elements, TheInsertMenuCopiesTheCurrentElementOnlyWithOne)
+{
+    TMainForm& w = open();
+    QTest::mouseClick(w.InsElementsBttn, Qt::LeftButton);
+    w.ElementInsMenu->hide();
+    EXPECT_FALSE(w.InsCopySelectedElement->isEnabled());
+    add(w, gk::Circle, {{1, 2}, {3, 4}});
+    QTest::mouseClick(w.InsElementsBttn, Qt::LeftButton);
+    w.ElementInsMenu->hide();
+    ASSERT_TRUE(w.InsCopySelectedElement->isEnabled());
+    w.InsCopySelectedElement->trigger();
+    ASSERT_EQ(w.WorkingCopy()->Count(), 2);
+    EXPECT_EQ(w.WorkingCopy()->Items(1)->Points[1], (TMacroPoint{3, 4}));
+    EXPECT_EQ(w.GraficItemBox->currentRow(), 1);
+}
+
 TEST_F(Elements, AnEmptiedCoordinateBecomesTen)
 {
     TMainForm& w = open();

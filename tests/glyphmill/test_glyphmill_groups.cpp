@@ -10,6 +10,7 @@
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "glyphmill/d_EditName.h"
+#include "platform/plat_Desktop.h"
 #include "tests/glyphmill/glyphmill_window_fixture.h"
 #include "tests/support/modal_steps.h"
 
@@ -258,6 +259,49 @@ TEST_F(Groups, TheSelectedEntriesShowInTheirColours)
     const QRect msel = w.MacroListBox->visualItemRect(w.MacroListBox->item(0));
     EXPECT_EQ(msel.height(), 50);
     EXPECT_EQ(m.pixelColor(QPoint(msel.right() - 3, msel.top() + 3) * dpr), QColor(0x83, 0x83, 0x76));
+}
+
+TEST_F(Groups, EmptyAndCopiedMacrosTheHiddenFieldsAndTheClipboard)
+{
+    TMainForm& w = open({2});
+    w.FrameOnCheckBox->setChecked(true);
+    w.MousePosComboBox->setCurrentIndex(2);
+    EXPECT_TRUE(w.WorkingCopy()->FrameOn);
+    EXPECT_EQ(w.WorkingCopy()->MouseAnchor, 2);
+    EXPECT_TRUE(w.WorkingCopy()->Changed);
+    // The selected macro with its unsaved changes.
+    w.InsCopySelectedMacroMenuItem->trigger();
+    ASSERT_EQ(w.Library()->Items(0)->Count(), 3);
+    EXPECT_TRUE(w.Library()->Items(0)->Items(2)->FrameOn);
+    EXPECT_EQ(w.MacroListBox->currentRow(), 2);
+    w.InsEmptyMacroMenuItem->trigger();
+    ASSERT_EQ(w.Library()->Items(0)->Count(), 4);
+    EXPECT_EQ(w.Library()->Items(0)->Items(3)->Name, "New");
+    EXPECT_EQ(w.WorkingCopy()->Name, "New");
+
+    w.SaveMacroObjectToClipboardBttn->click();
+    EXPECT_EQ(plat::ClipboardText(), w.WorkingCopy()->ToCompactText());
+    w.testButton->click();
+    ASSERT_EQ(w.Library()->Items(0)->Count(), 5);
+    EXPECT_EQ(w.Library()->Items(0)->Items(4)->ToCompactText(), w.Library()->Items(0)->Items(3)->ToCompactText());
+    w.Library()->Modified = false;
+}
+
+TEST_F(Groups, AMacroSavedHereIsReadWithTheMainProgramsRules)
+{
+    TMainForm& w = open({1});
+    w.InsEmptyMacroMenuItem->trigger();
+    w.InsertElement(gk::Rect);
+    w.SaveMacroObjectBttn->click();
+    w.SaveMenu->trigger();
+    SetMacroProgram(TMacroProgram::Tessil);
+    TGraficLibrary read;
+    EXPECT_EQ(read.Load(defaultLibrary()).Count, 0);
+    SetMacroProgram(TMacroProgram::Glyphmill);
+    ASSERT_NE(read.GetMacro(0, 1), nullptr);
+    EXPECT_EQ(read.GetMacro(0, 1)->Name, "New");
+    ASSERT_EQ(read.GetMacro(0, 1)->Count(), 1);
+    EXPECT_EQ(read.GetMacro(0, 1)->Items(0)->Kind, gk::Rect);
 }
 
 } // namespace test_glyphmill_groups
