@@ -31,7 +31,7 @@ const char* PlayFunctionName(int value)
 
 namespace macrotext {
 
-bool ReadInt(const std::string& value, std::int32_t& out)
+std::string CleanInteger(const std::string& value)
 {
     std::string digits;
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -39,6 +39,12 @@ bool ReadInt(const std::string& value, std::int32_t& out)
         if ((ch >= '0' && ch <= '9') || (ch == '-' && i == 0))
             digits += ch;
     }
+    return digits;
+}
+
+bool ReadInt(const std::string& value, std::int32_t& out)
+{
+    const std::string digits = CleanInteger(value);
     if (digits.empty() || digits == "-") {
         out = 0;
         return true;

@@ -205,6 +205,8 @@ public:
 
 // Value readers of the text forms (the text after the first "=").
 namespace macrotext {
+// The digits of the text, with a "-" kept when it is the first character.
+[[nodiscard]] std::string CleanInteger(const std::string& value);
 // Digits only (a leading "-" kept); empty reads 0. False when out of range.
 [[nodiscard]] bool ReadInt(const std::string& value, std::int32_t& out);
 [[nodiscard]] bool ReadBool(const std::string& value);
