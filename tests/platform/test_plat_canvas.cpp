@@ -496,6 +496,52 @@ TEST(PlatCanvas, TextsAndRectanglesOutlineAnOpenPathThatAnInvertingPenStrokes)
     EXPECT_EQ(pixels(), before);
 }
 
+// Ellipses, polygons and arcs join an open path too (a macro's figures are
+// drawn that way as the insert ghost): nothing shows before the stroke, the
+// stroke leaves outlines only, and a second one gives back every pixel.
+TEST(PlatCanvas, EllipsesPolygonsAndArcsOutlineAnOpenPath)
+{
+    Bitmap b(120, 80);
+    Canvas& c = b.GetCanvas();
+    const auto pixels = [&b] {
+        std::vector<TColor> all;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                all.push_back(b.GetPixel(x, y));
+        return all;
+    };
+    const std::vector<TColor> before = pixels();
+    const auto figure = [&c] {
+        c.Pen.Color = clBlue;
+        c.Pen.Mode = pmNotXor;
+        c.Pen.Width = 1;
+        c.Brush.Style = TBrushStyle::bsSolid;
+        c.Brush.Color = clRed;
+        c.BeginPath();
+        c.Ellipse(5, 5, 45, 45);
+        c.Polygon({{60, 10}, {110, 10}, {85, 50}});
+        c.Arc(10, 50, 50, 78, 50, 64, 10, 64);
+        c.EndPath();
+    };
+    figure();
+    EXPECT_EQ(pixels(), before);
+    c.StrokePath();
+    EXPECT_NE(pixels(), before);
+    // Outlines, not fills: the edges changed, the insides did not.
+    EXPECT_NE(b.GetPixel(5, 25), clWhite);
+    EXPECT_EQ(b.GetPixel(25, 25), clWhite);
+    EXPECT_NE(b.GetPixel(85, 10), clWhite);
+    EXPECT_EQ(b.GetPixel(85, 25), clWhite);
+    int arc = 0;
+    for (int y = 48; y < 66; ++y)
+        for (int x = 8; x < 52; ++x)
+            arc += b.GetPixel(x, y) != clWhite ? 1 : 0;
+    EXPECT_GT(arc, 20);
+    figure();
+    c.StrokePath();
+    EXPECT_EQ(pixels(), before);
+}
+
 TEST(PlatCanvas, RecordingCanvasLogsCurves)
 {
     RecordingCanvas c;
