@@ -173,6 +173,12 @@ public:
     // both scroll bars by the pointer's travel since the last step.
     void BeginPanning(int x, int y);
     void PanTo(int x, int y);
+    // The handles of margin mode on a page at its screen origin (top, left):
+    // margins, header and footer lines, staff distance marks and system
+    // buttons (printedPage -1: the empty cover page, margins only); the bar
+    // frames of every system (K_ScoreEditor_margins.cpp).
+    void DrawGlobalMargins(TZor_Canvas& c, const TPageObject& page, int top, int left, int printedPage);
+    void DrawLineMargins(TZor_Canvas& c, const TPageObject& page, int top, int left);
     // The paper texture read at creation (settings 1310, 1311); nullptr
     // when it is switched off or its file does not load.
     [[nodiscard]] const plat::Bitmap* PaperBitmap() const { return FPaperBitmap.get(); }

@@ -241,6 +241,52 @@ TEST_F(PageCommands, PrintFieldsOverlappingARangeBecomeOne)
     EXPECT_EQ(fields.GetEndBar(), 8);
 }
 
+// In margin mode the page shows its handles: the global margins draw the
+// margin lines in red, the header and footer lines in green and the system
+// buttons at the right margin; the line margins draw the bar frames. Out of
+// margin mode none of them shows.
+TEST_F(PageCommands, MarginModeDrawsTheHandlesOfItsSubMode)
+{
+    open();
+    // The whole page in the view.
+    view->ZoomToFit(0, false);
+    const QImage plain = painted();
+    int x0 = 0, y0 = 0;
+    ASSERT_TRUE(view->GetPageScreenOrigin(0, x0, y0));
+    const double z = view->ViewZoom();
+    const auto at = [&](std::int32_t px, std::int32_t py) {
+        return QPoint(x0 + static_cast<int>(px * z), y0 + static_cast<int>(py * z));
+    };
+    const TScoreData& l = layout();
+    view->FScreenWorkMode = swm_MarginMode;
+    view->FScreenMarginMode = smm_GlobalMargin;
+    const QImage global = painted();
+    // The top margin line beside the page's left edge, the left margin line
+    // near the page's bottom: red.
+    const QPoint topMargin = at(l.LM / 2, l.TM), leftMargin = at(l.LM, l.PHeight - l.BM / 2);
+    EXPECT_EQ(global.pixelColor(topMargin), QColor(255, 0, 0));
+    EXPECT_EQ(global.pixelColor(leftMargin), QColor(255, 0, 0));
+    EXPECT_NE(plain.pixelColor(topMargin), QColor(255, 0, 0));
+    // The footer line: green.
+    const QPoint footer = at(l.LM / 2, l.PHeight - l.BM - l.PrintSection->FoodHigh);
+    EXPECT_EQ(global.pixelColor(footer), QColor(0, 128, 0));
+    // The first system's buttons right of the right margin.
+    const TPageLineObject& s = system();
+    const QPoint buttons = at(l.PWith - view->FRightMargin, s.Top) + QPoint(12, 40);
+    int changed = 0;
+    for (int dy = -40; dy < 60; ++dy)
+        changed += global.pixel(buttons + QPoint(0, dy)) != plain.pixel(buttons + QPoint(0, dy)) ? 1 : 0;
+    EXPECT_GT(changed, 10);
+
+    view->FScreenMarginMode = smm_LineMargin;
+    const QImage line = painted();
+    EXPECT_NE(line, plain);
+    EXPECT_NE(line.pixelColor(topMargin), QColor(255, 0, 0));
+
+    view->FScreenWorkMode = swm_SelectMode;
+    EXPECT_EQ(painted(), plain);
+}
+
 TEST(PageViewPaper, TheTextureOfTheSettingsIsReadAtCreation)
 {
     const std::filesystem::path dir =
