@@ -25,7 +25,9 @@
 // Sources: K_ScoreEditor.cpp (creation, song and layout, zoom, scroll,
 // ShowTick), K_ScoreEditor_layout.cpp (LayoutAllPages), K_ScoreEditor_paint.cpp
 // (Paint, page texts, play mark), K_ScoreEditor_select.cpp (the pointer:
-// selection, rubber band, hot-spot drags; the frames of the marks).
+// selection, rubber band, hot-spot drags, panning; the frames of the marks),
+// K_ScoreEditor_commands.cpp (the window's commands), K_ScoreEditor_margins.cpp
+// (the handles of margin mode).
 
 #include <array>
 #include <cstdint>

@@ -435,6 +435,24 @@ TEST(PlatCanvas, PolyBezierDrawsCurvesNotTheControlPolygon)
     }
 }
 
+// Every pixel of the bitmap, row by row.
+std::vector<TColor> allPixels(const Bitmap& b)
+{
+    std::vector<TColor> all;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            all.push_back(b.GetPixel(x, y));
+    return all;
+}
+
+// The pen of the figures drawn twice: blue, inverting, one pixel.
+void invertingPen(Canvas& c)
+{
+    c.Pen.Color = clBlue;
+    c.Pen.Mode = pmNotXor;
+    c.Pen.Width = 1;
+}
+
 // Texts (music glyphs through their mapping, plain text) and rectangles
 // add their outlines to an open path; stroked with an inverting pen they
 // show as outlines, and the same figure drawn again gives back every pixel.
@@ -444,18 +462,10 @@ TEST(PlatCanvas, TextsAndRectanglesOutlineAnOpenPathThatAnInvertingPenStrokes)
     Canvas& c = b.GetCanvas();
     c.Brush.Color = clRed;
     c.FillRect({70, 10, 150, 90});
-    const auto pixels = [&b] {
-        std::vector<TColor> all;
-        for (int y = 0; y < b.Height(); ++y)
-            for (int x = 0; x < b.Width(); ++x)
-                all.push_back(b.GetPixel(x, y));
-        return all;
-    };
-    const std::vector<TColor> before = pixels();
+    const auto pixels = [&b] { return allPixels(b); };
+    const auto before = pixels();
     const auto figure = [&c] {
-        c.Pen.Color = clBlue;
-        c.Pen.Mode = pmNotXor;
-        c.Pen.Width = 1;
+        invertingPen(c);
         c.Brush.Style = TBrushStyle::bsClear;
         c.SetBkMode(TRANSPARENT);
         c.SetTextAlign(TA_BASELINE | TA_LEFT);
@@ -503,18 +513,10 @@ TEST(PlatCanvas, EllipsesPolygonsAndArcsOutlineAnOpenPath)
 {
     Bitmap b(120, 80);
     Canvas& c = b.GetCanvas();
-    const auto pixels = [&b] {
-        std::vector<TColor> all;
-        for (int y = 0; y < b.Height(); ++y)
-            for (int x = 0; x < b.Width(); ++x)
-                all.push_back(b.GetPixel(x, y));
-        return all;
-    };
+    const auto pixels = [&b] { return allPixels(b); };
     const std::vector<TColor> before = pixels();
     const auto figure = [&c] {
-        c.Pen.Color = clBlue;
-        c.Pen.Mode = pmNotXor;
-        c.Pen.Width = 1;
+        invertingPen(c);
         c.Brush.Style = TBrushStyle::bsSolid;
         c.Brush.Color = clRed;
         c.BeginPath();

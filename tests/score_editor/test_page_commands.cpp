@@ -47,10 +47,10 @@ struct PageCommands : ::testing::Test {
     }
     void open()
     {
+        // Zoomed by the corner marks, not by a zoom table.
         view = std::make_unique<TScoreEditor>(nullptr, 4960, 7016);
-        view->resize(700, 900);
         view->SetSong(&song.s, 0, nullptr);
-        view->FZoomTable = {0.1, 0.12, 0.14, 0.2, 0.3, 0.4, 0.5, 0.6, 0.8, 1.0, 1.2};
+        view->resize(700, 900);
         view->ApplyLayout(1);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
