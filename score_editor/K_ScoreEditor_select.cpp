@@ -230,7 +230,7 @@ void TScoreEditor::hoverAt(int x, int y)
         return;
     }
     if (HideBarFrame(true))
-        ShowBarFrame(x0, y0);
+        ShowBarFrameOnPage(page);
 }
 
 void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x, int y)
