@@ -77,8 +77,8 @@ void TScoreEditor::DrawGlobalMargins(TZor_Canvas& c, const TPageObject& page, in
         const std::int32_t count = locked != 0 ? locked : (info ? info->BarDif : 0);
         drawButton(c, x, y, 25, 18, ButtonFace, "-", 12, plat::fsBold);
         drawButton(c, x, y + 17, 25, 18, ButtonFace, std::to_string(count), 10, 0);
-        drawButton(c, x + 25, y + 17, 25, 20, locked != 0 ? ButtonFrame : ButtonFace, locked != 0 ? "L" : "", 10,
-                   plat::fsBold);
+        // A locked count shows the lock pressed (the darker face).
+        drawButton(c, x + 25, y + 17, 25, 20, locked != 0 ? ButtonFrame : ButtonFace, "", 10, 0);
         drawButton(c, x, y + 34, 25, 18, ButtonFace, "+", 12, plat::fsBold);
     }
 }
