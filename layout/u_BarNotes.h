@@ -131,6 +131,9 @@ public:
     const TMainAttribut* Type3Attr = nullptr;
     std::uint8_t Marked = 0;
     std::uint8_t Spare2 = 0;
+    // Not drawn: the note's moved copies stand in for it while marked notes
+    // are dragged. A new layout pass makes fresh items without it.
+    bool Hidden = false;
     const TMidiMsg* Msg = nullptr; // the note-on, not owned
     std::int32_t Aux1 = 0;
     std::int32_t HeadOffset = 0;

@@ -241,8 +241,9 @@ public:
     virtual void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
 
     // Paths: between BeginPath and EndPath, MoveTo, LineTo, Polyline,
-    // PolyBezier, Rectangle and the texts (their glyph outlines, music faces
-    // through their mapping) add to the path instead of drawing.
+    // PolyBezier, Rectangle, Ellipse, Polygon (closed), Arc and the texts
+    // (their glyph outlines, music faces through their mapping) add to the
+    // path instead of drawing.
     virtual void BeginPath() = 0;
     virtual void EndPath() = 0;
     virtual void StrokePath() = 0;

@@ -426,6 +426,11 @@ void PainterCanvas::Ellipse(int x1, int y1, int x2, int y2)
     QRect box = boxOf(x1, y1, x2, y2);
     if (box.isEmpty())
         return;
+    if (m_inPath) {
+        // Its outline joins the open path, as the rectangle's does.
+        m_path.addEllipse(QRectF(box.left(), box.top(), box.width() - 1, box.height() - 1));
+        return;
+    }
     drawShape([&](QPainter& p) { p.drawEllipse(QRect(box.left(), box.top(), box.width() - 1, box.height() - 1)); },
               box, true);
 }
@@ -450,6 +455,12 @@ void PainterCanvas::Polygon(const std::vector<TPoint>& pts)
     QPolygon poly;
     for (const TPoint& pt : pts)
         poly << QPoint(pt.X, pt.Y);
+    if (m_inPath) {
+        // A closed figure of the open path.
+        m_path.addPolygon(QPolygonF(poly));
+        m_path.closeSubpath();
+        return;
+    }
     drawShape([&](QPainter& p) { p.drawPolygon(poly, Qt::OddEvenFill); }, poly.boundingRect(), true);
 }
 
@@ -459,6 +470,12 @@ void PainterCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, 
     if (box.isEmpty())
         return;
     const EllipseSweep w = sweepOf(box, x3, y3, x4, y4);
+    if (m_inPath) {
+        // The arc joins the open path as a figure of its own.
+        m_path.arcMoveTo(w.ellipse, w.start / 16.0);
+        m_path.arcTo(w.ellipse, w.start / 16.0, w.span / 16.0);
+        return;
+    }
     drawShape(
         [&](QPainter& p) {
             QPen pen = p.pen();

@@ -528,6 +528,22 @@ public:
         int PushState = 0;            // the chord's bellows-change value, returned
     };
 
+    // While it lives, a walk over notes that are all hidden (TNoteItem's
+    // flag: their moved copies are being dragged) draws onto a surface that
+    // keeps nothing; other notes draw as ever.
+    class THiddenNotesScope {
+    public:
+        THiddenNotesScope(TStaffWalk& w, const TBarNoteObject& notes, int first, int count);
+        ~THiddenNotesScope();
+        THiddenNotesScope(const THiddenNotesScope&) = delete;
+        THiddenNotesScope& operator=(const THiddenNotesScope&) = delete;
+
+    private:
+        TStaffWalk& m_walk;
+        TZor_Canvas* m_canvas;
+        std::unique_ptr<TZor_Canvas> m_silent;
+    };
+
     // One rest item at the cursor tick (its bar note list's current item):
     // the rest glyph of the staff kind and the tablature rest, the push bars
     // of an accordion staff under it; the cursor moves past the rest and the

@@ -184,7 +184,6 @@ void TScoreBase::DrawBeamGroup(TStaffWalk& w, std::int32_t& tick)
     const TPageLineTrackObject& staff = *w.Staff;
     const TStaffLook look(staff, Zoom);
     const TPrintSectionData* section = printSection();
-    TZor_Canvas& c = *w.Canvas;
 
     // The span: the beat group of the cursor, regrouped on request.
     const int beat = notes.beatAt(tick);
@@ -201,6 +200,9 @@ void TScoreBase::DrawBeamGroup(TStaffWalk& w, std::int32_t& tick)
         return;
     }
     const int n = static_cast<int>(g.Cols.size());
+    const THiddenNotesScope hidden(w, notes, g.Cols.front().First,
+                                   g.Cols.back().First + g.Cols.back().Count - g.Cols.front().First);
+    TZor_Canvas& c = *w.Canvas;
     r.ShortestCode = 1;
     for (int k = 1; k <= n; ++k)
         r.ShortestCode = std::max<std::int32_t>(r.ShortestCode, r.valueCode(k));
@@ -283,7 +285,6 @@ void TScoreBase::DrawTupletGroup(TStaffWalk& w, std::int32_t& tick, int tupletKi
     const TPageLineTrackObject& staff = *w.Staff;
     const TStaffLook look(staff, Zoom);
     const TPrintSectionData* section = printSection();
-    TZor_Canvas& c = *w.Canvas;
 
     std::int32_t span = TickerRes.Eighth;
     int tripletCode = nvn::SixteenthTriplet;
@@ -305,6 +306,9 @@ void TScoreBase::DrawTupletGroup(TStaffWalk& w, std::int32_t& tick, int tupletKi
         return;
     }
     const int n = static_cast<int>(g.Cols.size());
+    const THiddenNotesScope hidden(w, notes, g.Cols.front().First,
+                                   g.Cols.back().First + g.Cols.back().Count - g.Cols.front().First);
+    TZor_Canvas& c = *w.Canvas;
     r.ShortestCode = tripletCode;
     bool beamStarted = false;
     for (int k = 1; k <= n; ++k) {
@@ -384,7 +388,7 @@ void TScoreBase::drawGroupColumn(TStaffWalk& w, TBeamGroupRecord& r, const TGrou
         if (it.isRest())
             continue;
         const plat::TColor colour = noteColour(it);
-        if (it.Flags & nif::Sounding)
+        if ((it.Flags & nif::Sounding) && !it.Hidden)
             DrawNoteBows(c, x, w.Y, it, *w.Staff, w.StaffKind, dir, Zoom, z, shift);
         if (trackKind == 12 && !pushDone) {
             if (it.NoteAttr) {

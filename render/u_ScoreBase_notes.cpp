@@ -113,6 +113,9 @@ void TScoreBase::drawLedgers(TZor_Canvas& c, int x, int y, const TLedgerRecord& 
 void TScoreBase::drawHead(const TStaffWalk& w, const TNoteItem& it, int x, int stepShift, bool secondInChord,
                           plat::TColor colour, int dir)
 {
+    // A hidden note of a chord drawn with others leaves its place empty.
+    if (it.Hidden)
+        return;
     const TPrintTrackObject* track = w.Staff->PrintTrack;
     const TNotenMap* map = track ? track->NoteMap.get() : nullptr;
     const bool alternate = track && track->KeyType == 12 && track->UsesAlternateScore();
@@ -305,6 +308,27 @@ void TScoreBase::DrawRestFill(TStaffWalk& w, std::int32_t& tick, bool draw)
 
 // ================================================================ single notes and chords
 
+TScoreBase::THiddenNotesScope::THiddenNotesScope(TStaffWalk& w, const TBarNoteObject& notes, int first, int count)
+    : m_walk(w)
+    , m_canvas(w.Canvas)
+{
+    bool any = false;
+    for (int i = first; i < first + count && i < notes.Count(); ++i) {
+        const TNoteItem& it = *notes.Items(i);
+        if (!it.isNote())
+            continue;
+        if (!it.Hidden)
+            return;
+        any = true;
+    }
+    if (!any || !m_canvas)
+        return;
+    m_silent = std::make_unique<TStateCanvas>(m_canvas->GetKind(), m_canvas->GetFontPixelsPerInch(), nullptr);
+    w.Canvas = m_silent.get();
+}
+
+TScoreBase::THiddenNotesScope::~THiddenNotesScope() { m_walk.Canvas = m_canvas; }
+
 void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
 {
     TBarNoteObject& notes = *w.Notes;
@@ -314,7 +338,6 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     const bool small = IsSmallStaff(staff);
     const double z = StaffZoom(staff, Zoom);
     const int stemLength = ShortStems(staff) ? 60 : 70;
-    TZor_Canvas& c = *w.Canvas;
 
     TBeamGroupRecord r = EmptyBeamGroupRecord;
     r.NoteCount = 1;
@@ -338,6 +361,8 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
     while (first + count < notes.Count() && notes.Items(first + count)->Tick == chordTick &&
            notes.Items(first + count)->isNote())
         ++count;
+    const THiddenNotesScope hidden(w, notes, first, count);
+    TZor_Canvas& c = *w.Canvas;
     bool flip = false;
     bool secondInChord = false;
     int high = 0, low = 0, markHigh = 0, markLow = 0;
@@ -407,7 +432,8 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
         int tabString = 256;
         if (it.Flags & (nif::Sounding | nif::BeforeBar)) {
             if (trackKind != 11) {
-                DrawNoteBows(c, x, w.Y, it, *w.Staff, w.StaffKind, dir, Zoom, z, w.StepShift);
+                if (!it.Hidden)
+                    DrawNoteBows(c, x, w.Y, it, *w.Staff, w.StaffKind, dir, Zoom, z, w.StepShift);
                 drawHead(w, it, x, w.StepShift, secondInChord, colour, dir);
             }
             if (tabFlag && track) {
@@ -433,6 +459,8 @@ void TScoreBase::DrawSingleNote(TStaffWalk& w, std::int32_t& tick)
 void TScoreBase::drawTiesOfItem(TStaffWalk& w, const TNoteItem& it, int x, int dir, int tabString, bool tabFlag,
                                 bool chord)
 {
+    if (it.Hidden)
+        return;
     TBarInfoObject& bar = *w.Bar;
     const int tabOffset = w.StaffKind == 11 ? 0 : w.TabOffset;
     if ((it.Flags & nif::BeforeBar) && it.Tick == bar.StartTick) {
@@ -461,6 +489,8 @@ void TScoreBase::DrawTabChord(TZor_Canvas& c, const TNoteItem& item, int x, int 
                               int layerCode, int& extremeString, int& noteString, bool lastOfChord, int stemSide,
                               const TPageLineTrackObject& staff, bool inBeam, double zoom)
 {
+    if (item.Hidden)
+        return;
     if (!staff.PrintTrack)
         return;
     const TPrintTrackObject& track = *staff.PrintTrack;

@@ -160,15 +160,15 @@ std::int32_t TPageScorePane::GetLayoutEndTick() const
 
 std::int32_t TPageScorePane::GetPartStartAtTick(std::int32_t tick) const
 {
-    const TScoreData* layout = m_editor->GetScoreData();
-    if (!m_song || !layout || layout->PrintTracks().Count() == 0)
-        return 0;
-    const int track = layout->GetPrintTrackNumber(0);
-    if (track < 1 || track > 64)
-        return 0;
-    int index = -1;
-    const TPart* part = m_song->Track(track).FindPartAt(tick, index);
-    return part ? part->StartTick : 0;
+    return m_editor->FindSectionStartAtTick(tick);
+}
+
+std::int32_t TPageScorePane::GetPrintedBarOfPlayPosition() const { return m_editor->GetPrintedBarOfPlayPosition(); }
+
+void TPageScorePane::BarSelectionChanged(bool barsSelected)
+{
+    m_control.UpdateToolMenus();
+    m_control.EnableRangeMenus(barsSelected);
 }
 
 void TPageScorePane::GetSelectedBarRange(std::int32_t& firstBar, std::int32_t& lastBar, int& kind, int& staff) const

@@ -76,6 +76,7 @@ public:
     void SetPlayMarker(std::int32_t tick) override;
     void ShowTick(std::int32_t tick, bool playing, bool alsoSetPosition) override;
     [[nodiscard]] int GetCurrentStaff() const override;
+    [[nodiscard]] std::int32_t GetPrintedBarOfPlayPosition() const override;
     void MouseWheel(int delta, int x, int y, int shift) override;
     // The page view has no palette and no step mode: a note value becomes
     // the view's insert value at once. It has no line either, so
@@ -107,7 +108,8 @@ private:
     // ---- TScoreEditorOwner
     void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) override;
     void RefreshPartDisplay() override {}
-    void BarSelectionChanged(bool /*barsSelected*/) override {}
+    // The song window's menus follow the view's bar selection.
+    void BarSelectionChanged(bool barsSelected) override;
     void RebuildViews() override;
 
     void layoutChildren();

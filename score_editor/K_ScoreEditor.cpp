@@ -16,6 +16,7 @@
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "platform/plat_Bitmap.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -39,11 +40,21 @@ TScoreEditor::TScoreEditor(QWidget* parent, int pageWidth, int pageHeight, bool 
     SetViewZoom(1.0);
     FGuideLayout = MainSettingInt(1307, -1);
     FShowMargins = MainSettingBool(1309, true);
-    // The paper texture is read, not drawn: the pages are painted in the
+    // The paper texture is loaded, not drawn: the pages are painted in the
     // plain paper colour.
     FUseTexture = MainSettingBool(1310, true);
-    if (FUseTexture && MainSettings)
-        FTextureFile = MainSettings->GetString(1311, ProgramFolder + "Layout/Papier-Light.BMP");
+    if (FUseTexture) {
+        FTextureFile = ProgramFolder + "Layout/Papier-Light.BMP";
+        if (MainSettings)
+            FTextureFile = MainSettings->GetString(1311, FTextureFile);
+        // A name stored with the other system's separators still finds its file.
+        std::replace(FTextureFile.begin(), FTextureFile.end(), '\\', '/');
+        auto texture = std::make_unique<plat::Bitmap>();
+        if (!FTextureFile.empty() && texture->LoadFromFile(FTextureFile)) {
+            FPaperTile = texture->Width() > 0 ? texture->Width() : 92;
+            FPaperBitmap = std::move(texture);
+        }
+    }
     if (!preview)
         setFocusPolicy(Qt::WheelFocus);
 }

@@ -25,7 +25,9 @@
 // Sources: K_ScoreEditor.cpp (creation, song and layout, zoom, scroll,
 // ShowTick), K_ScoreEditor_layout.cpp (LayoutAllPages), K_ScoreEditor_paint.cpp
 // (Paint, page texts, play mark), K_ScoreEditor_select.cpp (the pointer:
-// selection, rubber band, hot-spot drags; the frames of the marks).
+// selection, rubber band, hot-spot drags, panning; the frames of the marks),
+// K_ScoreEditor_commands.cpp (the window's commands), K_ScoreEditor_margins.cpp
+// (the handles of margin mode).
 
 #include <array>
 #include <cstdint>
@@ -35,6 +37,9 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "score_editor/K_ScoreEditorBase.h"
 
+namespace plat {
+class Bitmap;
+}
 class TPageObject;
 class TPageLineObject;
 class TScoreData;
@@ -150,6 +155,35 @@ public:
     bool EditMarkedText();
 
     [[nodiscard]] int PageCount() const;
+
+    // ---- commands of the window (K_ScoreEditor_commands.cpp)
+    // The voice of the notes inserted next: 1 the upper, 2 the lower (the
+    // ghost is drawn again). It stands in for the voice palette's selector
+    // of the base, which the page view's window does not call.
+    void SelectVoice(int voice);
+    // Where playback rewinds to from the tick: for the layout's first print
+    // track the start of the part of its song track holding the tick, or,
+    // when that staff takes its sections from the marker texts, the last
+    // marker before the tick; 0 when there is none.
+    [[nodiscard]] std::int32_t FindSectionStartAtTick(std::int32_t tick) const;
+    // The bar frame of the current bar and staff at the page's origin.
+    void ShowBarFrameOnPage(int page);
+    // The marks found again in the laid-out pages, painted, and the frames
+    // of the marked symbols recomputed.
+    void RepaintMarks();
+    // Panning: a press that hits no page grabs the plane; each move drags
+    // both scroll bars by the pointer's travel since the last step.
+    void BeginPanning(int x, int y);
+    void PanTo(int x, int y);
+    // The handles of margin mode on a page at its screen origin (top, left):
+    // margins, header and footer lines, staff distance marks and system
+    // buttons (printedPage -1: the empty cover page, margins only); the bar
+    // frames of every system (K_ScoreEditor_margins.cpp).
+    void DrawGlobalMargins(TZor_Canvas& c, const TPageObject& page, int top, int left, int printedPage);
+    void DrawLineMargins(TZor_Canvas& c, const TPageObject& page, int top, int left);
+    // The paper texture read at creation (settings 1310, 1311); nullptr
+    // when it is switched off or its file does not load.
+    [[nodiscard]] const plat::Bitmap* PaperBitmap() const { return FPaperBitmap.get(); }
     // Draws a page onto an outside canvas (printer, PDF) at the zoom (device
     // units per page unit), its top left corner at the canvas origin;
     // pixelsPerInch: the canvas's font resolution.
@@ -177,6 +211,8 @@ public:
     bool FUseTexture = true;
     std::string FTextureFile;
     int FPaperTile = 144;
+    std::unique_ptr<plat::Bitmap> FPaperBitmap;
+    int FPanX = 0, FPanY = 0;
 
 protected:
     void Paint() override;

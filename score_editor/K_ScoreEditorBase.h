@@ -126,6 +126,9 @@ public:
     std::uint8_t AltButton = 0;   // 0 or 2
     std::int32_t PrintTrack = -1;
     std::uint8_t SourcePitch = 255;
+    // Bellows and row the note had when a pitch drag began.
+    bool SourcePush = false;
+    std::uint8_t SourceRow = 0;
     std::uint8_t AccordionState = 0;
     TPart* Part = nullptr;
     std::uint8_t Velocity = 0;
@@ -480,6 +483,9 @@ public:
     bool BreakMarkerAt(int page, std::int32_t x, bool& flag, std::int32_t y);
     // The bar-info marker of the bar under the point (FBarInfoBar set).
     bool BarInfoMarkerAt(int page, std::int32_t x, std::int32_t y);
+    // The layout's print fields that overlap the song bars first to last
+    // become one field covering them (no record: the caller's edit holds it).
+    void SetPrintField(std::int32_t first, std::int32_t last);
     // Chord grids on for the first staff of the track (-1: the first staff
     // showing chords) that has none.
     void ShowGuitarChords(std::int32_t track);
@@ -617,8 +623,14 @@ public:
     // Every live note of the list moved by the dragged note's interval from
     // its own start pitch (0..127; one landing on the dragged note's pitch
     // takes its voice) and put into its part again as a preview, its own
-    // length plus a sixty-fourth.
+    // length plus a sixty-fourth. On an accordion tablature with a layout
+    // the interval is counted in the layout's staff steps, and the notes of
+    // that staff move by as many steps (bellows and row following).
     void MoveDragList();
+    // The laid-out notes of the marked notes and their tied pieces hidden,
+    // so that only the dragged previews show; the flags go when the pages
+    // are laid out again.
+    void HideMarkedNotes();
     // Takes the dragged previews out without sound.
     void RemoveDragPreviews();
     // Takes every preview out (live, dragged, held): before a record is

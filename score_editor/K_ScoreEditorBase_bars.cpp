@@ -5,6 +5,7 @@
 
 #include "layout/u_BarInfo.h"
 #include "layout/u_PageLine.h"
+#include "layout/u_ScoreData.h"
 
 TSelBarObj::TSelBarObj(std::int32_t barIndex, const plat::TRect& rect, const TBarInfoObject& bar)
     : BarIndex(barIndex)
@@ -71,4 +72,13 @@ void TSelectedBarList::SetSingle(std::unique_ptr<TSelBarObj> entry)
 {
     Clear();
     Add(std::move(entry));
+}
+
+void TScoreEditorBase::SetPrintField(std::int32_t first, std::int32_t last)
+{
+    // A range that runs backwards would only drop the fields it crosses.
+    if (first < 0 || last < first)
+        return;
+    if (TScoreData* layout = GetScoreData())
+        layout->Fields.MergeRange(first, last);
 }

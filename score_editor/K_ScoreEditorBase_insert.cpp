@@ -591,11 +591,16 @@ void TScoreEditorBase::PlaceTextEntry()
         TStrCounterColl& list = FTextKind == 1 ? song->ChordList : song->KaraokeList;
         TStrCounter* e = list.AddText(FHit.Tick, 0, 0, FNextText);
         e->Marked = true;
-        if (FCurStaff->PrintTrack) {
-            if (FTextKind == 1)
-                FCurStaff->PrintTrack->Chords = true;
-            else
-                FCurStaff->PrintTrack->Lyrics = true;
+        if (TPrintTrackObject* pt = FCurStaff->PrintTrack) {
+            // The staff shows what is placed on it; karaoke of the tool's
+            // option 1 is drawn in the second karaoke font from now on.
+            if (FTextKind == 1) {
+                pt->Chords = true;
+            } else {
+                pt->Lyrics = true;
+                if (!pt->WithHarmFont)
+                    pt->WithHarmFont = FTextToolOption == 1;
+            }
         }
         FHit.Target = e;
         FHit.NoteList = &list;

@@ -338,8 +338,13 @@ void TScoreEditorBase::RemovePreviewNote(TPlayMIDIMsgInfos& note, bool silence)
     if (!note.InPart || !note.Part || !note.OnEntry || !note.OffEntry)
         return;
     const std::int32_t on = note.OnEntry->Tick, off = note.OffEntry->Tick;
-    const TMidiMsg* onMsg = note.OnEntry->Messages[note.OnIndex];
-    const int velocity = onMsg ? onMsg->Data2 : -1;
+    // The note-on is found by its key: another preview taken out of the
+    // same tick before this one moves the index recorded at placement (the
+    // part holds no other note-on of the key there).
+    int velocity = -1;
+    for (const TMidiMsg& m : note.OnEntry->Messages)
+        if (m.Status == 144 && m.Data1 == note.Pitch)
+            velocity = m.Data2;
     note.Part->NoteList.DeleteMsgsAtTick(off, 128, note.Pitch, 0);
     note.Part->NoteList.DeleteMsgsAtTick(on, 144, note.Pitch, velocity);
     note.InPart = false;
@@ -368,11 +373,31 @@ void TScoreEditorBase::MoveDragList()
     if (!song || FInsertNote.Pitch > 127)
         return;
     const int interval = static_cast<int>(FInsertNote.Pitch) - static_cast<int>(FInsertNote.SourcePitch);
+    // On an accordion tablature the dragged note travels by staff steps of
+    // the layout's buttons; the notes of that staff follow by as many steps.
+    const TPrintTrackObject* pt = FCurStaff ? FCurStaff->PrintTrack : nullptr;
+    const THarmonicaLayout* layout =
+        pt && pt->KeyType == StaffAccordion ? (pt->Layout ? pt->Layout.get() : pt->LayoutRef) : nullptr;
+    int steps = 0;
+    if (layout) {
+        std::uint8_t row = FInsertNote.AltButton;
+        steps = AccordionStepDistance(*layout, FInsertNote.SourcePitch, FInsertNote.Pitch, row, FInsertNote.SourceRow,
+                                      FInsertNote.Push);
+    }
     for (auto& n : FDragNotes) {
         RemovePreviewNote(*n, false);
         if (!n->Part)
             continue;
-        n->Pitch = static_cast<std::uint8_t>(std::clamp(static_cast<int>(n->SourcePitch) + interval, 0, 127));
+        if (layout && n->Track == pt->TrackNr) {
+            std::uint8_t key = n->SourcePitch, row = n->SourceRow;
+            bool push = n->SourcePush;
+            AccordionMoveBySteps(*layout, steps, key, push, row);
+            n->Pitch = std::min<std::uint8_t>(key, 127);
+            n->Push = push;
+            n->AltButton = row;
+        } else {
+            n->Pitch = static_cast<std::uint8_t>(std::clamp(static_cast<int>(n->SourcePitch) + interval, 0, 127));
+        }
         if (n->Pitch == FInsertNote.Pitch)
             n->Voice = FInsertNote.Voice;
         PutPreviewNote(*n->Part, *n, false, n->Velocity, checkedAdd<std::int32_t>(n->Length, TickerRes.SixtyFourth));

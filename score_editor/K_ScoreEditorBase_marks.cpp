@@ -921,7 +921,26 @@ void TScoreEditorBase::BuildDragList()
         n->Track = m.Track;
         n->LineIndex = FInsertNote.LineIndex;
         n->Part = m.Part;
+        n->SourcePush = n->Push;
+        n->SourceRow = n->AltButton;
         FDragNotes.push_back(std::move(n));
+    }
+    FInsertNote.SourcePush = FInsertNote.Push;
+    FInsertNote.SourceRow = FInsertNote.AltButton;
+}
+
+void TScoreEditorBase::HideMarkedNotes()
+{
+    for (const auto& e : FMarkedList) {
+        if (e->Kind != mk::Note)
+            continue;
+        const auto& note = static_cast<const TMarkedNotenObj&>(*e);
+        if (note.Infos.Note)
+            note.Infos.Note->Hidden = true;
+        if (note.TiedNotes)
+            for (TNoteItem* piece : *note.TiedNotes)
+                if (piece)
+                    piece->Hidden = true;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/zor_SVG.h"
 #include "Zor_Lib/zor_checked.h"
 #include "glyphmill/u_GraficLibrary.h"
 #include "layout/u_NoteFont.h"
@@ -323,6 +324,12 @@ void TScoreEditorBase::DrawInsertCursor(int x, int y)
             c.BeginPath();
             drawGhost(g);
             c.EndPath();
+            // A macro's figures set pens of their own; the outline is
+            // stroked with the inverting one.
+            c.Pen.Color = Blue;
+            c.Pen.Mode = plat::pmNotXor;
+            c.Pen.Width = 1;
+            c.Pen.Style = plat::TPenStyle::psSolid;
             c.StrokePath();
         } else if (FScreenWorkMode == swm_TextMode && !FNextText.empty()) {
             const TScoreData* layout = GetScoreData();
@@ -485,6 +492,14 @@ void TScoreEditorBase::drawGhost(TGhostPen& g)
             g.polyline({{-10, -60}, {-10, 0}, {-15, -18}, {-6, -18}, {-10, 0}});
         } else if (code == 182) {
             g.line(-10, 0, -10, 60);
+        }
+        break;
+    case sum_MacroGrafic:
+        // The macro's figures at the pointer, as its text is drawn in the
+        // score; inside the open path they give their outlines.
+        if (FMacro) {
+            TScreen_Canvas zc(c);
+            FMacro->DrawItemsOnZorCanvas(zc, g.X(0), g.Y(0), z, false);
         }
         break;
     case sum_FreeTrackText:

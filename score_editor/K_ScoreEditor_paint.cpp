@@ -92,6 +92,12 @@ void TScoreEditor::paintPage(TZor_Canvas& c, int i, int x0, int y0)
             drawPageSystem(c, page, i, k, x0, y0);
         }
     }
+    if (FScreenWorkMode == swm_MarginMode && !FExternalPaint) {
+        if (FScreenMarginMode == smm_GlobalMargin)
+            DrawGlobalMargins(c, page, y0, x0, m);
+        else if (FScreenMarginMode == smm_LineMargin)
+            DrawLineMargins(c, page, y0, x0);
+    }
     if (FGuideLayout != -1 && HelpLineLibrary && FGuideLayout < HelpLineLibrary->Count())
         page.DrawHelpLines(c, x0, FGuideLayout, FLineScale, zoom, PageWidth, y0);
 }

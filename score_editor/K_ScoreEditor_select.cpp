@@ -84,12 +84,15 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
     FDragMoved = false;
     FMouseDown = false;
     m_pressed = false;
+    FPanning = false;
     if (FPreviewMode || !m_layout || b != Qt::LeftButton)
         return;
     int page = -1;
     std::int32_t px = 0, py = 0;
-    if (!ClientToPage(x, y, page, px, py))
+    if (!ClientToPage(x, y, page, px, py)) {
+        BeginPanning(x, y);
         return;
+    }
     m_pressed = true;
     enterPage(page);
     FPressPage = page;
@@ -166,6 +169,10 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
     FLastY = y;
     if (FExternalPaint || FPreviewMode || !m_layout || ViewZoom() <= 0)
         return;
+    if (FPanning) {
+        PanTo(x, y);
+        return;
+    }
     if (!m_pressed) {
         hoverAt(x, y);
         return;
@@ -223,13 +230,17 @@ void TScoreEditor::hoverAt(int x, int y)
         return;
     }
     if (HideBarFrame(true))
-        ShowBarFrame(x0, y0);
+        ShowBarFrameOnPage(page);
 }
 
 void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x, int y)
 {
     const bool pressed = m_pressed;
     m_pressed = false;
+    if (FPanning) {
+        FPanning = false;
+        SetViewCursor(0);
+    }
     if (!pressed || FPreviewMode || !m_layout || b != Qt::LeftButton)
         return;
     FLastX = x;

@@ -435,6 +435,24 @@ TEST(PlatCanvas, PolyBezierDrawsCurvesNotTheControlPolygon)
     }
 }
 
+// Every pixel of the bitmap, row by row.
+std::vector<TColor> allPixels(const Bitmap& b)
+{
+    std::vector<TColor> all;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            all.push_back(b.GetPixel(x, y));
+    return all;
+}
+
+// The pen of the figures drawn twice: blue, inverting, one pixel.
+void invertingPen(Canvas& c)
+{
+    c.Pen.Color = clBlue;
+    c.Pen.Mode = pmNotXor;
+    c.Pen.Width = 1;
+}
+
 // Texts (music glyphs through their mapping, plain text) and rectangles
 // add their outlines to an open path; stroked with an inverting pen they
 // show as outlines, and the same figure drawn again gives back every pixel.
@@ -444,18 +462,10 @@ TEST(PlatCanvas, TextsAndRectanglesOutlineAnOpenPathThatAnInvertingPenStrokes)
     Canvas& c = b.GetCanvas();
     c.Brush.Color = clRed;
     c.FillRect({70, 10, 150, 90});
-    const auto pixels = [&b] {
-        std::vector<TColor> all;
-        for (int y = 0; y < b.Height(); ++y)
-            for (int x = 0; x < b.Width(); ++x)
-                all.push_back(b.GetPixel(x, y));
-        return all;
-    };
-    const std::vector<TColor> before = pixels();
+    const auto pixels = [&b] { return allPixels(b); };
+    const auto before = pixels();
     const auto figure = [&c] {
-        c.Pen.Color = clBlue;
-        c.Pen.Mode = pmNotXor;
-        c.Pen.Width = 1;
+        invertingPen(c);
         c.Brush.Style = TBrushStyle::bsClear;
         c.SetBkMode(TRANSPARENT);
         c.SetTextAlign(TA_BASELINE | TA_LEFT);
@@ -491,6 +501,44 @@ TEST(PlatCanvas, TextsAndRectanglesOutlineAnOpenPathThatAnInvertingPenStrokes)
     EXPECT_GT(head, 10);
     EXPECT_GT(digit, 10);
     EXPECT_LT(digit, 35 * 40 / 2);
+    figure();
+    c.StrokePath();
+    EXPECT_EQ(pixels(), before);
+}
+
+// Ellipses, polygons and arcs join an open path too (a macro's figures are
+// drawn that way as the insert ghost): nothing shows before the stroke, the
+// stroke leaves outlines only, and a second one gives back every pixel.
+TEST(PlatCanvas, EllipsesPolygonsAndArcsOutlineAnOpenPath)
+{
+    Bitmap b(120, 80);
+    Canvas& c = b.GetCanvas();
+    const auto pixels = [&b] { return allPixels(b); };
+    const std::vector<TColor> before = pixels();
+    const auto figure = [&c] {
+        invertingPen(c);
+        c.Brush.Style = TBrushStyle::bsSolid;
+        c.Brush.Color = clRed;
+        c.BeginPath();
+        c.Ellipse(5, 5, 45, 45);
+        c.Polygon({{60, 10}, {110, 10}, {85, 50}});
+        c.Arc(10, 50, 50, 78, 50, 64, 10, 64);
+        c.EndPath();
+    };
+    figure();
+    EXPECT_EQ(pixels(), before);
+    c.StrokePath();
+    EXPECT_NE(pixels(), before);
+    // Outlines, not fills: the edges changed, the insides did not.
+    EXPECT_NE(b.GetPixel(5, 25), clWhite);
+    EXPECT_EQ(b.GetPixel(25, 25), clWhite);
+    EXPECT_NE(b.GetPixel(85, 10), clWhite);
+    EXPECT_EQ(b.GetPixel(85, 25), clWhite);
+    int arc = 0;
+    for (int y = 48; y < 66; ++y)
+        for (int x = 8; x < 52; ++x)
+            arc += b.GetPixel(x, y) != clWhite ? 1 : 0;
+    EXPECT_GT(arc, 20);
     figure();
     c.StrokePath();
     EXPECT_EQ(pixels(), before);

@@ -6,9 +6,13 @@
 #include "tests/score_editor/editor_fixture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
+#include "model/u_MacroLibrary.h"
 #include "model/u_NotenMap.h"
 
 namespace {
@@ -20,6 +24,54 @@ using namespace editortest;
 struct TTool {
     std::string Name;
     std::function<void(TScoreEditorBase&)> Select;
+};
+
+// The program's macro library with one macro of every figure kind: a
+// frame, a filled circle, a filled form, a bow, a line and a word.
+struct TMacroLibraryFile {
+    TMacroLibraryFile()
+    {
+        TGraficLibrary lib;
+        auto group = std::make_unique<TMacroGroup>("Signs");
+        auto macro = std::make_unique<TMacroObject>("Every figure");
+        macro->Width = 120;
+        macro->Height = 60;
+        const auto add = [&macro](std::uint8_t kind, std::initializer_list<TMacroPoint> points) {
+            auto e = std::make_unique<TGraficItem>();
+            e->Kind = kind;
+            int i = 0;
+            for (const TMacroPoint& p : points)
+                e->Points[static_cast<std::size_t>(i++)] = p;
+            e->PointCount = e->YCount = i;
+            e->BrushClear = 0;
+            e->BrushColor = 0x00FF00;
+            macro->Add(std::move(e));
+            return macro->Items(macro->Count() - 1);
+        };
+        add(gk::Rect, {{0, 0}, {120, 60}});
+        add(gk::Circle, {{10, 10}, {40, 40}});
+        add(gk::Form, {{60, 10}, {100, 10}, {80, 50}});
+        add(gk::Bow, {{10, 50}, {110, 20}, {1, 3}});
+        add(gk::Line, {{0, 30}, {120, 30}});
+        TGraficItem* word = add(gk::Text, {{50, 45}});
+        word->Caption = "rit.";
+        word->FontName = "Arial";
+        group->Add(std::move(macro));
+        lib.Add(std::move(group));
+        std::filesystem::create_directories(Dir);
+        std::ofstream f(Dir / MacroLibraryFileName, std::ios::binary);
+        for (const std::string& line : lib.WriteToLines())
+            f << line << "\r\n";
+        f.close();
+        (void)LoadMacroLibrary(Dir.string());
+    }
+    ~TMacroLibraryFile()
+    {
+        FreeMacroLibrary();
+        std::filesystem::remove_all(Dir);
+    }
+    const std::filesystem::path Dir =
+        std::filesystem::temp_directory_path() / ("tessil_ghost_macros_" + std::to_string(::getpid()));
 };
 
 std::vector<TTool> everyTool(TFreeTextObject& preset)
@@ -56,6 +108,10 @@ std::vector<TTool> everyTool(TFreeTextObject& preset)
             tools.push_back({std::string(p.palette) + "_" + std::to_string(b), [p, b](auto& v) { (v.*p.select)(b); }});
     tools.push_back({"freetext", [](auto& v) { v.SelectTextTool(9, 0); }});
     tools.push_back({"preset", [&preset](auto& v) { v.SelectFreeTextPreset(&preset); }});
+    tools.push_back({"macro", [](auto& v) {
+                         v.SelectMacro(0, 0);
+                         ASSERT_NE(v.FMacro, nullptr);
+                     }});
     tools.push_back({"lyric_text", [](auto& v) {
                          v.SelectTextTool(2, 0);
                          v.FNextText = "Lied";
@@ -77,6 +133,7 @@ TEST_F(Ghost, DrawnTwiceAtOnePointTheImageStaysAsItWasForEveryTool)
 {
     TFreeTextObject preset("Preset");
     preset.Text = "Refrain";
+    const TMacroLibraryFile macros;
     const QImage blank = painted();
     const std::filesystem::path dir = std::filesystem::path(TESSIL_BINARY_DIR) / "glyph_sheets";
     std::filesystem::create_directories(dir);
@@ -92,6 +149,8 @@ TEST_F(Ghost, DrawnTwiceAtOnePointTheImageStaysAsItWasForEveryTool)
             ghost(300, 400);
             const bool shows = image() != before;
             drawn += shows ? 1 : 0;
+            if (tool.Name == "macro")
+                EXPECT_TRUE(shows) << zoom;
             if (shows && zoom == 0.5) {
                 // A cell of the sheet for a person to look at.
                 const QImage part = image().copy(220, 300, 150, 150);

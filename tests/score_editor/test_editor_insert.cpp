@@ -295,6 +295,40 @@ TEST_F(Insert, ChordNamesAndKaraokeTextsGoToTheSongsListsAsOneRecord)
     }
 }
 
+// Placing switches the staff's display on: chord names for a chord, the
+// karaoke line for a karaoke text, and with the karaoke tool's option 1 the
+// second karaoke font, which a staff that has it keeps.
+TEST_F(Insert, PlacedTextsSwitchTheirStaffsDisplayOn)
+{
+    const struct {
+        int kind, option;
+        bool harmBefore;
+        bool chords, lyrics, harm;
+    } cases[] = {
+        {8, 0, false, true, false, false},
+        {1, 0, false, false, true, false},
+        {1, 1, false, false, true, true},
+        {1, 0, true, false, true, true},
+    };
+    TPrintTrackObject& pt = *staff(0, 0).PrintTrack;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.option));
+        pt.Chords = pt.Lyrics = false;
+        pt.WithHarmFont = c.harmBefore;
+        view->SelectTextTool(c.kind, c.option);
+        view->FNextText = "C";
+        const auto p = at(2, 0.5);
+        ASSERT_TRUE(view->LocateAt(p.first, p.second, 0, false, 3, nullptr));
+        view->BeginTextInsert(p.first, p.second, true, false, view->FLineScale);
+        ASSERT_NE(view->FHit.Target, nullptr);
+        EXPECT_EQ(pt.Chords, c.chords);
+        EXPECT_EQ(pt.Lyrics, c.lyrics);
+        EXPECT_EQ(pt.WithHarmFont, c.harm);
+        view->RemoveTextEntry();
+    }
+    pt.WithHarmFont = false;
+}
+
 TEST(MemoList, SyllablesEndAfterTheirSeparators)
 {
     const struct {

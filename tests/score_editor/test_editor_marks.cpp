@@ -23,6 +23,7 @@
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
 #include "model/u_StrCounterColl.h"
+#include "tests/accordion/harmonica_test_util.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/model/instr_test_support.h"
 
@@ -529,6 +530,69 @@ TEST_F(Marks, DraggedMarkedNotesShowAtTheirNewPitchAndLeaveThePartAsItWas)
     view->RemoveDragPreviews();
     EXPECT_EQ(partglobal::songForms(song.s), before);
     EXPECT_TRUE(host.Records.empty());
+}
+
+// The previews of a dragged chord stand at one tick: each comes out again,
+// whichever went first, and the part is as it was.
+TEST_F(Marks, TheDraggedNotesOfAChordComeOutAgain)
+{
+    mark(2, 3, 76);
+    mark(2, 3, 79);
+    const auto before = partglobal::songForms(song.s);
+    view->FInsertNote.Pitch = view->FInsertNote.SourcePitch = 76;
+    view->BuildDragList();
+    ASSERT_EQ(view->FDragNotes.size(), 2u);
+    for (const int to : {78, 80}) {
+        view->FInsertNote.Pitch = static_cast<std::uint8_t>(to);
+        view->MoveDragList();
+        TNoteMsg note;
+        EXPECT_TRUE(stored(song.bar(2) + 288, to, note)) << to;
+        EXPECT_TRUE(stored(song.bar(2) + 288, to + 3, note)) << to;
+    }
+    view->RemoveDragPreviews();
+    EXPECT_EQ(partglobal::songForms(song.s), before);
+}
+
+// On an accordion tablature the dragged note's travel counts the layout's
+// staff steps, and the other notes of that staff move by as many steps
+// (by semitones the lower one would land on a key no button has).
+TEST_F(Marks, OnAnAccordionTablatureDraggedNotesMoveByStaffSteps)
+{
+    const auto buttons = harmtest::threeRowLayout();
+    TPrintTrackObject& pt = *staff(0, 0).PrintTrack;
+    const std::uint8_t kind = pt.KeyType;
+    pt.KeyType = StaffAccordion;
+    pt.LayoutRef = buttons.get();
+    ASSERT_TRUE(locate(0, 0, 1));
+    const auto before = partglobal::songForms(song.s);
+    // Push keys of row 1: 67 on button 6, 59 on button 4.
+    for (const int key : {67, 59}) {
+        auto n = std::make_unique<TPlayMIDIMsgInfos>();
+        n->Pitch = n->SourcePitch = static_cast<std::uint8_t>(key);
+        n->Tick = song.bar(2) + 24;
+        n->Length = 40;
+        n->Velocity = 100;
+        n->Track = pt.TrackNr;
+        n->Part = &piano();
+        n->Push = n->SourcePush = true;
+        view->FDragNotes.push_back(std::move(n));
+    }
+    view->FInsertNote.SourcePitch = 67;
+    view->FInsertNote.SourceRow = 0;
+    view->FInsertNote.Push = true;
+    view->FInsertNote.AltButton = 0;
+    // Two staff steps up: the next button of the row.
+    view->FInsertNote.Pitch = 71;
+    view->MoveDragList();
+    EXPECT_EQ(view->FDragNotes[0]->Pitch, 71);
+    EXPECT_EQ(view->FDragNotes[1]->Pitch, 62);
+    EXPECT_TRUE(view->FDragNotes[1]->Push);
+    EXPECT_EQ(view->FDragNotes[1]->AltButton, 0);
+    view->RemoveDragPreviews();
+    view->FDragNotes.clear();
+    EXPECT_EQ(partglobal::songForms(song.s), before);
+    pt.KeyType = kind;
+    pt.LayoutRef = nullptr;
 }
 
 TEST_F(Marks, AClickOnANoteSoundsItsChordAndMarksIt)

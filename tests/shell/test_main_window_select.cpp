@@ -22,6 +22,7 @@
 #include "shell/u_StartVar.h"
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"
+#include "tests/model/instr_test_support.h"
 
 namespace {
 namespace test_main_window_select {
@@ -238,6 +239,59 @@ TEST_F(SelectInScoreView, ClicksAndTheRubberBandSelectAndHiddenBarsComeBackWithU
     EXPECT_EQ(edittest::SongBytes(*shown), before);
     EXPECT_EQ(layout->Fields.GetPrintedBarCount(), SongBars);
     EXPECT_EQ(where(7).Bar->PrintedNr, 7);
+}
+
+// The song window follows the page view: a selected bar enables the
+// commands that insert or delete a range in a part, the printed bar of the
+// play position and the section start playback rewinds to come from the
+// view, and a press beside the pages drags the plane.
+TEST_F(SelectInScoreView, TheSongWindowAsksThePageViewAndAPressBesideThePagesPans)
+{
+    openInScoreView();
+    view->FZoomFactor = 1.0;
+    view->ZoomToFit(0, true);
+    view->repaint();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, empty(2));
+    EXPECT_EQ(view->GetBarSelectionKind(), 1);
+    EXPECT_TRUE(orv->ItemEnabled("InsertBeatsMenu"));
+    EXPECT_TRUE(orv->ItemEnabled("DeleteBeatsMenu"));
+    // A click on a note drops the bar selection.
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, note(0, 5));
+    std::int32_t first = 0, last = 0;
+    int kind = 0, staff = 0;
+    pane->GetSelectedBarRange(first, last, kind, staff);
+    EXPECT_EQ(first, -1);
+    EXPECT_FALSE(orv->ItemEnabled("InsertBeatsMenu"));
+
+    struct TPositionLink : instrtest::TFakeLink {
+        std::int32_t At = 0;
+        [[nodiscard]] std::int32_t Position() const override { return At; }
+    } link;
+    TEngineLink* const engine = EngineLink();
+    link.At = shown->TaktArtList->BarToTick(5) + 7;
+    SetEngineLink(&link);
+    EXPECT_EQ(pane->GetPrintedBarOfPlayPosition(), 5);
+    SetEngineLink(engine);
+    // One part on the first staff's track: it starts at 0.
+    EXPECT_EQ(pane->GetPartStartAtTick(shown->TaktArtList->BarToTick(9)), 0);
+
+    // Scrolled to the plane's left end, the left half of the view shows no
+    // page: a press there drags the plane.
+    view->DoMouseWheel(keyshift::Shift, 12000, pane->HorzScrollbar().Position(), pane->VertScrollbar().Position());
+    ASSERT_EQ(pane->HorzScrollbar().Position(), 0);
+    const int x = 20;
+    const int vert = pane->VertScrollbar().Position();
+    ASSERT_GT(pane->VertScrollbar().Max(), vert + 60);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, 300));
+    EXPECT_TRUE(view->FPanning);
+    QTest::mouseMove(view, QPoint(x, 270));
+    QTest::mouseMove(view, QPoint(x, 250));
+    EXPECT_EQ(pane->VertScrollbar().Position(), vert + 50);
+    EXPECT_EQ(view->FScrollY, vert + 50);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, 250));
+    EXPECT_FALSE(view->FPanning);
+    // The note marked before stays marked.
+    EXPECT_EQ(view->FMarkedList.Count(), 1);
 }
 
 // A double click between bars switches between one staff and the whole
