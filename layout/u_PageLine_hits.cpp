@@ -371,6 +371,8 @@ int TPageLineObject::VisitTextBoxes(double zoom, TZor_Canvas& canvas, int bar, c
             if (visitor.Wants(ssm_PartSymbol, r)) {
                 fillTextHit(info, const_cast<TGraficCharCounter*>(&e), tick, &part->GraficList, i, Left, staff.Top,
                             SymbolCodeText(e.Char), e.GetXDelta(), e.GetYPos(), tickX);
+                // A symbol is found again by its tick, code and yPos.
+                info.Info = e.GetYPos();
                 if (visitor.Take(ssm_PartSymbol, info))
                     return ssm_PartSymbol;
             }
@@ -447,6 +449,7 @@ int TPageLineObject::VisitTextBoxes(double zoom, TZor_Canvas& canvas, int bar, c
         if (visitor.Wants(ssm_TrackSymbol, r)) {
             fillTextHit(info, const_cast<TGraficCharCounter*>(&e), e.Tick, &printTrack.TrackGraficList, i, Left,
                         staff.Top, SymbolCodeText(e.Char), e.GetXDelta(), e.GetYPos(), tickX);
+            info.Info = e.GetYPos();
             if (visitor.Take(ssm_TrackSymbol, info))
                 return ssm_TrackSymbol;
         }

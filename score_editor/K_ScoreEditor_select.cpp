@@ -12,6 +12,7 @@
 
 #include "Zor_Lib/zor_checked.h"
 #include "layout/u_BarInfoColl.h"
+#include "layout/u_FreeDraw.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_ScoreData.h"
@@ -93,6 +94,7 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
     m_pressed = true;
     enterPage(page);
     FPressPage = page;
+    FPressPageIndex = page;
     FDragStartX = px;
     FDragStartY = py;
     FDragDX = FDragDY = 0;
@@ -126,6 +128,22 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
         }
         if (located) {
             selectAt(px, py, shift, 0);
+        } else if (TFreeDrawMainObject* object = m_layout->GetPage(page)->FreeDraws.FindAt(px, py)) {
+            // A page object: marked alone (Ctrl adds it); a marked one starts
+            // a move.
+            HideInPlaceEdit();
+            if (FMarkedList.FindFreeObject(object)) {
+                FScreenWorkMode = swm_MoveMode;
+                FSubMoveMode = (m & Qt::ControlModifier) ? PageObjectsCopy : PageObjectsMove;
+                FClickOnly = true;
+                break;
+            }
+            SetDimMode(2, false);
+            FMarkedList.UnmarkOtherTypes(mk::FreeObject);
+            if (!(m & Qt::ControlModifier))
+                FMarkedList.UnmarkAll();
+            FMarkedList.ToggleFreeObject(-1, false, object);
+            FScreenSubSelectMode = ssm_Global;
         } else {
             HideInPlaceEdit();
             ClearMarks(false);
@@ -183,15 +201,30 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
         TrackFrameSelection(px, py);
         break;
     case swm_MoveMode: {
+        // Ctrl switches between moving and copying at any time.
+        int ctrlKey = Qt::Key_Control;
+        if (m & Qt::ControlModifier)
+            KeyDown(ctrlKey, m);
+        else
+            KeyUp(ctrlKey, m);
         const std::int32_t t = pageselect::dragThreshold(FSubMoveMode);
         if (!FDragStarted && std::abs(static_cast<std::int64_t>(px) - FDownX) <= t &&
             std::abs(static_cast<std::int64_t>(py) - FDownY) <= t)
             break;
         FDragStarted = true;
-        FClickOnly = false;
         FDragDX = px - FDownX;
         FDragDY = py - FDownY;
-        (void)LocateAt(px, py, 0, false, 0, nullptr);
+        const bool located = LocateAt(px, py, 0, false, 0, nullptr);
+        if (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy) {
+            // The marks narrow to what travels with the grabbed kind; a
+            // grabbed note turns the drag into a pitch drag.
+            DragMarkedObjects(FDragDX, FDragDY);
+            if (located && (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy))
+                SetDragAnchor(px, py, FLineScale);
+        }
+        if ((FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) && located)
+            TrackNotePitch(px, py, (m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0);
+        FClickOnly = false;
         break;
     }
     case swm_InsertMode:
@@ -226,7 +259,7 @@ void TScoreEditor::hoverAt(int x, int y)
         ShowBarFrame(x0, y0);
 }
 
-void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x, int y)
+void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
 {
     const bool pressed = m_pressed;
     m_pressed = false;
@@ -259,6 +292,32 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x
             std::int32_t px = 0, py = 0;
             if (ClientToPage(x, y, page, px, py) && page == FPressPage)
                 FinishSymbolDrag(px - FDownX);
+        }
+        if (FSubMoveMode >= PageObjectsMove) {
+            int page = -1;
+            std::int32_t px = 0, py = 0;
+            const bool onPage = ClientToPage(x, y, page, px, py);
+            const bool ctrl = (m & Qt::ControlModifier) != 0;
+            if (FSubMoveMode == PageObjectsMove || FSubMoveMode == PageObjectsCopy) {
+                if (FDragStarted && onPage && (px != FDownX || py != FDownY || page != FPressPage)) {
+                    if (FSubMoveMode == PageObjectsCopy)
+                        CopyPageObjects(page, px - FDownX, py - FDownY);
+                    else
+                        DeleteOrMovePageObjects(false, py - FDownY, px - FDownX, page);
+                } else if (!FDragStarted && ctrl && onPage) {
+                    // A Ctrl click takes the page object out of the marks.
+                    if (TFreeDrawMainObject* o = m_layout->GetPage(page)->FreeDraws.FindAt(px, py))
+                        FMarkedList.ToggleFreeObject(-1, true, o);
+                }
+                FMarkedList.UpdateSelectionFrame();
+            } else if (FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) {
+                if (FDragStarted)
+                    CommitNotePitch(FSubMoveMode == PitchCopy);
+                FInsertNote.Pitch = 255;
+            } else if ((FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy) && FDragStarted && onPage) {
+                enterPage(page);
+                (void)DropMarkedObjects(px, py, FSubMoveMode == MarksCopy);
+            }
         }
         FScreenWorkMode = swm_SelectMode;
         FDragStarted = false;
