@@ -267,6 +267,7 @@ int TPageLineObject::VisitGlobalSymbolBoxes(double zoom, int bar, const TPageLin
         info.Text = SymbolCodeText(e.Char);
         info.OffsetX = e.GetXDelta();
         info.OffsetY = e.GetYPos();
+        info.Info = e.GetYPos();
         info.Note = nullptr;
         info.TiedNotes.reset();
         info.Length = tickX;

@@ -206,18 +206,36 @@ bool TScoreEditorBase::DropMarkedObjects(std::int32_t x, std::int32_t y, bool co
     // Both ends measured alike: where the press lay and where the pointer
     // is, each with the grab offset.
     TDropTarget from, to;
-    const auto measure = [&](std::int32_t px, std::int32_t py, TDropTarget& t) {
-        return LocateAt(px, py, 0, false, 0, nullptr) &&
-               FindDropTarget(checkedAdd(px, FGrabDX), checkedAdd(py, FGrabDY), global, t);
+    // The grabbed object's own staff: a text hanging below its staff may
+    // lie over the next one.
+    std::int32_t grabbedTrack = -1, grabbedPrintTrack = -1;
+    if (const auto* grabbed = dynamic_cast<const TMarkedStringObj*>(FMarkedList.Anchor.Entry)) {
+        int partIndex = -1;
+        if (!editormarks::partOfList(*song, grabbed->Infos.NoteList, grabbedTrack, partIndex))
+            grabbedTrack = -1;
+        if (grabbed->Kind == mk::TrackSymbol || grabbed->Kind == mk::TrackText || grabbed->Kind == mk::MacroSymbol)
+            grabbedPrintTrack = grabbed->Infos.Staff;
+    }
+    const auto measure = [&](std::int32_t px, std::int32_t py, TDropTarget& t, bool own) {
+        if (!LocateAt(px, py, 0, false, 0, nullptr))
+            return false;
+        if (own && FCurLine)
+            for (const auto& staff : FCurLine->Staffs)
+                if ((grabbedTrack >= 1 && staff->TrackNumber == grabbedTrack) ||
+                    (grabbedPrintTrack >= 0 && staff->PrintTrackIndex == grabbedPrintTrack)) {
+                    FCurStaff = staff.get();
+                    break;
+                }
+        return FindDropTarget(checkedAdd(px, global ? 0 : FGrabDX), checkedAdd(py, FGrabDY), global, t);
     };
     const TPageObject* shown = CurrentPage();
     const int releasePage = shown ? layout->Pages.IndexOf(shown) : -1;
     if (FPressPageIndex >= 0)
         SetCurrentPageIndex(FPressPageIndex);
-    const bool fromFound = measure(FDownX, FDownY, from);
+    const bool fromFound = measure(FDownX, FDownY, from, true);
     if (FPressPageIndex >= 0 && releasePage >= 0)
         SetCurrentPageIndex(releasePage);
-    if (!fromFound || !measure(x, y, to))
+    if (!fromFound || !measure(x, y, to, false))
         return false;
     // Objects move by: ticks (old minus the delta), layout units.
     const std::int32_t tickDelta = checkedSub(from.Tick, to.Tick);
@@ -233,7 +251,7 @@ bool TScoreEditorBase::DropMarkedObjects(std::int32_t x, std::int32_t y, bool co
         if (!symbol || !FCurBar)
             return false;
         const std::int32_t barStart = FCurBar->StartTick;
-        const std::int32_t tickX = zor::checkedTruncInt((checkedAdd(x, FGrabDX) - FCurLine->Left) / FLineScale);
+        const std::int32_t tickX = zor::checkedTruncInt((x - FCurLine->Left) / FLineScale);
         const std::int32_t tickInBar = FCurBar->XToTick(tickX, 1);
         const bool firstHalf = checkedSub(tickInBar, barStart) < FCurBar->BarLength / 2;
         std::int32_t targetBar = MeterMap->BarOfTick(barStart);

@@ -256,6 +256,72 @@ TEST_F(PageMove, ABarStartMarkCopiedWithOtherSymbolsLeavesTheirTickDifferenceAlo
     partglobal::expectExactUndoRedo(song.s, before, std::move(record));
 }
 
+// A bar-end symbol (127) stands at the end of its bar: dropped in the first
+// half of a bar it goes to the end of the bar before, in the second half to
+// the end of that bar.
+TEST_F(PageMove, ABarEndSymbolDroppedInABarsFirstHalfLandsAtTheEndOfTheBarBefore)
+{
+    layout().GlobalGrafics.InsertSymbol(song.bar(3), 0, 0, 127, 0, 10, 0, 43, nullptr);
+    open();
+    for (const bool secondHalf : {false, true}) {
+        SCOPED_TRACE(secondHalf ? "second half" : "first half");
+        TBoxes boxes;
+        TSymbolMsgInfos scratch;
+        TPageLineObject& s0 = system(0);
+        ASSERT_EQ(layout().GlobalGrafics[0]->Tick, song.bar(3));
+        s0.VisitGlobalSymbolBoxes(layout().PrintSection->NotSize, 2, *s0.Staffs[0], *s0.Staffs[0]->PrintTrack,
+                                  layout().GlobalGrafics, boxes, scratch);
+        ASSERT_EQ(boxes.Found.size(), 1u);
+        const plat::TRect r = boxes.Found[0].second;
+        const std::pair<std::int32_t, std::int32_t> at{s0.Left + r.Left + 2, s0.Top + (r.Top + r.Bottom) / 2};
+        click(at);
+        ASSERT_EQ(view->FMarkedList.Count(), 1);
+        ASSERT_EQ(view->FMarkedList[0]->Kind, mk::GlobalSymbol);
+        // Into the fifth bar: a quarter or three quarters of its width.
+        const std::int32_t target = bar(0, 4).Left + (bar(0, 4).Right - bar(0, 4).Left) * (secondHalf ? 3 : 1) / 4;
+        const auto before = partglobal::songForms(song.s);
+        drag(at, target - at.first, 0);
+        auto record = onlyRecord();
+        ASSERT_EQ(layout().GlobalGrafics.Count(), 1);
+        EXPECT_EQ(layout().GlobalGrafics[0]->Tick, secondHalf ? song.bar(5) : song.bar(4));
+        partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+        // Back to bar 3 for the next case.
+        partglobal::undo(song.s);
+        view->ApplyLayoutAndPaint(false);
+        view->ClearMarks(false);
+    }
+}
+
+// A lyric of the upper staff dropped on the staff below, a bar on, lands in
+// the part of that staff's track.
+TEST_F(PageMove, ALyricDroppedOnTheStaffBelowLandsInThatTracksPart)
+{
+    TPart& upper = *song.s.Track(2).Parts[0];
+    TPart& lower = *song.s.Track(3).Parts[0];
+    for (int i = 0; i < 2; ++i) {
+        layout().PrintTracks()[i]->Strophen = true;
+        layout().PrintTracks()[i]->Lyrics = true;
+    }
+    upper.LyricsList.AddText(song.bar(2) + 96 - upper.StartTick, 1, 0, "la");
+    open();
+    const auto at = symbolAt(0, 1, ssm_Lyric);
+    click(at);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    ASSERT_EQ(view->FMarkedList[0]->Kind, mk::Lyric);
+    // The pointer onto the lower staff's lines.
+    const TPageLineTrackObject& low = *system(0).Staffs[1];
+    const std::int32_t down =
+        low.Top + static_cast<std::int32_t>(std::lround((low.FirstDist + 20) * view->FLineScale)) - at.second;
+    const auto before = partglobal::songForms(song.s);
+    drag(at, barWidth(1), down);
+    auto record = onlyRecord();
+    EXPECT_EQ(upper.LyricsList.Count(), 0);
+    ASSERT_EQ(lower.LyricsList.Count(), 1);
+    EXPECT_EQ(lower.LyricsList[0]->Tick, song.bar(3) + 96 - lower.StartTick);
+    EXPECT_EQ(lower.LyricsList[0]->GetText(), "la");
+    partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
 TEST_F(PageMove, AChordNameDroppedOneBarOnMovesToThatBarAndADropOffTheStavesDoesNothing)
 {
     layout().PrintTracks()[0]->Chords = true;
