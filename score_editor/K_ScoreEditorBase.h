@@ -465,6 +465,14 @@ public:
     // interval as one record.
     void TrackNotePitch(std::int32_t x, std::int32_t y, bool ctrl, bool shift);
     void CommitNotePitch(bool copy);
+    // The dragged control point (codes 9-12) of the single marked note's
+    // stored bow follows the pointer (page units; the travel from the
+    // press); the commit is one record. Nothing without one marked note
+    // that starts a bow for the score part.
+    void TrackSlurPoint(std::int32_t x, std::int32_t y);
+    void CommitSlurPoint();
+    plat::TPoint FBowPoint{0, 0};
+    bool FBowTracked = false;
     // The page index of the press that began the drag (-1: the line view's
     // one system); the press point is FDownX, FDownY.
     int FPressPageIndex = -1;

@@ -16,7 +16,9 @@
 #include <cmath>
 
 #include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_EventUndo.h"
 #include "editing/u_do_GlobalAction.h"
+#include "editing/u_do_NoteAction.h"
 #include "editing/u_do_MarkedNotes.h"
 #include "editing/u_do_ScoreAction.h"
 #include "editing/u_do_TextAction.h"
@@ -27,6 +29,9 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_MidiMsg.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
 #include "model/u_TaktArt.h"
@@ -64,6 +69,42 @@ TPart* partAt(TTapeSong& song, std::int32_t track, std::int32_t tick, int& index
 
 // Score-wide symbols that stand at a bar's end.
 bool barEndCode(int code) { return code == 127 || code == 130 || code == 131 || code == 153; }
+
+// The stored bow that starts at the single marked note, with its part and
+// the part's track and index; nullptr when there is none.
+TBogenAttribut* markedBow(TTapeSong& song, const TMarkedList& marks, std::int32_t scorePart, TPart*& part,
+                          std::int32_t& track, int& partIndex, TMidiMsg*& message)
+{
+    const TMarkedNotenObj* n = marks.GetSingleMarkedNote();
+    if (!n)
+        return nullptr;
+    track = n->TrackNo >= 1 ? n->TrackNo : n->Infos.Track;
+    partIndex = n->PartIndex;
+    part = song.GetPart(track, partIndex);
+    if (!part)
+        return nullptr;
+    const TNoteFind f = part->NoteList.FindNoteAt(checkedSub(n->Tick, part->StartTick), n->Key);
+    message = f ? f.On.Msg : nullptr;
+    if (!message || !message->Attributes)
+        return nullptr;
+    return dynamic_cast<TBogenAttribut*>(message->Attributes->FindExactType(scorePart, attr::BowStart));
+}
+
+// The point of the bow a control-point code drags: 0 the start, 1 the
+// first control, 2 the second control, 3 the end.
+std::pair<std::int32_t*, std::int32_t*> bowPoint(TBogenAttribut& bow, int spot)
+{
+    switch (spot) {
+    case 0:
+        return {&bow.BowP1X, &bow.BowP1Y};
+    case 1:
+        return {&bow.AnkerP1X, &bow.AnkerP1Y};
+    case 2:
+        return {&bow.AnkerP2X, &bow.AnkerP2Y};
+    default:
+        return {&bow.BowP2X, &bow.BowP2Y};
+    }
+}
 
 } // namespace editormove
 
@@ -484,6 +525,73 @@ bool TScoreEditorBase::DropMarkedObjects(std::int32_t x, std::int32_t y, bool co
     HandUpUndo(std::move(record), true);
     repaintView();
     return true;
+}
+
+void TScoreEditorBase::TrackSlurPoint(std::int32_t x, std::int32_t y)
+{
+    TTapeSong* song = EditSong();
+    if (!song || FSubMoveMode < ssm_BowHotSpot0 || FSubMoveMode > ssm_BowHotSpot0 + 3)
+        return;
+    TPart* part = nullptr;
+    std::int32_t track = 0;
+    int partIndex = -1;
+    TMidiMsg* message = nullptr;
+    TBogenAttribut* bow = markedBow(*song, FMarkedList, ScoreNumber, part, track, partIndex, message);
+    if (!bow)
+        return;
+    const auto [px, py] = bowPoint(*bow, FSubMoveMode - ssm_BowHotSpot0);
+    if (!FBowTracked) {
+        FBowPoint = {*px, *py};
+        FBowTracked = true;
+    }
+    *px = checkedAdd(FBowPoint.X, zor::checkedRoundInt((x - FDownX) / FLineScale));
+    *py = checkedAdd(FBowPoint.Y, zor::checkedRoundInt((y - FDownY) / FLineScale));
+    RelayoutBarOfTick(checkedAdd(part->StartTick, checkedSub(FMarkedList.GetSingleMarkedNote()->Tick,
+                                                             part->StartTick)));
+    RelinkMarks(1, FLineScale);
+    repaintView();
+}
+
+void TScoreEditorBase::CommitSlurPoint()
+{
+    TTapeSong* song = EditSong();
+    const bool tracked = FBowTracked;
+    FBowTracked = false;
+    if (!song || !tracked || FSubMoveMode < ssm_BowHotSpot0 || FSubMoveMode > ssm_BowHotSpot0 + 3)
+        return;
+    TPart* part = nullptr;
+    std::int32_t track = 0;
+    int partIndex = -1;
+    TMidiMsg* message = nullptr;
+    TBogenAttribut* bow = markedBow(*song, FMarkedList, ScoreNumber, part, track, partIndex, message);
+    const TMarkedNotenObj* n = FMarkedList.GetSingleMarkedNote();
+    if (!bow || !n)
+        return;
+    // The stored note takes its old point back; the change then goes in
+    // as one record that keeps it.
+    const auto [px, py] = bowPoint(*bow, FSubMoveMode - ssm_BowHotSpot0);
+    const plat::TPoint moved{*px, *py};
+    *px = FBowPoint.X;
+    *py = FBowPoint.Y;
+    if (moved.X == FBowPoint.X && moved.Y == FBowPoint.Y)
+        return;
+    TNoteMsg stored;
+    if (!ReadStoredNote(*part, checkedSub(n->Tick, part->StartTick), n->Key, stored) || !stored.Attributes)
+        return;
+    auto* changed = dynamic_cast<TBogenAttribut*>(stored.Attributes->FindExactType(ScoreNumber, attr::BowStart));
+    if (!changed)
+        return;
+    const auto [cx, cy] = bowPoint(*changed, FSubMoveMode - ssm_BowHotSpot0);
+    *cx = moved.X;
+    *cy = moved.Y;
+    TNoteMsgList notes;
+    notes.Add(std::make_unique<TNoteMsg>(stored));
+    auto record = std::make_unique<TUndoBasisObject>(DropRecord, 0, ukind::Compound);
+    record->Song = song;
+    BuildNoteChangeUndo(*record, notes, *song, *part, partIndex, track);
+    song->Modified = true;
+    HandUpUndo(std::move(record), true);
+    repaintView();
 }
 
 void TScoreEditorBase::TrackNotePitch(std::int32_t x, std::int32_t y, bool ctrl, bool shift)

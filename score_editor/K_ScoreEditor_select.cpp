@@ -121,6 +121,11 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
         const TSubSelectMode hot =
             located || FMarkedList.HasMarks() ? FMarkedList.HitTestHotSpot(px, py, false, pageselect::hotSpotSize(zoom)) : ssm_None;
         if (hot != ssm_None) {
+            // A bow's control point belongs to one note: it alone stays
+            // marked for the drag.
+            if (hot >= ssm_BowHotSpot0 && hot <= ssm_Bow2HotSpot3)
+                (void)FMarkedList.HitTestHotSpot(px, py, true, pageselect::hotSpotSize(zoom));
+            FBowTracked = false;
             FScreenWorkMode = swm_MoveMode;
             FSubMoveMode = hot;
             FClickOnly = true;
@@ -222,6 +227,8 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
             if (located && (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy))
                 SetDragAnchor(px, py, FLineScale);
         }
+        if (FSubMoveMode >= ssm_BowHotSpot0 && FSubMoveMode <= ssm_BowHotSpot0 + 3)
+            TrackSlurPoint(px, py);
         if ((FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) && located)
             TrackNotePitch(px, py, (m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0);
         FClickOnly = false;
@@ -293,6 +300,8 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, in
             if (ClientToPage(x, y, page, px, py) && page == FPressPage)
                 FinishSymbolDrag(px - FDownX);
         }
+        if (FSubMoveMode >= ssm_BowHotSpot0 && FSubMoveMode <= ssm_BowHotSpot0 + 3)
+            CommitSlurPoint();
         if (FSubMoveMode >= PageObjectsMove) {
             int page = -1;
             std::int32_t px = 0, py = 0;

@@ -26,6 +26,7 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_StrCounterColl.h"
 #include "score_editor/K_ScoreEditor.h"
 #include "song/u_Undo.h"
@@ -319,6 +320,41 @@ TEST_F(PageMove, ALyricDroppedOnTheStaffBelowLandsInThatTracksPart)
     ASSERT_EQ(lower.LyricsList.Count(), 1);
     EXPECT_EQ(lower.LyricsList[0]->Tick, song.bar(3) + 96 - lower.StartTick);
     EXPECT_EQ(lower.LyricsList[0]->GetText(), "la");
+    partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
+// The first control point of a slur drawn from a marked note, dragged up:
+// the stored bow takes the travel in layout units, as one record.
+TEST_F(PageMove, ASlurControlPointDraggedIsCommittedAsOneExactRecord)
+{
+    open();
+    TPart& p = *song.s.Track(2).Parts[0];
+    const auto first = noteAt(0, 0, 1, 0);
+    const auto last = noteAt(0, 0, 1, 2);
+    click(first);
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::ControlModifier, client(last.first, last.second), Pause);
+    ASSERT_EQ(view->FMarkedList.Count(), 2);
+    view->AddSlurToMarked(1);
+    ASSERT_EQ(host.Records.size(), 1u);
+    song.s.Undo->Push(std::move(host.Records[0]));
+    host.Records.clear();
+    view->repaint();
+    const auto& entry = static_cast<const TMarkedNotenObj&>(*view->FMarkedList[0]);
+    ASSERT_EQ(entry.Infos.BowTick, song.bar(2));
+    const plat::TPoint c = entry.Infos.BowPoints[1];
+    TNoteMsg stored;
+    ASSERT_TRUE(ReadStoredNote(p, song.bar(2) - p.StartTick, 72, stored));
+    const auto* bow = dynamic_cast<const TBogenAttribut*>(stored.Attributes->FindExactType(0, attr::BowStart));
+    ASSERT_NE(bow, nullptr);
+    const std::int32_t y0 = bow->AnkerP1Y;
+    const auto before = partglobal::songForms(song.s);
+    drag({c.X, c.Y}, 0, -60);
+    auto record = onlyRecord();
+    ASSERT_TRUE(ReadStoredNote(p, song.bar(2) - p.StartTick, 72, stored));
+    bow = dynamic_cast<const TBogenAttribut*>(stored.Attributes->FindExactType(0, attr::BowStart));
+    ASSERT_NE(bow, nullptr);
+    EXPECT_EQ(bow->AnkerP1Y, y0 - static_cast<std::int32_t>(std::lround(60 / view->FLineScale)));
+    EXPECT_EQ(view->FMarkedList.Count(), 1);
     partglobal::expectExactUndoRedo(song.s, before, std::move(record));
 }
 
