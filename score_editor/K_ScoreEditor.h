@@ -152,6 +152,11 @@ public:
     void CopyPageObjects(int releasePage, std::int32_t dx, std::int32_t dy);
     // +1 to the front, -1 to the back.
     void RestackMarkedPageObjects(int direction);
+    // The first marked page object (all marks page objects) edited in its
+    // properties dialog: a grip or a picture; on OK one record (the object
+    // re-sized from its grip size or its file and scale); Cancel changes
+    // nothing. False when no dialog was shown.
+    bool EditMarkedPageObject();
     // The whole layout anew, the marks found again.
     void ApplyLayoutAndPaint(bool paint);
     // A line or page break at the current bar's start; the first break in

@@ -70,24 +70,32 @@ TPart* partAt(TTapeSong& song, std::int32_t track, std::int32_t tick, int& index
 // Score-wide symbols that stand at a bar's end.
 bool barEndCode(int code) { return code == 127 || code == 130 || code == 131 || code == 153; }
 
-// The stored bow that starts at the single marked note, with its part and
-// the part's track and index; nullptr when there is none.
-TBogenAttribut* markedBow(TTapeSong& song, const TMarkedList& marks, std::int32_t scorePart, TPart*& part,
-                          std::int32_t& track, int& partIndex, TMidiMsg*& message)
+// The stored bow that starts at the single marked note, with the note's
+// part, track and part index; Bow nullptr when there is none.
+struct TMarkedBow {
+    TBogenAttribut* Bow = nullptr;
+    const TMarkedNotenObj* Note = nullptr;
+    TPart* Part = nullptr;
+    std::int32_t Track = 0;
+    int PartIndex = -1;
+};
+
+TMarkedBow markedBow(TTapeSong& song, const TMarkedList& marks, std::int32_t scorePart)
 {
-    const TMarkedNotenObj* n = marks.GetSingleMarkedNote();
-    if (!n)
-        return nullptr;
-    track = n->TrackNo >= 1 ? n->TrackNo : n->Infos.Track;
-    partIndex = n->PartIndex;
-    part = song.GetPart(track, partIndex);
-    if (!part)
-        return nullptr;
-    const TNoteFind f = part->NoteList.FindNoteAt(checkedSub(n->Tick, part->StartTick), n->Key);
-    message = f ? f.On.Msg : nullptr;
-    if (!message || !message->Attributes)
-        return nullptr;
-    return dynamic_cast<TBogenAttribut*>(message->Attributes->FindExactType(scorePart, attr::BowStart));
+    TMarkedBow b;
+    b.Note = marks.GetSingleMarkedNote();
+    if (!b.Note)
+        return b;
+    b.Track = b.Note->TrackNo >= 1 ? b.Note->TrackNo : b.Note->Infos.Track;
+    b.PartIndex = b.Note->PartIndex;
+    b.Part = song.GetPart(b.Track, b.PartIndex);
+    if (!b.Part)
+        return b;
+    const TNoteFind f = b.Part->NoteList.FindNoteAt(checkedSub(b.Note->Tick, b.Part->StartTick), b.Note->Key);
+    const TMidiMsg* message = f ? f.On.Msg : nullptr;
+    if (message && message->Attributes)
+        b.Bow = dynamic_cast<TBogenAttribut*>(message->Attributes->FindExactType(scorePart, attr::BowStart));
+    return b;
 }
 
 // The point of the bow a control-point code drags: 0 the start, 1 the
@@ -328,6 +336,19 @@ bool TScoreEditorBase::DropMarkedObjects(std::int32_t x, std::int32_t y, bool co
         int PrintTrack = -1;
     };
     std::vector<TPending> pending;
+    // An object of a part's list (its tick relative to the part): the
+    // track it goes to, the part there that holds its new tick (nullptr:
+    // none) and that tick.
+    const auto movedInPart = [&](const TMarkedStringObj& m, std::int32_t relTick, TPending& p,
+                                 std::int32_t& tick) -> TPart* {
+        std::int32_t track = 0;
+        int partIndex = -1;
+        if (!editormarks::partOfList(*song, m.Infos.NoteList, track, partIndex))
+            return nullptr;
+        tick = checkedSub(checkedAdd(song->GetPart(track, partIndex)->StartTick, relTick), tickDelta);
+        p.Track = checkedSub(track, trackDelta);
+        return partAt(*song, p.Track, tick, p.PartIndex);
+    };
     const int printTracks = layout->PrintTracks().Count();
     for (const auto& e : FMarkedList) {
         TPending p;
@@ -347,15 +368,9 @@ bool TScoreEditorBase::DropMarkedObjects(std::int32_t x, std::int32_t y, bool co
             break;
         }
         case mk::Lyric: {
-            std::int32_t track = 0;
-            int partIndex = -1;
-            if (!editormarks::partOfList(*song, m->Infos.NoteList, track, partIndex))
-                continue;
             const auto& text = static_cast<const TStrCounter&>(*m->Infos.Target);
-            const std::int32_t tick = checkedSub(checkedAdd(song->GetPart(track, partIndex)->StartTick, text.Tick),
-                                                 tickDelta);
-            p.Track = checkedSub(track, trackDelta);
-            TPart* part = partAt(*song, p.Track, tick, p.PartIndex);
+            std::int32_t tick = 0;
+            TPart* part = movedInPart(*m, text.Tick, p, tick);
             if (!part)
                 continue;
             p.Text = TStrCounter::CreateCopy(text);
@@ -363,15 +378,9 @@ bool TScoreEditorBase::DropMarkedObjects(std::int32_t x, std::int32_t y, bool co
             break;
         }
         case mk::PartSymbol: {
-            std::int32_t track = 0;
-            int partIndex = -1;
-            if (!editormarks::partOfList(*song, m->Infos.NoteList, track, partIndex))
-                continue;
             const auto& symbol = static_cast<const TGraficCharCounter&>(*m->Infos.Target);
-            const std::int32_t tick = checkedSub(checkedAdd(song->GetPart(track, partIndex)->StartTick, symbol.Tick),
-                                                 tickDelta);
-            p.Track = checkedSub(track, trackDelta);
-            TPart* part = partAt(*song, p.Track, tick, p.PartIndex);
+            std::int32_t tick = 0;
+            TPart* part = movedInPart(*m, symbol.Tick, p, tick);
             if (!part)
                 continue;
             p.Symbol = TGraficCharCounter::CreateCopy(symbol);
@@ -532,22 +541,17 @@ void TScoreEditorBase::TrackSlurPoint(std::int32_t x, std::int32_t y)
     TTapeSong* song = EditSong();
     if (!song || FSubMoveMode < ssm_BowHotSpot0 || FSubMoveMode > ssm_BowHotSpot0 + 3)
         return;
-    TPart* part = nullptr;
-    std::int32_t track = 0;
-    int partIndex = -1;
-    TMidiMsg* message = nullptr;
-    TBogenAttribut* bow = markedBow(*song, FMarkedList, ScoreNumber, part, track, partIndex, message);
-    if (!bow)
+    const TMarkedBow b = markedBow(*song, FMarkedList, ScoreNumber);
+    if (!b.Bow)
         return;
-    const auto [px, py] = bowPoint(*bow, FSubMoveMode - ssm_BowHotSpot0);
+    const auto [px, py] = bowPoint(*b.Bow, FSubMoveMode - ssm_BowHotSpot0);
     if (!FBowTracked) {
         FBowPoint = {*px, *py};
         FBowTracked = true;
     }
     *px = checkedAdd(FBowPoint.X, zor::checkedRoundInt((x - FDownX) / FLineScale));
     *py = checkedAdd(FBowPoint.Y, zor::checkedRoundInt((y - FDownY) / FLineScale));
-    RelayoutBarOfTick(checkedAdd(part->StartTick, checkedSub(FMarkedList.GetSingleMarkedNote()->Tick,
-                                                             part->StartTick)));
+    RelayoutBarOfTick(b.Note->Tick);
     RelinkMarks(1, FLineScale);
     repaintView();
 }
@@ -559,24 +563,20 @@ void TScoreEditorBase::CommitSlurPoint()
     FBowTracked = false;
     if (!song || !tracked || FSubMoveMode < ssm_BowHotSpot0 || FSubMoveMode > ssm_BowHotSpot0 + 3)
         return;
-    TPart* part = nullptr;
-    std::int32_t track = 0;
-    int partIndex = -1;
-    TMidiMsg* message = nullptr;
-    TBogenAttribut* bow = markedBow(*song, FMarkedList, ScoreNumber, part, track, partIndex, message);
-    const TMarkedNotenObj* n = FMarkedList.GetSingleMarkedNote();
-    if (!bow || !n)
+    const TMarkedBow b = markedBow(*song, FMarkedList, ScoreNumber);
+    if (!b.Bow)
         return;
     // The stored note takes its old point back; the change then goes in
     // as one record that keeps it.
-    const auto [px, py] = bowPoint(*bow, FSubMoveMode - ssm_BowHotSpot0);
+    const auto [px, py] = bowPoint(*b.Bow, FSubMoveMode - ssm_BowHotSpot0);
     const plat::TPoint moved{*px, *py};
     *px = FBowPoint.X;
     *py = FBowPoint.Y;
     if (moved.X == FBowPoint.X && moved.Y == FBowPoint.Y)
         return;
     TNoteMsg stored;
-    if (!ReadStoredNote(*part, checkedSub(n->Tick, part->StartTick), n->Key, stored) || !stored.Attributes)
+    if (!ReadStoredNote(*b.Part, checkedSub(b.Note->Tick, b.Part->StartTick), b.Note->Key, stored) ||
+        !stored.Attributes)
         return;
     auto* changed = dynamic_cast<TBogenAttribut*>(stored.Attributes->FindExactType(ScoreNumber, attr::BowStart));
     if (!changed)
@@ -588,7 +588,7 @@ void TScoreEditorBase::CommitSlurPoint()
     notes.Add(std::make_unique<TNoteMsg>(stored));
     auto record = std::make_unique<TUndoBasisObject>(DropRecord, 0, ukind::Compound);
     record->Song = song;
-    BuildNoteChangeUndo(*record, notes, *song, *part, partIndex, track);
+    BuildNoteChangeUndo(*record, notes, *song, *b.Part, b.PartIndex, b.Track);
     song->Modified = true;
     HandUpUndo(std::move(record), true);
     repaintView();

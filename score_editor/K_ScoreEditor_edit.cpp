@@ -7,11 +7,13 @@
 
 #include <algorithm>
 
+#include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_BarInfo.h"
+#include "score_editor/D_GlobalSymbole2.h"
 #include "layout/u_FreeDraw.h"
 #include "layout/u_Page.h"
 #include "layout/u_ScoreData.h"
@@ -40,6 +42,23 @@ std::vector<TFreeDrawMainObject*> markedPageObjects(const TMarkedList& marks)
             if (auto* f = static_cast<TMarkedFreeGlobalObj*>(e.get()); f->FreeObject)
                 out.push_back(f->FreeObject);
     return out;
+}
+
+// A break inserted into or deleted from the score-wide symbols as one
+// record handed up; the layout anew. False when nothing changed.
+bool changeBreak(TScoreEditor& view, std::uint8_t entryKind, TGraficCharCounter& symbol)
+{
+    TTapeSong* song = view.EditSong();
+    auto group = song ? ScoreAction_ChangeSymbol(*song, entryKind, view.RegisterIndex(), nullptr, symbol) : nullptr;
+    if (!group)
+        return false;
+    auto record = std::make_unique<TUndoBasisObject>(BreakRecord, 0, ukind::Compound);
+    record->Song = song;
+    record->Saved.Add(std::move(group));
+    if (view.Owner())
+        view.Owner()->ExecuteUndoable(std::move(record));
+    view.ApplyLayoutAndPaint(true);
+    return true;
 }
 
 } // namespace pageedit
@@ -165,6 +184,47 @@ void TScoreEditor::RestackMarkedPageObjects(int direction)
     Invalidate();
 }
 
+bool TScoreEditor::EditMarkedPageObject()
+{
+    TTapeSong* song = EditSong();
+    const std::vector<TFreeDrawMainObject*> objects = markedPageObjects(FMarkedList);
+    if (!song || objects.empty() || static_cast<int>(objects.size()) != FMarkedList.Count())
+        return false;
+    TFreeDrawMainObject* object = objects.front();
+    auto* grip = object->Kind == fdk::Guitar ? dynamic_cast<TFreeDrawGuitarObject*>(object) : nullptr;
+    auto* picture = object->Kind == fdk::Picture || object->Kind == fdk::PianoChord
+                        ? dynamic_cast<TFreeDrawPictureObject*>(object)
+                        : nullptr;
+    if (!grip && !picture)
+        return false;
+    std::unique_ptr<TFreeDrawMainObject> before = object->CreateCopy();
+    TGlobalSymbol2 dialog(this);
+    const int setting = grip                                  ? TGlobalSymbol2::GripSizeSetting
+                        : object->Kind == fdk::PianoChord ? TGlobalSymbol2::PianoScaleSetting
+                                                              : TGlobalSymbol2::PictureScaleSetting;
+    const int last = MainSettings ? MainSettings->GetInteger(setting, grip ? 20 : 100) : (grip ? 20 : 100);
+    if (grip)
+        dialog.SetupGrip(*grip, last);
+    else
+        dialog.SetupPicture(*picture, last);
+    if (dialog.ShowModal() != plat::mrOk)
+        return true;
+    if (grip) {
+        dialog.ReadGrip(*grip);
+        grip->UpdateSize();
+    } else {
+        dialog.ReadPicture(*picture, setting);
+        picture->SetScale(picture->ScalePercent);
+    }
+    auto record = ScoreAction_ReplacePageObject(*song, FRegisterIndex, FPageNumber - 1, object, std::move(before));
+    if (record)
+        record->Song = song;
+    HandUpUndo(std::move(record), true);
+    FMarkedList.UpdateSelectionFrame();
+    Invalidate();
+    return true;
+}
+
 void TScoreEditor::ApplyLayoutAndPaint(bool paint)
 {
     ApplyLayout(0);
@@ -180,16 +240,8 @@ void TScoreEditor::insertBreak(std::uint8_t code)
         return;
     TGraficCollection made;
     TGraficCharCounter* symbol = made.InsertSymbol(FCurBar->StartTick, 0, 0, code, 0, 10, 0, 43, nullptr);
-    auto group = ScoreAction_ChangeSymbol(*song, scoreentry::SymbolsInserted, FRegisterIndex, nullptr, *symbol);
-    if (!group)
-        return;
-    auto record = std::make_unique<TUndoBasisObject>(BreakRecord, 0, ukind::Compound);
-    record->Song = song;
-    record->Saved.Add(std::move(group));
-    if (Owner())
-        Owner()->ExecuteUndoable(std::move(record));
-    ClearHitRecord(FHit);
-    ApplyLayoutAndPaint(true);
+    if (changeBreak(*this, scoreentry::SymbolsInserted, *symbol))
+        ClearHitRecord(FHit);
 }
 
 void TScoreEditor::InsertLineBreak() { insertBreak(LineBreak); }
@@ -212,13 +264,5 @@ void TScoreEditor::RemoveBreakAtBar()
     if (!found)
         return;
     const std::unique_ptr<TGraficCharCounter> copy = TGraficCharCounter::CreateCopy(*found);
-    auto group = ScoreAction_ChangeSymbol(*song, scoreentry::SymbolsDeleted, FRegisterIndex, nullptr, *copy);
-    if (!group)
-        return;
-    auto record = std::make_unique<TUndoBasisObject>(BreakRecord, 0, ukind::Compound);
-    record->Song = song;
-    record->Saved.Add(std::move(group));
-    if (Owner())
-        Owner()->ExecuteUndoable(std::move(record));
-    ApplyLayoutAndPaint(true);
+    (void)changeBreak(*this, scoreentry::SymbolsDeleted, *copy);
 }

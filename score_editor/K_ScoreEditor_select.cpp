@@ -118,6 +118,16 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
         // preparing a move.
         if (m_doubleClick && located && EditMarkedText())
             break;
+        // A double click on a page object marks it alone and edits it.
+        if (m_doubleClick && !located)
+            if (TFreeDrawMainObject* object = m_layout->GetPage(page)->FreeDraws.FindAt(px, py)) {
+                FMarkedList.UnmarkAll();
+                FMarkedList.ToggleFreeObject(-1, false, object);
+                FScreenSubSelectMode = ssm_Global;
+                m_pressed = false;
+                (void)EditMarkedPageObject();
+                break;
+            }
         const TSubSelectMode hot =
             located || FMarkedList.HasMarks() ? FMarkedList.HitTestHotSpot(px, py, false, pageselect::hotSpotSize(zoom)) : ssm_None;
         if (hot != ssm_None) {

@@ -13,6 +13,9 @@
 
 #include <cmath>
 
+#include <QImage>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 
 #include "editing/u_do_EventUndo.h"
@@ -28,10 +31,15 @@
 #include "model/u_GraficCollection.h"
 #include "model/u_NotenAttribute.h"
 #include "model/u_StrCounterColl.h"
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/zor_prt.h"
+#include "score_editor/D_GlobalSymbole2.h"
 #include "score_editor/K_ScoreEditor.h"
 #include "song/u_Undo.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/score_editor/editor_test_view.h"
+#include "tests/support/modal_steps.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 namespace test_page_move {
@@ -356,6 +364,77 @@ TEST_F(PageMove, ASlurControlPointDraggedIsCommittedAsOneExactRecord)
     EXPECT_EQ(bow->AnkerP1Y, y0 - static_cast<std::int32_t>(std::lround(60 / view->FLineScale)));
     EXPECT_EQ(view->FMarkedList.Count(), 1);
     partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+}
+
+// A picture moved on the page and then edited: the scale shows its own
+// value, not the one used last, so OK keeps its size; Cancel changes
+// neither the picture nor the settings. A grip shows only x and y and its
+// own grip size; OK is one exact record.
+TEST_F(PageMove, APageObjectDoubleClickedOpensItsDialogWithItsOwnScaleAndSize)
+{
+    const TempFolder dir;
+    const std::string file = dir.file("pic.png");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(file)));
+    auto saved = std::move(MainSettings);
+    MainSettings = std::make_unique<TConfigFile>("", 1);
+    MainSettings->SetInteger(TGlobalSymbol2::PictureScaleSetting, 150);
+    open();
+    auto picture = std::make_unique<TFreeDrawPictureObject>(1000, 5200, 400, 300, file);
+    picture->SetScale(80);
+    picture->ScalePercent = 80;
+    const std::int32_t width = picture->Width, height = picture->Height;
+    page().FreeDraws.AddObject(std::move(picture));
+    page().FreeDraws.AddObject(std::make_unique<TFreeDrawGuitarObject>(1000, 5800, 200, 200, "Am\\x02210"));
+    view->Invalidate();
+    auto* pic = static_cast<TFreeDrawPictureObject*>(page().FreeDraws[0]);
+    const std::pair<std::int32_t, std::int32_t> at{pic->X + pic->Width / 2, pic->Y + pic->Height / 2};
+    // Cancel: nothing changes.
+    const auto before = partglobal::songForms(song.s);
+    int shownScale = -1;
+    modal_steps::WhenModal<TGlobalSymbol2>([&](TGlobalSymbol2& d) {
+        shownScale = d.TextSizeSpin->value();
+        EXPECT_EQ(d.TextSizeSpin->maximum(), 200);
+        EXPECT_FALSE(d.WidthEdit->isHidden());
+        d.TextSizeSpin->setValue(120);
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    });
+    QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(at.first, at.second));
+    EXPECT_EQ(shownScale, 80);
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_EQ(partglobal::songForms(song.s), before);
+    EXPECT_EQ(MainSettings->GetInteger(TGlobalSymbol2::PictureScaleSetting, 0), 150);
+    // OK without a change keeps the picture's size.
+    modal_steps::WhenModal<TGlobalSymbol2>([&](TGlobalSymbol2& d) { QTest::mouseClick(d.OKBtn, Qt::LeftButton); });
+    QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(at.first, at.second), Pause);
+    pic = static_cast<TFreeDrawPictureObject*>(page().FreeDraws[0]);
+    EXPECT_EQ(pic->Width, width);
+    EXPECT_EQ(pic->Height, height);
+    EXPECT_EQ(MainSettings->GetInteger(TGlobalSymbol2::PictureScaleSetting, 0), 80);
+    host.Records.clear();
+    // The grip: its own size, x and y only; OK is one exact record.
+    auto* grip = static_cast<TFreeDrawGuitarObject*>(page().FreeDraws[1]);
+    grip->GripSize = 30;
+    const std::pair<std::int32_t, std::int32_t> gripAt{grip->X + 20, grip->Y + 20};
+    const auto beforeGrip = partglobal::songForms(song.s);
+    modal_steps::WhenModal<TGlobalSymbol2>([&](TGlobalSymbol2& d) {
+        EXPECT_EQ(d.TextSizeSpin->value(), 30);
+        EXPECT_TRUE(d.WidthEdit->isHidden());
+        EXPECT_EQ(d.AkkordEdit->text(), QStringLiteral("Am"));
+        d.TextSizeSpin->setValue(40);
+        d.LeftEdit->setText(QStringLiteral("110.0"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(gripAt.first, gripAt.second), Pause);
+    auto record = onlyRecord();
+    grip = static_cast<TFreeDrawGuitarObject*>(page().FreeDraws[1]);
+    EXPECT_EQ(grip->GripSize, 40);
+    EXPECT_EQ(grip->X, MmTextToUnits("110.0"));
+    EXPECT_EQ(grip->GetGripText(), "x02210");
+    EXPECT_EQ(MainSettings->GetInteger(TGlobalSymbol2::GripSizeSetting, 0), 40);
+    partglobal::expectExactUndoRedo(song.s, beforeGrip, std::move(record));
+    MainSettings = std::move(saved);
 }
 
 TEST_F(PageMove, AChordNameDroppedOneBarOnMovesToThatBarAndADropOffTheStavesDoesNothing)
