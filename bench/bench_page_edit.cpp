@@ -10,6 +10,9 @@
 
 #include <memory>
 
+#include <QCoreApplication>
+#include <QWindow>
+
 #include "bench/bench_offscreen.h"
 #include "bench/song_generator.h"
 #include "editing/u_UndoReplay.h"
@@ -51,9 +54,12 @@ struct TPageBench {
         view->resize(800, 1000);
         view->SetSong(song.get(), 0, nullptr);
         view->ApplyLayout(1);
-        view->ZoomToFit(0, false);
         view->show();
-        view->repaint();
+        // Painting needs the window exposed.
+        for (int i = 0; i < 200 && !(view->windowHandle() && view->windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        view->ZoomToFit(0, false);
+        view->Refresh();
     }
     std::unique_ptr<TTapeSong> song;
     TKeepingHost host;
@@ -77,14 +83,14 @@ void BM_NoteInsertedInTheMiddleAndUndone(benchmark::State& state)
         note.Tick = tick;
         note.Track = 2;
         b.view->InsertNote(note, 96, part, &track);
-        b.view->repaint();
+        b.view->Refresh();
         if (undoOnly)
             state.ResumeTiming();
         else
             state.PauseTiming();
         (void)ReplayUndoRecord(song, song, *b.host.Last, true);
         b.view->RelayoutForUndo(*b.host.Last);
-        b.view->repaint();
+        b.view->Refresh();
         b.host.Last.reset();
         if (!undoOnly)
             state.ResumeTiming();
@@ -113,16 +119,19 @@ void BM_DragStepWith200MarkedNotes(benchmark::State& state)
     v.FMarkedList.Anchor.Entry = v.FMarkedList[0];
     const TPageLineObject& line = *page.Lines[0];
     std::int32_t step = 0;
+    int located = 0;
     for (auto _ : state) {
         const std::int32_t x = line.Left + 400 + (step++ % 20) * 40;
-        const std::int32_t y = line.Top + 200;
+        const std::int32_t y = line.Staffs[0]->Top + 20;
         if (v.LocateAt(x, y, 0, false, 0, nullptr)) {
             v.DragMarkedObjects(x, y);
             v.SetDragAnchor(x, y, v.FLineScale);
+            ++located;
         }
-        v.repaint();
+        v.Refresh();
     }
     state.counters["marks"] = v.FMarkedList.Count();
+    state.counters["located"] = located;
 }
 BENCHMARK(BM_DragStepWith200MarkedNotes)->Unit(benchmark::kMillisecond);
 
