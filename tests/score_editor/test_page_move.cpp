@@ -437,6 +437,34 @@ TEST_F(PageMove, APageObjectDoubleClickedOpensItsDialogWithItsOwnScaleAndSize)
     MainSettings = std::move(saved);
 }
 
+// Lyrics moved onto a staff whose track has no part at their new tick find
+// no target: they stay where they were, and nothing is recorded.
+TEST_F(PageMove, ALyricWithoutATargetPartStaysWhereItWas)
+{
+    TPart& upper = *song.s.Track(2).Parts[0];
+    // The bass track holds a part only late in the song.
+    song.s.Track(3).Parts.DeleteAndFree(0);
+    song.part(3, 20, 2);
+    for (int i = 0; i < 2; ++i) {
+        layout().PrintTracks()[i]->Strophen = true;
+        layout().PrintTracks()[i]->Lyrics = true;
+    }
+    upper.LyricsList.AddText(song.bar(2) + 96 - upper.StartTick, 1, 0, "la");
+    open();
+    ASSERT_EQ(system(0).Staffs.Count(), 2);
+    const auto at = symbolAt(0, 1, ssm_Lyric);
+    click(at);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const TPageLineTrackObject& low = *system(0).Staffs[1];
+    const std::int32_t down =
+        low.Top + static_cast<std::int32_t>(std::lround((low.FirstDist + 20) * view->FLineScale)) - at.second;
+    const auto before = partglobal::songForms(song.s);
+    drag(at, barWidth(1), down);
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_EQ(upper.LyricsList.Count(), 1);
+    EXPECT_TRUE(partglobal::songForms(song.s) == before);
+}
+
 TEST_F(PageMove, AChordNameDroppedOneBarOnMovesToThatBarAndADropOffTheStavesDoesNothing)
 {
     layout().PrintTracks()[0]->Chords = true;
