@@ -104,7 +104,7 @@ enum TSubMarginMode : std::uint8_t {
 class TPlayMIDIMsgInfos {
 public:
     std::uint8_t Pitch = 255;
-    std::int32_t Tick = 0;     // from the part's start
+    std::int32_t Tick = 0;     // absolute (song ticks); InsertNote takes it so
     std::int32_t Track = -1;   // song track number
     std::int32_t Length = 0;
     bool InsertOnRelease = false;
