@@ -267,6 +267,7 @@ int TPageLineObject::VisitGlobalSymbolBoxes(double zoom, int bar, const TPageLin
         info.Text = SymbolCodeText(e.Char);
         info.OffsetX = e.GetXDelta();
         info.OffsetY = e.GetYPos();
+        info.Info = e.GetYPos();
         info.Note = nullptr;
         info.TiedNotes.reset();
         info.Length = tickX;
@@ -371,6 +372,8 @@ int TPageLineObject::VisitTextBoxes(double zoom, TZor_Canvas& canvas, int bar, c
             if (visitor.Wants(ssm_PartSymbol, r)) {
                 fillTextHit(info, const_cast<TGraficCharCounter*>(&e), tick, &part->GraficList, i, Left, staff.Top,
                             SymbolCodeText(e.Char), e.GetXDelta(), e.GetYPos(), tickX);
+                // A symbol is found again by its tick, code and yPos.
+                info.Info = e.GetYPos();
                 if (visitor.Take(ssm_PartSymbol, info))
                     return ssm_PartSymbol;
             }
@@ -447,6 +450,7 @@ int TPageLineObject::VisitTextBoxes(double zoom, TZor_Canvas& canvas, int bar, c
         if (visitor.Wants(ssm_TrackSymbol, r)) {
             fillTextHit(info, const_cast<TGraficCharCounter*>(&e), e.Tick, &printTrack.TrackGraficList, i, Left,
                         staff.Top, SymbolCodeText(e.Char), e.GetXDelta(), e.GetYPos(), tickX);
+            info.Info = e.GetYPos();
             if (visitor.Take(ssm_TrackSymbol, info))
                 return ssm_TrackSymbol;
         }

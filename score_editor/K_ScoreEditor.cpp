@@ -539,25 +539,6 @@ void TScoreEditor::DrawPlayCursor(const TPlayMark& mark)
 
 // ---- the editing slots
 
-void TScoreEditor::InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track)
-{
-    TTapeSong* song = EditSong();
-    if (!song || !part || !track)
-        return;
-    int number = -1;
-    for (int t = 1; t <= 64; ++t)
-        if (&song->Track(t) == track)
-            number = t;
-    if (number < 0)
-        return;
-    auto notes = std::make_unique<TNoteMsgList>();
-    notes->Add(std::make_unique<TNoteMsg>(note.Pitch, note.Velocity ? note.Velocity : 90, 0,
-                                          note.Tick - part->StartTick, length, 0, nullptr));
-    HandUpUndo(BuildNoteListUndo(*song, 1, 0, notes, part, number), true);
-}
-
-void TScoreEditor::ContinueBarMarks(TGraficCollection& /*list*/, std::int32_t /*tick*/) {}
-
 void TScoreEditor::RebuildAndPaint()
 {
     (void)LayoutAllPages();
@@ -580,12 +561,4 @@ void TScoreEditor::NotifyBarSelection(bool clear)
     }
     if (Owner())
         Owner()->BarSelectionChanged(FSelectedBars.Count() > 0);
-}
-
-void TScoreEditor::DeleteMarked()
-{
-    bool layoutChanged = false;
-    auto record = DeleteMarkedObjects(0, layoutChanged);
-    if (record)
-        HandUpUndo(std::move(record), true);
 }

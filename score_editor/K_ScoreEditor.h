@@ -145,8 +145,30 @@ public:
     bool RelayoutFrom(std::int32_t firstBar, std::int32_t lastBar) override;
     void RedrawCurrentLine() override { Invalidate(); }
     void NotifyBarSelection(bool clear) override;
-    void DeleteOrMovePageObjects() override {}
+    // Deletes the marked page objects of the press page.
+    void DeleteOrMovePageObjects() override;
     void DeleteMarked() override;
+
+    // ---- edits handed up (K_ScoreEditor_edit.cpp)
+    // The marked page objects of the press page deleted, or moved by the
+    // travel (page units) onto the release page.
+    void DeleteOrMovePageObjects(bool remove, std::int32_t dy, std::int32_t dx, int releasePage);
+    // Copies of the marked page objects at the travel on the release page.
+    void CopyPageObjects(int releasePage, std::int32_t dx, std::int32_t dy);
+    // +1 to the front, -1 to the back.
+    void RestackMarkedPageObjects(int direction);
+    // The first marked page object (all marks page objects) edited in its
+    // properties dialog: a grip or a picture; on OK one record (the object
+    // re-sized from its grip size or its file and scale); Cancel changes
+    // nothing. False when no dialog was shown.
+    bool EditMarkedPageObject();
+    // The whole layout anew, the marks found again.
+    void ApplyLayoutAndPaint(bool paint);
+    // A line or page break at the current bar's start; the first break in
+    // the current bar removed. One record each.
+    void InsertLineBreak();
+    void InsertPageBreak();
+    void RemoveBreakAtBar();
     void SelectedBarOrigin(const TSelBarObj& bar, int& originX, int& originY) const override;
     // In-place text: the edit over the page's point; the single marked
     // chord name, lyric or karaoke text opened for editing on the current
@@ -260,6 +282,7 @@ private:
     void hoverAt(int x, int y);
     // SelectAtPoint for a page position on the current system.
     TSubSelectMode selectAt(std::int32_t px, std::int32_t py, int shift, std::uint8_t requested);
+    void insertBreak(std::uint8_t code);
     bool m_doubleClick = false;
     bool m_pressed = false;
 

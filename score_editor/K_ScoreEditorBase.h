@@ -104,7 +104,7 @@ enum TSubMarginMode : std::uint8_t {
 class TPlayMIDIMsgInfos {
 public:
     std::uint8_t Pitch = 255;
-    std::int32_t Tick = 0;     // from the part's start
+    std::int32_t Tick = 0;     // absolute (song ticks); InsertNote takes it so
     std::int32_t Track = -1;   // song track number
     std::int32_t Length = 0;
     bool InsertOnRelease = false;
@@ -435,6 +435,51 @@ public:
     // their end when a middle hot spot was dragged (FSubMoveMode 5 or 7).
     // One record (13305), handed up when something changed.
     void FinishSymbolDrag(std::int32_t dx);
+    // ---- moving and copying the marked objects (K_ScoreEditorBase_move.cpp)
+    // Drag codes of swm_MoveMode beyond the hot spots.
+    static constexpr std::uint8_t PageObjectsMove = 17, PageObjectsCopy = 18, PitchMove = 25, PitchCopy = 26,
+                                  MarksMove = 29, MarksCopy = 30;
+    // Ctrl (held) turns the move codes 17, 25, 29 into the copy codes 18,
+    // 26, 30 and back (released); other codes and modes stay. Outside a
+    // drag a released Shift or Ctrl nudges the note being placed.
+    void KeyDown(int& key, Qt::KeyboardModifiers m) override;
+    void KeyUp(int& key, Qt::KeyboardModifiers m) override;
+    // The cursor of the work mode and drag code (move or copy).
+    void UpdateCursor();
+    // Every pointer move of a code 29/30 drag past its threshold (travel in
+    // page units): the first call keeps only the marks that travel with the
+    // grabbed kind; a grabbed note turns the drag into a pitch drag.
+    void DragMarkedObjects(std::int32_t dx, std::int32_t dy);
+    // Where a point (page units of the current page, the current system,
+    // staff, bar and part located there) lands: the snapped column's tick
+    // and x, and the point's offsets from that column and from the staff's
+    // top line (layout units). False without a column or current part.
+    struct TDropTarget {
+        std::int32_t Tick = 0, ColumnX = 0, OffsetX = 0, OffsetY = 0;
+        std::int32_t PrintTrack = -1, Track = -1, PartIndex = -1;
+    };
+    bool FindDropTarget(std::int32_t x, std::int32_t y, bool globalSymbol, TDropTarget& target) const;
+    // On release of a code 29/30 drag at the page point: copies of the
+    // marked objects at the drop place; moving deletes the originals. One
+    // record handed up; false when nothing was dropped.
+    bool DropMarkedObjects(std::int32_t x, std::int32_t y, bool copy);
+    // The pitch drag of the marked notes (codes 25, 26): the previews
+    // follow the pointer; the commit moves or copies the notes by the
+    // interval as one record.
+    void TrackNotePitch(std::int32_t x, std::int32_t y, bool ctrl, bool shift);
+    void CommitNotePitch(bool copy);
+    // The dragged control point (codes 9-12) of the single marked note's
+    // stored bow follows the pointer (page units; the travel from the
+    // press); the commit is one record. Nothing without one marked note
+    // that starts a bow for the score part.
+    void TrackSlurPoint(std::int32_t x, std::int32_t y);
+    void CommitSlurPoint();
+    plat::TPoint FBowPoint{0, 0};
+    bool FBowTracked = false;
+    // The page index of the press that began the drag (-1: the line view's
+    // one system); the press point is FDownX, FDownY.
+    int FPressPageIndex = -1;
+
     // The empty command of the window's hot-key table.
     void DoNothing() {}
     // Texts of the tie and slur messages.

@@ -12,6 +12,7 @@
 
 #include "Zor_Lib/zor_checked.h"
 #include "layout/u_BarInfoColl.h"
+#include "layout/u_FreeDraw.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_ScoreData.h"
@@ -96,6 +97,7 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
     m_pressed = true;
     enterPage(page);
     FPressPage = page;
+    FPressPageIndex = page;
     FDragStartX = px;
     FDragStartY = py;
     FDragDX = FDragDY = 0;
@@ -119,9 +121,24 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
         // preparing a move.
         if (m_doubleClick && located && EditMarkedText())
             break;
+        // A double click on a page object marks it alone and edits it.
+        if (m_doubleClick && !located)
+            if (TFreeDrawMainObject* object = m_layout->GetPage(page)->FreeDraws.FindAt(px, py)) {
+                FMarkedList.UnmarkAll();
+                FMarkedList.ToggleFreeObject(-1, false, object);
+                FScreenSubSelectMode = ssm_Global;
+                m_pressed = false;
+                (void)EditMarkedPageObject();
+                break;
+            }
         const TSubSelectMode hot =
             located || FMarkedList.HasMarks() ? FMarkedList.HitTestHotSpot(px, py, false, pageselect::hotSpotSize(zoom)) : ssm_None;
         if (hot != ssm_None) {
+            // A bow's control point belongs to one note: it alone stays
+            // marked for the drag.
+            if (hot >= ssm_BowHotSpot0 && hot <= ssm_Bow2HotSpot3)
+                (void)FMarkedList.HitTestHotSpot(px, py, true, pageselect::hotSpotSize(zoom));
+            FBowTracked = false;
             FScreenWorkMode = swm_MoveMode;
             FSubMoveMode = hot;
             FClickOnly = true;
@@ -129,6 +146,22 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
         }
         if (located) {
             selectAt(px, py, shift, 0);
+        } else if (TFreeDrawMainObject* object = m_layout->GetPage(page)->FreeDraws.FindAt(px, py)) {
+            // A page object: marked alone (Ctrl adds it); a marked one starts
+            // a move.
+            HideInPlaceEdit();
+            if (FMarkedList.FindFreeObject(object)) {
+                FScreenWorkMode = swm_MoveMode;
+                FSubMoveMode = (m & Qt::ControlModifier) ? PageObjectsCopy : PageObjectsMove;
+                FClickOnly = true;
+                break;
+            }
+            SetDimMode(2, false);
+            FMarkedList.UnmarkOtherTypes(mk::FreeObject);
+            if (!(m & Qt::ControlModifier))
+                FMarkedList.UnmarkAll();
+            FMarkedList.ToggleFreeObject(-1, false, object);
+            FScreenSubSelectMode = ssm_Global;
         } else {
             HideInPlaceEdit();
             ClearMarks(false);
@@ -190,15 +223,32 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
         TrackFrameSelection(px, py);
         break;
     case swm_MoveMode: {
+        // Ctrl switches between moving and copying at any time.
+        int ctrlKey = Qt::Key_Control;
+        if (m & Qt::ControlModifier)
+            KeyDown(ctrlKey, m);
+        else
+            KeyUp(ctrlKey, m);
         const std::int32_t t = pageselect::dragThreshold(FSubMoveMode);
         if (!FDragStarted && std::abs(static_cast<std::int64_t>(px) - FDownX) <= t &&
             std::abs(static_cast<std::int64_t>(py) - FDownY) <= t)
             break;
         FDragStarted = true;
-        FClickOnly = false;
         FDragDX = px - FDownX;
         FDragDY = py - FDownY;
-        (void)LocateAt(px, py, 0, false, 0, nullptr);
+        const bool located = LocateAt(px, py, 0, false, 0, nullptr);
+        if (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy) {
+            // The marks narrow to what travels with the grabbed kind; a
+            // grabbed note turns the drag into a pitch drag.
+            DragMarkedObjects(FDragDX, FDragDY);
+            if (located && (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy))
+                SetDragAnchor(px, py, FLineScale);
+        }
+        if (FSubMoveMode >= ssm_BowHotSpot0 && FSubMoveMode <= ssm_BowHotSpot0 + 3)
+            TrackSlurPoint(px, py);
+        if ((FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) && located)
+            TrackNotePitch(px, py, (m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0);
+        FClickOnly = false;
         break;
     }
     case swm_InsertMode:
@@ -233,7 +283,7 @@ void TScoreEditor::hoverAt(int x, int y)
         ShowBarFrameOnPage(page);
 }
 
-void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x, int y)
+void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
 {
     const bool pressed = m_pressed;
     m_pressed = false;
@@ -270,6 +320,34 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x
             std::int32_t px = 0, py = 0;
             if (ClientToPage(x, y, page, px, py) && page == FPressPage)
                 FinishSymbolDrag(px - FDownX);
+        }
+        if (FSubMoveMode >= ssm_BowHotSpot0 && FSubMoveMode <= ssm_BowHotSpot0 + 3)
+            CommitSlurPoint();
+        if (FSubMoveMode >= PageObjectsMove) {
+            int page = -1;
+            std::int32_t px = 0, py = 0;
+            const bool onPage = ClientToPage(x, y, page, px, py);
+            const bool ctrl = (m & Qt::ControlModifier) != 0;
+            if (FSubMoveMode == PageObjectsMove || FSubMoveMode == PageObjectsCopy) {
+                if (FDragStarted && onPage && (px != FDownX || py != FDownY || page != FPressPage)) {
+                    if (FSubMoveMode == PageObjectsCopy)
+                        CopyPageObjects(page, px - FDownX, py - FDownY);
+                    else
+                        DeleteOrMovePageObjects(false, py - FDownY, px - FDownX, page);
+                } else if (!FDragStarted && ctrl && onPage) {
+                    // A Ctrl click takes the page object out of the marks.
+                    if (TFreeDrawMainObject* o = m_layout->GetPage(page)->FreeDraws.FindAt(px, py))
+                        FMarkedList.ToggleFreeObject(-1, true, o);
+                }
+                FMarkedList.UpdateSelectionFrame();
+            } else if (FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) {
+                if (FDragStarted)
+                    CommitNotePitch(FSubMoveMode == PitchCopy);
+                FInsertNote.Pitch = 255;
+            } else if ((FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy) && FDragStarted && onPage) {
+                enterPage(page);
+                (void)DropMarkedObjects(px, py, FSubMoveMode == MarksCopy);
+            }
         }
         FScreenWorkMode = swm_SelectMode;
         FDragStarted = false;

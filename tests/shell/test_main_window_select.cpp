@@ -387,5 +387,31 @@ TEST_F(SelectInScoreView, TheSongWindowsWheelAndZoomStepsKeepTheirBounds)
     EXPECT_DOUBLE_EQ(view->ViewZoom(), view->FZoomTable[0]);
 }
 
+// A marked bass note dragged up in the song window's page view: one step
+// of the window's undo, which takes the song back byte for byte.
+TEST_F(SelectInScoreView, APitchDragOfAMarkedNoteIsOneStepTheWindowsUndoTakesBack)
+{
+    openInScoreView();
+    view->FZoomFactor = 1.0;
+    view->ZoomToFit(0, true);
+    view->repaint();
+    const QPoint at = note(1, 2);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const auto before = edittest::SongBytes(*shown);
+    const int undos = shown->Undo->UndoCount();
+    // Four staff steps up, in pixels; the press far enough in time from the
+    // click that it is no double click.
+    const QPoint to = at - QPoint(0, static_cast<int>(std::lround(40 * view->FLineScale * view->ViewZoom())));
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, at, 600);
+    QTest::mouseMove(view, (at + to) / 2);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    EXPECT_NE(edittest::SongBytes(*shown), before);
+    orv->UndoBttnClick();
+    EXPECT_EQ(edittest::SongBytes(*shown), before);
+}
+
 } // namespace test_main_window_select
 } // namespace

@@ -1,0 +1,140 @@
+// Edits in the page view of the generated 500-bar piano piece (one
+// two-staff print track) at the page-fit zoom:
+// - a quarter note inserted in the middle of the piece through the page
+//   view (one record handed up, the pages laid out again, the view
+//   repainted), and the undo of it (the record replayed, the pages laid
+//   out again, repainted); target under 5 ms each;
+// - one pointer step of a drag of 200 marked notes (the marks narrowed on
+//   the first step, the anchor set, the view repainted); target under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QWindow>
+
+#include "bench/bench_offscreen.h"
+#include "bench/song_generator.h"
+#include "editing/u_UndoReplay.h"
+#include "editing/u_do_EventUndo.h"
+#include "editing/u_do_GlobalUndo.h"
+#include "editing/u_do_PartTrackAction.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_Page.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_Part.h"
+#include "model/u_TrackHeader.h"
+#include "score_editor/K_ScoreEditor.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
+
+namespace {
+
+constexpr int Bars = 500;
+
+class TKeepingHost : public TScoreEditorOwner {
+public:
+    void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) override { Last = std::move(record); }
+    void RefreshPartDisplay() override {}
+    void BarSelectionChanged(bool) override {}
+    void RebuildViews() override {}
+    std::unique_ptr<TUndoBasisObject> Last;
+};
+
+struct TPageBench {
+    TPageBench()
+    {
+        RegisterGlobalUndoAppliers();
+        RegisterPartUndoAppliers();
+        RegisterEventUndoAppliers();
+        RegisterScoreUndoAppliers();
+        song = makePianoPiece(Bars);
+        view = std::make_unique<TScoreEditor>(nullptr, 4960, 7016);
+        view->SetOwner(&host);
+        view->resize(800, 1000);
+        view->SetSong(song.get(), 0, nullptr);
+        view->ApplyLayout(1);
+        view->show();
+        // Painting needs the window exposed.
+        for (int i = 0; i < 200 && !(view->windowHandle() && view->windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        view->ZoomToFit(0, false);
+        view->Refresh();
+    }
+    std::unique_ptr<TTapeSong> song;
+    TKeepingHost host;
+    std::unique_ptr<TScoreEditor> view;
+};
+
+void BM_NoteInsertedInTheMiddleAndUndone(benchmark::State& state)
+{
+    TPageBench b;
+    TTapeSong& song = *b.song;
+    TTrackHeader& track = song.Track(2);
+    TPart* part = track.Parts[0];
+    const std::int32_t tick = song.TaktArtList->BarToTick(Bars / 2) + 96;
+    const bool undoOnly = state.range(0) == 1;
+    for (auto _ : state) {
+        if (undoOnly)
+            state.PauseTiming();
+        TPlayMIDIMsgInfos note;
+        note.Pitch = 67;
+        note.Velocity = 90;
+        note.Tick = tick;
+        note.Track = 2;
+        b.view->InsertNote(note, 96, part, &track);
+        b.view->Refresh();
+        if (undoOnly)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
+        (void)ReplayUndoRecord(song, song, *b.host.Last, true);
+        b.view->RelayoutForUndo(*b.host.Last);
+        b.view->Refresh();
+        b.host.Last.reset();
+        if (!undoOnly)
+            state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NoteInsertedInTheMiddleAndUndone)->Arg(0)->Arg(1)->ArgNames({"undo"})->Unit(benchmark::kMillisecond);
+
+void BM_DragStepWith200MarkedNotes(benchmark::State& state)
+{
+    TPageBench b;
+    TScoreEditor& v = *b.view;
+    const TPageObject& page = *v.GetScoreData()->Pages[0];
+    v.FDownX = 0;
+    v.FDownY = 0;
+    v.FRubberX = 4960;
+    v.FRubberY = 7016;
+    v.FinishFrameSelection(0);
+    while (v.FMarkedList.Count() > 200)
+        v.FMarkedList.UnmarkAt(v.FMarkedList.Count() - 1);
+    // A part-symbol grab keeps every mark; the drag runs as the pointer
+    // moves over the first system.
+    v.FScreenSubSelectMode = ssm_PartSymbol;
+    v.FScreenWorkMode = swm_MoveMode;
+    v.FSubMoveMode = TScoreEditorBase::MarksMove;
+    v.FClickOnly = true;
+    v.FMarkedList.Anchor.Entry = v.FMarkedList[0];
+    const TPageLineObject& line = *page.Lines[0];
+    std::int32_t step = 0;
+    int located = 0;
+    for (auto _ : state) {
+        const std::int32_t x = line.Left + 400 + (step++ % 20) * 40;
+        const std::int32_t y = line.Staffs[0]->Top + 20;
+        if (v.LocateAt(x, y, 0, false, 0, nullptr)) {
+            v.DragMarkedObjects(x, y);
+            v.SetDragAnchor(x, y, v.FLineScale);
+            ++located;
+        }
+        v.Refresh();
+    }
+    state.counters["marks"] = v.FMarkedList.Count();
+    state.counters["located"] = located;
+}
+BENCHMARK(BM_DragStepWith200MarkedNotes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return benchpages::runOffscreen(argc, argv); }
