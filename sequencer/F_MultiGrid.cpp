@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int GridLeft = 210, GridTop = 20, RollLeft = 122, TabWidth = 70;
+constexpr int GridLeft = 210, GridTop = 20, GridRollLeft = 122, TabWidth = 70;
 constexpr int MinRowHeight = 3, MaxRowHeight = 28;
 // Language texts of the form.
 constexpr int TextQuantise = 6152, TextSolo = 6153, TextMute = 6178, TextBoost = 6179, TextSwing = 6154,
@@ -487,8 +487,8 @@ void TMultiGridForm::LayoutControls(bool keep)
     for (QWidget* g : std::initializer_list<QWidget*>{m_keyGrid, m_drumGrid})
         if (g->geometry() != gridRect)
             g->setGeometry(gridRect);
-    m_keyRoll->setGeometry(RollLeft, GridTop, 86, std::max(gh - 1, 1));
-    DrumRoll->setGeometry(RollLeft, GridTop, 86, std::max(gh - 1, 1));
+    m_keyRoll->setGeometry(GridRollLeft, GridTop, 86, std::max(gh - 1, 1));
+    DrumRoll->setGeometry(GridRollLeft, GridTop, 86, std::max(gh - 1, 1));
     if (DrumView())
         DrumRoll->setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(m_drumGrid->RowHeight()));
 
@@ -656,7 +656,7 @@ void TMultiGridForm::applyRowHeight(int height)
 
 bool TMultiGridForm::DoMouseWheel(int delta, int x, int y, Qt::KeyboardModifiers shift)
 {
-    const int left = RollLeft, right = VertScrollbar->x() + VertScrollbar->width();
+    const int left = GridRollLeft, right = VertScrollbar->x() + VertScrollbar->width();
     const int top = GridTop, bottom = GridTop + VisibleGrid()->height();
     if (x < left || x >= right || y < top || y >= bottom)
         return false;
