@@ -379,6 +379,7 @@ void TEventForm::createControls()
     EventListBox->setObjectName("EventListBox");
     EventListBox->OnDrawItem = [this](plat::Canvas& c, int i, const plat::TRect& r, bool s) { DrawRow(c, i, r, s); };
     EventListBox->OnRowClick = [this] { EventListBoxClick(); };
+    EventListBox->OnRowDoubleClick = [this] { EventListBoxDblClick(); };
     EventListBox->OnExit = [this] {
         if (EventListBox->ItemIndex() < 0)
             ShowMarkedEditors();
@@ -455,6 +456,12 @@ void TEventForm::createControls()
                 ApplyPositionEdit();
         });
     PitchZeroBttn->OnClick = [this](QObject*) { PitchZeroBttnClick(); };
+    EditSpeed->OnClick = [this](QObject*) { EditEventBtnClick(); };
+    for (TQx_SpeedBttn* b : {PositionBttn, FunctionBttn})
+        b->OnClick = [this](QObject*) {
+            if (EventListBox->SelCount() == 1)
+                EditEventBtnClick();
+        };
     CopySpeed->OnClick = [this](QObject*) { CopySpeedClick(); };
     // Fixed places in the tool panel (the widths follow the form).
     InsertEventSpeed->setGeometry(6, 6, 100, 20);

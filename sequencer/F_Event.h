@@ -11,6 +11,7 @@
 //                         rebuilding, selection, play position, wheel
 //   F_Event_drawing.cpp   drawing a row
 //   F_Event_edit.cpp      editing in place and copying
+//   F_Event_dialog.cpp    editing the current row through the event dialog
 //   F_Event_delete.cpp    deleting rows and the keys
 
 #include <cstdint>
@@ -34,6 +35,7 @@ class TQx_ZorPanel;
 class TZorFarbverlauf;
 class TScrollComponent;
 class TEventToolDlg;
+class TEventDlg;
 namespace plat {
 class Canvas;
 struct TRect;
@@ -177,6 +179,16 @@ public:
     void ChangeNote(const TEditObj& row, std::int32_t newTick, std::int32_t length, int key, int velocity,
                     int release);
 
+    // ---- editing through the event dialog (F_Event_dialog.cpp)
+    // Edits the current row through the event dialog; only OK applies.
+    void EditEventBtnClick();
+    void EventListBoxDblClick();
+    // Places the dialog: beside the palette (palette flag, when it is
+    // open), else its right edge at the list's left edge and its top the
+    // cursor's y less the offset.
+    void PlaceEventDialog(TEventDlg& dialog, int offset, bool palette) const;
+    [[nodiscard]] bool DialogOpenedByButton() const { return m_dialogByButton; }
+
     // ---- deleting (F_Event_delete.cpp)
     void DelEventBtnClick();
     void BuildMultiUndoObject();
@@ -216,6 +228,14 @@ private:
     void focusRow(int row);
     void singleDelete(int row);
     void changeMeta(const TEditObj& row, TMetaStrCounter& changed);
+    // The row's event edited through the dialog: the row to show after, -1
+    // for the previously focused one.
+    int editRowByDialog(int index);
+    int editNoteByDialog(TEventDlg& dialog, const TEditObj& row);
+    int editMidiByDialog(TEventDlg& dialog, const TEditObj& row);
+    int editProgramByDialog(TEventDlg& dialog, const TEditObj& row);
+    // The upper tick bound of the dialog for a song's event.
+    [[nodiscard]] std::int32_t songEndTick() const;
     // A chord (kind 1) or lyric (2) change handed to the host, with refresh.
     void changeText(int kind, int mode, const TStrCounter& entry, TStrCounter& other);
     [[nodiscard]] std::string keyChangeName(std::uint8_t code) const;
@@ -233,6 +253,7 @@ private:
     int m_follow = -1;
     std::int32_t m_copyDistance = 0;
     bool m_showRowAfterRefresh = true;
+    bool m_dialogByButton = true;
     // Column positions (x offsets from a row's left edge).
     int m_barRight = 0, m_beatRight = 0, m_tickRight = 0, m_kindX = 0, m_trackRight = 0, m_value1 = 0, m_value2 = 0,
         m_value3 = 0;

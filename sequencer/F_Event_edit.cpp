@@ -209,14 +209,16 @@ void TEventForm::changeMeta(const TEditObj& row, TMetaStrCounter& changed)
         changed.Tick = checkedSub(tick, row.Part->StartTick);
     }
     const std::int32_t oldTick = inPart ? meta->Tick : row.Tick;
+    // A copy: the stored event takes the new data, and the undo record
+    // must keep the old.
+    const TMetaStrCounter old(*meta);
     if (changed.Tick == oldTick) {
-        if (changed.SameData(*meta) && changed.Type == meta->Type)
+        if (changed.SameData(old) && changed.Type == old.Type)
             return;
-        m_host->ChangeMetaEvents(3, true, global, inPart ? row.Part : nullptr, row.Track, *meta, changed);
+        m_host->ChangeMetaEvents(3, true, global, inPart ? row.Part : nullptr, row.Track, old, changed);
         RefreshList();
         return;
     }
-    const TMetaStrCounter old(*meta);
     m_host->ChangeMetaEvents(4, true, global, inPart ? row.Part : nullptr, row.Track, old, changed);
     RefreshList();
     focusRow(FindRow(inPart ? checkedAdd(changed.Tick, row.Part->StartTick) : changed.Tick, 0, 255, evkind::Meta));

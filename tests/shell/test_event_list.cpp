@@ -6,10 +6,12 @@
 #include "main_window_fixture.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 #include "platform/plat_PainterCanvas.h"
 #include "platform/plat_RecordingCanvas.h"
+#include "midi_setup/D_EventNotendaten.h"
 #include "sequencer/D_EventTool.h"
 #include "sequencer/F_Event.h"
 #include "sequencer/F_Sequenzer.h"
@@ -505,6 +507,211 @@ TEST_F(EventListEditing, CopyPutsTheRowACopyDistanceLaterOnlyWithinThePart)
     EXPECT_EQ(SongBytes(song), withLate);
     part.CtrlList.DeleteMatchingAtTick(part.EndTick - part.StartTick - d / 2, 176, 11, 50);
     orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
+// ---------------------------------------------------------------- editing through the event dialog
+
+class EventListDialog : public EventList {
+protected:
+    // Opens the row's event dialog by a double click (or the edit button),
+    // lets set change it and ends it with OK (or Cancel). The number of
+    // dialogs that came up.
+    int editRow(TEventForm& list, int row, const std::function<void(TEventDlg&)>& set, bool ok = true,
+                bool byButton = false)
+    {
+        EXPECT_GE(row, 0);
+        int shown = 0;
+        list.EventListBox->SetTopIndex(row);
+        QTest::mouseClick(list.EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+        modal_steps::WhenModal<TEventDlg>([&, ok](TEventDlg& d) {
+            ++shown;
+            set(d);
+            (ok ? d.OkBtn : d.CancelBtn)->click();
+        });
+        if (byButton)
+            QTest::mouseClick(list.EditSpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        else
+            QTest::mouseDClick(list.EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+        return shown;
+    }
+    static void position(TEventDlg& d, int bar, int beat, int tick)
+    {
+        d.BarEdit->setText(QString::number(bar));
+        d.BeatEdit->setText(QString::number(beat));
+        d.TickEdit->setText(QString::number(tick));
+    }
+    // The row the list shows as current.
+    static const TEditObj& current(TEventForm& list)
+    {
+        return list.Rows()[static_cast<std::size_t>(std::max(list.CurrentRow(), 0))];
+    }
+    int ctrlRow(TEventForm& list, int status, int controller)
+    {
+        for (int i = 0; i < static_cast<int>(list.Rows().size()); ++i) {
+            const TEditObj& r = list.Rows()[static_cast<std::size_t>(i)];
+            if (r.Kind == evkind::Midi && r.Msg()->Status == status && r.Msg()->Data1 == controller)
+                return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(EventListDialog, EveryKindIsEditedAsOneRecordAndUndoneExactly)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    const auto before = SongBytes(song);
+    const auto beforeLines = SongLines(song);
+    int records = 0;
+    // A pitch bend of -8192 to +8191 and back: data 127/127, then 0/0.
+    EXPECT_EQ(editRow(*list, rowOf(*list, evkind::Midi, Bar + 2 * Q), [](TEventDlg& d) {
+                  EXPECT_EQ(d.PitchScroller->GetValue(), -8192);
+                  d.PitchScroller->SetValue(8191);
+              }),
+              1);
+    ++records;
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + 2 * Q, 224, 127, 127));
+    editRow(*list, rowOf(*list, evkind::Midi, Bar + 2 * Q), [](TEventDlg& d) { d.PitchScroller->SetValue(-8192); });
+    ++records;
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + 2 * Q, 224, 0, 0));
+    // A controller's value; its number stays.
+    editRow(*list, ctrlRow(*list, 176, 7), [](TEventDlg& d) { d.CtrlScroller1->SetValue(90); }, true, true);
+    ++records;
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar, 176, 7, 90));
+    // A chord moved and its grip kept.
+    editRow(*list, rowOf(*list, evkind::Chord, 5 * Bar), [](TEventDlg& d) { position(d, 9, 2, 0); });
+    ++records;
+    EXPECT_EQ(rowOf(*list, evkind::Chord, 5 * Bar), -1);
+    ASSERT_GE(rowOf(*list, evkind::Chord, 8 * Bar + Q), 0);
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(rowOf(*list, evkind::Chord, 8 * Bar + Q))].Text()->GetText(),
+              "G7@x32001");
+    EXPECT_EQ(list->CurrentRow(), rowOf(*list, evkind::Chord, 8 * Bar + Q));
+    // A part's SysEx with new bytes at its tick.
+    editRow(*list, rowOf(*list, evkind::Sysex, 2 * Bar), [](TEventDlg& d) { d.HexEdit->setText("F0 41 10 F7"); });
+    ++records;
+    ASSERT_NE(part.SysexList.FindTick(2 * Bar).Entry, nullptr);
+    EXPECT_EQ(part.SysexList.FindTick(2 * Bar).Entry->Message->ToText(), "F0 41 10 F7");
+    // A part's meta event with new bytes.
+    editRow(*list, rowOf(*list, evkind::Meta, 3 * Bar), [](TEventDlg& d) { d.HexEdit->setText("41 42"); });
+    ++records;
+    ASSERT_NE(part.MetaList.FindTick(3 * Bar).Entry, nullptr);
+    EXPECT_EQ(part.MetaList.FindTick(3 * Bar).Entry->GetText(), "AB");
+    // A key change moved into the middle of a bar goes to the nearest bar start.
+    editRow(*list, rowOf(*list, evkind::Key, 6 * Bar), [](TEventDlg& d) {
+        EXPECT_FALSE(d.BeatEdit->isEnabled());
+        d.BarEdit->setText("9");
+        d.BeatEdit->setText("2");
+        d.KeyScroller->SetValue(5);
+    });
+    ++records;
+    ASSERT_GE(rowOf(*list, evkind::Key, 8 * Bar), 0);
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(rowOf(*list, evkind::Key, 8 * Bar))].KeyEntry()->Tonart, 5);
+    // Only the key of a key change.
+    editRow(*list, rowOf(*list, evkind::Key, 8 * Bar), [](TEventDlg& d) { d.KeyScroller->SetValue(2); });
+    ++records;
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(rowOf(*list, evkind::Key, 8 * Bar))].KeyEntry()->Tonart, 2);
+    // A note's key and velocity.
+    editRow(*list, rowOf(*list, evkind::Note, Q), [](TEventDlg& d) {
+        EXPECT_EQ(d.ScrollComponent3->GetValue(), 64);
+        EXPECT_EQ(d.EditNotenLength->text(), QString::number(Q));
+        d.ScrollComponent1->SetValue(63);
+        d.ScrollComponent2->SetValue(80);
+    });
+    ++records;
+    const TNoteFind changed = part.NoteList.FindNoteAt(Q, 63);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed.On.Msg->Data2, 80);
+    EXPECT_EQ(changed.Off.Tick - changed.On.Tick, Q);
+    EXPECT_EQ(changed.Off.Msg->Data2, 64);
+    // Cancel changes nothing.
+    const auto edited = SongBytes(song);
+    editRow(*list, rowOf(*list, evkind::Midi, 4 * Bar), [](TEventDlg& d) { d.TempoScroller->SetValue(200); }, false);
+    EXPECT_EQ(SongBytes(song), edited);
+    for (int i = 0; i < records; ++i)
+        orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(beforeLines, SongLines(song));
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+}
+
+TEST_F(EventListDialog, ATempoRowStaysFocusedOrFollowsItsNewTick)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    editRow(*list, rowOf(*list, evkind::Midi, 4 * Bar), [](TEventDlg& d) {
+        EXPECT_EQ(d.TempoScroller->GetValue(), 100);
+        d.TempoScroller->SetValue(130);
+    });
+    EXPECT_EQ(song.GetTempoAt(4 * Bar), 130);
+    EXPECT_TRUE(current(*list).IsTempo());
+    EXPECT_EQ(current(*list).Tick, 4 * Bar);
+    editRow(*list, rowOf(*list, evkind::Midi, 4 * Bar), [](TEventDlg& d) { position(d, 5, 3, 0); });
+    EXPECT_TRUE(current(*list).IsTempo());
+    EXPECT_EQ(current(*list).Tick, 4 * Bar + 2 * Q);
+    undoBackTo(song, before, 2);
+}
+
+TEST_F(EventListDialog, ANoteEndingPastItsPartEndsA128thBeforeItsEnd)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    const auto before = SongBytes(song);
+    editRow(*list, rowOf(*list, evkind::Note, 0), [](TEventDlg& d) { position(d, 16, 4, 400); });
+    const std::int32_t at = 15 * Bar + 3 * Q + 400;
+    const TNoteFind n = part.NoteList.FindNoteAt(at, 60);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n.Off.Tick, part.EndTick - part.StartTick - TickerRes.HundredTwentyEighth);
+    EXPECT_EQ(current(*list).Tick, at);
+    undoBackTo(song, before, 1);
+}
+
+TEST_F(EventListDialog, AnUnpairedNoteOpensAnEmptyDialogAndChangesNothing)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    EXPECT_EQ(editRow(*list, rowOf(*list, evkind::UnpairedOn, 3 * Q), [](TEventDlg& d) { position(d, 3, 1, 0); }), 1);
+    EXPECT_EQ(SongBytes(song), before);
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+}
+
+TEST_F(EventListDialog, AMovedProgramChangeTakesItsBankSelectsOnlyWhenItHadThem)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    // Without bank selects it gets none.
+    auto before = SongBytes(song);
+    editRow(*list, rowOf(*list, evkind::Midi, Bar + Q), [](TEventDlg& d) { position(d, 3, 1, 0); });
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 2 * Bar, 192, 5, -1));
+    EXPECT_FALSE(FindMsgAtTick(part.CtrlList, 2 * Bar - 4, 176, 0, -1));
+    EXPECT_FALSE(FindMsgAtTick(part.CtrlList, 2 * Bar - 2, 176, 32, -1));
+    EXPECT_EQ(current(*list).Tick, 2 * Bar);
+    undoBackTo(song, before, 1);
+    // With bank 1/44 both move along, 4 and 2 ticks before it.
+    part.CtrlList.AddMsg(Bar + Q - 4, 176, 0, 1);
+    part.CtrlList.AddMsg(Bar + Q - 2, 176, 32, 44);
+    list->RefreshList();
+    before = SongBytes(song);
+    editRow(*list, rowOf(*list, evkind::Midi, Bar + Q), [](TEventDlg& d) {
+        EXPECT_EQ(d.BankEdit->text(), "172");
+        position(d, 3, 1, 0);
+    });
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 2 * Bar, 192, 5, -1));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 2 * Bar - 4, 176, 0, 1));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 2 * Bar - 2, 176, 32, 44));
+    EXPECT_FALSE(FindMsgAtTick(part.CtrlList, Bar + Q - 2, 176, 32, -1));
+    EXPECT_FALSE(FindMsgAtTick(part.CtrlList, Bar + Q, 192, 5, -1));
+    for (int i = 0; i < 1; ++i)
+        orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
 }
 
