@@ -28,7 +28,7 @@ namespace {
 
 constexpr plat::TColor DialogColor = 0xD8DEE0;
 constexpr int TextCaption = 7950, TextPosition = 7951, TextBend = 7952, TextText = 7953, TextTempo = 7954,
-              TextController = 7956, TextSysex = 7957, TextPressType = 7960, TextKey = 7961, TextVelocity = 7962,
+              TextSysex = 7957, TextPressType = 7960, TextKey = 7961, TextVelocity = 7962,
               TextBadHex = 7975, TextLength = 7979, TextDevice = 7980, TextInstrument = 7981, TextMetaType = 7983,
               TextVelocityOff = 7984;
 constexpr int CaptionNote = 7963, CaptionChord = 7964, CaptionText = 7965, CaptionSysex = 7966, CaptionBend = 7967,
@@ -167,6 +167,12 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     QWidget* ctrl = page("CtrlSheet");
     CtrlNameLabel = label(ctrl, 12, 8, 260, "");
     CtrlListBox = list(ctrl, "CtrlListBox", 12, 26, 376, 80);
+    QObject::connect(CtrlListBox, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            return;
+        m_controller = row;
+        CtrlNameLabel->setText(QString("Controller Nr:%1").arg(row));
+    });
     CtrlLabel1 = label(ctrl, 12, 112, 100, "MSB:");
     CtrlScroller1 = scroller(ctrl, "CtrlScroller1", 12, 130, 0, 127);
     CtrlLabel2 = label(ctrl, 12, 158, 100, "LSB:");
@@ -370,6 +376,7 @@ void TEventDlg::EditMetaEvent(const TTaktArtListe& Meter, std::int32_t RangeStar
     begin(TEventPage::Meta, CaptionMeta, Meter, RangeStart, RangeEnd);
     m_song = Song;
     m_metaType = Meta.Type;
+    m_templateType = Meta.Type;
     HexEdit->setText(QString::fromStdString(BytesToHexText(Meta.Data)).trimmed());
     MetaListBox->clear();
     if (MetaLibrary)
@@ -483,8 +490,14 @@ void TEventDlg::EditController(const TTaktArtListe& Meter, std::int32_t RangeSta
     begin(TEventPage::Controller, CaptionController, Meter, RangeStart, RangeEnd);
     m_song = Song;
     m_track = Track;
-    // No controller definition: the number stands alone, one value.
-    CtrlNameLabel->setText(QString::fromStdString(GetLangTextE(TextController)) + " Nr:" + QString::number(Controller));
+    // Without the device's controller definitions the list offers the
+    // controller numbers; a number stands alone with one value.
+    if (CtrlListBox->count() == 0)
+        for (int n = 0; n < 128; ++n)
+            CtrlListBox->addItem(QString("Controller Nr:%1").arg(n));
+    m_controller = std::clamp(Controller, 0, 127);
+    CtrlListBox->setCurrentRow(m_controller);
+    CtrlNameLabel->setText(QString("Controller Nr:%1").arg(m_controller));
     CtrlListBox->setEnabled(!Fixed);
     CtrlScroller1->SetMaxValue(127);
     CtrlScroller1->SetValue(Value);
@@ -508,7 +521,7 @@ void TEventDlg::GetController(std::int32_t& Tick, int& Controller, int& Value, i
     Tick = GetTick();
     Value = std::clamp(CtrlScroller1->GetValue(), 0, CtrlScroller1->MaxValue);
     Value2 = CtrlScroller2->isVisibleTo(this) ? std::clamp(CtrlScroller2->GetValue(), 0, 127) : 0;
-    Controller = 0;
+    Controller = m_controller;
     Controller2 = -1;
 }
 

@@ -171,6 +171,7 @@ private:
     std::uint8_t m_templateType = 0;
     std::uint8_t m_metaType = 0;
     int m_pressStatus = 0;
+    int m_controller = 0;
     TEventPage m_page = TEventPage::Note;
 };
 

@@ -314,8 +314,14 @@ void TEventForm::InsertEventSpeedClick()
 void TEventForm::PaletteButton(QObject* sender, int zero, int code)
 {
     (void)sender, (void)zero;
-    // The inserts open the event dialog, which this list does not have yet.
-    Note("PaletteButton", code);
+    using Handler = void (TEventForm::*)();
+    static constexpr Handler Inserts[] = {
+        &TEventForm::InsNotenEventBtnClick,  &TEventForm::CtrlSpeedClick,    &TEventForm::PrgChgSpeedClick,
+        &TEventForm::PitchBendSpeedClck,     &TEventForm::ChannelPressSpeedClick, &TEventForm::KeyPressSpeedClick,
+        &TEventForm::SysexSpeedClick,        &TEventForm::LyricsSpeedClick,  &TEventForm::ChordsSpeedClick,
+        &TEventForm::MetaSpeedClick,         &TEventForm::TempoSpeedClick};
+    if (code >= 1 && code <= 11)
+        (this->*Inserts[code - 1])();
 }
 
 void TEventForm::PaletteClosed()

@@ -12,6 +12,7 @@
 //   F_Event_drawing.cpp   drawing a row
 //   F_Event_edit.cpp      editing in place and copying
 //   F_Event_dialog.cpp    editing the current row through the event dialog
+//   F_Event_insert.cpp    inserting events of the palette's eleven kinds
 //   F_Event_delete.cpp    deleting rows and the keys
 
 #include <cstdint>
@@ -189,6 +190,24 @@ public:
     void PlaceEventDialog(TEventDlg& dialog, int offset, bool palette) const;
     [[nodiscard]] bool DialogOpenedByButton() const { return m_dialogByButton; }
 
+    // ---- inserting (F_Event_insert.cpp): the palette's codes 1 to 11
+    void InsNotenEventBtnClick();
+    void CtrlSpeedClick();
+    void PrgChgSpeedClick();
+    void PitchBendSpeedClck();
+    void ChannelPressSpeedClick();
+    void KeyPressSpeedClick();
+    void SysexSpeedClick();
+    void LyricsSpeedClick();
+    void ChordsSpeedClick();
+    void MetaSpeedClick();
+    void TempoSpeedClick();
+    // A note put into the part at once (tick absolute): moved earlier to end
+    // a tick before the part's end (not before its start); the added and
+    // removed notes go to the host. False when nothing was added.
+    bool InsertNote(TPart& part, int track, std::int32_t tick, std::int32_t length, int key, int velocity,
+                    int release);
+
     // ---- deleting (F_Event_delete.cpp)
     void DelEventBtnClick();
     void BuildMultiUndoObject();
@@ -234,6 +253,11 @@ private:
     int editNoteByDialog(TEventDlg& dialog, const TEditObj& row);
     int editMidiByDialog(TEventDlg& dialog, const TEditObj& row);
     int editProgramByDialog(TEventDlg& dialog, const TEditObj& row);
+    // The only selected part (none with other than one).
+    [[nodiscard]] TPart* onlyPart() const { return m_info.PartCount == 1 ? m_info.FirstPart : nullptr; }
+    // A channel message of the only part from the dialog: records handed up
+    // in mode 1 (ticks absolute).
+    void insertChannelMessage(TPart& part, std::int32_t tick, int status, int data1, int data2, bool controlChanges);
     // The upper tick bound of the dialog for a song's event.
     [[nodiscard]] std::int32_t songEndTick() const;
     // A chord (kind 1) or lyric (2) change handed to the host, with refresh.
