@@ -469,6 +469,7 @@ void TEventForm::createControls()
                 EditEventBtnClick();
         };
     CopySpeed->OnClick = [this](QObject*) { CopySpeedClick(); };
+    CopyIncBttn->OnClick = [this](QObject*) { CopyIncBttnClick(); };
     // Fixed places in the tool panel (the widths follow the form).
     InsertEventSpeed->setGeometry(6, 6, 100, 20);
     EditSpeed->setGeometry(6, 28, 100, 20);

@@ -174,6 +174,8 @@ public:
     void SliderReleased(int slider);
     void PitchZeroBttnClick();
     void CopySpeedClick();
+    // Chooses the copy distance from the step list (stored under 1889).
+    void CopyIncBttnClick();
     // A note row's note with a new start, length, key and velocities, as
     // the removed and added notes (nothing when it cannot be placed in its
     // part).

@@ -9,8 +9,10 @@
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl.h"
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/u_do_EventUndo.h"
+#include "midi_setup/F_CopyInc.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
 #include "model/u_Tonart.h"
@@ -425,4 +427,16 @@ void TEventForm::CopySpeedClick()
     default:
         break;
     }
+}
+
+void TEventForm::CopyIncBttnClick()
+{
+    TCopyInc steps(this);
+    steps.SetStep(MainSettingInt(eventsetting::CopyDistance, m_copyDistance));
+    const QPoint at = CopyIncBttn->mapToGlobal(QPoint(0, 0));
+    steps.move(at.x(), mapToGlobal(QPoint(0, height())).y() - steps.height());
+    if (steps.ShowModal() != plat::mrOk)
+        return;
+    m_copyDistance = steps.GetStep();
+    SetMainSettingInt(eventsetting::CopyDistance, m_copyDistance);
 }

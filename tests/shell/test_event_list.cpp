@@ -7,11 +7,13 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QWheelEvent>
 
 #include "platform/plat_PainterCanvas.h"
 #include "platform/plat_RecordingCanvas.h"
 #include "midi_setup/D_EventNotendaten.h"
+#include "midi_setup/F_CopyInc.h"
 #include "model/u_MetaLib.h"
 #include "sequencer/D_EventTool.h"
 #include "sequencer/F_Event.h"
@@ -513,6 +515,42 @@ TEST_F(EventListEditing, CopyPutsTheRowACopyDistanceLaterOnlyWithinThePart)
     part.CtrlList.DeleteMatchingAtTick(part.EndTick - part.StartTick - d / 2, 176, 11, 50);
     orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
+TEST_F(EventListEditing, TheCopyStepIsChosenFromTheStepList)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    // The step button goes with the copy button: a chord row enables it.
+    list->EventListBox->SetTopIndex(rowOf(*list, evkind::Chord, 5 * Bar));
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    ASSERT_TRUE(list->CopyIncBttn->isEnabled());
+    struct Case {
+        std::int32_t Stored;
+        int Shown, Clicked;
+    };
+    // An eighth opens on its entry; 5 ticks match none and open on the 64th.
+    for (const Case c : {Case{TickerRes.Eighth, 3, 9}, Case{5, 6, 2}}) {
+        SetMainSettingInt(eventsetting::CopyDistance, c.Stored);
+        int shown = -1;
+        auto armed = std::make_shared<bool>(true);
+        modal_steps::WhenActiveModal([armed](QWidget* w) { return *armed && dynamic_cast<TCopyInc*>(w) != nullptr; },
+                                     [&shown, c](QWidget* w) {
+                                         auto& steps = *dynamic_cast<TCopyInc*>(w);
+                                         shown = steps.CopyIncBox->currentRow();
+                                         QTest::mouseClick(steps.CopyIncBox->viewport(), Qt::LeftButton,
+                                                           Qt::NoModifier,
+                                                           steps.CopyIncBox->visualItemRect(
+                                                               steps.CopyIncBox->item(c.Clicked)).center());
+                                     });
+        QTest::mouseClick(list->CopyIncBttn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        *armed = false;
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(list->CopyDistance(), TCopyInc::StepOf(c.Clicked));
+        EXPECT_EQ(MainSettingInt(eventsetting::CopyDistance, -1), TCopyInc::StepOf(c.Clicked));
+    }
+    EXPECT_EQ(TCopyInc::StepOf(9), 1);
+    EXPECT_EQ(TCopyInc::StepOf(2), TickerRes.Quarter);
 }
 
 // ---------------------------------------------------------------- editing through the event dialog
