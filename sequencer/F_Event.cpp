@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
@@ -450,6 +451,8 @@ void TEventForm::createControls()
             SliderReleased(which);
         };
     }
+    for (QLineEdit* e : {PosEdit1, PosEdit2, PosEdit3, EditFunction})
+        e->installEventFilter(this);
     // Leaving a field that the user changed applies it.
     for (QLineEdit* e : {PosEdit1, PosEdit2, PosEdit3, EditFunction})
         QObject::connect(e, &QLineEdit::editingFinished, this, [this, e] {
@@ -829,6 +832,8 @@ void TEventForm::EventListBoxClick()
         case evkind::Note:
             if (m_host)
                 m_host->SelectionChanged();
+            if (const TMidiMsg* m = r.Msg())
+                PreviewNote(r, m->Data1, m->Data2);
             break;
         case evkind::Chord:
         case evkind::Lyric:
@@ -1061,4 +1066,43 @@ void TEventForm::focusRow(int row)
     EventListBox->SetItemIndex(r);
     if (EventListBox->isVisible() && EventListBox->isEnabled())
         EventListBox->setFocus();
+}
+
+bool TEventForm::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease))
+        return QWidget::eventFilter(watched, e);
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const bool leave = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (e->type() == QEvent::KeyPress) {
+        if (!leave)
+            return false;
+        QWidget* next = EventListBox;
+        if (edit == PosEdit1 && PosEdit2->isEnabled())
+            next = PosEdit2;
+        else if (edit == PosEdit2)
+            next = PosEdit3;
+        next->setFocus();
+        // A field left without a focus change (the list already had it)
+        // is applied here.
+        if (edit->hasFocus() || !next->hasFocus())
+            Q_EMIT edit->editingFinished();
+        return true;
+    }
+    if (leave || key == Qt::Key_Tab || key == Qt::Key_Backtab || edit == EditFunction)
+        return false;
+    // A position field keeps an integer; the caret stays, one place back
+    // for a removed character.
+    const std::string text = edit->text().toStdString();
+    if (text.empty())
+        return false;
+    const std::string clean = KeepDigitsAndSign(text);
+    if (clean != text) {
+        const int caret = edit->cursorPosition();
+        edit->setText(QString::fromStdString(clean));
+        edit->setModified(true);
+        edit->setCursorPosition(std::max(caret - 1, 0));
+    }
+    return false;
 }

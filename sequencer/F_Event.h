@@ -153,6 +153,8 @@ public:
 
     // ---- the row editors' least part: clicking, selection, editors shown
     void EventListBoxClick();
+    // Sounds a note row's key on its track's sound and channel (100 ms).
+    void PreviewNote(const TEditObj& row, int key, int velocity) const;
     void ShowMarkedEditors();
     void ClearEditors();
     void ShowRowEditors(int row);
@@ -230,6 +232,10 @@ public:
     TScrollComponent *ScrollFunction1, *ScrollFunction2, *ScrollFunction3;
 
 protected:
+    // The keys of the position fields and the function field: Enter and
+    // Escape move on to the next field or the list; a position field is
+    // cleaned to an integer as it is typed.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

@@ -13,7 +13,9 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/u_do_EventUndo.h"
 #include "midi_setup/F_CopyInc.h"
+#include "model/u_Device.h"
 #include "model/u_Part.h"
+#include "model/u_TrackHeader.h"
 #include "model/u_StrCounter.h"
 #include "model/u_Tonart.h"
 #include "sequencer/F_Event.h"
@@ -269,6 +271,17 @@ void TEventForm::ApplyFunctionEdit()
     }
 }
 
+void TEventForm::PreviewNote(const TEditObj& row, int key, int velocity) const
+{
+    const TInstrLib* lib = m_host ? m_host->Library() : nullptr;
+    if (!lib || !m_song || row.Track < 1 || row.Track > 64)
+        return;
+    TTrackHeader& track = m_song->Track(row.Track);
+    if (const TOutDevice* device = track.FindDevice(*lib))
+        track.SendNote(*lib, device->DevPort, static_cast<std::uint8_t>(key >= 1 && key <= 127 ? key : 100),
+                       static_cast<std::uint8_t>(velocity >= 0 && velocity <= 127 ? velocity : 100), 64, 100);
+}
+
 void TEventForm::SliderReleased(int slider)
 {
     const int current = CurrentRow();
@@ -279,6 +292,8 @@ void TEventForm::SliderReleased(int slider)
     if (!m)
         return;
     if (row.Kind == evkind::Note) {
+        if (slider == 1)
+            PreviewNote(row, ScrollFunction1->GetValue(), m->Data2);
         ApplyFunctionEdit();
         return;
     }

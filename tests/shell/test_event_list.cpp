@@ -553,6 +553,51 @@ TEST_F(EventListEditing, TheCopyStepIsChosenFromTheStepList)
     EXPECT_EQ(TCopyInc::StepOf(2), TickerRes.Quarter);
 }
 
+TEST_F(EventListEditing, ANoteRowPlaysOnceOnItsTracksChannelAControllerRowNot)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    const int channel = orv->ShownSong()->Track(2).Channel;
+    link.Previews.clear();
+    list->EventListBox->SetTopIndex(rowOf(*list, evkind::Note, Q));
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    EXPECT_EQ(link.Previews, std::vector<std::string>{std::to_string(channel) + " 62 100 64 100"});
+    link.Previews.clear();
+    list->EventListBox->SetTopIndex(rowOf(*list, evkind::Midi, Bar + 2 * Q));
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    EXPECT_TRUE(link.Previews.empty());
+}
+
+TEST_F(EventListEditing, EnterMovesThroughThePositionFieldsAndAppliesThem)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    list->EventListBox->SetTopIndex(rowOf(*list, evkind::Chord, 5 * Bar));
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    list->activateWindow();
+    // Unchanged fields: Enter walks on, Escape ends in the list.
+    list->PosEdit1->setFocus();
+    QTest::keyClick(list->PosEdit1, Qt::Key_Return);
+    EXPECT_TRUE(list->PosEdit2->hasFocus());
+    QTest::keyClick(list->PosEdit2, Qt::Key_Return);
+    EXPECT_TRUE(list->PosEdit3->hasFocus());
+    QTest::keyClick(list->PosEdit3, Qt::Key_Escape);
+    EXPECT_TRUE(list->EventListBox->hasFocus());
+    EXPECT_EQ(SongBytes(song), before);
+    // A letter typed into a position field goes at once; Enter applies it.
+    list->PosEdit1->setFocus();
+    list->PosEdit1->selectAll();
+    QTest::keyClicks(list->PosEdit1, "9x");
+    EXPECT_EQ(list->PosEdit1->text(), "9");
+    QTest::keyClick(list->PosEdit1, Qt::Key_Return);
+    EXPECT_GE(rowOf(*list, evkind::Chord, 8 * Bar), 0);
+    EXPECT_EQ(rowOf(*list, evkind::Chord, 5 * Bar), -1);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before);
+}
+
 // ---------------------------------------------------------------- editing through the event dialog
 
 class EventListDialog : public EventList {
