@@ -175,6 +175,16 @@ public:
     // A slider (1-3) released over itself.
     void SliderReleased(int slider);
     void PitchZeroBttnClick();
+    // The bank in force at a program-change row and the bank-select range
+    // kind of its track's device when the device lists the program in that
+    // bank (else 3 with a bank LSB message, 1 without).
+    struct TProgramBank {
+        int Bank = 0;
+        int RangeKind = 1;
+    };
+    [[nodiscard]] TProgramBank ResolveProgramChange(const TEditObj& row, const TBankMsgs& bank) const;
+    // The bank of sliders 2 and 3 for the current program-change row.
+    void ApplyBankChange();
     void CopySpeedClick();
     // Chooses the copy distance from the step list (stored under 1889).
     void CopyIncBttnClick();
@@ -265,6 +275,8 @@ private:
     [[nodiscard]] TPart* onlyPart() const { return m_info.PartCount == 1 ? m_info.FirstPart : nullptr; }
     // A channel message of the only part from the dialog: records handed up
     // in mode 1 (ticks absolute).
+    // A lyric (kind 2) or chord (1) of the song through the dialog.
+    void insertText(int kind);
     void insertChannelMessage(TPart& part, std::int32_t tick, int status, int data1, int data2, bool controlChanges);
     // The upper tick bound of the dialog for a song's event.
     [[nodiscard]] std::int32_t songEndTick() const;

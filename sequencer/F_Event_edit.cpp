@@ -14,6 +14,8 @@
 #include "editing/u_do_EventUndo.h"
 #include "midi_setup/F_CopyInc.h"
 #include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 #include "model/u_Part.h"
 #include "model/u_TrackHeader.h"
 #include "model/u_StrCounter.h"
@@ -178,9 +180,9 @@ void TEventForm::ApplyPositionEdit()
             int operation = 4;
             if ((m->Status & 0xF0) == 192) {
                 const TBankMsgs bank = BankMsgsInForce(*row.Part, row.PartTick());
-                const int value = (bank.Msb ? bank.Msb->Data2 << 7 : 0) | (bank.Lsb ? bank.Lsb->Data2 : 0);
-                operation = ProgramChangeRecords(*row.Part, row.PartTick(), *m, bank, to, m->Data1, value,
-                                                 bank.Lsb ? 3 : 1, *records);
+                const TProgramBank found = ResolveProgramChange(row, bank);
+                operation = ProgramChangeRecords(*row.Part, row.PartTick(), *m, bank, to, m->Data1, found.Bank,
+                                                 found.RangeKind, *records);
             } else {
                 records->Add(std::make_unique<TCtrlMsg>(m->Status, m->Data1, m->Data2, 255, 255, row.PartTick(), 2));
                 records->Add(std::make_unique<TCtrlMsg>(m->Status, m->Data1, m->Data2, 255, 255, to, 1));
@@ -325,6 +327,8 @@ void TEventForm::SliderReleased(int slider)
     case 192:
         if (slider == 1 && value != m->Data1)
             change(static_cast<std::uint8_t>(value), m->Data2, false);
+        else if (slider == 2 || slider == 3)
+            ApplyBankChange();
         break;
     case 208:
         if (slider == 1 && value != m->Data1)
@@ -341,6 +345,56 @@ void TEventForm::SliderReleased(int slider)
     default:
         break;
     }
+}
+
+TEventForm::TProgramBank TEventForm::ResolveProgramChange(const TEditObj& row, const TBankMsgs& bank) const
+{
+    const int msb = bank.Msb ? bank.Msb->Data2 : 0, lsb = bank.Lsb ? bank.Lsb->Data2 : 0;
+    TProgramBank result{(msb << 7) | lsb, bank.Lsb ? 3 : 1};
+    const TMidiMsg* m = row.Msg();
+    const TInstrLib* lib = m_host ? m_host->Library() : nullptr;
+    if (!m || !lib || !m_song || row.Track < 1 || row.Track > 64 || !m_song->Track(row.Track).Instrument)
+        return result;
+    const TTrackHeader& track = m_song->Track(row.Track);
+    TResolvedInstr sound;
+    const int kind = lib->ResolveInstrDef(*track.Instrument, sound);
+    if ((kind != resolve::Instrument && kind != resolve::DrumFamily) || !sound.Device)
+        return result;
+    const auto def = sound.Device->FindInstrDefByPatch(track.Type == 1 ? 2 : 1, m->Data1, msb, lsb);
+    TResolvedInstr entry;
+    if (!def)
+        return result;
+    const int found = lib->ResolveInstrDef(*def, entry);
+    const auto* instrument = dynamic_cast<const TInstrument*>(entry.Entry);
+    if ((found != resolve::Instrument && found != resolve::DrumFamily) || !instrument)
+        return result;
+    // The device's search falls back to bank 0 for a bank it does not
+    // list: the instrument's bank counts only where it is the one in force,
+    // so that a move never rewrites the bank selects.
+    if (instrument->BankNr == result.Bank)
+        result.RangeKind = sound.Device->GetBankSelectRange();
+    return result;
+}
+
+void TEventForm::ApplyBankChange()
+{
+    const int current = CurrentRow();
+    if (current < 0 || !m_host)
+        return;
+    const TEditObj row = m_rows[static_cast<std::size_t>(current)];
+    const TMidiMsg* m = row.Msg();
+    if (!m || !row.Part || (m->Status & 0xF0) != 192)
+        return;
+    const int bankValue = ScrollFunction2->GetValue() * 128 + (ScrollFunction3->isVisible() ? ScrollFunction3->GetValue() : 0);
+    const TBankMsgs bank = BankMsgsInForce(*row.Part, row.PartTick());
+    const TProgramBank found = ResolveProgramChange(row, bank);
+    auto records = std::make_unique<TZorList<TCtrlMsg>>();
+    const int operation = ProgramChangeRecords(*row.Part, row.PartTick(), *m, bank, row.PartTick(), m->Data1,
+                                               bankValue, found.RangeKind, *records);
+    if (operation != 0)
+        m_host->ReplacePartCtrls(operation, std::move(records), true, *row.Part, row.Track);
+    focusRow(FindRow(row.Tick, 0, 192, evkind::Midi));
+    EventListBoxClick();
 }
 
 void TEventForm::PitchZeroBttnClick()

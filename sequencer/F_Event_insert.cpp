@@ -212,46 +212,36 @@ void TEventForm::SysexSpeedClick()
     focusRow(FindRow(tick, 0, 255, evkind::Sysex));
 }
 
-void TEventForm::LyricsSpeedClick()
-{
-    activate();
-    if (!m_host || !m_host->IsTapePane() || !m_song || !m_song->TaktArtList)
-        return;
-    TEventDlg dialog(this);
-    dialog.EditText(*m_song->TaktArtList, 0, std::string(), DefaultInsertTick(), songEndTick());
-    PlaceEventDialog(dialog, 40, true);
-    if (dialog.ShowModal() != plat::mrOk)
-        return;
-    std::string text;
-    std::int32_t tick = 0;
-    dialog.GetChordText(text, tick);
-    TStrCounter event(tick);
-    event.SetText(text);
-    TStrCounter none;
-    m_host->ChangeLyricEvents(1, true, event, none);
-    RefreshList();
-    focusRow(FindRow(tick, 0, 255, evkind::Lyric));
-}
+void TEventForm::LyricsSpeedClick() { insertText(evkind::Lyric); }
 
-void TEventForm::ChordsSpeedClick()
+void TEventForm::ChordsSpeedClick() { insertText(evkind::Chord); }
+
+void TEventForm::insertText(int kind)
 {
     activate();
     if (!m_host || !m_host->IsTapePane() || !m_song || !m_song->TaktArtList)
         return;
     TEventDlg dialog(this);
-    dialog.EditChord(*m_song->TaktArtList, 0, std::string(), DefaultInsertTick(), songEndTick());
+    if (kind == evkind::Chord)
+        dialog.EditChord(*m_song->TaktArtList, 0, std::string(), DefaultInsertTick(), songEndTick());
+    else
+        dialog.EditText(*m_song->TaktArtList, 0, std::string(), DefaultInsertTick(), songEndTick());
     PlaceEventDialog(dialog, 40, true);
     if (dialog.ShowModal() != plat::mrOk)
         return;
     std::string text;
     std::int32_t tick = 0;
-    dialog.GetChordWithGrip(text, tick);
+    // A chord keeps its grip after "@".
+    if (kind == evkind::Chord)
+        dialog.GetChordWithGrip(text, tick);
+    else
+        dialog.GetChordText(text, tick);
     TStrCounter event(tick);
     event.SetText(text);
     TStrCounter none;
-    m_host->ChangeChordEvents(1, true, event, none);
+    changeText(kind, 1, event, none);
     RefreshList();
-    focusRow(FindRow(tick, 0, 255, evkind::Chord));
+    focusRow(FindRow(tick, 0, 255, kind));
 }
 
 void TEventForm::MetaSpeedClick()

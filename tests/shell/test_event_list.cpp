@@ -598,6 +598,32 @@ TEST_F(EventListEditing, EnterMovesThroughThePositionFieldsAndAppliesThem)
     EXPECT_EQ(SongBytes(song), before);
 }
 
+TEST_F(EventListEditing, TheBankSlidersOfAProgramChangeChangeItsBankSelects)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    part.CtrlList.AddMsg(Bar + Q - 4, 176, 0, 1);
+    part.CtrlList.AddMsg(Bar + Q - 2, 176, 32, 44);
+    list->RefreshList();
+    const auto before = SongBytes(song);
+    const int row = rowOf(*list, evkind::Midi, Bar + Q);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    ASSERT_TRUE(list->ScrollFunction2->isVisible());
+    EXPECT_EQ(list->ScrollFunction2->GetValue(), 1);
+    EXPECT_EQ(list->ScrollFunction3->GetValue(), 44);
+    list->ScrollFunction2->SetValue(3);
+    list->SliderReleased(2);
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q - 4, 176, 0, 3));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q - 2, 176, 32, 44));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q, 192, 5, -1));
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(list->CurrentRow())].Msg()->Status, 192);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
 // ---------------------------------------------------------------- editing through the event dialog
 
 class EventListDialog : public EventList {
