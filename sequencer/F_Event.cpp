@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
@@ -314,8 +315,14 @@ void TEventForm::InsertEventSpeedClick()
 void TEventForm::PaletteButton(QObject* sender, int zero, int code)
 {
     (void)sender, (void)zero;
-    // The inserts open the event dialog, which this list does not have yet.
-    Note("PaletteButton", code);
+    using Handler = void (TEventForm::*)();
+    static constexpr Handler Inserts[] = {
+        &TEventForm::InsNotenEventBtnClick,  &TEventForm::CtrlSpeedClick,    &TEventForm::PrgChgSpeedClick,
+        &TEventForm::PitchBendSpeedClck,     &TEventForm::ChannelPressSpeedClick, &TEventForm::KeyPressSpeedClick,
+        &TEventForm::SysexSpeedClick,        &TEventForm::LyricsSpeedClick,  &TEventForm::ChordsSpeedClick,
+        &TEventForm::MetaSpeedClick,         &TEventForm::TempoSpeedClick};
+    if (code >= 1 && code <= 11)
+        (this->*Inserts[code - 1])();
 }
 
 void TEventForm::PaletteClosed()
@@ -379,6 +386,7 @@ void TEventForm::createControls()
     EventListBox->setObjectName("EventListBox");
     EventListBox->OnDrawItem = [this](plat::Canvas& c, int i, const plat::TRect& r, bool s) { DrawRow(c, i, r, s); };
     EventListBox->OnRowClick = [this] { EventListBoxClick(); };
+    EventListBox->OnRowDoubleClick = [this] { EventListBoxDblClick(); };
     EventListBox->OnExit = [this] {
         if (EventListBox->ItemIndex() < 0)
             ShowMarkedEditors();
@@ -443,6 +451,8 @@ void TEventForm::createControls()
             SliderReleased(which);
         };
     }
+    for (QLineEdit* e : {PosEdit1, PosEdit2, PosEdit3, EditFunction})
+        e->installEventFilter(this);
     // Leaving a field that the user changed applies it.
     for (QLineEdit* e : {PosEdit1, PosEdit2, PosEdit3, EditFunction})
         QObject::connect(e, &QLineEdit::editingFinished, this, [this, e] {
@@ -455,7 +465,14 @@ void TEventForm::createControls()
                 ApplyPositionEdit();
         });
     PitchZeroBttn->OnClick = [this](QObject*) { PitchZeroBttnClick(); };
+    EditSpeed->OnClick = [this](QObject*) { EditEventBtnClick(); };
+    for (TQx_SpeedBttn* b : {PositionBttn, FunctionBttn})
+        b->OnClick = [this](QObject*) {
+            if (EventListBox->SelCount() == 1)
+                EditEventBtnClick();
+        };
     CopySpeed->OnClick = [this](QObject*) { CopySpeedClick(); };
+    CopyIncBttn->OnClick = [this](QObject*) { CopyIncBttnClick(); };
     // Fixed places in the tool panel (the widths follow the form).
     InsertEventSpeed->setGeometry(6, 6, 100, 20);
     EditSpeed->setGeometry(6, 28, 100, 20);
@@ -815,6 +832,8 @@ void TEventForm::EventListBoxClick()
         case evkind::Note:
             if (m_host)
                 m_host->SelectionChanged();
+            if (const TMidiMsg* m = r.Msg())
+                PreviewNote(r, m->Data1, m->Data2);
             break;
         case evkind::Chord:
         case evkind::Lyric:
@@ -1047,4 +1066,43 @@ void TEventForm::focusRow(int row)
     EventListBox->SetItemIndex(r);
     if (EventListBox->isVisible() && EventListBox->isEnabled())
         EventListBox->setFocus();
+}
+
+bool TEventForm::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease))
+        return QWidget::eventFilter(watched, e);
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const bool leave = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (e->type() == QEvent::KeyPress) {
+        if (!leave)
+            return false;
+        QWidget* next = EventListBox;
+        if (edit == PosEdit1 && PosEdit2->isEnabled())
+            next = PosEdit2;
+        else if (edit == PosEdit2)
+            next = PosEdit3;
+        next->setFocus();
+        // A field left without a focus change (the list already had it)
+        // is applied here.
+        if (edit->hasFocus() || !next->hasFocus())
+            Q_EMIT edit->editingFinished();
+        return true;
+    }
+    if (leave || key == Qt::Key_Tab || key == Qt::Key_Backtab || edit == EditFunction)
+        return false;
+    // A position field keeps an integer; the caret stays, one place back
+    // for a removed character.
+    const std::string text = edit->text().toStdString();
+    if (text.empty())
+        return false;
+    const std::string clean = KeepDigitsAndSign(text);
+    if (clean != text) {
+        const int caret = edit->cursorPosition();
+        edit->setText(QString::fromStdString(clean));
+        edit->setModified(true);
+        edit->setCursorPosition(std::max(caret - 1, 0));
+    }
+    return false;
 }

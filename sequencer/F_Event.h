@@ -11,6 +11,8 @@
 //                         rebuilding, selection, play position, wheel
 //   F_Event_drawing.cpp   drawing a row
 //   F_Event_edit.cpp      editing in place and copying
+//   F_Event_dialog.cpp    editing the current row through the event dialog
+//   F_Event_insert.cpp    inserting events of the palette's eleven kinds
 //   F_Event_delete.cpp    deleting rows and the keys
 
 #include <cstdint>
@@ -34,6 +36,7 @@ class TQx_ZorPanel;
 class TZorFarbverlauf;
 class TScrollComponent;
 class TEventToolDlg;
+class TEventDlg;
 namespace plat {
 class Canvas;
 struct TRect;
@@ -150,6 +153,8 @@ public:
 
     // ---- the row editors' least part: clicking, selection, editors shown
     void EventListBoxClick();
+    // Sounds a note row's key on its track's sound and channel (100 ms).
+    void PreviewNote(const TEditObj& row, int key, int velocity) const;
     void ShowMarkedEditors();
     void ClearEditors();
     void ShowRowEditors(int row);
@@ -170,11 +175,51 @@ public:
     // A slider (1-3) released over itself.
     void SliderReleased(int slider);
     void PitchZeroBttnClick();
+    // The bank in force at a program-change row and the bank-select range
+    // kind of its track's device when the device lists the program in that
+    // bank (else 3 with a bank LSB message, 1 without).
+    struct TProgramBank {
+        int Bank = 0;
+        int RangeKind = 1;
+    };
+    [[nodiscard]] TProgramBank ResolveProgramChange(const TEditObj& row, const TBankMsgs& bank) const;
+    // The bank of sliders 2 and 3 for the current program-change row.
+    void ApplyBankChange();
     void CopySpeedClick();
+    // Chooses the copy distance from the step list (stored under 1889).
+    void CopyIncBttnClick();
     // A note row's note with a new start, length, key and velocities, as
     // the removed and added notes (nothing when it cannot be placed in its
     // part).
     void ChangeNote(const TEditObj& row, std::int32_t newTick, std::int32_t length, int key, int velocity,
+                    int release);
+
+    // ---- editing through the event dialog (F_Event_dialog.cpp)
+    // Edits the current row through the event dialog; only OK applies.
+    void EditEventBtnClick();
+    void EventListBoxDblClick();
+    // Places the dialog: beside the palette (palette flag, when it is
+    // open), else its right edge at the list's left edge and its top the
+    // cursor's y less the offset.
+    void PlaceEventDialog(TEventDlg& dialog, int offset, bool palette) const;
+    [[nodiscard]] bool DialogOpenedByButton() const { return m_dialogByButton; }
+
+    // ---- inserting (F_Event_insert.cpp): the palette's codes 1 to 11
+    void InsNotenEventBtnClick();
+    void CtrlSpeedClick();
+    void PrgChgSpeedClick();
+    void PitchBendSpeedClck();
+    void ChannelPressSpeedClick();
+    void KeyPressSpeedClick();
+    void SysexSpeedClick();
+    void LyricsSpeedClick();
+    void ChordsSpeedClick();
+    void MetaSpeedClick();
+    void TempoSpeedClick();
+    // A note put into the part at once (tick absolute): moved earlier to end
+    // a tick before the part's end (not before its start); the added and
+    // removed notes go to the host. False when nothing was added.
+    bool InsertNote(TPart& part, int track, std::int32_t tick, std::int32_t length, int key, int velocity,
                     int release);
 
     // ---- deleting (F_Event_delete.cpp)
@@ -197,6 +242,10 @@ public:
     TScrollComponent *ScrollFunction1, *ScrollFunction2, *ScrollFunction3;
 
 protected:
+    // The keys of the position fields and the function field: Enter and
+    // Escape move on to the next field or the list; a position field is
+    // cleaned to an integer as it is typed.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -216,6 +265,21 @@ private:
     void focusRow(int row);
     void singleDelete(int row);
     void changeMeta(const TEditObj& row, TMetaStrCounter& changed);
+    // The row's event edited through the dialog: the row to show after, -1
+    // for the previously focused one.
+    int editRowByDialog(int index);
+    int editNoteByDialog(TEventDlg& dialog, const TEditObj& row);
+    int editMidiByDialog(TEventDlg& dialog, const TEditObj& row);
+    int editProgramByDialog(TEventDlg& dialog, const TEditObj& row);
+    // The only selected part (none with other than one).
+    [[nodiscard]] TPart* onlyPart() const { return m_info.PartCount == 1 ? m_info.FirstPart : nullptr; }
+    // A channel message of the only part from the dialog: records handed up
+    // in mode 1 (ticks absolute).
+    // A lyric (kind 2) or chord (1) of the song through the dialog.
+    void insertText(int kind);
+    void insertChannelMessage(TPart& part, std::int32_t tick, int status, int data1, int data2, bool controlChanges);
+    // The upper tick bound of the dialog for a song's event.
+    [[nodiscard]] std::int32_t songEndTick() const;
     // A chord (kind 1) or lyric (2) change handed to the host, with refresh.
     void changeText(int kind, int mode, const TStrCounter& entry, TStrCounter& other);
     [[nodiscard]] std::string keyChangeName(std::uint8_t code) const;
@@ -233,6 +297,7 @@ private:
     int m_follow = -1;
     std::int32_t m_copyDistance = 0;
     bool m_showRowAfterRefresh = true;
+    bool m_dialogByButton = true;
     // Column positions (x offsets from a row's left edge).
     int m_barRight = 0, m_beatRight = 0, m_tickRight = 0, m_kindX = 0, m_trackRight = 0, m_value1 = 0, m_value2 = 0,
         m_value3 = 0;

@@ -224,6 +224,10 @@ public:
     {
         m_tape.ChangeKey(mode, panecode::EventList, refresh, entry, key, tick, bar);
     }
+    void ChangeKeyEntry(std::int32_t tick, std::int32_t bar, std::uint8_t key) override
+    {
+        m_tape.ChangeKeyEntry(panecode::EventList, tick, bar, key);
+    }
     void ChangeTempo(int mode, bool refresh, std::int32_t tick, std::int32_t newTempo, std::int32_t newTick,
                      std::int32_t tempo) override
     {

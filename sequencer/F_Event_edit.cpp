@@ -9,9 +9,15 @@
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl.h"
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/u_do_EventUndo.h"
+#include "midi_setup/F_CopyInc.h"
+#include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 #include "model/u_Part.h"
+#include "model/u_TrackHeader.h"
 #include "model/u_StrCounter.h"
 #include "model/u_Tonart.h"
 #include "sequencer/F_Event.h"
@@ -174,9 +180,9 @@ void TEventForm::ApplyPositionEdit()
             int operation = 4;
             if ((m->Status & 0xF0) == 192) {
                 const TBankMsgs bank = BankMsgsInForce(*row.Part, row.PartTick());
-                const int value = (bank.Msb ? bank.Msb->Data2 << 7 : 0) | (bank.Lsb ? bank.Lsb->Data2 : 0);
-                operation = ProgramChangeRecords(*row.Part, row.PartTick(), *m, bank, to, m->Data1, value,
-                                                 bank.Lsb ? 3 : 1, *records);
+                const TProgramBank found = ResolveProgramChange(row, bank);
+                operation = ProgramChangeRecords(*row.Part, row.PartTick(), *m, bank, to, m->Data1, found.Bank,
+                                                 found.RangeKind, *records);
             } else {
                 records->Add(std::make_unique<TCtrlMsg>(m->Status, m->Data1, m->Data2, 255, 255, row.PartTick(), 2));
                 records->Add(std::make_unique<TCtrlMsg>(m->Status, m->Data1, m->Data2, 255, 255, to, 1));
@@ -209,14 +215,16 @@ void TEventForm::changeMeta(const TEditObj& row, TMetaStrCounter& changed)
         changed.Tick = checkedSub(tick, row.Part->StartTick);
     }
     const std::int32_t oldTick = inPart ? meta->Tick : row.Tick;
+    // A copy: the stored event takes the new data, and the undo record
+    // must keep the old.
+    const TMetaStrCounter old(*meta);
     if (changed.Tick == oldTick) {
-        if (changed.SameData(*meta) && changed.Type == meta->Type)
+        if (changed.SameData(old) && changed.Type == old.Type)
             return;
-        m_host->ChangeMetaEvents(3, true, global, inPart ? row.Part : nullptr, row.Track, *meta, changed);
+        m_host->ChangeMetaEvents(3, true, global, inPart ? row.Part : nullptr, row.Track, old, changed);
         RefreshList();
         return;
     }
-    const TMetaStrCounter old(*meta);
     m_host->ChangeMetaEvents(4, true, global, inPart ? row.Part : nullptr, row.Track, old, changed);
     RefreshList();
     focusRow(FindRow(inPart ? checkedAdd(changed.Tick, row.Part->StartTick) : changed.Tick, 0, 255, evkind::Meta));
@@ -265,6 +273,17 @@ void TEventForm::ApplyFunctionEdit()
     }
 }
 
+void TEventForm::PreviewNote(const TEditObj& row, int key, int velocity) const
+{
+    const TInstrLib* lib = m_host ? m_host->Library() : nullptr;
+    if (!lib || !m_song || row.Track < 1 || row.Track > 64)
+        return;
+    TTrackHeader& track = m_song->Track(row.Track);
+    if (const TOutDevice* device = track.FindDevice(*lib))
+        track.SendNote(*lib, device->DevPort, static_cast<std::uint8_t>(key >= 1 && key <= 127 ? key : 100),
+                       static_cast<std::uint8_t>(velocity >= 0 && velocity <= 127 ? velocity : 100), 64, 100);
+}
+
 void TEventForm::SliderReleased(int slider)
 {
     const int current = CurrentRow();
@@ -275,6 +294,8 @@ void TEventForm::SliderReleased(int slider)
     if (!m)
         return;
     if (row.Kind == evkind::Note) {
+        if (slider == 1)
+            PreviewNote(row, ScrollFunction1->GetValue(), m->Data2);
         ApplyFunctionEdit();
         return;
     }
@@ -306,6 +327,8 @@ void TEventForm::SliderReleased(int slider)
     case 192:
         if (slider == 1 && value != m->Data1)
             change(static_cast<std::uint8_t>(value), m->Data2, false);
+        else if (slider == 2 || slider == 3)
+            ApplyBankChange();
         break;
     case 208:
         if (slider == 1 && value != m->Data1)
@@ -322,6 +345,56 @@ void TEventForm::SliderReleased(int slider)
     default:
         break;
     }
+}
+
+TEventForm::TProgramBank TEventForm::ResolveProgramChange(const TEditObj& row, const TBankMsgs& bank) const
+{
+    const int msb = bank.Msb ? bank.Msb->Data2 : 0, lsb = bank.Lsb ? bank.Lsb->Data2 : 0;
+    TProgramBank result{(msb << 7) | lsb, bank.Lsb ? 3 : 1};
+    const TMidiMsg* m = row.Msg();
+    const TInstrLib* lib = m_host ? m_host->Library() : nullptr;
+    if (!m || !lib || !m_song || row.Track < 1 || row.Track > 64 || !m_song->Track(row.Track).Instrument)
+        return result;
+    const TTrackHeader& track = m_song->Track(row.Track);
+    TResolvedInstr sound;
+    const int kind = lib->ResolveInstrDef(*track.Instrument, sound);
+    if ((kind != resolve::Instrument && kind != resolve::DrumFamily) || !sound.Device)
+        return result;
+    const auto def = sound.Device->FindInstrDefByPatch(track.Type == 1 ? 2 : 1, m->Data1, msb, lsb);
+    TResolvedInstr entry;
+    if (!def)
+        return result;
+    const int found = lib->ResolveInstrDef(*def, entry);
+    const auto* instrument = dynamic_cast<const TInstrument*>(entry.Entry);
+    if ((found != resolve::Instrument && found != resolve::DrumFamily) || !instrument)
+        return result;
+    // The device's search falls back to bank 0 for a bank it does not
+    // list: the instrument's bank counts only where it is the one in force,
+    // so that a move never rewrites the bank selects.
+    if (instrument->BankNr == result.Bank)
+        result.RangeKind = sound.Device->GetBankSelectRange();
+    return result;
+}
+
+void TEventForm::ApplyBankChange()
+{
+    const int current = CurrentRow();
+    if (current < 0 || !m_host)
+        return;
+    const TEditObj row = m_rows[static_cast<std::size_t>(current)];
+    const TMidiMsg* m = row.Msg();
+    if (!m || !row.Part || (m->Status & 0xF0) != 192)
+        return;
+    const int bankValue = ScrollFunction2->GetValue() * 128 + (ScrollFunction3->isVisible() ? ScrollFunction3->GetValue() : 0);
+    const TBankMsgs bank = BankMsgsInForce(*row.Part, row.PartTick());
+    const TProgramBank found = ResolveProgramChange(row, bank);
+    auto records = std::make_unique<TZorList<TCtrlMsg>>();
+    const int operation = ProgramChangeRecords(*row.Part, row.PartTick(), *m, bank, row.PartTick(), m->Data1,
+                                               bankValue, found.RangeKind, *records);
+    if (operation != 0)
+        m_host->ReplacePartCtrls(operation, std::move(records), true, *row.Part, row.Track);
+    focusRow(FindRow(row.Tick, 0, 192, evkind::Midi));
+    EventListBoxClick();
 }
 
 void TEventForm::PitchZeroBttnClick()
@@ -423,4 +496,16 @@ void TEventForm::CopySpeedClick()
     default:
         break;
     }
+}
+
+void TEventForm::CopyIncBttnClick()
+{
+    TCopyInc steps(this);
+    steps.SetStep(MainSettingInt(eventsetting::CopyDistance, m_copyDistance));
+    const QPoint at = CopyIncBttn->mapToGlobal(QPoint(0, 0));
+    steps.move(at.x(), mapToGlobal(QPoint(0, height())).y() - steps.height());
+    if (steps.ShowModal() != plat::mrOk)
+        return;
+    m_copyDistance = steps.GetStep();
+    SetMainSettingInt(eventsetting::CopyDistance, m_copyDistance);
 }

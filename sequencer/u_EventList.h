@@ -247,6 +247,8 @@ public:
                                   const TMetaStrCounter& meta, const TMetaStrCounter& other) = 0;
     virtual void ChangeKey(int mode, bool refresh, const TTonartObj& entry, std::uint8_t key, std::int32_t tick,
                            std::int32_t bar) = 0;
+    // The key of the key change at the tick and bar.
+    virtual void ChangeKeyEntry(std::int32_t tick, std::int32_t bar, std::uint8_t key) = 0;
     virtual void ChangeTempo(int mode, bool refresh, std::int32_t tick, std::int32_t newTempo, std::int32_t newTick,
                              std::int32_t tempo) = 0;
     virtual void ChangeSysexEvent(int mode, int index, std::unique_ptr<TSysexCounter> event, TPart* part,

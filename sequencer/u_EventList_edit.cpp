@@ -135,11 +135,14 @@ int ProgramChangeRecords(const TPart& part, std::int32_t oldTick, const TMidiMsg
 void NewProgramChangeRecords(std::int32_t tick, int program, int bankValue, int rangeKind,
                              TZorList<TCtrlMsg>& records)
 {
+    // Bank 0 needs no bank select; the selects go before the program
+    // change, never before the part's start.
     addRecord(records, 192, program, 0, tick, ctrlaction::Insert);
-    if (bankValue != 0)
-        addRecord(records, 176, 0, (bankValue >> 7) & 127, bankTick(tick, 4), ctrlaction::Insert);
+    if (bankValue == 0)
+        return;
+    addRecord(records, 176, 0, (bankValue >> 7) & 127, std::max<std::int32_t>(tick - 4, 0), ctrlaction::Insert);
     if (rangeKind == 3)
-        addRecord(records, 176, 32, bankValue & 127, bankTick(tick, 2), ctrlaction::Insert);
+        addRecord(records, 176, 32, bankValue & 127, std::max<std::int32_t>(tick - 2, 0), ctrlaction::Insert);
 }
 
 // ---------------------------------------------------------------- deleting

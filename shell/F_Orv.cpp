@@ -27,6 +27,7 @@
 #include "editing/u_do_PartTrackAction.h"
 #include "song/u_LayoutTemplate.h"
 #include "layout/u_ScoreLayouts.h"
+#include "model/u_MetaLib.h"
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
@@ -536,6 +537,13 @@ void TOrv::FormCreate()
         CreateDefaultInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library);
     else
         CreateFirstInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library, outputs);
+    // The meta event templates of the data folder (none when the file is
+    // missing or cannot be read).
+    try {
+        MetaLibrary = std::make_unique<TMetaLibrary>(UserDataFolder + MetaLibraryFileName);
+    } catch (const zor::ZorError&) {
+        MetaLibrary = std::make_unique<TMetaLibrary>();
+    }
     InitMidi();
     LoadHarmonicaLibrary();
     fillRemoteCommands();

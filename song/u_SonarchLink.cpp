@@ -4,6 +4,7 @@
 
 #include "Zor_Lib/zor_checked.h"
 #include "song/u_SongPlayList.h"
+#include "song/u_TapeO.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {

@@ -439,7 +439,15 @@ public:
     void ClosePorts() override {}
     void SendShort(int, std::uint8_t, std::uint8_t, std::uint8_t) override {}
     void SendSysex(int, const std::vector<std::uint8_t>&) override {}
-    void PlayNote(int, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t, std::uint16_t) override {}
+    // Preview notes (ordinal 24) as "channel key velocity extra duration",
+    // kept apart from the playback calls.
+    std::vector<std::string> Previews;
+    void PlayNote(int, std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint8_t extra,
+                  std::uint16_t durationMs) override
+    {
+        Previews.push_back(std::to_string(channel) + " " + std::to_string(key) + " " + std::to_string(velocity) + " " +
+                           std::to_string(extra) + " " + std::to_string(durationMs));
+    }
     // Ordinal 61 hand-overs, counted apart from the playback calls.
     int LibraryHandOvers = 0;
     void SetLibrary(const TThruSound&) override { ++LibraryHandOvers; }

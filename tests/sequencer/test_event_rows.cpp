@@ -526,8 +526,13 @@ TEST(EventRows, ANewProgramChangeGetsItsBankSelectsBeforeIt)
     NewProgramChangeRecords(96, 5, 300, 3, r);
     EXPECT_EQ(Lines(r), (std::vector<std::string>{"1:192/5/0@96", "1:176/0/2@92", "1:176/32/44@94"}));
     r.ClearAndFree();
+    // At the part's tick 2 both selects go to its tick 0.
     NewProgramChangeRecords(2, 5, 300, 3, r);
-    EXPECT_EQ(Lines(r), (std::vector<std::string>{"1:192/5/0@2", "1:176/0/2@2", "1:176/32/44@0"}));
+    EXPECT_EQ(Lines(r), (std::vector<std::string>{"1:192/5/0@2", "1:176/0/2@0", "1:176/32/44@0"}));
+    // Bank 0 gets no bank select, whatever the range kind.
+    r.ClearAndFree();
+    NewProgramChangeRecords(96, 5, 0, 3, r);
+    EXPECT_EQ(Lines(r), (std::vector<std::string>{"1:192/5/0@96"}));
 }
 
 TEST(EventRows, AMovedProgramChangeTakesItsBankSelectsAlongTheLsbWhateverTheRangeKind)

@@ -6,10 +6,15 @@
 #include "main_window_fixture.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QWheelEvent>
 
 #include "platform/plat_PainterCanvas.h"
 #include "platform/plat_RecordingCanvas.h"
+#include "midi_setup/D_EventNotendaten.h"
+#include "midi_setup/F_CopyInc.h"
+#include "model/u_MetaLib.h"
 #include "sequencer/D_EventTool.h"
 #include "sequencer/F_Event.h"
 #include "sequencer/F_Sequenzer.h"
@@ -325,13 +330,17 @@ protected:
         list.PosEdit2->setText(QString::number(beat));
         list.PosEdit3->setText(QString::number(tick));
         refused = 0;
-        modal_steps::WhenActiveModal([](QWidget* w) { return w == CurrentMessageDlg; },
+        // The watch ends with the edit: a message of a later test is not
+        // this one's.
+        auto armed = std::make_shared<bool>(true);
+        modal_steps::WhenActiveModal([armed](QWidget* w) { return *armed && w == CurrentMessageDlg; },
                                      [this](QWidget*) {
                                          ++refused;
                                          texts = CurrentMessageDlg->Text1->text().toStdString();
                                          CurrentMessageDlg->OKBtn->click();
                                      });
         list.ApplyPositionEdit();
+        *armed = false;
     }
     int refused = 0;
     std::string texts;
@@ -508,6 +517,497 @@ TEST_F(EventListEditing, CopyPutsTheRowACopyDistanceLaterOnlyWithinThePart)
     EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
 }
 
+TEST_F(EventListEditing, TheCopyStepIsChosenFromTheStepList)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    // The step button goes with the copy button: a chord row enables it.
+    list->EventListBox->SetTopIndex(rowOf(*list, evkind::Chord, 5 * Bar));
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    ASSERT_TRUE(list->CopyIncBttn->isEnabled());
+    struct Case {
+        std::int32_t Stored;
+        int Shown, Clicked;
+    };
+    // An eighth opens on its entry; 5 ticks match none and open on the 64th.
+    for (const Case c : {Case{TickerRes.Eighth, 3, 9}, Case{5, 6, 2}}) {
+        SetMainSettingInt(eventsetting::CopyDistance, c.Stored);
+        int shown = -1;
+        auto armed = std::make_shared<bool>(true);
+        modal_steps::WhenActiveModal([armed](QWidget* w) { return *armed && dynamic_cast<TCopyInc*>(w) != nullptr; },
+                                     [&shown, c](QWidget* w) {
+                                         auto& steps = *dynamic_cast<TCopyInc*>(w);
+                                         shown = steps.CopyIncBox->currentRow();
+                                         QTest::mouseClick(steps.CopyIncBox->viewport(), Qt::LeftButton,
+                                                           Qt::NoModifier,
+                                                           steps.CopyIncBox->visualItemRect(
+                                                               steps.CopyIncBox->item(c.Clicked)).center());
+                                     });
+        QTest::mouseClick(list->CopyIncBttn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        *armed = false;
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(list->CopyDistance(), TCopyInc::StepOf(c.Clicked));
+        EXPECT_EQ(MainSettingInt(eventsetting::CopyDistance, -1), TCopyInc::StepOf(c.Clicked));
+    }
+    EXPECT_EQ(TCopyInc::StepOf(9), 1);
+    EXPECT_EQ(TCopyInc::StepOf(2), TickerRes.Quarter);
+}
+
+TEST_F(EventListEditing, ANoteRowPlaysOnceOnItsTracksChannelAControllerRowNot)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    const int channel = orv->ShownSong()->Track(2).Channel;
+    link.Previews.clear();
+    list->EventListBox->SetTopIndex(rowOf(*list, evkind::Note, Q));
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    EXPECT_EQ(link.Previews, std::vector<std::string>{std::to_string(channel) + " 62 100 64 100"});
+    link.Previews.clear();
+    list->EventListBox->SetTopIndex(rowOf(*list, evkind::Midi, Bar + 2 * Q));
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    EXPECT_TRUE(link.Previews.empty());
+}
+
+TEST_F(EventListEditing, EnterMovesThroughThePositionFieldsAndAppliesThem)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    list->EventListBox->SetTopIndex(rowOf(*list, evkind::Chord, 5 * Bar));
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    list->activateWindow();
+    // Unchanged fields: Enter walks on, Escape ends in the list.
+    list->PosEdit1->setFocus();
+    QTest::keyClick(list->PosEdit1, Qt::Key_Return);
+    EXPECT_TRUE(list->PosEdit2->hasFocus());
+    QTest::keyClick(list->PosEdit2, Qt::Key_Return);
+    EXPECT_TRUE(list->PosEdit3->hasFocus());
+    QTest::keyClick(list->PosEdit3, Qt::Key_Escape);
+    EXPECT_TRUE(list->EventListBox->hasFocus());
+    EXPECT_EQ(SongBytes(song), before);
+    // A letter typed into a position field goes at once; Enter applies it.
+    list->PosEdit1->setFocus();
+    list->PosEdit1->selectAll();
+    QTest::keyClicks(list->PosEdit1, "9x");
+    EXPECT_EQ(list->PosEdit1->text(), "9");
+    QTest::keyClick(list->PosEdit1, Qt::Key_Return);
+    EXPECT_GE(rowOf(*list, evkind::Chord, 8 * Bar), 0);
+    EXPECT_EQ(rowOf(*list, evkind::Chord, 5 * Bar), -1);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before);
+}
+
+TEST_F(EventListEditing, TheBankSlidersOfAProgramChangeChangeItsBankSelects)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    part.CtrlList.AddMsg(Bar + Q - 4, 176, 0, 1);
+    part.CtrlList.AddMsg(Bar + Q - 2, 176, 32, 44);
+    list->RefreshList();
+    const auto before = SongBytes(song);
+    const int row = rowOf(*list, evkind::Midi, Bar + Q);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    ASSERT_TRUE(list->ScrollFunction2->isVisible());
+    EXPECT_EQ(list->ScrollFunction2->GetValue(), 1);
+    EXPECT_EQ(list->ScrollFunction3->GetValue(), 44);
+    list->ScrollFunction2->SetValue(3);
+    list->SliderReleased(2);
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q - 4, 176, 0, 3));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q - 2, 176, 32, 44));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q, 192, 5, -1));
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(list->CurrentRow())].Msg()->Status, 192);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
+// ---------------------------------------------------------------- editing through the event dialog
+
+class EventListDialog : public EventList {
+protected:
+    // Runs act on the event dialog that comes up while open runs; the
+    // number of dialogs that came up.
+    static int withDialog(const std::function<void(TEventDlg&)>& act, const std::function<void()>& open)
+    {
+        int shown = 0;
+        auto armed = std::make_shared<bool>(true);
+        modal_steps::WhenActiveModal([armed](QWidget* w) { return *armed && dynamic_cast<TEventDlg*>(w) != nullptr; },
+                                     [&shown, act](QWidget* w) {
+                                         ++shown;
+                                         act(*dynamic_cast<TEventDlg*>(w));
+                                     });
+        open();
+        *armed = false;
+        return shown;
+    }
+    // Opens the row's event dialog by a double click (or the edit button),
+    // lets set change it and ends it with OK (or Cancel). The number of
+    // dialogs that came up.
+    int editRow(TEventForm& list, int row, const std::function<void(TEventDlg&)>& set, bool ok = true,
+                bool byButton = false)
+    {
+        EXPECT_GE(row, 0);
+        list.EventListBox->SetTopIndex(row);
+        QTest::mouseClick(list.EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+        return withDialog(
+            [&set, ok](TEventDlg& d) {
+                set(d);
+                (ok ? d.OkBtn : d.CancelBtn)->click();
+            },
+            [&] {
+                if (byButton)
+                    QTest::mouseClick(list.EditSpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+                else
+                    QTest::mouseDClick(list.EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+            });
+    }
+    static void position(TEventDlg& d, int bar, int beat, int tick)
+    {
+        d.BarEdit->setText(QString::number(bar));
+        d.BeatEdit->setText(QString::number(beat));
+        d.TickEdit->setText(QString::number(tick));
+    }
+    // The row the list shows as current.
+    static const TEditObj& current(TEventForm& list)
+    {
+        return list.Rows()[static_cast<std::size_t>(std::max(list.CurrentRow(), 0))];
+    }
+    int ctrlRow(TEventForm& list, int status, int controller)
+    {
+        for (int i = 0; i < static_cast<int>(list.Rows().size()); ++i) {
+            const TEditObj& r = list.Rows()[static_cast<std::size_t>(i)];
+            if (r.Kind == evkind::Midi && r.Msg()->Status == status && r.Msg()->Data1 == controller)
+                return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(EventListDialog, EveryKindIsEditedAsOneRecordAndUndoneExactly)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    const auto before = SongBytes(song);
+    const auto beforeLines = SongLines(song);
+    int records = 0;
+    // A pitch bend of -8192 to +8191 and back: data 127/127, then 0/0.
+    EXPECT_EQ(editRow(*list, rowOf(*list, evkind::Midi, Bar + 2 * Q), [](TEventDlg& d) {
+                  EXPECT_EQ(d.PitchScroller->GetValue(), -8192);
+                  d.PitchScroller->SetValue(8191);
+              }),
+              1);
+    ++records;
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + 2 * Q, 224, 127, 127));
+    editRow(*list, rowOf(*list, evkind::Midi, Bar + 2 * Q), [](TEventDlg& d) { d.PitchScroller->SetValue(-8192); });
+    ++records;
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + 2 * Q, 224, 0, 0));
+    // A controller's value; its number stays.
+    editRow(*list, ctrlRow(*list, 176, 7), [](TEventDlg& d) { d.CtrlScroller1->SetValue(90); }, true, true);
+    ++records;
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar, 176, 7, 90));
+    // A chord moved and its grip kept.
+    editRow(*list, rowOf(*list, evkind::Chord, 5 * Bar), [](TEventDlg& d) { position(d, 9, 2, 0); });
+    ++records;
+    EXPECT_EQ(rowOf(*list, evkind::Chord, 5 * Bar), -1);
+    ASSERT_GE(rowOf(*list, evkind::Chord, 8 * Bar + Q), 0);
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(rowOf(*list, evkind::Chord, 8 * Bar + Q))].Text()->GetText(),
+              "G7@x32001");
+    EXPECT_EQ(list->CurrentRow(), rowOf(*list, evkind::Chord, 8 * Bar + Q));
+    // A part's SysEx with new bytes at its tick.
+    editRow(*list, rowOf(*list, evkind::Sysex, 2 * Bar), [](TEventDlg& d) { d.HexEdit->setText("F0 41 10 F7"); });
+    ++records;
+    ASSERT_NE(part.SysexList.FindTick(2 * Bar).Entry, nullptr);
+    EXPECT_EQ(part.SysexList.FindTick(2 * Bar).Entry->Message->ToText(), "F0 41 10 F7");
+    // A part's meta event with new bytes.
+    editRow(*list, rowOf(*list, evkind::Meta, 3 * Bar), [](TEventDlg& d) { d.HexEdit->setText("41 42"); });
+    ++records;
+    ASSERT_NE(part.MetaList.FindTick(3 * Bar).Entry, nullptr);
+    EXPECT_EQ(part.MetaList.FindTick(3 * Bar).Entry->GetText(), "AB");
+    // A key change moved into the middle of a bar goes to the nearest bar start.
+    editRow(*list, rowOf(*list, evkind::Key, 6 * Bar), [](TEventDlg& d) {
+        EXPECT_FALSE(d.BeatEdit->isEnabled());
+        d.BarEdit->setText("9");
+        d.BeatEdit->setText("2");
+        d.KeyScroller->SetValue(5);
+    });
+    ++records;
+    ASSERT_GE(rowOf(*list, evkind::Key, 8 * Bar), 0);
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(rowOf(*list, evkind::Key, 8 * Bar))].KeyEntry()->Tonart, 5);
+    // Only the key of a key change.
+    editRow(*list, rowOf(*list, evkind::Key, 8 * Bar), [](TEventDlg& d) { d.KeyScroller->SetValue(2); });
+    ++records;
+    EXPECT_EQ(list->Rows()[static_cast<std::size_t>(rowOf(*list, evkind::Key, 8 * Bar))].KeyEntry()->Tonart, 2);
+    // A note's key and velocity.
+    editRow(*list, rowOf(*list, evkind::Note, Q), [](TEventDlg& d) {
+        EXPECT_EQ(d.ScrollComponent3->GetValue(), 64);
+        EXPECT_EQ(d.EditNotenLength->text(), QString::number(Q));
+        d.ScrollComponent1->SetValue(63);
+        d.ScrollComponent2->SetValue(80);
+    });
+    ++records;
+    const TNoteFind changed = part.NoteList.FindNoteAt(Q, 63);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed.On.Msg->Data2, 80);
+    EXPECT_EQ(changed.Off.Tick - changed.On.Tick, Q);
+    EXPECT_EQ(changed.Off.Msg->Data2, 64);
+    // Cancel changes nothing.
+    const auto edited = SongBytes(song);
+    editRow(*list, rowOf(*list, evkind::Midi, 4 * Bar), [](TEventDlg& d) { d.TempoScroller->SetValue(200); }, false);
+    EXPECT_EQ(SongBytes(song), edited);
+    for (int i = 0; i < records; ++i)
+        orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(beforeLines, SongLines(song));
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+}
+
+TEST_F(EventListDialog, ATempoRowStaysFocusedOrFollowsItsNewTick)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    editRow(*list, rowOf(*list, evkind::Midi, 4 * Bar), [](TEventDlg& d) {
+        EXPECT_EQ(d.TempoScroller->GetValue(), 100);
+        d.TempoScroller->SetValue(130);
+    });
+    EXPECT_EQ(song.GetTempoAt(4 * Bar), 130);
+    EXPECT_TRUE(current(*list).IsTempo());
+    EXPECT_EQ(current(*list).Tick, 4 * Bar);
+    editRow(*list, rowOf(*list, evkind::Midi, 4 * Bar), [](TEventDlg& d) { position(d, 5, 3, 0); });
+    EXPECT_TRUE(current(*list).IsTempo());
+    EXPECT_EQ(current(*list).Tick, 4 * Bar + 2 * Q);
+    undoBackTo(song, before, 2);
+}
+
+TEST_F(EventListDialog, ANoteEndingPastItsPartEndsA128thBeforeItsEnd)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    const auto before = SongBytes(song);
+    editRow(*list, rowOf(*list, evkind::Note, 0), [](TEventDlg& d) { position(d, 16, 4, 400); });
+    const std::int32_t at = 15 * Bar + 3 * Q + 400;
+    const TNoteFind n = part.NoteList.FindNoteAt(at, 60);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n.Off.Tick, part.EndTick - part.StartTick - TickerRes.HundredTwentyEighth);
+    EXPECT_EQ(current(*list).Tick, at);
+    undoBackTo(song, before, 1);
+}
+
+TEST_F(EventListDialog, AnUnpairedNoteOpensAnEmptyDialogAndChangesNothing)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const auto before = SongBytes(song);
+    EXPECT_EQ(editRow(*list, rowOf(*list, evkind::UnpairedOn, 3 * Q), [](TEventDlg& d) { position(d, 3, 1, 0); }), 1);
+    EXPECT_EQ(SongBytes(song), before);
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+}
+
+TEST_F(EventListDialog, AMovedProgramChangeTakesItsBankSelectsOnlyWhenItHadThem)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    // Without bank selects it gets none.
+    auto before = SongBytes(song);
+    editRow(*list, rowOf(*list, evkind::Midi, Bar + Q), [](TEventDlg& d) { position(d, 3, 1, 0); });
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 2 * Bar, 192, 5, -1));
+    EXPECT_FALSE(FindMsgAtTick(part.CtrlList, 2 * Bar - 4, 176, 0, -1));
+    EXPECT_FALSE(FindMsgAtTick(part.CtrlList, 2 * Bar - 2, 176, 32, -1));
+    EXPECT_EQ(current(*list).Tick, 2 * Bar);
+    undoBackTo(song, before, 1);
+    // With bank 1/44 both move along, 4 and 2 ticks before it.
+    part.CtrlList.AddMsg(Bar + Q - 4, 176, 0, 1);
+    part.CtrlList.AddMsg(Bar + Q - 2, 176, 32, 44);
+    list->RefreshList();
+    before = SongBytes(song);
+    editRow(*list, rowOf(*list, evkind::Midi, Bar + Q), [](TEventDlg& d) {
+        EXPECT_EQ(d.BankEdit->text(), "172");
+        position(d, 3, 1, 0);
+    });
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 2 * Bar, 192, 5, -1));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 2 * Bar - 4, 176, 0, 1));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 2 * Bar - 2, 176, 32, 44));
+    EXPECT_FALSE(FindMsgAtTick(part.CtrlList, Bar + Q - 2, 176, 32, -1));
+    EXPECT_FALSE(FindMsgAtTick(part.CtrlList, Bar + Q, 192, 5, -1));
+    for (int i = 0; i < 1; ++i)
+        orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(SongLines(song), SongLines(song));
+}
+
+// ---------------------------------------------------------------- inserting
+
+class EventListInsert : public EventListDialog {
+protected:
+    // Clicks the palette's button of the code; set fills the dialog, which
+    // ends with OK. The number of dialogs that came up.
+    int insert(TEventForm& list, int code, const std::function<void(TEventDlg&)>& set)
+    {
+        if (!list.Palette())
+            QTest::mouseClick(list.InsertEventSpeed, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        return withDialog(
+            [&set](TEventDlg& d) {
+                set(d);
+                d.OkBtn->click();
+            },
+            [&] { QTest::mouseClick(list.Palette()->Button(code), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3)); });
+    }
+};
+
+TEST_F(EventListInsert, EachPaletteCodeInsertsOneEventAsOneRecord)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    const auto before = SongBytes(song);
+    const auto beforeLines = SongLines(song);
+    // A note in the last eighth of the part ends a tick before its end.
+    EXPECT_EQ(insert(*list, 1, [](TEventDlg& d) {
+                  EXPECT_EQ(d.ScrollComponent1->GetValue(), 50);
+                  EXPECT_EQ(d.ScrollComponent2->GetValue(), 100);
+                  EXPECT_EQ(d.EditNotenLength->text(), QString::number(Q / 2));
+                  position(d, 16, 4, 300);
+              }),
+              1);
+    const std::int32_t partEnd = part.EndTick - part.StartTick;
+    const TNoteFind note = part.NoteList.FindNoteAt(partEnd - 1 - Q / 2, 50);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note.Off.Tick, partEnd - 1);
+    EXPECT_EQ(current(*list).Kind, evkind::Note);
+    EXPECT_EQ(current(*list).Tick, partEnd - 1 - Q / 2);
+    // A controller chosen from the list.
+    insert(*list, 2, [](TEventDlg& d) {
+        d.CtrlListBox->setCurrentRow(11);
+        d.CtrlScroller1->SetValue(77);
+        position(d, 2, 2, 0);
+    });
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q, 176, 11, 77));
+    // A program change of bank 300 with range kind 3: 0/2 and 32/44 before it.
+    insert(*list, 3, [](TEventDlg& d) {
+        d.ProgramScroller->SetValue(9);
+        d.BankEdit->setText("300");
+        position(d, 4, 1, 0);
+    });
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 3 * Bar, 192, 9, 0));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 3 * Bar - 4, 176, 0, 2));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 3 * Bar - 2, 176, 32, 44));
+    insert(*list, 4, [](TEventDlg& d) {
+        d.PitchScroller->SetValue(8191);
+        position(d, 4, 2, 0);
+    });
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 3 * Bar + Q, 224, 127, 127));
+    insert(*list, 5, [](TEventDlg& d) {
+        d.PressScroller1->SetValue(33);
+        position(d, 4, 3, 0);
+    });
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 3 * Bar + 2 * Q, 208, 33, 0));
+    insert(*list, 6, [](TEventDlg& d) {
+        d.PressScroller1->SetValue(61);
+        d.PressScroller2->SetValue(44);
+        position(d, 4, 4, 0);
+    });
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, 3 * Bar + 3 * Q, 160, 61, 44));
+    for (int i = 0; i < 6; ++i)
+        orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(beforeLines, SongLines(song));
+    insert(*list, 7, [](TEventDlg& d) {
+        d.HexEdit->setText("F0 7E 7F 09 01 F7");
+        position(d, 5, 2, 0);
+    });
+    ASSERT_NE(part.SysexList.FindTick(4 * Bar + Q).Entry, nullptr);
+    EXPECT_EQ(current(*list).Kind, evkind::Sysex);
+    insert(*list, 8, [](TEventDlg& d) {
+        d.TextEdit->setText("la");
+        position(d, 6, 1, 0);
+    });
+    EXPECT_EQ(current(*list).Kind, evkind::Lyric);
+    EXPECT_EQ(current(*list).Text()->GetText(), "la");
+    insert(*list, 9, [](TEventDlg& d) {
+        d.TextEdit->setText("Dm");
+        position(d, 6, 3, 0);
+    });
+    EXPECT_EQ(current(*list).Kind, evkind::Chord);
+    EXPECT_EQ(current(*list).Tick, 5 * Bar + 2 * Q);
+    EXPECT_EQ(current(*list).Text()->GetText(), "Dm");
+    // A global meta event; a track name goes into the part.
+    insert(*list, 10, [](TEventDlg& d) {
+        d.HexEdit->setText("43 6F");
+        position(d, 7, 1, 0);
+    });
+    ASSERT_EQ(current(*list).Kind, evkind::Meta);
+    EXPECT_EQ(current(*list).Part, nullptr);
+    EXPECT_EQ(current(*list).Meta()->GetText(), "Co");
+    EXPECT_EQ(current(*list).Meta()->Type, 2);
+    // A tempo at the play position, though a row is selected.
+    link.Pos = 9 * Bar;
+    insert(*list, 11, [](TEventDlg& d) {
+        EXPECT_EQ(d.GetTick(), 9 * Bar);
+        EXPECT_EQ(d.TempoScroller->GetValue(), 120);
+        d.TempoScroller->SetValue(90);
+    });
+    EXPECT_EQ(song.GetTempoAt(9 * Bar), 90);
+    EXPECT_TRUE(current(*list).IsTempo());
+    // The undo list keeps the last ten records: the first six were undone
+    // on the way.
+    for (int i = 0; i < 5; ++i)
+        orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before) << FirstDifference(beforeLines, SongLines(song));
+    EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+}
+
+TEST_F(EventListInsert, ATrackNameGoesIntoTheOnlyPartAndIsRefusedWithTwo)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    auto templates = std::make_unique<TMetaLibrary>();
+    templates->Add(std::make_unique<TMetaEvent>("Track", 3, "FF[Meta]03[Type]00[Length]"));
+    std::swap(MetaLibrary, templates);
+    const auto trackName = [](TEventDlg& d) {
+        d.MetaTemplateClick(0, false);
+        d.HexEdit->setText("42 61 73 73");
+        position(d, 2, 1, 0);
+    };
+    const auto before = SongBytes(song);
+    insert(*list, 10, trackName);
+    ASSERT_EQ(current(*list).Kind, evkind::Meta);
+    EXPECT_EQ(current(*list).Part, &part);
+    EXPECT_EQ(current(*list).Tick, Bar);
+    EXPECT_EQ(current(*list).Meta()->GetText(), "Bass");
+    EXPECT_EQ(current(*list).Meta()->Type, 3);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before);
+    // With two parts selected it is refused with the message.
+    int index = 0;
+    TPart* second = song.Track(2).AddPart("B", 16 * Bar, 18 * Bar - 1, 2, 2, 16, index);
+    second->Selected = true;
+    tape->Control().SelectPart(2, second);
+    const auto withTwo = SongBytes(song);
+    int refused = 0;
+    auto armed = std::make_shared<bool>(true);
+    modal_steps::WhenActiveModal([armed](QWidget* w) { return *armed && w == CurrentMessageDlg; }, [&](QWidget*) {
+        ++refused;
+        EXPECT_EQ(CurrentMessageDlg->Text1->text().toStdString(), GetLangTextE(12260));
+        CurrentMessageDlg->OKBtn->click();
+    });
+    insert(*list, 10, trackName);
+    *armed = false;
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(SongBytes(song), withTwo);
+    std::swap(MetaLibrary, templates);
+}
+
 // ---------------------------------------------------------------- the insert palette
 
 std::vector<int> Enabled(const TEventToolDlg& palette)
@@ -561,6 +1061,86 @@ TEST(EventListStyle, InStyleModeWithOnePartOnlyNotesControllersAndPitchBendsInse
     EXPECT_TRUE(list.NotenOnBox->isEnabled());
     for (const TEditObj& r : list.Rows())
         EXPECT_TRUE(r.Part != nullptr || r.Kind == evkind::Key || r.Kind == evkind::GlobalSysex);
+}
+
+// The style maker as host: it takes the note changes of its pattern and
+// keeps their undo itself.
+class StyleMakerHost final : public TEventListHost {
+public:
+    [[nodiscard]] bool IsTapePane() const override { return false; }
+    void ActivateEventList() override {}
+    void BeginEdit() override {}
+    void SelectionChanged() override {}
+    [[nodiscard]] bool IsPlaying() const override { return false; }
+    [[nodiscard]] std::int32_t PlayPosition() const override { return 0; }
+    [[nodiscard]] const TInstrLib* Library() const override { return nullptr; }
+    void ExecuteUndoable(std::unique_ptr<TUndoBasisObject>) override { ++Other; }
+    void RefreshAll() override {}
+    void ReplacePartCtrls(int, std::unique_ptr<TZorList<TCtrlMsg>>, bool, TPart&, int) override { ++Other; }
+    void MakePartUndo(std::unique_ptr<TZorList<TNoteMsg>> added, std::unique_ptr<TZorList<TNoteMsg>> removed,
+                      TPart& part, int track) override
+    {
+        Added = std::move(added);
+        Removed = std::move(removed);
+        Part = &part;
+        Track = track;
+    }
+    void MakeNoteUndo(int, std::unique_ptr<TZorList<TNoteMsg>>, TPart&, int) override { ++Other; }
+    void ChangeChordEvents(int, bool, const TStrCounter&, TStrCounter&) override { ++Other; }
+    void ChangeLyricEvents(int, bool, const TStrCounter&, TStrCounter&) override { ++Other; }
+    void ChangeMetaEvents(int, bool, int, TPart*, int, const TMetaStrCounter&, const TMetaStrCounter&) override
+    {
+        ++Other;
+    }
+    void ChangeKey(int, bool, const TTonartObj&, std::uint8_t, std::int32_t, std::int32_t) override { ++Other; }
+    void ChangeKeyEntry(std::int32_t, std::int32_t, std::uint8_t) override { ++Other; }
+    void ChangeTempo(int, bool, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++Other; }
+    void ChangeSysexEvent(int, int, std::unique_ptr<TSysexCounter>, TPart*, int) override { ++Other; }
+    void RedrawEventInEditor(std::int32_t) override {}
+
+    std::unique_ptr<TZorList<TNoteMsg>> Added, Removed;
+    TPart* Part = nullptr;
+    int Track = 0;
+    int Other = 0;
+};
+
+TEST(EventListStyle, AnInsertedNoteGoesToTheStyleMakerWithTheNotesItCuts)
+{
+    SmallPatternSong pattern;
+    StyleMakerHost host;
+    TEventForm list(nullptr, &host);
+    list.SetSong(pattern.Song.get());
+    list.SetStyleMode();
+    TPart& part = *pattern.Song->Track(1).Parts[0];
+    const auto before = SongBytes(*pattern.Song);
+    list.InsertEventSpeedClick();
+    ASSERT_NE(list.Palette(), nullptr);
+    // Key 40 over the pattern's note of key 40 (0 to 96): the old note is cut.
+    int shown = 0;
+    auto armed = std::make_shared<bool>(true);
+    modal_steps::WhenActiveModal([armed](QWidget* w) { return *armed && dynamic_cast<TEventDlg*>(w) != nullptr; },
+                                 [&shown](QWidget* w) {
+                                     auto& d = *dynamic_cast<TEventDlg*>(w);
+                                     ++shown;
+                                     d.ScrollComponent1->SetValue(40);
+                                     d.BarEdit->setText("1");
+                                     d.BeatEdit->setText("1");
+                                     d.TickEdit->setText("48");
+                                     d.OkBtn->click();
+                                 });
+    QTest::mouseClick(list.Palette()->Button(1), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    *armed = false;
+    EXPECT_EQ(shown, 1);
+    ASSERT_NE(host.Added, nullptr);
+    ASSERT_NE(host.Removed, nullptr);
+    EXPECT_EQ(host.Part, &part);
+    EXPECT_EQ(host.Track, 1);
+    ASSERT_EQ(host.Added->Count(), 2); // the new note and the cut old one
+    ASSERT_EQ(host.Removed->Count(), 1);
+    EXPECT_EQ((*host.Removed)[0]->Start, 0);
+    EXPECT_EQ(host.Other, 0);
+    // The list leaves the pattern to its host.
+    EXPECT_EQ(SongBytes(*pattern.Song), before);
 }
 
 } // namespace test_event_list
