@@ -37,7 +37,7 @@ constexpr int CaptionNote = 7963, CaptionChord = 7964, CaptionText = 7965, Capti
 // The largest number a position field takes.
 constexpr std::int32_t LargestField = 65535;
 
-QLabel* label(QWidget* parent, int l, int t, int w, const std::string& text)
+QLabel* eventLabel(QWidget* parent, int l, int t, int w, const std::string& text)
 {
     auto* q = new QLabel(QString::fromStdString(text), parent);
     q->setGeometry(l, t, w, 17);
@@ -71,7 +71,7 @@ QListWidget* list(QWidget* parent, const char* name, int l, int t, int w, int h)
     return q;
 }
 
-TQx_BitBttn* button(QWidget* parent, int l, int t, int w, const std::string& text, int result)
+TQx_BitBttn* eventButton(QWidget* parent, int l, int t, int w, const std::string& text, int result)
 {
     auto* b = new TQx_BitBttn(parent);
     b->setGeometry(l, t, w, 25);
@@ -101,12 +101,12 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     KeyPreview = true;
     SetCaption(GetLangTextE(TextCaption));
 
-    label(this, 12, 10, 80, labelled(TextPosition));
+    eventLabel(this, 12, 10, 80, labelled(TextPosition));
     BarEdit = edit(this, "BarEdit", 96, 8, 50);
     BeatEdit = edit(this, "BeatEdit", 150, 8, 40);
     TickEdit = edit(this, "TickEdit", 194, 8, 50);
-    BarLabel = label(this, 12, 34, 180, "");
-    TickLabel = label(this, 200, 34, 180, "");
+    BarLabel = eventLabel(this, 12, 34, 180, "");
+    TickLabel = eventLabel(this, 200, 34, 180, "");
     for (QLineEdit* e : {BarEdit, BeatEdit, TickEdit})
         QObject::connect(e, &QLineEdit::editingFinished, this, [this] { NormalisePosition(); });
 
@@ -119,45 +119,45 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
         return w;
     };
     QWidget* notes = page("NotenSheet");
-    label(notes, 12, 8, 100, labelled(TextKey));
+    eventLabel(notes, 12, 8, 100, labelled(TextKey));
     ScrollComponent1 = scroller(notes, "ScrollComponent1", 12, 26, 0, 127);
-    label(notes, 12, 54, 100, labelled(TextVelocity));
+    eventLabel(notes, 12, 54, 100, labelled(TextVelocity));
     ScrollComponent2 = scroller(notes, "ScrollComponent2", 12, 72, 1, 127);
-    label(notes, 12, 100, 100, labelled(TextVelocityOff));
+    eventLabel(notes, 12, 100, 100, labelled(TextVelocityOff));
     ScrollComponent3 = scroller(notes, "ScrollComponent3", 12, 118, 0, 127);
-    label(notes, 12, 150, 100, labelled(TextLength));
+    eventLabel(notes, 12, 150, 100, labelled(TextLength));
     EditNotenLength = edit(notes, "EditNotenLength", 120, 148, 80);
 
     QWidget* text = page("TextChordSheet");
-    label(text, 12, 8, 100, labelled(TextText));
+    eventLabel(text, 12, 8, 100, labelled(TextText));
     TextEdit = edit(text, "TextEdit", 12, 26, 376);
-    GripLabel = label(text, 12, 56, 200, "");
-    GripDeleteBtn = button(text, 220, 52, 80, "X", plat::mrNone);
+    GripLabel = eventLabel(text, 12, 56, 200, "");
+    GripDeleteBtn = eventButton(text, 220, 52, 80, "X", plat::mrNone);
     GripDeleteBtn->OnClick = [this](QObject*) { DeleteGripClick(); };
 
     QWidget* sysex = page("SysexSheet");
-    label(sysex, 12, 8, 200, labelled(TextSysex));
+    eventLabel(sysex, 12, 8, 200, labelled(TextSysex));
     SysexListBox = list(sysex, "SysexListBox", 12, 60, 376, 150);
     QWidget* bend = page("PitchBendSheet");
-    label(bend, 12, 8, 200, labelled(TextBend));
+    eventLabel(bend, 12, 8, 200, labelled(TextBend));
     PitchScroller = scroller(bend, "PitchScroller", 12, 26, -8192, 8191);
 
     QWidget* program = page("PrgChnSheet");
-    label(program, 12, 8, 100, labelled(TextDevice));
+    eventLabel(program, 12, 8, 100, labelled(TextDevice));
     DeviceEdit = edit(program, "DeviceEdit", 120, 6, 200);
     DeviceEdit->setReadOnly(true);
-    label(program, 12, 34, 100, labelled(TextInstrument));
-    InstrumentLabel = label(program, 120, 34, 260, "");
+    eventLabel(program, 12, 34, 100, labelled(TextInstrument));
+    InstrumentLabel = eventLabel(program, 120, 34, 260, "");
     ProgramScroller = scroller(program, "ProgramScroller", 12, 60, 0, 127);
-    label(program, 12, 92, 100, "Bank:");
+    eventLabel(program, 12, 92, 100, "Bank:");
     BankEdit = edit(program, "BankEdit", 120, 90, 80);
 
     QWidget* tempo = page("TempoSheet");
-    label(tempo, 12, 8, 100, labelled(TextTempo));
+    eventLabel(tempo, 12, 8, 100, labelled(TextTempo));
     TempoScroller = scroller(tempo, "TempoScroller", 12, 26, 30, 240);
 
     QWidget* meta = page("MetaEventSheet");
-    label(meta, 12, 8, 200, labelled(TextMetaType));
+    eventLabel(meta, 12, 8, 200, labelled(TextMetaType));
     MetaListBox = list(meta, "MetaListBox", 12, 60, 376, 150);
     QObject::connect(MetaListBox, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* i) { MetaTemplateClick(MetaListBox->row(i), false); });
@@ -165,7 +165,7 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
                      [this](QListWidgetItem* i) { MetaTemplateClick(MetaListBox->row(i), true); });
 
     QWidget* ctrl = page("CtrlSheet");
-    CtrlNameLabel = label(ctrl, 12, 8, 260, "");
+    CtrlNameLabel = eventLabel(ctrl, 12, 8, 260, "");
     CtrlListBox = list(ctrl, "CtrlListBox", 12, 26, 376, 80);
     QObject::connect(CtrlListBox, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0)
@@ -173,16 +173,16 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
         m_controller = row;
         CtrlNameLabel->setText(QString("Controller Nr:%1").arg(row));
     });
-    CtrlLabel1 = label(ctrl, 12, 112, 100, "MSB:");
+    CtrlLabel1 = eventLabel(ctrl, 12, 112, 100, "MSB:");
     CtrlScroller1 = scroller(ctrl, "CtrlScroller1", 12, 130, 0, 127);
-    CtrlLabel2 = label(ctrl, 12, 158, 100, "LSB:");
+    CtrlLabel2 = eventLabel(ctrl, 12, 158, 100, "LSB:");
     CtrlScroller2 = scroller(ctrl, "CtrlScroller2", 12, 176, 0, 127);
 
     QWidget* press = page("PressSheet");
-    PressTypeLabel = label(press, 12, 8, 260, labelled(TextPressType));
-    PressLabel1 = label(press, 12, 34, 100, "");
+    PressTypeLabel = eventLabel(press, 12, 8, 260, labelled(TextPressType));
+    PressLabel1 = eventLabel(press, 12, 34, 100, "");
     PressScroller1 = scroller(press, "PressScroller1", 12, 52, 0, 127);
-    PressLabel2 = label(press, 12, 84, 100, "");
+    PressLabel2 = eventLabel(press, 12, 84, 100, "");
     PressScroller2 = scroller(press, "PressScroller2", 12, 102, 0, 127);
 
     QWidget* key = page("TuneSheet");
@@ -192,9 +192,9 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     HexEdit = edit(this, "HexEdit", 12, 82, 376);
     HexEdit->hide();
 
-    OkBtn = button(this, 12, 290, 100, GetLangTextE(7100), plat::mrOk);
-    CancelBtn = button(this, 120, 290, 100, GetLangTextE(7101), plat::mrAbort);
-    HelpBtn = button(this, 288, 290, 100, GetLangTextE(7106), plat::mrNone);
+    OkBtn = eventButton(this, 12, 290, 100, GetLangTextE(7100), plat::mrOk);
+    CancelBtn = eventButton(this, 120, 290, 100, GetLangTextE(7101), plat::mrAbort);
+    HelpBtn = eventButton(this, 288, 290, 100, GetLangTextE(7106), plat::mrNone);
     HelpBtn->OnClick = [this](QObject*) { helpClick(); };
 }
 
