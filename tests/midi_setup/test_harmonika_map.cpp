@@ -13,6 +13,11 @@
 #include "accordion/zor_Harmonica.h"
 #include "midi_setup/D_HarmonikaMap.h"
 #include "midi_setup/D_HarmonikaRecord.h"
+#include "midi_setup/D_PrgChgWahl.h"
+#include "model/u_Device.h"
+#include "model/u_InstrDef.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 #include "tests/support/modal_steps.h"
 
 namespace {
@@ -54,6 +59,7 @@ TEST_F(LayoutEditor, LoadsACopyAndTheValidIndex)
     d.Load(empty, 0);
     EXPECT_EQ(d.HarmonicaBox->Items, std::vector<std::string>{"NewLayout"});
     EXPECT_EQ(d.MapName->text(), "NewLayout");
+    EXPECT_EQ(d.DruckZugLabel->text().toStdString(), GetLangText(9153, "Druck/Zug"));
     EXPECT_TRUE(empty.Empty());
 }
 
@@ -135,6 +141,65 @@ TEST_F(LayoutEditor, CancelLeavesTheLibraryAndTheMirrorSetting)
     for (int i = 0; i < library.Count(); ++i)
         EXPECT_TRUE(library.Items(i)->Equals(*before[static_cast<std::size_t>(i)])) << i;
     EXPECT_TRUE(MainSettingBool(1940, false));
+}
+
+// A device with a piano family (Grand, Flute) and a drum kit (Kick).
+std::unique_ptr<TInstrLib> soundLibrary()
+{
+    auto lib = std::make_unique<TInstrLib>("lib", 3);
+    auto synth = std::make_unique<TOutDevice>("Synth", 0, devtype::GeneralMidi, true);
+    TInstrFamily* piano = synth->AddFamily("Piano", 1, famkind::Instruments).Family;
+    piano->FamEntries->Add(std::make_unique<TInstrument>("Grand", 0, 0, 0, 100));
+    piano->FamEntries->Add(std::make_unique<TInstrument>("Flute", 73, 0, 0, 100));
+    synth->AddFamily("Kit", 3, famkind::Drums)
+        .Family->FamEntries->Add(std::make_unique<TInstrument>("Kick", 0, 36, 0, 100));
+    std::unique_ptr<TDevice> d = std::move(synth);
+    lib->AddDevice(d);
+    return lib;
+}
+
+TEST_F(LayoutEditor, AnInstrumentButtonChoosesTheSlotsSound)
+{
+    const auto sounds = soundLibrary();
+    THarmonikaMapDlg d;
+    d.Library = sounds.get();
+    d.Load(library, 0);
+    THarmonicaLayout& l = *d.Current();
+    l.DeviceName[1] = "Synth";
+    l.FamilyName[1] = "Piano";
+    l.InstrName[1] = "Grand";
+    struct Case {
+        int Row;
+        bool Ok;
+        const char* Instrument;
+    };
+    // Flute with OK; Grand chosen and cancelled keeps Flute.
+    for (const Case& c : {Case{1, true, "Flute"}, Case{0, false, "Flute"}}) {
+        bool drumsOff = false;
+        std::string preselected;
+        modal_steps::WhenModal<TPrgChgWahlDlg>([&](TPrgChgWahlDlg& p) {
+            drumsOff = !p.DrumButton->isEnabled();
+            preselected = p.GetSelection().Instrument ? p.GetSelection().Instrument->EntryName() : "";
+            p.InstrumentListBox->setCurrentRow(c.Row);
+            QTest::mouseClick(c.Ok ? p.OkBtn : p.CancelBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(d.InstrBtn[1], Qt::LeftButton);
+        EXPECT_TRUE(drumsOff);
+        EXPECT_EQ(preselected, c.Ok ? "Grand" : "Flute");
+        EXPECT_EQ(std::make_tuple(l.DeviceName[1], l.FamilyName[1], l.InstrName[1]),
+                  std::make_tuple(std::string("Synth"), std::string("Piano"), std::string(c.Instrument)));
+        EXPECT_EQ(d.InstrBtn[1]->Caption(), c.Instrument);
+    }
+    // A sound of a device the library lacks opens on the default sound; the
+    // other slots stay as they were.
+    l.DeviceName[2] = "Gone";
+    const std::string trebleSound = l.InstrName[0];
+    modal_steps::WhenModal<TPrgChgWahlDlg>([](TPrgChgWahlDlg& p) {
+        QTest::mouseClick(p.CancelBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(d.InstrBtn[2], Qt::LeftButton);
+    EXPECT_EQ(l.DeviceName[2], "Gone");
+    EXPECT_EQ(l.InstrName[0], trebleSound);
 }
 
 } // namespace test_harmonika_map
