@@ -1,6 +1,9 @@
 // The accordion layout library editor: loading a copy, the key boxes of the
 // selected button, the label keys, new and deleted layouts, Cancel.
+#include "tests/editing/song_test_support.h"
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include "model/u_InstrLib.h"
 #include "model/u_Instrument.h"
 #include "tests/support/modal_steps.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 namespace test_harmonika_map {
@@ -88,6 +92,14 @@ TEST_F(LayoutEditor, ChordAndBassButtonsOnTheKeyBox)
     QTest::keyClick(d.BassEdit, Qt::Key_Greater, Qt::ShiftModifier);
     EXPECT_EQ(d.BassEdit->text(), "!:");
     EXPECT_EQ(d.Current()->BassText[1][2], "!:");
+    // A German keyboard: Shift with 3 types "§", with the comma key ";"; the
+    // key's place decides.
+    d.BassEdit->clear();
+    for (auto [key, scan, typed] : {std::tuple{Qt::Key_section, 12u, u"§"}, std::tuple{Qt::Key_Semicolon, 59u, u";"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ShiftModifier, scan, 0, 0, QString::fromUtf16(typed));
+        QApplication::sendEvent(d.BassEdit, &press);
+    }
+    EXPECT_EQ(d.BassEdit->text(), "*;");
     QTest::mouseClick(d.Screen, Qt::LeftButton, {}, bassButton(1));
     for (TLEDNumComponent* led : d.AkkordZug)
         EXPECT_TRUE(led->isEnabled());
@@ -200,6 +212,46 @@ TEST_F(LayoutEditor, AnInstrumentButtonChoosesTheSlotsSound)
     QTest::mouseClick(d.InstrBtn[2], Qt::LeftButton);
     EXPECT_EQ(l.DeviceName[2], "Gone");
     EXPECT_EQ(l.InstrName[0], trebleSound);
+}
+
+TEST_F(LayoutEditor, TheNewButtonRecordsTheNewLayout)
+{
+    TempFolder folder;
+    const std::string savedFolder = UserDataFolder;
+    UserDataFolder = folder.path().string() + "/";
+    songtest::TOrdinalLink link;
+    songtest::TLinkScope scope(&link);
+    // The take: status, key, velocity, spare, tick (little-endian) per event.
+    int tick = 0;
+    auto play = [&link, &tick](int channel, int key, int code, int button) {
+        for (auto [status, velocity] : {std::pair{0x90, code}, std::pair{0x80, button}}) {
+            const std::uint8_t event[8] = {static_cast<std::uint8_t>(status + channel), static_cast<std::uint8_t>(key),
+                                           static_cast<std::uint8_t>(velocity), 0, static_cast<std::uint8_t>(tick & 0xFF),
+                                           static_cast<std::uint8_t>(tick >> 8), 0, 0};
+            link.Notes.insert(link.Notes.end(), event, event + 8);
+            tick += 240;
+        }
+    };
+    play(0, 72, 97, 20); // treble row 2 push, button 7
+    play(1, 48, 95, 1);  // chord button 1 of bass row 1, push
+    play(2, 43, 95, 2);  // bass button 2 of bass row 1, push
+    THarmonikaMapDlg d;
+    d.Load(library, 0);
+    modal_steps::WhenModal<THarmonikaRecordDlg>([](THarmonikaRecordDlg& r) {
+        QTest::mouseClick(r.RecordLayoutBtn, Qt::LeftButton);
+        QTest::mouseClick(r.StopRecordingBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(d.InsNewLayoutButton, Qt::LeftButton);
+    const THarmonicaLayout& l = *d.Current();
+    EXPECT_EQ(l.Name, "New 3");
+    EXPECT_EQ(d.Screen->Layout, &l);
+    EXPECT_EQ(l.Druck[2][7], 72);
+    EXPECT_TRUE(l.BassIsChord[1][1]);
+    EXPECT_EQ(l.BassDruck[1][1][1], 48);
+    EXPECT_EQ(l.BassDruck[1][1][2], 43);
+    EXPECT_EQ(link.Calls.back(), "51");
+    HarmonicaLibrary.reset();
+    UserDataFolder = savedFolder;
 }
 
 } // namespace test_harmonika_map
