@@ -140,13 +140,7 @@ THarmonikaMapLayoutDlg::THarmonikaMapLayoutDlg(QWidget* Owner) : plat::Form(Owne
     PaintBox->setGeometry(320, 60, 230, 260);
     PaintBox->OnPaint = [this](plat::Canvas& c) { paintPicture(c); };
 
-    auto button = [this](int left, int result, int text) {
-        auto* b = new TQx_BitBttn(this);
-        b->setGeometry(left, 386, 95, 27);
-        b->ModalResult = result;
-        b->SetCaption(GetLangTextE(text));
-        return b;
-    };
+    auto button = [this](int left, int result, int text) { return CreateDialogButton(this, left, 386, result, text); };
     OkBtn = button(250, plat::mrOk, 7100);
     CancelBtn = button(352, plat::mrCancel, 7101);
     CancelBtn->Cancel = true;

@@ -71,13 +71,7 @@ TNotenMapWahlDlg::TNotenMapWahlDlg(QWidget* Owner) : plat::Form(Owner)
         if (m_preview)
             m_preview->Draw(c, 2, MainSettingBool(SettingMirrorPictures, true));
     };
-    auto button = [this](int left, int result, int text) {
-        auto* b = new TQx_BitBttn(this);
-        b->setGeometry(left, 282, 95, 27);
-        b->ModalResult = result;
-        b->SetCaption(GetLangTextE(text));
-        return b;
-    };
+    auto button = [this](int left, int result, int text) { return CreateDialogButton(this, left, 282, result, text); };
     OkBtn = button(200, plat::mrOk, 7100);
     CancelBtn = button(302, plat::mrCancel, 7101);
     CancelBtn->Cancel = true;

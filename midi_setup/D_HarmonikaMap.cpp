@@ -246,13 +246,7 @@ void THarmonikaMapDlg::createControls()
     };
     hideKeyBoxes();
 
-    auto button = [this](int left, int result, int text) {
-        auto* b = new TQx_BitBttn(this);
-        b->setGeometry(left, 596, 95, 27);
-        b->ModalResult = result;
-        b->SetCaption(GetLangTextE(text));
-        return b;
-    };
+    auto button = [this](int left, int result, int text) { return CreateDialogButton(this, left, 596, result, text); };
     OkBtn = button(590, plat::mrOk, 7100);
     CancelBtn = button(692, plat::mrCancel, 7101);
     CancelBtn->Cancel = true;

@@ -95,7 +95,8 @@ TEST_F(LayoutEditor, ChordAndBassButtonsOnTheKeyBox)
     // A German keyboard: Shift with 3 types "§", with the comma key ";"; the
     // key's place decides.
     d.BassEdit->clear();
-    for (auto [key, scan, typed] : {std::tuple{Qt::Key_section, 12u, u"§"}, std::tuple{Qt::Key_Semicolon, 59u, u";"}}) {
+    for (auto [key, scan, typed] :
+         {std::tuple{Qt::Key_section, 12u, u"§"}, std::tuple{Qt::Key_Semicolon, 59u, u";"}}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::ShiftModifier, scan, 0, 0, QString::fromUtf16(typed));
         QApplication::sendEvent(d.BassEdit, &press);
     }
@@ -225,9 +226,9 @@ TEST_F(LayoutEditor, TheNewButtonRecordsTheNewLayout)
     int tick = 0;
     auto play = [&link, &tick](int channel, int key, int code, int button) {
         for (auto [status, velocity] : {std::pair{0x90, code}, std::pair{0x80, button}}) {
-            const std::uint8_t event[8] = {static_cast<std::uint8_t>(status + channel), static_cast<std::uint8_t>(key),
-                                           static_cast<std::uint8_t>(velocity), 0, static_cast<std::uint8_t>(tick & 0xFF),
-                                           static_cast<std::uint8_t>(tick >> 8), 0, 0};
+            auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
+            const std::uint8_t event[8] = {byte(status + channel), byte(key), byte(velocity), 0,
+                                           byte(tick & 0xFF),      byte(tick >> 8), 0, 0};
             link.Notes.insert(link.Notes.end(), event, event + 8);
             tick += 240;
         }
