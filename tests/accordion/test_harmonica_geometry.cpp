@@ -169,6 +169,17 @@ TEST_F(GeometryEditor, TuningEntryZeroAndCancelChangeNothing)
     EXPECT_EQ(layout.ReiheVersatz, before.ReiheVersatz);
 }
 
+TEST_F(GeometryEditor, ARowCountOutsideOneToFiveShowsNoCounts)
+{
+    layout.nDiskantRow = 0;
+    THarmonikaMapLayoutDlg d;
+    d.Setup(layout, false, true);
+    for (std::size_t r = 0; r < 5; ++r) {
+        EXPECT_EQ(d.ReiheTasten[r]->Value, 0) << r;
+        EXPECT_EQ(d.ReiheVersatz[r]->Value, 0) << r;
+    }
+}
+
 TEST_F(GeometryEditor, ABassCountAboveTwentyCannotBeEntered)
 {
     THarmonikaMapLayoutDlg d;

@@ -89,6 +89,8 @@ TEST_F(MapChoice, LayoutsLoadTheFileFirstAndPreviewOnACopy)
     EXPECT_TRUE(d.PaintBox->isVisible() || !d.isVisible());
     EXPECT_EQ(d.SelectedIndex(), 0);
     // Counts a geometry edit gave the layout are not the ones its keys give.
+    HarmonicaLibrary->Items(1)->ReiheTasten[1] = 9;
+    HarmonicaLibrary->Items(1)->ReiheVersatz[1] = -2;
     const auto counts = HarmonicaLibrary->Items(1)->ReiheTasten;
     const auto offsets = HarmonicaLibrary->Items(1)->ReiheVersatz;
     d.ListBox->setCurrentRow(1);
