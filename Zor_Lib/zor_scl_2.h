@@ -165,6 +165,10 @@ protected:
     void MouseReleased() override;
 };
 
+// A dialog's OK, Cancel or Help button: 95 by 27 pixels at (Left, Top)
+// with the modal result and the caption of language text Text.
+TQx_BitBttn* CreateDialogButton(QWidget* Owner, int Left, int Top, int ModalResult, int Text);
+
 class TQx_SpeedBttn : public plat::SpeedButton {
 public:
     explicit TQx_SpeedBttn(QWidget* Owner = nullptr);

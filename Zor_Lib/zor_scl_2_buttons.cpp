@@ -3,6 +3,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/u_global.h"
 
 namespace {
 
@@ -218,6 +219,15 @@ TQx_BitBttn::TQx_BitBttn(QWidget* Owner) : plat::BitBtn(Owner)
 {
     Font.Name = "MS Sans Serif";
     Font.SetSize(8);
+}
+
+TQx_BitBttn* CreateDialogButton(QWidget* Owner, int Left, int Top, int ModalResult, int Text)
+{
+    auto* b = new TQx_BitBttn(Owner);
+    b->setGeometry(Left, Top, 95, 27);
+    b->ModalResult = ModalResult;
+    b->SetCaption(GetLangTextE(Text));
+    return b;
 }
 
 void TQx_BitBttn::DrawButton(plat::Canvas& c, const plat::TRect& item, unsigned state)

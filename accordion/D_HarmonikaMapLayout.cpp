@@ -140,13 +140,7 @@ THarmonikaMapLayoutDlg::THarmonikaMapLayoutDlg(QWidget* Owner) : plat::Form(Owne
     PaintBox->setGeometry(320, 60, 230, 260);
     PaintBox->OnPaint = [this](plat::Canvas& c) { paintPicture(c); };
 
-    auto button = [this](int left, int result, int text) {
-        auto* b = new TQx_BitBttn(this);
-        b->setGeometry(left, 386, 95, 27);
-        b->ModalResult = result;
-        b->SetCaption(GetLangTextE(text));
-        return b;
-    };
+    auto button = [this](int left, int result, int text) { return CreateDialogButton(this, left, 386, result, text); };
     OkBtn = button(250, plat::mrOk, 7100);
     CancelBtn = button(352, plat::mrCancel, 7101);
     CancelBtn->Cancel = true;
@@ -312,10 +306,15 @@ void RebuildHarmonicaTuning(THarmonicaLayout& l, int tuning)
     const int rows = std::min(l.nDiskantRow, HarmTrebleRows);
     for (int r = 1; r <= rows; ++r) {
         const int key = r == 1 ? base : base + 5 * (r - 2);
-        const int start = (r == 1 ? 8 : (r <= 3 ? 7 : 6)) - l.ReiheVersatz[r];
+        // Counts and offsets of a layout read from a song may be anything;
+        // an offset beyond 64 buttons puts the whole row outside 1 to 16
+        // just as the value itself does.
+        const int count = std::clamp(l.ReiheTasten[r], 0, HarmTrebleKeys);
+        const int offset = std::clamp(l.ReiheVersatz[r], -4 * HarmTrebleKeys, 4 * HarmTrebleKeys);
+        const int start = (r == 1 ? 8 : (r <= 3 ? 7 : 6)) - offset;
         const auto& push = r == 1 ? FirstRowPush : OtherRowsPush;
         const auto& pull = r == 1 ? FirstRowPull : OtherRowsPull;
-        for (int pos = start; pos <= start + l.ReiheTasten[r] - 1; ++pos) {
+        for (int pos = start; pos <= start + count - 1; ++pos) {
             if (pos < 1 || pos > HarmTrebleKeys)
                 continue;
             l.Druck[r][pos] = rebuiltKey(key + push[static_cast<std::size_t>(pos)]);

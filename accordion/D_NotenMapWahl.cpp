@@ -1,6 +1,7 @@
 #include "accordion/D_NotenMapWahl.h"
 
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Guit.h"
@@ -9,6 +10,7 @@
 #include "accordion/zor_Harmonica.h"
 #include "model/u_NotenMap.h"
 #include "platform/plat_Canvas.h"
+#include "platform/plat_PainterCanvas.h"
 
 namespace {
 constexpr int MapChoiceNoteMapsCaption = 8131;
@@ -16,6 +18,26 @@ constexpr int MapChoiceLayoutsCaption = 8132;
 constexpr plat::TColor MapChoiceFormColor = 14212832; // $D8DEE0
 constexpr const char* MapChoiceHelpTopic = "?3.5.6,a3,a3.5";
 constexpr int SettingMirrorPictures = 1940;
+constexpr plat::TColor MapChoiceSelectedItem = 0xC3CCD0; // $C3CCD0
+
+// The list's rows: the name 10 pixels from the left, the selected row on
+// the dialog's own selection colour.
+class MapChoiceItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        plat::PainterCanvas c(p, 96, false);
+        c.Brush.Color = plat::clWhite;
+        c.Brush.Style = plat::TBrushStyle::bsSolid;
+        c.Font.Color = plat::clBlack;
+        c.SetBkMode(plat::TRANSPARENT);
+        const QRect r = o.rect;
+        DrawListItemText(c, (o.state & QStyle::State_Selected) != 0 ? odSelected : 0,
+                         {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, MapChoiceSelectedItem,
+                         i.data().toString().toStdString());
+    }
+};
 } // namespace
 
 void EnsureHarmonicaLibrary()
@@ -37,6 +59,7 @@ TNotenMapWahlDlg::TNotenMapWahlDlg(QWidget* Owner) : plat::Form(Owner)
     SetCaption(GetLangTextE(MapChoiceNoteMapsCaption));
     ListBox = new QListWidget(this);
     ListBox->setGeometry(10, 10, 280, 260);
+    ListBox->setItemDelegate(new MapChoiceItemDelegate(ListBox));
     TuneGroup = new TTuneGroup(this);
     TuneGroup->setGeometry(300, 10, 200, 120);
     PaintBox = new THarmonicaPicture(this);
@@ -48,13 +71,7 @@ TNotenMapWahlDlg::TNotenMapWahlDlg(QWidget* Owner) : plat::Form(Owner)
         if (m_preview)
             m_preview->Draw(c, 2, MainSettingBool(SettingMirrorPictures, true));
     };
-    auto button = [this](int left, int result, int text) {
-        auto* b = new TQx_BitBttn(this);
-        b->setGeometry(left, 282, 95, 27);
-        b->ModalResult = result;
-        b->SetCaption(GetLangTextE(text));
-        return b;
-    };
+    auto button = [this](int left, int result, int text) { return CreateDialogButton(this, left, 282, result, text); };
     OkBtn = button(200, plat::mrOk, 7100);
     CancelBtn = button(302, plat::mrCancel, 7101);
     CancelBtn->Cancel = true;

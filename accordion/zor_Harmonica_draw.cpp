@@ -34,7 +34,9 @@ void THarmonicaLayout::Draw(plat::Canvas& canvas, int divisor, bool mirror) cons
     const int rows = std::clamp(nDiskantRow, 0, HarmTrebleRows);
     for (int r = 1; r <= rows; ++r) {
         const int x = (170 - 10 * r) / a;
-        const int shift = 10 * ReiheVersatz[r];
+        // An offset read from a song may be anything; beyond 64 buttons the
+        // row is far outside every picture anyway.
+        const int shift = 10 * std::clamp(ReiheVersatz[r], -4 * HarmTrebleKeys, 4 * HarmTrebleKeys);
         int y = 0;
         if (mirror)
             y = (r % 2 == 1 ? 145 - shift : 140 - shift) / a;

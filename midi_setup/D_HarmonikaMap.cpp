@@ -98,6 +98,8 @@ void THarmonikaMapDlg::createControls()
     MirrorBtn->OnClick = [this](QObject*) { mirrorChanged(); };
     TopLabel = editorLabel(KeyboardBox, 320, 20, GetLangText(9151, "Kopf"));
     BottomLabel = editorLabel(KeyboardBox, 320, KeyboardBox->height() - 24, GetLangText(9152, "Knie"));
+    // Which half of a button face is push and which pull.
+    DruckZugLabel = editorLabel(KeyboardBox, 320, 37, GetLangText(9153, "Druck/Zug"));
 
     EigenschaftenBox = editorBox(this, 476, 8, 416, 330, 9159);
     editorLabel(EigenschaftenBox, 10, 22, GetLangTextE(9160), 60);
@@ -244,13 +246,7 @@ void THarmonikaMapDlg::createControls()
     };
     hideKeyBoxes();
 
-    auto button = [this](int left, int result, int text) {
-        auto* b = new TQx_BitBttn(this);
-        b->setGeometry(left, 596, 95, 27);
-        b->ModalResult = result;
-        b->SetCaption(GetLangTextE(text));
-        return b;
-    };
+    auto button = [this](int left, int result, int text) { return CreateDialogButton(this, left, 596, result, text); };
     OkBtn = button(590, plat::mrOk, 7100);
     CancelBtn = button(692, plat::mrCancel, 7101);
     CancelBtn->Cancel = true;

@@ -58,6 +58,7 @@ public:
     TQx_SpeedBttn* MirrorBtn;
     QLabel* TopLabel;
     QLabel* BottomLabel;
+    QLabel* DruckZugLabel;
     TQx_ComboBox* HarmonicaBox;
     QLineEdit* MapName;
     TQx_SpeedBttn* InsNewLayoutButton;

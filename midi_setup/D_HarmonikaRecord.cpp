@@ -25,13 +25,7 @@ THarmonikaRecordDlg::THarmonikaRecordDlg(QWidget* Owner) : plat::Form(Owner), m_
     Position = plat::FormPosition::MainFormCenter;
     SetColor(RecordFormColor);
     SetCaption(GetLangTextE(9250));
-    auto button = [this](int left, int result, int text) {
-        auto* b = new TQx_BitBttn(this);
-        b->setGeometry(left, 10, 95, 27);
-        b->ModalResult = result;
-        b->SetCaption(GetLangTextE(text));
-        return b;
-    };
+    auto button = [this](int left, int result, int text) { return CreateDialogButton(this, left, 10, result, text); };
     RecordLayoutBtn = button(10, plat::mrNone, 9251);
     StopRecordingBtn = button(112, plat::mrNone, 9252);
     StopRecordingBtn->setEnabled(false);

@@ -1,5 +1,7 @@
 // The keyboard geometry editor: presets, the tuning rebuild, the name after
 // a preset, Cancel and the bass count limit.
+#include <limits>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -126,6 +128,22 @@ TEST_F(GeometryEditor, PositionsOutsideTheRowAreDropped)
     EXPECT_EQ(layout.Druck[2][1], 67 - 24);
 }
 
+TEST_F(GeometryEditor, TheRebuildTakesCountsAndOffsetsOfAnyRangeSafely)
+{
+    // Values a song's layout may bring: a count beyond every row, offsets at
+    // the ends of the range.
+    layout.ReiheTasten[1] = std::numeric_limits<std::int32_t>::max();
+    layout.ReiheVersatz[2] = std::numeric_limits<std::int32_t>::min();
+    layout.ReiheVersatz[3] = std::numeric_limits<std::int32_t>::max();
+    RebuildHarmonicaTuning(layout, 1);
+    EXPECT_EQ(layout.Druck[1][1], 0);
+    EXPECT_EQ(std::make_tuple(layout.Druck[1][2], layout.Druck[1][16]), std::make_tuple(67 - 24, 67 + 31));
+    for (int j = 1; j <= 16; ++j) {
+        EXPECT_EQ(layout.Druck[2][j], 0) << j;
+        EXPECT_EQ(layout.Druck[3][j], 0) << j;
+    }
+}
+
 TEST_F(GeometryEditor, TuningEntryZeroAndCancelChangeNothing)
 {
     layout.Druck[1][5] = 71;
@@ -149,6 +167,17 @@ TEST_F(GeometryEditor, TuningEntryZeroAndCancelChangeNothing)
     EXPECT_TRUE(layout.Equals(before));
     EXPECT_EQ(layout.ReiheTasten, before.ReiheTasten);
     EXPECT_EQ(layout.ReiheVersatz, before.ReiheVersatz);
+}
+
+TEST_F(GeometryEditor, ARowCountOutsideOneToFiveShowsNoCounts)
+{
+    layout.nDiskantRow = 0;
+    THarmonikaMapLayoutDlg d;
+    d.Setup(layout, false, true);
+    for (std::size_t r = 0; r < 5; ++r) {
+        EXPECT_EQ(d.ReiheTasten[r]->Value, 0) << r;
+        EXPECT_EQ(d.ReiheVersatz[r]->Value, 0) << r;
+    }
 }
 
 TEST_F(GeometryEditor, ABassCountAboveTwentyCannotBeEntered)

@@ -147,5 +147,20 @@ TEST(HarmonicaSchematic, DivisorTwoGeometryInBothMirrorStates)
     }
 }
 
+TEST(HarmonicaSchematic, AnOffsetOfAnySizeDrawsTheRowOutOfSight)
+{
+    THarmonicaLayout l("Layout");
+    l.nDiskantRow = 1;
+    l.ReiheTasten[1] = 1;
+    l.ReiheVersatz[1] = 300000000; // ten times this is beyond 32 bits
+    l.nBass[1] = 0;
+    l.nBass[2] = 0;
+    plat::RecordingCanvas c;
+    l.Draw(c, 1, true);
+    const std::vector<std::string> rects = opsStartingWith(c, "Rectangle");
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].rfind("Rectangle 160 -495 166 -489 ", 0), 0u) << rects[0];
+}
+
 } // namespace test_harmonica_record
 } // namespace

@@ -129,8 +129,9 @@ TEST_F(Screen, HitTestsAtTheSlotEdges)
         bool bass = false;
         s.HitTest(c.X, c.Y, row, button, bass);
         EXPECT_EQ(std::make_tuple(row, button), std::make_tuple(c.Row, c.Button)) << c.X << "," << c.Y;
-        if (c.Row != 0)
+        if (c.Row != 0) {
             EXPECT_EQ(bass, c.Bass) << c.X << "," << c.Y;
+        }
     }
 }
 

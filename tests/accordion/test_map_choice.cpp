@@ -3,6 +3,7 @@
 // copy, and previews that leave the library as it was.
 #include <QApplication>
 #include <QListWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "Zor_Lib/Zor_Config.h"
@@ -88,6 +89,8 @@ TEST_F(MapChoice, LayoutsLoadTheFileFirstAndPreviewOnACopy)
     EXPECT_TRUE(d.PaintBox->isVisible() || !d.isVisible());
     EXPECT_EQ(d.SelectedIndex(), 0);
     // Counts a geometry edit gave the layout are not the ones its keys give.
+    HarmonicaLibrary->Items(1)->ReiheTasten[1] = 9;
+    HarmonicaLibrary->Items(1)->ReiheVersatz[1] = -2;
     const auto counts = HarmonicaLibrary->Items(1)->ReiheTasten;
     const auto offsets = HarmonicaLibrary->Items(1)->ReiheVersatz;
     d.ListBox->setCurrentRow(1);
@@ -99,6 +102,20 @@ TEST_F(MapChoice, LayoutsLoadTheFileFirstAndPreviewOnACopy)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Name, "Steirische");
     EXPECT_NE(copy.get(), HarmonicaLibrary->Items(1));
+}
+
+TEST_F(MapChoice, TheSelectedRowOnItsOwnColour)
+{
+    TNotenMapWahlDlg d;
+    d.Prepare(1, true, false);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const QImage shown = d.ListBox->viewport()->grab().toImage();
+    const QRect selected = d.ListBox->visualItemRect(d.ListBox->item(1));
+    const QRect other = d.ListBox->visualItemRect(d.ListBox->item(0));
+    // Left of the text, which starts 10 pixels in.
+    EXPECT_EQ(shown.pixelColor(selected.left() + 3, selected.center().y()), QColor(0xD0, 0xCC, 0xC3));
+    EXPECT_EQ(shown.pixelColor(other.left() + 3, other.center().y()), QColor(Qt::white));
 }
 
 TEST_F(MapChoice, WithoutListsTheDefaults)

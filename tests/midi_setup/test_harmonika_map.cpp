@@ -1,6 +1,9 @@
 // The accordion layout library editor: loading a copy, the key boxes of the
 // selected button, the label keys, new and deleted layouts, Cancel.
+#include "tests/editing/song_test_support.h"
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,7 +16,13 @@
 #include "accordion/zor_Harmonica.h"
 #include "midi_setup/D_HarmonikaMap.h"
 #include "midi_setup/D_HarmonikaRecord.h"
+#include "midi_setup/D_PrgChgWahl.h"
+#include "model/u_Device.h"
+#include "model/u_InstrDef.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 #include "tests/support/modal_steps.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 namespace test_harmonika_map {
@@ -54,6 +63,7 @@ TEST_F(LayoutEditor, LoadsACopyAndTheValidIndex)
     d.Load(empty, 0);
     EXPECT_EQ(d.HarmonicaBox->Items, std::vector<std::string>{"NewLayout"});
     EXPECT_EQ(d.MapName->text(), "NewLayout");
+    EXPECT_EQ(d.DruckZugLabel->text().toStdString(), GetLangText(9153, "Druck/Zug"));
     EXPECT_TRUE(empty.Empty());
 }
 
@@ -82,6 +92,15 @@ TEST_F(LayoutEditor, ChordAndBassButtonsOnTheKeyBox)
     QTest::keyClick(d.BassEdit, Qt::Key_Greater, Qt::ShiftModifier);
     EXPECT_EQ(d.BassEdit->text(), "!:");
     EXPECT_EQ(d.Current()->BassText[1][2], "!:");
+    // A German keyboard: Shift with 3 types "§", with the comma key ";"; the
+    // key's place decides.
+    d.BassEdit->clear();
+    for (auto [key, scan, typed] :
+         {std::tuple{Qt::Key_section, 12u, u"§"}, std::tuple{Qt::Key_Semicolon, 59u, u";"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ShiftModifier, scan, 0, 0, QString::fromUtf16(typed));
+        QApplication::sendEvent(d.BassEdit, &press);
+    }
+    EXPECT_EQ(d.BassEdit->text(), "*;");
     QTest::mouseClick(d.Screen, Qt::LeftButton, {}, bassButton(1));
     for (TLEDNumComponent* led : d.AkkordZug)
         EXPECT_TRUE(led->isEnabled());
@@ -135,6 +154,105 @@ TEST_F(LayoutEditor, CancelLeavesTheLibraryAndTheMirrorSetting)
     for (int i = 0; i < library.Count(); ++i)
         EXPECT_TRUE(library.Items(i)->Equals(*before[static_cast<std::size_t>(i)])) << i;
     EXPECT_TRUE(MainSettingBool(1940, false));
+}
+
+// A device with a piano family (Grand, Flute) and a drum kit (Kick).
+std::unique_ptr<TInstrLib> soundLibrary()
+{
+    auto lib = std::make_unique<TInstrLib>("lib", 3);
+    auto synth = std::make_unique<TOutDevice>("Synth", 0, devtype::GeneralMidi, true);
+    TInstrFamily* piano = synth->AddFamily("Piano", 1, famkind::Instruments).Family;
+    piano->FamEntries->Add(std::make_unique<TInstrument>("Grand", 0, 0, 0, 100));
+    piano->FamEntries->Add(std::make_unique<TInstrument>("Flute", 73, 0, 0, 100));
+    synth->AddFamily("Kit", 3, famkind::Drums)
+        .Family->FamEntries->Add(std::make_unique<TInstrument>("Kick", 0, 36, 0, 100));
+    std::unique_ptr<TDevice> d = std::move(synth);
+    lib->AddDevice(d);
+    return lib;
+}
+
+TEST_F(LayoutEditor, AnInstrumentButtonChoosesTheSlotsSound)
+{
+    const auto sounds = soundLibrary();
+    THarmonikaMapDlg d;
+    d.Library = sounds.get();
+    d.Load(library, 0);
+    THarmonicaLayout& l = *d.Current();
+    l.DeviceName[1] = "Synth";
+    l.FamilyName[1] = "Piano";
+    l.InstrName[1] = "Grand";
+    struct Case {
+        int Row;
+        bool Ok;
+        const char* Instrument;
+    };
+    // Flute with OK; Grand chosen and cancelled keeps Flute.
+    for (const Case& c : {Case{1, true, "Flute"}, Case{0, false, "Flute"}}) {
+        bool drumsOff = false;
+        std::string preselected;
+        modal_steps::WhenModal<TPrgChgWahlDlg>([&](TPrgChgWahlDlg& p) {
+            drumsOff = !p.DrumButton->isEnabled();
+            preselected = p.GetSelection().Instrument ? p.GetSelection().Instrument->EntryName() : "";
+            p.InstrumentListBox->setCurrentRow(c.Row);
+            QTest::mouseClick(c.Ok ? p.OkBtn : p.CancelBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(d.InstrBtn[1], Qt::LeftButton);
+        EXPECT_TRUE(drumsOff);
+        EXPECT_EQ(preselected, c.Ok ? "Grand" : "Flute");
+        EXPECT_EQ(std::make_tuple(l.DeviceName[1], l.FamilyName[1], l.InstrName[1]),
+                  std::make_tuple(std::string("Synth"), std::string("Piano"), std::string(c.Instrument)));
+        EXPECT_EQ(d.InstrBtn[1]->Caption(), c.Instrument);
+    }
+    // A sound of a device the library lacks opens on the default sound; the
+    // other slots stay as they were.
+    l.DeviceName[2] = "Gone";
+    const std::string trebleSound = l.InstrName[0];
+    modal_steps::WhenModal<TPrgChgWahlDlg>([](TPrgChgWahlDlg& p) {
+        QTest::mouseClick(p.CancelBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(d.InstrBtn[2], Qt::LeftButton);
+    EXPECT_EQ(l.DeviceName[2], "Gone");
+    EXPECT_EQ(l.InstrName[0], trebleSound);
+}
+
+TEST_F(LayoutEditor, TheNewButtonRecordsTheNewLayout)
+{
+    TempFolder folder;
+    const std::string savedFolder = UserDataFolder;
+    UserDataFolder = folder.path().string() + "/";
+    songtest::TOrdinalLink link;
+    songtest::TLinkScope scope(&link);
+    // The take: status, key, velocity, spare, tick (little-endian) per event.
+    int tick = 0;
+    auto play = [&link, &tick](int channel, int key, int code, int button) {
+        for (auto [status, velocity] : {std::pair{0x90, code}, std::pair{0x80, button}}) {
+            auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
+            const std::uint8_t event[8] = {byte(status + channel), byte(key), byte(velocity), 0,
+                                           byte(tick & 0xFF),      byte(tick >> 8), 0, 0};
+            link.Notes.insert(link.Notes.end(), event, event + 8);
+            tick += 240;
+        }
+    };
+    play(0, 72, 97, 20); // treble row 2 push, button 7
+    play(1, 48, 95, 1);  // chord button 1 of bass row 1, push
+    play(2, 43, 95, 2);  // bass button 2 of bass row 1, push
+    THarmonikaMapDlg d;
+    d.Load(library, 0);
+    modal_steps::WhenModal<THarmonikaRecordDlg>([](THarmonikaRecordDlg& r) {
+        QTest::mouseClick(r.RecordLayoutBtn, Qt::LeftButton);
+        QTest::mouseClick(r.StopRecordingBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(d.InsNewLayoutButton, Qt::LeftButton);
+    const THarmonicaLayout& l = *d.Current();
+    EXPECT_EQ(l.Name, "New 3");
+    EXPECT_EQ(d.Screen->Layout, &l);
+    EXPECT_EQ(l.Druck[2][7], 72);
+    EXPECT_TRUE(l.BassIsChord[1][1]);
+    EXPECT_EQ(l.BassDruck[1][1][1], 48);
+    EXPECT_EQ(l.BassDruck[1][1][2], 43);
+    EXPECT_EQ(link.Calls.back(), "51");
+    HarmonicaLibrary.reset();
+    UserDataFolder = savedFolder;
 }
 
 } // namespace test_harmonika_map
