@@ -93,6 +93,7 @@ public:
     void ReloadChordText() override { RefreshChordText(); }
     void ReloadKaraokeText() override { RefreshKaraokeText(); }
     [[nodiscard]] bool TextVisible() const override;
+    [[nodiscard]] bool TextHasFocus() const override;
     void ScrollText(bool up) override;
     void RedrawMixer() override;
     void RedrawStrip(int track, bool soloChanged) override;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTextBlock>
+#include <QTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -389,18 +390,33 @@ TEST_F(GlobalTrackWindow, EnterAndBackspaceBreakAndJoinLinesAsOneRecord)
     QTest::keyClick(g->TextWin, Qt::Key_Return);
     EXPECT_EQ(breaks(), (std::vector<std::int32_t>{0, 380}));
     orv->Action("UndoMenu")->trigger();
-    // Backspace with Shift does nothing; Delete with a modifier deletes the
-    // break under the caret (the second line starts with it). Alt: the main
-    // window keeps Shift and Ctrl with Delete for its bar commands.
+    // Backspace with Shift does nothing; Delete with Shift or Ctrl deletes
+    // the break under the caret (the second line starts with it) while the
+    // focused text keeps those keys from the main window's bar commands.
+    g->TextWin->setFocus();
+    ASSERT_TRUE(g->TextWin->hasFocus());
+    bool modalShown = false;
+    QTimer guard;
+    guard.setInterval(1);
+    QObject::connect(&guard, &QTimer::timeout, [&modalShown] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            modalShown = true;
+            w->close();
+        }
+    });
+    guard.start();
     const int lineTwo = g->TextWin->document()->findBlockByNumber(1).position();
     caretAt(lineTwo);
     QTest::keyClick(g->TextWin, Qt::Key_Backspace, Qt::ShiftModifier);
     EXPECT_EQ(breaks(), (std::vector<std::int32_t>{380}));
     EXPECT_EQ(song->Undo->UndoCount(), records);
-    caretAt(lineTwo);
-    QTest::keyClick(g->TextWin, Qt::Key_Delete, Qt::AltModifier);
-    EXPECT_TRUE(breaks().empty());
-    expectOneRecordUndone(before, records);
+    for (Qt::KeyboardModifier held : {Qt::ShiftModifier, Qt::ControlModifier}) {
+        caretAt(lineTwo);
+        QTest::keyClick(g->TextWin, Qt::Key_Delete, held);
+        EXPECT_TRUE(breaks().empty());
+        expectOneRecordUndone(before, records);
+    }
+    EXPECT_FALSE(modalShown);
 }
 
 TEST_F(GlobalTrackWindow, TheKaraokeToolSavesItsTextAndReportsAFailedWrite)
