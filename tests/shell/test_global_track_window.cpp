@@ -20,6 +20,12 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "midi_setup/F_Channel.h"
+#include "model/u_Device.h"
+#include "model/u_InstrDef.h"
+#include "model/u_InstrLib.h"
+#include "pictarn/pictarn.h"
+#include "platform/plat_Bitmap.h"
 #include "editing/F_Song.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_StrCounter.h"
@@ -586,6 +592,49 @@ TEST_F(Mixer, AChannelChangeIsOneRecordThatUndoes)
     // A cancelled picker changes nothing.
     m->ChooseChannel = [](const TTrackHeader&, QPoint) { return -1; };
     click(m, at(m, 2, 6, 118, 33, 100));
+    EXPECT_EQ(song->Undo->UndoCount(), records);
+}
+
+// A track whose instrument has an output device shows its family's picture
+// on the instrument button, and the channel picker offers only the channels
+// the device gives that family.
+TEST_F(Mixer, TheInstrumentButtonShowsTheFamilyAndThePickerTheDevicesChannels)
+{
+    TMixerWin* m = openMixer(400);
+    ASSERT_NE(m, nullptr);
+    auto device = std::make_unique<TOutDevice>("Mischpult", 0, devtype::GeneralMidi, false);
+    device->AddFamily("Piano", 1, famkind::Instruments).Family->AddEntry("Grand");
+    device->OutDev_InstrChn = 0xFDFF;
+    std::unique_ptr<TDevice> added = std::move(device);
+    ASSERT_NE(orv->Library(), nullptr);
+    (void)orv->Library()->AddDevice(added);
+    TTrackHeader& t = song->Track(2);
+    t.Instrument = std::make_unique<TInstrDef>("Mischpult", "Piano", "Grand");
+    m->RedrawStrips();
+    const QImage shown = m->grab().toImage();
+    const std::unique_ptr<plat::Bitmap> icon = pictarn::CreateBitmap("FamSymb1");
+    ASSERT_TRUE(icon && !icon->Empty());
+    plat::Bitmap expected(24, 18);
+    DrawSkinButton(expected.GetCanvas(), 0, 0, 24, 18, icon.get(), t.Mark, false);
+    const int L = TMixerWin::StripLeft(2), H = m->height();
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(shown.pixel(L + 9 + x, H - 138 + y) & 0xFFFFFF,
+                      rgb(expected.GetPixel(x, y)).rgb() & 0xFFFFFF) << x << "," << y;
+    // Track 3 has no instrument: a plain button, not the picture.
+    EXPECT_NE(shown.copy(L + 9, H - 138, 24, 18), shown.copy(TMixerWin::StripLeft(3) + 9, H - 138, 24, 18));
+    bool nine = true, ten = true, one = false;
+    modal_steps::WhenModal<TMIDIChannel>([&](TMIDIChannel& d) {
+        nine = d.SpeedButton[9]->isEnabled();
+        ten = d.SpeedButton[10]->isEnabled();
+        one = d.SpeedButton[0]->isEnabled();
+        d.SetModalResult(plat::mrCancel);
+    });
+    const int records = song->Undo->UndoCount();
+    click(m, at(m, 2, 6, 118, 33, 100));
+    EXPECT_FALSE(nine);
+    EXPECT_TRUE(ten);
+    EXPECT_TRUE(one);
     EXPECT_EQ(song->Undo->UndoCount(), records);
 }
 
