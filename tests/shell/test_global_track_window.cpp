@@ -286,6 +286,29 @@ TEST_F(GlobalTrackWindow, TheTempoFadeIsOneRecordAndCancelOrEscChangeNothing)
     expectOneRecordUndone(before, records);
 }
 
+// The step list is owner-drawn: the chosen step on $C3CCD0, the others on
+// white, each text 10 pixels from the left.
+TEST_F(GlobalTrackWindow, TheFadeStepListDrawsItsItemsItself)
+{
+    TGlobalCtrlForm* g = openWindow();
+    ASSERT_NE(g, nullptr);
+    TTempoFunktDlg d(g);
+    d.Setup(*song, 0, 1200);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QListWidget* list = d.PitchDeltaListBox;
+    const QImage img = list->viewport()->grab().toImage();
+    const QRect first = list->visualItemRect(list->item(0)), second = list->visualItemRect(list->item(1));
+    EXPECT_EQ(img.pixelColor(first.left() + 3, first.center().y()), rgb(0xC3CCD0));
+    EXPECT_EQ(img.pixelColor(second.left() + 3, second.center().y()), rgb(0xFFFFFF));
+    int dark = 0;
+    for (int x = second.left(); x < second.left() + 10; ++x)
+        for (int y = second.top(); y <= second.bottom(); ++y)
+            dark += img.pixelColor(x, y).lightness() < 90;
+    EXPECT_EQ(dark, 0);
+    d.hide();
+}
+
 TEST_F(GlobalTrackWindow, TempoLaneEditsAreOneRecordEachAndKeepTheLaneRange)
 {
     TGlobalCtrlForm* g = openWindow();
