@@ -80,7 +80,8 @@ void TSongControl::KeyDown(std::uint16_t& key, int shift)
         return;
     }
     // The four clipboard keys, each only while its menu item is enabled;
-    // Ctrl is asked first, so Ctrl+Shift+Ins copies.
+    // Ctrl is asked first, so Ctrl+Shift+Ins copies. A pane's text window
+    // with the focus keeps them: Delete with Shift or Ctrl edits its text.
     struct TClipKey {
         std::uint16_t Key;
         int Modifier;
@@ -93,8 +94,9 @@ void TSongControl::KeyDown(std::uint16_t& key, int shift)
         {KeyDelete, keyshift::Ctrl, "DeleteCopyMenu", &TSongControl::CutBars},
         {KeyDelete, keyshift::Shift, "DeleteBarsMenu", &TSongControl::DeleteBars},
     };
+    const bool textKeys = m_tape && m_tape->PaneTextHasFocus();
     for (const TClipKey& k : clipKeys) {
-        if (key != k.Key || !(shift & k.Modifier) || !m_host.IsItemEnabled(k.Item))
+        if (textKeys || key != k.Key || !(shift & k.Modifier) || !m_host.IsItemEnabled(k.Item))
             continue;
         key = 0;
         (this->*k.Command)();

@@ -128,6 +128,9 @@ public:
     [[nodiscard]] virtual bool BandIsTextEditing() const { return false; }
     [[nodiscard]] virtual bool ScoreIsTextEditing() const { return false; }
     [[nodiscard]] virtual bool EventListIsEditing() const { return false; }
+    // A text window of a pane has the keyboard focus: the keys that edit
+    // its text are its own, not the bar commands of the edit menu.
+    [[nodiscard]] virtual bool PaneTextHasFocus() const { return false; }
     virtual void CommitBandText() {}
     virtual void ScoreCommitText() {}
     virtual void ExecuteToolCommand(int slot, int shift) { (void)slot, (void)shift; }

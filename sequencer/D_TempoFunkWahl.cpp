@@ -5,12 +5,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_TaktArt.h"
+#include "platform/plat_PainterCanvas.h"
 #include "sequencer/u_GlobalCtrl.h"
 #include "song/u_TapeO.h"
 
@@ -20,6 +22,23 @@ constexpr int TextTempoFadeCaption = 7320, TextResolution = 7321, TextFrom = 732
               TextDifference = 7325, TextTempoFrom = 7326, TextTempoTo = 7327, TextOk = 7100, TextCancel = 7101,
               TextHelp = 7106;
 constexpr int CancelResult = 3;
+constexpr plat::TColor StepBack = 0xC3CCD0;
+
+// The tempo steps drawn by the program's list item routine: the chosen one
+// on $C3CCD0, the text 10 pixels from the left.
+class TStepItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        plat::PainterCanvas c(p, 96, true);
+        c.Brush.Color = plat::clWhite;
+        const QRect r = o.rect;
+        const unsigned state = (o.state & QStyle::State_Selected) ? odSelected : 0;
+        DrawListItemText(c, state, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, StepBack,
+                         i.isValid() ? i.data().toString().toStdString() : std::string());
+    }
+};
 } // namespace
 
 TTempoFunktDlg::TTempoFunktDlg(QWidget* owner) : plat::Form(owner)
@@ -48,7 +67,7 @@ TTempoFunktDlg::TTempoFunktDlg(QWidget* owner) : plat::Form(owner)
     PitchDeltaListBox = new QListWidget(ResolutionBox);
     PitchDeltaListBox->setObjectName("PitchDeltaListBox");
     PitchDeltaListBox->setGeometry(140, 34, 60, 50);
-    PitchDeltaListBox->setStyleSheet(QStringLiteral("background: #D0CCC3; padding-left: 10px"));
+    PitchDeltaListBox->setItemDelegate(new TStepItemDelegate(PitchDeltaListBox));
     for (int i = 1; i <= 10; ++i)
         PitchDeltaListBox->addItem(QString::number(i));
     GroupBox1 = new QGroupBox(QString::fromStdString(GetLangTextE(TextDifference)), this);

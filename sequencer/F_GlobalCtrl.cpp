@@ -328,6 +328,9 @@ void TGlobalCtrlForm::ClearMarks()
 
 bool TGlobalCtrlForm::TextVisible() const { return TextWin->isVisibleTo(this); }
 
+// The karaoke text breaks and joins lines with Delete and its modifiers.
+bool TGlobalCtrlForm::TextHasFocus() const { return m_textView == KaraokeView && TextWin->hasFocus(); }
+
 void TGlobalCtrlForm::ScrollText(bool up)
 {
     if (!TextVisible())

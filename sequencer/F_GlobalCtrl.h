@@ -94,6 +94,7 @@ public:
     void ReloadChordText() override { RefreshChordText(); }
     void ReloadKaraokeText() override { RefreshKaraokeText(); }
     [[nodiscard]] bool TextVisible() const override;
+    [[nodiscard]] bool TextHasFocus() const override;
     void ScrollText(bool up) override;
     void RedrawMixer() override;
     void RedrawStrip(int track, bool soloChanged) override;

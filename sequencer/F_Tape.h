@@ -87,6 +87,7 @@ public:
     [[nodiscard]] bool BandIsTextEditing() const override { return m_control->BandIsTextEditing(); }
     [[nodiscard]] bool ScoreIsTextEditing() const override { return m_control->ScoreIsTextEditing(); }
     [[nodiscard]] bool EventListIsEditing() const override { return m_control->EventListIsEditing(); }
+    [[nodiscard]] bool PaneTextHasFocus() const override { return m_control->PaneTextHasFocus(); }
     void CommitBandText() override { m_control->CommitBandText(); }
     void ScoreCommitText() override { m_control->ScoreCommitText(); }
     void ExecuteToolCommand(int slot, int shift) override { m_control->ExecuteToolCommand(slot, shift); }

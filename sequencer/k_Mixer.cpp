@@ -44,6 +44,8 @@ TMixerWin::TMixerWin(QWidget* owner, TMixerHost& host) : TFirstWindow(owner, 1),
         TMIDIChannel dlg(this);
         dlg.SetPopup(true);
         dlg.setGeometry(at.x(), at.y() - 20, 152, 63);
+        if (const TInstrLib* lib = m_host.MixerLibrary(); lib && t.Instrument)
+            dlg.EnableChannels(lib->GetChannelMask(*t.Instrument));
         dlg.SetChannel(t.Channel);
         return dlg.ShowModal() == plat::mrOk ? dlg.GetChannel() : -1;
     };
@@ -184,7 +186,13 @@ void TMixerWin::drawButtons(plat::Canvas& c, int strip)
     DrawFlatButton(c, L + 9, H - 202, 24, 18, cap("b"), false, false, used && (t->Condition & ntc::BoostTrack), true);
     DrawFlatButton(c, L + 9, H - 182, 24, 18, cap("m"), false, false, used && (t->Condition & ntc::SoloHide), true);
     DrawFlatButton(c, L + 9, H - 162, 24, 18, cap("s"), false, false, used && m_song->SoloTrack == track, true);
-    DrawFlatButton(c, L + 9, H - 138, 24, 18, cap("i"), false, false, used && t->Mark, true);
+    // The family picture on a skinned button while the track has an output
+    // device, else a plain button; pressed for the selected track.
+    const TInstrLib* lib = m_host.MixerLibrary();
+    if (used && lib && t->FindDevice(*lib))
+        DrawSkinButton(c, L + 9, H - 138, 24, 18, m_icons.Of(lib, *t), t->Mark, false);
+    else
+        DrawFlatButton(c, L + 9, H - 138, 24, 18, " ", false, false, used && t->Mark, true);
     std::string chn = " ";
     if (used)
         chn = t->Type == 1 ? std::string("D") : std::to_string(t->Channel + 1);

@@ -15,6 +15,7 @@
 #include "model/u_InstrLib.h"
 #include "platform/plat_Canvas.h"
 #include "sequencer/k_EditorBase.h"
+#include "sequencer/k_FamilyIcons.h"
 #include "sequencer/u_Mixer.h"
 
 class TInstrLib;
@@ -109,4 +110,5 @@ private:
     int m_zone = mixer::NoZone, m_strip = -1;
     int m_highlight = -1;
     TOutDevice* m_device = nullptr;
+    TFamilyIcons m_icons;
 };

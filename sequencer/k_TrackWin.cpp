@@ -20,7 +20,6 @@
 #include "Zor_Lib/zor_Fader.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/F_Channel.h"
-#include "pictarn/pictarn.h"
 #include "platform/plat_Bitmap.h"
 #include "platform/plat_Canvas.h"
 
@@ -252,23 +251,6 @@ void TTrackRoll::RedrawVolume(int track)
     drawFader(GetCanvas(), track);
 }
 
-const plat::Bitmap* TTrackRoll::familyIcon(const TTrackHeader& header)
-{
-    if (!m_lib || !header.Instrument)
-        return nullptr;
-    TResolvedInstr found;
-    const int r = m_lib->ResolveInstrDef(*header.Instrument, found);
-    if (r > resolve::WaveFamily || !found.Family)
-        return nullptr;
-    const std::string name = found.Family->IconName();
-    if (name.empty())
-        return nullptr;
-    auto it = m_icons.find(name);
-    if (it == m_icons.end())
-        it = m_icons.emplace(name, pictarn::CreateBitmap(name)).first;
-    return it->second.get();
-}
-
 void TTrackRoll::drawFader(plat::Canvas& c, int track)
 {
     const int y = (rowOfTrack(track) - 1) * m_rowHeight;
@@ -329,7 +311,7 @@ void TTrackRoll::DrawRow(plat::Canvas& c, int row)
         DrawFlatButton(c, 27, y + 1, 55, h, header.Name, false, false, header.Mark, true);
         DrawFlatButton(c, 82, y + 1, 19, h, header.Type == 1 ? std::string("D") : std::to_string(header.Channel + 1),
                        false, false, false, true);
-        if (const plat::Bitmap* icon = familyIcon(header))
+        if (const plat::Bitmap* icon = m_icons.Of(m_lib, header))
             DrawSkinButton(c, 101, y + 1, 19, h, icon, false, false);
         DrawFlatButton(c, 210, y + 1, 14, h, "s", false, false, m_song->SoloTrack == track, true);
         DrawFlatButton(c, 224, y + 1, 14, h, "m", false, false, (header.Condition & ntc::SoloHide) != 0, true);

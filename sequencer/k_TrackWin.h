@@ -10,11 +10,11 @@
 // sequencer window implements.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "sequencer/k_EditorBase.h"
+#include "sequencer/k_FamilyIcons.h"
 
 class TActivity;
 class TInstrLib;
@@ -138,7 +138,6 @@ private:
     void followDrag(int x, int y, bool copy);
     void endDrag(int y, bool copy);
     void openChannelPicker(int track);
-    [[nodiscard]] const plat::Bitmap* familyIcon(const TTrackHeader& header);
 
     TTrackRollHost* m_host = nullptr;
     const TInstrLib* m_lib = nullptr;
@@ -151,5 +150,5 @@ private:
     int m_selectedTrack = -1;
     bool m_outlineShown = false;
     QPoint m_outlinePoint;
-    std::map<std::string, std::unique_ptr<plat::Bitmap>> m_icons;
+    TFamilyIcons m_icons;
 };

@@ -1398,6 +1398,8 @@ void TTapeControl::GetBandSelection(std::int32_t& first, std::int32_t& count) co
 
 bool TTapeControl::BandIsTextEditing() const { return m_band && m_band->IsTextEditing(); }
 
+bool TTapeControl::PaneTextHasFocus() const { return m_global && m_global->TextHasFocus(); }
+
 void TTapeControl::CommitBandText()
 {
     if (m_band)

@@ -199,6 +199,7 @@ public:
     virtual void HighlightTrack(int track) { Note("HighlightTrack", track); }
     // The text window of the karaoke and chord views.
     [[nodiscard]] virtual bool TextVisible() const { return GetViewKind() == 3 || GetViewKind() == 4; }
+    [[nodiscard]] virtual bool TextHasFocus() const { return false; }
     virtual void ScrollText(bool up) { Note("ScrollText", up); }
     virtual void ClearMarks() { Note("ClearMarks"); }
     virtual void DecayMeters() { Note("DecayMeters"); }
@@ -485,6 +486,7 @@ public:
     void HandleMidiCommand(std::uint32_t message, bool stepInput) override;
     void GetBandSelection(std::int32_t& first, std::int32_t& count) const override;
     [[nodiscard]] bool BandIsTextEditing() const override;
+    [[nodiscard]] bool PaneTextHasFocus() const override;
     void CommitBandText() override;
     void SetStyleUndoButtons(bool undoEnabled, bool redoEnabled) override;
     // The band pane's accompaniment generated (not while playing, only with a

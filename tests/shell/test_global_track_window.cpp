@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QTextBlock>
+#include <QTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -19,6 +20,12 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "midi_setup/F_Channel.h"
+#include "model/u_Device.h"
+#include "model/u_InstrDef.h"
+#include "model/u_InstrLib.h"
+#include "pictarn/pictarn.h"
+#include "platform/plat_Bitmap.h"
 #include "editing/F_Song.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_StrCounter.h"
@@ -279,6 +286,29 @@ TEST_F(GlobalTrackWindow, TheTempoFadeIsOneRecordAndCancelOrEscChangeNothing)
     expectOneRecordUndone(before, records);
 }
 
+// The step list is owner-drawn: the chosen step on $C3CCD0, the others on
+// white, each text 10 pixels from the left.
+TEST_F(GlobalTrackWindow, TheFadeStepListDrawsItsItemsItself)
+{
+    TGlobalCtrlForm* g = openWindow();
+    ASSERT_NE(g, nullptr);
+    TTempoFunktDlg d(g);
+    d.Setup(*song, 0, 1200);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QListWidget* list = d.PitchDeltaListBox;
+    const QImage img = list->viewport()->grab().toImage();
+    const QRect first = list->visualItemRect(list->item(0)), second = list->visualItemRect(list->item(1));
+    EXPECT_EQ(img.pixelColor(first.left() + 3, first.center().y()), rgb(0xC3CCD0));
+    EXPECT_EQ(img.pixelColor(second.left() + 3, second.center().y()), rgb(0xFFFFFF));
+    int dark = 0;
+    for (int x = second.left(); x < second.left() + 10; ++x)
+        for (int y = second.top(); y <= second.bottom(); ++y)
+            dark += img.pixelColor(x, y).lightness() < 90;
+    EXPECT_EQ(dark, 0);
+    d.hide();
+}
+
 TEST_F(GlobalTrackWindow, TempoLaneEditsAreOneRecordEachAndKeepTheLaneRange)
 {
     TGlobalCtrlForm* g = openWindow();
@@ -389,18 +419,33 @@ TEST_F(GlobalTrackWindow, EnterAndBackspaceBreakAndJoinLinesAsOneRecord)
     QTest::keyClick(g->TextWin, Qt::Key_Return);
     EXPECT_EQ(breaks(), (std::vector<std::int32_t>{0, 380}));
     orv->Action("UndoMenu")->trigger();
-    // Backspace with Shift does nothing; Delete with a modifier deletes the
-    // break under the caret (the second line starts with it). Alt: the main
-    // window keeps Shift and Ctrl with Delete for its bar commands.
+    // Backspace with Shift does nothing; Delete with Shift or Ctrl deletes
+    // the break under the caret (the second line starts with it) while the
+    // focused text keeps those keys from the main window's bar commands.
+    g->TextWin->setFocus();
+    ASSERT_TRUE(g->TextWin->hasFocus());
+    bool modalShown = false;
+    QTimer guard;
+    guard.setInterval(1);
+    QObject::connect(&guard, &QTimer::timeout, [&modalShown] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            modalShown = true;
+            w->close();
+        }
+    });
+    guard.start();
     const int lineTwo = g->TextWin->document()->findBlockByNumber(1).position();
     caretAt(lineTwo);
     QTest::keyClick(g->TextWin, Qt::Key_Backspace, Qt::ShiftModifier);
     EXPECT_EQ(breaks(), (std::vector<std::int32_t>{380}));
     EXPECT_EQ(song->Undo->UndoCount(), records);
-    caretAt(lineTwo);
-    QTest::keyClick(g->TextWin, Qt::Key_Delete, Qt::AltModifier);
-    EXPECT_TRUE(breaks().empty());
-    expectOneRecordUndone(before, records);
+    for (Qt::KeyboardModifier held : {Qt::ShiftModifier, Qt::ControlModifier}) {
+        caretAt(lineTwo);
+        QTest::keyClick(g->TextWin, Qt::Key_Delete, held);
+        EXPECT_TRUE(breaks().empty());
+        expectOneRecordUndone(before, records);
+    }
+    EXPECT_FALSE(modalShown);
 }
 
 TEST_F(GlobalTrackWindow, TheKaraokeToolSavesItsTextAndReportsAFailedWrite)
@@ -570,6 +615,49 @@ TEST_F(Mixer, AChannelChangeIsOneRecordThatUndoes)
     // A cancelled picker changes nothing.
     m->ChooseChannel = [](const TTrackHeader&, QPoint) { return -1; };
     click(m, at(m, 2, 6, 118, 33, 100));
+    EXPECT_EQ(song->Undo->UndoCount(), records);
+}
+
+// A track whose instrument has an output device shows its family's picture
+// on the instrument button, and the channel picker offers only the channels
+// the device gives that family.
+TEST_F(Mixer, TheInstrumentButtonShowsTheFamilyAndThePickerTheDevicesChannels)
+{
+    TMixerWin* m = openMixer(400);
+    ASSERT_NE(m, nullptr);
+    auto device = std::make_unique<TOutDevice>("Mischpult", 0, devtype::GeneralMidi, false);
+    device->AddFamily("Piano", 1, famkind::Instruments).Family->AddEntry("Grand");
+    device->OutDev_InstrChn = 0xFDFF;
+    std::unique_ptr<TDevice> added = std::move(device);
+    ASSERT_NE(orv->Library(), nullptr);
+    (void)orv->Library()->AddDevice(added);
+    TTrackHeader& t = song->Track(2);
+    t.Instrument = std::make_unique<TInstrDef>("Mischpult", "Piano", "Grand");
+    m->RedrawStrips();
+    const QImage shown = m->grab().toImage();
+    const std::unique_ptr<plat::Bitmap> icon = pictarn::CreateBitmap("FamSymb1");
+    ASSERT_TRUE(icon && !icon->Empty());
+    plat::Bitmap expected(24, 18);
+    DrawSkinButton(expected.GetCanvas(), 0, 0, 24, 18, icon.get(), t.Mark, false);
+    const int L = TMixerWin::StripLeft(2), H = m->height();
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(shown.pixel(L + 9 + x, H - 138 + y) & 0xFFFFFF,
+                      rgb(expected.GetPixel(x, y)).rgb() & 0xFFFFFF) << x << "," << y;
+    // Track 3 has no instrument: a plain button, not the picture.
+    EXPECT_NE(shown.copy(L + 9, H - 138, 24, 18), shown.copy(TMixerWin::StripLeft(3) + 9, H - 138, 24, 18));
+    bool nine = true, ten = true, one = false;
+    modal_steps::WhenModal<TMIDIChannel>([&](TMIDIChannel& d) {
+        nine = d.SpeedButton[9]->isEnabled();
+        ten = d.SpeedButton[10]->isEnabled();
+        one = d.SpeedButton[0]->isEnabled();
+        d.SetModalResult(plat::mrCancel);
+    });
+    const int records = song->Undo->UndoCount();
+    click(m, at(m, 2, 6, 118, 33, 100));
+    EXPECT_FALSE(nine);
+    EXPECT_TRUE(ten);
+    EXPECT_TRUE(one);
     EXPECT_EQ(song->Undo->UndoCount(), records);
 }
 
