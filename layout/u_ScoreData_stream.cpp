@@ -24,7 +24,7 @@ void checkPage(const TScoreData& l)
         throw EReadError("score layout with page arrangement " + std::to_string(l.Layout));
 }
 
-double checkedReal(double v)
+double checkedNoteSize(double v)
 {
     if (!std::isfinite(v) || v < 0 || v > 100)
         throw EReadError("score layout with a note size out of range");
@@ -142,7 +142,7 @@ std::unique_ptr<TScoreData> TScoreData::CreateFromOldStream(TReader& r)
     p.NotSize = ReadVersionedReal(r, r.LoadedHeaderVersion);
     if (v < 3)
         p.NotSize *= 2;
-    p.NotSize = checkedReal(p.NotSize);
+    p.NotSize = checkedNoteSize(p.NotSize);
     p.NotSpace = r.ReadU8();
     p.yToNextSys = ReadIntOfSize(r);
     p.yToNextSys = zor::checkedAdd(p.yToNextSys,

@@ -213,6 +213,28 @@ TEST_F(Groups, DraggingAMacroMovesItInListAndModelAlike)
     EXPECT_TRUE(w.Library()->Modified);
 }
 
+TEST_F(Groups, DraggingAGroupMovesItInListAndModelAlike)
+{
+    TMainForm& w = open({1, 2, 3, 1});
+    TZorScrollListBox* list = w.GroupListBox;
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    for (int row = 1; row <= 2; ++row)
+        QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(row)).center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    std::vector<std::string> model, shown;
+    for (int i = 0; i < 4; ++i) {
+        model.push_back(w.Library()->Items(i)->Name);
+        shown.push_back(list->item(i)->text().toStdString());
+    }
+    EXPECT_EQ(model, (std::vector<std::string>{"G1", "G2", "G0", "G3"}));
+    EXPECT_EQ(shown, model);
+    EXPECT_TRUE(w.Library()->Modified);
+    // The macros shown still belong to the selected group.
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(w.MacroListBox->count(), 1);
+    w.Library()->Modified = false;
+}
+
 TEST_F(Groups, LoadAsksAboutUnsavedChangesFirst)
 {
     TMainForm& w = open({1});
