@@ -9,6 +9,7 @@
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_Midi.h"
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_ScoreAction.h"
@@ -202,7 +203,7 @@ bool TScoreEditor::EditMarkedPageObject()
     const int setting = grip                                  ? TGlobalSymbol2::GripSizeSetting
                         : object->Kind == fdk::PianoChord ? TGlobalSymbol2::PianoScaleSetting
                                                               : TGlobalSymbol2::PictureScaleSetting;
-    const int last = MainSettings ? MainSettings->GetInteger(setting, grip ? 20 : 100) : (grip ? 20 : 100);
+    const int last = MainSettingInt(setting, grip ? 20 : 100);
     if (grip)
         dialog.SetupGrip(*grip, last);
     else
