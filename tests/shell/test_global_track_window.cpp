@@ -361,17 +361,22 @@ TEST_F(GlobalTrackWindow, ChordTranspositionWrapsAndIsAppliedOnce)
     click(g->UpTransposeBttn);
     EXPECT_EQ(g->ChordsBttn->Caption(), GetLangTextE(6126) + " 6+");
     // Two semitones up, reached twice, with the display list grown out of
-    // step with the chord list in between (as while playing): the chords
-    // are transposed once from the chord list.
+    // step with the chord list while the song plays: the chords are
+    // transposed once from the chord list.
     for (int i = 0; i < 8; ++i)
         click(g->UpTransposeBttn);
     ASSERT_EQ(g->ChordTransposition(), 2);
     const TStrCounterColl* display = &song->ScoreChordList;
     const std::string once = g->TextWin->toPlainText().toStdString();
     EXPECT_EQ(once, "D A7 G ");
+    link.Pos = 0;
+    orv->PlayBttnClick();
+    orv->TimerTimer();
+    ASSERT_TRUE(orv->SongWindow()->Control().Playing());
     song->ScoreChordList.Add(std::make_unique<TStrCounter>(900, "E", 0, 0, 0));
     g->RefreshChordText();
     EXPECT_EQ(g->TextWin->toPlainText().toStdString(), once);
+    orv->PlayBttnClick();
     EXPECT_EQ(&song->ScoreChordList, display);
     EXPECT_EQ(song->PlayParams.ChordDisplay == nullptr || song->PlayParams.ChordDisplay == display, true);
     EXPECT_EQ(song->ChordList.Items(0)->Text, "C");
