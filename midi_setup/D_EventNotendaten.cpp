@@ -29,7 +29,7 @@ namespace {
 constexpr plat::TColor DialogColor = 0xD8DEE0;
 constexpr int TextCaption = 7950, TextPosition = 7951, TextBend = 7952, TextText = 7953, TextTempo = 7954,
               TextSysex = 7957, TextPressType = 7960, TextKey = 7961, TextVelocity = 7962,
-              TextBadHex = 7975, TextLength = 7979, TextDevice = 7980, TextInstrument = 7981, TextMetaType = 7983,
+              TextBadHex = 7975, TextLength = 7979, TextEventDevice = 7980, TextInstrument = 7981, TextMetaType = 7983,
               TextVelocityOff = 7984;
 constexpr int CaptionNote = 7963, CaptionChord = 7964, CaptionText = 7965, CaptionSysex = 7966, CaptionBend = 7967,
               CaptionProgram = 7968, CaptionTempo = 7969, CaptionMeta = 7970, CaptionController = 7971,
@@ -143,7 +143,7 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     PitchScroller = scroller(bend, "PitchScroller", 12, 26, -8192, 8191);
 
     QWidget* program = page("PrgChnSheet");
-    eventLabel(program, 12, 8, 100, labelled(TextDevice));
+    eventLabel(program, 12, 8, 100, labelled(TextEventDevice));
     DeviceEdit = edit(program, "DeviceEdit", 120, 6, 200);
     DeviceEdit->setReadOnly(true);
     eventLabel(program, 12, 34, 100, labelled(TextInstrument));

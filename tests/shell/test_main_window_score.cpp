@@ -27,6 +27,7 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "editing/D_Rename.h"
+#include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_ScoreData.h"
 #include "layout/u_ScoreLayouts.h"
@@ -1207,7 +1208,7 @@ TEST_F(ScoreMenuTest, APageExportedToAFileIsLeftAsSvgOnDiskAndOnTheClipboardAndT
     TScoreEditor& view = pane->Editor();
     ASSERT_GE(view.PageCount(), 2);
     const TScoreData& layout = *view.GetScoreData();
-    const int w = static_cast<int>(std::lround(layout.PWith * 0.5)), h = static_cast<int>(std::lround(layout.PHeight * 0.5));
+    const int w = zor::checkedRoundInt(layout.PWith * 0.5), h = zor::checkedRoundInt(layout.PHeight * 0.5);
     view.ZoomToFit(0, false);
     pane->VertScrollbar().SetMax(100000);
     pane->VertScrollbar().SetPosition(40);
@@ -1257,7 +1258,7 @@ TEST_F(ScoreMenuTest, TheEmptyCoverPageExportsBlankAtThePagesSize)
     layout.PrintSection->Ti1 = "Tessil";
     pane->RefreshViews();
     ASSERT_GE(view.PageCount(), 2);
-    const QSize size(static_cast<int>(std::lround(layout.PWith * 0.5)), static_cast<int>(std::lround(layout.PHeight * 0.5)));
+    const QSize size(zor::checkedRoundInt(layout.PWith * 0.5), zor::checkedRoundInt(layout.PHeight * 0.5));
     for (int row : {0, 1}) {
         SCOPED_TRACE(row);
         ExportChoice seen;
