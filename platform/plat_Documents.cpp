@@ -4,6 +4,11 @@
 #include <map>
 #include <mutex>
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
@@ -151,29 +156,59 @@ void Metafile::Play(Canvas& target, int x, int y)
         p->drawPicture(x, y, m_impl->picture);
 }
 
+namespace {
+
+// The picture written as SVG of the given size into the device.
+bool writeSvg(QIODevice& device, const QPicture& picture, int width, int height, const std::string& title)
+{
+    QSvgGenerator gen;
+    gen.setOutputDevice(&device);
+    gen.setSize(QSize(width, height));
+    gen.setViewBox(QRect(0, 0, width, height));
+    gen.setResolution(96);
+    gen.setTitle(QString::fromStdString(title));
+    QPainter p;
+    if (!p.begin(&gen))
+        return false;
+    p.drawPicture(0, 0, picture);
+    return p.end();
+}
+
+} // namespace
+
 bool Metafile::SaveToSvg(const std::string& path, const std::string& title)
 {
     Close();
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QSvgGenerator gen;
-    gen.setOutputDevice(&file);
-    gen.setSize(QSize(m_width, m_height));
-    gen.setViewBox(QRect(0, 0, m_width, m_height));
-    gen.setResolution(96);
-    gen.setTitle(QString::fromStdString(title));
-    QPainter p;
-    if (!p.begin(&gen)) {
-        file.cancelWriting();
-        return false;
-    }
-    p.drawPicture(0, 0, m_impl->picture);
-    if (!p.end()) {
+    if (!writeSvg(file, m_impl->picture, m_width, m_height, title)) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+void Metafile::CopyToClipboard()
+{
+    Close();
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (!cb)
+        return;
+    cb->clear();
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    auto data = std::make_unique<QMimeData>();
+    if (writeSvg(svg, m_impl->picture, m_width, m_height, {}))
+        data->setData(QStringLiteral("image/svg+xml"), svg.data());
+    QImage image(std::max(1, m_width), std::max(1, m_height), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.drawPicture(0, 0, m_impl->picture);
+    }
+    data->setImageData(image);
+    cb->setMimeData(data.release());
 }
 
 // ------------------------------------------------ printer list

@@ -78,6 +78,9 @@ public:
     void Play(Canvas& target, int x, int y);
     // Writes the picture as an SVG file; false on failure.
     [[nodiscard]] bool SaveToSvg(const std::string& path, const std::string& title = {});
+    // Replaces the clipboard's contents by the picture, as SVG and as a
+    // bitmap on white.
+    void CopyToClipboard();
 
 private:
     struct Impl;

@@ -88,6 +88,17 @@ public:
     [[nodiscard]] bool IsTextEditing() const override { return m_editor->IsTextEditing(); }
     void CommitTextEdit() override { m_editor->CommitTextEdit(); }
 
+    // The page export of the window's export commands: the page chosen
+    // (page 1 of a single page without asking; with several pages in the
+    // page choice, the page of the active tab preselected), then with
+    // toFile an SVG file asked for (its folder kept in setting 1066) and the
+    // page written there and put on the clipboard, else put on the
+    // clipboard alone. No page chosen: a message, nothing exported
+    // (F_PageScorePane_export.cpp).
+    void ExportPage(bool toFile);
+    // The page number (from 1) chosen for an export; 0 when none was.
+    [[nodiscard]] int ChooseExportPage();
+
     // The zoom table of the view (entries 0 to 10).
     void ComputeZoomTable(int& zoomIndex) override;
     void UpdatePageScrollBars(bool restore) override;

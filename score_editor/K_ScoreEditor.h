@@ -210,6 +210,12 @@ public:
     // units per page unit), its top left corner at the canvas origin;
     // pixelsPerInch: the canvas's font resolution.
     void PaintPageOn(TZor_Canvas& canvas, int page, double zoom, int pixelsPerInch);
+    // One page (number from 1, limited to the last page) drawn as a picture
+    // at half a pixel per page unit: saved as SVG under the file name with
+    // its extension replaced by ".svg" (none: the clipboard only) and put
+    // on the clipboard as SVG and as a bitmap. False without pages or when
+    // the file could not be written (K_ScoreEditor_export.cpp).
+    bool ExportPageMetafile(const std::string& fileName, int pageNumber);
     [[nodiscard]] int RegisterIndex() const { return FRegisterIndex; }
     [[nodiscard]] bool IsPreview() const { return FPreviewMode != 0; }
 

@@ -17,6 +17,7 @@
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "platform/plat_Form.h"
 #include "platform/plat_Message.h"
 #include "sequencer/F_Editor.h"
 #include "sequencer/F_HostedPanes.h"

@@ -15,7 +15,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -24,6 +27,7 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "editing/D_Rename.h"
+#include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_ScoreData.h"
 #include "layout/u_ScoreLayouts.h"
@@ -35,6 +39,7 @@
 #include "shell/D_SortScoreLayouts.h"
 #include "shell/D_ZorPrinter.h"
 #include "shell/K_ScoreThumbNailView.h"
+#include "score_editor/D_ExportPage.h"
 #include "score_editor/F_PageScorePane.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
@@ -1155,6 +1160,137 @@ TEST_F(ScoreMenuTest, TheScoreViewShowsThePagesAndFollowsWheelZoomAndPlayPositio
     // the first system leave room for fewer bars).
     const auto later = view.PlayMark();
     EXPECT_TRUE(later.Y > mark.Y || (later.Y == mark.Y && later.X > mark.X)) << later.X << "," << later.Y;
+}
+
+// The page choice of an export answered with a row (-1: Escape); the rows
+// the dialog offered and the one it preselected.
+struct ExportChoice {
+    int Rows = -1, Preselected = -2;
+    std::string FirstLine;
+};
+void answerExportChoice(int row, ExportChoice& seen)
+{
+    modal_steps::WhenModal<TExportPageDlg>([row, &seen](TExportPageDlg& d) {
+        seen.Rows = d.ListBox1->count();
+        seen.Preselected = d.ListBox1->currentRow();
+        if (seen.Rows > 0)
+            seen.FirstLine = d.ListBox1->item(0)->text().toStdString();
+        if (row < 0) {
+            QTest::keyClick(d.ListBox1, Qt::Key_Escape);
+            return;
+        }
+        d.ListBox1->setCurrentRow(row);
+        QTest::mouseClick(d.PrintBtn, Qt::LeftButton);
+    });
+}
+
+QImage clipboardImage()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32)
+                                    : QImage();
+}
+
+int darkPixels(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += qGray(img.pixel(x, y)) < 128 ? 1 : 0;
+    return n;
+}
+
+TEST_F(ScoreMenuTest, APageExportedToAFileIsLeftAsSvgOnDiskAndOnTheClipboardAndTheViewStaysAsItWas)
+{
+    TTapeSong* song = nullptr;
+    TPageScorePane* pane = showScoreView(song);
+    ASSERT_NE(pane, nullptr);
+    TScoreEditor& view = pane->Editor();
+    ASSERT_GE(view.PageCount(), 2);
+    const TScoreData& layout = *view.GetScoreData();
+    const int w = zor::checkedRoundInt(layout.PWith * 0.5), h = zor::checkedRoundInt(layout.PHeight * 0.5);
+    view.ZoomToFit(0, false);
+    pane->VertScrollbar().SetMax(100000);
+    pane->VertScrollbar().SetPosition(40);
+    view.SetScrollY(40);
+    const double zoom = view.ViewZoom(), glyphs = view.Zoom;
+    const int horz = pane->HorzScrollbar().Position(), vert = pane->VertScrollbar().Position();
+
+    ExportChoice seen;
+    answerExportChoice(1, seen);
+    const std::string asked = home.file("Seite.emf");
+    modal_steps::WhenActiveModal([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                                 [&](QWidget* w) {
+                                     auto& d = *qobject_cast<QFileDialog*>(w);
+                                     d.selectFile(QString::fromStdString(asked));
+                                     QMetaObject::invokeMethod(&d, "accept");
+                                 });
+    pane->ExportPage(true);
+
+    EXPECT_EQ(seen.Rows, view.PageCount());
+    EXPECT_EQ(seen.Preselected, 0);
+    EXPECT_EQ(seen.FirstLine, "1. Seite");
+    EXPECT_FALSE(fs::exists(asked));
+    const std::string svg = readFile(home.file("Seite.svg"));
+    EXPECT_NE(svg.find("viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\""), std::string::npos);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(QStringLiteral("image/svg+xml")).toStdString(), svg);
+    const QImage img = clipboardImage();
+    EXPECT_EQ(img.size(), QSize(w, h));
+    EXPECT_GT(darkPixels(img), 500);   // the second page's systems
+    EXPECT_EQ(MainSettingString(1066, ""), home.path().string());
+
+    EXPECT_EQ(view.ViewZoom(), zoom);
+    EXPECT_EQ(view.Zoom, glyphs);
+    EXPECT_EQ(pane->HorzScrollbar().Position(), horz);
+    EXPECT_EQ(pane->VertScrollbar().Position(), vert);
+}
+
+TEST_F(ScoreMenuTest, TheEmptyCoverPageExportsBlankAtThePagesSize)
+{
+    TTapeSong* song = nullptr;
+    TPageScorePane* pane = showScoreView(song);
+    ASSERT_NE(pane, nullptr);
+    TScoreEditor& view = pane->Editor();
+    TScoreData& layout = *view.GetScoreData();
+    layout.PrintSection->FirstEmpty = true;
+    layout.PrintSection->Ti1 = "Tessil";
+    pane->RefreshViews();
+    ASSERT_GE(view.PageCount(), 2);
+    const QSize size(zor::checkedRoundInt(layout.PWith * 0.5), zor::checkedRoundInt(layout.PHeight * 0.5));
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        ExportChoice seen;
+        answerExportChoice(row, seen);
+        pane->ExportPage(false);
+        const QImage img = clipboardImage();
+        EXPECT_EQ(img.size(), size);
+        if (row == 0)
+            EXPECT_EQ(darkPixels(img), 0);
+        else
+            EXPECT_GT(darkPixels(img), 500);
+    }
+}
+
+TEST_F(ScoreMenuTest, EscapeClosesThePageChoiceAndNothingIsExported)
+{
+    TTapeSong* song = nullptr;
+    TPageScorePane* pane = showScoreView(song);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_GE(pane->Editor().PageCount(), 2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("bleibt"));
+    ExportChoice seen;
+    answerExportChoice(-1, seen);
+    std::string message;
+    modal_steps::WhenModal<TZorMessageDlg>([&](TZorMessageDlg& d) {
+        message = d.Text1->text().toStdString();
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    pane->ExportPage(true);
+    EXPECT_EQ(seen.Rows, pane->Editor().PageCount());
+    EXPECT_EQ(message, GetLangTextE(12185));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "bleibt");
 }
 
 TEST_F(ScoreMenuTest, EnterInTheSongWindowCommitsARetypedChordWithItsGripAsOneUndoStep)
