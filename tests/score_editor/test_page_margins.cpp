@@ -25,6 +25,7 @@
 #include "song/u_Undo.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/score_editor/editor_test_view.h"
+#include "tests/score_editor/page_view_steps.h"
 
 namespace {
 namespace test_page_margins {
@@ -43,17 +44,9 @@ struct PageMargins : ::testing::Test {
         for (int b = 1; b <= Bars; ++b)
             song.quarters(high, b, 4, 72);
         song.layout().Fields.SetSingleRange(0, Bars);
-        view = std::make_unique<TScoreEditor>(nullptr, PageW, PageH);
-        view->SetOwner(&host);
-        view->resize(800, 1000);
-        view->FZoomTable = {0.1, 0.12, 0.14, 0.2, Zoom, 0.4, 0.5, 0.6, 0.8, 1.0, 1.2};
-        song.layout().Zoom = 4;
-        view->SetSong(&song.s, 0, nullptr);
-        view->ApplyLayout(1);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->SetScrollX(view->width() / 2);
-        view->SetScrollY(view->height() / 2);
+        pageviewtest::openPageView(view, song.s, song.layout(), host, Zoom);
+        if (HasFatalFailure())
+            return;
         view->SetMarginMode(smm_GlobalMargin, true);
         // Painting the handles gives every shown system its stored values.
         (void)view->grab();
@@ -68,33 +61,19 @@ struct PageMargins : ::testing::Test {
         EXPECT_TRUE(view->GetPageScreenOrigin(0, x0, y0));
         return {x0 + static_cast<int>(std::lround(px * Zoom)), y0 + static_cast<int>(std::lround(py * Zoom))};
     }
-    void sendMove(QPoint at)
-    {
-        QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view.get(), &e);
-    }
     // Press at the page point, a move by the travel, the release; the hint
     // shown after the press.
     std::string drag(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy)
     {
         QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, client(x, y), Pause);
         const std::string hint = view->MarginHint();
-        sendMove(client(x + dx, y + dy));
+        pageviewtest::sendLeftMove(*view, client(x + dx, y + dy), Qt::NoModifier);
         QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, client(x + dx, y + dy));
         return hint;
     }
     void click(std::int32_t x, std::int32_t y)
     {
         QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(x, y), Pause);
-    }
-    std::unique_ptr<TUndoBasisObject> takeRecord()
-    {
-        EXPECT_EQ(host.Records.size(), 1u);
-        if (host.Records.size() != 1)
-            return nullptr;
-        auto r = std::move(host.Records.back());
-        host.Records.clear();
-        return r;
     }
 
     viewtest::Song song;
@@ -164,7 +143,7 @@ TEST_F(PageMargins, ADraggedHandleIsHintedInMillimetresAndSetWithinItsLimitsAsOn
             EXPECT_EQ(*c.Value, c.Expected);
         else
             EXPECT_NEAR(*c.Value, old + c.Travel, 4);
-        partglobal::expectExactUndoRedo(song.s, before, takeRecord());
+        partglobal::expectExactUndoRedo(song.s, before, pageviewtest::takeOnlyRecord(host));
         partglobal::undo(song.s);
         view->ApplyLayout(1);
         (void)view->grab();
@@ -202,7 +181,7 @@ TEST_F(PageMargins, SystemButtonsTakeAndAddBarsAndALockedSystemIgnoresThem)
     click(x, buttonY(0));
     EXPECT_EQ(info()->BarDif, -1);
     EXPECT_EQ(page().Lines[0]->BarCount(), bars - 1);
-    partglobal::expectExactUndoRedo(song.s, before, takeRecord());
+    partglobal::expectExactUndoRedo(song.s, before, pageviewtest::takeOnlyRecord(host));
     // Lock: the count held.
     click(x + static_cast<std::int32_t>(30 / Zoom), buttonY(1));
     const std::int32_t locked = info()->Locked;
@@ -218,7 +197,7 @@ TEST_F(PageMargins, SystemButtonsTakeAndAddBarsAndALockedSystemIgnoresThem)
     before = partglobal::songForms(song.s);
     click(x + static_cast<std::int32_t>(30 / Zoom), buttonY(1));
     EXPECT_EQ(info()->Locked, 0);
-    partglobal::expectExactUndoRedo(song.s, before, takeRecord());
+    partglobal::expectExactUndoRedo(song.s, before, pageviewtest::takeOnlyRecord(host));
 }
 
 TEST_F(PageMargins, LeavingMarginModeDropsItsWorkMode)
