@@ -106,6 +106,23 @@ TEST_F(PageMargins, EachHandleIsHitNearItsLineAndSnappedOntoIt)
     }
 }
 
+TEST_F(PageMargins, HoveringAHandleShowsTheCursorOfItsDirection)
+{
+    struct TCase {
+        std::int32_t X, Y;
+        Qt::CursorShape Shape;
+    };
+    // The left margin of the first page (punch holes on the left), its top
+    // margin, and the music between them.
+    const TCase cases[] = {{page().LeftMargin, 3000, Qt::SizeHorCursor},
+                           {2000, layout().TM, Qt::SizeVerCursor},
+                           {2000, 3000, Qt::ArrowCursor}};
+    for (const TCase& c : cases) {
+        QTest::mouseMove(view.get(), client(c.X, c.Y));
+        EXPECT_EQ(view->cursor().shape(), c.Shape) << c.X << "," << c.Y;
+    }
+}
+
 TEST_F(PageMargins, ADraggedHandleIsHintedInMillimetresAndSetWithinItsLimitsAsOneExactRecord)
 {
     TScoreData& l = layout();
