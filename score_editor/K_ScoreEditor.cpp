@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_HintWindow.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_SongPanes.h"

@@ -27,7 +27,8 @@
 // (Paint, page texts, play mark), K_ScoreEditor_select.cpp (the pointer:
 // selection, rubber band, hot-spot drags, panning; the frames of the marks),
 // K_ScoreEditor_commands.cpp (the window's commands), K_ScoreEditor_margins.cpp
-// (the handles of margin mode).
+// (the handles of margin mode), K_ScoreEditor_marginedit.cpp (margin mode's
+// pointer: handles hit, hinted and dragged, system buttons).
 
 #include <array>
 #include <cstdint>
@@ -40,6 +41,7 @@
 namespace plat {
 class Bitmap;
 }
+class TMyHintWindow;
 class TPageObject;
 class TPageLineObject;
 class TScoreData;
@@ -203,6 +205,26 @@ public:
     // frames of every system (K_ScoreEditor_margins.cpp).
     void DrawGlobalMargins(TZor_Canvas& c, const TPageObject& page, int top, int left, int printedPage);
     void DrawLineMargins(TZor_Canvas& c, const TPageObject& page, int top, int left);
+    // Margin mode with its sub-mode on, or no work mode (marks dropped, the
+    // insert ghost forgotten).
+    void SetMarginMode(std::uint8_t mode, bool on) override;
+    // ---- margin mode's pointer (K_ScoreEditor_marginedit.cpp)
+    // The margin or height handle of the current page under the page point
+    // (0 none); a hit moves the point onto its line: 1 top margin, 5 header
+    // line, 2 bottom margin, 7 footer line, 3 and 4 the layout's left and
+    // right margins wherever the page's sides put them.
+    int HitTestGlobalMargins(std::int32_t& x, std::int32_t& y);
+    // A handle of the current page moved by the press position minus the
+    // release position (a down, b across), within its limits; one record.
+    void ApplyGlobalMargin(int code, std::int32_t a, std::int32_t b, int page);
+    // The system button pressed (1 minus, 2 lock, 3 plus) of a system of
+    // the current page; one record, all pages laid out again.
+    void CommitSystemButton(int system, int part);
+    // The pages laid out anew after a margin edit, the current page kept
+    // where it still exists.
+    void RelayoutAfterMarginEdit(int code);
+    // The text the value hint of margin mode shows (empty: none shown).
+    [[nodiscard]] const std::string& MarginHint() const { return FHintText; }
     // The paper texture read at creation (settings 1310, 1311); nullptr
     // when it is switched off or its file does not load.
     [[nodiscard]] const plat::Bitmap* PaperBitmap() const { return FPaperBitmap.get(); }
@@ -289,6 +311,16 @@ private:
     // SelectAtPoint for a page position on the current system.
     TSubSelectMode selectAt(std::int32_t px, std::int32_t py, int shift, std::uint8_t requested);
     void insertBreak(std::uint8_t code);
+    // Margin mode's share of the pointer; false when not in margin mode.
+    bool marginDown(int page, std::int32_t px, std::int32_t py);
+    bool marginMove(int x, int y);
+    bool marginUp(int x, int y);
+    // The value of the handle at the page point, as the hint shows it.
+    void showMarginHint(int code, std::int32_t px, std::int32_t py);
+    void hideMarginHint();
+    // The system button under the press (Part -1 none) and the page.
+    int m_buttonSystem = -1, m_buttonPart = -1;
+    std::unique_ptr<TMyHintWindow> m_marginHint;
     bool m_doubleClick = false;
     bool m_pressed = false;
 

@@ -101,6 +101,8 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
     FDragStartX = px;
     FDragStartY = py;
     FDragDX = FDragDY = 0;
+    if (marginDown(page, px, py))
+        return;
     const bool located = FMarkScope != 2 && LocateAt(px, py, 0, false, 0, nullptr);
     const double zoom = ViewZoom();
     const int shift = pageselect::shiftState(m, true, m_doubleClick);
@@ -206,6 +208,8 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
         PanTo(x, y);
         return;
     }
+    if (marginMove(x, y))
+        return;
     if (!m_pressed) {
         hoverAt(x, y);
         return;
@@ -295,6 +299,10 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, in
         return;
     FLastX = x;
     FLastY = y;
+    if (marginUp(x, y)) {
+        FMouseDown = false;
+        return;
+    }
     if (FScreenWorkMode == swm_SelectMode) {
         // A release on a page's corner marks zooms to fit: the top-middle
         // mark fits the page's width, the left ones the whole page.

@@ -38,6 +38,7 @@
 #include "song/u_Undo.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/score_editor/editor_test_view.h"
+#include "tests/score_editor/page_view_steps.h"
 #include "tests/support/modal_steps.h"
 #include "tests/support/temp_folder.h"
 
@@ -78,18 +79,9 @@ struct PageMove : ::testing::Test {
     }
     void open()
     {
-        view = std::make_unique<TScoreEditor>(nullptr, 4960, 7016);
-        view->SetOwner(&host);
-        view->resize(800, 1000);
-        view->SetSong(&song.s, 0, nullptr);
-        view->FZoomTable = {0.1, 0.12, 0.14, 0.2, Zoom, 0.4, 0.5, 0.6, 0.8, 1.0, 1.2};
-        song.layout().Zoom = 4;
-        view->SetSong(&song.s, 0, nullptr);
-        view->ApplyLayout(1);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->SetScrollX(view->width() / 2);
-        view->SetScrollY(view->height() / 2);
+        pageviewtest::openPageView(view, song.s, song.layout(), host, Zoom);
+        if (HasFatalFailure())
+            return;
         ASSERT_GT(page().Lines.Count(), 1);
     }
     [[nodiscard]] TScoreData& layout() { return song.layout(); }
@@ -115,14 +107,9 @@ struct PageMove : ::testing::Test {
         const QPoint a = client(from.first, from.second);
         const QPoint b = client(from.first + dx, from.second + dy);
         QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, a, Pause);
-        sendMove((a + b) / 2, m);
-        sendMove(b, m);
+        pageviewtest::sendLeftMove(*view, (a + b) / 2, m);
+        pageviewtest::sendLeftMove(*view, b, m);
         QTest::mouseRelease(view.get(), Qt::LeftButton, m, b);
-    }
-    void sendMove(QPoint at, Qt::KeyboardModifiers m)
-    {
-        QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, m);
-        QApplication::sendEvent(view.get(), &e);
     }
     // The centre (page units) of the one text or symbol box of a staff of
     // the first system in the bar.
@@ -156,15 +143,7 @@ struct PageMove : ::testing::Test {
         ADD_FAILURE() << "no note";
         return {0, 0};
     }
-    [[nodiscard]] std::unique_ptr<TUndoBasisObject> onlyRecord()
-    {
-        EXPECT_EQ(host.Records.size(), 1u);
-        if (host.Records.empty())
-            return nullptr;
-        auto r = std::move(host.Records.back());
-        host.Records.clear();
-        return r;
-    }
+    [[nodiscard]] std::unique_ptr<TUndoBasisObject> onlyRecord() { return pageviewtest::takeOnlyRecord(host); }
 
     viewtest::Song song;
     editortest::TRecordingHost host;

@@ -35,6 +35,7 @@
 #include "tests/editing/part_global_test_util.h"
 #include "tests/model/instr_test_support.h"
 #include "tests/score_editor/editor_test_view.h"
+#include "tests/score_editor/page_view_steps.h"
 
 namespace {
 namespace test_page_select {
@@ -76,18 +77,9 @@ struct PageSelect : ::testing::Test {
     }
     void open(bool twoSystems = true)
     {
-        view = std::make_unique<TScoreEditor>(nullptr, 4960, 7016);
-        view->SetOwner(&host);
-        view->resize(800, 1000);
-        view->SetSong(&song.s, 0, nullptr);
-        view->FZoomTable = {0.1, 0.12, 0.14, 0.2, Zoom, 0.4, 0.5, 0.6, 0.8, 1.0, 1.2};
-        song.layout().Zoom = 4;
-        view->SetSong(&song.s, 0, nullptr);
-        view->ApplyLayout(1);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->SetScrollX(view->width() / 2);
-        view->SetScrollY(view->height() / 2);
+        pageviewtest::openPageView(view, song.s, song.layout(), host, Zoom);
+        if (HasFatalFailure())
+            return;
         ASSERT_NEAR(view->ViewZoom(), Zoom, 1e-12);
         if (twoSystems)
             ASSERT_GT(page().Lines.Count(), 1);
