@@ -23,6 +23,15 @@ using songtest::Log;
 
 class MainWindowEdit : public MainWindowTest {
 protected:
+    // The window shown with a song of one note and its notation pane.
+    void showScoreOfASong()
+    {
+        orv->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->OpenFile(songFile("Lied.tsn"), false, false);
+        orv->ShowScoreButtonClick();
+        ASSERT_NE(orv->SongWindow()->Control().ScorePane(), nullptr);
+    }
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -189,12 +198,9 @@ TEST_F(MainWindowEdit, TheNotationPaneOpensTheMacroPicker)
     TFreeGraficDLG::ProgramRunning = [](const std::string&) { return false; };
 
     orv->MakeScorePane = nullptr;
-    orv->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
-    orv->OpenFile(songFile("Lied.tsn"), false, false);
-    orv->ShowScoreButtonClick();
+    showScoreOfASong();
+    ASSERT_FALSE(HasFatalFailure());
     TSongControl& c = orv->SongWindow()->Control();
-    ASSERT_NE(c.ScorePane(), nullptr);
     auto* corner = orv->findChild<TQx_TextBttn*>(QStringLiteral("GraficLibraryBttn"));
     ASSERT_NE(corner, nullptr);
     ASSERT_TRUE(corner->isVisible());
@@ -239,12 +245,9 @@ TEST_F(MainWindowEdit, ThePickerAndTheKeyboardTakeTheirKeysFromTheMainWindow)
     ASSERT_NE(HotKeys, nullptr);
     HotKeys->SetKey('B', 5);
     orv->MakeScorePane = [this](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
-    orv->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
-    orv->OpenFile(songFile("Lied.tsn"), false, false);
-    orv->ShowScoreButtonClick();
+    showScoreOfASong();
+    ASSERT_FALSE(HasFatalFailure());
     TSongControl& c = orv->SongWindow()->Control();
-    ASSERT_NE(c.ScorePane(), nullptr);
     QTest::keyClick(orv.get(), Qt::Key_B);
     EXPECT_TRUE(paneGot("score tool 5")) << "the hot key without the picker";
     paneLog.clear();
