@@ -292,3 +292,47 @@ void TFontComboBox::DrawItem(plat::Canvas& Canvas, int Index, const plat::TRect&
     }
     Canvas.TextOut(R.Left + 16, R.Top, name);
 }
+
+// ---------------------------------------------------------------- owner-drawn list entries
+
+TZorListDrawDelegate::TZorListDrawDelegate(QObject* parent, int height, Draw draw)
+    : QStyledItemDelegate(parent), m_height(height), m_draw(std::move(draw))
+{
+}
+
+void TZorListDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+    painter->save();
+    plat::PainterCanvas canvas(painter, 96, true);
+    const QRect r = option.rect;
+    m_draw(canvas, plat::TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, index.row(),
+           (option.state & QStyle::State_Selected) != 0);
+    painter->restore();
+}
+
+QSize TZorListDrawDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+}
+
+void DrawListEntryFrame(plat::Canvas& c, const plat::TRect& r, plat::TColor background)
+{
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = background;
+    c.FillRect(r);
+    c.Pen.Color = plat::clBlack;
+    c.Pen.Width = 1;
+    c.Pen.Style = plat::TPenStyle::psSolid;
+    c.MoveTo(r.Left, r.Bottom - 1);
+    c.LineTo(r.Right - 1, r.Bottom - 1);
+    c.LineTo(r.Right - 1, r.Top - 1);
+}
+
+void DrawListEntryText(plat::Canvas& c, const plat::TRect& r, const std::string& text, plat::TColor color)
+{
+    c.Font = plat::TFont();
+    c.Font.Color = color;
+    c.SetBkMode(plat::TRANSPARENT);
+    c.TextOut(r.Left + 3, r.Bottom - 16, text);
+}

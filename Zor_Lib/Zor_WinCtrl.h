@@ -12,11 +12,13 @@
 //   Zor_WinCtrl_paper.cpp  TPrintPaper, the page layout preview
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -24,6 +26,27 @@
 #include "platform/plat_Canvas.h"
 #include "platform/plat_Control.h"
 #include "platform/plat_Message.h"
+
+// --- Owner-drawn list entries -------------------------------------------------
+
+// Owner drawing of the entries of a list through a drawing routine of its
+// owner, at a fixed entry height.
+class TZorListDrawDelegate : public QStyledItemDelegate {
+public:
+    using Draw = std::function<void(plat::Canvas&, const plat::TRect&, int, bool)>;
+    TZorListDrawDelegate(QObject* parent, int height, Draw draw);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int m_height;
+    Draw m_draw;
+};
+
+// A list entry: its background with a black line along the bottom and the
+// right edge; its text at (3, bottom - 16) in the default face.
+void DrawListEntryFrame(plat::Canvas& c, const plat::TRect& r, plat::TColor background);
+void DrawListEntryText(plat::Canvas& c, const plat::TRect& r, const std::string& text, plat::TColor color);
 
 // --- Drag-to-move list ----------------------------------------------------------
 

@@ -161,6 +161,12 @@ std::string FindProgramFolder()
     return WithTrailingSlash(TESSIL_BUILD_SHARE_DIR);
 }
 
+std::string ExecutableFolder()
+{
+    const std::string exe = exePath();
+    return exe.empty() ? std::string() : WithTrailingSlash(fs::path(exe).parent_path().string());
+}
+
 std::string XdgDocumentsFolder()
 {
     const std::string home = homeFolder();

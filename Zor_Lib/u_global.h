@@ -68,6 +68,9 @@ void FinalizeGlobals();
 // The program folder as the installed data folder: TESSIL_SHARE_DIR, else
 // "share" beside the executable's folder, else the build tree's share folder.
 [[nodiscard]] std::string FindProgramFolder();
+// The folder of the running executable with a trailing "/" (where the other
+// programs of the installation sit), or empty when it cannot be found.
+[[nodiscard]] std::string ExecutableFolder();
 // XDG folders (HOME, XDG_CONFIG_HOME/user-dirs.dirs, XDG_DATA_HOME).
 [[nodiscard]] std::string XdgDocumentsFolder();
 [[nodiscard]] std::string XdgDataFolder();

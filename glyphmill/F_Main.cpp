@@ -81,27 +81,6 @@ bool StoredPlacementFits(const std::vector<plat::TRect>& monitors, int left, int
 
 // ---------------------------------------------------------------- controls
 
-TMainFormListDelegate::TMainFormListDelegate(QObject* parent, int height, Draw draw)
-    : QStyledItemDelegate(parent), m_height(height), m_draw(std::move(draw))
-{
-}
-
-void TMainFormListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
-{
-    painter->save();
-    plat::PainterCanvas canvas(painter, 96, true);
-    const QRect r = option.rect;
-    m_draw(canvas, plat::TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, index.row(),
-           (option.state & QStyle::State_Selected) != 0);
-    painter->restore();
-}
-
-QSize TMainFormListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
-}
-
 TColorBttn::TColorBttn(QWidget* parent) : QPushButton(parent)
 {
     setFixedSize(40, 21);
@@ -263,9 +242,9 @@ void TMainForm::buildLists(QWidget* panel)
     GroupListBox->setGeometry(0, 0, 183, 400);
     MacroListBox = new TZorScrollListBox(panel);
     MacroListBox->setGeometry(190, 0, 183, 400);
-    GroupListBox->setItemDelegate(new TMainFormListDelegate(
+    GroupListBox->setItemDelegate(new TZorListDrawDelegate(
         GroupListBox, 50, [this](plat::Canvas& c, const plat::TRect& r, int i, bool s) { DrawGroupEntry(c, r, i, s); }));
-    MacroListBox->setItemDelegate(new TMainFormListDelegate(
+    MacroListBox->setItemDelegate(new TZorListDrawDelegate(
         MacroListBox, 50, [this](plat::Canvas& c, const plat::TRect& r, int i, bool s) { DrawMacroEntry(c, r, i, s); }));
     InsGroupBttn = mainFormButton(panel, 0, 406, 58, "..");
     DelGroubBttn = mainFormButton(panel, 62, 406, 58, "..");

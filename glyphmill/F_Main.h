@@ -23,7 +23,6 @@
 #include <vector>
 
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include "glyphmill/u_GraficLibrary.h"
@@ -87,19 +86,6 @@ private:
     TMacroColor m_color = 0;
 };
 
-// Owner drawing of the entries of a list through a drawing routine of the
-// window, at a fixed entry height.
-class TMainFormListDelegate : public QStyledItemDelegate {
-public:
-    using Draw = std::function<void(plat::Canvas&, const plat::TRect&, int, bool)>;
-    TMainFormListDelegate(QObject* parent, int height, Draw draw);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    int m_height;
-    Draw m_draw;
-};
 
 // The preview of the working copy: painted through OnPaint on the control's
 // backing image.
@@ -112,10 +98,6 @@ protected:
     void Paint() override;
 };
 
-// A list entry: its background with a black line along the bottom and the
-// right edge; its text at (3, bottom - 16) in the default face.
-void DrawListEntryFrame(plat::Canvas& c, const plat::TRect& r, plat::TColor background);
-void DrawListEntryText(plat::Canvas& c, const plat::TRect& r, const std::string& text, plat::TColor color);
 
 // Where a property-panel row sits and what it holds.
 struct TPropertyRow {

@@ -81,7 +81,7 @@ void TMainForm::buildElementPanel(QWidget* panel)
     GraficItemBox = new TZorScrollListBox(panel);
     GraficItemBox->setGeometry(4, 4, 260, 220);
     GraficItemBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    GraficItemBox->setItemDelegate(new TMainFormListDelegate(
+    GraficItemBox->setItemDelegate(new TZorListDrawDelegate(
         GraficItemBox, 20, [this](plat::Canvas& c, const plat::TRect& r, int i, bool s) { DrawElementEntry(c, r, i, s); }));
     InsElementsBttn = new TQx_BitBttn(panel);
     InsElementsBttn->setGeometry(4, 230, 126, 25);

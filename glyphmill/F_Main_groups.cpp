@@ -136,28 +136,6 @@ void TMainForm::buildMacroPanel(QWidget* panel)
 // ---------------------------------------------------------------- drawing
 
 // The background and the edge lines of a list entry.
-void DrawListEntryFrame(plat::Canvas& c, const plat::TRect& r, plat::TColor background)
-{
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = background;
-    c.FillRect(r);
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Width = 1;
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.MoveTo(r.Left, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Top - 1);
-}
-
-void DrawListEntryText(plat::Canvas& c, const plat::TRect& r, const std::string& text, plat::TColor color)
-{
-    c.Font = plat::TFont();
-    c.Font.Color = color;
-    c.SetBkMode(plat::TRANSPARENT);
-    c.TextOut(r.Left + 3, r.Bottom - 16, text);
-}
-
-
 void TMainForm::PaintPreview(plat::Canvas& c, int width, int height) const
 {
     c.Brush.Style = plat::TBrushStyle::bsSolid;

@@ -20,6 +20,16 @@ TMacroReadErrors LoadMacroLibrary(const std::string& dataFolder)
     return errors;
 }
 
+bool ReloadMacroLibrary(const std::string& path)
+{
+    if (!IsMacroLibraryFile(path))
+        return false;
+    if (!g_library)
+        g_library = std::make_unique<TGraficLibrary>(path);
+    (void)g_library->Load(path);
+    return true;
+}
+
 void FreeMacroLibrary() { g_library.reset(); }
 
 TMacroObject* FindLibraryMacro(int groupIndex, int macroIndex)

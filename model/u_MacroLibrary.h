@@ -16,6 +16,10 @@ inline constexpr const char* MacroLibraryFileName = "Macros.ini";
 // global one (a missing or foreign file gives an empty library). The result
 // tells about lines that could not be taken.
 TMacroReadErrors LoadMacroLibrary(const std::string& dataFolder);
+// Reads the library file at path again (after the editor wrote it): only a
+// file whose first line holds the version line is taken, into the global
+// library (emptied first) or a new one. False leaves the library as it was.
+bool ReloadMacroLibrary(const std::string& path);
 void FreeMacroLibrary();
 // The macro of a group and index, or nullptr (also before loading).
 [[nodiscard]] TMacroObject* FindLibraryMacro(int groupIndex, int macroIndex);

@@ -7,6 +7,7 @@
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/u_SongControl.h"
+#include "score_editor/D_FreeGrafic.h"
 #include "layout/u_Page.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
@@ -52,7 +53,20 @@ TPageScorePane::TPageScorePane(QWidget* parent, TSongControl& control, int viewK
         if (!m_skipScroll)
             m_editor->SetScrollY(pos);
     };
+    m_graficBttn = new TQx_TextBttn(this);
+    m_graficBttn->setObjectName(QStringLiteral("GraficLibraryBttn"));
+    m_graficBttn->SetCaption("..");
+    m_graficBttn->setToolTip(QStringLiteral("GraficLibrary"));
+    m_graficBttn->OnClick = [this](QObject*) { GraficLibraryBttnClick(); };
     hide();
+}
+
+void TPageScorePane::GraficLibraryBttnClick()
+{
+    // First opened over the right edge of the page view, below the tabs
+    // (afterwards where the user left it).
+    const QPoint at = mapToGlobal(QPoint(width() - BarWidth - TFreeGraficDLG::DesignWidth, TabHeight));
+    m_control.ToggleGraficLibrary(at.x(), at.y());
 }
 
 TPageScorePane::~TPageScorePane()
@@ -79,6 +93,7 @@ void TPageScorePane::layoutChildren()
     m_tabs->setGeometry(0, 0, w, TabHeight);
     m_horz->setGeometry(0, h - BarWidth, std::max(w - BarWidth, 1), BarWidth);
     m_vert->setGeometry(w - BarWidth, TabHeight, BarWidth, std::max(h - TabHeight - BarWidth, 1));
+    m_graficBttn->setGeometry(w - BarWidth, h - BarWidth, BarWidth, BarWidth);
     m_editor->ResizeWithZoomTable(0, TabHeight, std::max(w - BarWidth, 1), std::max(h - TabHeight - BarWidth, 1));
     UpdatePageScrollBars(false);
     m_editor->Invalidate();

@@ -15,6 +15,7 @@
 #include "score_editor/K_ScoreEditor.h"
 
 class TALScrollBar;
+class TQx_TextBttn;
 class TQx_ZorTabControl;
 class TSongControl;
 
@@ -30,6 +31,11 @@ public:
     [[nodiscard]] TALScrollBar& HorzScrollbar() const { return *m_horz; }
     [[nodiscard]] TALScrollBar& VertScrollbar() const { return *m_vert; }
     [[nodiscard]] TQx_ZorTabControl& PageControl() const { return *m_tabs; }
+    // The corner between the scroll bars: opens and closes the graphic macro
+    // picker over the view's
+    // right edge.
+    [[nodiscard]] TQx_TextBttn& GraficLibraryBttn() const { return *m_graficBttn; }
+    void GraficLibraryBttnClick();
 
     // ---- TPaneWindow
     void SetBounds(int left, int top, int width, int height) override;
@@ -133,5 +139,6 @@ private:
     TALScrollBar* m_horz = nullptr;
     TALScrollBar* m_vert = nullptr;
     TQx_ZorTabControl* m_tabs = nullptr;
+    TQx_TextBttn* m_graficBttn = nullptr;
     bool m_skipScroll = false;
 };

@@ -5,9 +5,13 @@
 // window, and a tempo applied from the main window as one undoable change.
 #include "main_window_fixture.h"
 
+#include <QListWidget>
 #include <QWheelEvent>
 
 #include "editing/D_InsDelBars.h"
+#include "model/u_MacroLibrary.h"
+#include "score_editor/D_FreeGrafic.h"
+#include "Zor_Lib/zor_scl_2.h"
 #include "shell/u_StartVar.h"
 #include "sonarch/snr_Engine.h"
 #include "song/u_Undo.h"
@@ -19,6 +23,15 @@ using songtest::Log;
 
 class MainWindowEdit : public MainWindowTest {
 protected:
+    // The window shown with a song of one note and its notation pane.
+    void showScoreOfASong()
+    {
+        orv->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->OpenFile(songFile("Lied.tsn"), false, false);
+        orv->ShowScoreButtonClick();
+        ASSERT_NE(orv->SongWindow()->Control().ScorePane(), nullptr);
+    }
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -158,6 +171,71 @@ TEST_F(MainWindowEdit, ATempoAppliedByTheMainWindowIsOneUndoableChange)
     EXPECT_EQ(song.GetTempoAt(0), 120);
 }
 
+// The notation pane's corner button opens the macro picker over the page
+// view; its letters come from the main window, and a macro the editor saved
+// shows after the picker's reload.
+TEST_F(MainWindowEdit, TheNotationPaneOpensTheMacroPicker)
+{
+    const std::string library = UserDataFolder + MacroLibraryFileName;
+    auto group = [](const std::string& name, std::vector<std::string> macros) {
+        auto g = std::make_unique<TMacroGroup>(name);
+        for (const auto& m : macros) {
+            g->Add(std::make_unique<TMacroObject>(m));
+        }
+        return g;
+    };
+    {
+        TGraficLibrary lib(library);
+        lib.Add(group("Dynamik", {"pp", "ff"}));
+        lib.Add(group("Zeichen", {"Coda"}));
+        ASSERT_TRUE(lib.Save());
+    }
+    (void)LoadMacroLibrary(UserDataFolder);
+    std::vector<std::string> started;
+    const auto oldStart = TFreeGraficDLG::StartProgram;
+    TFreeGraficDLG::StartProgram = [&](const std::string& path) { started.push_back(path); };
+    const auto oldRunning = TFreeGraficDLG::ProgramRunning;
+    TFreeGraficDLG::ProgramRunning = [](const std::string&) { return false; };
+
+    orv->MakeScorePane = nullptr;
+    showScoreOfASong();
+    ASSERT_FALSE(HasFatalFailure());
+    TSongControl& c = orv->SongWindow()->Control();
+    auto* corner = orv->findChild<TQx_TextBttn*>(QStringLiteral("GraficLibraryBttn"));
+    ASSERT_NE(corner, nullptr);
+    ASSERT_TRUE(corner->isVisible());
+    QTest::mouseClick(corner, Qt::LeftButton);
+    ASSERT_NE(c.MacroPicker(), nullptr);
+    TFreeGraficDLG* picker = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "TFreeGraficDLG" && w->isVisible())
+            picker = static_cast<TFreeGraficDLG*>(w);
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClick(orv.get(), Qt::Key_B, Qt::ShiftModifier);
+    EXPECT_EQ(picker->GroupListBox->currentRow(), 1);
+    EXPECT_EQ(picker->MacroListBox->item(0)->text(), "Coda");
+
+    QTest::mouseClick(picker->OpenEditorBttn, Qt::LeftButton);
+    ASSERT_EQ(started.size(), 1U);
+    EXPECT_EQ(started[0], TFreeGraficDLG::EditorProgramPath());
+    {
+        TGraficLibrary lib;
+        (void)lib.Load(library);
+        lib.Items(1)->Add(std::make_unique<TMacroObject>("Segno"));
+        ASSERT_TRUE(lib.Save());
+    }
+    QTest::mouseClick(picker->ReloadLibraryBttn, Qt::LeftButton);
+    QTest::keyClick(orv.get(), Qt::Key_B, Qt::ShiftModifier);
+    ASSERT_EQ(picker->MacroListBox->count(), 2);
+    EXPECT_EQ(picker->MacroListBox->item(1)->text(), "Segno");
+
+    QTest::mouseClick(corner, Qt::LeftButton);
+    EXPECT_EQ(c.MacroPicker(), nullptr);
+    TFreeGraficDLG::StartProgram = oldStart;
+    TFreeGraficDLG::ProgramRunning = oldRunning;
+    FreeMacroLibrary();
+}
+
 // The tool windows of the song window in the real program: the macro picker
 // takes Ctrl and a letter (its release runs no hot key), the on-screen
 // keyboard takes every key and latches its notes.
@@ -167,12 +245,9 @@ TEST_F(MainWindowEdit, ThePickerAndTheKeyboardTakeTheirKeysFromTheMainWindow)
     ASSERT_NE(HotKeys, nullptr);
     HotKeys->SetKey('B', 5);
     orv->MakeScorePane = [this](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
-    orv->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
-    orv->OpenFile(songFile("Lied.tsn"), false, false);
-    orv->ShowScoreButtonClick();
+    showScoreOfASong();
+    ASSERT_FALSE(HasFatalFailure());
     TSongControl& c = orv->SongWindow()->Control();
-    ASSERT_NE(c.ScorePane(), nullptr);
     QTest::keyClick(orv.get(), Qt::Key_B);
     EXPECT_TRUE(paneGot("score tool 5")) << "the hot key without the picker";
     paneLog.clear();
