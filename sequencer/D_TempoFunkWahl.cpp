@@ -22,7 +22,7 @@ constexpr int TextTempoFadeCaption = 7320, TextResolution = 7321, TextFrom = 732
               TextDifference = 7325, TextTempoFrom = 7326, TextTempoTo = 7327, TextOk = 7100, TextCancel = 7101,
               TextHelp = 7106;
 constexpr int CancelResult = 3;
-constexpr plat::TColor StepBack = 0xC3CCD0;
+constexpr plat::TColor TempoStepBack = 0xC3CCD0;
 
 // The tempo steps drawn by the program's list item routine: the chosen one
 // on $C3CCD0, the text 10 pixels from the left.
@@ -35,7 +35,7 @@ public:
         c.Brush.Color = plat::clWhite;
         const QRect r = o.rect;
         const unsigned state = (o.state & QStyle::State_Selected) ? odSelected : 0;
-        DrawListItemText(c, state, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, StepBack,
+        DrawListItemText(c, state, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, TempoStepBack,
                          i.isValid() ? i.data().toString().toStdString() : std::string());
     }
 };

@@ -261,7 +261,9 @@ TEST_F(GlobalTrackWindow, TheTempoFadeIsOneRecordAndCancelOrEscChangeNothing)
     click(g->Func_GridBtn);
     modal_steps::WhenModal<TTempoFunktDlg>([](TTempoFunktDlg& d) {
         d.EndTempoScroll->SetValue(100);
-        QTest::keyClick(&d, Qt::Key_Escape);
+        // A key goes to the widget with the focus, as a real key press does.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && d.isAncestorOf(focus) ? focus : &d, Qt::Key_Escape);
     });
     click(g->Func_GridBtn);
     EXPECT_EQ(song->Undo->UndoCount(), records);
