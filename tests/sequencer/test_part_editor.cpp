@@ -40,6 +40,7 @@
 #include "sequencer/D_Compressor.h"
 #include "sequencer/D_ControllerWahl.h"
 #include "sequencer/D_CtrlFunkWahl.h"
+#include "sequencer/u_CtrlFunkWahl.h"
 #include "sequencer/F_Editor.h"
 #include "sequencer/F_GraficCtrl.h"
 #include "sequencer/F_MultiGrid.h"
@@ -395,12 +396,12 @@ TEST_F(PartEditor, DrumSoundMovesAndCopiesAreOneEditOfCodeTen)
 {
     auto e = openEditor(drums, 3);
     TDrumGrid* d = e->GridForm()->DrumGrid();
-    d->MoveSoundHits(1, 10, false); // key 36, two hits
-    d->MoveSoundHits(3, 7, true);   // key 38, one hit
-    d->MoveSoundHits(0, 4, false);  // key 35 has none: nothing
-    EXPECT_EQ(tape.Count("MakePartUndo"), 2);
+    d->MoveDrumHits(1, 10, false); // key 36, two hits
+    d->MoveDrumHits(3, 7, true);   // key 38, one hit: an insertion
+    d->MoveDrumHits(0, 4, false);  // key 35 has none: nothing
+    EXPECT_EQ(tape.Count("MakePartUndo"), 1);
     EXPECT_EQ(tape.Count("MakePartUndo 10 2 2"), 1);
-    EXPECT_EQ(tape.Count("MakePartUndo 10 1 0"), 1);
+    EXPECT_EQ(tape.Count("MakeNoteUndo 1 10"), 1);
     // A double click marks every hit of the sound.
     e->GridForm()->DrumRoll->setCurrentRow(1);
     e->GridForm()->DrumRollDblClick();
@@ -607,11 +608,11 @@ TEST_F(PartEditor, FunctionsAskForOneMarkedNoteOrARulerRange)
     // values build nothing.
     SetMainSettingInt(1223, 1);
     c->SetRange(0, 4 * q);
-    c->RunFade(TCtrlFunkDlg::AdjustFadeMode(100, 20, 1), 100, 20);
+    c->RunFade(ctrlfunk::RampCurve(100, 20, 1), 100, 20);
     ASSERT_EQ(tape.Count("ReplacePartNotes 1 11 1"), 1);
     EXPECT_EQ((*tape.LastEvents)[0]->Data2, 100);
     EXPECT_EQ(tape.LastEvents->Last()->Data2, 20);
-    EXPECT_EQ(TCtrlFunkDlg::AdjustFadeMode(50, 50, 1), 0);
+    EXPECT_EQ(ctrlfunk::RampCurve(50, 50, 1), 0);
     c->RunFade(0, 50, 50);
     EXPECT_EQ(tape.Count("ReplacePartNotes"), 1);
 }
@@ -619,9 +620,9 @@ TEST_F(PartEditor, FunctionsAskForOneMarkedNoteOrARulerRange)
 TEST(CtrlFunkCurves, FallingRampOfCurvesAAndDGivesTheSameEvents)
 {
     auto ramp = [](int mode) {
-        const int m = TCtrlFunkDlg::AdjustFadeMode(100, 20, mode);
+        const int m = ctrlfunk::RampCurve(100, 20, mode);
         return grafic::BuildFade({0, 400, 4, 1920}, grafic::Controller, 7, [m](int position, int& v) {
-            return TCtrlFunkDlg::FadeValue(m, 100, 20, position, v);
+            return ctrlfunk::CurveValue(m, 20, 100, position, ctrlfunk::CurveTableLength, v);
         });
     };
     const std::vector<TCtrlMsg> a = ramp(1), d = ramp(4);
@@ -637,13 +638,16 @@ TEST(CtrlFunkCurves, FallingRampOfCurvesAAndDGivesTheSameEvents)
         EXPECT_TRUE(a[i].Tick == d[i].Tick && a[i].Data2 == d[i].Data2) << i;
     // The tables: the fast start's second and third factors, the S curve's
     // middle, a position past 100 counted as 100.
-    EXPECT_DOUBLE_EQ(TCtrlFunkDlg::CurveFactor(1, 1), 0.9429);
-    EXPECT_DOUBLE_EQ(TCtrlFunkDlg::CurveFactor(1, 2), 0.8909);
-    EXPECT_DOUBLE_EQ(TCtrlFunkDlg::CurveFactor(2, 50), 0.5);
+    EXPECT_DOUBLE_EQ(ctrlfunk::CurveFactor(1, 1), 0.9429);
+    EXPECT_DOUBLE_EQ(ctrlfunk::CurveFactor(1, 2), 0.8909);
+    EXPECT_DOUBLE_EQ(ctrlfunk::CurveFactor(2, 50), 0.5);
     int v = -1;
-    EXPECT_TRUE(TCtrlFunkDlg::CurveValue(1, 20, 100, 140, v));
+    int index = 140;
+    EXPECT_TRUE(ctrlfunk::CurveValue(1, 20, 100, index, ctrlfunk::CurveTableLength, v));
     EXPECT_EQ(v, 20);
-    EXPECT_FALSE(TCtrlFunkDlg::CurveValue(0, 20, 100, 10, v));
+    EXPECT_EQ(index, 100);
+    index = 10;
+    EXPECT_FALSE(ctrlfunk::CurveValue(0, 20, 100, index, ctrlfunk::CurveTableLength, v));
 }
 
 } // namespace test_part_editor
