@@ -221,9 +221,13 @@ public:
     [[nodiscard]] QPoint PressPoint() const { return m_pressPoint; }
 
 protected:
-    // Drawing and scrolling slots of the derived grids; nothing here.
+    // A drag asks to scroll: the owner scrolls its rolls together.
     virtual void ScrollToBar(std::int32_t bar);
     virtual void ScrollToRow(std::int32_t row);
+    // Hands a replacement up as one edit and marks the remembered notes
+    // again once the owner has applied it; nothing without added notes.
+    void HandReplacement(std::unique_ptr<TNoteMsgList> added, std::unique_ptr<TNoteMsgList> removed,
+                         const std::vector<TSaveObj>& remarks);
     // The marked notes of the part go to the owner as one delete (operation 2).
     virtual void DeleteMarkedNotes();
     virtual void DrawNote(bool /*marked*/, std::int32_t /*start*/, int /*key*/, std::int32_t /*end*/) {}
@@ -340,8 +344,6 @@ protected:
     void MoveDragMove(int x, int y) override;
     void CopyDragMove(int x, int y) override;
     void DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key) override;
-    void ScrollToBar(std::int32_t bar) override;
-    void ScrollToRow(std::int32_t row) override;
 
 public:
     void DrawNote(bool marked, std::int32_t start, int key, std::int32_t end) override;
@@ -570,8 +572,6 @@ protected:
     void RubberBandEnd(int x, int y) override;
     void ResizeEnd(int x, int y) override;
     void DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key) override;
-    void ScrollToBar(std::int32_t bar) override;
-    void ScrollToRow(std::int32_t row) override;
 
 private:
     // The part tick under x.

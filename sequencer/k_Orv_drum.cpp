@@ -396,18 +396,6 @@ void TDrumGrid::ResizeEnd(int x, int /*y*/)
     unsetCursor();
 }
 
-void TDrumGrid::ScrollToBar(std::int32_t bar)
-{
-    if (m_owner)
-        m_owner->ScrollToBar(bar);
-}
-
-void TDrumGrid::ScrollToRow(std::int32_t row)
-{
-    if (m_owner)
-        m_owner->ScrollToRow(row);
-}
-
 // ---- edits
 
 void TDrumGrid::MoveDrumHits(int fromRow, int toRow, bool copy)
@@ -501,12 +489,7 @@ void TDrumGrid::Quantise(bool toGrid)
         MarkNote(checkedAdd(m_part->StartTick, old), checkedAdd(m_part->StartTick, n.OffTick), key);
         DrawNote(true, checkedAdd(m_part->StartTick, s), key, checkedAdd(m_part->StartTick, e));
     }
-    if (!added || added->Count() == 0 || !m_owner)
-        return;
-    m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
-    m_song->MarkedList.UnmarkAll();
-    RemarkNotes(remarks);
-    Invalidate();
+    HandReplacement(std::move(added), std::move(removed), remarks);
 }
 
 // ---- drawing
