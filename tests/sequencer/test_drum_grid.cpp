@@ -199,6 +199,28 @@ TEST_P(DrumGrid, MarkedHitDeletesOnAQuickReleaseAndMovesOrCopiesWhenHeld)
     EXPECT_EQ(owner.Edits[0].Notes, (Notes{n(38, 0, q / 16)}));
 }
 
+// In length mode a press at the end of a marked hit drags its length.
+TEST_P(DrumGrid, LengthModeDragsTheEndOfAMarkedHit)
+{
+    const std::int32_t step = q / 4;
+    grid.SetLengthMode(true);
+    grid.SelectHitAt(q, 42);
+    grid.press(xOf(2 * q) - 1, yOf(42));
+    EXPECT_EQ(grid.DragMode(), dragmode::Resize);
+    EXPECT_FALSE(grid.HoldTimerRunning());
+    grid.move(xOf(2 * q) - 1 + xOf(step), yOf(42));
+    grid.release(xOf(2 * q) - 1 + xOf(step), yOf(42));
+    ASSERT_EQ(owner.Hands.size(), 1u);
+    // the length grows by the drag and the 128th the length drag adds
+    EXPECT_EQ(owner.Hands[0].Added, (Notes{n(42, q, q + step + q / 32)}));
+    EXPECT_EQ(owner.Hands[0].Removed, (Notes{n(42, q, q)}));
+    // away from the end the press is an ordinary press of a marked hit
+    grid.SelectHitAt(q, 42);
+    grid.press(xOf(q + step), yOf(42));
+    EXPECT_EQ(grid.DragMode(), dragmode::Press);
+    grid.release(xOf(q + step), yOf(42));
+}
+
 TEST_P(DrumGrid, PaintingSkipsTheStepsAlreadyPainted)
 {
     const std::int32_t step = q / 4;
