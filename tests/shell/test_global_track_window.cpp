@@ -140,7 +140,7 @@ TEST_F(GlobalTrackWindow, TheCtrlButtonOpensTheStoredViewAndTheButtonsSwitch)
     EXPECT_EQ(g->Mixer(), nullptr);
     ASSERT_NE(g->TempoLane(), nullptr);
     ASSERT_NE(g->Scale(), nullptr);
-    EXPECT_EQ(g->Scale()->Kind(), 11);
+    EXPECT_EQ(g->Scale()->ScaleKind(), 11);
     EXPECT_TRUE(g->Func_GridBtn->isVisible());
     EXPECT_TRUE(g->Func_InsBtn->Down());
     EXPECT_EQ(MainSettingInt(globalsetting::ViewKind, 0), 2);
@@ -287,14 +287,14 @@ TEST_F(GlobalTrackWindow, TempoLaneEditsAreOneRecordEachAndKeepTheLaneRange)
     const int records = song->Undo->UndoCount();
     partglobal::TSongForms before = partglobal::songForms(*song);
     // A curve drawn down to the lane's bottom: the tempo stays at 30.
-    g->ApplyTempoCurve({{0, 120}, {10, 0}, {20, 2}}, 96, 1.0, 10.0);
+    g->ApplyTempoCurve(std::vector<globalctrl::TDrawnPoint>{{0, 120}, {10, 0}, {20, 2}}, 96, 1.0, 10.0);
     EXPECT_EQ(tempos(), (std::vector<std::pair<std::int32_t, int>>{{96, 120}, {196, 30}}));
     expectOneRecordUndone(before, records);
     // A flat curve: one entry, which replaces the tempo at that tick.
-    g->ApplyTempoCurve({{0, 90}, {5, 90}, {30, 90}}, 0, 1.0, 10.0);
+    g->ApplyTempoCurve(std::vector<globalctrl::TDrawnPoint>{{0, 90}, {5, 90}, {30, 90}}, 0, 1.0, 10.0);
     EXPECT_EQ(tempos(), (std::vector<std::pair<std::int32_t, int>>{{0, 90}}));
     EXPECT_EQ(song->Undo->UndoCount(), records + 1);
-    g->ApplyTempoCurve({{0, 100}, {20, 110}, {40, 120}}, 0, 1.0, 10.0);
+    g->ApplyTempoCurve(std::vector<globalctrl::TDrawnPoint>{{0, 100}, {20, 110}, {40, 120}}, 0, 1.0, 10.0);
     before = partglobal::songForms(*song);
     const int now = song->Undo->UndoCount();
     g->DeleteTempoRange(10, 30, 0, 10.0);
