@@ -13,6 +13,7 @@
 #include "model/u_Part.h"
 #include "sequencer/D_Compressor.h"
 #include "sequencer/D_CtrlFunkWahl.h"
+#include "sequencer/u_CtrlFunkWahl.h"
 #include "sequencer/F_Editor.h"
 #include "sequencer/k_Orv.h"
 #include "song/u_TapeO.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr int FunctionChangeCode = 11;
 constexpr int MessageNoRange = 12173, MessageNoNote = 12223;
 // Settings of the functions.
-constexpr int SettingFadeStep = 1221, SettingBendMode = 1226, SettingBendLength = 1227, SettingBendAtStart = 1228,
+constexpr int SettingBendMode = 1226, SettingBendLength = 1227, SettingBendAtStart = 1228,
               SettingBendDepth = 1229, SettingTrillKind = 1230, SettingTrillSpeed = 1231, SettingFunctionPage = 1232,
               SettingInterval1 = 1233, SettingInterval2 = 1234;
 } // namespace
@@ -60,10 +61,9 @@ void TGraficCtrlForm::Func_GridBtnClick()
         TCtrlFunkDlg dlg(this);
         const int page = std::clamp(MainSettingInt(SettingFunctionPage, 0), 0, 1);
         if (page == 1)
-            dlg.SetupTrill(key);
+            dlg.SetupOrnaments(key);
         else
-            dlg.SetupBend(key);
-        dlg.SetPage(page);
+            dlg.SetupPitchCurves(key);
         const QPoint at = Func_GridBtn->mapToGlobal(QPoint(-20, 20));
         dlg.move(at.x() - dlg.width(), at.y() - dlg.height());
         if (dlg.ShowModal() != plat::mrOk)
@@ -77,15 +77,15 @@ void TGraficCtrlForm::Func_GridBtnClick()
         return;
     }
     TCtrlFunkDlg dlg(this);
-    dlg.SetupRange(m_rangeStart);
+    dlg.SetupControllerCurve(m_rangeStart);
     const int value = ControllerValueAt(m_rangeStart - m_part->StartTick);
     dlg.ScrollVolValue->SetValue(value);
     dlg.ScrollEndVolValue->SetValue(value);
     if (dlg.ShowModal() != plat::mrOk || !m_part || m_rangeStart < 0)
         return;
-    int startValue = 0, endValue = 0, mode = 0;
-    dlg.GetFadeValues(startValue, endValue, mode);
-    RunFade(mode, startValue, endValue);
+    int startValue = 0, endValue = 0, curve = MainSettingInt(ctrlfunk::SettingCurve, 0);
+    dlg.GetRampValues(startValue, endValue, curve);
+    RunFade(curve, startValue, endValue);
 }
 
 void TGraficCtrlForm::RunBendFunction(int page)
@@ -116,10 +116,10 @@ void TGraficCtrlForm::RunFade(int mode, int startValue, int endValue)
     TFadeRange range;
     range.From = m_rangeStart - m_part->StartTick;
     range.To = m_rangeEnd - m_part->StartTick;
-    range.Step = MainSettingInt(SettingFadeStep, 4);
+    range.Step = ctrlfunk::StoredStepTicks();
     range.PartLength = m_part->EndTick - m_part->StartTick;
     const auto value = [&](int position, int& v) {
-        return TCtrlFunkDlg::FadeValue(mode, startValue, endValue, position, v);
+        return ctrlfunk::CurveValue(mode, endValue, startValue, position, ctrlfunk::CurveTableLength, v);
     };
     handEvents(1, BuildFade(range, m_view, m_controller, value), 1);
 }

@@ -75,6 +75,10 @@ TMultiGridForm::TMultiGridForm(TEditorForm* container) : QWidget(container), m_c
     m_drumGrid->hide();
     for (TFirstGridWindow* g : {static_cast<TFirstGridWindow*>(m_keyGrid), static_cast<TFirstGridWindow*>(m_drumGrid)})
         g->SetGridOption(MainSettingBool(gridsetting::GridOption, true) ? 1 : 0);
+    // The drum grid shows the hits of the other selected parts by 1250 and
+    // restores cells in the colours of display option 1260.
+    m_drumGrid->SetShowOtherTracks(MainSettingBool(gridsetting::GridOption, true));
+    m_drumGrid->SetGridColours(MainSettingInt(gridsetting::DisplayOption, 0));
 
     DrumRoll = new TZorListBox(this);
     DrumRoll->setObjectName("DrumRoll");
@@ -424,7 +428,7 @@ void TMultiGridForm::SetupTrackView()
     int cell = std::clamp(MainSettingInt(settingId(gridsetting::DrumResolution, gridsetting::StyleDrumResolution), 3),
                           1, 6);
     DrumGridZoomBttn->SetSelected(cell - 1);
-    m_drumGrid->SetResolution(cell);
+    m_drumGrid->SetGridResolution(cell);
     QuantiseGroupBox->resize(QuantiseGroupBox->width(), 64);
     m_keyGrid->hide();
     m_drumGrid->show();

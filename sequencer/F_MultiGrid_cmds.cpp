@@ -39,16 +39,21 @@ void TMultiGridForm::QuantiseButtonClick()
 {
     if (!m_part)
         return;
-    if (!DrumView())
+    if (DrumView())
+        m_drumGrid->Quantise(true);
+    else
         m_keyGrid->QuantiseMarkedNotes(true);
     m_container->SyncCtrlEditor(Zoom());
 }
 
 void TMultiGridForm::SwingQuantiseButtonClick()
 {
-    if (!m_part || DrumView())
+    if (!m_part)
         return;
-    m_keyGrid->QuantiseMarkedNotes(false);
+    if (DrumView())
+        m_drumGrid->Quantise(false);
+    else
+        m_keyGrid->QuantiseMarkedNotes(false);
     m_container->SyncCtrlEditor(Zoom());
 }
 
@@ -105,7 +110,7 @@ void TMultiGridForm::DrumGridZoomBttnClick()
     if (m_styleMode && cell == 6)
         cell = 5;
     SetMainSettingInt(settingId(gridsetting::DrumResolution, gridsetting::StyleDrumResolution), cell);
-    m_drumGrid->SetResolution(cell);
+    m_drumGrid->SetGridResolution(cell);
     LayoutControls(true);
     m_container->SetCtrlZoomAndWidth(m_drumGrid->TicksPerPixel());
 }
@@ -265,7 +270,7 @@ void TMultiGridForm::DrumRollClick(bool ctrlHeld)
             m_drumGrid->SetSelectedRow(-1);
         }
         if (!ctrlHeld)
-            m_drumGrid->UnmarkAll();
+            m_drumGrid->ClearSelection();
     }
     m_container->SelectionMarked();
 }
@@ -275,7 +280,7 @@ void TMultiGridForm::DrumRollDblClick()
     const int row = DrumRoll->currentRow();
     if (!DrumView() || row < 0 || row >= static_cast<int>(m_drumGrid->RowKeys().size()))
         return;
-    m_drumGrid->MarkSoundHits(m_drumGrid->RowKeys()[static_cast<std::size_t>(row)]);
+    m_drumGrid->SelectDrum(m_drumGrid->RowKeys()[static_cast<std::size_t>(row)]);
     m_container->SelectionMarked();
 }
 
@@ -298,13 +303,13 @@ void TMultiGridForm::DrumRollMouseUp()
     if (!DrumView() || !DrumRoll->Moved())
         return;
     const int from = DrumRoll->GetFromItem(), to = DrumRoll->GetToItem();
-    m_drumGrid->MoveSoundHits(from, to, m_dragCopy);
+    m_drumGrid->MoveDrumHits(from, to, m_dragCopy);
     m_dragCopy = false;
     DrumRoll->SetCopy(false);
     fillDrumList();
     DrumRoll->setCurrentRow(to);
     if (to >= 0 && to < static_cast<int>(m_drumGrid->RowKeys().size()))
-        m_drumGrid->MarkSoundHits(m_drumGrid->RowKeys()[static_cast<std::size_t>(to)]);
+        m_drumGrid->SelectDrum(m_drumGrid->RowKeys()[static_cast<std::size_t>(to)]);
 }
 
 bool TMultiGridForm::eventFilter(QObject* watched, QEvent* e)
@@ -355,7 +360,7 @@ void TMultiGridForm::RedrawMarks(bool show) { VisibleGrid()->DrawMarks(show); }
 void TMultiGridForm::RedrawEvent(std::int32_t tick, int key)
 {
     if (DrumView()) {
-        m_drumGrid->UnmarkAll();
+        m_drumGrid->ClearSelection();
         return;
     }
     if (key >= 0)
@@ -426,9 +431,12 @@ void TMultiGridForm::NoteEdit(std::uint8_t operation, std::uint8_t editorKind, c
     TMsgFind on = part->NoteList.FindPrevMsgOfStatus(144, -1, tick);
     if (!on)
         on = part->NoteList.FindNextMsgOfKind(144, -1, tick);
-    if (!on || !soundEntry || DrumView())
+    if (!on || !soundEntry)
         return;
-    m_keyGrid->SelectOnlyNoteAt(zor::checkedAdd(part->StartTick, on.Tick), on.Msg->Data1);
+    if (DrumView())
+        m_drumGrid->SelectHitAt(zor::checkedAdd(part->StartTick, on.Tick), on.Msg->Data1);
+    else
+        m_keyGrid->SelectOnlyNoteAt(zor::checkedAdd(part->StartTick, on.Tick), on.Msg->Data1);
     m_container->SelectionMarked();
     const TTrackSound sound = ResolveTrackSound(m_container->Library(), *m_song, track);
     if (sound.Port >= 0 && m_container->Library())

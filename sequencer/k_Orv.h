@@ -226,9 +226,13 @@ public:
     [[nodiscard]] QPoint PressPoint() const { return m_pressPoint; }
 
 protected:
-    // Drawing and scrolling slots of the derived grids; nothing here.
+    // A drag asks to scroll: the owner scrolls its rolls together.
     virtual void ScrollToBar(std::int32_t bar);
     virtual void ScrollToRow(std::int32_t row);
+    // Hands a replacement up as one edit and marks the remembered notes
+    // again once the owner has applied it; nothing without added notes.
+    void HandReplacement(std::unique_ptr<TNoteMsgList> added, std::unique_ptr<TNoteMsgList> removed,
+                         const std::vector<TSaveObj>& remarks);
     // The marked notes of the part go to the owner as one delete (operation 2).
     virtual void DeleteMarkedNotes();
     virtual void DrawNote(bool /*marked*/, std::int32_t /*start*/, int /*key*/, std::int32_t /*end*/) {}
@@ -348,8 +352,6 @@ protected:
     void MoveDragMove(int x, int y) override;
     void CopyDragMove(int x, int y) override;
     void DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key) override;
-    void ScrollToBar(std::int32_t bar) override;
-    void ScrollToRow(std::int32_t row) override;
 
 public:
     void DrawNote(bool marked, std::int32_t start, int key, std::int32_t end) override;
@@ -505,44 +507,101 @@ private:
 
 // ---------------------------------------------------------------- drum grid, controller lane
 
-// The drum grid in its least form: one row per drum sound in the order the
-// grid form lists them, the part's hits of those keys drawn as boxes of the
-// step's width; it answers the grid form's commands and has no mouse
-// gestures of its own. The moves of a sound's hits go to the owner as one
-// edit (editor kind 10).
+// The drum grid: one row per drum sound of the drum set the track's sound
+// resolves to, in the set's order (the owner passes their keys), the
+// part's notes of those keys drawn as hits on a time grid. A click sets a
+// sixty-fourth hit at the start of the grid step under the mouse, a drag
+// paints hits, a click on a marked hit deletes the marks, holding it moves
+// (Ctrl copies), Shift draws a rubber band, and in length mode the end of a
+// marked hit can be dragged. Edits go to the owner as editor kind 10.
 class TDrumGrid : public TFirstGridWindow {
 public:
     TDrumGrid(QWidget* owner, int rowHeight);
     // The key of every row, top row first.
     void SetRowKeys(std::vector<int> keys);
     [[nodiscard]] const std::vector<int>& RowKeys() const { return m_rowKeys; }
-    // The row of a key; -1 when no row shows it.
+    // The row of a key (the first row with it); -1 when no row shows it.
     [[nodiscard]] int RowOfKey(int key) const;
-    // Step from a cell: 1 eighth, 2 eighth triplet, 3 sixteenth, 4 sixteenth
-    // triplet, 5 thirty-second, 6 thirty-second triplet.
-    void SetResolution(int cell);
-    [[nodiscard]] std::int32_t Step() const { return m_step; }
+    // The key of a row; the row number itself past the listed rows.
+    [[nodiscard]] int KeyOfRow(int row) const;
+    // Grid step: 2 an eighth triplet, 3 a sixteenth, 4 a sixteenth triplet,
+    // 5 a thirty-second, 6 a thirty-second triplet, any other an eighth;
+    // hits always last a sixty-fourth.
+    void SetGridResolution(int index);
+    [[nodiscard]] std::int32_t GridStep() const { return m_gridResolution; }
+    // The colour scheme 0-4 of restored cells.
+    void SetGridColours(int scheme) { m_gridOption = scheme; }
     void SetLengthMode(bool on) { m_lengthMode = on; }
     [[nodiscard]] bool LengthMode() const { return m_lengthMode; }
-    // The selected drum row (-1 none).
+    void SetShowOtherTracks(bool on) { m_showOtherTracks = on; }
+    [[nodiscard]] bool ShowOtherTracks() const { return m_showOtherTracks; }
+    // The highlighted row (-1 none).
     void SetSelectedRow(int row);
-    [[nodiscard]] int SelectedRow() const { return m_selectedRow; }
-    // Marks every hit of the key in the part.
-    void MarkSoundHits(int key);
-    void UnmarkAll();
-    // Every hit of the first row's sound moves (or is copied) to the second
-    // row's sound, one edit; nothing when the rows are equal or empty.
-    void MoveSoundHits(int fromRow, int toRow, bool copy);
+    [[nodiscard]] int SelectedRow() const { return m_highlightedRow; }
+    // Marks every hit of the key.
+    void SelectDrum(int key);
+    // Moves (or copies) every hit of one row's sound to another row's sound
+    // where no hit of that sound is in the way; one edit.
+    void MoveDrumHits(int fromRow, int toRow, bool copy);
+    // Marks the hits of the key whose note-on lies in [from, to] (part ticks).
+    void SelectHitsInRange(std::int32_t from, std::int32_t to, int key);
+    void ClearSelection();
+    // Only the hit of the key at the absolute tick is marked.
+    void SelectHitAt(std::int32_t tick, int key);
+    // Quantises the marked hits onto the grid step, or with swing onto
+    // eighth triplets.
+    void Quantise(bool toGrid);
+    void HideMarks() { DrawMarks(false); }
+    void ShowMarks() { DrawMarks(true); }
+    // The marked hit pressed last (part tick and key); -1 none.
+    [[nodiscard]] std::int32_t PressedTick() const { return m_pressedTick; }
+    [[nodiscard]] int PressedHitKey() const { return m_pressedHitKey; }
+    // The hit of the key under a part tick: the last note of the key starting
+    // at or before it whose note-on lies before the end of the tick's grid
+    // step and whose note-off after the step's start.
+    [[nodiscard]] TNoteFind HitAt(std::int32_t rel, int key) const;
+
+    void DrawNote(bool marked, std::int32_t start, int key, std::int32_t end) override;
+    // Takes a hit off the window: the cell background from its start on.
+    void MarkNote(std::int32_t start, std::int32_t end, int key);
 
 protected:
     void Paint() override;
-    void ScrollToRow(std::int32_t row) override;
+    void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
+    void MouseHover(int x, int y) override;
+    void CopyDragMove(int x, int y) override;
+    void MoveDragMove(int x, int y) override;
+    void PressDragMove(int x, int y) override;
+    void ResizeMove(int x, int y) override;
+    void CallMouseRUp(int x, int y) override;
+    void PressEnd(int x, int y) override;
+    void RubberBandEnd(int x, int y) override;
+    void ResizeEnd(int x, int y) override;
+    void DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key) override;
 
 private:
+    // The part tick under x.
+    [[nodiscard]] std::int32_t relTickOfX(int x) const;
+    [[nodiscard]] int rowOfY(int y) const;
+    // Sets a sixty-fourth hit of the key at the grid step of the part tick
+    // and marks it; false when nothing was handed to the owner.
+    bool setHit(std::int32_t rel, int key);
+    // Whether the part tick lies at the end of a marked hit of the key.
+    [[nodiscard]] bool atMarkedEnd(std::int32_t rel, int key) const;
+    // The hit shape from x1 to x2 in a row whose top is y.
+    void drawShape(int x1, int x2, int y);
+    void paintHits(const TPart& part, bool own, plat::TColor color);
+    void paintRows(int x1, int x2, plat::TColor back, plat::TColor odd, bool separators);
+    void paintBeatGrid();
+    void drawResizeShapes(int dx);
+    void drawGestureFeedback();
+
     std::vector<int> m_rowKeys;
-    std::int32_t m_step = 0;
+    std::int32_t m_pressedTick = -1;
+    int m_pressedHitKey = -1;
+    bool m_showOtherTracks = false;
     bool m_lengthMode = false;
-    int m_selectedRow = -1;
+    int m_resizeX = -1;
 };
 
 // What the controller lane of the part editor asks of the pane that hosts

@@ -428,11 +428,18 @@ void TFirstGridWindow::MoveMarkedNotes(int x, int y, bool eraseFrames, bool move
         remarks.push_back({s, key});
     }
     work.reset();
-    if (added && added->Count() > 0 && m_owner) {
-        m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
-        m_song->MarkedList.UnmarkAll();
-        RemarkNotes(remarks);
-    }
+    HandReplacement(std::move(added), std::move(removed), remarks);
+    Invalidate();
+}
+
+void TFirstGridWindow::HandReplacement(std::unique_ptr<TNoteMsgList> added, std::unique_ptr<TNoteMsgList> removed,
+                                       const std::vector<TSaveObj>& remarks)
+{
+    if (!added || added->Count() == 0 || !m_owner || !m_song)
+        return;
+    m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
+    m_song->MarkedList.UnmarkAll();
+    RemarkNotes(remarks);
     Invalidate();
 }
 

@@ -173,8 +173,17 @@ void TFirstGridWindow::HoldTimerTick()
     }
 }
 
-void TFirstGridWindow::ScrollToBar(std::int32_t /*bar*/) {}
-void TFirstGridWindow::ScrollToRow(std::int32_t /*row*/) {}
+void TFirstGridWindow::ScrollToBar(std::int32_t bar)
+{
+    if (m_owner)
+        m_owner->ScrollToBar(bar);
+}
+
+void TFirstGridWindow::ScrollToRow(std::int32_t row)
+{
+    if (m_owner)
+        m_owner->ScrollToRow(row);
+}
 
 void TFirstGridWindow::ScrollTimerTick(int x, int y)
 {

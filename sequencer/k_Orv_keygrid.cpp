@@ -457,18 +457,6 @@ void TKeyGrid::DrawNote(bool marked, std::int32_t start, int key, std::int32_t e
     drawNoteBox(start, end, key, marked ? gridcolor::MarkedNote : gridcolor::Note);
 }
 
-void TKeyGrid::ScrollToBar(std::int32_t bar)
-{
-    if (m_owner)
-        m_owner->ScrollToBar(bar);
-}
-
-void TKeyGrid::ScrollToRow(std::int32_t row)
-{
-    if (m_owner)
-        m_owner->ScrollToRow(row);
-}
-
 // ---------------------------------------------------------------- TMultiGrid
 
 TMultiGrid::TMultiGrid(QWidget* owner, int rowHeight)

@@ -210,12 +210,7 @@ void TKeyGrid::QuantiseMarkedNotes(bool normal)
         }
         m_gridResolution = grid;
         m_lengthResolution = lengthGrid;
-        if (!added || added->Count() == 0 || !m_owner)
-            return;
-        m_owner->ReplaceNotes(m_editorKind, m_trackNumber, std::move(added), std::move(removed), m_part);
-        m_song->MarkedList.UnmarkAll();
-        RemarkNotes(remarks);
-        Invalidate();
+        HandReplacement(std::move(added), std::move(removed), remarks);
     } catch (const zor::ZorError&) {
         // notes beyond the tick range stay as they are
         m_gridResolution = grid;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -42,6 +43,7 @@
 #include "sequencer/D_Compressor.h"
 #include "sequencer/D_ControllerWahl.h"
 #include "sequencer/D_CtrlFunkWahl.h"
+#include "sequencer/u_CtrlFunkWahl.h"
 #include "sequencer/F_Editor.h"
 #include "sequencer/F_GraficCtrl.h"
 #include "sequencer/F_MultiGrid.h"
@@ -440,12 +442,12 @@ TEST_F(PartEditor, DrumSoundMovesAndCopiesAreOneEditOfCodeTen)
 {
     auto e = openEditor(drums, 3);
     TDrumGrid* d = e->GridForm()->DrumGrid();
-    d->MoveSoundHits(1, 10, false); // key 36, two hits
-    d->MoveSoundHits(3, 7, true);   // key 38, one hit
-    d->MoveSoundHits(0, 4, false);  // key 35 has none: nothing
-    EXPECT_EQ(tape.Count("MakePartUndo"), 2);
+    d->MoveDrumHits(1, 10, false); // key 36, two hits
+    d->MoveDrumHits(3, 7, true);   // key 38, one hit: an insertion
+    d->MoveDrumHits(0, 4, false);  // key 35 has none: nothing
+    EXPECT_EQ(tape.Count("MakePartUndo"), 1);
     EXPECT_EQ(tape.Count("MakePartUndo 10 2 2"), 1);
-    EXPECT_EQ(tape.Count("MakePartUndo 10 1 0"), 1);
+    EXPECT_EQ(tape.Count("MakeNoteUndo 1 10"), 1);
     // A double click marks every hit of the sound.
     e->GridForm()->DrumRoll->setCurrentRow(1);
     e->GridForm()->DrumRollDblClick();
@@ -652,43 +654,123 @@ TEST_F(PartEditor, FunctionsAskForOneMarkedNoteOrARulerRange)
     // values build nothing.
     SetMainSettingInt(1223, 1);
     c->SetRange(0, 4 * q);
-    c->RunFade(TCtrlFunkDlg::AdjustFadeMode(100, 20, 1), 100, 20);
+    c->RunFade(ctrlfunk::RampCurve(100, 20, 1), 100, 20);
     ASSERT_EQ(tape.Count("ReplacePartNotes 1 11 1"), 1);
     EXPECT_EQ((*tape.LastEvents)[0]->Data2, 100);
     EXPECT_EQ(tape.LastEvents->Last()->Data2, 20);
-    EXPECT_EQ(TCtrlFunkDlg::AdjustFadeMode(50, 50, 1), 0);
+    EXPECT_EQ(ctrlfunk::RampCurve(50, 50, 1), 0);
     c->RunFade(0, 50, 50);
     EXPECT_EQ(tape.Count("ReplacePartNotes"), 1);
 }
 
-TEST(CtrlFunkCurves, FallingRampOfCurvesAAndDGivesTheSameEvents)
+// The functions button by hand: the dialog's choices give a bend curve, a
+// trill and a fade, each one hand-up; Cancel gives none.
+TEST_F(PartEditor, FunctionDialogChoicesDriveBendsTrillsAndFades)
 {
-    auto ramp = [](int mode) {
-        const int m = TCtrlFunkDlg::AdjustFadeMode(100, 20, mode);
-        return grafic::BuildFade({0, 400, 4, 1920}, grafic::Controller, 7, [m](int position, int& v) {
-            return TCtrlFunkDlg::FadeValue(m, 100, 20, position, v);
-        });
+    auto e = openEditor(melody, 2);
+    TGraficCtrlForm* c = e->CtrlEditor();
+    c->PitchBttn->SetDown(true), c->PitchBttnClick();
+    e->GridForm()->KeyGrid()->SelectOnlyNoteAt(q + 10, 60);
+    std::int32_t markedStart = 0, markedLength = 0;
+    ASSERT_EQ(e->GetMarkedNote(markedStart, markedLength), 60);
+    const struct {
+        const char* Name;
+        std::function<void(TCtrlFunkDlg&)> Choose;
+        int Page;
+    } choices[] = {
+        {"curve a)", [](TCtrlFunkDlg& d) { d.CurveButtons[0]->click(); }, 0},
+        {"trill 1", [](TCtrlFunkDlg& d) {
+             d.Qx_ZorTabControl1->SetActivTab(2);
+             d.Qx_ZorTabControl1TabChanged();
+             d.OrnamentButtons[0]->click();
+             d.OrnamentLongButton->click();
+         }, 1},
+        {"turn", [](TCtrlFunkDlg& d) {
+             d.OrnamentButtons[9]->click();
+             EXPECT_FALSE(d.Interval2List->isHidden());
+         }, 1},
     };
-    const std::vector<TCtrlMsg> a = ramp(1), d = ramp(4);
-    ASSERT_GT(a.size(), 2u);
-    EXPECT_EQ(a.front().Tick, 0);
-    EXPECT_EQ(a.front().Data2, 100);
-    EXPECT_LE(a.back().Tick, 400);
-    EXPECT_EQ(a.back().Data2, 20);
-    for (std::size_t i = 1; i < a.size(); ++i)
-        EXPECT_NE(a[i].Data2, a[i - 1].Data2);
-    ASSERT_EQ(a.size(), d.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        EXPECT_TRUE(a[i].Tick == d[i].Tick && a[i].Data2 == d[i].Data2) << i;
-    // The tables: the fast start's second and third factors, the S curve's
-    // middle, a position past 100 counted as 100.
-    EXPECT_DOUBLE_EQ(TCtrlFunkDlg::CurveFactor(1, 1), 0.9429);
-    EXPECT_DOUBLE_EQ(TCtrlFunkDlg::CurveFactor(1, 2), 0.8909);
-    EXPECT_DOUBLE_EQ(TCtrlFunkDlg::CurveFactor(2, 50), 0.5);
-    int v = -1;
-    EXPECT_TRUE(TCtrlFunkDlg::CurveValue(1, 20, 100, 140, v));
-    EXPECT_EQ(v, 20);
-    EXPECT_FALSE(TCtrlFunkDlg::CurveValue(0, 20, 100, 10, v));
+    int handed = 0;
+    for (const auto& ch : choices) {
+        SCOPED_TRACE(ch.Name);
+        modal_steps::WhenModal<TCtrlFunkDlg>([&](TCtrlFunkDlg& d) {
+            ch.Choose(d);
+            EXPECT_EQ(d.Page(), ch.Page);
+            d.OKBtnClick();
+        });
+        c->Func_GridBtnClick();
+        EXPECT_EQ(tape.Count("ReplacePartNotes 1 11 1"), ++handed);
+        EXPECT_EQ(MainSettingInt(ctrlfunksetting::Page, -1), ch.Page);
+        ASSERT_TRUE(tape.LastEvents);
+        EXPECT_GT(tape.LastEvents->Count(), 1);
+        EXPECT_EQ((*tape.LastEvents)[0]->Status & 0xF0, 224);
+    }
+    EXPECT_EQ(MainSettingInt(ctrlfunksetting::PitchCurve, 0), 1);
+    EXPECT_EQ(MainSettingInt(ctrlfunksetting::Ornament, 0), 10);
+    EXPECT_EQ(MainSettingInt(ctrlfunksetting::OrnamentLength, 0), 3);
+    // Cancel hands up nothing
+    modal_steps::WhenModal<TCtrlFunkDlg>([](TCtrlFunkDlg& d) { d.SetModalResult(plat::mrCancel); });
+    c->Func_GridBtnClick();
+    EXPECT_EQ(tape.Count("ReplacePartNotes"), handed);
+    // A fade from 100 to 20 with curve d) over the ruler range: the falling
+    // shape a) from 100 down to 20.
+    c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
+    c->SetRange(0, 400);
+    modal_steps::WhenModal<TCtrlFunkDlg>([](TCtrlFunkDlg& d) {
+        EXPECT_TRUE(d.Qx_ZorTabControl1->isHidden());
+        d.CurveButtons[3]->click();
+        d.ScrollVolValue->SetValue(100);
+        d.ScrollEndVolValue->SetValue(20);
+        d.ValueList->setCurrentIndex(4);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && d.isAncestorOf(focus) ? focus : &d, Qt::Key_Return);
+    });
+    c->Func_GridBtnClick();
+    ASSERT_EQ(tape.Count("ReplacePartNotes 1 11 1"), handed + 1);
+    EXPECT_EQ((*tape.LastEvents)[0]->Data2, 100);
+    EXPECT_EQ((*tape.LastEvents)[0]->Tick, 0);
+    EXPECT_EQ(tape.LastEvents->Last()->Data2, 20);
+    EXPECT_EQ(MainSettingInt(ctrlfunksetting::Curve, 0), 4);
+    EXPECT_EQ(MainSettingInt(ctrlfunksetting::Step, 0), 4);
+}
+
+// The insertion-off choice is stored and shown again at the next opening;
+// without a range only closing is left.
+TEST_F(PartEditor, FunctionDialogKeepsTheOffChoice)
+{
+    {
+        TCtrlFunkDlg d;
+        SetMainSettingInt(ctrlfunksetting::Curve, 2);
+        d.SetupControllerCurve(0);
+        EXPECT_TRUE(d.CurveButtons[1]->isChecked());
+        d.CurveOffButton->click();
+        d.OKBtnClick();
+        EXPECT_EQ(MainSettingInt(ctrlfunksetting::Curve, -1), 0);
+    }
+    TCtrlFunkDlg again;
+    again.SetupControllerCurve(0);
+    EXPECT_TRUE(again.CurveOffButton->isChecked());
+    EXPECT_TRUE(again.ValueList->isEnabled());
+    TCtrlFunkDlg none;
+    none.SetupControllerCurve(-1);
+    EXPECT_FALSE(none.CurveButtons[0]->isEnabled());
+    EXPECT_FALSE(none.ValueList->isEnabled());
+    EXPECT_TRUE(none.CurveOffButton->isEnabled());
+    // the fade-out offers no off choice and falls back to curve a)
+    TCtrlFunkDlg fade;
+    fade.SetupGlobalFadeOut(0);
+    EXPECT_TRUE(fade.CurveButtons[0]->isChecked());
+    EXPECT_FALSE(fade.CurveOffButton->isEnabled());
+    EXPECT_TRUE(fade.ScrollVolValue->isHidden());
+    int start = 0, end = 0, curve = 1;
+    fade.GetRampValues(start, end, curve);
+    EXPECT_EQ(curve, 0); // one value: nothing to ramp
+    // a stored step outside 0-20 counts as 1
+    SetMainSettingInt(ctrlfunksetting::Step, 35);
+    TCtrlFunkDlg odd;
+    odd.SetupControllerCurve(0);
+    EXPECT_EQ(odd.ValueList->currentIndex(), 1);
+    EXPECT_EQ(std::string(TCtrlFunkDlg::HelpTopic(TCtrlFunkDlg::FadeOutMode)), "?12.11,a6,a12.11");
 }
 
 } // namespace test_part_editor

@@ -35,6 +35,7 @@
 #include "sequencer/D_TempoFunkWahl.h"
 #include "sequencer/F_GlobalCtrl.h"
 #include "sequencer/F_Sequenzer.h"
+#include "sequencer/k_Orv.h"
 #include "sequencer/F_Tape.h"
 #include "sequencer/k_Mixer.h"
 #include "sequencer/k_Orv.h"
@@ -342,6 +343,36 @@ TEST_F(GlobalTrackWindow, TempoLaneEditsAreOneRecordEachAndKeepTheLaneRange)
     g->ChangeTempoValues({value});
     EXPECT_EQ(tempos(), (std::vector<std::pair<std::int32_t, int>>{{0, 100}, {200, 150}, {400, 120}}));
     expectOneRecordUndone(before, now);
+}
+
+// A stroke by the mouse in the tempo lane, from above its top to below its
+// bottom: one record, every tempo inside 30..240, Undo gives the song back.
+TEST_F(GlobalTrackWindow, AStrokeInTheTempoLaneIsOneRecordInsideTheTempoRange)
+{
+    TGlobalCtrlForm* g = openWindow();
+    ASSERT_NE(g, nullptr);
+    click(g->TempoBttn);
+    TCtrlRoll* lane = g->TempoLane();
+    ASSERT_NE(lane, nullptr);
+    ASSERT_TRUE(lane->isVisible());
+    ASSERT_TRUE(g->Func_InsBtn->Down());
+    const int records = song->Undo->UndoCount();
+    const partglobal::TSongForms before = partglobal::songForms(*song);
+    const int h = lane->height();
+    QTest::mousePress(lane, Qt::LeftButton, Qt::NoModifier, QPoint(10, -20));
+    for (int x = 15; x <= 120; x += 5)
+        QTest::mouseMove(lane, QPoint(x, -20 + (x - 10) * (h + 40) / 110));
+    QTest::mouseRelease(lane, Qt::LeftButton, Qt::NoModifier, QPoint(120, h + 20));
+    const auto drawn = tempos();
+    ASSERT_GT(drawn.size(), 2u);
+    for (const auto& [tick, tempo] : drawn) {
+        EXPECT_GE(tick, 0);
+        EXPECT_GE(tempo, 30) << "at " << tick;
+        EXPECT_LE(tempo, 240) << "at " << tick;
+    }
+    EXPECT_EQ(drawn.front().second, 240) << "above the top";
+    EXPECT_EQ(drawn.back().second, 30) << "below the bottom";
+    expectOneRecordUndone(before, records);
 }
 
 TEST_F(GlobalTrackWindow, ChordTranspositionWrapsAndIsAppliedOnce)

@@ -23,6 +23,10 @@
 #include "layout/u_MarkedObj.h"
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "sequencer/D_CtrlFunkWahl.h"
+#include "tests/support/modal_steps.h"
+
+#include <QRadioButton>
 
 namespace {
 namespace test_part_editor_window {
@@ -49,10 +53,17 @@ protected:
         p->CtrlList.AddMsg(480, 176, 7, 60);
         p->CtrlList.AddMsg(960, 176, 7, 90);
         p->CtrlList.AddMsg(960, 224, 0, 80);
+        // A drum track: hits on the grid, one off it.
+        s.Track(3).Setup("Drums", 1, 9, 0, 100, 0, nullptr, true);
+        TPart* d = partglobal::addPart(s, 3, 0, 2, "Beat");
+        partglobal::addNote(*d, 0, 30, 36, 100);
+        partglobal::addNote(*d, 130, 160, 42, 80);
+        partglobal::addNote(*d, 480, 510, 38, 90);
+        partglobal::addNote(*d, 960, 990, 36, 100);
         SaveSongBinary(path, SongBinaryVersion, s);
         return path;
     }
-    TEditorForm* openEditor(bool byDoubleClick)
+    TEditorForm* openEditor(bool byDoubleClick, int track = 2)
     {
         orv->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
@@ -62,18 +73,18 @@ protected:
         if (!tape)
             return nullptr;
         song = orv->ShownSong();
-        part = song->Track(2).Parts.Items(0);
+        part = song->Track(track).Parts.Items(0);
         auto* s = tape->findChild<TSequenzerForm*>("SequenzerEditor", Qt::FindDirectChildrenOnly);
         if (!s)
             return nullptr;
         if (s->CloseSplitBtn->isVisible())
             QTest::mouseClick(s->CloseSplitBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
         if (byDoubleClick) {
-            s->OpenPartInEditor(2, part);
+            s->OpenPartInEditor(track, part);
         } else {
             // The grid button, then a click on the part.
             QTest::mouseClick(s->ShowGridBttn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-            s->SelectPart(2, part);
+            s->SelectPart(track, part);
         }
         return tape->findChild<TEditorForm*>("EditorForm", Qt::FindDirectChildrenOnly);
     }
@@ -289,6 +300,114 @@ TEST_F(PartEditorWindow, LaneGesturesAreOneRecordEachThatUndoes)
         edit.Edit();
         if (edit.Check)
             edit.Check();
+        expectOneRecordUndone(before, records);
+    }
+}
+
+// The drum view: a click on an empty cell sets a hit, a click on a marked
+// hit deletes it, quantise, swing and a drum moved onto another row: one
+// record each, and Undo gives the song back byte for byte.
+TEST_F(PartEditorWindow, DrumGridEditsAreOneRecordEachThatUndo)
+{
+    TEditorForm* e = openEditor(true, 3);
+    ASSERT_NE(e, nullptr);
+    TMultiGridForm* g = e->GridForm();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->GetPart(), part);
+    ASSERT_TRUE(g->DrumView());
+    TDrumGrid* d = g->DrumGrid();
+    ASSERT_TRUE(d->isVisible());
+    // the point of a part tick in a key's row
+    const auto at = [&](std::int32_t tick, int key) {
+        return QPoint(static_cast<int>((tick - d->GetStartTick()) / d->TicksPerPixel()) + 1,
+                      (d->RowOfKey(key) - d->TopRow()) * d->RowHeight() + d->RowHeight() / 2);
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Edit;
+    } edits[] = {
+        {"hit set by a click", [&] { QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, at(250, 40)); }},
+        {"marked hit deleted by a click", [&] {
+             d->SelectHitAt(480, 38);
+             QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, at(485, 38));
+         }},
+        {"quantise", [&] {
+             d->SelectDrum(42);
+             QTest::mouseClick(g->QuantiseButton, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+         }},
+        {"swing", [&] {
+             d->SelectDrum(42);
+             g->SwingQuantiseButtonClick();
+         }},
+        {"drum moved", [&] { d->MoveDrumHits(d->RowOfKey(36), d->RowOfKey(37), false); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        const partglobal::TSongForms before = partglobal::songForms(*song);
+        const int records = song->Undo->UndoCount();
+        edit.Edit();
+        expectOneRecordUndone(before, records);
+        song->MarkedList.UnmarkAll();
+    }
+}
+
+// The functions button by hand: the dialog's choices write a bend curve, a
+// trill and a fade, one record each.
+TEST_F(PartEditorWindow, FunctionDialogChoicesAreOneRecordEachThatUndo)
+{
+    TEditorForm* e = openEditor(false);
+    ASSERT_NE(e, nullptr);
+    TGraficCtrlForm* c = e->CtrlEditor();
+    ASSERT_NE(c, nullptr);
+    const auto byHand = [&](std::function<void(TCtrlFunkDlg&)> choose) {
+        modal_steps::WhenModal<TCtrlFunkDlg>([choose](TCtrlFunkDlg& d) {
+            choose(d);
+            d.OKBtnClick();
+        });
+        c->Func_GridBtnClick();
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Edit;
+    } edits[] = {
+        {"bend curve e)", [&] {
+             c->PitchBttn->SetDown(true), c->PitchBttnClick();
+             e->GridForm()->KeyGrid()->SelectOnlyNoteAt(470, 60);
+             byHand([](TCtrlFunkDlg& d) {
+                 if (d.Page() != 0) {
+                     d.Qx_ZorTabControl1->SetActivTab(1);
+                     d.Qx_ZorTabControl1TabChanged();
+                 }
+                 d.CurveButtons[4]->click();
+                 d.EndKeyButton->click();
+             });
+         }},
+        {"prall trill", [&] {
+             // the refresh after the last undo, as the running program has it
+             QCoreApplication::processEvents();
+             c->PitchBttn->SetDown(true), c->PitchBttnClick();
+             e->GridForm()->KeyGrid()->SelectOnlyNoteAt(470, 60);
+             byHand([](TCtrlFunkDlg& d) {
+                 d.Qx_ZorTabControl1->SetActivTab(2);
+                 d.Qx_ZorTabControl1TabChanged();
+                 d.OrnamentButtons[5]->click();
+             });
+         }},
+        {"controller fade", [&] {
+             c->CtrlBttn->SetDown(true), c->CtrlBttnClick();
+             c->SetRange(0, 960);
+             byHand([](TCtrlFunkDlg& d) {
+                 d.CurveButtons[1]->click();
+                 d.ScrollVolValue->SetValue(30);
+                 d.ScrollEndVolValue->SetValue(110);
+             });
+         }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        const partglobal::TSongForms before = partglobal::songForms(*song);
+        const int records = song->Undo->UndoCount();
+        edit.Edit();
         expectOneRecordUndone(before, records);
     }
 }
