@@ -117,8 +117,9 @@ TEST_F(EventDialog, ABadHexGroupKeepsTheDialogOpenWithItSelected)
             ++warned;
             EXPECT_EQ(CurrentMessageDlg->Text1->text().toStdString(), GetLangTextE(7975));
             CurrentMessageDlg->OKBtn->click();
-            // Back in the dialog once the warning has gone.
-            modal_steps::WhenActiveModal(isDialog, [&](QWidget*) {
+            // Back in the dialog once the warning has gone and its call has
+            // returned.
+            modal_steps::WhenActiveModal([&d](QWidget* w) { return w == &d && !CurrentMessageDlg; }, [&](QWidget*) {
                 EXPECT_EQ(d.HexEdit->selectedText(), "4310");
                 d.HexEdit->setText("F0 43 11");
                 d.OkBtn->click();
