@@ -315,14 +315,20 @@ void TEventForm::InsertEventSpeedClick()
 void TEventForm::PaletteButton(QObject* sender, int zero, int code)
 {
     (void)sender, (void)zero;
-    using Handler = void (TEventForm::*)();
-    static constexpr Handler Inserts[] = {
-        &TEventForm::InsNotenEventBtnClick,  &TEventForm::CtrlSpeedClick,    &TEventForm::PrgChgSpeedClick,
-        &TEventForm::PitchBendSpeedClck,     &TEventForm::ChannelPressSpeedClick, &TEventForm::KeyPressSpeedClick,
-        &TEventForm::SysexSpeedClick,        &TEventForm::LyricsSpeedClick,  &TEventForm::ChordsSpeedClick,
-        &TEventForm::MetaSpeedClick,         &TEventForm::TempoSpeedClick};
-    if (code >= 1 && code <= 11)
-        (this->*Inserts[code - 1])();
+    switch (code) {
+    case 1: InsNotenEventBtnClick(); break;
+    case 2: CtrlSpeedClick(); break;
+    case 3: PrgChgSpeedClick(); break;
+    case 4: PitchBendSpeedClck(); break;
+    case 5: ChannelPressSpeedClick(); break;
+    case 6: KeyPressSpeedClick(); break;
+    case 7: SysexSpeedClick(); break;
+    case 8: LyricsSpeedClick(); break;
+    case 9: ChordsSpeedClick(); break;
+    case 10: MetaSpeedClick(); break;
+    case 11: TempoSpeedClick(); break;
+    default: break;
+    }
 }
 
 void TEventForm::PaletteClosed()
