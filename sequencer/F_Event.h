@@ -278,6 +278,7 @@ private:
     // A lyric (kind 2) or chord (1) of the song through the dialog.
     void insertText(int kind);
     void insertChannelMessage(TPart& part, std::int32_t tick, int status, int data1, int data2, bool controlChanges);
+    void insertPressure(int status, int key);
     // The upper tick bound of the dialog for a song's event.
     [[nodiscard]] std::int32_t songEndTick() const;
     // A chord (kind 1) or lyric (2) change handed to the host, with refresh.

@@ -153,26 +153,13 @@ void TEventForm::PitchBendSpeedClck()
     focusRow(FindRow(tick, 0, 224, evkind::Midi));
 }
 
-void TEventForm::ChannelPressSpeedClick()
-{
-    activate();
-    TPart* part = onlyPart();
-    if (!part || !m_host || !m_host->IsTapePane() || !m_song || !m_song->TaktArtList)
-        return;
-    std::int32_t tick = DefaultInsertTick();
-    ClampTickToPart(tick, *part);
-    TEventDlg dialog(this);
-    dialog.EditPressure(*m_song->TaktArtList, part->StartTick, 0, 0, 208, tick, part->EndTick);
-    PlaceEventDialog(dialog, 40, true);
-    if (dialog.ShowModal() != plat::mrOk)
-        return;
-    int d1 = 0, d2 = 0;
-    dialog.GetPressure(tick, d1, d2);
-    insertChannelMessage(*part, tick, 208, d1, d2, false);
-    focusRow(FindRow(tick, 0, 208, evkind::Midi));
-}
+void TEventForm::ChannelPressSpeedClick() { insertPressure(208, 0); }
 
-void TEventForm::KeyPressSpeedClick()
+void TEventForm::KeyPressSpeedClick() { insertPressure(160, ProposedKey); }
+
+// A key (160) or channel (208) pressure through the dialog, at the default
+// insert tick of the one part in view.
+void TEventForm::insertPressure(int status, int key)
 {
     activate();
     TPart* part = onlyPart();
@@ -181,14 +168,14 @@ void TEventForm::KeyPressSpeedClick()
     std::int32_t tick = DefaultInsertTick();
     ClampTickToPart(tick, *part);
     TEventDlg dialog(this);
-    dialog.EditPressure(*m_song->TaktArtList, part->StartTick, 0, ProposedKey, 160, tick, part->EndTick);
+    dialog.EditPressure(*m_song->TaktArtList, part->StartTick, 0, key, status, tick, part->EndTick);
     PlaceEventDialog(dialog, 40, true);
     if (dialog.ShowModal() != plat::mrOk)
         return;
     int d1 = 0, d2 = 0;
     dialog.GetPressure(tick, d1, d2);
-    insertChannelMessage(*part, tick, 160, d1, d2, false);
-    focusRow(FindRow(tick, 0, 160, evkind::Midi));
+    insertChannelMessage(*part, tick, status, d1, d2, false);
+    focusRow(FindRow(tick, 0, status, evkind::Midi));
 }
 
 void TEventForm::SysexSpeedClick()
