@@ -464,16 +464,6 @@ void TGlobalCtrlForm::ChangeTempoValues(const std::vector<TTempoEntry>& values)
 
 void TGlobalCtrlForm::ClearEventSelection() { m_tape.ClearEventSelection(); }
 
-void TGlobalCtrlForm::ApplyTempoCurve(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
-                                      double scale, double ticksPerPixel)
-{
-    std::vector<TDrawnPoint> drawn;
-    drawn.reserve(points.size());
-    for (const grafic::TLanePoint& p : points)
-        drawn.push_back(TDrawnPoint{p.X, p.Y});
-    ApplyTempoCurve(drawn, startTick, scale, ticksPerPixel);
-}
-
 void TGlobalCtrlForm::DeleteTempoRange(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
                                        double ticksPerPixel)
 {

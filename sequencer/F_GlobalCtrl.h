@@ -110,7 +110,7 @@ public:
     // coordinate above the lane's bottom), its start tick, pixels per bpm
     // and ticks per pixel.
     void ApplyTempoCurve(const std::vector<globalctrl::TDrawnPoint>& points, std::int32_t startTick,
-                         double pixelsPerBpm, double ticksPerPixel);
+                         double pixelsPerBpm, double ticksPerPixel) override;
     // An erase drag from the first to the last x.
     void DeleteTempoRange(int firstX, int lastX, std::int32_t startTick, double ticksPerPixel);
     // Moved entries (tick, new tick in SecondTick, tempo) and changed values
@@ -159,8 +159,6 @@ protected:
 
 private:
     // What the tempo lane hands up, in the lane's own terms.
-    void ApplyTempoCurve(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick, double scale,
-                         double ticksPerPixel) override;
     void DeleteTempoRange(const std::vector<grafic::TLanePoint>& points, std::int32_t startTick,
                           double ticksPerPixel) override;
     void MoveTempoEntries(std::unique_ptr<TZorList<TGlobalObj>> moves) override;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sequencer/u_GraficCtrl.h"
 #include "sequencer/u_TapeControl.h"
 
 class TStrCounterColl;
@@ -27,10 +28,8 @@ inline constexpr int MinDrawnTempo = 30, MaxDrawnTempo = 240;
 using TTempoEntry = TTapeControl::TTempoEntry;
 
 // One point of a drawing drag: x in the lane and the value coordinate in
-// pixels above the lane's bottom.
-struct TDrawnPoint {
-    int X = 0, Y = 0;
-};
+// pixels above the lane's bottom, as the lane records it.
+using TDrawnPoint = grafic::TLanePoint;
 
 // The drawn points as tempo entries: tempo = value / pixels per bpm, tick =
 // x times ticks per pixel plus the start tick, both rounded half to even,
