@@ -350,48 +350,11 @@ void TDrumGrid::RubberBandEnd(int x, int y)
     }
 }
 
-void TDrumGrid::drawResizeShapes(int dx)
+void TDrumGrid::DrawResizeOutline(const TMarkedNote& n, int x1, int x2)
 {
-    if (!m_part)
-        return;
-    plat::Canvas& c = GetCanvas();
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = plat::clBlack;
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Width = 1;
-    c.Pen.Mode = plat::pmNot;
-    c.SetROP2(plat::R2_NOT);
-    for (const TMarkedNote& n : MarkedNotes()) {
-        const int row = RowOfKey(n.On->Data1);
-        if (row < 0)
-            continue;
-        const int x1 = TickToX(checkedAdd(m_part->StartTick, n.Tick));
-        const int x2 = checkedAdd(TickToX(checkedAdd(m_part->StartTick, n.OffTick)), dx);
+    const int row = RowOfKey(n.On->Data1);
+    if (row >= 0)
         drawShape(x1, std::max(x2, x1), (row - m_topRow) * m_rowHeight - 1);
-    }
-    c.SetROP2(plat::R2_COPYPEN);
-    c.Pen.Mode = plat::pmCopy;
-}
-
-void TDrumGrid::ResizeMove(int x, int /*y*/)
-{
-    setCursor(Qt::SizeHorCursor);
-    if (m_resizeX >= 0)
-        drawResizeShapes(m_resizeX - m_pressPoint.x());
-    m_resizeX = x;
-    drawResizeShapes(x - m_pressPoint.x());
-}
-
-void TDrumGrid::ResizeEnd(int x, int /*y*/)
-{
-    if (m_resizeX >= 0)
-        drawResizeShapes(m_resizeX - m_pressPoint.x());
-    m_resizeX = -1;
-    const std::int32_t delta = zor::checkedRoundInt((x - m_pressPoint.x()) * m_ticksPerPixel);
-    if (delta != 0)
-        ResizeMarkedNotes(delta);
-    Invalidate();
-    unsetCursor();
 }
 
 // ---- edits
@@ -673,8 +636,7 @@ void TDrumGrid::drawGestureFeedback()
             DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
         break;
     case dragmode::Resize:
-        if (m_resizeX >= 0)
-            drawResizeShapes(m_resizeX - m_pressPoint.x());
+        redrawResizeOutlines();
         break;
     default: break;
     }

@@ -202,6 +202,52 @@ void TFirstGridWindow::eraseDragFrames()
     DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
 }
 
+void TFirstGridWindow::drawResizeOutlines(int dx)
+{
+    if (!m_part)
+        return;
+    plat::Canvas& c = GetCanvas();
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = plat::clBlack;
+    c.Pen.Color = plat::clBlack;
+    c.Pen.Width = ResizePenWidth();
+    c.Pen.Mode = plat::pmNot;
+    c.SetROP2(plat::R2_NOT);
+    for (const TMarkedNote& n : MarkedNotes()) {
+        const int x1 = TickToX(checkedAdd(m_part->StartTick, n.Tick));
+        const int x2 = checkedAdd(TickToX(checkedAdd(m_part->StartTick, n.OffTick)), dx);
+        DrawResizeOutline(n, x1, x2);
+    }
+    c.SetROP2(plat::R2_COPYPEN);
+    c.Pen.Mode = plat::pmCopy;
+    c.Pen.Width = 1;
+}
+
+void TFirstGridWindow::redrawResizeOutlines()
+{
+    if (m_resizeX >= 0)
+        drawResizeOutlines(m_resizeX - m_pressPoint.x());
+}
+
+void TFirstGridWindow::ResizeMove(int x, int /*y*/)
+{
+    setCursor(Qt::SizeHorCursor);
+    redrawResizeOutlines();
+    m_resizeX = x;
+    redrawResizeOutlines();
+}
+
+void TFirstGridWindow::ResizeEnd(int x, int /*y*/)
+{
+    redrawResizeOutlines();
+    m_resizeX = -1;
+    const std::int32_t delta = zor::checkedRoundInt((x - m_pressPoint.x()) * m_ticksPerPixel);
+    if (delta != 0)
+        ResizeMarkedNotes(delta);
+    Invalidate();
+    unsetCursor();
+}
+
 void TFirstGridWindow::RubberBandMove(int x, int y)
 {
     setCursor(ProgramCursor(11)); // "MULTISELECT"

@@ -85,6 +85,7 @@ void TKeyGrid::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int 
     TFirstGridWindow::MouseDown(b, m, x, y);
     m_pressKey = m_targetKey = -1;
     m_drawnX = -1;
+    m_resizeX = -1;
     m_framesShown = false;
     if (m_owner)
         m_owner->ZorFarbverlaufClick();
@@ -342,47 +343,10 @@ void TKeyGrid::RubberBandEnd(int x, int y)
         m_owner->UpdateInfo();
 }
 
-void TKeyGrid::drawResizeFrames(int dx)
+void TKeyGrid::DrawResizeOutline(const TMarkedNote& n, int x1, int x2)
 {
-    if (!m_part)
-        return;
-    plat::Canvas& c = GetCanvas();
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = plat::clBlack;
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Width = 2;
-    c.Pen.Mode = plat::pmNot;
-    c.SetROP2(plat::R2_NOT);
-    for (const TMarkedNote& n : MarkedNotes()) {
-        const int x1 = TickToX(zor::checkedAdd(m_part->StartTick, n.Tick));
-        const int x2 = zor::checkedAdd(TickToX(zor::checkedAdd(m_part->StartTick, n.OffTick)), dx);
-        const int top = RowTopOfKey(n.On->Data1) - 1;
-        c.Rectangle(std::min(x1, x2), top, std::max(x1, x2), top + m_rowHeight);
-    }
-    c.SetROP2(plat::R2_COPYPEN);
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Width = 1;
-}
-
-void TKeyGrid::ResizeMove(int x, int /*y*/)
-{
-    setCursor(Qt::SizeHorCursor);
-    if (m_drawnX >= 0)
-        drawResizeFrames(m_drawnX - m_pressPoint.x());
-    m_drawnX = x;
-    drawResizeFrames(x - m_pressPoint.x());
-}
-
-void TKeyGrid::ResizeEnd(int x, int /*y*/)
-{
-    if (m_drawnX >= 0)
-        drawResizeFrames(m_drawnX - m_pressPoint.x());
-    m_drawnX = -1;
-    const std::int32_t delta = zor::checkedRoundInt((x - m_pressPoint.x()) * m_ticksPerPixel);
-    if (delta != 0)
-        ResizeMarkedNotes(delta);
-    Invalidate();
-    unsetCursor();
+    const int top = RowTopOfKey(n.On->Data1) - 1;
+    GetCanvas().Rectangle(std::min(x1, x2), top, std::max(x1, x2), top + m_rowHeight);
 }
 
 void TKeyGrid::dragFramesTo(int x, int y)
@@ -415,8 +379,7 @@ void TKeyGrid::drawGestureFeedback()
             DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
         break;
     case dragmode::Resize:
-        if (m_drawnX >= 0)
-            drawResizeFrames(m_drawnX - m_pressPoint.x());
+        redrawResizeOutlines();
         break;
     default: break;
     }
