@@ -258,6 +258,16 @@ protected:
     // Inverts the shown resize outlines again (a paint redraws them, a
     // second call erases them); nothing while none is shown.
     void redrawResizeOutlines();
+    // Move and copy drags: the program's cursor and the drag frames
+    // following the pointer (DragFramesTo).
+    void MoveDragMove(int x, int y) override;
+    void CopyDragMove(int x, int y) override;
+    virtual void DragFramesTo(int x, int y) { showDragFrames(x, y); }
+    // Inverts the feedback of a running gesture: draws it again after a
+    // paint, or erases it while it is shown. A press shows what the grid
+    // draws in DrawPressFeedback.
+    void drawGestureFeedback();
+    virtual void DrawPressFeedback() {}
     // A marked note of this grid's part with its note-off.
     struct TMarkedNote {
         std::int32_t Tick = 0;
@@ -363,8 +373,6 @@ protected:
     void PressDragMove(int x, int y) override;
     void PressEnd(int x, int y) override;
     void RubberBandEnd(int x, int y) override;
-    void MoveDragMove(int x, int y) override;
-    void CopyDragMove(int x, int y) override;
     void DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key) override;
 
 public:
@@ -376,13 +384,13 @@ protected:
     [[nodiscard]] int ResizePenWidth() const override { return 2; }
     // Whether the part tick lies in the end zone of a marked note of the key.
     [[nodiscard]] bool inEndZone(std::int32_t rel, int key) const;
-    // Inverts the feedback of a running gesture: draws it again after a
-    // paint, or erases it while it is shown.
-    void drawGestureFeedback();
+    // The note being drawn.
+    void DrawPressFeedback() override;
     // Inverts the rectangle x1 .. x2 in the key's row (the note being drawn,
     // a pending step note); drawing it twice restores the pixels.
     void invertNoteRect(int x1, int x2, int key);
-    void dragFramesTo(int x, int y);
+    // The drag frames, and the key the drag reaches sounded.
+    void DragFramesTo(int x, int y) override;
     // The note box from the note-on to the note-off tick (absolute), as the
     // paint and the marks draw it.
     void drawNoteBox(std::int32_t on, std::int32_t off, int key, plat::TColor color);
@@ -584,8 +592,6 @@ protected:
     void Paint() override;
     void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
     void MouseHover(int x, int y) override;
-    void CopyDragMove(int x, int y) override;
-    void MoveDragMove(int x, int y) override;
     void PressDragMove(int x, int y) override;
     void CallMouseRUp(int x, int y) override;
     void PressEnd(int x, int y) override;
@@ -608,7 +614,6 @@ private:
     void paintHits(const TPart& part, bool own, plat::TColor color);
     void paintRows(int x1, int x2, plat::TColor back, plat::TColor odd, bool separators);
     void paintBeatGrid();
-    void drawGestureFeedback();
 
     std::vector<int> m_rowKeys;
     std::int32_t m_pressedTick = -1;

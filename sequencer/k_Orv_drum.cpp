@@ -315,18 +315,6 @@ void TDrumGrid::MouseHover(int x, int y)
     }
 }
 
-void TDrumGrid::MoveDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(1)); // "MOVE"
-    showDragFrames(x, y);
-}
-
-void TDrumGrid::CopyDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(2)); // "COPY"
-    showDragFrames(x, y);
-}
-
 void TDrumGrid::CallMouseRUp(int x, int y)
 {
     if (m_owner)
@@ -621,24 +609,6 @@ void TDrumGrid::paintHits(const TPart& part, bool own, plat::TColor color)
                                                                                   : DrumHitOffGrid;
             drawShape(x1, x2, (row - m_topRow) * m_rowHeight - 1);
         }
-    }
-}
-
-void TDrumGrid::drawGestureFeedback()
-{
-    if (!m_buttonHeld)
-        return;
-    switch (m_dragMode) {
-    case dragmode::RubberBand: InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y()); break;
-    case dragmode::MoveDrag:
-    case dragmode::CopyDrag:
-        if (m_framesShown)
-            DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
-        break;
-    case dragmode::Resize:
-        redrawResizeOutlines();
-        break;
-    default: break;
     }
 }
 

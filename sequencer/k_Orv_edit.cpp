@@ -248,6 +248,36 @@ void TFirstGridWindow::ResizeEnd(int x, int /*y*/)
     unsetCursor();
 }
 
+void TFirstGridWindow::MoveDragMove(int x, int y)
+{
+    setCursor(ProgramCursor(1)); // "MOVE"
+    DragFramesTo(x, y);
+}
+
+void TFirstGridWindow::CopyDragMove(int x, int y)
+{
+    setCursor(ProgramCursor(2)); // "COPY"
+    DragFramesTo(x, y);
+}
+
+void TFirstGridWindow::drawGestureFeedback()
+{
+    if (!m_buttonHeld)
+        return;
+    switch (m_dragMode) {
+    case dragmode::RubberBand: InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y()); break;
+    case dragmode::Press:
+    case dragmode::PressDrag: DrawPressFeedback(); break;
+    case dragmode::MoveDrag:
+    case dragmode::CopyDrag:
+        if (m_framesShown)
+            DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
+        break;
+    case dragmode::Resize: redrawResizeOutlines(); break;
+    default: break;
+    }
+}
+
 void TFirstGridWindow::RubberBandMove(int x, int y)
 {
     setCursor(ProgramCursor(11)); // "MULTISELECT"

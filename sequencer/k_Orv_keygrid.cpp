@@ -349,7 +349,7 @@ void TKeyGrid::DrawResizeOutline(const TMarkedNote& n, int x1, int x2)
     GetCanvas().Rectangle(std::min(x1, x2), top, std::max(x1, x2), top + m_rowHeight);
 }
 
-void TKeyGrid::dragFramesTo(int x, int y)
+void TKeyGrid::DragFramesTo(int x, int y)
 {
     showDragFrames(x, y);
     if (m_rowHeight > 0 && m_pressKey >= 0) {
@@ -362,39 +362,10 @@ void TKeyGrid::dragFramesTo(int x, int y)
     }
 }
 
-void TKeyGrid::drawGestureFeedback()
+void TKeyGrid::DrawPressFeedback()
 {
-    if (!m_buttonHeld)
-        return;
-    switch (m_dragMode) {
-    case dragmode::RubberBand: InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y()); break;
-    case dragmode::Press:
-    case dragmode::PressDrag:
-        if (m_drawnX >= 0)
-            invertNoteRect(m_pressPoint.x(), m_drawnX, m_pressKey);
-        break;
-    case dragmode::MoveDrag:
-    case dragmode::CopyDrag:
-        if (m_framesShown)
-            DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
-        break;
-    case dragmode::Resize:
-        redrawResizeOutlines();
-        break;
-    default: break;
-    }
-}
-
-void TKeyGrid::MoveDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(1)); // "MOVE"
-    dragFramesTo(x, y);
-}
-
-void TKeyGrid::CopyDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(2)); // "COPY"
-    dragFramesTo(x, y);
+    if (m_drawnX >= 0)
+        invertNoteRect(m_pressPoint.x(), m_drawnX, m_pressKey);
 }
 
 void TKeyGrid::DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key)
