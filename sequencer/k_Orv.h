@@ -284,6 +284,15 @@ protected:
     [[nodiscard]] static TNoteMsg NoteOf(const TMarkedNote& n);
     [[nodiscard]] static TNoteMsg NoteOf(const TMarkedNote& n, std::int32_t start, std::int32_t end);
     [[nodiscard]] std::int32_t PartLength() const;
+    // The pixel range of a part clipped to the window; false when none of
+    // it shows.
+    bool partRangeInView(const TPart& part, int& x1, int& x2) const;
+    // Calls f with each other part of the grid's track that shows, and its
+    // pixel range.
+    void forOtherPartsOfTrack(const std::function<void(const TPart&, int, int)>& f) const;
+    // Calls f with each selected part of another track the grid shows
+    // beside its own (parts of the tracks of type 2).
+    void forSelectedPartsOfOtherTracks(const std::function<void(const TPart&)>& f) const;
     // Beat lines (black) and display-grid lines (silver) over the bars that
     // start inside the part, from the start bar to the window's width.
     void PaintBeatLines();

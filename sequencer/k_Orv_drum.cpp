@@ -621,39 +621,22 @@ void TDrumGrid::Paint()
     try {
         paintRows(0, w, DrumOutside, DrumOutsideOdd, false);
         if (m_song && m_part && m_rowHeight > 0 && m_ticksPerPixel > 0.0 && m_gridResolution > 0) {
-            auto partRange = [&](const TPart& p, int& x1, int& x2) {
-                x1 = std::max(TickToX(p.StartTick), 0);
-                x2 = std::min(TickToX(p.EndTick), w);
-                return x2 > x1;
-            };
             int x1 = 0, x2 = 0;
-            if (partRange(*m_part, x1, x2)) {
+            if (partRangeInView(*m_part, x1, x2)) {
                 paintRows(x1, x2, gridcolor::PartBackground, DrumOddRow, true);
                 paintBeatGrid();
             }
-            if (m_trackNumber >= 1 && m_trackNumber <= 64) {
-                const TTrackHeader& track = m_song->Track(m_trackNumber);
-                for (int i = 0; i < track.Parts.Count(); ++i) {
-                    const TPart* other = track.Parts.Items(i);
-                    if (other == m_part || !partRange(*other, x1, x2))
-                        continue;
-                    paintRows(x1, x2, DrumOddRow, DrumHighlight, true);
-                    c.Pen.Color = DrumOutsideOdd;
-                    for (int x : {x1, x2}) {
-                        c.MoveTo(x, 0);
-                        c.LineTo(x, height());
-                    }
-                    paintHits(*other, false, DrumOtherHit);
+            forOtherPartsOfTrack([&](const TPart& other, int ox1, int ox2) {
+                paintRows(ox1, ox2, DrumOddRow, DrumHighlight, true);
+                c.Pen.Color = DrumOutsideOdd;
+                for (int x : {ox1, ox2}) {
+                    c.MoveTo(x, 0);
+                    c.LineTo(x, height());
                 }
-            }
+                paintHits(other, false, DrumOtherHit);
+            });
             if (m_showOtherTracks)
-                for (int i = 0; i < m_song->SelectedParts.Count(); ++i) {
-                    const TSelListObject* sel = m_song->SelectedParts[i];
-                    if (!sel->Object || sel->Object == m_part || sel->Index == m_trackNumber || sel->Index < 1 ||
-                        sel->Index > 64 || m_song->Track(sel->Index).Type != 2)
-                        continue;
-                    paintHits(*sel->Object, false, DrumOtherHit);
-                }
+                forSelectedPartsOfOtherTracks([&](const TPart& part) { paintHits(part, false, DrumOtherHit); });
             paintHits(*m_part, true, DrumHitOnGrid);
             DrawMarks(true);
         }

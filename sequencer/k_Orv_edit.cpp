@@ -248,6 +248,39 @@ void TFirstGridWindow::ResizeEnd(int x, int /*y*/)
     unsetCursor();
 }
 
+bool TFirstGridWindow::partRangeInView(const TPart& part, int& x1, int& x2) const
+{
+    x1 = std::max(TickToX(part.StartTick), 0);
+    x2 = std::min(TickToX(part.EndTick), width());
+    return x2 > x1;
+}
+
+void TFirstGridWindow::forOtherPartsOfTrack(const std::function<void(const TPart&, int, int)>& f) const
+{
+    if (!m_song || m_trackNumber < 1 || m_trackNumber > 64)
+        return;
+    const TTrackHeader& track = m_song->Track(m_trackNumber);
+    for (int i = 0; i < track.Parts.Count(); ++i) {
+        const TPart* other = track.Parts.Items(i);
+        int x1 = 0, x2 = 0;
+        if (other != m_part && partRangeInView(*other, x1, x2))
+            f(*other, x1, x2);
+    }
+}
+
+void TFirstGridWindow::forSelectedPartsOfOtherTracks(const std::function<void(const TPart&)>& f) const
+{
+    if (!m_song)
+        return;
+    for (int i = 0; i < m_song->SelectedParts.Count(); ++i) {
+        const TSelListObject* sel = m_song->SelectedParts[i];
+        if (!sel->Object || sel->Object == m_part || sel->Index == m_trackNumber || sel->Index < 1 ||
+            sel->Index > 64 || m_song->Track(sel->Index).Type != 2)
+            continue;
+        f(*sel->Object);
+    }
+}
+
 void TFirstGridWindow::MoveDragMove(int x, int y)
 {
     setCursor(ProgramCursor(1)); // "MOVE"

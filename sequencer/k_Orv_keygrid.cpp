@@ -455,35 +455,19 @@ void TMultiGrid::Paint()
         c.Pen.Width = 1;
         fillRows(0, w, gridcolor::OutsideBackground, gridcolor::OutsideBlackKeyRow, gridcolor::OutsideBlackKeyRow);
         if (m_part && m_song) {
-            auto partRange = [&](const TPart& p, int& x1, int& x2) {
-                x1 = std::max(TickToX(p.StartTick), 0);
-                x2 = std::min(TickToX(p.EndTick), w);
-                return x2 > x1;
-            };
             int x1 = 0, x2 = 0;
-            if (partRange(*m_part, x1, x2)) {
+            if (partRangeInView(*m_part, x1, x2)) {
                 fillRows(x1, x2, gridcolor::PartBackground, gridcolor::BlackKeyRow, gridcolor::RowLine);
                 PaintBeatLines();
             }
-            if (m_trackNumber >= 1 && m_trackNumber <= 64) {
-                const TTrackHeader& track = m_song->Track(m_trackNumber);
-                for (int i = 0; i < track.Parts.Count(); ++i) {
-                    const TPart* other = track.Parts.Items(i);
-                    if (other == m_part || !partRange(*other, x1, x2))
-                        continue;
-                    fillRows(x1, x2, gridcolor::BlackKeyRow, gridcolor::rgb(202, 199, 194), gridcolor::RowLine);
-                    paintPartNotes(*other, gridcolor::OtherPartNote);
-                }
-            }
+            forOtherPartsOfTrack([&](const TPart& other, int ox1, int ox2) {
+                fillRows(ox1, ox2, gridcolor::BlackKeyRow, gridcolor::rgb(202, 199, 194), gridcolor::RowLine);
+                paintPartNotes(other, gridcolor::OtherPartNote);
+            });
             // the notes of selected parts of other tracks
             if (m_showOtherTracks)
-                for (int i = 0; i < m_song->SelectedParts.Count(); ++i) {
-                    const TSelListObject* sel = m_song->SelectedParts[i];
-                    if (!sel->Object || sel->Object == m_part || sel->Index == m_trackNumber || sel->Index < 1 ||
-                        sel->Index > 64 || m_song->Track(sel->Index).Type != 2)
-                        continue;
-                    paintPartNotes(*sel->Object, gridcolor::OtherPartNote);
-                }
+                forSelectedPartsOfOtherTracks(
+                    [&](const TPart& part) { paintPartNotes(part, gridcolor::OtherPartNote); });
             paintPartNotes(*m_part, gridcolor::Note);
             DrawMarks(true);
         }
