@@ -55,29 +55,33 @@ class TRowCollector {
 public:
     TRowCollector(TEventRowScratch& scratch, std::size_t expected) : m_s(scratch)
     {
-        m_s.Stage.clear();
         m_s.Runs.clear();
-        if (m_s.Stage.capacity() < expected)
-            m_s.Stage.reserve(expected);
+        if (m_s.Stage.size() < expected)
+            m_s.Stage.resize(expected);
     }
 
     void BeginForward() { begin(true); }
     void BeginBackward() { begin(false); }
+    // Rows are written into the staged space, which grows by doubling;
+    // the common path is one compare and a store.
     void Add(std::uint8_t kind, std::int32_t tick, TEventRef event, int track, TPart* part)
     {
-        m_s.Stage.emplace_back(kind, tick, event, track, part);
+        if (m_size == m_s.Stage.size()) [[unlikely]]
+            m_s.Stage.resize(std::max<std::size_t>(64, m_s.Stage.size() * 2));
+        m_s.Stage[m_size++] = TEditObj(kind, tick, event, track, part);
     }
     void Finish(TEditRows& rows)
     {
         end();
         rows.clear();
-        rows.reserve(m_s.Stage.size());
+        rows.reserve(m_size);
         using TRun = TEventRowScratch::TRun;
         std::vector<TRun>& runs = m_s.Runs;
         const TEditObj* stage = m_s.Stage.data();
-        // Min-heap on (tick of the run's next group, priority).
-        const auto later = [](const TRun& a, const TRun& b) {
-            return a.Tick != b.Tick ? a.Tick > b.Tick : a.Priority > b.Priority;
+        // A min-heap on (tick of the run's next group, priority) whose top
+        // is replaced in place after each group: one sift down per group.
+        const auto earlier = [](const TRun& a, const TRun& b) {
+            return a.Tick != b.Tick ? a.Tick < b.Tick : a.Priority < b.Priority;
         };
         std::vector<TRun> heap;
         heap.reserve(runs.size());
@@ -86,20 +90,36 @@ public:
                 r.Tick = stage[r.Next].Tick;
                 heap.push_back(r);
             }
-        std::make_heap(heap.begin(), heap.end(), later);
+        const auto siftDown = [&](std::size_t i) {
+            const std::size_t n = heap.size();
+            const TRun x = heap[i];
+            for (std::size_t c = 2 * i + 1; c < n; c = 2 * i + 1) {
+                if (c + 1 < n && earlier(heap[c + 1], heap[c]))
+                    ++c;
+                if (!earlier(heap[c], x))
+                    break;
+                heap[i] = heap[c];
+                i = c;
+            }
+            heap[i] = x;
+        };
+        for (std::size_t i = heap.size() / 2; i-- > 0;)
+            siftDown(i);
         while (!heap.empty()) {
-            std::pop_heap(heap.begin(), heap.end(), later);
-            TRun& r = heap.back();
+            TRun& r = heap.front();
             const std::int32_t tick = r.Tick;
             do
                 rows.push_back(stage[r.Next++]);
             while (r.Next < r.End && stage[r.Next].Tick == tick);
             if (r.Next < r.End) {
                 r.Tick = stage[r.Next].Tick;
-                std::push_heap(heap.begin(), heap.end(), later);
             } else {
+                r = heap.back();
                 heap.pop_back();
+                if (heap.empty())
+                    break;
             }
+            siftDown(0);
         }
     }
 
@@ -108,32 +128,34 @@ private:
     {
         end();
         m_forward = forward;
-        m_runStart = m_s.Stage.size();
+        m_runStart = m_size;
     }
     void end()
     {
         std::vector<TEditObj>& v = m_s.Stage;
-        if (m_runStart >= v.size())
+        if (m_runStart >= m_size)
             return;
         const auto first = v.begin() + static_cast<std::ptrdiff_t>(m_runStart);
+        const auto last = v.begin() + static_cast<std::ptrdiff_t>(m_size);
         const auto byTick = [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; };
         // Lists are kept in tick order; one that is not is put in it.
-        if (!std::is_sorted(first, v.end(), byTick))
-            std::stable_sort(first, v.end(), byTick);
+        if (!std::is_sorted(first, last, byTick))
+            std::stable_sort(first, last, byTick);
         if (m_forward)
-            for (auto it = first; it != v.end();) {
+            for (auto it = first; it != last;) {
                 auto next = it + 1;
-                while (next != v.end() && next->Tick == it->Tick)
+                while (next != last && next->Tick == it->Tick)
                     ++next;
                 std::reverse(it, next);
                 it = next;
             }
         ++m_seq;
-        m_s.Runs.push_back({m_runStart, v.size(), 0, m_forward ? -m_seq : m_seq});
-        m_runStart = v.size();
+        m_s.Runs.push_back({m_runStart, m_size, 0, m_forward ? -m_seq : m_seq});
+        m_runStart = m_size;
     }
 
     TEventRowScratch& m_s;
+    std::size_t m_size = 0; // rows staged
     std::size_t m_runStart = 0;
     int m_seq = 0;
     bool m_forward = false;
