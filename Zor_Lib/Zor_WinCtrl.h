@@ -37,6 +37,8 @@ public:
     TZorListDrawDelegate(QObject* parent, int height, Draw draw);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A list whose rows follow a zoom changes the entry height.
+    void SetHeight(int height) { m_height = height; }
 
 private:
     int m_height;

@@ -5,6 +5,7 @@
 // track buttons, the remote classes, the controller editor's hand-ups and
 // the compressor dialog's checks.
 #include "song/u_TapeO.h"
+#include "styles/u_styles.h"
 #include "tests/editing/part_global_test_util.h"
 #include "model/u_Device.h"
 #include "model/u_InstrDef.h"
@@ -142,9 +143,12 @@ std::unique_ptr<TInstrLib> editorLibrary()
     d->AddFamily("Piano", 1, famkind::Instruments)
         .Family->FamEntries->Add(std::make_unique<TInstrument>("Grand", 0, 0, 0, 100));
     TInstrFamily* kit = d->AddFamily("Kit", 1, famkind::Drums).Family;
-    for (int key = 35; key <= 46; ++key)
-        kit->FamEntries->Add(std::make_unique<TInstrument>("Drum " + std::to_string(key), 0,
-                                                           static_cast<std::uint8_t>(key), 0, 100));
+    for (int key = 35; key <= 46; ++key) {
+        auto sound = std::make_unique<TInstrument>("Drum " + std::to_string(key), 0, static_cast<std::uint8_t>(key), 0,
+                                                   100);
+        sound->Flag = static_cast<std::uint8_t>((key - 35) % 4); // the colour marks in turn
+        kit->FamEntries->Add(std::move(sound));
+    }
     TInstrFamily* ctrls = d->GetNthFamilyOfKind(0, famkind::Controllers);
     if (!ctrls)
         ctrls = d->AddFamily("Controller", 1, famkind::Controllers).Family;
@@ -377,6 +381,63 @@ TEST_F(PartEditor, DrumListClickSendsASelfEndingPreviewOnly)
     EXPECT_EQ(sounds[0], "24 1 ch=9 38 100 0 200");
     EXPECT_EQ(g->GetSelectedDrumKey(), 38);
     EXPECT_EQ(g->DrumGrid()->SelectedRow(), 3);
+}
+
+TEST_F(PartEditor, DrumListEntriesAreFilledByTheColourMarkOfTheirSound)
+{
+    auto e = openEditor(drums, 3);
+    TMultiGridForm* g = e->GridForm();
+    ASSERT_TRUE(g->DrumView());
+    g->DrumRoll->setCurrentRow(5);
+    const QImage image = g->DrumRoll->viewport()->grab().toImage();
+    const auto pixel = [&](int row, bool bottom) {
+        const QRect r = g->DrumRoll->visualItemRect(g->DrumRoll->item(row));
+        return image.pixelColor(r.right() - 2, bottom ? r.bottom() : r.top() + 1);
+    };
+    // std, mid1, mid2, dark; the selected entry; a black line along each bottom.
+    EXPECT_EQ(pixel(0, false), QColor(0xE0, 0xDE, 0xD8));
+    EXPECT_EQ(pixel(1, false), QColor(0xB8, 0xB4, 0xAB));
+    EXPECT_EQ(pixel(2, false), QColor(0x73, 0x72, 0x6F));
+    EXPECT_EQ(pixel(3, false), QColor(0x3D, 0x3C, 0x3A));
+    EXPECT_EQ(pixel(5, false), QColor(0xB5, 0x76, 0x7A));
+    EXPECT_EQ(pixel(2, true), QColor(Qt::black));
+    // The entries are as high as the grid's rows.
+    EXPECT_EQ(g->DrumRoll->visualItemRect(g->DrumRoll->item(0)).height(), g->DrumGrid()->RowHeight());
+}
+
+TEST_F(PartEditor, StyleModeShowsThePatternsOfTheOtherInstrumentsToChooseFrom)
+{
+    auto e = openEditor(drums, 3);
+    TMultiGridForm* g = e->GridForm();
+    EXPECT_FALSE(g->BackgroundPanel->isVisibleTo(g));
+    g->SetStyleMode();
+    EXPECT_TRUE(g->BackgroundPanel->isVisibleTo(g));
+    TStyleObject style("S", 4, 1);
+    style.Instruments[1]->Patterns.Add(std::make_unique<TPattern>(2, 1, 0, 0, 10));
+    style.Instruments[3]->Patterns.ClearAndFree();
+    // Editing instrument 2: the others in ascending order; the one without
+    // patterns hidden; "..." before the pattern names.
+    g->FillPatternCombos(style, 2);
+    const auto shown = [&](int i) { return g->InstrPatternComboBoxes[static_cast<std::size_t>(i)]->isVisibleTo(g); };
+    EXPECT_EQ(g->InstrLabels[0]->text().toStdString(), style.Instruments[0]->Name);
+    EXPECT_EQ(g->InstrLabels[1]->text().toStdString(), style.Instruments[1]->Name);
+    EXPECT_TRUE(shown(0) && shown(1) && shown(3));
+    EXPECT_FALSE(shown(2) || g->InstrLabels[2]->isVisibleTo(g));
+    QComboBox* bass = g->InstrPatternComboBoxes[1];
+    ASSERT_EQ(bass->count(), 3);
+    EXPECT_EQ(bass->itemText(0).toStdString(), "...");
+    EXPECT_EQ(bass->itemText(2).toStdString(), style.Instruments[1]->Patterns[1]->Name);
+    bass->setCurrentIndex(2);
+    EXPECT_EQ(g->GetPatternChoice(), (std::array<int, 4>{0, 2, -1, 0})); // the hidden box was never filled
+    // Refilled: an index still in the list is kept, one beyond it goes to 0.
+    g->FillPatternCombos(style, 2);
+    EXPECT_EQ(bass->currentIndex(), 2);
+    style.Instruments[1]->Patterns.DeleteAndFree(1);
+    g->FillPatternCombos(style, 2);
+    EXPECT_EQ(bass->currentIndex(), 0);
+    // Editing instrument 0 (or another): instruments 1 to 4.
+    g->FillPatternCombos(style, 0);
+    EXPECT_EQ(g->InstrLabels[0]->text().toStdString(), style.Instruments[1]->Name);
 }
 
 TEST_F(PartEditor, DrumRowIsRememberedAsTheKeyOfItsSound)
