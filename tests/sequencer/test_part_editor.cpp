@@ -6,6 +6,7 @@
 // the compressor dialog's checks.
 #include "song/u_TapeO.h"
 #include "styles/u_styles.h"
+#include "tests/support/temp_folder.h"
 #include "tests/editing/part_global_test_util.h"
 #include "model/u_Device.h"
 #include "model/u_InstrDef.h"
@@ -656,6 +657,23 @@ TEST_F(PartEditor, CompressorEnterRunsTheChecksAndAPresetIsStored)
                                                   }});
         EXPECT_NE(r, plat::mrOk);
         EXPECT_EQ(messages.size(), 1u);
+    }
+    {
+        // Help opens the compressor's topic and leaves the dialog open.
+        std::vector<std::string> opened;
+        SetHelpHooks({[&](const std::string& url) { opened.push_back(url); return true; }, {}});
+        TempFolder program;
+        const std::string keptFolder = ProgramFolder;
+        ProgramFolder = program.dir();
+        std::filesystem::create_directories(program.file("HelpD"));
+        std::ofstream(program.file("HelpD/Help_D.htm")) << "<html/>";
+        MainSettings->SetString(SettingLanguage, "d");
+        TCompressorFuncDlg dlg(e->CtrlEditor(), e.get());
+        QTest::mouseClick(dlg.HelpBtn, Qt::LeftButton);
+        SetHelpHooks({});
+        ProgramFolder = keptFolder;
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], "file://" + program.dir() + "HelpD/Help_D.htm?7.8.6,a7,a7.8");
     }
     {
         TCompressorFuncDlg dlg(e->CtrlEditor(), e.get());
