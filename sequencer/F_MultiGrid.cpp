@@ -88,7 +88,10 @@ TMultiGridForm::TMultiGridForm(TEditorForm* container) : QWidget(container), m_c
     DrumRoll->hide();
     DrumRoll->installEventFilter(this);
     DrumRoll->viewport()->installEventFilter(this);
-    DrumRoll->OnItemMoved = [this](QObject*) { DrumRoll->MoveItems(); };
+    DrumRoll->OnItemMoved = [this](QObject*) {
+        DrumRoll->MoveItems();
+        m_drumDragged = true;
+    };
     m_drumRollDraw = new TZorListDrawDelegate(
         DrumRoll, m_drumGrid->RowHeight(),
         [this](plat::Canvas& c, const plat::TRect& r, int index, bool selected) {

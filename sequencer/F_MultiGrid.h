@@ -239,6 +239,10 @@ private:
     int m_gridWidth = 0;
     bool m_styleMode = false;
     bool m_dragCopy = false;
+    // A drum list drag: the row pressed, and whether the list moved the
+    // entry (it moves it row by row while the mouse is held).
+    int m_drumDragFrom = -1;
+    bool m_drumDragged = false;
     bool m_following = true;
     // The parts of the tabs, with their tracks.
     std::vector<std::pair<TPart*, int>> m_tabs;

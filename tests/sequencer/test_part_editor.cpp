@@ -354,6 +354,28 @@ TEST_F(PartEditor, CtrlWheelKeepsTheBarUnderTheMouseAndStopsAtTheLimits)
     EXPECT_DOUBLE_EQ(e->GridForm()->Zoom(), 12.0);
 }
 
+TEST_F(PartEditor, InStyleModeTheWheelZoomStaysWithinItsOwnLimits)
+{
+    auto e = openEditor(melody, 2);
+    const double songZoom = MainSettingReal(gridsetting::KeyZoom, -1);
+    e->SetStyleMode();
+    e->Load(&song, 0, -1, -1);
+    TMultiGridForm* g = e->GridForm();
+    EXPECT_DOUBLE_EQ(g->Zoom(), 10.0); // 48 pixels a quarter by default
+    const int x = 210 + 300, y = 40;
+    for (int i = 0; i < 300; ++i)
+        g->DoMouseWheel(120, x, y, Qt::ControlModifier);
+    EXPECT_GE(g->Zoom(), 480.0 / 81);
+    EXPECT_LT(g->Zoom(), 480.0 / 81 + 480.0 / 200);
+    for (int i = 0; i < 300; ++i)
+        g->DoMouseWheel(-120, x, y, Qt::ControlModifier);
+    EXPECT_LE(g->Zoom(), 480.0 / 32);
+    EXPECT_GT(g->Zoom(), 480.0 / 32 - 480.0 / 200);
+    // Stored under the style mode's own id; the song editor's stays.
+    EXPECT_DOUBLE_EQ(MainSettingReal(gridsetting::StyleKeyZoom, 0), 480 / g->Zoom());
+    EXPECT_DOUBLE_EQ(MainSettingReal(gridsetting::KeyZoom, -1), songZoom);
+}
+
 TEST_F(PartEditor, AWheelOverTheLaneActsOnTheGridRows)
 {
     auto e = openEditor(melody, 2);
@@ -382,6 +404,52 @@ TEST_F(PartEditor, DrumListClickSendsASelfEndingPreviewOnly)
     EXPECT_EQ(sounds[0], "24 1 ch=9 38 100 0 200");
     EXPECT_EQ(g->GetSelectedDrumKey(), 38);
     EXPECT_EQ(g->DrumGrid()->SelectedRow(), 3);
+}
+
+TEST_F(PartEditor, ADrumListClickKeepsTheMarksOnlyWithCtrl)
+{
+    auto e = openEditor(drums, 3);
+    TMultiGridForm* g = e->GridForm();
+    g->DrumGrid()->MarkAllNotes();
+    ASSERT_TRUE(song.MarkedList.HasMarks());
+    QWidget* list = g->DrumRoll->viewport();
+    const QPoint at = g->DrumRoll->visualItemRect(g->DrumRoll->item(3)).center();
+    QTest::mouseClick(list, Qt::LeftButton, Qt::ControlModifier, at);
+    QApplication::processEvents(); // the click is handled after the list's own
+    EXPECT_EQ(g->DrumGrid()->SelectedRow(), 3);
+    EXPECT_TRUE(song.MarkedList.HasMarks());
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_FALSE(song.MarkedList.HasMarks());
+}
+
+TEST_F(PartEditor, DraggingADrumListEntryMovesOrCopiesTheHitsOfItsSound)
+{
+    auto e = openEditor(drums, 3);
+    TMultiGridForm* g = e->GridForm();
+    QWidget* list = g->DrumRoll->viewport();
+    const auto centre = [&](int row) { return g->DrumRoll->visualItemRect(g->DrumRoll->item(row)).center(); };
+    const auto drag = [&](int from, int to, bool copy) {
+        QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, centre(from));
+        QTRY_VERIFY_WITH_TIMEOUT(g->DrumRoll->IsMoving(), 2000); // the hold
+        if (copy)
+            QTest::keyPress(g->DrumRoll, Qt::Key_Control);
+        for (int r = from + 1; r <= to; ++r)
+            QTest::mouseMove(list, centre(r));
+        QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, centre(to));
+        if (copy)
+            QTest::keyRelease(g->DrumRoll, Qt::Key_Control);
+        QApplication::processEvents();
+    };
+    // Key 36 (two hits) onto key 39: one edit of code 10; the list keeps its order.
+    drag(1, 4, false);
+    EXPECT_EQ(tape.Count("MakePartUndo 10 2 2"), 1);
+    EXPECT_EQ(g->DrumRoll->item(1)->text().toStdString(), "36;Drum 36");
+    EXPECT_EQ(g->DrumRoll->currentRow(), 4);
+    // With a key held the hits of key 38 are copied onto key 40.
+    drag(3, 5, true);
+    EXPECT_EQ(tape.Count("MakeNoteUndo 1 10"), 1);
+    EXPECT_EQ(tape.Count("MakePartUndo"), 1);
 }
 
 TEST_F(PartEditor, DrumListEntriesAreFilledByTheColourMarkOfTheirSound)
@@ -539,7 +607,18 @@ TEST_F(PartEditor, QuantiseSwingAndAutoQuantiseEachHandUpOnce)
     EXPECT_EQ(tape.Count("MakePartUndo 9"), 1);
     g->KeyGrid()->MarkAllNotes();
     g->SwingQuantiseButtonClick();
-    EXPECT_LE(tape.Count("MakePartUndo 9"), 2);
+    ASSERT_EQ(tape.Count("MakePartUndo 9"), 2);
+    // Swing: the note at 3q + 20 is placed on the beat, the others stay.
+    ASSERT_TRUE(tape.LastNotes);
+    bool moved = false;
+    for (int i = 0; i < tape.LastNotes->Count(); ++i) {
+        const TNoteMsg& n = *(*tape.LastNotes)[i];
+        if (n.Key == 67)
+            moved = n.Start == 3 * q;
+        else
+            EXPECT_TRUE(n.Start == 0 || n.Start == q) << n.Key << " at " << n.Start;
+    }
+    EXPECT_TRUE(moved);
     g->AutoQuantiseButton->SetDown(true);
     g->AutoQuantiseButtonClick();
     EXPECT_TRUE(MainSettingBool(gridsetting::AutoQuantise, false));
