@@ -214,6 +214,11 @@ void TMultiGridForm::SetStyleMode()
     m_keyRoll->SetRowHeight(keyRow, 0);
     m_keyGrid->SetRowHeight(keyRow, 0);
     m_drumGrid->SetRowHeight(drumRow, 0);
+}
+
+void TMultiGridForm::ShowBackgroundPanel(int top)
+{
+    BackgroundPanel->move(BackgroundPanel->x(), top);
     BackgroundPanel->show();
 }
 

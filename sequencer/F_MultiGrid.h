@@ -150,6 +150,8 @@ public:
     // boxes list the other four of the style's five instruments (edited
     // 0 to 4) in ascending order, each shown only when it has patterns.
     void FillPatternCombos(const TStyleObject& style, int edited);
+    // Shows the background-pattern choice with its top at top.
+    void ShowBackgroundPanel(int top);
     // The item indexes of the four combo boxes, in their order.
     [[nodiscard]] std::array<int, 4> GetPatternChoice() const;
     void DrumRollDblClick();

@@ -474,39 +474,48 @@ TEST_F(PartEditor, DrumListEntriesAreFilledByTheColourMarkOfTheirSound)
     EXPECT_EQ(g->DrumRoll->visualItemRect(g->DrumRoll->item(0)).height(), g->DrumGrid()->RowHeight());
 }
 
-TEST_F(PartEditor, StyleModeShowsThePatternsOfTheOtherInstrumentsToChooseFrom)
+TEST_F(PartEditor, AStylePartShowsThePatternsOfTheOtherInstrumentsToChooseFrom)
 {
-    auto e = openEditor(drums, 3);
-    TMultiGridForm* g = e->GridForm();
-    EXPECT_FALSE(g->BackgroundPanel->isVisibleTo(g));
-    g->SetStyleMode();
+    TEditorForm e(&host, &tape, &style);
+    e.setGeometry(0, 0, 980, 500);
+    e.show();
+    e.SetStyleMode();
+    TStyleObject styleObject("S", 4, 1);
+    styleObject.Instruments[1]->Patterns.Add(std::make_unique<TPattern>(2, 1, 0, 0, 10));
+    styleObject.Instruments[3]->Patterns.ClearAndFree();
+    // Instrument 3 (the piano, index 2) edited: the others in ascending
+    // order, the one without patterns hidden, "..." before the names.
+    TEditorViewState::CtrlEditorOpen(song) = false;
+    drums->Selected = true;
+    EXPECT_FALSE(e.GridForm() && e.GridForm()->BackgroundPanel->isVisibleTo(e.GridForm()));
+    e.LoadStylePart(&song, styleObject, 0, drums, 3);
+    TMultiGridForm* g = e.GridForm();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetPart(), drums);
+    EXPECT_NE(e.CtrlEditor(), nullptr);
     EXPECT_TRUE(g->BackgroundPanel->isVisibleTo(g));
-    TStyleObject style("S", 4, 1);
-    style.Instruments[1]->Patterns.Add(std::make_unique<TPattern>(2, 1, 0, 0, 10));
-    style.Instruments[3]->Patterns.ClearAndFree();
-    // Editing instrument 2: the others in ascending order; the one without
-    // patterns hidden; "..." before the pattern names.
-    g->FillPatternCombos(style, 2);
+    EXPECT_EQ(g->BackgroundPanel->y(), 120); // a drum track's pattern
     const auto shown = [&](int i) { return g->InstrPatternComboBoxes[static_cast<std::size_t>(i)]->isVisibleTo(g); };
-    EXPECT_EQ(g->InstrLabels[0]->text().toStdString(), style.Instruments[0]->Name);
-    EXPECT_EQ(g->InstrLabels[1]->text().toStdString(), style.Instruments[1]->Name);
+    EXPECT_EQ(g->InstrLabels[0]->text().toStdString(), styleObject.Instruments[0]->Name);
+    EXPECT_EQ(g->InstrLabels[1]->text().toStdString(), styleObject.Instruments[1]->Name);
     EXPECT_TRUE(shown(0) && shown(1) && shown(3));
     EXPECT_FALSE(shown(2) || g->InstrLabels[2]->isVisibleTo(g));
     QComboBox* bass = g->InstrPatternComboBoxes[1];
     ASSERT_EQ(bass->count(), 3);
     EXPECT_EQ(bass->itemText(0).toStdString(), "...");
-    EXPECT_EQ(bass->itemText(2).toStdString(), style.Instruments[1]->Patterns[1]->Name);
+    EXPECT_EQ(bass->itemText(2).toStdString(), styleObject.Instruments[1]->Patterns[1]->Name);
     bass->setCurrentIndex(2);
-    EXPECT_EQ(g->GetPatternChoice(), (std::array<int, 4>{0, 2, -1, 0})); // the hidden box was never filled
-    // Refilled: an index still in the list is kept, one beyond it goes to 0.
-    g->FillPatternCombos(style, 2);
+    EXPECT_EQ(e.GetGridState(), (std::array<int, 4>{0, 2, -1, 0})); // the hidden box was never filled
+    // Loaded again: an index still in the list is kept, one beyond it goes to 0.
+    e.LoadStylePart(&song, styleObject, 0, drums, 3);
     EXPECT_EQ(bass->currentIndex(), 2);
-    style.Instruments[1]->Patterns.DeleteAndFree(1);
-    g->FillPatternCombos(style, 2);
+    styleObject.Instruments[1]->Patterns.DeleteAndFree(1);
+    e.LoadStylePart(&song, styleObject, 0, drums, 3);
     EXPECT_EQ(bass->currentIndex(), 0);
-    // Editing instrument 0 (or another): instruments 1 to 4.
-    g->FillPatternCombos(style, 0);
-    EXPECT_EQ(g->InstrLabels[0]->text().toStdString(), style.Instruments[1]->Name);
+    // Instrument 1 (index 0) edited: instruments 1 to 4 of the list.
+    e.LoadStylePart(&song, styleObject, 0, drums, 1);
+    EXPECT_EQ(g->InstrLabels[0]->text().toStdString(), styleObject.Instruments[1]->Name);
+    EXPECT_TRUE(tape.Calls.empty());
 }
 
 TEST_F(PartEditor, DrumRowIsRememberedAsTheKeyOfItsSound)
