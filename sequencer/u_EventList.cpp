@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <unordered_map>
 
 #include "Zor_Lib/zor_checked.h"
@@ -70,57 +71,58 @@ public:
             m_s.Stage.resize(std::max<std::size_t>(64, m_s.Stage.size() * 2));
         m_s.Stage[m_size++] = TEditObj(kind, tick, event, track, part);
     }
+    // Merges the runs: at one tick the groups come by run priority (the
+    // lowest first), each in its run's order. A stable counting sort over
+    // windows of ticks gives that order in linear time: inside a window the
+    // runs are scattered by tick in priority order.
     void Finish(TEditRows& rows)
     {
         end();
-        rows.clear();
-        rows.reserve(m_size);
         using TRun = TEventRowScratch::TRun;
         std::vector<TRun>& runs = m_s.Runs;
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const TRun& a, const TRun& b) { return a.Priority < b.Priority; });
         const TEditObj* stage = m_s.Stage.data();
-        // A min-heap on (tick of the run's next group, priority) whose top
-        // is replaced in place after each group: one sift down per group.
-        const auto earlier = [](const TRun& a, const TRun& b) {
-            return a.Tick != b.Tick ? a.Tick < b.Tick : a.Priority < b.Priority;
-        };
-        std::vector<TRun> heap;
-        heap.reserve(runs.size());
-        for (TRun r : runs)
-            if (r.Next < r.End) {
-                r.Tick = stage[r.Next].Tick;
-                heap.push_back(r);
+        std::vector<TEditObj>& out = m_s.Out;
+        if (out.size() < m_size)
+            out.resize(m_size);
+        constexpr std::int64_t Window = 4096;
+        std::vector<std::uint32_t>& counts = m_s.Counts;
+        counts.assign(Window, 0);
+        std::vector<std::size_t>& ends = m_s.Ends;
+        ends.resize(runs.size());
+        std::size_t written = 0;
+        for (;;) {
+            // The window starts at the earliest tick still to merge.
+            std::int64_t from = std::numeric_limits<std::int64_t>::max();
+            for (const TRun& r : runs)
+                if (r.Next < r.End)
+                    from = std::min<std::int64_t>(from, stage[r.Next].Tick);
+            if (from == std::numeric_limits<std::int64_t>::max())
+                break;
+            const std::int64_t to = from + Window;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                std::size_t k = runs[i].Next;
+                for (; k < runs[i].End && stage[k].Tick < to; ++k)
+                    ++counts[static_cast<std::size_t>(stage[k].Tick - from)];
+                ends[i] = k;
             }
-        const auto siftDown = [&](std::size_t i) {
-            const std::size_t n = heap.size();
-            const TRun x = heap[i];
-            for (std::size_t c = 2 * i + 1; c < n; c = 2 * i + 1) {
-                if (c + 1 < n && earlier(heap[c + 1], heap[c]))
-                    ++c;
-                if (!earlier(heap[c], x))
-                    break;
-                heap[i] = heap[c];
-                i = c;
+            std::size_t at = written;
+            for (std::uint32_t& c : counts) {
+                const std::uint32_t n = c;
+                c = static_cast<std::uint32_t>(at - written);
+                at += n;
             }
-            heap[i] = x;
-        };
-        for (std::size_t i = heap.size() / 2; i-- > 0;)
-            siftDown(i);
-        while (!heap.empty()) {
-            TRun& r = heap.front();
-            const std::int32_t tick = r.Tick;
-            do
-                rows.push_back(stage[r.Next++]);
-            while (r.Next < r.End && stage[r.Next].Tick == tick);
-            if (r.Next < r.End) {
-                r.Tick = stage[r.Next].Tick;
-            } else {
-                r = heap.back();
-                heap.pop_back();
-                if (heap.empty())
-                    break;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                for (std::size_t k = runs[i].Next; k < ends[i]; ++k)
+                    out[written + counts[static_cast<std::size_t>(stage[k].Tick - from)]++] = stage[k];
+                runs[i].Next = ends[i];
             }
-            siftDown(0);
+            written = at;
+            std::fill(counts.begin(), counts.end(), 0);
         }
+        out.resize(written);
+        rows.swap(out);
     }
 
 private:
@@ -150,7 +152,7 @@ private:
                 it = next;
             }
         ++m_seq;
-        m_s.Runs.push_back({m_runStart, m_size, 0, m_forward ? -m_seq : m_seq});
+        m_s.Runs.push_back({m_runStart, m_size, m_forward ? -m_seq : m_seq});
         m_runStart = m_size;
     }
 

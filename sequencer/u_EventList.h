@@ -137,11 +137,15 @@ using TEditRows = std::vector<TEditObj>;
 struct TEventRowScratch {
     struct TRun {
         std::size_t Next = 0, End = 0;
-        std::int32_t Tick = 0; // of the row at Next
         int Priority = 0;
     };
     std::vector<TEditObj> Stage;
     std::vector<TRun> Runs;
+    // The merge's output (swapped with the caller's rows), its tick counts
+    // and the run ends of a window.
+    std::vector<TEditObj> Out;
+    std::vector<std::uint32_t> Counts;
+    std::vector<std::size_t> Ends;
     std::vector<std::uint8_t> Kinds;
 };
 
