@@ -18,7 +18,7 @@
 #include "layout/u_PrintFields.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
-#include "score_editor/F_PageScorePane.h"
+#include "score_editor/F_Score.h"
 #include "shell/u_StartVar.h"
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"
@@ -92,7 +92,7 @@ protected:
         shown = orv->ShownSong();
         ASSERT_NE(shown, nullptr);
         orv->ShowScoreButtonClick();
-        pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+        pane = dynamic_cast<TScoreForm*>(orv->findChild<QWidget*>("TScoreForm"));
         ASSERT_NE(pane, nullptr);
         orv->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
@@ -164,7 +164,7 @@ protected:
     }
 
     TTapeSong* shown = nullptr;
-    TPageScorePane* pane = nullptr;
+    TScoreForm* pane = nullptr;
     TScoreEditor* view = nullptr;
     TScoreData* layout = nullptr;
 };
