@@ -50,7 +50,7 @@ void TScoreEditorForm::LayoutPageView()
         return;
     using zor::checkedAdd;
     using zor::checkedSub;
-    const bool docked = !m_leftTool || (m_leftTool->isVisible() && !LeftToolFloats());
+    const bool docked = !m_leftTool || (!m_leftTool->isHidden() && !LeftToolFloats());
     (void)scoreEditorPlacePanels(*this, docked ? LeftPanelPage : LeftPanelFloating);
     const int tab = ScoreEditorLayoutTabHeight;
     const int pw = ScorePagePanel->width(), ph = ScorePagePanel->height();
@@ -82,7 +82,7 @@ void TScoreEditorForm::LayoutPanels()
     const int tab = ScoreEditorLayoutTabHeight;
     if (m_pageView) {
         const int pw = ScorePagePanel->width(), ph = ScorePagePanel->height();
-        const bool docked = !m_leftTool || (m_leftTool->isVisible() && !LeftToolFloats());
+        const bool docked = !m_leftTool || (!m_leftTool->isHidden() && !LeftToolFloats());
         LeftPanel->resize(docked ? LeftPanelPage : LeftPanelFloating, LeftPanel->height());
         HorzScrollbar->setGeometry(1, checkedSub(ph, ScrollBarThick), std::max(checkedSub(pw, 18), 1), ScrollBarThick);
         VertScrollbar->setGeometry(checkedSub(pw, 19), tab + 2, ScrollBarThick,
