@@ -139,18 +139,19 @@ std::array<std::int32_t, 2>& TScoreToolRecord::TextToolPlace(TTapeSong& song) { 
 
 // ---- panels
 
-TScoreEditorPanel::TScoreEditorPanel(QWidget* parent, const char* name) : plat::CustomControl(parent)
+TScoreEditorPanel::TScoreEditorPanel(QWidget* parent, const char* name) : QWidget(parent)
 {
     setObjectName(QString::fromLatin1(name));
+    setAutoFillBackground(true);
     SetColor(plat::clFormColor);
 }
 
-void TScoreEditorPanel::Paint()
+void TScoreEditorPanel::SetColor(plat::TColor colour)
 {
-    plat::Canvas& c = GetCanvas();
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = Color();
-    c.FillRect({0, 0, width(), height()});
+    m_colour = colour;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, plat::toQColor(colour));
+    setPalette(pal);
 }
 
 // ---- creation
@@ -448,6 +449,7 @@ TScoreEditorBase* TScoreEditorForm::ActiveView() const
 void TScoreEditorForm::createPageView()
 {
     m_pageView = new TScoreEditor(ScorePagePanel, ScoreEditorPageWidth, ScoreEditorPageHeight);
+    // A child of the page panel at its left edge, below the tabs.
     m_pageView->SetWindow(this);
     m_pageView->SetOwner(this);
     m_pageView->FTextKind = m_textKind;

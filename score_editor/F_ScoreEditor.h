@@ -57,13 +57,16 @@ struct TScoreToolRecord {
     static std::array<std::int32_t, 2>& TextToolPlace(TTapeSong& song);
 };
 
-// A plain panel of the window painted in its colour.
-class TScoreEditorPanel : public plat::CustomControl {
+// A plain panel of the window filled with its colour (no image of its own:
+// a resize of the window only refills it).
+class TScoreEditorPanel : public QWidget {
 public:
-    explicit TScoreEditorPanel(QWidget* parent, const char* name);
+    TScoreEditorPanel(QWidget* parent, const char* name);
+    void SetColor(plat::TColor colour);
+    [[nodiscard]] plat::TColor Color() const { return m_colour; }
 
-protected:
-    void Paint() override;
+private:
+    plat::TColor m_colour = 0;
 };
 
 class TScoreEditorForm : public QWidget, private TScoreEditorWindow, private TScoreEditorOwner {

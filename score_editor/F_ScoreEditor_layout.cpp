@@ -59,7 +59,7 @@ void TScoreEditorForm::LayoutPageView()
                                std::max(checkedSub(checkedSub(ph, tab + 2), ScrollBarThick), 1));
     PageControl->resize(std::max(checkedSub(checkedSub(pw, PageControl->x()), 2), 1), PageControl->height());
     m_pageView->raise();
-    m_pageView->ResizeKeepFactor(ScorePagePanel->x(), checkedAdd(ScorePagePanel->y(), tab + 1),
+    m_pageView->ResizeKeepFactor(0, tab + 1,
                                  std::max(checkedSub(pw, 19), 1), std::max(checkedSub(checkedSub(ph, tab), 19), 1));
 }
 
@@ -89,7 +89,7 @@ void TScoreEditorForm::LayoutPanels()
                                    std::max(checkedSub(checkedSub(ph, tab + 2), ScrollBarThick), 1));
         PageControl->resize(std::max(checkedSub(checkedSub(pw, PageControl->x()), 2), 1), PageControl->height());
         m_pageView->raise();
-        m_pageView->ResizeWithZoomTable(ScorePagePanel->x(), checkedAdd(ScorePagePanel->y(), tab + 1),
+        m_pageView->ResizeWithZoomTable(0, tab + 1,
                                         std::max(checkedSub(pw, 19), 1),
                                         std::max(checkedSub(checkedSub(ph, tab), 19), 1));
         return;

@@ -158,7 +158,7 @@ TEST_F(ScoreEditorWindow, LeftPanelFollowsTheLeftToolWindow)
     EXPECT_FALSE(w.LeftToolFloats());
     EXPECT_EQ(w.LeftPanel->width(), TScoreEditorForm::LeftPanelPage);
     // The page view starts right of the panel.
-    EXPECT_EQ(w.PageView()->x(), w.LeftPanel->width() + 1);
+    EXPECT_EQ(w.PageView()->mapTo(&w, QPoint(0, 0)).x(), w.LeftPanel->width() + 1);
 
     w.SwitchViewKind(TScoreEditorForm::KindLine);
     EXPECT_EQ(w.LeftPanel->width(), TScoreEditorForm::LeftPanelLine);
