@@ -217,6 +217,9 @@ private:
     void RefreshPartDisplay() override;
     void BarSelectionChanged(bool barsSelected) override;
 
+    // The page view's scroll bars and tabs placed in the page panel; the
+    // view's bounds there.
+    QRect placePageBars();
     void createPalette();
     void createMenus();
     void createLeftTool();

@@ -52,6 +52,13 @@ void TScoreEditorForm::LayoutPageView()
     using zor::checkedSub;
     const bool docked = !m_leftTool || (!m_leftTool->isHidden() && !LeftToolFloats());
     (void)scoreEditorPlacePanels(*this, docked ? LeftPanelPage : LeftPanelFloating);
+    const QRect view = placePageBars();
+    m_pageView->ResizeKeepFactor(view.x(), view.y(), view.width(), view.height());
+}
+
+QRect TScoreEditorForm::placePageBars()
+{
+    using zor::checkedSub;
     const int tab = ScoreEditorLayoutTabHeight;
     const int pw = ScorePagePanel->width(), ph = ScorePagePanel->height();
     HorzScrollbar->setGeometry(1, checkedSub(ph, ScrollBarThick), std::max(checkedSub(pw, 18), 1), ScrollBarThick);
@@ -59,8 +66,7 @@ void TScoreEditorForm::LayoutPageView()
                                std::max(checkedSub(checkedSub(ph, tab + 2), ScrollBarThick), 1));
     PageControl->resize(std::max(checkedSub(checkedSub(pw, PageControl->x()), 2), 1), PageControl->height());
     m_pageView->raise();
-    m_pageView->ResizeKeepFactor(0, tab + 1,
-                                 std::max(checkedSub(pw, 19), 1), std::max(checkedSub(checkedSub(ph, tab), 19), 1));
+    return {0, tab + 1, std::max(checkedSub(pw, 19), 1), std::max(checkedSub(checkedSub(ph, tab), 19), 1)};
 }
 
 void TScoreEditorForm::SetBoundsAndLayout(int left, int top, int height, int width)
@@ -81,17 +87,10 @@ void TScoreEditorForm::LayoutPanels()
     using zor::checkedSub;
     const int tab = ScoreEditorLayoutTabHeight;
     if (m_pageView) {
-        const int pw = ScorePagePanel->width(), ph = ScorePagePanel->height();
         const bool docked = !m_leftTool || (!m_leftTool->isHidden() && !LeftToolFloats());
         LeftPanel->resize(docked ? LeftPanelPage : LeftPanelFloating, LeftPanel->height());
-        HorzScrollbar->setGeometry(1, checkedSub(ph, ScrollBarThick), std::max(checkedSub(pw, 18), 1), ScrollBarThick);
-        VertScrollbar->setGeometry(checkedSub(pw, 19), tab + 2, ScrollBarThick,
-                                   std::max(checkedSub(checkedSub(ph, tab + 2), ScrollBarThick), 1));
-        PageControl->resize(std::max(checkedSub(checkedSub(pw, PageControl->x()), 2), 1), PageControl->height());
-        m_pageView->raise();
-        m_pageView->ResizeWithZoomTable(0, tab + 1,
-                                        std::max(checkedSub(pw, 19), 1),
-                                        std::max(checkedSub(checkedSub(ph, tab), 19), 1));
+        const QRect view = placePageBars();
+        m_pageView->ResizeWithZoomTable(view.x(), view.y(), view.width(), view.height());
         return;
     }
     const int w = !m_leftTool ? LeftPanelPage : LeftToolFloats() ? LeftPanelFloating : LeftPanelLine;
@@ -122,18 +121,8 @@ void TScoreEditorForm::LayoutPanels()
 
 void TScoreEditorForm::ArrangeToolBoxes()
 {
-    std::vector<TZorMenuToolBox*> boxes;
-    for (QObject* o : ScoreToolPanel->children()) {
-        auto* box = dynamic_cast<TZorMenuToolBox*>(o);
-        if (!box)
-            continue;
-        // Stable: before the first box lying further right, so equal lefts
-        // keep the panel's order.
-        auto at = std::find_if(boxes.begin(), boxes.end(), [box](TZorMenuToolBox* b) { return b->x() > box->x(); });
-        boxes.insert(at, box);
-    }
     int x = 0;
-    for (TZorMenuToolBox* b : boxes) {
+    for (TZorMenuToolBox* b : MenuToolBoxesInOrder(*ScoreToolPanel, true)) {
         if (b->isHidden())
             continue;
         b->move(x, b->y());

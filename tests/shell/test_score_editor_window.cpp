@@ -5,6 +5,7 @@
 // window, arranges its tool boxes, computes the page view's zoom table and
 // scroll ranges, fills the page tabs, and keeps a song's tool choices.
 #include "tests/shell/main_window_fixture.h"
+#include "tests/shell/grand_staff_song.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -33,36 +34,11 @@ protected:
         InitStartVars();
     }
 
-    // Eighths in the melody with a note held over a bar line, quarters in
-    // the bass.
+    // The grand-staff song in the test's home.
     std::string song(const std::string& name)
     {
         const std::string path = home.file(name);
-        TTapeSong s(path);
-        const std::int32_t end = s.TaktArtList->BarToTick(SongBars + 1) - 1;
-        const auto track = [&](int number, const char* title, int clef, std::uint8_t staffKind) -> TPart& {
-            TTrackHeader& t = s.Track(number);
-            t.Setup(title, 2, clef, 0, 100, 0, nullptr, true);
-            t.ShowInMainScore = true;
-            t.KeyTyp = staffKind;
-            int index = 0;
-            return *t.AddPart("A", 0, end, 2, SongBars, 0, index);
-        };
-        TPart& m = track(2, "Melodie", 0, 0);
-        TPart& b = track(3, "Bass", 1, 1);
-        for (int bar = 0; bar < SongBars; ++bar) {
-            const std::int32_t at = s.TaktArtList->BarToTick(bar + 1);
-            for (int e = 0; e < 8; ++e)
-                m.NoteList.InsertNoteEvent(at + e * 48, at + e * 48 + 40, 144, 67 + (bar * 3 + e) % 12, 100, 0, 0, 0,
-                                           false, nullptr, nullptr);
-            for (int q = 0; q < 4; ++q)
-                b.NoteList.InsertNoteEvent(at + q * 96, at + q * 96 + 90, 144, 43 + (bar + q) % 7, 100, 0, 0, 0,
-                                           false, nullptr, nullptr);
-        }
-        const std::int32_t held = s.TaktArtList->BarToTick(3) + 6 * 48;
-        m.NoteList.InsertNoteEvent(held, held + 4 * 48 - 8, 144, 84, 100, 0, 0, 0, false, nullptr, nullptr);
-        s.SetResolution(480);
-        SaveSongBinary(path, SongBinaryVersion, s);
+        shelltest::WriteGrandStaffSong(path, SongBars);
         return path;
     }
 
