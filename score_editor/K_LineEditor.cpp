@@ -72,6 +72,15 @@ void TLineEditor::SetSong(TTapeSong* song, int layoutIndex, int firstStaff)
         m_window->LineRangeShown(-1, 0, 2, 10);
     if (!song)
         return;
+    // The bars up to the one that holds the end of the last part, counted
+    // before a layout is made for the song's own tracks.
+    const std::int32_t end = song->GetLastPartEnd();
+    m_barCount = BarsWithoutParts;
+    if (end != LastSongTick) {
+        std::int32_t snapped = 0;
+        song->TaktArtList->SnapTick(end, false, m_barCount, snapped);
+        m_barCount = std::max<std::int32_t>(m_barCount, 1);
+    }
     TScoreData* layout = nullptr;
     m_ownStaves = false;
     if (layoutIndex >= 0) {
@@ -95,14 +104,6 @@ void TLineEditor::SetSong(TTapeSong* song, int layoutIndex, int firstStaff)
     layout->PrintSection->RestoreTrackHeights(false);
     (void)layout->SyncWithTracks(song->Tracks, m_ownStaves);
     m_ready = true;
-    // The bars up to the one that holds the end of the last part.
-    const std::int32_t end = song->GetLastPartEnd();
-    m_barCount = BarsWithoutParts;
-    if (end != LastSongTick) {
-        std::int32_t snapped = 0;
-        song->TaktArtList->SnapTick(end, false, m_barCount, snapped);
-        m_barCount = std::max<std::int32_t>(m_barCount, 1);
-    }
     if (m_ownStaves) {
         m_savedFields = TFieldCollection::CreateCopy(layout->Fields);
         layout->Fields.ClearAndFree();
