@@ -281,7 +281,14 @@ void TScoreTrackRoll::paintStaff(plat::Canvas& c, const TPrintTrackObject& t, in
 
 void TScoreTrackRoll::Paint()
 {
-    plat::Canvas& c = GetCanvas();
+    PaintOn(GetCanvas());
+    // A repaint during a drag draws the line again.
+    if (m_dragHandle != NoHandle && DragMode() == dragmode::PressDrag)
+        invertLine(m_currentY);
+}
+
+void TScoreTrackRoll::PaintOn(plat::Canvas& c)
+{
     c.Pen.Mode = plat::pmCopy;
     const int w = width(), h = height();
     if (!m_content) {
@@ -298,9 +305,6 @@ void TScoreTrackRoll::Paint()
     if (bottom < h)
         DrawPanelBox(c, 0, std::max(bottom, 0), w, h - std::max(bottom, 0), DarkEdge, plat::clWhite, BoxColour,
                      true);
-    // A repaint during a drag draws the line again.
-    if (m_dragHandle != NoHandle && DragMode() == dragmode::PressDrag)
-        invertLine(m_currentY);
 }
 
 void TScoreTrackRoll::invertLine(int y)

@@ -79,6 +79,8 @@ public:
     [[nodiscard]] int HandleAt(int y, int& staffIndex) const;
     // The row of a staff's handle relative to the column's top.
     [[nodiscard]] int HandleRow(int staffIndex, int handle) const;
+    // The column drawn on a canvas (the control's, or a recording one).
+    void PaintOn(plat::Canvas& c);
     // The new value of a handle dragged by d layout units, limited.
     [[nodiscard]] static std::int32_t DraggedValue(const TPrintTrackObject& track, int handle, std::int32_t d);
 

@@ -10,6 +10,7 @@
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
+#include "platform/plat_RecordingCanvas.h"
 #include "score_editor/k_TrackWin.h"
 #include "tests/editing/part_global_test_util.h"
 
@@ -86,6 +87,52 @@ TEST(StaffColumnZoom, AStoredIndexOutsideTheTableTakesTheDefault)
         EXPECT_EQ(column.ZoomIndex(), TScoreTrackRoll::DefaultZoomIndex);
         EXPECT_DOUBLE_EQ(column.Zoom(), 0.3);
     }
+}
+
+TEST_F(StaffColumn, EachStaffKindShowsItsClefGlyphs)
+{
+    // The glyphs of the (lower or single) staff box; two-staff kinds show
+    // those of the upper staff first.
+    const struct {
+        int kind;
+        std::vector<std::string> glyphs;
+    } cases[] = {
+        {0, {"="}},   {1, {"=", "<"}},  {2, {"<"}},        {3, {"=>"}},      {4, {"=>"}},  {5, {"<>"}},
+        {6, {"?"}},   {7, {"?"}},       {8, {"@"}},        {9, {"=>", ";"}}, {10, {"<", ";"}},
+        {13, {"=|"}}, {14, {"=|"}},     {15, {"=", ";"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        track(0).KeyType = static_cast<std::uint8_t>(c.kind);
+        plat::RecordingCanvas canvas;
+        column->PaintOn(canvas);
+        std::vector<std::string> glyphs;
+        for (const auto& line : canvas.Lines())
+            if (line.rfind("TextOut", 0) == 0 && line.find("font \"Orv6\"") != std::string::npos) {
+                const auto a = line.find('"'), b = line.find('"', a + 1);
+                glyphs.push_back(line.substr(a + 1, b - a - 1));
+                if (glyphs.size() == c.glyphs.size())
+                    break;
+            }
+        EXPECT_EQ(glyphs, c.glyphs);
+    }
+}
+
+TEST_F(StaffColumn, ASoloStaffIsDrawnRedAndTheSelectedHeaderDark)
+{
+    song.s.SetSoloTrack(track(1).TrackNr);
+    column->SelectStaff(track(0).TrackNr, 0);
+    plat::RecordingCanvas canvas;
+    column->PaintOn(canvas);
+    bool red = false, dark = false, glyphAt6 = false;
+    for (const auto& line : canvas.Lines()) {
+        red = red || (line.rfind("FillRect", 0) == 0 && line.find("$0000FF") != std::string::npos);
+        dark = dark || (line.rfind("FillRect", 0) == 0 && line.find("$8B9598") != std::string::npos);
+        glyphAt6 = glyphAt6 || (line.rfind("TextOut 6 ", 0) == 0 && line.find("Orv6") != std::string::npos);
+    }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(dark);
+    EXPECT_TRUE(glyphAt6);
 }
 
 TEST_F(StaffColumn, ZoomStopsAt14And02)
