@@ -507,7 +507,7 @@ void TScoreEditorForm::SetViewMode(std::uint8_t kind)
             Tool_Grafik->CloseTool();
     } else {
         freePageView(false);
-        (void)createLineViews();
+        createLineViews();
         Tool_Grafik->hide();
         PageControl->hide();
         ArrangeWahlComboBox->hide();

@@ -26,7 +26,9 @@
 #include <QWidget>
 
 #include "platform/plat_Control.h"
+#include "score_editor/K_LineEditor.h"
 #include "score_editor/K_ScoreEditor.h"
+#include "score_editor/k_TrackWin.h"
 
 class QMenu;
 class QAction;
@@ -36,8 +38,6 @@ class TQx_MultiToolBttn;
 class TQx_TextBttn;
 class TQx_ZorTabControl;
 class TScoreLeftToolDlg;
-class TScoreTrackRoll;
-class TLineEditor;
 class TTapeSong;
 class TZorMenuToolBox;
 
@@ -69,7 +69,11 @@ private:
     plat::TColor m_colour = 0;
 };
 
-class TScoreEditorForm : public QWidget, private TScoreEditorWindow, private TScoreEditorOwner {
+class TScoreEditorForm : public QWidget,
+                         private TScoreEditorWindow,
+                         private TScoreEditorOwner,
+                         private TLineEditorWindow,
+                         private TScoreTrackRollOwner {
 public:
     static constexpr std::uint8_t KindNone = 7, KindLowerLine = 3, KindPage = 4, KindLine = 6;
     static constexpr int ScrollBarThick = 17, ToolPanelHeight = 80, ToolBoxHeight = 79, ToolBoxClosed = 20;
@@ -196,6 +200,9 @@ public:
     void ShowUndoPosition(std::int32_t firstBar, std::int32_t lastBar);
     void RefreshWithFlags(std::uint32_t flags);
     void RedrawViews();
+    // The line view laid out again and the staff column repainted (after a
+    // spacing drag of the staff column).
+    void RebuildLineView();
     [[nodiscard]] bool IsTextEditing() const;
     void CommitTextEdit();
     void SelectNoteValue(int cell);
@@ -216,6 +223,15 @@ private:
     // ---- TScoreEditorOwner
     void RefreshPartDisplay() override;
     void BarSelectionChanged(bool barsSelected) override;
+    // ---- TLineEditorWindow (F_ScoreEditor_line.cpp)
+    void LineScrollRanges(int horzMax, int horzPos, int vertMax, int vertPos) override;
+    void LineZoomChanged(int zoomIndex) override;
+    void LineHeaderMenu(int x, int y) override;
+    void LineObjectMenu(int x, int y) override;
+    void LineViewClicked(std::int32_t track) override;
+    // ---- TScoreTrackRollOwner (F_ScoreEditor_line.cpp)
+    void StaffColumnSelected(int track, int staffIndex) override;
+    void StaffColumnChanged(std::unique_ptr<TUndoBasisObject> record) override;
 
     // The page view's scroll bars and tabs placed in the page panel; the
     // view's bounds there.
@@ -226,11 +242,11 @@ private:
     void placeStoredToolBoxes();
     void createPageView();
     void freePageView(bool saveState);
-    // The line view and its staff column of kinds 3 and 6; false while the
-    // program has no line view (the window then shows no view).
-    bool createLineViews();
+    // The line view and its staff column of kinds 3 and 6.
+    void createLineViews();
     void freeLineViews();
     void freeLineViewData();
+    void popupLineMenu(QMenu& menu, int x, int y);
     void scrollLineView(bool horizontal, int position);
     void scrollTrackRoll(int row);
     void attachSongToPageView(TTapeSong& song);
@@ -243,9 +259,8 @@ private:
     TScoreEditor* m_pageView = nullptr;
     TLineEditor* m_lineView = nullptr;
     TScoreTrackRoll* m_trackRoll = nullptr;
-    // The line view and the staff column as their bases (set with them).
+    // The line view as the base of the views (set with it).
     TScoreEditorBase* m_lineBase = nullptr;
-    QWidget* m_trackRollWidget = nullptr;
     TScoreLeftToolDlg* m_leftTool = nullptr;
     bool m_stepFlag = false;
     std::uint8_t m_lastToolFamily = 0;

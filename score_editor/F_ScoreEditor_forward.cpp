@@ -9,27 +9,36 @@
 #include "layout/u_Page.h"
 #include "layout/u_ScoreData.h"
 
+// The line view's zoom steps; the staff column follows the view.
 void TScoreEditorForm::ZoomIn()
 {
-    if (m_pageView)
+    if (m_lineView)
+        m_lineView->ZoomIn();
+    else if (m_pageView)
         m_pageView->DoMouseWheel(keyshift::Ctrl, 120, HorzPosition(), VertPosition());
 }
 
 void TScoreEditorForm::ZoomOut()
 {
-    if (m_pageView)
+    if (m_lineView)
+        m_lineView->ZoomOut();
+    else if (m_pageView)
         m_pageView->DoMouseWheel(keyshift::Ctrl, -120, HorzPosition(), VertPosition());
 }
 
 void TScoreEditorForm::ZoomInStep()
 {
-    if (m_pageView)
+    if (m_lineView)
+        m_lineView->ZoomIn();
+    else if (m_pageView)
         m_pageView->ZoomInStep();
 }
 
 void TScoreEditorForm::ZoomOutStep()
 {
-    if (m_pageView)
+    if (m_lineView)
+        m_lineView->ZoomOut();
+    else if (m_pageView)
         m_pageView->ZoomOutStep();
 }
 
@@ -41,6 +50,13 @@ void TScoreEditorForm::SaveViewPosition()
 
 void TScoreEditorForm::DoMouseWheel(int delta, int x, int y, int shift)
 {
+    if (m_lineView) {
+        Qt::KeyboardModifiers m;
+        m.setFlag(Qt::ShiftModifier, (shift & keyshift::Shift) != 0);
+        m.setFlag(Qt::ControlModifier, (shift & keyshift::Ctrl) != 0);
+        m_lineView->DoMouseWheel(m, delta);
+        return;
+    }
     if (!m_pageView)
         return;
     const QPoint local = m_pageView->mapFromGlobal(QPoint(x, y));
@@ -75,6 +91,8 @@ std::int32_t TScoreEditorForm::GetPrintedBarOfPlayPosition() const
 
 std::int32_t TScoreEditorForm::GetPartStartAtTick(std::int32_t tick) const
 {
+    if (m_lineView)
+        return m_lineView->GetPartStartAtTick(tick);
     return m_pageView ? m_pageView->FindSectionStartAtTick(tick) : 0;
 }
 

@@ -107,14 +107,14 @@ void TScoreEditorForm::LayoutPanels()
     VertScrollbar->setGeometry(checkedSub(pw, 19), checkedAdd(toolTop, 2), ScrollBarThick,
                                std::max(checkedSub(checkedSub(ph, toolTop), 20), 1));
     const int leftTop = LeftPanel->y();
-    if (QWidget* line = dynamic_cast<QWidget*>(m_lineBase)) {
-        line->raise();
-        line->setGeometry(w, checkedAdd(leftTop, 1), std::max(checkedSub(checkedSub(width(), w), 19), 1),
-                          std::max(checkedSub(checkedSub(height(), leftTop), 19), 1));
+    if (m_lineView) {
+        m_lineView->raise();
+        m_lineView->SetViewBounds(w, checkedAdd(leftTop, 1), std::max(checkedSub(checkedSub(width(), w), 19), 1),
+                                  std::max(checkedSub(checkedSub(height(), leftTop), 19), 1));
     }
-    if (m_trackRollWidget) {
-        m_trackRollWidget->raise();
-        m_trackRollWidget->setGeometry(checkedSub(w, 20), checkedAdd(leftTop, 18), 20,
+    if (m_trackRoll) {
+        m_trackRoll->raise();
+        m_trackRoll->setGeometry(checkedSub(w, 20), checkedAdd(leftTop, 18), 20,
                                        std::max(checkedSub(checkedSub(height(), leftTop), 37), 1));
     }
 }

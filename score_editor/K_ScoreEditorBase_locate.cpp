@@ -22,6 +22,14 @@ constexpr int WideMode = 1, PlainMode = 3;
 
 } // namespace editorlocate
 
+std::int32_t StackedStaffHeight(const TPageLineObject& system, double lineScale)
+{
+    std::int64_t staffs = 0;
+    for (const auto& staff : system.Staffs)
+        staffs += staff->Shown ? staff->Height : 0;
+    return zor::checkedTruncInt(static_cast<double>(staffs) * lineScale);
+}
+
 void TScoreEditorBase::FindStaffAt(std::int32_t x, std::int32_t y, bool createPart, int filter, int& code,
                                    TPageLineTrackObject*& staff, TBarInfoObject*& bar, TPageLineObject*& line)
 {

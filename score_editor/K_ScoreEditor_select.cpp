@@ -426,24 +426,5 @@ void TScoreEditor::DrawMarks()
     const double zoom = ViewZoom();
     std::int32_t ox = 0, oy = 0;
     GetPageOrigin(FPageNumber - 1, ox, oy);
-    const int x0 = GetViewOriginX() + zor::checkedRoundInt(ox * zoom);
-    const int y0 = GetViewOriginY() + zor::checkedRoundInt(oy * zoom);
-    plat::Canvas& c = GetCanvas();
-    int framed = 0;
-    for (const auto& e : FMarkedList) {
-        plat::TRect r;
-        if (!e->GetBounds(r))
-            continue;
-        ++framed;
-        e->DrawFrame(c, x0, zoom, y0);
-    }
-    if (FMarkedList.FrameShown && FMarkedList.Count() == 1 && framed == 1) {
-        const plat::TRect& f = FMarkedList.FrameRect;
-        TFrameBox& s = FMarkedList.ScreenFrame;
-        s.Left = zor::checkedRoundInt(zoom * f.Left) + x0 - 1;
-        s.Top = zor::checkedRoundInt(zoom * f.Top) + y0 - 1;
-        s.Width = zor::checkedRoundInt(zoom * (f.Right - f.Left)) + 3;
-        s.Height = zor::checkedRoundInt(zoom * (f.Bottom - f.Top)) + 3;
-        FMarkedList.DrawSelectionFrame(c);
-    }
+    DrawMarkFrames(GetViewOriginX() + zor::checkedRoundInt(ox * zoom), GetViewOriginY() + zor::checkedRoundInt(oy * zoom));
 }

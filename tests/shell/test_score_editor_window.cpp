@@ -95,8 +95,30 @@ TEST_F(ScoreEditorWindow, LeftToolWindowSwitchesBetweenPageViewAndLineView)
     EXPECT_FALSE(w.PageControl->isVisibleTo(&w));
     EXPECT_FALSE(w.Tool_Grafik->isVisibleTo(w.ScoreToolPanel));
     EXPECT_FALSE(TScoreToolRecord::PageView(*shown));
+    // The line view with its staff column at the left panel's right edge.
+    TLineEditor* line = w.LineView();
+    TScoreTrackRoll* roll = w.TrackRoll();
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(roll, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->Ready());
+    EXPECT_EQ(line->Line()->StaffCount(), 2);
+    EXPECT_TRUE(roll->isVisible());
+    EXPECT_TRUE(roll->HasContent());
+    EXPECT_EQ(w.ActiveView(), line);
+    EXPECT_EQ(line->x(), TScoreEditorForm::LeftPanelLine);
+    EXPECT_EQ(line->y(), w.LeftPanel->y() + 1);
+    EXPECT_EQ(roll->geometry(), QRect(TScoreEditorForm::LeftPanelLine - 20, w.LeftPanel->y() + 18, 20,
+                                      w.height() - w.LeftPanel->y() - 37));
+    // The zoom keys step the line view; the staff column follows.
+    const int zoom = line->ZoomIndex();
+    w.ZoomInStep();
+    EXPECT_EQ(line->ZoomIndex(), zoom + 1);
+    EXPECT_EQ(roll->ZoomIndex(), zoom + 1);
 
     clickCell(*tool->ScoreEditorViewTool, 1);
+    EXPECT_EQ(w.LineView(), nullptr);
+    EXPECT_EQ(w.TrackRoll(), nullptr);
     EXPECT_EQ(w.ViewKind(), TScoreEditorForm::KindPage);
     ASSERT_NE(w.PageView(), nullptr);
     EXPECT_TRUE(w.PageView()->isVisible());
@@ -270,6 +292,8 @@ TEST_F(ScoreEditorWindow, LineViewRestoresFamilyAndShowsTheRestoredMode)
         EXPECT_EQ(w.MultiToolBttn->HintList.size(), 11U);
         EXPECT_EQ(w.LeftToolDlg()->ScoreEditorTool->GetSelected(), c.Group) << int(c.Mode);
         EXPECT_EQ(w.NotenModeToolBttn->GetSelected(), c.NoteMode) << int(c.Mode);
+        ASSERT_NE(w.LineView(), nullptr);
+        EXPECT_EQ(w.LineView()->ScreenWorkMode(), c.Mode);
     }
 }
 
