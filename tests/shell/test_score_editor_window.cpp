@@ -14,12 +14,15 @@
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/D_ScoreLeftTool.h"
+#include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "shell/u_StartVar.h"
+#include "song/u_Undo.h"
+#include "tests/editing/edit_fixture_song.h"
 
 namespace {
 namespace test_score_editor_window {
@@ -124,6 +127,35 @@ TEST_F(ScoreEditorWindow, LeftToolWindowSwitchesBetweenPageViewAndLineView)
     EXPECT_TRUE(w.PageView()->isVisible());
     EXPECT_GE(w.GetPageCount(), 1);
     EXPECT_TRUE(TScoreToolRecord::PageView(*shown));
+}
+
+// A spacing drag in the staff column of the line view is one record of the
+// song window; its undo gives the song back byte for byte.
+TEST_F(ScoreEditorWindow, AStaffColumnDragIsOneRecordTheWindowsUndoTakesBack)
+{
+    TScoreEditorForm& w = openInScoreView();
+    w.SwitchViewKind(TScoreEditorForm::KindLine);
+    TScoreTrackRoll* roll = w.TrackRoll();
+    ASSERT_NE(roll, nullptr);
+    TScoreData* layout = w.LineView()->Layout();
+    ASSERT_NE(layout, nullptr);
+    layout->PrintTracks()[0]->ShowTrack = true;
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    const std::int32_t next = layout->PrintTracks()[0]->LEyNext;
+    const int y = roll->HandleRow(0, TScoreTrackRoll::HandleNext);
+    QTest::mousePress(roll, Qt::LeftButton, Qt::NoModifier, QPoint(10, y));
+    ASSERT_EQ(roll->DragHandle(), TScoreTrackRoll::HandleNext);
+    QTest::mouseMove(roll, QPoint(10, y + 8));
+    QTest::mouseMove(roll, QPoint(10, y + 16));
+    QTest::mouseRelease(roll, Qt::LeftButton, Qt::NoModifier, QPoint(10, y + 16));
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    EXPECT_NE(layout->PrintTracks()[0]->LEyNext, next);
+    EXPECT_FALSE(partglobal::songForms(*shown) == before);
+    orv->UndoBttnClick();
+    EXPECT_EQ(layout->PrintTracks()[0]->LEyNext, next);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
 }
 
 // Switching to the kind shown stores nothing and keeps the view.
