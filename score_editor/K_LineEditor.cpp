@@ -546,30 +546,27 @@ void TLineEditor::DrawPlayCursor(std::int32_t tick)
     m_playTick = tick;
     if (x < 0 || x > width())
         return;
+    invertRedLine(x, height(), 1);
+    m_playCursorX = m_playCursorX == x ? -1 : x;
+}
+
+void TLineEditor::invertRedLine(int x, int bottom, int penWidth)
+{
     plat::Canvas& c = GetCanvas();
     c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 1;
+    c.Pen.Width = penWidth;
     c.Pen.Color = PlayCursorColour;
     c.Pen.Mode = plat::pmNotXor;
     c.MoveTo(x, 0);
-    c.LineTo(x, height());
+    c.LineTo(x, bottom);
     c.Pen.Mode = plat::pmCopy;
-    m_playCursorX = m_playCursorX == x ? -1 : x;
+    c.Pen.Width = 1;
 }
 
 void TLineEditor::drawMouseMark(int x)
 {
-    if (x < 0 || x > width())
-        return;
-    plat::Canvas& c = GetCanvas();
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 2;
-    c.Pen.Color = PlayCursorColour;
-    c.Pen.Mode = plat::pmNotXor;
-    c.MoveTo(x, 0);
-    c.LineTo(x, 15);
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Width = 1;
+    if (x >= 0 && x <= width())
+        invertRedLine(x, 15, 2);
 }
 
 void TLineEditor::ShowPosition(std::int32_t tick, bool follow)

@@ -190,6 +190,8 @@ private:
     void fillLine();
     void drawRuler(plat::Canvas& c);
     void drawMouseMark(int x);
+    // A red line from the top down to bottom, inverted (pmNotXor).
+    void invertRedLine(int x, int bottom, int penWidth);
     void reportRange();
     void scrollToFirstStaff();
     // The tick under a client x on the bar hit (snapped), or -1.

@@ -337,11 +337,7 @@ void TLineEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
                 MoveTextInsert(lx, ly, false, FLineScale);
             break;
         case swm_MoveMode: {
-            int ctrlKey = Qt::Key_Control;
-            if (m & Qt::ControlModifier)
-                KeyDown(ctrlKey, m);
-            else
-                KeyUp(ctrlKey, m);
+            FollowCtrlKey(m);
             const int square = lineedit::dragSquare(FSubMoveMode);
             if (!FDragStarted && std::abs(x - FDragStartX) <= square && std::abs(y - FDragStartY) <= square)
                 break;

@@ -836,6 +836,8 @@ protected:
     // A press that hit nothing: marks, hit record, text edit and dim mode
     // dropped.
     void DropSelection();
+    // Ctrl held or released switches a drag between moving and copying.
+    void FollowCtrlKey(Qt::KeyboardModifiers m);
     // One pointer step (page units) of a drag in swm_MoveMode past its
     // threshold: the marks dragged, slur points or pitches tracked.
     void TrackMoveDrag(std::int32_t px, std::int32_t py, bool located, bool ctrl, bool shift);

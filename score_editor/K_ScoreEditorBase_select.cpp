@@ -642,6 +642,15 @@ bool TScoreEditorBase::BeginHotSpotDrag(std::int32_t px, std::int32_t py, bool l
     return true;
 }
 
+void TScoreEditorBase::FollowCtrlKey(Qt::KeyboardModifiers m)
+{
+    int ctrlKey = Qt::Key_Control;
+    if (m & Qt::ControlModifier)
+        KeyDown(ctrlKey, m);
+    else
+        KeyUp(ctrlKey, m);
+}
+
 void TScoreEditorBase::DropSelection()
 {
     HideInPlaceEdit();

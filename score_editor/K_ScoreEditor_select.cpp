@@ -210,11 +210,7 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
         break;
     case swm_MoveMode: {
         // Ctrl switches between moving and copying at any time.
-        int ctrlKey = Qt::Key_Control;
-        if (m & Qt::ControlModifier)
-            KeyDown(ctrlKey, m);
-        else
-            KeyUp(ctrlKey, m);
+        FollowCtrlKey(m);
         const std::int32_t t = pageselect::dragThreshold(FSubMoveMode);
         if (!FDragStarted && std::abs(static_cast<std::int64_t>(px) - FDownX) <= t &&
             std::abs(static_cast<std::int64_t>(py) - FDownY) <= t)

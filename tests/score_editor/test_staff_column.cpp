@@ -35,16 +35,6 @@ public:
     std::vector<std::unique_ptr<TUndoBasisObject>> Records;
 };
 
-struct SettingsScope {
-    SettingsScope()
-    {
-        saved = std::move(MainSettings);
-        MainSettings = std::make_unique<TConfigFile>("", 1);
-    }
-    ~SettingsScope() { MainSettings = std::move(saved); }
-    std::unique_ptr<TConfigFile> saved;
-};
-
 struct StaffColumn : ::testing::Test {
     StaffColumn() { fillEditorSong(song); }
     void SetUp() override
