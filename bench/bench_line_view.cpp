@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "bench/bench_editor_host.h"
 #include "bench/bench_offscreen.h"
 #include "bench/song_generator.h"
 #include "editing/u_UndoReplay.h"
@@ -28,15 +29,6 @@
 namespace {
 
 constexpr int Bars = 500;
-
-class TLineKeepingHost : public TScoreEditorOwner {
-public:
-    void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) override { Last = std::move(record); }
-    void RefreshPartDisplay() override {}
-    void BarSelectionChanged(bool) override {}
-    void RebuildViews() override {}
-    std::unique_ptr<TUndoBasisObject> Last;
-};
 
 struct TLineBench {
     TLineBench()
@@ -57,7 +49,7 @@ struct TLineBench {
         view->repaint();
     }
     std::unique_ptr<TTapeSong> song;
-    TLineKeepingHost host;
+    benchhost::TKeepingHost host;
     std::unique_ptr<TLineEditor> view;
 };
 

@@ -64,7 +64,19 @@ TLineEditor::~TLineEditor()
 
 void TLineEditor::SetSong(TTapeSong* song, int layoutIndex, int firstStaff)
 {
-    ReleaseViewData();
+    if (song == m_song) {
+        ReleaseViewData();
+    } else {
+        // The window gave the other song's data back before the switch (the
+        // song may be gone): only the view's own references go.
+        FMarkedList.DetachNotes();
+        FMarkedList.UnmarkAll();
+        ClearCurrentPlace();
+        FSingleLine = nullptr;
+        m_line.reset();
+        m_savedFields.reset();
+        m_layout = nullptr;
+    }
     m_song = song;
     m_ready = false;
     m_layoutIndex = layoutIndex;
@@ -128,11 +140,7 @@ void TLineEditor::SetSong(TTapeSong* song, int layoutIndex, int firstStaff)
 void TLineEditor::createLine()
 {
     FMarkedList.DetachNotes();
-    FCurLine = nullptr;
-    FCurStaff = nullptr;
-    FCurBar = nullptr;
-    FCurBarNotes = nullptr;
-    FCurPart = nullptr;
+    ClearCurrentPlace();
     FSingleLine = nullptr;
     m_line.reset();
     if (!m_layout)
@@ -140,6 +148,19 @@ void TLineEditor::createLine()
     m_line = std::make_unique<TPageLineObject>(m_startBar, m_startTick, std::make_unique<TBarInfoColl>(false),
                                                m_layout->PrintTracks(), nullptr, 0, lineview::LineTop, 600, 1.0);
     FSingleLine = m_line.get();
+    // The staves stack by the line-view distances: the layout places them
+    // by the page set plus a system's stored changes, so the changes are
+    // the differences between the two sets.
+    m_lineInfo = std::make_unique<TLineInfoObject>();
+    for (const auto& t : m_layout->PrintTracks()) {
+        auto e = std::make_unique<TSingleLineInfoObject>(t->TrackNr);
+        e->yFirst = zor::checkedSub(t->LEyFirst, t->yFirst);
+        e->ySec = zor::checkedSub(t->LEySec, t->ySec);
+        e->yNext = zor::checkedSub(t->LEyNext, t->yNext);
+        e->yText = zor::checkedSub(t->LEyText, t->yText);
+        e->yChord = zor::checkedSub(t->LeyChord, t->yChord);
+        m_lineInfo->Staffs.Add(std::move(e));
+    }
 }
 
 void TLineEditor::fillLine()
@@ -161,7 +182,7 @@ void TLineEditor::fillLine()
         // The line takes at least one bar, however wide.
         if (m_line->BarCount() == 0 && first <= m_printedBars)
             FillPageLine(m_measure, first, first, *m_line, nullptr, 0, true, true);
-        m_line->LayoutStaffs(nullptr, 0, false);
+        m_line->LayoutStaffs(m_lineInfo.get(), 0, false);
         m_line->MoveTo(lineview::LineTop, StackedStaffHeight(*m_line, FLineScale), FLineScale, 0);
     } catch (const zor::ZorError&) {
         // A damaged song: the bars laid out so far stay.
@@ -277,11 +298,7 @@ void TLineEditor::ReleaseViewData()
         m_layout->Fields = std::move(*m_savedFields);
         m_savedFields.reset();
     }
-    FCurLine = nullptr;
-    FCurStaff = nullptr;
-    FCurBar = nullptr;
-    FCurBarNotes = nullptr;
-    FCurPart = nullptr;
+    ClearCurrentPlace();
     FSingleLine = nullptr;
     m_line.reset();
     m_ready = false;
@@ -529,30 +546,27 @@ void TLineEditor::DrawPlayCursor(std::int32_t tick)
     m_playTick = tick;
     if (x < 0 || x > width())
         return;
+    invertRedLine(x, height(), 1);
+    m_playCursorX = m_playCursorX == x ? -1 : x;
+}
+
+void TLineEditor::invertRedLine(int x, int bottom, int penWidth)
+{
     plat::Canvas& c = GetCanvas();
     c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 1;
+    c.Pen.Width = penWidth;
     c.Pen.Color = PlayCursorColour;
     c.Pen.Mode = plat::pmNotXor;
     c.MoveTo(x, 0);
-    c.LineTo(x, height());
+    c.LineTo(x, bottom);
     c.Pen.Mode = plat::pmCopy;
-    m_playCursorX = m_playCursorX == x ? -1 : x;
+    c.Pen.Width = 1;
 }
 
 void TLineEditor::drawMouseMark(int x)
 {
-    if (x < 0 || x > width())
-        return;
-    plat::Canvas& c = GetCanvas();
-    c.Pen.Style = plat::TPenStyle::psSolid;
-    c.Pen.Width = 2;
-    c.Pen.Color = PlayCursorColour;
-    c.Pen.Mode = plat::pmNotXor;
-    c.MoveTo(x, 0);
-    c.LineTo(x, 15);
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Width = 1;
+    if (x >= 0 && x <= width())
+        invertRedLine(x, 15, 2);
 }
 
 void TLineEditor::ShowPosition(std::int32_t tick, bool follow)

@@ -34,6 +34,7 @@
 #include "score_editor/K_ScoreEditorBase.h"
 
 class TFieldCollection;
+class TLineInfoObject;
 class TPageLineObject;
 class TScoreData;
 class TTapeSong;
@@ -92,7 +93,10 @@ public:
     void SetWindow(TLineEditorWindow* window) { m_window = window; }
 
     // Attaches the song: layoutIndex the register whose layout is shown
-    // (-1: the song's own tracks through its sequencer layout).
+    // (-1: the song's own tracks through its sequencer layout). Before
+    // another song is attached (or the view goes) the window calls
+    // SaveStaffDistances and ReleaseViewData, which give the layout its own
+    // print fields back.
     void SetSong(TTapeSong* song, int layoutIndex, int firstStaff);
     void Rebuild();
     void Refresh();
@@ -186,6 +190,8 @@ private:
     void fillLine();
     void drawRuler(plat::Canvas& c);
     void drawMouseMark(int x);
+    // A red line from the top down to bottom, inverted (pmNotXor).
+    void invertRedLine(int x, int bottom, int penWidth);
     void reportRange();
     void scrollToFirstStaff();
     // The tick under a client x on the bar hit (snapped), or -1.
@@ -205,6 +211,7 @@ private:
     int m_zoomIndex = DefaultZoomIndex;
     std::unique_ptr<TFieldCollection> m_savedFields;
     std::unique_ptr<TPageLineObject> m_line;
+    std::unique_ptr<TLineInfoObject> m_lineInfo;
     int m_firstStaff = 0;
     std::int32_t m_startBar = 1, m_endBar = 2;
     std::int32_t m_startTick = 0, m_endTick = 0;

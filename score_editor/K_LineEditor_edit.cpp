@@ -30,9 +30,6 @@ namespace lineedit {
 
 constexpr int DragTimerMs = 300;
 
-// Hot spots of the marks: tolerance round(6 / zoom) + 1 units.
-int hotSpotSize(double zoom) { return zor::checkedRoundInt(6 / zoom) + 1; }
-
 // A drag starts once the pointer leaves this square (pixels) around the
 // press: symbols and notes 7, the others 15.
 int dragSquare(std::uint8_t code) { return code == 25 || code == 26 ? 7 : 15; }
@@ -245,19 +242,8 @@ void TLineEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, i
                 switch (FScreenWorkMode) {
                 case swm_SelectMode: {
                     SetViewCursor(0);
-                    const TSubSelectMode hot =
-                        located || FMarkedList.HasMarks()
-                            ? FMarkedList.HitTestHotSpot(lx, ly, false, lineedit::hotSpotSize(zoom()))
-                            : ssm_None;
-                    if (hot != ssm_None) {
-                        if (hot >= ssm_BowHotSpot0 && hot <= ssm_Bow2HotSpot3)
-                            (void)FMarkedList.HitTestHotSpot(lx, ly, true, lineedit::hotSpotSize(zoom()));
-                        FBowTracked = false;
-                        FScreenWorkMode = swm_MoveMode;
-                        FSubMoveMode = hot;
-                        FClickOnly = true;
+                    if (BeginHotSpotDrag(lx, ly, located, zoom()))
                         break;
-                    }
                     if (located) {
                         const TSubSelectMode kind = selectAt(lx, ly, lineedit::shiftState(m), 0);
                         if (kind >= 20 && kind <= 29) {
@@ -268,11 +254,7 @@ void TLineEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, i
                             !(m & Qt::ShiftModifier))
                             setPlayPosition(snappedTickAt(lx));
                     } else {
-                        HideInPlaceEdit();
-                        ClearMarks(false);
-                        FScreenSubSelectMode = ssm_None;
-                        ClearHitRecord(FHit);
-                        SetDimMode(0, false);
+                        DropSelection();
                     }
                     Invalidate();
                     break;
@@ -355,27 +337,11 @@ void TLineEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
                 MoveTextInsert(lx, ly, false, FLineScale);
             break;
         case swm_MoveMode: {
-            int ctrlKey = Qt::Key_Control;
-            if (m & Qt::ControlModifier)
-                KeyDown(ctrlKey, m);
-            else
-                KeyUp(ctrlKey, m);
+            FollowCtrlKey(m);
             const int square = lineedit::dragSquare(FSubMoveMode);
             if (!FDragStarted && std::abs(x - FDragStartX) <= square && std::abs(y - FDragStartY) <= square)
                 break;
-            FDragStarted = true;
-            FDragDX = lx - FDownX;
-            FDragDY = ly - FDownY;
-            if (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy) {
-                DragMarkedObjects(FDragDX, FDragDY);
-                if (located && (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy))
-                    SetDragAnchor(lx, ly, FLineScale);
-            }
-            if (FSubMoveMode >= ssm_BowHotSpot0 && FSubMoveMode <= ssm_Bow2HotSpot3)
-                TrackSlurPoint(lx, ly);
-            if ((FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) && located)
-                TrackNotePitch(lx, ly, (m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0);
-            FClickOnly = false;
+            TrackMoveDrag(lx, ly, located, (m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0);
             break;
         }
         default: break;
@@ -494,13 +460,5 @@ void TLineEditor::FinishFrameSelection()
         return;
     SetDimMode(0, false);
     FMarkedList.UnmarkType(mk::FreeObject);
-    for (auto& e : found) {
-        FHit = e->Infos;
-        FScreenSubSelectMode = e->Kind;
-        if (e->Kind == ssm_Noten ? FMarkedList.FindMarkedNote(FHit) == nullptr
-                                 : FMarkedList.FindMarkedString(FHit) == nullptr &&
-                                       FMarkedList.FindMarkedSymbol(FHit, static_cast<TSubSelectMode>(e->Kind)) ==
-                                           nullptr)
-            MarkHit(FHit, 0, FLineScale, false);
-    }
+    MarkCollectedObjects(found);
 }

@@ -82,6 +82,7 @@ class TScreen_Canvas;
 class TStrCounter;
 class TTapeSong;
 class TTrackHeader;
+class TSymbolObject;
 class TUndoBasisObject;
 namespace plat {
 class Bitmap;
@@ -828,6 +829,23 @@ protected:
     // The frames of the marks inverted, their page's origin at x0, y0
     // pixels (K_ScoreEditorBase_figures.cpp).
     void DrawMarkFrames(int x0, int y0);
+    // A press (page units) on a hot spot of the marks within the tolerance
+    // of the zoom starts a drag by that hot spot (swm_MoveMode); a bow's
+    // control point keeps its note alone marked. False when none is hit.
+    bool BeginHotSpotDrag(std::int32_t px, std::int32_t py, bool located, double zoom);
+    // A press that hit nothing: marks, hit record, text edit and dim mode
+    // dropped.
+    void DropSelection();
+    // Ctrl held or released switches a drag between moving and copying.
+    void FollowCtrlKey(Qt::KeyboardModifiers m);
+    // One pointer step (page units) of a drag in swm_MoveMode past its
+    // threshold: the marks dragged, slur points or pitches tracked.
+    void TrackMoveDrag(std::int32_t px, std::int32_t py, bool located, bool ctrl, bool shift);
+    // What a rubber band collected marked (what is marked already stays);
+    // the sub-select mode ends as the kind of the last object.
+    void MarkCollectedObjects(std::vector<std::unique_ptr<TSymbolObject>>& found);
+    // No current system, staff, bar or part.
+    void ClearCurrentPlace();
     // The marked objects deleted as one record handed up and the note after
     // the last deleted one marked; a first mark that is a page object goes
     // to the view's page-object slot instead (K_ScoreEditorBase_marks.cpp).

@@ -79,11 +79,7 @@ bool TScoreEditorBase::LocateAt(std::int32_t x, std::int32_t y, int /*hitKind*/,
     int code = 0;
     FindStaffAt(x, y, createPart, filter, code, staff, bar, l);
     if (!l || !staff || !bar || !l->Bars) {
-        FCurLine = nullptr;
-        FCurStaff = nullptr;
-        FCurBar = nullptr;
-        FCurBarNotes = nullptr;
-        FCurPart = nullptr;
+        ClearCurrentPlace();
         return false;
     }
     FCurLine = l;
@@ -114,6 +110,15 @@ bool TScoreEditorBase::LocateAt(std::int32_t x, std::int32_t y, int /*hitKind*/,
         }
     }
     return true;
+}
+
+void TScoreEditorBase::ClearCurrentPlace()
+{
+    FCurLine = nullptr;
+    FCurStaff = nullptr;
+    FCurBar = nullptr;
+    FCurBarNotes = nullptr;
+    FCurPart = nullptr;
 }
 
 std::int32_t TScoreEditorBase::GetCurrentTrackNumber() const { return FCurStaff ? FCurStaff->TrackNumber : -1; }

@@ -42,17 +42,6 @@ public:
     std::vector<std::int32_t> Positions, Starts;
 };
 
-// A settings store of the test's own, so that stored zoom indexes stay in it.
-struct SettingsScope {
-    SettingsScope()
-    {
-        saved = std::move(MainSettings);
-        MainSettings = std::make_unique<TConfigFile>("", 1);
-    }
-    ~SettingsScope() { MainSettings = std::move(saved); }
-    std::unique_ptr<TConfigFile> saved;
-};
-
 struct LineView : ::testing::Test {
     LineView() { fillEditorSong(song); }
     void SetUp() override

@@ -6,11 +6,14 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include "Zor_Lib/Zor_Config.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
 #include "platform/plat_RecordingCanvas.h"
+#include "score_editor/K_LineEditor.h"
 #include "score_editor/k_TrackWin.h"
 #include "tests/editing/part_global_test_util.h"
 
@@ -30,16 +33,6 @@ public:
     int Clicks = 0;
     std::vector<std::pair<int, int>> Selected;
     std::vector<std::unique_ptr<TUndoBasisObject>> Records;
-};
-
-struct SettingsScope {
-    SettingsScope()
-    {
-        saved = std::move(MainSettings);
-        MainSettings = std::make_unique<TConfigFile>("", 1);
-    }
-    ~SettingsScope() { MainSettings = std::move(saved); }
-    std::unique_ptr<TConfigFile> saved;
 };
 
 struct StaffColumn : ::testing::Test {
@@ -280,6 +273,45 @@ TEST_F(StaffColumn, AHeaderClickSelectsAndAStaffClickSolosAndUnsolos)
     EXPECT_EQ(song.s.SoloTrack, track(0).TrackNr);
     QTest::mouseClick(column.get(), Qt::LeftButton, Qt::NoModifier, staffBox, 600);
     EXPECT_EQ(song.s.SoloTrack, -1);
+}
+
+// A window that lays the line view out again after each spacing drag.
+class TLineHost : public TScoreTrackRollOwner {
+public:
+    explicit TLineHost(TLineEditor& view) : m_view(view) {}
+    void StaffColumnChanged(std::unique_ptr<TUndoBasisObject> record) override
+    {
+        Records.push_back(std::move(record));
+        m_view.RefreshLine(true);
+    }
+    std::vector<std::unique_ptr<TUndoBasisObject>> Records;
+
+private:
+    TLineEditor& m_view;
+};
+
+TEST_F(StaffColumn, ADragLaysTheLineViewOutWithTheNewSpacing)
+{
+    TLineEditor view;
+    view.resize(800, 500);
+    view.SetSong(&song.s, 0, 0);
+    ASSERT_NE(view.Line(), nullptr);
+    ASSERT_GE(view.Line()->StaffCount(), 2);
+    TLineHost host(view);
+    column->SetOwner(&host);
+    column->SetZoomIndex(view.ZoomIndex());
+    const std::int32_t top = view.Line()->Staffs[1]->Top;
+    const std::int32_t next = track(0).LEyNext;
+    const int y = column->HandleRow(0, TScoreTrackRoll::HandleNext);
+    QTest::mousePress(column.get(), Qt::LeftButton, Qt::NoModifier, QPoint(20, y));
+    QTest::mouseMove(column.get(), QPoint(20, y + 15));
+    QTest::mouseRelease(column.get(), Qt::LeftButton, Qt::NoModifier, QPoint(20, y + 15));
+    ASSERT_EQ(host.Records.size(), 1u);
+    const std::int32_t d = track(0).LEyNext - next;
+    EXPECT_EQ(d, static_cast<std::int32_t>(std::lround(15 / column->Zoom())));
+    EXPECT_EQ(view.Line()->Staffs[1]->Top, top + d);
+    column->SetOwner(&owner);
+    view.ReleaseViewData();
 }
 
 } // namespace test_staff_column
