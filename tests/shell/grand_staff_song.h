@@ -2,6 +2,8 @@
 // A song file of a melody and a bass (a grand staff) at 480 ticks a quarter:
 // eighths in the melody with a note held over the bar line from bar 3 into
 // bar 4, quarters in the bass, one part per track over all bars.
+#include "tests/shell/main_window_fixture.h"
+
 #include <cstdint>
 #include <string>
 
@@ -42,5 +44,22 @@ inline void WriteGrandStaffSong(const std::string& path, int bars)
     s.SetResolution(480);
     SaveSongBinary(path, SongBinaryVersion, s);
 }
+
+// The main window with the program's start variables (the undo appliers
+// among them), and the grand-staff song written into its home.
+class GrandStaffWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        InitStartVars();
+    }
+    std::string grandStaffSong(const std::string& name, int bars)
+    {
+        const std::string path = home.file(name);
+        WriteGrandStaffSong(path, bars);
+        return path;
+    }
+};
 
 } // namespace shelltest

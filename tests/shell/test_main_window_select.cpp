@@ -42,27 +42,12 @@ public:
     std::vector<plat::TRect> Found;
 };
 
-class SelectInScoreView : public MainWindowTest {
+class SelectInScoreView : public shelltest::GrandStaffWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        // The program's start: the undo appliers among them.
-        InitStartVars();
-    }
-
-    // The grand-staff song in the test's home.
-    std::string song(const std::string& name)
-    {
-        const std::string path = home.file(name);
-        shelltest::WriteGrandStaffSong(path, SongBars);
-        return path;
-    }
-
     void openInScoreView()
     {
         orv->MakeScorePane = nullptr;
-        orv->OpenFile(song("Auswahl.tsn"), false, false);
+        orv->OpenFile(grandStaffSong("Auswahl.tsn", SongBars), false, false);
         shown = orv->ShownSong();
         ASSERT_NE(shown, nullptr);
         orv->ShowScoreButtonClick();

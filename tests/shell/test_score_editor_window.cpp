@@ -29,27 +29,13 @@ namespace test_score_editor_window {
 
 constexpr int SongBars = 12;
 
-class ScoreEditorWindow : public MainWindowTest {
+class ScoreEditorWindow : public shelltest::GrandStaffWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        InitStartVars();
-    }
-
-    // The grand-staff song in the test's home.
-    std::string song(const std::string& name)
-    {
-        const std::string path = home.file(name);
-        shelltest::WriteGrandStaffSong(path, SongBars);
-        return path;
-    }
-
     // The song opened in the notation view of the real program, shown.
     TScoreEditorForm& openInScoreView(const std::string& name = "Fenster.tsn")
     {
         orv->MakeScorePane = nullptr;
-        orv->OpenFile(song(name), false, false);
+        orv->OpenFile(grandStaffSong(name, SongBars), false, false);
         shown = orv->ShownSong();
         EXPECT_NE(shown, nullptr);
         orv->ShowScoreButtonClick();
@@ -339,7 +325,7 @@ TEST_F(ScoreEditorWindow, ToolStateIsKeptAcrossASongSwitch)
     first.StimmenToolBttn->SetSelected(2);
     first.PageView()->SetWorkMode(swm_InsertMode);
 
-    orv->OpenFile(song("Zweites.tsn"), false, false);
+    orv->OpenFile(grandStaffSong("Zweites.tsn", SongBars), false, false);
     ASSERT_NE(orv->ShownSong(), a);
     orv->ShowScoreButtonClick();
     TScoreEditorForm& second = paneWindow();
