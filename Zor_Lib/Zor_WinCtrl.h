@@ -183,6 +183,11 @@ private:
     plat::TPoint m_grab{};
 };
 
+// The tool boxes among the panel's children in the order of their tops (or
+// of their lefts): a box goes before the first lying further on, so boxes
+// at the same place keep the panel's order.
+std::vector<TZorMenuToolBox*> MenuToolBoxesInOrder(QWidget& Panel, bool ByLeft);
+
 // Stacks the panel's tool boxes by their tops: visible ones from top 0, Gap
 // apart; the panel's height then ends Gap below the last.
 void ArrangeMenuToolBoxes(QWidget& Panel, int Gap);

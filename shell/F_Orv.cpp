@@ -31,7 +31,7 @@
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
-#include "score_editor/F_PageScorePane.h"
+#include "score_editor/F_Score.h"
 #include "sequencer/F_Tape.h"
 #include "song/u_TapeO.h"
 #include "layout/u_LineWidths.h"
@@ -829,7 +829,7 @@ std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)
         songForm = dynamic_cast<TSongForm*>(parent->parentWidget());
     if (!songForm)
         return nullptr;
-    return std::make_unique<TPageScorePane>(parent, songForm->Control(), viewKind);
+    return std::make_unique<TScoreForm>(parent, songForm->Control(), viewKind);
 }
 
 void TOrv::LoadHarmonicaLibrary() { EnsureHarmonicaLibrary(); }

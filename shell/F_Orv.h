@@ -232,7 +232,7 @@ public:
     // order) just before it runs modally; a test queues its steps there.
     std::function<void(plat::Form&)> OnDialog;
     // Makes the notation pane (view kind 4 page view, 6 line view) in place
-    // of the page view's pane (TPageScorePane) when set (tests).
+    // of the page view's pane (TScoreForm) when set (tests).
     std::function<std::unique_ptr<TScorePane>(int)> MakeScorePane;
 
     // ---- the Edit menu's bar items, keys and tool windows (F_Orv_edit.cpp)
