@@ -234,6 +234,9 @@ public:
     [[nodiscard]] virtual bool IsPlaying() const = 0;
     [[nodiscard]] virtual std::int32_t PlayPosition() const = 0;
     [[nodiscard]] virtual const TInstrLib* Library() const = 0;
+    // The same library for the edits the event dialog makes in it (a SysEx
+    // message saved to a device); none where it cannot be changed.
+    [[nodiscard]] virtual TInstrLib* EditableLibrary() const { return nullptr; }
     virtual void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) = 0;
     virtual void RefreshAll() = 0;
     // Channel messages of a part by change records (ticks within the part).
