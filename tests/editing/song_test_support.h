@@ -463,7 +463,13 @@ public:
     void SetThruFilter(const TStatusSet& set) override { ThruFilterSet = set; }
     void SetRecordFilter(const TStatusSet& set) override { RecordFilterSet = set; }
     void SendSound(const TSoundSelect&, std::uint8_t) override {}
-    void SendController(const TControllerSend&) override {}
+    // Ordinal 121 as "channel controller value", kept apart.
+    std::vector<std::string> ControllerSends;
+    void SendController(const TControllerSend& c) override
+    {
+        ControllerSends.push_back(std::to_string(c.Channel) + " " + std::to_string(c.CtrlNr) + " " +
+                                  std::to_string(c.Value));
+    }
     void SendVolume(int, std::uint8_t, std::uint8_t) override {}
     void SilenceChannel(int port, std::uint8_t, std::uint8_t channel) override
     {
