@@ -128,24 +128,19 @@ private:
     SequencerPanes& m_panes;
 };
 
-void BM_ArrangePartMove(benchmark::State& state)
-{
-    MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
-    RegisterPartUndoAppliers();
-    RegisterGlobalUndoAppliers();
+// The song window with the sequencer on the generated song, shown with the
+// view at bar 100 (the library given goes to the window).
+struct SequencerOnSong {
+    explicit SequencerOnSong(TInstrLib* lib = nullptr)
+        : tapes(panes), window(tapes, host, environment(lib)), song(makeSong())
     {
-        SequencerPanes panes;
-        SequencerTapes tapes(panes);
-        songtest::TStubHost host;
-        TSongControl window(tapes, host, {});
         tapes.Window = &window;
-        std::unique_ptr<TTapeSong> song = makeSong();
         TSongViewRecord::ViewKind(*song) = songview::Sequencer;
         TSongViewRecord::LowerPaneOpen(*song) = false;
         TSongViewRecord::EventListOpen(*song) = false;
         window.Resize(kBars * kBarPixels + 274, kRows * kRow + 57);
         window.SetSong("bench.tsn", "", false, song.get());
-        auto* seq = dynamic_cast<TSequenzerForm*>(tapes.Last->Arrangement());
+        seq = dynamic_cast<TSequenzerForm*>(tapes.Last->Arrangement());
         seq->AskUser = [](int, int, int) { return 2; };
         seq->resize(kBars * kBarPixels + 274, kRows * kRow + 57);
         seq->show();
@@ -154,9 +149,33 @@ void BM_ArrangePartMove(benchmark::State& state)
         seq->SetZoom(384.0 / kBarPixels);
         seq->ScrollToBar(100);
         seq->ScrollToTrackRow(20);
+    }
+    ~SequencerOnSong() { window.SetViewKind(songview::NoPane, true); }
+    static TSongEnvironment environment(TInstrLib* lib)
+    {
+        TSongEnvironment env;
+        env.Library = lib;
+        return env;
+    }
+    SequencerPanes panes;
+    SequencerTapes tapes;
+    songtest::TStubHost host;
+    TSongControl window;
+    std::unique_ptr<TTapeSong> song;
+    TSequenzerForm* seq = nullptr;
+};
+
+void BM_ArrangePartMove(benchmark::State& state)
+{
+    MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+    RegisterPartUndoAppliers();
+    RegisterGlobalUndoAppliers();
+    {
+        SequencerOnSong v;
+        TSequenzerForm* seq = v.seq;
         // A gap after one part of a shown track, so that it moves one bar
         // right and back again.
-        TTapeSong& s = *song;
+        TTapeSong& s = *v.song;
         const int track = 25, index = 26;
         for (int k = 0; k < 2; ++k)
             (void)PartTrackAction_UnlinkPart(s, track, s.GetPart(track, index + 1));
@@ -177,7 +196,6 @@ void BM_ArrangePartMove(benchmark::State& state)
             direction = -direction;
         }
         state.counters["records"] = s.Undo->UndoCount();
-        window.SetViewKind(songview::NoPane, true);
     }
     MainSettings.reset();
 }
@@ -191,40 +209,21 @@ void BM_VolumeIncrementScroll(benchmark::State& state)
     {
         std::unique_ptr<TInstrLib> lib;
         CreateDefaultInstrLib("/data", "Bench.lbr", lib);
-        SequencerPanes panes;
-        SequencerTapes tapes(panes);
-        songtest::TStubHost host;
-        TSongEnvironment env;
-        env.Library = lib.get();
-        TSongControl window(tapes, host, env);
-        tapes.Window = &window;
-        std::unique_ptr<TTapeSong> song = makeSong();
-        TSongViewRecord::ViewKind(*song) = songview::Sequencer;
-        TSongViewRecord::LowerPaneOpen(*song) = false;
-        TSongViewRecord::EventListOpen(*song) = false;
-        window.Resize(kBars * kBarPixels + 274, kRows * kRow + 57);
-        window.SetSong("bench.tsn", "", false, song.get());
-        auto* seq = dynamic_cast<TSequenzerForm*>(tapes.Last->Arrangement());
-        seq->resize(kBars * kBarPixels + 274, kRows * kRow + 57);
-        seq->show();
-        for (int i = 0; i < 100 && !(seq->windowHandle() && seq->windowHandle()->isExposed()); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        seq->ScrollToBar(100);
+        SequencerOnSong v(lib.get());
         // The play position in the middle of the song.
-        link.Pos = song->TaktArtList->BarToTick(150);
+        link.Pos = v.song->TaktArtList->BarToTick(150);
         int used = 0;
         for (int t = 1; t <= SongTrackCount; ++t)
-            used += !song->Track(t).IsUnused();
+            used += !v.song->Track(t).IsUnused();
         int value = 20;
         for (auto _ : state) {
             value = value == 20 ? 21 : 20;
-            seq->VolumeIncScroller->SetValue(value);
-            seq->VolumeIncScrollerMouseMove();
+            v.seq->VolumeIncScroller->SetValue(value);
+            v.seq->VolumeIncScrollerMouseMove();
         }
         state.counters["tracks"] = used;
         state.counters["sends"] = static_cast<double>(link.ControllerSends.size()) /
                                   static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-        window.SetViewKind(songview::NoPane, true);
     }
     SetEngineLink(nullptr);
     MainSettings.reset();

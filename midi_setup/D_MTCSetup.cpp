@@ -41,40 +41,35 @@ TQx_ZorPanel* mtcPanel(QWidget* parent, int left, int top, int width, int height
 
 } // namespace
 
-using namespace setupctl;
 
 TMidiTimeCodeDlg::TMidiTimeCodeDlg(QWidget* Owner) : plat::Form(Owner)
 {
-    SetClientSize(340, 300);
-    SetColor(plat::clFormColor);
-    Position = plat::FormPosition::MainFormCenter;
-    KeyPreview = true;
-    SetCaption(GetLangTextE(MTCSetupTextCaption));
+    setupctl::dialogForm(*this, 340, 300, MTCSetupTextCaption);
 
     Qx_ZorPanel1 = mtcPanel(this, 8, 8, 324, 96);
-    (void)label(Qx_ZorPanel1, 10, 10, 300, GetLangTextE(MTCSetupTextOutPort));
+    (void)setupctl::label(Qx_ZorPanel1, 10, 10, 300, GetLangTextE(MTCSetupTextOutPort));
     MidiOutComboBox = new QComboBox(Qx_ZorPanel1);
     MidiOutComboBox->setObjectName("MidiOutComboBox");
     MidiOutComboBox->setGeometry(10, 28, 304, 22);
-    (void)label(Qx_ZorPanel1, 10, 52, 300, GetLangTextE(MTCSetupTextInPort));
+    (void)setupctl::label(Qx_ZorPanel1, 10, 52, 300, GetLangTextE(MTCSetupTextInPort));
     MidiInComboBox = new QComboBox(Qx_ZorPanel1);
     MidiInComboBox->setObjectName("MidiInComboBox");
     MidiInComboBox->setGeometry(10, 70, 304, 22);
 
     Panel1 = mtcPanel(this, 8, 110, 324, 36);
-    (void)label(Panel1, 10, 10, 90, GetLangTextE(MTCSetupTextActivity));
+    (void)setupctl::label(Panel1, 10, 10, 90, GetLangTextE(MTCSetupTextActivity));
     LEDComponent = new TLEDComponent(Panel1);
     LEDComponent->setGeometry(110, 12, 200, 12);
     LEDComponent->SetMaxValue(100);
 
-    GroupBox1 = group(this, 8, 152, 324, 104, GetLangTextE(MTCSetupTextFormat));
+    GroupBox1 = setupctl::group(this, 8, 152, 324, 104, GetLangTextE(MTCSetupTextFormat));
     MTC24Frame = mtcFormatRadio(GroupBox1, 20, MTCSetupText24);
     MTC25Frame = mtcFormatRadio(GroupBox1, 40, MTCSetupText25);
     MTC30FrameNon = mtcFormatRadio(GroupBox1, 60, MTCSetupText30NonDrop);
     MTC30Frame = mtcFormatRadio(GroupBox1, 80, MTCSetupText30Drop);
     MTC24Frame->SetChecked(true);
 
-    const TDialogButtons buttons = dialogButtons(this, 8, 266, MTCSetupHelpTopic, plat::mrCancel);
+    const setupctl::TDialogButtons buttons = setupctl::dialogButtons(this, 8, 266, MTCSetupHelpTopic, plat::mrCancel);
     OkBtn = buttons.Ok;
     OkBtn->OnClick = [this](QObject*) { StoreSettings(); };
     CancelBtn = buttons.Cancel;
@@ -129,10 +124,4 @@ void TMidiTimeCodeDlg::FlashActivity() { LEDComponent->SetLevel(100); }
 
 int TMidiTimeCodeDlg::DecayActivity() { return LEDComponent->Decay(10); }
 
-void TMidiTimeCodeDlg::FormKeyPress(char32_t& ch)
-{
-    if (ch == 27) {
-        ch = 0;
-        Close();
-    }
-}
+void TMidiTimeCodeDlg::FormKeyPress(char32_t& ch) { (void)setupctl::closeOnEscape(*this, ch); }

@@ -42,41 +42,36 @@ std::uint8_t metronomByte(double v, int min, int max)
 
 } // namespace
 
-using namespace setupctl;
 
 TMetronomDlg::TMetronomDlg(QWidget* Owner, TMetronome& Metronome, const TInstrLib* Library)
     : plat::Form(Owner), m_metronome(Metronome), m_library(Library)
 {
-    SetClientSize(400, 300);
-    SetColor(plat::clFormColor);
-    Position = plat::FormPosition::MainFormCenter;
-    KeyPreview = true;
-    SetCaption(GetLangTextE(MetronomTextCaption));
-    (void)label(this, 8, 4, 380, GetLangTextE(MetronomTextHeading) + ":");
+    setupctl::dialogForm(*this, 400, 300, MetronomTextCaption);
+    (void)setupctl::label(this, 8, 4, 380, GetLangTextE(MetronomTextHeading) + ":");
 
-    GroupBox1 = group(this, 8, 24, 384, 76, GetLangTextE(MetronomTextSoundGroup));
-    DeviceLabel = namePanel(GroupBox1, 10, 20, 250);
-    InstrumentLabel = namePanel(GroupBox1, 10, 46, 250);
-    BitBtn1 = button(GroupBox1, 272, 20, 102, GetLangTextE(MetronomTextInstrument), plat::mrNone);
+    GroupBox1 = setupctl::group(this, 8, 24, 384, 76, GetLangTextE(MetronomTextSoundGroup));
+    DeviceLabel = setupctl::namePanel(GroupBox1, 10, 20, 250);
+    InstrumentLabel = setupctl::namePanel(GroupBox1, 10, 46, 250);
+    BitBtn1 = setupctl::button(GroupBox1, 272, 20, 102, GetLangTextE(MetronomTextInstrument), plat::mrNone);
     BitBtn1->OnClick = [this](QObject*) { BitBtn1Click(); };
 
-    GroupBox2 = group(this, 8, 106, 190, 76, GetLangTextE(MetronomTextDynamics));
-    (void)label(GroupBox2, 10, 22, 110, GetLangTextE(MetronomTextFirstBeat) + ":");
+    GroupBox2 = setupctl::group(this, 8, 106, 190, 76, GetLangTextE(MetronomTextDynamics));
+    (void)setupctl::label(GroupBox2, 10, 22, 110, GetLangTextE(MetronomTextFirstBeat) + ":");
     FirstBeatSpin = metronomSpin(GroupBox2, 120, 18, 0, 127);
-    (void)label(GroupBox2, 10, 48, 110, GetLangTextE(MetronomTextNextBeat) + ":");
+    (void)setupctl::label(GroupBox2, 10, 48, 110, GetLangTextE(MetronomTextNextBeat) + ":");
     NextBeatSpin = metronomSpin(GroupBox2, 120, 44, 0, 127);
 
-    GroupBox3 = group(this, 206, 106, 186, 76, GetLangTextE(MetronomTextCountIn));
-    (void)label(GroupBox3, 10, 22, 100, GetLangTextE(MetronomTextBars) + ":");
+    GroupBox3 = setupctl::group(this, 206, 106, 186, 76, GetLangTextE(MetronomTextCountIn));
+    (void)setupctl::label(GroupBox3, 10, 22, 100, GetLangTextE(MetronomTextBars) + ":");
     nBarsSpin = metronomSpin(GroupBox3, 110, 18, 1, 10);
 
-    GroupBox4 = group(this, 8, 188, 190, 70, GetLangTextE(MetronomTextChannelGroup));
+    GroupBox4 = setupctl::group(this, 8, 188, 190, 70, GetLangTextE(MetronomTextChannelGroup));
     ChannelPicker = new TMIDIChannel(this);
     ChannelPicker->EmbedIn(GroupBox4, 10, 20);
     ChannelPicker->resize(152, 42);
     ChannelPicker->SetFlat(false);
 
-    const TDialogButtons buttons = dialogButtons(this, 8, 266, MetronomHelpTopic, plat::mrCancel);
+    const setupctl::TDialogButtons buttons = setupctl::dialogButtons(this, 8, 266, MetronomHelpTopic, plat::mrCancel);
     OKBtn = buttons.Ok;
     OKBtn->OnClick = [this](QObject*) { OKBtnClick(); };
     CancelBtn = buttons.Cancel;
@@ -136,10 +131,4 @@ void TMetronomDlg::OKBtnClick()
     m_metronome.CountInBars = metronomByte(nBarsSpin->Value, 1, 10);
 }
 
-void TMetronomDlg::FormKeyPress(char32_t& ch)
-{
-    if (ch == 27) {
-        ch = 0;
-        Close();
-    }
-}
+void TMetronomDlg::FormKeyPress(char32_t& ch) { (void)setupctl::closeOnEscape(*this, ch); }

@@ -58,30 +58,25 @@ void midiInAddGroup(TStatusSet& set, int group)
 
 } // namespace
 
-using namespace setupctl;
 
 TMidiInDlg::TMidiInDlg(QWidget* Owner) : plat::Form(Owner)
 {
-    SetClientSize(520, 330);
-    SetColor(plat::clFormColor);
-    Position = plat::FormPosition::MainFormCenter;
-    KeyPreview = true;
+    setupctl::dialogForm(*this, 520, 330, MidiInTextCaption);
     m_baseCaption = GetLangTextE(MidiInTextCaption);
-    SetCaption(m_baseCaption);
 
-    MIDIFilter = group(this, 8, 8, 170, 170, GetLangTextE(MidiInTextRecord));
+    MIDIFilter = setupctl::group(this, 8, 8, 170, 170, GetLangTextE(MidiInTextRecord));
     TQx_CheckBox** record[GroupCount] = {&NoteCheckBox,         &KeyPressCheckBox, &ControlCheckBox, &ProgramCheckBox,
                                          &ChannelPressCheckBox, &PitchCheckBox,    &SysExCheckBox};
-    ThruGroupBox = group(this, 186, 8, 170, 170, GetLangTextE(MidiInTextThru));
+    ThruGroupBox = setupctl::group(this, 186, 8, 170, 170, GetLangTextE(MidiInTextThru));
     TQx_CheckBox** thru[GroupCount] = {&ThruNoteCheckBox,         &ThruKeyPressCheckBox, &ThruControlCheckBox,
                                        &ThruProgramCheckBox,      &ThruChannelPressCheckBox, &ThruPitchCheckBox,
                                        &ThruSysExCheckBox};
     for (int g = 0; g < GroupCount; ++g) {
-        *record[g] = check(MIDIFilter, 10, 20 + g * 20, 150, MidiInGroups[g].Caption);
-        *thru[g] = check(ThruGroupBox, 10, 20 + g * 20, 150, MidiInGroups[g].Caption);
+        *record[g] = setupctl::check(MIDIFilter, 10, 20 + g * 20, 150, MidiInGroups[g].Caption);
+        *thru[g] = setupctl::check(ThruGroupBox, 10, 20 + g * 20, 150, MidiInGroups[g].Caption);
     }
 
-    MIDIINPorts = group(this, 8, 186, 348, 100, GetLangTextE(MidiInTextPorts));
+    MIDIINPorts = setupctl::group(this, 8, 186, 348, 100, GetLangTextE(MidiInTextPorts));
     PortBox = new QListWidget(MIDIINPorts);
     PortBox->setObjectName("PortBox");
     PortBox->setGeometry(8, 18, 332, 74);
@@ -91,19 +86,19 @@ TMidiInDlg::TMidiInDlg(QWidget* Owner) : plat::Form(Owner)
     QObject::connect(PortBox, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* item) { PortBoxClick(PortBox->row(item)); });
 
-    TestBox = group(this, 364, 8, 148, 56, GetLangTextE(MidiInTextTest));
+    TestBox = setupctl::group(this, 364, 8, 148, 56, GetLangTextE(MidiInTextTest));
     LEDComponent = new TLEDComponent(TestBox);
     LEDComponent->setGeometry(10, 24, 128, 12);
     LEDComponent->SetMaxValue(100);
 
-    const TDialogButtons buttons = dialogButtons(this, 8, 296, MidiInHelpTopic, plat::mrCancel);
+    const setupctl::TDialogButtons buttons = setupctl::dialogButtons(this, 8, 296, MidiInHelpTopic, plat::mrCancel);
     OKBtn = buttons.Ok;
     OKBtn->OnClick = [this](QObject*) { OKBtnClick(); };
     CancelBtn = buttons.Cancel;
     HelpBtn = buttons.Help;
-    SaveLibraryBttn = button(this, 364, 80, 148, " " + GetLangTextE(MidiInTextSave), plat::mrNone);
+    SaveLibraryBttn = setupctl::button(this, 364, 80, 148, " " + GetLangTextE(MidiInTextSave), plat::mrNone);
     SaveLibraryBttn->OnClick = [this](QObject*) { SaveLibraryBttnClick(); };
-    SaveLibraryAsBttn = button(this, 364, 110, 148, " " + GetLangTextE(MidiInTextSaveAs) + "...", plat::mrNone);
+    SaveLibraryAsBttn = setupctl::button(this, 364, 110, 148, " " + GetLangTextE(MidiInTextSaveAs) + "...", plat::mrNone);
     SaveLibraryAsBttn->OnClick = [this](QObject*) { SaveLibraryAsBttnClick(); };
 
     ChooseLibraryFile = [this](const std::string& folder, bool& textForm) {
@@ -227,10 +222,4 @@ void TMidiInDlg::SaveLibraryAsBttnClick()
         MainSettings->SetString(MidiInSettingLibraryPath, path);
 }
 
-void TMidiInDlg::FormKeyPress(char32_t& ch)
-{
-    if (ch == 27) {
-        ch = 0;
-        Close();
-    }
-}
+void TMidiInDlg::FormKeyPress(char32_t& ch) { (void)setupctl::closeOnEscape(*this, ch); }

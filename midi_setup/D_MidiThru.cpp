@@ -28,41 +28,36 @@ constexpr int MidiThruMaxGain = 30;
 
 } // namespace
 
-using namespace setupctl;
 
 TMidiThruDlg::TMidiThruDlg(QWidget* Owner) : plat::Form(Owner)
 {
-    SetClientSize(420, 330);
-    SetColor(plat::clFormColor);
-    Position = plat::FormPosition::MainFormCenter;
-    KeyPreview = true;
-    SetCaption(GetLangTextE(MidiThruTextCaption));
-    TitelLabel = label(this, 8, 6, 404, GetLangTextE(MidiThruTextExplanation));
+    setupctl::dialogForm(*this, 420, 330, MidiThruTextCaption);
+    TitelLabel = setupctl::label(this, 8, 6, 404, GetLangTextE(MidiThruTextExplanation));
     TitelLabel->setWordWrap(true);
     TitelLabel->resize(404, 34);
 
-    ThruGroupBox = group(this, 8, 44, 404, 120, GetLangTextE(MidiThruTextThruGroup));
-    DeviceLabel = namePanel(ThruGroupBox, 10, 20, 270);
-    FamilyLabel = namePanel(ThruGroupBox, 10, 43, 270);
-    InstrumentLabel = namePanel(ThruGroupBox, 10, 66, 270);
-    InstrBttn = button(ThruGroupBox, 290, 20, 104, GetLangTextE(MidiThruTextInstrument), plat::mrNone);
+    ThruGroupBox = setupctl::group(this, 8, 44, 404, 120, GetLangTextE(MidiThruTextThruGroup));
+    DeviceLabel = setupctl::namePanel(ThruGroupBox, 10, 20, 270);
+    FamilyLabel = setupctl::namePanel(ThruGroupBox, 10, 43, 270);
+    InstrumentLabel = setupctl::namePanel(ThruGroupBox, 10, 66, 270);
+    InstrBttn = setupctl::button(ThruGroupBox, 290, 20, 104, GetLangTextE(MidiThruTextInstrument), plat::mrNone);
     InstrBttn->OnClick = [this](QObject*) { InstrBttnClick(); };
-    ThruActivCheck = check(ThruGroupBox, 10, 94, 270, GetLangTextE(MidiThruTextActive));
+    ThruActivCheck = setupctl::check(ThruGroupBox, 10, 94, 270, GetLangTextE(MidiThruTextActive));
 
-    GroupBox4 = group(this, 8, 170, 230, 70, GetLangTextE(MidiThruTextChannelGroup));
+    GroupBox4 = setupctl::group(this, 8, 170, 230, 70, GetLangTextE(MidiThruTextChannelGroup));
     ChannelPicker = new TMIDIChannel(this);
     ChannelPicker->EmbedIn(GroupBox4, 10, 20);
     ChannelPicker->resize(152, 42);
     ChannelPicker->SetFlat(false);
 
-    GroupBox3 = group(this, 246, 170, 166, 70, GetLangTextE(MidiThruTextGainGroup));
+    GroupBox3 = setupctl::group(this, 246, 170, 166, 70, GetLangTextE(MidiThruTextGainGroup));
     VolScroller = new TScrollComponent(GroupBox3);
     VolScroller->setObjectName("VolScroller");
     VolScroller->setGeometry(10, 28, 146, 22);
     VolScroller->SetMinValue(0);
     VolScroller->SetMaxValue(MidiThruMaxGain);
 
-    const TDialogButtons buttons = dialogButtons(this, 8, 290, MidiThruHelpTopic, plat::mrCancel);
+    const setupctl::TDialogButtons buttons = setupctl::dialogButtons(this, 8, 290, MidiThruHelpTopic, plat::mrCancel);
     OKBtn = buttons.Ok;
     CancelBtn = buttons.Cancel;
     HelpBtn = buttons.Help;
@@ -129,10 +124,4 @@ void TMidiThruDlg::InstrBttnClick()
     LoadFromThru(*m_work);
 }
 
-void TMidiThruDlg::FormKeyPress(char32_t& ch)
-{
-    if (ch == 27) {
-        ch = 0;
-        Close();
-    }
-}
+void TMidiThruDlg::FormKeyPress(char32_t& ch) { (void)setupctl::closeOnEscape(*this, ch); }

@@ -20,11 +20,7 @@ constexpr std::uint8_t StepDlgNoteOn = 0x90;
 
 TStepDlg::TStepDlg(QWidget* Owner) : plat::Form(Owner)
 {
-    SetClientSize(300, 230);
-    SetColor(plat::clFormColor);
-    Position = plat::FormPosition::MainFormCenter;
-    KeyPreview = true;
-    SetCaption(GetLangTextE(StepDlgTextCaption));
+    setupctl::dialogForm(*this, 300, 230, StepDlgTextCaption);
 
     Panel1 = new TQx_ZorPanel(this);
     Panel1->setGeometry(8, 8, 284, 176);

@@ -60,4 +60,22 @@ TDialogButtons dialogButtons(QWidget* parent, int left, int top, const char* hel
     return b;
 }
 
+void dialogForm(plat::Form& form, int width, int height, int captionText)
+{
+    form.SetClientSize(width, height);
+    form.SetColor(plat::clFormColor);
+    form.Position = plat::FormPosition::MainFormCenter;
+    form.KeyPreview = true;
+    form.SetCaption(GetLangTextE(captionText));
+}
+
+bool closeOnEscape(plat::Form& form, char32_t& ch)
+{
+    if (ch != 27)
+        return false;
+    ch = 0;
+    form.Close();
+    return true;
+}
+
 } // namespace setupctl

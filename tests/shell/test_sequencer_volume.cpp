@@ -54,12 +54,9 @@ protected:
         // 480 ticks a quarter, as songs from files have.
         orv->OpenFile(songFile("Lied.tsn", false, 480), false, false);
         orv->ShowTapeBttnClick();
-        auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
-        ASSERT_NE(tape, nullptr);
-        seq = dynamic_cast<TSequenzerForm*>(tape->findChild<QWidget*>("SequenzerEditor"));
-        ASSERT_NE(seq, nullptr);
         song = orv->ShownSong();
-        ASSERT_NE(song, nullptr);
+        seq = orv->findChild<TSequenzerForm*>("SequenzerEditor");
+        ASSERT_TRUE(song && seq);
         bar = song->TaktArtList->BarToTick(2);
         seq->TellUser = [this](int caption, const std::string& text, int) {
             told.push_back(std::to_string(caption) + " " + text);
