@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int TextSeqSetVolume = 13277, TextSeqDeleteMarker = 4051, TextSeqEditMarker = 4052,
-              TextSeqInsertMarker = 4050;
+              TextSeqMarkerCaption = 7970;
 constexpr int SeqMarkerRedraw = 21;
 constexpr std::uint8_t SeqMarkerType = 6;
 constexpr int SeqBoostAttenuation = -50;
@@ -207,7 +207,7 @@ bool TSequenzerForm::editMarker(std::string& text, std::int32_t& tick)
     TEventDlg d(this);
     const std::int32_t last = zor::checkedMul(static_cast<std::int32_t>(TickerRes.Whole), m_song->BarCount);
     d.EditText(*m_song->TaktArtList, 0, text, tick, last);
-    d.SetCaption(GetLangTextE(TextSeqInsertMarker));
+    d.SetCaption(GetLangTextE(TextSeqMarkerCaption));
     const QScreen* screen = QGuiApplication::screenAt(m_markerMenuAt);
     const int right = screen ? screen->geometry().right() : m_markerMenuAt.x() + d.width();
     d.move(std::min(m_markerMenuAt.x(), right - 40), m_markerMenuAt.y() + 20);
