@@ -12,6 +12,9 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
+#include "Zor_Lib/Zor_tool.h"
+#include "Zor_Lib/zor_Grafic.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -21,6 +24,10 @@ namespace {
 
 constexpr int MidiInTextCaption = 7830, MidiInTextPorts = 7832, MidiInTextTest = 7833, MidiInTextSave = 7835, MidiInTextSaveAs = 7836,
               MidiInTextThru = 7837, MidiInTextRecord = 7838;
+// Port rows: the height of the picture cells, the selected background, the
+// picture row of the port symbol and where the name starts.
+constexpr int MidiInPortRowHeight = 29, MidiInPortSymbolRow = 4, MidiInNameLeft = 45, MidiInNameTop = 6;
+constexpr plat::TColor MidiInSelectedRow = 0xA0A0A0;
 constexpr int MidiInSettingLibraryFolder = 1057, MidiInSettingLibraryPath = 7000;
 constexpr const char* MidiInHelpTopic = "?11.3,a11,a11.3";
 
@@ -80,6 +87,10 @@ TMidiInDlg::TMidiInDlg(QWidget* Owner) : plat::Form(Owner)
     PortBox = new QListWidget(MIDIINPorts);
     PortBox->setObjectName("PortBox");
     PortBox->setGeometry(8, 18, 332, 74);
+    PortBox->setUniformItemSizes(true);
+    PortBox->setItemDelegate(new TZorListDrawDelegate(
+        PortBox, MidiInPortRowHeight,
+        [this](plat::Canvas& c, const plat::TRect& r, int row, bool selected) { DrawPortRow(c, row, r, selected); }));
     if (TEngineLink* link = EngineLink())
         for (const TMidiPortInfo& port : link->Ports().Inputs)
             PortBox->addItem(QString::fromStdString(port.Name));
@@ -183,6 +194,30 @@ void TMidiInDlg::OpenTestPort()
     if (m_device->DevPort < MidiInPortCount())
         if (TEngineLink* link = EngineLink())
             link->ListenOn(m_device->DevPort);
+}
+
+void TMidiInDlg::DrawPortRow(plat::Canvas& c, int Row, const plat::TRect& r, bool Selected) const
+{
+    if (Row < 0 || Row >= PortBox->count())
+        return;
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = Selected ? MidiInSelectedRow : plat::clFormColor;
+    c.FillRect(r);
+    if (LibMainMultiPic)
+        LibMainMultiPic->DrawCell(c, r.Left, r.Top, Selected ? 2 : 1, MidiInPortSymbolRow);
+    c.Font.Color = plat::clBlack;
+    c.SetBkMode(plat::TRANSPARENT);
+    c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
+    const int room = PortBox->viewport()->width() - MidiInNameLeft;
+    const std::string name = PortBox->item(Row)->text().toStdString();
+    std::string shown = name;
+    if (c.TextWidth(name) > room)
+        shown = DropCharsWhileTooWide(name, [&](const std::string& s) { return c.TextWidth(s + "..") > room; }) + "..";
+    c.TextOut(r.Left + MidiInNameLeft, r.Top + MidiInNameTop, shown);
+    c.Pen.Color = plat::clBlack;
+    c.Pen.Width = 1;
+    c.MoveTo(r.Left, r.Bottom - 1);
+    c.LineTo(r.Right, r.Bottom - 1);
 }
 
 void TMidiInDlg::FlashActivity() { LEDComponent->SetLevel(100); }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/plat_Canvas.h"
 #include "platform/plat_Form.h"
 
 class QListWidget;
@@ -58,6 +59,9 @@ public:
     void OKBtnClick();
     void PortBoxClick(int Row);
     void OpenTestPort();
+    // One row of the port list: background, the port symbol of the second
+    // picture strip, the port's name cut to the list's width.
+    void DrawPortRow(plat::Canvas& Canvas, int Row, const plat::TRect& Rect, bool Selected) const;
     void FlashActivity();
     // The lamp one step down; its level afterwards.
     int DecayActivity();

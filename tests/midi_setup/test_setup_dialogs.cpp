@@ -31,6 +31,7 @@
 #include "midi_setup/D_StepDlg.h"
 #include "midi_setup/F_Channel.h"
 #include "midi_setup/F_CopyInc.h"
+#include "platform/plat_RecordingCanvas.h"
 #include "tests/model/instr_test_support.h"
 
 namespace {
@@ -126,6 +127,36 @@ TEST_F(SetupDialogs, WithoutInputPortsTheListStaysEmpty)
     d.LoadFromDevice(&device);
     EXPECT_EQ(d.PortBox->count(), 0);
     EXPECT_EQ(d.PortBox->currentRow(), -1);
+}
+
+// A port row: its background by the selection, the name at 45, 6, cut with
+// ".." where the list is too narrow for it, a line along its bottom.
+TEST_F(SetupDialogs, PortRowsDrawTheirNamesCutToTheList)
+{
+    const std::string longName = "A very long name of a MIDI interface port that does not fit";
+    link.PortList.Inputs = {{"Keyboard", 1}, {longName, 1}};
+    TMidiInDlg d;
+    show(d);
+    const plat::TRect r{0, 0, d.PortBox->viewport()->width(), 29};
+    struct Case {
+        int Row;
+        bool Selected;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        plat::RecordingCanvas canvas;
+        d.DrawPortRow(canvas, c.Row, r, c.Selected);
+        std::string all;
+        for (const std::string& line : canvas.Lines())
+            all += line + "\n";
+        const std::string name = c.Row == 0 ? "Keyboard" : longName;
+        EXPECT_EQ(all.find(name) != std::string::npos, c.Row == 0) << all;
+        EXPECT_EQ(all.find("..") != std::string::npos, c.Row == 1) << all;
+        EXPECT_NE(all.find(c.Selected ? "A0A0A0" : "D8DEE0"), std::string::npos) << all;
+    }
+    // Drawn in the list: the selected row differs from the others.
+    d.PortBox->setCurrentRow(1);
+    const QImage shot = d.PortBox->viewport()->grab().toImage();
+    EXPECT_NE(shot.pixel(40, 3), shot.pixel(40, 29 + 3));
 }
 
 TEST_F(SetupDialogs, SaveAsCancelledLeavesTheLibraryPathSetting)
