@@ -115,6 +115,23 @@ TEST_F(MidiSetupMenu, ThruDialogSwitchesThruAsItSays)
     EXPECT_TRUE(MainSettings->GetBoolean(7045, false));
 }
 
+TEST_F(MidiSetupMenu, ThruCancelLeavesTheThruInstrument)
+{
+    onUp = [](plat::Form& f) {
+        auto& d = dynamic_cast<TMidiThruDlg&>(f);
+        d.ThruActivCheck->SetChecked(false);
+        d.VolScroller->SetValue(25);
+        f.SetModalResult(plat::mrCancel);
+    };
+    link.ThruSwitches.clear();
+    const std::uint8_t volume = orv->ThruInstr()->Volume;
+    orv->Action("MIDIThruInstument")->trigger();
+    EXPECT_TRUE(orv->ThruInstr()->Active);
+    EXPECT_EQ(orv->ThruInstr()->Volume, volume);
+    EXPECT_TRUE(orv->Action("MIDIThru")->isChecked());
+    EXPECT_TRUE(link.ThruSwitches.empty());
+}
+
 TEST_F(MidiSetupMenu, InputOkPutsTheEditedDeviceInPlaceAndSavesTheLibrary)
 {
     onUp = [](plat::Form& f) { dynamic_cast<TMidiInDlg&>(f).ThruNoteCheckBox->SetChecked(false); };
