@@ -120,6 +120,8 @@ TOrv::TOrv(std::vector<std::string> args) : m_args(std::move(args)), m_timers(th
 
 TOrv::~TOrv()
 {
+    if (ThruInstrument == m_thru.get())
+        ThruInstrument = nullptr;
     if (qApp)
         qApp->removeEventFilter(this);
     if (m_engine) {
@@ -216,7 +218,9 @@ void TOrv::buildItems()
     QMenu* extrasMenu = m_menuBar->addMenu(QStringLiteral("Extras"));
     m_actions["ExtrasMenu"] = extrasMenu->menuAction();
     on(addAction(extrasMenu, "HarmonikaMap", "Harmonika-Bibliothek..."), [this] { HarmonikaMapClick(); });
-    m_actions["MIDISetupMenu"] = m_menuBar->addMenu(QStringLiteral("MIDI Setup"))->menuAction();
+    QMenu* midiSetupMenu = m_menuBar->addMenu(QStringLiteral("MIDI Setup"));
+    m_actions["MIDISetupMenu"] = midiSetupMenu->menuAction();
+    buildMidiSetupItems(midiSetupMenu);
     m_windowMenu = m_menuBar->addMenu(QStringLiteral("Fenster"));
     m_actions["FensterMenu"] = m_windowMenu->menuAction();
     on(addAction(m_windowMenu, "StartFenster", "Start Fenster"), [this] { ShowStartWindow(); });
@@ -447,6 +451,9 @@ void TOrv::ApplyLanguage()
         {"SequenzerMenu", 1161, "Sequenzer", ""},  {"NotationsblattMenu", 1162, "Notations", ""},
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
         {"HarmonikaMap", 1030, "Harmonika-Bibliothek", "..."},
+        {"MIDIThru", 1169, "MIDIThru", ""},        {"MIDIThruInstument", 1182, "MIDIThruInstument", "..."},
+        {"StepRecording", 1170, "StepRecording", "..."}, {"Metronom", 1171, "Metronom", "..."},
+        {"SetupMTC", 1178, "Setup MTC", "..."},
         {"HilfeMenu", 1038, ".E.", ""},            {"StartFenster", 1087, ".E.", ""},
         {"UndoMenu", 1101, "Rückgängig", ""},      {"RedoMenu", 1102, "Widerrufen", ""},
         {"CopyMenu", 1104, "Takte kopieren", "..."}, {"DeleteCopyMenu", 1105, "Takte ausschneiden", "..."},
@@ -551,7 +558,6 @@ void TOrv::FormCreate()
         Ask(GetLangText(12150, "Info"), GetLangTextE(TextMetaLinesSkipped) + "\n" + MetaLibrary->Path(), 0);
     InitMidi();
     LoadHarmonicaLibrary();
-    fillRemoteCommands();
     LoadLineWidthSettings();
 
     (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");
@@ -577,6 +583,7 @@ void TOrv::FormCreate()
 
 void TOrv::InitMidi()
 {
+    createMidiObjects();
     if (m_engine) {
         // Engine threads reach the window only through posted messages.
         m_engine->setNotifyTarget([this](std::uint32_t msg, std::uint32_t w, std::int32_t l) {
@@ -588,7 +595,7 @@ void TOrv::InitMidi()
         m_engine->setResolution(TickerRes.Ppq);
     }
     if (m_library && EngineLink())
-        ReopenPortsAndThru(*m_library, nullptr, false, -1);
+        ReopenPortsAndThru(*m_library, m_thru.get(), false, -1);
 }
 
 // ---------------------------------------------------------------- activation and size
