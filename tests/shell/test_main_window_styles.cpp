@@ -11,6 +11,7 @@
 #include "styles/D_STYPlayer.h"
 #include "styles/F_CASM.h"
 #include "styles/u_StyEngine.h"
+#include "Zor_Lib/zor_scl_2.h"
 #include "tests/styles/sty_test_style.h"
 
 namespace {
@@ -149,6 +150,40 @@ TEST_F(StyleWindowTest, StylePlayerPlaysTheSongAndCleansUpAtClose)
     EXPECT_TRUE(existed);
     EXPECT_FALSE(temp.empty());
     EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+TEST_F(StyleWindowTest, RecordedLinesBecomeTracksAfterClose)
+{
+    TTapeSong* song = openStyle("Style.mid", styleFile());
+    ASSERT_NE(song, nullptr);
+    ASSERT_TRUE(song->Track(17).IsUnused());
+    QTimer::singleShot(0, [&] {
+        auto* d = dynamic_cast<TSTYPlayerDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        const QPoint at(5, 5);
+        QTest::mouseClick(d->RecordBttn, Qt::LeftButton, {}, at);
+        QTest::mouseClick(d->PlayBttn, Qt::LeftButton, {}, at);
+        // G: the bass of channel 10 (routed by the Main A table) sounds from the second quarter.
+        QTest::mouseClick(d->findChild<TQx_SpeedBttn*>(QStringLiteral("G_Bttn")), Qt::LeftButton, {}, at);
+        QTest::qWait(700);
+        QTest::mouseClick(d->StopBttn, Qt::LeftButton, {}, at);
+        EXPECT_FALSE(d->LogLines().empty());
+        QTest::mouseClick(d->Qx_SpeedBttn1, Qt::LeftButton, {}, at);
+    });
+    orv->Action("CASMPlayer")->trigger();
+    const TTrackHeader& t = song->Track(17);
+    ASSERT_FALSE(t.IsUnused());
+    EXPECT_EQ(t.Name, "Instr 10");
+    EXPECT_EQ(t.Channel, 9);
+    ASSERT_EQ(t.Parts.Count(), 1);
+    const TMidiCounterColl& notes = t.Parts.Items(0)->NoteList;
+    const TMidiList* first = notes.GetTickMsgList(notes.FirstTick());
+    ASSERT_NE(first, nullptr);
+    ASSERT_GE(first->Count(), 1);
+    // C2 (36) under G with highest key 11: G2 (43).
+    EXPECT_EQ(first->begin()->Data1, 43);
+    EXPECT_EQ(first->begin()->Status, 0x99);
+    EXPECT_TRUE(song->Modified);
 }
 
 } // namespace test_main_window_styles

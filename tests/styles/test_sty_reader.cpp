@@ -245,6 +245,31 @@ TEST(StyReader, HandMadeFile)
     EXPECT_EQ(st.Bytes[static_cast<std::size_t>(st.TablePositions[9][0] + 8 + 9)], 9); // after the unknown chunk: none
 }
 
+TEST(StyReader, VariableLengthNumbersStopAtFourBytes)
+{
+    struct TCase {
+        ByteVec In;
+        std::uint32_t Value;
+        int Bytes;
+    };
+    const TCase cases[] = {
+        {{0x00}, 0, 1},
+        {{0x81, 0x00}, 128, 2},
+        {{0xFF, 0xFF, 0xFF, 0x7F}, 0x0FFFFFFF, 4},
+        {{0x81, 0x80, 0x80, 0x80, 0x00}, 0x00200000, 4},   // a fifth byte is not read
+        {{0x81, 0x80}, 128, 2},                                // cut: stops at the end
+        {{}, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        StyPlayerState st;
+        st.Bytes = c.In;
+        std::uint32_t v = 99;
+        EXPECT_EQ(ReadVarLen(st, v), c.Bytes);
+        EXPECT_EQ(v, c.Value);
+        EXPECT_EQ(st.Pos, static_cast<std::size_t>(c.Bytes));
+    }
+}
+
 TEST(StyReader, EveryCutOfAFileScansSafely)
 {
     TCASM_CtabList tables;
