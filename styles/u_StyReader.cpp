@@ -383,5 +383,8 @@ void LoadStyleBytes(StyPlayerState& st, std::vector<std::uint8_t> bytes)
     st.HasStream = bytes.size() < static_cast<std::size_t>(INT32_MAX);
     st.Bytes = st.HasStream ? std::move(bytes) : std::vector<std::uint8_t>{};
     ScanStyle(st);
+    // The program writes the file at its own resolution: the two agree.
+    st.GlobalResolution = st.Resolution;
+    SetStyPlayerTempo(st, st.Tempo);
     ReadCasmSection(st);
 }

@@ -40,11 +40,11 @@ struct TCapture : TStyOutput {
     }
 };
 
-// One bar (384 ticks at 96) of four quarter notes of one key on channel 8.
-void bar(TTrack& t, int key)
+// One bar of four quarter notes of one key on channel 8.
+void bar(TTrack& t, int key, std::uint32_t quarter = 96)
 {
     for (int q = 0; q < 4; ++q)
-        t.on(0, 8, key).off(96, 8, key);
+        t.on(0, 8, key).off(quarter, 8, key);
 }
 
 // Sections in file order, each one bar of its own key.
@@ -53,7 +53,7 @@ const std::pair<const char*, int> StySections[] = {
     {"Fill In CC", 78}, {"Fill In AA", 62}, {"Fill In BA", 64}, {"Intro A", 50},
 };
 
-ByteVec arrangerStyle(bool withTempoChange = false)
+ByteVec arrangerStyle(bool withTempoChange = false, int quarter = 96)
 {
     TTrack t;
     t.marker(0, "SETUP").ev(0, {0xC8, 1});
@@ -64,7 +64,7 @@ ByteVec arrangerStyle(bool withTempoChange = false)
             t.meta(0, 81, std::string("\x0F\x42\x40", 3)); // 60 bpm
             t.on(0, 8, key).off(96, 8, key).on(0, 8, key).off(96, 8, key).on(0, 8, key).off(96, 8, key);
         } else {
-            bar(t, key);
+            bar(t, key, static_cast<std::uint32_t>(quarter));
         }
     }
     t.end();
@@ -75,7 +75,7 @@ ByteVec arrangerStyle(bool withTempoChange = false)
         tb->Bytes[20] = 1;
         tables.Add(std::move(tb));
     }
-    return style(t, tables);
+    return style(t, tables, quarter);
 }
 
 struct TRig {
@@ -141,6 +141,21 @@ TEST(StyEngine, VariationBPlaysItsFillFromTheSamePlaceThenMainBRepeats)
         EXPECT_EQ(st.PendingPart + st.PendingVariation, 5);
         EXPECT_EQ(st.State, 1);
     });
+    r.Player.Stop();
+}
+
+TEST(StyEngine, At480TicksAQuarterTheFillStartsAtTheSamePlace)
+{
+    TRig r(arrangerStyle(false, 480));
+    r.Player.Play();
+    r.Timer.Advance(1101);
+    EXPECT_EQ(r.Out.notes(), repeat(60, 3));
+    EXPECT_EQ(r.Timer.Deadline(), 1501);
+    r.Player.SelectSection(1);
+    r.Timer.Advance(2000);
+    EXPECT_EQ(r.notesSince(3), join({repeat(70, 1), repeat(72, 3)}));
+    const auto fillAt = std::find_if(r.Out.Sent.begin(), r.Out.Sent.end(), [](const TSent& s) { return s.Note == 70; });
+    EXPECT_NEAR(double(fillAt->Ms), 1501.5, 1.0);
     r.Player.Stop();
 }
 
