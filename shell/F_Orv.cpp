@@ -207,7 +207,10 @@ void TOrv::buildItems()
     m_actions["UndoMenu"]->setEnabled(false);
     m_actions["RedoMenu"]->setEnabled(false);
     buildBarItems(editMenu);
-    m_actions["ToolsMenu"] = m_menuBar->addMenu(QStringLiteral("Tools"))->menuAction();
+    QMenu* toolsMenu = m_menuBar->addMenu(QStringLiteral("Tools"));
+    m_actions["ToolsMenu"] = toolsMenu->menuAction();
+    on(addAction(toolsMenu, "CASMEditor", "CASM Editor..."), [this] { CASMEditorClick(); });
+    on(addAction(toolsMenu, "CASMPlayer", "STY StylePlayer..."), [this] { CASMPlayerClick(); });
     m_actions["NotationsMenu"] = m_menuBar->addMenu(QStringLiteral("Notation"))->menuAction();
     QMenu* viewMenu = m_menuBar->addMenu(QStringLiteral("Ansicht"));
     m_actions["AnsichtMenu"] = viewMenu->menuAction();
@@ -454,6 +457,7 @@ void TOrv::ApplyLanguage()
         {"MIDIThru", 1169, "MIDIThru", ""},        {"MIDIThruInstument", 1182, "MIDIThruInstument", "..."},
         {"StepRecording", 1170, "StepRecording", "..."}, {"Metronom", 1171, "Metronom", "..."},
         {"SetupMTC", 1178, "Setup MTC", "..."},
+        {"CASMEditor", 1140, "CASM Editor", "..."}, {"CASMPlayer", 1141, "STY StylePlayer", "..."},
         {"HilfeMenu", 1038, ".E.", ""},            {"StartFenster", 1087, ".E.", ""},
         {"UndoMenu", 1101, "Rückgängig", ""},      {"RedoMenu", 1102, "Widerrufen", ""},
         {"CopyMenu", 1104, "Takte kopieren", "..."}, {"DeleteCopyMenu", 1105, "Takte ausschneiden", "..."},

@@ -137,6 +137,10 @@ public:
     // Extras "Harmonika-Bibliothek...": the accordion layout library editor;
     // OK takes its copy as the library and writes it to its file.
     void HarmonikaMapClick();
+    // Tools: the CASM editor on a copy of the song's channel tables, and the
+    // style player on the song written as a style file.
+    void CASMEditorClick();
+    void CASMPlayerClick();
     // Loads "HarmonicaMap.ini" of the data folder when the library is absent.
     void LoadHarmonicaLibrary();
     // Writes the library to "HarmonicaMap.ini"; a failure is reported with
