@@ -74,9 +74,9 @@ namespace {
 
 bool harmonyTypeIn(int t, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), t) != set.end(); }
 
-// The melody note's degree d (1 root .. 7 seventh) and adjustment j over a
-// chord root and type.
-void melodyDegree(int key, int root, int t, int& d, int& j)
+} // namespace
+
+void MelodyDegree(int key, int root, int t, int& d, int& j)
 {
     const int i = (((key % 12) - root) % 12 + 12) % 12;
     j = 0;
@@ -142,6 +142,8 @@ void melodyDegree(int key, int root, int t, int& d, int& j)
         break;
     }
 }
+
+namespace {
 
 // Semitones above the root of a harmony degree e over chord type t.
 int degreeSemitones(int e, int t, int voices, bool sixthForMajorSeventh)
@@ -211,7 +213,7 @@ int HarmonisePart(TTapeSong& song, TPart& part, int voices, int variant, std::in
             if (ChordAt(chords, checkedSub(checkedAdd(part.StartTick, end), n16), lateRoot, lateType))
                 root = lateRoot, type = lateType;
             int d = 1, j = 0;
-            melodyDegree(k, root, type, d, j);
+            MelodyDegree(k, root, type, d, j);
             std::vector<THarmonyNote> notes;
             if (voices == 1) {
                 if (variant == 1) {
@@ -262,8 +264,10 @@ int HarmonisePart(TTapeSong& song, TPart& part, int voices, int variant, std::in
                 } else {
                     if (k < 13)
                         continue;
+                    // Class c is c diatonic steps below the melody's degree;
+                    // one step below the root is the seventh.
                     int e = d - h.Class;
-                    if (e < 0)
+                    if (e <= 0)
                         e += 7;
                     n = root + degreeSemitones(e, type, voices, h.SixthForMajorSeventh) + j + 120;
                     while (n >= k)

@@ -38,6 +38,10 @@ inline constexpr int NoHarmonyChord = 99;
 [[nodiscard]] std::vector<THarmonyChord> ParseChordList(const TStrCounterColl& chords);
 // The chord in force at tick: false without one.
 bool ChordAt(const std::vector<THarmonyChord>& chords, std::int32_t tick, int& root, int& type);
+// The degree d (1 root .. 7 seventh) of a melody key over a chord root and
+// band chord type, with the adjustment j (-1, 0, +1) when the key lies a
+// semitone off the chord's own degree.
+void MelodyDegree(int key, int root, int type, int& d, int& j);
 // Adds the harmony; the number of harmony notes added.
 int HarmonisePart(TTapeSong& song, TPart& part, int voices, int variant, std::int32_t firstBar,
                   std::int32_t lastBar);
