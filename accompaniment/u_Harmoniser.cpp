@@ -1,6 +1,7 @@
 #include "accompaniment/u_Harmoniser.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Zor_Lib/zor_checked.h"
 #include "model/u_ChordAnalysis.h"
@@ -189,8 +190,21 @@ int HarmonisePart(TTapeSong& song, TPart& part, int voices, int variant, std::in
     const std::int32_t to = song.TaktArtList->BarToTick(lastBar + 2);
     const std::int32_t ppq = song.ppQTickerRes;
     const std::int32_t n64 = ppq / 16, n16 = ppq / 4;
-    TNoteCounterColl result(part.NoteList);
+    // The new notes are gathered while the melody is read and join the
+    // part's note list at the end.
     const TMidiCounterColl& melody = part.NoteList;
+    struct TNewNote {
+        std::int32_t On = 0, Off = 0;
+        std::uint8_t Status = 144, Key = 0, Velocity = 0;
+        bool Meets = false; // meets an earlier harmony note of its key
+    };
+    std::vector<TNewNote> harmony;
+    harmony.reserve(static_cast<std::size_t>(melody.Count()) * 3);
+    // The last note-off tick of each key in the harmony: a note that starts
+    // after it is simply added, one that meets it goes through the note
+    // insertion, which shortens the earlier note.
+    std::array<std::int32_t, 128> lastOff;
+    lastOff.fill(-1);
     int previousKey = -1, r = 2, added = 0;
     for (const auto& entry : melody) {
         const std::int32_t tick = entry->Tick;
@@ -277,13 +291,24 @@ int HarmonisePart(TTapeSong& song, TPart& part, int voices, int variant, std::in
                 }
                 if (n < 2 || n > 127)
                     continue;
-                result.InsertNoteEvent(tick, end, on.Status, n, static_cast<std::uint8_t>(velocity), 0, 0, 0, false,
-                                       nullptr, nullptr, ppq);
+                std::int32_t& last = lastOff[static_cast<std::size_t>(n)];
+                harmony.push_back({tick, end, on.Status, static_cast<std::uint8_t>(n),
+                                   static_cast<std::uint8_t>(velocity), last >= tick});
+                last = std::max(last, end);
                 ++added;
             }
             previousKey = k;
         }
     }
-    part.NoteList = std::move(result);
+    // The melody was only read during the walk: the harmony joins it now.
+    for (const TNewNote& h : harmony) {
+        if (h.Meets) {
+            part.NoteList.InsertNoteEvent(h.On, h.Off, h.Status, h.Key, h.Velocity, 0, 0, 0, false, nullptr, nullptr,
+                                          ppq);
+        } else {
+            part.NoteList.AddMsg(h.On, h.Status, h.Key, h.Velocity);
+            part.NoteList.AddMsg(h.Off, static_cast<std::uint8_t>(128 | (h.Status & 15)), h.Key, 0);
+        }
+    }
     return added;
 }

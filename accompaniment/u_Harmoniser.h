@@ -4,8 +4,8 @@
 //
 // Use: HarmonisePart(song, part, voices, variant, firstBar, lastBar) adds
 // the harmony to the notes of the part that start in song bars firstBar to
-// lastBar (0-based, inclusive); the part's note list is replaced by one
-// holding the melody and the new notes. It reads the chord list itself
+// lastBar (0-based, inclusive); the new notes join the part's note list
+// once the whole melody has been read. It reads the chord list itself
 // (ParseChordList) and changes nothing else. A caller that wants undo saves
 // the part's notes before (the song window's harmonise command does).
 //
