@@ -196,39 +196,27 @@ const TPattern* SelectMelodicPattern(const TStyleInstr& instrument, int lengthCl
         }
         if (!found.empty())
             return WeightedChoice(found);
-        switch (code) {
-        case 1:
+        // A bar rhythm falls back first; at rhythm 0 the code moves on.
+        auto fallBackOr = [&](int next) {
             if (r != 0) {
                 r = FallbackRhythm(r);
             } else {
-                code = 18;
+                code = next;
                 r = r0;
             }
-            break;
+        };
+        switch (code) {
+        case 1: fallBackOr(18); break;
         case 2:
         case 3:
         case 10: code = 1; break;
         case 4:
         case 9:
         case 21: code = 6; break;
-        case 6:
-            if (r != 0) {
-                r = FallbackRhythm(r);
-            } else {
-                code = 1;
-                r = r0;
-            }
-            break;
+        case 6: fallBackOr(1); break;
         case 7:
         case 22: code = 8; break;
-        case 8:
-            if (r != 0) {
-                r = FallbackRhythm(r);
-            } else {
-                code = 6;
-                r = r0;
-            }
-            break;
+        case 8: fallBackOr(6); break;
         case 11: code = 4; break;
         case 12: code = 7; break;
         case 18: return nullptr;
@@ -239,6 +227,21 @@ const TPattern* SelectMelodicPattern(const TStyleInstr& instrument, int lengthCl
 }
 
 // ---------------------------------------------------------------- drum bars
+
+namespace {
+
+// Every controller of the pattern at its scaled tick in the bar; a message
+// equal to one at its tick is kept once.
+void addControllers(TPart& part, const TPattern& pattern, std::int32_t barOffset, int scale)
+{
+    for (const auto& entry : pattern.Controllers) {
+        const std::int32_t at = checkedAdd(barOffset, checkedMul(entry->Tick, static_cast<std::int32_t>(scale)));
+        for (const TMidiMsg& m : entry->Messages)
+            part.CtrlList.AddMsg(at, m.Status, m.Data1, m.Data2, m.Flags);
+    }
+}
+
+} // namespace
 
 void GenerateDrumBar(TPart& part, std::int32_t barOffset, int barCode, int scale,
                      const std::array<std::int8_t, 128>& noteSettings, const TStyleInstr& instrument, int pass,
@@ -260,11 +263,7 @@ void GenerateDrumBar(TPart& part, std::int32_t barOffset, int barCode, int scale
                                           0, 0, false, nullptr, nullptr, ticksPerQuarter);
         }
     }
-    for (const auto& entry : pattern->Controllers) {
-        const std::int32_t at = checkedAdd(barOffset, checkedMul(entry->Tick, static_cast<std::int32_t>(scale)));
-        for (const TMidiMsg& m : entry->Messages)
-            part.CtrlList.AddMsg(at, m.Status, m.Data1, m.Data2, m.Flags);
-    }
+    addControllers(part, *pattern, barOffset, scale);
 }
 
 // ---------------------------------------------------------------- diatonic map
@@ -343,15 +342,6 @@ std::vector<TSpanNote> spanNotes(const TPattern& pattern, int scale, std::int32_
         }
     }
     return out;
-}
-
-void addControllers(TPart& part, const TPattern& pattern, std::int32_t barOffset, int scale)
-{
-    for (const auto& entry : pattern.Controllers) {
-        const std::int32_t at = checkedAdd(barOffset, checkedMul(entry->Tick, static_cast<std::int32_t>(scale)));
-        for (const TMidiMsg& m : entry->Messages)
-            part.CtrlList.AddMsg(at, m.Status, m.Data1, m.Data2, m.Flags);
-    }
 }
 
 void applyVoiceSplit(const TStyleInstr& instrument, TMidiCounterColl::TPlacedNote& placed, int key)
