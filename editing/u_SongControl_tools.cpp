@@ -24,6 +24,20 @@ void SetAccompanimentActions(TAccompanimentActions* actions) { installedAccompan
 
 TAccompanimentActions* AccompanimentActions() { return installedAccompaniment(); }
 
+std::unique_ptr<TUndoBasisObject> TBandBarCommands::InsertDeleteBandBars(TTapeSong& song, int mode,
+                                                                         std::int32_t firstBar, std::int32_t count)
+{
+    TAccompanimentActions* a = AccompanimentActions();
+    return a ? a->InsertDeleteBandBars(song, mode, firstBar, count) : nullptr;
+}
+
+std::unique_ptr<TUndoBasisObject> TBandBarCommands::PasteBandBars(TTapeSong& song, std::int32_t firstBar,
+                                                                  std::int32_t count, const TBandClip& clip)
+{
+    TAccompanimentActions* a = AccompanimentActions();
+    return a ? a->PasteBandBars(song, firstBar, count, clip) : nullptr;
+}
+
 void TSongControl::Harmonise()
 {
     TAccompanimentActions* actions = AccompanimentActions();

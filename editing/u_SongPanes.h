@@ -403,17 +403,9 @@ public:
     // mode 1 insert, 2 delete; nullptr when nothing changed.
     [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> InsertDeleteBandBars(TTapeSong& song, int mode,
                                                                                std::int32_t firstBar,
-                                                                               std::int32_t count)
-    {
-        TAccompanimentActions* a = AccompanimentActions();
-        return a ? a->InsertDeleteBandBars(song, mode, firstBar, count) : nullptr;
-    }
+                                                                               std::int32_t count);
     [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> PasteBandBars(TTapeSong& song, std::int32_t firstBar,
-                                                                        std::int32_t count, const TBandClip& clip)
-    {
-        TAccompanimentActions* a = AccompanimentActions();
-        return a ? a->PasteBandBars(song, firstBar, count, clip) : nullptr;
-    }
+                                                                        std::int32_t count, const TBandClip& clip);
 };
 
 class TPaneFactory {
