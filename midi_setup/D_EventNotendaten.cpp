@@ -422,9 +422,11 @@ void TEventDlg::GetChordWithGrip(std::string& Text, std::int32_t& Tick)
 
 std::unique_ptr<TMetaStrCounter> TEventDlg::GetMarkerEvent()
 {
-    const std::string text = Utf8ToAnsi(TextEdit->text().toStdString());
-    return std::make_unique<TMetaStrCounter>(GetTick(), static_cast<std::int32_t>(text.size()),
-                                             reinterpret_cast<const std::uint8_t*>(text.data()), 6);
+    // Stored as the file's bytes, held to what a meta event carries.
+    auto marker = std::make_unique<TMetaStrCounter>(GetTick());
+    marker->Type = 6;
+    marker->SetText(TextEdit->text().toStdString());
+    return marker;
 }
 
 void TEventDlg::showHexMemo()

@@ -166,6 +166,8 @@ void TEventDlg::SaveSysexClick()
         ShowMessageDlgById(this, 12150, TextEventSysexNameTaken, 0);
         return;
     }
+    // Kept in memory; the changed library is offered for saving at shut-down.
+    Library->Modified = true;
     if (choice.Device == own)
         SysexListBox->addItem(QString::fromStdString(choice.SysexName() + "\"" + hex + "\""));
 }

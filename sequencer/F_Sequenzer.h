@@ -294,8 +294,8 @@ private:
     // The marker nearest the play position, or nullptr.
     [[nodiscard]] TMetaStrCounter* nearestMarker() const;
     // The marker's text and tick in the event dialog at the last ruler
-    // click; false when cancelled.
-    bool editMarker(std::string& text, std::int32_t& tick);
+    // click: the edited marker, nullptr when cancelled.
+    [[nodiscard]] std::unique_ptr<TMetaStrCounter> editMarker(const std::string& text, std::int32_t tick);
     // The record track takes the settings of the track selected while an
     // edit of a track's header runs: a snapshot of it goes first into the
     // record, so undo gives it back too.

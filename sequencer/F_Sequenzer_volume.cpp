@@ -33,10 +33,8 @@
 
 namespace {
 
-constexpr int TextSeqSetVolume = 13277, TextSeqDeleteMarker = 4051, TextSeqEditMarker = 4052,
-              TextSeqMarkerCaption = 7970;
+constexpr int TextSeqSetVolume = 13277, TextSeqDeleteMarker = 4051, TextSeqEditMarker = 4052;
 constexpr int SeqMarkerRedraw = 21;
-constexpr std::uint8_t SeqMarkerType = 6;
 constexpr int SeqBoostAttenuation = -50;
 // The lower part of the ruler (below this many pixels from the window's
 // top) holds the markers.
@@ -69,7 +67,7 @@ void TSequenzerForm::ApplyVolumeIncrement(int v)
     const std::int32_t position = PlayPosition();
     for (int t = 1; t <= SongTrackCount; ++t) {
         TTrackHeader& h = m_song->Track(t);
-        if (!!h.IsUnused())
+        if (h.IsUnused())
             continue;
         h.VolumeChange2 = v;
         const int volume = lib ? h.GetVolumeAt(*lib, position) : h.Volume;
@@ -92,7 +90,7 @@ void TSequenzerForm::ApplyBoost()
     const std::int32_t position = PlayPosition();
     for (int t = 1; t <= SongTrackCount; ++t) {
         TTrackHeader& h = m_song->Track(t);
-        if (h.Condition & ntc::None)
+        if (h.IsUnused())
             continue;
         if (boosting && boosted.contains(h.Channel))
             h.Condition |= ntc::BoostTrack;
@@ -135,7 +133,7 @@ void TSequenzerForm::SetMasterDeltaBtnClick()
     GlobalAction_SetMasterVolume(song, *record, 0);
     for (int t = 1; t <= SongTrackCount; ++t) {
         TTrackHeader& h = song.Track(t);
-        if (!!h.IsUnused())
+        if (h.IsUnused())
             continue;
         const int n = lib ? h.GetControllerDefault(*lib, "Volume", 7) : 7;
         // The volume changes in the parts first: the start volume below then
@@ -202,33 +200,27 @@ void TSequenzerForm::ShowMarkerMenu(std::int32_t tick, int x, int y)
     MetaMarkerMenu->popup(m_markerMenuAt);
 }
 
-bool TSequenzerForm::editMarker(std::string& text, std::int32_t& tick)
+std::unique_ptr<TMetaStrCounter> TSequenzerForm::editMarker(const std::string& text, std::int32_t tick)
 {
     TEventDlg d(this);
     const std::int32_t last = zor::checkedMul(static_cast<std::int32_t>(TickerRes.Whole), m_song->BarCount);
-    d.EditText(*m_song->TaktArtList, 0, text, tick, last);
-    d.SetCaption(GetLangTextE(TextSeqMarkerCaption));
+    d.EditMarker(*m_song->TaktArtList, 0, text, tick, last);
     const QScreen* screen = QGuiApplication::screenAt(m_markerMenuAt);
     const int right = screen ? screen->geometry().right() : m_markerMenuAt.x() + d.width();
     d.move(std::min(m_markerMenuAt.x(), right - 40), m_markerMenuAt.y() + 20);
     if (d.ShowModal() != plat::mrOk)
-        return false;
-    d.GetChordText(text, tick);
-    return true;
+        return nullptr;
+    return d.GetMarkerEvent();
 }
 
 void TSequenzerForm::InsertMetaMarkerClick()
 {
     if (!m_song)
         return;
-    std::string text;
-    std::int32_t tick = PlayPosition();
-    if (!editMarker(text, tick))
+    const std::unique_ptr<TMetaStrCounter> marker = editMarker(std::string(), PlayPosition());
+    if (!marker)
         return;
-    TMetaStrCounter marker(tick);
-    marker.Type = SeqMarkerType;
-    marker.SetText(text);
-    m_tape.ChangeMetaEvents(1, SeqMarkerRedraw, true, marker, -1, marker);
+    m_tape.ChangeMetaEvents(1, SeqMarkerRedraw, true, *marker, -1, *marker);
     m_ruler->Invalidate();
 }
 
@@ -238,17 +230,16 @@ void TSequenzerForm::EditMetaMarkerClick()
     if (!found)
         return;
     const TMetaStrCounter old = *found;
-    std::string text = old.GetText();
-    std::int32_t tick = old.Tick;
-    if (!editMarker(text, tick))
+    const std::unique_ptr<TMetaStrCounter> edited = editMarker(old.GetText(), old.Tick);
+    if (!edited)
         return;
-    if (tick == old.Tick && text == old.GetText())
+    if (edited->Tick == old.Tick && edited->SameData(old))
         return;
     TMetaStrCounter changed = old;
-    changed.Tick = tick;
-    changed.SetText(text);
+    changed.Tick = edited->Tick;
+    changed.Data = edited->Data;
     const int index = m_song->MetaEvents.IndexOf(found);
-    m_tape.ChangeMetaEvents(tick == old.Tick ? 3 : 4, SeqMarkerRedraw, true, old, index, changed);
+    m_tape.ChangeMetaEvents(changed.Tick == old.Tick ? 3 : 4, SeqMarkerRedraw, true, old, index, changed);
     m_ruler->Invalidate();
 }
 

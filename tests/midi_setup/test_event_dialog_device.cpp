@@ -70,8 +70,15 @@ protected:
         song.Track(2).Instrument = std::make_unique<TInstrDef>("Synth", "Piano", "Grand");
         song.PlayParams.Library = &lib;
     }
-    void TearDown() override { MainSettings.reset(); }
+    void TearDown() override
+    {
+        MainSettings.reset();
+        // Choosing a default device names it globally: the next tests
+        // find the name they started with.
+        DefaultOutDeviceName = m_defaultOut;
+    }
     TOutDevice& device(const char* name) { return *lib.FindOutDevice(name).Device; }
+    const std::string m_defaultOut = DefaultOutDeviceName;
     TInstrLib lib{"lib", 3};
     TTapeSong song{"song"};
     const TTaktArtListe meter{MakeMeterStyle(4, 4), Q};

@@ -9,6 +9,7 @@
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_FILE.h"
+#include "model/mm_Wave.h"
 #include "model/u_InstrLib.h"
 #include "pictarn/pic_GeneralMidi.h"
 #include "tests/model/instr_test_support.h"
@@ -107,8 +108,9 @@ struct TFixture {
 
 // A library of header version 2: input device "Midi In" on port 1, output
 // device "Old Synth" on port 1 (flag bit 4: an old General MIDI device) with
-// one family "Piano" holding "Grand" (bank 130); default output index 1.
-Bytes version2Library()
+// one family "Piano" holding "Grand" (bank 130), with waves also a wave
+// family "Samples" holding "Kick" on key 36; default output index 1.
+Bytes version2Library(bool waves = false)
 {
     TFixture f;
     f.u16(400);
@@ -141,8 +143,8 @@ Bytes version2Library()
     f.u16(0xFDFF);
     f.u16(0x0200);
     f.u16(7); // picture
-    f.u16(1);
-    f.u16(1);
+    f.u16(waves ? 2 : 1);
+    f.u16(waves ? 2 : 1);
     f.u16(8);
     f.u16(213);
     f.short2("Piano");
@@ -162,6 +164,28 @@ Bytes version2Library()
     f.zeros(3);
     f.u16(0);
     f.zeros(6);
+    if (waves) {
+        f.u16(213);
+        f.short2("Samples");
+        f.u8(6); // wave family
+        f.u16(0);
+        f.u16(1);
+        f.u16(1);
+        f.u16(8);
+        f.u16(0x5157);
+        f.short2("Kick");
+        f.short2("kick.wav");
+        f.zeros(16); // the older format record
+        f.i32(4410);
+        f.u8(36);
+        f.i32(10);
+        f.i32(110);
+        f.i32(65536);
+        f.i32(65536);
+        f.i32(0);
+        f.u16(0);
+        f.zeros(6);
+    }
     f.u8(0); // type
     f.zeros(15);
     f.u16(1); // default output index (2 bytes in version 2)
@@ -237,6 +261,32 @@ TEST(LibraryFiles, ReadsAVersion2Library)
     const std::string again = (dir / "again.lbr").string();
     SaveInstrLib(again, 2, *lib);
     EXPECT_EQ(fileBytes(again).size(), version2Library().size());
+}
+
+// Wave entries of an old library are read whole, and what follows them
+// (the device's fields, the default device) still lands in place.
+TEST(LibraryFiles, AVersion2LibraryWithAWaveFamilyReads)
+{
+    TNamesScope names;
+    TLinkScope scope({"Port A", "Port B"}, {"Keys A", "Keys B"});
+    const fs::path dir = tempDir("v2waves");
+    writeBytes(dir / "old.lbr", version2Library(true));
+    std::unique_ptr<TInstrLib> lib;
+    ASSERT_EQ(LoadInstrLib(dir.string(), (dir / "old.lbr").string(), lib).Result, TLibLoadResult::Loaded);
+    const TOutDevice* out = lib->FindOutDevice("Old Synth").Device;
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->CountFamiliesOfKind(famkind::Waves), 1);
+    const TInstrFamily& samples = *out->GetNthFamilyOfKind(0, famkind::Waves);
+    EXPECT_EQ(samples.FamName, "Samples");
+    ASSERT_EQ(samples.FamEntries->Count(), 1);
+    const auto* kick = dynamic_cast<const TWave*>(samples.FamEntries->First());
+    ASSERT_NE(kick, nullptr);
+    EXPECT_EQ(kick->Name, "Kick");
+    EXPECT_EQ(kick->FileName, "kick.wav");
+    EXPECT_EQ(kick->KeyNr, 36);
+    EXPECT_EQ(kick->LoopEnd, 110);
+    EXPECT_EQ(static_cast<const TInstrument*>(out->Families->First()->FamEntries->First())->Name, "Grand");
+    EXPECT_EQ(DefaultOutDeviceName, "Old Synth");
 }
 
 TEST(LibraryFiles, TextRoundTrip)

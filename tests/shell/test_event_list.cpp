@@ -722,6 +722,18 @@ TEST_F(EventListDialog, EveryKindIsEditedAsOneRecordAndUndoneExactly)
     EXPECT_EQ(list->Rows()[static_cast<std::size_t>(rowOf(*list, evkind::Chord, 8 * Bar + Q))].Text()->GetText(),
               "G7@x32001");
     EXPECT_EQ(list->CurrentRow(), rowOf(*list, evkind::Chord, 8 * Bar + Q));
+    // Its grip deleted with the button (no grip can be chosen here), and
+    // that undone at once: the undo depth holds the other records.
+    const auto chordText = [&] {
+        return list->Rows()[static_cast<std::size_t>(rowOf(*list, evkind::Chord, 8 * Bar + Q))].Text()->GetText();
+    };
+    editRow(*list, rowOf(*list, evkind::Chord, 8 * Bar + Q), [](TEventDlg& d) {
+        EXPECT_FALSE(d.GripChangeBtn->isEnabled());
+        d.GripDeleteBtn->click();
+    });
+    EXPECT_EQ(chordText(), "G7");
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(chordText(), "G7@x32001");
     // A part's SysEx with new bytes at its tick.
     editRow(*list, rowOf(*list, evkind::Sysex, 2 * Bar), [](TEventDlg& d) { ASSERT_TRUE(d.HexForm->SetBytes({0xF0, 0x41, 0x10, 0xF7})); });
     ++records;
@@ -989,6 +1001,7 @@ TEST_F(EventListInsert, ASysexMessageIsSavedToTheDeviceAndALongOneKept)
     TOutDevice* device = song.Track(2).FindDevice(*orv->Library());
     ASSERT_NE(device, nullptr);
     const int entries = device->GetNthFamilyOfKind(0, famkind::Sysex)->FamEntries->Count();
+    orv->Library()->Modified = false;
     insert(*list, 7, [&](TEventDlg& d) {
         EXPECT_EQ(d.SysexListBox->count(), entries);
         ASSERT_TRUE(d.HexForm->SetBytes({0xF0, 0x43, 0x10, 0x4C}));
@@ -1005,6 +1018,8 @@ TEST_F(EventListInsert, ASysexMessageIsSavedToTheDeviceAndALongOneKept)
     const auto saved = device->FindController(famkind::Sysex, "XG on");
     ASSERT_NE(saved.Entry, nullptr);
     EXPECT_EQ(dynamic_cast<TSysex*>(saved.Entry)->SysexData, "F0 43 10 4C F7");
+    // Offered for saving when the program closes.
+    EXPECT_TRUE(orv->Library()->Modified);
     ASSERT_NE(part.SysexList.FindTick(4 * Bar + Q).Entry, nullptr);
     EXPECT_EQ(part.SysexList.FindTick(4 * Bar + Q).Entry->Message->ToText(), "F0 43 10 4C F7");
 

@@ -136,6 +136,10 @@ TEST_F(SequencerVolume, ABoostedChannelTakesItsTracksAlongAndTheOthersGoFiftyDow
     addTrack(3, 2);
     addTrack(4, 2);
     addTrack(5, 6);
+    // A track counts as used unless its condition is exactly "none".
+    addTrack(6, 8);
+    song->Track(6).Condition = ntc::None | ntc::Hide;
+    ASSERT_TRUE(song->Track(20).IsUnused());
     dragScroller(20);
     link.ControllerSends.clear();
     seq->TrackCommand(trackcmd::SetBoost, 3);
@@ -150,6 +154,9 @@ TEST_F(SequencerVolume, ABoostedChannelTakesItsTracksAlongAndTheOthersGoFiftyDow
     EXPECT_EQ(song->Track(5).CurrentVolume, 70);
     EXPECT_EQ(volumeSends(6, 70), 1);
     EXPECT_EQ(volumeSends(2, 120), 2);
+    EXPECT_EQ(song->Track(6).VolumeChange, -50);
+    EXPECT_EQ(volumeSends(8, 70), 1);
+    EXPECT_EQ(song->Track(20).VolumeChange2, 0);
 }
 
 TEST_F(SequencerVolume, SetWritesTheIncrementIntoTheSongAsOneUndoStep)
@@ -188,6 +195,8 @@ TEST_F(SequencerVolume, AMarkerInsertedFromTheRulerIsUndoneExactly)
     EXPECT_FALSE(seq->DeleteMetaMarker->isEnabled());
     seq->MetaMarkerMenu->hide();
     modal_steps::WhenModal<TEventDlg>([](TEventDlg& d) {
+        // The marker page: text and position, no hex memo.
+        EXPECT_FALSE(d.HexMemo->isVisibleTo(&d));
         d.TextEdit->setText("Refrain");
         d.OkBtn->Click();
     });
@@ -197,6 +206,7 @@ TEST_F(SequencerVolume, AMarkerInsertedFromTheRulerIsUndoneExactly)
     ASSERT_TRUE(FindNearestMarker(song->MetaEvents, bar, m));
     EXPECT_EQ(m->Tick, bar);
     EXPECT_EQ(m->GetText(), "Refrain");
+    EXPECT_EQ(m->Type, 6);
 
     // At the play position now: the menu offers edit and delete, not insert.
     rightClickRuler();
@@ -220,7 +230,7 @@ TEST_F(SequencerVolume, EditAndDeleteTheNearestMarkerEachAsOneUndoStep)
     const TSongForms before = songForms(*song);
     // A double click on the lower ruler edits the marker near the play position.
     modal_steps::WhenModal<TEventDlg>([](TEventDlg& d) {
-        d.TextEdit->setText("Vers");
+        d.TextEdit->setText("\u00dcbergang");
         d.OkBtn->Click();
     });
     QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(20, 30), seq->Ruler()->mapToGlobal(QPointF(20, 30)),
@@ -228,7 +238,8 @@ TEST_F(SequencerVolume, EditAndDeleteTheNearestMarkerEachAsOneUndoStep)
     QApplication::sendEvent(seq->Ruler(), &second);
     QTest::mouseRelease(seq->Ruler(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
     ASSERT_EQ(markers(), 1);
-    EXPECT_EQ(song->MetaEvents.Items(0)->GetText(), "Vers");
+    EXPECT_EQ(song->MetaEvents.Items(0)->GetText(), "\u00dcbergang");
+    EXPECT_EQ(song->MetaEvents.Items(0)->Length(), 8); // one byte a character in the file's code page
     undo();
     EXPECT_TRUE(songForms(*song) == before) << partglobal::firstDifference(songForms(*song), before);
 
