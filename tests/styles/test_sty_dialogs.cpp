@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,6 +124,35 @@ TEST(StyPlayerDialog, AnEndingStopsTheDialogAndRecordLogsTheNotes)
     });
 }
 
+TEST(StyPlayerDialog, SectionPresetButtonsChooseTheNextSection)
+{
+    TStyVirtualTimer timer;
+    TSTYPlayerDialog d(nullptr, &timer);
+    ASSERT_TRUE(d.LoadSong(songOf(smallStyle())));
+    struct TCase {
+        const char* Button;
+        const char* Label;
+        int Section, Part, Variation;
+    };
+    for (const TCase& c : {TCase{"Dm7_Bttn", "Fill In AA", 2, 2, 0}, TCase{"DisM7_Bttn", "Ending A", 3, 3, 0},
+                           TCase{"CisPlus7_Bttn", "Main B", 5, 1, 4}, TCase{"Dis9_Bttn", "Break", 12, 1, 0}}) {
+        click(d.findChild<TQx_SpeedBttn*>(QString::fromLatin1(c.Button)));
+        EXPECT_EQ(d.ActPartLabel->text(), QString::fromLatin1(c.Label));
+        d.Player().With([&](StyPlayerState& st) {
+            EXPECT_EQ(st.NextPosition, st.SectionStart[static_cast<std::size_t>(c.Section)]) << c.Button;
+            EXPECT_EQ(st.PendingPart, c.Part) << c.Button;
+            EXPECT_EQ(st.PendingVariation, c.Variation) << c.Button;
+            // The Main A table (channel 8 to output 9) serves every section here.
+            EXPECT_EQ(st.ChannelMap[8], 1) << c.Button;
+        });
+    }
+    // Playing, the chosen fill follows the section now playing.
+    click(d.PlayBttn);
+    click(d.findChild<TQx_SpeedBttn*>(QStringLiteral("DisM7_Bttn")));
+    timer.Advance(2100); // Main A's bar at 120 bpm, then the ending
+    d.Player().With([](StyPlayerState& st) { EXPECT_EQ(st.State, 3); });
+}
+
 TEST(StyPlayerDialog, AFileThatCannotBeWrittenIsReportedAndPlayDoesNothing)
 {
     TStyVirtualTimer timer;
@@ -162,6 +192,14 @@ TEST(CasmEditor, TypingOverANameKeepsTheRestAndSaveKeepsCntt)
     TCASMForm f;
     f.SetCtabList(&list);
     EXPECT_EQ(f.TotalLabel->text(), QStringLiteral("Total 1 Ctabs"));
+    // The row is drawn in columns and closed by a black line.
+    f.show();
+    QCoreApplication::processEvents();
+    const QImage rows = f.CASMListBox->viewport()->grab().toImage();
+    const QRect first = f.CASMListBox->visualItemRect(f.CASMListBox->item(0));
+    EXPECT_EQ(first.height(), 18);
+    EXPECT_EQ(rows.pixelColor(first.right() - 20, first.bottom()), QColor(Qt::black));
+    EXPECT_EQ(rows.pixelColor(first.right() - 20, first.bottom() - 1), QColor(Qt::white));
     f.StartEdit(0);
     EXPECT_FALSE(f.CASMListBox->isEnabled());
     f.NameEdit->selectAll();
