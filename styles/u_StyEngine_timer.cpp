@@ -15,7 +15,7 @@ std::int64_t styMonotonicNs()
 
 } // namespace
 
-TStyRealTimer::TStyRealTimer() : m_thread([this] { run(); }) {}
+TStyRealTimer::TStyRealTimer() { m_thread = std::thread([this] { run(); }); }
 
 TStyRealTimer::~TStyRealTimer()
 {
