@@ -86,7 +86,12 @@ struct StyPlayerState {
     std::array<std::vector<std::int32_t>, StySectionSlots> TablePositions;
 
     // ---- routing (u_StyRouting)
-    std::array<std::uint8_t, 16> ChannelMap{};
+    // Nothing routed until a style is read (ReadCasmSection sets the
+    // default routing).
+    std::array<std::uint8_t, 16> ChannelMap{StyUnrouted, StyUnrouted, StyUnrouted, StyUnrouted,
+                                            StyUnrouted, StyUnrouted, StyUnrouted, StyUnrouted,
+                                            StyUnrouted, StyUnrouted, StyUnrouted, StyUnrouted,
+                                            StyUnrouted, StyUnrouted, StyUnrouted, StyUnrouted};
     std::array<TStySlot, StySlotCount> Slots;
     std::uint8_t ChordRoot = StyNoChord;
     std::uint8_t ChordType = 0;

@@ -77,6 +77,13 @@ TEST(StyPlayerDialog, ChannelChecksFollowTheTrackCondition)
     for (int ch = 8; ch <= 15; ++ch)
         EXPECT_EQ(d.ChnChecks[static_cast<std::size_t>(ch - 8)]->Checked, ch != 9) << ch;
     EXPECT_EQ(d.InfosLabel->text(), QStringLiteral("BarLength: 384 TickerRes: 96 Tempo: 120"));
+    // The routing shown is the style's default: source channels 9 to 15
+    // (1-based) to output channels 9 to 15, nothing else.
+    for (int ch = 0; ch < 16; ++ch)
+        EXPECT_EQ(d.Shapes[static_cast<std::size_t>(ch)]->property("shapeColour").toUInt() != 0xFFFFFF,
+                  ch >= 8 && ch <= 14)
+            << ch;
+    EXPECT_EQ(d.OutShapes[7]->property("shapeColour").toUInt(), 0xFFFFFFu);
 }
 
 TEST(StyPlayerDialog, ClosingWhilePlayingStopsTheTimerAndDeletesTheFile)
@@ -144,6 +151,17 @@ TEST(StyPlayerDialog, SectionPresetButtonsChooseTheNextSection)
             EXPECT_EQ(st.PendingVariation, c.Variation) << c.Button;
             // The Main A table (channel 8 to output 9) serves every section here.
             EXPECT_EQ(st.ChannelMap[8], 1) << c.Button;
+        });
+    }
+    // The j7 buttons and the further buttons of E to H (and C9) do nothing.
+    for (const char* name : {"Cj7_Bttn", "Hj7_Bttn", "Em7_Bttn", "Fisplus7_Bttn", "Gsus_Bttn", "H9_Bttn", "C9_Bttn"}) {
+        auto* b = d.findChild<TQx_SpeedBttn*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        click(b);
+        EXPECT_EQ(d.ActPartLabel->text(), QStringLiteral("Break")) << name;
+        d.Player().With([&](StyPlayerState& st) {
+            EXPECT_EQ(st.ChordRoot, StyNoChord) << name;
+            EXPECT_EQ(st.PendingPart, 1) << name;
         });
     }
     // Playing, the chosen fill follows the section now playing.
