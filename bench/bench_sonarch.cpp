@@ -14,8 +14,6 @@
 #include <thread>
 
 #include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
 
 #include "sonarch/snr_Capture.h"
 #include "sonarch/snr_Clock.h"
@@ -114,10 +112,7 @@ void BM_TimerBaseline(benchmark::State& state)
         std::vector<std::int64_t> dev;
         std::int64_t cpu = 0, wall = 0;
         std::thread t([&] {
-            sched_param sp{};
-            sp.sched_priority = 10;
-            pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
-            prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+            RaiseDeadlineThread();
             TRealClock clock;
             const std::int64_t n = std::int64_t(seconds) * 1000000000 / kStepNs;
             dev.reserve(std::size_t(n));

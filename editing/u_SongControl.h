@@ -424,6 +424,11 @@ public:
     // not taken (events beyond the engine's room, channels past track 64) is
     // reported to the user and answered.
     TTakeReport TakeRecording();
+    // The style player's recorded lines ("tick-status-data1-data2"): one
+    // track "Instr " + channel per channel that has lines, on the first
+    // unused tracks from 17 on (a used track is never written over), as one
+    // undoable edit. Lines that are no such four numbers are left out.
+    void TakeStylePlayerLines(const std::vector<std::string>& lines);
     // The part finder's rule where no pane serves it: the current part
     // (when the part editor shows it) lengthened to the take, else a new
     // part "Rec" on the first track from the given one (1-64; -1 from 1)

@@ -4,6 +4,8 @@
 #include "editing/u_SongControl.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <bitset>
 #include <string>
 
@@ -504,4 +506,62 @@ TTakeReport TSongControl::TakeRecording()
         m_score->RedrawViews();
     tellUser();
     return report;
+}
+
+void TSongControl::TakeStylePlayerLines(const std::vector<std::string>& lines)
+{
+    if (!m_song)
+        return;
+    TTapeSong& song = *m_song;
+    struct TStyLine {
+        std::int32_t Tick;
+        std::uint8_t Status, D1, D2;
+    };
+    std::array<std::vector<TStyLine>, 16> byChannel;
+    for (const std::string& line : lines) {
+        long v[4];
+        if (std::sscanf(line.c_str(), "%ld-%ld-%ld-%ld", &v[0], &v[1], &v[2], &v[3]) != 4 || v[0] < 0 ||
+            v[0] > 1658879999 || v[1] < 0x80 || v[1] > 0xEF || v[2] < 0 || v[2] > 127 || v[3] < 0 || v[3] > 127)
+            continue;
+        byChannel[static_cast<std::size_t>(v[1] & 15)].push_back(
+            {static_cast<std::int32_t>(v[0]), static_cast<std::uint8_t>(v[1]), static_cast<std::uint8_t>(v[2]),
+             static_cast<std::uint8_t>(v[3])});
+    }
+    auto record = std::make_unique<TUndoBasisObject>(TextRecording, 0, ukind::Compound);
+    int track = 17;
+    for (int c = 0; c < 16; ++c) {
+        const auto& events = byChannel[static_cast<std::size_t>(c)];
+        if (events.empty())
+            continue;
+        while (track <= SongTrackCount && !song.Track(track).IsUnused())
+            ++track;
+        if (track > SongTrackCount)
+            break;
+        const std::string name = "Instr " + std::to_string(c + 1);
+        PartTrackAction_RecordTrackHeader(record.get(), song, track);
+        PartTrackAction_SetTrackHeader(song, track, name, true, nullptr, c, 100, 0, 2);
+        std::int32_t last = 0;
+        for (const TStyLine& e : events)
+            last = std::max(last, e.Tick);
+        const std::int32_t bars = song.TaktArtList->BarOfTick(last);
+        auto part = std::make_unique<TPart>(name, 0, zor::checkedSub(song.TaktArtList->BarToTick(zor::checkedAdd(bars, 1)), 1),
+                                            ptype::Normal, song.BeatStyle, bars, 0);
+        for (const TStyLine& e : events)
+            part->NoteList.AddMsg(e.Tick, e.Status, e.D1, e.D2);
+        TPart* placed = PartTrackAction_AddPart(song, track, std::move(part));
+        PartTrackAction_RecordInsertedPart(*record, track, *placed);
+        ++track;
+    }
+    if (record->Saved.Empty())
+        return;
+    song.Modified = true;
+    AddUndoRecord(m_song, std::move(record));
+    if (m_tape) {
+        m_tape->RefreshPartsAndEvents();
+        m_tape->RefreshTracks();
+        m_tape->RefreshAll();
+        m_tape->ScoreChanged();
+    }
+    if (m_score)
+        m_score->RedrawViews();
 }

@@ -10,6 +10,13 @@
 
 namespace snr {
 
+// For a thread that sleeps to deadlines on the real clock: wake as close to
+// each deadline as the kernel allows (timer slack 1 ns), and ahead of
+// ordinary threads where the system grants real-time scheduling (it is not
+// needed: without it the thread runs at normal priority). Call it on the
+// thread itself.
+void RaiseDeadlineThread();
+
 class TSnrClock {
 public:
     virtual ~TSnrClock() = default;

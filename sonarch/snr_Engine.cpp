@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
 
 #include "sonarch/snr_Clock.h"
 
@@ -54,13 +51,7 @@ TSonarchEngine::~TSonarchEngine()
 
 void TSonarchEngine::threadMain()
 {
-    // Wake as close to each deadline as the kernel allows, and ahead of
-    // ordinary threads where the system grants real-time scheduling (it is
-    // not needed: without it the thread runs at normal priority).
-    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-    sched_param sp{};
-    sp.sched_priority = 10;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+    RaiseDeadlineThread();
     auto* clock = static_cast<TRealClock*>(m_clock.get());
     while (!m_quit.load(std::memory_order_relaxed)) {
         std::int64_t next;

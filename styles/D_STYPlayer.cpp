@@ -198,48 +198,61 @@ void TSTYPlayerDialog::buildSectionButtons()
 
 void TSTYPlayerDialog::buildChordButtons()
 {
+    // One group, all may be up: per root (columns) the major, minor, seventh
+    // and diminished-seventh buttons, then the j7, m7, +7, sus and 9 rows.
     static constexpr const char* roots[12] = {"C", "Cis", "D", "Dis", "E", "F", "Fis", "G", "Gis", "A", "Ais", "H"};
-    static constexpr const char* suffix[4] = {"_Bttn", "m_Bttn", "7_Bttn", "07_Bttn"};
-    for (int r = 0; r < 12; ++r)
-        for (int type = 0; type < 4; ++type) {
-            const std::string name = std::string(roots[r]) + suffix[type];
-            const std::string caption = std::string(roots[r]) + (type == 1 ? "m" : type == 2 ? "7" : type == 3 ? "07" : "");
-            TQx_SpeedBttn* b = speed(name.c_str(), caption, 8 + r * 60, 72 + type * 28, 56);
-            b->SetGroupIndex(93);
-            b->SetAllowAllUp(true);
-            if (r == 0 && type >= 2)
-                b->OnClick = [this, type](QObject*) { m_player->SetChord(0, static_cast<std::uint8_t>(type), false); };
-            else
-                b->OnClick = [this, r, type](QObject*) { SetChord(r, type); };
-        }
-    // Section presets: label, the section's start, pending part and variation.
+    static constexpr const char* suffix[9] = {"_Bttn",  "m_Bttn",     "7_Bttn",   "07_Bttn", "j7_Bttn",
+                                              "m7_Bttn", "plus7_Bttn", "sus_Bttn", "9_Bttn"};
+    static constexpr const char* kinds[9] = {"", "m", "7", "07", "j7", "m7", "+7", "sus", "9"};
+    // Section presets among the further rows of C to D#: label, the
+    // section's start, pending part and variation.
     struct TStyPreset {
+        int Root, Row;
         const char* Name;
         const char* Label;
         int Section, Part, Variation;
     };
     static constexpr TStyPreset presets[] = {
-        {"Cm7_Bttn", "Intro A", 0, 0, 0},     {"CisM7_Bttn", "Main A", 1, 1, 0},   {"Dm7_Bttn", "Fill In AA", 2, 2, 0},
-        {"DisM7_Bttn", "Ending A", 3, 3, 0},  {"Cplus7_Bttn", "Intro B", 4, 0, 4}, {"CisPlus7_Bttn", "Main B", 5, 1, 4},
-        {"Dplus7_Bttn", "Fill In BB", 6, 2, 4}, {"DisPlus7_Bttn", "Ending B", 7, 3, 4}, {"Csus_Bttn", "Intro C", 8, 0, 8},
-        {"CisSUS_Bttn", "Main C", 9, 1, 8},   {"Dsus_Bttn", "Fill In CC", 10, 2, 8}, {"DisSUS_Bttn", "Ending C", 11, 3, 8},
-        {"Cis9_Bttn", "Main D", 13, 1, 12},   {"D9_Bttn", "Fill In DD", 14, 2, 12}, {"Dis9_Bttn", "Break", 12, 1, 0},
+        {0, 5, "Cm7_Bttn", "Intro A", 0, 0, 0},        {1, 5, "CisM7_Bttn", "Main A", 1, 1, 0},
+        {2, 5, "Dm7_Bttn", "Fill In AA", 2, 2, 0},     {3, 5, "DisM7_Bttn", "Ending A", 3, 3, 0},
+        {0, 6, "Cplus7_Bttn", "Intro B", 4, 0, 4},     {1, 6, "CisPlus7_Bttn", "Main B", 5, 1, 4},
+        {2, 6, "Dplus7_Bttn", "Fill In BB", 6, 2, 4},  {3, 6, "DisPlus7_Bttn", "Ending B", 7, 3, 4},
+        {0, 7, "Csus_Bttn", "Intro C", 8, 0, 8},       {1, 7, "CisSUS_Bttn", "Main C", 9, 1, 8},
+        {2, 7, "Dsus_Bttn", "Fill In CC", 10, 2, 8},   {3, 7, "DisSUS_Bttn", "Ending C", 11, 3, 8},
+        {1, 8, "Cis9_Bttn", "Main D", 13, 1, 12},      {2, 8, "D9_Bttn", "Fill In DD", 14, 2, 12},
+        {3, 8, "Dis9_Bttn", "Break", 12, 1, 0},
     };
-    int i = 0;
-    for (const TStyPreset& p : presets) {
-        TQx_SpeedBttn* b = speed(p.Name, p.Label, 8 + (i % 8) * 90, 190 + (i / 8) * 28, 86);
-        ++i;
-        b->OnClick = [this, p](QObject*) {
-            ActPartLabel->setText(QString::fromLatin1(p.Label));
-            m_player->With([&](StyPlayerState& st) {
-                st.NextPosition = st.SectionStart[static_cast<std::size_t>(p.Section)];
-                st.PendingPart = static_cast<std::uint8_t>(p.Part);
-                st.PendingVariation = static_cast<std::uint8_t>(p.Variation);
-                LoadSectionTables(st);
-            });
-            ShowChannelRouting();
-        };
-    }
+    for (int r = 0; r < 12; ++r)
+        for (int row = 0; row < 9; ++row) {
+            const TStyPreset* preset = nullptr;
+            for (const TStyPreset& p : presets)
+                if (p.Root == r && p.Row == row)
+                    preset = &p;
+            const std::string name = preset ? preset->Name : std::string(roots[r]) + suffix[row];
+            const std::string caption = preset ? preset->Label : std::string(roots[r]) + kinds[row];
+            TQx_SpeedBttn* b = speed(name.c_str(), caption, 8 + r * 60, 72 + row * 25, 56);
+            b->SetGroupIndex(93);
+            b->SetAllowAllUp(true);
+            if (preset) {
+                const TStyPreset p = *preset;
+                b->OnClick = [this, p](QObject*) {
+                    ActPartLabel->setText(QString::fromLatin1(p.Label));
+                    m_player->With([&](StyPlayerState& st) {
+                        st.NextPosition = st.SectionStart[static_cast<std::size_t>(p.Section)];
+                        st.PendingPart = static_cast<std::uint8_t>(p.Part);
+                        st.PendingVariation = static_cast<std::uint8_t>(p.Variation);
+                        LoadSectionTables(st);
+                    });
+                    ShowChannelRouting();
+                };
+            } else if (row >= 4) {
+                // The j7 row and the further buttons without a preset do nothing.
+            } else if (r == 0 && row >= 2) {
+                b->OnClick = [this, row](QObject*) { m_player->SetChord(0, static_cast<std::uint8_t>(row), false); };
+            } else {
+                b->OnClick = [this, r, row](QObject*) { SetChord(r, row); };
+            }
+        }
 }
 
 bool TSTYPlayerDialog::LoadSong(const TStySong& song)
@@ -272,6 +285,7 @@ bool TSTYPlayerDialog::LoadSong(const TStySong& song)
     m_player->With([this](StyPlayerState& st) {
         InfosLabel->setText(QString("BarLength: %1 TickerRes: %2 Tempo: %3").arg(st.BarLength).arg(st.Resolution).arg(m_tempo));
     });
+    ShowChannelRouting();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QTabBar>
 
 #include "Zor_Lib/Zor_Midi.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
 #include "styles/D_CASM_Mute.h"
 #include "styles/D_CtabChange.h"
@@ -161,6 +162,8 @@ TCASMForm::TCASMForm(QWidget* Owner) : plat::Form(Owner)
     CASMListBox = new QListWidget(this);
     named(CASMListBox, "CASMListBox", 8, 8, 884, 240);
     CASMListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    CASMListBox->setItemDelegate(new TZorListDrawDelegate(
+        CASMListBox, 18, [this](plat::Canvas& c, const plat::TRect& r, int i, bool s) { drawRow(c, r, i, s); }));
     QObject::connect(CASMListBox, &QListWidget::itemDoubleClicked, this,
                      [this](QListWidgetItem* it) { StartEdit(CASMListBox->row(it)); });
     auto combo = [&](const char* name, int x, int y, int w = 110) {
@@ -357,13 +360,51 @@ void TCASMForm::fillCombos(std::uint8_t kind)
 void TCASMForm::fillRows()
 {
     CASMListBox->clear();
+    m_rows.clear();
+    m_columnX.clear();
     if (!m_list)
         return;
     for (int i = 0; i < m_list->Count(); ++i) {
+        m_rows.push_back(RowColumns(*m_list->Items(i), m_list->Kind));
+        // The item's text (what the list reads out) joins the columns.
         QStringList cols;
-        for (const std::string& s : RowColumns(*m_list->Items(i), m_list->Kind))
+        for (const std::string& s : m_rows.back())
             cols << QString::fromStdString(s);
         CASMListBox->addItem(cols.join(QStringLiteral(" | ")));
+    }
+}
+
+void TCASMForm::drawRow(plat::Canvas& c, const plat::TRect& r, int row, bool selected)
+{
+    DrawListEntryFrame(c, r, selected ? plat::clNavy : plat::clWhite);
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return;
+    c.Font = plat::TFont();
+    c.Font.Color = selected ? plat::clWhite : plat::clBlack;
+    c.SetBkMode(plat::TRANSPARENT);
+    constexpr int gap = 10;
+    if (m_columnX.empty()) {
+        std::vector<int> widths;
+        for (const auto& cols : m_rows)
+            for (std::size_t j = 0; j < cols.size(); ++j) {
+                if (widths.size() <= j)
+                    widths.push_back(0);
+                widths[j] = std::max(widths[j], c.TextWidth(cols[j]));
+            }
+        int x = 3;
+        for (int w : widths) {
+            m_columnX.push_back(x);
+            x += w + gap;
+        }
+        m_columnX.push_back(x);
+    }
+    const auto& cols = m_rows[static_cast<std::size_t>(row)];
+    for (std::size_t j = 0; j < cols.size() && j + 1 < m_columnX.size(); ++j) {
+        int x = r.Left + m_columnX[j];
+        // Source and destination channel: right-aligned in their columns.
+        if (j == 1 || j == 2)
+            x = r.Left + m_columnX[j + 1] - gap - c.TextWidth(cols[j]);
+        c.TextOut(x, r.Bottom - 16, cols[j]);
     }
 }
 

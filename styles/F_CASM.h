@@ -94,6 +94,9 @@ private:
     [[nodiscard]] std::uint8_t editKind() const;
     void fillCombos(std::uint8_t kind);
     void fillRows();
+    // One row of the list drawn in columns, closed by a black line; the two
+    // channel numbers right-aligned.
+    void drawRow(plat::Canvas& c, const plat::TRect& r, int row, bool selected);
     void showRules();
     void setEditEnabled(bool on);
     void writeRule(int field, int value);
@@ -103,4 +106,6 @@ private:
     int m_index = -1;
     std::unique_ptr<TCtab_Data> m_work;
     bool m_filling = false;
+    std::vector<std::vector<std::string>> m_rows; // the columns of each row
+    std::vector<int> m_columnX;                   // left edges, from the widest texts
 };

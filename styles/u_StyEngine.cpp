@@ -224,6 +224,7 @@ void FastForwardInSection(StyPlayerState& st, std::int32_t tickInBar)
             if (delay <= 0)
                 delay = 1;
             st.ArmTime = styNow(st);
+            st.ArmCarryMs = 0;
             styArm(st, std::llround(delay));
             return;
         }
@@ -298,9 +299,12 @@ bool StyTimerCallback(StyPlayerState& st, std::uint64_t token)
         ReadVarLen(st, delta);
         t += delta;
         if (t > st.NextTick) {
-            const double delay = 60000.0 / st.Tempo / std::max(1, st.Resolution) * double(t - st.NextTick);
+            const double delay = 60000.0 / st.Tempo / std::max(1, st.Resolution) * double(t - st.NextTick) +
+                                 st.ArmCarryMs;
+            const std::int64_t ms = std::max<std::int64_t>(1, std::llround(delay));
+            st.ArmCarryMs = std::clamp(delay - double(ms), -1.0, 1.0);
             st.ArmTime = styNow(st);
-            styArm(st, std::max<std::int64_t>(1, std::llround(delay)));
+            styArm(st, ms);
             st.LastTick = st.NextTick;
             st.NextTick = static_cast<std::int32_t>(std::min<std::int64_t>(t, std::numeric_limits<std::int32_t>::max()));
             if (std::int64_t(st.LastTick) + delta > st.NextTick)
@@ -404,6 +408,7 @@ void TStyPlayer::Play()
     st.SectionStartTime = m_timer.NowMs();
     st.Run = true;
     st.ArmTime = m_timer.NowMs();
+    st.ArmCarryMs = 0;
     st.TimerToken = m_timer.Arm(1);
 }
 

@@ -61,10 +61,11 @@ private:
     void run();
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    std::thread m_thread;
     bool m_quit = false, m_armed = false, m_running = false;
     std::int64_t m_deadlineNs = 0, m_firingNs = 0;
     std::uint64_t m_token = 0;
+    // Started in the constructor's body, once every field above is set.
+    std::thread m_thread;
 };
 
 // The virtual timer: time moves only by Advance; due callbacks run on the

@@ -15,7 +15,7 @@ std::int64_t styMonotonicNs()
 
 } // namespace
 
-TStyRealTimer::TStyRealTimer() : m_thread([this] { run(); }) {}
+TStyRealTimer::TStyRealTimer() { m_thread = std::thread([this] { run(); }); }
 
 TStyRealTimer::~TStyRealTimer()
 {
@@ -55,6 +55,9 @@ void TStyRealTimer::Cancel()
 
 void TStyRealTimer::run()
 {
+    // The chain's sends are due at the deadlines: wake as close to them as
+    // the system allows, ahead of ordinary threads where it may.
+    snr::RaiseDeadlineThread();
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         if (!m_armed) {

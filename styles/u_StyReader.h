@@ -86,7 +86,12 @@ struct StyPlayerState {
     std::array<std::vector<std::int32_t>, StySectionSlots> TablePositions;
 
     // ---- routing (u_StyRouting)
-    std::array<std::uint8_t, 16> ChannelMap{};
+    // Nothing routed until a style is read (ReadCasmSection sets the
+    // default routing).
+    std::array<std::uint8_t, 16> ChannelMap{StyUnrouted, StyUnrouted, StyUnrouted, StyUnrouted,
+                                            StyUnrouted, StyUnrouted, StyUnrouted, StyUnrouted,
+                                            StyUnrouted, StyUnrouted, StyUnrouted, StyUnrouted,
+                                            StyUnrouted, StyUnrouted, StyUnrouted, StyUnrouted};
     std::array<TStySlot, StySlotCount> Slots;
     std::uint8_t ChordRoot = StyNoChord;
     std::uint8_t ChordType = 0;
@@ -97,6 +102,10 @@ struct StyPlayerState {
     // ---- playing (u_StyEngine)
     std::int32_t NextTick = 0, LastTick = 0, TickTotal = 0;
     std::int64_t ArmTime = 0;
+    // The fraction of a millisecond the chain's last whole-millisecond
+    // delay left over (-1 to 1): added to the next delay, so that a tempo
+    // whose ticks are no whole milliseconds does not drift over a section.
+    double ArmCarryMs = 0;
     std::uint64_t TimerToken = 0;
     bool Run = false, Pause = false, Playing = false, DialogPlaying = false;
     std::int32_t NextPosition = 0;

@@ -12,12 +12,14 @@
 #include "styles/F_CASM.h"
 #include "styles/u_StyEngine.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "tests/editing/edit_fixture_song.h"
 #include "tests/styles/sty_test_style.h"
 
 namespace {
 namespace test_main_window_styles {
 
 using namespace stytest;
+using namespace edittest;
 
 class StyleWindowTest : public MainWindowTest {
 protected:
@@ -157,6 +159,7 @@ TEST_F(StyleWindowTest, RecordedLinesBecomeTracksAfterClose)
     TTapeSong* song = openStyle("Style.mid", styleFile());
     ASSERT_NE(song, nullptr);
     ASSERT_TRUE(song->Track(17).IsUnused());
+    const auto before = SongBytes(*song);
     QTimer::singleShot(0, [&] {
         auto* d = dynamic_cast<TSTYPlayerDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -184,6 +187,12 @@ TEST_F(StyleWindowTest, RecordedLinesBecomeTracksAfterClose)
     EXPECT_EQ(first->begin()->Data1, 43);
     EXPECT_EQ(first->begin()->Status, 0x99);
     EXPECT_TRUE(song->Modified);
+    // One undo step takes the tracks out again, to the byte.
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_TRUE(song->Track(17).IsUnused());
+    EXPECT_EQ(SongBytes(*song), before);
+    orv->Action("RedoMenu")->trigger();
+    EXPECT_EQ(song->Track(17).Name, "Instr 10");
 }
 
 } // namespace test_main_window_styles

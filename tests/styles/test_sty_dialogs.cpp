@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,6 +77,13 @@ TEST(StyPlayerDialog, ChannelChecksFollowTheTrackCondition)
     for (int ch = 8; ch <= 15; ++ch)
         EXPECT_EQ(d.ChnChecks[static_cast<std::size_t>(ch - 8)]->Checked, ch != 9) << ch;
     EXPECT_EQ(d.InfosLabel->text(), QStringLiteral("BarLength: 384 TickerRes: 96 Tempo: 120"));
+    // The routing shown is the style's default: source channels 9 to 15
+    // (1-based) to output channels 9 to 15, nothing else.
+    for (int ch = 0; ch < 16; ++ch)
+        EXPECT_EQ(d.Shapes[static_cast<std::size_t>(ch)]->property("shapeColour").toUInt() != 0xFFFFFF,
+                  ch >= 8 && ch <= 14)
+            << ch;
+    EXPECT_EQ(d.OutShapes[7]->property("shapeColour").toUInt(), 0xFFFFFFu);
 }
 
 TEST(StyPlayerDialog, ClosingWhilePlayingStopsTheTimerAndDeletesTheFile)
@@ -123,6 +131,46 @@ TEST(StyPlayerDialog, AnEndingStopsTheDialogAndRecordLogsTheNotes)
     });
 }
 
+TEST(StyPlayerDialog, SectionPresetButtonsChooseTheNextSection)
+{
+    TStyVirtualTimer timer;
+    TSTYPlayerDialog d(nullptr, &timer);
+    ASSERT_TRUE(d.LoadSong(songOf(smallStyle())));
+    struct TCase {
+        const char* Button;
+        const char* Label;
+        int Section, Part, Variation;
+    };
+    for (const TCase& c : {TCase{"Dm7_Bttn", "Fill In AA", 2, 2, 0}, TCase{"DisM7_Bttn", "Ending A", 3, 3, 0},
+                           TCase{"CisPlus7_Bttn", "Main B", 5, 1, 4}, TCase{"Dis9_Bttn", "Break", 12, 1, 0}}) {
+        click(d.findChild<TQx_SpeedBttn*>(QString::fromLatin1(c.Button)));
+        EXPECT_EQ(d.ActPartLabel->text(), QString::fromLatin1(c.Label));
+        d.Player().With([&](StyPlayerState& st) {
+            EXPECT_EQ(st.NextPosition, st.SectionStart[static_cast<std::size_t>(c.Section)]) << c.Button;
+            EXPECT_EQ(st.PendingPart, c.Part) << c.Button;
+            EXPECT_EQ(st.PendingVariation, c.Variation) << c.Button;
+            // The Main A table (channel 8 to output 9) serves every section here.
+            EXPECT_EQ(st.ChannelMap[8], 1) << c.Button;
+        });
+    }
+    // The j7 buttons and the further buttons of E to H (and C9) do nothing.
+    for (const char* name : {"Cj7_Bttn", "Hj7_Bttn", "Em7_Bttn", "Fisplus7_Bttn", "Gsus_Bttn", "H9_Bttn", "C9_Bttn"}) {
+        auto* b = d.findChild<TQx_SpeedBttn*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        click(b);
+        EXPECT_EQ(d.ActPartLabel->text(), QStringLiteral("Break")) << name;
+        d.Player().With([&](StyPlayerState& st) {
+            EXPECT_EQ(st.ChordRoot, StyNoChord) << name;
+            EXPECT_EQ(st.PendingPart, 1) << name;
+        });
+    }
+    // Playing, the chosen fill follows the section now playing.
+    click(d.PlayBttn);
+    click(d.findChild<TQx_SpeedBttn*>(QStringLiteral("DisM7_Bttn")));
+    timer.Advance(2100); // Main A's bar at 120 bpm, then the ending
+    d.Player().With([](StyPlayerState& st) { EXPECT_EQ(st.State, 3); });
+}
+
 TEST(StyPlayerDialog, AFileThatCannotBeWrittenIsReportedAndPlayDoesNothing)
 {
     TStyVirtualTimer timer;
@@ -162,6 +210,14 @@ TEST(CasmEditor, TypingOverANameKeepsTheRestAndSaveKeepsCntt)
     TCASMForm f;
     f.SetCtabList(&list);
     EXPECT_EQ(f.TotalLabel->text(), QStringLiteral("Total 1 Ctabs"));
+    // The row is drawn in columns and closed by a black line.
+    f.show();
+    QCoreApplication::processEvents();
+    const QImage rows = f.CASMListBox->viewport()->grab().toImage();
+    const QRect first = f.CASMListBox->visualItemRect(f.CASMListBox->item(0));
+    EXPECT_EQ(first.height(), 18);
+    EXPECT_EQ(rows.pixelColor(first.right() - 20, first.bottom()), QColor(Qt::black));
+    EXPECT_EQ(rows.pixelColor(first.right() - 20, first.bottom() - 1), QColor(Qt::white));
     f.StartEdit(0);
     EXPECT_FALSE(f.CASMListBox->isEnabled());
     f.NameEdit->selectAll();

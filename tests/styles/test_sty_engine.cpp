@@ -205,6 +205,32 @@ TEST(StyEngine, TempoEventActsFromTheNextTimer)
     r.Player.Stop();
 }
 
+TEST(StyEngine, ATempoOfNoWholeMillisecondsDoesNotDrift)
+{
+    // Sixteenths at 101 bpm: 148.51 ms apart, each timer a whole millisecond.
+    TTrack t;
+    t.marker(0, "Main A");
+    for (int i = 0; i < 40; ++i)
+        t.on(0, 8, 60).off(24, 8, 60);
+    t.end();
+    TCASM_CtabList tables;
+    auto tb = table(0, 8, 9, 0, 0);
+    tb->Bytes[20] = 1;
+    tables.Add(std::move(tb));
+    TRig r(style(t, tables));
+    r.Player.SetTempo(101);
+    r.Player.Play();
+    r.Timer.Advance(5900);
+    std::vector<std::int64_t> at;
+    for (const TSent& s : r.Out.Sent)
+        if ((s.Status & 0xF0) == 0x90 && s.Velocity > 0)
+            at.push_back(s.Ms);
+    ASSERT_GE(at.size(), 40u);
+    for (int k = 0; k < 40; ++k)
+        EXPECT_NEAR(double(at[static_cast<std::size_t>(k)]), 1 + k * 24 * 60000.0 / 101 / 96, 1.0) << k;
+    r.Player.Stop();
+}
+
 TEST(StyEngine, PauseSendsNothingAndPollsEvery4Ms)
 {
     TRig r(arrangerStyle());
