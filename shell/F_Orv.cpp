@@ -203,7 +203,9 @@ void TOrv::buildItems()
     m_actions["UndoMenu"]->setEnabled(false);
     m_actions["RedoMenu"]->setEnabled(false);
     buildBarItems(editMenu);
-    m_actions["ToolsMenu"] = m_menuBar->addMenu(QStringLiteral("Tools"))->menuAction();
+    QMenu* toolsMenu = m_menuBar->addMenu(QStringLiteral("Tools"));
+    m_actions["ToolsMenu"] = toolsMenu->menuAction();
+    buildToolItems(toolsMenu);
     m_actions["NotationsMenu"] = m_menuBar->addMenu(QStringLiteral("Notation"))->menuAction();
     QMenu* viewMenu = m_menuBar->addMenu(QStringLiteral("Ansicht"));
     m_actions["AnsichtMenu"] = viewMenu->menuAction();
@@ -453,6 +455,8 @@ void TOrv::ApplyLanguage()
         {"ChangeBarStyleMenu", 1109, "Takte umwandeln", "..."},
         {"InsertBeatsMenu", 1110, "Bereich in Part einfügen", "..."},
         {"DeleteBeatsMenu", 1111, "Bereich in Part löschen", "..."},
+        {"Songanalyser", 1131, "Songanalyser", "..."},   {"MIDIAnalyserMenu", 1142, "MIDI-Analyser", "..."},
+        {"Change_ppQ_Menu", 1143, "ppQ ändern", "..."},  {"StretchMenu", 15700, "Stretch Song", "..."},
     };
     for (const TMenuText& t : menuTexts)
         if (QAction* a = Action(t.Name))

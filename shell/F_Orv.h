@@ -22,6 +22,8 @@
 //   F_Orv_score.cpp      the score-layout menu (ScoreMenu), printing,
 //                        printer set-up, the PDF of extracts and the
 //                        extract order
+//   F_Orv_tools.cpp      the Tools menu's song tools: the analyser, the
+//                        MIDI file report, resolution and stretch
 //
 // Timers are window timers by id (MainTimerId, PlayWaitTimerId); tests call
 // the tick handlers directly. The questions the window asks go through
@@ -235,6 +237,12 @@ public:
     // of the page view's pane (TPageScorePane) when set (tests).
     std::function<std::unique_ptr<TScorePane>(int)> MakeScorePane;
 
+    // ---- the Tools menu's song tools (F_Orv_tools.cpp)
+    void SonganalyserClick();
+    void MIDIAnalyserMenuClick();
+    void Change_ppQ_MenuClick();
+    void StretchMenuClick();
+
     // ---- the Edit menu's bar items, keys and tool windows (F_Orv_edit.cpp)
     void CopyMenuClick();
     void DeleteCopyMenuClick();
@@ -322,6 +330,7 @@ private:
     void buildItems();
     void buildScoreMenuItems();
     void buildBarItems(QMenu* editMenu);
+    void buildToolItems(QMenu* toolsMenu);
     // The remote-command table from the step-record keys (7080-7084).
     void fillRemoteCommands();
     // Hands the song window what it needs of this window.
