@@ -7,6 +7,12 @@
 #include <QMenu>
 
 #include "accordion/D_AnalyseSong.h"
+#include "accordion/D_Change_ppQ.h"
+#include "accordion/D_Stretch.h"
+#include "Zor_Lib/u_global.h"
+#include "editing/u_SongPanes.h"
+#include "editing/u_do_PartTrackAction.h"
+#include "model/u_TaktArt.h"
 #include "editing/F_Song.h"
 #include "editing/u_SongControl.h"
 #include "editing/u_UndoReplay.h"
@@ -43,5 +49,58 @@ void TOrv::SonganalyserClick()
 }
 
 void TOrv::MIDIAnalyserMenuClick() {}
-void TOrv::Change_ppQ_MenuClick() {}
-void TOrv::StretchMenuClick() {}
+
+void TOrv::Change_ppQ_MenuClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TChange_ppQ_Dlg dlg(this);
+    dlg.SetSong(song->ppQTickerRes, [song](std::int32_t value) { song->SetResolution(value); });
+    (void)runDialog(dlg);
+    if (!dlg.Changed())
+        return;
+    // Every stored time moved: the records of the old resolution no longer
+    // fit the song.
+    song->Modified = true;
+    song->Undo->Clear();
+    TSongControl& control = m_songForm->Control();
+    control.UpdateUndoMenu();
+    control.RefreshAfterSongTool(redraw::All | redraw::Rulers | redraw::SongRange | redraw::EventList |
+                                 redraw::GlobalViews | redraw::ScoreChanged);
+}
+
+void TOrv::StretchMenuClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing() || !m_songForm->Control().TapePane())
+        return;
+    // Every track that holds parts holds one part, beginning at tick 0.
+    for (int n = 1; n <= SongTrackCount; ++n) {
+        const TPartList& parts = song->Track(n).Parts;
+        if (!parts.Empty() && (parts.Count() != 1 || parts[0]->StartTick != 0)) {
+            (void)Ask(GetLangTextE(txt::Notice), GetLangTextE(12189), 0);
+            return;
+        }
+    }
+    TStretchDlg dlg(this);
+    const std::string position = song->TaktArtList->FormatTick(m_songForm->Control().GetCurrentPosition());
+    dlg.SetPositions(position, position);
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    bool range = false;
+    std::int32_t from = 1, to = 1;
+    dlg.GetChoice(range, from, to);
+    if (from == to)
+        return;
+    auto record = PartTrackAction_SetAllTrackRanges(*song, from, to);
+    if (!record)
+        return;
+    TSongControl& control = m_songForm->Control();
+    control.AddUndoRecord(song, std::move(record));
+    if (TTapePane* tape = control.TapePane()) {
+        tape->RefreshAfterBarEdit();
+        tape->RebuildEventList();
+        tape->ScoreChanged();
+    }
+}

@@ -6,6 +6,11 @@
 #include <QProgressBar>
 
 #include "accordion/D_AnalyseSong.h"
+#include "accordion/D_Change_ppQ.h"
+#include "accordion/D_Stretch.h"
+#include "Zor_Lib/D_Msg.h"
+#include "editing/u_do_GlobalAction.h"
+#include "model/u_Part.h"
 #include "model/u_StrCounterColl.h"
 #include "model/u_Tonart.h"
 #include "song/u_Undo.h"
@@ -20,6 +25,12 @@ protected:
         StubScoreWindowTest::SetUp();
         orv->MakeTapePane = [this] { return std::make_unique<songtest::TStubTape>(paneLog); };
         orv->OnDialog = [this](plat::Form& f) {
+            ++dialogs;
+            if (onForm) {
+                plat::Form* form = &f;
+                QTimer::singleShot(0, form, [form, this] { onForm(*form); });
+                return;
+            }
             if (auto* d = dynamic_cast<TAnalyseSongDlg*>(&f)) {
                 ++analyserDialogs;
                 QTimer::singleShot(0, d, [d, this] {
@@ -67,6 +78,24 @@ protected:
         return out;
     }
     int analyserDialogs = 0;
+    int dialogs = 0;
+    // When set, runs on every dialog once it is up.
+    std::function<void(plat::Form&)> onForm;
+    // The song file of one note at the resolution, opened in the sequencer.
+    TTapeSong& openAt(int ppq)
+    {
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->OpenFile(songFile("Res.tsn", false, ppq), false, false);
+        orv->ShowTapeBttnClick();
+        return *orv->ShownSong();
+    }
+    // A record to see whether undo is emptied.
+    void pushSomeRecord(TTapeSong& s)
+    {
+        s.ChordList.AddText(0, 0, 0, "C ");
+        orv->SongWindow()->Control().AddUndoRecord(&s, GlobalAction_SaveChordListAndKey(s, 13221));
+    }
     bool startAnalyser = true;
     bool closeVisible = false;
     int progress = -1;
@@ -102,6 +131,137 @@ TEST_F(MainWindowTools, AnalyserCancelledBeforeStartChangesNothing)
     EXPECT_EQ(analyserDialogs, 1);
     EXPECT_EQ(s.Undo->UndoCount(), records);
     EXPECT_TRUE(partglobal::songForms(s) == before);
+}
+
+TEST(StretchFactor, QuotientCutToEightCharacters)
+{
+    const struct {
+        int from, to;
+        const char* text;
+    } cases[] = {{2, 3, "1.5"}, {3, 2, "0.666667"}, {1, 16, "16"}, {3, 1, "0.333333"}, {7, 16, "2.285719"},
+                 {16, 16, "1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StretchFactorString(c.from, c.to), c.text) << c.from << " " << c.to;
+}
+
+TEST_F(MainWindowTools, StretchFromTheMenu)
+{
+    TTapeSong& s = openAt(96);
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    std::string factor, loopText;
+    bool loopEnabled = true;
+    auto choose = [&](int from, int to) {
+        onForm = [&, from, to](plat::Form& f) {
+            auto& d = dynamic_cast<TStretchDlg&>(f);
+            loopEnabled = d.LoopRadio->isEnabled();
+            loopText = d.LoopPosText->text().toStdString();
+            d.FromComboBox->ItemClick(from - 1);
+            d.ToComboBox->ItemClick(to - 1);
+            factor = d.StretchFactorText->text().toStdString();
+            d.OKBtn->Click();
+        };
+        orv->Action("StretchMenu")->trigger();
+    };
+    // Shrinking leaves the song as it is.
+    choose(3, 2);
+    EXPECT_TRUE(factor.ends_with(" : 0.666667")) << factor;
+    EXPECT_FALSE(loopEnabled);
+    EXPECT_EQ(loopText, "");
+    EXPECT_EQ(s.Undo->UndoCount(), records);
+    EXPECT_TRUE(partglobal::songForms(s) == before);
+    choose(2, 3);
+    EXPECT_TRUE(factor.ends_with(" : 1.5")) << factor;
+    const TPart& p = *s.Track(2).Parts[0];
+    EXPECT_EQ(p.NoteList.LastTick(), 144);
+    expectOneRecordUndone(s, before, records);
+}
+
+TEST_F(MainWindowTools, StretchRefusesTracksOfSeveralParts)
+{
+    TTapeSong& s = openAt(96);
+    int index = 0;
+    s.Track(2).AddPart("B", s.TaktArtList->BarToTick(3), s.TaktArtList->BarToTick(4) - 1, 2, 1, 2, index);
+    orv->Action("StretchMenu")->trigger();
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Text, GetLangTextE(12189));
+}
+
+TEST_F(MainWindowTools, ResolutionFromTheMenu)
+{
+    // 480 opens checked; choosing it again changes nothing.
+    {
+        TTapeSong& s = openAt(480);
+        pushSomeRecord(s);
+        const partglobal::TSongForms before = partglobal::songForms(s);
+        bool checked = false;
+        std::string shown;
+        onForm = [&](plat::Form& f) {
+            auto& d = dynamic_cast<TChange_ppQ_Dlg&>(f);
+            checked = d.Radio(480)->Checked;
+            shown = d.FormatOut->text().toStdString();
+            d.OkBtn->Click();
+        };
+        orv->Action("Change_ppQ_Menu")->trigger();
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(shown, "480");
+        EXPECT_TRUE(partglobal::songForms(s) == before);
+        EXPECT_EQ(s.Undo->UndoCount(), 1);
+        orv->Action("Songschliessen")->trigger();
+    }
+    // 96 to 480 rescales and empties undo.
+    TTapeSong& s = openAt(96);
+    pushSomeRecord(s);
+    onForm = [](plat::Form& f) {
+        auto& d = dynamic_cast<TChange_ppQ_Dlg&>(f);
+        d.Radio(480)->SetChecked(true);
+        d.Radio(96)->SetChecked(false);
+        d.OkBtn->Click();
+    };
+    orv->Action("Change_ppQ_Menu")->trigger();
+    EXPECT_EQ(s.ppQTickerRes, 480);
+    EXPECT_EQ(s.Track(2).Parts[0]->NoteList.LastTick(), 480);
+    EXPECT_EQ(s.Undo->UndoCount(), 0);
+    EXPECT_FALSE(orv->Action("UndoMenu")->isEnabled());
+}
+
+TEST_F(MainWindowTools, ResolutionWithNoneCheckedChangesNothing)
+{
+    TTapeSong& s = openAt(100);
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    onForm = [](plat::Form& f) { dynamic_cast<TChange_ppQ_Dlg&>(f).OkBtn->Click(); };
+    orv->Action("Change_ppQ_Menu")->trigger();
+    EXPECT_EQ(s.ppQTickerRes, 100);
+    EXPECT_TRUE(partglobal::songForms(s) == before);
+}
+
+TEST(ResolutionDialog, RefusedChangeIsReportedAndEndsWithAbort)
+{
+    TChange_ppQ_Dlg d;
+    bool asked = false;
+    d.SetSong(96, [&asked](std::int32_t) {
+        asked = true;
+        throw zor::ZorError("overflow");
+    });
+    d.Radio(1920)->SetChecked(true);
+    d.Radio(96)->SetChecked(false);
+    bool reported = false;
+    QTimer::singleShot(0, &d, [&] {
+        d.OkBtn->Click();
+    });
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (CurrentMessageDlg) {
+            reported = true;
+            CurrentMessageDlg->OKBtn->Click();
+        }
+    });
+    closer.start(5);
+    EXPECT_EQ(d.ShowModal(), plat::mrAbort);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(d.Changed());
 }
 
 } // namespace test_main_window_tools
