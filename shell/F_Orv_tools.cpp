@@ -3,11 +3,16 @@
 // change, which cannot be undone, empties the undo stacks instead).
 #include "shell/F_Orv.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QMenu>
 
 #include "accordion/D_AnalyseSong.h"
 #include "accordion/D_Change_ppQ.h"
+#include "accordion/D_MIDIAnalyser.h"
+#include "model/u_NotationTables.h"
+#include "model/u_Tonart.h"
 #include "accordion/D_Stretch.h"
 #include "Zor_Lib/u_global.h"
 #include "editing/u_SongPanes.h"
@@ -48,7 +53,32 @@ void TOrv::SonganalyserClick()
     control.RefreshAfterSongTool(redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
 }
 
-void TOrv::MIDIAnalyserMenuClick() {}
+void TOrv::MIDIAnalyserMenuClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song)
+        return;
+    TMidiAnalyserSong report;
+    report.FileName = song->SongName;
+    report.TicksPerQuarter = song->ppQTickerRes;
+    std::uint16_t style = 0;
+    std::int32_t tick = 0;
+    if (song->TaktArtList->GetBarStart(1, style, tick)) {
+        report.Numerator = MeterNumerator(style);
+        report.Denominator = MeterDenominator(style);
+    }
+    report.Tempo = song->GetTempoAt(0);
+    report.KeyName = KeyName(song->TuneList.GetFirstKey());
+    report.Lyrics = &song->KaraokeList;
+    report.Chords = &song->ChordList;
+    const std::int32_t end = std::max(0, song->GetLastPartEnd());
+    std::int32_t barStart = 0;
+    song->TaktArtList->TickToBar(end, report.Bars, barStart);
+    report.DurationMs = song->GlobalCtrlColl.TimeAtTick(song->GetTempoAt(0), end, song->ppQTickerRes);
+    TMIDIAnalyserDlg dlg(this);
+    dlg.SetSong(report);
+    (void)runDialog(dlg);
+}
 
 void TOrv::Change_ppQ_MenuClick()
 {

@@ -7,6 +7,9 @@
 
 #include "accordion/D_AnalyseSong.h"
 #include "accordion/D_Change_ppQ.h"
+#include "accordion/D_MIDIAnalyser.h"
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include "accordion/D_Stretch.h"
 #include "Zor_Lib/D_Msg.h"
 #include "editing/u_do_GlobalAction.h"
@@ -262,6 +265,68 @@ TEST(ResolutionDialog, RefusedChangeIsReportedAndEndsWithAbort)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(reported);
     EXPECT_FALSE(d.Changed());
+}
+
+TEST(MidiAnalyserCounts, LyricsAndChordsAsATable)
+{
+    const struct {
+        const char* text;
+        bool lyric;
+        TMidiTextCounts expect;
+    } cases[] = {
+        {"Hal -", true, {1, 0, 0, 0, 0, 0}},                    // a blank and a hyphen: one word
+        {"so geht", true, {1, 1, 0, 0, 0, 0}},                  // two words
+        {"Wort ", true, {1, 0, 0, 0, 0, 0}},                    // a trailing blank alone
+        {"abcdefghijklmnopqrst", true, {1, 0, 0, 0, 0, 0}},     // 20 characters
+        {"abcdefghijklmnopqrstu", true, {1, 0, 1, 0, 0, 0}},    // 21 characters
+        {"Grüßeabcdefghijklmnop", true, {1, 0, 1, 0, 0, 0}},    // 21 characters, 23 bytes
+        {"Grüßeabcdefghijklmno", true, {1, 0, 0, 0, 0, 0}},     // 20 characters
+        {"C G7", false, {0, 0, 0, 1, 1, 1}},                    // two chords: a word and an error
+        {"Am7", false, {0, 0, 0, 1, 0, 0}},
+        {"Qx", false, {0, 0, 0, 1, 0, 1}},                      // unparsable: an error only
+    };
+    for (const auto& c : cases) {
+        TStrCounterColl lyrics, chords;
+        (c.lyric ? lyrics : chords).AddText(0, 0, 0, c.text);
+        const TMidiTextCounts got = MidiTextCounts(lyrics, chords);
+        EXPECT_EQ(got.Lyrics, c.expect.Lyrics) << c.text;
+        EXPECT_EQ(got.LyricSentences, c.expect.LyricSentences) << c.text;
+        EXPECT_EQ(got.LongLyrics, c.expect.LongLyrics) << c.text;
+        EXPECT_EQ(got.Chords, c.expect.Chords) << c.text;
+        EXPECT_EQ(got.ChordWords, c.expect.ChordWords) << c.text;
+        EXPECT_EQ(got.ChordErrors, c.expect.ChordErrors) << c.text;
+    }
+}
+
+TEST_F(MainWindowTools, MidiAnalyserReportFromTheMenu)
+{
+    TTapeSong& s = openAt(96);
+    s.ChordList.AddText(0, 0, 0, "C G7");
+    s.ChordList.AddText(96, 0, 0, "Am ");
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    std::vector<std::string> lines;
+    std::string memo;
+    int heightAfterShrink = 0;
+    onForm = [&](plat::Form& f) {
+        auto& d = dynamic_cast<TMIDIAnalyserDlg&>(f);
+        for (int i = 0; i < d.EventListBox->count(); ++i)
+            lines.push_back(d.EventListBox->item(i)->text().toStdString());
+        d.EventListBox->setCurrentRow(6);
+        memo = d.MemoBox->toPlainText().toStdString();
+        d.resize(d.width(), 200);
+        heightAfterShrink = d.height();
+        QTest::keyClick(&d, Qt::Key_Escape);
+    };
+    orv->Action("MIDIAnalyserMenu")->trigger();
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[2], GetLangTextE(15704) + "\xC2\xA6" + "96");
+    EXPECT_EQ(lines[3], GetLangTextE(15705) + "\xC2\xA6" + "4/4");
+    EXPECT_EQ(lines[6], GetLangTextE(15708) + "\xC2\xA6" + GetLangTextE(15709));
+    EXPECT_EQ(lines[7], GetLangTextE(15714) + "\xC2\xA6" + GetLangTextE(15710) + " / " + GetLangTextE(15711) +
+                            ": 2 /$ " + GetLangTextE(15715) + ": 1 / " + GetLangTextE(15716) + ": 1");
+    EXPECT_EQ(memo, GetLangTextE(15728));
+    EXPECT_EQ(heightAfterShrink, 280);
+    EXPECT_TRUE(partglobal::songForms(s) == before);
 }
 
 } // namespace test_main_window_tools
