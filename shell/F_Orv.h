@@ -239,6 +239,7 @@ public:
 
     // ---- the Tools menu's song tools (F_Orv_tools.cpp)
     void SonganalyserClick();
+    void GuitarchordsClick();
     void MIDIAnalyserMenuClick();
     void Change_ppQ_MenuClick();
     void StretchMenuClick();

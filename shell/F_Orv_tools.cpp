@@ -10,6 +10,7 @@
 
 #include "accordion/D_AnalyseSong.h"
 #include "accordion/D_Change_ppQ.h"
+#include "accordion/D_GitiScan.h"
 #include "accordion/D_MIDIAnalyser.h"
 #include "model/u_NotationTables.h"
 #include "model/u_Tonart.h"
@@ -28,6 +29,7 @@ void TOrv::buildToolItems(QMenu* toolsMenu)
 {
     auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
     on(addAction(toolsMenu, "Songanalyser", "Songanalyser..."), [this] { SonganalyserClick(); });
+    on(addAction(toolsMenu, "Guitarchords", "Guitarchords..."), [this] { GuitarchordsClick(); });
     on(addAction(toolsMenu, "MIDIAnalyserMenu", "MIDI-Analyser..."), [this] { MIDIAnalyserMenuClick(); });
     on(addAction(toolsMenu, "Change_ppQ_Menu", "ppQ ändern..."), [this] { Change_ppQ_MenuClick(); });
     on(addAction(toolsMenu, "StretchMenu", "Stretch Song..."), [this] { StretchMenuClick(); });
@@ -51,6 +53,22 @@ void TOrv::SonganalyserClick()
     TSongControl& control = m_songForm->Control();
     control.AddUndoRecord(song, std::move(record));
     control.RefreshAfterSongTool(redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
+}
+
+void TOrv::GuitarchordsClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TGitiScanDlg dlg(this);
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    auto record = GlobalAction_SaveChordListAndKey(*song, 13221);
+    if (!song->AddGripsToChords(MainSettingBool(1727, true)))
+        return; // no readable library: nothing changed
+    TSongControl& control = m_songForm->Control();
+    control.AddUndoRecord(song, std::move(record));
+    control.RefreshAfterSongTool(redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
 }
 
 void TOrv::MIDIAnalyserMenuClick()

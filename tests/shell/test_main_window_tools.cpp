@@ -7,6 +7,8 @@
 
 #include "accordion/D_AnalyseSong.h"
 #include "accordion/D_Change_ppQ.h"
+#include "accordion/D_GitiScan.h"
+#include "tests/model/grip_test_util.h"
 #include "accordion/D_MIDIAnalyser.h"
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -265,6 +267,31 @@ TEST(ResolutionDialog, RefusedChangeIsReportedAndEndsWithAbort)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(reported);
     EXPECT_FALSE(d.Changed());
+}
+
+TEST_F(MainWindowTools, GripsSetFromTheToolsMenuAndUndone)
+{
+    TTapeSong& s = openAt(96);
+    s.ChordList.AddText(0, 0, 0, "Am7 ");
+    s.ChordList.AddText(96, 0, 0, "C ");
+    writeLibrary(UserDataFolder + "GitLib.glb", 3,
+                 {{"Am7", 9, 10, 35, 1, marks({2, 1, 231, 3, 1, 229})}, {"C", 0, 0, 35, 1, marks({3, 4, 229})}});
+    orv->ShowScoreButtonClick();
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    int library = -1;
+    onForm = [&library](plat::Form& f) {
+        auto& d = dynamic_cast<TGitiScanDlg&>(f);
+        library = d.ActLibComboBox->ItemIndex;
+        d.OKBtn->Click();
+    };
+    ASSERT_TRUE(orv->Action("Guitarchords")->isEnabled());
+    orv->Action("Guitarchords")->trigger();
+    EXPECT_EQ(library, 0);
+    ASSERT_EQ(s.ChordList.Count(), 2);
+    EXPECT_TRUE(s.ChordList[0]->Text.starts_with("Am7@")) << s.ChordList[0]->Text;
+    EXPECT_TRUE(s.ChordList[1]->Text.starts_with("C@")) << s.ChordList[1]->Text;
+    expectOneRecordUndone(s, before, records);
 }
 
 TEST(MidiAnalyserCounts, LyricsAndChordsAsATable)
