@@ -455,7 +455,8 @@ void TOrv::ApplyLanguage()
         {"ChangeBarStyleMenu", 1109, "Takte umwandeln", "..."},
         {"InsertBeatsMenu", 1110, "Bereich in Part einfügen", "..."},
         {"DeleteBeatsMenu", 1111, "Bereich in Part löschen", "..."},
-        {"Songanalyser", 1131, "Songanalyser", "..."},   {"Guitarchords", 1132, "Guitarchords", "..."},   {"MIDIAnalyserMenu", 1142, "MIDI-Analyser", "..."},
+        {"Songanalyser", 1131, "Songanalyser", "..."},   {"Guitarchords", 1132, "Guitarchords", "..."},
+        {"Harmoniser", 1133, "Harmoniser", "..."},   {"MIDIAnalyserMenu", 1142, "MIDI-Analyser", "..."},
         {"Change_ppQ_Menu", 1143, "ppQ ändern", "..."},  {"StretchMenu", 15700, "Stretch Song", "..."},
     };
     for (const TMenuText& t : menuTexts)

@@ -82,6 +82,7 @@ class TOrv : public QWidget,
              public TSongHost,
              public TRecordDialogs,
              public TBarDialogs,
+             public TSongToolDialogs,
              public TToolWindowFactory,
              private TPaneWidgetFactory {
 public:
@@ -239,6 +240,13 @@ public:
 
     // ---- the Tools menu's song tools (F_Orv_tools.cpp)
     void SonganalyserClick();
+    void HarmoniserClick();
+    // The harmoniser's choice: the first selected track (else the first
+    // with parts) and the bars of its part at the play position, or of all
+    // its parts; 1 on OK.
+    [[nodiscard]] int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) override;
+    // The accompaniment generator's dialog is not part of this window yet.
+    [[nodiscard]] int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) override;
     void GuitarchordsClick();
     void MIDIAnalyserMenuClick();
     void Change_ppQ_MenuClick();

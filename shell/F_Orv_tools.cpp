@@ -11,6 +11,7 @@
 #include "accordion/D_AnalyseSong.h"
 #include "accordion/D_Change_ppQ.h"
 #include "accordion/D_GitiScan.h"
+#include "accordion/D_Harmoniser.h"
 #include "accordion/D_MIDIAnalyser.h"
 #include "model/u_NotationTables.h"
 #include "model/u_Tonart.h"
@@ -29,6 +30,7 @@ void TOrv::buildToolItems(QMenu* toolsMenu)
 {
     auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
     on(addAction(toolsMenu, "Songanalyser", "Songanalyser..."), [this] { SonganalyserClick(); });
+    on(addAction(toolsMenu, "Harmoniser", "Harmoniser..."), [this] { HarmoniserClick(); });
     on(addAction(toolsMenu, "Guitarchords", "Guitarchords..."), [this] { GuitarchordsClick(); });
     on(addAction(toolsMenu, "MIDIAnalyserMenu", "MIDI-Analyser..."), [this] { MIDIAnalyserMenuClick(); });
     on(addAction(toolsMenu, "Change_ppQ_Menu", "ppQ ändern..."), [this] { Change_ppQ_MenuClick(); });
@@ -53,6 +55,57 @@ void TOrv::SonganalyserClick()
     TSongControl& control = m_songForm->Control();
     control.AddUndoRecord(song, std::move(record));
     control.RefreshAfterSongTool(redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
+}
+
+void TOrv::HarmoniserClick()
+{
+    if (m_songForm)
+        m_songForm->Control().Harmonise();
+}
+
+int TOrv::AskHarmonise(TTapeSong& song, THarmoniseChoice& choice)
+{
+    if (song.ChordList.Empty())
+        return 0;
+    int track = song.SelectedTracksInfo().First;
+    for (int n = 1; n <= SongTrackCount && (track < 1 || song.Track(track).Parts.Empty()); ++n)
+        track = n;
+    if (track < 1 || song.Track(track).Parts.Empty())
+        return 0;
+    const TPartList& parts = song.Track(track).Parts;
+    const TTaktArtListe& meter = *song.TaktArtList;
+    auto barIndex = [&meter](std::int32_t tick) {
+        std::int32_t bar = 1, start = 0;
+        meter.TickToBar(tick, bar, start);
+        return bar - 1;
+    };
+    int index = 0;
+    const TPart* part = song.Track(track).FindPartAt(m_songForm->Control().GetCurrentPosition(), index);
+    if (!part)
+        part = parts[0];
+    THarmoniseDlg dlg(this);
+    dlg.SetRange(track, part->Name, barIndex(part->EndTick), barIndex(part->StartTick));
+    if (runDialog(dlg) != plat::mrOk)
+        return 0;
+    choice.Track = track;
+    choice.Voices = dlg.HarmonyVoices();
+    choice.Variant = dlg.HarmonyVariant();
+    if (dlg.WholeTrack()) {
+        choice.FirstBar = barIndex(parts[0]->StartTick);
+        choice.LastBar = barIndex(parts[parts.Count() - 1]->EndTick);
+    } else {
+        choice.FirstBar = barIndex(part->StartTick);
+        choice.LastBar = barIndex(part->EndTick);
+    }
+    return 1;
+}
+
+int TOrv::AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice)
+{
+    (void)song;
+    (void)fromPart;
+    (void)choice;
+    return 0;
 }
 
 void TOrv::GuitarchordsClick()

@@ -8,6 +8,7 @@
 #include "accordion/D_AnalyseSong.h"
 #include "accordion/D_Change_ppQ.h"
 #include "accordion/D_GitiScan.h"
+#include "accordion/D_Harmoniser.h"
 #include "tests/model/grip_test_util.h"
 #include "accordion/D_MIDIAnalyser.h"
 #include <QListWidget>
@@ -292,6 +293,91 @@ TEST_F(MainWindowTools, GripsSetFromTheToolsMenuAndUndone)
     EXPECT_TRUE(s.ChordList[0]->Text.starts_with("Am7@")) << s.ChordList[0]->Text;
     EXPECT_TRUE(s.ChordList[1]->Text.starts_with("C@")) << s.ChordList[1]->Text;
     expectOneRecordUndone(s, before, records);
+}
+
+TEST_F(MainWindowTools, HarmoniserFromTheToolsMenu)
+{
+    TTapeSong& s = openAt(96);
+    s.ChordList.AddText(0, 0, 0, "C ");
+    TPart& p = *s.Track(2).Parts[0];
+    p.NoteList.ClearAndFree();
+    for (int i = 0; i < 4; ++i) {
+        p.NoteList.AddMsg(i * 96, 144, static_cast<std::uint8_t>(72 - 2 * i), 100);
+        p.NoteList.AddMsg(i * 96 + 90, 128, static_cast<std::uint8_t>(72 - 2 * i), 0);
+    }
+    orv->ShowScoreButtonClick();
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    auto messages = [&p] {
+        int n = 0;
+        for (const auto& e : p.NoteList)
+            n += e->Messages.Count();
+        return n;
+    };
+    const int melody = messages();
+    std::string track, bars;
+    onForm = [&](plat::Form& f) {
+        auto& d = dynamic_cast<THarmoniseDlg&>(f);
+        track = d.TrackLabel->text().toStdString();
+        bars = d.BarLabel->text().toStdString();
+        d.HarmoniseListClick(2);
+        d.OKBtn->Click();
+    };
+    ASSERT_TRUE(orv->Action("Harmoniser")->isEnabled());
+    orv->Action("Harmoniser")->trigger();
+    EXPECT_EQ(track, GetLangTextE(7620) + ": 2/A");
+    EXPECT_EQ(bars, GetLangTextE(7621) + ": 1 - 1");
+    EXPECT_EQ(messages(), 3 * melody) << "three voices";
+    expectOneRecordUndone(s, before, records);
+}
+
+TEST_F(MainWindowTools, HarmoniserPresetsAndKeys)
+{
+    // Each preset gives its voices and variant; Enter gives what OK gives.
+    const struct {
+        int preset, voices, variant;
+    } presets[] = {{0, 1, 1}, {1, 1, 2}, {2, 2, 1}, {3, 2, 3}, {4, 3, 1}, {5, 3, 2}, {6, 3, 3}};
+    for (const auto& c : presets)
+        for (bool enter : {false, true}) {
+            THarmoniseDlg d;
+            d.HarmoniseListClick(c.preset);
+            d.HarmoniseList->setCurrentRow(c.preset);
+            if (enter) {
+                d.show();
+                QTest::keyClick(&d, Qt::Key_Return);
+                EXPECT_EQ(d.ModalResult(), plat::mrOk);
+            } else {
+                d.OKBtnClick();
+            }
+            EXPECT_EQ(d.HarmonyVoices(), c.voices) << c.preset;
+            EXPECT_EQ(d.HarmonyVariant(), c.variant) << c.preset;
+        }
+    // A stored preset 9 opens with preset 0; Cancel still stores.
+    SetMainSettingInt(1391, 9);
+    SetMainSettingBool(1390, true);
+    {
+        THarmoniseDlg d;
+        EXPECT_EQ(d.HarmoniseList->currentRow(), 0);
+        EXPECT_TRUE(d.Harmonise1->Checked);
+        EXPECT_TRUE(d.ZweiTerz->Checked);
+        d.AllesRadioButton->SetChecked(true);
+        d.AktuellerAbschnittRadioButton->SetChecked(false);
+        d.HarmoniseListClick(5);
+        d.HarmoniseList->setCurrentRow(5);
+        QTimer::singleShot(0, &d, [&d] { d.CancelBtn->Click(); });
+        EXPECT_EQ(d.ShowModal(), plat::mrCancel);
+    }
+    EXPECT_EQ(MainSettingInt(1391, 0), 5);
+    EXPECT_FALSE(MainSettingBool(1390, true));
+    // The octave option survives a detour over four voices.
+    THarmoniseDlg d;
+    d.HarmoniseListClick(3);
+    d.Harmonise4->SetChecked(true);
+    d.Harmonise4Click();
+    d.Harmonise3->SetChecked(true);
+    d.Harmonise3Click();
+    EXPECT_TRUE(d.dreiOktave->Checked);
+    EXPECT_EQ(d.HarmoniseList->currentRow(), 3);
 }
 
 TEST(MidiAnalyserCounts, LyricsAndChordsAsATable)
