@@ -241,6 +241,11 @@ public:
     // ---- the Tools menu's song tools (F_Orv_tools.cpp)
     void SonganalyserClick();
     void HarmoniserClick();
+    // The Edit menu's key items: a key change at the player's bar inserted
+    // (or taken out again), deleted, and the song transposed.
+    void TonartInsertClick();
+    void TonartDeleteClick();
+    void GlobalesTransposeClick();
     // The harmoniser's choice: the first selected track (else the first
     // with parts) and the bars of its part at the play position, or of all
     // its parts; 1 on OK.
@@ -340,6 +345,7 @@ private:
     void buildScoreMenuItems();
     void buildBarItems(QMenu* editMenu);
     void buildToolItems(QMenu* toolsMenu);
+    void buildKeyItems(QMenu* editMenu);
     // The remote-command table from the step-record keys (7080-7084).
     void fillRemoteCommands();
     // Hands the song window what it needs of this window.

@@ -12,6 +12,8 @@
 #include "accordion/D_Change_ppQ.h"
 #include "accordion/D_GitiScan.h"
 #include "accordion/D_Harmoniser.h"
+#include "accordion/D_Transpose.h"
+#include "Zor_Lib/zor_scl_2.h"
 #include "accordion/D_MIDIAnalyser.h"
 #include "model/u_NotationTables.h"
 #include "model/u_Tonart.h"
@@ -55,6 +57,100 @@ void TOrv::SonganalyserClick()
     TSongControl& control = m_songForm->Control();
     control.AddUndoRecord(song, std::move(record));
     control.RefreshAfterSongTool(redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
+}
+
+void TOrv::buildKeyItems(QMenu* editMenu)
+{
+    auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
+    editMenu->addSeparator();
+    on(addAction(editMenu, "TonartInsert", "Tonart einfügen..."), [this] { TonartInsertClick(); });
+    on(addAction(editMenu, "TonartDelete", "Tonart löschen..."), [this] { TonartDeleteClick(); });
+    on(addAction(editMenu, "GlobalesTranspose", "Globales Transponieren..."), [this] { GlobalesTransposeClick(); });
+}
+
+namespace {
+
+// The bar of the song window's play position and its start tick.
+std::pair<std::int32_t, std::int32_t> playerBar(const TTapeSong& song, TSongControl& control)
+{
+    std::int32_t bar = 1, start = 0;
+    song.TaktArtList->TickToBar(std::max(0, control.GetCurrentPosition()), bar, start);
+    return {std::max(bar, 1), start};
+}
+
+} // namespace
+
+void TOrv::TonartInsertClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TSongControl& control = m_songForm->Control();
+    const auto [bar, barStart] = playerBar(*song, control);
+    const std::uint8_t key = KeyAtBar(song->TuneList, bar);
+    TTransponierenDlg dlg(this);
+    dlg.SetupKeyChange(key, bar);
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    const auto chosen = static_cast<std::uint8_t>(dlg.GetScrollPosition());
+    const TTonartObj entry(bar, barStart, chosen);
+    TUndoRecordPtr record;
+    if (chosen == key) {
+        // The key already in force: a key change at a later bar goes again.
+        const TTonartObj* found = song->TuneList.FindAtBar(bar);
+        if (bar != 1 && found && found != song->TuneList.First())
+            record = GlobalAction_EditKey(*song, 2, entry, chosen, barStart, bar);
+    } else {
+        record = GlobalAction_EditKey(*song, 1, entry, chosen, barStart, bar);
+    }
+    if (!record)
+        return;
+    song->Modified = true;
+    control.AddUndoRecord(song, std::move(record));
+    control.RefreshAfterSongTool(redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList);
+}
+
+void TOrv::TonartDeleteClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TSongControl& control = m_songForm->Control();
+    const std::int32_t bar = playerBar(*song, control).first;
+    const TTonartObj* found = song->TuneList.FindAtBar(bar);
+    if (!found || found == song->TuneList.First())
+        return;
+    const TTonartObj entry(found->BarNr, found->Tick, found->Tonart);
+    const std::uint8_t before =
+        entry.BarNr < 2 ? song->TuneList.GetFirstKey() : KeyAtBar(song->TuneList, entry.BarNr - 1);
+    TTransponierenDlg dlg(this);
+    dlg.ShowKeyChange(before, entry.Tonart, entry.BarNr);
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    TUndoRecordPtr record = GlobalAction_EditKey(*song, 2, entry, entry.Tonart, entry.Tick, entry.BarNr);
+    if (!record)
+        return;
+    song->Modified = true;
+    control.AddUndoRecord(song, std::move(record));
+    control.RefreshAfterSongTool(redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList);
+}
+
+void TOrv::GlobalesTransposeClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TTransponierenDlg dlg(this);
+    dlg.SetupTranspose(song->TuneList.GetFirstKey());
+    if (runDialog(dlg) != plat::mrOk || dlg.GetSemitones() == 0)
+        return;
+    TUndoRecordPtr record = GlobalAction_TransposeSong(*song, dlg.GetSemitones(), dlg.ChordsCheckBox->Checked);
+    if (!record)
+        return;
+    song->Modified = true;
+    TSongControl& control = m_songForm->Control();
+    control.AddUndoRecord(song, std::move(record));
+    control.RefreshAfterSongTool(redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList);
 }
 
 void TOrv::HarmoniserClick()

@@ -9,6 +9,8 @@
 #include "accordion/D_Change_ppQ.h"
 #include "accordion/D_GitiScan.h"
 #include "accordion/D_Harmoniser.h"
+#include "accordion/D_Transpose.h"
+#include "Zor_Lib/Zor_Scroll.h"
 #include "tests/model/grip_test_util.h"
 #include "accordion/D_MIDIAnalyser.h"
 #include <QListWidget>
@@ -378,6 +380,94 @@ TEST_F(MainWindowTools, HarmoniserPresetsAndKeys)
     d.Harmonise3Click();
     EXPECT_TRUE(d.dreiOktave->Checked);
     EXPECT_EQ(d.HarmoniseList->currentRow(), 3);
+}
+
+TEST(TransposeDialog, ModesAndTheirEnds)
+{
+    TTransponierenDlg d;
+    d.SetupTranspose(0);
+    EXPECT_TRUE(d.ChordsCheckBox->isVisibleTo(&d));
+    EXPECT_EQ(d.GetSemitones(), 0) << "the centre is no change";
+    d.TransposeScrollBar->SetPosition(0);
+    d.TransposeScrollBarChange();
+    EXPECT_EQ(d.TransposePanel->text().toStdString(), "-24");
+    EXPECT_EQ(d.GetSemitones(), -24);
+    d.TransposeScrollBar->SetPosition(48);
+    d.TransposeScrollBarChange();
+    EXPECT_EQ(d.TransposePanel->text().toStdString(), "24");
+    d.TransposeScrollBar->SetPosition(26);
+    d.TransposeScrollBarChange();
+    EXPECT_EQ(d.ShownNewKey(), 3) << "C up two semitones is D";
+
+    // Key mode: 16 positions, the position is the key code.
+    TTransponierenDlg k;
+    k.SetupKeyChange(9, 5);
+    EXPECT_EQ(k.GetScrollPosition(), 9);
+    EXPECT_EQ(k.TransposePanel->text().toStdString(), GetLangTextE(8335) + " 5");
+    for (int key = 0; key < 16; ++key) {
+        k.TransposeScrollBar->SetPosition(key);
+        k.TransposeScrollBarChange();
+        EXPECT_EQ(k.GetScrollPosition(), key);
+        EXPECT_EQ(k.ShownNewKey(), key);
+        EXPECT_EQ(k.TransposePanel->text().toStdString(), GetLangTextE(8335) + " 5") << "no semitone number";
+    }
+    k.TransposeScrollBar->SetPosition(40);
+    EXPECT_EQ(k.GetScrollPosition(), 15);
+
+    // Showing a key change: the bar disabled, OK still OK.
+    TTransponierenDlg show;
+    show.ShowKeyChange(0, 9, 3);
+    EXPECT_FALSE(show.TransposeScrollBar->isEnabled());
+    QTimer::singleShot(0, &show, [&show] { show.OkBtn->Click(); });
+    EXPECT_EQ(show.ShowModal(), plat::mrOk);
+}
+
+TEST_F(MainWindowTools, KeyInsertedAndDeletedFromTheMenuAndUndone)
+{
+    TTapeSong& s = openAt(96);
+    if (s.TuneList.Empty())
+        s.TuneList.Add(std::make_unique<TTonartObj>(1, 0, 0));
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    orv->StoreCurrentPosition(s.TaktArtList->BarToTick(3) + 10);
+    onForm = [](plat::Form& f) {
+        auto& d = dynamic_cast<TTransponierenDlg&>(f);
+        d.TransposeScrollBar->SetPosition(9);
+        d.OkBtn->Click();
+    };
+    orv->Action("TonartInsert")->trigger();
+    ASSERT_NE(s.TuneList.FindAtBar(3), nullptr);
+    EXPECT_EQ(s.TuneList.FindAtBar(3)->Tonart, 9);
+    EXPECT_EQ(s.TuneList.FindAtBar(3)->Tick, s.TaktArtList->BarToTick(3));
+    const partglobal::TSongForms inserted = partglobal::songForms(s);
+    // Deleting it shows the change and takes it out; undo puts it back.
+    onForm = [](plat::Form& f) { dynamic_cast<TTransponierenDlg&>(f).OkBtn->Click(); };
+    orv->Action("TonartDelete")->trigger();
+    EXPECT_EQ(KeyAtBar(s.TuneList, 3), 0);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_TRUE(partglobal::songForms(s) == inserted);
+    expectOneRecordUndone(s, before, records);
+}
+
+TEST_F(MainWindowTools, GlobalTransposeFromTheMenu)
+{
+    TTapeSong& s = openAt(96);
+    s.ChordList.AddText(0, 0, 0, "C ");
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    // Zero semitones changes nothing.
+    onForm = [](plat::Form& f) { dynamic_cast<TTransponierenDlg&>(f).OkBtn->Click(); };
+    orv->Action("GlobalesTranspose")->trigger();
+    EXPECT_EQ(s.Undo->UndoCount(), records);
+    EXPECT_TRUE(partglobal::songForms(s) == before);
+    onForm = [](plat::Form& f) {
+        auto& d = dynamic_cast<TTransponierenDlg&>(f);
+        d.TransposeScrollBar->SetPosition(26);
+        d.OkBtn->Click();
+    };
+    orv->Action("GlobalesTranspose")->trigger();
+    EXPECT_EQ(s.Track(2).Parts[0]->NoteList.FindNextMsg(144, -1, -1, 0).Msg->Data1, 62);
+    expectOneRecordUndone(s, before, records);
 }
 
 TEST(MidiAnalyserCounts, LyricsAndChordsAsATable)
