@@ -13,15 +13,6 @@ constexpr int SettingAnalyserOptionsShown = 1231;
 constexpr int AnalyserOptionsHeight = 107;
 constexpr const char* AnalyserHelpTopic = "?1.7.4,a1,a1.7";
 
-TQx_BitBttn* analyserButton(QWidget* parent, int left, int top, int result, const std::string& caption)
-{
-    auto* b = new TQx_BitBttn(parent);
-    b->setGeometry(left, top, 95, 27);
-    b->ModalResult = result;
-    b->SetCaption(caption);
-    return b;
-}
-
 TQx_RadioBttn* analyserDepthRadio(QWidget* parent, int top, int text)
 {
     auto* r = new TQx_RadioBttn(parent);
@@ -56,12 +47,13 @@ TAnalyseSongDlg::TAnalyseSongDlg(QWidget* Owner) : plat::Form(Owner)
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
 
-    OKBtn = analyserButton(this, 316, 8, plat::mrNone, GetLangTextE(7572));
-    CancelBtn = analyserButton(this, 316, 40, plat::mrCancel, GetLangTextE(7101));
-    HelpBtn = analyserButton(this, 316, 72, plat::mrNone, GetLangTextE(7106));
-    CloseBtn = analyserButton(this, 316, 8, plat::mrOk, GetLangTextE(7102));
+    OKBtn = CreateDialogButton(this, 316, 8, plat::mrNone, 7572);
+    CancelBtn = CreateDialogButton(this, 316, 40, plat::mrCancel, 7101);
+    HelpBtn = CreateDialogButton(this, 316, 72, plat::mrNone, 7106);
+    CloseBtn = CreateDialogButton(this, 316, 8, plat::mrOk, 7102);
     CloseBtn->setVisible(false);
-    OptionenButton = analyserButton(this, OKBtn->x(), 112, plat::mrNone, GetLangTextE(7573) + "...");
+    OptionenButton = CreateDialogButton(this, OKBtn->x(), 112, plat::mrNone, 7573);
+    OptionenButton->SetCaption(GetLangTextE(7573) + "...");
 
     AnalyserGroupBox = new TQx_ZorGroupBox(this);
     AnalyserGroupBox->setGeometry(8, 150, 404, 96);

@@ -12,15 +12,6 @@ namespace {
 constexpr const char* ResolutionHelpTopic = "?1.7.4_4,a1,a1.7";
 constexpr int TextResolutionRefused = 15701;
 
-TQx_BitBttn* resolutionButton(QWidget* parent, int left, int result, int text)
-{
-    auto* b = new TQx_BitBttn(parent);
-    b->setGeometry(left, 160, 95, 27);
-    b->ModalResult = result;
-    b->SetCaption(GetLangTextE(text));
-    return b;
-}
-
 } // namespace
 
 TChange_ppQ_Dlg::TChange_ppQ_Dlg(QWidget* Owner) : plat::Form(Owner)
@@ -49,9 +40,9 @@ TChange_ppQ_Dlg::TChange_ppQ_Dlg(QWidget* Owner) : plat::Form(Owner)
         r->setObjectName(QStringLiteral("Radio_%1").arg(ResolutionChoices[i]));
         Radios[i] = r;
     }
-    OkBtn = resolutionButton(this, 25, plat::mrNone, txt::Ok);
-    CancelBtn = resolutionButton(this, 125, plat::mrAbort, txt::Cancel);
-    HelpBtn = resolutionButton(this, 225, plat::mrNone, txt::Help);
+    OkBtn = CreateDialogButton(this, 25, 160, plat::mrNone, txt::Ok);
+    CancelBtn = CreateDialogButton(this, 125, 160, plat::mrAbort, txt::Cancel);
+    HelpBtn = CreateDialogButton(this, 225, 160, plat::mrNone, txt::Help);
     OkBtn->OnClick = [this](QObject*) { OkBtnClick(); };
     HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(ResolutionHelpTopic); };
 }

@@ -10,15 +10,6 @@ namespace {
 constexpr int SettingGuitarGrips = 1443, SettingUkuleleGrips = 1447, SettingGripLibrary = 1451;
 constexpr const char* GitiScanHelpTopic = "?1.7.4_0,a1,a1.7";
 
-TQx_BitBttn* gitiScanButton(QWidget* parent, int left, int result, const std::string& caption)
-{
-    auto* b = new TQx_BitBttn(parent);
-    b->setGeometry(left, 128, 95, 27);
-    b->ModalResult = result;
-    b->SetCaption(caption);
-    return b;
-}
-
 } // namespace
 
 std::vector<std::string> GripLibraryChoices()
@@ -51,9 +42,9 @@ TGitiScanDlg::TGitiScanDlg(QWidget* Owner) : plat::Form(Owner)
     if (chosen >= 0 && chosen < static_cast<int>(ActLibComboBox->Items.size()))
         ActLibComboBox->SetItemIndex(chosen);
     ActLibComboBox->OnChange = [this](QObject*) { ActLibComboBoxChange(); };
-    OKBtn = gitiScanButton(this, 25, plat::mrOk, GetLangTextE(7582));
-    CancelBtn = gitiScanButton(this, 125, plat::mrCancel, GetLangTextE(txt::Cancel));
-    HelpBtn = gitiScanButton(this, 225, plat::mrNone, GetLangTextE(txt::Help));
+    OKBtn = CreateDialogButton(this, 25, 128, plat::mrOk, 7582);
+    CancelBtn = CreateDialogButton(this, 125, 128, plat::mrCancel, txt::Cancel);
+    HelpBtn = CreateDialogButton(this, 225, 128, plat::mrNone, txt::Help);
     HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(GitiScanHelpTopic); };
 }
 

@@ -28,15 +28,6 @@ TQx_ZorPanel* harmonisePanel(QWidget* parent, int top, int height)
     return p;
 }
 
-TQx_BitBttn* harmoniseButton(QWidget* parent, int left, int result, int text)
-{
-    auto* b = new TQx_BitBttn(parent);
-    b->setGeometry(left, 330, 95, 27);
-    b->ModalResult = result;
-    b->SetCaption(GetLangTextE(text));
-    return b;
-}
-
 } // namespace
 
 THarmoniseDlg::THarmoniseDlg(QWidget* Owner) : plat::Form(Owner)
@@ -78,9 +69,9 @@ THarmoniseDlg::THarmoniseDlg(QWidget* Owner) : plat::Form(Owner)
     BarLabel = new QLabel(Panel1);
     BarLabel->setGeometry(8, 40, 156, 18);
 
-    OKBtn = harmoniseButton(this, 75, plat::mrOk, txt::Ok);
-    CancelBtn = harmoniseButton(this, 175, plat::mrCancel, txt::Cancel);
-    HelpBtn = harmoniseButton(this, 275, plat::mrNone, txt::Help);
+    OKBtn = CreateDialogButton(this, 75, 330, plat::mrOk, txt::Ok);
+    CancelBtn = CreateDialogButton(this, 175, 330, plat::mrCancel, txt::Cancel);
+    HelpBtn = CreateDialogButton(this, 275, 330, plat::mrNone, txt::Help);
     OKBtn->OnClick = [this](QObject*) { OKBtnClick(); };
     HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(HarmoniseHelpTopic); };
 

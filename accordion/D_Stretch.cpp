@@ -29,15 +29,6 @@ TQx_ComboBox* stretchCombo(QWidget* parent, int left)
     return c;
 }
 
-TQx_BitBttn* stretchButton(QWidget* parent, int left, int result, int text)
-{
-    auto* b = new TQx_BitBttn(parent);
-    b->setGeometry(left, 218, 95, 27);
-    b->ModalResult = result;
-    b->SetCaption(GetLangTextE(text));
-    return b;
-}
-
 } // namespace
 
 std::string StretchFactorString(std::int32_t from, std::int32_t to)
@@ -87,9 +78,9 @@ TStretchDlg::TStretchDlg(QWidget* Owner) : plat::Form(Owner)
     FromComboBox->OnChange = [this](QObject*) { FromComboBoxChange(); };
     ToComboBox->OnChange = [this](QObject*) { ToComboBoxChange(); };
 
-    OKBtn = stretchButton(this, 25, plat::mrOk, txt::Ok);
-    CancelBtn = stretchButton(this, 125, plat::mrCancel, txt::Cancel);
-    HelpBtn = stretchButton(this, 225, plat::mrNone, txt::Help);
+    OKBtn = CreateDialogButton(this, 25, 218, plat::mrOk, txt::Ok);
+    CancelBtn = CreateDialogButton(this, 125, 218, plat::mrCancel, txt::Cancel);
+    HelpBtn = CreateDialogButton(this, 225, 218, plat::mrNone, txt::Help);
     UpdateFactor();
 }
 

@@ -28,15 +28,6 @@ QLabel* transposeLabel(QWidget* parent, int left, int top, int width, const std:
     return l;
 }
 
-TQx_BitBttn* transposeButton(QWidget* parent, int left, int result, int text)
-{
-    auto* b = new TQx_BitBttn(parent);
-    b->setGeometry(left, 214, 95, 27);
-    b->ModalResult = result;
-    b->SetCaption(GetLangTextE(text));
-    return b;
-}
-
 } // namespace
 
 TTransponierenDlg::TTransponierenDlg(QWidget* Owner) : plat::Form(Owner)
@@ -72,9 +63,9 @@ TTransponierenDlg::TTransponierenDlg(QWidget* Owner) : plat::Form(Owner)
     GlobalTransposeCheckBox->setGeometry(10, 176, 290, 18);
     GlobalTransposeCheckBox->setEnabled(false);
     GlobalTransposeCheckBox->setVisible(false);
-    OkBtn = transposeButton(this, 25, plat::mrOk, txt::Ok);
-    CancelBtn = transposeButton(this, 125, plat::mrCancel, txt::Cancel);
-    HelpBtn = transposeButton(this, 225, plat::mrNone, txt::Help);
+    OkBtn = CreateDialogButton(this, 25, 214, plat::mrOk, txt::Ok);
+    CancelBtn = CreateDialogButton(this, 125, 214, plat::mrCancel, txt::Cancel);
+    HelpBtn = CreateDialogButton(this, 225, 214, plat::mrNone, txt::Help);
     HelpBtn->OnClick = [this](QObject*) {
         if (m_helpMode == 2)
             (void)ShowHelpTopic(TransposeHelpKeys);

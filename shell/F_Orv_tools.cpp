@@ -28,6 +28,22 @@
 #include "editing/u_do_GlobalAction.h"
 #include "song/u_TapeO.h"
 
+namespace {
+
+// The song tool's record goes onto the song's undo stack and the panes
+// refresh by the redraw flags.
+void pushToolRecord(TTapeSong& song, TSongControl& control, std::unique_ptr<TUndoBasisObject> record,
+                    std::uint32_t flags)
+{
+    song.Modified = true;
+    control.AddUndoRecord(&song, std::move(record));
+    control.RefreshAfterSongTool(flags);
+}
+
+constexpr std::uint32_t KeyToolRedraw = redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList;
+
+} // namespace
+
 void TOrv::buildToolItems(QMenu* toolsMenu)
 {
     auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
@@ -53,10 +69,8 @@ void TOrv::SonganalyserClick()
     (void)runDialog(dlg);
     if (!record)
         return;
-    song->Modified = true;
-    TSongControl& control = m_songForm->Control();
-    control.AddUndoRecord(song, std::move(record));
-    control.RefreshAfterSongTool(redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
+    pushToolRecord(*song, m_songForm->Control(), std::move(record),
+                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
 }
 
 void TOrv::buildKeyItems(QMenu* editMenu)
@@ -105,9 +119,7 @@ void TOrv::TonartInsertClick()
     }
     if (!record)
         return;
-    song->Modified = true;
-    control.AddUndoRecord(song, std::move(record));
-    control.RefreshAfterSongTool(redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList);
+    pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
 }
 
 void TOrv::TonartDeleteClick()
@@ -130,9 +142,7 @@ void TOrv::TonartDeleteClick()
     TUndoRecordPtr record = GlobalAction_EditKey(*song, 2, entry, entry.Tonart, entry.Tick, entry.BarNr);
     if (!record)
         return;
-    song->Modified = true;
-    control.AddUndoRecord(song, std::move(record));
-    control.RefreshAfterSongTool(redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList);
+    pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
 }
 
 void TOrv::GlobalesTransposeClick()
@@ -147,10 +157,7 @@ void TOrv::GlobalesTransposeClick()
     TUndoRecordPtr record = GlobalAction_TransposeSong(*song, dlg.GetSemitones(), dlg.ChordsCheckBox->Checked);
     if (!record)
         return;
-    song->Modified = true;
-    TSongControl& control = m_songForm->Control();
-    control.AddUndoRecord(song, std::move(record));
-    control.RefreshAfterSongTool(redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList);
+    pushToolRecord(*song, m_songForm->Control(), std::move(record), KeyToolRedraw);
 }
 
 void TOrv::HarmoniserClick()
@@ -215,9 +222,8 @@ void TOrv::GuitarchordsClick()
     auto record = GlobalAction_SaveChordListAndKey(*song, 13221);
     if (!song->AddGripsToChords(MainSettingBool(1727, true)))
         return; // no readable library: nothing changed
-    TSongControl& control = m_songForm->Control();
-    control.AddUndoRecord(song, std::move(record));
-    control.RefreshAfterSongTool(redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
+    pushToolRecord(*song, m_songForm->Control(), std::move(record),
+                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
 }
 
 void TOrv::MIDIAnalyserMenuClick()
