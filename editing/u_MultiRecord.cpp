@@ -325,6 +325,53 @@ void AddRestMarksInBar(TUndoBasisObject& undo, TTapeSong& song, const TPart* cho
     writer.finish(undo);
 }
 
+namespace {
+
+// Button label texts bar by bar over [firstTick, lastTick] from the parts
+// of the first track from track 2 on that plays on the slot's channel.
+void addButtonTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                         std::int32_t lastTick, int layoutIndex, bool chords)
+{
+    if (!libraryLoaded())
+        return;
+    const THarmonicaLayout* layout = HarmonicaLibrary->GetLayout(layoutIndex);
+    const TTaktArtListe* meter = song.TaktArtList.get();
+    if (!layout || !meter)
+        return;
+    const int track = trackOnChannel(song, chords ? layout->Chordchannel : layout->Basschannel);
+    if (track < 0)
+        return;
+    std::int32_t firstBar = 1, lastBar = 1, barStart = 0;
+    meter->TickToBar(firstTick, firstBar, barStart);
+    meter->TickToBar(lastTick, lastBar, barStart);
+    for (std::int32_t bar = firstBar; bar <= lastBar; ++bar) {
+        const std::int32_t start = meter->BarToTick(bar);
+        const std::int32_t end = meter->BarToTick(bar + 1);
+        TPart* part = song.FindPartAtTick(track, start);
+        if (!part)
+            continue;
+        const std::int32_t from = start - part->StartTick, to = end - part->StartTick - 1;
+        if (chords)
+            AddChordButtonTexts(undo, song, part->StartTick, part->NoteList, from, to, scorePart, layout, false);
+        else
+            AddBassButtonTexts(undo, song, part->StartTick, part->NoteList, from, to, scorePart, layout, false);
+    }
+}
+
+} // namespace
+
+void AddChordTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                        std::int32_t lastTick, int layoutIndex)
+{
+    addButtonTextsByBar(undo, song, scorePart, firstTick, lastTick, layoutIndex, true);
+}
+
+void AddBassTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                       std::int32_t lastTick, int layoutIndex)
+{
+    addButtonTextsByBar(undo, song, scorePart, firstTick, lastTick, layoutIndex, false);
+}
+
 void AddAccordionTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
                             std::int32_t lastTick, int layoutIndex)
 {

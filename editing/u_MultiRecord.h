@@ -54,6 +54,13 @@ void AddBassButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t ti
                         std::int32_t first, std::int32_t last, std::int32_t scorePart, const THarmonicaLayout* layout,
                         bool useCodes);
 
+// Button label texts of the chord (bass) buttons for every bar of
+// [firstTick, lastTick], from the part holding the bar on the first track
+// from track 2 on whose channel is the layout's chord (bass) channel.
+void AddChordTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                        std::int32_t lastTick, int layoutIndex);
+void AddBassTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                       std::int32_t lastTick, int layoutIndex);
 // Rest marks (": " per free quarter, ". " per free eighth in other meters)
 // where neither the chord part nor the bass part sounds and the text list is
 // empty, bar by bar over [firstTick, lastTick], on the first tracks from

@@ -256,6 +256,9 @@ public:
     void MIDIAnalyserMenuClick();
     void Change_ppQ_MenuClick();
     void StretchMenuClick();
+    // The accordion tool in mode 0 (accompaniment), 1 (button labels) or 2
+    // (push/pull generator) on the score's selected staff and bars.
+    void HarmonicaToolClick(int mode);
 
     // ---- the Edit menu's bar items, keys and tool windows (F_Orv_edit.cpp)
     void CopyMenuClick();

@@ -12,6 +12,12 @@
 #include "accordion/D_Change_ppQ.h"
 #include "accordion/D_GitiScan.h"
 #include "accordion/D_Harmoniser.h"
+#include "accordion/D_HarmonikaTool.h"
+#include "accordion/zor_Harmonica.h"
+#include "accompaniment/u_Harmoniser.h"
+#include "editing/u_MultiRecord.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_PrintTrack.h"
 #include "accordion/D_Transpose.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "accordion/D_MIDIAnalyser.h"
@@ -53,6 +59,12 @@ void TOrv::buildToolItems(QMenu* toolsMenu)
     on(addAction(toolsMenu, "MIDIAnalyserMenu", "MIDI-Analyser..."), [this] { MIDIAnalyserMenuClick(); });
     on(addAction(toolsMenu, "Change_ppQ_Menu", "ppQ ändern..."), [this] { Change_ppQ_MenuClick(); });
     on(addAction(toolsMenu, "StretchMenu", "Stretch Song..."), [this] { StretchMenuClick(); });
+    toolsMenu->addSeparator();
+    on(addAction(toolsMenu, "HarmonikaBassgenarator", "Harmonika-Beschriftung..."), [this] { HarmonicaToolClick(1); });
+    on(addAction(toolsMenu, "HarmonikaBegleitGenerator", "Harmonika-Begleitgenerator..."),
+       [this] { HarmonicaToolClick(0); });
+    on(addAction(toolsMenu, "HarmonikaZugDruckGenerator", "Zug/Druck-Generator..."),
+       [this] { HarmonicaToolClick(2); });
 }
 
 void TOrv::SonganalyserClick()
@@ -306,4 +318,116 @@ void TOrv::StretchMenuClick()
         tape->RebuildEventList();
         tape->ScoreChanged();
     }
+}
+
+namespace {
+
+constexpr int SettingHarmonicaLayout = 1316;
+constexpr int HarmonicaLabelRecord = 13327, HarmonicaGeneratorRecord = 13328, HarmonicaPushPullRecord = 9285;
+constexpr int HarmonicaChordErrorCaption = 15738, HarmonicaChordErrorText = 15739;
+
+// Every chord symbol of [from, to) parses; false when there is none.
+bool chordsParseInRange(const TTapeSong& song, std::int32_t from, std::int32_t to)
+{
+    bool any = false;
+    for (const THarmonyChord& c : ParseChordList(song.ChordList)) {
+        if (c.Tick < from || c.Tick >= to)
+            continue;
+        if (c.Type == NoHarmonyChord)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
+void TOrv::HarmonicaToolClick(int mode)
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TSongControl& control = m_songForm->Control();
+    // The notation pane's score, or the score embedded in the sequencer
+    // (not for the push/pull generator).
+    TScorePane* pane = control.ScorePane();
+    const bool fromTape = !pane && mode != 2 && control.TapePane();
+    if (fromTape)
+        pane = control.TapePane()->EmbeddedScore();
+    const int layoutIndex = pane ? pane->GetCurrentLayoutIndex() : -1;
+    TScoreData* score = !pane ? nullptr : fromTape ? song->GetScoreData(layoutIndex) : ScoreAction_Layout(*song, layoutIndex);
+    auto noSelection = [this] { (void)Ask(GetLangTextE(12166), GetLangTextE(12193), 0); };
+    if (!score) {
+        noSelection();
+        return;
+    }
+    std::int32_t firstBar = -1, lastBar = -1;
+    int kind = 0, staff = -1;
+    pane->GetSelectedBarRange(firstBar, lastBar, kind, staff);
+    TPrintTrackObject* printTrack = score->PrintSection && score->PrintSection->PrintTracks
+                                        ? score->PrintTracks().GetAt(staff)
+                                        : nullptr;
+    if (firstBar < 0 || !printTrack || printTrack->TrackNr < 1 || printTrack->TrackNr > SongTrackCount) {
+        noSelection();
+        return;
+    }
+    lastBar = std::max(lastBar, firstBar);
+    const int songTrack = printTrack->TrackNr;
+    THarmonicaToolDlg dlg(this);
+    dlg.SetMode(mode);
+    if (mode != 1)
+        dlg.SetSong(song, songTrack);
+    dlg.FillLayouts(HarmonicaLibrary.get(),
+                    printTrack->MapIndex != 0 ? printTrack->MapIndex : MainSettingInt(SettingHarmonicaLayout, 0));
+    dlg.Prepare(score, staff, lastBar, firstBar, score->GetPrintTrackName(staff));
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    int chosen = -1;
+    dlg.GetChoice(chosen, firstBar, lastBar);
+    const THarmonicaLayout* layout = HarmonicaLibrary ? HarmonicaLibrary->GetLayout(chosen) : nullptr;
+    const std::int32_t firstTick = song->TaktArtList->BarToTick(firstBar + 1);
+    const std::int32_t endTick = song->TaktArtList->BarToTick(lastBar + 2);
+    const std::uint32_t flags = redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews;
+    if (mode == 2) {
+        if (!layout)
+            return;
+        SetMainSettingInt(SettingHarmonicaLayout, chosen);
+        // The staff takes the layout and the track its treble sound, both
+        // saved first so that the change is one undoable edit.
+        if (printTrack->KeyType != StaffAccordion && printTrack->MapIndex != chosen) {
+            auto record = std::make_unique<TUndoBasisObject>(HarmonicaPushPullRecord, 0, ukind::Compound);
+            PartTrackAction_RecordTrackHeader(record.get(), *song, songTrack);
+            if (auto saved = ScoreAction_SavePrintTrack(*song, layoutIndex, staff))
+                record->Saved.Add(std::move(saved));
+            TTrackHeader& header = song->Track(songTrack);
+            header.Instrument = std::make_unique<TInstrDef>(layout->DeviceName[0], layout->FamilyName[0],
+                                                            layout->InstrName[0]);
+            printTrack->SetAccordionLayout(*layout, layout);
+            printTrack->MapIndex = chosen;
+            pushToolRecord(*song, control, std::move(record), flags);
+        } else {
+            song->Modified = true;
+            control.RefreshAfterSongTool(flags);
+        }
+        if (!chordsParseInRange(*song, firstTick, endTick))
+            (void)Ask(GetLangTextE(HarmonicaChordErrorCaption), GetLangTextE(HarmonicaChordErrorText), 0);
+        return;
+    }
+    printTrack->MapIndex = chosen;
+    SetMainSettingInt(SettingHarmonicaLayout, chosen);
+    if (chosen != -1 && mode == 1) {
+        auto record = std::make_unique<TUndoBasisObject>(HarmonicaLabelRecord, 0, ukind::Compound);
+        if (auto item = GlobalAction_DeleteLyricsRange(*song, firstTick, endTick - 1))
+            record->Saved.Add(std::move(item));
+        const std::int32_t scorePart = fromTape ? 0 : layoutIndex;
+        AddChordTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
+        AddBassTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
+        AddAccordionTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
+        if (!record->Saved.Empty()) {
+            pushToolRecord(*song, control, std::move(record), flags);
+            return;
+        }
+    }
+    (void)HarmonicaGeneratorRecord;
+    control.RefreshAfterSongTool(flags);
 }
