@@ -7,12 +7,9 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "accordion/zor_Harmonica.h"
-#include "layout/u_ScoreData.h"
 #include "model/u_StrCounter.h"
 #include "model/u_TaktArt.h"
-#include "model/u_TrackHeader.h"
 #include "platform/plat_PainterCanvas.h"
-#include "song/u_TapeO.h"
 
 namespace {
 
@@ -138,9 +135,9 @@ void THarmonicaToolDlg::SetMode(int mode)
     }
 }
 
-void THarmonicaToolDlg::SetSong(TTapeSong* song, int track)
+void THarmonicaToolDlg::SetSong(THarmonicaToolSong song, int track)
 {
-    m_song = song;
+    m_song = std::move(song);
     m_track = track;
 }
 
@@ -159,7 +156,7 @@ void THarmonicaToolDlg::FillLayouts(const THarmonicaLibrary* library, int index)
         MapTypeCombo->setCurrentRow(index < 0 || index >= library->Count() ? 0 : index);
 }
 
-void THarmonicaToolDlg::Prepare(TScoreData* score, int printTrack, std::int32_t lastBar, std::int32_t firstBar,
+void THarmonicaToolDlg::Prepare(const THarmonicaToolScore* score, int printTrack, std::int32_t lastBar, std::int32_t firstBar,
                                 const std::string& trackName)
 {
     m_score = score;
@@ -169,11 +166,10 @@ void THarmonicaToolDlg::Prepare(TScoreData* score, int printTrack, std::int32_t 
                                                trackName));
     BarLabel->setText(QString::fromStdString(GetLangTextE(9273) + ": " + std::to_string(firstBar + 1) + " - " +
                                              std::to_string(lastBar + 1)));
-    if (!m_song)
+    if (!m_song.MeterAt)
         return;
-    std::uint16_t style = 0;
-    std::int32_t tick = 0;
-    if (!m_song->TaktArtList->GetBarStart(firstBar + 1, style, tick))
+    const std::uint16_t style = m_song.MeterAt(firstBar);
+    if (style == 0)
         return;
     Begleittyp_Label->setText(QString::fromStdString(MeterText(style) + "-" + m_accompaniment +
                                                      AccompanimentKindText(MeterNumerator(style))));
@@ -184,8 +180,8 @@ void THarmonicaToolDlg::GetChoice(int& layout, std::int32_t& firstBar, std::int3
     if (m_score) {
         const bool whole = AllesRadioButton->Checked;
         if (whole) {
-            firstBar = m_score->Fields.GetStartBar();
-            lastBar = m_score->Fields.GetEndBar();
+            firstBar = m_score->FirstBar;
+            lastBar = m_score->EndBar;
         }
         SetMainSettingBool(SettingToolSection, !whole);
     }
@@ -201,22 +197,17 @@ void THarmonicaToolDlg::showEvent(QShowEvent* event)
 
 void THarmonicaToolDlg::checkRange()
 {
-    if (!m_song || !m_library || m_track < 1)
+    if (!m_song.RangeOccupied || !m_library || m_track < 1)
         return;
     const THarmonicaLayout* layout = m_library->GetLayout(MapTypeCombo->currentRow());
     if (!layout)
         return;
-    int number = 0;
-    const TTrackHeader* chords = m_song->FindTrackByChannel(m_track, layout->Chordchannel, number);
-    const TTrackHeader* bass = m_song->FindTrackByChannel(m_track, layout->Basschannel, number);
     std::int32_t first = m_firstBar, last = m_lastBar;
     if (AllesRadioButton->Checked && m_score) {
-        first = m_score->Fields.GetStartBar();
-        last = m_score->Fields.GetEndBar();
+        first = m_score->FirstBar;
+        last = m_score->EndBar;
     }
-    const std::int32_t from = m_song->TaktArtList->BarToTick(first + 1);
-    const std::int32_t to = m_song->TaktArtList->BarToTick(last + 2) - 1;
-    m_occupied = (chords && !chords->HasEventAt(from, to)) || (bass && !bass->HasEventAt(from, to));
+    m_occupied = m_song.RangeOccupied(*layout, first, last);
     WarningMemo->setPlainText(QString::fromStdString(m_occupied ? m_warning : m_allClear));
     harmonicaToolMemoColor(WarningMemo, m_occupied ? HarmonicaToolWarningColor : HarmonicaToolClearColor);
 }

@@ -5,6 +5,7 @@
 // reads GetChoice after OK and makes the change as one undoable edit.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/plat_Form.h"
@@ -16,8 +17,20 @@ class THarmonicaLibrary;
 class TQx_BitBttn;
 class TQx_RadioBttn;
 class TQx_ZorGroupBox;
-class TScoreData;
-class TTapeSong;
+class THarmonicaLayout;
+
+// What the dialog asks of the song: whether the layout's chord or bass
+// track holds events in the bars first..last (from 0), and the meter word
+// in force at a bar (from 0; 0 when none).
+struct THarmonicaToolSong {
+    std::function<bool(const THarmonicaLayout&, std::int32_t, std::int32_t)> RangeOccupied;
+    std::function<std::uint16_t(std::int32_t)> MeterAt;
+};
+// The score's printed range: the first bar of its first print field and the
+// bar after its last one.
+struct THarmonicaToolScore {
+    std::int32_t FirstBar = 0, EndBar = 0;
+};
 
 class THarmonicaToolDlg : public plat::Form {
 public:
@@ -42,13 +55,13 @@ public:
     TQx_BitBttn* HelpBtn;
 
     void SetMode(int mode);
-    // The song track (1 to 64) of the score track.
-    void SetSong(TTapeSong* song, int track);
+    // The song and the song track (1 to 64) of the score track.
+    void SetSong(THarmonicaToolSong song, int track);
     // "------" alone without a library; else every layout, index selected
     // (entry 0 when it is -1 or beyond the list).
     void FillLayouts(const THarmonicaLibrary* library, int index);
     // Bars count from 0.
-    void Prepare(TScoreData* score, int printTrack, std::int32_t lastBar, std::int32_t firstBar,
+    void Prepare(const THarmonicaToolScore* score, int printTrack, std::int32_t lastBar, std::int32_t firstBar,
                  const std::string& trackName);
     // The whole track gives the bars of the score's print fields (the last
     // one past the end) and stores setting 1395 false; the section keeps
@@ -64,10 +77,10 @@ protected:
 private:
     void checkRange();
     int m_mode = 0;
-    TTapeSong* m_song = nullptr;
+    THarmonicaToolSong m_song;
     int m_track = -1;
     const THarmonicaLibrary* m_library = nullptr;
-    TScoreData* m_score = nullptr;
+    const THarmonicaToolScore* m_score = nullptr;
     std::int32_t m_firstBar = 0, m_lastBar = 0;
     std::string m_warning, m_allClear, m_accompaniment;
     bool m_occupied = false;

@@ -375,11 +375,29 @@ void TOrv::HarmonicaToolClick(int mode)
     const int songTrack = printTrack->TrackNr;
     THarmonicaToolDlg dlg(this);
     dlg.SetMode(mode);
-    if (mode != 1)
-        dlg.SetSong(song, songTrack);
+    if (mode != 1) {
+        THarmonicaToolSong view;
+        // The chord and bass tracks from the score track on; the range from
+        // the start of its first bar to the start of the bar after it.
+        view.RangeOccupied = [song, songTrack](const THarmonicaLayout& l, std::int32_t first, std::int32_t last) {
+            const std::int32_t from = song->TaktArtList->BarToTick(first + 1);
+            const std::int32_t to = song->TaktArtList->BarToTick(last + 2) - 1;
+            int number = 0;
+            const TTrackHeader* chords = song->FindTrackByChannel(songTrack, l.Chordchannel, number);
+            const TTrackHeader* bass = song->FindTrackByChannel(songTrack, l.Basschannel, number);
+            return (chords && !chords->HasEventAt(from, to)) || (bass && !bass->HasEventAt(from, to));
+        };
+        view.MeterAt = [song](std::int32_t bar) {
+            std::uint16_t style = 0;
+            std::int32_t tick = 0;
+            return song->TaktArtList->GetBarStart(bar + 1, style, tick) ? style : std::uint16_t{0};
+        };
+        dlg.SetSong(std::move(view), songTrack);
+    }
+    const THarmonicaToolScore printed{score->Fields.GetStartBar(), score->Fields.GetEndBar()};
     dlg.FillLayouts(HarmonicaLibrary.get(),
                     printTrack->MapIndex != 0 ? printTrack->MapIndex : MainSettingInt(SettingHarmonicaLayout, 0));
-    dlg.Prepare(score, staff, lastBar, firstBar, score->GetPrintTrackName(staff));
+    dlg.Prepare(&printed, staff, lastBar, firstBar, score->GetPrintTrackName(staff));
     if (runDialog(dlg) != plat::mrOk)
         return;
     int chosen = -1;
