@@ -69,3 +69,16 @@ void AddAccordionTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_
                             std::int32_t lastTick, int layoutIndex);
 void AddRestMarksInBar(TUndoBasisObject& undo, TTapeSong& song, const TPart* chordPart, const TPart* bassPart,
                        std::int32_t bar, std::int32_t barStart, std::int32_t barEnd, std::int32_t scorePart);
+
+// The accompaniment generator: chord and bass notes from the button label
+// texts of the section [firstTick, lastTick] (bars firstBar to endBar - 1 of
+// the meter map, from 1) into the layout's chord and bass tracks, searched
+// from the treble track on (unused tracks set up when there are none); the
+// section is cleared out of their parts first. The treble track's push
+// flags choose push or pull keys.
+void GenerateChordBass(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                       std::int32_t lastTick, std::int32_t firstBar, std::int32_t endBar, int layoutIndex, int track);
+// One bar of it: three or four notes per chord button label, one per bass
+// button label, a sixteenth-note triplet less a 128th long, velocity 100.
+void GenerateChordBassInBar(TTapeSong& song, int track, TPart* chordPart, TPart* bassPart, std::int32_t bar,
+                            std::int32_t lastTick, std::int32_t scorePart, const THarmonicaLayout& layout);

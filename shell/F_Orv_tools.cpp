@@ -446,6 +446,14 @@ void TOrv::HarmonicaToolClick(int mode)
             return;
         }
     }
-    (void)HarmonicaGeneratorRecord;
+    if (chosen != -1 && mode == 0) {
+        auto record = std::make_unique<TUndoBasisObject>(HarmonicaGeneratorRecord, 0, ukind::Compound);
+        GenerateChordBass(*record, *song, fromTape ? 0 : layoutIndex, firstTick, endTick - 1, firstBar + 1,
+                          lastBar + 2, chosen, songTrack);
+        if (!record->Saved.Empty()) {
+            pushToolRecord(*song, control, std::move(record), flags | redraw::All);
+            return;
+        }
+    }
     control.RefreshAfterSongTool(flags);
 }

@@ -29,6 +29,14 @@ protected:
         l->DeviceName[0] = "GM";
         l->FamilyName[0] = "Reed";
         l->InstrName[0] = "Accordion";
+        // Row 1, button 1 is the chord button "C": C E G on both bellows.
+        l->BassText[1][1] = "C";
+        l->BassIsChord[1][1] = true;
+        for (auto* keys : {&l->BassZug, &l->BassDruck}) {
+            (*keys)[1][1][1] = 48;
+            (*keys)[1][2][1] = 52;
+            (*keys)[1][3][1] = 55;
+        }
         HarmonicaLibrary->Add(std::move(l));
         orv->OnDialog = [this](plat::Form& f) {
             auto* d = dynamic_cast<THarmonicaToolDlg*>(&f);
@@ -156,6 +164,27 @@ TEST_F(MainWindowAccordionTool, LabellingReplacesTheRangesTextsInOneUndoableEdit
     EXPECT_EQ(texts.count("lu "), 1u);
     EXPECT_EQ(texts.count(": "), 8u);
     EXPECT_EQ(staff(s).MapIndex, 0);
+    expectOneRecordUndone(s, before, records);
+}
+
+TEST_F(MainWindowAccordionTool, AccompanimentWritesTheLabelsChordsInOneUndoableEdit)
+{
+    TTapeSong& s = openSong();
+    s.KaraokeList.AddText(0, 0, 0, "C ");
+    s.KaraokeList.AddText(s.TaktArtList->BarToTick(2), 0, 0, "x ");
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    orv->Action("HarmonikaBegleitGenerator")->trigger();
+    EXPECT_EQ(dialogs, 1);
+    const TNoteCounterColl& notes = s.Track(3).Parts[0]->NoteList;
+    const std::int32_t bar4 = s.TaktArtList->BarToTick(4);
+    // The chord of the label at tick 0 and the note of bar 4 outside the
+    // range; an unknown label writes nothing (counts after the first tick).
+    for (int key : {48, 52, 55}) {
+        EXPECT_EQ(notes.CountNoteOns(-1, 0, key), 1) << key;
+        EXPECT_EQ(notes.CountNoteOns(0, bar4 - 1, key), 0) << key;
+    }
+    EXPECT_EQ(notes.CountNoteOns(bar4 - 1, bar4, 60), 1);
     expectOneRecordUndone(s, before, records);
 }
 
