@@ -259,6 +259,8 @@ public:
     // The accordion tool in mode 0 (accompaniment), 1 (button labels) or 2
     // (push/pull generator) on the score's selected staff and bars.
     void HarmonicaToolClick(int mode);
+    // Fingering texts under the notes of the score's selected staff.
+    void VentilZuggeneratorClick();
 
     // ---- the Edit menu's bar items, keys and tool windows (F_Orv_edit.cpp)
     void CopyMenuClick();

@@ -13,6 +13,10 @@
 #include "accordion/D_GitiScan.h"
 #include "accordion/D_Harmoniser.h"
 #include "accordion/D_HarmonikaTool.h"
+#include "accordion/D_VentilTool.h"
+#include "Zor_Lib/Zor_FILE.h"
+#include "model/u_NotenMap.h"
+#include "shell/u_StartVar.h"
 #include "accordion/zor_Harmonica.h"
 #include "accompaniment/u_Harmoniser.h"
 #include "editing/u_MultiRecord.h"
@@ -65,6 +69,7 @@ void TOrv::buildToolItems(QMenu* toolsMenu)
        [this] { HarmonicaToolClick(0); });
     on(addAction(toolsMenu, "HarmonikaZugDruckGenerator", "Zug/Druck-Generator..."),
        [this] { HarmonicaToolClick(2); });
+    on(addAction(toolsMenu, "VentilZuggenerator", "Ventil/Zug-Generator..."), [this] { VentilZuggeneratorClick(); });
 }
 
 void TOrv::SonganalyserClick()
@@ -456,4 +461,85 @@ void TOrv::HarmonicaToolClick(int mode)
         }
     }
     control.RefreshAfterSongTool(flags);
+}
+
+namespace {
+
+// The valve tables of "Ventil.ini" in the data folder, loaded on first use;
+// a missing file is written from the built-in tables first.
+const TZorList<TVentilMap>* valveTables()
+{
+    if (!VentilMaps) {
+        const std::string path = UserDataFolder + "Ventil.ini";
+        std::vector<std::string> lines;
+        if (!LoadTextLines(path, lines)) {
+            WriteDefaultVentilFile(path);
+            (void)LoadTextLines(path, lines);
+        }
+        VentilMaps = std::make_unique<TZorList<TVentilMap>>();
+        ReadVentilLines(lines, *VentilMaps);
+    }
+    return VentilMaps.get();
+}
+
+constexpr int ValveRecordText = 13323;
+
+} // namespace
+
+void TOrv::VentilZuggeneratorClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TSongControl& control = m_songForm->Control();
+    TScorePane* pane = control.ScorePane();
+    const int layoutIndex = pane ? pane->GetCurrentLayoutIndex() : -1;
+    TScoreData* score = pane ? ScoreAction_Layout(*song, layoutIndex) : nullptr;
+    std::int32_t firstBar = -1, lastBar = -1;
+    int kind = 0, staff = -1;
+    if (pane)
+        pane->GetSelectedBarRange(firstBar, lastBar, kind, staff);
+    const TPrintTrackList* printTracks = ScoreAction_PrintTracks(score);
+    if (!printTracks || firstBar < 0 || !printTracks->GetAt(staff)) {
+        (void)Ask(GetLangTextE(12166), GetLangTextE(12193), 0);
+        return;
+    }
+    lastBar = std::max(lastBar, firstBar);
+    TVentilToolScore view;
+    for (int i = 0; i < printTracks->Count(); ++i)
+        view.Tracks.emplace_back((*printTracks)[i]->TrackNr, score->GetPrintTrackName(i));
+    view.StartBar = score->Fields.GetStartBar();
+    view.EndBar = score->Fields.GetEndBar();
+    const TZorList<TVentilMap>* tables = valveTables();
+    std::vector<std::string> names;
+    for (const auto& t : *tables)
+        names.push_back(t->Name);
+    TVentilToolDlg dlg(this);
+    dlg.Prepare(&view, names, staff, lastBar, firstBar, score->GetPrintTrackName(staff));
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    TVentilChoice choice;
+    if (!dlg.GetChoice(choice, firstBar, lastBar))
+        return;
+    auto record = std::make_unique<TUndoBasisObject>(ValveRecordText, 0, ukind::Compound);
+    if (choice.TargetLine > 0) {
+        PartTrackAction_DeletePartLyrics(*record, *song, choice.Track, lastBar + 1, firstBar + 1, choice.TargetLine);
+    } else {
+        const std::int32_t from = song->TaktArtList->BarToTick(firstBar + 1);
+        const std::int32_t to = song->TaktArtList->BarToTick(lastBar + 2) - 1;
+        if (auto item = GlobalAction_DeleteLyricsRange(*song, from, to))
+            record->Saved.Add(std::move(item));
+    }
+    // The staff's print settings switch to show the texts: saved with them.
+    const int printIndex = score->FindPrintTrack(choice.Track);
+    auto saved = ScoreAction_SavePrintTrack(*song, layoutIndex, printIndex);
+    const int before = record->Saved.Count();
+    PartTrackAction_WriteValveTexts(*record, *song, choice.Track, lastBar + 1, firstBar + 1, choice.Kind,
+                                    choice.TargetLine, layoutIndex, tables);
+    if (!record->Saved.Empty() && saved)
+        record->Saved.Insert(before, std::move(saved));
+    if (record->Saved.Empty())
+        return;
+    pushToolRecord(*song, control, std::move(record),
+                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
 }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "accordion/D_HarmonikaTool.h"
+#include "accordion/D_VentilTool.h"
 #include "accordion/zor_Harmonica.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_InstrDef.h"
@@ -39,6 +40,15 @@ protected:
         }
         HarmonicaLibrary->Add(std::move(l));
         orv->OnDialog = [this](plat::Form& f) {
+            if (auto* v = dynamic_cast<TVentilToolDlg*>(&f)) {
+                ++dialogs;
+                QTimer::singleShot(0, v, [v, this] {
+                    if (onValve)
+                        onValve(*v);
+                    (accept ? v->OKBtn : v->CancelBtn)->Click();
+                });
+                return;
+            }
             auto* d = dynamic_cast<THarmonicaToolDlg*>(&f);
             ASSERT_NE(d, nullptr);
             ++dialogs;
@@ -86,6 +96,7 @@ protected:
 
     songtest::TStubScore* pane = nullptr;
     std::function<void(THarmonicaToolDlg&)> onTool;
+    std::function<void(TVentilToolDlg&)> onValve;
     bool accept = true;
     int dialogs = 0;
 };
@@ -217,6 +228,38 @@ TEST_F(MainWindowAccordionTool, PushPullGeneratorIsOneUndoableEditAndChecksEvery
         EXPECT_NE(staff(s).KeyType, StaffAccordion);
         orv->Action("Songschliessen")->trigger();
     }
+}
+
+TEST_F(MainWindowAccordionTool, ValveToolOffersKaraokeOnlyForHarmonicaTables)
+{
+    TTapeSong& s = openSong();
+    // A stored harmonica kind beyond the tables and the karaoke line.
+    SetMainSettingInt(1312, 9);
+    SetMainSettingInt(1313, 0);
+    struct Seen {
+        bool names, harmonicaEnabled, karaoke, karaokeEnabled, lyric1AfterSwitch;
+    } seen{};
+    accept = false;
+    onValve = [&seen](TVentilToolDlg& d) {
+        seen.names = d.Notennamen->Checked;
+        seen.harmonicaEnabled = d.ChromMundharmonika->isEnabled();
+        seen.karaoke = d.Karaoke->Checked;
+        seen.karaokeEnabled = d.Karaoke->isEnabled();
+        d.VentilChange();
+        seen.lyric1AfterSwitch = d.Lyrics[0]->Checked && !d.Karaoke->Checked;
+    };
+    ASSERT_TRUE(orv->Action("VentilZuggenerator")->isEnabled());
+    orv->Action("VentilZuggenerator")->trigger();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(seen.names);
+    EXPECT_FALSE(seen.harmonicaEnabled);
+    EXPECT_TRUE(seen.karaoke);
+    EXPECT_FALSE(seen.karaokeEnabled);
+    EXPECT_TRUE(seen.lyric1AfterSwitch);
+    // Cancel stores nothing.
+    EXPECT_EQ(MainSettingInt(1312, -1), 9);
+    EXPECT_EQ(MainSettingInt(1313, -1), 0);
+    EXPECT_EQ(s.Undo->UndoCount(), 0);
 }
 
 } // namespace test_main_window_accordion_tool
