@@ -328,6 +328,18 @@ void AddRestMarksInBar(TUndoBasisObject& undo, TTapeSong& song, const TPart* cho
 
 namespace {
 
+// Each bar from the one holding firstTick to the one holding lastTick, with
+// its start and the next bar's start.
+template <class F>
+void forEachBarOfRange(const TTaktArtListe& meter, std::int32_t firstTick, std::int32_t lastTick, F fn)
+{
+    std::int32_t firstBar = 1, lastBar = 1, barStart = 0;
+    meter.TickToBar(firstTick, firstBar, barStart);
+    meter.TickToBar(lastTick, lastBar, barStart);
+    for (std::int32_t bar = firstBar; bar <= lastBar; ++bar)
+        fn(bar, meter.BarToTick(bar), meter.BarToTick(bar + 1));
+}
+
 // Button label texts bar by bar over [firstTick, lastTick] from the parts
 // of the first track from track 2 on that plays on the slot's channel.
 void addButtonTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
@@ -342,21 +354,16 @@ void addButtonTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t s
     const int track = trackOnChannel(song, chords ? layout->Chordchannel : layout->Basschannel);
     if (track < 0)
         return;
-    std::int32_t firstBar = 1, lastBar = 1, barStart = 0;
-    meter->TickToBar(firstTick, firstBar, barStart);
-    meter->TickToBar(lastTick, lastBar, barStart);
-    for (std::int32_t bar = firstBar; bar <= lastBar; ++bar) {
-        const std::int32_t start = meter->BarToTick(bar);
-        const std::int32_t end = meter->BarToTick(bar + 1);
+    forEachBarOfRange(*meter, firstTick, lastTick, [&](std::int32_t, std::int32_t start, std::int32_t end) {
         TPart* part = song.FindPartAtTick(track, start);
         if (!part)
-            continue;
+            return;
         const std::int32_t from = start - part->StartTick, to = end - part->StartTick - 1;
         if (chords)
             AddChordButtonTexts(undo, song, part->StartTick, part->NoteList, from, to, scorePart, layout, false);
         else
             AddBassButtonTexts(undo, song, part->StartTick, part->NoteList, from, to, scorePart, layout, false);
-    }
+    });
 }
 
 } // namespace
@@ -386,15 +393,10 @@ void AddAccordionTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_
     const int bassTrack = trackOnChannel(song, layout->Basschannel);
     if (chordTrack < 0 || bassTrack < 0)
         return;
-    std::int32_t firstBar = 1, lastBar = 1, barStart = 0;
-    meter->TickToBar(firstTick, firstBar, barStart);
-    meter->TickToBar(lastTick, lastBar, barStart);
-    for (std::int32_t bar = firstBar; bar <= lastBar; ++bar) {
-        const std::int32_t start = meter->BarToTick(bar);
-        const std::int32_t end = meter->BarToTick(bar + 1);
+    forEachBarOfRange(*meter, firstTick, lastTick, [&](std::int32_t bar, std::int32_t start, std::int32_t end) {
         AddRestMarksInBar(undo, song, song.FindPartAtTick(chordTrack, start), song.FindPartAtTick(bassTrack, start),
                           bar, start, end, scorePart);
-    }
+    });
 }
 
 namespace {
