@@ -1,6 +1,7 @@
 #include "editing/u_MultiRecord.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "Zor_Lib/zor_checked.h"
@@ -325,6 +326,60 @@ void AddRestMarksInBar(TUndoBasisObject& undo, TTapeSong& song, const TPart* cho
     writer.finish(undo);
 }
 
+namespace {
+
+// Each bar from the one holding firstTick to the one holding lastTick, with
+// its start and the next bar's start.
+template <class F>
+void forEachBarOfRange(const TTaktArtListe& meter, std::int32_t firstTick, std::int32_t lastTick, F fn)
+{
+    std::int32_t firstBar = 1, lastBar = 1, barStart = 0;
+    meter.TickToBar(firstTick, firstBar, barStart);
+    meter.TickToBar(lastTick, lastBar, barStart);
+    for (std::int32_t bar = firstBar; bar <= lastBar; ++bar)
+        fn(bar, meter.BarToTick(bar), meter.BarToTick(bar + 1));
+}
+
+// Button label texts bar by bar over [firstTick, lastTick] from the parts
+// of the first track from track 2 on that plays on the slot's channel.
+void addButtonTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                         std::int32_t lastTick, int layoutIndex, bool chords)
+{
+    if (!libraryLoaded())
+        return;
+    const THarmonicaLayout* layout = HarmonicaLibrary->GetLayout(layoutIndex);
+    const TTaktArtListe* meter = song.TaktArtList.get();
+    if (!layout || !meter)
+        return;
+    const int track = trackOnChannel(song, chords ? layout->Chordchannel : layout->Basschannel);
+    if (track < 0)
+        return;
+    forEachBarOfRange(*meter, firstTick, lastTick, [&](std::int32_t, std::int32_t start, std::int32_t end) {
+        TPart* part = song.FindPartAtTick(track, start);
+        if (!part)
+            return;
+        const std::int32_t from = start - part->StartTick, to = end - part->StartTick - 1;
+        if (chords)
+            AddChordButtonTexts(undo, song, part->StartTick, part->NoteList, from, to, scorePart, layout, false);
+        else
+            AddBassButtonTexts(undo, song, part->StartTick, part->NoteList, from, to, scorePart, layout, false);
+    });
+}
+
+} // namespace
+
+void AddChordTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                        std::int32_t lastTick, int layoutIndex)
+{
+    addButtonTextsByBar(undo, song, scorePart, firstTick, lastTick, layoutIndex, true);
+}
+
+void AddBassTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                       std::int32_t lastTick, int layoutIndex)
+{
+    addButtonTextsByBar(undo, song, scorePart, firstTick, lastTick, layoutIndex, false);
+}
+
 void AddAccordionTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
                             std::int32_t lastTick, int layoutIndex)
 {
@@ -338,13 +393,115 @@ void AddAccordionTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_
     const int bassTrack = trackOnChannel(song, layout->Basschannel);
     if (chordTrack < 0 || bassTrack < 0)
         return;
-    std::int32_t firstBar = 1, lastBar = 1, barStart = 0;
-    meter->TickToBar(firstTick, firstBar, barStart);
-    meter->TickToBar(lastTick, lastBar, barStart);
-    for (std::int32_t bar = firstBar; bar <= lastBar; ++bar) {
-        const std::int32_t start = meter->BarToTick(bar);
-        const std::int32_t end = meter->BarToTick(bar + 1);
+    forEachBarOfRange(*meter, firstTick, lastTick, [&](std::int32_t bar, std::int32_t start, std::int32_t end) {
         AddRestMarksInBar(undo, song, song.FindPartAtTick(chordTrack, start), song.FindPartAtTick(bassTrack, start),
                           bar, start, end, scorePart);
+    });
+}
+
+namespace {
+
+// The track on the slot's channel (1 chord, 2 bass) from track `from` on;
+// without one the next unused track takes the slot's sound and channel.
+// The section is cleared out of its parts, and a part "New" made for it
+// when none covers its first tick. -1 when no track is left.
+int generatorTrack(TUndoBasisObject& undo, TTapeSong& song, const THarmonicaLayout& layout, int slot, int& from,
+                   std::int32_t firstTick, std::int32_t lastTick, std::int32_t firstBar, std::int32_t endBar)
+{
+    const int channel = slot == 1 ? layout.Chordchannel : layout.Basschannel;
+    int number = 0;
+    if (!song.FindTrackByChannel(from, channel, number)) {
+        const int unused = song.NextMutedTrack(from);
+        if (unused < 1)
+            return -1;
+        AssignMapInstrument(song, &layout, slot, undo, nullptr, unused);
+        song.Track(unused).Channel = static_cast<std::uint8_t>(channel & 0x0F);
+        if (!song.FindTrackByChannel(unused, channel, number))
+            return -1;
     }
+    from = number;
+    PartTrackAction_CutPartRange(undo, song, number, false, false, zor::checkedSub(zor::checkedAdd(lastTick, 1), firstTick),
+                                 firstTick, 0);
+    if (!song.FindPartAtTick(number, firstTick))
+        (void)PartTrackAction_InsertPartIntoTrack(undo, song, firstTick, "New", endBar - firstBar, firstBar - 1, number,
+                                                  lastTick);
+    AssignMapInstrument(song, &layout, slot, undo, nullptr, number);
+    return number;
+}
+
+} // namespace
+
+void GenerateChordBass(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                       std::int32_t lastTick, std::int32_t firstBar, std::int32_t endBar, int layoutIndex, int track)
+{
+    if (!libraryLoaded())
+        return;
+    const THarmonicaLayout* layout = HarmonicaLibrary->GetLayout(layoutIndex);
+    const TTaktArtListe* meter = song.TaktArtList.get();
+    if (!layout || !meter || track < 1 || track > SongTrackCount || lastTick < firstTick)
+        return;
+    int from = track;
+    const int chordTrack = generatorTrack(undo, song, *layout, 1, from, firstTick, lastTick, firstBar, endBar);
+    if (chordTrack < 0)
+        return;
+    const int bassTrack = generatorTrack(undo, song, *layout, 2, from, firstTick, lastTick, firstBar, endBar);
+    if (bassTrack < 0)
+        return;
+    std::set<const TPart*> recorded;
+    auto record = [&](int n, TPart* part) {
+        if (part && recorded.insert(part).second)
+            (void)PartTrackAction_RecordReplacement(undo, song, n, *part);
+    };
+    for (std::int32_t bar = firstBar; bar < endBar; ++bar) {
+        const std::int32_t start = meter->BarToTick(bar);
+        TPart* chordPart = song.FindPartAtTick(chordTrack, start);
+        TPart* bassPart = song.FindPartAtTick(bassTrack, start);
+        if (!chordPart || !bassPart)
+            continue;
+        record(chordTrack, chordPart);
+        record(bassTrack, bassPart);
+        GenerateChordBassInBar(song, track, chordPart, bassPart, bar, zor::checkedSub(meter->BarToTick(bar + 1), 1),
+                               scorePart, *layout);
+    }
+}
+
+void GenerateChordBassInBar(TTapeSong& song, int track, TPart* chordPart, TPart* bassPart, std::int32_t bar,
+                            std::int32_t lastTick, std::int32_t scorePart, const THarmonicaLayout& layout)
+{
+    const TTaktArtListe* meter = song.TaktArtList.get();
+    if (!meter)
+        return;
+    const std::int32_t start = meter->BarToTick(bar);
+    const TPart* reference = song.FindPartAtTick(track, start);
+    const int q = song.ppQTickerRes;
+    const std::int32_t eighth = q / 2;
+    // A sixteenth-note triplet less a 128th note.
+    const std::int32_t length = std::max<std::int32_t>(1, q / 6 - q / 32);
+    int index = 0;
+    if (!song.KaraokeList.FindFirstFrom(start, index))
+        return;
+    for (; index < song.KaraokeList.Count(); ++index) {
+        const TStrCounter& text = *song.KaraokeList[index];
+        if (text.Tick > lastTick)
+            break;
+        const std::int32_t t = text.Tick;
+        int push = text.PressChg;
+        if (reference && reference->NoteList.NoteOnAt(t - reference->StartTick, t - reference->StartTick + eighth)) {
+            std::int32_t at = INT32_MIN;
+            push = std::max(pressBefore(reference, t, scorePart, at), 0);
+        }
+        bool isChord = false;
+        std::int32_t keys[4] = {0, 0, 0, 0};
+        if (!layout.KeysOfButtonLabel(text.Text, push == 1, isChord, keys[0], keys[1], keys[2], keys[3]))
+            continue;
+        TPart* part = isChord ? chordPart : bassPart;
+        if (!part)
+            continue;
+        const int count = isChord ? (keys[3] != 0 ? 4 : 3) : 1;
+        const std::int32_t on = t - part->StartTick;
+        for (int k = 0; k < count; ++k)
+            (void)part->NoteList.InsertNoteEvent(on, on + length, 144, keys[k], 100, 0, 0, 0, false, nullptr, nullptr,
+                                                 q);
+    }
+    song.Modified = true;
 }

@@ -54,6 +54,13 @@ void AddBassButtonTexts(TUndoBasisObject& undo, TTapeSong& song, std::int32_t ti
                         std::int32_t first, std::int32_t last, std::int32_t scorePart, const THarmonicaLayout* layout,
                         bool useCodes);
 
+// Button label texts of the chord (bass) buttons for every bar of
+// [firstTick, lastTick], from the part holding the bar on the first track
+// from track 2 on whose channel is the layout's chord (bass) channel.
+void AddChordTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                        std::int32_t lastTick, int layoutIndex);
+void AddBassTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                       std::int32_t lastTick, int layoutIndex);
 // Rest marks (": " per free quarter, ". " per free eighth in other meters)
 // where neither the chord part nor the bass part sounds and the text list is
 // empty, bar by bar over [firstTick, lastTick], on the first tracks from
@@ -62,3 +69,16 @@ void AddAccordionTextsByBar(TUndoBasisObject& undo, TTapeSong& song, std::int32_
                             std::int32_t lastTick, int layoutIndex);
 void AddRestMarksInBar(TUndoBasisObject& undo, TTapeSong& song, const TPart* chordPart, const TPart* bassPart,
                        std::int32_t bar, std::int32_t barStart, std::int32_t barEnd, std::int32_t scorePart);
+
+// The accompaniment generator: chord and bass notes from the button label
+// texts of the section [firstTick, lastTick] (bars firstBar to endBar - 1 of
+// the meter map, from 1) into the layout's chord and bass tracks, searched
+// from the treble track on (unused tracks set up when there are none); the
+// section is cleared out of their parts first. The treble track's push
+// flags choose push or pull keys.
+void GenerateChordBass(TUndoBasisObject& undo, TTapeSong& song, std::int32_t scorePart, std::int32_t firstTick,
+                       std::int32_t lastTick, std::int32_t firstBar, std::int32_t endBar, int layoutIndex, int track);
+// One bar of it: three or four notes per chord button label, one per bass
+// button label, a sixteenth-note triplet less a 128th long, velocity 100.
+void GenerateChordBassInBar(TTapeSong& song, int track, TPart* chordPart, TPart* bassPart, std::int32_t bar,
+                            std::int32_t lastTick, std::int32_t scorePart, const THarmonicaLayout& layout);

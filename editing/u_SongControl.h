@@ -252,6 +252,10 @@ public:
     // engine plays on with the song as it now is, so the change is heard.
     void TrackConditionsChanged();
 
+    // A song tool changed the song-wide data: the panes refresh as after the
+    // replay of a record that answered the redraw flags.
+    void RefreshAfterSongTool(std::uint32_t flags);
+
     // ---- undo (u_SongControl_undo.cpp)
     // Takes the record onto the song's container (nothing without a song or
     // record). A record pushed while the window's song plays makes the

@@ -130,6 +130,13 @@ void TSongControl::UndoRedo(bool undo)
     refreshPanes(r);
 }
 
+void TSongControl::RefreshAfterSongTool(std::uint32_t flags)
+{
+    TReplayResult r;
+    r.Flags = flags;
+    refreshPanes(r);
+}
+
 void TSongControl::refreshPanes(const TReplayResult& r)
 {
     const std::uint32_t f = r.Flags;

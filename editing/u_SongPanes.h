@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/u_MidiMsg.h"
+#include "song/u_Undo.h"
 
 class TTapeSong;
 class TPart;

@@ -418,6 +418,31 @@ std::unique_ptr<TUndoGlobalObject> GlobalAction_InsertChord(TTapeSong& song, con
     return item;
 }
 
+TAnalyserSong GlobalAction_AnalyserView(TTapeSong& song)
+{
+    TAnalyserSong view;
+    for (int n = 1; n <= SongTrackCount && n <= static_cast<int>(view.Tracks.size()); ++n)
+        view.Tracks[static_cast<std::size_t>(n - 1)] = &song.Track(n);
+    view.Meter = song.TaktArtList.get();
+    view.Keys = &song.TuneList;
+    view.Chords = &song.ChordList;
+    view.LastPartEnd = song.GetLastPartEnd();
+    return view;
+}
+
+TUndoRecordPtr GlobalAction_SaveChordListAndKey(const TTapeSong& song, int textNumber)
+{
+    auto item = std::make_unique<TUndoGlobalObject>(textNumber, gsub::ChordListReplaced, ukind::Global);
+    for (const auto& e : song.ChordList)
+        item->AddStrCounter(*e);
+    // The key rides along as a key-map copy; its exchange swaps the code of
+    // the first entry.
+    item->AddKeySignature(1, 0, song.TuneList.GetFirstKey());
+    auto record = std::make_unique<TUndoBasisObject>(textNumber, 0, ukind::Compound);
+    record->Saved.Add(std::move(item));
+    return record;
+}
+
 void GlobalAction_ReplaceChord(TTapeSong& song, TUndoBasisObject& record, const TStrCounter& entry,
                                const TStrCounter& other)
 {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "accordion/u_SongAnalyser.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "song/u_Undo.h"
 
@@ -100,6 +101,11 @@ void GlobalAction_AddTransposeUndo(TTapeSong& song, TUndoBasisObject& record, st
 // insertion takes copies of every entry of the list when one is given.
 [[nodiscard]] TUndoRecordPtr GlobalAction_EditLyrics(TTapeSong& song, int code, const TStrCounter& entry,
                                                      const TStrCounterColl* list, TStrCounter& other);
+// The pieces of the song the song analyser reads and writes.
+[[nodiscard]] TAnalyserSong GlobalAction_AnalyserView(TTapeSong& song);
+// The whole chord list as it is and the key of the first key-map entry, in
+// one record that puts both back (before the chord list is replaced).
+[[nodiscard]] TUndoRecordPtr GlobalAction_SaveChordListAndKey(const TTapeSong& song, int textNumber);
 [[nodiscard]] std::unique_ptr<TUndoGlobalObject> GlobalAction_InsertChord(TTapeSong& song, const TStrCounter& entry);
 void GlobalAction_ReplaceChord(TTapeSong& song, TUndoBasisObject& record, const TStrCounter& entry,
                                const TStrCounter& other);

@@ -92,9 +92,11 @@ void swapTexts(TTapeSong& song, TUndoBasisObject& item, bool lyrics)
             GlobalAction_SwapSavedText(song, list, *c, lyrics);
 }
 
-// The whole chord list and the saved copies change places.
-void exchangeChordList(TTapeSong& song, TUndoBasisObject& item)
+// The whole chord list and the saved copies change places; a saved key
+// copy swaps its code with the first key-map entry's.
+bool exchangeChordList(TTapeSong& song, TUndoBasisObject& item)
 {
+    bool key = false;
     std::vector<std::unique_ptr<TUndoItem>> saved;
     for (auto& s : item.Saved.Raw())
         saved.push_back(std::move(s));
@@ -103,10 +105,19 @@ void exchangeChordList(TTapeSong& song, TUndoBasisObject& item)
     for (int i = 0; i < list.Count(); ++i)
         item.Saved.Add(std::make_unique<TTextCopy>(list.PutItem(i, nullptr)));
     list.ClearAndFree();
-    for (auto& s : saved)
-        if (auto* t = savedAs<TTextCopy>(s.get()); t && t->Item)
+    for (auto& s : saved) {
+        if (auto* t = savedAs<TTextCopy>(s.get()); t && t->Item) {
             list.Add(std::move(t->Item));
+        } else if (auto* k = savedAs<TKeyCopy>(s.get()); k && k->Item) {
+            const std::uint8_t now = song.TuneList.GetFirstKey();
+            song.TuneList.SetFirstKey(k->Item->Tonart);
+            k->Item->Tonart = now;
+            item.Saved.Add(std::move(s));
+            key = true;
+        }
+    }
     song.Modified = true;
+    return key;
 }
 
 void setMetas(TTapeSong& song, TUndoGlobalObject& item, bool insert)
@@ -287,8 +298,7 @@ std::uint32_t GlobalAction_ApplyUndoItem(TTapeSong& song, TUndoBasisObject& item
     case gsub::TempoRangeReplaced:
         return applyGroup(song, item, undo);
     case gsub::ChordListReplaced:
-        exchangeChordList(song, item);
-        return 0x70;
+        return exchangeChordList(song, item) ? 0x4070 : 0x70;
     case gsub::ChordsInserted:
         setTexts(song, item, !undo, false);
         return 0x70;

@@ -458,6 +458,28 @@ std::unique_ptr<TUndoPrintSectionObject> ScoreAction_SetPrintTrackSwitches(TTape
     return item;
 }
 
+TUndoPrintTrackItem::TUndoPrintTrackItem(int textNumber, int layoutIndex, int printTrackIndex)
+    : TUndoPrintSectionObject(textNumber, 2, ukind::PrintSection)
+{
+    A = layoutIndex;
+    B = printTrackIndex;
+}
+TUndoPrintTrackItem::~TUndoPrintTrackItem() = default;
+
+std::unique_ptr<TUndoPrintTrackItem> ScoreAction_SavePrintTrack(TTapeSong& song, int layoutIndex,
+                                                                int printTrackIndex)
+{
+    TPrintTrackList* printTracks = ScoreAction_PrintTracks(ScoreAction_Layout(song, layoutIndex));
+    const TPrintTrackObject* t = printTracks ? printTracks->GetAt(printTrackIndex) : nullptr;
+    if (!t)
+        return nullptr;
+    auto item = std::make_unique<TUndoPrintTrackItem>(13400, layoutIndex, printTrackIndex);
+    item->Other = TPrintTrackObject::CreateCopy(*t);
+    item->Other->AbsTrans = t->AbsTrans;
+    item->Other->ShowTrack = t->ShowTrack;
+    return item;
+}
+
 void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey)
 {
     for (const auto& part : track.Parts)
@@ -561,6 +583,16 @@ std::uint32_t ScoreAction_ApplyUndoRecord(TUndoApplyArgs& args)
 
 std::uint32_t ScoreAction_ApplyPrintSectionUndo(TUndoApplyArgs& args)
 {
+    if (auto* saved = dynamic_cast<TUndoPrintTrackItem*>(&args.Item)) {
+        TPrintTrackList* printTracks = ScoreAction_PrintTracks(ScoreAction_Layout(args.Song, saved->A));
+        TPrintTrackObject* t = printTracks ? printTracks->GetAt(saved->B) : nullptr;
+        args.LayoutIndex = saved->A;
+        if (!t || !saved->Other)
+            return redraw::ScoreChanged;
+        std::swap(*t, *saved->Other);
+        args.Song.Modified = true;
+        return redraw::ScoreChanged;
+    }
     auto* item = dynamic_cast<TUndoPrintSectionObject*>(&args.Item);
     if (!item || item->Code != 1)
         return redraw::Nothing;

@@ -27,6 +27,7 @@
 class TTapeSong;
 class TScoreData;
 class TPrintTrackList;
+class TPrintTrackObject;
 class TGraficCharCounter;
 class TFieldCollection;
 class TGraficCollection;
@@ -118,6 +119,17 @@ std::unique_ptr<TUndoPrintSectionObject> ScoreAction_SetPrintTrackSwitches(TTape
                                                                            int layoutIndex, const std::string& name,
                                                                            int mode, std::uint8_t byte,
                                                                            int printTrackIndex);
+// A saved copy of the print track (kind-14 item, code 2) before the caller
+// changes it; undo and redo exchange the copy with the staff in place.
+// Nullptr when the layout or the print track does not exist.
+class TUndoPrintTrackItem : public TUndoPrintSectionObject {
+public:
+    TUndoPrintTrackItem(int textNumber, int layoutIndex, int printTrackIndex);
+    ~TUndoPrintTrackItem() override;
+    std::unique_ptr<TPrintTrackObject> Other;
+};
+std::unique_ptr<TUndoPrintTrackItem> ScoreAction_SavePrintTrack(TTapeSong& song, int layoutIndex,
+                                                                int printTrackIndex);
 // Gives every note-on of every part of the track whose key lies below the
 // split key the voice (for the main score, score part 0). No undo item.
 void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey);

@@ -99,6 +99,24 @@ TZorList<TGitiObject>& TGripTable::cell(int root, int family)
     return zor::checkedAt(m_cells, root * GripFamilies + family);
 }
 
+bool LoadGripTable(const std::string& path, TGripTable& table)
+{
+    if (const auto lib = ReadGripLibraryFile(path)) {
+        table = TGripTable(*lib);
+        return true;
+    }
+    table = TGripTable();
+    for (int root = 0; root < GripRoots; ++root)
+        for (int family = 0; family < GripFamilies; ++family)
+            for (int k = 0; k < 4; ++k)
+                table.Cell(root, family)
+                    .Add(std::make_unique<TGitiObject>(GripFrameGuitar, static_cast<std::uint8_t>(root),
+                                                       static_cast<std::uint8_t>(family)));
+    return false;
+}
+
+void FreeGripTable(TGripTable& table) { table = TGripTable(); }
+
 // ---------------------------------------------------------------- grip codes
 
 std::string GripTextAfterAt(std::string_view text)

@@ -89,6 +89,14 @@ private:
     std::array<TZorList<TGitiObject>, GripRoots * GripFamilies> m_cells;
 };
 
+// Fills the table from a grip library file and answers true. A missing,
+// damaged or cut file answers false and gives every one of the 156 cells
+// four placeholder grips (name " ", the cell's root and family, frame '#',
+// position 1, no marks). Whatever the table held is replaced.
+bool LoadGripTable(const std::string& path, TGripTable& table);
+// Frees every cell's grips.
+void FreeGripTable(TGripTable& table);
+
 // The grip code of a chord text: the part after the first "@", empty
 // without one.
 [[nodiscard]] std::string GripTextAfterAt(std::string_view text);

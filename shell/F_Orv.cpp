@@ -207,8 +207,10 @@ void TOrv::buildItems()
     m_actions["UndoMenu"]->setEnabled(false);
     m_actions["RedoMenu"]->setEnabled(false);
     buildBarItems(editMenu);
+    buildKeyItems(editMenu);
     QMenu* toolsMenu = m_menuBar->addMenu(QStringLiteral("Tools"));
     m_actions["ToolsMenu"] = toolsMenu->menuAction();
+    buildToolItems(toolsMenu);
     on(addAction(toolsMenu, "CASMEditor", "CASM Editor..."), [this] { CASMEditorClick(); });
     on(addAction(toolsMenu, "CASMPlayer", "STY StylePlayer..."), [this] { CASMPlayerClick(); });
     m_actions["NotationsMenu"] = m_menuBar->addMenu(QStringLiteral("Notation"))->menuAction();
@@ -466,6 +468,11 @@ void TOrv::ApplyLanguage()
         {"ChangeBarStyleMenu", 1109, "Takte umwandeln", "..."},
         {"InsertBeatsMenu", 1110, "Bereich in Part einfügen", "..."},
         {"DeleteBeatsMenu", 1111, "Bereich in Part löschen", "..."},
+        {"Songanalyser", 1131, "Songanalyser", "..."},   {"Guitarchords", 1132, "Guitarchords", "..."},
+        {"Harmoniser", 1133, "Harmoniser", "..."},
+        {"TonartInsert", 1115, "Tonart einfügen", "..."}, {"TonartDelete", 1116, "Tonart löschen", "..."},
+        {"GlobalesTranspose", 1117, "Globales Transponieren", "..."},   {"MIDIAnalyserMenu", 1142, "MIDI-Analyser", "..."},
+        {"Change_ppQ_Menu", 1143, "ppQ ändern", "..."},  {"StretchMenu", 15700, "Stretch Song", "..."},
     };
     for (const TMenuText& t : menuTexts)
         if (QAction* a = Action(t.Name))

@@ -26,6 +26,8 @@
 //   F_Orv_score.cpp      the score-layout menu (ScoreMenu), printing,
 //                        printer set-up, the PDF of extracts and the
 //                        extract order
+//   F_Orv_tools.cpp      the Tools menu's song tools: the analyser, the
+//                        MIDI file report, resolution and stretch
 //
 // Timers are window timers by id (MainTimerId, PlayWaitTimerId); tests call
 // the tick handlers directly. The questions the window asks go through
@@ -90,6 +92,7 @@ class TOrv : public QWidget,
              public TSongHost,
              public TRecordDialogs,
              public TBarDialogs,
+             public TSongToolDialogs,
              public TToolWindowFactory,
              private TPaneWidgetFactory {
 public:
@@ -265,6 +268,30 @@ public:
     // of the page view's pane (TScoreForm) when set (tests).
     std::function<std::unique_ptr<TScorePane>(int)> MakeScorePane;
 
+    // ---- the Tools menu's song tools (F_Orv_tools.cpp)
+    void SonganalyserClick();
+    void HarmoniserClick();
+    // The Edit menu's key items: a key change at the player's bar inserted
+    // (or taken out again), deleted, and the song transposed.
+    void TonartInsertClick();
+    void TonartDeleteClick();
+    void GlobalesTransposeClick();
+    // The harmoniser's choice: the first selected track (else the first
+    // with parts) and the bars of its part at the play position, or of all
+    // its parts; 1 on OK.
+    [[nodiscard]] int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) override;
+    // The accompaniment generator's dialog is not part of this window yet.
+    [[nodiscard]] int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) override;
+    void GuitarchordsClick();
+    void MIDIAnalyserMenuClick();
+    void Change_ppQ_MenuClick();
+    void StretchMenuClick();
+    // The accordion tool in mode 0 (accompaniment), 1 (button labels) or 2
+    // (push/pull generator) on the score's selected staff and bars.
+    void HarmonicaToolClick(int mode);
+    // Fingering texts under the notes of the score's selected staff.
+    void VentilZuggeneratorClick();
+
     // ---- the Edit menu's bar items, keys and tool windows (F_Orv_edit.cpp)
     void CopyMenuClick();
     void DeleteCopyMenuClick();
@@ -360,6 +387,8 @@ private:
     // tick's decay.
     void flashSetupLamps();
     void decaySetupLamps();
+    void buildToolItems(QMenu* toolsMenu);
+    void buildKeyItems(QMenu* editMenu);
     // The remote-command table from the step-record keys (7080-7084).
     void fillRemoteCommands();
     // Hands the song window what it needs of this window.

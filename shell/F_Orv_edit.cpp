@@ -226,6 +226,7 @@ void TOrv::connectSongWindow()
         return;
     TSongControl& c = m_songForm->Control();
     c.SetBarDialogs(this);
+    c.SetSongToolDialogs(this);
     c.SetToolWindowFactory(this);
 }
 

@@ -68,6 +68,56 @@ TEST(GripLibrary, ReadsBothNameForms)
     }
 }
 
+TEST(GripTable, LoadsByHeaderFormAndKeepsFileOrder)
+{
+    TempFolder tmp;
+    for (int version : {2, 3}) {
+        const std::string path = tmp.file("Table" + std::to_string(version) + ".glb");
+        writeLibrary(path, version, sampleGrips);
+        TGripTable table;
+        ASSERT_TRUE(LoadGripTable(path, table)) << version;
+        ASSERT_EQ(table.Cell(9, 10).Count(), 1);
+        EXPECT_EQ(table.Cell(9, 10)[0]->Name, "Am7");
+        ASSERT_EQ(table.Cell(0, 1).Count(), 2);
+        EXPECT_EQ(table.Cell(0, 1)[0]->Name, "Cadd9");
+        EXPECT_EQ(table.Cell(0, 1)[1]->Name, "C6");
+        EXPECT_EQ(table.Cell(5, 5).Count(), 0) << "a cell without grips stays empty";
+        FreeGripTable(table);
+        EXPECT_EQ(table.Cell(0, 1).Count(), 0);
+    }
+}
+
+TEST(GripTable, MissingOrCutFileGivesPlaceholders)
+{
+    TempFolder tmp;
+    const std::string good = tmp.file("good.glb");
+    writeLibrary(good, 3, sampleGrips);
+    const auto bytes = readBytes(good);
+    const std::string cut = tmp.file("cut.glb");
+    writeBytes(cut, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 9));
+    for (const std::string& path : {tmp.file("missing.glb"), cut}) {
+        TGripTable table;
+        ASSERT_TRUE(LoadGripTable(good, table));
+        EXPECT_FALSE(LoadGripTable(path, table)) << path;
+        int cells = 0;
+        for (int root = 0; root < GripRoots; ++root)
+            for (int family = 0; family < GripFamilies; ++family) {
+                const auto& cell = table.Cell(root, family);
+                ASSERT_EQ(cell.Count(), 4);
+                for (const auto& g : cell) {
+                    EXPECT_EQ(g->Name, " ");
+                    EXPECT_EQ(g->Root, root);
+                    EXPECT_EQ(g->ChordType, family);
+                    EXPECT_EQ(g->Code, '#');
+                    EXPECT_EQ(g->Position, 1);
+                    EXPECT_TRUE(g->Frets.empty());
+                }
+                ++cells;
+            }
+        EXPECT_EQ(cells, 156);
+    }
+}
+
 TEST(GripLibrary, DamagedFilesGiveTheReadersError)
 {
     TempFolder tmp;

@@ -1,0 +1,545 @@
+// The Tools menu's song tools: each runs its dialog on the shown song and
+// hands the change to the song window as one undoable edit (the resolution
+// change, which cannot be undone, empties the undo stacks instead).
+#include "shell/F_Orv.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QMenu>
+
+#include "accordion/D_AnalyseSong.h"
+#include "accordion/D_Change_ppQ.h"
+#include "accordion/D_GitiScan.h"
+#include "accordion/D_Harmoniser.h"
+#include "accordion/D_HarmonikaTool.h"
+#include "accordion/D_VentilTool.h"
+#include "Zor_Lib/Zor_FILE.h"
+#include "model/u_NotenMap.h"
+#include "shell/u_StartVar.h"
+#include "accordion/zor_Harmonica.h"
+#include "accompaniment/u_Harmoniser.h"
+#include "editing/u_MultiRecord.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_PrintTrack.h"
+#include "accordion/D_Transpose.h"
+#include "Zor_Lib/zor_scl_2.h"
+#include "accordion/D_MIDIAnalyser.h"
+#include "model/u_NotationTables.h"
+#include "model/u_Tonart.h"
+#include "accordion/D_Stretch.h"
+#include "Zor_Lib/u_global.h"
+#include "editing/u_SongPanes.h"
+#include "editing/u_do_PartTrackAction.h"
+#include "model/u_TaktArt.h"
+#include "editing/F_Song.h"
+#include "editing/u_SongControl.h"
+#include "editing/u_UndoReplay.h"
+#include "editing/u_do_GlobalAction.h"
+#include "song/u_TapeO.h"
+
+namespace {
+
+// The song tool's record goes onto the song's undo stack and the panes
+// refresh by the redraw flags.
+void pushToolRecord(TTapeSong& song, TSongControl& control, std::unique_ptr<TUndoBasisObject> record,
+                    std::uint32_t flags)
+{
+    song.Modified = true;
+    control.AddUndoRecord(&song, std::move(record));
+    control.RefreshAfterSongTool(flags);
+}
+
+constexpr std::uint32_t KeyToolRedraw = redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList;
+
+} // namespace
+
+void TOrv::buildToolItems(QMenu* toolsMenu)
+{
+    auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
+    on(addAction(toolsMenu, "Songanalyser", "Songanalyser..."), [this] { SonganalyserClick(); });
+    on(addAction(toolsMenu, "Harmoniser", "Harmoniser..."), [this] { HarmoniserClick(); });
+    on(addAction(toolsMenu, "Guitarchords", "Guitarchords..."), [this] { GuitarchordsClick(); });
+    on(addAction(toolsMenu, "MIDIAnalyserMenu", "MIDI-Analyser..."), [this] { MIDIAnalyserMenuClick(); });
+    on(addAction(toolsMenu, "Change_ppQ_Menu", "ppQ ändern..."), [this] { Change_ppQ_MenuClick(); });
+    on(addAction(toolsMenu, "StretchMenu", "Stretch Song..."), [this] { StretchMenuClick(); });
+    toolsMenu->addSeparator();
+    on(addAction(toolsMenu, "HarmonikaBassgenarator", "Harmonika-Beschriftung..."), [this] { HarmonicaToolClick(1); });
+    on(addAction(toolsMenu, "HarmonikaBegleitGenerator", "Harmonika-Begleitgenerator..."),
+       [this] { HarmonicaToolClick(0); });
+    on(addAction(toolsMenu, "HarmonikaZugDruckGenerator", "Zug/Druck-Generator..."),
+       [this] { HarmonicaToolClick(2); });
+    on(addAction(toolsMenu, "VentilZuggenerator", "Ventil/Zug-Generator..."), [this] { VentilZuggeneratorClick(); });
+}
+
+void TOrv::SonganalyserClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TAnalyseSongDlg dlg(this);
+    dlg.SetSong(GlobalAction_AnalyserView(*song));
+    std::unique_ptr<TUndoBasisObject> record;
+    // Every run is undoable: the chord list (also an empty one) and the
+    // opening key are saved before the analysis replaces them.
+    dlg.OnStart = [&record, song] { record = GlobalAction_SaveChordListAndKey(*song, 13221); };
+    (void)runDialog(dlg);
+    if (!record)
+        return;
+    pushToolRecord(*song, m_songForm->Control(), std::move(record),
+                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
+}
+
+void TOrv::buildKeyItems(QMenu* editMenu)
+{
+    auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
+    editMenu->addSeparator();
+    on(addAction(editMenu, "TonartInsert", "Tonart einfügen..."), [this] { TonartInsertClick(); });
+    on(addAction(editMenu, "TonartDelete", "Tonart löschen..."), [this] { TonartDeleteClick(); });
+    on(addAction(editMenu, "GlobalesTranspose", "Globales Transponieren..."), [this] { GlobalesTransposeClick(); });
+}
+
+namespace {
+
+// The bar of the song window's play position and its start tick.
+std::pair<std::int32_t, std::int32_t> playerBar(const TTapeSong& song, TSongControl& control)
+{
+    std::int32_t bar = 1, start = 0;
+    song.TaktArtList->TickToBar(std::max(0, control.GetCurrentPosition()), bar, start);
+    return {std::max(bar, 1), start};
+}
+
+} // namespace
+
+void TOrv::TonartInsertClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TSongControl& control = m_songForm->Control();
+    const auto [bar, barStart] = playerBar(*song, control);
+    const std::uint8_t key = KeyAtBar(song->TuneList, bar);
+    TTransponierenDlg dlg(this);
+    dlg.SetupKeyChange(key, bar);
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    const auto chosen = static_cast<std::uint8_t>(dlg.GetScrollPosition());
+    const TTonartObj entry(bar, barStart, chosen);
+    TUndoRecordPtr record;
+    if (chosen == key) {
+        // The key already in force: a key change at a later bar goes again.
+        const TTonartObj* found = song->TuneList.FindAtBar(bar);
+        if (bar != 1 && found && found != song->TuneList.First())
+            record = GlobalAction_EditKey(*song, 2, entry, chosen, barStart, bar);
+    } else {
+        record = GlobalAction_EditKey(*song, 1, entry, chosen, barStart, bar);
+    }
+    if (!record)
+        return;
+    pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
+}
+
+void TOrv::TonartDeleteClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TSongControl& control = m_songForm->Control();
+    const std::int32_t bar = playerBar(*song, control).first;
+    const TTonartObj* found = song->TuneList.FindAtBar(bar);
+    if (!found || found == song->TuneList.First())
+        return;
+    const TTonartObj entry(found->BarNr, found->Tick, found->Tonart);
+    const std::uint8_t before =
+        entry.BarNr < 2 ? song->TuneList.GetFirstKey() : KeyAtBar(song->TuneList, entry.BarNr - 1);
+    TTransponierenDlg dlg(this);
+    dlg.ShowKeyChange(before, entry.Tonart, entry.BarNr);
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    TUndoRecordPtr record = GlobalAction_EditKey(*song, 2, entry, entry.Tonart, entry.Tick, entry.BarNr);
+    if (!record)
+        return;
+    pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
+}
+
+void TOrv::GlobalesTransposeClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TTransponierenDlg dlg(this);
+    dlg.SetupTranspose(song->TuneList.GetFirstKey());
+    if (runDialog(dlg) != plat::mrOk || dlg.GetSemitones() == 0)
+        return;
+    TUndoRecordPtr record = GlobalAction_TransposeSong(*song, dlg.GetSemitones(), dlg.ChordsCheckBox->Checked);
+    if (!record)
+        return;
+    pushToolRecord(*song, m_songForm->Control(), std::move(record), KeyToolRedraw);
+}
+
+void TOrv::HarmoniserClick()
+{
+    if (m_songForm)
+        m_songForm->Control().Harmonise();
+}
+
+int TOrv::AskHarmonise(TTapeSong& song, THarmoniseChoice& choice)
+{
+    if (song.ChordList.Empty())
+        return 0;
+    int track = song.SelectedTracksInfo().First;
+    for (int n = 1; n <= SongTrackCount && (track < 1 || song.Track(track).Parts.Empty()); ++n)
+        track = n;
+    if (track < 1 || song.Track(track).Parts.Empty())
+        return 0;
+    const TPartList& parts = song.Track(track).Parts;
+    const TTaktArtListe& meter = *song.TaktArtList;
+    auto barIndex = [&meter](std::int32_t tick) {
+        std::int32_t bar = 1, start = 0;
+        meter.TickToBar(tick, bar, start);
+        return bar - 1;
+    };
+    int index = 0;
+    const TPart* part = song.Track(track).FindPartAt(m_songForm->Control().GetCurrentPosition(), index);
+    if (!part)
+        part = parts[0];
+    THarmoniseDlg dlg(this);
+    dlg.SetRange(track, part->Name, barIndex(part->EndTick), barIndex(part->StartTick));
+    if (runDialog(dlg) != plat::mrOk)
+        return 0;
+    choice.Track = track;
+    choice.Voices = dlg.HarmonyVoices();
+    choice.Variant = dlg.HarmonyVariant();
+    if (dlg.WholeTrack()) {
+        choice.FirstBar = barIndex(parts[0]->StartTick);
+        choice.LastBar = barIndex(parts[parts.Count() - 1]->EndTick);
+    } else {
+        choice.FirstBar = barIndex(part->StartTick);
+        choice.LastBar = barIndex(part->EndTick);
+    }
+    return 1;
+}
+
+int TOrv::AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice)
+{
+    (void)song;
+    (void)fromPart;
+    (void)choice;
+    return 0;
+}
+
+void TOrv::GuitarchordsClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TGitiScanDlg dlg(this);
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    auto record = GlobalAction_SaveChordListAndKey(*song, 13221);
+    if (!song->AddGripsToChords(MainSettingBool(1727, true)))
+        return; // no readable library: nothing changed
+    pushToolRecord(*song, m_songForm->Control(), std::move(record),
+                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
+}
+
+void TOrv::MIDIAnalyserMenuClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song)
+        return;
+    TMidiAnalyserSong report;
+    report.FileName = song->SongName;
+    report.TicksPerQuarter = song->ppQTickerRes;
+    std::uint16_t style = 0;
+    std::int32_t tick = 0;
+    if (song->TaktArtList->GetBarStart(1, style, tick)) {
+        report.Numerator = MeterNumerator(style);
+        report.Denominator = MeterDenominator(style);
+    }
+    report.Tempo = song->GetTempoAt(0);
+    report.KeyName = KeyName(song->TuneList.GetFirstKey());
+    report.Lyrics = &song->KaraokeList;
+    report.Chords = &song->ChordList;
+    const std::int32_t end = std::max(0, song->GetLastPartEnd());
+    std::int32_t barStart = 0;
+    song->TaktArtList->TickToBar(end, report.Bars, barStart);
+    report.DurationMs = song->GlobalCtrlColl.TimeAtTick(song->GetTempoAt(0), end, song->ppQTickerRes);
+    TMIDIAnalyserDlg dlg(this);
+    dlg.SetSong(report);
+    (void)runDialog(dlg);
+}
+
+void TOrv::Change_ppQ_MenuClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TChange_ppQ_Dlg dlg(this);
+    dlg.SetSong(song->ppQTickerRes, [song](std::int32_t value) { song->SetResolution(value); });
+    (void)runDialog(dlg);
+    if (!dlg.Changed())
+        return;
+    // Every stored time moved: the records of the old resolution no longer
+    // fit the song.
+    song->Modified = true;
+    song->Undo->Clear();
+    TSongControl& control = m_songForm->Control();
+    control.UpdateUndoMenu();
+    control.RefreshAfterSongTool(redraw::All | redraw::Rulers | redraw::SongRange | redraw::EventList |
+                                 redraw::GlobalViews | redraw::ScoreChanged);
+}
+
+void TOrv::StretchMenuClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing() || !m_songForm->Control().TapePane())
+        return;
+    // Every track that holds parts holds one part, beginning at tick 0.
+    for (int n = 1; n <= SongTrackCount; ++n) {
+        const TPartList& parts = song->Track(n).Parts;
+        if (!parts.Empty() && (parts.Count() != 1 || parts[0]->StartTick != 0)) {
+            (void)Ask(GetLangTextE(txt::Notice), GetLangTextE(12189), 0);
+            return;
+        }
+    }
+    TStretchDlg dlg(this);
+    const std::string position = song->TaktArtList->FormatTick(m_songForm->Control().GetCurrentPosition());
+    dlg.SetPositions(position, position);
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    bool range = false;
+    std::int32_t from = 1, to = 1;
+    dlg.GetChoice(range, from, to);
+    if (from == to)
+        return;
+    auto record = PartTrackAction_SetAllTrackRanges(*song, from, to);
+    if (!record)
+        return;
+    TSongControl& control = m_songForm->Control();
+    control.AddUndoRecord(song, std::move(record));
+    if (TTapePane* tape = control.TapePane()) {
+        tape->RefreshAfterBarEdit();
+        tape->RebuildEventList();
+        tape->ScoreChanged();
+    }
+}
+
+namespace {
+
+constexpr int SettingHarmonicaLayout = 1316;
+constexpr int HarmonicaLabelRecord = 13327, HarmonicaGeneratorRecord = 13328, HarmonicaPushPullRecord = 9285;
+constexpr int HarmonicaChordErrorCaption = 15738, HarmonicaChordErrorText = 15739;
+
+// Every chord symbol of [from, to) parses; false when there is none.
+bool chordsParseInRange(const TTapeSong& song, std::int32_t from, std::int32_t to)
+{
+    bool any = false;
+    for (const THarmonyChord& c : ParseChordList(song.ChordList)) {
+        if (c.Tick < from || c.Tick >= to)
+            continue;
+        if (c.Type == NoHarmonyChord)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
+void TOrv::HarmonicaToolClick(int mode)
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TSongControl& control = m_songForm->Control();
+    // The notation pane's score, or the score embedded in the sequencer
+    // (not for the push/pull generator).
+    TScorePane* pane = control.ScorePane();
+    const bool fromTape = !pane && mode != 2 && control.TapePane();
+    if (fromTape)
+        pane = control.TapePane()->EmbeddedScore();
+    const int layoutIndex = pane ? pane->GetCurrentLayoutIndex() : -1;
+    TScoreData* score = !pane ? nullptr : fromTape ? song->GetScoreData(layoutIndex) : ScoreAction_Layout(*song, layoutIndex);
+    auto noSelection = [this] { (void)Ask(GetLangTextE(12166), GetLangTextE(12193), 0); };
+    if (!score) {
+        noSelection();
+        return;
+    }
+    std::int32_t firstBar = -1, lastBar = -1;
+    int kind = 0, staff = -1;
+    pane->GetSelectedBarRange(firstBar, lastBar, kind, staff);
+    TPrintTrackObject* printTrack = score->PrintSection && score->PrintSection->PrintTracks
+                                        ? score->PrintTracks().GetAt(staff)
+                                        : nullptr;
+    if (firstBar < 0 || !printTrack || printTrack->TrackNr < 1 || printTrack->TrackNr > SongTrackCount) {
+        noSelection();
+        return;
+    }
+    lastBar = std::max(lastBar, firstBar);
+    const int songTrack = printTrack->TrackNr;
+    THarmonicaToolDlg dlg(this);
+    dlg.SetMode(mode);
+    if (mode != 1) {
+        THarmonicaToolSong view;
+        // The chord and bass tracks from the score track on; the range from
+        // the start of its first bar to the start of the bar after it.
+        view.RangeOccupied = [song, songTrack](const THarmonicaLayout& l, std::int32_t first, std::int32_t last) {
+            const std::int32_t from = song->TaktArtList->BarToTick(first + 1);
+            const std::int32_t to = song->TaktArtList->BarToTick(last + 2) - 1;
+            int number = 0;
+            const TTrackHeader* chords = song->FindTrackByChannel(songTrack, l.Chordchannel, number);
+            const TTrackHeader* bass = song->FindTrackByChannel(songTrack, l.Basschannel, number);
+            return (chords && !chords->HasEventAt(from, to)) || (bass && !bass->HasEventAt(from, to));
+        };
+        view.MeterAt = [song](std::int32_t bar) {
+            std::uint16_t style = 0;
+            std::int32_t tick = 0;
+            return song->TaktArtList->GetBarStart(bar + 1, style, tick) ? style : std::uint16_t{0};
+        };
+        dlg.SetSong(std::move(view), songTrack);
+    }
+    const THarmonicaToolScore printed{score->Fields.GetStartBar(), score->Fields.GetEndBar()};
+    dlg.FillLayouts(HarmonicaLibrary.get(),
+                    printTrack->MapIndex != 0 ? printTrack->MapIndex : MainSettingInt(SettingHarmonicaLayout, 0));
+    dlg.Prepare(&printed, staff, lastBar, firstBar, score->GetPrintTrackName(staff));
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    int chosen = -1;
+    dlg.GetChoice(chosen, firstBar, lastBar);
+    const THarmonicaLayout* layout = HarmonicaLibrary ? HarmonicaLibrary->GetLayout(chosen) : nullptr;
+    const std::int32_t firstTick = song->TaktArtList->BarToTick(firstBar + 1);
+    const std::int32_t endTick = song->TaktArtList->BarToTick(lastBar + 2);
+    const std::uint32_t flags = redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews;
+    if (mode == 2) {
+        if (!layout)
+            return;
+        SetMainSettingInt(SettingHarmonicaLayout, chosen);
+        // The staff takes the layout and the track its treble sound, both
+        // saved first so that the change is one undoable edit.
+        if (printTrack->KeyType != StaffAccordion && printTrack->MapIndex != chosen) {
+            auto record = std::make_unique<TUndoBasisObject>(HarmonicaPushPullRecord, 0, ukind::Compound);
+            PartTrackAction_RecordTrackHeader(record.get(), *song, songTrack);
+            if (auto saved = ScoreAction_SavePrintTrack(*song, layoutIndex, staff))
+                record->Saved.Add(std::move(saved));
+            TTrackHeader& header = song->Track(songTrack);
+            header.Instrument = std::make_unique<TInstrDef>(layout->DeviceName[0], layout->FamilyName[0],
+                                                            layout->InstrName[0]);
+            printTrack->SetAccordionLayout(*layout, layout);
+            printTrack->MapIndex = chosen;
+            pushToolRecord(*song, control, std::move(record), flags);
+        } else {
+            song->Modified = true;
+            control.RefreshAfterSongTool(flags);
+        }
+        if (!chordsParseInRange(*song, firstTick, endTick))
+            (void)Ask(GetLangTextE(HarmonicaChordErrorCaption), GetLangTextE(HarmonicaChordErrorText), 0);
+        return;
+    }
+    printTrack->MapIndex = chosen;
+    SetMainSettingInt(SettingHarmonicaLayout, chosen);
+    if (chosen != -1 && mode == 1) {
+        auto record = std::make_unique<TUndoBasisObject>(HarmonicaLabelRecord, 0, ukind::Compound);
+        if (auto item = GlobalAction_DeleteLyricsRange(*song, firstTick, endTick - 1))
+            record->Saved.Add(std::move(item));
+        const std::int32_t scorePart = fromTape ? 0 : layoutIndex;
+        AddChordTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
+        AddBassTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
+        AddAccordionTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
+        if (!record->Saved.Empty()) {
+            pushToolRecord(*song, control, std::move(record), flags);
+            return;
+        }
+    }
+    if (chosen != -1 && mode == 0) {
+        auto record = std::make_unique<TUndoBasisObject>(HarmonicaGeneratorRecord, 0, ukind::Compound);
+        GenerateChordBass(*record, *song, fromTape ? 0 : layoutIndex, firstTick, endTick - 1, firstBar + 1,
+                          lastBar + 2, chosen, songTrack);
+        if (!record->Saved.Empty()) {
+            pushToolRecord(*song, control, std::move(record), flags | redraw::All);
+            return;
+        }
+    }
+    control.RefreshAfterSongTool(flags);
+}
+
+namespace {
+
+// The valve tables of "Ventil.ini" in the data folder, loaded on first use;
+// a missing file is written from the built-in tables first.
+const TZorList<TVentilMap>* valveTables()
+{
+    if (!VentilMaps) {
+        const std::string path = UserDataFolder + "Ventil.ini";
+        std::vector<std::string> lines;
+        if (!LoadTextLines(path, lines)) {
+            WriteDefaultVentilFile(path);
+            (void)LoadTextLines(path, lines);
+        }
+        VentilMaps = std::make_unique<TZorList<TVentilMap>>();
+        ReadVentilLines(lines, *VentilMaps);
+    }
+    return VentilMaps.get();
+}
+
+constexpr int ValveRecordText = 13323;
+
+} // namespace
+
+void TOrv::VentilZuggeneratorClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TSongControl& control = m_songForm->Control();
+    TScorePane* pane = control.ScorePane();
+    const int layoutIndex = pane ? pane->GetCurrentLayoutIndex() : -1;
+    TScoreData* score = pane ? ScoreAction_Layout(*song, layoutIndex) : nullptr;
+    std::int32_t firstBar = -1, lastBar = -1;
+    int kind = 0, staff = -1;
+    if (pane)
+        pane->GetSelectedBarRange(firstBar, lastBar, kind, staff);
+    const TPrintTrackList* printTracks = ScoreAction_PrintTracks(score);
+    if (!printTracks || firstBar < 0 || !printTracks->GetAt(staff)) {
+        (void)Ask(GetLangTextE(12166), GetLangTextE(12193), 0);
+        return;
+    }
+    lastBar = std::max(lastBar, firstBar);
+    TVentilToolScore view;
+    for (int i = 0; i < printTracks->Count(); ++i)
+        view.Tracks.emplace_back((*printTracks)[i]->TrackNr, score->GetPrintTrackName(i));
+    view.StartBar = score->Fields.GetStartBar();
+    view.EndBar = score->Fields.GetEndBar();
+    const TZorList<TVentilMap>* tables = valveTables();
+    std::vector<std::string> names;
+    for (const auto& t : *tables)
+        names.push_back(t->Name);
+    TVentilToolDlg dlg(this);
+    dlg.Prepare(&view, names, staff, lastBar, firstBar, score->GetPrintTrackName(staff));
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    TVentilChoice choice;
+    if (!dlg.GetChoice(choice, firstBar, lastBar))
+        return;
+    auto record = std::make_unique<TUndoBasisObject>(ValveRecordText, 0, ukind::Compound);
+    if (choice.TargetLine > 0) {
+        PartTrackAction_DeletePartLyrics(*record, *song, choice.Track, lastBar + 1, firstBar + 1, choice.TargetLine);
+    } else {
+        const std::int32_t from = song->TaktArtList->BarToTick(firstBar + 1);
+        const std::int32_t to = song->TaktArtList->BarToTick(lastBar + 2) - 1;
+        if (auto item = GlobalAction_DeleteLyricsRange(*song, from, to))
+            record->Saved.Add(std::move(item));
+    }
+    // The staff's print settings switch to show the texts: saved with them.
+    const int printIndex = score->FindPrintTrack(choice.Track);
+    auto saved = ScoreAction_SavePrintTrack(*song, layoutIndex, printIndex);
+    const int before = record->Saved.Count();
+    PartTrackAction_WriteValveTexts(*record, *song, choice.Track, lastBar + 1, firstBar + 1, choice.Kind,
+                                    choice.TargetLine, layoutIndex, tables);
+    if (!record->Saved.Empty() && saved)
+        record->Saved.Insert(before, std::move(saved));
+    if (record->Saved.Empty())
+        return;
+    pushToolRecord(*song, control, std::move(record),
+                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
+}

@@ -1,0 +1,266 @@
+// The accordion tool from the real main window's Tools menu, offscreen:
+// the range warning of the accompaniment dialog, the layout list without a
+// library, the whole-track range, no dialog without a selected bar, the
+// button labelling and the push/pull generator each one undoable edit.
+#include "main_window_fixture.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <set>
+
+#include "accordion/D_HarmonikaTool.h"
+#include "accordion/D_VentilTool.h"
+#include "accordion/zor_Harmonica.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_InstrDef.h"
+#include "model/u_Part.h"
+#include "model/u_StrCounterColl.h"
+#include "song/u_Undo.h"
+
+namespace {
+namespace test_main_window_accordion_tool {
+
+class MainWindowAccordionTool : public StubScoreWindowTest {
+protected:
+    void SetUp() override
+    {
+        StubScoreWindowTest::SetUp();
+        HarmonicaLibrary = std::make_unique<THarmonicaLibrary>();
+        auto l = std::make_unique<THarmonicaLayout>("Club");
+        l->DeviceName[0] = "GM";
+        l->FamilyName[0] = "Reed";
+        l->InstrName[0] = "Accordion";
+        // Row 1, button 1 is the chord button "C": C E G on both bellows.
+        l->BassText[1][1] = "C";
+        l->BassIsChord[1][1] = true;
+        for (auto* keys : {&l->BassZug, &l->BassDruck}) {
+            (*keys)[1][1][1] = 48;
+            (*keys)[1][2][1] = 52;
+            (*keys)[1][3][1] = 55;
+        }
+        HarmonicaLibrary->Add(std::move(l));
+        orv->OnDialog = [this](plat::Form& f) {
+            if (auto* v = dynamic_cast<TVentilToolDlg*>(&f)) {
+                ++dialogs;
+                QTimer::singleShot(0, v, [v, this] {
+                    if (onValve)
+                        onValve(*v);
+                    (accept ? v->OKBtn : v->CancelBtn)->Click();
+                });
+                return;
+            }
+            auto* d = dynamic_cast<THarmonicaToolDlg*>(&f);
+            ASSERT_NE(d, nullptr);
+            ++dialogs;
+            QTimer::singleShot(0, d, [d, this] {
+                if (onTool)
+                    onTool(*d);
+                (accept ? d->OKBtn : d->CancelBtn)->Click();
+            });
+        };
+    }
+    void TearDown() override
+    {
+        StubScoreWindowTest::TearDown();
+        HarmonicaLibrary.reset();
+    }
+    // Melody on track 2 (channel 0), chords on track 3 (channel 1) with
+    // notes in bar 4 only, an empty bass track 4 (channel 2); the notation
+    // pane shows the main score with bars 1 and 2 of the melody selected.
+    TTapeSong& openSong()
+    {
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->OpenFile(songFile("Harmonika.tsn"), false, false);
+        TTapeSong& s = *orv->ShownSong();
+        const std::int32_t bar5 = s.TaktArtList->BarToTick(5);
+        s.Track(2).Parts[0]->EndTick = bar5 - 1;
+        int index = 0;
+        s.Track(3).Setup("Akkorde", 2, 1, 0, 100, 0, nullptr, false);
+        TPart* chords = s.Track(3).AddPart("C", 0, bar5 - 1, 3, 1, 0, index);
+        const std::int32_t bar4 = s.TaktArtList->BarToTick(4);
+        chords->NoteList.AddMsg(bar4, 144, 60, 100);
+        chords->NoteList.AddMsg(bar4 + 90, 128, 60, 0);
+        s.Track(4).Setup("Bass", 2, 2, 0, 100, 0, nullptr, false);
+        (void)s.Track(4).AddPart("B", 0, bar5 - 1, 4, 1, 0, index);
+        orv->ShowScoreButtonClick();
+        pane = static_cast<songtest::TStubScore*>(orv->SongWindow()->Control().ScorePane());
+        pane->LayoutIndex = 0;
+        pane->First = 0;
+        pane->Last = 1;
+        pane->Staff = 0;
+        EXPECT_NE(s.GetScoreData(0), nullptr);
+        return s;
+    }
+    TPrintTrackObject& staff(TTapeSong& s) { return *s.GetScoreData(0)->PrintTracks().GetAt(0); }
+
+    songtest::TStubScore* pane = nullptr;
+    std::function<void(THarmonicaToolDlg&)> onTool;
+    std::function<void(TVentilToolDlg&)> onValve;
+    bool accept = true;
+    int dialogs = 0;
+};
+
+TEST_F(MainWindowAccordionTool, WarningFollowsTheRangeAndWholeTrackTakesThePrintFields)
+{
+    TTapeSong& s = openSong();
+    const TScoreData& score = *s.GetScoreData(0);
+    std::vector<std::pair<std::string, bool>> seen;
+    int first = -1, last = -1, layout = -2;
+    accept = false;
+    onTool = [&](THarmonicaToolDlg& d) {
+        auto shown = [&] {
+            seen.emplace_back(d.WarningMemo->toPlainText().toStdString(),
+                              d.WarningMemo->palette().color(QPalette::Text) == QColor(0xC1, 0, 0));
+        };
+        EXPECT_TRUE(d.AbschnittRadioButton->Checked);
+        shown();
+        QTest::mouseClick(d.AllesRadioButton, Qt::LeftButton);
+        shown();
+        first = 0, last = 1;
+        d.GetChoice(layout, first, last);
+    };
+    ASSERT_TRUE(orv->Action("HarmonikaBegleitGenerator")->isEnabled());
+    orv->Action("HarmonikaBegleitGenerator")->trigger();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(seen.size(), 2u);
+    // Bars 1 and 2 are free (green), the whole track reaches the chords of
+    // bar 4 (dark red).
+    EXPECT_EQ(seen[0], std::make_pair(GetLangTextE(9280), false));
+    EXPECT_EQ(seen[1], std::make_pair(GetLangTextE(9279), true));
+    EXPECT_EQ(first, score.Fields.GetStartBar());
+    EXPECT_EQ(last, score.Fields.GetEndBar());
+    EXPECT_EQ(layout, 0);
+    EXPECT_FALSE(MainSettingBool(1395, true));
+    EXPECT_EQ(s.Undo->UndoCount(), 0);
+}
+
+TEST_F(MainWindowAccordionTool, WithoutLibraryOrSelectionTheToolTellsSo)
+{
+    openSong();
+    HarmonicaLibrary.reset();
+    std::string entry;
+    accept = false;
+    onTool = [&entry](THarmonicaToolDlg& d) {
+        ASSERT_EQ(d.MapTypeCombo->count(), 1);
+        entry = d.MapTypeCombo->item(0)->text().toStdString();
+    };
+    orv->Action("HarmonikaBassgenarator")->trigger();
+    EXPECT_EQ(entry, "------");
+
+    pane->First = -1;
+    asked.clear();
+    orv->Action("HarmonikaZugDruckGenerator")->trigger();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Caption, GetLangTextE(12166));
+    EXPECT_EQ(asked[0].Text, GetLangTextE(12193));
+}
+
+TEST_F(MainWindowAccordionTool, LabellingReplacesTheRangesTextsInOneUndoableEdit)
+{
+    TTapeSong& s = openSong();
+    s.KaraokeList.AddText(s.TaktArtList->BarToTick(2), 0, 0, "la ");
+    s.KaraokeList.AddText(s.TaktArtList->BarToTick(4), 0, 0, "lu ");
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    orv->Action("HarmonikaBassgenarator")->trigger();
+    EXPECT_EQ(dialogs, 1);
+    // The text of bar 2 gave way to rest marks on the free quarters; the
+    // one of bar 4 outside the range is kept.
+    std::multiset<std::string> texts;
+    for (const auto& e : s.KaraokeList)
+        texts.insert(e->Text);
+    EXPECT_EQ(texts.count("la "), 0u);
+    EXPECT_EQ(texts.count("lu "), 1u);
+    EXPECT_EQ(texts.count(": "), 8u);
+    EXPECT_EQ(staff(s).MapIndex, 0);
+    expectOneRecordUndone(s, before, records);
+}
+
+TEST_F(MainWindowAccordionTool, AccompanimentWritesTheLabelsChordsInOneUndoableEdit)
+{
+    TTapeSong& s = openSong();
+    s.KaraokeList.AddText(0, 0, 0, "C ");
+    s.KaraokeList.AddText(s.TaktArtList->BarToTick(2), 0, 0, "x ");
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    orv->Action("HarmonikaBegleitGenerator")->trigger();
+    EXPECT_EQ(dialogs, 1);
+    const TNoteCounterColl& notes = s.Track(3).Parts[0]->NoteList;
+    const std::int32_t bar4 = s.TaktArtList->BarToTick(4);
+    // The chord of the label at tick 0 and the note of bar 4 outside the
+    // range; an unknown label writes nothing (counts after the first tick).
+    for (int key : {48, 52, 55}) {
+        EXPECT_EQ(notes.CountNoteOns(-1, 0, key), 1) << key;
+        EXPECT_EQ(notes.CountNoteOns(0, bar4 - 1, key), 0) << key;
+    }
+    EXPECT_EQ(notes.CountNoteOns(bar4 - 1, bar4, 60), 1);
+    expectOneRecordUndone(s, before, records);
+}
+
+TEST_F(MainWindowAccordionTool, PushPullGeneratorIsOneUndoableEditAndChecksEveryChord)
+{
+    struct Case {
+        std::vector<std::string> chords; // at bars 1 and 2
+        bool error;
+    };
+    const Case cases[] = {{{}, true}, {{"C ", "G7 "}, false}, {{"C ", "xq "}, true}};
+    for (const Case& c : cases) {
+        TTapeSong& s = openSong();
+        for (std::size_t i = 0; i < c.chords.size(); ++i)
+            s.ChordList.AddText(s.TaktArtList->BarToTick(static_cast<std::int32_t>(i) + 1), 0, 0, c.chords[i]);
+        staff(s).MapIndex = -1;
+        const partglobal::TSongForms before = partglobal::songForms(s);
+        const int records = s.Undo->UndoCount();
+        asked.clear();
+        orv->Action("HarmonikaZugDruckGenerator")->trigger();
+        EXPECT_EQ(staff(s).KeyType, StaffAccordion);
+        ASSERT_NE(s.Track(2).Instrument, nullptr);
+        EXPECT_EQ(*s.Track(2).Instrument, TInstrDef("GM", "Reed", "Accordion"));
+        EXPECT_EQ(MainSettingInt(1316, -1), 0);
+        EXPECT_EQ(asked.size(), c.error ? 1u : 0u);
+        if (c.error && !asked.empty()) {
+            EXPECT_EQ(asked[0].Caption, GetLangTextE(15738));
+            EXPECT_EQ(asked[0].Text, GetLangTextE(15739));
+        }
+        expectOneRecordUndone(s, before, records);
+        EXPECT_NE(staff(s).KeyType, StaffAccordion);
+        orv->Action("Songschliessen")->trigger();
+    }
+}
+
+TEST_F(MainWindowAccordionTool, ValveToolOffersKaraokeOnlyForHarmonicaTables)
+{
+    TTapeSong& s = openSong();
+    // A stored harmonica kind beyond the tables and the karaoke line.
+    SetMainSettingInt(1312, 9);
+    SetMainSettingInt(1313, 0);
+    struct Seen {
+        bool names, harmonicaEnabled, karaoke, karaokeEnabled, lyric1AfterSwitch;
+    } seen{};
+    accept = false;
+    onValve = [&seen](TVentilToolDlg& d) {
+        seen.names = d.Notennamen->Checked;
+        seen.harmonicaEnabled = d.ChromMundharmonika->isEnabled();
+        seen.karaoke = d.Karaoke->Checked;
+        seen.karaokeEnabled = d.Karaoke->isEnabled();
+        d.VentilChange();
+        seen.lyric1AfterSwitch = d.Lyrics[0]->Checked && !d.Karaoke->Checked;
+    };
+    ASSERT_TRUE(orv->Action("VentilZuggenerator")->isEnabled());
+    orv->Action("VentilZuggenerator")->trigger();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(seen.names);
+    EXPECT_FALSE(seen.harmonicaEnabled);
+    EXPECT_TRUE(seen.karaoke);
+    EXPECT_FALSE(seen.karaokeEnabled);
+    EXPECT_TRUE(seen.lyric1AfterSwitch);
+    // Cancel stores nothing.
+    EXPECT_EQ(MainSettingInt(1312, -1), 9);
+    EXPECT_EQ(MainSettingInt(1313, -1), 0);
+    EXPECT_EQ(s.Undo->UndoCount(), 0);
+}
+
+} // namespace test_main_window_accordion_tool
+} // namespace
