@@ -1,5 +1,6 @@
 #include "accompaniment/u_AccompanimentActions.h"
 
+#include "Zor_Lib/u_global.h"
 #include "accompaniment/u_BandGenerator.h"
 #include "accompaniment/u_GuitarPicks.h"
 #include "accompaniment/u_Harmoniser.h"
@@ -9,6 +10,7 @@
 #include "model/u_StrCounterColl.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "model/zor_GuitarLib.h"
 #include "song/u_TapeO.h"
 #include "styles/u_styles.h"
 
@@ -20,6 +22,17 @@ std::unique_ptr<TUndoBasisObject> stateRecord(int caption, std::unique_ptr<TAcco
     auto record = NewBandRecord(caption, caption, inner);
     inner->Saved.Add(std::move(state));
     return record;
+}
+
+// The grip table of the guitar library the settings name (1443, by default
+// the data folder's "GitLib.glb"); null when the file cannot be read, and the
+// guitar generator then writes nothing. The one place the generator command
+// loads grips.
+std::unique_ptr<TGripTable> loadGuitarGrips()
+{
+    const std::unique_ptr<TGitiLibrary> library =
+        ReadGripLibraryFile(MainSettingString(1443, UserDataFolder + "GitLib.glb"));
+    return library ? std::make_unique<TGripTable>(*library) : nullptr;
 }
 
 bool partOfTrack(const TTapeSong& song, int track, const TPart* part)
@@ -83,8 +96,16 @@ std::unique_ptr<TUndoBasisObject> TAccompanimentCommands::Generate(TTapeSong& so
         GenerateDrumPart(song, part, choice.FromBar, false, *choice.Style, choice.Instrument, choice.SectionType,
                          choice.ToBar);
     } else if (choice.Guitar) {
+        // A table the dialog already holds is used as it is; otherwise the
+        // library is read for this run and freed after it.
+        std::unique_ptr<TGripTable> loaded;
+        if (!choice.Grips) {
+            loaded = loadGuitarGrips();
+            if (!loaded)
+                return nullptr; // no readable library: nothing is written
+        }
         GenerateGuitarPart(song, part, choice.FromBar, choice.Staccato, *choice.GuitarStyle, choice.ToBar,
-                           choice.Grips);
+                           choice.Grips ? choice.Grips : loaded.get());
     } else {
         const int kind = choice.Instrument >= 0 && choice.Instrument < choice.Style->Instruments.Count()
                              ? choice.Style->Instruments[choice.Instrument]->Kind

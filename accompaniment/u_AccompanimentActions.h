@@ -12,7 +12,7 @@
 #include "editing/u_SongPanes.h"
 
 // Captions of the records of the song tools.
-inline constexpr int TextHarmonised = 15501, TextPartGenerated = 15502;
+inline constexpr int TextHarmonised = 13322, TextPartGenerated = 13321;
 // Notices of the generator command.
 inline constexpr int TextNoGuitarPattern = 4022, TextNoChordsInRange = 4023;
 

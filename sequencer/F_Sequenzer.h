@@ -233,6 +233,8 @@ public:
     void PTool_InsNameBttnClick();
     void PTool_CutBttnClick();
     void PTool_CopyBttnClick();
+    void PTool_GeneratorBttnClick();
+    void PTool_HarmoniserBttnClick();
     void PTool_InsertBttnClick();
     void PTool_DeleteBttnClick();
     void PTool_InsNameBttnClick(const std::string& name);

@@ -318,6 +318,20 @@ void TSequenzerForm::PTool_CutBttnClick()
     m_partRoll->Invalidate();
 }
 
+// The generator and the harmoniser open through the song window, on the
+// current part.
+void TSequenzerForm::PTool_GeneratorBttnClick()
+{
+    m_partRoll->SetDragMode(0);
+    m_tape.AccompanimentGenerator(true);
+}
+
+void TSequenzerForm::PTool_HarmoniserBttnClick()
+{
+    m_partRoll->SetDragMode(0);
+    m_tape.Harmonise();
+}
+
 void TSequenzerForm::PTool_CopyBttnClick()
 {
     if (!m_song)
@@ -450,12 +464,14 @@ void TSequenzerForm::PartToolMessage(int number)
     switch (number) {
     case 1: PTool_CutBttnClick(); break;
     case 2: p_ToolTransparentBttnClick(); break;
+    case 5: PTool_GeneratorBttnClick(); break;
+    case 6: PTool_HarmoniserBttnClick(); break;
     case 7: PTool_CopyBttnClick(); break;
     case 8: PTool_InsertBttnClick(); break;
     case 9: PTool_DeleteBttnClick(); break;
     case 11: PTool_InsNameBttnClick(); break;
-    // Split voices, the generator, the harmoniser and transposing come
-    // with their dialogs; 3 and 12 change nothing.
+    // Split voices and transposing come with their dialogs; 3 and 12
+    // change nothing.
     default: break;
     }
     if (number != 3 && number != 12 && m_partTool) {

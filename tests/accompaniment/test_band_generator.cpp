@@ -77,6 +77,39 @@ TEST_F(Arranger, IntroAndAFirstOnEveryActiveTrack)
     ASSERT_NE(record, nullptr);
 }
 
+// A one-bar intro is the last intro bar for the melodic instruments (bar
+// code 2, whose patterns lie in area 6) and an ordinary intro bar for the
+// drums (bar code 1: the bar's rhythm, 4 on the first bar, in area 0).
+TEST_F(Arranger, AOneBarIntroIsItsLastBarForTheLineAndAnOrdinaryBarForTheDrums)
+{
+    std::vector<std::vector<std::pair<std::int32_t, int>>> intro, partA;
+    for (int lastIntroKey : {60, 67}) {
+        auto style = emptyStyle();
+        TStyleInstr& drums = *style->Instruments.Add(instrument("Drums", stylekind::Drums, true, 9));
+        TStyleInstr& line = *style->Instruments.Add(instrument("Line", stylekind::SingleLine, true, 1));
+        for (int area : {0, 1, 2})
+            for (int rhythm = 0; rhythm <= 11; ++rhythm)
+                patternNote(addPattern(drums, area, rhythm), 0, 6, 36 + rhythm);
+        for (int area = 0; area < 48; ++area)
+            for (int c = 0; c <= 5; ++c)
+                patternNote(addPattern(line, area, c), 0, 90, area == 6 ? lastIntroKey : 60);
+        zor::RandomSeed(3);
+        band(5);
+        bar(1).Marks = bandmark::Intro;
+        bar(2).Marks = bandmark::PartStart;
+        bar(5).EndMarks = bandendmark::Fine;
+        ASSERT_EQ(build(0, *style), 0);
+        ASSERT_EQ(song.Track(2).Parts.Count(), 2);
+        ASSERT_EQ(song.Track(3).Parts.Count(), 2);
+        EXPECT_EQ(noteOns(song.Track(2).Parts[0]->NoteList), (std::vector<std::pair<std::int32_t, int>>{{0, 40}}));
+        intro.push_back(noteOns(song.Track(3).Parts[0]->NoteList));
+        partA.push_back(noteOns(song.Track(3).Parts[1]->NoteList));
+        EXPECT_FALSE(intro.back().empty());
+    }
+    EXPECT_NE(intro[0], intro[1]);
+    EXPECT_EQ(partA[0], partA[1]);
+}
+
 TEST_F(Arranger, RepeatsAreLaidOutTwiceWithoutTheirFirstEnding)
 {
     for (bool firstEnding : {false, true}) {

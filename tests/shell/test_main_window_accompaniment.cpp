@@ -5,10 +5,15 @@
 
 #include "tests/accompaniment/accompaniment_fixture.h"
 #include "tests/editing/part_global_test_util.h"
+#include "tests/model/grip_test_util.h"
 
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Random.h"
 #include "editing/F_Song.h"
 #include "editing/u_SongPanes.h"
+#include "model/u_NotenMap.h"
+#include "model/zor_GuitarLib.h"
 #include "song/u_Undo.h"
 
 namespace {
@@ -112,6 +117,47 @@ TEST_F(MainWindowAccompaniment, GeneratorPushesOneRecordThatUndoTakesBack)
     orv->SongWindow()->Control().AccompanimentGenerator(true);
     EXPECT_EQ(song.Undo->UndoCount(), now);
     song.ChordList.AddText(0, 0, 0, "C");
+}
+
+// The guitar page reads the grip library the settings name: a file that
+// cannot be read gives no notes, a library with a C grip plays the bar of C.
+TEST_F(MainWindowAccompaniment, GuitarGeneratorReadsTheGripLibraryOfTheSettings)
+{
+    TTapeSong& song = shownSong();
+    TTrackHeader& t = song.Track(5);
+    t.Setup("Gitarre", 2, 1, 0, 100, 0, nullptr, true);
+    int index = 0;
+    TPart& p = *t.AddPart("G", 0, 384 - 1, 1, 1, 0, index);
+    TGitiStyle style{"Picking"};
+    style.AddPatternLine("p=\"P4\"");
+    dialogs.Generator.Track = 5;
+    dialogs.Generator.Part = &p;
+    dialogs.Generator.FromBar = 0;
+    dialogs.Generator.ToBar = 1;
+    dialogs.Generator.Guitar = true;
+    dialogs.Generator.GuitarStyle = &style;
+    dialogs.Generator.Staccato = true;
+
+    MainSettings->SetString(1443, home.file("missing.glb"));
+    const int none = song.Undo->UndoCount();
+    orv->SongWindow()->Control().AccompanimentGenerator(true);
+    EXPECT_TRUE(p.NoteList.Empty());
+    EXPECT_EQ(song.Undo->UndoCount(), none);
+
+    const std::string library = home.file("Gitarre.glb");
+    writeLibrary(library, 5,
+                 {{"C", 0, 0, GripFrameGuitar, 1,
+                   marks({3, 4, gripmark::Finger1, 4, 3, gripmark::Finger1, 5, 1, gripmark::Finger1, 6, 2,
+                          gripmark::Finger1, 7, 1, gripmark::Finger1})}});
+    MainSettings->SetString(1443, library);
+    const partglobal::TSongForms before = partglobal::songForms(song);
+    const int records = song.Undo->UndoCount();
+    orv->SongWindow()->Control().AccompanimentGenerator(true);
+    const auto played = noteOns(p.NoteList);
+    ASSERT_FALSE(played.empty());
+    for (auto [tick, key] : played)
+        EXPECT_TRUE(key == 48 || key == 52 || key == 55 || key == 60 || key == 64) << tick << " " << key;
+    expectOneRecordUndone(song, before, records);
 }
 
 } // namespace test_main_window_accompaniment

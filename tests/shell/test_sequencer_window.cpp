@@ -427,6 +427,49 @@ TEST_F(SequencerWindow, ARightClickOpensThePartToolWhichFollowsTheSelection)
     EXPECT_FALSE(tool->PTool_DeleteBttn->isEnabled());
 }
 
+// The part tool's generator and harmoniser buttons open the song window's
+// tools on the current part; the dialogs cancelled, nothing changes.
+class TCountingToolDialogs : public TSongToolDialogs {
+public:
+    int Harmonise = 0, Generator = 0;
+    bool FromPart = false;
+    int AskHarmonise(TTapeSong&, THarmoniseChoice&) override
+    {
+        ++Harmonise;
+        return 2;
+    }
+    int AskGenerator(TTapeSong&, bool fromPart, TGeneratorChoice&) override
+    {
+        ++Generator;
+        FromPart = fromPart;
+        return 2;
+    }
+};
+
+TEST_F(SequencerWindow, ThePartToolsGeneratorAndHarmoniserOpenTheSongTools)
+{
+    TCountingToolDialogs dialogs;
+    orv->SongWindow()->Control().SetSongToolDialogs(&dialogs);
+    seq->SetZoom(2.0);
+    QTest::mouseClick(seq->PartRoll(), Qt::RightButton, Qt::NoModifier, at(bar / 4, 2));
+    TSeqPartToolDlg* tool = seq->PartTool();
+    ASSERT_NE(tool, nullptr);
+    select({part(2, 0)});
+    seq->PartSelectionChanged(true, true, part(2, 0));
+    ASSERT_TRUE(tool->PTool_GeneratorBttn->isEnabled());
+    ASSERT_TRUE(tool->PTool_HarmoniserBttn->isEnabled());
+    const TSongForms before = songForms(*song);
+    const int records = undoCount();
+    tool->PTool_GeneratorBttn->Click();
+    EXPECT_EQ(dialogs.Generator, 1);
+    EXPECT_TRUE(dialogs.FromPart);
+    tool->PTool_HarmoniserBttn->Click();
+    EXPECT_EQ(dialogs.Harmonise, 1);
+    EXPECT_TRUE(songForms(*song) == before);
+    EXPECT_EQ(undoCount(), records);
+    orv->SongWindow()->Control().SetSongToolDialogs(nullptr);
+}
+
 TEST_F(SequencerWindow, ARightClickInTheTrackListOpensTheTrackTool)
 {
     TTrackRoll* list = seq->TrackList();
