@@ -131,6 +131,35 @@ TEST(LineViewSong, OwnStavesOfASongWithoutPartsShow120Bars)
     EXPECT_NE(song.s.GetScoreData(-1)->Fields.GetPrintedBarCount(), TLineEditor::BarsWithoutParts);
 }
 
+TEST(LineViewSong, OwnStavesOfASongWithoutALayoutOrPartsLeaveTheSongAlone)
+{
+    SettingsScope settings;
+    viewtest::Song song;
+    for (int t = 1; t <= SongTrackCount; ++t)
+        song.s.Track(t).Parts.ClearAndFree();
+    song.s.SequencerLayout.reset();
+    song.s.Modified = false;
+    const std::vector<std::string> before = edittest::SongLines(song.s);
+    const std::int32_t tempo = song.s.MasterTempo;
+    {
+        TLineEditor view;
+        view.resize(600, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.SetSong(&song.s, -1, 0);
+        EXPECT_TRUE(view.OwnStaves());
+        EXPECT_EQ(view.PrintedBars(), TLineEditor::BarsWithoutParts);
+        view.repaint();
+        view.ReleaseViewData();
+    }
+    // Showing the song made no track and no part, and left it unmodified.
+    for (int t = 1; t <= SongTrackCount; ++t)
+        EXPECT_TRUE(song.s.Track(t).Parts.Empty()) << "track " << t;
+    EXPECT_FALSE(song.s.Modified);
+    EXPECT_EQ(song.s.MasterTempo, tempo);
+    EXPECT_EQ(edittest::FirstDifference(before, edittest::SongLines(song.s)), "");
+}
+
 TEST(LineViewZoom, AStoredIndexOutsideTheTableTakesTheDefault)
 {
     for (const int stored : {-1, 7, 200}) {
