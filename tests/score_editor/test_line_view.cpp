@@ -234,14 +234,14 @@ TEST(LineViewRuler, TheAccentStepFollowsMeterAndSnap)
 TEST_F(LineView, RulerMarksFollowTheSnap)
 {
     // Snap 999: one mark at each note position of the bar.
-    painted();
+    (void)painted();
     int columns = 0;
     for (const auto& bar : *view->Line()->Bars)
         columns += bar->Columns.Count();
     EXPECT_EQ(static_cast<int>(view->RulerMarks().size()), columns);
     // A sixteenth snap in 4/4: sixteen marks a bar, every fourth long.
     view->SetSnap(TickerRes.Sixteenth);
-    painted();
+    (void)painted();
     const auto& marks = view->RulerMarks();
     ASSERT_EQ(static_cast<int>(marks.size()), 16 * view->Line()->BarCount());
     for (std::size_t i = 0; i < marks.size(); ++i)
@@ -309,10 +309,13 @@ TEST_F(LineView, PlayCursorAndMouseMarkGiveThePixelsBack)
     const QImage moved = image();
     QImage expected = clean;
     // Only the pixels of the mark at 240 differ from the clean image.
-    for (int y = 0; y < clean.height(); ++y)
-        for (int x = 0; x < clean.width(); ++x)
-            if (x < 239 || x > 241)
+    for (int y = 0; y < clean.height(); ++y) {
+        for (int x = 0; x < clean.width(); ++x) {
+            if (x < 239 || x > 241) {
                 ASSERT_EQ(moved.pixel(x, y), clean.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(LineView, AClickInTheRulerSetsThePlayPositionAndTheRightButtonAsksForTheHeaderMenu)
