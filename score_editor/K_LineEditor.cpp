@@ -95,18 +95,20 @@ void TLineEditor::SetSong(TTapeSong* song, int layoutIndex, int firstStaff)
     }
     TScoreData* layout = nullptr;
     m_ownStaves = false;
+    // Showing a song changes nothing in it: no register is built for it, and
+    // the song's own line-view layout, when it has none yet, takes no track.
     if (layoutIndex >= 0) {
-        layout = song->GetScoreData(layoutIndex);
+        layout = song->FindScoreData(layoutIndex);
         if (!layout) {
             // An index past the registers takes the first register's layout.
-            layout = song->GetScoreData(0);
+            layout = song->FindScoreData(0);
             m_layoutIndex = 0;
         }
     }
     if (!layout) {
-        layout = song->GetScoreData(-1);
+        layout = song->FindScoreData(-1);
         if (!layout)
-            layout = song->BuildScoreLayout(true);
+            layout = song->BuildScoreLayout(true, true);
         m_ownStaves = true;
         m_layoutIndex = -1;
     }

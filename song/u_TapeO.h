@@ -325,7 +325,12 @@ public:
     // layout; another index out of the list or a register without layout:
     // nullptr.
     TScoreData* GetScoreData(int index);
-    TScoreData* BuildScoreLayout(bool forSequencer);
+    // The same layouts as the song holds them: builds nothing.
+    [[nodiscard]] TScoreData* FindScoreData(int index) const;
+    // leaveTracks: a song without a track to show keeps its tracks and its
+    // master tempo as they are (a view that only shows the song); the
+    // layout then has no staff.
+    TScoreData* BuildScoreLayout(bool forSequencer, bool leaveTracks = false);
     void ApplyTrackViewSettings(bool secondSet);
     void UpdateLayoutFlags();
     [[nodiscard]] bool AnyTrackOutsideLayout();

@@ -151,15 +151,20 @@ TScoreData* TTapeSong::GetScoreData(int index)
 {
     if (ArrangeList.Empty())
         BuildScoreLayout(false);
+    return FindScoreData(index);
+}
+
+TScoreData* TTapeSong::FindScoreData(int index) const
+{
     if (index == -1)
         return SequencerLayout.get();
     if (index < 0 || index >= ArrangeList.Count())
         return nullptr;
-    TRegisterObject* reg = ArrangeList[index];
+    const TRegisterObject* reg = ArrangeList[index];
     return reg->RegTyp == ScoreRegister ? reg->ScoreData.get() : nullptr;
 }
 
-TScoreData* TTapeSong::BuildScoreLayout(bool forSequencer)
+TScoreData* TTapeSong::BuildScoreLayout(bool forSequencer, bool leaveTracks)
 {
     const TPrintInfos defaults = defaultPrintInfos();
     if (!forSequencer && !ArrangeList.Empty()) {
@@ -197,8 +202,10 @@ TScoreData* TTapeSong::BuildScoreLayout(bool forSequencer)
     std::string presetName;
     (void)LoadScoreLayout(0, layout, presetName);
     layout.PrintSection->Ti1 = fileTitle(SongName);
-    MasterTempo = GetTempoAt(0);
-    layout.PrintSection->SetTempoText(MasterTempo);
+    const std::int32_t tempo = GetTempoAt(0);
+    if (!leaveTracks)
+        MasterTempo = tempo;
+    layout.PrintSection->SetTempoText(tempo);
     std::int32_t end = 0;
     std::vector<TTrackHeader*> shown;
 
@@ -294,7 +301,7 @@ TScoreData* TTapeSong::BuildScoreLayout(bool forSequencer)
     for (const TTrackHeader* t : shown)
         end = std::max(end, trackEndBar(*t));
 
-    if (layout.PrintTracks().Empty()) {
+    if (layout.PrintTracks().Empty() && !leaveTracks) {
         // Track 7 is the place of a new song's instrument track, but only
         // while it holds nothing; otherwise the first unused track serves.
         TTrackHeader* target = Track(7).Parts.Empty() ? &Track(7) : nullptr;

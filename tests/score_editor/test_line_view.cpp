@@ -131,6 +131,35 @@ TEST(LineViewSong, OwnStavesOfASongWithoutPartsShow120Bars)
     EXPECT_NE(song.s.GetScoreData(-1)->Fields.GetPrintedBarCount(), TLineEditor::BarsWithoutParts);
 }
 
+TEST(LineViewSong, OwnStavesOfASongWithoutALayoutOrPartsLeaveTheSongAlone)
+{
+    SettingsScope settings;
+    viewtest::Song song;
+    for (int t = 1; t <= SongTrackCount; ++t)
+        song.s.Track(t).Parts.ClearAndFree();
+    song.s.SequencerLayout.reset();
+    song.s.Modified = false;
+    const std::vector<std::string> before = edittest::SongLines(song.s);
+    const std::int32_t tempo = song.s.MasterTempo;
+    {
+        TLineEditor view;
+        view.resize(600, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.SetSong(&song.s, -1, 0);
+        EXPECT_TRUE(view.OwnStaves());
+        EXPECT_EQ(view.PrintedBars(), TLineEditor::BarsWithoutParts);
+        view.repaint();
+        view.ReleaseViewData();
+    }
+    // Showing the song made no track and no part, and left it unmodified.
+    for (int t = 1; t <= SongTrackCount; ++t)
+        EXPECT_TRUE(song.s.Track(t).Parts.Empty()) << "track " << t;
+    EXPECT_FALSE(song.s.Modified);
+    EXPECT_EQ(song.s.MasterTempo, tempo);
+    EXPECT_EQ(edittest::FirstDifference(before, edittest::SongLines(song.s)), "");
+}
+
 TEST(LineViewZoom, AStoredIndexOutsideTheTableTakesTheDefault)
 {
     for (const int stored : {-1, 7, 200}) {
@@ -205,14 +234,14 @@ TEST(LineViewRuler, TheAccentStepFollowsMeterAndSnap)
 TEST_F(LineView, RulerMarksFollowTheSnap)
 {
     // Snap 999: one mark at each note position of the bar.
-    painted();
+    (void)painted();
     int columns = 0;
     for (const auto& bar : *view->Line()->Bars)
         columns += bar->Columns.Count();
     EXPECT_EQ(static_cast<int>(view->RulerMarks().size()), columns);
     // A sixteenth snap in 4/4: sixteen marks a bar, every fourth long.
     view->SetSnap(TickerRes.Sixteenth);
-    painted();
+    (void)painted();
     const auto& marks = view->RulerMarks();
     ASSERT_EQ(static_cast<int>(marks.size()), 16 * view->Line()->BarCount());
     for (std::size_t i = 0; i < marks.size(); ++i)
@@ -280,10 +309,13 @@ TEST_F(LineView, PlayCursorAndMouseMarkGiveThePixelsBack)
     const QImage moved = image();
     QImage expected = clean;
     // Only the pixels of the mark at 240 differ from the clean image.
-    for (int y = 0; y < clean.height(); ++y)
-        for (int x = 0; x < clean.width(); ++x)
-            if (x < 239 || x > 241)
+    for (int y = 0; y < clean.height(); ++y) {
+        for (int x = 0; x < clean.width(); ++x) {
+            if (x < 239 || x > 241) {
                 ASSERT_EQ(moved.pixel(x, y), clean.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(LineView, AClickInTheRulerSetsThePlayPositionAndTheRightButtonAsksForTheHeaderMenu)

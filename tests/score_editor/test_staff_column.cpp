@@ -245,10 +245,13 @@ TEST_F(StaffColumn, TheDragLineGivesThePixelsBack)
     QTest::mouseMove(column.get(), QPoint(20, y + 5));
     QTest::mouseMove(column.get(), QPoint(20, y + 10));
     const QImage moved = image();
-    for (int r = 0; r < clean.height(); ++r)
-        if (r != y + 10)
-            for (int x = 0; x < clean.width(); ++x)
+    for (int r = 0; r < clean.height(); ++r) {
+        if (r != y + 10) {
+            for (int x = 0; x < clean.width(); ++x) {
                 ASSERT_EQ(moved.pixel(x, r), clean.pixel(x, r)) << x << "," << r;
+            }
+        }
+    }
 }
 
 TEST_F(StaffColumn, AHeaderClickSelectsAndAStaffClickSolosAndUnsolos)
