@@ -138,7 +138,7 @@ TOptionenDialog::TOptionenDialog(QWidget* Owner) : plat::Form(Owner)
 
 TOptionenDialog::~TOptionenDialog() = default;
 
-void TOptionenDialog::BuildPageTree()
+void TOptionenDialog::applyCaptions()
 {
     SetCaption(GetLangTextE(1450));
     LoadOptionsBtn->SetCaption(GetLangTextE(1473));
@@ -146,6 +146,11 @@ void TOptionenDialog::BuildPageTree()
     OkBtn->SetCaption(GetLangTextE(txt::Ok));
     CancelBtn->SetCaption(GetLangTextE(txt::Cancel));
     HelpBtn->SetCaption(GetLangTextE(txt::Help));
+}
+
+void TOptionenDialog::BuildPageTree()
+{
+    applyCaptions();
     const QSignalBlocker block(TreeView);
     TreeView->clear();
     QTreeWidgetItem* root = nullptr;
@@ -163,12 +168,7 @@ void TOptionenDialog::BuildPageTree()
 void TOptionenDialog::ApplyLanguageTexts(bool relabel)
 {
     if (relabel) {
-        SetCaption(GetLangTextE(1450));
-        LoadOptionsBtn->SetCaption(GetLangTextE(1473));
-        SaveOptionsBtn->SetCaption(GetLangTextE(1472));
-        OkBtn->SetCaption(GetLangTextE(txt::Ok));
-        CancelBtn->SetCaption(GetLangTextE(txt::Cancel));
-        HelpBtn->SetCaption(GetLangTextE(txt::Help));
+        applyCaptions();
         std::size_t i = 0;
         for (QTreeWidgetItemIterator it(TreeView); *it && i < OptionenNodes.size(); ++it, ++i)
             (*it)->setText(0, QString::fromStdString(GetLangTextE(OptionenNodes[i].Text)));
@@ -267,9 +267,9 @@ void TOptionenDialog::ShowCurrentPage()
         if (frame == Option_KeySettings_Frame)
             CancelBtn->ModalResult = plat::mrCancel;
     }
-    if (TOptionFrame* frame = FrameOfPage(CurrentPage); frame && frame->isVisibleTo(MainPanel))
-        return; // already shown and filled
-    showFrameOf(CurrentPage);
+    // A frame still shown keeps what the user typed: it is not filled again.
+    if (TOptionFrame* frame = FrameOfPage(CurrentPage); !frame || !frame->isVisibleTo(MainPanel))
+        showFrameOf(CurrentPage);
     switch (CurrentPage) {
     case 1:
     case 2:

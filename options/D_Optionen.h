@@ -112,6 +112,7 @@ protected:
 
 private:
     void BuildPageTree();
+    void applyCaptions();
     void TreeViewChange(QTreeWidgetItem* node);
     void showFrameOf(int pageId);
     void storeFrame(TOptionFrame* frame);

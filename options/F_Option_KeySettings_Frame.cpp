@@ -131,7 +131,7 @@ void TOption_KeySettings_Frame::showSlot(int slot, bool red)
     setLabels(keyName, caption, red);
 }
 
-void TOption_KeySettings_Frame::ShowPage()
+void TOption_KeySettings_Frame::endWaiting()
 {
     fillList();
     WaitingForKey = false;
@@ -139,6 +139,11 @@ void TOption_KeySettings_Frame::ShowPage()
     KeyListBox->setEnabled(true);
     SaveHotKeyBttn->setText(QString::fromStdString(AssignText));
     NoFuncBttn->setText(QString::fromStdString(ClearText));
+}
+
+void TOption_KeySettings_Frame::ShowPage()
+{
+    endWaiting();
 }
 
 void TOption_KeySettings_Frame::KeyListBoxClick()
@@ -227,12 +232,7 @@ void TOption_KeySettings_Frame::StandardButtonClick()
     if (!Keys)
         return;
     Keys->SetDefaults();
-    fillList();
-    WaitingForKey = false;
-    PendingKey = -1;
-    KeyListBox->setEnabled(true);
-    SaveHotKeyBttn->setText(QString::fromStdString(AssignText));
-    NoFuncBttn->setText(QString::fromStdString(ClearText));
+    endWaiting();
     keySettingsColor(TasteLabel, false);
     keySettingsColor(BeschreibungLabel, false);
 }

@@ -55,6 +55,8 @@ public:
 private:
     [[nodiscard]] std::string entryText(int slot) const;
     void fillList();
+    // The list refilled, waiting ended, the buttons with their normal captions.
+    void endWaiting();
     void showSlot(int slot, bool red);
     void setLabels(const std::string& key, const std::string& description, bool red);
 };

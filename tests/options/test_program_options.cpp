@@ -221,5 +221,36 @@ TEST_F(ProgramOptions, HotKeyCaptureAssignsOnlyFreeKeysAndCancelWaits)
     EXPECT_EQ(result, 0);
 }
 
+TEST_F(ProgramOptions, ALanguageSwitchRelabelsTheTreeAndTheMainWindowAndOutlivesCancel)
+{
+    bool switched = false;
+    runItem("Optionen", [&](TOptionenDialog& d) {
+        TOption_General_Frame& g = *d.Option_General_Frame;
+        const std::string code = d.Settings->GetString(1007, "d");
+        int other = -1;
+        for (int i = 0; i < g.SprachenListBox->count(); ++i)
+            if (LanguageCodeOfName(g.SprachenListBox->item(i)->text().toStdString()).substr(0, 1) != code)
+                other = i;
+        if (other < 0)
+            return;
+        const std::string firstBefore = d.TreeView->topLevelItem(0)->text(0).toStdString();
+        g.SprachenListBox->setCurrentRow(other);
+        g.SetActiveSpracheButtonClick();
+        switched = true;
+        EXPECT_TRUE(d.LanguageChanged());
+        EXPECT_NE(d.TreeView->topLevelItem(0)->text(0).toStdString(), firstBefore);
+        std::size_t i = 0;
+        const int texts[] = {1451, 1452, 1454, 1455, 1456, 1457, 1458, 1459, 1467,
+                             1468, 1465, 1466, 1479, 1469, 1460, 1461, 1480, 1470};
+        for (QTreeWidgetItemIterator it(d.TreeView); *it; ++it, ++i)
+            EXPECT_EQ((*it)->text(0).toStdString(), GetLangTextE(texts[i])) << i;
+        EXPECT_EQ(i, 18u);
+        EXPECT_EQ(orv->Action("Optionen")->text().toStdString(), GetLangTextE(1035) + "...");
+    }, plat::mrCancel);
+    if (!switched)
+        GTEST_SKIP() << "only one language installed";
+    EXPECT_NE(MainSettings->GetString(1007, "d"), "d") << "the language holds also after Cancel";
+}
+
 } // namespace test_program_options
 } // namespace
