@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Grafic.h"
 #include "Zor_Lib/zor_scl.h"
@@ -186,15 +187,11 @@ void TPrgChgWahlDlg::fillDevices()
 {
     m_rows.clear();
     if (m_library && m_library->Devices) {
-        const TMidiPortList ports = EngineLink() ? EngineLink()->Ports() : TMidiPortList{};
         int index = 0;
         for (const auto& d : *m_library->Devices) {
             auto* out = dynamic_cast<TOutDevice*>(d.get());
             if (out && out->DevType < 3 && static_cast<int>(m_rows.size()) < MaxDeviceRows) {
-                const bool hardware = out->DevPort >= 0 && static_cast<std::size_t>(out->DevPort) < ports.Outputs.size() &&
-                                      ports.Outputs[static_cast<std::size_t>(out->DevPort)].Technology ==
-                                          TMidiPortInfo::MidiPort;
-                m_rows.push_back({out, index, hardware});
+                m_rows.push_back({out, index, DeviceOnHardwarePort(*out)});
             }
             ++index;
         }
@@ -469,14 +466,7 @@ void TPrgChgWahlDlg::DrawDeviceRow(plat::Canvas& c, int Row, const plat::TRect& 
         return;
     const TDeviceRow& row = m_rows[static_cast<std::size_t>(Row)];
     const TOutDevice& d = *row.Device;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = Selected ? SelectedDeviceRow : plat::clFormColor;
-    c.FillRect(r);
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Width = 1;
-    c.MoveTo(r.Left, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Top - 1);
+    DrawListEntryFrame(c, r, Selected ? SelectedDeviceRow : plat::clFormColor);
     if (DevicePictures)
         DevicePictures->DrawCell(c, r.Left + 5, r.Top + 4, Selected ? 2 : 1, d.OutDev_SyId);
     if (LibMainMultiPic)

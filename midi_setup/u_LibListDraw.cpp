@@ -5,6 +5,7 @@
 
 #include "Zor_Lib/Zor_tool.h"
 #include "model/u_Device.h"
+#include "model/u_EngineLink.h"
 #include "model/u_Instrument.h"
 #include "pictarn/pictarn.h"
 #include "platform/plat_Bitmap.h"
@@ -114,4 +115,11 @@ void DrawEntryNameItem(plat::Canvas& canvas, const plat::TRect& rect, unsigned /
     canvas.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
     canvas.TextOut(rect.Left + liblistdraw::EntryNameDx, rect.Top + liblistdraw::NameDy, named ? entry->EntryName() : std::string());
     DrawLine1(canvas, 0, rect.Bottom - 1, rect.Right, rect.Bottom - 1, plat::clBlack);
+}
+
+bool DeviceOnHardwarePort(const TOutDevice& device)
+{
+    const TMidiPortList ports = EngineLink() ? EngineLink()->Ports() : TMidiPortList{};
+    return device.DevPort >= 0 && static_cast<std::size_t>(device.DevPort) < ports.Outputs.size() &&
+           ports.Outputs[static_cast<std::size_t>(device.DevPort)].Technology == TMidiPortInfo::MidiPort;
 }

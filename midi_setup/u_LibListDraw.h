@@ -40,3 +40,8 @@ void DrawControllerOfKindItem(plat::Canvas& canvas, const plat::TRect& rect, uns
 // nothing outside the entries. State and device are not used.
 void DrawEntryNameItem(plat::Canvas& canvas, const plat::TRect& rect, unsigned state, plat::TColor textColour,
                        plat::TColor background, const TInstrFamily* family, const TOutDevice* device, int index);
+
+// Whether the device's port is a hardware MIDI port of the engine's port
+// list (else a software port, the built-in synth among them): the device
+// rows show the port picture by it.
+[[nodiscard]] bool DeviceOnHardwarePort(const TOutDevice& device);

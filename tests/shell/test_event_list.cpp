@@ -4,6 +4,8 @@
 // play position on the main timer, and the Delete key and the delete button
 // delete as one undo record that Undo takes back byte for byte.
 #include "main_window_fixture.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -12,8 +14,10 @@
 
 #include "platform/plat_PainterCanvas.h"
 #include "platform/plat_RecordingCanvas.h"
+#include "midi_setup/D_Device_Wahl.h"
 #include "midi_setup/D_EventNotendaten.h"
 #include "midi_setup/F_CopyInc.h"
+#include "midi_setup/F_HexUnit.h"
 #include "model/u_MetaLib.h"
 #include "sequencer/D_EventTool.h"
 #include "sequencer/F_Event.h"
@@ -719,12 +723,12 @@ TEST_F(EventListDialog, EveryKindIsEditedAsOneRecordAndUndoneExactly)
               "G7@x32001");
     EXPECT_EQ(list->CurrentRow(), rowOf(*list, evkind::Chord, 8 * Bar + Q));
     // A part's SysEx with new bytes at its tick.
-    editRow(*list, rowOf(*list, evkind::Sysex, 2 * Bar), [](TEventDlg& d) { d.HexEdit->setText("F0 41 10 F7"); });
+    editRow(*list, rowOf(*list, evkind::Sysex, 2 * Bar), [](TEventDlg& d) { ASSERT_TRUE(d.HexForm->SetBytes({0xF0, 0x41, 0x10, 0xF7})); });
     ++records;
     ASSERT_NE(part.SysexList.FindTick(2 * Bar).Entry, nullptr);
     EXPECT_EQ(part.SysexList.FindTick(2 * Bar).Entry->Message->ToText(), "F0 41 10 F7");
     // A part's meta event with new bytes.
-    editRow(*list, rowOf(*list, evkind::Meta, 3 * Bar), [](TEventDlg& d) { d.HexEdit->setText("41 42"); });
+    editRow(*list, rowOf(*list, evkind::Meta, 3 * Bar), [](TEventDlg& d) { ASSERT_TRUE(d.HexForm->SetBytes({0x41, 0x42})); });
     ++records;
     ASSERT_NE(part.MetaList.FindTick(3 * Bar).Entry, nullptr);
     EXPECT_EQ(part.MetaList.FindTick(3 * Bar).Entry->GetText(), "AB");
@@ -887,13 +891,21 @@ TEST_F(EventListInsert, EachPaletteCodeInsertsOneEventAsOneRecord)
     EXPECT_EQ(current(*list).Tick, partEnd - 1 - Q / 2);
     // A controller chosen from the list.
     insert(*list, 2, [](TEventDlg& d) {
-        d.CtrlListBox->setCurrentRow(11);
+        // The device's controllers: the fourth is Reverb Depth.
+        ASSERT_EQ(d.CtrlListBox->item(3)->text(), "Reverb Depth");
+        d.ControllerListClick(3);
         d.CtrlScroller1->SetValue(77);
         position(d, 2, 2, 0);
     });
-    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q, 176, 11, 77));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q, 176, 91, 77));
     // A program change of bank 300 with range kind 3: 0/2 and 32/44 before it.
+    // The range kind is that of the device's Bank Select.
+    auto* bankSelect = dynamic_cast<TController*>(
+        orv->Library()->GetDefaultOutDevice()->FindController(famkind::Controllers, "Bank Select").Entry);
+    ASSERT_NE(bankSelect, nullptr);
+    bankSelect->CtrlRange = 3;
     insert(*list, 3, [](TEventDlg& d) {
+        EXPECT_EQ(d.ProgramFound(), 1);
         d.ProgramScroller->SetValue(9);
         d.BankEdit->setText("300");
         position(d, 4, 1, 0);
@@ -921,7 +933,7 @@ TEST_F(EventListInsert, EachPaletteCodeInsertsOneEventAsOneRecord)
         orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(SongBytes(song), before) << FirstDifference(beforeLines, SongLines(song));
     insert(*list, 7, [](TEventDlg& d) {
-        d.HexEdit->setText("F0 7E 7F 09 01 F7");
+        ASSERT_TRUE(d.HexForm->SetBytes({0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
         position(d, 5, 2, 0);
     });
     ASSERT_NE(part.SysexList.FindTick(4 * Bar + Q).Entry, nullptr);
@@ -941,7 +953,7 @@ TEST_F(EventListInsert, EachPaletteCodeInsertsOneEventAsOneRecord)
     EXPECT_EQ(current(*list).Text()->GetText(), "Dm");
     // A global meta event; a track name goes into the part.
     insert(*list, 10, [](TEventDlg& d) {
-        d.HexEdit->setText("43 6F");
+        ASSERT_TRUE(d.HexForm->SetBytes({0x43, 0x6F}));
         position(d, 7, 1, 0);
     });
     ASSERT_EQ(current(*list).Kind, evkind::Meta);
@@ -965,6 +977,73 @@ TEST_F(EventListInsert, EachPaletteCodeInsertsOneEventAsOneRecord)
     EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
 }
 
+// The SysEx insert offers the track device's entries and saves the typed
+// message into the device; a message too long for the hex editor is moved
+// with its bytes unchanged.
+TEST_F(EventListInsert, ASysexMessageIsSavedToTheDeviceAndALongOneKept)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    TOutDevice* device = song.Track(2).FindDevice(*orv->Library());
+    ASSERT_NE(device, nullptr);
+    const int entries = device->GetNthFamilyOfKind(0, famkind::Sysex)->FamEntries->Count();
+    insert(*list, 7, [&](TEventDlg& d) {
+        EXPECT_EQ(d.SysexListBox->count(), entries);
+        ASSERT_TRUE(d.HexForm->SetBytes({0xF0, 0x43, 0x10, 0x4C}));
+        modal_steps::WhenActiveModal([](QWidget* w) { return dynamic_cast<TDeviceWahl*>(w) != nullptr; },
+                                     [](QWidget* w) {
+                                         auto& c = *dynamic_cast<TDeviceWahl*>(w);
+                                         c.Sysexname->setText("XG on");
+                                         c.OKBtn->click();
+                                     });
+        d.SaveSysexBtn->click();
+        EXPECT_EQ(d.SysexListBox->count(), entries + 1);
+        position(d, 5, 2, 0);
+    });
+    const auto saved = device->FindController(famkind::Sysex, "XG on");
+    ASSERT_NE(saved.Entry, nullptr);
+    EXPECT_EQ(dynamic_cast<TSysex*>(saved.Entry)->SysexData, "F0 43 10 4C F7");
+    ASSERT_NE(part.SysexList.FindTick(4 * Bar + Q).Entry, nullptr);
+    EXPECT_EQ(part.SysexList.FindTick(4 * Bar + Q).Entry->Message->ToText(), "F0 43 10 4C F7");
+
+    // A bulk dump of 300 bytes moved a bar on keeps every byte.
+    std::vector<std::uint8_t> bulk(300, 0x11);
+    bulk.front() = 0xF0;
+    bulk.back() = 0xF7;
+    part.SysexList.AddSysex(8 * Bar, std::make_unique<TSysexMsg>(bulk.data(), static_cast<std::uint16_t>(bulk.size())),
+                            false);
+    list->RefreshList();
+    const auto before = SongBytes(song);
+    int warned = 0;
+    const int row = rowOf(*list, evkind::Sysex, 8 * Bar);
+    ASSERT_GE(row, 0);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    // The warning comes when the dialog shows; then the bulk is moved.
+    modal_steps::WhenActiveModal([](QWidget* w) { return w == CurrentMessageDlg; }, [&warned](QWidget*) {
+        ++warned;
+        CurrentMessageDlg->OKBtn->click();
+        modal_steps::WhenActiveModal(
+            [](QWidget* w) { return dynamic_cast<TEventDlg*>(w) != nullptr && !CurrentMessageDlg; },
+            [](QWidget* w) {
+                auto& d = *dynamic_cast<TEventDlg*>(w);
+                EXPECT_TRUE(d.HoldsLongData());
+                position(d, 10, 1, 0);
+                d.OkBtn->click();
+            });
+    });
+    QTest::mouseDClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    EXPECT_EQ(warned, 1);
+    ASSERT_NE(part.SysexList.FindTick(8 * Bar).Entry, nullptr);
+    EXPECT_EQ(part.SysexList.FindTick(8 * Bar).Entry->Tick, 9 * Bar); // none left at bar 9
+    ASSERT_NE(part.SysexList.FindTick(9 * Bar).Entry, nullptr);
+    EXPECT_EQ(part.SysexList.FindTick(9 * Bar).Entry->Message->Data, bulk);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before);
+}
+
 TEST_F(EventListInsert, ATrackNameGoesIntoTheOnlyPartAndIsRefusedWithTwo)
 {
     TEventForm* list = openList();
@@ -976,7 +1055,7 @@ TEST_F(EventListInsert, ATrackNameGoesIntoTheOnlyPartAndIsRefusedWithTwo)
     std::swap(MetaLibrary, templates);
     const auto trackName = [](TEventDlg& d) {
         d.MetaTemplateClick(0, false);
-        d.HexEdit->setText("42 61 73 73");
+        ASSERT_TRUE(d.HexForm->SetBytes({0x42, 0x61, 0x73, 0x73}));
         position(d, 2, 1, 0);
     };
     const auto before = SongBytes(song);
