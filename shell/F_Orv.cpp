@@ -218,11 +218,18 @@ void TOrv::buildItems()
     m_actions["AnsichtMenu"] = viewMenu->menuAction();
     on(addAction(viewMenu, "SequenzerMenu", "Sequenzer"), [this] { SequenzerMenuClick(); });
     on(addAction(viewMenu, "NotationsblattMenu", "Notations"), [this] { NotationsblattMenuClick(); });
+    on(addAction(viewMenu, "HelpLineSubEditHelpLine", "Hilfslinien bearbeiten..."),
+       [this] { HelpLineSubEditHelpLineClick(); });
     m_actions["SequenzerMenu"]->setCheckable(true);
     m_actions["NotationsblattMenu"]->setCheckable(true);
     QMenu* extrasMenu = m_menuBar->addMenu(QStringLiteral("Extras"));
     m_actions["ExtrasMenu"] = extrasMenu->menuAction();
+    on(addAction(extrasMenu, "NotenMap", "Notenmaps..."), [this] { NotenMapClick(); });
     on(addAction(extrasMenu, "HarmonikaMap", "Harmonika-Bibliothek..."), [this] { HarmonikaMapClick(); });
+    on(addAction(extrasMenu, "FreierText", "Freier Text..."), [this] { FreierTextClick(); });
+    on(addAction(extrasMenu, "GrafikRechteck", "Grafik..."), [this] { GrafikRechteckClick(); });
+    on(addAction(extrasMenu, "NoteSpacesMenu", "Notenabstände..."), [this] { NoteSpacesMenuClick(); });
+    on(addAction(extrasMenu, "Optionen", "Optionen..."), [this] { OptionenClick(); });
     QMenu* midiSetupMenu = m_menuBar->addMenu(QStringLiteral("MIDI Setup"));
     m_actions["MIDISetupMenu"] = midiSetupMenu->menuAction();
     buildMidiSetupItems(midiSetupMenu);
@@ -455,7 +462,10 @@ void TOrv::ApplyLanguage()
         {"NotationsMenu", 1145, ".E.", ""},        {"AnsichtMenu", 1160, ".E.", ""},
         {"SequenzerMenu", 1161, "Sequenzer", ""},  {"NotationsblattMenu", 1162, "Notations", ""},
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
-        {"HarmonikaMap", 1030, "Harmonika-Bibliothek", "..."},
+        {"HarmonikaMap", 1030, "Harmonika-Bibliothek", "..."}, {"NotenMap", 1029, "Notenmaps", "..."},
+        {"FreierText", 1031, "Freier Text", "..."}, {"GrafikRechteck", 1032, "Grafik", "..."},
+        {"NoteSpacesMenu", 1034, "Notenabstände", "..."}, {"Optionen", 1035, "Optionen", "..."},
+        {"HelpLineSubEditHelpLine", 1213, "Hilfslinien bearbeiten", "..."},
         {"MIDIThru", 1169, "MIDIThru", ""},        {"MIDIThruInstument", 1182, "MIDIThruInstument", "..."},
         {"StepRecording", 1170, "StepRecording", "..."}, {"Metronom", 1171, "Metronom", "..."},
         {"SetupMTC", 1178, "Setup MTC", "..."},

@@ -140,6 +140,18 @@ public:
     // Extras "Harmonika-Bibliothek...": the accordion layout library editor;
     // OK takes its copy as the library and writes it to its file.
     void HarmonikaMapClick();
+    // Extras "Optionen..." and the items that open the program options on
+    // one of its pages: free text fonts (21), graphic properties (30),
+    // notation spacing (29), drum maps (28), guide lines (31). After OK the
+    // new settings take effect (ApplyOptions).
+    void OptionenClick();
+    void FreierTextClick();
+    void GrafikRechteckClick();
+    void NoteSpacesMenuClick();
+    void NotenMapClick();
+    void HelpLineSubEditHelpLineClick();
+    void ShowOptionsPage(int page);
+    void ApplyOptions(bool languageChanged);
     // Tools: the CASM editor on a copy of the song's channel tables, and the
     // style player on the song written as a style file.
     void CASMEditorClick();

@@ -1,0 +1,77 @@
+// The program options dialog: created with every page frame and the three
+// copies (settings, hot keys, note maps) and shown on the general page
+// offscreen (target under 150 ms); a page switch, which stores the page
+// left, loads the page shown and paints it (target under 16 ms); the score
+// options' comparison on a 64-staff score after one title change (target
+// under 1 ms; the working copy is made outside the timing).
+#include "bench/bench_offscreen.h"
+
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_HotKeys.h"
+#include "Zor_Lib/u_global.h"
+#include "layout/u_ScoreData.h"
+#include "options/D_Optionen.h"
+#include "options/u_ScoreOptionsApply.h"
+
+namespace {
+
+void setUpOptionsGlobals()
+{
+    MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+    HotKeys = std::make_unique<THotKeys>();
+}
+
+void BM_CreateProgramOptions(benchmark::State& state)
+{
+    setUpOptionsGlobals();
+    for (auto _ : state) {
+        TOptionenDialog d;
+        d.ShowPage(2);
+        d.show();
+        benchpages::waitExposed(d);
+        d.repaint();
+        benchmark::DoNotOptimize(d.CurrentPage);
+    }
+}
+BENCHMARK(BM_CreateProgramOptions)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchOptionsPage(benchmark::State& state)
+{
+    setUpOptionsGlobals();
+    TOptionenDialog d;
+    d.ShowPage(2);
+    d.show();
+    benchpages::waitExposed(d);
+    bool general = true;
+    for (auto _ : state) {
+        general = !general;
+        d.ShowPage(general ? 2 : 40);
+        d.repaint();
+    }
+}
+BENCHMARK(BM_SwitchOptionsPage)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyScoreOptions(benchmark::State& state)
+{
+    setUpOptionsGlobals();
+    TScoreData score(5, TPrintInfos());
+    for (int i = 0; i < 64; ++i) {
+        auto t = TPrintTrackObject::Create(90, 140, 145, 132, 79, 0);
+        t->TrackNr = static_cast<std::uint8_t>(i + 1);
+        score.PrintTracks().Add(std::move(t));
+    }
+    std::vector<TVoiceAssignment> voices;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TScoreOptionsData work;
+        work.LoadFromScore(score, 0, 0);
+        work.PrintSection->Ti1 = state.iterations() % 2 == 0 ? "Title" : "Other";
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(work.ApplyToScore(0, score, voices));
+    }
+}
+BENCHMARK(BM_ApplyScoreOptions)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return benchpages::runOffscreen(argc, argv); }

@@ -1,0 +1,53 @@
+#pragma once
+// TOptionFrame: the base of every page of the two options dialogs and the
+// protocol by which the dialogs host them.
+//
+// The program options dialog fills a page from its copy of the settings
+// when the page is shown (LoadFromConfig) and stores it when the page is
+// left and on OK (SaveToConfig); the score options dialog does the same
+// with its working data of one score (LoadFromScore, SaveToScore) and may
+// ask for the reduced form (HideDetails). ApplyTexts sets the captions from
+// the language table, at creation and after a language switch. ScoreMode
+// tells a page that both dialogs place which side it edits. Pages that work
+// on the dialog's copies directly (hot keys, drum maps, guide lines) use
+// ShowPage and StorePage, which take no argument.
+
+#include <QFrame>
+
+class TConfigFile;
+class TScoreOptionsData;
+
+class TOptionFrame : public QFrame {
+public:
+    explicit TOptionFrame(QWidget* parent = nullptr);
+    ~TOptionFrame() override;
+
+    virtual void ApplyTexts() {}
+    virtual void LoadFromConfig(TConfigFile& config);
+    virtual void SaveToConfig(TConfigFile& config);
+    virtual void LoadFromScore(TScoreOptionsData& data);
+    virtual void SaveToScore(TScoreOptionsData& data);
+    virtual void HideDetails() {}
+    // The argument-free show and store operations.
+    virtual void ShowPage() {}
+    virtual void StorePage() {}
+
+    // False after LoadFromConfig, true after LoadFromScore.
+    bool ScoreMode = false;
+};
+
+// Pages that show nothing yet: they keep the protocol so that both dialogs
+// can host them.
+class TScoreOption_Schriften_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_Chords_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_Page_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_Abstand_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_ExtNotation_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_Noten_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_Titel_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TOption_Grid_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TOption_Karaoke_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TOption_NotenSystem_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TOption_GlobalGrafik_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TOption_DrumMap_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TOption_Helpline_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };

@@ -1,0 +1,29 @@
+// The main window's program options commands.
+#include "shell/F_Orv.h"
+
+#include "options/D_Optionen.h"
+#include "shell/u_StartVar.h"
+
+void TOrv::ShowOptionsPage(int page)
+{
+    TOptionenDialog d(this);
+    d.OnLanguageSwitched = [this] { ApplyLanguage(); };
+    d.ShowPage(page);
+    if (d.ShowModal() != plat::mrOk)
+        return;
+    ApplyOptions(d.LanguageChanged());
+}
+
+void TOrv::ApplyOptions(bool languageChanged)
+{
+    LoadTrackDefaults();
+    if (languageChanged)
+        ApplyLanguage();
+}
+
+void TOrv::OptionenClick() { ShowOptionsPage(1); }
+void TOrv::FreierTextClick() { ShowOptionsPage(21); }
+void TOrv::GrafikRechteckClick() { ShowOptionsPage(30); }
+void TOrv::NoteSpacesMenuClick() { ShowOptionsPage(29); }
+void TOrv::NotenMapClick() { ShowOptionsPage(28); }
+void TOrv::HelpLineSubEditHelpLineClick() { ShowOptionsPage(31); }

@@ -1,0 +1,129 @@
+// The score options' comparison: what a change of the working copies
+// reports, that nothing moves without a change, and that the split of a
+// staff is handed to the caller instead of being made in the song.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "accordion/zor_Harmonica.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_NotenMap.h"
+#include "options/u_ScoreOptionsApply.h"
+
+namespace {
+namespace test_score_options_apply {
+
+TMapKeyTable DrumKeys()
+{
+    TMapKeyTable t{};
+    for (int k = 0; k < 128; ++k)
+        t[static_cast<std::size_t>(2 * k)] = NoMapLine;
+    t[2 * 36] = 2; // bass drum
+    t[2 * 38] = 6; // snare
+    t[2 * 42] = 9; // closed hi-hat
+    t[2 * 42 + 1] = 3;
+    return t;
+}
+
+// A piano staff, a drum-map staff and an accordion staff.
+std::unique_ptr<TScoreData> ScoreWithThreeStaffs()
+{
+    auto score = std::make_unique<TScoreData>(5, TPrintInfos());
+    TPrintTrackList& tracks = score->PrintTracks();
+    auto piano = TPrintTrackObject::Create(90, 140, 145, 132, 79, 0);
+    piano->TrackNr = 2;
+    piano->TrackTitle = "Piano";
+    tracks.Add(std::move(piano));
+    auto drums = TPrintTrackObject::Create(90, 140, 145, 132, 79, StaffDrumMap);
+    drums->TrackNr = 10;
+    drums->SetNoteMapFromKeys(DrumKeys(), 1, false);
+    tracks.Add(std::move(drums));
+    auto accordion = TPrintTrackObject::Create(90, 140, 145, 132, 79, StaffAccordion);
+    accordion->TrackNr = 3;
+    accordion->SetAccordionLayout(THarmonicaLayout("Club"), nullptr);
+    tracks.Add(std::move(accordion));
+    score->PrintSection->Ti1 = "Waltz";
+    return score;
+}
+
+struct ApplyCase {
+    const char* Name;
+    std::function<void(TScoreOptionsData&)> Edit;
+    int Expected;
+};
+
+TEST(ScoreOptionsApply, ReportsTheLastDifferenceInTheComparisonOrder)
+{
+    const ApplyCase cases[] = {
+        {"no change, drum-map and accordion staffs compared by value", [](TScoreOptionsData&) {}, 0},
+        {"title", [](TScoreOptionsData& w) { w.PrintSection->Ti1 = "Polka"; }, 1},
+        {"bars per line and title",
+         [](TScoreOptionsData& w) {
+             w.PrintSection->BarsPLine = 5;
+             w.PrintSection->Ti1 = "Polka";
+         },
+         1},
+        {"bars per line", [](TScoreOptionsData& w) { w.PrintSection->BarsPLine = 5; }, 4},
+        {"staff distance", [](TScoreOptionsData& w) { w.PrintSection->PrintTracks->Items(0)->DistTop += 10; }, 3},
+        {"drum map entry",
+         [](TScoreOptionsData& w) { w.PrintSection->PrintTracks->Items(1)->NoteMap->Maps.Items(0)->MapKey = 4; }, 4},
+        {"accordion layout", [](TScoreOptionsData& w) { w.PrintSection->PrintTracks->Items(2)->Layout->Name = "B"; },
+         4},
+        {"key", [](TScoreOptionsData& w) { w.KeyCode = 2; }, 4},
+        {"page margin", [](TScoreOptionsData& w) { w.PageValues.LM = 300; }, 4},
+        {"inserted staff", [](TScoreOptionsData& w) { w.InsertedStaffs = {1}; }, 4},
+    };
+    for (const ApplyCase& tc : cases) {
+        SCOPED_TRACE(tc.Name);
+        auto score = ScoreWithThreeStaffs();
+        const TPrintSectionData* section = score->PrintSection.get();
+        TScoreOptionsData work;
+        work.LoadFromScore(*score, 0, 0);
+        tc.Edit(work);
+        std::vector<TVoiceAssignment> voices;
+        EXPECT_EQ(work.ApplyToScore(0, *score, voices), tc.Expected);
+        EXPECT_TRUE(voices.empty());
+        if (tc.Expected == 0) {
+            EXPECT_EQ(score->PrintSection.get(), section); // the score's objects untouched
+            EXPECT_NE(work.PrintSection, nullptr);
+        } else {
+            EXPECT_NE(score->PrintSection.get(), section); // the copy is the score's now
+            EXPECT_EQ(work.PrintSection, nullptr);
+        }
+    }
+}
+
+TEST(ScoreOptionsApply, APickupOfNoNotesIsStoredOff)
+{
+    auto score = ScoreWithThreeStaffs();
+    TScoreOptionsData work;
+    work.LoadFromScore(*score, 0, 0);
+    work.PrintSection->Auft = true;
+    work.PrintSection->Auftn = 0;
+    std::vector<TVoiceAssignment> voices;
+    EXPECT_EQ(work.ApplyToScore(0, *score, voices), 0);
+    EXPECT_FALSE(work.PrintSection->Auft);
+    EXPECT_FALSE(score->PrintSection->Auft);
+}
+
+// Splitting the piano staff lists the voice of the lower notes for the
+// caller's undo record; the comparison itself leaves the song alone.
+TEST(ScoreOptionsApply, ASplitIsReportedNotMade)
+{
+    auto score = ScoreWithThreeStaffs();
+    TScoreOptionsData work;
+    work.LoadFromScore(*score, 0, 1);
+    TPrintTrackObject& piano = *work.PrintSection->PrintTracks->Items(0);
+    piano.KeyType = StaffTwoStaves;
+    piano.SplitKey = 60;
+    std::vector<TVoiceAssignment> voices;
+    EXPECT_EQ(work.ApplyToScore(0, *score, voices), 4);
+    ASSERT_EQ(voices.size(), 1U);
+    EXPECT_EQ(voices[0], (TVoiceAssignment{2, 60, 1, ScoreOptionsLowerVoice}));
+    EXPECT_EQ(score->PrintTracks().Items(0)->KeyType, StaffTwoStaves);
+}
+
+} // namespace test_score_options_apply
+} // namespace
