@@ -30,9 +30,10 @@ std::unique_ptr<TUndoBasisObject> stateRecord(int caption, std::unique_ptr<TAcco
 // loads grips.
 std::unique_ptr<TGripTable> loadGuitarGrips()
 {
-    const std::unique_ptr<TGitiLibrary> library =
-        ReadGripLibraryFile(MainSettingString(1443, UserDataFolder + "GitLib.glb"));
-    return library ? std::make_unique<TGripTable>(*library) : nullptr;
+    auto table = std::make_unique<TGripTable>();
+    if (!LoadGripTable(MainSettingString(1443, UserDataFolder + "GitLib.glb"), *table))
+        return nullptr; // placeholders only: nothing to play
+    return table;
 }
 
 bool partOfTrack(const TTapeSong& song, int track, const TPart* part)
