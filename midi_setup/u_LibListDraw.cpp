@@ -115,3 +115,24 @@ void DrawEntryNameItem(plat::Canvas& canvas, const plat::TRect& rect, unsigned /
     canvas.TextOut(rect.Left + liblistdraw::EntryNameDx, rect.Top + liblistdraw::NameDy, named ? entry->EntryName() : std::string());
     DrawLine1(canvas, 0, rect.Bottom - 1, rect.Right, rect.Bottom - 1, plat::clBlack);
 }
+
+void DrawFamilyLine(plat::Canvas& canvas, const plat::TRect& rect, unsigned state, const TInstrFamily* family)
+{
+    if (family)
+        liblistdraw::drawFamily(canvas, rect, state, *family);
+}
+
+void DrawSymbolCell(plat::Canvas& canvas, const plat::TRect& rect, bool selected, const std::string& picture)
+{
+    canvas.Brush.Style = plat::TBrushStyle::bsSolid;
+    canvas.Brush.Color = selected ? plat::clGray : liblistdraw::ListBackground;
+    canvas.FillRect(rect);
+    if (picture.empty())
+        return;
+    if (std::unique_ptr<plat::Bitmap> bmp = pictarn::CreateBitmap(picture)) {
+        bmp->Transparent = true;
+        bmp->TransparentColorSet = true;
+        bmp->TransparentColorValue = plat::clSilver;
+        canvas.Draw(rect.Left, rect.Top, *bmp);
+    }
+}

@@ -11,6 +11,7 @@
 // State bit 0 (odSelected) marks the selected line.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/plat_Canvas.h"
 
@@ -40,3 +41,9 @@ void DrawControllerOfKindItem(plat::Canvas& canvas, const plat::TRect& rect, uns
 // nothing outside the entries. State and device are not used.
 void DrawEntryNameItem(plat::Canvas& canvas, const plat::TRect& rect, unsigned state, plat::TColor textColour,
                        plat::TColor background, const TInstrFamily* family, const TOutDevice* device, int index);
+// One family's line, as DrawFamilyItem draws it; nothing for none.
+void DrawFamilyLine(plat::Canvas& canvas, const plat::TRect& rect, unsigned state, const TInstrFamily* family);
+// A cell of a symbol list: grey when selected, else the form colour, then
+// the picture (none for an empty name) at the cell's top-left corner with
+// silver as the transparent colour.
+void DrawSymbolCell(plat::Canvas& canvas, const plat::TRect& rect, bool selected, const std::string& picture);

@@ -36,6 +36,7 @@
 #include "song/u_TapeO.h"
 #include "layout/u_LineWidths.h"
 #include "midi_setup/D_HarmonikaMap.h"
+#include "midi_setup/D_MIDIOutChange.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {
@@ -214,7 +215,9 @@ void TOrv::buildItems()
     QMenu* extrasMenu = m_menuBar->addMenu(QStringLiteral("Extras"));
     m_actions["ExtrasMenu"] = extrasMenu->menuAction();
     on(addAction(extrasMenu, "HarmonikaMap", "Harmonika-Bibliothek..."), [this] { HarmonikaMapClick(); });
-    m_actions["MIDISetupMenu"] = m_menuBar->addMenu(QStringLiteral("MIDI Setup"))->menuAction();
+    QMenu* midiSetupMenu = m_menuBar->addMenu(QStringLiteral("MIDI Setup"));
+    m_actions["MIDISetupMenu"] = midiSetupMenu->menuAction();
+    on(addAction(midiSetupMenu, "MIDIOut", "MIDIOut..."), [this] { MIDIOutClick(); });
     m_windowMenu = m_menuBar->addMenu(QStringLiteral("Fenster"));
     m_actions["FensterMenu"] = m_windowMenu->menuAction();
     on(addAction(m_windowMenu, "StartFenster", "Start Fenster"), [this] { ShowStartWindow(); });
@@ -236,7 +239,7 @@ void TOrv::buildItems()
     addButton("TempoBttn", "Tempo", nullptr);
     addButton("ZoomOutBttn", "-", &TOrv::ZoomOutBttnClick);
     addButton("ZoomInBttn", "+", &TOrv::ZoomInBttnClick);
-    addButton("LibraryBttn", "Bibliothek", nullptr);
+    addButton("LibraryBttn", "Bibliothek", &TOrv::LibraryBttnClick);
     addButton("StartBttn", "Start", &TOrv::ShowStartWindow);
     addButton("CloseBttn", "Close", &TOrv::CloseBttnClick);
     m_tempoPanel = new QLabel(QStringLiteral("120"), m_mainPanel);
@@ -844,6 +847,22 @@ void TOrv::SaveHarmonicaLibrary()
     } catch (const std::exception&) {
         Ask(GetLangText(12150, "Info"), GetLangTextE(9327) + " " + path, 0);
     }
+}
+
+void TOrv::ShowMidiOutDialog()
+{
+    if (!m_library)
+        return;
+    TMIDIOutChangeDlg d(this);
+    d.LoadLibrary(m_library.get(), true);
+    if (OnMidiOutDialog)
+        OnMidiOutDialog(d);
+    if (d.ShowModal() != plat::mrOk)
+        return;
+    for (const auto& s : Songs())
+        s->UpdateInstrumentNames(*m_library, -1);
+    if (m_songForm)
+        m_songForm->Control().RefreshTrackList();
 }
 
 void TOrv::HarmonikaMapClick()

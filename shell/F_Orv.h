@@ -127,6 +127,11 @@ public:
     // Extras "Harmonika-Bibliothek...": the accordion layout library editor;
     // OK takes its copy as the library and writes it to its file.
     void HarmonikaMapClick();
+    // The output device list on the library; on OK every open song takes
+    // the instrument names again and the track list is redrawn.
+    void ShowMidiOutDialog();
+    void LibraryBttnClick() { ShowMidiOutDialog(); }
+    void MIDIOutClick() { ShowMidiOutDialog(); }
     // Loads "HarmonicaMap.ini" of the data folder when the library is absent.
     void LoadHarmonicaLibrary();
     // Writes the library to "HarmonicaMap.ini"; a failure is reported with
@@ -182,6 +187,8 @@ public:
     std::function<void(QWidget& dialog)> OnOpenDialog;
     // The same for the new-song wizard.
     std::function<void(QWidget& dialog)> OnNewSongDialog;
+    // Called with the output device list before it is shown (tests drive it).
+    std::function<void(QWidget& dialog)> OnMidiOutDialog;
     // The import dialog's question whether to open what a damaged file gave.
     std::function<bool(const std::string&, const std::string&)> AskOpenPartialImport;
     // Runs the import dialog: false lets it run modally; a test may press
