@@ -1,9 +1,9 @@
 // The song model before any Qt header: its lists use names Qt defines as
 // macros.
 #include "model/u_Counter.h"
-#include "model/u_MetaLib.h"
 #include "model/u_MidiMsg.h"
 #include "model/u_TaktArt.h"
+#include "model/zor_GuitarLib.h"
 
 #include "midi_setup/D_EventNotendaten.h"
 
@@ -12,13 +12,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl.h"
+#include "Zor_Lib/zor_Guit.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "midi_setup/F_HexUnit.h"
+#include "midi_setup/u_LibListDraw.h"
+#include "model/u_Instrument.h"
+#include "platform/plat_Canvas.h"
+#include "platform/plat_Control.h"
 
 using zor::checkedAdd;
 using zor::checkedMul;
@@ -28,14 +39,36 @@ namespace {
 
 constexpr plat::TColor DialogColor = 0xD8DEE0;
 constexpr int TextCaption = 7950, TextPosition = 7951, TextBend = 7952, TextText = 7953, TextTempo = 7954,
-              TextSysex = 7957, TextPressType = 7960, TextKey = 7961, TextVelocity = 7962,
-              TextBadHex = 7975, TextLength = 7979, TextEventDevice = 7980, TextInstrument = 7981, TextMetaType = 7983,
-              TextVelocityOff = 7984;
+              TextSysex = 7957, TextSaveSysex = 7959, TextSaveSysexHint = 7978, TextMetaType = 7983,
+              TextPressType = 7960, TextKey = 7961, TextVelocity = 7962, TextBadHex = 7975, TextLength = 7979,
+              TextEventDevice = 7980, TextInstrument = 7981, TextChange = 7982, TextVelocityOff = 7984;
 constexpr int CaptionNote = 7963, CaptionChord = 7964, CaptionText = 7965, CaptionSysex = 7966, CaptionBend = 7967,
               CaptionProgram = 7968, CaptionTempo = 7969, CaptionMeta = 7970, CaptionController = 7971,
               CaptionKeyPressure = 7972, CaptionChannelPressure = 7973, CaptionKeySignature = 7974;
-// The largest number a position field takes.
+// The largest number a position field takes, and its digits.
 constexpr std::int32_t LargestField = 65535;
+constexpr int FieldDigits = 5;
+
+// The chord grip picture: the diagram on white, or the button face colour
+// without a grip.
+class EventGripPicture : public plat::CustomControl {
+public:
+    explicit EventGripPicture(QWidget* parent, const std::string& grip) : plat::CustomControl(parent), m_grip(grip) {}
+
+protected:
+    void Paint() override
+    {
+        plat::Canvas& c = GetCanvas();
+        c.Brush.Style = plat::TBrushStyle::bsSolid;
+        c.Brush.Color = m_grip.empty() ? plat::clFormColor : plat::clWhite;
+        c.FillRect({0, 0, width(), height()});
+        if (!m_grip.empty())
+            DrawGuitarChordOnCanvas(c, 18, 62, 0.5, m_grip);
+    }
+
+private:
+    const std::string& m_grip;
+};
 
 QLabel* eventLabel(QWidget* parent, int l, int t, int w, const std::string& text)
 {
@@ -49,6 +82,13 @@ QLineEdit* edit(QWidget* parent, const char* name, int l, int t, int w)
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setGeometry(l, t, w, 21);
+    return e;
+}
+
+QLineEdit* positionEdit(QWidget* parent, const char* name, int l, int w)
+{
+    QLineEdit* e = edit(parent, name, l, 8, w);
+    e->setMaxLength(FieldDigits);
     return e;
 }
 
@@ -80,16 +120,6 @@ TQx_BitBttn* eventButton(QWidget* parent, int l, int t, int w, const std::string
     return b;
 }
 
-// The number of a field's digits (others dropped), at most LargestField.
-std::int32_t fieldDigits(const QLineEdit& e)
-{
-    std::int32_t v = 0;
-    for (const QChar c : e.text())
-        if (c.isDigit())
-            v = std::min<std::int32_t>(v * 10 + c.digitValue(), LargestField);
-    return v;
-}
-
 std::string labelled(int text) { return GetLangTextE(text) + ":"; }
 
 } // namespace
@@ -102,9 +132,10 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     SetCaption(GetLangTextE(TextCaption));
 
     eventLabel(this, 12, 10, 80, labelled(TextPosition));
-    BarEdit = edit(this, "BarEdit", 96, 8, 50);
-    BeatEdit = edit(this, "BeatEdit", 150, 8, 40);
-    TickEdit = edit(this, "TickEdit", 194, 8, 50);
+    BarEdit = positionEdit(this, "BarEdit", 96, 50);
+    BeatEdit = positionEdit(this, "BeatEdit", 150, 40);
+    TickEdit = positionEdit(this, "TickEdit", 194, 50);
+    BarEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), BarEdit));
     BarLabel = eventLabel(this, 12, 34, 180, "");
     TickLabel = eventLabel(this, 200, 34, 180, "");
     for (QLineEdit* e : {BarEdit, BeatEdit, TickEdit})
@@ -131,13 +162,38 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     QWidget* text = page("TextChordSheet");
     eventLabel(text, 12, 8, 100, labelled(TextText));
     TextEdit = edit(text, "TextEdit", 12, 26, 376);
-    GripLabel = eventLabel(text, 12, 56, 200, "");
-    GripDeleteBtn = eventButton(text, 220, 52, 80, "X", plat::mrNone);
+    GripPicture = new EventGripPicture(text, m_grip);
+    GripPicture->setObjectName("GripPicture");
+    GripPicture->setGeometry(12, 56, 60, 70);
+    GripChangeBtn = eventButton(text, 80, 56, 100, GetLangTextE(TextChange) + "...", plat::mrNone);
+    GripChangeBtn->OnClick = [this](QObject*) { ChangeGripClick(); };
+    GripDeleteBtn = eventButton(text, 80, 86, 100, "X", plat::mrNone);
     GripDeleteBtn->OnClick = [this](QObject*) { DeleteGripClick(); };
+    HexMemo = edit(text, "HexMemo", 12, 150, 300);
+    HexInsertBtn = eventButton(text, 318, 148, 70, GetLangTextE(txt::Ok), plat::mrNone);
+    HexInsertBtn->OnClick = [this](QObject*) { (void)CheckHexMemo(); };
+    QObject::connect(TextEdit, &QLineEdit::textChanged, this, [this] { showHexMemo(); });
+    // Typed into the memo: upper-cased, only hex digits and blanks.
+    QObject::connect(HexMemo, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        QString kept;
+        for (const QChar c : typed.toUpper())
+            if (c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))
+                kept += c;
+        if (kept != typed) {
+            const int at = HexMemo->cursorPosition() - (typed.size() - kept.size());
+            HexMemo->setText(kept);
+            HexMemo->setCursorPosition(std::max(at, 0));
+        }
+    });
 
     QWidget* sysex = page("SysexSheet");
-    eventLabel(sysex, 12, 8, 200, labelled(TextSysex));
-    SysexListBox = list(sysex, "SysexListBox", 12, 60, 376, 150);
+    eventLabel(sysex, 12, 0, 200, labelled(TextSysex));
+    SysexListBox = list(sysex, "SysexListBox", 12, 150, 376, 60);
+    QObject::connect(SysexListBox, &QListWidget::itemDoubleClicked, this,
+                     [this](QListWidgetItem* i) { SysexListDoubleClick(SysexListBox->row(i)); });
+    SaveSysexBtn = eventButton(sysex, 288, 124, 100, GetLangTextE(TextSaveSysex), plat::mrNone);
+    SaveSysexBtn->setToolTip(QString::fromStdString(GetLangTextE(TextSaveSysexHint)));
+    SaveSysexBtn->OnClick = [this](QObject*) { SaveSysexClick(); };
     QWidget* bend = page("PitchBendSheet");
     eventLabel(bend, 12, 8, 200, labelled(TextBend));
     PitchScroller = scroller(bend, "PitchScroller", 12, 26, -8192, 8191);
@@ -147,7 +203,9 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     DeviceEdit = edit(program, "DeviceEdit", 120, 6, 200);
     DeviceEdit->setReadOnly(true);
     eventLabel(program, 12, 34, 100, labelled(TextInstrument));
-    InstrumentLabel = eventLabel(program, 120, 34, 260, "");
+    InstrumentLabel = eventLabel(program, 120, 34, 170, "");
+    ProgramChangeBtn = eventButton(program, 296, 30, 92, GetLangTextE(TextChange) + "...", plat::mrNone);
+    ProgramChangeBtn->OnClick = [this](QObject*) { ChangeProgramClick(); };
     ProgramScroller = scroller(program, "ProgramScroller", 12, 60, 0, 127);
     eventLabel(program, 12, 92, 100, "Bank:");
     BankEdit = edit(program, "BankEdit", 120, 90, 80);
@@ -157,8 +215,8 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     TempoScroller = scroller(tempo, "TempoScroller", 12, 26, 30, 240);
 
     QWidget* meta = page("MetaEventSheet");
-    eventLabel(meta, 12, 8, 200, labelled(TextMetaType));
-    MetaListBox = list(meta, "MetaListBox", 12, 60, 376, 150);
+    eventLabel(meta, 12, 130, 200, labelled(TextMetaType));
+    MetaListBox = list(meta, "MetaListBox", 12, 148, 376, 62);
     QObject::connect(MetaListBox, &QListWidget::itemClicked, this,
                      [this](QListWidgetItem* i) { MetaTemplateClick(MetaListBox->row(i), false); });
     QObject::connect(MetaListBox, &QListWidget::itemDoubleClicked, this,
@@ -167,12 +225,12 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     QWidget* ctrl = page("CtrlSheet");
     CtrlNameLabel = eventLabel(ctrl, 12, 8, 260, "");
     CtrlListBox = list(ctrl, "CtrlListBox", 12, 26, 376, 80);
-    QObject::connect(CtrlListBox, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row < 0)
-            return;
-        m_controller = row;
-        CtrlNameLabel->setText(QString("Controller Nr:%1").arg(row));
-    });
+    CtrlListBox->setItemDelegate(new TZorListDrawDelegate(
+        CtrlListBox, 18, [this](plat::Canvas& c, const plat::TRect& r, int row, bool selected) {
+            DrawControllerOfKindItem(c, r, selected ? 1U : 0U, famkind::Controllers, trackDevice(), row);
+        }));
+    QObject::connect(CtrlListBox, &QListWidget::itemClicked, this,
+                     [this](QListWidgetItem* i) { ControllerListClick(CtrlListBox->row(i)); });
     CtrlLabel1 = eventLabel(ctrl, 12, 112, 100, "MSB:");
     CtrlScroller1 = scroller(ctrl, "CtrlScroller1", 12, 130, 0, 127);
     CtrlLabel2 = eventLabel(ctrl, 12, 158, 100, "LSB:");
@@ -187,10 +245,14 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
 
     QWidget* key = page("TuneSheet");
     KeyScroller = scroller(key, "KeyScroller", 12, 26, 0, 14);
-
-    // The hex editor lies over the SysEx and meta pages.
-    HexEdit = edit(this, "HexEdit", 12, 82, 376);
-    HexEdit->hide();
+    KeyTuneGroup = new TTuneGroup(key);
+    KeyTuneGroup->setGeometry(12, 60, 200, 100);
+    const auto keyMoved = [this] {
+        KeyTuneGroup->SetAllValues(GetKeySignature(), true, 0, 5, 0, true, false);
+        KeyTuneGroup->Invalidate();
+    };
+    KeyScroller->LEDValueChanged = [keyMoved](QObject*) { keyMoved(); };
+    KeyScroller->OnMouseUp = [keyMoved](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { keyMoved(); };
 
     OkBtn = eventButton(this, 12, 290, 100, GetLangTextE(7100), plat::mrOk);
     CancelBtn = eventButton(this, 120, 290, 100, GetLangTextE(7101), plat::mrAbort);
@@ -199,6 +261,15 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
 }
 
 TEventDlg::~TEventDlg() = default;
+
+std::int32_t TEventDlg::fieldNumber(const QLineEdit& Edit)
+{
+    std::int32_t v = 0;
+    for (const QChar c : Edit.text())
+        if (c.isDigit())
+            v = std::min<std::int32_t>(v * 10 + c.digitValue(), LargestField);
+    return v;
+}
 
 // ---------------------------------------------------------------- position
 
@@ -211,7 +282,12 @@ void TEventDlg::begin(TEventPage page, int caption, const TTaktArtListe& meter, 
     m_meter = &meter;
     m_rangeStart = rangeStart;
     m_rangeEnd = std::max(rangeStart, rangeEnd);
-    HexEdit->setVisible(page == TEventPage::Sysex || page == TEventPage::Meta);
+    m_heldData.reset();
+    m_warnTooLong = false;
+    if (HexForm) {
+        HexForm->setVisible(page == TEventPage::Sysex || page == TEventPage::Meta);
+        HexForm->setEnabled(true);
+    }
     for (QLineEdit* e : {BarEdit, BeatEdit, TickEdit})
         e->setEnabled(true);
 }
@@ -233,14 +309,14 @@ void TEventDlg::NormalisePosition()
 {
     if (!m_meter)
         return;
-    const std::int32_t bar = std::max<std::int32_t>(fieldDigits(*BarEdit), 1);
+    const std::int32_t bar = std::max<std::int32_t>(fieldNumber(*BarEdit), 1);
     std::uint16_t style = 0;
     std::int32_t start = 0;
     std::int32_t tick = m_rangeStart;
     if (m_meter->GetBarStart(bar, style, start)) {
-        const std::int32_t beat = std::clamp<std::int32_t>(fieldDigits(*BeatEdit), 1, MeterNumerator(style));
+        const std::int32_t beat = std::clamp<std::int32_t>(fieldNumber(*BeatEdit), 1, MeterNumerator(style));
         const std::int32_t unit = m_meter->BeatUnit(MeterDenominator(style));
-        tick = checkedAdd(checkedAdd(start, checkedMul(unit, checkedSub(beat, 1))), fieldDigits(*TickEdit));
+        tick = checkedAdd(checkedAdd(start, checkedMul(unit, checkedSub(beat, 1))), fieldNumber(*TickEdit));
     }
     setPosition(std::clamp(tick, m_rangeStart, m_rangeEnd));
 }
@@ -267,7 +343,7 @@ void TEventDlg::EditNote(const TTaktArtListe& Meter, std::int32_t RangeStart, in
 void TEventDlg::GetNoteData(std::int32_t& Tick, std::int32_t& Length, int& VelocityOff, int& Velocity, int& Key)
 {
     Tick = GetTick();
-    Length = fieldDigits(*EditNotenLength);
+    Length = fieldNumber(*EditNotenLength);
     VelocityOff = std::clamp(ScrollComponent3->GetValue(), 0, 127);
     Velocity = std::clamp(ScrollComponent2->GetValue(), 1, 127);
     Key = std::clamp(ScrollComponent1->GetValue(), 0, 127);
@@ -275,16 +351,30 @@ void TEventDlg::GetNoteData(std::int32_t& Tick, std::int32_t& Length, int& Veloc
 
 // ---------------------------------------------------------------- texts and chords
 
+void TEventDlg::setTextPage(int caption, const std::string& text, bool grip, bool memo)
+{
+    TextEdit->setText(QString::fromStdString(text));
+    showHexMemo();
+    for (QWidget* w : {static_cast<QWidget*>(GripPicture), static_cast<QWidget*>(GripChangeBtn),
+                       static_cast<QWidget*>(GripDeleteBtn)})
+        w->setVisible(grip);
+    GripChangeBtn->setEnabled(static_cast<bool>(ChooseGrip));
+    // Without the grip the edit takes the panel's width.
+    TextEdit->setGeometry(12, 26, 376, 21);
+    HexMemo->setVisible(memo);
+    HexInsertBtn->setVisible(memo);
+    GripPicture->update();
+    (void)caption;
+}
+
 void TEventDlg::EditChord(const TTaktArtListe& Meter, std::int32_t RangeStart, const std::string& Text,
                           std::int32_t Tick, std::int32_t RangeEnd)
 {
     begin(TEventPage::TextChord, CaptionChord, Meter, RangeStart, RangeEnd);
     const std::size_t at = Text.find('@');
-    TextEdit->setText(QString::fromStdString(Text.substr(0, at)));
     m_grip = at == std::string::npos ? std::string() : Text.substr(at + 1);
-    GripLabel->setText(QString::fromStdString(m_grip));
-    GripLabel->show();
-    GripDeleteBtn->show();
+    setTextPage(CaptionChord, Text.substr(0, at), true, true);
+    TextEdit->setGeometry(12, 26, 240, 21);
     setPosition(Tick);
 }
 
@@ -292,17 +382,36 @@ void TEventDlg::EditText(const TTaktArtListe& Meter, std::int32_t RangeStart, co
                          std::int32_t Tick, std::int32_t RangeEnd)
 {
     begin(TEventPage::TextChord, CaptionText, Meter, RangeStart, RangeEnd);
-    TextEdit->setText(QString::fromStdString(Text));
     m_grip.clear();
-    GripLabel->hide();
-    GripDeleteBtn->hide();
+    setTextPage(CaptionText, Text, false, true);
     setPosition(Tick);
+}
+
+void TEventDlg::EditMarker(const TTaktArtListe& Meter, std::int32_t RangeStart, const std::string& Text,
+                           std::int32_t Tick, std::int32_t RangeEnd)
+{
+    begin(TEventPage::TextChord, CaptionMeta, Meter, RangeStart, RangeEnd);
+    m_grip.clear();
+    setTextPage(CaptionMeta, Text, false, false);
+    setPosition(Tick);
+}
+
+void TEventDlg::ChangeGripClick()
+{
+    std::string grip;
+    if (!ChooseGrip || !ChooseGrip(this, TextEdit->text().toStdString(), grip))
+        return;
+    m_grip = grip;
+    GripPicture->update();
+    if (auto* p = dynamic_cast<plat::CustomControl*>(GripPicture))
+        p->Invalidate();
 }
 
 void TEventDlg::DeleteGripClick()
 {
     m_grip.clear();
-    GripLabel->clear();
+    if (auto* p = dynamic_cast<plat::CustomControl*>(GripPicture))
+        p->Invalidate();
 }
 
 void TEventDlg::GetChordText(std::string& Text, std::int32_t& Tick)
@@ -318,118 +427,52 @@ void TEventDlg::GetChordWithGrip(std::string& Text, std::int32_t& Tick)
         Text += "@" + m_grip;
 }
 
-// ---------------------------------------------------------------- SysEx and meta events
-
-bool TEventDlg::HexBytes(std::vector<std::uint8_t>& Bytes)
+std::unique_ptr<TMetaStrCounter> TEventDlg::GetMarkerEvent()
 {
-    const std::string text = HexEdit->text().toUpper().toStdString();
-    Bytes.clear();
+    const std::string text = Utf8ToAnsi(TextEdit->text().toStdString());
+    return std::make_unique<TMetaStrCounter>(GetTick(), static_cast<std::int32_t>(text.size()),
+                                             reinterpret_cast<const std::uint8_t*>(text.data()), 6);
+}
+
+void TEventDlg::showHexMemo()
+{
+    const std::string ansi = Utf8ToAnsi(TextEdit->text().toStdString());
+    HexMemo->setText(QString::fromStdString(BytesToHexText({ansi.begin(), ansi.end()})));
+}
+
+bool TEventDlg::CheckHexMemo()
+{
+    std::string text = HexMemo->text().toUpper().toStdString();
+    if (text.empty() || text.back() != ' ')
+        text += ' ';
+    std::vector<std::uint8_t> bytes;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ')
+        if (text[i] == ' ') { // blanks between the groups
             ++i;
-        if (i >= text.size())
-            break;
+            continue;
+        }
         std::size_t end = text.find(' ', i);
-        if (end == std::string::npos)
-            end = text.size();
         const int hi = HexDigitValue(text[i]);
         const int lo = end - i == 2 ? HexDigitValue(text[i + 1]) : -1;
         if (hi < 0 || lo < 0) {
-            HexEdit->setSelection(static_cast<int>(i), static_cast<int>(end - i));
+            ShowMessageDlgById(this, 12150, TextBadHex, 0);
+            HexMemo->setFocus();
+            HexMemo->setSelection(static_cast<int>(i), static_cast<int>(end - i));
             return false;
         }
-        Bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+        bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
         i = end;
     }
+    // Only an edited memo replaces the text: characters outside the code
+    // page stay as typed.
+    const std::string ansi = Utf8ToAnsi(TextEdit->text().toStdString());
+    if (bytes != std::vector<std::uint8_t>(ansi.begin(), ansi.end()))
+        TextEdit->setText(QString::fromStdString(AnsiToUtf8(std::string(bytes.begin(), bytes.end()))));
     return true;
 }
 
-void TEventDlg::EditSysex(const TTaktArtListe& Meter, std::int32_t RangeStart, const TSysexMsg* Message,
-                          std::int32_t Tick, int Track, TTapeSong* Song, std::int32_t RangeEnd)
-{
-    begin(TEventPage::Sysex, CaptionSysex, Meter, RangeStart, RangeEnd);
-    m_song = Song;
-    m_track = Track;
-    HexEdit->setText(QString::fromStdString(Message ? Message->ToText() : std::string("F0 F7")));
-    setPosition(Tick);
-}
-
-std::unique_ptr<TSysexCounter> TEventDlg::GetSysexEvent()
-{
-    std::vector<std::uint8_t> bytes;
-    if (!HexBytes(bytes))
-        bytes.clear();
-    if (bytes.empty() || bytes.front() != 0xF0)
-        bytes.insert(bytes.begin(), 0xF0);
-    if (bytes.back() != 0xF7)
-        bytes.push_back(0xF7);
-    bytes.resize(std::min<std::size_t>(bytes.size(), 0xFFFF));
-    bytes.back() = 0xF7;
-    auto message = std::make_unique<TSysexMsg>(bytes.data(), static_cast<std::uint16_t>(bytes.size()));
-    return std::make_unique<TSysexCounter>(GetTick(), std::move(message));
-}
-
-void TEventDlg::EditMetaEvent(const TTaktArtListe& Meter, std::int32_t RangeStart, const TMetaStrCounter& Meta,
-                              TTapeSong* Song, std::int32_t RangeEnd)
-{
-    begin(TEventPage::Meta, CaptionMeta, Meter, RangeStart, RangeEnd);
-    m_song = Song;
-    m_metaType = Meta.Type;
-    m_templateType = Meta.Type;
-    HexEdit->setText(QString::fromStdString(BytesToHexText(Meta.Data)).trimmed());
-    MetaListBox->clear();
-    if (MetaLibrary)
-        for (int i = 0; i < MetaLibrary->Count(); ++i) {
-            const TMetaEvent& t = *(*MetaLibrary)[i];
-            MetaListBox->addItem(QString::fromStdString(t.Name + " (" + t.HexText + ")"));
-        }
-    if (MetaListBox->count() > 0) {
-        int chosen = MainSettingInt(eventdlgsetting::MetaTemplate, 0);
-        if (chosen < 0 || chosen >= MetaListBox->count())
-            chosen = 0;
-        MetaListBox->setCurrentRow(chosen);
-        m_templateType = (*MetaLibrary)[chosen]->MetaType;
-    }
-    setPosition(checkedAdd(RangeStart, Meta.Tick));
-}
-
-void TEventDlg::SelectMetaType(const TMetaStrCounter& Meta)
-{
-    if (!MetaLibrary)
-        return;
-    for (int i = 0; i < MetaLibrary->Count() && i < MetaListBox->count(); ++i)
-        if ((*MetaLibrary)[i]->MetaType == Meta.Type) {
-            MetaListBox->setCurrentRow(i);
-            m_templateType = Meta.Type;
-            return;
-        }
-}
-
-void TEventDlg::MetaTemplateClick(int Row, bool Double)
-{
-    if (!MetaLibrary || Row < 0 || Row >= MetaLibrary->Count())
-        return;
-    SetMainSettingInt(eventdlgsetting::MetaTemplate, Row);
-    const TMetaEvent& t = *(*MetaLibrary)[Row];
-    m_templateType = t.MetaType;
-    if (Double) {
-        std::vector<std::uint8_t> bytes = t.Bytes();
-        bytes.erase(bytes.begin(), bytes.begin() + std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(bytes.size())));
-        HexEdit->setText(QString::fromStdString(BytesToHexText(bytes)).trimmed());
-    }
-}
-
-std::unique_ptr<TMetaStrCounter> TEventDlg::GetMetaEvent()
-{
-    std::vector<std::uint8_t> bytes;
-    if (!HexBytes(bytes))
-        bytes.clear();
-    return std::make_unique<TMetaStrCounter>(GetTick(), static_cast<std::int32_t>(bytes.size()), bytes.data(),
-                                             m_metaType);
-}
-
-// ---------------------------------------------------------------- channel messages, tempo, key
+// ---------------------------------------------------------------- pitch bend, tempo, pressure, key
 
 void TEventDlg::EditPitchBend(const TTaktArtListe& Meter, std::int32_t RangeStart, int Value, std::int32_t Tick,
                               std::int32_t RangeEnd)
@@ -445,31 +488,6 @@ void TEventDlg::GetPitchBend(std::int32_t& Tick, int& Value)
     Value = std::clamp(PitchScroller->GetValue(), -8192, 8191);
 }
 
-void TEventDlg::EditProgramChange(const TTaktArtListe& Meter, std::int32_t RangeStart, const TMidiMsg* BankMsb,
-                                  const TMidiMsg* BankLsb, int Program, const std::string& DeviceName, int Track,
-                                  TTapeSong* Song, std::int32_t Tick, std::int32_t RangeEnd)
-{
-    begin(TEventPage::Program, CaptionProgram, Meter, RangeStart, RangeEnd);
-    m_song = Song;
-    m_track = Track;
-    m_program = Program;
-    m_bank = ((BankMsb ? BankMsb->Data2 : 0) << 7) | (BankLsb ? BankLsb->Data2 : 0);
-    m_bankMode = 3;
-    DeviceEdit->setText(QString::fromStdString(DeviceName));
-    InstrumentLabel->clear();
-    ProgramScroller->SetValue(m_program);
-    BankEdit->setText(QString::number(m_bank));
-    setPosition(Tick);
-}
-
-void TEventDlg::GetProgramChange(std::int32_t& Tick, int& Program, int& Bank, int& BankMode)
-{
-    Tick = GetTick();
-    Program = std::clamp(ProgramScroller->GetValue(), 0, 127);
-    Bank = std::min(fieldDigits(*BankEdit), 16383);
-    BankMode = m_bankMode;
-}
-
 void TEventDlg::EditTempo(const TTaktArtListe& Meter, std::int32_t RangeStart, int Tempo, std::int32_t Tick,
                           std::int32_t RangeEnd)
 {
@@ -482,47 +500,6 @@ void TEventDlg::GetTempo(std::int32_t& Tick, int& Tempo)
 {
     Tick = GetTick();
     Tempo = std::clamp(TempoScroller->GetValue(), 30, 240);
-}
-
-void TEventDlg::EditController(const TTaktArtListe& Meter, std::int32_t RangeStart, int Value, int Controller,
-                               bool Fixed, int Track, TTapeSong* Song, std::int32_t Tick, std::int32_t RangeEnd)
-{
-    begin(TEventPage::Controller, CaptionController, Meter, RangeStart, RangeEnd);
-    m_song = Song;
-    m_track = Track;
-    // Without the device's controller definitions the list offers the
-    // controller numbers; a number stands alone with one value.
-    if (CtrlListBox->count() == 0)
-        for (int n = 0; n < 128; ++n)
-            CtrlListBox->addItem(QString("Controller Nr:%1").arg(n));
-    m_controller = std::clamp(Controller, 0, 127);
-    CtrlListBox->setCurrentRow(m_controller);
-    CtrlNameLabel->setText(QString("Controller Nr:%1").arg(m_controller));
-    CtrlListBox->setEnabled(!Fixed);
-    CtrlScroller1->SetMaxValue(127);
-    CtrlScroller1->SetValue(Value);
-    CtrlScroller2->SetValue(Value);
-    CtrlLabel1->show();
-    CtrlScroller1->show();
-    CtrlLabel2->hide();
-    CtrlScroller2->hide();
-    setPosition(Tick);
-}
-
-void TEventDlg::ResetControllerLsb()
-{
-    CtrlLabel2->hide();
-    CtrlScroller2->hide();
-    CtrlScroller1->SetMaxValue(127);
-}
-
-void TEventDlg::GetController(std::int32_t& Tick, int& Controller, int& Value, int& Value2, int& Controller2)
-{
-    Tick = GetTick();
-    Value = std::clamp(CtrlScroller1->GetValue(), 0, CtrlScroller1->MaxValue);
-    Value2 = CtrlScroller2->isVisibleTo(this) ? std::clamp(CtrlScroller2->GetValue(), 0, 127) : 0;
-    Controller = m_controller;
-    Controller2 = -1;
 }
 
 void TEventDlg::EditPressure(const TTaktArtListe& Meter, std::int32_t RangeStart, int Data2, int Data1, int Status,
@@ -553,6 +530,8 @@ void TEventDlg::EditKeySignature(const TTaktArtListe& Meter, std::int32_t RangeS
 {
     begin(TEventPage::Key, CaptionKeySignature, Meter, RangeStart, RangeEnd);
     KeyScroller->SetValue(Key);
+    KeyTuneGroup->SetAllValues(GetKeySignature(), true, 0, 5, 0, true, false);
+    KeyTuneGroup->Invalidate();
     setPosition(Tick < 0 ? 0 : Tick);
     BeatEdit->setEnabled(false);
     TickEdit->setEnabled(false);
@@ -560,19 +539,24 @@ void TEventDlg::EditKeySignature(const TTaktArtListe& Meter, std::int32_t RangeS
 
 int TEventDlg::GetKeySignature() const { return std::clamp(KeyScroller->GetValue(), 0, 14); }
 
-// ---------------------------------------------------------------- closing, keys, help
+// ---------------------------------------------------------------- showing, closing, keys, help
+
+void TEventDlg::showEvent(QShowEvent* e)
+{
+    plat::Form::showEvent(e);
+    if (m_page == TEventPage::TextChord)
+        TextEdit->setFocus();
+    if (m_warnTooLong) {
+        m_warnTooLong = false;
+        QTimer::singleShot(0, this, [this] { warnTooLong(); });
+    }
+}
 
 bool TEventDlg::FormCloseQuery()
 {
-    std::vector<std::uint8_t> bytes;
-    if (ModalResult() != plat::mrOk || !HexEdit->isVisibleTo(this) || HexBytes(bytes))
+    if (ModalResult() != plat::mrOk || m_page != TEventPage::TextChord || !HexMemo->isVisibleTo(this))
         return true;
-    // The group at fault is selected.
-    const int start = HexEdit->selectionStart(), length = HexEdit->selectedText().size();
-    ShowMessageDlgById(this, 12150, TextBadHex, 0);
-    HexEdit->setFocus();
-    HexEdit->setSelection(start, length);
-    return false;
+    return CheckHexMemo();
 }
 
 void TEventDlg::FormKeyPress(char32_t& ch)

@@ -10,10 +10,24 @@
 // Every page shows the event's position as bar, beat and tick, kept within
 // the range the caller gives (the part for a part's event, the song for a
 // song's event). Leaving a position field normalises it: the beat is held
-// to the bar's meter and the tick to the range.
+// to the bar's meter and the tick to the range; a field takes five digits.
+//
+// The lists of the SysEx, program and controller pages come from the output
+// device of the track's sound (the default output device without a track)
+// in the instrument library: Library when the caller set it, else the
+// song's play library (then nothing can be saved into it). The SysEx and
+// meta pages edit their bytes in the hex editor (THexForm); data longer
+// than it holds is kept as it was and the editor stays disabled, with a
+// warning when the dialog shows.
+//
+// Sources: D_EventNotendaten.cpp (creation, position, notes, texts,
+// pressure, tempo, key, closing), D_EventNotendaten_lists.cpp (SysEx, meta,
+// program and controller pages).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +37,12 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QStackedWidget;
+class TController;
+class THexForm;
+class TInstrLib;
+class TOutDevice;
 class TQx_BitBttn;
+class TTuneGroup;
 class TScrollComponent;
 class TTaktArtListe;
 class TTapeSong;
@@ -49,6 +68,9 @@ public:
                    std::int32_t RangeEnd);
     void EditText(const TTaktArtListe& Meter, std::int32_t RangeStart, const std::string& Text, std::int32_t Tick,
                   std::int32_t RangeEnd);
+    // A marker's text: the text page without hex memo.
+    void EditMarker(const TTaktArtListe& Meter, std::int32_t RangeStart, const std::string& Text, std::int32_t Tick,
+                    std::int32_t RangeEnd);
     // The message's bytes, or "F0 F7" without one.
     void EditSysex(const TTaktArtListe& Meter, std::int32_t RangeStart, const TSysexMsg* Message, std::int32_t Tick,
                    int Track, TTapeSong* Song, std::int32_t RangeEnd);
@@ -79,6 +101,8 @@ public:
     void GetNoteData(std::int32_t& Tick, std::int32_t& Length, int& VelocityOff, int& Velocity, int& Key);
     void GetChordText(std::string& Text, std::int32_t& Tick);
     void GetChordWithGrip(std::string& Text, std::int32_t& Tick);
+    // A new meta event of type 6 at the tick holding the text.
+    [[nodiscard]] std::unique_ptr<TMetaStrCounter> GetMarkerEvent();
     // A new SysEx event at the tick, its bytes ending with F7.
     [[nodiscard]] std::unique_ptr<TSysexCounter> GetSysexEvent();
     void GetPitchBend(std::int32_t& Tick, int& Value);
@@ -97,15 +121,42 @@ public:
 
     [[nodiscard]] TEventPage Page() const { return m_page; }
     [[nodiscard]] const std::string& GripName() const { return m_grip; }
+    // The grip's change button: the grip choice (ChooseGrip) for the chord;
+    // on OK its grip replaces the shown one.
+    void ChangeGripClick();
     // The grip's delete button.
     void DeleteGripClick();
     // A click (Double: a double click) in the meta template list.
     void MetaTemplateClick(int Row, bool Double);
+    // A double click in the SysEx list.
+    void SysexListDoubleClick(int Row);
+    // The save button of the SysEx page: the device choice, then the
+    // message goes into the chosen device's SysEx entries.
+    void SaveSysexClick();
+    // A click in the controller list: its definition, laid out with value 0.
+    void ControllerListClick(int Row);
+    // The program page's change button: the sound choice for the track.
+    void ChangeProgramClick();
     // The position fields normalised as when one loses the focus.
     void NormalisePosition();
-    // The hex text's bytes; false when a group is not two hex digits and a
-    // blank (the group is selected).
-    [[nodiscard]] bool HexBytes(std::vector<std::uint8_t>& Bytes);
+    // The text page's hex memo checked: a blank appended when missing, then
+    // every group two hex digits and a blank; the first bad group is
+    // selected, warned about and false returned. When it is good and was
+    // edited, its bytes replace the text.
+    [[nodiscard]] bool CheckHexMemo();
+    // The controller shown (none without a definition of the device).
+    [[nodiscard]] const TController* ControllerDefinition() const { return m_ctrlDef; }
+    // 0 not resolved, 1 an instrument, 2 a drum set.
+    [[nodiscard]] int ProgramFound() const { return m_programFound; }
+    // Whether data too long for the hex editor is kept unchanged.
+    [[nodiscard]] bool HoldsLongData() const { return m_heldData.has_value(); }
+
+    // The library the lists come from and SysEx messages are saved into.
+    TInstrLib* Library = nullptr;
+    // The chord grip choice: the chord text (without grip) in; on OK true
+    // and the chosen grip ("" none). The program installs it; without it
+    // the change button is disabled.
+    inline static std::function<bool(QWidget* Owner, const std::string& Chord, std::string& Grip)> ChooseGrip;
 
     QLabel* BarLabel;
     QLabel* TickLabel;
@@ -120,11 +171,15 @@ public:
     QLineEdit* EditNotenLength;
     // Text and chord page.
     QLineEdit* TextEdit;
-    QLabel* GripLabel;
+    QLineEdit* HexMemo;
+    TQx_BitBttn* HexInsertBtn;
+    QWidget* GripPicture;
+    TQx_BitBttn* GripChangeBtn;
     TQx_BitBttn* GripDeleteBtn;
-    // SysEx and meta pages share the hex editor.
-    QLineEdit* HexEdit;
+    // SysEx and meta pages share the hex editor, made on the first of them.
+    THexForm* HexForm = nullptr;
     QListWidget* SysexListBox;
+    TQx_BitBttn* SaveSysexBtn;
     QListWidget* MetaListBox;
     // Pitch bend, tempo, program, controller, pressure and key pages.
     TScrollComponent* PitchScroller;
@@ -133,6 +188,7 @@ public:
     QLineEdit* BankEdit;
     QLineEdit* DeviceEdit;
     QLabel* InstrumentLabel;
+    TQx_BitBttn* ProgramChangeBtn;
     QLabel* CtrlNameLabel;
     QListWidget* CtrlListBox;
     QLabel* CtrlLabel1;
@@ -145,6 +201,7 @@ public:
     TScrollComponent* PressScroller1;
     TScrollComponent* PressScroller2;
     TScrollComponent* KeyScroller;
+    TTuneGroup* KeyTuneGroup;
     TQx_BitBttn* OkBtn;
     TQx_BitBttn* CancelBtn;
     TQx_BitBttn* HelpBtn;
@@ -152,14 +209,36 @@ public:
 protected:
     // Enter ends with OK, Escape with 3.
     void FormKeyPress(char32_t& ch) override;
-    // A hex text that is no list of bytes keeps the dialog open.
+    // A hex memo that is no list of bytes keeps the dialog open.
     [[nodiscard]] bool FormCloseQuery() override;
+    // Warns once of data too long for the hex editor.
+    void showEvent(QShowEvent* e) override;
 
 private:
+    // The digits of a field (others dropped), at most 65535.
+    [[nodiscard]] static std::int32_t fieldNumber(const QLineEdit& Edit);
     void begin(TEventPage page, int caption, const TTaktArtListe& meter, std::int32_t rangeStart,
                std::int32_t rangeEnd);
     void setPosition(std::int32_t tick);
     void helpClick() const;
+    void setTextPage(int caption, const std::string& text, bool grip, bool memo);
+    void showHexMemo();
+    // The hex editor of the SysEx and meta pages, made on first use.
+    THexForm& hexForm();
+    // Loads bytes into the hex editor; too many are kept aside (held) when
+    // hold is set, else refused with a warning and the editor unchanged.
+    bool loadHexBytes(const std::vector<std::uint8_t>& bytes, bool hold);
+    // The bytes of the SysEx or meta page: the held ones, else the editor's.
+    [[nodiscard]] std::vector<std::uint8_t> editedBytes() const;
+    [[nodiscard]] const TInstrLib* library() const;
+    // The output device of the track's sound, else (no track) the default
+    // output device; none when it cannot be resolved.
+    [[nodiscard]] TOutDevice* trackDevice() const;
+    void fillSysexList();
+    void fillControllerList(int controller);
+    void setControllerKind(int value);
+    void resolveProgram(int bankMsb, int bankLsb);
+    void warnTooLong();
 
     const TTaktArtListe* m_meter = nullptr;
     std::int32_t m_rangeStart = 0, m_rangeEnd = 0, m_position = 0;
@@ -168,10 +247,14 @@ private:
     std::string m_grip;
     int m_program = 0, m_bank = 0;
     std::uint8_t m_bankMode = 3;
+    int m_programFound = 0;
     std::uint8_t m_templateType = 0;
     std::uint8_t m_metaType = 0;
     int m_pressStatus = 0;
     int m_controller = 0;
+    const TController* m_ctrlDef = nullptr;
+    std::optional<std::vector<std::uint8_t>> m_heldData;
+    bool m_warnTooLong = false;
     TEventPage m_page = TEventPage::Note;
 };
 

@@ -186,15 +186,11 @@ void TPrgChgWahlDlg::fillDevices()
 {
     m_rows.clear();
     if (m_library && m_library->Devices) {
-        const TMidiPortList ports = EngineLink() ? EngineLink()->Ports() : TMidiPortList{};
         int index = 0;
         for (const auto& d : *m_library->Devices) {
             auto* out = dynamic_cast<TOutDevice*>(d.get());
             if (out && out->DevType < 3 && static_cast<int>(m_rows.size()) < MaxDeviceRows) {
-                const bool hardware = out->DevPort >= 0 && static_cast<std::size_t>(out->DevPort) < ports.Outputs.size() &&
-                                      ports.Outputs[static_cast<std::size_t>(out->DevPort)].Technology ==
-                                          TMidiPortInfo::MidiPort;
-                m_rows.push_back({out, index, hardware});
+                m_rows.push_back({out, index, DeviceOnHardwarePort(*out)});
             }
             ++index;
         }

@@ -5,6 +5,7 @@
 
 #include "Zor_Lib/Zor_tool.h"
 #include "model/u_Device.h"
+#include "model/u_EngineLink.h"
 #include "model/u_Instrument.h"
 #include "pictarn/pictarn.h"
 #include "platform/plat_Bitmap.h"
@@ -135,4 +136,9 @@ void DrawSymbolCell(plat::Canvas& canvas, const plat::TRect& rect, bool selected
         bmp->TransparentColorValue = plat::clSilver;
         canvas.Draw(rect.Left, rect.Top, *bmp);
     }
+bool DeviceOnHardwarePort(const TOutDevice& device)
+{
+    const TMidiPortList ports = EngineLink() ? EngineLink()->Ports() : TMidiPortList{};
+    return device.DevPort >= 0 && static_cast<std::size_t>(device.DevPort) < ports.Outputs.size() &&
+           ports.Outputs[static_cast<std::size_t>(device.DevPort)].Technology == TMidiPortInfo::MidiPort;
 }

@@ -47,3 +47,8 @@ void DrawFamilyLine(plat::Canvas& canvas, const plat::TRect& rect, unsigned stat
 // the picture (none for an empty name) at the cell's top-left corner with
 // silver as the transparent colour.
 void DrawSymbolCell(plat::Canvas& canvas, const plat::TRect& rect, bool selected, const std::string& picture);
+
+// Whether the device's port is a hardware MIDI port of the engine's port
+// list (else a software port, the built-in synth among them): the device
+// rows show the port picture by it.
+[[nodiscard]] bool DeviceOnHardwarePort(const TOutDevice& device);

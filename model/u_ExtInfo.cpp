@@ -55,6 +55,51 @@ void TExtendetInfo::WriteToWriter(TWriter& w) const
     w.WriteU8(IsHex ? 1 : 0);
 }
 
+std::unique_ptr<TExtendetInfo> TExtendetInfo::CreateFromLines(const TTextLines& lines, int& index)
+{
+    auto e = std::make_unique<TExtendetInfo>();
+    for (const int n = static_cast<int>(lines.size()); index < n; ++index) {
+        const std::string& l = lines[static_cast<std::size_t>(index)];
+        if (ContainsText(l, "</ExtInfo>"))
+            break;
+        if (ContainsText(l, "Name="))
+            e->Name = ReadTextAfterKey(l, "Name=");
+        else if (ContainsText(l, "Value="))
+            e->Value = static_cast<std::uint8_t>(ReadIntAfterKey(l, "Value=") & 0xFF);
+        else if (ContainsText(l, "Range="))
+            e->Range = static_cast<std::uint8_t>(ReadIntAfterKey(l, "Range=") & 0xFF);
+        else if (ContainsText(l, "IsHex="))
+            e->IsHex = ReadBoolAfterKey(l, "IsHex=");
+    }
+    return e;
+}
+
+void TExtendetInfo::WriteLines(TTextLines& lines, const std::string& indent) const
+{
+    const std::string in = indent + " ";
+    lines.push_back(indent + "<ExtInfo>");
+    if (Name != "Info")
+        lines.push_back(in + "Name=" + QuoteText(Name));
+    if (Value != 0)
+        lines.push_back(in + "Value=" + std::to_string(Value));
+    if (Range != 1)
+        lines.push_back(in + "Range=" + std::to_string(Range));
+    if (!IsHex)
+        lines.push_back(in + "IsHex=FALSE");
+    lines.push_back(indent + "</ExtInfo>");
+}
+
+void TExtendetInfo::SetKind(int kind)
+{
+    switch (kind) {
+    case 0: IsHex = true; break;
+    case 1: IsHex = false; break;
+    case 2: Range = 1; break;
+    case 3: Range = 5; break;
+    default: break;
+    }
+}
+
 std::unique_ptr<TExtendetInfoList> TExtendetInfoList::CreateCopy(const TExtendetInfoList& list)
 {
     auto p = std::make_unique<TExtendetInfoList>();
@@ -88,21 +133,8 @@ void TExtendetInfoList::ReadLines(const TTextLines& lines, int& index, const std
             return;
         if (!ContainsText(line, "<ExtInfo>"))
             continue;
-        auto e = std::make_unique<TExtendetInfo>();
-        for (++index; index < n; ++index) {
-            const std::string& l = lines[static_cast<std::size_t>(index)];
-            if (ContainsText(l, "</ExtInfo>"))
-                break;
-            if (ContainsText(l, "Name="))
-                e->Name = ReadTextAfterKey(l, "Name=");
-            else if (ContainsText(l, "Value="))
-                e->Value = static_cast<std::uint8_t>(ReadIntAfterKey(l, "Value=") & 0xFF);
-            else if (ContainsText(l, "Range="))
-                e->Range = static_cast<std::uint8_t>(ReadIntAfterKey(l, "Range=") & 0xFF);
-            else if (ContainsText(l, "IsHex="))
-                e->IsHex = ReadBoolAfterKey(l, "IsHex=");
-        }
-        Add(std::move(e));
+        ++index;
+        Add(TExtendetInfo::CreateFromLines(lines, index));
         if (index >= n)
             return;
     }
@@ -111,20 +143,8 @@ void TExtendetInfoList::ReadLines(const TTextLines& lines, int& index, const std
 void TExtendetInfoList::WriteLines(TTextLines& lines, const std::string& indent) const
 {
     lines.push_back(indent + "<ExtInfoList>");
-    const std::string in1 = indent + " ";
-    const std::string in2 = in1 + " ";
-    for (const auto& e : *this) {
-        lines.push_back(in1 + "<ExtInfo>");
-        if (e->Name != "Info")
-            lines.push_back(in2 + "Name=" + QuoteText(e->Name));
-        if (e->Value != 0)
-            lines.push_back(in2 + "Value=" + std::to_string(e->Value));
-        if (e->Range != 1)
-            lines.push_back(in2 + "Range=" + std::to_string(e->Range));
-        if (!e->IsHex)
-            lines.push_back(in2 + "IsHex=FALSE");
-        lines.push_back(in1 + "</ExtInfo>");
-    }
+    for (const auto& e : *this)
+        e->WriteLines(lines, indent + " ");
     lines.push_back(indent + "</ExtInfoList>");
 }
 

@@ -31,7 +31,15 @@ public:
     [[nodiscard]] std::unique_ptr<TExtendetInfo> CreateCopy() const { return std::make_unique<TExtendetInfo>(*this); }
     // The record after the list header: tag (not checked), name, 3 bytes.
     [[nodiscard]] static std::unique_ptr<TExtendetInfo> CreateFromReader(TReader& r);
+    // The key lines after "<ExtInfo>" (lines[index] is the first of them)
+    // up to "</ExtInfo>", where the index stays (or the end of the lines).
+    [[nodiscard]] static std::unique_ptr<TExtendetInfo> CreateFromLines(const TTextLines& lines, int& index);
     void WriteToWriter(TWriter& w) const;
+    // The block "<ExtInfo>" .. "</ExtInfo>", its key lines one blank further in.
+    void WriteLines(TTextLines& lines, const std::string& indent) const;
+    // Presets: 0 shows the value in hexadecimal, 1 in decimal; 2 sets the
+    // range 1, 3 the range 5. Other kinds change nothing.
+    void SetKind(int kind);
 
     std::string Name = "Info";
     std::uint8_t Value = 0;

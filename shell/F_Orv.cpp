@@ -48,6 +48,8 @@ constexpr int SettingBackupInterval = 1360;
 constexpr int SettingBackupFolder = 1361;
 constexpr int SettingMacroLibrary = 1446;
 constexpr const char* FirstStart = "....";
+// Lines of the meta template file that were skipped.
+constexpr int TextMetaLinesSkipped = 15200;
 
 // The buttons of the button bar, with their hint texts and caption texts.
 struct TButtonText {
@@ -547,6 +549,9 @@ void TOrv::FormCreate()
     } catch (const zor::ZorError&) {
         MetaLibrary = std::make_unique<TMetaLibrary>();
     }
+    // Lines that are no template of numbers were skipped: said once.
+    if (MetaLibrary->BadLines() > 0)
+        Ask(GetLangText(12150, "Info"), GetLangTextE(TextMetaLinesSkipped) + "\n" + MetaLibrary->Path(), 0);
     InitMidi();
     LoadHarmonicaLibrary();
     fillRemoteCommands();

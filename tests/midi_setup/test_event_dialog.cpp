@@ -17,6 +17,7 @@
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/D_EventNotendaten.h"
+#include "midi_setup/F_HexUnit.h"
 #include "model/u_Counter.h"
 #include "model/u_MetaLib.h"
 #include "model/u_TaktArt.h"
@@ -69,6 +70,16 @@ TEST_F(EventDialog, ThePositionIsHeldToTheRangeAndTheBarsMeter)
         type(d.TickEdit, c.Tick);
         EXPECT_EQ(d.GetTick(), c.Expected) << c.Bar << ":" << c.Beat << ":" << c.Tick;
     }
+    // A field takes five digits, the bar field only digits; a bar beyond
+    // the song is pulled back to the range end.
+    d.BarEdit->clear();
+    QTest::keyClicks(d.BarEdit, "7x0000123");
+    EXPECT_EQ(d.BarEdit->text(), "70000");
+    d.TickEdit->clear();
+    QTest::keyClicks(d.TickEdit, "9999999");
+    EXPECT_EQ(d.TickEdit->text(), "99999");
+    EXPECT_EQ(d.GetTick(), 6 * Bar);
+    EXPECT_EQ(d.BarEdit->text(), "7");
     // In 3/4 the fourth beat is held to the third.
     const TTaktArtListe waltz(MakeMeterStyle(3, 4), Q);
     TEventDlg late;
@@ -105,14 +116,16 @@ TEST_F(EventDialog, AChordKeepsItsGripUntilItIsDeleted)
 TEST_F(EventDialog, ABadHexGroupKeepsTheDialogOpenWithItSelected)
 {
     TEventDlg d;
-    const std::uint8_t bytes[] = {0xF0, 0x43, 0x10, 0xF7};
-    const TSysexMsg message(bytes, 4);
-    d.EditSysex(meter, 0, &message, Q, -1, nullptr, 10 * Bar);
-    EXPECT_EQ(d.HexEdit->text(), "F0 43 10 F7");
+    d.EditText(meter, 0, "Ab", Q, 10 * Bar);
+    EXPECT_EQ(d.HexMemo->text(), "41 62 ");
+    // Typed into the memo: upper case, only hex digits and blanks.
+    d.HexMemo->clear();
+    QTest::keyClicks(d.HexMemo, "4a x3");
+    EXPECT_EQ(d.HexMemo->text(), "4A 3");
     int warned = 0;
     const auto isDialog = [&d](QWidget* w) { return w == &d; };
     modal_steps::WhenActiveModal(isDialog, [&](QWidget*) {
-        d.HexEdit->setText("F0 4310 F7");
+        d.HexMemo->setText("4C61 6C");
         modal_steps::WhenActiveModal([](QWidget* w) { return w == CurrentMessageDlg; }, [&](QWidget*) {
             ++warned;
             EXPECT_EQ(CurrentMessageDlg->Text1->text().toStdString(), GetLangTextE(7975));
@@ -120,8 +133,9 @@ TEST_F(EventDialog, ABadHexGroupKeepsTheDialogOpenWithItSelected)
             // Back in the dialog once the warning has gone and its call has
             // returned.
             modal_steps::WhenActiveModal([&d](QWidget* w) { return w == &d && !CurrentMessageDlg; }, [&](QWidget*) {
-                EXPECT_EQ(d.HexEdit->selectedText(), "4310");
-                d.HexEdit->setText("F0 43 11");
+                EXPECT_EQ(d.HexMemo->selectedText(), "4C61");
+                EXPECT_EQ(d.TextEdit->text(), "Ab"); // the text is untouched
+                d.HexMemo->setText("4C 61 E4");
                 d.OkBtn->click();
             });
         });
@@ -130,10 +144,23 @@ TEST_F(EventDialog, ABadHexGroupKeepsTheDialogOpenWithItSelected)
     const int result = d.ShowModal();
     EXPECT_EQ(warned, 1);
     EXPECT_EQ(result, plat::mrOk);
-    // The message ends with F7 and stands at the dialog's tick.
-    const std::unique_ptr<TSysexCounter> s = d.GetSysexEvent();
-    EXPECT_EQ(s->Tick, Q);
-    EXPECT_EQ(s->Message->ToText(), "F0 43 11 F7");
+    // The memo's bytes (Windows-1252) became the text.
+    std::string text;
+    std::int32_t tick = 0;
+    d.GetChordText(text, tick);
+    EXPECT_EQ(text, "La\xC3\xA4");
+    EXPECT_EQ(tick, Q);
+    // A text the code page cannot hold stays as typed when the memo was not
+    // edited.
+    d.EditText(meter, 0, "\xE6\xAD\x8C", Q, 10 * Bar);
+    EXPECT_TRUE(d.CheckHexMemo());
+    EXPECT_EQ(d.TextEdit->text().toStdString(), "\xE6\xAD\x8C");
+    // A marker has no memo.
+    d.EditMarker(meter, 0, "Intro", Q, 10 * Bar);
+    EXPECT_FALSE(d.HexMemo->isVisibleTo(&d));
+    const auto marker = d.GetMarkerEvent();
+    EXPECT_EQ(marker->Type, 6);
+    EXPECT_EQ(marker->GetText(), "Intro");
 }
 
 TEST_F(EventDialog, EnterEndsWithOkAndEscapeWithThree)
@@ -219,14 +246,14 @@ TEST_F(EventDialog, TheMetaPageListsTheTemplatesOfTheLibrary)
     const TMetaStrCounter meta(Q, 2, text, 1);
     d.EditMetaEvent(meter, Bar, meta, nullptr, 10 * Bar);
     EXPECT_EQ(d.GetTick(), Bar + Q);
-    EXPECT_EQ(d.HexEdit->text(), "61 62");
+    EXPECT_EQ(d.HexForm->Bytes(), std::vector<std::uint8_t>({'a', 'b'}));
     ASSERT_EQ(d.MetaListBox->count(), 3);
     EXPECT_EQ(d.MetaListBox->item(0)->text(), "Chorus (FF 7F 03 41)");
     d.MetaTemplateClick(1, false);
     EXPECT_EQ(MainSettingInt(eventdlgsetting::MetaTemplate, -1), 1);
     d.MetaTemplateClick(0, true);
     EXPECT_EQ(d.GetMetaType(), 127);
-    EXPECT_EQ(d.HexEdit->text(), "41");
+    EXPECT_EQ(d.HexForm->Bytes(), std::vector<std::uint8_t>({0x41}));
     // The new event keeps the edited event's type.
     const std::unique_ptr<TMetaStrCounter> changed = d.GetMetaEvent();
     EXPECT_EQ(changed->Type, 1);

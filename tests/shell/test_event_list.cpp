@@ -4,6 +4,8 @@
 // play position on the main timer, and the Delete key and the delete button
 // delete as one undo record that Undo takes back byte for byte.
 #include "main_window_fixture.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include "platform/plat_RecordingCanvas.h"
 #include "midi_setup/D_EventNotendaten.h"
 #include "midi_setup/F_CopyInc.h"
+#include "midi_setup/F_HexUnit.h"
 #include "model/u_MetaLib.h"
 #include "sequencer/D_EventTool.h"
 #include "sequencer/F_Event.h"
@@ -719,12 +722,12 @@ TEST_F(EventListDialog, EveryKindIsEditedAsOneRecordAndUndoneExactly)
               "G7@x32001");
     EXPECT_EQ(list->CurrentRow(), rowOf(*list, evkind::Chord, 8 * Bar + Q));
     // A part's SysEx with new bytes at its tick.
-    editRow(*list, rowOf(*list, evkind::Sysex, 2 * Bar), [](TEventDlg& d) { d.HexEdit->setText("F0 41 10 F7"); });
+    editRow(*list, rowOf(*list, evkind::Sysex, 2 * Bar), [](TEventDlg& d) { ASSERT_TRUE(d.HexForm->SetBytes({0xF0, 0x41, 0x10, 0xF7})); });
     ++records;
     ASSERT_NE(part.SysexList.FindTick(2 * Bar).Entry, nullptr);
     EXPECT_EQ(part.SysexList.FindTick(2 * Bar).Entry->Message->ToText(), "F0 41 10 F7");
     // A part's meta event with new bytes.
-    editRow(*list, rowOf(*list, evkind::Meta, 3 * Bar), [](TEventDlg& d) { d.HexEdit->setText("41 42"); });
+    editRow(*list, rowOf(*list, evkind::Meta, 3 * Bar), [](TEventDlg& d) { ASSERT_TRUE(d.HexForm->SetBytes({0x41, 0x42})); });
     ++records;
     ASSERT_NE(part.MetaList.FindTick(3 * Bar).Entry, nullptr);
     EXPECT_EQ(part.MetaList.FindTick(3 * Bar).Entry->GetText(), "AB");
@@ -887,13 +890,21 @@ TEST_F(EventListInsert, EachPaletteCodeInsertsOneEventAsOneRecord)
     EXPECT_EQ(current(*list).Tick, partEnd - 1 - Q / 2);
     // A controller chosen from the list.
     insert(*list, 2, [](TEventDlg& d) {
-        d.CtrlListBox->setCurrentRow(11);
+        // The device's controllers: the fourth is Reverb Depth.
+        ASSERT_EQ(d.CtrlListBox->item(3)->text(), "Reverb Depth");
+        d.ControllerListClick(3);
         d.CtrlScroller1->SetValue(77);
         position(d, 2, 2, 0);
     });
-    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q, 176, 11, 77));
+    EXPECT_TRUE(FindMsgAtTick(part.CtrlList, Bar + Q, 176, 91, 77));
     // A program change of bank 300 with range kind 3: 0/2 and 32/44 before it.
+    // The range kind is that of the device's Bank Select.
+    auto* bankSelect = dynamic_cast<TController*>(
+        orv->Library()->GetDefaultOutDevice()->FindController(famkind::Controllers, "Bank Select").Entry);
+    ASSERT_NE(bankSelect, nullptr);
+    bankSelect->CtrlRange = 3;
     insert(*list, 3, [](TEventDlg& d) {
+        EXPECT_EQ(d.ProgramFound(), 1);
         d.ProgramScroller->SetValue(9);
         d.BankEdit->setText("300");
         position(d, 4, 1, 0);
@@ -921,7 +932,7 @@ TEST_F(EventListInsert, EachPaletteCodeInsertsOneEventAsOneRecord)
         orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(SongBytes(song), before) << FirstDifference(beforeLines, SongLines(song));
     insert(*list, 7, [](TEventDlg& d) {
-        d.HexEdit->setText("F0 7E 7F 09 01 F7");
+        ASSERT_TRUE(d.HexForm->SetBytes({0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
         position(d, 5, 2, 0);
     });
     ASSERT_NE(part.SysexList.FindTick(4 * Bar + Q).Entry, nullptr);
@@ -941,7 +952,7 @@ TEST_F(EventListInsert, EachPaletteCodeInsertsOneEventAsOneRecord)
     EXPECT_EQ(current(*list).Text()->GetText(), "Dm");
     // A global meta event; a track name goes into the part.
     insert(*list, 10, [](TEventDlg& d) {
-        d.HexEdit->setText("43 6F");
+        ASSERT_TRUE(d.HexForm->SetBytes({0x43, 0x6F}));
         position(d, 7, 1, 0);
     });
     ASSERT_EQ(current(*list).Kind, evkind::Meta);
@@ -976,7 +987,7 @@ TEST_F(EventListInsert, ATrackNameGoesIntoTheOnlyPartAndIsRefusedWithTwo)
     std::swap(MetaLibrary, templates);
     const auto trackName = [](TEventDlg& d) {
         d.MetaTemplateClick(0, false);
-        d.HexEdit->setText("42 61 73 73");
+        ASSERT_TRUE(d.HexForm->SetBytes({0x42, 0x61, 0x73, 0x73}));
         position(d, 2, 1, 0);
     };
     const auto before = SongBytes(song);

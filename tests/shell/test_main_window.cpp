@@ -5,6 +5,8 @@
 
 #include "song/u_Undo.h"
 
+#include <fstream>
+
 #include <QAction>
 #include <QHelpEvent>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "Zor_Lib/Zor_HintWindow.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "model/u_InstrLib.h"
+#include "model/u_MetaLib.h"
 
 namespace {
 namespace test_main_window {
@@ -77,6 +80,26 @@ TEST_F(MainWindowTest, StartsWithTheLibraryAndShowsAnEmptySongAtTheFirstResize)
     QApplication::processEvents();
     EXPECT_GE(orv->width(), 900);
     EXPECT_GE(orv->height(), 500);
+}
+
+// Meta templates whose type or value is no number are skipped at the start,
+// and the file is named once; the good ones are offered.
+TEST_F(MainWindowTest, TemplateLinesThatAreNoNumbersAreReportedOnce)
+{
+    crash();
+    const std::string path = UserDataFolder + MetaLibraryFileName;
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "Good=1,FF[a]01[b]00[c]\r\nBad=x,FF[a]\r\nWorse=2,FF[a]GG[b]\r\n";
+    }
+    asked.clear();
+    makeWindow();
+    ASSERT_NE(MetaLibrary, nullptr);
+    ASSERT_EQ(MetaLibrary->Count(), 1);
+    EXPECT_EQ(MetaLibrary->First()->Name, "Good");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].Text.find(path), std::string::npos);
+    EXPECT_EQ(asked[0].Text.rfind(GetLangTextE(15200), 0), 0u);
 }
 
 // The empty song in the start window's place is no work of the user's: it
