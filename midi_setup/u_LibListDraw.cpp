@@ -136,6 +136,8 @@ void DrawSymbolCell(plat::Canvas& canvas, const plat::TRect& rect, bool selected
         bmp->TransparentColorValue = plat::clSilver;
         canvas.Draw(rect.Left, rect.Top, *bmp);
     }
+}
+
 bool DeviceOnHardwarePort(const TOutDevice& device)
 {
     const TMidiPortList ports = EngineLink() ? EngineLink()->Ports() : TMidiPortList{};

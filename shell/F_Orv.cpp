@@ -37,6 +37,7 @@
 #include "layout/u_LineWidths.h"
 #include "midi_setup/D_HarmonikaMap.h"
 #include "midi_setup/D_MIDIOutChange.h"
+#include "midi_setup/D_MetaEvent.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {
@@ -220,6 +221,7 @@ void TOrv::buildItems()
     QMenu* midiSetupMenu = m_menuBar->addMenu(QStringLiteral("MIDI Setup"));
     m_actions["MIDISetupMenu"] = midiSetupMenu->menuAction();
     on(addAction(midiSetupMenu, "MIDIOut", "MIDIOut..."), [this] { MIDIOutClick(); });
+    on(addAction(midiSetupMenu, "MetaEvents", "MetaEvents..."), [this] { MetaEventsClick(); });
     m_windowMenu = m_menuBar->addMenu(QStringLiteral("Fenster"));
     m_actions["FensterMenu"] = m_windowMenu->menuAction();
     on(addAction(m_windowMenu, "StartFenster", "Start Fenster"), [this] { ShowStartWindow(); });
@@ -449,7 +451,7 @@ void TOrv::ApplyLanguage()
         {"NotationsMenu", 1145, ".E.", ""},        {"AnsichtMenu", 1160, ".E.", ""},
         {"SequenzerMenu", 1161, "Sequenzer", ""},  {"NotationsblattMenu", 1162, "Notations", ""},
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
-        {"HarmonikaMap", 1030, "Harmonika-Bibliothek", "..."},
+        {"HarmonikaMap", 1030, "Harmonika-Bibliothek", "..."}, {"MetaEvents", 1175, "MetaEvents", "..."},
         {"HilfeMenu", 1038, ".E.", ""},            {"StartFenster", 1087, ".E.", ""},
         {"UndoMenu", 1101, "Rückgängig", ""},      {"RedoMenu", 1102, "Widerrufen", ""},
         {"CopyMenu", 1104, "Takte kopieren", "..."}, {"DeleteCopyMenu", 1105, "Takte ausschneiden", "..."},
@@ -868,6 +870,25 @@ void TOrv::ShowMidiOutDialog()
         s->UpdateInstrumentNames(*m_library, -1);
     if (m_songForm)
         m_songForm->Control().RefreshTrackList();
+}
+
+void TOrv::MetaEventsClick()
+{
+    if (!MetaLibrary)
+        return;
+    std::unique_ptr<TMetaLibrary> copy = MetaLibrary->CreateCopy();
+    TMetaEventDlg d(this);
+    d.SetLibrary(copy.get());
+    if (OnMetaEventDialog)
+        OnMetaEventDialog(d);
+    if (d.ShowModal() != plat::mrOk)
+        return;
+    MetaLibrary = std::move(copy);
+    try {
+        MetaLibrary->Save();
+    } catch (const std::exception&) {
+        Ask(GetLangText(12150, "Info"), GetLangTextE(12150) + " " + MetaLibrary->Path(), 0);
+    }
 }
 
 void TOrv::HarmonikaMapClick()

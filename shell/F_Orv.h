@@ -132,6 +132,8 @@ public:
     void ShowMidiOutDialog();
     void LibraryBttnClick() { ShowMidiOutDialog(); }
     void MIDIOutClick() { ShowMidiOutDialog(); }
+    // The meta templates on a copy, taken and written on OK.
+    void MetaEventsClick();
     // Loads "HarmonicaMap.ini" of the data folder when the library is absent.
     void LoadHarmonicaLibrary();
     // Writes the library to "HarmonicaMap.ini"; a failure is reported with
@@ -189,6 +191,7 @@ public:
     std::function<void(QWidget& dialog)> OnNewSongDialog;
     // Called with the output device list before it is shown (tests drive it).
     std::function<void(QWidget& dialog)> OnMidiOutDialog;
+    std::function<void(QWidget& dialog)> OnMetaEventDialog;
     // The import dialog's question whether to open what a damaged file gave.
     std::function<bool(const std::string&, const std::string&)> AskOpenPartialImport;
     // Runs the import dialog: false lets it run modally; a test may press

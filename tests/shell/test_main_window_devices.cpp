@@ -13,6 +13,11 @@
 #include "midi_setup/D_LibWiz.h"
 #include "midi_setup/D_MIDIOutChange.h"
 #include "midi_setup/D_MidiOut.h"
+#include "midi_setup/D_MetaEvent.h"
+#include "model/u_MetaLib.h"
+
+#include <fstream>
+#include <iterator>
 #include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
 #include "tests/support/modal_steps.h"
@@ -89,6 +94,44 @@ TEST_F(MainWindowTest, MidiOutOfTheSetupMenuOpensTheListAndCancelKeepsTheTracks)
     orv->Action("MIDIOut")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(track.Instrument->DeviceName, "Gone");
+}
+
+TEST_F(MainWindowTest, MetaEventsEditsACopyThatOkTakesAndCancelDrops)
+{
+    ASSERT_TRUE(MetaLibrary);
+    const std::string path = MetaLibrary->Path();
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "Intro=1,FF[MetaEvent]01[Type]00[Length]\r\n";
+    }
+    MetaLibrary->Load();
+    const TMetaLibrary* before = MetaLibrary.get();
+    auto readFile = [&] {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    };
+    const std::string text = readFile();
+    // Cancel: the global library and the file stay.
+    orv->OnMetaEventDialog = [](QWidget&) {
+        modal_steps::WhenModal<TMetaEventDlg>([](TMetaEventDlg& d) {
+            d.Current()->Name = "Changed";
+            d.CancelBtn->Click();
+        });
+    };
+    orv->Action("MetaEvents")->trigger();
+    EXPECT_EQ(MetaLibrary.get(), before);
+    EXPECT_EQ(MetaLibrary->Items(0)->Name, "Intro");
+    EXPECT_EQ(readFile(), text);
+    // OK: the copy becomes the library and is written.
+    orv->OnMetaEventDialog = [](QWidget&) {
+        modal_steps::WhenModal<TMetaEventDlg>([](TMetaEventDlg& d) {
+            d.Current()->Name = "Verse";
+            d.OKBtn->Click();
+        });
+    };
+    orv->Action("MetaEvents")->trigger();
+    EXPECT_EQ(MetaLibrary->Items(0)->Name, "Verse");
+    EXPECT_EQ(readFile().substr(0, 6), "Verse=");
 }
 
 } // namespace test_main_window_devices
