@@ -8,9 +8,9 @@
 #include "Zor_Lib/Zor_FileDialogs.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
-#include "Zor_Lib/u_global_gui.h"
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "midi_setup/u_DeviceForms.h"
 #include "midi_setup/u_LibListDraw.h"
 #include "model/u_EngineLink.h"
 
@@ -19,7 +19,6 @@ namespace {
 constexpr int WizPanelLeft = 80, WizPanelTop = 10, WizPanelWidth = 286, WizPanelHeight = 119;
 constexpr int WizButtonTop = 140, WizButtonWidth = 80, WizButtonHeight = 25;
 constexpr int WizSymbolCount = 6, WizSymbolColumns = 3, WizSymbolHeight = 54, WizSymbolWidth = 177;
-constexpr int WizNoteOn = 0x90, WizVelocity = 100;
 
 TQx_ZorPanel* wizPanel(QWidget* parent)
 {
@@ -46,17 +45,6 @@ TQx_BitBttn* wizButton(QWidget* parent, int l, const std::string& text, int resu
 }
 
 } // namespace
-
-void FillOutPortCombo(QComboBox& combo, int index)
-{
-    std::vector<snr::TPortInfo> ports;
-    if (TEngineLink* link = EngineLink())
-        for (const TMidiPortInfo& p : link->Ports().Outputs)
-            ports.push_back({p.Name,
-                             p.Technology == TMidiPortInfo::MidiPort ? snr::TPortKind::Hardware : snr::TPortKind::Software,
-                             static_cast<int>(ports.size())});
-    FillMidiOutCombo(combo, index, ports, {});
-}
 
 TDeviceWizDlg::TDeviceWizDlg(QWidget* Owner) : plat::Form(Owner)
 {
@@ -112,22 +100,9 @@ TDeviceWizDlg::TDeviceWizDlg(QWidget* Owner) : plat::Form(Owner)
     wizLabel(TestPanel, 8, 26, 270, GetLangTextE(8062) + ":");
     TestPiano = new TTestPiano(TestPanel);
     TestPiano->setGeometry(8, 44, 161, 30);
-    TestPiano->OnMouseDown = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int) {
-        if (b != Qt::LeftButton)
-            return;
-        m_pianoHeld = true;
-        TestPianoMouseDown(x);
-    };
-    TestPiano->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int x, int) {
-        if (m_pianoHeld)
-            TestPianoMouseMove(x);
-    };
-    TestPiano->OnMouseUp = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
-        if (b != Qt::LeftButton || !m_pianoHeld)
-            return;
-        m_pianoHeld = false;
-        TestPianoMouseUp();
-    };
+    WireTestPiano(
+        *TestPiano, [this](int x) { TestPianoMouseDown(x); }, [this](int x) { TestPianoMouseMove(x); },
+        [this] { TestPianoMouseUp(); });
     wizLabel(TestPanel, 8, 80, 80, GetLangTextE(8063) + ":");
     MidiOutPortCombo = new QComboBox(TestPanel);
     MidiOutPortCombo->setGeometry(92, 78, 186, 22);
@@ -266,33 +241,22 @@ void TDeviceWizDlg::ResEndButtonClick()
 
 void TDeviceWizDlg::ButtonAbbrechenClick() { Mode = ModeNone; }
 
-void TDeviceWizDlg::playKey(int key)
-{
-    TEngineLink* link = EngineLink();
-    if (!link)
-        return;
-    link->SendShort(TestPort, WizNoteOn, static_cast<std::uint8_t>(TestKey), 0);
-    link->SendShort(TestPort, WizNoteOn, static_cast<std::uint8_t>(key), WizVelocity);
-    TestKey = key;
-}
-
 void TDeviceWizDlg::TestPianoMouseDown(int X)
 {
     if (TestPort != -1)
-        playKey(TestPiano->KeyAtX(X));
+        PlayTestKey(TestPort, TestKey, TestPiano->KeyAtX(X));
 }
 
 void TDeviceWizDlg::TestPianoMouseMove(int X)
 {
     if (TestPort != -1 && TestPiano->KeyAtX(X) != TestKey)
-        playKey(TestPiano->KeyAtX(X));
+        PlayTestKey(TestPort, TestKey, TestPiano->KeyAtX(X));
 }
 
 void TDeviceWizDlg::TestPianoMouseUp()
 {
     if (TestPort != -1)
-        if (TEngineLink* link = EngineLink())
-            link->SendShort(TestPort, WizNoteOn, static_cast<std::uint8_t>(TestKey), 0);
+        ReleaseTestKey(TestPort, TestKey);
 }
 
 void TDeviceWizDlg::MidiOutPortComboChange() { TestPort = MidiOutPortCombo->currentIndex(); }

@@ -20,9 +20,6 @@ class TQx_RadioBttn;
 class TQx_ZorPanel;
 class TTestPiano;
 
-// Fills the combo with the engine's MIDI output ports, selecting the index.
-void FillOutPortCombo(QComboBox& combo, int index);
-
 class TDeviceWizDlg : public plat::Form {
 public:
     static constexpr int ModeNone = 0, ModeGeneralMidi = 1, ModeFile = 2, ModeFree = 3;
@@ -89,8 +86,6 @@ protected:
 private:
     void applyLanguage();
     void showPage(int page);
-    void playKey(int key);
 
     int m_page = 1;
-    bool m_pianoHeld = false;
 };

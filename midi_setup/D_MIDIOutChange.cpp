@@ -25,6 +25,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/D_LibWiz.h"
 #include "midi_setup/D_MidiOut.h"
+#include "midi_setup/u_DeviceForms.h"
 #include "model/u_EngineLink.h"
 
 namespace {
@@ -65,10 +66,7 @@ TMIDIOutChangeDlg::TMIDIOutChangeDlg(QWidget* Owner) : plat::Form(Owner)
     KeyPreview = true;
     m_baseCaption = GetLangTextE(12800);
     SetCaption(m_baseCaption);
-    MIDIOutBox = new TQx_ZorGroupBox(this);
-    MIDIOutBox->setGeometry(8, 8, 310, 411);
-    MIDIOutBox->BorderColor = plat::clGroupBorder;
-    MIDIOutBox->SetCaption(GetLangTextE(12801));
+    MIDIOutBox = LibraryGroup(this, 8, 8, 310, 411, GetLangTextE(12801));
     DeviceListBox = new QListWidget(MIDIOutBox);
     DeviceListBox->setGeometry(10, 22, 290, 317);
     DeviceListBox->setItemDelegate(new TZorListDrawDelegate(
@@ -88,10 +86,7 @@ TMIDIOutChangeDlg::TMIDIOutChangeDlg(QWidget* Owner) : plat::Form(Owner)
     EditDeviceBttn->OnClick = [this](QObject*) { EditDeviceBttnClick(); };
     DeleteDeviceBttn->OnClick = [this](QObject*) { DeleteDeviceBttnClick(); };
 
-    MIDIPortBox = new TQx_ZorGroupBox(this);
-    MIDIPortBox->setGeometry(326, 8, 306, 411);
-    MIDIPortBox->BorderColor = plat::clGroupBorder;
-    MIDIPortBox->SetCaption(GetLangTextE(12802));
+    MIDIPortBox = LibraryGroup(this, 326, 8, 306, 411, GetLangTextE(12802));
     PortBox = new QListWidget(MIDIPortBox);
     PortBox->setGeometry(10, 22, 286, 317);
     PortBox->setItemDelegate(new TZorListDrawDelegate(
@@ -104,22 +99,9 @@ TMIDIOutChangeDlg::TMIDIOutChangeDlg(QWidget* Owner) : plat::Form(Owner)
     TestPianoLabel->setGeometry(10, 346, 200, 17);
     TestPiano = new TTestPiano(MIDIPortBox);
     TestPiano->setGeometry(10, 370, 161, 30);
-    TestPiano->OnMouseDown = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int) {
-        if (b == Qt::LeftButton) {
-            m_pianoHeld = true;
-            TestPianoMouseDown(x);
-        }
-    };
-    TestPiano->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int x, int) {
-        if (m_pianoHeld)
-            TestPianoMouseMove(x);
-    };
-    TestPiano->OnMouseUp = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
-        if (b == Qt::LeftButton && m_pianoHeld) {
-            m_pianoHeld = false;
-            TestPianoMouseUp();
-        }
-    };
+    WireTestPiano(
+        *TestPiano, [this](int x) { TestPianoMouseDown(x); }, [this](int x) { TestPianoMouseMove(x); },
+        [this] { TestPianoMouseUp(); });
     SaveLibraryBttn = outChangeButton(this, 8, 429, 150, " " + GetLangTextE(12813), plat::mrNone);
     SaveLibraryAsBttn = outChangeButton(this, 8, 462, 150, " " + GetLangTextE(12814) + "...", plat::mrNone);
     SaveLibraryBttn->OnClick = [this](QObject*) { SaveLibraryBttnClick(); };
@@ -431,19 +413,10 @@ void TMIDIOutChangeDlg::SaveLibraryAsBttnClick()
         MainSettings->SetString(OutChangeSettingLibrary, path);
 }
 
-void TMIDIOutChangeDlg::sendKey(int key, int velocity) const
-{
-    if (TEngineLink* link = EngineLink(); link && m_device)
-        link->SendShort(m_device->DevPort, 0x90, static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity));
-}
-
 void TMIDIOutChangeDlg::TestPianoMouseDown(int X)
 {
-    if (!m_device)
-        return;
-    sendKey(m_lastKey, 0);
-    m_lastKey = TestPiano->KeyAtX(X);
-    sendKey(m_lastKey, 100);
+    if (m_device)
+        PlayTestKey(m_device->DevPort, m_lastKey, TestPiano->KeyAtX(X));
 }
 
 void TMIDIOutChangeDlg::TestPianoMouseMove(int X)
@@ -455,7 +428,7 @@ void TMIDIOutChangeDlg::TestPianoMouseMove(int X)
 void TMIDIOutChangeDlg::TestPianoMouseUp()
 {
     if (m_device)
-        sendKey(m_lastKey, 0);
+        ReleaseTestKey(m_device->DevPort, m_lastKey);
 }
 
 void TMIDIOutChangeDlg::FormKeyPress(char32_t& ch)

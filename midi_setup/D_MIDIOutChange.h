@@ -95,7 +95,6 @@ private:
     void selectDevice(int row);
     void selectPortOf(const TOutDevice* device);
     [[nodiscard]] std::unique_ptr<TOutDevice> buildDevice(TDeviceWizDlg& wizard);
-    void sendKey(int key, int velocity) const;
 
     TInstrLib* m_library = nullptr;
     TOutDevice* m_device = nullptr;
@@ -104,5 +103,4 @@ private:
     std::string m_baseCaption;
     int m_lastKey = 60;
     int m_quiet = 0;
-    bool m_pianoHeld = false;
 };

@@ -15,6 +15,8 @@
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/D_LibInstrName.h"
+#include "midi_setup/u_LibListDraw.h"
+#include "midi_setup/u_DeviceForms.h"
 #include "model/u_MetaLib.h"
 
 namespace {
@@ -22,15 +24,10 @@ namespace {
 constexpr int MetaDlgRowHeight = 19, MetaDlgUserType = 8;
 constexpr int MetaDlgTypes[] = {1, 2, 3, 4, 5, 6, 7, 127};
 constexpr const char* MetaDlgHelpTopic = "?11.8,a11,a11.8";
-constexpr plat::TColor MetaDlgSkyBlue = 0xF0CAA6;
 
 TQx_ZorGroupBox* metaDlgGroup(QWidget* parent, int l, int t, int w, int h, int text)
 {
-    auto* g = new TQx_ZorGroupBox(parent);
-    g->setGeometry(l, t, w, h);
-    g->BorderColor = plat::clGroupBorder;
-    g->SetCaption(GetLangTextE(text));
-    return g;
+    return LibraryGroup(parent, l, t, w, h, GetLangTextE(text));
 }
 
 TQx_SpeedBttn* metaDlgButton(QWidget* parent, int l, int t, const char* text)
@@ -505,15 +502,6 @@ void TMetaEventDlg::drawElement(plat::Canvas& c, const plat::TRect& r, int row, 
     if (!m_current || row < 0 || row >= m_current->Params.Count())
         return;
     const TExtendetInfo& p = *m_current->Params[row];
-    const bool fixed = row < FixedElements;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = sel ? plat::clGray : fixed ? MetaDlgSkyBlue : plat::clWhite;
-    c.FillRect(r);
-    c.SetBkMode(plat::TRANSPARENT);
-    c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
-    c.Font.Color = fixed ? plat::clBlack : sel ? plat::clYellow : plat::clBlue;
-    c.TextOut(r.Left + 2, r.Top + 2, HexByte(p.Value));
-    c.Font.Color = sel ? plat::clWhite : plat::clBlack;
-    c.TextOut(r.Left + 30, r.Top + 2, p.Name);
-    DrawLine1(c, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1, plat::clBlack);
+    // The fixed rows keep their black value even when selected.
+    DrawByteItem(c, r, sel && row >= FixedElements, row < FixedElements, p.Value, p.Name);
 }

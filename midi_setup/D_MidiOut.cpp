@@ -27,7 +27,7 @@
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/D_LibInstrName.h"
-#include "midi_setup/D_LibWiz.h"
+#include "midi_setup/u_DeviceForms.h"
 #include "midi_setup/u_LibListDraw.h"
 #include "model/u_EngineLink.h"
 
@@ -42,11 +42,7 @@ constexpr plat::TColor MidiOutSelected = 0xA0A0A0;
 
 TQx_ZorGroupBox* midiOutGroup(QWidget* parent, int l, int t, int w, int h, int text)
 {
-    auto* g = new TQx_ZorGroupBox(parent);
-    g->setGeometry(l, t, w, h);
-    g->BorderColor = plat::clGroupBorder;
-    g->SetCaption(GetLangTextE(text));
-    return g;
+    return LibraryGroup(parent, l, t, w, h, GetLangTextE(text));
 }
 
 } // namespace

@@ -330,6 +330,8 @@ private:
     void exchangeEntries(TInstrFamily* family, TZorScrollListBox* list);
     void exchangeFamilies(int kind, TZorScrollListBox* list);
     void writeDevice(const std::string& path, int code);
+    // The family whose list the active page exports and imports.
+    [[nodiscard]] TInstrFamily* textListFamily() const;
     // Settings id 1069: the folder of the file with a trailing delimiter.
     static void rememberFolder(const std::string& path);
     void rebuildOrder(TOutDevice& target, const TOutDevice& source) const;
@@ -352,7 +354,6 @@ private:
     bool m_previewGuard = false;
     bool m_moveWarningArmed = true;
     bool m_nameChanged = false;
-    bool m_pianoHeld = false;
     int m_quiet = 0;
     TZorScrollListBox* m_dragList = nullptr;
     int m_dragFrom = -1;

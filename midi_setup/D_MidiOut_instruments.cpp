@@ -14,6 +14,7 @@
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/D_LibInstrName.h"
+#include "midi_setup/u_DeviceForms.h"
 #include "midi_setup/u_LibListDraw.h"
 #include "model/u_EngineLink.h"
 
@@ -133,22 +134,9 @@ void T_MIDIOutDlg::buildInstrumentPage(QWidget* page)
     instrPageLabel(page, 504, 216, GetLangTextE(7731) + ":");
     TestPiano1 = new TTestPiano(page);
     TestPiano1->setGeometry(504, 234, 161, 40);
-    TestPiano1->OnMouseDown = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int) {
-        if (b == Qt::LeftButton) {
-            m_pianoHeld = true;
-            TestPianoDown(x);
-        }
-    };
-    TestPiano1->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int x, int) {
-        if (m_pianoHeld)
-            TestPianoMove(x);
-    };
-    TestPiano1->OnMouseUp = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
-        if (b == Qt::LeftButton && m_pianoHeld) {
-            m_pianoHeld = false;
-            TestPianoUp();
-        }
-    };
+    WireTestPiano(
+        *TestPiano1, [this](int x) { TestPianoDown(x); }, [this](int x) { TestPianoMove(x); },
+        [this] { TestPianoUp(); });
     LoadFromTxtBttn = instrPageButton(page, 504, 290, 100, "TXT <");
     SaveToTxtBttn = instrPageButton(page, 610, 290, 100, "TXT >");
     LoadFromTxtBttn->OnClick = [this](QObject*) { LoadFromTxtBttnClick(); };
@@ -375,13 +363,8 @@ void T_MIDIOutDlg::InstrumentListBoxItemMoved() { dragPassed(InstrumentListBox);
 
 void T_MIDIOutDlg::TestPianoDown(int X)
 {
-    TEngineLink* link = EngineLink();
-    if (!m_device || !link)
-        return;
-    const int key = TestPiano1->KeyAtX(X);
-    link->SendShort(m_device->DevPort, 0x90, static_cast<std::uint8_t>(m_lastKey), 0);
-    link->SendShort(m_device->DevPort, 0x90, static_cast<std::uint8_t>(key), 100);
-    m_lastKey = key;
+    if (m_device)
+        PlayTestKey(m_device->DevPort, m_lastKey, TestPiano1->KeyAtX(X));
 }
 
 void T_MIDIOutDlg::TestPianoMove(int X)
@@ -392,6 +375,6 @@ void T_MIDIOutDlg::TestPianoMove(int X)
 
 void T_MIDIOutDlg::TestPianoUp()
 {
-    if (TEngineLink* link = EngineLink(); m_device && link)
-        link->SendShort(m_device->DevPort, 0x90, static_cast<std::uint8_t>(m_lastKey), 0);
+    if (m_device)
+        ReleaseTestKey(m_device->DevPort, m_lastKey);
 }

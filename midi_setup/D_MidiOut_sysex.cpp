@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int SysexPageRowHeight = 19;
-constexpr plat::TColor SysexPageSkyBlue = 0xF0CAA6;
 
 } // namespace
 
@@ -151,17 +150,7 @@ void T_MIDIOutDlg::drawSysexByte(plat::Canvas& c, const plat::TRect& r, int row,
     if (!m_sysex || row < 0 || row >= m_sysex->Params->Count())
         return;
     const TExtendetInfo& b = *m_sysex->Params->Items(row);
-    const bool fixed = row == 0 || row == m_sysex->Params->Count() - 1;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = sel ? plat::clGray : fixed ? SysexPageSkyBlue : plat::clWhite;
-    c.FillRect(r);
-    c.SetBkMode(plat::TRANSPARENT);
-    c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
-    c.Font.Color = sel ? plat::clYellow : fixed ? plat::clBlack : plat::clBlue;
-    c.TextOut(r.Left + 2, r.Top + 2, HexByte(b.Value));
-    c.Font.Color = sel ? plat::clWhite : plat::clBlack;
-    c.TextOut(r.Left + 30, r.Top + 2, b.Name);
-    DrawLine1(c, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1, plat::clBlack);
+    DrawByteItem(c, r, sel, row == 0 || row == m_sysex->Params->Count() - 1, b.Value, b.Name);
 }
 
 void T_MIDIOutDlg::syncSysexData()

@@ -24,14 +24,21 @@ std::string textListFilter() { return "TXT-" + GetLangTextE(8602) + " (*.txt)|*.
 
 } // namespace
 
+TInstrFamily* T_MIDIOutDlg::textListFamily() const
+{
+    switch (OutPages->currentIndex()) {
+    case PageInstruments: return m_family;
+    case PageDrums: return m_drumSet;
+    case PageControllers: return m_ctrlFam;
+    case PageSysex: return m_sysexFam;
+    default: return nullptr;
+    }
+}
+
 void T_MIDIOutDlg::SaveToTxtBttnClick()
 {
     const int page = OutPages->currentIndex();
-    TInstrFamily* family = page == PageInstruments ? m_family
-                           : page == PageDrums     ? m_drumSet
-                           : page == PageControllers ? m_ctrlFam
-                           : page == PageSysex     ? m_sysexFam
-                                                   : nullptr;
+    TInstrFamily* family = textListFamily();
     if (!family)
         return;
     std::string path;
@@ -52,11 +59,7 @@ void T_MIDIOutDlg::SaveToTxtBttnClick()
 void T_MIDIOutDlg::LoadFromTxtBttnClick()
 {
     const int page = OutPages->currentIndex();
-    TInstrFamily* family = page == PageInstruments ? m_family
-                           : page == PageDrums     ? m_drumSet
-                           : page == PageControllers ? m_ctrlFam
-                           : page == PageSysex     ? m_sysexFam
-                                                   : nullptr;
+    TInstrFamily* family = textListFamily();
     if (!family)
         return;
     std::string path;

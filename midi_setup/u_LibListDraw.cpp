@@ -144,3 +144,19 @@ bool DeviceOnHardwarePort(const TOutDevice& device)
     return device.DevPort >= 0 && static_cast<std::size_t>(device.DevPort) < ports.Outputs.size() &&
            ports.Outputs[static_cast<std::size_t>(device.DevPort)].Technology == TMidiPortInfo::MidiPort;
 }
+
+void DrawByteItem(plat::Canvas& canvas, const plat::TRect& rect, bool selected, bool fixed, std::uint8_t value,
+                  const std::string& name)
+{
+    constexpr plat::TColor skyBlue = 0xF0CAA6;
+    canvas.Brush.Style = plat::TBrushStyle::bsSolid;
+    canvas.Brush.Color = selected ? plat::clGray : fixed ? skyBlue : plat::clWhite;
+    canvas.FillRect(rect);
+    canvas.SetBkMode(plat::TRANSPARENT);
+    canvas.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
+    canvas.Font.Color = selected ? plat::clYellow : fixed ? plat::clBlack : plat::clBlue;
+    canvas.TextOut(rect.Left + 2, rect.Top + 2, HexByte(value));
+    canvas.Font.Color = selected ? plat::clWhite : plat::clBlack;
+    canvas.TextOut(rect.Left + 30, rect.Top + 2, name);
+    DrawLine1(canvas, rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom - 1, plat::clBlack);
+}

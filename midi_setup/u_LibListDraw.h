@@ -52,3 +52,9 @@ void DrawSymbolCell(plat::Canvas& canvas, const plat::TRect& rect, bool selected
 // list (else a software port, the built-in synth among them): the device
 // rows show the port picture by it.
 [[nodiscard]] bool DeviceOnHardwarePort(const TOutDevice& device);
+// A parameter byte line (SysEx bytes, meta template elements): the value
+// as two hex digits at left + 2 and the name at left + 30; selected grey
+// with a yellow value and a white name, fixed bytes sky blue with a black
+// value, others white with a blue value; a black bottom line.
+void DrawByteItem(plat::Canvas& canvas, const plat::TRect& rect, bool selected, bool fixed, std::uint8_t value,
+                  const std::string& name);
