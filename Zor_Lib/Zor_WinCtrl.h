@@ -37,6 +37,8 @@ public:
     TZorListDrawDelegate(QObject* parent, int height, Draw draw);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A list whose rows follow a zoom changes the entry height.
+    void SetHeight(int height) { m_height = height; }
 
 private:
     int m_height;
@@ -180,6 +182,11 @@ private:
     bool m_toggle = false;
     plat::TPoint m_grab{};
 };
+
+// The tool boxes among the panel's children in the order of their tops (or
+// of their lefts): a box goes before the first lying further on, so boxes
+// at the same place keep the panel's order.
+std::vector<TZorMenuToolBox*> MenuToolBoxesInOrder(QWidget& Panel, bool ByLeft);
 
 // Stacks the panel's tool boxes by their tops: visible ones from top 0, Gap
 // apart; the panel's height then ends Gap below the last.

@@ -162,16 +162,24 @@ void TZorMenuToolBox::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers, int x, i
         OnItemMoved(this);
 }
 
-void ArrangeMenuToolBoxes(QWidget& Panel, int Gap)
+std::vector<TZorMenuToolBox*> MenuToolBoxesInOrder(QWidget& Panel, bool ByLeft)
 {
     std::vector<TZorMenuToolBox*> boxes;
+    const auto place = [ByLeft](const TZorMenuToolBox* b) { return ByLeft ? b->x() : b->y(); };
     for (QObject* o : Panel.children()) {
         auto* box = dynamic_cast<TZorMenuToolBox*>(o);
         if (!box)
             continue;
-        auto at = std::find_if(boxes.begin(), boxes.end(), [box](TZorMenuToolBox* b) { return b->y() > box->y(); });
+        auto at = std::find_if(boxes.begin(), boxes.end(),
+                               [&](TZorMenuToolBox* b) { return place(b) > place(box); });
         boxes.insert(at, box);
     }
+    return boxes;
+}
+
+void ArrangeMenuToolBoxes(QWidget& Panel, int Gap)
+{
+    const std::vector<TZorMenuToolBox*> boxes = MenuToolBoxesInOrder(Panel, false);
     int top = 0;
     bool any = false;
     for (TZorMenuToolBox* b : boxes) {

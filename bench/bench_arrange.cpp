@@ -4,7 +4,10 @@
 // both (target under 16 ms) and scrolling by one bar with the repaint
 // (target under 16 ms); a part move through the sequencer window, from the
 // release to the record pushed and both rolls repainted where the move
-// changed them (target under 5 ms).
+// changed them (target under 5 ms); one move of the volume increment
+// scroller, every track's volume at the play position raised and sent on
+// its device's "Volume" controller with its fader redrawn (64 tracks, 64
+// sends; target under 2 ms).
 
 // The song model before any Qt header: its lists use names Qt defines as
 // macros.
@@ -22,12 +25,15 @@
 #include "editing/u_SongControl.h"
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
+#include "model/u_InstrLib.h"
+#include "model/u_TrackHeader.h"
 #include "model/u_Part.h"
 #include "sequencer/F_Sequenzer.h"
 #include "song/u_Undo.h"
 #include "tests/editing/song_test_support.h"
 #include "sequencer/k_PartWin.h"
 #include "sequencer/k_TrackWin.h"
+#include "Zor_Lib/zor_scl.h"
 
 namespace {
 
@@ -122,24 +128,19 @@ private:
     SequencerPanes& m_panes;
 };
 
-void BM_ArrangePartMove(benchmark::State& state)
-{
-    MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
-    RegisterPartUndoAppliers();
-    RegisterGlobalUndoAppliers();
+// The song window with the sequencer on the generated song, shown with the
+// view at bar 100 (the library given goes to the window).
+struct SequencerOnSong {
+    explicit SequencerOnSong(TInstrLib* lib = nullptr)
+        : tapes(panes), window(tapes, host, environment(lib)), song(makeSong())
     {
-        SequencerPanes panes;
-        SequencerTapes tapes(panes);
-        songtest::TStubHost host;
-        TSongControl window(tapes, host, {});
         tapes.Window = &window;
-        std::unique_ptr<TTapeSong> song = makeSong();
         TSongViewRecord::ViewKind(*song) = songview::Sequencer;
         TSongViewRecord::LowerPaneOpen(*song) = false;
         TSongViewRecord::EventListOpen(*song) = false;
         window.Resize(kBars * kBarPixels + 274, kRows * kRow + 57);
         window.SetSong("bench.tsn", "", false, song.get());
-        auto* seq = dynamic_cast<TSequenzerForm*>(tapes.Last->Arrangement());
+        seq = dynamic_cast<TSequenzerForm*>(tapes.Last->Arrangement());
         seq->AskUser = [](int, int, int) { return 2; };
         seq->resize(kBars * kBarPixels + 274, kRows * kRow + 57);
         seq->show();
@@ -148,9 +149,33 @@ void BM_ArrangePartMove(benchmark::State& state)
         seq->SetZoom(384.0 / kBarPixels);
         seq->ScrollToBar(100);
         seq->ScrollToTrackRow(20);
+    }
+    ~SequencerOnSong() { window.SetViewKind(songview::NoPane, true); }
+    static TSongEnvironment environment(TInstrLib* lib)
+    {
+        TSongEnvironment env;
+        env.Library = lib;
+        return env;
+    }
+    SequencerPanes panes;
+    SequencerTapes tapes;
+    songtest::TStubHost host;
+    TSongControl window;
+    std::unique_ptr<TTapeSong> song;
+    TSequenzerForm* seq = nullptr;
+};
+
+void BM_ArrangePartMove(benchmark::State& state)
+{
+    MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+    RegisterPartUndoAppliers();
+    RegisterGlobalUndoAppliers();
+    {
+        SequencerOnSong v;
+        TSequenzerForm* seq = v.seq;
         // A gap after one part of a shown track, so that it moves one bar
         // right and back again.
-        TTapeSong& s = *song;
+        TTapeSong& s = *v.song;
         const int track = 25, index = 26;
         for (int k = 0; k < 2; ++k)
             (void)PartTrackAction_UnlinkPart(s, track, s.GetPart(track, index + 1));
@@ -171,11 +196,39 @@ void BM_ArrangePartMove(benchmark::State& state)
             direction = -direction;
         }
         state.counters["records"] = s.Undo->UndoCount();
-        window.SetViewKind(songview::NoPane, true);
     }
     MainSettings.reset();
 }
 BENCHMARK(BM_ArrangePartMove)->Unit(benchmark::kMillisecond);
+
+void BM_VolumeIncrementScroll(benchmark::State& state)
+{
+    MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
+    songtest::TOrdinalLink link;
+    SetEngineLink(&link);
+    {
+        std::unique_ptr<TInstrLib> lib;
+        CreateDefaultInstrLib("/data", "Bench.lbr", lib);
+        SequencerOnSong v(lib.get());
+        // The play position in the middle of the song.
+        link.Pos = v.song->TaktArtList->BarToTick(150);
+        int used = 0;
+        for (int t = 1; t <= SongTrackCount; ++t)
+            used += !v.song->Track(t).IsUnused();
+        int value = 20;
+        for (auto _ : state) {
+            value = value == 20 ? 21 : 20;
+            v.seq->VolumeIncScroller->SetValue(value);
+            v.seq->VolumeIncScrollerMouseMove();
+        }
+        state.counters["tracks"] = used;
+        state.counters["sends"] = static_cast<double>(link.ControllerSends.size()) /
+                                  static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    }
+    SetEngineLink(nullptr);
+    MainSettings.reset();
+}
+BENCHMARK(BM_VolumeIncrementScroll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

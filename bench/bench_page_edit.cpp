@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QWindow>
 
+#include "bench/bench_editor_host.h"
 #include "bench/bench_offscreen.h"
 #include "bench/song_generator.h"
 #include "editing/u_UndoReplay.h"
@@ -31,15 +32,6 @@
 namespace {
 
 constexpr int Bars = 500;
-
-class TKeepingHost : public TScoreEditorOwner {
-public:
-    void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) override { Last = std::move(record); }
-    void RefreshPartDisplay() override {}
-    void BarSelectionChanged(bool) override {}
-    void RebuildViews() override {}
-    std::unique_ptr<TUndoBasisObject> Last;
-};
 
 struct TPageBench {
     TPageBench()
@@ -62,7 +54,7 @@ struct TPageBench {
         view->Refresh();
     }
     std::unique_ptr<TTapeSong> song;
-    TKeepingHost host;
+    benchhost::TKeepingHost host;
     std::unique_ptr<TScoreEditor> view;
 };
 

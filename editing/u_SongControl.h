@@ -239,9 +239,13 @@ public:
     void UpdatePrintButton();
     void EnableRangeMenus(bool enabled);
     // The harmoniser and the accompaniment generator (fromPart: on the
-    // current part of the sequencer side): come with the song tools.
-    void Harmonise() {}
-    void AccompanimentGenerator(bool fromPart) { (void)fromPart; }
+    // current part of the sequencer side): the tool dialog asks, the
+    // installed accompaniment actions apply, one record is pushed.
+    void Harmonise();
+    void AccompanimentGenerator(bool fromPart);
+    // The band chords transposed by the semitones (the band option of the
+    // global transposition), as one record.
+    void TransposeBandChords(std::int32_t semitones);
     // A range was chosen in the sequencer side: the fade-out command applies.
     void EnableFadeOut();
     // Track conditions (mute, solo, boost) changed: while the song plays the
@@ -354,6 +358,7 @@ public:
     // installed: those commands do nothing).
     void SetBarDialogs(TBarDialogs* dialogs) { m_barDialogs = dialogs; }
     void SetBandBarCommands(TBandBarCommands* band) { m_bandBars = band; }
+    void SetSongToolDialogs(TSongToolDialogs* dialogs) { m_toolDialogs = dialogs; }
     [[nodiscard]] const TSongEnvironment& Environment() const { return m_env; }
 
     // ---- bar commands (u_SongControl_barcmds.cpp, u_SongControl_ranges.cpp)
@@ -518,6 +523,7 @@ private:
     TRecordDialogs* m_recordDialogs = nullptr;
     TBarDialogs* m_barDialogs = nullptr;
     TBandBarCommands* m_bandBars = nullptr;
+    TSongToolDialogs* m_toolDialogs = nullptr;
     TToolWindowFactory* m_toolWindows = nullptr;
     std::unique_ptr<TKeyboardWindow> m_keyboard;
     std::unique_ptr<TMacroPicker> m_ownPicker; // the picker ToggleGraficLibrary opened

@@ -21,6 +21,9 @@ class TUndoBasisObject;
 class TMidiCounterColl;
 
 class TBandClip;
+class TGitiStyle;
+class TGripTable;
+class TStyleObject;
 class TTapeClip;
 
 // The range of a recorded take the part finders serve: the start tick of
@@ -323,9 +326,73 @@ public:
     [[nodiscard]] virtual std::unique_ptr<TBarsDialog> CreateBarsDialog(const TTapeClip* scoreClip) = 0;
 };
 
-// The band-bar commands of the band editor (target 26), installed by the
-// accompaniment side. Operations of the band bars dialog: 27 insert, 28
-// delete, 29 copy, 30 paste.
+// The harmoniser's choices: the track whose parts are harmonised, the song
+// bars (0-based, inclusive), the number of harmony voices (1 to 3) and the
+// variant (1 to 3).
+struct THarmoniseChoice {
+    int Track = 1;
+    std::int32_t FirstBar = 0, LastBar = 0;
+    int Voices = 1, Variant = 1;
+};
+
+// The accompaniment generator's choices: the part filled (on its track)
+// over the song bars FromBar to ToBar - 1, and either one instrument of a
+// band style with a section type (0 intro, 1 first, 2 repeat, 3 fine), or
+// a guitar picking style played staccato or legato with a grip table.
+struct TGeneratorChoice {
+    int Track = 0;
+    TPart* Part = nullptr;
+    std::int32_t FromBar = 0, ToBar = 0;
+    bool Guitar = false;
+    const TStyleObject* Style = nullptr;
+    int Instrument = 0;
+    int SectionType = 0;
+    const TGitiStyle* GuitarStyle = nullptr;
+    bool Staccato = false;
+    const TGripTable* Grips = nullptr;
+};
+
+// The accompaniment routines behind the song window's commands, installed
+// once at start-up by the accompaniment side (SetAccompanimentActions).
+// Each applies its edit and answers the record to push, nullptr when
+// nothing changed.
+class TAccompanimentActions {
+public:
+    virtual ~TAccompanimentActions() = default;
+    [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> Harmonise(TTapeSong& song,
+                                                                    const THarmoniseChoice& choice) = 0;
+    // message: 0, or the text number of the notice to show (4022 a guitar
+    // style without pattern, 4023 no chords in the range).
+    [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> Generate(TTapeSong& song, const TGeneratorChoice& choice,
+                                                                   int& message) = 0;
+    [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> TransposeBandChords(TTapeSong& song,
+                                                                              std::int32_t semitones) = 0;
+    // mode 1 insert, 2 delete; first 1-based.
+    [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> InsertDeleteBandBars(TTapeSong& song, int mode,
+                                                                               std::int32_t first,
+                                                                               std::int32_t count) = 0;
+    [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> PasteBandBars(TTapeSong& song, std::int32_t first,
+                                                                        std::int32_t times,
+                                                                        const TBandClip& clip) = 0;
+};
+void SetAccompanimentActions(TAccompanimentActions* actions);
+[[nodiscard]] TAccompanimentActions* AccompanimentActions();
+
+// The dialogs of the song tools, installed by the window that hosts the
+// song window: each shows its dialog modally and answers 1 (OK) with the
+// choice filled. fromPart: the generator works on the current part of the
+// sequencer side.
+class TSongToolDialogs {
+public:
+    virtual ~TSongToolDialogs() = default;
+    [[nodiscard]] virtual int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) = 0;
+    [[nodiscard]] virtual int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) = 0;
+};
+
+// The band-bar commands of the band editor (target 26). Operations of the
+// band bars dialog: 27 insert, 28 delete, 29 copy, 30 paste. The band pane
+// installs it for the dialog; the edits default to the installed
+// accompaniment actions.
 class TBandBarCommands {
 public:
     virtual ~TBandBarCommands() = default;
@@ -336,10 +403,9 @@ public:
     // mode 1 insert, 2 delete; nullptr when nothing changed.
     [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> InsertDeleteBandBars(TTapeSong& song, int mode,
                                                                                std::int32_t firstBar,
-                                                                               std::int32_t count) = 0;
+                                                                               std::int32_t count);
     [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> PasteBandBars(TTapeSong& song, std::int32_t firstBar,
-                                                                        std::int32_t count,
-                                                                        const TBandClip& clip) = 0;
+                                                                        std::int32_t count, const TBandClip& clip);
 };
 
 class TPaneFactory {

@@ -106,14 +106,7 @@ void TDeviceWahl::drawRow(plat::Canvas& c, const plat::TRect& r, int row, bool s
     if (row < 0 || row >= static_cast<int>(m_rows.size()))
         return;
     const TRow& entry = m_rows[static_cast<std::size_t>(row)];
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = selected ? plat::clGray : plat::clFormColor;
-    c.FillRect(r);
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Width = 1;
-    c.MoveTo(r.Left, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Top - 1);
+    DrawListEntryFrame(c, r, selected ? plat::clGray : plat::clFormColor);
     if (DevicePictures)
         DevicePictures->DrawCell(c, r.Left + 5, r.Top + 4, selected ? 2 : 1, entry.Device->OutDev_SyId);
     if (LibMainMultiPic)

@@ -351,7 +351,7 @@ void TEventDlg::GetNoteData(std::int32_t& Tick, std::int32_t& Length, int& Veloc
 
 // ---------------------------------------------------------------- texts and chords
 
-void TEventDlg::setTextPage(int caption, const std::string& text, bool grip, bool memo)
+void TEventDlg::setTextPage(const std::string& text, bool grip, bool memo)
 {
     TextEdit->setText(QString::fromStdString(text));
     showHexMemo();
@@ -359,12 +359,9 @@ void TEventDlg::setTextPage(int caption, const std::string& text, bool grip, boo
                        static_cast<QWidget*>(GripDeleteBtn)})
         w->setVisible(grip);
     GripChangeBtn->setEnabled(static_cast<bool>(ChooseGrip));
-    // Without the grip the edit takes the panel's width.
-    TextEdit->setGeometry(12, 26, 376, 21);
     HexMemo->setVisible(memo);
     HexInsertBtn->setVisible(memo);
-    GripPicture->update();
-    (void)caption;
+    GripPicture->Invalidate();
 }
 
 void TEventDlg::EditChord(const TTaktArtListe& Meter, std::int32_t RangeStart, const std::string& Text,
@@ -373,8 +370,7 @@ void TEventDlg::EditChord(const TTaktArtListe& Meter, std::int32_t RangeStart, c
     begin(TEventPage::TextChord, CaptionChord, Meter, RangeStart, RangeEnd);
     const std::size_t at = Text.find('@');
     m_grip = at == std::string::npos ? std::string() : Text.substr(at + 1);
-    setTextPage(CaptionChord, Text.substr(0, at), true, true);
-    TextEdit->setGeometry(12, 26, 240, 21);
+    setTextPage(Text.substr(0, at), true, true);
     setPosition(Tick);
 }
 
@@ -383,7 +379,7 @@ void TEventDlg::EditText(const TTaktArtListe& Meter, std::int32_t RangeStart, co
 {
     begin(TEventPage::TextChord, CaptionText, Meter, RangeStart, RangeEnd);
     m_grip.clear();
-    setTextPage(CaptionText, Text, false, true);
+    setTextPage(Text, false, true);
     setPosition(Tick);
 }
 
@@ -392,7 +388,7 @@ void TEventDlg::EditMarker(const TTaktArtListe& Meter, std::int32_t RangeStart, 
 {
     begin(TEventPage::TextChord, CaptionMeta, Meter, RangeStart, RangeEnd);
     m_grip.clear();
-    setTextPage(CaptionMeta, Text, false, false);
+    setTextPage(Text, false, false);
     setPosition(Tick);
 }
 
@@ -402,16 +398,13 @@ void TEventDlg::ChangeGripClick()
     if (!ChooseGrip || !ChooseGrip(this, TextEdit->text().toStdString(), grip))
         return;
     m_grip = grip;
-    GripPicture->update();
-    if (auto* p = dynamic_cast<plat::CustomControl*>(GripPicture))
-        p->Invalidate();
+    GripPicture->Invalidate();
 }
 
 void TEventDlg::DeleteGripClick()
 {
     m_grip.clear();
-    if (auto* p = dynamic_cast<plat::CustomControl*>(GripPicture))
-        p->Invalidate();
+    GripPicture->Invalidate();
 }
 
 void TEventDlg::GetChordText(std::string& Text, std::int32_t& Tick)

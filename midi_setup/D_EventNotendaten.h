@@ -43,6 +43,9 @@ class TInstrLib;
 class TOutDevice;
 class TQx_BitBttn;
 class TTuneGroup;
+namespace plat {
+class CustomControl;
+}
 class TScrollComponent;
 class TTaktArtListe;
 class TTapeSong;
@@ -173,7 +176,7 @@ public:
     QLineEdit* TextEdit;
     QLineEdit* HexMemo;
     TQx_BitBttn* HexInsertBtn;
-    QWidget* GripPicture;
+    plat::CustomControl* GripPicture;
     TQx_BitBttn* GripChangeBtn;
     TQx_BitBttn* GripDeleteBtn;
     // SysEx and meta pages share the hex editor, made on the first of them.
@@ -221,7 +224,7 @@ private:
                std::int32_t rangeEnd);
     void setPosition(std::int32_t tick);
     void helpClick() const;
-    void setTextPage(int caption, const std::string& text, bool grip, bool memo);
+    void setTextPage(const std::string& text, bool grip, bool memo);
     void showHexMemo();
     // The hex editor of the SysEx and meta pages, made on first use.
     THexForm& hexForm();

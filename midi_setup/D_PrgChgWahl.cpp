@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Grafic.h"
 #include "Zor_Lib/zor_scl.h"
@@ -453,14 +454,7 @@ void TPrgChgWahlDlg::DrawDeviceRow(plat::Canvas& c, int Row, const plat::TRect& 
         return;
     const TDeviceRow& row = m_rows[static_cast<std::size_t>(Row)];
     const TOutDevice& d = *row.Device;
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = Selected ? SelectedDeviceRow : plat::clFormColor;
-    c.FillRect(r);
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Width = 1;
-    c.MoveTo(r.Left, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Bottom - 1);
-    c.LineTo(r.Right - 1, r.Top - 1);
+    DrawListEntryFrame(c, r, Selected ? SelectedDeviceRow : plat::clFormColor);
     if (DevicePictures)
         DevicePictures->DrawCell(c, r.Left + 5, r.Top + 4, Selected ? 2 : 1, d.OutDev_SyId);
     if (LibMainMultiPic)

@@ -19,6 +19,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/D_PrgChgWahl.h"
 #include "midi_setup/F_Channel.h"
+#include "midi_setup/setup_controls.h"
 
 namespace {
 
@@ -27,39 +28,6 @@ constexpr int TextTrackCaption = 7330, TextNameGroup = 7331, TextTrackName = 733
 constexpr const char* TrackHelpTopic = "?7.5.2,a7,a7.5";
 constexpr int DrumStaffCode = 8, DefaultStaffCode = 0;
 constexpr std::uint8_t DrumTrackType = 1, MelodicTrackType = 2;
-
-TQx_ZorGroupBox* group(QWidget* parent, int l, int t, int w, int h, const std::string& caption)
-{
-    auto* g = new TQx_ZorGroupBox(parent);
-    g->setGeometry(l, t, w, h);
-    g->BorderColor = plat::clGroupBorder;
-    g->SetCaption(caption);
-    return g;
-}
-
-QLabel* label(QWidget* parent, int l, int t, int w, const std::string& text)
-{
-    auto* q = new QLabel(QString::fromStdString(text), parent);
-    q->setGeometry(l, t, w, 17);
-    return q;
-}
-
-QLabel* panel(QWidget* parent, int l, int t, int w)
-{
-    auto* q = new QLabel(parent);
-    q->setGeometry(l, t, w, 19);
-    q->setFrameShape(QFrame::Box);
-    return q;
-}
-
-TQx_BitBttn* button(QWidget* parent, int l, int t, int w, const std::string& text, int result)
-{
-    auto* b = new TQx_BitBttn(parent);
-    b->setGeometry(l, t, w, 25);
-    b->SetCaption(text);
-    b->ModalResult = result;
-    return b;
-}
 
 // A name made of blanks only counts as no name.
 bool blankName(const std::string& s)
@@ -81,31 +49,31 @@ TTrackDialog::TTrackDialog(QWidget* Owner) : plat::Form(Owner)
     const std::string caption = GetLangTextE(TextTrackCaption);
     SetCaption(caption);
 
-    SpurGroupBox = group(this, 8, 6, 388, 56, GetLangTextE(TextNameGroup));
-    label(SpurGroupBox, 10, 22, 60, GetLangTextE(TextTrackName) + ":");
+    SpurGroupBox = setupctl::group(this, 8, 6, 388, 56, GetLangTextE(TextNameGroup));
+    setupctl::label(SpurGroupBox, 10, 22, 60, GetLangTextE(TextTrackName) + ":");
     TrackNameEdit = new QLineEdit(SpurGroupBox);
     TrackNameEdit->setGeometry(70, 20, 200, 21);
     QObject::connect(TrackNameEdit, &QLineEdit::textEdited, this, [this](const QString&) {
         if (!m_loading)
             m_autoName = false;
     });
-    label(SpurGroupBox, 282, 22, 50, GetLangTextE(TextNumber) + ":");
-    TrackNumPanel = panel(SpurGroupBox, 334, 21, 44);
+    setupctl::label(SpurGroupBox, 282, 22, 50, GetLangTextE(TextNumber) + ":");
+    TrackNumPanel = setupctl::namePanel(SpurGroupBox, 334, 21, 44);
 
-    InstrGroupBox = group(this, 8, 68, 388, 94, GetLangTextE(TextInstrGroup));
-    OutDevicePanel = panel(InstrGroupBox, 10, 20, 260);
-    FamilyPanel = panel(InstrGroupBox, 10, 43, 260);
-    InstrumentPanel = panel(InstrGroupBox, 10, 66, 260);
-    BitBtn1 = button(InstrGroupBox, 282, 20, 96, GetLangTextE(TextChange) + "...", plat::mrNone);
+    InstrGroupBox = setupctl::group(this, 8, 68, 388, 94, GetLangTextE(TextInstrGroup));
+    OutDevicePanel = setupctl::namePanel(InstrGroupBox, 10, 20, 260);
+    FamilyPanel = setupctl::namePanel(InstrGroupBox, 10, 43, 260);
+    InstrumentPanel = setupctl::namePanel(InstrGroupBox, 10, 66, 260);
+    BitBtn1 = setupctl::button(InstrGroupBox, 282, 20, 96, GetLangTextE(TextChange) + "...", plat::mrNone);
     BitBtn1->OnClick = [this](QObject*) { BitBtn1Click(); };
 
-    OptionGroupBox = group(this, 8, 168, 388, 118, caption);
-    label(OptionGroupBox, 10, 18, 80, GetLangTextE(TextVolume) + ":");
+    OptionGroupBox = setupctl::group(this, 8, 168, 388, 118, caption);
+    setupctl::label(OptionGroupBox, 10, 18, 80, GetLangTextE(TextVolume) + ":");
     VolScroller = new TScrollComponent(OptionGroupBox);
     VolScroller->SetScrollKind(gkVerticalBar);
     VolScroller->setGeometry(14, 36, 40, 76);
-    label(OptionGroupBox, 80, 18, 120, GetLangTextE(TextChannel) + ":");
-    label(OptionGroupBox, 80, 62, 120, GetLangTextE(TextClef) + ":");
+    setupctl::label(OptionGroupBox, 80, 18, 120, GetLangTextE(TextChannel) + ":");
+    setupctl::label(OptionGroupBox, 80, 62, 120, GetLangTextE(TextClef) + ":");
     KeyToolBttn = new TQx_MultiToolBttn(OptionGroupBox);
     KeyToolBttn->setGeometry(80, 78, 7 * 24, 3 * 24);
     KeyToolBttn->SetToolBttnKind(bkCheckBttn);
@@ -118,10 +86,10 @@ TTrackDialog::TTrackDialog(QWidget* Owner) : plat::Form(Owner)
     ChannelPicker->resize(152, 42);
     ChannelPicker->SetFlat(false);
 
-    OKBtn = button(this, 88, 296, 96, GetLangTextE(7100), plat::mrOk);
-    CancelBtn = button(this, 194, 296, 96, GetLangTextE(7101), plat::mrCancel);
+    OKBtn = setupctl::button(this, 88, 296, 96, GetLangTextE(7100), plat::mrOk);
+    CancelBtn = setupctl::button(this, 194, 296, 96, GetLangTextE(7101), plat::mrCancel);
     CancelBtn->Cancel = true;
-    HelpBtn = button(this, 300, 296, 96, GetLangTextE(7106), plat::mrNone);
+    HelpBtn = setupctl::button(this, 300, 296, 96, GetLangTextE(7106), plat::mrNone);
     HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(TrackHelpTopic); };
 }
 

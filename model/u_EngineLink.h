@@ -129,8 +129,13 @@ public:
     [[nodiscard]] virtual std::vector<snr::TRecordedSysex> RecordedSysex() { return {}; }
     // Events of the take the engine had no room for (0: the take is whole).
     [[nodiscard]] virtual std::size_t RecordedLost() { return 0; }
+    // 60: listen on this input port (-1: none), so that its activity is
+    // reported; the ports opened by 1 stay open.
+    virtual void ListenOn(int inPort) { (void)inPort; }
     // 65: forward incoming messages to the program, or stop.
     virtual void SetInputForwarding(bool on) { (void)on; }
+    // Whether 65 forwards now.
+    [[nodiscard]] virtual bool InputForwarding() const { return false; }
     // 70: send time code; 73: whether time code runs.
     virtual void SendTimeCode() {}
     [[nodiscard]] virtual bool TimeCodeRunning() const { return false; }

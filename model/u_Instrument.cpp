@@ -112,16 +112,6 @@ std::unique_ptr<TCombiControl> TCombiControl::CreateFromReader(TReader& r)
     return p;
 }
 
-// ---------------------------------------------------------------- TWave
-
-std::unique_ptr<TWave> TWave::CreateFromReader(TReader& r)
-{
-    (void)r.ReadU16();
-    std::string name = ReadVersionedString(r, LoadedStringForm(r));
-    const std::uint8_t key = r.ReadU8();
-    return std::make_unique<TWave>(std::move(name), key);
-}
-
 // ---------------------------------------------------------------- TSysex
 
 TSysex::TSysex() : Params(std::make_unique<TExtendetInfoList>()) {}

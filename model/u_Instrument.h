@@ -3,7 +3,7 @@
 // kind. A family's kind selects the class of all its entries:
 //   1 instruments (TInstrument), 2 drum sounds (TInstrument, KeyNr = note),
 //   3 controllers (TController), 4 SysEx strings (TSysex),
-//   6 wave samples (TWave), 8 combination controllers (TCombiControl).
+//   6 wave samples (TWave, model/mm_Wave.h), 8 combination controllers (TCombiControl).
 //
 // Sources: u_Instrument.cpp (entries), u_Instrument_family.cpp (entry list,
 // family, family list), u_Instrument_text.cpp (tagged text blocks).
@@ -167,21 +167,6 @@ public:
 };
 
 // A wave-sample entry of a family of kind 6. Read from binary data only.
-class TWave : public TInstrObj {
-public:
-    TWave(std::string name, std::uint8_t key) : Name(std::move(name)), KeyNr(key) {}
-    // Tag (not checked), name, key byte.
-    [[nodiscard]] static std::unique_ptr<TWave> CreateFromReader(TReader& r);
-
-    const std::string& EntryName() const override { return Name; }
-    void SetEntryName(const std::string& name) override { Name = name; }
-    std::unique_ptr<TInstrObj> CreateCopyObj() const override { return std::make_unique<TWave>(*this); }
-    int EntryKey() const override { return KeyNr; }
-
-    std::string Name;
-    std::uint8_t KeyNr = 0;
-};
-
 // The entries of one family; owns them.
 class TInstrList : public TZorList<TInstrObj> {
 public:

@@ -5,6 +5,7 @@
 
 #include "Zor_Lib/PICTARN.h"
 #include "Zor_Lib/Zor_FILE.h"
+#include "model/mm_Wave.h"
 #include "model/u_InstrDef.h"
 
 namespace {

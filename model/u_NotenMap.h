@@ -247,7 +247,8 @@ public:
     // "=", parsed from the text between the first two double quotes.
     void AddPatternLine(const std::string& line);
     // The first pattern no longer than length whose leading plus matches a
-    // position for which position + 6 is a non-zero multiple of 12.
+    // position for which position + 6 is a non-zero multiple of 12; a
+    // pattern of length 0 is never chosen.
     [[nodiscard]] TPatternObject* FindPattern(std::int32_t position, std::int32_t length) const;
 
     std::string Name;

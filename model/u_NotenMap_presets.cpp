@@ -260,7 +260,8 @@ TPatternObject* TGitiStyle::FindPattern(std::int32_t position, std::int32_t leng
     const std::int64_t p = static_cast<std::int64_t>(position) + 6;
     const bool plus = p != 0 && p % 12 == 0;
     for (const auto& pattern : Patterns)
-        if (pattern->TotalLength <= length && pattern->StartsWithPlus == plus)
+        // A pattern without length would fit anywhere and never move on.
+        if (pattern->TotalLength > 0 && pattern->TotalLength <= length && pattern->StartsWithPlus == plus)
             return pattern.get();
     return nullptr;
 }

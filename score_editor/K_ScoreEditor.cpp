@@ -554,12 +554,4 @@ bool TScoreEditor::RelayoutFrom(std::int32_t /*firstBar*/, std::int32_t /*lastBa
     return true;
 }
 
-void TScoreEditor::NotifyBarSelection(bool clear)
-{
-    if (clear && FSelectedBars.Count() > 0) {
-        DrawSelectedBars(true);
-        FSelectedBars.Clear();
-    }
-    if (Owner())
-        Owner()->BarSelectionChanged(FSelectedBars.Count() > 0);
-}
+void TScoreEditor::NotifyBarSelection(bool clear) { ReportBarSelection(clear); }

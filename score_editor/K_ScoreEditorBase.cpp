@@ -96,11 +96,7 @@ void TScoreEditorBase::BindEditSong(TTapeSong& song, TScoreData& layout, std::ui
 {
     m_editSong = &song;
     BindSong(song, layout, viewKind, scoreNumber);
-    FCurLine = nullptr;
-    FCurStaff = nullptr;
-    FCurBar = nullptr;
-    FCurBarNotes = nullptr;
-    FCurPart = nullptr;
+    ClearCurrentPlace();
 }
 
 void TScoreEditorBase::resizeEvent(QResizeEvent* e)

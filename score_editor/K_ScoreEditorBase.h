@@ -82,6 +82,7 @@ class TScreen_Canvas;
 class TStrCounter;
 class TTapeSong;
 class TTrackHeader;
+class TSymbolObject;
 class TUndoBasisObject;
 namespace plat {
 class Bitmap;
@@ -218,6 +219,9 @@ public:
     // Every view of the song is laid out again.
     virtual void RebuildViews() = 0;
 };
+
+// The height of a system's shown staffs, in page units of the line scale.
+[[nodiscard]] std::int32_t StackedStaffHeight(const TPageLineObject& system, double lineScale);
 
 // Length of the next note and snap grid of the page view for a note type of
 // the note value palette; false (both unchanged) for types 16 and 17.
@@ -618,6 +622,12 @@ public:
     [[nodiscard]] std::unique_ptr<TNotenAttribut> BuildNoteAttribute(std::int32_t part,
                                                                      const TPlayMIDIMsgInfos& note) const;
     [[nodiscard]] std::unique_ptr<TNotenArtikulationAttribut> BuildArticulationAttribute(std::int32_t part) const;
+    // The note of the live note's pitch at its absolute tick put into the
+    // part (from the part's start), ending a sixty-fourth before its length
+    // so that consecutive notes do not touch, with the attributes of the
+    // insert tools, channel 0 and the velocity; one record handed up.
+    void InsertNoteAt(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track,
+                      std::uint8_t velocity);
     // The absolute tick snapped to the nearer note-on of the part within the
     // snap grid (the later one at equal distance); -1 without a part.
     [[nodiscard]] std::int32_t SnapToNearestNote(const TPart* part, std::int32_t tick) const;
@@ -816,6 +826,33 @@ protected:
     // The frames of the marked objects, inverted (a second call erases
     // them); the views that show marks draw them.
     virtual void DrawMarks() {}
+    // The frames of the marks inverted, their page's origin at x0, y0
+    // pixels (K_ScoreEditorBase_figures.cpp).
+    void DrawMarkFrames(int x0, int y0);
+    // A press (page units) on a hot spot of the marks within the tolerance
+    // of the zoom starts a drag by that hot spot (swm_MoveMode); a bow's
+    // control point keeps its note alone marked. False when none is hit.
+    bool BeginHotSpotDrag(std::int32_t px, std::int32_t py, bool located, double zoom);
+    // A press that hit nothing: marks, hit record, text edit and dim mode
+    // dropped.
+    void DropSelection();
+    // Ctrl held or released switches a drag between moving and copying.
+    void FollowCtrlKey(Qt::KeyboardModifiers m);
+    // One pointer step (page units) of a drag in swm_MoveMode past its
+    // threshold: the marks dragged, slur points or pitches tracked.
+    void TrackMoveDrag(std::int32_t px, std::int32_t py, bool located, bool ctrl, bool shift);
+    // What a rubber band collected marked (what is marked already stays);
+    // the sub-select mode ends as the kind of the last object.
+    void MarkCollectedObjects(std::vector<std::unique_ptr<TSymbolObject>>& found);
+    // No current system, staff, bar or part.
+    void ClearCurrentPlace();
+    // The marked objects deleted as one record handed up and the note after
+    // the last deleted one marked; a first mark that is a page object goes
+    // to the view's page-object slot instead (K_ScoreEditorBase_marks.cpp).
+    void DeleteMarkedAndMarkNext();
+    // With clear the selected bars go (their fills erased); the owner is
+    // told whether bars remain selected (K_ScoreEditorBase_bars.cpp).
+    void ReportBarSelection(bool clear);
     // The printed bar (from 1) of a song bar; -1 when the layout leaves it
     // out.
     [[nodiscard]] std::int32_t printedBarOf(std::int32_t songBar) const;

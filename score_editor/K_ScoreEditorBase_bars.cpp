@@ -82,3 +82,13 @@ void TScoreEditorBase::SetPrintField(std::int32_t first, std::int32_t last)
     if (TScoreData* layout = GetScoreData())
         layout->Fields.MergeRange(first, last);
 }
+
+void TScoreEditorBase::ReportBarSelection(bool clear)
+{
+    if (clear && FSelectedBars.Count() > 0) {
+        DrawSelectedBars(true);
+        FSelectedBars.Clear();
+    }
+    if (Owner())
+        Owner()->BarSelectionChanged(FSelectedBars.Count() > 0);
+}

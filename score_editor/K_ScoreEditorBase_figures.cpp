@@ -179,3 +179,26 @@ void TScoreEditorBase::SetViewCursor(int index)
 {
     setCursor(index < 0 ? QCursor(plat::StandardCursorShape(index)) : ProgramCursor(index));
 }
+
+void TScoreEditorBase::DrawMarkFrames(int x0, int y0)
+{
+    const double zoom = ViewZoom();
+    plat::Canvas& c = GetCanvas();
+    int framed = 0;
+    for (const auto& e : FMarkedList) {
+        plat::TRect r;
+        if (!e->GetBounds(r))
+            continue;
+        ++framed;
+        e->DrawFrame(c, x0, zoom, y0);
+    }
+    if (FMarkedList.FrameShown && FMarkedList.Count() == 1 && framed == 1) {
+        const plat::TRect& f = FMarkedList.FrameRect;
+        TFrameBox& s = FMarkedList.ScreenFrame;
+        s.Left = zor::checkedRoundInt(zoom * f.Left) + x0 - 1;
+        s.Top = zor::checkedRoundInt(zoom * f.Top) + y0 - 1;
+        s.Width = zor::checkedRoundInt(zoom * (f.Right - f.Left)) + 3;
+        s.Height = zor::checkedRoundInt(zoom * (f.Bottom - f.Top)) + 3;
+        FMarkedList.DrawSelectionFrame(c);
+    }
+}

@@ -14,6 +14,7 @@
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_GlobalAction.h"
+#include "editing/u_do_NoteAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_BarInfo.h"
 #include "layout/u_NoteFont.h"
@@ -24,6 +25,7 @@
 #include "model/u_GraficCharCounter.h"
 #include "model/u_GraficCollection.h"
 #include "model/u_MidiCounterColl.h"
+#include "model/u_MidiMsg.h"
 #include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
@@ -513,6 +515,40 @@ std::int32_t TScoreEditorBase::SnapToNearestNote(const TPart* part, std::int32_t
     if (chosen >= 0 && std::abs(tick - chosen) < FSnapTicks)
         return chosen;
     return tick;
+}
+
+void TScoreEditorBase::InsertNoteAt(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track,
+                                    std::uint8_t velocity)
+{
+    TTapeSong* song = EditSong();
+    if (!song || !part || !track || note.Pitch > 127)
+        return;
+    int number = -1;
+    for (int t = 1; t <= 64; ++t)
+        if (&song->Track(t) == track)
+            number = t;
+    if (number < 0)
+        return;
+    // The note's tick is absolute: it goes into the part it is given, from
+    // that part's start.
+    const std::int32_t start = zor::checkedSub(note.Tick, part->StartTick);
+    const std::int32_t end = std::max(zor::checkedSub<std::int32_t>(zor::checkedAdd(start, length), TickerRes.SixtyFourth),
+                                      zor::checkedAdd(start, 1));
+    std::unique_ptr<TAttributeList> attributes;
+    auto noteAttribute = BuildNoteAttribute(GetCurrentStaff(), note);
+    auto articulation = BuildArticulationAttribute(GetCurrentStaff());
+    if (noteAttribute || articulation) {
+        attributes = std::make_unique<TAttributeList>();
+        if (noteAttribute)
+            attributes->Add(std::move(noteAttribute));
+        if (articulation)
+            attributes->Add(std::move(articulation));
+    }
+    auto notes = std::make_unique<TNoteMsgList>();
+    notes->Add(std::make_unique<TNoteMsg>(note.Pitch, velocity, 0, start,
+                                          zor::checkedSub(end, start), 0, attributes.get()));
+    note.Length = zor::checkedSub(end, start);
+    HandUpUndo(BuildNoteListUndo(*song, 1, 0, notes, part, number), true);
 }
 
 std::unique_ptr<TNotenAttribut> TScoreEditorBase::BuildNoteAttribute(std::int32_t part,

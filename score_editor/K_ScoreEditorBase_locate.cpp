@@ -22,6 +22,14 @@ constexpr int WideMode = 1, PlainMode = 3;
 
 } // namespace editorlocate
 
+std::int32_t StackedStaffHeight(const TPageLineObject& system, double lineScale)
+{
+    std::int64_t staffs = 0;
+    for (const auto& staff : system.Staffs)
+        staffs += staff->Shown ? staff->Height : 0;
+    return zor::checkedTruncInt(static_cast<double>(staffs) * lineScale);
+}
+
 void TScoreEditorBase::FindStaffAt(std::int32_t x, std::int32_t y, bool createPart, int filter, int& code,
                                    TPageLineTrackObject*& staff, TBarInfoObject*& bar, TPageLineObject*& line)
 {
@@ -71,11 +79,7 @@ bool TScoreEditorBase::LocateAt(std::int32_t x, std::int32_t y, int /*hitKind*/,
     int code = 0;
     FindStaffAt(x, y, createPart, filter, code, staff, bar, l);
     if (!l || !staff || !bar || !l->Bars) {
-        FCurLine = nullptr;
-        FCurStaff = nullptr;
-        FCurBar = nullptr;
-        FCurBarNotes = nullptr;
-        FCurPart = nullptr;
+        ClearCurrentPlace();
         return false;
     }
     FCurLine = l;
@@ -106,6 +110,15 @@ bool TScoreEditorBase::LocateAt(std::int32_t x, std::int32_t y, int /*hitKind*/,
         }
     }
     return true;
+}
+
+void TScoreEditorBase::ClearCurrentPlace()
+{
+    FCurLine = nullptr;
+    FCurStaff = nullptr;
+    FCurBar = nullptr;
+    FCurBarNotes = nullptr;
+    FCurPart = nullptr;
 }
 
 std::int32_t TScoreEditorBase::GetCurrentTrackNumber() const { return FCurStaff ? FCurStaff->TrackNumber : -1; }

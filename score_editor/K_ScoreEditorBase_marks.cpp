@@ -1084,3 +1084,25 @@ void TScoreEditorBase::DrawAnchorLine(int originX, int originY, bool fromMarks, 
     c.Pen.Mode = plat::pmCopy;
     Invalidate();
 }
+
+void TScoreEditorBase::DeleteMarkedAndMarkNext()
+{
+    if (!FMarkedList.HasMarks())
+        return;
+    if (FMarkedList[0]->Kind == mk::FreeObject) {
+        DeleteOrMovePageObjects();
+        return;
+    }
+    std::int32_t track = -1, tick = 0;
+    if (const TMarkedNotenObj* last = FMarkedList.GetLastMarkedNote()) {
+        track = last->TrackNo >= 1 ? last->TrackNo : last->Infos.Track;
+        tick = last->Tick;
+    }
+    bool layoutChanged = false;
+    auto record = DeleteMarkedObjects(0, layoutChanged);
+    if (record)
+        HandUpUndo(std::move(record), true);
+    if (track >= 1)
+        (void)MarkNextNote(tick, track, -1);
+}
+

@@ -5,6 +5,7 @@
 // bar infos, and the queries of the window's bar commands.
 
 #include "score_editor/K_ScoreEditorBase.h"
+#include "score_editor/u_ScoreFindTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -621,4 +622,72 @@ std::int32_t TScoreEditorBase::GetPrintedBarOfPlayPosition() const
     const TEngineLink* link = EngineLink();
     const std::int32_t tick = link ? link->Position() : 0;
     return std::max(fieldPrintedBar(MeterMap->BarOfTick(std::max(tick, 0))), 1);
+}
+
+bool TScoreEditorBase::BeginHotSpotDrag(std::int32_t px, std::int32_t py, bool located, double zoom)
+{
+    const int size = zor::checkedRoundInt(6 / zoom) + 1;
+    const TSubSelectMode hot =
+        located || FMarkedList.HasMarks() ? FMarkedList.HitTestHotSpot(px, py, false, size) : ssm_None;
+    if (hot == ssm_None)
+        return false;
+    // A bow's control point belongs to one note: it alone stays marked for
+    // the drag.
+    if (hot >= ssm_BowHotSpot0 && hot <= ssm_Bow2HotSpot3)
+        (void)FMarkedList.HitTestHotSpot(px, py, true, size);
+    FBowTracked = false;
+    FScreenWorkMode = swm_MoveMode;
+    FSubMoveMode = hot;
+    FClickOnly = true;
+    return true;
+}
+
+void TScoreEditorBase::FollowCtrlKey(Qt::KeyboardModifiers m)
+{
+    int ctrlKey = Qt::Key_Control;
+    if (m & Qt::ControlModifier)
+        KeyDown(ctrlKey, m);
+    else
+        KeyUp(ctrlKey, m);
+}
+
+void TScoreEditorBase::DropSelection()
+{
+    HideInPlaceEdit();
+    ClearMarks(false);
+    FScreenSubSelectMode = ssm_None;
+    ClearHitRecord(FHit);
+    SetDimMode(0, false);
+}
+
+void TScoreEditorBase::TrackMoveDrag(std::int32_t px, std::int32_t py, bool located, bool ctrl, bool shift)
+{
+    FDragStarted = true;
+    FDragDX = px - FDownX;
+    FDragDY = py - FDownY;
+    if (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy) {
+        // The marks narrow to what travels with the grabbed kind; a grabbed
+        // note turns the drag into a pitch drag.
+        DragMarkedObjects(FDragDX, FDragDY);
+        if (located && (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy))
+            SetDragAnchor(px, py, FLineScale);
+    }
+    if (FSubMoveMode >= ssm_BowHotSpot0 && FSubMoveMode <= ssm_BowHotSpot0 + 3)
+        TrackSlurPoint(px, py);
+    if ((FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) && located)
+        TrackNotePitch(px, py, ctrl, shift);
+    FClickOnly = false;
+}
+
+void TScoreEditorBase::MarkCollectedObjects(std::vector<std::unique_ptr<TSymbolObject>>& found)
+{
+    for (auto& e : found) {
+        FHit = e->Infos;
+        FScreenSubSelectMode = e->Kind;
+        if (e->Kind == ssm_Noten ? FMarkedList.FindMarkedNote(FHit) == nullptr
+                                 : FMarkedList.FindMarkedString(FHit) == nullptr &&
+                                       FMarkedList.FindMarkedSymbol(FHit, static_cast<TSubSelectMode>(e->Kind)) ==
+                                           nullptr)
+            MarkHit(FHit, 0, FLineScale, false);
+    }
 }

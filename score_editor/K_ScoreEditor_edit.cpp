@@ -68,35 +68,7 @@ using namespace pageedit;
 
 void TScoreEditor::InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track)
 {
-    TTapeSong* song = EditSong();
-    if (!song || !part || !track || note.Pitch > 127)
-        return;
-    int number = -1;
-    for (int t = 1; t <= 64; ++t)
-        if (&song->Track(t) == track)
-            number = t;
-    if (number < 0)
-        return;
-    // The note's tick is absolute: it goes into the part it is given, from
-    // that part's start.
-    const std::int32_t start = checkedSub(note.Tick, part->StartTick);
-    const std::int32_t end = std::max(checkedSub<std::int32_t>(checkedAdd(start, length), TickerRes.SixtyFourth),
-                                      checkedAdd(start, 1));
-    std::unique_ptr<TAttributeList> attributes;
-    auto noteAttribute = BuildNoteAttribute(GetCurrentStaff(), note);
-    auto articulation = BuildArticulationAttribute(GetCurrentStaff());
-    if (noteAttribute || articulation) {
-        attributes = std::make_unique<TAttributeList>();
-        if (noteAttribute)
-            attributes->Add(std::move(noteAttribute));
-        if (articulation)
-            attributes->Add(std::move(articulation));
-    }
-    auto notes = std::make_unique<TNoteMsgList>();
-    notes->Add(std::make_unique<TNoteMsg>(note.Pitch, note.Velocity ? note.Velocity : 90, 0, start,
-                                          checkedSub(end, start), 0, attributes.get()));
-    note.Length = checkedSub(end, start);
-    HandUpUndo(BuildNoteListUndo(*song, 1, 0, notes, part, number), true);
+    InsertNoteAt(note, length, part, track, note.Velocity ? note.Velocity : 90);
 }
 
 void TScoreEditor::ContinueBarMarks(TGraficCollection& list, std::int32_t tick)
@@ -107,23 +79,7 @@ void TScoreEditor::ContinueBarMarks(TGraficCollection& list, std::int32_t tick)
 
 void TScoreEditor::DeleteMarked()
 {
-    if (!FMarkedList.HasMarks())
-        return;
-    if (FMarkedList[0]->Kind == mk::FreeObject) {
-        DeleteOrMovePageObjects();
-        return;
-    }
-    std::int32_t track = -1, tick = 0;
-    if (const TMarkedNotenObj* last = FMarkedList.GetLastMarkedNote()) {
-        track = last->TrackNo >= 1 ? last->TrackNo : last->Infos.Track;
-        tick = last->Tick;
-    }
-    bool layoutChanged = false;
-    auto record = DeleteMarkedObjects(0, layoutChanged);
-    if (record)
-        HandUpUndo(std::move(record), true);
-    if (track >= 1)
-        (void)MarkNextNote(tick, track, -1);
+    DeleteMarkedAndMarkNext();
     Invalidate();
 }
 

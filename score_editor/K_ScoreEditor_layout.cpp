@@ -20,15 +20,6 @@ namespace {
 
 inline constexpr std::int32_t NoTick = 1658880000;
 
-// The sum of the shown staffs' heights of a system in page units.
-std::int32_t stackedHeight(const TPageLineObject& s, double lineScale)
-{
-    std::int64_t staffs = 0;
-    for (const auto& staff : s.Staffs)
-        staffs += staff->Shown ? staff->Height : 0;
-    return zor::checkedTruncInt(static_cast<double>(staffs) * lineScale);
-}
-
 } // namespace
 
 void TScoreEditor::applyPageSides(int i)
@@ -97,7 +88,7 @@ int TScoreEditor::LayoutAllPages()
             TPageLineObject probe(1, 0, std::make_unique<TBarInfoColl>(false), layout.PrintTracks(), nullptr, 0, 0,
                                   600, 1.0);
             probe.LayoutStaffs(nullptr, 0, false);
-            systemHeight = stackedHeight(probe, FLineScale);
+            systemHeight = StackedStaffHeight(probe, FLineScale);
         }
         layout.SystemHeight = systemHeight;
         while (a <= n) {
@@ -152,7 +143,7 @@ int TScoreEditor::LayoutAllPages()
                     break;
                 }
                 s->LayoutStaffs(info, 0, false);
-                const std::int32_t height = stackedHeight(*s, FLineScale);
+                const std::int32_t height = StackedStaffHeight(*s, FLineScale);
                 s->MoveTo(y, zor::checkedAdd(height, v), FLineScale, 0);
                 if (j == 0)
                     page->StartTick = s->StartTick;

@@ -20,9 +20,6 @@
 
 namespace pageselect {
 
-// Hot spots of the marks: tolerance round(6 / zoom) + 1 page units.
-int hotSpotSize(double zoom) { return zor::checkedRoundInt(6 / zoom) + 1; }
-
 // The drag thresholds in page units: symbols and slur points 7, else 15.
 std::int32_t dragThreshold(std::uint8_t code) { return code == 25 || code == 26 ? 7 : 15; }
 
@@ -133,19 +130,8 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
                 (void)EditMarkedPageObject();
                 break;
             }
-        const TSubSelectMode hot =
-            located || FMarkedList.HasMarks() ? FMarkedList.HitTestHotSpot(px, py, false, pageselect::hotSpotSize(zoom)) : ssm_None;
-        if (hot != ssm_None) {
-            // A bow's control point belongs to one note: it alone stays
-            // marked for the drag.
-            if (hot >= ssm_BowHotSpot0 && hot <= ssm_Bow2HotSpot3)
-                (void)FMarkedList.HitTestHotSpot(px, py, true, pageselect::hotSpotSize(zoom));
-            FBowTracked = false;
-            FScreenWorkMode = swm_MoveMode;
-            FSubMoveMode = hot;
-            FClickOnly = true;
+        if (BeginHotSpotDrag(px, py, located, zoom))
             break;
-        }
         if (located) {
             selectAt(px, py, shift, 0);
         } else if (TFreeDrawMainObject* object = m_layout->GetPage(page)->FreeDraws.FindAt(px, py)) {
@@ -165,11 +151,7 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
             FMarkedList.ToggleFreeObject(-1, false, object);
             FScreenSubSelectMode = ssm_Global;
         } else {
-            HideInPlaceEdit();
-            ClearMarks(false);
-            FScreenSubSelectMode = ssm_None;
-            ClearHitRecord(FHit);
-            SetDimMode(0, false);
+            DropSelection();
         }
         Invalidate();
         break;
@@ -228,31 +210,13 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
         break;
     case swm_MoveMode: {
         // Ctrl switches between moving and copying at any time.
-        int ctrlKey = Qt::Key_Control;
-        if (m & Qt::ControlModifier)
-            KeyDown(ctrlKey, m);
-        else
-            KeyUp(ctrlKey, m);
+        FollowCtrlKey(m);
         const std::int32_t t = pageselect::dragThreshold(FSubMoveMode);
         if (!FDragStarted && std::abs(static_cast<std::int64_t>(px) - FDownX) <= t &&
             std::abs(static_cast<std::int64_t>(py) - FDownY) <= t)
             break;
-        FDragStarted = true;
-        FDragDX = px - FDownX;
-        FDragDY = py - FDownY;
         const bool located = LocateAt(px, py, 0, false, 0, nullptr);
-        if (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy) {
-            // The marks narrow to what travels with the grabbed kind; a
-            // grabbed note turns the drag into a pitch drag.
-            DragMarkedObjects(FDragDX, FDragDY);
-            if (located && (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy))
-                SetDragAnchor(px, py, FLineScale);
-        }
-        if (FSubMoveMode >= ssm_BowHotSpot0 && FSubMoveMode <= ssm_BowHotSpot0 + 3)
-            TrackSlurPoint(px, py);
-        if ((FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) && located)
-            TrackNotePitch(px, py, (m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0);
-        FClickOnly = false;
+        TrackMoveDrag(px, py, located, (m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0);
         break;
     }
     case swm_InsertMode:
@@ -407,15 +371,7 @@ void TScoreEditor::FinishFrameSelection(int page)
     SetDimMode(0, false);
     FMarkedList.UnmarkType(mk::FreeObject);
     const std::uint8_t saved = FScreenSubSelectMode;
-    for (auto& e : found) {
-        FHit = e->Infos;
-        FScreenSubSelectMode = e->Kind;
-        if (e->Kind == ssm_Noten ? FMarkedList.FindMarkedNote(FHit) == nullptr
-                                 : FMarkedList.FindMarkedString(FHit) == nullptr &&
-                                       FMarkedList.FindMarkedSymbol(FHit, static_cast<TSubSelectMode>(e->Kind)) ==
-                                           nullptr)
-            MarkHit(FHit, 0, FLineScale, false);
-    }
+    MarkCollectedObjects(found);
     FScreenSubSelectMode = saved;
 }
 
@@ -426,24 +382,5 @@ void TScoreEditor::DrawMarks()
     const double zoom = ViewZoom();
     std::int32_t ox = 0, oy = 0;
     GetPageOrigin(FPageNumber - 1, ox, oy);
-    const int x0 = GetViewOriginX() + zor::checkedRoundInt(ox * zoom);
-    const int y0 = GetViewOriginY() + zor::checkedRoundInt(oy * zoom);
-    plat::Canvas& c = GetCanvas();
-    int framed = 0;
-    for (const auto& e : FMarkedList) {
-        plat::TRect r;
-        if (!e->GetBounds(r))
-            continue;
-        ++framed;
-        e->DrawFrame(c, x0, zoom, y0);
-    }
-    if (FMarkedList.FrameShown && FMarkedList.Count() == 1 && framed == 1) {
-        const plat::TRect& f = FMarkedList.FrameRect;
-        TFrameBox& s = FMarkedList.ScreenFrame;
-        s.Left = zor::checkedRoundInt(zoom * f.Left) + x0 - 1;
-        s.Top = zor::checkedRoundInt(zoom * f.Top) + y0 - 1;
-        s.Width = zor::checkedRoundInt(zoom * (f.Right - f.Left)) + 3;
-        s.Height = zor::checkedRoundInt(zoom * (f.Bottom - f.Top)) + 3;
-        FMarkedList.DrawSelectionFrame(c);
-    }
+    DrawMarkFrames(GetViewOriginX() + zor::checkedRoundInt(ox * zoom), GetViewOriginY() + zor::checkedRoundInt(oy * zoom));
 }

@@ -111,6 +111,7 @@ TCompressorFuncDlg::TCompressorFuncDlg(QWidget* owner, const TEditorForm* contai
     HelpBtn = button("HelpBtn", txt::Help, 224);
     OKBtn->OnClick = [this](QObject*) { OKBtnClick(); };
     CancelBtn->OnClick = [this](QObject*) { SetModalResult(plat::mrCancel); };
+    HelpBtn->OnClick = [this](QObject*) { HelpBtnClick(); };
 
     // FormCreate: preset 0, then the stored choices.
     ValueListBox->setCurrentRow(0);
@@ -119,6 +120,8 @@ TCompressorFuncDlg::TCompressorFuncDlg(QWidget* owner, const TEditorForm* contai
 }
 
 TCompressorFuncDlg::~TCompressorFuncDlg() = default;
+
+void TCompressorFuncDlg::HelpBtnClick() { (void)ShowHelpTopic("?7.8.6,a7,a7.8"); }
 
 int TCompressorFuncDlg::type() const
 {

@@ -61,6 +61,8 @@ public:
 
     void FormShow();
     void OKBtnClick();
+    // The help page at the compressor's topic.
+    void HelpBtnClick();
     void ValueListBoxClick();
     void ScrollerChanged() { m_byHand = true; }
     void MaxScrollMouseMove();

@@ -175,8 +175,10 @@ void TEditorForm::LoadSong(TTapeSong* song, std::int32_t playPosition, bool styl
             TEditorViewState::GridZoom(*song) = zoom;
         m_grid->SetRulerRange(from, to);
     }
-    if (stylePart && track > 0 && m_grid)
+    if (stylePart && track > 0 && m_grid) {
         m_grid->StepRecordingButton->hide();
+        m_grid->ShowBackgroundPanel(song->Track(track).Type == 2 ? 218 : 120);
+    }
     if (m_ctrl && m_grid) {
         m_ctrl->resize(m_grid->GetContentWidth(), m_ctrl->height());
         if (song)
@@ -185,6 +187,28 @@ void TEditorForm::LoadSong(TTapeSong* song, std::int32_t playPosition, bool styl
         m_ctrl->RefreshVelocityScroller();
     }
     LayoutChildren();
+}
+
+void TEditorForm::LoadStylePart(TTapeSong* song, const TStyleObject& style, std::int32_t playPosition, TPart* part,
+                                int n)
+{
+    if (song) {
+        TSongViewRecord::SetCurrentPart(*song, part);
+        TSongViewRecord::CurrentTrack(*song) = n;
+        TEditorViewState::CtrlEditorOpen(*song) = true;
+        TEditorViewState::SingleKey(*song) = false;
+        TEditorViewState::StylePart(*song) = true;
+        SetMainSettingInt(ctrlsetting::ViewCode, TEditorViewState::CtrlViewCode(*song));
+    }
+    m_rangeFrom = m_rangeTo = -1;
+    LoadSong(song, playPosition, true, -1, -1);
+    if (m_grid)
+        m_grid->FillPatternCombos(style, n - 1);
+}
+
+std::array<int, 4> TEditorForm::GetGridState() const
+{
+    return m_grid ? m_grid->GetPatternChoice() : std::array<int, 4>{-1, -1, -1, -1};
 }
 
 void TEditorForm::Load(TTapeSong* song, std::int32_t tick, std::int32_t from, std::int32_t to)

@@ -15,6 +15,7 @@
 // part (15, 17), grid zoom (18), controller view code (20) and single-key
 // flag (19), style part flag (21).
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -76,6 +77,8 @@ public:
     virtual void ShowGridMenu(int x, int y) = 0;
 };
 
+class TStyleObject;
+
 // The song's view settings of the part editor.
 struct TEditorViewState {
     static bool& CtrlEditorOpen(TTapeSong& song);
@@ -97,6 +100,12 @@ public:
     void SetStyleMode();
     [[nodiscard]] bool StyleMode() const { return m_styleMode; }
     void LoadSong(TTapeSong* song, std::int32_t playPosition, bool stylePart, std::int32_t from, std::int32_t to);
+    // The style maker's pattern part of instrument n (1 to 5): shown with the
+    // controller editor open on its stored view, the other instruments'
+    // patterns offered as backgrounds.
+    void LoadStylePart(TTapeSong* song, const TStyleObject& style, std::int32_t playPosition, TPart* part, int n);
+    // The item indexes of the four background-pattern choices.
+    [[nodiscard]] std::array<int, 4> GetGridState() const;
     void SelectPart(TPart* part, int track);
     void PartRemoved(TPart* part, int track);
     void SetPlayPosition(std::int32_t tick, bool follow);

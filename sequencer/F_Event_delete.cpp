@@ -174,6 +174,7 @@ public:
     [[nodiscard]] bool IsPlaying() const override { return m_tape.IsPlaying(); }
     [[nodiscard]] std::int32_t PlayPosition() const override { return m_tape.GetPlayPosition(); }
     [[nodiscard]] const TInstrLib* Library() const override { return m_tape.Library(); }
+    [[nodiscard]] TInstrLib* EditableLibrary() const override { return m_tape.EditableLibrary(); }
     void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) override
     {
         m_tape.ExecuteUndoable(std::move(record));

@@ -55,6 +55,8 @@ void TEventForm::PlaceEventDialog(TEventDlg& dialog, int offset, bool palette) c
         right = cursor.x();
     }
     dialog.move(right - dialog.width(), top);
+    // A SysEx message may be saved to a device of the library.
+    dialog.Library = m_host ? m_host->EditableLibrary() : nullptr;
 }
 
 void TEventForm::EventListBoxDblClick()

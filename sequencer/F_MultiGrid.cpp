@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include "sequencer/F_Editor.h"
 #include "sequencer/F_HostedPanes.h"
 #include "song/u_TapeO.h"
+#include "styles/u_styles.h"
 
 namespace {
 
@@ -30,7 +32,8 @@ constexpr int MinRowHeight = 3, MaxRowHeight = 28;
 // Language texts of the form.
 constexpr int TextQuantise = 6152, TextSolo = 6153, TextMute = 6178, TextBoost = 6179, TextSwing = 6154,
               TextAuto = 6155, TextStep = 6156, TextOpenCtrl = 6167, TextCloseCtrl = 6168, TextLengthHint = 6182,
-              TextLength = 6183, TextNoteOn = 6176, TextNoteOff = 6177, TextZoom = 6180;
+              TextLength = 6183, TextNoteOn = 6176, TextNoteOff = 6177, TextZoom = 6180,
+              TextBackground = 6181;
 
 } // namespace
 
@@ -85,7 +88,16 @@ TMultiGridForm::TMultiGridForm(TEditorForm* container) : QWidget(container), m_c
     DrumRoll->hide();
     DrumRoll->installEventFilter(this);
     DrumRoll->viewport()->installEventFilter(this);
-    DrumRoll->OnItemMoved = [this](QObject*) { DrumRoll->MoveItems(); };
+    DrumRoll->OnItemMoved = [this](QObject*) {
+        DrumRoll->MoveItems();
+        m_drumDragged = true;
+    };
+    m_drumRollDraw = new TZorListDrawDelegate(
+        DrumRoll, m_drumGrid->RowHeight(),
+        [this](plat::Canvas& c, const plat::TRect& r, int index, bool selected) {
+            DrumRollDrawItem(c, r, index, selected);
+        });
+    DrumRoll->setItemDelegate(m_drumRollDraw);
     HorzScrollbar = new TALScrollBar(this);
     HorzScrollbar->setObjectName("HorzScrollbar");
     HorzScrollbar->OnScroll = [this](QObject*, int, int& pos) { HorzScrollbarScroll(pos); };
@@ -157,6 +169,22 @@ TMultiGridForm::TMultiGridForm(TEditorForm* container) : QWidget(container), m_c
     QuantiseLengthBttn->setGeometry(6, 56, 104, 14);
     SwingQuantiseButton->setGeometry(6, 94, 104, 20);
     AutoQuantiseButton->setGeometry(6, 116, 104, 20);
+    BackgroundPanel = new TQx_ZorGroupBox(this);
+    BackgroundPanel->setObjectName("BackgroundPanel");
+    BackgroundPanel->setGeometry(2, 134, 116, 162);
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i + 1);
+        auto* label = new QLabel(BackgroundPanel);
+        label->setObjectName(QString::fromStdString("Instr" + n + "Label"));
+        label->setGeometry(6, 14 + i * 36, 104, 14);
+        auto* combo = new QComboBox(BackgroundPanel);
+        combo->setObjectName(QString::fromStdString("Instr" + n + "PatternComboBox"));
+        combo->setGeometry(6, 28 + i * 36, 104, 20);
+        InstrLabels[static_cast<std::size_t>(i)] = label;
+        InstrPatternComboBoxes[static_cast<std::size_t>(i)] = combo;
+    }
+    BackgroundPanel->BorderColor = plat::clGroupBorder;
+    BackgroundPanel->hide();
     KeyGridZoomBttn = strip(this, "KeyGridZoomBttn", 5, &TMultiGridForm::KeyGridZoomBttnClick);
     DrumGridZoomBttn = strip(this, "DrumGridZoomBttn", 6, &TMultiGridForm::DrumGridZoomBttnClick);
     DrumGridZoomBttn->hide();
@@ -188,9 +216,50 @@ void TMultiGridForm::SetStyleMode()
     m_drumGrid->SetRowHeight(drumRow, 0);
 }
 
+void TMultiGridForm::ShowBackgroundPanel(int top)
+{
+    BackgroundPanel->move(BackgroundPanel->x(), top);
+    BackgroundPanel->show();
+}
+
+void TMultiGridForm::FillPatternCombos(const TStyleObject& style, int edited)
+{
+    std::array<int, 4> shown{1, 2, 3, 4};
+    if (edited >= 1 && edited <= 4)
+        for (int i = 0; i < edited; ++i)
+            shown[static_cast<std::size_t>(i)] = i;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int index = shown[i];
+        const TStyleInstr* instrument = index < style.Instruments.Count() ? style.Instruments[index] : nullptr;
+        QLabel* label = InstrLabels[i];
+        QComboBox* combo = InstrPatternComboBoxes[i];
+        const bool hasPatterns = instrument && !instrument->Patterns.Empty();
+        label->setVisible(hasPatterns);
+        combo->setVisible(hasPatterns);
+        if (!hasPatterns)
+            continue;
+        label->setText(QString::fromStdString(instrument->Name));
+        const int kept = combo->currentIndex();
+        combo->clear();
+        combo->addItem(QStringLiteral("..."));
+        for (int p = 0; p < instrument->Patterns.Count(); ++p)
+            combo->addItem(QString::fromStdString(instrument->Patterns[p]->Name));
+        combo->setCurrentIndex(kept >= 0 && kept < combo->count() ? kept : 0);
+    }
+}
+
+std::array<int, 4> TMultiGridForm::GetPatternChoice() const
+{
+    std::array<int, 4> choice{};
+    for (std::size_t i = 0; i < choice.size(); ++i)
+        choice[i] = InstrPatternComboBoxes[i]->currentIndex();
+    return choice;
+}
+
 void TMultiGridForm::Translate()
 {
     QuantiseGroupBox->SetCaption(GetLangTextE(TextQuantise));
+    BackgroundPanel->SetCaption(GetLangTextE(TextBackground));
     QuantiseButton->SetCaption(GetLangTextE(TextQuantise));
     SoloBttn->setToolTip(QString::fromStdString(GetLangTextE(TextSolo)));
     MuteBttn->setToolTip(QString::fromStdString(GetLangText(TextMute, "Mute")));
@@ -318,9 +387,55 @@ void TMultiGridForm::rememberRow(int row)
         m_song->Track(m_track).SetTag(keys[static_cast<std::size_t>(row)]);
 }
 
+void TMultiGridForm::setDrumRollHeight(int height)
+{
+    if (height == m_drumRollHeight)
+        return;
+    m_drumRollHeight = height;
+    m_drumRollDraw->SetHeight(height);
+    DrumRoll->doItemsLayout();
+}
+
+void TMultiGridForm::DrumRollDrawItem(plat::Canvas& c, const plat::TRect& r, int index, bool selected)
+{
+    plat::TColor text = plat::clBlack, fill = 0xD8DEE0;
+    if (selected) {
+        text = plat::clWhite;
+        fill = 0x7A76B5;
+    } else if (index >= 0 && index < static_cast<int>(m_drumMarks.size())) {
+        switch (m_drumMarks[static_cast<std::size_t>(index)]) {
+        case 1: fill = 0xABB4B8; break;
+        case 2: text = plat::clWhite, fill = 0x6F7273; break;
+        case 3: text = plat::clWhite, fill = 0x3A3C3D; break;
+        default: break;
+        }
+    }
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = fill;
+    c.FillRect(r);
+    c.Pen.Color = plat::clBlack;
+    c.Pen.Width = 1;
+    c.MoveTo(r.Left, r.Bottom - 1);
+    c.LineTo(r.Right, r.Bottom - 1);
+    const QListWidgetItem* item = DrumRoll->item(index);
+    if (!item)
+        return;
+    const std::string entry = item->text().toStdString();
+    const std::size_t semicolon = entry.find(';');
+    c.Font = plat::TFont();
+    c.Font.Color = text;
+    c.SetBkMode(plat::TRANSPARENT);
+    const unsigned align = c.SetTextAlign(plat::TA_BASELINE);
+    c.TextOut(r.Left + 2, r.Bottom - 2, entry.substr(0, semicolon));
+    if (semicolon != std::string::npos)
+        c.TextOut(r.Left + 18, r.Bottom - 2, entry.substr(semicolon + 1));
+    c.SetTextAlign(align);
+}
+
 void TMultiGridForm::fillDrumList()
 {
     DrumRoll->clear();
+    m_drumMarks.clear();
     std::vector<int> keys;
     const TTrackSound sound = m_song ? ResolveTrackSound(m_container->Library(), *m_song, m_track) : TTrackSound{};
     if (sound.Family && sound.Family->FamType == famkind::Drums && sound.Family->FamEntries) {
@@ -329,6 +444,8 @@ void TMultiGridForm::fillDrumList()
             if (!e)
                 continue;
             keys.push_back(e->EntryKey());
+            const auto* sound = dynamic_cast<const TInstrument*>(e);
+            m_drumMarks.push_back(sound ? sound->Flag : 0);
             DrumRoll->addItem(QString::fromStdString(std::to_string(e->EntryKey()) + ";" + e->EntryName()));
         }
     }
@@ -495,7 +612,7 @@ void TMultiGridForm::LayoutControls(bool keep)
     m_keyRoll->setGeometry(GridRollLeft, GridTop, 86, std::max(gh - 1, 1));
     DrumRoll->setGeometry(GridRollLeft, GridTop, 86, std::max(gh - 1, 1));
     if (DrumView())
-        DrumRoll->setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(m_drumGrid->RowHeight()));
+        setDrumRollHeight(m_drumGrid->RowHeight());
 
     HorzScrollbar->SetMin(0);
     if (m_part) {

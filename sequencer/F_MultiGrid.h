@@ -13,6 +13,7 @@
 //   F_MultiGrid_cmds.cpp    quantise, track buttons, drum list, edits of the
 //                           rolls, step recording and remote commands
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ class TQx_TextBttn;
 class TQx_ZorTabControl;
 class TQx_EasyScroller;
 class TZorListBox;
+class TZorListDrawDelegate;
+class TStyleObject;
+class QComboBox;
 class TALScrollBar;
 class QLabel;
 class QListWidgetItem;
@@ -66,6 +70,11 @@ public:
     TQx_BitBttn* OpenCtrlBtn;
     TQx_BitBttn* CloseCtrlBtn;
     TQx_ZorGroupBox* QuantiseGroupBox;
+    // Style mode only: the patterns of the style's other instruments shown
+    // behind the edited one.
+    TQx_ZorGroupBox* BackgroundPanel;
+    std::array<QLabel*, 4> InstrLabels{};
+    std::array<QComboBox*, 4> InstrPatternComboBoxes{};
     QLabel* NoteOnLabel;
     QLabel* NoteOffLabel;
     TQx_TextBttn* QuantiseButton;
@@ -132,7 +141,19 @@ public:
     void VertScrollbarScroll(int position);
     void TrackControlTabChanged();
     void TrackControlDblClick();
+    // Draws a drum list entry: fill and text by the sound's colour mark
+    // when the track's instrument is a drum set, a line along the bottom,
+    // the key and the name.
+    void DrumRollDrawItem(plat::Canvas& c, const plat::TRect& r, int index, bool selected);
     void DrumRollClick(bool ctrlHeld);
+    // The background pattern choice of the style maker: the four combo
+    // boxes list the other four of the style's five instruments (edited
+    // 0 to 4) in ascending order, each shown only when it has patterns.
+    void FillPatternCombos(const TStyleObject& style, int edited);
+    // Shows the background-pattern choice with its top at top.
+    void ShowBackgroundPanel(int top);
+    // The item indexes of the four combo boxes, in their order.
+    [[nodiscard]] std::array<int, 4> GetPatternChoice() const;
     void DrumRollDblClick();
     void DrumRollKeyDown();
     void DrumRollKeyUp();
@@ -189,6 +210,8 @@ private:
     void SetupTrackView();
     void LayoutControls(bool keep);
     void fillDrumList();
+    // The drum list's entry height follows the drum grid's rows.
+    void setDrumRollHeight(int height);
     // The row the track header remembers: a drum key in the drum view,
     // read back as the row of that key.
     [[nodiscard]] int rememberedRow() const;
@@ -218,7 +241,16 @@ private:
     int m_gridWidth = 0;
     bool m_styleMode = false;
     bool m_dragCopy = false;
+    // A drum list drag: the row pressed, and whether the list moved the
+    // entry (it moves it row by row while the mouse is held).
+    int m_drumDragFrom = -1;
+    bool m_drumDragged = false;
     bool m_following = true;
     // The parts of the tabs, with their tracks.
     std::vector<std::pair<TPart*, int>> m_tabs;
+    TZorListDrawDelegate* m_drumRollDraw = nullptr;
+    int m_drumRollHeight = 0;
+    // The colour marks of the drum list's sounds; empty when the track's
+    // instrument is not a drum set.
+    std::vector<std::uint8_t> m_drumMarks;
 };

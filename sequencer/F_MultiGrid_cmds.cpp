@@ -300,9 +300,11 @@ void TMultiGridForm::DrumRollKeyUp()
 
 void TMultiGridForm::DrumRollMouseUp()
 {
-    if (!DrumView() || !DrumRoll->Moved())
+    const int from = m_drumDragFrom, to = DrumRoll->currentRow();
+    const bool dragged = m_drumDragged;
+    m_drumDragged = false;
+    if (!DrumView() || !dragged || from < 0 || to < 0 || from == to)
         return;
-    const int from = DrumRoll->GetFromItem(), to = DrumRoll->GetToItem();
     m_drumGrid->MoveDrumHits(from, to, m_dragCopy);
     m_dragCopy = false;
     DrumRoll->SetCopy(false);
@@ -315,13 +317,18 @@ void TMultiGridForm::DrumRollMouseUp()
 bool TMultiGridForm::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == DrumRoll->viewport()) {
-        if (e->type() == QEvent::MouseButtonPress)
+        if (e->type() == QEvent::MouseButtonPress) {
             m_container->Activate();
-        else if (e->type() == QEvent::MouseButtonRelease) {
+            m_drumDragFrom = DrumRoll->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint()).row();
+            m_drumDragged = false;
+        } else if (e->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(e);
-            const bool moved = DrumRoll->Moved();
-            QTimer::singleShot(0, this, [this, moved, ctrl = (me->modifiers() & Qt::ControlModifier) != 0] {
-                if (moved)
+            // The list settles a drag on its own release, after this filter;
+            // the copy mode counts as it was at the release.
+            QTimer::singleShot(0, this, [this, ctrl = (me->modifiers() & Qt::ControlModifier) != 0,
+                                         copy = m_dragCopy] {
+                m_dragCopy = copy;
+                if (m_drumDragged)
                     DrumRollMouseUp();
                 else
                     DrumRollClick(ctrl);

@@ -121,6 +121,14 @@ TSequenzerForm::TSequenzerForm(QWidget* parent, TTapeControl& tape) : QWidget(pa
     SetMasterDeltaBtn->setObjectName("SetMasterDeltaBtn");
     SetMasterDeltaBtn->SetCaption("set");
     SetMasterDeltaBtn->hide();
+    SetMasterDeltaBtn->OnClick = [this](QObject*) { SetMasterDeltaBtnClick(); };
+    VolumeIncScroller->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int, int) {
+        VolumeIncScrollerMouseMove();
+    };
+    VolumeIncScroller->OnMouseUp = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        VolumeIncScrollerMouseUp();
+    };
+    VolumeIncScroller->LEDValueChanged = [this](QObject*) { VolumeIncScrollerLEDValueChanged(); };
     HorzScrollbar = new TALScrollBar(this);
     HorzScrollbar->setObjectName("HorzScrollbar");
     HorzScrollbar->OnScroll = [this](QObject*, int, int& pos) { HorzScrollTo(pos); };
@@ -140,6 +148,9 @@ TSequenzerForm::TSequenzerForm(QWidget* parent, TTapeControl& tape) : QWidget(pa
     LoopOnOff = MetaMarkerMenu->addAction("Loop On/Off");
     LoopOnOff->setObjectName("LoopOnOff");
     LoopOnOff->setVisible(false);
+    QObject::connect(InsertMetaMarker, &QAction::triggered, this, [this] { InsertMetaMarkerClick(); });
+    QObject::connect(EditMetaMarker, &QAction::triggered, this, [this] { EditMetaMarkerClick(); });
+    QObject::connect(DeleteMetaMarker, &QAction::triggered, this, [this] { DeleteMetaMarkerClick(); });
 
     AskUser = [this](int caption, int text, int kind) {
         return ShowMessageDlgById(this, caption, text, static_cast<std::uint8_t>(kind));
@@ -349,6 +360,7 @@ void TSequenzerForm::SetSong(TTapeSong* song)
         CloseTrackTool();
     }
     VolumeIncScroller->SetValue(song->MasterDelta);
+    SetMasterDeltaBtn->setVisible(song->MasterDelta != 0);
 }
 
 void TSequenzerForm::StoreViewState()
@@ -610,6 +622,8 @@ void TSequenzerForm::UpdateRulerAndVolume()
     m_ruler->Invalidate();
     if (m_song && VolumeIncScroller->GetValue() != m_song->MasterDelta)
         VolumeIncScroller->SetValue(m_song->MasterDelta);
+    if (m_song)
+        SetMasterDeltaBtn->setVisible(m_song->MasterDelta != 0);
 }
 
 void TSequenzerForm::RefreshSelection()
@@ -739,9 +753,7 @@ void TSequenzerForm::SetRangeFromRuler(std::int32_t from, std::int32_t to) { m_t
 
 // The marker menu and the ruler's double click belong to the markers,
 // which come with their own part of the window.
-void TSequenzerForm::RulerDoubleClick(std::int32_t tick, int x, int y) { (void)tick, (void)x, (void)y; }
 
-void TSequenzerForm::ShowMarkerMenu(std::int32_t tick, int x, int y) { (void)tick, (void)x, (void)y; }
 
 // ---------------------------------------------------------------- records
 

@@ -21,6 +21,8 @@
 //   F_Sequenzer_tracks.cpp  the track commands (properties, move and copy a
 //                           track, delete, track clipboard, start volume,
 //                           header snapshot, track files)
+//   F_Sequenzer_volume.cpp  the song-wide volume increment, the boost and
+//                           "set"; the markers edited from the ruler
 
 #include <array>
 #include <cstdint>
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -50,6 +53,7 @@ class TScrollComponent;
 class TZorFarbverlauf;
 class TTrackHeader;
 class TUndoBasisObject;
+class TMetaStrCounter;
 
 // The clipboards of the arrangement, shared by every song window: one part
 // with its track's settings, and one track header with its parts. Each is
@@ -150,6 +154,24 @@ public:
     void EnableMasterDelta() override;
     void DisableMasterDelta() override;
     void StoreViewState() override;
+
+    // ---- volume increment and markers (F_Sequenzer_volume.cpp)
+    // Every used track takes the increment (percent): its volume at the
+    // play position raised by it becomes its current volume and is sent on
+    // the device's "Volume" controller. "set" shows while it is not 0.
+    void ApplyVolumeIncrement(int v);
+    // After a boost button: the tracks sharing a channel with a boosted
+    // track are boosted too; the others are sent 50 points less.
+    void ApplyBoost() override;
+    // Writes the increment into the song (start volumes and the volume
+    // changes of the parts) as one undo step; the increment returns to 0.
+    void SetMasterDeltaBtnClick();
+    void VolumeIncScrollerMouseMove();
+    void VolumeIncScrollerMouseUp();
+    void VolumeIncScrollerLEDValueChanged();
+    void InsertMetaMarkerClick();
+    void EditMetaMarkerClick();
+    void DeleteMetaMarkerClick();
 
     void LayoutPanes();
     void ScrollToBar(int bar) override;
@@ -265,6 +287,15 @@ private:
     // settings.
     void initTargetTrack(TUndoBasisObject& record, int source, int target);
     void applyRowHeight(int h);
+    // The track's current volume to its device; its fader redrawn.
+    void sendTrackVolume(int track);
+    // The scroller's value as the song's increment when it differs.
+    void volumeScrollerChanged();
+    // The marker nearest the play position, or nullptr.
+    [[nodiscard]] TMetaStrCounter* nearestMarker() const;
+    // The marker's text and tick in the event dialog at the last ruler
+    // click; false when cancelled.
+    bool editMarker(std::string& text, std::int32_t& tick);
     // The record track takes the settings of the track selected while an
     // edit of a track's header runs: a snapshot of it goes first into the
     // record, so undo gives it back too.
@@ -285,4 +316,6 @@ private:
     bool m_pressVolumesValid = false;
     QPointer<TSeqPartToolDlg> m_partTool;
     QPointer<TSeqTrackToolDlg> m_trackTool;
+    // Where the ruler was last clicked (screen): the marker dialog opens there.
+    QPoint m_markerMenuAt;
 };

@@ -251,6 +251,23 @@ protected:
     // first; and their erasing.
     void showDragFrames(int x, int y);
     void eraseDragFrames();
+    // The resize gesture: inverted outlines of the marked notes lengthened
+    // by the drag, the delta handed up as one edit on release.
+    void ResizeMove(int x, int y) override;
+    void ResizeEnd(int x, int y) override;
+    // Inverts the shown resize outlines again (a paint redraws them, a
+    // second call erases them); nothing while none is shown.
+    void redrawResizeOutlines();
+    // Move and copy drags: the program's cursor and the drag frames
+    // following the pointer (DragFramesTo).
+    void MoveDragMove(int x, int y) override;
+    void CopyDragMove(int x, int y) override;
+    virtual void DragFramesTo(int x, int y) { showDragFrames(x, y); }
+    // Inverts the feedback of a running gesture: draws it again after a
+    // paint, or erases it while it is shown. A press shows what the grid
+    // draws in DrawPressFeedback.
+    void drawGestureFeedback();
+    virtual void DrawPressFeedback() {}
     // A marked note of this grid's part with its note-off.
     struct TMarkedNote {
         std::int32_t Tick = 0;
@@ -259,10 +276,23 @@ protected:
         TMidiMsg* Off = nullptr;
     };
     [[nodiscard]] std::vector<TMarkedNote> MarkedNotes() const;
+    // One marked note's resize outline from x1 to x2 (pixels) and the pen
+    // width the outlines are drawn with; the derived grids give both.
+    virtual void DrawResizeOutline(const TMarkedNote& /*n*/, int /*x1*/, int /*x2*/) {}
+    [[nodiscard]] virtual int ResizePenWidth() const { return 1; }
     // The marked note as an edit record, as it is or from start to end.
     [[nodiscard]] static TNoteMsg NoteOf(const TMarkedNote& n);
     [[nodiscard]] static TNoteMsg NoteOf(const TMarkedNote& n, std::int32_t start, std::int32_t end);
     [[nodiscard]] std::int32_t PartLength() const;
+    // The pixel range of a part clipped to the window; false when none of
+    // it shows.
+    bool partRangeInView(const TPart& part, int& x1, int& x2) const;
+    // Calls f with each other part of the grid's track that shows, and its
+    // pixel range.
+    void forOtherPartsOfTrack(const std::function<void(const TPart&, int, int)>& f) const;
+    // Calls f with each selected part of another track the grid shows
+    // beside its own (parts of the tracks of type 2).
+    void forSelectedPartsOfOtherTracks(const std::function<void(const TPart&)>& f) const;
     // Beat lines (black) and display-grid lines (silver) over the bars that
     // start inside the part, from the start bar to the window's width.
     void PaintBeatLines();
@@ -296,6 +326,11 @@ protected:
     // Where the shown drag frames were drawn for.
     bool m_framesShown = false;
     QPoint m_framePoint;
+    // Where the shown resize outlines were drawn for; -1 none.
+    int m_resizeX = -1;
+
+private:
+    void drawResizeOutlines(int dx);
 };
 
 // The piano roll's key grid: one row per key, key 127 at the top; the
@@ -345,29 +380,26 @@ protected:
     void MouseHover(int x, int y) override;
     void PressMove(int x, int y) override;
     void PressDragMove(int x, int y) override;
-    void ResizeMove(int x, int y) override;
     void PressEnd(int x, int y) override;
     void RubberBandEnd(int x, int y) override;
-    void ResizeEnd(int x, int y) override;
-    void MoveDragMove(int x, int y) override;
-    void CopyDragMove(int x, int y) override;
     void DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key) override;
 
 public:
     void DrawNote(bool marked, std::int32_t start, int key, std::int32_t end) override;
 
 protected:
-    // Inverted filled rectangles of the marked notes lengthened by dx.
-    void drawResizeFrames(int dx);
+    // Inverted filled rectangle of a marked note being lengthened.
+    void DrawResizeOutline(const TMarkedNote& n, int x1, int x2) override;
+    [[nodiscard]] int ResizePenWidth() const override { return 2; }
     // Whether the part tick lies in the end zone of a marked note of the key.
     [[nodiscard]] bool inEndZone(std::int32_t rel, int key) const;
-    // Inverts the feedback of a running gesture: draws it again after a
-    // paint, or erases it while it is shown.
-    void drawGestureFeedback();
+    // The note being drawn.
+    void DrawPressFeedback() override;
     // Inverts the rectangle x1 .. x2 in the key's row (the note being drawn,
     // a pending step note); drawing it twice restores the pixels.
     void invertNoteRect(int x1, int x2, int key);
-    void dragFramesTo(int x, int y);
+    // The drag frames, and the key the drag reaches sounded.
+    void DragFramesTo(int x, int y) override;
     // The note box from the note-on to the note-off tick (absolute), as the
     // paint and the marks draw it.
     void drawNoteBox(std::int32_t on, std::int32_t off, int key, plat::TColor color);
@@ -569,14 +601,12 @@ protected:
     void Paint() override;
     void MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) override;
     void MouseHover(int x, int y) override;
-    void CopyDragMove(int x, int y) override;
-    void MoveDragMove(int x, int y) override;
     void PressDragMove(int x, int y) override;
-    void ResizeMove(int x, int y) override;
     void CallMouseRUp(int x, int y) override;
     void PressEnd(int x, int y) override;
     void RubberBandEnd(int x, int y) override;
-    void ResizeEnd(int x, int y) override;
+    // The hit shape of a marked hit being lengthened.
+    void DrawResizeOutline(const TMarkedNote& n, int x1, int x2) override;
     void DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key) override;
 
 private:
@@ -593,15 +623,12 @@ private:
     void paintHits(const TPart& part, bool own, plat::TColor color);
     void paintRows(int x1, int x2, plat::TColor back, plat::TColor odd, bool separators);
     void paintBeatGrid();
-    void drawResizeShapes(int dx);
-    void drawGestureFeedback();
 
     std::vector<int> m_rowKeys;
     std::int32_t m_pressedTick = -1;
     int m_pressedHitKey = -1;
     bool m_showOtherTracks = false;
     bool m_lengthMode = false;
-    int m_resizeX = -1;
 };
 
 // What the controller lane of the part editor asks of the pane that hosts

@@ -315,18 +315,6 @@ void TDrumGrid::MouseHover(int x, int y)
     }
 }
 
-void TDrumGrid::MoveDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(1)); // "MOVE"
-    showDragFrames(x, y);
-}
-
-void TDrumGrid::CopyDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(2)); // "COPY"
-    showDragFrames(x, y);
-}
-
 void TDrumGrid::CallMouseRUp(int x, int y)
 {
     if (m_owner)
@@ -350,48 +338,11 @@ void TDrumGrid::RubberBandEnd(int x, int y)
     }
 }
 
-void TDrumGrid::drawResizeShapes(int dx)
+void TDrumGrid::DrawResizeOutline(const TMarkedNote& n, int x1, int x2)
 {
-    if (!m_part)
-        return;
-    plat::Canvas& c = GetCanvas();
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = plat::clBlack;
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Width = 1;
-    c.Pen.Mode = plat::pmNot;
-    c.SetROP2(plat::R2_NOT);
-    for (const TMarkedNote& n : MarkedNotes()) {
-        const int row = RowOfKey(n.On->Data1);
-        if (row < 0)
-            continue;
-        const int x1 = TickToX(checkedAdd(m_part->StartTick, n.Tick));
-        const int x2 = checkedAdd(TickToX(checkedAdd(m_part->StartTick, n.OffTick)), dx);
+    const int row = RowOfKey(n.On->Data1);
+    if (row >= 0)
         drawShape(x1, std::max(x2, x1), (row - m_topRow) * m_rowHeight - 1);
-    }
-    c.SetROP2(plat::R2_COPYPEN);
-    c.Pen.Mode = plat::pmCopy;
-}
-
-void TDrumGrid::ResizeMove(int x, int /*y*/)
-{
-    setCursor(Qt::SizeHorCursor);
-    if (m_resizeX >= 0)
-        drawResizeShapes(m_resizeX - m_pressPoint.x());
-    m_resizeX = x;
-    drawResizeShapes(x - m_pressPoint.x());
-}
-
-void TDrumGrid::ResizeEnd(int x, int /*y*/)
-{
-    if (m_resizeX >= 0)
-        drawResizeShapes(m_resizeX - m_pressPoint.x());
-    m_resizeX = -1;
-    const std::int32_t delta = zor::checkedRoundInt((x - m_pressPoint.x()) * m_ticksPerPixel);
-    if (delta != 0)
-        ResizeMarkedNotes(delta);
-    Invalidate();
-    unsetCursor();
 }
 
 // ---- edits
@@ -661,25 +612,6 @@ void TDrumGrid::paintHits(const TPart& part, bool own, plat::TColor color)
     }
 }
 
-void TDrumGrid::drawGestureFeedback()
-{
-    if (!m_buttonHeld)
-        return;
-    switch (m_dragMode) {
-    case dragmode::RubberBand: InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y()); break;
-    case dragmode::MoveDrag:
-    case dragmode::CopyDrag:
-        if (m_framesShown)
-            DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
-        break;
-    case dragmode::Resize:
-        if (m_resizeX >= 0)
-            drawResizeShapes(m_resizeX - m_pressPoint.x());
-        break;
-    default: break;
-    }
-}
-
 void TDrumGrid::Paint()
 {
     plat::Canvas& c = GetCanvas();
@@ -689,39 +621,22 @@ void TDrumGrid::Paint()
     try {
         paintRows(0, w, DrumOutside, DrumOutsideOdd, false);
         if (m_song && m_part && m_rowHeight > 0 && m_ticksPerPixel > 0.0 && m_gridResolution > 0) {
-            auto partRange = [&](const TPart& p, int& x1, int& x2) {
-                x1 = std::max(TickToX(p.StartTick), 0);
-                x2 = std::min(TickToX(p.EndTick), w);
-                return x2 > x1;
-            };
             int x1 = 0, x2 = 0;
-            if (partRange(*m_part, x1, x2)) {
+            if (partRangeInView(*m_part, x1, x2)) {
                 paintRows(x1, x2, gridcolor::PartBackground, DrumOddRow, true);
                 paintBeatGrid();
             }
-            if (m_trackNumber >= 1 && m_trackNumber <= 64) {
-                const TTrackHeader& track = m_song->Track(m_trackNumber);
-                for (int i = 0; i < track.Parts.Count(); ++i) {
-                    const TPart* other = track.Parts.Items(i);
-                    if (other == m_part || !partRange(*other, x1, x2))
-                        continue;
-                    paintRows(x1, x2, DrumOddRow, DrumHighlight, true);
-                    c.Pen.Color = DrumOutsideOdd;
-                    for (int x : {x1, x2}) {
-                        c.MoveTo(x, 0);
-                        c.LineTo(x, height());
-                    }
-                    paintHits(*other, false, DrumOtherHit);
+            forOtherPartsOfTrack([&](const TPart& other, int ox1, int ox2) {
+                paintRows(ox1, ox2, DrumOddRow, DrumHighlight, true);
+                c.Pen.Color = DrumOutsideOdd;
+                for (int x : {ox1, ox2}) {
+                    c.MoveTo(x, 0);
+                    c.LineTo(x, height());
                 }
-            }
+                paintHits(other, false, DrumOtherHit);
+            });
             if (m_showOtherTracks)
-                for (int i = 0; i < m_song->SelectedParts.Count(); ++i) {
-                    const TSelListObject* sel = m_song->SelectedParts[i];
-                    if (!sel->Object || sel->Object == m_part || sel->Index == m_trackNumber || sel->Index < 1 ||
-                        sel->Index > 64 || m_song->Track(sel->Index).Type != 2)
-                        continue;
-                    paintHits(*sel->Object, false, DrumOtherHit);
-                }
+                forSelectedPartsOfOtherTracks([&](const TPart& part) { paintHits(part, false, DrumOtherHit); });
             paintHits(*m_part, true, DrumHitOnGrid);
             DrawMarks(true);
         }

@@ -202,6 +202,115 @@ void TFirstGridWindow::eraseDragFrames()
     DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
 }
 
+void TFirstGridWindow::drawResizeOutlines(int dx)
+{
+    if (!m_part)
+        return;
+    plat::Canvas& c = GetCanvas();
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = plat::clBlack;
+    c.Pen.Color = plat::clBlack;
+    c.Pen.Width = ResizePenWidth();
+    c.Pen.Mode = plat::pmNot;
+    c.SetROP2(plat::R2_NOT);
+    for (const TMarkedNote& n : MarkedNotes()) {
+        const int x1 = TickToX(checkedAdd(m_part->StartTick, n.Tick));
+        const int x2 = checkedAdd(TickToX(checkedAdd(m_part->StartTick, n.OffTick)), dx);
+        DrawResizeOutline(n, x1, x2);
+    }
+    c.SetROP2(plat::R2_COPYPEN);
+    c.Pen.Mode = plat::pmCopy;
+    c.Pen.Width = 1;
+}
+
+void TFirstGridWindow::redrawResizeOutlines()
+{
+    if (m_resizeX >= 0)
+        drawResizeOutlines(m_resizeX - m_pressPoint.x());
+}
+
+void TFirstGridWindow::ResizeMove(int x, int /*y*/)
+{
+    setCursor(Qt::SizeHorCursor);
+    redrawResizeOutlines();
+    m_resizeX = x;
+    redrawResizeOutlines();
+}
+
+void TFirstGridWindow::ResizeEnd(int x, int /*y*/)
+{
+    redrawResizeOutlines();
+    m_resizeX = -1;
+    const std::int32_t delta = zor::checkedRoundInt((x - m_pressPoint.x()) * m_ticksPerPixel);
+    if (delta != 0)
+        ResizeMarkedNotes(delta);
+    Invalidate();
+    unsetCursor();
+}
+
+bool TFirstGridWindow::partRangeInView(const TPart& part, int& x1, int& x2) const
+{
+    x1 = std::max(TickToX(part.StartTick), 0);
+    x2 = std::min(TickToX(part.EndTick), width());
+    return x2 > x1;
+}
+
+void TFirstGridWindow::forOtherPartsOfTrack(const std::function<void(const TPart&, int, int)>& f) const
+{
+    if (!m_song || m_trackNumber < 1 || m_trackNumber > 64)
+        return;
+    const TTrackHeader& track = m_song->Track(m_trackNumber);
+    for (int i = 0; i < track.Parts.Count(); ++i) {
+        const TPart* other = track.Parts.Items(i);
+        int x1 = 0, x2 = 0;
+        if (other != m_part && partRangeInView(*other, x1, x2))
+            f(*other, x1, x2);
+    }
+}
+
+void TFirstGridWindow::forSelectedPartsOfOtherTracks(const std::function<void(const TPart&)>& f) const
+{
+    if (!m_song)
+        return;
+    for (int i = 0; i < m_song->SelectedParts.Count(); ++i) {
+        const TSelListObject* sel = m_song->SelectedParts[i];
+        if (!sel->Object || sel->Object == m_part || sel->Index == m_trackNumber || sel->Index < 1 ||
+            sel->Index > 64 || m_song->Track(sel->Index).Type != 2)
+            continue;
+        f(*sel->Object);
+    }
+}
+
+void TFirstGridWindow::MoveDragMove(int x, int y)
+{
+    setCursor(ProgramCursor(1)); // "MOVE"
+    DragFramesTo(x, y);
+}
+
+void TFirstGridWindow::CopyDragMove(int x, int y)
+{
+    setCursor(ProgramCursor(2)); // "COPY"
+    DragFramesTo(x, y);
+}
+
+void TFirstGridWindow::drawGestureFeedback()
+{
+    if (!m_buttonHeld)
+        return;
+    switch (m_dragMode) {
+    case dragmode::RubberBand: InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y()); break;
+    case dragmode::Press:
+    case dragmode::PressDrag: DrawPressFeedback(); break;
+    case dragmode::MoveDrag:
+    case dragmode::CopyDrag:
+        if (m_framesShown)
+            DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
+        break;
+    case dragmode::Resize: redrawResizeOutlines(); break;
+    default: break;
+    }
+}
+
 void TFirstGridWindow::RubberBandMove(int x, int y)
 {
     setCursor(ProgramCursor(11)); // "MULTISELECT"

@@ -85,6 +85,7 @@ void TKeyGrid::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int 
     TFirstGridWindow::MouseDown(b, m, x, y);
     m_pressKey = m_targetKey = -1;
     m_drawnX = -1;
+    m_resizeX = -1;
     m_framesShown = false;
     if (m_owner)
         m_owner->ZorFarbverlaufClick();
@@ -342,50 +343,13 @@ void TKeyGrid::RubberBandEnd(int x, int y)
         m_owner->UpdateInfo();
 }
 
-void TKeyGrid::drawResizeFrames(int dx)
+void TKeyGrid::DrawResizeOutline(const TMarkedNote& n, int x1, int x2)
 {
-    if (!m_part)
-        return;
-    plat::Canvas& c = GetCanvas();
-    c.Brush.Style = plat::TBrushStyle::bsSolid;
-    c.Brush.Color = plat::clBlack;
-    c.Pen.Color = plat::clBlack;
-    c.Pen.Width = 2;
-    c.Pen.Mode = plat::pmNot;
-    c.SetROP2(plat::R2_NOT);
-    for (const TMarkedNote& n : MarkedNotes()) {
-        const int x1 = TickToX(zor::checkedAdd(m_part->StartTick, n.Tick));
-        const int x2 = zor::checkedAdd(TickToX(zor::checkedAdd(m_part->StartTick, n.OffTick)), dx);
-        const int top = RowTopOfKey(n.On->Data1) - 1;
-        c.Rectangle(std::min(x1, x2), top, std::max(x1, x2), top + m_rowHeight);
-    }
-    c.SetROP2(plat::R2_COPYPEN);
-    c.Pen.Mode = plat::pmCopy;
-    c.Pen.Width = 1;
+    const int top = RowTopOfKey(n.On->Data1) - 1;
+    GetCanvas().Rectangle(std::min(x1, x2), top, std::max(x1, x2), top + m_rowHeight);
 }
 
-void TKeyGrid::ResizeMove(int x, int /*y*/)
-{
-    setCursor(Qt::SizeHorCursor);
-    if (m_drawnX >= 0)
-        drawResizeFrames(m_drawnX - m_pressPoint.x());
-    m_drawnX = x;
-    drawResizeFrames(x - m_pressPoint.x());
-}
-
-void TKeyGrid::ResizeEnd(int x, int /*y*/)
-{
-    if (m_drawnX >= 0)
-        drawResizeFrames(m_drawnX - m_pressPoint.x());
-    m_drawnX = -1;
-    const std::int32_t delta = zor::checkedRoundInt((x - m_pressPoint.x()) * m_ticksPerPixel);
-    if (delta != 0)
-        ResizeMarkedNotes(delta);
-    Invalidate();
-    unsetCursor();
-}
-
-void TKeyGrid::dragFramesTo(int x, int y)
+void TKeyGrid::DragFramesTo(int x, int y)
 {
     showDragFrames(x, y);
     if (m_rowHeight > 0 && m_pressKey >= 0) {
@@ -398,40 +362,10 @@ void TKeyGrid::dragFramesTo(int x, int y)
     }
 }
 
-void TKeyGrid::drawGestureFeedback()
+void TKeyGrid::DrawPressFeedback()
 {
-    if (!m_buttonHeld)
-        return;
-    switch (m_dragMode) {
-    case dragmode::RubberBand: InvertRubberBand(m_rubberCorner.x(), m_rubberCorner.y()); break;
-    case dragmode::Press:
-    case dragmode::PressDrag:
-        if (m_drawnX >= 0)
-            invertNoteRect(m_pressPoint.x(), m_drawnX, m_pressKey);
-        break;
-    case dragmode::MoveDrag:
-    case dragmode::CopyDrag:
-        if (m_framesShown)
-            DrawDragFrames(m_pressPoint.x() - m_framePoint.x(), m_pressPoint.y() - m_framePoint.y());
-        break;
-    case dragmode::Resize:
-        if (m_drawnX >= 0)
-            drawResizeFrames(m_drawnX - m_pressPoint.x());
-        break;
-    default: break;
-    }
-}
-
-void TKeyGrid::MoveDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(1)); // "MOVE"
-    dragFramesTo(x, y);
-}
-
-void TKeyGrid::CopyDragMove(int x, int y)
-{
-    setCursor(ProgramCursor(2)); // "COPY"
-    dragFramesTo(x, y);
+    if (m_drawnX >= 0)
+        invertNoteRect(m_pressPoint.x(), m_drawnX, m_pressKey);
 }
 
 void TKeyGrid::DrawNoteFrame(std::int32_t start, std::int32_t end, int rowOffset, int key)
@@ -521,35 +455,19 @@ void TMultiGrid::Paint()
         c.Pen.Width = 1;
         fillRows(0, w, gridcolor::OutsideBackground, gridcolor::OutsideBlackKeyRow, gridcolor::OutsideBlackKeyRow);
         if (m_part && m_song) {
-            auto partRange = [&](const TPart& p, int& x1, int& x2) {
-                x1 = std::max(TickToX(p.StartTick), 0);
-                x2 = std::min(TickToX(p.EndTick), w);
-                return x2 > x1;
-            };
             int x1 = 0, x2 = 0;
-            if (partRange(*m_part, x1, x2)) {
+            if (partRangeInView(*m_part, x1, x2)) {
                 fillRows(x1, x2, gridcolor::PartBackground, gridcolor::BlackKeyRow, gridcolor::RowLine);
                 PaintBeatLines();
             }
-            if (m_trackNumber >= 1 && m_trackNumber <= 64) {
-                const TTrackHeader& track = m_song->Track(m_trackNumber);
-                for (int i = 0; i < track.Parts.Count(); ++i) {
-                    const TPart* other = track.Parts.Items(i);
-                    if (other == m_part || !partRange(*other, x1, x2))
-                        continue;
-                    fillRows(x1, x2, gridcolor::BlackKeyRow, gridcolor::rgb(202, 199, 194), gridcolor::RowLine);
-                    paintPartNotes(*other, gridcolor::OtherPartNote);
-                }
-            }
+            forOtherPartsOfTrack([&](const TPart& other, int ox1, int ox2) {
+                fillRows(ox1, ox2, gridcolor::BlackKeyRow, gridcolor::rgb(202, 199, 194), gridcolor::RowLine);
+                paintPartNotes(other, gridcolor::OtherPartNote);
+            });
             // the notes of selected parts of other tracks
             if (m_showOtherTracks)
-                for (int i = 0; i < m_song->SelectedParts.Count(); ++i) {
-                    const TSelListObject* sel = m_song->SelectedParts[i];
-                    if (!sel->Object || sel->Object == m_part || sel->Index == m_trackNumber || sel->Index < 1 ||
-                        sel->Index > 64 || m_song->Track(sel->Index).Type != 2)
-                        continue;
-                    paintPartNotes(*sel->Object, gridcolor::OtherPartNote);
-                }
+                forSelectedPartsOfOtherTracks(
+                    [&](const TPart& part) { paintPartNotes(part, gridcolor::OtherPartNote); });
             paintPartNotes(*m_part, gridcolor::Note);
             DrawMarks(true);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <unordered_map>
 
 #include "Zor_Lib/zor_checked.h"
@@ -55,52 +56,73 @@ class TRowCollector {
 public:
     TRowCollector(TEventRowScratch& scratch, std::size_t expected) : m_s(scratch)
     {
-        m_s.Stage.clear();
         m_s.Runs.clear();
-        if (m_s.Stage.capacity() < expected)
-            m_s.Stage.reserve(expected);
+        if (m_s.Stage.size() < expected)
+            m_s.Stage.resize(expected);
     }
 
     void BeginForward() { begin(true); }
     void BeginBackward() { begin(false); }
+    // Rows are written into the staged space, which grows by doubling;
+    // the common path is one compare and a store.
     void Add(std::uint8_t kind, std::int32_t tick, TEventRef event, int track, TPart* part)
     {
-        m_s.Stage.emplace_back(kind, tick, event, track, part);
+        if (m_size == m_s.Stage.size()) [[unlikely]]
+            m_s.Stage.resize(std::max<std::size_t>(64, m_s.Stage.size() * 2));
+        m_s.Stage[m_size++] = TEditObj(kind, tick, event, track, part);
     }
+    // Merges the runs: at one tick the groups come by run priority (the
+    // lowest first), each in its run's order. A stable counting sort over
+    // windows of ticks gives that order in linear time: inside a window the
+    // runs are scattered by tick in priority order.
     void Finish(TEditRows& rows)
     {
         end();
-        rows.clear();
-        rows.reserve(m_s.Stage.size());
         using TRun = TEventRowScratch::TRun;
         std::vector<TRun>& runs = m_s.Runs;
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const TRun& a, const TRun& b) { return a.Priority < b.Priority; });
         const TEditObj* stage = m_s.Stage.data();
-        // Min-heap on (tick of the run's next group, priority).
-        const auto later = [](const TRun& a, const TRun& b) {
-            return a.Tick != b.Tick ? a.Tick > b.Tick : a.Priority > b.Priority;
-        };
-        std::vector<TRun> heap;
-        heap.reserve(runs.size());
-        for (TRun r : runs)
-            if (r.Next < r.End) {
-                r.Tick = stage[r.Next].Tick;
-                heap.push_back(r);
+        std::vector<TEditObj>& out = m_s.Out;
+        if (out.size() < m_size)
+            out.resize(m_size);
+        constexpr std::int64_t Window = 4096;
+        std::vector<std::uint32_t>& counts = m_s.Counts;
+        counts.assign(Window, 0);
+        std::vector<std::size_t>& ends = m_s.Ends;
+        ends.resize(runs.size());
+        std::size_t written = 0;
+        for (;;) {
+            // The window starts at the earliest tick still to merge.
+            std::int64_t from = std::numeric_limits<std::int64_t>::max();
+            for (const TRun& r : runs)
+                if (r.Next < r.End)
+                    from = std::min<std::int64_t>(from, stage[r.Next].Tick);
+            if (from == std::numeric_limits<std::int64_t>::max())
+                break;
+            const std::int64_t to = from + Window;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                std::size_t k = runs[i].Next;
+                for (; k < runs[i].End && stage[k].Tick < to; ++k)
+                    ++counts[static_cast<std::size_t>(stage[k].Tick - from)];
+                ends[i] = k;
             }
-        std::make_heap(heap.begin(), heap.end(), later);
-        while (!heap.empty()) {
-            std::pop_heap(heap.begin(), heap.end(), later);
-            TRun& r = heap.back();
-            const std::int32_t tick = r.Tick;
-            do
-                rows.push_back(stage[r.Next++]);
-            while (r.Next < r.End && stage[r.Next].Tick == tick);
-            if (r.Next < r.End) {
-                r.Tick = stage[r.Next].Tick;
-                std::push_heap(heap.begin(), heap.end(), later);
-            } else {
-                heap.pop_back();
+            std::size_t at = written;
+            for (std::uint32_t& c : counts) {
+                const std::uint32_t n = c;
+                c = static_cast<std::uint32_t>(at - written);
+                at += n;
             }
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                for (std::size_t k = runs[i].Next; k < ends[i]; ++k)
+                    out[written + counts[static_cast<std::size_t>(stage[k].Tick - from)]++] = stage[k];
+                runs[i].Next = ends[i];
+            }
+            written = at;
+            std::fill(counts.begin(), counts.end(), 0);
         }
+        out.resize(written);
+        rows.swap(out);
     }
 
 private:
@@ -108,32 +130,34 @@ private:
     {
         end();
         m_forward = forward;
-        m_runStart = m_s.Stage.size();
+        m_runStart = m_size;
     }
     void end()
     {
         std::vector<TEditObj>& v = m_s.Stage;
-        if (m_runStart >= v.size())
+        if (m_runStart >= m_size)
             return;
         const auto first = v.begin() + static_cast<std::ptrdiff_t>(m_runStart);
+        const auto last = v.begin() + static_cast<std::ptrdiff_t>(m_size);
         const auto byTick = [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; };
         // Lists are kept in tick order; one that is not is put in it.
-        if (!std::is_sorted(first, v.end(), byTick))
-            std::stable_sort(first, v.end(), byTick);
+        if (!std::is_sorted(first, last, byTick))
+            std::stable_sort(first, last, byTick);
         if (m_forward)
-            for (auto it = first; it != v.end();) {
+            for (auto it = first; it != last;) {
                 auto next = it + 1;
-                while (next != v.end() && next->Tick == it->Tick)
+                while (next != last && next->Tick == it->Tick)
                     ++next;
                 std::reverse(it, next);
                 it = next;
             }
         ++m_seq;
-        m_s.Runs.push_back({m_runStart, v.size(), 0, m_forward ? -m_seq : m_seq});
-        m_runStart = v.size();
+        m_s.Runs.push_back({m_runStart, m_size, m_forward ? -m_seq : m_seq});
+        m_runStart = m_size;
     }
 
     TEventRowScratch& m_s;
+    std::size_t m_size = 0; // rows staged
     std::size_t m_runStart = 0;
     int m_seq = 0;
     bool m_forward = false;

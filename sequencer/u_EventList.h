@@ -137,11 +137,15 @@ using TEditRows = std::vector<TEditObj>;
 struct TEventRowScratch {
     struct TRun {
         std::size_t Next = 0, End = 0;
-        std::int32_t Tick = 0; // of the row at Next
         int Priority = 0;
     };
     std::vector<TEditObj> Stage;
     std::vector<TRun> Runs;
+    // The merge's output (swapped with the caller's rows), its tick counts
+    // and the run ends of a window.
+    std::vector<TEditObj> Out;
+    std::vector<std::uint32_t> Counts;
+    std::vector<std::size_t> Ends;
     std::vector<std::uint8_t> Kinds;
 };
 
@@ -230,6 +234,9 @@ public:
     [[nodiscard]] virtual bool IsPlaying() const = 0;
     [[nodiscard]] virtual std::int32_t PlayPosition() const = 0;
     [[nodiscard]] virtual const TInstrLib* Library() const = 0;
+    // The same library for the edits the event dialog makes in it (a SysEx
+    // message saved to a device); none where it cannot be changed.
+    [[nodiscard]] virtual TInstrLib* EditableLibrary() const { return nullptr; }
     virtual void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) = 0;
     virtual void RefreshAll() = 0;
     // Channel messages of a part by change records (ticks within the part).

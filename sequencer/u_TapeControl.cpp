@@ -150,6 +150,7 @@ void TTapeControl::SetBounds(int left, int top, int width, int height)
 }
 
 const TInstrLib* TTapeControl::Library() const { return m_window.Library(); }
+TInstrLib* TTapeControl::EditableLibrary() const { return m_window.Library(); }
 
 void TTapeControl::Resize(int width, int height)
 {

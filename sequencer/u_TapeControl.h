@@ -339,6 +339,7 @@ public:
     [[nodiscard]] TTapeSong* Song() const { return m_song; }
     // The instrument library of the song window.
     [[nodiscard]] const TInstrLib* Library() const;
+    [[nodiscard]] TInstrLib* EditableLibrary() const;
     void StoreViewState() override;
     void StoreToolWindows() override;
     void Translate() override;

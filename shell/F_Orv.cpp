@@ -31,7 +31,7 @@
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
-#include "score_editor/F_PageScorePane.h"
+#include "score_editor/F_Score.h"
 #include "sequencer/F_Tape.h"
 #include "song/u_TapeO.h"
 #include "layout/u_LineWidths.h"
@@ -122,6 +122,8 @@ TOrv::TOrv(std::vector<std::string> args) : m_args(std::move(args)), m_timers(th
 
 TOrv::~TOrv()
 {
+    if (ThruInstrument == m_thru.get())
+        ThruInstrument = nullptr;
     if (qApp)
         qApp->removeEventFilter(this);
     if (m_engine) {
@@ -207,7 +209,10 @@ void TOrv::buildItems()
     m_actions["UndoMenu"]->setEnabled(false);
     m_actions["RedoMenu"]->setEnabled(false);
     buildBarItems(editMenu);
-    m_actions["ToolsMenu"] = m_menuBar->addMenu(QStringLiteral("Tools"))->menuAction();
+    QMenu* toolsMenu = m_menuBar->addMenu(QStringLiteral("Tools"));
+    m_actions["ToolsMenu"] = toolsMenu->menuAction();
+    on(addAction(toolsMenu, "CASMEditor", "CASM Editor..."), [this] { CASMEditorClick(); });
+    on(addAction(toolsMenu, "CASMPlayer", "STY StylePlayer..."), [this] { CASMPlayerClick(); });
     m_actions["NotationsMenu"] = m_menuBar->addMenu(QStringLiteral("Notation"))->menuAction();
     QMenu* viewMenu = m_menuBar->addMenu(QStringLiteral("Ansicht"));
     m_actions["AnsichtMenu"] = viewMenu->menuAction();
@@ -222,6 +227,7 @@ void TOrv::buildItems()
     m_actions["MIDISetupMenu"] = midiSetupMenu->menuAction();
     on(addAction(midiSetupMenu, "MIDIOut", "MIDIOut..."), [this] { MIDIOutClick(); });
     on(addAction(midiSetupMenu, "MetaEvents", "MetaEvents..."), [this] { MetaEventsClick(); });
+    buildMidiSetupItems(midiSetupMenu);
     m_windowMenu = m_menuBar->addMenu(QStringLiteral("Fenster"));
     m_actions["FensterMenu"] = m_windowMenu->menuAction();
     on(addAction(m_windowMenu, "StartFenster", "Start Fenster"), [this] { ShowStartWindow(); });
@@ -452,6 +458,10 @@ void TOrv::ApplyLanguage()
         {"SequenzerMenu", 1161, "Sequenzer", ""},  {"NotationsblattMenu", 1162, "Notations", ""},
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
         {"HarmonikaMap", 1030, "Harmonika-Bibliothek", "..."}, {"MetaEvents", 1175, "MetaEvents", "..."},
+        {"MIDIThru", 1169, "MIDIThru", ""},        {"MIDIThruInstument", 1182, "MIDIThruInstument", "..."},
+        {"StepRecording", 1170, "StepRecording", "..."}, {"Metronom", 1171, "Metronom", "..."},
+        {"SetupMTC", 1178, "Setup MTC", "..."},
+        {"CASMEditor", 1140, "CASM Editor", "..."}, {"CASMPlayer", 1141, "STY StylePlayer", "..."},
         {"HilfeMenu", 1038, ".E.", ""},            {"StartFenster", 1087, ".E.", ""},
         {"UndoMenu", 1101, "Rückgängig", ""},      {"RedoMenu", 1102, "Widerrufen", ""},
         {"CopyMenu", 1104, "Takte kopieren", "..."}, {"DeleteCopyMenu", 1105, "Takte ausschneiden", "..."},
@@ -556,7 +566,6 @@ void TOrv::FormCreate()
         Ask(GetLangText(12150, "Info"), GetLangTextE(TextMetaLinesSkipped) + "\n" + MetaLibrary->Path(), 0);
     InitMidi();
     LoadHarmonicaLibrary();
-    fillRemoteCommands();
     LoadLineWidthSettings();
 
     (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");
@@ -582,6 +591,7 @@ void TOrv::FormCreate()
 
 void TOrv::InitMidi()
 {
+    createMidiObjects();
     if (m_engine) {
         // Engine threads reach the window only through posted messages.
         m_engine->setNotifyTarget([this](std::uint32_t msg, std::uint32_t w, std::int32_t l) {
@@ -593,7 +603,7 @@ void TOrv::InitMidi()
         m_engine->setResolution(TickerRes.Ppq);
     }
     if (m_library && EngineLink())
-        ReopenPortsAndThru(*m_library, nullptr, false, -1);
+        ReopenPortsAndThru(*m_library, m_thru.get(), false, -1);
 }
 
 // ---------------------------------------------------------------- activation and size
@@ -839,7 +849,7 @@ std::unique_ptr<TScorePane> TOrv::CreateScorePane(QWidget* parent, int viewKind)
         songForm = dynamic_cast<TSongForm*>(parent->parentWidget());
     if (!songForm)
         return nullptr;
-    return std::make_unique<TPageScorePane>(parent, songForm->Control(), viewKind);
+    return std::make_unique<TScoreForm>(parent, songForm->Control(), viewKind);
 }
 
 void TOrv::LoadHarmonicaLibrary() { EnsureHarmonicaLibrary(); }

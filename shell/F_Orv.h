@@ -19,6 +19,10 @@
 //   F_Orv_edit.cpp       the bar items of the Edit menu and their dialogs,
 //                        keys and the wheel handed to the song window, the
 //                        song window's tool windows, the remote commands
+//   F_Orv_midi.cpp       the MIDI setup menu: the thru instrument, the
+//                        metronome, the time code and the step keys with
+//                        their dialogs, the input device and its filters;
+//                        the lamps of the open setup dialogs
 //   F_Orv_score.cpp      the score-layout menu (ScoreMenu), printing,
 //                        printer set-up, the PDF of extracts and the
 //                        extract order
@@ -44,6 +48,12 @@
 
 class QAction;
 class TMidiCmdInterpreter;
+class TMetronome;
+class TMIDISync;
+class TMidiInDlg;
+class TMidiTimeCodeDlg;
+class TStepDlg;
+class TThruInstr;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -134,12 +144,32 @@ public:
     void MIDIOutClick() { ShowMidiOutDialog(); }
     // The meta templates on a copy, taken and written on OK.
     void MetaEventsClick();
+    // Tools: the CASM editor on a copy of the song's channel tables, and the
+    // style player on the song written as a style file.
+    void CASMEditorClick();
+    void CASMPlayerClick();
     // Loads "HarmonicaMap.ini" of the data folder when the library is absent.
     void LoadHarmonicaLibrary();
     // Writes the library to "HarmonicaMap.ini"; a failure is reported with
     // the file's name and the old file stays.
     void SaveHarmonicaLibrary();
     void NotationsblattMenuClick();
+    // ---- the MIDI setup menu (F_Orv_midi.cpp)
+    // "MIDI In...": the input device's port and filters; OK puts the
+    // edited copy in the library, reopens the ports, hands over the
+    // filters and saves the library.
+    void MIDIInClick();
+    // Thru on or off as the item's new check mark says; stored.
+    void MIDIThruClick();
+    void MIDIThruInstumentClick();
+    // The step keys; the posting of incoming messages is on while the
+    // dialog is open and as it was afterwards.
+    void StepRecordingClick();
+    void SetupMTCClick();
+    void MetronomClick();
+    [[nodiscard]] TThruInstr* ThruInstr() const { return m_thru.get(); }
+    [[nodiscard]] TMetronome* Metronome() const { return m_metronome.get(); }
+    [[nodiscard]] TMIDISync* Sync() const { return m_sync.get(); }
     void UndoBttnClick();
     void RedoBttnClick();
     void ZoomInBttnClick();
@@ -242,7 +272,7 @@ public:
     // order) just before it runs modally; a test queues its steps there.
     std::function<void(plat::Form&)> OnDialog;
     // Makes the notation pane (view kind 4 page view, 6 line view) in place
-    // of the page view's pane (TPageScorePane) when set (tests).
+    // of the page view's pane (TScoreForm) when set (tests).
     std::function<std::unique_ptr<TScorePane>(int)> MakeScorePane;
 
     // ---- the Edit menu's bar items, keys and tool windows (F_Orv_edit.cpp)
@@ -332,6 +362,14 @@ private:
     void buildItems();
     void buildScoreMenuItems();
     void buildBarItems(QMenu* editMenu);
+    void buildMidiSetupItems(QMenu* menu);
+    // The thru instrument, metronome and time code from the settings, each
+    // once; the remote-command table.
+    void createMidiObjects();
+    // Input activity for the lamps of the open setup dialogs; the idle
+    // tick's decay.
+    void flashSetupLamps();
+    void decaySetupLamps();
     // The remote-command table from the step-record keys (7080-7084).
     void fillRemoteCommands();
     // Hands the song window what it needs of this window.
@@ -403,6 +441,14 @@ private:
     // Songs opened to be looked at: closed when the next document opens.
     std::set<const TTapeSong*> m_lookOnly;
     std::unique_ptr<TMidiCmdInterpreter> m_remote;
+    std::unique_ptr<TThruInstr> m_thru;
+    std::unique_ptr<TMetronome> m_metronome;
+    std::unique_ptr<TMIDISync> m_sync;
+    // The setup dialogs while they are open (they get the lamp and the
+    // incoming keys).
+    QPointer<TMidiInDlg> m_midiInDlg;
+    QPointer<TMidiTimeCodeDlg> m_timeCodeDlg;
+    QPointer<TStepDlg> m_stepDlg;
     // The key event last handed to the song window and where it arrived.
     struct TKeySeen {
         const QEvent* Event = nullptr;

@@ -231,7 +231,9 @@ void TOrv::connectSongWindow()
 
 void TOrv::fillRemoteCommands()
 {
-    m_remote = std::make_unique<TMidiCmdInterpreter>(RemoteEntries);
+    // Filled in place: the song window keeps a pointer to the table.
+    if (!m_remote)
+        m_remote = std::make_unique<TMidiCmdInterpreter>(RemoteEntries);
     for (const TRemoteKey& k : RemoteKeys) {
         const std::int32_t note = MainSettingInt(k.Setting, k.Default);
         if (note >= 0 && note <= 255)

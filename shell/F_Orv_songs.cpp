@@ -47,6 +47,8 @@ void TOrv::ShowSong(TTapeSong* song, int index, bool fromBand)
     env.PartClip = PartClipboard.get();
     env.BandClip = BandClipboard.get();
     env.RemoteCommands = m_remote.get();
+    env.Metronome = m_metronome.get();
+    env.Sync = m_sync.get();
     m_songForm = new TSongForm(m_client, *this, *this, env);
     m_songForm->Control().SetRecordDialogs(this);
     connectSongWindow();

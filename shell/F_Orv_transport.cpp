@@ -18,6 +18,7 @@
 #include "accordion/D_MultiChannelDlg.h"
 #include "accordion/zor_Harmonica.h"
 #include "midi_setup/D_RecQuantise.h"
+#include "midi_setup/D_StepDlg.h"
 #include "shell/D_CtrlTab.h"
 #include "sonarch/snr_Engine.h"
 
@@ -296,6 +297,7 @@ void TOrv::MidiNotification(std::uint32_t wParam, std::int32_t lParam)
         setTimerInterval(IdleInterval);
         break;
     case NotifyActivity:
+        flashSetupLamps();
         if (lParam > 0 && m_songForm)
             m_songForm->Control().RedrawMixerTrack(lParam);
         break;
@@ -318,6 +320,11 @@ void TOrv::MidiNotification(std::uint32_t wParam, std::int32_t lParam)
 
 void TOrv::MidiInput(std::int32_t lParam)
 {
+    // The open step-key dialog learns the keys.
+    if (m_stepDlg) {
+        m_stepDlg->LearnKey(static_cast<std::uint32_t>(lParam));
+        return;
+    }
     // Step entry and remote commands: the packed short message.
     if (m_songForm)
         m_songForm->Control().HandleMidiInput(static_cast<std::uint32_t>(lParam));
@@ -342,6 +349,7 @@ void TOrv::TimerTimer()
             m_songForm->Control().StartPlayer();
         return;
     }
+    decaySetupLamps();
     tellMissingSoundDevice();
     if (!m_songForm) {
         SetItemEnabled("SaveBttn", false);

@@ -3,6 +3,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
+#include "accompaniment/u_AccompanimentActions.h"
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_ScoreAction.h"
 #include "editing/u_do_SelectedNotes.h"
@@ -194,6 +195,8 @@ void InitStartVars()
     // the song window asks of each replayed record.
     RegisterScoreUndoAppliers();
     RegisterSelectedNoteAppliers();
+    // Band items (kind 13) and the actions of the song tools.
+    InstallAccompaniment();
 }
 
 void LoadTrackDefaults() { LoadTrackDefaults(NewSongPrintInfos); }

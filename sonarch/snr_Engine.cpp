@@ -583,6 +583,12 @@ void TSonarchEngine::setInputForwarding(bool on)
     m_forwardInput = on;
 }
 
+bool TSonarchEngine::inputForwarding()
+{
+    TLock lock(*this);
+    return m_forwardInput;
+}
+
 void TSonarchEngine::setThruFilter(const TStatusSet& set)
 {
     TLock lock(*this);

@@ -149,6 +149,8 @@ public:
     void setThru(bool on);
     // 65: post incoming short messages as message 1111, or stop.
     void setInputForwarding(bool on);
+    // Whether 65 forwards now.
+    [[nodiscard]] bool inputForwarding();
 
     // 69: time code frame format, input and output port.
     void setTimeCode(TFrameFormat format, int inputPort, int outputPort, int reserved = 0);

@@ -138,7 +138,11 @@ std::vector<snr::TRecordedSysex> TSonarchLink::RecordedSysex() { return m_engine
 
 std::size_t TSonarchLink::RecordedLost() { return m_engine.recordedLost(); }
 
+void TSonarchLink::ListenOn(int inPort) { m_engine.listenOn(inPort); }
+
 void TSonarchLink::SetInputForwarding(bool on) { m_engine.setInputForwarding(on); }
+
+bool TSonarchLink::InputForwarding() const { return m_engine.inputForwarding(); }
 
 void TSonarchLink::SendTimeCode() { m_engine.sendTimeCode(); }
 

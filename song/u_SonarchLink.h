@@ -47,7 +47,9 @@ public:
     std::vector<std::uint8_t> RecordedControllers() override;
     std::vector<snr::TRecordedSysex> RecordedSysex() override;
     std::size_t RecordedLost() override;
+    void ListenOn(int inPort) override;
     void SetInputForwarding(bool on) override;
+    bool InputForwarding() const override;
     void SendTimeCode() override;
     bool TimeCodeRunning() const override;
     void SetTempo(double bpm) override;

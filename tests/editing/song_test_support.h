@@ -451,15 +451,25 @@ public:
     // Ordinal 61 hand-overs, counted apart from the playback calls.
     int LibraryHandOvers = 0;
     void SetLibrary(const TThruSound&) override { ++LibraryHandOvers; }
-    void SetThru(bool) override {}
+    // Ordinal 62 switches and the filters of 100 and 101, kept apart from
+    // the playback calls.
+    std::vector<bool> ThruSwitches;
+    void SetThru(bool on) override { ThruSwitches.push_back(on); }
     void SetTimeCode(std::uint8_t f, int in, int out, std::uint32_t) override
     {
         Calls.push_back("69 " + std::to_string(f) + " " + std::to_string(in) + " " + std::to_string(out));
     }
-    void SetThruFilter(const TStatusSet&) override {}
-    void SetRecordFilter(const TStatusSet&) override {}
+    TStatusSet ThruFilterSet, RecordFilterSet;
+    void SetThruFilter(const TStatusSet& set) override { ThruFilterSet = set; }
+    void SetRecordFilter(const TStatusSet& set) override { RecordFilterSet = set; }
     void SendSound(const TSoundSelect&, std::uint8_t) override {}
-    void SendController(const TControllerSend&) override {}
+    // Ordinal 121 as "channel controller value", kept apart.
+    std::vector<std::string> ControllerSends;
+    void SendController(const TControllerSend& c) override
+    {
+        ControllerSends.push_back(std::to_string(c.Channel) + " " + std::to_string(c.CtrlNr) + " " +
+                                  std::to_string(c.Value));
+    }
     void SendVolume(int, std::uint8_t, std::uint8_t) override {}
     void SilenceChannel(int port, std::uint8_t, std::uint8_t channel) override
     {
@@ -503,7 +513,14 @@ public:
         return Sysex;
     }
     std::size_t RecordedLost() override { return Lost; }
-    void SetInputForwarding(bool on) override { Calls.push_back(std::string("65 ") + (on ? "1" : "0")); }
+    bool Forwarding = false;
+    void SetInputForwarding(bool on) override
+    {
+        Forwarding = on;
+        Calls.push_back(std::string("65 ") + (on ? "1" : "0"));
+    }
+    bool InputForwarding() const override { return Forwarding; }
+    void ListenOn(int port) override { Calls.push_back("60 " + std::to_string(port)); }
     void SendTimeCode() override { Calls.push_back("70"); }
     bool TimeCodeRunning() const override { return TimeCode; }
     void SetTempo(double bpm) override { Calls.push_back("80 " + std::to_string(int(bpm))); }

@@ -225,8 +225,9 @@ TEST_F(EventDialogDevice, ControllersAreLaidOutByTheirDefinition)
         d.EditController(meter, 0, c.Value, c.Nr, false, 2, &song, Q, 10 * Bar);
         EXPECT_EQ(d.CtrlScroller1->isVisibleTo(&d), c.First) << c.Nr;
         EXPECT_EQ(d.CtrlScroller2->isVisibleTo(&d), c.Second) << c.Nr;
-        if (c.First)
+        if (c.First) {
             EXPECT_EQ(d.CtrlLabel1->text().toStdString(), c.Label1) << c.Nr;
+        }
         std::int32_t tick = 0;
         int controller = 0, v1 = 0, v2 = 0, controller2 = 0;
         d.GetController(tick, controller, v1, v2, controller2);

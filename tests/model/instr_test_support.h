@@ -56,6 +56,7 @@ public:
         Calls.push_back("61 " + std::string(t.Valid ? "port=" + std::to_string(t.Port) : "none"));
     }
     void SetThru(bool on) override { Calls.push_back(std::string("62 ") + (on ? "1" : "0")); }
+    void ListenOn(int port) override { Calls.push_back("60 " + std::to_string(port)); }
     void SetTimeCode(std::uint8_t f, int in, int out, std::uint32_t r) override
     {
         Calls.push_back("69 " + std::to_string(f) + " " + std::to_string(in) + " " + std::to_string(out) + " " +

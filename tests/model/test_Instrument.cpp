@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/mm_Wave.h"
 #include "model/u_InstrDef.h"
 #include "model/u_Instrument.h"
 #include "tests/model/instr_test_support.h"
@@ -340,9 +341,15 @@ TEST(Family, CombiAndWaveFamiliesStoreNoEntriesSoTheFileStaysReadable)
 
 TEST(Family, WaveEntriesAreRead)
 {
-    // family: tag, name "W", kind 6, symbol, list of one wave (tag, "Loop", key), flags, reserved
+    // family: tag, name "W", kind 6, symbol, list of one wave (tag, "Loop",
+    // file "l.wav", 18-byte format, data size, key, loop start and end, the
+    // two values, 4 skipped bytes), flags, reserved
     Bytes b = {0xD5, 0x00, 6, 1, 'W', 6, 0, 0, 0, 0, 1, 0, 1, 0, 8, 0,
-               0x00, 0x00, 6, 4, 'L', 'o', 'o', 'p', 64, 0, 0, 0, 0, 0, 0, 0, 0};
+               0x00, 0x00, 6, 4, 'L', 'o', 'o', 'p', 6, 5, 'l', '.', 'w', 'a', 'v'};
+    b.insert(b.end(), 18 + 4, 0);
+    b.push_back(64);
+    b.insert(b.end(), 4 * 4 + 4, 0);
+    b.insert(b.end(), 8, 0);
     Reading rd(b);
     auto f = TInstrFamily::CreateFromReader(rd.r);
     ASSERT_EQ(f->FamEntries->Count(), 1);
@@ -418,6 +425,87 @@ TEST(Family, PageIndexKinds)
     EXPECT_EQ(FamTypeOfPageIndex(1), 2);
     EXPECT_EQ(FamTypeOfPageIndex(2), 1);
     EXPECT_EQ(FamTypeOfPageIndex(3), 0);
+}
+
+// ---------------------------------------------------------------- wave entries
+
+// A wave entry's record as the library files hold it: the 18-byte format in
+// streams of the new field widths, 16 skipped bytes in the old ones.
+void writeWave(TWriter& w, bool newWidths, const std::string& name, const std::string& file,
+               std::uint8_t key, std::int32_t loopStart)
+{
+    w.WriteU16(0x5157);
+    WriteVersionedString(w, w.StreamVersion, name);
+    WriteVersionedString(w, w.StreamVersion, file);
+    for (int i = 0; i < (newWidths ? 18 : 16); ++i)
+        w.WriteU8(static_cast<std::uint8_t>(newWidths ? i + 1 : 0xEE));
+    w.WriteI32(4410);      // data size
+    w.WriteU8(key);
+    w.WriteI32(loopStart); // loop start
+    w.WriteI32(loopStart + 100);
+    w.WriteI32(65536);
+    w.WriteI32(32768);
+    w.WriteI32(-1); // skipped
+}
+
+TEST(Wave, ANewEntryHasItsDefaults)
+{
+    TWave w("Loop", 61);
+    EXPECT_EQ(w.FileName, "???.wav");
+    EXPECT_EQ(w.EntryKey(), 61);
+    EXPECT_EQ(w.PlayValue1, 65536);
+    EXPECT_EQ(w.PlayValue2, 65536);
+    EXPECT_EQ(w.BlockSize, 2048);
+    EXPECT_EQ(w.LoopStart, 0);
+    EXPECT_FALSE(w.HasBuffer());
+    for (std::uint8_t b : w.Format)
+        EXPECT_EQ(b, 0);
+}
+
+// Two wave entries of a wave family, then the record that follows the list:
+// in the old library form (header version 2, 2-byte integers) and the new
+// one, every field lands where it belongs and what follows is read intact.
+TEST(Wave, WaveListsReadWholeInBothFieldWidths)
+{
+    for (const std::uint16_t version : {std::uint16_t(2), std::uint16_t(3)}) {
+        const bool newWidths = version != 2;
+        Reading rd(written(
+                       [&](TWriter& w) {
+                           WriteZorListHeader(w, 2);
+                           writeWave(w, newWidths, "Kick", "kick.wav", 36, 10);
+                           writeWave(w, newWidths, "Snare", "snare.wav", 38, 20);
+                           w.WriteU16(0xBEEF);
+                       },
+                       version),
+                   version);
+        ASSERT_EQ(rd.r.IntSize, newWidths ? 4 : 2) << version;
+        auto list = TInstrList::CreateFromReader(rd.r, famkind::Waves);
+        ASSERT_EQ(list->Count(), 2) << version;
+        const auto* snare = dynamic_cast<const TWave*>(list->Items(1));
+        ASSERT_NE(snare, nullptr);
+        EXPECT_EQ(snare->Name, "Snare");
+        EXPECT_EQ(snare->FileName, "snare.wav");
+        EXPECT_EQ(snare->KeyNr, 38);
+        EXPECT_EQ(snare->DataSize, 4410);
+        EXPECT_EQ(snare->LoopStart, 20);
+        EXPECT_EQ(snare->LoopEnd, 120);
+        EXPECT_EQ(snare->PlayValue1, 65536);
+        EXPECT_EQ(snare->PlayValue2, 32768);
+        EXPECT_EQ(snare->Format[0], newWidths ? 1 : 0) << version;
+        EXPECT_EQ(snare->Format[17], newWidths ? 18 : 0) << version;
+        EXPECT_FALSE(snare->HasBuffer());
+        EXPECT_EQ(rd.r.ReadU16(), 0xBEEF) << version;
+        EXPECT_TRUE(rd.r.AtEnd());
+    }
+}
+
+// A wave record cut short is a read error, not a read past the end.
+TEST(Wave, ACutRecordIsRefused)
+{
+    Bytes b = written([&](TWriter& w) { writeWave(w, true, "Kick", "kick.wav", 36, 0); });
+    b.resize(b.size() - 10);
+    Reading rd(b);
+    EXPECT_THROW((void)TWave::CreateFromReader(rd.r), EReadError);
 }
 
 } // namespace test_Instrument

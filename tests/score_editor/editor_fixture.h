@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_BarInfoColl.h"
 #include "layout/u_Page.h"
@@ -45,6 +46,18 @@ inline void fillEditorSong(viewtest::Song& song)
     song.quarters(late, 8, 4, 62);
     song.layout().Fields.SetSingleRange(0, Bars);
 }
+
+// A settings store of the test's own for its lifetime, so that what a view
+// stores stays in it.
+struct SettingsScope {
+    SettingsScope()
+    {
+        saved = std::move(MainSettings);
+        MainSettings = std::make_unique<TConfigFile>("", 1);
+    }
+    ~SettingsScope() { MainSettings = std::move(saved); }
+    std::unique_ptr<TConfigFile> saved;
+};
 
 struct EditorFixture : ::testing::Test {
     EditorFixture() { fillEditorSong(song); }

@@ -5,6 +5,8 @@
 // track buttons, the remote classes, the controller editor's hand-ups and
 // the compressor dialog's checks.
 #include "song/u_TapeO.h"
+#include "styles/u_styles.h"
+#include "tests/support/temp_folder.h"
 #include "tests/editing/part_global_test_util.h"
 #include "model/u_Device.h"
 #include "model/u_InstrDef.h"
@@ -142,9 +144,12 @@ std::unique_ptr<TInstrLib> editorLibrary()
     d->AddFamily("Piano", 1, famkind::Instruments)
         .Family->FamEntries->Add(std::make_unique<TInstrument>("Grand", 0, 0, 0, 100));
     TInstrFamily* kit = d->AddFamily("Kit", 1, famkind::Drums).Family;
-    for (int key = 35; key <= 46; ++key)
-        kit->FamEntries->Add(std::make_unique<TInstrument>("Drum " + std::to_string(key), 0,
-                                                           static_cast<std::uint8_t>(key), 0, 100));
+    for (int key = 35; key <= 46; ++key) {
+        auto sound = std::make_unique<TInstrument>("Drum " + std::to_string(key), 0, static_cast<std::uint8_t>(key), 0,
+                                                   100);
+        sound->Flag = static_cast<std::uint8_t>((key - 35) % 4); // the colour marks in turn
+        kit->FamEntries->Add(std::move(sound));
+    }
     TInstrFamily* ctrls = d->GetNthFamilyOfKind(0, famkind::Controllers);
     if (!ctrls)
         ctrls = d->AddFamily("Controller", 1, famkind::Controllers).Family;
@@ -349,6 +354,28 @@ TEST_F(PartEditor, CtrlWheelKeepsTheBarUnderTheMouseAndStopsAtTheLimits)
     EXPECT_DOUBLE_EQ(e->GridForm()->Zoom(), 12.0);
 }
 
+TEST_F(PartEditor, InStyleModeTheWheelZoomStaysWithinItsOwnLimits)
+{
+    auto e = openEditor(melody, 2);
+    const double songZoom = MainSettingReal(gridsetting::KeyZoom, -1);
+    e->SetStyleMode();
+    e->Load(&song, 0, -1, -1);
+    TMultiGridForm* g = e->GridForm();
+    EXPECT_DOUBLE_EQ(g->Zoom(), 10.0); // 48 pixels a quarter by default
+    const int x = 210 + 300, y = 40;
+    for (int i = 0; i < 300; ++i)
+        g->DoMouseWheel(120, x, y, Qt::ControlModifier);
+    EXPECT_GE(g->Zoom(), 480.0 / 81);
+    EXPECT_LT(g->Zoom(), 480.0 / 81 + 480.0 / 200);
+    for (int i = 0; i < 300; ++i)
+        g->DoMouseWheel(-120, x, y, Qt::ControlModifier);
+    EXPECT_LE(g->Zoom(), 480.0 / 32);
+    EXPECT_GT(g->Zoom(), 480.0 / 32 - 480.0 / 200);
+    // Stored under the style mode's own id; the song editor's stays.
+    EXPECT_DOUBLE_EQ(MainSettingReal(gridsetting::StyleKeyZoom, 0), 480 / g->Zoom());
+    EXPECT_DOUBLE_EQ(MainSettingReal(gridsetting::KeyZoom, -1), songZoom);
+}
+
 TEST_F(PartEditor, AWheelOverTheLaneActsOnTheGridRows)
 {
     auto e = openEditor(melody, 2);
@@ -377,6 +404,118 @@ TEST_F(PartEditor, DrumListClickSendsASelfEndingPreviewOnly)
     EXPECT_EQ(sounds[0], "24 1 ch=9 38 100 0 200");
     EXPECT_EQ(g->GetSelectedDrumKey(), 38);
     EXPECT_EQ(g->DrumGrid()->SelectedRow(), 3);
+}
+
+TEST_F(PartEditor, ADrumListClickKeepsTheMarksOnlyWithCtrl)
+{
+    auto e = openEditor(drums, 3);
+    TMultiGridForm* g = e->GridForm();
+    g->DrumGrid()->MarkAllNotes();
+    ASSERT_TRUE(song.MarkedList.HasMarks());
+    QWidget* list = g->DrumRoll->viewport();
+    const QPoint at = g->DrumRoll->visualItemRect(g->DrumRoll->item(3)).center();
+    QTest::mouseClick(list, Qt::LeftButton, Qt::ControlModifier, at);
+    QApplication::processEvents(); // the click is handled after the list's own
+    EXPECT_EQ(g->DrumGrid()->SelectedRow(), 3);
+    EXPECT_TRUE(song.MarkedList.HasMarks());
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_FALSE(song.MarkedList.HasMarks());
+}
+
+TEST_F(PartEditor, DraggingADrumListEntryMovesOrCopiesTheHitsOfItsSound)
+{
+    auto e = openEditor(drums, 3);
+    TMultiGridForm* g = e->GridForm();
+    QWidget* list = g->DrumRoll->viewport();
+    const auto centre = [&](int row) { return g->DrumRoll->visualItemRect(g->DrumRoll->item(row)).center(); };
+    const auto drag = [&](int from, int to, bool copy) {
+        QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, centre(from));
+        QTRY_VERIFY_WITH_TIMEOUT(g->DrumRoll->IsMoving(), 2000); // the hold
+        if (copy)
+            QTest::keyPress(g->DrumRoll, Qt::Key_Control);
+        for (int r = from + 1; r <= to; ++r)
+            QTest::mouseMove(list, centre(r));
+        QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, centre(to));
+        if (copy)
+            QTest::keyRelease(g->DrumRoll, Qt::Key_Control);
+        QApplication::processEvents();
+    };
+    // Key 36 (two hits) onto key 39: one edit of code 10; the list keeps its order.
+    drag(1, 4, false);
+    EXPECT_EQ(tape.Count("MakePartUndo 10 2 2"), 1);
+    EXPECT_EQ(g->DrumRoll->item(1)->text().toStdString(), "36;Drum 36");
+    EXPECT_EQ(g->DrumRoll->currentRow(), 4);
+    // With a key held the hits of key 38 are copied onto key 40.
+    drag(3, 5, true);
+    EXPECT_EQ(tape.Count("MakeNoteUndo 1 10"), 1);
+    EXPECT_EQ(tape.Count("MakePartUndo"), 1);
+}
+
+TEST_F(PartEditor, DrumListEntriesAreFilledByTheColourMarkOfTheirSound)
+{
+    auto e = openEditor(drums, 3);
+    TMultiGridForm* g = e->GridForm();
+    ASSERT_TRUE(g->DrumView());
+    g->DrumRoll->setCurrentRow(5);
+    const QImage image = g->DrumRoll->viewport()->grab().toImage();
+    const auto pixel = [&](int row, bool bottom) {
+        const QRect r = g->DrumRoll->visualItemRect(g->DrumRoll->item(row));
+        return image.pixelColor(r.right() - 2, bottom ? r.bottom() : r.top() + 1);
+    };
+    // std, mid1, mid2, dark; the selected entry; a black line along each bottom.
+    EXPECT_EQ(pixel(0, false), QColor(0xE0, 0xDE, 0xD8));
+    EXPECT_EQ(pixel(1, false), QColor(0xB8, 0xB4, 0xAB));
+    EXPECT_EQ(pixel(2, false), QColor(0x73, 0x72, 0x6F));
+    EXPECT_EQ(pixel(3, false), QColor(0x3D, 0x3C, 0x3A));
+    EXPECT_EQ(pixel(5, false), QColor(0xB5, 0x76, 0x7A));
+    EXPECT_EQ(pixel(2, true), QColor(Qt::black));
+    // The entries are as high as the grid's rows.
+    EXPECT_EQ(g->DrumRoll->visualItemRect(g->DrumRoll->item(0)).height(), g->DrumGrid()->RowHeight());
+}
+
+TEST_F(PartEditor, AStylePartShowsThePatternsOfTheOtherInstrumentsToChooseFrom)
+{
+    TEditorForm e(&host, &tape, &style);
+    e.setGeometry(0, 0, 980, 500);
+    e.show();
+    e.SetStyleMode();
+    TStyleObject styleObject("S", 4, 1);
+    styleObject.Instruments[1]->Patterns.Add(std::make_unique<TPattern>(2, 1, 0, 0, 10));
+    styleObject.Instruments[3]->Patterns.ClearAndFree();
+    // Instrument 3 (the piano, index 2) edited: the others in ascending
+    // order, the one without patterns hidden, "..." before the names.
+    TEditorViewState::CtrlEditorOpen(song) = false;
+    drums->Selected = true;
+    EXPECT_FALSE(e.GridForm() && e.GridForm()->BackgroundPanel->isVisibleTo(e.GridForm()));
+    e.LoadStylePart(&song, styleObject, 0, drums, 3);
+    TMultiGridForm* g = e.GridForm();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetPart(), drums);
+    EXPECT_NE(e.CtrlEditor(), nullptr);
+    EXPECT_TRUE(g->BackgroundPanel->isVisibleTo(g));
+    EXPECT_EQ(g->BackgroundPanel->y(), 120); // a drum track's pattern
+    const auto shown = [&](int i) { return g->InstrPatternComboBoxes[static_cast<std::size_t>(i)]->isVisibleTo(g); };
+    EXPECT_EQ(g->InstrLabels[0]->text().toStdString(), styleObject.Instruments[0]->Name);
+    EXPECT_EQ(g->InstrLabels[1]->text().toStdString(), styleObject.Instruments[1]->Name);
+    EXPECT_TRUE(shown(0) && shown(1) && shown(3));
+    EXPECT_FALSE(shown(2) || g->InstrLabels[2]->isVisibleTo(g));
+    QComboBox* bass = g->InstrPatternComboBoxes[1];
+    ASSERT_EQ(bass->count(), 3);
+    EXPECT_EQ(bass->itemText(0).toStdString(), "...");
+    EXPECT_EQ(bass->itemText(2).toStdString(), styleObject.Instruments[1]->Patterns[1]->Name);
+    bass->setCurrentIndex(2);
+    EXPECT_EQ(e.GetGridState(), (std::array<int, 4>{0, 2, -1, 0})); // the hidden box was never filled
+    // Loaded again: an index still in the list is kept, one beyond it goes to 0.
+    e.LoadStylePart(&song, styleObject, 0, drums, 3);
+    EXPECT_EQ(bass->currentIndex(), 2);
+    styleObject.Instruments[1]->Patterns.DeleteAndFree(1);
+    e.LoadStylePart(&song, styleObject, 0, drums, 3);
+    EXPECT_EQ(bass->currentIndex(), 0);
+    // Instrument 1 (index 0) edited: instruments 1 to 4 of the list.
+    e.LoadStylePart(&song, styleObject, 0, drums, 1);
+    EXPECT_EQ(g->InstrLabels[0]->text().toStdString(), styleObject.Instruments[1]->Name);
+    EXPECT_TRUE(tape.Calls.empty());
 }
 
 TEST_F(PartEditor, DrumRowIsRememberedAsTheKeyOfItsSound)
@@ -477,7 +616,18 @@ TEST_F(PartEditor, QuantiseSwingAndAutoQuantiseEachHandUpOnce)
     EXPECT_EQ(tape.Count("MakePartUndo 9"), 1);
     g->KeyGrid()->MarkAllNotes();
     g->SwingQuantiseButtonClick();
-    EXPECT_LE(tape.Count("MakePartUndo 9"), 2);
+    ASSERT_EQ(tape.Count("MakePartUndo 9"), 2);
+    // Swing: the note at 3q + 20 is placed on the beat, the others stay.
+    ASSERT_TRUE(tape.LastNotes);
+    bool moved = false;
+    for (int i = 0; i < tape.LastNotes->Count(); ++i) {
+        const TNoteMsg& n = *(*tape.LastNotes)[i];
+        if (n.Key == 67)
+            moved = n.Start == 3 * q;
+        else
+            EXPECT_TRUE(n.Start == 0 || n.Start == q) << n.Key << " at " << n.Start;
+    }
+    EXPECT_TRUE(moved);
     g->AutoQuantiseButton->SetDown(true);
     g->AutoQuantiseButtonClick();
     EXPECT_TRUE(MainSettingBool(gridsetting::AutoQuantise, false));
@@ -595,6 +745,23 @@ TEST_F(PartEditor, CompressorEnterRunsTheChecksAndAPresetIsStored)
                                                   }});
         EXPECT_NE(r, plat::mrOk);
         EXPECT_EQ(messages.size(), 1u);
+    }
+    {
+        // Help opens the compressor's topic and leaves the dialog open.
+        std::vector<std::string> opened;
+        SetHelpHooks({[&](const std::string& url) { opened.push_back(url); return true; }, {}});
+        TempFolder program;
+        const std::string keptFolder = ProgramFolder;
+        ProgramFolder = program.dir();
+        std::filesystem::create_directories(program.file("HelpD"));
+        std::ofstream(program.file("HelpD/Help_D.htm")) << "<html/>";
+        MainSettings->SetString(SettingLanguage, "d");
+        TCompressorFuncDlg dlg(e->CtrlEditor(), e.get());
+        QTest::mouseClick(dlg.HelpBtn, Qt::LeftButton);
+        SetHelpHooks({});
+        ProgramFolder = keptFolder;
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], "file://" + program.dir() + "HelpD/Help_D.htm?7.8.6,a7,a7.8");
     }
     {
         TCompressorFuncDlg dlg(e->CtrlEditor(), e.get());

@@ -14,6 +14,7 @@
 
 #include "platform/plat_PainterCanvas.h"
 #include "platform/plat_RecordingCanvas.h"
+#include "midi_setup/D_Device_Wahl.h"
 #include "midi_setup/D_EventNotendaten.h"
 #include "midi_setup/F_CopyInc.h"
 #include "midi_setup/F_HexUnit.h"
@@ -974,6 +975,73 @@ TEST_F(EventListInsert, EachPaletteCodeInsertsOneEventAsOneRecord)
         orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(SongBytes(song), before) << FirstDifference(beforeLines, SongLines(song));
     EXPECT_FALSE(orv->ItemEnabled("UndoMenu"));
+}
+
+// The SysEx insert offers the track device's entries and saves the typed
+// message into the device; a message too long for the hex editor is moved
+// with its bytes unchanged.
+TEST_F(EventListInsert, ASysexMessageIsSavedToTheDeviceAndALongOneKept)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    TOutDevice* device = song.Track(2).FindDevice(*orv->Library());
+    ASSERT_NE(device, nullptr);
+    const int entries = device->GetNthFamilyOfKind(0, famkind::Sysex)->FamEntries->Count();
+    insert(*list, 7, [&](TEventDlg& d) {
+        EXPECT_EQ(d.SysexListBox->count(), entries);
+        ASSERT_TRUE(d.HexForm->SetBytes({0xF0, 0x43, 0x10, 0x4C}));
+        modal_steps::WhenActiveModal([](QWidget* w) { return dynamic_cast<TDeviceWahl*>(w) != nullptr; },
+                                     [](QWidget* w) {
+                                         auto& c = *dynamic_cast<TDeviceWahl*>(w);
+                                         c.Sysexname->setText("XG on");
+                                         c.OKBtn->click();
+                                     });
+        d.SaveSysexBtn->click();
+        EXPECT_EQ(d.SysexListBox->count(), entries + 1);
+        position(d, 5, 2, 0);
+    });
+    const auto saved = device->FindController(famkind::Sysex, "XG on");
+    ASSERT_NE(saved.Entry, nullptr);
+    EXPECT_EQ(dynamic_cast<TSysex*>(saved.Entry)->SysexData, "F0 43 10 4C F7");
+    ASSERT_NE(part.SysexList.FindTick(4 * Bar + Q).Entry, nullptr);
+    EXPECT_EQ(part.SysexList.FindTick(4 * Bar + Q).Entry->Message->ToText(), "F0 43 10 4C F7");
+
+    // A bulk dump of 300 bytes moved a bar on keeps every byte.
+    std::vector<std::uint8_t> bulk(300, 0x11);
+    bulk.front() = 0xF0;
+    bulk.back() = 0xF7;
+    part.SysexList.AddSysex(8 * Bar, std::make_unique<TSysexMsg>(bulk.data(), static_cast<std::uint16_t>(bulk.size())),
+                            false);
+    list->RefreshList();
+    const auto before = SongBytes(song);
+    int warned = 0;
+    const int row = rowOf(*list, evkind::Sysex, 8 * Bar);
+    ASSERT_GE(row, 0);
+    list->EventListBox->SetTopIndex(row);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    // The warning comes when the dialog shows; then the bulk is moved.
+    modal_steps::WhenActiveModal([](QWidget* w) { return w == CurrentMessageDlg; }, [&warned](QWidget*) {
+        ++warned;
+        CurrentMessageDlg->OKBtn->click();
+        modal_steps::WhenActiveModal(
+            [](QWidget* w) { return dynamic_cast<TEventDlg*>(w) != nullptr && !CurrentMessageDlg; },
+            [](QWidget* w) {
+                auto& d = *dynamic_cast<TEventDlg*>(w);
+                EXPECT_TRUE(d.HoldsLongData());
+                position(d, 10, 1, 0);
+                d.OkBtn->click();
+            });
+    });
+    QTest::mouseDClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier, QPoint(30, 5));
+    EXPECT_EQ(warned, 1);
+    ASSERT_NE(part.SysexList.FindTick(8 * Bar).Entry, nullptr);
+    EXPECT_EQ(part.SysexList.FindTick(8 * Bar).Entry->Tick, 9 * Bar); // none left at bar 9
+    ASSERT_NE(part.SysexList.FindTick(9 * Bar).Entry, nullptr);
+    EXPECT_EQ(part.SysexList.FindTick(9 * Bar).Entry->Message->Data, bulk);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(song), before);
 }
 
 TEST_F(EventListInsert, ATrackNameGoesIntoTheOnlyPartAndIsRefusedWithTwo)

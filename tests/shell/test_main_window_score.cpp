@@ -40,7 +40,7 @@
 #include "shell/D_ZorPrinter.h"
 #include "shell/K_ScoreThumbNailView.h"
 #include "score_editor/D_ExportPage.h"
-#include "score_editor/F_PageScorePane.h"
+#include "score_editor/F_Score.h"
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintSection.h"
@@ -187,11 +187,11 @@ protected:
 
     // The song opened in the score view with the real notation pane, the
     // window shown; the pane (none when missing).
-    TPageScorePane* showScoreView(TTapeSong*& song)
+    TScoreForm* showScoreView(TTapeSong*& song)
     {
         orv->MakeScorePane = nullptr;
         song = &openScoreSong(false);
-        auto* pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+        auto* pane = dynamic_cast<TScoreForm*>(orv->findChild<QWidget*>("TScoreForm"));
         orv->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
         return pane;
@@ -1088,7 +1088,7 @@ TEST_F(ScoreMenuTest, TheFirstPrintDialogOffersOneCopyAndNoHelp)
 TEST_F(ScoreMenuTest, TheScoreViewShowsThePagesAndFollowsWheelZoomAndPlayPosition)
 {
     TTapeSong* song = nullptr;
-    TPageScorePane* pane = showScoreView(song);
+    TScoreForm* pane = showScoreView(song);
     ASSERT_NE(pane, nullptr);
     TTapeSong& s = *song;
     ASSERT_TRUE(pane->isVisible());
@@ -1203,7 +1203,7 @@ int darkPixels(const QImage& img)
 TEST_F(ScoreMenuTest, APageExportedToAFileIsLeftAsSvgOnDiskAndOnTheClipboardAndTheViewStaysAsItWas)
 {
     TTapeSong* song = nullptr;
-    TPageScorePane* pane = showScoreView(song);
+    TScoreForm* pane = showScoreView(song);
     ASSERT_NE(pane, nullptr);
     TScoreEditor& view = pane->Editor();
     ASSERT_GE(view.PageCount(), 2);
@@ -1250,7 +1250,7 @@ TEST_F(ScoreMenuTest, APageExportedToAFileIsLeftAsSvgOnDiskAndOnTheClipboardAndT
 TEST_F(ScoreMenuTest, TheEmptyCoverPageExportsBlankAtThePagesSize)
 {
     TTapeSong* song = nullptr;
-    TPageScorePane* pane = showScoreView(song);
+    TScoreForm* pane = showScoreView(song);
     ASSERT_NE(pane, nullptr);
     TScoreEditor& view = pane->Editor();
     TScoreData& layout = *view.GetScoreData();
@@ -1276,7 +1276,7 @@ TEST_F(ScoreMenuTest, TheEmptyCoverPageExportsBlankAtThePagesSize)
 TEST_F(ScoreMenuTest, EscapeClosesThePageChoiceAndNothingIsExported)
 {
     TTapeSong* song = nullptr;
-    TPageScorePane* pane = showScoreView(song);
+    TScoreForm* pane = showScoreView(song);
     ASSERT_NE(pane, nullptr);
     ASSERT_GE(pane->Editor().PageCount(), 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("bleibt"));
@@ -1296,7 +1296,7 @@ TEST_F(ScoreMenuTest, EscapeClosesThePageChoiceAndNothingIsExported)
 TEST_F(ScoreMenuTest, EnterInTheSongWindowCommitsARetypedChordWithItsGripAsOneUndoStep)
 {
     TTapeSong* song = nullptr;
-    TPageScorePane* pane = showScoreView(song);
+    TScoreForm* pane = showScoreView(song);
     ASSERT_NE(pane, nullptr);
     TTapeSong& s = *song;
     TScoreEditor& view = pane->Editor();

@@ -5,6 +5,7 @@
 // the selected bars is one record that the window's undo takes back to the
 // byte-identical song.
 #include "tests/shell/main_window_fixture.h"
+#include "tests/shell/grand_staff_song.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@
 #include "layout/u_PrintFields.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
-#include "score_editor/F_PageScorePane.h"
+#include "score_editor/F_Score.h"
 #include "shell/u_StartVar.h"
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"
@@ -41,58 +42,16 @@ public:
     std::vector<plat::TRect> Found;
 };
 
-class SelectInScoreView : public MainWindowTest {
+class SelectInScoreView : public shelltest::GrandStaffWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        // The program's start: the undo appliers among them.
-        InitStartVars();
-    }
-
-    // Eighths in the melody with a note held over the bar line from bar 3
-    // into bar 4, quarters in the bass (a grand staff).
-    std::string song(const std::string& name)
-    {
-        const std::string path = home.file(name);
-        TTapeSong s(path);
-        const std::int32_t end = s.TaktArtList->BarToTick(SongBars + 1) - 1;
-        // A shown track of one part over the whole song.
-        const auto track = [&](int number, const char* title, int clef, std::uint8_t staffKind) -> TPart& {
-            TTrackHeader& t = s.Track(number);
-            t.Setup(title, 2, clef, 0, 100, 0, nullptr, true);
-            t.ShowInMainScore = true;
-            t.KeyTyp = staffKind;
-            int index = 0;
-            return *t.AddPart("A", 0, end, 2, SongBars, 0, index);
-        };
-        TPart& m = track(2, "Melodie", 0, 0);
-        TPart& b = track(3, "Bass", 1, 1);
-        for (int bar = 0; bar < SongBars; ++bar) {
-            const std::int32_t at = s.TaktArtList->BarToTick(bar + 1);
-            for (int e = 0; e < 8; ++e)
-                if (!(bar == 2 && e >= 6) && !(bar == 3 && e < 2))
-                    m.NoteList.InsertNoteEvent(at + e * 48, at + e * 48 + 40, 144, 67 + (bar * 3 + e) % 12, 100, 0,
-                                               0, 0, false, nullptr, nullptr);
-            for (int q = 0; q < 4; ++q)
-                b.NoteList.InsertNoteEvent(at + q * 96, at + q * 96 + 90, 144, 43 + (bar + q) % 7, 100, 0, 0, 0,
-                                           false, nullptr, nullptr);
-        }
-        const std::int32_t held = s.TaktArtList->BarToTick(3) + 6 * 48;
-        m.NoteList.InsertNoteEvent(held, held + 4 * 48 - 8, 144, 84, 100, 0, 0, 0, false, nullptr, nullptr);
-        s.SetResolution(480);
-        SaveSongBinary(path, SongBinaryVersion, s);
-        return path;
-    }
-
     void openInScoreView()
     {
         orv->MakeScorePane = nullptr;
-        orv->OpenFile(song("Auswahl.tsn"), false, false);
+        orv->OpenFile(grandStaffSong("Auswahl.tsn", SongBars), false, false);
         shown = orv->ShownSong();
         ASSERT_NE(shown, nullptr);
         orv->ShowScoreButtonClick();
-        pane = dynamic_cast<TPageScorePane*>(orv->findChild<QWidget*>("ScoreForm"));
+        pane = dynamic_cast<TScoreForm*>(orv->findChild<QWidget*>("TScoreForm"));
         ASSERT_NE(pane, nullptr);
         orv->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
@@ -164,7 +123,7 @@ protected:
     }
 
     TTapeSong* shown = nullptr;
-    TPageScorePane* pane = nullptr;
+    TScoreForm* pane = nullptr;
     TScoreEditor* view = nullptr;
     TScoreData* layout = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "layout/u_MarkedObj.h"
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "sequencer/D_Compressor.h"
 #include "sequencer/D_CtrlFunkWahl.h"
 #include "tests/support/modal_steps.h"
 
@@ -392,6 +393,17 @@ TEST_F(PartEditorWindow, FunctionDialogChoicesAreOneRecordEachThatUndo)
                  d.Qx_ZorTabControl1TabChanged();
                  d.OrnamentButtons[5]->click();
              });
+         }},
+        {"velocity compressor", [&] {
+             QCoreApplication::processEvents();
+             modal_steps::WhenModal<TCompressorFuncDlg>([](TCompressorFuncDlg& d) {
+                 d.WholePartRadioBtn->setChecked(true);
+                 d.WholePartRadioBtnClick();
+                 d.ValueListBox->setCurrentRow(3);
+                 d.ValueListBoxClick();
+                 d.OKBtnClick();
+             });
+             QTest::mouseClick(c->Func_CompressorBtn, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
          }},
         {"controller fade", [&] {
              c->CtrlBttn->SetDown(true), c->CtrlBttnClick();

@@ -17,7 +17,7 @@
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
-#include "score_editor/F_PageScorePane.h"
+#include "score_editor/F_Score.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
 #include "sequencer/k_PartWin.h"
@@ -163,11 +163,11 @@ TEST_F(TapeWindow, TheSequencersButtonsOpenAndCloseTheEventListAndEachLowerPane)
     orv->MakeScorePane = nullptr;
     click(s->ShowScoreBttn);
     ASSERT_NE(c.EmbeddedScore(), nullptr);
-    ASSERT_NE(pane(t, "ScoreForm"), nullptr);
-    EXPECT_TRUE(pane(t, "ScoreForm")->isVisible());
+    ASSERT_NE(pane(t, "TScoreForm"), nullptr);
+    EXPECT_TRUE(pane(t, "TScoreForm")->isVisible());
     EXPECT_EQ(c.EmbeddedScore()->ViewKind(), 3);
     click(s->ShowCtrlBttn);
-    EXPECT_EQ(pane(t, "ScoreForm"), nullptr);
+    EXPECT_EQ(pane(t, "TScoreForm"), nullptr);
     orv->MakeScorePane = [](int) { return std::unique_ptr<TScorePane>(); };
     click(s->ShowScoreBttn);
     ASSERT_NE(pane(t, "LineScoreForm"), nullptr);
@@ -257,7 +257,7 @@ TEST_F(TapeWindow, TheScoreUnderTheSequencerTakesNoteValuesAndKeepsItsPosition)
     TSequenzerForm* s = sequencer(t);
     TTapeControl& c = t->Control();
     showScore(s);
-    auto* page = dynamic_cast<TPageScorePane*>(c.EmbeddedScore());
+    auto* page = dynamic_cast<TScoreForm*>(c.EmbeddedScore());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->parentWidget(), t);
     EXPECT_TRUE(page->isVisible());

@@ -1,10 +1,9 @@
 #pragma once
-// TPageScorePane: the notation pane of the song window as far as it goes
-// today: the page view (for view kinds 4 and 6 alike, and under the
-// sequencer for kind 3) with its two scroll bars and the page tabs. It computes the zoom table and the scroll ranges
-// from the view's size and page size, hands the view's edits to the song
-// window as undo records and answers the song window's page calls (page
-// count, page drawing, play position).
+// TScoreForm: the notation pane. It puts the score editor window into its
+// host (the song window, or the sequencer side for the score under it),
+// hands the window's undo records to the song window, which pushes them,
+// and forwards the song window's calls to the window. The window shows the
+// page view; its left tool window switches to the line view and back.
 
 #include <memory>
 #include <string>
@@ -12,30 +11,24 @@
 #include <QWidget>
 
 #include "editing/u_SongPanes.h"
-#include "score_editor/K_ScoreEditor.h"
+#include "score_editor/K_ScoreEditorBase.h"
 
 class TALScrollBar;
-class TQx_TextBttn;
-class TQx_ZorTabControl;
+class TScoreEditor;
+class TScoreEditorForm;
 class TSongControl;
 
-class TPageScorePane : public QWidget,
-                       public TScorePane,
-                       private TScoreEditorWindow,
-                       private TScoreEditorOwner {
+class TScoreForm : public QWidget, public TScorePane, private TScoreEditorOwner {
 public:
-    TPageScorePane(QWidget* parent, TSongControl& control, int viewKind);
-    ~TPageScorePane() override;
+    TScoreForm(QWidget* parent, TSongControl& control, int viewKind);
+    ~TScoreForm() override;
 
-    [[nodiscard]] TScoreEditor& Editor() const { return *m_editor; }
-    [[nodiscard]] TALScrollBar& HorzScrollbar() const { return *m_horz; }
-    [[nodiscard]] TALScrollBar& VertScrollbar() const { return *m_vert; }
-    [[nodiscard]] TQx_ZorTabControl& PageControl() const { return *m_tabs; }
-    // The corner between the scroll bars: opens and closes the graphic macro
-    // picker over the view's
-    // right edge.
-    [[nodiscard]] TQx_TextBttn& GraficLibraryBttn() const { return *m_graficBttn; }
-    void GraficLibraryBttnClick();
+    [[nodiscard]] TScoreEditorForm& EditorWindow() const { return *m_window; }
+    // The page view of the window (the window shows it unless switched to
+    // the line view).
+    [[nodiscard]] TScoreEditor& Editor() const;
+    [[nodiscard]] TALScrollBar& HorzScrollbar() const;
+    [[nodiscard]] TALScrollBar& VertScrollbar() const;
 
     // ---- TPaneWindow
     void SetBounds(int left, int top, int width, int height) override;
@@ -43,14 +36,14 @@ public:
     [[nodiscard]] bool IsPaneVisible() const override { return isVisible(); }
 
     // ---- TScorePane
-    [[nodiscard]] int ViewKind() const override { return m_viewKind; }
+    [[nodiscard]] int ViewKind() const override;
     [[nodiscard]] bool CanFocus() const override { return isVisible(); }
     void FocusPane() override;
     void SetSong(TTapeSong* song, bool pageView) override;
     void StoreViewState() override;
     void StoreAndReleaseView() override;
     void ClearHiddenTracks() override {}
-    void Translate() override {}
+    void Translate() override;
     void ReloadTablatureHeads() override {}
     void ZoomIn() override;
     void ZoomOut() override;
@@ -84,15 +77,11 @@ public:
     [[nodiscard]] int GetCurrentStaff() const override;
     [[nodiscard]] std::int32_t GetPrintedBarOfPlayPosition() const override;
     void MouseWheel(int delta, int x, int y, int shift) override;
-    // The page view has no palette and no step mode: a note value becomes
-    // the view's insert value at once. It has no line either, so
-    // ScrollToTrack and SetLinePosition keep their empty forms.
     void SelectNoteValue(int code) override;
-    [[nodiscard]] std::int32_t GetVertPosition() const override { return VertPosition(); }
+    [[nodiscard]] std::int32_t GetVertPosition() const override;
     [[nodiscard]] std::int32_t GetSelectedBarAt(int n) const override;
-    // The view's in-place text (the song window commits it with Enter).
-    [[nodiscard]] bool IsTextEditing() const override { return m_editor->IsTextEditing(); }
-    void CommitTextEdit() override { m_editor->CommitTextEdit(); }
+    [[nodiscard]] bool IsTextEditing() const override;
+    void CommitTextEdit() override;
 
     // The page export of the window's export commands: the page chosen
     // (page 1 of a single page without asking; with several pages in the
@@ -100,45 +89,26 @@ public:
     // toFile an SVG file asked for (its folder kept in setting 1066) and the
     // page written there and put on the clipboard, else put on the
     // clipboard alone. No page chosen: a message, nothing exported
-    // (F_PageScorePane_export.cpp).
+    // (F_Score_export.cpp).
     void ExportPage(bool toFile);
     // The page number (from 1) chosen for an export; 0 when none was.
     [[nodiscard]] int ChooseExportPage();
-
-    // The zoom table of the view (entries 0 to 10).
-    void ComputeZoomTable(int& zoomIndex) override;
-    void UpdatePageScrollBars(bool restore) override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    // ---- TScoreEditorWindow
-    [[nodiscard]] int HorzPosition() const override;
-    [[nodiscard]] int VertPosition() const override;
-    [[nodiscard]] int HorzMax() const override;
-    [[nodiscard]] int VertMax() const override;
-    void SetHorzPosition(int position) override;
-    void SetVertPosition(int position) override;
-    void FillPageTabs(int pageCount, int tab) override;
-    void applyZoomToScrollBars(int index);
-    // ---- TScoreEditorOwner
+    // ---- TScoreEditorOwner: what the window hands on
     void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) override;
     void RefreshPartDisplay() override {}
     // The song window's menus follow the view's bar selection.
     void BarSelectionChanged(bool barsSelected) override;
     void RebuildViews() override;
 
-    void layoutChildren();
-    void relayout();
+    [[nodiscard]] TScoreEditor* pageView() const;
 
     TSongControl& m_control;
     int m_viewKind;
     TTapeSong* m_song = nullptr;
-    TScoreEditor* m_editor = nullptr;      // children of the pane
-    TALScrollBar* m_horz = nullptr;
-    TALScrollBar* m_vert = nullptr;
-    TQx_ZorTabControl* m_tabs = nullptr;
-    TQx_TextBttn* m_graficBttn = nullptr;
-    bool m_skipScroll = false;
+    TScoreEditorForm* m_window = nullptr; // a child of the pane
 };

@@ -1,5 +1,5 @@
 // The page export of the notation pane: which page, which file.
-#include "score_editor/F_PageScorePane.h"
+#include "score_editor/F_Score.h"
 
 #include <QListWidget>
 
@@ -10,6 +10,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "score_editor/D_ExportPage.h"
+#include "score_editor/F_ScoreEditor.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ constexpr int TextExportNoPage = 12185, TextExportNotWritten = 12174, TextExport
 
 } // namespace
 
-int TPageScorePane::ChooseExportPage()
+int TScoreForm::ChooseExportPage()
 {
-    const int count = m_editor->PageCount();
+    const int count = m_window->GetPageCount();
     if (count == 1)
         return 1;
     if (count < 1)
@@ -28,7 +29,7 @@ int TPageScorePane::ChooseExportPage()
     TExportPageDlg dlg(this);
     for (int i = 1; i <= count; ++i)
         dlg.ListBox1->addItem(QString::number(i) + QStringLiteral(". Seite"));
-    const int tab = m_tabs->ActivTab;
+    const int tab = m_window->PageControl->ActivTab;
     if (tab >= 1 && tab <= dlg.ListBox1->count())
         dlg.ListBox1->setCurrentRow(tab - 1);
     if (dlg.ShowModal() != plat::mrOk || dlg.ListBox1->currentRow() < 0)
@@ -36,7 +37,7 @@ int TPageScorePane::ChooseExportPage()
     return dlg.ListBox1->currentRow() + 1;
 }
 
-void TPageScorePane::ExportPage(bool toFile)
+void TScoreForm::ExportPage(bool toFile)
 {
     const int page = ChooseExportPage();
     if (page < 1) {
@@ -55,7 +56,8 @@ void TPageScorePane::ExportPage(bool toFile)
         if (MainSettings && folder != fileName)
             MainSettings->SetString(ExportPageFolderSetting, folder);
     }
-    if (!m_editor->ExportPageMetafile(fileName, page))
+    TScoreEditor* view = pageView();
+    if (!view || !view->ExportPageMetafile(fileName, page))
         ShowMessageDlg(this, GetLangText(txt::Info, "Info"),
                        GetLangTextE(TextExportNotWritten) + "#" + RemoveExtension(fileName) + ".svg", 0);
 }

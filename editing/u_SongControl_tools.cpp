@@ -1,0 +1,93 @@
+// The song tools of the song window: the harmoniser, the accompaniment
+// generator and the band chord transposition. The tool dialogs ask, the
+// installed accompaniment actions apply the edit, and the window pushes the
+// one record it answers.
+#include "editing/u_SongControl.h"
+
+#include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_checked.h"
+#include "editing/u_UndoReplay.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
+
+namespace {
+
+TAccompanimentActions*& installedAccompaniment()
+{
+    static TAccompanimentActions* actions = nullptr;
+    return actions;
+}
+
+} // namespace
+
+void SetAccompanimentActions(TAccompanimentActions* actions) { installedAccompaniment() = actions; }
+
+TAccompanimentActions* AccompanimentActions() { return installedAccompaniment(); }
+
+std::unique_ptr<TUndoBasisObject> TBandBarCommands::InsertDeleteBandBars(TTapeSong& song, int mode,
+                                                                         std::int32_t firstBar, std::int32_t count)
+{
+    TAccompanimentActions* a = AccompanimentActions();
+    return a ? a->InsertDeleteBandBars(song, mode, firstBar, count) : nullptr;
+}
+
+std::unique_ptr<TUndoBasisObject> TBandBarCommands::PasteBandBars(TTapeSong& song, std::int32_t firstBar,
+                                                                  std::int32_t count, const TBandClip& clip)
+{
+    TAccompanimentActions* a = AccompanimentActions();
+    return a ? a->PasteBandBars(song, firstBar, count, clip) : nullptr;
+}
+
+void TSongControl::Harmonise()
+{
+    TAccompanimentActions* actions = AccompanimentActions();
+    if (!m_song || m_playing || !m_toolDialogs || !actions)
+        return;
+    THarmoniseChoice choice;
+    if (m_toolDialogs->AskHarmonise(*m_song, choice) != 1)
+        return;
+    runBarEdit([&](std::unique_ptr<TUndoBasisObject>& record) {
+        record = actions->Harmonise(*m_song, choice);
+        if (!record)
+            return;
+        pushBarRecord(std::move(record));
+        if (m_tape)
+            m_tape->RefreshAll();
+    });
+}
+
+void TSongControl::AccompanimentGenerator(bool fromPart)
+{
+    TAccompanimentActions* actions = AccompanimentActions();
+    if (!m_song || m_playing || !m_toolDialogs || !actions)
+        return;
+    TGeneratorChoice choice;
+    if (m_toolDialogs->AskGenerator(*m_song, fromPart, choice) != 1)
+        return;
+    int message = 0;
+    runBarEdit([&](std::unique_ptr<TUndoBasisObject>& record) {
+        record = actions->Generate(*m_song, choice, message);
+        if (!record)
+            return;
+        pushBarRecord(std::move(record));
+        if (m_tape)
+            m_tape->RefreshAll();
+    });
+    if (message != 0)
+        m_host.ShowInformation(GetLangTextE(12166), GetLangTextE(message));
+}
+
+void TSongControl::TransposeBandChords(std::int32_t semitones)
+{
+    TAccompanimentActions* actions = AccompanimentActions();
+    if (!m_song || m_playing || !actions)
+        return;
+    runBarEdit([&](std::unique_ptr<TUndoBasisObject>& record) {
+        record = actions->TransposeBandChords(*m_song, semitones);
+        if (!record)
+            return;
+        pushBarRecord(std::move(record));
+        if (m_tape)
+            m_tape->RefreshBandEditor();
+    });
+}

@@ -1,0 +1,279 @@
+#pragma once
+// TScoreEditorForm: the borderless client window of the notation pane. It
+// owns one editing view at a time, the page view (kind 4) or the line view
+// with its staff column (kinds 3 and 6), and around it the tool palette
+// (five collapsible tool boxes), the left tool window, the layout selector,
+// the page tabs, the two scroll bars and the popup menus. It is the one
+// relay between the views and the pane: every edit of a view arrives here
+// as an undo record and goes to the pane unchanged, and the pane's calls go
+// to whichever view exists.
+//
+// Sources:
+//   F_ScoreEditor.cpp          creation, palette, menus, texts, view kinds,
+//                              songs and the stored tool state
+//   F_ScoreEditor_layout.cpp   panel geometry, tool boxes, zoom table,
+//                              scroll bars and page tabs
+//   F_ScoreEditor_line.cpp     the line view with its staff column
+//   F_ScoreEditor_forward.cpp  the operations handed to the active view
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "platform/plat_Control.h"
+#include "score_editor/K_LineEditor.h"
+#include "score_editor/K_ScoreEditor.h"
+#include "score_editor/k_TrackWin.h"
+
+class QMenu;
+class QAction;
+class TALScrollBar;
+class TQx_ComboBox;
+class TQx_MultiToolBttn;
+class TQx_TextBttn;
+class TQx_ZorTabControl;
+class TScoreLeftToolDlg;
+class TTapeSong;
+class TZorMenuToolBox;
+
+// Where the window keeps a song's tool choices: fields of the song's view
+// settings record.
+struct TScoreToolRecord {
+    static std::int32_t& WorkMode(TTapeSong& song);          // 1 select, otherwise insert
+    static bool& PageView(TTapeSong& song);
+    static std::int32_t& LayoutIndex(TTapeSong& song);
+    static std::int32_t& LineVertPosition(TTapeSong& song);
+    static std::int32_t& NoteValueCell(TTapeSong& song);
+    static std::int32_t& NoteHeadCell(TTapeSong& song);
+    static std::int32_t& VoiceCell(TTapeSong& song);
+    static std::int32_t& ToolFamily(TTapeSong& song);
+    static std::array<std::int32_t, 9>& FamilyCells(TTapeSong& song);
+    static std::int32_t& AccordionCell(TTapeSong& song, int which);   // 0 or 1
+    static std::array<std::int32_t, 2>& TextToolPlace(TTapeSong& song);
+};
+
+// A plain panel of the window filled with its colour (no image of its own:
+// a resize of the window only refills it).
+class TScoreEditorPanel : public QWidget {
+public:
+    TScoreEditorPanel(QWidget* parent, const char* name);
+    void SetColor(plat::TColor colour);
+    [[nodiscard]] plat::TColor Color() const { return m_colour; }
+
+private:
+    plat::TColor m_colour = 0;
+};
+
+class TScoreEditorForm : public QWidget,
+                         private TScoreEditorWindow,
+                         private TScoreEditorOwner,
+                         private TLineEditorWindow,
+                         private TScoreTrackRollOwner {
+public:
+    static constexpr std::uint8_t KindNone = 7, KindLowerLine = 3, KindPage = 4, KindLine = 6;
+    static constexpr int ScrollBarThick = 17, ToolPanelHeight = 80, ToolBoxHeight = 79, ToolBoxClosed = 20;
+    static constexpr int LeftPanelPage = 94, LeftPanelLine = 115, LeftPanelFloating = 1;
+    static constexpr int HintListCount = 13;
+
+    // The pane receives the views' records and questions (the pane of the
+    // song window or of the tape view).
+    TScoreEditorForm(QWidget* parent, TScoreEditorOwner* pane);
+    ~TScoreEditorForm() override;
+
+    // ---- controls
+    TScoreEditorPanel* LeftPanel = nullptr;
+    TScoreEditorPanel* ScoreToolPanel = nullptr;
+    TScoreEditorPanel* ScorePagePanel = nullptr;
+    TZorMenuToolBox* Tool_Noten = nullptr;
+    TZorMenuToolBox* Tool_Div = nullptr;
+    TZorMenuToolBox* Tool_Text = nullptr;
+    TZorMenuToolBox* Tool_Grafik = nullptr;
+    TZorMenuToolBox* Tool_Dynamik = nullptr;
+    TQx_MultiToolBttn* NotenModeToolBttn = nullptr;
+    TQx_MultiToolBttn* Bttns_Noten = nullptr;
+    TQx_MultiToolBttn* Bttns_Notenkopf = nullptr;
+    TQx_MultiToolBttn* StimmenToolBttn = nullptr;
+    TQx_MultiToolBttn* MultiToolBttn1 = nullptr;
+    TQx_MultiToolBttn* Bttns_Text = nullptr;
+    TQx_MultiToolBttn* MultiToolBttn2 = nullptr;
+    TQx_MultiToolBttn* ToolWahlBttn = nullptr;
+    TQx_MultiToolBttn* MultiToolBttn = nullptr;
+    std::array<TQx_MultiToolBttn*, 4> AkkordeonTools{};
+    TQx_TextBttn* SpurTextOpenBttn = nullptr;
+    TScoreEditorPanel* SpurTextPanel = nullptr;
+    TQx_TextBttn* GraficLibraryBttn = nullptr;
+    TQx_ComboBox* ArrangeWahlComboBox = nullptr;
+    TQx_ZorTabControl* PageControl = nullptr;
+    TALScrollBar* HorzScrollbar = nullptr;
+    TALScrollBar* VertScrollbar = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QMenu* LinePopupMenu = nullptr;
+    QMenu* BarPopupMenu = nullptr;
+    QMenu* EigenschaftenPopup = nullptr;
+    QMenu* HidePickPopupMenu = nullptr;
+    QMenu* FreeSpurTextMenu = nullptr;
+    QMenu* EMFExportPopupMenu = nullptr;
+    QMenu* BarInfoMenu = nullptr;
+    QMenu* BundlePopupMenu = nullptr;
+
+    // The macro picker's button was clicked (the point in screen pixels).
+    std::function<void(int, int)> OnGraficLibrary;
+    // What the palette, menus and hot keys do is filled in by SetSong's
+    // hooks: called at the end of each SetSong with a song.
+    std::function<void(TScoreEditorForm&)> OnSongAttached;
+
+    // ---- life cycle
+    void FormShow();
+    void Translate();
+    void SetViewMode(std::uint8_t kind);
+    void SwitchViewKind(std::uint8_t kind);
+    void SetSong(TTapeSong* song, bool songStaves);
+    void ReleaseViewData();
+    void StoreToolState(bool keep, bool pageFlag);
+    void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) override;
+
+    [[nodiscard]] std::uint8_t ViewKind() const { return m_viewKind; }
+    [[nodiscard]] TTapeSong* Song() const { return m_song; }
+    [[nodiscard]] TScoreEditor* PageView() const { return m_pageView; }
+    [[nodiscard]] TLineEditor* LineView() const { return m_lineView; }
+    [[nodiscard]] TScoreTrackRoll* TrackRoll() const { return m_trackRoll; }
+    [[nodiscard]] TScoreEditorBase* ActiveView() const;
+    [[nodiscard]] TScoreLeftToolDlg* LeftToolDlg() const { return m_leftTool; }
+    [[nodiscard]] const std::vector<std::string>& HintList(int index) const { return m_hintLists.at(static_cast<std::size_t>(index)); }
+    [[nodiscard]] bool SkipsNextHorzScroll() const { return m_skipHorz; }
+    [[nodiscard]] bool SkipsNextVertScroll() const { return m_skipVert; }
+
+    // The left tool window docked in LeftPanel or floating above it.
+    void DockLeftTool(bool docked);
+    [[nodiscard]] bool LeftToolFloats() const;
+    // A report of the left tool window: (tool number, cell).
+    void LeftToolMessage(int tool, int cell);
+
+    // ---- layout and scrolling (F_ScoreEditor_layout.cpp)
+    void LayoutPageView();
+    void SetBoundsAndLayout(int left, int top, int height, int width);
+    void LayoutPanels();
+    void ArrangeToolBoxes();
+    void MenuToolMoved();
+    void ComputeZoomTable(int& zoomIndex) override;
+    void ApplyZoomToScrollBars(int index);
+    void UpdatePageScrollBars(bool restore) override;
+    void SetupLineScrollBars(int rowCount, int horzMax, int row);
+    void ScrollLineBy(int dx, int dy);
+    void SetLineHorzPosition(int position);
+    void HorzScrollbarScroll(int code, int position);
+    void VertScrollbarScroll(int code, int position);
+    // Tabs "1" to the page count; the tab asked for becomes active again
+    // (the last when it no longer exists; none asked for: the first).
+    void FillPageTabs(int pageCount, int tab) override;
+    void PageControlChange();
+    void ShowPage(int page);
+    void SetActivePageTab(int page);
+    void SelectArrangement(int layoutIndex);
+
+    // ---- forwarded to the active view (F_ScoreEditor_forward.cpp)
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomInStep();
+    void ZoomOutStep();
+    void SaveViewPosition();
+    void DoMouseWheel(int delta, int x, int y, int shift);
+    [[nodiscard]] std::int32_t GetVertPosition() const;
+    [[nodiscard]] int GetPageCount() const;
+    [[nodiscard]] int GetActivePage() const;
+    [[nodiscard]] std::int32_t GetCurrentStaff() const;
+    [[nodiscard]] bool IsPortrait() const;
+    [[nodiscard]] std::int32_t GetPrintedBarOfPlayPosition() const;
+    [[nodiscard]] std::int32_t GetPartStartAtTick(std::int32_t tick) const;
+    void GetSelectedBarRange(std::int32_t& firstBar, std::int32_t& lastBar, int& kind, int& staff) const;
+    [[nodiscard]] int GetStaffTrack(int staff) const;
+    void ClearMarks();
+    void RefreshViews();
+    void RebuildViews() override;
+    void RepaintViews();
+    void RefreshAfterUndo();
+    void ShowUndoPosition(std::int32_t firstBar, std::int32_t lastBar);
+    void RefreshWithFlags(std::uint32_t flags);
+    void RedrawViews();
+    // The line view laid out again and the staff column repainted (after a
+    // spacing drag of the staff column).
+    void RebuildLineView();
+    [[nodiscard]] bool IsTextEditing() const;
+    void CommitTextEdit();
+    void SelectNoteValue(int cell);
+    void Nop() {}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // ---- TScoreEditorWindow
+    [[nodiscard]] int HorzPosition() const override;
+    [[nodiscard]] int VertPosition() const override;
+    [[nodiscard]] int HorzMax() const override;
+    [[nodiscard]] int VertMax() const override;
+    void SetHorzPosition(int position) override;
+    void SetVertPosition(int position) override;
+    // ---- TScoreEditorOwner
+    void RefreshPartDisplay() override;
+    void BarSelectionChanged(bool barsSelected) override;
+    // ---- TLineEditorWindow (F_ScoreEditor_line.cpp)
+    void LineScrollRanges(int horzMax, int horzPos, int vertMax, int vertPos) override;
+    void LineZoomChanged(int zoomIndex) override;
+    void LineHeaderMenu(int x, int y) override;
+    void LineObjectMenu(int x, int y) override;
+    void LineViewClicked(std::int32_t track) override;
+    // ---- TScoreTrackRollOwner (F_ScoreEditor_line.cpp)
+    void StaffColumnSelected(int track, int staffIndex) override;
+    void StaffColumnChanged(std::unique_ptr<TUndoBasisObject> record) override;
+
+    // The page view's scroll bars and tabs placed in the page panel; the
+    // view's bounds there.
+    QRect placePageBars();
+    void createPalette();
+    void createMenus();
+    void createLeftTool();
+    void placeStoredToolBoxes();
+    void createPageView();
+    void freePageView(bool saveState);
+    // The line view and its staff column of kinds 3 and 6.
+    void createLineViews();
+    void freeLineViews();
+    void freeLineViewData();
+    void popupLineMenu(QMenu& menu, int x, int y);
+    void scrollLineView(bool horizontal, int position);
+    void scrollTrackRoll(int row);
+    void attachSongToPageView(TTapeSong& song);
+    void attachSongToLineView(TTapeSong& song);
+    void applyToolFamily(int family);
+
+    TScoreEditorOwner* m_pane;
+    std::uint8_t m_viewKind = KindNone;
+    TTapeSong* m_song = nullptr;
+    TScoreEditor* m_pageView = nullptr;
+    TLineEditor* m_lineView = nullptr;
+    TScoreTrackRoll* m_trackRoll = nullptr;
+    // The line view as the base of the views (set with it).
+    TScoreEditorBase* m_lineBase = nullptr;
+    TScoreLeftToolDlg* m_leftTool = nullptr;
+    bool m_stepFlag = false;
+    std::uint8_t m_lastToolFamily = 0;
+    int m_lastToolCell = -1;
+    int m_textToolTrack = -1;
+    std::array<std::vector<std::string>, HintListCount> m_hintLists;
+    std::string m_fileTypeWord, m_saveTitleWord;
+    int m_freeTextEditPos = -1, m_freeTextDeletePos = -1;
+    std::uint8_t m_workModeBeforeMargin = 0;
+    bool m_skipHorz = true, m_skipVert = true;
+    bool m_multiToolPlaced = false;
+    std::uint8_t m_textKind = 0;
+    bool m_songStaves = false;
+    bool m_pagesLaidOut = false;
+    bool m_programmaticScroll = false;
+};

@@ -1,0 +1,473 @@
+// The line view: one endless system from a start bar, the ruler, zoom and
+// scrolling, the play cursor and mouse mark inverted on the backing image,
+// and its edits (mouse notes, step notes, bar marks, deletion, drags), each
+// one record that undoes exactly.
+
+#include "tests/score_editor/editor_fixture.h"
+
+#include <QTest>
+
+#include "Zor_Lib/Zor_Config.h"
+#include "editing/u_do_EventUndo.h"
+#include "editing/u_do_ScoreAction.h"
+#include "layout/u_FreeDraw.h"
+#include "layout/u_MarkedList.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_GraficCollection.h"
+#include "model/u_NotenAttribute.h"
+#include "model/u_Part.h"
+#include "model/u_TaktArt.h"
+#include "score_editor/K_LineEditor.h"
+#include "model/u_InstrLib.h"
+#include "tests/editing/part_global_test_util.h"
+#include "tests/model/instr_test_support.h"
+
+namespace {
+namespace test_line_view {
+
+using namespace editortest;
+
+// What the line view tells its window, kept.
+class TLineWindowRecorder : public TLineEditorWindow {
+public:
+    void LineHeaderMenu(int, int) override { ++HeaderMenus; }
+    void LineObjectMenu(int, int) override { ++ObjectMenus; }
+    void LinePlayPosition(std::int32_t tick) override { Positions.push_back(tick); }
+    void LineRangeShown(std::int32_t startBar, std::int32_t, int, std::int32_t) override
+    {
+        Starts.push_back(startBar);
+    }
+    int HeaderMenus = 0, ObjectMenus = 0;
+    std::vector<std::int32_t> Positions, Starts;
+};
+
+struct LineView : ::testing::Test {
+    LineView() { fillEditorSong(song); }
+    void SetUp() override
+    {
+        RegisterScoreUndoAppliers();
+        RegisterEventUndoAppliers();
+        partglobal::registerAppliers();
+        open(0);
+    }
+    void open(int layoutIndex, int width = 900)
+    {
+        view = std::make_unique<TLineEditor>();
+        view->SetOwner(&host);
+        view->SetWindow(&window);
+        view->resize(width, 420);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->SetSong(&song.s, layoutIndex, 0);
+        ASSERT_NE(view->Line(), nullptr);
+    }
+    void TearDown() override { view.reset(); }
+
+    [[nodiscard]] double zoom() const { return TLineEditor::ZoomTable[static_cast<std::size_t>(view->ZoomIndex())]; }
+    // The client pixel at a fraction of a shown bar's width, dy layout units
+    // below the top line of a staff.
+    [[nodiscard]] QPoint at(int staffIndex, int barIndex, double fraction, std::int32_t dy = 0) const
+    {
+        const TPageLineObject& l = *view->Line();
+        const TBarInfoObject& b = *(*l.Bars)[barIndex];
+        const TPageLineTrackObject& s = *l.Staffs[staffIndex];
+        const double x = l.Left + b.Left + (b.Right - b.Left) * fraction;
+        const double y = s.Top + s.FirstDist + dy;
+        return {static_cast<int>(x * zoom()) - view->FScrollPixX, static_cast<int>(y * zoom()) - view->FScrollPixY};
+    }
+    [[nodiscard]] QImage image() const { return view->backingImage().convertToFormat(QImage::Format_RGB32); }
+    [[nodiscard]] QImage painted() const
+    {
+        view->repaint();
+        return image();
+    }
+    void expectExactUndoRedo(const partglobal::TSongForms& before, std::unique_ptr<TUndoBasisObject> record)
+    {
+        view->ClearMarks(false);
+        partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+    }
+
+    SettingsScope settings;
+    viewtest::Song song;
+    TRecordingHost host;
+    TLineWindowRecorder window;
+    std::unique_ptr<TLineEditor> view;
+};
+
+// ---------------------------------------------------------------- line and zoom
+
+TEST_F(LineView, TheLineBeginsAtBarOneAndHoldsTheBarsThatFit)
+{
+    EXPECT_TRUE(view->Ready());
+    EXPECT_FALSE(view->OwnStaves());
+    EXPECT_EQ(view->PrintedBars(), Bars);
+    EXPECT_EQ(view->StartBar(), 1);
+    const int shown = view->Line()->BarCount();
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(view->EndBar(), 1 + shown);
+    EXPECT_EQ(view->StartTick(), 0);
+    EXPECT_EQ(view->EndTick(), song.bar(1 + shown) - 1);
+    const TBarInfoObject& last = *(*view->Line()->Bars)[shown - 1];
+    EXPECT_LE(static_cast<int>(last.Left * zoom()), view->width());
+}
+
+TEST(LineViewSong, OwnStavesOfASongWithoutPartsShow120Bars)
+{
+    SettingsScope settings;
+    viewtest::Song song;
+    // The song's own layout as a loaded song has it; its parts all deleted.
+    ASSERT_NE(song.s.BuildScoreLayout(true), nullptr);
+    for (int t = 1; t <= SongTrackCount; ++t)
+        song.s.Track(t).Parts.ClearAndFree();
+    TLineEditor view;
+    view.resize(600, 300);
+    view.SetSong(&song.s, -1, 0);
+    EXPECT_TRUE(view.OwnStaves());
+    EXPECT_EQ(view.PrintedBars(), TLineEditor::BarsWithoutParts);
+    EXPECT_EQ(view.GetCurrentStaff(), 0);
+    // Its fields are given back when the view lets go.
+    view.ReleaseViewData();
+    EXPECT_NE(song.s.GetScoreData(-1)->Fields.GetPrintedBarCount(), TLineEditor::BarsWithoutParts);
+}
+
+TEST(LineViewZoom, AStoredIndexOutsideTheTableTakesTheDefault)
+{
+    for (const int stored : {-1, 7, 200}) {
+        SCOPED_TRACE(stored);
+        SettingsScope settings;
+        SetMainSettingInt(TLineEditor::ZoomSetting, stored);
+        TLineEditor view;
+        EXPECT_EQ(view.ZoomIndex(), TLineEditor::DefaultZoomIndex);
+        EXPECT_DOUBLE_EQ(view.ViewZoom(), 0.3);
+    }
+}
+
+TEST_F(LineView, ZoomStepsStoreTheIndexAndStopAtTheEnds)
+{
+    const int shown = view->Line()->BarCount();
+    view->ZoomIn();
+    EXPECT_EQ(view->ZoomIndex(), 2);
+    EXPECT_EQ(MainSettingInt(TLineEditor::ZoomSetting, -5), 2);
+    EXPECT_DOUBLE_EQ(view->ViewZoom(), 0.4);
+    EXPECT_LT(view->Line()->BarCount(), shown);
+    for (int i = 0; i < 6; ++i)
+        view->ZoomIn();
+    EXPECT_EQ(view->ZoomIndex(), 6);
+    // At the ends nothing is stored.
+    SetMainSettingInt(TLineEditor::ZoomSetting, 3);
+    view->ZoomIn();
+    EXPECT_EQ(MainSettingInt(TLineEditor::ZoomSetting, -5), 3);
+    for (int i = 0; i < 8; ++i)
+        view->ZoomOut();
+    EXPECT_EQ(view->ZoomIndex(), 0);
+    SetMainSettingInt(TLineEditor::ZoomSetting, 3);
+    view->ZoomOut();
+    EXPECT_EQ(view->ZoomIndex(), 0);
+    EXPECT_EQ(MainSettingInt(TLineEditor::ZoomSetting, -5), 3);
+}
+
+TEST_F(LineView, TheWheelScrollsByModifier)
+{
+    // No modifier: one staff; Shift: one bar; Ctrl: a zoom step; Alt: nothing.
+    view->DoMouseWheel(Qt::NoModifier, -120);
+    EXPECT_EQ(view->FirstStaff(), 1);
+    view->DoMouseWheel(Qt::NoModifier, 120);
+    EXPECT_EQ(view->FirstStaff(), 0);
+    view->DoMouseWheel(Qt::ShiftModifier, -120);
+    EXPECT_EQ(view->StartBar(), 2);
+    EXPECT_EQ(view->StartTick(), song.bar(2));
+    view->DoMouseWheel(Qt::ControlModifier, 120);
+    EXPECT_EQ(view->ZoomIndex(), 2);
+    view->DoMouseWheel(Qt::ControlModifier, -120);
+    EXPECT_EQ(view->ZoomIndex(), 1);
+    view->DoMouseWheel(Qt::AltModifier, -120);
+    EXPECT_EQ(view->StartBar(), 2);
+    EXPECT_EQ(view->FirstStaff(), 0);
+    EXPECT_EQ(view->ZoomIndex(), 1);
+}
+
+TEST(LineViewRuler, TheAccentStepFollowsMeterAndSnap)
+{
+    viewtest::Song song;   // 96 ticks per quarter
+    const struct {
+        int num, den;
+        std::int32_t snap;
+        int step;
+    } cases[] = {{6, 8, 48, 3},  {6, 8, 24, 6},  {6, 8, 12, 4}, {6, 8, 96, 5},  {3, 8, 24, 6}, {4, 4, 96, 1},
+                 {4, 4, 64, 1},  {4, 4, 48, 2},  {4, 4, 24, 4}, {4, 4, 12, 4},  {3, 4, 32, 3}, {7, 8, 24, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.num << "/" << c.den << " snap " << c.snap);
+        EXPECT_EQ(TLineEditor::AccentStep(c.num, c.den, c.snap), c.step);
+    }
+}
+
+TEST_F(LineView, RulerMarksFollowTheSnap)
+{
+    // Snap 999: one mark at each note position of the bar.
+    painted();
+    int columns = 0;
+    for (const auto& bar : *view->Line()->Bars)
+        columns += bar->Columns.Count();
+    EXPECT_EQ(static_cast<int>(view->RulerMarks().size()), columns);
+    // A sixteenth snap in 4/4: sixteen marks a bar, every fourth long.
+    view->SetSnap(TickerRes.Sixteenth);
+    painted();
+    const auto& marks = view->RulerMarks();
+    ASSERT_EQ(static_cast<int>(marks.size()), 16 * view->Line()->BarCount());
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        EXPECT_EQ(marks[i].Long, i % 4 == 0) << i;
+}
+
+TEST(LineViewRuler, InSixEightEverySixthSixteenthMarkIsLong)
+{
+    SettingsScope settings;
+    viewtest::Song song;
+    song.s.TaktArtList->Init(0, 6, 8);
+    TPart& p = song.part(1, 1, 4);
+    for (int b = 1; b <= 4; ++b)
+        viewtest::Song::note(p, song.bar(b), song.bar(b) + 140, 67);
+    song.layout().Fields.SetSingleRange(0, 4);
+    TLineEditor view;
+    view.resize(700, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.SetSong(&song.s, 0, 0);
+    view.SetSnap(TickerRes.Sixteenth);
+    view.repaint();
+    const auto& marks = view.RulerMarks();
+    ASSERT_EQ(static_cast<int>(marks.size()), 12 * view.Line()->BarCount());
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        EXPECT_EQ(marks[i].Long, i % 6 == 0) << i;
+}
+
+// ---------------------------------------------------------------- position
+
+TEST_F(LineView, APositionOutsideTheShownBarsMovesTheStartBar)
+{
+    open(0, 300);
+    const int shown = view->Line()->BarCount();
+    ASSERT_LT(shown, 5);
+    // After the shown bars: the line starts one bar before the position's.
+    view->ShowPosition(song.bar(6) + 10, false);
+    EXPECT_EQ(view->StartBar(), 5);
+    // Before them: the position's bar becomes the start bar.
+    view->ShowPosition(song.bar(3), false);
+    EXPECT_EQ(view->StartBar(), 3);
+    view->ShowPosition(song.bar(1) + 5, false);
+    EXPECT_EQ(view->StartBar(), 1);
+    // Bars 1 and 2 are kept as they are.
+    view->SetStartBarFromScroll(5);
+    view->ShowPosition(song.bar(2) + 5, false);
+    EXPECT_EQ(view->StartBar(), 2);
+}
+
+TEST_F(LineView, PlayCursorAndMouseMarkGiveThePixelsBack)
+{
+    const QImage clean = painted();
+    view->DrawPlayCursor(song.bar(2) + 96);
+    EXPECT_GE(view->PlayCursorX(), 0);
+    EXPECT_NE(image(), clean);
+    view->DrawPlayCursor(song.bar(2) + 96);
+    EXPECT_EQ(view->PlayCursorX(), -1);
+    EXPECT_EQ(image(), clean);
+    // The mouse mark follows the pointer over the ruler and leaves nothing.
+    QTest::mouseMove(view.get(), QPoint(200, 10));
+    EXPECT_EQ(view->MouseMarkX(), 200);
+    EXPECT_NE(image(), clean);
+    QTest::mouseMove(view.get(), QPoint(240, 10));
+    EXPECT_EQ(view->MouseMarkX(), 240);
+    const QImage moved = image();
+    QImage expected = clean;
+    // Only the pixels of the mark at 240 differ from the clean image.
+    for (int y = 0; y < clean.height(); ++y)
+        for (int x = 0; x < clean.width(); ++x)
+            if (x < 239 || x > 241)
+                ASSERT_EQ(moved.pixel(x, y), clean.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(LineView, AClickInTheRulerSetsThePlayPositionAndTheRightButtonAsksForTheHeaderMenu)
+{
+    const QPoint bar = at(0, 1, 0.5);
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(bar.x(), 8));
+    ASSERT_EQ(window.Positions.size(), 1u);
+    EXPECT_GE(window.Positions[0], song.bar(2));
+    EXPECT_LT(window.Positions[0], song.bar(3));
+    EXPECT_TRUE(host.Records.empty());
+    QTest::mouseClick(view.get(), Qt::RightButton, Qt::NoModifier, QPoint(bar.x(), 8));
+    EXPECT_EQ(window.HeaderMenus, 1);
+    EXPECT_EQ(window.ObjectMenus, 0);
+    QTest::mouseClick(view.get(), Qt::RightButton, Qt::NoModifier, at(0, 1, 0.5));
+    EXPECT_EQ(window.ObjectMenus, 1);
+}
+
+TEST_F(LineView, WithOwnStavesNoObjectMenuOpens)
+{
+    open(-1);
+    ASSERT_TRUE(view->OwnStaves());
+    QTest::mouseClick(view.get(), Qt::RightButton, Qt::NoModifier, at(0, 1, 0.5));
+    EXPECT_EQ(window.ObjectMenus, 0);
+    QTest::mouseClick(view.get(), Qt::RightButton, Qt::NoModifier, QPoint(at(0, 1, 0.5).x(), 5));
+    EXPECT_EQ(window.HeaderMenus, 1);
+}
+
+// ---------------------------------------------------------------- edits
+
+TEST_F(LineView, AMouseNoteHasVelocity100Channel0AndEndsASixtyFourthEarly)
+{
+    // The placed note sounds on the track's instrument.
+    instrtest::TLinkScope scope;
+    std::unique_ptr<TInstrLib> lib;
+    CreateDefaultInstrLib("/nonexistent/", "test.lbr", lib);
+    ASSERT_TRUE(lib);
+    song.s.PlayParams.Library = lib.get();
+    view->SetInsertNoteValue(8, false);
+    const auto before = partglobal::songForms(song.s);
+    const QPoint p = at(0, 2, 0.9);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, p);
+    ASSERT_TRUE(view->FInsertNote.InPart);
+    const std::int32_t tick = view->FInsertNote.Tick;
+    const int key = view->FInsertNote.Pitch;
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, p);
+    ASSERT_EQ(host.Records.size(), 1u);
+    const TPart& part = *song.s.Track(1).Parts[0];
+    TNoteMsg note;
+    ASSERT_TRUE(ReadStoredNote(part, tick - part.StartTick, key, note));
+    EXPECT_EQ(note.Velocity, TLineEditor::MouseVelocity);
+    EXPECT_EQ(note.Second, TickerRes.Quarter - TickerRes.SixtyFourth);
+    expectExactUndoRedo(before, std::move(host.Records[0]));
+    song.s.PlayParams.Library = nullptr;
+}
+
+TEST_F(LineView, AHeldMidiStepNoteLandsAtItsTick)
+{
+    // The late part of track 3 starts in bar 7: a note relative to it would
+    // land a whole part's length early.
+    open(0);
+    view->FStepTrack = &song.s.Track(3);
+    const std::int32_t at7 = song.bar(7) + 96;
+    const auto before = partglobal::songForms(song.s);
+    view->SetInsertNoteValue(8, false);
+    view->HandleStepKey(true, at7, 90, 65);
+    view->GrowHeldNotes(at7 + 96);
+    view->HandleStepKey(false, at7 + 96, 0, 65);
+    ASSERT_EQ(host.Records.size(), 1u);
+    const TPart& late = *song.s.Track(3).Parts[0];
+    TNoteMsg note;
+    EXPECT_TRUE(ReadStoredNote(late, at7 - late.StartTick, 65, note));
+    expectExactUndoRedo(before, std::move(host.Records[0]));
+}
+
+TEST_F(LineView, StepBufferEntriesGetAttributesOnlyForABellowsChangeOrARow)
+{
+    const std::array<std::array<std::uint8_t, 4>, 3> buffer{{{60, 90, 1, 0}, {64, 91, 0, 0}, {67, 92, 1, 2}}};
+    const auto before = partglobal::songForms(song.s);
+    TPart* part = nullptr;
+    const std::int32_t from = song.bar(3) + 48, to = song.bar(3) + 144;
+    EXPECT_EQ(view->StepInsertNotes(buffer, 0, part, to, from), 1);
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(host.Records.size(), 1u);
+    const struct {
+        int key;
+        bool attributes;
+        int press, tab;
+    } cases[] = {{60, false, 0, 0}, {64, true, 1, 0}, {67, true, 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        TNoteMsg note;
+        ASSERT_TRUE(ReadStoredNote(*part, from - part->StartTick, c.key, note));
+        EXPECT_EQ(note.Second, to - from);
+        ASSERT_EQ(note.Attributes != nullptr && note.Attributes->Count() > 0, c.attributes);
+        if (c.attributes) {
+            const auto* a = dynamic_cast<const TNotenAttribut*>((*note.Attributes)[0]);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->ChgPress, c.press);
+            EXPECT_EQ(a->Tab, c.tab);
+        }
+    }
+    expectExactUndoRedo(before, std::move(host.Records[0]));
+    host.Records.clear();
+    // Without a part at the tick nothing is inserted.
+    part = nullptr;
+    EXPECT_EQ(view->StepInsertNotes(buffer, 1, part, song.bar(2) + 96, song.bar(2)), 3);
+    EXPECT_EQ(part, nullptr);
+    EXPECT_TRUE(host.Records.empty());
+}
+
+TEST_F(LineView, BarMarksAreContinuedAsOneRecord)
+{
+    TScoreData& layout = song.layout();
+    layout.GlobalGrafics.InsertSymbol(song.bar(1), 0, 0, 110, 0, 0, 0, 0, nullptr);
+    const auto before = partglobal::songForms(song.s);
+    const int count = layout.GlobalGrafics.Count();
+    view->ContinueBarMarks(layout.GlobalGrafics, song.bar(4) + 10);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(layout.GlobalGrafics.Count(), count + 3);
+    expectExactUndoRedo(before, std::move(host.Records[0]));
+}
+
+TEST_F(LineView, AMarkedPageObjectIsNotDeleted)
+{
+    TFreeDrawTextObject object(100, 100, 200, 50, "text");
+    view->FMarkedList.ToggleFreeObject(-1, false, &object);
+    const auto before = partglobal::songForms(song.s);
+    view->DeleteMarked();
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_TRUE(partglobal::songForms(song.s) == before);
+    view->FMarkedList.UnmarkAll();
+}
+
+TEST_F(LineView, AReleaseFinishesANotePitchDragAsAPitchChange)
+{
+    // A marked note grabbed and dragged down: the drag turns into a pitch
+    // drag (code 25), and the release commits the new pitch as one record.
+    std::unique_ptr<TInstrLib> lib;
+    CreateDefaultInstrLib("/nonexistent/", "test.lbr", lib);
+    ASSERT_TRUE(lib);
+    song.s.PlayParams.Library = lib.get();
+    const TPart& part = *song.s.Track(1).Parts[0];
+    // The head of a note of bar 2.
+    TPageLineObject& l = *view->Line();
+    const TPageLineTrackObject& st = *l.Staffs[0];
+    const TBarNoteObject& notes = *st.Layer(1).Notes.Items(1);
+    QPoint head;
+    for (int k = 0, n = -1; k < notes.Count(); ++k)
+        if (notes.Items(k)->isNote() && ++n == 1) {
+            plat::TRect r;
+            std::int32_t hx = 0, hy = 0;
+            l.GetNoteRect(*(*l.Bars)[1], *notes.Items(k), r, 1.0, hy, hx, l.Top, st, 0);
+            head = QPoint(static_cast<int>((l.Left + (r.Left + r.Right) / 2) * zoom()) - view->FScrollPixX,
+                          static_cast<int>((l.Top + (r.Top + r.Bottom) / 2) * zoom()) - view->FScrollPixY);
+        }
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, head);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const std::int32_t tick = view->FMarkedList[0]->Tick;
+    // The keys of the notes starting at the tick.
+    const auto keysAt = [&] {
+        std::vector<int> keys;
+        TNoteMsg stored;
+        for (int k = 0; k < 128; ++k)
+            if (ReadStoredNote(part, tick - part.StartTick, k, stored))
+                keys.push_back(k);
+        return keys;
+    };
+    const std::vector<int> keysBefore = keysAt();
+    const auto before = partglobal::songForms(song.s);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, head, 600);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_MoveMode);
+    for (int dy = 4; dy <= 24; dy += 4)
+        QTest::mouseMove(view.get(), head + QPoint(0, dy));
+    EXPECT_EQ(view->FSubMoveMode, TScoreEditorBase::PitchMove);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, head + QPoint(0, 24));
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    ASSERT_EQ(host.Records.size(), 1u);
+    // One note took another key; the others stayed.
+    const std::vector<int> keysAfter = keysAt();
+    ASSERT_EQ(keysAfter.size(), keysBefore.size());
+    EXPECT_NE(keysAfter, keysBefore);
+    expectExactUndoRedo(before, std::move(host.Records[0]));
+    song.s.PlayParams.Library = nullptr;
+}
+
+} // namespace test_line_view
+} // namespace

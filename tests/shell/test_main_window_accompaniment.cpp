@@ -1,0 +1,118 @@
+// The song tools through the real main window: the harmoniser and the
+// accompaniment generator, their dialogs scripted, each push one record
+// that the window's Undo takes back exactly.
+#include "tests/shell/main_window_fixture.h"
+
+#include "tests/accompaniment/accompaniment_fixture.h"
+#include "tests/editing/part_global_test_util.h"
+
+#include "Zor_Lib/zor_Random.h"
+#include "editing/F_Song.h"
+#include "editing/u_SongPanes.h"
+#include "song/u_Undo.h"
+
+namespace {
+namespace test_main_window_accompaniment {
+
+using namespace accfix;
+
+// The tool dialogs answering what a test set.
+class TScriptedToolDialogs : public TSongToolDialogs {
+public:
+    THarmoniseChoice Harmony;
+    TGeneratorChoice Generator;
+    int Asked = 0;
+    int AskHarmonise(TTapeSong&, THarmoniseChoice& choice) override
+    {
+        ++Asked;
+        choice = Harmony;
+        return 1;
+    }
+    int AskGenerator(TTapeSong&, bool, TGeneratorChoice& choice) override
+    {
+        ++Asked;
+        choice = Generator;
+        return 1;
+    }
+};
+
+class MainWindowAccompaniment : public StubScoreWindowTest {
+protected:
+    TTapeSong& shownSong()
+    {
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        EXPECT_NE(orv->ShownSong(), nullptr);
+        TTapeSong& song = *orv->ShownSong();
+        song.ChordList.AddText(0, 0, 0, "C");
+        song.ChordList.AddText(384, 0, 0, "G7");
+        song.ChordList.AddText(768, 0, 0, "Am");
+        orv->SongWindow()->Control().SetSongToolDialogs(&dialogs);
+        return song;
+    }
+    // A part of three bars on the track with a melody of quarter notes.
+    TPart& melodyPart(TTapeSong& song, int track)
+    {
+        TTrackHeader& t = song.Track(track);
+        t.Setup("Melodie", 2, 1, 0, 100, 0, nullptr, true);
+        int index = 0;
+        TPart& p = *t.AddPart("M", 0, 3 * 384 - 1, 1, 3, 0, index);
+        const int keys[] = {64, 67, 72, 71, 69, 67, 65, 64, 62, 60, 64, 67};
+        for (int i = 0; i < 12; ++i)
+            p.NoteList.InsertNoteEvent(i * 96, i * 96 + 90, 144, keys[i], 100, 0, 0, 0, false, nullptr, nullptr, 96);
+        return p;
+    }
+    TScriptedToolDialogs dialogs;
+};
+
+TEST_F(MainWindowAccompaniment, HarmoniserPushesOneRecordThatUndoTakesBack)
+{
+    TTapeSong& song = shownSong();
+    TPart& p = melodyPart(song, 3);
+    const int melody = static_cast<int>(noteOns(p.NoteList).size());
+    const partglobal::TSongForms before = partglobal::songForms(song);
+    const int records = song.Undo->UndoCount();
+    dialogs.Harmony = {3, 0, 2, 3, 2};
+    orv->SongWindow()->Control().Harmonise();
+    EXPECT_EQ(dialogs.Asked, 1);
+    EXPECT_GT(static_cast<int>(noteOns(p.NoteList).size()), melody);
+    expectOneRecordUndone(song, before, records);
+    orv->Action("RedoMenu")->trigger();
+    EXPECT_GT(static_cast<int>(noteOns(p.NoteList).size()), melody);
+}
+
+TEST_F(MainWindowAccompaniment, GeneratorPushesOneRecordThatUndoTakesBack)
+{
+    zor::RandomSeed(11);
+    TTapeSong& song = shownSong();
+    TPart& p = melodyPart(song, 4);
+    auto style = emptyStyle();
+    TStyleInstr& bass = *style->Instruments.Add(instrument("Bass", stylekind::Bass));
+    for (int area : {20, 21, 22, 23, 24, 26})
+        for (int c = 0; c <= 5; ++c) {
+            TPattern& pattern = addPattern(bass, area, c);
+            patternNote(pattern, 0, 90, 36);
+            patternNote(pattern, 192, 280, 43);
+        }
+    const partglobal::TSongForms before = partglobal::songForms(song);
+    const int records = song.Undo->UndoCount();
+    dialogs.Generator.Track = 4;
+    dialogs.Generator.Part = &p;
+    dialogs.Generator.FromBar = 0;
+    dialogs.Generator.ToBar = 3;
+    dialogs.Generator.Style = style.get();
+    dialogs.Generator.SectionType = 1;
+    orv->SongWindow()->Control().AccompanimentGenerator(true);
+    EXPECT_EQ(dialogs.Asked, 1);
+    expectOneRecordUndone(song, before, records);
+
+    // Without chords in the range the window tells so and pushes nothing.
+    song.ChordList.ClearAndFree();
+    const int now = song.Undo->UndoCount();
+    orv->SongWindow()->Control().AccompanimentGenerator(true);
+    EXPECT_EQ(song.Undo->UndoCount(), now);
+    song.ChordList.AddText(0, 0, 0, "C");
+}
+
+} // namespace test_main_window_accompaniment
+} // namespace
