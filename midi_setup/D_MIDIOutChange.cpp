@@ -350,6 +350,8 @@ void TMIDIOutChangeDlg::EditDeviceBttnClick()
                 ThruInstrument->Instr->DeviceName = replaced->DevName;
                 HandLibraryToEngine(*m_library, ThruInstrument);
             }
+            if (Metronome && Metronome->Instr && Metronome->Instr->DeviceName == oldName)
+                Metronome->Instr->DeviceName = replaced->DevName;
         }
     } else {
         ReopenPortsAndThru(*m_library, ThruInstrument, true, -1);

@@ -19,6 +19,7 @@ class QLabel;
 class QListWidget;
 class TDeviceWizDlg;
 class TInstrLib;
+class TMetronome;
 class TOutDevice;
 class TQx_BitBttn;
 class TQx_ZorGroupBox;
@@ -57,6 +58,9 @@ public:
     // The save dialog of the library: the path (out), the filter index
     // (out); false when cancelled.
     std::function<bool(std::string& path, int& filterIndex)> ChooseLibraryFile;
+    // The program's metronome: when an edited device is renamed, a metronome
+    // sounding on it follows the new name. May stay nullptr.
+    TMetronome* Metronome = nullptr;
 
     void LoadLibrary(TInstrLib* Library, bool Fit);
     [[nodiscard]] TOutDevice* CurrentDevice() const { return m_device; }

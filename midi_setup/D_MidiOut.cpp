@@ -824,6 +824,10 @@ void T_MIDIOutDlg::LayoutBankFields()
     BankMSBDrumScroller->setVisible(msb);
     BankLSBScroller->setVisible(lsb);
     BankLSBDrumScroller->setVisible(lsb);
+    BankMSBLabel->setVisible(msb);
+    BankMSBDrumLabel->setVisible(msb);
+    BankLSBLabel->setVisible(lsb);
+    BankLSBDrumLabel->setVisible(lsb);
 }
 
 void T_MIDIOutDlg::SelectFirstItems()

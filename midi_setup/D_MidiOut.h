@@ -107,6 +107,8 @@ public:
     TScrollComponent* BankMSBScroller;
     TScrollComponent* BankLSBScroller;
     TScrollComponent* BankLongScroller;
+    QLabel* BankMSBLabel = nullptr;
+    QLabel* BankLSBLabel = nullptr;
     TTestPiano* TestPiano1;
     TQx_BitBttn* LoadFromTxtBttn;
     TQx_BitBttn* SaveToTxtBttn;
@@ -125,6 +127,8 @@ public:
     TScrollComponent* DrumPrgNrScroller;
     TScrollComponent* BankMSBDrumScroller;
     TScrollComponent* BankLSBDrumScroller;
+    QLabel* BankMSBDrumLabel = nullptr;
+    QLabel* BankLSBDrumLabel = nullptr;
     TScrollComponent* DrumLongScroller;
     TScrollComponent* DrumStyleVolScroller;
     std::array<TQx_SpeedBttn*, 4> ColorBttns{}; // std, mid1, mid2, dark

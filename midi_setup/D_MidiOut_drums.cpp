@@ -28,10 +28,13 @@ struct TDrumPageColours {
 constexpr TDrumPageColours DrumPageColours[] = {
     {0xD8DEE0, plat::clBlack}, {0xABB4B8, plat::clBlack}, {0x6F7273, plat::clWhite}, {0x3A3C3D, plat::clWhite}};
 
-TScrollComponent* drumPageSlider(QWidget* parent, int l, int t, int minValue, int maxValue, const std::string& label)
+TScrollComponent* drumPageSlider(QWidget* parent, int l, int t, int minValue, int maxValue, const std::string& label,
+                                 QLabel** labelOut = nullptr)
 {
     auto* q = new QLabel(QString::fromStdString(label), parent);
     q->setGeometry(l, t - 18, 200, 17);
+    if (labelOut)
+        *labelOut = q;
     auto* s = new TScrollComponent(parent);
     s->setGeometry(l, t, 200, 24);
     s->SetMinValue(minValue);
@@ -133,8 +136,9 @@ void T_MIDIOutDlg::buildDrumPage(QWidget* page)
     KeyNrScroller->OnMouseUp = up([this] { KeyNrScrollerMouseUp(); });
     DrumPrgNrScroller = drumPageSlider(page, 504, 76, 0, 127, GetLangTextE(7737) + ":");
     DrumPrgNrScroller->OnMouseUp = up([this] { DrumPrgNrScrollerMouseUp(); });
-    BankMSBDrumScroller = drumPageSlider(page, 504, 122, 0, 127, GetLangTextE(7736) + ": " + GetLangTextE(7729));
-    BankLSBDrumScroller = drumPageSlider(page, 504, 168, 0, 127, GetLangTextE(7730));
+    BankMSBDrumScroller = drumPageSlider(page, 504, 122, 0, 127, GetLangTextE(7736) + ": " + GetLangTextE(7729),
+                                         &BankMSBDrumLabel);
+    BankLSBDrumScroller = drumPageSlider(page, 504, 168, 0, 127, GetLangTextE(7730), &BankLSBDrumLabel);
     DrumLongScroller = drumPageSlider(page, 504, 200, 0, 16384, "");
     BankMSBDrumScroller->OnMouseUp = up([this] { StoreDrumBankMSBLSB(); });
     BankLSBDrumScroller->OnMouseUp = up([this] { StoreDrumBankMSBLSB(); });

@@ -123,9 +123,9 @@ void T_MIDIOutDlg::buildInstrumentPage(QWidget* page)
         PrgChgScrollerMouseUp();
     };
     instrPageLabel(page, 504, 66, GetLangTextE(7728) + ":");
-    instrPageLabel(page, 504, 84, GetLangTextE(7729));
+    BankMSBLabel = instrPageLabel(page, 504, 84, GetLangTextE(7729));
     BankMSBScroller = instrPageSlider(page, 504, 102, 127);
-    instrPageLabel(page, 504, 130, GetLangTextE(7730));
+    BankLSBLabel = instrPageLabel(page, 504, 130, GetLangTextE(7730));
     BankLSBScroller = instrPageSlider(page, 504, 148, 127);
     BankLongScroller = instrPageSlider(page, 504, 180, 16384);
     BankMSBScroller->OnMouseUp = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { StoreBankMSBLSB(); };

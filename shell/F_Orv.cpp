@@ -29,6 +29,7 @@
 #include "layout/u_ScoreLayouts.h"
 #include "model/u_MetaLib.h"
 #include "model/u_EngineLink.h"
+#include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
 #include "score_editor/F_Score.h"
@@ -872,9 +873,16 @@ void TOrv::ShowMidiOutDialog()
         return;
     TMIDIOutChangeDlg d(this);
     d.LoadLibrary(m_library.get(), true);
+    d.Metronome = m_metronome.get();
+    const std::string metronomeDevice = m_metronome && m_metronome->Instr ? m_metronome->Instr->DeviceName : "";
     if (OnMidiOutDialog)
         OnMidiOutDialog(d);
-    if (d.ShowModal() != plat::mrOk)
+    const int result = d.ShowModal();
+    // Edits take effect in the list at once, so a renamed metronome device
+    // is kept even when the list is cancelled.
+    if (m_metronome && m_metronome->Instr && m_metronome->Instr->DeviceName != metronomeDevice && MainSettings)
+        m_metronome->SaveToConfig(*MainSettings);
+    if (result != plat::mrOk)
         return;
     for (const auto& s : Songs())
         s->UpdateInstrumentNames(*m_library, -1);

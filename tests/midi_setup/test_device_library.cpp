@@ -572,6 +572,32 @@ TEST_F(DeviceEditor, GeneralMidiNamesAreLockedOnGeneralMidiDevicesOnly)
     EXPECT_TRUE(p->DrumNameEdit->isEnabled());
 }
 
+TEST_F(DeviceEditor, AClickedSoundIsSelectedAndPlayedAndAPortChoiceReopensThePorts)
+{
+    device->DevPort = 0;
+    auto e = open();
+    e->OutPages->setCurrentIndex(1);
+    ASSERT_GE(e->InstrumentListBox->count(), 2);
+    link.Link.Calls.clear();
+    QTest::mouseClick(e->InstrumentListBox->viewport(), Qt::LeftButton, {},
+                      e->InstrumentListBox->visualItemRect(e->InstrumentListBox->item(1)).center());
+    const std::vector<std::string> played = link.Link.Calls;
+    ASSERT_EQ(played.size(), 2U);
+    EXPECT_EQ(played[0], "120 port=0 ch=0");
+    EXPECT_EQ(played[1], "24 0 ch=0 64 64 64 500");
+    // Choosing the second port by keyboard reopens the ports with it.
+    link.Link.Calls.clear();
+    e->MidiOutPortCombo->setFocus();
+    QTest::keyClick(e->MidiOutPortCombo, Qt::Key_Down);
+    EXPECT_EQ(device->DevPort, 1);
+    ASSERT_GE(link.Link.Calls.size(), 3U);
+    EXPECT_EQ(link.Link.Calls[0], "2");
+    EXPECT_EQ(link.Link.Calls[1].substr(0, 6), "1 out=");
+    EXPECT_NE(link.Link.Calls[1].find("1,"), std::string::npos) << link.Link.Calls[1];
+    EXPECT_EQ(link.Link.Calls[2].substr(0, 3), "61 ");
+    EXPECT_EQ(link.Link.Calls.back().substr(0, 3), "62 ");
+}
+
 TEST_F(DeviceEditor, InstrumentsInsertedDraggedAndDeleted)
 {
     auto e = open();
@@ -624,6 +650,8 @@ TEST_F(DeviceEditor, ADrumSetOfOneSoundShowsEveryKeyAndABankSelectLayout)
     EXPECT_TRUE(b->BankMSBScroller->isHidden());
     EXPECT_TRUE(b->BankLSBScroller->isHidden());
     EXPECT_TRUE(b->BankLongScroller->isHidden());
+    for (QLabel* label : {b->BankMSBLabel, b->BankLSBLabel, b->BankMSBDrumLabel, b->BankLSBDrumLabel})
+        EXPECT_TRUE(label->isHidden()) << label->text().toStdString();
 }
 
 TEST_F(DeviceEditor, ADeviceWithoutDrumSetGetsAFirstOne)

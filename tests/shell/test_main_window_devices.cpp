@@ -6,6 +6,8 @@
 #include "tests/shell/main_window_fixture.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -16,10 +18,12 @@
 #include "midi_setup/D_MetaEvent.h"
 #include "model/u_MetaLib.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
+#include "Zor_Lib/Zor_Config.h"
 #include "tests/support/modal_steps.h"
 
 namespace {
@@ -81,6 +85,53 @@ TEST_F(MainWindowTest, TheLibraryButtonAddsAndEditsADeviceAndOkResolvesTheTracks
     EXPECT_FALSE(track.Instrument->InstrName.empty());
 }
 
+TEST_F(MainWindowTest, RenamingTheMetronomesDeviceInTheEditorRenamesTheMetronome)
+{
+    TMetronome* metronome = orv->Metronome();
+    ASSERT_TRUE(metronome && metronome->Instr && MainSettings);
+    const std::string device = metronome->Instr->DeviceName;
+    bool edited = false;
+    orv->OnMidiOutDialog = [&](QWidget&) {
+        modal_steps::WhenModal<TMIDIOutChangeDlg>([&](TMIDIOutChangeDlg& list) {
+            for (int r = 0; r < list.DeviceRowCount(); ++r) {
+                list.DeviceListBox->setCurrentRow(r);
+                if (list.CurrentDevice() && list.CurrentDevice()->DevName == device)
+                    break;
+            }
+            modal_steps::WhenModal<T_MIDIOutDlg>([&](T_MIDIOutDlg& e) {
+                e.MidiOutName->selectAll();
+                QTest::keyClicks(e.MidiOutName, "Renamed Out");
+                edited = true;
+                e.OKBtn->Click();
+            });
+            if (list.CurrentDevice() && list.CurrentDevice()->DevName == device)
+                list.EditDeviceBttn->Click();
+            // The edit stands although the list is cancelled.
+            list.CancelBtn->Click();
+        });
+    };
+    orv->Button("LibraryBttn")->click();
+    ASSERT_TRUE(edited) << "the metronome's device " << device << " is in the list";
+    EXPECT_EQ(metronome->Instr->DeviceName, "Renamed Out");
+    EXPECT_EQ(TMetronome::CreateFromConfig(*MainSettings, orv->Library())->Instr->DeviceName, "Renamed Out");
+}
+
+TEST_F(MainWindowTest, OpeningALibraryShowsTheDeviceListOfTheNewLibrary)
+{
+    const std::string lbr = home.file("Andere.lbr");
+    SaveInstrLib(lbr, 3, *orv->Library());
+    int rows = -1;
+    orv->OnMidiOutDialog = [&](QWidget& w) {
+        if (auto* d = dynamic_cast<TMIDIOutChangeDlg*>(&w))
+            rows = d->DeviceRowCount();
+        QTimer::singleShot(0, &w, [&w] { dynamic_cast<plat::Form&>(w).SetModalResult(plat::mrCancel); });
+    };
+    orv->OpenFile(lbr, false, false);
+    ASSERT_NE(orv->Library(), nullptr);
+    EXPECT_EQ(orv->Library()->LibName, lbr);
+    EXPECT_GT(rows, 0) << "the list was shown on the library just read";
+}
+
 TEST_F(MainWindowTest, MidiOutOfTheSetupMenuOpensTheListAndCancelKeepsTheTracks)
 {
     orv->OpenFile(songFile("Lied.tsn"), false, false);
@@ -131,6 +182,10 @@ TEST_F(MainWindowTest, MetaEventsEditsACopyThatOkTakesAndCancelDrops)
     };
     orv->Action("MetaEvents")->trigger();
     EXPECT_EQ(MetaLibrary->Items(0)->Name, "Verse");
+    EXPECT_EQ(readFile().substr(0, 6), "Verse=");
+    // Without the file, OK makes it: confirmed templates are not lost.
+    std::remove(path.c_str());
+    orv->Action("MetaEvents")->trigger();
     EXPECT_EQ(readFile().substr(0, 6), "Verse=");
 }
 
