@@ -21,6 +21,7 @@
 #include "Zor_Lib/zor_Grafic.h"
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "midi_setup/u_DeviceForms.h"
 #include "midi_setup/u_LibListDraw.h"
 #include "model/u_EngineLink.h"
 #include "platform/plat_PainterCanvas.h"
@@ -150,22 +151,9 @@ TPrgChgWahlDlg::TPrgChgWahlDlg(QWidget* Owner) : plat::Form(Owner)
     });
     TestPiano = new TTestPiano(Qx_ZorPanel1);
     TestPiano->setGeometry(8, 322, 602, 52);
-    TestPiano->OnMouseDown = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int) {
-        if (b != Qt::LeftButton)
-            return;
-        m_pianoHeld = true;
-        TestPianoMouseDown(x);
-    };
-    TestPiano->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int x, int) {
-        if (m_pianoHeld)
-            TestPianoMouseMove(x);
-    };
-    TestPiano->OnMouseUp = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
-        if (b != Qt::LeftButton || !m_pianoHeld)
-            return;
-        m_pianoHeld = false;
-        TestPianoMouseUp();
-    };
+    WireTestPiano(
+        *TestPiano, [this](int x) { TestPianoMouseDown(x); }, [this](int x) { TestPianoMouseMove(x); },
+        [this] { TestPianoMouseUp(); });
     NameLabel = label(this, 10, 396, 250);
     TrackNumberLabel = label(this, 10, 412, 250);
     OkBtn = button(this, 316, 398, 7100, plat::mrOk);

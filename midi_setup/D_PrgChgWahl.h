@@ -125,6 +125,5 @@ private:
     int m_channel = 0;
     int m_lastKey = 60;
     int m_quiet = 0;
-    bool m_pianoHeld = false;
     bool m_thruChanged = false;
 };

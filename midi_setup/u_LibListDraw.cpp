@@ -117,9 +117,46 @@ void DrawEntryNameItem(plat::Canvas& canvas, const plat::TRect& rect, unsigned /
     DrawLine1(canvas, 0, rect.Bottom - 1, rect.Right, rect.Bottom - 1, plat::clBlack);
 }
 
+void DrawFamilyLine(plat::Canvas& canvas, const plat::TRect& rect, unsigned state, const TInstrFamily* family)
+{
+    if (family)
+        liblistdraw::drawFamily(canvas, rect, state, *family);
+}
+
+void DrawSymbolCell(plat::Canvas& canvas, const plat::TRect& rect, bool selected, const std::string& picture)
+{
+    canvas.Brush.Style = plat::TBrushStyle::bsSolid;
+    canvas.Brush.Color = selected ? plat::clGray : liblistdraw::ListBackground;
+    canvas.FillRect(rect);
+    if (picture.empty())
+        return;
+    if (std::unique_ptr<plat::Bitmap> bmp = pictarn::CreateBitmap(picture)) {
+        bmp->Transparent = true;
+        bmp->TransparentColorSet = true;
+        bmp->TransparentColorValue = plat::clSilver;
+        canvas.Draw(rect.Left, rect.Top, *bmp);
+    }
+}
+
 bool DeviceOnHardwarePort(const TOutDevice& device)
 {
     const TMidiPortList ports = EngineLink() ? EngineLink()->Ports() : TMidiPortList{};
     return device.DevPort >= 0 && static_cast<std::size_t>(device.DevPort) < ports.Outputs.size() &&
            ports.Outputs[static_cast<std::size_t>(device.DevPort)].Technology == TMidiPortInfo::MidiPort;
+}
+
+void DrawByteItem(plat::Canvas& canvas, const plat::TRect& rect, bool selected, bool fixed, std::uint8_t value,
+                  const std::string& name)
+{
+    constexpr plat::TColor skyBlue = 0xF0CAA6;
+    canvas.Brush.Style = plat::TBrushStyle::bsSolid;
+    canvas.Brush.Color = selected ? plat::clGray : fixed ? skyBlue : plat::clWhite;
+    canvas.FillRect(rect);
+    canvas.SetBkMode(plat::TRANSPARENT);
+    canvas.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
+    canvas.Font.Color = selected ? plat::clYellow : fixed ? plat::clBlack : plat::clBlue;
+    canvas.TextOut(rect.Left + 2, rect.Top + 2, HexByte(value));
+    canvas.Font.Color = selected ? plat::clWhite : plat::clBlack;
+    canvas.TextOut(rect.Left + 30, rect.Top + 2, name);
+    DrawLine1(canvas, rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom - 1, plat::clBlack);
 }

@@ -11,6 +11,7 @@
 // State bit 0 (odSelected) marks the selected line.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/plat_Canvas.h"
 
@@ -40,8 +41,20 @@ void DrawControllerOfKindItem(plat::Canvas& canvas, const plat::TRect& rect, uns
 // nothing outside the entries. State and device are not used.
 void DrawEntryNameItem(plat::Canvas& canvas, const plat::TRect& rect, unsigned state, plat::TColor textColour,
                        plat::TColor background, const TInstrFamily* family, const TOutDevice* device, int index);
+// One family's line, as DrawFamilyItem draws it; nothing for none.
+void DrawFamilyLine(plat::Canvas& canvas, const plat::TRect& rect, unsigned state, const TInstrFamily* family);
+// A cell of a symbol list: grey when selected, else the form colour, then
+// the picture (none for an empty name) at the cell's top-left corner with
+// silver as the transparent colour.
+void DrawSymbolCell(plat::Canvas& canvas, const plat::TRect& rect, bool selected, const std::string& picture);
 
 // Whether the device's port is a hardware MIDI port of the engine's port
 // list (else a software port, the built-in synth among them): the device
 // rows show the port picture by it.
 [[nodiscard]] bool DeviceOnHardwarePort(const TOutDevice& device);
+// A parameter byte line (SysEx bytes, meta template elements): the value
+// as two hex digits at left + 2 and the name at left + 30; selected grey
+// with a yellow value and a white name, fixed bytes sky blue with a black
+// value, others white with a blue value; a black bottom line.
+void DrawByteItem(plat::Canvas& canvas, const plat::TRect& rect, bool selected, bool fixed, std::uint8_t value,
+                  const std::string& name);

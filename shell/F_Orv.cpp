@@ -29,6 +29,7 @@
 #include "layout/u_ScoreLayouts.h"
 #include "model/u_MetaLib.h"
 #include "model/u_EngineLink.h"
+#include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
 #include "score_editor/F_Score.h"
@@ -36,6 +37,8 @@
 #include "song/u_TapeO.h"
 #include "layout/u_LineWidths.h"
 #include "midi_setup/D_HarmonikaMap.h"
+#include "midi_setup/D_MIDIOutChange.h"
+#include "midi_setup/D_MetaEvent.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {
@@ -232,6 +235,8 @@ void TOrv::buildItems()
     on(addAction(extrasMenu, "Optionen", "Optionen..."), [this] { OptionenClick(); });
     QMenu* midiSetupMenu = m_menuBar->addMenu(QStringLiteral("MIDI Setup"));
     m_actions["MIDISetupMenu"] = midiSetupMenu->menuAction();
+    on(addAction(midiSetupMenu, "MIDIOut", "MIDIOut..."), [this] { MIDIOutClick(); });
+    on(addAction(midiSetupMenu, "MetaEvents", "MetaEvents..."), [this] { MetaEventsClick(); });
     buildMidiSetupItems(midiSetupMenu);
     m_windowMenu = m_menuBar->addMenu(QStringLiteral("Fenster"));
     m_actions["FensterMenu"] = m_windowMenu->menuAction();
@@ -254,7 +259,7 @@ void TOrv::buildItems()
     addButton("TempoBttn", "Tempo", nullptr);
     addButton("ZoomOutBttn", "-", &TOrv::ZoomOutBttnClick);
     addButton("ZoomInBttn", "+", &TOrv::ZoomInBttnClick);
-    addButton("LibraryBttn", "Bibliothek", nullptr);
+    addButton("LibraryBttn", "Bibliothek", &TOrv::LibraryBttnClick);
     addButton("StartBttn", "Start", &TOrv::ShowStartWindow);
     addButton("CloseBttn", "Close", &TOrv::CloseBttnClick);
     m_tempoPanel = new QLabel(QStringLiteral("120"), m_mainPanel);
@@ -466,6 +471,7 @@ void TOrv::ApplyLanguage()
         {"FreierText", 1031, "Freier Text", "..."}, {"GrafikRechteck", 1032, "Grafik", "..."},
         {"NoteSpacesMenu", 1034, "Notenabstände", "..."}, {"Optionen", 1035, "Optionen", "..."},
         {"HelpLineSubEditHelpLine", 1213, "Hilfslinien bearbeiten", "..."},
+        {"MetaEvents", 1175, "MetaEvents", "..."},
         {"MIDIThru", 1169, "MIDIThru", ""},        {"MIDIThruInstument", 1182, "MIDIThruInstument", "..."},
         {"StepRecording", 1170, "StepRecording", "..."}, {"Metronom", 1171, "Metronom", "..."},
         {"SetupMTC", 1178, "Setup MTC", "..."},
@@ -876,6 +882,48 @@ void TOrv::SaveHarmonicaLibrary()
         HarmonicaLibrary->SaveToFile(path);
     } catch (const std::exception&) {
         Ask(GetLangText(12150, "Info"), GetLangTextE(9327) + " " + path, 0);
+    }
+}
+
+void TOrv::ShowMidiOutDialog()
+{
+    if (!m_library)
+        return;
+    TMIDIOutChangeDlg d(this);
+    d.LoadLibrary(m_library.get(), true);
+    d.Metronome = m_metronome.get();
+    const std::string metronomeDevice = m_metronome && m_metronome->Instr ? m_metronome->Instr->DeviceName : "";
+    if (OnMidiOutDialog)
+        OnMidiOutDialog(d);
+    const int result = d.ShowModal();
+    // Edits take effect in the list at once, so a renamed metronome device
+    // is kept even when the list is cancelled.
+    if (m_metronome && m_metronome->Instr && m_metronome->Instr->DeviceName != metronomeDevice && MainSettings)
+        m_metronome->SaveToConfig(*MainSettings);
+    if (result != plat::mrOk)
+        return;
+    for (const auto& s : Songs())
+        s->UpdateInstrumentNames(*m_library, -1);
+    if (m_songForm)
+        m_songForm->Control().RefreshTrackList();
+}
+
+void TOrv::MetaEventsClick()
+{
+    if (!MetaLibrary)
+        return;
+    std::unique_ptr<TMetaLibrary> copy = MetaLibrary->CreateCopy();
+    TMetaEventDlg d(this);
+    d.SetLibrary(copy.get());
+    if (OnMetaEventDialog)
+        OnMetaEventDialog(d);
+    if (d.ShowModal() != plat::mrOk)
+        return;
+    MetaLibrary = std::move(copy);
+    try {
+        MetaLibrary->Save();
+    } catch (const std::exception&) {
+        Ask(GetLangText(12150, "Info"), GetLangTextE(12150) + " " + MetaLibrary->Path(), 0);
     }
 }
 

@@ -152,6 +152,13 @@ public:
     void HelpLineSubEditHelpLineClick();
     void ShowOptionsPage(int page);
     void ApplyOptions(bool languageChanged);
+    // The output device list on the library; on OK every open song takes
+    // the instrument names again and the track list is redrawn.
+    void ShowMidiOutDialog();
+    void LibraryBttnClick() { ShowMidiOutDialog(); }
+    void MIDIOutClick() { ShowMidiOutDialog(); }
+    // The meta templates on a copy, taken and written on OK.
+    void MetaEventsClick();
     // Tools: the CASM editor on a copy of the song's channel tables, and the
     // style player on the song written as a style file.
     void CASMEditorClick();
@@ -227,6 +234,9 @@ public:
     std::function<void(QWidget& dialog)> OnOpenDialog;
     // The same for the new-song wizard.
     std::function<void(QWidget& dialog)> OnNewSongDialog;
+    // Called with the output device list before it is shown (tests drive it).
+    std::function<void(QWidget& dialog)> OnMidiOutDialog;
+    std::function<void(QWidget& dialog)> OnMetaEventDialog;
     // The import dialog's question whether to open what a damaged file gave.
     std::function<bool(const std::string&, const std::string&)> AskOpenPartialImport;
     // Runs the import dialog: false lets it run modally; a test may press

@@ -255,6 +255,7 @@ void TOrv::OpenLibrary(const std::string& name, const std::string& folder)
         HandLibraryToEngine(*m_library, nullptr);
     if (m_songForm)
         m_songForm->Control().RefreshTrackList();
+    ShowMidiOutDialog();
 }
 
 void TOrv::setLibrary(TInstrLib* library)

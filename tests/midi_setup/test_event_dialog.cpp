@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>

@@ -80,6 +80,11 @@ protected:
         // New runs the wizard: unless a test says otherwise it is finished
         // at once with its defaults, page by page.
         orv->OnNewSongDialog = [](QWidget& w) { finishWizard(w); };
+        // The output device list (shown after a library is opened) is
+        // cancelled at once unless a test drives it.
+        orv->OnMidiOutDialog = [](QWidget& w) {
+            QTimer::singleShot(0, &w, [&w] { dynamic_cast<plat::Form&>(w).SetModalResult(plat::mrCancel); });
+        };
         // Without a notation pane unless a test asks for the page view's
         // (MakeScorePane reset) or a stand-in.
         orv->MakeScorePane = [](int) { return std::unique_ptr<TScorePane>(); };

@@ -8,6 +8,7 @@
 #include "model/u_Instrument.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWheelEvent>
@@ -25,6 +26,7 @@
 #include "sequencer/F_Tape.h"
 #include "shell/u_StartVar.h"
 #include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/zor_scl.h"
 #include "tests/editing/edit_fixture_song.h"
 #include "tests/support/modal_steps.h"

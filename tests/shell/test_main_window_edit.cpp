@@ -5,7 +5,9 @@
 // window, and a tempo applied from the main window as one undoable change.
 #include "main_window_fixture.h"
 
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QWheelEvent>
 
 #include "editing/D_InsDelBars.h"

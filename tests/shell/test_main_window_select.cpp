@@ -20,6 +20,8 @@
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
 #include "score_editor/F_Score.h"
+#include "score_editor/K_ScoreEditor.h"
+#include "Zor_Lib/Zor_Scroll.h"
 #include "shell/u_StartVar.h"
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"

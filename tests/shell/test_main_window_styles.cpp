@@ -3,6 +3,7 @@
 // style player on the song written as a style file.
 #include "tests/shell/main_window_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 

@@ -27,6 +27,7 @@
 #include "sequencer/D_CtrlFunkWahl.h"
 #include "tests/support/modal_steps.h"
 
+#include <QListWidget>
 #include <QRadioButton>
 
 namespace {

@@ -13,8 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"

@@ -22,6 +22,7 @@
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/D_RecQuantise.h"
 #include "shell/F_Orv.h"
 #include "shell/u_Start.h"
