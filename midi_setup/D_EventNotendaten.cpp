@@ -41,7 +41,7 @@ constexpr plat::TColor DialogColor = 0xD8DEE0;
 constexpr int TextCaption = 7950, TextPosition = 7951, TextBend = 7952, TextText = 7953, TextTempo = 7954,
               TextSysex = 7957, TextSaveSysex = 7959, TextSaveSysexHint = 7978, TextMetaType = 7983,
               TextPressType = 7960, TextKey = 7961, TextVelocity = 7962, TextBadHex = 7975, TextLength = 7979,
-              TextEventDevice = 7980, TextInstrument = 7981, TextChange = 7982, TextVelocityOff = 7984;
+              TextEventDevice = 7980, TextInstrument = 7981, TextEventChange = 7982, TextVelocityOff = 7984;
 constexpr int CaptionNote = 7963, CaptionChord = 7964, CaptionText = 7965, CaptionSysex = 7966, CaptionBend = 7967,
               CaptionProgram = 7968, CaptionTempo = 7969, CaptionMeta = 7970, CaptionController = 7971,
               CaptionKeyPressure = 7972, CaptionChannelPressure = 7973, CaptionKeySignature = 7974;
@@ -165,7 +165,7 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     GripPicture = new EventGripPicture(text, m_grip);
     GripPicture->setObjectName("GripPicture");
     GripPicture->setGeometry(12, 56, 60, 70);
-    GripChangeBtn = eventButton(text, 80, 56, 100, GetLangTextE(TextChange) + "...", plat::mrNone);
+    GripChangeBtn = eventButton(text, 80, 56, 100, GetLangTextE(TextEventChange) + "...", plat::mrNone);
     GripChangeBtn->OnClick = [this](QObject*) { ChangeGripClick(); };
     GripDeleteBtn = eventButton(text, 80, 86, 100, "X", plat::mrNone);
     GripDeleteBtn->OnClick = [this](QObject*) { DeleteGripClick(); };
@@ -204,7 +204,7 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     DeviceEdit->setReadOnly(true);
     eventLabel(program, 12, 34, 100, labelled(TextInstrument));
     InstrumentLabel = eventLabel(program, 120, 34, 170, "");
-    ProgramChangeBtn = eventButton(program, 296, 30, 92, GetLangTextE(TextChange) + "...", plat::mrNone);
+    ProgramChangeBtn = eventButton(program, 296, 30, 92, GetLangTextE(TextEventChange) + "...", plat::mrNone);
     ProgramChangeBtn->OnClick = [this](QObject*) { ChangeProgramClick(); };
     ProgramScroller = scroller(program, "ProgramScroller", 12, 60, 0, 127);
     eventLabel(program, 12, 92, 100, "Bank:");
