@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
@@ -13,6 +14,7 @@
 #include "editing/D_ScoreLeftTool.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "model/u_EngineLink.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -195,6 +197,16 @@ TScoreEditorForm::TScoreEditorForm(QWidget* parent, TScoreEditorOwner* pane) : Q
     HorzScrollbar->OnScroll = [this](QObject*, int code, int& pos) { HorzScrollbarScroll(code, pos); };
     VertScrollbar->OnScroll = [this](QObject*, int code, int& pos) { VertScrollbarScroll(code, pos); };
     createMenus();
+    bindPalette();
+    bindMenus();
+    ReadPlayPosition = [] {
+        const TEngineLink* link = EngineLink();
+        return link ? link->Position() : 0;
+    };
+    MovePlayPosition = [](std::int32_t tick) {
+        if (TEngineLink* link = EngineLink())
+            link->SetPosition(tick);
+    };
     for (auto& list : m_hintLists)
         list.clear();
     Translate();
@@ -426,13 +438,58 @@ void TScoreEditorForm::DockLeftTool(bool docked)
 
 void TScoreEditorForm::LeftToolMessage(int tool, int cell)
 {
+    TScoreEditorBase* view = ActiveView();
     switch (tool) {
+    case TScoreLeftToolDlg::ToolWorkMode:
+        if (!view)
+            return;
+        if (cell == 1) {
+            ChangeMode();
+            view->SetWorkMode(swm_SelectMode);
+            switchStepInput(false);
+        } else if (cell == 2) {
+            if (view->ScreenMarginMode() != smm_GlobalMargin) {
+                if (m_pageView)
+                    ChangeMode();
+                view->SetMarginMode(smm_GlobalMargin, true);
+                if (m_trackRoll)
+                    m_trackRoll->SetMarginMode(true);
+            }
+        } else if (cell == 3) {
+            if (m_lineView) {
+                m_leftTool->ScoreEditorTool->SetSelected(1);
+                view->SetWorkMode(swm_SelectMode);
+                NotenModeToolBttn->SetSelected(1);
+            } else {
+                ChangeMode();
+                view->SetMarginMode(smm_LineMargin, true);
+            }
+        }
+        if (!(cell == 3 && m_lineView))
+            NotenModeToolBttn->SetSelected(-1);
+        activatePaneInTape();
+        break;
+    case TScoreLeftToolDlg::ToolProperties:
+        activatePaneInTape();
+        if (m_pageView) {
+            if (cell >= 7)
+                ShowMessageDlgById(this, 12150, 12156, 0);
+            else if (cell >= 1)
+                ShowScoreOptions(cell - 1, -1);
+        } else if (cell >= 1 && cell <= 6) {
+            ShowScoreOptions(cell - 1, -1);
+            if (m_trackRoll)
+                m_trackRoll->update();
+        }
+        break;
     case TScoreLeftToolDlg::ToolView:
         SwitchViewKind(cell == 1 ? KindPage : KindLine);
         break;
+    case TScoreLeftToolDlg::ToolKeyboard:
+        if (m_lineView && OnShowKeyboard)
+            OnShowKeyboard(m_lineView->GetCurrentTrackNumber());
+        break;
     default:
-        // Work modes, display properties and the keyboard come with the
-        // window's commands.
         break;
     }
 }

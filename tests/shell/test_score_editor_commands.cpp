@@ -1,0 +1,332 @@
+// The score editor window's commands in the running program: the palette
+// cells, the hot keys pressed on the main window, the digit keys, the play
+// position steps and the context menus, on a grand-staff song (480 ticks a
+// quarter) shown in the song window's page view.
+#include "tests/shell/grand_staff_song.h"
+#include "tests/shell/main_window_fixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include "Zor_Lib/u_HotKeys.h"
+#include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_scl_2.h"
+#include "editing/D_ScoreLeftTool.h"
+#include "layout/u_MarkedObj.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
+#include "shell/F_Orv.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
+#include "tests/editing/edit_fixture_song.h"
+
+namespace {
+namespace test_score_editor_commands {
+
+constexpr int SongBars = 12;
+// The melody's track and its first note (bar 1, tick 0).
+constexpr int MelodyTrack = 2, FirstKey = 67;
+
+class ScoreEditorCommands : public shelltest::GrandStaffWindowTest {
+protected:
+    TScoreEditorForm& open()
+    {
+        EnsureHotKeys();
+        orv->MakeScorePane = nullptr;
+        orv->OpenFile(grandStaffSong("Befehle.tsn", SongBars), false, false);
+        shown = orv->ShownSong();
+        EXPECT_NE(shown, nullptr);
+        orv->ShowScoreButtonClick();
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+        EXPECT_NE(pane, nullptr);
+        return pane->EditorWindow();
+    }
+    static void clickCell(TQx_MultiToolBttn& strip, int cell)
+    {
+        const int x = (cell - 1) % strip.nColl * strip.CellWidth + strip.CellWidth / 2;
+        const int y = (cell - 1) / strip.nColl * strip.CellHeight + strip.CellHeight / 2;
+        QTest::mouseClick(&strip, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    }
+    // The melody's first note marked alone in the page view.
+    void markFirstNote(TScoreEditorForm& w)
+    {
+        TScoreEditor* view = w.PageView();
+        ASSERT_NE(view, nullptr);
+        view->SetWorkMode(swm_SelectMode);
+        ASSERT_TRUE(view->MarkStoredNote(MelodyTrack, 0, 0, FirstKey, true));
+        ASSERT_TRUE(view->HasMarkedType(mk::Note));
+    }
+    void press(Qt::Key key) { QTest::keyClick(orv.get(), key); }
+
+    TTapeSong* shown = nullptr;
+};
+
+// Each tool family's cell reaches its view operation, the family and its
+// cell are kept in the song and in the settings, and family 5 gives its
+// cell back after another family was chosen.
+TEST_F(ScoreEditorCommands, ToolFamiliesReachTheirToolsAndKeepTheirCells)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    struct TCase {
+        int Family, Cell;
+        std::uint8_t SubInsert;
+        char32_t Symbol;
+    };
+    // Arrangement symbols (cell 11: a bar mark), accordion bass marks.
+    const TCase cases[] = {{1, 11, sum_ArrangeSymbole, 111}, {9, 3, sum_GraficSymbole, 32}};
+    for (const TCase& c : cases) {
+        clickCell(*w.ToolWahlBttn, c.Family);
+        EXPECT_EQ(w.MultiToolBttn->ActualToolNr, c.Family);
+        clickCell(*w.MultiToolBttn, c.Cell);
+        EXPECT_EQ(view->ScreenWorkMode(), swm_InsertMode) << c.Family;
+        EXPECT_EQ(view->ScreenSubInsertMode(), c.SubInsert) << c.Family;
+        EXPECT_EQ(view->ScreenGraficSymbol(), c.Symbol) << c.Family;
+        EXPECT_EQ(TScoreToolRecord::FamilyCells(*shown)[static_cast<std::size_t>(c.Family - 1)], c.Cell);
+        EXPECT_EQ(w.NotenModeToolBttn->GetSelected(), 1);
+    }
+    EXPECT_EQ(MainSettingInt(1341, 0), 9);
+    EXPECT_TRUE(w.AkkordeonTools[0]->isVisibleTo(w.Tool_Dynamik));
+    EXPECT_FALSE(w.SpurTextPanel->isVisibleTo(w.Tool_Dynamik));
+
+    clickCell(*w.ToolWahlBttn, 5);
+    EXPECT_FALSE(w.AkkordeonTools[0]->isVisibleTo(w.Tool_Dynamik));
+    clickCell(*w.MultiToolBttn, 7);
+    EXPECT_EQ(view->FOrnament, 6);
+    EXPECT_EQ(MainSettingInt(1338, 0), 7);
+    clickCell(*w.ToolWahlBttn, 2);
+    EXPECT_TRUE(w.SpurTextPanel->isVisibleTo(w.Tool_Dynamik));
+    EXPECT_EQ(w.MultiToolBttn->height(), 50);
+    clickCell(*w.ToolWahlBttn, 5);
+    EXPECT_EQ(w.MultiToolBttn->GetSelected(), 7);
+    EXPECT_EQ(view->FOrnament, 6);
+    EXPECT_EQ(TScoreToolRecord::ToolFamily(*shown), 5);
+}
+
+// F4 repeats nothing before a tool acted; after a note head cell applied to
+// the marked note it applies the same head again. Each application is one
+// record; undo gives the song back byte for byte.
+TEST_F(ScoreEditorCommands, RepeatKeyAppliesTheLastNoteHeadAgain)
+{
+    TScoreEditorForm& w = open();
+    markFirstNote(w);
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    press(Qt::Key_F4);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+
+    clickCell(*w.Bttns_Notenkopf, 3);
+    EXPECT_EQ(w.LastToolFamily(), TScoreEditorForm::RepeatHead);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    const auto headed = partglobal::songForms(*shown);
+    EXPECT_FALSE(headed == before);
+    markFirstNote(w);
+    press(Qt::Key_F4);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 2);
+    EXPECT_TRUE(partglobal::songForms(*shown) == headed);
+    orv->UndoBttnClick();
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
+}
+
+// Articulation cell 1 on a marked note sets no articulation; F4 repeats
+// exactly what the cell did, never the direction toggle of cell 2.
+TEST_F(ScoreEditorCommands, RepeatOfArticulationCellOneDoesWhatTheCellDid)
+{
+    TScoreEditorForm& w = open();
+    clickCell(*w.ToolWahlBttn, 4);
+    markFirstNote(w);
+    clickCell(*w.MultiToolBttn, 1);
+    EXPECT_EQ(w.LastToolFamily(), TScoreEditorForm::RepeatArticulation);
+    EXPECT_EQ(w.LastToolCell(), 1);
+    // The cell clicked a second time gives the song the repeat must give.
+    markFirstNote(w);
+    clickCell(*w.MultiToolBttn, 1);
+    const auto twice = partglobal::songForms(*shown);
+    orv->UndoBttnClick();
+    markFirstNote(w);
+    press(Qt::Key_F4);
+    EXPECT_TRUE(partglobal::songForms(*shown) == twice)
+        << partglobal::firstDifference(partglobal::songForms(*shown), twice);
+    // Cell 2 toggles the direction, and so does its repeat.
+    markFirstNote(w);
+    clickCell(*w.MultiToolBttn, 2);
+    const auto toggled = partglobal::songForms(*shown);
+    EXPECT_FALSE(toggled == twice);
+    markFirstNote(w);
+    clickCell(*w.MultiToolBttn, 2);
+    const auto toggledTwice = partglobal::songForms(*shown);
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == toggled);
+    markFirstNote(w);
+    press(Qt::Key_F4);
+    EXPECT_TRUE(partglobal::songForms(*shown) == toggledTwice);
+}
+
+// In tool family 9 Z toggles the bellows direction once and U the
+// alternative button once; the buttons show the new state.
+TEST_F(ScoreEditorCommands, BellowsAndAlternativeKeysToggleOncePerPress)
+{
+    TScoreEditorForm& w = open();
+    clickCell(*w.ToolWahlBttn, 9);
+    TScoreEditor* view = w.PageView();
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_GraficSymbole);
+    const bool push = view->GetBellowsPush();
+    ASSERT_NE(HotKeys, nullptr);
+    ASSERT_EQ(HotKeys->IndexOfKey('Z'), TScoreEditorForm::CmdBellows);
+    press(Qt::Key_Z);
+    EXPECT_EQ(view->GetBellowsPush(), !push);
+    EXPECT_EQ(w.AkkordeonTools[0]->GetSelected(), push ? 2 : 1);
+    press(Qt::Key_Z);
+    EXPECT_EQ(view->GetBellowsPush(), push);
+    const bool alt = view->GetAccordionAlt();
+    press(Qt::Key_U);
+    EXPECT_EQ(view->GetAccordionAlt(), !alt);
+    EXPECT_EQ(w.AkkordeonTools[1]->GetSelected(), alt ? 1 : 2);
+}
+
+// M toggles margin mode (the lowest slot holding the key), never the tab
+// shift of slot 41; a second M gives the noted work mode back.
+TEST_F(ScoreEditorCommands, TheMKeyTogglesMarginMode)
+{
+    TScoreEditorForm& w = open();
+    markFirstNote(w);
+    const auto before = partglobal::songForms(*shown);
+    press(Qt::Key_M);
+    TScoreEditor* view = w.PageView();
+    EXPECT_EQ(view->ScreenMarginMode(), smm_GlobalMargin);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_MarginMode);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+    press(Qt::Key_M);
+    EXPECT_EQ(view->ScreenMarginMode(), smm_None);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+}
+
+// The third voice cell pressed again with marks steps 9 > 10 > 11 > 9, and
+// from 13 it cycles 13 > 14 > 15 > 13.
+TEST_F(ScoreEditorCommands, VoiceCellThreeStepsThroughItsVoices)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    markFirstNote(w);
+    const int expected[] = {9, 10, 11, 9};
+    for (int voice : expected) {
+        clickCell(*w.StimmenToolBttn, 3);
+        markFirstNote(w);
+        EXPECT_EQ(view->GetMarkedNoteVoice(), voice);
+    }
+    view->ApplyToMarkedNotes(0, 13);
+    markFirstNote(w);
+    for (int voice : {14, 15, 13}) {
+        clickCell(*w.StimmenToolBttn, 3);
+        markFirstNote(w);
+        EXPECT_EQ(view->GetMarkedNoteVoice(), voice);
+    }
+}
+
+// Stepping the play position back (Shift held) from tick 0 stays at 0; a
+// step forward moves by the step and shows the cell as note value.
+TEST_F(ScoreEditorCommands, SteppingBackFromTheStartStaysAtZero)
+{
+    TScoreEditorForm& w = open();
+    std::int32_t position = 0;
+    bool shift = true;
+    w.ReadPlayPosition = [&position] { return position; };
+    w.MovePlayPosition = [&position](std::int32_t tick) { position = tick; };
+    w.ShiftHeld = [&shift] { return shift; };
+    w.StepPlayPosition(480, -1);
+    EXPECT_EQ(position, 0);
+    shift = false;
+    w.StepPlayPosition(480, 11);
+    EXPECT_EQ(position, 480);
+    EXPECT_EQ(w.Bttns_Noten->GetSelected(), 11);
+}
+
+// The hidden-bars menu by marker kind and count.
+TEST_F(ScoreEditorCommands, HiddenBarsMenuOffersWhatTheMarkerHides)
+{
+    TScoreEditorForm& w = open();
+    struct TCase {
+        int Kind, Count;
+        std::vector<std::string> Items;
+    };
+    const std::string all = GetLangTextE(5650), one = GetLangTextE(5646), some = GetLangTextE(5651);
+    auto with = [](const std::string& text, const std::string& n) {
+        const std::size_t at = text.find("xxx");
+        return at == std::string::npos ? text + " " + n : text.substr(0, at) + n + text.substr(at + 3);
+    };
+    (void)with;
+    const TCase cases[] = {{1, 10, {"all", "4", "8"}}, {1, 1, {"one"}}, {3, 0, {"4", "8", "16", "32"}},
+                           {4, 5, {"break"}}};
+    for (const TCase& c : cases) {
+        w.PopupHiddenBarsMenu(10, 10, c.Count, c.Kind);
+        const QList<QAction*> actions = w.HidePickPopupMenu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(c.Items.size())) << c.Kind << " " << c.Count;
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const std::string text = actions[i]->text().toStdString();
+            const std::string& item = c.Items[static_cast<std::size_t>(i)];
+            if (item == "one")
+                EXPECT_EQ(text, one);
+            else if (item == "break")
+                EXPECT_EQ(text, GetLangTextE(5648));
+            else if (item == "all")
+                EXPECT_NE(text.find("10"), std::string::npos) << text;
+            else
+                EXPECT_NE(text.find(item + " "), std::string::npos) << text;
+        }
+        w.HidePickPopupMenu->hide();
+    }
+}
+
+// The bar menu does not open without a selection; with one bar of one
+// staff the properties item is enabled and paste stays off while the
+// staff clipboard is empty.
+TEST_F(ScoreEditorCommands, BarMenuFollowsTheSelection)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    auto item = [&w](const char* name) { return w.findChild<QAction*>(QString::fromLatin1(name)); };
+    w.PopupObjectMenu(20, 20);
+    EXPECT_FALSE(w.BarPopupMenu->isVisible());
+    TBarInfoObject third(3, 3), fourth(4, 4);
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(2, plat::TRect{0, 0, 10, 10}, third));
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 0;
+    w.PopupObjectMenu(20, 20);
+    EXPECT_TRUE(w.BarPopupMenu->isVisible());
+    EXPECT_TRUE(item("TaktEigenschaften")->isEnabled());
+    EXPECT_TRUE(item("TaktekopierenMenu")->isEnabled());
+    EXPECT_TRUE(item("Harmoniser")->isEnabled());
+    EXPECT_FALSE(item("ZwischenablageeinfgenMenu")->isEnabled());
+    w.BarPopupMenu->hide();
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(3, plat::TRect{10, 0, 20, 10}, fourth));
+    w.PopupObjectMenu(20, 20);
+    EXPECT_FALSE(item("TaktEigenschaften")->isEnabled());
+    EXPECT_TRUE(item("TransponierenPopup")->isEnabled());
+    w.BarPopupMenu->hide();
+    view->FSelectedBars.Clear();
+}
+
+// Choosing a snap item in the line view unchecks the other six and sets the
+// line view's snap.
+TEST_F(ScoreEditorCommands, ExactlyOneSnapItemIsChecked)
+{
+    TScoreEditorForm& w = open();
+    w.SwitchViewKind(TScoreEditorForm::KindLine);
+    ASSERT_NE(w.LineView(), nullptr);
+    auto item = [&w](const char* name) { return w.findChild<QAction*>(QString::fromLatin1(name)); };
+    item("Snap16tel")->trigger();
+    EXPECT_EQ(w.LineView()->Snap(), TickerRes.Sixteenth);
+    int checked = 0;
+    for (const char* name : {"Snap4tel", "Snap4telT", "Snap8tel", "Snap8telT", "Snap16tel", "Snap16telT", "Snap32tel"})
+        checked += item(name)->isChecked() ? 1 : 0;
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(item("Snap16tel")->isChecked());
+}
+
+} // namespace test_score_editor_commands
+} // namespace
