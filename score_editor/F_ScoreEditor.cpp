@@ -199,6 +199,7 @@ TScoreEditorForm::TScoreEditorForm(QWidget* parent, TScoreEditorOwner* pane) : Q
     createMenus();
     bindPalette();
     bindMenus();
+    ShowMessage = [this](int caption, int text) { ShowMessageDlgById(this, caption, text, 0); };
     ReadPlayPosition = [] {
         const TEngineLink* link = EngineLink();
         return link ? link->Position() : 0;
@@ -473,7 +474,7 @@ void TScoreEditorForm::LeftToolMessage(int tool, int cell)
         activatePaneInTape();
         if (m_pageView) {
             if (cell >= 7)
-                ShowMessageDlgById(this, 12150, 12156, 0);
+                ShowMessage(12150, 12156);
             else if (cell >= 1)
                 ShowScoreOptions(cell - 1, -1);
         } else if (cell >= 1 && cell <= 6) {

@@ -290,6 +290,9 @@ public:
     // The song's bar clipboards (one staff, system) hold bars: asked by the
     // bar menu's paste item.
     std::function<bool(bool system)> ClipboardHoldsBars;
+    // The window's messages (caption text, message text); the program's
+    // message dialog unless replaced.
+    std::function<void(int, int)> ShowMessage;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

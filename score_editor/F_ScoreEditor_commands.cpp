@@ -192,7 +192,7 @@ void TScoreEditorForm::Bttns_NotenkopfBttnChecked(int cell)
     if (!view || cell < 1 || cell > 12)
         return;
     if (ownStavesShown() && cell != 1) {
-        ShowMessageDlgById(this, ScoreCommandsCaption, ScoreCommandsOwnStaves, 0);
+        ShowMessage(ScoreCommandsCaption, ScoreCommandsOwnStaves);
         return;
     }
     if (hasMarkedNotes()) {
@@ -276,7 +276,7 @@ void TScoreEditorForm::Bttns_TextBttnChecked(int cell)
     if (!view)
         return;
     if (ownStavesShown() && ((cell >= 2 && cell <= 7) || cell == 9)) {
-        ShowMessageDlgById(this, ScoreCommandsCaption, ScoreCommandsOwnStaves, 0);
+        ShowMessage(ScoreCommandsCaption, ScoreCommandsOwnStaves);
         return;
     }
     if ((cell >= 1 && cell <= 6) || cell == 8) {

@@ -8,7 +8,15 @@
 
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Midi.h"
+#include "Zor_Lib/zor_checked.h"
+#include "Zor_Lib/zor_scl_2.h"
+#include "accordion/D_Transpose.h"
 #include "editing/D_ScoreLeftTool.h"
+#include "editing/u_ScoreTranspose.h"
+#include "model/u_TaktArt.h"
+#include "model/u_Tonart.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_MarkedObj.h"
 
@@ -32,6 +40,7 @@ constexpr const char* ScoreMenuSelectionItems[] = {"TaktekopierenMenu", "Takteau
 constexpr const char* ScoreMenuOneStaffItems[] = {"Begleitgenerator", "Harmoniser", "VentilZuggenerator",
                                                   "HarmonikabeschriftungPopup", "HarmonikaBegleitGeneratorPopop"};
 // Texts of the hidden-bars menu.
+constexpr int ScoreMenuCaption = 12150, ScoreMenuNotConsecutive = 12235, ScoreMenuNoNotes = 12236;
 constexpr int ScoreMenuShowAllOne = 5646, ScoreMenuRemoveBreak = 5648, ScoreMenuShowAllCount = 5650,
               ScoreMenuShowSome = 5651;
 
@@ -218,8 +227,47 @@ void TScoreEditorForm::TransponierenPopupClick()
     GetSelectedBarRange(first, last, kind, staff);
     TScoreEditorBase* view = ActiveView();
     if (!view || view->HasBarGaps()) {
-        ShowMessageDlgById(this, 12150, 12235, 0);
+        ShowMessage(ScoreMenuCaption, ScoreMenuNotConsecutive);
         return;
     }
-    (void)first, (void)last, (void)kind, (void)staff;
+    if (staff == -1 || !m_song || first < 0)
+        return;
+    TTapeSong& song = *m_song;
+    const std::int32_t from = song.TaktArtList->BarToTick(zor::checkedAdd(first, 1));
+    const std::int32_t to = song.TaktArtList->BarToTick(zor::checkedAdd(last, 2));
+    std::vector<int> tracks;
+    if (view->ScreenSubSelectMode() == ssm_Bars) {
+        if (const int track = GetStaffTrack(staff); track >= 1)
+            tracks.push_back(track);
+    } else {
+        for (int t = 1; t <= SongTrackCount; ++t)
+            tracks.push_back(t);
+    }
+    if (ScoreTransposeCountNotes(song, from, to, tracks) == 0) {
+        ShowMessage(ScoreMenuCaption, ScoreMenuNoNotes);
+        return;
+    }
+    // The key in force at the first selected bar.
+    std::uint8_t key = song.TuneList.GetFirstKey();
+    for (const auto& k : song.TuneList)
+        if (k->Tick <= from)
+            key = k->Tonart;
+    {
+        TTransponierenDlg dlg(this);
+        dlg.SetupGlobal(key, kind >= 2);
+        dlg.GlobalTransposeCheckBox->setVisible(true);
+        dlg.ChordsCheckBox->setVisible(true);
+        if (dlg.ShowModal() == plat::mrOk && dlg.GetSemitones() != 0) {
+            // Notes, key map and chords all move by the dialog's semitones.
+            if (auto record = ScoreTransposeRange(song, from, to, tracks, dlg.GetSemitones(),
+                                                  dlg.ChordsCheckBox->Checked)) {
+                record->Song = &song;
+                ExecuteUndoable(std::move(record));
+                RefreshAfterUndo();
+            }
+        }
+    }
+    for (TScoreEditorBase* v : {static_cast<TScoreEditorBase*>(m_pageView), m_lineBase})
+        if (v)
+            v->ClearMarks(true);
 }

@@ -6,13 +6,19 @@
 #include "tests/shell/main_window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QMenu>
 #include <QTest>
 
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "accordion/D_Transpose.h"
 #include "editing/D_ScoreLeftTool.h"
+#include "model/u_Part.h"
+#include "model/u_Tonart.h"
+#include "model/u_StrCounterColl.h"
 #include "layout/u_MarkedObj.h"
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
@@ -309,6 +315,130 @@ TEST_F(ScoreEditorCommands, BarMenuFollowsTheSelection)
     EXPECT_TRUE(item("TransponierenPopup")->isEnabled());
     w.BarPopupMenu->hide();
     view->FSelectedBars.Clear();
+}
+
+// The transposition of the selected bars of one staff: the dialog's
+// semitones move the staff's notes of the range (a note that would leave
+// 1-127 keeps its key), the key map entries and the chord symbols of the
+// range by the same semitones; 0 semitones change nothing; undo gives the
+// song back byte for byte.
+class ScoreEditorTranspose : public ScoreEditorCommands {
+protected:
+    void selectBars(TScoreEditor& view, std::int32_t firstIndex, std::int32_t lastIndex)
+    {
+        view.FSelectedBars.Clear();
+        for (std::int32_t b = firstIndex; b <= lastIndex; ++b) {
+            TBarInfoObject bar(b + 1, b + 1);
+            view.FSelectedBars.Add(std::make_unique<TSelBarObj>(b, plat::TRect{0, 0, 10, 10}, bar));
+        }
+        view.FSelectedBars.FirstAnchor = view.FSelectedBars.SecondAnchor = 0;
+        view.FScreenSubSelectMode = ssm_Bars;
+    }
+    // The transposition dialog answered with the semitones and OK.
+    void answer(int semitones, bool chords)
+    {
+        QTimer::singleShot(0, [semitones, chords] {
+            auto* d = dynamic_cast<TTransponierenDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->ChordsCheckBox->isVisibleTo(d));
+            EXPECT_TRUE(d->GlobalTransposeCheckBox->isVisibleTo(d));
+            d->TransposeScrollBar->SetPosition(24 + semitones);
+            d->ChordsCheckBox->SetChecked(chords);
+            d->OkBtn->Click();
+        });
+    }
+    int keyAt(std::int32_t tick) const
+    {
+        for (const auto& k : shown->TuneList)
+            if (k->Tick == tick)
+                return k->Tonart;
+        return -1;
+    }
+    static int keyOfFirstNoteAt(const TPart& part, std::int32_t tick)
+    {
+        for (const auto& e : part.NoteList)
+            if (e->Tick == tick)
+                for (const TMidiMsg& m : e->Messages)
+                    if ((m.Status & 0xF0) == 0x90 && m.Data2 > 0)
+                        return m.Data1;
+        return -1;
+    }
+};
+
+TEST_F(ScoreEditorTranspose, NotesKeysAndChordsMoveByTheSemitones)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    const std::int32_t bar3 = shown->TaktArtList->BarToTick(3), bar5 = shown->TaktArtList->BarToTick(5);
+    // The part is fetched anew: undo puts the part back as it was kept.
+    auto melody = [this]() -> TPart& { return *shown->Track(MelodyTrack).Parts[0]; };
+    // A key change and a chord in bar 3, a high note in bar 4 that cannot
+    // rise by a fifth, and a chord after the range.
+    shown->TuneList.SetKeyAtBar(3, bar3, 2);
+    ASSERT_EQ(keyAt(bar3), 2);
+    shown->ChordList.AddText(bar3, 0, 0, "C");
+    shown->ChordList.AddText(bar5, 0, 0, "F");
+    const std::int32_t high = shown->TaktArtList->BarToTick(4) + 60;
+    melody().NoteList.InsertNoteEvent(high, high + 100, 144, 124, 100, 0, 0, 0, false, nullptr, nullptr);
+    const int first = keyOfFirstNoteAt(melody(), bar3);
+    const int after = keyOfFirstNoteAt(melody(), bar5);
+    ASSERT_GT(first, 0);
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    selectBars(*view, 2, 3);
+
+    // 0 semitones: nothing.
+    answer(0, true);
+    w.TransponierenPopupClick();
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+
+    selectBars(*view, 2, 3);
+    answer(7, true);
+    w.TransponierenPopupClick();
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    EXPECT_EQ(keyOfFirstNoteAt(melody(), bar3), first + 7);
+    EXPECT_EQ(keyOfFirstNoteAt(melody(), high), 124);
+    EXPECT_EQ(keyOfFirstNoteAt(melody(), bar5), after);
+    EXPECT_EQ(keyAt(bar3), TransposeKey(2, 7, false));
+    EXPECT_EQ(shown->ChordList[0]->Text, "G");
+    EXPECT_EQ(shown->ChordList[1]->Text, "F");
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
+
+    // -5 semitones: the key a fourth lower, the same key as a fifth higher.
+    selectBars(*view, 2, 3);
+    answer(-5, false);
+    w.TransponierenPopupClick();
+    EXPECT_EQ(keyOfFirstNoteAt(melody(), bar3), first - 5);
+    EXPECT_EQ(keyAt(bar3), TransposeKey(2, -5, false));
+    EXPECT_EQ(shown->ChordList[0]->Text, "C");
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+}
+
+// Bars with a gap between them, and a staff without notes, are refused
+// with their messages; no dialog opens.
+TEST_F(ScoreEditorTranspose, GapsAndEmptyRangesAreReported)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    std::vector<std::pair<int, int>> shownMessages;
+    w.ShowMessage = [&shownMessages](int caption, int text) { shownMessages.emplace_back(caption, text); };
+    TBarInfoObject second(2, 2), fourth(4, 4);
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(1, plat::TRect{0, 0, 10, 10}, second));
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(3, plat::TRect{20, 0, 30, 10}, fourth));
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 0;
+    w.TransponierenPopupClick();
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0], std::make_pair(12150, 12235));
+    // One bar of a staff the layout does not have: no notes to move.
+    selectBars(*view, 1, 1);
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 7;
+    w.TransponierenPopupClick();
+    ASSERT_EQ(shownMessages.size(), 2u);
+    EXPECT_EQ(shownMessages[1], std::make_pair(12150, 12236));
 }
 
 // Choosing a snap item in the line view unchecks the other six and sets the
