@@ -6,12 +6,14 @@
 #include <QMenu>
 
 #include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_FileDialogs.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/D_ScoreLeftTool.h"
+#include "score_editor/D_ScoreTextTool.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_EngineLink.h"
@@ -200,6 +202,17 @@ TScoreEditorForm::TScoreEditorForm(QWidget* parent, TScoreEditorOwner* pane) : Q
     bindPalette();
     bindMenus();
     ShowMessage = [this](int caption, int text) { ShowMessageDlgById(this, caption, text, 0); };
+    AskTextFile = [this](bool open, std::string& fileName) {
+        int filterIndex = 1;
+        const std::string filter = "Text-" + GetLangTextE(5662) + " (*.txt)|*.TXT";
+        const std::string title =
+            open ? GetLangTextE(12900) : GetLangTextE(12901) + " - " + GetLangTextE(5663);
+        return ExecFileDialog(this, title, filter, "TXT", MainSettingString(1057, UserDataFolder), fileName,
+                              filterIndex, open, !open, true, open);
+    };
+    ReportFileError = [this](bool reading, const std::string& fileName) {
+        ShowMessageDlg(this, GetLangTextE(12150), GetLangTextE(reading ? 16000 : 16001) + " " + fileName, 0);
+    };
     ReadPlayPosition = [] {
         const TEngineLink* link = EngineLink();
         return link ? link->Position() : 0;
@@ -229,6 +242,11 @@ TScoreEditorForm::~TScoreEditorForm()
     if (m_pageView) {
         m_pageView->SetWindow(nullptr);
         m_pageView->SetOwner(nullptr);
+    }
+    if (m_textTool) {
+        // The tool's text and place are kept for its next opening.
+        m_textTool->Ready = true;
+        CloseTextTool();
     }
     freeLineViews();
     if (m_leftTool) {

@@ -39,6 +39,7 @@ class TQx_TextBttn;
 class TQx_ZorTabControl;
 class TMidiCmdInterpreter;
 class TScoreLeftToolDlg;
+class TScoreTextToolDlg;
 class TTapeSong;
 class TZorMenuToolBox;
 
@@ -290,6 +291,33 @@ public:
     // The song's bar clipboards (one staff, system) hold bars: asked by the
     // bar menu's paste item.
     std::function<bool(bool system)> ClipboardHoldsBars;
+    // ---- the lyric text tool (F_ScoreEditor_texttool.cpp)
+    // Opens (creates) the tool at a screen point; nothing without a view.
+    void ShowTextTool(int x, int y);
+    // Closes it when it is ready: its text and place are kept.
+    void CloseTextTool();
+    void TextToolCommand(int code);
+    void UpdateVerseMenu();
+    void UpdateTextToolTrack();
+    void TakeTextBtnClick();
+    // Steps back one syllable and undoes its record, only while that
+    // record is the song's last; otherwise nothing.
+    void UndoLyricsBtnClick();
+    void LoadTxtBtnClick();
+    void SaveTxtBtnClick();
+    void SelectCurrentSyllable();
+    // A syllable was placed: its record is the song's last; the tool's
+    // Undo follows the syllable index.
+    void EnableLyricUndo();
+    [[nodiscard]] TScoreTextToolDlg* TextTool() const { return m_textTool; }
+    // The file dialog of the tool's load (open) and save; false when
+    // cancelled. Replaceable for hosts.
+    std::function<bool(bool open, std::string& fileName)> AskTextFile;
+    // A file that cannot be read or written, by name.
+    std::function<void(bool reading, const std::string& fileName)> ReportFileError;
+    // The song's undo through the song window.
+    std::function<void()> OnSongUndo;
+
     // The window's messages (caption text, message text); the program's
     // message dialog unless replaced.
     std::function<void(int, int)> ShowMessage;
@@ -348,6 +376,14 @@ private:
     void toggleMarginMode();
     void snapClicked(QAction* item);
     void showHiddenBars(std::int32_t count);
+    void LineTextCommitted() override;
+    void setupTextTool(int cell);
+    // The memo position of a character offset of the taken-over text and
+    // back (the text's two blanks stand for the memo's line break).
+    [[nodiscard]] int memoPosition(std::int32_t offset) const;
+    TScoreTextToolDlg* m_textTool = nullptr;
+    // The records of the placed syllables, the last on top.
+    std::vector<const TUndoBasisObject*> m_syllableRecords;
 
     TScoreEditorOwner* m_pane;
     std::uint8_t m_viewKind = KindNone;

@@ -284,6 +284,7 @@ void TScoreEditorForm::Bttns_TextBttnChecked(int cell)
         m_textToolTrack = view->GetCurrentTrackNumber();
         view->SelectTextTool(cell, 0);
         StoreToolState(true, false);
+        setupTextTool(cell);
     } else if (cell == 7) {
         view->SelectTextTool(7, 0);
     } else if (cell == 9) {

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTimer>
 #include <QMenu>
 #include <QTest>
@@ -21,7 +23,11 @@
 #include "model/u_StrCounterColl.h"
 #include "layout/u_MarkedObj.h"
 #include "score_editor/F_Score.h"
+#include "score_editor/D_ScoreTextTool.h"
 #include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_LineEditor.h"
+#include "layout/u_Page.h"
+#include "layout/u_BarInfo.h"
 #include "shell/F_Orv.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -439,6 +445,148 @@ TEST_F(ScoreEditorTranspose, GapsAndEmptyRangesAreReported)
     w.TransponierenPopupClick();
     ASSERT_EQ(shownMessages.size(), 2u);
     EXPECT_EQ(shownMessages[1], std::make_pair(12150, 12236));
+}
+
+// The lyric text tool in the line view: a text cell opens it, the text is
+// taken over from the caret, clicks place syllable after syllable, and the
+// tool's Undo steps back only over its own syllables.
+class ScoreEditorLyricTool : public ScoreEditorCommands {
+protected:
+    TScoreTextToolDlg* openTool(TScoreEditorForm& w, const std::string& text)
+    {
+        w.SwitchViewKind(TScoreEditorForm::KindLine);
+        EXPECT_NE(w.LineView(), nullptr);
+        clickCell(*w.Bttns_Text, 2);
+        TScoreTextToolDlg* tool = w.TextTool();
+        EXPECT_NE(tool, nullptr);
+        if (tool)
+            tool->TextMemo->setPlainText(QString::fromStdString(text));
+        return tool;
+    }
+    // A click in the melody's staff at a fraction of a bar of the line view.
+    static void clickInBar(TLineEditor& view, int barIndex, double fraction)
+    {
+        const double zoom = TLineEditor::ZoomTable[static_cast<std::size_t>(view.ZoomIndex())];
+        const TPageLineObject& l = *view.Line();
+        const TBarInfoObject& b = *(*l.Bars)[barIndex];
+        const TPageLineTrackObject& st = *l.Staffs[0];
+        const double x = l.Left + b.Left + (b.Right - b.Left) * fraction;
+        const double y = st.Top + st.FirstDist + 20;
+        const QPoint p(static_cast<int>(x * zoom) - view.FScrollPixX, static_cast<int>(y * zoom) - view.FScrollPixY);
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p);
+    }
+    static void clickButton(TQx_SpeedBttn& b)
+    {
+        QTest::mouseClick(&b, Qt::LeftButton, Qt::NoModifier, b.rect().center());
+    }
+    static std::string selected(const TScoreTextToolDlg& tool)
+    {
+        return tool.TextMemo->textCursor().selectedText().toStdString();
+    }
+};
+
+TEST_F(ScoreEditorLyricTool, TakeOverPlaceAndUndoOwnSyllables)
+{
+    TScoreEditorForm& w = open();
+    TScoreTextToolDlg* tool = openTool(w, "Lie-der sind\nschön");
+    ASSERT_NE(tool, nullptr);
+    tool->TextMemo->setPlainText(QStringLiteral("Lie-der sind\nsch\u00f6n"));
+    TLineEditor* view = w.LineView();
+    EXPECT_FALSE(tool->UndoLyricsBtn->isEnabled());
+    // The caret at the very end: the first syllable.
+    QTextCursor end = tool->TextMemo->textCursor();
+    end.movePosition(QTextCursor::End);
+    tool->TextMemo->setTextCursor(end);
+    clickButton(*tool->TakeTextBtn);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_TextMode);
+    EXPECT_EQ(view->FNextText, "Lie-");
+    EXPECT_EQ(selected(*tool), "Lie-");
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    clickInBar(*view, 1, 0.1);
+    clickInBar(*view, 1, 0.4);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 2);
+    EXPECT_EQ(view->FNextText, "sind ");
+    // The syllable's blank is the memo's line break.
+    EXPECT_EQ(tool->TextMemo->textCursor().selectionStart(), 8);
+    EXPECT_EQ(tool->TextMemo->textCursor().selectionEnd(), 13);
+    EXPECT_TRUE(tool->UndoLyricsBtn->isEnabled());
+    // Undo takes the last syllable back and selects it again.
+    clickButton(*tool->UndoLyricsBtn);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    EXPECT_EQ(view->FNextText, "der ");
+    EXPECT_EQ(selected(*tool), "der ");
+    // After another edit the tool's Undo leaves that edit alone.
+    TBarInfoObject third(3, 3);
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(2, plat::TRect{0, 0, 10, 10}, third));
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 0;
+    ASSERT_TRUE(view->HideSelectedBars());
+    const int afterOther = shown->Undo->UndoCount();
+    const auto other = partglobal::songForms(*shown);
+    clickButton(*tool->UndoLyricsBtn);
+    EXPECT_EQ(shown->Undo->UndoCount(), afterOther);
+    EXPECT_TRUE(partglobal::songForms(*shown) == other);
+    EXPECT_EQ(view->FNextText, "der ");
+    orv->UndoBttnClick();
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
+}
+
+// Lyric files are read and written as 8-bit text, byte for byte; a file
+// that cannot be read is reported by name and leaves the memo; closing is
+// refused while the load dialog is open.
+TEST_F(ScoreEditorLyricTool, TextFilesRoundTripAndFailuresAreReported)
+{
+    TScoreEditorForm& w = open();
+    TScoreTextToolDlg* tool = openTool(w, "");
+    ASSERT_NE(tool, nullptr);
+    const std::string in = home.file("Lied.txt"), out = home.file("Lied2.txt");
+    const std::string bytes = "Sch\xf6n-er Tag\r\nzwei-te Zei-le\r\n";
+    {
+        std::FILE* f = std::fopen(in.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    std::string next = in;
+    bool closedDuringDialog = false;
+    w.AskTextFile = [&](bool, std::string& name) {
+        // The close message while the dialog is open does nothing.
+        w.CloseTextTool();
+        closedDuringDialog = w.TextTool() == nullptr;
+        name = next;
+        return true;
+    };
+    std::vector<std::string> failed;
+    w.ReportFileError = [&failed](bool, const std::string& name) { failed.push_back(name); };
+    clickButton(*tool->LoadTxtBtn);
+    EXPECT_FALSE(closedDuringDialog);
+    ASSERT_EQ(w.TextTool(), tool);
+    EXPECT_EQ(tool->Lines().size(), 2u);
+    EXPECT_EQ(tool->Lines()[0], "Sch\u00f6n-er Tag");
+    next = out;
+    clickButton(*tool->SaveTxtBtn);
+    std::string written;
+    {
+        std::FILE* f = std::fopen(out.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buf[256];
+        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        std::fclose(f);
+        written.assign(buf, n);
+    }
+    EXPECT_EQ(written, bytes);
+    next = home.file("fehlt.txt");
+    clickButton(*tool->LoadTxtBtn);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0], next);
+    EXPECT_EQ(tool->Lines().size(), 2u);
+    // The splitter stays within 100..300.
+    tool->SetSplitter(40);
+    EXPECT_EQ(tool->SplitterTop(), TScoreTextToolDlg::SplitterMin);
+    tool->SetSplitter(900);
+    EXPECT_EQ(tool->SplitterTop(), TScoreTextToolDlg::SplitterMax);
 }
 
 // Choosing a snap item in the line view unchecks the other six and sets the
