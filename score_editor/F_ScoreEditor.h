@@ -321,10 +321,13 @@ public:
     // The window's messages (caption text, message text); the program's
     // message dialog unless replaced.
     std::function<void(int, int)> ShowMessage;
+    // The page export of the export menu: to a file or to the clipboard.
+    std::function<void(bool toFile)> OnExportPage;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // ---- TScoreEditorWindow
@@ -377,6 +380,10 @@ private:
     void snapClicked(QAction* item);
     void showHiddenBars(std::int32_t count);
     void LineTextCommitted() override;
+    void ViewObjectMenu(int x, int y) override;
+    void ViewHiddenBarsMenu(int x, int y, int count, int kind) override;
+    void ViewBarInfoMenu(int x, int y) override;
+    void deleteBarInfo();
     void setupTextTool(int cell);
     // The memo position of a character offset of the taken-over text and
     // back (the text's two blanks stand for the memo's line break).

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Midi.h"
@@ -13,6 +14,7 @@
 #include "accordion/D_Transpose.h"
 #include "editing/D_ScoreLeftTool.h"
 #include "editing/u_ScoreTranspose.h"
+#include "editing/u_do_ScoreAction.h"
 #include "model/u_TaktArt.h"
 #include "model/u_Tonart.h"
 #include "song/u_TapeO.h"
@@ -40,6 +42,7 @@ constexpr const char* ScoreMenuSelectionItems[] = {"TaktekopierenMenu", "Takteau
 constexpr const char* ScoreMenuOneStaffItems[] = {"Begleitgenerator", "Harmoniser", "VentilZuggenerator",
                                                   "HarmonikabeschriftungPopup", "HarmonikaBegleitGeneratorPopop"};
 // Texts of the hidden-bars menu.
+constexpr int ScoreMenuBarInfoText = 13306;
 constexpr int ScoreMenuCaption = 12150, ScoreMenuNotConsecutive = 12235, ScoreMenuNoNotes = 12236;
 constexpr int ScoreMenuShowAllOne = 5646, ScoreMenuRemoveBreak = 5648, ScoreMenuShowAllCount = 5650,
               ScoreMenuShowSome = 5651;
@@ -110,6 +113,22 @@ void TScoreEditorForm::bindMenus()
         if (m_pageView)
             m_pageView->RemoveBreakAtBar();
     });
+    connect(find("DeleteBarInfo"), &QAction::triggered, this, [this] { deleteBarInfo(); });
+    connect(find("ExportToFile"), &QAction::triggered, this, [this] {
+        if (OnExportPage)
+            OnExportPage(true);
+    });
+    connect(find("ExportToClipbard"), &QAction::triggered, this, [this] {
+        if (OnExportPage)
+            OnExportPage(false);
+    });
+    // Writing a metafile of the page in other forms has no command yet.
+    find("ExportToSVG")->setVisible(false);
+    connect(find("EigenschaftenMenu"), &QAction::triggered, this, [this] {
+        if (m_pageView)
+            (void)m_pageView->EditMarkedPageObject();
+    });
+    PageControl->installEventFilter(this);
     connect(find("Eigeschaften1"), &QAction::triggered, this, [this] { ShowScoreOptions(0, -1); });
 }
 
@@ -270,4 +289,57 @@ void TScoreEditorForm::TransponierenPopupClick()
     for (TScoreEditorBase* v : {static_cast<TScoreEditorBase*>(m_pageView), m_lineBase})
         if (v)
             v->ClearMarks(true);
+}
+
+// ---- menus the views ask for
+
+// A right click on the page tabs opens the page export menu.
+bool TScoreEditorForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == PageControl && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && m_pageView) {
+        EMFExportPopupMenu->popup(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TScoreEditorForm::ViewObjectMenu(int x, int y)
+{
+    if (m_pageView && m_pageView->HasMarkedType(mk::FreeObject)) {
+        EigenschaftenPopup->popup(QPoint(x, y));
+        return;
+    }
+    PopupObjectMenu(x, y);
+}
+
+void TScoreEditorForm::ViewHiddenBarsMenu(int x, int y, int count, int kind) { PopupHiddenBarsMenu(x, y, count, kind); }
+
+void TScoreEditorForm::ViewBarInfoMenu(int x, int y)
+{
+    if (m_pageView)
+        BarInfoMenu->popup(QPoint(x, y));
+}
+
+void TScoreEditorForm::deleteBarInfo()
+{
+    TScoreEditorBase* view = ActiveView();
+    if (!view || !m_song)
+        return;
+    TBarInfoObject* bar = nullptr;
+    int position = 0, staffKind = 0;
+    bool keyChanged = false;
+    std::uint8_t key = 0;
+    std::int32_t staffValue = 0;
+    TGraficCharCounter* symbol = nullptr;
+    if (!view->GetSelectedBarProperties(bar, position, keyChanged, key, staffKind, staffValue, symbol) || !symbol)
+        return;
+    auto item = ScoreAction_ChangeSymbol(*m_song, 7, view->GetCurrentStaff(), nullptr, *symbol);
+    if (!item)
+        return;
+    auto record = std::make_unique<TUndoBasisObject>(ScoreMenuBarInfoText, 0, ukind::Compound);
+    record->Song = m_song;
+    record->Saved.Add(std::move(item));
+    ExecuteUndoable(std::move(record));
+    RefreshAfterUndo();
 }

@@ -27,6 +27,7 @@ Qt::KeyboardModifiers scorePaneModifiers(int shift)
 void TScoreForm::bindWindowCommands()
 {
     TScoreEditorForm& w = *m_window;
+    w.OnExportPage = [this](bool toFile) { ExportPage(toFile); };
     w.OnSongUndo = [this] { m_control.UndoRedo(true); };
     w.OnStepInput = [this](bool on) { m_control.SetStepInput(on); };
     w.RemoteCommandTable = [this] { return m_control.Environment().RemoteCommands; };

@@ -308,7 +308,8 @@ TEST_F(ScoreEditorCommands, BarMenuFollowsTheSelection)
     TBarInfoObject third(3, 3), fourth(4, 4);
     view->FSelectedBars.Add(std::make_unique<TSelBarObj>(2, plat::TRect{0, 0, 10, 10}, third));
     view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 0;
-    w.PopupObjectMenu(20, 20);
+    // A right click in the page view opens it.
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
     EXPECT_TRUE(w.BarPopupMenu->isVisible());
     EXPECT_TRUE(item("TaktEigenschaften")->isEnabled());
     EXPECT_TRUE(item("TaktekopierenMenu")->isEnabled());
@@ -587,6 +588,22 @@ TEST_F(ScoreEditorLyricTool, TextFilesRoundTripAndFailuresAreReported)
     EXPECT_EQ(tool->SplitterTop(), TScoreTextToolDlg::SplitterMin);
     tool->SetSplitter(900);
     EXPECT_EQ(tool->SplitterTop(), TScoreTextToolDlg::SplitterMax);
+}
+
+// A right click on the page tabs opens the page export menu; its file item
+// asks the pane for the export.
+TEST_F(ScoreEditorCommands, PageTabsOfferThePageExport)
+{
+    TScoreEditorForm& w = open();
+    std::vector<bool> exports;
+    w.OnExportPage = [&exports](bool toFile) { exports.push_back(toFile); };
+    QTest::mouseClick(w.PageControl, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(w.EMFExportPopupMenu->isVisible());
+    w.EMFExportPopupMenu->hide();
+    w.findChild<QAction*>(QStringLiteral("ExportToFile"))->trigger();
+    w.findChild<QAction*>(QStringLiteral("ExportToClipbard"))->trigger();
+    EXPECT_EQ(exports, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("ExportToSVG"))->isVisible());
 }
 
 // Choosing a snap item in the line view unchecks the other six and sets the
