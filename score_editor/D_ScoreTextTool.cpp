@@ -11,6 +11,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "platform/plat_Form.h"
+#include "platform/plat_TextLines.h"
 
 namespace {
 
@@ -116,26 +117,9 @@ void TScoreTextToolDlg::SplitterMouseMove(int y) { SetSplitter(SplitterPanel->y(
 
 void TScoreTextToolDlg::SplitterMouseUp() { SetMainSettingInt(ScoreTextToolSplitterSetting, SplitterPanel->y()); }
 
-std::string TScoreTextToolDlg::Text() const { return TextMemo->toPlainText().toStdString(); }
+void TScoreTextToolDlg::SetLines(const std::vector<std::string>& lines) { plat::SetTextLines(*TextMemo, lines); }
 
-void TScoreTextToolDlg::SetLines(const std::vector<std::string>& lines)
-{
-    QStringList all;
-    for (const std::string& l : lines)
-        all << QString::fromStdString(l);
-    TextMemo->setPlainText(all.join(QLatin1Char('\n')));
-}
-
-std::vector<std::string> TScoreTextToolDlg::Lines() const
-{
-    std::vector<std::string> lines;
-    const QString text = TextMemo->toPlainText();
-    if (text.isEmpty())
-        return lines;
-    for (const QString& l : text.split(QLatin1Char('\n')))
-        lines.push_back(l.toStdString());
-    return lines;
-}
+std::vector<std::string> TScoreTextToolDlg::Lines() const { return plat::TextLines(*TextMemo); }
 
 bool TScoreTextToolDlg::eventFilter(QObject* watched, QEvent* e)
 {

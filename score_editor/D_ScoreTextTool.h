@@ -56,8 +56,7 @@ public:
     void SetSplitter(int top);
     [[nodiscard]] int SplitterTop() const;
     [[nodiscard]] std::string FontName() const { return m_fontName; }
-    // The memo's text and lines.
-    [[nodiscard]] std::string Text() const;
+    // The memo's lines.
     void SetLines(const std::vector<std::string>& lines);
     [[nodiscard]] std::vector<std::string> Lines() const;
     // The splitter dragged by a mouse y relative to its top (left button

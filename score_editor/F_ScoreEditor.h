@@ -385,6 +385,8 @@ private:
     void ViewBarInfoMenu(int x, int y) override;
     void deleteBarInfo();
     void setupTextTool(int cell);
+    // The tool's load (open) or save: the file dialog, then the file.
+    void runTextFileDialog(bool open);
     // The memo position of a character offset of the taken-over text and
     // back (the text's two blanks stand for the memo's line break).
     [[nodiscard]] int memoPosition(std::int32_t offset) const;

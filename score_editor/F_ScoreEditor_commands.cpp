@@ -7,11 +7,12 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/Zor_FileDialogs.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
@@ -305,51 +306,34 @@ void TScoreEditorForm::Bttn_GrafikBttnChecked(int cell)
         return;
     view->ClearMarks(true);
     view->SetWorkMode(swm_SelectMode);
-    const auto pickFile = [this](int folderId, const std::string& folderDefault, bool metafileFirst) {
-        const QString filter = QStringLiteral("Meta-File (*.EMF *.emf);;Bitmap (*.BMP *.bmp);;Jpg (*.JPG *.jpg)");
-        const QString chosenFilter = metafileFirst ? QStringLiteral("Meta-File (*.EMF *.emf)")
-                                                   : QStringLiteral("Bitmap (*.BMP *.bmp)");
-        QString selected = chosenFilter;
-        const std::string folder = MainSettingString(folderId, folderDefault);
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(folder), filter,
-                                                          &selected);
-        if (!file.isEmpty() && MainSettings)
-            MainSettings->SetString(folderId, QFileInfo(file).absolutePath().toStdString());
-        return file.toStdString();
+    // The page object the next click places (the picture cells ask for
+    // their file first; a cancelled choice leaves select mode).
+    const auto insert = [view](std::uint8_t mode, const std::string& file) {
+        view->SetWorkMode(swm_InsertMode);
+        view->FScreenSubInsertMode = mode;
+        view->FToolText = file;
+    };
+    const auto insertFile = [this, &insert](int folderId, const std::string& folderDefault, int filterIndex,
+                                            std::uint8_t mode) {
+        std::string file;
+        int index = filterIndex;
+        if (!ExecFileDialog(this, std::string(), "Meta-File|*.EMF|Bitmap|*.BMP|Jpg|*.JPG",
+                            filterIndex == 1 ? "EMF" : "BMP", MainSettingString(folderId, folderDefault), file, index,
+                            true, false, true, true))
+            return;
+        std::string folder = file;
+        SplitFolderAndName(folder);
+        if (MainSettings && folder != file)
+            MainSettings->SetString(folderId, folder);
+        insert(mode, file);
     };
     switch (cell) {
-    case 1:
-        view->SetWorkMode(swm_InsertMode);
-        view->FScreenSubInsertMode = sum_GlobalTextSymbole;
-        break;
-    case 2:
-        view->SetWorkMode(swm_InsertMode);
-        view->FScreenSubInsertMode = sum_GlobalInsertSymbole;
-        break;
-    case 3: {
-        const std::string file = pickFile(1445, UserDataFolder, false);
-        if (file.empty())
-            return;
-        view->SetWorkMode(swm_InsertMode);
-        view->FScreenSubInsertMode = sum_GlobalGraficSymbole;
-        view->FToolText = file;
-        break;
-    }
-    case 4:
-        // The chord grip choice comes with its dialog; an empty grip text.
-        view->SetWorkMode(swm_InsertMode);
-        view->FScreenSubInsertMode = sum_GlobalChordSymbole;
-        view->FToolText.clear();
-        break;
-    case 5: {
-        const std::string file = pickFile(1444, UserDataFolder + "PianoChords", true);
-        if (file.empty())
-            return;
-        view->SetWorkMode(swm_InsertMode);
-        view->FScreenSubInsertMode = sum_GlobalPianoSymbole;
-        view->FToolText = file;
-        break;
-    }
+    case 1: insert(sum_GlobalTextSymbole, {}); break;
+    case 2: insert(sum_GlobalInsertSymbole, {}); break;
+    case 3: insertFile(1445, UserDataFolder, 2, sum_GlobalGraficSymbole); break;
+    // The chord grip choice comes with its dialog; an empty grip text.
+    case 4: insert(sum_GlobalChordSymbole, {}); break;
+    case 5: insertFile(1444, UserDataFolder + "PianoChords", 1, sum_GlobalPianoSymbole); break;
     case 6:
         view->SetWorkMode(swm_SelectMode);
         view->FScreenSubSelectMode = ssm_Global;

@@ -269,45 +269,36 @@ void TScoreEditorForm::UndoLyricsBtnClick()
     m_textTool->UndoLyricsBtn->setEnabled(view->HasToolSyllables());
 }
 
-void TScoreEditorForm::LoadTxtBtnClick()
+void TScoreEditorForm::runTextFileDialog(bool open)
 {
     if (!m_textTool)
         return;
+    // Hidden and not ready while its dialog is open: a close is refused.
     m_textTool->Ready = false;
     m_textTool->hide();
     std::string name;
-    if (AskTextFile && AskTextFile(true, name)) {
-        std::vector<std::string> lines;
-        bool read = false;
+    if (AskTextFile && AskTextFile(open, name)) {
+        bool done = false;
         try {
-            read = LoadTextLines(name, lines, TLineCoding::Ansi);
+            if (open) {
+                std::vector<std::string> lines;
+                done = LoadTextLines(name, lines, TLineCoding::Ansi);
+                if (done)
+                    m_textTool->SetLines(lines);
+            } else {
+                SaveTextLines(name, m_textTool->Lines(), TUnkeptChars::Replace);
+                done = true;
+            }
         } catch (const zor::ZorError&) {
-            read = false;
+            done = false;
         }
-        if (read)
-            m_textTool->SetLines(lines);
-        else if (ReportFileError)
-            ReportFileError(true, name);
+        if (!done && ReportFileError)
+            ReportFileError(open, name);
     }
     m_textTool->Ready = true;
     m_textTool->show();
 }
 
-void TScoreEditorForm::SaveTxtBtnClick()
-{
-    if (!m_textTool)
-        return;
-    m_textTool->Ready = false;
-    m_textTool->hide();
-    std::string name;
-    if (AskTextFile && AskTextFile(false, name)) {
-        try {
-            SaveTextLines(name, m_textTool->Lines(), TUnkeptChars::Replace);
-        } catch (const zor::ZorError&) {
-            if (ReportFileError)
-                ReportFileError(false, name);
-        }
-    }
-    m_textTool->Ready = true;
-    m_textTool->show();
-}
+void TScoreEditorForm::LoadTxtBtnClick() { runTextFileDialog(true); }
+
+void TScoreEditorForm::SaveTxtBtnClick() { runTextFileDialog(false); }
