@@ -16,6 +16,7 @@ TScoreForm::TScoreForm(QWidget* parent, TSongControl& control, int viewKind)
     setObjectName(QStringLiteral("TScoreForm"));
     m_window = new TScoreEditorForm(this, this);
     m_window->OnGraficLibrary = [this](int x, int y) { m_control.ToggleGraficLibrary(x, y); };
+    bindWindowCommands();
     // The window starts in the page view; the line view is reached by the
     // left tool window's view switch.
     m_window->SetViewMode(TScoreEditorForm::KindPage);

@@ -83,6 +83,15 @@ public:
     [[nodiscard]] bool IsTextEditing() const override;
     void CommitTextEdit() override;
 
+    // ---- keys, hot-key commands, step input and remote commands handed to
+    // the window's commands (F_Score_commands.cpp)
+    void KeyDown(std::uint16_t& key, int shift) override;
+    void KeyUp(std::uint16_t& key, int shift) override;
+    std::uint16_t HandleDigitKey(std::uint16_t key, int& slot) override;
+    void ExecuteToolCommand(int slot, int shift) override;
+    void StepPlayPosition(std::int32_t ticks, int code, bool fromKeyboard) override;
+    void HandleMidiCommand(std::uint32_t message, bool stepInput) override;
+
     // The page export of the window's export commands: the page chosen
     // (page 1 of a single page without asking; with several pages in the
     // page choice, the page of the active tab preselected), then with
@@ -106,6 +115,8 @@ private:
     void RebuildViews() override;
 
     [[nodiscard]] TScoreEditor* pageView() const;
+    // The window's commands reach the song window through these hooks.
+    void bindWindowCommands();
 
     TSongControl& m_control;
     int m_viewKind;

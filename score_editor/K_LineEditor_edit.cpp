@@ -410,9 +410,9 @@ void TLineEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x,
             if (FMouseDown) {
                 CommitTextEntry();
                 Invalidate();
+                (void)NextToolSyllable();
                 if (m_window)
                     m_window->LineTextCommitted();
-                (void)NextToolSyllable();
             }
             break;
         case swm_MoveMode:
