@@ -12,6 +12,8 @@
 #include "accordion/D_Transpose.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "tests/model/grip_test_util.h"
+#include "tests/accompaniment/accompaniment_fixture.h"
+#include "editing/u_SongPanes.h"
 #include "accordion/D_MIDIAnalyser.h"
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -468,6 +470,44 @@ TEST_F(MainWindowTools, GlobalTransposeFromTheMenu)
     orv->Action("GlobalesTranspose")->trigger();
     EXPECT_EQ(s.Track(2).Parts[0]->NoteList.FindNextMsg(144, -1, -1, 0).Msg->Data1, 62);
     expectOneRecordUndone(s, before, records);
+}
+
+// In the band view the scope is asked first: with another pane active a
+// No transposes nothing and shows no dialog; with the band editor active a
+// Yes transposes the band's chords only, as one undoable edit.
+TEST_F(MainWindowTools, GlobalTransposeInTheBandViewAsksForItsScope)
+{
+    TTapeSong& s = openAt(96);
+    s.BandSong = accfix::bandSong(2);
+    s.BandSong->Bars[0]->Slot(1).Name = "C";
+    TSongViewRecord::LowerPaneOpen(s) = true;
+    TSongViewRecord::LowerPaneKind(s) = LowerPaneBand;
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const std::string band = accfix::bandDump(s);
+    const int records = s.Undo->UndoCount();
+    answers = {7};
+    orv->Action("GlobalesTranspose")->trigger();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().Text, GetLangTextE(12192));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(partglobal::songForms(s) == before);
+
+    auto* tape = dynamic_cast<songtest::TStubTape*>(orv->SongWindow()->Control().TapePane());
+    ASSERT_NE(tape, nullptr);
+    tape->Active = panecode::Band;
+    answers = {1};
+    onForm = [](plat::Form& f) {
+        auto& d = dynamic_cast<TTransponierenDlg&>(f);
+        d.TransposeScrollBar->SetPosition(26);
+        d.OkBtn->Click();
+    };
+    orv->Action("GlobalesTranspose")->trigger();
+    EXPECT_EQ(asked.back().Text, GetLangTextE(12191));
+    EXPECT_EQ(s.BandSong->Bars[0]->Slot(1).Name, "D");
+    EXPECT_TRUE(partglobal::songForms(s) == before);
+    EXPECT_EQ(s.Undo->UndoCount(), records + 1);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(accfix::bandDump(s), band);
 }
 
 TEST(MidiAnalyserCounts, LyricsAndChordsAsATable)
