@@ -336,6 +336,7 @@ void TSongControl::SetStepInput(bool on)
 
 void TSongControl::Translate()
 {
+    LoadTexts();
     if (m_tape)
         m_tape->Translate();
     if (m_score)

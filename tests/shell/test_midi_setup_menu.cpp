@@ -214,5 +214,24 @@ TEST_F(MidiSetupMenu, CancelledStepKeysLeaveTheTableWithTheStoredKeys)
     EXPECT_NE(orv->RemoteCommands()->FindEntry(packed(0x90, 50, 1)), 4);
 }
 
+// A stored step key outside a byte gives its entry the default key; the
+// other entries keep theirs, and the two catch-all entries stand.
+TEST_F(MidiSetupMenu, AStepKeyOutsideAByteTakesTheEntrysDefault)
+{
+    struct Case {
+        int Setting, Stored, Key, Entry;
+    };
+    for (const Case c : {Case{7080, 300, 95, 4}, Case{7082, -5, 91, 6}, Case{7084, 60, 60, 0}}) {
+        MainSettings->SetInteger(c.Setting, c.Stored);
+        orv->FormClose();
+        orv.reset();
+        makeWindow();
+        EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x90, c.Key, 1)), c.Entry) << c.Setting;
+        EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x90, 95, 100)), 4);
+        EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x80, 33, 0)), 8);
+        MainSettings->SetInteger(c.Setting, c.Stored == 60 ? 92 : c.Key);
+    }
+}
+
 } // namespace test_midi_setup_menu
 } // namespace
