@@ -29,7 +29,7 @@ namespace barmode {
 constexpr int None = 0, Song = 1, Part = 2, Score = 3;
 }
 
-bool clipHolds(const TTapeClip* clip) { return clip && clip->CountFilledTracks() > 0; }
+bool clipHolds(const TTapeClip* clip) { return clip && clip->HasContent(); }
 bool clipHolds(const TPartClip* clip) { return clip && clip->EventCount() > 0; }
 
 } // namespace

@@ -61,6 +61,8 @@ void TOrv::buildToolbarExtras()
     m_taktLabel->setObjectName(QStringLiteral("TaktLabel"));
     m_timeLabel = new QLabel(m_mainPanel);
     m_timeLabel->setObjectName(QStringLiteral("TimeLabel"));
+    // Moves without the button held reach the panel too: they end a drag.
+    m_tempoPanel->setMouseTracking(true);
     m_tempoPanel->installEventFilter(new TTempoPanelDragFilter(*this));
     ArrangeToolbar(58, 52, true);
 }
