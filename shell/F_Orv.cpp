@@ -515,6 +515,8 @@ void TOrv::ApplyLanguage()
     applyButtonCaptions();
     m_taktLabel->setText(QString::fromStdString(GetLangTextE(1090) + ":"));
     m_timeLabel->setText(QString::fromStdString(GetLangTextE(1091) + ":"));
+    m_taktLabel->adjustSize();
+    m_timeLabel->adjustSize();
     if (!m_songForm)
         setTitle(GetLangText(1000, "Korvane"));
 }

@@ -61,6 +61,9 @@ void TOrv::buildToolbarExtras()
     m_taktLabel->setObjectName(QStringLiteral("TaktLabel"));
     m_timeLabel = new QLabel(m_mainPanel);
     m_timeLabel->setObjectName(QStringLiteral("TimeLabel"));
+    m_tempoPanel->resize(50, 24);
+    m_barPosLabel->resize(60, 18);
+    m_timePosLabel->resize(60, 18);
     // Moves without the button held reach the panel too: they end a drag.
     m_tempoPanel->setMouseTracking(true);
     m_tempoPanel->installEventFilter(new TTempoPanelDragFilter(*this));
@@ -169,6 +172,8 @@ void TOrv::TempoPanelMouseUp(int x, int y)
 void TOrv::ApplyLanguageAll()
 {
     ApplyLanguage();
+    // The position captions may have another width now.
+    ArrangeToolbarFromSettings();
     if (m_songForm)
         m_songForm->Control().Translate();
 }
