@@ -635,23 +635,6 @@ void TOrv::FormCreate()
     SetTransportState(0);
 }
 
-void TOrv::InitMidi()
-{
-    createMidiObjects();
-    if (m_engine) {
-        // Engine threads reach the window only through posted messages.
-        m_engine->setNotifyTarget([this](std::uint32_t msg, std::uint32_t w, std::int32_t l) {
-            plat::postMessage(this, msg, static_cast<std::intptr_t>(w), l);
-        });
-        m_engine->setInputTarget([this](std::uint32_t msg, std::uint32_t w, std::int32_t l) {
-            plat::postMessage(this, msg, static_cast<std::intptr_t>(w), l);
-        });
-        m_engine->setResolution(TickerRes.Ppq);
-    }
-    if (m_library && EngineLink())
-        ReopenPortsAndThru(*m_library, m_thru.get(), false, -1);
-}
-
 // ---------------------------------------------------------------- activation and size
 
 void TOrv::FormActivate()

@@ -186,6 +186,18 @@ public:
     void StepRecordingClick();
     void SetupMTCClick();
     void MetronomClick();
+    // The time-code mode: receive, send or off, one of the three checked;
+    // the marks stay when running time code cannot be stopped.
+    void MTCReceiveClick();
+    void MTCSendClick();
+    void MTCStopClick();
+    // The recording settings as for a take of three channels.
+    void RecordingEinstellungenClick();
+    // Volume, controller and tempo updates during playback: the item's
+    // mark, stored (7010, 7012, 7011) and given to the shown song.
+    void VolumenaktualisierenClick();
+    void CtrlaktualisierenClick();
+    void TempoaktualisierenClick();
     [[nodiscard]] TThruInstr* ThruInstr() const { return m_thru.get(); }
     [[nodiscard]] TMetronome* Metronome() const { return m_metronome.get(); }
     [[nodiscard]] TMIDISync* Sync() const { return m_sync.get(); }
@@ -461,6 +473,9 @@ private:
     void buildScoreMenuItems();
     void buildBarItems(QMenu* editMenu);
     void buildMidiSetupItems(QMenu* menu);
+    // Sets the time-code marks: the item checked, the other two not.
+    void checkTimeCodeItem(const char* name);
+    void toggleUpdateFlag(const char* item, int setting, bool TTapeSong::*flag);
     // The thru instrument, metronome and time code from the settings, each
     // once; the remote-command table.
     void createMidiObjects();
