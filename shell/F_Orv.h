@@ -261,6 +261,9 @@ public:
     // The language texts, then the song window's.
     void ApplyLanguageAll();
     void HilfeInhaltMenuClick();
+    void WebSiteMenuClick();
+    // The file associations of the desktop for the five kinds of file.
+    void DateiVerknpfungClick();
     void PopupScoreMenu(int x, int y);
 
     // ---- songs (F_Orv_songs.cpp)

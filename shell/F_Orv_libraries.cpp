@@ -149,8 +149,17 @@ void TOrv::buildLibraryItems()
            [this] { FavoritenverwaltenClick(); });
         m_favouritesMenu->addSeparator();
     }
-    if (QAction* extras = Action("ExtrasMenu"); extras && extras->menu())
+    if (QAction* extras = Action("ExtrasMenu"); extras && extras->menu()) {
+        QAction* first = extras->menu()->actions().value(0);
+        QAction* files = addAction(nullptr, "DateiVerknpfung", "Dateiverknüpfung...");
+        extras->menu()->insertAction(first, files);
+        on(files, [this] { DateiVerknpfungClick(); });
         on(addAction(extras->menu(), "StyleVerwaltung", "Style-Verzeichnis..."), [this] { StyleVerwaltungClick(); });
+    }
+    if (QAction* help = Action("HilfeMenu"); help && help->menu()) {
+        on(addAction(help->menu(), "HilfeInhaltMenu", "Hilfe Inhalt"), [this] { HilfeInhaltMenuClick(); });
+        on(addAction(help->menu(), "WebSiteMenu", "Web-Seite"), [this] { WebSiteMenuClick(); });
+    }
     // The guide-line submenu of the View menu takes the editing command.
     QAction* view = Action("AnsichtMenu");
     QAction* edit = Action("HelpLineSubEditHelpLine");

@@ -7,18 +7,23 @@
 #include <cctype>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QUrl>
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
+#include "shell/D_Registry.h"
 
 namespace {
 
 constexpr int SettingLargeButtons = 1115;
+constexpr const char* WebSiteAddress = "https://www.korvane.example/";
 constexpr int TempoDragMin = 30, TempoDragMax = 240, TempoDragRest = 120;
 
 // Hands the tempo panel's mouse to the window's drag handlers.
@@ -192,4 +197,13 @@ void TOrv::PopupScoreMenu(int x, int y)
         return;
     BuildScoreMenu(ShownSong());
     m_scoreMenu->popup(QPoint(x, y));
+}
+
+void TOrv::WebSiteMenuClick() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(WebSiteAddress))); }
+
+void TOrv::DateiVerknpfungClick()
+{
+    TRegistryDlg d(this);
+    d.ShowAssociations(QCoreApplication::applicationFilePath().toStdString());
+    (void)runDialog(d);
 }
