@@ -11,6 +11,7 @@
 #include "shell/F_Orv.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <QAction>
 #include <QActionGroup>
@@ -125,6 +126,15 @@ void orvReadStyleDirLines(const std::vector<std::string>& lines, TStyleList& lis
         else if (direct)
             list.Add(std::make_unique<TStyleDir>(std::move(name), true, lastPath));
     }
+}
+
+// A new empty data file: nothing in it can be lost, so it needs no safe
+// save. EWriteError when it cannot be made.
+void orvCreateEmptyFile(const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw EWriteError("\"" + path + "\" cannot be created");
 }
 
 // Removes the first "&" of the text, in place.
@@ -255,7 +265,7 @@ void TOrv::LoadFreeTextPresets()
         ReadFreeTextLines(lines, *presets);
     } else {
         // A new empty file; the one preset is written with the next change.
-        SaveTextLines(path, {});
+        orvCreateEmptyFile(path);
         presets->Add(std::make_unique<TFreeTextObject>("Fine"));
     }
     FreeTextPresets = std::move(presets);
@@ -320,7 +330,7 @@ void TOrv::LoadFavourites()
         path = kept;
     std::vector<std::string> lines;
     if (!LoadTextLines(path, lines))
-        SaveTextLines(UserDataFolder + FavouritesFileName, {});
+        orvCreateEmptyFile(UserDataFolder + FavouritesFileName);
     orvReadStyleDirLines(lines, *FavouriteList, true, "");
     BuildFavouritesMenu();
 }
