@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Zor_Lib/u_global.h"
+#include "bench/bench_home.h"
 #include "bench/bench_offscreen.h"
 #include "bench/song_generator.h"
 #include "editing/F_Song.h"
@@ -24,24 +25,7 @@
 
 namespace {
 
-struct LibrariesHome {
-    std::filesystem::path path;
-    LibrariesHome()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tessil_bench_XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            std::abort();
-        path = tmpl;
-        ::setenv("HOME", path.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (path / ".local/share").c_str(), 1);
-        ::unsetenv("XDG_DOCUMENTS_DIR");
-    }
-    ~LibrariesHome()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using LibrariesHome = benchhome::BenchHome;
 
 // The run with its window showing a song, every question answered No.
 TOrv* startRun(TTessilRun& run, benchmark::State& state, const LibrariesHome& home)

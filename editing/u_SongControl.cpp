@@ -245,9 +245,7 @@ void TSongControl::createScorePane()
     m_host.SetItemChecked("SequenzerMenu", false);
     m_host.SetItemChecked("NotationsblattMenu", true);
     m_host.SetItemEnabled("ExportAsYamahaSTY", hasCasmTables(s));
-    const bool pageView = m_score->ViewKind() == ScorePageView;
-    m_host.SetItemEnabled("ExportPDF", pageView);
-    m_host.SetItemEnabled("Export_Wyb_Player", pageView);
+    UpdateExportMenus(m_score->ViewKind());
     UpdateMenusForPane(4);
 }
 

@@ -244,9 +244,8 @@ public:
     void UpdateBarMenus(int mode);
     // After a selection change in a pane: paste and the tool items.
     void UpdateToolMenus();
-    void UpdateFadeOutMenu();
     void UpdateBarStyleMenu();
-    void UpdateLayoutMenus(int layoutIndex, bool deletable);
+    // Export as PDF and as Wyb file only from the page view.
     void UpdateExportMenus(int viewKind);
     void PartSelectionChanged();
     // The harmoniser item names the current part ("Harmoniser... 3/Bass");

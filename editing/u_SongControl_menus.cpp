@@ -154,8 +154,6 @@ void TSongControl::UpdateToolMenus()
     m_host.SetItemEnabled("CASMEditor", false);
 }
 
-void TSongControl::UpdateFadeOutMenu() { m_host.SetItemEnabled("GlobalesFadeOut", m_tape && m_tape->LoopStart() != -1); }
-
 void TSongControl::UpdateBarStyleMenu()
 {
     m_host.SetItemEnabled("ChangeBarStyleMenu", false);
@@ -166,12 +164,6 @@ void TSongControl::UpdateBarStyleMenu()
     m_score->GetSelectedBarRange(first, last, kind, staff);
     if (first != -1 && kind > 1 && m_score->GetCurrentLayoutIndex() == -1)
         m_host.SetItemEnabled("ChangeBarStyleMenu", true);
-}
-
-void TSongControl::UpdateLayoutMenus(int layoutIndex, bool deletable)
-{
-    m_host.SetItemEnabled("StimmenSplitMenu", layoutIndex != 1);
-    m_host.SetItemEnabled("LayoutDelete", deletable);
 }
 
 void TSongControl::UpdateExportMenus(int viewKind)

@@ -544,15 +544,16 @@ void TSongControl::TakeStylePlayerLines(const std::vector<std::string>& lines)
         parts[static_cast<std::size_t>(n - 1)] = placed;
     }
     // The recorded lines ("tick-status-data1-data2", ticks from the start
-    // of the recording) fill the channels' parts from their first bar.
+    // of the recording) fill the channels' parts (whose lists count from
+    // the part's start) from their first bar.
     for (const std::string& line : lines) {
         long v[4];
         if (std::sscanf(line.c_str(), "%ld-%ld-%ld-%ld", &v[0], &v[1], &v[2], &v[3]) != 4 || v[0] < 0 ||
             v[0] >= end - start || v[1] < 0x80 || v[1] > 0xEF || v[2] < 0 || v[2] > 127 || v[3] < 0 || v[3] > 127)
             continue;
         parts[static_cast<std::size_t>(v[1] & 15)]->NoteList.AddMsg(
-            zor::checkedAdd(start, static_cast<std::int32_t>(v[0])), static_cast<std::uint8_t>(v[1]),
-            static_cast<std::uint8_t>(v[2]), static_cast<std::uint8_t>(v[3]));
+            static_cast<std::int32_t>(v[0]), static_cast<std::uint8_t>(v[1]), static_cast<std::uint8_t>(v[2]),
+            static_cast<std::uint8_t>(v[3]));
     }
     if (record->Saved.Empty())
         return;

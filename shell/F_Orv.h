@@ -19,15 +19,21 @@
 //   F_Orv_edit.cpp       the bar items of the Edit menu and their dialogs,
 //                        keys and the wheel handed to the song window, the
 //                        song window's tool windows, the remote commands
-//   F_Orv_midi.cpp       the MIDI setup menu: the thru instrument, the
-//                        metronome, the time code and the step keys with
-//                        their dialogs, the input device and its filters;
+//   F_Orv_midi.cpp       the engine set-up at start and the MIDI setup
+//                        menu: the thru instrument, the metronome, the time
+//                        code and the step keys with their dialogs, the
+//                        input device and its filters, the update flags;
 //                        the lamps of the open setup dialogs
 //   F_Orv_score.cpp      the score-layout menu (ScoreMenu), printing,
 //                        printer set-up, the PDF of extracts and the
 //                        extract order
 //   F_Orv_tools.cpp      the Tools menu's song tools: the analyser, the
 //                        MIDI file report, resolution and stretch
+//   F_Orv_libraries.cpp  the data libraries of the data folder, the
+//                        favourites and guide-line menus, the style
+//                        directory commands
+//   F_Orv_menus.cpp      the button bar in its two sizes, the tempo
+//                        panel's drag, help, web site, file associations
 //
 // Timers are window timers by id (MainTimerId, PlayWaitTimerId); tests call
 // the tick handlers directly. The questions the window asks go through
@@ -58,6 +64,7 @@ class TMidiTimeCodeDlg;
 class TStepDlg;
 class TThruInstr;
 class TStyleDir;
+class TEngineLink;
 template <class T>
 class TZorList;
 class QLabel;
@@ -478,6 +485,9 @@ private:
     void buildMidiSetupItems(QMenu* menu);
     // Sets the time-code marks: the item checked, the other two not.
     void checkTimeCodeItem(const char* name);
+    // Receive (71) or send (70) time code: a running one is stopped first;
+    // when it cannot be, the marks stay.
+    void startTimeCode(const char* item, void (TEngineLink::*start)());
     void toggleUpdateFlag(const char* item, int setting, bool TTapeSong::*flag);
     // The thru instrument, metronome and time code from the settings, each
     // once; the remote-command table.
@@ -496,6 +506,7 @@ private:
     // The buttons' captions from the language table, or none with small
     // buttons.
     void applyButtonCaptions();
+    bool editStyleDirList(int mode, std::unique_ptr<TZorList<TStyleDir>>& list, std::string text);
     // Reports a data file that could not be read or written.
     void reportDataFile(const std::string& path, const std::exception& e);
     // The tempo panel's drag value for the mouse at x.

@@ -477,27 +477,32 @@ void TOrv::HelpLineSubUserLayoutClick(int index)
 
 // ---------------------------------------------------------------- the style management commands
 
+// Runs the style management dialog in the mode on a working copy of the
+// list; OK puts the edited copy in its place (true). Cancel discards the
+// copy: the list stays as it was.
+bool TOrv::editStyleDirList(int mode, std::unique_ptr<TZorList<TStyleDir>>& list, std::string text)
+{
+    if (!EditStyleList)
+        return false;
+    if (!list)
+        list = std::make_unique<TStyleList>();
+    TStyleListCopy working(*list);
+    if (EditStyleList(mode, working, text) != plat::mrOk)
+        return false;
+    list = std::make_unique<TStyleListCopy>(static_cast<const TStyleList&>(working));
+    return true;
+}
+
 void TOrv::StyleVerwaltungClick()
 {
-    if (!EditStyleList || !StyleList)
-        return;
-    TStyleListCopy working(*StyleList);
-    std::string text;
-    if (EditStyleList(0, working, text) != plat::mrOk)
-        return;
-    StyleList = std::make_unique<TStyleListCopy>(static_cast<const TStyleList&>(working));
-    SaveStyleList();
+    if (editStyleDirList(0, StyleList, {}))
+        SaveStyleList();
 }
 
 void TOrv::FavoritenverwaltenClick()
 {
-    if (!EditStyleList || !FavouriteList)
+    if (!editStyleDirList(1, FavouriteList, {}))
         return;
-    TStyleListCopy working(*FavouriteList);
-    std::string text;
-    if (EditStyleList(1, working, text) != plat::mrOk)
-        return;
-    FavouriteList = std::make_unique<TStyleListCopy>(static_cast<const TStyleList&>(working));
     BuildFavouritesMenu();
     SaveFavourites();
 }
@@ -509,16 +514,8 @@ void TOrv::zudenFavoritenhinzufgenClick()
         Ask(GetLangText(txt::Info, "Info"), GetLangTextE(TextNoSongForFavourite), 0);
         return;
     }
-    if (!EditStyleList)
+    if (!editStyleDirList(2, FavouriteList, song->Folder + std::filesystem::path(song->SongName).filename().string()))
         return;
-    if (!FavouriteList)
-        FavouriteList = std::make_unique<TStyleList>();
-    TStyleListCopy working(*FavouriteList);
-    std::string text = song->Folder + std::filesystem::path(song->SongName).filename().string();
-    // Cancel discards the working list: the favourites stay as they were.
-    if (EditStyleList(2, working, text) != plat::mrOk)
-        return;
-    FavouriteList = std::make_unique<TStyleListCopy>(static_cast<const TStyleList&>(working));
     BuildFavouritesMenu();
     SaveFavourites();
 }

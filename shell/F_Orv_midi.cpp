@@ -60,7 +60,7 @@ void TOrv::checkTimeCodeItem(const char* name)
         Action(item)->setChecked(std::string_view(item) == name);
 }
 
-void TOrv::MTCReceiveClick()
+void TOrv::startTimeCode(const char* item, void (TEngineLink::*start)())
 {
     TEngineLink* link = EngineLink();
     if (link && link->TimeCodeRunning())
@@ -68,27 +68,17 @@ void TOrv::MTCReceiveClick()
     if (link && link->TimeCodeRunning()) {
         // Not stopped: the marks stay as they were (the trigger toggled
         // this one).
-        Action("MTCReceive")->setChecked(!Action("MTCReceive")->isChecked());
+        Action(item)->setChecked(!Action(item)->isChecked());
         return;
     }
-    checkTimeCodeItem("MTCReceive");
+    checkTimeCodeItem(item);
     if (link)
-        link->FollowTimeCode();
+        (link->*start)();
 }
 
-void TOrv::MTCSendClick()
-{
-    TEngineLink* link = EngineLink();
-    if (link && link->TimeCodeRunning())
-        link->StopTimeCode();
-    if (link && link->TimeCodeRunning()) {
-        Action("MTCSend")->setChecked(!Action("MTCSend")->isChecked());
-        return;
-    }
-    checkTimeCodeItem("MTCSend");
-    if (link)
-        link->SendTimeCode();
-}
+void TOrv::MTCReceiveClick() { startTimeCode("MTCReceive", &TEngineLink::FollowTimeCode); }
+
+void TOrv::MTCSendClick() { startTimeCode("MTCSend", &TEngineLink::SendTimeCode); }
 
 void TOrv::MTCStopClick()
 {

@@ -229,7 +229,7 @@ TEST_F(StyleWindowTest, TheStylePlayersRecordingAsksBeforeReplacingTracksWithPar
     EXPECT_EQ(song->Track(20).Parts.Items(0)->Name, "new");
     const TPart& first = *song->Track(17).Parts.Items(0);
     EXPECT_EQ(first.NoteList.Count(), 2);
-    EXPECT_EQ(first.NoteList.FirstTick(), first.StartTick);
+    EXPECT_EQ(first.NoteList.FirstTick(), 0); // from the part's start
     EXPECT_EQ(song->Track(26).Parts.Items(0)->NoteList.Count(), 1);
     orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(SongBytes(*song), before);

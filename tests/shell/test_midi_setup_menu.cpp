@@ -230,6 +230,8 @@ TEST_F(MidiSetupMenu, AStepKeyOutsideAByteTakesTheEntrysDefault)
         EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x90, c.Key, 1)), c.Entry) << c.Setting;
         EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x90, 95, 100)), 4);
         EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x80, 33, 0)), 8);
+        // A note-on without velocity is a note-off.
+        EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x90, 95, 0)), 8);
         MainSettings->SetInteger(c.Setting, c.Stored == 60 ? 92 : c.Key);
     }
 }
