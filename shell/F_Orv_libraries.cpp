@@ -366,7 +366,11 @@ void TOrv::BuildFavouritesMenu()
     const QList<QAction*> items = m_favouritesMenu->actions();
     for (int i = 3; i < items.size(); ++i) {
         m_favouritesMenu->removeAction(items[i]);
-        items[i]->deleteLater();
+        // A folder's submenu goes with its item.
+        if (QMenu* folder = items[i]->menu())
+            folder->deleteLater();
+        else
+            items[i]->deleteLater();
     }
     if (!FavouriteList)
         return;
