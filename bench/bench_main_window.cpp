@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_home.h"
 #include "bench/song_generator.h"
 #include "platform/plat_app.h"
 #include "shell/F_Orv.h"
@@ -28,25 +29,7 @@
 
 namespace {
 
-// A home of its own for the whole run, so no user's settings are touched.
-struct BenchHome {
-    std::filesystem::path path;
-    BenchHome()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tessil_bench_XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            std::abort();
-        path = tmpl;
-        ::setenv("HOME", path.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (path / ".local/share").c_str(), 1);
-        ::unsetenv("XDG_DOCUMENTS_DIR");
-    }
-    ~BenchHome()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using benchhome::BenchHome;
 
 BenchHome& home()
 {

@@ -245,9 +245,7 @@ void TSongControl::createScorePane()
     m_host.SetItemChecked("SequenzerMenu", false);
     m_host.SetItemChecked("NotationsblattMenu", true);
     m_host.SetItemEnabled("ExportAsYamahaSTY", hasCasmTables(s));
-    const bool pageView = m_score->ViewKind() == ScorePageView;
-    m_host.SetItemEnabled("ExportPDF", pageView);
-    m_host.SetItemEnabled("Export_Wyb_Player", pageView);
+    UpdateExportMenus(m_score->ViewKind());
     UpdateMenusForPane(4);
 }
 
@@ -336,6 +334,7 @@ void TSongControl::SetStepInput(bool on)
 
 void TSongControl::Translate()
 {
+    LoadTexts();
     if (m_tape)
         m_tape->Translate();
     if (m_score)

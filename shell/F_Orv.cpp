@@ -20,6 +20,7 @@
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_HintWindow.h"
 #include "Zor_Lib/Zor_Midi.h"
+#include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "accordion/D_ChordWahl.h"
 #include "accordion/D_NotenMapWahl.h"
@@ -280,29 +281,9 @@ void TOrv::buildItems()
     m_timePosLabel = new QLabel(m_mainPanel);
     m_timePosLabel->setObjectName(QStringLiteral("TimePosLabel"));
 
-
-    // The button bar in its large size: 58 by 52, from the left in groups.
-    const int w = 58, h = 52;
-    const std::pair<const char*, int> places[] = {
-        {"NewBttn", 1},          {"LoadBttn", w + 1},          {"SaveBttn", 2 * w + 1},
-        {"ShowTapeBttn", 3 * w + 8}, {"ShowScoreButton", 4 * w + 8}, {"ShowPrintBttn", 5 * w + 15},
-        {"UndoBttn", 6 * w + 15}, {"RedoBttn", 7 * w + 18},    {"RecordBttn", 8 * w + 25},
-        {"StopBttn", 9 * w + 25}, {"PlayBttn", 10 * w + 25},   {"BackToStartBttn", 11 * w + 25},
-        {"TempoBttn", 12 * w + 32},
-    };
-    for (const auto& [name, x] : places)
-        m_buttons[name]->setGeometry(x, 1, w, h);
-    m_tempoPanel->setGeometry(13 * w + 32, 14, 50, 24);
-    int x = 13 * w + 32 + 50 + 7;
-    m_buttons["ZoomOutBttn"]->setGeometry(x, 1, w, h);
-    m_buttons["ZoomInBttn"]->setGeometry(x + w, 1, w, h);
-    x += 2 * w + 7;
-    m_buttons["LibraryBttn"]->setGeometry(x, 1, w, h);
-    x += w + 7;
-    m_barPosLabel->setGeometry(x, 9, 90, 18);
-    m_timePosLabel->setGeometry(x, 28, 90, 18);
-    placeRightButtons();
     buildScoreMenuItems();
+    buildLibraryItems();
+    buildToolbarExtras();
 }
 
 void TOrv::placeRightButtons()
@@ -500,18 +481,63 @@ void TOrv::ApplyLanguage()
         {"TonartInsert", 1115, "Tonart einfügen", "..."}, {"TonartDelete", 1116, "Tonart löschen", "..."},
         {"GlobalesTranspose", 1117, "Globales Transponieren", "..."},   {"MIDIAnalyserMenu", 1142, "MIDI-Analyser", "..."},
         {"Change_ppQ_Menu", 1143, "ppQ ändern", "..."},  {"StretchMenu", 15700, "Stretch Song", "..."},
+        {"ShowStartDlg", 1088, ".E.", "..."},      {"InsertSong", 1008, ".E.", "..."},
+        {"ExportAsYamahaSTY", 1011, "Export als Yamaha-STY", "..."},
+        {"ExportalsOrvClick", 1012, "Export für Pulsavo", "..."}, {"ExportPDF", 1013, "drucken als PDF-Datei", "..."},
+        {"Export_Wyb_Player", 1014, "drucken als Wyb-Datei", "..."},
+        {"zudenFavoritenhinzufgen", 1019, "zu den Favoriten hinzufügen", "..."},
+        {"Favoritenverwalten", 1020, "Favoriten verwalten", "..."},
+        {"Tonart", 1114, ".E.", "..."},            {"VentilZuggenerator", 1134, ".E.", "..."},
+        {"HarmonikaBassgenarator", 1135, ".E.", "..."}, {"HarmonikaBegleitGenerator", 1136, ".E.", "..."},
+        {"HarmonikaZugDruckGenerator", 1144, ".E.", "..."}, {"GlobalesFadeOut", 1137, ".E.", "..."},
+        {"ScanforLindforChords", 1138, ".E.", "..."}, {"KeyTransponieren", 1146, ".E.", "..."},
+        {"Notendarstellung", 1147, ".E.", "..."},  {"Spureinstellungen", 1148, ".E.", "..."},
+        {"Seiteneinstellungen", 1149, ".E.", "..."}, {"TitelTexte", 1150, ".E.", "..."},
+        {"StimmenSplitMenu", 1151, ".E.", "..."},  {"Einstellungen", 1153, ".E.", "..."},
+        {"NeuePartiturMenu", 1154, ".E.", "..."},  {"Layoutkopieren", 1155, ".E.", "..."},
+        {"LayoutDelete", 1156, ".E.", "..."},      {"ViewMainMenuShowMargin", 1210, ".E.", ""},
+        {"ViewMainMenuShowHelpLine", 1211, ".E.", ""}, {"HelpLineSubNone", 1212, ".E.", ""},
+        {"ViewMenuMainBttn", 1163, ".E.", ""},     {"ViewMenuToolTop", 1164, ".E.", ""},
+        {"ViewMenuToolLeft", 1165, ".E.", ""},     {"Zoom1", 1166, ".E.", ""},
+        {"Zoom2", 1167, ".E.", ""},                {"DateiVerknpfung", 1027, ".E.", "..."},
+        {"StyleVerwaltung", 1028, ".E.", "..."},   {"GuitarTABLib", 1033, ".E.", "..."},
+        {"HilfeInhaltMenu", 1039, ".E.", ""},      {"WebSiteMenu", 1001, ".E.", ""},
+        {"ProgrammInfo", 1042, ".E.", ""},
+        {"RecordingEinstellungen", 1176, ".E.", "..."},
+        {"Volumenaktualisieren", 1172, ".E.", ""}, {"Ctrlaktualisieren", 1173, ".E.", ""},
+        {"Tempoaktualisieren", 1174, ".E.", ""},   {"MTCReceive", 1179, ".E.", ""},
+        {"MTCSend", 1180, ".E.", ""},              {"MTCStop", 1181, ".E.", ""},
+        {"StartFensterMenu", 1087, ".E.", ""},
     };
     for (const TMenuText& t : menuTexts)
         if (QAction* a = Action(t.Name))
             a->setText(QString::fromStdString(GetLangText(t.Number, t.Default) + t.Suffix));
-    for (const TButtonText& t : ButtonTexts) {
-        QToolButton* b = Button(t.Name);
+    for (const TButtonText& t : ButtonTexts)
         if (t.Hint)
-            b->setToolTip(QString::fromStdString(GetLangTextE(t.Hint) + (t.Dots ? "..." : "")));
-        b->setText(QString::fromStdString(GetLangText(t.Caption, t.Caption == 1084 ? "Close" : t.Caption == 1089 ? ".Start." : ".E.")));
-    }
+            Button(t.Name)->setToolTip(QString::fromStdString(GetLangTextE(t.Hint) + (t.Dots ? "..." : "")));
+    // Play and back to start name their hot keys.
+    if (HotKeys)
+        for (const auto& [name, slot] : {std::pair<const char*, int>{"PlayBttn", 0}, {"BackToStartBttn", 33}}) {
+            std::string caption, key;
+            HotKeys->GetKeyText(slot, caption, key);
+            QToolButton* b = Button(name);
+            b->setToolTip(b->toolTip() + QString::fromStdString(" (Hotkey=" + key + ")"));
+        }
+    applyButtonCaptions();
+    m_taktLabel->setText(QString::fromStdString(GetLangTextE(1090) + ":"));
+    m_timeLabel->setText(QString::fromStdString(GetLangTextE(1091) + ":"));
+    m_taktLabel->adjustSize();
+    m_timeLabel->adjustSize();
     if (!m_songForm)
         setTitle(GetLangText(1000, "Korvane"));
+}
+
+void TOrv::applyButtonCaptions()
+{
+    for (const TButtonText& t : ButtonTexts)
+        Button(t.Name)->setText(m_buttonCaptions ? QString::fromStdString(GetLangText(
+                                                       t.Caption, t.Caption == 1084 ? "Close" : t.Caption == 1089 ? ".Start." : ".E."))
+                                                 : QString());
 }
 
 void TOrv::setTitle(const std::string& title)
@@ -568,6 +594,7 @@ void TOrv::FormCreate()
     UpdateRecentMenu();
     BuildWindowMenu();
     ApplyLanguage();
+    ArrangeToolbarFromSettings();
     // The help pages are not installed with the program yet; a missing page
     // is reported when help is asked for, not at every start.
     (void)SetHelpFileForLanguage();
@@ -595,7 +622,7 @@ void TOrv::FormCreate()
     if (MetaLibrary->BadLines() > 0)
         Ask(GetLangText(12150, "Info"), GetLangTextE(TextMetaLinesSkipped) + "\n" + MetaLibrary->Path(), 0);
     InitMidi();
-    LoadHarmonicaLibrary();
+    LoadDataLibraries();
     LoadLineWidthSettings();
 
     (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");
@@ -617,23 +644,6 @@ void TOrv::FormCreate()
     m_currentPosition = 0;
     (void)InitLayoutDefaults();
     SetTransportState(0);
-}
-
-void TOrv::InitMidi()
-{
-    createMidiObjects();
-    if (m_engine) {
-        // Engine threads reach the window only through posted messages.
-        m_engine->setNotifyTarget([this](std::uint32_t msg, std::uint32_t w, std::int32_t l) {
-            plat::postMessage(this, msg, static_cast<std::intptr_t>(w), l);
-        });
-        m_engine->setInputTarget([this](std::uint32_t msg, std::uint32_t w, std::int32_t l) {
-            plat::postMessage(this, msg, static_cast<std::intptr_t>(w), l);
-        });
-        m_engine->setResolution(TickerRes.Ppq);
-    }
-    if (m_library && EngineLink())
-        ReopenPortsAndThru(*m_library, m_thru.get(), false, -1);
 }
 
 // ---------------------------------------------------------------- activation and size
@@ -724,6 +734,7 @@ void TOrv::FormClose()
     if (m_closing)
         return;
     m_closing = true;
+    SaveFreeTextPresets();
     (void)StopPlayBack();
     StopSongInput();
     m_timers.killAll();

@@ -236,9 +236,12 @@ void TOrv::fillRemoteCommands()
     if (!m_remote)
         m_remote = std::make_unique<TMidiCmdInterpreter>(RemoteEntries);
     for (const TRemoteKey& k : RemoteKeys) {
-        const std::int32_t note = MainSettingInt(k.Setting, k.Default);
-        if (note >= 0 && note <= 255)
-            (void)m_remote->SetEntry(k.Entry, 0x90, static_cast<std::uint8_t>(note), 255);
+        // A stored key outside a byte (a damaged settings file) gives the
+        // entry its default key rather than stopping the start.
+        std::int32_t note = MainSettingInt(k.Setting, k.Default);
+        if (note < 0 || note > 255)
+            note = k.Default;
+        (void)m_remote->SetEntry(k.Entry, 0x90, static_cast<std::uint8_t>(note), 255);
     }
     (void)m_remote->SetEntry(EntryAnyNoteOn, 0x90, 255, 255);
     (void)m_remote->SetEntry(EntryAnyNoteOff, 0x80, 255, 255);

@@ -7,7 +7,7 @@
 void TOrv::ShowOptionsPage(int page)
 {
     TOptionenDialog d(this);
-    d.OnLanguageSwitched = [this] { ApplyLanguage(); };
+    d.OnLanguageSwitched = [this] { ApplyLanguageAll(); };
     d.ShowPage(page);
     if (d.ShowModal() != plat::mrOk)
         return;
@@ -17,8 +17,10 @@ void TOrv::ShowOptionsPage(int page)
 void TOrv::ApplyOptions(bool languageChanged)
 {
     LoadTrackDefaults();
+    ArrangeToolbarFromSettings();
+    BuildHelpLineMenu();
     if (languageChanged)
-        ApplyLanguage();
+        ApplyLanguageAll();
 }
 
 void TOrv::OptionenClick() { ShowOptionsPage(1); }

@@ -99,6 +99,8 @@ TEST_F(MainWindowAccompaniment, GeneratorPushesOneRecordThatUndoTakesBack)
             patternNote(pattern, 0, 90, 36);
             patternNote(pattern, 192, 280, 43);
         }
+    // The melody's track holds notes in the range: the generator refuses
+    // and pushes nothing.
     const partglobal::TSongForms before = partglobal::songForms(song);
     const int records = song.Undo->UndoCount();
     dialogs.Generator.Track = 4;
@@ -107,9 +109,22 @@ TEST_F(MainWindowAccompaniment, GeneratorPushesOneRecordThatUndoTakesBack)
     dialogs.Generator.ToBar = 3;
     dialogs.Generator.Style = style.get();
     dialogs.Generator.SectionType = 1;
+    const std::size_t questions = asked.size();
     orv->SongWindow()->Control().AccompanimentGenerator(true);
-    EXPECT_EQ(dialogs.Asked, 1);
-    expectOneRecordUndone(song, before, records);
+    ASSERT_EQ(asked.size(), questions + 1);
+    EXPECT_EQ(asked.back().Text, GetLangTextE(4024));
+    EXPECT_EQ(song.Undo->UndoCount(), records);
+    EXPECT_TRUE(partglobal::songForms(song) == before);
+    // An empty part of another track takes the accompaniment.
+    song.Track(5).Setup("Bass", 2, 2, 0, 100, 0, nullptr, true);
+    int index = 0;
+    TPart& empty = *song.Track(5).AddPart("B", 0, 3 * 384 - 1, 1, 3, 0, index);
+    const partglobal::TSongForms withEmpty = partglobal::songForms(song);
+    dialogs.Generator.Track = 5;
+    dialogs.Generator.Part = &empty;
+    orv->SongWindow()->Control().AccompanimentGenerator(true);
+    EXPECT_EQ(dialogs.Asked, 2);
+    expectOneRecordUndone(song, withEmpty, records);
 
     // Without chords in the range the window tells so and pushes nothing.
     song.ChordList.ClearAndFree();
