@@ -26,6 +26,7 @@
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "song/u_LayoutTemplate.h"
+#include "layout/u_HelpLines.h"
 #include "layout/u_ScoreLayouts.h"
 #include "model/u_MetaLib.h"
 #include "model/u_EngineLink.h"
@@ -585,6 +586,8 @@ void TOrv::FormCreate()
         Ask(GetLangText(12150, "Info"), GetLangTextE(TextMetaLinesSkipped) + "\n" + MetaLibrary->Path(), 0);
     InitMidi();
     LoadHarmonicaLibrary();
+    // The guide-line library of the data folder (empty without the file).
+    LoadHelpLineLibrary(HelpLineFileName());
     LoadLineWidthSettings();
 
     (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");
