@@ -118,9 +118,7 @@ void TDlg_Color::SetColor(plat::TColor colour)
 {
     colour &= 0xFFFFFF;
     m_panelColor = colour;
-    QPalette p = ColorPanel->palette();
-    p.setColor(QPalette::Window, plat::toQColor(m_panelColor));
-    ColorPanel->setPalette(p);
+    PaintColorPanel(ColorPanel, colour);
     // Each bar that moves reports back through its change handler, which
     // sets the colour of the three positions once more; the last echo is
     // the colour asked for.
@@ -147,6 +145,13 @@ void TDlg_Color::barChanged(QScrollBar* bar, QLabel* label)
 void TDlg_Color::ScrollRedChange() { barChanged(ScrollRed, LabelRed); }
 void TDlg_Color::ScrollGreenChange() { barChanged(ScrollGreen, LabelGreen); }
 void TDlg_Color::ScrollBlueChange() { barChanged(ScrollBlue, LabelBlue); }
+
+void PaintColorPanel(QWidget* panel, plat::TColor colour)
+{
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, plat::toQColor(colour));
+    panel->setPalette(p);
+}
 
 bool PickColorAt(QWidget* owner, const QPoint& corner, plat::TColor& colour)
 {

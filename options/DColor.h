@@ -57,6 +57,9 @@ private:
     plat::TColor m_panelColor = 0;
 };
 
+// Fills the panel's background with the colour.
+void PaintColorPanel(QWidget* panel, plat::TColor colour);
+
 // Runs the colour dialog for colour with its bottom right corner at corner
 // (screen coordinates); true and the new colour after OK, the colour left
 // alone otherwise.

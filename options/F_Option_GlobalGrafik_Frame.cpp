@@ -30,12 +30,6 @@ std::string grafikFolderOf(const std::string& file)
     return folder;
 }
 
-void grafikPaint(QLabel* panel, plat::TColor colour)
-{
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, plat::toQColor(colour));
-    panel->setPalette(p);
-}
 
 } // namespace
 
@@ -146,9 +140,9 @@ void TOption_GlobalGrafik_Frame::LoadFromConfig(TConfigFile& config)
     ConfigRef = &config;
     const auto first = static_cast<plat::TColor>(config.GetInteger(GrafikFirstColour, 0));
     const auto second = static_cast<plat::TColor>(config.GetInteger(GrafikSecondColour, 0));
-    grafikPaint(ersteFarbePanel, first);
-    grafikPaint(zweiteFarbePanel, second);
-    grafikPaint(RahmenFarbePanel, static_cast<plat::TColor>(config.GetInteger(GrafikFrameColour, 0)));
+    PaintColorPanel(ersteFarbePanel, first);
+    PaintColorPanel(zweiteFarbePanel, second);
+    PaintColorPanel(RahmenFarbePanel, static_cast<plat::TColor>(config.GetInteger(GrafikFrameColour, 0)));
     RahmenSpin->SetValue(config.GetInteger(GrafikFrameWidth, 1));
     RahmenCheckBox->SetChecked(config.GetBoolean(GrafikFrameSwitch, false));
     GuitarDir->setText(QString::fromStdString(config.GetString(GrafikGuitarLib, UserDataFolder + "GitLib.glb")));
@@ -226,7 +220,7 @@ void TOption_GlobalGrafik_Frame::pickColour(int id, QPushButton* button, QLabel*
     if (!PickColorAt(this, button->mapToGlobal(QPoint(0, 0)), colour))
         return;
     ConfigRef->SetInteger(id, static_cast<std::int32_t>(colour));
-    grafikPaint(panel, colour);
+    PaintColorPanel(panel, colour);
     if (id == GrafikFirstColour)
         Farbverlauf->SetColor(colour);
     else if (id == GrafikSecondColour)

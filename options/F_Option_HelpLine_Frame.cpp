@@ -271,9 +271,7 @@ void TOption_Helpline_Frame::HelpLineListClick()
         HelplineXPosEdit->setText(helpLineQs(UnitsToMmText(line.pos)));
     }
     (line.alignment != 0 ? HelplineVertikalRadioBttn : HelplineHorizontalRadioBttn)->SetChecked(true);
-    QPalette p = LineFarbePanel->palette();
-    p.setColor(QPalette::Window, plat::toQColor(static_cast<plat::TColor>(line.color)));
-    LineFarbePanel->setPalette(p);
+    PaintColorPanel(LineFarbePanel, static_cast<plat::TColor>(line.color));
 }
 
 void TOption_Helpline_Frame::ApplyPaperFormat()

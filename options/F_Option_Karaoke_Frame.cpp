@@ -17,13 +17,6 @@ constexpr int KaraokeLyricBase = 3090, KaraokeChordBase = 3100, KaraokeDefaultSi
 
 const char* karaokeDefaultFace(int base) { return base == KaraokeChordBase ? "Orv5a Chords" : "Arial"; }
 
-void karaokePaint(QLabel* l, plat::TColor back, plat::TColor fore)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, plat::toQColor(back));
-    p.setColor(QPalette::WindowText, plat::toQColor(fore));
-    l->setPalette(p);
-}
 
 } // namespace
 
@@ -141,9 +134,12 @@ void TOption_Karaoke_Frame::ShowFontGroup(int base)
     }
     const auto fore = static_cast<plat::TColor>(c.GetInteger(base + 6, 0));
     const auto back = static_cast<plat::TColor>(c.GetInteger(base + 7, 0xFFFFFF));
-    karaokePaint(g.Sample, back, fore);
-    karaokePaint(g.TextColor, fore, fore);
-    karaokePaint(g.HintergrundPanel, back, back);
+    PaintColorPanel(g.Sample, back);
+    QPalette p = g.Sample->palette();
+    p.setColor(QPalette::WindowText, plat::toQColor(fore));
+    g.Sample->setPalette(p);
+    PaintColorPanel(g.TextColor, fore);
+    PaintColorPanel(g.HintergrundPanel, back);
 }
 
 void TOption_Karaoke_Frame::PickColour(int id, const QPoint& anchor, QWidget* group)

@@ -2,11 +2,11 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -69,32 +69,6 @@ std::string lyricLabel(int first, int last)
     return s + "):";
 }
 
-// Draws a row's five "#"-separated fields in their columns.
-class SchriftenRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QRect r = option.rect;
-        if (option.state & QStyle::State_Selected)
-            p->fillRect(r, option.palette.highlight());
-        const QStringList f = index.data().toString().split(QLatin1Char('#'));
-        constexpr int columns[] = {5, 130, 284, 330, 385};
-        p->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color() : QColor(Qt::black));
-        for (int i = 0; i < f.size() && i < 5; ++i) {
-            QString t = f[i];
-            if (i == 4 && !t.trimmed().isEmpty())
-                t += QLatin1Char('%');
-            p->drawText(r.adjusted(columns[i], 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, t);
-        }
-        if (index.row() < index.model()->rowCount() - 1) {
-            p->setPen(plat::toQColor(plat::clGroupBorder));
-            p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-        }
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {100, SchriftenRowHeight}; }
-};
-
 } // namespace
 
 TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget* parent) : TOptionFrame(parent)
@@ -113,7 +87,9 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget* parent) : TO
     SpacingColumn = column(385);
     FontListBox = new QListWidget(FontGroupBox);
     FontListBox->setGeometry(10, SchriftenListTop, 432, ScoreFontRows * SchriftenRowHeight + 4);
-    FontListBox->setItemDelegate(new SchriftenRowDelegate(FontListBox));
+    FontListBox->setItemDelegate(new TZorListDrawDelegate(
+        FontListBox, SchriftenRowHeight,
+        [this](plat::Canvas& c, const plat::TRect& r, int row, bool selected) { FontListBoxDrawItem(c, r, row, selected); }));
     FontListBox->setUniformItemSizes(true);
     FontListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int i = 0; i < ScoreFontRows; ++i)
@@ -178,6 +154,32 @@ void TScoreOption_Schriften_Frame::buildFreeBox(TFreeTextBox& b, int left, int g
                      [this, &b] { &b == &TrackText ? TextColorBttnClick() : FreeTextColorBttnClick(); });
     b.FrameCheck = new TQx_CheckBox(b.Box);
     b.FrameCheck->setGeometry(134, 52, 110, 17);
+}
+
+void TScoreOption_Schriften_Frame::FontListBoxDrawItem(plat::Canvas& c, const plat::TRect& r, int row,
+                                                       bool selected) const
+{
+    if (row < 0 || row >= FontListBox->count())
+        return;
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = selected ? plat::clGray : plat::clWhite;
+    c.FillRect(r);
+    c.Font.Color = selected ? plat::clWhite : plat::clBlack;
+    c.SetBkMode(plat::TRANSPARENT);
+    c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
+    // Label, face, size, style letters and spacing, split at "#".
+    std::string text = RowText(row);
+    constexpr int columns[] = {5, 130, 284, 330, 385};
+    for (int i = 0; i < 5 && !text.empty(); ++i) {
+        const std::size_t cut = text.find('#');
+        std::string field = text.substr(0, cut);
+        text = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+        if (i == 4 && field.find_first_not_of(' ') != std::string::npos)
+            field += "%";
+        c.TextOut(r.Left + columns[i], r.Top, field);
+    }
+    if (row < FontListBox->count() - 1)
+        DrawLine1(c, r.Left, r.Bottom - 1, r.Right, r.Bottom - 1, plat::clGroupBorder);
 }
 
 std::string TScoreOption_Schriften_Frame::rowLabel(int row) const
@@ -264,34 +266,40 @@ void TScoreOption_Schriften_Frame::ShowScoreFontRow(int row, const std::string& 
                     "#" + (spacing == -1 ? std::string() : std::to_string(spacing)));
 }
 
+void TScoreOption_Schriften_Frame::showLyricGroups(const std::function<bool(int)>& ownFont,
+                                                   const std::function<void(int, int)>& fill)
+{
+    int first = 1, groupRow = SchriftenLyricRow;
+    auto closeGroup = [&](int last) {
+        setLabel(groupRow, lyricLabel(first, last));
+        fill(groupRow, first);
+    };
+    for (int n = 2; n <= 5; ++n) {
+        const auto minus = MinusBttns[static_cast<std::size_t>(n - 2)];
+        if (ownFont(n)) {
+            closeGroup(n - 1);
+            minus->show();
+            first = n;
+            groupRow = n + 3;
+        } else {
+            setRow(n + 3, "...# # #");
+            minus->hide();
+        }
+    }
+    closeGroup(5);
+}
+
 void TScoreOption_Schriften_Frame::ShowConfigLyricRows()
 {
     if (!Settings)
         return;
     TConfigFile& c = *Settings;
-    int first = 1, groupRow = SchriftenLyricRow;
-    auto closeGroup = [&](int last) {
-        setLabel(groupRow, lyricLabel(first, last));
-        const int base = lyricBase(first);
-        ShowConfigFontRow(groupRow, base, c.GetInteger(base + 6, 100), SchriftenLyricFactor, SchriftenLyricSize,
-                          DefaultTextFace);
-    };
-    for (int n = 2; n <= 5; ++n) {
-        const auto minus = MinusBttns[static_cast<std::size_t>(n - 2)];
-        if (c.GetBoolean(lyricBase(n) + 7, false)) {
-            closeGroup(n - 1);
-            minus->show();
-            first = n;
-            groupRow = n + 3;
-            if (n == 5)
-                closeGroup(5);
-        } else {
-            setRow(n + 3, "...# # #");
-            minus->hide();
-            if (n == 5)
-                closeGroup(5);
-        }
-    }
+    showLyricGroups([&c](int n) { return c.GetBoolean(lyricBase(n) + 7, false); },
+                    [this, &c](int row, int line) {
+                        const int base = lyricBase(line);
+                        ShowConfigFontRow(row, base, c.GetInteger(base + 6, 100), SchriftenLyricFactor,
+                                          SchriftenLyricSize, DefaultTextFace);
+                    });
 }
 
 void TScoreOption_Schriften_Frame::ShowScoreLyricRows()
@@ -299,29 +307,12 @@ void TScoreOption_Schriften_Frame::ShowScoreLyricRows()
     if (!PrintSection)
         return;
     const TPrintSectionData& s = *PrintSection;
-    int first = 1, groupRow = SchriftenLyricRow;
-    auto closeGroup = [&](int last) {
-        setLabel(groupRow, lyricLabel(first, last));
-        const auto i = static_cast<std::size_t>(first - 1);
-        ShowScoreFontRow(groupRow, s.SLFontNameArray[i], s.SLFactorArray[i], s.SLStyleArray[i], SchriftenLyricFactor,
-                         s.SLHighArray[i]);
-    };
-    for (int n = 2; n <= 5; ++n) {
-        const auto minus = MinusBttns[static_cast<std::size_t>(n - 2)];
-        if (s.SLIsSetArray[static_cast<std::size_t>(n - 1)]) {
-            closeGroup(n - 1);
-            minus->show();
-            first = n;
-            groupRow = n + 3;
-            if (n == 5)
-                closeGroup(5);
-        } else {
-            setRow(n + 3, "...# # #");
-            minus->hide();
-            if (n == 5)
-                closeGroup(5);
-        }
-    }
+    showLyricGroups([&s](int n) { return s.SLIsSetArray[static_cast<std::size_t>(n - 1)]; },
+                    [this, &s](int row, int line) {
+                        const auto i = static_cast<std::size_t>(line - 1);
+                        ShowScoreFontRow(row, s.SLFontNameArray[i], s.SLFactorArray[i], s.SLStyleArray[i],
+                                         SchriftenLyricFactor, s.SLHighArray[i]);
+                    });
 }
 
 void TScoreOption_Schriften_Frame::ShowConfigRows()
@@ -348,9 +339,7 @@ void TScoreOption_Schriften_Frame::showFreeBox(TFreeTextBox& b, int alignId, int
         b.CenterBttn->SetDown(true);
     else if (align == 2)
         b.RightBttn->SetDown(true);
-    QPalette p = b.ColorPanel->palette();
-    p.setColor(QPalette::Window, plat::toQColor(static_cast<plat::TColor>(c.GetInteger(colourId, 0))));
-    b.ColorPanel->setPalette(p);
+    PaintColorPanel(b.ColorPanel, static_cast<plat::TColor>(c.GetInteger(colourId, 0)));
     b.FrameCheck->SetChecked(c.GetBoolean(frameId, false));
 }
 
@@ -613,9 +602,7 @@ void TScoreOption_Schriften_Frame::pickFreeColour(TFreeTextBox& b, int colourId)
     if (!PickColorAt(this, b.ColorBttn->mapToGlobal(QPoint(0, 0)), colour))
         return;
     Settings->SetInteger(colourId, static_cast<std::int32_t>(colour));
-    QPalette p = b.ColorPanel->palette();
-    p.setColor(QPalette::Window, plat::toQColor(colour));
-    b.ColorPanel->setPalette(p);
+    PaintColorPanel(b.ColorPanel, colour);
 }
 
 void TScoreOption_Schriften_Frame::TextColorBttnClick() { pickFreeColour(TrackText, 3077); }

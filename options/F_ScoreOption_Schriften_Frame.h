@@ -14,9 +14,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "options/F_OptionFrame.h"
+#include "platform/plat_Canvas.h"
 
 class QLabel;
 class QListWidget;
@@ -57,6 +59,7 @@ public:
     void TextColorBttnClick();
     void FreeTextColorBttnClick();
 
+    void FontListBoxDrawItem(plat::Canvas& c, const plat::TRect& r, int row, bool selected) const;
     // The row's text: "label#face#size#style#spacing".
     [[nodiscard]] std::string RowText(int row) const;
 
@@ -99,5 +102,9 @@ private:
     void storeFreeBox(TFreeTextBox& b, int alignId, int frameId);
     void pickFreeColour(TFreeTextBox& b, int colourId);
     void showScoreRows();
+    // Rows 4-8: each line with a font of its own (line 1 always) opens a
+    // group that the lines below without one join; fill shows a group's
+    // row from its first line.
+    void showLyricGroups(const std::function<bool(int)>& ownFont, const std::function<void(int, int)>& fill);
     void setFreeBoxesVisible(bool visible);
 };

@@ -469,6 +469,22 @@ TEST_F(OptionPages, GlobalGraphicsDefaultsAndThePianoFolder)
     EXPECT_NE(MainSettings->GetInteger(1425, 0), 0x00FF00);
 }
 
+TEST_F(OptionPages, RowsAndSamplesPaint)
+{
+    MainSettings->SetInteger(3097, 0x00FFFF);
+    TOptionenDialog d(orv.get());
+    d.ShowPage(21);
+    d.show();
+    TScoreOption_Schriften_Frame& f = *d.ScoreOption_Schriften_Frame;
+    const QImage rows = f.FontListBox->viewport()->grab().toImage();
+    // Each row but the last ends in a line of the group border colour.
+    EXPECT_EQ(rows.pixelColor(300, 13), plat::toQColor(plat::clGroupBorder));
+    EXPECT_EQ(rows.pixelColor(300, 12), QColor(Qt::white));
+    d.ShowPage(11);
+    const QImage sample = d.Option_Karaoke_Frame->Karaoke.Sample->grab().toImage();
+    EXPECT_EQ(sample.pixelColor(6, sample.height() - 6), QColor(Qt::yellow)) << "the stored background";
+}
+
 class GuideLinePage : public OptionPages {
 protected:
     void SetUp() override
