@@ -3,13 +3,16 @@
 // offscreen (target under 150 ms); a page switch, which stores the page
 // left, loads the page shown and paints it (target under 16 ms); the score
 // options' comparison on a 64-staff score after one title change (target
-// under 1 ms; the working copy is made outside the timing).
+// under 1 ms; the working copy is made outside the timing); switches to each
+// settings page and back (16 ms each); opening the font dialog with the
+// installed faces (100 ms).
 #include "bench/bench_offscreen.h"
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_ScoreData.h"
+#include "options/D_FontV6.h"
 #include "options/D_Optionen.h"
 #include "options/u_ScoreOptionsApply.h"
 
@@ -50,6 +53,42 @@ void BM_SwitchOptionsPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SwitchOptionsPage)->Unit(benchmark::kMillisecond);
+
+// A switch between the general page and one settings page (the argument),
+// both ways in one iteration: target under 16 ms for each switch.
+void BM_SwitchSettingsPages(benchmark::State& state)
+{
+    setUpOptionsGlobals();
+    TOptionenDialog d;
+    d.ShowPage(2);
+    d.show();
+    benchpages::waitExposed(d);
+    const int page = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        d.ShowPage(page);
+        d.repaint();
+        d.ShowPage(2);
+        d.repaint();
+    }
+}
+BENCHMARK(BM_SwitchSettingsPages)->Arg(11)->Arg(12)->Arg(21)->Arg(24)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond);
+
+// The font dialog with its list of the installed faces, created and shown
+// offscreen (target under 100 ms).
+void BM_OpenFontDialog(benchmark::State& state)
+{
+    setUpOptionsGlobals();
+    for (auto _ : state) {
+        TFontV6Dlg dlg;
+        dlg.FontName = "Times New Roman";
+        dlg.FontSize = 168;
+        dlg.show();
+        benchpages::waitExposed(dlg);
+        dlg.repaint();
+        benchmark::DoNotOptimize(dlg.FontComboBox2);
+    }
+}
+BENCHMARK(BM_OpenFontDialog)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyScoreOptions(benchmark::State& state)
 {

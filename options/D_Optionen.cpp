@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_HotKeys.h"
+#include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_HelpLines.h"
@@ -19,7 +21,13 @@
 #include "model/u_NotenMap.h"
 #include "options/F_OptionFrame.h"
 #include "options/F_Option_General_Frame.h"
+#include "options/F_Option_GlobalGrafik_Frame.h"
+#include "options/F_Option_Grid_Frame.h"
+#include "options/F_Option_HelpLine_Frame.h"
+#include "options/F_Option_Karaoke_Frame.h"
 #include "options/F_Option_KeySettings_Frame.h"
+#include "options/F_Option_NotenSystem_Frame.h"
+#include "options/F_ScoreOption_Schriften_Frame.h"
 #include "options/u_OptionsCommon.h"
 #include "platform/plat_Keys.h"
 
@@ -124,6 +132,7 @@ TOptionenDialog::TOptionenDialog(QWidget* Owner) : plat::Form(Owner)
     HotKeys = ::HotKeys ? THotKeys::CreateCopy(*::HotKeys) : std::make_unique<THotKeys>();
     NoteMaps = ProgramNoteMaps() ? TNotenMapList::CreateCopy(*ProgramNoteMaps()) : std::make_unique<TNotenMapList>();
     Option_KeySettings_Frame->Keys = HotKeys.get();
+    Option_Helpline_Frame->LibrarySlot = &HelpLineCopy;
     Option_General_Frame->LanguageSwitched = false;
     Option_General_Frame->OnLanguageSwitched = [this] {
         ApplyLanguageTexts(true);
@@ -336,8 +345,14 @@ void TOptionenDialog::OkBtnChange()
     (void)WriteStandardLayoutFromSettings();
     if (HelpLineCopy && HelpLineCopy->Modified) {
         HelpLineLibrary = THelpLineLibrary::CreateCopy(*HelpLineCopy);
-        HelpLineCopy->SaveToFile();
         HelpLineLibrary->Modified = true;
+        // A file that cannot be written is said; the library in use is the
+        // edited one all the same.
+        try {
+            HelpLineCopy->SaveToFile();
+        } catch (const zor::ZorError& e) {
+            (void)ShowMessageDlg(this, GetLangTextE(txt::Notice), GetLangTextE(16603) + "\n" + e.what(), 0);
+        }
     }
 }
 

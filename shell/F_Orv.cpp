@@ -28,6 +28,7 @@
 #include "editing/u_do_GlobalUndo.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "song/u_LayoutTemplate.h"
+#include "layout/u_HelpLines.h"
 #include "layout/u_ScoreLayouts.h"
 #include "model/u_MetaLib.h"
 #include "model/u_EngineLink.h"

@@ -2,12 +2,14 @@
 #include "shell/F_Orv.h"
 
 #include "options/D_Optionen.h"
+#include "options/F_Option_Grid_Frame.h"
 #include "shell/u_StartVar.h"
 
 void TOrv::ShowOptionsPage(int page)
 {
     TOptionenDialog d(this);
     d.OnLanguageSwitched = [this] { ApplyLanguageAll(); };
+    d.Option_Grid_Frame->Library = Library();
     d.ShowPage(page);
     if (d.ShowModal() != plat::mrOk)
         return;
