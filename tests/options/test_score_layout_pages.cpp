@@ -328,10 +328,13 @@ TEST_F(ScoreLayoutPages, FinalBarDialogAcceptsOnlyAWholeCount)
     bool stayedOpen = false;
     modal_steps::WhenModal<TSchlusstaktDlg>([&](TSchlusstaktDlg& d) {
         d.ListBox->setCurrentRow(0);
-        type(d.Edit, QStringLiteral("2.5"));
+        // "2.5" as cleaning leaves it (with the decimal separator in use):
+        // a number, but no whole count.
+        const QString half = QString::fromStdString(CleanRealText("2.5"));
+        type(d.Edit, half);
         d.OKBtn->Click();
-        stayedOpen = d.isVisible();
-        EXPECT_EQ(d.Edit->text().toStdString(), CleanRealText("2.5"));
+        stayedOpen = d.ModalResult() == plat::mrNone;
+        EXPECT_EQ(d.Edit->text(), half);
         d.CancelBtn->Click();
     });
     n.DetailAbBttn->click();
