@@ -1,7 +1,8 @@
 // The program options dialog: created with every page frame and the three
 // copies (settings, hot keys, note maps) and shown on the general page
 // offscreen (target under 150 ms); a page switch, which stores the page
-// left, loads the page shown and paints it (target under 16 ms); the score
+// left, loads the page shown and paints it, also to and from each score
+// layout page (target under 16 ms); the score
 // options' comparison on a 64-staff score after one title change (target
 // under 1 ms; the working copy is made outside the timing).
 #include "bench/bench_offscreen.h"
@@ -50,6 +51,27 @@ void BM_SwitchOptionsPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SwitchOptionsPage)->Unit(benchmark::kMillisecond);
+
+// A switch between the general page and one of the score layout pages
+// (chord symbols 22, page setup 23, notes 25, extended notation 26, titles
+// 27, spacing 29), each way storing, loading and painting; target under
+// 16 ms.
+void BM_SwitchScoreLayoutPage(benchmark::State& state)
+{
+    setUpOptionsGlobals();
+    TOptionenDialog d;
+    d.ShowPage(2);
+    d.show();
+    benchpages::waitExposed(d);
+    const int page = static_cast<int>(state.range(0));
+    bool general = true;
+    for (auto _ : state) {
+        general = !general;
+        d.ShowPage(general ? 2 : page);
+        d.repaint();
+    }
+}
+BENCHMARK(BM_SwitchScoreLayoutPage)->Arg(22)->Arg(23)->Arg(25)->Arg(26)->Arg(27)->Arg(29)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyScoreOptions(benchmark::State& state)
 {
