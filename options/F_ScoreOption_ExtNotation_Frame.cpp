@@ -162,6 +162,16 @@ void TScoreOption_ExtNotation_Frame::highlight(int panel, bool on)
     p->setPalette(pal);
 }
 
+void TScoreOption_ExtNotation_Frame::updateDependents()
+{
+    VereinfachtCheckClick();
+    VerbalkungsCheckClick();
+    PausenInBalkenCheckClick();
+    PausenInTriolenCheckClick();
+    DoppelpunktCheckClick();
+    SingNotationCheckClick();
+}
+
 void TScoreOption_ExtNotation_Frame::VereinfachtCheckClick()
 {
     for (TQx_CheckBox* c : EasyChecks)
@@ -205,12 +215,7 @@ void TScoreOption_ExtNotation_Frame::LoadFromConfig(TConfigFile& config)
         spins[i]->setValue(config.GetReal(ExtSpins[i].Id, ExtSpins[i].Default));
     for (std::size_t i = 0; i < HeadGlyphs.size(); ++i)
         HeadGlyphs[i] = config.GetChar(ExtHeadIds[i], HeadGlyphs[i]);
-    VereinfachtCheckClick();
-    VerbalkungsCheckClick();
-    PausenInBalkenCheckClick();
-    PausenInTriolenCheckClick();
-    DoppelpunktCheckClick();
-    SingNotationCheckClick();
+    updateDependents();
     for (int i = 0; i < HeadCount; ++i)
         DrawHeadPreview(i);
 }
@@ -240,12 +245,7 @@ void TScoreOption_ExtNotation_Frame::LoadFromScore(TScoreOptionsData& data)
         const auto spins = extSpinList(*this);
         for (std::size_t i = 0; i < spins.size(); ++i)
             spins[i]->setValue(s.*ExtSpins[i].Field);
-        VereinfachtCheckClick();
-        VerbalkungsCheckClick();
-        PausenInBalkenCheckClick();
-        PausenInTriolenCheckClick();
-        DoppelpunktCheckClick();
-        SingNotationCheckClick();
+        updateDependents();
     }
     // The glyphs the notation draws with, whatever a settings copy holds.
     for (std::size_t i = 0; i < HeadGlyphs.size(); ++i)

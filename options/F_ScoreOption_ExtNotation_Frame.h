@@ -78,4 +78,6 @@ public:
 
 private:
     void highlight(int panel, bool on);
+    // The sub-checks and panels follow the six display checks.
+    void updateDependents();
 };

@@ -318,29 +318,22 @@ void TScoreOption_Noten_Frame::BarPerLinieChange()
     TOptionenDialog::ClampNumberEdit(BarPerLinie, 1, 40);
 }
 
-void TScoreOption_Noten_Frame::UpdatePickupCaption()
+void TScoreOption_Noten_Frame::lengthCaption(bool pickup)
 {
     if (!ScoreMode || !Data || !Data->PrintSection)
         return;
     const TPrintSectionData& s = *Data->PrintSection;
-    std::string caption = m_pickupCaption;
-    if (s.Auftn > 0)
-        caption += " (" + std::to_string(s.Auftn) + "x" +
-                   m_unitNames[static_cast<std::size_t>(s.Aufte >= 0 && s.Aufte <= 2 ? s.Aufte : 3)] + ")";
-    auftaktCheck->SetCaption(caption);
+    const std::int32_t count = pickup ? s.Auftn : s.Schlussn;
+    const std::int32_t unit = pickup ? s.Aufte : s.Schlusse;
+    std::string caption = pickup ? m_pickupCaption : m_finalCaption;
+    if (count > 0)
+        caption += " (" + std::to_string(count) + "x" +
+                   m_unitNames[static_cast<std::size_t>(unit >= 0 && unit <= 2 ? unit : 3)] + ")";
+    (pickup ? auftaktCheck : SchlusstaktCheck)->SetCaption(caption);
 }
 
-void TScoreOption_Noten_Frame::UpdateFinalBarCaption()
-{
-    if (!ScoreMode || !Data || !Data->PrintSection)
-        return;
-    const TPrintSectionData& s = *Data->PrintSection;
-    std::string caption = m_finalCaption;
-    if (s.Schlussn > 0)
-        caption += " (" + std::to_string(s.Schlussn) + "x" +
-                   m_unitNames[static_cast<std::size_t>(s.Schlusse >= 0 && s.Schlusse <= 2 ? s.Schlusse : 3)] + ")";
-    SchlusstaktCheck->SetCaption(caption);
-}
+void TScoreOption_Noten_Frame::UpdatePickupCaption() { lengthCaption(true); }
+void TScoreOption_Noten_Frame::UpdateFinalBarCaption() { lengthCaption(false); }
 
 void TScoreOption_Noten_Frame::lengthDialog(bool pickup)
 {
@@ -355,10 +348,7 @@ void TScoreOption_Noten_Frame::lengthDialog(bool pickup)
     d.Setup(count, unit, pickup);
     if (d.ShowModal() == plat::mrOk) {
         d.GetChoice(count, unit);
-        if (pickup)
-            UpdatePickupCaption();
-        else
-            UpdateFinalBarCaption();
+        lengthCaption(pickup);
     }
     (pickup ? auftaktCheck : SchlusstaktCheck)->SetChecked(count > 0);
 }

@@ -99,6 +99,7 @@ public:
 
 private:
     void lengthDialog(bool pickup);
+    void lengthCaption(bool pickup);
     void readDisplayFromScore();
     std::string m_pickupCaption, m_finalCaption;
     std::array<std::string, 4> m_unitNames;

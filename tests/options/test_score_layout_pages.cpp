@@ -375,6 +375,26 @@ TEST_F(ScoreLayoutPages, ChordSymbolPage)
 
 // ------------------------------------------------------------ titles
 
+TEST_F(ScoreLayoutPages, ChordAndTitlePagesStoreThroughTheProgramOptions)
+{
+    MainSettings->SetInteger(1720, 0);
+    runItem("Optionen", [](TOptionenDialog& d) {
+        d.ShowPage(22);
+        click(d.ScoreOption_Chords_Frame->Groups[0]->button(2));
+        d.ShowPage(27);
+        TScoreOption_Titel_Frame& t = *d.ScoreOption_Titel_Frame;
+        type(t.Komment_3_Edit, QStringLiteral("Music by Anna"));
+        click(t.Linkscheck);
+        d.ShowPage(22);
+        EXPECT_EQ(d.ScoreOption_Chords_Frame->Examples[0]->text(), QStringLiteral("G,7"));
+    }, true);
+    EXPECT_EQ(MainSettings->GetInteger(1720, 0), 2);
+    EXPECT_EQ(MainSettings->GetString(1617, ""), "Music by Anna");
+    EXPECT_EQ(MainSettings->GetInteger(1621, 1), 0);
+    EXPECT_EQ(MainSettings->GetString(1622, ""), "Printed by Korvane");
+}
+
+
 TEST_F(ScoreLayoutPages, TitlesPageWordAndDisabledTitles)
 {
     for (const char* lang : {"d", "gb"}) {
