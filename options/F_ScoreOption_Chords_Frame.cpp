@@ -63,9 +63,9 @@ TScoreOption_Chords_Frame::TScoreOption_Chords_Frame(QWidget* parent) : TOptionF
             group->addButton(b, c);
         }
         group->button(0)->setChecked(true);
-        auto* example = optw::Label(AkkordeGroupBox, 380, top + 2, 110);
-        example->setFont(chordsFace(example->font()));
-        example->setText(QString::fromLatin1(d.Start));
+        auto* example = new optw::FaceLabel(AkkordeGroupBox, TempoChordFace, 14);
+        example->setGeometry(380, top, 110, 26);
+        example->SetText(d.Start);
         Examples[static_cast<std::size_t>(g)] = example;
         QObject::connect(group, &QButtonGroup::idClicked, this, [this, g](int code) { PressButton(g, code); });
     }
@@ -91,7 +91,7 @@ void TScoreOption_Chords_Frame::PressButton(int group, int code)
     if (!b)
         return;
     b->setChecked(true);
-    Examples[static_cast<std::size_t>(group)]->setText(QString::fromLatin1(d.Examples[static_cast<std::size_t>(code)]));
+    Examples[static_cast<std::size_t>(group)]->SetText(d.Examples[static_cast<std::size_t>(code)]);
 }
 
 int TScoreOption_Chords_Frame::PressedCode(int group) const

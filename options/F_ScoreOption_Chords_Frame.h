@@ -15,6 +15,9 @@ class QLabel;
 class QPushButton;
 class TQx_CheckBox;
 class TQx_ZorGroupBox;
+namespace optw {
+class FaceLabel;
+}
 
 class TScoreOption_Chords_Frame : public TOptionFrame {
 public:
@@ -38,7 +41,7 @@ public:
     QLabel* ChordOptionsLabel;
     std::array<QLabel*, GroupCount> GroupLabels{};
     // Chord_Maj, Chord_Moll, Chord_sus, Chord_dim, Chord_aug, Chord_9, Chord_power
-    std::array<QLabel*, GroupCount> Examples{};
+    std::array<optw::FaceLabel*, GroupCount> Examples{};
     std::array<QButtonGroup*, GroupCount> Groups{};
     TQx_CheckBox* OrvFontCheck;
     TQx_CheckBox* hCheck;

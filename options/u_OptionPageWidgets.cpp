@@ -1,14 +1,42 @@
 #include "options/u_OptionPageWidgets.h"
 
+#include <utility>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "platform/plat_Canvas.h"
 #include "platform/plat_Form.h"
 
 namespace optw {
+
+FaceLabel::FaceLabel(QWidget* parent, std::string face, int size)
+    : plat::CustomControl(parent), m_face(std::move(face)), m_size(size)
+{
+}
+
+void FaceLabel::SetText(const std::string& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    Invalidate();
+}
+
+void FaceLabel::Paint()
+{
+    plat::Canvas& c = GetCanvas();
+    c.Brush.Color = ParentBrushColor();
+    c.FillRect({0, 0, width(), height()});
+    c.Brush.Style = plat::TBrushStyle::bsClear;
+    c.Font.Name = m_face;
+    c.Font.SetSize(m_size);
+    c.Font.Color = plat::clBlack;
+    c.TextOut(2, 0, m_text);
+}
 
 TQx_ZorGroupBox* Group(QWidget* parent, int l, int t, int w, int h)
 {

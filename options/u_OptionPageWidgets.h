@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/plat_Control.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +17,23 @@ class TQx_RadioBttn;
 class TQx_ZorGroupBox;
 
 namespace optw {
+
+// A line of text drawn through the canvas in a named face, so that the
+// program's music and chord faces show their signs (a plain label would
+// show the raw characters).
+class FaceLabel : public plat::CustomControl {
+public:
+    FaceLabel(QWidget* parent, std::string face, int size);
+    void SetText(const std::string& text);
+    [[nodiscard]] const std::string& Text() const { return m_text; }
+
+protected:
+    void Paint() override;
+
+private:
+    std::string m_face, m_text;
+    int m_size;
+};
 
 TQx_ZorGroupBox* Group(QWidget* parent, int l, int t, int w, int h);
 TQx_CheckBox* Check(QWidget* parent, int l, int t, int w);

@@ -31,6 +31,7 @@
 #include "options/F_ScoreOption_Page_Frame.h"
 #include "options/F_ScoreOption_Spur_Frame.h"
 #include "options/F_ScoreOption_Titel_Frame.h"
+#include "options/u_OptionPageWidgets.h"
 #include "options/u_ScoreOptionsApply.h"
 #include "render/u_NoteGlyphs.h"
 #include "tests/support/modal_steps.h"
@@ -352,14 +353,25 @@ TEST_F(ScoreLayoutPages, ChordSymbolPage)
     config.SetBoolean(1726, false);
     TScoreOption_Chords_Frame c;
     c.LoadFromConfig(config);
-    EXPECT_EQ(c.Examples[1]->text(), QStringLiteral("G*"));
+    EXPECT_EQ(c.Examples[1]->Text(), "G*");
+    {
+        // Drawn in the chord face: the letter and the minor sign.
+        const QImage shown = c.Examples[1]->grab().toImage();
+        int left = 0, right = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) < 100)
+                    ++(x < 14 ? left : right);
+        EXPECT_GT(left, 10);
+        EXPECT_GT(right, 3);
+    }
     EXPECT_FALSE(c.OrvFontCheck->Checked);
     bool changed = true;
     c.SaveChangesToConfig(config, changed);
     EXPECT_FALSE(changed);
     EXPECT_EQ(config.GetInteger(1721, 0), 3);
     click(c.Groups[0]->button(1));
-    EXPECT_EQ(c.Examples[0]->text(), QStringLiteral("Gmaj7"));
+    EXPECT_EQ(c.Examples[0]->Text(), "Gmaj7");
     c.SaveChangesToConfig(config, changed);
     EXPECT_TRUE(changed);
     EXPECT_EQ(config.GetInteger(1720, 0), 1);
@@ -368,7 +380,7 @@ TEST_F(ScoreLayoutPages, ChordSymbolPage)
     odd.SetInteger(1721, 9);
     TScoreOption_Chords_Frame fresh;
     fresh.LoadFromConfig(odd);
-    EXPECT_EQ(fresh.Examples[1]->text(), QStringLiteral("Gm"));
+    EXPECT_EQ(fresh.Examples[1]->Text(), "Gm");
     fresh.SaveToConfig(odd);
     EXPECT_EQ(odd.GetInteger(1721, 9), 0);
 }
@@ -386,7 +398,7 @@ TEST_F(ScoreLayoutPages, ChordAndTitlePagesStoreThroughTheProgramOptions)
         type(t.Komment_3_Edit, QStringLiteral("Music by Anna"));
         click(t.Linkscheck);
         d.ShowPage(22);
-        EXPECT_EQ(d.ScoreOption_Chords_Frame->Examples[0]->text(), QStringLiteral("G,7"));
+        EXPECT_EQ(d.ScoreOption_Chords_Frame->Examples[0]->Text(), "G,7");
     }, true);
     EXPECT_EQ(MainSettings->GetInteger(1720, 0), 2);
     EXPECT_EQ(MainSettings->GetString(1617, ""), "Music by Anna");
