@@ -109,9 +109,13 @@ TScoreOption_Abstand_Frame::~TScoreOption_Abstand_Frame()
     // the table follows the live settings again (after OK they hold what
     // the page stored).
     if (m_tableBefore) {
-        spacingState() = *m_tableBefore;
+        TSpacingState& s = spacingState();
+        s.widths = m_tableBefore->widths;
+        for (int i = 0; i < EntryCount - FirstDistance; ++i)
+            abstandDistance(s, i) = abstandDistance(*m_tableBefore, i);
+        // Read through a copy: the live store gets no items added.
         if (MainSettings)
-            ReadSpacingSettings(*MainSettings);
+            ReadSpacingSettings(*TConfigFile::CreateCopy(*MainSettings));
     }
 }
 
