@@ -91,9 +91,9 @@ TScoreOption_ExtNotation_Frame::TScoreOption_ExtNotation_Frame(QWidget* parent) 
     LinienBox = optw::Group(this, 8, 264, 230, 148);
     QDoubleSpinBox** spins[5] = {&LineSpin, &HalsSpin, &TaktSpin, &BalkenSpin, &ZugSpin};
     for (int i = 0; i < 5; ++i) {
-        SpinLabels[static_cast<std::size_t>(i)] = optw::Label(LinienBox, 10, 22 + 22 * i, 140);
+        SpinLabels[static_cast<std::size_t>(i)] = optw::Label(LinienBox, 10, 19 + 20 * i, 140);
         auto* s = new QDoubleSpinBox(LinienBox);
-        s->setGeometry(156, 20 + 22 * i, 64, 21);
+        s->setGeometry(156, 18 + 20 * i, 64, 20);
         s->setDecimals(1);
         s->setSingleStep(0.1);
         s->setRange(0.1, ExtSpins[static_cast<std::size_t>(i)].Max);
@@ -108,15 +108,14 @@ TScoreOption_ExtNotation_Frame::TScoreOption_ExtNotation_Frame(QWidget* parent) 
         HeadLabels[i] = optw::Label(GriffschriftKopfGroupBox, 0, 0, 70);
     // Row captions (sharp, third, fourth, as note), column captions (half,
     // whole) and the row names of the two head rows.
-    HeadLabels[0]->move(10, 40);
-    HeadLabels[1]->move(80, 20);
-    HeadLabels[2]->move(170, 20);
-    HeadLabels[3]->move(10, 90);
-    HeadLabels[4]->move(80, 68);
-    HeadLabels[5]->move(170, 68);
-    HeadLabels[6]->move(10, 108);
-    HeadLabels[7]->move(10, 126);
-    const QPoint places[HeadCount] = {{80, 36}, {170, 36}, {80, 84}, {170, 84}, {80, 112}, {170, 112}};
+    const QRect labelPlaces[8] = {{10, 34, 106, 30}, {120, 18, 66, 17}, {190, 18, 66, 17}, {10, 64, 106, 17},
+                                  {120, 64, 70, 17},  {190, 64, 70, 17}, {10, 84, 106, 17}, {10, 110, 106, 17}};
+    for (std::size_t i = 0; i < HeadLabels.size(); ++i)
+        HeadLabels[i]->setGeometry(labelPlaces[i]);
+    HeadLabels[0]->setWordWrap(true);
+    // Sharps in the first row, then the half notes (left) and the whole
+    // notes (right) of the third and fourth rows.
+    const QPoint places[HeadCount] = {{120, 36}, {190, 36}, {120, 82}, {120, 108}, {190, 82}, {190, 108}};
     for (int i = 0; i < HeadCount; ++i) {
         auto& image = HeadImages[static_cast<std::size_t>(i)];
         image.SetSize(ExtPreviewWidth, ExtPreviewHeight);
@@ -143,6 +142,11 @@ void TScoreOption_ExtNotation_Frame::ApplyTexts()
                                  PausenInTriolenCheck, DoppelpunktCheck, SingNotationCheck};
     for (int i = 0; i < 6; ++i)
         displays[i]->SetCaption(optw::Text(13029 + i));
+    // The sub-options of simplified notation and of rests in beams.
+    for (int i = 0; i < 4; ++i)
+        EasyChecks[static_cast<std::size_t>(i)]->SetCaption(optw::Text(16700 + i));
+    BreakMidCheck->SetCaption(optw::Text(16704));
+    BreachEndCheck->SetCaption(optw::Text(16705));
     for (QLabel* l : StandardLabels)
         l->setText(QString::fromStdString(optw::Text(13041)));
     const int spinTexts[5] = {13036, 13038, 13037, 13039, 13040};

@@ -97,9 +97,9 @@ TScoreOption_Noten_Frame::TScoreOption_Noten_Frame(QWidget* parent) : TOptionFra
     SchlusstaktCheck = optw::Check(TaktaufteilungBox, 10, 44, 220);
     DetailAbBttn = optw::Button(TaktaufteilungBox, 236, 40, 90);
     SchlussfuellCheck = optw::Check(TaktaufteilungBox, 10, 68, 310);
-    freieCheck = optw::Check(TaktaufteilungBox, 10, 92, 200);
-    takte_pro = optw::Label(TaktaufteilungBox, 210, 94, 70);
-    BarPerLinie = optw::Edit(TaktaufteilungBox, 280, 90, 40);
+    freieCheck = optw::Check(TaktaufteilungBox, 10, 92, 180);
+    takte_pro = optw::Label(TaktaufteilungBox, 194, 94, 100);
+    BarPerLinie = optw::Edit(TaktaufteilungBox, 294, 90, 34);
     auftaktCheck->OnChange = [this](QObject*) { auftaktCheckChange(); };
     SchlusstaktCheck->OnChange = [this](QObject*) { SchlusstaktCheckChange(); };
     QObject::connect(DetailAufBttn, &QPushButton::clicked, this, [this] { DetailAufBttnClick(); });
@@ -137,8 +137,8 @@ TScoreOption_Noten_Frame::TScoreOption_Noten_Frame(QWidget* parent) : TOptionFra
     LinienDickeLabel = optw::Label(DarstellungsBox, 190, 14, 140);
     QLabel** values[5] = {&LineEdit, &TaktEdit, &HalsEdit, &BalkenEdit, &ZugEdit};
     for (int i = 0; i < 5; ++i) {
-        LinienLabel[static_cast<std::size_t>(i)] = optw::Label(DarstellungsBox, 190, 30 + 13 * i, 100);
-        *values[i] = optw::Label(DarstellungsBox, 292, 30 + 13 * i, 36);
+        LinienLabel[static_cast<std::size_t>(i)] = optw::Label(DarstellungsBox, 186, 30 + 13 * i, 114);
+        *values[i] = optw::Label(DarstellungsBox, 300, 30 + 13 * i, 32);
     }
     ApplyTexts();
 }

@@ -91,9 +91,9 @@ TScoreOption_Page_Frame::TScoreOption_Page_Frame(QWidget* parent) : TOptionFrame
     FormatComboBox = new QComboBox(PageGroupBox);
     FormatComboBox->setGeometry(160, 324, 80, 21);
     QObject::connect(FormatComboBox, &QComboBox::activated, this, [this] { FormatComboBoxChange(); });
-    LayoutLabel = optw::Label(PageGroupBox, 250, 328, 80);
+    LayoutLabel = optw::Label(PageGroupBox, 250, 328, 110);
     LayoutComboBox = new QComboBox(PageGroupBox);
-    LayoutComboBox->setGeometry(330, 324, 160, 21);
+    LayoutComboBox->setGeometry(250, 348, 240, 21);
     QObject::connect(LayoutComboBox, &QComboBox::activated, this, [this] { LayoutComboBoxChange(); });
     ersteSeiteLeerCheck = optw::Check(PageGroupBox, 250, 374, 240);
     PrintPaper = new TPrintPaper(PageGroupBox);

@@ -39,16 +39,16 @@ TScoreOption_Spur_Frame::TScoreOption_Spur_Frame(QWidget* parent) : TOptionFrame
 {
     resize(520, 420);
     TrackListBox = new QListWidget(this);
-    TrackListBox->setGeometry(8, 8, 150, 404);
+    TrackListBox->setGeometry(8, 8, 110, 404);
     QObject::connect(TrackListBox, &QListWidget::currentRowChanged, this, [this] { TrackListBoxClick(); });
-    actSystem = optw::Group(this, 166, 8, 346, 404);
-    SpurBox = optw::Group(actSystem, 8, 16, 330, 80);
-    SpurnameEdit = optw::Edit(SpurBox, 10, 18, 200);
-    Abk = optw::Label(SpurBox, 216, 20, 40);
-    SpurAbkEdit = optw::Edit(SpurBox, 258, 18, 62);
+    actSystem = optw::Group(this, 126, 8, 386, 404);
+    SpurBox = optw::Group(actSystem, 8, 16, 370, 80);
+    SpurnameEdit = optw::Edit(SpurBox, 10, 18, 230);
+    Abk = optw::Label(SpurBox, 246, 20, 40);
+    SpurAbkEdit = optw::Edit(SpurBox, 288, 18, 72);
     ersteSeiteCheck = optw::Check(SpurBox, 10, 50, 100);
-    weitereSeitenCheck = optw::Check(SpurBox, 112, 50, 110);
-    immerCheck = optw::Check(SpurBox, 226, 50, 96);
+    weitereSeitenCheck = optw::Check(SpurBox, 122, 50, 120);
+    immerCheck = optw::Check(SpurBox, 250, 50, 110);
     QObject::connect(SpurnameEdit, &QLineEdit::textChanged, this, [this] { SpurnameEditChange(); });
     QObject::connect(SpurAbkEdit, &QLineEdit::textChanged, this, [this] { SpurAbkEditChange(); });
 
@@ -64,28 +64,28 @@ TScoreOption_Spur_Frame::TScoreOption_Spur_Frame(QWidget* parent) : TOptionFrame
         });
     }
 
-    ShowBox = optw::Group(actSystem, 176, 100, 162, 210);
-    SongtextCheck = optw::Check(ShowBox, 8, 18, 146);
-    ChordCheck = optw::Check(ShowBox, 8, 38, 100);
-    AkkordExtBtn = optw::Button(ShowBox, 104, 34, 52);
+    ShowBox = optw::Group(actSystem, 176, 100, 202, 210);
+    SongtextCheck = optw::Check(ShowBox, 8, 18, 186);
+    ChordCheck = optw::Check(ShowBox, 8, 38, 90);
+    AkkordExtBtn = optw::Button(ShowBox, 98, 34, 96);
     QObject::connect(AkkordExtBtn, &QPushButton::clicked, this, [this] { AkkordDarstellungBttnChange(); });
-    StrophenCheck = optw::Check(ShowBox, 8, 60, 146);
-    PartCheck = optw::Check(ShowBox, 8, 80, 146);
+    StrophenCheck = optw::Check(ShowBox, 8, 60, 186);
+    PartCheck = optw::Check(ShowBox, 8, 80, 186);
     PartLabelTypeComboBox = new QComboBox(ShowBox);
-    PartLabelTypeComboBox->setGeometry(24, 98, 130, 21);
+    PartLabelTypeComboBox->setGeometry(24, 98, 170, 21);
     QObject::connect(PartLabelTypeComboBox, &QComboBox::activated, this, [this] { PartLabelTypeComboBoxChange(); });
-    VoltenCheck = optw::Check(ShowBox, 8, 124, 146);
-    GitarrenCheck = optw::Check(ShowBox, 8, 144, 146);
-    HarmonikaFontCheck = optw::Check(ShowBox, 8, 164, 146);
+    VoltenCheck = optw::Check(ShowBox, 8, 124, 186);
+    GitarrenCheck = optw::Check(ShowBox, 8, 144, 186);
+    HarmonikaFontCheck = optw::Check(ShowBox, 8, 164, 186);
     HarmonikaFontCheck->OnChange = [this](QObject*) { HarmonikaFontCheckClick(); };
-    DruckBalkenLabel = optw::Label(actSystem, 176, 314, 100);
+    DruckBalkenLabel = optw::Label(actSystem, 176, 314, 130);
     DruckBalkenDeltaSpinEdit = new QDoubleSpinBox(actSystem);
-    DruckBalkenDeltaSpinEdit->setGeometry(280, 312, 58, 21);
+    DruckBalkenDeltaSpinEdit->setGeometry(316, 312, 62, 21);
     DruckBalkenDeltaSpinEdit->setDecimals(0);
     DruckBalkenDeltaSpinEdit->setRange(-50, 50);
-    ChordBassLabel = optw::Label(actSystem, 176, 338, 100);
+    ChordBassLabel = optw::Label(actSystem, 176, 338, 130);
     AkkordBassSpin = new QDoubleSpinBox(actSystem);
-    AkkordBassSpin->setGeometry(280, 336, 58, 21);
+    AkkordBassSpin->setGeometry(316, 336, 62, 21);
     AkkordBassSpin->setDecimals(0);
     AkkordBassSpin->setRange(50, 200);
 
@@ -97,16 +97,15 @@ TScoreOption_Spur_Frame::TScoreOption_Spur_Frame(QWidget* parent) : TOptionFrame
     ShowRhythmCheck = optw::Radio(NotationBox, 8, 98, 146, 1);
     kleineNotenCheck->OnChange = [this](QObject*) { kleineNotenCheckClick(); };
 
-    GruppenBox = optw::Group(actSystem, 8, 364, 330, 36);
-    GruppenBox->resize(330, 36);
-    vonLetzterCheck = optw::Check(GruppenBox, 8, 14, 100);
-    nachNextCheck = optw::Check(GruppenBox, 110, 14, 100);
+    GruppenBox = optw::Group(actSystem, 8, 362, 370, 38);
+    vonLetzterCheck = optw::Check(GruppenBox, 8, 16, 96);
+    nachNextCheck = optw::Check(GruppenBox, 106, 16, 96);
     vonLetzterCheck->OnChange = [this](QObject*) { vonLetzterCheckClick(); };
     nachNextCheck->OnChange = [this](QObject*) { nachNextCheckClick(); };
     // The score's grouping-line ends.
-    SchweifteEndeCheck = optw::Check(ShowBox, 8, 186, 146);
-    LinienEndeimmerCheck = optw::Check(GruppenBox, 212, 4, 116);
-    LinienAnfangOffenCheck = optw::Check(GruppenBox, 212, 18, 116);
+    SchweifteEndeCheck = optw::Check(ShowBox, 8, 186, 186);
+    LinienEndeimmerCheck = optw::Check(GruppenBox, 204, 4, 164);
+    LinienAnfangOffenCheck = optw::Check(GruppenBox, 204, 20, 164);
     SchweifteEndeCheck->OnChange = [this](QObject*) { SchweifteEndeCheckClick(); };
     LinienEndeimmerCheck->OnChange = [this](QObject*) { LinienEndeimmerCheckClick(); };
     LinienAnfangOffenCheck->OnChange = [this](QObject*) { LinienEndeimmerCheckClick(); };
