@@ -28,6 +28,12 @@
 #include "options/F_Option_KeySettings_Frame.h"
 #include "options/F_Option_NotenSystem_Frame.h"
 #include "options/F_ScoreOption_Schriften_Frame.h"
+#include "options/F_ScoreOption_Abstand_Frame.h"
+#include "options/F_ScoreOption_Chords_Frame.h"
+#include "options/F_ScoreOption_ExtNotation_Frame.h"
+#include "options/F_ScoreOption_Noten_Frame.h"
+#include "options/F_ScoreOption_Page_Frame.h"
+#include "options/F_ScoreOption_Titel_Frame.h"
 #include "options/u_OptionsCommon.h"
 #include "platform/plat_Keys.h"
 

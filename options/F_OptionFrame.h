@@ -38,10 +38,4 @@ public:
 
 // Pages that show nothing yet: they keep the protocol so that both dialogs
 // can host them.
-class TScoreOption_Chords_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_Page_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_Abstand_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_ExtNotation_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_Noten_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_Titel_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TOption_DrumMap_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
