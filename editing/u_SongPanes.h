@@ -183,6 +183,12 @@ public:
     [[nodiscard]] virtual int GetCurrentLayoutIndex() const = 0;
     // Opens a new layout from a "Layout.ini" section; whether one was made.
     virtual bool NewLayout(int index) = 0;
+    // Shows the layout of the register; false when the pane shows none.
+    virtual bool SelectLayout(int index) { (void)index; return false; }
+    // One extract per chosen staff of the current layout, and a stored
+    // "Layout.ini" style applied to the current layout.
+    virtual void SplitIntoExtracts() {}
+    virtual void ChangeLayoutStyle() {}
     [[nodiscard]] virtual int CopyLayout(const std::string& name) = 0;
     [[nodiscard]] virtual std::int32_t GetLayoutStartTick() const = 0;
     [[nodiscard]] virtual std::int32_t GetLayoutEndTick() const = 0;
