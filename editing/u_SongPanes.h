@@ -452,6 +452,8 @@ public:
     virtual void KeyDown(std::uint16_t key, int shift) { (void)key, (void)shift; }
     virtual void KeyUp(std::uint16_t key, int shift) { (void)key, (void)shift; }
     virtual void SelectLayout(int index) { (void)index; }
+    // The track whose instrument sounds the keys (-1: none).
+    virtual void SetTrack(int track) { (void)track; }
     [[nodiscard]] virtual std::vector<std::uint8_t> HeldKeys() const { return {}; }
 };
 

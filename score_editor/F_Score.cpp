@@ -4,6 +4,7 @@
 #include "editing/u_SongControl.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_EngineLink.h"
+#include "model/u_Part.h"
 #include "model/u_TrackHeader.h"
 #include "platform/plat_Form.h"
 #include "platform/plat_PainterCanvas.h"
@@ -18,6 +19,8 @@ namespace {
 // Texts 6000-6002: the shown name of the layout "Arrange" first.
 constexpr int ScoreFormTextArrange = 6000;
 constexpr plat::TColor ScoreFormColour = 0xD8DEE0;
+// The velocity of notes entered from the on-screen keyboard.
+constexpr std::uint8_t KeyboardNoteVelocity = 105;
 } // namespace
 
 TScoreForm::TScoreForm(QWidget* parent, TSongControl& control, int viewKind)
@@ -32,6 +35,11 @@ TScoreForm::TScoreForm(QWidget* parent, TSongControl& control, int viewKind)
     setPalette(pal);
     m_window = new TScoreEditorForm(this, this);
     m_window->OnGraficLibrary = [this](int x, int y) { m_control.ToggleGraficLibrary(x, y); };
+    m_window->OnShowKeyboard = [this] {
+        m_control.ShowKeyboard(0);
+        if (TKeyboardWindow* keyboard = m_control.Keyboard())
+            keyboard->SetTrack(GetStaffTrack(GetCurrentStaff()));
+    };
     // The window starts in the page view; the line view is reached by the
     // left tool window's view switch.
     m_window->SetViewMode(TScoreEditorForm::KindPage);
@@ -312,6 +320,25 @@ std::int32_t TScoreForm::StepInsertNotes(std::span<const std::array<std::uint8_t
     part = nullptr;
     TLineEditor* view = m_window->LineView();
     return view ? view->StepInsertNotes(buffer, staffIndex, part, endTick, startTick) : -1;
+}
+
+bool TScoreForm::BuildKeyboardNotes(const std::vector<std::uint8_t>& keys, std::int32_t position, std::int32_t length,
+                                    std::unique_ptr<TNoteMsgList>& notes, std::unique_ptr<TNoteMsgList>& replaced,
+                                    int& track, TPart*& part)
+{
+    replaced.reset();
+    int staff = GetCurrentStaff();
+    if (staff < 0)
+        staff = 0;
+    track = GetStaffTrack(staff);
+    part = m_song && IsSongTrack(track) ? m_song->FindPartAtTick(track, position) : nullptr;
+    if (!part || keys.empty())
+        return false;
+    notes = std::make_unique<TNoteMsgList>();
+    const std::int32_t at = zor::checkedSub(position, part->StartTick);
+    for (std::uint8_t key : keys)
+        notes->Add(std::make_unique<TNoteMsg>(key, KeyboardNoteVelocity, 0, at, length, 0, nullptr));
+    return true;
 }
 
 void TScoreForm::UpdateCommandStates() { m_control.UpdateToolMenus(); }

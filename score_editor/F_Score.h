@@ -113,6 +113,9 @@ public:
     void ScrollToTrack(int track, int line) override;
     void SetLinePosition(std::int32_t position) override;
     bool SelectLayout(int index) override;
+    bool BuildKeyboardNotes(const std::vector<std::uint8_t>& keys, std::int32_t position, std::int32_t length,
+                            std::unique_ptr<TNoteMsgList>& notes, std::unique_ptr<TNoteMsgList>& replaced,
+                            int& track, TPart*& part) override;
     void SplitIntoExtracts() override;
     void ChangeLayoutStyle() override;
 

@@ -430,6 +430,10 @@ void TScoreEditorForm::LeftToolMessage(int tool, int cell)
     case TScoreLeftToolDlg::ToolView:
         SwitchViewKind(cell == 1 ? KindPage : KindLine);
         break;
+    case TScoreLeftToolDlg::ToolKeyboard:
+        if (OnShowKeyboard)
+            OnShowKeyboard();
+        break;
     default:
         // Work modes, display properties and the keyboard come with the
         // window's commands.

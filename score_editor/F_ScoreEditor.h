@@ -123,6 +123,8 @@ public:
 
     // The macro picker's button was clicked (the point in screen pixels).
     std::function<void(int, int)> OnGraficLibrary;
+    // The left tool window's keyboard button was clicked.
+    std::function<void()> OnShowKeyboard;
     // What the palette, menus and hot keys do is filled in by SetSong's
     // hooks: called at the end of each SetSong with a song.
     std::function<void(TScoreEditorForm&)> OnSongAttached;

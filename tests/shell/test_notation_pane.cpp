@@ -24,7 +24,9 @@
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "editing/D_ScoreLeftTool.h"
 #include "score_editor/D_ChangeLayout.h"
+#include "score_editor/D_KeyboardLayout.h"
 #include "score_editor/D_Split.h"
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
@@ -32,6 +34,10 @@
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"
 #include "tests/editing/song_test_support.h"
+#include "tests/score_editor/keyboard_ini.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 namespace test_notation_pane {
@@ -380,6 +386,140 @@ TEST_F(NotationPane, AccordionTablatureSetsTheStaffDistances)
     EXPECT_EQ(bass.yText, entry.Taktstriche ? 103 : 116);
     EXPECT_EQ(bass.yNext, 156);
     EXPECT_EQ(mainLayout().PrintTracks()[0]->KeyType, 0);
+}
+
+// ---------------------------------------------------------------- PC-keyboard note entry
+
+void writeKeyboardIni(const std::vector<std::string>& lines)
+{
+    std::filesystem::create_directories(UserDataFolder);
+    std::ofstream ini(UserDataFolder + "Keyboard.ini");
+    for (const std::string& line : lines)
+        ini << line << "\r\n";
+}
+
+// The step codes and commands the window hands to the song window.
+class TRecordingLink : public TKeyboardSongLink {
+public:
+    std::vector<int> Steps, Commands;
+    int Cleared = 0;
+    void StepFunction(int code) override { Steps.push_back(code); }
+    void ScoreCommand(int command) override { Commands.push_back(command); }
+    void ClearPendingList() override { ++Cleared; }
+    void PlayNote(int, int) override {}
+};
+
+class KeyboardEntry : public NotationPane {
+protected:
+    // The keyboard opened by the left tool window's button.
+    TKeyboardLayoutDLG& openKeyboard(TScoreForm& pane)
+    {
+        TScoreLeftToolDlg* tool = pane.EditorWindow().LeftToolDlg();
+        EXPECT_NE(tool, nullptr);
+        tool->KeyboardBttn->show();
+        QTest::mouseClick(tool->KeyboardBttn, Qt::LeftButton);
+        EXPECT_NE(orv->SongWindow()->Control().Keyboard(), nullptr);
+        auto* d = orv->findChild<TKeyboardLayoutDLG*>();
+        EXPECT_NE(d, nullptr);
+        return *d;
+    }
+};
+
+// A latched chord enters at the play position as one record of the song
+// window; undo gives the song back; the keys are released.
+TEST_F(KeyboardEntry, ALatchedChordEntersAtThePlayPositionWithUndo)
+{
+    writeKeyboardIni(keyboardini::Lines());
+    songtest::TOrdinalLink link;
+    songtest::TLinkScope scope(&link);
+    TScoreForm& pane = open();
+    link.Pos = song->TaktArtList->BarToTick(2);
+    TKeyboardLayoutDLG& d = openKeyboard(pane);
+    ASSERT_NE(d.Keyboard(), nullptr);
+    ASSERT_NE(d.NumBlock(), nullptr);
+    pane.RedrawViews();
+    TPart& part = *song->Track(2).Parts[0];
+    const int notes = part.NoteList.Count();
+    const std::vector<std::uint8_t> before = edittest::SongBytes(*song);
+    const int undo = song->Undo->UndoCount();
+    for (auto key : {Qt::Key_A, Qt::Key_D, Qt::Key_G, Qt::Key_J})
+        QTest::keyClick(orv.get(), key);
+    EXPECT_EQ(orv->SongWindow()->Control().Keyboard()->HeldKeys(), (std::vector<std::uint8_t>{60, 64, 67, 71}));
+    d.KeyUp(keyboardini::Quarter);
+    EXPECT_TRUE(orv->SongWindow()->Control().Keyboard()->HeldKeys().empty());
+    EXPECT_EQ(song->Undo->UndoCount(), undo + 1);
+    EXPECT_GT(part.NoteList.Count(), notes);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_TRUE(edittest::SongBytes(*song) == before);
+}
+
+// Dotted then quarter: step codes 26 and 18, note value 7, the modifier
+// gone after; the bellows key keeps direction 1 with the piano; the octave
+// keys shift the piano and do nothing with an accordion layout.
+TEST_F(KeyboardEntry, HotKeysSendStepCodesAndKeepThePianoBellows)
+{
+    writeKeyboardIni(keyboardini::Lines());
+    TScoreForm& pane = open();
+    TKeyboardLayoutDLG& d = openKeyboard(pane);
+    TRecordingLink rec;
+    d.SetSongLink(&rec);
+    d.KeyUp(keyboardini::Dotted);
+    d.KeyUp(keyboardini::Quarter);
+    EXPECT_EQ(rec.Steps, (std::vector<int>{26, 18}));
+    EXPECT_EQ(d.NoteValue(), 7);
+    EXPECT_EQ(rec.Cleared, 1);
+    d.KeyUp(keyboardini::Eighth);
+    EXPECT_EQ(d.NoteValue(), 9);
+    d.KeyUp(keyboardini::Bellows);
+    EXPECT_EQ(d.Direction(), 1);
+    EXPECT_EQ(d.HilfsLabel->text(), QString("%1 up zugdruck").arg(keyboardini::Bellows));
+    d.KeyUp(keyboardini::OctaveUp);
+    EXPECT_EQ(d.Keyboard()->BaseNote, 72);
+    EnsureHarmonicaLibrary();
+    ASSERT_GT(d.InstrMapComboBox->Items.size(), 1u);
+    d.InstrMapComboBox->SetItemIndex(1);
+    d.InstrMapComboBoxChange();
+    ASSERT_NE(d.Accordion(), nullptr);
+    d.KeyUp(keyboardini::OctaveDown);
+    EXPECT_EQ(d.Keyboard()->BaseNote, 72);
+    d.KeyUp(keyboardini::Bellows);
+    EXPECT_EQ(d.Direction(), 0);
+    d.SetSongLink(nullptr);
+}
+
+// Without "Keyboard.ini" the boxes are empty and a key only shows itself.
+TEST_F(KeyboardEntry, WithoutTheFileAKeyOnlyShowsItself)
+{
+    std::filesystem::remove(UserDataFolder + "Keyboard.ini");
+    TScoreForm& pane = open();
+    TKeyboardLayoutDLG& d = openKeyboard(pane);
+    TRecordingLink rec;
+    d.SetSongLink(&rec);
+    EXPECT_TRUE(d.KeyboardComboBox->Items.empty());
+    EXPECT_TRUE(d.NumBlockComboBox->Items.empty());
+    d.KeyDown('A');
+    EXPECT_EQ(d.HilfsLabel->text(), QString("65 down"));
+    d.KeyUp(keyboardini::Quarter);
+    EXPECT_EQ(d.HilfsLabel->text(), QString("%1 up").arg(keyboardini::Quarter));
+    EXPECT_TRUE(rec.Steps.empty());
+    d.SetSongLink(nullptr);
+}
+
+// A stored choice of the last entry of a box is restored; one past the
+// entries takes the first.
+TEST_F(KeyboardEntry, AStoredChoiceOfTheLastEntryIsRestored)
+{
+    std::vector<std::string> lines = keyboardini::Lines();
+    lines.insert(lines.end(), {"[Keyboard]", "keyboard.type=0", "keyboard.name=Second", "[]"});
+    writeKeyboardIni(lines);
+    TScoreForm& pane = open();
+    for (const auto& [stored, expected] : {std::pair{1, 1}, std::pair{2, 0}}) {
+        SetMainSettingInt(2051, stored);
+        TKeyboardLayoutDLG d;
+        EXPECT_EQ(d.KeyboardComboBox->ItemIndex, expected) << stored;
+        EXPECT_EQ(d.Keyboard(), d.Layouts().IndexOfKind(expected, true)) << stored;
+    }
+    (void)pane;
 }
 
 } // namespace test_notation_pane
