@@ -19,6 +19,7 @@ namespace {
 // Texts 6000-6002: the shown name of the layout "Arrange" first.
 constexpr int ScoreFormTextArrange = 6000;
 constexpr plat::TColor ScoreFormColour = 0xD8DEE0;
+constexpr int ScoreFormSettingToolPanel = 1319, ScoreFormSettingLeftPanel = 1318;
 // The velocity of notes entered from the on-screen keyboard.
 constexpr std::uint8_t KeyboardNoteVelocity = 105;
 } // namespace
@@ -340,6 +341,30 @@ bool TScoreForm::BuildKeyboardNotes(const std::vector<std::uint8_t>& keys, std::
         notes->Add(std::make_unique<TNoteMsg>(key, KeyboardNoteVelocity, 0, at, length, 0, nullptr));
     return true;
 }
+
+void TScoreForm::SelectMacro(int group, int macro)
+{
+    if (m_viewKind == LowerPaneLineScore)
+        return;
+    if (TScoreEditorBase* view = m_window->ActiveView())
+        view->SelectMacro(group, macro);
+}
+
+void TScoreForm::ShowToolPanel(bool visible)
+{
+    m_window->ScoreToolPanel->setVisible(visible);
+    m_window->LayoutPanels();
+    SetMainSettingBool(ScoreFormSettingToolPanel, visible);
+}
+
+void TScoreForm::ShowLeftPanel(bool visible)
+{
+    m_window->LeftPanel->setVisible(visible);
+    m_window->LayoutPanels();
+    SetMainSettingBool(ScoreFormSettingLeftPanel, visible);
+}
+
+int TScoreForm::GetActivePage() const { return m_window->GetActivePage(); }
 
 void TScoreForm::UpdateCommandStates() { m_control.UpdateToolMenus(); }
 

@@ -113,6 +113,14 @@ public:
     void ScrollToTrack(int track, int line) override;
     void SetLinePosition(std::int32_t position) override;
     bool SelectLayout(int index) override;
+    // A library macro becomes the object to insert (not under the
+    // sequencer).
+    void SelectMacro(int group, int macro) override;
+    // The palette panel and the left tool panel shown or hidden, the window
+    // laid out again and the choice stored (settings 1319 and 1318).
+    void ShowToolPanel(bool visible);
+    void ShowLeftPanel(bool visible);
+    [[nodiscard]] int GetActivePage() const;
     bool BuildKeyboardNotes(const std::vector<std::uint8_t>& keys, std::int32_t position, std::int32_t length,
                             std::unique_ptr<TNoteMsgList>& notes, std::unique_ptr<TNoteMsgList>& replaced,
                             int& track, TPart*& part) override;

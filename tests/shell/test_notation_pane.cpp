@@ -95,6 +95,12 @@ TEST_F(NotationPane, TheCurrentLayoutFollowsThePageViewFlag)
     EXPECT_TRUE(orv->SongWindow()->Control().SelectArrangement(0));
     EXPECT_EQ(TScoreToolRecord::LayoutIndex(*song), 0);
     EXPECT_FALSE(pane.SelectLayout(5));
+    // The palette panel hidden and its choice kept.
+    pane.ShowToolPanel(false);
+    EXPECT_FALSE(pane.EditorWindow().ScoreToolPanel->isVisibleTo(&pane.EditorWindow()));
+    EXPECT_FALSE(MainSettingBool(1319, true));
+    pane.ShowToolPanel(true);
+    EXPECT_TRUE(MainSettingBool(1319, false));
 }
 
 // Forwarders give their neutral values; ShowTick with -1 relocates the
