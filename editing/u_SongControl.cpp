@@ -438,7 +438,7 @@ void TSongControl::ReleasePrintPages() { m_pages.reset(); }
 bool TSongControl::SelectArrangement(int index)
 {
     if (m_score)
-        return false;
+        return m_score->SelectLayout(index);
     m_printLayout = index;
     m_pages.reset();
     return true;
@@ -464,6 +464,20 @@ void TSongControl::NewScoreLayout(int index)
 {
     if (m_score)
         SelectScoreLayout(index);
+}
+
+void TSongControl::SplitScoreVoices()
+{
+    if (!m_score || !m_song)
+        return;
+    m_score->SplitIntoExtracts();
+    m_host.BuildScoreMenu(m_song);
+}
+
+void TSongControl::ApplyStoredLayout()
+{
+    if (m_score)
+        m_score->ChangeLayoutStyle();
 }
 
 int TSongControl::CopyScoreLayout(const std::string& name) { return m_score ? m_score->CopyLayout(name) : 2; }

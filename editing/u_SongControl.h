@@ -206,9 +206,8 @@ public:
     void PrintPage(TZor_Canvas& canvas, int page);
     // The register whose layout is shown: without a notation pane the one
     // printed (kept while the song stays bound; a register that is gone
-    // prints the main score). The notation pane cannot be switched to
-    // another register yet: with it nothing changes. Whether the register
-    // was selected.
+    // prints the main score); with the notation pane the pane shows
+    // it. Whether the register was selected.
     bool SelectArrangement(int index);
     [[nodiscard]] int PrintedArrangement() const { return m_printLayout; }
     // Frees the pages laid out for printing (after a print job).
@@ -216,6 +215,10 @@ public:
     [[nodiscard]] bool IsPrinting() const;
     [[nodiscard]] std::string GetLayoutName() const;
     [[nodiscard]] int GetLayoutIndex() const;
+    // The notation pane's extract split and stored-style commands; the
+    // layout list is rebuilt after each.
+    void SplitScoreVoices();
+    void ApplyStoredLayout();
     void SelectScoreLayout(int index);
     void NewScoreLayout(int index);
     [[nodiscard]] int CopyScoreLayout(const std::string& name);

@@ -505,8 +505,8 @@ void TScoreEditorForm::LeftToolMessage(int tool, int cell)
         SwitchViewKind(cell == 1 ? KindPage : KindLine);
         break;
     case TScoreLeftToolDlg::ToolKeyboard:
-        if (m_lineView && OnShowKeyboard)
-            OnShowKeyboard(m_lineView->GetCurrentTrackNumber());
+        if (OnShowKeyboard)
+            OnShowKeyboard();
         break;
     default:
         break;

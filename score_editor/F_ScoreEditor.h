@@ -125,6 +125,8 @@ public:
 
     // The macro picker's button was clicked (the point in screen pixels).
     std::function<void(int, int)> OnGraficLibrary;
+    // The left tool window's keyboard button was clicked.
+    std::function<void()> OnShowKeyboard;
     // What the palette, menus and hot keys do is filled in by SetSong's
     // hooks: called at the end of each SetSong with a song.
     std::function<void(TScoreEditorForm&)> OnSongAttached;
@@ -283,10 +285,9 @@ public:
     // accordion accompaniment.
     std::function<void(int)> OnPaneCommand;
     // The pane's step input switched on or off; the pane made the active
-    // pane (view kind 3); the on-screen keyboard for a track.
+    // pane (view kind 3).
     std::function<void(bool)> OnStepInput;
     std::function<void()> OnActivatePane;
-    std::function<void(int)> OnShowKeyboard;
     void TransponierenPopupClick();
     // The song's bar clipboards (one staff, system) hold bars: asked by the
     // bar menu's paste item.

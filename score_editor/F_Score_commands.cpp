@@ -31,7 +31,6 @@ void TScoreForm::bindWindowCommands()
     w.OnSongUndo = [this] { m_control.UndoRedo(true); };
     w.OnStepInput = [this](bool on) { m_control.SetStepInput(on); };
     w.RemoteCommandTable = [this] { return m_control.Environment().RemoteCommands; };
-    w.OnShowKeyboard = [this](int) { m_control.ShowKeyboard(0); };
     w.ClipboardHoldsBars = [this](bool system) {
         const TSongEnvironment& env = m_control.Environment();
         const TTapeClip* clip = system ? env.SongBarClip : env.ScoreBarClip;

@@ -209,7 +209,7 @@ int TOrv::HotKeySlot(std::uint16_t key) const { return HotKeys ? HotKeys->IndexO
 
 std::unique_ptr<TKeyboardWindow> TOrv::CreateKeyboard(std::function<void()> closedByUser)
 {
-    return MakeKeyboardWindow(this, std::move(closedByUser));
+    return MakeKeyboardWindow(this, std::move(closedByUser), m_songForm ? &m_songForm->Control() : nullptr);
 }
 
 std::unique_ptr<TMacroPicker> TOrv::CreateMacroPicker(std::function<void()> closed)
