@@ -31,6 +31,11 @@ public:
     // The argument-free show and store operations.
     virtual void ShowPage() {}
     virtual void StorePage() {}
+    // Pages with a list of the score's staffs (key and staff pages): the
+    // number of entries, and selecting one (-1: none) with the handling of
+    // a click on it.
+    [[nodiscard]] virtual int StaffCount() const { return 0; }
+    virtual void SelectStaff(int index) { (void)index; }
 
     // False after LoadFromConfig, true after LoadFromScore.
     bool ScoreMode = false;
@@ -51,3 +56,6 @@ class TOption_NotenSystem_Frame : public TOptionFrame { using TOptionFrame::TOpt
 class TOption_GlobalGrafik_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TOption_DrumMap_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TOption_Helpline_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_Arrange_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_Transp_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_Spur_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };

@@ -4,6 +4,9 @@
 #include "layout/u_Page.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "layout/u_ScoreLayouts.h"
+#include "model/u_TaktArt.h"
+#include "options/D_ScoreOptions.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -108,7 +111,54 @@ int TScoreForm::GetCurrentLayoutIndex() const
     return view ? view->RegisterIndex() : (m_song ? TScoreToolRecord::LayoutIndex(*m_song) : 0);
 }
 
-bool TScoreForm::NewLayout(int /*index*/) { return false; }
+bool TScoreForm::NewLayout(int index)
+{
+    if (!m_song)
+        return false;
+    TTapeSong& song = *m_song;
+    m_window->SaveViewPosition();
+    TPrintInfos infos;
+    LoadTrackDefaults(infos);
+    auto layout = std::make_unique<TScoreData>(ScoreRegister, infos);
+    TStaffDefaults defaults;
+    (void)LoadScoreLayout(index, *layout, defaults); // without the file the layout keeps its defaults
+    // The main score's title and the song's tempo in the tempo header.
+    if (song.ArrangeList.Count() > 0)
+        if (const TScoreData* main = song.ArrangeList.Items(0)->ScoreData.get(); main && main->PrintSection)
+            layout->PrintSection->Ti1 = main->PrintSection->Ti1;
+    layout->PrintSection->SetTempoText(song.MasterTempo);
+
+    TScoreOptionsDlg dlg(this);
+    dlg.InstrLibrary = m_control.Library();
+    dlg.LoadFromScore(&song, "NewArrange", layout.get(), 1, 0, false, false, false);
+    // The preset's staff defaults serve the staffs the arrangement page adds.
+    dlg.StaffSwitches = {defaults.Flags[sdf::Karaoke], defaults.Flags[sdf::Chords], defaults.Flags[sdf::Lyrics],
+                         defaults.Flags[sdf::Part],    defaults.Flags[sdf::FromMeta], defaults.Flags[sdf::Volten]};
+    dlg.StaffDistances = {defaults.Distances[sdf::Top], defaults.Distances[sdf::Bottom],
+                          defaults.Distances[sdf::Split], defaults.Distances[sdf::Chord],
+                          defaults.Distances[sdf::Text]};
+    if (dlg.ShowModal() != plat::mrOk)
+        return false;
+    std::string name;
+    bool tracksChanged = false;
+    (void)dlg.ApplyToScore(&song, name, *layout, tracksChanged);
+    if (!layout->PrintSection || !layout->PrintSection->PrintTracks || layout->PrintSection->PrintTracks->Count() == 0)
+        return false;
+    const std::int32_t lastBar = song.TaktArtList->BarOfTick(song.GetLastPartEnd());
+    layout->Fields.ClearAndFree();
+    layout->Fields.Add(std::make_unique<TPrintFieldObject>(0, std::max<std::int32_t>(lastBar - 1, 1)));
+    TScoreData* added = song.ArrangeList.Add(std::make_unique<TRegisterObject>(name, ScoreRegister, std::move(layout)))
+                            ->ScoreData.get();
+    added->PrintSection->PartNr = song.ArrangeList.Count() - 1;
+    song.Modified = true;
+    return true;
+}
+
+void TScoreForm::OpenScoreOptions(int page) { m_window->ShowScoreOptions(page, -1, m_viewKind == LowerPaneLineScore); }
+
+void TScoreForm::OpenScoreOptionsAt(int page) { OpenScoreOptions(page); }
+
+const TInstrLib* TScoreForm::InstrumentLibrary() const { return m_control.Library(); }
 
 int TScoreForm::CopyLayout(const std::string& /*name*/) { return 2; }
 

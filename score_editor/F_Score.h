@@ -82,6 +82,8 @@ public:
     [[nodiscard]] std::int32_t GetSelectedBarAt(int n) const override;
     [[nodiscard]] bool IsTextEditing() const override;
     void CommitTextEdit() override;
+    void OpenScoreOptions(int page) override;
+    void OpenScoreOptionsAt(int page) override;
 
     // The page export of the window's export commands: the page chosen
     // (page 1 of a single page without asking; with several pages in the
@@ -104,6 +106,7 @@ private:
     // The song window's menus follow the view's bar selection.
     void BarSelectionChanged(bool barsSelected) override;
     void RebuildViews() override;
+    [[nodiscard]] const TInstrLib* InstrumentLibrary() const override;
 
     [[nodiscard]] TScoreEditor* pageView() const;
 

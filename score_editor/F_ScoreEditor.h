@@ -203,6 +203,12 @@ public:
     // The line view laid out again and the staff column repainted (after a
     // spacing drag of the staff column).
     void RebuildLineView();
+    // The score options of the layout the active view shows, opened on the
+    // options page (0-5); startPage other than -1 is the staff the key and
+    // staff pages select. After OK the layout takes the options, a changed
+    // key goes up as its own undo record, and the changed tracks with the
+    // voices of newly split staffs as one record (F_ScoreEditor_options.cpp).
+    void ShowScoreOptions(int optionsPage, int startPage, bool reduced = false);
     [[nodiscard]] bool IsTextEditing() const;
     void CommitTextEdit();
     void SelectNoteValue(int cell);
