@@ -285,5 +285,37 @@ TEST_F(ScoreOptions, PresetMenuGuardsTheFirstPresetAndTheLastOne)
     EXPECT_EQ(names.size(), 1u);
 }
 
+// A new extract from a preset: the dialog edits an empty layout named
+// "NewArrange"; with a staff OK adds it as a new register, Cancel adds
+// nothing.
+TEST_F(ScoreOptions, ANewExtractIsAddedWhenItShowsAStaff)
+{
+    orv->BuildScoreMenu(song);
+    QAction* item = orv->Action("neuerAuszugMenu");
+    ASSERT_NE(item->menu(), nullptr);
+    const int registers = song->ArrangeList.Count();
+    for (const bool ok : {false, true}) {
+        bool opened = false;
+        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+            opened = true;
+            EXPECT_EQ(d.LayoutName, "NewArrange");
+            EXPECT_EQ(d.ScorePartNo, 1);
+            EXPECT_EQ(d.StartPage, TScoreOptionsDlg::PageArrange);
+            EXPECT_EQ(d.Data.PrintSection->PrintTracks->Count(), 0);
+            // The arrangement page's part: one staff of the melody.
+            d.Data.PrintSection->PrintTracks->Add(TPrintTrackObject::CreateCopy(*layout->PrintTracks()[0]));
+            (ok ? d.OkBtn : d.CancelBtn)->Click();
+        });
+        item->menu()->actions().at(0)->trigger();
+        EXPECT_TRUE(opened);
+        ASSERT_EQ(song->ArrangeList.Count(), registers + (ok ? 1 : 0)) << ok;
+    }
+    const TRegisterObject& added = *song->ArrangeList.Items(registers);
+    EXPECT_EQ(added.Name, "NewArrange");
+    ASSERT_NE(added.ScoreData, nullptr);
+    EXPECT_EQ(added.ScoreData->PrintSection->PartNr, registers);
+    EXPECT_EQ(added.ScoreData->PrintTracks().Count(), 1);
+}
+
 } // namespace test_score_options
 } // namespace
