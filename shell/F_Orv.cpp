@@ -246,6 +246,7 @@ void TOrv::buildItems()
     m_actions["ExtrasMenu"] = extrasMenu->menuAction();
     on(addAction(extrasMenu, "NotenMap", "Notenmaps..."), [this] { NotenMapClick(); });
     on(addAction(extrasMenu, "HarmonikaMap", "Harmonika-Bibliothek..."), [this] { HarmonikaMapClick(); });
+    on(addAction(extrasMenu, "GuitarTABLib", "GuitarTAB-Bibliothek..."), [this] { GuitarTABLibClick(); });
     on(addAction(extrasMenu, "FreierText", "Freier Text..."), [this] { FreierTextClick(); });
     on(addAction(extrasMenu, "GrafikRechteck", "Grafik..."), [this] { GrafikRechteckClick(); });
     on(addAction(extrasMenu, "NoteSpacesMenu", "Notenabstände..."), [this] { NoteSpacesMenuClick(); });
@@ -488,6 +489,7 @@ void TOrv::ApplyLanguage()
         {"SequenzerMenu", 1161, "Sequenzer", ""},  {"NotationsblattMenu", 1162, "Notations", ""},
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
         {"HarmonikaMap", 1030, "Harmonika-Bibliothek", "..."}, {"NotenMap", 1029, "Notenmaps", "..."},
+        {"GuitarTABLib", 1033, "GuitarTAB-Bibliothek", "..."},
         {"FreierText", 1031, "Freier Text", "..."}, {"GrafikRechteck", 1032, "Grafik", "..."},
         {"NoteSpacesMenu", 1034, "Notenabstände", "..."}, {"Optionen", 1035, "Optionen", "..."},
         {"HelpLineSubEditHelpLine", 1213, "Hilfslinien bearbeiten", "..."},

@@ -2,6 +2,7 @@
 #include "shell/F_Orv.h"
 
 #include "options/D_Optionen.h"
+#include "options/D_Tabulator.h"
 #include "shell/u_StartVar.h"
 
 void TOrv::ShowOptionsPage(int page)
@@ -26,4 +27,11 @@ void TOrv::FreierTextClick() { ShowOptionsPage(21); }
 void TOrv::GrafikRechteckClick() { ShowOptionsPage(30); }
 void TOrv::NoteSpacesMenuClick() { ShowOptionsPage(29); }
 void TOrv::NotenMapClick() { ShowOptionsPage(28); }
+
+void TOrv::GuitarTABLibClick()
+{
+    TTabDlg dlg(this);
+    dlg.PrepareNewSet();
+    (void)runDialog(dlg);
+}
 void TOrv::HelpLineSubEditHelpLineClick() { ShowOptionsPage(31); }
