@@ -18,6 +18,7 @@
 #include "layout/u_ScoreLayouts.h"
 #include "model/u_NotenMap.h"
 #include "options/F_OptionFrame.h"
+#include "options/F_Option_DrumMap_Frame.h"
 #include "options/F_Option_General_Frame.h"
 #include "options/F_Option_KeySettings_Frame.h"
 #include "options/u_OptionsCommon.h"
@@ -124,6 +125,7 @@ TOptionenDialog::TOptionenDialog(QWidget* Owner) : plat::Form(Owner)
     HotKeys = ::HotKeys ? THotKeys::CreateCopy(*::HotKeys) : std::make_unique<THotKeys>();
     NoteMaps = ProgramNoteMaps() ? TNotenMapList::CreateCopy(*ProgramNoteMaps()) : std::make_unique<TNotenMapList>();
     Option_KeySettings_Frame->Keys = HotKeys.get();
+    Option_DrumMap_Frame->Maps = NoteMaps.get();
     Option_General_Frame->LanguageSwitched = false;
     Option_General_Frame->OnLanguageSwitched = [this] {
         ApplyLanguageTexts(true);

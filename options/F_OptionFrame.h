@@ -54,7 +54,6 @@ class TOption_Grid_Frame : public TOptionFrame { using TOptionFrame::TOptionFram
 class TOption_Karaoke_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TOption_NotenSystem_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TOption_GlobalGrafik_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TOption_DrumMap_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TOption_Helpline_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TScoreOption_Arrange_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TScoreOption_Transp_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };

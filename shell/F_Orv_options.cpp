@@ -2,6 +2,7 @@
 #include "shell/F_Orv.h"
 
 #include "options/D_Optionen.h"
+#include "options/F_Option_DrumMap_Frame.h"
 #include "options/D_Tabulator.h"
 #include "shell/u_StartVar.h"
 
@@ -9,6 +10,7 @@ void TOrv::ShowOptionsPage(int page)
 {
     TOptionenDialog d(this);
     d.OnLanguageSwitched = [this] { ApplyLanguage(); };
+    d.Option_DrumMap_Frame->Library = Library();
     d.ShowPage(page);
     if (d.ShowModal() != plat::mrOk)
         return;
