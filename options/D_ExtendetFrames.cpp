@@ -14,15 +14,6 @@ namespace {
 
 constexpr int ExtendetFrameWidth = 540, ExtendetFrameHeight = 420;
 
-template <class T>
-T* makeExtendetFrame(QWidget* parent)
-{
-    auto* f = new T(parent);
-    f->setGeometry(8, 36, ExtendetFrameWidth, ExtendetFrameHeight);
-    f->hide();
-    return f;
-}
-
 } // namespace
 
 TD_ExtendetOptions::TD_ExtendetOptions(QWidget* Owner) : plat::Form(Owner)
@@ -36,9 +27,10 @@ TD_ExtendetOptions::TD_ExtendetOptions(QWidget* Owner) : plat::Form(Owner)
     QFont titleFont = PageTitel->font();
     titleFont.setBold(true);
     PageTitel->setFont(titleFont);
-    ScoreOption_Chords_Frame = makeExtendetFrame<TScoreOption_Chords_Frame>(this);
-    ScoreOption_ExtNotation_Frame = makeExtendetFrame<TScoreOption_ExtNotation_Frame>(this);
-    ScoreOption_Abstand_Frame = makeExtendetFrame<TScoreOption_Abstand_Frame>(this);
+    const QRect place(8, 36, ExtendetFrameWidth, ExtendetFrameHeight);
+    ScoreOption_Chords_Frame = makeOptionFrame<TScoreOption_Chords_Frame>(this, place);
+    ScoreOption_ExtNotation_Frame = makeOptionFrame<TScoreOption_ExtNotation_Frame>(this, place);
+    ScoreOption_Abstand_Frame = makeOptionFrame<TScoreOption_Abstand_Frame>(this, place);
     const int buttons = ExtendetFrameHeight + 36 + 10;
     OkBtn = CreateDialogButton(this, width() - 303, buttons, plat::mrOk, txt::Ok);
     CancelBtn = CreateDialogButton(this, width() - 203, buttons, plat::mrCancel, txt::Cancel);

@@ -131,19 +131,6 @@ void TScoreOptionsPageList::drawItem(plat::Canvas& c, int index, const plat::TRe
     }
 }
 
-namespace {
-
-template <class T>
-T* makeScoreFrame(QWidget* parent)
-{
-    auto* f = new T(parent);
-    f->setGeometry(0, 28, ScoreOptionsPageWidth, ScoreOptionsPageHeight);
-    f->hide();
-    return f;
-}
-
-} // namespace
-
 TScoreOptionsDlg::TScoreOptionsDlg(QWidget* Owner) : plat::Form(Owner)
 {
     SetClientSize(ScoreOptionsListWidth + ScoreOptionsPageWidth + 24, ScoreOptionsPageHeight + 28 + 60);
@@ -177,13 +164,14 @@ TScoreOptionsDlg::TScoreOptionsDlg(QWidget* Owner) : plat::Form(Owner)
     SaveMenu = new QMenu(this);
     SaveMenu->setObjectName(QStringLiteral("SaveMenu"));
 
-    ScoreOption_Arrange_Frame = makeScoreFrame<TScoreOption_Arrange_Frame>(MainPanel);
-    ScoreOption_Transp_Frame = makeScoreFrame<TScoreOption_Transp_Frame>(MainPanel);
-    ScoreOption_Spur_Frame = makeScoreFrame<TScoreOption_Spur_Frame>(MainPanel);
-    ScoreOption_Noten_Frame = makeScoreFrame<TScoreOption_Noten_Frame>(MainPanel);
-    ScoreOption_Titel_Frame = makeScoreFrame<TScoreOption_Titel_Frame>(MainPanel);
-    ScoreOption_Schriften_Frame = makeScoreFrame<TScoreOption_Schriften_Frame>(MainPanel);
-    ScoreOption_Page_Frame = makeScoreFrame<TScoreOption_Page_Frame>(MainPanel);
+    const QRect page(0, 28, ScoreOptionsPageWidth, ScoreOptionsPageHeight);
+    ScoreOption_Arrange_Frame = makeOptionFrame<TScoreOption_Arrange_Frame>(MainPanel, page);
+    ScoreOption_Transp_Frame = makeOptionFrame<TScoreOption_Transp_Frame>(MainPanel, page);
+    ScoreOption_Spur_Frame = makeOptionFrame<TScoreOption_Spur_Frame>(MainPanel, page);
+    ScoreOption_Noten_Frame = makeOptionFrame<TScoreOption_Noten_Frame>(MainPanel, page);
+    ScoreOption_Titel_Frame = makeOptionFrame<TScoreOption_Titel_Frame>(MainPanel, page);
+    ScoreOption_Schriften_Frame = makeOptionFrame<TScoreOption_Schriften_Frame>(MainPanel, page);
+    ScoreOption_Page_Frame = makeOptionFrame<TScoreOption_Page_Frame>(MainPanel, page);
 
     // The picture strip: the six page pictures stacked.
     ListImages.SetSize(ScoreOptionsCellWidth, ScoreOptionsCellHeight * PageCount);
@@ -373,6 +361,14 @@ void TScoreOptionsDlg::selectTrackOn(TOptionFrame* frame, bool leftArrangement)
     }
 }
 
+void TScoreOptionsDlg::loadReduceShow(TOptionFrame* frame)
+{
+    frame->LoadFromScore(Data);
+    if (Reduced)
+        frame->HideDetails();
+    frame->show();
+}
+
 void TScoreOptionsDlg::ShowScorePage()
 {
     // Every shown frame is hidden; the titles, page, notes and staff frames
@@ -401,31 +397,15 @@ void TScoreOptionsDlg::ShowScorePage()
         selectTrackOn(f, leftArrangement);
         break;
     }
-    case PageNotes:
-        ScoreOption_Noten_Frame->LoadFromScore(Data);
-        if (Reduced)
-            ScoreOption_Noten_Frame->HideDetails();
-        ScoreOption_Noten_Frame->show();
-        break;
+    case PageNotes: loadReduceShow(ScoreOption_Noten_Frame); break;
     case PageTitles:
-        ScoreOption_Titel_Frame->LoadFromScore(Data);
-        if (Reduced)
-            ScoreOption_Titel_Frame->HideDetails();
-        ScoreOption_Titel_Frame->show();
+        loadReduceShow(ScoreOption_Titel_Frame);
         // The fonts below the titles, sharing the page.
         ScoreOption_Schriften_Frame->setGeometry(0, 28 + ScoreOptionsPageHeight / 2, ScoreOptionsPageWidth,
                                                  ScoreOptionsPageHeight / 2);
-        ScoreOption_Schriften_Frame->LoadFromScore(Data);
-        if (Reduced)
-            ScoreOption_Schriften_Frame->HideDetails();
-        ScoreOption_Schriften_Frame->show();
+        loadReduceShow(ScoreOption_Schriften_Frame);
         break;
-    case PagePage:
-        ScoreOption_Page_Frame->LoadFromScore(Data);
-        if (Reduced)
-            ScoreOption_Page_Frame->HideDetails();
-        ScoreOption_Page_Frame->show();
-        break;
+    case PagePage: loadReduceShow(ScoreOption_Page_Frame); break;
     default: break;
     }
 }
@@ -501,6 +481,15 @@ void TScoreOptionsDlg::HelpBtnClick()
 
 // ---------------------------------------------------------------- presets
 
+namespace {
+
+TLayoutPageValues presetPageValues(const TScorePageValues& v)
+{
+    return {v.PT, v.PWith, v.PHeight, v.Layout, v.Portrait, v.TM, v.BM, v.LM, v.RM};
+}
+
+} // namespace
+
 std::vector<std::string> TScoreOptionsDlg::presetNames() const
 {
     std::vector<std::string> names;
@@ -561,9 +550,8 @@ void TScoreOptionsDlg::Save_LayoutMenuClick(int index)
         InsertAtMarker(GetLangTextE(12228), "<" + names[static_cast<std::size_t>(index)] + ">");
     if (ShowMessageDlg(this, GetLangTextE(12152), question, 4) != 1)
         return;
-    const TScorePageValues& v = Data.PageValues;
-    const TLayoutPageValues page{v.PT, v.PWith, v.PHeight, v.Layout, v.Portrait, v.TM, v.BM, v.LM, v.RM};
-    (void)reportStatus(SaveScoreLayout(names[static_cast<std::size_t>(index)], false, index, *Data.PrintSection, page));
+    (void)reportStatus(SaveScoreLayout(names[static_cast<std::size_t>(index)], false, index, *Data.PrintSection,
+                                       presetPageValues(Data.PageValues)));
 }
 
 void TScoreOptionsDlg::NewSave_LayoutMenuClick()
@@ -576,9 +564,7 @@ void TScoreOptionsDlg::NewSave_LayoutMenuClick()
     PlaceFormAtCursor(dlg);
     if (dlg.ShowModal() != plat::mrOk)
         return;
-    const TScorePageValues& v = Data.PageValues;
-    const TLayoutPageValues page{v.PT, v.PWith, v.PHeight, v.Layout, v.Portrait, v.TM, v.BM, v.LM, v.RM};
-    (void)reportStatus(SaveScoreLayout(dlg.Name(), true, -1, *Data.PrintSection, page));
+    (void)reportStatus(SaveScoreLayout(dlg.Name(), true, -1, *Data.PrintSection, presetPageValues(Data.PageValues)));
 }
 
 void TScoreOptionsDlg::Rename_LayoutMenuClick(int index)

@@ -170,6 +170,8 @@ protected:
 private:
     void FormShow();
     void selectTrackOn(TOptionFrame* frame, bool leftArrangement);
+    // LoadFromScore, HideDetails when reduced, show.
+    void loadReduceShow(TOptionFrame* frame);
     [[nodiscard]] std::vector<std::string> presetNames() const;
     bool reportStatus(const TLayoutFileStatus& status);
     int m_shownPage = -1;

@@ -41,6 +41,17 @@ public:
     bool ScoreMode = false;
 };
 
+// A page frame of the class placed on the parent at the rectangle, hidden
+// until its dialog shows it.
+template <class T>
+T* makeOptionFrame(QWidget* parent, const QRect& place)
+{
+    auto* f = new T(parent);
+    f->setGeometry(place);
+    f->hide();
+    return f;
+}
+
 // Pages that show nothing yet: they keep the protocol so that both dialogs
 // can host them.
 class TScoreOption_Schriften_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
