@@ -480,6 +480,42 @@ void TSongControl::ApplyStoredLayout()
         m_score->ChangeLayoutStyle();
 }
 
+void TSongControl::ScoreSettings()
+{
+    if (m_score)
+        m_score->OpenScoreOptionsAt(0);
+}
+
+void TSongControl::ScoreClefTranspose()
+{
+    if (m_score)
+        m_score->OpenScoreOptions(1);
+}
+
+void TSongControl::ScoreNoteDisplay()
+{
+    if (m_score)
+        m_score->OpenScoreOptions(3);
+}
+
+void TSongControl::ScoreTrackSettings()
+{
+    if (m_score)
+        m_score->OpenScoreOptions(2);
+}
+
+void TSongControl::ScorePageSettings()
+{
+    if (m_score)
+        m_score->OpenScoreOptions(5);
+}
+
+void TSongControl::ScoreTitleTexts()
+{
+    if (m_score)
+        m_score->OpenScoreOptions(4);
+}
+
 int TSongControl::CopyScoreLayout(const std::string& name) { return m_score ? m_score->CopyLayout(name) : 2; }
 
 void TSongControl::UpdateLayoutList()

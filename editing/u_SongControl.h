@@ -221,6 +221,15 @@ public:
     void ApplyStoredLayout();
     void SelectScoreLayout(int index);
     void NewScoreLayout(int index);
+    // The score commands: the notation pane opens the score options on
+    // the arrangement (0), key (1), notes (3), staff (2), page (5) or
+    // titles (4) page; nothing without the pane.
+    void ScoreSettings();
+    void ScoreClefTranspose();
+    void ScoreNoteDisplay();
+    void ScoreTrackSettings();
+    void ScorePageSettings();
+    void ScoreTitleTexts();
     [[nodiscard]] int CopyScoreLayout(const std::string& name);
     void UpdateLayoutList();
     void RefreshTrackList();

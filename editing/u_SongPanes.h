@@ -258,6 +258,10 @@ public:
     virtual void ResetPendingList() {}
     virtual void ClearPendingList() {}
     virtual void SelectMacro(int group, int macro) { (void)group, (void)macro; }
+    // The score options of the current layout on a page (0-5), from the
+    // score commands; both entry points behave alike.
+    virtual void OpenScoreOptions(int page) { (void)page; }
+    virtual void OpenScoreOptionsAt(int page) { (void)page; }
     // Step entry from the on-screen keyboard: the held keys as notes from
     // the position, each lasting the length (the step less a 128th note),
     // into a new event list for the

@@ -11,6 +11,9 @@
 #include "layout/u_Page.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "layout/u_ScoreLayouts.h"
+#include "model/u_TaktArt.h"
+#include "options/D_ScoreOptions.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -196,6 +199,31 @@ bool TScoreForm::SelectLayout(int index)
         m_window->SetSong(m_song, false);
     return true;
 }
+
+bool TScoreForm::editNewExtract(TScoreData& layout, const TStaffDefaults& defaults, std::string& name)
+{
+    TScoreOptionsDlg dlg(this);
+    dlg.InstrLibrary = m_control.Library();
+    dlg.LoadFromScore(m_song, "NewArrange", &layout, 1, 0, false, false, false);
+    // The preset's staff defaults serve the staffs the arrangement page adds.
+    dlg.StaffSwitches = {defaults.Flags[sdf::Karaoke], defaults.Flags[sdf::Chords], defaults.Flags[sdf::Lyrics],
+                         defaults.Flags[sdf::Part],    defaults.Flags[sdf::FromMeta], defaults.Flags[sdf::Volten]};
+    dlg.StaffDistances = {defaults.Distances[sdf::Top], defaults.Distances[sdf::Bottom],
+                          defaults.Distances[sdf::Split], defaults.Distances[sdf::Chord],
+                          defaults.Distances[sdf::Text]};
+    if (runDialog(dlg) != plat::mrOk)
+        return false;
+    bool tracksChanged = false;
+    (void)dlg.ApplyToScore(m_song, name, layout, tracksChanged);
+    return true;
+}
+
+void TScoreForm::OpenScoreOptions(int page) { m_window->ShowScoreOptions(page, -1, m_viewKind == LowerPaneLineScore); }
+
+void TScoreForm::OpenScoreOptionsAt(int page) { OpenScoreOptions(page); }
+
+const TInstrLib* TScoreForm::InstrumentLibrary() const { return m_control.Library(); }
+
 
 std::int32_t TScoreForm::GetLayoutStartTick() const
 {

@@ -45,8 +45,8 @@ public:
     // written its result into the layout and answers true and the name.
     using TNewExtractDialog = std::function<bool(TTapeSong& song, TScoreData& layout,
                                                  const TStaffDefaults& defaults, std::string& name)>;
-    // Installed by the options side; without one the name is asked alone
-    // and the extract takes the staves of the main layout.
+    // Replaceable (tests); without one the score options dialog edits the
+    // new extract.
     static void SetNewExtractDialog(TNewExtractDialog dialog);
     // Called with each dialog of the pane before it is shown modally.
     std::function<void(plat::Form&)> OnDialog;
@@ -155,6 +155,8 @@ public:
     void ExecuteToolCommand(int slot, int shift) override;
     void StepPlayPosition(std::int32_t ticks, int code, bool fromKeyboard) override;
     void HandleMidiCommand(std::uint32_t message, bool stepInput) override;
+    void OpenScoreOptions(int page) override;
+    void OpenScoreOptionsAt(int page) override;
 
     // The page export of the window's export commands: the page chosen
     // (page 1 of a single page without asking; with several pages in the
@@ -177,12 +179,16 @@ private:
     // The song window's menus follow the view's bar selection.
     void BarSelectionChanged(bool barsSelected) override;
     void RebuildViews() override;
+    [[nodiscard]] const TInstrLib* InstrumentLibrary() const override;
 
     [[nodiscard]] TScoreEditor* pageView() const;
     // The window's commands reach the song window through these hooks.
     void bindWindowCommands();
     [[nodiscard]] int runDialog(plat::Form& dialog);
     void markChanged();
+    // The score options dialog on a new extract's layout: true with the
+    // layout written and its name on OK.
+    bool editNewExtract(TScoreData& layout, const TStaffDefaults& defaults, std::string& name);
     // A register of kind 5 with the name and layout; its index.
     int addRegister(const std::string& name, std::unique_ptr<TScoreData> layout);
     // The attributes kept for a part number copied to another, in the

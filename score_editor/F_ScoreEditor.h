@@ -207,6 +207,12 @@ public:
     // The line view laid out again and the staff column repainted (after a
     // spacing drag of the staff column).
     void RebuildLineView();
+    // The score options of the layout the active view shows, opened on the
+    // options page (0-5); startPage other than -1 is the staff the key and
+    // staff pages select. After OK the layout takes the options, a changed
+    // key goes up as its own undo record, and the changed tracks with the
+    // voices of newly split staffs as one record (F_ScoreEditor_options.cpp).
+    void ShowScoreOptions(int optionsPage, int startPage, bool reduced = false);
     [[nodiscard]] bool IsTextEditing() const;
     void CommitTextEdit();
     void SelectNoteValue(int cell);
@@ -272,13 +278,6 @@ public:
     void PopupObjectMenu(int x, int y);
     void PopupHiddenBarsMenu(int x, int y, int count, int kind);
     void ApplySnap();
-    // The score options dialog of the active view (options page, start
-    // page -1 for the dialog's own); nothing while no dialog is installed.
-    void ShowScoreOptions(int optionsPage, int startPage);
-    // The one entry point of the score options dialog: installed by the
-    // options floor, called with the window, the options page and the start
-    // page.
-    static std::function<void(TScoreEditorForm&, int, int)>& ScoreOptionsHook();
     // The bar menu's commands that the pane runs: 0 copy, 1 cut, 2 paste,
     // 3 delete, 4 insert empty bars, 10 accompaniment generator, 11
     // harmoniser, 12 valve or slide generator, 13 accordion labelling, 14

@@ -63,12 +63,6 @@ std::string scoreMenuInsertCount(const std::string& text, const std::string& val
 
 } // namespace
 
-std::function<void(TScoreEditorForm&, int, int)>& TScoreEditorForm::ScoreOptionsHook()
-{
-    static std::function<void(TScoreEditorForm&, int, int)> hook;
-    return hook;
-}
-
 void TScoreEditorForm::bindMenus()
 {
     auto find = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };
@@ -225,16 +219,6 @@ void TScoreEditorForm::PopupHiddenBarsMenu(int x, int y, int count, int kind)
         }
     }
     HidePickPopupMenu->popup(QPoint(x, y));
-}
-
-// ---- score options
-
-void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage)
-{
-    if (!ActiveView())
-        return;
-    if (ScoreOptionsHook())
-        ScoreOptionsHook()(*this, optionsPage, startPage);
 }
 
 // ---- transposition of the selected bars

@@ -250,19 +250,8 @@ bool TScoreForm::NewLayout(int sectionIndex)
     layout->PrintSection->SetTempoText(m_song->MasterTempo);
     std::string name;
     bool ok = false;
-    if (newExtractDialog()) {
-        ok = newExtractDialog()(*m_song, *layout, defaults, name);
-    } else {
-        // Without the options dialog: the name alone, the staves of the
-        // main layout.
-        TRenameDlg dlg(this);
-        dlg.Setup(TRenameDlg::ModeNewLayout, "");
-        ok = runDialog(dlg) == plat::mrOk;
-        name = dlg.Name();
-        if (const TScoreData* main = m_song->FindScoreData(0); ok && main && main->PrintSection)
-            for (int i = 0; i < main->PrintTracks().Count(); ++i)
-                layout->PrintTracks().Add(TPrintTrackObject::CreateCopy(*main->PrintTracks()[i]));
-    }
+    ok = newExtractDialog() ? newExtractDialog()(*m_song, *layout, defaults, name)
+                            : editNewExtract(*layout, defaults, name);
     if (!ok || !layout->PrintSection || layout->PrintTracks().Empty())
         return false;
     // From bar 0 up to the bar before the one that holds the end of the

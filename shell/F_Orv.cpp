@@ -1,6 +1,7 @@
 #include "shell/F_Orv.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include "accordion/D_NotenMapWahl.h"
 #include "accordion/zor_Harmonica.h"
 #include "editing/u_do_GlobalUndo.h"
+#include "editing/u_SongControl.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "song/u_LayoutTemplate.h"
 #include "layout/u_HelpLines.h"
@@ -229,7 +231,22 @@ void TOrv::buildItems()
     buildToolItems(toolsMenu);
     on(addAction(toolsMenu, "CASMEditor", "CASM Editor..."), [this] { CASMEditorClick(); });
     on(addAction(toolsMenu, "CASMPlayer", "STY StylePlayer..."), [this] { CASMPlayerClick(); });
-    m_actions["NotationsMenu"] = m_menuBar->addMenu(QStringLiteral("Notation"))->menuAction();
+    QMenu* notationMenu = m_menuBar->addMenu(QStringLiteral("Notation"));
+    m_actions["NotationsMenu"] = notationMenu->menuAction();
+    // The score options of the notation pane's layout, each on its page.
+    const std::array<std::pair<const char*, void (TSongControl::*)()>, 6> scoreItems{{
+        {"Einstellungen", &TSongControl::ScoreSettings},
+        {"KeyTransponieren", &TSongControl::ScoreClefTranspose},
+        {"Notendarstellung", &TSongControl::ScoreNoteDisplay},
+        {"Spureinstellungen", &TSongControl::ScoreTrackSettings},
+        {"Seiteneinstellungen", &TSongControl::ScorePageSettings},
+        {"TitelTexte", &TSongControl::ScoreTitleTexts},
+    }};
+    for (const auto& [name, command] : scoreItems)
+        on(addAction(notationMenu, name, name), [this, command] {
+            if (m_songForm)
+                (m_songForm->Control().*command)();
+        });
     QMenu* viewMenu = m_menuBar->addMenu(QStringLiteral("Ansicht"));
     m_actions["AnsichtMenu"] = viewMenu->menuAction();
     on(addAction(viewMenu, "SequenzerMenu", "Sequenzer"), [this] { SequenzerMenuClick(); });
@@ -242,6 +259,7 @@ void TOrv::buildItems()
     m_actions["ExtrasMenu"] = extrasMenu->menuAction();
     on(addAction(extrasMenu, "NotenMap", "Notenmaps..."), [this] { NotenMapClick(); });
     on(addAction(extrasMenu, "HarmonikaMap", "Harmonika-Bibliothek..."), [this] { HarmonikaMapClick(); });
+    on(addAction(extrasMenu, "GuitarTABLib", "GuitarTAB-Bibliothek..."), [this] { GuitarTABLibClick(); });
     on(addAction(extrasMenu, "FreierText", "Freier Text..."), [this] { FreierTextClick(); });
     on(addAction(extrasMenu, "GrafikRechteck", "Grafik..."), [this] { GrafikRechteckClick(); });
     on(addAction(extrasMenu, "NoteSpacesMenu", "Notenabstände..."), [this] { NoteSpacesMenuClick(); });
@@ -457,10 +475,14 @@ void TOrv::ApplyLanguage()
         {"Exportals", 1009, "Export als", "..."},  {"ExportMIDIMenu", 1010, "Export als MIDI-Datei", "..."},
         {"Programmverlassen", 1017, "Programm verlassen", ""}, {"FavoritenMenu", 1018, "Favoriten", ""},
         {"BearbeitenMenu", 5500, ".E.", ""},       {"ToolsMenu", 1130, ".E.", ""},
-        {"NotationsMenu", 1145, ".E.", ""},        {"AnsichtMenu", 1160, ".E.", ""},
+        {"NotationsMenu", 1145, ".E.", ""},
+        {"Einstellungen", 1153, "Stimmen/Einstellungen", "..."}, {"KeyTransponieren", 1146, "Schlüssel/Transponieren", "..."},
+        {"Notendarstellung", 1147, "Notendarstellung", "..."}, {"Spureinstellungen", 1148, "Spureinstellungen", "..."},
+        {"Seiteneinstellungen", 1149, "Seiteneinstellungen", "..."}, {"TitelTexte", 1150, "Titel/Texte", "..."},        {"AnsichtMenu", 1160, ".E.", ""},
         {"SequenzerMenu", 1161, "Sequenzer", ""},  {"NotationsblattMenu", 1162, "Notations", ""},
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
         {"HarmonikaMap", 1030, "Harmonika-Bibliothek", "..."}, {"NotenMap", 1029, "Notenmaps", "..."},
+        {"GuitarTABLib", 1033, "GuitarTAB-Bibliothek", "..."},
         {"FreierText", 1031, "Freier Text", "..."}, {"GrafikRechteck", 1032, "Grafik", "..."},
         {"NoteSpacesMenu", 1034, "Notenabstände", "..."}, {"Optionen", 1035, "Optionen", "..."},
         {"HelpLineSubEditHelpLine", 1213, "Hilfslinien bearbeiten", "..."},

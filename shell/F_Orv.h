@@ -160,6 +160,8 @@ public:
     void GrafikRechteckClick();
     void NoteSpacesMenuClick();
     void NotenMapClick();
+    // The tablature tuning library: the tunings dialog on the user sets.
+    void GuitarTABLibClick();
     void HelpLineSubEditHelpLineClick();
     void ShowOptionsPage(int page);
     void ApplyOptions(bool languageChanged);
