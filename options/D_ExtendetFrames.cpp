@@ -5,6 +5,9 @@
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "options/F_ScoreOption_Abstand_Frame.h"
+#include "options/F_ScoreOption_Chords_Frame.h"
+#include "options/F_ScoreOption_ExtNotation_Frame.h"
 #include "options/D_ScoreOptions.h"
 #include "options/F_OptionFrame.h"
 
