@@ -28,6 +28,8 @@
 //                        extract order
 //   F_Orv_tools.cpp      the Tools menu's song tools: the analyser, the
 //                        MIDI file report, resolution and stretch
+//   F_Orv_start.cpp      the start window and its commands (message 1035),
+//                        the start button, the tempo window
 //
 // Timers are window timers by id (MainTimerId, PlayWaitTimerId); tests call
 // the tick handlers directly. The questions the window asks go through
@@ -55,6 +57,8 @@ class TMIDISync;
 class TMidiInDlg;
 class TMidiTimeCodeDlg;
 class TStepDlg;
+class TAuswahlForm;
+class TTempoDlg;
 class TThruInstr;
 class QLabel;
 class QMenu;
@@ -202,9 +206,21 @@ public:
     [[nodiscard]] bool CheckOpenLimit();
     [[nodiscard]] bool AskSaveSong(TTapeSong& song);
     void EnableEditMenus(bool on);
-    // The start window's place: without a start window of its own, the
-    // program shows a new empty song from the default template there.
+    // ---- the start window (F_Orv_start.cpp)
+    // Shows the start window in the client area in place of a song window.
     void ShowStartWindow();
+    // Message 1035 of the start window: 0 new, 1 open, 2 its last file, 3
+    // template or layout, 5 the open song of lParam; others ignored.
+    void StartWindowCommand(int code, std::intptr_t lParam);
+    void StartBttnClick();
+    void ProgrammInfoClick() { ShowStartWindow(); }
+    [[nodiscard]] TAuswahlForm* StartWindow() const;
+    // The template or layout to start from (code 3): the chosen path, empty
+    // when cancelled. The system's file dialog unless replaced.
+    std::function<std::string(const std::string& folder)> AskTemplateFile;
+    // The tempo window at the tempo button (made once, freed when closed).
+    void TempoBttnMouseDown();
+    [[nodiscard]] TTempoDlg* TempoWindow() const;
 
     // ---- documents (F_Orv_docs.cpp)
     void OpenFile(const std::string& name, bool lookOnly, bool restoreName);
@@ -463,6 +479,9 @@ private:
 
     TSongForm* m_songForm = nullptr;
     bool m_startWindow = false;
+    QPointer<TAuswahlForm> m_startForm;
+    QPointer<TTempoDlg> m_tempoDlg;
+    void freeStartWindow();
     bool m_startFlag = false;
     bool m_switching = false;
     bool m_recordWarning = false;
