@@ -296,6 +296,7 @@ void TOrv::buildItems()
     m_timePosLabel->setGeometry(x, 28, 90, 18);
     placeRightButtons();
     buildScoreMenuItems();
+    buildStartItems();
 }
 
 void TOrv::placeRightButtons()
@@ -842,13 +843,7 @@ void TOrv::SetTempo(int bpm, bool apply)
     m_tempoPanel->setText(QString::number(bpm));
 }
 
-void TOrv::SetTimeDisplay(std::int32_t tick)
-{
-    const TTapeSong* song = ShownSong();
-    if (song && song->TaktArtList)
-        m_barPosLabel->setText(QString::number(song->TaktArtList->BarOfTick(tick)));
-    m_timePosLabel->setText(QString::number(tick));
-}
+void TOrv::SetTimeDisplay(std::int32_t tick) { UpdatePositionLabels(ShownSong(), tick); }
 
 void TOrv::FocusMainPanel() { m_mainPanel->setFocus(); }
 

@@ -221,6 +221,22 @@ public:
     // The tempo window at the tempo button (made once, freed when closed).
     void TempoBttnMouseDown();
     [[nodiscard]] TTempoDlg* TempoWindow() const;
+    // With a song window: the metronome on or off (stored by it).
+    void SetMetronome(bool on);
+    // The position labels: bar:beat:tick and mm:ss:mmm of the song at the
+    // tick; "00:00:000" and the time 0 without a song.
+    void UpdatePositionLabels(const TTapeSong* song, std::int32_t tick);
+    // Menu items: the library and settings file list (its item hidden),
+    // the start dialog, the view's check items, the zoom presets.
+    void SaveLibMenuClick();
+    void RestoreLibMenuClick() {}
+    void ShowStartDlgClick() { StartBttnClick(); }
+    void ViewMenuMainBttnClick();
+    void ViewMenuToolTopClick();
+    void ViewMenuToolLeftClick();
+    void ViewMainMenuShowMarginClick();
+    void Zoom1Click();
+    void Zoom2Click();
 
     // ---- documents (F_Orv_docs.cpp)
     void OpenFile(const std::string& name, bool lookOnly, bool restoreName);
@@ -415,6 +431,8 @@ private:
     std::unique_ptr<TScorePane> CreateScorePane(QWidget* parent, int viewKind) override;
 
     void buildItems();
+    // The start window's, view and library-list items of the menus.
+    void buildStartItems();
     void buildScoreMenuItems();
     void buildBarItems(QMenu* editMenu);
     void buildMidiSetupItems(QMenu* menu);

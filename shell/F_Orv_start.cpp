@@ -13,7 +13,9 @@
 #include "Zor_Lib/u_global.h"
 #include "midi_setup/D_Tempo.h"
 #include "model/u_EngineLink.h"
+#include "model/u_TaktArt.h"
 #include "shell/D_Auswahl.h"
+#include "shell/D_SaveRestore.h"
 #include "shell/u_StartVar.h"
 #include "song/u_LayoutTemplate.h"
 #include "song/u_TapeO.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr int OrvStartTemplateFolder = 1058;
 constexpr int OrvStartMetronome = 7037;
 constexpr int OrvStartTemplateKind = 20, OrvStartLayoutKind = 21;
+constexpr int OrvStartShowMargins = 1309;
 
 } // namespace
 
@@ -180,4 +183,97 @@ void TOrv::TempoBttnMouseDown()
     m_tempoDlg->SetTempo(tempo);
     m_tempoDlg->SetMetronome(MainSettingBool(OrvStartMetronome, false));
     m_tempoDlg->show();
+}
+
+void TOrv::SetMetronome(bool on)
+{
+    if (m_songForm)
+        m_songForm->Control().SetMetronome(on);
+}
+
+void TOrv::UpdatePositionLabels(const TTapeSong* song, std::int32_t tick)
+{
+    if (!song || !song->TaktArtList) {
+        m_barPosLabel->setText(QStringLiteral("00:00:000"));
+        m_timePosLabel->setText(QString::fromStdString(MsToTimeText(0)));
+        return;
+    }
+    m_barPosLabel->setText(QString::fromStdString(song->TaktArtList->FormatTick(tick)));
+    m_timePosLabel->setText(
+        QString::fromStdString(MsToTimeText(song->GlobalCtrlColl.TimeAtTick(song->MasterTempo, tick))));
+}
+
+// ---------------------------------------------------------------- menu items
+
+void TOrv::buildStartItems()
+{
+    auto menuOf = [this](const char* name) {
+        QAction* a = Action(name);
+        return a ? a->menu() : nullptr;
+    };
+    auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
+    if (QMenu* file = menuOf("DateiMenu")) {
+        QAction* item = addAction(nullptr, "ShowStartDlg", "Start Dialog zeigen...");
+        file->insertAction(Action("SaveMenu"), item);
+        on(item, [this] { ShowStartDlgClick(); });
+    }
+    if (QMenu* view = menuOf("AnsichtMenu")) {
+        view->addSeparator();
+        const std::pair<const char*, const char*> checks[] = {
+            {"ViewMainMenuShowMargin", "Ränder einblenden"}, {"ViewMenuMainBttn", "Hauptknöpfe"},
+            {"ViewMenuToolTop", "Notationtool oben"},        {"ViewMenuToolLeft", "Notationstool links"}};
+        for (const auto& [name, caption] : checks) {
+            QAction* a = addAction(view, name, caption);
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        Action("ViewMainMenuShowMargin")->setChecked(MainSettingBool(OrvStartShowMargins, true));
+        on(Action("ViewMainMenuShowMargin"), [this] { ViewMainMenuShowMarginClick(); });
+        on(Action("ViewMenuMainBttn"), [this] { ViewMenuMainBttnClick(); });
+        on(Action("ViewMenuToolTop"), [this] { ViewMenuToolTopClick(); });
+        on(Action("ViewMenuToolLeft"), [this] { ViewMenuToolLeftClick(); });
+        on(addAction(view, "Zoom1", "Zoom +"), [this] { Zoom1Click(); });
+        on(addAction(view, "Zoom2", "Zoom -"), [this] { Zoom2Click(); });
+    }
+    if (QMenu* extras = menuOf("ExtrasMenu")) {
+        QAction* save = addAction(extras, "SaveLibMenu", "Bibliotheken sichern...");
+        QAction* restore = addAction(extras, "RestoreLibMenu", "Bibliotheken wiederherstellen...");
+        save->setVisible(false);
+        restore->setVisible(false);
+        on(save, [this] { SaveLibMenuClick(); });
+        on(restore, [this] { RestoreLibMenuClick(); });
+    }
+    if (QMenu* help = menuOf("HilfeMenu"))
+        on(addAction(help, "ProgrammInfo", "Info..."), [this] { ProgrammInfoClick(); });
+}
+
+void TOrv::SaveLibMenuClick()
+{
+    TSaveRestoreDlg d(this);
+    (void)runDialog(d);
+}
+
+// A check mark of its own and nothing else.
+void TOrv::ViewMenuMainBttnClick() {}
+
+// The check marks toggle by themselves; the score editor's top and left
+// tool panels follow them when the song window's notation pane offers them.
+void TOrv::ViewMenuToolTopClick() {}
+void TOrv::ViewMenuToolLeftClick() {}
+
+void TOrv::ViewMainMenuShowMarginClick()
+{
+    SetMainSettingBool(OrvStartShowMargins, IsItemChecked("ViewMainMenuShowMargin"));
+}
+
+void TOrv::Zoom1Click()
+{
+    if (m_songForm)
+        m_songForm->Control().ZoomPreset1();
+}
+
+void TOrv::Zoom2Click()
+{
+    if (m_songForm)
+        m_songForm->Control().ZoomPreset2();
 }
