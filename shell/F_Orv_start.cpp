@@ -16,6 +16,7 @@
 #include "model/u_TaktArt.h"
 #include "shell/D_Auswahl.h"
 #include "shell/D_SaveRestore.h"
+#include "shell/D_ScanForFiles.h"
 #include "shell/u_StartVar.h"
 #include "song/u_LayoutTemplate.h"
 #include "song/u_TapeO.h"
@@ -58,6 +59,15 @@ void TOrv::ShowStartWindow()
     auto* start = new TAuswahlForm(m_client, this);
     start->Ask = [this](const std::string& caption, const std::string& text, int kind) {
         return Ask(caption, text, kind);
+    };
+    start->RunDiskSearch = [this] {
+        TScanForFilesDlg d(this);
+        if (runDialog(d) != plat::mrOk)
+            return false;
+        d.AddSelectedToRecentFiles();
+        d.SaveSettings();
+        UpdateRecentMenu();
+        return true;
     };
     if (FileHistory && FileHistory->Count() > 0) {
         const QAction* first = Action("File1");

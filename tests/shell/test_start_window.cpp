@@ -17,6 +17,8 @@
 
 #include "Zor_Lib/Zor_Config.h"
 #include "shell/D_Auswahl.h"
+#include "shell/D_ScanForFiles.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 namespace test_start_window {
@@ -263,6 +265,66 @@ TEST_F(StartWindowTest, TheFetcherTakesOnlyASuccessfulTextAnswer)
         if (r.Ok)
             EXPECT_EQ(got.Body, body);
     }
+}
+
+TEST(DiskSearch, TheMaskLosesItsExtensionAndMatchesInAnyCase)
+{
+    EXPECT_EQ(ScanMaskOf("abc.mid", 0), "abc.TSN");
+    EXPECT_EQ(ScanMaskOf("*", 3), "*.MID");
+    EXPECT_EQ(ScanMaskOf("x", 9), "x.TSN");
+    TempFolder dir;
+    std::filesystem::create_directories(dir.path() / "unter");
+    { std::ofstream(dir.file("unter/Song.TSN")) << "x"; }
+    { std::ofstream(dir.file("Other.mid")) << "x"; }
+    // A link back to the top folder is not walked.
+    std::filesystem::create_directory_symlink(dir.path(), dir.path() / "unter" / "zurueck");
+    const std::vector<std::string> any = ScanForFiles(dir.path().string(), ScanMaskOf("*", 0));
+    ASSERT_EQ(any.size(), 1u);
+    EXPECT_NE(any[0].find("Song.TSN"), std::string::npos);
+    EXPECT_EQ(ScanForFiles(dir.path().string(), ScanMaskOf("song*", 0)).size(), 1u);
+    EXPECT_TRUE(ScanForFiles(dir.path().string(), ScanMaskOf("abc.mid", 0)).empty());
+}
+
+// From the start window: a search in the home folder, A then B chosen: B
+// ends on top of the recent files; the settings are stored only on OK.
+TEST_F(StartWindowTest, TheDiskSearchAddsTheChosenFilesOnOk)
+{
+    const std::string a = songFile("A.tsn"), b = songFile("B.tsn");
+    MainSettings->SetString(TScanForFilesDlg::SettingMask, "q");
+    TAuswahlForm& s = start();
+    bool cancel = true;
+    std::string maskShown;
+    orv->OnDialog = [&](plat::Form& f) {
+        auto* d = dynamic_cast<TScanForFilesDlg*>(&f);
+        if (!d)
+            return;
+        QTimer::singleShot(0, d, [d, &cancel, &maskShown, this] {
+            d->SetFolder(home.path().string());
+            d->MaskEdit->setText(QStringLiteral("*.mid"));
+            d->ScanBttnClick();
+            maskShown = d->MaskEdit->text().toStdString();
+            if (cancel) {
+                d->AbortBttn->click();
+                return;
+            }
+            ASSERT_EQ(d->ListBox->count(), 2);
+            d->ListBox->item(0)->setSelected(true);
+            d->ListBox->item(1)->setSelected(true);
+            EXPECT_TRUE(d->OkBttn->isEnabled());
+            d->OkBttn->click();
+        });
+    };
+    QTest::mouseClick(s.ScanForTSNBttn, Qt::LeftButton);
+    EXPECT_EQ(maskShown, "*");
+    EXPECT_EQ(MainSettings->GetString(TScanForFilesDlg::SettingMask, "none"), "q");
+    cancel = false;
+    QTest::mouseClick(s.ScanForTSNBttn, Qt::LeftButton);
+    ASSERT_GE(FileHistory->Count(), 2);
+    EXPECT_EQ(FileHistory->GetFileName(0), b);
+    EXPECT_EQ(FileHistory->GetFileName(1), a);
+    EXPECT_EQ(s.LastFileListBox->count(), FileHistory->Count());
+    EXPECT_EQ(MainSettings->GetString(TScanForFilesDlg::SettingMask, "none"), "*");
+    EXPECT_EQ(MainSettings->GetString(TScanForFilesDlg::SettingFolder, ""), home.path().string());
 }
 
 } // namespace test_start_window
