@@ -574,7 +574,9 @@ void TOrv::FormCreate()
     m_libraryForm = 3;
     if (libPath != FirstStart && FileIsPresent(libPath))
         loadLibrary(libPath);
-    else if (libPath == FirstStart || outputs == 0)
+    else if (libPath == FirstStart)
+        runFirstStart(outputs);
+    else if (outputs == 0)
         CreateDefaultInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library);
     else
         CreateFirstInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library, outputs);

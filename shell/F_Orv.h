@@ -433,6 +433,10 @@ private:
     void buildItems();
     // The start window's, view and library-list items of the menus.
     void buildStartItems();
+    // The first start: the first library (one device per output port), the
+    // ports opened, the settings dialog, the chosen port's device named
+    // "General Midi" and made the default, the library written.
+    void runFirstStart(int outputs);
     void buildScoreMenuItems();
     void buildBarItems(QMenu* editMenu);
     void buildMidiSetupItems(QMenu* menu);

@@ -13,9 +13,11 @@
 #include "Zor_Lib/u_global.h"
 #include "midi_setup/D_Tempo.h"
 #include "model/u_EngineLink.h"
+#include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
 #include "shell/D_Auswahl.h"
 #include "shell/D_SaveRestore.h"
+#include "shell/D_StartSettings.h"
 #include "shell/D_ScanForFiles.h"
 #include "shell/u_StartVar.h"
 #include "song/u_LayoutTemplate.h"
@@ -286,4 +288,31 @@ void TOrv::Zoom2Click()
 {
     if (m_songForm)
         m_songForm->Control().ZoomPreset2();
+}
+
+// ---------------------------------------------------------------- first start
+
+void TOrv::runFirstStart(int outputs)
+{
+    TStartSettingsDlg d(this);
+    if (outputs == 0)
+        CreateDefaultInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library);
+    else
+        CreateFirstInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library, outputs);
+    InitMidi(); // the keyboard sounds through the opened ports
+    d.OnLanguageSwitched = [this] { ApplyLanguage(); };
+    if (FirstStartDialogHook())
+        FirstStartDialogHook()(d);
+    (void)d.ShowModal();
+    if (!m_library)
+        return;
+    if (d.ApplyChosenPort(*m_library, d.PortChosen()))
+        if (TOutDevice* device = m_library->FindDeviceByPort(d.ChosenPort()))
+            m_library->SetDefaultOutDevice(device);
+    m_libraryForm = m_library->DataVersion == 2 ? 4 : 5;
+    try {
+        SaveInstrLib(m_library->LibName, m_libraryForm, *m_library);
+    } catch (const std::exception& e) {
+        Ask(GetLangText(12150, "Info"), e.what(), 0);
+    }
 }

@@ -25,6 +25,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/D_RecQuantise.h"
 #include "shell/D_Auswahl.h"
+#include "shell/D_StartSettings.h"
 #include "shell/F_Orv.h"
 #include "shell/u_Start.h"
 #include "sonarch/snr_Capture.h"
@@ -47,6 +48,8 @@ struct HomeScope {
         // The start window's news page fails at once: no test goes to the
         // network.
         NewsFetcher() = [](const std::string&, std::function<void(const TNewsAnswer&)> done) { done({}); };
+        // The first-start settings close at once.
+        FirstStartDialogHook() = [](plat::Form& d) { QTimer::singleShot(0, &d, [&d] { d.close(); }); };
     }
 };
 
