@@ -442,13 +442,7 @@ void TGlobalSymbDlg::standardClicked()
         return;
     TConfigFile& c = *MainSettings;
     if (!RectBox->isVisible()) {
-        const TFontSetting f = fieldsFont();
-        c.SetString(3080, f.Name);
-        c.SetInteger(3081, f.Size);
-        c.SetInteger(3087, f.Color);
-        c.SetBoolean(3082, (f.Style & plat::fsBold) != 0);
-        c.SetBoolean(3083, (f.Style & plat::fsItalic) != 0);
-        c.SetBoolean(3084, (f.Style & plat::fsUnderline) != 0);
+        storeFontDefaults(false);
         return;
     }
     c.SetInteger(1425, m_preview1);
@@ -510,6 +504,11 @@ void TGlobalSymbDlg::SetText(const std::string& text)
 
 void TGlobalSymbDlg::SaveDefaults() const
 {
+    storeFontDefaults(true);
+}
+
+void TGlobalSymbDlg::storeFontDefaults(bool withFrameAndAlignment) const
+{
     if (!MainSettings)
         return;
     const TFontSetting f = fieldsFont();
@@ -520,6 +519,8 @@ void TGlobalSymbDlg::SaveDefaults() const
     c.SetBoolean(3082, (f.Style & plat::fsBold) != 0);
     c.SetBoolean(3083, (f.Style & plat::fsItalic) != 0);
     c.SetBoolean(3084, (f.Style & plat::fsUnderline) != 0);
+    if (!withFrameAndAlignment)
+        return;
     c.SetBoolean(3085, f.Frame);
     c.SetInteger(3086, f.Adjust);
 }

@@ -123,6 +123,9 @@ private:
     void verlaufClicked();
     void frameClicked();
     void standardClicked();
+    // The font fields as the free-text defaults 3080-3084 and 3087, with
+    // the frame (3085) and alignment (3086) when asked.
+    void storeFontDefaults(bool withFrameAndAlignment) const;
     void showColourOnBars(std::int32_t colour);
     void setPreview(std::int32_t c1, std::int32_t c2);
 
