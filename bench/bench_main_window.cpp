@@ -151,7 +151,7 @@ void BM_StartWindowWith100RecentFiles(benchmark::State& state)
     InitGlobals();
     OpenMainSettings();
     quietStart();
-    FileHistory->Clear();
+    FileHistory->ClearAndFree();
     for (int i = 0; i < 100; ++i)
         FileHistory->AddRecent((home().path / ("Lied" + std::to_string(i) + ".tsn")).string());
     for (auto _ : state) {
