@@ -45,11 +45,14 @@
 #include "midi_setup/D_HarmonikaMap.h"
 #include "midi_setup/D_MIDIOutChange.h"
 #include "midi_setup/D_MetaEvent.h"
+#include "midi_setup/D_Tempo.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {
 
 constexpr int SettingMainPlacement = 1001;
+// The start window's commands to this window.
+constexpr unsigned StartCommandMessageId = 1035;
 constexpr int SettingLibrary = 7000;
 constexpr int SettingGuitarLib = 1443;
 constexpr int SettingBackupInterval = 1360;
@@ -288,10 +291,11 @@ void TOrv::buildItems()
     addButton("PlayBttn", "Play", &TOrv::PlayBttnClick);
     addButton("BackToStartBttn", "Anfang", &TOrv::BackToStartBttnClick);
     addButton("TempoBttn", "Tempo", nullptr);
+    QObject::connect(m_buttons["TempoBttn"], &QToolButton::pressed, this, [this] { TempoBttnMouseDown(); });
     addButton("ZoomOutBttn", "-", &TOrv::ZoomOutBttnClick);
     addButton("ZoomInBttn", "+", &TOrv::ZoomInBttnClick);
     addButton("LibraryBttn", "Bibliothek", &TOrv::LibraryBttnClick);
-    addButton("StartBttn", "Start", &TOrv::ShowStartWindow);
+    addButton("StartBttn", "Start", &TOrv::StartBttnClick);
     addButton("CloseBttn", "Close", &TOrv::CloseBttnClick);
     m_tempoPanel = new QLabel(QStringLiteral("120"), m_mainPanel);
     m_tempoPanel->setObjectName(QStringLiteral("TempoPanel"));
@@ -303,6 +307,7 @@ void TOrv::buildItems()
     buildScoreMenuItems();
     buildLibraryItems();
     buildToolbarExtras();
+    buildStartItems();
 }
 
 void TOrv::placeRightButtons()
@@ -630,7 +635,9 @@ void TOrv::FormCreate()
     m_libraryForm = 3;
     if (libPath != FirstStart && FileIsPresent(libPath))
         loadLibrary(libPath);
-    else if (libPath == FirstStart || outputs == 0)
+    else if (libPath == FirstStart)
+        runFirstStart(outputs);
+    else if (outputs == 0)
         CreateDefaultInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library);
     else
         CreateFirstInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library, outputs);
@@ -690,9 +697,9 @@ void TOrv::FormResize()
     if (!m_startFlag || !m_created)
         return;
     m_startFlag = false;
-    if (m_args.empty())
-        ShowStartWindow();
-    else
+    // A file of the command line opens in the start window's place; a song
+    // already shown (reopened backups) stays.
+    if (!m_args.empty())
         OpenFile(m_args.front(), false, false);
     if (!m_songForm)
         ShowStartWindow();
@@ -838,6 +845,8 @@ bool TOrv::event(QEvent* e)
             MidiNotification(static_cast<std::uint32_t>(m.WParam), static_cast<std::int32_t>(m.LParam));
         else if (m.Msg == snr::kInputMessage)
             MidiInput(static_cast<std::int32_t>(m.LParam));
+        else if (m.Msg == StartCommandMessageId)
+            StartWindowCommand(static_cast<int>(m.WParam), m.LParam);
         return true;
     }
     return QWidget::event(e);
@@ -868,7 +877,10 @@ void TOrv::SetTempo(int bpm, bool apply)
 {
     // Applied: the song's tempo at the player's position changes, one
     // undoable step.
-    if (apply && m_songForm) {
+    if (!apply) {
+        if (TTempoDlg* d = TempoWindow(); d && d->isVisible())
+            d->SetTempo(bpm);
+    } else if (m_songForm) {
         const TEngineLink* link = EngineLink();
         m_songForm->Control().ChangeTempoAt(link ? link->Position() : 0, bpm);
     }
@@ -878,13 +890,7 @@ void TOrv::SetTempo(int bpm, bool apply)
     m_tempoPanel->setText(QString::number(bpm));
 }
 
-void TOrv::SetTimeDisplay(std::int32_t tick)
-{
-    const TTapeSong* song = ShownSong();
-    if (song && song->TaktArtList)
-        m_barPosLabel->setText(QString::number(song->TaktArtList->BarOfTick(tick)));
-    m_timePosLabel->setText(QString::number(tick));
-}
+void TOrv::SetTimeDisplay(std::int32_t tick) { UpdatePositionLabels(ShownSong(), tick); }
 
 void TOrv::FocusMainPanel() { m_mainPanel->setFocus(); }
 

@@ -34,6 +34,8 @@
 //                        directory commands
 //   F_Orv_menus.cpp      the button bar in its two sizes, the tempo
 //                        panel's drag, help, web site, file associations
+//   F_Orv_start.cpp      the start window and its commands (message 1035),
+//                        the start button, the tempo window
 //
 // Timers are window timers by id (MainTimerId, PlayWaitTimerId); tests call
 // the tick handlers directly. The questions the window asks go through
@@ -62,6 +64,8 @@ class TMIDISync;
 class TMidiInDlg;
 class TMidiTimeCodeDlg;
 class TStepDlg;
+class TAuswahlForm;
+class TTempoDlg;
 class TThruInstr;
 class TStyleDir;
 class TEngineLink;
@@ -285,9 +289,37 @@ public:
     [[nodiscard]] bool CheckOpenLimit();
     [[nodiscard]] bool AskSaveSong(TTapeSong& song);
     void EnableEditMenus(bool on);
-    // The start window's place: without a start window of its own, the
-    // program shows a new empty song from the default template there.
+    // ---- the start window (F_Orv_start.cpp)
+    // Shows the start window in the client area in place of a song window.
     void ShowStartWindow();
+    // Message 1035 of the start window: 0 new, 1 open, 2 its last file, 3
+    // template or layout, 5 the open song of lParam; others ignored.
+    void StartWindowCommand(int code, std::intptr_t lParam);
+    void StartBttnClick();
+    void ProgrammInfoClick() { ShowStartWindow(); }
+    [[nodiscard]] TAuswahlForm* StartWindow() const;
+    // The template or layout to start from (code 3): the chosen path, empty
+    // when cancelled. The system's file dialog unless replaced.
+    std::function<std::string(const std::string& folder)> AskTemplateFile;
+    // The tempo window at the tempo button (made once, freed when closed).
+    void TempoBttnMouseDown();
+    [[nodiscard]] TTempoDlg* TempoWindow() const;
+    // With a song window: the metronome on or off (stored by it).
+    void SetMetronome(bool on);
+    // The position labels: bar:beat:tick and mm:ss:mmm of the song at the
+    // tick; "00:00:000" and the time 0 without a song.
+    void UpdatePositionLabels(const TTapeSong* song, std::int32_t tick);
+    // Menu items: the library and settings file list (its item hidden),
+    // the start dialog, the view's check items, the zoom presets.
+    void SaveLibMenuClick();
+    void RestoreLibMenuClick() {}
+    void ShowStartDlgClick() { StartBttnClick(); }
+    void ViewMenuMainBttnClick();
+    void ViewMenuToolTopClick();
+    void ViewMenuToolLeftClick();
+    void ViewMainMenuShowMarginClick();
+    void Zoom1Click();
+    void Zoom2Click();
 
     // ---- documents (F_Orv_docs.cpp)
     void OpenFile(const std::string& name, bool lookOnly, bool restoreName);
@@ -482,6 +514,12 @@ private:
     std::unique_ptr<TScorePane> CreateScorePane(QWidget* parent, int viewKind) override;
 
     void buildItems();
+    // The start window's, view and library-list items of the menus.
+    void buildStartItems();
+    // The first start: the first library (one device per output port), the
+    // ports opened, the settings dialog, the chosen port's device named
+    // "General Midi" and made the default, the library written.
+    void runFirstStart(int outputs);
     void buildScoreMenuItems();
     void buildBarItems(QMenu* editMenu);
     void buildMidiSetupItems(QMenu* menu);
@@ -574,6 +612,9 @@ private:
 
     TSongForm* m_songForm = nullptr;
     bool m_startWindow = false;
+    QPointer<TAuswahlForm> m_startForm;
+    QPointer<TTempoDlg> m_tempoDlg;
+    void freeStartWindow();
     bool m_startFlag = false;
     bool m_switching = false;
     bool m_recordWarning = false;

@@ -2,6 +2,8 @@
 // export, the instrument library.
 #include "shell/F_Orv.h"
 
+#include "shell/D_SaveSMF.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -429,13 +431,14 @@ bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
             if (!m_library)
                 return false;
             TSaveSMFObject writer(song, *m_library);
+            SaveSMFChoices().ApplyTo(writer);
             const std::vector<std::string> unkept = writer.TextsNotKept();
             if (!unkept.empty()) {
                 if (!askUnkept(unkept, TextWriteWithReplacements))
                     return false;
                 writer.ReplaceUnkept = true;
             }
-            if (!writer.SaveToFile(path, 1, song.StyleMark)) {
+            if (!writer.SaveToFile(path, SaveSMFChoices().Format, song.StyleMark)) {
                 Ask(GetLangTextE(12150), writer.Error, 0);
                 return false;
             }
@@ -511,6 +514,14 @@ void TOrv::ExportMIDIMenuClick()
     TTapeSong* song = ShownSong();
     if (!song)
         return;
+    // The format and switches first; they hold for the run.
+    {
+        TSaveSMFDlg d(this);
+        d.SetSong(*song);
+        if (runDialog(d) != plat::mrOk)
+            return;
+        SaveSMFChoices() = d.Choices();
+    }
     // The export is written beside the song under ".mid"; the song keeps
     // its own name, so the next Save still writes the song file.
     const std::string path = saveTarget(*song, 3);

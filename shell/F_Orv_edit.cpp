@@ -3,6 +3,8 @@
 // and the remote-command table of incoming MIDI.
 #include "shell/F_Orv.h"
 
+#include "shell/D_Auswahl.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -152,6 +154,8 @@ void TOrv::FormKeyDown(std::uint16_t& key, int shift)
         return;
     if (m_songForm)
         m_songForm->Control().KeyDown(key, shift);
+    else if (TAuswahlForm* start = StartWindow())
+        start->KeyDown(key, shift);
 }
 
 void TOrv::FormKeyUp(std::uint16_t& key, int shift)
@@ -164,6 +168,8 @@ void TOrv::FormKeyUp(std::uint16_t& key, int shift)
 
 void TOrv::FormMouseWheel(int shift, int delta, int x, int y)
 {
+    if (TAuswahlForm* start = StartWindow())
+        start->MouseWheel(delta, QPoint(x, y));
     if (m_songForm)
         m_songForm->Control().MouseWheel(delta, x, y, shift);
 }

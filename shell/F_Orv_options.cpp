@@ -7,6 +7,12 @@
 #include "options/F_Option_Grid_Frame.h"
 #include "shell/u_StartVar.h"
 
+#include <QListWidget>
+
+#include "Zor_Lib/u_global.h"
+#include "shell/D_Auswahl.h"
+#include "song/u_TapeO.h"
+
 void TOrv::ShowOptionsPage(int page)
 {
     TOptionenDialog d(this);
@@ -24,8 +30,21 @@ void TOrv::ApplyOptions(bool languageChanged)
     LoadTrackDefaults();
     ArrangeToolbarFromSettings();
     BuildHelpLineMenu();
-    if (languageChanged)
+    // The backup interval and folder as the options left them.
+    TTapeSongList& songs = Songs();
+    songs.BackupInterval = MainSettingInt(1360, 2);
+    songs.BackupFolder = MainSettingString(1361, songs.BackupFolder);
+    while (songs.BackupFolder.size() > 1 && songs.BackupFolder.back() == '/')
+        songs.BackupFolder.pop_back();
+    if (languageChanged) {
         ApplyLanguageAll();
+        if (TAuswahlForm* start = StartWindow())
+            start->ApplyTexts();
+    }
+    if (m_songForm)
+        m_songForm->Control().ReloadDisplayOptions();
+    else if (TAuswahlForm* start = StartWindow())
+        start->LastFileListBox->viewport()->update();
 }
 
 void TOrv::OptionenClick() { ShowOptionsPage(1); }

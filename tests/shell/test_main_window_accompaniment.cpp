@@ -47,6 +47,7 @@ protected:
     {
         orv->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->NewBttnClick(); // a new song from the start window's place
         EXPECT_NE(orv->ShownSong(), nullptr);
         TTapeSong& song = *orv->ShownSong();
         song.ChordList.AddText(0, 0, 0, "C");

@@ -2,9 +2,16 @@
 // MIDI files through the import dialog, MusicXML, libraries; what cannot be
 // read; saving by kind and the export.
 #include "tests/shell/main_window_fixture.h"
+
+#include "shell/D_SaveSMF.h"
+#include "song/u_SaveSMF.h"
 #include "tests/support/modal_steps.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QTimer>
 
@@ -201,6 +208,10 @@ TEST_F(MainWindowTest, SaveKindsWriteTheirFormsAndTheExportKeepsTheSongsName)
         proposed = p;
         return p;
     };
+    orv->OnDialog = [](plat::Form& d) {
+        if (auto* e = dynamic_cast<TSaveSMFDlg*>(&d))
+            QTimer::singleShot(0, e, [e] { e->StartSaveBtn->click(); });
+    };
     orv->ExportMIDIMenuClick();
     EXPECT_EQ(proposed, home.file("Lied.mid"));
     EXPECT_TRUE(std::filesystem::exists(home.file("Lied.mid")));
@@ -212,6 +223,55 @@ TEST_F(MainWindowTest, SaveKindsWriteTheirFormsAndTheExportKeepsTheSongsName)
     EXPECT_TRUE(proposed.empty());
     EXPECT_FALSE(song.Modified);
     EXPECT_FALSE(readText(path).empty());
+}
+
+// The export dialog's format and switches reach the writer: the file is
+// the writer's own bytes for them; the choices hold for the next export,
+// and Cancel writes nothing.
+TEST_F(MainWindowTest, TheExportDialogHandsItsChoicesToTheWriter)
+{
+    orv->OpenFile(songFile("Lied.tsn"), false, false);
+    TTapeSong& song = *orv->ShownSong();
+    song.KaraokeList.AddText(0, 0, 0, "La-");
+    song.KaraokeList.AddText(48, 0, 0, "le");
+    song.ChordList.AddText(0, 0, 0, "Am7");
+    const std::string out = home.file("Export.mid");
+    orv->AskSavePath = [&](const std::string&, const std::string&, const std::string&) { return out; };
+    int shown = 0;
+    bool offeredAgain = false;
+    orv->OnDialog = [&](plat::Form& d) {
+        auto* e = dynamic_cast<TSaveSMFDlg*>(&d);
+        if (!e)
+            return;
+        ++shown;
+        QTimer::singleShot(0, e, [e, &shown, &offeredAgain] {
+            if (shown == 1) {
+                e->SaveHyphenLine->setChecked(false);
+                e->SaveResetAllCtrl->setChecked(false);
+                e->ChordAuswahl->setCurrentIndex(1);
+                e->StartSaveBtn->click();
+            } else {
+                offeredAgain = !e->SaveHyphenLine->isChecked() && e->ChordAuswahl->currentIndex() == 1 &&
+                               e->Format1->isChecked();
+                e->CancelBtn->click();
+            }
+        });
+    };
+    orv->ExportMIDIMenuClick();
+    ASSERT_TRUE(std::filesystem::exists(out));
+    TSaveSMFObject writer(song, *orv->Library());
+    writer.SaveHyphenLine = false;
+    writer.SaveResetAllCtrl = false;
+    writer.ChordOutput = 1;
+    const std::vector<std::uint8_t> expected = writer.FileBytes(1, song.StyleMark);
+    const std::string written = readText(out);
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), expected);
+    std::filesystem::remove(out);
+    orv->ExportMIDIMenuClick();
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(offeredAgain);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    SaveSMFChoices() = TSaveSMFChoices{};
 }
 
 // A text Windows-1252 cannot hold is named to the user: the text form
