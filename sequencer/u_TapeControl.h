@@ -241,7 +241,7 @@ public:
     virtual void RedrawEvent(std::int32_t tick) { Note("RedrawEvent", tick); }
 };
 
-// The band pane (TBandForm).
+// The band pane (TBandForm, accompaniment/F_Band).
 class TBandPane : public THostedPane {
 public:
     virtual void Reload() { Note("Reload"); }

@@ -215,3 +215,9 @@ void AddUserStyle(TStyleList* list, const std::string& name, const std::string& 
 // EWriteError and keeps the old file.
 void SaveStyleDirectory(const TStyleList* list);
 void SaveStyleDirectory(const TStyleList* list, const std::string& dataFolder);
+// Reads "Styles.ini" of the data folder: a "[name]" line opens a group (name
+// and path the section name), each "display name=path" line adds a style
+// (the name ends at the first "="; a relative path, with "\\" or "/",
+// lies below the data folder). Null when the file is missing or cannot be
+// read.
+[[nodiscard]] std::unique_ptr<TStyleList> ReadStyleDirectory(const std::string& dataFolder);

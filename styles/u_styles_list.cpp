@@ -2,6 +2,7 @@
 // u_styles.h).
 #include "styles/u_styles.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -75,4 +76,34 @@ void SaveStyleDirectory(const TStyleList* list, const std::string& dataFolder)
     } catch (const EWriteError& e) {
         throw EWriteError("Style list \"" + path + "\" cannot be written: " + e.what());
     }
+}
+
+std::unique_ptr<TStyleList> ReadStyleDirectory(const std::string& dataFolder)
+{
+    const std::string path = (std::filesystem::path(dataFolder) / StyleListFileName).string();
+    std::vector<std::string> lines;
+    try {
+        if (!LoadTextLines(path, lines))
+            return nullptr;
+    } catch (const EReadError&) {
+        return nullptr;
+    }
+    auto list = std::make_unique<TStyleList>();
+    TStyleDir* group = nullptr;
+    for (const std::string& line : lines) {
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const std::string name = line.substr(1, line.size() - 2);
+            group = list->Add(std::make_unique<TStyleDir>(name, false, name));
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (!group || eq == std::string::npos || eq == 0)
+            continue;
+        std::string file = line.substr(eq + 1);
+        std::replace(file.begin(), file.end(), '\\', '/');
+        if (!file.empty() && !std::filesystem::path(file).is_absolute())
+            file = (std::filesystem::path(dataFolder) / file).string();
+        group->Files->Add(std::make_unique<TStyleFile>(line.substr(0, eq), file));
+    }
+    return list;
 }
