@@ -589,10 +589,10 @@ bool TBandEditor::eventFilter(QObject* watched, QEvent* e)
     if (watched == m_edit) {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                CommitChordEdit();
+            // The song window commits on Enter (CommitChordEdit); the box
+            // itself only swallows the key.
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
                 return true;
-            }
         } else if (e->type() == QEvent::KeyRelease) {
             if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
                 hideEdit(false);

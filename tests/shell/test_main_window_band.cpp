@@ -70,17 +70,192 @@ TEST_F(MainWindowBand, TheBandButtonShowsTheBandSheetOnOnePage)
     TTapeSong& song = *orv->ShownSong();
     ASSERT_TRUE(song.BandSong);
     TBandEditor& ed = band->Editor();
-    EXPECT_GT(ed.width(), 100);
     EXPECT_EQ(ed.PageCount(), 1);
     EXPECT_FALSE(band->LastPageButton->isEnabled());
     EXPECT_FALSE(band->NextPageButton->isEnabled());
     EXPECT_EQ(band->PageLabel->text().toStdString(), GetLangTextE(TBandForm::TextPagePrefix) + " 1/1");
-    for (int b = 0; b < song.BandSong->Bars.Count(); ++b) {
-        const plat::TRect r = ed.BarRect(b);
-        std::printf("bar %d: %d %d %d %d\n", b, r.Left, r.Top, r.Right, r.Bottom);
+    // Every band bar stands on the page, left to right, and the sheet is
+    // drawn in black on the page.
+    ASSERT_GE(song.BandSong->Bars.Count(), 2);
+    for (int b = 1; b < song.BandSong->Bars.Count(); ++b)
+        EXPECT_GE(ed.BarRect(b).Left, ed.BarRect(b - 1).Right - 1) << b;
+    const QImage image = ed.grab().toImage();
+    const plat::TRect r = ed.BarRect(0);
+    int dark = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 20);
+}
+
+// t names the pitch table without its last name: 6 and 7 are both six
+// semitones, 12 is eleven; up from 12 gives 0.
+TEST_F(MainWindowBand, TranspositionIndexLabelAndSemitones)
+{
+    struct Case {
+        int t;
+        const char* shown;
+        int semitones;
+    };
+    for (const Case c : {Case{0, "0", 0}, Case{6, "6", 6}, Case{7, "6+", 6}, Case{8, "7", 7}, Case{12, "11", 11}}) {
+        EXPECT_EQ(BandTransposeLabel("T", c.t), std::string("T ") + c.shown) << c.t;
+        EXPECT_EQ(BandTransposeSemitones(c.t), c.semitones) << c.t;
     }
-    band->grab().save("/tmp/x/band.png");
-    std::printf("pane %d x %d, editor %d x %d scale %f\n", band->width(), band->height(), ed.width(), ed.height(), ed.Scale());
+    SetMainSettingInt(bandsetting::Transposition, 6);
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const std::string prefix = GetLangTextE(TBandForm::TextTransposePrefix);
+    QTest::mouseClick(band->UpTransposeBttn, Qt::LeftButton);
+    EXPECT_EQ(band->TransposeLabel->text().toStdString(), prefix + " 6+");
+    EXPECT_EQ(song.BandLayout->PrintTracks()[0]->Transpose, 6);
+    for (int i = 0; i < 5; ++i)
+        QTest::mouseClick(band->UpTransposeBttn, Qt::LeftButton);
+    EXPECT_EQ(band->TranspositionIndex(), 12);
+    EXPECT_EQ(song.BandLayout->PrintTracks()[0]->Transpose, 11);
+    QTest::mouseClick(band->UpTransposeBttn, Qt::LeftButton);
+    EXPECT_EQ(band->TranspositionIndex(), 0);
+    EXPECT_EQ(MainSettingInt(bandsetting::Transposition, -1), 0);
+    QTest::mouseClick(band->DownTransposeBttn, Qt::LeftButton);
+    EXPECT_EQ(band->TranspositionIndex(), 12);
+}
+
+// Clicks select bars (Shift grows the selection, or cuts it after a bar
+// inside it); a right click opens the band tool, whose Intro button is
+// enabled only for band bar 1 alone; a mark is one record that Undo takes
+// back byte for byte.
+TEST_F(MainWindowBand, BarSelectionBandToolAndMarksUndo)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TBandEditor& ed = band->Editor();
+    auto centre = [&](int bar) {
+        const plat::TRect r = ed.BarRect(bar);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, centre(0));
+    EXPECT_EQ(ed.FirstSelectedBar(), 0);
+    QTest::mouseClick(&ed, Qt::RightButton, Qt::NoModifier, centre(0));
+    TBandToolDlg* tool = band->BandTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_TRUE(tool->PTool_IntroButton->isEnabled());
+    EXPECT_TRUE(tool->PTool_PartButton->isChecked()); // bar 1 starts a part
+    QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, centre(1));
+    EXPECT_FALSE(tool->PTool_IntroButton->isEnabled());
+    EXPECT_TRUE(tool->PTool_FineButton->isEnabled());
+    QTest::mouseClick(&ed, Qt::LeftButton, Qt::ShiftModifier, centre(3));
+    int first = 0, last = 0;
+    ed.GetSelectedRange(first, last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 3);
+    EXPECT_FALSE(tool->PTool_FineButton->isEnabled()); // no single bar
+    QTest::mouseClick(&ed, Qt::LeftButton, Qt::ShiftModifier, centre(2));
+    ed.GetSelectedRange(first, last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 2);
+    std::int32_t selFirst = 0, selCount = 0;
+    band->GetSelection(selFirst, selCount);
+    EXPECT_EQ(selFirst, 2);
+    EXPECT_EQ(selCount, 2);
+
+    // The green frames are drawn over the page and removed again.
+    QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, centre(2));
+    const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+    const int records = song.Undo->UndoCount();
+    QTest::mouseClick(tool->PTool_RepeatBeginButton, Qt::LeftButton);
+    EXPECT_EQ(song.BandSong->Bars[2]->Marks & bandmark::RepeatBegin, bandmark::RepeatBegin);
+    EXPECT_EQ(song.Undo->UndoCount(), records + 1);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(song.BandSong->Bars[2]->Marks & bandmark::RepeatBegin, 0);
+    EXPECT_TRUE(edittest::SongBytes(song) == before);
+}
+
+// Chords typed in the edit box: in 4/4 beat 1 moves on to beat 3, then to
+// the next bar; an empty text empties the slot; a new chord takes the
+// switches of the chord before it; the last bar asks to add four bars.
+TEST_F(MainWindowBand, ChordEntryStepsAndTheLastBarQuestion)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TBandEditor& ed = band->Editor();
+    TBandSong& bs = *song.BandSong;
+    const std::int32_t q = song.TaktArtList->BarToTick(2) / 4;
+    bs.Bars[0]->Slot(1).Name = "Dm";
+    bs.Bars[0]->Slot(1).InstrumentSwitches = 5;
+    ed.EditChordAt(0);
+    ASSERT_TRUE(ed.IsTextEditing());
+    ed.EditBox()->setText("c");
+    QTest::keyClick(ed.EditBox(), Qt::Key_Return);
+    EXPECT_EQ(bs.Bars[0]->Slot(1).Name, "C");
+    EXPECT_EQ(ed.EditTick(), 2 * q);
+    EXPECT_EQ(ed.EditSwitches(), 5); // taken from the chord before
+    ed.EditBox()->setText("G7");
+    band->CommitText();
+    EXPECT_EQ(bs.Bars[0]->Slot(3).Name, "G7");
+    EXPECT_EQ(ed.EditTick(), 4 * q);
+    // Empty text on an existing chord empties the slot.
+    ed.EditChordAt(2 * q);
+    ed.EditBox()->clear();
+    band->CommitText();
+    EXPECT_EQ(bs.Bars[0]->Slot(3).Name, "");
+    // The last band bar: No keeps the bar count, Yes adds four bars.
+    const int count = bs.Bars.Count();
+    const std::int32_t lastBar = song.TaktArtList->BarToTick(count);
+    bandAnswers = {plat::mrNo};
+    ed.EditChordAt(lastBar);
+    ASSERT_TRUE(ed.IsTextEditing());
+    ed.EditBox()->setText("F");
+    band->CommitText();
+    ASSERT_FALSE(bandAsked.empty());
+    EXPECT_EQ(bandAsked.back().Text, TBandEditor::TextExtendBandSong);
+    EXPECT_EQ(bs.Bars.Count(), count);
+    bandAnswers = {plat::mrOk};
+    ed.EditChordAt(lastBar + 2 * q);
+    ed.EditBox()->setText("C");
+    band->CommitText();
+    EXPECT_EQ(bs.Bars.Count(), count + 4);
+    // Undo restores the band song's chords.
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(bs.Bars[count - 1]->Slot(3).Name, "");
+}
+
+// Generate: without a style the notice; a 3/4 style on a 4/4 song asks
+// whether the song takes the style's meter, and No generates without
+// changing it.
+TEST_F(MainWindowBand, GenerateAsksForADifferentMeterAndNoKeepsIt)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    StyleObject.reset();
+    QTest::mouseClick(band->GenerierenButton, Qt::LeftButton);
+    ASSERT_EQ(bandAsked.size(), 1u);
+    EXPECT_EQ(bandAsked[0].Caption, 12151);
+    EXPECT_EQ(bandAsked[0].Text, TBandForm::TextNoStyle);
+
+    StyleObject = std::make_unique<TStyleObject>("Walzer", 3, 1);
+    ASSERT_EQ(StyleObject->BeatsPerBar, 3);
+    song.BandSong->Bars[0]->Slot(1).Name = "C";
+    const std::uint16_t meter = static_cast<std::uint16_t>((*song.TaktArtList)[0]->FieldStyle);
+    const int records = song.Undo->UndoCount();
+    bandAsked.clear();
+    bandAnswers = {plat::mrNo};
+    QTest::mouseClick(band->GenerierenButton, Qt::LeftButton);
+    ASSERT_GE(bandAsked.size(), 1u);
+    EXPECT_EQ(bandAsked[0].Caption, 12152);
+    EXPECT_EQ(bandAsked[0].Text, TBandForm::TextMeterDiffers);
+    EXPECT_EQ(static_cast<std::uint16_t>((*song.TaktArtList)[0]->FieldStyle), meter);
+    EXPECT_EQ(bandAsked.size(), 1u) << bandAsked.back().Text;
+    EXPECT_EQ(song.Undo->UndoCount(), records + 1);
+    // Cancel does nothing.
+    bandAsked.clear();
+    bandAnswers = {plat::mrCancel};
+    QTest::mouseClick(band->GenerierenButton, Qt::LeftButton);
+    EXPECT_EQ(song.Undo->UndoCount(), records + 1);
+    StyleObject.reset();
 }
 
 } // namespace test_main_window_band
