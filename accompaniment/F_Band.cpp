@@ -13,6 +13,8 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/u_global.h"
 #include "accompaniment/D_BandTool.h"
+#include "accompaniment/D_InsDelBandBars.h"
+#include "editing/u_SongControl.h"
 #include "accompaniment/F_BandEdit.h"
 #include "accompaniment/K_BandEditor.h"
 #include "sequencer/F_HostedPanes.h"
@@ -152,10 +154,12 @@ TBandForm::TBandForm(QWidget* parent, TTapeControl& tape, std::unique_ptr<TStyle
     arrangements[static_cast<std::size_t>(arrangement)]->setChecked(true);
     DoLoopButton->setEnabled(arrangement == 3);
     LoopSpin2->setValue(MainSettingInt(bandsetting::Loops, 1));
+    m_tape.SongWindow().SetBandBarCommands(this);
 }
 
 TBandForm::~TBandForm()
 {
+    m_tape.SongWindow().SetBandBarCommands(nullptr);
     if (TBandToolDlg* tool = BandTool())
         tool->OnBttnMessage = nullptr;
 }
@@ -238,9 +242,8 @@ void TBandForm::Reload()
 
 void TBandForm::RedrawEditor()
 {
-    // After undo or a band command the band song may hold other bars.
-    if (m_song)
-        m_song->BuildBandLayout();
+    // After undo or a band command the band song may hold other bars: the
+    // layout takes them from the band song.
     Editor().Relayout();
     if (TBandToolDlg* tool = BandTool()) {
         const int bar = Editor().SelectedCount() == 1 ? Editor().FirstSelectedBar() : -1;
@@ -387,6 +390,21 @@ void TBandForm::GenerateAccompaniment()
     if (record)
         m_tape.ExecuteUndoable(std::move(record));
     Reload();
+}
+
+// ---------------------------------------------------------------- band bar dialog
+
+int TBandForm::ShowBandBarsDialog(int operation, std::int32_t firstBar, std::int32_t count,
+                                  std::int32_t& chosenCount)
+{
+    TDeleteInsertBandBarsDlg dlg(window());
+    dlg.Init(operation, firstBar, count);
+    if (OnBandBarsDialog)
+        OnBandBarsDialog(dlg);
+    if (dlg.ShowModal() != plat::mrOk)
+        return 0;
+    chosenCount = dlg.GetCount();
+    return 1;
 }
 
 // ---------------------------------------------------------------- band tool

@@ -22,6 +22,7 @@
 
 #include <QWidget>
 
+#include "editing/u_SongPanes.h"
 #include "sequencer/u_TapeControl.h"
 #include "styles/u_styles.h"
 
@@ -33,6 +34,7 @@ class QSpinBox;
 class TBandEditForm;
 class TBandEditor;
 class TBandToolDlg;
+class TDeleteInsertBandBarsDlg;
 class TTaktArtListe;
 
 // Settings of the band pane.
@@ -47,7 +49,9 @@ inline constexpr int Transposition = 5000, StyleDirectory = 5001, Style = 5002, 
 // The semitones the sheet is transposed by for index t.
 [[nodiscard]] int BandTransposeSemitones(int t);
 
-class TBandForm : public QWidget, public TBandPane {
+// The pane also shows the band bar dialog of the song window's bar commands
+// (TBandBarCommands, installed in the song window while the pane exists).
+class TBandForm : public QWidget, public TBandPane, public TBandBarCommands {
 public:
     static constexpr int TextCaption = 5410, TextGenerate = 5411, TextInstruments = 5412, TextMeterDiffers = 5413,
                          TextNoStyle = 5414, TextPagePrefix = 5454, TextTransposePrefix = 5455,
@@ -73,6 +77,12 @@ public:
     void CommitText() override;
     [[nodiscard]] bool StyleLoaded() const override;
     void GenerateAccompaniment() override;
+
+    // ---- the band bar dialog of the bar commands
+    [[nodiscard]] int ShowBandBarsDialog(int operation, std::int32_t firstBar, std::int32_t count,
+                                         std::int32_t& chosenCount) override;
+    // Called with the dialog before it is shown (tests drive it).
+    std::function<void(TDeleteInsertBandBarsDlg&)> OnBandBarsDialog;
 
     // The Generate button: the meter checks, then the generation.
     void GenerateClicked();

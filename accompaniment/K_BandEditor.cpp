@@ -535,10 +535,13 @@ void TBandEditor::updateBandChord(std::int32_t tick, const std::string& text)
     int bar = 0, slot = 0;
     if (!bandSlotOf(tick, bar, slot))
         return;
+    // Copies: the action changes the slot before it keeps the old values.
     const TChordData& c = m_song->BandSong->Bars[bar]->Slot(slot);
-    if (text == c.Name && m_editSwitches == c.InstrumentSwitches)
+    const std::string oldName = c.Name;
+    const std::uint16_t oldSwitches = c.InstrumentSwitches;
+    if (text == oldName && m_editSwitches == oldSwitches)
         return;
-    record(SetBandChordWithUndo(*m_song, bar, slot, text, m_editSwitches, c.Name, c.InstrumentSwitches));
+    record(SetBandChordWithUndo(*m_song, bar, slot, text, m_editSwitches, oldName, oldSwitches));
 }
 
 void TBandEditor::CommitChordEdit()
@@ -572,7 +575,6 @@ void TBandEditor::CommitChordEdit()
         for (int i = 0; i < ExtendBars; ++i)
             band.Bars.Add(std::make_unique<TBandBar>(band.Bars.Count() + 1, meter));
         band.Renumber();
-        m_song->BuildBandLayout();
     }
     Relayout();
     const std::int32_t next = nextChordTick(tick);

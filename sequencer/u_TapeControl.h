@@ -337,6 +337,9 @@ public:
     // ---- panes and layout (u_TapeControl.cpp)
     void SetSong(TTapeSong* song) override;
     [[nodiscard]] TTapeSong* Song() const { return m_song; }
+    // The song window the control belongs to (panes install their command
+    // handlers there).
+    [[nodiscard]] TSongControl& SongWindow() const { return m_window; }
     // The instrument library of the song window.
     [[nodiscard]] const TInstrLib* Library() const;
     [[nodiscard]] TInstrLib* EditableLibrary() const;

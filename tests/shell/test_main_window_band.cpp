@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "Zor_Lib/u_global.h"
 #include "accompaniment/D_BandTool.h"
+#include "accompaniment/D_InsDelBandBars.h"
 #include "accompaniment/F_Band.h"
 #include "accompaniment/F_BandEdit.h"
 #include "accompaniment/K_BandEditor.h"
@@ -256,6 +258,54 @@ TEST_F(MainWindowBand, GenerateAsksForADifferentMeterAndNoKeepsIt)
     QTest::mouseClick(band->GenerierenButton, Qt::LeftButton);
     EXPECT_EQ(song.Undo->UndoCount(), records + 1);
     StyleObject.reset();
+}
+
+// The Edit menu's bar commands with the band editor active show the band
+// bar dialog; a count that is no whole number is refused with a message and
+// the dialog stays open; the deletion is one record that Undo takes back.
+TEST_F(MainWindowBand, BandBarDialogRefusesACountThatIsNoWholeNumber)
+{
+    struct Case {
+        const char* text;
+        bool whole;
+        std::int32_t count;
+    };
+    for (const Case c : {Case{"3", true, 3}, Case{" 12 ", true, 12}, Case{"2.5", false, 0}, Case{"1,5", false, 0},
+                         Case{"x", true, 0}, Case{"", true, 0}}) {
+        std::int32_t n = 0;
+        EXPECT_EQ(ReadBandBarCount(c.text, n), c.whole) << c.text;
+        if (c.whole)
+            EXPECT_EQ(n, c.count) << c.text;
+    }
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TBandEditor& ed = band->Editor();
+    const plat::TRect r = ed.BarRect(1);
+    QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    const int bars = song.BandSong->Bars.Count();
+    const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+    std::vector<int> refused;
+    bool stayedOpen = false;
+    band->OnBandBarsDialog = [&](TDeleteInsertBandBarsDlg& dlg) {
+        EXPECT_EQ(dlg.Mode(), 2);
+        EXPECT_EQ(dlg.TaktNrLabel->text().toStdString(), "2");
+        dlg.Refuse = [&](int, int text) { refused.push_back(text); };
+        QTimer::singleShot(0, &dlg, [&dlg, &stayedOpen] {
+            dlg.nTakteEdit->setText("1.5");
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            stayedOpen = dlg.isVisible();
+            dlg.nTakteEdit->setText("1");
+            QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+        });
+    };
+    orv->DeleteBarsMenuClick();
+    EXPECT_EQ(refused, std::vector<int>{TDeleteInsertBandBarsDlg::TextNotAWholeNumber});
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(song.BandSong->Bars.Count(), bars - 1);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(song.BandSong->Bars.Count(), bars);
+    EXPECT_TRUE(edittest::SongBytes(song) == before);
 }
 
 } // namespace test_main_window_band
