@@ -107,3 +107,28 @@ std::unique_ptr<TStyleList> ReadStyleDirectory(const std::string& dataFolder)
     }
     return list;
 }
+
+std::string UserStyleFileComponent(const std::string& name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (const char ch : name) {
+        const auto u = static_cast<unsigned char>(ch);
+        out += (ch == '/' || ch == '\\' || ch == ':' || u < 32 || u == 127) ? '_' : ch;
+    }
+    const std::size_t start = out.find_first_not_of(". ");
+    out = start == std::string::npos ? std::string() : out.substr(start);
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out.empty() ? std::string("Style") : out;
+}
+
+std::string UserStylePath(const std::string& userFolder, const std::string& name)
+{
+    return (std::filesystem::path(userFolder) / UserStyleFileComponent(name)).string();
+}
+
+std::string FavouriteDisplayName(const std::string& path)
+{
+    return std::filesystem::path(path).stem().string();
+}
