@@ -88,6 +88,7 @@ struct TWindowBounds {
 // the folder (any letter case), nothing in subfolders, no folders.
 [[nodiscard]] std::vector<std::string> CollectBackupFiles(const std::string& folder);
 
+class TBegleitGeneratorDlg;
 class TOrv : public QWidget,
              public TSongHost,
              public TRecordDialogs,
@@ -307,6 +308,9 @@ public:
     [[nodiscard]] int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) override;
     // The accompaniment generator's dialog is not part of this window yet.
     [[nodiscard]] int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) override;
+    // Called with the accompaniment generator dialog before it is shown
+    // (tests drive it).
+    std::function<void(TBegleitGeneratorDlg&)> OnGeneratorDialog;
     void GuitarchordsClick();
     void MIDIAnalyserMenuClick();
     void Change_ppQ_MenuClick();
