@@ -14,6 +14,7 @@
 #include "Zor_Lib/u_global.h"
 #include "accompaniment/D_BandTool.h"
 #include "accompaniment/D_InsDelBandBars.h"
+#include "accompaniment/D_StyleInstruments.h"
 #include "editing/u_SongControl.h"
 #include "accompaniment/F_BandEdit.h"
 #include "accompaniment/K_BandEditor.h"
@@ -141,6 +142,18 @@ TBandForm::TBandForm(QWidget* parent, TTapeControl& tape, std::unique_ptr<TStyle
     connect(LoopSpin2, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [](int v) { SetMainSettingInt(bandsetting::Loops, v); });
     connect(GenerierenButton, &QPushButton::clicked, this, [this] { GenerateClicked(); });
+    connect(InstrumentButton, &QPushButton::clicked, this, [this] {
+        // The style instruments dialog on the current style, without the
+        // generator options.
+        activate();
+        if (!m_style)
+            return;
+        TStyleInstrumentDlg dlg(window(), m_tape.Library());
+        dlg.SetStyle(m_style.get(), false);
+        if (OnInstrumentsDialog)
+            OnInstrumentsDialog(dlg);
+        (void)dlg.ShowModal();
+    });
     connect(DownTransposeBttn, &QPushButton::clicked, this, [this] { TransposeDown(); });
     connect(UpTransposeBttn, &QPushButton::clicked, this, [this] { TransposeUp(); });
     connect(LastPageButton, &QPushButton::clicked, this, [this] { Editor().PreviousPage(); });

@@ -35,6 +35,7 @@ class TBandEditForm;
 class TBandEditor;
 class TBandToolDlg;
 class TDeleteInsertBandBarsDlg;
+class TStyleInstrumentDlg;
 class TTaktArtListe;
 
 // Settings of the band pane.
@@ -83,6 +84,8 @@ public:
                                          std::int32_t& chosenCount) override;
     // Called with the dialog before it is shown (tests drive it).
     std::function<void(TDeleteInsertBandBarsDlg&)> OnBandBarsDialog;
+    // Called with the style instruments dialog before it is shown.
+    std::function<void(TStyleInstrumentDlg&)> OnInstrumentsDialog;
 
     // The Generate button: the meter checks, then the generation.
     void GenerateClicked();

@@ -12,6 +12,11 @@
 #include "Zor_Lib/u_global.h"
 #include "accompaniment/D_BandTool.h"
 #include "accompaniment/D_InsDelBandBars.h"
+#include "accompaniment/D_StyleInstruments.h"
+#include "tests/accompaniment/accompaniment_fixture.h"
+#include <QListWidget>
+#include <QGroupBox>
+#include <QScrollBar>
 #include "accompaniment/F_Band.h"
 #include "accompaniment/F_BandEdit.h"
 #include "accompaniment/K_BandEditor.h"
@@ -306,6 +311,60 @@ TEST_F(MainWindowBand, BandBarDialogRefusesACountThatIsNoWholeNumber)
     orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(song.BandSong->Bars.Count(), bars);
     EXPECT_TRUE(edittest::SongBytes(song) == before);
+}
+
+// The instruments button opens the style instruments dialog on the current
+// style: changes go into the style at once and Cancel keeps them; a drum
+// instrument on channel 10 shows no instrument name; with the generator
+// options the type list sets the kind and a transpose release without a
+// selected instrument changes nothing.
+TEST_F(MainWindowBand, StyleInstrumentsDialogEditsTheStyleAtOnce)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    StyleObject = accfix::emptyStyle();
+    StyleObject->Instruments.Add(accfix::instrument("Drums", stylekind::Drums, true, 9));
+    StyleObject->Instruments.Add(accfix::instrument("Bass", stylekind::Bass));
+    int opened = 0;
+    std::string instrumentPanel, familyPanel;
+    band->OnInstrumentsDialog = [&](TStyleInstrumentDlg& dlg) {
+        ++opened;
+        QTimer::singleShot(0, &dlg, [&, d = &dlg] {
+            EXPECT_FALSE(d->StylegeneratorOptions->isVisible());
+            EXPECT_TRUE(d->SpeichernBtn->isVisible());
+            EXPECT_EQ(d->CurrentInstrument(), (*StyleObject).Instruments[0]);
+            instrumentPanel = d->InstrumentPanel->text().toStdString();
+            familyPanel = d->FamilyPanel->text().toStdString();
+            d->SelectRow(1);
+            QTest::keyClicks(d->EditName, "X");
+            QTest::mouseClick(d->OnOffBtn, Qt::LeftButton);
+            QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+        });
+    };
+    QTest::mouseClick(band->InstrumentButton, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(instrumentPanel, " ");
+    EXPECT_EQ(familyPanel, " GM Drumset");
+    EXPECT_EQ(StyleObject->Instruments[1]->Name, "BassX");
+    EXPECT_FALSE(StyleObject->Instruments[1]->Active);
+
+    TStyleInstrumentDlg dlg(nullptr);
+    dlg.SetStyle(StyleObject.get(), true);
+    EXPECT_EQ(dlg.height(), 427);
+    dlg.SelectRow(1);
+    dlg.GeneratorTypeListBox->setCurrentRow(2);
+    EXPECT_EQ(StyleObject->Instruments[1]->Kind, stylekind::Chords);
+    dlg.GeneratorTypeListBox->setCurrentRow(3);
+    EXPECT_EQ(StyleObject->Instruments[1]->Kind, stylekind::SingleLine);
+    dlg.TransposeScroll->setValue(5);
+    dlg.TransposeReleased();
+    EXPECT_EQ(StyleObject->Instruments[1]->PitchOffset, 5);
+    dlg.SelectRow(-1);
+    dlg.TransposeScroll->setValue(-7);
+    dlg.TransposeReleased();
+    EXPECT_EQ(StyleObject->Instruments[0]->PitchOffset, 0);
+    EXPECT_EQ(StyleObject->Instruments[1]->PitchOffset, 5);
+    StyleObject.reset();
 }
 
 } // namespace test_main_window_band
