@@ -178,14 +178,7 @@ void TBegleitGeneratorDlg::fillStyles(bool fromSetting)
 
 void TBegleitGeneratorDlg::loadStyle()
 {
-    const int dir = StyleDirCombo->currentIndex(), row = StyleListCombo->currentIndex();
-    if (!m_styles || dir < 0 || dir >= m_styles->Count() || row < 0)
-        return;
-    const TStyleDir& d = *(*m_styles)[dir];
-    if (!d.Files || row >= d.Files->Count())
-        return;
-    // A style that cannot be loaded leaves what the loader made.
-    (void)LoadStyleFile((*d.Files)[row]->Path, m_style);
+    (void)LoadListedStyle(m_styles, StyleDirCombo->currentIndex(), StyleListCombo->currentIndex(), m_style);
 }
 
 void TBegleitGeneratorDlg::fillGenerators(bool fromSetting)

@@ -223,14 +223,7 @@ void TBandForm::fillStyles()
 
 void TBandForm::loadChosenStyle()
 {
-    const int dir = StyleDirCombo->currentIndex(), row = StyleList->currentRow();
-    if (!m_styles || dir < 0 || dir >= m_styles->Count() || row < 0)
-        return;
-    const TStyleDir& d = *(*m_styles)[dir];
-    if (!d.Files || row >= d.Files->Count())
-        return;
-    // A style that cannot be found or read leaves what the loader made.
-    (void)LoadStyleFile((*d.Files)[row]->Path, m_style);
+    (void)LoadListedStyle(m_styles.get(), StyleDirCombo->currentIndex(), StyleList->currentRow(), m_style);
 }
 
 bool TBandForm::StyleLoaded() const { return m_style != nullptr; }

@@ -215,6 +215,9 @@ void AddUserStyle(TStyleList* list, const std::string& name, const std::string& 
 // EWriteError and keeps the old file.
 void SaveStyleDirectory(const TStyleList* list);
 void SaveStyleDirectory(const TStyleList* list, const std::string& dataFolder);
+// Loads style row of group dir of the list as the style (LoadStyleFile);
+// false, style untouched, for an index outside the list.
+bool LoadListedStyle(const TStyleList* list, int dir, int row, std::unique_ptr<TStyleObject>& style);
 // The user style folder's file of a style name: the name reduced to one
 // safe file-name component (path separators, drive colons and control
 // characters become "_", leading dots and blanks are dropped, an empty

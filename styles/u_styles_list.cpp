@@ -132,3 +132,15 @@ std::string FavouriteDisplayName(const std::string& path)
 {
     return std::filesystem::path(path).stem().string();
 }
+
+bool LoadListedStyle(const TStyleList* list, int dir, int row, std::unique_ptr<TStyleObject>& style)
+{
+    if (!list || dir < 0 || dir >= list->Count() || row < 0)
+        return false;
+    const TStyleDir& d = *(*list)[dir];
+    if (!d.Files || row >= d.Files->Count())
+        return false;
+    // A style that cannot be found or read leaves what the loader made.
+    (void)LoadStyleFile((*d.Files)[row]->Path, style);
+    return true;
+}
