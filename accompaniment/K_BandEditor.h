@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_Canvas.h"
 #include "platform/plat_Control.h"
 
 class QLineEdit;

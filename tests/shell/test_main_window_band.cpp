@@ -4,7 +4,11 @@
 // meter question, each change one record that Undo takes back exactly.
 #include "main_window_fixture.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -72,8 +76,13 @@ protected:
 
 TEST_F(MainWindowBand, TheBandButtonShowsTheBandSheetOnOnePage)
 {
+    // The system clipboard survives the editor's creation; its paste item
+    // waits for the first copy.
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     TBandForm* band = openBand();
     ASSERT_NE(band, nullptr);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_FALSE(band->Editor().EditPopup()->actions().at(1)->isEnabled());
     TTapeSong& song = *orv->ShownSong();
     ASSERT_TRUE(song.BandSong);
     TBandEditor& ed = band->Editor();
@@ -262,6 +271,17 @@ TEST_F(MainWindowBand, GenerateAsksForADifferentMeterAndNoKeepsIt)
     bandAnswers = {plat::mrCancel};
     QTest::mouseClick(band->GenerierenButton, Qt::LeftButton);
     EXPECT_EQ(song.Undo->UndoCount(), records + 1);
+    // Yes gives the song the style's meter in the same one record: one Undo
+    // takes back the generation and the meter.
+    orv->Action("UndoMenu")->trigger();
+    const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+    bandAnswers = {plat::mrOk};
+    QTest::mouseClick(band->GenerierenButton, Qt::LeftButton);
+    EXPECT_EQ(MeterNumerator(static_cast<std::uint16_t>((*song.TaktArtList)[0]->FieldStyle)), 3);
+    EXPECT_EQ(song.Undo->UndoCount(), records + 1);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(static_cast<std::uint16_t>((*song.TaktArtList)[0]->FieldStyle), meter);
+    EXPECT_TRUE(edittest::SongBytes(song) == before);
     StyleObject.reset();
 }
 
