@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "accompaniment/F_Band.h"
+#include "shell/u_StartVar.h"
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_FILE.h"
@@ -113,6 +115,8 @@ TOrv::TOrv(std::vector<std::string> args) : m_args(std::move(args)), m_timers(th
     m_statusLabel->hide();
     layout->addWidget(m_statusLabel);
     buildItems();
+    // The tape pane's band pane works on the program's current style.
+    InstallBandPane(StyleObject);
 
     Monitors = [] {
         std::vector<TMonitorRect> v;

@@ -103,6 +103,7 @@ struct TWindowBounds {
 // the folder (any letter case), nothing in subfolders, no folders.
 [[nodiscard]] std::vector<std::string> CollectBackupFiles(const std::string& folder);
 
+class TBegleitGeneratorDlg;
 class TOrv : public QWidget,
              public TSongHost,
              public TRecordDialogs,
@@ -333,9 +334,12 @@ public:
     void LadenMenuClick();
     void AddRecentFile(const std::string& name);
     void UpdateRecentMenu();
-    // Writes the song by save kind (1 text, 2 binary, 3 MIDI file, 9
-    // template) to the path; true when it was written.
+    // Writes the song by save kind (1 text, 2 binary, 3 MIDI file, 8 the
+    // band song, 9 template) to the path; true when it was written.
     bool SaveSongAs(TTapeSong& song, int kind, const std::string& path);
+    // The shown song's band data: a song window opened from a band song file
+    // saves that file, any other writes the band song as ".bsn" (kind 8).
+    void SaveBandSong();
     void SaveMenuClick();
     void SaveAsMenuClick();
     void SaveAsTemplateMenuClick();
@@ -419,6 +423,9 @@ public:
     [[nodiscard]] int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) override;
     // The accompaniment generator's dialog is not part of this window yet.
     [[nodiscard]] int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) override;
+    // Called with the accompaniment generator dialog before it is shown
+    // (tests drive it).
+    std::function<void(TBegleitGeneratorDlg&)> OnGeneratorDialog;
     void GuitarchordsClick();
     void MIDIAnalyserMenuClick();
     void Change_ppQ_MenuClick();
@@ -580,6 +587,9 @@ private:
     void closeSongInList(TTapeSong* song);
     [[nodiscard]] std::string saveTarget(TTapeSong& song, int kind);
     void saveShownSong();
+    // The save kind of Save: 8 for a song opened from a band song file, 1
+    // for a text song, else 2.
+    [[nodiscard]] static int SongSaveKind(const TTapeSong& song);
     void addToList(std::unique_ptr<TTapeSong> song, bool withBackup, TTapeSong*& added, int& index);
 
     std::vector<std::string> m_args;

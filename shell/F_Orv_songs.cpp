@@ -197,9 +197,10 @@ bool TOrv::AskSaveSong(TTapeSong& song)
         if (shown == &song) {
             saveShownSong();
         } else {
-            const std::string path = saveTarget(song, song.FileKind == 5 ? 1 : 2);
+            const int kind = SongSaveKind(song);
+            const std::string path = saveTarget(song, kind);
             if (!path.empty())
-                (void)SaveSongAs(song, song.FileKind == 5 ? 1 : 2, path);
+                (void)SaveSongAs(song, kind, path);
         }
         // A save that was cancelled at its name or failed keeps the song:
         // closing it now would lose the work the user wanted kept.

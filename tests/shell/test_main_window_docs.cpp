@@ -18,6 +18,7 @@
 #include "model/u_InstrLib.h"
 #include "shell/D_Laden.h"
 #include "shell/D_SMFLoad.h"
+#include "styles/u_Chorddat.h"
 #include "tests/song/song_file_util.h"
 #include "tests/song/smf_test_util.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -464,6 +465,79 @@ TEST_F(MainWindowTest, SaveAsWritesTheNewNameIntoTheFile)
         EXPECT_NE(written.find(Utf8ToAnsi(renamed)), std::string::npos) << text;
         EXPECT_EQ(written.find(Utf8ToAnsi(old)), std::string::npos) << text;
     }
+}
+
+std::unique_ptr<TBandSong> copyBand(const TBandSong& band)
+{
+    auto c = std::make_unique<TBandSong>(band.MeterKind);
+    c->Bars.ClearAndFree();
+    for (const auto& bar : band.Bars)
+        c->Bars.Add(bar->CreateCopy());
+    return c;
+}
+
+// The fields of two band songs, bar by bar and slot by slot.
+void expectSameBandSong(const TBandSong& a, const TBandSong& b)
+{
+    EXPECT_EQ(a.MeterKind, b.MeterKind);
+    ASSERT_EQ(a.Bars.Count(), b.Bars.Count());
+    for (int i = 0; i < a.Bars.Count(); ++i) {
+        const TBandBar& x = *a.Bars[i];
+        const TBandBar& y = *b.Bars[i];
+        EXPECT_EQ(x.BarNumber, y.BarNumber) << i;
+        EXPECT_EQ(x.Marks, y.Marks) << i;
+        EXPECT_EQ(x.EndMarks, y.EndMarks) << i;
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_EQ(x.Slot(k).Kind, y.Slot(k).Kind) << i << " " << k;
+            EXPECT_EQ(x.Slot(k).Name, y.Slot(k).Name) << i << " " << k;
+            EXPECT_EQ(x.Slot(k).RootText, y.Slot(k).RootText) << i << " " << k;
+            EXPECT_EQ(x.Slot(k).InstrumentSwitches, y.Slot(k).InstrumentSwitches) << i << " " << k;
+        }
+    }
+}
+
+// Band edits are written, never lost: the close question's Yes of a song
+// opened from a band song file writes that file (header version 4), and
+// the band data of any other song is saved as ".bsn" beside it.
+TEST_F(MainWindowTest, BandEditsAreSavedByTheCloseQuestionAndAsBandData)
+{
+    const std::string four = bandFile(home, "Vier.bsn", 0);
+    orv->OpenFile(four, false, false);
+    TTapeSong* song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    ASSERT_TRUE(song->BandSong);
+    TBandSong& band = *song->BandSong;
+    for (int n = band.Bars.Count() + 1; n <= 6; ++n)
+        band.Bars.Add(std::make_unique<TBandBar>(n, 0));
+    band.Bars[0]->Slot(1).Name = "C\xc3\xa4maj7"; // a text of the file's code page
+    band.Bars[1]->Slot(3).Name = "G7";
+    band.Bars[1]->Slot(3).InstrumentSwitches = 5;
+    band.Bars[2]->Marks = bandmark::RepeatBegin;
+    band.Bars[5]->EndMarks = bandendmark::Fine;
+    const std::unique_ptr<TBandSong> kept = copyBand(band);
+    song->Modified = true;
+
+    answers = {1};
+    orv->CloseBttnClick();
+    EXPECT_EQ(asked.back().Text.find(GetLangTextE(12183).substr(0, 4)), 0u);
+    std::unique_ptr<TBandSong> read;
+    ASSERT_EQ(ReadBandSongFile(four, read), TBandFileResult::Read);
+    expectSameBandSong(*read, *kept);
+    EXPECT_EQ(readBytes(four)[3], 4); // the header's version
+
+    // A song's band data beside the song.
+    const std::string path = songFile("Lied.tsn", false);
+    orv->OpenFile(path, false, false);
+    TTapeSong& other = *orv->ShownSong();
+    other.BandSong = copyBand(*kept);
+    const std::string target = home.file("Lied.bsn");
+    orv->AskSavePath = [&](const std::string&, const std::string& proposed, const std::string&) {
+        EXPECT_EQ(proposed, target);
+        return target;
+    };
+    orv->SaveBandSong();
+    ASSERT_EQ(ReadBandSongFile(target, read), TBandFileResult::Read);
+    expectSameBandSong(*read, *kept);
 }
 
 } // namespace test_main_window_docs
