@@ -7,6 +7,8 @@
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/grand_staff_song.h"
 
+#include <QLabel>
+#include <QMenu>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
