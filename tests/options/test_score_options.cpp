@@ -15,7 +15,10 @@
 #include "layout/u_ScoreData.h"
 #include "layout/u_ScoreLayouts.h"
 #include "model/u_MidiMsg.h"
+#include <QLineEdit>
+
 #include "options/D_ScoreOptions.h"
+#include "options/F_ScoreOption_Titel_Frame.h"
 #include "options/F_OptionFrame.h"
 #include "platform/plat_RecordingCanvas.h"
 #include "score_editor/F_Score.h"
@@ -125,7 +128,8 @@ TEST_F(ScoreOptions, OkWithoutChangeKeepsTheScoresObjects)
 TEST_F(ScoreOptions, ATitleChangeMovesTheCopyIntoTheScore)
 {
     const TPrintSectionData* section = layout->PrintSection.get();
-    runItem("TitelTexte", [](TScoreOptionsDlg& d) { d.Data.PrintSection->Ti1 = "Polka"; }, true);
+    runItem("TitelTexte", [](TScoreOptionsDlg& d) { d.ScoreOption_Titel_Frame->Titel_1_Edit->setText("Polka"); },
+            true);
     EXPECT_NE(layout->PrintSection.get(), section);
     EXPECT_EQ(layout->PrintSection->Ti1, "Polka");
 }

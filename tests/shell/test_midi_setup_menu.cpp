@@ -238,10 +238,16 @@ TEST_F(MidiSetupMenu, AStepKeyOutsideAByteTakesTheEntrysDefault)
 
 // The start hands the engine the resolution, the library, the forwarding
 // filter and the forwarding, then opens the ports once (no device sends
-// SysEx at start) and switches thru as the thru instrument says.
+// SysEx at start) and switches thru as the thru instrument says. A first
+// start (a fresh settings file) runs the set-up once more before its
+// dialog, so that the test keyboard sounds: the start's own set-up is the
+// last one.
 TEST_F(MidiSetupMenu, TheStartRunsTheSetUpOrdinalsInOrder)
 {
-    EXPECT_EQ(link.Setup, (songtest::Log{"4", "61", "102", "65 1", "1", "61", "62 1"}));
+    const songtest::Log once{"4", "61", "102", "65 1", "1", "61", "62 1"};
+    ASSERT_GE(link.Setup.size(), once.size());
+    EXPECT_EQ(songtest::Log(link.Setup.end() - static_cast<std::ptrdiff_t>(once.size()), link.Setup.end()), once);
+    EXPECT_EQ(link.Setup.size() % once.size(), 0u);
     EXPECT_EQ(link.ForwardFilterSet, TStatusSet::channelMessages());
     EXPECT_TRUE(link.Forwarding);
     EXPECT_EQ(orv->ShownTempo(), 120);
