@@ -481,6 +481,23 @@ std::unique_ptr<TUndoPrintTrackItem> ScoreAction_SavePrintTrack(TTapeSong& song,
     return item;
 }
 
+TUndoLyricFontItem::TUndoLyricFontItem(int textNumber, int layoutIndex)
+    : TUndoPrintSectionObject(textNumber, 3, ukind::PrintSection)
+{
+    A = layoutIndex;
+}
+TUndoLyricFontItem::~TUndoLyricFontItem() = default;
+
+std::unique_ptr<TUndoLyricFontItem> ScoreAction_SaveLyricFont(TTapeSong& song, int layoutIndex)
+{
+    const TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
+    if (!layout || !layout->PrintSection)
+        return nullptr;
+    auto item = std::make_unique<TUndoLyricFontItem>(13400, layoutIndex);
+    item->Other = layout->PrintSection->SLFontNameArray[0];
+    return item;
+}
+
 void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey)
 {
     for (const auto& part : track.Parts)
@@ -617,6 +634,15 @@ std::uint32_t ScoreAction_ApplyPrintSectionUndo(TUndoApplyArgs& args)
         if (!t || !saved->Other)
             return redraw::ScoreChanged;
         std::swap(*t, *saved->Other);
+        args.Song.Modified = true;
+        return redraw::ScoreChanged;
+    }
+    if (auto* saved = dynamic_cast<TUndoLyricFontItem*>(&args.Item)) {
+        TScoreData* layout = ScoreAction_Layout(args.Song, saved->A);
+        args.LayoutIndex = saved->A;
+        if (!layout || !layout->PrintSection)
+            return redraw::ScoreChanged;
+        std::swap(layout->PrintSection->SLFontNameArray[0], saved->Other);
         args.Song.Modified = true;
         return redraw::ScoreChanged;
     }

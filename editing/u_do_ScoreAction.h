@@ -130,6 +130,16 @@ public:
 };
 std::unique_ptr<TUndoPrintTrackItem> ScoreAction_SavePrintTrack(TTapeSong& song, int layoutIndex,
                                                                 int printTrackIndex);
+// A saved copy of the layout's first lyric font name (kind-14 item, code 3)
+// before the caller changes it; undo and redo exchange it with the
+// layout's. Nullptr when the layout or its print section does not exist.
+class TUndoLyricFontItem : public TUndoPrintSectionObject {
+public:
+    TUndoLyricFontItem(int textNumber, int layoutIndex);
+    ~TUndoLyricFontItem() override;
+    std::string Other;
+};
+std::unique_ptr<TUndoLyricFontItem> ScoreAction_SaveLyricFont(TTapeSong& song, int layoutIndex);
 // Gives every note-on of every part of the track whose key lies below the
 // split key the voice (for the main score, score part 0). No undo item.
 void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey);

@@ -435,6 +435,11 @@ public:
     void HarmonicaToolClick(int mode);
     // Fingering texts under the notes of the score's selected staff.
     void VentilZuggeneratorClick();
+    // A volume fade of every playing track over the sequencer range.
+    void GlobalesFadeOutClick();
+    // Chord note names of the second MIDI channel's track as texts of the
+    // score's selected staff, shown with the chord-name map.
+    void ScanforLindforChordsClick();
 
     // ---- the Edit menu's bar items, keys and tool windows (F_Orv_edit.cpp)
     void CopyMenuClick();

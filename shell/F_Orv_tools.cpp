@@ -14,6 +14,10 @@
 #include "accordion/D_Harmoniser.h"
 #include "accordion/D_HarmonikaTool.h"
 #include "accordion/D_VentilTool.h"
+#include "sequencer/D_CtrlFunkWahl.h"
+#include "sequencer/u_CtrlFunkWahl.h"
+#include "editing/u_do_CtrlAction.h"
+#include "model/u_InstrLib.h"
 #include "Zor_Lib/Zor_FILE.h"
 #include "model/u_NotenMap.h"
 #include "shell/u_StartVar.h"
@@ -51,6 +55,9 @@ void pushToolRecord(TTapeSong& song, TSongControl& control, std::unique_ptr<TUnd
     control.RefreshAfterSongTool(flags);
 }
 
+// Guitar grips need chord symbols to sit on.
+constexpr int TextNoChordsForGrips = 12187;
+
 constexpr std::uint32_t KeyToolRedraw = redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList;
 
 } // namespace
@@ -71,6 +78,13 @@ void TOrv::buildToolItems(QMenu* toolsMenu)
     on(addAction(toolsMenu, "HarmonikaZugDruckGenerator", "Zug/Druck-Generator..."),
        [this] { HarmonicaToolClick(2); });
     on(addAction(toolsMenu, "VentilZuggenerator", "Ventil/Zug-Generator..."), [this] { VentilZuggeneratorClick(); });
+    on(addAction(toolsMenu, "ScanforLindforChords", "Scan for Lindfor Chords..."),
+       [this] { ScanforLindforChordsClick(); });
+    toolsMenu->addSeparator();
+    QAction* fade = addAction(toolsMenu, "GlobalesFadeOut", "Globales FadeOut...");
+    on(fade, [this] { GlobalesFadeOutClick(); });
+    // Enabled by the sequencer once it has a range.
+    fade->setEnabled(false);
 }
 
 void TOrv::SonganalyserClick()
@@ -273,6 +287,10 @@ void TOrv::GuitarchordsClick()
     TTapeSong* song = ShownSong();
     if (!m_songForm || !song || m_songForm->Control().Playing())
         return;
+    if (song->ChordList.Count() == 0) {
+        (void)Ask(GetLangTextE(txt::Info), GetLangTextE(TextNoChordsForGrips), 0);
+        return;
+    }
     TGitiScanDlg dlg(this);
     if (runDialog(dlg) != plat::mrOk)
         return;
@@ -524,6 +542,37 @@ const TZorList<TVentilMap>* valveTables()
 
 constexpr int ValveRecordText = 13323;
 
+// The staff and bars a song tool works on: the notation pane's selection
+// in its register layout, or (when embedded is set) that of the score in
+// the sequencer while it is the active pane. PrintTracks is null when there
+// is no layout, no selected bar or no such staff.
+struct TToolStaff {
+    int LayoutIndex = -1;
+    TScoreData* Score = nullptr;
+    const TPrintTrackList* PrintTracks = nullptr;
+    std::int32_t FirstBar = -1, LastBar = -1;
+    int Staff = -1;
+};
+
+TToolStaff selectedToolStaff(TTapeSong& song, const TSongControl& control, bool embedded)
+{
+    TToolStaff t;
+    TScorePane* pane = control.ScorePane();
+    if (!pane && embedded && control.TapePane() && control.TapePane()->GetActivePane() == panecode::EmbeddedScore)
+        pane = control.TapePane()->EmbeddedScore();
+    if (!pane)
+        return t;
+    t.LayoutIndex = pane->GetCurrentLayoutIndex();
+    t.Score = ScoreAction_Layout(song, t.LayoutIndex);
+    int kind = 0;
+    pane->GetSelectedBarRange(t.FirstBar, t.LastBar, kind, t.Staff);
+    const TPrintTrackList* printTracks = ScoreAction_PrintTracks(t.Score);
+    if (t.FirstBar >= 0 && printTracks && printTracks->GetAt(t.Staff))
+        t.PrintTracks = printTracks;
+    t.LastBar = std::max(t.LastBar, t.FirstBar);
+    return t;
+}
+
 } // namespace
 
 void TOrv::VentilZuggeneratorClick()
@@ -532,19 +581,16 @@ void TOrv::VentilZuggeneratorClick()
     if (!m_songForm || !song || m_songForm->Control().Playing())
         return;
     TSongControl& control = m_songForm->Control();
-    TScorePane* pane = control.ScorePane();
-    const int layoutIndex = pane ? pane->GetCurrentLayoutIndex() : -1;
-    TScoreData* score = pane ? ScoreAction_Layout(*song, layoutIndex) : nullptr;
-    std::int32_t firstBar = -1, lastBar = -1;
-    int kind = 0, staff = -1;
-    if (pane)
-        pane->GetSelectedBarRange(firstBar, lastBar, kind, staff);
-    const TPrintTrackList* printTracks = ScoreAction_PrintTracks(score);
-    if (!printTracks || firstBar < 0 || !printTracks->GetAt(staff)) {
+    const TToolStaff target = selectedToolStaff(*song, control, false);
+    if (!target.PrintTracks) {
         (void)Ask(GetLangTextE(12166), GetLangTextE(12193), 0);
         return;
     }
-    lastBar = std::max(lastBar, firstBar);
+    const int layoutIndex = target.LayoutIndex;
+    TScoreData* score = target.Score;
+    const TPrintTrackList* printTracks = target.PrintTracks;
+    const int staff = target.Staff;
+    std::int32_t firstBar = target.FirstBar, lastBar = target.LastBar;
     TVentilToolScore view;
     for (int i = 0; i < printTracks->Count(); ++i)
         view.Tracks.emplace_back((*printTracks)[i]->TrackNr, score->GetPrintTrackName(i));
@@ -582,4 +628,95 @@ void TOrv::VentilZuggeneratorClick()
         return;
     pushToolRecord(*song, control, std::move(record),
                    redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
+}
+
+namespace {
+
+constexpr int LindforRecordText = 13324;
+// The chord track of the display plays on the second MIDI channel.
+constexpr int LindforChordChannel = 1;
+constexpr int TextFadeChangedNothing = 12198;
+
+} // namespace
+
+void TOrv::ScanforLindforChordsClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TSongControl& control = m_songForm->Control();
+    const TToolStaff target = selectedToolStaff(*song, control, true);
+    const TPrintTrackObject* printTrack = target.PrintTracks ? target.PrintTracks->GetAt(target.Staff) : nullptr;
+    if (!printTrack || !IsSongTrack(printTrack->TrackNr)) {
+        (void)Ask(GetLangTextE(txt::Notice), GetLangTextE(12193), 0);
+        return;
+    }
+    const int layoutIndex = target.LayoutIndex;
+    TScoreData* score = target.Score;
+    const TPrintTrackList* printTracks = target.PrintTracks;
+    const std::int32_t firstBar = target.FirstBar, lastBar = target.LastBar;
+    const int reference = song->FirstTrackOnChannel(LindforChordChannel);
+    if (reference < 1)
+        return;
+    const int track = printTrack->TrackNr;
+    auto record = std::make_unique<TUndoBasisObject>(LindforRecordText, 0, ukind::Compound);
+    // The staff's print settings and the layout's first lyric font switch to
+    // the map: both saved with the record.
+    const int printIndex = score->FindPrintTrack(track);
+    auto savedStaff = ScoreAction_SavePrintTrack(*song, layoutIndex, printIndex);
+    const TPrintTrackObject* mapped = printTracks->GetAt(printIndex);
+    if (!savedStaff || !mapped)
+        return;
+    auto savedFonts = ScoreAction_SaveLyricFont(*song, layoutIndex);
+    PartTrackAction_DeletePartLyrics(*record, *song, track, lastBar + 1, firstBar + 1, 1);
+    const int before = record->Saved.Count();
+    PartTrackAction_ApplyNoteMap(*record, *song, layoutIndex, lastBar + 1, firstBar + 1, reference, track);
+    const bool shown = mapped->Lindfor != savedStaff->Other->Lindfor || mapped->MapIndex != savedStaff->Other->MapIndex
+                       || (savedFonts && savedFonts->Other != score->PrintSection->SLFontNameArray[0]);
+    if (shown || record->Saved.Count() > before) {
+        if (savedFonts)
+            record->Saved.Insert(before, std::move(savedFonts));
+        if (savedStaff)
+            record->Saved.Insert(before, std::move(savedStaff));
+    }
+    if (record->Saved.Empty())
+        return;
+    pushToolRecord(*song, control, std::move(record), redraw::ScoreChanged | redraw::EventList | redraw::All);
+}
+
+void TOrv::GlobalesFadeOutClick()
+{
+    TTapeSong* song = ShownSong();
+    if (!m_songForm || !song || m_songForm->Control().Playing())
+        return;
+    TSongControl& control = m_songForm->Control();
+    TTapePane* tape = control.TapePane();
+    TInstrLib* lib = control.Library();
+    if (!tape || !lib)
+        return;
+    const std::int32_t from = tape->LoopStart(), to = tape->LoopEnd();
+    if (from < 0 || to <= 0)
+        return;
+    TCtrlFunkDlg dlg(this);
+    dlg.SetupGlobalFadeOut(from);
+    PlaceFormAtCursor(dlg);
+    if (runDialog(dlg) != plat::mrOk)
+        return;
+    std::unique_ptr<TUndoBasisObject> record;
+    if (std::unique_ptr<TFadeOutLists> fades = BuildGlobalFadeOut(*song, *lib, from, to)) {
+        std::vector<std::unique_ptr<TTrackCtrlRequests>> lists;
+        for (auto& fade : *fades) {
+            auto list = std::make_unique<TTrackCtrlRequests>();
+            list->Track = fade->TrackNumber;
+            for (auto& msg : *fade)
+                list->Requests.Add(std::make_unique<TCtrlMsg>(*msg));
+            lists.push_back(std::move(list));
+        }
+        record = BuildCtrlFunctionUndo(*song, lists);
+    }
+    if (!record) {
+        (void)Ask(GetLangTextE(txt::Info), GetLangTextE(TextFadeChangedNothing), 0);
+        return;
+    }
+    pushToolRecord(*song, control, std::move(record), redraw::All | redraw::EventList);
 }

@@ -13,6 +13,7 @@
 #include "accordion/zor_Harmonica.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_InstrDef.h"
+#include "model/u_NotenMap.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounterColl.h"
 #include "song/u_Undo.h"
@@ -228,6 +229,43 @@ TEST_F(MainWindowAccordionTool, PushPullGeneratorIsOneUndoableEditAndChecksEvery
         EXPECT_NE(staff(s).KeyType, StaffAccordion);
         orv->Action("Songschliessen")->trigger();
     }
+}
+
+TEST_F(MainWindowAccordionTool, LindforChordsNameTheChordTracksNotesUnderTheStaffInOneUndoableEdit)
+{
+    TTapeSong& s = openSong();
+    // The chord track (second MIDI channel) plays in bar 4: bars 1 to 4 of
+    // the melody staff are selected.
+    pane->Last = 3;
+    s.Track(2).Parts[0]->TaktNum = 4;
+    ASSERT_NE(ProgramNoteMaps(), nullptr);
+    ASSERT_GT(ProgramNoteMaps()->Count(), 0);
+    ProgramNoteMaps()->Items(0)->MapName = "Lindfor Chords";
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    orv->Action("ScanforLindforChords")->trigger();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(staff(s).Lindfor);
+    EXPECT_EQ(s.GetScoreData(0)->PrintSection->SLFontNameArray[0], "Arial Black");
+    const TPart& melody = *s.Track(2).Parts[0];
+    ASSERT_EQ(melody.LyricsList.Count(), 1);
+    EXPECT_EQ(melody.LyricsList[0]->Text, "high Bongo ");
+    EXPECT_EQ(melody.LyricsList[0]->Tick, s.TaktArtList->BarToTick(4));
+    expectOneRecordUndone(s, before, records);
+    EXPECT_FALSE(staff(s).Lindfor);
+}
+
+TEST_F(MainWindowAccordionTool, LindforChordsWithoutASelectedBarTellSo)
+{
+    TTapeSong& s = openSong();
+    pane->First = -1;
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    orv->Action("ScanforLindforChords")->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Text, GetLangTextE(12193));
+    EXPECT_EQ(s.Undo->UndoCount(), 0);
+    EXPECT_TRUE(partglobal::songForms(s) == before);
 }
 
 TEST_F(MainWindowAccordionTool, ValveToolOffersKaraokeOnlyForHarmonicaTables)

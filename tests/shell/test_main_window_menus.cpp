@@ -172,9 +172,12 @@ TEST_F(MainWindowMenus, GermanAndEnglishRelabelEveryItem)
                 german[name] = text;
         }
         EXPECT_GT(named, 60);
-        for (QToolButton* b : orv->findChildren<QToolButton*>())
-            if (!b->objectName().isEmpty())
-                EXPECT_EQ(b->toolTip().indexOf(QStringLiteral(".E.")), -1) << language << " " << b->objectName().toStdString();
+        for (QToolButton* b : orv->findChildren<QToolButton*>()) {
+            if (!b->objectName().isEmpty()) {
+                EXPECT_EQ(b->toolTip().indexOf(QStringLiteral(".E.")), -1)
+                    << language << " " << b->objectName().toStdString();
+            }
+        }
         EXPECT_EQ(child("TaktLabel")->property("text").toString().toStdString(), GetLangTextE(1090) + ":");
     }
     EXPECT_EQ(german["neuerSong"], "neuer Song...");
@@ -206,8 +209,9 @@ TEST_F(MainWindowMenus, ThePartEditorRelabelsTheBarItemsAndTheSequencerRestoresT
     ASSERT_EQ(tape()->Control().GetActivePane(), 8);
     for (const Row& r : rows) {
         EXPECT_EQ(orv->ItemCaption(r.Name), GetLangTextE(r.Part) + "...") << r.Name;
-        if (r.Part != 1118)
+        if (r.Part != 1118) {
             EXPECT_TRUE(orv->ItemEnabled(r.Name)) << r.Name;
+        }
     }
     tape()->ActivateSequencer();
     ASSERT_EQ(tape()->Control().GetActivePane(), 3);

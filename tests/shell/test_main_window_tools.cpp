@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QProgressBar>
+#include <QRadioButton>
 
 #include "accordion/D_AnalyseSong.h"
 #include "accordion/D_Change_ppQ.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include "accordion/D_Stretch.h"
+#include "sequencer/D_CtrlFunkWahl.h"
 #include "Zor_Lib/D_Msg.h"
 #include "editing/u_do_GlobalAction.h"
 #include "model/u_Part.h"
@@ -185,6 +187,60 @@ TEST_F(MainWindowTools, StretchFromTheMenu)
     EXPECT_TRUE(factor.ends_with(" : 1.5")) << factor;
     const TPart& p = *s.Track(2).Parts[0];
     EXPECT_EQ(p.NoteList.LastTick(), 144);
+    expectOneRecordUndone(s, before, records);
+}
+
+TEST_F(MainWindowTools, GuitarChordsWithoutChordSymbolsTellSoAndOpenNothing)
+{
+    TTapeSong& s = openAt(96);
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    orv->GuitarchordsClick();
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Text, GetLangTextE(12187));
+    EXPECT_EQ(s.Undo->UndoCount(), 0);
+    EXPECT_TRUE(partglobal::songForms(s) == before);
+}
+
+TEST_F(MainWindowTools, GlobalFadeOutFadesTheSequencerRangeAsOneUndoableEdit)
+{
+    TTapeSong& s = openSong(false);
+    auto* tape = static_cast<songtest::TStubTape*>(orv->SongWindow()->Control().TapePane());
+    ASSERT_NE(tape, nullptr);
+    QAction* item = orv->Action("GlobalesFadeOut");
+    // Without a sequencer range the item is off and the command opens nothing.
+    EXPECT_FALSE(item->isEnabled());
+    orv->GlobalesFadeOutClick();
+    EXPECT_EQ(dialogs, 0);
+    const std::int32_t from = s.TaktArtList->BarToTick(2), to = s.TaktArtList->BarToTick(4);
+    tape->SetLoop(from, to, 0);
+    orv->SongWindow()->Control().EnableFadeOut();
+    ASSERT_TRUE(item->isEnabled());
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    // Cancel leaves the song as it was.
+    onForm = [](plat::Form& f) { dynamic_cast<TCtrlFunkDlg&>(f).CancelBtn->Click(); };
+    item->trigger();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(partglobal::songForms(s) == before);
+    onForm = [](plat::Form& f) {
+        auto& d = dynamic_cast<TCtrlFunkDlg&>(f);
+        d.CurveButtons[0]->setChecked(true);
+        d.OKBtn->Click();
+    };
+    item->trigger();
+    // Track 2 gets a volume ramp over the range down to 0.
+    const TPart& p = *s.Track(2).Parts[0];
+    std::vector<std::pair<std::int32_t, int>> volumes;
+    for (const auto& e : p.CtrlList)
+        for (const TMidiMsg& m : e->Messages)
+            if ((m.Status & 0xF0) == 176 && m.Data1 == 7)
+                volumes.emplace_back(p.StartTick + e->Tick, m.Data2);
+    ASSERT_GE(volumes.size(), 2u);
+    EXPECT_EQ(volumes.front().first, from);
+    EXPECT_LE(volumes.back().first, to);
+    EXPECT_EQ(volumes.back().second, 0);
+    EXPECT_GT(volumes.front().second, volumes.back().second);
     expectOneRecordUndone(s, before, records);
 }
 

@@ -253,6 +253,26 @@ TEST_F(MidiSetupMenu, TheStartRunsTheSetUpOrdinalsInOrder)
     EXPECT_EQ(orv->ShownTempo(), 120);
 }
 
+// A device's start SysEx goes out through ports opened for it alone before
+// the set-up goes on; the ports are opened again for the run afterwards.
+TEST_F(MidiSetupMenu, StartSysExGoesOutThroughPortsOpenedForItBeforeTheRestOfTheSetUp)
+{
+    TOutDevice* out = orv->Library()->GetDefaultOutDevice();
+    ASSERT_NE(out, nullptr);
+    auto* sysex = static_cast<TSysex*>(out->AddSysex("Reset", "F0 7E 7F 09 01 F7").Entry);
+    ASSERT_NE(sysex, nullptr);
+    sysex->SysexFlag = 1;
+    link.Setup.clear();
+    orv->InitMidi();
+    ASSERT_GE(link.Setup.size(), 7u);
+    const songtest::Log head(link.Setup.begin(), link.Setup.begin() + 3);
+    EXPECT_EQ(head, (songtest::Log{"4", "61", "1"}));
+    EXPECT_TRUE(link.Setup[3].starts_with("22 ")) << link.Setup[3];
+    EXPECT_TRUE(link.Setup[3].ends_with(" 6")) << link.Setup[3];
+    const songtest::Log tail(link.Setup.begin() + 4, link.Setup.end());
+    EXPECT_EQ(tail, (songtest::Log{"2", "102", "65 1", "1", "61", "62 1"}));
+}
+
 // The three time-code items: one checked; a running time code that cannot
 // be stopped leaves the marks.
 TEST_F(MidiSetupMenu, TheTimeCodeMarksFollowWhetherItRuns)
