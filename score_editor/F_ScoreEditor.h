@@ -288,6 +288,9 @@ public:
     std::function<void()> OnActivatePane;
     std::function<void(int)> OnShowKeyboard;
     void TransponierenPopupClick();
+    // The bar options dialog for the one selected bar of one staff; its
+    // choices as one undo record.
+    void TaktEigenschaftenClick();
     // The song's bar clipboards (one staff, system) hold bars: asked by the
     // bar menu's paste item.
     std::function<bool(bool system)> ClipboardHoldsBars;

@@ -114,6 +114,8 @@ void TScoreEditorForm::bindMenus()
             m_pageView->RemoveBreakAtBar();
     });
     connect(find("DeleteBarInfo"), &QAction::triggered, this, [this] { deleteBarInfo(); });
+    connect(find("TaktEigenschaften"), &QAction::triggered, this, [this] { TaktEigenschaftenClick(); });
+    connect(find("ShowBarInfo"), &QAction::triggered, this, [this] { TaktEigenschaftenClick(); });
     connect(find("ExportToFile"), &QAction::triggered, this, [this] {
         if (OnExportPage)
             OnExportPage(true);
