@@ -16,6 +16,7 @@
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "accordion/D_ChordWahl.h"
 #include "accordion/D_Transpose.h"
 #include "editing/D_ScoreLeftTool.h"
 #include "model/u_Part.h"
@@ -32,6 +33,7 @@
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"
+#include "tests/model/grip_test_util.h"
 
 namespace {
 namespace test_score_editor_commands {
@@ -322,6 +324,29 @@ TEST_F(ScoreEditorCommands, BarMenuFollowsTheSelection)
     EXPECT_TRUE(item("TransponierenPopup")->isEnabled());
     w.BarPopupMenu->hide();
     view->FSelectedBars.Clear();
+}
+
+// The page-object cell of the chord grip asks for the grip: OK places
+// "name\\code" at the next click, Cancel an empty text.
+TEST_F(ScoreEditorCommands, ChordGripCellTakesTheChosenGrip)
+{
+    writeLibrary(UserDataFolder + "GitLib.glb", 5, {{"C", 0, 0, 35, 1, marks({3, 4, 229})}});
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    for (const bool ok : {true, false}) {
+        std::string code;
+        QTimer::singleShot(0, [ok, &code] {
+            auto* d = dynamic_cast<TGitiDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            code = d->GetChordCode();
+            (ok ? d->OKBtn : d->CancelBtn)->Click();
+        });
+        clickCell(*w.MultiToolBttn2, 4);
+        EXPECT_EQ(view->ScreenWorkMode(), swm_InsertMode);
+        EXPECT_EQ(view->ScreenSubInsertMode(), sum_GlobalChordSymbole);
+        ASSERT_FALSE(code.empty());
+        EXPECT_EQ(view->FToolText, ok ? "C\\" + code : "");
+    }
 }
 
 // The transposition of the selected bars of one staff: the dialog's
