@@ -417,7 +417,7 @@ void TScoreEditorForm::ToolWahlBttnChecked(int family)
 void TScoreEditorForm::MultiToolBttnChecked(int cell)
 {
     TScoreEditorBase* view = ActiveView();
-    const std::uint8_t mode = view ? view->ScreenWorkMode() : swm_SelectMode;
+    const std::uint8_t mode = view ? view->ScreenWorkMode() : std::uint8_t{swm_SelectMode};
     ChangeMode();
     if (!view)
         return;

@@ -349,6 +349,30 @@ TEST_F(ScoreEditorCommands, ChordGripCellTakesTheChosenGrip)
     }
 }
 
+// The note value hints name their hot keys (a dotted value the dot key
+// first, a triplet the triplet key), and the tie cell the key of the slur
+// command.
+TEST_F(ScoreEditorCommands, HintsNameTheHotKeys)
+{
+    TScoreEditorForm& w = open();
+    ASSERT_NE(HotKeys, nullptr);
+    const std::pair<int, std::uint16_t> keys[] = {{14, 'W'}, {16, 'H'}, {18, 'Q'}, {20, 'E'}, {22, 'S'},
+                                                  {23, 'T'}, {26, 'P'}, {27, '3'}, {12, 'B'}};
+    for (const auto& [slot, key] : keys)
+        HotKeys->SetKey(key, slot);
+    w.Translate();
+    const std::vector<std::string>& values = w.Bttns_Noten->HintList;
+    ASSERT_EQ(values.size(), 15u);
+    const std::pair<int, const char*> cases[] = {
+        {0, " (Hotkey: P W)"}, {1, " (Hotkey:W)"}, {3, " (Hotkey:3 H)"}, {5, " (Hotkey:P Q)"},
+        {9, " (Hotkey:3 E)"},  {13, " (Hotkey:S)"}, {14, " (Hotkey:T)"}};
+    for (const auto& [cell, suffix] : cases) {
+        EXPECT_EQ(values[static_cast<std::size_t>(cell)], GetLangTextE(5700 + cell) + suffix) << cell;
+    }
+    EXPECT_EQ(w.MultiToolBttn1->HintList[9], GetLangTextE(5740) + " (Hotkey:B)");
+    HotKeys->SetDefaults();
+}
+
 // The transposition of the selected bars of one staff: the dialog's
 // semitones move the staff's notes of the range (a note that would leave
 // 1-127 keeps its key), the key map entries and the chord symbols of the
