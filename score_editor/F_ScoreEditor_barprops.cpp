@@ -55,14 +55,12 @@ void TScoreEditorForm::TaktEigenschaftenClick()
     TScoreEditorBase* view = ActiveView();
     if (!view || !m_song)
         return;
-    TBarInfoObject* bar = nullptr;
-    int position = 0, staffKind = 0;
-    bool keyChanged = false;
-    std::uint8_t key = 0;
-    std::int32_t staffValue = 0;
-    TGraficCharCounter* symbol = nullptr;
-    if (!view->GetSelectedBarProperties(bar, position, keyChanged, key, staffKind, staffValue, symbol) || !bar)
+    TSelectedBarData selected;
+    if (!selectedBarData(*view, selected))
         return;
+    TBarInfoObject* bar = selected.Bar;
+    TGraficCharCounter* symbol = selected.Symbol;
+    const int position = selected.Position;
     TTapeSong& song = *m_song;
     const int layoutIndex = view->GetCurrentStaff();
     TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
@@ -88,7 +86,7 @@ void TScoreEditorForm::TaktEigenschaftenClick()
     record.BarNumber = bar->PrintedNr;
     record.DefClef = position == 0 || firstBar;
     record.DefMeter = firstBar || meter != prevMeter;
-    record.DefKey = position == 0 || firstBar || keyChanged;
+    record.DefKey = position == 0 || firstBar || selected.KeyChanged;
     record.ChangeFollows = position == 1 && (nextMeter != meter || nextKey != barKey);
     record.DefChange = record.ChangeFollows;
     if (const TPrintSectionData* section = layout->PrintSection.get()) {
@@ -121,8 +119,8 @@ void TScoreEditorForm::TaktEigenschaftenClick()
     if (const QScreen* screen = QGuiApplication::screenAt(mouse); top < (screen ? screen->geometry().top() : 0))
         top = 10;
     dlg.move(mouse.x() - dlg.width() / 2, top);
-    dlg.Setup(staffKind, MeterDefaultIndex(record.Numerator, record.Denominator), attribute, record,
-              BeatGroupingText(record.Numerator, grouping), key);
+    dlg.Setup(selected.StaffKind, MeterDefaultIndex(record.Numerator, record.Denominator), attribute, record,
+              BeatGroupingText(record.Numerator, grouping), selected.Key);
     dlg.UpdatePreview();
     if (dlg.ShowModal() != plat::mrOk)
         return;

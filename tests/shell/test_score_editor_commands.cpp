@@ -18,6 +18,8 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "accordion/D_ChordWahl.h"
 #include "accordion/D_Transpose.h"
+#include "Zor_Lib/zor_SVG.h"
+#include "midi_setup/D_EventNotendaten.h"
 #include "editing/D_ScoreLeftTool.h"
 #include "model/u_Part.h"
 #include "model/u_Tonart.h"
@@ -371,6 +373,62 @@ TEST_F(ScoreEditorCommands, HintsNameTheHotKeys)
     }
     EXPECT_EQ(w.MultiToolBttn1->HintList[9], GetLangTextE(5740) + " (Hotkey:B)");
     HotKeys->SetDefaults();
+}
+
+// A marked chord symbol's properties open the event dialog: OK without a
+// change makes no record but answers true; a new text is one record that
+// undo takes back exactly; the menu item reaches the same dialog.
+TEST_F(ScoreEditorCommands, ChordPropertiesEditTheEntryInTheEventDialog)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    const std::int32_t bar2 = shown->TaktArtList->BarToTick(2);
+    shown->ChordList.AddText(bar2, 0, 0, "Am");
+    TStrCounter& chord = *shown->ChordList[0];
+    const auto mark = [&] {
+        view->FMarkedList.UnmarkAll();
+        TSymbolMsgInfos in;
+        ClearHitRecord(in);
+        in.Tick = chord.Tick;
+        in.Target = &chord;
+        in.Text = chord.GetText();
+        in.NoteList = &shown->ChordList;
+        TStateCanvas measure(1, 96, nullptr);
+        ASSERT_GE(view->FMarkedList.MarkString(measure, in, 0, view->ViewZoom(), false, 30, 0, "Arial", mk::Chord), 0);
+        ASSERT_NE(view->SingleMarkedTextEntry(), nullptr);
+    };
+    const auto answer = [](const char* text) {
+        QTimer::singleShot(0, [text] {
+            auto* d = dynamic_cast<TEventDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            if (text)
+                d->TextEdit->setText(QString::fromLatin1(text));
+            d->OkBtn->Click();
+        });
+    };
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    mark();
+    answer(nullptr);
+    EXPECT_TRUE(w.EditTextEvent(*shown, *view->SingleMarkedTextEntry()));
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+
+    mark();
+    answer("Dm7");
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
+    ASSERT_TRUE(w.EigenschaftenPopup->isVisible());
+    QAction* properties = w.findChild<QAction*>(QStringLiteral("EigenschaftenMenu"));
+    EXPECT_TRUE(properties->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("NachvornMenu"))->isEnabled());
+    w.EigenschaftenPopup->hide();
+    properties->trigger();
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    ASSERT_EQ(shown->ChordList.Count(), 1);
+    EXPECT_EQ(shown->ChordList[0]->GetText(), "Dm7");
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
 }
 
 // The transposition of the selected bars of one staff: the dialog's
