@@ -134,6 +134,16 @@ std::string HotKeyName(std::uint16_t key)
 
 std::unique_ptr<THotKeys> HotKeys;
 
+std::string HotKeyHintSuffix(const std::vector<int>& slots, bool spaced)
+{
+    if (!HotKeys)
+        return {};
+    std::string keys;
+    for (const int slot : slots)
+        keys += (keys.empty() ? "" : " ") + HotKeyName(HotKeys->GetKey(slot));
+    return (spaced ? " (Hotkey: " : " (Hotkey:") + keys + ")";
+}
+
 void EnsureHotKeys()
 {
     if (!HotKeys && MainSettings)

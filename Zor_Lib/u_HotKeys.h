@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------- hot keys
 
@@ -52,6 +53,11 @@ public:
 // "PgDn", "End", "Home", the arrows, "Insert", "Delete" and "F1" to "F12";
 // any other code the one character with that code (Windows-1252 below 256).
 [[nodiscard]] std::string HotKeyName(std::uint16_t key);
+
+// The hint suffix naming the keys of the program's table at the slots:
+// the opening (" (Hotkey: " when spaced, else " (Hotkey:"), the key names
+// joined by blanks and ")". Empty while the table does not exist.
+[[nodiscard]] std::string HotKeyHintSuffix(const std::vector<int>& slots, bool spaced);
 
 // The program's hot-key table; empty until EnsureHotKeys.
 extern std::unique_ptr<THotKeys> HotKeys;

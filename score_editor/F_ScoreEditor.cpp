@@ -9,6 +9,7 @@
 #include "Zor_Lib/Zor_FileDialogs.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
+#include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -398,15 +399,25 @@ void TScoreEditorForm::Translate()
     m_saveTitleWord = GetLangTextE(5663);
 
     NotenModeToolBttn->SetHintList(scoreEditorTexts({5614, 5617, 5615}));
-    std::vector<int> values;
-    for (int n = 5700; n <= 5714; ++n)
-        values.push_back(n);
-    Bttns_Noten->SetHintList(scoreEditorTexts(values));
+    // The note values name their hot keys: a dotted value the dot key and
+    // the value's key, a triplet the triplet key and the value's key.
+    constexpr int Whole = 14, Half = 16, Quarter = 18, Eighth = 20, Sixteenth = 22, ThirtySecond = 23, Dot = 26,
+                  Triplet = 27, SlurCommand = 12;
+    const std::vector<int> valueKeys[15] = {
+        {Dot, Whole},      {Whole},         {Dot, Half},          {Triplet, Half},      {Half},
+        {Dot, Quarter},    {Triplet, Quarter}, {Quarter},         {Dot, Eighth},        {Triplet, Eighth},
+        {Eighth},          {Dot, Sixteenth},   {Triplet, Sixteenth}, {Sixteenth},       {ThirtySecond}};
+    std::vector<std::string> values;
+    for (int cell = 0; cell < 15; ++cell)
+        values.push_back(GetLangTextE(5700 + cell) + HotKeyHintSuffix(valueKeys[cell], cell == 0));
+    Bttns_Noten->SetHintList(values);
     Bttns_Notenkopf->SetHintList(
         scoreEditorTexts({5716, 5717, 5719, 5720, 5717, 5717, 5721, 5722, 5717, 5717, 5717, 5718}));
     StimmenToolBttn->SetHintList(scoreEditorTexts({5725, 5726, 5727, 5728, 5729, 5730, 5735}));
-    MultiToolBttn1->SetHintList(scoreEditorTexts(
-        {5731, 5733, 5745, 5744, 5732, 5734, 5736, 5737, 5739, 5740, 5747, 5741, 5743, 5738}));
+    std::vector<std::string> attributes =
+        scoreEditorTexts({5731, 5733, 5745, 5744, 5732, 5734, 5736, 5737, 5739, 5740, 5747, 5741, 5743, 5738});
+    attributes[9] += HotKeyHintSuffix({SlurCommand}, false);
+    MultiToolBttn1->SetHintList(attributes);
     Bttns_Text->SetHintList(scoreEditorTexts({5750, 5751, 5752, 5753, 5754, 5755, 5756, 5757, 5758}));
     std::vector<std::string> graphic = scoreEditorTexts({5763, 5760, 5761, 5757, 5762}, "...");
     graphic.push_back(GetLangTextE(5764));

@@ -288,6 +288,12 @@ public:
     std::function<void(bool)> OnStepInput;
     std::function<void()> OnActivatePane;
     void TransponierenPopupClick();
+    // The bar options dialog for the one selected bar of one staff; its
+    // choices as one undo record.
+    void TaktEigenschaftenClick();
+    // A chord name, lyric or karaoke entry in the event dialog; its change
+    // handed up as one record. True when the dialog ended with OK.
+    bool EditTextEvent(TTapeSong& song, const TMarkedStringObj& entry);
     // The song's bar clipboards (one staff, system) hold bars: asked by the
     // bar menu's paste item.
     std::function<bool(bool system)> ClipboardHoldsBars;
@@ -384,6 +390,17 @@ private:
     void ViewHiddenBarsMenu(int x, int y, int count, int kind) override;
     void ViewBarInfoMenu(int x, int y) override;
     void deleteBarInfo();
+    // The one selected bar of a staff as the active view reports it
+    // (TScoreEditorBase::GetSelectedBarProperties); false without one.
+    struct TSelectedBarData {
+        TBarInfoObject* Bar = nullptr;
+        int Position = 0, StaffKind = 0;
+        bool KeyChanged = false;
+        std::uint8_t Key = 0;
+        std::int32_t StaffValue = 0;
+        TGraficCharCounter* Symbol = nullptr;
+    };
+    [[nodiscard]] bool selectedBarData(const TScoreEditorBase& view, TSelectedBarData& bar) const;
     void setupTextTool(int cell);
     // The tool's load (open) or save: the file dialog, then the file.
     void runTextFileDialog(bool open);

@@ -18,6 +18,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "accordion/D_ChordWahl.h"
 #include "editing/D_ScoreLeftTool.h"
 #include "layout/u_MarkedObj.h"
 #include "model/u_EngineLink.h"
@@ -331,8 +332,16 @@ void TScoreEditorForm::Bttn_GrafikBttnChecked(int cell)
     case 1: insert(sum_GlobalTextSymbole, {}); break;
     case 2: insert(sum_GlobalInsertSymbole, {}); break;
     case 3: insertFile(1445, UserDataFolder, 2, sum_GlobalGraficSymbole); break;
-    // The chord grip choice comes with its dialog; an empty grip text.
-    case 4: insert(sum_GlobalChordSymbole, {}); break;
+    case 4: {
+        // The grip placed is "name\code"; without a chosen grip the text
+        // stays empty.
+        std::string grip;
+        TGitiDlg dlg(this);
+        if (dlg.ShowModal() == plat::mrOk && !dlg.GetChordCode().empty())
+            grip = dlg.GetGripName() + "\\" + dlg.GetChordCode();
+        insert(sum_GlobalChordSymbole, grip);
+        break;
+    }
     case 5: insertFile(1444, UserDataFolder + "PianoChords", 1, sum_GlobalPianoSymbole); break;
     case 6:
         view->SetWorkMode(swm_SelectMode);
@@ -408,7 +417,7 @@ void TScoreEditorForm::ToolWahlBttnChecked(int family)
 void TScoreEditorForm::MultiToolBttnChecked(int cell)
 {
     TScoreEditorBase* view = ActiveView();
-    const std::uint8_t mode = view ? view->ScreenWorkMode() : swm_SelectMode;
+    const std::uint8_t mode = view ? view->ScreenWorkMode() : std::uint8_t{swm_SelectMode};
     ChangeMode();
     if (!view)
         return;

@@ -3,6 +3,8 @@
 // point.
 #include "score_editor/F_ScoreEditor.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,6 +23,8 @@
 #include "song/u_Undo.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_MarkedObj.h"
+#include "midi_setup/D_EventNotendaten.h"
+#include "model/u_StrCounter.h"
 
 namespace {
 
@@ -108,6 +112,8 @@ void TScoreEditorForm::bindMenus()
             m_pageView->RemoveBreakAtBar();
     });
     connect(find("DeleteBarInfo"), &QAction::triggered, this, [this] { deleteBarInfo(); });
+    connect(find("TaktEigenschaften"), &QAction::triggered, this, [this] { TaktEigenschaftenClick(); });
+    connect(find("ShowBarInfo"), &QAction::triggered, this, [this] { TaktEigenschaftenClick(); });
     connect(find("ExportToFile"), &QAction::triggered, this, [this] {
         if (OnExportPage)
             OnExportPage(true);
@@ -119,7 +125,11 @@ void TScoreEditorForm::bindMenus()
     // Writing a metafile of the page in other forms has no command yet.
     find("ExportToSVG")->setVisible(false);
     connect(find("EigenschaftenMenu"), &QAction::triggered, this, [this] {
-        if (m_pageView)
+        if (!m_pageView)
+            return;
+        if (const TMarkedStringObj* entry = m_pageView->SingleMarkedTextEntry(); entry && m_song)
+            (void)EditTextEvent(*m_song, *entry);
+        else
             (void)m_pageView->EditMarkedPageObject();
     });
     PageControl->installEventFilter(this);
@@ -290,7 +300,18 @@ bool TScoreEditorForm::eventFilter(QObject* watched, QEvent* e)
 
 void TScoreEditorForm::ViewObjectMenu(int x, int y)
 {
+    if (m_pageView && m_pageView->SingleMarkedTextEntry()) {
+        // A marked text entry: properties and delete, no stacking order.
+        for (const char* name : {"NachvornMenu", "NachhintenMenu"})
+            findChild<QAction*>(QString::fromLatin1(name))->setEnabled(false);
+        for (const char* name : {"EigenschaftenMenu", "DeleteMenu"})
+            findChild<QAction*>(QString::fromLatin1(name))->setEnabled(true);
+        EigenschaftenPopup->popup(QPoint(x, y));
+        return;
+    }
     if (m_pageView && m_pageView->HasMarkedType(mk::FreeObject)) {
+        for (const char* name : {"NachvornMenu", "NachhintenMenu", "EigenschaftenMenu", "DeleteMenu"})
+            findChild<QAction*>(QString::fromLatin1(name))->setEnabled(true);
         EigenschaftenPopup->popup(QPoint(x, y));
         return;
     }
@@ -310,15 +331,10 @@ void TScoreEditorForm::deleteBarInfo()
     TScoreEditorBase* view = ActiveView();
     if (!view || !m_song)
         return;
-    TBarInfoObject* bar = nullptr;
-    int position = 0, staffKind = 0;
-    bool keyChanged = false;
-    std::uint8_t key = 0;
-    std::int32_t staffValue = 0;
-    TGraficCharCounter* symbol = nullptr;
-    if (!view->GetSelectedBarProperties(bar, position, keyChanged, key, staffKind, staffValue, symbol) || !symbol)
+    TSelectedBarData bar;
+    if (!selectedBarData(*view, bar) || !bar.Symbol)
         return;
-    auto item = ScoreAction_ChangeSymbol(*m_song, 7, view->GetCurrentStaff(), nullptr, *symbol);
+    auto item = ScoreAction_ChangeSymbol(*m_song, 7, view->GetCurrentStaff(), nullptr, *bar.Symbol);
     if (!item)
         return;
     auto record = std::make_unique<TUndoBasisObject>(ScoreMenuBarInfoText, 0, ukind::Compound);
@@ -326,4 +342,47 @@ void TScoreEditorForm::deleteBarInfo()
     record->Saved.Add(std::move(item));
     ExecuteUndoable(std::move(record));
     RefreshAfterUndo();
+}
+
+bool TScoreEditorForm::selectedBarData(const TScoreEditorBase& view, TSelectedBarData& bar) const
+{
+    bar = {};
+    return view.GetSelectedBarProperties(bar.Bar, bar.Position, bar.KeyChanged, bar.Key, bar.StaffKind,
+                                         bar.StaffValue, bar.Symbol) &&
+           bar.Bar;
+}
+
+// ---- the event dialog for a text entry
+
+bool TScoreEditorForm::EditTextEvent(TTapeSong& song, const TMarkedStringObj& entry)
+{
+    TScoreEditorBase* view = ActiveView();
+    std::int32_t tick = 0;
+    if (!view || !song.TaktArtList || !view->TextEntryTick(entry, tick))
+        return false;
+    const std::string old = static_cast<const TStrCounter*>(entry.Infos.Target)->GetText();
+    const std::int32_t limit = zor::checkedMul<std::int32_t>(TickerRes.Whole, song.BarCount);
+    std::string suffix;
+    TEventDlg dlg(this);
+    dlg.Position = plat::FormPosition::MainFormCenter;
+    if (entry.Kind == mk::Chord) {
+        dlg.EditChord(*song.TaktArtList, 0, old, tick, limit);
+    } else {
+        // A lyric's trailing code is not shown; it stays with the text.
+        std::string shown = old;
+        if (entry.Kind == mk::Lyric)
+            (void)CutSuffixCode(shown, true);
+        suffix = old.substr(std::min(shown.size(), old.size()));
+        dlg.EditText(*song.TaktArtList, 0, shown, tick, limit);
+    }
+    if (dlg.ShowModal() != plat::mrOk)
+        return false;
+    std::string text;
+    std::int32_t newTick = tick;
+    if (entry.Kind == mk::Chord)
+        dlg.GetChordWithGrip(text, newTick);
+    else
+        dlg.GetChordText(text, newTick);
+    (void)view->ChangeTextEntry(entry, text + suffix, newTick);
+    return true;
 }

@@ -722,6 +722,16 @@ public:
     // it had when none was typed); an empty text deletes the marked
     // objects. The edit closes either way.
     void CommitTextEdit();
+    // The one marked chord name, lyric or karaoke text; nullptr unless it is
+    // the only mark.
+    [[nodiscard]] const TMarkedStringObj* SingleMarkedTextEntry() const;
+    // The stored absolute tick of a marked text entry; false when the
+    // entry's event is no longer stored.
+    [[nodiscard]] bool TextEntryTick(const TMarkedStringObj& entry, std::int32_t& tick) const;
+    // The entry given the text at the tick: the marks dropped and one record
+    // handed up, none when neither changed. False when the entry's event is
+    // no longer stored.
+    bool ChangeTextEntry(const TMarkedStringObj& entry, const std::string& text, std::int32_t newTick);
     // The change of a chord name (kind 4), lyric (5) or karaoke text (6):
     // a copy of the old event with the new text at the new tick (ticks
     // absolute); nullptr when neither changed, when the event is not

@@ -249,6 +249,43 @@ void TScoreEditorBase::CommitTextEdit()
     CloseInPlaceEdit(true);
 }
 
+const TMarkedStringObj* TScoreEditorBase::SingleMarkedTextEntry() const
+{
+    if (FMarkedList.Count() != 1)
+        return nullptr;
+    const auto* entry = dynamic_cast<const TMarkedStringObj*>(FMarkedList[0]);
+    return entry && (entry->Kind == mk::Chord || entry->Kind == mk::Lyric || entry->Kind == mk::Karaoke) ? entry
+                                                                                                          : nullptr;
+}
+
+bool TScoreEditorBase::TextEntryTick(const TMarkedStringObj& entry, std::int32_t& tick) const
+{
+    TTapeSong* song = EditSong();
+    std::int32_t track = 0;
+    int partIndex = -1;
+    return song && findStored(*song, entry, track, partIndex, tick);
+}
+
+bool TScoreEditorBase::ChangeTextEntry(const TMarkedStringObj& entry, const std::string& text, std::int32_t newTick)
+{
+    TTapeSong* song = EditSong();
+    std::int32_t track = 0, tick = 0;
+    int partIndex = -1;
+    if (!song || !findStored(*song, entry, track, partIndex, tick))
+        return false;
+    // The entry belongs to the mark list that is emptied below.
+    const std::unique_ptr<TMarkedStringObj> kept = TMarkedStringObj::CreateCopy(entry);
+    auto& event = static_cast<TStrCounter&>(*kept->Infos.Target);
+    if (text == event.GetText() && newTick == tick)
+        return true;
+    DrawMarks();
+    FMarkedList.UnmarkAll();
+    event.Marked = false;
+    if (auto record = BuildTextEventChange(kept->Kind, tick, text, newTick, partIndex, track, event))
+        HandUpUndo(std::move(record), true);
+    return true;
+}
+
 std::unique_ptr<TUndoBasisObject> TScoreEditorBase::BuildTextEventChange(std::uint8_t kind, std::int32_t oldTick,
                                                                          const std::string& text,
                                                                          std::int32_t newTick, int partIndex,

@@ -16,7 +16,10 @@
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "accordion/D_ChordWahl.h"
 #include "accordion/D_Transpose.h"
+#include "Zor_Lib/zor_SVG.h"
+#include "midi_setup/D_EventNotendaten.h"
 #include "editing/D_ScoreLeftTool.h"
 #include "model/u_Part.h"
 #include "model/u_Tonart.h"
@@ -32,6 +35,7 @@
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"
+#include "tests/model/grip_test_util.h"
 
 namespace {
 namespace test_score_editor_commands {
@@ -322,6 +326,109 @@ TEST_F(ScoreEditorCommands, BarMenuFollowsTheSelection)
     EXPECT_TRUE(item("TransponierenPopup")->isEnabled());
     w.BarPopupMenu->hide();
     view->FSelectedBars.Clear();
+}
+
+// The page-object cell of the chord grip asks for the grip: OK places
+// "name\\code" at the next click, Cancel an empty text.
+TEST_F(ScoreEditorCommands, ChordGripCellTakesTheChosenGrip)
+{
+    writeLibrary(UserDataFolder + "GitLib.glb", 5, {{"C", 0, 0, 35, 1, marks({3, 4, 229})}});
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    for (const bool ok : {true, false}) {
+        std::string code;
+        QTimer::singleShot(0, [ok, &code] {
+            auto* d = dynamic_cast<TGitiDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            code = d->GetChordCode();
+            (ok ? d->OKBtn : d->CancelBtn)->Click();
+        });
+        clickCell(*w.MultiToolBttn2, 4);
+        EXPECT_EQ(view->ScreenWorkMode(), swm_InsertMode);
+        EXPECT_EQ(view->ScreenSubInsertMode(), sum_GlobalChordSymbole);
+        ASSERT_FALSE(code.empty());
+        EXPECT_EQ(view->FToolText, ok ? "C\\" + code : "");
+    }
+}
+
+// The note value hints name their hot keys (a dotted value the dot key
+// first, a triplet the triplet key), and the tie cell the key of the slur
+// command.
+TEST_F(ScoreEditorCommands, HintsNameTheHotKeys)
+{
+    TScoreEditorForm& w = open();
+    ASSERT_NE(HotKeys, nullptr);
+    const std::pair<int, std::uint16_t> keys[] = {{14, 'W'}, {16, 'H'}, {18, 'Q'}, {20, 'E'}, {22, 'S'},
+                                                  {23, 'T'}, {26, 'P'}, {27, '3'}, {12, 'B'}};
+    for (const auto& [slot, key] : keys)
+        HotKeys->SetKey(key, slot);
+    w.Translate();
+    const std::vector<std::string>& values = w.Bttns_Noten->HintList;
+    ASSERT_EQ(values.size(), 15u);
+    const std::pair<int, const char*> cases[] = {
+        {0, " (Hotkey: P W)"}, {1, " (Hotkey:W)"}, {3, " (Hotkey:3 H)"}, {5, " (Hotkey:P Q)"},
+        {9, " (Hotkey:3 E)"},  {13, " (Hotkey:S)"}, {14, " (Hotkey:T)"}};
+    for (const auto& [cell, suffix] : cases) {
+        EXPECT_EQ(values[static_cast<std::size_t>(cell)], GetLangTextE(5700 + cell) + suffix) << cell;
+    }
+    EXPECT_EQ(w.MultiToolBttn1->HintList[9], GetLangTextE(5740) + " (Hotkey:B)");
+    HotKeys->SetDefaults();
+}
+
+// A marked chord symbol's properties open the event dialog: OK without a
+// change makes no record but answers true; a new text is one record that
+// undo takes back exactly; the menu item reaches the same dialog.
+TEST_F(ScoreEditorCommands, ChordPropertiesEditTheEntryInTheEventDialog)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    const std::int32_t bar2 = shown->TaktArtList->BarToTick(2);
+    shown->ChordList.AddText(bar2, 0, 0, "Am");
+    TStrCounter& chord = *shown->ChordList[0];
+    const auto mark = [&] {
+        view->FMarkedList.UnmarkAll();
+        TSymbolMsgInfos in;
+        ClearHitRecord(in);
+        in.Tick = chord.Tick;
+        in.Target = &chord;
+        in.Text = chord.GetText();
+        in.NoteList = &shown->ChordList;
+        TStateCanvas measure(1, 96, nullptr);
+        ASSERT_GE(view->FMarkedList.MarkString(measure, in, 0, view->ViewZoom(), false, 30, 0, "Arial", mk::Chord), 0);
+        ASSERT_NE(view->SingleMarkedTextEntry(), nullptr);
+    };
+    const auto answer = [](const char* text) {
+        QTimer::singleShot(0, [text] {
+            auto* d = dynamic_cast<TEventDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            if (text)
+                d->TextEdit->setText(QString::fromLatin1(text));
+            d->OkBtn->Click();
+        });
+    };
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    mark();
+    answer(nullptr);
+    EXPECT_TRUE(w.EditTextEvent(*shown, *view->SingleMarkedTextEntry()));
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+
+    mark();
+    answer("Dm7");
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
+    ASSERT_TRUE(w.EigenschaftenPopup->isVisible());
+    QAction* properties = w.findChild<QAction*>(QStringLiteral("EigenschaftenMenu"));
+    EXPECT_TRUE(properties->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("NachvornMenu"))->isEnabled());
+    w.EigenschaftenPopup->hide();
+    properties->trigger();
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    ASSERT_EQ(shown->ChordList.Count(), 1);
+    EXPECT_EQ(shown->ChordList[0]->GetText(), "Dm7");
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
 }
 
 // The transposition of the selected bars of one staff: the dialog's
