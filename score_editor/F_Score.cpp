@@ -397,6 +397,76 @@ int TScoreForm::GetActivePage() const { return m_window->GetActivePage(); }
 
 void TScoreForm::UpdateCommandStates() { m_control.UpdateToolMenus(); }
 
+bool TScoreForm::IsPlaying() const { return m_control.Playing(); }
+void TScoreForm::SetStepInput(bool on) { m_control.SetStepInput(on); }
+void TScoreForm::Undo() { m_control.UndoRedo(true); }
+void TScoreForm::EnableBeatCommands(bool enabled) { m_control.EnableRangeMenus(enabled); }
+
+void TScoreForm::SetKeyboardTrack(int track)
+{
+    if (TKeyboardWindow* keyboard = m_control.Keyboard())
+        keyboard->SetTrack(track);
+}
+
+std::int32_t TScoreForm::GetStartPosition() const
+{
+    return ViewKind() == TScoreEditorForm::KindLine ? m_control.GetCurrentPosition() : 0;
+}
+
+bool TScoreForm::HasSystemBarSelection() const
+{
+    std::int32_t firstBar = -1, lastBar = 0;
+    int kind = 0, staff = -1;
+    GetSelectedBarRange(firstBar, lastBar, kind, staff);
+    return GetCurrentLayoutIndex() == -1 && staff >= 0 && kind > 1;
+}
+
+void TScoreForm::PositionChanged(std::int32_t tick)
+{
+    if (m_viewKind == LowerPaneLineScore)
+        if (TTapePane* tape = m_control.TapePane())
+            tape->ShowPlayPosition(tick, true);
+}
+
+void TScoreForm::RefreshPartsAndEvents()
+{
+    if (TTapePane* tape = m_control.TapePane())
+        tape->RefreshPartsAndEvents();
+}
+
+void TScoreForm::OpenArrangeMenu(int x, int y) { m_control.OpenArrangeMenu(x, y); }
+
+void TScoreForm::RecordTrackHeaderUndo(TUndoBasisObject* record, int track)
+{
+    m_control.RecordTrackHeaderUndo(record, track);
+}
+
+void TScoreForm::AddVolumeChange(TUndoBasisObject& record, int track, int volume, int controller)
+{
+    m_control.AddVolumeChange(record, track, volume, controller);
+}
+
+// The bar commands and tool dialogs belong to the song window; under the
+// sequencer the tape pane has its own.
+void TScoreForm::songWindowCommand(void (TSongControl::*command)())
+{
+    if (m_viewKind != LowerPaneLineScore)
+        (m_control.*command)();
+}
+
+void TScoreForm::CopyBars() { songWindowCommand(&TSongControl::CopyBars); }
+void TScoreForm::CutBars() { songWindowCommand(&TSongControl::CutBars); }
+void TScoreForm::PasteBars() { songWindowCommand(&TSongControl::PasteBars); }
+void TScoreForm::DeleteBars() { songWindowCommand(&TSongControl::DeleteBars); }
+void TScoreForm::InsertEmptyBars() { songWindowCommand(&TSongControl::InsertEmptyBars); }
+void TScoreForm::Harmonise() { songWindowCommand(&TSongControl::Harmonise); }
+
+void TScoreForm::AccompanimentGenerator()
+{
+    if (m_viewKind != LowerPaneLineScore)
+        m_control.AccompanimentGenerator(false);
+}
+
 void TScoreForm::ReloadTablatureHeads() { m_window->RepaintViews(); }
 
 void TScoreForm::ClearHiddenTracks()

@@ -121,6 +121,35 @@ public:
     void ShowToolPanel(bool visible);
     void ShowLeftPanel(bool visible);
     [[nodiscard]] int GetActivePage() const;
+    // ---- the host's commands, as the song window (or, under the
+    // sequencer, the tape pane) has them
+    [[nodiscard]] bool IsPlaying() const;
+    void SetStepInput(bool on);
+    void Undo();
+    // The main window's insert-beats and delete-beats commands.
+    void EnableBeatCommands(bool enabled);
+    // The open PC-keyboard window sounds the track of the staff edited.
+    void SetKeyboardTrack(int track);
+    // The main window's stored start position in the line view, else 0.
+    [[nodiscard]] std::int32_t GetStartPosition() const;
+    // Bars of a whole system selected on a staff while no layout index is
+    // current.
+    [[nodiscard]] bool HasSystemBarSelection() const;
+    // Under the sequencer: the tape pane's play marker moves to the tick.
+    void PositionChanged(std::int32_t tick);
+    void RefreshPartsAndEvents();
+    void OpenArrangeMenu(int x, int y);
+    void RecordTrackHeaderUndo(TUndoBasisObject* record, int track);
+    void AddVolumeChange(TUndoBasisObject& record, int track, int volume, int controller);
+    // The song window's bar commands and tool dialogs (not under the
+    // sequencer).
+    void CopyBars();
+    void CutBars();
+    void PasteBars();
+    void DeleteBars();
+    void InsertEmptyBars();
+    void AccompanimentGenerator();
+    void Harmonise();
     bool BuildKeyboardNotes(const std::vector<std::uint8_t>& keys, std::int32_t position, std::int32_t length,
                             std::unique_ptr<TNoteMsgList>& notes, std::unique_ptr<TNoteMsgList>& replaced,
                             int& track, TPart*& part) override;
@@ -189,6 +218,8 @@ private:
     // The score options dialog on a new extract's layout: true with the
     // layout written and its name on OK.
     bool editNewExtract(TScoreData& layout, const TStaffDefaults& defaults, std::string& name);
+    // A song window command, not run under the sequencer.
+    void songWindowCommand(void (TSongControl::*command)());
     // A register of kind 5 with the name and layout; its index.
     int addRegister(const std::string& name, std::unique_ptr<TScoreData> layout);
     // The attributes kept for a part number copied to another, in the

@@ -32,6 +32,7 @@
 #include "score_editor/D_Split.h"
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_ScoreEditor.h"
 #include "shell/u_StartVar.h"
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"
@@ -132,6 +133,41 @@ TEST_F(NotationPane, PlayPositionsRelocateThePlayer)
     pane.SetPlayMarker(3840);
     EXPECT_EQ(c.GetCurrentPosition(), 1920);
     EXPECT_NE(std::find(link.Calls.begin(), link.Calls.end(), "82 3840"), link.Calls.end());
+}
+
+// The host's commands reach the song window: the beat commands of the
+// main window, the start position only in the line view; a note of the
+// page view reaches the song window's undo stack and the pane's undo gives
+// the song back.
+TEST_F(NotationPane, HostCommandsReachTheSongWindow)
+{
+    TScoreForm& pane = open();
+    TSongControl& c = orv->SongWindow()->Control();
+    for (bool on : {true, false}) {
+        pane.EnableBeatCommands(on);
+        EXPECT_EQ(orv->Action("InsertBeatsMenu")->isEnabled(), on);
+        EXPECT_EQ(orv->Action("DeleteBeatsMenu")->isEnabled(), on);
+    }
+    EXPECT_FALSE(pane.IsPlaying());
+    EXPECT_FALSE(pane.HasSystemBarSelection());
+    c.StoreCurrentPosition(1920);
+    EXPECT_EQ(pane.GetStartPosition(), 0);
+    pane.EditorWindow().SwitchViewKind(TScoreEditorForm::KindLine);
+    EXPECT_EQ(pane.GetStartPosition(), 1920);
+    pane.EditorWindow().SwitchViewKind(TScoreEditorForm::KindPage);
+    const std::vector<std::uint8_t> before = edittest::SongBytes(*song);
+    const int undo = song->Undo->UndoCount();
+    TTrackHeader& track = song->Track(2);
+    TPlayMIDIMsgInfos note;
+    note.Pitch = 67;
+    note.Velocity = 90;
+    note.Tick = song->TaktArtList->BarToTick(3) + 480;
+    note.Track = 2;
+    pane.Editor().InsertNote(note, 480, track.Parts[0], &track);
+    ASSERT_EQ(song->Undo->UndoCount(), undo + 1);
+    pane.Undo();
+    EXPECT_EQ(song->Undo->UndoCount(), undo);
+    EXPECT_TRUE(edittest::SongBytes(*song) == before);
 }
 
 // The menu's voice extract: one extract per checked staff in the chosen
