@@ -66,6 +66,5 @@ class TOption_Karaoke_Frame : public TOptionFrame { using TOptionFrame::TOptionF
 class TOption_NotenSystem_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TOption_GlobalGrafik_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TOption_Helpline_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_Arrange_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TScoreOption_Transp_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TScoreOption_Spur_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
