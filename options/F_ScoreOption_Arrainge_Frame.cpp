@@ -1,7 +1,9 @@
 #include "options/F_ScoreOption_Arrainge_Frame.h"
 
 #include <QLabel>
+#include <QCursor>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
@@ -9,7 +11,11 @@
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_ScoreData.h"
+#include "midi_setup/D_PrgChgWahl.h"
+#include "midi_setup/F_Channel.h"
+#include "model/u_Device.h"
 #include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
 #include "model/u_TrackHeader.h"
 #include "options/D_ScoreOptions.h"
 #include "platform/plat_Form.h"
@@ -119,8 +125,14 @@ TScoreOption_Arrange_Frame::TScoreOption_Arrange_Frame(QWidget* parent) : TOptio
     FamilyPanel = arrangeLabel(SoundBox, 4, 44, 232);
     InstrumentPanel = arrangeLabel(SoundBox, 4, 64, 232);
     ChannelLabel = arrangeLabel(SoundBox, 4, 86, 70);
-    MIDIChannelBttn = arrangeLabel(SoundBox, 80, 86, 40);
+    MIDIChannelBttn = new TQx_SpeedBttn(SoundBox);
     MIDIChannelBttn->setObjectName(QStringLiteral("MIDIChannelBttn"));
+    MIDIChannelBttn->setGeometry(80, 86, 40, 20);
+    MIDIChannelBttn->OnClick = [this](QObject*) { MIDIChannelBttnClick(); };
+    ChangeInstrumentBtn = new TQx_SpeedBttn(SoundBox);
+    ChangeInstrumentBtn->setObjectName(QStringLiteral("ChangeInstrumentBtn"));
+    ChangeInstrumentBtn->setGeometry(140, 86, 96, 20);
+    ChangeInstrumentBtn->OnClick = [this](QObject*) { ChangeInstrumentBtnClick(); };
 
     EffektBox = new QWidget(this);
     EffektBox->setGeometry(296, 270, 240, 110);
@@ -157,6 +169,7 @@ void TScoreOption_Arrange_Frame::ApplyTexts()
     DelInstrBtn->SetCaption(GetLangTextE(7926));
     OnOffLabel->setText(colon(7914));
     ChannelLabel->setText(colon(7915));
+    ChangeInstrumentBtn->SetCaption(GetLangTextE(7916) + "...");
     for (int i = 0; i < 4; ++i)
         MixerLabel[i]->setText(colon(7918 + i));
 
@@ -209,7 +222,7 @@ void TScoreOption_Arrange_Frame::ShowTrackSettings()
     InstrumentPanel->setText(QString::fromStdString(e.MidiChannel == 9 ? " " : " " + e.Instrument));
     FamilyPanel->setText(QString::fromStdString(" " + e.Family));
     OutDevicePanel->setText(QString::fromStdString(" " + e.Device));
-    MIDIChannelBttn->setText(QString::number(e.MidiChannel + 1));
+    MIDIChannelBttn->SetCaption(std::to_string(e.MidiChannel + 1));
     const std::uint8_t values[4] = {e.Volume, e.Pan, e.Reverb, e.Chorus};
     for (int k = 0; k < 4; ++k)
         Mixer[k]->SetValue(values[k] == 255 ? 0 : values[k]);
@@ -491,4 +504,59 @@ void TScoreOption_Arrange_Frame::DelInstrBtnClick()
     }
     e.Condition ^= ntc::DeleteTrack;
     AlleSpurenListe->viewport()->update();
+}
+
+void TScoreOption_Arrange_Frame::ChangeInstrumentBtnClick()
+{
+    TScoreOptionsDlg* d = dlg();
+    const int i = CurrentTrackEntry();
+    if (!d || !d->Song || i < 0)
+        return;
+    TScoreTrackEntry& e = d->Tracks.Entries[static_cast<std::size_t>(i)];
+    const TInstrDef sound(e.Device, e.Family, e.Instrument);
+    TPrgChgWahlDlg choice(this);
+    choice.SetLibrary(d->InstrLibrary);
+    choice.SetTrack(e.Name, sound, e.TrackNr, e.MidiChannel);
+    if (choice.ShowModal() != plat::mrOk)
+        return;
+    const TPrgChgSelection s = choice.GetSelection();
+    if (!s.Device || !s.Family)
+        return;
+    e.Device = s.Device->DevName;
+    e.Family = s.Family->FamName;
+    if (s.Instrument)
+        e.Instrument = s.Instrument->EntryName();
+    if (choice.Channel() >= 0 && choice.Channel() <= 15)
+        e.MidiChannel = static_cast<std::uint8_t>(choice.Channel());
+    if (s.Family->FamType == famkind::Drums) {
+        e.KeyType = 8;
+        e.TrackType = 1;
+    } else {
+        if (e.KeyType == 8)
+            e.KeyType = 0;
+        if (e.TrackType == 1)
+            e.TrackType = 2;
+    }
+    ShowTrackSettings();
+    repaintLists();
+}
+
+void TScoreOption_Arrange_Frame::MIDIChannelBttnClick()
+{
+    TScoreOptionsDlg* d = dlg();
+    const int i = CurrentTrackEntry();
+    if (!d || !d->Song || i < 0)
+        return;
+    TScoreTrackEntry& e = d->Tracks.Entries[static_cast<std::size_t>(i)];
+    TMIDIChannel popup(this);
+    popup.SetPopup(true);
+    const QPoint at = QCursor::pos();
+    popup.setGeometry(at.x(), at.y() - 20, 152, 63);
+    const TInstrDef sound(e.Device, e.Family, e.Instrument);
+    popup.EnableChannels(d->InstrLibrary ? d->InstrLibrary->GetChannelMask(sound) : std::uint16_t{0xFFFF});
+    popup.SetChannel(e.MidiChannel);
+    if (popup.ShowModal() != plat::mrOk)
+        return;
+    e.MidiChannel = static_cast<std::uint8_t>(std::clamp(popup.GetChannel(), 0, 15));
+    MIDIChannelBttn->SetCaption(std::to_string(e.MidiChannel + 1));
 }

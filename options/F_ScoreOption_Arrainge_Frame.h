@@ -48,6 +48,8 @@ public:
     void DelInstrBtnClick();
     void OnOffBtnClick();
     void MixerMouseUp(int which);
+    void ChangeInstrumentBtnClick();
+    void MIDIChannelBttnClick();
 
     QLineEdit* PartiturNameEdit;
     QLabel* PartiturLabel;
@@ -73,7 +75,8 @@ public:
     QLabel* FamilyPanel;
     QLabel* InstrumentPanel;
     QLabel* ChannelLabel;
-    QLabel* MIDIChannelBttn;
+    TQx_SpeedBttn* MIDIChannelBttn;
+    TQx_SpeedBttn* ChangeInstrumentBtn;
     QWidget* EffektBox;
     // Volume, pan, reverb, chorus.
     TScrollComponent* Mixer[4];

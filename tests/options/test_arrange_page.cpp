@@ -17,6 +17,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "midi_setup/F_Channel.h"
 #include "options/D_ScoreOptions.h"
 #include "options/F_ScoreOption_Arrainge_Frame.h"
 #include "score_editor/F_Score.h"
@@ -130,7 +131,7 @@ TEST_F(ArrangePage, StaffSelectionDecidesTheShownTrack)
             d.Tracks.Entries[static_cast<std::size_t>(d.IndexOfTrack(3))].MidiChannel = 9;
             f.ShowTrackSettings();
             EXPECT_EQ(f.InstrumentPanel->text().toStdString(), " ");
-            EXPECT_EQ(f.MIDIChannelBttn->text().toStdString(), "10");
+            EXPECT_EQ(f.MIDIChannelBttn->Caption(), "10");
         },
         false);
 }
@@ -232,6 +233,28 @@ TEST_F(ArrangePage, DraggingAStaffMovesTheStoredLayoutsAlike)
         true);
     EXPECT_EQ(layout->PrintTracks()[0]->TrackNr, 3);
     EXPECT_EQ(layout->LineInfos.Items(2)->Staffs.Items(0)->Tck, 3);
+}
+
+// The channel button opens the channel popup on the track's channel; the
+// picked channel goes into the entry and the button.
+TEST_F(ArrangePage, ChannelPopupSetsTheEntrysChannel)
+{
+    onPage(
+        [](TScoreOptionsDlg& d, TScoreOption_Arrange_Frame& f) {
+            clickRow(f.ArrangeSpurListe, 1);
+            const int bass = d.IndexOfTrack(3);
+            const int before = d.Tracks.Entries[static_cast<std::size_t>(bass)].MidiChannel;
+            int shown = -1;
+            modal_steps::WhenModal<TMIDIChannel>([&](TMIDIChannel& c) {
+                shown = c.GetChannel();
+                QTest::mouseClick(c.SpeedButton[4], Qt::LeftButton, {}, c.SpeedButton[4]->rect().center());
+            });
+            click(f.MIDIChannelBttn);
+            EXPECT_EQ(shown, before);
+            EXPECT_EQ(d.Tracks.Entries[static_cast<std::size_t>(bass)].MidiChannel, 4);
+            EXPECT_EQ(f.MIDIChannelBttn->Caption(), "5");
+        },
+        false);
 }
 
 // Every track 2-64 in use: the new-track button does nothing.
