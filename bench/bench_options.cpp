@@ -9,6 +9,7 @@
 #include "bench/bench_offscreen.h"
 
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_ScoreData.h"
