@@ -5,15 +5,21 @@
 // options' comparison on a 64-staff score after one title change (target
 // under 1 ms; the working copy is made outside the timing); switches to each
 // settings and score layout page and back (16 ms each); opening the font
-// dialog with the installed faces (100 ms).
+// dialog with the installed faces (100 ms); the arrangement page's two lists
+// filled and painted (target under 16 ms) and a staff moved with 1,000
+// stored system layouts (target under 5 ms).
 #include "bench/bench_offscreen.h"
 
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_ScoreData.h"
 #include "options/D_FontV6.h"
 #include "options/D_Optionen.h"
+#include "options/D_ScoreOptions.h"
+#include "options/F_ScoreOption_Arrainge_Frame.h"
+#include "song/u_TapeO.h"
 #include "options/u_ScoreOptionsApply.h"
 
 namespace {
@@ -114,6 +120,70 @@ void BM_ApplyScoreOptions(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ApplyScoreOptions)->Unit(benchmark::kMicrosecond);
+
+// The arrangement page on a song of 63 tracks and a score of 64 staves:
+// filling both lists and painting them (target under 16 ms).
+void BM_FillArrangeLists(benchmark::State& state)
+{
+    setUpOptionsGlobals();
+    TTapeSong song("bench.tsn");
+    for (int n = 2; n <= 64; ++n)
+        song.Track(n).Setup("Spur " + std::to_string(n), 2, static_cast<std::uint8_t>(n % 16), 0, 100, 0, nullptr,
+                            true);
+    TScoreData score(5, TPrintInfos());
+    for (int i = 0; i < 64; ++i) {
+        auto t = TPrintTrackObject::Create(90, 140, 145, 132, 79, 0);
+        t->TrackNr = static_cast<std::uint8_t>(i % 63 + 2);
+        t->TrackTitle = "Spur " + std::to_string(t->TrackNr);
+        score.PrintTracks().Add(std::move(t));
+    }
+    TScoreOptionsDlg d;
+    d.LoadFromScore(&song, "Bench", &score, 0, 0, false, false, false);
+    d.show();
+    benchpages::waitExposed(d);
+    TScoreOption_Arrange_Frame& f = *d.ScoreOption_Arrange_Frame;
+    for (auto _ : state) {
+        f.ApplyTexts();
+        f.ArrangeSpurListe->viewport()->repaint();
+        f.AlleSpurenListe->viewport()->repaint();
+    }
+    state.counters["tracks"] = d.Tracks.Count();
+}
+BENCHMARK(BM_FillArrangeLists)->Unit(benchmark::kMillisecond);
+
+// Moving a staff of 64 in a score with 1,000 stored system layouts (target
+// under 5 ms).
+void BM_MoveStaffWithStoredLayouts(benchmark::State& state)
+{
+    setUpOptionsGlobals();
+    TTapeSong song("bench.tsn");
+    for (int n = 2; n <= 64; ++n)
+        song.Track(n).Setup("Spur", 2, 0, 0, 100, 0, nullptr, true);
+    TScoreData score(5, TPrintInfos());
+    for (int i = 0; i < 64; ++i) {
+        auto t = TPrintTrackObject::Create(90, 140, 145, 132, 79, 0);
+        t->TrackNr = static_cast<std::uint8_t>(i % 63 + 2);
+        score.PrintTracks().Add(std::move(t));
+    }
+    for (int k = 0; k < 1000; ++k) {
+        auto line = std::make_unique<TLineInfoObject>();
+        for (int i = 0; i < 64; ++i)
+            line->Staffs.Add(std::make_unique<TSingleLineInfoObject>(i % 63 + 2));
+        score.LineInfos.Add(std::move(line));
+    }
+    TScoreOptionsDlg d;
+    d.LoadFromScore(&song, "Bench", &score, 0, 0, false, false, false);
+    d.show();
+    benchpages::waitExposed(d);
+    TScoreOption_Arrange_Frame& f = *d.ScoreOption_Arrange_Frame;
+    bool down = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(down ? f.MoveStaff(0, 63) : f.MoveStaff(63, 0));
+        down = !down;
+    }
+    state.counters["layouts"] = d.Data.LineInfos->Count();
+}
+BENCHMARK(BM_MoveStaffWithStoredLayouts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,6 +22,7 @@
 #include "model/u_TrackHeader.h"
 #include "options/D_Optionen.h"
 #include "options/F_OptionFrame.h"
+#include "options/F_ScoreOption_Arrainge_Frame.h"
 #include "options/F_ScoreOption_Noten_Frame.h"
 #include "options/F_ScoreOption_Page_Frame.h"
 #include "options/F_ScoreOption_Schriften_Frame.h"
@@ -228,6 +229,10 @@ int TScoreOptionsDlg::ApplyToScore(TTapeSong* song, std::string& layoutName, TSc
 {
     const std::uint8_t firstKey = song ? song->TuneList.GetFirstKey() : Data.KeyCode;
     const int code = Data.ApplyToScore(firstKey, scoreData, Voices);
+    // The arrangement page holds the layout's name (empty: not filled).
+    const std::string edited = ScoreOption_Arrange_Frame->PartiturNameEdit->text().toStdString();
+    if (!edited.empty())
+        LayoutName = edited;
     layoutName = LayoutName;
     tracksChanged = song ? Tracks.MarkChanged(*song, InstrLibrary) : false;
     return code;
@@ -391,6 +396,8 @@ void TScoreOptionsDlg::ShowScorePage()
         ScoreOption_Arrange_Frame->show();
         if (Reduced)
             ScoreOption_Arrange_Frame->HideDetails();
+        if (ScoreOption_Arrange_Frame->ArrangeSpurListe->currentRow() >= 0)
+            ScoreOption_Arrange_Frame->ArrangeSpurListeClick();
         break;
     case PageKey:
     case PageStaff: {

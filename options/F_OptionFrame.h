@@ -54,5 +54,4 @@ T* makeOptionFrame(QWidget* parent, const QRect& place)
 
 // Pages that show nothing yet: they keep the protocol so that both dialogs
 // can host them.
-class TScoreOption_Arrange_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
 class TScoreOption_Transp_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };

@@ -4,7 +4,7 @@
 // moves the copies in; OK without staffs is refused; a newly split staff
 // and a changed track go up as one record that Undo takes back byte for
 // byte; the track lists' entries; the layout presets.
-#include "tests/shell/grand_staff_song.h"
+#include "tests/options/score_options_window.h"
 
 #include <QMenu>
 
@@ -45,23 +45,8 @@ std::vector<std::string> trackLines(const TTapeSong& s)
     return lines;
 }
 
-class ScoreOptions : public shelltest::GrandStaffWindowTest {
+class ScoreOptions : public shelltest::ScoreOptionsWindowTest {
 protected:
-    void SetUp() override
-    {
-        GrandStaffWindowTest::SetUp();
-        orv->MakeScorePane = nullptr;
-        orv->OpenFile(grandStaffSong("Optionen.tsn", 6), false, false);
-        song = orv->ShownSong();
-        ASSERT_NE(song, nullptr);
-        orv->ShowScoreButtonClick();
-        orv->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
-        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
-        ASSERT_NE(pane, nullptr);
-        layout = pane->EditorWindow().ActiveView()->GetScoreData();
-        ASSERT_NE(layout, nullptr);
-    }
     // Runs the notation menu item and acts on the dialog it opens; the
     // dialog then closes by OK or Cancel unless the step closed it.
     void runItem(const char* item, const std::function<void(TScoreOptionsDlg&)>& act, bool ok)
@@ -85,8 +70,6 @@ protected:
         return shown;
     }
 
-    TTapeSong* song = nullptr;
-    TScoreData* layout = nullptr;
 };
 
 TEST_F(ScoreOptions, EachNotationItemOpensItsPage)

@@ -1,0 +1,36 @@
+#pragma once
+// The main window with the grand-staff song (melody and bass, 480 ticks a
+// quarter) opened and its score shown in the notation view: the song and
+// the layout the score options edit.
+#include "tests/shell/grand_staff_song.h"
+
+#include "layout/u_ScoreData.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_ScoreEditor.h"
+
+namespace shelltest {
+
+class ScoreOptionsWindowTest : public GrandStaffWindowTest {
+protected:
+    void SetUp() override
+    {
+        GrandStaffWindowTest::SetUp();
+        orv->MakeScorePane = nullptr;
+        orv->OpenFile(grandStaffSong("Optionen.tsn", 6), false, false);
+        song = orv->ShownSong();
+        ASSERT_NE(song, nullptr);
+        orv->ShowScoreButtonClick();
+        orv->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+        ASSERT_NE(pane, nullptr);
+        layout = pane->EditorWindow().ActiveView()->GetScoreData();
+        ASSERT_NE(layout, nullptr);
+    }
+
+    TTapeSong* song = nullptr;
+    TScoreData* layout = nullptr;
+};
+
+} // namespace shelltest
