@@ -1,6 +1,7 @@
 #include "editing/D_ScoreLeftTool.h"
 
 #include "Zor_Lib/Zor_WinCtrl.h"
+#include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 
@@ -12,6 +13,8 @@ constexpr int ScoreLeftToolTextWorkMode = 5690, ScoreLeftToolTextProperties = 56
 constexpr int ScoreLeftToolTextPageView = 5670, ScoreLeftToolTextLineView = 5671, ScoreLeftToolTextKeyboard = 5683;
 constexpr int ScoreLeftToolTextSelect = 5616, ScoreLeftToolTextInsert = 5673, ScoreLeftToolTextDelete = 5672;
 constexpr int ScoreLeftToolTextLineInsert = 5656;
+// The hot-key slots named in the hints of the select and insert tools.
+constexpr int ScoreLeftToolSelectKeySlot = 8, ScoreLeftToolInsertKeySlot = 7;
 constexpr int ScoreLeftToolPropertyTexts[9] = {5674, 5679, 5678, 5675, 5677, 5676, 5680, 5681, 5682};
 
 TZorMenuToolBox* scoreLeftToolBox(QWidget* panel, const char* name, int closed, int open)
@@ -43,6 +46,14 @@ TQx_MultiToolBttn* scoreLeftToolStrip(QWidget* box, const char* name, int cells,
     b->setGeometry(x, y, w, h);
     b->Loaded();
     return b;
+}
+
+// The hint text followed by the slot's key from the program's hot-key table
+// (its defaults while the table does not exist).
+std::string scoreLeftToolKeyHint(int text, int slot)
+{
+    const std::uint16_t key = HotKeys ? HotKeys->GetKey(slot) : THotKeys().GetKey(slot);
+    return GetLangTextE(text) + " (Hotkey: " + HotKeyName(key) + ")";
 }
 
 } // namespace
@@ -91,7 +102,8 @@ void TScoreLeftToolDlg::UpdateTexts()
     DarstellungsTool->Caption = GetLangTextE(ScoreLeftToolTextProperties);
     ScoreEditorViewTool->SetHintList({GetLangTextE(ScoreLeftToolTextPageView), GetLangTextE(ScoreLeftToolTextLineView)});
     KeyboardBttn->setToolTip(QString::fromStdString(GetLangTextE(ScoreLeftToolTextKeyboard)));
-    ScoreEditorTool->SetHintList({GetLangTextE(ScoreLeftToolTextSelect), GetLangTextE(ScoreLeftToolTextInsert),
+    ScoreEditorTool->SetHintList({scoreLeftToolKeyHint(ScoreLeftToolTextSelect, ScoreLeftToolSelectKeySlot),
+                                  scoreLeftToolKeyHint(ScoreLeftToolTextInsert, ScoreLeftToolInsertKeySlot),
                                   GetLangTextE(ScoreLeftToolTextDelete)});
     std::vector<std::string> properties;
     for (int text : ScoreLeftToolPropertyTexts)

@@ -74,19 +74,34 @@ TNewsFetcher DefaultNewsFetcher()
         static QNetworkAccessManager* manager = nullptr;
         if (!manager)
             manager = new QNetworkAccessManager(qApp);
-        QNetworkRequest request{QUrl(QString::fromStdString(url))};
+        const QUrl address(QString::fromStdString(url));
+        const QString scheme = address.scheme().toLower();
+        if (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")) {
+            // Only a web address is fetched (never a local or resource file).
+            done(TNewsAnswer{});
+            return;
+        }
+        QNetworkRequest request{address};
         request.setTransferTimeout(10000);
         // No redirect may leave https (TLS is verified by default).
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         QNetworkReply* reply = manager->get(request);
+        // A page larger than the limit is dropped while it arrives.
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+            if (received > NewsPageLimit || total > NewsPageLimit)
+                reply->abort();
+        });
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
             TNewsAnswer a;
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
             if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
                 type.startsWith(QStringLiteral("text/"))) {
-                a.Ok = true;
-                a.Body = reply->readAll().toStdString();
+                const QByteArray body = reply->read(NewsPageLimit + 1);
+                if (body.size() <= NewsPageLimit) {
+                    a.Ok = true;
+                    a.Body = body.toStdString();
+                }
             }
             reply->deleteLater();
             done(a);

@@ -41,6 +41,8 @@ TNewsFetcher& NewsFetcher();
 // The news address (settings id 16300) and the cache file in the settings
 // folder ("news7" + the language's suffix).
 inline constexpr int SettingNewsAddress = 16300;
+// The largest news page taken (bytes); a larger answer counts as failed.
+inline constexpr std::int64_t NewsPageLimit = std::int64_t{1} << 20;
 [[nodiscard]] std::string NewsAddress();
 [[nodiscard]] std::string NewsCacheFile();
 

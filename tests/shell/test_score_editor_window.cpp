@@ -12,6 +12,8 @@
 
 #include "Zor_Lib/Zor_Scroll.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
+#include "Zor_Lib/u_HotKeys.h"
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/D_ScoreLeftTool.h"
 #include "layout/u_PrintTrack.h"
@@ -361,6 +363,25 @@ TEST_F(ScoreEditorWindow, LeftToolWindowReportsAndRereadsItsTexts)
     dlg.UpdateTexts();
     EXPECT_EQ(dlg.Bttn_Eigenschaften->HintList.size(), 9U);
     EXPECT_EQ(dlg.ScoreEditorViewTool->HintList.size(), 2U);
+}
+
+// The select and insert tools name their keys from the hot-key table, also
+// after the keys were changed.
+TEST_F(ScoreEditorWindow, LeftToolHintsNameTheHotKeys)
+{
+    EnsureHotKeys();
+    ASSERT_TRUE(HotKeys);
+    const std::uint16_t before = HotKeys->GetKey(8);
+    HotKeys->SetKey('K', 8);
+    TScoreLeftToolDlg dlg;
+    HotKeys->SetKey(before, 8);
+    const auto& hints = dlg.ScoreEditorTool->HintList;
+    ASSERT_EQ(hints.size(), 3U);
+    EXPECT_EQ(hints[0], GetLangTextE(5616) + " (Hotkey: K)");
+    EXPECT_EQ(hints[1], GetLangTextE(5673) + " (Hotkey: " + HotKeyName(HotKeys->GetKey(7)) + ")");
+    EXPECT_EQ(hints[2], GetLangTextE(5672));
+    dlg.UpdateTexts();
+    EXPECT_EQ(hints[0], GetLangTextE(5616) + " (Hotkey: " + HotKeyName(before) + ")");
 }
 
 } // namespace test_score_editor_window

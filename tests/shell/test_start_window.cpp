@@ -230,17 +230,19 @@ TEST_F(StartWindowTest, TheFetcherTakesOnlyASuccessfulTextAnswer)
 {
     struct Reply {
         const char* Head;
+        std::size_t Size;  // 0: a short page
         bool Ok;
     };
     const Reply replies[] = {
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", true},
-        {"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n", false},
-        {"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n", false},
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", 0, true},
+        {"HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n", 0, false},
+        {"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n", 0, false},
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", static_cast<std::size_t>(NewsPageLimit) + 1, false},
     };
     for (const Reply& r : replies) {
         QTcpServer server;
         ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        const std::string body = "<p>Seite</p>";
+        const std::string body = r.Size == 0 ? std::string("<p>Seite</p>") : std::string(r.Size, 'x');
         QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &r, &body] {
             QTcpSocket* socket = server.nextPendingConnection();
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &r, &body] {
@@ -262,9 +264,20 @@ TEST_F(StartWindowTest, TheFetcherTakesOnlyASuccessfulTextAnswer)
             QTest::qWait(10);
         ASSERT_TRUE(called) << r.Head;
         EXPECT_EQ(got.Ok, r.Ok) << r.Head;
-        if (r.Ok)
+        if (r.Ok) {
             EXPECT_EQ(got.Body, body);
+        }
     }
+    // Only a web address is fetched.
+    bool called = false;
+    TNewsAnswer got;
+    got.Ok = true;
+    DefaultNewsFetcher()("file:///etc/hostname", [&](const TNewsAnswer& a) {
+        called = true;
+        got = a;
+    });
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(got.Ok);
 }
 
 TEST(DiskSearch, TheMaskLosesItsExtensionAndMatchesInAnyCase)
