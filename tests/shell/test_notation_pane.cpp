@@ -7,7 +7,9 @@
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/grand_staff_song.h"
 
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 

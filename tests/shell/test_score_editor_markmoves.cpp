@@ -62,6 +62,8 @@ protected:
         TScoreEditor* view = w.PageView();
         ASSERT_NE(view, nullptr);
         view->SetWorkMode(swm_SelectMode);
+        // The page is laid out anew after an undo or a tool change.
+        view->RebuildAndPaint();
         bool first = true;
         for (const TNoteAt& n : notes) {
             ASSERT_TRUE(view->MarkStoredNote(MelodyTrack, 0, n.Tick, n.Key, first)) << n.Tick << " " << n.Key;
@@ -111,7 +113,7 @@ TEST_F(ScoreEditorMarkMoves, ArrowKeysMoveAChordAndAHeldNote)
         for (const TNoteAt& n : marked) {
             const auto found = melody().NoteList.FindNoteAt(n.Tick + c.Ticks, n.Key + c.Pitch);
             ASSERT_NE(found.On.Msg, nullptr) << c.Key << " " << n.Key;
-            EXPECT_EQ(noteOn(n.Tick, n.Key), nullptr) << c.Key << " " << n.Key;
+            EXPECT_EQ(melody().NoteList.CountNoteOns(n.Tick - 1, n.Tick, n.Key), 0) << c.Key << " " << n.Key;
         }
         const auto moved = melody().NoteList.FindNoteAt(held + c.Ticks, 84 + c.Pitch);
         EXPECT_EQ(moved.Off.Tick - moved.On.Tick, heldLength) << c.Key;
