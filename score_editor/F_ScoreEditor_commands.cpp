@@ -489,6 +489,12 @@ void TScoreEditorForm::AkkordeonToolChecked(int which, int cell)
     static constexpr std::uint8_t families[4] = {RepeatBellows, RepeatAltButton, RepeatTool3, RepeatTool4};
     m_lastToolFamily = families[which];
     m_lastToolCell = cell;
+    // The marked notes change first (one record), then the choice for the
+    // next note.
+    static constexpr int kinds[4] = {4, 3, 5, 6};
+    const bool first = cell == 1;
+    const int values[4] = {first ? 1 : 0, first ? -1 : 1, first ? 1 : 0, first ? -1 : 1};
+    view->ChangeMarkedNotes(values[which], kinds[which]);
     // The marked notes' bellows, alternative button and the two accordion
     // commands change with the marked-note edits of the view; the choices
     // for the next note are set here.
@@ -566,7 +572,6 @@ void TScoreEditorForm::repeatLastTool()
 
 void TScoreEditorForm::ExecuteToolCommand(int code, int shift)
 {
-    (void)shift;
     TScoreEditorBase* view = ActiveView();
     if (!view)
         return;
@@ -610,6 +615,10 @@ void TScoreEditorForm::ExecuteToolCommand(int code, int shift)
         AkkordeonTools[1]->SetSelected(view->GetAccordionAlt() ? 2 : 1);
         break;
     }
+    case CmdUp: view->MoveMarksVertically(1, shift); break;
+    case CmdDown: view->MoveMarksVertically(-1, shift); break;
+    case CmdRight: view->MoveMarksHorizontally(1, shift); break;
+    case CmdLeft: view->MoveMarksHorizontally(-1, shift); break;
     case CmdTabUp: view->ApplyToMarkedNotes(AttrTab, 1); break;
     case CmdTabDown: view->ApplyToMarkedNotes(AttrTab, -1); break;
     case CmdPageUp:
@@ -622,8 +631,7 @@ void TScoreEditorForm::ExecuteToolCommand(int code, int shift)
             (void)ApplyVoiceTool(code - CmdVoice1 + 1);
             view->RedrawInsertCursorAtMouse();
         }
-        // Q (11) calls nothing; the arrow moves of the marks come with the
-        // views' keyboard moves.
+        // Q (11) calls nothing.
         break;
     }
 }

@@ -352,6 +352,23 @@ public:
     // glyph instead) and its vertical offset.
     [[nodiscard]] static char32_t GhostHead(int headKind, int noteType, int& dy);
 
+    // ---- keyboard moves and accordion changes of the marks
+    // (K_ScoreEditorBase_markmoves.cpp); one record each, handed up.
+    // The accordion change of the kind (3 row by two, 4 bellows direction,
+    // 5 row holding the key, 6 next row holding the key) with the value on
+    // the first group of marked notes; when every mark is a karaoke
+    // syllable, their flag set (value 1) or cleared instead.
+    void ChangeMarkedNotes(int value, int kind);
+    // Direction +1 up, -1 down; bit 0 of shift is Shift. Marked notes move
+    // by a semitone (a button step on an accordion tablature staff), else
+    // marked staff symbols and texts by the small step (the large one,
+    // rounded, with Shift).
+    void MoveMarksVertically(int direction, int shift);
+    // Direction +1 right, -1 left. Marked notes move by half the current
+    // note value, else staff symbols, texts and lyrics by a 16th note (with
+    // Shift staff symbols by the large step in units).
+    void MoveMarksHorizontally(int direction, int shift);
+
     // ---- undo hand-up (K_ScoreEditorBase_undo.cpp)
     void HandUpUndo(std::unique_ptr<TUndoBasisObject> record, bool handUp);
     void RelayoutForUndo(const TUndoBasisObject& record);
@@ -903,6 +920,11 @@ protected:
     // n layout units as page units of the current scale, truncated.
     [[nodiscard]] std::int32_t units(double n) const;
     void applyToMarkedTexts(std::uint8_t kind, int command, std::int32_t a, std::int32_t b);
+    // The marked notes moved by the pitch step and tick offset, one record,
+    // the first previewed; false when no note is marked.
+    bool moveMarkedNotes(int pitchStep, std::int32_t tickOffset);
+    // A preview of the key, limited to 1..127, on the track's instrument.
+    void soundMovedNote(std::int32_t key, std::int32_t track);
     // Removes the entry of an object its deletion freed.
     void forgetDeleted(int index);
     // FHit cleared and filled for an object just placed on the current
