@@ -172,6 +172,18 @@ void TScoreOption_Spur_Frame::LoadFromScore(TScoreOptionsData& data)
     for (int i = 0; i < n; ++i)
         TrackListBox->addItem(QString::number(i));
     m_filling = false;
+    // The staffs may have changed on another page since this one was left:
+    // the staff edited before is found again by its index (the first when
+    // it is gone) and loaded without storing, so no store reaches a staff
+    // that no longer exists.
+    CurrentTrack = nullptr;
+    if (n == 0) {
+        SelectedTrack = -1;
+    } else {
+        if (SelectedTrack < 0 || SelectedTrack >= n)
+            SelectedTrack = 0;
+        SelectStartTrack();
+    }
     if (n == 1) {
         const int kind = Data->PrintSection->PrintTracks->GetAt(0)->KeyType;
         LinienAnfangOffenCheck->SetEnabled(kind != 1 && kind != 9 && kind != 10 && kind != 15);

@@ -607,6 +607,7 @@ TEST_F(ScoreLayoutPages, ShowingEveryScorePageWithoutAnEditChangesNothing)
     TPrintSectionData& s = *score->PrintSection;
     s.NotSize = 1.234;
     s.LineW = 1.234;
+    s.BeamH = 10.25; // halfway between two shown values
     s.TitelAllign = 2;
     s.TeL1ZorF = true;
     const auto before = textOf(s);
