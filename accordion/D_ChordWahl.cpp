@@ -54,6 +54,21 @@ QListWidget* chordWahlList(QWidget* parent, int left, int top, int width, int he
 
 } // namespace
 
+TGripPicture::TGripPicture(QWidget* parent, const std::string& gripCode, int originX, int originY, double zoom)
+    : plat::CustomControl(parent), m_gripCode(gripCode), m_x(originX), m_y(originY), m_zoom(zoom)
+{
+}
+
+void TGripPicture::Paint()
+{
+    plat::Canvas& c = GetCanvas();
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = m_gripCode.empty() ? plat::clFormColor : plat::clWhite;
+    c.FillRect({0, 0, width(), height()});
+    if (!m_gripCode.empty())
+        DrawGuitarChordOnCanvas(c, m_x, m_y, m_zoom, m_gripCode);
+}
+
 TGitiDlg::TGitiDlg(QWidget* Owner) : plat::Form(Owner), m_table(std::make_unique<TGripTable>())
 {
     SetClientSize(640, 440);

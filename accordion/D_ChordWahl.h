@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/plat_Control.h"
 #include "platform/plat_Form.h"
 
 class QLabel;
@@ -17,6 +18,22 @@ class TGripTable;
 class TQx_BitBttn;
 class TQx_ComboBox;
 class TZorListDrawDelegate;
+
+// The diagram of a grip code at an origin and zoom, on white; the form's
+// colour while there is no grip. The code is read where it is kept, so a
+// repaint shows the one chosen last.
+class TGripPicture : public plat::CustomControl {
+public:
+    TGripPicture(QWidget* parent, const std::string& gripCode, int originX, int originY, double zoom);
+
+protected:
+    void Paint() override;
+
+private:
+    const std::string& m_gripCode;
+    int m_x, m_y;
+    double m_zoom;
+};
 
 class TGitiDlg : public plat::Form {
 public:

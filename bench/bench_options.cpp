@@ -1,16 +1,18 @@
 // The program options dialog: created with every page frame and the three
 // copies (settings, hot keys, note maps) and shown on the general page
 // offscreen (target under 150 ms); a page switch, which stores the page
-// left, loads the page shown and paints it, also to and from each score
-// layout page (target under 16 ms); the score
+// left, loads the page shown and paints it (target under 16 ms); the score
 // options' comparison on a 64-staff score after one title change (target
-// under 1 ms; the working copy is made outside the timing).
+// under 1 ms; the working copy is made outside the timing); switches to each
+// settings and score layout page and back (16 ms each); opening the font
+// dialog with the installed faces (100 ms).
 #include "bench/bench_offscreen.h"
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "layout/u_ScoreData.h"
+#include "options/D_FontV6.h"
 #include "options/D_Optionen.h"
 #include "options/u_ScoreOptionsApply.h"
 
@@ -52,11 +54,10 @@ void BM_SwitchOptionsPage(benchmark::State& state)
 }
 BENCHMARK(BM_SwitchOptionsPage)->Unit(benchmark::kMillisecond);
 
-// A switch between the general page and one of the score layout pages
-// (chord symbols 22, page setup 23, notes 25, extended notation 26, titles
-// 27, spacing 29), each way storing, loading and painting; target under
-// 16 ms.
-void BM_SwitchScoreLayoutPage(benchmark::State& state)
+// A switch between the general page and one settings or score layout page
+// (the argument), both ways in one iteration: target under 16 ms for each
+// switch.
+void BM_SwitchPageAndBack(benchmark::State& state)
 {
     setUpOptionsGlobals();
     TOptionenDialog d;
@@ -64,14 +65,34 @@ void BM_SwitchScoreLayoutPage(benchmark::State& state)
     d.show();
     benchpages::waitExposed(d);
     const int page = static_cast<int>(state.range(0));
-    bool general = true;
     for (auto _ : state) {
-        general = !general;
-        d.ShowPage(general ? 2 : page);
+        d.ShowPage(page);
+        d.repaint();
+        d.ShowPage(2);
         d.repaint();
     }
 }
-BENCHMARK(BM_SwitchScoreLayoutPage)->Arg(22)->Arg(23)->Arg(25)->Arg(26)->Arg(27)->Arg(29)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchPageAndBack)
+    ->Arg(11)->Arg(12)->Arg(21)->Arg(24)->Arg(30)->Arg(31)
+    ->Arg(22)->Arg(23)->Arg(25)->Arg(26)->Arg(27)->Arg(29)
+    ->Unit(benchmark::kMillisecond);
+
+// The font dialog with its list of the installed faces, created and shown
+// offscreen (target under 100 ms).
+void BM_OpenFontDialog(benchmark::State& state)
+{
+    setUpOptionsGlobals();
+    for (auto _ : state) {
+        TFontV6Dlg dlg;
+        dlg.FontName = "Times New Roman";
+        dlg.FontSize = 168;
+        dlg.show();
+        benchpages::waitExposed(dlg);
+        dlg.repaint();
+        benchmark::DoNotOptimize(dlg.FontComboBox2);
+    }
+}
+BENCHMARK(BM_OpenFontDialog)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyScoreOptions(benchmark::State& state)
 {

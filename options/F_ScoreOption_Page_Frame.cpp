@@ -11,6 +11,7 @@
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/zor_prt.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "options/u_OptionsCommon.h"
 #include "options/u_OptionPageWidgets.h"
 #include "options/u_ScoreOptionsApply.h"
 #include "platform/plat_Form.h"
@@ -18,15 +19,6 @@
 namespace {
 
 constexpr int PageSetupOrientation = 1604, PageSetupFormat = 1611, PageSetupLayout = 1614;
-
-struct TPagePaperSize {
-    const char* Width;
-    const char* Height;
-};
-constexpr std::array<TPagePaperSize, 5> PagePaperSizes{{
-    // The A3 height and the Legal height are the values the program has
-    // always shown (not the ISO 420.0 and the US 355.6).
-    {"297.0", "422.0"}, {"210.0", "297.0"}, {"148.0", "210.0"}, {"215.9", "279.4"}, {"215.9", "355.7"}}};
 
 bool pageHasDigit(const std::string& s)
 {
@@ -48,20 +40,6 @@ std::int32_t pageUnitsOf(const std::string& text, std::int32_t ref1, std::int32_
 }
 
 } // namespace
-
-void PaperFormatMmTexts(int index, std::string& width, std::string& height)
-{
-    const TPagePaperSize& s = index >= 1 && index <= 5 ? PagePaperSizes[static_cast<std::size_t>(index - 1)]
-                                                       : PagePaperSizes[1];
-    width = s.Width;
-    height = s.Height;
-}
-
-const std::array<const char*, 6>& PaperFormatNames()
-{
-    static const std::array<const char*, 6> names{"...", "A3", "A4", "A5", "Letter", "Legal"};
-    return names;
-}
 
 TScoreOption_Page_Frame::TScoreOption_Page_Frame(QWidget* parent) : TOptionFrame(parent)
 {
@@ -118,8 +96,8 @@ void TScoreOption_Page_Frame::ApplyTexts()
     LayoutLabel->setText(QString::fromStdString(optw::Text(1635, ":")));
     ersteSeiteLeerCheck->SetCaption(optw::Text(1636));
     FormatComboBox->clear();
-    for (const char* name : PaperFormatNames())
-        FormatComboBox->addItem(QString::fromUtf8(name));
+    for (int i = 0; i < PaperFormatCount; ++i)
+        FormatComboBox->addItem(QString::fromStdString(PaperFormatName(i)));
     FormatComboBox->setCurrentIndex(1);
     LayoutComboBox->clear();
     for (int t : {1637, 1638, 1639})
@@ -286,7 +264,8 @@ void TScoreOption_Page_Frame::ApplyPaperFormat(bool store)
     std::int32_t w = refW, h = refH;
     if (index != 0) {
         std::string wt, ht;
-        PaperFormatMmTexts(index, wt, ht);
+        if (!PaperFormatMm(index, wt, ht))
+            (void)PaperFormatMm(2, wt, ht); // another index gives the A4 size
         const std::int32_t tw = pageUnitsOf(wt, refW, refH), th = pageUnitsOf(ht, refH, refW);
         const bool swap = HochCheck->Checked ? th < tw : th > tw;
         w = swap ? th : tw;

@@ -27,13 +27,6 @@ class TQx_CheckBox;
 class TQx_RadioBttn;
 class TQx_ZorGroupBox;
 
-// The paper size of a format index in millimetre texts, portrait: 1 "A3"
-// 297.0 x 422.0, 2 "A4", 3 "A5", 4 "Letter", 5 "Legal" 215.9 x 355.7; any
-// other index the A4 size. Index 0 (the user size) has no table size.
-void PaperFormatMmTexts(int index, std::string& width, std::string& height);
-// The entries of the paper list: "...", "A3", "A4", "A5", "Letter", "Legal".
-[[nodiscard]] const std::array<const char*, 6>& PaperFormatNames();
-
 class TScoreOption_Page_Frame : public TOptionFrame {
 public:
     explicit TScoreOption_Page_Frame(QWidget* parent = nullptr);

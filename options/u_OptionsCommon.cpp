@@ -1,6 +1,7 @@
 #include "options/u_OptionsCommon.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -48,4 +49,38 @@ void ClampNumberEdit(std::string& text, int& caret, int min, int max)
     }
     text = std::to_string(v);
     caret = std::clamp(keptCaret, 0, static_cast<int>(text.size()));
+}
+
+namespace {
+struct TOptionsPaperFormat {
+    const char* Name;
+    const char* Width;
+    const char* Height;
+};
+// A3 is kept at 422.0 mm and Legal at 355.7 mm as the designs give them
+// (deliberately, although the standards say 420.0 and 355.6): layouts saved
+// with these sizes keep matching their format.
+constexpr std::array<TOptionsPaperFormat, PaperFormatCount> OptionsPaperFormats{{
+    {"...", "", ""},
+    {"A3", "297.0", "422.0"},
+    {"A4", "210.0", "297.0"},
+    {"A5", "148.0", "210.0"},
+    {"Letter", "215.9", "279.4"},
+    {"Legal", "215.9", "355.7"},
+}};
+} // namespace
+
+std::string PaperFormatName(int index)
+{
+    return index >= 0 && index < PaperFormatCount ? OptionsPaperFormats[static_cast<std::size_t>(index)].Name
+                                                  : std::string();
+}
+
+bool PaperFormatMm(int index, std::string& width, std::string& height)
+{
+    if (index < 1 || index >= PaperFormatCount)
+        return false;
+    width = OptionsPaperFormats[static_cast<std::size_t>(index)].Width;
+    height = OptionsPaperFormats[static_cast<std::size_t>(index)].Height;
+    return true;
 }

@@ -18,7 +18,7 @@
 #include "model/u_Part.h"
 #include "model/u_TrackHeader.h"
 #include "render/K_FixScore.h"
-#include "sequencer/D_ControllerWahl.h"
+#include "sequencer/D_CtrlWahl.h"
 #include "sequencer/F_Editor.h"
 #include "sequencer/F_HostedPanes.h"
 #include "sequencer/k_Orv.h"
@@ -344,7 +344,7 @@ void TGraficCtrlForm::ChangeCtrlBttnClick()
     if (!m_song || m_track < 1)
         return;
     TControllerWahlDlg dlg(this);
-    dlg.Fill(*m_song, m_track, MainSettingInt(ctrlsetting::Controller, 7), m_container->Library());
+    dlg.Fill(m_song, m_track, MainSettingInt(ctrlsetting::Controller, 7), m_container->Library());
     // Its left 40 pixels right of the button, its bottom at the button's top.
     const QPoint at = CtrlBttn->mapToGlobal(QPoint(40, 0));
     dlg.move(at.x(), at.y() - dlg.height());

@@ -17,6 +17,7 @@
 #include "options/D_Optionen.h"
 #include "options/F_OptionFrame.h"
 #include "options/F_Option_General_Frame.h"
+#include "options/F_Option_Karaoke_Frame.h"
 #include "options/F_Option_KeySettings_Frame.h"
 #include "platform/plat_Keys.h"
 #include "tests/support/modal_steps.h"

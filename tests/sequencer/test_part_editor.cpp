@@ -43,7 +43,7 @@
 
 #include "editing/u_SongControl.h"
 #include "sequencer/D_Compressor.h"
-#include "sequencer/D_ControllerWahl.h"
+#include "sequencer/D_CtrlWahl.h"
 #include "sequencer/D_CtrlFunkWahl.h"
 #include "sequencer/u_CtrlFunkWahl.h"
 #include "sequencer/F_Editor.h"
@@ -788,9 +788,9 @@ TEST_F(PartEditor, ControllerChoiceStoresTheNumberAndShowsTheCutName)
     TGraficCtrlForm* c = e->CtrlEditor();
     modal_steps::WhenModal<TControllerWahlDlg>([](TControllerWahlDlg& d) {
         EXPECT_EQ(d.SelectedNumber(), 7); // the stored controller is selected
-        const auto found = d.ControllerList->findItems(QStringLiteral("115 Modulation Wheel Depth"), Qt::MatchExactly);
+        const auto found = d.CtrlListBox->findItems(QStringLiteral("Modulation Wheel Depth"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
-        d.ControllerList->setCurrentItem(found[0]);
+        d.CtrlListBox->setCurrentItem(found[0]);
         EXPECT_EQ(d.SelectedName(), "Modulation W");
         d.SetModalResult(plat::mrOk);
     });
