@@ -98,9 +98,7 @@ void TD_ExtendetOptions::SaveChordsToConfig(bool& changed)
     changed = false;
     if (!ScoreOptionsDlg || !MainSettings)
         return;
-    // The chord options are compared by the chord page itself, which
-    // reports a difference through its own store operation.
-    ScoreOption_Chords_Frame->SaveToConfig(*MainSettings);
+    ScoreOption_Chords_Frame->SaveChangesToConfig(*MainSettings, changed);
 }
 
 void TD_ExtendetOptions::HelpBtnClick()

@@ -247,8 +247,10 @@ void TScoreOption_ExtNotation_Frame::LoadFromScore(TScoreOptionsData& data)
         for (std::size_t i = 0; i < checks.size(); ++i)
             checks[i]->SetChecked(s.*ExtChecks[i].Field);
         const auto spins = extSpinList(*this);
-        for (std::size_t i = 0; i < spins.size(); ++i)
+        for (std::size_t i = 0; i < spins.size(); ++i) {
             spins[i]->setValue(s.*ExtSpins[i].Field);
+            m_shownWidths[i] = spins[i]->value();
+        }
         updateDependents();
     }
     // The glyphs the notation draws with, whatever a settings copy holds.
@@ -266,14 +268,12 @@ void TScoreOption_ExtNotation_Frame::SaveToScore(TScoreOptionsData& data)
     const auto checks = extCheckList(*this);
     for (std::size_t i = 0; i < checks.size(); ++i)
         s.*ExtChecks[i].Field = checks[i]->Checked;
-    // A spin shows one decimal: a width it was not moved from keeps its
-    // exact value.
+    // A spin shows one decimal: a width whose spin still shows what it
+    // showed after loading keeps its exact value.
     const auto spins = extSpinList(*this);
-    for (std::size_t i = 0; i < spins.size(); ++i) {
-        double& field = s.*ExtSpins[i].Field;
-        if (std::abs(spins[i]->value() - field) >= 0.05)
-            field = spins[i]->value();
-    }
+    for (std::size_t i = 0; i < spins.size(); ++i)
+        if (spins[i]->value() != m_shownWidths[i])
+            s.*ExtSpins[i].Field = spins[i]->value();
 }
 
 void TScoreOption_ExtNotation_Frame::SetBackBttnClick()

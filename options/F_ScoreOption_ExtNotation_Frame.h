@@ -80,4 +80,7 @@ private:
     void highlight(int panel, bool on);
     // The sub-checks and panels follow the six display checks.
     void updateDependents();
+    // The five widths as the spins showed them after LoadFromScore (one
+    // decimal): a spin still showing its value leaves the field exact.
+    std::array<double, 5> m_shownWidths{};
 };

@@ -10,9 +10,12 @@
 #include <QSlider>
 
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "options/D_ExtendetFrames.h"
 #include "options/D_Optionen.h"
 #include "options/D_SchlussTakt.h"
+#include "options/F_ScoreOption_Abstand_Frame.h"
 #include "options/u_OptionPageWidgets.h"
 #include "options/u_ScoreOptionsApply.h"
 
@@ -363,7 +366,24 @@ void TScoreOption_Noten_Frame::NoationExtendeBttnChange()
     if (!ScoreMode) {
         if (auto* d = dynamic_cast<TOptionenDialog*>(window()))
             d->ShowPage(26);
+        return;
     }
+    if (!Data || !Data->PrintSection)
+        return;
+    // The six checks of this page go into the working data first, so the
+    // extended notation page starts from them.
+    TPrintSectionData& s = *Data->PrintSection;
+    const TQx_CheckBox* checks[6] = {VereinfachtCheck,     VerbalkungsCheck, PausenInBalkenCheck,
+                                     PausenInTriolenCheck, DoppelpunktCheck, SingNotationCheck};
+    for (std::size_t i = 0; i < NotenDisplays.size(); ++i)
+        s.*NotenDisplays[i].Field = checks[i]->Checked;
+    TD_ExtendetOptions d(this);
+    d.ShowKind(TD_ExtendetOptions::KindExtNotation);
+    d.LoadExtNotationFromScore();
+    if (d.ShowModal() != plat::mrOk)
+        return;
+    d.SaveExtNotationToScore();
+    readDisplayFromScore();
 }
 
 void TScoreOption_Noten_Frame::DetailDichteBttnClick()
@@ -371,7 +391,29 @@ void TScoreOption_Noten_Frame::DetailDichteBttnClick()
     if (!ScoreMode) {
         if (auto* d = dynamic_cast<TOptionenDialog*>(window()))
             d->ShowPage(29);
+        return;
     }
+    if (!MainSettings)
+        return;
+    // The spacing table is program-wide: it is edited on the live settings
+    // and written at once; the score keeps only its density, which goes to
+    // the spacing page and comes back from it.
+    TD_ExtendetOptions d(this);
+    d.ShowKind(TD_ExtendetOptions::KindSpacing);
+    TScoreOption_Abstand_Frame& a = *d.ScoreOption_Abstand_Frame;
+    a.LoadFromConfig(*MainSettings, false);
+    const std::array<TQx_RadioBttn*, 4> mine{engCheck, standardCheck, weiteCheck, benutzerCheck};
+    const std::array<TQx_RadioBttn*, 4> theirs{a.EngRadioButton, a.StandardRadioButton, a.WeiteRadioButton,
+                                               a.UserRadioButton};
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        theirs[i]->SetChecked(mine[i]->Checked);
+    if (benutzerCheck->Checked)
+        a.UserRadioButtonClick();
+    if (d.ShowModal() != plat::mrOk)
+        return;
+    a.SaveTableToConfig(*MainSettings);
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        mine[i]->SetChecked(theirs[i]->Checked);
 }
 
 void TScoreOption_Noten_Frame::RastralComboBoxChange()

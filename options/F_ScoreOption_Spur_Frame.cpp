@@ -7,13 +7,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_PrintTrack.h"
+#include "options/D_ExtendetFrames.h"
 #include "options/D_Optionen.h"
+#include "options/D_ScoreOptions.h"
 #include "options/u_OptionPageWidgets.h"
 #include "options/u_ScoreOptionsApply.h"
+#include "platform/plat_PainterCanvas.h"
 
 namespace {
 
@@ -33,15 +38,43 @@ constexpr std::array<TSpurDistance, 5> SpurDistances{{
 
 std::string spurText(const QLineEdit* e) { return e->text().toStdString(); }
 
+constexpr int SpurItemHeight = 60;
+
+// A staff of the list as the score options dialog draws its print tracks:
+// the name and the staff's beginning (clef, key, meter, grouping lines).
+class SpurTrackDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!ScoreOptionsDlg) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        const QRect r = option.rect;
+        p->save();
+        p->setClipRect(r);
+        plat::PainterCanvas c(p, 96, false);
+        ScoreOptionsDlg->DrawTrackItem(index.row(), false, c, plat::TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
+                                       false, (option.state & QStyle::State_Selected) != 0);
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), SpurItemHeight};
+    }
+};
+
 } // namespace
 
 TScoreOption_Spur_Frame::TScoreOption_Spur_Frame(QWidget* parent) : TOptionFrame(parent)
 {
-    resize(520, 420);
+    resize(540, 420);
     TrackListBox = new QListWidget(this);
-    TrackListBox->setGeometry(8, 8, 110, 404);
+    TrackListBox->setGeometry(8, 8, 130, 404);
+    TrackListBox->setItemDelegate(new SpurTrackDelegate(TrackListBox));
     QObject::connect(TrackListBox, &QListWidget::currentRowChanged, this, [this] { TrackListBoxClick(); });
-    actSystem = optw::Group(this, 126, 8, 386, 404);
+    actSystem = optw::Group(this, 146, 8, 386, 404);
     SpurBox = optw::Group(actSystem, 8, 16, 370, 80);
     SpurnameEdit = optw::Edit(SpurBox, 10, 18, 230);
     Abk = optw::Label(SpurBox, 246, 20, 40);
@@ -166,12 +199,28 @@ void TScoreOption_Spur_Frame::LoadFromScore(TScoreOptionsData& data)
 {
     ScoreMode = true;
     Data = &data;
+    // The line view of the calling editor, when the score options dialog
+    // hosts the page.
+    if (ScoreOptionsDlg && &ScoreOptionsDlg->Data == &data)
+        LineView = ScoreOptionsDlg->LineView;
     m_filling = true;
     TrackListBox->clear();
     const int n = trackCount();
     for (int i = 0; i < n; ++i)
         TrackListBox->addItem(QString::number(i));
     m_filling = false;
+    // The staffs may have changed on another page since this one was left:
+    // the staff edited before is found again by its index (the first when
+    // it is gone) and loaded without storing, so no store reaches a staff
+    // that no longer exists.
+    CurrentTrack = nullptr;
+    if (n == 0) {
+        SelectedTrack = -1;
+    } else {
+        if (SelectedTrack < 0 || SelectedTrack >= n)
+            SelectedTrack = 0;
+        SelectStartTrack();
+    }
     if (n == 1) {
         const int kind = Data->PrintSection->PrintTracks->GetAt(0)->KeyType;
         LinienAnfangOffenCheck->SetEnabled(kind != 1 && kind != 9 && kind != 10 && kind != 15);
@@ -376,6 +425,33 @@ void TScoreOption_Spur_Frame::HarmonikaFontCheckClick()
 
 void TScoreOption_Spur_Frame::AkkordDarstellungBttnChange()
 {
-    // The chord symbol options are program-wide; the score options dialog
-    // shows them in its extended options dialog.
+    // Chord symbol spelling is program-wide: the live settings change at
+    // once, and the score dialog learns that the score's chords are to be
+    // laid out again (a later visit without a change does not take that back).
+    TD_ExtendetOptions d(this);
+    d.ShowKind(TD_ExtendetOptions::KindChords);
+    d.LoadChordsFromConfig();
+    if (d.ShowModal() != plat::mrOk)
+        return;
+    bool changed = false;
+    d.SaveChordsToConfig(changed);
+    if (changed && ScoreOptionsDlg)
+        ScoreOptionsDlg->Data.ChordOptionsChanged = true;
+}
+
+int TScoreOption_Spur_Frame::StaffCount() const { return TrackListBox->count(); }
+
+void TScoreOption_Spur_Frame::SelectStaff(int index)
+{
+    if (index >= 0 && index < TrackListBox->count()) {
+        SelectedTrack = index;
+        SelectStartTrack();
+        return;
+    }
+    // No staff: nothing is shown as chosen and nothing is stored.
+    m_filling = true;
+    TrackListBox->setCurrentRow(-1);
+    m_filling = false;
+    SelectedTrack = -1;
+    CurrentTrack = nullptr;
 }

@@ -35,6 +35,9 @@ public:
     void SaveToScore(TScoreOptionsData& data) override;
     // Loads the staff at SelectedTrack without storing the one shown before.
     void SelectStartTrack();
+    // The score options dialog's staff choice (-1 or beyond the list: none).
+    [[nodiscard]] int StaffCount() const override;
+    void SelectStaff(int index) override;
 
     void TrackListBoxClick();
     void AkkordDarstellungBttnChange();

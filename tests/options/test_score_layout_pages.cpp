@@ -2,7 +2,11 @@
 // window's Extras items) and on the score side (LoadFromScore and
 // SaveToScore on working data): titles and the tempo-mark dialog, page
 // setup, spacing, extended notation and the head dialog, notes and the
-// final-bar dialog, chord symbols and the staff page.
+// final-bar dialog, chord symbols and the staff page; then in the real
+// score options dialog from the notation menu: showing the pages and OK
+// changes nothing, the staff list, and the detail buttons of the notes and
+// staff pages with the extended options dialog.
+#include "tests/shell/grand_staff_song.h"
 #include "tests/shell/main_window_fixture.h"
 
 #include <QButtonGroup>
@@ -20,9 +24,11 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_ScoreData.h"
 #include "layout/u_Spacing.h"
+#include "options/D_ExtendetFrames.h"
 #include "options/D_GriffschriftKopf.h"
 #include "options/D_Optionen.h"
 #include "options/D_SchlussTakt.h"
+#include "options/D_ScoreOptions.h"
 #include "options/D_TempoEingabe.h"
 #include "options/F_ScoreOption_Abstand_Frame.h"
 #include "options/F_ScoreOption_Chords_Frame.h"
@@ -34,6 +40,9 @@
 #include "options/u_OptionPageWidgets.h"
 #include "options/u_ScoreOptionsApply.h"
 #include "render/u_NoteGlyphs.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
+#include "tests/editing/edit_fixture_song.h"
 #include "tests/support/modal_steps.h"
 
 namespace {
@@ -607,6 +616,7 @@ TEST_F(ScoreLayoutPages, ShowingEveryScorePageWithoutAnEditChangesNothing)
     TPrintSectionData& s = *score->PrintSection;
     s.NotSize = 1.234;
     s.LineW = 1.234;
+    s.BeamH = 10.25; // halfway between two shown values
     s.TitelAllign = 2;
     s.TeL1ZorF = true;
     const auto before = textOf(s);
@@ -627,6 +637,239 @@ TEST_F(ScoreLayoutPages, ShowingEveryScorePageWithoutAnEditChangesNothing)
     std::vector<TVoiceAssignment> voices;
     EXPECT_EQ(data.ApplyToScore(0, *score, voices), 0);
     EXPECT_EQ(textOf(*score->PrintSection), before);
+}
+
+// ------------------------------------------------------------ score options dialog
+
+// The pages in the real score options dialog, opened from the main window's
+// notation menu on the grand-staff song at 480 ticks a quarter.
+class ScoreLayoutDialog : public shelltest::GrandStaffWindowTest {
+protected:
+    void SetUp() override
+    {
+        GrandStaffWindowTest::SetUp();
+        resetSpacingState();
+        orv->MakeScorePane = nullptr;
+        orv->OpenFile(grandStaffSong("Seiten.tsn", 6), false, false);
+        song = orv->ShownSong();
+        ASSERT_NE(song, nullptr);
+        orv->ShowScoreButtonClick();
+        orv->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+        ASSERT_NE(pane, nullptr);
+        layout = pane->EditorWindow().ActiveView()->GetScoreData();
+        ASSERT_NE(layout, nullptr);
+    }
+    void TearDown() override
+    {
+        resetSpacingState();
+        GrandStaffWindowTest::TearDown();
+    }
+    void runItem(const char* item, const std::function<void(TScoreOptionsDlg&)>& act, bool ok)
+    {
+        bool opened = false;
+        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+            opened = true;
+            act(d);
+            if (d.isVisible())
+                (ok ? d.OkBtn : d.CancelBtn)->Click();
+        });
+        orv->Action(item)->trigger();
+        EXPECT_TRUE(opened) << item;
+    }
+    // Clicks the button and acts on the extended options dialog it opens.
+    static void extended(QPushButton* button, const std::function<void(TD_ExtendetOptions&)>& act)
+    {
+        bool opened = false;
+        modal_steps::WhenModal<TD_ExtendetOptions>([&](TD_ExtendetOptions& x) {
+            opened = true;
+            act(x);
+            // A step that ended early leaves the dialog to Cancel.
+            if (x.isVisible() && x.ModalResult() == plat::mrNone)
+                x.CancelBtn->Click();
+        });
+        click(button);
+        EXPECT_TRUE(opened);
+    }
+
+    TTapeSong* song = nullptr;
+    TScoreData* layout = nullptr;
+};
+
+// Showing the staff, notes, titles and page pages and OK keeps the score's
+// objects: nothing differs, so nothing is moved in (a title distance of 212
+// units shows as 9.0 mm, which would store 213).
+TEST_F(ScoreLayoutDialog, ShowingTheLayoutPagesAndOkChangesNothing)
+{
+    TPrintSectionData& s = *layout->PrintSection;
+    s.SpaceTop = 212;
+    s.FirstHH = 591;
+    s.NotSize = 1.234;
+    s.LineW = 1.234;
+    s.TitelAllign = 2;
+    s.TeL1ZorF = true;
+    layout->PrintTracks()[1]->DistChord = -20;
+    const TPrintSectionData* section = layout->PrintSection.get();
+    const auto text = textOf(s);
+    const auto bytes = edittest::SongBytes(*song);
+    for (const char* item : {"Spureinstellungen", "Notendarstellung", "TitelTexte", "Seiteneinstellungen"})
+        runItem(item, [](TScoreOptionsDlg& d) {
+            for (int page : {TScoreOptionsDlg::PageStaff, TScoreOptionsDlg::PageNotes, TScoreOptionsDlg::PageTitles,
+                             TScoreOptionsDlg::PagePage, TScoreOptionsDlg::PageStaff})
+                d.PageListBoxClick(page);
+            d.ScoreOption_Spur_Frame->TrackListBox->setCurrentRow(1);
+        }, true);
+    EXPECT_EQ(layout->PrintSection.get(), section);
+    EXPECT_EQ(textOf(*layout->PrintSection), text);
+    EXPECT_TRUE(edittest::SongBytes(*song) == bytes);
+}
+
+// The staff page opens on the first staff; the staff chosen stays chosen
+// when the page is shown again, and a staff removed meanwhile is never
+// written.
+TEST_F(ScoreLayoutDialog, StaffPageSelectsAStaffEachTimeItIsShown)
+{
+    runItem("Spureinstellungen", [](TScoreOptionsDlg& d) {
+        TScoreOption_Spur_Frame& f = *d.ScoreOption_Spur_Frame;
+        EXPECT_EQ(f.TrackListBox->currentRow(), 0);
+        EXPECT_EQ(f.SpurnameEdit->text().toStdString(), d.Data.PrintSection->PrintTracks->Items(0)->TrackTitle);
+        f.TrackListBox->setCurrentRow(1);
+        d.PageListBoxClick(TScoreOptionsDlg::PageNotes);
+        d.PageListBoxClick(TScoreOptionsDlg::PageStaff);
+        EXPECT_EQ(f.TrackListBox->currentRow(), 1);
+        EXPECT_EQ(f.CurrentTrack, d.Data.PrintSection->PrintTracks->Items(1));
+        // The second staff goes (as the arrangement page deletes one).
+        d.PageListBoxClick(TScoreOptionsDlg::PageNotes);
+        d.Data.PrintSection->PrintTracks->DeleteAndFree(1);
+        d.PageListBoxClick(TScoreOptionsDlg::PageStaff);
+        EXPECT_EQ(f.TrackListBox->count(), 1);
+        EXPECT_NE(f.CurrentTrack, nullptr);
+        EXPECT_EQ(f.CurrentTrack, d.Data.PrintSection->PrintTracks->Items(0));
+        type(f.SpurAbkEdit, QStringLiteral("Mel."));
+    }, true);
+    ASSERT_EQ(layout->PrintTracks().Count(), 1);
+    EXPECT_EQ(layout->PrintTracks()[0]->ShortTitle, "Mel.");
+}
+
+// The staff list draws each staff as the dialog's track entries do: its
+// name at the left and the beginning of the staff beside it.
+TEST_F(ScoreLayoutDialog, StaffListDrawsTheStaffs)
+{
+    runItem("Spureinstellungen", [](TScoreOptionsDlg& d) {
+        QListWidget& list = *d.ScoreOption_Spur_Frame->TrackListBox;
+        ASSERT_EQ(list.count(), 2);
+        const QRect row = list.visualItemRect(list.item(1));
+        EXPECT_EQ(row.height(), 60);
+        const QImage shown = list.viewport()->grab(row).toImage();
+        int name = 0, staff = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) < 100)
+                    ++(x < 68 ? name : staff);
+        EXPECT_GT(name, 20);
+        EXPECT_GT(staff, 40);
+    }, false);
+}
+
+// The notes page's extended-display button: the page's checks go into the
+// working data first, the extended notation page edits that data and shows
+// the program-wide heads only; OK there comes back into the notes page and
+// with the score dialog's OK into the score. Cancel there changes nothing.
+TEST_F(ScoreLayoutDialog, NotesPageExtendedDisplayOnTheScore)
+{
+    const bool easy = layout->PrintSection->NEasy;
+    runItem("Notendarstellung", [&](TScoreOptionsDlg& d) {
+        TScoreOption_Noten_Frame& n = *d.ScoreOption_Noten_Frame;
+        ASSERT_TRUE(n.ScoreMode);
+        n.DoppelpunktCheck->SetChecked(true);
+        extended(n.NotationExtendetBttn, [](TD_ExtendetOptions& x) {
+            EXPECT_EQ(x.Kind(), TD_ExtendetOptions::KindExtNotation);
+            TScoreOption_ExtNotation_Frame& e = *x.ScoreOption_ExtNotation_Frame;
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_TRUE(e.ScoreMode);
+            EXPECT_TRUE(e.DoppelpunktCheck->Checked);
+            EXPECT_FALSE(e.HeadBttns[0]->isVisible());
+            e.LineSpin->setValue(2.5);
+            click(e.VereinfachtCheck);
+            x.OkBtn->Click();
+        });
+        EXPECT_EQ(n.LineEdit->text(), QStringLiteral("2.5"));
+        EXPECT_EQ(n.VereinfachtCheck->Checked, !easy);
+        extended(n.NotationExtendetBttn, [](TD_ExtendetOptions& x) {
+            x.ScoreOption_ExtNotation_Frame->LineSpin->setValue(0.5);
+            x.CancelBtn->Click();
+        });
+        EXPECT_EQ(n.LineEdit->text(), QStringLiteral("2.5"));
+    }, true);
+    EXPECT_DOUBLE_EQ(layout->PrintSection->LineW, 2.5);
+    EXPECT_EQ(layout->PrintSection->NEasy, !easy);
+    EXPECT_TRUE(layout->PrintSection->NDouble);
+}
+
+// The density button: the spacing page edits the program-wide table on the
+// live settings (written at once on its OK) and takes the notes page's
+// density both ways; its Cancel leaves settings and table alone.
+TEST_F(ScoreLayoutDialog, NotesPageDensityEditsTheProgramWideTable)
+{
+    MainSettings->SetInteger(2501, 150);
+    runItem("Notendarstellung", [&](TScoreOptionsDlg& d) {
+        TScoreOption_Noten_Frame& n = *d.ScoreOption_Noten_Frame;
+        n.benutzerCheck->SetChecked(true);
+        extended(n.DetailDichteBttn, [](TD_ExtendetOptions& x) {
+            EXPECT_EQ(x.Kind(), TD_ExtendetOptions::KindSpacing);
+            TScoreOption_Abstand_Frame& a = *x.ScoreOption_Abstand_Frame;
+            EXPECT_TRUE(a.UserRadioButton->Checked);
+            EXPECT_TRUE(a.AbstandListBox->isEnabled());
+            EXPECT_EQ(a.Values[0], 150);
+            a.AbstandListBox->setCurrentRow(0);
+            type(a.Abstandwert, QStringLiteral("99"));
+            click(a.WeiteRadioButton);
+            x.OkBtn->Click();
+        });
+        EXPECT_TRUE(n.weiteCheck->Checked);
+        EXPECT_EQ(MainSettings->GetInteger(2501, 0), 99);
+        EXPECT_EQ(spacingState().widths[0], 99);
+        extended(n.DetailDichteBttn, [](TD_ExtendetOptions& x) {
+            TScoreOption_Abstand_Frame& a = *x.ScoreOption_Abstand_Frame;
+            EXPECT_TRUE(a.WeiteRadioButton->Checked);
+            EXPECT_FALSE(a.AbstandListBox->isEnabled());
+            click(a.UserRadioButton);
+            a.AbstandListBox->setCurrentRow(0);
+            type(a.Abstandwert, QStringLiteral("77"));
+            x.CancelBtn->Click();
+        });
+        EXPECT_TRUE(n.weiteCheck->Checked);
+    }, true);
+    EXPECT_EQ(MainSettings->GetInteger(2501, 0), 99);
+    EXPECT_EQ(spacingState().widths[0], 99);
+    EXPECT_EQ(layout->PrintSection->NotSpace, 2);
+}
+
+// The staff page's chord button stores the program-wide chord symbols at
+// once; the score dialog reports the change, also after a later visit that
+// changed nothing.
+TEST_F(ScoreLayoutDialog, StaffPageChordSymbolsAreProgramWide)
+{
+    MainSettings->SetInteger(1720, 0);
+    runItem("Spureinstellungen", [](TScoreOptionsDlg& d) {
+        TScoreOption_Spur_Frame& f = *d.ScoreOption_Spur_Frame;
+        EXPECT_FALSE(d.Data.ChordOptionsChanged);
+        extended(f.AkkordExtBtn, [](TD_ExtendetOptions& x) {
+            EXPECT_EQ(x.Kind(), TD_ExtendetOptions::KindChords);
+            EXPECT_EQ(x.ScoreOption_Chords_Frame->PressedCode(0), 0);
+            click(x.ScoreOption_Chords_Frame->Groups[0]->button(1));
+            x.OkBtn->Click();
+        });
+        EXPECT_TRUE(d.Data.ChordOptionsChanged);
+        EXPECT_EQ(MainSettings->GetInteger(1720, 0), 1);
+        extended(f.AkkordExtBtn, [](TD_ExtendetOptions& x) {
+            EXPECT_EQ(x.ScoreOption_Chords_Frame->PressedCode(0), 1);
+            x.OkBtn->Click();
+        });
+        EXPECT_TRUE(d.Data.ChordOptionsChanged);
+    }, false);
+    EXPECT_EQ(MainSettings->GetInteger(1720, 0), 1);
 }
 
 } // namespace test_score_layout_pages
