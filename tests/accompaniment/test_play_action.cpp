@@ -178,8 +178,9 @@ TEST(PlayAction, AHiddenTrackRendersNothingAndSortsLast)
         EXPECT_NE(list.Items(i), &PlayActions().Tracks[3]);
     }
     for (const TPlayRecord& r : f.renderAll(20)) {
-        if (r.Type == playrec::Midi)
+        if (r.Type == playrec::Midi) {
             EXPECT_EQ(r.Track, 1);
+        }
     }
 }
 
