@@ -62,6 +62,9 @@ void TPatternPlayer::MarkFilled(int index)
 
 void TPatternPlayer::Start(bool withThread)
 {
+    // A worker of an earlier play that reported its end and was not yet
+    // joined.
+    Join();
     m_restart.store(false);
     m_activity1 = m_activity2 = 0;
     m_currentTick.store(0);
