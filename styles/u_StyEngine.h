@@ -37,7 +37,8 @@ public:
     // Arms the one-shot timer delayMs ahead, replacing an armed one; returns
     // the token the callback will be given. Armed from within a callback
     // the delay counts from that callback's deadline, so the chain keeps to
-    // absolute times however late a callback ran.
+    // absolute times however late a callback ran; armed from elsewhere it
+    // counts from the start of the current millisecond of NowMs.
     virtual std::uint64_t Arm(int delayMs) = 0;
     // Disarms; from another thread also waits for a running callback.
     virtual void Cancel() = 0;

@@ -34,7 +34,11 @@ std::uint64_t TStyRealTimer::Arm(int delayMs)
 {
     std::lock_guard lock(m_mutex);
     const bool fromCallback = m_running && std::this_thread::get_id() == m_thread.get_id();
-    const std::int64_t base = fromCallback ? m_firingNs : styMonotonicNs();
+    // Armed from elsewhere the delay counts from the start of the clock's
+    // current millisecond, so the chain's deadlines fall on the whole
+    // milliseconds that NowMs reports and records due then are not sent a
+    // fraction of a millisecond late.
+    const std::int64_t base = fromCallback ? m_firingNs : styMonotonicNs() / 1000000 * 1000000;
     m_deadlineNs = base + std::int64_t(delayMs) * 1000000;
     m_armed = true;
     ++m_token;
