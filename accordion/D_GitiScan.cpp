@@ -54,11 +54,5 @@ void TGitiScanDlg::ActLibComboBoxChange() { SetMainSettingInt(SettingGripLibrary
 
 void TGitiScanDlg::FormKeyPress(char32_t& ch)
 {
-    if (ch == 13) {
-        ch = 0;
-        SetModalResult(plat::mrOk);
-    } else if (ch == 27) {
-        ch = 0;
-        SetModalResult(plat::mrAbort);
-    }
+    (void)EndModalByKey(ch, plat::mrOk, plat::mrAbort);
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -15,7 +17,8 @@
 namespace {
 
 constexpr int MidiAnalyserMinHeight = 280;
-constexpr int SettingMidiAnalyserDataPercent = 1901;
+constexpr int SettingMidiAnalyserDataPercent = 1901, SettingMidiAnalyserBounds = 1002;
+constexpr int MidiAnalyserLabelX = 8, MidiAnalyserValueX = 100, MidiAnalyserRedX = 180;
 constexpr plat::TColor MidiAnalyserTitleColor = 6974830;
 constexpr const char* ReportSeparator = "\xC2\xA6"; // "¦"
 constexpr int MidiAnalyserPageTexts[11] = {13505, 13520, 13540, 13550, 13580, 13590, 13620, 13630, 13670, 13680, 13690};
@@ -51,9 +54,20 @@ QLabel* midiLabel(QWidget* parent) { return new QLabel(parent); }
 
 TMIDIAnalyserDlg::TMIDIAnalyserDlg(QWidget* Owner) : plat::Form(Owner)
 {
-    resize(886, 690);
     setMinimumHeight(MidiAnalyserMinHeight);
-    Position = plat::FormPosition::MainFormCenter;
+    // The bounds of the last time; centred on the screen the first time.
+    Position = plat::FormPosition::ScreenCenter;
+    resize(886, 690);
+    if (MainSettings) {
+        const TConfigWindow* w = MainSettings->GetWindow(SettingMidiAnalyserBounds, -1, -1, 886, 690, false);
+        resize(std::max(w->Width, 100), std::max(w->Height, MidiAnalyserMinHeight));
+        if (w->Left >= 0 && w->Top >= 0) {
+            Position = plat::FormPosition::Designed;
+            move(w->Left, w->Top);
+        }
+        if (w->Maximised)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
     KeyPreview = true;
     SetColor(plat::clFormColor);
     SetCaption(GetLangText(13500, "MIDI-Analyser"));
@@ -81,6 +95,16 @@ TMIDIAnalyserDlg::TMIDIAnalyserDlg(QWidget* Owner) : plat::Form(Owner)
     TakeItBttn->setEnabled(false);
     for (int t : MidiAnalyserPageTexts)
         MainMsgListBox->addItem(QString::fromStdString(GetLangTextE(t)));
+    m_reportDraw = new TZorListDrawDelegate(EventListBox, 16,
+                                            [this](plat::Canvas& c, const plat::TRect& r, int index, bool selected) {
+                                                drawReportLine(c, r, index, selected);
+                                            });
+    EventListBox->setItemDelegate(m_reportDraw);
+    m_pageDraw = new TZorListDrawDelegate(MainMsgListBox, 40,
+                                          [this](plat::Canvas& c, const plat::TRect& r, int index, bool selected) {
+                                              drawPageItem(c, r, index, selected);
+                                          });
+    MainMsgListBox->setItemDelegate(m_pageDraw);
     m_dataPercent = std::clamp(MainSettingInt(SettingMidiAnalyserDataPercent, 30), 5, 95);
     QObject::connect(MainMsgListBox, &QListWidget::currentRowChanged, this, [this](int row) { ShowPage(row); });
     QObject::connect(EventListBox, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -92,6 +116,11 @@ TMIDIAnalyserDlg::TMIDIAnalyserDlg(QWidget* Owner) : plat::Form(Owner)
 
 TMIDIAnalyserDlg::~TMIDIAnalyserDlg()
 {
+    if (MainSettings) {
+        const bool maximised = isMaximized();
+        const QRect g = maximised ? normalGeometry() : geometry();
+        MainSettings->SetWindow(SettingMidiAnalyserBounds, g.left(), g.top(), g.width(), g.height(), maximised);
+    }
     const int below = std::max(1, height() - 30 - 3);
     SetMainSettingInt(SettingMidiAnalyserDataPercent,
                       static_cast<int>(std::lround(DataPanel->height() / (below / 100.0))));
@@ -198,11 +227,69 @@ void TMIDIAnalyserDlg::showEvent(QShowEvent* e)
     ShowPage(0);
 }
 
+namespace {
+
+void midiAnalyserItemFace(plat::Canvas& c, const plat::TRect& r, bool selected)
+{
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = selected ? MidiAnalyserTitleColor : plat::clWhite;
+    c.FillRect(r);
+    c.Brush.Style = plat::TBrushStyle::bsClear;
+    c.Font.Color = selected ? plat::clWhite : plat::clBlack;
+    c.SetTextAlign(plat::TA_BASELINE);
+}
+
+} // namespace
+
+// A report line: the label, the value and, in red, what follows "/$".
+void TMIDIAnalyserDlg::drawReportLine(plat::Canvas& c, const plat::TRect& r, int index, bool selected) const
+{
+    midiAnalyserItemFace(c, r, selected);
+    if (index < 0 || index >= EventListBox->count())
+        return;
+    const std::string line = EventListBox->item(index)->text().toStdString();
+    const std::size_t sep = line.find(ReportSeparator);
+    const std::string label = line.substr(0, sep);
+    std::string value = sep == std::string::npos ? std::string() : line.substr(sep + std::string(ReportSeparator).size());
+    std::string red;
+    if (const std::size_t mark = value.find("/$"); mark != std::string::npos) {
+        red = value.substr(mark + 2);
+        value.erase(mark);
+    }
+    const int baseline = r.Bottom - 4;
+    c.TextOut(r.Left + MidiAnalyserLabelX, baseline, label);
+    c.TextOut(r.Left + MidiAnalyserValueX, baseline, value);
+    if (!red.empty()) {
+        if (!selected)
+            c.Font.Color = plat::clRed;
+        c.TextOut(r.Left + MidiAnalyserRedX, baseline, red);
+    }
+}
+
+// A page entry in two lines: the text before "/" and, 20 pixels lower, the rest.
+void TMIDIAnalyserDlg::drawPageItem(plat::Canvas& c, const plat::TRect& r, int index, bool selected) const
+{
+    midiAnalyserItemFace(c, r, selected);
+    if (index < 0 || index >= MainMsgListBox->count())
+        return;
+    const std::string text = MainMsgListBox->item(index)->text().toStdString();
+    const std::size_t slash = text.find('/');
+    const int baseline = r.Top + 16;
+    c.TextOut(r.Left + 12, baseline, text.substr(0, slash));
+    if (slash != std::string::npos)
+        c.TextOut(r.Left + 12, baseline + 20, text.substr(slash + 1));
+}
+
 void TMIDIAnalyserDlg::arrange()
 {
     const int w = width(), h = height();
     const int bottomBar = 40, listWidth = 180, titleHeight = 30;
     MainMsgListBox->setGeometry(0, 0, listWidth, h - bottomBar);
+    // The page entries share the list's height.
+    if (m_pageDraw) {
+        m_pageDraw->SetHeight(std::max(13, (h - bottomBar - 2) / MainMsgListBox->count()));
+        MainMsgListBox->doItemsLayout();
+    }
     const int right = w - listWidth;
     TitelPanel->setGeometry(listWidth, 0, right, titleHeight);
     PageTitel->setGeometry(8, 6, right - 16, 18);

@@ -16,6 +16,7 @@
 
 class QLabel;
 class QListWidget;
+class TZorListDrawDelegate;
 class QPlainTextEdit;
 class TQx_BitBttn;
 class TQx_ZorGroupBox;
@@ -77,6 +78,10 @@ protected:
 
 private:
     void arrange();
+    void drawReportLine(plat::Canvas& c, const plat::TRect& r, int index, bool selected) const;
+    void drawPageItem(plat::Canvas& c, const plat::TRect& r, int index, bool selected) const;
+    TZorListDrawDelegate* m_reportDraw = nullptr;
+    TZorListDrawDelegate* m_pageDraw = nullptr;
     TMidiAnalyserSong m_song;
     TMidiTextCounts m_counts;
     int m_dataPercent = 30;

@@ -374,14 +374,7 @@ TUndoRecordPtr GlobalAction_TransposeSong(TTapeSong& song, std::int32_t semitone
         if (track.Type == 1 || (track.Condition & (ntc::None | ntc::Hide | ntc::DeleteTrack)) != 0)
             continue;
         for (int i = 0; i < track.Parts.Count(); ++i) {
-            TPart& part = *track.Parts[i];
-            partItem->AddPart(t, 0, part.Name, nullptr, part.StartTick, i, 0);
-            std::vector<TStayedNote> stayed = GlobalAction_TransposePartNotes(song, part, semitones);
-            if (!stayed.empty()) {
-                auto s = std::make_unique<TStayedNotes>(t, part.StartTick);
-                s->Notes = std::move(stayed);
-                partItem->Saved.Add(std::move(s));
-            }
+            PartTrackAction_AddTransposedPart(*partItem, song, t, *track.Parts[i], i, semitones);
         }
     }
     if (withChords)

@@ -258,7 +258,7 @@ namespace parttext {
 inline constexpr int TrackDeleted = 13270, TrackSettings = 13271, TrackCopied = 13272, TrackImported = 13276,
                      Inserted = 13280, Removed = 13281, Moved = 13282, Joined = 13283, Split = 13286,
                      Length = 13287, Renamed = 13291, TimeInPart = 13292, TrackInstrument = 13295,
-                     Stretched = 13296;
+                     Stretched = 13296, TrackTransposed = 13275, PartsTransposed = 13290;
 }
 
 // Every part of the track with first tick < tick < last tick: its notes are
@@ -421,6 +421,17 @@ struct TTrackPart {
     int Track = 0;
     TPart* Part = nullptr;
 };
+// Transposes the notes of the listed parts by the semitones (keys kept in
+// 1..127) as one record of the text (kind 3, code 10): one part item with
+// the semitones, every part (track, first tick) and the notes that stayed
+// (item text 13290).
+// None for 0 semitones or no part of the song.
+[[nodiscard]] std::unique_ptr<TUndoBasisObject> PartTrackAction_TransposeParts(TTapeSong& song,
+                                                                              const std::vector<TTrackPart>& parts,
+                                                                              int semitones, int textNumber);
+// Adds one part to a transposition's part item and transposes it.
+void PartTrackAction_AddTransposedPart(TUndoPartObject& item, TTapeSong& song, int track, TPart& part, int index,
+                                       int semitones);
 [[nodiscard]] std::unique_ptr<TUndoBasisObject> PartTrackAction_RenameParts(TTapeSong& song,
                                                                            const std::vector<TTrackPart>& parts,
                                                                            const std::string& name);

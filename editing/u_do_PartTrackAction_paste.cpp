@@ -323,6 +323,39 @@ std::unique_ptr<TUndoBasisObject> PartTrackAction_SplitSelectedParts(TTapeSong& 
     return record;
 }
 
+void PartTrackAction_AddTransposedPart(TUndoPartObject& item, TTapeSong& song, int track, TPart& part, int index,
+                                       int semitones)
+{
+    item.AddPart(track, 0, part.Name, nullptr, part.StartTick, index, 0);
+    std::vector<TStayedNote> stayed = PartTrackAction_TransposePart(song, part, semitones);
+    if (!stayed.empty()) {
+        auto s = std::make_unique<TStayedNotes>(track, part.StartTick);
+        s->Notes = std::move(stayed);
+        item.Saved.Add(std::move(s));
+    }
+}
+
+std::unique_ptr<TUndoBasisObject> PartTrackAction_TransposeParts(TTapeSong& song, const std::vector<TTrackPart>& parts,
+                                                                int semitones, int textNumber)
+{
+    if (semitones == 0)
+        return nullptr;
+    auto item = PartTrackAction_NewItem(parttext::PartsTransposed, partcode::Transposed);
+    item->Value = semitones;
+    for (const TTrackPart& tp : parts) {
+        if (!tp.Part || !IsSongTrack(tp.Track))
+            continue;
+        const int index = song.Track(tp.Track).Parts.IndexOf(tp.Part);
+        if (index >= 0)
+            PartTrackAction_AddTransposedPart(*item, song, tp.Track, *tp.Part, index, semitones);
+    }
+    if (item->Parts.Empty())
+        return nullptr;
+    auto record = std::make_unique<TUndoBasisObject>(textNumber, partcode::Transposed, ukind::Part);
+    record->Saved.Add(std::move(item));
+    return record;
+}
+
 std::unique_ptr<TUndoBasisObject> PartTrackAction_RenameParts(TTapeSong& song, const std::vector<TTrackPart>& parts,
                                                              const std::string& name)
 {

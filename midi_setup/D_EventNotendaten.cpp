@@ -6,6 +6,7 @@
 #include "model/zor_GuitarLib.h"
 
 #include "midi_setup/D_EventNotendaten.h"
+#include "accordion/D_ChordWahl.h"
 
 #include <algorithm>
 
@@ -48,27 +49,6 @@ constexpr int CaptionNote = 7963, CaptionChord = 7964, CaptionText = 7965, Capti
 // The largest number a position field takes, and its digits.
 constexpr std::int32_t LargestField = 65535;
 constexpr int FieldDigits = 5;
-
-// The chord grip picture: the diagram on white, or the button face colour
-// without a grip.
-class EventGripPicture : public plat::CustomControl {
-public:
-    explicit EventGripPicture(QWidget* parent, const std::string& grip) : plat::CustomControl(parent), m_grip(grip) {}
-
-protected:
-    void Paint() override
-    {
-        plat::Canvas& c = GetCanvas();
-        c.Brush.Style = plat::TBrushStyle::bsSolid;
-        c.Brush.Color = m_grip.empty() ? plat::clFormColor : plat::clWhite;
-        c.FillRect({0, 0, width(), height()});
-        if (!m_grip.empty())
-            DrawGuitarChordOnCanvas(c, 18, 62, 0.5, m_grip);
-    }
-
-private:
-    const std::string& m_grip;
-};
 
 QLabel* eventLabel(QWidget* parent, int l, int t, int w, const std::string& text)
 {
@@ -162,7 +142,7 @@ TEventDlg::TEventDlg(QWidget* Owner) : plat::Form(Owner)
     QWidget* text = page("TextChordSheet");
     eventLabel(text, 12, 8, 100, labelled(TextText));
     TextEdit = edit(text, "TextEdit", 12, 26, 376);
-    GripPicture = new EventGripPicture(text, m_grip);
+    GripPicture = new TGripPicture(text, m_grip, 18, 62, 0.5);
     GripPicture->setObjectName("GripPicture");
     GripPicture->setGeometry(12, 56, 60, 70);
     GripChangeBtn = eventButton(text, 80, 56, 100, GetLangTextE(TextEventChange) + "...", plat::mrNone);

@@ -435,13 +435,7 @@ void TMIDIOutChangeDlg::TestPianoMouseUp()
 
 void TMIDIOutChangeDlg::FormKeyPress(char32_t& ch)
 {
-    if (ch == 13) {
-        ch = 0;
-        SetModalResult(plat::mrOk);
-    } else if (ch == 27) {
-        ch = 0;
-        SetModalResult(plat::mrAbort);
-    }
+    (void)EndModalByKey(ch, plat::mrOk, plat::mrAbort);
 }
 
 void TMIDIOutChangeDlg::DrawDeviceRow(plat::Canvas& c, const plat::TRect& r, int Row, bool Selected) const

@@ -225,13 +225,7 @@ void TMetaEventDlg::FormShow()
 
 void TMetaEventDlg::FormKeyPress(char32_t& ch)
 {
-    if (ch == 13) {
-        ch = 0;
-        SetModalResult(plat::mrOk);
-    } else if (ch == 27) {
-        ch = 0;
-        SetModalResult(plat::mrAbort);
-    }
+    (void)EndModalByKey(ch, plat::mrOk, plat::mrAbort);
 }
 
 bool TMetaEventDlg::eventFilter(QObject* o, QEvent* e)

@@ -22,6 +22,15 @@ constexpr int TextListSettingFolder = 1069;
 
 std::string textListFilter() { return "TXT-" + GetLangTextE(8602) + " (*.txt)|*.TXT"; }
 
+// The text list file to save or open, from the folder used last.
+bool chooseTextList(const decltype(T_MIDIOutDlg::ChooseFile)& choose, const std::string& caption, bool open,
+                    std::string& path)
+{
+    int filter = 1;
+    return choose(caption, textListFilter(), "txt", MainSettingString(TextListSettingFolder, UserDataFolder), path,
+                      filter, open);
+}
+
 } // namespace
 
 TInstrFamily* T_MIDIOutDlg::textListFamily() const
@@ -39,12 +48,8 @@ void T_MIDIOutDlg::SaveToTxtBttnClick()
 {
     const int page = OutPages->currentIndex();
     TInstrFamily* family = textListFamily();
-    if (!family)
-        return;
     std::string path;
-    int filter = 1;
-    if (!ChooseFile(GetLangTextE(12901) + " - *.TXT", textListFilter(), "txt",
-                    MainSettingString(TextListSettingFolder, UserDataFolder), path, filter, false))
+    if (!family || !chooseTextList(ChooseFile, GetLangTextE(12901) + " - *.TXT", false, path))
         return;
     const TTextLines lines = page == PageSysex ? SysexListLines(*family) : DevListLines(*family);
     try {
@@ -60,12 +65,8 @@ void T_MIDIOutDlg::LoadFromTxtBttnClick()
 {
     const int page = OutPages->currentIndex();
     TInstrFamily* family = textListFamily();
-    if (!family)
-        return;
     std::string path;
-    int filter = 1;
-    if (!ChooseFile(GetLangTextE(12900) + " - TXT", textListFilter(), "txt",
-                    MainSettingString(TextListSettingFolder, UserDataFolder), path, filter, true))
+    if (!family || !chooseTextList(ChooseFile, GetLangTextE(12900) + " - TXT", true, path))
         return;
     TTextLines lines;
     try {

@@ -11,6 +11,7 @@
 
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_tool.h"
+#include "model/u_ExtInfo.h"
 
 namespace {
 

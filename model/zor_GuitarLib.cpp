@@ -70,7 +70,14 @@ std::unique_ptr<TGitiLibrary> ReadGripLibraryFile(const std::string& path, std::
         if (!FileIsPresent(path))
             throw EReadError("file not found");
         std::unique_ptr<TGitiLibrary> lib;
-        if (!ReadDocumentFile(path, [&](TReader& r, const TFileHeader&) { lib = TGitiLibrary::CreateFromReader(r); }))
+        const bool read = ReadDocumentFile(path, [&](TReader& r, const TFileHeader& header) {
+            // A grip library of header version 1 names no object versions:
+            // the built-in ones stay in force (names as filer strings).
+            if (header.Version == 1)
+                r.LoadedObjectVersions = DefaultCurrentObjectVersions();
+            lib = TGitiLibrary::CreateFromReader(r);
+        });
+        if (!read)
             throw EReadError("no file header");
         if (error)
             error->clear();

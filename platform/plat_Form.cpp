@@ -76,6 +76,15 @@ int Form::ShowModal()
     return m_modalResult;
 }
 
+bool Form::EndModalByKey(char32_t& ch, int enterResult, int escapeResult)
+{
+    if (ch != 13 && ch != 27)
+        return false;
+    SetModalResult(ch == 13 ? enterResult : escapeResult);
+    ch = 0;
+    return true;
+}
+
 void Form::SetModalResult(int value)
 {
     m_modalResult = value;

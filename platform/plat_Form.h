@@ -107,6 +107,10 @@ protected:
     // ch the typed character. Set key or ch to 0 to swallow the key.
     virtual void FormKeyDown(int& /*key*/, Qt::KeyboardModifiers /*mods*/) {}
     virtual void FormKeyPress(char32_t& /*ch*/) {}
+    // The usual key preview of a dialog: Enter ends it with enterResult,
+    // Escape with escapeResult; both keys are swallowed. False for any
+    // other character.
+    bool EndModalByKey(char32_t& ch, int enterResult, int escapeResult);
     // Asked before the modal form closes; ModalResult() tells why.
     [[nodiscard]] virtual bool FormCloseQuery() { return true; }
     virtual void onWindowTimer(int /*id*/) {}

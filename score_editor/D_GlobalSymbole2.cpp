@@ -11,15 +11,18 @@
 #include <QSpinBox>
 
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_FileDialogs.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_prt.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "accordion/D_ChordWahl.h"
 #include "layout/u_FreeDraw.h"
 
 namespace pageobjectdlg {
 
-constexpr int OkText = 7100, CancelText = 7101;
+constexpr int OkText = 7100, CancelText = 7101, HelpText = 7106, ChangeText = 7982, LoadText = 16900;
+constexpr const char* PageObjectHelpTopic = "?3.5.7_0,a3,a3.5";
 
 // A label and its millimetre field in a row of the values box.
 QLineEdit* lengthRow(QGroupBox* box, int text, int top, QLabel*& label)
@@ -85,6 +88,17 @@ TGlobalSymbol2::TGlobalSymbol2(QWidget* Owner) : plat::Form(Owner)
     AkkordEdit = new QLineEdit(ChordGroupBox);
     AkkordEdit->setObjectName(QStringLiteral("AkkordEdit"));
     AkkordEdit->setGeometry(10, 24, 196, 22);
+    GitiPanel = new TQx_ZorPanel(ChordGroupBox);
+    GitiPanel->setGeometry(10, 54, 92, 110);
+    GitiPanel->BorderColor = plat::clGroupBorder;
+    GitiImage = new TGripPicture(GitiPanel, m_gripCode, 18, 55, 0.7);
+    GitiImage->setObjectName(QStringLiteral("GitiImage"));
+    GitiImage->setGeometry(1, 1, 90, 108);
+    ChordChangeButton = new TQx_BitBttn(ChordGroupBox);
+    ChordChangeButton->setObjectName(QStringLiteral("ChordChangeButton"));
+    ChordChangeButton->setGeometry(110, 54, 96, 25);
+    ChordChangeButton->SetCaption(GetLangTextE(ChangeText));
+    ChordChangeButton->OnClick = [this](QObject*) { ChordChangeButtonClick(); };
     ChordGroupBox->hide();
     PictureGroupBox = new QGroupBox(QString::fromStdString(GetLangText(PictureText, "")), this);
     PictureGroupBox->setGeometry(176, 8, 216, 210);
@@ -94,10 +108,32 @@ TGlobalSymbol2::TGlobalSymbol2(QWidget* Owner) : plat::Form(Owner)
     PictureImage->setGeometry(10, 24, 196, 150);
     StaticText = new QLabel(PictureGroupBox);
     StaticText->setObjectName(QStringLiteral("StaticText"));
-    StaticText->setGeometry(10, 180, 196, 20);
+    StaticText->setGeometry(10, 180, 120, 20);
+    LoadBttn = new TQx_BitBttn(PictureGroupBox);
+    LoadBttn->setObjectName(QStringLiteral("LoadBttn"));
+    LoadBttn->setGeometry(136, 178, 70, 25);
+    LoadBttn->SetCaption(GetLangTextE(LoadText));
+    LoadBttn->OnClick = [this](QObject*) { LoadBttnClick(); };
     PictureGroupBox->hide();
-    OKBtn = dialogButton(this, "OKBtn", 204, OkText, plat::mrOk);
-    CancelBtn = dialogButton(this, "CancelBtn", 302, CancelText, plat::mrCancel);
+    OKBtn = dialogButton(this, "OKBtn", 106, OkText, plat::mrOk);
+    CancelBtn = dialogButton(this, "CancelBtn", 204, CancelText, plat::mrCancel);
+    HelpBtn = dialogButton(this, "HelpBtn", 302, HelpText, plat::mrNone);
+    HelpBtn->OnClick = [this](QObject*) { HelpBtnClick(); };
+
+    ChooseGrip = [this](std::string& code, std::string& name) {
+        TGitiDlg dialog(this);
+        if (dialog.ShowModal() != plat::mrOk)
+            return false;
+        code = dialog.GetChordCode();
+        name = dialog.GetGripName();
+        return true;
+    };
+    ChoosePicture = [this](const std::string& folder, std::string& path) {
+        int filter = 2;
+        path.clear();
+        return ExecFileDialog(this, GetLangTextE(PictureText), "Meta-File|*.EMF|Bitmap|*.BMP|Jpg|*.JPG", "BMP",
+                              folder, path, filter, true, false, false, true);
+    };
 }
 
 TGlobalSymbol2::~TGlobalSymbol2() = default;
@@ -115,7 +151,41 @@ void TGlobalSymbol2::SetupGrip(const TFreeDrawGuitarObject& grip, int size)
     setMm(TopEdit, grip.Y);
     AkkordEdit->setText(QString::fromStdString(grip.GetChordText()));
     m_gripCode = grip.GetGripText();
+    GitiImage->Invalidate();
 }
+
+void TGlobalSymbol2::ChordChangeButtonClick()
+{
+    std::string code, name;
+    if (!ChooseGrip || !ChooseGrip(code, name))
+        return;
+    m_gripCode = code;
+    AkkordEdit->setText(QString::fromStdString(name));
+    GitiImage->Invalidate();
+}
+
+void TGlobalSymbol2::showPicture(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        PictureImage->setPixmap(QPixmap(QString::fromStdString(path)));
+    else
+        PictureImage->clear();
+}
+
+void TGlobalSymbol2::LoadBttnClick()
+{
+    const std::string shown = StaticText->text().toStdString();
+    const std::string folder = shown.empty() ? std::string() : std::filesystem::path(shown).parent_path().string();
+    std::string path;
+    std::error_code error;
+    if (!ChoosePicture || !ChoosePicture(folder, path) || !std::filesystem::exists(path, error))
+        return;
+    showPicture(path);
+    StaticText->setText(QString::fromStdString(path));
+}
+
+void TGlobalSymbol2::HelpBtnClick() { (void)ShowHelpTopic(PageObjectHelpTopic); }
 
 void TGlobalSymbol2::ReadGrip(TFreeDrawGuitarObject& grip) const
 {
@@ -137,9 +207,7 @@ void TGlobalSymbol2::SetupPicture(const TFreeDrawPictureObject& picture, int /*s
     setMm(TopEdit, picture.Y);
     setMm(WidthEdit, picture.Width);
     setMm(HeightEdit, picture.Height);
-    std::error_code error;
-    if (std::filesystem::exists(picture.Name, error))
-        PictureImage->setPixmap(QPixmap(QString::fromStdString(picture.Name)));
+    showPicture(picture.Name);
     StaticText->setText(QString::fromStdString(picture.Name));
 }
 

@@ -8,6 +8,7 @@
 // the one used last.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/plat_Form.h"
@@ -18,7 +19,9 @@ class QLineEdit;
 class QSpinBox;
 class TFreeDrawGuitarObject;
 class TFreeDrawPictureObject;
+class TGripPicture;
 class TQx_BitBttn;
+class TQx_ZorPanel;
 
 class TGlobalSymbol2 : public plat::Form {
 public:
@@ -44,6 +47,18 @@ public:
     // the scale from the spin (stored in the setting given), the file.
     void ReadPicture(TFreeDrawPictureObject& picture, int settingsId) const;
 
+    // Another grip through the grip choice dialog: its code is kept and its
+    // name shown as the chord.
+    void ChordChangeButtonClick();
+    // Another picture file, starting in the folder of the one shown.
+    void LoadBttnClick();
+    void HelpBtnClick();
+
+    // The grip choice: true with the chosen grip's code and name on OK.
+    std::function<bool(std::string& code, std::string& name)> ChooseGrip;
+    // The picture file choice: true with the chosen path.
+    std::function<bool(const std::string& folder, std::string& path)> ChoosePicture;
+
     QGroupBox* GroupBox1;
     QLineEdit* LeftEdit;
     QLineEdit* TopEdit;
@@ -55,12 +70,19 @@ public:
     QSpinBox* TextSizeSpin;
     QGroupBox* ChordGroupBox;
     QLineEdit* AkkordEdit;
+    TQx_ZorPanel* GitiPanel;
+    TGripPicture* GitiImage;
+    TQx_BitBttn* ChordChangeButton;
     QGroupBox* PictureGroupBox;
     QLabel* PictureImage;
     QLabel* StaticText;
+    TQx_BitBttn* LoadBttn;
     TQx_BitBttn* OKBtn;
     TQx_BitBttn* CancelBtn;
+    TQx_BitBttn* HelpBtn;
 
 private:
+    void showPicture(const std::string& path);
+
     std::string m_gripCode;
 };

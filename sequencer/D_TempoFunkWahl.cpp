@@ -122,11 +122,5 @@ int TTempoFunktDlg::TempoStep() const { return std::max(PitchDeltaListBox->curre
 
 void TTempoFunktDlg::FormKeyPress(char32_t& ch)
 {
-    if (ch == 13) {
-        ch = 0;
-        SetModalResult(plat::mrOk);
-    } else if (ch == 27) {
-        ch = 0;
-        SetModalResult(CancelResult);
-    }
+    (void)EndModalByKey(ch, plat::mrOk, CancelResult);
 }

@@ -273,6 +273,10 @@ private:
     int editProgramByDialog(TEventDlg& dialog, const TEditObj& row);
     // The only selected part (none with other than one).
     [[nodiscard]] TPart* onlyPart() const { return m_info.PartCount == 1 ? m_info.FirstPart : nullptr; }
+    // The part a palette insert goes into, with the proposed tick clamped to
+    // it; none without one selected part, a host, a meter map, or (tapeOnly)
+    // outside the tape pane.
+    [[nodiscard]] TPart* insertTarget(bool tapeOnly, std::int32_t& tick);
     // A channel message of the only part from the dialog: records handed up
     // in mode 1 (ticks absolute).
     // A lyric (kind 2) or chord (1) of the song through the dialog.

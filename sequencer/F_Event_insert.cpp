@@ -26,6 +26,17 @@ constexpr int PartMetaText = 12260;
 
 } // namespace
 
+TPart* TEventForm::insertTarget(bool tapeOnly, std::int32_t& tick)
+{
+    activate();
+    TPart* part = onlyPart();
+    if (!part || !m_host || (tapeOnly && !m_host->IsTapePane()) || !m_song || !m_song->TaktArtList)
+        return nullptr;
+    tick = DefaultInsertTick();
+    ClampTickToPart(tick, *part);
+    return part;
+}
+
 bool TEventForm::InsertNote(TPart& part, int track, std::int32_t tick, std::int32_t length, int key, int velocity,
                             int release)
 {
@@ -56,12 +67,10 @@ bool TEventForm::InsertNote(TPart& part, int track, std::int32_t tick, std::int3
 
 void TEventForm::InsNotenEventBtnClick()
 {
-    activate();
-    TPart* part = onlyPart();
-    if (!part || !m_host || !m_song || !m_song->TaktArtList)
+    std::int32_t tick = 0;
+    TPart* part = insertTarget(false, tick);
+    if (!part)
         return;
-    std::int32_t tick = DefaultInsertTick();
-    ClampTickToPart(tick, *part);
     TEventDlg dialog(this);
     dialog.EditNote(*m_song->TaktArtList, part->StartTick, 0, ProposedVelocity, ProposedKey, TickerRes.Eighth, tick,
                     part->EndTick);
@@ -86,12 +95,10 @@ void TEventForm::insertChannelMessage(TPart& part, std::int32_t tick, int status
 
 void TEventForm::CtrlSpeedClick()
 {
-    activate();
-    TPart* part = onlyPart();
-    if (!part || !m_host || !m_song || !m_song->TaktArtList)
+    std::int32_t tick = 0;
+    TPart* part = insertTarget(false, tick);
+    if (!part)
         return;
-    std::int32_t tick = DefaultInsertTick();
-    ClampTickToPart(tick, *part);
     TEventDlg dialog(this);
     dialog.EditController(*m_song->TaktArtList, part->StartTick, 0, 7, false, m_info.FirstTrack, m_song, tick,
                           part->EndTick);
@@ -113,12 +120,10 @@ void TEventForm::CtrlSpeedClick()
 
 void TEventForm::PrgChgSpeedClick()
 {
-    activate();
-    TPart* part = onlyPart();
-    if (!part || !m_host || !m_host->IsTapePane() || !m_song || !m_song->TaktArtList)
+    std::int32_t tick = 0;
+    TPart* part = insertTarget(true, tick);
+    if (!part)
         return;
-    std::int32_t tick = DefaultInsertTick();
-    ClampTickToPart(tick, *part);
     TEventDlg dialog(this);
     dialog.EditProgramChange(*m_song->TaktArtList, part->StartTick, nullptr, nullptr, 0, std::string(),
                              m_info.FirstTrack, m_song, tick, part->EndTick);
@@ -135,12 +140,10 @@ void TEventForm::PrgChgSpeedClick()
 
 void TEventForm::PitchBendSpeedClck()
 {
-    activate();
-    TPart* part = onlyPart();
-    if (!part || !m_host || !m_song || !m_song->TaktArtList)
+    std::int32_t tick = 0;
+    TPart* part = insertTarget(false, tick);
+    if (!part)
         return;
-    std::int32_t tick = DefaultInsertTick();
-    ClampTickToPart(tick, *part);
     TEventDlg dialog(this);
     dialog.EditPitchBend(*m_song->TaktArtList, part->StartTick, 0, tick, part->EndTick);
     PlaceEventDialog(dialog, 40, true);
@@ -161,12 +164,10 @@ void TEventForm::KeyPressSpeedClick() { insertPressure(160, ProposedKey); }
 // insert tick of the one part in view.
 void TEventForm::insertPressure(int status, int key)
 {
-    activate();
-    TPart* part = onlyPart();
-    if (!part || !m_host || !m_host->IsTapePane() || !m_song || !m_song->TaktArtList)
+    std::int32_t tick = 0;
+    TPart* part = insertTarget(true, tick);
+    if (!part)
         return;
-    std::int32_t tick = DefaultInsertTick();
-    ClampTickToPart(tick, *part);
     TEventDlg dialog(this);
     dialog.EditPressure(*m_song->TaktArtList, part->StartTick, 0, key, status, tick, part->EndTick);
     PlaceEventDialog(dialog, 40, true);
@@ -180,12 +181,10 @@ void TEventForm::insertPressure(int status, int key)
 
 void TEventForm::SysexSpeedClick()
 {
-    activate();
-    TPart* part = onlyPart();
-    if (!part || !m_host || !m_host->IsTapePane() || !m_song || !m_song->TaktArtList)
+    std::int32_t tick = 0;
+    TPart* part = insertTarget(true, tick);
+    if (!part)
         return;
-    std::int32_t tick = DefaultInsertTick();
-    ClampTickToPart(tick, *part);
     TEventDlg dialog(this);
     dialog.EditSysex(*m_song->TaktArtList, part->StartTick, nullptr, tick, m_info.FirstTrack, m_song, part->EndTick);
     PlaceEventDialog(dialog, 40, true);

@@ -237,6 +237,10 @@ public:
     void PTool_HarmoniserBttnClick();
     void PTool_InsertBttnClick();
     void PTool_DeleteBttnClick();
+    // Transposes the selected parts (the first selected track's parts) by
+    // the semitones chosen in the transpose dialog, as one undoable edit.
+    void PTool_TransposeBttnClick();
+    void TTool_TransposeBttnClick();
     void PTool_InsNameBttnClick(const std::string& name);
 
     // ---- the track tool (F_Sequenzer_tracks.cpp)
@@ -279,6 +283,9 @@ private:
         TPart* Part;
     };
     [[nodiscard]] std::vector<TSel> selectedParts();
+    // The semitones chosen in the transpose dialog set to the song's first
+    // key; 0 when cancelled.
+    [[nodiscard]] int askTransposeSemitones();
     void moveOrCopy(const std::vector<TSel>& parts, int trackOffset, int barOffset, bool copy);
     void mergeParts(const std::vector<TSel>& parts, int trackOffset, int barOffset, bool copy);
     // join: the following part is joined where the room ends; split: the

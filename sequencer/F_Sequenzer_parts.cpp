@@ -9,6 +9,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "accordion/D_Transpose.h"
 #include "editing/u_do_NoteAction.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "model/u_Part.h"
@@ -378,6 +379,29 @@ void TSequenzerForm::PTool_DeleteBttnClick()
     afterPartEdit();
 }
 
+int TSequenzerForm::askTransposeSemitones()
+{
+    TTransponierenDlg dialog(this);
+    dialog.SetKeyForSection(m_song->TuneList.GetFirstKey());
+    return dialog.ShowModal() == plat::mrOk ? dialog.GetSemitones() : 0;
+}
+
+void TSequenzerForm::PTool_TransposeBttnClick()
+{
+    if (!m_song)
+        return;
+    m_partRoll->SetDragMode(0);
+    const std::vector<TSel> parts = selectedParts();
+    if (parts.empty())
+        return;
+    std::vector<TTrackPart> list;
+    for (const TSel& s : parts)
+        list.push_back({s.Track, s.Part});
+    if (auto record = PartTrackAction_TransposeParts(*m_song, list, askTransposeSemitones(), parttext::PartsTransposed))
+        hand(std::move(record));
+    afterPartEdit();
+}
+
 void TSequenzerForm::PTool_InsNameBttnClick(const std::string& name)
 {
     if (!m_song)
@@ -469,9 +493,9 @@ void TSequenzerForm::PartToolMessage(int number)
     case 7: PTool_CopyBttnClick(); break;
     case 8: PTool_InsertBttnClick(); break;
     case 9: PTool_DeleteBttnClick(); break;
+    case 10: PTool_TransposeBttnClick(); break;
     case 11: PTool_InsNameBttnClick(); break;
-    // Split voices and transposing come with their dialogs; 3 and 12
-    // change nothing.
+    // Split voices comes with its dialog; 3 and 12 change nothing.
     default: break;
     }
     if (number != 3 && number != 12 && m_partTool) {

@@ -177,6 +177,21 @@ void TSequenzerForm::TTool_DeleteBttnClick()
     m_tape.ScoreChanged();
 }
 
+void TSequenzerForm::TTool_TransposeBttnClick()
+{
+    if (!m_song)
+        return;
+    const int track = m_song->NextSelectedTrack(1);
+    if (track < 1 || m_song->Track(track).Parts.Empty())
+        return;
+    std::vector<TTrackPart> list;
+    for (const auto& part : m_song->Track(track).Parts)
+        list.push_back({track, part.get()});
+    if (auto record = PartTrackAction_TransposeParts(*m_song, list, askTransposeSemitones(), parttext::TrackTransposed))
+        hand(std::move(record));
+    afterPartEdit();
+}
+
 void TSequenzerForm::TTool_CopyBttnClick()
 {
     if (!m_song)
@@ -366,7 +381,7 @@ void TSequenzerForm::TrackToolMessage(int number)
     case 4: TTool_CopyBttnClick(); break;
     case 5: TTool_InsertBttnClick(); break;
     case 6: TTool_DeleteBttnClick(); break;
-    // Transposing a track comes with the transpose dialog.
+    case 7: TTool_TransposeBttnClick(); break;
     default: break;
     }
     if (m_trackTool && m_song)

@@ -232,6 +232,11 @@ TEventRowsInfo BuildEventRows(const TTapeSong* song, const TEventFilters& f, TEd
                               TEventRowScratch* scratch)
 {
     TEventRowsInfo info;
+    // The merge writes into the scratch's output, which keeps the storage
+    // (and the size) of the rows built before: a refresh neither allocates
+    // nor clears them again.
+    if (scratch)
+        scratch->Out.swap(rows);
     rows.clear();
     if (!song)
         return info;

@@ -21,6 +21,7 @@
 #include "Zor_Lib/Zor_HintWindow.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
+#include "accordion/D_ChordWahl.h"
 #include "accordion/D_NotenMapWahl.h"
 #include "accordion/zor_Harmonica.h"
 #include "editing/u_do_GlobalUndo.h"
@@ -37,6 +38,7 @@
 #include "sequencer/F_Tape.h"
 #include "song/u_TapeO.h"
 #include "layout/u_LineWidths.h"
+#include "midi_setup/D_EventNotendaten.h"
 #include "midi_setup/D_HarmonikaMap.h"
 #include "midi_setup/D_MIDIOutChange.h"
 #include "midi_setup/D_MetaEvent.h"
@@ -116,6 +118,15 @@ TOrv::TOrv(std::vector<std::string> args) : m_args(std::move(args)), m_timers(th
     };
     Ask = [this](const std::string& caption, const std::string& text, int kind) {
         return ShowMessageDlg(this, caption, text, static_cast<std::uint8_t>(kind));
+    };
+    // The grip button of the event dialog chooses through the grip dialog;
+    // OK with no grip chosen clears the chord's grip.
+    TEventDlg::ChooseGrip = [](QWidget* owner, const std::string&, std::string& grip) {
+        TGitiDlg dialog(owner);
+        if (dialog.ShowModal() != plat::mrOk)
+            return false;
+        grip = dialog.GetChordCode();
+        return true;
     };
     // Every key and wheel turn of this window is seen here first.
     if (qApp)

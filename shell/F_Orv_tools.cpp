@@ -167,14 +167,23 @@ void TOrv::GlobalesTransposeClick()
     TTapeSong* song = ShownSong();
     if (!m_songForm || !song || m_songForm->Control().Playing())
         return;
+    TSongControl& control = m_songForm->Control();
+    // In the band view the song, the band's chords or nothing.
+    bool global = false, band = false;
+    control.AskTransposeScope(global, band);
+    if (!global && !band)
+        return;
     TTransponierenDlg dlg(this);
     dlg.SetupTranspose(song->TuneList.GetFirstKey());
     if (runDialog(dlg) != plat::mrOk || dlg.GetSemitones() == 0)
         return;
-    TUndoRecordPtr record = GlobalAction_TransposeSong(*song, dlg.GetSemitones(), dlg.ChordsCheckBox->Checked);
-    if (!record)
-        return;
-    pushToolRecord(*song, m_songForm->Control(), std::move(record), KeyToolRedraw);
+    if (global) {
+        if (TUndoRecordPtr record =
+                GlobalAction_TransposeSong(*song, dlg.GetSemitones(), dlg.ChordsCheckBox->Checked))
+            pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
+    }
+    if (band)
+        control.TransposeBandChords(dlg.GetSemitones());
 }
 
 void TOrv::HarmoniserClick()

@@ -1,6 +1,6 @@
 #pragma once
 // Grip library files for the tests: header version 2 stores grip names in
-// 11-byte fields, version 5 as filer strings.
+// 11-byte fields, versions 1 and 3 to 5 as filer strings.
 
 #include <cstdint>
 #include <initializer_list>
@@ -33,11 +33,16 @@ inline void writeLibrary(const std::string& path, int headerVersion, const std::
     TWriter w(stream);
     TFileHeader h(0, static_cast<std::uint16_t>(headerVersion));
     h.Write(w);
+    // A version-1 header names no object versions: the built-in ones hold,
+    // so the names are filer strings.
+    const bool filerNames = headerVersion == 1 || headerVersion >= 3;
+    if (headerVersion == 1)
+        w.CurrentObjectVersions = DefaultCurrentObjectVersions();
     w.WriteU16(0);
     WriteZorListHeader(w, countOverride >= 0 ? static_cast<std::size_t>(countOverride) : grips.size());
     for (const auto& g : grips) {
         w.WriteU16(300);
-        if (headerVersion >= 3)
+        if (filerNames)
             w.WriteString(g.name);
         else
             WriteFixedString(w, g.name, 11);

@@ -48,7 +48,7 @@ RChordRec chord(const char* text)
 TEST(GripLibrary, ReadsBothNameForms)
 {
     TempFolder tmp;
-    for (int version : {2, 5}) {
+    for (int version : {1, 2, 5}) {
         const std::string path = tmp.file("GitLib" + std::to_string(version) + ".glb");
         writeLibrary(path, version, sampleGrips);
         std::string error = "x";

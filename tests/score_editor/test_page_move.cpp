@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+#include <filesystem>
+
 #include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -347,8 +349,9 @@ TEST_F(PageMove, ASlurControlPointDraggedIsCommittedAsOneExactRecord)
 
 // A picture moved on the page and then edited: the scale shows its own
 // value, not the one used last, so OK keeps its size; Cancel changes
-// neither the picture nor the settings. A grip shows only x and y and its
-// own grip size; OK is one exact record.
+// neither the picture nor the settings; Load shows another existing file.
+// A grip shows only x and y and its own grip size; OK is one exact record;
+// the change button takes another grip.
 TEST_F(PageMove, APageObjectDoubleClickedOpensItsDialogWithItsOwnScaleAndSize)
 {
     const TempFolder dir;
@@ -356,6 +359,8 @@ TEST_F(PageMove, APageObjectDoubleClickedOpensItsDialogWithItsOwnScaleAndSize)
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(QString::fromStdString(file)));
+    const std::string other = file + ".other.bmp";
+    ASSERT_TRUE(image.save(QString::fromStdString(other), "BMP"));
     auto saved = std::move(MainSettings);
     MainSettings = std::make_unique<TConfigFile>("", 1);
     MainSettings->SetInteger(TGlobalSymbol2::PictureScaleSetting, 150);
@@ -377,6 +382,22 @@ TEST_F(PageMove, APageObjectDoubleClickedOpensItsDialogWithItsOwnScaleAndSize)
         EXPECT_EQ(d.TextSizeSpin->maximum(), 200);
         EXPECT_FALSE(d.WidthEdit->isHidden());
         d.TextSizeSpin->setValue(120);
+        // Load shows another existing file; a missing one is refused.
+        std::string startFolder;
+        d.ChoosePicture = [&](const std::string& folder, std::string& path) {
+            startFolder = folder;
+            path = file + ".missing";
+            return true;
+        };
+        d.LoadBttn->Click();
+        EXPECT_EQ(d.StaticText->text().toStdString(), file);
+        d.ChoosePicture = [&](const std::string&, std::string& path) {
+            path = other;
+            return true;
+        };
+        d.LoadBttn->Click();
+        EXPECT_EQ(startFolder, std::filesystem::path(file).parent_path().string());
+        EXPECT_EQ(d.StaticText->text().toStdString(), other);
         QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
     });
     QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(at.first, at.second));
@@ -413,6 +434,28 @@ TEST_F(PageMove, APageObjectDoubleClickedOpensItsDialogWithItsOwnScaleAndSize)
     EXPECT_EQ(grip->GetGripText(), "x02210");
     EXPECT_EQ(MainSettings->GetInteger(TGlobalSymbol2::GripSizeSetting, 0), 40);
     partglobal::expectExactUndoRedo(song.s, beforeGrip, std::move(record));
+    host.Records.clear();
+    // The change button takes another grip: its name becomes the chord, its
+    // code the grip drawn; Cancel in the choice keeps the grip shown.
+    const std::string otherCode = "#\x01" + std::string("x32010");
+    modal_steps::WhenModal<TGlobalSymbol2>([&](TGlobalSymbol2& d) {
+        d.ChooseGrip = [](std::string&, std::string&) { return false; };
+        d.ChordChangeButton->Click();
+        EXPECT_EQ(d.AkkordEdit->text(), QStringLiteral("Am"));
+        d.ChooseGrip = [&](std::string& code, std::string& name) {
+            code = otherCode;
+            name = "C";
+            return true;
+        };
+        d.ChordChangeButton->Click();
+        EXPECT_EQ(d.AkkordEdit->text(), QStringLiteral("C"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(grip->X + 20, grip->Y + 20), Pause);
+    (void)onlyRecord();
+    grip = static_cast<TFreeDrawGuitarObject*>(page().FreeDraws[1]);
+    EXPECT_EQ(grip->GetChordText(), "C");
+    EXPECT_EQ(grip->GetGripText(), otherCode);
     MainSettings = std::move(saved);
 }
 

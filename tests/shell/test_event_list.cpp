@@ -724,13 +724,14 @@ TEST_F(EventListDialog, EveryKindIsEditedAsOneRecordAndUndoneExactly)
     EXPECT_EQ(list->Rows()[static_cast<std::size_t>(rowOf(*list, evkind::Chord, 8 * Bar + Q))].Text()->GetText(),
               "G7@x32001");
     EXPECT_EQ(list->CurrentRow(), rowOf(*list, evkind::Chord, 8 * Bar + Q));
-    // Its grip deleted with the button (no grip can be chosen here), and
-    // that undone at once: the undo depth holds the other records.
+    // Its grip deleted with the button (the change button opens the grip
+    // choice), and that undone at once: the undo depth holds the other
+    // records.
     const auto chordText = [&] {
         return list->Rows()[static_cast<std::size_t>(rowOf(*list, evkind::Chord, 8 * Bar + Q))].Text()->GetText();
     };
     editRow(*list, rowOf(*list, evkind::Chord, 8 * Bar + Q), [](TEventDlg& d) {
-        EXPECT_FALSE(d.GripChangeBtn->isEnabled());
+        EXPECT_TRUE(d.GripChangeBtn->isEnabled());
         d.GripDeleteBtn->click();
     });
     EXPECT_EQ(chordText(), "G7");

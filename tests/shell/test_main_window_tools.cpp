@@ -3,6 +3,7 @@
 // start, and undone to the byte-identical song (chords and key).
 #include "main_window_fixture.h"
 
+#include <QImage>
 #include <QProgressBar>
 
 #include "accordion/D_AnalyseSong.h"
@@ -12,6 +13,8 @@
 #include "accordion/D_Transpose.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "tests/model/grip_test_util.h"
+#include "tests/accompaniment/accompaniment_fixture.h"
+#include "editing/u_SongPanes.h"
 #include "accordion/D_MIDIAnalyser.h"
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -470,6 +473,44 @@ TEST_F(MainWindowTools, GlobalTransposeFromTheMenu)
     expectOneRecordUndone(s, before, records);
 }
 
+// In the band view the scope is asked first: with another pane active a
+// No transposes nothing and shows no dialog; with the band editor active a
+// Yes transposes the band's chords only, as one undoable edit.
+TEST_F(MainWindowTools, GlobalTransposeInTheBandViewAsksForItsScope)
+{
+    TTapeSong& s = openAt(96);
+    s.BandSong = accfix::bandSong(2);
+    s.BandSong->Bars[0]->Slot(1).Name = "C";
+    TSongViewRecord::LowerPaneOpen(s) = true;
+    TSongViewRecord::LowerPaneKind(s) = LowerPaneBand;
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const std::string band = accfix::bandDump(s);
+    const int records = s.Undo->UndoCount();
+    answers = {7};
+    orv->Action("GlobalesTranspose")->trigger();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().Text, GetLangTextE(12192));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(partglobal::songForms(s) == before);
+
+    auto* tape = dynamic_cast<songtest::TStubTape*>(orv->SongWindow()->Control().TapePane());
+    ASSERT_NE(tape, nullptr);
+    tape->Active = panecode::Band;
+    answers = {1};
+    onForm = [](plat::Form& f) {
+        auto& d = dynamic_cast<TTransponierenDlg&>(f);
+        d.TransposeScrollBar->SetPosition(26);
+        d.OkBtn->Click();
+    };
+    orv->Action("GlobalesTranspose")->trigger();
+    EXPECT_EQ(asked.back().Text, GetLangTextE(12191));
+    EXPECT_EQ(s.BandSong->Bars[0]->Slot(1).Name, "D");
+    EXPECT_TRUE(partglobal::songForms(s) == before);
+    EXPECT_EQ(s.Undo->UndoCount(), records + 1);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(accfix::bandDump(s), band);
+}
+
 TEST(MidiAnalyserCounts, LyricsAndChordsAsATable)
 {
     const struct {
@@ -509,11 +550,26 @@ TEST_F(MainWindowTools, MidiAnalyserReportFromTheMenu)
     const partglobal::TSongForms before = partglobal::songForms(s);
     std::vector<std::string> lines;
     std::string memo;
-    int heightAfterShrink = 0;
+    int heightAfterShrink = 0, redChord = 0, redPpq = 0;
     onForm = [&](plat::Form& f) {
         auto& d = dynamic_cast<TMIDIAnalyserDlg&>(f);
         for (int i = 0; i < d.EventListBox->count(); ++i)
             lines.push_back(d.EventListBox->item(i)->text().toStdString());
+        // What follows "/$" is drawn in red, 180 pixels in: the chord line
+        // has some, the resolution line none.
+        const QImage shot = d.EventListBox->viewport()->grab().toImage();
+        auto redPixels = [&](int row) {
+            const QRect r = d.EventListBox->visualItemRect(d.EventListBox->item(row));
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = 180; x < std::min(r.right(), shot.width()); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    n += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+                }
+            return n;
+        };
+        redChord = redPixels(7);
+        redPpq = redPixels(2);
         d.EventListBox->setCurrentRow(6);
         memo = d.MemoBox->toPlainText().toStdString();
         d.resize(d.width(), 200);
@@ -529,7 +585,19 @@ TEST_F(MainWindowTools, MidiAnalyserReportFromTheMenu)
                             ": 2 /$ " + GetLangTextE(15715) + ": 1 / " + GetLangTextE(15716) + ": 1");
     EXPECT_EQ(memo, GetLangTextE(15728));
     EXPECT_EQ(heightAfterShrink, 280);
+    EXPECT_GT(redChord, 0);
+    EXPECT_EQ(redPpq, 0);
     EXPECT_TRUE(partglobal::songForms(s) == before);
+    // The window's bounds are kept for the next time.
+    const TConfigWindow* bounds = MainSettings->GetWindow(1002, 0, 0, 0, 0, false);
+    EXPECT_EQ(bounds->Height, 280);
+    int reopenedHeight = 0;
+    onForm = [&](plat::Form& f) {
+        reopenedHeight = f.height();
+        QTest::keyClick(&f, Qt::Key_Escape);
+    };
+    orv->Action("MIDIAnalyserMenu")->trigger();
+    EXPECT_EQ(reopenedHeight, 280);
 }
 
 } // namespace test_main_window_tools

@@ -28,6 +28,9 @@
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
 #include "sequencer/k_TrackWin.h"
+#include "accordion/D_Transpose.h"
+#include "Zor_Lib/Zor_Scroll.h"
+#include "tests/support/modal_steps.h"
 #include "shell/u_StartVar.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -680,6 +683,55 @@ TEST_F(SequencerWindow, CutOutsideEverySelectedPartAndDelete)
     seq->PTool_DeleteBttnClick();
     EXPECT_EQ(song->Track(3).Parts.Count(), 0);
     expectExactUndo(before);
+}
+
+// The part and track tools' transpose buttons: the dialog's semitones move
+// every note of the selected parts (of the marked track's parts), a key
+// that would leave the MIDI range stays where it is, each is one edit that
+// undoes exactly; Cancel changes nothing.
+TEST_F(SequencerWindow, TheToolsTransposeButtonsMoveTheNotesAsOneEdit)
+{
+    TPart* p = addPart(3, 0, 2, {0, 1});
+    p->NoteList.AddMsg(12, 144, 125, 90);
+    p->NoteList.AddMsg(40, 128, 125, 0);
+    addPart(3, 3, 1, {3});
+    select({p});
+    auto semitones = [](int value) {
+        modal_steps::WhenModal<TTransponierenDlg>([value](TTransponierenDlg& d) {
+            d.TransposeScrollBar->SetPosition(24 + value);
+            d.OkBtn->Click();
+        });
+    };
+    auto keys = [](const TPart& part) {
+        std::vector<int> out;
+        for (const auto& counter : part.NoteList)
+            for (const auto& m : counter->Messages)
+                if (m.Status == 144)
+                    out.push_back(m.Data1);
+        return out;
+    };
+    const TSongForms before = songForms(*song);
+    semitones(4);
+    seq->PartToolMessage(10);
+    EXPECT_EQ(keys(*part(3, 0)), (std::vector<int>{64, 125, 65}));
+    EXPECT_EQ(keys(*part(3, 1)), (std::vector<int>{63}));
+    EXPECT_EQ(undoCount(), 1);
+    expectExactUndo(before);
+
+    song->Track(3).Mark = true;
+    const TSongForms beforeTrack = songForms(*song);
+    semitones(-3);
+    seq->TrackToolMessage(7);
+    EXPECT_EQ(keys(*part(3, 0)), (std::vector<int>{61, 122, 62}));
+    EXPECT_EQ(keys(*part(3, 1)), (std::vector<int>{60}));
+    expectExactUndo(beforeTrack);
+
+    const TSongForms afterTrack = songForms(*song);
+    const int records = undoCount();
+    modal_steps::WhenModal<TTransponierenDlg>([](TTransponierenDlg& d) { d.CancelBtn->Click(); });
+    seq->TrackToolMessage(7);
+    EXPECT_TRUE(songForms(*song) == afterTrack);
+    EXPECT_EQ(undoCount(), records);
 }
 
 TEST_F(SequencerWindow, TrackDragsOntoUsedTracksAreRefused)
