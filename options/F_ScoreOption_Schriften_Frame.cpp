@@ -554,13 +554,19 @@ void TScoreOption_Schriften_Frame::GlobalFontBttnClick()
             lyric = face;
         showScoreRows();
     } else {
-        DefaultTextFace = face;
+        ChosenBaseTextFace = face;
         for (int id : SchriftenGlobalIds)
             Settings->SetString(id, face);
         for (const TSchriftenRow& r : SchriftenRows)
             ShowConfigFontRow(r.Row, r.Base, -1, r.Factor, r.Size, baseFace(r.Face));
         ShowConfigLyricRows();
     }
+}
+
+void TScoreOption_Schriften_Frame::CommitBaseTextFace()
+{
+    if (!ChosenBaseTextFace.empty())
+        DefaultTextFace = ChosenBaseTextFace;
 }
 
 void TScoreOption_Schriften_Frame::ResetBttnClick()
