@@ -111,6 +111,8 @@ void TDlg_Color::showEvent(QShowEvent* e)
     OKBtn->SetCaption(GetLangTextE(txt::Ok));
     CancelBtn->SetCaption(GetLangTextE(txt::Cancel));
     HelpBtn->SetCaption(GetLangTextE(txt::Help));
+    if (MainSettings)
+        SetFontCharsetForLanguage(FontCharset, *MainSettings);
     plat::Form::showEvent(e);
 }
 

@@ -4,6 +4,8 @@
 // with the current colour, which the caller reads after OK. Colours are
 // $00BBGGRR values.
 
+#include <cstdint>
+
 #include <QPoint>
 
 #include "platform/plat_Form.h"
@@ -27,6 +29,8 @@ public:
     void SetColor(plat::TColor colour);
     // The chosen colour (the panel's).
     [[nodiscard]] plat::TColor PanelColor() const { return m_panelColor; }
+    // The character set of the form's font, after the language (set when shown).
+    std::uint8_t FontCharset = 1;
 
     void ColorGridChange();
     void ScrollRedChange();

@@ -105,6 +105,19 @@ TEST_F(OptionPages, ColourDialogFollowsItsBarsAndGrid)
     EXPECT_EQ(GridIndexToColor(16), 0u);
 }
 
+TEST_F(OptionPages, ColourAndFontDialogsTakeTheCharsetOfTheLanguage)
+{
+    const std::string language = MainSettings->GetString(SettingLanguage, "d");
+    MainSettings->SetString(SettingLanguage, "c");
+    TFontV6Dlg font;
+    EXPECT_EQ(font.FontCharset, 134);
+    TDlg_Color colour;
+    modal_steps::WhenModal<TDlg_Color>([](TDlg_Color& c) { c.SetModalResult(plat::mrCancel); });
+    (void)colour.ShowModal();
+    EXPECT_EQ(colour.FontCharset, 134);
+    MainSettings->SetString(SettingLanguage, language);
+}
+
 TEST_F(OptionPages, FontDialogShowsPointsAndKeepsAnUnchangedStoredSize)
 {
     // Stored size, factor: shown points and what confirming stores.
