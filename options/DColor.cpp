@@ -155,6 +155,16 @@ void PaintColorPanel(QWidget* panel, plat::TColor colour)
     panel->setPalette(p);
 }
 
+QLabel* CreateColorPanel(QWidget* parent, int left, int top, int width)
+{
+    auto* panel = new QLabel(parent);
+    panel->setGeometry(left, top, width, 21);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
 bool PickColorAt(QWidget* owner, const QPoint& corner, plat::TColor& colour)
 {
     TDlg_Color dlg(owner);

@@ -63,6 +63,8 @@ private:
 
 // Fills the panel's background with the colour.
 void PaintColorPanel(QWidget* panel, plat::TColor colour);
+// A sunken panel of the pages that shows a colour (or a sample on one).
+QLabel* CreateColorPanel(QWidget* parent, int left, int top, int width);
 
 // Runs the colour dialog for colour with its bottom right corner at corner
 // (screen coordinates); true and the new colour after OK, the colour left

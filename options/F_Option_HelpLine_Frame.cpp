@@ -125,10 +125,7 @@ TOption_Helpline_Frame::TOption_Helpline_Frame(QWidget* parent) : TOptionFrame(p
     HelplineXposLabel = label(LinesBox, 10, 126, 70);
     HelplineXPosEdit = edit(LinesBox, 84, 124, 70);
     ColourLabel = label(LinesBox, 10, 152, 70);
-    LineFarbePanel = new QLabel(LinesBox);
-    LineFarbePanel->setGeometry(84, 150, 40, 21);
-    LineFarbePanel->setFrameShape(QFrame::Panel);
-    LineFarbePanel->setAutoFillBackground(true);
+    LineFarbePanel = CreateColorPanel(LinesBox, 84, 150, 40);
     ersteFarbeBttn = button(LinesBox, 128, 149, 24);
     ersteFarbeBttn->setText(QStringLiteral("..."));
     InsertHelplineBttn = button(LinesBox, 10, 174, 110);

@@ -144,10 +144,7 @@ void TScoreOption_Schriften_Frame::buildFreeBox(TFreeTextBox& b, int left, int g
     b.RightBttn = align(192);
     b.ColorLabel = new QLabel(b.Box);
     b.ColorLabel->setGeometry(10, 52, 50, 17);
-    b.ColorPanel = new QLabel(b.Box);
-    b.ColorPanel->setGeometry(60, 50, 36, 21);
-    b.ColorPanel->setFrameShape(QFrame::Panel);
-    b.ColorPanel->setAutoFillBackground(true);
+    b.ColorPanel = CreateColorPanel(b.Box, 60, 50, 36);
     b.ColorBttn = new QPushButton(QStringLiteral("..."), b.Box);
     b.ColorBttn->setGeometry(100, 50, 24, 21);
     QObject::connect(b.ColorBttn, &QPushButton::clicked, this,
