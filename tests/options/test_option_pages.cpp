@@ -298,8 +298,16 @@ TEST_F(OptionPages, FreeTextBoxesStoreWhenThePageIsLeft)
         f.FreeText.CenterBttn->SetDown(true);
         f.FreeText.FrameCheck->SetChecked(true);
         f.TrackText.RightBttn->SetDown(true);
-        answerColour(9);
+        // The colour dialog sits with its bottom right corner at the
+        // button's top left corner.
+        QPoint corner;
+        modal_steps::WhenModal<TDlg_Color>([&corner](TDlg_Color& c) {
+            corner = c.geometry().bottomRight() + QPoint(1, 1);
+            c.ColorGrid->setCurrentCell(1, 1);
+            c.SetModalResult(plat::mrOk);
+        });
         f.FreeText.ColorBttn->click();
+        EXPECT_EQ(corner, f.FreeText.ColorBttn->mapToGlobal(QPoint(0, 0)));
         EXPECT_EQ(d.Settings->GetInteger(3087, 0), 0x0000FF);
         answerColour(12, plat::mrCancel);
         f.TrackText.ColorBttn->click();
