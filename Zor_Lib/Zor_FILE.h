@@ -289,6 +289,8 @@ void WriteFixedString(TWriter& w, const std::string& text, int width);
 // length byte, the characters, unused bytes up to the field's end. A length
 // byte beyond maxLength raises EReadError (a damaged field).
 [[nodiscard]] std::string ReadShortStringField(TReader& r, int maxLength);
+// Its writer: the text cut to maxLength bytes, the rest of the field zero.
+void WriteShortStringField(TWriter& w, const std::string& text, int maxLength);
 // 6-byte real conversion both ways (old files).
 [[nodiscard]] double Real48ToDouble(const std::uint8_t bytes[6]);
 void DoubleToReal48(double v, std::uint8_t bytes[6]);

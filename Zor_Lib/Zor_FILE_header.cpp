@@ -130,6 +130,19 @@ std::string ReadShortStringField(TReader& r, int maxLength)
     return AnsiToUtf8(raw.substr(1, len));
 }
 
+void WriteShortStringField(TWriter& w, const std::string& text, int maxLength)
+{
+    if (maxLength < 0 || maxLength > 255)
+        throw EWriteError("Bad short string field width " + std::to_string(maxLength));
+    std::string a = Utf8ToAnsi(text);
+    if (a.size() > static_cast<std::size_t>(maxLength))
+        a.resize(static_cast<std::size_t>(maxLength));
+    std::string raw(static_cast<std::size_t>(maxLength) + 1, '\0');
+    raw[0] = static_cast<char>(a.size());
+    raw.replace(1, a.size(), a);
+    w.Write(raw.data(), raw.size());
+}
+
 std::string ReadVersionedString(TReader& r, int form)
 {
     return form >= 1 ? r.ReadString() : ReadShortString2(r);

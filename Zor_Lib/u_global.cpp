@@ -360,6 +360,12 @@ void ReloadLanguage()
     RecentFileNotCheckedText = GetLangTextE(12903);
 }
 
+std::string NewsPageSuffix()
+{
+    const std::string code = MainSettings ? MainSettings->GetString(SettingLanguage, "d") : std::string("d");
+    return "_" + std::string(1, code.empty() ? 'd' : code[0]) + ".htm";
+}
+
 int FontCharsetForLanguage(TConfigFile& store)
 {
     const std::string code = store.GetString(SettingLanguage, "d");

@@ -141,6 +141,9 @@ std::string ResolveLanguageFile(const std::string& fileName);
 // Display names of the languages whose table exists in the folder (with its
 // trailing "/"), in the order d, e, f, n, s, c, i, w, u, p, h, k, t, o, g, l.
 void ListInstalledLanguages(const std::string& folder, std::vector<std::string>& list);
+// The file suffix of the news page for the language of settings id 1007:
+// "_" + the code's first character + ".htm" ("_d.htm" without a code).
+[[nodiscard]] std::string NewsPageSuffix();
 // Font character set by the code in settings id 1007: "c" 134, "u" 238,
 // any other 1.
 [[nodiscard]] int FontCharsetForLanguage(TConfigFile& store);

@@ -86,6 +86,9 @@ QCursor ProgramCursor(int index)
         {1, "MOVE"},  {2, "COPY"},      {3, "PLUSMINUSKLEIN"}, {-20, "INSERT"},      {5, "COPYIN"},
         {6, "CUT"},   {7, "DELETE"},    {8, "STAMP"},          {9, "DELETEGOM"},     {10, "MELT"},
         {11, "MULTISELECT"}, {12, "SELECT"}, {13, "INSERTPEN"}, {14, "PLUSMINUS"},
+        // The score editor's pen, eraser, line and box-edge cursors.
+        {CursorPen, "STIFTNEU"}, {CursorRubber, "RUBBER"}, {CursorLine, "LINE"}, {CursorBoxLeft, "BOXLEFT"},
+        {CursorBoxRight, "BOXRIGHT"},
     };
     auto it = names.find(index);
     plat::Bitmap bmp;

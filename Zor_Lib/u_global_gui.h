@@ -24,6 +24,10 @@ void InstallGlobalServices();
 // 7 "DELETE", 8 "STAMP", 9 "DELETEGOM", 10 "MELT", 11 "MULTISELECT",
 // 12 "SELECT", 13 "INSERTPEN", 14 "PLUSMINUS"); the arrow for any other.
 [[nodiscard]] QCursor ProgramCursor(int index);
+// The score editor's cursors among them: pen, eraser, line, left and right
+// box edge.
+inline constexpr int CursorPen = 16100, CursorRubber = 16101, CursorLine = 16102, CursorBoxLeft = 16103,
+                     CursorBoxRight = 16104;
 
 // Places a form at the mouse: left edge at the mouse x; top edge 20 when
 // the form would reach above the screen, screen height - h - 40 when it

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -21,32 +22,20 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_home.h"
 #include "bench/song_generator.h"
 #include "platform/plat_app.h"
+#include "Zor_Lib/u_global.h"
+#include "shell/D_Auswahl.h"
+#include "shell/D_ScanForFiles.h"
+#include "shell/D_StartSettings.h"
 #include "shell/F_Orv.h"
+#include "song/u_TapeO.h"
 #include "shell/u_Start.h"
 
 namespace {
 
-// A home of its own for the whole run, so no user's settings are touched.
-struct BenchHome {
-    std::filesystem::path path;
-    BenchHome()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tessil_bench_XXXXXX").string();
-        if (!::mkdtemp(tmpl.data()))
-            std::abort();
-        path = tmpl;
-        ::setenv("HOME", path.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (path / ".local/share").c_str(), 1);
-        ::unsetenv("XDG_DOCUMENTS_DIR");
-    }
-    ~BenchHome()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using benchhome::BenchHome;
 
 BenchHome& home()
 {
@@ -54,8 +43,17 @@ BenchHome& home()
     return h;
 }
 
+// The first-start dialog closes at once and the news page fails at once:
+// a bench measures the start, not a person or the network.
+void quietStart()
+{
+    FirstStartDialogHook() = [](plat::Form& d) { QTimer::singleShot(0, &d, [&d] { d.close(); }); };
+    NewsFetcher() = [](const std::string&, std::function<void(const TNewsAnswer&)> done) { done({}); };
+}
+
 TStartOptions captureOptions()
 {
+    quietStart();
     TStartOptions o;
     o.CaptureEngine = true;
     o.GuardFolder = (home().path / "run").string();
@@ -69,7 +67,8 @@ void answerNo(TOrv& orv)
     orv.AskRecovery = [](const std::vector<std::string>&) { return std::vector<int>{}; };
 }
 
-// Starts the run and waits until its window shows a song; null when another
+// Starts the run and waits until its window shows a song or the start
+// window; null when another
 // instance holds the guard.
 TOrv* startToShownSong(TTessilRun& run, benchmark::State& state)
 {
@@ -79,7 +78,7 @@ TOrv* startToShownSong(TTessilRun& run, benchmark::State& state)
     }
     TOrv& orv = *run.MainWindow();
     answerNo(orv);
-    while (!orv.ShownSong())
+    while (!orv.ShownSong() && !orv.StartWindow())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     QApplication::processEvents();
     return &orv;
@@ -127,6 +126,53 @@ void BM_OpenMillionEventSong(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMillionEventSong)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Building the main window and showing the start window with 100 recent
+// files.
+void BM_StartWindowWith100RecentFiles(benchmark::State& state)
+{
+    (void)home();
+    InitGlobals();
+    OpenMainSettings();
+    quietStart();
+    FileHistory->ClearAndFree();
+    for (int i = 0; i < 100; ++i)
+        FileHistory->AddRecent((home().path / ("Lied" + std::to_string(i) + ".tsn")).string());
+    for (auto _ : state) {
+        TOrv orv;
+        answerNo(orv);
+        orv.FormCreate();
+        orv.show();
+        while (!orv.StartWindow())
+            QApplication::processEvents();
+        QApplication::processEvents();
+        state.PauseTiming();
+        orv.FormClose();
+        state.ResumeTiming();
+    }
+    OpenSongs().ClearAndFree();
+    FinalizeGlobals();
+}
+BENCHMARK(BM_StartWindowWith100RecentFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The disk search over a tree of 20,000 files.
+void BM_DiskSearch20000Files(benchmark::State& state)
+{
+    const std::filesystem::path root = home().path / "Suche";
+    for (int d = 0; d < 100; ++d) {
+        const std::filesystem::path dir = root / ("Ordner" + std::to_string(d));
+        std::filesystem::create_directories(dir);
+        for (int f = 0; f < 200; ++f)
+            std::ofstream(dir / ("Lied" + std::to_string(f) + (f % 4 == 0 ? ".TSN" : ".mid")));
+    }
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = ScanForFiles(root.string(), ScanMaskOf("*", 0)).size();
+    if (found != 5000)
+        state.SkipWithError("the search found the wrong number of files");
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_DiskSearch20000Files)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 constexpr const char* StartChildSwitch = "--start-child";
 
 // The processor time this process has used so far, in milliseconds.
@@ -165,6 +211,7 @@ int runStartChild(int argc, char** argv)
     QApplication app(argc, argv);
     plat::registerProgramFonts();
     TTessilRun run;
+    quietStart();
     if (!run.Start({}))
         return 2;
     answerNo(*run.MainWindow());

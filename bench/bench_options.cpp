@@ -4,8 +4,8 @@
 // left, loads the page shown and paints it (target under 16 ms); the score
 // options' comparison on a 64-staff score after one title change (target
 // under 1 ms; the working copy is made outside the timing); switches to each
-// settings page and back (16 ms each); opening the font dialog with the
-// installed faces (100 ms).
+// settings and score layout page and back (16 ms each); opening the font
+// dialog with the installed faces (100 ms).
 #include "bench/bench_offscreen.h"
 
 #include "Zor_Lib/Zor_Config.h"
@@ -54,9 +54,10 @@ void BM_SwitchOptionsPage(benchmark::State& state)
 }
 BENCHMARK(BM_SwitchOptionsPage)->Unit(benchmark::kMillisecond);
 
-// A switch between the general page and one settings page (the argument),
-// both ways in one iteration: target under 16 ms for each switch.
-void BM_SwitchSettingsPages(benchmark::State& state)
+// A switch between the general page and one settings or score layout page
+// (the argument), both ways in one iteration: target under 16 ms for each
+// switch.
+void BM_SwitchPageAndBack(benchmark::State& state)
 {
     setUpOptionsGlobals();
     TOptionenDialog d;
@@ -71,7 +72,10 @@ void BM_SwitchSettingsPages(benchmark::State& state)
         d.repaint();
     }
 }
-BENCHMARK(BM_SwitchSettingsPages)->Arg(11)->Arg(12)->Arg(21)->Arg(24)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchPageAndBack)
+    ->Arg(11)->Arg(12)->Arg(21)->Arg(24)->Arg(30)->Arg(31)
+    ->Arg(22)->Arg(23)->Arg(25)->Arg(26)->Arg(27)->Arg(29)
+    ->Unit(benchmark::kMillisecond);
 
 // The font dialog with its list of the installed faces, created and shown
 // offscreen (target under 100 ms).

@@ -245,9 +245,7 @@ void TSongControl::createScorePane()
     m_host.SetItemChecked("SequenzerMenu", false);
     m_host.SetItemChecked("NotationsblattMenu", true);
     m_host.SetItemEnabled("ExportAsYamahaSTY", hasCasmTables(s));
-    const bool pageView = m_score->ViewKind() == ScorePageView;
-    m_host.SetItemEnabled("ExportPDF", pageView);
-    m_host.SetItemEnabled("Export_Wyb_Player", pageView);
+    UpdateExportMenus(m_score->ViewKind());
     UpdateMenusForPane(4);
 }
 
@@ -336,6 +334,7 @@ void TSongControl::SetStepInput(bool on)
 
 void TSongControl::Translate()
 {
+    LoadTexts();
     if (m_tape)
         m_tape->Translate();
     if (m_score)
@@ -439,7 +438,7 @@ void TSongControl::ReleasePrintPages() { m_pages.reset(); }
 bool TSongControl::SelectArrangement(int index)
 {
     if (m_score)
-        return false;
+        return m_score->SelectLayout(index);
     m_printLayout = index;
     m_pages.reset();
     return true;
@@ -465,6 +464,56 @@ void TSongControl::NewScoreLayout(int index)
 {
     if (m_score)
         SelectScoreLayout(index);
+}
+
+void TSongControl::SplitScoreVoices()
+{
+    if (!m_score || !m_song)
+        return;
+    m_score->SplitIntoExtracts();
+    m_host.BuildScoreMenu(m_song);
+}
+
+void TSongControl::ApplyStoredLayout()
+{
+    if (m_score)
+        m_score->ChangeLayoutStyle();
+}
+
+void TSongControl::ScoreSettings()
+{
+    if (m_score)
+        m_score->OpenScoreOptionsAt(0);
+}
+
+void TSongControl::ScoreClefTranspose()
+{
+    if (m_score)
+        m_score->OpenScoreOptions(1);
+}
+
+void TSongControl::ScoreNoteDisplay()
+{
+    if (m_score)
+        m_score->OpenScoreOptions(3);
+}
+
+void TSongControl::ScoreTrackSettings()
+{
+    if (m_score)
+        m_score->OpenScoreOptions(2);
+}
+
+void TSongControl::ScorePageSettings()
+{
+    if (m_score)
+        m_score->OpenScoreOptions(5);
+}
+
+void TSongControl::ScoreTitleTexts()
+{
+    if (m_score)
+        m_score->OpenScoreOptions(4);
 }
 
 int TSongControl::CopyScoreLayout(const std::string& name) { return m_score ? m_score->CopyLayout(name) : 2; }

@@ -206,9 +206,8 @@ public:
     void PrintPage(TZor_Canvas& canvas, int page);
     // The register whose layout is shown: without a notation pane the one
     // printed (kept while the song stays bound; a register that is gone
-    // prints the main score). The notation pane cannot be switched to
-    // another register yet: with it nothing changes. Whether the register
-    // was selected.
+    // prints the main score); with the notation pane the pane shows
+    // it. Whether the register was selected.
     bool SelectArrangement(int index);
     [[nodiscard]] int PrintedArrangement() const { return m_printLayout; }
     // Frees the pages laid out for printing (after a print job).
@@ -216,8 +215,21 @@ public:
     [[nodiscard]] bool IsPrinting() const;
     [[nodiscard]] std::string GetLayoutName() const;
     [[nodiscard]] int GetLayoutIndex() const;
+    // The notation pane's extract split and stored-style commands; the
+    // layout list is rebuilt after each.
+    void SplitScoreVoices();
+    void ApplyStoredLayout();
     void SelectScoreLayout(int index);
     void NewScoreLayout(int index);
+    // The score commands: the notation pane opens the score options on
+    // the arrangement (0), key (1), notes (3), staff (2), page (5) or
+    // titles (4) page; nothing without the pane.
+    void ScoreSettings();
+    void ScoreClefTranspose();
+    void ScoreNoteDisplay();
+    void ScoreTrackSettings();
+    void ScorePageSettings();
+    void ScoreTitleTexts();
     [[nodiscard]] int CopyScoreLayout(const std::string& name);
     void UpdateLayoutList();
     void RefreshTrackList();
@@ -227,13 +239,30 @@ public:
     [[nodiscard]] bool HasScoreView() const { return m_score != nullptr; }
     [[nodiscard]] bool IsScorePageMode() const;
     [[nodiscard]] bool CanPrint() const;
-    // Command states per pane come with the song window's menu states; here
-    // only the calls are made.
-    void UpdateMenusForPane(int paneCode) { (void)paneCode; }
-    // The menus that follow the pane's tools and the part selection: set
-    // with the song window's menu states.
-    void UpdateToolMenus() {}
-    void PartSelectionChanged() {}
+    // ---- command states of the main window's Edit and Tools items
+    // (u_SongControl_menus.cpp)
+    // The captions the bar and harmoniser items return to, and those they
+    // take for part bars; again after a language change.
+    void LoadTexts();
+    // The bar selection of the notation pane or of the sequencer side's
+    // embedded score: whether it stands on song bars (several staves of the
+    // song's own layout); hasSelection when a first bar is selected.
+    [[nodiscard]] bool GetBarSelection(bool& hasSelection, bool& severalTracks) const;
+    // The Edit items by the active pane (3 sequencer, 5 event list, 6
+    // global pane, 8 part editor, 14 band, 15 embedded score, 4 notation
+    // pane).
+    void UpdateMenusForPane(int paneCode);
+    // Bar mode 0 none, 1 song bars, 2 part bars, 3 score bars.
+    void UpdateBarMenus(int mode);
+    // After a selection change in a pane: paste and the tool items.
+    void UpdateToolMenus();
+    void UpdateBarStyleMenu();
+    // Export as PDF and as Wyb file only from the page view.
+    void UpdateExportMenus(int viewKind);
+    void PartSelectionChanged();
+    // The harmoniser item names the current part ("Harmoniser... 3/Bass");
+    // the generator items follow the selected parts.
+    void UpdateToolMenuCaptions();
     // The print button follows CanPrint; the items that insert or delete a
     // range in a part are enabled or not.
     void UpdatePrintButton();
@@ -525,6 +554,13 @@ private:
 
     TPaneFactory& m_factory;
     TSongHost& m_host;
+    // The captions of LoadTexts, by item name.
+    struct TMenuTexts {
+        std::string Paste, InsertEmpty, DeleteBars, InsertRange, DeleteRange;
+        std::string PastePart, InsertEmptyPart, DeleteBarsPart, InsertRangePart, DeleteRangePart;
+        std::string Harmoniser, ExtractQuestion, ExtractCaption;
+    } m_menuTexts;
+    bool m_menuTextsLoaded = false;
     TSongEnvironment m_env;
     std::unique_ptr<TTapePane> m_tape;
     std::unique_ptr<TScorePane> m_score;

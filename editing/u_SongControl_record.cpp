@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <bitset>
 #include <string>
 
@@ -37,6 +38,8 @@ constexpr int SettingLatencyOn = 7050, SettingLatencyMs = 7051, SettingShowDialo
               SettingMultiGrid = 7063, SettingLastLayout = 1316, SettingLastHandling = 1317;
 
 constexpr int TextRecording = 13330;
+// Tracks 17 to 32 hold parts that the style player's recording replaces.
+constexpr int TextStyleTracksReplaced = 16201;
 constexpr int TextQuestionCaption = 12152, TextReplaceQuestion = 12222;
 constexpr int TextInfoCaption = 12150, TextTakeFull = 12915, TextChannelsNotTaken = 12916;
 
@@ -513,44 +516,44 @@ void TSongControl::TakeStylePlayerLines(const std::vector<std::string>& lines)
     if (!m_song)
         return;
     TTapeSong& song = *m_song;
-    struct TStyLine {
-        std::int32_t Tick;
-        std::uint8_t Status, D1, D2;
-    };
-    std::array<std::vector<TStyLine>, 16> byChannel;
+    // Tracks 17 to 32 take the style's sixteen channels: parts they hold go,
+    // so the user is asked first.
+    constexpr int FirstStyleTrack = 17, StyleBars = 64;
+    for (int t = FirstStyleTrack; t < FirstStyleTrack + 16; ++t)
+        if (song.Track(t).Parts.Count() > 0) {
+            if (m_host.AskYesNo(GetLangText(12150, "Info"), GetLangTextE(TextStyleTracksReplaced)) != 1)
+                return;
+            break;
+        }
+    // Sixty-four bars, four bars after the song's last part.
+    TTaktArtListe& meter = *song.TaktArtList;
+    const std::int32_t lastBar = meter.BarOfTick(song.GetLastPartEnd());
+    const std::int32_t start = meter.BarToTick(zor::checkedAdd(lastBar, 4));
+    const std::int32_t end = meter.BarToTick(zor::checkedAdd(lastBar, 4 + StyleBars));
+    auto record = std::make_unique<TUndoBasisObject>(TextRecording, 0, ukind::Compound);
+    std::array<TPart*, 16> parts{};
+    for (int n = 1; n <= 16; ++n) {
+        const int track = FirstStyleTrack - 1 + n;
+        PartTrackAction_RemoveTrackPartsInRange(*record, song, track, std::numeric_limits<std::int32_t>::max(), 0);
+        PartTrackAction_RecordTrackHeader(record.get(), song, track);
+        PartTrackAction_SetTrackHeader(song, track, "Instr " + std::to_string(n), true, nullptr, n - 1, 100, 0, 2);
+        auto part = std::make_unique<TPart>("new", start, zor::checkedSub(end, 1), ptype::Normal, song.BeatStyle,
+                                            StyleBars, zor::checkedAdd(lastBar, 3));
+        TPart* placed = PartTrackAction_AddPart(song, track, std::move(part));
+        PartTrackAction_RecordInsertedPart(*record, track, *placed);
+        parts[static_cast<std::size_t>(n - 1)] = placed;
+    }
+    // The recorded lines ("tick-status-data1-data2", ticks from the start
+    // of the recording) fill the channels' parts (whose lists count from
+    // the part's start) from their first bar.
     for (const std::string& line : lines) {
         long v[4];
         if (std::sscanf(line.c_str(), "%ld-%ld-%ld-%ld", &v[0], &v[1], &v[2], &v[3]) != 4 || v[0] < 0 ||
-            v[0] > 1658879999 || v[1] < 0x80 || v[1] > 0xEF || v[2] < 0 || v[2] > 127 || v[3] < 0 || v[3] > 127)
+            v[0] >= end - start || v[1] < 0x80 || v[1] > 0xEF || v[2] < 0 || v[2] > 127 || v[3] < 0 || v[3] > 127)
             continue;
-        byChannel[static_cast<std::size_t>(v[1] & 15)].push_back(
-            {static_cast<std::int32_t>(v[0]), static_cast<std::uint8_t>(v[1]), static_cast<std::uint8_t>(v[2]),
-             static_cast<std::uint8_t>(v[3])});
-    }
-    auto record = std::make_unique<TUndoBasisObject>(TextRecording, 0, ukind::Compound);
-    int track = 17;
-    for (int c = 0; c < 16; ++c) {
-        const auto& events = byChannel[static_cast<std::size_t>(c)];
-        if (events.empty())
-            continue;
-        while (track <= SongTrackCount && !song.Track(track).IsUnused())
-            ++track;
-        if (track > SongTrackCount)
-            break;
-        const std::string name = "Instr " + std::to_string(c + 1);
-        PartTrackAction_RecordTrackHeader(record.get(), song, track);
-        PartTrackAction_SetTrackHeader(song, track, name, true, nullptr, c, 100, 0, 2);
-        std::int32_t last = 0;
-        for (const TStyLine& e : events)
-            last = std::max(last, e.Tick);
-        const std::int32_t bars = song.TaktArtList->BarOfTick(last);
-        auto part = std::make_unique<TPart>(name, 0, zor::checkedSub(song.TaktArtList->BarToTick(zor::checkedAdd(bars, 1)), 1),
-                                            ptype::Normal, song.BeatStyle, bars, 0);
-        for (const TStyLine& e : events)
-            part->NoteList.AddMsg(e.Tick, e.Status, e.D1, e.D2);
-        TPart* placed = PartTrackAction_AddPart(song, track, std::move(part));
-        PartTrackAction_RecordInsertedPart(*record, track, *placed);
-        ++track;
+        parts[static_cast<std::size_t>(v[1] & 15)]->NoteList.AddMsg(
+            static_cast<std::int32_t>(v[0]), static_cast<std::uint8_t>(v[1]), static_cast<std::uint8_t>(v[2]),
+            static_cast<std::uint8_t>(v[3]));
     }
     if (record->Saved.Empty())
         return;

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The generator's track already holds notes in the range.
+constexpr int TextTrackHoldsNotes = 4024;
+
 TAccompanimentActions*& installedAccompaniment()
 {
     static TAccompanimentActions* actions = nullptr;
@@ -64,6 +67,16 @@ void TSongControl::AccompanimentGenerator(bool fromPart)
     TGeneratorChoice choice;
     if (m_toolDialogs->AskGenerator(*m_song, fromPart, choice) != 1)
         return;
+    // Notes the track already holds in the range are not written over.
+    if (m_song->TaktArtList && choice.Track >= 1 && choice.Track <= SongTrackCount) {
+        const std::int32_t from = m_song->TaktArtList->BarToTick(zor::checkedAdd(choice.FromBar, 1));
+        const std::int32_t to = m_song->TaktArtList->BarToTick(zor::checkedAdd(choice.ToBar, 1));
+        for (const auto& part : m_song->Track(choice.Track).Parts)
+            if (!part->IsRangeEmpty(from, to, false)) {
+                m_host.ShowInformation(GetLangTextE(12166), GetLangTextE(TextTrackHoldsNotes));
+                return;
+            }
+    }
     int message = 0;
     runBarEdit([&](std::unique_ptr<TUndoBasisObject>& record) {
         record = actions->Generate(*m_song, choice, message);

@@ -183,6 +183,12 @@ public:
     [[nodiscard]] virtual int GetCurrentLayoutIndex() const = 0;
     // Opens a new layout from a "Layout.ini" section; whether one was made.
     virtual bool NewLayout(int index) = 0;
+    // Shows the layout of the register; false when the pane shows none.
+    virtual bool SelectLayout(int index) { (void)index; return false; }
+    // One extract per chosen staff of the current layout, and a stored
+    // "Layout.ini" style applied to the current layout.
+    virtual void SplitIntoExtracts() {}
+    virtual void ChangeLayoutStyle() {}
     [[nodiscard]] virtual int CopyLayout(const std::string& name) = 0;
     [[nodiscard]] virtual std::int32_t GetLayoutStartTick() const = 0;
     [[nodiscard]] virtual std::int32_t GetLayoutEndTick() const = 0;
@@ -252,6 +258,10 @@ public:
     virtual void ResetPendingList() {}
     virtual void ClearPendingList() {}
     virtual void SelectMacro(int group, int macro) { (void)group, (void)macro; }
+    // The score options of the current layout on a page (0-5), from the
+    // score commands; both entry points behave alike.
+    virtual void OpenScoreOptions(int page) { (void)page; }
+    virtual void OpenScoreOptionsAt(int page) { (void)page; }
     // Step entry from the on-screen keyboard: the held keys as notes from
     // the position, each lasting the length (the step less a 128th note),
     // into a new event list for the
@@ -446,6 +456,8 @@ public:
     virtual void KeyDown(std::uint16_t key, int shift) { (void)key, (void)shift; }
     virtual void KeyUp(std::uint16_t key, int shift) { (void)key, (void)shift; }
     virtual void SelectLayout(int index) { (void)index; }
+    // The track whose instrument sounds the keys (-1: none).
+    virtual void SetTrack(int track) { (void)track; }
     [[nodiscard]] virtual std::vector<std::uint8_t> HeldKeys() const { return {}; }
 };
 

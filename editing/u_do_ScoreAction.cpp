@@ -8,6 +8,7 @@
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
 #include "editing/u_do_GlobalUndo.h"
+#include "editing/u_do_NoteAction.h"
 #include "layout/u_LineInfo.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
@@ -487,6 +488,32 @@ void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey)
             for (TMidiMsg& m : entry->Messages)
                 if (GetMsgKind(m) == 144 && m.Data1 < splitKey)
                     m.SetVoice(0, voice, true);
+}
+
+void ScoreAction_RecordVoiceBelowKey(TUndoBasisObject& record, TTapeSong& song, int track, int voice, int splitKey,
+                                     std::int32_t scorePart)
+{
+    if (track < 1 || track > 64)
+        return;
+    TTrackHeader& header = song.Track(track);
+    for (int p = 0; p < header.Parts.Count(); ++p) {
+        TPart& part = *header.Parts.Items(p);
+        TNoteMsgList notes;
+        for (const auto& entry : part.NoteList)
+            for (const TMidiMsg& m : entry->Messages) {
+                if (GetMsgKind(m) != 144 || m.Data1 >= splitKey)
+                    continue;
+                TNoteMsg note;
+                if (!ReadStoredNote(part, entry->Tick, m.Data1, note) || note.GetVoice(scorePart) == voice)
+                    continue;
+                if (!note.Attributes)
+                    note.Attributes = std::make_unique<TAttributeList>();
+                note.Attributes->SetVoice(scorePart, voice, true);
+                notes.Add(std::make_unique<TNoteMsg>(std::move(note)));
+            }
+        if (notes.Count() > 0)
+            BuildNoteChangeUndo(record, notes, song, part, p, track);
+    }
 }
 
 bool ScoreAction_DeleteScoreLayout(TTapeSong& song, int layoutIndex)

@@ -133,6 +133,11 @@ std::unique_ptr<TUndoPrintTrackItem> ScoreAction_SavePrintTrack(TTapeSong& song,
 // Gives every note-on of every part of the track whose key lies below the
 // split key the voice (for the main score, score part 0). No undo item.
 void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey);
+// The same as note change items in the record, for the score part: every
+// note of the track's parts whose key lies below the split key takes the
+// voice; undo gives each note back as it was.
+void ScoreAction_RecordVoiceBelowKey(TUndoBasisObject& record, TTapeSong& song, int track, int voice, int splitKey,
+                                     std::int32_t scorePart);
 // Deletes the layout's register and the score-part attributes of that
 // number, and empties the song's undo and redo lists: older records name
 // layouts by index. False when the index is outside the register list.

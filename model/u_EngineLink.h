@@ -83,6 +83,8 @@ public:
     // 100, 101: thru filter and record filter of the input device.
     virtual void SetThruFilter(const TStatusSet& set) = 0;
     virtual void SetRecordFilter(const TStatusSet& set) = 0;
+    // 102: the statuses of the incoming messages posted to the window.
+    virtual void SetForwardFilter(const TStatusSet& set) { (void)set; }
     // 120: bank select and program change on the channel.
     virtual void SendSound(const TSoundSelect& sound, std::uint8_t channel) = 0;
     // 121: one controller value.
@@ -136,8 +138,11 @@ public:
     virtual void SetInputForwarding(bool on) { (void)on; }
     // Whether 65 forwards now.
     [[nodiscard]] virtual bool InputForwarding() const { return false; }
-    // 70: send time code; 73: whether time code runs.
+    // 70: send time code; 71: follow incoming time code; 72: stop either;
+    // 73: whether time code runs.
     virtual void SendTimeCode() {}
+    virtual void FollowTimeCode() {}
+    virtual void StopTimeCode() {}
     [[nodiscard]] virtual bool TimeCodeRunning() const { return false; }
     // 80: the playing tempo at once.
     virtual void SetTempo(double bpm) { (void)bpm; }

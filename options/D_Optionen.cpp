@@ -20,6 +20,7 @@
 #include "layout/u_ScoreLayouts.h"
 #include "model/u_NotenMap.h"
 #include "options/F_OptionFrame.h"
+#include "options/F_Option_DrumMap_Frame.h"
 #include "options/F_Option_General_Frame.h"
 #include "options/F_Option_GlobalGrafik_Frame.h"
 #include "options/F_Option_Grid_Frame.h"
@@ -28,6 +29,12 @@
 #include "options/F_Option_KeySettings_Frame.h"
 #include "options/F_Option_NotenSystem_Frame.h"
 #include "options/F_ScoreOption_Schriften_Frame.h"
+#include "options/F_ScoreOption_Abstand_Frame.h"
+#include "options/F_ScoreOption_Chords_Frame.h"
+#include "options/F_ScoreOption_ExtNotation_Frame.h"
+#include "options/F_ScoreOption_Noten_Frame.h"
+#include "options/F_ScoreOption_Page_Frame.h"
+#include "options/F_ScoreOption_Titel_Frame.h"
 #include "options/u_OptionsCommon.h"
 #include "platform/plat_Keys.h"
 
@@ -63,14 +70,6 @@ constexpr std::array<TOptionenHelp, 16> OptionenHelp{{
 }};
 
 int pageOf(const QTreeWidgetItem* node) { return node ? node->data(0, Qt::UserRole).toInt() : -1; }
-
-template <class T>
-T* makeFrame(QWidget* parent)
-{
-    auto* f = new T(parent);
-    f->setGeometry(0, 28, OptionenPageWidth, OptionenPageHeight);
-    return f;
-}
 
 } // namespace
 
@@ -111,21 +110,22 @@ TOptionenDialog::TOptionenDialog(QWidget* Owner) : plat::Form(Owner)
     LoadOptionsBtn->OnClick = [this](QObject*) { SaveLoadMenuPopup(LoadOptionsBtn, false); };
     SaveOptionsBtn->OnClick = [this](QObject*) { SaveLoadMenuPopup(SaveOptionsBtn, true); };
 
-    ScoreOption_Schriften_Frame = makeFrame<TScoreOption_Schriften_Frame>(MainPanel);
-    ScoreOption_Chords_Frame = makeFrame<TScoreOption_Chords_Frame>(MainPanel);
-    ScoreOption_Page_Frame = makeFrame<TScoreOption_Page_Frame>(MainPanel);
-    ScoreOption_Abstand_Frame = makeFrame<TScoreOption_Abstand_Frame>(MainPanel);
-    ScoreOption_ExtNotation_Frame = makeFrame<TScoreOption_ExtNotation_Frame>(MainPanel);
-    Option_General_Frame = makeFrame<TOption_General_Frame>(MainPanel);
-    Option_Grid_Frame = makeFrame<TOption_Grid_Frame>(MainPanel);
-    Option_Karaoke_Frame = makeFrame<TOption_Karaoke_Frame>(MainPanel);
-    Option_KeySettings_Frame = makeFrame<TOption_KeySettings_Frame>(MainPanel);
-    Option_NotenSystem_Frame = makeFrame<TOption_NotenSystem_Frame>(MainPanel);
-    Option_GlobalGrafik_Frame = makeFrame<TOption_GlobalGrafik_Frame>(MainPanel);
-    ScoreOption_Noten_Frame = makeFrame<TScoreOption_Noten_Frame>(MainPanel);
-    Option_DrumMap_Frame = makeFrame<TOption_DrumMap_Frame>(MainPanel);
-    ScoreOption_Titel_Frame = makeFrame<TScoreOption_Titel_Frame>(MainPanel);
-    Option_Helpline_Frame = makeFrame<TOption_Helpline_Frame>(MainPanel);
+    const QRect page(0, 28, OptionenPageWidth, OptionenPageHeight);
+    ScoreOption_Schriften_Frame = makeOptionFrame<TScoreOption_Schriften_Frame>(MainPanel, page);
+    ScoreOption_Chords_Frame = makeOptionFrame<TScoreOption_Chords_Frame>(MainPanel, page);
+    ScoreOption_Page_Frame = makeOptionFrame<TScoreOption_Page_Frame>(MainPanel, page);
+    ScoreOption_Abstand_Frame = makeOptionFrame<TScoreOption_Abstand_Frame>(MainPanel, page);
+    ScoreOption_ExtNotation_Frame = makeOptionFrame<TScoreOption_ExtNotation_Frame>(MainPanel, page);
+    Option_General_Frame = makeOptionFrame<TOption_General_Frame>(MainPanel, page);
+    Option_Grid_Frame = makeOptionFrame<TOption_Grid_Frame>(MainPanel, page);
+    Option_Karaoke_Frame = makeOptionFrame<TOption_Karaoke_Frame>(MainPanel, page);
+    Option_KeySettings_Frame = makeOptionFrame<TOption_KeySettings_Frame>(MainPanel, page);
+    Option_NotenSystem_Frame = makeOptionFrame<TOption_NotenSystem_Frame>(MainPanel, page);
+    Option_GlobalGrafik_Frame = makeOptionFrame<TOption_GlobalGrafik_Frame>(MainPanel, page);
+    ScoreOption_Noten_Frame = makeOptionFrame<TScoreOption_Noten_Frame>(MainPanel, page);
+    Option_DrumMap_Frame = makeOptionFrame<TOption_DrumMap_Frame>(MainPanel, page);
+    ScoreOption_Titel_Frame = makeOptionFrame<TScoreOption_Titel_Frame>(MainPanel, page);
+    Option_Helpline_Frame = makeOptionFrame<TOption_Helpline_Frame>(MainPanel, page);
 
     // The copies the pages edit.
     Settings = MainSettings ? TConfigFile::CreateCopy(*MainSettings) : std::make_unique<TConfigFile>("", 0);
@@ -133,6 +133,7 @@ TOptionenDialog::TOptionenDialog(QWidget* Owner) : plat::Form(Owner)
     NoteMaps = ProgramNoteMaps() ? TNotenMapList::CreateCopy(*ProgramNoteMaps()) : std::make_unique<TNotenMapList>();
     Option_KeySettings_Frame->Keys = HotKeys.get();
     Option_Helpline_Frame->LibrarySlot = &HelpLineCopy;
+    Option_DrumMap_Frame->Maps = NoteMaps.get();
     Option_General_Frame->LanguageSwitched = false;
     Option_General_Frame->OnLanguageSwitched = [this] {
         ApplyLanguageTexts(true);

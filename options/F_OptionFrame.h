@@ -31,17 +31,28 @@ public:
     // The argument-free show and store operations.
     virtual void ShowPage() {}
     virtual void StorePage() {}
+    // Pages with a list of the score's staffs (key and staff pages): the
+    // number of entries, and selecting one (-1: none) with the handling of
+    // a click on it.
+    [[nodiscard]] virtual int StaffCount() const { return 0; }
+    virtual void SelectStaff(int index) { (void)index; }
 
     // False after LoadFromConfig, true after LoadFromScore.
     bool ScoreMode = false;
 };
 
+// A page frame of the class placed on the parent at the rectangle, hidden
+// until its dialog shows it.
+template <class T>
+T* makeOptionFrame(QWidget* parent, const QRect& place)
+{
+    auto* f = new T(parent);
+    f->setGeometry(place);
+    f->hide();
+    return f;
+}
+
 // Pages that show nothing yet: they keep the protocol so that both dialogs
 // can host them.
-class TScoreOption_Chords_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_Page_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_Abstand_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_ExtNotation_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_Noten_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TScoreOption_Titel_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
-class TOption_DrumMap_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_Arrange_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };
+class TScoreOption_Transp_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };

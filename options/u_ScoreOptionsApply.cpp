@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "layout/u_ScoreData.h"
+#include "model/u_InstrLib.h"
+#include "model/u_TrackHeader.h"
+#include "song/u_TapeO.h"
 
 TScorePageValues TScorePageValues::FromScore(const TScoreData& score)
 {
@@ -64,6 +67,13 @@ void TScoreOptionsData::LoadFromScore(const TScoreData& score, std::uint8_t firs
                                       : std::make_unique<TPrintSectionData>();
     if (!PrintSection->PrintTracks)
         PrintSection->PrintTracks = std::make_unique<TPrintTrackList>();
+    // The absolute transposition is derived from the staff kind when the
+    // score is laid out; the copy drops it, so it is taken over here and an
+    // unchanged staff compares equal.
+    if (score.PrintSection && score.PrintSection->PrintTracks)
+        for (int i = 0; i < PrintSection->PrintTracks->Count(); ++i)
+            if (const TPrintTrackObject* s = score.PrintSection->PrintTracks->GetAt(i))
+                PrintSection->PrintTracks->Items(i)->AbsTrans = s->AbsTrans;
     LineInfos = TLineInfoList::CreateCopy(score.LineInfos);
     KeyCode = firstKey;
     PageValues = TScorePageValues::FromScore(score);
@@ -239,4 +249,81 @@ int TScoreOptionsData::ApplyToScore(std::uint8_t firstKey, TScoreData& score, st
         LineInfos.reset();
     }
     return c.Code;
+}
+
+void ReadTrackMixerValues(const TTrackHeader& track, const TInstrLib* lib, std::uint8_t& pan, std::uint8_t& reverb,
+                          std::uint8_t& chorus)
+{
+    const TMixerControllers numbers =
+        GetMixerControllerNumbers(lib, track.Instrument ? track.Instrument->DeviceName : std::string());
+    auto first = [&track](int controller) {
+        std::uint8_t value = 0;
+        bool atStart = false, later = false, none = true;
+        track.GetControllerAt(controller, 0, value, atStart, later, none);
+        return none ? std::uint8_t{255} : value;
+    };
+    pan = first(numbers.Pan);
+    reverb = first(numbers.Reverb);
+    chorus = first(numbers.Chorus);
+}
+
+namespace {
+
+TScoreTrackEntry entryOfTrack(const TTrackHeader& t, std::int32_t number, const TInstrLib* lib)
+{
+    TScoreTrackEntry e;
+    e.Name = t.Name;
+    e.TrackNr = number;
+    e.MidiChannel = t.Channel;
+    e.Volume = t.Volume;
+    ReadTrackMixerValues(t, lib, e.Pan, e.Reverb, e.Chorus);
+    if (t.Instrument) {
+        e.Device = t.Instrument->DeviceName;
+        e.Family = t.Instrument->FamilyName;
+        e.Instrument = t.Instrument->InstrName;
+    }
+    e.Condition = t.Condition;
+    e.KeyType = t.KeyTyp;
+    e.TrackType = t.Type;
+    return e;
+}
+
+} // namespace
+
+void TScoreTrackTable::Fill(const TTapeSong& song, const TInstrLib* lib)
+{
+    Entries.clear();
+    for (int n = 2; n <= 64; ++n) {
+        const TTrackHeader& t = song.Track(n);
+        if ((t.Condition & ntc::None) != 0)
+            continue;
+        Entries.push_back(entryOfTrack(t, n, lib));
+    }
+}
+
+bool TScoreTrackTable::MarkChanged(const TTapeSong& song, const TInstrLib* lib)
+{
+    bool any = false;
+    for (TScoreTrackEntry& e : Entries) {
+        if (e.TrackNr < 1 || e.TrackNr > 64) {
+            e.Changed = false;
+            continue;
+        }
+        const TScoreTrackEntry now = entryOfTrack(song.Track(e.TrackNr), e.TrackNr, lib);
+        e.Changed = e.New || now.Condition != e.Condition || now.Name != e.Name ||
+                    now.MidiChannel != e.MidiChannel || now.Volume != e.Volume || now.Pan != e.Pan ||
+                    now.Reverb != e.Reverb || now.Chorus != e.Chorus || now.Device != e.Device ||
+                    now.Family != e.Family || now.Instrument != e.Instrument || now.KeyType != e.KeyType ||
+                    now.TrackType != e.TrackType;
+        any = any || e.Changed;
+    }
+    return any;
+}
+
+int TScoreTrackTable::IndexOfTrack(std::int32_t trackNr) const
+{
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+        if (Entries[i].TrackNr == trackNr)
+            return static_cast<int>(i);
+    return -1;
 }

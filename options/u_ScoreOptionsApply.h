@@ -16,6 +16,9 @@
 #include "layout/u_PrintSection.h"
 
 class TScoreData;
+class TInstrLib;
+class TTapeSong;
+class TTrackHeader;
 
 // The nine page values a score layout and a layout preset keep.
 struct TScorePageValues {
@@ -76,3 +79,38 @@ public:
 // counts as equal).
 [[nodiscard]] bool SameNoteMap(const TNotenMap* a, const TNotenMap* b);
 [[nodiscard]] bool SameAccordionLayout(const THarmonicaLayout* a, const THarmonicaLayout* b);
+
+// One song track as the score options dialog found it; the arrangement page
+// edits the entries, and after OK the score editor writes the changed ones
+// back into their tracks.
+struct TScoreTrackEntry {
+    std::string Name;
+    std::int32_t TrackNr = 0;
+    std::uint8_t MidiChannel = 0;
+    std::uint8_t Volume = 0;
+    // The first Pan, Reverb and Chorus change of the track; 255 for none.
+    std::uint8_t Pan = 255, Reverb = 255, Chorus = 255;
+    std::string Device, Family, Instrument;
+    std::uint8_t Condition = 0;
+    // Added for an unused song track: the track is shown in the main score.
+    bool New = false;
+    std::uint8_t KeyType = 0;
+    std::uint8_t TrackType = 0;
+    bool Changed = false;
+};
+
+// The mixer values of a track as the table keeps them.
+void ReadTrackMixerValues(const TTrackHeader& track, const TInstrLib* lib, std::uint8_t& pan, std::uint8_t& reverb,
+                          std::uint8_t& chorus);
+
+// The track table: song tracks 2 to 64 in use, in order (at most 63).
+class TScoreTrackTable {
+public:
+    void Fill(const TTapeSong& song, const TInstrLib* lib);
+    // Marks every entry that differs from its track (or is new); whether any does.
+    bool MarkChanged(const TTapeSong& song, const TInstrLib* lib);
+    [[nodiscard]] int IndexOfTrack(std::int32_t trackNr) const;
+    [[nodiscard]] int Count() const { return static_cast<int>(Entries.size()); }
+
+    std::vector<TScoreTrackEntry> Entries;
+};

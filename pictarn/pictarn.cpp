@@ -114,7 +114,8 @@ detail::TEntry const* cursorEntry(const std::string& name, TCursorInfo& hot)
         {"MOVE", {15, 15}},      {"COPY", {1, 1}},       {"PLUSMINUSKLEIN", {1, 1}}, {"INSERT", {1, 1}},
         {"COPYIN", {1, 1}},      {"CUT", {1, 1}},        {"DELETE", {1, 1}},         {"STAMP", {15, 30}},
         {"DELETEGOM", {1, 1}},   {"MELT", {1, 1}},       {"MULTISELECT", {1, 1}},    {"SELECT", {1, 1}},
-        {"INSERTPEN", {1, 30}},  {"PLUSMINUS", {1, 1}},
+        {"INSERTPEN", {1, 30}},  {"PLUSMINUS", {1, 1}},  {"STIFTNEU", {2, 29}},     {"RUBBER", {6, 23}},
+        {"LINE", {15, 15}},      {"BOXLEFT", {10, 15}},  {"BOXRIGHT", {21, 15}},
     };
     auto it = hotSpots.find(name);
     if (it == hotSpots.end())

@@ -88,6 +88,36 @@ void paintCursor(QPainter& p, const std::string& name)
         p.fillRect(22, 21, 6, 7, QColor(0x60, 0x80, 0xD0));
         return;
     }
+    if (name == "STIFTNEU") {
+        // A pen, its tip at the lower left.
+        for (int i = 0; i < 20; ++i) {
+            p.fillRect(4 + i, 27 - i, 3, 1, Qt::black);
+            p.fillRect(5 + i, 27 - i, 1, 1, i < 3 ? Qt::black : QColor(0x40, 0x60, 0xD0));
+        }
+        p.fillRect(2, 29, 2, 1, Qt::black);
+        return;
+    }
+    if (name == "RUBBER") {
+        p.fillRect(6, 12, 20, 12, Qt::black);
+        p.fillRect(7, 13, 9, 10, QColor(0xF0, 0xA0, 0xB0));
+        p.fillRect(16, 13, 9, 10, QColor(0x60, 0x80, 0xD0));
+        return;
+    }
+    if (name == "LINE") {
+        p.fillRect(15, 2, 1, 28, Qt::black);
+        p.fillRect(12, 2, 7, 1, Qt::black);
+        p.fillRect(12, 29, 7, 1, Qt::black);
+        return;
+    }
+    if (name == "BOXLEFT" || name == "BOXRIGHT") {
+        // A bracket opening towards the box's inside.
+        const bool left = name == "BOXLEFT";
+        const int x = left ? 10 : 21;
+        p.fillRect(x, 4, 1, 24, Qt::black);
+        p.fillRect(left ? x : x - 6, 4, 7, 1, Qt::black);
+        p.fillRect(left ? x : x - 6, 27, 7, 1, Qt::black);
+        return;
+    }
     arrow(p);
     if (name == "SELECT")
         return;
@@ -137,7 +167,8 @@ void paintCursor(QPainter& p, const std::string& name)
 void registerCursors(TRegistry& r)
 {
     for (const char* name : {"MOVE", "COPY", "PLUSMINUSKLEIN", "INSERT", "COPYIN", "CUT", "DELETE", "STAMP",
-                             "DELETEGOM", "MELT", "MULTISELECT", "SELECT", "INSERTPEN", "PLUSMINUS"}) {
+                             "DELETEGOM", "MELT", "MULTISELECT", "SELECT", "INSERTPEN", "PLUSMINUS", "STIFTNEU",
+                             "RUBBER", "LINE", "BOXLEFT", "BOXRIGHT"}) {
         const std::string n = name;
         r.push_back({n, 32, 32, [n](QPainter& p) { paintCursor(p, n); }});
     }

@@ -315,6 +315,18 @@ void registerSymbols(TRegistry& r)
                              motif(p, motifs[static_cast<std::size_t>(n)]);
                          }
                      }});
+    // The pages of the score options: a sheet with a staff and the page's
+    // short name on a silver (see-through) ground, 42 x 43.
+    const std::array<const char*, 6> scorePages = {"ARR", "KEY", "STF", "NOT", "TIT", "PAG"};
+    for (int n = 0; n <= 5; ++n)
+        r.push_back({"ScoreOptSymb" + std::to_string(n), 42, 43, [n, scorePages](QPainter& p) {
+                         p.fillRect(0, 0, 42, 43, QColor(0xC0, 0xC0, 0xC0));
+                         roundedBox(p, 5, 2, 32, 39, Qt::white, bgr(FrameColor).darker(120));
+                         for (int line = 0; line < 5; ++line)
+                             p.fillRect(9, 8 + line * 3, 24, 1, Ink);
+                         const std::string label = scorePages[static_cast<std::size_t>(n)];
+                         pixelText(p, (42 - pixelTextWidth(label)) / 2, 30, label, Ink);
+                     }});
     // ports: 0 a software synthesiser, 1 a hardware MIDI port
     r.push_back({"PortSymb0", 33, 29, [](QPainter& p) {
                      tile(p, QColor(0xC8, 0xD8, 0xE8), "SYN");

@@ -282,6 +282,11 @@ constexpr MusicChar kChords[] = {
     row(95, {g("metNoteWhole", 0xECA2, 0.9, 0.9, 0, -0.13)}),
     // note symbol: dotted whole
     row(96, {g("metNoteWhole", 0xECA2, 0.9, 0.9, 0, -0.13), g("metAugmentationDot", 0xECB7, 0.9, 0.9, 0.44, -0.13)}),
+    // note symbol: dotted sixteenth (the tempo-mark strip's tenth cell; the
+    // original glyph is not described, so the strip continues its values)
+    row(123, {g("metNote16thUp", 0xECA9, 0.9, 0.9, 0, -0.13), g("metAugmentationDot", 0xECB7, 0.9, 0.9, 0.51, -0.13)}),
+    // note symbol: dotted thirty-second (the strip's eleventh cell, likewise)
+    row(124, {g("metNote32ndUp", 0xECAB, 0.9, 0.9, 0, -0.13), g("metAugmentationDot", 0xECB7, 0.9, 0.9, 0.51, -0.13)}),
 };
 
 // "Orv6 Noten": articulations (codes 1-17 are "E".."U", with their forms

@@ -1,12 +1,31 @@
 #include "score_editor/F_Score.h"
 
+#include "Zor_Lib/u_global.h"
 #include "editing/u_SongControl.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_EngineLink.h"
+#include "model/u_Part.h"
+#include "model/u_TrackHeader.h"
+#include "platform/plat_Form.h"
+#include "platform/plat_PainterCanvas.h"
 #include "layout/u_Page.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "layout/u_ScoreLayouts.h"
+#include "model/u_TaktArt.h"
+#include "options/D_ScoreOptions.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
+
+namespace {
+// Texts 6000-6002: the shown name of the layout "Arrange" first.
+constexpr int ScoreFormTextArrange = 6000;
+constexpr plat::TColor ScoreFormColour = 0xD8DEE0;
+constexpr int ScoreFormSettingToolPanel = 1319, ScoreFormSettingLeftPanel = 1318;
+// The velocity of notes entered from the on-screen keyboard.
+constexpr std::uint8_t KeyboardNoteVelocity = 105;
+} // namespace
 
 TScoreForm::TScoreForm(QWidget* parent, TSongControl& control, int viewKind)
     : QWidget(parent)
@@ -14,11 +33,22 @@ TScoreForm::TScoreForm(QWidget* parent, TSongControl& control, int viewKind)
     , m_viewKind(viewKind)
 {
     setObjectName(QStringLiteral("TScoreForm"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, plat::toQColor(ScoreFormColour));
+    setPalette(pal);
     m_window = new TScoreEditorForm(this, this);
     m_window->OnGraficLibrary = [this](int x, int y) { m_control.ToggleGraficLibrary(x, y); };
+    bindWindowCommands();
+    m_window->OnShowKeyboard = [this] {
+        m_control.ShowKeyboard(0);
+        if (TKeyboardWindow* keyboard = m_control.Keyboard())
+            keyboard->SetTrack(GetStaffTrack(GetCurrentStaff()));
+    };
     // The window starts in the page view; the line view is reached by the
     // left tool window's view switch.
     m_window->SetViewMode(TScoreEditorForm::KindPage);
+    m_arrangeName = GetLangTextE(ScoreFormTextArrange);
     m_window->show();
     hide();
 }
@@ -58,11 +88,14 @@ void TScoreForm::FocusPane()
         view->setFocus();
 }
 
-void TScoreForm::SetSong(TTapeSong* song, bool /*pageView*/)
+void TScoreForm::SetSong(TTapeSong* song, bool pageView)
 {
     m_song = song;
     if (!song)
         return;
+    // The page view keeps the flag its song window chose.
+    if (m_viewKind != LowerPaneLineScore)
+        TScoreToolRecord::PageView(*song) = pageView || m_window->ViewKind() == TScoreEditorForm::KindPage;
     m_window->SetSong(song, false);
 }
 
@@ -78,7 +111,11 @@ void TScoreForm::StoreAndReleaseView()
     m_window->ReleaseViewData();
 }
 
-void TScoreForm::Translate() { m_window->Translate(); }
+void TScoreForm::Translate()
+{
+    m_arrangeName = GetLangTextE(ScoreFormTextArrange);
+    m_window->Translate();
+}
 
 void TScoreForm::ZoomIn() { m_window->ZoomIn(); }
 void TScoreForm::ZoomOut() { m_window->ZoomOut(); }
@@ -95,37 +132,117 @@ void TScoreForm::PrintPage(TZor_Canvas& canvas, int page)
         view->PaintPageOn(canvas, page, 1.0, 600);
 }
 
+TScoreData* TScoreForm::GetCurrentLayout() const
+{
+    if (!m_song)
+        return nullptr;
+    TScoreData* main = m_song->FindScoreData(0);
+    if (!TScoreToolRecord::PageView(*m_song))
+        return main;
+    const int index = TScoreToolRecord::LayoutIndex(*m_song);
+    if (index == 0 || index < 0 || index >= m_song->ArrangeList.Count())
+        return main;
+    return m_song->FindScoreData(index);
+}
+
+int TScoreForm::FindRegisterIndex(const TScoreData* layout) const
+{
+    if (!m_song || !layout)
+        return -1;
+    for (int i = 0; i < m_song->ArrangeList.Count(); ++i)
+        if (m_song->ArrangeList[i]->ScoreData.get() == layout)
+            return i;
+    return -1;
+}
+
 std::string TScoreForm::GetLayoutName() const
 {
-    const TScoreEditorBase* view = m_window->ActiveView();
-    const TScoreData* layout = view ? view->GetScoreData() : nullptr;
-    return layout && layout->PrintSection ? layout->PrintSection->Name : std::string();
+    if (!m_song || !TScoreToolRecord::PageView(*m_song))
+        return {};
+    const int index = FindRegisterIndex(GetCurrentLayout());
+    if (index < 0)
+        return {};
+    const std::string& name = m_song->ArrangeList[index]->Name;
+    return name == "Arrange" ? m_arrangeName : name;
+}
+
+void TScoreForm::SetLayoutName(const std::string& name)
+{
+    if (!m_song || !TScoreToolRecord::PageView(*m_song))
+        return;
+    const int index = FindRegisterIndex(GetCurrentLayout());
+    if (index < 0)
+        return;
+    m_song->ArrangeList[index]->Name = name;
+    m_control.UpdateLayoutList();
 }
 
 int TScoreForm::GetCurrentLayoutIndex() const
 {
-    const TScoreEditor* view = pageView();
-    return view ? view->RegisterIndex() : (m_song ? TScoreToolRecord::LayoutIndex(*m_song) : 0);
+    if (!m_song)
+        return -1;
+    const TLineEditor* line = m_window->LineView();
+    const bool songStaves = line && line->OwnStaves();
+    if (TScoreToolRecord::PageView(*m_song) || !songStaves)
+        return TScoreToolRecord::LayoutIndex(*m_song);
+    return -1;
 }
 
-bool TScoreForm::NewLayout(int /*index*/) { return false; }
+bool TScoreForm::SelectLayout(int index)
+{
+    if (!m_song || index < 0 || index >= m_song->ArrangeList.Count())
+        return false;
+    TScoreToolRecord::LayoutIndex(*m_song) = index;
+    if (m_window->PageView())
+        m_window->SelectArrangement(index);
+    else
+        m_window->SetSong(m_song, false);
+    return true;
+}
 
-int TScoreForm::CopyLayout(const std::string& /*name*/) { return 2; }
+bool TScoreForm::editNewExtract(TScoreData& layout, const TStaffDefaults& defaults, std::string& name)
+{
+    TScoreOptionsDlg dlg(this);
+    dlg.InstrLibrary = m_control.Library();
+    dlg.LoadFromScore(m_song, "NewArrange", &layout, 1, 0, false, false, false);
+    // The preset's staff defaults serve the staffs the arrangement page adds.
+    dlg.StaffSwitches = {defaults.Flags[sdf::Karaoke], defaults.Flags[sdf::Chords], defaults.Flags[sdf::Lyrics],
+                         defaults.Flags[sdf::Part],    defaults.Flags[sdf::FromMeta], defaults.Flags[sdf::Volten]};
+    dlg.StaffDistances = {defaults.Distances[sdf::Top], defaults.Distances[sdf::Bottom],
+                          defaults.Distances[sdf::Split], defaults.Distances[sdf::Chord],
+                          defaults.Distances[sdf::Text]};
+    if (runDialog(dlg) != plat::mrOk)
+        return false;
+    bool tracksChanged = false;
+    (void)dlg.ApplyToScore(m_song, name, layout, tracksChanged);
+    return true;
+}
+
+void TScoreForm::OpenScoreOptions(int page) { m_window->ShowScoreOptions(page, -1, m_viewKind == LowerPaneLineScore); }
+
+void TScoreForm::OpenScoreOptionsAt(int page) { OpenScoreOptions(page); }
+
+const TInstrLib* TScoreForm::InstrumentLibrary() const { return m_control.Library(); }
+
 
 std::int32_t TScoreForm::GetLayoutStartTick() const
 {
-    const TScoreEditor* view = pageView();
-    const TScoreData* layout = view ? view->GetScoreData() : nullptr;
-    return layout && layout->Pages.Count() > 0 ? layout->Pages[0]->StartTick : 0;
+    const TScoreData* layout = GetCurrentLayout();
+    if (!layout || layout->Fields.Empty() || !m_song)
+        return 0;
+    return m_song->TaktArtList->BarToTick(zor::checkedAdd(layout->Fields[0]->BarStart, 1));
 }
 
 std::int32_t TScoreForm::GetLayoutEndTick() const
 {
-    const TScoreEditor* view = pageView();
-    const TScoreData* layout = view ? view->GetScoreData() : nullptr;
-    const int n = view ? view->PageCount() : 0;
-    return layout && n > 0 ? layout->Pages[n - 1]->EndTick : 0;
+    const TScoreData* layout = GetCurrentLayout();
+    if (!layout || layout->Fields.Empty() || !m_song)
+        return -1;
+    const TPrintFieldObject& last = *layout->Fields[layout->Fields.Count() - 1];
+    return zor::checkedSub(m_song->TaktArtList->BarToTick(zor::checkedAdd(last.End(), 1)), 1);
 }
+
+std::int32_t TScoreForm::GetEighthLength() const { return TickerRes.Eighth; }
 
 std::int32_t TScoreForm::GetPartStartAtTick(std::int32_t tick) const { return m_window->GetPartStartAtTick(tick); }
 
@@ -161,14 +278,6 @@ void TScoreForm::ClearMarks()
         view->ClearMarks(true);
 }
 
-bool TScoreForm::GetPartForRange(TUndoBasisObject& /*record*/, TTapeSong& /*song*/, const TRecordRange& /*range*/,
-                                 int /*staff*/, int& /*track*/, TPart*& /*part*/, int& /*staffKind*/)
-{
-    return false;
-}
-
-void TScoreForm::SetAccordionTablature(int /*track*/, int /*layoutIndex*/) {}
-
 void TScoreForm::RefreshWithFlags(std::uint32_t flags) { m_window->RefreshWithFlags(flags); }
 void TScoreForm::RefreshViews() { m_window->RefreshViews(); }
 // A record that changed the layout (bars shown or hidden, systems) asks for
@@ -185,14 +294,128 @@ void TScoreForm::SelectNoteValue(int code) { m_window->SelectNoteValue(code); }
 
 void TScoreForm::SetPlayMarker(std::int32_t tick)
 {
-    if (tick >= 0)
+    if (!m_control.Playing()) {
+        m_control.StoreCurrentPosition(tick);
         ShowTick(tick, false, false);
+    }
+    RelocatePlayer(tick);
 }
 
-void TScoreForm::ShowTick(std::int32_t tick, bool /*playing*/, bool /*alsoSetPosition*/)
+void TScoreForm::ShowTick(std::int32_t tick, bool /*playing*/, bool relocate)
 {
+    if (tick == -1) {
+        tick = GetLayoutStartTick();
+        relocate = true;
+    }
+    if (relocate)
+        RelocatePlayer(tick);
     if (TScoreEditor* view = pageView())
         view->ShowTick(tick);
+    else if (TLineEditor* line = m_window->LineView())
+        line->ShowPosition(tick, false);
+}
+
+void TScoreForm::RelocatePlayer(std::int32_t tick)
+{
+    if (m_viewKind == LowerPaneLineScore || !m_song)
+        return;
+    if (TEngineLink* link = EngineLink())
+        link->Relocate(tick, *m_song);
+    m_control.ShowTempoAtPosition();
+}
+
+void TScoreForm::ScrollToTrack(int track, int line)
+{
+    (void)line;
+    TLineEditor* view = m_window->LineView();
+    const TScoreData* layout = view ? view->GetScoreData() : nullptr;
+    if (!layout || !layout->PrintSection)
+        return;
+    for (int i = 0; i < layout->PrintTracks().Count(); ++i)
+        if (layout->PrintTracks()[i]->TrackNr == track) {
+            view->SetFirstStaff(i);
+            return;
+        }
+}
+
+void TScoreForm::SetLinePosition(std::int32_t position)
+{
+    if (m_window->LineView())
+        m_window->SetLineHorzPosition(position);
+}
+
+std::int32_t TScoreForm::StepInsertNotes(std::span<const std::array<std::uint8_t, 4>> buffer, int staffIndex,
+                                         TPart*& part, std::int32_t endTick, std::int32_t startTick)
+{
+    part = nullptr;
+    TLineEditor* view = m_window->LineView();
+    return view ? view->StepInsertNotes(buffer, staffIndex, part, endTick, startTick) : -1;
+}
+
+bool TScoreForm::BuildKeyboardNotes(const std::vector<std::uint8_t>& keys, std::int32_t position, std::int32_t length,
+                                    std::unique_ptr<TNoteMsgList>& notes, std::unique_ptr<TNoteMsgList>& replaced,
+                                    int& track, TPart*& part)
+{
+    replaced.reset();
+    int staff = GetCurrentStaff();
+    if (staff < 0)
+        staff = 0;
+    track = GetStaffTrack(staff);
+    part = m_song && IsSongTrack(track) ? m_song->FindPartAtTick(track, position) : nullptr;
+    if (!part || keys.empty())
+        return false;
+    notes = std::make_unique<TNoteMsgList>();
+    const std::int32_t at = zor::checkedSub(position, part->StartTick);
+    for (std::uint8_t key : keys)
+        notes->Add(std::make_unique<TNoteMsg>(key, KeyboardNoteVelocity, 0, at, length, 0, nullptr));
+    return true;
+}
+
+void TScoreForm::SelectMacro(int group, int macro)
+{
+    if (m_viewKind == LowerPaneLineScore)
+        return;
+    if (TScoreEditorBase* view = m_window->ActiveView())
+        view->SelectMacro(group, macro);
+}
+
+void TScoreForm::ShowToolPanel(bool visible)
+{
+    m_window->ScoreToolPanel->setVisible(visible);
+    m_window->LayoutPanels();
+    SetMainSettingBool(ScoreFormSettingToolPanel, visible);
+}
+
+void TScoreForm::ShowLeftPanel(bool visible)
+{
+    m_window->LeftPanel->setVisible(visible);
+    m_window->LayoutPanels();
+    SetMainSettingBool(ScoreFormSettingLeftPanel, visible);
+}
+
+int TScoreForm::GetActivePage() const { return m_window->GetActivePage(); }
+
+void TScoreForm::UpdateCommandStates() { m_control.UpdateToolMenus(); }
+
+void TScoreForm::ReloadTablatureHeads() { m_window->RepaintViews(); }
+
+void TScoreForm::ClearHiddenTracks()
+{
+    if (!m_song)
+        return;
+    TScoreData* main = m_song->FindScoreData(0);
+    if (!main || !main->PrintSection || GetCurrentLayout() != main)
+        return;
+    for (int t = 1; t <= SongTrackCount; ++t) {
+        TTrackHeader& header = m_song->Track(t);
+        if (header.Parts.Empty())
+            continue;
+        bool shown = false;
+        for (int i = 0; i < main->PrintTracks().Count() && !shown; ++i)
+            shown = main->PrintTracks()[i]->TrackNr == t;
+        if (!shown)
+            header.ShowInMainScore = false;
+    }
 }
 
 std::int32_t TScoreForm::GetVertPosition() const { return m_window->GetVertPosition(); }

@@ -4,8 +4,19 @@
 // hands the window's undo records to the song window, which pushes them,
 // and forwards the song window's calls to the window. The window shows the
 // page view; its left tool window switches to the line view and back.
+//
+// The pane owns the extract commands (F_Score_extracts.cpp): split a layout
+// into one extract per staff, copy a layout, make a new extract from a
+// "Layout.ini" section, apply a stored style, accordion tablature for a
+// track; and it finds or makes the part a recording made in the notation
+// view goes into. The extract commands are not recorded for undo: they mark
+// the song changed.
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include <QWidget>
@@ -14,6 +25,12 @@
 #include "score_editor/K_ScoreEditorBase.h"
 
 class TALScrollBar;
+class TPrintSectionData;
+class TScoreData;
+struct TStaffDefaults;
+namespace plat {
+class Form;
+}
 class TScoreEditor;
 class TScoreEditorForm;
 class TSongControl;
@@ -22,6 +39,17 @@ class TScoreForm : public QWidget, public TScorePane, private TScoreEditorOwner 
 public:
     TScoreForm(QWidget* parent, TSongControl& control, int viewKind);
     ~TScoreForm() override;
+
+    // The score options dialog on a new extract: shown modally on the
+    // layout, its staff defaults on the arrangement page; on OK it has
+    // written its result into the layout and answers true and the name.
+    using TNewExtractDialog = std::function<bool(TTapeSong& song, TScoreData& layout,
+                                                 const TStaffDefaults& defaults, std::string& name)>;
+    // Replaceable (tests); without one the score options dialog edits the
+    // new extract.
+    static void SetNewExtractDialog(TNewExtractDialog dialog);
+    // Called with each dialog of the pane before it is shown modally.
+    std::function<void(plat::Form&)> OnDialog;
 
     [[nodiscard]] TScoreEditorForm& EditorWindow() const { return *m_window; }
     // The page view of the window (the window shows it unless switched to
@@ -42,9 +70,9 @@ public:
     void SetSong(TTapeSong* song, bool pageView) override;
     void StoreViewState() override;
     void StoreAndReleaseView() override;
-    void ClearHiddenTracks() override {}
+    void ClearHiddenTracks() override;
     void Translate() override;
-    void ReloadTablatureHeads() override {}
+    void ReloadTablatureHeads() override;
     void ZoomIn() override;
     void ZoomOut() override;
     void ZoomInStep() override;
@@ -82,6 +110,53 @@ public:
     [[nodiscard]] std::int32_t GetSelectedBarAt(int n) const override;
     [[nodiscard]] bool IsTextEditing() const override;
     void CommitTextEdit() override;
+    void ScrollToTrack(int track, int line) override;
+    void SetLinePosition(std::int32_t position) override;
+    bool SelectLayout(int index) override;
+    // A library macro becomes the object to insert (not under the
+    // sequencer).
+    void SelectMacro(int group, int macro) override;
+    // The palette panel and the left tool panel shown or hidden, the window
+    // laid out again and the choice stored (settings 1319 and 1318).
+    void ShowToolPanel(bool visible);
+    void ShowLeftPanel(bool visible);
+    [[nodiscard]] int GetActivePage() const;
+    bool BuildKeyboardNotes(const std::vector<std::uint8_t>& keys, std::int32_t position, std::int32_t length,
+                            std::unique_ptr<TNoteMsgList>& notes, std::unique_ptr<TNoteMsgList>& replaced,
+                            int& track, TPart*& part) override;
+    void SplitIntoExtracts() override;
+    void ChangeLayoutStyle() override;
+
+    // ---- layouts (the song's view settings: page-view flag, layout index)
+    // The main layout; with the page-view flag the current register's when
+    // the index is neither 0 nor past the registers.
+    [[nodiscard]] TScoreData* GetCurrentLayout() const;
+    [[nodiscard]] int FindRegisterIndex(const TScoreData* layout) const;
+    void SetLayoutName(const std::string& name);
+    [[nodiscard]] std::int32_t GetEighthLength() const;
+    // The title, rule and notation options an extract takes from its
+    // source.
+    static void CopyLayoutOptions(const TScoreData& source, TScoreData& target);
+    // The player on at the tick (nothing under the sequencer), then the
+    // tempo and position shown.
+    void RelocatePlayer(std::int32_t tick);
+    // The song window's step entry into the line view: the buffer of held
+    // notes into the part of the staff's track (see TLineEditor).
+    std::int32_t StepInsertNotes(std::span<const std::array<std::uint8_t, 4>> buffer, int staffIndex, TPart*& part,
+                                 std::int32_t endTick, std::int32_t startTick);
+    // The song window's tool menus follow the view.
+    void UpdateCommandStates();
+
+    // ---- keys, hot-key commands, step input and remote commands handed to
+    // the window's commands (F_Score_commands.cpp)
+    void KeyDown(std::uint16_t& key, int shift) override;
+    void KeyUp(std::uint16_t& key, int shift) override;
+    std::uint16_t HandleDigitKey(std::uint16_t key, int& slot) override;
+    void ExecuteToolCommand(int slot, int shift) override;
+    void StepPlayPosition(std::int32_t ticks, int code, bool fromKeyboard) override;
+    void HandleMidiCommand(std::uint32_t message, bool stepInput) override;
+    void OpenScoreOptions(int page) override;
+    void OpenScoreOptionsAt(int page) override;
 
     // The page export of the window's export commands: the page chosen
     // (page 1 of a single page without asking; with several pages in the
@@ -104,11 +179,25 @@ private:
     // The song window's menus follow the view's bar selection.
     void BarSelectionChanged(bool barsSelected) override;
     void RebuildViews() override;
+    [[nodiscard]] const TInstrLib* InstrumentLibrary() const override;
 
     [[nodiscard]] TScoreEditor* pageView() const;
+    // The window's commands reach the song window through these hooks.
+    void bindWindowCommands();
+    [[nodiscard]] int runDialog(plat::Form& dialog);
+    void markChanged();
+    // The score options dialog on a new extract's layout: true with the
+    // layout written and its name on OK.
+    bool editNewExtract(TScoreData& layout, const TStaffDefaults& defaults, std::string& name);
+    // A register of kind 5 with the name and layout; its index.
+    int addRegister(const std::string& name, std::unique_ptr<TScoreData> layout);
+    // The attributes kept for a part number copied to another, in the
+    // song's texts and in the parts of the tracks.
+    void copyPartAttributes(int fromPart, int toPart, const std::vector<int>& tracks);
 
     TSongControl& m_control;
     int m_viewKind;
     TTapeSong* m_song = nullptr;
     TScoreEditorForm* m_window = nullptr; // a child of the pane
+    std::string m_arrangeName;             // the shown name of the layout "Arrange"
 };

@@ -5,14 +5,18 @@
 #include <QAction>
 #include <QMenu>
 
+#include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_FileDialogs.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/D_ScoreLeftTool.h"
+#include "score_editor/D_ScoreTextTool.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "model/u_EngineLink.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -195,6 +199,28 @@ TScoreEditorForm::TScoreEditorForm(QWidget* parent, TScoreEditorOwner* pane) : Q
     HorzScrollbar->OnScroll = [this](QObject*, int code, int& pos) { HorzScrollbarScroll(code, pos); };
     VertScrollbar->OnScroll = [this](QObject*, int code, int& pos) { VertScrollbarScroll(code, pos); };
     createMenus();
+    bindPalette();
+    bindMenus();
+    ShowMessage = [this](int caption, int text) { ShowMessageDlgById(this, caption, text, 0); };
+    AskTextFile = [this](bool open, std::string& fileName) {
+        int filterIndex = 1;
+        const std::string filter = "Text-" + GetLangTextE(5662) + " (*.txt)|*.TXT";
+        const std::string title =
+            open ? GetLangTextE(12900) : GetLangTextE(12901) + " - " + GetLangTextE(5663);
+        return ExecFileDialog(this, title, filter, "TXT", MainSettingString(1057, UserDataFolder), fileName,
+                              filterIndex, open, !open, true, open);
+    };
+    ReportFileError = [this](bool reading, const std::string& fileName) {
+        ShowMessageDlg(this, GetLangTextE(12150), GetLangTextE(reading ? 16000 : 16001) + " " + fileName, 0);
+    };
+    ReadPlayPosition = [] {
+        const TEngineLink* link = EngineLink();
+        return link ? link->Position() : 0;
+    };
+    MovePlayPosition = [](std::int32_t tick) {
+        if (TEngineLink* link = EngineLink())
+            link->SetPosition(tick);
+    };
     for (auto& list : m_hintLists)
         list.clear();
     Translate();
@@ -216,6 +242,11 @@ TScoreEditorForm::~TScoreEditorForm()
     if (m_pageView) {
         m_pageView->SetWindow(nullptr);
         m_pageView->SetOwner(nullptr);
+    }
+    if (m_textTool) {
+        // The tool's text and place are kept for its next opening.
+        m_textTool->Ready = true;
+        CloseTextTool();
     }
     freeLineViews();
     if (m_leftTool) {
@@ -426,13 +457,58 @@ void TScoreEditorForm::DockLeftTool(bool docked)
 
 void TScoreEditorForm::LeftToolMessage(int tool, int cell)
 {
+    TScoreEditorBase* view = ActiveView();
     switch (tool) {
+    case TScoreLeftToolDlg::ToolWorkMode:
+        if (!view)
+            return;
+        if (cell == 1) {
+            ChangeMode();
+            view->SetWorkMode(swm_SelectMode);
+            switchStepInput(false);
+        } else if (cell == 2) {
+            if (view->ScreenMarginMode() != smm_GlobalMargin) {
+                if (m_pageView)
+                    ChangeMode();
+                view->SetMarginMode(smm_GlobalMargin, true);
+                if (m_trackRoll)
+                    m_trackRoll->SetMarginMode(true);
+            }
+        } else if (cell == 3) {
+            if (m_lineView) {
+                m_leftTool->ScoreEditorTool->SetSelected(1);
+                view->SetWorkMode(swm_SelectMode);
+                NotenModeToolBttn->SetSelected(1);
+            } else {
+                ChangeMode();
+                view->SetMarginMode(smm_LineMargin, true);
+            }
+        }
+        if (!(cell == 3 && m_lineView))
+            NotenModeToolBttn->SetSelected(-1);
+        activatePaneInTape();
+        break;
+    case TScoreLeftToolDlg::ToolProperties:
+        activatePaneInTape();
+        if (m_pageView) {
+            if (cell >= 7)
+                ShowMessage(12150, 12156);
+            else if (cell >= 1)
+                ShowScoreOptions(cell - 1, -1);
+        } else if (cell >= 1 && cell <= 6) {
+            ShowScoreOptions(cell - 1, -1);
+            if (m_trackRoll)
+                m_trackRoll->update();
+        }
+        break;
     case TScoreLeftToolDlg::ToolView:
         SwitchViewKind(cell == 1 ? KindPage : KindLine);
         break;
+    case TScoreLeftToolDlg::ToolKeyboard:
+        if (OnShowKeyboard)
+            OnShowKeyboard();
+        break;
     default:
-        // Work modes, display properties and the keyboard come with the
-        // window's commands.
         break;
     }
 }

@@ -37,7 +37,9 @@ class TQx_ComboBox;
 class TQx_MultiToolBttn;
 class TQx_TextBttn;
 class TQx_ZorTabControl;
+class TMidiCmdInterpreter;
 class TScoreLeftToolDlg;
+class TScoreTextToolDlg;
 class TTapeSong;
 class TZorMenuToolBox;
 
@@ -123,6 +125,8 @@ public:
 
     // The macro picker's button was clicked (the point in screen pixels).
     std::function<void(int, int)> OnGraficLibrary;
+    // The left tool window's keyboard button was clicked.
+    std::function<void()> OnShowKeyboard;
     // What the palette, menus and hot keys do is filled in by SetSong's
     // hooks: called at the end of each SetSong with a song.
     std::function<void(TScoreEditorForm&)> OnSongAttached;
@@ -203,14 +207,127 @@ public:
     // The line view laid out again and the staff column repainted (after a
     // spacing drag of the staff column).
     void RebuildLineView();
+    // The score options of the layout the active view shows, opened on the
+    // options page (0-5); startPage other than -1 is the staff the key and
+    // staff pages select. After OK the layout takes the options, a changed
+    // key goes up as its own undo record, and the changed tracks with the
+    // voices of newly split staffs as one record (F_ScoreEditor_options.cpp).
+    void ShowScoreOptions(int optionsPage, int startPage, bool reduced = false);
     [[nodiscard]] bool IsTextEditing() const;
     void CommitTextEdit();
     void SelectNoteValue(int cell);
     void Nop() {}
 
+    // ---- commands of the palette, the left tool window, hot keys, digits
+    // and MIDI remote commands (F_ScoreEditor_commands.cpp)
+    // Hot-key slots the window acts on.
+    static constexpr int CmdRepeat = 6, CmdToggleInsert = 7, CmdSelectMode = 8, CmdClearMarks = 9, CmdDelete = 10,
+                         CmdNone = 11, CmdSlur = 12, CmdMargin = 13, CmdBellows = 24, CmdAltButton = 25,
+                         CmdUp = 28, CmdDown = 29, CmdRight = 30, CmdLeft = 31, CmdVoice1 = 36, CmdVoice4 = 39,
+                         CmdTabUp = 40, CmdTabDown = 41, CmdPageUp = 44, CmdPageDown = 45, NoCommand = 48;
+    // Remembered tool families of the repeat command.
+    static constexpr std::uint8_t RepeatAttribute = 1, RepeatArticulation = 2, RepeatOrnament = 3,
+                                  RepeatHead = 4, RepeatVoice = 5, RepeatBellows = 6, RepeatAltButton = 7,
+                                  RepeatEnharm = 8, RepeatTool4 = 9, RepeatTool3 = 10;
+    // Leaves the margin mode of the active view (and of the staff column).
+    void ChangeMode();
+    // The note-mode button shows insert (cell 1); the left tool window's
+    // mode strip shows none.
+    void EnsureInsertButton();
+    void NotenModeToolBttnBttnChecked(int cell);
+    void Bttns_NotenBttnChecked(int cell);
+    void Bttns_NotenkopfBttnChecked(int cell);
+    void StimmenToolBttnBttnChecked(int cell);
+    void MultiToolBttn1BttnChecked(int cell);
+    void Bttns_TextBttnChecked(int cell);
+    void Bttn_GrafikBttnChecked(int cell);
+    void ToolWahlBttnChecked(int family);
+    void MultiToolBttnChecked(int cell);
+    // which: 0 AkkordeonTool, 1 AkkordeonToolSecond, 2 AkkordeonTool3,
+    // 3 AkkordeonTool4.
+    void AkkordeonToolChecked(int which, int cell);
+    // The voice cell on the marked notes; whether the click repeated the
+    // last one (none marked: false).
+    bool ApplyVoiceTool(int cell);
+    void ExecuteToolCommand(int code, int shift);
+    // The code unchanged, or NoCommand when the digit picked a tool cell
+    // (used then set).
+    [[nodiscard]] int HandleDigitKey(std::uint16_t key, int code, bool* used = nullptr);
+    void ViewKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void ViewKeyUp(int& key, Qt::KeyboardModifiers shift);
+    void HandleMidiCommand(std::uint32_t message, bool flag);
+    // The play position moved by delta (back with Shift held), never below
+    // 0; a cell other than -1 becomes the note value.
+    void StepPlayPosition(std::int32_t delta, int cell);
+    void SelectDefaultNoteValue();
+    [[nodiscard]] std::uint8_t LastToolFamily() const { return m_lastToolFamily; }
+    [[nodiscard]] int LastToolCell() const { return m_lastToolCell; }
+    [[nodiscard]] bool StepFlag() const { return m_stepFlag; }
+    // The play position the window steps (the engine's); tests and hosts
+    // without an engine may replace both.
+    std::function<std::int32_t()> ReadPlayPosition;
+    std::function<void(std::int32_t)> MovePlayPosition;
+    // Whether Shift is held (the keyboard state); replaceable for hosts.
+    std::function<bool()> ShiftHeld;
+    // The remote-command table of MIDI input (none: remote commands are
+    // ignored).
+    std::function<const TMidiCmdInterpreter*()> RemoteCommandTable;
+
+    // ---- context menus and their dialogs (F_ScoreEditor_menus.cpp)
+    void PopupViewMenu(int x, int y);
+    void PopupObjectMenu(int x, int y);
+    void PopupHiddenBarsMenu(int x, int y, int count, int kind);
+    void ApplySnap();
+    // The bar menu's commands that the pane runs: 0 copy, 1 cut, 2 paste,
+    // 3 delete, 4 insert empty bars, 10 accompaniment generator, 11
+    // harmoniser, 12 valve or slide generator, 13 accordion labelling, 14
+    // accordion accompaniment.
+    std::function<void(int)> OnPaneCommand;
+    // The pane's step input switched on or off; the pane made the active
+    // pane (view kind 3).
+    std::function<void(bool)> OnStepInput;
+    std::function<void()> OnActivatePane;
+    void TransponierenPopupClick();
+    // The song's bar clipboards (one staff, system) hold bars: asked by the
+    // bar menu's paste item.
+    std::function<bool(bool system)> ClipboardHoldsBars;
+    // ---- the lyric text tool (F_ScoreEditor_texttool.cpp)
+    // Opens (creates) the tool at a screen point; nothing without a view.
+    void ShowTextTool(int x, int y);
+    // Closes it when it is ready: its text and place are kept.
+    void CloseTextTool();
+    void TextToolCommand(int code);
+    void UpdateVerseMenu();
+    void UpdateTextToolTrack();
+    void TakeTextBtnClick();
+    // Steps back one syllable and undoes its record, only while that
+    // record is the song's last; otherwise nothing.
+    void UndoLyricsBtnClick();
+    void LoadTxtBtnClick();
+    void SaveTxtBtnClick();
+    void SelectCurrentSyllable();
+    // A syllable was placed: its record is the song's last; the tool's
+    // Undo follows the syllable index.
+    void EnableLyricUndo();
+    [[nodiscard]] TScoreTextToolDlg* TextTool() const { return m_textTool; }
+    // The file dialog of the tool's load (open) and save; false when
+    // cancelled. Replaceable for hosts.
+    std::function<bool(bool open, std::string& fileName)> AskTextFile;
+    // A file that cannot be read or written, by name.
+    std::function<void(bool reading, const std::string& fileName)> ReportFileError;
+    // The song's undo through the song window.
+    std::function<void()> OnSongUndo;
+
+    // The window's messages (caption text, message text); the program's
+    // message dialog unless replaced.
+    std::function<void(int, int)> ShowMessage;
+    // The page export of the export menu: to a file or to the clipboard.
+    std::function<void(bool toFile)> OnExportPage;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // ---- TScoreEditorWindow
@@ -246,12 +363,36 @@ private:
     void createLineViews();
     void freeLineViews();
     void freeLineViewData();
-    void popupLineMenu(QMenu& menu, int x, int y);
     void scrollLineView(bool horizontal, int position);
     void scrollTrackRoll(int row);
     void attachSongToPageView(TTapeSong& song);
     void attachSongToLineView(TTapeSong& song);
     void applyToolFamily(int family);
+    void bindPalette();
+    void bindMenus();
+    // The pane made the active pane in view kind 3.
+    void activatePaneInTape();
+    void switchStepInput(bool on);
+    [[nodiscard]] bool hasMarkedNotes() const;
+    [[nodiscard]] bool ownStavesShown() const;
+    void repeatLastTool();
+    void toggleMarginMode();
+    void snapClicked(QAction* item);
+    void showHiddenBars(std::int32_t count);
+    void LineTextCommitted() override;
+    void ViewObjectMenu(int x, int y) override;
+    void ViewHiddenBarsMenu(int x, int y, int count, int kind) override;
+    void ViewBarInfoMenu(int x, int y) override;
+    void deleteBarInfo();
+    void setupTextTool(int cell);
+    // The tool's load (open) or save: the file dialog, then the file.
+    void runTextFileDialog(bool open);
+    // The memo position of a character offset of the taken-over text and
+    // back (the text's two blanks stand for the memo's line break).
+    [[nodiscard]] int memoPosition(std::int32_t offset) const;
+    TScoreTextToolDlg* m_textTool = nullptr;
+    // The records of the placed syllables, the last on top.
+    std::vector<const TUndoBasisObject*> m_syllableRecords;
 
     TScoreEditorOwner* m_pane;
     std::uint8_t m_viewKind = KindNone;

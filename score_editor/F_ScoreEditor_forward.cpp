@@ -171,5 +171,5 @@ void TScoreEditorForm::SelectNoteValue(int cell)
 {
     Bttns_Noten->SetSelected(cell);
     if (TScoreEditorBase* view = ActiveView())
-        view->SetInsertNoteValue(cell, false);
+        view->SetInsertNoteValue(cell, m_stepFlag);
 }

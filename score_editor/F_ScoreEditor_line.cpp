@@ -36,8 +36,21 @@ void TScoreEditorForm::LineZoomChanged(int zoomIndex)
         m_trackRoll->SetZoomIndex(zoomIndex);
 }
 
-void TScoreEditorForm::LineHeaderMenu(int x, int y) { popupLineMenu(*LinePopupMenu, x, y); }
-void TScoreEditorForm::LineObjectMenu(int x, int y) { popupLineMenu(*BarPopupMenu, x, y); }
+void TScoreEditorForm::LineHeaderMenu(int x, int y)
+{
+    if (m_lineView) {
+        const QPoint at = m_lineView->mapToGlobal(QPoint(x, y));
+        PopupViewMenu(at.x(), at.y());
+    }
+}
+
+void TScoreEditorForm::LineObjectMenu(int x, int y)
+{
+    if (m_lineView) {
+        const QPoint at = m_lineView->mapToGlobal(QPoint(x, y));
+        PopupObjectMenu(at.x(), at.y());
+    }
+}
 
 void TScoreEditorForm::LineViewClicked(std::int32_t track)
 {
@@ -111,12 +124,6 @@ void TScoreEditorForm::scrollTrackRoll(int row)
 {
     if (m_trackRoll)
         m_trackRoll->SetFirstStaff(row);
-}
-
-void TScoreEditorForm::popupLineMenu(QMenu& menu, int x, int y)
-{
-    if (m_lineView)
-        menu.popup(m_lineView->mapToGlobal(QPoint(x, y)));
 }
 
 void TScoreEditorForm::RebuildLineView()

@@ -6,6 +6,8 @@
 
 #include "score_editor/K_LineEditor.h"
 
+#include "Zor_Lib/u_global_gui.h"
+
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -259,7 +261,7 @@ void TLineEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, i
                     Invalidate();
                     break;
                 }
-                case swm_DeleteMode: SetViewCursor(7); break;
+                case swm_DeleteMode: SetViewCursor(CursorLine); break;
                 case swm_InsertMode:
                     ClearMarks(false);
                     if (located && FCurBar) {
@@ -410,9 +412,9 @@ void TLineEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x,
             if (FMouseDown) {
                 CommitTextEntry();
                 Invalidate();
+                (void)NextToolSyllable();
                 if (m_window)
                     m_window->LineTextCommitted();
-                (void)NextToolSyllable();
             }
             break;
         case swm_MoveMode:

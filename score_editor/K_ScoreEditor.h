@@ -65,6 +65,12 @@ public:
     // The scroll ranges of the pages at the view's zoom.
     virtual void UpdatePageScrollBars(bool restore) = 0;
     virtual void FillPageTabs(int pageCount, int tab) = 0;
+    // Menus the view asks for at a screen point: the bar menu (right
+    // click), the hidden-bars menu of a marker (count bars of the kind;
+    // kind 4 a line break) and the bar-info menu.
+    virtual void ViewObjectMenu(int /*x*/, int /*y*/) {}
+    virtual void ViewHiddenBarsMenu(int /*x*/, int /*y*/, int /*count*/, int /*kind*/) {}
+    virtual void ViewBarInfoMenu(int /*x*/, int /*y*/) {}
 };
 
 class TScoreEditor : public TScoreEditorBase {
@@ -311,6 +317,9 @@ private:
     // SelectAtPoint for a page position on the current system.
     TSubSelectMode selectAt(std::int32_t px, std::int32_t py, int shift, std::uint8_t requested);
     void insertBreak(std::uint8_t code);
+    // A release on a hidden-bars, line-break or bar-info marker opens its
+    // menu through the window; false when none is there.
+    bool markerMenuAt(int x, int y);
     // Margin mode's share of the pointer; false when not in margin mode.
     bool marginDown(int page, std::int32_t px, std::int32_t py);
     bool marginMove(int x, int y);

@@ -207,6 +207,8 @@ public:
 };
 
 // What a view asks of the window that owns it.
+class TInstrLib;
+
 class TScoreEditorOwner {
 public:
     virtual ~TScoreEditorOwner() = default;
@@ -218,6 +220,8 @@ public:
     virtual void BarSelectionChanged(bool barsSelected) = 0;
     // Every view of the song is laid out again.
     virtual void RebuildViews() = 0;
+    // The instrument library the tracks' sounds and controllers refer to.
+    [[nodiscard]] virtual const TInstrLib* InstrumentLibrary() const { return nullptr; }
 };
 
 // The height of a system's shown staffs, in page units of the line scale.

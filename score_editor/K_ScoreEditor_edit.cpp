@@ -15,6 +15,7 @@
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_BarInfo.h"
 #include "score_editor/D_GlobalSymbole2.h"
+#include "score_editor/D_GlobaleSymbole.h"
 #include "layout/u_FreeDraw.h"
 #include "layout/u_Page.h"
 #include "layout/u_ScoreData.h"
@@ -152,6 +153,25 @@ bool TScoreEditor::EditMarkedPageObject()
     auto* picture = object->Kind == fdk::Picture || object->Kind == fdk::PianoChord
                         ? dynamic_cast<TFreeDrawPictureObject*>(object)
                         : nullptr;
+    if (object->Kind == fdk::Text || object->Kind == fdk::PaintBox) {
+        // A free text or a box: its properties dialog on the object; the
+        // copy taken first is the undo's other version.
+        std::unique_ptr<TFreeDrawMainObject> before = object->CreateCopy();
+        TGlobalSymbDlg dialog(this);
+        dialog.LoadFromTextObject(*object);
+        if (dialog.ShowModal() != plat::mrOk)
+            return true;
+        dialog.StoreToTextObject(*object);
+        if (auto* text = dynamic_cast<TFreeDrawTextObject*>(object))
+            text->WrapText(m_measure, false, 1.0);
+        auto record = ScoreAction_ReplacePageObject(*song, FRegisterIndex, FPageNumber - 1, object, std::move(before));
+        if (record)
+            record->Song = song;
+        HandUpUndo(std::move(record), true);
+        FMarkedList.UpdateSelectionFrame();
+        Invalidate();
+        return true;
+    }
     if (!grip && !picture)
         return false;
     std::unique_ptr<TFreeDrawMainObject> before = object->CreateCopy();

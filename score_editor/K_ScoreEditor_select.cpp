@@ -251,6 +251,31 @@ void TScoreEditor::hoverAt(int x, int y)
         ShowBarFrameOnPage(page);
 }
 
+bool TScoreEditor::markerMenuAt(int x, int y)
+{
+    int page = -1;
+    std::int32_t px = 0, py = 0;
+    if (!m_window || !ClientToPage(x, y, page, px, py))
+        return false;
+    const QPoint at = mapToGlobal(QPoint(x, y));
+    std::int32_t count = 0;
+    int kind = 0;
+    if (HiddenBarsMarkerAt(page, px, count, kind, py)) {
+        m_window->ViewHiddenBarsMenu(at.x(), at.y(), count, kind);
+        return true;
+    }
+    bool flag = false;
+    if (BreakMarkerAt(page, px, flag, py) && !flag) {
+        m_window->ViewHiddenBarsMenu(at.x(), at.y(), 0, 4);
+        return true;
+    }
+    if (BarInfoMarkerAt(page, px, py)) {
+        m_window->ViewBarInfoMenu(at.x(), at.y());
+        return true;
+    }
+    return false;
+}
+
 void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
 {
     const bool pressed = m_pressed;
@@ -259,10 +284,17 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, in
         FPanning = false;
         SetViewCursor(0);
     }
+    if (b == Qt::RightButton && !FPreviewMode && m_layout && m_window) {
+        const QPoint at = mapToGlobal(QPoint(x, y));
+        m_window->ViewObjectMenu(at.x(), at.y());
+        return;
+    }
     if (!pressed || FPreviewMode || !m_layout || b != Qt::LeftButton)
         return;
     FLastX = x;
     FLastY = y;
+    if (FScreenWorkMode == swm_SelectMode && !FDragMoved && markerMenuAt(x, y))
+        return;
     if (marginUp(x, y)) {
         FMouseDown = false;
         return;

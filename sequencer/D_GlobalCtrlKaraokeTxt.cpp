@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "Zor_Lib/zor_scl_2.h"
+#include "platform/plat_TextLines.h"
 #include "sequencer/F_GlobalCtrl.h"
 
 TGlobalCtrlKaraokeTXT::TGlobalCtrlKaraokeTXT(QWidget* owner) : TToolFormBaseDlg(owner)
@@ -41,24 +42,9 @@ void TGlobalCtrlKaraokeTXT::FitToButtons()
     resize(CloseBtn->geometry().right() + 1 + 2, CloseBtn->geometry().bottom() + 1 + 2);
 }
 
-void TGlobalCtrlKaraokeTXT::SetLines(const std::vector<std::string>& lines)
-{
-    QStringList list;
-    for (const std::string& l : lines)
-        list << QString::fromStdString(l);
-    TextMemo->setPlainText(list.join(QLatin1Char('\n')));
-}
+void TGlobalCtrlKaraokeTXT::SetLines(const std::vector<std::string>& lines) { plat::SetTextLines(*TextMemo, lines); }
 
-std::vector<std::string> TGlobalCtrlKaraokeTXT::Lines() const
-{
-    std::vector<std::string> out;
-    const QString text = TextMemo->toPlainText();
-    if (text.isEmpty())
-        return out;
-    for (const QString& l : text.split(QLatin1Char('\n')))
-        out.push_back(l.toStdString());
-    return out;
-}
+std::vector<std::string> TGlobalCtrlKaraokeTXT::Lines() const { return plat::TextLines(*TextMemo); }
 
 void TGlobalCtrlKaraokeTXT::WriteChordsBttnClick()
 {

@@ -13,3 +13,15 @@ void SetupLeastPaneWindow(QWidget& window, const char* name)
     window.setPalette(pal);
     window.setAutoFillBackground(true);
 }
+
+namespace {
+TBandPaneMaker& bandPaneMakerSlot()
+{
+    static TBandPaneMaker maker;
+    return maker;
+}
+} // namespace
+
+void SetBandPaneMaker(TBandPaneMaker maker) { bandPaneMakerSlot() = std::move(maker); }
+
+const TBandPaneMaker& BandPaneMaker() { return bandPaneMakerSlot(); }

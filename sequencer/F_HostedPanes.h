@@ -2,12 +2,16 @@
 // The panes the tape pane hosts besides the arrangement pane, in their least
 // form until each has its own window: an empty child of the tape pane in
 // the form's colour, placed where the layout puts it, whose operations note
-// themselves (sequencer/u_TapeControl). TBandForm the band pane (the
+// themselves (sequencer/u_TapeControl). TLeastBandForm the band pane
+// while no band pane maker is installed (SetBandPaneMaker; the
 // global track window is TGlobalCtrlForm, sequencer/F_GlobalCtrl; the event
 // list TEventForm, sequencer/F_Event; the part editor TEditorForm,
 // sequencer/F_Editor).
 // TLineScorePlaceholder holds the place of the
 // notation pane in host kind 3 while the notation side offers none.
+
+#include <functional>
+#include <memory>
 
 #include <QWidget>
 
@@ -27,10 +31,16 @@ protected:
     void ApplyShow() override { show(); }
 };
 
-class TBandForm : public TLeastPaneForm<TBandPane> {
+class TLeastBandForm : public TLeastPaneForm<TBandPane> {
 public:
-    explicit TBandForm(QWidget* parent) : TLeastPaneForm(parent, "BandForm") {}
+    explicit TLeastBandForm(QWidget* parent) : TLeastPaneForm(parent, "BandForm") {}
 };
+
+// The band pane lives above the tape pane's folder: the program installs
+// its maker at start-up (the parent is the tape pane's window).
+using TBandPaneMaker = std::function<std::unique_ptr<TBandPane>(QWidget* parent, TTapeControl& tape)>;
+void SetBandPaneMaker(TBandPaneMaker maker);
+[[nodiscard]] const TBandPaneMaker& BandPaneMaker();
 
 // An empty lower pane where the line score goes, answering as a score
 // without staves.

@@ -125,7 +125,11 @@ std::unique_ptr<TEditorPane> TTapeForm::CreateEditorPane()
 
 std::unique_ptr<TBandPane> TTapeForm::CreateBandPane()
 {
-    auto p = std::make_unique<TBandForm>(this);
+    std::unique_ptr<TBandPane> p;
+    if (BandPaneMaker())
+        p = BandPaneMaker()(this, *m_control);
+    else
+        p = std::make_unique<TLeastBandForm>(this);
     m_splitter->raise();
     return p;
 }

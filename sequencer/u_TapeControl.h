@@ -241,7 +241,7 @@ public:
     virtual void RedrawEvent(std::int32_t tick) { Note("RedrawEvent", tick); }
 };
 
-// The band pane (TBandForm).
+// The band pane (TBandForm, accompaniment/F_Band).
 class TBandPane : public THostedPane {
 public:
     virtual void Reload() { Note("Reload"); }
@@ -337,6 +337,9 @@ public:
     // ---- panes and layout (u_TapeControl.cpp)
     void SetSong(TTapeSong* song) override;
     [[nodiscard]] TTapeSong* Song() const { return m_song; }
+    // The song window the control belongs to (panes install their command
+    // handlers there).
+    [[nodiscard]] TSongControl& SongWindow() const { return m_window; }
     // The instrument library of the song window.
     [[nodiscard]] const TInstrLib* Library() const;
     [[nodiscard]] TInstrLib* EditableLibrary() const;

@@ -1,6 +1,7 @@
 #include "shell/F_Orv.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include <QAction>
@@ -15,16 +16,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "accompaniment/F_Band.h"
+#include "shell/u_StartVar.h"
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_HintWindow.h"
 #include "Zor_Lib/Zor_Midi.h"
+#include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "accordion/D_ChordWahl.h"
 #include "accordion/D_NotenMapWahl.h"
 #include "accordion/zor_Harmonica.h"
 #include "editing/u_do_GlobalUndo.h"
+#include "editing/u_SongControl.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "song/u_LayoutTemplate.h"
 #include "layout/u_HelpLines.h"
@@ -42,11 +47,14 @@
 #include "midi_setup/D_HarmonikaMap.h"
 #include "midi_setup/D_MIDIOutChange.h"
 #include "midi_setup/D_MetaEvent.h"
+#include "midi_setup/D_Tempo.h"
 #include "sonarch/snr_Engine.h"
 
 namespace {
 
 constexpr int SettingMainPlacement = 1001;
+// The start window's commands to this window.
+constexpr unsigned StartCommandMessageId = 1035;
 constexpr int SettingLibrary = 7000;
 constexpr int SettingGuitarLib = 1443;
 constexpr int SettingBackupInterval = 1360;
@@ -107,6 +115,8 @@ TOrv::TOrv(std::vector<std::string> args) : m_args(std::move(args)), m_timers(th
     m_statusLabel->hide();
     layout->addWidget(m_statusLabel);
     buildItems();
+    // The tape pane's band pane works on the program's current style.
+    InstallBandPane(StyleObject);
 
     Monitors = [] {
         std::vector<TMonitorRect> v;
@@ -228,7 +238,22 @@ void TOrv::buildItems()
     buildToolItems(toolsMenu);
     on(addAction(toolsMenu, "CASMEditor", "CASM Editor..."), [this] { CASMEditorClick(); });
     on(addAction(toolsMenu, "CASMPlayer", "STY StylePlayer..."), [this] { CASMPlayerClick(); });
-    m_actions["NotationsMenu"] = m_menuBar->addMenu(QStringLiteral("Notation"))->menuAction();
+    QMenu* notationMenu = m_menuBar->addMenu(QStringLiteral("Notation"));
+    m_actions["NotationsMenu"] = notationMenu->menuAction();
+    // The score options of the notation pane's layout, each on its page.
+    const std::array<std::pair<const char*, void (TSongControl::*)()>, 6> scoreItems{{
+        {"Einstellungen", &TSongControl::ScoreSettings},
+        {"KeyTransponieren", &TSongControl::ScoreClefTranspose},
+        {"Notendarstellung", &TSongControl::ScoreNoteDisplay},
+        {"Spureinstellungen", &TSongControl::ScoreTrackSettings},
+        {"Seiteneinstellungen", &TSongControl::ScorePageSettings},
+        {"TitelTexte", &TSongControl::ScoreTitleTexts},
+    }};
+    for (const auto& [name, command] : scoreItems)
+        on(addAction(notationMenu, name, name), [this, command] {
+            if (m_songForm)
+                (m_songForm->Control().*command)();
+        });
     QMenu* viewMenu = m_menuBar->addMenu(QStringLiteral("Ansicht"));
     m_actions["AnsichtMenu"] = viewMenu->menuAction();
     on(addAction(viewMenu, "SequenzerMenu", "Sequenzer"), [this] { SequenzerMenuClick(); });
@@ -241,6 +266,7 @@ void TOrv::buildItems()
     m_actions["ExtrasMenu"] = extrasMenu->menuAction();
     on(addAction(extrasMenu, "NotenMap", "Notenmaps..."), [this] { NotenMapClick(); });
     on(addAction(extrasMenu, "HarmonikaMap", "Harmonika-Bibliothek..."), [this] { HarmonikaMapClick(); });
+    on(addAction(extrasMenu, "GuitarTABLib", "GuitarTAB-Bibliothek..."), [this] { GuitarTABLibClick(); });
     on(addAction(extrasMenu, "FreierText", "Freier Text..."), [this] { FreierTextClick(); });
     on(addAction(extrasMenu, "GrafikRechteck", "Grafik..."), [this] { GrafikRechteckClick(); });
     on(addAction(extrasMenu, "NoteSpacesMenu", "Notenabstände..."), [this] { NoteSpacesMenuClick(); });
@@ -269,10 +295,11 @@ void TOrv::buildItems()
     addButton("PlayBttn", "Play", &TOrv::PlayBttnClick);
     addButton("BackToStartBttn", "Anfang", &TOrv::BackToStartBttnClick);
     addButton("TempoBttn", "Tempo", nullptr);
+    QObject::connect(m_buttons["TempoBttn"], &QToolButton::pressed, this, [this] { TempoBttnMouseDown(); });
     addButton("ZoomOutBttn", "-", &TOrv::ZoomOutBttnClick);
     addButton("ZoomInBttn", "+", &TOrv::ZoomInBttnClick);
     addButton("LibraryBttn", "Bibliothek", &TOrv::LibraryBttnClick);
-    addButton("StartBttn", "Start", &TOrv::ShowStartWindow);
+    addButton("StartBttn", "Start", &TOrv::StartBttnClick);
     addButton("CloseBttn", "Close", &TOrv::CloseBttnClick);
     m_tempoPanel = new QLabel(QStringLiteral("120"), m_mainPanel);
     m_tempoPanel->setObjectName(QStringLiteral("TempoPanel"));
@@ -281,29 +308,10 @@ void TOrv::buildItems()
     m_timePosLabel = new QLabel(m_mainPanel);
     m_timePosLabel->setObjectName(QStringLiteral("TimePosLabel"));
 
-
-    // The button bar in its large size: 58 by 52, from the left in groups.
-    const int w = 58, h = 52;
-    const std::pair<const char*, int> places[] = {
-        {"NewBttn", 1},          {"LoadBttn", w + 1},          {"SaveBttn", 2 * w + 1},
-        {"ShowTapeBttn", 3 * w + 8}, {"ShowScoreButton", 4 * w + 8}, {"ShowPrintBttn", 5 * w + 15},
-        {"UndoBttn", 6 * w + 15}, {"RedoBttn", 7 * w + 18},    {"RecordBttn", 8 * w + 25},
-        {"StopBttn", 9 * w + 25}, {"PlayBttn", 10 * w + 25},   {"BackToStartBttn", 11 * w + 25},
-        {"TempoBttn", 12 * w + 32},
-    };
-    for (const auto& [name, x] : places)
-        m_buttons[name]->setGeometry(x, 1, w, h);
-    m_tempoPanel->setGeometry(13 * w + 32, 14, 50, 24);
-    int x = 13 * w + 32 + 50 + 7;
-    m_buttons["ZoomOutBttn"]->setGeometry(x, 1, w, h);
-    m_buttons["ZoomInBttn"]->setGeometry(x + w, 1, w, h);
-    x += 2 * w + 7;
-    m_buttons["LibraryBttn"]->setGeometry(x, 1, w, h);
-    x += w + 7;
-    m_barPosLabel->setGeometry(x, 9, 90, 18);
-    m_timePosLabel->setGeometry(x, 28, 90, 18);
-    placeRightButtons();
     buildScoreMenuItems();
+    buildLibraryItems();
+    buildToolbarExtras();
+    buildStartItems();
 }
 
 void TOrv::placeRightButtons()
@@ -476,10 +484,14 @@ void TOrv::ApplyLanguage()
         {"Exportals", 1009, "Export als", "..."},  {"ExportMIDIMenu", 1010, "Export als MIDI-Datei", "..."},
         {"Programmverlassen", 1017, "Programm verlassen", ""}, {"FavoritenMenu", 1018, "Favoriten", ""},
         {"BearbeitenMenu", 5500, ".E.", ""},       {"ToolsMenu", 1130, ".E.", ""},
-        {"NotationsMenu", 1145, ".E.", ""},        {"AnsichtMenu", 1160, ".E.", ""},
+        {"NotationsMenu", 1145, ".E.", ""},
+        {"Einstellungen", 1153, "Stimmen/Einstellungen", "..."}, {"KeyTransponieren", 1146, "Schlüssel/Transponieren", "..."},
+        {"Notendarstellung", 1147, "Notendarstellung", "..."}, {"Spureinstellungen", 1148, "Spureinstellungen", "..."},
+        {"Seiteneinstellungen", 1149, "Seiteneinstellungen", "..."}, {"TitelTexte", 1150, "Titel/Texte", "..."},        {"AnsichtMenu", 1160, ".E.", ""},
         {"SequenzerMenu", 1161, "Sequenzer", ""},  {"NotationsblattMenu", 1162, "Notations", ""},
         {"ExtrasMenu", 1021, ".E.", ""},           {"MIDISetupMenu", 1168, ".E.", ""},
         {"HarmonikaMap", 1030, "Harmonika-Bibliothek", "..."}, {"NotenMap", 1029, "Notenmaps", "..."},
+        {"GuitarTABLib", 1033, "GuitarTAB-Bibliothek", "..."},
         {"FreierText", 1031, "Freier Text", "..."}, {"GrafikRechteck", 1032, "Grafik", "..."},
         {"NoteSpacesMenu", 1034, "Notenabstände", "..."}, {"Optionen", 1035, "Optionen", "..."},
         {"HelpLineSubEditHelpLine", 1213, "Hilfslinien bearbeiten", "..."},
@@ -501,18 +513,63 @@ void TOrv::ApplyLanguage()
         {"TonartInsert", 1115, "Tonart einfügen", "..."}, {"TonartDelete", 1116, "Tonart löschen", "..."},
         {"GlobalesTranspose", 1117, "Globales Transponieren", "..."},   {"MIDIAnalyserMenu", 1142, "MIDI-Analyser", "..."},
         {"Change_ppQ_Menu", 1143, "ppQ ändern", "..."},  {"StretchMenu", 15700, "Stretch Song", "..."},
+        {"ShowStartDlg", 1088, ".E.", "..."},      {"InsertSong", 1008, ".E.", "..."},
+        {"ExportAsYamahaSTY", 1011, "Export als Yamaha-STY", "..."},
+        {"ExportalsOrvClick", 1012, "Export für Pulsavo", "..."}, {"ExportPDF", 1013, "drucken als PDF-Datei", "..."},
+        {"Export_Wyb_Player", 1014, "drucken als Wyb-Datei", "..."},
+        {"zudenFavoritenhinzufgen", 1019, "zu den Favoriten hinzufügen", "..."},
+        {"Favoritenverwalten", 1020, "Favoriten verwalten", "..."},
+        {"Tonart", 1114, ".E.", "..."},            {"VentilZuggenerator", 1134, ".E.", "..."},
+        {"HarmonikaBassgenarator", 1135, ".E.", "..."}, {"HarmonikaBegleitGenerator", 1136, ".E.", "..."},
+        {"HarmonikaZugDruckGenerator", 1144, ".E.", "..."}, {"GlobalesFadeOut", 1137, ".E.", "..."},
+        {"ScanforLindforChords", 1138, ".E.", "..."}, {"KeyTransponieren", 1146, ".E.", "..."},
+        {"Notendarstellung", 1147, ".E.", "..."},  {"Spureinstellungen", 1148, ".E.", "..."},
+        {"Seiteneinstellungen", 1149, ".E.", "..."}, {"TitelTexte", 1150, ".E.", "..."},
+        {"StimmenSplitMenu", 1151, ".E.", "..."},  {"Einstellungen", 1153, ".E.", "..."},
+        {"NeuePartiturMenu", 1154, ".E.", "..."},  {"Layoutkopieren", 1155, ".E.", "..."},
+        {"LayoutDelete", 1156, ".E.", "..."},      {"ViewMainMenuShowMargin", 1210, ".E.", ""},
+        {"ViewMainMenuShowHelpLine", 1211, ".E.", ""}, {"HelpLineSubNone", 1212, ".E.", ""},
+        {"ViewMenuMainBttn", 1163, ".E.", ""},     {"ViewMenuToolTop", 1164, ".E.", ""},
+        {"ViewMenuToolLeft", 1165, ".E.", ""},     {"Zoom1", 1166, ".E.", ""},
+        {"Zoom2", 1167, ".E.", ""},                {"DateiVerknpfung", 1027, ".E.", "..."},
+        {"StyleVerwaltung", 1028, ".E.", "..."},   {"GuitarTABLib", 1033, ".E.", "..."},
+        {"HilfeInhaltMenu", 1039, ".E.", ""},      {"WebSiteMenu", 1001, ".E.", ""},
+        {"ProgrammInfo", 1042, ".E.", ""},
+        {"RecordingEinstellungen", 1176, ".E.", "..."},
+        {"Volumenaktualisieren", 1172, ".E.", ""}, {"Ctrlaktualisieren", 1173, ".E.", ""},
+        {"Tempoaktualisieren", 1174, ".E.", ""},   {"MTCReceive", 1179, ".E.", ""},
+        {"MTCSend", 1180, ".E.", ""},              {"MTCStop", 1181, ".E.", ""},
+        {"StartFensterMenu", 1087, ".E.", ""},
     };
     for (const TMenuText& t : menuTexts)
         if (QAction* a = Action(t.Name))
             a->setText(QString::fromStdString(GetLangText(t.Number, t.Default) + t.Suffix));
-    for (const TButtonText& t : ButtonTexts) {
-        QToolButton* b = Button(t.Name);
+    for (const TButtonText& t : ButtonTexts)
         if (t.Hint)
-            b->setToolTip(QString::fromStdString(GetLangTextE(t.Hint) + (t.Dots ? "..." : "")));
-        b->setText(QString::fromStdString(GetLangText(t.Caption, t.Caption == 1084 ? "Close" : t.Caption == 1089 ? ".Start." : ".E.")));
-    }
+            Button(t.Name)->setToolTip(QString::fromStdString(GetLangTextE(t.Hint) + (t.Dots ? "..." : "")));
+    // Play and back to start name their hot keys.
+    if (HotKeys)
+        for (const auto& [name, slot] : {std::pair<const char*, int>{"PlayBttn", 0}, {"BackToStartBttn", 33}}) {
+            std::string caption, key;
+            HotKeys->GetKeyText(slot, caption, key);
+            QToolButton* b = Button(name);
+            b->setToolTip(b->toolTip() + QString::fromStdString(" (Hotkey=" + key + ")"));
+        }
+    applyButtonCaptions();
+    m_taktLabel->setText(QString::fromStdString(GetLangTextE(1090) + ":"));
+    m_timeLabel->setText(QString::fromStdString(GetLangTextE(1091) + ":"));
+    m_taktLabel->adjustSize();
+    m_timeLabel->adjustSize();
     if (!m_songForm)
         setTitle(GetLangText(1000, "Korvane"));
+}
+
+void TOrv::applyButtonCaptions()
+{
+    for (const TButtonText& t : ButtonTexts)
+        Button(t.Name)->setText(m_buttonCaptions ? QString::fromStdString(GetLangText(
+                                                       t.Caption, t.Caption == 1084 ? "Close" : t.Caption == 1089 ? ".Start." : ".E."))
+                                                 : QString());
 }
 
 void TOrv::setTitle(const std::string& title)
@@ -569,6 +626,7 @@ void TOrv::FormCreate()
     UpdateRecentMenu();
     BuildWindowMenu();
     ApplyLanguage();
+    ArrangeToolbarFromSettings();
     // The help pages are not installed with the program yet; a missing page
     // is reported when help is asked for, not at every start.
     (void)SetHelpFileForLanguage();
@@ -581,7 +639,9 @@ void TOrv::FormCreate()
     m_libraryForm = 3;
     if (libPath != FirstStart && FileIsPresent(libPath))
         loadLibrary(libPath);
-    else if (libPath == FirstStart || outputs == 0)
+    else if (libPath == FirstStart)
+        runFirstStart(outputs);
+    else if (outputs == 0)
         CreateDefaultInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library);
     else
         CreateFirstInstrLib(UserDataFolder, "FirstLibrary.lbr", m_library, outputs);
@@ -596,9 +656,7 @@ void TOrv::FormCreate()
     if (MetaLibrary->BadLines() > 0)
         Ask(GetLangText(12150, "Info"), GetLangTextE(TextMetaLinesSkipped) + "\n" + MetaLibrary->Path(), 0);
     InitMidi();
-    LoadHarmonicaLibrary();
-    // The guide-line library of the data folder (empty without the file).
-    LoadHelpLineLibrary(HelpLineFileName());
+    LoadDataLibraries();
     LoadLineWidthSettings();
 
     (void)cfg.GetString(SettingGuitarLib, UserDataFolder + "GitLib.glb");
@@ -622,23 +680,6 @@ void TOrv::FormCreate()
     SetTransportState(0);
 }
 
-void TOrv::InitMidi()
-{
-    createMidiObjects();
-    if (m_engine) {
-        // Engine threads reach the window only through posted messages.
-        m_engine->setNotifyTarget([this](std::uint32_t msg, std::uint32_t w, std::int32_t l) {
-            plat::postMessage(this, msg, static_cast<std::intptr_t>(w), l);
-        });
-        m_engine->setInputTarget([this](std::uint32_t msg, std::uint32_t w, std::int32_t l) {
-            plat::postMessage(this, msg, static_cast<std::intptr_t>(w), l);
-        });
-        m_engine->setResolution(TickerRes.Ppq);
-    }
-    if (m_library && EngineLink())
-        ReopenPortsAndThru(*m_library, m_thru.get(), false, -1);
-}
-
 // ---------------------------------------------------------------- activation and size
 
 void TOrv::FormActivate()
@@ -660,9 +701,9 @@ void TOrv::FormResize()
     if (!m_startFlag || !m_created)
         return;
     m_startFlag = false;
-    if (m_args.empty())
-        ShowStartWindow();
-    else
+    // A file of the command line opens in the start window's place; a song
+    // already shown (reopened backups) stays.
+    if (!m_args.empty())
         OpenFile(m_args.front(), false, false);
     if (!m_songForm)
         ShowStartWindow();
@@ -727,6 +768,7 @@ void TOrv::FormClose()
     if (m_closing)
         return;
     m_closing = true;
+    SaveFreeTextPresets();
     (void)StopPlayBack();
     StopSongInput();
     m_timers.killAll();
@@ -807,6 +849,8 @@ bool TOrv::event(QEvent* e)
             MidiNotification(static_cast<std::uint32_t>(m.WParam), static_cast<std::int32_t>(m.LParam));
         else if (m.Msg == snr::kInputMessage)
             MidiInput(static_cast<std::int32_t>(m.LParam));
+        else if (m.Msg == StartCommandMessageId)
+            StartWindowCommand(static_cast<int>(m.WParam), m.LParam);
         return true;
     }
     return QWidget::event(e);
@@ -837,7 +881,10 @@ void TOrv::SetTempo(int bpm, bool apply)
 {
     // Applied: the song's tempo at the player's position changes, one
     // undoable step.
-    if (apply && m_songForm) {
+    if (!apply) {
+        if (TTempoDlg* d = TempoWindow(); d && d->isVisible())
+            d->SetTempo(bpm);
+    } else if (m_songForm) {
         const TEngineLink* link = EngineLink();
         m_songForm->Control().ChangeTempoAt(link ? link->Position() : 0, bpm);
     }
@@ -847,13 +894,7 @@ void TOrv::SetTempo(int bpm, bool apply)
     m_tempoPanel->setText(QString::number(bpm));
 }
 
-void TOrv::SetTimeDisplay(std::int32_t tick)
-{
-    const TTapeSong* song = ShownSong();
-    if (song && song->TaktArtList)
-        m_barPosLabel->setText(QString::number(song->TaktArtList->BarOfTick(tick)));
-    m_timePosLabel->setText(QString::number(tick));
-}
+void TOrv::SetTimeDisplay(std::int32_t tick) { UpdatePositionLabels(ShownSong(), tick); }
 
 void TOrv::FocusMainPanel() { m_mainPanel->setFocus(); }
 

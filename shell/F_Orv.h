@@ -19,21 +19,30 @@
 //   F_Orv_edit.cpp       the bar items of the Edit menu and their dialogs,
 //                        keys and the wheel handed to the song window, the
 //                        song window's tool windows, the remote commands
-//   F_Orv_midi.cpp       the MIDI setup menu: the thru instrument, the
-//                        metronome, the time code and the step keys with
-//                        their dialogs, the input device and its filters;
+//   F_Orv_midi.cpp       the engine set-up at start and the MIDI setup
+//                        menu: the thru instrument, the metronome, the time
+//                        code and the step keys with their dialogs, the
+//                        input device and its filters, the update flags;
 //                        the lamps of the open setup dialogs
 //   F_Orv_score.cpp      the score-layout menu (ScoreMenu), printing,
 //                        printer set-up, the PDF of extracts and the
 //                        extract order
 //   F_Orv_tools.cpp      the Tools menu's song tools: the analyser, the
 //                        MIDI file report, resolution and stretch
+//   F_Orv_libraries.cpp  the data libraries of the data folder, the
+//                        favourites and guide-line menus, the style
+//                        directory commands
+//   F_Orv_menus.cpp      the button bar in its two sizes, the tempo
+//                        panel's drag, help, web site, file associations
+//   F_Orv_start.cpp      the start window and its commands (message 1035),
+//                        the start button, the tempo window
 //
 // Timers are window timers by id (MainTimerId, PlayWaitTimerId); tests call
 // the tick handlers directly. The questions the window asks go through
 // Ask (the program's message box unless replaced), so tests answer them.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <set>
@@ -55,7 +64,13 @@ class TMIDISync;
 class TMidiInDlg;
 class TMidiTimeCodeDlg;
 class TStepDlg;
+class TAuswahlForm;
+class TTempoDlg;
 class TThruInstr;
+class TStyleDir;
+class TEngineLink;
+template <class T>
+class TZorList;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -88,6 +103,7 @@ struct TWindowBounds {
 // the folder (any letter case), nothing in subfolders, no folders.
 [[nodiscard]] std::vector<std::string> CollectBackupFiles(const std::string& folder);
 
+class TBegleitGeneratorDlg;
 class TOrv : public QWidget,
              public TSongHost,
              public TRecordDialogs,
@@ -149,6 +165,8 @@ public:
     void GrafikRechteckClick();
     void NoteSpacesMenuClick();
     void NotenMapClick();
+    // The tablature tuning library: the tunings dialog on the user sets.
+    void GuitarTABLibClick();
     void HelpLineSubEditHelpLineClick();
     void ShowOptionsPage(int page);
     void ApplyOptions(bool languageChanged);
@@ -182,6 +200,18 @@ public:
     void StepRecordingClick();
     void SetupMTCClick();
     void MetronomClick();
+    // The time-code mode: receive, send or off, one of the three checked;
+    // the marks stay when running time code cannot be stopped.
+    void MTCReceiveClick();
+    void MTCSendClick();
+    void MTCStopClick();
+    // The recording settings as for a take of three channels.
+    void RecordingEinstellungenClick();
+    // Volume, controller and tempo updates during playback: the item's
+    // mark, stored (7010, 7012, 7011) and given to the shown song.
+    void VolumenaktualisierenClick();
+    void CtrlaktualisierenClick();
+    void TempoaktualisierenClick();
     [[nodiscard]] TThruInstr* ThruInstr() const { return m_thru.get(); }
     [[nodiscard]] TMetronome* Metronome() const { return m_metronome.get(); }
     [[nodiscard]] TMIDISync* Sync() const { return m_sync.get(); }
@@ -191,6 +221,64 @@ public:
     void ZoomOutBttnClick();
     [[nodiscard]] QWidget* ClientPanel() const { return m_client; }
     void ApplyLanguage();
+
+    // ---- data libraries of the data folder and their menus
+    // (F_Orv_libraries.cpp). A file that cannot be read is reported by its
+    // name and its library keeps its defaults; start-up goes on.
+    void LoadDataLibraries();
+    void LoadVentilMaps();
+    void LoadFreeTextPresets();
+    void SaveFreeTextPresets();
+    // A missing "Styles.ini" is written from the built-in directory first.
+    void LoadStyleList();
+    void SaveStyleList();
+    void LoadMidiMaps();
+    void SaveMidiMaps();
+    void LoadFavourites();
+    void SaveFavourites();
+    // The favourites menu: its two commands and a separator, then the
+    // favourites from the last to the first.
+    void BuildFavouritesMenu();
+    void LoadGitiStyles();
+    void LoadMacroLibrary();
+    void LoadHelpLineLibrary();
+    // The guide-line submenu: "none", the library's layouts, a separator
+    // and the editing command; the layout of setting 1307 is checked.
+    void BuildHelpLineMenu();
+    void HelpLineSubUserLayoutClick(int index);
+    // Opens the favourite whose name is the caption's (the first "&" of
+    // each side ignored), to be looked at.
+    void FavoritenMenuClick(const std::string& caption);
+    // The style directory (mode 0), the favourites (1) and a new favourite
+    // (2) in the style management dialog; OK takes the edited list and
+    // saves it.
+    void StyleVerwaltungClick();
+    void FavoritenverwaltenClick();
+    void zudenFavoritenhinzufgenClick();
+    // The style management dialog: (mode, working list, favourite text) ->
+    // OK (plat::mrOk) or not. Nothing is shown while none is installed.
+    std::function<int(int, TZorList<TStyleDir>&, std::string&)> EditStyleList;
+    [[nodiscard]] QMenu* FavouritesMenu() const { return m_favouritesMenu; }
+    [[nodiscard]] QMenu* HelpLineMenu() const { return m_helpLineMenu; }
+
+    // ---- the button bar and the tempo panel (F_Orv_menus.cpp)
+    // Buttons w wide and h high, with or without captions (setting 1115:
+    // 58, 52 and captions, else 42, 42 without).
+    void ArrangeToolbar(int w, int h, bool captions);
+    void ArrangeToolbarFromSettings();
+    [[nodiscard]] QLabel* TempoPanel() const { return m_tempoPanel; }
+    // Dragging the tempo panel: half a tempo step a pixel, within 30..240;
+    // the release applies it to the song.
+    void TempoPanelMouseDown(int x, int y);
+    void TempoPanelMouseMove(int x, int y, bool leftHeld);
+    void TempoPanelMouseUp(int x, int y);
+    // The language texts, then the song window's.
+    void ApplyLanguageAll();
+    void HilfeInhaltMenuClick();
+    void WebSiteMenuClick();
+    // The file associations of the desktop for the five kinds of file.
+    void DateiVerknpfungClick();
+    void PopupScoreMenu(int x, int y);
 
     // ---- songs (F_Orv_songs.cpp)
     void ShowSong(TTapeSong* song, int index, bool fromBand);
@@ -202,9 +290,37 @@ public:
     [[nodiscard]] bool CheckOpenLimit();
     [[nodiscard]] bool AskSaveSong(TTapeSong& song);
     void EnableEditMenus(bool on);
-    // The start window's place: without a start window of its own, the
-    // program shows a new empty song from the default template there.
+    // ---- the start window (F_Orv_start.cpp)
+    // Shows the start window in the client area in place of a song window.
     void ShowStartWindow();
+    // Message 1035 of the start window: 0 new, 1 open, 2 its last file, 3
+    // template or layout, 5 the open song of lParam; others ignored.
+    void StartWindowCommand(int code, std::intptr_t lParam);
+    void StartBttnClick();
+    void ProgrammInfoClick() { ShowStartWindow(); }
+    [[nodiscard]] TAuswahlForm* StartWindow() const;
+    // The template or layout to start from (code 3): the chosen path, empty
+    // when cancelled. The system's file dialog unless replaced.
+    std::function<std::string(const std::string& folder)> AskTemplateFile;
+    // The tempo window at the tempo button (made once, freed when closed).
+    void TempoBttnMouseDown();
+    [[nodiscard]] TTempoDlg* TempoWindow() const;
+    // With a song window: the metronome on or off (stored by it).
+    void SetMetronome(bool on);
+    // The position labels: bar:beat:tick and mm:ss:mmm of the song at the
+    // tick; "00:00:000" and the time 0 without a song.
+    void UpdatePositionLabels(const TTapeSong* song, std::int32_t tick);
+    // Menu items: the library and settings file list (its item hidden),
+    // the start dialog, the view's check items, the zoom presets.
+    void SaveLibMenuClick();
+    void RestoreLibMenuClick() {}
+    void ShowStartDlgClick() { StartBttnClick(); }
+    void ViewMenuMainBttnClick();
+    void ViewMenuToolTopClick();
+    void ViewMenuToolLeftClick();
+    void ViewMainMenuShowMarginClick();
+    void Zoom1Click();
+    void Zoom2Click();
 
     // ---- documents (F_Orv_docs.cpp)
     void OpenFile(const std::string& name, bool lookOnly, bool restoreName);
@@ -218,9 +334,12 @@ public:
     void LadenMenuClick();
     void AddRecentFile(const std::string& name);
     void UpdateRecentMenu();
-    // Writes the song by save kind (1 text, 2 binary, 3 MIDI file, 9
-    // template) to the path; true when it was written.
+    // Writes the song by save kind (1 text, 2 binary, 3 MIDI file, 8 the
+    // band song, 9 template) to the path; true when it was written.
     bool SaveSongAs(TTapeSong& song, int kind, const std::string& path);
+    // The shown song's band data: a song window opened from a band song file
+    // saves that file, any other writes the band song as ".bsn" (kind 8).
+    void SaveBandSong();
     void SaveMenuClick();
     void SaveAsMenuClick();
     void SaveAsTemplateMenuClick();
@@ -304,6 +423,9 @@ public:
     [[nodiscard]] int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) override;
     // The accompaniment generator's dialog is not part of this window yet.
     [[nodiscard]] int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) override;
+    // Called with the accompaniment generator dialog before it is shown
+    // (tests drive it).
+    std::function<void(TBegleitGeneratorDlg&)> OnGeneratorDialog;
     void GuitarchordsClick();
     void MIDIAnalyserMenuClick();
     void Change_ppQ_MenuClick();
@@ -399,9 +521,21 @@ private:
     std::unique_ptr<TScorePane> CreateScorePane(QWidget* parent, int viewKind) override;
 
     void buildItems();
+    // The start window's, view and library-list items of the menus.
+    void buildStartItems();
+    // The first start: the first library (one device per output port), the
+    // ports opened, the settings dialog, the chosen port's device named
+    // "General Midi" and made the default, the library written.
+    void runFirstStart(int outputs);
     void buildScoreMenuItems();
     void buildBarItems(QMenu* editMenu);
     void buildMidiSetupItems(QMenu* menu);
+    // Sets the time-code marks: the item checked, the other two not.
+    void checkTimeCodeItem(const char* name);
+    // Receive (71) or send (70) time code: a running one is stopped first;
+    // when it cannot be, the marks stay.
+    void startTimeCode(const char* item, void (TEngineLink::*start)());
+    void toggleUpdateFlag(const char* item, int setting, bool TTapeSong::*flag);
     // The thru instrument, metronome and time code from the settings, each
     // once; the remote-command table.
     void createMidiObjects();
@@ -410,6 +544,20 @@ private:
     void flashSetupLamps();
     void decaySetupLamps();
     void buildToolItems(QMenu* toolsMenu);
+    // The favourites menu's commands, the guide-line submenu and the style
+    // directory item.
+    void buildLibraryItems();
+    // The separators and position captions of the button bar, the tempo
+    // panel's drag; the bar in its large size.
+    void buildToolbarExtras();
+    // The buttons' captions from the language table, or none with small
+    // buttons.
+    void applyButtonCaptions();
+    bool editStyleDirList(int mode, std::unique_ptr<TZorList<TStyleDir>>& list, std::string text);
+    // Reports a data file that could not be read or written.
+    void reportDataFile(const std::string& path, const std::exception& e);
+    // The tempo panel's drag value for the mouse at x.
+    [[nodiscard]] int tempoDragValue(int x) const;
     void buildKeyItems(QMenu* editMenu);
     // The remote-command table from the step-record keys (7080-7084).
     void fillRemoteCommands();
@@ -439,6 +587,9 @@ private:
     void closeSongInList(TTapeSong* song);
     [[nodiscard]] std::string saveTarget(TTapeSong& song, int kind);
     void saveShownSong();
+    // The save kind of Save: 8 for a song opened from a band song file, 1
+    // for a text song, else 2.
+    [[nodiscard]] static int SongSaveKind(const TTapeSong& song);
     void addToList(std::unique_ptr<TTapeSong> song, bool withBackup, TTapeSong*& added, int& index);
 
     std::vector<std::string> m_args;
@@ -453,6 +604,14 @@ private:
     TPrintJob m_printJob;
     bool m_printing = false;
     QLabel* m_tempoPanel = nullptr;
+    QLabel* m_taktLabel = nullptr;
+    QLabel* m_timeLabel = nullptr;
+    bool m_buttonCaptions = true;
+    QMenu* m_favouritesMenu = nullptr;
+    QMenu* m_helpLineMenu = nullptr;
+    // The tempo panel's drag: where it began (x -1: none) and the number
+    // shown then.
+    int m_tempoDragX = -1, m_tempoDragY = -1, m_tempoDragValue = 120;
     QLabel* m_barPosLabel = nullptr;
     QLabel* m_timePosLabel = nullptr;
     QLabel* m_statusLabel = nullptr; // the status line, hidden without a notice
@@ -463,6 +622,9 @@ private:
 
     TSongForm* m_songForm = nullptr;
     bool m_startWindow = false;
+    QPointer<TAuswahlForm> m_startForm;
+    QPointer<TTempoDlg> m_tempoDlg;
+    void freeStartWindow();
     bool m_startFlag = false;
     bool m_switching = false;
     bool m_recordWarning = false;

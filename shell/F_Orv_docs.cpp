@@ -2,6 +2,8 @@
 // export, the instrument library.
 #include "shell/F_Orv.h"
 
+#include "shell/D_SaveSMF.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -15,6 +17,7 @@
 #include "model/u_EngineLink.h"
 #include "model/u_InstrLib.h"
 #include "song/u_TapeO.h"
+#include "styles/u_Chorddat.h"
 #include "shell/D_Laden.h"
 #include "shell/D_SMFLoad.h"
 #include "shell/D_SongWizzard.h"
@@ -366,7 +369,7 @@ void TOrv::UpdateRecentMenu()
 
 std::string TOrv::saveTarget(TTapeSong& song, int kind)
 {
-    const int docKind = kind == 3 ? 10 : kind == 9 ? 20 : 4;
+    const int docKind = kind == 3 ? 10 : kind == 9 ? 20 : kind == 8 ? 1 : 4;
     std::string proposed = song.SongName;
     if (kind == 3)
         proposed = StripExtension(proposed) + ".mid";
@@ -375,10 +378,13 @@ std::string TOrv::saveTarget(TTapeSong& song, int kind)
     // Save writes the song's own file without asking; a song without one (a
     // new song, an import under its source's name) is asked for a name, so
     // that no other file is replaced unasked.
-    const bool needName = (kind != 1 && kind != 2) || proposed != song.SongName;
+    const bool needName = (kind != 1 && kind != 2 && kind != 8) || proposed != song.SongName;
     if (!needName)
         return proposed;
-    const std::string filter = kind == 3 ? "MID-Song|*.MID" : kind == 9 ? "Orv-Vorlage|*.TSNV" : "Orv-Song|*.TSN";
+    const std::string filter = kind == 3   ? "MID-Song|*.MID"
+                               : kind == 9 ? "Orv-Vorlage|*.TSNV"
+                               : kind == 8 ? "Band-Song|*.BSN"
+                                           : "Orv-Song|*.TSN";
     if (AskSavePath)
         return AskSavePath(GetLangTextE(12901), proposed, filter);
     std::string path = proposed;
@@ -416,6 +422,12 @@ bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
             break;
         }
         case 2: SaveSongBinary(path, SongBinaryVersion, song); break;
+        case 8: {
+            if (!song.BandSong)
+                return false;
+            WriteBandSongFile(path, *song.BandSong);
+            break;
+        }
         case 9: {
             const std::vector<std::string> unkept = SaveSongAsText(path, song, TemplateSaveKind);
             if (!unkept.empty()) {
@@ -429,13 +441,14 @@ bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
             if (!m_library)
                 return false;
             TSaveSMFObject writer(song, *m_library);
+            SaveSMFChoices().ApplyTo(writer);
             const std::vector<std::string> unkept = writer.TextsNotKept();
             if (!unkept.empty()) {
                 if (!askUnkept(unkept, TextWriteWithReplacements))
                     return false;
                 writer.ReplaceUnkept = true;
             }
-            if (!writer.SaveToFile(path, 1, song.StyleMark)) {
+            if (!writer.SaveToFile(path, SaveSMFChoices().Format, song.StyleMark)) {
                 Ask(GetLangTextE(12150), writer.Error, 0);
                 return false;
             }
@@ -448,7 +461,7 @@ bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
         Ask(GetLangTextE(12150), e.what(), 0);
         return false;
     }
-    if (kind == 1 || kind == 2) {
+    if (kind == 1 || kind == 2 || (kind == 8 && HasKindExtension(song.SongName, 1) && path == song.SongName)) {
         if (oldName != path) {
             BuildWindowMenu();
             if (&song == ShownSong())
@@ -461,18 +474,41 @@ bool TOrv::SaveSongAs(TTapeSong& song, int kind, const std::string& path)
     return true;
 }
 
+int TOrv::SongSaveKind(const TTapeSong& song)
+{
+    // A song window opened from a band song file saves that file.
+    if (HasKindExtension(song.SongName, 1))
+        return 8;
+    return song.FileKind == 5 ? 1 : 2;
+}
+
 void TOrv::saveShownSong()
 {
     TTapeSong* song = ShownSong();
     if (!song)
         return;
-    const int kind = song->FileKind == 5 ? 1 : 2;
+    const int kind = SongSaveKind(*song);
     const std::string path = saveTarget(*song, kind);
     if (!path.empty())
         (void)SaveSongAs(*song, kind, path);
 }
 
 void TOrv::SaveMenuClick() { saveShownSong(); }
+
+void TOrv::SaveBandSong()
+{
+    TTapeSong* song = ShownSong();
+    if (!song)
+        return;
+    if (HasKindExtension(song->SongName, 1)) {
+        saveShownSong();
+        return;
+    }
+    // Band data read into this song goes back to its file.
+    const std::string path = song->BandFileName.empty() ? saveTarget(*song, 8) : song->BandFileName;
+    if (!path.empty() && SaveSongAs(*song, 8, path))
+        song->Modified = false;
+}
 
 void TOrv::SaveAsMenuClick()
 {
@@ -511,6 +547,14 @@ void TOrv::ExportMIDIMenuClick()
     TTapeSong* song = ShownSong();
     if (!song)
         return;
+    // The format and switches first; they hold for the run.
+    {
+        TSaveSMFDlg d(this);
+        d.SetSong(*song);
+        if (runDialog(d) != plat::mrOk)
+            return;
+        SaveSMFChoices() = d.Choices();
+    }
     // The export is written beside the song under ".mid"; the song keeps
     // its own name, so the next Save still writes the song file.
     const std::string path = saveTarget(*song, 3);

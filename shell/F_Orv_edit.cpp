@@ -3,6 +3,8 @@
 // and the remote-command table of incoming MIDI.
 #include "shell/F_Orv.h"
 
+#include "shell/D_Auswahl.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -152,6 +154,8 @@ void TOrv::FormKeyDown(std::uint16_t& key, int shift)
         return;
     if (m_songForm)
         m_songForm->Control().KeyDown(key, shift);
+    else if (TAuswahlForm* start = StartWindow())
+        start->KeyDown(key, shift);
 }
 
 void TOrv::FormKeyUp(std::uint16_t& key, int shift)
@@ -164,6 +168,8 @@ void TOrv::FormKeyUp(std::uint16_t& key, int shift)
 
 void TOrv::FormMouseWheel(int shift, int delta, int x, int y)
 {
+    if (TAuswahlForm* start = StartWindow())
+        start->MouseWheel(delta, QPoint(x, y));
     if (m_songForm)
         m_songForm->Control().MouseWheel(delta, x, y, shift);
 }
@@ -209,7 +215,7 @@ int TOrv::HotKeySlot(std::uint16_t key) const { return HotKeys ? HotKeys->IndexO
 
 std::unique_ptr<TKeyboardWindow> TOrv::CreateKeyboard(std::function<void()> closedByUser)
 {
-    return MakeKeyboardWindow(this, std::move(closedByUser));
+    return MakeKeyboardWindow(this, std::move(closedByUser), m_songForm ? &m_songForm->Control() : nullptr);
 }
 
 std::unique_ptr<TMacroPicker> TOrv::CreateMacroPicker(std::function<void()> closed)
@@ -236,9 +242,12 @@ void TOrv::fillRemoteCommands()
     if (!m_remote)
         m_remote = std::make_unique<TMidiCmdInterpreter>(RemoteEntries);
     for (const TRemoteKey& k : RemoteKeys) {
-        const std::int32_t note = MainSettingInt(k.Setting, k.Default);
-        if (note >= 0 && note <= 255)
-            (void)m_remote->SetEntry(k.Entry, 0x90, static_cast<std::uint8_t>(note), 255);
+        // A stored key outside a byte (a damaged settings file) gives the
+        // entry its default key rather than stopping the start.
+        std::int32_t note = MainSettingInt(k.Setting, k.Default);
+        if (note < 0 || note > 255)
+            note = k.Default;
+        (void)m_remote->SetEntry(k.Entry, 0x90, static_cast<std::uint8_t>(note), 255);
     }
     (void)m_remote->SetEntry(EntryAnyNoteOn, 0x90, 255, 255);
     (void)m_remote->SetEntry(EntryAnyNoteOff, 0x80, 255, 255);

@@ -100,14 +100,13 @@ void TOrv::BuildScoreMenu(TTapeSong* song)
     const bool playing = m_songForm && m_songForm->Control().Playing();
     SetItemVisible("writePDF_PatchMenu", true);
     SetItemEnabled("writePDF_PatchMenu", playing || registers >= 2);
-    // New and copied extracts are made by the notation pane and wait for
-    // it. Splitting voices into extracts, deleting an extract and changing
-    // the layout are not offered by the pane yet: they stay disabled.
+    // New, split and copied extracts and the stored layout styles are the
+    // notation pane's and wait for it. Deleting an extract is not offered
+    // by the pane yet: it stays disabled.
     const bool pane = m_songForm && m_songForm->Control().HasScoreView();
-    for (const char* name : {"neuerAuszugMenu", "ArrangekopierenMenu"})
+    for (const char* name : {"neuerAuszugMenu", "ArrangekopierenMenu", "ArrangesplittenMenu", "LayoutChangeMenu"})
         SetItemEnabled(name, pane);
-    for (const char* name : {"ArrangesplittenMenu", "ArrangelschenMenu", "LayoutChangeMenu"})
-        SetItemEnabled(name, false);
+    SetItemEnabled("ArrangelschenMenu", false);
     if (!m_songForm || registers == 0)
         return;
     // The pane's layout, or without a pane the register that prints.
@@ -191,8 +190,15 @@ void TOrv::neuerAuszugMenuClick(int presetIndex)
 
 void TOrv::ArrangesplittenMenuClick()
 {
-    // Splitting the score's voices into extracts is not offered by the
-    // notation pane yet; the item stays disabled.
+    if (!m_songForm || m_songForm->Control().Playing() || !m_songForm->Control().HasScoreView())
+        return;
+    // The register that stands after the present ones is the first extract
+    // made.
+    const int items = static_cast<int>(m_scoreMenu->actions().size());
+    const int position = items > FixedItems ? items - FixedItems : 1;
+    m_songForm->Control().SplitScoreVoices();
+    if (position < m_scoreMenu->actions().size() - 1)
+        ClickScoreMenuItem(position);
 }
 
 void TOrv::ArrangekopierenMenuClick()
@@ -222,8 +228,8 @@ void TOrv::ArrangelschenMenuClick()
 
 void TOrv::LayoutChangeMenuClick()
 {
-    // Changing the layout is not offered by the notation pane yet; the item
-    // stays disabled.
+    if (m_songForm)
+        m_songForm->Control().ApplyStoredLayout();
 }
 
 void TOrv::SortScoreLayoutClick()

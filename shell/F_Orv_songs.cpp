@@ -31,6 +31,7 @@ void TOrv::ShowSong(TTapeSong* song, int index, bool fromBand)
         return;
     (void)StopPlayBack();
     m_startWindow = false;
+    freeStartWindow();
     TTapeSongList& songs = Songs();
     if (m_songForm) {
         songs.Current = songs.IndexOf(m_songForm->Control().Song());
@@ -85,7 +86,7 @@ void TOrv::CloseSongWindow(bool songWindow)
     if (songWindow)
         freeSongWindow(false);
     else
-        m_startWindow = false;
+        freeStartWindow();
 }
 
 void TOrv::BuildWindowMenu()
@@ -196,9 +197,10 @@ bool TOrv::AskSaveSong(TTapeSong& song)
         if (shown == &song) {
             saveShownSong();
         } else {
-            const std::string path = saveTarget(song, song.FileKind == 5 ? 1 : 2);
+            const int kind = SongSaveKind(song);
+            const std::string path = saveTarget(song, kind);
             if (!path.empty())
-                (void)SaveSongAs(song, song.FileKind == 5 ? 1 : 2, path);
+                (void)SaveSongAs(song, kind, path);
         }
         // A save that was cancelled at its name or failed keeps the song:
         // closing it now would lose the work the user wanted kept.
@@ -211,29 +213,4 @@ void TOrv::EnableEditMenus(bool on)
 {
     for (const char* name : {"BearbeitenMenu", "ToolsMenu", "NotationsMenu", "AnsichtMenu"})
         SetItemEnabled(name, on);
-}
-
-void TOrv::ShowStartWindow()
-{
-    // The start window's place: a new empty song from the default template,
-    // when none is open; else the first open song.
-    TTapeSongList& songs = Songs();
-    if (songs.Count() > 0) {
-        if (!m_songForm)
-            ChangeToSong(0);
-        return;
-    }
-    freeSongWindow(true);
-    m_startWindow = true;
-    setTitle(GetLangText(1000, "Korvane"));
-    SetTransportState(0);
-    TLayout templ(MainSettings ? MainSettings->GetString(1058, UserDataFolder) : UserDataFolder, "Noname.lot",
-                  m_library.get());
-    NewSong(&templ, false);
-    // Nothing has been done in it yet: closing asks nothing, and the next
-    // document opened takes its place.
-    if (TTapeSong* song = ShownSong(); song && songs.Count() == 1) {
-        song->Modified = false;
-        m_lookOnly.insert(song);
-    }
 }

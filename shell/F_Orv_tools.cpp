@@ -18,6 +18,7 @@
 #include "model/u_NotenMap.h"
 #include "shell/u_StartVar.h"
 #include "accordion/zor_Harmonica.h"
+#include "accompaniment/D_Generator.h"
 #include "accompaniment/u_Harmoniser.h"
 #include "editing/u_MultiRecord.h"
 #include "editing/u_do_ScoreAction.h"
@@ -231,10 +232,40 @@ int TOrv::AskHarmonise(TTapeSong& song, THarmoniseChoice& choice)
 
 int TOrv::AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice)
 {
-    (void)song;
     (void)fromPart;
-    (void)choice;
-    return 0;
+    // The part at the play position of the selected track (else the first
+    // track with parts), over its bars.
+    int track = song.SelectedTracksInfo().First;
+    for (int n = 1; n <= SongTrackCount && (track < 1 || song.Track(track).Parts.Empty()); ++n)
+        track = n;
+    if (track < 1 || song.Track(track).Parts.Empty())
+        return 0;
+    int index = 0;
+    TPart* part = song.Track(track).FindPartAt(m_songForm ? m_songForm->Control().GetCurrentPosition() : 0, index);
+    if (!part)
+        part = song.Track(track).Parts[0];
+    const std::unique_ptr<TStyleList> styles = ReadStyleDirectory(UserDataFolder);
+    TBegleitGeneratorDlg dlg(this, StyleObject, styles.get(), GuitarStyles.get());
+    if (OnGeneratorDialog)
+        OnGeneratorDialog(dlg);
+    if (runDialog(dlg) != plat::mrOk)
+        return 0;
+    const TTaktArtListe& meter = *song.TaktArtList;
+    auto barIndex = [&meter](std::int32_t tick) {
+        std::int32_t bar = 1, start = 0;
+        meter.TickToBar(tick, bar, start);
+        return bar - 1;
+    };
+    choice.Track = track;
+    choice.Part = part;
+    choice.FromBar = barIndex(part->StartTick);
+    choice.ToBar = barIndex(part->EndTick) + 1;
+    choice.Guitar = dlg.GetGuitarPattern(choice.GuitarStyle);
+    choice.Staccato = dlg.Staccato();
+    choice.Style = StyleObject.get();
+    choice.Instrument = dlg.GetGeneratorIndex();
+    choice.SectionType = dlg.GetSectionType();
+    return 1;
 }
 
 void TOrv::GuitarchordsClick()

@@ -34,6 +34,9 @@ std::unique_ptr<TStyleObject> StyleObject;
 std::unique_ptr<TZorList<TVentilMap>> VentilMaps;
 std::unique_ptr<TZorList<TFreeTextObject>> FreeTextPresets;
 std::unique_ptr<TZorList<TGitiStyle>> GuitarStyles;
+std::unique_ptr<TZorList<TStyleDir>> StyleList;
+std::unique_ptr<TZorList<TStyleDir>> FavouriteList;
+bool FreeTextChanged = false;
 
 void InitStartVars()
 {
@@ -54,6 +57,9 @@ void InitStartVars()
     VentilMaps.reset();
     FreeTextPresets.reset();
     GuitarStyles.reset();
+    StyleList.reset();
+    FavouriteList.reset();
+    FreeTextChanged = false;
     HelpLineLibrary.reset();
     RegisterEventUndoAppliers();
     // Score items, print-section items and note shifts; also the bar range
@@ -80,6 +86,9 @@ void FinalizeStartVars()
     VentilMaps.reset();
     FreeTextPresets.reset();
     GuitarStyles.reset();
+    StyleList.reset();
+    FavouriteList.reset();
+    FreeTextChanged = false;
     HelpLineLibrary.reset();
     FreeProgramNoteMaps();
     FreeMacroLibrary();

@@ -33,6 +33,7 @@ class TStyleObject;
 class TVentilMap;
 class TFreeTextObject;
 class TGitiStyle;
+class TStyleDir;
 
 // ---------------------------------------------------------------- globals
 
@@ -70,6 +71,12 @@ extern std::unique_ptr<TStyleObject> StyleObject;
 extern std::unique_ptr<TZorList<TVentilMap>> VentilMaps;
 extern std::unique_ptr<TZorList<TFreeTextObject>> FreeTextPresets;
 extern std::unique_ptr<TZorList<TGitiStyle>> GuitarStyles;
+// The style directory ("Styles.ini") and the favourites ("Favoriten.ini").
+extern std::unique_ptr<TZorList<TStyleDir>> StyleList;
+extern std::unique_ptr<TZorList<TStyleDir>> FavouriteList;
+// Set when a free-text preset was added or changed: the presets are written
+// back at close only then.
+extern bool FreeTextChanged;
 
 // Once before any window: the globals to their start state (clipboards
 // made, libraries empty, hot-key table empty).

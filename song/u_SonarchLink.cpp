@@ -72,6 +72,7 @@ void TSonarchLink::SetTimeCode(std::uint8_t frameFormat, int inPort, int outPort
 }
 
 void TSonarchLink::SetThruFilter(const TStatusSet& set) { m_engine.setThruFilter(set); }
+void TSonarchLink::SetForwardFilter(const TStatusSet& set) { m_engine.setThirdFilter(set); }
 void TSonarchLink::SetRecordFilter(const TStatusSet& set) { m_engine.setRecordFilter(set); }
 
 void TSonarchLink::SendSound(const TSoundSelect& sound, std::uint8_t channel) { m_engine.sendSound(sound, channel); }
@@ -145,6 +146,8 @@ void TSonarchLink::SetInputForwarding(bool on) { m_engine.setInputForwarding(on)
 bool TSonarchLink::InputForwarding() const { return m_engine.inputForwarding(); }
 
 void TSonarchLink::SendTimeCode() { m_engine.sendTimeCode(); }
+void TSonarchLink::FollowTimeCode() { m_engine.followTimeCode(); }
+void TSonarchLink::StopTimeCode() { m_engine.stopTimeCode(); }
 
 bool TSonarchLink::TimeCodeRunning() const { return m_engine.timeCodeRunning(); }
 

@@ -27,6 +27,7 @@ public:
     void SetThru(bool on) override;
     void SetTimeCode(std::uint8_t frameFormat, int inPort, int outPort, std::uint32_t reserved) override;
     void SetThruFilter(const TStatusSet& set) override;
+    void SetForwardFilter(const TStatusSet& set) override;
     void SetRecordFilter(const TStatusSet& set) override;
     void SendSound(const TSoundSelect& sound, std::uint8_t channel) override;
     // Type 2 sends the value's high 7 bits on the MSB controller and the low
@@ -51,6 +52,8 @@ public:
     void SetInputForwarding(bool on) override;
     bool InputForwarding() const override;
     void SendTimeCode() override;
+    void FollowTimeCode() override;
+    void StopTimeCode() override;
     bool TimeCodeRunning() const override;
     void SetTempo(double bpm) override;
     void Relocate(std::int32_t tick, const TTapeSong& song) override;

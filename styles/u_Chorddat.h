@@ -4,7 +4,7 @@
 // song-structure marks; the band clipboard holds copied bars.
 //
 // Sources: u_Chorddat.cpp (the classes), u_Chorddat_stream.cpp (the binary
-// band song stream and the ".bsn" file reader).
+// band song stream and the ".bsn" file reader and writer).
 //
 // Rule for callers: every insertion or deletion of bars is followed by
 // TBandSong::Renumber, so that bar i of the list (from 1) has BarNumber i.
@@ -20,6 +20,7 @@
 #include "Zor_Lib/Zor_tool.h"
 
 class TReader;
+class TWriter;
 
 // Bits of TBandBar::Marks.
 namespace bandmark {
@@ -45,6 +46,8 @@ public:
     // One slot record; the strategy tail by the band song entry of the
     // reader's object versions.
     [[nodiscard]] static std::unique_ptr<TChordData> CreateFromReader(TReader& r);
+    // The slot record with the switches tail (the form of header version 4).
+    void Write(TWriter& w) const;
 
     // The slot's beat role; stored, otherwise not interpreted.
     std::uint8_t Kind = 0;
@@ -68,6 +71,7 @@ public:
     // Number, marks, end marks and deep copies of the slots; PartLetter 0.
     [[nodiscard]] std::unique_ptr<TBandBar> CreateCopy() const;
     [[nodiscard]] static std::unique_ptr<TBandBar> CreateFromReader(TReader& r);
+    void Write(TWriter& w) const;
     // Slot 1 to 4 (a slot outside raises the project error): whether its
     // instrument switches are all on.
     [[nodiscard]] bool IsSlotDefault(int slot) const;
@@ -101,6 +105,8 @@ public:
     // EReadError.
     [[nodiscard]] static std::unique_ptr<TBandSong> CreateFromReader(TReader& r);
     [[nodiscard]] static std::unique_ptr<TBandSong> CreateFromReaderV3(TReader& r);
+    // The stream CreateFromReaderV3 reads.
+    void Write(TWriter& w) const;
 
     // The bar with number n (1 to the bar count), else nullptr.
     [[nodiscard]] TBandBar* GetBar(int n) const;
@@ -145,5 +151,10 @@ enum class TBandFileResult { Read = 0, UnknownVersion = 2, WrongKind = 3, Damage
 // by the header's version (1 and 2, 3 and 4). The band song is replaced only
 // when the result is Read; otherwise it stays as it was and error (when
 // given) receives a message with the file's name.
+// Writes a band song file: the document header (band song kind, version 4)
+// and the band song stream, through a temporary file. A failed write raises
+// EWriteError naming the file and leaves the old file as it was.
+void WriteBandSongFile(const std::string& path, const TBandSong& band);
+
 TBandFileResult ReadBandSongFile(const std::string& path, std::unique_ptr<TBandSong>& band,
                                  std::string* error = nullptr);

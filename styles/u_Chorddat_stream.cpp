@@ -1,5 +1,6 @@
-// The binary band song stream and the band song file reader (declared in
-// u_Chorddat.h). The program writes no band song file.
+// The binary band song stream, the band song file reader and writer
+// (declared in u_Chorddat.h). The writer writes header version 4 with the
+// switches tail (form 1).
 //
 // Stream: u16 version (ignored), u8 meter kind, list header (bar count,
 // capacity, item version), the bars. Bar: u16 version (ignored), i16 number,
@@ -37,6 +38,11 @@ std::uint64_t barBytes(int form) { return 7u + 4u * slotBytes(form); }
 
 int tailForm(const TReader& r) { return r.LoadedObjectVersions[ovi::BandSong]; }
 
+constexpr std::uint8_t BandSongDocumentKind = 1;
+constexpr std::uint16_t BandSongHeaderVersion = 4;
+constexpr std::uint8_t BandSongTailForm = 1;
+constexpr std::uint16_t BandRecordVersion = 1;
+
 } // namespace
 
 std::unique_ptr<TChordData> TChordData::CreateFromReader(TReader& r)
@@ -58,6 +64,49 @@ std::unique_ptr<TChordData> TChordData::CreateFromReader(TReader& r)
         c->InstrumentSwitches = 0;
     }
     return c;
+}
+
+void TChordData::Write(TWriter& w) const
+{
+    w.WriteU8(Kind);
+    WriteShortStringField(w, Name, NameMax);
+    WriteShortStringField(w, RootText, RootTextMax);
+    w.WriteU16(InstrumentSwitches);
+    const std::uint8_t reserved[8] = {};
+    w.Write(reserved, sizeof reserved);
+}
+
+void TBandBar::Write(TWriter& w) const
+{
+    w.WriteU16(BandRecordVersion);
+    w.WriteI16(BarNumber);
+    w.WriteU8(Marks);
+    w.WriteU8(EndMarks);
+    w.WriteU8(PartLetter);
+    for (const auto& slot : Chords)
+        slot->Write(w);
+}
+
+void TBandSong::Write(TWriter& w) const
+{
+    w.WriteU16(BandRecordVersion);
+    w.WriteU8(MeterKind);
+    WriteZorListHeader(w, static_cast<std::size_t>(Bars.Count()));
+    for (const auto& bar : Bars)
+        bar->Write(w);
+}
+
+void WriteBandSongFile(const std::string& path, const TBandSong& band)
+{
+    try {
+        WriteDocumentFile(path, BandSongDocumentKind, BandSongHeaderVersion, [&](TWriter& w) { band.Write(w); },
+                          [](TFileHeader& h, TWriter& w) {
+                              h.ObjectVersions[ovi::BandSong] = BandSongTailForm;
+                              w.CurrentObjectVersions[ovi::BandSong] = BandSongTailForm;
+                          });
+    } catch (const EWriteError& e) {
+        throw EWriteError("Band song file \"" + path + "\" cannot be written: " + e.what());
+    }
 }
 
 std::unique_ptr<TBandBar> TBandBar::CreateFromReader(TReader& r)

@@ -215,3 +215,22 @@ void AddUserStyle(TStyleList* list, const std::string& name, const std::string& 
 // EWriteError and keeps the old file.
 void SaveStyleDirectory(const TStyleList* list);
 void SaveStyleDirectory(const TStyleList* list, const std::string& dataFolder);
+// Loads style row of group dir of the list as the style (LoadStyleFile);
+// false, style untouched, for an index outside the list.
+bool LoadListedStyle(const TStyleList* list, int dir, int row, std::unique_ptr<TStyleObject>& style);
+// The user style folder's file of a style name: the name reduced to one
+// safe file-name component (path separators, drive colons and control
+// characters become "_", leading dots and blanks are dropped, an empty
+// result is "Style"), so a name read from a file never writes outside
+// the folder.
+[[nodiscard]] std::string UserStyleFileComponent(const std::string& name);
+[[nodiscard]] std::string UserStylePath(const std::string& userFolder, const std::string& name);
+// The name the favourite manager shows for a song path: the file name
+// without its extension ("My.Song.mid" shows "My.Song").
+[[nodiscard]] std::string FavouriteDisplayName(const std::string& path);
+// Reads "Styles.ini" of the data folder: a "[name]" line opens a group (name
+// and path the section name), each "display name=path" line adds a style
+// (the name ends at the first "="; a relative path, with "\\" or "/",
+// lies below the data folder). Null when the file is missing or cannot be
+// read.
+[[nodiscard]] std::unique_ptr<TStyleList> ReadStyleDirectory(const std::string& dataFolder);

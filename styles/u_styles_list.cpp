@@ -2,6 +2,7 @@
 // u_styles.h).
 #include "styles/u_styles.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -75,4 +76,71 @@ void SaveStyleDirectory(const TStyleList* list, const std::string& dataFolder)
     } catch (const EWriteError& e) {
         throw EWriteError("Style list \"" + path + "\" cannot be written: " + e.what());
     }
+}
+
+std::unique_ptr<TStyleList> ReadStyleDirectory(const std::string& dataFolder)
+{
+    const std::string path = (std::filesystem::path(dataFolder) / StyleListFileName).string();
+    std::vector<std::string> lines;
+    try {
+        if (!LoadTextLines(path, lines))
+            return nullptr;
+    } catch (const EReadError&) {
+        return nullptr;
+    }
+    auto list = std::make_unique<TStyleList>();
+    TStyleDir* group = nullptr;
+    for (const std::string& line : lines) {
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const std::string name = line.substr(1, line.size() - 2);
+            group = list->Add(std::make_unique<TStyleDir>(name, false, name));
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (!group || eq == std::string::npos || eq == 0)
+            continue;
+        std::string file = line.substr(eq + 1);
+        std::replace(file.begin(), file.end(), '\\', '/');
+        if (!file.empty() && !std::filesystem::path(file).is_absolute())
+            file = (std::filesystem::path(dataFolder) / file).string();
+        group->Files->Add(std::make_unique<TStyleFile>(line.substr(0, eq), file));
+    }
+    return list;
+}
+
+std::string UserStyleFileComponent(const std::string& name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (const char ch : name) {
+        const auto u = static_cast<unsigned char>(ch);
+        out += (ch == '/' || ch == '\\' || ch == ':' || u < 32 || u == 127) ? '_' : ch;
+    }
+    const std::size_t start = out.find_first_not_of(". ");
+    out = start == std::string::npos ? std::string() : out.substr(start);
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out.empty() ? std::string("Style") : out;
+}
+
+std::string UserStylePath(const std::string& userFolder, const std::string& name)
+{
+    return (std::filesystem::path(userFolder) / UserStyleFileComponent(name)).string();
+}
+
+std::string FavouriteDisplayName(const std::string& path)
+{
+    return std::filesystem::path(path).stem().string();
+}
+
+bool LoadListedStyle(const TStyleList* list, int dir, int row, std::unique_ptr<TStyleObject>& style)
+{
+    if (!list || dir < 0 || dir >= list->Count() || row < 0)
+        return false;
+    const TStyleDir& d = *(*list)[dir];
+    if (!d.Files || row >= d.Files->Count())
+        return false;
+    // A style that cannot be found or read leaves what the loader made.
+    (void)LoadStyleFile((*d.Files)[row]->Path, style);
+    return true;
 }

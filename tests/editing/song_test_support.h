@@ -429,16 +429,23 @@ public:
 class TOrdinalLink : public TEngineLink {
 public:
     Log Calls;
+    // The set-up ordinals in their order (ports 1 and 2, 4, 61, 62, 65,
+    // 102), kept apart from the playback calls.
+    Log Setup;
     std::uint32_t RecordAnswer = 0;
     std::int32_t Pos = 0;
     bool TimeCode = false;
     TPlayParams Loaded;
 
     TMidiPortList Ports() const override { return {}; }
-    void OpenPorts(const TPortSet&, const TPortSet&, int) override {}
-    void ClosePorts() override {}
+    void OpenPorts(const TPortSet&, const TPortSet&, int) override { Setup.push_back("1"); }
+    void ClosePorts() override { Setup.push_back("2"); }
     void SendShort(int, std::uint8_t, std::uint8_t, std::uint8_t) override {}
-    void SendSysex(int, const std::vector<std::uint8_t>&) override {}
+    // Ordinal 22 as "port size".
+    void SendSysex(int port, const std::vector<std::uint8_t>& bytes) override
+    {
+        Setup.push_back("22 " + std::to_string(port) + " " + std::to_string(bytes.size()));
+    }
     // Preview notes (ordinal 24) as "channel key velocity extra duration",
     // kept apart from the playback calls.
     std::vector<std::string> Previews;
@@ -450,11 +457,19 @@ public:
     }
     // Ordinal 61 hand-overs, counted apart from the playback calls.
     int LibraryHandOvers = 0;
-    void SetLibrary(const TThruSound&) override { ++LibraryHandOvers; }
+    void SetLibrary(const TThruSound&) override
+    {
+        ++LibraryHandOvers;
+        Setup.push_back("61");
+    }
     // Ordinal 62 switches and the filters of 100 and 101, kept apart from
     // the playback calls.
     std::vector<bool> ThruSwitches;
-    void SetThru(bool on) override { ThruSwitches.push_back(on); }
+    void SetThru(bool on) override
+    {
+        ThruSwitches.push_back(on);
+        Setup.push_back(std::string("62 ") + (on ? "1" : "0"));
+    }
     void SetTimeCode(std::uint8_t f, int in, int out, std::uint32_t) override
     {
         Calls.push_back("69 " + std::to_string(f) + " " + std::to_string(in) + " " + std::to_string(out));
@@ -518,10 +533,23 @@ public:
     {
         Forwarding = on;
         Calls.push_back(std::string("65 ") + (on ? "1" : "0"));
+        Setup.push_back(std::string("65 ") + (on ? "1" : "0"));
     }
     bool InputForwarding() const override { return Forwarding; }
     void ListenOn(int port) override { Calls.push_back("60 " + std::to_string(port)); }
     void SendTimeCode() override { Calls.push_back("70"); }
+    void FollowTimeCode() override
+    {
+        Calls.push_back("71");
+        TimeCode = true;
+    }
+    // A stop that does not take leaves the time code running.
+    bool StopTakes = true;
+    void StopTimeCode() override
+    {
+        Calls.push_back("72");
+        TimeCode = !StopTakes && TimeCode;
+    }
     bool TimeCodeRunning() const override { return TimeCode; }
     void SetTempo(double bpm) override { Calls.push_back("80 " + std::to_string(int(bpm))); }
     void Relocate(std::int32_t tick, const TTapeSong& s) override
@@ -542,7 +570,17 @@ public:
         Calls.push_back("wait");
     }
     bool OutputsSilent() const override { return Silent; }
-    void SetResolution(int ppq) override { Calls.push_back("4 " + std::to_string(ppq)); }
+    void SetResolution(int ppq) override
+    {
+        Calls.push_back("4 " + std::to_string(ppq));
+        Setup.push_back("4");
+    }
+    TStatusSet ForwardFilterSet;
+    void SetForwardFilter(const TStatusSet& set) override
+    {
+        ForwardFilterSet = set;
+        Setup.push_back("102");
+    }
     void SetPosition(std::int32_t tick) override
     {
         Pos = tick;

@@ -10,7 +10,9 @@
 #include "accordion/zor_Harmonica.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_NotenMap.h"
+#include "model/u_TrackHeader.h"
 #include "options/u_ScoreOptionsApply.h"
+#include "song/u_TapeO.h"
 
 namespace {
 namespace test_score_options_apply {
@@ -123,6 +125,43 @@ TEST(ScoreOptionsApply, ASplitIsReportedNotMade)
     ASSERT_EQ(voices.size(), 1U);
     EXPECT_EQ(voices[0], (TVoiceAssignment{2, 60, 1, ScoreOptionsLowerVoice}));
     EXPECT_EQ(score->PrintTracks().Items(0)->KeyType, StaffTwoStaves);
+}
+
+// The track table holds the tracks in use from 2 on, in order; an entry
+// counts as changed when its track differs from it or it is new.
+TEST(ScoreOptionsApply, TheTrackTableListsTheTracksInUseAndMarksTheChangedOnes)
+{
+    TTapeSong song("Tabelle.tsn");
+    song.Track(1).Setup("Leit", 2, 0, 0, 100, 0, nullptr, true);
+    song.Track(2).Setup("Melodie", 2, 0, 0, 100, 0, nullptr, true);
+    song.Track(5).Setup("Bass", 2, 1, 0, 90, 0, nullptr, true);
+    TScoreTrackTable table;
+    table.Fill(song, nullptr);
+    ASSERT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.Entries[0].TrackNr, 2);
+    EXPECT_EQ(table.Entries[1].TrackNr, 5);
+    EXPECT_EQ(table.Entries[1].Name, "Bass");
+    EXPECT_EQ(table.Entries[1].Pan, 255);
+    EXPECT_EQ(table.IndexOfTrack(5), 1);
+    EXPECT_EQ(table.IndexOfTrack(3), -1);
+    EXPECT_FALSE(table.MarkChanged(song, nullptr));
+
+    const struct {
+        const char* Name;
+        std::function<void(TScoreTrackTable&)> Edit;
+    } cases[] = {
+        {"condition", [](TScoreTrackTable& t) { t.Entries[1].Condition |= ntc::Hide; }},
+        {"channel", [](TScoreTrackTable& t) { t.Entries[1].MidiChannel = 9; }},
+        {"instrument", [](TScoreTrackTable& t) { t.Entries[1].Instrument = "Tuba"; }},
+        {"new", [](TScoreTrackTable& t) { t.Entries[1].New = true; }},
+    };
+    for (const auto& c : cases) {
+        TScoreTrackTable t = table;
+        c.Edit(t);
+        EXPECT_TRUE(t.MarkChanged(song, nullptr)) << c.Name;
+        EXPECT_FALSE(t.Entries[0].Changed) << c.Name;
+        EXPECT_TRUE(t.Entries[1].Changed) << c.Name;
+    }
 }
 
 } // namespace test_score_options_apply

@@ -121,7 +121,7 @@ TEST(Pictarn, ButtonFacesKeepTheirLayout)
 
 TEST(Pictarn, CursorsWithHotSpots)
 {
-    EXPECT_EQ(pictarn::CursorNames().size(), 14u);
+    EXPECT_EQ(pictarn::CursorNames().size(), 19u);
     for (const std::string& name : pictarn::CursorNames()) {
         plat::Bitmap b;
         pictarn::TCursorInfo hot;

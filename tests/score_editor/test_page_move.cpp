@@ -36,6 +36,10 @@
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/zor_prt.h"
 #include "score_editor/D_GlobalSymbole2.h"
+#include "score_editor/D_GlobaleSymbole.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include "score_editor/K_ScoreEditor.h"
 #include "song/u_Undo.h"
 #include "tests/editing/part_global_test_util.h"
@@ -457,6 +461,69 @@ TEST_F(PageMove, APageObjectDoubleClickedOpensItsDialogWithItsOwnScaleAndSize)
     EXPECT_EQ(grip->GetChordText(), "C");
     EXPECT_EQ(grip->GetGripText(), otherCode);
     MainSettings = std::move(saved);
+}
+
+// A box and a free text double clicked open the properties dialog. OK with
+// nothing edited keeps every place value to the unit (the fields show one
+// decimal of a millimetre), a box of equal fill and gradient opens without
+// the gradient and keeps them equal, a frame width of 0 stays 0, a font that
+// is not installed selects the first of the list, and a text's "\#" lines
+// come back as they were. Each OK is one exact record.
+TEST_F(PageMove, ThePropertiesDialogKeepsWhatWasNotEdited)
+{
+    open();
+    // 1003 units show as 42.5 mm, which would give 1004 back.
+    auto box = std::make_unique<TFreeDrawPaintBoxObject>(1003, 5201, 401, 303, "");
+    box->SetColours(0x0000FF, 0x0000FF, 0, 0x00FF00, true);
+    page().FreeDraws.AddObject(std::move(box));
+    auto text = std::make_unique<TFreeDrawTextObject>(1003, 6001, 801, 203, "eins\\#zwei");
+    text->Font.Name = "No Such Face At All";
+    text->Font.Size = 60;
+    page().FreeDraws.AddObject(std::move(text));
+    view->Invalidate();
+    const auto placeOf = [](const TFreeDrawMainObject& o) { return std::vector<int>{o.X, o.Y, o.Width, o.Height}; };
+    auto* b = static_cast<TFreeDrawPaintBoxObject*>(page().FreeDraws[0]);
+    const std::vector<int> boxPlace = placeOf(*b);
+    const auto beforeBox = partglobal::songForms(song.s);
+    bool gradientShown = true, frameShown = true;
+    modal_steps::WhenModal<TGlobalSymbDlg>([&](TGlobalSymbDlg& d) {
+        gradientShown = d.VerlaufCheck->isChecked();
+        frameShown = d.FrameCheck->isChecked();
+        EXPECT_EQ(d.LeftEdit->text(), QStringLiteral("42.5"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(b->X + 100, b->Y + 100));
+    auto record = onlyRecord();
+    b = static_cast<TFreeDrawPaintBoxObject*>(page().FreeDraws[0]);
+    EXPECT_FALSE(gradientShown);
+    EXPECT_FALSE(frameShown);
+    EXPECT_EQ(placeOf(*b), boxPlace);
+    EXPECT_EQ(b->FillColor2, b->FillColor);
+    EXPECT_EQ(b->FrameLine, 0);
+    EXPECT_EQ(partglobal::songForms(song.s), beforeBox);
+    partglobal::expectExactUndoRedo(song.s, beforeBox, std::move(record));
+    host.Records.clear();
+
+    auto* t = static_cast<TFreeDrawTextObject*>(page().FreeDraws[1]);
+    const std::vector<int> textPlace = placeOf(*t);
+    const auto beforeText = partglobal::songForms(song.s);
+    QString shownText;
+    int face = -1;
+    modal_steps::WhenModal<TGlobalSymbDlg>([&](TGlobalSymbDlg& d) {
+        shownText = d.OutText->toPlainText();
+        face = d.Schriften->currentIndex();
+        d.TopEdit->setText(QStringLiteral("260.0"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(t->X + 50, t->Y + 50), Pause);
+    record = onlyRecord();
+    t = static_cast<TFreeDrawTextObject*>(page().FreeDraws[1]);
+    EXPECT_EQ(shownText, QStringLiteral("eins\nzwei"));
+    EXPECT_EQ(face, 0);
+    EXPECT_EQ(t->Name, "eins\\#zwei");
+    EXPECT_EQ(t->X, textPlace[0]);
+    EXPECT_EQ(t->Y, MmTextToUnits("260.0"));
+    partglobal::expectExactUndoRedo(song.s, beforeText, std::move(record));
 }
 
 // Lyrics moved onto a staff whose track has no part at their new tick find

@@ -25,6 +25,8 @@
 #include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "shell/D_Auswahl.h"
+#include "shell/D_StartSettings.h"
 #include "shell/D_SongWizzard.h"
 #include "shell/F_Orv.h"
 #include "shell/u_StartVar.h"
@@ -51,6 +53,11 @@ protected:
         InitGlobals();
         OpenMainSettings();
         linkScope = std::make_unique<songtest::TLinkScope>(&link);
+        // No test goes to the network: the news page fails at once unless a
+        // test gives its own answer.
+        NewsFetcher() = [](const std::string&, std::function<void(const TNewsAnswer&)> done) { done({}); };
+        // The first-start settings close at once unless a test answers them.
+        FirstStartDialogHook() = [](plat::Form& d) { QTimer::singleShot(0, &d, [&d] { d.close(); }); };
         makeWindow();
     }
     void TearDown() override

@@ -3,6 +3,8 @@
 // question to save and the closing of the program.
 #include "tests/shell/main_window_fixture.h"
 
+#include "shell/D_Auswahl.h"
+
 #include "song/u_Undo.h"
 
 #include <fstream>
@@ -60,7 +62,7 @@ TEST(MainWindowPlacement, StoredBoundsOnlyWhereAMonitorHoldsThem)
     }
 }
 
-TEST_F(MainWindowTest, StartsWithTheLibraryAndShowsAnEmptySongAtTheFirstResize)
+TEST_F(MainWindowTest, StartsWithTheLibraryAndShowsTheStartWindowAtTheFirstResize)
 {
     ASSERT_NE(orv->Library(), nullptr);
     EXPECT_TRUE(orv->StartFlag());
@@ -69,11 +71,16 @@ TEST_F(MainWindowTest, StartsWithTheLibraryAndShowsAnEmptySongAtTheFirstResize)
     EXPECT_EQ(orv->Title(), "Korvane");
     orv->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
-    ASSERT_NE(orv->SongWindow(), nullptr);
+    EXPECT_EQ(orv->SongWindow(), nullptr);
+    ASSERT_NE(orv->StartWindow(), nullptr);
+    EXPECT_TRUE(orv->StartWindow()->isVisible());
     EXPECT_FALSE(orv->StartFlag());
-    EXPECT_EQ(songCount(), 1);
-    EXPECT_EQ(orv->TransportState(), 1);
-    EXPECT_EQ(orv->Title(), "Korvane - " + orv->ShownSong()->SongName);
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_EQ(orv->TransportState(), 0);
+    EXPECT_EQ(orv->Title(), "Korvane");
+    EXPECT_FALSE(orv->ItemEnabled("BearbeitenMenu"));
+    EXPECT_FALSE(orv->ItemEnabled("AnsichtMenu"));
+    EXPECT_TRUE(orv->Action("StartFenster")->isChecked());
     // The window never gets smaller than 900 by 500.
     orv->showNormal();
     orv->resize(600, 300);
@@ -102,15 +109,13 @@ TEST_F(MainWindowTest, TemplateLinesThatAreNoNumbersAreReportedOnce)
     EXPECT_EQ(asked[0].Text.rfind(GetLangTextE(15200), 0), 0u);
 }
 
-// The empty song in the start window's place is no work of the user's: it
-// is unchanged, no recent file, and the next document takes its place
-// without a question, at the start and after the last song was closed.
-TEST_F(MainWindowTest, TheEmptyStartSongAsksNothingAndIsNoRecentFile)
+// A song opened from the start window replaces it; closing the last song
+// brings the start window back, with the song among the recent files.
+TEST_F(MainWindowTest, TheStartWindowGivesWayToASongAndComesBackAfterTheLast)
 {
     orv->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
-    ASSERT_EQ(songCount(), 1);
-    EXPECT_FALSE(orv->ShownSong()->Modified);
+    ASSERT_NE(orv->StartWindow(), nullptr);
     EXPECT_FALSE(orv->ItemEnabled("SaveBttn"));
     EXPECT_FALSE(orv->Action("File1")->isVisible());
     const std::string path = songFile("Lied.tsn");
@@ -120,9 +125,10 @@ TEST_F(MainWindowTest, TheEmptyStartSongAsksNothingAndIsNoRecentFile)
         EXPECT_TRUE(asked.empty()) << round;
         ASSERT_EQ(songCount(), 1) << round;
         EXPECT_EQ(orv->ShownSong()->SongName, path);
-        orv->CloseBttnClick(); // the last song: the empty one comes back
-        ASSERT_EQ(songCount(), 1) << round;
-        EXPECT_FALSE(orv->ShownSong()->Modified) << round;
+        EXPECT_EQ(orv->StartWindow(), nullptr) << round;
+        orv->CloseBttnClick();
+        ASSERT_EQ(songCount(), 0) << round;
+        ASSERT_NE(orv->StartWindow(), nullptr) << round;
     }
     EXPECT_TRUE(orv->FormCloseQuery());
     EXPECT_TRUE(asked.empty());
@@ -210,9 +216,9 @@ TEST_F(MainWindowTest, TheQuestionToSaveNamesTheSongAndCancelKeepsItOpen)
     answers = {7};
     orv->CloseBttnClick();
     EXPECT_EQ(asked.size(), 3u);
-    // The last song closed: the start window's place shows a new song.
-    EXPECT_EQ(songCount(), 1);
-    ASSERT_NE(orv->ShownSong(), nullptr);
+    // The last song closed: the start window comes back.
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_NE(orv->StartWindow(), nullptr);
 }
 
 TEST_F(MainWindowTest, ClosingShowsTheSongAtTheRecordedPosition)
@@ -422,6 +428,7 @@ TEST_F(MainWindowTest, TheButtonBarKeepsCloseAndStartRightAndItsButtonsAct)
     QApplication::processEvents();
     EXPECT_EQ(orv->Button("CloseBttn")->geometry().right(), orv->width() - 2);
 
+    orv->NewBttnClick();
     ASSERT_NE(orv->ShownSong(), nullptr);
     TTapeSong& song = *orv->ShownSong();
     TSongControl& c = orv->SongWindow()->Control();

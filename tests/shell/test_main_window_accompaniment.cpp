@@ -6,12 +6,20 @@
 #include "tests/accompaniment/accompaniment_fixture.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/model/grip_test_util.h"
+#include "tests/editing/edit_fixture_song.h"
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Random.h"
 #include "editing/F_Song.h"
 #include "editing/u_SongPanes.h"
+#include "accompaniment/D_Generator.h"
+#include "Zor_Lib/Zor_FILE.h"
+#include "shell/u_StartVar.h"
+#include "styles/u_styles.h"
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include "model/u_NotenMap.h"
 #include "model/zor_GuitarLib.h"
 #include "song/u_Undo.h"
@@ -47,6 +55,7 @@ protected:
     {
         orv->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->NewBttnClick(); // a new song from the start window's place
         EXPECT_NE(orv->ShownSong(), nullptr);
         TTapeSong& song = *orv->ShownSong();
         song.ChordList.AddText(0, 0, 0, "C");
@@ -99,6 +108,8 @@ TEST_F(MainWindowAccompaniment, GeneratorPushesOneRecordThatUndoTakesBack)
             patternNote(pattern, 0, 90, 36);
             patternNote(pattern, 192, 280, 43);
         }
+    // The melody's track holds notes in the range: the generator refuses
+    // and pushes nothing.
     const partglobal::TSongForms before = partglobal::songForms(song);
     const int records = song.Undo->UndoCount();
     dialogs.Generator.Track = 4;
@@ -107,9 +118,22 @@ TEST_F(MainWindowAccompaniment, GeneratorPushesOneRecordThatUndoTakesBack)
     dialogs.Generator.ToBar = 3;
     dialogs.Generator.Style = style.get();
     dialogs.Generator.SectionType = 1;
+    const std::size_t questions = asked.size();
     orv->SongWindow()->Control().AccompanimentGenerator(true);
-    EXPECT_EQ(dialogs.Asked, 1);
-    expectOneRecordUndone(song, before, records);
+    ASSERT_EQ(asked.size(), questions + 1);
+    EXPECT_EQ(asked.back().Text, GetLangTextE(4024));
+    EXPECT_EQ(song.Undo->UndoCount(), records);
+    EXPECT_TRUE(partglobal::songForms(song) == before);
+    // An empty part of another track takes the accompaniment.
+    song.Track(5).Setup("Bass", 2, 2, 0, 100, 0, nullptr, true);
+    int index = 0;
+    TPart& empty = *song.Track(5).AddPart("B", 0, 3 * 384 - 1, 1, 3, 0, index);
+    const partglobal::TSongForms withEmpty = partglobal::songForms(song);
+    dialogs.Generator.Track = 5;
+    dialogs.Generator.Part = &empty;
+    orv->SongWindow()->Control().AccompanimentGenerator(true);
+    EXPECT_EQ(dialogs.Asked, 2);
+    expectOneRecordUndone(song, withEmpty, records);
 
     // Without chords in the range the window tells so and pushes nothing.
     song.ChordList.ClearAndFree();
@@ -158,6 +182,64 @@ TEST_F(MainWindowAccompaniment, GuitarGeneratorReadsTheGripLibraryOfTheSettings)
     for (auto [tick, key] : played)
         EXPECT_TRUE(key == 48 || key == 52 || key == 55 || key == 60 || key == 64) << tick << " " << key;
     expectOneRecordUndone(song, before, records);
+}
+
+// The generator dialog of the song window's command: the style comes from
+// the style list and becomes the current style; the second list entry of a
+// style whose second instrument is inactive is its third instrument; Run
+// without an entry beeps and stays open; Cancel changes nothing; the
+// choices come back at the next opening.
+TEST_F(MainWindowAccompaniment, GeneratorDialogTakesTheNthActiveInstrumentAndKeepsItsChoices)
+{
+    TTapeSong& song = shownSong();
+    (void)melodyPart(song, 4);
+    orv->SongWindow()->Control().SetSongToolDialogs(orv.get());
+    auto style = emptyStyle();
+    style->Name = "Drei";
+    style->Instruments.Add(instrument("Drums", stylekind::Drums));
+    style->Instruments.Add(instrument("Bass", stylekind::Bass, false));
+    style->Instruments.Add(instrument("Piano", stylekind::Chords));
+    const std::string stylePath = home.file("drei.sty");
+    SaveStyleFile(stylePath, *style);
+    std::filesystem::create_directories(UserDataFolder);
+    SaveTextLines(UserDataFolder + "Styles.ini", {"[Standard Styles]", "Drei=" + stylePath, ""});
+    StyleObject.reset();
+
+    const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+    int opened = 0, beeps = 0, index = -1, section = -1;
+    bool stayedOpen = false;
+    orv->OnGeneratorDialog = [&](TBegleitGeneratorDlg& dlg) {
+        ++opened;
+        QTimer::singleShot(0, &dlg, [&, d = &dlg] {
+            EXPECT_EQ(d->GeneratorListBox->count(), 2); // the active instruments
+            if (opened == 1) {
+                d->GeneratorListBox->setCurrentRow(-1);
+                QTest::mouseClick(d->Button1, Qt::LeftButton);
+                beeps = d->Beeps;
+                stayedOpen = d->isVisible();
+                d->GeneratorListBox->setCurrentRow(1);
+                QTest::mouseClick(d->RepeatButton, Qt::LeftButton);
+                index = d->GetGeneratorIndex();
+                section = d->GetSectionType();
+                QTest::mouseClick(d->Button2, Qt::LeftButton); // Cancel
+            } else {
+                EXPECT_EQ(d->GeneratorListBox->currentRow(), 0);
+                QTest::mouseClick(d->Button2, Qt::LeftButton);
+            }
+        });
+    };
+    orv->SongWindow()->Control().AccompanimentGenerator(true);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(section, 2);
+    ASSERT_NE(StyleObject, nullptr);
+    EXPECT_EQ(StyleObject->Name, "Drei");
+    EXPECT_TRUE(edittest::SongBytes(song) == before); // Cancel keeps the song
+    orv->SongWindow()->Control().AccompanimentGenerator(true);
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(edittest::SongBytes(song) == before);
 }
 
 } // namespace test_main_window_accompaniment

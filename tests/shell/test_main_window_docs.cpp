@@ -2,15 +2,23 @@
 // MIDI files through the import dialog, MusicXML, libraries; what cannot be
 // read; saving by kind and the export.
 #include "tests/shell/main_window_fixture.h"
+
+#include "shell/D_SaveSMF.h"
+#include "song/u_SaveSMF.h"
 #include "tests/support/modal_steps.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QTimer>
 
 #include "model/u_InstrLib.h"
 #include "shell/D_Laden.h"
 #include "shell/D_SMFLoad.h"
+#include "styles/u_Chorddat.h"
 #include "tests/song/song_file_util.h"
 #include "tests/song/smf_test_util.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -201,6 +209,10 @@ TEST_F(MainWindowTest, SaveKindsWriteTheirFormsAndTheExportKeepsTheSongsName)
         proposed = p;
         return p;
     };
+    orv->OnDialog = [](plat::Form& d) {
+        if (auto* e = dynamic_cast<TSaveSMFDlg*>(&d))
+            QTimer::singleShot(0, e, [e] { e->StartSaveBtn->click(); });
+    };
     orv->ExportMIDIMenuClick();
     EXPECT_EQ(proposed, home.file("Lied.mid"));
     EXPECT_TRUE(std::filesystem::exists(home.file("Lied.mid")));
@@ -212,6 +224,55 @@ TEST_F(MainWindowTest, SaveKindsWriteTheirFormsAndTheExportKeepsTheSongsName)
     EXPECT_TRUE(proposed.empty());
     EXPECT_FALSE(song.Modified);
     EXPECT_FALSE(readText(path).empty());
+}
+
+// The export dialog's format and switches reach the writer: the file is
+// the writer's own bytes for them; the choices hold for the next export,
+// and Cancel writes nothing.
+TEST_F(MainWindowTest, TheExportDialogHandsItsChoicesToTheWriter)
+{
+    orv->OpenFile(songFile("Lied.tsn"), false, false);
+    TTapeSong& song = *orv->ShownSong();
+    song.KaraokeList.AddText(0, 0, 0, "La-");
+    song.KaraokeList.AddText(48, 0, 0, "le");
+    song.ChordList.AddText(0, 0, 0, "Am7");
+    const std::string out = home.file("Export.mid");
+    orv->AskSavePath = [&](const std::string&, const std::string&, const std::string&) { return out; };
+    int shown = 0;
+    bool offeredAgain = false;
+    orv->OnDialog = [&](plat::Form& d) {
+        auto* e = dynamic_cast<TSaveSMFDlg*>(&d);
+        if (!e)
+            return;
+        ++shown;
+        QTimer::singleShot(0, e, [e, &shown, &offeredAgain] {
+            if (shown == 1) {
+                e->SaveHyphenLine->setChecked(false);
+                e->SaveResetAllCtrl->setChecked(false);
+                e->ChordAuswahl->setCurrentIndex(1);
+                e->StartSaveBtn->click();
+            } else {
+                offeredAgain = !e->SaveHyphenLine->isChecked() && e->ChordAuswahl->currentIndex() == 1 &&
+                               e->Format1->isChecked();
+                e->CancelBtn->click();
+            }
+        });
+    };
+    orv->ExportMIDIMenuClick();
+    ASSERT_TRUE(std::filesystem::exists(out));
+    TSaveSMFObject writer(song, *orv->Library());
+    writer.SaveHyphenLine = false;
+    writer.SaveResetAllCtrl = false;
+    writer.ChordOutput = 1;
+    const std::vector<std::uint8_t> expected = writer.FileBytes(1, song.StyleMark);
+    const std::string written = readText(out);
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), expected);
+    std::filesystem::remove(out);
+    orv->ExportMIDIMenuClick();
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(offeredAgain);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    SaveSMFChoices() = TSaveSMFChoices{};
 }
 
 // A text Windows-1252 cannot hold is named to the user: the text form
@@ -404,6 +465,79 @@ TEST_F(MainWindowTest, SaveAsWritesTheNewNameIntoTheFile)
         EXPECT_NE(written.find(Utf8ToAnsi(renamed)), std::string::npos) << text;
         EXPECT_EQ(written.find(Utf8ToAnsi(old)), std::string::npos) << text;
     }
+}
+
+std::unique_ptr<TBandSong> copyBand(const TBandSong& band)
+{
+    auto c = std::make_unique<TBandSong>(band.MeterKind);
+    c->Bars.ClearAndFree();
+    for (const auto& bar : band.Bars)
+        c->Bars.Add(bar->CreateCopy());
+    return c;
+}
+
+// The fields of two band songs, bar by bar and slot by slot.
+void expectSameBandSong(const TBandSong& a, const TBandSong& b)
+{
+    EXPECT_EQ(a.MeterKind, b.MeterKind);
+    ASSERT_EQ(a.Bars.Count(), b.Bars.Count());
+    for (int i = 0; i < a.Bars.Count(); ++i) {
+        const TBandBar& x = *a.Bars[i];
+        const TBandBar& y = *b.Bars[i];
+        EXPECT_EQ(x.BarNumber, y.BarNumber) << i;
+        EXPECT_EQ(x.Marks, y.Marks) << i;
+        EXPECT_EQ(x.EndMarks, y.EndMarks) << i;
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_EQ(x.Slot(k).Kind, y.Slot(k).Kind) << i << " " << k;
+            EXPECT_EQ(x.Slot(k).Name, y.Slot(k).Name) << i << " " << k;
+            EXPECT_EQ(x.Slot(k).RootText, y.Slot(k).RootText) << i << " " << k;
+            EXPECT_EQ(x.Slot(k).InstrumentSwitches, y.Slot(k).InstrumentSwitches) << i << " " << k;
+        }
+    }
+}
+
+// Band edits are written, never lost: the close question's Yes of a song
+// opened from a band song file writes that file (header version 4), and
+// the band data of any other song is saved as ".bsn" beside it.
+TEST_F(MainWindowTest, BandEditsAreSavedByTheCloseQuestionAndAsBandData)
+{
+    const std::string four = bandFile(home, "Vier.bsn", 0);
+    orv->OpenFile(four, false, false);
+    TTapeSong* song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    ASSERT_TRUE(song->BandSong);
+    TBandSong& band = *song->BandSong;
+    for (int n = band.Bars.Count() + 1; n <= 6; ++n)
+        band.Bars.Add(std::make_unique<TBandBar>(n, 0));
+    band.Bars[0]->Slot(1).Name = "C\xc3\xa4maj7"; // a text of the file's code page
+    band.Bars[1]->Slot(3).Name = "G7";
+    band.Bars[1]->Slot(3).InstrumentSwitches = 5;
+    band.Bars[2]->Marks = bandmark::RepeatBegin;
+    band.Bars[5]->EndMarks = bandendmark::Fine;
+    const std::unique_ptr<TBandSong> kept = copyBand(band);
+    song->Modified = true;
+
+    answers = {1};
+    orv->CloseBttnClick();
+    EXPECT_EQ(asked.back().Text.find(GetLangTextE(12183).substr(0, 4)), 0u);
+    std::unique_ptr<TBandSong> read;
+    ASSERT_EQ(ReadBandSongFile(four, read), TBandFileResult::Read);
+    expectSameBandSong(*read, *kept);
+    EXPECT_EQ(readBytes(four)[3], 4); // the header's version
+
+    // A song's band data beside the song.
+    const std::string path = songFile("Lied.tsn", false);
+    orv->OpenFile(path, false, false);
+    TTapeSong& other = *orv->ShownSong();
+    other.BandSong = copyBand(*kept);
+    const std::string target = home.file("Lied.bsn");
+    orv->AskSavePath = [&](const std::string&, const std::string& proposed, const std::string&) {
+        EXPECT_EQ(proposed, target);
+        return target;
+    };
+    orv->SaveBandSong();
+    ASSERT_EQ(ReadBandSongFile(target, read), TBandFileResult::Read);
+    expectSameBandSong(*read, *kept);
 }
 
 } // namespace test_main_window_docs

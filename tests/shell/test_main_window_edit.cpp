@@ -5,6 +5,11 @@
 // window, and a tempo applied from the main window as one undoable change.
 #include "main_window_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "tests/score_editor/keyboard_ini.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -262,6 +267,12 @@ TEST_F(MainWindowEdit, ThePickerAndTheKeyboardTakeTheirKeysFromTheMainWindow)
     EXPECT_EQ(c.MacroPicker(), nullptr);
     EXPECT_TRUE(paneGot("score tool 8"));
 
+    {
+        std::filesystem::create_directories(UserDataFolder);
+        std::ofstream ini(UserDataFolder + "Keyboard.ini");
+        for (const std::string& line : keyboardini::Lines())
+            ini << line << "\r\n";
+    }
     c.ShowKeyboard(0);
     ASSERT_NE(c.Keyboard(), nullptr);
     paneLog.clear();

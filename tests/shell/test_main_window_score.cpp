@@ -397,10 +397,9 @@ TEST_F(ScoreMenuTest, WithThePaneTheCommandsItCannotDoStayDisabledAndTheCheckSta
     orv->ShowScoreButtonClick();
     ASSERT_TRUE(orv->SongWindow()->Control().HasScoreView());
     orv->BuildScoreMenu(&s);
-    EXPECT_TRUE(orv->ItemEnabled("neuerAuszugMenu"));
-    EXPECT_TRUE(orv->ItemEnabled("ArrangekopierenMenu"));
-    for (const char* n : {"ArrangesplittenMenu", "ArrangelschenMenu", "LayoutChangeMenu"})
-        EXPECT_FALSE(orv->ItemEnabled(n)) << n;
+    for (const char* n : {"neuerAuszugMenu", "ArrangekopierenMenu", "ArrangesplittenMenu", "LayoutChangeMenu"})
+        EXPECT_TRUE(orv->ItemEnabled(n)) << n;
+    EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
     // The pane shows the second register and cannot be switched: the check
     // stays there and the undo lists are kept.
     QMenu* menu = orv->ScoreMenu();

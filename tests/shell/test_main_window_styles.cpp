@@ -175,10 +175,16 @@ TEST_F(StyleWindowTest, RecordedLinesBecomeTracksAfterClose)
         QTest::mouseClick(d->Qx_SpeedBttn1, Qt::LeftButton, {}, at);
     });
     orv->Action("CASMPlayer")->trigger();
-    const TTrackHeader& t = song->Track(17);
-    ASSERT_FALSE(t.IsUnused());
-    EXPECT_EQ(t.Name, "Instr 10");
-    EXPECT_EQ(t.Channel, 9);
+    // Tracks 17 to 32 take channels 1 to 16, each with a part of 64 bars
+    // four bars after the song.
+    for (int n = 1; n <= 16; ++n) {
+        const TTrackHeader& h = song->Track(16 + n);
+        EXPECT_EQ(h.Name, "Instr " + std::to_string(n));
+        EXPECT_EQ(h.Channel, n - 1);
+        ASSERT_EQ(h.Parts.Count(), 1);
+        EXPECT_EQ(h.Parts.Items(0)->Name, "new");
+    }
+    const TTrackHeader& t = song->Track(26);
     ASSERT_EQ(t.Parts.Count(), 1);
     const TMidiCounterColl& notes = t.Parts.Items(0)->NoteList;
     const TMidiList* first = notes.GetTickMsgList(notes.FirstTick());
@@ -193,7 +199,40 @@ TEST_F(StyleWindowTest, RecordedLinesBecomeTracksAfterClose)
     EXPECT_TRUE(song->Track(17).IsUnused());
     EXPECT_EQ(SongBytes(*song), before);
     orv->Action("RedoMenu")->trigger();
-    EXPECT_EQ(song->Track(17).Name, "Instr 10");
+    EXPECT_EQ(song->Track(26).Name, "Instr 10");
+}
+
+// Tracks 17 to 32 holding parts: the recording asks first; No leaves the
+// song as it was, Yes replaces them as one record that undoes to the byte.
+TEST_F(StyleWindowTest, TheStylePlayersRecordingAsksBeforeReplacingTracksWithParts)
+{
+    TTapeSong* song = openStyle("Style.mid", styleFile());
+    ASSERT_NE(song, nullptr);
+    int index = 0;
+    TPart* kept = song->Track(20).AddPart("Kept", 0, song->TaktArtList->BarToTick(2) - 1, 2, 1, 0, index);
+    kept->NoteList.AddMsg(0, 0x90, 60, 100);
+    kept->NoteList.AddMsg(96, 0x80, 60, 0);
+    const auto before = SongBytes(*song);
+    const int records = song->Undo->UndoCount();
+    const std::vector<std::string> lines = {"0-144-60-100", "96-128-60-0", "0-153-36-90", "bad", "10-300-1-1"};
+    TSongControl& c = orv->SongWindow()->Control();
+    answers = {7};
+    c.TakeStylePlayerLines(lines);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().Text, GetLangTextE(16201));
+    EXPECT_EQ(SongBytes(*song), before);
+    EXPECT_EQ(song->Undo->UndoCount(), records);
+    answers = {1};
+    c.TakeStylePlayerLines(lines);
+    EXPECT_EQ(song->Undo->UndoCount(), records + 1);
+    ASSERT_EQ(song->Track(20).Parts.Count(), 1);
+    EXPECT_EQ(song->Track(20).Parts.Items(0)->Name, "new");
+    const TPart& first = *song->Track(17).Parts.Items(0);
+    EXPECT_EQ(first.NoteList.Count(), 2);
+    EXPECT_EQ(first.NoteList.FirstTick(), 0); // from the part's start
+    EXPECT_EQ(song->Track(26).Parts.Items(0)->NoteList.Count(), 1);
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_EQ(SongBytes(*song), before);
 }
 
 } // namespace test_main_window_styles

@@ -452,6 +452,28 @@ TEST_F(MainWindowTools, KeyInsertedAndDeletedFromTheMenuAndUndone)
     expectOneRecordUndone(s, before, records);
 }
 
+// Choosing the key already in force, at bar 1 or at a bar without a key
+// change, makes no record and leaves the song as it was.
+TEST_F(MainWindowTools, InsertingTheKeyInForceChangesNothing)
+{
+    TTapeSong& s = openAt(96);
+    if (s.TuneList.Empty())
+        s.TuneList.Add(std::make_unique<TTonartObj>(1, 0, 0));
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    for (const std::int32_t bar : {1, 3}) {
+        orv->StoreCurrentPosition(s.TaktArtList->BarToTick(bar) + 10);
+        onForm = [&s, bar](plat::Form& f) {
+            auto& d = dynamic_cast<TTransponierenDlg&>(f);
+            d.TransposeScrollBar->SetPosition(KeyAtBar(s.TuneList, bar));
+            d.OkBtn->Click();
+        };
+        orv->Action("TonartInsert")->trigger();
+        EXPECT_EQ(s.Undo->UndoCount(), records) << bar;
+        EXPECT_TRUE(partglobal::songForms(s) == before) << bar;
+    }
+}
+
 TEST_F(MainWindowTools, GlobalTransposeFromTheMenu)
 {
     TTapeSong& s = openAt(96);

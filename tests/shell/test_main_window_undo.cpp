@@ -31,6 +31,7 @@ protected:
     {
         orv->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        orv->NewBttnClick(); // a new song from the start window's place
         EXPECT_NE(orv->ShownSong(), nullptr);
         return *orv->ShownSong();
     }

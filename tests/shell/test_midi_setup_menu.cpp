@@ -20,6 +20,7 @@
 #include "midi_setup/D_Metronom.h"
 #include "midi_setup/D_MidiIn.h"
 #include "midi_setup/D_MidiThru.h"
+#include "midi_setup/D_RecQuantise.h"
 #include "midi_setup/D_StepDlg.h"
 #include "platform/plat_Message.h"
 #include "sonarch/snr_Types.h"
@@ -212,6 +213,91 @@ TEST_F(MidiSetupMenu, CancelledStepKeysLeaveTheTableWithTheStoredKeys)
     EXPECT_EQ(MainSettings->GetInteger(7080, 95), 95);
     EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x90, 95, 1)), 4);
     EXPECT_NE(orv->RemoteCommands()->FindEntry(packed(0x90, 50, 1)), 4);
+}
+
+// A stored step key outside a byte gives its entry the default key; the
+// other entries keep theirs, and the two catch-all entries stand.
+TEST_F(MidiSetupMenu, AStepKeyOutsideAByteTakesTheEntrysDefault)
+{
+    struct Case {
+        int Setting, Stored, Key, Entry;
+    };
+    for (const Case c : {Case{7080, 300, 95, 4}, Case{7082, -5, 91, 6}, Case{7084, 60, 60, 0}}) {
+        MainSettings->SetInteger(c.Setting, c.Stored);
+        orv->FormClose();
+        orv.reset();
+        makeWindow();
+        EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x90, c.Key, 1)), c.Entry) << c.Setting;
+        EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x90, 95, 100)), 4);
+        EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x80, 33, 0)), 8);
+        // A note-on without velocity is a note-off.
+        EXPECT_EQ(orv->RemoteCommands()->FindEntry(packed(0x90, 95, 0)), 8);
+        MainSettings->SetInteger(c.Setting, c.Stored == 60 ? 92 : c.Key);
+    }
+}
+
+// The start hands the engine the resolution, the library, the forwarding
+// filter and the forwarding, then opens the ports once (no device sends
+// SysEx at start) and switches thru as the thru instrument says. A first
+// start (a fresh settings file) runs the set-up once more before its
+// dialog, so that the test keyboard sounds: the start's own set-up is the
+// last one.
+TEST_F(MidiSetupMenu, TheStartRunsTheSetUpOrdinalsInOrder)
+{
+    const songtest::Log once{"4", "61", "102", "65 1", "1", "61", "62 1"};
+    ASSERT_GE(link.Setup.size(), once.size());
+    EXPECT_EQ(songtest::Log(link.Setup.end() - static_cast<std::ptrdiff_t>(once.size()), link.Setup.end()), once);
+    EXPECT_EQ(link.Setup.size() % once.size(), 0u);
+    EXPECT_EQ(link.ForwardFilterSet, TStatusSet::channelMessages());
+    EXPECT_TRUE(link.Forwarding);
+    EXPECT_EQ(orv->ShownTempo(), 120);
+}
+
+// The three time-code items: one checked; a running time code that cannot
+// be stopped leaves the marks.
+TEST_F(MidiSetupMenu, TheTimeCodeMarksFollowWhetherItRuns)
+{
+    auto marks = [this] {
+        return std::string(orv->Action("MTCReceive")->isChecked() ? "R" : "") +
+               (orv->Action("MTCSend")->isChecked() ? "S" : "") + (orv->Action("MTCStop")->isChecked() ? "O" : "");
+    };
+    EXPECT_EQ(marks(), "O");
+    link.Calls.clear();
+    orv->Action("MTCReceive")->trigger();
+    EXPECT_EQ(marks(), "R");
+    orv->Action("MTCSend")->trigger();
+    EXPECT_EQ(marks(), "S");
+    EXPECT_EQ(link.Calls, (songtest::Log{"71", "72", "70"}));
+    link.TimeCode = true;
+    link.StopTakes = false;
+    orv->Action("MTCReceive")->trigger();
+    EXPECT_EQ(marks(), "S");
+    orv->Action("MTCStop")->trigger();
+    EXPECT_EQ(marks(), "O");
+    link.StopTakes = true;
+    orv->Action("MTCReceive")->trigger();
+    EXPECT_EQ(marks(), "R");
+    EXPECT_TRUE(link.TimeCode);
+}
+
+TEST_F(MidiSetupMenu, UpdateFlagsAreStoredAndTheRecordingSettingsOfferTheirChannels)
+{
+    struct Row {
+        const char* Item;
+        int Setting;
+    };
+    for (const Row r : {Row{"Volumenaktualisieren", 7010}, Row{"Ctrlaktualisieren", 7012}, Row{"Tempoaktualisieren", 7011}}) {
+        EXPECT_TRUE(orv->Action(r.Item)->isChecked()) << r.Item;
+        orv->Action(r.Item)->trigger();
+        EXPECT_FALSE(MainSettings->GetBoolean(r.Setting, true)) << r.Item;
+        orv->Action(r.Item)->trigger();
+        EXPECT_TRUE(MainSettings->GetBoolean(r.Setting, false)) << r.Item;
+    }
+    std::string abort;
+    onUp = [&abort](plat::Form& f) { abort = dynamic_cast<TRecQuantiseDlg&>(f).DeleteBtn->Caption(); };
+    orv->Action("RecordingEinstellungen")->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(abort, "Abort");
 }
 
 } // namespace test_midi_setup_menu

@@ -151,9 +151,9 @@ TEST_F(TapeWindow, TheSequencersButtonsOpenAndCloseTheEventListAndEachLowerPane)
     ASSERT_NE(pane(t, "EditorForm"), nullptr);
     EXPECT_TRUE(pane(t, "EditorForm")->isVisible());
     click(s->ShowBandBttn);
-    EXPECT_NE(pane(t, "BandForm"), nullptr);
+    EXPECT_NE(pane(t, "BandEditor"), nullptr);
     click(s->ShowScoreBttn);
-    EXPECT_EQ(pane(t, "BandForm"), nullptr);
+    EXPECT_EQ(pane(t, "BandEditor"), nullptr);
     ASSERT_NE(c.EmbeddedScore(), nullptr);
     EXPECT_EQ(c.EmbeddedScore()->ViewKind(), 3);
     click(s->ShowCtrlBttn);

@@ -24,6 +24,8 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/D_RecQuantise.h"
+#include "shell/D_Auswahl.h"
+#include "shell/D_StartSettings.h"
 #include "shell/F_Orv.h"
 #include "shell/u_Start.h"
 #include "sonarch/snr_Capture.h"
@@ -43,6 +45,11 @@ struct HomeScope {
         ::setenv("XDG_DATA_HOME", (home.path() / ".local/share").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home.path() / ".config").c_str(), 1);
         ::unsetenv("XDG_DOCUMENTS_DIR");
+        // The start window's news page fails at once: no test goes to the
+        // network.
+        NewsFetcher() = [](const std::string&, std::function<void(const TNewsAnswer&)> done) { done({}); };
+        // The first-start settings close at once.
+        FirstStartDialogHook() = [](plat::Form& d) { QTimer::singleShot(0, &d, [&d] { d.close(); }); };
     }
 };
 
@@ -177,8 +184,7 @@ TEST(TessilProgram, ASecondInstanceHandsItsFileOver)
     ASSERT_TRUE(run.Start({}, options));
     TOrv& orv = *run.MainWindow();
     orv.Ask = [](const std::string&, const std::string&, int) { return 7; };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() != nullptr; }, 3000));
-    TTapeSong* first = orv.ShownSong();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orv.StartWindow() != nullptr; }, 3000));
 
     auto second = [&](const QStringList& args, const QString& folder = QString()) {
         QProcess p;
@@ -197,11 +203,12 @@ TEST(TessilProgram, ASecondInstanceHandsItsFileOver)
     };
     second({});
     QTest::qWait(100);
-    EXPECT_EQ(orv.ShownSong(), first);
-    EXPECT_EQ(OpenSongs().Count(), 1);
+    EXPECT_NE(orv.StartWindow(), nullptr);
+    EXPECT_EQ(OpenSongs().Count(), 0);
     second({QString::fromStdString(fixture), QStringLiteral("/only/the/first.tsn")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return orv.ShownSong() && orv.ShownSong()->SongName == fixture; }, 3000));
-    EXPECT_EQ(OpenSongs().Count(), 1); // in place of the empty start song
+    EXPECT_EQ(OpenSongs().Count(), 1); // in place of the start window
+    EXPECT_EQ(orv.StartWindow(), nullptr);
     // A name relative to the second start's folder opens the same file.
     const std::string other = scope.home.file("Dritter Start.tsn");
     writeFixture(other);

@@ -175,5 +175,52 @@ TEST_F(StyleListFile, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(list.Last()->Files->Count(), 50); // the list in memory stays as it was
 }
 
+
+// A style name read from a file is one file name inside the user folder,
+// never a path out of it.
+TEST(StyleList, AUserStyleNameStaysInsideTheUserFolder)
+{
+    struct Case {
+        const char* name;
+        const char* component;
+    };
+    for (const Case c : {Case{"Bossa2.stl", "Bossa2.stl"}, Case{"../../evil.stl", "_.._evil.stl"},
+                         Case{"/etc/passwd", "_etc_passwd"}, Case{"C:\\x\\y.stl", "C__x_y.stl"},
+                         Case{"..", "Style"}, Case{"", "Style"}, Case{" .hidden", "hidden"},
+                         Case{"a\nb", "a_b"}, Case{"Walzer \xc3\xa4", "Walzer \xc3\xa4"}}) {
+        const std::string component = UserStyleFileComponent(c.name);
+        EXPECT_EQ(component, c.component) << c.name;
+        const std::filesystem::path p = UserStylePath("/data/Styles/User", c.name);
+        EXPECT_EQ(p.parent_path(), std::filesystem::path("/data/Styles/User")) << c.name;
+        EXPECT_EQ(p.lexically_normal().parent_path(), std::filesystem::path("/data/Styles/User")) << c.name;
+    }
+}
+
+// The favourite manager shows a song's file name without its extension.
+TEST(StyleList, AFavouriteShowsItsFileNameWithoutTheExtensionOnly)
+{
+    EXPECT_EQ(FavouriteDisplayName("/home/a/My.Song.mid"), "My.Song");
+    EXPECT_EQ(FavouriteDisplayName("/home/a/Lied.tsn"), "Lied");
+    EXPECT_EQ(FavouriteDisplayName("Plain"), "Plain");
+}
+
+// "Styles.ini" read back: groups in order, names up to the first "=",
+// relative paths below the data folder; no file gives no list.
+TEST_F(StyleListFile, ReadsGroupsAndStylesBack)
+{
+    SaveTextLines(ini(), {"[Standard Styles]", "Bossa=styles\\Standard\\bossa.sty", "R&B=a=b.sty", "",
+                          "[User]", "Mine=/abs/mine.sty", ""});
+    const auto list = ReadStyleDirectory(tmp.path());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ((*list)[0]->Name, "Standard Styles");
+    ASSERT_EQ((*list)[0]->Files->Count(), 2);
+    EXPECT_EQ((*(*list)[0]->Files)[0]->Path, (std::filesystem::path(tmp.path()) / "styles/Standard/bossa.sty").string());
+    EXPECT_EQ((*(*list)[0]->Files)[1]->Name, "R&B");
+    EXPECT_EQ((*(*list)[1]->Files)[0]->Path, "/abs/mine.sty");
+    std::filesystem::remove(ini());
+    EXPECT_EQ(ReadStyleDirectory(tmp.path()), nullptr);
+}
+
 } // namespace test_style_list
 } // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// TScoreTextToolDlg: the floating lyric text tool. The user types, loads or
+// recalls the text of a lyric line, of the karaoke text or of the chord
+// symbols in its memo; its buttons report codes to the score editor window,
+// which hands the text to the active view and places it syllable by
+// syllable. The tool never changes the song itself.
+
+#include <functional>
+#include <string>
+
+#include "editing/D_ToolFormBase.h"
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class TQx_ComboBox;
+class TQx_SpeedBttn;
+class TScoreEditorPanel;
+
+class TScoreTextToolDlg : public TToolFormBaseDlg {
+public:
+    // Button codes reported through OnToolCommand.
+    static constexpr int CodeTake = 1, CodeUndo = 2, CodeLoad = 4, CodeSave = 5, CodeClose = 6, CodeFontFirst = 7,
+                         CodeKaraoke = 20, CodeVerseFirst = 21;
+    static constexpr int SplitterMin = 100, SplitterMax = 300, SplitterDefault = 198;
+
+    explicit TScoreTextToolDlg(QWidget* Owner = nullptr);
+
+    QPlainTextEdit* TextMemo;
+    QWidget* SplitterPanel;
+    TQx_SpeedBttn* TakeTextBtn;
+    TQx_SpeedBttn* UndoLyricsBtn;
+    TQx_SpeedBttn* AutoInsertBtn;
+    TQx_ComboBox* FontComboBox;
+    TQx_SpeedBttn* ReadBackBtn;
+    TQx_SpeedBttn* LoadTxtBtn;
+    TQx_SpeedBttn* SaveTxtBtn;
+    TQx_SpeedBttn* HelpBtn;
+    TQx_SpeedBttn* CloseTextEditorBttn;
+    QMenu* FontPopupMenu;
+    QAction* KaraoketextMenu;
+    QAction* StropheMenus[5];
+
+    std::function<void(int)> OnToolCommand;
+    // False while a file dialog of the tool is open: closing is refused.
+    bool Ready = true;
+    // 1 karaoke text, 2 a lyric line, 3 chord symbols, 4 karaoke text in
+    // the accordion font, 5 text in the accordion text font.
+    int Kind = 1;
+
+    // Kind and font name stored; the memo in that font at size 12; the
+    // font box's item by kind; the caption.
+    void Setup(const std::string& caption, const std::string& fontName, int kind);
+    // The splitter at top (limited to 100..300); the memo, the buttons and
+    // the window fitted below it.
+    void SetSplitter(int top);
+    [[nodiscard]] int SplitterTop() const;
+    [[nodiscard]] std::string FontName() const { return m_fontName; }
+    // The memo's lines.
+    void SetLines(const std::vector<std::string>& lines);
+    [[nodiscard]] std::vector<std::string> Lines() const;
+    // The splitter dragged by a mouse y relative to its top (left button
+    // alone held), and released (its top stored under setting 1314).
+    void SplitterMouseMove(int y);
+    void SplitterMouseUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void send(int code);
+    std::string m_fontName;
+};

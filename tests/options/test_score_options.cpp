@@ -1,0 +1,325 @@
+// The score options from the main window's notation menu, on the grand-staff
+// song at 480 ticks a quarter in the real notation view: each item opens
+// its page; OK without a change keeps the score's objects; a title change
+// moves the copies in; OK without staffs is refused; a newly split staff
+// and a changed track go up as one record that Undo takes back byte for
+// byte; the track lists' entries; the layout presets.
+#include "tests/shell/grand_staff_song.h"
+
+#include <QMenu>
+
+#include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/u_global.h"
+#include "editing/D_Rename.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_ScoreData.h"
+#include "layout/u_ScoreLayouts.h"
+#include "model/u_MidiMsg.h"
+#include <QLineEdit>
+
+#include "options/D_ScoreOptions.h"
+#include "options/F_ScoreOption_Titel_Frame.h"
+#include "options/F_OptionFrame.h"
+#include "platform/plat_RecordingCanvas.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_ScoreEditor.h"
+#include "song/u_Undo.h"
+#include "tests/editing/edit_fixture_song.h"
+#include "tests/support/modal_steps.h"
+
+namespace {
+namespace test_score_options {
+
+using edittest::FirstDifference;
+using edittest::SongBytes;
+using edittest::SongLines;
+
+// The text form of every track (headers, parts, notes): what the score
+// editor's record covers; the layout itself is the dialog's and no record's.
+std::vector<std::string> trackLines(const TTapeSong& s)
+{
+    TTextLines lines;
+    for (int n = 1; n <= 64; ++n)
+        s.Track(n).WriteToText(lines, "");
+    return lines;
+}
+
+class ScoreOptions : public shelltest::GrandStaffWindowTest {
+protected:
+    void SetUp() override
+    {
+        GrandStaffWindowTest::SetUp();
+        orv->MakeScorePane = nullptr;
+        orv->OpenFile(grandStaffSong("Optionen.tsn", 6), false, false);
+        song = orv->ShownSong();
+        ASSERT_NE(song, nullptr);
+        orv->ShowScoreButtonClick();
+        orv->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+        ASSERT_NE(pane, nullptr);
+        layout = pane->EditorWindow().ActiveView()->GetScoreData();
+        ASSERT_NE(layout, nullptr);
+    }
+    // Runs the notation menu item and acts on the dialog it opens; the
+    // dialog then closes by OK or Cancel unless the step closed it.
+    void runItem(const char* item, const std::function<void(TScoreOptionsDlg&)>& act, bool ok)
+    {
+        bool opened = false;
+        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+            opened = true;
+            act(d);
+            if (d.isVisible())
+                (ok ? d.OkBtn : d.CancelBtn)->Click();
+        });
+        orv->Action(item)->trigger();
+        EXPECT_TRUE(opened) << item;
+    }
+    static std::vector<TOptionFrame*> visibleFrames(TScoreOptionsDlg& d)
+    {
+        std::vector<TOptionFrame*> shown;
+        for (TOptionFrame* f : d.Frames())
+            if (f->isVisibleTo(d.MainPanel))
+                shown.push_back(f);
+        return shown;
+    }
+
+    TTapeSong* song = nullptr;
+    TScoreData* layout = nullptr;
+};
+
+TEST_F(ScoreOptions, EachNotationItemOpensItsPage)
+{
+    const struct {
+        const char* Item;
+        int Page;
+        int Title;
+    } items[] = {{"Einstellungen", 0, 1476}, {"KeyTransponieren", 1, 1478}, {"Notendarstellung", 3, 1465},
+                 {"Spureinstellungen", 2, 1468}, {"Seiteneinstellungen", 5, 1467}, {"TitelTexte", 4, 1477}};
+    for (const auto& it : items)
+        runItem(it.Item, [&](TScoreOptionsDlg& d) {
+            EXPECT_EQ(d.StartPage, it.Page) << it.Item;
+            EXPECT_EQ(d.PageListBox->ItemIndex, it.Page) << it.Item;
+            EXPECT_EQ(d.PageTitel->text().toStdString(), GetLangTextE(it.Title)) << it.Item;
+            const auto shown = visibleFrames(d);
+            ASSERT_FALSE(shown.empty()) << it.Item;
+            EXPECT_EQ(shown[0], d.FrameOfPage(it.Page)) << it.Item;
+            // The titles page shows the fonts below it.
+            EXPECT_EQ(shown.size(), it.Page == TScoreOptionsDlg::PageTitles ? 2u : 1u) << it.Item;
+            EXPECT_EQ(d.windowTitle().toStdString(), GetLangTextE(1465));
+        }, false);
+}
+
+// A staff whose layout set its absolute transposition (a bass clef with 8
+// below, a transposed part) compares equal when nothing was changed: OK
+// leaves the score's print section and system layouts in place.
+TEST_F(ScoreOptions, OkWithoutChangeKeepsTheScoresObjects)
+{
+    layout->PrintTracks()[0]->AbsTrans = 12;
+    const TPrintSectionData* section = layout->PrintSection.get();
+    const auto bytes = SongBytes(*song);
+    runItem("Einstellungen", [](TScoreOptionsDlg&) {}, true);
+    EXPECT_EQ(layout->PrintSection.get(), section);
+    EXPECT_EQ(layout->PrintTracks()[0]->AbsTrans, 12);
+    EXPECT_TRUE(SongBytes(*song) == bytes);
+}
+
+TEST_F(ScoreOptions, ATitleChangeMovesTheCopyIntoTheScore)
+{
+    const TPrintSectionData* section = layout->PrintSection.get();
+    runItem("TitelTexte", [](TScoreOptionsDlg& d) { d.ScoreOption_Titel_Frame->Titel_1_Edit->setText("Polka"); },
+            true);
+    EXPECT_NE(layout->PrintSection.get(), section);
+    EXPECT_EQ(layout->PrintSection->Ti1, "Polka");
+}
+
+TEST_F(ScoreOptions, CancelChangesNothing)
+{
+    const auto bytes = SongBytes(*song);
+    const TPrintSectionData* section = layout->PrintSection.get();
+    runItem("Einstellungen", [](TScoreOptionsDlg& d) {
+        d.Data.PrintSection->Ti1 = "Polka";
+        d.Data.KeyCode = 3;
+        d.Tracks.Entries[0].Condition |= ntc::Hide;
+    }, false);
+    EXPECT_EQ(layout->PrintSection.get(), section);
+    EXPECT_TRUE(SongBytes(*song) == bytes);
+}
+
+TEST_F(ScoreOptions, OkWithoutStaffsIsRefusedAndTheDialogStaysOpen)
+{
+    int messages = 0;
+    bool stayed = false;
+    modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+        d.Data.PrintSection->PrintTracks->ClearAndFree();
+        // The refusal comes when the dialog would close; once it is
+        // answered the dialog is still up, and Cancel closes it.
+        modal_steps::WhenModal<TZorMessageDlg>([&](TZorMessageDlg& m) {
+            ++messages;
+            EXPECT_NE(m.Text1->text().toStdString().find(GetLangTextE(12227).substr(0, 10)), std::string::npos);
+            m.OKBtn->Click();
+            // Once the message is over (the close query has returned).
+            modal_steps::WhenActiveModal(
+                [](QWidget* w) { return dynamic_cast<TScoreOptionsDlg*>(w) && !CurrentMessageDlg; },
+                [&](QWidget* w) {
+                    auto& again = *dynamic_cast<TScoreOptionsDlg*>(w);
+                    stayed = again.isVisible();
+                    again.CancelBtn->Click();
+                });
+        });
+        d.OkBtn->Click();
+    });
+    orv->Action("Einstellungen")->trigger();
+    EXPECT_EQ(messages, 1);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(layout->PrintTracks().Count(), 2);
+}
+
+// The melody becomes a piano system split at 72: its notes below the split
+// key take the lower voice, and a track hidden on the arrangement page
+// changes its header; both are one record, and Undo gives every track back
+// byte for byte.
+TEST_F(ScoreOptions, ASplitAndATrackChangeAreOneRecordThatUndoTakesBack)
+{
+    const auto before = trackLines(*song);
+    const int undos = song->Undo->UndoCount();
+    runItem("KeyTransponieren", [](TScoreOptionsDlg& d) {
+        TPrintTrackObject& melody = *d.Data.PrintSection->PrintTracks->Items(0);
+        melody.KeyType = 1;
+        melody.SplitKey = 72;
+        const int bass = d.IndexOfTrack(3);
+        ASSERT_GE(bass, 0);
+        d.Tracks.Entries[static_cast<std::size_t>(bass)].Condition = ntc::Hide;
+    }, true);
+    ASSERT_EQ(song->Undo->UndoCount(), undos + 1);
+    EXPECT_EQ(layout->PrintTracks()[0]->KeyType, 1);
+    EXPECT_EQ(song->Track(3).Condition, ntc::Hide);
+    int below = 0, above = 0;
+    for (const auto& entry : song->Track(2).Parts.Items(0)->NoteList)
+        for (const TMidiMsg& m : entry->Messages)
+            if (GetMsgKind(m) == 144) {
+                const int voice = m.Attributes ? m.Attributes->GetVoice(0) : 0;
+                if (m.Data1 < 72) {
+                    EXPECT_EQ(voice, ScoreOptionsLowerVoice) << int(m.Data1);
+                    ++below;
+                } else {
+                    EXPECT_NE(voice, ScoreOptionsLowerVoice) << int(m.Data1);
+                    ++above;
+                }
+            }
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
+    orv->UndoBttnClick();
+    const auto after = trackLines(*song);
+    EXPECT_TRUE(after == before) << FirstDifference(after, before);
+}
+
+// The arrangement list draws a name of 13 characters as its first 11 and
+// "..", the track's marker and channel; a shorter name stands whole.
+TEST_F(ScoreOptions, TrackListEntriesCutLongNames)
+{
+    TScoreOptionsDlg d(orv.get());
+    song->Track(2).Name = "Melodiestimme";
+    d.LoadFromScore(song, "Arrange", layout, 0, 0, true, false, false);
+    d.StaffLabel = "Spur";
+    const struct {
+        int Index;
+        bool FromTable;
+        bool TwoLines;
+        std::vector<std::string> Texts;
+    } rows[] = {
+        {0, true, true, {"\"Spur: 2\"", "\"Melodiestim..\"", "\"1\"", "\"o\""}},
+        {1, true, false, {"\"Bass\""}},
+        {0, false, false, {"\"Melodie\""}},
+    };
+    for (const auto& r : rows) {
+        plat::RecordingCanvas c;
+        d.DrawTrackItem(r.Index, r.FromTable, c, {0, 0, 200, 40}, r.TwoLines, false);
+        std::string all;
+        for (const std::string& line : c.Lines())
+            all += line + "\n";
+        for (const std::string& text : r.Texts)
+            EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+        EXPECT_EQ(all.find("Melodiestimme"), std::string::npos);
+    }
+}
+
+// The first preset has no active rename or delete entry; with one preset
+// left, delete is refused with its message; a new preset is appended as the
+// presets file writes it.
+TEST_F(ScoreOptions, PresetMenuGuardsTheFirstPresetAndTheLastOne)
+{
+    TScoreOptionsDlg d(orv.get());
+    d.LoadFromScore(song, "Arrange", layout, 0, 5, true, false, false);
+    std::vector<std::string> names;
+    ASSERT_TRUE(ListScoreLayouts(names).Ok);
+    ASSERT_EQ(names.size(), 1u);
+
+    int refused = 0;
+    modal_steps::WhenModal<TZorMessageDlg>([&](TZorMessageDlg& m) {
+        ++refused;
+        EXPECT_NE(m.Text1->text().toStdString().find(GetLangTextE(12230).substr(0, 10)), std::string::npos);
+        m.OKBtn->Click();
+    });
+    d.BuildSaveMenu();
+    EXPECT_FALSE(d.RenameSubMenu->actions().at(0)->isEnabled());
+    EXPECT_FALSE(d.DeleteSubMenu->actions().at(0)->isEnabled());
+    d.Delete_LayoutMenuClick(0);
+    EXPECT_EQ(refused, 1);
+
+    bool exists = false;
+    const std::string file = GetLayoutFileName(exists);
+    ASSERT_TRUE(exists);
+    modal_steps::WhenModal<TRenameDlg>([](TRenameDlg& r) {
+        r.SetName("Blasmusik");
+        r.SetModalResult(plat::mrOk);
+    });
+    d.NewSave_LayoutMenuClick();
+    names.clear();
+    ASSERT_TRUE(ListScoreLayouts(names).Ok);
+    EXPECT_EQ(names, (std::vector<std::string>{names.front(), "Blasmusik"}));
+
+    d.BuildSaveMenu();
+    EXPECT_TRUE(d.DeleteSubMenu->actions().at(1)->isEnabled());
+    modal_steps::WhenModal<TZorMessageDlg>([](TZorMessageDlg& m) { m.OKBtn->Click(); });
+    d.Delete_LayoutMenuClick(1);
+    names.clear();
+    ASSERT_TRUE(ListScoreLayouts(names).Ok);
+    EXPECT_EQ(names.size(), 1u);
+}
+
+// A new extract from a preset: the dialog edits an empty layout named
+// "NewArrange"; with a staff OK adds it as a new register, Cancel adds
+// nothing.
+TEST_F(ScoreOptions, ANewExtractIsAddedWhenItShowsAStaff)
+{
+    orv->BuildScoreMenu(song);
+    QAction* item = orv->Action("neuerAuszugMenu");
+    ASSERT_NE(item->menu(), nullptr);
+    const int registers = song->ArrangeList.Count();
+    for (const bool ok : {false, true}) {
+        bool opened = false;
+        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+            opened = true;
+            EXPECT_EQ(d.LayoutName, "NewArrange");
+            EXPECT_EQ(d.ScorePartNo, 1);
+            EXPECT_EQ(d.StartPage, TScoreOptionsDlg::PageArrange);
+            EXPECT_EQ(d.Data.PrintSection->PrintTracks->Count(), 0);
+            // The arrangement page's part: one staff of the melody.
+            d.Data.PrintSection->PrintTracks->Add(TPrintTrackObject::CreateCopy(*layout->PrintTracks()[0]));
+            (ok ? d.OkBtn : d.CancelBtn)->Click();
+        });
+        item->menu()->actions().at(0)->trigger();
+        EXPECT_TRUE(opened);
+        ASSERT_EQ(song->ArrangeList.Count(), registers + (ok ? 1 : 0)) << ok;
+    }
+    const TRegisterObject& added = *song->ArrangeList.Items(registers);
+    EXPECT_EQ(added.Name, "NewArrange");
+    ASSERT_NE(added.ScoreData, nullptr);
+    EXPECT_EQ(added.ScoreData->PrintSection->PartNr, registers);
+    EXPECT_EQ(added.ScoreData->PrintTracks().Count(), 1);
+}
+
+} // namespace test_score_options
+} // namespace

@@ -1,0 +1,241 @@
+// The data libraries of the main window: a first start fills an empty data
+// folder with the default files, the valve tables and favourites read as
+// written, the favourites and guide-line menus follow their libraries, a
+// file that cannot be read is reported by name while the start goes on, and
+// the favourite commands keep the list unless OK.
+#include "main_window_fixture.h"
+
+#include "layout/u_HelpLines.h"
+#include "model/u_NotenMap.h"
+#include "styles/u_styles.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <QAction>
+#include <QMenu>
+
+#include "Zor_Lib/Zor_FILE.h"
+#include "shell/u_StartVar.h"
+
+namespace {
+namespace test_main_window_libraries {
+
+namespace fs = std::filesystem;
+
+class MainWindowLibraries : public MainWindowTest {
+protected:
+    static std::string data(const std::string& name) { return UserDataFolder + name; }
+    static void write(const std::string& path, const std::vector<std::string>& lines) { SaveTextLines(path, lines); }
+    static std::vector<std::string> read(const std::string& path)
+    {
+        std::vector<std::string> lines;
+        (void)LoadTextLines(path, lines);
+        return lines;
+    }
+    // The captions of a menu's items after its first skip items.
+    static std::vector<std::string> captions(const QMenu& menu, int skip)
+    {
+        std::vector<std::string> v;
+        const QList<QAction*> items = menu.actions();
+        for (int i = skip; i < items.size(); ++i)
+            v.push_back(items[i]->text().toStdString());
+        return v;
+    }
+};
+
+TEST_F(MainWindowLibraries, AnEmptyDataFolderGetsTheDefaultFiles)
+{
+    for (const char* name : {"Ventil.ini", "Styles.ini", "MidiMap.ini", "HarmonicaMap.ini", "FreeTrackText.ini",
+                             "Favoriten.ini"})
+        EXPECT_TRUE(fs::exists(data(name))) << name;
+    for (const char* name : {"helplines.ini", "Macros.ini"})
+        EXPECT_FALSE(fs::exists(data(name))) << name;
+    EXPECT_TRUE(read(data("FreeTrackText.ini")).empty());
+    EXPECT_TRUE(read(data("Favoriten.ini")).empty());
+    ASSERT_TRUE(FreeTextPresets);
+    ASSERT_EQ(FreeTextPresets->Count(), 1);
+    EXPECT_EQ(FreeTextPresets->Items(0)->Name, "Fine");
+    ASSERT_NE(orv->FavouritesMenu(), nullptr);
+    EXPECT_EQ(orv->FavouritesMenu()->actions().size(), 3);
+    ASSERT_NE(orv->HelpLineMenu(), nullptr);
+    EXPECT_EQ(orv->HelpLineMenu()->actions().size(), 3);
+    ASSERT_TRUE(VentilMaps);
+    EXPECT_EQ(VentilMaps->Count(), 5);
+
+    // The style directory: five sections, 70 entries, "[User]" empty and
+    // last after one empty line.
+    const std::vector<std::string> lines = read(data("Styles.ini"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "[Standard Styles]");
+    EXPECT_EQ(lines[1], "Blues slow=" + UserDataFolder + "styles/Standard/Bluesslw.sty");
+    EXPECT_EQ(lines[lines.size() - 2], "");
+    EXPECT_EQ(lines.back(), "[User]");
+    int sections = 0, entries = 0;
+    for (const std::string& l : lines)
+        (l.starts_with("[") ? sections : entries) += l.empty() ? 0 : 1;
+    EXPECT_EQ(sections, 5);
+    EXPECT_EQ(entries, 70);
+    ASSERT_TRUE(StyleList);
+    ASSERT_EQ(StyleList->Count(), 5);
+    EXPECT_EQ(StyleList->Items(1)->Name, "Pack 1");
+    EXPECT_EQ(StyleList->Items(1)->Files->Items(2)->Name, "Hip Hop&1");
+    EXPECT_EQ(StyleList->Items(2)->Files->Count(), 20);
+    EXPECT_EQ(StyleList->Items(4)->Files->Count(), 0);
+}
+
+TEST_F(MainWindowLibraries, ValveTablesReadTheirCodesAndIgnoreKeysOutside)
+{
+    write(data("Ventil.ini"), {"65=\"x\"", "[Horn] F", "65=\"$34\" // quote", "71=\"$\"", "72=\"$65\"", "200=\"1\"",
+                               "-3=\"n\"", "60=\"0\"", "no line"});
+    orv->LoadVentilMaps();
+    ASSERT_EQ(VentilMaps->Count(), 1);
+    const TVentilMap& m = *VentilMaps->Items(0);
+    // A header with text after its bracket keeps that text less its last
+    // character.
+    EXPECT_EQ(m.Name, "Horn] ");
+    EXPECT_EQ(m.GetFingering(65), "\"");
+    EXPECT_EQ(m.GetFingering(71), "$");
+    EXPECT_EQ(m.GetFingering(72), "A");
+    EXPECT_EQ(m.GetFingering(60), "0");
+    EXPECT_EQ(m.GetFingering(3), "-");
+    EXPECT_EQ(m.GetFingering(127), "-");
+}
+
+TEST_F(MainWindowLibraries, FavouritesReadDirectEntriesFirstAndListInReverse)
+{
+    write(data("Favoriten.ini"), {"A=/a.tsn", "B=/b.tsn", "C=/c.tsn", "[Folder]", "X=/x.tsn", "D=/d.tsn", "broken"});
+    orv->LoadFavourites();
+    ASSERT_EQ(FavouriteList->Count(), 4);
+    EXPECT_TRUE(FavouriteList->Items(0)->NoFileList);
+    const TStyleDir& folder = *FavouriteList->Items(3);
+    EXPECT_FALSE(folder.NoFileList);
+    ASSERT_EQ(folder.Files->Count(), 3);
+    // A direct-looking entry after a folder belongs to that folder.
+    EXPECT_EQ(folder.Files->Items(1)->Name, "D");
+    EXPECT_EQ(folder.Files->Items(2)->Name, "-error-broken");
+    EXPECT_EQ(folder.Files->Items(2)->Path, "/d.tsn");
+    const std::vector<std::string> menu = captions(*orv->FavouritesMenu(), 3);
+    EXPECT_EQ(menu, (std::vector<std::string>{"Folder", "C", "B", "A"}));
+    const QMenu* sub = orv->FavouritesMenu()->actions()[3]->menu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(captions(*sub, 0), (std::vector<std::string>{"X", "D", "-error-broken"}));
+    // Reloading rebuilds the menu from its three fixed items.
+    orv->LoadFavourites();
+    EXPECT_EQ(orv->FavouritesMenu()->actions().size(), 7);
+}
+
+TEST_F(MainWindowLibraries, AFavouriteOpensByItsNameWithTheFirstAmpersandIgnored)
+{
+    const std::string song = songFile("Fav.tsn");
+    write(data("Favoriten.ini"), {"[Songs]", "My &Song=" + song});
+    orv->LoadFavourites();
+    orv->FavoritenMenuClick("Other");
+    EXPECT_EQ(songCount(), 0);
+    orv->FavoritenMenuClick("&My Song");
+    ASSERT_EQ(songCount(), 1);
+    // The item shows the name with its "&" as text, and a click opens it.
+    orv->CloseBttnClick();
+    QMenu* sub = orv->FavouritesMenu()->actions()[3]->menu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->actions()[0]->text().toStdString(), "My &&Song");
+    sub->actions()[0]->trigger();
+    EXPECT_EQ(songCount(), 1);
+}
+
+TEST_F(MainWindowLibraries, AnUnreadableDataFileIsReportedAndTheStartGoesOn)
+{
+    orv->FormClose();
+    orv.reset();
+    // Folders where the files should be: neither can be read.
+    fs::remove(data("Styles.ini"));
+    fs::create_directories(data("Styles.ini"));
+    fs::remove(data("Favoriten.ini"));
+    fs::create_directories(data("Favoriten.ini"));
+    asked.clear();
+    makeWindow();
+    int reports = 0;
+    for (const Question& q : asked)
+        if (q.Text.find(data("Styles.ini")) != std::string::npos ||
+            q.Text.find(data("Favoriten.ini")) != std::string::npos)
+            ++reports;
+    EXPECT_EQ(reports, 2);
+    // The libraries after them were loaded; the two stand empty.
+    ASSERT_TRUE(StyleList);
+    EXPECT_EQ(StyleList->Count(), 0);
+    ASSERT_TRUE(FavouriteList);
+    EXPECT_EQ(orv->FavouritesMenu()->actions().size(), 3);
+    EXPECT_TRUE(GuitarStyles);
+    EXPECT_TRUE(HelpLineLibrary);
+    EXPECT_EQ(VentilMaps->Count(), 5);
+}
+
+TEST_F(MainWindowLibraries, TheGuideLineMenuListsTheLayoutsAndChecksTheChosenOne)
+{
+    THelpLineLibrary lib(data("helplines.ini"));
+    lib.Add(std::make_unique<THelpLineLayout>("Lead sheet"));
+    lib.Add(std::make_unique<THelpLineLayout>("Choir"));
+    lib.SaveToFile();
+    MainSettings->SetInteger(1307, 1);
+    orv->LoadHelpLineLibrary();
+    const QList<QAction*> items = orv->HelpLineMenu()->actions();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items[1]->text().toStdString(), "Lead sheet");
+    EXPECT_EQ(items[2]->text().toStdString(), "Choir");
+    EXPECT_FALSE(items[1]->isChecked());
+    EXPECT_TRUE(items[2]->isChecked());
+    EXPECT_EQ(items[4], orv->Action("HelpLineSubEditHelpLine"));
+    // "none" chooses no layout.
+    orv->Action("HelpLineSubNone")->trigger();
+    EXPECT_EQ(MainSettings->GetInteger(1307, 0), -1);
+    EXPECT_TRUE(orv->Action("HelpLineSubNone")->isChecked());
+    EXPECT_FALSE(orv->HelpLineMenu()->actions()[2]->isChecked());
+}
+
+TEST_F(MainWindowLibraries, AddingAFavouriteTakesTheListOnlyOnOk)
+{
+    const std::string song = songFile("Fav.tsn");
+    write(data("Favoriten.ini"), {"Old=/old.tsn"});
+    orv->LoadFavourites();
+    // Without a song the command only says so.
+    const std::size_t questions = asked.size();
+    orv->Action("zudenFavoritenhinzufgen")->trigger();
+    ASSERT_EQ(asked.size(), questions + 1);
+    orv->OpenFile(song, false, false);
+    std::string offered;
+    int result = plat::mrCancel;
+    orv->EditStyleList = [&](int mode, TZorList<TStyleDir>& list, std::string& text) {
+        EXPECT_EQ(mode, 2);
+        offered = text;
+        list.Add(std::make_unique<TStyleDir>("New", true, text));
+        return result;
+    };
+    orv->Action("zudenFavoritenhinzufgen")->trigger();
+    EXPECT_EQ(offered, song);
+    // Cancel: the list, the menu and the file as they were.
+    EXPECT_EQ(FavouriteList->Count(), 1);
+    EXPECT_EQ(captions(*orv->FavouritesMenu(), 3), std::vector<std::string>{"Old"});
+    EXPECT_EQ(read(data("Favoriten.ini")), std::vector<std::string>{"Old=/old.tsn"});
+    result = plat::mrOk;
+    orv->Action("zudenFavoritenhinzufgen")->trigger();
+    EXPECT_EQ(FavouriteList->Count(), 2);
+    EXPECT_EQ(captions(*orv->FavouritesMenu(), 3), (std::vector<std::string>{"New", "Old"}));
+    EXPECT_EQ(read(data("Favoriten.ini")), (std::vector<std::string>{"Old=/old.tsn", "New=" + song}));
+}
+
+TEST_F(MainWindowLibraries, TheStyleDirectoryIsWrittenAfterOk)
+{
+    orv->EditStyleList = [](int mode, TZorList<TStyleDir>& list, std::string&) {
+        EXPECT_EQ(mode, 0);
+        AddUserStyle(&list, "Mine", "/mine.sty");
+        return plat::mrOk;
+    };
+    orv->StyleVerwaltungClick();
+    ASSERT_EQ(StyleList->Count(), 5);
+    EXPECT_EQ(StyleList->Items(4)->Files->Count(), 1);
+    const std::vector<std::string> lines = read(data("Styles.ini"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Mine=/mine.sty"), lines.end());
+}
+
+} // namespace test_main_window_libraries
+} // namespace

@@ -1,0 +1,627 @@
+// The score editor window's commands in the running program: the palette
+// cells, the hot keys pressed on the main window, the digit keys, the play
+// position steps and the context menus, on a grand-staff song (480 ticks a
+// quarter) shown in the song window's page view.
+#include "tests/shell/grand_staff_song.h"
+#include "tests/shell/main_window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTimer>
+#include <QMenu>
+#include <QTest>
+
+#include "Zor_Lib/u_HotKeys.h"
+#include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_scl_2.h"
+#include "accordion/D_Transpose.h"
+#include "editing/D_ScoreLeftTool.h"
+#include "model/u_Part.h"
+#include "model/u_Tonart.h"
+#include "model/u_StrCounterColl.h"
+#include "layout/u_MarkedObj.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/D_ScoreTextTool.h"
+#include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_LineEditor.h"
+#include "layout/u_Page.h"
+#include "layout/u_BarInfo.h"
+#include "shell/F_Orv.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
+#include "tests/editing/edit_fixture_song.h"
+
+namespace {
+namespace test_score_editor_commands {
+
+constexpr int SongBars = 12;
+// The melody's track and its first note (bar 1, tick 0).
+constexpr int MelodyTrack = 2, FirstKey = 67;
+
+class ScoreEditorCommands : public shelltest::GrandStaffWindowTest {
+protected:
+    TScoreEditorForm& open()
+    {
+        EnsureHotKeys();
+        orv->MakeScorePane = nullptr;
+        orv->OpenFile(grandStaffSong("Befehle.tsn", SongBars), false, false);
+        shown = orv->ShownSong();
+        EXPECT_NE(shown, nullptr);
+        orv->ShowScoreButtonClick();
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+        EXPECT_NE(pane, nullptr);
+        return pane->EditorWindow();
+    }
+    static void clickCell(TQx_MultiToolBttn& strip, int cell)
+    {
+        const int x = (cell - 1) % strip.nColl * strip.CellWidth + strip.CellWidth / 2;
+        const int y = (cell - 1) / strip.nColl * strip.CellHeight + strip.CellHeight / 2;
+        QTest::mouseClick(&strip, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    }
+    // The melody's first note marked alone in the page view.
+    void markFirstNote(TScoreEditorForm& w)
+    {
+        TScoreEditor* view = w.PageView();
+        ASSERT_NE(view, nullptr);
+        view->SetWorkMode(swm_SelectMode);
+        ASSERT_TRUE(view->MarkStoredNote(MelodyTrack, 0, 0, FirstKey, true));
+        ASSERT_TRUE(view->HasMarkedType(mk::Note));
+    }
+    void press(Qt::Key key) { QTest::keyClick(orv.get(), key); }
+
+    TTapeSong* shown = nullptr;
+};
+
+// Each tool family's cell reaches its view operation, the family and its
+// cell are kept in the song and in the settings, and family 5 gives its
+// cell back after another family was chosen.
+TEST_F(ScoreEditorCommands, ToolFamiliesReachTheirToolsAndKeepTheirCells)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    struct TCase {
+        int Family, Cell;
+        std::uint8_t SubInsert;
+        char32_t Symbol;
+    };
+    // Arrangement symbols (cell 11: a bar mark), accordion bass marks.
+    const TCase cases[] = {{1, 11, sum_ArrangeSymbole, 111}, {9, 3, sum_GraficSymbole, 32}};
+    for (const TCase& c : cases) {
+        clickCell(*w.ToolWahlBttn, c.Family);
+        EXPECT_EQ(w.MultiToolBttn->ActualToolNr, c.Family);
+        clickCell(*w.MultiToolBttn, c.Cell);
+        EXPECT_EQ(view->ScreenWorkMode(), swm_InsertMode) << c.Family;
+        EXPECT_EQ(view->ScreenSubInsertMode(), c.SubInsert) << c.Family;
+        EXPECT_EQ(view->ScreenGraficSymbol(), c.Symbol) << c.Family;
+        EXPECT_EQ(TScoreToolRecord::FamilyCells(*shown)[static_cast<std::size_t>(c.Family - 1)], c.Cell);
+        EXPECT_EQ(w.NotenModeToolBttn->GetSelected(), 1);
+    }
+    EXPECT_EQ(MainSettingInt(1341, 0), 9);
+    EXPECT_TRUE(w.AkkordeonTools[0]->isVisibleTo(w.Tool_Dynamik));
+    EXPECT_FALSE(w.SpurTextPanel->isVisibleTo(w.Tool_Dynamik));
+
+    clickCell(*w.ToolWahlBttn, 5);
+    EXPECT_FALSE(w.AkkordeonTools[0]->isVisibleTo(w.Tool_Dynamik));
+    clickCell(*w.MultiToolBttn, 7);
+    EXPECT_EQ(view->FOrnament, 6);
+    EXPECT_EQ(MainSettingInt(1338, 0), 7);
+    clickCell(*w.ToolWahlBttn, 2);
+    EXPECT_TRUE(w.SpurTextPanel->isVisibleTo(w.Tool_Dynamik));
+    EXPECT_EQ(w.MultiToolBttn->height(), 50);
+    clickCell(*w.ToolWahlBttn, 5);
+    EXPECT_EQ(w.MultiToolBttn->GetSelected(), 7);
+    EXPECT_EQ(view->FOrnament, 6);
+    EXPECT_EQ(TScoreToolRecord::ToolFamily(*shown), 5);
+}
+
+// F4 repeats nothing before a tool acted; after a note head cell applied to
+// the marked note it applies the same head again. Each application is one
+// record; undo gives the song back byte for byte.
+TEST_F(ScoreEditorCommands, RepeatKeyAppliesTheLastNoteHeadAgain)
+{
+    TScoreEditorForm& w = open();
+    markFirstNote(w);
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    press(Qt::Key_F4);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+
+    clickCell(*w.Bttns_Notenkopf, 3);
+    EXPECT_EQ(w.LastToolFamily(), TScoreEditorForm::RepeatHead);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    const auto headed = partglobal::songForms(*shown);
+    EXPECT_FALSE(headed == before);
+    markFirstNote(w);
+    press(Qt::Key_F4);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 2);
+    EXPECT_TRUE(partglobal::songForms(*shown) == headed);
+    orv->UndoBttnClick();
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
+}
+
+// Articulation cell 1 on a marked note sets no articulation; F4 repeats
+// exactly what the cell did, never the direction toggle of cell 2.
+TEST_F(ScoreEditorCommands, RepeatOfArticulationCellOneDoesWhatTheCellDid)
+{
+    TScoreEditorForm& w = open();
+    clickCell(*w.ToolWahlBttn, 4);
+    markFirstNote(w);
+    clickCell(*w.MultiToolBttn, 1);
+    EXPECT_EQ(w.LastToolFamily(), TScoreEditorForm::RepeatArticulation);
+    EXPECT_EQ(w.LastToolCell(), 1);
+    // The cell clicked a second time gives the song the repeat must give.
+    markFirstNote(w);
+    clickCell(*w.MultiToolBttn, 1);
+    const auto twice = partglobal::songForms(*shown);
+    orv->UndoBttnClick();
+    markFirstNote(w);
+    press(Qt::Key_F4);
+    EXPECT_TRUE(partglobal::songForms(*shown) == twice)
+        << partglobal::firstDifference(partglobal::songForms(*shown), twice);
+    // Cell 2 toggles the direction, and so does its repeat.
+    markFirstNote(w);
+    clickCell(*w.MultiToolBttn, 2);
+    const auto toggled = partglobal::songForms(*shown);
+    EXPECT_FALSE(toggled == twice);
+    markFirstNote(w);
+    clickCell(*w.MultiToolBttn, 2);
+    const auto toggledTwice = partglobal::songForms(*shown);
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == toggled);
+    markFirstNote(w);
+    press(Qt::Key_F4);
+    EXPECT_TRUE(partglobal::songForms(*shown) == toggledTwice);
+}
+
+// In tool family 9 Z toggles the bellows direction once and U the
+// alternative button once; the buttons show the new state.
+TEST_F(ScoreEditorCommands, BellowsAndAlternativeKeysToggleOncePerPress)
+{
+    TScoreEditorForm& w = open();
+    clickCell(*w.ToolWahlBttn, 9);
+    TScoreEditor* view = w.PageView();
+    ASSERT_EQ(view->ScreenSubInsertMode(), sum_GraficSymbole);
+    const bool push = view->GetBellowsPush();
+    ASSERT_NE(HotKeys, nullptr);
+    ASSERT_EQ(HotKeys->IndexOfKey('Z'), TScoreEditorForm::CmdBellows);
+    press(Qt::Key_Z);
+    EXPECT_EQ(view->GetBellowsPush(), !push);
+    EXPECT_EQ(w.AkkordeonTools[0]->GetSelected(), push ? 2 : 1);
+    press(Qt::Key_Z);
+    EXPECT_EQ(view->GetBellowsPush(), push);
+    const bool alt = view->GetAccordionAlt();
+    press(Qt::Key_U);
+    EXPECT_EQ(view->GetAccordionAlt(), !alt);
+    EXPECT_EQ(w.AkkordeonTools[1]->GetSelected(), alt ? 1 : 2);
+}
+
+// M toggles margin mode (the lowest slot holding the key), never the tab
+// shift of slot 41; a second M gives the noted work mode back.
+TEST_F(ScoreEditorCommands, TheMKeyTogglesMarginMode)
+{
+    TScoreEditorForm& w = open();
+    markFirstNote(w);
+    const auto before = partglobal::songForms(*shown);
+    press(Qt::Key_M);
+    TScoreEditor* view = w.PageView();
+    EXPECT_EQ(view->ScreenMarginMode(), smm_GlobalMargin);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_MarginMode);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+    press(Qt::Key_M);
+    EXPECT_EQ(view->ScreenMarginMode(), smm_None);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+}
+
+// The third voice cell pressed again with marks steps 9 > 10 > 11 > 9, and
+// from 13 it cycles 13 > 14 > 15 > 13.
+TEST_F(ScoreEditorCommands, VoiceCellThreeStepsThroughItsVoices)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    markFirstNote(w);
+    const int expected[] = {9, 10, 11, 9};
+    for (int voice : expected) {
+        clickCell(*w.StimmenToolBttn, 3);
+        markFirstNote(w);
+        EXPECT_EQ(view->GetMarkedNoteVoice(), voice);
+    }
+    view->ApplyToMarkedNotes(0, 13);
+    markFirstNote(w);
+    for (int voice : {14, 15, 13}) {
+        clickCell(*w.StimmenToolBttn, 3);
+        markFirstNote(w);
+        EXPECT_EQ(view->GetMarkedNoteVoice(), voice);
+    }
+}
+
+// Stepping the play position back (Shift held) from tick 0 stays at 0; a
+// step forward moves by the step and shows the cell as note value.
+TEST_F(ScoreEditorCommands, SteppingBackFromTheStartStaysAtZero)
+{
+    TScoreEditorForm& w = open();
+    std::int32_t position = 0;
+    bool shift = true;
+    w.ReadPlayPosition = [&position] { return position; };
+    w.MovePlayPosition = [&position](std::int32_t tick) { position = tick; };
+    w.ShiftHeld = [&shift] { return shift; };
+    w.StepPlayPosition(480, -1);
+    EXPECT_EQ(position, 0);
+    shift = false;
+    w.StepPlayPosition(480, 11);
+    EXPECT_EQ(position, 480);
+    EXPECT_EQ(w.Bttns_Noten->GetSelected(), 11);
+}
+
+// The hidden-bars menu by marker kind and count.
+TEST_F(ScoreEditorCommands, HiddenBarsMenuOffersWhatTheMarkerHides)
+{
+    TScoreEditorForm& w = open();
+    struct TCase {
+        int Kind, Count;
+        std::vector<std::string> Items;
+    };
+    const std::string all = GetLangTextE(5650), one = GetLangTextE(5646), some = GetLangTextE(5651);
+    auto with = [](const std::string& text, const std::string& n) {
+        const std::size_t at = text.find("xxx");
+        return at == std::string::npos ? text + " " + n : text.substr(0, at) + n + text.substr(at + 3);
+    };
+    (void)with;
+    const TCase cases[] = {{1, 10, {"all", "4", "8"}}, {1, 1, {"one"}}, {3, 0, {"4", "8", "16", "32"}},
+                           {4, 5, {"break"}}};
+    for (const TCase& c : cases) {
+        w.PopupHiddenBarsMenu(10, 10, c.Count, c.Kind);
+        const QList<QAction*> actions = w.HidePickPopupMenu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(c.Items.size())) << c.Kind << " " << c.Count;
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const std::string text = actions[i]->text().toStdString();
+            const std::string& item = c.Items[static_cast<std::size_t>(i)];
+            if (item == "one")
+                EXPECT_EQ(text, one);
+            else if (item == "break")
+                EXPECT_EQ(text, GetLangTextE(5648));
+            else if (item == "all")
+                EXPECT_NE(text.find("10"), std::string::npos) << text;
+            else
+                EXPECT_NE(text.find(item + " "), std::string::npos) << text;
+        }
+        w.HidePickPopupMenu->hide();
+    }
+}
+
+// The bar menu does not open without a selection; with one bar of one
+// staff the properties item is enabled and paste stays off while the
+// staff clipboard is empty.
+TEST_F(ScoreEditorCommands, BarMenuFollowsTheSelection)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    auto item = [&w](const char* name) { return w.findChild<QAction*>(QString::fromLatin1(name)); };
+    w.PopupObjectMenu(20, 20);
+    EXPECT_FALSE(w.BarPopupMenu->isVisible());
+    TBarInfoObject third(3, 3), fourth(4, 4);
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(2, plat::TRect{0, 0, 10, 10}, third));
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 0;
+    // A right click in the page view opens it.
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
+    EXPECT_TRUE(w.BarPopupMenu->isVisible());
+    EXPECT_TRUE(item("TaktEigenschaften")->isEnabled());
+    EXPECT_TRUE(item("TaktekopierenMenu")->isEnabled());
+    EXPECT_TRUE(item("Harmoniser")->isEnabled());
+    EXPECT_FALSE(item("ZwischenablageeinfgenMenu")->isEnabled());
+    w.BarPopupMenu->hide();
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(3, plat::TRect{10, 0, 20, 10}, fourth));
+    w.PopupObjectMenu(20, 20);
+    EXPECT_FALSE(item("TaktEigenschaften")->isEnabled());
+    EXPECT_TRUE(item("TransponierenPopup")->isEnabled());
+    w.BarPopupMenu->hide();
+    view->FSelectedBars.Clear();
+}
+
+// The transposition of the selected bars of one staff: the dialog's
+// semitones move the staff's notes of the range (a note that would leave
+// 1-127 keeps its key), the key map entries and the chord symbols of the
+// range by the same semitones; 0 semitones change nothing; undo gives the
+// song back byte for byte.
+class ScoreEditorTranspose : public ScoreEditorCommands {
+protected:
+    void selectBars(TScoreEditor& view, std::int32_t firstIndex, std::int32_t lastIndex)
+    {
+        view.FSelectedBars.Clear();
+        for (std::int32_t b = firstIndex; b <= lastIndex; ++b) {
+            TBarInfoObject bar(b + 1, b + 1);
+            view.FSelectedBars.Add(std::make_unique<TSelBarObj>(b, plat::TRect{0, 0, 10, 10}, bar));
+        }
+        view.FSelectedBars.FirstAnchor = view.FSelectedBars.SecondAnchor = 0;
+        view.FScreenSubSelectMode = ssm_Bars;
+    }
+    // The transposition dialog answered with the semitones and OK.
+    void answer(int semitones, bool chords)
+    {
+        QTimer::singleShot(0, [semitones, chords] {
+            auto* d = dynamic_cast<TTransponierenDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->ChordsCheckBox->isVisibleTo(d));
+            EXPECT_TRUE(d->GlobalTransposeCheckBox->isVisibleTo(d));
+            d->TransposeScrollBar->SetPosition(24 + semitones);
+            d->ChordsCheckBox->SetChecked(chords);
+            d->OkBtn->Click();
+        });
+    }
+    int keyAt(std::int32_t tick) const
+    {
+        for (const auto& k : shown->TuneList)
+            if (k->Tick == tick)
+                return k->Tonart;
+        return -1;
+    }
+    static int keyOfFirstNoteAt(const TPart& part, std::int32_t tick)
+    {
+        for (const auto& e : part.NoteList)
+            if (e->Tick == tick)
+                for (const TMidiMsg& m : e->Messages)
+                    if ((m.Status & 0xF0) == 0x90 && m.Data2 > 0)
+                        return m.Data1;
+        return -1;
+    }
+};
+
+TEST_F(ScoreEditorTranspose, NotesKeysAndChordsMoveByTheSemitones)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    const std::int32_t bar3 = shown->TaktArtList->BarToTick(3), bar5 = shown->TaktArtList->BarToTick(5);
+    // The part is fetched anew: undo puts the part back as it was kept.
+    auto melody = [this]() -> TPart& { return *shown->Track(MelodyTrack).Parts[0]; };
+    // A key change and a chord in bar 3, a high note in bar 4 that cannot
+    // rise by a fifth, and a chord after the range.
+    shown->TuneList.SetKeyAtBar(3, bar3, 2);
+    ASSERT_EQ(keyAt(bar3), 2);
+    shown->ChordList.AddText(bar3, 0, 0, "C");
+    shown->ChordList.AddText(bar5, 0, 0, "F");
+    const std::int32_t high = shown->TaktArtList->BarToTick(4) + 60;
+    melody().NoteList.InsertNoteEvent(high, high + 100, 144, 124, 100, 0, 0, 0, false, nullptr, nullptr);
+    const int first = keyOfFirstNoteAt(melody(), bar3);
+    const int after = keyOfFirstNoteAt(melody(), bar5);
+    ASSERT_GT(first, 0);
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    selectBars(*view, 2, 3);
+
+    // 0 semitones: nothing.
+    answer(0, true);
+    w.TransponierenPopupClick();
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+
+    selectBars(*view, 2, 3);
+    answer(7, true);
+    w.TransponierenPopupClick();
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    EXPECT_EQ(keyOfFirstNoteAt(melody(), bar3), first + 7);
+    EXPECT_EQ(keyOfFirstNoteAt(melody(), high), 124);
+    EXPECT_EQ(keyOfFirstNoteAt(melody(), bar5), after);
+    EXPECT_EQ(keyAt(bar3), TransposeKey(2, 7, false));
+    EXPECT_EQ(shown->ChordList[0]->Text, "G");
+    EXPECT_EQ(shown->ChordList[1]->Text, "F");
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
+
+    // -5 semitones: the key a fourth lower, the same key as a fifth higher.
+    selectBars(*view, 2, 3);
+    answer(-5, false);
+    w.TransponierenPopupClick();
+    EXPECT_EQ(keyOfFirstNoteAt(melody(), bar3), first - 5);
+    EXPECT_EQ(keyAt(bar3), TransposeKey(2, -5, false));
+    EXPECT_EQ(shown->ChordList[0]->Text, "C");
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+}
+
+// Bars with a gap between them, and a staff without notes, are refused
+// with their messages; no dialog opens.
+TEST_F(ScoreEditorTranspose, GapsAndEmptyRangesAreReported)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    std::vector<std::pair<int, int>> shownMessages;
+    w.ShowMessage = [&shownMessages](int caption, int text) { shownMessages.emplace_back(caption, text); };
+    TBarInfoObject second(2, 2), fourth(4, 4);
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(1, plat::TRect{0, 0, 10, 10}, second));
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(3, plat::TRect{20, 0, 30, 10}, fourth));
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 0;
+    w.TransponierenPopupClick();
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0], std::make_pair(12150, 12235));
+    // One bar of a staff the layout does not have: no notes to move.
+    selectBars(*view, 1, 1);
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 7;
+    w.TransponierenPopupClick();
+    ASSERT_EQ(shownMessages.size(), 2u);
+    EXPECT_EQ(shownMessages[1], std::make_pair(12150, 12236));
+}
+
+// The lyric text tool in the line view: a text cell opens it, the text is
+// taken over from the caret, clicks place syllable after syllable, and the
+// tool's Undo steps back only over its own syllables.
+class ScoreEditorLyricTool : public ScoreEditorCommands {
+protected:
+    TScoreTextToolDlg* openTool(TScoreEditorForm& w, const std::string& text)
+    {
+        w.SwitchViewKind(TScoreEditorForm::KindLine);
+        EXPECT_NE(w.LineView(), nullptr);
+        clickCell(*w.Bttns_Text, 2);
+        TScoreTextToolDlg* tool = w.TextTool();
+        EXPECT_NE(tool, nullptr);
+        if (tool)
+            tool->TextMemo->setPlainText(QString::fromStdString(text));
+        return tool;
+    }
+    // A click in the melody's staff at a fraction of a bar of the line view.
+    static void clickInBar(TLineEditor& view, int barIndex, double fraction)
+    {
+        const double zoom = TLineEditor::ZoomTable[static_cast<std::size_t>(view.ZoomIndex())];
+        const TPageLineObject& l = *view.Line();
+        const TBarInfoObject& b = *(*l.Bars)[barIndex];
+        const TPageLineTrackObject& st = *l.Staffs[0];
+        const double x = l.Left + b.Left + (b.Right - b.Left) * fraction;
+        const double y = st.Top + st.FirstDist + 20;
+        const QPoint p(static_cast<int>(x * zoom) - view.FScrollPixX, static_cast<int>(y * zoom) - view.FScrollPixY);
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p);
+    }
+    static void clickButton(TQx_SpeedBttn& b)
+    {
+        QTest::mouseClick(&b, Qt::LeftButton, Qt::NoModifier, b.rect().center());
+    }
+    static std::string selected(const TScoreTextToolDlg& tool)
+    {
+        return tool.TextMemo->textCursor().selectedText().toStdString();
+    }
+};
+
+TEST_F(ScoreEditorLyricTool, TakeOverPlaceAndUndoOwnSyllables)
+{
+    TScoreEditorForm& w = open();
+    TScoreTextToolDlg* tool = openTool(w, "Lie-der sind\nschön");
+    ASSERT_NE(tool, nullptr);
+    tool->TextMemo->setPlainText(QStringLiteral("Lie-der sind\nsch\u00f6n"));
+    TLineEditor* view = w.LineView();
+    EXPECT_FALSE(tool->UndoLyricsBtn->isEnabled());
+    // The caret at the very end: the first syllable.
+    QTextCursor end = tool->TextMemo->textCursor();
+    end.movePosition(QTextCursor::End);
+    tool->TextMemo->setTextCursor(end);
+    clickButton(*tool->TakeTextBtn);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_TextMode);
+    EXPECT_EQ(view->FNextText, "Lie-");
+    EXPECT_EQ(selected(*tool), "Lie-");
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    clickInBar(*view, 1, 0.1);
+    clickInBar(*view, 1, 0.4);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 2);
+    EXPECT_EQ(view->FNextText, "sind ");
+    // The syllable's blank is the memo's line break.
+    EXPECT_EQ(tool->TextMemo->textCursor().selectionStart(), 8);
+    EXPECT_EQ(tool->TextMemo->textCursor().selectionEnd(), 13);
+    EXPECT_TRUE(tool->UndoLyricsBtn->isEnabled());
+    // Undo takes the last syllable back and selects it again.
+    clickButton(*tool->UndoLyricsBtn);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    EXPECT_EQ(view->FNextText, "der ");
+    EXPECT_EQ(selected(*tool), "der ");
+    // After another edit the tool's Undo leaves that edit alone.
+    TBarInfoObject third(3, 3);
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(2, plat::TRect{0, 0, 10, 10}, third));
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 0;
+    ASSERT_TRUE(view->HideSelectedBars());
+    const int afterOther = shown->Undo->UndoCount();
+    const auto other = partglobal::songForms(*shown);
+    clickButton(*tool->UndoLyricsBtn);
+    EXPECT_EQ(shown->Undo->UndoCount(), afterOther);
+    EXPECT_TRUE(partglobal::songForms(*shown) == other);
+    EXPECT_EQ(view->FNextText, "der ");
+    orv->UndoBttnClick();
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
+}
+
+// Lyric files are read and written as 8-bit text, byte for byte; a file
+// that cannot be read is reported by name and leaves the memo; closing is
+// refused while the load dialog is open.
+TEST_F(ScoreEditorLyricTool, TextFilesRoundTripAndFailuresAreReported)
+{
+    TScoreEditorForm& w = open();
+    TScoreTextToolDlg* tool = openTool(w, "");
+    ASSERT_NE(tool, nullptr);
+    const std::string in = home.file("Lied.txt"), out = home.file("Lied2.txt");
+    const std::string bytes = "Sch\xf6n-er Tag\r\nzwei-te Zei-le\r\n";
+    {
+        std::FILE* f = std::fopen(in.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    std::string next = in;
+    bool closedDuringDialog = false;
+    w.AskTextFile = [&](bool, std::string& name) {
+        // The close message while the dialog is open does nothing.
+        w.CloseTextTool();
+        closedDuringDialog = w.TextTool() == nullptr;
+        name = next;
+        return true;
+    };
+    std::vector<std::string> failed;
+    w.ReportFileError = [&failed](bool, const std::string& name) { failed.push_back(name); };
+    clickButton(*tool->LoadTxtBtn);
+    EXPECT_FALSE(closedDuringDialog);
+    ASSERT_EQ(w.TextTool(), tool);
+    EXPECT_EQ(tool->Lines().size(), 2u);
+    EXPECT_EQ(tool->Lines()[0], "Sch\u00f6n-er Tag");
+    next = out;
+    clickButton(*tool->SaveTxtBtn);
+    std::string written;
+    {
+        std::FILE* f = std::fopen(out.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buf[256];
+        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        std::fclose(f);
+        written.assign(buf, n);
+    }
+    EXPECT_EQ(written, bytes);
+    next = home.file("fehlt.txt");
+    clickButton(*tool->LoadTxtBtn);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0], next);
+    EXPECT_EQ(tool->Lines().size(), 2u);
+    // The splitter stays within 100..300.
+    tool->SetSplitter(40);
+    EXPECT_EQ(tool->SplitterTop(), TScoreTextToolDlg::SplitterMin);
+    tool->SetSplitter(900);
+    EXPECT_EQ(tool->SplitterTop(), TScoreTextToolDlg::SplitterMax);
+}
+
+// A right click on the page tabs opens the page export menu; its file item
+// asks the pane for the export.
+TEST_F(ScoreEditorCommands, PageTabsOfferThePageExport)
+{
+    TScoreEditorForm& w = open();
+    std::vector<bool> exports;
+    w.OnExportPage = [&exports](bool toFile) { exports.push_back(toFile); };
+    QTest::mouseClick(w.PageControl, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(w.EMFExportPopupMenu->isVisible());
+    w.EMFExportPopupMenu->hide();
+    w.findChild<QAction*>(QStringLiteral("ExportToFile"))->trigger();
+    w.findChild<QAction*>(QStringLiteral("ExportToClipbard"))->trigger();
+    EXPECT_EQ(exports, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("ExportToSVG"))->isVisible());
+}
+
+// Choosing a snap item in the line view unchecks the other six and sets the
+// line view's snap.
+TEST_F(ScoreEditorCommands, ExactlyOneSnapItemIsChecked)
+{
+    TScoreEditorForm& w = open();
+    w.SwitchViewKind(TScoreEditorForm::KindLine);
+    ASSERT_NE(w.LineView(), nullptr);
+    auto item = [&w](const char* name) { return w.findChild<QAction*>(QString::fromLatin1(name)); };
+    item("Snap16tel")->trigger();
+    EXPECT_EQ(w.LineView()->Snap(), TickerRes.Sixteenth);
+    int checked = 0;
+    for (const char* name : {"Snap4tel", "Snap4telT", "Snap8tel", "Snap8telT", "Snap16tel", "Snap16telT", "Snap32tel"})
+        checked += item(name)->isChecked() ? 1 : 0;
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(item("Snap16tel")->isChecked());
+}
+
+} // namespace test_score_editor_commands
+} // namespace
