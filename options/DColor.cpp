@@ -111,6 +111,8 @@ void TDlg_Color::showEvent(QShowEvent* e)
     OKBtn->SetCaption(GetLangTextE(txt::Ok));
     CancelBtn->SetCaption(GetLangTextE(txt::Cancel));
     HelpBtn->SetCaption(GetLangTextE(txt::Help));
+    if (MainSettings)
+        SetFontCharsetForLanguage(FontCharset, *MainSettings);
     plat::Form::showEvent(e);
 }
 
@@ -151,6 +153,16 @@ void PaintColorPanel(QWidget* panel, plat::TColor colour)
     QPalette p = panel->palette();
     p.setColor(QPalette::Window, plat::toQColor(colour));
     panel->setPalette(p);
+}
+
+QLabel* CreateColorPanel(QWidget* parent, int left, int top, int width)
+{
+    auto* panel = new QLabel(parent);
+    panel->setGeometry(left, top, width, 21);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setAutoFillBackground(true);
+    return panel;
 }
 
 bool PickColorAt(QWidget* owner, const QPoint& corner, plat::TColor& colour)

@@ -4,6 +4,8 @@
 // with the current colour, which the caller reads after OK. Colours are
 // $00BBGGRR values.
 
+#include <cstdint>
+
 #include <QPoint>
 
 #include "platform/plat_Form.h"
@@ -27,6 +29,8 @@ public:
     void SetColor(plat::TColor colour);
     // The chosen colour (the panel's).
     [[nodiscard]] plat::TColor PanelColor() const { return m_panelColor; }
+    // The character set of the form's font, after the language (set when shown).
+    std::uint8_t FontCharset = 1;
 
     void ColorGridChange();
     void ScrollRedChange();
@@ -59,6 +63,8 @@ private:
 
 // Fills the panel's background with the colour.
 void PaintColorPanel(QWidget* panel, plat::TColor colour);
+// A sunken panel of the pages that shows a colour (or a sample on one).
+QLabel* CreateColorPanel(QWidget* parent, int left, int top, int width);
 
 // Runs the colour dialog for colour with its bottom right corner at corner
 // (screen coordinates); true and the new colour after OK, the colour left

@@ -90,6 +90,8 @@ void TFontV6Dlg::ApplyTexts()
     HelpBtn->SetCaption(GetLangTextE(txt::Help));
     LAbstand->hide();
     AbstandSpin->hide();
+    if (MainSettings)
+        SetFontCharsetForLanguage(FontCharset, *MainSettings);
 }
 
 void TFontV6Dlg::ShowSpacing(int percent)

@@ -8,6 +8,7 @@
 // (FaceOnly), set the group caption, UpdatePreview, ShowModal; after OK read
 // FontName, FontSize, the toggles and GetSpacing.
 
+#include <cstdint>
 #include <string>
 
 #include <QPoint>
@@ -39,6 +40,8 @@ public:
     std::string FontName = "Arial";
     int FontSize = 0;
     int SizeFactor = 6;
+    // The character set of the dialog's font, after the language.
+    std::uint8_t FontCharset = 1;
 
     TQx_ZorGroupBox* GroupBox;
     TFontComboBox* FontComboBox2;

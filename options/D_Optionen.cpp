@@ -343,6 +343,7 @@ void TOptionenDialog::OkBtnChange()
         std::swap(*maps, *NoteMaps);
         maps->RebuildKeyTables();
     }
+    ScoreOption_Schriften_Frame->CommitBaseTextFace();
     (void)WriteStandardLayoutFromSettings();
     if (HelpLineCopy && HelpLineCopy->Modified) {
         HelpLineLibrary = THelpLineLibrary::CreateCopy(*HelpLineCopy);

@@ -42,13 +42,10 @@ TOption_GlobalGrafik_Frame::TOption_GlobalGrafik_Frame(QWidget* parent) : TOptio
         return g;
     };
     auto label = [](QWidget* box, int l, int t, int w, bool framed = false) {
+        if (framed)
+            return CreateColorPanel(box, l, t, w);
         auto* x = new QLabel(box);
-        x->setGeometry(l, t, w, framed ? 21 : 17);
-        if (framed) {
-            x->setFrameShape(QFrame::Panel);
-            x->setFrameShadow(QFrame::Sunken);
-            x->setAutoFillBackground(true);
-        }
+        x->setGeometry(l, t, w, 17);
         return x;
     };
     auto dots = [this](QWidget* box, int l, int t, void (TOption_GlobalGrafik_Frame::*handler)()) {

@@ -1,6 +1,7 @@
 #include "options/F_Option_HelpLine_Frame.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,10 +28,22 @@ std::string helpLineText(const QLineEdit* e) { return e->text().toStdString(); }
 double helpLineNumber(const QLineEdit* e) { return e->text().toDouble(); }
 
 // Millimetres into units; an empty or unreadable text keeps the old value.
-std::int32_t helpLineUnits(const QLineEdit* e, std::int32_t old)
+// The edits show millimetres with one decimal, coarser than the units: a
+// text that still reads as the old value or as one of the known values
+// (the other side of a paper, after the orientation swapped them) keeps
+// that value exactly, so that leaving an edit or turning the paper does
+// not round what is stored.
+std::int32_t helpLineUnits(const QLineEdit* e, std::int32_t old, std::initializer_list<std::int32_t> known = {})
 {
+    const std::string text = helpLineText(e);
+    auto reads = [&text](std::int32_t v) { return CleanRealText(UnitsToMmText(v)) == text; };
+    if (reads(old))
+        return old;
+    for (std::int32_t v : known)
+        if (reads(v))
+            return v;
     try {
-        return MmTextToUnits(helpLineText(e));
+        return MmTextToUnits(text);
     } catch (const std::exception&) {
         return old;
     }
@@ -112,10 +125,7 @@ TOption_Helpline_Frame::TOption_Helpline_Frame(QWidget* parent) : TOptionFrame(p
     HelplineXposLabel = label(LinesBox, 10, 126, 70);
     HelplineXPosEdit = edit(LinesBox, 84, 124, 70);
     ColourLabel = label(LinesBox, 10, 152, 70);
-    LineFarbePanel = new QLabel(LinesBox);
-    LineFarbePanel->setGeometry(84, 150, 40, 21);
-    LineFarbePanel->setFrameShape(QFrame::Panel);
-    LineFarbePanel->setAutoFillBackground(true);
+    LineFarbePanel = CreateColorPanel(LinesBox, 84, 150, 40);
     ersteFarbeBttn = button(LinesBox, 128, 149, 24);
     ersteFarbeBttn->setText(QStringLiteral("..."));
     InsertHelplineBttn = button(LinesBox, 10, 174, 110);
@@ -310,8 +320,9 @@ void TOption_Helpline_Frame::StorePaper(bool portrait)
     if (!CurrentLayout)
         return;
     CurrentLayout->orientation = portrait;
-    CurrentLayout->width = helpLineUnits(HelplineBreiteEdit, CurrentLayout->width);
-    CurrentLayout->height = helpLineUnits(HelplineHoeheEdit, CurrentLayout->height);
+    const std::int32_t width = CurrentLayout->width, height = CurrentLayout->height;
+    CurrentLayout->width = helpLineUnits(HelplineBreiteEdit, width, {height});
+    CurrentLayout->height = helpLineUnits(HelplineHoeheEdit, height, {width});
     CurrentLayout->layoutidx = HilfsLineFormatComboBox->ItemIndex;
 }
 

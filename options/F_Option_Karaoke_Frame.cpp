@@ -33,13 +33,10 @@ void TOption_Karaoke_Frame::buildGroup(TKaraokeGroup& g, int top, int base)
     g.Box = new TQx_ZorGroupBox(this);
     g.Box->setGeometry(8, top, 504, 196);
     auto label = [&g](int l, int t, int w, bool framed = false) {
+        if (framed)
+            return CreateColorPanel(g.Box, l, t, w);
         auto* x = new QLabel(g.Box);
-        x->setGeometry(l, t, w, framed ? 21 : 17);
-        if (framed) {
-            x->setFrameShape(QFrame::Panel);
-            x->setFrameShadow(QFrame::Sunken);
-            x->setAutoFillBackground(true);
-        }
+        x->setGeometry(l, t, w, 17);
         return x;
     };
     auto dots = [&g, this](int l, int t, void (TOption_Karaoke_Frame::*handler)()) {

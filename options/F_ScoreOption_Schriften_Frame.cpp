@@ -114,12 +114,14 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget* parent) : TO
         QObject::connect(PlusBttns[i], &QPushButton::clicked, this, [this, line] { PlusBttnClick(line); });
         QObject::connect(MinusBttns[i], &QPushButton::clicked, this, [this, line] { MinusBttnClick(line); });
     }
-    const int below = SchriftenListTop + ScoreFontRows * SchriftenRowHeight + 12;
+    // The reset and global face buttons under the list, inside the group.
+    const int below = SchriftenListTop + ScoreFontRows * SchriftenRowHeight + 8;
     ResetBttn = new QPushButton(FontGroupBox);
-    ResetBttn->setGeometry(10, below, 160, 24);
+    ResetBttn->setGeometry(10, below, 160, 22);
     QObject::connect(ResetBttn, &QPushButton::clicked, this, [this] { ResetBttnClick(); });
     GlobalFontBttn = new QPushButton(FontGroupBox);
-    GlobalFontBttn->setGeometry(180, below, 160, 24);
+    GlobalFontBttn->setGeometry(180, below, 160, 22);
+    FontGroupBox->resize(FontGroupBox->width(), below + 22 + 8);
     QObject::connect(GlobalFontBttn, &QPushButton::clicked, this, [this] { GlobalFontBttnClick(); });
     buildFreeBox(TrackText, 8, 1);
     buildFreeBox(FreeText, 262, 2);
@@ -129,7 +131,7 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget* parent) : TO
 void TScoreOption_Schriften_Frame::buildFreeBox(TFreeTextBox& b, int left, int group)
 {
     b.Box = new TQx_ZorGroupBox(this);
-    b.Box->setGeometry(left, 332, 250, 84);
+    b.Box->setGeometry(left, FontGroupBox->geometry().bottom() + 5, 250, 84);
     b.AlignLabel = new QLabel(b.Box);
     b.AlignLabel->setGeometry(10, 22, 90, 17);
     auto align = [&b, group](int l) {
@@ -144,10 +146,7 @@ void TScoreOption_Schriften_Frame::buildFreeBox(TFreeTextBox& b, int left, int g
     b.RightBttn = align(192);
     b.ColorLabel = new QLabel(b.Box);
     b.ColorLabel->setGeometry(10, 52, 50, 17);
-    b.ColorPanel = new QLabel(b.Box);
-    b.ColorPanel->setGeometry(60, 50, 36, 21);
-    b.ColorPanel->setFrameShape(QFrame::Panel);
-    b.ColorPanel->setAutoFillBackground(true);
+    b.ColorPanel = CreateColorPanel(b.Box, 60, 50, 36);
     b.ColorBttn = new QPushButton(QStringLiteral("..."), b.Box);
     b.ColorBttn->setGeometry(100, 50, 24, 21);
     QObject::connect(b.ColorBttn, &QPushButton::clicked, this,
@@ -554,13 +553,19 @@ void TScoreOption_Schriften_Frame::GlobalFontBttnClick()
             lyric = face;
         showScoreRows();
     } else {
-        DefaultTextFace = face;
+        ChosenBaseTextFace = face;
         for (int id : SchriftenGlobalIds)
             Settings->SetString(id, face);
         for (const TSchriftenRow& r : SchriftenRows)
             ShowConfigFontRow(r.Row, r.Base, -1, r.Factor, r.Size, baseFace(r.Face));
         ShowConfigLyricRows();
     }
+}
+
+void TScoreOption_Schriften_Frame::CommitBaseTextFace()
+{
+    if (!ChosenBaseTextFace.empty())
+        DefaultTextFace = ChosenBaseTextFace;
 }
 
 void TScoreOption_Schriften_Frame::ResetBttnClick()

@@ -65,6 +65,11 @@ public:
 
     TConfigFile* Settings = nullptr;
     TPrintSectionData* PrintSection = nullptr;
+    // The face the global face button chose in settings mode; it becomes
+    // the program's base text face only when the dialog's OK takes the
+    // settings over (CommitBaseTextFace), so Cancel leaves it as it was.
+    std::string ChosenBaseTextFace;
+    void CommitBaseTextFace();
 
     TQx_ZorGroupBox* FontGroupBox;
     QLabel* FaceColumn;

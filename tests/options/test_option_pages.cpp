@@ -18,6 +18,7 @@
 #include <QTableWidget>
 
 #include "Zor_Lib/Zor_WinCtrl.h"
+#include "Zor_Lib/zor_prt.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_HelpLines.h"
 #include "layout/u_PrintSection.h"
@@ -102,6 +103,19 @@ TEST_F(OptionPages, ColourDialogFollowsItsBarsAndGrid)
     EXPECT_EQ(c.ScrollBlue->value(), 255);
     EXPECT_EQ(c.ColorPanel->palette().color(QPalette::Window), plat::toQColor(0xFF0000));
     EXPECT_EQ(GridIndexToColor(16), 0u);
+}
+
+TEST_F(OptionPages, ColourAndFontDialogsTakeTheCharsetOfTheLanguage)
+{
+    const std::string language = MainSettings->GetString(SettingLanguage, "d");
+    MainSettings->SetString(SettingLanguage, "c");
+    TFontV6Dlg font;
+    EXPECT_EQ(font.FontCharset, 134);
+    TDlg_Color colour;
+    modal_steps::WhenModal<TDlg_Color>([](TDlg_Color& c) { c.SetModalResult(plat::mrCancel); });
+    (void)colour.ShowModal();
+    EXPECT_EQ(colour.FontCharset, 134);
+    MainSettings->SetString(SettingLanguage, language);
 }
 
 TEST_F(OptionPages, FontDialogShowsPointsAndKeepsAnUnchangedStoredSize)
@@ -205,6 +219,7 @@ TEST_F(OptionPages, LyricRowsGroupTheLinesWithoutAFontOfTheirOwn)
 
 TEST_F(OptionPages, GlobalFaceSparesTheMusicFontsAndTheTitleFaceChangesNothing)
 {
+    const std::string baseBefore = DefaultTextFace;
     runItem("FreierText", [&](TOptionenDialog& d) {
         TScoreOption_Schriften_Frame& f = *d.ScoreOption_Schriften_Frame;
         const std::string title = d.Settings->GetString(3010, "");
@@ -227,9 +242,18 @@ TEST_F(OptionPages, GlobalFaceSparesTheMusicFontsAndTheTitleFaceChangesNothing)
         for (const auto& s : spared)
             EXPECT_EQ(d.Settings->GetString(s.Id, ""), s.Face) << s.Id;
         EXPECT_EQ(d.Settings->GetString(3140, ""), "Orv6 Tarvo");
-        EXPECT_EQ(DefaultTextFace, "Orv6 Tarvo");
         EXPECT_NE(f.RowText(1).find("#Orv6 Tarvo#"), std::string::npos);
     }, plat::mrCancel);
+    EXPECT_EQ(DefaultTextFace, baseBefore) << "Cancel keeps the program's base text face";
+    // Confirmed, the chosen face becomes the base text face of new scores.
+    runItem("FreierText", [&](TOptionenDialog& d) {
+        answerFont([](TFontV6Dlg& dlg) { dlg.FontComboBox2->setCurrentText(QStringLiteral("Orv6 Tarvo")); });
+        d.ScoreOption_Schriften_Frame->GlobalFontBttnClick();
+        EXPECT_EQ(DefaultTextFace, baseBefore);
+    }, plat::mrOk);
+    EXPECT_EQ(DefaultTextFace, "Orv6 Tarvo");
+    EXPECT_EQ(MainSettings->GetString(3010, ""), "Orv6 Tarvo");
+    DefaultTextFace = baseBefore;
 }
 
 TEST_F(OptionPages, ResetInBothModes)
@@ -274,8 +298,16 @@ TEST_F(OptionPages, FreeTextBoxesStoreWhenThePageIsLeft)
         f.FreeText.CenterBttn->SetDown(true);
         f.FreeText.FrameCheck->SetChecked(true);
         f.TrackText.RightBttn->SetDown(true);
-        answerColour(9);
+        // The colour dialog sits with its bottom right corner at the
+        // button's top left corner.
+        QPoint corner;
+        modal_steps::WhenModal<TDlg_Color>([&corner](TDlg_Color& c) {
+            corner = c.geometry().bottomRight() + QPoint(1, 1);
+            c.ColorGrid->setCurrentCell(1, 1);
+            c.SetModalResult(plat::mrOk);
+        });
         f.FreeText.ColorBttn->click();
+        EXPECT_EQ(corner, f.FreeText.ColorBttn->mapToGlobal(QPoint(0, 0)));
         EXPECT_EQ(d.Settings->GetInteger(3087, 0), 0x0000FF);
         answerColour(12, plat::mrCancel);
         f.TrackText.ColorBttn->click();
@@ -585,6 +617,51 @@ TEST_F(GuideLinePage, ANewLineWithoutAChoiceAndDeletingTheOnlyLayout)
     EXPECT_EQ(fileBytes(file), before);
     MainSettings->Save();
     EXPECT_EQ(fileBytes(MainSettings->FileName), settingsBefore);
+}
+
+TEST_F(GuideLinePage, LeavingTheEditsOrTurningThePaperKeepsTheStoredUnits)
+{
+    // A user-sized layout and a line whose millimetres (one decimal) do not
+    // give its units back: 20 units read "0.8", 1000 and 1400 "42.3" and "59.3".
+    THelpLineLayout& violin = *(*HelpLineLibrary)[0];
+    violin.layoutidx = 0;
+    violin.width = 1000;
+    violin.height = 1400;
+    violin.orientation = true;
+    (*violin[0]).pos = 20;
+    runItem("HelpLineSubEditHelpLine", [&](TOptionenDialog& d) {
+        TOption_Helpline_Frame& h = *d.Option_Helpline_Frame;
+        ASSERT_NE(h.CurrentLine, nullptr);
+        EXPECT_EQ(h.HelplineXPosEdit->text().toStdString(), "0.8");
+        Q_EMIT h.HelplineXPosEdit->editingFinished();
+        EXPECT_EQ(h.CurrentLine->pos, 20);
+        Q_EMIT h.HelplineBreiteEdit->editingFinished();
+        EXPECT_EQ(h.CurrentLayout->width, 1000);
+        EXPECT_EQ(h.CurrentLayout->height, 1400);
+        h.HL_QuerCheck->SetChecked(true);
+        h.HL_QuerCheckClick();
+        EXPECT_EQ(h.CurrentLayout->width, 1400);
+        EXPECT_EQ(h.CurrentLayout->height, 1000);
+        EXPECT_FALSE(h.CurrentLayout->orientation);
+        // A typed value is taken as typed.
+        h.HelplineXPosEdit->setText("1.0");
+        Q_EMIT h.HelplineXPosEdit->editingFinished();
+        EXPECT_EQ(h.CurrentLine->pos, MmTextToUnits("1.0"));
+    }, plat::mrCancel);
+}
+
+TEST_F(GuideLinePage, OkWithoutAnEditLeavesTheFile)
+{
+    const std::string file = HelpLineLibrary->FileName;
+    const std::string before = fileBytes(file);
+    runItem("HelpLineSubEditHelpLine", [&](TOptionenDialog& d) {
+        TOption_Helpline_Frame& h = *d.Option_Helpline_Frame;
+        h.HelpLineLayoutList->setCurrentRow(0);
+        h.HelpLineLayoutListClick();
+        h.HelpLineListClick();
+        EXPECT_FALSE(d.HelpLineCopy->Modified);
+    }, plat::mrOk);
+    EXPECT_EQ(fileBytes(file), before);
 }
 
 } // namespace test_option_pages
