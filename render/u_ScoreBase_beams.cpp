@@ -30,37 +30,6 @@ using namespace notedraw;
 
 namespace {
 
-// One column of a group: the bar note list's items at one tick.
-struct TColumn {
-    int First = 0;  // index of its first item in the bar note list
-    int Count = 0;
-    std::int32_t Tick = 0;
-};
-
-// The columns of the list from the cursor up to (not including) end; at
-// most limit of them, the tick of the first one left out in rest.
-std::vector<TColumn> collectColumns(const TBarNoteObject& notes, std::int32_t end, std::size_t limit,
-                                    std::int32_t& rest)
-{
-    std::vector<TColumn> cols;
-    rest = -1;
-    for (int i = std::max(notes.CursorIndex(), 0); i < notes.Count(); ++i) {
-        const TNoteItem& it = *notes.Items(i);
-        if (notes.CursorIndex() < 0 || it.Tick >= end)
-            break;
-        if (!cols.empty() && cols.back().Tick == it.Tick) {
-            ++cols.back().Count;
-            continue;
-        }
-        if (cols.size() == limit) {
-            rest = it.Tick;
-            break;
-        }
-        cols.push_back({i, 1, it.Tick});
-    }
-    return cols;
-}
-
 bool isTripletCode(int code)
 {
     return code == nvn::QuarterTriplet || code == nvn::EighthTriplet || code == nvn::SixteenthTriplet;
@@ -85,6 +54,37 @@ struct TStaffLook {
 
 // What the first pass of both group kinds gathers per column.
 struct TScoreBase::TGroupPass {
+    // One column of a group: the bar note list's items at one tick.
+    struct TColumn {
+        int First = 0;  // index of its first item in the bar note list
+        int Count = 0;
+        std::int32_t Tick = 0;
+    };
+
+    // The columns of the list from the cursor up to (not including) end; at
+    // most limit of them, the tick of the first one left out in rest.
+    static std::vector<TColumn> collectColumns(const TBarNoteObject& notes, std::int32_t end, std::size_t limit,
+                                               std::int32_t& rest)
+    {
+        std::vector<TColumn> cols;
+        rest = -1;
+        for (int i = std::max(notes.CursorIndex(), 0); i < notes.Count(); ++i) {
+            const TNoteItem& it = *notes.Items(i);
+            if (notes.CursorIndex() < 0 || it.Tick >= end)
+                break;
+            if (!cols.empty() && cols.back().Tick == it.Tick) {
+                ++cols.back().Count;
+                continue;
+            }
+            if (cols.size() == limit) {
+                rest = it.Tick;
+                break;
+            }
+            cols.push_back({i, 1, it.Tick});
+        }
+        return cols;
+    }
+
     std::vector<TColumn> Cols;
     std::vector<int> HeadX; // x of each column's heads
     bool Flip = false;
@@ -119,7 +119,7 @@ void TScoreBase::collectGroupColumn(TStaffWalk& w, TGroupPass& g, TBeamGroupReco
                                     bool& beamStarted)
 {
     TBarNoteObject& notes = *w.Notes;
-    const TColumn& col = g.Cols[static_cast<std::size_t>(pos - 1)];
+    const TGroupPass::TColumn& col = g.Cols[static_cast<std::size_t>(pos - 1)];
     const int shift = OctaveShiftAt(*w.Staff, w.FirstLayerCode, col.Tick);
     int high = 0, low = 0, markHigh = 0, markLow = 0;
     bool first = true;
@@ -350,7 +350,7 @@ void TScoreBase::drawGroupColumn(TStaffWalk& w, TBeamGroupRecord& r, const TGrou
     const bool small = IsSmallStaff(staff);
     const double z = StaffZoom(staff, Zoom);
     TZor_Canvas& c = *w.Canvas;
-    const TColumn& col = g.Cols[static_cast<std::size_t>(pos - 1)];
+    const TGroupPass::TColumn& col = g.Cols[static_cast<std::size_t>(pos - 1)];
     const int x = g.HeadX[static_cast<std::size_t>(pos - 1)];
     const int n = static_cast<int>(g.Cols.size());
     const int nextX = pos < n ? g.HeadX[static_cast<std::size_t>(pos)] : columnX(*w.Bar, groupEnd, 10);
