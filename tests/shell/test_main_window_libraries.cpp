@@ -2,8 +2,10 @@
 // folder with the default files, the valve tables and favourites read as
 // written, the favourites and guide-line menus follow their libraries, a
 // file that cannot be read is reported by name while the start goes on, and
-// the favourite commands keep the list unless OK.
+// the favourite commands keep the list unless OK; the guide-line choice
+// reaches the pages.
 #include "main_window_fixture.h"
+#include "tests/shell/grand_staff_song.h"
 
 #include "layout/u_HelpLines.h"
 #include "model/u_NotenMap.h"
@@ -14,8 +16,12 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_ScoreEditor.h"
 #include "shell/u_StartVar.h"
 
 namespace {
@@ -190,6 +196,70 @@ TEST_F(MainWindowLibraries, TheGuideLineMenuListsTheLayoutsAndChecksTheChosenOne
     EXPECT_EQ(MainSettings->GetInteger(1307, 0), -1);
     EXPECT_TRUE(orv->Action("HelpLineSubNone")->isChecked());
     EXPECT_FALSE(orv->HelpLineMenu()->actions()[2]->isChecked());
+}
+
+class GuideLineMenu : public shelltest::GrandStaffWindowTest {
+protected:
+    // The pixels of the guide line's green.
+    static int greenPixels(QWidget& view)
+    {
+        const QImage img = view.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.green() > 200 && c.red() < 60 && c.blue() < 60 ? 1 : 0;
+            }
+        return n;
+    }
+};
+
+TEST_F(GuideLineMenu, TheChosenLayoutReachesThePagesAndALostOneFallsBackToNone)
+{
+    THelpLineLibrary lib(UserDataFolder + "helplines.ini");
+    lib.Add(std::make_unique<THelpLineLayout>("Lead sheet"));
+    auto grid = std::make_unique<THelpLineLayout>("Grid");
+    auto line = std::make_unique<THelpLine>();
+    line->alignment = 1;
+    line->pos = 400;
+    line->color = 0x00FF00;
+    grid->Add(std::move(line));
+    lib.Add(std::move(grid));
+    lib.SaveToFile();
+    // The index of a layout deleted since.
+    MainSettings->SetInteger(1307, 5);
+    orv->LoadHelpLineLibrary();
+    EXPECT_EQ(MainSettings->GetInteger(1307, 0), -1);
+    QMenu& menu = *orv->HelpLineMenu();
+    ASSERT_EQ(menu.actions().size(), 5);
+    EXPECT_TRUE(orv->Action("HelpLineSubNone")->isChecked());
+    EXPECT_FALSE(menu.menuAction()->isChecked());
+
+    orv->MakeScorePane = nullptr;
+    orv->OpenFile(grandStaffSong("Hilfslinien.tsn", 8), false, false);
+    orv->ShowScoreButtonClick();
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    ASSERT_NE(pane, nullptr);
+    TScoreEditor* view = pane->EditorWindow().PageView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(greenPixels(*view), 0);
+
+    // Each item: the setting, its check mark alone, the submenu's mark and
+    // the lines on the pages.
+    struct Case {
+        int item, setting;
+        bool lines;
+    };
+    for (const Case c : {Case{2, 1, true}, Case{1, 0, false}, Case{2, 1, true}, Case{0, -1, false}}) {
+        menu.actions()[c.item]->trigger();
+        EXPECT_EQ(MainSettings->GetInteger(1307, 9), c.setting) << c.item;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(menu.actions()[i]->isChecked(), i == c.item) << c.item << " " << i;
+        EXPECT_EQ(menu.menuAction()->isChecked(), c.setting != -1) << c.item;
+        EXPECT_EQ(greenPixels(*view) > 100, c.lines) << c.item;
+    }
 }
 
 TEST_F(MainWindowLibraries, AddingAFavouriteTakesTheListOnlyOnOk)
