@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -200,6 +201,18 @@ TEST_F(MainWindowLibraries, TheGuideLineMenuListsTheLayoutsAndChecksTheChosenOne
 
 class GuideLineMenu : public shelltest::GrandStaffWindowTest {
 protected:
+    // The grand-staff song in the page view of the shown main window.
+    TScoreEditor* showPages()
+    {
+        orv->MakeScorePane = nullptr;
+        orv->OpenFile(grandStaffSong("Hilfslinien.tsn", 8), false, false);
+        orv->ShowScoreButtonClick();
+        orv->show();
+        if (!QTest::qWaitForWindowExposed(orv.get()))
+            return nullptr;
+        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+        return pane ? pane->EditorWindow().PageView() : nullptr;
+    }
     // The pixels of the guide line's green.
     static int greenPixels(QWidget& view)
     {
@@ -235,14 +248,7 @@ TEST_F(GuideLineMenu, TheChosenLayoutReachesThePagesAndALostOneFallsBackToNone)
     EXPECT_TRUE(orv->Action("HelpLineSubNone")->isChecked());
     EXPECT_FALSE(menu.menuAction()->isChecked());
 
-    orv->MakeScorePane = nullptr;
-    orv->OpenFile(grandStaffSong("Hilfslinien.tsn", 8), false, false);
-    orv->ShowScoreButtonClick();
-    orv->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
-    auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
-    ASSERT_NE(pane, nullptr);
-    TScoreEditor* view = pane->EditorWindow().PageView();
+    TScoreEditor* view = showPages();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(greenPixels(*view), 0);
 
@@ -260,6 +266,45 @@ TEST_F(GuideLineMenu, TheChosenLayoutReachesThePagesAndALostOneFallsBackToNone)
         EXPECT_EQ(menu.menuAction()->isChecked(), c.setting != -1) << c.item;
         EXPECT_EQ(greenPixels(*view) > 100, c.lines) << c.item;
     }
+}
+
+// The paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        Count += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// The margin item stores its check; it and the guide-line items redraw the
+// pages at once.
+TEST_F(GuideLineMenu, TheViewItemsRedrawThePages)
+{
+    THelpLineLibrary lib(UserDataFolder + "helplines.ini");
+    lib.Add(std::make_unique<THelpLineLayout>("Lead sheet"));
+    lib.SaveToFile();
+    orv->LoadHelpLineLibrary();
+    TScoreEditor* view = showPages();
+    ASSERT_NE(view, nullptr);
+    QAction* margins = orv->Action("ViewMainMenuShowMargin");
+    ASSERT_TRUE(margins->isChecked());
+    const QImage framed = view->grab().toImage();
+    PaintCounter painted;
+    view->installEventFilter(&painted);
+    for (QAction* item : {margins, orv->HelpLineMenu()->actions()[1], orv->Action("HelpLineSubNone"), margins}) {
+        QTest::qWait(20);
+        painted.Count = 0;
+        item->trigger();
+        QTest::qWait(20);
+        EXPECT_GT(painted.Count, 0) << item->text().toStdString();
+        if (item == margins)
+            EXPECT_EQ(MainSettingBool(1309, true), margins->isChecked());
+        EXPECT_EQ(view->grab().toImage() == framed, margins->isChecked());
+    }
+    view->removeEventFilter(&painted);
 }
 
 TEST_F(MainWindowLibraries, AddingAFavouriteTakesTheListOnlyOnOk)
