@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_FILE.h"
@@ -30,6 +32,7 @@
 #include "options/F_ScoreOption_Titel_Frame.h"
 #include "pictarn/pictarn.h"
 #include "platform/plat_Control.h"
+#include "platform/plat_PainterCanvas.h"
 #include "render/zor_BarHeader.h"
 #include "song/u_TapeO.h"
 
@@ -175,8 +178,26 @@ TScoreOptionsDlg::TScoreOptionsDlg(QWidget* Owner) : plat::Form(Owner)
     ScoreOption_Transp_Frame = makeOptionFrame<TScoreOption_Transp_Frame>(MainPanel, page);
     ScoreOption_Spur_Frame = makeOptionFrame<TScoreOption_Spur_Frame>(MainPanel, page);
     ScoreOption_Noten_Frame = makeOptionFrame<TScoreOption_Noten_Frame>(MainPanel, page);
-    ScoreOption_Titel_Frame = makeOptionFrame<TScoreOption_Titel_Frame>(MainPanel, page);
-    ScoreOption_Schriften_Frame = makeOptionFrame<TScoreOption_Schriften_Frame>(MainPanel, page);
+    TitlesScrollBox = new QScrollArea(MainPanel);
+    TitlesScrollBox->setObjectName(QStringLiteral("TitlesScrollBox"));
+    TitlesScrollBox->setGeometry(page);
+    TitlesScrollBox->setFrameShape(QFrame::NoFrame);
+    TitlesScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TitlesScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TitlesScrollBox->setWidgetResizable(false);
+    auto* titlesContent = new QWidget;
+    titlesContent->setAutoFillBackground(true);
+    QPalette titlesPalette = titlesContent->palette();
+    titlesPalette.setColor(QPalette::Window, plat::toQColor(plat::clFormColor));
+    titlesContent->setPalette(titlesPalette);
+    const int titlesWidth = ScoreOptionsPageWidth - TitlesScrollBox->verticalScrollBar()->sizeHint().width();
+    titlesContent->resize(titlesWidth, ScoreOptionsPageHeight);
+    TitlesScrollBox->setWidget(titlesContent);
+    TitlesScrollBox->hide();
+    ScoreOption_Titel_Frame =
+        makeOptionFrame<TScoreOption_Titel_Frame>(titlesContent, QRect(0, 0, titlesWidth, ScoreOptionsPageHeight));
+    ScoreOption_Schriften_Frame =
+        makeOptionFrame<TScoreOption_Schriften_Frame>(titlesContent, QRect(0, 0, titlesWidth, ScoreOptionsPageHeight));
     ScoreOption_Page_Frame = makeOptionFrame<TScoreOption_Page_Frame>(MainPanel, page);
 
     // The picture strip: the six page pictures stacked.
@@ -371,6 +392,23 @@ void TScoreOptionsDlg::selectTrackOn(TOptionFrame* frame, bool leftArrangement)
     }
 }
 
+void TScoreOptionsDlg::showTitlesWithFonts()
+{
+    // The fonts frame below the titles group (its top 36 below the group's
+    // bottom, its height the fonts group's); the scrolling box holds both.
+    loadReduceShow(ScoreOption_Titel_Frame);
+    const QRect group = ScoreOption_Titel_Frame->TitelGroupBox->geometry();
+    const int fontsTop = group.y() + group.height() + 36;
+    const int fontsHeight = ScoreOption_Schriften_Frame->FontGroupBox->geometry().bottom() + 1;
+    QWidget* content = TitlesScrollBox->widget();
+    ScoreOption_Titel_Frame->setGeometry(0, 0, content->width(), fontsTop);
+    ScoreOption_Schriften_Frame->setGeometry(0, fontsTop, content->width(), fontsHeight);
+    content->resize(content->width(), fontsTop + fontsHeight);
+    TitlesScrollBox->verticalScrollBar()->setValue(0);
+    TitlesScrollBox->show();
+    loadReduceShow(ScoreOption_Schriften_Frame);
+}
+
 void TScoreOptionsDlg::loadReduceShow(TOptionFrame* frame)
 {
     frame->LoadFromScore(Data);
@@ -388,6 +426,7 @@ void TScoreOptionsDlg::ShowScorePage()
         StoreCurrentPage();
     for (TOptionFrame* f : Frames())
         f->hide();
+    TitlesScrollBox->hide();
     const int page = std::clamp(StartPage, 0, PageCount - 1);
     PageTitel->setText(QString::fromStdString(GetLangTextE(ScoreOptionsPages[static_cast<std::size_t>(page)].TitleText)));
     m_shownPage = page;
@@ -411,11 +450,7 @@ void TScoreOptionsDlg::ShowScorePage()
     }
     case PageNotes: loadReduceShow(ScoreOption_Noten_Frame); break;
     case PageTitles:
-        loadReduceShow(ScoreOption_Titel_Frame);
-        // The fonts below the titles, sharing the page.
-        ScoreOption_Schriften_Frame->setGeometry(0, 28 + ScoreOptionsPageHeight / 2, ScoreOptionsPageWidth,
-                                                 ScoreOptionsPageHeight / 2);
-        loadReduceShow(ScoreOption_Schriften_Frame);
+        showTitlesWithFonts();
         break;
     case PagePage: loadReduceShow(ScoreOption_Page_Frame); break;
     default: break;

@@ -29,6 +29,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QScrollArea;
 class QWidget;
 class TInstrLib;
 class TOptionFrame;
@@ -146,6 +147,9 @@ public:
     TQx_BitBttn* HelpBtn;
     QWidget* MainPanel;
     QLabel* PageTitel;
+    // The titles page with the fonts below it is taller than the page
+    // area: both frames sit in this scrolling box, shown with page 4.
+    QScrollArea* TitlesScrollBox;
     QMenu* SaveMenu;
     // The submenus while the preset menu is built; cleared once an entry
     // of them was chosen.
@@ -172,6 +176,8 @@ private:
     void selectTrackOn(TOptionFrame* frame, bool leftArrangement);
     // LoadFromScore, HideDetails when reduced, show.
     void loadReduceShow(TOptionFrame* frame);
+    // Page 4: the titles, the fonts below them, in the scrolling box.
+    void showTitlesWithFonts();
     [[nodiscard]] std::vector<std::string> presetNames() const;
     bool reportStatus(const TLayoutFileStatus& status);
     int m_shownPage = -1;

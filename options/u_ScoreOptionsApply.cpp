@@ -256,10 +256,11 @@ void ReadTrackMixerValues(const TTrackHeader& track, const TInstrLib* lib, std::
 {
     const TMixerControllers numbers =
         GetMixerControllerNumbers(lib, track.Instrument ? track.Instrument->DeviceName : std::string());
+    // Tick -1: the first change in the track, wherever its first part starts.
     auto first = [&track](int controller) {
         std::uint8_t value = 0;
         bool atStart = false, later = false, none = true;
-        track.GetControllerAt(controller, 0, value, atStart, later, none);
+        track.GetControllerAt(controller, -1, value, atStart, later, none);
         return none ? std::uint8_t{255} : value;
     };
     pan = first(numbers.Pan);

@@ -18,10 +18,14 @@
 namespace {
 
 // The track table entry's values go back into the track header they were
-// read from; an entry marked for deletion deletes the track. A new entry's
+// read from; an entry marked for deletion deletes the track. A new sound
+// rewrites the bank and program at the start of the first part when the
+// library knows it; changed pan, reverb and chorus values become the
+// track's start controller values through the song window. A new entry's
 // track is shown in the song's own score and takes its volume from the
 // volume in force at the start.
-void writeTrackEntry(TUndoBasisObject& record, TTapeSong& song, const TScoreTrackEntry& e, const TInstrLib* lib)
+void writeTrackEntry(TUndoBasisObject& record, TTapeSong& song, const TScoreTrackEntry& e, const TInstrLib* lib,
+                     TScoreEditorOwner& owner)
 {
     if ((e.Condition & ntc::DeleteTrack) != 0) {
         PartTrackAction_DeleteTrack(record, song, e.TrackNr);
@@ -33,11 +37,29 @@ void writeTrackEntry(TUndoBasisObject& record, TTapeSong& song, const TScoreTrac
     t.Channel = e.MidiChannel;
     t.Volume = e.Volume;
     if (!t.Instrument || t.Instrument->DeviceName != e.Device || t.Instrument->FamilyName != e.Family ||
-        t.Instrument->InstrName != e.Instrument)
+        t.Instrument->InstrName != e.Instrument) {
         t.Instrument = std::make_unique<TInstrDef>(e.Device, e.Family, e.Instrument);
+        TResolvedInstr sound;
+        const int found = lib ? lib->ResolveInstrDef(*t.Instrument, sound) : resolve::DeviceMissing;
+        if (found == resolve::Instrument || found == resolve::DrumFamily)
+            PartTrackAction_SetTrackInstrument(record, song, e.TrackNr, sound);
+    }
     t.Condition = e.Condition;
     t.KeyTyp = e.KeyType;
     t.Type = e.TrackType;
+    // The controller numbers of the track's (new) device. A track without
+    // such a controller shows 0 on the page: a 0 there is no choice.
+    std::uint8_t pan = 255, reverb = 255, chorus = 255;
+    ReadTrackMixerValues(t, lib, pan, reverb, chorus);
+    const TMixerControllers numbers =
+        GetMixerControllerNumbers(lib, t.Instrument ? t.Instrument->DeviceName : std::string());
+    const struct {
+        std::uint8_t Wanted, Now;
+        int Controller;
+    } mixer[] = {{e.Pan, pan, numbers.Pan}, {e.Reverb, reverb, numbers.Reverb}, {e.Chorus, chorus, numbers.Chorus}};
+    for (const auto& m : mixer)
+        if (m.Wanted <= 127 && m.Wanted != m.Now && !(m.Now == 255 && m.Wanted == 0))
+            owner.AddVolumeChange(record, e.TrackNr, m.Wanted, m.Controller);
     if (e.New) {
         t.ShowInMainScore = true;
         if (lib)
@@ -94,7 +116,7 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
     if (tracksChanged)
         for (const TScoreTrackEntry& e : dlg.Tracks.Entries)
             if (e.Changed)
-                writeTrackEntry(*record, song, e, dlg.InstrLibrary);
+                writeTrackEntry(*record, song, e, dlg.InstrLibrary, *m_pane);
     if (record->Saved.Count() > 0) {
         song.Modified = true;
         m_pane->ExecuteUndoable(std::move(record));

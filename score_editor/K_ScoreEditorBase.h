@@ -222,6 +222,12 @@ public:
     virtual void RebuildViews() = 0;
     // The instrument library the tracks' sounds and controllers refer to.
     [[nodiscard]] virtual const TInstrLib* InstrumentLibrary() const { return nullptr; }
+    // The song window writes the track's start value of the controller into
+    // the record (the change in force altered, or one inserted).
+    virtual void AddVolumeChange(TUndoBasisObject& record, int track, int value, int controller)
+    {
+        (void)record, (void)track, (void)value, (void)controller;
+    }
 };
 
 // The height of a system's shown staffs, in page units of the line scale.

@@ -45,6 +45,9 @@ void TScoreEditor::Paint()
     SetViewZoom(zoom);
     Zoom = Scale;
     FShowMargins = MainSettings ? MainSettings->GetBoolean(1309, true) : true;
+    // A preview shows no guide lines; the editor those chosen in the View menu.
+    if (FPreviewMode == 0)
+        FGuideLayout = MainSettingInt(1307, -1);
     // Figures stood on the old image.
     FBarFrame.Left = -1;
     FCursorX = -1;

@@ -3,13 +3,24 @@
 // 1) and the writer's switches, each check box named as its switch. The
 // choices hold for the run: the next export offers them again, and the
 // main window's MIDI export hands them to the writer (TSaveSMFObject).
+// The information box shows the size the file takes with the shown
+// choices, the track list the tracks it holds with the bytes of each one's
+// track chunk (format 1). The two save options of the form have no use and
+// stay disabled.
 
 #include <string>
+#include <vector>
 
 #include "platform/plat_Form.h"
 
 class QCheckBox;
 class QComboBox;
+class QListWidget;
+class QPainter;
+class QRect;
+class TInstrLib;
+class TQx_ListBoxHeader;
+class TQx_ZorGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -34,8 +45,15 @@ class TSaveSMFDlg : public plat::Form {
 public:
     explicit TSaveSMFDlg(QWidget* Owner = nullptr);
 
-    // The song's name, track count and resolution into the information box.
-    void SetSong(const TTapeSong& song);
+    // The song's name, track count, resolution and file size into the
+    // information box, its written tracks into the track list. The song
+    // and the library stay the caller's; the size follows the controls
+    // (none without a library).
+    void SetSong(TTapeSong& song, const TInstrLib* library);
+    // The size and the tracks' chunk sizes for the shown choices.
+    void UpdateFileSize();
+    // One row of the track list: number, name, channel, parts, bytes.
+    void WorkListBoxDrawItem(QPainter& p, int row, const QRect& r) const;
     // The run's choices into the controls, and the controls into them.
     void LoadChoices(const TSaveSMFChoices& c);
     [[nodiscard]] TSaveSMFChoices Choices() const;
@@ -62,7 +80,22 @@ public:
     QCheckBox* SaveHyphenLine;
     QLineEdit* nCharEdit;
     QLineEdit* SteuerzeichenEdit;
+    TQx_ZorGroupBox* SaveOptionsBox;
+    QCheckBox* SavePrgChnCheckBox;
+    QCheckBox* SaveVelocityCheckBox;
+    TQx_ListBoxHeader* ListBoxHeader;
+    QListWidget* WorkListBox;
     QPushButton* StartSaveBtn;
     QPushButton* CancelBtn;
     QCheckBox* CloseDlgCheck;
+
+private:
+    // A written track: its number and the bytes of its chunk (-1 unknown).
+    struct TTrackRow {
+        int Number = 0;
+        long long Bytes = -1;
+    };
+    TTapeSong* m_song = nullptr;
+    const TInstrLib* m_library = nullptr;
+    std::vector<TTrackRow> m_rows;
 };

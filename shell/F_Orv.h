@@ -245,7 +245,14 @@ public:
     // The guide-line submenu: "none", the library's layouts, a separator
     // and the editing command; the layout of setting 1307 is checked.
     void BuildHelpLineMenu();
-    void HelpLineSubUserLayoutClick(int index);
+    // "none": no guide lines (setting 1307 -1), the pages repainted.
+    void HelpLineSubNoneClick();
+    // A layout item of the submenu chooses the layout at its place (the
+    // first layout stands at place 1); the pages are repainted.
+    void HelpLineSubUserLayoutClick(const QAction* item);
+    // The check marks follow setting 1307; an index of no layout (one
+    // deleted since) becomes -1, "none".
+    void UpdateHelpLineChecks();
     // Opens the favourite whose name is the caption's (the first "&" of
     // each side ignored), to be looked at.
     void FavoritenMenuClick(const std::string& caption);

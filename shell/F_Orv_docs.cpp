@@ -550,7 +550,7 @@ void TOrv::ExportMIDIMenuClick()
     // The format and switches first; they hold for the run.
     {
         TSaveSMFDlg d(this);
-        d.SetSong(*song);
+        d.SetSong(*song, m_library.get());
         if (runDialog(d) != plat::mrOk)
             return;
         SaveSMFChoices() = d.Choices();

@@ -180,7 +180,8 @@ void TOrv::buildLibraryItems()
         m_actions["ViewMainMenuShowHelpLine"] = m_helpLineMenu->menuAction();
         QAction* none = addAction(m_helpLineMenu, "HelpLineSubNone", "keine");
         none->setCheckable(true);
-        on(none, [this] { HelpLineSubUserLayoutClick(-1); });
+        on(none, [this] { HelpLineSubNoneClick(); });
+        m_helpLineMenu->menuAction()->setCheckable(true);
         m_helpLineMenu->addSeparator();
         m_helpLineMenu->addAction(edit);
     }
@@ -457,26 +458,65 @@ void TOrv::BuildHelpLineMenu()
         m_helpLineMenu->removeAction(items[i]);
         items[i]->deleteLater();
     }
-    const int chosen = MainSettingInt(SettingHelpLineLayout, 0);
+    const int chosen = MainSettingInt(SettingHelpLineLayout, -1);
     QAction* before = m_helpLineMenu->actions().value(1);
     if (HelpLineLibrary)
         for (int i = 0; i < HelpLineLibrary->Count(); ++i) {
             auto* a = new QAction(QString::fromStdString(HelpLineLibrary->Items(i)->name), m_helpLineMenu);
             a->setCheckable(true);
             a->setChecked(i == chosen);
-            QObject::connect(a, &QAction::triggered, a, [this, i] { HelpLineSubUserLayoutClick(i); });
+            QObject::connect(a, &QAction::triggered, a, [this, a] { HelpLineSubUserLayoutClick(a); });
             m_helpLineMenu->insertAction(before, a);
         }
-    if (QAction* none = Action("HelpLineSubNone"))
-        none->setChecked(chosen == -1);
+    // A chosen layout the library no longer holds falls back to "none".
+    UpdateHelpLineChecks();
 }
 
-void TOrv::HelpLineSubUserLayoutClick(int index)
+void TOrv::HelpLineSubNoneClick()
 {
-    SetMainSettingInt(SettingHelpLineLayout, index);
-    BuildHelpLineMenu();
+    if (m_helpLineMenu)
+        m_helpLineMenu->menuAction()->setChecked(false);
+    SetMainSettingInt(SettingHelpLineLayout, -1);
+    UpdateHelpLineChecks();
     if (m_songForm)
         m_songForm->Control().ReloadDisplayOptions();
+}
+
+void TOrv::HelpLineSubUserLayoutClick(const QAction* item)
+{
+    if (!m_helpLineMenu)
+        return;
+    m_helpLineMenu->menuAction()->setChecked(true);
+    // The layouts stand from place 1 on, after "none".
+    const int place = static_cast<int>(m_helpLineMenu->actions().indexOf(item));
+    if (HelpLineLibrary && place > 0 && place - 1 < HelpLineLibrary->Count()) {
+        SetMainSettingInt(SettingHelpLineLayout, place - 1);
+        UpdateHelpLineChecks();
+    }
+    if (m_songForm)
+        m_songForm->Control().ReloadDisplayOptions();
+}
+
+void TOrv::UpdateHelpLineChecks()
+{
+    if (!m_helpLineMenu)
+        return;
+    const QList<QAction*> items = m_helpLineMenu->actions();
+    if (items.size() > 3)
+        for (int i = 0; i + 1 < items.size(); ++i)
+            items[i]->setChecked(false);
+    const int chosen = MainSettingInt(SettingHelpLineLayout, -1);
+    const int layouts = HelpLineLibrary ? HelpLineLibrary->Count() : 0;
+    if (chosen >= 0 && chosen < layouts && chosen + 1 < items.size()) {
+        items[chosen + 1]->setChecked(true);
+        m_helpLineMenu->menuAction()->setChecked(true);
+        return;
+    }
+    if (chosen != -1)
+        SetMainSettingInt(SettingHelpLineLayout, -1);
+    m_helpLineMenu->menuAction()->setChecked(false);
+    if (QAction* none = Action("HelpLineSubNone"))
+        none->setChecked(true);
 }
 
 // ---------------------------------------------------------------- the style management commands

@@ -276,6 +276,8 @@ void TOrv::ViewMenuToolLeftClick() {}
 void TOrv::ViewMainMenuShowMarginClick()
 {
     SetMainSettingBool(OrvStartShowMargins, IsItemChecked("ViewMainMenuShowMargin"));
+    if (m_songForm)
+        m_songForm->Control().ReloadDisplayOptions();
 }
 
 void TOrv::Zoom1Click()

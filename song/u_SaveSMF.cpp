@@ -37,6 +37,17 @@ bool writtenCondition(std::uint8_t condition)
 
 } // namespace
 
+std::vector<int> SMFWrittenTracks(const TTapeSong& song)
+{
+    std::vector<int> numbers;
+    for (int n = 1; n <= SongTrackCount; ++n) {
+        const TTrackHeader& t = song.Track(n);
+        if (writtenCondition(t.Condition) && !t.Parts.Empty())
+            numbers.push_back(n);
+    }
+    return numbers;
+}
+
 TSaveSMFObject::TSaveSMFObject(TTapeSong& song, const TInstrLib& library) : m_song(song), m_lib(library) {}
 
 bool TSaveSMFObject::SaveToFile(const std::string& fileName, int format, bool withCasm)
@@ -96,11 +107,8 @@ std::vector<std::uint8_t> TSaveSMFObject::FileBytes(int format, bool withCasm)
         return {};
     m_format = format;
     m_tracks.clear();
-    for (int n = 1; n <= SongTrackCount; ++n) {
-        TTrackHeader& t = m_song.Track(n);
-        if (writtenCondition(t.Condition) && !t.Parts.Empty())
-            m_tracks.push_back(&t);
-    }
+    for (const int n : SMFWrittenTracks(m_song))
+        m_tracks.push_back(&m_song.Track(n));
     for (TTrackHeader* t : m_tracks)
         t->HasEventsFrom(0);
     m_lyricsOn = SaveLyrics && !m_song.KaraokeList.Empty();

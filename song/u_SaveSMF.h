@@ -85,6 +85,10 @@ private:
     bool m_lyricsOn = false, m_chordsOn = false, m_metasOn = false;
 };
 
+// The numbers of the song tracks a file holds, in track order: those with a
+// part whose condition changes more than how the track plays.
+[[nodiscard]] std::vector<int> SMFWrittenTracks(const TTapeSong& song);
+
 // Writes the song as a format-0 file with every event kind (no reset of all
 // controllers at the track starts); the style player's temporary file.
 bool WriteSongAsSMF(TTapeSong& song, const std::string& fileName, int chordNotation, bool withCasm,

@@ -14,10 +14,17 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "midi_setup/D_PrgChgWahl.h"
 #include "midi_setup/F_Channel.h"
+#include "model/u_Device.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Instrument.h"
+#include "model/u_MidiCounterColl.h"
+#include "model/u_Part.h"
 #include "options/D_ScoreOptions.h"
 #include "options/F_ScoreOption_Arrainge_Frame.h"
 #include "score_editor/F_Score.h"
@@ -103,6 +110,67 @@ TEST_F(ArrangePage, OnOffKeepsTheOtherBitsAndUndoGivesTheSongBack)
         true);
     EXPECT_EQ(song->Track(3).Condition, ntc::BandHide | ntc::BoostTrack);
     ASSERT_EQ(song->Undo->UndoCount(), undos + 1);
+    orv->UndoBttnClick();
+    const auto after = SongLines(*song);
+    EXPECT_TRUE(after == before) << FirstDifference(after, before);
+}
+
+// The melody takes an organ (program 16, bank 130) of another device and a
+// pan, the bass a reverb it had no change of; a new track keeps the 0s the
+// page shows for its missing controllers. OK writes the program and bank at
+// the start of the melody's part and the controller values as the tracks'
+// first changes, all in one record that Undo takes back byte for byte.
+TEST_F(ArrangePage, SoundAndMixerValuesGoIntoTheTracksAsOneRecord)
+{
+    TInstrLib* lib = orv->Library();
+    ASSERT_NE(lib, nullptr);
+    auto other = std::make_unique<TOutDevice>("Other", 0, devtype::GeneralMidi, false);
+    other->AddFamily("Keys", 2, famkind::Instruments)
+        .Family->FamEntries->Add(std::make_unique<TInstrument>("Organ", 16, 0, 130, 100));
+    std::unique_ptr<TDevice> added = std::move(other);
+    lib->AddDevice(added);
+    TPart& melody = *song->Track(2).Parts[0];
+    melody.CtrlList.AddMsg(0, 192, 0, 0);
+    melody.CtrlList.AddMsg(0, 176, 10, 64);
+    const auto firstValue = [this](int track, int controller) {
+        std::uint8_t value = 0;
+        bool atStart = false, later = false, none = true;
+        song->Track(track).GetControllerAt(controller, -1, value, atStart, later, none);
+        return none ? -1 : int(value);
+    };
+    const auto before = SongLines(*song);
+    const int undos = song->Undo->UndoCount();
+    int pan = -1, reverb = -1;
+    onPage(
+        [&](TScoreOptionsDlg& d, TScoreOption_Arrange_Frame& f) {
+            clickRow(f.ArrangeSpurListe, 0);
+            EXPECT_EQ(f.Mixer[1]->GetValue(), 64);
+            modal_steps::WhenModal<TPrgChgWahlDlg>([](TPrgChgWahlDlg& c) {
+                c.SelectInstrument(TInstrDef("Other", "Keys", "Organ"), 0, false);
+                c.OkBtn->Click();
+            });
+            click(f.ChangeInstrumentBtn);
+            QTest::mouseClick(f.Mixer[1], Qt::LeftButton, {}, QPoint(50, 11));
+            pan = f.Mixer[1]->GetValue();
+            clickRow(f.ArrangeSpurListe, 1);
+            QTest::mouseClick(f.Mixer[2], Qt::LeftButton, {}, QPoint(120, 11));
+            reverb = f.Mixer[2]->GetValue();
+            clickRow(f.AlleSpurenListe, 0);
+            click(f.InsInstrBtn);
+            EXPECT_EQ(d.Tracks.Entries[0].Pan, pan);
+            EXPECT_EQ(d.Tracks.Entries[1].Reverb, reverb);
+        },
+        true);
+    ASSERT_EQ(song->Undo->UndoCount(), undos + 1);
+    EXPECT_NE(pan, 64);
+    EXPECT_GT(reverb, 0);
+    EXPECT_EQ(song->Track(2).Instrument->InstrName, "Organ");
+    EXPECT_TRUE(FindMsgAtTick(melody.CtrlList, 0, 192, 16, -1));
+    EXPECT_TRUE(FindMsgAtTick(melody.CtrlList, 0, 176, 0, 1));
+    EXPECT_EQ(firstValue(2, 10), pan);
+    EXPECT_EQ(firstValue(3, 91), reverb);
+    EXPECT_TRUE(song->Track(7).ShowInMainScore);
+    EXPECT_TRUE(song->Track(7).Parts.Empty());
     orv->UndoBttnClick();
     const auto after = SongLines(*song);
     EXPECT_TRUE(after == before) << FirstDifference(after, before);

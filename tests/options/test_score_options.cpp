@@ -6,7 +6,9 @@
 // byte; the track lists' entries; the layout presets.
 #include "tests/options/score_options_window.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/u_global.h"
@@ -17,7 +19,10 @@
 #include "model/u_MidiMsg.h"
 #include <QLineEdit>
 
+#include "options/D_FontV6.h"
 #include "options/D_ScoreOptions.h"
+#include "options/F_ScoreOption_Schriften_Frame.h"
+#include "options/F_ScoreOption_Spur_Frame.h"
 #include "options/F_ScoreOption_Titel_Frame.h"
 #include "options/F_OptionFrame.h"
 #include "platform/plat_RecordingCanvas.h"
@@ -92,6 +97,76 @@ TEST_F(ScoreOptions, EachNotationItemOpensItsPage)
             EXPECT_EQ(shown.size(), it.Page == TScoreOptionsDlg::PageTitles ? 2u : 1u) << it.Item;
             EXPECT_EQ(d.windowTitle().toStdString(), GetLangTextE(1465));
         }, false);
+}
+
+// The titles page with the fonts below it is taller than the page area, so
+// it scrolls: every control of both frames (font rows 15-17 and the reset
+// and face buttons among them) can be scrolled wholly into the page, where
+// it is the widget under its own centre; the last row's button, clicked
+// there, opens the font dialog.
+TEST_F(ScoreOptions, EveryControlOfTheTitlesPageCanBeScrolledIntoViewAndUsed)
+{
+    int fontDialogs = 0;
+    runItem("TitelTexte", [&](TScoreOptionsDlg& d) {
+        QScrollArea* box = d.TitlesScrollBox;
+        ASSERT_TRUE(box->isVisibleTo(&d));
+        EXPECT_TRUE(d.MainPanel->rect().contains(box->geometry()));
+        QWidget* view = box->viewport();
+        std::vector<QWidget*> leaves;
+        for (QWidget* frame : {static_cast<QWidget*>(d.ScoreOption_Titel_Frame),
+                               static_cast<QWidget*>(d.ScoreOption_Schriften_Frame)})
+            for (QWidget* w : frame->findChildren<QWidget*>()) {
+                bool leaf = w->window() == &d && w->isVisibleTo(frame);
+                for (QWidget* c : w->findChildren<QWidget*>())
+                    leaf = leaf && !c->isVisibleTo(w);
+                if (leaf)
+                    leaves.push_back(w);
+            }
+        ASSERT_GT(leaves.size(), 40u);
+        for (QWidget* w : leaves) {
+            box->ensureWidgetVisible(w, 0, 0);
+            const QRect shown(w->mapTo(view, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(view->rect().contains(shown)) << w->metaObject()->className();
+            // Controls answer the mouse there (the column captions of the
+            // font list may overlap one another).
+            QWidget* hit = d.childAt(w->mapTo(&d, w->rect().center()));
+            if (!qobject_cast<QLabel*>(w))
+                EXPECT_TRUE(hit == w || w->isAncestorOf(hit)) << w->metaObject()->className();
+        }
+        QPushButton* last = d.ScoreOption_Schriften_Frame->RowBttns[ScoreFontRows - 1];
+        ASSERT_NE(last, nullptr);
+        box->ensureWidgetVisible(last);
+        modal_steps::WhenModal<TFontV6Dlg>([&](TFontV6Dlg& f) {
+            ++fontDialogs;
+            f.CancelBtn->Click();
+        });
+        QTest::mouseClick(d.childAt(last->mapTo(&d, last->rect().center())), Qt::LeftButton);
+    }, false);
+    EXPECT_EQ(fontDialogs, 1);
+}
+
+// The score editor opening the staff page for a staff it points at: start
+// track 2 of three staves selects the third; one beyond the list selects
+// none and is dropped.
+TEST_F(ScoreOptions, TheStartTrackSelectsItsStaffOnTheStaffPage)
+{
+    layout->PrintTracks().Add(TPrintTrackObject::CreateCopy(*layout->PrintTracks()[1]));
+    auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    ASSERT_NE(pane, nullptr);
+    for (const auto& [start, row] : {std::pair{2, 2}, std::pair{3, -1}}) {
+        bool opened = false;
+        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+            opened = true;
+            QListWidget* staves = d.ScoreOption_Spur_Frame->TrackListBox;
+            EXPECT_TRUE(staves->isVisibleTo(&d));
+            EXPECT_EQ(staves->count(), 3);
+            EXPECT_EQ(staves->currentRow(), row) << start;
+            EXPECT_EQ(d.StartTrack, row) << start;
+            d.CancelBtn->Click();
+        });
+        pane->EditorWindow().ShowScoreOptions(TScoreOptionsDlg::PageStaff, start);
+        EXPECT_TRUE(opened) << start;
+    }
 }
 
 // A staff whose layout set its absolute transposition (a bass clef with 8

@@ -10,6 +10,8 @@
 #include "accordion/zor_Harmonica.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_NotenMap.h"
+#include "model/u_Part.h"
+#include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "options/u_ScoreOptionsApply.h"
 #include "song/u_TapeO.h"
@@ -135,10 +137,18 @@ TEST(ScoreOptionsApply, TheTrackTableListsTheTracksInUseAndMarksTheChangedOnes)
     song.Track(1).Setup("Leit", 2, 0, 0, 100, 0, nullptr, true);
     song.Track(2).Setup("Melodie", 2, 0, 0, 100, 0, nullptr, true);
     song.Track(5).Setup("Bass", 2, 1, 0, 90, 0, nullptr, true);
+    // The melody starts in bar 2, its pan a quarter later: the first change
+    // of the track counts, not the value in force at the song start.
+    int index = 0;
+    const std::int32_t bar2 = song.TaktArtList->BarToTick(2);
+    song.Track(2).AddPart("A", bar2, song.TaktArtList->BarToTick(3) - 1, 2, 1, 0, index)->CtrlList.AddMsg(
+        song.ppQTickerRes, 176, 10, 30);
     TScoreTrackTable table;
     table.Fill(song, nullptr);
     ASSERT_EQ(table.Count(), 2);
     EXPECT_EQ(table.Entries[0].TrackNr, 2);
+    EXPECT_EQ(table.Entries[0].Pan, 30);
+    EXPECT_EQ(table.Entries[0].Reverb, 255);
     EXPECT_EQ(table.Entries[1].TrackNr, 5);
     EXPECT_EQ(table.Entries[1].Name, "Bass");
     EXPECT_EQ(table.Entries[1].Pan, 255);

@@ -1,6 +1,7 @@
 // Documents by kind in the main window: songs in both forms, templates,
 // MIDI files through the import dialog, MusicXML, libraries; what cannot be
 // read; saving by kind and the export.
+#include "tests/shell/grand_staff_song.h"
 #include "tests/shell/main_window_fixture.h"
 
 #include "shell/D_SaveSMF.h"
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QListWidget>
 #include <QTimer>
+#include <QImage>
 
 #include "model/u_InstrLib.h"
 #include "shell/D_Laden.h"
@@ -226,16 +228,36 @@ TEST_F(MainWindowTest, SaveKindsWriteTheirFormsAndTheExportKeepsTheSongsName)
     EXPECT_FALSE(readText(path).empty());
 }
 
-// The export dialog's format and switches reach the writer: the file is
-// the writer's own bytes for them; the choices hold for the next export,
-// and Cancel writes nothing.
-TEST_F(MainWindowTest, TheExportDialogHandsItsChoicesToTheWriter)
+// The export dialog from the File menu: its information box and track
+// list show what the file holds, the size following the shown choices; its
+// save options stay off. The file is the writer's own bytes for the
+// choices, which hold for the next export; Cancel writes nothing.
+TEST_F(MainWindowTest, TheExportDialogShowsTheFileAndHandsItsChoicesToTheWriter)
 {
-    orv->OpenFile(songFile("Lied.tsn"), false, false);
+    const std::string path = home.file("Satz.tsn");
+    shelltest::WriteGrandStaffSong(path, 6);
+    orv->OpenFile(path, false, false);
     TTapeSong& song = *orv->ShownSong();
     song.KaraokeList.AddText(0, 0, 0, "La-");
-    song.KaraokeList.AddText(48, 0, 0, "le");
+    song.KaraokeList.AddText(480, 0, 0, "le");
     song.ChordList.AddText(0, 0, 0, "Am7");
+    // A hidden track is not written.
+    TTrackHeader& hidden = song.Track(5);
+    hidden.Setup("Versteckt", 2, 0, 0, 100, 0, nullptr, true);
+    int part = 0;
+    hidden.AddPart("H", 0, song.TaktArtList->BarToTick(2) - 1, 2, 1, 0, part);
+    hidden.Condition = ntc::Hide;
+    const auto writerFor = [&](bool hyphen, bool reset, int chords) {
+        auto w = std::make_unique<TSaveSMFObject>(song, *orv->Library());
+        w->SaveHyphenLine = hyphen;
+        w->SaveResetAllCtrl = reset;
+        w->ChordOutput = chords;
+        return w;
+    };
+    const auto shownSize = [](const TSaveSMFDlg& e) { return e.SizeOut->text().section(' ', 0, 0).toLongLong(); };
+    const auto fileSize = [&](bool hyphen, bool reset, int chords, int format) {
+        return static_cast<long long>(writerFor(hyphen, reset, chords)->FileBytes(format, song.StyleMark).size());
+    };
     const std::string out = home.file("Export.mid");
     orv->AskSavePath = [&](const std::string&, const std::string&, const std::string&) { return out; };
     int shown = 0;
@@ -245,30 +267,49 @@ TEST_F(MainWindowTest, TheExportDialogHandsItsChoicesToTheWriter)
         if (!e)
             return;
         ++shown;
-        QTimer::singleShot(0, e, [e, &shown, &offeredAgain] {
-            if (shown == 1) {
-                e->SaveHyphenLine->setChecked(false);
-                e->SaveResetAllCtrl->setChecked(false);
-                e->ChordAuswahl->setCurrentIndex(1);
-                e->StartSaveBtn->click();
-            } else {
+        QTimer::singleShot(0, e, [&, e] {
+            if (shown > 1) {
                 offeredAgain = !e->SaveHyphenLine->isChecked() && e->ChordAuswahl->currentIndex() == 1 &&
                                e->Format1->isChecked();
                 e->CancelBtn->click();
+                return;
             }
+            EXPECT_EQ(e->NTrackOut->text(), "2");
+            EXPECT_EQ(e->ppQOut->text(), "480");
+            for (const QCheckBox* box : {e->SavePrgChnCheckBox, e->SaveVelocityCheckBox})
+                EXPECT_TRUE(!box->isEnabled() && !box->isChecked());
+            // One drawn row per written track, in the header's columns.
+            ASSERT_EQ(e->WorkListBox->count(), 2);
+            const QImage rows = e->WorkListBox->viewport()->grab().toImage();
+            const auto inked = [&rows](int top) {
+                for (int y = top; y < top + 16; ++y)
+                    for (int x = 0; x < rows.width(); ++x)
+                        if (qGray(rows.pixel(x, y)) < 100)
+                            return true;
+                return false;
+            };
+            EXPECT_TRUE(inked(0));
+            EXPECT_TRUE(inked(16));
+            EXPECT_FALSE(inked(32));
+            EXPECT_EQ(shownSize(*e), fileSize(true, true, 0, 1));
+            e->SaveHyphenLine->setChecked(false);
+            e->SaveResetAllCtrl->setChecked(false);
+            e->ChordAuswahl->setCurrentIndex(1);
+            EXPECT_EQ(shownSize(*e), fileSize(false, false, 1, 1));
+            e->Format0->setChecked(true);
+            EXPECT_EQ(shownSize(*e), fileSize(false, false, 1, 0));
+            e->Format1->setChecked(true);
+            e->StartSaveBtn->click();
         });
     };
-    orv->ExportMIDIMenuClick();
+    orv->Action("ExportMIDIMenu")->trigger();
+    ASSERT_EQ(shown, 1);
     ASSERT_TRUE(std::filesystem::exists(out));
-    TSaveSMFObject writer(song, *orv->Library());
-    writer.SaveHyphenLine = false;
-    writer.SaveResetAllCtrl = false;
-    writer.ChordOutput = 1;
-    const std::vector<std::uint8_t> expected = writer.FileBytes(1, song.StyleMark);
+    const std::vector<std::uint8_t> expected = writerFor(false, false, 1)->FileBytes(1, song.StyleMark);
     const std::string written = readText(out);
     EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), expected);
     std::filesystem::remove(out);
-    orv->ExportMIDIMenuClick();
+    orv->Action("ExportMIDIMenu")->trigger();
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(offeredAgain);
     EXPECT_FALSE(std::filesystem::exists(out));

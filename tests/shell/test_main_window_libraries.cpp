@@ -2,8 +2,10 @@
 // folder with the default files, the valve tables and favourites read as
 // written, the favourites and guide-line menus follow their libraries, a
 // file that cannot be read is reported by name while the start goes on, and
-// the favourite commands keep the list unless OK.
+// the favourite commands keep the list unless OK; the guide-line choice
+// reaches the pages.
 #include "main_window_fixture.h"
+#include "tests/shell/grand_staff_song.h"
 
 #include "layout/u_HelpLines.h"
 #include "model/u_NotenMap.h"
@@ -13,9 +15,14 @@
 #include <fstream>
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
+#include <QTest>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_ScoreEditor.h"
 #include "shell/u_StartVar.h"
 
 namespace {
@@ -190,6 +197,114 @@ TEST_F(MainWindowLibraries, TheGuideLineMenuListsTheLayoutsAndChecksTheChosenOne
     EXPECT_EQ(MainSettings->GetInteger(1307, 0), -1);
     EXPECT_TRUE(orv->Action("HelpLineSubNone")->isChecked());
     EXPECT_FALSE(orv->HelpLineMenu()->actions()[2]->isChecked());
+}
+
+class GuideLineMenu : public shelltest::GrandStaffWindowTest {
+protected:
+    // The grand-staff song in the page view of the shown main window.
+    TScoreEditor* showPages()
+    {
+        orv->MakeScorePane = nullptr;
+        orv->OpenFile(grandStaffSong("Hilfslinien.tsn", 8), false, false);
+        orv->ShowScoreButtonClick();
+        orv->show();
+        if (!QTest::qWaitForWindowExposed(orv.get()))
+            return nullptr;
+        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+        return pane ? pane->EditorWindow().PageView() : nullptr;
+    }
+    // The pixels of the guide line's green.
+    static int greenPixels(QWidget& view)
+    {
+        const QImage img = view.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.green() > 200 && c.red() < 60 && c.blue() < 60 ? 1 : 0;
+            }
+        return n;
+    }
+};
+
+TEST_F(GuideLineMenu, TheChosenLayoutReachesThePagesAndALostOneFallsBackToNone)
+{
+    THelpLineLibrary lib(UserDataFolder + "helplines.ini");
+    lib.Add(std::make_unique<THelpLineLayout>("Lead sheet"));
+    auto grid = std::make_unique<THelpLineLayout>("Grid");
+    auto line = std::make_unique<THelpLine>();
+    line->alignment = 1;
+    line->pos = 400;
+    line->color = 0x00FF00;
+    grid->Add(std::move(line));
+    lib.Add(std::move(grid));
+    lib.SaveToFile();
+    // The index of a layout deleted since.
+    MainSettings->SetInteger(1307, 5);
+    orv->LoadHelpLineLibrary();
+    EXPECT_EQ(MainSettings->GetInteger(1307, 0), -1);
+    QMenu& menu = *orv->HelpLineMenu();
+    ASSERT_EQ(menu.actions().size(), 5);
+    EXPECT_TRUE(orv->Action("HelpLineSubNone")->isChecked());
+    EXPECT_FALSE(menu.menuAction()->isChecked());
+
+    TScoreEditor* view = showPages();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(greenPixels(*view), 0);
+
+    // Each item: the setting, its check mark alone, the submenu's mark and
+    // the lines on the pages.
+    struct Case {
+        int item, setting;
+        bool lines;
+    };
+    for (const Case c : {Case{2, 1, true}, Case{1, 0, false}, Case{2, 1, true}, Case{0, -1, false}}) {
+        menu.actions()[c.item]->trigger();
+        EXPECT_EQ(MainSettings->GetInteger(1307, 9), c.setting) << c.item;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(menu.actions()[i]->isChecked(), i == c.item) << c.item << " " << i;
+        EXPECT_EQ(menu.menuAction()->isChecked(), c.setting != -1) << c.item;
+        EXPECT_EQ(greenPixels(*view) > 100, c.lines) << c.item;
+    }
+}
+
+// The paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        Count += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// The margin item stores its check; it and the guide-line items redraw the
+// pages at once.
+TEST_F(GuideLineMenu, TheViewItemsRedrawThePages)
+{
+    THelpLineLibrary lib(UserDataFolder + "helplines.ini");
+    lib.Add(std::make_unique<THelpLineLayout>("Lead sheet"));
+    lib.SaveToFile();
+    orv->LoadHelpLineLibrary();
+    TScoreEditor* view = showPages();
+    ASSERT_NE(view, nullptr);
+    QAction* margins = orv->Action("ViewMainMenuShowMargin");
+    ASSERT_TRUE(margins->isChecked());
+    const QImage framed = view->grab().toImage();
+    PaintCounter painted;
+    view->installEventFilter(&painted);
+    for (QAction* item : {margins, orv->HelpLineMenu()->actions()[1], orv->Action("HelpLineSubNone"), margins}) {
+        QTest::qWait(20);
+        painted.Count = 0;
+        item->trigger();
+        QTest::qWait(20);
+        EXPECT_GT(painted.Count, 0) << item->text().toStdString();
+        if (item == margins)
+            EXPECT_EQ(MainSettingBool(1309, true), margins->isChecked());
+        EXPECT_EQ(view->grab().toImage() == framed, margins->isChecked());
+    }
+    view->removeEventFilter(&painted);
 }
 
 TEST_F(MainWindowLibraries, AddingAFavouriteTakesTheListOnlyOnOk)
