@@ -20,6 +20,9 @@
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "score_editor/K_ScoreEditor.h"
+#include "sequencer/F_Sequenzer.h"
+#include "sequencer/F_Tape.h"
+#include "sequencer/u_TapeControl.h"
 #include "song/u_Undo.h"
 
 namespace {
@@ -396,6 +399,48 @@ TEST_F(ScoreBarMenuTools, TheBarMenuRunsTheValveAndAccordionTools)
         orv->Action("UndoMenu")->trigger();
         EXPECT_TRUE(partglobal::songForms(s) == before) << partglobal::firstDifference(partglobal::songForms(s), before);
     }
+}
+
+// The same bar menu of the score under the sequencer: the valve generator
+// works on its selection; the accordion tool's two items do nothing there.
+TEST_F(ScoreBarMenuTools, UnderTheSequencerOnlyTheValveGeneratorRuns)
+{
+    orv->MakeScorePane = nullptr;
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    orv->OpenFile(grandStaffSong("Ventil.tsn", 6), false, false);
+    orv->ShowTapeBttnClick();
+    auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+    ASSERT_NE(tape, nullptr);
+    auto* sequencer = tape->findChild<TSequenzerForm*>(QStringLiteral("SequenzerEditor"));
+    ASSERT_NE(sequencer, nullptr);
+    for (QWidget* b : {static_cast<QWidget*>(sequencer->CloseSplitBtn), static_cast<QWidget*>(sequencer->OpenSplitBtn),
+                       static_cast<QWidget*>(sequencer->ShowScoreBttn)})
+        if (b->isVisible())
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    auto* pane = tape->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    ASSERT_NE(pane, nullptr);
+    tape->Control().SetActivePane(panecode::EmbeddedScore);
+    TScoreEditorForm& w = pane->EditorWindow();
+    TScoreEditorBase* view = w.ActiveView();
+    ASSERT_NE(view, nullptr);
+    TBarInfoObject bar(1, 1);
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(0, plat::TRect{0, 0, 10, 10}, bar));
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 0;
+    view->FScreenSubSelectMode = ssm_Bars;
+    std::vector<std::string> shown;
+    orv->OnDialog = [&shown](plat::Form& f) {
+        shown.push_back(dynamic_cast<TVentilToolDlg*>(&f) ? "valve" : "other");
+        QTimer::singleShot(0, &f, [&f] { f.SetModalResult(plat::mrCancel); });
+    };
+    for (const char* item : {"HarmonikabeschriftungPopup", "HarmonikaBegleitGeneratorPopop", "VentilZuggenerator"}) {
+        w.PopupObjectMenu(20, 20);
+        ASSERT_TRUE(w.BarPopupMenu->isVisible());
+        w.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        w.BarPopupMenu->hide();
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"valve"});
+    EXPECT_TRUE(asked.empty());
 }
 
 } // namespace test_main_window_accordion_tool

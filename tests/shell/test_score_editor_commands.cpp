@@ -83,6 +83,16 @@ protected:
         ASSERT_TRUE(view->HasMarkedType(mk::Note));
     }
     void press(Qt::Key key) { QTest::keyClick(orv.get(), key); }
+    // The edits left that many records more; undoing them gives the song
+    // back byte for byte.
+    void expectRecordsUndone(const partglobal::TSongForms& before, int undos, int records)
+    {
+        EXPECT_EQ(shown->Undo->UndoCount(), undos + records);
+        for (int i = 0; i < records; ++i)
+            orv->UndoBttnClick();
+        EXPECT_TRUE(partglobal::songForms(*shown) == before)
+            << partglobal::firstDifference(partglobal::songForms(*shown), before);
+    }
 
     TTapeSong* shown = nullptr;
 };
@@ -766,11 +776,7 @@ TEST_F(ScoreEditorCommands, PageObjectsMoveToTheFrontAndBack)
         w.EigenschaftenPopup->hide();
         EXPECT_EQ(objects[c.To], lower) << c.Item;
     }
-    EXPECT_EQ(shown->Undo->UndoCount(), undos + 2);
-    orv->UndoBttnClick();
-    orv->UndoBttnClick();
-    EXPECT_TRUE(partglobal::songForms(*shown) == before)
-        << partglobal::firstDifference(partglobal::songForms(*shown), before);
+    expectRecordsUndone(before, undos, 2);
 }
 
 // The page-object cells place their object by a drag on the page: a box
@@ -822,11 +828,7 @@ TEST_F(ScoreEditorCommands, PageObjectCellsPlaceTheirObjectsByADrag)
         ASSERT_EQ(view.FMarkedList.Count(), 1);
         EXPECT_EQ(view.FMarkedList[0]->Kind, mk::FreeObject);
     }
-    EXPECT_EQ(shown->Undo->UndoCount(), undos + 2);
-    orv->UndoBttnClick();
-    orv->UndoBttnClick();
-    EXPECT_TRUE(partglobal::songForms(*shown) == before)
-        << partglobal::firstDifference(partglobal::songForms(*shown), before);
+    expectRecordsUndone(before, undos, 2);
 }
 
 // The text tool's font box in the page view: the chosen font goes into the
