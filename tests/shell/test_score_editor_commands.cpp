@@ -83,6 +83,14 @@ protected:
         ASSERT_TRUE(view->HasMarkedType(mk::Note));
     }
     void press(Qt::Key key) { QTest::keyClick(orv.get(), key); }
+    // A point of the page view's first page (page units) in the view.
+    static QPoint pagePoint(TScoreEditor& view, std::int32_t px, std::int32_t py)
+    {
+        int x0 = 0, y0 = 0;
+        EXPECT_TRUE(view.GetPageScreenOrigin(0, x0, y0));
+        const double zoom = view.ViewZoom();
+        return {x0 + static_cast<int>(std::lround(px * zoom)), y0 + static_cast<int>(std::lround(py * zoom))};
+    }
     // The edits left that many records more; undoing them gives the song
     // back byte for byte.
     void expectRecordsUndone(const partglobal::TSongForms& before, int undos, int records)
@@ -365,6 +373,19 @@ TEST_F(ScoreEditorCommands, ChordGripCellTakesTheChosenGrip)
         EXPECT_EQ(view->ScreenSubInsertMode(), sum_GlobalChordSymbole);
         ASSERT_FALSE(code.empty());
         EXPECT_EQ(view->FToolText, ok ? "C\\" + code : "");
+        // A click on the page places the grip there (none without one).
+        TFreeDrawList& objects = view->Layout()->Pages[0]->FreeDraws;
+        const int count = objects.Count();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pagePoint(*view, 1200, 1500));
+        EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+        ASSERT_EQ(objects.Count(), count + (ok ? 1 : 0));
+        if (ok) {
+            const TFreeDrawMainObject& grip = *objects[count];
+            EXPECT_EQ(grip.Kind, fdk::Guitar);
+            EXPECT_EQ(grip.Name, "C\\" + code);
+            EXPECT_NEAR(grip.X, 1200, 2 / view->ViewZoom());
+            EXPECT_EQ(grip.Width, 200);
+        }
     }
 }
 
@@ -788,12 +809,8 @@ TEST_F(ScoreEditorCommands, PageObjectCellsPlaceTheirObjectsByADrag)
     TScoreEditorForm& w = open();
     TScoreEditor& view = *w.PageView();
     TFreeDrawList& objects = view.Layout()->Pages[0]->FreeDraws;
-    int x0 = 0, y0 = 0;
-    ASSERT_TRUE(view.GetPageScreenOrigin(0, x0, y0));
     const double zoom = view.ViewZoom();
-    const auto client = [&](std::int32_t px, std::int32_t py) {
-        return QPoint(x0 + static_cast<int>(std::lround(px * zoom)), y0 + static_cast<int>(std::lround(py * zoom)));
-    };
+    const auto client = [&view](std::int32_t px, std::int32_t py) { return pagePoint(view, px, py); };
     struct Case {
         int Cell;
         std::uint8_t Kind;
