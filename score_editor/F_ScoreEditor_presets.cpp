@@ -116,7 +116,9 @@ bool editFreeTextPresetInDialog(QWidget* owner, TFreeTextObject& preset)
     TFontSetting font;
     preset.Code = dialog.GetFontSetting(font);
     preset.ParseCode();
-    preset.Name = dialog.PresetName();
+    // Without a name the preset is listed by its text.
+    if (const std::string name = dialog.PresetName(); !name.empty())
+        preset.Name = name;
     return true;
 }
 
