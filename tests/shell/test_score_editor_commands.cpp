@@ -5,6 +5,8 @@
 #include "tests/shell/grand_staff_song.h"
 #include "tests/shell/main_window_fixture.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -958,6 +961,19 @@ TEST_F(ScoreEditorCommands, FreeTextPresetsAreMadeChosenEditedAndDeleted)
     openMenu();
     EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("FreeTextEditMenu"))->actions().size(), presets);
     EXPECT_EQ(w.FreeSpurTextMenu->actions().size(), presets + 4);
+
+    // The changed list is written when the program ends.
+    const std::string file = UserDataFolder + FreeTrackTextFileName;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(LoadTextLines(file, lines));
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "[Coda]"), lines.end());
+    openMenu();
+    dialog("Coda", "Coda");
+    w.findChild<QAction*>(QStringLiteral("FreeTextNewMenu"))->trigger();
+    orv->FormClose();
+    orv.reset();
+    ASSERT_TRUE(LoadTextLines(file, lines));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[Coda]"), lines.end());
 }
 
 } // namespace test_score_editor_commands
