@@ -272,6 +272,10 @@ public:
     // installed accompaniment actions apply, one record is pushed.
     void Harmonise();
     void AccompanimentGenerator(bool fromPart);
+    // The valve or slide generator and the accordion tool (mode 0 or 1) of
+    // the window that hosts the song window, on the score's selection.
+    void ValveGenerator(bool embedded);
+    void AccordionTool(int mode);
     // The band chords transposed by the semitones (the band option of the
     // global transposition), as one record.
     void TransposeBandChords(std::int32_t semitones);

@@ -90,6 +90,18 @@ void TSongControl::AccompanimentGenerator(bool fromPart)
         m_host.ShowInformation(GetLangTextE(12166), GetLangTextE(message));
 }
 
+void TSongControl::ValveGenerator(bool embedded)
+{
+    if (m_song && !m_playing && m_toolDialogs)
+        m_toolDialogs->RunValveGenerator(embedded);
+}
+
+void TSongControl::AccordionTool(int mode)
+{
+    if (m_song && !m_playing && m_toolDialogs)
+        m_toolDialogs->RunAccordionTool(mode);
+}
+
 void TSongControl::TransposeBandChords(std::int32_t semitones)
 {
     TAccompanimentActions* actions = AccompanimentActions();

@@ -398,6 +398,12 @@ public:
     virtual ~TSongToolDialogs() = default;
     [[nodiscard]] virtual int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) = 0;
     [[nodiscard]] virtual int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) = 0;
+    // The tools that the window runs whole on the score's selected staff:
+    // the valve or slide generator (embedded: the score under the
+    // sequencer) and the accordion tool (mode 0 accompaniment, 1 button
+    // labels). Without a host they do nothing.
+    virtual void RunValveGenerator(bool embedded) { (void)embedded; }
+    virtual void RunAccordionTool(int mode) { (void)mode; }
 };
 
 // The band-bar commands of the band editor (target 26). Operations of the

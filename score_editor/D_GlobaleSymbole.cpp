@@ -33,6 +33,7 @@ constexpr int GlobalSymbHeightText = 8711, GlobalSymbFrameText = 8712, GlobalSym
 constexpr int GlobalSymbBlueText = 8714, GlobalSymbGreenText = 8715, GlobalSymbRedText = 8716;
 constexpr int GlobalSymbStandardText = 8717, GlobalSymbFillCaption = 8718, GlobalSymbTextCaption = 8719;
 constexpr int GlobalSymbGradientCaption = 8720, GlobalSymbFrameCaption = 8721;
+constexpr int GlobalSymbNameText = 17700;
 // The line-break code of a stored text.
 constexpr const char* GlobalSymbLineBreak = "\\#";
 
@@ -198,6 +199,14 @@ TGlobalSymbDlg::TGlobalSymbDlg(QWidget* Owner) : plat::Form(Owner)
         QObject::connect(cell, &QToolButton::clicked, this, [this, i] { SetColour(GlobalSymbGridColour(i)); });
         ColorGrid.push_back(cell);
     }
+
+    // A preset's name (beside the compact form's font group).
+    BezeichnungsLabel = makeLabel(this, GlobalSymbNameText, 392, 12);
+    BezeichnungsEdit = new QLineEdit(this);
+    BezeichnungsEdit->setObjectName(QStringLiteral("BezeichnungsEdit"));
+    BezeichnungsEdit->setGeometry(392, 34, 220, 22);
+    BezeichnungsLabel->hide();
+    BezeichnungsEdit->hide();
 
     StandardButton = new TQx_BitBttn(this);
     StandardButton->setObjectName(QStringLiteral("StandardButton"));
@@ -467,6 +476,16 @@ void TGlobalSymbDlg::ApplyFontSettingText(const std::string& coded)
     }
     SetText(d.Text);
 }
+
+void TGlobalSymbDlg::LoadFontSettingText(const std::string& coded, const std::string& name)
+{
+    ApplyFontSettingText(coded);
+    BezeichnungsEdit->setText(QString::fromStdString(name));
+    BezeichnungsLabel->show();
+    BezeichnungsEdit->show();
+}
+
+std::string TGlobalSymbDlg::PresetName() const { return BezeichnungsEdit->text().toStdString(); }
 
 TFontSetting TGlobalSymbDlg::fieldsFont() const
 {

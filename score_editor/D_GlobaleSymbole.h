@@ -74,6 +74,10 @@ public:
     // The font the fields give (colour, frame and alignment kept from the
     // font set up) and the text with its font code.
     [[nodiscard]] std::string GetFontSetting(TFontSetting& font) const;
+    // A free text preset: its encoded text as ApplyFontSettingText, its
+    // name into the name field, which is shown from then on.
+    void LoadFontSettingText(const std::string& coded, const std::string& name);
+    [[nodiscard]] std::string PresetName() const;
     // The plain text of the text box and presetting it (all selected).
     [[nodiscard]] std::string Text() const;
     void SetText(const std::string& text);
@@ -81,6 +85,8 @@ public:
     void SaveDefaults() const;
 
     QPlainTextEdit* OutText;
+    QLabel* BezeichnungsLabel;
+    QLineEdit* BezeichnungsEdit;
     QComboBox* Schriften;
     QSpinBox* TextSizeSpin;
     QCheckBox* FettBtn;

@@ -10,6 +10,7 @@
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "layout/u_PrintSection.h"
 #include "platform/plat_Form.h"
 #include "platform/plat_TextLines.h"
 
@@ -79,6 +80,7 @@ TScoreTextToolDlg::TScoreTextToolDlg(QWidget* Owner) : TToolFormBaseDlg(Owner)
         FontPopupMenu->popup(ReadBackBtn->mapToGlobal(QPoint(0, ReadBackBtn->height())));
     };
     HelpBtn->OnClick = [](QObject*) {};
+    FontComboBox->OnChange = [this](QObject*) { FontComboBoxChange(); };
 }
 
 void TScoreTextToolDlg::send(int code)
@@ -92,10 +94,43 @@ void TScoreTextToolDlg::Setup(const std::string& caption, const std::string& fon
     Kind = kind;
     m_fontName = fontName;
     TextMemo->setFont(QFont(QString::fromStdString(fontName), 12));
+    if (const TPrintSectionData* p = m_printData) {
+        switch (kind) {
+        case 1: m_fontSize = p->L.High; break;
+        case 2: m_fontSize = p->SLHighArray[0]; break;
+        case 3: m_fontSize = p->C.High; break;
+        case 4: m_fontSize = p->Harm.High; break;
+        case 5: m_fontSize = p->Tvb.High; break;
+        default: break;
+        }
+    }
     static constexpr int items[6] = {0, 0, 0, 3, 1, 2};
     FontComboBox->SetItemIndex(kind >= 1 && kind <= 5 ? items[kind] : 0);
     SetCaption(caption);
     update();
+}
+
+void TScoreTextToolDlg::FontComboBoxChange()
+{
+    static constexpr int kinds[4] = {1, 4, 5, 3};
+    const int item = FontComboBox->ItemIndex;
+    if (item < 0 || item > 3)
+        return;
+    Kind = kinds[item];
+    if (item == 0)
+        TextMemo->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    if (const TPrintSectionData* p = m_printData) {
+        const TSectionFont* fonts[4] = {nullptr, &p->Harm, &p->Tvb, &p->C};
+        if (item == 0) {
+            m_fontName = p->MFonts;
+            m_fontSize = 30;
+        } else {
+            m_fontName = fonts[item]->FontName;
+            m_fontSize = fonts[item]->High;
+            TextMemo->setFont(QFont(QString::fromStdString(m_fontName), 12));
+        }
+    }
+    send(CodeFontFirst + item);
 }
 
 int TScoreTextToolDlg::SplitterTop() const { return SplitterPanel->y(); }

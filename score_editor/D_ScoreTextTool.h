@@ -5,6 +5,7 @@
 // which hands the text to the active view and places it syllable by
 // syllable. The tool never changes the song itself.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,7 @@
 class QAction;
 class QMenu;
 class QPlainTextEdit;
+class TPrintSectionData;
 class TQx_ComboBox;
 class TQx_SpeedBttn;
 class TScoreEditorPanel;
@@ -48,14 +50,24 @@ public:
     // the accordion font, 5 text in the accordion text font.
     int Kind = 1;
 
+    // The layout's print data the fonts are read from (nullptr: none).
+    void SetLayoutData(const TPrintSectionData* data) { m_printData = data; }
     // Kind and font name stored; the memo in that font at size 12; the
-    // font box's item by kind; the caption.
+    // font size by kind from the print data; the font box's item by kind;
+    // the caption.
     void Setup(const std::string& caption, const std::string& fontName, int kind);
+    // The font box's choice: item 0 the standard font at 30 (kind 1), 1 the
+    // accordion font (kind 4), 2 the accordion text font (kind 5), 3 the
+    // chord font (kind 3), each with its size from the print data; the
+    // code 7 + item is reported. Without print data only the memo font,
+    // the kind and the code.
+    void FontComboBoxChange();
     // The splitter at top (limited to 100..300); the memo, the buttons and
     // the window fitted below it.
     void SetSplitter(int top);
     [[nodiscard]] int SplitterTop() const;
     [[nodiscard]] std::string FontName() const { return m_fontName; }
+    [[nodiscard]] std::int32_t FontSize() const { return m_fontSize; }
     // The memo's lines.
     void SetLines(const std::vector<std::string>& lines);
     [[nodiscard]] std::vector<std::string> Lines() const;
@@ -70,4 +82,6 @@ protected:
 private:
     void send(int code);
     std::string m_fontName;
+    std::int32_t m_fontSize = 0;
+    const TPrintSectionData* m_printData = nullptr;
 };

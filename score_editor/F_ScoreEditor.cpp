@@ -286,6 +286,7 @@ void TScoreEditorForm::createPalette()
     SpurTextOpenBttn = new TQx_TextBttn(Tool_Dynamik);
     SpurTextOpenBttn->setObjectName(QStringLiteral("SpurTextOpenBttn"));
     SpurTextOpenBttn->setGeometry(103, 53, 26, 23);
+    SpurTextOpenBttn->OnClick = [this](QObject*) { SpurTextOpenBttnClick(); };
     SpurTextPanel = new TScoreEditorPanel(Tool_Dynamik, "SpurTextPanel");
     SpurTextPanel->setGeometry(130, 53, 128, 23);
     GraficLibraryBttn = new TQx_TextBttn(Tool_Dynamik);
@@ -429,6 +430,7 @@ void TScoreEditorForm::Translate()
         AkkordeonTools[static_cast<std::size_t>(i)]->SetHintList(m_hintLists[static_cast<std::size_t>(9 + i)]);
     if (m_leftTool)
         m_leftTool->UpdateTexts();
+    BuildFreeTextMenu();
 }
 
 // ---- the left tool window

@@ -38,6 +38,8 @@ class TQx_MultiToolBttn;
 class TQx_TextBttn;
 class TQx_ZorTabControl;
 class TMidiCmdInterpreter;
+class TPrintSectionData;
+class TFreeTextObject;
 class TScoreLeftToolDlg;
 class TScoreTextToolDlg;
 class TTapeSong;
@@ -66,9 +68,16 @@ public:
     TScoreEditorPanel(QWidget* parent, const char* name);
     void SetColor(plat::TColor colour);
     [[nodiscard]] plat::TColor Color() const { return m_colour; }
+    // A text drawn at the left edge, centred in height (empty: none).
+    void SetCaption(const std::string& caption);
+    [[nodiscard]] const std::string& Caption() const { return m_caption; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     plat::TColor m_colour = 0;
+    std::string m_caption;
 };
 
 class TScoreEditorForm : public QWidget,
@@ -303,6 +312,11 @@ public:
     // Closes it when it is ready: its text and place are kept.
     void CloseTextTool();
     void TextToolCommand(int code);
+    // The tool's font stored into the layout font of the text kind (1
+    // chords, 2 karaoke, 3-7 the lyric lines: the first line's font) when
+    // it differs; the page view lays out again. Only with the tool open and
+    // the page view present.
+    void ApplyTextToolFont(int textKind);
     void UpdateVerseMenu();
     void UpdateTextToolTrack();
     void TakeTextBtnClick();
@@ -323,6 +337,31 @@ public:
     std::function<void(bool reading, const std::string& fileName)> ReportFileError;
     // The song's undo through the song window.
     std::function<void()> OnSongUndo;
+
+    // ---- the free text presets (F_ScoreEditor_presets.cpp)
+    // The program's free text presets (kept above this window) and the
+    // flag that has their file written at shutdown; set by the program.
+    // Without it the preset menu offers new text only, and keeps nothing.
+    struct TFreeTextPresets {
+        TZorList<TFreeTextObject>* List = nullptr;
+        bool* Changed = nullptr;
+    };
+    [[nodiscard]] static std::function<TFreeTextPresets()>& FreeTextPresetsHook();
+    // The preset menu anew: one item per preset, a separator, new text,
+    // the edit and the delete submenus; the first preset's name on the
+    // panel beside the menu's button. Built by Translate and each time the
+    // menu opens, so that a change (here or in another window) shows.
+    void BuildFreeTextMenu();
+    // The menu below its button.
+    void SpurTextOpenBttnClick();
+    // The view inserts the preset next; the panel shows its name.
+    void ChooseFreeTextPreset(int index);
+    // A new preset edited in the free text dialog, appended on OK.
+    void NewFreeTextPreset();
+    // The preset's text and name edited in the free text dialog.
+    void EditFreeTextPreset(int index);
+    // The preset removed after the question.
+    void DeleteFreeTextPreset(int index);
 
     // The window's messages (caption text, message text); the program's
     // message dialog unless replaced.
@@ -402,6 +441,8 @@ private:
     };
     [[nodiscard]] bool selectedBarData(const TScoreEditorBase& view, TSelectedBarData& bar) const;
     void setupTextTool(int cell);
+    // The print data of the page view's layout, else the line view's.
+    [[nodiscard]] TPrintSectionData* textToolPrintData() const;
     // The tool's load (open) or save: the file dialog, then the file.
     void runTextFileDialog(bool open);
     // The memo position of a character offset of the taken-over text and
@@ -427,6 +468,8 @@ private:
     std::array<std::vector<std::string>, HintListCount> m_hintLists;
     std::string m_fileTypeWord, m_saveTitleWord;
     int m_freeTextEditPos = -1, m_freeTextDeletePos = -1;
+    QMenu* m_freeTextEditMenu = nullptr;
+    QMenu* m_freeTextDeleteMenu = nullptr;
     std::uint8_t m_workModeBeforeMargin = 0;
     bool m_skipHorz = true, m_skipVert = true;
     bool m_multiToolPlaced = false;

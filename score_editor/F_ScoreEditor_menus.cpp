@@ -99,6 +99,15 @@ void TScoreEditorForm::bindMenus()
                 m_leftTool->Refresh();
         }
     });
+    // The marked page objects one step towards the front or the back.
+    connect(find("NachvornMenu"), &QAction::triggered, this, [this] {
+        if (m_pageView)
+            m_pageView->RestackMarkedPageObjects(1);
+    });
+    connect(find("NachhintenMenu"), &QAction::triggered, this, [this] {
+        if (m_pageView)
+            m_pageView->RestackMarkedPageObjects(-1);
+    });
     connect(find("Linienumbrucheinfgen"), &QAction::triggered, this, [this] {
         if (m_pageView)
             m_pageView->InsertLineBreak();

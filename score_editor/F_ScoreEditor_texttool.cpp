@@ -16,10 +16,14 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_ScoreData.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounterColl.h"
 #include "model/u_TrackHeader.h"
 #include "score_editor/D_ScoreTextTool.h"
+#include "score_editor/K_LineEditor.h"
+#include "score_editor/K_ScoreEditor.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -70,6 +74,7 @@ void TScoreEditorForm::ShowTextTool(int x, int y)
         if (!textToolLines().empty())
             m_textTool->SetLines(textToolLines());
     }
+    m_textTool->SetLayoutData(textToolPrintData());
     m_textTool->move(x, y);
     m_textTool->show();
     m_textTool->raise();
@@ -100,13 +105,58 @@ void TScoreEditorForm::setupTextTool(int cell)
     ShowTextTool(at.x(), at.y());
     if (!m_textTool)
         return;
-    if (cell == 1)
-        m_textTool->Setup("KaraokeText", DefaultTextFace, 1);
+    const TPrintSectionData* p = textToolPrintData();
+    // A layout of one accordion tablature staff enters its karaoke text in
+    // the accordion font.
+    bool accordion = false;
+    if (p && p->PrintTracks && p->PrintTracks->Count() == 1) {
+        const TPrintTrackObject& t = *(*p->PrintTracks)[0];
+        accordion = t.KeyType == StaffAccordion && (t.Layout || t.WithHarmFont);
+    }
+    if (cell == 1 && accordion)
+        m_textTool->Setup("KaraokeText", p->Harm.FontName, 4);
+    else if (cell == 1)
+        m_textTool->Setup("KaraokeText", p ? p->L.FontName : DefaultTextFace, 1);
     else if (cell >= 2 && cell <= 6)
-        m_textTool->Setup("Lyrics " + std::to_string(cell - 1), DefaultTextFace, 2);
+        m_textTool->Setup("Lyrics " + std::to_string(cell - 1),
+                          p ? p->SLFontNameArray[static_cast<std::size_t>(cell - 2)] : DefaultTextFace, 2);
     else if (cell == 8)
-        m_textTool->Setup("Chords", DefaultTextFace, 3);
+        m_textTool->Setup("Chords", p ? p->C.FontName : DefaultTextFace, 3);
     m_textTool->AutoInsertBtn->setEnabled(cell != 8);
+}
+
+TPrintSectionData* TScoreEditorForm::textToolPrintData() const
+{
+    TScoreData* layout = m_pageView ? m_pageView->Layout() : m_lineView ? m_lineView->Layout() : nullptr;
+    return layout ? layout->PrintSection.get() : nullptr;
+}
+
+void TScoreEditorForm::ApplyTextToolFont(int textKind)
+{
+    TPrintSectionData* p = m_pageView && m_pageView->Layout() ? m_pageView->Layout()->PrintSection.get() : nullptr;
+    if (!m_textTool || !p)
+        return;
+    std::string* name = nullptr;
+    std::int32_t* size = nullptr;
+    if (textKind == 1) {
+        name = &p->C.FontName;
+        size = &p->C.High;
+    } else if (textKind == 2) {
+        name = &p->L.FontName;
+        size = &p->L.High;
+    } else if (textKind >= 3 && textKind <= 7) {
+        name = &p->SLFontNameArray[0];
+        size = &p->SLHighArray[0];
+    } else {
+        return;
+    }
+    if (*name == m_textTool->FontName() && *size == m_textTool->FontSize())
+        return;
+    *name = m_textTool->FontName();
+    *size = m_textTool->FontSize();
+    if (m_song)
+        m_song->Modified = true;
+    m_pageView->ApplyLayoutAndPaint(true);
 }
 
 void TScoreEditorForm::TextToolCommand(int code)
@@ -128,6 +178,24 @@ void TScoreEditorForm::TextToolCommand(int code)
                     m_pageView->FTextKind = 2;
             },
             Qt::QueuedConnection);
+        break;
+    case TScoreTextToolDlg::CodeFontFirst:
+    case TScoreTextToolDlg::CodeFontFirst + 1:
+    case TScoreTextToolDlg::CodeFontFirst + 2:
+    case TScoreTextToolDlg::CodeFontFirst + 3:
+        if (TScoreEditorBase* view = ActiveView()) {
+            // The view takes its text kind again (chords: text cell 8,
+            // karaoke: cell 1, the lyric lines: cells 2 to 6). Karaoke
+            // switched to the accordion font keeps the layout's karaoke font
+            // and enters its text in the accordion font instead.
+            const int kind = view->FTextKind;
+            const int cell = kind == 1 ? 8 : kind == 2 ? 1 : kind - 1;
+            const bool accordionKaraoke = kind == 2 && code == TScoreTextToolDlg::CodeFontFirst + 1;
+            if (!accordionKaraoke)
+                ApplyTextToolFont(kind);
+            if (kind >= 1 && kind <= 7)
+                view->SelectTextTool(cell, accordionKaraoke ? 1 : 0);
+        }
         break;
     default:
         if (code >= TScoreTextToolDlg::CodeKaraoke && code <= TScoreTextToolDlg::CodeVerseFirst + 4 && m_song) {

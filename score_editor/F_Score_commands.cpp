@@ -45,6 +45,13 @@ void TScoreForm::bindWindowCommands()
         case 4: m_control.InsertEmptyBars(); break;
         case 10: m_control.AccompanimentGenerator(false); break;
         case 11: m_control.Harmonise(); break;
+        case 12: m_control.ValveGenerator(m_viewKind == LowerPaneLineScore); break;
+        // The accordion tool works on the notation pane's score only.
+        case 13:
+        case 14:
+            if (m_viewKind != LowerPaneLineScore)
+                m_control.AccordionTool(code == 13 ? 1 : 0);
+            break;
         default: break;
         }
     };

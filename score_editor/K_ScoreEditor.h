@@ -90,6 +90,7 @@ public:
     // layout of the register index). The zoom index stored in the layout is
     // taken only within the zoom table (0 to 10).
     void SetSong(TTapeSong* song, int registerIndex, TScoreData* layout);
+    [[nodiscard]] TScoreData* Layout() const { return m_layout; }
     void SwitchLayout(int registerIndex);
     // Lays out all pages and refills the page tabs.
     void ApplyLayout(int tab);
@@ -165,6 +166,16 @@ public:
     void CopyPageObjects(int releasePage, std::int32_t dx, std::int32_t dy);
     // +1 to the front, -1 to the back.
     void RestackMarkedPageObjects(int direction);
+    // Page objects placed by the insert tools at a point of the page (page
+    // index from 0, page units): a picture of an existing file (piano: a
+    // piano-chord picture at the scale of setting 1441), a guitar grip of a
+    // chord text "name\code", and over a dragged rectangle a free text
+    // (after its properties dialog; Cancel places nothing) or a box. One
+    // record each; the new object is marked alone.
+    void InsertPicture(int page, std::int32_t x, bool piano, const std::string& file, std::int32_t y);
+    void InsertGuitarGrip(int page, std::int32_t x, const std::string& chordText, std::int32_t y);
+    void InsertFreeText(int page, std::int32_t x, std::int32_t height, std::int32_t width, std::int32_t y);
+    void InsertBox(int page, std::int32_t x, std::int32_t height, std::int32_t width, std::int32_t y);
     // The first marked page object (all marks page objects) edited in its
     // properties dialog: a grip or a picture; on OK one record (the object
     // re-sized from its grip size or its file and scale); Cancel changes
@@ -335,6 +346,8 @@ private:
 
     TScoreEditorWindow* m_window = nullptr;
     TTapeSong* m_song = nullptr;
+    // The object added to the page as one record handed up, marked alone.
+    void addPageObject(int page, std::unique_ptr<TFreeDrawMainObject> object);
     TScoreData* m_layout = nullptr;
     TPlayMark m_playMark;
     int m_pageCount = 0;

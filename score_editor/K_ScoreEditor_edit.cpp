@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
@@ -140,6 +141,93 @@ void TScoreEditor::RestackMarkedPageObjects(int direction)
         record->Song = song;
     HandUpUndo(std::move(record), true);
     Invalidate();
+}
+
+namespace {
+
+// A dragged rectangle made positive (a negative extent moves the corner);
+// an extent of 0 becomes 4.
+void normalisePageRect(std::int32_t& x, std::int32_t& y, std::int32_t& width, std::int32_t& height)
+{
+    for (auto [at, extent] : {std::pair{&x, &width}, std::pair{&y, &height}}) {
+        if (*extent < 0) {
+            *at = zor::checkedAdd(*at, *extent);
+            *extent = zor::checkedSub(std::int32_t{0}, *extent);
+        }
+        if (*extent == 0)
+            *extent = 4;
+    }
+}
+
+} // namespace
+
+void TScoreEditor::addPageObject(int page, std::unique_ptr<TFreeDrawMainObject> object)
+{
+    TTapeSong* song = EditSong();
+    if (!song || !m_layout || !m_layout->GetPage(page))
+        return;
+    TFreeDrawMainObject* placed = object.get();
+    auto record = ScoreAction_AddPageObject(*song, FRegisterIndex, page, std::move(object));
+    if (!record)
+        return;
+    record->Song = song;
+    HandUpUndo(std::move(record), true);
+    FMarkedList.UnmarkAll();
+    FMarkedList.ToggleFreeObject(-1, false, placed);
+    FScreenSubSelectMode = ssm_Global;
+    Invalidate();
+}
+
+void TScoreEditor::InsertPicture(int page, std::int32_t x, bool piano, const std::string& file, std::int32_t y)
+{
+    if (!m_layout || !FileIsPresent(file))
+        return;
+    auto picture = std::make_unique<TFreeDrawPictureObject>(x, y, m_layout->PWith, m_layout->PHeight, file);
+    if (piano) {
+        picture->SetScale(MainSettingInt(1441, 100));
+        picture->Kind = fdk::PianoChord;
+    }
+    addPageObject(page, std::move(picture));
+}
+
+void TScoreEditor::InsertGuitarGrip(int page, std::int32_t x, const std::string& chordText, std::int32_t y)
+{
+    if (chordText.empty())
+        return;
+    auto grip = std::make_unique<TFreeDrawGuitarObject>(x, y, 200, 200, chordText);
+    grip->GripSize = MainSettingInt(1440, 15);
+    grip->UpdateSize();
+    addPageObject(page, std::move(grip));
+}
+
+void TScoreEditor::InsertFreeText(int page, std::int32_t x, std::int32_t height, std::int32_t width, std::int32_t y)
+{
+    normalisePageRect(x, y, width, height);
+    auto text = std::make_unique<TFreeDrawTextObject>(x, y, width, height, "");
+    plat::TFontStyles style = 0;
+    if (MainSettingBool(3082, false))
+        style |= plat::fsBold;
+    if (MainSettingBool(3083, false))
+        style |= plat::fsItalic;
+    if (MainSettingBool(3084, false))
+        style |= plat::fsUnderline;
+    text->SetFont(MainSettingString(3080, "Arial"), MainSettingInt(3081, 60), style, MainSettingInt(3087, 0));
+    TGlobalSymbDlg dialog(this);
+    dialog.LoadFromTextObject(*text);
+    if (dialog.ShowModal() != plat::mrOk)
+        return;
+    dialog.StoreToTextObject(*text);
+    text->WrapText(m_measure, false, 1.0);
+    addPageObject(page, std::move(text));
+}
+
+void TScoreEditor::InsertBox(int page, std::int32_t x, std::int32_t height, std::int32_t width, std::int32_t y)
+{
+    normalisePageRect(x, y, width, height);
+    auto box = std::make_unique<TFreeDrawPaintBoxObject>(x, y, width, height, "");
+    box->SetColours(MainSettingInt(1425, 0), MainSettingInt(1426, 0), MainSettingInt(1428, 0),
+                    MainSettingInt(1429, 0), MainSettingBool(1427, true));
+    addPageObject(page, std::move(box));
 }
 
 bool TScoreEditor::EditMarkedPageObject()

@@ -160,6 +160,11 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
         ClearMarks(false);
         FDownX = FRubberX = px;
         FDownY = FRubberY = py;
+        // The page-object tools place their object on the release.
+        if (FScreenSubInsertMode >= sum_GlobalGraficSymbole && FScreenSubInsertMode <= sum_GlobalPianoSymbole) {
+            FMouseDown = true;
+            break;
+        }
         if (located) {
             BeginInsert(px, py, (m & Qt::ShiftModifier) != 0, FLineScale);
             FMouseDown = true;
@@ -362,7 +367,26 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, in
         if (FMouseDown) {
             int page = -1;
             std::int32_t px = 0, py = 0;
-            (void)ClientToPage(x, y, page, px, py);
+            const bool onPage = ClientToPage(x, y, page, px, py);
+            const std::uint8_t tool = FScreenSubInsertMode;
+            if (tool >= sum_GlobalGraficSymbole && tool <= sum_GlobalPianoSymbole) {
+                // A picture or a grip at the press point, a box or a text
+                // over the dragged rectangle, a piano symbol at the release.
+                const std::int32_t dx = zor::checkedSub(px, FDownX), dy = zor::checkedSub(py, FDownY);
+                switch (tool) {
+                case sum_GlobalGraficSymbole: InsertPicture(FPressPage, FDownX, false, FToolText, FDownY); break;
+                case sum_GlobalInsertSymbole: InsertBox(FPressPage, FDownX, dy, dx, FDownY); break;
+                case sum_GlobalTextSymbole: InsertFreeText(FPressPage, FDownX, dy, dx, FDownY); break;
+                case sum_GlobalChordSymbole: InsertGuitarGrip(FPressPage, FDownX, FToolText, FDownY); break;
+                default:
+                    if (onPage)
+                        InsertPicture(page, px, true, FToolText, py);
+                    break;
+                }
+                SetWorkMode(swm_SelectMode);
+                FScreenSubSelectMode = ssm_Global;
+                break;
+            }
             FinishInsert(px, py, FLineScale);
         }
         break;

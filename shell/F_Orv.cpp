@@ -40,6 +40,7 @@
 #include "model/u_InstrLib.h"
 #include "model/u_TaktArt.h"
 #include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
 #include "sequencer/F_Tape.h"
 #include "song/u_TapeO.h"
 #include "layout/u_LineWidths.h"
@@ -610,6 +611,10 @@ void TOrv::FormCreate()
         return;
     m_created = true;
     RegisterGlobalUndoAppliers(), RegisterPartUndoAppliers(); // the undo appliers of the song-wide data and parts
+    // The score editor's preset menu works on the program's free text presets.
+    TScoreEditorForm::FreeTextPresetsHook() = [] {
+        return TScoreEditorForm::TFreeTextPresets{FreeTextPresets.get(), &FreeTextChanged};
+    };
     if (!MainSettings)
         MainSettings = std::make_unique<TConfigFile>(SettingsFolder + "Orv7.cfd", 998);
     TConfigFile& cfg = *MainSettings;

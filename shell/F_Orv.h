@@ -440,8 +440,12 @@ public:
     // The accordion tool in mode 0 (accompaniment), 1 (button labels) or 2
     // (push/pull generator) on the score's selected staff and bars.
     void HarmonicaToolClick(int mode);
-    // Fingering texts under the notes of the score's selected staff.
-    void VentilZuggeneratorClick();
+    // Fingering texts under the notes of the notation pane's selected staff.
+    void VentilZuggeneratorClick() { valveGenerator(false); }
+    // The score's bar menu reaches the two tools through the song window
+    // (embedded: the score under the sequencer).
+    void RunValveGenerator(bool embedded) override { valveGenerator(embedded); }
+    void RunAccordionTool(int mode) override { HarmonicaToolClick(mode); }
     // A volume fade of every playing track over the sequencer range.
     void GlobalesFadeOutClick();
     // Chord note names of the second MIDI channel's track as texts of the
@@ -529,6 +533,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The valve or slide generator on the selected staff of the notation
+    // pane, or with embedded of the score under the sequencer.
+    void valveGenerator(bool embedded);
     std::unique_ptr<TTapePane> CreateTapePane(QWidget* parent) override;
     std::unique_ptr<TScorePane> CreateScorePane(QWidget* parent, int viewKind) override;
 

@@ -575,13 +575,13 @@ TToolStaff selectedToolStaff(TTapeSong& song, const TSongControl& control, bool 
 
 } // namespace
 
-void TOrv::VentilZuggeneratorClick()
+void TOrv::valveGenerator(bool embedded)
 {
     TTapeSong* song = ShownSong();
     if (!m_songForm || !song || m_songForm->Control().Playing())
         return;
     TSongControl& control = m_songForm->Control();
-    const TToolStaff target = selectedToolStaff(*song, control, false);
+    const TToolStaff target = selectedToolStaff(*song, control, embedded);
     if (!target.PrintTracks) {
         (void)Ask(GetLangTextE(12166), GetLangTextE(12193), 0);
         return;

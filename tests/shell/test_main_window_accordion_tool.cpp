@@ -2,6 +2,7 @@
 // the range warning of the accompaniment dialog, the layout list without a
 // library, the whole-track range, no dialog without a selected bar, the
 // button labelling and the push/pull generator each one undoable edit.
+#include "grand_staff_song.h"
 #include "main_window_fixture.h"
 
 #include <QListWidget>
@@ -16,30 +17,42 @@
 #include "model/u_NotenMap.h"
 #include "model/u_Part.h"
 #include "model/u_StrCounterColl.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_ScoreEditor.h"
+#include "sequencer/F_Sequenzer.h"
+#include "sequencer/F_Tape.h"
+#include "sequencer/u_TapeControl.h"
 #include "song/u_Undo.h"
 
 namespace {
 namespace test_main_window_accordion_tool {
+
+// The program's accordion library with one layout: row 1, button 1 is the
+// chord button "C" (C E G on both bellows).
+void installClubLibrary()
+{
+    HarmonicaLibrary = std::make_unique<THarmonicaLibrary>();
+    auto l = std::make_unique<THarmonicaLayout>("Club");
+    l->DeviceName[0] = "GM";
+    l->FamilyName[0] = "Reed";
+    l->InstrName[0] = "Accordion";
+    l->BassText[1][1] = "C";
+    l->BassIsChord[1][1] = true;
+    for (auto* keys : {&l->BassZug, &l->BassDruck}) {
+        (*keys)[1][1][1] = 48;
+        (*keys)[1][2][1] = 52;
+        (*keys)[1][3][1] = 55;
+    }
+    HarmonicaLibrary->Add(std::move(l));
+}
 
 class MainWindowAccordionTool : public StubScoreWindowTest {
 protected:
     void SetUp() override
     {
         StubScoreWindowTest::SetUp();
-        HarmonicaLibrary = std::make_unique<THarmonicaLibrary>();
-        auto l = std::make_unique<THarmonicaLayout>("Club");
-        l->DeviceName[0] = "GM";
-        l->FamilyName[0] = "Reed";
-        l->InstrName[0] = "Accordion";
-        // Row 1, button 1 is the chord button "C": C E G on both bellows.
-        l->BassText[1][1] = "C";
-        l->BassIsChord[1][1] = true;
-        for (auto* keys : {&l->BassZug, &l->BassDruck}) {
-            (*keys)[1][1][1] = 48;
-            (*keys)[1][2][1] = 52;
-            (*keys)[1][3][1] = 55;
-        }
-        HarmonicaLibrary->Add(std::move(l));
+        installClubLibrary();
         orv->OnDialog = [this](plat::Form& f) {
             if (auto* v = dynamic_cast<TVentilToolDlg*>(&f)) {
                 ++dialogs;
@@ -298,6 +311,136 @@ TEST_F(MainWindowAccordionTool, ValveToolOffersKaraokeOnlyForHarmonicaTables)
     EXPECT_EQ(MainSettingInt(1312, -1), 9);
     EXPECT_EQ(MainSettingInt(1313, -1), 0);
     EXPECT_EQ(s.Undo->UndoCount(), 0);
+}
+
+// The score's bar menu in the song window's page view (the grand-staff
+// song at 480 ticks a quarter, laid out in systems): the valve generator
+// writes a fingering under each note struck in the selected bars of the
+// melody staff, the button labelling writes its labels, each as one edit
+// that undo takes back byte for byte; the accompaniment item opens the
+// accordion tool in its generator mode.
+class ScoreBarMenuTools : public shelltest::GrandStaffWindowTest {
+protected:
+    void SetUp() override
+    {
+        GrandStaffWindowTest::SetUp();
+        installClubLibrary();
+    }
+    void TearDown() override
+    {
+        GrandStaffWindowTest::TearDown();
+        HarmonicaLibrary.reset();
+    }
+};
+
+TEST_F(ScoreBarMenuTools, TheBarMenuRunsTheValveAndAccordionTools)
+{
+    orv->MakeScorePane = nullptr;
+    orv->OpenFile(grandStaffSong("Ventil.tsn", 6), false, false);
+    TTapeSong& s = *orv->ShownSong();
+    orv->ShowScoreButtonClick();
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    ASSERT_NE(pane, nullptr);
+    TScoreEditorForm& w = pane->EditorWindow();
+    TScoreEditor& view = *w.PageView();
+    struct Case {
+        const char* Item;
+        int Caption; // the accordion tool's caption by its mode, 0 the valve tool
+        bool Accept;
+    };
+    const Case cases[] = {{"VentilZuggenerator", 0, true},
+                          {"HarmonikabeschriftungPopup", 9270, true},
+                          {"HarmonikaBegleitGeneratorPopop", 9277, false}};
+    for (const Case& c : cases) {
+        // Bars 1 and 2 of the melody staff.
+        view.FSelectedBars.Clear();
+        for (std::int32_t b = 0; b < 2; ++b) {
+            TBarInfoObject bar(b + 1, b + 1);
+            view.FSelectedBars.Add(std::make_unique<TSelBarObj>(b, plat::TRect{0, 0, 10, 10}, bar));
+        }
+        view.FSelectedBars.FirstAnchor = view.FSelectedBars.SecondAnchor = 0;
+        view.FScreenSubSelectMode = ssm_Bars;
+        std::string caption = "none";
+        orv->OnDialog = [&](plat::Form& f) {
+            if (dynamic_cast<THarmonicaToolDlg*>(&f))
+                caption = f.windowTitle().toStdString();
+            else if (dynamic_cast<TVentilToolDlg*>(&f))
+                caption = "";
+            QTimer::singleShot(0, &f, [&f, &c] { f.SetModalResult(c.Accept ? plat::mrOk : plat::mrCancel); });
+        };
+        const partglobal::TSongForms before = partglobal::songForms(s);
+        const int records = s.Undo->UndoCount();
+        QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
+        ASSERT_TRUE(w.BarPopupMenu->isVisible()) << c.Item;
+        QAction* item = w.findChild<QAction*>(QString::fromLatin1(c.Item));
+        ASSERT_TRUE(item->isEnabled()) << c.Item;
+        item->trigger();
+        w.BarPopupMenu->hide();
+        EXPECT_EQ(caption, c.Caption ? GetLangTextE(c.Caption) : "") << c.Item;
+        if (!c.Accept) {
+            EXPECT_EQ(s.Undo->UndoCount(), records);
+            EXPECT_TRUE(partglobal::songForms(s) == before);
+            continue;
+        }
+        if (c.Caption == 0) {
+            // Eight eighths a bar in the melody: a fingering each.
+            // (karaoke line or the part's first verse, as the dialog chose).
+            const std::int32_t bar3 = s.TaktArtList->BarToTick(3);
+            int texts = 0;
+            for (const auto& e : s.KaraokeList)
+                texts += e->Tick < bar3 && !e->Text.empty();
+            for (const auto& e : s.Track(2).Parts[0]->LyricsList)
+                texts += e->Tick < bar3 && !e->Text.empty();
+            EXPECT_EQ(texts, 16);
+        }
+        EXPECT_EQ(s.Undo->UndoCount(), records + 1);
+        orv->Action("UndoMenu")->trigger();
+        EXPECT_TRUE(partglobal::songForms(s) == before) << partglobal::firstDifference(partglobal::songForms(s), before);
+    }
+}
+
+// The same bar menu of the score under the sequencer: the valve generator
+// works on its selection; the accordion tool's two items do nothing there.
+TEST_F(ScoreBarMenuTools, UnderTheSequencerOnlyTheValveGeneratorRuns)
+{
+    orv->MakeScorePane = nullptr;
+    orv->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+    orv->OpenFile(grandStaffSong("Ventil.tsn", 6), false, false);
+    orv->ShowTapeBttnClick();
+    auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+    ASSERT_NE(tape, nullptr);
+    auto* sequencer = tape->findChild<TSequenzerForm*>(QStringLiteral("SequenzerEditor"));
+    ASSERT_NE(sequencer, nullptr);
+    for (QWidget* b : {static_cast<QWidget*>(sequencer->CloseSplitBtn), static_cast<QWidget*>(sequencer->OpenSplitBtn),
+                       static_cast<QWidget*>(sequencer->ShowScoreBttn)})
+        if (b->isVisible())
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    auto* pane = tape->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    ASSERT_NE(pane, nullptr);
+    tape->Control().SetActivePane(panecode::EmbeddedScore);
+    TScoreEditorForm& w = pane->EditorWindow();
+    TScoreEditorBase* view = w.ActiveView();
+    ASSERT_NE(view, nullptr);
+    TBarInfoObject bar(1, 1);
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(0, plat::TRect{0, 0, 10, 10}, bar));
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 0;
+    view->FScreenSubSelectMode = ssm_Bars;
+    std::vector<std::string> shown;
+    orv->OnDialog = [&shown](plat::Form& f) {
+        shown.push_back(dynamic_cast<TVentilToolDlg*>(&f) ? "valve" : "other");
+        QTimer::singleShot(0, &f, [&f] { f.SetModalResult(plat::mrCancel); });
+    };
+    for (const char* item : {"HarmonikabeschriftungPopup", "HarmonikaBegleitGeneratorPopop", "VentilZuggenerator"}) {
+        w.PopupObjectMenu(20, 20);
+        ASSERT_TRUE(w.BarPopupMenu->isVisible());
+        w.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        w.BarPopupMenu->hide();
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{"valve"});
+    EXPECT_TRUE(asked.empty());
 }
 
 } // namespace test_main_window_accordion_tool

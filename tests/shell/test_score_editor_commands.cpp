@@ -5,6 +5,8 @@
 #include "tests/shell/grand_staff_song.h"
 #include "tests/shell/main_window_fixture.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -29,7 +32,14 @@
 #include "score_editor/D_ScoreTextTool.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "score_editor/K_LineEditor.h"
+#include "layout/u_FreeDraw.h"
 #include "layout/u_Page.h"
+#include "layout/u_ScoreData.h"
+#include "model/u_NotenMap.h"
+#include "score_editor/D_GlobaleSymbole.h"
+#include "Zor_Lib/D_Msg.h"
+#include "shell/u_StartVar.h"
+#include "tests/support/modal_steps.h"
 #include "layout/u_BarInfo.h"
 #include "shell/F_Orv.h"
 #include "song/u_TapeO.h"
@@ -76,6 +86,24 @@ protected:
         ASSERT_TRUE(view->HasMarkedType(mk::Note));
     }
     void press(Qt::Key key) { QTest::keyClick(orv.get(), key); }
+    // A point of the page view's first page (page units) in the view.
+    static QPoint pagePoint(TScoreEditor& view, std::int32_t px, std::int32_t py)
+    {
+        int x0 = 0, y0 = 0;
+        EXPECT_TRUE(view.GetPageScreenOrigin(0, x0, y0));
+        const double zoom = view.ViewZoom();
+        return {x0 + static_cast<int>(std::lround(px * zoom)), y0 + static_cast<int>(std::lround(py * zoom))};
+    }
+    // The edits left that many records more; undoing them gives the song
+    // back byte for byte.
+    void expectRecordsUndone(const partglobal::TSongForms& before, int undos, int records)
+    {
+        EXPECT_EQ(shown->Undo->UndoCount(), undos + records);
+        for (int i = 0; i < records; ++i)
+            orv->UndoBttnClick();
+        EXPECT_TRUE(partglobal::songForms(*shown) == before)
+            << partglobal::firstDifference(partglobal::songForms(*shown), before);
+    }
 
     TTapeSong* shown = nullptr;
 };
@@ -348,6 +376,19 @@ TEST_F(ScoreEditorCommands, ChordGripCellTakesTheChosenGrip)
         EXPECT_EQ(view->ScreenSubInsertMode(), sum_GlobalChordSymbole);
         ASSERT_FALSE(code.empty());
         EXPECT_EQ(view->FToolText, ok ? "C\\" + code : "");
+        // A click on the page places the grip there (none without one).
+        TFreeDrawList& objects = view->Layout()->Pages[0]->FreeDraws;
+        const int count = objects.Count();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pagePoint(*view, 1200, 1500));
+        EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+        ASSERT_EQ(objects.Count(), count + (ok ? 1 : 0));
+        if (ok) {
+            const TFreeDrawMainObject& grip = *objects[count];
+            EXPECT_EQ(grip.Kind, fdk::Guitar);
+            EXPECT_EQ(grip.Name, "C\\" + code);
+            EXPECT_NEAR(grip.X, 1200, 2 / view->ViewZoom());
+            EXPECT_EQ(grip.Width, 200);
+        }
     }
 }
 
@@ -728,6 +769,211 @@ TEST_F(ScoreEditorCommands, ExactlyOneSnapItemIsChecked)
         checked += item(name)->isChecked() ? 1 : 0;
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(item("Snap16tel")->isChecked());
+}
+
+// The stacking items of the page-object menu move the marked object one
+// step towards the front or the back of its page, one record each, and
+// undo puts the order back byte for byte.
+TEST_F(ScoreEditorCommands, PageObjectsMoveToTheFrontAndBack)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor& view = *w.PageView();
+    TFreeDrawList& objects = view.Layout()->Pages[0]->FreeDraws;
+    objects.AddObject(std::make_unique<TFreeDrawPaintBoxObject>(1000, 5200, 600, 400, "unten"));
+    objects.AddObject(std::make_unique<TFreeDrawPaintBoxObject>(1200, 5300, 600, 400, "oben"));
+    TFreeDrawMainObject* lower = objects[0];
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    struct Case {
+        const char* Item;
+        int From, To;
+    };
+    for (const Case& c : {Case{"NachvornMenu", 0, 1}, Case{"NachhintenMenu", 1, 0}}) {
+        view.FMarkedList.UnmarkAll();
+        view.FMarkedList.ToggleFreeObject(-1, false, lower);
+        ASSERT_EQ(objects[c.From], lower);
+        QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
+        ASSERT_TRUE(w.EigenschaftenPopup->isVisible()) << c.Item;
+        QAction* item = w.findChild<QAction*>(QString::fromLatin1(c.Item));
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        w.EigenschaftenPopup->hide();
+        EXPECT_EQ(objects[c.To], lower) << c.Item;
+    }
+    expectRecordsUndone(before, undos, 2);
+}
+
+// The page-object cells place their object by a drag on the page: a box
+// over the dragged rectangle (dragged up and left: the corner moves), a
+// free text after its dialog (Cancel places nothing); each one record,
+// the new object marked, select mode again; undo byte for byte.
+TEST_F(ScoreEditorCommands, PageObjectCellsPlaceTheirObjectsByADrag)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor& view = *w.PageView();
+    TFreeDrawList& objects = view.Layout()->Pages[0]->FreeDraws;
+    const double zoom = view.ViewZoom();
+    const auto client = [&view](std::int32_t px, std::int32_t py) { return pagePoint(view, px, py); };
+    struct Case {
+        int Cell;
+        std::uint8_t Kind;
+        bool Accept;
+    };
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    for (const Case& c : {Case{2, fdk::PaintBox, true}, Case{1, fdk::Text, false}, Case{1, fdk::Text, true}}) {
+        clickCell(*w.MultiToolBttn2, c.Cell);
+        ASSERT_EQ(view.ScreenWorkMode(), swm_InsertMode);
+        if (c.Kind == fdk::Text)
+            modal_steps::WhenModal<TGlobalSymbDlg>([&c](TGlobalSymbDlg& d) {
+                d.OutText->setPlainText(QStringLiteral("Solo"));
+                (c.Accept ? d.OKBtn : d.CancelBtn)->Click();
+            });
+        const int count = objects.Count();
+        // From (1600, 1400) up and left to (1000, 1000).
+        QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, client(1600, 1400));
+        QTest::mouseMove(&view, client(1300, 1200));
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, client(1000, 1000));
+        EXPECT_EQ(view.ScreenWorkMode(), swm_SelectMode);
+        if (!c.Accept) {
+            EXPECT_EQ(objects.Count(), count);
+            continue;
+        }
+        ASSERT_EQ(objects.Count(), count + 1);
+        const TFreeDrawMainObject& o = *objects[count];
+        EXPECT_EQ(o.Kind, c.Kind);
+        EXPECT_NEAR(o.X, 1000, 2 / zoom);
+        EXPECT_NEAR(o.Y, 1000, 2 / zoom);
+        EXPECT_NEAR(o.Width, 600, 2 / zoom);
+        ASSERT_EQ(view.FMarkedList.Count(), 1);
+        EXPECT_EQ(view.FMarkedList[0]->Kind, mk::FreeObject);
+    }
+    expectRecordsUndone(before, undos, 2);
+}
+
+// The text tool's font box in the page view: the chosen font goes into the
+// layout font of the view's text kind (the chord font, the first lyric
+// line's, the karaoke font), and the view keeps its text kind; karaoke
+// switched to the accordion font keeps the layout and enters in that font.
+TEST_F(ScoreEditorCommands, TextToolFontChoiceGoesIntoTheLayout)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor& view = *w.PageView();
+    TPrintSectionData& p = *view.Layout()->PrintSection;
+    struct Case {
+        int Cell, Item;
+        std::uint8_t TextKind;
+        const char* Face; // expected in the kind's layout font
+        std::int32_t Size;
+        int Option;
+    };
+    const Case cases[] = {{8, 2, 1, "Tvb Face", 35, 0},
+                          {2, 3, 3, "Chord Face", 42, 0},
+                          {1, 0, 2, "Standard Face", 30, 0},
+                          {1, 1, 2, "Karaoke Face", 31, 1}};
+    for (const Case& c : cases) {
+        p.MFonts = "Standard Face";
+        p.C = {"Chord Face", 0, 42};
+        p.L = {"Karaoke Face", 0, 31};
+        p.Harm = {"Harm Face", 0, 34};
+        p.Tvb = {"Tvb Face", 0, 35};
+        p.SLFontNameArray[0] = "Lyric Face";
+        p.SLHighArray[0] = 36;
+        clickCell(*w.Bttns_Text, c.Cell);
+        TScoreTextToolDlg* tool = w.TextTool();
+        ASSERT_NE(tool, nullptr);
+        tool->FontComboBox->ItemClick(c.Item);
+        EXPECT_EQ(view.FTextKind, c.TextKind) << c.Cell;
+        EXPECT_EQ(view.ScreenWorkMode(), swm_TextMode);
+        EXPECT_EQ(view.FTextToolOption, c.Option) << c.Cell;
+        const TSectionFont lyric{p.SLFontNameArray[0], 0, p.SLHighArray[0]};
+        const TSectionFont& got = c.TextKind == 1 ? p.C : c.TextKind == 2 ? p.L : lyric;
+        EXPECT_EQ(got.FontName, c.Face) << c.Cell << " " << c.Item;
+        EXPECT_EQ(got.High, c.Size) << c.Cell << " " << c.Item;
+    }
+}
+
+// The free text presets' menu beside the symbol palettes: a new preset
+// made in the free text dialog, chosen for the next click, renamed, and
+// deleted after the question (No keeps it); the preset file is written at
+// shutdown with the change.
+TEST_F(ScoreEditorCommands, FreeTextPresetsAreMadeChosenEditedAndDeleted)
+{
+    TScoreEditorForm& w = open();
+    // The fixture's start variables came after the program's start loaded
+    // its data files: loaded again.
+    orv->LoadDataLibraries();
+    ASSERT_NE(FreeTextPresets, nullptr);
+    const int presets = FreeTextPresets->Count();
+    clickCell(*w.ToolWahlBttn, 1);
+    ASSERT_TRUE(w.SpurTextOpenBttn->isVisibleTo(w.Tool_Dynamik));
+    auto openMenu = [&w] {
+        QTest::mouseClick(w.SpurTextOpenBttn, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_TRUE(w.FreeSpurTextMenu->isVisible());
+        w.FreeSpurTextMenu->hide();
+    };
+    auto dialog = [](const char* text, const char* name) {
+        modal_steps::WhenModal<TGlobalSymbDlg>([text, name](TGlobalSymbDlg& d) {
+            EXPECT_TRUE(d.BezeichnungsEdit->isVisible());
+            d.OutText->setPlainText(QString::fromLatin1(text));
+            d.BezeichnungsEdit->setText(QString::fromLatin1(name));
+            d.OKBtn->Click();
+        });
+    };
+    openMenu();
+    dialog("D.C. al Fine", "Da capo");
+    w.findChild<QAction*>(QStringLiteral("FreeTextNewMenu"))->trigger();
+    ASSERT_EQ(FreeTextPresets->Count(), presets + 1);
+    TFreeTextObject* made = (*FreeTextPresets)[presets];
+    EXPECT_EQ(made->Name, "Da capo");
+    EXPECT_EQ(made->Text, "D.C. al Fine");
+    EXPECT_TRUE(FreeTextChanged);
+
+    // The preset's item in the main list: the view inserts it next.
+    openMenu();
+    const QList<QAction*> items = w.FreeSpurTextMenu->actions();
+    ASSERT_GT(items.size(), presets);
+    EXPECT_EQ(items[presets]->text().toStdString(), "Da capo");
+    items[presets]->trigger();
+    EXPECT_EQ(w.PageView()->FFreeTextPreset, made);
+    EXPECT_EQ(w.PageView()->ScreenSubInsertMode(), sum_FreeTrackText);
+    EXPECT_EQ(w.SpurTextPanel->Caption(), "Da capo");
+
+    openMenu();
+    dialog("D.S. al Fine", "Dal segno");
+    w.findChild<QMenu*>(QStringLiteral("FreeTextEditMenu"))->actions()[presets]->trigger();
+    EXPECT_EQ(made->Name, "Dal segno");
+    EXPECT_EQ(made->Text, "D.S. al Fine");
+
+    std::vector<std::string> questions;
+    for (bool yes : {false, true}) {
+        modal_steps::WhenModal<TZorMessageDlg>([&questions, yes](TZorMessageDlg& d) {
+            questions.push_back(d.Text1->text().toStdString());
+            (yes ? d.OKBtn : d.NoBtn)->Click();
+        });
+        openMenu();
+        w.findChild<QMenu*>(QStringLiteral("FreeTextDeleteMenu"))->actions()[presets]->trigger();
+    }
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_NE(questions[0].find("\"Dal segno\""), std::string::npos) << questions[0];
+    EXPECT_EQ(FreeTextPresets->Count(), presets);
+    EXPECT_EQ(w.PageView()->FFreeTextPreset, nullptr);
+    openMenu();
+    EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("FreeTextEditMenu"))->actions().size(), presets);
+    EXPECT_EQ(w.FreeSpurTextMenu->actions().size(), presets + 4);
+
+    // The changed list is written when the program ends.
+    const std::string file = UserDataFolder + FreeTrackTextFileName;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(LoadTextLines(file, lines));
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "[Coda]"), lines.end());
+    openMenu();
+    dialog("Coda", "Coda");
+    w.findChild<QAction*>(QStringLiteral("FreeTextNewMenu"))->trigger();
+    orv->FormClose();
+    orv.reset();
+    ASSERT_TRUE(LoadTextLines(file, lines));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[Coda]"), lines.end());
 }
 
 } // namespace test_score_editor_commands
