@@ -59,6 +59,18 @@ void TSongControl::Harmonise()
     });
 }
 
+void TSongControl::ValveGenerator()
+{
+    if (m_song && !m_playing && m_toolDialogs)
+        m_toolDialogs->RunValveGenerator();
+}
+
+void TSongControl::HarmonicaTool(int kind)
+{
+    if (m_song && !m_playing && m_toolDialogs)
+        m_toolDialogs->RunHarmonicaTool(kind);
+}
+
 void TSongControl::AccompanimentGenerator(bool fromPart)
 {
     TAccompanimentActions* actions = AccompanimentActions();

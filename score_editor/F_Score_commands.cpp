@@ -45,8 +45,15 @@ void TScoreForm::bindWindowCommands()
         case 4: m_control.InsertEmptyBars(); break;
         case 10: m_control.AccompanimentGenerator(false); break;
         case 11: m_control.Harmonise(); break;
+        case 12: ValveGenerator(); break;
+        case 13: HarmonicaTool(1); break;
+        case 14: HarmonicaTool(0); break;
         default: break;
         }
+    };
+    w.OnActivatePane = [this] { SetActivePane(panecode::EmbeddedScore); };
+    w.OnLayoutCommands = [this](int staffCount, int layoutIndex) {
+        UpdateLayoutCommands(staffCount, layoutIndex != 0);
     };
 }
 

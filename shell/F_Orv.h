@@ -389,7 +389,7 @@ public:
     // The popup of the song's registers and the extract commands.
     [[nodiscard]] QMenu* ScoreMenu() const { return m_scoreMenu; }
     void ScoreMenuClick(int index);
-    void EnableExtractMenus(int layoutIndex, bool canDelete);
+    void EnableExtractMenus(int layoutIndex, bool canDelete) override;
     void neuerAuszugMenuClick(int presetIndex);
     void ArrangesplittenMenuClick();
     void ArrangekopierenMenuClick();
@@ -435,6 +435,10 @@ public:
     void HarmonicaToolClick(int mode);
     // Fingering texts under the notes of the score's selected staff.
     void VentilZuggeneratorClick();
+    // The same two tools run for the song window (the notation pane's bar
+    // menu).
+    void RunValveGenerator() override { VentilZuggeneratorClick(); }
+    void RunHarmonicaTool(int kind) override { HarmonicaToolClick(kind); }
     // A volume fade of every playing track over the sequencer range.
     void GlobalesFadeOutClick();
     // Chord note names of the second MIDI channel's track as texts of the
