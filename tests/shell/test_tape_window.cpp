@@ -441,16 +441,15 @@ TEST_F(TapeWindow, TheScoreUnderTheSequencerHandsItsCommandsToTheTapePane)
     orv->MakeScorePane = nullptr;
     TTapeForm* t = openTape();
     ASSERT_NE(t, nullptr);
-    TSequenzerForm* s = sequencer(t);
+    showScore(sequencer(t));
     TTapeControl& c = t->Control();
-    showScore(s);
     auto* score = dynamic_cast<TScoreForm*>(c.EmbeddedScore());
     ASSERT_NE(score, nullptr);
     c.SetActivePane(panecode::Sequencer);
     score->EditorWindow().Bttns_NotenBttnChecked(3);
     EXPECT_EQ(c.GetActivePane(), panecode::EmbeddedScore);
     score->MarkPartRange(2, 3, 2, 0);
-    EXPECT_EQ(s->PartRoll()->InsertMarkerBar(), 3);
+    EXPECT_EQ(sequencer(t)->PartRoll()->InsertMarkerBar(), 3);
 
     TTapeSong* song = c.Song();
     ASSERT_NE(song, nullptr);
