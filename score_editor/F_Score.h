@@ -159,8 +159,8 @@ public:
     void UpdateLayoutCommands(int kind, bool deletable);
     // ---- the note edits a view hands up as lists, pushed as one record by
     // the song window (under the sequencer through the tape pane): notes
-    // inserted (operation 1), deleted (2) or changed (3) in the part, and
-    // the part's old notes replaced by new ones.
+    // inserted (operation 1) or deleted (2) in the part (under the sequencer
+    // also changed, 3), and the part's old notes replaced by new ones.
     void MakeNoteUndo(int operation, int flag, std::unique_ptr<TNoteMsgList> notes, TPart* part, int track);
     void MakePartUndo(int track, std::unique_ptr<TNoteMsgList> added, std::unique_ptr<TNoteMsgList> removed,
                       TPart* part);
