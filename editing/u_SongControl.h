@@ -219,6 +219,10 @@ public:
     // layout list is rebuilt after each.
     void SplitScoreVoices();
     void ApplyStoredLayout();
+    // The layout items follow the shown layout: the voice split items are
+    // enabled unless the value is 1 (one staff), the layout delete item
+    // when deletable.
+    void UpdateLayoutMenus(int layoutIndex, bool deletable);
     void SelectScoreLayout(int index);
     void NewScoreLayout(int index);
     // The score commands: the notation pane opens the score options on
@@ -272,10 +276,12 @@ public:
     // installed accompaniment actions apply, one record is pushed.
     void Harmonise();
     void AccompanimentGenerator(bool fromPart);
-    // The valve or slide generator and the accordion tool (mode 0 or 1) of
-    // the window that hosts the song window, on the score's selection.
+    // The valve and slide fingerings (embedded: the score under the
+    // sequencer, on its own selection) and the accordion tool (kind 1 button
+    // labelling, 0 accompaniment) on the staff selected in the shown score;
+    // the main window's tool dialogs run them (nothing while playing).
     void ValveGenerator(bool embedded);
-    void AccordionTool(int mode);
+    void HarmonicaTool(int kind);
     // The band chords transposed by the semitones (the band option of the
     // global transposition), as one record.
     void TransposeBandChords(std::int32_t semitones);

@@ -96,10 +96,10 @@ void TSongControl::ValveGenerator(bool embedded)
         m_toolDialogs->RunValveGenerator(embedded);
 }
 
-void TSongControl::AccordionTool(int mode)
+void TSongControl::HarmonicaTool(int kind)
 {
     if (m_song && !m_playing && m_toolDialogs)
-        m_toolDialogs->RunAccordionTool(mode);
+        m_toolDialogs->RunHarmonicaTool(kind);
 }
 
 void TSongControl::TransposeBandChords(std::int32_t semitones)

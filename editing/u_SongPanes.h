@@ -120,6 +120,28 @@ public:
     virtual void SelectTrack(int track) = 0;
     virtual void UnselectParts() = 0;
 
+    // What the score under the sequencer hands to the sequencer side: a
+    // tick range of a track marked in the part roll, the active pane code
+    // (panecode), and its note edits as the part editor hands them: the
+    // notes inserted (operation 1), deleted (2) or changed (3) in the part,
+    // and the part's old notes replaced by new ones, each one record; code
+    // names the view that made the edit.
+    virtual void MarkPartRange(int track, std::int32_t from, std::int32_t to, int flag)
+    {
+        (void)track, (void)from, (void)to, (void)flag;
+    }
+    virtual void SetActivePane(int code) { (void)code; }
+    virtual void MakeNoteUndo(int operation, int code, int flag, std::unique_ptr<TNoteMsgList> notes, TPart* part,
+                              int track)
+    {
+        (void)operation, (void)code, (void)flag, (void)notes, (void)part, (void)track;
+    }
+    virtual void MakePartUndo(int code, int track, std::unique_ptr<TNoteMsgList> added,
+                              std::unique_ptr<TNoteMsgList> removed, TPart* part)
+    {
+        (void)code, (void)track, (void)added, (void)removed, (void)part;
+    }
+
     // Bar commands: the band editor's selection (first bar, count; first -1
     // without one) and the refresh after bars were inserted, deleted or moved.
     virtual void GetBandSelection(std::int32_t& first, std::int32_t& count) const { first = -1, count = 0; }
@@ -398,12 +420,13 @@ public:
     virtual ~TSongToolDialogs() = default;
     [[nodiscard]] virtual int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) = 0;
     [[nodiscard]] virtual int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) = 0;
-    // The tools that the window runs whole on the score's selected staff:
-    // the valve or slide generator (embedded: the score under the
-    // sequencer) and the accordion tool (mode 0 accompaniment, 1 button
-    // labels). Without a host they do nothing.
+    // The valve and slide fingerings (embedded: the score under the
+    // sequencer) and the accordion tool (kind 1 button labelling, 0
+    // accompaniment) run whole in the main window: the staff and bars
+    // selected in the shown score, the dialog, the one record. Without a
+    // host they do nothing.
     virtual void RunValveGenerator(bool embedded) { (void)embedded; }
-    virtual void RunAccordionTool(int mode) { (void)mode; }
+    virtual void RunHarmonicaTool(int kind) { (void)kind; }
 };
 
 // The band-bar commands of the band editor (target 26). Operations of the
@@ -523,6 +546,10 @@ public:
     // The new-extract menu: one entry per section name of "Layout.ini", or,
     // without any, the item itself opens a new extract.
     virtual void FillNewExtractMenu(const std::vector<std::string>& sections) = 0;
+    // The extract items of the score menu by the shown layout: the voice
+    // extract unless the value is 1 (a layout of one staff), the delete item
+    // by canDelete.
+    virtual void EnableExtractMenus(int layoutIndex, bool canDelete) { (void)layoutIndex, (void)canDelete; }
 
     // Message dialogs: 1 Yes or OK, 7 No, 2 closed.
     [[nodiscard]] virtual int AskYesNo(const std::string& caption, const std::string& text) = 0;

@@ -45,9 +45,11 @@ TScoreForm::TScoreForm(QWidget* parent, TSongControl& control, int viewKind)
         if (TKeyboardWindow* keyboard = m_control.Keyboard())
             keyboard->SetTrack(GetStaffTrack(GetCurrentStaff()));
     };
-    // The window starts in the page view; the line view is reached by the
-    // left tool window's view switch.
-    m_window->SetViewMode(TScoreEditorForm::KindPage);
+    // Under the sequencer the window shows the line view; in the song
+    // window it starts in the page view and the left tool window's view
+    // switch reaches the line view.
+    m_window->SetViewMode(viewKind == LowerPaneLineScore ? TScoreEditorForm::KindLowerLine
+                                                         : TScoreEditorForm::KindPage);
     m_arrangeName = GetLangTextE(ScoreFormTextArrange);
     m_window->show();
     hide();
@@ -460,6 +462,70 @@ void TScoreForm::PasteBars() { songWindowCommand(&TSongControl::PasteBars); }
 void TScoreForm::DeleteBars() { songWindowCommand(&TSongControl::DeleteBars); }
 void TScoreForm::InsertEmptyBars() { songWindowCommand(&TSongControl::InsertEmptyBars); }
 void TScoreForm::Harmonise() { songWindowCommand(&TSongControl::Harmonise); }
+
+// Under the sequencer the valve generator works on the embedded score's own
+// selection; the accordion tool only on the notation pane's score.
+void TScoreForm::ValveGenerator() { m_control.ValveGenerator(m_viewKind == LowerPaneLineScore); }
+
+void TScoreForm::HarmonicaTool(int kind)
+{
+    if (m_viewKind != LowerPaneLineScore)
+        m_control.HarmonicaTool(kind);
+}
+
+void TScoreForm::UpdateLayoutCommands(int kind, bool deletable) { m_control.UpdateLayoutMenus(kind, deletable); }
+
+void TScoreForm::MakeNoteUndo(int operation, int flag, std::unique_ptr<TNoteMsgList> notes, TPart* part, int track)
+{
+    if (!m_song)
+        return;
+    if (m_viewKind != LowerPaneLineScore) {
+        (void)m_control.ApplyNoteListChange(operation, *m_song, flag, std::move(notes), part, track,
+                                            TSongControl::SourceNotation);
+    } else if (TTapePane* tape = m_control.TapePane()) {
+        tape->MakeNoteUndo(operation, panecode::EmbeddedScore, flag, std::move(notes), part, track);
+    }
+}
+
+void TScoreForm::MakePartUndo(int track, std::unique_ptr<TNoteMsgList> added, std::unique_ptr<TNoteMsgList> removed,
+                              TPart* part)
+{
+    if (!m_song)
+        return;
+    if (m_viewKind != LowerPaneLineScore) {
+        (void)m_control.ReplaceNoteLists(TSongControl::SourceNotation, *m_song, std::move(added), std::move(removed),
+                                         part, track);
+    } else if (TTapePane* tape = m_control.TapePane()) {
+        tape->MakePartUndo(panecode::EmbeddedScore, track, std::move(added), std::move(removed), part);
+    }
+}
+
+void TScoreForm::MarkPartRange(int track, std::int32_t from, std::int32_t to, int flag)
+{
+    if (m_viewKind == LowerPaneLineScore)
+        if (TTapePane* tape = m_control.TapePane())
+            tape->MarkPartRange(track, from, to, flag);
+}
+
+void TScoreForm::SetActivePane(int code)
+{
+    if (m_viewKind == LowerPaneLineScore)
+        if (TTapePane* tape = m_control.TapePane())
+            tape->SetActivePane(code);
+}
+
+void TScoreForm::SyncTracksFromSong()
+{
+    if (!m_song)
+        return;
+    TLineEditor* line = m_window->LineView();
+    const bool ownStaves = line && line->OwnStaves();
+    TScoreData* layout = ownStaves ? line->GetScoreData() : GetCurrentLayout();
+    if (layout && layout->PrintSection)
+        (void)layout->SyncWithTracks(m_song->Tracks, ownStaves);
+    // The snap applied again rebuilds the line view.
+    m_window->ApplySnap();
+}
 
 void TScoreForm::AccompanimentGenerator()
 {

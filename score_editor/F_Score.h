@@ -2,8 +2,9 @@
 // TScoreForm: the notation pane. It puts the score editor window into its
 // host (the song window, or the sequencer side for the score under it),
 // hands the window's undo records to the song window, which pushes them,
-// and forwards the song window's calls to the window. The window shows the
-// page view; its left tool window switches to the line view and back.
+// and forwards the song window's calls to the window. In the song window
+// the window shows the page view and its left tool window switches to the
+// line view and back; under the sequencer it shows the line view.
 //
 // The pane owns the extract commands (F_Score_extracts.cpp): split a layout
 // into one extract per staff, copy a layout, make a new extract from a
@@ -53,7 +54,7 @@ public:
 
     [[nodiscard]] TScoreEditorForm& EditorWindow() const { return *m_window; }
     // The page view of the window (the window shows it unless switched to
-    // the line view).
+    // the line view; never under the sequencer).
     [[nodiscard]] TScoreEditor& Editor() const;
     [[nodiscard]] TALScrollBar& HorzScrollbar() const;
     [[nodiscard]] TALScrollBar& VertScrollbar() const;
@@ -150,6 +151,27 @@ public:
     void InsertEmptyBars();
     void AccompanimentGenerator();
     void Harmonise();
+    void ValveGenerator();
+    // Kind 1 accordion button labelling, 0 accordion accompaniment.
+    void HarmonicaTool(int kind);
+    // The song window's layout items: voice split unless the kind is 1 (a
+    // layout of one staff), layout delete when deletable.
+    void UpdateLayoutCommands(int kind, bool deletable);
+    // ---- the note edits a view hands up as lists, pushed as one record by
+    // the song window (under the sequencer through the tape pane): notes
+    // inserted (operation 1) or deleted (2) in the part (under the sequencer
+    // also changed, 3), and the part's old notes replaced by new ones.
+    void MakeNoteUndo(int operation, int flag, std::unique_ptr<TNoteMsgList> notes, TPart* part, int track);
+    void MakePartUndo(int track, std::unique_ptr<TNoteMsgList> added, std::unique_ptr<TNoteMsgList> removed,
+                      TPart* part);
+    // Under the sequencer: a tick range of the track marked in the part
+    // roll, and the tape pane's active pane (panecode).
+    void MarkPartRange(int track, std::int32_t from, std::int32_t to, int flag);
+    void SetActivePane(int code);
+    // The shown layout's staves fitted to the song's tracks (the song's own
+    // staves of the line view take new tracks) and the line view's snap
+    // applied again.
+    void SyncTracksFromSong();
     bool BuildKeyboardNotes(const std::vector<std::uint8_t>& keys, std::int32_t position, std::int32_t length,
                             std::unique_ptr<TNoteMsgList>& notes, std::unique_ptr<TNoteMsgList>& replaced,
                             int& track, TPart*& part) override;

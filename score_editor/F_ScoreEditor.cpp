@@ -710,10 +710,23 @@ void TScoreEditorForm::attachSongToPageView(TTapeSong& song)
         m_leftTool->ScoreEditorTool->SetSelected(-1);
         view.SetWorkMode(swm_InsertMode);
     }
-    const TScoreData* layout = view.GetScoreData();
+    layoutShown(std::max(TScoreToolRecord::LayoutIndex(song), 0));
+    view.Invalidate();
+}
+
+void TScoreEditorForm::layoutShown(int layoutIndex)
+{
+    const TScoreData* layout = m_pageView ? m_pageView->GetScoreData() : nullptr;
     ArrangeWahlComboBox->SetItems({layout && layout->PrintSection ? layout->PrintSection->Name : std::string()});
     ArrangeWahlComboBox->SetItemIndex(0);
-    view.Invalidate();
+    if (layout && layout->PrintSection)
+        UpdateLayoutCommands(layout->PrintTracks().Count(), layoutIndex);
+}
+
+void TScoreEditorForm::UpdateLayoutCommands(int staffCount, int layoutIndex)
+{
+    if (OnLayoutCommands)
+        OnLayoutCommands(staffCount, layoutIndex);
 }
 
 void TScoreEditorForm::StoreToolState(bool keep, bool pageFlag)

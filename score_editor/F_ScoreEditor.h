@@ -296,6 +296,10 @@ public:
     // pane (view kind 3).
     std::function<void(bool)> OnStepInput;
     std::function<void()> OnActivatePane;
+    // The layout commands of the host follow the layout the page view
+    // shows (its staff count and layout index).
+    void UpdateLayoutCommands(int staffCount, int layoutIndex);
+    std::function<void(int staffCount, int layoutIndex)> OnLayoutCommands;
     void TransponierenPopupClick();
     // The bar options dialog for the one selected bar of one staff; its
     // choices as one undo record.
@@ -412,6 +416,9 @@ private:
     void scrollTrackRoll(int row);
     void attachSongToPageView(TTapeSong& song);
     void attachSongToLineView(TTapeSong& song);
+    // The page view shows a layout: its name in the layout box, the host's
+    // layout commands updated.
+    void layoutShown(int layoutIndex);
     void applyToolFamily(int family);
     void bindPalette();
     void bindMenus();

@@ -349,7 +349,5 @@ void TScoreEditorForm::SelectArrangement(int layoutIndex)
         return;
     m_pageView->SaveViewState();
     m_pageView->SwitchLayout(layoutIndex);
-    const TScoreData* layout = m_pageView->GetScoreData();
-    ArrangeWahlComboBox->SetItems({layout && layout->PrintSection ? layout->PrintSection->Name : std::string()});
-    ArrangeWahlComboBox->SetItemIndex(0);
+    layoutShown(layoutIndex);
 }

@@ -2,6 +2,8 @@
 // result does to the song.
 #include "score_editor/F_ScoreEditor.h"
 
+#include <algorithm>
+
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_PartTrackAction.h"
@@ -98,6 +100,8 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
         ArrangeWahlComboBox->SetItemIndex(0);
         song.Modified = true;
     }
+    if (layout->PrintSection)
+        UpdateLayoutCommands(layout->PrintTracks().Count(), std::max(TScoreToolRecord::LayoutIndex(song), 0));
     // The key at the song start, as its own record.
     if (song.TuneList.GetFirstKey() != dlg.Data.KeyCode)
         if (auto record = GlobalAction_ChangeKeyAt(song, 0, -1, dlg.Data.KeyCode))

@@ -45,15 +45,15 @@ void TScoreForm::bindWindowCommands()
         case 4: m_control.InsertEmptyBars(); break;
         case 10: m_control.AccompanimentGenerator(false); break;
         case 11: m_control.Harmonise(); break;
-        case 12: m_control.ValveGenerator(m_viewKind == LowerPaneLineScore); break;
-        // The accordion tool works on the notation pane's score only.
-        case 13:
-        case 14:
-            if (m_viewKind != LowerPaneLineScore)
-                m_control.AccordionTool(code == 13 ? 1 : 0);
-            break;
+        case 12: ValveGenerator(); break;
+        case 13: HarmonicaTool(1); break;
+        case 14: HarmonicaTool(0); break;
         default: break;
         }
+    };
+    w.OnActivatePane = [this] { SetActivePane(panecode::EmbeddedScore); };
+    w.OnLayoutCommands = [this](int staffCount, int layoutIndex) {
+        UpdateLayoutCommands(staffCount, layoutIndex != 0);
     };
 }
 

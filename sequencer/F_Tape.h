@@ -70,6 +70,11 @@ public:
     void EditorPartChanged(TPart* part, int kind) override { m_control->EditorPartChanged(part, kind); }
     void SelectPart(int track, TPart* part) override { m_control->SelectPart(track, part); }
     void UpdateEventButtons() override { m_control->UpdateEventButtons(); }
+    void MarkPartRange(int track, std::int32_t from, std::int32_t to, int flag) override
+    {
+        m_control->MarkPartRange(track, from, to, flag);
+    }
+    void SetActivePane(int code) override { m_control->SetActivePane(code); }
     bool FindRecordPart(TUndoBasisObject& record, TTapeSong& song, const TRecordRange& range, int& track,
                         TPart*& part) override
     {
@@ -96,6 +101,13 @@ public:
     void HandleMidiCommand(std::uint32_t m, bool step) override { m_control->HandleMidiCommand(m, step); }
     // The point on the screen.
     void DoMouseWheel(int delta, int x, int y, int shift) override;
+    // The note edits of the part editor and of the score under the
+    // sequencer.
+    void MakePartUndo(int code, int track, std::unique_ptr<TNoteMsgList> added, std::unique_ptr<TNoteMsgList> removed,
+                      TPart* part) override;
+    void MakeNoteUndo(int operation, int code, int flag, std::unique_ptr<TNoteMsgList> notes, TPart* part,
+                      int track) override;
+
     void StopStepInput() override { m_control->StopStepInput(); }
     void ShowPlayPosition(std::int32_t tick, bool set) override { m_control->ShowPlayPosition(tick, set); }
     void EnableMasterDelta() override { m_control->EnableMasterDelta(); }
@@ -136,10 +148,6 @@ private:
     void PlayFromEditor() override { m_control->PlayFromPane(); }
     void ClearEventSelection() override { m_control->ClearEventSelection(); }
     void SelectMarkedEvents() override { m_control->SelectMarkedEvents(); }
-    void MakePartUndo(int code, int track, std::unique_ptr<TNoteMsgList> added, std::unique_ptr<TNoteMsgList> removed,
-                      TPart* part) override;
-    void MakeNoteUndo(int operation, int code, int flag, std::unique_ptr<TNoteMsgList> notes, TPart* part,
-                      int track) override;
     void ReplacePartNotes(int operation, int code, std::unique_ptr<TCtrlMsgList> events, int flag, TPart* part,
                           int track) override;
 

@@ -255,6 +255,11 @@ void TOrv::buildItems()
             if (m_songForm)
                 (m_songForm->Control().*command)();
         });
+    // One extract per staff of the shown layout, made by the notation pane.
+    on(addAction(notationMenu, "StimmenSplitMenu", "Stimmenauszug erstellen..."), [this] {
+        if (m_songForm)
+            m_songForm->Control().SplitScoreVoices();
+    });
     QMenu* viewMenu = m_menuBar->addMenu(QStringLiteral("Ansicht"));
     m_actions["AnsichtMenu"] = viewMenu->menuAction();
     on(addAction(viewMenu, "SequenzerMenu", "Sequenzer"), [this] { SequenzerMenuClick(); });

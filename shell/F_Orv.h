@@ -396,7 +396,7 @@ public:
     // The popup of the song's registers and the extract commands.
     [[nodiscard]] QMenu* ScoreMenu() const { return m_scoreMenu; }
     void ScoreMenuClick(int index);
-    void EnableExtractMenus(int layoutIndex, bool canDelete);
+    void EnableExtractMenus(int layoutIndex, bool canDelete) override;
     void neuerAuszugMenuClick(int presetIndex);
     void ArrangesplittenMenuClick();
     void ArrangekopierenMenuClick();
@@ -442,10 +442,10 @@ public:
     void HarmonicaToolClick(int mode);
     // Fingering texts under the notes of the notation pane's selected staff.
     void VentilZuggeneratorClick() { valveGenerator(false); }
-    // The score's bar menu reaches the two tools through the song window
-    // (embedded: the score under the sequencer).
+    // The same two tools run for the song window (the score's bar menu;
+    // embedded: the score under the sequencer).
     void RunValveGenerator(bool embedded) override { valveGenerator(embedded); }
-    void RunAccordionTool(int mode) override { HarmonicaToolClick(mode); }
+    void RunHarmonicaTool(int kind) override { HarmonicaToolClick(kind); }
     // A volume fade of every playing track over the sequencer range.
     void GlobalesFadeOutClick();
     // Chord note names of the second MIDI channel's track as texts of the

@@ -166,11 +166,11 @@ void TOrv::ScoreMenuClick(int index)
     c.UpdateUndoMenu();
 }
 
-void TOrv::EnableExtractMenus(int /*layoutIndex*/, bool /*canDelete*/)
+void TOrv::EnableExtractMenus(int layoutIndex, bool /*canDelete*/)
 {
-    // Splitting and deleting extracts are not offered by the notation pane
-    // yet: whatever layout it shows, both items stay disabled.
-    SetItemEnabled("ArrangesplittenMenu", false);
+    // A layout of one staff has no voices to extract. Deleting an extract
+    // is not offered by the notation pane yet: that item stays disabled.
+    SetItemEnabled("ArrangesplittenMenu", layoutIndex != 1);
     SetItemEnabled("ArrangelschenMenu", false);
 }
 

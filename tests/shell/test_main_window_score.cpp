@@ -369,13 +369,13 @@ TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
     EXPECT_EQ(asked[0].Text, GetLangTextE(12213));
     EXPECT_FALSE(orv->ScoreMenu()->actions()[0]->isChecked());
     pane->Printing = false;
-    // The voice extract and delete are not offered by the pane yet: they
-    // stay disabled whatever the pane reports.
+    // The voice extract follows the layout (not for one staff); delete is
+    // not offered by the pane yet and stays disabled.
     orv->EnableExtractMenus(1, false);
     EXPECT_FALSE(orv->ItemEnabled("ArrangesplittenMenu"));
     EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
     orv->EnableExtractMenus(2, true);
-    EXPECT_FALSE(orv->ItemEnabled("ArrangesplittenMenu"));
+    EXPECT_TRUE(orv->ItemEnabled("ArrangesplittenMenu"));
     EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
 
     // Cancel copies nothing.

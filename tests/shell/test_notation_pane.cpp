@@ -15,9 +15,12 @@
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "accordion/D_HarmonikaTool.h"
 #include "accordion/D_NotenMapWahl.h"
+#include "accordion/D_VentilTool.h"
 #include "accordion/zor_Harmonica.h"
 #include "editing/D_Rename.h"
+#include "layout/u_BarInfo.h"
 #include "layout/u_PrintFields.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
@@ -184,11 +187,13 @@ TEST_F(NotationPane, SplittingMakesOneExtractPerCheckedStaff)
     SetMainSettingInt(1631, 400);
     struct TCase {
         const char* Name;
-        bool UncheckAll, Start;
+        bool UncheckAll, Start, NotationMenu;
         int Made;
     };
-    for (const TCase& k : {TCase{"cancel", false, false, 0}, TCase{"no staff", true, true, 0},
-                           TCase{"both", false, true, 2}}) {
+    ASSERT_NE(orv->Action("StimmenSplitMenu"), nullptr);
+    const int undo = song->Undo->UndoCount();
+    for (const TCase& k : {TCase{"cancel", false, false, false, 0}, TCase{"no staff", true, true, false, 0},
+                           TCase{"both", false, true, true, 2}}) {
         int dialogs = 0;
         pane.OnDialog = [&](plat::Form& f) {
             ++dialogs;
@@ -205,11 +210,17 @@ TEST_F(NotationPane, SplittingMakesOneExtractPerCheckedStaff)
             });
         };
         const int before = registers();
-        orv->ArrangesplittenMenuClick();
+        if (k.NotationMenu)
+            orv->Action("StimmenSplitMenu")->trigger();
+        else
+            orv->ArrangesplittenMenuClick();
         EXPECT_EQ(dialogs, 1) << k.Name;
         EXPECT_EQ(registers(), before + k.Made) << k.Name;
     }
     ASSERT_EQ(registers(), 3);
+    // Extracts are not recorded for undo: the song is marked changed.
+    EXPECT_TRUE(song->Modified);
+    EXPECT_EQ(song->Undo->UndoCount(), undo);
     TStaffDefaults style;
     TScoreData scratch(ScoreRegister, TPrintInfos());
     ASSERT_TRUE(LoadScoreLayout(0, scratch, style).Ok);
@@ -229,14 +240,100 @@ TEST_F(NotationPane, SplittingMakesOneExtractPerCheckedStaff)
         EXPECT_EQ(staff.FromMeta, fromStyle ? style.Flags[sdf::FromMeta] : false) << i;
         EXPECT_EQ(staff.Volten, fromStyle ? style.Flags[sdf::Volten] : true) << i;
     }
-    // One staff: no dialog, the layout list is still rebuilt.
-    TScoreToolRecord::LayoutIndex(*song) = 1;
+    // One staff: both split items are disabled, a split opens no dialog
+    // and the layout list is still rebuilt.
+    ASSERT_TRUE(pane.SelectLayout(1));
+    EXPECT_FALSE(orv->Action("StimmenSplitMenu")->isEnabled());
+    EXPECT_FALSE(orv->ItemEnabled("ArrangesplittenMenu"));
     int dialogs = 0;
     pane.OnDialog = [&](plat::Form&) { ++dialogs; };
     orv->ArrangesplittenMenuClick();
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(registers(), 3);
     EXPECT_EQ(orv->ScoreMenu()->actions().size(), 3 + 9);
+    ASSERT_TRUE(pane.SelectLayout(0));
+    EXPECT_TRUE(orv->Action("StimmenSplitMenu")->isEnabled());
+    EXPECT_TRUE(orv->ItemEnabled("ArrangesplittenMenu"));
+}
+
+// One staff's bar menu runs the song window's valve and accordion tools
+// (their dialogs open); a chord handed up as a note list and its
+// replacement become one record each, and both undo to the same song.
+TEST_F(NotationPane, BarMenuToolsAndNoteListsReachTheSongWindow)
+{
+    TScoreForm& pane = open();
+    TScoreEditorForm& window = pane.EditorWindow();
+    TScoreEditorBase& view = *window.ActiveView();
+    TBarInfoObject bar(3, 3);
+    view.FSelectedBars.Add(std::make_unique<TSelBarObj>(2, plat::TRect{0, 0, 10, 10}, bar));
+    view.FSelectedBars.FirstAnchor = view.FSelectedBars.SecondAnchor = 0;
+    window.PopupObjectMenu(10, 10);
+    window.BarPopupMenu->hide();
+    struct TCase {
+        const char* Item;
+        bool Valve;
+    };
+    for (const TCase& k : {TCase{"VentilZuggenerator", true}, TCase{"HarmonikabeschriftungPopup", false},
+                           TCase{"HarmonikaBegleitGeneratorPopop", false}}) {
+        QAction* item = window.findChild<QAction*>(QString::fromLatin1(k.Item));
+        ASSERT_TRUE(item && item->isEnabled()) << k.Item;
+        std::string shown;
+        orv->OnDialog = [&](plat::Form& f) {
+            shown = dynamic_cast<TVentilToolDlg*>(&f) ? "valve" : dynamic_cast<THarmonicaToolDlg*>(&f) ? "accordion" : "?";
+            QTimer::singleShot(0, &f, [&f] { f.SetModalResult(plat::mrCancel); });
+        };
+        item->trigger();
+        EXPECT_EQ(shown, k.Valve ? "valve" : "accordion") << k.Item;
+    }
+    orv->OnDialog = nullptr;
+    view.FSelectedBars.Clear();
+
+    TPart* part = song->GetPart(2, 0);
+    ASSERT_NE(part, nullptr);
+    const std::vector<std::uint8_t> before = edittest::SongBytes(*song);
+    const int undo = song->Undo->UndoCount();
+    // A chord held over the bar line from bar 5 into bar 6.
+    const std::int32_t at = song->TaktArtList->BarToTick(6) - 480;
+    auto chord = [at](int octave) {
+        auto list = std::make_unique<TNoteMsgList>();
+        for (int key : {60, 64, 67})
+            list->Add(std::make_unique<TNoteMsg>(static_cast<std::uint8_t>(key + 12 * octave), 90, 0, at, 960, 0,
+                                                 nullptr));
+        return list;
+    };
+    pane.MakeNoteUndo(1, 0, chord(0), part, 2);
+    ASSERT_EQ(song->Undo->UndoCount(), undo + 1);
+    EXPECT_TRUE(part->NoteList.FindNoteAt(at, 64));
+    pane.MakePartUndo(2, chord(1), chord(0), part);
+    ASSERT_EQ(song->Undo->UndoCount(), undo + 2);
+    EXPECT_TRUE(part->NoteList.FindNoteAt(at, 76));
+    EXPECT_FALSE(part->NoteList.FindNoteAt(at, 64));
+    pane.Undo();
+    pane.Undo();
+    EXPECT_EQ(song->Undo->UndoCount(), undo);
+    EXPECT_TRUE(edittest::SongBytes(*song) == before);
+}
+
+// The line view of the song's own staves takes a track shown in the score
+// that was added after it opened.
+TEST_F(NotationPane, TheSongsOwnStavesFollowItsTracks)
+{
+    TScoreForm& pane = open();
+    TScoreEditorForm& window = pane.EditorWindow();
+    window.SwitchViewKind(TScoreEditorForm::KindLine);
+    window.SetSong(song, true);
+    ASSERT_NE(window.LineView(), nullptr);
+    const TScoreData* own = window.LineView()->Layout();
+    ASSERT_NE(own, nullptr);
+    const int staves = own->PrintTracks().Count();
+    TTrackHeader& added = song->Track(4);
+    added.Setup("Oberstimme", 2, 0, 0, 100, 0, nullptr, true);
+    added.ShowInMainScore = true;
+    int index = 0;
+    ASSERT_NE(added.AddPart("B", 0, song->TaktArtList->BarToTick(3) - 1, 2, 2, 0, index), nullptr);
+    pane.SyncTracksFromSong();
+    EXPECT_EQ(own->PrintTracks().Count(), staves + 1);
+    EXPECT_EQ(own->FindPrintTrack(4), staves);
 }
 
 // A new extract from a section: the options dialog decides its staves and

@@ -12,18 +12,25 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/u_SongControl.h"
 #include "layout/u_BarInfo.h"
+#include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
 #include "midi_setup/D_PrgChgWahl.h"
 #include "model/u_InstrDef.h"
 #include "model/u_InstrLib.h"
+#include "model/u_Part.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_LineEditor.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
 #include "sequencer/k_PartWin.h"
 #include "sequencer/k_TrackWin.h"
 #include "song/u_TapeO.h"
+#include "song/u_Undo.h"
 #include "shell/u_StartVar.h"
+#include "tests/editing/edit_fixture_song.h"
 #include "tests/support/modal_steps.h"
 
 namespace {
@@ -158,7 +165,7 @@ TEST_F(TapeWindow, TheSequencersButtonsOpenAndCloseTheEventListAndEachLowerPane)
     EXPECT_EQ(c.EmbeddedScore()->ViewKind(), 3);
     click(s->ShowCtrlBttn);
     EXPECT_EQ(c.EmbeddedScore(), nullptr);
-    // The main window's own notation pane shows the page view there; when
+    // The main window's own notation pane shows the line view there; when
     // the notation side offers none an empty pane holds the place.
     orv->MakeScorePane = nullptr;
     click(s->ShowScoreBttn);
@@ -244,11 +251,11 @@ TEST_F(TapeWindow, SplitterDragsAndTheSizesCarryOverToANewWindow)
     EXPECT_EQ(d.EventListWidth(), width + 34);
 }
 
-// The score under the sequencer as the main window makes it (the page view
-// standing in for the line view): the note-value keys and the default give
-// its insert value (the default the eighth note), the tape pane reads its
-// bar selection, and its vertical position goes into the song's view
-// settings when the pane closes.
+// The score under the sequencer as the main window makes it, a line view
+// of two staves: the note-value keys and the default give its insert value
+// (the default the eighth note), the tape pane reads its bar selection, and
+// its vertical position goes into the song's view settings when the pane
+// closes.
 TEST_F(TapeWindow, TheScoreUnderTheSequencerTakesNoteValuesAndKeepsItsPosition)
 {
     orv->MakeScorePane = nullptr;
@@ -256,12 +263,22 @@ TEST_F(TapeWindow, TheScoreUnderTheSequencerTakesNoteValuesAndKeepsItsPosition)
     ASSERT_NE(t, nullptr);
     TSequenzerForm* s = sequencer(t);
     TTapeControl& c = t->Control();
+    TScoreData* main = c.Song() ? c.Song()->FindScoreData(0) : nullptr;
+    ASSERT_TRUE(main && main->PrintSection && main->PrintTracks().Count() == 1);
+    main->PrintTracks().Add(TPrintTrackObject::CreateCopy(*main->PrintTracks()[0]));
+    main->PrintTracks()[1]->TrackNr = 3;
     showScore(s);
     auto* page = dynamic_cast<TScoreForm*>(c.EmbeddedScore());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->parentWidget(), t);
     EXPECT_TRUE(page->isVisible());
-    TScoreEditor& view = page->Editor();
+    // The score under the sequencer is the line view.
+    TScoreEditorForm& window = page->EditorWindow();
+    EXPECT_EQ(window.ViewKind(), TScoreEditorForm::KindLowerLine);
+    EXPECT_EQ(window.PageView(), nullptr);
+    ASSERT_NE(window.LineView(), nullptr);
+    EXPECT_EQ(window.ActiveView(), window.LineView());
+    TScoreEditorBase& view = *window.ActiveView();
     EXPECT_EQ(view.GetInsertNoteLength(), TickerRes.Quarter);
     c.ScoreSelectDefaultNoteValue();
     EXPECT_EQ(view.GetInsertNoteLength(), TickerRes.Eighth);
@@ -413,6 +430,42 @@ TEST_F(TapeWindow, CancelInTheInstrumentChoicePutsTheThruInstrumentBack)
     EXPECT_EQ(thru.Instr->FamilyName, "Piano");
     EXPECT_EQ(thru.Instr->InstrName, "Grand");
     ThruInstrument = before;
+}
+
+// The score under the sequencer reaches the sequencer side: a note value
+// chosen on its palette makes it the active pane, a range it marks shows in
+// the part roll, and a chord it hands up as a note list is one record that
+// undoes to the same song.
+TEST_F(TapeWindow, TheScoreUnderTheSequencerHandsItsCommandsToTheTapePane)
+{
+    orv->MakeScorePane = nullptr;
+    TTapeForm* t = openTape();
+    ASSERT_NE(t, nullptr);
+    showScore(sequencer(t));
+    TTapeControl& c = t->Control();
+    auto* score = dynamic_cast<TScoreForm*>(c.EmbeddedScore());
+    ASSERT_NE(score, nullptr);
+    c.SetActivePane(panecode::Sequencer);
+    score->EditorWindow().Bttns_NotenBttnChecked(3);
+    EXPECT_EQ(c.GetActivePane(), panecode::EmbeddedScore);
+    score->MarkPartRange(2, 3, 2, 0);
+    EXPECT_EQ(sequencer(t)->PartRoll()->InsertMarkerBar(), 3);
+
+    TTapeSong* song = c.Song();
+    ASSERT_NE(song, nullptr);
+    TPart* part = song->GetPart(2, 0);
+    ASSERT_NE(part, nullptr);
+    const std::vector<std::uint8_t> before = edittest::SongBytes(*song);
+    const int undo = song->Undo->UndoCount();
+    auto chord = std::make_unique<TNoteMsgList>();
+    for (std::uint8_t key : {64, 67, 72})
+        chord->Add(std::make_unique<TNoteMsg>(key, 90, 0, 192, 96, 0, nullptr));
+    score->MakeNoteUndo(1, 0, std::move(chord), part, 2);
+    ASSERT_EQ(song->Undo->UndoCount(), undo + 1);
+    EXPECT_TRUE(part->NoteList.FindNoteAt(192, 67));
+    score->Undo();
+    EXPECT_EQ(song->Undo->UndoCount(), undo);
+    EXPECT_TRUE(edittest::SongBytes(*song) == before);
 }
 
 } // namespace test_tape_window
