@@ -59,7 +59,7 @@ protected:
                       {"[Standard Styles]", "A=/a.sty", "", "[P]", "B=/b.sty", "C=/c.sty", "", "[Q]", "D=/d.sty"});
         orv->LoadStyleList();
         SaveTextLines(UserDataFolder + "Favoriten.ini",
-                      {"S0=/s0.tsn", "S1=/s1.tsn", "[F]", "E0=/e0.tsn", "E1=/e1.tsn", "", "[G]", "G0=/g0.tsn", ""});
+                      {"S0=/Songs/S0.tsn", "S1=/s1.tsn", "[F]", "E0=/e0.tsn", "E1=/e1.tsn", "", "[G]", "G0=/g0.tsn", ""});
         orv->LoadFavourites();
     }
     // The list in list order: a single entry by name, a folder as
@@ -233,9 +233,10 @@ TEST_F(StyleManager, DragsFollowTheRulesOfTheMode)
             EXPECT_TRUE(selected.starts_with(c.from)) << c.from << " onto " << c.to;
         }
     }
-    // The favourites' file follows the last OK.
+    // The favourites' file follows the last OK; a moved entry keeps its
+    // path as it was written.
     EXPECT_EQ(lines(UserDataFolder + "Favoriten.ini"),
-              (std::vector<std::string>{"S1=/s1.tsn", "[F]", "E0=/e0.tsn", "E1=/e1.tsn", "", "[G]", "S0=/s0.tsn",
+              (std::vector<std::string>{"S1=/s1.tsn", "[F]", "E0=/e0.tsn", "E1=/e1.tsn", "", "[G]", "S0=/Songs/S0.tsn",
                                         "G0=/g0.tsn", ""}));
 }
 
@@ -251,7 +252,26 @@ TEST_F(StyleManager, FavouriteFoldersStandAboveTheSingleEntries)
         d.InsertStyle->Click();
         EXPECT_EQ(d.StyleTreeView->topLevelItem(d.StyleTreeView->topLevelItemCount() - 1)->text(0).toStdString(),
                   "Low ->/low.tsn");
-        // A single entry renamed keeps its place; any node can go.
+        // A file chosen by browsing keeps its name's case (the system's names
+    // differ by case) and enables OK.
+    std::string browsed;
+    bool okAfterBrowse = false;
+    d.OnNameDialog = [&](TStVerwChngNameDlg& n) {
+        n.AskFile = [](const std::string& filter, const std::string&) {
+            EXPECT_EQ(filter, "Songs (*.TSN ,*.BSN ,*.MID)|*.TSN;*.BSN;*.MID");
+            return std::string("/Data/Mixed/Song.TSN");
+        };
+        QTimer::singleShot(0, &n, [&, p = &n] {
+            p->LoadBmp->Click();
+            browsed = p->StyPfad->text().toStdString();
+            okAfterBrowse = p->OKBtn->isEnabled();
+            p->CancelBtn->Click();
+        });
+    };
+    d.InsertStyle->Click();
+    EXPECT_EQ(browsed, "/Data/Mixed/Song.TSN");
+    EXPECT_TRUE(okAfterBrowse);
+    // A single entry renamed keeps its place; any node can go.
         answer(d, "Top", "/top.tsn");
         d.StyleTreeView->setCurrentItem(item(d, "S0"));
         d.ChangeSel->Click();
