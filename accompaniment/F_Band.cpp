@@ -139,8 +139,13 @@ TBandForm::TBandForm(QWidget* parent, TTapeControl& tape, std::unique_ptr<TStyle
     for (int i = 0; i < 4; ++i)
         connect(arrangements[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { ChooseArrangement(i); });
-    connect(LoopSpin2, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [](int v) { SetMainSettingInt(bandsetting::Loops, v); });
+    // The loop button and count copy the song's loop range into the tape
+    // view's selection, with the loop count while the button is down.
+    connect(DoLoopButton, &QPushButton::clicked, this, [this] { m_tape.SyncLoopRange(DoLoopButton->isChecked()); });
+    connect(LoopSpin2, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int v) {
+        SetMainSettingInt(bandsetting::Loops, v);
+        m_tape.SyncLoopRange(DoLoopButton->isChecked());
+    });
     connect(GenerierenButton, &QPushButton::clicked, this, [this] { GenerateClicked(); });
     connect(InstrumentButton, &QPushButton::clicked, this, [this] {
         // The style instruments dialog on the current style, without the
@@ -166,15 +171,25 @@ TBandForm::TBandForm(QWidget* parent, TTapeControl& tape, std::unique_ptr<TStyle
     const int arrangement = std::clamp(MainSettingInt(bandsetting::Arrangement, 0), 0, 3);
     arrangements[static_cast<std::size_t>(arrangement)]->setChecked(true);
     DoLoopButton->setEnabled(arrangement == 3);
-    LoopSpin2->setValue(MainSettingInt(bandsetting::Loops, 1));
+    {
+        // The stored count is shown, not a change of the selection.
+        const QSignalBlocker quiet(LoopSpin2);
+        LoopSpin2->setValue(MainSettingInt(bandsetting::Loops, 1));
+    }
     m_tape.SongWindow().SetBandBarCommands(this);
 }
 
 TBandForm::~TBandForm()
 {
     m_tape.SongWindow().SetBandBarCommands(nullptr);
-    if (TBandToolDlg* tool = BandTool())
+    // The band tool goes with the pane (its place is kept in the song's
+    // view settings by StoreToolWindow).
+    if (TBandToolDlg* tool = BandTool()) {
         tool->OnBttnMessage = nullptr;
+        tool->hide();
+        tool->deleteLater();
+        bandToolWindow() = nullptr;
+    }
 }
 
 TBandEditor& TBandForm::Editor() const { return m_host->Editor(); }
@@ -238,6 +253,11 @@ void TBandForm::SetSong(TTapeSong* song)
     Editor().SetSong(song, BandTransposeSemitones(m_t));
     updatePageButtons();
     m_host->UpdateScrollRange();
+    // The band tool comes back where it stood when the song was last shown.
+    if (song && TSongViewRecord::BandToolOpen(*song)) {
+        const std::array<std::int32_t, 2> place = TSongViewRecord::BandToolPlace(*song);
+        OpenBandTool(place[0], place[1]);
+    }
 }
 
 void TBandForm::Reload()
@@ -260,7 +280,15 @@ void TBandForm::RedrawEditor()
 
 void TBandForm::ReapplyZoom() { Editor().SetTransposition(BandTransposeSemitones(m_t)); }
 
-void TBandForm::StoreToolWindow() {}
+void TBandForm::StoreToolWindow()
+{
+    if (!m_song)
+        return;
+    const TBandToolDlg* tool = BandTool();
+    TSongViewRecord::BandToolOpen(*m_song) = tool && tool->isVisible();
+    if (tool && tool->isVisible())
+        TSongViewRecord::BandToolPlace(*m_song) = {tool->x(), tool->y()};
+}
 
 void TBandForm::Translate()
 {

@@ -1,6 +1,7 @@
 #include "accompaniment/K_BandEditor.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QAction>
 #include <QEvent>
@@ -22,6 +23,7 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_ChordSymbol.h"
 #include "model/u_TaktArt.h"
+#include "platform/plat_Bitmap.h"
 #include "platform/plat_Form.h"
 #include "render/u_ScorePages.h"
 #include "song/u_TapeO.h"
@@ -52,6 +54,15 @@ TBandEditor::TBandEditor(QWidget* parent) : plat::CustomControl(parent)
     setMouseTracking(false);
     m_germanH = MainSettingBool(BandEditorGermanHSetting, true);
     m_chordFont = MainSettingBool(BandEditorChordFontSetting, true);
+    if (MainSettingBool(PaperSetting, true)) {
+        const std::filesystem::path paper =
+            std::filesystem::path(ProgramFolder) / MainSettingString(PaperFileSetting, "PAPIER.BMP");
+        std::error_code error;
+        auto bitmap = std::make_unique<plat::Bitmap>();
+        if (std::filesystem::is_regular_file(paper, error) && bitmap->LoadFromFile(paper.string()) &&
+            !bitmap->Empty())
+            m_paper = std::move(bitmap);
+    }
 
     m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("BandChordEdit"));
@@ -148,12 +159,12 @@ void TBandEditor::layOut(bool keepPage)
         for (int i = 0; i < m_pages->SystemCount(); ++i) {
             TPageLineObject& s = m_pages->System(i);
             const int top = m_pages->Places[static_cast<std::size_t>(i)].second;
-            int staffTop = 0, height = 0;
+            int staffTop = -1, height = 0;
             for (const auto& staff : s.Staffs)
                 if (staff->Shown) {
                     height += staff->Height;
-                    if (staffTop == 0)
-                        staffTop = staff->Offset;
+                    if (staffTop < 0)
+                        staffTop = staff->Offset + staff->FirstDist;
                 }
             const int systemHeight = static_cast<int>(height * layout.PrintSection->NotSize);
             for (int b = 0; b < s.BarCount(); ++b) {
@@ -163,8 +174,9 @@ void TBandEditor::layOut(bool keepPage)
                 p.System = i;
                 const double z = layout.PrintSection->NotSize;
                 const int left = layout.LM + static_cast<int>(bar.X * z);
+                p.Index = b;
                 p.Rect = {left, top, left + static_cast<int>(bar.TotalWidth * z), top + systemHeight};
-                p.StaffTop = top;
+                p.StaffTop = top + static_cast<int>(std::max(0, staffTop) * z);
                 m_places.push_back(p);
             }
         }
@@ -226,12 +238,13 @@ void TBandEditor::Paint()
 {
     plat::Canvas& c = GetCanvas();
     c.Pen.Mode = plat::pmCopy;
+    drawPaper(c);
+    // Right of and below the page: gray; the page's outline in gray.
+    const int right = toX(PageWidthUnits()), bottom = toY(PageHeightUnits());
     c.Brush.Style = plat::TBrushStyle::bsSolid;
     c.Brush.Color = BandEditorOutsideColour;
-    c.FillRect({0, 0, width(), height()});
-    const int right = toX(PageWidthUnits()), bottom = toY(PageHeightUnits());
-    c.Brush.Color = 0xFFFFFF;
-    c.FillRect({toX(0), toY(0), right, bottom});
+    c.FillRect({right, 0, width(), height()});
+    c.FillRect({0, bottom, right, height()});
     c.Pen.Color = 0x808080;
     c.Pen.Width = 1;
     c.Brush.Style = plat::TBrushStyle::bsClear;
@@ -240,9 +253,75 @@ void TBandEditor::Paint()
         if (!m_screen || m_screen->GetCanvas() != &c)
             m_screen = std::make_unique<TScreen_Canvas>(c);
         (void)m_pages->DrawPage(*m_screen, m_page - 1, toX(0), toY(0));
+        drawPageTexts(*m_screen);
     }
     drawFrames();
     drawCursor();
+}
+
+void TBandEditor::drawPaper(plat::Canvas& c)
+{
+    if (!m_paper) {
+        c.Brush.Style = plat::TBrushStyle::bsSolid;
+        c.Brush.Color = 0xFFFFFF;
+        c.FillRect({0, 0, width(), height()});
+        return;
+    }
+    // The pattern moves with the page as it scrolls.
+    const int shift = static_cast<int>(m_scrollY * m_scale) % PaperRepeat;
+    for (int y = -shift; y < height(); y += m_paper->Height())
+        for (int x = 0; x < width(); x += m_paper->Width())
+            c.Draw(x, y, *m_paper);
+}
+
+void TBandEditor::drawPageTexts(TZor_Canvas& c)
+{
+    const TScoreData* layout = m_pages->Layout();
+    if (!layout || !layout->PrintSection)
+        return;
+    const TPrintSectionData& s = *layout->PrintSection;
+    const int pageWidth = PageWidthUnits();
+    const int left = layout->LM, right = pageWidth - layout->RM;
+    // Text heights are page units.
+    auto size = [this](std::int32_t high) { return std::max(1, static_cast<int>(high * m_scale)); };
+    // Left, centred or right aligned on the page as the title alignment says.
+    auto aligned = [&](const std::string& text, int y, int alignment) {
+        if (text.empty())
+            return;
+        const int w = c.TextWidth(text);
+        int x = toX(left);
+        if (alignment == 1)
+            x = toX(pageWidth / 2) - w / 2;
+        else if (alignment == 2)
+            x = toX(right) - w;
+        c.TextOut(x, toY(y), text);
+    };
+    (void)c.SetBkMode(plat::TRANSPARENT);
+    (void)c.SetTextAlign(plat::TA_LEFT | plat::TA_BASELINE);
+    const int top = layout->TM;
+    if (m_page == 1) {
+        c.SetFont(s.MT.FontName, size(s.MT.High), 0, s.MT.Style);
+        aligned(s.Ti1, top + 150, s.TitelAllign);
+        c.SetFont(s.K.FontName, size(s.K.High), 0, s.K.Style);
+        aligned(s.Ti2, top + 160 + zor::checkedRoundInt(s.K.High * 1.4), s.TitelAllign);
+        aligned(s.Ti3, top + 160 + zor::checkedRoundInt(s.K.High * 2.8), s.TitelAllign);
+        const int headerY = top + 160 + zor::checkedRoundInt(s.K.High * 4.2);
+        aligned(s.TeL1, headerY, 0);
+        aligned(s.TeR1, headerY, 2);
+    } else {
+        c.SetFont(s.K.FontName, size(s.K.High), 0, s.K.Style);
+        aligned(s.TiNext, top + 40, 0);
+    }
+    // The foot line: footer left and page number right on odd pages, the
+    // page number left on even ones.
+    c.SetFont(s.K.FontName, size(s.K.High), 0, s.K.Style);
+    const int footY = PageHeightUnits() - layout->BM - 30;
+    const bool odd = m_page % 2 == 1;
+    if (odd)
+        aligned(s.Fooder, footY, 0);
+    if (s.PageNumOn)
+        aligned("Page " + std::to_string(m_page), footY, odd ? 2 : 0);
+    (void)c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
 }
 
 void TBandEditor::drawFrames()
@@ -378,6 +457,17 @@ void TBandEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, i
         OnSingleBar(-1);
     const bool shift = (m & Qt::ShiftModifier) != 0;
     const TPlacedBar* hit = barAt(x, y);
+    // Above the staff lies the chord line: a press there selects nothing,
+    // and its release opens the chord box.
+    if (hit && y < toY(hit->StaffTop)) {
+        if (!shift) {
+            drawFrames();
+            m_selected.clear();
+            update();
+        }
+        SetCapture();
+        return;
+    }
     if (hit) {
         if (!shift) {
             drawFrames();
@@ -404,8 +494,26 @@ void TBandEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y
     }
     if (b != Qt::LeftButton || m_pressSelected || !m_pages)
         return;
-    (void)x, (void)y;
+    if (const TPlacedBar* hit = barAt(x, y)) {
+        EditChordAt(tickAt(*hit, x));
+        return;
+    }
     hideEdit(false);
+}
+
+std::int32_t TBandEditor::tickAt(const TPlacedBar& p, int x) const
+{
+    const TScoreData& layout = *m_song->BandLayout;
+    const double z = layout.PrintSection->NotSize;
+    const TBarInfoObject& bar = *(*m_pages->System(p.System).Bars)[p.Index];
+    // Control pixels to the system's own units.
+    const double pageX = x / m_scale - PageMargin;
+    const auto systemX = static_cast<std::int32_t>((pageX - layout.LM) / z);
+    const std::int32_t q = std::max<std::int32_t>(1, TickerRes.Quarter);
+    const std::int32_t tick = bar.XToTick(systemX, q);
+    // The bar's end snaps to the next bar: the last beat inside is meant.
+    const std::int32_t end = zor::checkedAdd(bar.StartTick, bar.BarLength);
+    return tick < end ? tick : zor::checkedAdd(bar.StartTick, (std::max<std::int32_t>(1, bar.BarLength) - 1) / q * q);
 }
 
 // ---------------------------------------------------------------- marks

@@ -30,6 +30,10 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class TScreen_Canvas;
+class TZor_Canvas;
+namespace plat {
+class Bitmap;
+}
 class TTapeSong;
 class TUndoBasisObject;
 namespace scoredraw {
@@ -55,6 +59,12 @@ public:
     static constexpr int ExtendBars = 4;
     // The page's distance from the control's left and top, in layout units.
     static constexpr int PageMargin = 15;
+    // Settings: the paper switch and the paper bitmap's file (in the program
+    // folder unless the name is a full path).
+    static constexpr int PaperSetting = 1310, PaperFileSetting = 1311;
+    // The height in pixels after which the paper pattern repeats as the
+    // page scrolls.
+    static constexpr int PaperRepeat = 144;
 
     explicit TBandEditor(QWidget* parent = nullptr);
     ~TBandEditor() override;
@@ -131,8 +141,9 @@ private:
     struct TPlacedBar {
         int Bar = 0;         // 0-based band bar
         int System = 0;      // system index
+        int Index = 0;       // the bar's index in its system
         plat::TRect Rect;    // page units relative to the page's origin
-        int StaffTop = 0;    // page units
+        int StaffTop = 0;    // page units: the top line of the first staff
     };
 
     void layOut(bool keepPage);
@@ -141,6 +152,8 @@ private:
     [[nodiscard]] int toY(int units) const;
     [[nodiscard]] const TPlacedBar* barAt(int x, int y) const;
     [[nodiscard]] const TPlacedBar* placeOf(int bar) const;
+    void drawPaper(plat::Canvas& c);
+    void drawPageTexts(TZor_Canvas& c);
     void drawFrames();
     void drawCursor();
     void hideEdit(bool keepPosition);
@@ -172,4 +185,5 @@ private:
     std::int32_t m_editTick = -1, m_lastEditTick = -1;
     std::uint16_t m_editSwitches = 31;
     std::unique_ptr<TScreen_Canvas> m_screen;
+    std::unique_ptr<plat::Bitmap> m_paper; // tiled behind the page; none: white
 };

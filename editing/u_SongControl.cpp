@@ -31,6 +31,8 @@ bool& TSongViewRecord::PartToolOpen(TTapeSong& song) { return song.ViewSettings.
 std::array<std::int32_t, 2>& TSongViewRecord::PartToolPlace(TTapeSong& song) { return song.ViewSettings.F11; }
 bool& TSongViewRecord::TrackToolOpen(TTapeSong& song) { return song.ViewSettings.F12; }
 std::array<std::int32_t, 2>& TSongViewRecord::TrackToolPlace(TTapeSong& song) { return song.ViewSettings.F13; }
+bool& TSongViewRecord::BandToolOpen(TTapeSong& song) { return song.ViewSettings.F37; }
+std::array<std::int32_t, 2>& TSongViewRecord::BandToolPlace(TTapeSong& song) { return song.ViewSettings.F38; }
 
 namespace {
 

@@ -101,6 +101,10 @@ struct TSongViewRecord {
     static std::array<std::int32_t, 2>& PartToolPlace(TTapeSong& song);
     static bool& TrackToolOpen(TTapeSong& song);
     static std::array<std::int32_t, 2>& TrackToolPlace(TTapeSong& song);
+    // The band pane's: whether the band tool was open (37) and its left and
+    // top on the screen (38).
+    static bool& BandToolOpen(TTapeSong& song);
+    static std::array<std::int32_t, 2>& BandToolPlace(TTapeSong& song);
 };
 
 // How the notes of a take are quantised (settings 7053-7059 at the merge).

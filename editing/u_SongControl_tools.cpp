@@ -14,6 +14,7 @@ namespace {
 
 // The generator's track already holds notes in the range.
 constexpr int TextTrackHoldsNotes = 4024;
+constexpr int TextNoBarsSelected = 12193;
 
 TAccompanimentActions*& installedAccompaniment()
 {
@@ -65,6 +66,24 @@ void TSongControl::AccompanimentGenerator(bool fromPart)
     if (!m_song || m_playing || !m_toolDialogs || !actions)
         return;
     TGeneratorChoice choice;
+    // From the notation pane's bar menu: its selected staff's track over the
+    // selected bars (the last one taken one further), in the part holding
+    // the first bar.
+    if (!fromPart && m_score) {
+        std::int32_t first = -1, last = -1;
+        int kind = 0, staff = -1;
+        m_score->GetSelectedBarRange(first, last, kind, staff);
+        if (first < 0 || staff < 0) {
+            m_host.ShowInformation(GetLangTextE(12166), GetLangTextE(TextNoBarsSelected));
+            return;
+        }
+        choice.Track = m_score->GetStaffTrack(staff);
+        if (choice.Track < 1 || choice.Track > SongTrackCount)
+            return;
+        choice.FromBar = first;
+        choice.ToBar = zor::checkedAdd(std::max(first, last), 1);
+        choice.Part = m_song->Track(choice.Track).FindPartByBar(zor::checkedAdd(first, 1));
+    }
     if (m_toolDialogs->AskGenerator(*m_song, fromPart, choice) != 1)
         return;
     // Notes the track already holds in the range are not written over.

@@ -262,9 +262,6 @@ public:
     void StyleVerwaltungClick();
     void FavoritenverwaltenClick();
     void zudenFavoritenhinzufgenClick();
-    // The style management dialog: (mode, working list, favourite text) ->
-    // OK (plat::mrOk) or not. Nothing is shown while none is installed.
-    std::function<int(int, TZorList<TStyleDir>&, std::string&)> EditStyleList;
     [[nodiscard]] QMenu* FavouritesMenu() const { return m_favouritesMenu; }
     [[nodiscard]] QMenu* HelpLineMenu() const { return m_helpLineMenu; }
 

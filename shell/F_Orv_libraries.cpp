@@ -21,6 +21,7 @@
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
+#include "accompaniment/D_StyleVerwaltung.h"
 #include "accordion/zor_Harmonica.h"
 #include "shell/u_StartVar.h"
 #include "song/u_TapeO.h"
@@ -522,18 +523,19 @@ void TOrv::UpdateHelpLineChecks()
 // ---------------------------------------------------------------- the style management commands
 
 // Runs the style management dialog in the mode on a working copy of the
-// list; OK puts the edited copy in its place (true). Cancel discards the
-// copy: the list stays as it was.
+// list (with the song's path in mode 2); OK puts the edited copy in its
+// place (true). Cancel discards the copy: the list stays as it was.
 bool TOrv::editStyleDirList(int mode, std::unique_ptr<TZorList<TStyleDir>>& list, std::string text)
 {
-    if (!EditStyleList)
-        return false;
     if (!list)
         list = std::make_unique<TStyleList>();
-    TStyleListCopy working(*list);
-    if (EditStyleList(mode, working, text) != plat::mrOk)
+    TStyleVerwaltungDlg dlg(this, mode);
+    dlg.SetStyleList(*list);
+    if (mode == 2)
+        dlg.SetFavouritePath(text);
+    if (runDialog(dlg) != plat::mrOk)
         return false;
-    list = std::make_unique<TStyleListCopy>(static_cast<const TStyleList&>(working));
+    dlg.GetStyleList(list);
     return true;
 }
 

@@ -246,18 +246,23 @@ int TOrv::AskHarmonise(TTapeSong& song, THarmoniseChoice& choice)
 
 int TOrv::AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice)
 {
-    (void)fromPart;
-    // The part at the play position of the selected track (else the first
-    // track with parts), over its bars.
-    int track = song.SelectedTracksInfo().First;
-    for (int n = 1; n <= SongTrackCount && (track < 1 || song.Track(track).Parts.Empty()); ++n)
+    // The notation pane's bar menu brings its track and bars; otherwise the
+    // part at the play position of the selected track (else the first track
+    // with parts), over its bars.
+    const bool given = !fromPart && choice.Track >= 1;
+    int track = given ? choice.Track : song.SelectedTracksInfo().First;
+    for (int n = 1; !given && n <= SongTrackCount && (track < 1 || song.Track(track).Parts.Empty()); ++n)
         track = n;
     if (track < 1 || song.Track(track).Parts.Empty())
         return 0;
     int index = 0;
-    TPart* part = song.Track(track).FindPartAt(m_songForm ? m_songForm->Control().GetCurrentPosition() : 0, index);
-    if (!part)
+    TPart* part = given ? choice.Part
+                        : song.Track(track).FindPartAt(m_songForm ? m_songForm->Control().GetCurrentPosition() : 0,
+                                                       index);
+    if (!part && !given)
         part = song.Track(track).Parts[0];
+    if (!part)
+        return 0;
     const std::unique_ptr<TStyleList> styles = ReadStyleDirectory(UserDataFolder);
     TBegleitGeneratorDlg dlg(this, StyleObject, styles.get(), GuitarStyles.get());
     if (OnGeneratorDialog)
@@ -272,8 +277,10 @@ int TOrv::AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice)
     };
     choice.Track = track;
     choice.Part = part;
-    choice.FromBar = barIndex(part->StartTick);
-    choice.ToBar = barIndex(part->EndTick) + 1;
+    if (!given) {
+        choice.FromBar = barIndex(part->StartTick);
+        choice.ToBar = barIndex(part->EndTick) + 1;
+    }
     choice.Guitar = dlg.GetGuitarPattern(choice.GuitarStyle);
     choice.Staccato = dlg.Staccato();
     choice.Style = StyleObject.get();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
 #include "accompaniment/D_BandTool.h"
 #include "accompaniment/D_InsDelBandBars.h"
@@ -21,10 +22,14 @@
 #include <QListWidget>
 #include <QGroupBox>
 #include <QScrollBar>
+#include <QSpinBox>
 #include "accompaniment/F_Band.h"
 #include "accompaniment/F_BandEdit.h"
 #include "accompaniment/K_BandEditor.h"
 #include "editing/u_SongControl.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_ScoreData.h"
+#include "sequencer/u_TapeControl.h"
 #include "model/u_TaktArt.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
@@ -70,6 +75,11 @@ protected:
     struct TBandQuestion {
         int Caption = 0, Text = 0, Kind = 0;
     };
+    // The band pane shown in the tape view, null when none.
+    static TBandForm* bandOf(QWidget& tape)
+    {
+        return dynamic_cast<TBandForm*>(tape.findChild<QWidget*>(QStringLiteral("BandEditor")));
+    }
     std::vector<TBandQuestion> bandAsked;
     std::deque<int> bandAnswers;
 };
@@ -385,6 +395,173 @@ TEST_F(MainWindowBand, StyleInstrumentsDialogEditsTheStyleAtOnce)
     EXPECT_EQ(StyleObject->Instruments[0]->PitchOffset, 0);
     EXPECT_EQ(StyleObject->Instruments[1]->PitchOffset, 5);
     StyleObject.reset();
+}
+
+// A left click on the chord line above a bar's staff selects nothing and
+// opens the chord box at the beat under the point; a click on the staff
+// selects the bar.
+TEST_F(MainWindowBand, ALeftClickOnTheChordLineOpensTheChordBox)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TBandEditor& ed = band->Editor();
+    const std::int32_t bar2 = song.TaktArtList->BarToTick(2);
+    const std::int32_t bar3 = song.TaktArtList->BarToTick(3);
+    const plat::TRect r = ed.BarRect(1);
+    QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    EXPECT_EQ(ed.FirstSelectedBar(), 1);
+    EXPECT_FALSE(ed.IsTextEditing());
+    // The chord line at the bar's right end: a beat of that bar.
+    QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, QPoint(r.Right - 3, r.Top + 2));
+    EXPECT_EQ(ed.SelectedCount(), 0);
+    ASSERT_TRUE(ed.IsTextEditing());
+    const std::int32_t q = TickerRes.Quarter;
+    EXPECT_GE(ed.EditTick(), bar2 + q);
+    EXPECT_LT(ed.EditTick(), bar3);
+    EXPECT_EQ((ed.EditTick() - bar2) % q, 0);
+    // Typed and committed there, the chord goes into that bar's slot.
+    const int slot = (ed.EditTick() - bar2) / q + 1;
+    const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+    ed.EditBox()->setText("a7");
+    QTest::keyClick(ed.EditBox(), Qt::Key_Return);
+    EXPECT_EQ(song.BandSong->Bars[1]->Slot(slot).Name, "A7");
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_TRUE(edittest::SongBytes(song) == before);
+    // Next to the systems nothing is hit: the box goes.
+    ed.EditChordAt(0);
+    QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_FALSE(ed.IsTextEditing());
+}
+
+// The band tool's place is kept in the song's view settings when the pane
+// closes, and the pane opens the tool there again.
+TEST_F(MainWindowBand, TheBandToolReopensWhereItStood)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TBandEditor& ed = band->Editor();
+    const plat::TRect r = ed.BarRect(0);
+    const QPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseClick(&ed, Qt::RightButton, Qt::NoModifier, centre);
+    ASSERT_NE(band->BandTool(), nullptr);
+    band->BandTool()->move(312, 208);
+    auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+    auto* seq = dynamic_cast<TSequenzerForm*>(tape->findChild<QWidget*>("SequenzerEditor"));
+    // Another lower pane closes the band pane and its tool.
+    QTest::mouseClick(seq->ShowCtrlBttn, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bandOf(*tape), nullptr);
+    EXPECT_EQ(band->BandTool(), nullptr);
+    EXPECT_TRUE(TSongViewRecord::BandToolOpen(song));
+    QTest::mouseClick(seq->ShowBandBttn, Qt::LeftButton);
+    band = bandOf(*tape);
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(band->BandTool(), nullptr);
+    EXPECT_TRUE(band->BandTool()->isVisible());
+    EXPECT_EQ(band->BandTool()->pos(), QPoint(312, 208));
+    // Closed by its close box, it stays closed the next time.
+    band->BandTool()->OnCloseToolDlg(nullptr);
+    QTest::mouseClick(seq->ShowCtrlBttn, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(TSongViewRecord::BandToolOpen(song));
+    QTest::mouseClick(seq->ShowBandBttn, Qt::LeftButton);
+    EXPECT_EQ(bandOf(*tape)->BandTool(), nullptr);
+}
+
+// The loop button and the loop count copy the song's loop range into the
+// tape view's selection, with the count only while the button is down.
+TEST_F(MainWindowBand, TheLoopButtonPutsTheLoopRangeIntoTheSelection)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    song.PlayParams.LoopStart = song.TaktArtList->BarToTick(2);
+    song.PlayParams.LoopEnd = song.TaktArtList->BarToTick(4) - 1;
+    auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+    TTapeControl& control = tape->Control();
+    QTest::mouseClick(band->DoABAButton, Qt::LeftButton);
+    ASSERT_TRUE(band->DoLoopButton->isEnabled());
+    band->LoopSpin2->setValue(3);
+    std::int32_t from = 0, to = 0;
+    control.GetSelectedRange(from, to);
+    EXPECT_EQ(from, song.PlayParams.LoopStart);
+    EXPECT_EQ(to, song.PlayParams.LoopEnd);
+    EXPECT_EQ(control.LoopMode(), 0);
+    QTest::mouseClick(band->DoLoopButton, Qt::LeftButton);
+    ASSERT_TRUE(band->DoLoopButton->isChecked());
+    EXPECT_EQ(control.LoopMode(), 2);
+    QTest::mouseClick(band->DoLoopButton, Qt::LeftButton);
+    EXPECT_EQ(control.LoopMode(), 0);
+}
+
+// The page lies on the paper bitmap of the settings (white with the paper
+// switched off); page 1 carries the layout's title, the foot line the page
+// number when the layout asks for it.
+TEST_F(MainWindowBand, ThePageShowsItsPaperTitleAndPageNumber)
+{
+    const QColor paper(0xC0, 0xE0, 0xF0);
+    QImage tile(48, 48, QImage::Format_RGB32);
+    tile.fill(paper);
+    const std::string file = home.file("paper.bmp");
+    ASSERT_TRUE(tile.save(QString::fromStdString(file), "BMP"));
+    MainSettings->SetBoolean(TBandEditor::PaperSetting, true);
+    MainSettings->SetString(TBandEditor::PaperFileSetting, file);
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    // Inside the page, left of the first system.
+    auto pageColour = [](TBandForm* b) {
+        const QImage image = b->Editor().grab().toImage();
+        const plat::TRect r = b->Editor().BarRect(0);
+        return QColor(image.pixel(r.Left / 2, r.Bottom + 2));
+    };
+    EXPECT_EQ(pageColour(band), paper);
+    // The switch is read when the editor is made: the pane made again.
+    MainSettings->SetBoolean(TBandEditor::PaperSetting, false);
+    auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+    auto* seq = dynamic_cast<TSequenzerForm*>(tape->findChild<QWidget*>("SequenzerEditor"));
+    QTest::mouseClick(seq->ShowCtrlBttn, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(bandOf(*tape), nullptr);
+    QTest::mouseClick(seq->ShowBandBttn, Qt::LeftButton);
+    band = bandOf(*tape);
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(pageColour(band), QColor(Qt::white));
+
+    TTapeSong& song = *orv->ShownSong();
+    TBandEditor& ed = band->Editor();
+    TPrintSectionData& section = *song.BandLayout->PrintSection;
+    section.Ti1 = section.Ti2 = section.Ti3 = section.TeL1 = section.TeR1 = section.Fooder = "";
+    section.PageNumOn = false;
+    // Dark pixels in the control's rows [top, bottom) right of x.
+    auto ink = [&](int top, int bottom, int x) {
+        ed.ScrollTo(ed.ScrollPosition()); // drawn again
+        ed.repaint();
+        const QImage image = ed.grab().toImage();
+        int n = 0;
+        for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y)
+            for (int i = x; i < image.width(); ++i)
+                n += qGray(image.pixel(i, y)) < 128 ? 1 : 0;
+        return n;
+    };
+    const int titleBottom = ed.BarRect(0).Top;
+    const int untitled = ink(0, titleBottom, 0);
+    section.Ti1 = "Band Title";
+    EXPECT_GT(ink(0, titleBottom, 0), untitled + 20);
+    // The foot line at the page's bottom: "Page 1" at the right.
+    const double scale = ed.Scale();
+    ed.ScrollTo(ed.PageHeightUnits() + TBandEditor::PageMargin - static_cast<int>((ed.height() - 10) / scale));
+    const auto y = [&](int units) {
+        return static_cast<int>((units + TBandEditor::PageMargin - ed.ScrollPosition()) * scale);
+    };
+    const int foot = ed.PageHeightUnits() - song.BandLayout->BM - 30;
+    const int rowsTop = y(foot - 2 * section.K.High), rowsBottom = y(foot) + 3;
+    const int right = ed.width() / 2;
+    const int without = ink(rowsTop, rowsBottom, right);
+    section.PageNumOn = true;
+    EXPECT_GT(ink(rowsTop, rowsBottom, right), without + 10);
 }
 
 } // namespace test_main_window_band

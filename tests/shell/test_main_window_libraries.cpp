@@ -2,8 +2,7 @@
 // folder with the default files, the valve tables and favourites read as
 // written, the favourites and guide-line menus follow their libraries, a
 // file that cannot be read is reported by name while the start goes on, and
-// the favourite commands keep the list unless OK; the guide-line choice
-// reaches the pages.
+// the guide-line choice reaches the pages.
 #include "main_window_fixture.h"
 #include "tests/shell/grand_staff_song.h"
 
@@ -305,51 +304,6 @@ TEST_F(GuideLineMenu, TheViewItemsRedrawThePages)
         EXPECT_EQ(view->grab().toImage() == framed, margins->isChecked());
     }
     view->removeEventFilter(&painted);
-}
-
-TEST_F(MainWindowLibraries, AddingAFavouriteTakesTheListOnlyOnOk)
-{
-    const std::string song = songFile("Fav.tsn");
-    write(data("Favoriten.ini"), {"Old=/old.tsn"});
-    orv->LoadFavourites();
-    // Without a song the command only says so.
-    const std::size_t questions = asked.size();
-    orv->Action("zudenFavoritenhinzufgen")->trigger();
-    ASSERT_EQ(asked.size(), questions + 1);
-    orv->OpenFile(song, false, false);
-    std::string offered;
-    int result = plat::mrCancel;
-    orv->EditStyleList = [&](int mode, TZorList<TStyleDir>& list, std::string& text) {
-        EXPECT_EQ(mode, 2);
-        offered = text;
-        list.Add(std::make_unique<TStyleDir>("New", true, text));
-        return result;
-    };
-    orv->Action("zudenFavoritenhinzufgen")->trigger();
-    EXPECT_EQ(offered, song);
-    // Cancel: the list, the menu and the file as they were.
-    EXPECT_EQ(FavouriteList->Count(), 1);
-    EXPECT_EQ(captions(*orv->FavouritesMenu(), 3), std::vector<std::string>{"Old"});
-    EXPECT_EQ(read(data("Favoriten.ini")), std::vector<std::string>{"Old=/old.tsn"});
-    result = plat::mrOk;
-    orv->Action("zudenFavoritenhinzufgen")->trigger();
-    EXPECT_EQ(FavouriteList->Count(), 2);
-    EXPECT_EQ(captions(*orv->FavouritesMenu(), 3), (std::vector<std::string>{"New", "Old"}));
-    EXPECT_EQ(read(data("Favoriten.ini")), (std::vector<std::string>{"Old=/old.tsn", "New=" + song}));
-}
-
-TEST_F(MainWindowLibraries, TheStyleDirectoryIsWrittenAfterOk)
-{
-    orv->EditStyleList = [](int mode, TZorList<TStyleDir>& list, std::string&) {
-        EXPECT_EQ(mode, 0);
-        AddUserStyle(&list, "Mine", "/mine.sty");
-        return plat::mrOk;
-    };
-    orv->StyleVerwaltungClick();
-    ASSERT_EQ(StyleList->Count(), 5);
-    EXPECT_EQ(StyleList->Items(4)->Files->Count(), 1);
-    const std::vector<std::string> lines = read(data("Styles.ini"));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Mine=/mine.sty"), lines.end());
 }
 
 } // namespace test_main_window_libraries

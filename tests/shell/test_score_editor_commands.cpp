@@ -19,6 +19,7 @@
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "accompaniment/D_Generator.h"
 #include "accordion/D_ChordWahl.h"
 #include "accordion/D_Transpose.h"
 #include "Zor_Lib/zor_SVG.h"
@@ -325,6 +326,37 @@ TEST_F(ScoreEditorCommands, HiddenBarsMenuOffersWhatTheMarkerHides)
         }
         w.HidePickPopupMenu->hide();
     }
+}
+
+// The bar menu's accompaniment generator works on the bars selected in the
+// notation pane: without a selection it says so and opens no dialog.
+TEST_F(ScoreEditorCommands, TheBarMenusGeneratorTakesTheSelectedBars)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    int opened = 0;
+    orv->OnGeneratorDialog = [&](TBegleitGeneratorDlg& dlg) {
+        ++opened;
+        QTimer::singleShot(0, &dlg, [d = &dlg] { QTest::mouseClick(d->Button2, Qt::LeftButton); });
+    };
+    QAction* generator = w.findChild<QAction*>(QStringLiteral("Begleitgenerator"));
+    ASSERT_NE(generator, nullptr);
+    const std::size_t questions = asked.size();
+    generator->trigger();
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(asked.size(), questions + 1);
+    EXPECT_EQ(asked.back().Text, GetLangTextE(12193));
+    // Bars 5 and 6 of the bass staff: the dialog, Cancel changes nothing.
+    TBarInfoObject fifth(5, 5), sixth(6, 6);
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(4, plat::TRect{0, 0, 10, 10}, fifth));
+    view->FSelectedBars.Add(std::make_unique<TSelBarObj>(5, plat::TRect{10, 0, 20, 10}, sixth));
+    view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 1;
+    const std::vector<std::uint8_t> before = edittest::SongBytes(*shown);
+    generator->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(asked.size(), questions + 1);
+    EXPECT_TRUE(edittest::SongBytes(*shown) == before);
+    view->FSelectedBars.Clear();
 }
 
 // The bar menu does not open without a selection; with one bar of one
