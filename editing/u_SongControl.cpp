@@ -2,6 +2,7 @@
 
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/u_global.h"
+#include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "layout/u_ScoreLayouts.h"
 #include "layout/u_Spacing.h"
@@ -216,6 +217,7 @@ void TSongControl::createTapePane()
     m_host.SetItemEnabled("ExportAsYamahaSTY", hasCasmTables(s));
     m_host.SetItemEnabled("ExportPDF", false);
     m_host.SetItemEnabled("Export_Wyb_Player", false);
+    UpdateFadeOutMenu();
 }
 
 void TSongControl::createScorePane()
@@ -249,6 +251,17 @@ void TSongControl::createScorePane()
     m_host.SetItemEnabled("ExportAsYamahaSTY", hasCasmTables(s));
     UpdateExportMenus(m_score->ViewKind());
     UpdateMenusForPane(4);
+    layoutShown();
+}
+
+void TSongControl::layoutShown()
+{
+    if (!m_score || !m_song)
+        return;
+    const int index = m_score->GetCurrentLayoutIndex();
+    const TScoreData* layout = m_song->FindScoreData(std::max(index, 0));
+    const int staves = layout && layout->PrintSection ? layout->PrintTracks().Count() : 0;
+    UpdateLayoutMenus(staves, index > 0);
 }
 
 void TSongControl::Activate()
@@ -439,8 +452,12 @@ void TSongControl::ReleasePrintPages() { m_pages.reset(); }
 
 bool TSongControl::SelectArrangement(int index)
 {
-    if (m_score)
-        return m_score->SelectLayout(index);
+    if (m_score) {
+        const bool shown = m_score->SelectLayout(index);
+        if (shown)
+            layoutShown();
+        return shown;
+    }
     m_printLayout = index;
     m_pages.reset();
     return true;

@@ -291,6 +291,15 @@ public:
     void TransposeBandChords(std::int32_t semitones);
     // A range was chosen in the sequencer side: the fade-out command applies.
     void EnableFadeOut();
+    // The fade-out command is offered with the sequencer side and a range.
+    void UpdateFadeOutMenu();
+    // The notation pane shows a layout: the voice split commands unless the
+    // kind is 1 (a layout of one staff), the delete commands when it may be
+    // deleted.
+    void UpdateLayoutMenus(int kind, bool deletable);
+    // Asks, then deletes the notation pane's current extract (never the main
+    // layout) as one record: the pane shows the previous layout first.
+    void DeleteScoreExtract();
     // Track conditions (mute, solo, boost) changed: while the song plays the
     // engine plays on with the song as it now is, so the change is heard.
     void TrackConditionsChanged();
@@ -565,6 +574,8 @@ private:
     void afterCopy(const TTapeClip* tape, const TPartClip* part);
     void rangeIntoTracks(bool insert);
     void closePicker();
+    // The layout commands for the layout the notation pane now shows.
+    void layoutShown();
 
     TPaneFactory& m_factory;
     TSongHost& m_host;

@@ -64,7 +64,12 @@ void TSongControl::TrackConditionsChanged()
         reloadPlayList();
 }
 
-void TSongControl::EnableFadeOut() { m_host.SetItemEnabled("GlobalesFadeOut", true); }
+void TSongControl::EnableFadeOut() { UpdateFadeOutMenu(); }
+
+void TSongControl::UpdateFadeOutMenu()
+{
+    m_host.SetItemEnabled("GlobalesFadeOut", m_tape && m_tape->LoopStart() != -1);
+}
 
 void TSongControl::FillPlayRecord()
 {

@@ -1,20 +1,25 @@
 // The song tools of the song window: the harmoniser, the accompaniment
-// generator and the band chord transposition. The tool dialogs ask, the
-// installed accompaniment actions apply the edit, and the window pushes the
-// one record it answers.
+// generator, the band chord transposition and the deletion of an extract.
+// The tool dialogs ask, the installed accompaniment actions apply the edit,
+// and the window pushes the one record it answers.
 #include "editing/u_SongControl.h"
 
 #include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_ScoreAction.h"
 #include "editing/u_UndoReplay.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
 namespace {
 
+constexpr int TextInfo = 12150, TextNotice = 12166;
 // The generator's track already holds notes in the range.
 constexpr int TextTrackHoldsNotes = 4024;
 constexpr int TextNoBarsSelected = 12193;
+// The harmoniser needs chord symbols; the generator produced nothing.
+constexpr int TextNoChordsToHarmonise = 12188, TextNothingGenerated = 12194;
 
 TAccompanimentActions*& installedAccompaniment()
 {
@@ -45,7 +50,13 @@ std::unique_ptr<TUndoBasisObject> TBandBarCommands::PasteBandBars(TTapeSong& son
 void TSongControl::Harmonise()
 {
     TAccompanimentActions* actions = AccompanimentActions();
-    if (!m_song || m_playing || !m_toolDialogs || !actions)
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    if (m_song->ChordList.Empty()) {
+        m_host.ShowInformation(GetLangTextE(TextInfo), GetLangTextE(TextNoChordsToHarmonise));
+        return;
+    }
+    if (!actions)
         return;
     THarmoniseChoice choice;
     if (m_toolDialogs->AskHarmonise(*m_song, choice) != 1)
@@ -92,21 +103,26 @@ void TSongControl::AccompanimentGenerator(bool fromPart)
         const std::int32_t to = m_song->TaktArtList->BarToTick(zor::checkedAdd(choice.ToBar, 1));
         for (const auto& part : m_song->Track(choice.Track).Parts)
             if (!part->IsRangeEmpty(from, to, false)) {
-                m_host.ShowInformation(GetLangTextE(12166), GetLangTextE(TextTrackHoldsNotes));
+                m_host.ShowInformation(GetLangTextE(TextNotice), GetLangTextE(TextTrackHoldsNotes));
                 return;
             }
     }
     int message = 0;
+    bool empty = false; // the generator ran and wrote nothing
     runBarEdit([&](std::unique_ptr<TUndoBasisObject>& record) {
         record = actions->Generate(*m_song, choice, message);
-        if (!record)
+        empty = !record || record->Saved.Empty();
+        if (empty)
             return;
         pushBarRecord(std::move(record));
         if (m_tape)
             m_tape->RefreshAll();
     });
+    // A run stopped with its own notice (no chords, no pattern) says no more.
     if (message != 0)
-        m_host.ShowInformation(GetLangTextE(12166), GetLangTextE(message));
+        m_host.ShowInformation(GetLangTextE(TextNotice), GetLangTextE(message));
+    else if (empty)
+        m_host.ShowInformation(GetLangTextE(TextInfo), GetLangTextE(TextNothingGenerated));
 }
 
 void TSongControl::ValveGenerator(bool embedded)
@@ -134,4 +150,37 @@ void TSongControl::TransposeBandChords(std::int32_t semitones)
         if (m_tape)
             m_tape->RefreshBandEditor();
     });
+}
+
+void TSongControl::UpdateLayoutMenus(int kind, bool deletable)
+{
+    m_host.EnableExtractMenus(kind, deletable);
+    m_host.SetItemEnabled("StimmenSplitMenu", kind != 1);
+    m_host.SetItemEnabled("LayoutDelete", deletable);
+}
+
+void TSongControl::DeleteScoreExtract()
+{
+    if (!m_song || !m_score)
+        return;
+    const int index = GetLayoutIndex();
+    if (index <= 0 || index >= m_song->ArrangeList.Count())
+        return; // never the main layout
+    if (!m_menuTextsLoaded)
+        LoadTexts();
+    const std::string question = InsertAtMarker(m_menuTexts.ExtractQuestion, m_song->ArrangeList[index]->Name);
+    if (m_host.AskYesNoAtCursor(m_menuTexts.ExtractCaption, question) != 1)
+        return;
+    // The pane goes to the previous layout; one that could not go (while
+    // the song plays or the pane prints) keeps its layout undeleted.
+    m_host.BuildScoreMenu(m_song);
+    m_host.ClickScoreMenuItem(index - 1);
+    if (GetLayoutIndex() == index)
+        return;
+    std::unique_ptr<TUndoBasisObject> record = ScoreAction_DeleteScoreLayout(*m_song, index);
+    if (!record)
+        return;
+    AddUndoRecord(m_song, std::move(record));
+    m_host.BuildScoreMenu(m_song);
+    m_song->Modified = true;
 }

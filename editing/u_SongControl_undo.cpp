@@ -3,6 +3,7 @@
 #include "editing/u_SongControl.h"
 
 #include "Zor_Lib/u_global.h"
+#include "editing/u_do_ScoreAction.h"
 #include "model/u_EngineLink.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -17,6 +18,15 @@ const std::string& menuText(const std::string& kept, int number, std::string& sc
         return kept;
     scratch = GetLangTextE(number);
     return scratch;
+}
+
+// The layout deletion a record holds, or nullptr.
+const TUndoDeletedLayoutItem* deletedLayout(const TUndoBasisObject& record)
+{
+    for (int i = 0; i < record.Saved.Count(); ++i)
+        if (const auto* d = dynamic_cast<const TUndoDeletedLayoutItem*>(record.Saved[i]))
+            return d;
+    return nullptr;
 }
 
 } // namespace
@@ -121,10 +131,20 @@ void TSongControl::UndoRedo(bool undo)
     // A record changes the song it belongs to: its own when it names one,
     // else the song whose container held it.
     TTapeSong& target = record->Song ? *record->Song : *container;
+    // A layout that goes again is never the one the notation pane shows: the
+    // pane goes to the layout before it first, as when it was deleted; a
+    // layout that comes back is shown again. Neither empties the undo lists.
+    const TUndoDeletedLayoutItem* deleted = m_score && &target == m_song ? deletedLayout(*record) : nullptr;
+    const int layout = deleted ? deleted->A : -1;
+    const bool restoring = deleted && deleted->Register;
+    if (deleted && !restoring && m_score->GetCurrentLayoutIndex() >= layout)
+        (void)SelectArrangement(layout - 1);
     const TUndoApplier marker = [this](TUndoApplyArgs& a) { return ApplyPositionMarker(a.Item); };
     const TReplayResult r = ReplayUndoRecord(*m_song, target, *record, undo, [&marker](std::uint8_t kind) {
         return kind == 16 ? &marker : nullptr;
     });
+    if (restoring)
+        (void)SelectArrangement(layout);
     if (r.Flags & redraw::Nothing)
         return;
     refreshPanes(r);

@@ -546,13 +546,18 @@ public:
     // The new-extract menu: one entry per section name of "Layout.ini", or,
     // without any, the item itself opens a new extract.
     virtual void FillNewExtractMenu(const std::vector<std::string>& sections) = 0;
-    // The extract items of the score menu by the shown layout: the voice
-    // extract unless the value is 1 (a layout of one staff), the delete item
-    // by canDelete.
-    virtual void EnableExtractMenus(int layoutIndex, bool canDelete) { (void)layoutIndex, (void)canDelete; }
+    // The score menu's extract items for the layout the notation pane shows:
+    // the voice extract unless the kind is 1, the delete item when
+    // deletable.
+    virtual void EnableExtractMenus(int kind, bool deletable) { (void)kind, (void)deletable; }
 
     // Message dialogs: 1 Yes or OK, 7 No, 2 closed.
     [[nodiscard]] virtual int AskYesNo(const std::string& caption, const std::string& text) = 0;
+    // The same question shown at the mouse cursor.
+    [[nodiscard]] virtual int AskYesNoAtCursor(const std::string& caption, const std::string& text)
+    {
+        return AskYesNo(caption, text);
+    }
     virtual void ShowInformation(const std::string& caption, const std::string& text) = 0;
     // While set, the Record button ignores presses.
     virtual void SetMessageShown(bool shown) = 0;

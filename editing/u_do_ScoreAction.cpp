@@ -14,7 +14,10 @@
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_GraficCharCounter.h"
+#include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
+#include "model/u_NotenAttribute.h"
+#include "model/u_StrCounterColl.h"
 #include "model/u_StrCounter.h"
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
@@ -26,6 +29,9 @@ namespace {
 // Values of a margin item: layout, saved value, system, object or tick, and
 // two more saved values.
 enum : int { mvLayout = 0, mvSaved = 1, mvSystem = 2, mvObject = 3, mvData = 4, mvSecond = 5 };
+
+// The caption of a layout deletion's record.
+constexpr int TextDeleteLayout = 1191;
 
 constexpr std::uint32_t scoreRefresh = redraw::ScoreRefresh1, scoreTextRefresh = redraw::ScoreRefresh2,
                         scoreGeometry = redraw::ScoreRefresh3, scoreViews = redraw::ScoreViews;
@@ -533,16 +539,129 @@ void ScoreAction_RecordVoiceBelowKey(TUndoBasisObject& record, TTapeSong& song, 
     }
 }
 
-bool ScoreAction_DeleteScoreLayout(TTapeSong& song, int layoutIndex)
+namespace {
+
+// Where an attribute list of the song hangs: a message of a part's notes
+// (Track the index in the song's track list), or a text event of the
+// karaoke or the chord list.
+struct TAttributePlace {
+    enum : int { Karaoke = -1, Chords = -2 };
+    int Track = Karaoke, Part = 0, Entry = 0, Message = 0;
+};
+
+// An attribute list as it stood before a layout was deleted, with its place.
+class TSavedAttributeList : public TUndoItem {
+public:
+    TSavedAttributeList(const TAttributePlace& place, std::unique_ptr<TAttributeList> list)
+        : Place(place), List(std::move(list))
+    {
+    }
+    TAttributePlace Place;
+    std::unique_ptr<TAttributeList> List;
+};
+
+// Every attribute list slot of the song that a score-part deletion walks
+// (the notes of every part, the karaoke and the chord texts).
+template <class Visit>
+void forEachAttributeSlot(TTapeSong& song, Visit visit)
 {
-    if (layoutIndex < 0 || layoutIndex >= song.ArrangeList.Count())
+    for (int t = 0; t < static_cast<int>(song.Tracks.size()); ++t) {
+        TPartList& parts = song.Tracks[static_cast<std::size_t>(t)]->Parts;
+        for (int p = 0; p < parts.Count(); ++p) {
+            TNoteCounterColl& notes = parts[p]->NoteList;
+            for (int e = 0; e < notes.Count(); ++e) {
+                TMidiList& messages = notes[e]->Messages;
+                for (int m = 0; m < messages.Count(); ++m)
+                    visit(messages[m]->Attributes, TAttributePlace{t, p, e, m});
+            }
+        }
+    }
+    for (const int which : {TAttributePlace::Karaoke, TAttributePlace::Chords}) {
+        TStrCounterColl& texts = which == TAttributePlace::Karaoke ? song.KaraokeList : song.ChordList;
+        for (int e = 0; e < texts.Count(); ++e)
+            visit(texts[e]->Attributes, TAttributePlace{which, 0, e, 0});
+    }
+}
+
+// The slot at the place; nullptr when the song no longer has it.
+std::unique_ptr<TAttributeList>* attributeSlotAt(TTapeSong& song, const TAttributePlace& at)
+{
+    if (at.Track < 0) {
+        TStrCounterColl& texts = at.Track == TAttributePlace::Karaoke ? song.KaraokeList : song.ChordList;
+        return at.Entry >= 0 && at.Entry < texts.Count() ? &texts[at.Entry]->Attributes : nullptr;
+    }
+    if (at.Track >= static_cast<int>(song.Tracks.size()))
+        return nullptr;
+    TPartList& parts = song.Tracks[static_cast<std::size_t>(at.Track)]->Parts;
+    if (at.Part < 0 || at.Part >= parts.Count())
+        return nullptr;
+    TNoteCounterColl& notes = parts[at.Part]->NoteList;
+    if (at.Entry < 0 || at.Entry >= notes.Count())
+        return nullptr;
+    TMidiList& messages = notes[at.Entry]->Messages;
+    return at.Message >= 0 && at.Message < messages.Count() ? &messages[at.Message]->Attributes : nullptr;
+}
+
+bool holdsPartFrom(const TAttributeList& list, std::int32_t part)
+{
+    for (const auto& a : list)
+        if (a->PartNr >= part)
+            return true;
+    return false;
+}
+
+// Takes the layout out of the song into the item: the lists the deletion
+// changes go into the item as they stand (the song keeps copies, which the
+// deletion then changes), and the register with its layout.
+bool takeLayout(TTapeSong& song, TUndoDeletedLayoutItem& item)
+{
+    const int index = item.A;
+    if (index < 0 || index >= song.ArrangeList.Count() || song.ArrangeList[index]->RegTyp != ScoreRegister)
         return false;
-    (void)song.ArrangeList.DeleteRegister(layoutIndex);
-    song.DeleteScorePartAttributes(layoutIndex);
-    if (song.Undo)
-        song.Undo->Clear();
+    item.Saved.ClearAndFree();
+    forEachAttributeSlot(song, [&](std::unique_ptr<TAttributeList>& slot, const TAttributePlace& at) {
+        if (!slot || !holdsPartFrom(*slot, index))
+            return;
+        std::unique_ptr<TAttributeList> copy = TAttributeList::CreateCopy(slot.get());
+        item.Saved.Add(std::make_unique<TSavedAttributeList>(at, std::move(slot)));
+        slot = std::move(copy);
+    });
+    song.DeleteScorePartAttributes(index);
+    item.Register = song.ArrangeList.Extract(index);
     song.Modified = true;
     return true;
+}
+
+// Gives the song the layout back from the item.
+void restoreLayout(TTapeSong& song, TUndoDeletedLayoutItem& item)
+{
+    const int index = std::clamp(item.A, 0, song.ArrangeList.Count());
+    (void)song.ArrangeList.Insert(index, std::move(item.Register));
+    for (int i = 0; i < item.Saved.Count(); ++i)
+        if (auto* saved = dynamic_cast<TSavedAttributeList*>(item.Saved[i]))
+            if (std::unique_ptr<TAttributeList>* slot = attributeSlotAt(song, saved->Place))
+                *slot = std::move(saved->List);
+    item.Saved.ClearAndFree();
+    song.Modified = true;
+}
+
+} // namespace
+
+TUndoDeletedLayoutItem::TUndoDeletedLayoutItem(int textNumber, int layoutIndex)
+    : TUndoPrintSectionObject(textNumber, 4, ukind::PrintSection)
+{
+    A = layoutIndex;
+}
+TUndoDeletedLayoutItem::~TUndoDeletedLayoutItem() = default;
+
+std::unique_ptr<TUndoBasisObject> ScoreAction_DeleteScoreLayout(TTapeSong& song, int layoutIndex)
+{
+    auto item = std::make_unique<TUndoDeletedLayoutItem>(TextDeleteLayout, layoutIndex);
+    if (!takeLayout(song, *item))
+        return nullptr;
+    auto record = std::make_unique<TUndoBasisObject>(TextDeleteLayout, 0, ukind::Compound);
+    record->Saved.Add(std::move(item));
+    return record;
 }
 
 // ---------------------------------------------------------------- replay
@@ -636,6 +755,15 @@ std::uint32_t ScoreAction_ApplyPrintSectionUndo(TUndoApplyArgs& args)
         std::swap(*t, *saved->Other);
         args.Song.Modified = true;
         return redraw::ScoreChanged;
+    }
+    if (auto* deleted = dynamic_cast<TUndoDeletedLayoutItem*>(&args.Item)) {
+        // The pane keeps the layout it shows: a layout given back stands
+        // after it, a layout deleted again is not the one it shows.
+        if (deleted->Register)
+            restoreLayout(args.Song, *deleted);
+        else
+            (void)takeLayout(args.Song, *deleted);
+        return redraw::ScoreChanged | redraw::ScoreMenu;
     }
     if (auto* saved = dynamic_cast<TUndoLyricFontItem*>(&args.Item)) {
         TScoreData* layout = ScoreAction_Layout(args.Song, saved->A);

@@ -9,9 +9,9 @@
 // redo. Qt-free.
 //
 // A score item names its layout by index in the song's register list (the
-// item's first value). Deleting a layout would shift those indexes under
-// older records, so ScoreAction_DeleteScoreLayout empties the song's undo and
-// redo lists.
+// item's first value). Deleting a layout shifts those indexes; its record
+// puts the layout back at its index before any older record is replayed, so
+// the older records find their layouts where they left them.
 //
 // RegisterScoreUndoAppliers registers the appliers of kinds 11 and 14 and
 // installs the bar-range query of the replay (ScoreAction_FindUndoBarRange).
@@ -148,10 +148,22 @@ void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey);
 // voice; undo gives each note back as it was.
 void ScoreAction_RecordVoiceBelowKey(TUndoBasisObject& record, TTapeSong& song, int track, int voice, int splitKey,
                                      std::int32_t scorePart);
+// A deleted layout (kind-14 item, code 4; A the register index). While the
+// song lacks the layout the item holds its register and the attribute lists
+// the deletion changed, as they were; each application moves them across, so
+// undo gives the song back as it was and redo deletes again.
+class TRegisterObject;
+class TUndoDeletedLayoutItem : public TUndoPrintSectionObject {
+public:
+    TUndoDeletedLayoutItem(int textNumber, int layoutIndex);
+    ~TUndoDeletedLayoutItem() override;
+    std::unique_ptr<TRegisterObject> Register;
+};
 // Deletes the layout's register and the score-part attributes of that
-// number, and empties the song's undo and redo lists: older records name
-// layouts by index. False when the index is outside the register list.
-bool ScoreAction_DeleteScoreLayout(TTapeSong& song, int layoutIndex);
+// number (higher numbers move down by one) and answers the record that
+// undoes it (one TUndoDeletedLayoutItem). Nullptr when the index is outside
+// the register list or names no score register.
+std::unique_ptr<TUndoBasisObject> ScoreAction_DeleteScoreLayout(TTapeSong& song, int layoutIndex);
 
 // ---------------------------------------------------------------- symbols and texts
 // (u_do_ScoreAction_symbols.cpp)

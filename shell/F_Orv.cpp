@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -128,6 +129,10 @@ TOrv::TOrv(std::vector<std::string> args) : m_args(std::move(args)), m_timers(th
         return v;
     };
     Ask = [this](const std::string& caption, const std::string& text, int kind) {
+        if (m_askAtCursor) {
+            const QPoint at = QCursor::pos();
+            return ShowMessageDlgAt(this, caption, text, static_cast<std::uint8_t>(kind), at.x(), at.y());
+        }
         return ShowMessageDlg(this, caption, text, static_cast<std::uint8_t>(kind));
     };
     // The grip button of the event dialog chooses through the grip dialog;
@@ -547,6 +552,8 @@ void TOrv::ApplyLanguage()
         {"MTCSend", 1180, ".E.", ""},              {"MTCStop", 1181, ".E.", ""},
         {"StartFensterMenu", 1087, ".E.", ""},
     };
+    if (MainSettings)
+        SetFontCharsetForLanguage(FontCharset, *MainSettings);
     for (const TMenuText& t : menuTexts)
         if (QAction* a = Action(t.Name))
             a->setText(QString::fromStdString(GetLangText(t.Number, t.Default) + t.Suffix));
@@ -909,6 +916,14 @@ void TOrv::SetTimeDisplay(std::int32_t tick) { UpdatePositionLabels(ShownSong(),
 void TOrv::FocusMainPanel() { m_mainPanel->setFocus(); }
 
 int TOrv::AskYesNo(const std::string& caption, const std::string& text) { return Ask(caption, text, 4); }
+
+int TOrv::AskYesNoAtCursor(const std::string& caption, const std::string& text)
+{
+    m_askAtCursor = true;
+    const int answer = Ask(caption, text, 4);
+    m_askAtCursor = false;
+    return answer;
+}
 
 void TOrv::ShowInformation(const std::string& caption, const std::string& text) { (void)Ask(caption, text, 0); }
 

@@ -141,6 +141,10 @@ public:
     // The window's monitors (the screens unless replaced by a test).
     std::function<std::vector<TMonitorRect>()> Monitors;
 
+    // The character set of the window's fonts, from the language
+    // (ApplyLanguage).
+    std::uint8_t FontCharset = 1;
+
     // ---- items by name
     [[nodiscard]] bool ItemEnabled(const std::string& name) const;
     [[nodiscard]] bool ItemVisible(const std::string& name) const;
@@ -393,7 +397,7 @@ public:
     // The popup of the song's registers and the extract commands.
     [[nodiscard]] QMenu* ScoreMenu() const { return m_scoreMenu; }
     void ScoreMenuClick(int index);
-    void EnableExtractMenus(int layoutIndex, bool canDelete) override;
+    void EnableExtractMenus(int kind, bool canDelete) override;
     void neuerAuszugMenuClick(int presetIndex);
     void ArrangesplittenMenuClick();
     void ArrangekopierenMenuClick();
@@ -489,6 +493,7 @@ public:
     void SetItemCaption(const std::string& name, const std::string& caption) override;
     void FillNewExtractMenu(const std::vector<std::string>& sections) override;
     [[nodiscard]] int AskYesNo(const std::string& caption, const std::string& text) override;
+    [[nodiscard]] int AskYesNoAtCursor(const std::string& caption, const std::string& text) override;
     void ShowInformation(const std::string& caption, const std::string& text) override;
     void SetMessageShown(bool shown) override { m_recordWarning = shown; }
     [[nodiscard]] bool IsItemEnabled(const std::string& name) const override { return ItemEnabled(name); }
@@ -619,6 +624,8 @@ private:
     int m_checkedRegister = -1; // the checked register item, -1 when none
     TPrintJob m_printJob;
     bool m_printing = false;
+    // The next question of the default Ask stands at the mouse cursor.
+    bool m_askAtCursor = false;
     QLabel* m_tempoPanel = nullptr;
     QLabel* m_taktLabel = nullptr;
     QLabel* m_timeLabel = nullptr;

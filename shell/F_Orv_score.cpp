@@ -52,6 +52,9 @@ void TOrv::buildScoreMenuItems()
     m_scoreMenu->addSeparator();
     on(addAction(m_scoreMenu, "SortScoreLayout", "Auszugsliste..."), [this] { SortScoreLayoutClick(); });
     on(addAction(m_scoreMenu, "writePDF_PatchMenu", "PDFPatch..."), [this] { writePDF_PatchMenuClick(); });
+    // The Notation menu deletes the current extract as the score menu does.
+    if (QMenu* notation = Action("NotationsMenu")->menu())
+        on(addAction(notation, "LayoutDelete", "Auszug/Partitur löschen..."), [this] { ArrangelschenMenuClick(); });
 }
 
 void TOrv::FillNewExtractMenu(const std::vector<std::string>& sections)
@@ -100,9 +103,9 @@ void TOrv::BuildScoreMenu(TTapeSong* song)
     const bool playing = m_songForm && m_songForm->Control().Playing();
     SetItemVisible("writePDF_PatchMenu", true);
     SetItemEnabled("writePDF_PatchMenu", playing || registers >= 2);
-    // New, split and copied extracts and the stored layout styles are the
-    // notation pane's and wait for it. Deleting an extract is not offered
-    // by the pane yet: it stays disabled.
+    // New, split, copied and deleted extracts and the stored layout styles
+    // are the notation pane's and wait for it; the main layout is never
+    // deleted.
     const bool pane = m_songForm && m_songForm->Control().HasScoreView();
     for (const char* name : {"neuerAuszugMenu", "ArrangekopierenMenu", "ArrangesplittenMenu", "LayoutChangeMenu"})
         SetItemEnabled(name, pane);
@@ -112,6 +115,7 @@ void TOrv::BuildScoreMenu(TTapeSong* song)
     // The pane's layout, or without a pane the register that prints.
     const TSongControl& c = m_songForm->Control();
     int checked = pane ? c.GetLayoutIndex() : c.PrintedArrangement();
+    SetItemEnabled("ArrangelschenMenu", pane && checked > 0 && checked < registers);
     if (checked < 0 || checked >= registers)
         checked = 0;
     m_scoreMenu->actions().at(checked)->setChecked(true);
@@ -166,12 +170,11 @@ void TOrv::ScoreMenuClick(int index)
     c.UpdateUndoMenu();
 }
 
-void TOrv::EnableExtractMenus(int layoutIndex, bool /*canDelete*/)
+void TOrv::EnableExtractMenus(int kind, bool canDelete)
 {
-    // A layout of one staff has no voices to extract. Deleting an extract
-    // is not offered by the notation pane yet: that item stays disabled.
-    SetItemEnabled("ArrangesplittenMenu", layoutIndex != 1);
-    SetItemEnabled("ArrangelschenMenu", false);
+    // A layout of one staff has no voices to extract.
+    SetItemEnabled("ArrangesplittenMenu", kind != 1);
+    SetItemEnabled("ArrangelschenMenu", canDelete);
 }
 
 int TOrv::runDialog(plat::Form& dialog)
@@ -222,8 +225,8 @@ void TOrv::ArrangekopierenMenuClick()
 
 void TOrv::ArrangelschenMenuClick()
 {
-    // Deleting the current extract is not offered by the notation pane yet;
-    // the item stays disabled.
+    if (m_songForm)
+        m_songForm->Control().DeleteScoreExtract();
 }
 
 void TOrv::LayoutChangeMenuClick()

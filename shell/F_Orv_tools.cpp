@@ -57,6 +57,8 @@ void pushToolRecord(TTapeSong& song, TSongControl& control, std::unique_ptr<TUnd
 
 // Guitar grips need chord symbols to sit on.
 constexpr int TextNoChordsForGrips = 12187;
+// The part to harmonise holds no notes.
+constexpr int TextPartWithoutNotes = 4025;
 
 constexpr std::uint32_t KeyToolRedraw = redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList;
 
@@ -227,6 +229,12 @@ int TOrv::AskHarmonise(TTapeSong& song, THarmoniseChoice& choice)
     const TPart* part = song.Track(track).FindPartAt(m_songForm->Control().GetCurrentPosition(), index);
     if (!part)
         part = parts[0];
+    // On the sequencer side the part is harmonised as it stands: it needs
+    // notes.
+    if (!m_songForm->Control().HasScoreView() && part->NoteList.Empty()) {
+        ShowInformation(GetLangTextE(12166), GetLangTextE(TextPartWithoutNotes));
+        return 0;
+    }
     THarmoniseDlg dlg(this);
     dlg.SetRange(track, part->Name, barIndex(part->EndTick), barIndex(part->StartTick));
     if (runDialog(dlg) != plat::mrOk)

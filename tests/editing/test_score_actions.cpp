@@ -371,22 +371,64 @@ TEST_F(ScoreActions, BarRangeOfARecord)
     EXPECT_EQ(ScoreAction_GetUndoBarRange(*song, *system).Result, 0);
 }
 
-TEST_F(ScoreActions, DeletingAnExtractEmptiesBothUndoLists)
+// Deleting an extract is one record: the register and the attributes of
+// its score part go, those of the later part move down a number; undo gives
+// back the song byte for byte, so an older record of the later layout still
+// finds its layout by index.
+TEST_F(ScoreActions, DeletingAnExtractIsOneRecordThatUndoesExactly)
 {
-    for (int i = 0; i < 3; ++i)
-        song->Undo->Push(ScoreAction_SetMarginValue(*song, scorevalue::TopMargin, 2, 300 + i, 0));
-    ASSERT_NE(song->Undo->Undo(), nullptr);
-    ASSERT_EQ(song->Undo->UndoCount(), 2);
-    ASSERT_EQ(song->Undo->RedoCount(), 1);
+    // Attributes of both extracts on a note, one of the first extract alone
+    // on another note (its list goes with it), both on a lyric and a chord.
+    TNoteCounterColl& notes = song->GetPart(2, 0)->NoteList;
+    ASSERT_GE(notes.Count(), 2);
+    TMidiMsg& both = *notes[0]->Messages[0];
+    both.EnsureAttributes().SetVoice(1, 2, false);
+    both.Attributes->SetVoice(2, 3, false);
+    TMidiMsg& alone = *notes[1]->Messages[0];
+    alone.Attributes.reset();
+    alone.EnsureAttributes().SetVoice(1, 2, false);
+    ASSERT_FALSE(song->KaraokeList.Empty());
+    ASSERT_FALSE(song->ChordList.Empty());
+    for (TStrCounterColl* texts : {&song->KaraokeList, &song->ChordList}) {
+        TStrCounter& e = *texts->Items(0);
+        e.Attributes = std::make_unique<TAttributeList>();
+        e.Attributes->SetVoice(2, 1, false);
+        e.Attributes->SetVoice(1, 1, false);
+    }
+    const auto start = SongBytes(*song);
+    auto older = ScoreAction_SetMarginValue(*song, scorevalue::TopMargin, 2, 300, 0);
+    const auto beforeDelete = SongBytes(*song);
     const int count = song->ArrangeList.Count();
-    EXPECT_FALSE(ScoreAction_DeleteScoreLayout(*song, count));
-    EXPECT_EQ(song->Undo->UndoCount(), 2);
-    EXPECT_TRUE(ScoreAction_DeleteScoreLayout(*song, 1));
-    EXPECT_EQ(song->ArrangeList.Count(), count - 1);
-    EXPECT_EQ(song->Undo->UndoCount(), 0);
-    EXPECT_EQ(song->Undo->RedoCount(), 0);
-}
+    ASSERT_EQ(count, 3);
 
+    EXPECT_EQ(ScoreAction_DeleteScoreLayout(*song, count), nullptr);
+    EXPECT_EQ(ScoreAction_DeleteScoreLayout(*song, -1), nullptr);
+    EXPECT_EQ(SongBytes(*song), beforeDelete);
+
+    TScoreData* later = song->GetScoreData(2);
+    auto record = ScoreAction_DeleteScoreLayout(*song, 1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Caption, UndoActionCaption(1191));
+    ASSERT_EQ(song->ArrangeList.Count(), 2);
+    EXPECT_EQ(song->GetScoreData(1), later);
+    EXPECT_EQ(both.Attributes->GetVoice(1), 3);
+    EXPECT_EQ(both.Attributes->GetVoice(2), 0);
+    EXPECT_EQ(alone.Attributes, nullptr);
+    EXPECT_EQ(song->ChordList[0]->Attributes->Count(), 1);
+    EXPECT_EQ(song->ChordList[0]->Attributes->Items(0)->PartNr, 1);
+    const auto afterDelete = SongBytes(*song);
+
+    const std::uint32_t flags = replay(*record, true);
+    EXPECT_NE(flags & redraw::ScoreMenu, 0u);
+    EXPECT_EQ(SongBytes(*song), beforeDelete);
+    (void)replay(*older, true);
+    EXPECT_EQ(SongBytes(*song), start);
+    (void)replay(*older, false);
+    (void)replay(*record, false);
+    EXPECT_EQ(SongBytes(*song), afterDelete);
+    (void)replay(*record, true);
+    EXPECT_EQ(SongBytes(*song), beforeDelete);
+}
 
 // ---------------------------------------------------------------- symbols and texts
 

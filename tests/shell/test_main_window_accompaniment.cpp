@@ -143,6 +143,56 @@ TEST_F(MainWindowAccompaniment, GeneratorPushesOneRecordThatUndoTakesBack)
     song.ChordList.AddText(0, 0, 0, "C");
 }
 
+// The tools tell why they do nothing and push nothing: the harmoniser
+// without chord symbols (before its dialog), on the sequencer side a part
+// without notes, and a generator run that wrote nothing.
+TEST_F(MainWindowAccompaniment, ToolsTellWhenTheyHaveNothingToWorkOn)
+{
+    TTapeSong& song = shownSong();
+    orv->ShowTapeBttnClick();
+    ASSERT_FALSE(orv->SongWindow()->Control().HasScoreView());
+    TTrackHeader& t = song.Track(3);
+    t.Setup("Leer", 2, 1, 0, 100, 0, nullptr, true);
+    int index = 0;
+    (void)t.AddPart("L", 0, 3 * 384 - 1, 1, 3, 0, index);
+    const partglobal::TSongForms before = partglobal::songForms(song);
+    const int records = song.Undo->UndoCount();
+    auto expectTold = [&](int caption, int text) {
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back().Caption, GetLangTextE(caption));
+        EXPECT_EQ(asked.back().Text, GetLangTextE(text));
+        EXPECT_EQ(song.Undo->UndoCount(), records);
+        EXPECT_TRUE(partglobal::songForms(song) == before);
+        asked.clear();
+    };
+    int shown = 0;
+    orv->OnDialog = [&](plat::Form& f) {
+        ++shown;
+        QTimer::singleShot(0, &f, [&f] { f.close(); });
+    };
+    // The real dialogs: the empty part is the harmoniser's target.
+    orv->SongWindow()->Control().SetSongToolDialogs(orv.get());
+    orv->SongWindow()->Control().Harmonise();
+    expectTold(12166, 4025);
+    EXPECT_EQ(shown, 0);
+
+    orv->SongWindow()->Control().SetSongToolDialogs(&dialogs);
+    dialogs.Generator.Track = 6; // a track without parts
+    dialogs.Generator.FromBar = 0;
+    dialogs.Generator.ToBar = 3;
+    dialogs.Generator.Style = nullptr;
+    orv->SongWindow()->Control().AccompanimentGenerator(true);
+    expectTold(12150, 12194);
+
+    song.ChordList.ClearAndFree();
+    const int asks = dialogs.Asked;
+    orv->SongWindow()->Control().Harmonise();
+    EXPECT_EQ(dialogs.Asked, asks);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().Caption, GetLangTextE(12150));
+    EXPECT_EQ(asked.back().Text, GetLangTextE(12188));
+}
+
 // The guitar page reads the grip library the settings name: a file that
 // cannot be read gives no notes, a library with a C grip plays the bar of C.
 TEST_F(MainWindowAccompaniment, GuitarGeneratorReadsTheGripLibraryOfTheSettings)

@@ -184,6 +184,13 @@ TEST_F(MainWindowMenus, GermanAndEnglishRelabelEveryItem)
     EXPECT_EQ(orv->ItemCaption("neuerSong"), "New song...");
     EXPECT_EQ(orv->ItemCaption("DateiMenu"), "File");
     EXPECT_EQ(orv->ItemCaption("zudenFavoritenhinzufgen"), "Add to favourites...");
+    // The fonts take the character set of the language.
+    const std::pair<const char*, int> charsets[] = {{"c", 134}, {"u", 238}, {"e", 1}};
+    for (const auto& [code, charset] : charsets) {
+        MainSettings->SetString(1007, code);
+        orv->ApplyLanguage();
+        EXPECT_EQ(orv->FontCharset, charset) << code;
+    }
     MainSettings->SetString(1007, "d");
     ReloadLanguage();
 }

@@ -369,14 +369,14 @@ TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
     EXPECT_EQ(asked[0].Text, GetLangTextE(12213));
     EXPECT_FALSE(orv->ScoreMenu()->actions()[0]->isChecked());
     pane->Printing = false;
-    // The voice extract follows the layout (not for one staff); delete is
-    // not offered by the pane yet and stays disabled.
+    // The pane's layout decides: no voice extract of one staff, delete
+    // when the layout may be deleted.
     orv->EnableExtractMenus(1, false);
     EXPECT_FALSE(orv->ItemEnabled("ArrangesplittenMenu"));
     EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
     orv->EnableExtractMenus(2, true);
     EXPECT_TRUE(orv->ItemEnabled("ArrangesplittenMenu"));
-    EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
+    EXPECT_TRUE(orv->ItemEnabled("ArrangelschenMenu"));
 
     // Cancel copies nothing.
     orv->OnDialog = [&](plat::Form& f) {
@@ -389,7 +389,7 @@ TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
     orv->MakeScorePane = nullptr;
 }
 
-TEST_F(ScoreMenuTest, WithThePaneTheCommandsItCannotDoStayDisabledAndTheCheckStays)
+TEST_F(ScoreMenuTest, WithThePaneTheExtractCommandsAreOfferedAndTheCheckStays)
 {
     TTapeSong& s = openScoreSong();
     orv->MakeScorePane = [&](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
@@ -397,9 +397,10 @@ TEST_F(ScoreMenuTest, WithThePaneTheCommandsItCannotDoStayDisabledAndTheCheckSta
     orv->ShowScoreButtonClick();
     ASSERT_TRUE(orv->SongWindow()->Control().HasScoreView());
     orv->BuildScoreMenu(&s);
-    for (const char* n : {"neuerAuszugMenu", "ArrangekopierenMenu", "ArrangesplittenMenu", "LayoutChangeMenu"})
+    // The pane shows an extract (register 1), which may be deleted.
+    for (const char* n : {"neuerAuszugMenu", "ArrangekopierenMenu", "ArrangesplittenMenu", "ArrangelschenMenu",
+                          "LayoutChangeMenu"})
         EXPECT_TRUE(orv->ItemEnabled(n)) << n;
-    EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
     // The pane shows the second register and cannot be switched: the check
     // stays there and the undo lists are kept.
     QMenu* menu = orv->ScoreMenu();

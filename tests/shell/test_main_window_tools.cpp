@@ -242,6 +242,10 @@ TEST_F(MainWindowTools, GlobalFadeOutFadesTheSequencerRangeAsOneUndoableEdit)
     EXPECT_EQ(volumes.back().second, 0);
     EXPECT_GT(volumes.front().second, volumes.back().second);
     expectOneRecordUndone(s, before, records);
+    // A range taken away takes the command with it.
+    tape->SetLoop(-1, -1, 0);
+    orv->SongWindow()->Control().UpdateFadeOutMenu();
+    EXPECT_FALSE(item->isEnabled());
 }
 
 TEST_F(MainWindowTools, StretchRefusesTracksOfSeveralParts)

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "accordion/D_HarmonikaTool.h"
 #include "accordion/D_NotenMapWahl.h"
@@ -26,6 +27,8 @@
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "layout/u_ScoreLayouts.h"
+#include "model/u_MidiMsg.h"
+#include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
@@ -527,6 +530,79 @@ TEST_F(NotationPane, AccordionTablatureSetsTheStaffDistances)
     EXPECT_EQ(bass.yText, entry.Taktstriche ? 103 : 116);
     EXPECT_EQ(bass.yNext, 156);
     EXPECT_EQ(mainLayout().PrintTracks()[0]->KeyType, 0);
+}
+
+// The score menu deletes the extract the pane shows, after asking: the pane
+// goes to the previous layout first, the later extract's attributes take
+// the freed number, and the Undo item gives back the song byte for byte
+// with the extract shown again (Redo deletes again). The main layout is
+// never offered; No keeps all.
+TEST_F(NotationPane, DeletingTheShownExtractAsksAndUndoesExactly)
+{
+    TScoreForm& pane = open();
+    TScoreToolRecord::PageView(*song) = true;
+    ASSERT_EQ(pane.CopyLayout("Stimme 1"), 1);
+    ASSERT_EQ(pane.CopyLayout("Stimme 2"), 2);
+    TPart& melody = *song->Track(2).Parts[0];
+    TMidiMsg& note = *melody.NoteList[0]->Messages[0];
+    note.EnsureAttributes().SetVoice(1, 2, false);
+    note.Attributes->SetVoice(2, 3, false);
+    TScoreData* second = song->FindScoreData(2);
+    orv->BuildScoreMenu(song);
+    orv->ClickScoreMenuItem(2);
+    ASSERT_EQ(pane.GetCurrentLayoutIndex(), 2);
+    orv->BuildScoreMenu(song);
+    EXPECT_TRUE(orv->ItemEnabled("ArrangelschenMenu"));
+    EXPECT_TRUE(orv->ItemEnabled("LayoutDelete"));
+    const auto before = edittest::SongBytes(*song);
+
+    answers = {7};
+    orv->Action("ArrangelschenMenu")->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Caption, GetLangTextE(1191));
+    EXPECT_EQ(asked[0].Text, InsertAtMarker(GetLangTextE(1190), "Stimme 2"));
+    EXPECT_EQ(asked[0].Kind, 4);
+    EXPECT_EQ(registers(), 3);
+    EXPECT_EQ(pane.GetCurrentLayoutIndex(), 2);
+    EXPECT_TRUE(edittest::SongBytes(*song) == before);
+
+    // Yes deletes the first extract from the Notation menu's item.
+    orv->ClickScoreMenuItem(1);
+    ASSERT_EQ(pane.GetCurrentLayoutIndex(), 1);
+    const auto withFirst = edittest::SongBytes(*song);
+    const auto withFirstLines = edittest::SongLines(*song);
+    song->Modified = false;
+    answers = {1};
+    orv->Action("LayoutDelete")->trigger();
+    EXPECT_EQ(pane.GetCurrentLayoutIndex(), 0);
+    ASSERT_EQ(registers(), 2);
+    EXPECT_EQ(song->FindScoreData(1), second);
+    EXPECT_EQ(note.Attributes->GetVoice(1), 3);
+    EXPECT_TRUE(song->Modified);
+    EXPECT_EQ(orv->ScoreMenu()->actions().size(), 2 + 9);
+    EXPECT_TRUE(orv->ScoreMenu()->actions()[0]->isChecked());
+    EXPECT_FALSE(orv->ItemEnabled("ArrangelschenMenu"));
+    EXPECT_NE(orv->ItemCaption("UndoMenu").find(UndoActionCaption(1191)), std::string::npos);
+    const auto deleted = edittest::SongBytes(*song);
+
+    // Undo shows the extract again; Redo goes to the layout before it.
+    orv->Action("UndoMenu")->trigger();
+    EXPECT_TRUE(edittest::SongBytes(*song) == withFirst)
+        << edittest::FirstDifference(edittest::SongLines(*song), withFirstLines);
+    EXPECT_EQ(pane.GetCurrentLayoutIndex(), 1);
+    EXPECT_EQ(orv->ScoreMenu()->actions().size(), 3 + 9);
+    EXPECT_EQ(orv->ScoreMenu()->actions()[1]->text(), QString("Stimme 1"));
+    EXPECT_TRUE(orv->ScoreMenu()->actions()[1]->isChecked());
+    EXPECT_TRUE(orv->ItemEnabled("RedoMenu"));
+    orv->Action("RedoMenu")->trigger();
+    EXPECT_TRUE(edittest::SongBytes(*song) == deleted);
+    EXPECT_EQ(pane.GetCurrentLayoutIndex(), 0);
+
+    // The main layout is never deleted: nothing is asked.
+    asked.clear();
+    orv->SongWindow()->Control().DeleteScoreExtract();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(registers(), 2);
 }
 
 // ---------------------------------------------------------------- PC-keyboard note entry

@@ -433,7 +433,8 @@ TEST_F(SequencerWindow, ARightClickOpensThePartToolWhichFollowsTheSelection)
 }
 
 // The part tool's generator and harmoniser buttons open the song window's
-// tools on the current part; the dialogs cancelled, nothing changes.
+// tools on the current part (the harmoniser needs chord symbols); the
+// dialogs cancelled, nothing changes.
 class TCountingToolDialogs : public TSongToolDialogs {
 public:
     int Harmonise = 0, Generator = 0;
@@ -463,6 +464,7 @@ TEST_F(SequencerWindow, ThePartToolsGeneratorAndHarmoniserOpenTheSongTools)
     seq->PartSelectionChanged(true, true, part(2, 0));
     ASSERT_TRUE(tool->PTool_GeneratorBttn->isEnabled());
     ASSERT_TRUE(tool->PTool_HarmoniserBttn->isEnabled());
+    song->ChordList.AddText(0, 0, 0, "C");
     const TSongForms before = songForms(*song);
     const int records = undoCount();
     tool->PTool_GeneratorBttn->Click();
