@@ -24,6 +24,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl.h"
 #include "accompaniment/D_StyleInstruments.h"
+#include "accompaniment/u_PlayAction.h"
 #include "accompaniment/u_PlayThread.h"
 #include "editing/u_SongControl.h"
 #include "editing/u_do_EventUndo.h"
@@ -246,6 +247,8 @@ TStyleMakerDlg::TStyleMakerDlg(QWidget* owner, TTapeControl* tape) : plat::Form(
 TStyleMakerDlg::~TStyleMakerDlg()
 {
     stopPlay(true);
+    // The play actions are bound to the song's tracks.
+    ActionList_Clear();
     // The editor and the event list point into the song: they go first.
     delete Editor;
     Editor = nullptr;
@@ -306,6 +309,7 @@ void TStyleMakerDlg::createControls()
     NoteToNextChordBttn->hide();
     for (int i = 0; i < StyleMakerTracks; ++i) {
         LEDInstr[static_cast<std::size_t>(i)] = new TLEDComponent(this);
+        LEDInstr[static_cast<std::size_t>(i)]->SetKind(gkVerticalLED);
         LEDInstr[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("LEDInstr_%1").arg(i + 1));
     }
     BarPosLabel = styleMakerNamed(new QLabel(this), "BarPosLabel");
@@ -516,8 +520,10 @@ void TStyleMakerDlg::SetStyle(const TStyleObject* style, bool takeCopy)
     if (!m_style)
         m_style = std::make_unique<TStyleObject>("Noname.stl", 4, 1);
     m_style->Modified = false;
-    if (m_style->BeatUnit == 0)
+    if (m_style->BeatUnit == 0) {
+        m_style->MeterKind = 4;
         MeterKindToBeats(4, m_style->BeatsPerBar, m_style->BeatUnit);
+    }
     TickerRes.SetResolution(96);
     m_song->ppQTickerRes = 96;
     InitNoteDurations();

@@ -10,6 +10,7 @@
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl.h"
+#include "Zor_Lib/zor_scl_2.h"
 #include "accompaniment/u_PlayAction.h"
 #include "accompaniment/u_PlayThread.h"
 #include "midi_setup/D_Tempo.h"
@@ -291,7 +292,7 @@ void TStyleMakerDlg::TempoBttnClick()
     dlg.Modal = true;
     dlg.SetTempo(m_tempo);
     if (dlg.MetronomCheck)
-        reinterpret_cast<QWidget*>(dlg.MetronomCheck)->hide();
+        dlg.MetronomCheck->hide();
     const QPoint at = TempoBttn->mapToGlobal(QPoint(-40, 40));
     dlg.setGeometry(at.x(), at.y(), 270, dlg.height());
     if (OnTempoDialog)

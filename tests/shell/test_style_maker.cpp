@@ -18,6 +18,10 @@
 #include <QTimer>
 
 #include "Zor_Lib/Zor_FILE.h"
+#include "Zor_Lib/zor_scl.h"
+#include "Zor_Lib/zor_scl_2.h"
+#include "midi_setup/D_Tempo.h"
+#include "model/u_ChordSymbol.h"
 #include "accompaniment/D_StyleMaker.h"
 #include "accompaniment/F_Band.h"
 #include "editing/u_SongControl.h"
@@ -168,6 +172,21 @@ TEST_F(StyleMakerWindow, TheButtonOpensTheStyleAndTheLastPatternStays)
         EXPECT_EQ(d.TempoPanel->text(), QStringLiteral("30"));
         QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
         EXPECT_EQ(d.Song().GetTempoAt(0), 30);
+
+        // The tempo window without its metronome box; OK applies its tempo.
+        bool metronomeShown = true;
+        d.OnTempoDialog = [&](plat::Form& f) {
+            auto& tempo = dynamic_cast<TTempoDlg&>(f);
+            metronomeShown = tempo.MetronomCheck->isVisibleTo(&tempo);
+            QTimer::singleShot(0, &f, [&tempo] {
+                tempo.SetTempo(150);
+                tempo.SetModalResult(plat::mrOk);
+            });
+        };
+        QTest::mouseClick(d.TempoBttn, Qt::LeftButton);
+        EXPECT_FALSE(metronomeShown);
+        EXPECT_EQ(d.TempoShown(), 150);
+        EXPECT_EQ(d.Song().GetTempoAt(0), 150);
     });
     EXPECT_EQ(TickerRes.Quarter, 480);
     EXPECT_EQ(orv->SongWindow()->Control().UndoSong(), nullptr);
@@ -181,6 +200,17 @@ TEST_F(StyleMakerWindow, TheButtonOpensTheStyleAndTheLastPatternStays)
         TStyleObject s("M", static_cast<std::uint8_t>(c.meterKind), 1);
         EXPECT_EQ(StyleBarTicks(s), c.ticks) << c.meterKind;
     }
+    // Every chord the two chord boxes and the step box can name is one the
+    // player can read.
+    EXPECT_EQ(TransposeChordName(ChordTypeName(4), 10), "Bbm7");
+    EXPECT_EQ(TransposeChordName(ChordTypeName(0), 11), "H");
+    EXPECT_EQ(TransposeChordName(ChordTypeName(5), 0), "Csus");
+    for (int type = 0; type <= 12; ++type)
+        for (int delta = 0; delta <= 11; ++delta) {
+            RChordRec rec;
+            std::string text = TransposeChordName(ChordTypeName(type), delta);
+            EXPECT_TRUE(ParseChordSymbol(rec, text, true)) << type << " " << delta;
+        }
 }
 
 // Chromatic on the marked notes of the bass pattern: one record on the
@@ -254,6 +284,9 @@ TEST_F(StyleMakerWindow, ALoopedBarOnTheEngineFollowsTheChord)
         EXPECT_TRUE(QTest::qWaitFor([&] { return ons(63) >= 2; }, 5000));
         EXPECT_EQ(ons(64), 0);
         EXPECT_GE(ons(60), 1); // the root stays
+        EXPECT_GT(d.LEDInstr[1]->Level(), 0);
+        EXPECT_EQ(d.LEDInstr[0]->Level(), 0); // the drums are not chosen
+        EXPECT_FALSE(d.BarPosLabel->text().isEmpty());
         QTest::mouseClick(d.StopBttn, Qt::LeftButton);
         bool allOff = false;
         for (const snr::TCapturedMessage& m : capture->messages())
