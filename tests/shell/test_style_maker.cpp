@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QGroupBox>
 #include <QTimer>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -22,6 +24,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "midi_setup/D_Tempo.h"
 #include "model/u_ChordSymbol.h"
+#include "accompaniment/D_StyleInstruments.h"
 #include "accompaniment/D_StyleMaker.h"
 #include "accompaniment/F_Band.h"
 #include "editing/u_SongControl.h"
@@ -163,6 +166,51 @@ TEST_F(StyleMakerWindow, TheButtonOpensTheStyleAndTheLastPatternStays)
         QTest::mouseClick(d.DeletePatternBttn, Qt::LeftButton);
         EXPECT_EQ(d.PatternList->count(), 1);
 
+        // The generation area refills the application list and gives the
+        // pattern its kind and name.
+        const auto click = [](QListWidget* list, int row) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(list->item(row)).center());
+        };
+        struct Area {
+            int instrument, area, items;
+        };
+        for (const Area a : {Area{0, 0, 7}, Area{0, 1, 12}, Area{0, 2, 10}, Area{1, 1, 10}, Area{1, 2, 8}}) {
+            d.InstrumentList->Select(a.instrument);
+            click(d.GenerierBereichList, a.area);
+            EXPECT_EQ(d.AnwendungsList->count(), a.items) << a.instrument << " " << a.area;
+            click(d.AnwendungsList, 1);
+            const TPattern& p = *d.CurrentPattern();
+            EXPECT_EQ(p.Area, a.instrument == 0 ? a.area : 1 + 20 * a.area) << a.area;
+            EXPECT_EQ(d.PatternList->item(0)->text().toStdString(), p.Name);
+        }
+
+        // Edit: the style instruments dialog with the generator options; OK
+        // re-applies the instruments to the tracks.
+        d.OnInstrumentsDialog = [](TStyleInstrumentDlg& dlg) {
+            QTimer::singleShot(0, &dlg, [&dlg] {
+                EXPECT_TRUE(dlg.StylegeneratorOptions->isVisibleTo(&dlg));
+                dlg.SelectRow(1);
+                dlg.VolScroller->setValue(77);
+                dlg.VolumeReleased();
+                QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+            });
+        };
+        QTest::mouseClick(d.InstrEditBttn, Qt::LeftButton);
+        EXPECT_EQ(d.Song().Track(2).Volume, 77);
+        EXPECT_TRUE(d.Style()->Modified);
+        EXPECT_TRUE(d.SaveStyleBtn->isEnabled());
+
+        // Closing a modified style asks; Cancel keeps the dialog open.
+        d.Ask = [](int caption, int text, int) {
+            EXPECT_EQ(caption, 12152);
+            EXPECT_EQ(text, 12250);
+            return static_cast<int>(plat::mrCancel);
+        };
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        d.Ask = [](int, int, int) { return static_cast<int>(plat::mrNo); };
+
         // Dragging 400 pixels left from 120.
         QWidget* panel = d.TempoPanel;
         QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, QPoint(450, 5));
@@ -249,9 +297,12 @@ TEST_F(StyleMakerWindow, ANoteRuleIsOneRecordThatUndoTakesBackExactly)
                 chromatic += m.Status == 144 && m.Data2 > 0 && m.FlagBit(13, true);
         EXPECT_EQ(chromatic, 2);
         EXPECT_TRUE(d.UndoBttn->isEnabled());
-        QTest::mouseClick(d.UndoBttn, Qt::LeftButton);
+        const std::vector<std::uint8_t> edited = edittest::SongBytes(d.Song());
+        QTest::keyClick(&d, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(edittest::SongBytes(d.Song()) == bytes);
         EXPECT_TRUE(d.RedoBttn->isEnabled());
+        QTest::mouseClick(d.RedoBttn, Qt::LeftButton);
+        EXPECT_TRUE(edittest::SongBytes(d.Song()) == edited);
     });
     EXPECT_EQ(song.Undo->UndoCount(), songRecords);
 }
