@@ -549,7 +549,7 @@ void TStyleMakerDlg::SetStyle(const TStyleObject* style, bool takeCopy)
         track.Condition = 0;
         track.Type = instr.Kind == stylekind::Drums ? 1 : 2;
         track.KeyTyp = instr.Kind == stylekind::Drums ? 8 : instr.Kind == stylekind::Bass ? 2 : 0;
-        sendTrackSetup(track);
+        sendTrackSound(track, false);
     }
     m_patternLoaded = false;
     m_pattern = -1;
@@ -741,34 +741,29 @@ void TStyleMakerDlg::StorePatternKind()
     markModified();
 }
 
-void TStyleMakerDlg::InsertPattern()
+void TStyleMakerDlg::insertAfterCurrent(std::unique_ptr<TPattern> pattern)
 {
-    TPattern* current = CurrentPattern();
-    if (!current)
-        return;
     writeBackPattern();
-    auto fresh = std::make_unique<TPattern>(current->Kind, current->Area, current->Rhythm, current->Reserved,
-                                            current->Priority);
-    TStyleInstr& instr = *m_style->Instruments[m_instrument];
-    instr.Patterns.Insert(m_pattern + 1, std::move(fresh));
+    m_style->Instruments[m_instrument]->Patterns.Insert(m_pattern + 1, std::move(pattern));
     m_patternLoaded = false;
     refreshPatternList(m_pattern + 1);
     PatternListClick(m_pattern + 1);
     markModified();
 }
 
+void TStyleMakerDlg::InsertPattern()
+{
+    if (const TPattern* current = CurrentPattern())
+        insertAfterCurrent(std::make_unique<TPattern>(current->Kind, current->Area, current->Rhythm,
+                                                      current->Reserved, current->Priority));
+}
+
 void TStyleMakerDlg::InsertPatternCopy()
 {
-    TPattern* current = CurrentPattern();
-    if (!current)
-        return;
-    writeBackPattern();
-    TStyleInstr& instr = *m_style->Instruments[m_instrument];
-    instr.Patterns.Insert(m_pattern + 1, current->CreateCopy());
-    m_patternLoaded = false;
-    refreshPatternList(m_pattern + 1);
-    PatternListClick(m_pattern + 1);
-    markModified();
+    if (const TPattern* current = CurrentPattern()) {
+        writeBackPattern(); // the copy takes the notes as edited
+        insertAfterCurrent(current->CreateCopy());
+    }
 }
 
 void TStyleMakerDlg::DeletePattern()

@@ -250,8 +250,9 @@ private:
     friend class TStyleTempoPanel;
     void createControls();
     void initPlayer();
-    void sendTrackSetup(TTrackHeader& track);
-    void sendTrackSound(TTrackHeader& track);
+    // The track's program and volume (resolvedToo), or only the setup on the
+    // default output device of a sound the library cannot name.
+    void sendTrackSound(TTrackHeader& track, bool resolvedToo);
     void translate();
     void layoutControls();
     void fillApplicationList();
@@ -260,6 +261,7 @@ private:
     void showNoteRules(std::uint16_t flags);
     void enableRuleControls();
     void refreshPatternList(int select);
+    void insertAfterCurrent(std::unique_ptr<TPattern> pattern);
     void refreshPanes();
     void markModified();
     void prepareOtherTracks();

@@ -76,20 +76,7 @@ void TStyleMakerDlg::initPlayer()
 
 // ---------------------------------------------------------------- sounds
 
-void TStyleMakerDlg::sendTrackSetup(TTrackHeader& track)
-{
-    const TInstrLib* lib = EditorLibrary();
-    if (!lib)
-        return;
-    TResolvedInstr res;
-    const int r = track.Instrument ? lib->ResolveInstrDef(*track.Instrument, res) : resolve::DeviceMissing;
-    if (r == resolve::Instrument || r == resolve::DrumFamily)
-        return;
-    if (const TOutDevice* dev = lib->GetDefaultOutDevice())
-        track.SendSetup(*lib, track.Program, *dev);
-}
-
-void TStyleMakerDlg::sendTrackSound(TTrackHeader& track)
+void TStyleMakerDlg::sendTrackSound(TTrackHeader& track, bool resolvedToo)
 {
     const TInstrLib* lib = EditorLibrary();
     if (!lib)
@@ -98,12 +85,16 @@ void TStyleMakerDlg::sendTrackSound(TTrackHeader& track)
     const int r = track.Instrument ? lib->ResolveInstrDef(*track.Instrument, res) : resolve::DeviceMissing;
     const TOutDevice* dev = nullptr;
     if ((r == resolve::Instrument || r == resolve::DrumFamily) && res.Device) {
+        if (!resolvedToo)
+            return;
         track.SendInstrument(*lib, false);
         dev = res.Device;
     } else if ((dev = lib->GetDefaultOutDevice()) != nullptr) {
+        // A sound the library cannot name: the track's setup on the default
+        // output device.
         track.SendSetup(*lib, track.Program, *dev);
     }
-    if (dev)
+    if (dev && resolvedToo)
         if (TEngineLink* link = EngineLink())
             link->SendVolume(dev->DevPort, track.Channel, track.Volume);
 }
@@ -123,7 +114,7 @@ void TStyleMakerDlg::prepareOtherTracks()
         return;
     TTrackHeader& current = m_song->Track(m_instrument + 1);
     current.Condition = 0;
-    sendTrackSound(current);
+    sendTrackSound(current, true);
     const std::array<int, 4> choice = Editor ? Editor->GetGridState() : std::array<int, 4>{0, 0, 0, 0};
     int slot = 0;
     for (int i = 0; i < std::min(m_style->Instruments.Count(), 5); ++i) {
@@ -135,7 +126,7 @@ void TStyleMakerDlg::prepareOtherTracks()
             track.Condition = ntc::Hide;
             continue;
         }
-        sendTrackSound(track);
+        sendTrackSound(track, true);
         const TStyleInstr& instr = *m_style->Instruments[i];
         TPart* part = track.Parts.Count() > 0 ? track.Parts[0] : nullptr;
         if (part && instr.Patterns.Count() >= n) {
