@@ -98,7 +98,8 @@ bool TStyleMakerDlg::SaveStyle()
         return true;
     if (TPart* part = CurrentPart(); part && part->NoteList.Count() > 0)
         writeBackPattern();
-    if (m_style->SaveMode == 3)
+    // A style without a file of its own (made in memory) asks for one.
+    if (m_style->SaveMode == 3 || (m_style->SaveMode != 2 && m_style->FileName.empty()))
         return SaveStyleAs();
     std::string path = m_style->FileName;
     if (m_style->SaveMode == 2) {
@@ -123,6 +124,8 @@ bool TStyleMakerDlg::SaveStyleAs()
     m_style->SaveMode = 3;
     std::string name = m_style->Name;
     std::replace(name.begin(), name.end(), '.', '_');
+    // The proposal names a file in the chosen folder, never a path.
+    name = UserStyleFileComponent(name);
     const std::string folder = MainSettingString(stylemakersetting::StyleFolder, UserStyleFolder);
     std::string path;
     for (;;) {

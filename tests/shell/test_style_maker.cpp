@@ -389,6 +389,24 @@ TEST_F(StyleMakerWindow, AFifthEntryStyleSavesInsideTheUserFolder)
         const std::string again = home.file("again.sty");
         SaveStyleFile(again, *back);
         EXPECT_EQ(readBytes(again), readBytes(target));
+
+        // A style without a file asks for one: saved with ".sty", named by
+        // the file and listed in the user group of "Styles.ini".
+        d.Style()->FileName.clear();
+        d.Style()->SaveMode = 0;
+        d.AskSaveName = [this](const std::string&, const std::string& name) {
+            EXPECT_EQ(name, "______Escape"); // dots and separators out of the proposal
+            return home.file("Neu");
+        };
+        QTest::mouseClick(d.CopyPatternBttn, Qt::LeftButton);
+        QTest::mouseClick(d.SaveStyleBtn, Qt::LeftButton);
+        EXPECT_TRUE(FileIsPresent(home.file("Neu.sty")));
+        EXPECT_EQ(d.Style()->Name, "Neu");
+        EXPECT_EQ(d.Caption(), "Style: Neu");
+        std::vector<std::string> list;
+        ASSERT_TRUE(LoadTextLines(UserDataFolder + StyleListFileName, list));
+        EXPECT_NE(std::find(list.begin(), list.end(), "[User]"), list.end());
+        EXPECT_NE(std::find(list.begin(), list.end(), "Neu=" + home.file("Neu.sty")), list.end());
     });
 }
 
