@@ -29,6 +29,7 @@
 #include "accompaniment/F_Band.h"
 #include "editing/u_SongControl.h"
 #include "model/u_Part.h"
+#include "sequencer/F_Event.h"
 #include "sequencer/F_MultiGrid.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
@@ -302,6 +303,18 @@ TEST_F(StyleMakerWindow, ANoteRuleIsOneRecordThatUndoTakesBackExactly)
         EXPECT_TRUE(edittest::SongBytes(d.Song()) == bytes);
         EXPECT_TRUE(d.RedoBttn->isEnabled());
         QTest::mouseClick(d.RedoBttn, Qt::LeftButton);
+        EXPECT_TRUE(edittest::SongBytes(d.Song()) == edited);
+
+        // Delete in the event list with the marked notes chosen there: one
+        // more record on the pattern song, none on the song.
+        d.EventList->SelectMarkedEvents();
+        ASSERT_GT(d.EventList->EventListBox->SelCount(), 0);
+        d.EventList->EventListBox->setFocus();
+        QTest::keyClick(&d, Qt::Key_Delete);
+        EXPECT_EQ(d.Song().Undo->UndoCount(), 2);
+        EXPECT_EQ(song.Undo->UndoCount(), songRecords);
+        EXPECT_LT(part->NoteList.Count(), 4);
+        QTest::mouseClick(d.UndoBttn, Qt::LeftButton);
         EXPECT_TRUE(edittest::SongBytes(d.Song()) == edited);
     });
     EXPECT_EQ(song.Undo->UndoCount(), songRecords);
