@@ -65,6 +65,13 @@ std::unique_ptr<TStyleObject> twoInstrumentStyle(const std::string& name, std::u
     return style;
 }
 
+// Where a typed key goes in the dialog: its focus widget.
+QWidget* focusOf(QWidget& dialog)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && dialog.isAncestorOf(focus) ? focus : &dialog;
+}
+
 class StyleMakerWindow : public StubScoreWindowTest {
 protected:
     std::shared_ptr<snr::TVirtualClock> clock = std::make_shared<snr::TVirtualClock>();
@@ -299,7 +306,7 @@ TEST_F(StyleMakerWindow, ANoteRuleIsOneRecordThatUndoTakesBackExactly)
         EXPECT_EQ(chromatic, 2);
         EXPECT_TRUE(d.UndoBttn->isEnabled());
         const std::vector<std::uint8_t> edited = edittest::SongBytes(d.Song());
-        QTest::keyClick(&d, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(focusOf(d), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(edittest::SongBytes(d.Song()) == bytes);
         EXPECT_TRUE(d.RedoBttn->isEnabled());
         QTest::mouseClick(d.RedoBttn, Qt::LeftButton);
@@ -310,7 +317,7 @@ TEST_F(StyleMakerWindow, ANoteRuleIsOneRecordThatUndoTakesBackExactly)
         d.EventList->SelectMarkedEvents();
         ASSERT_GT(d.EventList->EventListBox->SelCount(), 0);
         d.EventList->EventListBox->setFocus();
-        QTest::keyClick(&d, Qt::Key_Delete);
+        QTest::keyClick(focusOf(d), Qt::Key_Delete);
         EXPECT_EQ(d.Song().Undo->UndoCount(), 2);
         EXPECT_EQ(song.Undo->UndoCount(), songRecords);
         EXPECT_LT(part->NoteList.Count(), 4);
@@ -358,7 +365,13 @@ TEST_F(StyleMakerWindow, ALoopedBarOnTheEngineFollowsTheChord)
         EXPECT_TRUE(allOff);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !d.Playing(); }, 2000));
         EXPECT_TRUE(d.PlayBttn->isEnabled());
+        // Closed while playing (by the Space key): the player stops with it.
+        QTest::keyClick(focusOf(d), Qt::Key_Space);
+        EXPECT_TRUE(d.Playing());
     });
+    const std::size_t sent = capture->messages().size();
+    QTest::qWait(300);
+    EXPECT_EQ(capture->messages().size(), sent);
 }
 
 // The fifth style of the group saves under the user style folder by one
