@@ -59,7 +59,7 @@ void TStyleInstrumentRows::Paint()
         return;
     TScreen_Canvas screen(c);
     for (int i = 0; i < m_style->Instruments.Count(); ++i)
-        DrawStyleInstrumentRow(screen, *m_style, 0, {0, i * RowHeight, width(), (i + 1) * RowHeight},
+        DrawStyleInstrumentRow(screen, *m_style, Layout, {0, i * RowHeight, width(), (i + 1) * RowHeight},
                                i == m_selected, i);
 }
 

@@ -21,7 +21,8 @@ class TInstrLib;
 class TStyleInstr;
 class TStyleObject;
 
-// The instrument rows, drawn by DrawStyleInstrumentRow (layout 0).
+// The instrument rows, drawn by DrawStyleInstrumentRow (layout 0 here, 2
+// in the style maker).
 class TStyleInstrumentRows : public plat::CustomControl {
 public:
     static constexpr int RowHeight = 18;
@@ -30,6 +31,7 @@ public:
     [[nodiscard]] int Selected() const { return m_selected; }
     void Select(int row);
     std::function<void(int)> OnSelect;
+    int Layout = 0;
 
 protected:
     void Paint() override;

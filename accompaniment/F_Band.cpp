@@ -15,11 +15,13 @@
 #include "accompaniment/D_BandTool.h"
 #include "accompaniment/D_InsDelBandBars.h"
 #include "accompaniment/D_StyleInstruments.h"
+#include "accompaniment/D_StyleMaker.h"
 #include "editing/u_SongControl.h"
 #include "accompaniment/F_BandEdit.h"
 #include "accompaniment/K_BandEditor.h"
 #include "sequencer/F_HostedPanes.h"
 #include "accompaniment/u_BandGenerator.h"
+#include "layout/u_Spacing.h"
 #include "model/u_TaktArt.h"
 #include "platform/plat_Form.h"
 #include "platform/plat_PainterCanvas.h"
@@ -38,6 +40,29 @@ QPointer<TBandToolDlg>& bandToolWindow()
     static QPointer<TBandToolDlg> window;
     return window;
 }
+
+// While the style maker is open the program works at 96 ticks a quarter;
+// the song's resolution comes back however the dialog ends, and the tape
+// view undoes its own song again.
+class BandStyleMakerScope {
+public:
+    BandStyleMakerScope(TTapeControl& tape, const TTapeSong* song)
+        : m_tape(tape), m_quarter(song ? song->ppQTickerRes : TickerRes.Quarter)
+    {
+    }
+    ~BandStyleMakerScope()
+    {
+        m_tape.SetStyleMakerSong(nullptr);
+        TickerRes.SetResolution(static_cast<std::uint16_t>(m_quarter));
+        InitNoteDurations();
+    }
+    BandStyleMakerScope(const BandStyleMakerScope&) = delete;
+    BandStyleMakerScope& operator=(const BandStyleMakerScope&) = delete;
+
+private:
+    TTapeControl& m_tape;
+    std::int32_t m_quarter;
+};
 
 QPushButton* bandPaneButton(QWidget* parent, const char* name, const QString& text, bool checkable = false)
 {
@@ -159,6 +184,7 @@ TBandForm::TBandForm(QWidget* parent, TTapeControl& tape, std::unique_ptr<TStyle
             OnInstrumentsDialog(dlg);
         (void)dlg.ShowModal();
     });
+    connect(StylemakerBttn, &QPushButton::clicked, this, [this] { OpenStyleMaker(); });
     connect(DownTransposeBttn, &QPushButton::clicked, this, [this] { TransposeDown(); });
     connect(UpTransposeBttn, &QPushButton::clicked, this, [this] { TransposeUp(); });
     connect(LastPageButton, &QPushButton::clicked, this, [this] { Editor().PreviousPage(); });
@@ -242,6 +268,31 @@ void TBandForm::loadChosenStyle()
 }
 
 bool TBandForm::StyleLoaded() const { return m_style != nullptr; }
+
+void TBandForm::OpenStyleMaker()
+{
+    activate();
+    if (!m_style || m_styleMaker)
+        return;
+    BandStyleMakerScope scope(m_tape, m_song);
+    TStyleMakerDlg dlg(window(), &m_tape);
+    dlg.Styles = m_styles.get();
+    dlg.SetStyle(m_style.get(), true);
+    dlg.ShowStyle();
+    m_styleMaker = &dlg;
+    m_tape.SetStyleMakerSong(&dlg.Song());
+    if (OnStyleMaker)
+        OnStyleMaker(dlg);
+    (void)dlg.ShowModal();
+    m_styleMaker = nullptr;
+    loadChosenStyle();
+}
+
+void TBandForm::SetUndoButtons(bool undoEnabled, bool redoEnabled)
+{
+    if (m_styleMaker)
+        m_styleMaker->SetUndoButtons(undoEnabled, redoEnabled);
+}
 
 // ---------------------------------------------------------------- song
 

@@ -36,6 +36,7 @@ class TBandEditor;
 class TBandToolDlg;
 class TDeleteInsertBandBarsDlg;
 class TStyleInstrumentDlg;
+class TStyleMakerDlg;
 class TTaktArtListe;
 
 // Settings of the band pane.
@@ -86,6 +87,15 @@ public:
     std::function<void(TDeleteInsertBandBarsDlg&)> OnBandBarsDialog;
     // Called with the style instruments dialog before it is shown.
     std::function<void(TStyleInstrumentDlg&)> OnInstrumentsDialog;
+    // The style maker button: with a style and no style maker open, the
+    // style maker on a copy of the style, its song the one the tape view
+    // undoes while it is open; afterwards the song's tick resolution and
+    // the chosen style come back.
+    void OpenStyleMaker();
+    [[nodiscard]] TStyleMakerDlg* StyleMaker() const { return m_styleMaker; }
+    void SetUndoButtons(bool undoEnabled, bool redoEnabled) override;
+    // Called with the style maker before it is shown.
+    std::function<void(TStyleMakerDlg&)> OnStyleMaker;
 
     // The Generate button: the meter checks, then the generation.
     void GenerateClicked();
@@ -150,6 +160,7 @@ private:
     int m_t = 0;
     // The meter map before Generate gave the song the style's meter.
     std::unique_ptr<TTaktArtListe> m_meterBefore;
+    TStyleMakerDlg* m_styleMaker = nullptr; // while it is shown
 };
 
 // Installs the band pane's maker in the tape pane; style is the program's

@@ -60,6 +60,13 @@ public:
     virtual void ClosePorts() = 0;
     // 20: one short message now.
     virtual void SendShort(int port, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
+    // 21: one packed short message now (status in bits 0-7, data 1 in 8-15,
+    // data 2 in 16-23); without an engine of its own the link sends it as 20.
+    virtual void SendPacked(int port, std::uint32_t packed)
+    {
+        SendShort(port, static_cast<std::uint8_t>(packed & 0xFF), static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+                  static_cast<std::uint8_t>((packed >> 16) & 0xFF));
+    }
     // 22: one SysEx message, F0 to F7 whole.
     virtual void SendSysex(int port, const std::vector<std::uint8_t>& bytes) = 0;
     // 24: one note for listening that ends by itself after durationMs.

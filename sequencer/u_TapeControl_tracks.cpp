@@ -271,8 +271,11 @@ bool TTapeControl::FindRecordPart(TUndoBasisObject& record, TTapeSong& song, con
 
 void TTapeControl::pushRecord(std::unique_ptr<TUndoBasisObject> record)
 {
-    if (record && m_song)
-        m_window.AddUndoRecord(m_song, std::move(record));
+    // A record goes onto the container of the song it changes (the style
+    // maker's pattern song names itself), else onto the window's song.
+    TTapeSong* song = record && record->Song ? record->Song : m_song;
+    if (record && song)
+        m_window.AddUndoRecord(song, std::move(record));
 }
 
 void TTapeControl::ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) { pushRecord(std::move(record)); }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
+#include <QLabel>
 #include <QToolButton>
 
 #include "Zor_Lib/Zor_Config.h"

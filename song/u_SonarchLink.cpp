@@ -42,6 +42,8 @@ void TSonarchLink::SendShort(int port, std::uint8_t status, std::uint8_t data1, 
     m_engine.sendShort(port, status, data1, data2);
 }
 
+void TSonarchLink::SendPacked(int port, std::uint32_t packed) { m_engine.sendPacked(port, packed); }
+
 void TSonarchLink::PlayNote(int port, std::uint8_t channel, std::uint8_t key, std::uint8_t velocity,
                             std::uint8_t extra, std::uint16_t durationMs)
 {

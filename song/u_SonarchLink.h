@@ -20,6 +20,7 @@ public:
     void OpenPorts(const TPortSet& outPorts, const TPortSet& second, int inPort) override;
     void ClosePorts() override;
     void SendShort(int port, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+    void SendPacked(int port, std::uint32_t packed) override;
     void SendSysex(int port, const std::vector<std::uint8_t>& bytes) override;
     void PlayNote(int port, std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint8_t extra,
                   std::uint16_t durationMs) override;

@@ -1,0 +1,998 @@
+#include "accompaniment/D_StyleMaker.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/u_global.h"
+#include "Zor_Lib/zor_scl.h"
+#include "accompaniment/D_StyleInstruments.h"
+#include "accompaniment/u_PlayAction.h"
+#include "accompaniment/u_PlayThread.h"
+#include "editing/u_SongControl.h"
+#include "editing/u_do_EventUndo.h"
+#include "editing/u_do_NoteAction.h"
+#include "layout/u_Spacing.h"
+#include "model/u_InstrLib.h"
+#include "model/u_Part.h"
+#include "model/u_TaktArt.h"
+#include "model/u_TrackHeader.h"
+#include "sequencer/F_Event.h"
+#include "sequencer/u_EventList.h"
+#include "sequencer/u_TapeControl.h"
+#include "song/u_TapeO.h"
+#include "song/u_Undo.h"
+#include "styles/u_StyEngine.h"
+#include "styles/u_styles.h"
+
+namespace {
+
+constexpr const char* StyleMakerCaption = "Stylemaker-Dialog";
+constexpr const char* StyleMakerSongName = "Sylte";
+constexpr const char* StyleMakerHelpTopic = "?9.2,a9,a9.2";
+constexpr int StyleMakerMinWidth = 1074, StyleMakerMinHeight = 650;
+constexpr int StyleMakerDefaultWidth = 1084, StyleMakerDefaultHeight = 917;
+constexpr int StyleMakerTracks = 5;
+// The flag word bits of a pattern note's rules.
+constexpr int StyleRuleChord = 10, StyleRuleNextChord = 11, StyleRuleChromatic = 13;
+// Language texts of the dialog (defaults ".E.").
+constexpr int StyleMakerTextArea = 9330, StyleMakerTextApplication = 9331, StyleMakerTextChordRhythm = 9332,
+              StyleMakerTextNotes = 9334, StyleMakerTextActChord = 9335, StyleMakerTextNextChord = 9336,
+              StyleMakerTextDiatonic = 9337, StyleMakerTextChromatic = 9338, StyleMakerTextChord = 9339,
+              StyleMakerTextSingleNote = 9340, StyleMakerTextPriority = 9341, StyleMakerTextRhythm0 = 9342,
+              StyleMakerTextInsertHint = 9350, StyleMakerTextDeleteHint = 9351, StyleMakerTextCopyHint = 9352,
+              StyleMakerTextStyleInfo = 9355, StyleMakerTextOk = 9356, StyleMakerTextSave = 9357,
+              StyleMakerTextSaveItem = 9358, StyleMakerTextSaveAsItem = 9359, StyleMakerTextNew = 9360,
+              StyleMakerTextLoad = 9361, StyleMakerTextCopyBar = 9362, StyleMakerTextInsertBar = 9363;
+constexpr int StyleMakerTextPlay = 17500, StyleMakerTextStop = 17501, StyleMakerTextTempo = 17502,
+              StyleMakerTextEdit = 17503;
+constexpr int StyleMakerTextQuestion = 12152, StyleMakerTextModified = 12250;
+
+const char* const StyleChordTypeItems[] = {"major", "minor", "j7", "7", "m7", "sus4", "9",
+                                           "m9",    "j79",   "79", "m7b5", "7b9", "7#9"};
+const char* const StyleChordSuffixes[] = {"", "m", "j7", "7", "m7", "sus", "9", "m9", "j79", "79", "m7b5", "7b9", "7#9"};
+const char* const StyleDeltaItems[] = {"I", "bII", "II", "bIII", "III", "IV", "bV", "V", "bVI", "VI", "bVII"};
+const char* const StyleRootNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "Bb", "H"};
+
+QPushButton* styleMakerButton(QWidget* parent, const char* name, const QString& text = {})
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+template <class W>
+W* styleMakerNamed(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QString styleMakerText(int number, const char* suffix = "")
+{
+    return QString::fromStdString(GetLangTextE(number) + suffix);
+}
+
+// The event list's host inside the style maker: only note and channel
+// message changes, each routed as the part editor's are.
+class TStyleMakerEventHost final : public TEventListHost {
+public:
+    explicit TStyleMakerEventHost(TStyleMakerDlg& dlg, TTapeControl* tape) : m_dlg(dlg), m_tape(tape) {}
+    [[nodiscard]] bool IsTapePane() const override { return false; }
+    void ActivateEventList() override {}
+    void BeginEdit() override { m_dlg.BeginEdit(); }
+    void SelectionChanged() override { m_dlg.SelectionChanged(); }
+    [[nodiscard]] bool IsPlaying() const override { return m_dlg.Playing(); }
+    [[nodiscard]] std::int32_t PlayPosition() const override { return m_dlg.EditorPlayPosition(); }
+    [[nodiscard]] const TInstrLib* Library() const override { return m_dlg.EditorLibrary(); }
+    void ExecuteUndoable(std::unique_ptr<TUndoBasisObject> record) override
+    {
+        if (!m_tape || !record)
+            return;
+        // The record belongs to the pattern song, never to the song window's.
+        if (!record->Song)
+            record->Song = &m_dlg.Song();
+        m_tape->ExecuteUndoable(std::move(record));
+        m_dlg.AfterPartEdit();
+    }
+    void RefreshAll() override { m_dlg.AfterPartEdit(); }
+    void ReplacePartCtrls(int mode, std::unique_ptr<TZorList<TCtrlMsg>> records, bool controlChanges, TPart& part,
+                          int track) override
+    {
+        m_dlg.ReplacePartNotes(mode, TSongControl::SourceEventList, std::move(records), controlChanges ? 1 : 0,
+                               &part, track);
+    }
+    void MakePartUndo(std::unique_ptr<TZorList<TNoteMsg>> added, std::unique_ptr<TZorList<TNoteMsg>> removed,
+                      TPart& part, int track) override
+    {
+        m_dlg.MakePartUndo(TSongControl::SourceEventList, track, std::move(added), std::move(removed), &part);
+    }
+    void MakeNoteUndo(int mode, std::unique_ptr<TZorList<TNoteMsg>> notes, TPart& part, int track) override
+    {
+        m_dlg.MakeNoteUndo(mode, TSongControl::SourceEventList, 0, std::move(notes), &part, track);
+    }
+    void ChangeChordEvents(int, bool, const TStrCounter&, TStrCounter&) override {}
+    void ChangeLyricEvents(int, bool, const TStrCounter&, TStrCounter&) override {}
+    void ChangeMetaEvents(int, bool, int, TPart*, int, const TMetaStrCounter&, const TMetaStrCounter&) override {}
+    void ChangeKey(int, bool, const TTonartObj&, std::uint8_t, std::int32_t, std::int32_t) override {}
+    void ChangeKeyEntry(std::int32_t, std::int32_t, std::uint8_t) override {}
+    void ChangeTempo(int, bool, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void ChangeSysexEvent(int, int, std::unique_ptr<TSysexCounter>, TPart*, int) override {}
+    void RedrawEventInEditor(std::int32_t tick) override
+    {
+        if (m_dlg.Editor)
+            m_dlg.Editor->RedrawEventAt(tick, -1);
+    }
+
+private:
+    TStyleMakerDlg& m_dlg;
+    TTapeControl* m_tape;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- helpers
+
+std::string ChordTypeName(int chordType)
+{
+    const int t = chordType >= 0 && chordType <= 12 ? chordType : 0;
+    return std::string("C") + StyleChordSuffixes[t];
+}
+
+std::string TransposeChordName(const std::string& symbol, int semitones)
+{
+    if (semitones <= 0 || semitones > 11 || symbol.empty() || symbol[0] != 'C')
+        return symbol;
+    return StyleRootNames[semitones] + symbol.substr(1);
+}
+
+std::int32_t StyleBarTicks(const TStyleObject& style)
+{
+    const std::int32_t beat = style.BeatUnit == 4 ? 96 : 48;
+    return beat * std::max<std::int32_t>(1, style.BeatsPerBar);
+}
+
+int StyleMakerDragTempo(int startTempo, int startX, int x)
+{
+    return std::clamp(startTempo + (x - startX) / 2, 30, 240);
+}
+
+// ---------------------------------------------------------------- creation
+
+TStyleMakerDlg::TStyleMakerDlg(QWidget* owner, TTapeControl* tape) : plat::Form(owner), m_tape(tape)
+{
+    setObjectName(QStringLiteral("StyleMakerDlg"));
+    SetCaption(StyleMakerCaption);
+    SetColor(plat::clFormColor);
+    setMinimumSize(StyleMakerMinWidth, StyleMakerMinHeight);
+    KeyPreview = true;
+    Ask = [this](int caption, int text, int kind) {
+        return ShowMessageDlgById(this, caption, text, static_cast<std::uint8_t>(kind));
+    };
+    Report = [this](const std::string& text) { (void)ShowMessageDlg(this, GetLangTextE(txt::Info), text, 0); };
+    AskText = [this](const std::string& caption, const std::string& text) {
+        return ShowMessageDlg(this, caption, text, 4);
+    };
+    AskSaveName = [this](const std::string& folder, const std::string& name) {
+        const QString path = QFileDialog::getSaveFileName(
+            this, QString::fromStdString(GetLangText(1000, "Korvane") + " - Style"),
+            QString::fromStdString((std::filesystem::path(folder) / name).string()),
+            QStringLiteral("Korvane Style (*.STY *.sty)"));
+        return path.toStdString();
+    };
+    LoadPatternRhythmTexts();
+
+    // The private song: five tracks of one part each, at 96 ticks a quarter.
+    m_song = std::make_unique<TTapeSong>(StyleMakerSongName);
+    m_song->EditTempo = true;
+    m_song->SetTempoAt(0, 120);
+    for (int t = 1; t <= StyleMakerTracks; ++t) {
+        int index = 0;
+        (void)m_song->Track(t).AddPart("Instr " + std::to_string(t), 0, m_barTicks - 1, m_song->BeatStyle, 1, 0,
+                                       index);
+    }
+    m_eventHost = std::make_unique<TStyleMakerEventHost>(*this, tape);
+    createControls();
+    initPlayer();
+    translate();
+
+    ChordHarmoniseBttn->setChecked(MainSettingBool(stylemakersetting::Harmonise, false));
+    NoteToNextChordBttn->setChecked(MainSettingBool(stylemakersetting::NoteToNextChord, false));
+    const auto comboFromSetting = [](QComboBox* box, int id) {
+        const int i = MainSettingInt(id, 0);
+        box->setCurrentIndex(i >= 0 && i < box->count() ? i : 0);
+    };
+    comboFromSetting(ActChordBox, stylemakersetting::ActChord);
+    comboFromSetting(NextChordBox, stylemakersetting::NextChord);
+    comboFromSetting(NextChordDelta, stylemakersetting::NextChordDelta);
+
+    // Stored bounds only when a monitor holds them.
+    bool fits = false;
+    if (MainSettings)
+        if (const TConfigWindow* w = MainSettings->GetWindow(stylemakersetting::Bounds, 0, 0, 0, 0, false)) {
+            const QRect stored(w->Left, w->Top, w->Width, w->Height);
+            for (const QScreen* s : QGuiApplication::screens())
+                fits = fits || (stored.width() > 0 && s->geometry().contains(stored));
+            if (fits) {
+                setGeometry(stored);
+                if (w->Maximised)
+                    setWindowState(windowState() | Qt::WindowMaximized);
+            }
+        }
+    if (!fits) {
+        setGeometry(0, 0, StyleMakerDefaultWidth, StyleMakerDefaultHeight);
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    layoutControls();
+    setWindowTimer(LedTimerId, LedTimerMs);
+}
+
+TStyleMakerDlg::~TStyleMakerDlg()
+{
+    stopPlay(true);
+    // The play actions are bound to the song's tracks.
+    ActionList_Clear();
+    // The editor and the event list point into the song: they go first.
+    delete Editor;
+    Editor = nullptr;
+    delete EventList;
+    EventList = nullptr;
+}
+
+void TStyleMakerDlg::createControls()
+{
+    InstrumentList = new TStyleInstrumentRows(this);
+    InstrumentList->setObjectName(QStringLiteral("InstrumentList"));
+    InstrumentList->Layout = 2;
+    InstrumentList->OnSelect = [this](int row) { SelectInstrument(row); };
+    InstrEditBttn = styleMakerButton(this, "InstrEditBttn");
+    PatternList = styleMakerNamed(new QListWidget(this), "PatternList");
+    InsertPatternBttn = styleMakerButton(this, "InsertPatternBttn", QStringLiteral("+"));
+    DeletePatternBttn = styleMakerButton(this, "DeletePatternBttn", QStringLiteral("-"));
+    CopyPatternBttn = styleMakerButton(this, "CopyPatternBttn", QStringLiteral("++"));
+
+    StyleInfoGroupBox = styleMakerNamed(new QGroupBox(this), "StyleInfoGroupBox");
+    GenerierbereichLabel = styleMakerNamed(new QLabel(StyleInfoGroupBox), "GenerierbereichLabel");
+    GenerierBereichList = styleMakerNamed(new QListWidget(StyleInfoGroupBox), "GenerierBereichList");
+    AnwendungsgebietLabel = styleMakerNamed(new QLabel(StyleInfoGroupBox), "AnwendungsgebietLabel");
+    AnwendungsList = styleMakerNamed(new QListWidget(StyleInfoGroupBox), "AnwendungsList");
+    ChordRhythmLabel = styleMakerNamed(new QLabel(StyleInfoGroupBox), "ChordRhythmLabel");
+    ChordRhythmList = styleMakerNamed(new QListWidget(StyleInfoGroupBox), "ChordRhythmList");
+    PriorityLabel = styleMakerNamed(new QLabel(StyleInfoGroupBox), "PriorityLabel");
+    PriorityScroll = styleMakerNamed(new QScrollBar(Qt::Horizontal, StyleInfoGroupBox), "PriorityScroll");
+    PriorityScroll->setRange(0, 10);
+
+    NotenGroupBox = styleMakerNamed(new QGroupBox(this), "NotenGroupBox");
+    ActChordCheck = styleMakerNamed(new QRadioButton(NotenGroupBox), "ActChordCheck");
+    NextChordCheck = styleMakerNamed(new QRadioButton(NotenGroupBox), "NextChordCheck");
+    diatonicCheck = styleMakerNamed(new QRadioButton(NotenGroupBox), "diatonicCheck");
+    chromaticCheck = styleMakerNamed(new QRadioButton(NotenGroupBox), "chromaticCheck");
+    chordCheck = styleMakerNamed(new QRadioButton(NotenGroupBox), "chordCheck");
+    singleNoteCheck = styleMakerNamed(new QRadioButton(NotenGroupBox), "singleNoteCheck");
+    // Each pair is exclusive by itself.
+    for (auto pair : {std::pair{ActChordCheck, NextChordCheck}, std::pair{diatonicCheck, chromaticCheck},
+                      std::pair{chordCheck, singleNoteCheck}}) {
+        auto* group = new QButtonGroup(this);
+        group->addButton(pair.first);
+        group->addButton(pair.second);
+    }
+    ActChordBox = styleMakerNamed(new QComboBox(this), "ActChordBox");
+    NextChordBox = styleMakerNamed(new QComboBox(this), "NextChordBox");
+    for (const char* item : StyleChordTypeItems) {
+        ActChordBox->addItem(QString::fromLatin1(item));
+        NextChordBox->addItem(QString::fromLatin1(item));
+    }
+    NextChordDelta = styleMakerNamed(new QComboBox(this), "NextChordDelta");
+    for (const char* item : StyleDeltaItems)
+        NextChordDelta->addItem(QString::fromLatin1(item));
+    ChordHarmoniseBttn = styleMakerButton(this, "ChordHarmoniseBttn", QStringLiteral("Harm."));
+    ChordHarmoniseBttn->setCheckable(true);
+    NoteToNextChordBttn = styleMakerButton(this, "NoteToNextChordBttn");
+    NoteToNextChordBttn->setCheckable(true);
+    NoteToNextChordBttn->hide();
+    for (int i = 0; i < StyleMakerTracks; ++i) {
+        LEDInstr[static_cast<std::size_t>(i)] = new TLEDComponent(this);
+        LEDInstr[static_cast<std::size_t>(i)]->SetKind(gkVerticalLED);
+        LEDInstr[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("LEDInstr_%1").arg(i + 1));
+    }
+    BarPosLabel = styleMakerNamed(new QLabel(this), "BarPosLabel");
+    TimePosLabel = styleMakerNamed(new QLabel(QStringLiteral("00:00:000"), this), "TimePosLabel");
+    PlayBttn = styleMakerButton(this, "PlayBttn");
+    StopBttn = styleMakerButton(this, "StopBttn");
+    StopBttn->setEnabled(false);
+    TempoBttn = styleMakerButton(this, "TempoBttn");
+    TempoPanel = new TStyleTempoPanel(*this, this);
+    UndoBttn = styleMakerButton(this, "UndoBttn");
+    RedoBttn = styleMakerButton(this, "RedoBttn");
+    UndoBttn->setEnabled(false);
+    RedoBttn->setEnabled(false);
+    NewStyleBtn = styleMakerButton(this, "NewStyleBtn");
+    LoadStyleBtn = styleMakerButton(this, "LoadStyleBtn");
+    SaveStyleBtn = styleMakerButton(this, "SaveStyleBtn");
+    SaveStyleAsBtn = styleMakerButton(this, "SaveStyleAsBtn", QStringLiteral("v"));
+    OkBtn = styleMakerButton(this, "OkBtn");
+    HelpBtn = styleMakerButton(this, "HelpBtn");
+    SaveStyleBtn->setEnabled(false);
+
+    NewStyleMenu = new QMenu(this);
+    NewStyleMenu->setObjectName(QStringLiteral("NewStyleMenu"));
+    const std::pair<const char*, int> meters[] = {{"5/4 Style", 5}, {"4/4 Style", 4}, {"3/4 Style", 3},
+                                                  {"2/4 Style", 2}, {"6/8 Style", 24}, {"3/8 Style", 21}};
+    for (const auto& [text, kind] : meters) {
+        QAction* a = NewStyleMenu->addAction(QString::fromLatin1(text));
+        a->setEnabled(kind == 4 || kind == 3);
+        const int meterKind = kind;
+        connect(a, &QAction::triggered, this, [this, meterKind] {
+            if (askSaveModified())
+                NewStyle(meterKind);
+        });
+    }
+    LoadStyleMenu = new QMenu(this);
+    LoadStyleMenu->setObjectName(QStringLiteral("LoadStyleMenu"));
+    SaveMenu = new QMenu(this);
+    SaveMenu->setObjectName(QStringLiteral("SaveMenu"));
+    // The first entry saves as the Save button does.
+    connect(SaveMenu->addAction(QString()), &QAction::triggered, this, [this] { (void)SaveStyle(); });
+    connect(SaveMenu->addAction(QString()), &QAction::triggered, this, [this] {
+        m_style->SaveMode = 3;
+        (void)SaveStyleAs();
+    });
+    GridMenu = new QMenu(this);
+    GridMenu->setObjectName(QStringLiteral("GridMenu"));
+    connect(GridMenu->addAction(QString()), &QAction::triggered, this, [this] { CopyBarIntoClipboard(); });
+    connect(GridMenu->addAction(QString()), &QAction::triggered, this, [this] { InsertBarFromClipboard(); });
+
+    Editor = new TEditorForm(this, nullptr, this);
+    Editor->setObjectName(QStringLiteral("StyleMakerEditor"));
+    Editor->SetStyleMode();
+    EventList = new TEventForm(this, m_eventHost.get());
+    EventList->setObjectName(QStringLiteral("StyleMakerEventList"));
+
+    connect(InstrEditBttn, &QPushButton::clicked, this, [this] { EditInstruments(); });
+    connect(PatternList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { PatternListClick(PatternList->row(item)); });
+    connect(InsertPatternBttn, &QPushButton::clicked, this, [this] { InsertPattern(); });
+    connect(DeletePatternBttn, &QPushButton::clicked, this, [this] { DeletePattern(); });
+    connect(CopyPatternBttn, &QPushButton::clicked, this, [this] { InsertPatternCopy(); });
+    connect(GenerierBereichList, &QListWidget::itemClicked, this, [this] {
+        fillApplicationList();
+        StorePatternKind();
+    });
+    connect(AnwendungsList, &QListWidget::itemClicked, this, [this] { StorePatternKind(); });
+    connect(ChordRhythmList, &QListWidget::itemClicked, this, [this] { StorePatternKind(); });
+    connect(PriorityScroll, &QScrollBar::sliderReleased, this, [this] { StorePatternKind(); });
+    connect(PriorityScroll, &QScrollBar::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderMove)
+            QMetaObject::invokeMethod(this, [this] { StorePatternKind(); }, Qt::QueuedConnection);
+    });
+    const std::pair<QRadioButton*, std::pair<int, bool>> rules[] = {
+        {ActChordCheck, {StyleRuleNextChord, false}}, {NextChordCheck, {StyleRuleNextChord, true}},
+        {diatonicCheck, {StyleRuleChromatic, false}}, {chromaticCheck, {StyleRuleChromatic, true}},
+        {chordCheck, {StyleRuleChord, true}},         {singleNoteCheck, {StyleRuleChord, false}}};
+    for (const auto& [button, rule] : rules) {
+        const auto r = rule;
+        connect(button, &QRadioButton::clicked, this, [this, r] { SetNoteRule(r.first, r.second); });
+    }
+    connect(ChordHarmoniseBttn, &QPushButton::clicked, this,
+            [](bool on) { SetMainSettingBool(stylemakersetting::Harmonise, on); });
+    connect(NoteToNextChordBttn, &QPushButton::clicked, this,
+            [](bool on) { SetMainSettingBool(stylemakersetting::NoteToNextChord, on); });
+    connect(PlayBttn, &QPushButton::clicked, this, [this] { PlayBttnClick(); });
+    connect(StopBttn, &QPushButton::clicked, this, [this] { StopBttnClick(); });
+    connect(TempoBttn, &QPushButton::clicked, this, [this] { TempoBttnClick(); });
+    connect(UndoBttn, &QPushButton::clicked, this, [this] { UndoRedo(true); });
+    connect(RedoBttn, &QPushButton::clicked, this, [this] { UndoRedo(false); });
+    connect(NewStyleBtn, &QPushButton::clicked, this,
+            [this] { NewStyleMenu->popup(NewStyleBtn->mapToGlobal(QPoint(0, NewStyleBtn->height()))); });
+    connect(LoadStyleBtn, &QPushButton::clicked, this, [this] {
+        fillLoadMenu();
+        LoadStyleMenu->popup(LoadStyleBtn->mapToGlobal(QPoint(0, LoadStyleBtn->height())));
+    });
+    connect(SaveStyleBtn, &QPushButton::clicked, this, [this] { (void)SaveStyle(); });
+    connect(SaveStyleAsBtn, &QPushButton::clicked, this,
+            [this] { SaveMenu->popup(SaveStyleBtn->mapToGlobal(QPoint(0, SaveStyleBtn->height()))); });
+    connect(OkBtn, &QPushButton::clicked, this, [this] { Close(); });
+    connect(HelpBtn, &QPushButton::clicked, this, [] { (void)ShowHelpTopic(StyleMakerHelpTopic); });
+}
+
+void TStyleMakerDlg::translate()
+{
+    GenerierbereichLabel->setText(styleMakerText(StyleMakerTextArea, ":"));
+    AnwendungsgebietLabel->setText(styleMakerText(StyleMakerTextApplication, ":"));
+    ChordRhythmLabel->setText(styleMakerText(StyleMakerTextChordRhythm, ":"));
+    PriorityLabel->setText(styleMakerText(StyleMakerTextPriority));
+    StyleInfoGroupBox->setTitle(styleMakerText(StyleMakerTextStyleInfo));
+    NotenGroupBox->setTitle(styleMakerText(StyleMakerTextNotes));
+    ActChordCheck->setText(styleMakerText(StyleMakerTextActChord));
+    NextChordCheck->setText(styleMakerText(StyleMakerTextNextChord));
+    diatonicCheck->setText(styleMakerText(StyleMakerTextDiatonic));
+    chromaticCheck->setText(styleMakerText(StyleMakerTextChromatic));
+    chordCheck->setText(styleMakerText(StyleMakerTextChord));
+    singleNoteCheck->setText(styleMakerText(StyleMakerTextSingleNote));
+    ChordRhythmList->clear();
+    for (int i = 0; i < 6; ++i)
+        ChordRhythmList->addItem(styleMakerText(StyleMakerTextRhythm0 + i));
+    InsertPatternBttn->setToolTip(styleMakerText(StyleMakerTextInsertHint));
+    DeletePatternBttn->setToolTip(styleMakerText(StyleMakerTextDeleteHint));
+    CopyPatternBttn->setToolTip(styleMakerText(StyleMakerTextCopyHint));
+    GridMenu->actions().at(0)->setText(styleMakerText(StyleMakerTextCopyBar));
+    GridMenu->actions().at(1)->setText(styleMakerText(StyleMakerTextInsertBar));
+    SaveStyleBtn->setText(styleMakerText(StyleMakerTextSave));
+    SaveMenu->actions().at(0)->setText(styleMakerText(StyleMakerTextSaveItem));
+    SaveMenu->actions().at(1)->setText(QString::fromStdString(GetLangText(StyleMakerTextSaveAsItem, ".E....")));
+    NewStyleBtn->setText(styleMakerText(StyleMakerTextNew));
+    LoadStyleBtn->setText(styleMakerText(StyleMakerTextLoad));
+    OkBtn->setText(styleMakerText(StyleMakerTextOk));
+    HelpBtn->setText(QString::fromStdString(GetLangTextE(txt::Help)));
+    PlayBttn->setText(styleMakerText(StyleMakerTextPlay));
+    StopBttn->setText(styleMakerText(StyleMakerTextStop));
+    TempoBttn->setText(styleMakerText(StyleMakerTextTempo));
+    InstrEditBttn->setText(styleMakerText(StyleMakerTextEdit));
+    UndoBttn->setText(QString::fromStdString(GetLangTextE(1101)));
+    RedoBttn->setText(QString::fromStdString(GetLangTextE(1102)));
+}
+
+void TStyleMakerDlg::resizeEvent(QResizeEvent* e)
+{
+    plat::Form::resizeEvent(e);
+    layoutControls();
+}
+
+void TStyleMakerDlg::layoutControls()
+{
+    const int w = width(), h = height();
+    InstrumentList->setGeometry(8, 8, 250, 5 * 18 + 2);
+    InstrEditBttn->setGeometry(8, 104, 80, 24);
+    PatternList->setGeometry(8, 134, 250, 150);
+    InsertPatternBttn->setGeometry(8, 288, 40, 24);
+    DeletePatternBttn->setGeometry(52, 288, 40, 24);
+    CopyPatternBttn->setGeometry(96, 288, 40, 24);
+    StyleInfoGroupBox->setGeometry(266, 4, 430, 310);
+    GenerierbereichLabel->setGeometry(8, 18, 130, 18);
+    GenerierBereichList->setGeometry(8, 38, 130, 60);
+    AnwendungsgebietLabel->setGeometry(146, 18, 130, 18);
+    AnwendungsList->setGeometry(146, 38, 130, 200);
+    ChordRhythmLabel->setGeometry(284, 18, 138, 18);
+    ChordRhythmList->setGeometry(284, 38, 138, 120);
+    PriorityLabel->setGeometry(8, 250, 130, 18);
+    PriorityScroll->setGeometry(8, 272, 268, 18);
+    NotenGroupBox->setGeometry(704, 4, 220, 130);
+    ActChordCheck->setGeometry(8, 20, 100, 20);
+    NextChordCheck->setGeometry(110, 20, 100, 20);
+    diatonicCheck->setGeometry(8, 54, 100, 20);
+    chromaticCheck->setGeometry(110, 54, 100, 20);
+    chordCheck->setGeometry(8, 88, 100, 20);
+    singleNoteCheck->setGeometry(110, 88, 100, 20);
+    ActChordBox->setGeometry(704, 142, 80, 22);
+    NextChordBox->setGeometry(790, 142, 80, 22);
+    NextChordDelta->setGeometry(876, 142, 60, 22);
+    ChordHarmoniseBttn->setGeometry(704, 170, 80, 24);
+    NoteToNextChordBttn->setGeometry(790, 170, 80, 24);
+    for (int i = 0; i < StyleMakerTracks; ++i)
+        LEDInstr[static_cast<std::size_t>(i)]->setGeometry(704 + i * 16, 200, 12, 60);
+    BarPosLabel->setGeometry(800, 200, 120, 18);
+    TimePosLabel->setGeometry(800, 220, 120, 18);
+    PlayBttn->setGeometry(704, 266, 70, 24);
+    StopBttn->setGeometry(778, 266, 70, 24);
+    TempoBttn->setGeometry(852, 266, 70, 24);
+    TempoPanel->setGeometry(926, 266, 60, 24);
+    UndoBttn->setGeometry(704, 294, 110, 24);
+    RedoBttn->setGeometry(818, 294, 110, 24);
+    NewStyleBtn->setGeometry(940, 8, 120, 24);
+    LoadStyleBtn->setGeometry(940, 36, 120, 24);
+    SaveStyleBtn->setGeometry(940, 64, 100, 24);
+    SaveStyleAsBtn->setGeometry(1040, 64, 20, 24);
+    const int paneTop = 322, paneBottom = h - 40, listWidth = 300;
+    Editor->setGeometry(8, paneTop, std::max(100, w - 24 - listWidth), std::max(100, paneBottom - paneTop));
+    EventList->setGeometry(std::max(116, w - 8 - listWidth), paneTop, listWidth, std::max(100, paneBottom - paneTop));
+    OkBtn->setGeometry(8, h - 34, 90, 26);
+    HelpBtn->setGeometry(106, h - 34, 90, 26);
+}
+
+// ---------------------------------------------------------------- the style
+
+const TInstrLib* TStyleMakerDlg::EditorLibrary() const { return m_tape ? m_tape->Library() : nullptr; }
+
+void TStyleMakerDlg::SetStyle(const TStyleObject* style, bool takeCopy)
+{
+    m_song->Undo->Clear();
+    UndoBttn->setEnabled(false);
+    RedoBttn->setEnabled(false);
+    if (takeCopy && style)
+        m_style = style->CreateCopy();
+    if (!m_style)
+        m_style = std::make_unique<TStyleObject>("Noname.stl", 4, 1);
+    m_style->Modified = false;
+    if (m_style->BeatUnit == 0) {
+        m_style->MeterKind = 4;
+        MeterKindToBeats(4, m_style->BeatsPerBar, m_style->BeatUnit);
+    }
+    TickerRes.SetResolution(96);
+    m_song->ppQTickerRes = 96;
+    InitNoteDurations();
+    m_barTicks = StyleBarTicks(*m_style);
+    m_song->BeatStyle = m_style->BeatStyle;
+    m_song->TaktArtList->Init(0, m_style->BeatsPerBar, m_style->BeatUnit);
+    for (int t = 1; t <= StyleMakerTracks; ++t) {
+        TTrackHeader& track = m_song->Track(t);
+        if (TPart* p = track.Parts.Count() > 0 ? track.Parts[0] : nullptr) {
+            p->EndTick = m_barTicks - 1;
+            p->TaktNum = 1;
+        }
+        track.Volume = track.CurrentVolume = 100;
+        track.Condition = ntc::Hide;
+        track.Channel = static_cast<std::uint8_t>(t == 1 ? 9 : t - 1);
+    }
+    for (int i = 0; i < std::min(m_style->Instruments.Count(), 64); ++i) {
+        const TStyleInstr& instr = *m_style->Instruments[i];
+        TTrackHeader& track = m_song->Track(i + 1);
+        track.Instrument = instr.Instrument.CreateCopy();
+        track.Channel = instr.Channel;
+        track.Volume = track.CurrentVolume = instr.Volume;
+        track.Condition = 0;
+        track.Type = instr.Kind == stylekind::Drums ? 1 : 2;
+        track.KeyTyp = instr.Kind == stylekind::Drums ? 8 : instr.Kind == stylekind::Bass ? 2 : 0;
+        sendTrackSound(track, false);
+    }
+    m_patternLoaded = false;
+    m_pattern = -1;
+    m_instrument = -1;
+}
+
+void TStyleMakerDlg::ShowStyle()
+{
+    SetCaption("Style: " + m_style->Name);
+    InstrumentList->SetStyle(m_style.get());
+    InstrumentList->setFixedHeight(std::max(1, m_style->Instruments.Count()) * TStyleInstrumentRows::RowHeight + 2);
+    GenerierBereichList->clear();
+    for (const char* item : {"Intro", "First/Last", "Repeat"})
+        GenerierBereichList->addItem(QString::fromLatin1(item));
+    if (m_style->Instruments.Count() > 0)
+        InstrumentList->Select(0);
+}
+
+TPattern* TStyleMakerDlg::CurrentPattern() const
+{
+    if (!m_style || m_instrument < 0 || m_instrument >= m_style->Instruments.Count())
+        return nullptr;
+    TStyleInstr& instr = *m_style->Instruments[m_instrument];
+    return m_pattern >= 0 && m_pattern < instr.Patterns.Count() ? instr.Patterns[m_pattern] : nullptr;
+}
+
+TPart* TStyleMakerDlg::CurrentPart() const
+{
+    if (m_instrument < 0 || m_instrument >= StyleMakerTracks)
+        return nullptr;
+    TTrackHeader& track = m_song->Track(m_instrument + 1);
+    return track.Parts.Count() > 0 ? track.Parts[0] : nullptr;
+}
+
+// ---------------------------------------------------------------- instruments and patterns
+
+void TStyleMakerDlg::writeBackPattern()
+{
+    if (!m_patternLoaded)
+        return;
+    if (TPart* part = CurrentPart())
+        StorePatternNotes(*part);
+}
+
+void TStyleMakerDlg::StorePatternNotes(TPart& part)
+{
+    TPattern* pattern = CurrentPattern();
+    if (!pattern)
+        return;
+    pattern->Notes.AssignCopy(part.NoteList);
+    pattern->Controllers.AssignCopy(part.CtrlList);
+    pattern->Priority = static_cast<std::uint8_t>(PriorityScroll->value());
+}
+
+void TStyleMakerDlg::enableRuleControls()
+{
+    const std::uint8_t kind = m_instrument >= 0 ? m_style->Instruments[m_instrument]->Kind : stylekind::Drums;
+    const bool melodic = kind >= 2 && kind <= 5;
+    for (QWidget* w : std::initializer_list<QWidget*>{ActChordCheck, NextChordCheck, diatonicCheck, chromaticCheck,
+                                                       ActChordBox, NextChordBox, NextChordDelta, ChordHarmoniseBttn})
+        w->setEnabled(melodic);
+    chordCheck->setEnabled(kind >= 3 && kind <= 5);
+    singleNoteCheck->setEnabled(kind >= 3 && kind <= 5);
+    ChordRhythmList->setVisible(kind != stylekind::Drums);
+    ChordRhythmLabel->setVisible(kind != stylekind::Drums);
+}
+
+void TStyleMakerDlg::SelectInstrument(int index)
+{
+    if (!m_style || index < 0 || index >= m_style->Instruments.Count())
+        return;
+    writeBackPattern();
+    m_patternLoaded = false;
+    m_instrument = index;
+    m_pattern = -1;
+    enableRuleControls();
+    refreshPatternList(-1);
+    TStyleInstr& instr = *m_style->Instruments[index];
+    if (instr.Patterns.Count() > 0) {
+        m_song->SelectedParts.ClearAndFree();
+        for (int t = 1; t <= StyleMakerTracks; ++t)
+            for (const auto& p : m_song->Track(t).Parts)
+                p->Selected = false;
+        PatternListClick(0);
+    }
+}
+
+void TStyleMakerDlg::refreshPatternList(int select)
+{
+    PatternList->clear();
+    if (m_instrument < 0)
+        return;
+    for (const auto& p : m_style->Instruments[m_instrument]->Patterns)
+        PatternList->addItem(QString::fromStdString(p->Name));
+    if (select >= 0 && select < PatternList->count())
+        PatternList->setCurrentRow(select);
+}
+
+void TStyleMakerDlg::fillApplicationList()
+{
+    AnwendungsList->clear();
+    const int area = std::max(0, GenerierBereichList->currentRow());
+    const bool drums = m_instrument >= 0 && m_style->Instruments[m_instrument]->Kind == stylekind::Drums;
+    QStringList items = {"1,2,3,4..", "1,3,5,7..", "2,4,6,8..", "4,8,12..", "5,9,13.."};
+    if (drums) {
+        items << "pre Part" << "to Part";
+        if (area >= 1)
+            items << "first in Part" << "first in Chorus" << "last in Chorus";
+    } else {
+        items << "Akkord/Bass" << "to Part";
+        if (area >= 1)
+            items << "last in Chorus";
+    }
+    if (area == 1)
+        items << "to pre Fine" << "to Fine";
+    AnwendungsList->addItems(items);
+    AnwendungsList->setCurrentRow(0);
+}
+
+void TStyleMakerDlg::showPatternCodes(const TPattern& pattern)
+{
+    PriorityScroll->setValue(pattern.Priority);
+    const bool drums = m_style->Instruments[m_instrument]->Kind == stylekind::Drums;
+    const int area = drums ? pattern.Area : pattern.Area < 20 ? 0 : pattern.Area < 40 ? 1 : 2;
+    GenerierBereichList->setCurrentRow(std::clamp(area, 0, 2));
+    fillApplicationList();
+    const int application = drums ? pattern.Rhythm : pattern.Area - (area == 0 ? 0 : area == 1 ? 20 : 40);
+    if (application >= 0 && application < AnwendungsList->count())
+        AnwendungsList->setCurrentRow(application);
+    if (!drums)
+        ChordRhythmList->setCurrentRow(std::clamp<int>(pattern.Rhythm, 0, ChordRhythmList->count() - 1));
+}
+
+void TStyleMakerDlg::PatternListClick(int row)
+{
+    if (m_instrument < 0)
+        return;
+    TStyleInstr& instr = *m_style->Instruments[m_instrument];
+    if (row < 0 || row >= instr.Patterns.Count())
+        return;
+    StopBttnClick();
+    AnwendungsList->clear();
+    m_song->Undo->Clear();
+    UndoBttn->setEnabled(false);
+    RedoBttn->setEnabled(false);
+    writeBackPattern();
+    TPart* part = CurrentPart();
+    if (!part)
+        return;
+    part->NoteList.ClearAndFree();
+    part->CtrlList.ClearAndFree();
+    m_pattern = row;
+    m_barTicks = StyleBarTicks(*m_style);
+    PatternList->setCurrentRow(row);
+    const TPattern& pattern = *instr.Patterns[row];
+    showPatternCodes(pattern);
+    part->NoteList.AssignCopy(pattern.Notes);
+    part->CtrlList.AssignCopy(pattern.Controllers);
+    part->EndTick = m_barTicks - 1;
+    m_patternLoaded = true;
+    part->Selected = true;
+    m_song->SelectedParts.ClearAndFree();
+    m_song->SelectedParts.Add(std::make_unique<TSelListObject>(m_instrument + 1, part));
+    m_song->Track(m_instrument + 1).Condition = 0;
+    Editor->LoadStylePart(m_song.get(), *m_style, m_startTick, part, m_instrument + 1);
+    EventList->SetSong(m_song.get());
+    EventList->SetStyleMode();
+    ClearCurrentEvent();
+}
+
+void TStyleMakerDlg::StorePatternKind()
+{
+    TPattern* pattern = CurrentPattern();
+    if (!pattern)
+        return;
+    const bool drums = m_style->Instruments[m_instrument]->Kind == stylekind::Drums;
+    const int area = std::max(0, GenerierBereichList->currentRow());
+    const int application = std::max(0, AnwendungsList->currentRow());
+    const auto priority = static_cast<std::uint8_t>(PriorityScroll->value());
+    if (drums)
+        pattern->SetKind(1, static_cast<std::uint8_t>(area), static_cast<std::uint8_t>(application),
+                         pattern->Reserved, priority);
+    else
+        pattern->SetKind(2, static_cast<std::uint8_t>(application + area * 20),
+                         static_cast<std::uint8_t>(std::max(0, ChordRhythmList->currentRow())), pattern->Reserved,
+                         priority);
+    if (QListWidgetItem* item = PatternList->item(m_pattern))
+        item->setText(QString::fromStdString(pattern->Name));
+    markModified();
+}
+
+void TStyleMakerDlg::insertAfterCurrent(std::unique_ptr<TPattern> pattern)
+{
+    writeBackPattern();
+    m_style->Instruments[m_instrument]->Patterns.Insert(m_pattern + 1, std::move(pattern));
+    m_patternLoaded = false;
+    refreshPatternList(m_pattern + 1);
+    PatternListClick(m_pattern + 1);
+    markModified();
+}
+
+void TStyleMakerDlg::InsertPattern()
+{
+    if (const TPattern* current = CurrentPattern())
+        insertAfterCurrent(std::make_unique<TPattern>(current->Kind, current->Area, current->Rhythm,
+                                                      current->Reserved, current->Priority));
+}
+
+void TStyleMakerDlg::InsertPatternCopy()
+{
+    if (const TPattern* current = CurrentPattern()) {
+        writeBackPattern(); // the copy takes the notes as edited
+        insertAfterCurrent(current->CreateCopy());
+    }
+}
+
+void TStyleMakerDlg::DeletePattern()
+{
+    if (!CurrentPattern())
+        return;
+    TStyleInstr& instr = *m_style->Instruments[m_instrument];
+    // An instrument keeps at least one pattern.
+    if (instr.Patterns.Count() < 2)
+        return;
+    instr.Patterns.DeleteAndFree(m_pattern);
+    m_patternLoaded = false;
+    const int next = std::min(m_pattern, instr.Patterns.Count() - 1);
+    m_pattern = -1;
+    refreshPatternList(next);
+    PatternListClick(next);
+    markModified();
+}
+
+void TStyleMakerDlg::markModified()
+{
+    if (!m_style)
+        return;
+    m_style->Modified = true;
+    SaveStyleBtn->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- note rules
+
+void TStyleMakerDlg::showNoteRules(std::uint16_t flags)
+{
+    ActChordCheck->setChecked((flags & (1u << StyleRuleNextChord)) == 0);
+    NextChordCheck->setChecked((flags & (1u << StyleRuleNextChord)) != 0);
+    diatonicCheck->setChecked((flags & (1u << StyleRuleChromatic)) == 0);
+    chromaticCheck->setChecked((flags & (1u << StyleRuleChromatic)) != 0);
+    chordCheck->setChecked((flags & (1u << StyleRuleChord)) != 0);
+    singleNoteCheck->setChecked((flags & (1u << StyleRuleChord)) == 0);
+}
+
+void TStyleMakerDlg::SetNoteRule(int bit, bool value)
+{
+    TPart* part = CurrentPart();
+    if (!part || !Editor)
+        return;
+    auto notes = std::make_unique<TNoteMsgList>();
+    Editor->CollectMarkedNotes(*notes);
+    if (notes->Count() == 0)
+        return;
+    const auto mask = static_cast<std::uint16_t>(1u << bit);
+    for (const auto& n : *notes)
+        n->Flags = value ? static_cast<std::uint16_t>(n->Flags | mask) : static_cast<std::uint16_t>(n->Flags & ~mask);
+    MakeNoteUndo(uop::Changed, 0, 0, std::move(notes), part, m_instrument + 1);
+}
+
+void TStyleMakerDlg::ClearCurrentEvent() { m_singleKey = -1; }
+
+void TStyleMakerDlg::SelectSingleEvent()
+{
+    ClearCurrentEvent();
+    if (EventList)
+        EventList->SelectMarkedEvents();
+    if (m_instrument < 0 || m_style->Instruments[m_instrument]->Kind == stylekind::Drums || !Editor)
+        return;
+    TNoteMsgList marked;
+    Editor->CollectMarkedNotes(marked);
+    if (marked.Count() != 1)
+        return;
+    showNoteRules(marked[0]->Flags);
+    m_singleKey = marked[0]->Key;
+    m_singleTick = marked[0]->Start;
+}
+
+void TStyleMakerDlg::BeginEdit()
+{
+    if (Editor)
+        Editor->RedrawGrid();
+}
+
+void TStyleMakerDlg::SelectionChanged()
+{
+    if (Editor)
+        Editor->RedrawAll();
+}
+
+// ---------------------------------------------------------------- routed edits
+
+void TStyleMakerDlg::MakePartUndo(int code, int track, std::unique_ptr<TNoteMsgList> added,
+                                  std::unique_ptr<TNoteMsgList> removed, TPart* part)
+{
+    if (!m_tape || !part)
+        return;
+    (void)code;
+    (void)m_tape->SongWindow().ReplaceNoteLists(TSongControl::SourceNoTapeRefresh, *m_song, std::move(added),
+                                                std::move(removed), part, track);
+    AfterPartEdit();
+}
+
+void TStyleMakerDlg::MakeNoteUndo(int operation, int code, int flag, std::unique_ptr<TNoteMsgList> notes, TPart* part,
+                                  int track)
+{
+    if (!m_tape || !part || !notes || notes->Count() == 0)
+        return;
+    (void)code;
+    if (operation == uop::Inserted || operation == uop::Deleted) {
+        (void)m_tape->SongWindow().ApplyNoteListChange(operation, *m_song, flag, std::move(notes), part, track,
+                                                       TSongControl::SourceNoTapeRefresh);
+    } else {
+        std::unique_ptr<TUndoBasisObject> record = BuildNoteListUndo(*m_song, operation, code, notes, part, track);
+        if (!record || record->Saved.Count() == 0)
+            return;
+        m_tape->ExecuteUndoable(std::move(record));
+    }
+    AfterPartEdit();
+}
+
+void TStyleMakerDlg::ReplacePartNotes(int operation, int code, std::unique_ptr<TCtrlMsgList> events, int flag,
+                                      TPart* part, int track)
+{
+    if (!m_tape || !part)
+        return;
+    m_tape->SongWindow().ApplyNoteEdit(code, m_song.get(), std::move(events), flag != 0, part, track, operation);
+    AfterPartEdit();
+}
+
+void TStyleMakerDlg::refreshPanes()
+{
+    if (EventList)
+        EventList->RefreshList();
+    if (Editor)
+        Editor->RedrawAll();
+}
+
+void TStyleMakerDlg::AfterPartEdit()
+{
+    refreshPanes();
+    markModified();
+    UndoBttn->setEnabled(m_song->Undo->UndoCount() > 0);
+    RedoBttn->setEnabled(m_song->Undo->RedoCount() > 0);
+}
+
+void TStyleMakerDlg::SetUndoButtons(bool undoEnabled, bool redoEnabled)
+{
+    UndoBttn->setEnabled(undoEnabled);
+    RedoBttn->setEnabled(redoEnabled);
+}
+
+void TStyleMakerDlg::UndoRedo(bool undo)
+{
+    if (!m_tape)
+        return;
+    m_tape->UndoRedo(undo);
+    refreshPanes();
+    UndoBttn->setEnabled(m_song->Undo->UndoCount() > 0);
+    RedoBttn->setEnabled(m_song->Undo->RedoCount() > 0);
+}
+
+// ---------------------------------------------------------------- keys, wheel, closing
+
+void TStyleMakerDlg::FormKeyDown(int& key, Qt::KeyboardModifiers mods)
+{
+    const bool ctrl = (mods & Qt::ControlModifier) != 0, alt = (mods & Qt::AltModifier) != 0;
+    if ((ctrl && key == Qt::Key_Z) || (alt && key == Qt::Key_Backspace)) {
+        UndoRedo(true);
+        key = 0;
+    } else if (ctrl && key == Qt::Key_Y) {
+        UndoRedo(false);
+        key = 0;
+    } else if (key == Qt::Key_Space && mods == Qt::NoModifier) {
+        if (m_playerRunning)
+            StopBttnClick();
+        else
+            PlayBttnClick();
+        key = 0;
+    } else if (key == Qt::Key_Delete && EventList && Editor) {
+        constexpr std::uint16_t VkDelete = 46;
+        if (EventList->isAncestorOf(QApplication::focusWidget())) {
+            std::uint16_t k = VkDelete;
+            EventList->HandleKeyPress(k);
+        } else {
+            Editor->HandleKeyDown(VkDelete);
+        }
+        key = 0;
+    }
+}
+
+void TStyleMakerDlg::wheelEvent(QWheelEvent* e)
+{
+    if (Editor)
+        Editor->DoMouseWheel(e->angleDelta().y(), e->globalPosition().toPoint(), e->modifiers());
+    e->accept();
+}
+
+int TStyleMakerDlg::ask(int caption, int text, int kind) { return Ask ? Ask(caption, text, kind) : plat::mrNo; }
+
+void TStyleMakerDlg::report(const std::string& text)
+{
+    if (Report)
+        Report(text);
+}
+
+bool TStyleMakerDlg::askSaveModified()
+{
+    if (!m_style || !m_style->Modified)
+        return true;
+    const int answer = ask(StyleMakerTextQuestion, StyleMakerTextModified, 3);
+    if (answer == plat::mrOk || answer == plat::mrYes)
+        return SaveStyle();
+    return answer == plat::mrNo;
+}
+
+bool TStyleMakerDlg::FormCloseQuery() { return askSaveModified(); }
+
+void TStyleMakerDlg::closeEvent(QCloseEvent* e)
+{
+    plat::Form::closeEvent(e);
+    if (e->isAccepted())
+        storeOnClose();
+}
+
+void TStyleMakerDlg::storeOnClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    SetMainSettingInt(stylemakersetting::ActChord, ActChordBox->currentIndex());
+    SetMainSettingInt(stylemakersetting::NextChord, NextChordBox->currentIndex());
+    SetMainSettingInt(stylemakersetting::NextChordDelta, NextChordDelta->currentIndex());
+    stopPlay(true);
+    const QRect g = normalGeometry();
+    if (MainSettings)
+        MainSettings->SetWindow(stylemakersetting::Bounds, g.left(), g.top(), g.width(), g.height(), isMaximized());
+}
