@@ -499,13 +499,6 @@ void TSongControl::ApplyStoredLayout()
         m_score->ChangeLayoutStyle();
 }
 
-void TSongControl::UpdateLayoutMenus(int layoutIndex, bool deletable)
-{
-    m_host.EnableExtractMenus(layoutIndex, deletable);
-    m_host.SetItemEnabled("StimmenSplitMenu", layoutIndex != 1);
-    m_host.SetItemEnabled("LayoutDelete", deletable);
-}
-
 void TSongControl::ScoreSettings()
 {
     if (m_score)

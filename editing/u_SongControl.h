@@ -223,10 +223,6 @@ public:
     // layout list is rebuilt after each.
     void SplitScoreVoices();
     void ApplyStoredLayout();
-    // The layout items follow the shown layout: the voice split items are
-    // enabled unless the value is 1 (one staff), the layout delete item
-    // when deletable.
-    void UpdateLayoutMenus(int layoutIndex, bool deletable);
     void SelectScoreLayout(int index);
     void NewScoreLayout(int index);
     // The score commands: the notation pane opens the score options on
