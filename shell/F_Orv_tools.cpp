@@ -34,6 +34,7 @@
 #include "model/u_Tonart.h"
 #include "accordion/D_Stretch.h"
 #include "Zor_Lib/u_global.h"
+#include "Zor_Lib/u_global_gui.h"
 #include "editing/u_SongPanes.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "model/u_TaktArt.h"
