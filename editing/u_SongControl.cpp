@@ -374,6 +374,18 @@ void TSongControl::ShowSequencerTools(bool show)
         m_tape->ShowSequencerTools(show);
 }
 
+void TSongControl::ShowScoreTopTools(bool on)
+{
+    if (m_score)
+        m_score->ShowToolPanel(on);
+}
+
+void TSongControl::ShowScoreLeftTools(bool on)
+{
+    if (m_score)
+        m_score->ShowLeftPanel(on);
+}
+
 void TSongControl::ZoomIn()
 {
     if (m_score)

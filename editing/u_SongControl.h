@@ -196,6 +196,9 @@ public:
     void SaveSong() {}
     void FocusMainPanel();
     void ShowSequencerTools(bool show);
+    // The notation pane's palette panel above and tool panel on the left.
+    void ShowScoreTopTools(bool on);
+    void ShowScoreLeftTools(bool on);
     void ZoomIn();
     void ZoomOut();
     void ZoomPreset1();

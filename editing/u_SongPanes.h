@@ -284,6 +284,10 @@ public:
     // score commands; both entry points behave alike.
     virtual void OpenScoreOptions(int page) { (void)page; }
     virtual void OpenScoreOptionsAt(int page) { (void)page; }
+    // The editor's palette panel above and its tool panel on the left
+    // shown or hidden (the choice is kept for the next editor).
+    virtual void ShowToolPanel(bool visible) { (void)visible; }
+    virtual void ShowLeftPanel(bool visible) { (void)visible; }
     // Step entry from the on-screen keyboard: the held keys as notes from
     // the position, each lasting the length (the step less a 128th note),
     // into a new event list for the

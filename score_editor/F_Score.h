@@ -119,8 +119,8 @@ public:
     void SelectMacro(int group, int macro) override;
     // The palette panel and the left tool panel shown or hidden, the window
     // laid out again and the choice stored (settings 1319 and 1318).
-    void ShowToolPanel(bool visible);
-    void ShowLeftPanel(bool visible);
+    void ShowToolPanel(bool visible) override;
+    void ShowLeftPanel(bool visible) override;
     [[nodiscard]] int GetActivePage() const;
     // ---- the host's commands, as the song window (or, under the
     // sequencer, the tape pane) has them

@@ -87,8 +87,9 @@ void TScoreEditorForm::LayoutPanels()
     using zor::checkedSub;
     const int tab = ScoreEditorLayoutTabHeight;
     if (m_pageView) {
+        // The pages take the room of a panel shown or hidden.
         const bool docked = !m_leftTool || (!m_leftTool->isHidden() && !LeftToolFloats());
-        LeftPanel->resize(docked ? LeftPanelPage : LeftPanelFloating, LeftPanel->height());
+        (void)scoreEditorPlacePanels(*this, docked ? LeftPanelPage : LeftPanelFloating);
         const QRect view = placePageBars();
         m_pageView->ResizeWithZoomTable(view.x(), view.y(), view.width(), view.height());
         return;

@@ -223,6 +223,10 @@ TSaveSMFDlg::TSaveSMFDlg(QWidget* Owner) : plat::Form(Owner)
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(400, 470, 140, 28);
     QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { SetModalResult(plat::mrCancel); });
+    HelpBtn = new QPushButton(saveSMFText(txt::Help), this);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    HelpBtn->setGeometry(100, 470, 140, 28);
+    QObject::connect(HelpBtn, &QPushButton::clicked, this, [] { (void)ShowHelpTopic("?a"); });
     LoadChoices(SaveSMFChoices());
     // The size follows every choice.
     for (QCheckBox* box : {SaveNotes, SaveLyrics, SaveChords, SavePrgChange, SavePitchWheel, SaveCtrl, SaveSysex,

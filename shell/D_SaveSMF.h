@@ -87,6 +87,8 @@ public:
     QListWidget* WorkListBox;
     QPushButton* StartSaveBtn;
     QPushButton* CancelBtn;
+    // The help pages at their start.
+    QPushButton* HelpBtn;
     QCheckBox* CloseDlgCheck;
 
 private:

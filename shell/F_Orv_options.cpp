@@ -23,6 +23,9 @@ void TOrv::ShowOptionsPage(int page)
     if (d.ShowModal() != plat::mrOk)
         return;
     ApplyOptions(d.LanguageChanged());
+    // The dialog's OK put the edited note and drum maps in use; they are
+    // kept in their file too, or the next start would lose them.
+    SaveMidiMaps();
 }
 
 void TOrv::ApplyOptions(bool languageChanged)

@@ -30,6 +30,8 @@ constexpr int OrvStartTemplateFolder = 1058;
 constexpr int OrvStartMetronome = 7037;
 constexpr int OrvStartTemplateKind = 20, OrvStartLayoutKind = 21;
 constexpr int OrvStartShowMargins = 1309;
+// The score editor's palette panel above and tool panel on the left.
+constexpr int OrvStartScoreTopTools = 1319, OrvStartScoreLeftTools = 1318;
 
 } // namespace
 
@@ -241,6 +243,8 @@ void TOrv::buildStartItems()
             a->setChecked(true);
         }
         Action("ViewMainMenuShowMargin")->setChecked(MainSettingBool(OrvStartShowMargins, true));
+        Action("ViewMenuToolTop")->setChecked(MainSettingBool(OrvStartScoreTopTools, true));
+        Action("ViewMenuToolLeft")->setChecked(MainSettingBool(OrvStartScoreLeftTools, true));
         on(Action("ViewMainMenuShowMargin"), [this] { ViewMainMenuShowMarginClick(); });
         on(Action("ViewMenuMainBttn"), [this] { ViewMenuMainBttnClick(); });
         on(Action("ViewMenuToolTop"), [this] { ViewMenuToolTopClick(); });
@@ -270,9 +274,23 @@ void TOrv::SaveLibMenuClick()
 void TOrv::ViewMenuMainBttnClick() {}
 
 // The check marks toggle by themselves; the score editor's top and left
-// tool panels follow them when the song window's notation pane offers them.
-void TOrv::ViewMenuToolTopClick() {}
-void TOrv::ViewMenuToolLeftClick() {}
+// tool panels follow them. The choice is stored also without a song window,
+// so the next score editor opens as the check mark says.
+void TOrv::ViewMenuToolTopClick()
+{
+    const bool on = IsItemChecked("ViewMenuToolTop");
+    SetMainSettingBool(OrvStartScoreTopTools, on);
+    if (m_songForm)
+        m_songForm->Control().ShowScoreTopTools(on);
+}
+
+void TOrv::ViewMenuToolLeftClick()
+{
+    const bool on = IsItemChecked("ViewMenuToolLeft");
+    SetMainSettingBool(OrvStartScoreLeftTools, on);
+    if (m_songForm)
+        m_songForm->Control().ShowScoreLeftTools(on);
+}
 
 void TOrv::ViewMainMenuShowMarginClick()
 {

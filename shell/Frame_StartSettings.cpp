@@ -1,6 +1,7 @@
 #include "shell/Frame_StartSettings.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "midi_setup/u_DeviceForms.h"
 #include "model/u_EngineLink.h"
 #include "shell/D_StartSettings.h"
+#include "shell/D_Registry.h"
 
 namespace {
 
@@ -177,5 +179,8 @@ void TFr_StartSettings::NextBtnClick()
         SetMainSettingBool(StartSettingsNoteH, false);
     else if (HRadio->isChecked())
         SetMainSettingBool(StartSettingsNoteH, true);
+    // The ticked box makes this program the opener of MIDI files.
+    if (MidCheck->isChecked())
+        RegisterFileType(FileKinds()[1], QCoreApplication::applicationFilePath().toStdString());
     m_dialog.close();
 }

@@ -2,13 +2,14 @@
 // options dialog's copy of the map list; new maps and copies, the two-voice
 // switch kept through the new-map button, new and deleted entries, the
 // list text of a name with ";", and test notes on the drum or instrument
-// channel of the default device.
+// channel of the default device; OK keeps the maps in their file.
 #include "tests/shell/main_window_fixture.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 
 #include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "model/u_NotenMap.h"
 #include "options/D_Optionen.h"
@@ -20,8 +21,8 @@ namespace test_drum_map_page {
 
 class DrumMapPage : public MainWindowTest {
 protected:
-    // The note map item opens the page; act runs on it, then Cancel.
-    void runPage(const std::function<void(TOptionenDialog&, TOption_DrumMap_Frame&)>& act)
+    // The note map item opens the page; act runs on it, then Cancel (or OK).
+    void runPage(const std::function<void(TOptionenDialog&, TOption_DrumMap_Frame&)>& act, bool ok = false)
     {
         bool opened = false;
         modal_steps::WhenModal<TOptionenDialog>([&](TOptionenDialog& d) {
@@ -29,7 +30,7 @@ protected:
             EXPECT_EQ(d.CurrentPage, 28);
             act(d, *d.Option_DrumMap_Frame);
             if (d.isVisible())
-                d.CancelBtn->Click();
+                (ok ? d.OkBtn : d.CancelBtn)->Click();
         });
         orv->Action("NotenMap")->trigger();
         EXPECT_TRUE(opened);
@@ -151,6 +152,32 @@ TEST_F(DrumMapPage, TestNotesTakeTheDrumOrTheInstrumentChannel)
         EXPECT_EQ(link.Previews[0], "9 36 64 64 1000");
         EXPECT_EQ(link.Previews[1], "0 36 64 64 1000");
     });
+}
+
+// OK keeps the edited maps in their file, so the next start has them;
+// Cancel leaves the file as it was.
+TEST_F(DrumMapPage, OkWritesTheMapsToTheirFileAndCancelDoesNot)
+{
+    const std::string path = UserDataFolder + MidiMapFileName;
+    ASSERT_TRUE(FileIsPresent(path));
+    for (const bool ok : {true, false}) {
+        const std::vector<std::uint8_t> before = ReadFileBytes(path, 1 << 20);
+        runPage(
+            [ok](TOptionenDialog& d, TOption_DrumMap_Frame& f) {
+                d.NoteMaps->ClearAndFree();
+                d.NoteMaps->Add(TNotenMap::Create(ok ? "Kit" : "Other", "COLORDRUM", 5, 1, 1, 0, 0, 0, 0));
+                f.ShowPage();
+                f.NeuKeyBttn->Click();
+                f.NeuKeyBttn->Click();
+            },
+            ok);
+        EXPECT_EQ(ReadFileBytes(path, 1 << 20) == before, !ok) << ok;
+        std::unique_ptr<TNotenMapList> read;
+        LoadMidiMapFile(path, read);
+        ASSERT_EQ(read->Count(), 1) << ok;
+        EXPECT_EQ(read->Items(0)->MapName, "Kit") << ok;
+        EXPECT_EQ(read->Items(0)->Maps.Count(), 2) << ok;
+    }
 }
 
 } // namespace test_drum_map_page

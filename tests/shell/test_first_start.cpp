@@ -1,9 +1,11 @@
 // The first start through the main window's creation, with made-up output
 // ports: the port list (at most 32), the test keyboard, the chosen port's
 // device named "General Midi" and made the default, the language switch,
-// the settings written only by Next, and the library written.
+// the settings written only by Next, the library written, and a ticked
+// ".mid" box making this program the opener of MIDI files.
 #include "tests/shell/main_window_fixture.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,6 +13,7 @@
 #include "Zor_Lib/zor_scl.h"
 #include "model/u_Device.h"
 #include "model/u_InstrLib.h"
+#include "shell/D_Registry.h"
 #include "shell/D_StartSettings.h"
 #include "shell/Frame_StartSettings.h"
 
@@ -68,6 +71,8 @@ protected:
     }
     std::unique_ptr<TPortLink> ports;
     std::unique_ptr<songtest::TLinkScope> portScope;
+    // Whether this program opens MIDI files on the desktop.
+    static bool opensMidiFiles() { return ReadAssociation(FileKinds()[1]).Name == "Korvane"; }
 };
 
 TEST_F(FirstStart, FortyPortsListThirtyTwoAndTheChosenOneBecomesGeneralMidi)
@@ -92,6 +97,7 @@ TEST_F(FirstStart, FortyPortsListThirtyTwoAndTheChosenOneBecomesGeneralMidi)
         piano.OnMouseMove(nullptr, {}, 11 * w, 5);
         piano.OnMouseUp(nullptr, Qt::LeftButton, {}, 11 * w, 5);
         keys = ports->Sent;
+        d.Page->MidCheck->setChecked(false);
         d.Page->NextBtn->click();
     });
     EXPECT_EQ(counted, 32);
@@ -109,10 +115,11 @@ TEST_F(FirstStart, FortyPortsListThirtyTwoAndTheChosenOneBecomesGeneralMidi)
     EXPECT_EQ(lib->FindDeviceByPort(0)->DevName, "General Midi4");
     EXPECT_TRUE(FileIsPresent(UserDataFolder + "FirstLibrary.lbr"));
     EXPECT_EQ(MainSettings->GetInteger(1110, -5), 3);
+    EXPECT_FALSE(opensMidiFiles());
 }
 
 // A port whose device already bears the name keeps every name; closing
-// without Next writes no start view.
+// without Next writes no start view and registers no file type.
 TEST_F(FirstStart, ThePortOfGeneralMidiKeepsTheNamesAndClosingWritesNoChoice)
 {
     startWith(3, [](TStartSettingsDlg& d) {
@@ -125,6 +132,7 @@ TEST_F(FirstStart, ThePortOfGeneralMidiKeepsTheNamesAndClosingWritesNoChoice)
     EXPECT_EQ(lib->FindDeviceByPort(0)->DevName, "General Midi");
     EXPECT_EQ(lib->FindDeviceByPort(1)->DevName, "General Midi2");
     EXPECT_EQ(MainSettings->GetInteger(1110, -5), -5);
+    EXPECT_FALSE(opensMidiFiles());
 }
 
 // Next writes the sequencer view and the H naming; the language switch
@@ -149,6 +157,8 @@ TEST_F(FirstStart, NextWritesTheChoicesAndTheLanguageSwitchRelabels)
     EXPECT_EQ(MainSettings->GetString(SettingLanguage, ""), "e");
     EXPECT_EQ(MainSettings->GetInteger(1110, -5), 2);
     EXPECT_TRUE(MainSettings->GetBoolean(1727, false));
+    // The ticked ".mid" box registered this program for MIDI files.
+    EXPECT_TRUE(opensMidiFiles());
     MainSettings->SetString(SettingLanguage, "d");
     ReloadLanguage();
 }

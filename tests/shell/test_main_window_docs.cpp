@@ -276,6 +276,8 @@ TEST_F(MainWindowTest, TheExportDialogShowsTheFileAndHandsItsChoicesToTheWriter)
             }
             EXPECT_EQ(e->NTrackOut->text(), "2");
             EXPECT_EQ(e->ppQOut->text(), "480");
+            EXPECT_EQ(e->HelpBtn->text().toStdString(), GetLangTextE(txt::Help));
+            EXPECT_TRUE(e->HelpBtn->isVisible());
             for (const QCheckBox* box : {e->SavePrgChnCheckBox, e->SaveVelocityCheckBox})
                 EXPECT_TRUE(!box->isEnabled() && !box->isChecked());
             // One drawn row per written track, in the header's columns.

@@ -2,7 +2,8 @@
 // folder with the default files, the valve tables and favourites read as
 // written, the favourites and guide-line menus follow their libraries, a
 // file that cannot be read is reported by name while the start goes on, and
-// the guide-line choice reaches the pages.
+// the guide-line choice reaches the pages and the tool items show or hide
+// the editor's panels.
 #include "main_window_fixture.h"
 #include "tests/shell/grand_staff_song.h"
 
@@ -304,6 +305,42 @@ TEST_F(GuideLineMenu, TheViewItemsRedrawThePages)
         EXPECT_EQ(view->grab().toImage() == framed, margins->isChecked());
     }
     view->removeEventFilter(&painted);
+}
+
+// The two tool items of the View menu: chosen without a song window the
+// next score editor opens as the check mark says; with one its palette panel
+// or left tool panel shows or hides at once and the page view takes the room.
+TEST_F(GuideLineMenu, TheToolItemsShowAndHideTheEditorPanels)
+{
+    QAction* top = orv->Action("ViewMenuToolTop");
+    QAction* left = orv->Action("ViewMenuToolLeft");
+    ASSERT_TRUE(top->isChecked());
+    ASSERT_TRUE(left->isChecked());
+    top->trigger();
+    EXPECT_FALSE(top->isChecked());
+    EXPECT_FALSE(MainSettingBool(1319, true));
+    TScoreEditor* view = showPages();
+    ASSERT_NE(view, nullptr);
+    auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    TScoreEditorForm& w = pane->EditorWindow();
+    EXPECT_FALSE(w.ScoreToolPanel->isVisibleTo(&w));
+    EXPECT_TRUE(w.LeftPanel->isVisibleTo(&w));
+    struct Case {
+        QAction* item;
+        bool top, left;
+    };
+    for (const Case c : {Case{top, true, true}, Case{left, true, false}, Case{top, false, false},
+                         Case{left, false, true}, Case{top, true, true}}) {
+        const QRect before(view->mapTo(&w, QPoint(0, 0)), view->size());
+        c.item->trigger();
+        EXPECT_EQ(top->isChecked(), c.top);
+        EXPECT_EQ(left->isChecked(), c.left);
+        EXPECT_EQ(MainSettingBool(1319, !c.top), c.top);
+        EXPECT_EQ(MainSettingBool(1318, !c.left), c.left);
+        EXPECT_EQ(w.ScoreToolPanel->isVisibleTo(&w), c.top);
+        EXPECT_EQ(w.LeftPanel->isVisibleTo(&w), c.left);
+        EXPECT_NE(QRect(view->mapTo(&w, QPoint(0, 0)), view->size()), before);
+    }
 }
 
 } // namespace test_main_window_libraries
