@@ -369,7 +369,7 @@ TEST_F(OptionPages, GridPageControllerLabelAndChoice)
     const struct {
         int Stored;
         std::string Label;
-    } labels[] = {{0, "not set"}, {99, "not set"}, {7, "Ctrl: 7 = " + volume->Name}};
+    } labels[] = {{0, "not set"}, {99, "not set"}, {263, "not set"}, {7, "Ctrl: 7 = " + volume->Name}};
     for (const auto& l : labels) {
         MainSettings->SetInteger(1264, l.Stored);
         runItem("Optionen", [&](TOptionenDialog& d) {
