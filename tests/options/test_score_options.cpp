@@ -100,6 +100,22 @@ TEST_F(ScoreOptions, EachNotationItemOpensItsPage)
             // The titles page shows the fonts below it.
             EXPECT_EQ(shown.size(), it.Page == TScoreOptionsDlg::PageTitles ? 2u : 1u) << it.Item;
             EXPECT_EQ(d.windowTitle().toStdString(), GetLangTextE(1465));
+            // The page list: 80 pixels an entry, the chosen one dark grey
+            // with white text, each with its picture at 6, 6.
+            const QImage list = d.PageListBox->grab().toImage();
+            for (int row = 0; row < TScoreOptionsDlg::PageCount; ++row) {
+                const QColor back = list.pixelColor(2, row * 80 + 2);
+                EXPECT_EQ(back, row == it.Page ? QColor(0x6E, 0x6D, 0x6A) : QColor(Qt::white)) << it.Item << row;
+                int picture = 0, text = 0;
+                for (int y = row * 80 + 6; y < row * 80 + 49; ++y)
+                    for (int x = 6; x < 48; ++x)
+                        picture += list.pixelColor(x, y) != back;
+                for (int y = row * 80 + 10; y < row * 80 + 50; ++y)
+                    for (int x = 52; x < list.width(); ++x)
+                        text += list.pixelColor(x, y) == (row == it.Page ? QColor(Qt::white) : QColor(Qt::black));
+                EXPECT_GT(picture, 100) << it.Item << row;
+                EXPECT_GT(text, 20) << it.Item << row;
+            }
         }, false);
 }
 
