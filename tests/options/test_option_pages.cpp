@@ -105,10 +105,12 @@ TEST_F(OptionPages, ColourDialogFollowsItsBarsAndGrid)
     EXPECT_EQ(GridIndexToColor(16), 0u);
 }
 
-TEST_F(OptionPages, ColourAndFontDialogsTakeTheCharsetOfTheLanguage)
+TEST_F(OptionPages, TheDialogsTakeTheCharsetOfTheLanguage)
 {
     const std::string language = MainSettings->GetString(SettingLanguage, "d");
     MainSettings->SetString(SettingLanguage, "c");
+    TOptionenDialog options;
+    EXPECT_EQ(options.FontCharset, 134);
     TFontV6Dlg font;
     EXPECT_EQ(font.FontCharset, 134);
     TDlg_Color colour;
