@@ -131,6 +131,7 @@ TOptionenDialog::TOptionenDialog(QWidget* Owner) : plat::Form(Owner)
     Settings = MainSettings ? TConfigFile::CreateCopy(*MainSettings) : std::make_unique<TConfigFile>("", 0);
     HotKeys = ::HotKeys ? THotKeys::CreateCopy(*::HotKeys) : std::make_unique<THotKeys>();
     NoteMaps = ProgramNoteMaps() ? TNotenMapList::CreateCopy(*ProgramNoteMaps()) : std::make_unique<TNotenMapList>();
+    SetFontCharsetForLanguage(FontCharset, *Settings);
     Option_KeySettings_Frame->Keys = HotKeys.get();
     Option_Helpline_Frame->LibrarySlot = &HelpLineCopy;
     Option_DrumMap_Frame->Maps = NoteMaps.get();

@@ -9,6 +9,7 @@
 // The caller asks for a start page with ShowPage, runs the dialog and after
 // OK reads LanguageChanged and reloads what depends on the settings.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ public:
     std::unique_ptr<TConfigFile> Settings;
     std::unique_ptr<THotKeys> HotKeys;
     std::unique_ptr<TNotenMapList> NoteMaps;
+    // The character set of the dialog's font, after the language of the
+    // settings it was made with.
+    std::uint8_t FontCharset = 1;
     // The guide-line page's copy of the library; none until that page
     // makes one.
     std::unique_ptr<THelpLineLibrary> HelpLineCopy;

@@ -400,7 +400,7 @@ void TScoreOptionsDlg::showTitlesWithFonts()
     loadReduceShow(ScoreOption_Titel_Frame);
     const QRect group = ScoreOption_Titel_Frame->TitelGroupBox->geometry();
     const int fontsTop = group.y() + group.height() + 36;
-    const int fontsHeight = ScoreOption_Schriften_Frame->FontGroupBox->geometry().bottom() + 1;
+    const int fontsHeight = ScoreOption_Schriften_Frame->SchriftenGroupBox->geometry().bottom() + 1;
     QWidget* content = TitlesScrollBox->widget();
     ScoreOption_Titel_Frame->setGeometry(0, 0, content->width(), fontsTop);
     ScoreOption_Schriften_Frame->setGeometry(0, fontsTop, content->width(), fontsHeight);

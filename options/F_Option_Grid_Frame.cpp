@@ -98,7 +98,9 @@ void TOption_Grid_Frame::LoadFromConfig(TConfigFile& config)
     const int colour = config.GetInteger(GridColourId, 0);
     TQx_RadioBttn* radios[] = {TealBttn, SilverBttn, GreenBttn, GrayBttn, BlueBttn};
     radios[colour >= 1 && colour <= 4 ? colour : 0]->SetChecked(true);
-    ShownController = static_cast<std::uint8_t>(config.GetInteger(GridControllerId, 7) & 0xFF);
+    StoredController = config.GetInteger(GridControllerId, 7);
+    ShownController = StoredController >= 0 && StoredController <= 255 ? static_cast<std::uint8_t>(StoredController)
+                                                                         : std::uint8_t{0};
     ControllerCheck->SetChecked(config.GetBoolean(GridControllerCheckId, true));
     PartNameCheck->SetChecked(config.GetBoolean(GridPartNameId, true));
     PrgChangeCheck->SetChecked(config.GetBoolean(GridPrgChangeId, true));
@@ -113,7 +115,7 @@ void TOption_Grid_Frame::SaveToConfig(TConfigFile& /*config*/)
     TConfigFile& c = *ConfigRef;
     c.SetInteger(GridColourId, SilverBttn->Checked ? 1 : GreenBttn->Checked ? 2 : GrayBttn->Checked ? 3
                                                    : BlueBttn->Checked ? 4 : 0);
-    c.SetInteger(GridControllerId, ShownController);
+    c.SetInteger(GridControllerId, StoredController);
     c.SetBoolean(GridControllerCheckId, ControllerCheck->Checked);
     c.SetBoolean(GridPartNameId, PartNameCheck->Checked);
     c.SetBoolean(GridPrgChangeId, PrgChangeCheck->Checked);
@@ -139,5 +141,6 @@ void TOption_Grid_Frame::ChangeCtrlBttnClick()
     if (dlg.ShowModal() != plat::mrOk)
         return;
     ShownController = static_cast<std::uint8_t>(dlg.SelectedNumber() & 0xFF);
+    StoredController = ShownController;
     CtrlNameLabel->setText(QString::fromStdString(ControllerLabel()));
 }

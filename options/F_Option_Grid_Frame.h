@@ -36,6 +36,9 @@ public:
     // controllers; none shows every number as not set.
     const TInstrLib* Library = nullptr;
     std::uint8_t ShownController = 7;
+    // The number as read or chosen: one outside a byte names no controller,
+    // shows as not set and is written back as it was read.
+    int StoredController = 7;
 
     TQx_ZorGroupBox* GridGroupBox;
     QPushButton* ChangeCtrlBttn;

@@ -74,10 +74,10 @@ std::string lyricLabel(int first, int last)
 TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget* parent) : TOptionFrame(parent)
 {
     resize(520, 420);
-    FontGroupBox = new TQx_ZorGroupBox(this);
-    FontGroupBox->setGeometry(8, 4, 504, 320);
+    SchriftenGroupBox = new TQx_ZorGroupBox(this);
+    SchriftenGroupBox->setGeometry(8, 4, 504, 320);
     auto column = [this](int left) {
-        auto* l = new QLabel(FontGroupBox);
+        auto* l = new QLabel(SchriftenGroupBox);
         l->setGeometry(10 + left, 18, 100, 16);
         return l;
     };
@@ -85,7 +85,7 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget* parent) : TO
     SizeColumn = column(284);
     StyleColumn = column(330);
     SpacingColumn = column(385);
-    FontListBox = new QListWidget(FontGroupBox);
+    FontListBox = new QListWidget(SchriftenGroupBox);
     FontListBox->setGeometry(10, SchriftenListTop, 432, ScoreFontRows * SchriftenRowHeight + 4);
     FontListBox->setItemDelegate(new TZorListDrawDelegate(
         FontListBox, SchriftenRowHeight,
@@ -95,7 +95,7 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget* parent) : TO
     for (int i = 0; i < ScoreFontRows; ++i)
         FontListBox->addItem(QString());
     auto button = [this](const char* caption, int left, int row) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), FontGroupBox);
+        auto* b = new QPushButton(QString::fromUtf8(caption), SchriftenGroupBox);
         b->setGeometry(left, SchriftenListTop + 2 + row * SchriftenRowHeight, 24, SchriftenRowHeight);
         return b;
     };
@@ -116,12 +116,12 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget* parent) : TO
     }
     // The reset and global face buttons under the list, inside the group.
     const int below = SchriftenListTop + ScoreFontRows * SchriftenRowHeight + 8;
-    ResetBttn = new QPushButton(FontGroupBox);
+    ResetBttn = new QPushButton(SchriftenGroupBox);
     ResetBttn->setGeometry(10, below, 160, 22);
     QObject::connect(ResetBttn, &QPushButton::clicked, this, [this] { ResetBttnClick(); });
-    GlobalFontBttn = new QPushButton(FontGroupBox);
+    GlobalFontBttn = new QPushButton(SchriftenGroupBox);
     GlobalFontBttn->setGeometry(180, below, 160, 22);
-    FontGroupBox->resize(FontGroupBox->width(), below + 22 + 8);
+    SchriftenGroupBox->resize(SchriftenGroupBox->width(), below + 22 + 8);
     QObject::connect(GlobalFontBttn, &QPushButton::clicked, this, [this] { GlobalFontBttnClick(); });
     buildFreeBox(TrackText, 8, 1);
     buildFreeBox(FreeText, 262, 2);
@@ -131,7 +131,7 @@ TScoreOption_Schriften_Frame::TScoreOption_Schriften_Frame(QWidget* parent) : TO
 void TScoreOption_Schriften_Frame::buildFreeBox(TFreeTextBox& b, int left, int group)
 {
     b.Box = new TQx_ZorGroupBox(this);
-    b.Box->setGeometry(left, FontGroupBox->geometry().bottom() + 5, 250, 84);
+    b.Box->setGeometry(left, SchriftenGroupBox->geometry().bottom() + 5, 250, 84);
     b.AlignLabel = new QLabel(b.Box);
     b.AlignLabel->setGeometry(10, 22, 90, 17);
     auto align = [&b, group](int l) {
@@ -189,7 +189,7 @@ std::string TScoreOption_Schriften_Frame::rowLabel(int row) const
 
 void TScoreOption_Schriften_Frame::ApplyTexts()
 {
-    FontGroupBox->SetCaption(GetLangTextE(1550));
+    SchriftenGroupBox->SetCaption(GetLangTextE(1550));
     FaceColumn->setText(QString::fromStdString(GetLangTextE(1551)));
     SizeColumn->setText(QString::fromStdString(GetLangTextE(1567)));
     StyleColumn->setText(QString::fromStdString(GetLangTextE(1568)));
@@ -207,7 +207,7 @@ void TScoreOption_Schriften_Frame::ApplyTexts()
         b->RightBttn->SetCaption(GetLangTextE(1566));
         b->Box->BorderColor = plat::clGroupBorder;
     }
-    FontGroupBox->BorderColor = plat::clGroupBorder;
+    SchriftenGroupBox->BorderColor = plat::clGroupBorder;
     for (const TSchriftenRow& r : SchriftenRows)
         setRow(r.Row, GetLangTextE(r.Text) + ":");
     setRow(SchriftenLyricRow, GetLangTextE(SchriftenLyricText) + ":");
@@ -394,7 +394,7 @@ void TScoreOption_Schriften_Frame::LoadFromScore(TScoreOptionsData& data)
 
 void TScoreOption_Schriften_Frame::HideDetails()
 {
-    FontGroupBox->HideControls();
+    SchriftenGroupBox->HideControls();
     TrackText.Box->HideControls();
     FreeText.Box->HideControls();
 }

@@ -71,7 +71,7 @@ public:
     std::string ChosenBaseTextFace;
     void CommitBaseTextFace();
 
-    TQx_ZorGroupBox* FontGroupBox;
+    TQx_ZorGroupBox* SchriftenGroupBox;
     QLabel* FaceColumn;
     QLabel* SizeColumn;
     QLabel* StyleColumn;

@@ -142,6 +142,7 @@ public:
     void OpenArrangeMenu(int x, int y);
     void RecordTrackHeaderUndo(TUndoBasisObject* record, int track);
     void AddVolumeChange(TUndoBasisObject& record, int track, int volume, int controller) override;
+    [[nodiscard]] bool UnderSequencer() const override { return m_viewKind == LowerPaneLineScore; }
     // The song window's bar commands and tool dialogs (not under the
     // sequencer).
     void CopyBars();

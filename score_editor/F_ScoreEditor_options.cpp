@@ -85,7 +85,10 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
     dlg.InstrLibrary = m_pane->InstrumentLibrary();
     if (startPage != -1)
         dlg.SetStartTrack(startPage);
-    dlg.LoadFromScore(&song, oldName, layout, layoutIndex, optionsPage, true, reduced, m_viewKind == KindLine);
+    // The score under the sequencer takes the reduced pages, whichever of
+    // its commands opens them.
+    dlg.LoadFromScore(&song, oldName, layout, layoutIndex, optionsPage, true, reduced || m_pane->UnderSequencer(),
+                      m_viewKind == KindLine);
     if (dlg.ShowModal() != plat::mrOk)
         return;
     std::string name;

@@ -222,6 +222,8 @@ public:
     virtual void RebuildViews() = 0;
     // The instrument library the tracks' sounds and controllers refer to.
     [[nodiscard]] virtual const TInstrLib* InstrumentLibrary() const { return nullptr; }
+    // Whether the window is the score pane under the sequencer.
+    [[nodiscard]] virtual bool UnderSequencer() const { return false; }
     // The song window writes the track's start value of the controller into
     // the record (the change in force altered, or one inserted).
     virtual void AddVolumeChange(TUndoBasisObject& record, int track, int value, int controller)

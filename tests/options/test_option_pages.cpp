@@ -105,10 +105,12 @@ TEST_F(OptionPages, ColourDialogFollowsItsBarsAndGrid)
     EXPECT_EQ(GridIndexToColor(16), 0u);
 }
 
-TEST_F(OptionPages, ColourAndFontDialogsTakeTheCharsetOfTheLanguage)
+TEST_F(OptionPages, TheDialogsTakeTheCharsetOfTheLanguage)
 {
     const std::string language = MainSettings->GetString(SettingLanguage, "d");
     MainSettings->SetString(SettingLanguage, "c");
+    TOptionenDialog options;
+    EXPECT_EQ(options.FontCharset, 134);
     TFontV6Dlg font;
     EXPECT_EQ(font.FontCharset, 134);
     TDlg_Color colour;
@@ -369,7 +371,7 @@ TEST_F(OptionPages, GridPageControllerLabelAndChoice)
     const struct {
         int Stored;
         std::string Label;
-    } labels[] = {{0, "not set"}, {99, "not set"}, {7, "Ctrl: 7 = " + volume->Name}};
+    } labels[] = {{0, "not set"}, {99, "not set"}, {263, "not set"}, {7, "Ctrl: 7 = " + volume->Name}};
     for (const auto& l : labels) {
         MainSettings->SetInteger(1264, l.Stored);
         runItem("Optionen", [&](TOptionenDialog& d) {

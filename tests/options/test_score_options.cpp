@@ -6,7 +6,10 @@
 // byte; the track lists' entries; the layout presets.
 #include "tests/options/score_options_window.h"
 
+#include <filesystem>
+
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollArea>
 
@@ -32,6 +35,7 @@
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"
 #include "tests/support/modal_steps.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 namespace test_score_options {
@@ -96,6 +100,22 @@ TEST_F(ScoreOptions, EachNotationItemOpensItsPage)
             // The titles page shows the fonts below it.
             EXPECT_EQ(shown.size(), it.Page == TScoreOptionsDlg::PageTitles ? 2u : 1u) << it.Item;
             EXPECT_EQ(d.windowTitle().toStdString(), GetLangTextE(1465));
+            // The page list: 80 pixels an entry, the chosen one dark grey
+            // with white text, each with its picture at 6, 6.
+            const QImage list = d.PageListBox->grab().toImage();
+            for (int row = 0; row < TScoreOptionsDlg::PageCount; ++row) {
+                const QColor back = list.pixelColor(2, row * 80 + 2);
+                EXPECT_EQ(back, row == it.Page ? QColor(0x6E, 0x6D, 0x6A) : QColor(Qt::white)) << it.Item << row;
+                int picture = 0, text = 0;
+                for (int y = row * 80 + 6; y < row * 80 + 49; ++y)
+                    for (int x = 6; x < 48; ++x)
+                        picture += list.pixelColor(x, y) != back;
+                for (int y = row * 80 + 10; y < row * 80 + 50; ++y)
+                    for (int x = 52; x < list.width(); ++x)
+                        text += list.pixelColor(x, y) == (row == it.Page ? QColor(Qt::white) : QColor(Qt::black));
+                EXPECT_GT(picture, 100) << it.Item << row;
+                EXPECT_GT(text, 20) << it.Item << row;
+            }
         }, false);
 }
 
@@ -130,8 +150,9 @@ TEST_F(ScoreOptions, EveryControlOfTheTitlesPageCanBeScrolledIntoViewAndUsed)
             // Controls answer the mouse there (the column captions of the
             // font list may overlap one another).
             QWidget* hit = d.childAt(w->mapTo(&d, w->rect().center()));
-            if (!qobject_cast<QLabel*>(w))
+            if (!qobject_cast<QLabel*>(w)) {
                 EXPECT_TRUE(hit == w || w->isAncestorOf(hit)) << w->metaObject()->className();
+            }
         }
         QPushButton* last = d.ScoreOption_Schriften_Frame->RowBttns[ScoreFontRows - 1];
         ASSERT_NE(last, nullptr);
@@ -345,6 +366,72 @@ TEST_F(ScoreOptions, PresetMenuGuardsTheFirstPresetAndTheLastOne)
     names.clear();
     ASSERT_TRUE(ListScoreLayouts(names).Ok);
     EXPECT_EQ(names.size(), 1u);
+}
+
+// Save over a preset, new, rename and delete write "Layout.ini" byte for
+// byte as the presets file's own routines write it from the same file; a
+// file that cannot be had is named in the message and stays as it was.
+TEST_F(ScoreOptions, PresetCommandsWriteTheFileAsThePresetRoutinesDo)
+{
+    TScoreOptionsDlg d(orv.get());
+    d.LoadFromScore(song, "Arrange", layout, 0, 5, true, false, false);
+    d.Data.PrintSection->BarsPLine = 7;
+    bool exists = false;
+    const std::string file = GetLayoutFileName(exists);
+    ASSERT_TRUE(exists);
+    ASSERT_TRUE(SaveScoreLayout("Blasmusik", true, -1, *layout->PrintSection, PageValuesOf(*layout)).Ok);
+    const auto start = readBytes(file);
+    auto answer = [](bool yes) {
+        modal_steps::WhenModal<TZorMessageDlg>([yes](TZorMessageDlg& m) { (yes ? m.OKBtn : m.NoBtn)->Click(); });
+    };
+    auto name = [](const char* text) {
+        modal_steps::WhenModal<TRenameDlg>([text](TRenameDlg& r) {
+            r.SetName(text);
+            r.SetModalResult(plat::mrOk);
+        });
+    };
+    const TPrintSectionData& working = *d.Data.PrintSection;
+    const TLayoutPageValues page = PageValuesOf(*layout);
+    const struct {
+        const char* Command;
+        std::function<void()> ViaDialog;
+        std::function<TLayoutFileStatus()> Direct;
+        bool Changes;
+    } cases[] = {
+        {"save over, No", [&] { answer(false); d.Save_LayoutMenuClick(1); },
+         [] { return TLayoutFileStatus{}; }, false},
+        {"save over", [&] { answer(true); d.Save_LayoutMenuClick(1); },
+         [&] { return SaveScoreLayout("Blasmusik", false, 1, working, page); }, true},
+        {"new", [&] { name("Walzer"); d.NewSave_LayoutMenuClick(); },
+         [&] { return SaveScoreLayout("Walzer", true, -1, working, page); }, true},
+        {"rename", [&] { d.BuildSaveMenu(); name("Marsch"); d.Rename_LayoutMenuClick(1); },
+         [] { return RenameScoreLayout("Marsch", 1); }, true},
+        {"delete", [&] { d.BuildSaveMenu(); answer(true); d.Delete_LayoutMenuClick(1); },
+         [] { return DeleteScoreLayout(1); }, true},
+    };
+    for (const auto& c : cases) {
+        writeBytes(file, start);
+        c.ViaDialog();
+        const auto viaDialog = readBytes(file);
+        writeBytes(file, start);
+        ASSERT_TRUE(c.Direct().Ok) << c.Command;
+        EXPECT_EQ(viaDialog, readBytes(file)) << c.Command;
+        EXPECT_EQ(viaDialog != start, c.Changes) << c.Command;
+    }
+
+    // A folder where the file should be.
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    std::string said;
+    modal_steps::WhenModal<TZorMessageDlg>([&](TZorMessageDlg& m) {
+        said = m.Text1->text().toStdString() + m.Text2->text().toStdString();
+        m.OKBtn->Click();
+    });
+    name("Walzer");
+    d.NewSave_LayoutMenuClick();
+    EXPECT_NE(said.find("Layout.ini"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_TRUE(std::filesystem::is_empty(file));
 }
 
 // A new extract from a preset: the dialog edits an empty layout named

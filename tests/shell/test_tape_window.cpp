@@ -10,6 +10,7 @@
 
 #include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/zor_scl_2.h"
+#include "editing/D_ScoreLeftTool.h"
 #include "editing/u_SongControl.h"
 #include "layout/u_BarInfo.h"
 #include "layout/u_PrintTrack.h"
@@ -20,6 +21,7 @@
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "options/D_ScoreOptions.h"
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "score_editor/K_LineEditor.h"
@@ -249,6 +251,36 @@ TEST_F(TapeWindow, SplitterDragsAndTheSizesCarryOverToANewWindow)
     EXPECT_EQ(d.BandHeight(), heights[2]);
     EXPECT_EQ(d.ScoreHeight(), heights[3]);
     EXPECT_EQ(d.EventListWidth(), width + 34);
+}
+
+// Each command of the score under the sequencer opens the score options in
+// their reduced form.
+TEST_F(TapeWindow, TheScoreUnderTheSequencerOpensTheReducedScoreOptions)
+{
+    orv->MakeScorePane = nullptr;
+    TTapeForm* t = openTape();
+    ASSERT_NE(t, nullptr);
+    showScore(sequencer(t));
+    auto* lower = dynamic_cast<TScoreForm*>(t->Control().EmbeddedScore());
+    ASSERT_NE(lower, nullptr);
+    TScoreEditorForm& editor = lower->EditorWindow();
+    QAction* properties = editor.findChild<QAction*>(QStringLiteral("Eigeschaften1"));
+    ASSERT_NE(properties, nullptr);
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"pane", [lower] { lower->OpenScoreOptions(2); }},
+        {"menu", [properties] { properties->trigger(); }},
+        {"properties cell", [&editor] { editor.LeftToolMessage(TScoreLeftToolDlg::ToolProperties, 4); }},
+    };
+    for (const auto& [command, run] : commands) {
+        int opened = 0;
+        modal_steps::WhenModal<TScoreOptionsDlg>([&, command = command](TScoreOptionsDlg& d) {
+            ++opened;
+            EXPECT_TRUE(d.Reduced) << command;
+            d.CancelBtn->Click();
+        });
+        run();
+        EXPECT_EQ(opened, 1) << command;
+    }
 }
 
 // The score under the sequencer as the main window makes it, a line view
