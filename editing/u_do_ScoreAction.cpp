@@ -619,6 +619,63 @@ std::uint32_t applyScoreItem(TTapeSong& song, TUndoBasisObject& item, bool undo,
 
 } // namespace
 
+TUndoScoreOptionsItem::TUndoScoreOptionsItem(int textNumber, int layoutIndex)
+    : TUndoPrintSectionObject(textNumber, 4, ukind::PrintSection)
+{
+    A = layoutIndex;
+}
+TUndoScoreOptionsItem::~TUndoScoreOptionsItem() = default;
+
+std::unique_ptr<TUndoScoreOptionsItem> ScoreAction_SaveScoreOptions(TTapeSong& song, int layoutIndex)
+{
+    const TScoreData* layout = song.FindScoreData(layoutIndex);
+    if (!layout)
+        return nullptr;
+    auto item = std::make_unique<TUndoScoreOptionsItem>(13400, layoutIndex);
+    if (layout->PrintSection) {
+        item->Section = TPrintSectionData::CreateCopy(*layout->PrintSection);
+        // The copy resets what the layout derives; the saved state keeps it.
+        const TPrintTrackList* from = layout->PrintSection->PrintTracks.get();
+        TPrintTrackList* to = item->Section->PrintTracks.get();
+        if (from && to)
+            for (int i = 0; i < std::min(from->Count(), to->Count()); ++i) {
+                to->Items(i)->AbsTrans = from->Items(i)->AbsTrans;
+                to->Items(i)->ShowTrack = from->Items(i)->ShowTrack;
+            }
+    }
+    item->LineInfos = TLineInfoList::CreateCopy(layout->LineInfos);
+    item->PT = layout->PT;
+    item->PWith = layout->PWith;
+    item->PHeight = layout->PHeight;
+    item->PageLayout = layout->Layout;
+    item->Portrait = layout->Portrait;
+    item->TM = layout->TM;
+    item->BM = layout->BM;
+    item->LM = layout->LM;
+    item->RM = layout->RM;
+    return item;
+}
+
+namespace {
+
+void exchangeScoreOptions(TScoreData& layout, TUndoScoreOptionsItem& saved)
+{
+    std::swap(layout.PrintSection, saved.Section);
+    if (saved.LineInfos)
+        std::swap(layout.LineInfos, *saved.LineInfos);
+    std::swap(layout.PT, saved.PT);
+    std::swap(layout.PWith, saved.PWith);
+    std::swap(layout.PHeight, saved.PHeight);
+    std::swap(layout.Layout, saved.PageLayout);
+    std::swap(layout.Portrait, saved.Portrait);
+    std::swap(layout.TM, saved.TM);
+    std::swap(layout.BM, saved.BM);
+    std::swap(layout.LM, saved.LM);
+    std::swap(layout.RM, saved.RM);
+}
+
+} // namespace
+
 std::uint32_t ScoreAction_ApplyUndoRecord(TUndoApplyArgs& args)
 {
     args.LayoutIndex = -1;
@@ -634,6 +691,15 @@ std::uint32_t ScoreAction_ApplyPrintSectionUndo(TUndoApplyArgs& args)
         if (!t || !saved->Other)
             return redraw::ScoreChanged;
         std::swap(*t, *saved->Other);
+        args.Song.Modified = true;
+        return redraw::ScoreChanged;
+    }
+    if (auto* saved = dynamic_cast<TUndoScoreOptionsItem*>(&args.Item)) {
+        TScoreData* layout = args.Song.FindScoreData(saved->A);
+        args.LayoutIndex = saved->A;
+        if (!layout)
+            return redraw::ScoreChanged;
+        exchangeScoreOptions(*layout, *saved);
         args.Song.Modified = true;
         return redraw::ScoreChanged;
     }
