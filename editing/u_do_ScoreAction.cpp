@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
@@ -626,9 +627,20 @@ TUndoScoreOptionsItem::TUndoScoreOptionsItem(int textNumber, int layoutIndex)
 }
 TUndoScoreOptionsItem::~TUndoScoreOptionsItem() = default;
 
+namespace {
+
+// The nine page values of a layout and of a saved item, by reference.
+template <class T>
+auto scorePageFields(T& v)
+{
+    return std::tie(v.PT, v.PWith, v.PHeight, v.Layout, v.Portrait, v.TM, v.BM, v.LM, v.RM);
+}
+
+} // namespace
+
 std::unique_ptr<TUndoScoreOptionsItem> ScoreAction_SaveScoreOptions(TTapeSong& song, int layoutIndex)
 {
-    const TScoreData* layout = song.FindScoreData(layoutIndex);
+    TScoreData* layout = song.FindScoreData(layoutIndex);
     if (!layout)
         return nullptr;
     auto item = std::make_unique<TUndoScoreOptionsItem>(13400, layoutIndex);
@@ -644,15 +656,7 @@ std::unique_ptr<TUndoScoreOptionsItem> ScoreAction_SaveScoreOptions(TTapeSong& s
             }
     }
     item->LineInfos = TLineInfoList::CreateCopy(layout->LineInfos);
-    item->PT = layout->PT;
-    item->PWith = layout->PWith;
-    item->PHeight = layout->PHeight;
-    item->PageLayout = layout->Layout;
-    item->Portrait = layout->Portrait;
-    item->TM = layout->TM;
-    item->BM = layout->BM;
-    item->LM = layout->LM;
-    item->RM = layout->RM;
+    scorePageFields(*item) = scorePageFields(*layout);
     return item;
 }
 
@@ -663,15 +667,9 @@ void exchangeScoreOptions(TScoreData& layout, TUndoScoreOptionsItem& saved)
     std::swap(layout.PrintSection, saved.Section);
     if (saved.LineInfos)
         std::swap(layout.LineInfos, *saved.LineInfos);
-    std::swap(layout.PT, saved.PT);
-    std::swap(layout.PWith, saved.PWith);
-    std::swap(layout.PHeight, saved.PHeight);
-    std::swap(layout.Layout, saved.PageLayout);
-    std::swap(layout.Portrait, saved.Portrait);
-    std::swap(layout.TM, saved.TM);
-    std::swap(layout.BM, saved.BM);
-    std::swap(layout.LM, saved.LM);
-    std::swap(layout.RM, saved.RM);
+    auto mine = scorePageFields(layout);
+    auto other = scorePageFields(saved);
+    mine.swap(other);
 }
 
 } // namespace

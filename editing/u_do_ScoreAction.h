@@ -153,9 +153,10 @@ public:
     ~TUndoScoreOptionsItem() override;
     std::unique_ptr<TPrintSectionData> Section;
     std::unique_ptr<TLineInfoList> LineInfos;
-    std::int32_t PT = 0, PWith = 0, PHeight = 0, TM = 0, BM = 0, LM = 0, RM = 0;
-    std::uint8_t PageLayout = 0;
+    std::int32_t PT = 0, PWith = 0, PHeight = 0;
+    std::uint8_t Layout = 0;
     bool Portrait = true;
+    std::int32_t TM = 0, BM = 0, LM = 0, RM = 0;
 };
 std::unique_ptr<TUndoScoreOptionsItem> ScoreAction_SaveScoreOptions(TTapeSong& song, int layoutIndex);
 // Gives every note-on of every part of the track whose key lies below the

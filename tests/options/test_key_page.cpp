@@ -17,6 +17,7 @@
 #include "Zor_Lib/zor_Guit.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "accordion/D_NotenMapWahl.h"
+#include "accordion/zor_Harmonica.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_NotenMap.h"
@@ -42,6 +43,7 @@ protected:
     void TearDown() override
     {
         FreeProgramNoteMaps();
+        HarmonicaLibrary.reset();
         TabPresets() = TTabTable{};
         shelltest::ScoreOptionsWindowTest::TearDown();
     }
@@ -49,17 +51,11 @@ protected:
     // then OK or Cancel.
     void onPage(const std::function<void(TScoreOptionsDlg&, TScoreOption_Transp_Frame&)>& act, bool ok)
     {
-        bool opened = false;
-        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
-            opened = true;
+        runItem("KeyTransponieren", [&act](TScoreOptionsDlg& d) {
             TScoreOption_Transp_Frame& f = *d.ScoreOption_Transp_Frame;
             EXPECT_TRUE(f.isVisibleTo(d.MainPanel));
             act(d, f);
-            if (d.isVisible())
-                (ok ? d.OkBtn : d.CancelBtn)->Click();
-        });
-        orv->Action("KeyTransponieren")->trigger();
-        EXPECT_TRUE(opened);
+        }, ok);
     }
     static void clickRow(QListWidget* list, int row)
     {
@@ -324,6 +320,53 @@ TEST_F(KeyPage, TablatureStavesTakeTheirTuningFromTheTuningsDialog)
             }
         },
         false);
+}
+
+// Button 16 gives the staff an accordion layout of the library: a copy of
+// it with its offsets, the accordion font and kind 12; the staff's track
+// takes the layout's sound. OK is one record that Undo takes back.
+TEST_F(KeyPage, AnAccordionLayoutForTheStaffAndItsTrack)
+{
+    HarmonicaLibrary = std::make_unique<THarmonicaLibrary>();
+    auto accordion = harmtest::threeRowLayout();
+    accordion->DeviceName[0] = "GM";
+    accordion->FamilyName[0] = "Akkordeon";
+    accordion->InstrName[0] = "Musette";
+    accordion->DruckBalkenDelta = 7;
+    accordion->SpaceBassChord = 90;
+    HarmonicaLibrary->Add(std::move(accordion));
+    const auto before = SongLines(*song);
+    onPage(
+        [](TScoreOptionsDlg& d, TScoreOption_Transp_Frame& f) {
+            TPrintTrackObject& melody = staff(d, 0);
+            clickRow(f.TrackListBox, 0);
+            modal_steps::WhenModal<TNotenMapWahlDlg>([](TNotenMapWahlDlg& m) {
+                EXPECT_EQ(m.ListBox->count(), 1);
+                m.OkBtn->Click();
+            });
+            clickKind(f, 16);
+            ASSERT_NE(melody.Layout, nullptr);
+            EXPECT_EQ(melody.Layout->Name, "G-C-F");
+            EXPECT_EQ(melody.KeyType, StaffAccordion);
+            EXPECT_EQ(melody.MapTyp, 2);
+            EXPECT_EQ(melody.nMapLine, 5);
+            EXPECT_EQ(melody.yDruckBDelta, 7);
+            EXPECT_EQ(melody.HarmChordBassDelta, 90);
+            EXPECT_EQ(melody.DistBottom, 175);
+            EXPECT_EQ(melody.DistText, 132);
+            EXPECT_TRUE(melody.WithHarmFont);
+            EXPECT_TRUE(f.HarmonikaFontCheck->Checked);
+            const TScoreTrackEntry& e = d.Tracks.Entries[static_cast<std::size_t>(d.IndexOfTrack(melody.TrackNr))];
+            EXPECT_EQ(e.Instrument, "Musette");
+            EXPECT_EQ(f.KeyToolBttn->GetSelected(), 16);
+        },
+        true);
+    EXPECT_EQ(layout->PrintTracks()[0]->KeyType, StaffAccordion);
+    ASSERT_NE(song->Track(2).Instrument, nullptr);
+    EXPECT_EQ(song->Track(2).Instrument->InstrName, "Musette");
+    orv->UndoBttnClick();
+    const auto after = SongLines(*song);
+    EXPECT_TRUE(after == before) << FirstDifference(after, before);
 }
 
 // In the reduced form tablature and accordion staves are refused with the
