@@ -9,7 +9,7 @@
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "score_editor/K_ScoreEditor.h"
-#include "tests/support/modal_steps.h"
+#include "tests/options/options_dialog_runner.h"
 
 namespace shelltest {
 
@@ -35,15 +35,7 @@ protected:
     // dialog then closes by OK or Cancel unless the step closed it.
     void runItem(const char* item, const std::function<void(TScoreOptionsDlg&)>& act, bool ok)
     {
-        bool opened = false;
-        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
-            opened = true;
-            act(d);
-            if (d.isVisible())
-                (ok ? d.OkBtn : d.CancelBtn)->Click();
-        });
-        orv->Action(item)->trigger();
-        EXPECT_TRUE(opened) << item;
+        EXPECT_TRUE(optionstest::RunDialogOf<TScoreOptionsDlg>(orv->Action(item), act, ok)) << item;
     }
 
     TTapeSong* song = nullptr;
