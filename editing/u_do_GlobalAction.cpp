@@ -318,6 +318,17 @@ std::unique_ptr<TUndoGlobalObject> GlobalAction_DeleteTempoRange(TTapeSong& song
 
 TUndoRecordPtr GlobalAction_ChangeKeyAt(TTapeSong& song, std::int32_t bar, std::int32_t tick, std::uint8_t key)
 {
+    // A song without a key signature gets its opening key at the start; the
+    // item keeps the empty map, which the replay exchanges back.
+    if (tick == -1 && song.TuneList.Empty()) {
+        auto item = newItem(globaltext::KeyInserted, gsub::KeysInserted);
+        item->Saved.Add(std::make_unique<TKeyMapState>(song.TuneList));
+        song.TuneList.Add(std::make_unique<TTonartObj>(1, 0, key));
+        song.Modified = true;
+        TUndoRecordPtr record = newRecord(globaltext::KeyInserted);
+        record->Saved.Add(std::move(item));
+        return record;
+    }
     return swapKeyRecord(song, bar, tick, key);
 }
 

@@ -61,7 +61,8 @@ using TUndoRecordPtr = std::unique_ptr<TUndoBasisObject>;
 
 // ---------------------------------------------------------------- keys
 
-// Tick -1: the opening key becomes the key; else the key of the entry that
+// Tick -1: the opening key becomes the key (a song without any key
+// signature gets one at bar 1, tick 0); else the key of the entry that
 // begins exactly at the bar (nullptr when none).
 [[nodiscard]] TUndoRecordPtr GlobalAction_ChangeKeyAt(TTapeSong& song, std::int32_t bar, std::int32_t tick,
                                                       std::uint8_t key);

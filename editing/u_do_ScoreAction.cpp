@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_do_EventUndo.h"
@@ -648,7 +649,7 @@ void restoreLayout(TTapeSong& song, TUndoDeletedLayoutItem& item)
 } // namespace
 
 TUndoDeletedLayoutItem::TUndoDeletedLayoutItem(int textNumber, int layoutIndex)
-    : TUndoPrintSectionObject(textNumber, 4, ukind::PrintSection)
+    : TUndoPrintSectionObject(textNumber, 5, ukind::PrintSection)
 {
     A = layoutIndex;
 }
@@ -738,6 +739,60 @@ std::uint32_t applyScoreItem(TTapeSong& song, TUndoBasisObject& item, bool undo,
 
 } // namespace
 
+TUndoScoreOptionsItem::TUndoScoreOptionsItem(int textNumber, int layoutIndex)
+    : TUndoPrintSectionObject(textNumber, 4, ukind::PrintSection)
+{
+    A = layoutIndex;
+}
+TUndoScoreOptionsItem::~TUndoScoreOptionsItem() = default;
+
+namespace {
+
+// The nine page values of a layout and of a saved item, by reference.
+template <class T>
+auto scorePageFields(T& v)
+{
+    return std::tie(v.PT, v.PWith, v.PHeight, v.Layout, v.Portrait, v.TM, v.BM, v.LM, v.RM);
+}
+
+} // namespace
+
+std::unique_ptr<TUndoScoreOptionsItem> ScoreAction_SaveScoreOptions(TTapeSong& song, int layoutIndex)
+{
+    TScoreData* layout = song.FindScoreData(layoutIndex);
+    if (!layout)
+        return nullptr;
+    auto item = std::make_unique<TUndoScoreOptionsItem>(13400, layoutIndex);
+    if (layout->PrintSection) {
+        item->Section = TPrintSectionData::CreateCopy(*layout->PrintSection);
+        // The copy resets what the layout derives; the saved state keeps it.
+        const TPrintTrackList* from = layout->PrintSection->PrintTracks.get();
+        TPrintTrackList* to = item->Section->PrintTracks.get();
+        if (from && to)
+            for (int i = 0; i < std::min(from->Count(), to->Count()); ++i) {
+                to->Items(i)->AbsTrans = from->Items(i)->AbsTrans;
+                to->Items(i)->ShowTrack = from->Items(i)->ShowTrack;
+            }
+    }
+    item->LineInfos = TLineInfoList::CreateCopy(layout->LineInfos);
+    scorePageFields(*item) = scorePageFields(*layout);
+    return item;
+}
+
+namespace {
+
+void exchangeScoreOptions(TScoreData& layout, TUndoScoreOptionsItem& saved)
+{
+    std::swap(layout.PrintSection, saved.Section);
+    if (saved.LineInfos)
+        std::swap(layout.LineInfos, *saved.LineInfos);
+    auto mine = scorePageFields(layout);
+    auto other = scorePageFields(saved);
+    mine.swap(other);
+}
+
+} // namespace
+
 std::uint32_t ScoreAction_ApplyUndoRecord(TUndoApplyArgs& args)
 {
     args.LayoutIndex = -1;
@@ -764,6 +819,15 @@ std::uint32_t ScoreAction_ApplyPrintSectionUndo(TUndoApplyArgs& args)
         else
             (void)takeLayout(args.Song, *deleted);
         return redraw::ScoreChanged | redraw::ScoreMenu;
+    }
+    if (auto* saved = dynamic_cast<TUndoScoreOptionsItem*>(&args.Item)) {
+        TScoreData* layout = args.Song.FindScoreData(saved->A);
+        args.LayoutIndex = saved->A;
+        if (!layout)
+            return redraw::ScoreChanged;
+        exchangeScoreOptions(*layout, *saved);
+        args.Song.Modified = true;
+        return redraw::ScoreChanged;
     }
     if (auto* saved = dynamic_cast<TUndoLyricFontItem*>(&args.Item)) {
         TScoreData* layout = ScoreAction_Layout(args.Song, saved->A);

@@ -26,6 +26,8 @@
 
 class TTapeSong;
 class TScoreData;
+class TPrintSectionData;
+class TLineInfoList;
 class TPrintTrackList;
 class TPrintTrackObject;
 class TGraficCharCounter;
@@ -140,6 +142,23 @@ public:
     std::string Other;
 };
 std::unique_ptr<TUndoLyricFontItem> ScoreAction_SaveLyricFont(TTapeSong& song, int layoutIndex);
+// The options of a layout as they stood before the score options dialog
+// replaced them (kind-14 item, code 4): its print section, stored system
+// layouts and page values. Undo and redo exchange them with the layout's.
+// The layout is named by its index for TTapeSong::FindScoreData (-1 the
+// sequencer's layout). Nullptr when the layout does not exist.
+class TUndoScoreOptionsItem : public TUndoPrintSectionObject {
+public:
+    TUndoScoreOptionsItem(int textNumber, int layoutIndex);
+    ~TUndoScoreOptionsItem() override;
+    std::unique_ptr<TPrintSectionData> Section;
+    std::unique_ptr<TLineInfoList> LineInfos;
+    std::int32_t PT = 0, PWith = 0, PHeight = 0;
+    std::uint8_t Layout = 0;
+    bool Portrait = true;
+    std::int32_t TM = 0, BM = 0, LM = 0, RM = 0;
+};
+std::unique_ptr<TUndoScoreOptionsItem> ScoreAction_SaveScoreOptions(TTapeSong& song, int layoutIndex);
 // Gives every note-on of every part of the track whose key lies below the
 // split key the voice (for the main score, score part 0). No undo item.
 void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey);
@@ -148,7 +167,7 @@ void ScoreAction_SetVoiceBelowKey(TTrackHeader& track, int voice, int splitKey);
 // voice; undo gives each note back as it was.
 void ScoreAction_RecordVoiceBelowKey(TUndoBasisObject& record, TTapeSong& song, int track, int voice, int splitKey,
                                      std::int32_t scorePart);
-// A deleted layout (kind-14 item, code 4; A the register index). While the
+// A deleted layout (kind-14 item, code 5; A the register index). While the
 // song lacks the layout the item holds its register and the attribute lists
 // the deletion changed, as they were; each application moves them across, so
 // undo gives the song back as it was and redo deletes again.

@@ -31,6 +31,7 @@
 #include "options/F_ScoreOption_Schriften_Frame.h"
 #include "options/F_ScoreOption_Spur_Frame.h"
 #include "options/F_ScoreOption_Titel_Frame.h"
+#include "options/F_ScoreOption_Transponieren_Frame.h"
 #include "pictarn/pictarn.h"
 #include "platform/plat_Control.h"
 #include "platform/plat_PainterCanvas.h"

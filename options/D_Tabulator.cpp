@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_tool.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/u_global_gui.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -15,22 +16,83 @@ namespace {
 
 constexpr int TabRememberedA = 4127, TabRememberedB = 4128, TabTextNewSet = 16500;
 constexpr int TabRowHeight = 26;
+// Left edge of the buttons and of the guitar picture; the picture's top
+// without and with the name field.
+constexpr int TabButtonLeft = 440, TabPictureLeft = 300, TabPictureTop = 8, TabPictureTopUserSets = 40;
 
 } // namespace
 
+TGuitarNeckPicture::TGuitarNeckPicture(QWidget* parent) : plat::CustomControl(parent)
+{
+    setObjectName(QStringLiteral("GuitarImage"));
+    resize(PictureWidth, PictureHeight);
+    SetColor(plat::clFormColor);
+}
+
+int TGuitarNeckPicture::StringX(int s) { return BoardLeft + 8 + s * (BoardRight - BoardLeft - 16) / 5; }
+
+int TGuitarNeckPicture::FretY(int n)
+{
+    // Each fret a little closer to the one before, as on the instrument.
+    double y = NutBottom, step = 40.0;
+    for (int i = 0; i < n; ++i) {
+        y += step;
+        step *= 0.944;
+    }
+    return static_cast<int>(y);
+}
+
+void TGuitarNeckPicture::Paint()
+{
+    plat::Canvas& c = GetCanvas();
+    c.Brush.Style = plat::TBrushStyle::bsSolid;
+    c.Brush.Color = Color();
+    c.FillRect({0, 0, width(), height()});
+    // The head with three pegs on each side.
+    c.Pen.Color = HeadColor;
+    c.Brush.Color = HeadColor;
+    c.Polygon({{BoardLeft - 6, HeadBottom}, {BoardLeft - 10, 6}, {BoardRight + 10, 6}, {BoardRight + 6, HeadBottom}});
+    c.Brush.Color = FretColor;
+    c.Pen.Color = plat::clBlack;
+    for (int i = 0; i < 3; ++i) {
+        const int y = 12 + i * 12;
+        c.Ellipse(BoardLeft - 20, y, BoardLeft - 10, y + 10);
+        c.Ellipse(BoardRight + 10, y, BoardRight + 20, y + 10);
+    }
+    c.Brush.Color = NutColor;
+    c.Pen.Color = NutColor;
+    c.FillRect({BoardLeft, HeadBottom, BoardRight, NutBottom});
+    c.Brush.Color = BoardColor;
+    c.FillRect({BoardLeft, NutBottom, BoardRight, height()});
+    // Frets, then the marks between frets 2/3, 4/5, 6/7 and 8/9.
+    for (int n = 1; FretY(n) < height(); ++n)
+        DrawLineWidth(c, BoardLeft, FretY(n), BoardRight, FretY(n), FretColor, 2);
+    c.Brush.Color = MarkColor;
+    c.Pen.Color = MarkColor;
+    const int mid = (BoardLeft + BoardRight) / 2;
+    for (int n : {3, 5, 7, 9}) {
+        const int y = (FretY(n - 1) + FretY(n)) / 2;
+        if (y + 4 < height())
+            c.Ellipse(mid - 4, y - 4, mid + 4, y + 4);
+    }
+    // The strings from the nut down, the low ones thicker.
+    for (int s = 0; s < 6; ++s)
+        DrawLineWidth(c, StringX(s), 6, StringX(s), height(), StringColor, s < 3 ? 2 : 1);
+}
+
 TTabDlg::TTabDlg(QWidget* Owner) : plat::Form(Owner)
 {
-    SetClientSize(420, 330);
+    SetClientSize(560, 330);
     Position = plat::FormPosition::MainFormCenter;
     SetColor(plat::clFormColor);
     GuitarTypeCombo = new TQx_ComboBox(this);
     GuitarTypeCombo->setObjectName(QStringLiteral("GuitarTypeCombo"));
-    GuitarTypeCombo->setGeometry(12, 10, 300, 22);
+    GuitarTypeCombo->setGeometry(12, 10, 270, 22);
     GuitarTypeCombo->OnChange = [this](QObject*) { GuitarTypeComboChange(); };
     NameLabel = new QLabel(this);
     NameLabel->setGeometry(12, 40, 90, 20);
     TABSetNameEdit = new QLineEdit(this);
-    TABSetNameEdit->setGeometry(110, 40, 202, 22);
+    TABSetNameEdit->setGeometry(110, 40, 172, 22);
     QObject::connect(TABSetNameEdit, &QLineEdit::textEdited, this, [this] { (void)FindMatchingSet(true); });
     NameLabel->hide();
     TABSetNameEdit->hide();
@@ -54,15 +116,17 @@ TTabDlg::TTabDlg(QWidget* Owner) : plat::Form(Owner)
         o_names[static_cast<std::size_t>(s)] = new QLabel(this);
         o_names[static_cast<std::size_t>(s)]->setGeometry(210, y, 60, 20);
     }
-    SaveBtn = CreateDialogButton(this, 320, 10, plat::mrNone, 7112);
+    SaveBtn = CreateDialogButton(this, TabButtonLeft, 10, plat::mrNone, 7112);
     SaveBtn->setEnabled(false);
     SaveBtn->OnClick = [this](QObject*) { SaveBtnClick(); };
     UserTABMenu = new QMenu(this);
     UserTABMenu->setObjectName(QStringLiteral("UserTABMenu"));
-    OKBtn = CreateDialogButton(this, 320, 230, plat::mrOk, txt::Ok);
+    OKBtn = CreateDialogButton(this, TabButtonLeft, 230, plat::mrOk, txt::Ok);
     OKBtn->OnClick = [this](QObject*) { OKBtnClick(); };
-    CancelBtn = CreateDialogButton(this, 320, 262, plat::mrCancel, txt::Cancel);
-    HelpBtn = CreateDialogButton(this, 320, 294, plat::mrNone, txt::Help);
+    CancelBtn = CreateDialogButton(this, TabButtonLeft, 262, plat::mrCancel, txt::Cancel);
+    HelpBtn = CreateDialogButton(this, TabButtonLeft, 294, plat::mrNone, txt::Help);
+    GuitarImage = new TGuitarNeckPicture(this);
+    GuitarImage->move(TabPictureLeft, TabPictureTop);
     HelpBtn->OnClick = [this](QObject*) { HelpBtnClick(); };
     ApplyTexts();
 }
@@ -116,6 +180,7 @@ void TTabDlg::FillSetList()
 
 void TTabDlg::PrepareNewSet()
 {
+    GuitarImage->move(TabPictureLeft, TabPictureTopUserSets);
     NameLabel->show();
     TABSetNameEdit->show();
     UserSetMode = true;

@@ -15,6 +15,7 @@
 
 #include "model/u_TrackHeader.h"
 #include "options/u_TabTunings.h"
+#include "platform/plat_Control.h"
 #include "platform/plat_Form.h"
 
 class QLabel;
@@ -23,6 +24,25 @@ class QMenu;
 class TQx_BitBttn;
 class TQx_ComboBox;
 class TQx_SpinEdit;
+
+// The picture of a guitar neck beside the strings: the head with its six
+// pegs, the nut, the fingerboard with its frets and position marks, and six
+// strings. Drawn by the control itself on its canvas.
+class TGuitarNeckPicture : public plat::CustomControl {
+public:
+    explicit TGuitarNeckPicture(QWidget* parent = nullptr);
+    static constexpr int PictureWidth = 120, PictureHeight = 280;
+    static constexpr int HeadBottom = 48, NutBottom = 54, BoardLeft = 22, BoardRight = 98;
+    static constexpr plat::TColor HeadColor = 0x234678, NutColor = 0xD7EBF0, BoardColor = 0x1E3250,
+                                  FretColor = 0xC0C0C0, StringColor = 0xBEC8C8, MarkColor = 0xFFFFFF;
+    // The x of string s (0 the lowest string, on the left) and the y of
+    // fret n (from 1) below the nut.
+    [[nodiscard]] static int StringX(int s);
+    [[nodiscard]] static int FretY(int n);
+
+protected:
+    void Paint() override;
+};
 
 class TTabDlg : public plat::Form {
 public:
@@ -74,6 +94,7 @@ public:
     TQx_BitBttn* OKBtn;
     TQx_BitBttn* CancelBtn;
     TQx_BitBttn* HelpBtn;
+    TGuitarNeckPicture* GuitarImage;
 
 protected:
     [[nodiscard]] bool FormCloseQuery() override;

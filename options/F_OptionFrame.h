@@ -51,7 +51,3 @@ T* makeOptionFrame(QWidget* parent, const QRect& place)
     f->hide();
     return f;
 }
-
-// Pages that show nothing yet: they keep the protocol so that both dialogs
-// can host them.
-class TScoreOption_Transp_Frame : public TOptionFrame { using TOptionFrame::TOptionFrame; };

@@ -93,6 +93,11 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
         return;
     std::string name;
     bool tracksChanged = false;
+    // The layout's options as they stand, for the record of the change.
+    std::unique_ptr<TUndoScoreOptionsItem> savedOptions;
+    for (int i = -1; i < song.ArrangeList.Count() && !savedOptions; ++i)
+        if (song.FindScoreData(i) == layout)
+            savedOptions = ScoreAction_SaveScoreOptions(song, i);
     const int code = dlg.ApplyToScore(&song, name, *layout, tracksChanged);
 
     if (name != oldName && layout->PrintSection) {
@@ -105,19 +110,22 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
     }
     if (layout->PrintSection)
         UpdateLayoutCommands(layout->PrintTracks().Count(), std::max(TScoreToolRecord::LayoutIndex(song), 0));
-    // The key at the song start, as its own record.
+    // The layout's options, the key at the song start, the changed tracks
+    // and the voices of staffs newly split: one record.
+    auto record = std::make_unique<TUndoBasisObject>(parttext::TrackSettings, 0, ukind::Compound);
+    record->Song = &song;
+    if (code != ScoreChangeNone && savedOptions)
+        record->Saved.Add(std::move(savedOptions));
     if (song.TuneList.GetFirstKey() != dlg.Data.KeyCode)
-        if (auto record = GlobalAction_ChangeKeyAt(song, 0, -1, dlg.Data.KeyCode))
-            m_pane->ExecuteUndoable(std::move(record));
+        if (auto keyRecord = GlobalAction_ChangeKeyAt(song, 0, -1, dlg.Data.KeyCode))
+            while (keyRecord->Saved.Count() > 0)
+                record->Saved.Add(keyRecord->Saved.Extract(0));
 
     if (code != ScoreChangeNone) {
         song.Modified = true;
         RebuildViews();
     }
 
-    // The changed tracks and the voices of staffs newly split, one record.
-    auto record = std::make_unique<TUndoBasisObject>(parttext::TrackSettings, 0, ukind::Compound);
-    record->Song = &song;
     for (const TVoiceAssignment& v : dlg.Voices)
         ScoreAction_RecordVoiceBelowKey(*record, song, v.TrackNr, v.Voice, v.SplitKey, v.ScorePartNo);
     if (tracksChanged)

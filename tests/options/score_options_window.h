@@ -5,9 +5,11 @@
 #include "tests/shell/grand_staff_song.h"
 
 #include "layout/u_ScoreData.h"
+#include "options/D_ScoreOptions.h"
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "score_editor/K_ScoreEditor.h"
+#include "tests/options/options_dialog_runner.h"
 
 namespace shelltest {
 
@@ -27,6 +29,13 @@ protected:
         ASSERT_NE(pane, nullptr);
         layout = pane->EditorWindow().ActiveView()->GetScoreData();
         ASSERT_NE(layout, nullptr);
+    }
+
+    // Runs the notation menu item and acts on the dialog it opens; the
+    // dialog then closes by OK or Cancel unless the step closed it.
+    void runItem(const char* item, const std::function<void(TScoreOptionsDlg&)>& act, bool ok)
+    {
+        EXPECT_TRUE(optionstest::RunDialogOf<TScoreOptionsDlg>(orv->Action(item), act, ok)) << item;
     }
 
     TTapeSong* song = nullptr;

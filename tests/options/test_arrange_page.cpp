@@ -46,17 +46,11 @@ protected:
     // it, then OK or Cancel.
     void onPage(const std::function<void(TScoreOptionsDlg&, TScoreOption_Arrange_Frame&)>& act, bool ok)
     {
-        bool opened = false;
-        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
-            opened = true;
+        runItem("Einstellungen", [&act](TScoreOptionsDlg& d) {
             TScoreOption_Arrange_Frame& f = *d.ScoreOption_Arrange_Frame;
             EXPECT_TRUE(f.isVisibleTo(d.MainPanel));
             act(d, f);
-            if (d.isVisible())
-                (ok ? d.OkBtn : d.CancelBtn)->Click();
-        });
-        orv->Action("Einstellungen")->trigger();
-        EXPECT_TRUE(opened);
+        }, ok);
     }
     static void clickRow(TZorScrollListBox* list, int row)
     {

@@ -43,6 +43,7 @@
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "tests/editing/edit_fixture_song.h"
+#include "tests/options/options_dialog_runner.h"
 #include "tests/support/modal_steps.h"
 
 namespace {
@@ -98,15 +99,7 @@ protected:
     // Runs an Extras item, acts on the options dialog, then OK or Cancel.
     void runItem(const char* item, const std::function<void(TOptionenDialog&)>& act, bool ok)
     {
-        bool opened = false;
-        modal_steps::WhenModal<TOptionenDialog>([&](TOptionenDialog& d) {
-            opened = true;
-            act(d);
-            if (d.isVisible())
-                (ok ? d.OkBtn : d.CancelBtn)->Click();
-        });
-        orv->Action(item)->trigger();
-        EXPECT_TRUE(opened) << item;
+        EXPECT_TRUE(optionstest::RunDialogOf<TOptionenDialog>(orv->Action(item), act, ok)) << item;
     }
 };
 

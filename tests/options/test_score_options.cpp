@@ -56,20 +56,6 @@ std::vector<std::string> trackLines(const TTapeSong& s)
 
 class ScoreOptions : public shelltest::ScoreOptionsWindowTest {
 protected:
-    // Runs the notation menu item and acts on the dialog it opens; the
-    // dialog then closes by OK or Cancel unless the step closed it.
-    void runItem(const char* item, const std::function<void(TScoreOptionsDlg&)>& act, bool ok)
-    {
-        bool opened = false;
-        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
-            opened = true;
-            act(d);
-            if (d.isVisible())
-                (ok ? d.OkBtn : d.CancelBtn)->Click();
-        });
-        orv->Action(item)->trigger();
-        EXPECT_TRUE(opened) << item;
-    }
     static std::vector<TOptionFrame*> visibleFrames(TScoreOptionsDlg& d)
     {
         std::vector<TOptionFrame*> shown;

@@ -3,6 +3,7 @@
 // chosen; Cancel takes back the sets stored before it.
 #include "tests/shell/main_window_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -11,6 +12,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/D_Rename.h"
 #include "options/D_Tabulator.h"
+#include "platform/plat_PainterCanvas.h"
 #include "tests/support/modal_steps.h"
 
 namespace {
@@ -129,6 +131,55 @@ TEST_F(TabDialog, TheLastRowOfAFullTableCanBeChosen)
     EXPECT_EQ(d.SelectedRow(), 20);
     EXPECT_EQ(static_cast<int>(d.Saiten[0]->Value), 60);
     EXPECT_EQ(d.ShownSet[1], 60);
+}
+
+// The guitar neck beside the strings, drawn by the dialog: head, nut,
+// fingerboard, frets, strings and a position mark; in the user-set mode it
+// moves down beside the name field.
+TEST_F(TabDialog, TheGuitarPictureShowsTheNeck)
+{
+    {
+        TTabDlg plain(orv.get());
+        EXPECT_EQ(plain.GuitarImage->y(), 8);
+    }
+    runLibrary([](TTabDlg& d) {
+        using P = TGuitarNeckPicture;
+        P* g = d.GuitarImage;
+        ASSERT_TRUE(g->isVisible());
+        EXPECT_EQ(g->y(), 40);
+        const std::vector<const QWidget*> others{d.TABSetNameEdit, d.SaveBtn, d.OKBtn, d.o_names[0],
+                                                 d.GuitarTypeCombo};
+        for (const QWidget* w : others)
+            EXPECT_FALSE(g->geometry().intersects(w->geometry()));
+        const QImage img = g->grab().toImage();
+        const int between = P::StringX(0) + 6, board = (P::FretY(1) + P::FretY(2)) / 2;
+        // A colour at the point or one pixel beside it (line widths).
+        const auto near = [&img](int x, int y, plat::TColor c) {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (img.pixelColor(x + dx, y + dy) == plat::toQColor(c))
+                        return true;
+            return false;
+        };
+        const struct {
+            int X, Y;
+            plat::TColor Colour;
+            bool Exact;
+        } probes[] = {
+            {(P::BoardLeft + P::BoardRight) / 2, 20, P::HeadColor, true},
+            {between, (P::HeadBottom + P::NutBottom) / 2, P::NutColor, true},
+            {between, board, P::BoardColor, true},
+            {(P::BoardLeft + P::BoardRight) / 2, (P::FretY(2) + P::FretY(3)) / 2, P::MarkColor, true},
+            {2, 200, plat::clFormColor, true},
+            {between, P::FretY(1), P::FretColor, false},
+            {P::StringX(4), board, P::StringColor, false},
+        };
+        for (const auto& p : probes)
+            if (p.Exact)
+                EXPECT_EQ(img.pixelColor(p.X, p.Y), plat::toQColor(p.Colour)) << p.X << "," << p.Y;
+            else
+                EXPECT_TRUE(near(p.X, p.Y, p.Colour)) << p.X << "," << p.Y;
+    }, false);
 }
 
 } // namespace test_tab_dialog
