@@ -145,10 +145,11 @@ void TScoreEditorForm::RepaintViews()
         m_lineBase->RebuildAndPaint();
 }
 
-void TScoreEditorForm::ShowUndoPosition(std::int32_t /*firstBar*/, std::int32_t /*lastBar*/)
+void TScoreEditorForm::ShowUndoPosition(std::int32_t firstBar, std::int32_t lastBar)
 {
+    // The undone or redone bars are laid out again before they are shown.
     if (m_pageView)
-        m_pageView->Invalidate();
+        m_pageView->RelayoutSongBars(firstBar, lastBar);
     else if (m_lineBase) {
         m_lineBase->ClearMarks(false);
         m_lineBase->RebuildAndPaint();

@@ -546,11 +546,9 @@ void TScoreEditor::RebuildAndPaint()
     Invalidate();
 }
 
-bool TScoreEditor::RelayoutFrom(std::int32_t /*firstBar*/, std::int32_t /*lastBar*/)
+bool TScoreEditor::RelayoutFrom(std::int32_t firstBar, std::int32_t lastBar)
 {
-    // Systems after the changed bars may take other bars: the pages are
-    // broken again from the start.
-    (void)LayoutAllPages();
+    (void)layoutPagesFrom(std::max<std::int32_t>(firstBar, 1), std::max(firstBar, lastBar));
     return true;
 }
 

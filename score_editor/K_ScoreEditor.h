@@ -304,6 +304,10 @@ protected:
 private:
     // Decides the sides of page i (mirrored margins).
     void applyPageSides(int i);
+    // Breaks the pages again from the page holding printed bar firstBar
+    // (all pages when firstBar < 1) and stops after a page past lastBar
+    // that ends as before; the page count.
+    int layoutPagesFrom(std::int32_t firstBar, std::int32_t lastBar);
     // The staff-name indents of the first and the following pages and the
     // extra indent of later systems from the print tracks' titles, group
     // brackets and braces (K_ScoreEditor_layout.cpp).

@@ -380,6 +380,9 @@ public:
     // ---- undo hand-up (K_ScoreEditorBase_undo.cpp)
     void HandUpUndo(std::unique_ptr<TUndoBasisObject> record, bool handUp);
     void RelayoutForUndo(const TUndoBasisObject& record);
+    // Lays out again the printed bars among song bars firstBar to lastBar
+    // (an undo or redo in the song window changed them) and repaints.
+    void RelayoutSongBars(std::int32_t firstBar, std::int32_t lastBar);
     void RelayoutBarOfTick(std::int32_t tick);
     void RelinkMarks(int mode, double scale);
     void DropAllMarks();
@@ -898,6 +901,9 @@ protected:
     // The printed bars a record touches (all of them for a record that
     // touches everything); false when it touches none the layout prints.
     bool undoPrintedRange(const TUndoBasisObject& record, std::int32_t& first, std::int32_t& last) const;
+    // The printed bars among song bars firstBar to lastBar; false when the
+    // layout prints none of them.
+    bool printedRangeOf(std::int32_t firstBar, std::int32_t lastBar, std::int32_t& first, std::int32_t& last) const;
     // The rectangle drawn inverted on the backing image, its area repainted.
     void invertFrame(const plat::TRect& rect, plat::TColor colour);
     [[nodiscard]] plat::TRect barFrameRect(int originX, int originY) const;

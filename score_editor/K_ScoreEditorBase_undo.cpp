@@ -37,7 +37,13 @@ bool TScoreEditorBase::undoPrintedRange(const TUndoBasisObject& record, std::int
         last = PrintedBarCount;
         return last > 0;
     }
-    if (range.Result != 2)
+    return range.Result == 2 && printedRangeOf(range.FirstBar, range.LastBar, first, last);
+}
+
+bool TScoreEditorBase::printedRangeOf(std::int32_t firstBar, std::int32_t lastBar, std::int32_t& first,
+                                      std::int32_t& last) const
+{
+    if (!GetScoreData())
         return false;
     // The printed bars inside the range: an end the layout leaves out
     // moves inward to the nearest printed bar, so that a change reaching
@@ -46,7 +52,7 @@ bool TScoreEditorBase::undoPrintedRange(const TUndoBasisObject& record, std::int
     const std::int32_t printedCount = GetScoreData()->Fields.GetPrintedBarCount();
     for (std::int32_t p = 1; p <= printedCount; ++p) {
         const std::int32_t songBar = songBarOfPrinted(p);
-        if (songBar < range.FirstBar || songBar > range.LastBar)
+        if (songBar < firstBar || songBar > lastBar)
             continue;
         if (first < 0)
             first = p;
@@ -75,6 +81,14 @@ void TScoreEditorBase::RelayoutForUndo(const TUndoBasisObject& record)
     std::int32_t first = 0, last = 0;
     if (undoPrintedRange(record, first, last) && RelayoutFrom(first, last))
         repaintView();
+}
+
+void TScoreEditorBase::RelayoutSongBars(std::int32_t firstBar, std::int32_t lastBar)
+{
+    std::int32_t first = 0, last = 0;
+    if (printedRangeOf(firstBar, lastBar, first, last))
+        RelayoutFrom(first, last);
+    repaintView();
 }
 
 void TScoreEditorBase::RelayoutBarOfTick(std::int32_t tick)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Zor_Lib/zor_checked.h"
 #include "layout/u_BarInfoColl.h"
@@ -35,12 +36,29 @@ void TScoreEditor::applyPageSides(int i)
     FRightMargin = FLeftIsLayoutLeft ? m_layout->RM : m_layout->LM;
 }
 
-int TScoreEditor::LayoutAllPages()
+int TScoreEditor::LayoutAllPages() { return layoutPagesFrom(0, 0); }
+
+namespace {
+
+// Where a page ended when the pages were last broken.
+struct TScoreEditorPageEnd {
+    std::int32_t LastBar = 0, EndTick = 0;
+    int Systems = 0; // systems on this page and all before it
+};
+
+} // namespace
+
+int TScoreEditor::layoutPagesFrom(std::int32_t firstBar, std::int32_t lastBar)
 {
     if (!m_layout || !m_layout->PrintSection)
         return 0;
     TScoreData& layout = *m_layout;
     const TPrintSectionData& section = *layout.PrintSection;
+    // Only the pages from the changed bars on are broken again when the
+    // pages before them are whole: the earlier pages keep their systems.
+    bool partial = firstBar >= 1 && MeterMap && layout.PrintTracks().Count() > 0 && m_pageCount >= 1 &&
+                   m_pageCount <= layout.Pages.Count() && PageWidth == layout.PWith &&
+                   PageHeight == layout.PHeight;
     // The systems go: nothing may point into them.
     FMarkedList.DetachNotes();
     FCurLine = nullptr;
@@ -48,14 +66,18 @@ int TScoreEditor::LayoutAllPages()
     FCurBar = nullptr;
     FCurBarNotes = nullptr;
     FSingleLine = nullptr;
-    layout.Pages.ResetLayout();
-    layout.CurrentPage = nullptr;
-    PageWidth = layout.PWith;
-    PageHeight = layout.PHeight;
-    if (layout.Pages.Count() == 0)
-        (void)layout.AddPage(1, 1, 0, 0);
-    layout.ApplyPageGeometry();
-    m_pageCount = 1;
+    const auto resetPages = [&] {
+        layout.Pages.ResetLayout();
+        layout.CurrentPage = nullptr;
+        PageWidth = layout.PWith;
+        PageHeight = layout.PHeight;
+        if (layout.Pages.Count() == 0)
+            (void)layout.AddPage(1, 1, 0, 0);
+        layout.ApplyPageGeometry();
+        m_pageCount = 1;
+    };
+    if (!partial)
+        resetPages();
     if (layout.PrintTracks().Count() == 0) {
         // Without print tracks a system is one staff of the defaults high.
         layout.SystemHeight = zor::checkedTruncInt(TPrintTrackObject().TrackH * section.NotSize);
@@ -77,9 +99,45 @@ int TScoreEditor::LayoutAllPages()
         return songBar < 0 ? -1 : MeterMap->BarToTick(zor::checkedAdd(songBar, songBarDelta));
     };
 
-    int i = 0;
-    std::int32_t a = 1;
-    int systemIndex = 0;
+    // The page ends as they were, the page to begin with, its first bar
+    // and the systems before it. Laying out begins on the page holding the
+    // bar before the change, as the end of a system shows what the next
+    // bar brings in (courtesy clefs and keys).
+    std::vector<TScoreEditorPageEnd> before;
+    const int oldPageCount = m_pageCount;
+    int startPage = 0;
+    std::int32_t startBar = 1;
+    int startSystem = 0;
+    if (partial) {
+        int systems = 0;
+        startPage = -1;
+        for (int p = 0; p < oldPageCount; ++p) {
+            const TPageObject& page = *layout.Pages[p];
+            systems += page.Lines.Count();
+            before.push_back({page.LastBar, page.EndTick, systems});
+            if (startPage < 0 && page.Lines.Count() > 0 &&
+                page.LastBar >= std::max<std::int32_t>(firstBar - 1, 1)) {
+                startPage = p;
+                startBar = page.FirstBar;
+                startSystem = systems - page.Lines.Count();
+            }
+        }
+        // The bars must still end where the last page ends, or the bars
+        // after the change are numbered anew; no page after it holds systems.
+        partial = startPage >= 0 && startBar <= firstBar && before.back().LastBar == n &&
+                  (oldPageCount == layout.Pages.Count() || layout.Pages[oldPageCount]->Lines.Count() == 0);
+        if (!partial) {
+            startPage = 0;
+            startBar = 1;
+            startSystem = 0;
+            resetPages();
+        }
+    }
+
+    int i = startPage;
+    std::int32_t a = startBar;
+    int systemIndex = startSystem;
+    bool kept = false;
     try {
         TScoreBase::TLayoutCall call(*this);
         // The height of a system's staffs, as every system stacks them.
@@ -90,11 +148,27 @@ int TScoreEditor::LayoutAllPages()
             probe.LayoutStaffs(nullptr, 0, false);
             systemHeight = StackedStaffHeight(probe, FLineScale);
         }
+        if (partial && systemHeight != layout.SystemHeight) {
+            // Every system changes height: all pages are broken again.
+            partial = false;
+            i = 0;
+            a = 1;
+            systemIndex = 0;
+            resetPages();
+        }
         layout.SystemHeight = systemHeight;
+        if (partial && i > 0) {
+            // The ties left open at the end of the page before go into the
+            // first system of the page laid out again.
+            TPageObject& previous = *layout.Pages[i - 1];
+            if (previous.Lines.Count() > 0)
+                (void)layout.FindOpenTiesAtLineEnd(&previous, previous.Lines.Last());
+        }
         while (a <= n) {
             TPageObject* page = layout.GetPage(i);
             if (!page)
                 page = layout.AddPage(a, a, 0, 0);
+            page->Lines.ClearAndFree();
             page->StartTick = 0;
             page->FirstBar = a;
             (void)layout.ResetCurrentPage(i, PageHeight);
@@ -162,6 +236,26 @@ int TScoreEditor::LayoutAllPages()
             page->LastBar = a - 1;
             page->EndTick = lastSystem ? lastSystem->EndTick : NoTick;
             ++i;
+            // A page past the changed bars that ends on the same bar and tick
+            // with as many systems as before leaves the pages after it as
+            // they are; only the ties it leaves open go on anew.
+            const std::size_t q = static_cast<std::size_t>(i - 1);
+            if (partial && i < oldPageCount && page->FirstBar > lastBar && q < before.size() &&
+                before[q].LastBar == page->LastBar && before[q].EndTick == page->EndTick &&
+                before[q].Systems == systemIndex && lastSystem) {
+                TPageObject* next = layout.Pages[i];
+                if (next->Lines.Count() > 0) {
+                    TPageLineObject* first = next->Lines[0];
+                    for (const auto& staff : first->Staffs)
+                        staff->TiesCarried.ClearAndFree();
+                    (void)layout.CarryOpenTies(next, first);
+                }
+                // The margins of the last page, as a whole layout leaves them.
+                applyPageSides(oldPageCount - 1);
+                i = oldPageCount;
+                kept = true;
+                break;
+            }
         }
     } catch (const zor::ZorError&) {
         // A damaged song: the pages laid out so far stay.
@@ -171,6 +265,15 @@ int TScoreEditor::LayoutAllPages()
             ++i;
     }
     m_pageCount = std::max(i, 1);
+    if (partial && !kept) {
+        // The pages the layout no longer reaches lose their systems; those
+        // at the end without drawings of their own go.
+        for (int p = m_pageCount; p < layout.Pages.Count(); ++p)
+            layout.Pages[p]->Lines.ClearAndFree();
+        while (layout.Pages.Count() > m_pageCount && layout.Pages.Last()->FreeDraws.Count() == 0)
+            layout.Pages.DeleteAndFree(layout.Pages.Count() - 1);
+        layout.Pages.RenumberPages();
+    }
     layout.TrimLineInfos();
     UsableWidth = w0;
     layout.CurrentPage = nullptr;

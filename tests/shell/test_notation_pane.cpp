@@ -61,10 +61,10 @@ protected:
         shelltest::GrandStaffWindowTest::TearDown();
     }
     // The song opened in the notation view of the real program; its pane.
-    TScoreForm& open()
+    TScoreForm& open(int bars = SongBars)
     {
         orv->MakeScorePane = nullptr;
-        orv->OpenFile(grandStaffSong("Pane.tsn", SongBars), false, false);
+        orv->OpenFile(grandStaffSong("Pane.tsn", bars), false, false);
         song = orv->ShownSong();
         EXPECT_NE(song, nullptr);
         orv->ShowScoreButtonClick();
@@ -174,6 +174,109 @@ TEST_F(NotationPane, HostCommandsReachTheSongWindow)
     pane.Undo();
     EXPECT_EQ(song->Undo->UndoCount(), undo);
     EXPECT_TRUE(edittest::SongBytes(*song) == before);
+}
+
+// What the page view's pages and systems hold: bars, ticks, places and
+// the ties carried from one system into the next.
+std::vector<std::int64_t> pageLayout(TScoreEditor& view)
+{
+    std::vector<std::int64_t> out{view.PageCount()};
+    const TScoreData& layout = *view.GetScoreData();
+    out.push_back(layout.LineInfos.Count());
+    for (const auto& page : layout.Pages) {
+        out.insert(out.end(), {page->FirstBar, page->LastBar, page->StartTick, page->EndTick, page->Empty,
+                               page->Lines.Count()});
+        for (const auto& system : page->Lines) {
+            out.insert(out.end(), {system->StartTick, system->EndTick, system->Left, system->Top, system->Right,
+                                   system->Bottom, system->TiesCarriedIn, system->TiesOpenAtEnd});
+            for (const auto& bar : *system->Bars)
+                out.insert(out.end(), {bar->PrintedNr, bar->X, bar->NotesWidth, bar->StartRoom, bar->EndRoom});
+            for (const auto& staff : system->Staffs) {
+                out.insert(out.end(), {staff->Top, staff->Bottom, staff->TiesCarried.Count(),
+                                       staff->TiesOpen.Count(), staff->Ties.Count()});
+                for (const auto& notes : staff->Layer(1).Notes)
+                    for (const auto& item : *notes)
+                        out.insert(out.end(), {item->Tick, item->Key, item->Flags});
+            }
+        }
+    }
+    return out;
+}
+
+// An edit in the page view lays out again only from the page before the
+// changed bars on, and what it lays out is what breaking all pages anew
+// gives: a note inside a page, a note held from a page's last bar into the
+// next page, a bar crowded until the breaks after it move; undo in the
+// song window lays the bars out again and gives the song back.
+TEST_F(NotationPane, AnEditLaysOutThePagesFromItsBarsOnAsAWholeLayoutWould)
+{
+    TScoreForm& pane = open(160);
+    TScoreEditor& view = pane.Editor();
+    const TScoreData& layout = *view.GetScoreData();
+    // Systems take as many bars as fit.
+    layout.PrintSection->FreeLDiv = true;
+    (void)view.LayoutAllPages();
+    ASSERT_GE(view.PageCount(), 5);
+    const std::vector<std::uint8_t> before = edittest::SongBytes(*song);
+    const std::vector<std::int64_t> pages = pageLayout(view);
+    const int undo = song->Undo->UndoCount();
+    TTrackHeader& track = song->Track(2);
+    const auto insert = [&](std::int32_t tick, std::int32_t length, int pitch) {
+        TPlayMIDIMsgInfos note;
+        note.Pitch = static_cast<std::uint8_t>(pitch);
+        note.Velocity = 90;
+        note.Tick = tick;
+        note.Track = 2;
+        view.InsertNote(note, length, track.Parts[0], &track);
+    };
+    const auto wholeLayoutAgrees = [&] {
+        const std::vector<std::int64_t> edited = pageLayout(view);
+        (void)view.LayoutAllPages();
+        EXPECT_TRUE(edited == pageLayout(view));
+    };
+    const auto undoAll = [&] {
+        while (song->Undo->UndoCount() > undo)
+            pane.Undo();
+        EXPECT_TRUE(pageLayout(view) == pages);
+        EXPECT_TRUE(edittest::SongBytes(*song) == before);
+    };
+    const TTaktArtListe& meters = *song->TaktArtList;
+    {
+        SCOPED_TRACE("inside the fourth page: the pages before and after keep their systems");
+        const TPageLineObject* firstSystem = layout.Pages[0]->Lines[0];
+        const TPageLineObject* lastSystem = layout.Pages.Last()->Lines[0];
+        const TPageObject& fourth = *layout.Pages[3];
+        insert(meters.BarToTick((fourth.FirstBar + fourth.LastBar) / 2) + 480, 480, 79);
+        ASSERT_EQ(song->Undo->UndoCount(), undo + 1);
+        EXPECT_EQ(layout.Pages[0]->Lines[0], firstSystem);
+        EXPECT_EQ(layout.Pages.Last()->Lines[0], lastSystem);
+        wholeLayoutAgrees();
+        undoAll();
+    }
+    {
+        SCOPED_TRACE("held from the second page's last bar over the page turn");
+        insert(meters.BarToTick(layout.Pages[2]->FirstBar) - 480, 960, 84);
+        ASSERT_EQ(song->Undo->UndoCount(), undo + 1);
+        wholeLayoutAgrees();
+        undoAll();
+    }
+    {
+        SCOPED_TRACE("a bar of the third page crowded: the breaks after it move");
+        const auto pageEnds = [&] {
+            std::vector<std::int32_t> ends;
+            for (const auto& page : layout.Pages)
+                ends.push_back(page->LastBar);
+            return ends;
+        };
+        const std::vector<std::int32_t> ends = pageEnds();
+        const std::int32_t crowded = meters.BarToTick(layout.Pages[2]->FirstBar + 3);
+        for (int k = 0; k < 8; ++k)
+            insert(crowded + k * 240 + 120, 30, 60 + k);
+        ASSERT_EQ(song->Undo->UndoCount(), undo + 8);
+        EXPECT_NE(pageEnds(), ends);
+        wholeLayoutAgrees();
+        undoAll();
+    }
 }
 
 // The menu's voice extract: one extract per checked staff in the chosen
