@@ -564,5 +564,55 @@ TEST_F(MainWindowBand, ThePageShowsItsPaperTitleAndPageNumber)
     EXPECT_GT(ink(rowsTop, rowsBottom, right), without + 10);
 }
 
+// A title block on the first page pushes the systems down: nothing of the
+// texts is drawn inside the first system, and without texts the systems
+// start at the band layout's own header.
+TEST_F(MainWindowBand, TheTitleStandsAboveTheFirstSystem)
+{
+    MainSettings->SetBoolean(TBandEditor::PaperSetting, false);
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TBandEditor& ed = band->Editor();
+    TPrintSectionData& section = *orv->ShownSong()->BandLayout->PrintSection;
+    section.Fooder.clear();
+    section.PageNumOn = false;
+    const int untitledTop = ed.BarRect(0).Top;
+    // The transposition buttons lay the sheet out again.
+    const auto relayout = [&] {
+        QTest::mouseClick(band->UpTransposeBttn, Qt::LeftButton);
+        QTest::mouseClick(band->DownTransposeBttn, Qt::LeftButton);
+    };
+    const auto sheet = [&] {
+        ed.ScrollTo(ed.ScrollPosition()); // drawn again
+        ed.repaint();
+        return ed.grab().toImage();
+    };
+    const auto rows = [](const QImage& image, int top, int bottom) {
+        return image.copy(0, top, image.width(), bottom - top);
+    };
+    struct Case {
+        const char* Title;
+        const char* Subtitle;
+        const char* Header;
+    };
+    for (const Case c : {Case{"Band Title", "", ""}, Case{"Band Title", "Second", "Left header"}}) {
+        section.Ti1 = c.Title;
+        section.Ti2 = section.Ti3 = c.Subtitle;
+        section.TeL1 = c.Header;
+        relayout();
+        const int top = ed.BarRect(0).Top;
+        EXPECT_GT(top, untitledTop) << c.Subtitle;
+        const QImage titled = sheet();
+        // The same sheet without its texts: the texts stood above the first
+        // system, the systems' rows are unchanged.
+        section.Ti1 = section.Ti2 = section.Ti3 = section.TeL1 = "";
+        const QImage plain = sheet();
+        EXPECT_NE(rows(plain, 0, top), rows(titled, 0, top)) << c.Subtitle;
+        EXPECT_EQ(rows(plain, top, plain.height()), rows(titled, top, titled.height())) << c.Subtitle;
+    }
+    relayout();
+    EXPECT_EQ(ed.BarRect(0).Top, untitledTop);
+}
+
 } // namespace test_main_window_band
 } // namespace
