@@ -248,6 +248,47 @@ TEST_F(MainWindowBand, ChordEntryStepsAndTheLastBarQuestion)
     EXPECT_EQ(bs.Bars[count - 1]->Slot(3).Name, "");
 }
 
+// The box moves on by the meter: a half note in 3/4 (cut at the bar's end),
+// a dotted quarter in 6/8; Undo of the chords gives the band song back byte
+// for byte.
+TEST_F(MainWindowBand, ChordStepsFollowTheMeterAndUndoRestoresTheBandSong)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TBandEditor& ed = band->Editor();
+    const auto bandBytes = [&song] {
+        TMemoryStream stream;
+        TWriter w(stream);
+        song.BandSong->Write(w);
+        w.FlushBuffer();
+        return stream.Bytes();
+    };
+    struct Case {
+        int Numerator, Denominator;
+        int Steps[2]; // the edit's ticks after two commits from the bar start, in eighths
+    };
+    const std::int32_t e = TickerRes.Eighth;
+    for (const Case c : {Case{3, 4, {4, 6}}, Case{6, 8, {3, 6}}}) {
+        song.TaktArtList->SetMeter(0, MakeMeterStyle(c.Numerator, c.Denominator));
+        band->SetSong(&song); // the band layout made again
+        const std::vector<std::uint8_t> before = bandBytes();
+        const int records = song.Undo->UndoCount();
+        ed.EditChordAt(0);
+        ASSERT_TRUE(ed.IsTextEditing()) << c.Numerator;
+        for (int i = 0; i < 2; ++i) {
+            ed.EditBox()->setText(i == 0 ? "C" : "G7");
+            QTest::keyClick(ed.EditBox(), Qt::Key_Return);
+            EXPECT_EQ(ed.EditTick(), c.Steps[i] * e) << c.Numerator << " " << i;
+        }
+        EXPECT_EQ(song.BandSong->Bars[0]->Slot(1).Name, "C");
+        ASSERT_EQ(song.Undo->UndoCount(), records + 2) << c.Numerator;
+        orv->Action("UndoMenu")->trigger();
+        orv->Action("UndoMenu")->trigger();
+        EXPECT_TRUE(bandBytes() == before) << c.Numerator;
+    }
+}
+
 // Generate: without a style the notice; a 3/4 style on a 4/4 song asks
 // whether the song takes the style's meter, and No generates without
 // changing it.
