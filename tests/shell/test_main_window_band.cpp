@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include "accompaniment/F_Band.h"
+#include "accompaniment/u_BandGenerator.h"
 #include "accompaniment/F_BandEdit.h"
 #include "accompaniment/K_BandEditor.h"
 #include "editing/u_SongControl.h"
@@ -336,6 +337,46 @@ TEST_F(MainWindowBand, GenerateAsksForADifferentMeterAndNoKeepsIt)
     StyleObject.reset();
 }
 
+// Generate with the style's meter: a song whose meter changes after bar 1
+// and a band song without its end are refused with their messages, and the
+// song stays as it was.
+TEST_F(MainWindowBand, GenerateRefusesAChangingMeterAndABrokenStructure)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    StyleObject = std::make_unique<TStyleObject>("Pop", 4, 1);
+    ASSERT_EQ(StyleObject->BeatsPerBar, 4);
+    ASSERT_EQ(StyleObject->BeatUnit, 4);
+    song.BandSong->Bars[0]->Slot(1).Name = "C";
+    struct Case {
+        const char* What;
+        int Text;
+    };
+    for (const Case c : {Case{"meter", TBandForm::TextMeterNotConstant},
+                         Case{"no end", banderror::MessageBase + banderror::NoFine}}) {
+        const std::string what = c.What;
+        std::unique_ptr<TTaktArtListe> meter = TTaktArtListe::CreateCopy(*song.TaktArtList);
+        if (what == "meter") {
+            song.TaktArtList->SetMeter(song.TaktArtList->BarToTick(3), MakeMeterStyle(3, 4));
+        } else {
+            for (const auto& bar : song.BandSong->Bars)
+                bar->EndMarks = static_cast<std::uint8_t>(bar->EndMarks & ~1u);
+        }
+        const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+        const int records = song.Undo->UndoCount();
+        bandAsked.clear();
+        QTest::mouseClick(band->GenerierenButton, Qt::LeftButton);
+        ASSERT_EQ(bandAsked.size(), 1u) << c.What;
+        EXPECT_EQ(bandAsked[0].Caption, 12150) << c.What;
+        EXPECT_EQ(bandAsked[0].Text, c.Text) << c.What;
+        EXPECT_EQ(song.Undo->UndoCount(), records) << c.What;
+        EXPECT_TRUE(edittest::SongBytes(song) == before) << c.What;
+        song.TaktArtList = std::move(meter);
+    }
+    StyleObject.reset();
+}
+
 // The Edit menu's bar commands with the band editor active show the band
 // bar dialog; a count that is no whole number is refused with a message and
 // the dialog stays open; the deletion is one record that Undo takes back.
@@ -350,8 +391,9 @@ TEST_F(MainWindowBand, BandBarDialogRefusesACountThatIsNoWholeNumber)
                          Case{"x", true, 0}, Case{"", true, 0}}) {
         std::int32_t n = 0;
         EXPECT_EQ(ReadBandBarCount(c.text, n), c.whole) << c.text;
-        if (c.whole)
+        if (c.whole) {
             EXPECT_EQ(n, c.count) << c.text;
+        }
     }
     TBandForm* band = openBand();
     ASSERT_NE(band, nullptr);
