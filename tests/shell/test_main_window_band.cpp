@@ -81,6 +81,15 @@ protected:
     {
         return dynamic_cast<TBandForm*>(tape.findChild<QWidget*>(QStringLiteral("BandEditor")));
     }
+    // The band song's stream (what a band song file holds after its header).
+    static std::vector<std::uint8_t> BandBytes(const TTapeSong& song)
+    {
+        TMemoryStream stream;
+        TWriter w(stream);
+        song.BandSong->Write(w);
+        w.FlushBuffer();
+        return stream.Bytes();
+    }
     std::vector<TBandQuestion> bandAsked;
     std::deque<int> bandAnswers;
 };
@@ -169,6 +178,15 @@ TEST_F(MainWindowBand, BarSelectionBandToolAndMarksUndo)
     EXPECT_TRUE(tool->isVisible());
     EXPECT_TRUE(tool->PTool_IntroButton->isEnabled());
     EXPECT_TRUE(tool->PTool_PartButton->isChecked()); // bar 1 starts a part
+    // Intro down releases part start, Intro up presses it again.
+    QTest::mouseClick(tool->PTool_IntroButton, Qt::LeftButton);
+    EXPECT_TRUE(tool->PTool_IntroButton->isChecked());
+    EXPECT_FALSE(tool->PTool_PartButton->isChecked());
+    EXPECT_NE(song.BandSong->Bars[0]->Marks & bandmark::Intro, 0);
+    QTest::mouseClick(tool->PTool_IntroButton, Qt::LeftButton);
+    EXPECT_FALSE(tool->PTool_IntroButton->isChecked());
+    EXPECT_TRUE(tool->PTool_PartButton->isChecked());
+    EXPECT_EQ(song.BandSong->Bars[0]->Marks & bandmark::Intro, 0);
     QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, centre(1));
     EXPECT_FALSE(tool->PTool_IntroButton->isEnabled());
     EXPECT_TRUE(tool->PTool_FineButton->isEnabled());
@@ -190,6 +208,7 @@ TEST_F(MainWindowBand, BarSelectionBandToolAndMarksUndo)
     // The green frames are drawn over the page and removed again.
     QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, centre(2));
     const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+    const std::vector<std::uint8_t> bandBefore = BandBytes(song);
     const int records = song.Undo->UndoCount();
     QTest::mouseClick(tool->PTool_RepeatBeginButton, Qt::LeftButton);
     EXPECT_EQ(song.BandSong->Bars[2]->Marks & bandmark::RepeatBegin, bandmark::RepeatBegin);
@@ -197,6 +216,7 @@ TEST_F(MainWindowBand, BarSelectionBandToolAndMarksUndo)
     orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(song.BandSong->Bars[2]->Marks & bandmark::RepeatBegin, 0);
     EXPECT_TRUE(edittest::SongBytes(song) == before);
+    EXPECT_TRUE(BandBytes(song) == bandBefore);
 }
 
 // Chords typed in the edit box: in 4/4 beat 1 moves on to beat 3, then to
@@ -258,13 +278,7 @@ TEST_F(MainWindowBand, ChordStepsFollowTheMeterAndUndoRestoresTheBandSong)
     ASSERT_NE(band, nullptr);
     TTapeSong& song = *orv->ShownSong();
     TBandEditor& ed = band->Editor();
-    const auto bandBytes = [&song] {
-        TMemoryStream stream;
-        TWriter w(stream);
-        song.BandSong->Write(w);
-        w.FlushBuffer();
-        return stream.Bytes();
-    };
+    const auto bandBytes = [&song] { return BandBytes(song); };
     struct Case {
         int Numerator, Denominator;
         int Steps[2]; // the edit's ticks after two commits from the bar start, in eighths
