@@ -75,6 +75,8 @@ void BM_PatternPlayerSendLateness(benchmark::State& state)
         LatenessSender sender;
         RefillQueue queue;
         std::vector<std::int64_t> dues;
+        // The sends are stored without growing the list on the timer's thread.
+        sender.SentNs.reserve(4096);
         TPatternPlayer player(timer, sender, queue);
         player.ResetPlayBuffers();
         std::int64_t t = player.NowMs() + 50;

@@ -106,6 +106,14 @@ TEST_F(MainWindowBand, TheBandButtonShowsTheBandSheetOnOnePage)
     TTapeSong& song = *orv->ShownSong();
     ASSERT_TRUE(song.BandSong);
     TBandEditor& ed = band->Editor();
+    // The box's copy puts its selected text on the clipboard and enables paste.
+    ed.EditChordAt(0);
+    ed.EditBox()->setText(QStringLiteral("C7"));
+    ed.EditBox()->selectAll();
+    ed.EditPopup()->actions().at(0)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("C7"));
+    EXPECT_TRUE(ed.EditPopup()->actions().at(1)->isEnabled());
+    QTest::keyClick(ed.EditBox(), Qt::Key_Escape);
     EXPECT_EQ(ed.PageCount(), 1);
     EXPECT_FALSE(band->LastPageButton->isEnabled());
     EXPECT_FALSE(band->NextPageButton->isEnabled());
