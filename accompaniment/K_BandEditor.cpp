@@ -38,6 +38,42 @@ constexpr int BandEditorScreenPpi = 96;
 // Settings: the edit box's font, the German H and the chord font switches.
 constexpr int BandEditorFontSetting = 3040, BandEditorGermanHSetting = 1727, BandEditorChordFontSetting = 1726;
 
+// Where the page texts stand, in layout units below the top margin: the
+// title's baseline, the subtitles' base (plus 1.4 and 2.8 subtitle sizes),
+// the header texts (plus 4.2 sizes) and later pages' running header.
+constexpr int BandEditorTitleY = 150, BandEditorSubtitleY = 160, BandEditorRunningHeaderY = 40;
+constexpr double BandEditorSubtitle2 = 1.4, BandEditorSubtitle3 = 2.8, BandEditorHeaderLine = 4.2;
+// The part of a text's size below its baseline, and the space left between
+// the lowest page text and the first system.
+constexpr double BandEditorDescent = 0.3;
+constexpr int BandEditorTextGap = 20;
+
+// The header height that keeps the first system below the page texts of
+// the first page (first) or of a later page: the lowest text's baseline
+// plus its descent and a gap; 0 without texts.
+std::int32_t bandEditorTextRoom(const TPrintSectionData& s, bool first)
+{
+    const auto below = [](double baseline, std::int32_t high) {
+        return zor::checkedRoundInt(baseline + BandEditorDescent * high) + BandEditorTextGap;
+    };
+    const double k = s.K.High;
+    std::int32_t room = 0;
+    if (!first) {
+        if (!s.TiNext.empty())
+            room = below(BandEditorRunningHeaderY, s.K.High);
+        return room;
+    }
+    if (!s.Ti1.empty())
+        room = below(BandEditorTitleY, s.MT.High);
+    if (!s.Ti2.empty())
+        room = std::max(room, below(BandEditorSubtitleY + BandEditorSubtitle2 * k, s.K.High));
+    if (!s.Ti3.empty())
+        room = std::max(room, below(BandEditorSubtitleY + BandEditorSubtitle3 * k, s.K.High));
+    if (!s.TeL1.empty() || !s.TeR1.empty())
+        room = std::max(room, below(BandEditorSubtitleY + BandEditorHeaderLine * k, s.K.High));
+    return room;
+}
+
 // The text of a chord event before its first grip separator.
 std::string chordTextOf(const std::string& text)
 {
@@ -123,6 +159,8 @@ void TBandEditor::SetSong(TTapeSong* song, int semitones)
     if (m_song) {
         m_song->BuildBandLayout();
         m_song->ApplyBandStructure();
+        m_firstHeader = m_song->BandLayout->PrintSection->FirstHH;
+        m_nextHeader = m_song->BandLayout->PrintSection->NextHH;
     }
     m_page = 1;
     layOut(false);
@@ -151,10 +189,19 @@ void TBandEditor::layOut(bool keepPage)
         TScoreData& layout = *m_song->BandLayout;
         if (layout.PrintTracks().Count() > 0)
             layout.PrintTracks()[0]->Transpose = m_semitones;
+        // The systems are stacked below the headers: the headers grow to
+        // hold the page texts, so a title never runs into the first system.
+        TPrintSectionData& section = *layout.PrintSection;
+        section.FirstHH = std::max(m_firstHeader, bandEditorTextRoom(section, true));
+        section.NextHH = std::max(m_nextHeader, bandEditorTextRoom(section, false));
         const int pageWidth = layout.PWith > 0 ? layout.PWith : scoredraw::A4Width;
         m_scale = width() > 0 ? static_cast<double>(width()) / (pageWidth + 30) : 0.1;
         m_pages = std::make_unique<scoredraw::TScorePages>(*m_song, layout, 0, BandEditorScreenPpi, m_scale,
                                                            svk::Band);
+        // The systems stand between the page's header and its foot.
+        m_pages->StackSystems(zor::checkedAdd(layout.TM, section.FirstHH), zor::checkedAdd(layout.TM, section.NextHH),
+                              zor::checkedSub<std::int32_t>(m_pages->PageHeight(),
+                                                            zor::checkedAdd(layout.BM, section.FoodHigh)));
         // Where each band bar stands on its page (page units).
         for (int i = 0; i < m_pages->SystemCount(); ++i) {
             TPageLineObject& s = m_pages->System(i);
@@ -301,16 +348,19 @@ void TBandEditor::drawPageTexts(TZor_Canvas& c)
     const int top = layout->TM;
     if (m_page == 1) {
         c.SetFont(s.MT.FontName, size(s.MT.High), 0, s.MT.Style);
-        aligned(s.Ti1, top + 150, s.TitelAllign);
+        aligned(s.Ti1, top + BandEditorTitleY, s.TitelAllign);
         c.SetFont(s.K.FontName, size(s.K.High), 0, s.K.Style);
-        aligned(s.Ti2, top + 160 + zor::checkedRoundInt(s.K.High * 1.4), s.TitelAllign);
-        aligned(s.Ti3, top + 160 + zor::checkedRoundInt(s.K.High * 2.8), s.TitelAllign);
-        const int headerY = top + 160 + zor::checkedRoundInt(s.K.High * 4.2);
+        const auto below = [&](double lines) {
+            return top + BandEditorSubtitleY + zor::checkedRoundInt(s.K.High * lines);
+        };
+        aligned(s.Ti2, below(BandEditorSubtitle2), s.TitelAllign);
+        aligned(s.Ti3, below(BandEditorSubtitle3), s.TitelAllign);
+        const int headerY = below(BandEditorHeaderLine);
         aligned(s.TeL1, headerY, 0);
         aligned(s.TeR1, headerY, 2);
     } else {
         c.SetFont(s.K.FontName, size(s.K.High), 0, s.K.Style);
-        aligned(s.TiNext, top + 40, 0);
+        aligned(s.TiNext, top + BandEditorRunningHeaderY, 0);
     }
     // The foot line: footer left and page number right on odd pages, the
     // page number left on even ones.

@@ -172,6 +172,8 @@ private:
     std::vector<int> m_selected; // ascending 0-based band bars
     int m_page = 1;
     int m_semitones = 0;
+    // The headers the band layout was built with; the page texts may need more.
+    std::int32_t m_firstHeader = 0, m_nextHeader = 0;
     double m_scale = 0.1;
     int m_scrollY = 0;
     int m_cursorX = -1, m_cursorTop = 0, m_cursorHeight = 0; // layout units

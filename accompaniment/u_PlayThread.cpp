@@ -231,7 +231,8 @@ void TPatternPlayer::Callback(std::uint64_t)
             return;
         }
         }
-        std::lock_guard lock(m_lock);
+        // The flag is atomic: the timer's thread takes no lock that an
+        // ordinary thread may hold while it is not running.
         if (m_stop.load())
             return;
     }

@@ -2,13 +2,18 @@
 // loop (sixteenths on every track, a position record every 100 ms) played
 // for 20 seconds with the interface thread refilling buffers on the
 // player's messages. Reports the 50th, 99th percentile and the worst
-// lateness of the sends in microseconds.
+// lateness of the sends in microseconds. A second benchmark gives the
+// machine's floor: the lateness of a bare thread of the same priority that
+// only sleeps to the same kind of deadlines, over the same 20 seconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
+
+#include <time.h>
 #include <vector>
 
 #include "accompaniment/u_PlayBaseUtils.h"
@@ -70,6 +75,8 @@ void BM_PatternPlayerSendLateness(benchmark::State& state)
         LatenessSender sender;
         RefillQueue queue;
         std::vector<std::int64_t> dues;
+        // The sends are stored without growing the list on the timer's thread.
+        sender.SentNs.reserve(4096);
         TPatternPlayer player(timer, sender, queue);
         player.ResetPlayBuffers();
         std::int64_t t = player.NowMs() + 50;
@@ -107,5 +114,31 @@ void BM_PatternPlayerSendLateness(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PatternPlayerSendLateness)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_DeadlineThreadWakeLateness(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<double> lateUs;
+        std::thread sleeper([&lateUs] {
+            snr::RaiseDeadlineThread();
+            const snr::TRealClock clock;
+            // A sixteenth's worth of sleeps (13 ms) for 20 seconds.
+            std::int64_t deadline = clock.nowNs() / 1000000 * 1000000;
+            for (int i = 0; i < 1550; ++i) {
+                deadline += 13 * 1000000;
+                const timespec at{static_cast<time_t>(deadline / 1000000000), static_cast<long>(deadline % 1000000000)};
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+                lateUs.push_back(static_cast<double>(clock.nowNs() - deadline) / 1000.0);
+            }
+        });
+        sleeper.join();
+        std::sort(lateUs.begin(), lateUs.end());
+        state.counters["wakes"] = static_cast<double>(lateUs.size());
+        state.counters["p50_us"] = lateUs[lateUs.size() / 2];
+        state.counters["p99_us"] = lateUs[lateUs.size() * 99 / 100];
+        state.counters["max_us"] = lateUs.back();
+    }
+}
+BENCHMARK(BM_DeadlineThreadWakeLateness)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

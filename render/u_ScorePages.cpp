@@ -43,6 +43,32 @@ TScorePages::TScorePages(const TTapeSong& song, TScoreData& layout, std::int32_t
 
 TScorePages::~TScorePages() = default;
 
+void TScorePages::StackSystems(int firstTop, int nextTop, int bottom)
+{
+    Places.clear();
+    PageCount = 0;
+    if (!m_layout)
+        return;
+    const TPrintSectionData& section = *m_layout->PrintSection;
+    int top = firstTop;
+    int y = top;
+    int page = 0;
+    for (auto& s : m_systems) {
+        std::int64_t staffs = 0;
+        for (const auto& staff : s->Staffs)
+            staffs += staff->Shown ? staff->Height : 0;
+        const int height = static_cast<int>(static_cast<double>(staffs) * section.NotSize);
+        if (y > top && y + height > bottom) {
+            ++page;
+            top = nextTop;
+            y = top;
+        }
+        Places.emplace_back(page, y);
+        y += height + section.yToNextSys;
+    }
+    PageCount = m_systems.empty() ? 0 : page + 1;
+}
+
 void TScorePages::layOut(const TTapeSong& song, std::int32_t scoreNumber, int pixelsPerInch, double zoom,
                          std::uint8_t viewKind)
 {
@@ -89,24 +115,8 @@ void TScorePages::layOut(const TTapeSong& song, std::int32_t scoreNumber, int pi
         if (!m_systems.empty() && m_systems.back()->BarCount() == 0)
             m_systems.pop_back();
     }
-    // Stacking in page units.
     const TPrintSectionData& section = *m_layout->PrintSection;
-    const int top = section.SpaceTop, bottom = m_pageHeight - section.SpaceBottom;
-    int y = top;
-    int page = 0;
-    for (auto& s : m_systems) {
-        std::int64_t staffs = 0;
-        for (const auto& staff : s->Staffs)
-            staffs += staff->Shown ? staff->Height : 0;
-        const int height = static_cast<int>(static_cast<double>(staffs) * section.NotSize);
-        if (y > top && y + height > bottom) {
-            ++page;
-            y = top;
-        }
-        Places.emplace_back(page, y);
-        y += height + section.yToNextSys;
-    }
-    PageCount = m_systems.empty() ? 0 : page + 1;
+    StackSystems(section.SpaceTop, section.SpaceTop, m_pageHeight - section.SpaceBottom);
     m_view.Scale = section.NotSize * zoom;
     // The note drawing takes its glyph zoom from Zoom: output units per
     // layout unit, as the staff lines take Scale.

@@ -79,6 +79,12 @@ public:
     // The layout or a drawing stopped on the project's error.
     [[nodiscard]] bool Failed() const { return m_failed; }
 
+    // Stacks the laid-out systems into pages again (page units): the first
+    // page's systems from firstTop, later pages' from nextTop, a page ending
+    // where the next system would pass bottom. Made pages stack from the
+    // layout's top and bottom space.
+    void StackSystems(int firstTop, int nextTop, int bottom);
+
     int PageCount = 0;
     // Per system: its page and its top in page units.
     std::vector<std::pair<int, int>> Places;

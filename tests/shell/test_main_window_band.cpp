@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include "accompaniment/F_Band.h"
+#include "accompaniment/u_BandGenerator.h"
 #include "accompaniment/F_BandEdit.h"
 #include "accompaniment/K_BandEditor.h"
 #include "editing/u_SongControl.h"
@@ -80,6 +81,15 @@ protected:
     {
         return dynamic_cast<TBandForm*>(tape.findChild<QWidget*>(QStringLiteral("BandEditor")));
     }
+    // The band song's stream (what a band song file holds after its header).
+    static std::vector<std::uint8_t> BandBytes(const TTapeSong& song)
+    {
+        TMemoryStream stream;
+        TWriter w(stream);
+        song.BandSong->Write(w);
+        w.FlushBuffer();
+        return stream.Bytes();
+    }
     std::vector<TBandQuestion> bandAsked;
     std::deque<int> bandAnswers;
 };
@@ -96,6 +106,14 @@ TEST_F(MainWindowBand, TheBandButtonShowsTheBandSheetOnOnePage)
     TTapeSong& song = *orv->ShownSong();
     ASSERT_TRUE(song.BandSong);
     TBandEditor& ed = band->Editor();
+    // The box's copy puts its selected text on the clipboard and enables paste.
+    ed.EditChordAt(0);
+    ed.EditBox()->setText(QStringLiteral("C7"));
+    ed.EditBox()->selectAll();
+    ed.EditPopup()->actions().at(0)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("C7"));
+    EXPECT_TRUE(ed.EditPopup()->actions().at(1)->isEnabled());
+    QTest::keyClick(ed.EditBox(), Qt::Key_Escape);
     EXPECT_EQ(ed.PageCount(), 1);
     EXPECT_FALSE(band->LastPageButton->isEnabled());
     EXPECT_FALSE(band->NextPageButton->isEnabled());
@@ -168,6 +186,15 @@ TEST_F(MainWindowBand, BarSelectionBandToolAndMarksUndo)
     EXPECT_TRUE(tool->isVisible());
     EXPECT_TRUE(tool->PTool_IntroButton->isEnabled());
     EXPECT_TRUE(tool->PTool_PartButton->isChecked()); // bar 1 starts a part
+    // Intro down releases part start, Intro up presses it again.
+    QTest::mouseClick(tool->PTool_IntroButton, Qt::LeftButton);
+    EXPECT_TRUE(tool->PTool_IntroButton->isChecked());
+    EXPECT_FALSE(tool->PTool_PartButton->isChecked());
+    EXPECT_NE(song.BandSong->Bars[0]->Marks & bandmark::Intro, 0);
+    QTest::mouseClick(tool->PTool_IntroButton, Qt::LeftButton);
+    EXPECT_FALSE(tool->PTool_IntroButton->isChecked());
+    EXPECT_TRUE(tool->PTool_PartButton->isChecked());
+    EXPECT_EQ(song.BandSong->Bars[0]->Marks & bandmark::Intro, 0);
     QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, centre(1));
     EXPECT_FALSE(tool->PTool_IntroButton->isEnabled());
     EXPECT_TRUE(tool->PTool_FineButton->isEnabled());
@@ -189,6 +216,7 @@ TEST_F(MainWindowBand, BarSelectionBandToolAndMarksUndo)
     // The green frames are drawn over the page and removed again.
     QTest::mouseClick(&ed, Qt::LeftButton, Qt::NoModifier, centre(2));
     const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+    const std::vector<std::uint8_t> bandBefore = BandBytes(song);
     const int records = song.Undo->UndoCount();
     QTest::mouseClick(tool->PTool_RepeatBeginButton, Qt::LeftButton);
     EXPECT_EQ(song.BandSong->Bars[2]->Marks & bandmark::RepeatBegin, bandmark::RepeatBegin);
@@ -196,6 +224,7 @@ TEST_F(MainWindowBand, BarSelectionBandToolAndMarksUndo)
     orv->Action("UndoMenu")->trigger();
     EXPECT_EQ(song.BandSong->Bars[2]->Marks & bandmark::RepeatBegin, 0);
     EXPECT_TRUE(edittest::SongBytes(song) == before);
+    EXPECT_TRUE(BandBytes(song) == bandBefore);
 }
 
 // Chords typed in the edit box: in 4/4 beat 1 moves on to beat 3, then to
@@ -248,6 +277,41 @@ TEST_F(MainWindowBand, ChordEntryStepsAndTheLastBarQuestion)
     EXPECT_EQ(bs.Bars[count - 1]->Slot(3).Name, "");
 }
 
+// The box moves on by the meter: a half note in 3/4 (cut at the bar's end),
+// a dotted quarter in 6/8; Undo of the chords gives the band song back byte
+// for byte.
+TEST_F(MainWindowBand, ChordStepsFollowTheMeterAndUndoRestoresTheBandSong)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TBandEditor& ed = band->Editor();
+    const auto bandBytes = [&song] { return BandBytes(song); };
+    struct Case {
+        int Numerator, Denominator;
+        int Steps[2]; // the edit's ticks after two commits from the bar start, in eighths
+    };
+    const std::int32_t e = TickerRes.Eighth;
+    for (const Case c : {Case{3, 4, {4, 6}}, Case{6, 8, {3, 6}}}) {
+        song.TaktArtList->SetMeter(0, MakeMeterStyle(c.Numerator, c.Denominator));
+        band->SetSong(&song); // the band layout made again
+        const std::vector<std::uint8_t> before = bandBytes();
+        const int records = song.Undo->UndoCount();
+        ed.EditChordAt(0);
+        ASSERT_TRUE(ed.IsTextEditing()) << c.Numerator;
+        for (int i = 0; i < 2; ++i) {
+            ed.EditBox()->setText(i == 0 ? "C" : "G7");
+            QTest::keyClick(ed.EditBox(), Qt::Key_Return);
+            EXPECT_EQ(ed.EditTick(), c.Steps[i] * e) << c.Numerator << " " << i;
+        }
+        EXPECT_EQ(song.BandSong->Bars[0]->Slot(1).Name, "C");
+        ASSERT_EQ(song.Undo->UndoCount(), records + 2) << c.Numerator;
+        orv->Action("UndoMenu")->trigger();
+        orv->Action("UndoMenu")->trigger();
+        EXPECT_TRUE(bandBytes() == before) << c.Numerator;
+    }
+}
+
 // Generate: without a style the notice; a 3/4 style on a 4/4 song asks
 // whether the song takes the style's meter, and No generates without
 // changing it.
@@ -295,6 +359,46 @@ TEST_F(MainWindowBand, GenerateAsksForADifferentMeterAndNoKeepsIt)
     StyleObject.reset();
 }
 
+// Generate with the style's meter: a song whose meter changes after bar 1
+// and a band song without its end are refused with their messages, and the
+// song stays as it was.
+TEST_F(MainWindowBand, GenerateRefusesAChangingMeterAndABrokenStructure)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    StyleObject = std::make_unique<TStyleObject>("Pop", 4, 1);
+    ASSERT_EQ(StyleObject->BeatsPerBar, 4);
+    ASSERT_EQ(StyleObject->BeatUnit, 4);
+    song.BandSong->Bars[0]->Slot(1).Name = "C";
+    struct Case {
+        const char* What;
+        int Text;
+    };
+    for (const Case c : {Case{"meter", TBandForm::TextMeterNotConstant},
+                         Case{"no end", banderror::MessageBase + banderror::NoFine}}) {
+        const std::string what = c.What;
+        std::unique_ptr<TTaktArtListe> meter = TTaktArtListe::CreateCopy(*song.TaktArtList);
+        if (what == "meter") {
+            song.TaktArtList->SetMeter(song.TaktArtList->BarToTick(3), MakeMeterStyle(3, 4));
+        } else {
+            for (const auto& bar : song.BandSong->Bars)
+                bar->EndMarks = static_cast<std::uint8_t>(bar->EndMarks & ~1u);
+        }
+        const std::vector<std::uint8_t> before = edittest::SongBytes(song);
+        const int records = song.Undo->UndoCount();
+        bandAsked.clear();
+        QTest::mouseClick(band->GenerierenButton, Qt::LeftButton);
+        ASSERT_EQ(bandAsked.size(), 1u) << c.What;
+        EXPECT_EQ(bandAsked[0].Caption, 12150) << c.What;
+        EXPECT_EQ(bandAsked[0].Text, c.Text) << c.What;
+        EXPECT_EQ(song.Undo->UndoCount(), records) << c.What;
+        EXPECT_TRUE(edittest::SongBytes(song) == before) << c.What;
+        song.TaktArtList = std::move(meter);
+    }
+    StyleObject.reset();
+}
+
 // The Edit menu's bar commands with the band editor active show the band
 // bar dialog; a count that is no whole number is refused with a message and
 // the dialog stays open; the deletion is one record that Undo takes back.
@@ -309,8 +413,9 @@ TEST_F(MainWindowBand, BandBarDialogRefusesACountThatIsNoWholeNumber)
                          Case{"x", true, 0}, Case{"", true, 0}}) {
         std::int32_t n = 0;
         EXPECT_EQ(ReadBandBarCount(c.text, n), c.whole) << c.text;
-        if (c.whole)
+        if (c.whole) {
             EXPECT_EQ(n, c.count) << c.text;
+        }
     }
     TBandForm* band = openBand();
     ASSERT_NE(band, nullptr);
@@ -562,6 +667,56 @@ TEST_F(MainWindowBand, ThePageShowsItsPaperTitleAndPageNumber)
     const int without = ink(rowsTop, rowsBottom, right);
     section.PageNumOn = true;
     EXPECT_GT(ink(rowsTop, rowsBottom, right), without + 10);
+}
+
+// A title block on the first page pushes the systems down: nothing of the
+// texts is drawn inside the first system, and without texts the systems
+// start at the band layout's own header.
+TEST_F(MainWindowBand, TheTitleStandsAboveTheFirstSystem)
+{
+    MainSettings->SetBoolean(TBandEditor::PaperSetting, false);
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TBandEditor& ed = band->Editor();
+    TPrintSectionData& section = *orv->ShownSong()->BandLayout->PrintSection;
+    section.Fooder.clear();
+    section.PageNumOn = false;
+    const int untitledTop = ed.BarRect(0).Top;
+    // The transposition buttons lay the sheet out again.
+    const auto relayout = [&] {
+        QTest::mouseClick(band->UpTransposeBttn, Qt::LeftButton);
+        QTest::mouseClick(band->DownTransposeBttn, Qt::LeftButton);
+    };
+    const auto sheet = [&] {
+        ed.ScrollTo(ed.ScrollPosition()); // drawn again
+        ed.repaint();
+        return ed.grab().toImage();
+    };
+    const auto rows = [](const QImage& image, int top, int bottom) {
+        return image.copy(0, top, image.width(), bottom - top);
+    };
+    struct Case {
+        const char* Title;
+        const char* Subtitle;
+        const char* Header;
+    };
+    for (const Case c : {Case{"Band Title", "", ""}, Case{"Band Title", "Second", "Left header"}}) {
+        section.Ti1 = c.Title;
+        section.Ti2 = section.Ti3 = c.Subtitle;
+        section.TeL1 = c.Header;
+        relayout();
+        const int top = ed.BarRect(0).Top;
+        EXPECT_GT(top, untitledTop) << c.Subtitle;
+        const QImage titled = sheet();
+        // The same sheet without its texts: the texts stood above the first
+        // system, the systems' rows are unchanged.
+        section.Ti1 = section.Ti2 = section.Ti3 = section.TeL1 = "";
+        const QImage plain = sheet();
+        EXPECT_NE(rows(plain, 0, top), rows(titled, 0, top)) << c.Subtitle;
+        EXPECT_EQ(rows(plain, top, plain.height()), rows(titled, top, titled.height())) << c.Subtitle;
+    }
+    relayout();
+    EXPECT_EQ(ed.BarRect(0).Top, untitledTop);
 }
 
 } // namespace test_main_window_band
