@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/u_global_gui.h"

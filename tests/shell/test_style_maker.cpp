@@ -8,6 +8,7 @@
 // a 3/4 style does not go into a 4/4 one.
 #include "main_window_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QComboBox>
@@ -323,6 +324,63 @@ TEST_F(StyleMakerWindow, ANoteRuleIsOneRecordThatUndoTakesBackExactly)
         EXPECT_LT(part->NoteList.Count(), 4);
         QTest::mouseClick(d.UndoBttn, Qt::LeftButton);
         EXPECT_TRUE(edittest::SongBytes(d.Song()) == edited);
+    });
+    EXPECT_EQ(song.Undo->UndoCount(), songRecords);
+}
+
+// Releasing a hot key runs the part editor's command: the arrows move the
+// marked notes a row up or down as one record on the pattern song, which
+// Undo takes back exactly; in the pattern list the arrows stay the list's.
+TEST_F(StyleMakerWindow, AHotKeyReleaseMovesTheMarkedNotes)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const int songRecords = song.Undo->UndoCount();
+    runStyleMaker(*band, [&](TStyleMakerDlg& d) {
+        d.InstrumentList->Select(1);
+        TPart* part = d.CurrentPart();
+        ASSERT_NE(part, nullptr);
+        auto* grid = dynamic_cast<TKeyGrid*>(d.Editor->GridForm()->VisibleGrid());
+        ASSERT_NE(grid, nullptr);
+        int y = -1;
+        for (int row = 0; row < grid->height() && y < 0; ++row)
+            if (grid->KeyOfY(row) == 64)
+                y = row;
+        ASSERT_GE(y, 0);
+        const auto keys = [&] {
+            std::vector<int> k;
+            for (int i = 0; i < part->NoteList.Count(); ++i)
+                for (const auto& m : part->NoteList[i]->Messages)
+                    if (m.Status == 144 && m.Data2 > 0)
+                        k.push_back(m.Data1);
+            std::sort(k.begin(), k.end());
+            return k;
+        };
+        const std::vector<std::uint8_t> bytes = edittest::SongBytes(d.Song());
+        ASSERT_EQ(keys(), (std::vector<int>{60, 64}));
+
+        // Keys in the pattern list are the list's own.
+        d.PatternList->setFocus();
+        QTest::keyClick(focusOf(d), Qt::Key_Down);
+        EXPECT_EQ(d.Song().Undo->UndoCount(), 0);
+
+        const struct {
+            Qt::Key key;
+            std::vector<int> expected;
+        } cases[] = {{Qt::Key_Up, {61, 65}}, {Qt::Key_Down, {60, 64}}, {Qt::Key_Down, {59, 63}}};
+        QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(3, y + 2));
+        int records = 0;
+        for (const auto& c : cases) {
+            grid->setFocus();
+            QTest::keyClick(focusOf(d), c.key);
+            EXPECT_EQ(keys(), c.expected);
+            EXPECT_EQ(d.Song().Undo->UndoCount(), ++records);
+        }
+        EXPECT_EQ(song.Undo->UndoCount(), songRecords);
+        for (int i = 0; i < records; ++i)
+            QTest::mouseClick(d.UndoBttn, Qt::LeftButton);
+        EXPECT_TRUE(edittest::SongBytes(d.Song()) == bytes);
     });
     EXPECT_EQ(song.Undo->UndoCount(), songRecords);
 }
