@@ -280,6 +280,8 @@ private:
     void renderInto(int index);
     [[nodiscard]] std::uint8_t playPort() const;
     void fillLoadMenu();
+    // Styles, or the program's list read from the data folder.
+    [[nodiscard]] TStyleList* styleList();
     [[nodiscard]] bool askSaveModified();
     void storeOnClose();
     [[nodiscard]] int ask(int caption, int text, int kind);

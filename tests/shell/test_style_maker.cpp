@@ -516,6 +516,8 @@ TEST_F(StyleMakerWindow, ABarGoesOnlyIntoAStyleOfItsLength)
         EXPECT_FALSE(d.GridMenu->actions().at(1)->isEnabled());
         d.GridMenu->hide();
 
+        // The bar's notes go whatever the part clipboard's note switch says.
+        SetMainSettingBool(7130, false);
         d.InstrumentList->Select(1);
         d.ShowGridMenu(10, 10);
         d.GridMenu->actions().at(0)->trigger(); // the bass bar
