@@ -73,6 +73,22 @@ QWidget* focusOf(QWidget& dialog)
     return focus && dialog.isAncestorOf(focus) ? focus : &dialog;
 }
 
+// The bass pattern in the editor with all its notes marked (a double click
+// on a note); the key grid, or none when it is not there.
+TKeyGrid* markBassNotes(TStyleMakerDlg& d)
+{
+    d.InstrumentList->Select(1);
+    auto* grid = d.Editor->GridForm() ? dynamic_cast<TKeyGrid*>(d.Editor->GridForm()->VisibleGrid()) : nullptr;
+    if (!grid)
+        return nullptr;
+    for (int row = 0; row < grid->height(); ++row)
+        if (grid->KeyOfY(row) == 64) {
+            QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(3, row + 2));
+            return grid;
+        }
+    return nullptr;
+}
+
 class StyleMakerWindow : public StubScoreWindowTest {
 protected:
     std::shared_ptr<snr::TVirtualClock> clock = std::make_shared<snr::TVirtualClock>();
@@ -288,15 +304,7 @@ TEST_F(StyleMakerWindow, ANoteRuleIsOneRecordThatUndoTakesBackExactly)
         ASSERT_NE(part, nullptr);
         ASSERT_EQ(part->NoteList.Count(), 4);
         const std::vector<std::uint8_t> bytes = edittest::SongBytes(d.Song());
-        // A double click on a note marks every note of the part.
-        auto* grid = dynamic_cast<TKeyGrid*>(d.Editor->GridForm()->VisibleGrid());
-        ASSERT_NE(grid, nullptr);
-        int y = -1;
-        for (int row = 0; row < grid->height() && y < 0; ++row)
-            if (grid->KeyOfY(row) == 64)
-                y = row;
-        ASSERT_GE(y, 0);
-        QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(3, y + 2));
+        ASSERT_NE(markBassNotes(d), nullptr);
         QTest::mouseClick(d.chromaticCheck, Qt::LeftButton);
         EXPECT_EQ(d.Song().Undo->UndoCount(), 1);
         EXPECT_EQ(song.Undo->UndoCount(), songRecords);
@@ -338,16 +346,10 @@ TEST_F(StyleMakerWindow, AHotKeyReleaseMovesTheMarkedNotes)
     TTapeSong& song = *orv->ShownSong();
     const int songRecords = song.Undo->UndoCount();
     runStyleMaker(*band, [&](TStyleMakerDlg& d) {
-        d.InstrumentList->Select(1);
+        TKeyGrid* grid = markBassNotes(d);
+        ASSERT_NE(grid, nullptr);
         TPart* part = d.CurrentPart();
         ASSERT_NE(part, nullptr);
-        auto* grid = dynamic_cast<TKeyGrid*>(d.Editor->GridForm()->VisibleGrid());
-        ASSERT_NE(grid, nullptr);
-        int y = -1;
-        for (int row = 0; row < grid->height() && y < 0; ++row)
-            if (grid->KeyOfY(row) == 64)
-                y = row;
-        ASSERT_GE(y, 0);
         const auto keys = [&] {
             std::vector<int> k;
             for (int i = 0; i < part->NoteList.Count(); ++i)
@@ -361,7 +363,9 @@ TEST_F(StyleMakerWindow, AHotKeyReleaseMovesTheMarkedNotes)
         ASSERT_EQ(keys(), (std::vector<int>{60, 64}));
 
         // Keys in the pattern list are the list's own.
+        d.activateWindow();
         d.PatternList->setFocus();
+        QCoreApplication::processEvents();
         QTest::keyClick(focusOf(d), Qt::Key_Down);
         EXPECT_EQ(d.Song().Undo->UndoCount(), 0);
 
@@ -369,7 +373,6 @@ TEST_F(StyleMakerWindow, AHotKeyReleaseMovesTheMarkedNotes)
             Qt::Key key;
             std::vector<int> expected;
         } cases[] = {{Qt::Key_Up, {61, 65}}, {Qt::Key_Down, {60, 64}}, {Qt::Key_Down, {59, 63}}};
-        QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(3, y + 2));
         int records = 0;
         for (const auto& c : cases) {
             grid->setFocus();
