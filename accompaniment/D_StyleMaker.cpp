@@ -362,8 +362,9 @@ void TStyleMakerDlg::createControls()
     EventList->setObjectName(QStringLiteral("StyleMakerEventList"));
 
     connect(InstrEditBttn, &QPushButton::clicked, this, [this] { EditInstruments(); });
-    connect(PatternList, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { PatternListClick(PatternList->row(item)); });
+    // A click or the arrow keys show the chosen pattern; the list's own
+    // refreshes are silent.
+    connect(PatternList, &QListWidget::currentRowChanged, this, [this](int row) { PatternListClick(row); });
     connect(InsertPatternBttn, &QPushButton::clicked, this, [this] { InsertPattern(); });
     connect(DeletePatternBttn, &QPushButton::clicked, this, [this] { DeletePattern(); });
     connect(CopyPatternBttn, &QPushButton::clicked, this, [this] { InsertPatternCopy(); });

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Config.h"
@@ -175,6 +176,7 @@ void TStyleMakerDlg::SelectInstrument(int index)
 
 void TStyleMakerDlg::refreshPatternList(int select)
 {
+    const QSignalBlocker quiet(PatternList);
     PatternList->clear();
     if (m_instrument < 0)
         return;
@@ -239,7 +241,10 @@ void TStyleMakerDlg::PatternListClick(int row)
     part->CtrlList.ClearAndFree();
     m_pattern = row;
     m_barTicks = StyleBarTicks(*m_style);
-    PatternList->setCurrentRow(row);
+    {
+        const QSignalBlocker quiet(PatternList);
+        PatternList->setCurrentRow(row);
+    }
     const TPattern& pattern = *instr.Patterns[row];
     showPatternCodes(pattern);
     part->NoteList.AssignCopy(pattern.Notes);

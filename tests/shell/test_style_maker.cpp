@@ -188,6 +188,20 @@ TEST_F(StyleMakerWindow, TheButtonOpensTheStyleAndTheLastPatternStays)
         ASSERT_EQ(d.PatternList->count(), 2);
         EXPECT_EQ(d.PatternList->currentRow(), 1);
         EXPECT_TRUE(d.SaveStyleBtn->isEnabled());
+        // An empty pattern after the copy; the arrow key in the list shows
+        // the copy, and Delete takes the pattern shown, not another.
+        QTest::mouseClick(d.InsertPatternBttn, Qt::LeftButton);
+        ASSERT_EQ(d.PatternList->count(), 3);
+        EXPECT_EQ(d.CurrentPart()->NoteList.Count(), 0);
+        d.activateWindow();
+        d.PatternList->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(focusOf(d), Qt::Key_Up);
+        EXPECT_EQ(d.PatternList->currentRow(), 1);
+        EXPECT_GT(d.CurrentPart()->NoteList.Count(), 0);
+        QTest::mouseClick(d.DeletePatternBttn, Qt::LeftButton);
+        ASSERT_EQ(d.PatternList->count(), 2);
+        EXPECT_EQ(d.Style()->Instruments[0]->Patterns[1]->Notes.Count(), 0); // the empty one stays
         QTest::mouseClick(d.DeletePatternBttn, Qt::LeftButton);
         EXPECT_EQ(d.PatternList->count(), 1);
 
