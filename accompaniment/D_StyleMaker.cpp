@@ -49,9 +49,6 @@ constexpr const char* StyleMakerSongName = "Sylte";
 constexpr const char* StyleMakerHelpTopic = "?9.2,a9,a9.2";
 constexpr int StyleMakerMinWidth = 1074, StyleMakerMinHeight = 650;
 constexpr int StyleMakerDefaultWidth = 1084, StyleMakerDefaultHeight = 917;
-constexpr int StyleMakerTracks = 5;
-// The flag word bits of a pattern note's rules.
-constexpr int StyleRuleChord = 10, StyleRuleNextChord = 11, StyleRuleChromatic = 13;
 // Language texts of the dialog (defaults ".E.").
 constexpr int StyleMakerTextArea = 9330, StyleMakerTextApplication = 9331, StyleMakerTextChordRhythm = 9332,
               StyleMakerTextNotes = 9334, StyleMakerTextActChord = 9335, StyleMakerTextNextChord = 9336,
@@ -63,7 +60,6 @@ constexpr int StyleMakerTextArea = 9330, StyleMakerTextApplication = 9331, Style
               StyleMakerTextLoad = 9361, StyleMakerTextCopyBar = 9362, StyleMakerTextInsertBar = 9363;
 constexpr int StyleMakerTextPlay = 17500, StyleMakerTextStop = 17501, StyleMakerTextTempo = 17502,
               StyleMakerTextEdit = 17503;
-constexpr int StyleMakerTextQuestion = 12152, StyleMakerTextModified = 12250;
 
 const char* const StyleChordTypeItems[] = {"major", "minor", "j7", "7", "m7", "sus4", "9",
                                            "m9",    "j79",   "79", "m7b5", "7b9", "7#9"};
@@ -203,7 +199,7 @@ TStyleMakerDlg::TStyleMakerDlg(QWidget* owner, TTapeControl* tape) : plat::Form(
     m_song = std::make_unique<TTapeSong>(StyleMakerSongName);
     m_song->EditTempo = true;
     m_song->SetTempoAt(0, 120);
-    for (int t = 1; t <= StyleMakerTracks; ++t) {
+    for (int t = 1; t <= Tracks; ++t) {
         int index = 0;
         (void)m_song->Track(t).AddPart("Instr " + std::to_string(t), 0, m_barTicks - 1, m_song->BeatStyle, 1, 0,
                                        index);
@@ -307,7 +303,7 @@ void TStyleMakerDlg::createControls()
     NoteToNextChordBttn = styleMakerButton(this, "NoteToNextChordBttn");
     NoteToNextChordBttn->setCheckable(true);
     NoteToNextChordBttn->hide();
-    for (int i = 0; i < StyleMakerTracks; ++i) {
+    for (int i = 0; i < Tracks; ++i) {
         LEDInstr[static_cast<std::size_t>(i)] = new TLEDComponent(this);
         LEDInstr[static_cast<std::size_t>(i)]->SetKind(gkVerticalLED);
         LEDInstr[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("LEDInstr_%1").arg(i + 1));
@@ -366,8 +362,9 @@ void TStyleMakerDlg::createControls()
     EventList->setObjectName(QStringLiteral("StyleMakerEventList"));
 
     connect(InstrEditBttn, &QPushButton::clicked, this, [this] { EditInstruments(); });
-    connect(PatternList, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { PatternListClick(PatternList->row(item)); });
+    // A click or the arrow keys show the chosen pattern; the list's own
+    // refreshes are silent.
+    connect(PatternList, &QListWidget::currentRowChanged, this, [this](int row) { PatternListClick(row); });
     connect(InsertPatternBttn, &QPushButton::clicked, this, [this] { InsertPattern(); });
     connect(DeletePatternBttn, &QPushButton::clicked, this, [this] { DeletePattern(); });
     connect(CopyPatternBttn, &QPushButton::clicked, this, [this] { InsertPatternCopy(); });
@@ -383,9 +380,9 @@ void TStyleMakerDlg::createControls()
             QMetaObject::invokeMethod(this, [this] { StorePatternKind(); }, Qt::QueuedConnection);
     });
     const std::pair<QRadioButton*, std::pair<int, bool>> rules[] = {
-        {ActChordCheck, {StyleRuleNextChord, false}}, {NextChordCheck, {StyleRuleNextChord, true}},
-        {diatonicCheck, {StyleRuleChromatic, false}}, {chromaticCheck, {StyleRuleChromatic, true}},
-        {chordCheck, {StyleRuleChord, true}},         {singleNoteCheck, {StyleRuleChord, false}}};
+        {ActChordCheck, {RuleNextChord, false}}, {NextChordCheck, {RuleNextChord, true}},
+        {diatonicCheck, {RuleChromatic, false}}, {chromaticCheck, {RuleChromatic, true}},
+        {chordCheck, {RuleChord, true}},         {singleNoteCheck, {RuleChord, false}}};
     for (const auto& [button, rule] : rules) {
         const auto r = rule;
         connect(button, &QRadioButton::clicked, this, [this, r] { SetNoteRule(r.first, r.second); });
@@ -410,6 +407,8 @@ void TStyleMakerDlg::createControls()
             [this] { SaveMenu->popup(SaveStyleBtn->mapToGlobal(QPoint(0, SaveStyleBtn->height()))); });
     connect(OkBtn, &QPushButton::clicked, this, [this] { Close(); });
     connect(HelpBtn, &QPushButton::clicked, this, [] { (void)ShowHelpTopic(StyleMakerHelpTopic); });
+    // The rule and play-chord controls wait for an instrument.
+    enableRuleControls();
 }
 
 void TStyleMakerDlg::translate()
@@ -485,7 +484,7 @@ void TStyleMakerDlg::layoutControls()
     NextChordDelta->setGeometry(876, 142, 60, 22);
     ChordHarmoniseBttn->setGeometry(704, 170, 80, 24);
     NoteToNextChordBttn->setGeometry(790, 170, 80, 24);
-    for (int i = 0; i < StyleMakerTracks; ++i)
+    for (int i = 0; i < Tracks; ++i)
         LEDInstr[static_cast<std::size_t>(i)]->setGeometry(704 + i * 16, 200, 12, 60);
     BarPosLabel->setGeometry(800, 200, 120, 18);
     TimePosLabel->setGeometry(800, 220, 120, 18);
@@ -504,495 +503,4 @@ void TStyleMakerDlg::layoutControls()
     EventList->setGeometry(std::max(116, w - 8 - listWidth), paneTop, listWidth, std::max(100, paneBottom - paneTop));
     OkBtn->setGeometry(8, h - 34, 90, 26);
     HelpBtn->setGeometry(106, h - 34, 90, 26);
-}
-
-// ---------------------------------------------------------------- the style
-
-const TInstrLib* TStyleMakerDlg::EditorLibrary() const { return m_tape ? m_tape->Library() : nullptr; }
-
-void TStyleMakerDlg::SetStyle(const TStyleObject* style, bool takeCopy)
-{
-    m_song->Undo->Clear();
-    UndoBttn->setEnabled(false);
-    RedoBttn->setEnabled(false);
-    if (takeCopy && style)
-        m_style = style->CreateCopy();
-    if (!m_style)
-        m_style = std::make_unique<TStyleObject>("Noname.stl", 4, 1);
-    m_style->Modified = false;
-    if (m_style->BeatUnit == 0) {
-        m_style->MeterKind = 4;
-        MeterKindToBeats(4, m_style->BeatsPerBar, m_style->BeatUnit);
-    }
-    TickerRes.SetResolution(96);
-    m_song->ppQTickerRes = 96;
-    InitNoteDurations();
-    m_barTicks = StyleBarTicks(*m_style);
-    m_song->BeatStyle = m_style->BeatStyle;
-    m_song->TaktArtList->Init(0, m_style->BeatsPerBar, m_style->BeatUnit);
-    for (int t = 1; t <= StyleMakerTracks; ++t) {
-        TTrackHeader& track = m_song->Track(t);
-        if (TPart* p = track.Parts.Count() > 0 ? track.Parts[0] : nullptr) {
-            p->EndTick = m_barTicks - 1;
-            p->TaktNum = 1;
-        }
-        track.Volume = track.CurrentVolume = 100;
-        track.Condition = ntc::Hide;
-        track.Channel = static_cast<std::uint8_t>(t == 1 ? 9 : t - 1);
-    }
-    for (int i = 0; i < std::min(m_style->Instruments.Count(), 64); ++i) {
-        const TStyleInstr& instr = *m_style->Instruments[i];
-        TTrackHeader& track = m_song->Track(i + 1);
-        track.Instrument = instr.Instrument.CreateCopy();
-        track.Channel = instr.Channel;
-        track.Volume = track.CurrentVolume = instr.Volume;
-        track.Condition = 0;
-        track.Type = instr.Kind == stylekind::Drums ? 1 : 2;
-        track.KeyTyp = instr.Kind == stylekind::Drums ? 8 : instr.Kind == stylekind::Bass ? 2 : 0;
-        sendTrackSound(track, false);
-    }
-    m_patternLoaded = false;
-    m_pattern = -1;
-    m_instrument = -1;
-}
-
-void TStyleMakerDlg::ShowStyle()
-{
-    SetCaption("Style: " + m_style->Name);
-    InstrumentList->SetStyle(m_style.get());
-    InstrumentList->setFixedHeight(std::max(1, m_style->Instruments.Count()) * TStyleInstrumentRows::RowHeight + 2);
-    GenerierBereichList->clear();
-    for (const char* item : {"Intro", "First/Last", "Repeat"})
-        GenerierBereichList->addItem(QString::fromLatin1(item));
-    if (m_style->Instruments.Count() > 0)
-        InstrumentList->Select(0);
-}
-
-TPattern* TStyleMakerDlg::CurrentPattern() const
-{
-    if (!m_style || m_instrument < 0 || m_instrument >= m_style->Instruments.Count())
-        return nullptr;
-    TStyleInstr& instr = *m_style->Instruments[m_instrument];
-    return m_pattern >= 0 && m_pattern < instr.Patterns.Count() ? instr.Patterns[m_pattern] : nullptr;
-}
-
-TPart* TStyleMakerDlg::CurrentPart() const
-{
-    if (m_instrument < 0 || m_instrument >= StyleMakerTracks)
-        return nullptr;
-    TTrackHeader& track = m_song->Track(m_instrument + 1);
-    return track.Parts.Count() > 0 ? track.Parts[0] : nullptr;
-}
-
-// ---------------------------------------------------------------- instruments and patterns
-
-void TStyleMakerDlg::writeBackPattern()
-{
-    if (!m_patternLoaded)
-        return;
-    if (TPart* part = CurrentPart())
-        StorePatternNotes(*part);
-}
-
-void TStyleMakerDlg::StorePatternNotes(TPart& part)
-{
-    TPattern* pattern = CurrentPattern();
-    if (!pattern)
-        return;
-    pattern->Notes.AssignCopy(part.NoteList);
-    pattern->Controllers.AssignCopy(part.CtrlList);
-    pattern->Priority = static_cast<std::uint8_t>(PriorityScroll->value());
-}
-
-void TStyleMakerDlg::enableRuleControls()
-{
-    const std::uint8_t kind = m_instrument >= 0 ? m_style->Instruments[m_instrument]->Kind : stylekind::Drums;
-    const bool melodic = kind >= 2 && kind <= 5;
-    for (QWidget* w : std::initializer_list<QWidget*>{ActChordCheck, NextChordCheck, diatonicCheck, chromaticCheck,
-                                                       ActChordBox, NextChordBox, NextChordDelta, ChordHarmoniseBttn})
-        w->setEnabled(melodic);
-    chordCheck->setEnabled(kind >= 3 && kind <= 5);
-    singleNoteCheck->setEnabled(kind >= 3 && kind <= 5);
-    ChordRhythmList->setVisible(kind != stylekind::Drums);
-    ChordRhythmLabel->setVisible(kind != stylekind::Drums);
-}
-
-void TStyleMakerDlg::SelectInstrument(int index)
-{
-    if (!m_style || index < 0 || index >= m_style->Instruments.Count())
-        return;
-    writeBackPattern();
-    m_patternLoaded = false;
-    m_instrument = index;
-    m_pattern = -1;
-    enableRuleControls();
-    refreshPatternList(-1);
-    TStyleInstr& instr = *m_style->Instruments[index];
-    if (instr.Patterns.Count() > 0) {
-        m_song->SelectedParts.ClearAndFree();
-        for (int t = 1; t <= StyleMakerTracks; ++t)
-            for (const auto& p : m_song->Track(t).Parts)
-                p->Selected = false;
-        PatternListClick(0);
-    }
-}
-
-void TStyleMakerDlg::refreshPatternList(int select)
-{
-    PatternList->clear();
-    if (m_instrument < 0)
-        return;
-    for (const auto& p : m_style->Instruments[m_instrument]->Patterns)
-        PatternList->addItem(QString::fromStdString(p->Name));
-    if (select >= 0 && select < PatternList->count())
-        PatternList->setCurrentRow(select);
-}
-
-void TStyleMakerDlg::fillApplicationList()
-{
-    AnwendungsList->clear();
-    const int area = std::max(0, GenerierBereichList->currentRow());
-    const bool drums = m_instrument >= 0 && m_style->Instruments[m_instrument]->Kind == stylekind::Drums;
-    QStringList items = {"1,2,3,4..", "1,3,5,7..", "2,4,6,8..", "4,8,12..", "5,9,13.."};
-    if (drums) {
-        items << "pre Part" << "to Part";
-        if (area >= 1)
-            items << "first in Part" << "first in Chorus" << "last in Chorus";
-    } else {
-        items << "Akkord/Bass" << "to Part";
-        if (area >= 1)
-            items << "last in Chorus";
-    }
-    if (area == 1)
-        items << "to pre Fine" << "to Fine";
-    AnwendungsList->addItems(items);
-    AnwendungsList->setCurrentRow(0);
-}
-
-void TStyleMakerDlg::showPatternCodes(const TPattern& pattern)
-{
-    PriorityScroll->setValue(pattern.Priority);
-    const bool drums = m_style->Instruments[m_instrument]->Kind == stylekind::Drums;
-    const int area = drums ? pattern.Area : pattern.Area < 20 ? 0 : pattern.Area < 40 ? 1 : 2;
-    GenerierBereichList->setCurrentRow(std::clamp(area, 0, 2));
-    fillApplicationList();
-    const int application = drums ? pattern.Rhythm : pattern.Area - (area == 0 ? 0 : area == 1 ? 20 : 40);
-    if (application >= 0 && application < AnwendungsList->count())
-        AnwendungsList->setCurrentRow(application);
-    if (!drums)
-        ChordRhythmList->setCurrentRow(std::clamp<int>(pattern.Rhythm, 0, ChordRhythmList->count() - 1));
-}
-
-void TStyleMakerDlg::PatternListClick(int row)
-{
-    if (m_instrument < 0)
-        return;
-    TStyleInstr& instr = *m_style->Instruments[m_instrument];
-    if (row < 0 || row >= instr.Patterns.Count())
-        return;
-    StopBttnClick();
-    AnwendungsList->clear();
-    m_song->Undo->Clear();
-    UndoBttn->setEnabled(false);
-    RedoBttn->setEnabled(false);
-    writeBackPattern();
-    TPart* part = CurrentPart();
-    if (!part)
-        return;
-    part->NoteList.ClearAndFree();
-    part->CtrlList.ClearAndFree();
-    m_pattern = row;
-    m_barTicks = StyleBarTicks(*m_style);
-    PatternList->setCurrentRow(row);
-    const TPattern& pattern = *instr.Patterns[row];
-    showPatternCodes(pattern);
-    part->NoteList.AssignCopy(pattern.Notes);
-    part->CtrlList.AssignCopy(pattern.Controllers);
-    part->EndTick = m_barTicks - 1;
-    m_patternLoaded = true;
-    part->Selected = true;
-    m_song->SelectedParts.ClearAndFree();
-    m_song->SelectedParts.Add(std::make_unique<TSelListObject>(m_instrument + 1, part));
-    m_song->Track(m_instrument + 1).Condition = 0;
-    Editor->LoadStylePart(m_song.get(), *m_style, m_startTick, part, m_instrument + 1);
-    EventList->SetSong(m_song.get());
-    EventList->SetStyleMode();
-    ClearCurrentEvent();
-}
-
-void TStyleMakerDlg::StorePatternKind()
-{
-    TPattern* pattern = CurrentPattern();
-    if (!pattern)
-        return;
-    const bool drums = m_style->Instruments[m_instrument]->Kind == stylekind::Drums;
-    const int area = std::max(0, GenerierBereichList->currentRow());
-    const int application = std::max(0, AnwendungsList->currentRow());
-    const auto priority = static_cast<std::uint8_t>(PriorityScroll->value());
-    if (drums)
-        pattern->SetKind(1, static_cast<std::uint8_t>(area), static_cast<std::uint8_t>(application),
-                         pattern->Reserved, priority);
-    else
-        pattern->SetKind(2, static_cast<std::uint8_t>(application + area * 20),
-                         static_cast<std::uint8_t>(std::max(0, ChordRhythmList->currentRow())), pattern->Reserved,
-                         priority);
-    if (QListWidgetItem* item = PatternList->item(m_pattern))
-        item->setText(QString::fromStdString(pattern->Name));
-    markModified();
-}
-
-void TStyleMakerDlg::insertAfterCurrent(std::unique_ptr<TPattern> pattern)
-{
-    writeBackPattern();
-    m_style->Instruments[m_instrument]->Patterns.Insert(m_pattern + 1, std::move(pattern));
-    m_patternLoaded = false;
-    refreshPatternList(m_pattern + 1);
-    PatternListClick(m_pattern + 1);
-    markModified();
-}
-
-void TStyleMakerDlg::InsertPattern()
-{
-    if (const TPattern* current = CurrentPattern())
-        insertAfterCurrent(std::make_unique<TPattern>(current->Kind, current->Area, current->Rhythm,
-                                                      current->Reserved, current->Priority));
-}
-
-void TStyleMakerDlg::InsertPatternCopy()
-{
-    if (const TPattern* current = CurrentPattern()) {
-        writeBackPattern(); // the copy takes the notes as edited
-        insertAfterCurrent(current->CreateCopy());
-    }
-}
-
-void TStyleMakerDlg::DeletePattern()
-{
-    if (!CurrentPattern())
-        return;
-    TStyleInstr& instr = *m_style->Instruments[m_instrument];
-    // An instrument keeps at least one pattern.
-    if (instr.Patterns.Count() < 2)
-        return;
-    instr.Patterns.DeleteAndFree(m_pattern);
-    m_patternLoaded = false;
-    const int next = std::min(m_pattern, instr.Patterns.Count() - 1);
-    m_pattern = -1;
-    refreshPatternList(next);
-    PatternListClick(next);
-    markModified();
-}
-
-void TStyleMakerDlg::markModified()
-{
-    if (!m_style)
-        return;
-    m_style->Modified = true;
-    SaveStyleBtn->setEnabled(true);
-}
-
-// ---------------------------------------------------------------- note rules
-
-void TStyleMakerDlg::showNoteRules(std::uint16_t flags)
-{
-    ActChordCheck->setChecked((flags & (1u << StyleRuleNextChord)) == 0);
-    NextChordCheck->setChecked((flags & (1u << StyleRuleNextChord)) != 0);
-    diatonicCheck->setChecked((flags & (1u << StyleRuleChromatic)) == 0);
-    chromaticCheck->setChecked((flags & (1u << StyleRuleChromatic)) != 0);
-    chordCheck->setChecked((flags & (1u << StyleRuleChord)) != 0);
-    singleNoteCheck->setChecked((flags & (1u << StyleRuleChord)) == 0);
-}
-
-void TStyleMakerDlg::SetNoteRule(int bit, bool value)
-{
-    TPart* part = CurrentPart();
-    if (!part || !Editor)
-        return;
-    auto notes = std::make_unique<TNoteMsgList>();
-    Editor->CollectMarkedNotes(*notes);
-    if (notes->Count() == 0)
-        return;
-    const auto mask = static_cast<std::uint16_t>(1u << bit);
-    for (const auto& n : *notes)
-        n->Flags = value ? static_cast<std::uint16_t>(n->Flags | mask) : static_cast<std::uint16_t>(n->Flags & ~mask);
-    MakeNoteUndo(uop::Changed, 0, 0, std::move(notes), part, m_instrument + 1);
-}
-
-void TStyleMakerDlg::ClearCurrentEvent() { m_singleKey = -1; }
-
-void TStyleMakerDlg::SelectSingleEvent()
-{
-    ClearCurrentEvent();
-    if (EventList)
-        EventList->SelectMarkedEvents();
-    if (m_instrument < 0 || m_style->Instruments[m_instrument]->Kind == stylekind::Drums || !Editor)
-        return;
-    TNoteMsgList marked;
-    Editor->CollectMarkedNotes(marked);
-    if (marked.Count() != 1)
-        return;
-    showNoteRules(marked[0]->Flags);
-    m_singleKey = marked[0]->Key;
-    m_singleTick = marked[0]->Start;
-}
-
-void TStyleMakerDlg::BeginEdit()
-{
-    if (Editor)
-        Editor->RedrawGrid();
-}
-
-void TStyleMakerDlg::SelectionChanged()
-{
-    if (Editor)
-        Editor->RedrawAll();
-}
-
-// ---------------------------------------------------------------- routed edits
-
-void TStyleMakerDlg::MakePartUndo(int code, int track, std::unique_ptr<TNoteMsgList> added,
-                                  std::unique_ptr<TNoteMsgList> removed, TPart* part)
-{
-    if (!m_tape || !part)
-        return;
-    (void)code;
-    (void)m_tape->SongWindow().ReplaceNoteLists(TSongControl::SourceNoTapeRefresh, *m_song, std::move(added),
-                                                std::move(removed), part, track);
-    AfterPartEdit();
-}
-
-void TStyleMakerDlg::MakeNoteUndo(int operation, int code, int flag, std::unique_ptr<TNoteMsgList> notes, TPart* part,
-                                  int track)
-{
-    if (!m_tape || !part || !notes || notes->Count() == 0)
-        return;
-    (void)code;
-    if (operation == uop::Inserted || operation == uop::Deleted) {
-        (void)m_tape->SongWindow().ApplyNoteListChange(operation, *m_song, flag, std::move(notes), part, track,
-                                                       TSongControl::SourceNoTapeRefresh);
-    } else {
-        std::unique_ptr<TUndoBasisObject> record = BuildNoteListUndo(*m_song, operation, code, notes, part, track);
-        if (!record || record->Saved.Count() == 0)
-            return;
-        m_tape->ExecuteUndoable(std::move(record));
-    }
-    AfterPartEdit();
-}
-
-void TStyleMakerDlg::ReplacePartNotes(int operation, int code, std::unique_ptr<TCtrlMsgList> events, int flag,
-                                      TPart* part, int track)
-{
-    if (!m_tape || !part)
-        return;
-    m_tape->SongWindow().ApplyNoteEdit(code, m_song.get(), std::move(events), flag != 0, part, track, operation);
-    AfterPartEdit();
-}
-
-void TStyleMakerDlg::refreshPanes()
-{
-    if (EventList)
-        EventList->RefreshList();
-    if (Editor)
-        Editor->RedrawAll();
-}
-
-void TStyleMakerDlg::AfterPartEdit()
-{
-    refreshPanes();
-    markModified();
-    UndoBttn->setEnabled(m_song->Undo->UndoCount() > 0);
-    RedoBttn->setEnabled(m_song->Undo->RedoCount() > 0);
-}
-
-void TStyleMakerDlg::SetUndoButtons(bool undoEnabled, bool redoEnabled)
-{
-    UndoBttn->setEnabled(undoEnabled);
-    RedoBttn->setEnabled(redoEnabled);
-}
-
-void TStyleMakerDlg::UndoRedo(bool undo)
-{
-    if (!m_tape)
-        return;
-    m_tape->UndoRedo(undo);
-    refreshPanes();
-    UndoBttn->setEnabled(m_song->Undo->UndoCount() > 0);
-    RedoBttn->setEnabled(m_song->Undo->RedoCount() > 0);
-}
-
-// ---------------------------------------------------------------- keys, wheel, closing
-
-void TStyleMakerDlg::FormKeyDown(int& key, Qt::KeyboardModifiers mods)
-{
-    const bool ctrl = (mods & Qt::ControlModifier) != 0, alt = (mods & Qt::AltModifier) != 0;
-    if ((ctrl && key == Qt::Key_Z) || (alt && key == Qt::Key_Backspace)) {
-        UndoRedo(true);
-        key = 0;
-    } else if (ctrl && key == Qt::Key_Y) {
-        UndoRedo(false);
-        key = 0;
-    } else if (key == Qt::Key_Space && mods == Qt::NoModifier) {
-        if (m_playerRunning)
-            StopBttnClick();
-        else
-            PlayBttnClick();
-        key = 0;
-    } else if (key == Qt::Key_Delete && EventList && Editor) {
-        constexpr std::uint16_t VkDelete = 46;
-        if (EventList->isAncestorOf(QApplication::focusWidget())) {
-            std::uint16_t k = VkDelete;
-            EventList->HandleKeyPress(k);
-        } else {
-            Editor->HandleKeyDown(VkDelete);
-        }
-        key = 0;
-    }
-}
-
-void TStyleMakerDlg::wheelEvent(QWheelEvent* e)
-{
-    if (Editor)
-        Editor->DoMouseWheel(e->angleDelta().y(), e->globalPosition().toPoint(), e->modifiers());
-    e->accept();
-}
-
-int TStyleMakerDlg::ask(int caption, int text, int kind) { return Ask ? Ask(caption, text, kind) : plat::mrNo; }
-
-void TStyleMakerDlg::report(const std::string& text)
-{
-    if (Report)
-        Report(text);
-}
-
-bool TStyleMakerDlg::askSaveModified()
-{
-    if (!m_style || !m_style->Modified)
-        return true;
-    const int answer = ask(StyleMakerTextQuestion, StyleMakerTextModified, 3);
-    if (answer == plat::mrOk || answer == plat::mrYes)
-        return SaveStyle();
-    return answer == plat::mrNo;
-}
-
-bool TStyleMakerDlg::FormCloseQuery() { return askSaveModified(); }
-
-void TStyleMakerDlg::closeEvent(QCloseEvent* e)
-{
-    plat::Form::closeEvent(e);
-    if (e->isAccepted())
-        storeOnClose();
-}
-
-void TStyleMakerDlg::storeOnClose()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    SetMainSettingInt(stylemakersetting::ActChord, ActChordBox->currentIndex());
-    SetMainSettingInt(stylemakersetting::NextChord, NextChordBox->currentIndex());
-    SetMainSettingInt(stylemakersetting::NextChordDelta, NextChordDelta->currentIndex());
-    stopPlay(true);
-    const QRect g = normalGeometry();
-    if (MainSettings)
-        MainSettings->SetWindow(stylemakersetting::Bounds, g.left(), g.top(), g.width(), g.height(), isMaximized());
 }

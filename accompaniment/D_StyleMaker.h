@@ -13,8 +13,9 @@
 // dialog is open). Without a tape view the routed edits and the clip paste
 // are skipped.
 //
-// Sources: D_StyleMaker.cpp (creation, the style, instruments, patterns,
-// kinds, note rules, the hosts' calls, undo, closing),
+// Sources: D_StyleMaker.cpp (creation, texts, layout),
+// D_StyleMaker_patterns.cpp (the style, instruments, patterns, kinds, note
+// rules), D_StyleMaker_edits.cpp (the hosts' calls, undo, keys, closing),
 // D_StyleMaker_play.cpp (the player's adapters, Play and Stop, the player's
 // messages, the LEDs, the tempo), D_StyleMaker_files.cpp (New, load, Save,
 // Save as, the bar clipboard).
@@ -100,6 +101,10 @@ class TStyleMakerDlg : public plat::Form, public TEditorStyleHost {
 public:
     static constexpr int PlayerLoops = 99;
     static constexpr int LedLevel = 117, LedDecay = 2, LedTimerId = 1, LedTimerMs = 200;
+    // The instruments that have a track of their own (tracks 1 to 5).
+    static constexpr int Tracks = 5;
+    // The flag word bits of a pattern note's rules.
+    static constexpr int RuleChord = 10, RuleNextChord = 11, RuleChromatic = 13;
 
     // tape: the band pane's tape view (none: edits are not routed).
     TStyleMakerDlg(QWidget* owner, TTapeControl* tape);
@@ -240,6 +245,8 @@ public:
 protected:
     [[nodiscard]] bool FormCloseQuery() override;
     void FormKeyDown(int& key, Qt::KeyboardModifiers mods) override;
+    // Key releases run the part editor's command of the program's hot key.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void onWindowTimer(int id) override;
     bool windowMessage(plat::Message& m) override;
     void closeEvent(QCloseEvent* e) override;
@@ -266,10 +273,15 @@ private:
     void markModified();
     void prepareOtherTracks();
     void stopPlay(bool joinNow);
+    // The hot key's command in the part editor; false when the key is no
+    // hot key or its focus widget keeps the key to itself.
+    bool runHotKey(QWidget* focus, int qtKey, Qt::KeyboardModifiers mods);
     void playerEnded();
     void renderInto(int index);
     [[nodiscard]] std::uint8_t playPort() const;
     void fillLoadMenu();
+    // Styles, or the program's list read from the data folder.
+    [[nodiscard]] TStyleList* styleList();
     [[nodiscard]] bool askSaveModified();
     void storeOnClose();
     [[nodiscard]] int ask(int caption, int text, int kind);

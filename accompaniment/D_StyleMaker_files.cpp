@@ -50,11 +50,7 @@ void TStyleMakerDlg::NewStyle(int meterKind)
 void TStyleMakerDlg::fillLoadMenu()
 {
     LoadStyleMenu->clear();
-    TStyleList* list = Styles ? Styles : m_ownStyles.get();
-    if (!list) {
-        m_ownStyles = ReadStyleDirectory(UserDataFolder);
-        list = m_ownStyles.get();
-    }
+    TStyleList* list = styleList();
     if (!list)
         return;
     for (const auto& dir : *list) {
@@ -73,6 +69,15 @@ void TStyleMakerDlg::fillLoadMenu()
             });
         }
     }
+}
+
+TStyleList* TStyleMakerDlg::styleList()
+{
+    if (Styles)
+        return Styles;
+    if (!m_ownStyles)
+        m_ownStyles = ReadStyleDirectory(UserDataFolder);
+    return m_ownStyles.get();
 }
 
 bool TStyleMakerDlg::LoadStyle(const std::string& path, int rowInGroup)
@@ -150,7 +155,7 @@ bool TStyleMakerDlg::SaveStyleAs()
         report(e.what());
         return false;
     }
-    TStyleList* list = Styles ? Styles : m_ownStyles.get();
+    TStyleList* list = styleList();
     AddUserStyle(list, m_style->Name, path);
     try {
         SaveStyleDirectory(list);
@@ -199,7 +204,11 @@ void TStyleMakerDlg::CopyBarIntoClipboard()
     writeBackPattern();
     clip->Clear();
     clip->TicksPerQuarter = TickerRes.Quarter;
-    part->CopyRangeToClip(0, m_barTicks, false, *clip);
+    // The bar's notes always go; its controllers as the clipboard's
+    // controller selection says.
+    TPart::TClipFilter filter = TPart::TClipFilter::FromSettings();
+    filter.Notes = true;
+    part->CopyRangeToClip(0, m_barTicks, false, *clip, filter);
     clip->Length = m_barTicks;
 }
 

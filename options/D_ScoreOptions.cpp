@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include "Zor_Lib/D_Msg.h"
+#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/Zor_FILE.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"

@@ -8,6 +8,7 @@
 // a 3/4 style does not go into a 4/4 one.
 #include "main_window_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QComboBox>
@@ -70,6 +71,22 @@ QWidget* focusOf(QWidget& dialog)
 {
     QWidget* focus = QApplication::focusWidget();
     return focus && dialog.isAncestorOf(focus) ? focus : &dialog;
+}
+
+// The bass pattern in the editor with all its notes marked (a double click
+// on a note); the key grid, or none when it is not there.
+TKeyGrid* markBassNotes(TStyleMakerDlg& d)
+{
+    d.InstrumentList->Select(1);
+    auto* grid = d.Editor->GridForm() ? dynamic_cast<TKeyGrid*>(d.Editor->GridForm()->VisibleGrid()) : nullptr;
+    if (!grid)
+        return nullptr;
+    for (int row = 0; row < grid->height(); ++row)
+        if (grid->KeyOfY(row) == 64) {
+            QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(3, row + 2));
+            return grid;
+        }
+    return nullptr;
 }
 
 class StyleMakerWindow : public StubScoreWindowTest {
@@ -171,6 +188,20 @@ TEST_F(StyleMakerWindow, TheButtonOpensTheStyleAndTheLastPatternStays)
         ASSERT_EQ(d.PatternList->count(), 2);
         EXPECT_EQ(d.PatternList->currentRow(), 1);
         EXPECT_TRUE(d.SaveStyleBtn->isEnabled());
+        // An empty pattern after the copy; the arrow key in the list shows
+        // the copy, and Delete takes the pattern shown, not another.
+        QTest::mouseClick(d.InsertPatternBttn, Qt::LeftButton);
+        ASSERT_EQ(d.PatternList->count(), 3);
+        EXPECT_EQ(d.CurrentPart()->NoteList.Count(), 0);
+        d.activateWindow();
+        d.PatternList->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(focusOf(d), Qt::Key_Up);
+        EXPECT_EQ(d.PatternList->currentRow(), 1);
+        EXPECT_GT(d.CurrentPart()->NoteList.Count(), 0);
+        QTest::mouseClick(d.DeletePatternBttn, Qt::LeftButton);
+        ASSERT_EQ(d.PatternList->count(), 2);
+        EXPECT_EQ(d.Style()->Instruments[0]->Patterns[1]->Notes.Count(), 0); // the empty one stays
         QTest::mouseClick(d.DeletePatternBttn, Qt::LeftButton);
         EXPECT_EQ(d.PatternList->count(), 1);
 
@@ -287,15 +318,7 @@ TEST_F(StyleMakerWindow, ANoteRuleIsOneRecordThatUndoTakesBackExactly)
         ASSERT_NE(part, nullptr);
         ASSERT_EQ(part->NoteList.Count(), 4);
         const std::vector<std::uint8_t> bytes = edittest::SongBytes(d.Song());
-        // A double click on a note marks every note of the part.
-        auto* grid = dynamic_cast<TKeyGrid*>(d.Editor->GridForm()->VisibleGrid());
-        ASSERT_NE(grid, nullptr);
-        int y = -1;
-        for (int row = 0; row < grid->height() && y < 0; ++row)
-            if (grid->KeyOfY(row) == 64)
-                y = row;
-        ASSERT_GE(y, 0);
-        QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(3, y + 2));
+        ASSERT_NE(markBassNotes(d), nullptr);
         QTest::mouseClick(d.chromaticCheck, Qt::LeftButton);
         EXPECT_EQ(d.Song().Undo->UndoCount(), 1);
         EXPECT_EQ(song.Undo->UndoCount(), songRecords);
@@ -323,6 +346,58 @@ TEST_F(StyleMakerWindow, ANoteRuleIsOneRecordThatUndoTakesBackExactly)
         EXPECT_LT(part->NoteList.Count(), 4);
         QTest::mouseClick(d.UndoBttn, Qt::LeftButton);
         EXPECT_TRUE(edittest::SongBytes(d.Song()) == edited);
+    });
+    EXPECT_EQ(song.Undo->UndoCount(), songRecords);
+}
+
+// Releasing a hot key runs the part editor's command: the arrows move the
+// marked notes a row up or down as one record on the pattern song, which
+// Undo takes back exactly; in the pattern list the arrows stay the list's.
+TEST_F(StyleMakerWindow, AHotKeyReleaseMovesTheMarkedNotes)
+{
+    TBandForm* band = openBand();
+    ASSERT_NE(band, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    const int songRecords = song.Undo->UndoCount();
+    runStyleMaker(*band, [&](TStyleMakerDlg& d) {
+        TKeyGrid* grid = markBassNotes(d);
+        ASSERT_NE(grid, nullptr);
+        TPart* part = d.CurrentPart();
+        ASSERT_NE(part, nullptr);
+        const auto keys = [&] {
+            std::vector<int> k;
+            for (int i = 0; i < part->NoteList.Count(); ++i)
+                for (const auto& m : part->NoteList[i]->Messages)
+                    if (m.Status == 144 && m.Data2 > 0)
+                        k.push_back(m.Data1);
+            std::sort(k.begin(), k.end());
+            return k;
+        };
+        const std::vector<std::uint8_t> bytes = edittest::SongBytes(d.Song());
+        ASSERT_EQ(keys(), (std::vector<int>{60, 64}));
+
+        // Keys in the pattern list are the list's own.
+        d.activateWindow();
+        d.PatternList->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(focusOf(d), Qt::Key_Down);
+        EXPECT_EQ(d.Song().Undo->UndoCount(), 0);
+
+        const struct {
+            Qt::Key key;
+            std::vector<int> expected;
+        } cases[] = {{Qt::Key_Up, {61, 65}}, {Qt::Key_Down, {60, 64}}, {Qt::Key_Down, {59, 63}}};
+        int records = 0;
+        for (const auto& c : cases) {
+            grid->setFocus();
+            QTest::keyClick(focusOf(d), c.key);
+            EXPECT_EQ(keys(), c.expected);
+            EXPECT_EQ(d.Song().Undo->UndoCount(), ++records);
+        }
+        EXPECT_EQ(song.Undo->UndoCount(), songRecords);
+        for (int i = 0; i < records; ++i)
+            QTest::mouseClick(d.UndoBttn, Qt::LeftButton);
+        EXPECT_TRUE(edittest::SongBytes(d.Song()) == bytes);
     });
     EXPECT_EQ(song.Undo->UndoCount(), songRecords);
 }
@@ -458,6 +533,8 @@ TEST_F(StyleMakerWindow, ABarGoesOnlyIntoAStyleOfItsLength)
         EXPECT_FALSE(d.GridMenu->actions().at(1)->isEnabled());
         d.GridMenu->hide();
 
+        // The bar's notes go whatever the part clipboard's note switch says.
+        SetMainSettingBool(7130, false);
         d.InstrumentList->Select(1);
         d.ShowGridMenu(10, 10);
         d.GridMenu->actions().at(0)->trigger(); // the bass bar
