@@ -12,7 +12,6 @@
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/Zor_FILE.h"
-#include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/u_global_gui.h"
 #include "Zor_Lib/zor_Strings.h"
