@@ -291,6 +291,56 @@ TEST_F(ScoreEditorCommands, SteppingBackFromTheStartStaysAtZero)
     EXPECT_EQ(w.Bttns_Noten->GetSelected(), 11);
 }
 
+// MIDI remote commands of the main window's step input: the step-back key
+// (92) and the step-forward key (94) move the play position by the view's
+// note length, a message of no entry is ignored, and a key held while the
+// position steps on enters its note of the step's value when released:
+// one record.
+TEST_F(ScoreEditorCommands, RemoteCommandsStepThePositionAndEnterNotes)
+{
+    TScoreEditorForm& w = open();
+    const std::int32_t bar3 = shown->TaktArtList->BarToTick(3);
+    std::int32_t position = bar3;
+    w.ReadPlayPosition = [&position] { return position; };
+    w.MovePlayPosition = [&position](std::int32_t tick) { position = tick; };
+    w.ShiftHeld = [] { return false; };
+    TScoreEditor* view = w.PageView();
+    ASSERT_NE(view, nullptr);
+    view->FStepTrack = &shown->Track(MelodyTrack);
+    const std::int32_t step = view->GetInsertNoteLength();
+    ASSERT_GT(step, 0);
+    auto midi = [this](int status, int key, int velocity) { orv->MidiInput(status | key << 8 | velocity << 16); };
+    // Without step input the remote keys do nothing.
+    midi(0x90, 92, 100);
+    EXPECT_EQ(position, bar3);
+    orv->SongWindow()->Control().SetStepInput(true);
+    struct TCase {
+        int Status, Key;
+        std::int32_t Position;
+    };
+    const TCase cases[] = {{0x90, 92, bar3 - step}, {0x90, 94, bar3}, {0xB0, 7, bar3}, {0x80, 94, bar3}};
+    for (const TCase& c : cases) {
+        midi(c.Status, c.Key, 100);
+        EXPECT_EQ(position, c.Position) << c.Status << " " << c.Key;
+    }
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    midi(0x90, 60, 90);
+    midi(0x90, 94, 100);
+    midi(0x80, 94, 0);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    midi(0x80, 60, 0);
+    EXPECT_EQ(position, bar3 + step);
+    const TPart& melody = *shown->Track(MelodyTrack).Parts[0];
+    const auto entered = melody.NoteList.FindNoteAt(bar3 - melody.StartTick, 60);
+    ASSERT_NE(entered.On.Msg, nullptr);
+    // Held over the step: a note of the step's value (sounding a little shorter).
+    EXPECT_GT(entered.Off.Tick - entered.On.Tick, step / 2);
+    EXPECT_LE(entered.Off.Tick - entered.On.Tick, step);
+    expectRecordsUndone(before, undos, 1);
+    orv->SongWindow()->Control().SetStepInput(false);
+}
+
 // The hidden-bars menu by marker kind and count.
 TEST_F(ScoreEditorCommands, HiddenBarsMenuOffersWhatTheMarkerHides)
 {
