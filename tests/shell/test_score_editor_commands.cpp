@@ -150,6 +150,35 @@ TEST_F(ScoreEditorCommands, ToolFamiliesReachTheirToolsAndKeepTheirCells)
     EXPECT_EQ(TScoreToolRecord::ToolFamily(*shown), 5);
 }
 
+// A digit key pressed on the main window while a text symbol is being
+// inserted picks the symbol's cell by the symbol's range; the song stays.
+TEST_F(ScoreEditorCommands, DigitKeysPickTheCellBySymbolRange)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    clickCell(*w.ToolWahlBttn, 6);
+    struct TCase {
+        int Cell;
+        Qt::Key Digit;
+        char32_t Symbol;
+    };
+    const TCase cases[] = {
+        {3, Qt::Key_1, 219}, {3, Qt::Key_5, 215}, {7, Qt::Key_9, 225},  // 215 to 219
+        {14, Qt::Key_9, 172}, {14, Qt::Key_0, 225},                     // 163 to 172
+        {8, Qt::Key_2, 227}, {13, Qt::Key_7, 225},                      // 225 to 230
+        {1, Qt::Key_7, 119}, {2, Qt::Key_3, 120},                       // 119, 120
+    };
+    const auto before = partglobal::songForms(*shown);
+    for (const TCase& c : cases) {
+        clickCell(*w.MultiToolBttn, c.Cell);
+        ASSERT_EQ(view->ScreenSubInsertMode(), sum_GraficSymbole) << c.Cell;
+        press(c.Digit);
+        EXPECT_EQ(view->ScreenGraficSymbol(), c.Symbol) << c.Cell << " " << c.Digit;
+        EXPECT_EQ(view->ScreenWorkMode(), swm_InsertMode) << c.Cell << " " << c.Digit;
+    }
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+}
+
 // F4 repeats nothing before a tool acted; after a note head cell applied to
 // the marked note it applies the same head again. Each application is one
 // record; undo gives the song back byte for byte.
