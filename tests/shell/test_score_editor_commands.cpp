@@ -900,6 +900,7 @@ TEST_F(ScoreEditorCommands, PageObjectCellsPlaceTheirObjectsByADrag)
     };
     const auto before = partglobal::songForms(*shown);
     const int undos = shown->Undo->UndoCount();
+    ASSERT_EQ(objects.Count(), 0);
     for (const Case& c : {Case{2, fdk::PaintBox, true}, Case{1, fdk::Text, false}, Case{1, fdk::Text, true}}) {
         clickCell(*w.MultiToolBttn2, c.Cell);
         ASSERT_EQ(view.ScreenWorkMode(), swm_InsertMode);
@@ -927,7 +928,16 @@ TEST_F(ScoreEditorCommands, PageObjectCellsPlaceTheirObjectsByADrag)
         ASSERT_EQ(view.FMarkedList.Count(), 1);
         EXPECT_EQ(view.FMarkedList[0]->Kind, mk::FreeObject);
     }
-    expectRecordsUndone(before, undos, 2);
+    // A box dragged past the page's lower right corner ends at the corner.
+    const std::int32_t pw = view.Layout()->PWith, ph = view.Layout()->PHeight;
+    clickCell(*w.MultiToolBttn2, 2);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, client(pw - 600, ph - 500));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, client(pw + 200, ph + 300));
+    ASSERT_EQ(objects.Count(), 3);
+    const TFreeDrawMainObject& box = *objects[2];
+    EXPECT_NEAR(box.X + box.Width, pw, 2 / zoom);
+    EXPECT_NEAR(box.Y + box.Height, ph, 2 / zoom);
+    expectRecordsUndone(before, undos, 3);
 }
 
 // The text tool's font box in the page view: the chosen font goes into the
