@@ -1034,6 +1034,12 @@ TEST_F(ScoreEditorCommands, FreeTextPresetsAreMadeChosenEditedAndDeleted)
     EXPECT_EQ(made->Name, "Dal segno");
     EXPECT_EQ(made->Text, "D.S. al Fine");
 
+    // A second score editor window of the song inserts the preset next too.
+    TScoreEditorForm second(nullptr, nullptr);
+    second.SetViewMode(TScoreEditorForm::KindPage);
+    second.SetSong(shown, false);
+    second.ChooseFreeTextPreset(presets);
+    ASSERT_EQ(second.PageView()->FFreeTextPreset, made);
     std::vector<std::string> questions;
     for (bool yes : {false, true}) {
         modal_steps::WhenModal<TZorMessageDlg>([&questions, yes](TZorMessageDlg& d) {
@@ -1047,6 +1053,7 @@ TEST_F(ScoreEditorCommands, FreeTextPresetsAreMadeChosenEditedAndDeleted)
     EXPECT_NE(questions[0].find("\"Dal segno\""), std::string::npos) << questions[0];
     EXPECT_EQ(FreeTextPresets->Count(), presets);
     EXPECT_EQ(w.PageView()->FFreeTextPreset, nullptr);
+    EXPECT_EQ(second.PageView()->FFreeTextPreset, nullptr);
     openMenu();
     EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("FreeTextEditMenu"))->actions().size(), presets);
     EXPECT_EQ(w.FreeSpurTextMenu->actions().size(), presets + 4);
