@@ -980,6 +980,19 @@ TEST_F(ScoreEditorCommands, TextToolFontChoiceGoesIntoTheLayout)
         EXPECT_EQ(got.FontName, c.Face) << c.Cell << " " << c.Item;
         EXPECT_EQ(got.High, c.Size) << c.Cell << " " << c.Item;
     }
+    // The line view takes no layout font.
+    w.SwitchViewKind(TScoreEditorForm::KindLine);
+    ASSERT_NE(w.LineView(), nullptr);
+    ASSERT_NE(w.LineView()->Layout(), nullptr);
+    const TPrintSectionData& line = *w.LineView()->Layout()->PrintSection;
+    const TSectionFont chords = line.C;
+    const auto before = partglobal::songForms(*shown);
+    clickCell(*w.Bttns_Text, 8);
+    ASSERT_NE(w.TextTool(), nullptr);
+    w.TextTool()->FontComboBox->ItemClick(2);
+    EXPECT_EQ(line.C.FontName, chords.FontName);
+    EXPECT_EQ(line.C.High, chords.High);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
 }
 
 // The free text presets' menu beside the symbol palettes: a new preset
