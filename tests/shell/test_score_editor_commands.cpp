@@ -280,6 +280,30 @@ TEST_F(ScoreEditorCommands, TheMKeyTogglesMarginMode)
     EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
 }
 
+// On the song's own staves (the line view without a layout register) the
+// margin command does nothing, and the staff texts and note heads that
+// need a layout are refused with 12244.
+TEST_F(ScoreEditorCommands, OwnStavesRefuseMarginModeAndLayoutTools)
+{
+    (void)open();
+    TScoreEditorForm own(nullptr, nullptr);
+    own.SetViewMode(TScoreEditorForm::KindLine);
+    own.SetSong(shown, true);
+    ASSERT_NE(own.LineView(), nullptr);
+    ASSERT_TRUE(own.LineView()->OwnStaves());
+    std::vector<int> messages;
+    own.ShowMessage = [&messages](int, int text) { messages.push_back(text); };
+    TLineEditor& view = *own.LineView();
+    const std::uint8_t mode = view.ScreenWorkMode();
+    own.ExecuteToolCommand(TScoreEditorForm::CmdMargin, 0);
+    EXPECT_EQ(view.ScreenMarginMode(), smm_None);
+    EXPECT_EQ(view.ScreenWorkMode(), mode);
+    EXPECT_TRUE(messages.empty());
+    clickCell(*own.Bttns_Text, 2);
+    clickCell(*own.Bttns_Notenkopf, 3);
+    EXPECT_EQ(messages, (std::vector<int>{12244, 12244}));
+}
+
 // The third voice cell pressed again with marks steps 9 > 10 > 11 > 9, and
 // from 13 it cycles 13 > 14 > 15 > 13.
 TEST_F(ScoreEditorCommands, VoiceCellThreeStepsThroughItsVoices)
