@@ -140,7 +140,7 @@ public:
     void RefreshPartsAndEvents();
     void OpenArrangeMenu(int x, int y);
     void RecordTrackHeaderUndo(TUndoBasisObject* record, int track);
-    void AddVolumeChange(TUndoBasisObject& record, int track, int volume, int controller);
+    void AddVolumeChange(TUndoBasisObject& record, int track, int volume, int controller) override;
     // The song window's bar commands and tool dialogs (not under the
     // sequencer).
     void CopyBars();

@@ -11,6 +11,7 @@
 #include "model/u_InstrLib.h"
 #include "model/u_TrackHeader.h"
 #include "options/D_ScoreOptions.h"
+#include "options/u_ScoreOptionsApply.h"
 #include "score_editor/K_ScoreEditor.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -18,10 +19,14 @@
 namespace {
 
 // The track table entry's values go back into the track header they were
-// read from; an entry marked for deletion deletes the track. A new entry's
+// read from; an entry marked for deletion deletes the track. A changed
+// sound found in the library writes its bank and program at the start of
+// the track's first part; pan, reverb and chorus that differ from the
+// track's become start values through the song window. A new entry's
 // track is shown in the song's own score and takes its volume from the
 // volume in force at the start.
-void writeTrackEntry(TUndoBasisObject& record, TTapeSong& song, const TScoreTrackEntry& e, const TInstrLib* lib)
+void writeTrackEntry(TUndoBasisObject& record, TTapeSong& song, const TScoreTrackEntry& e, const TInstrLib* lib,
+                     TScoreEditorOwner* pane)
 {
     if ((e.Condition & ntc::DeleteTrack) != 0) {
         PartTrackAction_DeleteTrack(record, song, e.TrackNr);
@@ -29,15 +34,33 @@ void writeTrackEntry(TUndoBasisObject& record, TTapeSong& song, const TScoreTrac
     }
     PartTrackAction_RecordTrackHeader(&record, song, e.TrackNr);
     TTrackHeader& t = song.Track(e.TrackNr);
+    std::uint8_t pan = 255, reverb = 255, chorus = 255;
+    ReadTrackMixerValues(t, lib, pan, reverb, chorus);
     t.Name = e.Name;
     t.Channel = e.MidiChannel;
     t.Volume = e.Volume;
-    if (!t.Instrument || t.Instrument->DeviceName != e.Device || t.Instrument->FamilyName != e.Family ||
-        t.Instrument->InstrName != e.Instrument)
+    const bool sound = !t.Instrument || t.Instrument->DeviceName != e.Device || t.Instrument->FamilyName != e.Family ||
+                       t.Instrument->InstrName != e.Instrument;
+    if (sound)
         t.Instrument = std::make_unique<TInstrDef>(e.Device, e.Family, e.Instrument);
     t.Condition = e.Condition;
     t.KeyTyp = e.KeyType;
     t.Type = e.TrackType;
+    if (sound && lib) {
+        TResolvedInstr resolved;
+        if (lib->ResolveInstrDef(*t.Instrument, resolved) < resolve::DeviceMissing)
+            PartTrackAction_SetTrackInstrument(record, song, e.TrackNr, resolved);
+    }
+    if (pane) {
+        const TMixerControllers numbers = GetMixerControllerNumbers(lib, e.Device);
+        const struct {
+            std::uint8_t Row, Track;
+            int Controller;
+        } mixer[] = {{e.Pan, pan, numbers.Pan}, {e.Reverb, reverb, numbers.Reverb}, {e.Chorus, chorus, numbers.Chorus}};
+        for (const auto& m : mixer)
+            if (m.Row != 255 && m.Row != m.Track)
+                pane->AddVolumeChange(record, e.TrackNr, m.Row, m.Controller);
+    }
     if (e.New) {
         t.ShowInMainScore = true;
         if (lib)
@@ -58,7 +81,7 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
     const std::string oldName = layout->PrintSection ? layout->PrintSection->Name : std::string();
 
     TScoreOptionsDlg dlg(this);
-    dlg.InstrLibrary = m_pane->InstrumentLibrary();
+    dlg.InstrLibrary = m_pane ? m_pane->InstrumentLibrary() : nullptr;
     if (startPage != -1)
         dlg.SetStartTrack(startPage);
     dlg.LoadFromScore(&song, oldName, layout, layoutIndex, optionsPage, true, reduced, m_viewKind == KindLine);
@@ -79,7 +102,7 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
     // The key at the song start, as its own record.
     if (song.TuneList.GetFirstKey() != dlg.Data.KeyCode)
         if (auto record = GlobalAction_ChangeKeyAt(song, 0, -1, dlg.Data.KeyCode))
-            m_pane->ExecuteUndoable(std::move(record));
+            ExecuteUndoable(std::move(record));
 
     if (code != ScoreChangeNone) {
         song.Modified = true;
@@ -94,9 +117,9 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
     if (tracksChanged)
         for (const TScoreTrackEntry& e : dlg.Tracks.Entries)
             if (e.Changed)
-                writeTrackEntry(*record, song, e, dlg.InstrLibrary);
+                writeTrackEntry(*record, song, e, dlg.InstrLibrary, m_pane);
     if (record->Saved.Count() > 0) {
         song.Modified = true;
-        m_pane->ExecuteUndoable(std::move(record));
+        ExecuteUndoable(std::move(record));
     }
 }

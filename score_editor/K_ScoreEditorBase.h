@@ -222,6 +222,12 @@ public:
     virtual void RebuildViews() = 0;
     // The instrument library the tracks' sounds and controllers refer to.
     [[nodiscard]] virtual const TInstrLib* InstrumentLibrary() const { return nullptr; }
+    // A controller's start value of the track, written by the song window
+    // into the record. Without a song window nothing is written.
+    virtual void AddVolumeChange(TUndoBasisObject& record, int track, int value, int controller)
+    {
+        (void)record, (void)track, (void)value, (void)controller;
+    }
 };
 
 // The height of a system's shown staffs, in page units of the line scale.
