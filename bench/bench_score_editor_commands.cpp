@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_offscreen.h"
+#include "bench/bench_score_window.h"
 #include "bench/song_generator.h"
 #include "editing/u_ScoreTranspose.h"
 #include "editing/u_UndoReplay.h"
@@ -63,14 +64,8 @@ struct TCommandPiece {
         RegisterScoreUndoAppliers();
         Song = makePianoPiece(CommandBars);
         Pane.Song = Song.get();
-        Window = std::make_unique<TScoreEditorForm>(nullptr, &Pane);
+        Window = benchpages::showPageViewWindow(*Song, &Pane);
         Pane.Window = Window.get();
-        Window->resize(1200, 900);
-        Window->SetViewMode(TScoreEditorForm::KindPage);
-        Window->show();
-        benchpages::waitExposed(*Window);
-        Window->SetSong(Song.get(), false);
-        Window->LayoutPanels();
     }
     std::unique_ptr<TTapeSong> Song;
     TPushingPane Pane;
