@@ -964,6 +964,29 @@ TEST_F(ScoreEditorCommands, PageObjectCellsPlaceTheirObjectsByADrag)
     expectRecordsUndone(before, undos, 3);
 }
 
+// The open text tool reads the fonts of the layout shown now: after the
+// window took another song, the font box gives that song's chord font.
+TEST_F(ScoreEditorCommands, TheOpenTextToolReadsTheFontsOfTheShownSong)
+{
+    (void)open();
+    TTapeSong* first = shown;
+    orv->OpenFile(grandStaffSong("Zweites.tsn", 4), false, false);
+    TTapeSong* second = orv->ShownSong();
+    ASSERT_NE(second, first);
+    TScoreEditorForm own(nullptr, nullptr);
+    own.SetViewMode(TScoreEditorForm::KindPage);
+    own.SetSong(first, false);
+    ASSERT_NE(own.PageView(), nullptr);
+    own.PageView()->Layout()->PrintSection->C = {"First Face", 0, 42};
+    clickCell(*own.Bttns_Text, 8);
+    ASSERT_NE(own.TextTool(), nullptr);
+    own.SetSong(second, false);
+    own.PageView()->Layout()->PrintSection->C = {"Second Face", 0, 55};
+    own.TextTool()->FontComboBox->ItemClick(3);
+    EXPECT_EQ(own.TextTool()->FontName(), "Second Face");
+    EXPECT_EQ(own.TextTool()->FontSize(), 55);
+}
+
 // The text tool's font box in the page view: the chosen font goes into the
 // layout font of the view's text kind (the chord font, the first lyric
 // line's, the karaoke font), and the view keeps its text kind; karaoke
