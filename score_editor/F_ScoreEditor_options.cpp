@@ -106,6 +106,8 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
 
     if (code != ScoreChangeNone) {
         song.Modified = true;
+        if (m_pageView && m_pane)
+            m_pane->ClearHiddenTracks();
         RebuildViews();
     }
 

@@ -215,6 +215,22 @@ TEST_F(ScoreOptions, ANewSoundWritesItsProgramAndPanItsStartValue)
     EXPECT_EQ(SongBytes(*song), before);
 }
 
+// A staff taken out of the song's main layout: its track is no longer
+// shown in the main score.
+TEST_F(ScoreOptions, ATrackLeftOutOfTheMainLayoutLeavesTheMainScore)
+{
+    ASSERT_TRUE(song->Track(3).ShowInMainScore);
+    runItem("KeyTransponieren", [](TScoreOptionsDlg& d) {
+        TPrintTrackList& staffs = *d.Data.PrintSection->PrintTracks;
+        for (int i = staffs.Count() - 1; i >= 0; --i)
+            if (staffs[i]->TrackNr == 3)
+                staffs.DeleteAndFree(i);
+        ASSERT_GT(staffs.Count(), 0);
+    }, true);
+    EXPECT_FALSE(song->Track(3).ShowInMainScore);
+    EXPECT_TRUE(song->Track(2).ShowInMainScore);
+}
+
 TEST_F(ScoreOptions, ASplitAndATrackChangeAreOneRecordThatUndoTakesBack)
 {
     const auto before = trackLines(*song);
