@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "bench/bench_offscreen.h"
+#include "bench/bench_score_window.h"
 #include "bench/song_generator.h"
 #include "layout/u_ScoreData.h"
 #include "score_editor/F_ScoreEditor.h"
@@ -22,13 +23,7 @@ struct WindowPiece {
     WindowPiece()
     {
         Song = makePianoPiece(WindowBars);
-        Window = std::make_unique<TScoreEditorForm>(nullptr, nullptr);
-        Window->resize(1200, 900);
-        Window->SetViewMode(TScoreEditorForm::KindPage);
-        Window->show();
-        benchpages::waitExposed(*Window);
-        Window->SetSong(Song.get(), false);
-        Window->LayoutPanels();
+        Window = benchpages::showPageViewWindow(*Song, nullptr);
     }
     std::unique_ptr<TTapeSong> Song;
     std::unique_ptr<TScoreEditorForm> Window;

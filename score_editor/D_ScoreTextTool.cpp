@@ -94,7 +94,7 @@ void TScoreTextToolDlg::Setup(const std::string& caption, const std::string& fon
     Kind = kind;
     m_fontName = fontName;
     TextMemo->setFont(QFont(QString::fromStdString(fontName), 12));
-    if (const TPrintSectionData* p = m_printData) {
+    if (const TPrintSectionData* p = m_printData ? m_printData() : nullptr) {
         switch (kind) {
         case 1: m_fontSize = p->L.High; break;
         case 2: m_fontSize = p->SLHighArray[0]; break;
@@ -119,7 +119,7 @@ void TScoreTextToolDlg::FontComboBoxChange()
     Kind = kinds[item];
     if (item == 0)
         TextMemo->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    if (const TPrintSectionData* p = m_printData) {
+    if (const TPrintSectionData* p = m_printData ? m_printData() : nullptr) {
         const TSectionFont* fonts[4] = {nullptr, &p->Harm, &p->Tvb, &p->C};
         if (item == 0) {
             m_fontName = p->MFonts;

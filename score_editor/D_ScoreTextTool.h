@@ -50,8 +50,10 @@ public:
     // the accordion font, 5 text in the accordion text font.
     int Kind = 1;
 
-    // The layout's print data the fonts are read from (nullptr: none).
-    void SetLayoutData(const TPrintSectionData* data) { m_printData = data; }
+    // Gives the print data of the layout shown now, which the fonts are read
+    // from (nullptr: none); asked at each use, as the shown layout changes
+    // while the tool stays open.
+    void SetLayoutData(std::function<const TPrintSectionData*()> data) { m_printData = std::move(data); }
     // Kind and font name stored; the memo in that font at size 12; the
     // font size by kind from the print data; the font box's item by kind;
     // the caption.
@@ -83,5 +85,5 @@ private:
     void send(int code);
     std::string m_fontName;
     std::int32_t m_fontSize = 0;
-    const TPrintSectionData* m_printData = nullptr;
+    std::function<const TPrintSectionData*()> m_printData;
 };

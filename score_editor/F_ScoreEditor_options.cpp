@@ -13,6 +13,7 @@
 #include "model/u_InstrLib.h"
 #include "model/u_TrackHeader.h"
 #include "options/D_ScoreOptions.h"
+#include "options/u_ScoreOptionsApply.h"
 #include "score_editor/K_ScoreEditor.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -82,7 +83,7 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
     const std::string oldName = layout->PrintSection ? layout->PrintSection->Name : std::string();
 
     TScoreOptionsDlg dlg(this);
-    dlg.InstrLibrary = m_pane->InstrumentLibrary();
+    dlg.InstrLibrary = m_pane ? m_pane->InstrumentLibrary() : nullptr;
     if (startPage != -1)
         dlg.SetStartTrack(startPage);
     // The score under the sequencer takes the reduced pages, whichever of
@@ -123,6 +124,8 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
 
     if (code != ScoreChangeNone) {
         song.Modified = true;
+        if (m_pageView && m_pane)
+            m_pane->ClearHiddenTracks();
         RebuildViews();
     }
 
@@ -134,6 +137,6 @@ void TScoreEditorForm::ShowScoreOptions(int optionsPage, int startPage, bool red
                 writeTrackEntry(*record, song, e, dlg.InstrLibrary, *m_pane);
     if (record->Saved.Count() > 0) {
         song.Modified = true;
-        m_pane->ExecuteUndoable(std::move(record));
+        ExecuteUndoable(std::move(record));
     }
 }

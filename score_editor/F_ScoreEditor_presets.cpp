@@ -5,6 +5,7 @@
 #include "score_editor/F_ScoreEditor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPainter>
 
@@ -163,11 +164,14 @@ void TScoreEditorForm::DeleteFreeTextPreset(int index)
                                  GetLangTextE(PresetsDeleteWord) + "?";
     if (ShowMessageDlg(this, GetLangTextE(PresetsQuestionCaption), question, 4) != 1)
         return;
-    // No view keeps the preset it would insert next (a click then places
-    // nothing).
-    for (TScoreEditorBase* view : {static_cast<TScoreEditorBase*>(m_pageView), m_lineBase})
-        if (view && view->FFreeTextPreset == preset)
-            view->FFreeTextPreset = nullptr;
+    // No view of any score editor window (the notation pane's and the one
+    // under the sequencer share the list) keeps the preset it would insert
+    // next: a click then places nothing.
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* form = dynamic_cast<TScoreEditorForm*>(widget))
+            for (TScoreEditorBase* view : {static_cast<TScoreEditorBase*>(form->m_pageView), form->m_lineBase})
+                if (view && view->FFreeTextPreset == preset)
+                    view->FFreeTextPreset = nullptr;
     const std::unique_ptr<TFreeTextObject> removed = presets.List->Extract(index);
     if (presets.Changed)
         *presets.Changed = true;

@@ -74,7 +74,7 @@ void TScoreEditorForm::ShowTextTool(int x, int y)
         if (!textToolLines().empty())
             m_textTool->SetLines(textToolLines());
     }
-    m_textTool->SetLayoutData(textToolPrintData());
+    m_textTool->SetLayoutData([this] { return textToolPrintData(); });
     m_textTool->move(x, y);
     m_textTool->show();
     m_textTool->raise();

@@ -230,6 +230,9 @@ public:
     {
         (void)record, (void)track, (void)value, (void)controller;
     }
+    // The tracks the song's main layout no longer prints are no longer shown
+    // in the main score.
+    virtual void ClearHiddenTracks() {}
 };
 
 // The height of a system's shown staffs, in page units of the line scale.

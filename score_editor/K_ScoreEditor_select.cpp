@@ -372,7 +372,19 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, in
             if (tool >= sum_GlobalGraficSymbole && tool <= sum_GlobalPianoSymbole) {
                 // A picture or a grip at the press point, a box or a text
                 // over the dragged rectangle, a piano symbol at the release.
-                const std::int32_t dx = zor::checkedSub(px, FDownX), dy = zor::checkedSub(py, FDownY);
+                // A drag that ends beside the pressed page or over another
+                // page ends at the pressed page's edge.
+                std::int32_t rx = px, ry = py;
+                if (!onPage || page != FPressPage) {
+                    std::int32_t ox = 0, oy = 0;
+                    GetPageOrigin(FPressPage, ox, oy);
+                    const double zoom = ViewZoom();
+                    rx = std::clamp(zor::checkedSub(zor::checkedRoundInt((x - GetViewOriginX()) / zoom), ox),
+                                    std::int32_t{0}, PageWidth);
+                    ry = std::clamp(zor::checkedSub(zor::checkedRoundInt((y - GetViewOriginY()) / zoom), oy),
+                                    std::int32_t{0}, PageHeight);
+                }
+                const std::int32_t dx = zor::checkedSub(rx, FDownX), dy = zor::checkedSub(ry, FDownY);
                 switch (tool) {
                 case sum_GlobalGraficSymbole: InsertPicture(FPressPage, FDownX, false, FToolText, FDownY); break;
                 case sum_GlobalInsertSymbole: InsertBox(FPressPage, FDownX, dy, dx, FDownY); break;

@@ -19,7 +19,14 @@
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
 #include "layout/u_ScoreLayouts.h"
+#include "Zor_Lib/Zor_Midi.h"
+#include "model/u_InstrLib.h"
+#include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
+#include "model/u_Part.h"
+#include "model/u_TrackHeader.h"
+#include "options/u_ScoreOptionsApply.h"
+#include "shell/F_Orv.h"
 #include <QLineEdit>
 
 #include "options/D_FontV6.h"
@@ -245,6 +252,67 @@ TEST_F(ScoreOptions, OkWithoutStaffsIsRefusedAndTheDialogStaysOpen)
 // key take the lower voice, and a track hidden on the arrangement page
 // changes its header; both are one record, and Undo gives every track back
 // byte for byte.
+// A track row given another sound of the library writes its program (and
+// bank) at the start of the track's first part; a changed pan is written
+// through the song window; one record, undone byte for byte.
+TEST_F(ScoreOptions, ANewSoundWritesItsProgramAndPanItsStartValue)
+{
+    TInstrLib* lib = orv->Library();
+    ASSERT_NE(lib, nullptr);
+    TOutDevice* device = lib->FindDeviceByPort(0);
+    ASSERT_NE(device, nullptr);
+    TInstrFamily* family = device->GetNthFamilyOfKind(3, famkind::Instruments);
+    ASSERT_NE(family, nullptr);
+    const auto* chosen = dynamic_cast<const TInstrument*>(family->GetItem(1));
+    // Not the program the melody starts with.
+    ASSERT_NE(chosen, nullptr);
+    // The melody starts with program 0.
+    TPart& melody = *song->Track(2).Parts[0];
+    melody.CtrlList.AddMsg(0, 192, 0, 0);
+    const auto before = SongBytes(*song);
+    const int undos = song->Undo->UndoCount();
+    runItem("KeyTransponieren", [&](TScoreOptionsDlg& d) {
+        const int row = d.IndexOfTrack(2);
+        ASSERT_GE(row, 0);
+        TScoreTrackEntry& e = d.Tracks.Entries[static_cast<std::size_t>(row)];
+        e.Device = device->DevName;
+        e.Family = family->FamName;
+        e.Instrument = chosen->EntryName();
+        e.Pan = 20;
+    }, true);
+    ASSERT_EQ(song->Undo->UndoCount(), undos + 1);
+    EXPECT_EQ(song->Track(2).Instrument->InstrName, chosen->EntryName());
+    const TMsgFind program = FindMsgAtTick(melody.CtrlList, 0, 192, -1, -1);
+    ASSERT_TRUE(program);
+    EXPECT_EQ(program.Msg->Data1, chosen->PatchNr);
+    // The song window writes the pan at the track's start.
+    int pans = 0;
+    for (const auto& part : song->Track(2).Parts)
+        for (const auto& entry : part->CtrlList)
+            for (const TMidiMsg& m : entry->Messages)
+                if (CommandOfStatus(m.Status) == 176 && m.Data1 == 10 && m.Data2 == 20)
+                    ++pans;
+    EXPECT_EQ(pans, 1);
+    orv->UndoBttnClick();
+    EXPECT_EQ(SongBytes(*song), before);
+}
+
+// A staff taken out of the song's main layout: its track is no longer
+// shown in the main score.
+TEST_F(ScoreOptions, ATrackLeftOutOfTheMainLayoutLeavesTheMainScore)
+{
+    ASSERT_TRUE(song->Track(3).ShowInMainScore);
+    runItem("KeyTransponieren", [](TScoreOptionsDlg& d) {
+        TPrintTrackList& staffs = *d.Data.PrintSection->PrintTracks;
+        for (int i = staffs.Count() - 1; i >= 0; --i)
+            if (staffs[i]->TrackNr == 3)
+                staffs.DeleteAndFree(i);
+        ASSERT_GT(staffs.Count(), 0);
+    }, true);
+    EXPECT_FALSE(song->Track(3).ShowInMainScore);
+    EXPECT_TRUE(song->Track(2).ShowInMainScore);
+}
+
 TEST_F(ScoreOptions, ASplitAndATrackChangeAreOneRecordThatUndoTakesBack)
 {
     const auto before = trackLines(*song);

@@ -151,6 +151,35 @@ TEST_F(ScoreEditorCommands, ToolFamiliesReachTheirToolsAndKeepTheirCells)
     EXPECT_EQ(TScoreToolRecord::ToolFamily(*shown), 5);
 }
 
+// A digit key pressed on the main window while a text symbol is being
+// inserted picks the symbol's cell by the symbol's range; the song stays.
+TEST_F(ScoreEditorCommands, DigitKeysPickTheCellBySymbolRange)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    clickCell(*w.ToolWahlBttn, 6);
+    struct TCase {
+        int Cell;
+        Qt::Key Digit;
+        char32_t Symbol;
+    };
+    const TCase cases[] = {
+        {3, Qt::Key_1, 219}, {3, Qt::Key_5, 215}, {7, Qt::Key_9, 225},  // 215 to 219
+        {14, Qt::Key_9, 172}, {14, Qt::Key_0, 225},                     // 163 to 172
+        {8, Qt::Key_2, 227}, {13, Qt::Key_7, 225},                      // 225 to 230
+        {1, Qt::Key_7, 119}, {2, Qt::Key_3, 120},                       // 119, 120
+    };
+    const auto before = partglobal::songForms(*shown);
+    for (const TCase& c : cases) {
+        clickCell(*w.MultiToolBttn, c.Cell);
+        ASSERT_EQ(view->ScreenSubInsertMode(), sum_GraficSymbole) << c.Cell;
+        press(c.Digit);
+        EXPECT_EQ(view->ScreenGraficSymbol(), c.Symbol) << c.Cell << " " << c.Digit;
+        EXPECT_EQ(view->ScreenWorkMode(), swm_InsertMode) << c.Cell << " " << c.Digit;
+    }
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
+}
+
 // F4 repeats nothing before a tool acted; after a note head cell applied to
 // the marked note it applies the same head again. Each application is one
 // record; undo gives the song back byte for byte.
@@ -252,6 +281,30 @@ TEST_F(ScoreEditorCommands, TheMKeyTogglesMarginMode)
     EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
 }
 
+// On the song's own staves (the line view without a layout register) the
+// margin command does nothing, and the staff texts and note heads that
+// need a layout are refused with 12244.
+TEST_F(ScoreEditorCommands, OwnStavesRefuseMarginModeAndLayoutTools)
+{
+    (void)open();
+    TScoreEditorForm own(nullptr, nullptr);
+    own.SetViewMode(TScoreEditorForm::KindLine);
+    own.SetSong(shown, true);
+    ASSERT_NE(own.LineView(), nullptr);
+    ASSERT_TRUE(own.LineView()->OwnStaves());
+    std::vector<int> messages;
+    own.ShowMessage = [&messages](int, int text) { messages.push_back(text); };
+    TLineEditor& view = *own.LineView();
+    const std::uint8_t mode = view.ScreenWorkMode();
+    own.ExecuteToolCommand(TScoreEditorForm::CmdMargin, 0);
+    EXPECT_EQ(view.ScreenMarginMode(), smm_None);
+    EXPECT_EQ(view.ScreenWorkMode(), mode);
+    EXPECT_TRUE(messages.empty());
+    clickCell(*own.Bttns_Text, 2);
+    clickCell(*own.Bttns_Notenkopf, 3);
+    EXPECT_EQ(messages, (std::vector<int>{12244, 12244}));
+}
+
 // The third voice cell pressed again with marks steps 9 > 10 > 11 > 9, and
 // from 13 it cycles 13 > 14 > 15 > 13.
 TEST_F(ScoreEditorCommands, VoiceCellThreeStepsThroughItsVoices)
@@ -290,6 +343,56 @@ TEST_F(ScoreEditorCommands, SteppingBackFromTheStartStaysAtZero)
     w.StepPlayPosition(480, 11);
     EXPECT_EQ(position, 480);
     EXPECT_EQ(w.Bttns_Noten->GetSelected(), 11);
+}
+
+// MIDI remote commands of the main window's step input: the step-back key
+// (92) and the step-forward key (94) move the play position by the view's
+// note length, a message of no entry is ignored, and a key held while the
+// position steps on enters its note of the step's value when released:
+// one record.
+TEST_F(ScoreEditorCommands, RemoteCommandsStepThePositionAndEnterNotes)
+{
+    TScoreEditorForm& w = open();
+    const std::int32_t bar3 = shown->TaktArtList->BarToTick(3);
+    std::int32_t position = bar3;
+    w.ReadPlayPosition = [&position] { return position; };
+    w.MovePlayPosition = [&position](std::int32_t tick) { position = tick; };
+    w.ShiftHeld = [] { return false; };
+    TScoreEditor* view = w.PageView();
+    ASSERT_NE(view, nullptr);
+    view->FStepTrack = &shown->Track(MelodyTrack);
+    const std::int32_t step = view->GetInsertNoteLength();
+    ASSERT_GT(step, 0);
+    auto midi = [this](int status, int key, int velocity) { orv->MidiInput(status | key << 8 | velocity << 16); };
+    // Without step input the remote keys do nothing.
+    midi(0x90, 92, 100);
+    EXPECT_EQ(position, bar3);
+    orv->SongWindow()->Control().SetStepInput(true);
+    struct TCase {
+        int Status, Key;
+        std::int32_t Position;
+    };
+    const TCase cases[] = {{0x90, 92, bar3 - step}, {0x90, 94, bar3}, {0xB0, 7, bar3}, {0x80, 94, bar3}};
+    for (const TCase& c : cases) {
+        midi(c.Status, c.Key, 100);
+        EXPECT_EQ(position, c.Position) << c.Status << " " << c.Key;
+    }
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    midi(0x90, 60, 90);
+    midi(0x90, 94, 100);
+    midi(0x80, 94, 0);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    midi(0x80, 60, 0);
+    EXPECT_EQ(position, bar3 + step);
+    const TPart& melody = *shown->Track(MelodyTrack).Parts[0];
+    const auto entered = melody.NoteList.FindNoteAt(bar3 - melody.StartTick, 60);
+    ASSERT_NE(entered.On.Msg, nullptr);
+    // Held over the step: a note of the step's value (sounding a little shorter).
+    EXPECT_GT(entered.Off.Tick - entered.On.Tick, step / 2);
+    EXPECT_LE(entered.Off.Tick - entered.On.Tick, step);
+    expectRecordsUndone(before, undos, 1);
+    orv->SongWindow()->Control().SetStepInput(false);
 }
 
 // The hidden-bars menu by marker kind and count.
@@ -853,6 +956,7 @@ TEST_F(ScoreEditorCommands, PageObjectCellsPlaceTheirObjectsByADrag)
     };
     const auto before = partglobal::songForms(*shown);
     const int undos = shown->Undo->UndoCount();
+    ASSERT_EQ(objects.Count(), 0);
     for (const Case& c : {Case{2, fdk::PaintBox, true}, Case{1, fdk::Text, false}, Case{1, fdk::Text, true}}) {
         clickCell(*w.MultiToolBttn2, c.Cell);
         ASSERT_EQ(view.ScreenWorkMode(), swm_InsertMode);
@@ -880,7 +984,39 @@ TEST_F(ScoreEditorCommands, PageObjectCellsPlaceTheirObjectsByADrag)
         ASSERT_EQ(view.FMarkedList.Count(), 1);
         EXPECT_EQ(view.FMarkedList[0]->Kind, mk::FreeObject);
     }
-    expectRecordsUndone(before, undos, 2);
+    // A box dragged past the page's lower right corner ends at the corner.
+    const std::int32_t pw = view.Layout()->PWith, ph = view.Layout()->PHeight;
+    clickCell(*w.MultiToolBttn2, 2);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, client(pw - 600, ph - 500));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, client(pw + 200, ph + 300));
+    ASSERT_EQ(objects.Count(), 3);
+    const TFreeDrawMainObject& box = *objects[2];
+    EXPECT_NEAR(box.X + box.Width, pw, 2 / zoom);
+    EXPECT_NEAR(box.Y + box.Height, ph, 2 / zoom);
+    expectRecordsUndone(before, undos, 3);
+}
+
+// The open text tool reads the fonts of the layout shown now: after the
+// window took another song, the font box gives that song's chord font.
+TEST_F(ScoreEditorCommands, TheOpenTextToolReadsTheFontsOfTheShownSong)
+{
+    (void)open();
+    TTapeSong* first = shown;
+    orv->OpenFile(grandStaffSong("Zweites.tsn", 4), false, false);
+    TTapeSong* second = orv->ShownSong();
+    ASSERT_NE(second, first);
+    TScoreEditorForm own(nullptr, nullptr);
+    own.SetViewMode(TScoreEditorForm::KindPage);
+    own.SetSong(first, false);
+    ASSERT_NE(own.PageView(), nullptr);
+    own.PageView()->Layout()->PrintSection->C = {"First Face", 0, 42};
+    clickCell(*own.Bttns_Text, 8);
+    ASSERT_NE(own.TextTool(), nullptr);
+    own.SetSong(second, false);
+    own.PageView()->Layout()->PrintSection->C = {"Second Face", 0, 55};
+    own.TextTool()->FontComboBox->ItemClick(3);
+    EXPECT_EQ(own.TextTool()->FontName(), "Second Face");
+    EXPECT_EQ(own.TextTool()->FontSize(), 55);
 }
 
 // The text tool's font box in the page view: the chosen font goes into the
@@ -923,6 +1059,19 @@ TEST_F(ScoreEditorCommands, TextToolFontChoiceGoesIntoTheLayout)
         EXPECT_EQ(got.FontName, c.Face) << c.Cell << " " << c.Item;
         EXPECT_EQ(got.High, c.Size) << c.Cell << " " << c.Item;
     }
+    // The line view takes no layout font.
+    w.SwitchViewKind(TScoreEditorForm::KindLine);
+    ASSERT_NE(w.LineView(), nullptr);
+    ASSERT_NE(w.LineView()->Layout(), nullptr);
+    const TPrintSectionData& line = *w.LineView()->Layout()->PrintSection;
+    const TSectionFont chords = line.C;
+    const auto before = partglobal::songForms(*shown);
+    clickCell(*w.Bttns_Text, 8);
+    ASSERT_NE(w.TextTool(), nullptr);
+    w.TextTool()->FontComboBox->ItemClick(2);
+    EXPECT_EQ(line.C.FontName, chords.FontName);
+    EXPECT_EQ(line.C.High, chords.High);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
 }
 
 // The free text presets' menu beside the symbol palettes: a new preset
@@ -977,6 +1126,12 @@ TEST_F(ScoreEditorCommands, FreeTextPresetsAreMadeChosenEditedAndDeleted)
     EXPECT_EQ(made->Name, "Dal segno");
     EXPECT_EQ(made->Text, "D.S. al Fine");
 
+    // A second score editor window of the song inserts the preset next too.
+    TScoreEditorForm second(nullptr, nullptr);
+    second.SetViewMode(TScoreEditorForm::KindPage);
+    second.SetSong(shown, false);
+    second.ChooseFreeTextPreset(presets);
+    ASSERT_EQ(second.PageView()->FFreeTextPreset, made);
     std::vector<std::string> questions;
     for (bool yes : {false, true}) {
         modal_steps::WhenModal<TZorMessageDlg>([&questions, yes](TZorMessageDlg& d) {
@@ -990,6 +1145,7 @@ TEST_F(ScoreEditorCommands, FreeTextPresetsAreMadeChosenEditedAndDeleted)
     EXPECT_NE(questions[0].find("\"Dal segno\""), std::string::npos) << questions[0];
     EXPECT_EQ(FreeTextPresets->Count(), presets);
     EXPECT_EQ(w.PageView()->FFreeTextPreset, nullptr);
+    EXPECT_EQ(second.PageView()->FFreeTextPreset, nullptr);
     openMenu();
     EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("FreeTextEditMenu"))->actions().size(), presets);
     EXPECT_EQ(w.FreeSpurTextMenu->actions().size(), presets + 4);
