@@ -241,6 +241,13 @@ TEST_F(ArrangePage, ChannelPopupSetsTheEntrysChannel)
             int shown = -1;
             modal_steps::WhenModal<TMIDIChannel>([&](TMIDIChannel& c) {
                 shown = c.GetChannel();
+                // A disabled button takes no click: close the popup rather
+                // than leave it open.
+                if (!c.SpeedButton[4]->isEnabled()) {
+                    ADD_FAILURE() << "channel 5 is not offered";
+                    c.Close();
+                    return;
+                }
                 QTest::mouseClick(c.SpeedButton[4], Qt::LeftButton, {}, c.SpeedButton[4]->rect().center());
             });
             click(f.MIDIChannelBttn);
