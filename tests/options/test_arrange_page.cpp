@@ -301,5 +301,35 @@ TEST_F(ArrangePage, DeleteMarkIsRefusedForAShownTrack)
     EXPECT_EQ(messages, 1);
 }
 
+// The reduced form: adding a staff for a track the layout already shows,
+// or giving a staff such a track, is refused with the message; the staves
+// stay as they were.
+TEST_F(ArrangePage, TheReducedFormRefusesASecondStaffOfAShownTrack)
+{
+    onPage(
+        [](TScoreOptionsDlg& d, TScoreOption_Arrange_Frame& f) {
+            d.Reduced = true;
+            f.HideDetails();
+            clickRow(f.ArrangeSpurListe, 1);
+            clickRow(f.AlleSpurenListe, 0);
+            const TPrintTrackList& staves = *d.Data.PrintSection->PrintTracks;
+            for (QWidget* button : {static_cast<QWidget*>(f.InsertTrackBttn), static_cast<QWidget*>(f.ExchangeTrackBttn)}) {
+                int shown = 0;
+                modal_steps::WhenModal<TZorMessageDlg>([&shown](TZorMessageDlg& m) {
+                    ++shown;
+                    EXPECT_EQ(m.Text1->text().toStdString(), GetLangTextE(12245));
+                    m.OKBtn->Click();
+                });
+                ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+                click(button);
+                EXPECT_EQ(shown, 1) << button->objectName().toStdString();
+                ASSERT_EQ(staves.Count(), 2);
+                EXPECT_EQ(staves.GetAt(0)->TrackNr, 2);
+                EXPECT_EQ(staves.GetAt(1)->TrackNr, 3);
+            }
+        },
+        false);
+}
+
 } // namespace test_arrange_page
 } // namespace
