@@ -17,6 +17,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "midi_setup/D_PrgChgWahl.h"
 #include "midi_setup/F_Channel.h"
 #include "options/D_ScoreOptions.h"
 #include "options/F_ScoreOption_Arrainge_Frame.h"
@@ -326,6 +327,34 @@ TEST_F(ArrangePage, TheReducedFormRefusesASecondStaffOfAShownTrack)
                 ASSERT_EQ(staves.Count(), 2);
                 EXPECT_EQ(staves.GetAt(0)->TrackNr, 2);
                 EXPECT_EQ(staves.GetAt(1)->TrackNr, 3);
+            }
+        },
+        false);
+}
+
+// The instrument button: a drum family makes the bass a drum track with a
+// drum staff on the drum channel; a pitched family takes it back.
+TEST_F(ArrangePage, ADrumFamilyMakesADrumTrackAndAnInstrumentTakesItBack)
+{
+    onPage(
+        [](TScoreOptionsDlg& d, TScoreOption_Arrange_Frame& f) {
+            clickRow(f.ArrangeSpurListe, 1);
+            const TScoreTrackEntry& e = d.Tracks.Entries[static_cast<std::size_t>(d.IndexOfTrack(3))];
+            const struct {
+                bool Drums;
+                int KeyType, TrackType, Channel;
+            } cases[] = {{true, 8, 1, 9}, {false, 0, 2, 1}};
+            for (const auto& c : cases) {
+                modal_steps::WhenModal<TPrgChgWahlDlg>([&c](TPrgChgWahlDlg& p) {
+                    TQx_SpeedBttn* kind = c.Drums ? p.DrumButton : p.InstrumentButton;
+                    QTest::mouseClick(kind, Qt::LeftButton, {}, kind->rect().center());
+                    p.OkBtn->Click();
+                });
+                click(f.ChangeInstrumentBtn);
+                EXPECT_EQ(e.KeyType, c.KeyType) << c.Drums;
+                EXPECT_EQ(e.TrackType, c.TrackType) << c.Drums;
+                EXPECT_EQ(e.MidiChannel, c.Channel) << c.Drums;
+                EXPECT_EQ(f.MIDIChannelBttn->Caption(), std::to_string(c.Channel + 1)) << c.Drums;
             }
         },
         false);
