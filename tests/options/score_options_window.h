@@ -4,6 +4,9 @@
 // the layout the score options edit.
 #include "tests/shell/grand_staff_song.h"
 
+#include <QListWidget>
+#include <QTest>
+
 #include "layout/u_ScoreData.h"
 #include "options/D_ScoreOptions.h"
 #include "score_editor/F_Score.h"
@@ -36,6 +39,13 @@ protected:
     void runItem(const char* item, const std::function<void(TScoreOptionsDlg&)>& act, bool ok)
     {
         EXPECT_TRUE(optionstest::RunDialogOf<TScoreOptionsDlg>(orv->Action(item), act, ok)) << item;
+    }
+
+    // A mouse click on a list's row, scrolled into view first.
+    static void clickRow(QListWidget* list, int row)
+    {
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     }
 
     TTapeSong* song = nullptr;

@@ -52,11 +52,6 @@ protected:
             act(d, f);
         }, ok);
     }
-    static void clickRow(TZorScrollListBox* list, int row)
-    {
-        list->scrollToItem(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-    }
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 };
 
@@ -309,6 +304,13 @@ TEST_F(ArrangePage, ChannelPopupSetsTheEntrysChannel)
             int shown = -1;
             modal_steps::WhenModal<TMIDIChannel>([&](TMIDIChannel& c) {
                 shown = c.GetChannel();
+                // A disabled button takes no click: close the popup rather
+                // than leave it open.
+                if (!c.SpeedButton[4]->isEnabled()) {
+                    ADD_FAILURE() << "channel 5 is not offered";
+                    c.Close();
+                    return;
+                }
                 QTest::mouseClick(c.SpeedButton[4], Qt::LeftButton, {}, c.SpeedButton[4]->rect().center());
             });
             click(f.MIDIChannelBttn);
@@ -360,6 +362,64 @@ TEST_F(ArrangePage, DeleteMarkIsRefusedForAShownTrack)
         },
         false);
     EXPECT_EQ(messages, 1);
+}
+
+// The reduced form: adding a staff for a track the layout already shows,
+// or giving a staff such a track, is refused with the message; the staves
+// stay as they were.
+TEST_F(ArrangePage, TheReducedFormRefusesASecondStaffOfAShownTrack)
+{
+    onPage(
+        [](TScoreOptionsDlg& d, TScoreOption_Arrange_Frame& f) {
+            d.Reduced = true;
+            f.HideDetails();
+            clickRow(f.ArrangeSpurListe, 1);
+            clickRow(f.AlleSpurenListe, 0);
+            const TPrintTrackList& staves = *d.Data.PrintSection->PrintTracks;
+            for (QWidget* button : {static_cast<QWidget*>(f.InsertTrackBttn), static_cast<QWidget*>(f.ExchangeTrackBttn)}) {
+                int shown = 0;
+                modal_steps::WhenModal<TZorMessageDlg>([&shown](TZorMessageDlg& m) {
+                    ++shown;
+                    EXPECT_EQ(m.Text1->text().toStdString(), GetLangTextE(12245));
+                    m.OKBtn->Click();
+                });
+                ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+                click(button);
+                EXPECT_EQ(shown, 1) << button->objectName().toStdString();
+                ASSERT_EQ(staves.Count(), 2);
+                EXPECT_EQ(staves.GetAt(0)->TrackNr, 2);
+                EXPECT_EQ(staves.GetAt(1)->TrackNr, 3);
+            }
+        },
+        false);
+}
+
+// The instrument button: a drum family makes the bass a drum track with a
+// drum staff on the drum channel; a pitched family takes it back.
+TEST_F(ArrangePage, ADrumFamilyMakesADrumTrackAndAnInstrumentTakesItBack)
+{
+    onPage(
+        [](TScoreOptionsDlg& d, TScoreOption_Arrange_Frame& f) {
+            clickRow(f.ArrangeSpurListe, 1);
+            const TScoreTrackEntry& e = d.Tracks.Entries[static_cast<std::size_t>(d.IndexOfTrack(3))];
+            const struct {
+                bool Drums;
+                int KeyType, TrackType, Channel;
+            } cases[] = {{true, 8, 1, 9}, {false, 0, 2, 1}};
+            for (const auto& c : cases) {
+                modal_steps::WhenModal<TPrgChgWahlDlg>([&c](TPrgChgWahlDlg& p) {
+                    TQx_SpeedBttn* kind = c.Drums ? p.DrumButton : p.InstrumentButton;
+                    QTest::mouseClick(kind, Qt::LeftButton, {}, kind->rect().center());
+                    p.OkBtn->Click();
+                });
+                click(f.ChangeInstrumentBtn);
+                EXPECT_EQ(e.KeyType, c.KeyType) << c.Drums;
+                EXPECT_EQ(e.TrackType, c.TrackType) << c.Drums;
+                EXPECT_EQ(e.MidiChannel, c.Channel) << c.Drums;
+                EXPECT_EQ(f.MIDIChannelBttn->Caption(), std::to_string(c.Channel + 1)) << c.Drums;
+            }
+        },
+        false);
 }
 
 } // namespace test_arrange_page

@@ -57,11 +57,6 @@ protected:
             act(d, f);
         }, ok);
     }
-    static void clickRow(QListWidget* list, int row)
-    {
-        list->scrollToItem(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-    }
     // A button (1 to 16) of the staff-kind bar: seven in a row, 24 pixels.
     static void clickKind(TScoreOption_Transp_Frame& f, int button)
     {

@@ -414,7 +414,14 @@ TEST_F(OptionPages, GridPageControllerLabelAndChoice)
     EXPECT_EQ(MainSettings->GetInteger(1260, 0), 3);
     EXPECT_FALSE(MainSettings->GetBoolean(1263, true));
 
-    // A device without controllers lists nothing.
+    // A device without controllers lists nothing. Choosing the bare
+    // library's default device renames the process-wide default device;
+    // the next window's songs must get the usual one back.
+    const std::string defaultOut = DefaultOutDeviceName;
+    struct RestoreDefaultOut {
+        const std::string& Name;
+        ~RestoreDefaultOut() { DefaultOutDeviceName = Name; }
+    } restore{defaultOut};
     TInstrLib bare("bare", 1);
     std::unique_ptr<TDevice> plain = std::make_unique<TOutDevice>("Plain", 0, 0, true);
     auto* plainDevice = static_cast<TOutDevice*>(plain.get());
