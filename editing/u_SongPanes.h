@@ -398,6 +398,26 @@ public:
     virtual ~TSongToolDialogs() = default;
     [[nodiscard]] virtual int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) = 0;
     [[nodiscard]] virtual int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) = 0;
+    // A key change at the bar from the key in force there: 1 OK with the
+    // chosen key.
+    [[nodiscard]] virtual int AskKeyChange(std::uint8_t /*key*/, std::int32_t /*bar*/, std::uint8_t& /*chosen*/)
+    {
+        return 0;
+    }
+    // Shows the change from one key to the other at the bar: 1 OK.
+    [[nodiscard]] virtual int ConfirmKeyChange(std::uint8_t /*from*/, std::uint8_t /*to*/, std::int32_t /*bar*/)
+    {
+        return 0;
+    }
+    // The transposition from the key: 1 OK with the semitones and whether
+    // the chord symbols go along.
+    [[nodiscard]] virtual int AskTranspose(std::uint8_t /*key*/, std::int32_t& /*semitones*/, bool& /*chords*/)
+    {
+        return 0;
+    }
+    // The resolution dialog sets the song's ticks per quarter: true when it
+    // changed them.
+    [[nodiscard]] virtual bool AskResolution(TTapeSong& /*song*/) { return false; }
 };
 
 // The band-bar commands of the band editor (target 26). Operations of the

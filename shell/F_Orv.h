@@ -427,6 +427,12 @@ public:
     [[nodiscard]] int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) override;
     // The accompaniment generator's dialog is not part of this window yet.
     [[nodiscard]] int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) override;
+    // The key and transposition dialogs of the key commands, and the
+    // resolution dialog, which sets the song's ticks per quarter itself.
+    [[nodiscard]] int AskKeyChange(std::uint8_t key, std::int32_t bar, std::uint8_t& chosen) override;
+    [[nodiscard]] int ConfirmKeyChange(std::uint8_t from, std::uint8_t to, std::int32_t bar) override;
+    [[nodiscard]] int AskTranspose(std::uint8_t key, std::int32_t& semitones, bool& chords) override;
+    [[nodiscard]] bool AskResolution(TTapeSong& song) override;
     // Called with the accompaniment generator dialog before it is shown
     // (tests drive it).
     std::function<void(TBegleitGeneratorDlg&)> OnGeneratorDialog;

@@ -47,20 +47,10 @@ namespace {
 
 // The song tool's record goes onto the song's undo stack and the panes
 // refresh by the redraw flags.
-void pushToolRecord(TTapeSong& song, TSongControl& control, std::unique_ptr<TUndoBasisObject> record,
-                    std::uint32_t flags)
-{
-    song.Modified = true;
-    control.AddUndoRecord(&song, std::move(record));
-    control.RefreshAfterSongTool(flags);
-}
-
 // Guitar grips need chord symbols to sit on.
 constexpr int TextNoChordsForGrips = 12187;
 // The part to harmonise holds no notes.
 constexpr int TextPartWithoutNotes = 4025;
-
-constexpr std::uint32_t KeyToolRedraw = redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList;
 
 } // namespace
 
@@ -103,7 +93,7 @@ void TOrv::SonganalyserClick()
     (void)runDialog(dlg);
     if (!record)
         return;
-    pushToolRecord(*song, m_songForm->Control(), std::move(record),
+    m_songForm->Control().PushToolRecord(std::move(record),
                    redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
 }
 
@@ -116,91 +106,58 @@ void TOrv::buildKeyItems(QMenu* editMenu)
     on(addAction(editMenu, "GlobalesTranspose", "Globales Transponieren..."), [this] { GlobalesTransposeClick(); });
 }
 
-namespace {
-
-// The bar of the song window's play position and its start tick.
-std::pair<std::int32_t, std::int32_t> playerBar(const TTapeSong& song, TSongControl& control)
-{
-    std::int32_t bar = 1, start = 0;
-    song.TaktArtList->TickToBar(std::max(0, control.GetCurrentPosition()), bar, start);
-    return {std::max(bar, 1), start};
-}
-
-} // namespace
-
 void TOrv::TonartInsertClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    const auto [bar, barStart] = playerBar(*song, control);
-    const std::uint8_t key = KeyAtBar(song->TuneList, bar);
-    TTransponierenDlg dlg(this);
-    dlg.SetupKeyChange(key, bar);
-    if (runDialog(dlg) != plat::mrOk)
-        return;
-    const auto chosen = static_cast<std::uint8_t>(dlg.GetScrollPosition());
-    const TTonartObj entry(bar, barStart, chosen);
-    TUndoRecordPtr record;
-    if (chosen == key) {
-        // The key already in force: a key change at a later bar goes again.
-        const TTonartObj* found = song->TuneList.FindAtBar(bar);
-        if (bar != 1 && found && found != song->TuneList.First())
-            record = GlobalAction_EditKey(*song, 2, entry, chosen, barStart, bar);
-    } else {
-        record = GlobalAction_EditKey(*song, 1, entry, chosen, barStart, bar);
-    }
-    if (!record)
-        return;
-    pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
+    if (m_songForm)
+        m_songForm->Control().InsertKey();
 }
 
 void TOrv::TonartDeleteClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    const std::int32_t bar = playerBar(*song, control).first;
-    const TTonartObj* found = song->TuneList.FindAtBar(bar);
-    if (!found || found == song->TuneList.First())
-        return;
-    const TTonartObj entry(found->BarNr, found->Tick, found->Tonart);
-    const std::uint8_t before =
-        entry.BarNr < 2 ? song->TuneList.GetFirstKey() : KeyAtBar(song->TuneList, entry.BarNr - 1);
-    TTransponierenDlg dlg(this);
-    dlg.ShowKeyChange(before, entry.Tonart, entry.BarNr);
-    if (runDialog(dlg) != plat::mrOk)
-        return;
-    TUndoRecordPtr record = GlobalAction_EditKey(*song, 2, entry, entry.Tonart, entry.Tick, entry.BarNr);
-    if (!record)
-        return;
-    pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
+    if (m_songForm)
+        m_songForm->Control().DeleteKey();
 }
 
 void TOrv::GlobalesTransposeClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    // In the band view the song, the band's chords or nothing.
-    bool global = false, band = false;
-    control.AskTransposeScope(global, band);
-    if (!global && !band)
-        return;
+    if (m_songForm)
+        m_songForm->Control().GlobalTranspose();
+}
+
+int TOrv::AskKeyChange(std::uint8_t key, std::int32_t bar, std::uint8_t& chosen)
+{
     TTransponierenDlg dlg(this);
-    dlg.SetupTranspose(song->TuneList.GetFirstKey());
-    if (runDialog(dlg) != plat::mrOk || dlg.GetSemitones() == 0)
-        return;
-    if (global) {
-        if (TUndoRecordPtr record =
-                GlobalAction_TransposeSong(*song, dlg.GetSemitones(), dlg.ChordsCheckBox->Checked))
-            pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
-    }
-    if (band)
-        control.TransposeBandChords(dlg.GetSemitones());
+    dlg.SetupKeyChange(key, bar);
+    if (runDialog(dlg) != plat::mrOk)
+        return 0;
+    chosen = static_cast<std::uint8_t>(dlg.GetScrollPosition());
+    return 1;
+}
+
+int TOrv::ConfirmKeyChange(std::uint8_t from, std::uint8_t to, std::int32_t bar)
+{
+    TTransponierenDlg dlg(this);
+    dlg.ShowKeyChange(from, to, bar);
+    return runDialog(dlg) == plat::mrOk ? 1 : 0;
+}
+
+int TOrv::AskTranspose(std::uint8_t key, std::int32_t& semitones, bool& chords)
+{
+    TTransponierenDlg dlg(this);
+    dlg.SetupTranspose(key);
+    if (runDialog(dlg) != plat::mrOk)
+        return 0;
+    semitones = dlg.GetSemitones();
+    chords = dlg.ChordsCheckBox->Checked;
+    return 1;
+}
+
+bool TOrv::AskResolution(TTapeSong& song)
+{
+    TChange_ppQ_Dlg dlg(this);
+    dlg.SetSong(song.ppQTickerRes, [&song](std::int32_t value) { song.SetResolution(value); });
+    (void)runDialog(dlg);
+    return dlg.Changed();
 }
 
 void TOrv::HarmoniserClick()
@@ -305,7 +262,7 @@ void TOrv::GuitarchordsClick()
     auto record = GlobalAction_SaveChordListAndKey(*song, 13221);
     if (!song->AddGripsToChords(MainSettingBool(1727, true)))
         return; // no readable library: nothing changed
-    pushToolRecord(*song, m_songForm->Control(), std::move(record),
+    m_songForm->Control().PushToolRecord(std::move(record),
                    redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
 }
 
@@ -338,22 +295,8 @@ void TOrv::MIDIAnalyserMenuClick()
 
 void TOrv::Change_ppQ_MenuClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TChange_ppQ_Dlg dlg(this);
-    dlg.SetSong(song->ppQTickerRes, [song](std::int32_t value) { song->SetResolution(value); });
-    (void)runDialog(dlg);
-    if (!dlg.Changed())
-        return;
-    // Every stored time moved: the records of the old resolution no longer
-    // fit the song.
-    song->Modified = true;
-    song->Undo->Clear();
-    TSongControl& control = m_songForm->Control();
-    control.UpdateUndoMenu();
-    control.RefreshAfterSongTool(redraw::All | redraw::Rulers | redraw::SongRange | redraw::EventList |
-                                 redraw::GlobalViews | redraw::ScoreChanged);
+    if (m_songForm)
+        m_songForm->Control().ChangeResolution();
 }
 
 void TOrv::StretchMenuClick()
@@ -493,7 +436,7 @@ void TOrv::HarmonicaToolClick(int mode)
                                                             layout->InstrName[0]);
             printTrack->SetAccordionLayout(*layout, layout);
             printTrack->MapIndex = chosen;
-            pushToolRecord(*song, control, std::move(record), flags);
+            control.PushToolRecord(std::move(record), flags);
         } else {
             song->Modified = true;
             control.RefreshAfterSongTool(flags);
@@ -513,7 +456,7 @@ void TOrv::HarmonicaToolClick(int mode)
         AddBassTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
         AddAccordionTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
         if (!record->Saved.Empty()) {
-            pushToolRecord(*song, control, std::move(record), flags);
+            control.PushToolRecord(std::move(record), flags);
             return;
         }
     }
@@ -522,7 +465,7 @@ void TOrv::HarmonicaToolClick(int mode)
         GenerateChordBass(*record, *song, fromTape ? 0 : layoutIndex, firstTick, endTick - 1, firstBar + 1,
                           lastBar + 2, chosen, songTrack);
         if (!record->Saved.Empty()) {
-            pushToolRecord(*song, control, std::move(record), flags | redraw::All);
+            control.PushToolRecord(std::move(record), flags | redraw::All);
             return;
         }
     }
@@ -550,37 +493,6 @@ const TZorList<TVentilMap>* valveTables()
 
 constexpr int ValveRecordText = 13323;
 
-// The staff and bars a song tool works on: the notation pane's selection
-// in its register layout, or (when embedded is set) that of the score in
-// the sequencer while it is the active pane. PrintTracks is null when there
-// is no layout, no selected bar or no such staff.
-struct TToolStaff {
-    int LayoutIndex = -1;
-    TScoreData* Score = nullptr;
-    const TPrintTrackList* PrintTracks = nullptr;
-    std::int32_t FirstBar = -1, LastBar = -1;
-    int Staff = -1;
-};
-
-TToolStaff selectedToolStaff(TTapeSong& song, const TSongControl& control, bool embedded)
-{
-    TToolStaff t;
-    TScorePane* pane = control.ScorePane();
-    if (!pane && embedded && control.TapePane() && control.TapePane()->GetActivePane() == panecode::EmbeddedScore)
-        pane = control.TapePane()->EmbeddedScore();
-    if (!pane)
-        return t;
-    t.LayoutIndex = pane->GetCurrentLayoutIndex();
-    t.Score = ScoreAction_Layout(song, t.LayoutIndex);
-    int kind = 0;
-    pane->GetSelectedBarRange(t.FirstBar, t.LastBar, kind, t.Staff);
-    const TPrintTrackList* printTracks = ScoreAction_PrintTracks(t.Score);
-    if (t.FirstBar >= 0 && printTracks && printTracks->GetAt(t.Staff))
-        t.PrintTracks = printTracks;
-    t.LastBar = std::max(t.LastBar, t.FirstBar);
-    return t;
-}
-
 } // namespace
 
 void TOrv::VentilZuggeneratorClick()
@@ -589,7 +501,7 @@ void TOrv::VentilZuggeneratorClick()
     if (!m_songForm || !song || m_songForm->Control().Playing())
         return;
     TSongControl& control = m_songForm->Control();
-    const TToolStaff target = selectedToolStaff(*song, control, false);
+    const TToolStaff target = control.SelectedToolStaff(false);
     if (!target.PrintTracks) {
         (void)Ask(GetLangTextE(12166), GetLangTextE(12193), 0);
         return;
@@ -634,62 +546,20 @@ void TOrv::VentilZuggeneratorClick()
         record->Saved.Insert(before, std::move(saved));
     if (record->Saved.Empty())
         return;
-    pushToolRecord(*song, control, std::move(record),
+    control.PushToolRecord(std::move(record),
                    redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
 }
 
 namespace {
 
-constexpr int LindforRecordText = 13324;
-// The chord track of the display plays on the second MIDI channel.
-constexpr int LindforChordChannel = 1;
 constexpr int TextFadeChangedNothing = 12198;
 
 } // namespace
 
 void TOrv::ScanforLindforChordsClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    const TToolStaff target = selectedToolStaff(*song, control, true);
-    const TPrintTrackObject* printTrack = target.PrintTracks ? target.PrintTracks->GetAt(target.Staff) : nullptr;
-    if (!printTrack || !IsSongTrack(printTrack->TrackNr)) {
-        (void)Ask(GetLangTextE(txt::Notice), GetLangTextE(12193), 0);
-        return;
-    }
-    const int layoutIndex = target.LayoutIndex;
-    TScoreData* score = target.Score;
-    const TPrintTrackList* printTracks = target.PrintTracks;
-    const std::int32_t firstBar = target.FirstBar, lastBar = target.LastBar;
-    const int reference = song->FirstTrackOnChannel(LindforChordChannel);
-    if (reference < 1)
-        return;
-    const int track = printTrack->TrackNr;
-    auto record = std::make_unique<TUndoBasisObject>(LindforRecordText, 0, ukind::Compound);
-    // The staff's print settings and the layout's first lyric font switch to
-    // the map: both saved with the record.
-    const int printIndex = score->FindPrintTrack(track);
-    auto savedStaff = ScoreAction_SavePrintTrack(*song, layoutIndex, printIndex);
-    const TPrintTrackObject* mapped = printTracks->GetAt(printIndex);
-    if (!savedStaff || !mapped)
-        return;
-    auto savedFonts = ScoreAction_SaveLyricFont(*song, layoutIndex);
-    PartTrackAction_DeletePartLyrics(*record, *song, track, lastBar + 1, firstBar + 1, 1);
-    const int before = record->Saved.Count();
-    PartTrackAction_ApplyNoteMap(*record, *song, layoutIndex, lastBar + 1, firstBar + 1, reference, track);
-    const bool shown = mapped->Lindfor != savedStaff->Other->Lindfor || mapped->MapIndex != savedStaff->Other->MapIndex
-                       || (savedFonts && savedFonts->Other != score->PrintSection->SLFontNameArray[0]);
-    if (shown || record->Saved.Count() > before) {
-        if (savedFonts)
-            record->Saved.Insert(before, std::move(savedFonts));
-        if (savedStaff)
-            record->Saved.Insert(before, std::move(savedStaff));
-    }
-    if (record->Saved.Empty())
-        return;
-    pushToolRecord(*song, control, std::move(record), redraw::ScoreChanged | redraw::EventList | redraw::All);
+    if (m_songForm)
+        m_songForm->Control().PrepareLindforChords();
 }
 
 void TOrv::GlobalesFadeOutClick()
@@ -726,5 +596,5 @@ void TOrv::GlobalesFadeOutClick()
         (void)Ask(GetLangTextE(txt::Info), GetLangTextE(TextFadeChangedNothing), 0);
         return;
     }
-    pushToolRecord(*song, control, std::move(record), redraw::All | redraw::EventList);
+    control.PushToolRecord(std::move(record), redraw::All | redraw::EventList);
 }
