@@ -286,6 +286,8 @@ public:
     // The band chords transposed by the semitones (the band option of the
     // global transposition), as one record.
     void TransposeBandChords(std::int32_t semitones);
+    // The key at the start of the song, as one record.
+    void ChangeKey();
     // The key at the player's bar: a key change inserted, or the later one
     // in force removed when its own key is chosen again; one record.
     void InsertKey();
@@ -296,6 +298,17 @@ public:
     // New ticks per quarter: every stored time moves, so the undo lists are
     // emptied.
     void ChangeResolution();
+    // Grips added to the chord symbols (guitar or ukulele by setting), one
+    // record with the chord symbols as they were.
+    void SetGuitarChords();
+    // The range of every track's single part, from the sequencer side; one
+    // record.
+    void Stretch();
+    // The MIDI analyser's report; OK refreshes the sequencer side.
+    void MidiAnalyser();
+    // A controller function over the sequencer range (the fade-out), one
+    // record; a function that changed nothing says so.
+    void GlobalFadeOut();
     // A range was chosen in the sequencer side: the fade-out command applies.
     void EnableFadeOut();
     // The fade-out command is offered with the sequencer side and a range.

@@ -10,6 +10,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_CtrlAction.h"
 #include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
@@ -29,6 +30,14 @@ constexpr int TextTrackHoldsNotes = 4024;
 constexpr int TextNoChordsToHarmonise = 12188, TextNothingGenerated = 12194;
 // No bar or no staff is selected.
 constexpr int TextNoStaffSelected = 12193;
+// Guitar grips need chord symbols to sit on.
+constexpr int TextNoChordsForGrips = 12187;
+// Stretching needs every track's parts to be one part from the start.
+constexpr int TextStretchNeedsOnePart = 12189;
+constexpr int GripsRecordText = 13221;
+constexpr int SettingGuitarGrips = 1727;
+// The controller function changed nothing.
+constexpr int TextFadeChangedNothing = 12198;
 constexpr int LindforRecordText = 13324;
 constexpr std::uint32_t KeyToolRedraw = redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList;
 // The chord track of the display plays on the second MIDI channel.
@@ -154,6 +163,18 @@ void TSongControl::PushToolRecord(std::unique_ptr<TUndoBasisObject> record, std:
     RefreshAfterSongTool(flags);
 }
 
+void TSongControl::ChangeKey()
+{
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    const std::uint8_t key = m_song->TuneList.GetFirstKey();
+    std::uint8_t chosen = key;
+    if (m_toolDialogs->AskOpeningKey(*m_song, key, chosen) != 1 || chosen == key)
+        return;
+    if (auto record = GlobalAction_ChangeKeyAt(*m_song, 1, -1, chosen))
+        PushToolRecord(std::move(record), KeyToolRedraw);
+}
+
 void TSongControl::InsertKey()
 {
     if (!m_song || m_playing || !m_toolDialogs || !m_song->TaktArtList)
@@ -229,6 +250,77 @@ void TSongControl::ChangeResolution()
     UpdateUndoMenu();
     RefreshAfterSongTool(redraw::All | redraw::Rulers | redraw::SongRange | redraw::EventList | redraw::GlobalViews
                          | redraw::ScoreChanged);
+}
+
+void TSongControl::SetGuitarChords()
+{
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    if (m_song->ChordList.Count() == 0) {
+        m_host.ShowInformation(GetLangTextE(TextInfo), GetLangTextE(TextNoChordsForGrips));
+        return;
+    }
+    if (m_toolDialogs->AskGuitarChords() != 1)
+        return;
+    auto record = GlobalAction_SaveChordListAndKey(*m_song, GripsRecordText);
+    if (!m_song->AddGripsToChords(MainSettingBool(SettingGuitarGrips, true)))
+        return; // no readable library: nothing changed
+    PushToolRecord(std::move(record), redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
+}
+
+void TSongControl::Stretch()
+{
+    if (!m_song || m_playing || !m_toolDialogs || !m_tape || !m_song->TaktArtList)
+        return;
+    TTapeSong& song = *m_song;
+    for (int n = 1; n <= SongTrackCount; ++n) {
+        const TPartList& parts = song.Track(n).Parts;
+        if (!parts.Empty() && (parts.Count() != 1 || parts[0]->StartTick != 0)) {
+            m_host.ShowInformation(GetLangTextE(TextNotice), GetLangTextE(TextStretchNeedsOnePart));
+            return;
+        }
+    }
+    const std::string position = song.TaktArtList->FormatTick(GetCurrentPosition());
+    std::int32_t from = 1, to = 1;
+    if (m_toolDialogs->AskStretch(position, position, from, to) != 1 || from == to)
+        return;
+    auto record = PartTrackAction_SetAllTrackRanges(song, from, to);
+    if (!record)
+        return;
+    AddUndoRecord(m_song, std::move(record));
+    if (m_tape) {
+        m_tape->RefreshAfterBarEdit();
+        m_tape->RebuildEventList();
+        m_tape->ScoreChanged();
+    }
+}
+
+void TSongControl::MidiAnalyser()
+{
+    if (!m_song || !m_toolDialogs)
+        return;
+    if (m_toolDialogs->ShowMidiAnalyser(*m_song) == 1 && m_tape)
+        m_tape->RefreshAll();
+}
+
+void TSongControl::GlobalFadeOut()
+{
+    if (!m_song || m_playing || !m_toolDialogs || !m_tape)
+        return;
+    const std::int32_t from = m_tape->LoopStart(), to = m_tape->LoopEnd();
+    if (from < 0 || to <= 0)
+        return;
+    std::vector<std::unique_ptr<TTrackCtrlRequests>> lists;
+    if (m_toolDialogs->AskFadeOut(*m_song, from, to, lists) != 1)
+        return;
+    std::unique_ptr<TUndoBasisObject> record;
+    if (!lists.empty())
+        record = BuildCtrlFunctionUndo(*m_song, lists);
+    if (!record) {
+        m_host.ShowInformation(GetLangTextE(TextInfo), GetLangTextE(TextFadeChangedNothing));
+        return;
+    }
+    PushToolRecord(std::move(record), redraw::All | redraw::EventList);
 }
 
 void TSongControl::UpdateLayoutMenus(int kind, bool deletable)

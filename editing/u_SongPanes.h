@@ -26,6 +26,7 @@ class TGitiStyle;
 class TGripTable;
 class TStyleObject;
 class TTapeClip;
+struct TTrackCtrlRequests;
 
 // The range of a recorded take the part finders serve: the start tick of
 // the first recorded bar, the end tick (exclusive), the first bar and the
@@ -398,6 +399,12 @@ public:
     virtual ~TSongToolDialogs() = default;
     [[nodiscard]] virtual int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) = 0;
     [[nodiscard]] virtual int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) = 0;
+    // The key at the start of the song, from the opening key: 1 OK with the
+    // chosen key.
+    [[nodiscard]] virtual int AskOpeningKey(TTapeSong& /*song*/, std::uint8_t /*key*/, std::uint8_t& /*chosen*/)
+    {
+        return 0;
+    }
     // A key change at the bar from the key in force there: 1 OK with the
     // chosen key.
     [[nodiscard]] virtual int AskKeyChange(std::uint8_t /*key*/, std::int32_t /*bar*/, std::uint8_t& /*chosen*/)
@@ -418,6 +425,23 @@ public:
     // The resolution dialog sets the song's ticks per quarter: true when it
     // changed them.
     [[nodiscard]] virtual bool AskResolution(TTapeSong& /*song*/) { return false; }
+    // The grip choice of the guitar chords: 1 OK.
+    [[nodiscard]] virtual int AskGuitarChords() { return 0; }
+    // The stretch range, shown from the two positions: 1 OK with the bars.
+    [[nodiscard]] virtual int AskStretch(const std::string& /*from*/, const std::string& /*to*/,
+                                         std::int32_t& /*fromBar*/, std::int32_t& /*toBar*/)
+    {
+        return 0;
+    }
+    // The MIDI analyser's report of the song: 1 OK.
+    [[nodiscard]] virtual int ShowMidiAnalyser(TTapeSong& /*song*/) { return 0; }
+    // The controller function over the sequencer range [from, to]: 1 OK
+    // with the requests per track it builds.
+    [[nodiscard]] virtual int AskFadeOut(TTapeSong& /*song*/, std::int32_t /*from*/, std::int32_t /*to*/,
+                                         std::vector<std::unique_ptr<TTrackCtrlRequests>>& /*lists*/)
+    {
+        return 0;
+    }
 };
 
 // The band-bar commands of the band editor (target 26). Operations of the

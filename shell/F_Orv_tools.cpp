@@ -28,6 +28,7 @@
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_PrintTrack.h"
 #include "accordion/D_Transpose.h"
+#include "midi_setup/D_EventNotendaten.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "accordion/D_MIDIAnalyser.h"
 #include "model/u_NotationTables.h"
@@ -45,12 +46,10 @@
 
 namespace {
 
-// The song tool's record goes onto the song's undo stack and the panes
-// refresh by the redraw flags.
-// Guitar grips need chord symbols to sit on.
-constexpr int TextNoChordsForGrips = 12187;
 // The part to harmonise holds no notes.
 constexpr int TextPartWithoutNotes = 4025;
+// The caption of the event dialog when it edits the opening key.
+constexpr int TextOpeningKeyCaption = 1115;
 
 } // namespace
 
@@ -101,9 +100,27 @@ void TOrv::buildKeyItems(QMenu* editMenu)
 {
     auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
     editMenu->addSeparator();
+    on(addAction(editMenu, "Tonart", "Tonart..."), [this] { TonartClick(); });
     on(addAction(editMenu, "TonartInsert", "Tonart einfügen..."), [this] { TonartInsertClick(); });
     on(addAction(editMenu, "TonartDelete", "Tonart löschen..."), [this] { TonartDeleteClick(); });
     on(addAction(editMenu, "GlobalesTranspose", "Globales Transponieren..."), [this] { GlobalesTransposeClick(); });
+}
+
+void TOrv::TonartClick()
+{
+    if (m_songForm)
+        m_songForm->Control().ChangeKey();
+}
+
+int TOrv::AskOpeningKey(TTapeSong& song, std::uint8_t key, std::uint8_t& chosen)
+{
+    TEventDlg dlg(this);
+    dlg.EditKeySignature(*song.TaktArtList, 0, key, -1, std::max(0, song.GetLastPartEnd()));
+    dlg.SetCaption(GetLangTextE(TextOpeningKeyCaption));
+    if (runDialog(dlg) != plat::mrOk)
+        return 0;
+    chosen = static_cast<std::uint8_t>(dlg.GetKeySignature());
+    return 1;
 }
 
 void TOrv::TonartInsertClick()
@@ -249,48 +266,44 @@ int TOrv::AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice)
 
 void TOrv::GuitarchordsClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    if (song->ChordList.Count() == 0) {
-        (void)Ask(GetLangTextE(txt::Info), GetLangTextE(TextNoChordsForGrips), 0);
-        return;
-    }
+    if (m_songForm)
+        m_songForm->Control().SetGuitarChords();
+}
+
+int TOrv::AskGuitarChords()
+{
     TGitiScanDlg dlg(this);
-    if (runDialog(dlg) != plat::mrOk)
-        return;
-    auto record = GlobalAction_SaveChordListAndKey(*song, 13221);
-    if (!song->AddGripsToChords(MainSettingBool(1727, true)))
-        return; // no readable library: nothing changed
-    m_songForm->Control().PushToolRecord(std::move(record),
-                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
+    return runDialog(dlg) == plat::mrOk ? 1 : 0;
 }
 
 void TOrv::MIDIAnalyserMenuClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song)
-        return;
+    if (m_songForm)
+        m_songForm->Control().MidiAnalyser();
+}
+
+int TOrv::ShowMidiAnalyser(TTapeSong& song)
+{
     TMidiAnalyserSong report;
-    report.FileName = song->SongName;
-    report.TicksPerQuarter = song->ppQTickerRes;
+    report.FileName = song.SongName;
+    report.TicksPerQuarter = song.ppQTickerRes;
     std::uint16_t style = 0;
     std::int32_t tick = 0;
-    if (song->TaktArtList->GetBarStart(1, style, tick)) {
+    if (song.TaktArtList->GetBarStart(1, style, tick)) {
         report.Numerator = MeterNumerator(style);
         report.Denominator = MeterDenominator(style);
     }
-    report.Tempo = song->GetTempoAt(0);
-    report.KeyName = KeyName(song->TuneList.GetFirstKey());
-    report.Lyrics = &song->KaraokeList;
-    report.Chords = &song->ChordList;
-    const std::int32_t end = std::max(0, song->GetLastPartEnd());
+    report.Tempo = song.GetTempoAt(0);
+    report.KeyName = KeyName(song.TuneList.GetFirstKey());
+    report.Lyrics = &song.KaraokeList;
+    report.Chords = &song.ChordList;
+    const std::int32_t end = std::max(0, song.GetLastPartEnd());
     std::int32_t barStart = 0;
-    song->TaktArtList->TickToBar(end, report.Bars, barStart);
-    report.DurationMs = song->GlobalCtrlColl.TimeAtTick(song->GetTempoAt(0), end, song->ppQTickerRes);
+    song.TaktArtList->TickToBar(end, report.Bars, barStart);
+    report.DurationMs = song.GlobalCtrlColl.TimeAtTick(song.GetTempoAt(0), end, song.ppQTickerRes);
     TMIDIAnalyserDlg dlg(this);
     dlg.SetSong(report);
-    (void)runDialog(dlg);
+    return runDialog(dlg) == plat::mrOk ? 1 : 0;
 }
 
 void TOrv::Change_ppQ_MenuClick()
@@ -301,37 +314,19 @@ void TOrv::Change_ppQ_MenuClick()
 
 void TOrv::StretchMenuClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing() || !m_songForm->Control().TapePane())
-        return;
-    // Every track that holds parts holds one part, beginning at tick 0.
-    for (int n = 1; n <= SongTrackCount; ++n) {
-        const TPartList& parts = song->Track(n).Parts;
-        if (!parts.Empty() && (parts.Count() != 1 || parts[0]->StartTick != 0)) {
-            (void)Ask(GetLangTextE(txt::Notice), GetLangTextE(12189), 0);
-            return;
-        }
-    }
+    if (m_songForm)
+        m_songForm->Control().Stretch();
+}
+
+int TOrv::AskStretch(const std::string& from, const std::string& to, std::int32_t& fromBar, std::int32_t& toBar)
+{
     TStretchDlg dlg(this);
-    const std::string position = song->TaktArtList->FormatTick(m_songForm->Control().GetCurrentPosition());
-    dlg.SetPositions(position, position);
+    dlg.SetPositions(from, to);
     if (runDialog(dlg) != plat::mrOk)
-        return;
+        return 0;
     bool range = false;
-    std::int32_t from = 1, to = 1;
-    dlg.GetChoice(range, from, to);
-    if (from == to)
-        return;
-    auto record = PartTrackAction_SetAllTrackRanges(*song, from, to);
-    if (!record)
-        return;
-    TSongControl& control = m_songForm->Control();
-    control.AddUndoRecord(song, std::move(record));
-    if (TTapePane* tape = control.TapePane()) {
-        tape->RefreshAfterBarEdit();
-        tape->RebuildEventList();
-        tape->ScoreChanged();
-    }
+    dlg.GetChoice(range, fromBar, toBar);
+    return 1;
 }
 
 namespace {
@@ -550,12 +545,6 @@ void TOrv::VentilZuggeneratorClick()
                    redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
 }
 
-namespace {
-
-constexpr int TextFadeChangedNothing = 12198;
-
-} // namespace
-
 void TOrv::ScanforLindforChordsClick()
 {
     if (m_songForm)
@@ -564,25 +553,22 @@ void TOrv::ScanforLindforChordsClick()
 
 void TOrv::GlobalesFadeOutClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    TTapePane* tape = control.TapePane();
-    TInstrLib* lib = control.Library();
-    if (!tape || !lib)
-        return;
-    const std::int32_t from = tape->LoopStart(), to = tape->LoopEnd();
-    if (from < 0 || to <= 0)
-        return;
+    if (m_songForm)
+        m_songForm->Control().GlobalFadeOut();
+}
+
+int TOrv::AskFadeOut(TTapeSong& song, std::int32_t from, std::int32_t to,
+                     std::vector<std::unique_ptr<TTrackCtrlRequests>>& lists)
+{
+    TInstrLib* lib = m_songForm ? m_songForm->Control().Library() : nullptr;
+    if (!lib)
+        return 0;
     TCtrlFunkDlg dlg(this);
     dlg.SetupGlobalFadeOut(from);
     PlaceFormAtCursor(dlg);
     if (runDialog(dlg) != plat::mrOk)
-        return;
-    std::unique_ptr<TUndoBasisObject> record;
-    if (std::unique_ptr<TFadeOutLists> fades = BuildGlobalFadeOut(*song, *lib, from, to)) {
-        std::vector<std::unique_ptr<TTrackCtrlRequests>> lists;
+        return 0;
+    if (std::unique_ptr<TFadeOutLists> fades = BuildGlobalFadeOut(song, *lib, from, to))
         for (auto& fade : *fades) {
             auto list = std::make_unique<TTrackCtrlRequests>();
             list->Track = fade->TrackNumber;
@@ -590,11 +576,5 @@ void TOrv::GlobalesFadeOutClick()
                 list->Requests.Add(std::make_unique<TCtrlMsg>(*msg));
             lists.push_back(std::move(list));
         }
-        record = BuildCtrlFunctionUndo(*song, lists);
-    }
-    if (!record) {
-        (void)Ask(GetLangTextE(txt::Info), GetLangTextE(TextFadeChangedNothing), 0);
-        return;
-    }
-    control.PushToolRecord(std::move(record), redraw::All | redraw::EventList);
+    return 1;
 }
