@@ -286,6 +286,9 @@ public:
     // The band chords transposed by the semitones (the band option of the
     // global transposition), as one record.
     void TransposeBandChords(std::int32_t semitones);
+    // The song analyser: every run that started is one record holding the
+    // chord symbols and the opening key as they were.
+    void AnalyseSong();
     // The key at the start of the song, as one record.
     void ChangeKey();
     // The key at the player's bar: a key change inserted, or the later one

@@ -34,7 +34,8 @@ constexpr int TextNoStaffSelected = 12193;
 constexpr int TextNoChordsForGrips = 12187;
 // Stretching needs every track's parts to be one part from the start.
 constexpr int TextStretchNeedsOnePart = 12189;
-constexpr int GripsRecordText = 13221;
+// The record of the analyser and of the grips (chord symbols as they were).
+constexpr int ChordListRecordText = 13221;
 constexpr int SettingGuitarGrips = 1727;
 // The controller function changed nothing.
 constexpr int TextFadeChangedNothing = 12198;
@@ -163,6 +164,21 @@ void TSongControl::PushToolRecord(std::unique_ptr<TUndoBasisObject> record, std:
     RefreshAfterSongTool(flags);
 }
 
+void TSongControl::AnalyseSong()
+{
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    TTapeSong& song = *m_song;
+    std::unique_ptr<TUndoBasisObject> record;
+    // Every run is undoable: the chord list (also an empty one) and the
+    // opening key are saved before the analysis replaces them.
+    (void)m_toolDialogs->RunAnalyser(
+        song, [&record, &song] { record = GlobalAction_SaveChordListAndKey(song, ChordListRecordText); });
+    if (record)
+        PushToolRecord(std::move(record),
+                       redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
+}
+
 void TSongControl::ChangeKey()
 {
     if (!m_song || m_playing || !m_toolDialogs)
@@ -262,7 +278,7 @@ void TSongControl::SetGuitarChords()
     }
     if (m_toolDialogs->AskGuitarChords() != 1)
         return;
-    auto record = GlobalAction_SaveChordListAndKey(*m_song, GripsRecordText);
+    auto record = GlobalAction_SaveChordListAndKey(*m_song, ChordListRecordText);
     if (!m_song->AddGripsToChords(MainSettingBool(SettingGuitarGrips, true)))
         return; // no readable library: nothing changed
     PushToolRecord(std::move(record), redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);

@@ -399,6 +399,12 @@ public:
     virtual ~TSongToolDialogs() = default;
     [[nodiscard]] virtual int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) = 0;
     [[nodiscard]] virtual int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) = 0;
+    // The song analyser on the song; onStart runs just before the analysis
+    // replaces the chord symbols and the opening key. 1 OK.
+    [[nodiscard]] virtual int RunAnalyser(TTapeSong& /*song*/, const std::function<void()>& /*onStart*/)
+    {
+        return 0;
+    }
     // The key at the start of the song, from the opening key: 1 OK with the
     // chosen key.
     [[nodiscard]] virtual int AskOpeningKey(TTapeSong& /*song*/, std::uint8_t /*key*/, std::uint8_t& /*chosen*/)

@@ -430,6 +430,7 @@ public:
     [[nodiscard]] int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) override;
     // The key and transposition dialogs of the key commands, and the
     // resolution dialog, which sets the song's ticks per quarter itself.
+    [[nodiscard]] int RunAnalyser(TTapeSong& song, const std::function<void()>& onStart) override;
     [[nodiscard]] int AskOpeningKey(TTapeSong& song, std::uint8_t key, std::uint8_t& chosen) override;
     [[nodiscard]] int AskKeyChange(std::uint8_t key, std::int32_t bar, std::uint8_t& chosen) override;
     [[nodiscard]] int ConfirmKeyChange(std::uint8_t from, std::uint8_t to, std::int32_t bar) override;

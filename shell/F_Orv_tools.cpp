@@ -80,20 +80,16 @@ void TOrv::buildToolItems(QMenu* toolsMenu)
 
 void TOrv::SonganalyserClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
+    if (m_songForm)
+        m_songForm->Control().AnalyseSong();
+}
+
+int TOrv::RunAnalyser(TTapeSong& song, const std::function<void()>& onStart)
+{
     TAnalyseSongDlg dlg(this);
-    dlg.SetSong(GlobalAction_AnalyserView(*song));
-    std::unique_ptr<TUndoBasisObject> record;
-    // Every run is undoable: the chord list (also an empty one) and the
-    // opening key are saved before the analysis replaces them.
-    dlg.OnStart = [&record, song] { record = GlobalAction_SaveChordListAndKey(*song, 13221); };
-    (void)runDialog(dlg);
-    if (!record)
-        return;
-    m_songForm->Control().PushToolRecord(std::move(record),
-                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
+    dlg.SetSong(GlobalAction_AnalyserView(song));
+    dlg.OnStart = onStart;
+    return runDialog(dlg) == plat::mrOk ? 1 : 0;
 }
 
 void TOrv::buildKeyItems(QMenu* editMenu)
