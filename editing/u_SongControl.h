@@ -52,6 +52,7 @@ class TMidiCmdInterpreter;
 class TPartClip;
 class TBandClip;
 class TScoreData;
+class TPrintTrackList;
 namespace scoredraw {
 class TScorePages;
 }
@@ -157,6 +158,16 @@ enum class TBarCommand { InsertEmpty, Delete, Copy, Cut, Paste };
 // The bars-dialog code of a command on a target (song, part, one staff or
 // several staves); 0 for any other target.
 [[nodiscard]] int BarsDialogCode(int target, TBarCommand command);
+
+// The staff and bars a song tool works on. PrintTracks is null when there
+// is no layout, no selected bar or no such staff.
+struct TToolStaff {
+    int LayoutIndex = -1;
+    TScoreData* Score = nullptr;
+    const TPrintTrackList* PrintTracks = nullptr;
+    std::int32_t FirstBar = -1, LastBar = -1;
+    int Staff = -1;
+};
 
 class TSongControl {
 public:
@@ -288,6 +299,32 @@ public:
     // The band chords transposed by the semitones (the band option of the
     // global transposition), as one record.
     void TransposeBandChords(std::int32_t semitones);
+    // The song analyser: every run that started is one record holding the
+    // chord symbols and the opening key as they were.
+    void AnalyseSong();
+    // The key at the start of the song, as one record.
+    void ChangeKey();
+    // The key at the player's bar: a key change inserted, or the later one
+    // in force removed when its own key is chosen again; one record.
+    void InsertKey();
+    // The key change in force at the player's bar goes, as one record.
+    void DeleteKey();
+    // The song and/or the band chords transposed, one record each.
+    void GlobalTranspose();
+    // New ticks per quarter: every stored time moves, so the undo lists are
+    // emptied.
+    void ChangeResolution();
+    // Grips added to the chord symbols (guitar or ukulele by setting), one
+    // record with the chord symbols as they were.
+    void SetGuitarChords();
+    // The range of every track's single part, from the sequencer side; one
+    // record.
+    void Stretch();
+    // The MIDI analyser's report; OK refreshes the sequencer side.
+    void MidiAnalyser();
+    // A controller function over the sequencer range (the fade-out), one
+    // record; a function that changed nothing says so.
+    void GlobalFadeOut();
     // A range was chosen in the sequencer side: the fade-out command applies.
     void EnableFadeOut();
     // The fade-out command is offered with the sequencer side and a range.
@@ -299,6 +336,13 @@ public:
     // Asks, then deletes the notation pane's current extract (never the main
     // layout) as one record: the pane shows the previous layout first.
     void DeleteScoreExtract();
+    // The notation pane's selection in its register layout, or (when
+    // embedded is set) that of the score in the sequencer side while it is
+    // the active pane.
+    [[nodiscard]] TToolStaff SelectedToolStaff(bool embedded) const;
+    // The selected staff shows the chord track (second MIDI channel) by the
+    // note names of the program's chord map, as one record.
+    void PrepareLindforChords();
     // Track conditions (mute, solo, boost) changed: while the song plays the
     // engine plays on with the song as it now is, so the change is heard.
     void TrackConditionsChanged();
@@ -306,6 +350,9 @@ public:
     // A song tool changed the song-wide data: the panes refresh as after the
     // replay of a record that answered the redraw flags.
     void RefreshAfterSongTool(std::uint32_t flags);
+    // A song tool's record: the song changed, the record pushed, the panes
+    // refreshed by the flags.
+    void PushToolRecord(std::unique_ptr<TUndoBasisObject> record, std::uint32_t flags);
 
     // ---- undo (u_SongControl_undo.cpp)
     // Takes the record onto the song's container (nothing without a song or

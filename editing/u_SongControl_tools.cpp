@@ -1,14 +1,23 @@
 // The song tools of the song window: the harmoniser, the accompaniment
-// generator, the band chord transposition and the deletion of an extract.
+// generator, the band chord transposition, the chord display by note names
+// and the deletion of an extract.
 // The tool dialogs ask, the installed accompaniment actions apply the edit,
 // and the window pushes the one record it answers.
 #include "editing/u_SongControl.h"
 
+#include <algorithm>
+
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_CtrlAction.h"
+#include "editing/u_do_GlobalAction.h"
+#include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "editing/u_UndoReplay.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_TaktArt.h"
+#include "model/u_Tonart.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 
@@ -20,6 +29,21 @@ constexpr int TextTrackHoldsNotes = 4024;
 constexpr int TextNoBarsSelected = 12193;
 // The harmoniser needs chord symbols; the generator produced nothing.
 constexpr int TextNoChordsToHarmonise = 12188, TextNothingGenerated = 12194;
+// No bar or no staff is selected.
+constexpr int TextNoStaffSelected = 12193;
+// Guitar grips need chord symbols to sit on.
+constexpr int TextNoChordsForGrips = 12187;
+// Stretching needs every track's parts to be one part from the start.
+constexpr int TextStretchNeedsOnePart = 12189;
+// The record of the analyser and of the grips (chord symbols as they were).
+constexpr int ChordListRecordText = 13221;
+constexpr int SettingGuitarGrips = 1727;
+// The controller function changed nothing.
+constexpr int TextFadeChangedNothing = 12198;
+constexpr int LindforRecordText = 13324;
+constexpr std::uint32_t KeyToolRedraw = redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList;
+// The chord track of the display plays on the second MIDI channel.
+constexpr int LindforChordChannel = 1;
 
 TAccompanimentActions*& installedAccompaniment()
 {
@@ -152,6 +176,200 @@ void TSongControl::TransposeBandChords(std::int32_t semitones)
     });
 }
 
+namespace {
+
+// The bar of the play position and its start tick.
+std::pair<std::int32_t, std::int32_t> playerBar(const TTapeSong& song, std::int32_t position)
+{
+    std::int32_t bar = 1, start = 0;
+    song.TaktArtList->TickToBar(std::max(0, position), bar, start);
+    return {std::max(bar, 1), start};
+}
+
+} // namespace
+
+void TSongControl::PushToolRecord(std::unique_ptr<TUndoBasisObject> record, std::uint32_t flags)
+{
+    m_song->Modified = true;
+    AddUndoRecord(m_song, std::move(record));
+    RefreshAfterSongTool(flags);
+}
+
+void TSongControl::AnalyseSong()
+{
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    TTapeSong& song = *m_song;
+    std::unique_ptr<TUndoBasisObject> record;
+    // Every run is undoable: the chord list (also an empty one) and the
+    // opening key are saved before the analysis replaces them.
+    (void)m_toolDialogs->RunAnalyser(
+        song, [&record, &song] { record = GlobalAction_SaveChordListAndKey(song, ChordListRecordText); });
+    if (record)
+        PushToolRecord(std::move(record),
+                       redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
+}
+
+void TSongControl::ChangeKey()
+{
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    const std::uint8_t key = m_song->TuneList.GetFirstKey();
+    std::uint8_t chosen = key;
+    if (m_toolDialogs->AskOpeningKey(*m_song, key, chosen) != 1 || chosen == key)
+        return;
+    if (auto record = GlobalAction_ChangeKeyAt(*m_song, 1, -1, chosen))
+        PushToolRecord(std::move(record), KeyToolRedraw);
+}
+
+void TSongControl::InsertKey()
+{
+    if (!m_song || m_playing || !m_toolDialogs || !m_song->TaktArtList)
+        return;
+    TTapeSong& song = *m_song;
+    const auto [bar, barStart] = playerBar(song, GetCurrentPosition());
+    const std::uint8_t key = KeyAtBar(song.TuneList, bar);
+    std::uint8_t chosen = key;
+    if (m_toolDialogs->AskKeyChange(key, bar, chosen) != 1)
+        return;
+    const TTonartObj entry(bar, barStart, chosen);
+    std::unique_ptr<TUndoBasisObject> record;
+    if (chosen == key) {
+        // The key already in force: a key change at a later bar goes again.
+        const TTonartObj* found = song.TuneList.FindAtBar(bar);
+        if (bar != 1 && found && found != song.TuneList.First())
+            record = GlobalAction_EditKey(song, 2, entry, chosen, barStart, bar);
+    } else {
+        record = GlobalAction_EditKey(song, 1, entry, chosen, barStart, bar);
+    }
+    if (record)
+        PushToolRecord(std::move(record), KeyToolRedraw);
+}
+
+void TSongControl::DeleteKey()
+{
+    if (!m_song || m_playing || !m_toolDialogs || !m_song->TaktArtList)
+        return;
+    TTapeSong& song = *m_song;
+    const std::int32_t bar = playerBar(song, GetCurrentPosition()).first;
+    const TTonartObj* found = song.TuneList.FindAtBar(bar);
+    if (!found || found == song.TuneList.First())
+        return;
+    const TTonartObj entry(found->BarNr, found->Tick, found->Tonart);
+    const std::uint8_t before = entry.BarNr < 2 ? song.TuneList.GetFirstKey() : KeyAtBar(song.TuneList, entry.BarNr - 1);
+    if (m_toolDialogs->ConfirmKeyChange(before, entry.Tonart, entry.BarNr) != 1)
+        return;
+    if (auto record = GlobalAction_EditKey(song, 2, entry, entry.Tonart, entry.Tick, entry.BarNr))
+        PushToolRecord(std::move(record), KeyToolRedraw);
+}
+
+void TSongControl::GlobalTranspose()
+{
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    // In the band view the song, the band's chords or nothing.
+    bool global = false, band = false;
+    AskTransposeScope(global, band);
+    if (!global && !band)
+        return;
+    std::int32_t semitones = 0;
+    bool chords = false;
+    if (m_toolDialogs->AskTranspose(m_song->TuneList.GetFirstKey(), semitones, chords) != 1 || semitones == 0)
+        return;
+    if (global)
+        if (auto record = GlobalAction_TransposeSong(*m_song, semitones, chords))
+            PushToolRecord(std::move(record), KeyToolRedraw);
+    if (band)
+        TransposeBandChords(semitones);
+}
+
+void TSongControl::ChangeResolution()
+{
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    if (!m_toolDialogs->AskResolution(*m_song))
+        return;
+    // Every stored time moved: the records of the old resolution no longer
+    // fit the song.
+    m_song->Modified = true;
+    if (m_song->Undo)
+        m_song->Undo->Clear();
+    UpdateUndoMenu();
+    RefreshAfterSongTool(redraw::All | redraw::Rulers | redraw::SongRange | redraw::EventList | redraw::GlobalViews
+                         | redraw::ScoreChanged);
+}
+
+void TSongControl::SetGuitarChords()
+{
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    if (m_song->ChordList.Count() == 0) {
+        m_host.ShowInformation(GetLangTextE(TextInfo), GetLangTextE(TextNoChordsForGrips));
+        return;
+    }
+    if (m_toolDialogs->AskGuitarChords() != 1)
+        return;
+    auto record = GlobalAction_SaveChordListAndKey(*m_song, ChordListRecordText);
+    if (!m_song->AddGripsToChords(MainSettingBool(SettingGuitarGrips, true)))
+        return; // no readable library: nothing changed
+    PushToolRecord(std::move(record), redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
+}
+
+void TSongControl::Stretch()
+{
+    if (!m_song || m_playing || !m_toolDialogs || !m_tape || !m_song->TaktArtList)
+        return;
+    TTapeSong& song = *m_song;
+    for (int n = 1; n <= SongTrackCount; ++n) {
+        const TPartList& parts = song.Track(n).Parts;
+        if (!parts.Empty() && (parts.Count() != 1 || parts[0]->StartTick != 0)) {
+            m_host.ShowInformation(GetLangTextE(TextNotice), GetLangTextE(TextStretchNeedsOnePart));
+            return;
+        }
+    }
+    const std::string position = song.TaktArtList->FormatTick(GetCurrentPosition());
+    std::int32_t from = 1, to = 1;
+    if (m_toolDialogs->AskStretch(position, position, from, to) != 1 || from == to)
+        return;
+    auto record = PartTrackAction_SetAllTrackRanges(song, from, to);
+    if (!record)
+        return;
+    AddUndoRecord(m_song, std::move(record));
+    if (m_tape) {
+        m_tape->RefreshAfterBarEdit();
+        m_tape->RebuildEventList();
+        m_tape->ScoreChanged();
+    }
+}
+
+void TSongControl::MidiAnalyser()
+{
+    if (!m_song || !m_toolDialogs)
+        return;
+    if (m_toolDialogs->ShowMidiAnalyser(*m_song) == 1 && m_tape)
+        m_tape->RefreshAll();
+}
+
+void TSongControl::GlobalFadeOut()
+{
+    if (!m_song || m_playing || !m_toolDialogs || !m_tape)
+        return;
+    const std::int32_t from = m_tape->LoopStart(), to = m_tape->LoopEnd();
+    if (from < 0 || to <= 0)
+        return;
+    std::vector<std::unique_ptr<TTrackCtrlRequests>> lists;
+    if (m_toolDialogs->AskFadeOut(*m_song, from, to, lists) != 1)
+        return;
+    std::unique_ptr<TUndoBasisObject> record;
+    if (!lists.empty())
+        record = BuildCtrlFunctionUndo(*m_song, lists);
+    if (!record) {
+        m_host.ShowInformation(GetLangTextE(TextInfo), GetLangTextE(TextFadeChangedNothing));
+        return;
+    }
+    PushToolRecord(std::move(record), redraw::All | redraw::EventList);
+}
+
 void TSongControl::UpdateLayoutMenus(int kind, bool deletable)
 {
     m_host.EnableExtractMenus(kind, deletable);
@@ -183,4 +401,65 @@ void TSongControl::DeleteScoreExtract()
     AddUndoRecord(m_song, std::move(record));
     m_host.BuildScoreMenu(m_song);
     m_song->Modified = true;
+}
+
+TToolStaff TSongControl::SelectedToolStaff(bool embedded) const
+{
+    TToolStaff t;
+    TScorePane* pane = m_score.get();
+    if (!pane && embedded && m_tape && m_tape->GetActivePane() == panecode::EmbeddedScore)
+        pane = m_tape->EmbeddedScore();
+    if (!pane || !m_song)
+        return t;
+    t.LayoutIndex = pane->GetCurrentLayoutIndex();
+    t.Score = ScoreAction_Layout(*m_song, t.LayoutIndex);
+    int kind = 0;
+    pane->GetSelectedBarRange(t.FirstBar, t.LastBar, kind, t.Staff);
+    const TPrintTrackList* printTracks = ScoreAction_PrintTracks(t.Score);
+    if (t.FirstBar >= 0 && printTracks && printTracks->GetAt(t.Staff))
+        t.PrintTracks = printTracks;
+    t.LastBar = std::max(t.LastBar, t.FirstBar);
+    return t;
+}
+
+void TSongControl::PrepareLindforChords()
+{
+    if (!m_song || m_playing)
+        return;
+    TTapeSong& song = *m_song;
+    const TToolStaff target = SelectedToolStaff(true);
+    const TPrintTrackObject* printTrack = target.PrintTracks ? target.PrintTracks->GetAt(target.Staff) : nullptr;
+    if (!printTrack || !IsSongTrack(printTrack->TrackNr)) {
+        m_host.ShowInformation(GetLangTextE(TextNotice), GetLangTextE(TextNoStaffSelected));
+        return;
+    }
+    const int layoutIndex = target.LayoutIndex;
+    TScoreData* score = target.Score;
+    const std::int32_t firstBar = target.FirstBar, lastBar = target.LastBar;
+    const int reference = song.FirstTrackOnChannel(LindforChordChannel);
+    if (reference < 1)
+        return;
+    const int track = printTrack->TrackNr;
+    auto record = std::make_unique<TUndoBasisObject>(LindforRecordText, 0, ukind::Compound);
+    // The staff's print settings and the layout's first lyric font switch to
+    // the map: both saved with the record.
+    const int printIndex = score->FindPrintTrack(track);
+    auto savedStaff = ScoreAction_SavePrintTrack(song, layoutIndex, printIndex);
+    const TPrintTrackObject* mapped = target.PrintTracks->GetAt(printIndex);
+    if (!savedStaff || !mapped)
+        return;
+    auto savedFonts = ScoreAction_SaveLyricFont(song, layoutIndex);
+    PartTrackAction_DeletePartLyrics(*record, song, track, lastBar + 1, firstBar + 1, 1);
+    const int before = record->Saved.Count();
+    PartTrackAction_ApplyNoteMap(*record, song, layoutIndex, lastBar + 1, firstBar + 1, reference, track);
+    const bool shown = mapped->Lindfor != savedStaff->Other->Lindfor || mapped->MapIndex != savedStaff->Other->MapIndex
+                       || (savedFonts && savedFonts->Other != score->PrintSection->SLFontNameArray[0]);
+    if (shown || record->Saved.Count() > before) {
+        if (savedFonts)
+            record->Saved.Insert(before, std::move(savedFonts));
+        record->Saved.Insert(before, std::move(savedStaff));
+    }
+    if (record->Saved.Empty())
+        return;
+    PushToolRecord(std::move(record), redraw::ScoreChanged | redraw::EventList | redraw::All);
 }

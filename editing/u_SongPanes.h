@@ -26,6 +26,7 @@ class TGitiStyle;
 class TGripTable;
 class TStyleObject;
 class TTapeClip;
+struct TTrackCtrlRequests;
 
 // The range of a recorded take the part finders serve: the start tick of
 // the first recorded bar, the end tick (exclusive), the first bar and the
@@ -431,6 +432,55 @@ public:
     // host they do nothing.
     virtual void RunValveGenerator(bool embedded) { (void)embedded; }
     virtual void RunHarmonicaTool(int kind) { (void)kind; }
+    // The song analyser on the song; onStart runs just before the analysis
+    // replaces the chord symbols and the opening key. 1 OK.
+    [[nodiscard]] virtual int RunAnalyser(TTapeSong& /*song*/, const std::function<void()>& /*onStart*/)
+    {
+        return 0;
+    }
+    // The key at the start of the song, from the opening key: 1 OK with the
+    // chosen key.
+    [[nodiscard]] virtual int AskOpeningKey(TTapeSong& /*song*/, std::uint8_t /*key*/, std::uint8_t& /*chosen*/)
+    {
+        return 0;
+    }
+    // A key change at the bar from the key in force there: 1 OK with the
+    // chosen key.
+    [[nodiscard]] virtual int AskKeyChange(std::uint8_t /*key*/, std::int32_t /*bar*/, std::uint8_t& /*chosen*/)
+    {
+        return 0;
+    }
+    // Shows the change from one key to the other at the bar: 1 OK.
+    [[nodiscard]] virtual int ConfirmKeyChange(std::uint8_t /*from*/, std::uint8_t /*to*/, std::int32_t /*bar*/)
+    {
+        return 0;
+    }
+    // The transposition from the key: 1 OK with the semitones and whether
+    // the chord symbols go along.
+    [[nodiscard]] virtual int AskTranspose(std::uint8_t /*key*/, std::int32_t& /*semitones*/, bool& /*chords*/)
+    {
+        return 0;
+    }
+    // The resolution dialog sets the song's ticks per quarter: true when it
+    // changed them.
+    [[nodiscard]] virtual bool AskResolution(TTapeSong& /*song*/) { return false; }
+    // The grip choice of the guitar chords: 1 OK.
+    [[nodiscard]] virtual int AskGuitarChords() { return 0; }
+    // The stretch range, shown from the two positions: 1 OK with the bars.
+    [[nodiscard]] virtual int AskStretch(const std::string& /*from*/, const std::string& /*to*/,
+                                         std::int32_t& /*fromBar*/, std::int32_t& /*toBar*/)
+    {
+        return 0;
+    }
+    // The MIDI analyser's report of the song: 1 OK.
+    [[nodiscard]] virtual int ShowMidiAnalyser(TTapeSong& /*song*/) { return 0; }
+    // The controller function over the sequencer range [from, to]: 1 OK
+    // with the requests per track it builds.
+    [[nodiscard]] virtual int AskFadeOut(TTapeSong& /*song*/, std::int32_t /*from*/, std::int32_t /*to*/,
+                                         std::vector<std::unique_ptr<TTrackCtrlRequests>>& /*lists*/)
+    {
+        return 0;
+    }
 };
 
 // The band-bar commands of the band editor (target 26). Operations of the

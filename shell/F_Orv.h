@@ -422,6 +422,7 @@ public:
     void HarmoniserClick();
     // The Edit menu's key items: a key change at the player's bar inserted
     // (or taken out again), deleted, and the song transposed.
+    void TonartClick();
     void TonartInsertClick();
     void TonartDeleteClick();
     void GlobalesTransposeClick();
@@ -431,6 +432,20 @@ public:
     [[nodiscard]] int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) override;
     // The accompaniment generator's dialog is not part of this window yet.
     [[nodiscard]] int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) override;
+    // The key and transposition dialogs of the key commands, and the
+    // resolution dialog, which sets the song's ticks per quarter itself.
+    [[nodiscard]] int RunAnalyser(TTapeSong& song, const std::function<void()>& onStart) override;
+    [[nodiscard]] int AskOpeningKey(TTapeSong& song, std::uint8_t key, std::uint8_t& chosen) override;
+    [[nodiscard]] int AskKeyChange(std::uint8_t key, std::int32_t bar, std::uint8_t& chosen) override;
+    [[nodiscard]] int ConfirmKeyChange(std::uint8_t from, std::uint8_t to, std::int32_t bar) override;
+    [[nodiscard]] int AskTranspose(std::uint8_t key, std::int32_t& semitones, bool& chords) override;
+    [[nodiscard]] bool AskResolution(TTapeSong& song) override;
+    [[nodiscard]] int AskGuitarChords() override;
+    [[nodiscard]] int AskStretch(const std::string& from, const std::string& to, std::int32_t& fromBar,
+                                 std::int32_t& toBar) override;
+    [[nodiscard]] int ShowMidiAnalyser(TTapeSong& song) override;
+    [[nodiscard]] int AskFadeOut(TTapeSong& song, std::int32_t from, std::int32_t to,
+                                 std::vector<std::unique_ptr<TTrackCtrlRequests>>& lists) override;
     // Called with the accompaniment generator dialog before it is shown
     // (tests drive it).
     std::function<void(TBegleitGeneratorDlg&)> OnGeneratorDialog;

@@ -28,6 +28,7 @@
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_PrintTrack.h"
 #include "accordion/D_Transpose.h"
+#include "midi_setup/D_EventNotendaten.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "accordion/D_MIDIAnalyser.h"
 #include "model/u_NotationTables.h"
@@ -46,22 +47,10 @@
 
 namespace {
 
-// The song tool's record goes onto the song's undo stack and the panes
-// refresh by the redraw flags.
-void pushToolRecord(TTapeSong& song, TSongControl& control, std::unique_ptr<TUndoBasisObject> record,
-                    std::uint32_t flags)
-{
-    song.Modified = true;
-    control.AddUndoRecord(&song, std::move(record));
-    control.RefreshAfterSongTool(flags);
-}
-
-// Guitar grips need chord symbols to sit on.
-constexpr int TextNoChordsForGrips = 12187;
 // The part to harmonise holds no notes.
 constexpr int TextPartWithoutNotes = 4025;
-
-constexpr std::uint32_t KeyToolRedraw = redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList;
+// The caption of the event dialog when it edits the opening key.
+constexpr int TextOpeningKeyCaption = 1115;
 
 } // namespace
 
@@ -92,116 +81,97 @@ void TOrv::buildToolItems(QMenu* toolsMenu)
 
 void TOrv::SonganalyserClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
+    if (m_songForm)
+        m_songForm->Control().AnalyseSong();
+}
+
+int TOrv::RunAnalyser(TTapeSong& song, const std::function<void()>& onStart)
+{
     TAnalyseSongDlg dlg(this);
-    dlg.SetSong(GlobalAction_AnalyserView(*song));
-    std::unique_ptr<TUndoBasisObject> record;
-    // Every run is undoable: the chord list (also an empty one) and the
-    // opening key are saved before the analysis replaces them.
-    dlg.OnStart = [&record, song] { record = GlobalAction_SaveChordListAndKey(*song, 13221); };
-    (void)runDialog(dlg);
-    if (!record)
-        return;
-    pushToolRecord(*song, m_songForm->Control(), std::move(record),
-                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
+    dlg.SetSong(GlobalAction_AnalyserView(song));
+    dlg.OnStart = onStart;
+    return runDialog(dlg) == plat::mrOk ? 1 : 0;
 }
 
 void TOrv::buildKeyItems(QMenu* editMenu)
 {
     auto on = [](QAction* a, auto fn) { QObject::connect(a, &QAction::triggered, a, fn); };
     editMenu->addSeparator();
+    on(addAction(editMenu, "Tonart", "Tonart..."), [this] { TonartClick(); });
     on(addAction(editMenu, "TonartInsert", "Tonart einfügen..."), [this] { TonartInsertClick(); });
     on(addAction(editMenu, "TonartDelete", "Tonart löschen..."), [this] { TonartDeleteClick(); });
     on(addAction(editMenu, "GlobalesTranspose", "Globales Transponieren..."), [this] { GlobalesTransposeClick(); });
 }
 
-namespace {
-
-// The bar of the song window's play position and its start tick.
-std::pair<std::int32_t, std::int32_t> playerBar(const TTapeSong& song, TSongControl& control)
+void TOrv::TonartClick()
 {
-    std::int32_t bar = 1, start = 0;
-    song.TaktArtList->TickToBar(std::max(0, control.GetCurrentPosition()), bar, start);
-    return {std::max(bar, 1), start};
+    if (m_songForm)
+        m_songForm->Control().ChangeKey();
 }
 
-} // namespace
+int TOrv::AskOpeningKey(TTapeSong& song, std::uint8_t key, std::uint8_t& chosen)
+{
+    TEventDlg dlg(this);
+    dlg.EditKeySignature(*song.TaktArtList, 0, key, -1, std::max(0, song.GetLastPartEnd()));
+    dlg.SetCaption(GetLangTextE(TextOpeningKeyCaption));
+    if (runDialog(dlg) != plat::mrOk)
+        return 0;
+    chosen = static_cast<std::uint8_t>(dlg.GetKeySignature());
+    return 1;
+}
 
 void TOrv::TonartInsertClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    const auto [bar, barStart] = playerBar(*song, control);
-    const std::uint8_t key = KeyAtBar(song->TuneList, bar);
-    TTransponierenDlg dlg(this);
-    dlg.SetupKeyChange(key, bar);
-    if (runDialog(dlg) != plat::mrOk)
-        return;
-    const auto chosen = static_cast<std::uint8_t>(dlg.GetScrollPosition());
-    const TTonartObj entry(bar, barStart, chosen);
-    TUndoRecordPtr record;
-    if (chosen == key) {
-        // The key already in force: a key change at a later bar goes again.
-        const TTonartObj* found = song->TuneList.FindAtBar(bar);
-        if (bar != 1 && found && found != song->TuneList.First())
-            record = GlobalAction_EditKey(*song, 2, entry, chosen, barStart, bar);
-    } else {
-        record = GlobalAction_EditKey(*song, 1, entry, chosen, barStart, bar);
-    }
-    if (!record)
-        return;
-    pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
+    if (m_songForm)
+        m_songForm->Control().InsertKey();
 }
 
 void TOrv::TonartDeleteClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    const std::int32_t bar = playerBar(*song, control).first;
-    const TTonartObj* found = song->TuneList.FindAtBar(bar);
-    if (!found || found == song->TuneList.First())
-        return;
-    const TTonartObj entry(found->BarNr, found->Tick, found->Tonart);
-    const std::uint8_t before =
-        entry.BarNr < 2 ? song->TuneList.GetFirstKey() : KeyAtBar(song->TuneList, entry.BarNr - 1);
-    TTransponierenDlg dlg(this);
-    dlg.ShowKeyChange(before, entry.Tonart, entry.BarNr);
-    if (runDialog(dlg) != plat::mrOk)
-        return;
-    TUndoRecordPtr record = GlobalAction_EditKey(*song, 2, entry, entry.Tonart, entry.Tick, entry.BarNr);
-    if (!record)
-        return;
-    pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
+    if (m_songForm)
+        m_songForm->Control().DeleteKey();
 }
 
 void TOrv::GlobalesTransposeClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    // In the band view the song, the band's chords or nothing.
-    bool global = false, band = false;
-    control.AskTransposeScope(global, band);
-    if (!global && !band)
-        return;
+    if (m_songForm)
+        m_songForm->Control().GlobalTranspose();
+}
+
+int TOrv::AskKeyChange(std::uint8_t key, std::int32_t bar, std::uint8_t& chosen)
+{
     TTransponierenDlg dlg(this);
-    dlg.SetupTranspose(song->TuneList.GetFirstKey());
-    if (runDialog(dlg) != plat::mrOk || dlg.GetSemitones() == 0)
-        return;
-    if (global) {
-        if (TUndoRecordPtr record =
-                GlobalAction_TransposeSong(*song, dlg.GetSemitones(), dlg.ChordsCheckBox->Checked))
-            pushToolRecord(*song, control, std::move(record), KeyToolRedraw);
-    }
-    if (band)
-        control.TransposeBandChords(dlg.GetSemitones());
+    dlg.SetupKeyChange(key, bar);
+    if (runDialog(dlg) != plat::mrOk)
+        return 0;
+    chosen = static_cast<std::uint8_t>(dlg.GetScrollPosition());
+    return 1;
+}
+
+int TOrv::ConfirmKeyChange(std::uint8_t from, std::uint8_t to, std::int32_t bar)
+{
+    TTransponierenDlg dlg(this);
+    dlg.ShowKeyChange(from, to, bar);
+    return runDialog(dlg) == plat::mrOk ? 1 : 0;
+}
+
+int TOrv::AskTranspose(std::uint8_t key, std::int32_t& semitones, bool& chords)
+{
+    TTransponierenDlg dlg(this);
+    dlg.SetupTranspose(key);
+    if (runDialog(dlg) != plat::mrOk)
+        return 0;
+    semitones = dlg.GetSemitones();
+    chords = dlg.ChordsCheckBox->Checked;
+    return 1;
+}
+
+bool TOrv::AskResolution(TTapeSong& song)
+{
+    TChange_ppQ_Dlg dlg(this);
+    dlg.SetSong(song.ppQTickerRes, [&song](std::int32_t value) { song.SetResolution(value); });
+    (void)runDialog(dlg);
+    return dlg.Changed();
 }
 
 void TOrv::HarmoniserClick()
@@ -300,103 +270,67 @@ int TOrv::AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice)
 
 void TOrv::GuitarchordsClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    if (song->ChordList.Count() == 0) {
-        (void)Ask(GetLangTextE(txt::Info), GetLangTextE(TextNoChordsForGrips), 0);
-        return;
-    }
+    if (m_songForm)
+        m_songForm->Control().SetGuitarChords();
+}
+
+int TOrv::AskGuitarChords()
+{
     TGitiScanDlg dlg(this);
-    if (runDialog(dlg) != plat::mrOk)
-        return;
-    auto record = GlobalAction_SaveChordListAndKey(*song, 13221);
-    if (!song->AddGripsToChords(MainSettingBool(1727, true)))
-        return; // no readable library: nothing changed
-    pushToolRecord(*song, m_songForm->Control(), std::move(record),
-                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
+    return runDialog(dlg) == plat::mrOk ? 1 : 0;
 }
 
 void TOrv::MIDIAnalyserMenuClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song)
-        return;
+    if (m_songForm)
+        m_songForm->Control().MidiAnalyser();
+}
+
+int TOrv::ShowMidiAnalyser(TTapeSong& song)
+{
     TMidiAnalyserSong report;
-    report.FileName = song->SongName;
-    report.TicksPerQuarter = song->ppQTickerRes;
+    report.FileName = song.SongName;
+    report.TicksPerQuarter = song.ppQTickerRes;
     std::uint16_t style = 0;
     std::int32_t tick = 0;
-    if (song->TaktArtList->GetBarStart(1, style, tick)) {
+    if (song.TaktArtList->GetBarStart(1, style, tick)) {
         report.Numerator = MeterNumerator(style);
         report.Denominator = MeterDenominator(style);
     }
-    report.Tempo = song->GetTempoAt(0);
-    report.KeyName = KeyName(song->TuneList.GetFirstKey());
-    report.Lyrics = &song->KaraokeList;
-    report.Chords = &song->ChordList;
-    const std::int32_t end = std::max(0, song->GetLastPartEnd());
+    report.Tempo = song.GetTempoAt(0);
+    report.KeyName = KeyName(song.TuneList.GetFirstKey());
+    report.Lyrics = &song.KaraokeList;
+    report.Chords = &song.ChordList;
+    const std::int32_t end = std::max(0, song.GetLastPartEnd());
     std::int32_t barStart = 0;
-    song->TaktArtList->TickToBar(end, report.Bars, barStart);
-    report.DurationMs = song->GlobalCtrlColl.TimeAtTick(song->GetTempoAt(0), end, song->ppQTickerRes);
+    song.TaktArtList->TickToBar(end, report.Bars, barStart);
+    report.DurationMs = song.GlobalCtrlColl.TimeAtTick(song.GetTempoAt(0), end, song.ppQTickerRes);
     TMIDIAnalyserDlg dlg(this);
     dlg.SetSong(report);
-    (void)runDialog(dlg);
+    return runDialog(dlg) == plat::mrOk ? 1 : 0;
 }
 
 void TOrv::Change_ppQ_MenuClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TChange_ppQ_Dlg dlg(this);
-    dlg.SetSong(song->ppQTickerRes, [song](std::int32_t value) { song->SetResolution(value); });
-    (void)runDialog(dlg);
-    if (!dlg.Changed())
-        return;
-    // Every stored time moved: the records of the old resolution no longer
-    // fit the song.
-    song->Modified = true;
-    song->Undo->Clear();
-    TSongControl& control = m_songForm->Control();
-    control.UpdateUndoMenu();
-    control.RefreshAfterSongTool(redraw::All | redraw::Rulers | redraw::SongRange | redraw::EventList |
-                                 redraw::GlobalViews | redraw::ScoreChanged);
+    if (m_songForm)
+        m_songForm->Control().ChangeResolution();
 }
 
 void TOrv::StretchMenuClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing() || !m_songForm->Control().TapePane())
-        return;
-    // Every track that holds parts holds one part, beginning at tick 0.
-    for (int n = 1; n <= SongTrackCount; ++n) {
-        const TPartList& parts = song->Track(n).Parts;
-        if (!parts.Empty() && (parts.Count() != 1 || parts[0]->StartTick != 0)) {
-            (void)Ask(GetLangTextE(txt::Notice), GetLangTextE(12189), 0);
-            return;
-        }
-    }
+    if (m_songForm)
+        m_songForm->Control().Stretch();
+}
+
+int TOrv::AskStretch(const std::string& from, const std::string& to, std::int32_t& fromBar, std::int32_t& toBar)
+{
     TStretchDlg dlg(this);
-    const std::string position = song->TaktArtList->FormatTick(m_songForm->Control().GetCurrentPosition());
-    dlg.SetPositions(position, position);
+    dlg.SetPositions(from, to);
     if (runDialog(dlg) != plat::mrOk)
-        return;
+        return 0;
     bool range = false;
-    std::int32_t from = 1, to = 1;
-    dlg.GetChoice(range, from, to);
-    if (from == to)
-        return;
-    auto record = PartTrackAction_SetAllTrackRanges(*song, from, to);
-    if (!record)
-        return;
-    TSongControl& control = m_songForm->Control();
-    control.AddUndoRecord(song, std::move(record));
-    if (TTapePane* tape = control.TapePane()) {
-        tape->RefreshAfterBarEdit();
-        tape->RebuildEventList();
-        tape->ScoreChanged();
-    }
+    dlg.GetChoice(range, fromBar, toBar);
+    return 1;
 }
 
 namespace {
@@ -501,7 +435,7 @@ void TOrv::HarmonicaToolClick(int mode)
                                                             layout->InstrName[0]);
             printTrack->SetAccordionLayout(*layout, layout);
             printTrack->MapIndex = chosen;
-            pushToolRecord(*song, control, std::move(record), flags);
+            control.PushToolRecord(std::move(record), flags);
         } else {
             song->Modified = true;
             control.RefreshAfterSongTool(flags);
@@ -521,7 +455,7 @@ void TOrv::HarmonicaToolClick(int mode)
         AddBassTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
         AddAccordionTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
         if (!record->Saved.Empty()) {
-            pushToolRecord(*song, control, std::move(record), flags);
+            control.PushToolRecord(std::move(record), flags);
             return;
         }
     }
@@ -530,7 +464,7 @@ void TOrv::HarmonicaToolClick(int mode)
         GenerateChordBass(*record, *song, fromTape ? 0 : layoutIndex, firstTick, endTick - 1, firstBar + 1,
                           lastBar + 2, chosen, songTrack);
         if (!record->Saved.Empty()) {
-            pushToolRecord(*song, control, std::move(record), flags | redraw::All);
+            control.PushToolRecord(std::move(record), flags | redraw::All);
             return;
         }
     }
@@ -558,37 +492,6 @@ const TZorList<TVentilMap>* valveTables()
 
 constexpr int ValveRecordText = 13323;
 
-// The staff and bars a song tool works on: the notation pane's selection
-// in its register layout, or (when embedded is set) that of the score in
-// the sequencer while it is the active pane. PrintTracks is null when there
-// is no layout, no selected bar or no such staff.
-struct TToolStaff {
-    int LayoutIndex = -1;
-    TScoreData* Score = nullptr;
-    const TPrintTrackList* PrintTracks = nullptr;
-    std::int32_t FirstBar = -1, LastBar = -1;
-    int Staff = -1;
-};
-
-TToolStaff selectedToolStaff(TTapeSong& song, const TSongControl& control, bool embedded)
-{
-    TToolStaff t;
-    TScorePane* pane = control.ScorePane();
-    if (!pane && embedded && control.TapePane() && control.TapePane()->GetActivePane() == panecode::EmbeddedScore)
-        pane = control.TapePane()->EmbeddedScore();
-    if (!pane)
-        return t;
-    t.LayoutIndex = pane->GetCurrentLayoutIndex();
-    t.Score = ScoreAction_Layout(song, t.LayoutIndex);
-    int kind = 0;
-    pane->GetSelectedBarRange(t.FirstBar, t.LastBar, kind, t.Staff);
-    const TPrintTrackList* printTracks = ScoreAction_PrintTracks(t.Score);
-    if (t.FirstBar >= 0 && printTracks && printTracks->GetAt(t.Staff))
-        t.PrintTracks = printTracks;
-    t.LastBar = std::max(t.LastBar, t.FirstBar);
-    return t;
-}
-
 } // namespace
 
 void TOrv::valveGenerator(bool embedded)
@@ -597,7 +500,7 @@ void TOrv::valveGenerator(bool embedded)
     if (!m_songForm || !song || m_songForm->Control().Playing())
         return;
     TSongControl& control = m_songForm->Control();
-    const TToolStaff target = selectedToolStaff(*song, control, embedded);
+    const TToolStaff target = control.SelectedToolStaff(embedded);
     if (!target.PrintTracks) {
         (void)Ask(GetLangTextE(12166), GetLangTextE(12193), 0);
         return;
@@ -642,85 +545,34 @@ void TOrv::valveGenerator(bool embedded)
         record->Saved.Insert(before, std::move(saved));
     if (record->Saved.Empty())
         return;
-    pushToolRecord(*song, control, std::move(record),
+    control.PushToolRecord(std::move(record),
                    redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
 }
 
-namespace {
-
-constexpr int LindforRecordText = 13324;
-// The chord track of the display plays on the second MIDI channel.
-constexpr int LindforChordChannel = 1;
-constexpr int TextFadeChangedNothing = 12198;
-
-} // namespace
-
 void TOrv::ScanforLindforChordsClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    const TToolStaff target = selectedToolStaff(*song, control, true);
-    const TPrintTrackObject* printTrack = target.PrintTracks ? target.PrintTracks->GetAt(target.Staff) : nullptr;
-    if (!printTrack || !IsSongTrack(printTrack->TrackNr)) {
-        (void)Ask(GetLangTextE(txt::Notice), GetLangTextE(12193), 0);
-        return;
-    }
-    const int layoutIndex = target.LayoutIndex;
-    TScoreData* score = target.Score;
-    const TPrintTrackList* printTracks = target.PrintTracks;
-    const std::int32_t firstBar = target.FirstBar, lastBar = target.LastBar;
-    const int reference = song->FirstTrackOnChannel(LindforChordChannel);
-    if (reference < 1)
-        return;
-    const int track = printTrack->TrackNr;
-    auto record = std::make_unique<TUndoBasisObject>(LindforRecordText, 0, ukind::Compound);
-    // The staff's print settings and the layout's first lyric font switch to
-    // the map: both saved with the record.
-    const int printIndex = score->FindPrintTrack(track);
-    auto savedStaff = ScoreAction_SavePrintTrack(*song, layoutIndex, printIndex);
-    const TPrintTrackObject* mapped = printTracks->GetAt(printIndex);
-    if (!savedStaff || !mapped)
-        return;
-    auto savedFonts = ScoreAction_SaveLyricFont(*song, layoutIndex);
-    PartTrackAction_DeletePartLyrics(*record, *song, track, lastBar + 1, firstBar + 1, 1);
-    const int before = record->Saved.Count();
-    PartTrackAction_ApplyNoteMap(*record, *song, layoutIndex, lastBar + 1, firstBar + 1, reference, track);
-    const bool shown = mapped->Lindfor != savedStaff->Other->Lindfor || mapped->MapIndex != savedStaff->Other->MapIndex
-                       || (savedFonts && savedFonts->Other != score->PrintSection->SLFontNameArray[0]);
-    if (shown || record->Saved.Count() > before) {
-        if (savedFonts)
-            record->Saved.Insert(before, std::move(savedFonts));
-        if (savedStaff)
-            record->Saved.Insert(before, std::move(savedStaff));
-    }
-    if (record->Saved.Empty())
-        return;
-    pushToolRecord(*song, control, std::move(record), redraw::ScoreChanged | redraw::EventList | redraw::All);
+    if (m_songForm)
+        m_songForm->Control().PrepareLindforChords();
 }
 
 void TOrv::GlobalesFadeOutClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    TTapePane* tape = control.TapePane();
-    TInstrLib* lib = control.Library();
-    if (!tape || !lib)
-        return;
-    const std::int32_t from = tape->LoopStart(), to = tape->LoopEnd();
-    if (from < 0 || to <= 0)
-        return;
+    if (m_songForm)
+        m_songForm->Control().GlobalFadeOut();
+}
+
+int TOrv::AskFadeOut(TTapeSong& song, std::int32_t from, std::int32_t to,
+                     std::vector<std::unique_ptr<TTrackCtrlRequests>>& lists)
+{
+    TInstrLib* lib = m_songForm ? m_songForm->Control().Library() : nullptr;
+    if (!lib)
+        return 0;
     TCtrlFunkDlg dlg(this);
     dlg.SetupGlobalFadeOut(from);
     PlaceFormAtCursor(dlg);
     if (runDialog(dlg) != plat::mrOk)
-        return;
-    std::unique_ptr<TUndoBasisObject> record;
-    if (std::unique_ptr<TFadeOutLists> fades = BuildGlobalFadeOut(*song, *lib, from, to)) {
-        std::vector<std::unique_ptr<TTrackCtrlRequests>> lists;
+        return 0;
+    if (std::unique_ptr<TFadeOutLists> fades = BuildGlobalFadeOut(song, *lib, from, to))
         for (auto& fade : *fades) {
             auto list = std::make_unique<TTrackCtrlRequests>();
             list->Track = fade->TrackNumber;
@@ -728,11 +580,5 @@ void TOrv::GlobalesFadeOutClick()
                 list->Requests.Add(std::make_unique<TCtrlMsg>(*msg));
             lists.push_back(std::move(list));
         }
-        record = BuildCtrlFunctionUndo(*song, lists);
-    }
-    if (!record) {
-        (void)Ask(GetLangTextE(txt::Info), GetLangTextE(TextFadeChangedNothing), 0);
-        return;
-    }
-    pushToolRecord(*song, control, std::move(record), redraw::All | redraw::EventList);
+    return 1;
 }

@@ -12,6 +12,8 @@
 #include "accordion/D_GitiScan.h"
 #include "accordion/D_Harmoniser.h"
 #include "accordion/D_Transpose.h"
+#include "midi_setup/D_EventNotendaten.h"
+#include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "tests/model/grip_test_util.h"
 #include "tests/accompaniment/accompaniment_fixture.h"
@@ -509,6 +511,48 @@ TEST_F(MainWindowTools, KeyInsertedAndDeletedFromTheMenuAndUndone)
     EXPECT_EQ(KeyAtBar(s.TuneList, 3), 0);
     orv->Action("UndoMenu")->trigger();
     EXPECT_TRUE(partglobal::songForms(s) == inserted);
+    expectOneRecordUndone(s, before, records);
+}
+
+// The opening key from the Edit menu: the event dialog on its key page,
+// captioned 1115; Cancel and the same key change nothing, another key is one
+// record that undoes exactly.
+TEST_F(MainWindowTools, OpeningKeyFromTheEditMenuAndUndone)
+{
+    TTapeSong& s = openAt(96);
+    if (s.TuneList.Empty())
+        s.TuneList.Add(std::make_unique<TTonartObj>(1, 0, 0));
+    s.TuneList.Add(std::make_unique<TTonartObj>(3, s.TaktArtList->BarToTick(3), 5));
+    const std::uint8_t opening = s.TuneList.GetFirstKey();
+    const partglobal::TSongForms before = partglobal::songForms(s);
+    const int records = s.Undo->UndoCount();
+    struct Case {
+        int key;
+        bool ok, changes;
+    };
+    for (const Case c : {Case{9, false, false}, Case{opening, true, false}, Case{9, true, true}}) {
+        std::string caption;
+        int shownKey = -1;
+        onForm = [&](plat::Form& f) {
+            auto& d = dynamic_cast<TEventDlg&>(f);
+            caption = d.Caption();
+            shownKey = d.GetKeySignature();
+            d.KeyScroller->SetValue(c.key);
+            if (c.ok)
+                d.OkBtn->Click();
+            else
+                d.CancelBtn->Click();
+        };
+        orv->Action("Tonart")->trigger();
+        EXPECT_EQ(caption, GetLangTextE(1115));
+        EXPECT_EQ(shownKey, opening);
+        if (!c.changes) {
+            EXPECT_TRUE(partglobal::songForms(s) == before) << c.key;
+            EXPECT_EQ(s.Undo->UndoCount(), records) << c.key;
+        }
+    }
+    EXPECT_EQ(s.TuneList.GetFirstKey(), 9);
+    EXPECT_EQ(KeyAtBar(s.TuneList, 3), 5);
     expectOneRecordUndone(s, before, records);
 }
 
