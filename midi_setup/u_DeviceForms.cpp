@@ -9,6 +9,7 @@
 #include "Zor_Lib/zor_scl.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "model/u_EngineLink.h"
+#include "platform/plat_Form.h"
 
 namespace {
 
