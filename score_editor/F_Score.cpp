@@ -46,9 +46,10 @@ TScoreForm::TScoreForm(QWidget* parent, TSongControl& control, int viewKind)
             keyboard->SetTrack(GetStaffTrack(GetCurrentStaff()));
     };
     // Under the sequencer the window shows the line view; in the song
-    // window it starts in the page view and the left tool window's view
-    // switch reaches the line view.
+    // window it shows the view its kind names (the song's page-view flag),
+    // and the left tool window's view switch reaches the other one.
     m_window->SetViewMode(viewKind == LowerPaneLineScore ? TScoreEditorForm::KindLowerLine
+                          : viewKind == ScoreLineView    ? TScoreEditorForm::KindLine
                                                          : TScoreEditorForm::KindPage);
     m_arrangeName = GetLangTextE(ScoreFormTextArrange);
     m_window->show();

@@ -25,7 +25,7 @@ protected:
         orv->OpenFile(grandStaffSong("Optionen.tsn", 6), false, false);
         song = orv->ShownSong();
         ASSERT_NE(song, nullptr);
-        orv->ShowScoreButtonClick();
+        showScorePage();
         orv->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
         auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));

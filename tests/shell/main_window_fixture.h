@@ -22,6 +22,8 @@
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/u_global.h"
+#include "editing/F_Song.h"
+#include "editing/u_SongControl.h"
 #include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -70,6 +72,18 @@ protected:
         OpenSongs().NextBackupNumber = 0;
         linkScope.reset();
         FinalizeGlobals();
+    }
+    // The shown song's notation view in the page view: the song's page-view
+    // flag is set and the notation view opened again when the song opened
+    // in it without the flag.
+    void showScorePage()
+    {
+        if (TTapeSong* shown = orv->ShownSong())
+            TSongViewRecord::PageView(*shown) = true;
+        if (orv->SongWindow() && orv->SongWindow()->Control().ScorePane() &&
+            !orv->SongWindow()->Control().IsScorePageMode())
+            orv->ShowTapeBttnClick();
+        orv->ShowScoreButtonClick();
     }
     void makeWindow(std::vector<std::string> args = {})
     {

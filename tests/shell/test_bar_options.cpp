@@ -176,7 +176,7 @@ protected:
         orv->OpenFile(grandStaffSong("Takte.tsn", SongBars), false, false);
         shown = orv->ShownSong();
         ASSERT_NE(shown, nullptr);
-        orv->ShowScoreButtonClick();
+        showScorePage();
         orv->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
         auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));

@@ -449,7 +449,7 @@ TEST_F(MainWindowTest, TheButtonBarKeepsCloseAndStartRightAndItsButtonsAct)
     QTest::mouseClick(orv->Button("RedoBttn"), Qt::LeftButton);
     EXPECT_EQ(song.Undo->RedoCount(), 0);
 
-    orv->ShowScoreButtonClick();
+    showScorePage();
     EXPECT_EQ(TSongViewRecord::ViewKind(song), songview::Score);
     EXPECT_TRUE(orv->ItemEnabled("ZoomInBttn"));
     orv->ShowTapeBttnClick();

@@ -97,7 +97,7 @@ protected:
         chords->NoteList.AddMsg(bar4 + 90, 128, 60, 0);
         s.Track(4).Setup("Bass", 2, 2, 0, 100, 0, nullptr, false);
         (void)s.Track(4).AddPart("B", 0, bar5 - 1, 4, 1, 0, index);
-        orv->ShowScoreButtonClick();
+        showScorePage();
         pane = static_cast<songtest::TStubScore*>(orv->SongWindow()->Control().ScorePane());
         pane->LayoutIndex = 0;
         pane->First = 0;
@@ -338,7 +338,7 @@ TEST_F(ScoreBarMenuTools, TheBarMenuRunsTheValveAndAccordionTools)
     orv->MakeScorePane = nullptr;
     orv->OpenFile(grandStaffSong("Ventil.tsn", 6), false, false);
     TTapeSong& s = *orv->ShownSong();
-    orv->ShowScoreButtonClick();
+    showScorePage();
     orv->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
     auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));

@@ -36,7 +36,7 @@ protected:
         orv->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
         orv->OpenFile(songFile("Lied.tsn"), false, false);
-        orv->ShowScoreButtonClick();
+        showScorePage();
         ASSERT_NE(orv->SongWindow()->Control().ScorePane(), nullptr);
     }
     void SetUp() override

@@ -206,7 +206,7 @@ protected:
     {
         orv->MakeScorePane = nullptr;
         orv->OpenFile(grandStaffSong("Hilfslinien.tsn", 8), false, false);
-        orv->ShowScoreButtonClick();
+        showScorePage();
         orv->show();
         if (!QTest::qWaitForWindowExposed(orv.get()))
             return nullptr;

@@ -245,7 +245,7 @@ TEST_F(MainWindowMenus, PasteIsOffInTheScoreWithoutABarSelection)
     // The score-bar clipboard holds a bar.
     song->CopyToTapeClip(1, 1, *TapeClipboard2, false, barscode::CopySongBars);
     ASSERT_TRUE(TapeClipboard2->HasContent());
-    orv->ShowScoreButtonClick();
+    showScorePage();
     ASSERT_NE(score, nullptr);
     EXPECT_FALSE(orv->ItemEnabled("InsertMenu"));
     EXPECT_FALSE(orv->ItemEnabled("InsertBeatsMenu"));

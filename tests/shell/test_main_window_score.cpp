@@ -181,7 +181,7 @@ protected:
         orv->OpenFile(scoreSong("Partitur.tsn", extracts), false, false);
         TTapeSong* s = orv->ShownSong();
         EXPECT_NE(s, nullptr);
-        orv->ShowScoreButtonClick();
+        showScorePage();
         return *s;
     }
 
@@ -312,7 +312,7 @@ TEST_F(ScoreMenuTest, CopyAsksTheNameAndCopiesThePanesLayout)
 
     orv->MakeScorePane = [&](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
     orv->ShowTapeBttnClick();
-    orv->ShowScoreButtonClick();
+    showScorePage();
     ASSERT_TRUE(orv->SongWindow()->Control().HasScoreView());
     ASSERT_TRUE(orv->ItemEnabled("ArrangekopierenMenu"));
     // The pane's layout (index 1) is the checked item.
@@ -394,7 +394,7 @@ TEST_F(ScoreMenuTest, WithThePaneTheExtractCommandsAreOfferedAndTheCheckStays)
     TTapeSong& s = openScoreSong();
     orv->MakeScorePane = [&](int kind) { return std::make_unique<songtest::TStubScore>(paneLog, kind); };
     orv->ShowTapeBttnClick();
-    orv->ShowScoreButtonClick();
+    showScorePage();
     ASSERT_TRUE(orv->SongWindow()->Control().HasScoreView());
     orv->BuildScoreMenu(&s);
     // The pane shows an extract (register 1), which may be deleted.

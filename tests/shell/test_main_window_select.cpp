@@ -52,7 +52,7 @@ protected:
         orv->OpenFile(grandStaffSong("Auswahl.tsn", SongBars), false, false);
         shown = orv->ShownSong();
         ASSERT_NE(shown, nullptr);
-        orv->ShowScoreButtonClick();
+        showScorePage();
         pane = dynamic_cast<TScoreForm*>(orv->findChild<QWidget*>("TScoreForm"));
         ASSERT_NE(pane, nullptr);
         orv->show();

@@ -344,7 +344,7 @@ TEST_F(MainWindowTools, GripsSetFromTheToolsMenuAndUndone)
     s.ChordList.AddText(96, 0, 0, "C ");
     writeLibrary(UserDataFolder + "GitLib.glb", 3,
                  {{"Am7", 9, 10, 35, 1, marks({2, 1, 231, 3, 1, 229})}, {"C", 0, 0, 35, 1, marks({3, 4, 229})}});
-    orv->ShowScoreButtonClick();
+    showScorePage();
     const partglobal::TSongForms before = partglobal::songForms(s);
     const int records = s.Undo->UndoCount();
     int library = -1;
@@ -372,7 +372,7 @@ TEST_F(MainWindowTools, HarmoniserFromTheToolsMenu)
         p.NoteList.AddMsg(i * 96, 144, static_cast<std::uint8_t>(72 - 2 * i), 100);
         p.NoteList.AddMsg(i * 96 + 90, 128, static_cast<std::uint8_t>(72 - 2 * i), 0);
     }
-    orv->ShowScoreButtonClick();
+    showScorePage();
     const partglobal::TSongForms before = partglobal::songForms(s);
     const int records = s.Undo->UndoCount();
     auto messages = [&p] {

@@ -67,7 +67,7 @@ protected:
         orv->OpenFile(grandStaffSong("Pane.tsn", bars), false, false);
         song = orv->ShownSong();
         EXPECT_NE(song, nullptr);
-        orv->ShowScoreButtonClick();
+        showScorePage();
         auto* p = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
         EXPECT_NE(p, nullptr);
         return *p;
@@ -77,6 +77,34 @@ protected:
 
     TTapeSong* song = nullptr;
 };
+
+// The song window opens the notation view as the song's page-view flag says:
+// without it the line view (with its staff column), with it the page view.
+TEST_F(NotationPane, TheViewOpensAsThePageViewFlagSays)
+{
+    orv->MakeScorePane = nullptr;
+    orv->OpenFile(grandStaffSong("Ansicht.tsn", 4), false, false);
+    song = orv->ShownSong();
+    ASSERT_NE(song, nullptr);
+    ASSERT_FALSE(TScoreToolRecord::PageView(*song));
+    orv->ShowScoreButtonClick();
+    auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->ViewKind(), ScoreLineView);
+    EXPECT_EQ(pane->EditorWindow().ViewKind(), TScoreEditorForm::KindLine);
+    EXPECT_NE(pane->EditorWindow().LineView(), nullptr);
+    EXPECT_EQ(pane->EditorWindow().PageView(), nullptr);
+    EXPECT_FALSE(TScoreToolRecord::PageView(*song));
+    // Back to the sequencer, the flag set, and the notation view again.
+    orv->ShowTapeBttnClick();
+    showScorePage();
+    pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->ViewKind(), ScorePageView);
+    EXPECT_EQ(pane->EditorWindow().ViewKind(), TScoreEditorForm::KindPage);
+    EXPECT_NE(pane->EditorWindow().PageView(), nullptr);
+    EXPECT_EQ(pane->EditorWindow().LineView(), nullptr);
+}
 
 // With the page-view flag cleared the main layout is current whatever the
 // index says and the name is empty; the register "Arrange" shows text

@@ -64,7 +64,7 @@ protected:
         orv->OpenFile(grandStaffSong("Befehle.tsn", SongBars), false, false);
         shown = orv->ShownSong();
         EXPECT_NE(shown, nullptr);
-        orv->ShowScoreButtonClick();
+        showScorePage();
         orv->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
         auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));

@@ -37,10 +37,13 @@ protected:
     TScoreEditorForm& openInScoreView(const std::string& name = "Fenster.tsn")
     {
         orv->MakeScorePane = nullptr;
+        // Opened in the sequencer, so that the page view is the first view
+        // the notation pane makes (the tool box places stay as set).
+        SetMainSettingInt(1110, songview::Sequencer);
         orv->OpenFile(grandStaffSong(name, SongBars), false, false);
         shown = orv->ShownSong();
         EXPECT_NE(shown, nullptr);
-        orv->ShowScoreButtonClick();
+        showScorePage();
         orv->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
         return paneWindow();
@@ -329,7 +332,7 @@ TEST_F(ScoreEditorWindow, ToolStateIsKeptAcrossASongSwitch)
 
     orv->OpenFile(grandStaffSong("Zweites.tsn", SongBars), false, false);
     ASSERT_NE(orv->ShownSong(), a);
-    orv->ShowScoreButtonClick();
+    showScorePage();
     TScoreEditorForm& second = paneWindow();
     EXPECT_EQ(second.Bttns_Noten->GetSelected(), 8);
     EXPECT_EQ(second.PageView()->ScreenWorkMode(), swm_SelectMode);
