@@ -58,8 +58,11 @@ public:
     std::unique_ptr<TMacroPicker> CreateMacroPicker(std::function<void()>) override { return nullptr; }
 };
 
+// The song in the song window's notation view: the page view with the
+// song's page-view flag, else the line view.
 struct TPaneOnSong {
-    TPaneOnSong() : control(factory, host, TSongEnvironment{}), song(makePianoPiece(PaneBars))
+    explicit TPaneOnSong(bool pageView)
+        : control(factory, host, TSongEnvironment{}), song(makePianoPiece(PaneBars))
     {
         RegisterGlobalUndoAppliers();
         RegisterPartUndoAppliers();
@@ -68,6 +71,7 @@ struct TPaneOnSong {
         factory.Control = &control;
         control.SetToolWindowFactory(&factory);
         TSongViewRecord::ViewKind(*song) = songview::Score;
+        TSongViewRecord::PageView(*song) = pageView;
         control.Resize(1200, 900);
         control.SetSong("bench.tsn", "", false, song.get());
         pane = factory.Pane;
@@ -90,7 +94,7 @@ void BM_PageViewNoteThroughThePane(benchmark::State& state)
 {
     MainSettings = std::make_unique<TConfigFile>("/nonexistent/Orv7.cfd", 998);
     {
-        TPaneOnSong b;
+        TPaneOnSong b(true);
         if (!b.pane || !b.pane->EditorWindow().PageView()) {
             state.SkipWithError("no page view");
             return;
@@ -133,7 +137,7 @@ void BM_KeyboardChordIntoTheLineView(benchmark::State& state)
     songtest::TOrdinalLink link;
     SetEngineLink(&link);
     {
-        TPaneOnSong b;
+        TPaneOnSong b(false);
         if (!b.pane) {
             state.SkipWithError("no pane");
         } else {
