@@ -559,7 +559,11 @@ TEST_F(MainWindowBand, TheBandToolReopensWhereItStood)
     QTest::mouseClick(seq->ShowCtrlBttn, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(bandOf(*tape), nullptr);
-    EXPECT_EQ(band->BandTool(), nullptr);
+    // The pane is gone with its tool (band itself is freed now).
+    int tools = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        tools += dynamic_cast<TBandToolDlg*>(w) != nullptr ? 1 : 0;
+    EXPECT_EQ(tools, 0);
     EXPECT_TRUE(TSongViewRecord::BandToolOpen(song));
     QTest::mouseClick(seq->ShowBandBttn, Qt::LeftButton);
     band = bandOf(*tape);
