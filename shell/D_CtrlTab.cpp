@@ -50,17 +50,11 @@ TCtrlTabDlg::TCtrlTabDlg(QWidget* Owner) : plat::Form(Owner)
     SongListBox->setGeometry(12, 36, 536, 212);
     SongListBox->setSelectionMode(QAbstractItemView::MultiSelection);
     SongListBox->setItemDelegate(new TRecoveryLineDelegate(SongListBox));
-    auto button = [this](int left, int result) {
-        auto* b = new TQx_BitBttn(this);
-        b->setGeometry(left, 260, 100, 27);
-        b->ModalResult = result;
-        return b;
-    };
-    OKBtn = button(12, plat::mrOk);
+    OKBtn = CreateDialogButton(this, 12, 260, plat::mrOk, 7100);
     OKBtn->SetDefault(true);
-    CancelBtn = button(120, plat::mrCancel);
+    CancelBtn = CreateDialogButton(this, 120, 260, plat::mrCancel, 7101);
     CancelBtn->Cancel = true;
-    HelpBtn = button(448, plat::mrNone);
+    HelpBtn = CreateDialogButton(this, 448, 260, plat::mrNone, 7106);
     FormCreate();
 }
 

@@ -36,17 +36,11 @@ TRegistryDlg::TRegistryDlg(QWidget* Owner) : plat::Form(Owner)
         r.Button->setGeometry(470, top - 2, 118, 24);
         r.Button->OnClick = [this, i](QObject*) { CreateBttnClick(i); };
     }
-    auto button = [this](int left, int result) {
-        auto* b = new TQx_BitBttn(this);
-        b->setGeometry(left, 294, 100, 27);
-        b->ModalResult = result;
-        return b;
-    };
-    OKBtn = button(12, plat::mrOk);
+    OKBtn = CreateDialogButton(this, 12, 294, plat::mrOk, 7100);
     OKBtn->SetDefault(true);
-    CancelBtn = button(120, plat::mrCancel);
+    CancelBtn = CreateDialogButton(this, 120, 294, plat::mrCancel, 7101);
     CancelBtn->Cancel = true;
-    HelpBtn = button(488, plat::mrNone);
+    HelpBtn = CreateDialogButton(this, 488, 294, plat::mrNone, 7106);
     HelpBtn->OnClick = [](QObject*) { (void)ShowHelpTopic(RegistryHelpTopic); };
     LoadTexts();
 }

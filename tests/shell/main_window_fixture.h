@@ -24,6 +24,7 @@
 #include "Zor_Lib/u_global.h"
 #include "editing/F_Song.h"
 #include "editing/u_SongControl.h"
+#include "model/u_InstrLib.h"
 #include "song/u_TapeO.h"
 #include "platform/plat_Form.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -46,9 +47,14 @@ protected:
     };
     std::vector<Question> asked;
     std::deque<int> answers;
+    // The default device names are program-wide: a test that chooses
+    // other devices must not hand them to the next test.
+    std::string savedOutDeviceName, savedInDeviceName;
 
     void SetUp() override
     {
+        savedOutDeviceName = DefaultOutDeviceName;
+        savedInDeviceName = DefaultInDeviceName;
         ::setenv("HOME", home.path().c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home.path() / ".local/share").c_str(), 1);
         ::unsetenv("XDG_DOCUMENTS_DIR");
@@ -72,6 +78,8 @@ protected:
         OpenSongs().NextBackupNumber = 0;
         linkScope.reset();
         FinalizeGlobals();
+        DefaultOutDeviceName = savedOutDeviceName;
+        DefaultInDeviceName = savedInDeviceName;
     }
     // The shown song's notation view in the page view: the song's page-view
     // flag is set and the notation view opened again when the song opened

@@ -715,8 +715,9 @@ TEST_F(Mixer, MetersRiseInTheirStripAndDecayByTwenty)
     // Only strip 10 changed.
     for (int y = 0; y < raised.height(); y += 3)
         for (int x = 0; x < raised.width(); x += 3)
-            if (raised.pixel(x, y) != empty.pixel(x, y))
+            if (raised.pixel(x, y) != empty.pixel(x, y)) {
                 ASSERT_EQ((x / 40) + 1, 10) << x << "," << y;
+            }
     EXPECT_NE(raised, empty);
     form->DecayMeters();
     EXPECT_EQ(song->Track(40).Levels[TMixerWin::LevelNow], 80);

@@ -2,7 +2,7 @@
 // it with the band editor; the transposition, the page buttons, the bar
 // selection with the band tool's marks, chord entry and Generate with its
 // meter question, each change one record that Undo takes back exactly.
-#include "main_window_fixture.h"
+#include "band_pane_fixture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -49,19 +49,7 @@ protected:
     // The song shown in the sequencer view with the band pane open.
     TBandForm* openBand()
     {
-        orv->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
-        orv->OpenFile(songFile("Lied.tsn"), false, false);
-        orv->ShowTapeBttnClick();
-        auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
-        EXPECT_NE(tape, nullptr);
-        if (!tape)
-            return nullptr;
-        auto* seq = dynamic_cast<TSequenzerForm*>(tape->findChild<QWidget*>("SequenzerEditor"));
-        EXPECT_NE(seq, nullptr);
-        QTest::mouseClick(seq->ShowBandBttn, Qt::LeftButton);
-        auto* band = dynamic_cast<TBandForm*>(tape->findChild<QWidget*>("BandEditor"));
-        EXPECT_NE(band, nullptr);
+        auto* band = openBandPane(*orv, songFile("Lied.tsn"));
         if (band)
             band->Ask = [this](int caption, int text, int kind) {
                 bandAsked.push_back({caption, text, kind});

@@ -300,8 +300,9 @@ TEST_F(GuideLineMenu, TheViewItemsRedrawThePages)
         item->trigger();
         QTest::qWait(20);
         EXPECT_GT(painted.Count, 0) << item->text().toStdString();
-        if (item == margins)
+        if (item == margins) {
             EXPECT_EQ(MainSettingBool(1309, true), margins->isChecked());
+        }
         EXPECT_EQ(view->grab().toImage() == framed, margins->isChecked());
     }
     view->removeEventFilter(&painted);

@@ -618,7 +618,7 @@ TEST_F(SequencerWindow, AShorteningByTheWholeLengthKeepsABar)
 {
     // Each case on a track of its own: the windows keep showing the parts
     // of the one before.
-    for (const auto [by, track] : {std::pair{3, 3}, std::pair{5, 4}}) {
+    for (const auto& [by, track] : {std::pair{3, 3}, std::pair{5, 4}}) {
         SCOPED_TRACE(by);
         addPart(track, 0, 3, {2});
         for (int t = 1; t <= 64; ++t)

@@ -6,7 +6,7 @@
 // engine link) with the chord chosen; a style from a group's fifth entry
 // saves into the user style folder whatever its name says; a bar copied from
 // a 3/4 style does not go into a 4/4 one.
-#include "main_window_fixture.h"
+#include "band_pane_fixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -129,23 +129,7 @@ protected:
 
     // The song (480 ticks a quarter) in the sequencer view with the band
     // pane open on the first style of the list.
-    TBandForm* openBand()
-    {
-        orv->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
-        orv->OpenFile(songFile("Lied.tsn", false, 480), false, false);
-        orv->ShowTapeBttnClick();
-        auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
-        EXPECT_NE(tape, nullptr);
-        if (!tape)
-            return nullptr;
-        auto* seq = dynamic_cast<TSequenzerForm*>(tape->findChild<QWidget*>("SequenzerEditor"));
-        EXPECT_NE(seq, nullptr);
-        if (!seq)
-            return nullptr;
-        QTest::mouseClick(seq->ShowBandBttn, Qt::LeftButton);
-        return dynamic_cast<TBandForm*>(tape->findChild<QWidget*>("BandEditor"));
-    }
+    TBandForm* openBand() { return openBandPane(*orv, songFile("Lied.tsn", false, 480)); }
     // Opens the style maker by its button and runs the steps while it is
     // shown; the dialog is closed afterwards, a save question answered No.
     void runStyleMaker(TBandForm& band, const std::function<void(TStyleMakerDlg&)>& steps)
