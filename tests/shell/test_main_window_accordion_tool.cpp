@@ -192,6 +192,24 @@ TEST_F(MainWindowAccordionTool, LabellingReplacesTheRangesTextsInOneUndoableEdit
     expectOneRecordUndone(s, before, records);
 }
 
+// A staff of another layout takes the chosen one with the labels or the
+// accompaniment; undo gives the staff its own layout back.
+TEST_F(MainWindowAccordionTool, TheStaffsNewLayoutIsUndoneWithTheEdit)
+{
+    for (const char* item : {"HarmonikaBassgenarator", "HarmonikaBegleitGenerator"}) {
+        TTapeSong& s = openSong();
+        s.KaraokeList.AddText(0, 0, 0, "C ");
+        staff(s).MapIndex = -1;
+        const partglobal::TSongForms before = partglobal::songForms(s);
+        const int records = s.Undo->UndoCount();
+        orv->Action(item)->trigger();
+        EXPECT_EQ(staff(s).MapIndex, 0) << item;
+        expectOneRecordUndone(s, before, records);
+        EXPECT_EQ(staff(s).MapIndex, -1) << item;
+        orv->Action("Songschliessen")->trigger();
+    }
+}
+
 TEST_F(MainWindowAccordionTool, AccompanimentWritesTheLabelsChordsInOneUndoableEdit)
 {
     TTapeSong& s = openSong();
