@@ -22,6 +22,7 @@
 #include "score_editor/K_ScoreEditor.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
+#include "tests/shell/sequencer_score.h"
 #include "sequencer/u_TapeControl.h"
 #include "song/u_Undo.h"
 
@@ -430,13 +431,7 @@ TEST_F(ScoreBarMenuTools, UnderTheSequencerOnlyTheValveGeneratorRuns)
     orv->ShowTapeBttnClick();
     auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
     ASSERT_NE(tape, nullptr);
-    auto* sequencer = tape->findChild<TSequenzerForm*>(QStringLiteral("SequenzerEditor"));
-    ASSERT_NE(sequencer, nullptr);
-    for (QWidget* b : {static_cast<QWidget*>(sequencer->CloseSplitBtn), static_cast<QWidget*>(sequencer->OpenSplitBtn),
-                       static_cast<QWidget*>(sequencer->ShowScoreBttn)})
-        if (b->isVisible())
-            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-    auto* pane = tape->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    TScoreForm* pane = OpenScoreUnderSequencer(*tape);
     ASSERT_NE(pane, nullptr);
     tape->Control().SetActivePane(panecode::EmbeddedScore);
     TScoreEditorForm& w = pane->EditorWindow();

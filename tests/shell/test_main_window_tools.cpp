@@ -37,6 +37,7 @@
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
 #include "sequencer/u_TapeControl.h"
+#include "tests/shell/sequencer_score.h"
 
 namespace {
 namespace test_main_window_tools {
@@ -350,13 +351,9 @@ TEST_F(MainWindowTools, ResolutionChangeSetsTheZoomAndTheInsertValues)
     };
     auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
     ASSERT_NE(tape, nullptr);
-    auto* sequencer = tape->findChild<TSequenzerForm*>(QStringLiteral("SequenzerEditor"));
+    TSequenzerForm* sequencer = SequencerOf(*tape);
     ASSERT_NE(sequencer, nullptr);
-    for (QWidget* b : {static_cast<QWidget*>(sequencer->CloseSplitBtn), static_cast<QWidget*>(sequencer->OpenSplitBtn),
-                       static_cast<QWidget*>(sequencer->ShowScoreBttn)})
-        if (b->isVisible())
-            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-    auto* lower = tape->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    TScoreForm* lower = OpenScoreUnderSequencer(*tape);
     ASSERT_NE(lower, nullptr);
     TScoreEditorBase* lowerView = lower->EditorWindow().ActiveView();
     ASSERT_NE(lowerView, nullptr);
