@@ -119,6 +119,19 @@ std::unique_ptr<TUndoBasisObject> TAccompanimentCommands::Generate(TTapeSong& so
     return stateRecord(TextPartGenerated, std::move(state));
 }
 
+bool TAccompanimentCommands::ChordsReadableInRange(const TTapeSong& song, std::int32_t from, std::int32_t to)
+{
+    bool any = false;
+    for (const THarmonyChord& c : ParseChordList(song.ChordList)) {
+        if (c.Tick < from || c.Tick >= to)
+            continue;
+        if (c.Type == NoHarmonyChord)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 std::unique_ptr<TUndoBasisObject> TAccompanimentCommands::TransposeBandChords(TTapeSong& song,
                                                                             std::int32_t semitones)
 {

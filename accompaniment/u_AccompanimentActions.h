@@ -29,6 +29,7 @@ public:
                                                                        std::int32_t count) override;
     [[nodiscard]] std::unique_ptr<TUndoBasisObject> PasteBandBars(TTapeSong& song, std::int32_t first,
                                                                 std::int32_t times, const TBandClip& clip) override;
+    [[nodiscard]] bool ChordsReadableInRange(const TTapeSong& song, std::int32_t from, std::int32_t to) override;
 };
 
 // Registers the band undo applier and installs the actions.

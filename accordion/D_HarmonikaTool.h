@@ -8,29 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "accordion/zor_Harmonica.h"
 #include "platform/plat_Form.h"
 
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
-class THarmonicaLibrary;
 class TQx_BitBttn;
 class TQx_RadioBttn;
 class TQx_ZorGroupBox;
-class THarmonicaLayout;
-
-// What the dialog asks of the song: whether the layout's chord or bass
-// track holds events in the bars first..last (from 0), and the meter word
-// in force at a bar (from 0; 0 when none).
-struct THarmonicaToolSong {
-    std::function<bool(const THarmonicaLayout&, std::int32_t, std::int32_t)> RangeOccupied;
-    std::function<std::uint16_t(std::int32_t)> MeterAt;
-};
-// The score's printed range: the first bar of its first print field and the
-// bar after its last one.
-struct THarmonicaToolScore {
-    std::int32_t FirstBar = 0, EndBar = 0;
-};
 
 class THarmonicaToolDlg : public plat::Form {
 public:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/u_NotenMap.h"
 #include "platform/plat_Form.h"
 
 class QComboBox;
@@ -17,20 +18,6 @@ class QPlainTextEdit;
 class TQx_BitBttn;
 class TQx_RadioBttn;
 class TQx_ZorGroupBox;
-
-// What the dialog needs of the score layout: one line per print track (its
-// song track number and name) and the printed range (first bar of the
-// first field, end bar of the last).
-struct TVentilToolScore {
-    std::vector<std::pair<int, std::string>> Tracks;
-    std::int32_t StartBar = 0, EndBar = 0;
-};
-
-struct TVentilChoice {
-    int Track = 1;
-    int TargetLine = 0; // 1-5 lyric line of the part, 0 the karaoke line
-    int Kind = 0;       // 0 valves, 1 trombone B flat, 2 trombone C, 3 note names, 4+ table index
-};
 
 class TVentilToolDlg : public plat::Form {
 public:

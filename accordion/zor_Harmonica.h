@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -293,3 +294,17 @@ public:
 extern std::unique_ptr<THarmonicaLibrary> HarmonicaLibrary;
 // "HarmonicaMap.ini" in the data folder.
 [[nodiscard]] std::string HarmonicaMapPath();
+
+// What the accordion tool's dialog (THarmonicaToolDlg) asks of the song:
+// whether the layout's chord or bass track holds events in the bars
+// first..last (from 0), and the meter word in force at a bar (from 0; 0
+// when none).
+struct THarmonicaToolSong {
+    std::function<bool(const THarmonicaLayout&, std::int32_t, std::int32_t)> RangeOccupied;
+    std::function<std::uint16_t(std::int32_t)> MeterAt;
+};
+// The score's printed range: the first bar of its first print field and the
+// bar after its last one.
+struct THarmonicaToolScore {
+    std::int32_t FirstBar = 0, EndBar = 0;
+};

@@ -292,10 +292,20 @@ public:
     void AccompanimentGenerator(bool fromPart);
     // The valve and slide fingerings (embedded: the score under the
     // sequencer, on its own selection) and the accordion tool (kind 1 button
-    // labelling, 0 accompaniment) on the staff selected in the shown score;
-    // the main window's tool dialogs run them (nothing while playing).
+    // labelling, 0 accompaniment) on the staff selected in the shown score,
+    // each one record (nothing while playing).
     void ValveGenerator(bool embedded);
     void HarmonicaTool(int kind);
+    // The accordion tool's push/pull generator on the notation pane's staff:
+    // the staff takes the chosen layout and its track the layout's treble
+    // sound, as one record.
+    void HarmonicaPushPullGenerator();
+    // The CASM editor on a copy of the song's channel tables; OK keeps the
+    // copy.
+    void EditStyleChannels();
+    // The style player on the song; a recording it hands back becomes
+    // tracks 17 to 32 (TakeStylePlayerLines).
+    void StylePlayer();
     // The band chords transposed by the semitones (the band option of the
     // global transposition), as one record.
     void TransposeBandChords(std::int32_t semitones);
@@ -577,6 +587,8 @@ public:
 
 private:
     void freePanes();
+    // The accordion tool in mode 0, 1 or 2 on the selected staff.
+    void runHarmonicaTool(int mode);
     void createTapePane();
     void createScorePane();
     void refreshPanes(const TReplayResult& r);

@@ -10,16 +10,21 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_Strings.h"
 #include "Zor_Lib/zor_checked.h"
+#include "accordion/zor_Harmonica.h"
+#include "editing/u_MultiRecord.h"
 #include "editing/u_do_CtrlAction.h"
 #include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "editing/u_UndoReplay.h"
 #include "layout/u_PrintTrack.h"
+#include "model/u_InstrDef.h"
+#include "model/u_NotenMap.h"
 #include "model/u_TaktArt.h"
 #include "model/u_Tonart.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
+#include "styles/u_CASM.h"
 
 namespace {
 
@@ -41,6 +46,12 @@ constexpr int SettingGuitarGrips = 1727;
 // The controller function changed nothing.
 constexpr int TextFadeChangedNothing = 12198;
 constexpr int LindforRecordText = 13324;
+constexpr int ValveRecordText = 13323;
+// The accordion tool: its layout setting, its records, and the notice of
+// the push/pull generator when the range has no readable chords.
+constexpr int SettingHarmonicaLayout = 1316;
+constexpr int HarmonicaLabelRecord = 13327, HarmonicaGeneratorRecord = 13328, HarmonicaPushPullRecord = 9285;
+constexpr int HarmonicaChordErrorCaption = 15738, HarmonicaChordErrorText = 15739;
 constexpr std::uint32_t KeyToolRedraw = redraw::All | redraw::ScoreChanged | redraw::GlobalViews | redraw::EventList;
 // The chord track of the display plays on the second MIDI channel.
 constexpr int LindforChordChannel = 1;
@@ -151,14 +162,180 @@ void TSongControl::AccompanimentGenerator(bool fromPart)
 
 void TSongControl::ValveGenerator(bool embedded)
 {
-    if (m_song && !m_playing && m_toolDialogs)
-        m_toolDialogs->RunValveGenerator(embedded);
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    TTapeSong& song = *m_song;
+    const TToolStaff target = SelectedToolStaff(embedded);
+    if (!target.PrintTracks) {
+        m_host.ShowInformation(GetLangTextE(TextNotice), GetLangTextE(TextNoStaffSelected));
+        return;
+    }
+    const int layoutIndex = target.LayoutIndex;
+    const TScoreData& score = *target.Score;
+    std::int32_t firstBar = target.FirstBar, lastBar = target.LastBar;
+    TVentilToolScore view;
+    for (int i = 0; i < target.PrintTracks->Count(); ++i)
+        view.Tracks.emplace_back((*target.PrintTracks)[i]->TrackNr, score.GetPrintTrackName(i));
+    view.StartBar = score.Fields.GetStartBar();
+    view.EndBar = score.Fields.GetEndBar();
+    const TZorList<TVentilMap>* tables = m_toolDialogs->ValveTables();
+    std::vector<std::string> names;
+    if (tables)
+        for (const auto& t : *tables)
+            names.push_back(t->Name);
+    TVentilChoice choice;
+    if (m_toolDialogs->AskValveFingering(view, names, target.Staff, score.GetPrintTrackName(target.Staff), choice,
+                                         firstBar, lastBar) != 1)
+        return;
+    auto record = std::make_unique<TUndoBasisObject>(ValveRecordText, 0, ukind::Compound);
+    if (choice.TargetLine > 0) {
+        PartTrackAction_DeletePartLyrics(*record, song, choice.Track, lastBar + 1, firstBar + 1, choice.TargetLine);
+    } else {
+        const std::int32_t from = song.TaktArtList->BarToTick(firstBar + 1);
+        const std::int32_t to = song.TaktArtList->BarToTick(lastBar + 2) - 1;
+        if (auto item = GlobalAction_DeleteLyricsRange(song, from, to))
+            record->Saved.Add(std::move(item));
+    }
+    // The staff's print settings switch to show the texts: saved with them.
+    const int printIndex = score.FindPrintTrack(choice.Track);
+    auto saved = ScoreAction_SavePrintTrack(song, layoutIndex, printIndex);
+    const int before = record->Saved.Count();
+    PartTrackAction_WriteValveTexts(*record, song, choice.Track, lastBar + 1, firstBar + 1, choice.Kind,
+                                    choice.TargetLine, layoutIndex, tables);
+    if (!record->Saved.Empty() && saved)
+        record->Saved.Insert(before, std::move(saved));
+    if (record->Saved.Empty())
+        return;
+    PushToolRecord(std::move(record), redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
 }
 
-void TSongControl::HarmonicaTool(int kind)
+void TSongControl::HarmonicaTool(int kind) { runHarmonicaTool(kind == 1 ? 1 : 0); }
+
+void TSongControl::HarmonicaPushPullGenerator() { runHarmonicaTool(2); }
+
+void TSongControl::runHarmonicaTool(int mode)
 {
-    if (m_song && !m_playing && m_toolDialogs)
-        m_toolDialogs->RunHarmonicaTool(kind);
+    if (!m_song || m_playing || !m_toolDialogs)
+        return;
+    TTapeSong& song = *m_song;
+    // The notation pane's score, or the score under the sequencer (not for
+    // the push/pull generator).
+    const bool fromTape = !m_score;
+    const TToolStaff target = SelectedToolStaff(mode != 2);
+    TPrintTrackObject* printTrack = target.PrintTracks ? target.Score->PrintTracks().GetAt(target.Staff) : nullptr;
+    if (!printTrack || !IsSongTrack(printTrack->TrackNr)) {
+        m_host.ShowInformation(GetLangTextE(TextNotice), GetLangTextE(TextNoStaffSelected));
+        return;
+    }
+    const int layoutIndex = target.LayoutIndex;
+    const TScoreData& score = *target.Score;
+    std::int32_t firstBar = target.FirstBar, lastBar = target.LastBar;
+    const int songTrack = printTrack->TrackNr;
+    THarmonicaToolSong view;
+    if (mode != 1) {
+        // The chord and bass tracks from the score track on; the range from
+        // the start of its first bar to the start of the bar after it.
+        view.RangeOccupied = [&song, songTrack](const THarmonicaLayout& l, std::int32_t first, std::int32_t last) {
+            const std::int32_t from = song.TaktArtList->BarToTick(first + 1);
+            const std::int32_t to = song.TaktArtList->BarToTick(last + 2) - 1;
+            int number = 0;
+            const TTrackHeader* chords = song.FindTrackByChannel(songTrack, l.Chordchannel, number);
+            const TTrackHeader* bass = song.FindTrackByChannel(songTrack, l.Basschannel, number);
+            return (chords && !chords->HasEventAt(from, to)) || (bass && !bass->HasEventAt(from, to));
+        };
+        view.MeterAt = [&song](std::int32_t bar) {
+            std::uint16_t style = 0;
+            std::int32_t tick = 0;
+            return song.TaktArtList->GetBarStart(bar + 1, style, tick) ? style : std::uint16_t{0};
+        };
+    }
+    const THarmonicaToolScore printed{score.Fields.GetStartBar(), score.Fields.GetEndBar()};
+    const int preselected =
+        printTrack->MapIndex != 0 ? printTrack->MapIndex : MainSettingInt(SettingHarmonicaLayout, 0);
+    int chosen = -1;
+    if (m_toolDialogs->AskHarmonicaTool(mode, mode != 1 ? &view : nullptr, songTrack, printed, target.Staff,
+                                        score.GetPrintTrackName(target.Staff), preselected, chosen, firstBar,
+                                        lastBar) != 1)
+        return;
+    const THarmonicaLayout* layout = HarmonicaLibrary ? HarmonicaLibrary->GetLayout(chosen) : nullptr;
+    const std::int32_t firstTick = song.TaktArtList->BarToTick(firstBar + 1);
+    const std::int32_t endTick = song.TaktArtList->BarToTick(lastBar + 2);
+    const std::uint32_t flags = redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews;
+    if (mode == 2) {
+        if (!layout)
+            return;
+        SetMainSettingInt(SettingHarmonicaLayout, chosen);
+        // The staff takes the layout and the track its treble sound, both
+        // saved first so that the change is one undoable edit.
+        if (printTrack->KeyType != StaffAccordion && printTrack->MapIndex != chosen) {
+            auto record = std::make_unique<TUndoBasisObject>(HarmonicaPushPullRecord, 0, ukind::Compound);
+            PartTrackAction_RecordTrackHeader(record.get(), song, songTrack);
+            if (auto saved = ScoreAction_SavePrintTrack(song, layoutIndex, target.Staff))
+                record->Saved.Add(std::move(saved));
+            TTrackHeader& header = song.Track(songTrack);
+            header.Instrument =
+                std::make_unique<TInstrDef>(layout->DeviceName[0], layout->FamilyName[0], layout->InstrName[0]);
+            printTrack->SetAccordionLayout(*layout, layout);
+            printTrack->MapIndex = chosen;
+            PushToolRecord(std::move(record), flags);
+        } else {
+            song.Modified = true;
+            RefreshAfterSongTool(flags);
+        }
+        TAccompanimentActions* actions = AccompanimentActions();
+        if (actions && !actions->ChordsReadableInRange(song, firstTick, endTick))
+            m_host.ShowInformation(GetLangTextE(HarmonicaChordErrorCaption), GetLangTextE(HarmonicaChordErrorText));
+        return;
+    }
+    if (chosen != -1) {
+        // The staff's layout is part of the edit: saved with the record.
+        auto savedStaff = ScoreAction_SavePrintTrack(song, layoutIndex, target.Staff);
+        printTrack->MapIndex = chosen;
+        SetMainSettingInt(SettingHarmonicaLayout, chosen);
+        const std::int32_t scorePart = fromTape ? 0 : layoutIndex;
+        std::unique_ptr<TUndoBasisObject> record;
+        if (mode == 1) {
+            record = std::make_unique<TUndoBasisObject>(HarmonicaLabelRecord, 0, ukind::Compound);
+            if (auto item = GlobalAction_DeleteLyricsRange(song, firstTick, endTick - 1))
+                record->Saved.Add(std::move(item));
+            AddChordTextsByBar(*record, song, scorePart, firstTick, endTick - 1, chosen);
+            AddBassTextsByBar(*record, song, scorePart, firstTick, endTick - 1, chosen);
+            AddAccordionTextsByBar(*record, song, scorePart, firstTick, endTick - 1, chosen);
+        } else {
+            record = std::make_unique<TUndoBasisObject>(HarmonicaGeneratorRecord, 0, ukind::Compound);
+            GenerateChordBass(*record, song, scorePart, firstTick, endTick - 1, firstBar + 1, lastBar + 2, chosen,
+                              songTrack);
+        }
+        if (!record->Saved.Empty()) {
+            if (savedStaff)
+                record->Saved.Insert(0, std::move(savedStaff));
+            PushToolRecord(std::move(record), mode == 0 ? flags | redraw::All : flags);
+            return;
+        }
+    }
+    RefreshAfterSongTool(flags);
+}
+
+void TSongControl::EditStyleChannels()
+{
+    if (!m_song || !m_toolDialogs)
+        return;
+    // The editor works on a deep copy; OK puts the copy in place of the
+    // song's tables, anything else leaves the song as it was.
+    std::unique_ptr<TCASM_CtabList> copy = TCASM_CtabList::CreateCopy(m_song->CtabList.get());
+    if (m_toolDialogs->EditStyleChannels(copy.get()) != 1)
+        return;
+    m_song->CtabList = std::move(copy);
+    m_song->Modified = true;
+}
+
+void TSongControl::StylePlayer()
+{
+    if (!m_song || !m_toolDialogs)
+        return;
+    std::vector<std::string> lines;
+    if (m_toolDialogs->RunStylePlayer(*m_song, lines) == 1)
+        TakeStylePlayerLines(lines);
 }
 
 void TSongControl::TransposeBandChords(std::int32_t semitones)
@@ -203,11 +380,29 @@ void TSongControl::AnalyseSong()
     std::unique_ptr<TUndoBasisObject> record;
     // Every run is undoable: the chord list (also an empty one) and the
     // opening key are saved before the analysis replaces them.
-    (void)m_toolDialogs->RunAnalyser(
+    const int result = m_toolDialogs->RunAnalyser(
         song, [&record, &song] { record = GlobalAction_SaveChordListAndKey(song, ChordListRecordText); });
+    // OK with a layout none of whose staves shows chord symbols: the first
+    // staff shows them from now on, as part of the same record.
+    bool chordsOn = false;
+    const int layoutIndex = m_score ? m_score->GetCurrentLayoutIndex() : 0;
+    TPrintTrackList* staves = ScoreAction_PrintTracks(ScoreAction_Layout(song, layoutIndex));
+    if (result == 1 && staves && staves->Count() > 0
+        && std::none_of(staves->begin(), staves->end(), [](const auto& p) { return p->Chords; })) {
+        if (auto saved = ScoreAction_SavePrintTrack(song, layoutIndex, 0)) {
+            if (!record)
+                record = std::make_unique<TUndoBasisObject>(ChordListRecordText, 0, ukind::Compound);
+            record->Saved.Add(std::move(saved));
+            (*staves)[0]->Chords = true;
+            chordsOn = true;
+        }
+    }
     if (record)
         PushToolRecord(std::move(record),
                        redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews | redraw::BandEditor);
+    UpdateToolMenuCaptions();
+    if (chordsOn && m_score)
+        m_score->RedrawViews();
 }
 
 void TSongControl::ChangeKey()
@@ -295,6 +490,14 @@ void TSongControl::ChangeResolution()
     if (m_song->Undo)
         m_song->Undo->Clear();
     UpdateUndoMenu();
+    // The sequencer's zoom follows the new resolution; the scores insert
+    // eighth notes (under the sequencer) and quarter notes (notation pane).
+    if (m_tape) {
+        m_tape->SetZoom(ZoomScaleX(m_song->ppQTickerRes, false));
+        m_tape->ScoreSelectDefaultNoteValue();
+    }
+    if (m_score)
+        m_score->SelectDefaultNoteValue();
     RefreshAfterSongTool(redraw::All | redraw::Rulers | redraw::SongRange | redraw::EventList | redraw::GlobalViews
                          | redraw::ScoreChanged);
 }

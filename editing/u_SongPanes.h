@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Zor_Lib/Zor_tool.h"
 #include "model/u_MidiMsg.h"
 #include "song/u_Undo.h"
 
@@ -27,6 +28,12 @@ class TGripTable;
 class TStyleObject;
 class TTapeClip;
 struct TTrackCtrlRequests;
+class TCASM_CtabList;
+class TVentilMap;
+struct TVentilChoice;
+struct TVentilToolScore;
+struct THarmonicaToolScore;
+struct THarmonicaToolSong;
 
 // The range of a recorded take the part finders serve: the start tick of
 // the first recorded bar, the end tick (exclusive), the first bar and the
@@ -163,6 +170,10 @@ public:
     virtual void ExecuteToolCommand(int slot, int shift) { (void)slot, (void)shift; }
     virtual void StepPlayPosition(std::int32_t ticks) { (void)ticks; }
     virtual void ScoreSelectNoteValue(int code) { (void)code; }
+    // After a change of the ticks per quarter: the sequencer's zoom in
+    // ticks per pixel, and eighth notes as the embedded score's insert value.
+    virtual void SetZoom(double ticksPerPixel) { (void)ticksPerPixel; }
+    virtual void ScoreSelectDefaultNoteValue() {}
     virtual void HandleMidiCommand(std::uint32_t message, bool stepInput) { (void)message, (void)stepInput; }
     virtual void DoMouseWheel(int delta, int x, int y, int shift) { (void)delta, (void)x, (void)y, (void)shift; }
     virtual void StopStepInput() {}
@@ -276,6 +287,9 @@ public:
         (void)ticks, (void)code, (void)fromKeyboard;
     }
     virtual void SelectNoteValue(int code) { (void)code; }
+    // Quarter notes as the insert value (after a change of the ticks per
+    // quarter).
+    virtual void SelectDefaultNoteValue() {}
     virtual void HandleMidiCommand(std::uint32_t message, bool stepInput) { (void)message, (void)stepInput; }
     virtual void MouseWheel(int delta, int x, int y, int shift) { (void)delta, (void)x, (void)y, (void)shift; }
     virtual void ResetPendingList() {}
@@ -412,6 +426,13 @@ public:
     [[nodiscard]] virtual std::unique_ptr<TUndoBasisObject> PasteBandBars(TTapeSong& song, std::int32_t first,
                                                                         std::int32_t times,
                                                                         const TBandClip& clip) = 0;
+    // Whether the chord symbols of the ticks [from, to) are there and every
+    // one of them reads as a chord.
+    [[nodiscard]] virtual bool ChordsReadableInRange(const TTapeSong& /*song*/, std::int32_t /*from*/,
+                                                     std::int32_t /*to*/)
+    {
+        return true;
+    }
 };
 void SetAccompanimentActions(TAccompanimentActions* actions);
 [[nodiscard]] TAccompanimentActions* AccompanimentActions();
@@ -425,13 +446,36 @@ public:
     virtual ~TSongToolDialogs() = default;
     [[nodiscard]] virtual int AskHarmonise(TTapeSong& song, THarmoniseChoice& choice) = 0;
     [[nodiscard]] virtual int AskGenerator(TTapeSong& song, bool fromPart, TGeneratorChoice& choice) = 0;
-    // The valve and slide fingerings (embedded: the score under the
-    // sequencer) and the accordion tool (kind 1 button labelling, 0
-    // accompaniment) run whole in the main window: the staff and bars
-    // selected in the shown score, the dialog, the one record. Without a
-    // host they do nothing.
-    virtual void RunValveGenerator(bool embedded) { (void)embedded; }
-    virtual void RunHarmonicaTool(int kind) { (void)kind; }
+    // The fingering tables of the data folder; nullptr when there are none.
+    [[nodiscard]] virtual const TZorList<TVentilMap>* ValveTables() { return nullptr; }
+    // The fingering dialog on the score's staves with the table names, the
+    // staff, its bars (from 0) and its name: 1 OK with the choice and bars.
+    [[nodiscard]] virtual int AskValveFingering(const TVentilToolScore& /*score*/,
+                                                const std::vector<std::string>& /*tables*/, int /*staff*/,
+                                                const std::string& /*staffName*/, TVentilChoice& /*choice*/,
+                                                std::int32_t& /*firstBar*/, std::int32_t& /*lastBar*/)
+    {
+        return 0;
+    }
+    // The accordion tool's dialog in the mode (0 accompaniment, 1 button
+    // labels, 2 push/pull): the song view (nullptr for mode 1) with the
+    // staff's song track, the printed range, the staff, its bars (from 0)
+    // and name, the layout preselected. 1 OK with the layout chosen (-1
+    // none) and the bars.
+    [[nodiscard]] virtual int AskHarmonicaTool(int /*mode*/, const THarmonicaToolSong* /*song*/, int /*track*/,
+                                               const THarmonicaToolScore& /*printed*/, int /*staff*/,
+                                               const std::string& /*staffName*/, int /*preselected*/,
+                                               int& /*chosen*/, std::int32_t& /*firstBar*/,
+                                               std::int32_t& /*lastBar*/)
+    {
+        return 0;
+    }
+    // The CASM editor on a copy of the song's channel tables (nullptr
+    // without tables): 1 OK, the copy edited.
+    [[nodiscard]] virtual int EditStyleChannels(TCASM_CtabList* /*tables*/) { return 0; }
+    // The style player on the song: 1 when it closed with Record down, the
+    // recorded event lines handed back.
+    [[nodiscard]] virtual int RunStylePlayer(TTapeSong& /*song*/, std::vector<std::string>& /*lines*/) { return 0; }
     // The song analyser on the song; onStart runs just before the analysis
     // replaces the chord symbols and the opening key. 1 OK.
     [[nodiscard]] virtual int RunAnalyser(TTapeSong& /*song*/, const std::function<void()>& /*onStart*/)

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Zor_Lib/Zor_tool.h"
@@ -192,6 +193,21 @@ void ReadVentilLines(const TTextLines& lines, TZorList<TVentilMap>& maps);
 // The built-in file: five tables (trumpet, two trombones, note names,
 // chromatic harmonica).
 void WriteDefaultVentilFile(const std::string& path);
+
+// What the fingering dialog (TVentilToolDlg) needs of the score layout:
+// one line per print track (its song track number and name) and the
+// printed range (first bar of the first field, end bar of the last).
+struct TVentilToolScore {
+    std::vector<std::pair<int, std::string>> Tracks;
+    std::int32_t StartBar = 0, EndBar = 0;
+};
+
+// The fingering dialog's choice.
+struct TVentilChoice {
+    int Track = 1;
+    int TargetLine = 0; // 1-5 lyric line of the part, 0 the karaoke line
+    int Kind = 0;       // 0 valves, 1 trombone B flat, 2 trombone C, 3 note names, 4+ table index
+};
 
 // ---------------------------------------------------------------- free-text presets
 

@@ -295,6 +295,8 @@ void TScoreForm::ShowUndoPosition(std::int32_t firstBar, std::int32_t lastBar)
 
 void TScoreForm::SelectNoteValue(int code) { m_window->SelectNoteValue(code); }
 
+void TScoreForm::SelectDefaultNoteValue() { m_window->SelectDefaultNoteValue(); }
+
 void TScoreForm::SetPlayMarker(std::int32_t tick)
 {
     if (!m_control.Playing()) {

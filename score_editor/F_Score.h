@@ -107,6 +107,7 @@ public:
     [[nodiscard]] std::int32_t GetPrintedBarOfPlayPosition() const override;
     void MouseWheel(int delta, int x, int y, int shift) override;
     void SelectNoteValue(int code) override;
+    void SelectDefaultNoteValue() override;
     [[nodiscard]] std::int32_t GetVertPosition() const override;
     [[nodiscard]] std::int32_t GetSelectedBarAt(int n) const override;
     [[nodiscard]] bool IsTextEditing() const override;

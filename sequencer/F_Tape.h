@@ -98,6 +98,8 @@ public:
     void ExecuteToolCommand(int slot, int shift) override { m_control->ExecuteToolCommand(slot, shift); }
     void StepPlayPosition(std::int32_t ticks) override { m_control->StepPlayPosition(ticks); }
     void ScoreSelectNoteValue(int code) override { m_control->ScoreSelectNoteValue(code); }
+    void SetZoom(double ticksPerPixel) override { m_control->SetZoom(ticksPerPixel); }
+    void ScoreSelectDefaultNoteValue() override { m_control->ScoreSelectDefaultNoteValue(); }
     void HandleMidiCommand(std::uint32_t m, bool step) override { m_control->HandleMidiCommand(m, step); }
     // The point on the screen.
     void DoMouseWheel(int delta, int x, int y, int shift) override;

@@ -386,7 +386,7 @@ public:
     void KeyUpToScore(std::uint16_t& key, int shift) override;
     void ExecuteToolCommand(int command, int argument) override;
     void ScoreSelectNoteValue(int code) override;
-    void ScoreSelectDefaultNoteValue();
+    void ScoreSelectDefaultNoteValue() override;
     // The point is already in the tape pane's coordinates.
     void DoMouseWheel(int delta, int x, int y, int shift) override;
 
@@ -403,7 +403,7 @@ public:
     void SetRangeFromEditor(std::int32_t from, std::int32_t to);
     void SendRangeStart();
     void SyncLoopRange(bool withLoopCount);
-    void SetZoom(double ticksPerPixel);
+    void SetZoom(double ticksPerPixel) override;
     void SetGlobalZoom(double ticksPerPixel);
     void SetGlobalStartBar(int bar);
     [[nodiscard]] int GetStartBar() const;

@@ -457,11 +457,19 @@ public:
     // (push/pull generator) on the score's selected staff and bars.
     void HarmonicaToolClick(int mode);
     // Fingering texts under the notes of the notation pane's selected staff.
-    void VentilZuggeneratorClick() { valveGenerator(false); }
-    // The same two tools run for the song window (the score's bar menu;
-    // embedded: the score under the sequencer).
-    void RunValveGenerator(bool embedded) override { valveGenerator(embedded); }
-    void RunHarmonicaTool(int kind) override { HarmonicaToolClick(kind); }
+    void VentilZuggeneratorClick();
+    // The dialogs of those two tools, of the CASM editor and of the style
+    // player, for the song window.
+    [[nodiscard]] const TZorList<TVentilMap>* ValveTables() override;
+    [[nodiscard]] int AskValveFingering(const TVentilToolScore& score, const std::vector<std::string>& tables,
+                                        int staff, const std::string& staffName, TVentilChoice& choice,
+                                        std::int32_t& firstBar, std::int32_t& lastBar) override;
+    [[nodiscard]] int AskHarmonicaTool(int mode, const THarmonicaToolSong* song, int track,
+                                       const THarmonicaToolScore& printed, int staff, const std::string& staffName,
+                                       int preselected, int& chosen, std::int32_t& firstBar,
+                                       std::int32_t& lastBar) override;
+    [[nodiscard]] int EditStyleChannels(TCASM_CtabList* tables) override;
+    [[nodiscard]] int RunStylePlayer(TTapeSong& song, std::vector<std::string>& lines) override;
     // A volume fade of every playing track over the sequencer range.
     void GlobalesFadeOutClick();
     // Chord note names of the second MIDI channel's track as texts of the
@@ -550,9 +558,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The valve or slide generator on the selected staff of the notation
-    // pane, or with embedded of the score under the sequencer.
-    void valveGenerator(bool embedded);
     std::unique_ptr<TTapePane> CreateTapePane(QWidget* parent) override;
     std::unique_ptr<TScorePane> CreateScorePane(QWidget* parent, int viewKind) override;
 

@@ -17,6 +17,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 
 #include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_FILE.h"
@@ -376,11 +377,15 @@ void TOrv::BuildFavouritesMenu()
     }
     if (!FavouriteList)
         return;
-    auto add = [this](QMenu* menu, const std::string& name) {
+    // Songs (direct favourites and a folder's entries) show a file picture,
+    // folders a folder picture.
+    const QIcon songIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    auto add = [this, &songIcon](QMenu* menu, const std::string& name) {
         // The name is shown as it stands: "&" is no accelerator here.
         QString caption = QString::fromStdString(name);
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* a = menu->addAction(caption);
+        QAction* a = menu->addAction(songIcon, caption);
         a->setData(QString::fromStdString(name));
         QObject::connect(a, &QAction::triggered, a, [this, name] { FavoritenMenuClick(name); });
     };
@@ -392,7 +397,7 @@ void TOrv::BuildFavouritesMenu()
         }
         QString title = QString::fromStdString(d.Name);
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QMenu* folder = m_favouritesMenu->addMenu(title);
+        QMenu* folder = m_favouritesMenu->addMenu(folderIcon, title);
         for (const auto& f : *d.Files)
             add(folder, f->Name);
     }

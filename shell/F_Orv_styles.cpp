@@ -8,43 +8,46 @@
 #include "styles/D_STYPlayer.h"
 #include "styles/F_CASM.h"
 #include "styles/u_CASM.h"
+#include "editing/F_Song.h"
+#include "editing/u_SongControl.h"
 
 void TOrv::CASMEditorClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!song)
-        return;
-    // The editor works on a deep copy; OK puts the copy in place of the
-    // song's tables, anything else leaves the song as it was.
-    std::unique_ptr<TCASM_CtabList> copy = TCASM_CtabList::CreateCopy(song->CtabList.get());
+    if (m_songForm)
+        m_songForm->Control().EditStyleChannels();
+}
+
+int TOrv::EditStyleChannels(TCASM_CtabList* tables)
+{
     TCASMForm form(this);
-    form.SetCtabList(copy.get());
-    if (form.ShowModal() != plat::mrOk)
-        return;
-    song->CtabList = std::move(copy);
-    song->Modified = true;
+    form.SetCtabList(tables);
+    return form.ShowModal() == plat::mrOk ? 1 : 0;
 }
 
 void TOrv::CASMPlayerClick()
 {
-    TTapeSong* song = ShownSong();
-    if (!song)
-        return;
+    if (m_songForm)
+        m_songForm->Control().StylePlayer();
+}
+
+int TOrv::RunStylePlayer(TTapeSong& song, std::vector<std::string>& lines)
+{
     TInstrLib* lib = Library();
     TSTYPlayerDialog d(this);
     d.SetOutputDevice(lib ? lib->GetDefaultOutDevice() : nullptr);
     TStySong source;
-    source.WriteStyleFile = [song, lib](const std::string& path) {
-        return lib && WriteSongAsSMF(*song, path, 1, true, *lib);
+    source.WriteStyleFile = [&song, lib](const std::string& path) {
+        return lib && WriteSongAsSMF(song, path, 1, true, *lib);
     };
-    source.Tempo = song->GetTempoAt(0);
+    source.Tempo = song.GetTempoAt(0);
     for (int t = 1; t <= 16; ++t) {
-        const TTrackHeader& h = song->Track(t);
+        const TTrackHeader& h = song.Track(t);
         source.Tracks.push_back({h.Channel, h.Condition});
     }
     d.LoadSong(source);
-    // With "Record" down, Close hands the recorded lines to the song window,
-    // which makes tracks of them as one undoable edit.
-    if (d.ShowModal() == plat::mrOk && d.RecordDown() && m_songForm)
-        m_songForm->Control().TakeStylePlayerLines(d.LogLines());
+    // With "Record" down, Close hands the recorded lines back.
+    if (d.ShowModal() != plat::mrOk || !d.RecordDown())
+        return 0;
+    lines = d.LogLines();
+    return 1;
 }

@@ -18,15 +18,10 @@
 #include "sequencer/u_CtrlFunkWahl.h"
 #include "editing/u_do_CtrlAction.h"
 #include "model/u_InstrLib.h"
-#include "Zor_Lib/Zor_FILE.h"
 #include "model/u_NotenMap.h"
 #include "shell/u_StartVar.h"
 #include "accordion/zor_Harmonica.h"
 #include "accompaniment/D_Generator.h"
-#include "accompaniment/u_Harmoniser.h"
-#include "editing/u_MultiRecord.h"
-#include "editing/u_do_ScoreAction.h"
-#include "layout/u_PrintTrack.h"
 #include "accordion/D_Transpose.h"
 #include "midi_setup/D_EventNotendaten.h"
 #include "Zor_Lib/zor_scl_2.h"
@@ -37,11 +32,9 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/u_global_gui.h"
 #include "editing/u_SongPanes.h"
-#include "editing/u_do_PartTrackAction.h"
 #include "model/u_TaktArt.h"
 #include "editing/F_Song.h"
 #include "editing/u_SongControl.h"
-#include "editing/u_UndoReplay.h"
 #include "editing/u_do_GlobalAction.h"
 #include "song/u_TapeO.h"
 
@@ -333,220 +326,55 @@ int TOrv::AskStretch(const std::string& from, const std::string& to, std::int32_
     return 1;
 }
 
-namespace {
-
-constexpr int SettingHarmonicaLayout = 1316;
-constexpr int HarmonicaLabelRecord = 13327, HarmonicaGeneratorRecord = 13328, HarmonicaPushPullRecord = 9285;
-constexpr int HarmonicaChordErrorCaption = 15738, HarmonicaChordErrorText = 15739;
-
-// Every chord symbol of [from, to) parses; false when there is none.
-bool chordsParseInRange(const TTapeSong& song, std::int32_t from, std::int32_t to)
-{
-    bool any = false;
-    for (const THarmonyChord& c : ParseChordList(song.ChordList)) {
-        if (c.Tick < from || c.Tick >= to)
-            continue;
-        if (c.Type == NoHarmonyChord)
-            return false;
-        any = true;
-    }
-    return any;
-}
-
-} // namespace
-
 void TOrv::HarmonicaToolClick(int mode)
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
+    if (!m_songForm)
         return;
-    TSongControl& control = m_songForm->Control();
-    // The notation pane's score, or the score embedded in the sequencer
-    // (not for the push/pull generator).
-    TScorePane* pane = control.ScorePane();
-    const bool fromTape = !pane && mode != 2 && control.TapePane();
-    if (fromTape)
-        pane = control.TapePane()->EmbeddedScore();
-    const int layoutIndex = pane ? pane->GetCurrentLayoutIndex() : -1;
-    TScoreData* score = !pane ? nullptr : fromTape ? song->GetScoreData(layoutIndex) : ScoreAction_Layout(*song, layoutIndex);
-    auto noSelection = [this] { (void)Ask(GetLangTextE(12166), GetLangTextE(12193), 0); };
-    if (!score) {
-        noSelection();
-        return;
-    }
-    std::int32_t firstBar = -1, lastBar = -1;
-    int kind = 0, staff = -1;
-    pane->GetSelectedBarRange(firstBar, lastBar, kind, staff);
-    TPrintTrackObject* printTrack = score->PrintSection && score->PrintSection->PrintTracks
-                                        ? score->PrintTracks().GetAt(staff)
-                                        : nullptr;
-    if (firstBar < 0 || !printTrack || printTrack->TrackNr < 1 || printTrack->TrackNr > SongTrackCount) {
-        noSelection();
-        return;
-    }
-    lastBar = std::max(lastBar, firstBar);
-    const int songTrack = printTrack->TrackNr;
-    THarmonicaToolDlg dlg(this);
-    dlg.SetMode(mode);
-    if (mode != 1) {
-        THarmonicaToolSong view;
-        // The chord and bass tracks from the score track on; the range from
-        // the start of its first bar to the start of the bar after it.
-        view.RangeOccupied = [song, songTrack](const THarmonicaLayout& l, std::int32_t first, std::int32_t last) {
-            const std::int32_t from = song->TaktArtList->BarToTick(first + 1);
-            const std::int32_t to = song->TaktArtList->BarToTick(last + 2) - 1;
-            int number = 0;
-            const TTrackHeader* chords = song->FindTrackByChannel(songTrack, l.Chordchannel, number);
-            const TTrackHeader* bass = song->FindTrackByChannel(songTrack, l.Basschannel, number);
-            return (chords && !chords->HasEventAt(from, to)) || (bass && !bass->HasEventAt(from, to));
-        };
-        view.MeterAt = [song](std::int32_t bar) {
-            std::uint16_t style = 0;
-            std::int32_t tick = 0;
-            return song->TaktArtList->GetBarStart(bar + 1, style, tick) ? style : std::uint16_t{0};
-        };
-        dlg.SetSong(std::move(view), songTrack);
-    }
-    const THarmonicaToolScore printed{score->Fields.GetStartBar(), score->Fields.GetEndBar()};
-    dlg.FillLayouts(HarmonicaLibrary.get(),
-                    printTrack->MapIndex != 0 ? printTrack->MapIndex : MainSettingInt(SettingHarmonicaLayout, 0));
-    dlg.Prepare(&printed, staff, lastBar, firstBar, score->GetPrintTrackName(staff));
-    if (runDialog(dlg) != plat::mrOk)
-        return;
-    int chosen = -1;
-    dlg.GetChoice(chosen, firstBar, lastBar);
-    const THarmonicaLayout* layout = HarmonicaLibrary ? HarmonicaLibrary->GetLayout(chosen) : nullptr;
-    const std::int32_t firstTick = song->TaktArtList->BarToTick(firstBar + 1);
-    const std::int32_t endTick = song->TaktArtList->BarToTick(lastBar + 2);
-    const std::uint32_t flags = redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews;
-    if (mode == 2) {
-        if (!layout)
-            return;
-        SetMainSettingInt(SettingHarmonicaLayout, chosen);
-        // The staff takes the layout and the track its treble sound, both
-        // saved first so that the change is one undoable edit.
-        if (printTrack->KeyType != StaffAccordion && printTrack->MapIndex != chosen) {
-            auto record = std::make_unique<TUndoBasisObject>(HarmonicaPushPullRecord, 0, ukind::Compound);
-            PartTrackAction_RecordTrackHeader(record.get(), *song, songTrack);
-            if (auto saved = ScoreAction_SavePrintTrack(*song, layoutIndex, staff))
-                record->Saved.Add(std::move(saved));
-            TTrackHeader& header = song->Track(songTrack);
-            header.Instrument = std::make_unique<TInstrDef>(layout->DeviceName[0], layout->FamilyName[0],
-                                                            layout->InstrName[0]);
-            printTrack->SetAccordionLayout(*layout, layout);
-            printTrack->MapIndex = chosen;
-            control.PushToolRecord(std::move(record), flags);
-        } else {
-            song->Modified = true;
-            control.RefreshAfterSongTool(flags);
-        }
-        if (!chordsParseInRange(*song, firstTick, endTick))
-            (void)Ask(GetLangTextE(HarmonicaChordErrorCaption), GetLangTextE(HarmonicaChordErrorText), 0);
-        return;
-    }
-    printTrack->MapIndex = chosen;
-    SetMainSettingInt(SettingHarmonicaLayout, chosen);
-    if (chosen != -1 && mode == 1) {
-        auto record = std::make_unique<TUndoBasisObject>(HarmonicaLabelRecord, 0, ukind::Compound);
-        if (auto item = GlobalAction_DeleteLyricsRange(*song, firstTick, endTick - 1))
-            record->Saved.Add(std::move(item));
-        const std::int32_t scorePart = fromTape ? 0 : layoutIndex;
-        AddChordTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
-        AddBassTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
-        AddAccordionTextsByBar(*record, *song, scorePart, firstTick, endTick - 1, chosen);
-        if (!record->Saved.Empty()) {
-            control.PushToolRecord(std::move(record), flags);
-            return;
-        }
-    }
-    if (chosen != -1 && mode == 0) {
-        auto record = std::make_unique<TUndoBasisObject>(HarmonicaGeneratorRecord, 0, ukind::Compound);
-        GenerateChordBass(*record, *song, fromTape ? 0 : layoutIndex, firstTick, endTick - 1, firstBar + 1,
-                          lastBar + 2, chosen, songTrack);
-        if (!record->Saved.Empty()) {
-            control.PushToolRecord(std::move(record), flags | redraw::All);
-            return;
-        }
-    }
-    control.RefreshAfterSongTool(flags);
+    if (mode == 2)
+        m_songForm->Control().HarmonicaPushPullGenerator();
+    else
+        m_songForm->Control().HarmonicaTool(mode);
 }
 
-namespace {
-
-// The valve tables of "Ventil.ini" in the data folder, loaded on first use;
-// a missing file is written from the built-in tables first.
-const TZorList<TVentilMap>* valveTables()
+int TOrv::AskHarmonicaTool(int mode, const THarmonicaToolSong* song, int track, const THarmonicaToolScore& printed,
+                           int staff, const std::string& staffName, int preselected, int& chosen,
+                           std::int32_t& firstBar, std::int32_t& lastBar)
 {
-    if (!VentilMaps) {
-        const std::string path = UserDataFolder + "Ventil.ini";
-        std::vector<std::string> lines;
-        if (!LoadTextLines(path, lines)) {
-            WriteDefaultVentilFile(path);
-            (void)LoadTextLines(path, lines);
-        }
-        VentilMaps = std::make_unique<TZorList<TVentilMap>>();
-        ReadVentilLines(lines, *VentilMaps);
-    }
+    THarmonicaToolDlg dlg(this);
+    dlg.SetMode(mode);
+    if (song)
+        dlg.SetSong(*song, track);
+    dlg.FillLayouts(HarmonicaLibrary.get(), preselected);
+    dlg.Prepare(&printed, staff, lastBar, firstBar, staffName);
+    if (runDialog(dlg) != plat::mrOk)
+        return 0;
+    dlg.GetChoice(chosen, firstBar, lastBar);
+    return 1;
+}
+
+void TOrv::VentilZuggeneratorClick()
+{
+    if (m_songForm)
+        m_songForm->Control().ValveGenerator(false);
+}
+
+// The valve tables, loaded at start; again when they are gone.
+const TZorList<TVentilMap>* TOrv::ValveTables()
+{
+    if (!VentilMaps)
+        LoadVentilMaps();
     return VentilMaps.get();
 }
 
-constexpr int ValveRecordText = 13323;
-
-} // namespace
-
-void TOrv::valveGenerator(bool embedded)
+int TOrv::AskValveFingering(const TVentilToolScore& score, const std::vector<std::string>& tables, int staff,
+                            const std::string& staffName, TVentilChoice& choice, std::int32_t& firstBar,
+                            std::int32_t& lastBar)
 {
-    TTapeSong* song = ShownSong();
-    if (!m_songForm || !song || m_songForm->Control().Playing())
-        return;
-    TSongControl& control = m_songForm->Control();
-    const TToolStaff target = control.SelectedToolStaff(embedded);
-    if (!target.PrintTracks) {
-        (void)Ask(GetLangTextE(12166), GetLangTextE(12193), 0);
-        return;
-    }
-    const int layoutIndex = target.LayoutIndex;
-    TScoreData* score = target.Score;
-    const TPrintTrackList* printTracks = target.PrintTracks;
-    const int staff = target.Staff;
-    std::int32_t firstBar = target.FirstBar, lastBar = target.LastBar;
-    TVentilToolScore view;
-    for (int i = 0; i < printTracks->Count(); ++i)
-        view.Tracks.emplace_back((*printTracks)[i]->TrackNr, score->GetPrintTrackName(i));
-    view.StartBar = score->Fields.GetStartBar();
-    view.EndBar = score->Fields.GetEndBar();
-    const TZorList<TVentilMap>* tables = valveTables();
-    std::vector<std::string> names;
-    for (const auto& t : *tables)
-        names.push_back(t->Name);
     TVentilToolDlg dlg(this);
-    dlg.Prepare(&view, names, staff, lastBar, firstBar, score->GetPrintTrackName(staff));
+    dlg.Prepare(&score, tables, staff, lastBar, firstBar, staffName);
     if (runDialog(dlg) != plat::mrOk)
-        return;
-    TVentilChoice choice;
-    if (!dlg.GetChoice(choice, firstBar, lastBar))
-        return;
-    auto record = std::make_unique<TUndoBasisObject>(ValveRecordText, 0, ukind::Compound);
-    if (choice.TargetLine > 0) {
-        PartTrackAction_DeletePartLyrics(*record, *song, choice.Track, lastBar + 1, firstBar + 1, choice.TargetLine);
-    } else {
-        const std::int32_t from = song->TaktArtList->BarToTick(firstBar + 1);
-        const std::int32_t to = song->TaktArtList->BarToTick(lastBar + 2) - 1;
-        if (auto item = GlobalAction_DeleteLyricsRange(*song, from, to))
-            record->Saved.Add(std::move(item));
-    }
-    // The staff's print settings switch to show the texts: saved with them.
-    const int printIndex = score->FindPrintTrack(choice.Track);
-    auto saved = ScoreAction_SavePrintTrack(*song, layoutIndex, printIndex);
-    const int before = record->Saved.Count();
-    PartTrackAction_WriteValveTexts(*record, *song, choice.Track, lastBar + 1, firstBar + 1, choice.Kind,
-                                    choice.TargetLine, layoutIndex, tables);
-    if (!record->Saved.Empty() && saved)
-        record->Saved.Insert(before, std::move(saved));
-    if (record->Saved.Empty())
-        return;
-    control.PushToolRecord(std::move(record),
-                   redraw::ScoreChanged | redraw::EventList | redraw::GlobalViews);
+        return 0;
+    return dlg.GetChoice(choice, firstBar, lastBar) ? 1 : 0;
 }
 
 void TOrv::ScanforLindforChordsClick()

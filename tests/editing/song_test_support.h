@@ -136,6 +136,8 @@ public:
     void ExecuteToolCommand(int slot, int) override { m_log.push_back("tape tool " + std::to_string(slot)); }
     void StepPlayPosition(std::int32_t ticks) override { m_log.push_back("tape step " + std::to_string(ticks)); }
     void ScoreSelectNoteValue(int code) override { m_log.push_back("tape notevalue " + std::to_string(code)); }
+    void SetZoom(double ticksPerPixel) override { m_log.push_back("tape zoom " + std::to_string(ticksPerPixel)); }
+    void ScoreSelectDefaultNoteValue() override { m_log.push_back("tape defaultnotevalue"); }
     void HandleMidiCommand(std::uint32_t m, bool step) override
     {
         m_log.push_back("tape midi " + std::to_string(m) + (step ? " step" : ""));
@@ -275,6 +277,7 @@ public:
         m_log.push_back("score step " + std::to_string(ticks) + " " + std::to_string(code) + (kb ? " kb" : ""));
     }
     void SelectNoteValue(int code) override { m_log.push_back("score notevalue " + std::to_string(code)); }
+    void SelectDefaultNoteValue() override { m_log.push_back("score defaultnotevalue"); }
     void ScrollToTrack(int track, int line) override
     {
         m_log.push_back("score scroll " + std::to_string(track) + " " + std::to_string(line));

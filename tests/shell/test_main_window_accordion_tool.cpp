@@ -22,6 +22,7 @@
 #include "score_editor/K_ScoreEditor.h"
 #include "sequencer/F_Sequenzer.h"
 #include "sequencer/F_Tape.h"
+#include "tests/shell/sequencer_score.h"
 #include "sequencer/u_TapeControl.h"
 #include "song/u_Undo.h"
 
@@ -190,6 +191,24 @@ TEST_F(MainWindowAccordionTool, LabellingReplacesTheRangesTextsInOneUndoableEdit
     EXPECT_EQ(texts.count(": "), 8u);
     EXPECT_EQ(staff(s).MapIndex, 0);
     expectOneRecordUndone(s, before, records);
+}
+
+// A staff of another layout takes the chosen one with the labels or the
+// accompaniment; undo gives the staff its own layout back.
+TEST_F(MainWindowAccordionTool, TheStaffsNewLayoutIsUndoneWithTheEdit)
+{
+    for (const char* item : {"HarmonikaBassgenarator", "HarmonikaBegleitGenerator"}) {
+        TTapeSong& s = openSong();
+        s.KaraokeList.AddText(0, 0, 0, "C ");
+        staff(s).MapIndex = -1;
+        const partglobal::TSongForms before = partglobal::songForms(s);
+        const int records = s.Undo->UndoCount();
+        orv->Action(item)->trigger();
+        EXPECT_EQ(staff(s).MapIndex, 0) << item;
+        expectOneRecordUndone(s, before, records);
+        EXPECT_EQ(staff(s).MapIndex, -1) << item;
+        orv->Action("Songschliessen")->trigger();
+    }
 }
 
 TEST_F(MainWindowAccordionTool, AccompanimentWritesTheLabelsChordsInOneUndoableEdit)
@@ -412,13 +431,7 @@ TEST_F(ScoreBarMenuTools, UnderTheSequencerOnlyTheValveGeneratorRuns)
     orv->ShowTapeBttnClick();
     auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
     ASSERT_NE(tape, nullptr);
-    auto* sequencer = tape->findChild<TSequenzerForm*>(QStringLiteral("SequenzerEditor"));
-    ASSERT_NE(sequencer, nullptr);
-    for (QWidget* b : {static_cast<QWidget*>(sequencer->CloseSplitBtn), static_cast<QWidget*>(sequencer->OpenSplitBtn),
-                       static_cast<QWidget*>(sequencer->ShowScoreBttn)})
-        if (b->isVisible())
-            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-    auto* pane = tape->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+    TScoreForm* pane = OpenScoreUnderSequencer(*tape);
     ASSERT_NE(pane, nullptr);
     tape->Control().SetActivePane(panecode::EmbeddedScore);
     TScoreEditorForm& w = pane->EditorWindow();

@@ -16,7 +16,10 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -127,6 +130,18 @@ TEST_F(MainWindowLibraries, FavouritesReadDirectEntriesFirstAndListInReverse)
     const QMenu* sub = orv->FavouritesMenu()->actions()[3]->menu();
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(captions(*sub, 0), (std::vector<std::string>{"X", "D", "-error-broken"}));
+    // Songs show the file picture, the folder the folder picture.
+    auto pixels = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const QImage song = pixels(orv->style()->standardIcon(QStyle::SP_FileIcon));
+    const QImage folderPicture = pixels(orv->style()->standardIcon(QStyle::SP_DirIcon));
+    ASSERT_FALSE(song.isNull());
+    ASSERT_NE(song, folderPicture);
+    const QList<QAction*> items = orv->FavouritesMenu()->actions();
+    EXPECT_EQ(pixels(items[3]->icon()), folderPicture);
+    for (int i = 4; i < items.size(); ++i)
+        EXPECT_EQ(pixels(items[i]->icon()), song) << i;
+    for (const QAction* a : sub->actions())
+        EXPECT_EQ(pixels(a->icon()), song) << a->text().toStdString();
     // Reloading rebuilds the menu from its three fixed items.
     orv->LoadFavourites();
     EXPECT_EQ(orv->FavouritesMenu()->actions().size(), 7);

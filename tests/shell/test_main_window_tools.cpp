@@ -29,6 +29,15 @@
 #include "model/u_StrCounterColl.h"
 #include "model/u_Tonart.h"
 #include "song/u_Undo.h"
+#include "layout/u_PrintTrack.h"
+#include "layout/u_ScoreData.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_ScoreEditorBase.h"
+#include "sequencer/F_Sequenzer.h"
+#include "sequencer/F_Tape.h"
+#include "sequencer/u_TapeControl.h"
+#include "tests/shell/sequencer_score.h"
 
 namespace {
 namespace test_main_window_tools {
@@ -131,6 +140,31 @@ TEST_F(MainWindowTools, AnalyserWritesChordsAndKeyAsOneUndoableEdit)
         EXPECT_EQ(s.TuneList.GetFirstKey(), 9);
         // A song without chords before is undone too, and the key with it.
         expectOneRecordUndone(s, before, records);
+        orv->Action("Songschliessen")->trigger();
+        analyserDialogs = 0;
+    }
+}
+
+// A layout none of whose staves shows chord symbols: the analyser's OK
+// shows them on the first staff, in the same record as the chords.
+TEST_F(MainWindowTools, AnalyserShowsTheChordsOnTheFirstStaffInItsRecord)
+{
+    for (bool shownBefore : {false, true}) {
+        TTapeSong& s = openSong(false);
+        TScoreData* layout = s.GetScoreData(0);
+        ASSERT_NE(layout, nullptr);
+        TPrintTrackList& staves = layout->PrintTracks();
+        ASSERT_GE(staves.Count(), 1);
+        for (int i = 0; i < staves.Count(); ++i)
+            staves[i]->Chords = false;
+        staves[0]->Chords = shownBefore;
+        const partglobal::TSongForms before = partglobal::songForms(s);
+        const int records = s.Undo->UndoCount();
+        orv->Action("Songanalyser")->trigger();
+        EXPECT_EQ(analyserDialogs, 1);
+        EXPECT_TRUE(s.GetScoreData(0)->PrintTracks()[0]->Chords) << shownBefore;
+        expectOneRecordUndone(s, before, records);
+        EXPECT_EQ(s.GetScoreData(0)->PrintTracks()[0]->Chords, shownBefore);
         orv->Action("Songschliessen")->trigger();
         analyserDialogs = 0;
     }
@@ -297,6 +331,52 @@ TEST_F(MainWindowTools, ResolutionFromTheMenu)
     EXPECT_EQ(s.Track(2).Parts[0]->NoteList.LastTick(), 480);
     EXPECT_EQ(s.Undo->UndoCount(), 0);
     EXPECT_FALSE(orv->Action("UndoMenu")->isEnabled());
+}
+
+// A new resolution: the sequencer's zoom follows it, the score under the
+// sequencer inserts eighth notes and the notation pane quarter notes, each
+// of the new length.
+TEST_F(MainWindowTools, ResolutionChangeSetsTheZoomAndTheInsertValues)
+{
+    orv->MakeTapePane = nullptr;
+    orv->MakeScorePane = nullptr;
+    TTapeSong& s = openAt(96);
+    auto choose = [this](int from, int to) {
+        onForm = [from, to](plat::Form& f) {
+            auto& d = dynamic_cast<TChange_ppQ_Dlg&>(f);
+            d.Radio(to)->SetChecked(true);
+            d.Radio(from)->SetChecked(false);
+            d.OkBtn->Click();
+        };
+    };
+    auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+    ASSERT_NE(tape, nullptr);
+    TSequenzerForm* sequencer = SequencerOf(*tape);
+    ASSERT_NE(sequencer, nullptr);
+    TScoreForm* lower = OpenScoreUnderSequencer(*tape);
+    ASSERT_NE(lower, nullptr);
+    TScoreEditorBase* lowerView = lower->EditorWindow().ActiveView();
+    ASSERT_NE(lowerView, nullptr);
+    lowerView->SetInsertNoteValue(5, false);
+    tape->Control().SetActivePane(panecode::Sequencer);
+    choose(96, 480);
+    orv->Action("Change_ppQ_Menu")->trigger();
+    ASSERT_EQ(s.ppQTickerRes, 480);
+    EXPECT_DOUBLE_EQ(sequencer->GetZoom(), ZoomScaleX(480, false));
+    EXPECT_EQ(lowerView->FInsertNoteType, 11);
+    EXPECT_EQ(lowerView->GetInsertNoteLength(), 240);
+
+    showScorePage();
+    auto* score = dynamic_cast<TScoreForm*>(orv->SongWindow()->Control().ScorePane());
+    ASSERT_NE(score, nullptr);
+    TScoreEditorBase* view = score->EditorWindow().ActiveView();
+    ASSERT_NE(view, nullptr);
+    view->SetInsertNoteValue(11, false);
+    choose(480, 960);
+    orv->Action("Change_ppQ_Menu")->trigger();
+    ASSERT_EQ(s.ppQTickerRes, 960);
+    EXPECT_EQ(view->FInsertNoteType, 8);
+    EXPECT_EQ(view->GetInsertNoteLength(), 960);
 }
 
 TEST_F(MainWindowTools, ResolutionWithNoneCheckedChangesNothing)
