@@ -86,6 +86,10 @@ void TScoreEditor::DrawGlobalMargins(TZor_Canvas& c, const TPageObject& page, in
 void TScoreEditor::DrawLineMargins(TZor_Canvas& c, const TPageObject& page, int top, int left)
 {
     const double zoom = ViewZoom();
-    for (const auto& s : page.Lines)
-        s->DrawBarFrames(c, left, Scale, zoom, top);
+    for (int k = 0; k < page.Lines.Count(); ++k) {
+        // Every shown system gets its stored values, as with the global
+        // margins, so that a drag has them to change.
+        (void)m_layout->GetLineInfo(&page, k);
+        page.Lines[k]->DrawBarFrames(c, left, Scale, zoom, top);
+    }
 }

@@ -1,8 +1,10 @@
 // Margin mode of the page view, driven with the pointer as a user drags:
 // the handles of the page's margins and header and footer lines are hit
-// and hinted in millimetres, a drag sets the value within its limits as one
-// record whose undo gives the song back byte for byte, and the system
-// buttons take or add a bar and lock a system's bar count.
+// and hinted in millimetres, a staff's distance marks in pixels, a drag
+// sets the value within its limits as one record whose undo gives the song
+// back byte for byte, and the system buttons take or add a bar and lock a
+// system's bar count. The line margins move one system's edges, a bar's
+// width and one system's staff distances.
 
 // The song model before any Qt header: its lists use names Qt defines as
 // macros.
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include <QTest>
 
@@ -22,6 +25,7 @@
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
 #include "score_editor/K_ScoreEditor.h"
+#include "model/u_GraficCharCounter.h"
 #include "song/u_Undo.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/score_editor/editor_test_view.h"
@@ -215,6 +219,126 @@ TEST_F(PageMargins, SystemButtonsTakeAndAddBarsAndALockedSystemIgnoresThem)
     click(x + static_cast<std::int32_t>(30 / Zoom), buttonY(1));
     EXPECT_EQ(info()->Locked, 0);
     partglobal::expectExactUndoRedo(song.s, before, pageviewtest::takeOnlyRecord(host));
+}
+
+// The page y of a staff's first line (code 9) and of its next staff (11).
+std::int32_t firstLineY(const TPageLineObject& s, double scale)
+{
+    const TPageLineTrackObject& staff = *s.Staffs[0];
+    return s.Top + static_cast<std::int32_t>(std::trunc(scale * staff.Offset)) +
+           static_cast<std::int32_t>(std::trunc(scale * staff.FirstDist));
+}
+
+TEST_F(PageMargins, AStaffDistanceMarkIsHintedInPixelsAndSetWithinItsLimitsAsOneExactRecord)
+{
+    TPrintTrackObject& track = *layout().PrintTracks()[0];
+    const double scale = view->FLineScale;
+    const TPageLineObject& second = *page().Lines[1];
+    const std::int32_t y9 = firstLineY(second, scale);
+    const std::int32_t y11 =
+        y9 + static_cast<std::int32_t>(std::trunc(scale * second.Staffs[0]->NextDist));
+    std::int32_t x = 2000, y = y9;
+    ASSERT_EQ(view->HitTestGlobalMargins(x, y), 9);
+    y = y11;
+    ASSERT_EQ(view->HitTestGlobalMargins(x, y), 11);
+    struct TCase {
+        const char* Name;
+        std::int32_t Y, DY;
+        std::int32_t TPrintTrackObject::*Value;
+        std::int32_t Expected;   // -1: the value less half the travel
+    };
+    const TCase cases[] = {
+        {"first line up", y9, -60, &TPrintTrackObject::yFirst, -1},
+        {"first line never below 20", y9, -1000, &TPrintTrackObject::yFirst, 20},
+        {"next staff down", y11, 80, &TPrintTrackObject::yNext, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto before = partglobal::songForms(song.s);
+        const std::int32_t old = track.*c.Value;
+        EXPECT_EQ(drag(2000, c.Y, 0, c.DY), std::to_string(old) + "px");
+        if (c.Expected >= 0)
+            EXPECT_EQ(track.*c.Value, c.Expected);
+        else
+            EXPECT_NEAR(track.*c.Value, old + (c.Value == &TPrintTrackObject::yFirst ? -1 : 1) * std::abs(c.DY) / scale,
+                        2);
+        partglobal::expectExactUndoRedo(song.s, before, pageviewtest::takeOnlyRecord(host));
+        partglobal::undo(song.s);
+        view->ApplyLayout(1);
+        (void)view->grab();
+    }
+}
+
+// A dragged handle draws an inverting line across the view at the pointer.
+TEST_F(PageMargins, TheDraggedHandleIsAnInvertedLineAcrossTheView)
+{
+    const std::int32_t y = firstLineY(*page().Lines[1], view->FLineScale);
+    const QPoint at = client(2000, y + 60);
+    const QImage plain = view->grab().toImage();
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, client(2000, y), Pause);
+    pageviewtest::sendLeftMove(*view, at, Qt::NoModifier);
+    const QImage dragged = view->grab().toImage();
+    for (const int sx : {5, at.x(), view->width() - 5}) {
+        const QRgb a = plain.pixel(sx, at.y()), b = dragged.pixel(sx, at.y());
+        EXPECT_EQ(qRed(b), 255 - qRed(a)) << sx;
+        EXPECT_EQ(qGreen(b), 255 - qGreen(a)) << sx;
+    }
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(view->grab().toImage().pixel(5, at.y()), plain.pixel(5, at.y()));
+}
+
+// Line margins: the handles of one system move its edges, one bar's width
+// and one staff's distances in that system only, each as one exact record.
+TEST_F(PageMargins, LineMarginsMoveOneSystemsEdgesBarWidthAndStaffDistances)
+{
+    view->SetMarginMode(smm_LineMargin, true);
+    (void)view->grab();
+    const double scale = view->FLineScale;
+    const TPageLineObject& s = *page().Lines[1];
+    ASSERT_GT(s.BarCount(), 2);
+    const TBarInfoObject& bar = *(*s.Bars)[0];
+    const std::int32_t barTick = bar.StartTick;
+    const std::int32_t y = firstLineY(s, scale);
+    const std::int32_t mid = (bar.Left + bar.Right) / 2;
+    const std::int32_t left = bar.Left, right = (*s.Bars)[s.BarCount() - 1]->Right, edge = bar.Right;
+    const auto info = [&] { return layout().LineInfos[1]; };
+    const auto barWidth = [&]() -> std::int32_t {
+        for (const auto& e : layout().GlobalGrafics)
+            if (e->Tick == barTick && e->Char == 137)
+                return e->xDelta;
+        return 0;
+    };
+    struct TCase {
+        const char* Name;
+        std::int32_t X, DX, DY;
+        const char* Hint;
+        std::function<std::int32_t()> Value;
+        double Expected;
+    };
+    const TCase cases[] = {
+        {"left edge", left, 90, 0, "0px", [&] { return info()->xLeft; }, 90},
+        {"right edge", right, -120, 0, "0px", [&] { return info()->xRight; }, -120},
+        {"a bar's width", edge, 80, 0, "0px", barWidth, 80 / scale},
+        {"first line of the staff", mid, 0, 60, "0px", [&] { return info()->Staffs[0]->yFirst; }, 60 / scale},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto before = partglobal::songForms(song.s);
+        EXPECT_EQ(drag(c.X, c.X == mid ? y : y + 20, c.DX, c.DY), c.Hint);
+        EXPECT_NEAR(c.Value(), c.Expected, 4);
+        // The other systems keep their stored layout.
+        EXPECT_EQ(layout().LineInfos[0]->xLeft, 0);
+        EXPECT_EQ(layout().LineInfos[0]->Staffs[0]->yFirst, 0);
+        partglobal::expectExactUndoRedo(song.s, before, pageviewtest::takeOnlyRecord(host));
+        partglobal::undo(song.s);
+        view->ApplyLayout(1);
+        (void)view->grab();
+    }
+    // A release on another page changes nothing.
+    const auto before = partglobal::songForms(song.s);
+    (void)drag(edge, y + 20, -2500, 0);
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_TRUE(partglobal::songForms(song.s) == before);
 }
 
 TEST_F(PageMargins, LeavingMarginModeDropsItsWorkMode)

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -42,6 +43,9 @@
 #include "shell/u_StartVar.h"
 #include "tests/support/modal_steps.h"
 #include "layout/u_BarInfo.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintSection.h"
+#include "model/u_GraficCharCounter.h"
 #include "shell/F_Orv.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -279,6 +283,64 @@ TEST_F(ScoreEditorCommands, TheMKeyTogglesMarginMode)
     press(Qt::Key_M);
     EXPECT_EQ(view->ScreenMarginMode(), smm_None);
     EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+}
+
+// The left tool window's line-margin cell puts the page view into line
+// margins, where a drag of a bar's right edge widens that bar; M then gives
+// the global margins, where the bottom of a system of two staves moves the
+// next system. Each drag is one step of the song window's undo.
+TEST_F(ScoreEditorCommands, MarginDragsOfTheLeftToolAndTheMKeyAreUndoneExactly)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(w.LeftToolDlg(), nullptr);
+    clickCell(*w.LeftToolDlg()->ScoreEditorTool, 3);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_MarginMode);
+    ASSERT_EQ(view->ScreenMarginMode(), smm_LineMargin);
+    (void)view->grab();
+    TScoreData& layout = *shown->GetScoreData(view->RegisterIndex());
+    const TPageLineObject& s = *layout.Pages[0]->Lines[0];
+    ASSERT_GT(s.BarCount(), 1);
+    const TBarInfoObject& bar = *(*s.Bars)[0];
+    const std::int32_t tick = bar.StartTick;
+    const auto barWidth = [&]() -> std::int32_t {
+        for (const auto& e : layout.GlobalGrafics)
+            if (e->Tick == tick && e->Char == 137)
+                return e->xDelta;
+        return 0;
+    };
+    const double zoom = view->ViewZoom();
+    const std::int32_t y = s.Top + (s.Bottom - s.Top) / 2;
+    const auto drag = [&](std::int32_t x0, std::int32_t y0, std::int32_t dx, std::int32_t dy) {
+        const QPoint from = pagePoint(*view, x0, y0), to = pagePoint(*view, x0 + dx, y0 + dy);
+        ASSERT_TRUE(view->rect().contains(from) && view->rect().contains(to));
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from, 600);
+        QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    auto before = partglobal::songForms(*shown);
+    int undos = shown->Undo->UndoCount();
+    const std::int32_t travel = static_cast<std::int32_t>(30 / zoom);
+    drag(bar.Right, y, travel, 0);
+    EXPECT_NEAR(barWidth(), travel / view->FLineScale, 2 / zoom);
+    expectRecordsUndone(before, undos, 1);
+    EXPECT_EQ(barWidth(), 0);
+
+    press(Qt::Key_M);
+    ASSERT_EQ(view->ScreenMarginMode(), smm_GlobalMargin);
+    (void)view->grab();
+    const TPageLineObject& first = *layout.Pages[0]->Lines[0];
+    ASSERT_GE(first.Staffs.Count(), 2);
+    const std::int32_t distance = layout.PrintSection->yToNextSys;
+    before = partglobal::songForms(*shown);
+    undos = shown->Undo->UndoCount();
+    drag(2000, first.Bottom, 0, travel);
+    EXPECT_NEAR(layout.PrintSection->yToNextSys, std::min(distance + travel, 1000), 2 / zoom);
+    expectRecordsUndone(before, undos, 1);
+    EXPECT_EQ(layout.PrintSection->yToNextSys, distance);
 }
 
 // On the song's own staves (the line view without a layout register) the
