@@ -75,6 +75,9 @@ public:
     virtual void ViewObjectMenu(int /*x*/, int /*y*/) {}
     virtual void ViewHiddenBarsMenu(int /*x*/, int /*y*/, int /*count*/, int /*kind*/) {}
     virtual void ViewBarInfoMenu(int /*x*/, int /*y*/) {}
+    // The score options dialog at its page, on the staff (print-track
+    // index) or -1 (a double click on a page's margins or headings).
+    virtual void ViewScoreOptions(int /*page*/, int /*staff*/) {}
 };
 
 class TScoreEditor : public TScoreEditorBase {
@@ -361,6 +364,9 @@ private:
     bool marginDown(int page, std::int32_t px, std::int32_t py);
     bool marginMove(int x, int y);
     bool marginUp(int x, int y);
+    // A double click in margin mode on a page's margins, headings or a
+    // staff's heading opens the score options there; false elsewhere.
+    bool marginDoubleClick(int page, std::int32_t px, std::int32_t py);
     // The value of the handle at the page point, as the hint shows it.
     void showMarginHint(int code, std::int32_t px, std::int32_t py);
     void hideMarginHint();

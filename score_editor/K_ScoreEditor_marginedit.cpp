@@ -320,6 +320,8 @@ bool TScoreEditor::marginDown(int page, std::int32_t px, std::int32_t py)
     const bool global = FScreenMarginMode == smm_GlobalMargin;
     if (!global && FScreenMarginMode != smm_LineMargin)
         return true;
+    if (m_doubleClick && marginDoubleClick(page, px, py))
+        return true;
     const TPageObject* p = m_layout->GetPage(page);
     TLineButtonHit button;
     if (global && p && p->HitTestLineButtons(px, py, FLineScale, ViewZoom(), button)) {
@@ -345,6 +347,31 @@ bool TScoreEditor::marginDown(int page, std::int32_t px, std::int32_t py)
         FHintValue2 = FHintValue;
     SetViewCursor(acrossHandle(code) ? MarginSplitAcross : MarginSplitDown);
     Invalidate();
+    return true;
+}
+
+bool TScoreEditor::marginDoubleClick(int page, std::int32_t px, std::int32_t py)
+{
+    const TPageObject* p = m_layout->GetPage(page);
+    std::int32_t hx = px, hy = py;
+    const int handle = FScreenMarginMode == smm_GlobalMargin ? HitTestGlobalMargins(hx, hy) : HitTestLineMargins(px, py);
+    clearMarginHit();
+    // The content counts 30 units wider in margin mode, so the top margin's
+    // handle and the band above it belong to it.
+    if (!p || (handle == 0 && !p->PointInContent(px, py, true)))
+        return false;
+    int staff = -1;
+    int options = -1;
+    switch (m_layout->HitTestPage(px, py, staff)) {
+    case 1: options = 5; break;
+    case 2:
+    case 3: options = 4; break;
+    case 4: options = 2; break;
+    default: return false;
+    }
+    m_pressed = false;
+    if (m_window)
+        m_window->ViewScoreOptions(options, options == 2 ? staff : -1);
     return true;
 }
 
@@ -397,7 +424,7 @@ bool TScoreEditor::marginUp(int x, int y)
             if (p && p->HitTestLineButtons(px, py, FLineScale, ViewZoom(), button) &&
                 button.System == m_buttonSystem && button.Part == m_buttonPart)
                 CommitSystemButton(m_buttonSystem, m_buttonPart);
-        } else if (FMarginKind != 0 && onPressPage) {
+        } else if (FMarginKind != 0 && onPressPage && (FMarginDX != FDownX || FMarginDY != FDownY)) {
             applyPageSides(page);
             ApplyGlobalMargin(FMarginKind, checkedSub(FDownY, FMarginDY), checkedSub(FDownX, FMarginDX), page);
         }

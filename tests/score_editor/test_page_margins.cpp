@@ -171,7 +171,7 @@ TEST_F(PageMargins, ADraggedHandleIsHintedInMillimetresAndSetWithinItsLimitsAsOn
     }
 }
 
-TEST_F(PageMargins, ATopMarginPastAThirdOrADragEndingOnAnotherPageChangesNothing)
+TEST_F(PageMargins, ATopMarginPastAThirdADragEndingOnAnotherPageOrAClickChangesNothing)
 {
     const auto before = partglobal::songForms(song.s);
     const std::int32_t tm = layout().TM;
@@ -180,6 +180,9 @@ TEST_F(PageMargins, ATopMarginPastAThirdOrADragEndingOnAnotherPageChangesNothing
     // Released off the page of the press.
     (void)drag(2000, tm, -2500, 200);
     EXPECT_EQ(layout().TM, tm);
+    // A click on a handle drags nothing.
+    click(2000, tm);
+    click(2000, PageH - layout().BM);
     EXPECT_TRUE(host.Records.empty());
     EXPECT_TRUE(partglobal::songForms(song.s) == before);
 }
@@ -266,6 +269,23 @@ TEST_F(PageMargins, AStaffDistanceMarkIsHintedInPixelsAndSetWithinItsLimitsAsOne
         partglobal::undo(song.s);
         view->ApplyLayout(1);
         (void)view->grab();
+    }
+}
+
+// The distance between systems: the travel added, a negative distance
+// taken as 20, at most 1000.
+TEST_F(PageMargins, TheSystemDistanceTakesTheTravelWithinItsLimits)
+{
+    const std::int32_t old = section().yToNextSys;
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {-100, old + 100}, {old + 1, 20}, {-2000, 1000}};
+    for (const auto& [a, expected] : cases) {
+        const auto before = partglobal::songForms(song.s);
+        view->ApplyGlobalMargin(8, a, 0, 0);
+        EXPECT_EQ(section().yToNextSys, expected) << a;
+        partglobal::expectExactUndoRedo(song.s, before, pageviewtest::takeOnlyRecord(host));
+        partglobal::undo(song.s);
+        ASSERT_EQ(section().yToNextSys, old);
     }
 }
 

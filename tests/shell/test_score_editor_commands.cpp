@@ -39,12 +39,14 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_NotenMap.h"
 #include "score_editor/D_GlobaleSymbole.h"
+#include "options/D_ScoreOptions.h"
 #include "Zor_Lib/D_Msg.h"
 #include "shell/u_StartVar.h"
 #include "tests/support/modal_steps.h"
 #include "layout/u_BarInfo.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
 #include "model/u_GraficCharCounter.h"
 #include "shell/F_Orv.h"
 #include "song/u_TapeO.h"
@@ -287,8 +289,8 @@ TEST_F(ScoreEditorCommands, TheMKeyTogglesMarginMode)
 
 // The left tool window's line-margin cell puts the page view into line
 // margins, where a drag of a bar's right edge widens that bar; M then gives
-// the global margins, where the bottom of a system of two staves moves the
-// next system. Each drag is one step of the song window's undo.
+// the global margins, where a drag of the grand staff's lower edge moves the
+// staff below. Each drag is one step of the song window's undo.
 TEST_F(ScoreEditorCommands, MarginDragsOfTheLeftToolAndTheMKeyAreUndoneExactly)
 {
     TScoreEditorForm& w = open();
@@ -334,13 +336,42 @@ TEST_F(ScoreEditorCommands, MarginDragsOfTheLeftToolAndTheMKeyAreUndoneExactly)
     (void)view->grab();
     const TPageLineObject& first = *layout.Pages[0]->Lines[0];
     ASSERT_GE(first.Staffs.Count(), 2);
-    const std::int32_t distance = layout.PrintSection->yToNextSys;
+    TPrintTrackObject& bassTrack = *layout.PrintTracks()[1];
+    const std::int32_t distance = bassTrack.yNext;
     before = partglobal::songForms(*shown);
     undos = shown->Undo->UndoCount();
     drag(2000, first.Bottom, 0, travel);
-    EXPECT_NEAR(layout.PrintSection->yToNextSys, std::min(distance + travel, 1000), 2 / zoom);
+    EXPECT_NEAR(bassTrack.yNext, distance + travel / view->FLineScale, 2 / zoom);
     expectRecordsUndone(before, undos, 1);
-    EXPECT_EQ(layout.PrintSection->yToNextSys, distance);
+    EXPECT_EQ(bassTrack.yNext, distance);
+
+    // Double clicks in margin mode open the score options: above the top
+    // margin at its page 5, in the header at page 4, on the bass staff's
+    // heading at page 2 with that staff.
+    const TPageObject& page = *layout.Pages[0];
+    const TPageLineObject& system = *page.Lines[0];
+    const TPageLineTrackObject& bass = *system.Staffs[1];
+    const std::int32_t bassY = bass.Top + 20;
+    struct TCase {
+        std::int32_t X, Y;
+        int Page, Track;
+    };
+    const TCase cases[] = {{2000, layout.TM - 20, 5, -1},
+                           {2000, layout.TM + 40, 4, -1},
+                           {(page.LeftMargin + system.Left) / 2, bassY, 2, 1}};
+    for (const TCase& c : cases) {
+        int opened = 0, shownPage = -1, track = -2;
+        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+            ++opened;
+            shownPage = d.StartPage;
+            track = d.StartTrack;
+            d.CancelBtn->Click();
+        });
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pagePoint(*view, c.X, c.Y));
+        EXPECT_EQ(opened, 1) << c.Page;
+        EXPECT_EQ(shownPage, c.Page);
+        EXPECT_EQ(track, c.Track);
+    }
 }
 
 // On the song's own staves (the line view without a layout register) the
