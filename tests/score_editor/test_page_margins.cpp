@@ -23,6 +23,7 @@
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "score_editor/K_ScoreEditor.h"
 #include "model/u_GraficCharCounter.h"
@@ -272,6 +273,49 @@ TEST_F(PageMargins, AStaffDistanceMarkIsHintedInPixelsAndSetWithinItsLimitsAsOne
     }
 }
 
+// On a grand staff that shows chords and lyrics every distance mark is a
+// handle: the chord line moves against the pointer and never above the
+// staff's top, the second staff and the text line keep their limits.
+TEST_F(PageMargins, TheGrandStaffsChordSecondStaffAndTextMarksKeepTheirLimits)
+{
+    TPrintTrackObject& track = *layout().PrintTracks()[0];
+    track.KeyType = 1;
+    track.Chords = true;
+    track.Lyrics = true;
+    view->ApplyLayout(1);
+    (void)view->grab();
+    const double scale = view->FLineScale;
+    const TPageLineObject& system = *page().Lines[1];
+    const TPageLineTrackObject& staff = *system.Staffs[0];
+    const std::int32_t base = system.Top + static_cast<std::int32_t>(std::trunc(scale * staff.Offset));
+    const auto at = [&](std::int32_t d) { return base + static_cast<std::int32_t>(std::trunc(scale * d)); };
+    const std::int32_t first = at(staff.FirstDist);
+    struct TCase {
+        int Code;
+        std::int32_t Y, DY;
+        std::int32_t TPrintTrackObject::*Value;
+        std::int32_t Expected;
+    };
+    const TCase cases[] = {
+        {12, at(staff.FirstDist - staff.ChordDist), -1000, &TPrintTrackObject::yChord, track.yFirst},
+        {10, first + static_cast<std::int32_t>(std::trunc(scale * staff.SecondDist)), -1000, &TPrintTrackObject::ySec,
+         120},
+        {13, at(staff.FirstDist + staff.SecondDist + staff.TextDist), 2000, &TPrintTrackObject::yText, 300},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Code);
+        std::int32_t x = 2000, y = c.Y;
+        ASSERT_EQ(view->HitTestGlobalMargins(x, y), c.Code);
+        const auto before = partglobal::songForms(song.s);
+        EXPECT_EQ(drag(2000, c.Y, 0, c.DY), std::to_string(track.*c.Value) + "px");
+        EXPECT_EQ(track.*c.Value, c.Expected);
+        partglobal::expectExactUndoRedo(song.s, before, pageviewtest::takeOnlyRecord(host));
+        partglobal::undo(song.s);
+        view->ApplyLayout(1);
+        (void)view->grab();
+    }
+}
+
 // The distance between systems: the travel added, a negative distance
 // taken as 20, at most 1000.
 TEST_F(PageMargins, TheSystemDistanceTakesTheTravelWithinItsLimits)
@@ -321,6 +365,11 @@ TEST_F(PageMargins, LineMarginsMoveOneSystemsEdgesBarWidthAndStaffDistances)
     const std::int32_t y = firstLineY(s, scale);
     const std::int32_t mid = (bar.Left + bar.Right) / 2;
     const std::int32_t left = bar.Left, right = (*s.Bars)[s.BarCount() - 1]->Right, edge = bar.Right;
+    // Edges are hovered left-right, the staff's marks up-down.
+    QTest::mouseMove(view.get(), client(edge, y + 20));
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseMove(view.get(), client(mid, y));
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeVerCursor);
     const auto info = [&] { return layout().LineInfos[1]; };
     const auto barWidth = [&]() -> std::int32_t {
         for (const auto& e : layout().GlobalGrafics)
