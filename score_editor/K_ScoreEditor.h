@@ -385,6 +385,12 @@ private:
     void DrawMarginDragLine(int code, std::int32_t x, std::int32_t y);
     // The system button under the press (Part -1 none) and the page.
     int m_buttonSystem = -1, m_buttonPart = -1;
+    // The system button under the pointer, drawn pressed: page, system and
+    // part (-1 none).
+    int m_hoverButtonPage = -1, m_hoverButtonSystem = -1, m_hoverButtonPart = -1;
+    // The system button part under the pointer becomes the one drawn
+    // pressed; true when the pointer is over one.
+    bool hoverSystemButton(int page, std::int32_t px, std::int32_t py);
     std::unique_ptr<TMyHintWindow> m_marginHint;
     bool m_doubleClick = false;
     bool m_pressed = false;

@@ -112,6 +112,7 @@ void TScoreEditor::SetMarginMode(std::uint8_t mode, bool on)
     FCursorX = FCursorY = -1;
     FMarginKind = 0;
     m_buttonSystem = m_buttonPart = -1;
+    m_hoverButtonPage = m_hoverButtonSystem = m_hoverButtonPart = -1;
     clearMarginHit();
     hideMarginHint();
     Invalidate();
@@ -350,6 +351,22 @@ bool TScoreEditor::marginDown(int page, std::int32_t px, std::int32_t py)
     return true;
 }
 
+bool TScoreEditor::hoverSystemButton(int page, std::int32_t px, std::int32_t py)
+{
+    const TPageObject* p = m_layout->GetPage(page);
+    TLineButtonHit button;
+    const bool hit = p && p->HitTestLineButtons(px, py, FLineScale, ViewZoom(), button);
+    const int system = hit ? button.System : -1, part = hit ? button.Part : -1;
+    if (system != m_hoverButtonSystem || part != m_hoverButtonPart || (hit && page != m_hoverButtonPage)) {
+        // The part left is drawn released, the new one pressed.
+        m_hoverButtonPage = hit ? page : -1;
+        m_hoverButtonSystem = system;
+        m_hoverButtonPart = part;
+        Invalidate();
+    }
+    return hit;
+}
+
 bool TScoreEditor::marginDoubleClick(int page, std::int32_t px, std::int32_t py)
 {
     const TPageObject* p = m_layout->GetPage(page);
@@ -384,8 +401,10 @@ bool TScoreEditor::marginMove(int x, int y)
     std::int32_t px = 0, py = 0;
     // A drag that leaves the page of its press waits until it comes back.
     if (!ClientToPage(x, y, page, px, py) || (m_pressed && page != FPressPage)) {
-        if (!m_pressed)
+        if (!m_pressed) {
             SetViewCursor(0);
+            (void)hoverSystemButton(-1, 0, 0);
+        }
         return true;
     }
     if (m_pressed && FMarginKind != 0) {
@@ -401,6 +420,11 @@ bool TScoreEditor::marginMove(int x, int y)
     if (m_pressed)
         return true;
     enterPage(page);
+    // No handle is looked for while the pointer is over a system button.
+    if (FScreenMarginMode == smm_GlobalMargin && hoverSystemButton(page, px, py)) {
+        SetViewCursor(MarginArrow);
+        return true;
+    }
     const int code = FScreenMarginMode == smm_GlobalMargin ? HitTestGlobalMargins(px, py) : HitTestLineMargins(px, py);
     if (code == 0 && !m_layout->GetPage(page)->PointInContent(px, py, true))
         SetViewCursor(MarginHand);

@@ -198,6 +198,19 @@ TEST_F(PageMargins, SystemButtonsTakeAndAddBarsAndALockedSystemIgnoresThem)
         return s().Top + static_cast<std::int32_t>(std::trunc(view->FLineScale * (staff.Offset + staff.FirstDist))) +
                static_cast<std::int32_t>(std::lround((row * 18 + 6) / Zoom));
     };
+    // The button under the pointer shows pressed, and released again when
+    // the pointer leaves it.
+    view->SetScrollX(view->width() / 2 + 700);
+    ASSERT_TRUE(view->rect().contains(client(x, buttonY(2))));
+    const auto face = [&](int row) {
+        return view->grab().toImage().pixelColor(client(x, buttonY(row))).rgb() & 0xFFFFFF;
+    };
+    const QRgb released = face(0);
+    QTest::mouseMove(view.get(), client(x, buttonY(0)));
+    EXPECT_NE(face(0), released);
+    EXPECT_EQ(face(2), released);
+    QTest::mouseMove(view.get(), client(x - 300, buttonY(0)));
+    EXPECT_EQ(face(0), released);
     const std::int32_t bars = s().BarCount();
     ASSERT_GT(layout().LineInfos.Count(), 0);
     const auto info = [&] { return layout().LineInfos[0]; };
