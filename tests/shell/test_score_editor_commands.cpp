@@ -326,10 +326,19 @@ TEST_F(ScoreEditorCommands, MarginDragsOfTheLeftToolAndTheMKeyAreUndoneExactly)
     auto before = partglobal::songForms(*shown);
     int undos = shown->Undo->UndoCount();
     const std::int32_t travel = static_cast<std::int32_t>(30 / zoom);
+    const auto firstBarWidth = [&] {
+        const TBarInfoObject& b = *(*layout.Pages[0]->Lines[0]->Bars)[0];
+        return b.Right - b.Left;
+    };
+    const std::int32_t width = firstBarWidth();
     drag(bar.Right, y, travel, 0);
     EXPECT_NEAR(barWidth(), travel / view->FLineScale, 2 / zoom);
+    // The pages are laid out again: the bar is wider, and after the undo as
+    // before.
+    EXPECT_GT(firstBarWidth(), width);
     expectRecordsUndone(before, undos, 1);
     EXPECT_EQ(barWidth(), 0);
+    EXPECT_EQ(firstBarWidth(), width);
 
     press(Qt::Key_M);
     ASSERT_EQ(view->ScreenMarginMode(), smm_GlobalMargin);
