@@ -77,6 +77,12 @@ struct TMarginSlot {
     std::int32_t* Working = nullptr;
 };
 
+// The staff distances of the page set that make up the print track's height.
+bool isStaffHeightValue(std::uint8_t kind)
+{
+    return kind == scorevalue::yFirst || kind == scorevalue::ySec || kind == scorevalue::yNext;
+}
+
 TMarginSlot marginSlot(TScoreData& layout, std::uint8_t kind, int printTrackIndex)
 {
     TPrintSectionData* section = layout.PrintSection.get();
@@ -151,6 +157,10 @@ std::uint32_t exchangeMargin(TTapeSong& song, TUndoMarginObject& item)
     std::swap(*slot.Stored, item.Values[mvSaved]);
     if (slot.Working)
         std::swap(*slot.Working, item.Values[mvData]);
+    // The page distances of a staff carry the print track's height along.
+    if (isStaffHeightValue(item.Type))
+        if (TPrintTrackObject* t = layout->PrintTracks().GetAt(item.Values[mvObject]))
+            std::swap(t->TrackH, item.Values[mvSecond]);
     layout->ApplyPageGeometry();
     song.Modified = true;
     return marginRedraw(item.Type);
@@ -333,7 +343,18 @@ std::unique_ptr<TUndoBasisObject> ScoreAction_SetMarginValue(TTapeSong& song, st
     const TMarginSlot slot = marginSlot(*layout, valueKind, printTrackIndex);
     if (!slot.Stored)
         return record;
-    const std::int32_t values[6] = {layoutIndex, value, -1, printTrackIndex, slot.Working ? value : 0, 0};
+    std::int32_t values[6] = {layoutIndex, value, -1, printTrackIndex, slot.Working ? value : 0, 0};
+    if (isStaffHeightValue(valueKind)) {
+        // The height the staff takes with the new distance: first plus
+        // next, plus the second staff's distance on two-staff kinds.
+        const TPrintTrackObject& t = *layout->PrintTracks()[printTrackIndex];
+        const std::int32_t first = valueKind == scorevalue::yFirst ? value : t.yFirst;
+        const std::int32_t next = valueKind == scorevalue::yNext ? value : t.yNext;
+        const std::int32_t second = valueKind == scorevalue::ySec ? value : t.ySec;
+        values[mvSecond] = zor::checkedAdd(first, next);
+        if (IsTwoStaffKind(t.KeyType))
+            values[mvSecond] = zor::checkedAdd(values[mvSecond], second);
+    }
     auto item = newMarginItem(scoresub::Margin, valueKind, values);
     (void)exchangeMargin(song, *item);
     record->Saved.Add(std::move(item));

@@ -88,7 +88,8 @@ public:
 // the page geometry. Nullptr when the layout does not exist; an empty record
 // when the print-track index is outside the print-track list (print-track
 // kinds). A "yNext" below the print track's "yText" brings "yText" down to
-// it in a second item (text 13237).
+// it in a second item (text 13237). "yFirst", "ySec" and "yNext" set the
+// print track's height ("TrackH") with them.
 std::unique_ptr<TUndoBasisObject> ScoreAction_SetMarginValue(TTapeSong& song, std::uint8_t valueKind,
                                                              int layoutIndex, std::int32_t value,
                                                              int printTrackIndex);

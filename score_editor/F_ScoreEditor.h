@@ -435,6 +435,7 @@ private:
     void ViewObjectMenu(int x, int y) override;
     void ViewHiddenBarsMenu(int x, int y, int count, int kind) override;
     void ViewBarInfoMenu(int x, int y) override;
+    void ViewScoreOptions(int page, int staff) override { ShowScoreOptions(page, staff); }
     void deleteBarInfo();
     // The one selected bar of a staff as the active view reports it
     // (TScoreEditorBase::GetSelectedBarProperties); false without one.

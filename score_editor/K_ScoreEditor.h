@@ -44,6 +44,10 @@ class Bitmap;
 class TMyHintWindow;
 class TPageObject;
 class TPageLineObject;
+class TPageLineTrackObject;
+class TBarInfoObject;
+class TLineInfoObject;
+class TSingleLineInfoObject;
 class TScoreData;
 class TStringCtrlList;
 class TTapeSong;
@@ -71,6 +75,9 @@ public:
     virtual void ViewObjectMenu(int /*x*/, int /*y*/) {}
     virtual void ViewHiddenBarsMenu(int /*x*/, int /*y*/, int /*count*/, int /*kind*/) {}
     virtual void ViewBarInfoMenu(int /*x*/, int /*y*/) {}
+    // The score options dialog at its page, on the staff (print-track
+    // index) or -1 (a double click on a page's margins or headings).
+    virtual void ViewScoreOptions(int /*page*/, int /*staff*/) {}
 };
 
 class TScoreEditor : public TScoreEditorBase {
@@ -231,9 +238,18 @@ public:
     // line, 2 bottom margin, 7 footer line, 3 and 4 the layout's left and
     // right margins wherever the page's sides put them.
     int HitTestGlobalMargins(std::int32_t& x, std::int32_t& y);
+    // The line-margin handle under the page point on the current page (0
+    // none): 14 the system's left edge, 15 a bar's width handle, 16 the
+    // system's right edge, else 9 to 13 a staff's distance mark; what was
+    // found is kept in the margin fields.
+    int HitTestLineMargins(std::int32_t x, std::int32_t y);
     // A handle of the current page moved by the press position minus the
     // release position (a down, b across), within its limits; one record.
+    // Codes 8 to 13 act on the system and staff the press found.
     void ApplyGlobalMargin(int code, std::int32_t a, std::int32_t b, int page);
+    // The line-margin handle found at the press moved by the travel to the
+    // release (page units); one record, the pages laid out again.
+    void CommitLineMargin(std::int32_t dx, std::int32_t dy);
     // The system button pressed (1 minus, 2 lock, 3 plus) of a system of
     // the current page; one record, all pages laid out again.
     void CommitSystemButton(int system, int part);
@@ -260,6 +276,15 @@ public:
 
     // ---- fields
     std::int32_t FPageNumber = 1;
+    // Margin mode's hit: the system under the pointer, its stored layout
+    // and that of the staff, the staff whose distance mark and the bar
+    // whose edge is under the pointer, and that bar's number.
+    std::int32_t FBarSpaceItem = 0;
+    TPageLineObject* FMarginLine = nullptr;
+    TSingleLineInfoObject* FMarginStaffInfo = nullptr;
+    TPageLineTrackObject* FMarginStaff = nullptr;
+    TBarInfoObject* FMarginBar = nullptr;
+    TLineInfoObject* FMarginLineInfo = nullptr;
     std::int32_t FRightMargin = 0, FLeftMargin = 0;
     bool FLeftIsLayoutLeft = true;
     bool FExternalPaint = false;
@@ -339,11 +364,33 @@ private:
     bool marginDown(int page, std::int32_t px, std::int32_t py);
     bool marginMove(int x, int y);
     bool marginUp(int x, int y);
+    // A double click in margin mode on a page's margins, headings or a
+    // staff's heading opens the score options there; false elsewhere.
+    bool marginDoubleClick(int page, std::int32_t px, std::int32_t py);
     // The value of the handle at the page point, as the hint shows it.
     void showMarginHint(int code, std::int32_t px, std::int32_t py);
     void hideMarginHint();
+    // Forgets the system, staff and bar of the last margin hit.
+    void clearMarginHit();
+    // The staff distance mark (8 to 13) under the page point of the current
+    // page, the hit kept in the margin fields; 0 for none.
+    int hitStaffMark(std::int32_t x, std::int32_t y, bool wide);
+    // The stored value a line-margin handle starts from.
+    [[nodiscard]] std::int32_t lineMarginValue(int code) const;
+    // The index of the margin hit's system among all systems of the layout
+    // and of its staff among the print tracks; -1 when there is none.
+    [[nodiscard]] int marginSystemIndex() const;
+    [[nodiscard]] int marginStaffIndex() const;
+    // The inverting line of the dragged handle across the view.
+    void DrawMarginDragLine(int code, std::int32_t x, std::int32_t y);
     // The system button under the press (Part -1 none) and the page.
     int m_buttonSystem = -1, m_buttonPart = -1;
+    // The system button under the pointer, drawn pressed: page, system and
+    // part (-1 none).
+    int m_hoverButtonPage = -1, m_hoverButtonSystem = -1, m_hoverButtonPart = -1;
+    // The system button part under the pointer becomes the one drawn
+    // pressed; true when the pointer is over one.
+    bool hoverSystemButton(int page, std::int32_t px, std::int32_t py);
     std::unique_ptr<TMyHintWindow> m_marginHint;
     bool m_doubleClick = false;
     bool m_pressed = false;

@@ -75,17 +75,25 @@ void TScoreEditor::DrawGlobalMargins(TZor_Canvas& c, const TPageObject& page, in
         const TLineInfoObject* info = m_layout->GetLineInfo(&page, k);
         const std::int32_t locked = info ? info->Locked : 0;
         const std::int32_t count = locked != 0 ? locked : (info ? info->BarDif : 0);
-        drawButton(c, x, y, 25, 18, ButtonFace, "-", 12, plat::fsBold);
+        // The part under the pointer shows pressed (the darker face).
+        const bool here = m_hoverButtonPage >= 0 && m_layout->GetPage(m_hoverButtonPage) == &page &&
+                          m_hoverButtonSystem == k;
+        const auto face = [&](int part) { return here && m_hoverButtonPart == part ? ButtonFrame : ButtonFace; };
+        drawButton(c, x, y, 25, 18, face(1), "-", 12, plat::fsBold);
         drawButton(c, x, y + 17, 25, 18, ButtonFace, std::to_string(count), 10, 0);
-        // A locked count shows the lock pressed (the darker face).
-        drawButton(c, x + 25, y + 17, 25, 20, locked != 0 ? ButtonFrame : ButtonFace, "", 10, 0);
-        drawButton(c, x, y + 34, 25, 18, ButtonFace, "+", 12, plat::fsBold);
+        // A locked count shows the lock pressed.
+        drawButton(c, x + 25, y + 17, 25, 20, locked != 0 ? ButtonFrame : face(2), "", 10, 0);
+        drawButton(c, x, y + 34, 25, 18, face(3), "+", 12, plat::fsBold);
     }
 }
 
 void TScoreEditor::DrawLineMargins(TZor_Canvas& c, const TPageObject& page, int top, int left)
 {
     const double zoom = ViewZoom();
-    for (const auto& s : page.Lines)
-        s->DrawBarFrames(c, left, Scale, zoom, top);
+    for (int k = 0; k < page.Lines.Count(); ++k) {
+        // Every shown system gets its stored values, as with the global
+        // margins, so that a drag has them to change.
+        (void)m_layout->GetLineInfo(&page, k);
+        page.Lines[k]->DrawBarFrames(c, left, Scale, zoom, top);
+    }
 }

@@ -70,6 +70,8 @@ void TScoreEditor::Paint()
         DrawPlayCursor(m_playMark);
     if (FMarkedList.HasMarks())
         DrawMarks();
+    if (FScreenWorkMode == swm_MarginMode && m_pressed && FMarginKind != 0)
+        DrawMarginDragLine(FMarginKind, FMarginDX, FMarginDY);
 }
 
 void TScoreEditor::paintPage(TZor_Canvas& c, int i, int x0, int y0)

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "Zor_Lib/Zor_FILE.h"
@@ -38,10 +39,15 @@
 #include "layout/u_ScoreData.h"
 #include "model/u_NotenMap.h"
 #include "score_editor/D_GlobaleSymbole.h"
+#include "options/D_ScoreOptions.h"
 #include "Zor_Lib/D_Msg.h"
 #include "shell/u_StartVar.h"
 #include "tests/support/modal_steps.h"
 #include "layout/u_BarInfo.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintSection.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_GraficCharCounter.h"
 #include "shell/F_Orv.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -279,6 +285,102 @@ TEST_F(ScoreEditorCommands, TheMKeyTogglesMarginMode)
     press(Qt::Key_M);
     EXPECT_EQ(view->ScreenMarginMode(), smm_None);
     EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+}
+
+// The left tool window's line-margin cell puts the page view into line
+// margins, where a drag of a bar's right edge widens that bar; M then gives
+// the global margins, where a drag of the grand staff's lower edge moves the
+// staff below. Each drag is one step of the song window's undo.
+TEST_F(ScoreEditorCommands, MarginDragsOfTheLeftToolAndTheMKeyAreUndoneExactly)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(w.LeftToolDlg(), nullptr);
+    clickCell(*w.LeftToolDlg()->ScoreEditorTool, 3);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_MarginMode);
+    ASSERT_EQ(view->ScreenMarginMode(), smm_LineMargin);
+    (void)view->grab();
+    TScoreData& layout = *shown->GetScoreData(view->RegisterIndex());
+    const TPageLineObject& s = *layout.Pages[0]->Lines[0];
+    ASSERT_GT(s.BarCount(), 1);
+    const TBarInfoObject& bar = *(*s.Bars)[0];
+    const std::int32_t tick = bar.StartTick;
+    const auto barWidth = [&]() -> std::int32_t {
+        for (const auto& e : layout.GlobalGrafics)
+            if (e->Tick == tick && e->Char == 137)
+                return e->xDelta;
+        return 0;
+    };
+    const double zoom = view->ViewZoom();
+    const std::int32_t y = s.Top + (s.Bottom - s.Top) / 2;
+    const auto drag = [&](std::int32_t x0, std::int32_t y0, std::int32_t dx, std::int32_t dy) {
+        const QPoint from = pagePoint(*view, x0, y0), to = pagePoint(*view, x0 + dx, y0 + dy);
+        ASSERT_TRUE(view->rect().contains(from) && view->rect().contains(to));
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from, 600);
+        QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    auto before = partglobal::songForms(*shown);
+    int undos = shown->Undo->UndoCount();
+    const std::int32_t travel = static_cast<std::int32_t>(30 / zoom);
+    const auto firstBarWidth = [&] {
+        const TBarInfoObject& b = *(*layout.Pages[0]->Lines[0]->Bars)[0];
+        return b.Right - b.Left;
+    };
+    const std::int32_t width = firstBarWidth();
+    drag(bar.Right, y, travel, 0);
+    EXPECT_NEAR(barWidth(), travel / view->FLineScale, 2 / zoom);
+    // The pages are laid out again: the bar is wider, and after the undo as
+    // before.
+    EXPECT_GT(firstBarWidth(), width);
+    expectRecordsUndone(before, undos, 1);
+    EXPECT_EQ(barWidth(), 0);
+    EXPECT_EQ(firstBarWidth(), width);
+
+    press(Qt::Key_M);
+    ASSERT_EQ(view->ScreenMarginMode(), smm_GlobalMargin);
+    (void)view->grab();
+    const TPageLineObject& first = *layout.Pages[0]->Lines[0];
+    ASSERT_GE(first.Staffs.Count(), 2);
+    TPrintTrackObject& bassTrack = *layout.PrintTracks()[1];
+    const std::int32_t distance = bassTrack.yNext;
+    before = partglobal::songForms(*shown);
+    undos = shown->Undo->UndoCount();
+    drag(2000, first.Bottom, 0, travel);
+    EXPECT_NEAR(bassTrack.yNext, distance + travel / view->FLineScale, 2 / zoom);
+    expectRecordsUndone(before, undos, 1);
+    EXPECT_EQ(bassTrack.yNext, distance);
+
+    // Double clicks in margin mode open the score options: above the top
+    // margin at its page 5, in the header at page 4, on the bass staff's
+    // heading at page 2 with that staff.
+    const TPageObject& page = *layout.Pages[0];
+    const TPageLineObject& system = *page.Lines[0];
+    const TPageLineTrackObject& bass = *system.Staffs[1];
+    const std::int32_t bassY = bass.Top + 20;
+    struct TCase {
+        std::int32_t X, Y;
+        int Page, Track;
+    };
+    const TCase cases[] = {{2000, layout.TM - 20, 5, -1},
+                           {2000, layout.TM + 40, 4, -1},
+                           {(page.LeftMargin + system.Left) / 2, bassY, 2, 1}};
+    for (const TCase& c : cases) {
+        int opened = 0, shownPage = -1, track = -2;
+        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+            ++opened;
+            shownPage = d.StartPage;
+            track = d.StartTrack;
+            d.CancelBtn->Click();
+        });
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pagePoint(*view, c.X, c.Y));
+        EXPECT_EQ(opened, 1) << c.Page;
+        EXPECT_EQ(shownPage, c.Page);
+        EXPECT_EQ(track, c.Track);
+    }
 }
 
 // On the song's own staves (the line view without a layout register) the
