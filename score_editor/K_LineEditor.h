@@ -165,6 +165,9 @@ public:
 
     // The play cursor drawn at the tick (inverted; a second call erases it).
     void DrawPlayCursor(std::int32_t tick);
+    // Where a paint draws the play cursor: the player's position with the
+    // song's own staves, else the start position the window keeps.
+    [[nodiscard]] std::int32_t PlayCursorTick() const;
     // The x (pixels) of a tick on the line; -1 outside the shown bars.
     [[nodiscard]] int TickToPixel(std::int32_t tick) const;
     // Client point to line position (layout units).
@@ -199,6 +202,9 @@ private:
     void setPlayPosition(std::int32_t tick);
     // The release of a drag of marked objects, finished by its drag code.
     void finishMoveDrag(std::int32_t lx, std::int32_t ly);
+    // A double click in select mode: the one marked text edited, else the
+    // bar selection switched between one staff and the whole line.
+    void doubleClickAt(std::int32_t lx, std::int32_t ly, Qt::KeyboardModifiers m);
     // SelectAtPoint for a line position.
     TSubSelectMode selectAt(std::int32_t lx, std::int32_t ly, int shift, std::uint8_t requested);
 
