@@ -404,6 +404,7 @@ private:
     void LineObjectMenu(int x, int y) override;
     void LineViewClicked(std::int32_t track) override;
     void LinePlayPosition(std::int32_t tick) override;
+    void LineHiddenBarsMenu(int x, int y, std::int32_t count, int kind) override;
     [[nodiscard]] std::int32_t LineStartPosition() const override;
     // ---- TScoreTrackRollOwner (F_ScoreEditor_line.cpp)
     void StaffColumnSelected(int track, int staffIndex) override;

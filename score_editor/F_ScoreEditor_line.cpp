@@ -64,6 +64,11 @@ void TScoreEditorForm::LinePlayPosition(std::int32_t tick)
         OnLinePlayPosition(tick, m_lineView->OwnStaves());
 }
 
+void TScoreEditorForm::LineHiddenBarsMenu(int x, int y, std::int32_t count, int kind)
+{
+    PopupHiddenBarsMenu(x, y, count, kind);
+}
+
 std::int32_t TScoreEditorForm::LineStartPosition() const { return ReadStartPosition ? ReadStartPosition() : 0; }
 
 // ---- what the staff column asks of the window

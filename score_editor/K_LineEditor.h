@@ -59,6 +59,9 @@ public:
     [[nodiscard]] virtual std::int32_t LineStartPosition() const { return 0; }
     virtual void LineHeaderMenu(int /*x*/, int /*y*/) {}
     virtual void LineObjectMenu(int /*x*/, int /*y*/) {}
+    // A release on a hidden-bars marker: the menu that shows them again
+    // (screen point, the bars hidden there, the marker's kind 1-3).
+    virtual void LineHiddenBarsMenu(int /*x*/, int /*y*/, std::int32_t /*count*/, int /*kind*/) {}
     // Any press on the view; the track of the staff hit (-1 none).
     virtual void LineViewClicked(std::int32_t /*track*/) {}
     // The track step entry writes to.

@@ -404,6 +404,15 @@ void TLineEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x,
             return;
         }
         switch (FScreenWorkMode) {
+        case swm_SelectMode: {
+            std::int32_t count = 0;
+            int kind = 0;
+            if (m_window && HiddenBarsMarkerAt(0, lx, count, kind, ly)) {
+                const QPoint at = mapToGlobal(QPoint(x, y));
+                m_window->LineHiddenBarsMenu(at.x(), at.y(), count, kind);
+            }
+            break;
+        }
         case swm_InsertMode:
             if (FMouseDown && m_insertBegun)
                 FinishInsert(lx, ly, FLineScale);

@@ -40,6 +40,7 @@ class TLineWindowRecorder : public TLineEditorWindow {
 public:
     void LineHeaderMenu(int, int) override { ++HeaderMenus; }
     void LineObjectMenu(int, int) override { ++ObjectMenus; }
+    void LineHiddenBarsMenu(int, int, std::int32_t count, int kind) override { HiddenBarMenus.emplace_back(count, kind); }
     void LinePlayPosition(std::int32_t tick) override { Positions.push_back(tick); }
     void LineRangeShown(std::int32_t startBar, std::int32_t, int, std::int32_t) override
     {
@@ -47,6 +48,7 @@ public:
     }
     int HeaderMenus = 0, ObjectMenus = 0;
     std::vector<std::int32_t> Positions, Starts;
+    std::vector<std::pair<std::int32_t, int>> HiddenBarMenus;
 };
 
 struct LineView : ::testing::Test {
@@ -618,6 +620,30 @@ TEST_F(LineView, ATextModePressLaysTheLineOutAgainWithThePlacedSyllable)
     ASSERT_EQ(host.Records.size(), 1u);
     EXPECT_EQ(view->FNextText, "la");
     expectExactUndoRedo(before, std::move(host.Records[0]));
+}
+
+TEST_F(LineView, AReleaseOnAHiddenBarsMarkerAsksForItsMenu)
+{
+    // Song bars 4 to 6 left out: the marker stands before printed bar 4.
+    song.layout().Fields.ExcludeBars(3, 5);
+    song.layout().Fields.Renumber();
+    open(0);
+    const TPageLineObject& l = *view->Line();
+    const TBarInfoObject& b = *(*l.Bars)[3];
+    const TPageLineTrackObject& st = *l.Staffs[0];
+    const std::int32_t yS = st.Top + st.FirstDist;
+    const auto client = [&](std::int32_t x, std::int32_t y) {
+        return QPoint(static_cast<int>(std::lround((l.Left + x) * zoom())) - view->FScrollPixX,
+                      static_cast<int>(std::lround(y * zoom())) - view->FScrollPixY);
+    };
+    // Off the marker: no menu.
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(b.Left + 5, yS + 200));
+    EXPECT_TRUE(window.HiddenBarMenus.empty());
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(b.Left + 5, yS - 25));
+    ASSERT_EQ(window.HiddenBarMenus.size(), 1u);
+    EXPECT_EQ(window.HiddenBarMenus[0], (std::pair<std::int32_t, int>(3, 2)));
+    EXPECT_EQ(view->FHiddenBarsBar, b.BarNumber);
+    EXPECT_TRUE(host.Records.empty());
 }
 
 TEST_F(LineView, TheLineMarginSubModeDrawsTheBarEdges)
