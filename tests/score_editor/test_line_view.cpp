@@ -42,6 +42,8 @@ public:
     void LineObjectMenu(int, int) override { ++ObjectMenus; }
     void LineHiddenBarsMenu(int, int, std::int32_t count, int kind) override { HiddenBarMenus.emplace_back(count, kind); }
     void LinePlayPosition(std::int32_t tick) override { Positions.push_back(tick); }
+    [[nodiscard]] std::int32_t LineStartPosition() const override { return StartPosition; }
+    std::int32_t StartPosition = 0;
     void LineRangeShown(std::int32_t startBar, std::int32_t, int, std::int32_t) override
     {
         Starts.push_back(startBar);
@@ -350,6 +352,32 @@ TEST_F(LineView, PlayCursorAndMouseMarkGiveThePixelsBack)
             }
         }
     }
+}
+
+// A player standing at a position of its own.
+class TPlayingLink : public instrtest::TFakeLink {
+public:
+    [[nodiscard]] std::int32_t Position() const override { return At; }
+    std::int32_t At = 0;
+};
+
+TEST_F(LineView, APaintDrawsThePlayCursorAtThePlayersOrTheStartPosition)
+{
+    TPlayingLink link;
+    SetEngineLink(&link);
+    link.At = song.bar(3) + 96;
+    window.StartPosition = song.bar(2) + 240;
+    // The song's own staves follow the player, a layout the start position.
+    for (const int layout : {-1, 0}) {
+        SCOPED_TRACE(layout);
+        open(layout);
+        const std::int32_t expected = layout < 0 ? link.At : window.StartPosition;
+        view->Invalidate();
+        view->repaint();
+        ASSERT_GE(view->TickToPixel(expected), 0);
+        EXPECT_EQ(view->PlayCursorX(), view->TickToPixel(expected));
+    }
+    SetEngineLink(nullptr);
 }
 
 TEST_F(LineView, AClickInTheRulerSetsThePlayPositionAndTheRightButtonAsksForTheHeaderMenu)
