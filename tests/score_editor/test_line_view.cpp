@@ -96,19 +96,24 @@ struct LineView : ::testing::Test {
     // A text marked alone on the first staff, as a click marks it.
     void mark(TStrCounter& text, const void* list, std::uint8_t kind, std::int32_t tick)
     {
-        view->FMarkedList.UnmarkAll();
-        TSymbolMsgInfos in;
-        ClearHitRecord(in);
-        in.Tick = tick;
-        in.Target = &text;
-        in.Text = text.GetText();
-        in.NoteList = list;
-        in.Verse = 1;
-        in.Staff = 0;
-        in.PosX = 900;
-        in.PosY = 200;
-        TStateCanvas measure(1, 96, nullptr);
-        ASSERT_GE(view->FMarkedList.MarkString(measure, in, 0, zoom(), false, 30, 0, "Arial", kind), 0);
+        ASSERT_TRUE(MarkTextAlone(*view, text, list, kind, tick, zoom(), 200));
+    }
+    // The client pixel of the head of the nth note (from 0) of the first
+    // staff's voice 1 in a shown bar.
+    [[nodiscard]] QPoint noteHead(int barIndex, int nth) const
+    {
+        const TPageLineObject& l = *view->Line();
+        const TPageLineTrackObject& st = *l.Staffs[0];
+        const TBarNoteObject& notes = *st.Layer(1).Notes.Items(barIndex);
+        for (int k = 0, n = -1; k < notes.Count(); ++k)
+            if (notes.Items(k)->isNote() && ++n == nth) {
+                plat::TRect r;
+                std::int32_t hx = 0, hy = 0;
+                l.GetNoteRect(*(*l.Bars)[barIndex], *notes.Items(k), r, 1.0, hy, hx, l.Top, st, 0);
+                return {static_cast<int>((l.Left + (r.Left + r.Right) / 2) * zoom()) - view->FScrollPixX,
+                        static_cast<int>((l.Top + (r.Top + r.Bottom) / 2) * zoom()) - view->FScrollPixY};
+            }
+        return {};
     }
     // The second press of a double click (the first one marked the object).
     void doubleClick(QPoint p)
@@ -521,18 +526,7 @@ TEST_F(LineView, AReleaseFinishesANotePitchDragAsAPitchChange)
     song.s.PlayParams.Library = lib.get();
     const TPart& part = *song.s.Track(1).Parts[0];
     // The head of a note of bar 2.
-    TPageLineObject& l = *view->Line();
-    const TPageLineTrackObject& st = *l.Staffs[0];
-    const TBarNoteObject& notes = *st.Layer(1).Notes.Items(1);
-    QPoint head;
-    for (int k = 0, n = -1; k < notes.Count(); ++k)
-        if (notes.Items(k)->isNote() && ++n == 1) {
-            plat::TRect r;
-            std::int32_t hx = 0, hy = 0;
-            l.GetNoteRect(*(*l.Bars)[1], *notes.Items(k), r, 1.0, hy, hx, l.Top, st, 0);
-            head = QPoint(static_cast<int>((l.Left + (r.Left + r.Right) / 2) * zoom()) - view->FScrollPixX,
-                          static_cast<int>((l.Top + (r.Top + r.Bottom) / 2) * zoom()) - view->FScrollPixY);
-        }
+    const QPoint head = noteHead(1, 1);
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, head);
     ASSERT_EQ(view->FMarkedList.Count(), 1);
     const std::int32_t tick = view->FMarkedList[0]->Tick;
@@ -565,18 +559,8 @@ TEST_F(LineView, AReleaseFinishesANotePitchDragAsAPitchChange)
 
 TEST_F(LineView, APressHeldOnAMarkedNoteShowsTheMovePointer)
 {
-    const TPageLineObject& l = *view->Line();
-    const TPageLineTrackObject& st = *l.Staffs[0];
-    const TBarNoteObject& notes = *st.Layer(1).Notes.Items(1);
-    QPoint head;
-    for (int k = 0; k < notes.Count() && head.isNull(); ++k)
-        if (notes.Items(k)->isNote()) {
-            plat::TRect r;
-            std::int32_t hx = 0, hy = 0;
-            l.GetNoteRect(*(*l.Bars)[1], *notes.Items(k), r, 1.0, hy, hx, l.Top, st, 0);
-            head = QPoint(static_cast<int>((l.Left + (r.Left + r.Right) / 2) * zoom()) - view->FScrollPixX,
-                          static_cast<int>((l.Top + (r.Top + r.Bottom) / 2) * zoom()) - view->FScrollPixY);
-        }
+    const QPoint head = noteHead(1, 0);
+    ASSERT_FALSE(head.isNull());
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, head);
     ASSERT_EQ(view->FMarkedList.Count(), 1);
     QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, head, 600);
