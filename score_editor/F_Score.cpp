@@ -536,7 +536,11 @@ void TScoreForm::AccompanimentGenerator()
         m_control.AccompanimentGenerator(false);
 }
 
-void TScoreForm::ReloadTablatureHeads() { m_window->RepaintViews(); }
+void TScoreForm::ReloadTablatureHeads()
+{
+    if (!m_window->ReloadTablatureHeads())
+        m_window->RepaintViews();
+}
 
 void TScoreForm::ClearHiddenTracks()
 {

@@ -188,6 +188,9 @@ public:
     void ShowPage(int page);
     void SetActivePageTab(int page);
     void SelectArrangement(int layoutIndex);
+    // The accordion tablature heads read again from the settings; the page
+    // view lays its pages out again when one changed (true then).
+    bool ReloadTablatureHeads();
 
     // ---- forwarded to the active view (F_ScoreEditor_forward.cpp)
     void ZoomIn();
@@ -275,6 +278,11 @@ public:
     // The play position the window steps (the engine's); tests and hosts
     // without an engine may replace both.
     std::function<std::int32_t()> ReadPlayPosition;
+    // The line view's ruler moved the play position (with the song's own
+    // staves or not); the position its play cursor shows on a song's
+    // layout. Set by the pane.
+    std::function<void(std::int32_t tick, bool ownStaves)> OnLinePlayPosition;
+    std::function<std::int32_t()> ReadStartPosition;
     std::function<void(std::int32_t)> MovePlayPosition;
     // Whether Shift is held (the keyboard state); replaceable for hosts.
     std::function<bool()> ShiftHeld;
@@ -395,6 +403,9 @@ private:
     void LineHeaderMenu(int x, int y) override;
     void LineObjectMenu(int x, int y) override;
     void LineViewClicked(std::int32_t track) override;
+    void LinePlayPosition(std::int32_t tick) override;
+    void LineHiddenBarsMenu(int x, int y, std::int32_t count, int kind) override;
+    [[nodiscard]] std::int32_t LineStartPosition() const override;
     // ---- TScoreTrackRollOwner (F_ScoreEditor_line.cpp)
     void StaffColumnSelected(int track, int staffIndex) override;
     void StaffColumnChanged(std::unique_ptr<TUndoBasisObject> record) override;

@@ -12,6 +12,7 @@
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/D_ScoreLeftTool.h"
 #include "layout/u_ScoreData.h"
+#include "render/u_NoteGlyphs.h"
 
 namespace {
 
@@ -351,4 +352,24 @@ void TScoreEditorForm::SelectArrangement(int layoutIndex)
     m_pageView->SaveViewState();
     m_pageView->SwitchLayout(layoutIndex);
     layoutShown(layoutIndex);
+}
+
+bool TScoreEditorForm::ReloadTablatureHeads()
+{
+    const std::array<char32_t, 6> shown = AccordionHeadChars;
+    LoadAccordionHeadChars();
+    if (!m_pageView || AccordionHeadChars == shown)
+        return false;
+    // The pages are broken again with the new heads; the page shown stays
+    // unless it is gone.
+    int page = std::max(GetActivePage(), 0);
+    const int count = GetPageCount();
+    m_pageView->ApplyLayout(page + 1);
+    const int now = GetPageCount();
+    if (now != count && page >= now)
+        page = std::max(now - 1, 0);
+    SetActivePageTab(page);
+    ShowPage(page);
+    m_pageView->Invalidate();
+    return true;
 }

@@ -58,6 +58,19 @@ void TScoreEditorForm::LineViewClicked(std::int32_t track)
         m_trackRoll->SelectStaff(track, m_trackRoll->StaffIndexOfTrack(track));
 }
 
+void TScoreEditorForm::LinePlayPosition(std::int32_t tick)
+{
+    if (OnLinePlayPosition && m_lineView)
+        OnLinePlayPosition(tick, m_lineView->OwnStaves());
+}
+
+void TScoreEditorForm::LineHiddenBarsMenu(int x, int y, std::int32_t count, int kind)
+{
+    PopupHiddenBarsMenu(x, y, count, kind);
+}
+
+std::int32_t TScoreEditorForm::LineStartPosition() const { return ReadStartPosition ? ReadStartPosition() : 0; }
+
 // ---- what the staff column asks of the window
 
 void TScoreEditorForm::StaffColumnSelected(int /*track*/, int staffIndex)

@@ -29,6 +29,16 @@ void TScoreForm::bindWindowCommands()
     TScoreEditorForm& w = *m_window;
     w.OnExportPage = [this](bool toFile) { ExportPage(toFile); };
     w.OnSongUndo = [this] { m_control.UndoRedo(true); };
+    // A ruler click of the line view: the tape pane's marker follows it for
+    // the song's own staves and under the sequencer, else the song window's
+    // play position moves there.
+    w.OnLinePlayPosition = [this](std::int32_t tick, bool ownStaves) {
+        if (ownStaves || m_viewKind == LowerPaneLineScore)
+            PositionChanged(tick);
+        else
+            SetPlayMarker(tick);
+    };
+    w.ReadStartPosition = [this] { return GetStartPosition(); };
     w.OnStepInput = [this](bool on) { m_control.SetStepInput(on); };
     w.RemoteCommandTable = [this] { return m_control.Environment().RemoteCommands; };
     w.ClipboardHoldsBars = [this](bool system) {

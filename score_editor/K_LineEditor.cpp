@@ -523,12 +523,26 @@ void TLineEditor::Paint()
         // A damaged song: what was drawn stays.
     }
     drawRuler(b);
+    // The bar edges of the line are its margin handles.
+    if (m_ready && m_line && FScreenWorkMode == swm_MarginMode && FScreenMarginMode == smm_LineMargin)
+        m_line->DrawBarFramesInLine(*FBitmapCanvas, FScrollPixX, FLineScale, z, FScrollPixY);
     screen.Draw(0, 0, *FBackBitmap);
     DrawSelectedBars(true);
     if (FMarkedList.HasMarks())
         DrawMarks();
-    if (m_playTick >= 0)
-        DrawPlayCursor(m_playTick);
+    if (m_ready)
+        DrawPlayCursor(PlayCursorTick());
+}
+
+std::int32_t TLineEditor::PlayCursorTick() const
+{
+    // The song's own staves follow the player; a layout shows the position
+    // the next playback starts from.
+    if (m_ownStaves) {
+        const TEngineLink* link = EngineLink();
+        return link ? link->Position() : 0;
+    }
+    return m_window ? m_window->LineStartPosition() : 0;
 }
 
 int TLineEditor::TickToPixel(std::int32_t tick) const

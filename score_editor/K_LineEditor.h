@@ -59,6 +59,9 @@ public:
     [[nodiscard]] virtual std::int32_t LineStartPosition() const { return 0; }
     virtual void LineHeaderMenu(int /*x*/, int /*y*/) {}
     virtual void LineObjectMenu(int /*x*/, int /*y*/) {}
+    // A release on a hidden-bars marker: the menu that shows them again
+    // (screen point, the bars hidden there, the marker's kind 1-3).
+    virtual void LineHiddenBarsMenu(int /*x*/, int /*y*/, std::int32_t /*count*/, int /*kind*/) {}
     // Any press on the view; the track of the staff hit (-1 none).
     virtual void LineViewClicked(std::int32_t /*track*/) {}
     // The track step entry writes to.
@@ -165,6 +168,9 @@ public:
 
     // The play cursor drawn at the tick (inverted; a second call erases it).
     void DrawPlayCursor(std::int32_t tick);
+    // Where a paint draws the play cursor: the player's position with the
+    // song's own staves, else the start position the window keeps.
+    [[nodiscard]] std::int32_t PlayCursorTick() const;
     // The x (pixels) of a tick on the line; -1 outside the shown bars.
     [[nodiscard]] int TickToPixel(std::int32_t tick) const;
     // Client point to line position (layout units).
@@ -199,6 +205,9 @@ private:
     void setPlayPosition(std::int32_t tick);
     // The release of a drag of marked objects, finished by its drag code.
     void finishMoveDrag(std::int32_t lx, std::int32_t ly);
+    // A double click in select mode: the one marked text edited, else the
+    // bar selection switched between one staff and the whole line.
+    void doubleClickAt(std::int32_t lx, std::int32_t ly, Qt::KeyboardModifiers m);
     // SelectAtPoint for a line position.
     TSubSelectMode selectAt(std::int32_t lx, std::int32_t ly, int shift, std::uint8_t requested);
 

@@ -229,13 +229,8 @@ void TLineEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, i
                 if (LocateAt(lx, zor::checkedAdd<std::int32_t>(ly, 20), 0, false, 0, m_line.get()))
                     setPlayPosition(snappedTickAt(lx));
             } else if (m_doubleClick) {
-                if (FScreenWorkMode == swm_SelectMode && LocateAt(lx, ly, 0, false, 0, m_line.get()) &&
-                    (FScreenSubSelectMode == ssm_Bars || FScreenSubSelectMode == ssm_SystemBars)) {
-                    const std::uint8_t other = FScreenSubSelectMode == ssm_Bars ? ssm_SystemBars : ssm_Bars;
-                    FSelectedBars.OneStaff = other == ssm_Bars;
-                    selectAt(lx, ly, lineedit::shiftState(m) | DoubleClick, other);
-                    Invalidate();
-                }
+                if (FScreenWorkMode == swm_SelectMode && LocateAt(lx, ly, 0, false, 0, m_line.get()))
+                    doubleClickAt(lx, ly, m);
             } else {
                 SetCapture();
                 m_pressed = true;
@@ -272,11 +267,16 @@ void TLineEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, i
                     break;
                 case swm_AttributMode: SetViewCursor(0); break;
                 case swm_TextMode:
+                    // A text still being typed is committed before the next
+                    // syllable is placed; the line is laid out again with it.
+                    CommitInPlaceText();
                     if (located && FCurBar) {
                         BeginTextInsert(lx, ly, true, false, FLineScale);
                         FMouseDown = true;
                     }
-                    Invalidate();
+                    Rebuild();
+                    // The rebuilt line has new bars: the point is located on it.
+                    (void)LocateAt(lx, ly, 0, false, 0, m_line.get());
                     break;
                 case swm_StepMode:
                     if (located && FCurBar) {
@@ -404,6 +404,15 @@ void TLineEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers /*m*/, int x,
             return;
         }
         switch (FScreenWorkMode) {
+        case swm_SelectMode: {
+            std::int32_t count = 0;
+            int kind = 0;
+            if (m_window && HiddenBarsMarkerAt(0, lx, count, kind, ly)) {
+                const QPoint at = mapToGlobal(QPoint(x, y));
+                m_window->LineHiddenBarsMenu(at.x(), at.y(), count, kind);
+            }
+            break;
+        }
         case swm_InsertMode:
             if (FMouseDown && m_insertBegun)
                 FinishInsert(lx, ly, FLineScale);
@@ -444,6 +453,32 @@ void TLineEditor::onWindowTimer(int id)
         return;
     killWindowTimer(DragTimerId);
     m_dragTimer = false;
+    // A press held on a marked object without moving: the pointer shows
+    // that a release now moves (or with Ctrl copies) the marks.
+    if (FScreenWorkMode == swm_MoveMode && FClickOnly)
+        UpdateCursor();
+}
+
+void TLineEditor::doubleClickAt(std::int32_t lx, std::int32_t ly, Qt::KeyboardModifiers m)
+{
+    // The first click of the pair marked the object under the pointer.
+    if (FMarkedList.Count() == 1) {
+        if (const TMarkedStringObj* entry = SingleMarkedTextEntry()) {
+            // Chord names, karaoke texts and lyrics are retyped in place.
+            OpenInPlaceEdit(0, *entry, 0, 0);
+            return;
+        }
+        if (FMarkedList[0]->Kind == mk::TrackText) {
+            EditMarkedTrackText();
+            return;
+        }
+    }
+    if (FScreenSubSelectMode != ssm_Bars && FScreenSubSelectMode != ssm_SystemBars)
+        return;
+    const std::uint8_t other = FScreenSubSelectMode == ssm_Bars ? ssm_SystemBars : ssm_Bars;
+    FSelectedBars.OneStaff = other == ssm_Bars;
+    selectAt(lx, ly, lineedit::shiftState(m) | DoubleClick, other);
+    Invalidate();
 }
 
 void TLineEditor::FinishFrameSelection()

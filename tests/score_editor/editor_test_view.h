@@ -23,6 +23,8 @@
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_ScoreData.h"
+#include "layout/u_MarkedList.h"
+#include "model/u_StrCounter.h"
 #include "score_editor/K_ScoreEditorBase.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
@@ -215,5 +217,26 @@ private:
     TStateCanvas m_measure{1, 96, nullptr};
     TPageObject* m_page = nullptr;   // the layout's
 };
+
+// A chord name, lyric, karaoke or track text marked alone on the first
+// staff, as a click on it marks it (its frame at layout x 900, y posY).
+// False when the mark was refused.
+inline bool MarkTextAlone(TScoreEditorBase& view, TStrCounter& text, const void* list, std::uint8_t kind,
+                          std::int32_t tick, double zoom, std::int32_t posY)
+{
+    view.FMarkedList.UnmarkAll();
+    TSymbolMsgInfos in;
+    ClearHitRecord(in);
+    in.Tick = tick;
+    in.Target = &text;
+    in.Text = text.GetText();
+    in.NoteList = list;
+    in.Verse = 1;
+    in.Staff = 0;
+    in.PosX = 900;
+    in.PosY = posY;
+    TStateCanvas measure(1, 96, nullptr);
+    return view.FMarkedList.MarkString(measure, in, 0, zoom, false, 30, 0, "Arial", kind) >= 0;
+}
 
 } // namespace editortest

@@ -54,19 +54,7 @@ struct InPlaceText : ::testing::Test {
     // The text marked alone, as a click marks it.
     void mark(TStrCounter& text, const void* list, std::uint8_t kind, std::int32_t tick)
     {
-        view->FMarkedList.UnmarkAll();
-        TSymbolMsgInfos in;
-        ClearHitRecord(in);
-        in.Tick = tick;
-        in.Target = &text;
-        in.Text = text.GetText();
-        in.NoteList = list;
-        in.Verse = 1;
-        in.Staff = 0;
-        in.PosX = 900;
-        in.PosY = 1200;
-        TStateCanvas measure(1, 96, nullptr);
-        ASSERT_GE(view->FMarkedList.MarkString(measure, in, 0, view->ViewZoom(), false, 30, 0, "Arial", kind), 0);
+        ASSERT_TRUE(editortest::MarkTextAlone(*view, text, list, kind, tick, view->ViewZoom(), 1200));
     }
     // Marks the text, opens the edit over it, types the keys and commits.
     void retype(TStrCounter& text, const void* list, std::uint8_t kind, std::int32_t tick, const QString& typed)

@@ -5,6 +5,9 @@
 
 #include "tests/score_editor/editor_fixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "Zor_Lib/Zor_Config.h"
@@ -17,11 +20,15 @@
 #include "model/u_GraficCollection.h"
 #include "model/u_NotenAttribute.h"
 #include "model/u_Part.h"
+#include "model/u_StrCounter.h"
+#include "model/u_StrCounterColl.h"
+#include "score_editor/D_GlobaleSymbole.h"
 #include "model/u_TaktArt.h"
 #include "score_editor/K_LineEditor.h"
 #include "model/u_InstrLib.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/model/instr_test_support.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 namespace test_line_view {
@@ -33,13 +40,17 @@ class TLineWindowRecorder : public TLineEditorWindow {
 public:
     void LineHeaderMenu(int, int) override { ++HeaderMenus; }
     void LineObjectMenu(int, int) override { ++ObjectMenus; }
+    void LineHiddenBarsMenu(int, int, std::int32_t count, int kind) override { HiddenBarMenus.emplace_back(count, kind); }
     void LinePlayPosition(std::int32_t tick) override { Positions.push_back(tick); }
+    [[nodiscard]] std::int32_t LineStartPosition() const override { return StartPosition; }
+    std::int32_t StartPosition = 0;
     void LineRangeShown(std::int32_t startBar, std::int32_t, int, std::int32_t) override
     {
         Starts.push_back(startBar);
     }
     int HeaderMenus = 0, ObjectMenus = 0;
     std::vector<std::int32_t> Positions, Starts;
+    std::vector<std::pair<std::int32_t, int>> HiddenBarMenus;
 };
 
 struct LineView : ::testing::Test {
@@ -81,6 +92,36 @@ struct LineView : ::testing::Test {
     {
         view->repaint();
         return image();
+    }
+    // A text marked alone on the first staff, as a click marks it.
+    void mark(TStrCounter& text, const void* list, std::uint8_t kind, std::int32_t tick)
+    {
+        ASSERT_TRUE(MarkTextAlone(*view, text, list, kind, tick, zoom(), 200));
+    }
+    // The client pixel of the head of the nth note (from 0) of the first
+    // staff's voice 1 in a shown bar.
+    [[nodiscard]] QPoint noteHead(int barIndex, int nth) const
+    {
+        const TPageLineObject& l = *view->Line();
+        const TPageLineTrackObject& st = *l.Staffs[0];
+        const TBarNoteObject& notes = *st.Layer(1).Notes.Items(barIndex);
+        for (int k = 0, n = -1; k < notes.Count(); ++k)
+            if (notes.Items(k)->isNote() && ++n == nth) {
+                plat::TRect r;
+                std::int32_t hx = 0, hy = 0;
+                l.GetNoteRect(*(*l.Bars)[barIndex], *notes.Items(k), r, 1.0, hy, hx, l.Top, st, 0);
+                return {static_cast<int>((l.Left + (r.Left + r.Right) / 2) * zoom()) - view->FScrollPixX,
+                        static_cast<int>((l.Top + (r.Top + r.Bottom) / 2) * zoom()) - view->FScrollPixY};
+            }
+        return {};
+    }
+    // The second press of a double click (the first one marked the object).
+    void doubleClick(QPoint p)
+    {
+        QMouseEvent press(QEvent::MouseButtonDblClick, p, view->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &press);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, p);
     }
     void expectExactUndoRedo(const partglobal::TSongForms& before, std::unique_ptr<TUndoBasisObject> record)
     {
@@ -318,6 +359,32 @@ TEST_F(LineView, PlayCursorAndMouseMarkGiveThePixelsBack)
     }
 }
 
+// A player standing at a position of its own.
+class TPlayingLink : public instrtest::TFakeLink {
+public:
+    [[nodiscard]] std::int32_t Position() const override { return At; }
+    std::int32_t At = 0;
+};
+
+TEST_F(LineView, APaintDrawsThePlayCursorAtThePlayersOrTheStartPosition)
+{
+    TPlayingLink link;
+    SetEngineLink(&link);
+    link.At = song.bar(3) + 96;
+    window.StartPosition = song.bar(2) + 240;
+    // The song's own staves follow the player, a layout the start position.
+    for (const int layout : {-1, 0}) {
+        SCOPED_TRACE(layout);
+        open(layout);
+        const std::int32_t expected = layout < 0 ? link.At : window.StartPosition;
+        view->Invalidate();
+        view->repaint();
+        ASSERT_GE(view->TickToPixel(expected), 0);
+        EXPECT_EQ(view->PlayCursorX(), view->TickToPixel(expected));
+    }
+    SetEngineLink(nullptr);
+}
+
 TEST_F(LineView, AClickInTheRulerSetsThePlayPositionAndTheRightButtonAsksForTheHeaderMenu)
 {
     const QPoint bar = at(0, 1, 0.5);
@@ -459,18 +526,7 @@ TEST_F(LineView, AReleaseFinishesANotePitchDragAsAPitchChange)
     song.s.PlayParams.Library = lib.get();
     const TPart& part = *song.s.Track(1).Parts[0];
     // The head of a note of bar 2.
-    TPageLineObject& l = *view->Line();
-    const TPageLineTrackObject& st = *l.Staffs[0];
-    const TBarNoteObject& notes = *st.Layer(1).Notes.Items(1);
-    QPoint head;
-    for (int k = 0, n = -1; k < notes.Count(); ++k)
-        if (notes.Items(k)->isNote() && ++n == 1) {
-            plat::TRect r;
-            std::int32_t hx = 0, hy = 0;
-            l.GetNoteRect(*(*l.Bars)[1], *notes.Items(k), r, 1.0, hy, hx, l.Top, st, 0);
-            head = QPoint(static_cast<int>((l.Left + (r.Left + r.Right) / 2) * zoom()) - view->FScrollPixX,
-                          static_cast<int>((l.Top + (r.Top + r.Bottom) / 2) * zoom()) - view->FScrollPixY);
-        }
+    const QPoint head = noteHead(1, 1);
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, head);
     ASSERT_EQ(view->FMarkedList.Count(), 1);
     const std::int32_t tick = view->FMarkedList[0]->Tick;
@@ -499,6 +555,129 @@ TEST_F(LineView, AReleaseFinishesANotePitchDragAsAPitchChange)
     EXPECT_NE(keysAfter, keysBefore);
     expectExactUndoRedo(before, std::move(host.Records[0]));
     song.s.PlayParams.Library = nullptr;
+}
+
+TEST_F(LineView, APressHeldOnAMarkedNoteShowsTheMovePointer)
+{
+    const QPoint head = noteHead(1, 0);
+    ASSERT_FALSE(head.isNull());
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, head);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, head, 600);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_MoveMode);
+    EXPECT_NE(view->cursor().shape(), Qt::BitmapCursor);
+    // The window timer shows the move pointer while the press is held.
+    for (int i = 0; i < 50 && view->cursor().shape() != Qt::BitmapCursor; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, head);
+    EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode);
+    EXPECT_TRUE(host.Records.empty());
+}
+
+TEST_F(LineView, ADoubleClickRetypesTheMarkedChordInPlaceAndEditsTheMarkedTrackText)
+{
+    const QPoint p = at(0, 1, 0.5);
+    // A chord name: the edit opens over its frame; Enter's commit is one
+    // record.
+    TStrCounter* chord = song.s.ChordList.AddText(song.bar(2), 0, 0, "Am");
+    const auto before = partglobal::songForms(song.s);
+    mark(*chord, &song.s.ChordList, mk::Chord, chord->Tick);
+    const auto* entry = dynamic_cast<const TMarkedStringObj*>(view->FMarkedList[0]);
+    ASSERT_NE(entry, nullptr);
+    doubleClick(p);
+    ASSERT_TRUE(view->IsTextEditing());
+    EXPECT_EQ(view->InPlaceEdit()->text().toStdString(), "Am");
+    EXPECT_EQ(view->InPlaceEdit()->x(),
+              static_cast<int>(std::lround(entry->MarkRect.Left * zoom())) - view->FScrollPixX - 1);
+    QTest::keyClicks(view->InPlaceEdit(), "Dm");
+    view->CommitInPlaceText();
+    EXPECT_FALSE(view->IsTextEditing());
+    EXPECT_EQ(song.s.ChordList[0]->GetText(), "Dm");
+    ASSERT_EQ(host.Records.size(), 1u);
+    expectExactUndoRedo(before, std::move(host.Records[0]));
+    host.Records.clear();
+    song.s.ChordList.ClearAndFree();
+
+    // A track text: its dialog, one record on OK.
+    TStrCounterColl& texts = view->Line()->Staffs[0]->PrintTrack->FreeTrackTextList;
+    TStrCounter* text = texts.AddText(song.bar(2), 0, 0, "rit.");
+    const auto withText = partglobal::songForms(song.s);
+    mark(*text, &texts, mk::TrackText, text->Tick);
+    modal_steps::WhenModal<TGlobalSymbDlg>([](TGlobalSymbDlg& d) {
+        EXPECT_EQ(d.Text(), "rit.");
+        d.OutText->setPlainText(QStringLiteral("a tempo"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    doubleClick(p);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(texts[texts.Count() - 1]->Text, "a tempo");
+    expectExactUndoRedo(withText, std::move(host.Records[0]));
+}
+
+TEST_F(LineView, ATextModePressLaysTheLineOutAgainWithThePlacedSyllable)
+{
+    view->FTextKind = 3;
+    view->SetWorkMode(swm_TextMode);
+    view->LoadToolText("la-la", 0);
+    const auto before = partglobal::songForms(song.s);
+    const std::size_t rebuilt = window.Starts.size();
+    const QPoint p = at(0, 2, 0.3);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, p);
+    // The line shown is laid out anew with the syllable being placed (a
+    // rebuild reports the range shown).
+    EXPECT_EQ(window.Starts.size(), rebuilt + 1);
+    EXPECT_TRUE(host.Records.empty());
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, p);
+    ASSERT_EQ(host.Records.size(), 1u);
+    EXPECT_EQ(view->FNextText, "la");
+    expectExactUndoRedo(before, std::move(host.Records[0]));
+}
+
+TEST_F(LineView, AReleaseOnAHiddenBarsMarkerAsksForItsMenu)
+{
+    // Song bars 4 to 6 left out: the marker stands before printed bar 4.
+    song.layout().Fields.ExcludeBars(3, 5);
+    song.layout().Fields.Renumber();
+    open(0);
+    const TPageLineObject& l = *view->Line();
+    const TBarInfoObject& b = *(*l.Bars)[3];
+    const TPageLineTrackObject& st = *l.Staffs[0];
+    const std::int32_t yS = st.Top + st.FirstDist;
+    const auto client = [&](std::int32_t x, std::int32_t y) {
+        return QPoint(static_cast<int>(std::lround((l.Left + x) * zoom())) - view->FScrollPixX,
+                      static_cast<int>(std::lround(y * zoom())) - view->FScrollPixY);
+    };
+    // Off the marker: no menu.
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(b.Left + 5, yS + 200));
+    EXPECT_TRUE(window.HiddenBarMenus.empty());
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, client(b.Left + 5, yS - 25));
+    ASSERT_EQ(window.HiddenBarMenus.size(), 1u);
+    EXPECT_EQ(window.HiddenBarMenus[0], (std::pair<std::int32_t, int>(3, 2)));
+    EXPECT_EQ(view->FHiddenBarsBar, b.BarNumber);
+    EXPECT_TRUE(host.Records.empty());
+}
+
+TEST_F(LineView, TheLineMarginSubModeDrawsTheBarEdges)
+{
+    const auto blueAt = [](const QImage& img, int x) {
+        int n = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int y = TLineEditor::RulerHeight; y < img.height(); ++y)
+                n += img.pixelColor(x + dx, y) == QColor(0, 0, 255) ? 1 : 0;
+        return n;
+    };
+    const TPageLineObject& l = *view->Line();
+    const TBarInfoObject& bar = *(*l.Bars)[1];
+    const int x = static_cast<int>(bar.Left * zoom()) - view->FScrollPixX;
+    const QImage plain = painted();
+    view->SetMarginMode(smm_GlobalMargin, true);
+    EXPECT_EQ(blueAt(painted(), x), blueAt(plain, x));
+    view->SetMarginMode(smm_LineMargin, true);
+    const QImage margins = painted();
+    EXPECT_GT(blueAt(margins, x), blueAt(plain, x) + 20);
+    view->SetMarginMode(0, false);
+    EXPECT_EQ(painted(), plain);
 }
 
 } // namespace test_line_view

@@ -10,16 +10,20 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "Zor_Lib/Zor_Config.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/D_ScoreLeftTool.h"
+#include "layout/u_BarInfoColl.h"
+#include "layout/u_PageLine.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "render/u_NoteGlyphs.h"
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
 #include "shell/u_StartVar.h"
@@ -385,6 +389,71 @@ TEST_F(ScoreEditorWindow, LeftToolHintsNameTheHotKeys)
     EXPECT_EQ(hints[2], GetLangTextE(5672));
     dlg.UpdateTexts();
     EXPECT_EQ(hints[0], GetLangTextE(5616) + " (Hotkey: " + HotKeyName(before) + ")");
+}
+
+// A click in the line view's ruler moves the song window's play position;
+// each paint draws the play cursor where that position stands.
+TEST_F(ScoreEditorWindow, LineViewRulerMovesThePlayPositionAndThePaintShowsIt)
+{
+    TScoreEditorForm& w = openInScoreView();
+    w.SwitchViewKind(TScoreEditorForm::KindLine);
+    TLineEditor* line = w.LineView();
+    ASSERT_NE(line, nullptr);
+    TSongControl& control = orv->SongWindow()->Control();
+    const TPageLineObject& l = *line->Line();
+    ASSERT_GE(l.BarCount(), 3);
+    const TBarInfoObject& second = *(*l.Bars)[1];
+    const double zoom = TLineEditor::ZoomTable[static_cast<std::size_t>(line->ZoomIndex())];
+    const int x = static_cast<int>((l.Left + (second.Left + second.Right) / 2) * zoom) - line->FScrollPixX;
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(x, 8));
+    const std::int32_t position = control.GetCurrentPosition();
+    EXPECT_GE(position, second.StartTick);
+    EXPECT_LT(position, second.StartTick + second.BarLength);
+    line->Invalidate();
+    line->repaint();
+    EXPECT_EQ(line->PlayCursorX(), line->TickToPixel(position));
+    const std::int32_t third = (*l.Bars)[2]->StartTick;
+    control.StoreCurrentPosition(third);
+    line->Invalidate();
+    line->repaint();
+    EXPECT_EQ(line->PlayCursorX(), line->TickToPixel(third));
+}
+
+// Tablature heads changed in the options are read again; the page view lays
+// its pages out again and keeps the page shown.
+TEST_F(ScoreEditorWindow, ChangedTablatureHeadsAreReadAgain)
+{
+    TScoreEditorForm& w = openInScoreView();
+    ASSERT_NE(w.PageView(), nullptr);
+    const int pages = w.GetPageCount();
+    for (const char32_t head : {U'x', U't'}) {
+        MainSettings->SetChar(1945, head);
+        orv->SongWindow()->Control().ReloadDisplayOptions();
+        EXPECT_EQ(AccordionHeadChars[4], head);
+        EXPECT_EQ(w.GetPageCount(), pages);
+        EXPECT_EQ(w.GetActivePage(), 0);
+        // Nothing changed: nothing laid out.
+        EXPECT_FALSE(w.ReloadTablatureHeads());
+    }
+    ResetAccordionHeadChars();
+}
+
+// Every hint of the tool strips has its text in the tables.
+TEST_F(ScoreEditorWindow, EveryToolHintHasItsText)
+{
+    TScoreEditorForm& w = openInScoreView();
+    std::vector<const std::vector<std::string>*> lists;
+    for (int i = 0; i < TScoreEditorForm::HintListCount; ++i)
+        lists.push_back(&w.HintList(i));
+    for (const TQx_MultiToolBttn* strip : {w.NotenModeToolBttn, w.Bttns_Noten, w.Bttns_Notenkopf, w.StimmenToolBttn,
+                                           w.MultiToolBttn1, w.Bttns_Text, w.MultiToolBttn2, w.ToolWahlBttn,
+                                           w.LeftToolDlg()->Bttn_Eigenschaften})
+        lists.push_back(&strip->HintList);
+    for (const auto* list : lists) {
+        EXPECT_FALSE(list->empty());
+        for (const std::string& hint : *list)
+            EXPECT_EQ(hint.find(".E."), std::string::npos) << hint;
+    }
 }
 
 } // namespace test_score_editor_window
