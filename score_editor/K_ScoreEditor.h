@@ -71,6 +71,8 @@ public:
     virtual void ViewObjectMenu(int /*x*/, int /*y*/) {}
     virtual void ViewHiddenBarsMenu(int /*x*/, int /*y*/, int /*count*/, int /*kind*/) {}
     virtual void ViewBarInfoMenu(int /*x*/, int /*y*/) {}
+    // A syllable of the text tool placed by a click: the tool shows the next.
+    virtual void ViewTextCommitted() {}
 };
 
 class TScoreEditor : public TScoreEditorBase {
