@@ -654,6 +654,9 @@ public:
     void PlaceTextEntry();
     void RemoveTextEntry();
     void CommitTextEntry();
+    // The release in text mode: the placed syllable committed, the view
+    // repainted and the text tool's next syllable taken.
+    void CommitToolSyllable();
     // The print track's display switches back as FPlacedDisplay kept them.
     void RestorePlacedTextDisplay();
     // The lyric text tool: the text and the character offset of the

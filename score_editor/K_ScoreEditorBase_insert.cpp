@@ -819,6 +819,13 @@ void TScoreEditorBase::CommitTextEntry()
     HandUpUndo(std::move(record), true);
 }
 
+void TScoreEditorBase::CommitToolSyllable()
+{
+    CommitTextEntry();
+    Invalidate();
+    (void)NextToolSyllable();
+}
+
 // ------------------------------------------------------------------ the lyric text tool's syllables
 
 void TMemoList::Parse(const std::string& text)

@@ -430,9 +430,7 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, in
         break;
     case swm_TextMode:
         if (FMouseDown) {
-            CommitTextEntry();
-            Invalidate();
-            (void)NextToolSyllable();
+            CommitToolSyllable();
             if (m_window)
                 m_window->ViewTextCommitted();
         }
