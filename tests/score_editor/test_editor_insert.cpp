@@ -668,7 +668,24 @@ TEST_F(Insert, TheAnchorOfADragIsSnappedAndItsLineDrawnTwiceLeavesNoTrace)
 // up at most one record, a step without one leaves the song as it was, and
 // undoing every record and redoing it gives each step's song back byte for
 // byte.
-TEST_F(Insert, SeededInsertionsAndCommandsAreEachOneExactRecord)
+struct SeededInsert : Insert {
+    void run(unsigned defaultSeed);
+};
+
+TEST_F(SeededInsert, InsertionsAndCommandsAreEachOneExactRecord) { run(1); }
+
+// The same at 480 ticks a quarter: the song converted, the page laid out
+// again.
+TEST_F(SeededInsert, At480TicksAQuarter)
+{
+    song.s.SetResolution(480);
+    TickerRes.SetResolution(480);
+    InitNoteDurations();
+    view->layOutPage();
+    run(480);
+}
+
+void SeededInsert::run(unsigned defaultSeed)
 {
     instrtest::TLinkScope scope;
     TFreeTextObject preset("Tempo");
@@ -676,7 +693,7 @@ TEST_F(Insert, SeededInsertionsAndCommandsAreEachOneExactRecord)
     // Messages and the free text dialog are answered at once.
     QTimer answer;
     const char* seedText = std::getenv("TESSIL_INSERT_SEED");
-    std::mt19937 rng(seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 1u);
+    std::mt19937 rng(seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : defaultSeed);
     answer.callOnTimeout([&rng] {
         if (CurrentMessageDlg)
             CurrentMessageDlg->done(1);
