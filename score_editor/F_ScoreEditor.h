@@ -443,6 +443,7 @@ private:
     void snapClicked(QAction* item);
     void showHiddenBars(std::int32_t count);
     void LineTextCommitted() override;
+    void ViewTextCommitted() override { LineTextCommitted(); }
     void ViewObjectMenu(int x, int y) override;
     void ViewHiddenBarsMenu(int x, int y, int count, int kind) override;
     void ViewBarInfoMenu(int x, int y) override;

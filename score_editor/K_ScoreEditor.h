@@ -78,6 +78,8 @@ public:
     // The score options dialog at its page, on the staff (print-track
     // index) or -1 (a double click on a page's margins or headings).
     virtual void ViewScoreOptions(int /*page*/, int /*staff*/) {}
+    // A syllable of the text tool placed by a click: the tool shows the next.
+    virtual void ViewTextCommitted() {}
 };
 
 class TScoreEditor : public TScoreEditorBase {

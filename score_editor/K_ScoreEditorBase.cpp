@@ -76,6 +76,7 @@ TScoreEditorBase::~TScoreEditorBase()
     // A preview never outlives the view: the song stays as it was.
     try {
         RemoveAllPreviews();
+        DropPlacedObject();
     } catch (const zor::ZorError&) {
     }
     FStepNotes.clear();
@@ -112,11 +113,12 @@ void TScoreEditorBase::HideInPlaceEdit() { CloseInPlaceEdit(true); }
 
 void TScoreEditorBase::focusOutEvent(QFocusEvent* e)
 {
-    // A note being placed goes with the focus.
+    // A note, symbol or text being placed goes with the focus.
     if (FInsertNote.InPart || FInsertNote.Sounding) {
         RemoveInsertNote();
         RedrawCurrentLine();
     }
+    DropPlacedObject();
     TScoreControl::focusOutEvent(e);
 }
 
@@ -125,6 +127,7 @@ void TScoreEditorBase::focusOutEvent(QFocusEvent* e)
 void TScoreEditorBase::SetWorkMode(std::uint8_t mode)
 {
     RemoveAllPreviews();
+    DropPlacedObject();
     if (FCursorX != -1) {
         DrawInsertCursor(FCursorX, FCursorY);
         FCursorX = -1;

@@ -596,6 +596,18 @@ public:
     // On release: one record handed up and the new object marked, or the
     // placed object removed.
     void FinishInsert(std::int32_t x, std::int32_t y, double scale);
+    // A move with the left button held after BeginInsert, the point located
+    // (or not) at (x, y): the live note follows the pointer, a placed symbol
+    // or text is placed again there (taken out over no staff), a symbol over
+    // a length or a column is stretched by the travel since the press.
+    void FollowInsertDrag(std::int32_t x, std::int32_t y, bool located, bool shift);
+    // A move without a button in insert or text mode: the ghost goes from
+    // its old place to the pixel (x, y).
+    void MoveInsertGhost(int x, int y);
+    // A press that ends otherwise than by its release (a mode change, the
+    // focus lost, the view closed): the symbol or text it placed goes, so
+    // nothing outlives the press.
+    void DropPlacedObject();
     // A staff symbol of the current tool snapped to a column of the current
     // bar, flagged as being placed; false (nothing placed) off a staff, bar
     // or part or when the snap fails. extent in pixels (0 none).
@@ -642,6 +654,11 @@ public:
     void PlaceTextEntry();
     void RemoveTextEntry();
     void CommitTextEntry();
+    // The release in text mode: the placed syllable committed, the view
+    // repainted and the text tool's next syllable taken.
+    void CommitToolSyllable();
+    // The print track's display switches back as FPlacedDisplay kept them.
+    void RestorePlacedTextDisplay();
     // The lyric text tool: the text and the character offset of the
     // syllable to start with; the current syllable becomes FNextText.
     void LoadToolText(const std::string& text, std::int32_t start);
@@ -843,6 +860,15 @@ public:
     std::int32_t FAttrDX = 0, FAttrDY = 0;
     std::vector<std::unique_ptr<TPlayMIDIMsgInfos>> FDragNotes;
     TSymbolMsgInfos FHit;
+    // The display switches of the staff a chord name, karaoke text or lyric
+    // is being placed on, as they were before the placing switched them on
+    // (PrintTrack -1: none switched): a removed text gives them back, a
+    // committed one records them.
+    struct TPlacedTextDisplay {
+        int PrintTrack = -1;
+        bool Chords = false, Lyrics = false, HarmFont = false;
+    };
+    TPlacedTextDisplay FPlacedDisplay;
     std::vector<std::unique_ptr<TPlayMIDIMsgInfos>> FStepNotes;
     TTrackHeader* FStepTrack = nullptr;
     TPrintTrackObject* FStepPrintTrack = nullptr;

@@ -302,8 +302,79 @@ void TScoreEditorBase::StretchPlacedSymbol(std::int32_t x, std::int32_t y, doubl
     }
 }
 
+void TScoreEditorBase::FollowInsertDrag(std::int32_t x, std::int32_t y, bool located, bool shift)
+{
+    const std::uint8_t tool = FScreenSubInsertMode;
+    const char32_t code = FScreenGraficSymbol;
+    switch (tool) {
+    case sum_Noten:
+        if (located) {
+            TrackInsertNote(x, y, FLineScale, shift);
+        } else {
+            FPointerPitch = -1;
+            RemoveInsertNote();
+        }
+        break;
+    case sum_GraficSymbole:
+    case sum_FreeTextMode:
+    case sum_ArrangeSymbole:
+    case sum_FreeTrackText:
+    case sum_MacroGrafic:
+        // At most one placed object: the old one goes before the new one
+        // is placed, and none stays over no staff.
+        RemovePlacedObject();
+        if (!located)
+            break;
+        if (tool == sum_FreeTrackText || tool == sum_MacroGrafic)
+            PlaceFreeTextAt(x, y, FLineScale);
+        else if (tool == sum_ArrangeSymbole && !isArrangeStaffCode(code))
+            PlaceBarSymbolAt(x, y, FLineScale);
+        else
+            PlaceSymbolAt(x, y, FLineScale, 0);
+        break;
+    case sum_GraficInsertSymbole: {
+        // Lines standing on a note stretch by the vertical travel.
+        const bool vertical = code >= 180 && code <= 185;
+        StretchPlacedSymbol(x, y, FLineScale, checkedSub(vertical ? y : x, vertical ? FDownY : FDownX));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TScoreEditorBase::MoveInsertGhost(int x, int y)
+{
+    if (FScreenWorkMode != swm_InsertMode && FScreenWorkMode != swm_TextMode)
+        return;
+    if (FCursorX != -1)
+        DrawInsertCursor(FCursorX, FCursorY);
+    SetCursorPosition(x, y, true);
+}
+
+void TScoreEditorBase::DropPlacedObject()
+{
+    if (!FMouseDown)
+        return;
+    FMouseDown = false;
+    // Only what this press placed: otherwise FHit may describe an object
+    // of the song that was hit.
+    const std::uint8_t tool = FScreenSubInsertMode;
+    const bool placing =
+        FScreenWorkMode == swm_TextMode ||
+        (FScreenWorkMode == swm_InsertMode && tool > sum_Noten &&
+         (tool < sum_GlobalGraficSymbole || tool > sum_GlobalPianoSymbole));
+    const auto* symbol = dynamic_cast<const TGraficCharCounter*>(FHit.Target);
+    const auto* text = dynamic_cast<const TStrCounter*>(FHit.Target);
+    if (placing && ((symbol && symbol->Selected == Placing) || (text && text->Marked)))
+        RemovePlacedObject();
+}
+
 void TScoreEditorBase::FinishInsert(std::int32_t /*x*/, std::int32_t /*y*/, double /*scale*/)
 {
+    // The press ends here: a dialog opened below takes the focus, which
+    // must not take the placed object away.
+    FMouseDown = false;
     TTapeSong* song = EditSong();
     auto* placed = dynamic_cast<TGraficCharCounter*>(FHit.Target);
     const char32_t code = placed ? placed->Char : FScreenGraficSymbol;
@@ -336,8 +407,11 @@ void TScoreEditorBase::FinishInsert(std::int32_t /*x*/, std::int32_t /*y*/, doub
         }
         break;
     case sum_GraficSymbole:
+        // A placed symbol is committed or goes: none outlives the press.
         if (FCurPart && placed)
             FinishPlacedSymbol();
+        else
+            RemovePlacedObject();
         repaintView();
         break;
     case sum_ArrangeSymbole:
@@ -373,6 +447,8 @@ void TScoreEditorBase::FinishInsert(std::int32_t /*x*/, std::int32_t /*y*/, doub
             } else {
                 FinishPlacedSymbol();
             }
+        } else {
+            RemovePlacedObject();
         }
         repaintView();
         break;
@@ -425,8 +501,11 @@ void TScoreEditorBase::FinishPlacedSymbol()
     s->Selected = 0;
     const bool global = FScreenSubSelectMode == ssm_GlobalSymbol;
     auto group = std::make_unique<TUndoNotenObject>(SymbolRecord, scoresub::Group, ukind::Layout);
+    // Its place in the list goes with it: undo takes out this symbol, not
+    // an equal one at the same tick.
+    const auto* list = static_cast<const TGraficCollection*>(FHit.NoteList);
     group->Saved.Add(ScoreAction_NewSymbolUndo(scoreentry::SymbolsInserted, ScoreNumber, *s, -1,
-                                               global ? -1 : FHit.Staff));
+                                               global ? -1 : FHit.Staff, list ? list->IndexOf(s) : -1));
     auto record = std::make_unique<TUndoBasisObject>(SymbolRecord, 0, ukind::Compound);
     record->Song = song;
     record->Saved.Add(std::move(group));
@@ -622,6 +701,10 @@ void TScoreEditorBase::PlaceTextEntry()
     FHit.PosY = FCurStaff ? FCurStaff->Top : 0;
     if (!song || !FCurPart || !FCurStaff || FTextKind < 1 || FTextKind > 7)
         return;
+    if (TPrintTrackObject* pt = FCurStaff->PrintTrack) {
+        RestorePlacedTextDisplay();
+        FPlacedDisplay = {FCurStaff->PrintTrackIndex, pt->Chords, pt->Lyrics, pt->WithHarmFont};
+    }
     if (FTextKind <= 2) {
         // Chord names and karaoke texts: the song's lists, absolute ticks.
         TStrCounterColl& list = FTextKind == 1 ? song->ChordList : song->KaraokeList;
@@ -666,6 +749,20 @@ void TScoreEditorBase::RemoveTextEntry()
     if (i >= 0)
         list->DeleteAndFree(i);
     FHit.Target = nullptr;
+    RestorePlacedTextDisplay();
+}
+
+void TScoreEditorBase::RestorePlacedTextDisplay()
+{
+    const TPlacedTextDisplay kept = FPlacedDisplay;
+    FPlacedDisplay.PrintTrack = -1;
+    const TScoreData* layout = GetScoreData();
+    if (!layout || kept.PrintTrack < 0 || kept.PrintTrack >= layout->PrintTracks().Count())
+        return;
+    TPrintTrackObject& pt = *layout->PrintTracks()[kept.PrintTrack];
+    pt.Chords = kept.Chords;
+    pt.Lyrics = kept.Lyrics;
+    pt.WithHarmFont = kept.HarmFont;
 }
 
 void TScoreEditorBase::CommitTextEntry()
@@ -676,6 +773,23 @@ void TScoreEditorBase::CommitTextEntry()
     if (!song || !e || !list)
         return;
     e->Marked = false;
+    // Display switches the placing turned on go into the record: the print
+    // track as it was, exchanged on undo.
+    std::unique_ptr<TUndoPrintTrackItem> display;
+    if (const TScoreData* layout = GetScoreData();
+        layout && FPlacedDisplay.PrintTrack >= 0 && FPlacedDisplay.PrintTrack < layout->PrintTracks().Count()) {
+        TPrintTrackObject& pt = *layout->PrintTracks()[FPlacedDisplay.PrintTrack];
+        const TPlacedTextDisplay now{FPlacedDisplay.PrintTrack, pt.Chords, pt.Lyrics, pt.WithHarmFont};
+        if (now.Chords != FPlacedDisplay.Chords || now.Lyrics != FPlacedDisplay.Lyrics ||
+            now.HarmFont != FPlacedDisplay.HarmFont) {
+            RestorePlacedTextDisplay();
+            display = ScoreAction_SavePrintTrack(*song, ScoreNumber, now.PrintTrack);
+            pt.Chords = now.Chords;
+            pt.Lyrics = now.Lyrics;
+            pt.WithHarmFont = now.HarmFont;
+        }
+    }
+    FPlacedDisplay.PrintTrack = -1;
     if (list == &song->ChordList || list == &song->KaraokeList) {
         // The placed entry goes and the song action inserts its copy, so
         // that the record replays exactly what stands in the list.
@@ -686,6 +800,8 @@ void TScoreEditorBase::CommitTextEntry()
         auto record = std::make_unique<TUndoBasisObject>(chord ? globaltext::Chord : globaltext::LyricsInserted, 0,
                                                          ukind::Compound);
         record->Song = song;
+        if (display)
+            record->Saved.Add(std::move(display));
         record->Saved.Add(std::move(item));
         song->Modified = true;
         HandUpUndo(std::move(record), true);
@@ -695,10 +811,19 @@ void TScoreEditorBase::CommitTextEntry()
     item->Saved.Add(std::make_unique<TUndoPlacedCopy<TStrCounter>>(TStrCounter::CreateCopy(*e), list->IndexOf(e)));
     auto record = std::make_unique<TUndoBasisObject>(13223, 0, ukind::Compound);
     record->Song = song;
+    if (display)
+        record->Saved.Add(std::move(display));
     record->Saved.Add(std::move(item));
     FHit.Target = nullptr;
     song->Modified = true;
     HandUpUndo(std::move(record), true);
+}
+
+void TScoreEditorBase::CommitToolSyllable()
+{
+    CommitTextEntry();
+    Invalidate();
+    (void)NextToolSyllable();
 }
 
 // ------------------------------------------------------------------ the lyric text tool's syllables

@@ -50,6 +50,18 @@ namespace editormove {
 
 constexpr int DropRecord = 13303;
 constexpr int ShiftKeyCode = 16, CtrlKeyCode = 17;
+
+// Shift and Ctrl arrive as the control's own key (the view has the focus) or
+// as the window's key code (the main window hands every key on): both give
+// 16 or 17, anything else 0.
+int modifierKeyCode(int key)
+{
+    if (key == Qt::Key_Shift || key == ShiftKeyCode)
+        return ShiftKeyCode;
+    if (key == Qt::Key_Control || key == CtrlKeyCode)
+        return CtrlKeyCode;
+    return 0;
+}
 constexpr int MoveCursor = 1, CopyCursor = 2;
 
 // The part of the track that holds the absolute tick and its index.
@@ -120,7 +132,16 @@ using namespace editormove;
 
 void TScoreEditorBase::KeyDown(int& key, Qt::KeyboardModifiers /*m*/)
 {
-    if (key != Qt::Key_Control || FScreenWorkMode != swm_MoveMode)
+    const int code = modifierKeyCode(key);
+    if (FScreenWorkMode != swm_MoveMode) {
+        // The press is remembered, so that the next release of the key
+        // moves the note being placed again (a key reaching the view twice,
+        // from the window and as the focused control, moves it once).
+        if (code != 0 && FInsertNote.Pitch <= 127)
+            NudgeInsertNote(code, true);
+        return;
+    }
+    if (code != CtrlKeyCode)
         return;
     if (FSubMoveMode == PageObjectsMove || FSubMoveMode == PitchMove || FSubMoveMode == MarksMove)
         ++FSubMoveMode;
@@ -129,12 +150,13 @@ void TScoreEditorBase::KeyDown(int& key, Qt::KeyboardModifiers /*m*/)
 
 void TScoreEditorBase::KeyUp(int& key, Qt::KeyboardModifiers /*m*/)
 {
+    const int code = modifierKeyCode(key);
     if (FScreenWorkMode != swm_MoveMode) {
-        if (FInsertNote.Pitch <= 127 && (key == Qt::Key_Shift || key == Qt::Key_Control))
-            NudgeInsertNote(key == Qt::Key_Shift ? ShiftKeyCode : CtrlKeyCode, false);
+        if (FInsertNote.Pitch <= 127 && code != 0)
+            NudgeInsertNote(code, false);
         return;
     }
-    if (key != Qt::Key_Control)
+    if (code != CtrlKeyCode)
         return;
     if (FSubMoveMode == PageObjectsCopy || FSubMoveMode == PitchCopy || FSubMoveMode == MarksCopy)
         --FSubMoveMode;

@@ -170,6 +170,24 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
             FMouseDown = true;
         }
         break;
+    case swm_TextMode:
+        // The text tool's next syllable at the point; without one the view
+        // goes back to selecting.
+        if (FNextText.empty()) {
+            SetWorkMode(swm_SelectMode);
+            break;
+        }
+        if (FCursorX != -1) {
+            DrawInsertCursor(FCursorX, FCursorY);
+            FCursorX = -1;
+        }
+        ClearMarks(false);
+        if (located) {
+            BeginTextInsert(px, py, true, false, FLineScale);
+            FMouseDown = true;
+        }
+        Invalidate();
+        break;
     default:
         break;
     }
@@ -225,8 +243,15 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
         break;
     }
     case swm_InsertMode:
-        if (FScreenSubInsertMode == sum_Noten && FMouseDown && LocateAt(px, py, 0, false, 0, nullptr)) {
-            TrackInsertNote(px, py, FLineScale, (m & Qt::ShiftModifier) != 0);
+        if (FMouseDown) {
+            const bool here = LocateAt(px, py, 0, false, 0, nullptr);
+            FollowInsertDrag(px, py, here, (m & Qt::ShiftModifier) != 0);
+            Invalidate();
+        }
+        break;
+    case swm_TextMode:
+        if (FMouseDown && LocateAt(px, py, 0, false, 0, nullptr)) {
+            MoveTextInsert(px, py, false, FLineScale);
             Invalidate();
         }
         break;
@@ -237,6 +262,7 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
 
 void TScoreEditor::hoverAt(int x, int y)
 {
+    MoveInsertGhost(x, y);
     if (FScreenWorkMode != swm_SelectMode)
         return;
     int page = -1;
@@ -400,6 +426,13 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, in
                 break;
             }
             FinishInsert(px, py, FLineScale);
+        }
+        break;
+    case swm_TextMode:
+        if (FMouseDown) {
+            CommitToolSyllable();
+            if (m_window)
+                m_window->ViewTextCommitted();
         }
         break;
     default:

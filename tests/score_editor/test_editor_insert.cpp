@@ -6,10 +6,16 @@
 #include "tests/score_editor/editor_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "Zor_Lib/zor_scl_2.h"
 
@@ -25,6 +31,9 @@
 #include "model/u_Part.h"
 #include "model/u_StrCounter.h"
 #include "model/u_StrCounterColl.h"
+#include "Zor_Lib/D_Msg.h"
+#include "editing/u_UndoReplay.h"
+#include "layout/u_Page.h"
 #include "score_editor/D_GlobaleSymbole.h"
 #include "tests/editing/part_global_test_util.h"
 #include "tests/model/instr_test_support.h"
@@ -254,7 +263,7 @@ TEST_F(Insert, ALyricSyllablePlacedPastTheBarEndMovesOneGridStepBack)
     expectExactUndoRedo(before, std::move(host.Records[0]));
 }
 
-TEST_F(Insert, ChordNamesAndKaraokeTextsGoToTheSongsListsAsOneRecord)
+TEST_F(Insert, ChordNamesKaraokeTextsAndLyricsAreOneRecordWithTheDisplayTheyTurnOn)
 {
     const struct {
         int kind;
@@ -263,10 +272,11 @@ TEST_F(Insert, ChordNamesAndKaraokeTextsGoToTheSongsListsAsOneRecord)
     } cases[] = {
         {8, song.s.ChordList, 13220},
         {1, song.s.KaraokeList, 13223},
+        {2, song.s.Track(1).Parts[0]->LyricsList, 13223},
     };
-    // The staff shows both already (placing switches them on).
-    staff(0, 0).PrintTrack->Chords = true;
-    staff(0, 0).PrintTrack->Lyrics = true;
+    // The staff shows neither yet: the switches placing turns on are part
+    // of the record, and its undo turns them off again.
+    ASSERT_EQ(song.s.Track(1).Parts[0]->StartTick, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         host.Records.clear();
@@ -292,7 +302,51 @@ TEST_F(Insert, ChordNamesAndKaraokeTextsGoToTheSongsListsAsOneRecord)
             found += e->Tick == tick && e->Text == "Am7" && !e->Marked ? 1 : 0;
         EXPECT_EQ(found, 1);
         partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
+        staff(0, 0).PrintTrack->Chords = staff(0, 0).PrintTrack->Lyrics = false;
     }
+}
+
+// A press that ends otherwise than by its release (the work mode changed,
+// the focus lost, the view closed) takes what it placed away again, with
+// the display switches it turned on: the song is as it was, no record.
+TEST_F(Insert, APressEndedOtherwiseThanByItsReleaseLeavesTheSongAsItWas)
+{
+    enum { ModeChanged, FocusLost, Closed };
+    for (const bool text : {false, true})
+        for (const int end : {ModeChanged, FocusLost, Closed}) {
+            SCOPED_TRACE(std::string(text ? "chord " : "symbol ") + std::to_string(end));
+            if (!view) {
+                view = std::make_unique<TTestEditorView>(song.s, ViewZoomValue);
+                view->SetOwner(&host);
+                view->resize(760, 1080);
+                view->show();
+            }
+            const auto before = partglobal::songForms(song.s);
+            const auto p = at(1, 0.5, 100);
+            ASSERT_TRUE(view->LocateAt(p.first, p.second, 0, false, 3, nullptr));
+            if (text) {
+                view->SelectTextTool(8, 0);
+                view->FNextText = "Am";
+                view->BeginTextInsert(p.first, p.second, true, false, view->FLineScale);
+            } else {
+                view->SelectDynamics(5);
+                view->BeginInsert(p.first, p.second, false, view->FLineScale);
+            }
+            view->FMouseDown = true;   // as the views set it after a press
+            ASSERT_NE(view->FHit.Target, nullptr);
+            ASSERT_FALSE(partglobal::songForms(song.s) == before);
+            if (end == ModeChanged) {
+                view->SetWorkMode(swm_SelectMode);
+            } else if (end == FocusLost) {
+                QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QApplication::sendEvent(view.get(), &out);
+            } else {
+                view.reset();
+            }
+            EXPECT_TRUE(partglobal::songForms(song.s) == before)
+                << partglobal::firstDifference(partglobal::songForms(song.s), before);
+            EXPECT_TRUE(host.Records.empty());
+        }
 }
 
 // Placing switches the staff's display on: chord names for a chord, the
@@ -606,6 +660,165 @@ TEST_F(Insert, TheAnchorOfADragIsSnappedAndItsLineDrawnTwiceLeavesNoTrace)
     EXPECT_EQ(view->FMarkedList.Anchor.Values[TScoreEditorBase::AnchorX], column);
     EXPECT_EQ(view->FMarkedList.Anchor.Values[TScoreEditorBase::AnchorTrack], view->FCurStaff->PrintTrackIndex);
     view->FMarkedList.Anchor = {};
+}
+
+// Seeded runs through the view: every insert tool in turn pressed, moved
+// and released at random points of the page (off the staffs too), and the
+// commands on marked notes (delete, attribute, slur, tie). Each step hands
+// up at most one record, a step without one leaves the song as it was, and
+// undoing every record and redoing it gives each step's song back byte for
+// byte.
+struct SeededInsert : Insert {
+    void run(unsigned defaultSeed);
+};
+
+TEST_F(SeededInsert, InsertionsAndCommandsAreEachOneExactRecord) { run(1); }
+
+// The same at 480 ticks a quarter: the song converted, the page laid out
+// again.
+TEST_F(SeededInsert, At480TicksAQuarter)
+{
+    song.s.SetResolution(480);
+    TickerRes.SetResolution(480);
+    InitNoteDurations();
+    view->layOutPage();
+    run(480);
+}
+
+void SeededInsert::run(unsigned defaultSeed)
+{
+    instrtest::TLinkScope scope;
+    TFreeTextObject preset("Tempo");
+    preset.Text = "Allegro";
+    // Messages and the free text dialog are answered at once.
+    QTimer answer;
+    const char* seedText = std::getenv("TESSIL_INSERT_SEED");
+    std::mt19937 rng(seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : defaultSeed);
+    answer.callOnTimeout([&rng] {
+        if (CurrentMessageDlg)
+            CurrentMessageDlg->done(1);
+        if (auto* d = dynamic_cast<TGlobalSymbDlg*>(QApplication::activeModalWidget())) {
+            d->OutText->setPlainText(QStringLiteral("Solo"));
+            QTest::mouseClick(rng() % 3 == 0 ? d->CancelBtn : d->OKBtn, Qt::LeftButton);
+        }
+    });
+    answer.start(0);
+    using TSelect = std::function<void(TTestEditorView&, int)>;
+    const struct {
+        const char* name;
+        TSelect select;
+        bool text;
+    } tools[] = {
+        {"note", [](auto& v, int r) { v.SetInsertNoteValue(5 + r % 11, false); }, false},
+        {"dynamics", [](auto& v, int r) { v.SelectDynamics(1 + r % 11); }, false},
+        {"arrangement", [](auto& v, int r) { v.SelectArrangeSymbol(1 + r % 16); }, false},
+        {"note symbol", [](auto& v, int r) { v.SelectNoteSymbol(1 + r % 16); }, false},
+        {"text symbol", [](auto& v, int r) { v.SelectTextSymbol(1 + r % 22); }, false},
+        {"line", [](auto& v, int r) { v.SelectLineSymbol(1 + r % 19); }, false},
+        {"spacing", [](auto& v, int r) { v.SelectSpacingSymbol(1 + r % 21); }, false},
+        {"accordion mark", [](auto& v, int r) { v.SelectAccordionMark(1 + r % 15); }, false},
+        {"free text", [](auto& v, int) { v.SelectTextTool(9, 0); }, false},
+        {"preset", [&preset](auto& v, int) { v.SelectFreeTextPreset(&preset); }, false},
+        {"chord", [](auto& v, int) { v.SelectTextTool(8, 0), v.FNextText = "G7"; }, true},
+        {"karaoke", [](auto& v, int r) { v.SelectTextTool(1, r % 2), v.FNextText = "la"; }, true},
+        {"lyric", [](auto& v, int r) { v.SelectTextTool(2 + r % 5, 0), v.FNextText = "Lied"; }, true},
+    };
+    const auto pointAt = [this, &rng] {
+        const TPageObject& page = *view->CurrentPage();
+        const TPageLineObject& line = *page.Lines[static_cast<int>(rng() % 2) % page.Lines.Count()];
+        const TBarInfoObject& b = *(*line.Bars)[static_cast<int>(rng() % static_cast<unsigned>(line.BarCount()))];
+        const TPageLineTrackObject& st = *line.Staffs[static_cast<int>(rng() % static_cast<unsigned>(line.Staffs.Count()))];
+        const double f = static_cast<double>(rng() % 1000) / 1000.0;
+        const auto dy = static_cast<std::int32_t>(rng() % 240) - 60;
+        return std::pair{b.Left + static_cast<std::int32_t>((b.Right - b.Left) * f),
+                         st.Top + static_cast<std::int32_t>((st.FirstDist + dy) * view->FLineScale)};
+    };
+    std::vector<partglobal::TSongForms> states{partglobal::songForms(song.s)};
+    std::vector<std::unique_ptr<TUndoBasisObject>> records;
+    std::vector<std::string> names;
+    std::string done;
+    // After each gesture or command: at most one record; none leaves the
+    // song as it was. The view lays its page out again, as after a push.
+    const auto settle = [&] {
+        QCoreApplication::processEvents();
+        view->ClearMarks(false);
+        view->layOutPage();
+        ASSERT_LE(host.Records.size(), 1u);
+        auto now = partglobal::songForms(song.s);
+        if (host.Records.empty()) {
+            ASSERT_TRUE(now == states.back()) << partglobal::firstDifference(now, states.back());
+            return;
+        }
+        records.push_back(std::move(host.Records.back()));
+        host.Records.clear();
+        states.push_back(std::move(now));
+        names.push_back(done.substr(done.rfind('[')));
+    };
+    for (int step = 0; step < 160 && !HasFatalFailure(); ++step) {
+        const auto& tool = tools[rng() % std::size(tools)];
+        done += std::string(" [") + tool.name + "]";
+        SCOPED_TRACE(done);
+        tool.select(*view, static_cast<int>(rng() % 100));
+        const auto p = pointAt(), q = rng() % 2 ? pointAt() : p;
+        if (view->LocateAt(p.first, p.second, 0, false, 3, nullptr)) {
+            if (tool.text) {
+                view->BeginTextInsert(p.first, p.second, true, rng() % 2 == 0, view->FLineScale);
+                view->FMouseDown = true;
+                if (view->LocateAt(q.first, q.second, 0, false, 3, nullptr))
+                    view->MoveTextInsert(q.first, q.second, false, view->FLineScale);
+                view->CommitTextEntry();
+                view->FMouseDown = false;
+            } else {
+                view->BeginInsert(p.first, p.second, false, view->FLineScale);
+                view->FMouseDown = true;
+                const bool here = view->LocateAt(q.first, q.second, 0, false, 3, nullptr);
+                view->FollowInsertDrag(q.first, q.second, here, false);
+                view->FinishInsert(q.first, q.second, view->FLineScale);
+            }
+        }
+        settle();
+        if (rng() % 3 != 0)
+            continue;
+        // A command on two of the grand staff's notes.
+        const TPart& piano = *song.s.Track(1).Parts[0];
+        std::vector<std::pair<std::int32_t, int>> ons;
+        for (const auto& e : piano.NoteList)
+            for (const TMidiMsg& m : e->Messages)
+                if (m.Status == 144 && m.Data2 > 0)
+                    ons.emplace_back(e->Tick, m.Data1);
+        for (int k = 0; k < 2 && !ons.empty(); ++k) {
+            const auto& [tick, key] = ons[rng() % ons.size()];
+            (void)view->MarkStoredNote(1, 0, piano.StartTick + tick, key, false);
+        }
+        const unsigned command = rng() % 5;
+        done += " [command " + std::to_string(command) + "]";
+        switch (command) {
+        case 0: {
+            bool changed = false;
+            if (auto r = view->DeleteMarkedObjects(0, changed))
+                host.Records.push_back(std::move(r));
+            break;
+        }
+        case 1: view->ApplyToMarkedNotes(static_cast<int>(rng() % 20), static_cast<int>(rng() % 8)); break;
+        case 2: view->AddSlurToMarked(static_cast<int>(rng() % 2)); break;
+        case 3: view->TieMarkedNote(11 + static_cast<int>(rng() % 3)); break;
+        default: view->ToggleVoiceGroupOfMarked(); break;
+        }
+        settle();
+    }
+    ASSERT_GT(records.size(), 40u);
+    for (auto i = records.size(); i-- > 0;) {
+        (void)ReplayUndoRecord(song.s, song.s, *records[i], true);
+        ASSERT_TRUE(partglobal::songForms(song.s) == states[i])
+            << "undo of record " << i << " " << names[i] << ": " << partglobal::firstDifference(partglobal::songForms(song.s), states[i]);
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        (void)ReplayUndoRecord(song.s, song.s, *records[i], false);
+        ASSERT_TRUE(partglobal::songForms(song.s) == states[i + 1])
+            << "redo of record " << i << " " << names[i] << ": "
+            << partglobal::firstDifference(partglobal::songForms(song.s), states[i + 1]);
+    }
+    view->layOutPage();
 }
 
 } // namespace test_editor_insert

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "editing/u_do_EventUndo.h"
 #include "layout/u_PrintTrack.h"
 #include "model/u_InstrLib.h"
 #include "model/u_NotenMap.h"
@@ -327,6 +328,34 @@ TEST_F(Live, HeldStepNotesGrowAndOnlyLongEnoughOnesAreInserted)
     EXPECT_EQ(view->Inserted[0][0], 65);
     EXPECT_EQ(view->Inserted[0][2], 200);
     EXPECT_TRUE(partglobal::songForms(song.s) == before);
+}
+
+// Two keys held in step mode, one released: its note is one record made
+// while no preview stands in the part (the other key's preview is taken
+// out first and put back after), so the record gives back exactly the song
+// with that one note.
+TEST_F(Live, AStepNoteInsertedWhileAnotherIsHeldIsOneRecordOfItsOwn)
+{
+    RegisterEventUndoAppliers();
+    partglobal::registerAppliers();
+    view->InsertNotes = true;
+    view->FStepTrack = &song.s.Track(3);
+    const auto before = partglobal::songForms(song.s);
+    const std::int32_t at = song.bar(7) + 40;
+    view->HandleStepKey(true, at, 90, 65);
+    view->HandleStepKey(true, at + 20, 90, 69);
+    view->GrowHeldNotes(at + 100);
+    view->HandleStepKey(false, at + 100, 0, 65);
+    ASSERT_EQ(host.Records.size(), 1u);
+    ASSERT_EQ(view->FStepNotes.size(), 1u);
+    EXPECT_TRUE(view->FStepNotes[0]->InPart);
+    TNoteFind held = late().NoteList.FindNoteAt(at + 20 - late().StartTick, 69);
+    EXPECT_TRUE(held);
+    view->ClearHeldNotes();
+    TNoteFind placed = late().NoteList.FindNoteAt(at - late().StartTick, 65);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed.Off.Tick - placed.On.Tick, 100);
+    partglobal::expectExactUndoRedo(song.s, before, std::move(host.Records[0]));
 }
 
 TEST_F(Live, ClosingTheViewTakesThePreviewOut)

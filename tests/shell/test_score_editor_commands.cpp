@@ -26,6 +26,13 @@
 #include "Zor_Lib/zor_SVG.h"
 #include "midi_setup/D_EventNotendaten.h"
 #include "editing/D_ScoreLeftTool.h"
+#include "editing/u_do_EventUndo.h"
+#include "layout/u_MarkedList.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_GraficCharCounter.h"
+#include "model/u_GraficCollection.h"
+#include "tests/score_editor/page_view_steps.h"
 #include "model/u_Part.h"
 #include "model/u_Tonart.h"
 #include "model/u_StrCounterColl.h"
@@ -100,6 +107,22 @@ protected:
         EXPECT_TRUE(view.GetPageScreenOrigin(0, x0, y0));
         const double zoom = view.ViewZoom();
         return {x0 + static_cast<int>(std::lround(px * zoom)), y0 + static_cast<int>(std::lround(py * zoom))};
+    }
+    // A point of the page view dy layout units below the top line of the
+    // melody's staff in the first system, at a fraction of a bar's width.
+    static QPoint melodyPoint(TScoreEditor& view, int barIndex, double fraction, int dy)
+    {
+        const TPageLineObject& line = *view.Layout()->Pages[0]->Lines[0];
+        const TPageLineTrackObject* melody = nullptr;
+        for (const auto& st : line.Staffs)
+            if (st->TrackNumber == MelodyTrack)
+                melody = st.get();
+        EXPECT_NE(melody, nullptr);
+        if (!melody)
+            return {};
+        const TBarInfoObject& bar = *(*line.Bars)[barIndex];
+        return pagePoint(view, bar.Left + static_cast<std::int32_t>((bar.Right - bar.Left) * fraction),
+                         melody->Top + static_cast<std::int32_t>((melody->FirstDist + dy) * view.FLineScale));
     }
     // The edits left that many records more; undoing them gives the song
     // back byte for byte.
@@ -212,6 +235,99 @@ TEST_F(ScoreEditorCommands, RepeatKeyAppliesTheLastNoteHeadAgain)
     orv->UndoBttnClick();
     EXPECT_TRUE(partglobal::songForms(*shown) == before)
         << partglobal::firstDifference(partglobal::songForms(*shown), before);
+}
+
+// A note placed with the mouse in the page view: the note value's cell, a
+// press on the melody's top line (F5), Shift pressed and released twice on
+// the main window raising the live note two semitones, the release: one
+// record, the new note marked, undone byte for byte.
+TEST_F(ScoreEditorCommands, ANotePlacedInThePageViewRisesWithEachShiftRelease)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor& view = *w.PageView();
+    clickCell(*w.Bttns_Noten, 8);   // a quarter
+    ASSERT_EQ(view.ScreenWorkMode(), swm_InsertMode);
+    ASSERT_EQ(view.ScreenSubInsertMode(), sum_Noten);
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+
+    const QPoint at = melodyPoint(view, 1, 0.625, 0);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(view.FInsertNote.InPart);
+    EXPECT_EQ(view.FInsertNote.Pitch, 77);
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyPress(orv.get(), Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyRelease(orv.get(), Qt::Key_Shift, Qt::NoModifier);
+    }
+    EXPECT_EQ(view.FInsertNote.Pitch, 79);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    const std::int32_t tick = view.FInsertNote.Tick;
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at);
+
+    ASSERT_EQ(shown->Undo->UndoCount(), undos + 1);
+    const TPart& part = *shown->Track(MelodyTrack).Parts[0];
+    TNoteMsg note;
+    ASSERT_TRUE(ReadStoredNote(part, tick - part.StartTick, 79, note));
+    EXPECT_EQ(note.Second, TickerRes.Quarter - TickerRes.SixtyFourth);
+    EXPECT_FALSE(ReadStoredNote(part, tick - part.StartTick, 77, note));
+    ASSERT_EQ(view.FMarkedList.Count(), 1);
+    EXPECT_EQ(view.FMarkedList[0]->Kind, mk::Note);
+    expectRecordsUndone(before, undos, 1);
+}
+
+// Staff symbols in the page view: the ghost follows the pointer and is
+// erased where it stood; a hairpin pressed and dragged over a bar takes
+// the dragged length and is one record; a symbol placed by a press that
+// loses the focus goes again, leaving the song as it was.
+TEST_F(ScoreEditorCommands, SymbolsFollowThePointerInThePageView)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor& view = *w.PageView();
+    clickCell(*w.ToolWahlBttn, 2);
+    clickCell(*w.MultiToolBttn, 10);   // crescendo
+    ASSERT_EQ(view.ScreenSubInsertMode(), sum_GraficInsertSymbole);
+    ASSERT_EQ(view.ScreenGraficSymbol(), 161u);
+    const QPoint from = melodyPoint(view, 0, 0.3, 100), to = melodyPoint(view, 1, 0.7, 100);
+
+    view.repaint();
+    const QImage plain = view.backingImage().copy();
+    QTest::mouseMove(&view, from);
+    EXPECT_NE(view.backingImage(), plain);
+    EXPECT_EQ(view.FCursorX, from.x());
+    QTest::mouseMove(&view, from + QPoint(-100, 150));
+    const QRect around(from - QPoint(40, 40), QSize(80, 80));
+    EXPECT_EQ(view.backingImage().copy(around), plain.copy(around));
+
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, from);
+    const auto* placed = dynamic_cast<const TGraficCharCounter*>(view.FHit.Target);
+    ASSERT_NE(placed, nullptr);
+    const std::int32_t start = placed->Tick;
+    pageviewtest::sendLeftMove(view, to, Qt::NoModifier);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_EQ(shown->Undo->UndoCount(), undos + 1);
+    const TGraficCollection& symbols = view.Layout()->PrintTracks()[0]->TrackGraficList;
+    const TGraficCharCounter* hairpin = nullptr;
+    for (const auto& g : symbols)
+        if (g->Char == 161 && g->Tick == start)
+            hairpin = g.get();
+    ASSERT_NE(hairpin, nullptr);
+    // From the second beat of the first bar to the third of the second.
+    EXPECT_GT(hairpin->LengthT, 4 * TickerRes.Quarter);
+    EXPECT_LT(hairpin->LengthT, 7 * TickerRes.Quarter);
+    expectRecordsUndone(before, undos, 1);
+
+    clickCell(*w.MultiToolBttn, 5);   // mf
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, from);
+    ASSERT_NE(view.FHit.Target, nullptr);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&view, &out);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    EXPECT_TRUE(partglobal::songForms(*shown) == before);
 }
 
 // Articulation cell 1 on a marked note sets no articulation; F4 repeats
@@ -838,10 +954,12 @@ TEST_F(ScoreEditorTranspose, GapsAndEmptyRangesAreReported)
 // tool's Undo steps back only over its own syllables.
 class ScoreEditorLyricTool : public ScoreEditorCommands {
 protected:
-    TScoreTextToolDlg* openTool(TScoreEditorForm& w, const std::string& text)
+    TScoreTextToolDlg* openTool(TScoreEditorForm& w, const std::string& text, bool lineView = true)
     {
-        w.SwitchViewKind(TScoreEditorForm::KindLine);
-        EXPECT_NE(w.LineView(), nullptr);
+        if (lineView) {
+            w.SwitchViewKind(TScoreEditorForm::KindLine);
+            EXPECT_NE(w.LineView(), nullptr);
+        }
         clickCell(*w.Bttns_Text, 2);
         TScoreTextToolDlg* tool = w.TextTool();
         EXPECT_NE(tool, nullptr);
@@ -917,6 +1035,32 @@ TEST_F(ScoreEditorLyricTool, TakeOverPlaceAndUndoOwnSyllables)
     orv->UndoBttnClick();
     EXPECT_TRUE(partglobal::songForms(*shown) == before)
         << partglobal::firstDifference(partglobal::songForms(*shown), before);
+}
+
+// In the page view too a click places the tool's syllable under the
+// melody and the tool goes on with the next; each syllable is one record.
+TEST_F(ScoreEditorLyricTool, ClicksInThePageViewPlaceTheSyllables)
+{
+    TScoreEditorForm& w = open();
+    TScoreTextToolDlg* tool = openTool(w, "Lie-der sind", false);
+    ASSERT_NE(tool, nullptr);
+    TScoreEditor& view = *w.PageView();
+    QTextCursor start = tool->TextMemo->textCursor();
+    start.movePosition(QTextCursor::Start);
+    tool->TextMemo->setTextCursor(start);
+    clickButton(*tool->TakeTextBtn);
+    ASSERT_EQ(view.ScreenWorkMode(), swm_TextMode);
+    ASSERT_EQ(view.FNextText, "Lie-");
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    const TStrCounterColl& lyrics = shown->Track(MelodyTrack).Parts[0]->LyricsList;
+    const int count = lyrics.Count();
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, melodyPoint(view, 1, 0.1, 120));
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    ASSERT_EQ(lyrics.Count(), count + 1);
+    EXPECT_EQ(view.FNextText, "der ");
+    EXPECT_EQ(selected(*tool), "der ");
+    expectRecordsUndone(before, undos, 1);
 }
 
 // Lyric files are read and written as 8-bit text, byte for byte; a file
