@@ -124,8 +124,8 @@ std::string TNoteItem::dumpLine() const
 
 TBarNoteObject::TBarNoteObject(const TMidiCounterColl* events, std::int32_t barStart, std::int32_t barEnd,
                                std::int32_t barNumber)
-    : BarNumber(barNumber)
-    , Events(events)
+    : Events(events)
+    , BarNumber(barNumber)
     , BarStart(barStart)
     , BarEnd(barEnd)
     , UpbeatStart(barStart)

@@ -115,8 +115,12 @@ public:
     // bar's notation for tests and dumps.
     [[nodiscard]] std::string dumpLine() const;
 
+    // The small fields stand together: a layout holds tens of thousands of
+    // items, and an item without gaps takes fewer cache lines.
     std::uint8_t Key = 0;
     std::uint8_t Step = 0;
+    std::uint8_t Marked = 0;
+    std::uint8_t Spare2 = 0;
     std::int32_t Tick = 0;
     std::int32_t SourceTick = 0;
     std::int32_t EndTick = 0; // inclusive; 0 while the note sounds
@@ -124,21 +128,19 @@ public:
     std::uint8_t ValueCode = 0;
     std::uint8_t Spare = 0;
     std::uint8_t HeadCode = 0;
+    std::uint8_t StemMode = 0;
+    // Not drawn: the note's moved copies stand in for it while marked notes
+    // are dragged. A new layout pass makes fresh items without it.
+    bool Hidden = false;
     const TNotenAttribut* NoteAttr = nullptr;
     const TNotenArtikulationAttribut* ArtAttr = nullptr;
     const TMainAttribut* BowAttr = nullptr;
     const TMainAttribut* Bow2Attr = nullptr;
     const TMainAttribut* Type3Attr = nullptr;
-    std::uint8_t Marked = 0;
-    std::uint8_t Spare2 = 0;
-    // Not drawn: the note's moved copies stand in for it while marked notes
-    // are dragged. A new layout pass makes fresh items without it.
-    bool Hidden = false;
     const TMidiMsg* Msg = nullptr; // the note-on, not owned
     std::int32_t Aux1 = 0;
     std::int32_t HeadOffset = 0;
     std::int32_t Aux2 = 0, Aux3 = 0;
-    std::uint8_t StemMode = 0;
 };
 
 // The rhythmic marks of one bar of one voice layer (bit n = mark n).
@@ -251,17 +253,16 @@ public:
     // Every item's dumpLine, one per line.
     [[nodiscard]] std::string dump() const;
 
+    // Pointers, then numbers, then bytes: no gaps between them, as every
+    // bar of every voice layer of a layout has a list of its own.
     const TBarInfoObject* BarInfo = nullptr;
     TBarStructObject* BarStruct = nullptr;
-    std::int32_t BarNumber = 0;
     const TMidiCounterColl* Events = nullptr;
+    std::int32_t BarNumber = 0;
     std::int32_t BarStart = 0;
     std::int32_t BarEnd = 0;
-    std::uint8_t Spare = 0;
     std::int32_t UpbeatStart = 0;
     std::int32_t GroupStartTick = 0;
-    std::uint8_t Swing = 0;
-    std::uint8_t BeamRests = 0;
     int BeatIndex = 0;
     int GroupIndex = 0;
     std::int32_t Unit = 0;
@@ -270,6 +271,9 @@ public:
     std::int32_t MainGrid = 0;
     std::int32_t TripletGrid = 0;
     std::int32_t Remainder = 0;
+    std::uint8_t Spare = 0;
+    std::uint8_t Swing = 0;
+    std::uint8_t BeamRests = 0;
 
     // ---- the bar's grid as the rules read it (u_BarNotes.cpp)
     [[nodiscard]] bool beatInGrid(int beat) const;
@@ -315,12 +319,13 @@ private:
     void addPiece(const TNoteItem& s, std::int32_t start, std::int32_t length, std::uint16_t flags);
     void placeChord(int first, int count, int staffKind, int preference, std::int32_t partNr);
 
-    int m_cursor = -1;
     // Context of the last EndNote, read by ChooseFirstPiece.
     const TPrintSectionData* m_pieceSection = nullptr;
-    bool m_pieceSingle = false;
+    // Section of the AddRests running, read by ChooseRestPiece.
+    const TPrintSectionData* m_restSection = nullptr;
+    int m_cursor = -1;
     std::int32_t m_pieceBarLength = -1;
+    bool m_pieceSingle = false;
     // NoWholeBarRest of the AddRests running, read by ChooseRestPiece.
     bool m_noWholeBarRest = false;
-    const TPrintSectionData* m_restSection = nullptr;
 };

@@ -55,6 +55,26 @@ TEST(BlockPool, FreedBlocksAreHandedOutAgain)
     EXPECT_EQ(b->Value, 2);
 }
 
+TEST(BlockPool, TheLastFreedBlocksAreHandedOutFirst)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer build allocates every object on its own";
+#endif
+    // Over a slab's edge: a freed layout is laid out again in the room it left.
+    std::vector<std::unique_ptr<Pooled>> all;
+    for (int i = 0; i < 3000; ++i)
+        all.push_back(std::make_unique<Pooled>(i));
+    std::vector<const void*> freed;
+    for (auto& p : all) {
+        freed.push_back(p.get());
+        p.reset();
+    }
+    for (std::size_t i = 0; i < freed.size(); ++i) {
+        all[i] = std::make_unique<Pooled>(static_cast<std::int32_t>(i));
+        EXPECT_EQ(all[i].get(), freed[freed.size() - 1 - i]) << i;
+    }
+}
+
 TEST(BlockPool, ALargerDerivedObjectTakesTheGlobalAllocator)
 {
     std::unique_ptr<Pooled> p = std::make_unique<Larger>(7);
