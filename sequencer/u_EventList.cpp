@@ -12,6 +12,7 @@
 #include "song/u_TapeO.h"
 
 using zor::checkedAdd;
+using zor::checkedCast;
 using zor::checkedSub;
 
 // ---------------------------------------------------------------- rows
@@ -48,15 +49,17 @@ bool& TEventFilters::operator[](int i)
 
 namespace {
 
-// The rows of each list are staged as a run in the list's own order (the
-// groups of one tick reversed for a forward list), then the runs are merged
+// The rows of each list are staged as a run in the list's stored order,
+// cut into groups of one tick while they come, then the runs are merged
 // group by group: at one tick the forward runs come from the last added to
-// the first, then the backward runs from the first to the last.
+// the first, each group reversed, then the backward runs from the first to
+// the last.
 class TRowCollector {
 public:
     TRowCollector(TEventRowScratch& scratch, std::size_t expected) : m_s(scratch)
     {
         m_s.Runs.clear();
+        m_s.Groups.clear();
         if (m_s.Stage.size() < expected)
             m_s.Stage.resize(expected);
     }
@@ -64,28 +67,37 @@ public:
     void BeginForward() { begin(true); }
     void BeginBackward() { begin(false); }
     // Rows are written into the staged space, which grows by doubling;
-    // the common path is one compare and a store.
+    // the common path is two compares and a store, a new tick or a full
+    // space go the slow way.
     void Add(std::uint8_t kind, std::int32_t tick, TEventRef event, int track, TPart* part)
     {
-        if (m_size == m_s.Stage.size()) [[unlikely]]
-            m_s.Stage.resize(std::max<std::size_t>(64, m_s.Stage.size() * 2));
+        if (tick != m_tick || m_size == m_s.Stage.size()) [[unlikely]]
+            newGroupOrRoom(tick);
         m_s.Stage[m_size++] = TEditObj(kind, tick, event, track, part);
     }
+    // The rows staged so far, and one of them to change while its run is
+    // still open.
+    [[nodiscard]] std::size_t Size() const { return m_size; }
+    [[nodiscard]] TEditObj& Row(std::size_t i) { return m_s.Stage[i]; }
+
     // Merges the runs: at one tick the groups come by run priority (the
-    // lowest first), each in its run's order. A stable counting sort over
-    // windows of ticks gives that order in linear time: inside a window the
-    // runs are scattered by tick in priority order.
+    // lowest first). A stable counting sort of the groups over windows of
+    // ticks gives that order in linear time: inside a window the groups are
+    // scattered by tick in priority order.
     void Finish(TEditRows& rows)
     {
         end();
         using TRun = TEventRowScratch::TRun;
+        using TGroup = TEventRowScratch::TGroup;
         std::vector<TRun>& runs = m_s.Runs;
         std::stable_sort(runs.begin(), runs.end(),
                          [](const TRun& a, const TRun& b) { return a.Priority < b.Priority; });
         const TEditObj* stage = m_s.Stage.data();
+        const TGroup* groups = m_s.Groups.data();
         std::vector<TEditObj>& out = m_s.Out;
         if (out.size() < m_size)
             out.resize(m_size);
+        TEditObj* to_ = out.data();
         constexpr std::int64_t Window = 4096;
         std::vector<std::uint32_t>& counts = m_s.Counts;
         counts.assign(Window, 0);
@@ -97,15 +109,15 @@ public:
             std::int64_t from = std::numeric_limits<std::int64_t>::max();
             for (const TRun& r : runs)
                 if (r.Next < r.End)
-                    from = std::min<std::int64_t>(from, stage[r.Next].Tick);
+                    from = std::min<std::int64_t>(from, groups[r.Next].Tick);
             if (from == std::numeric_limits<std::int64_t>::max())
                 break;
             const std::int64_t to = from + Window;
             for (std::size_t i = 0; i < runs.size(); ++i) {
-                std::size_t k = runs[i].Next;
-                for (; k < runs[i].End && stage[k].Tick < to; ++k)
-                    ++counts[static_cast<std::size_t>(stage[k].Tick - from)];
-                ends[i] = k;
+                std::size_t g = runs[i].Next;
+                for (; g < runs[i].End && groups[g].Tick < to; ++g)
+                    counts[static_cast<std::size_t>(groups[g].Tick - from)] += groups[g].End - groups[g].Begin;
+                ends[i] = g;
             }
             std::size_t at = written;
             for (std::uint32_t& c : counts) {
@@ -114,8 +126,18 @@ public:
                 at += n;
             }
             for (std::size_t i = 0; i < runs.size(); ++i) {
-                for (std::size_t k = runs[i].Next; k < ends[i]; ++k)
-                    out[written + counts[static_cast<std::size_t>(stage[k].Tick - from)]++] = stage[k];
+                const bool forward = runs[i].Forward;
+                for (std::size_t g = runs[i].Next; g < ends[i]; ++g) {
+                    const TGroup& gr = groups[g];
+                    std::uint32_t& c = counts[static_cast<std::size_t>(gr.Tick - from)];
+                    TEditObj* dst = to_ + written + c;
+                    const std::uint32_t n = gr.End - gr.Begin;
+                    c += n;
+                    if (forward)
+                        std::reverse_copy(stage + gr.Begin, stage + gr.End, dst);
+                    else
+                        std::copy(stage + gr.Begin, stage + gr.End, dst);
+                }
                 runs[i].Next = ends[i];
             }
             written = at;
@@ -131,68 +153,122 @@ private:
         end();
         m_forward = forward;
         m_runStart = m_size;
+        m_groupStart = m_size;
+        m_runGroups = m_s.Groups.size();
+        m_sorted = true;
+        // No row has this tick yet: the run's first row opens its group.
+        m_tick = std::numeric_limits<std::int32_t>::min();
+    }
+    void newGroupOrRoom(std::int32_t tick)
+    {
+        if (m_size == m_s.Stage.size())
+            m_s.Stage.resize(std::max<std::size_t>(64, m_s.Stage.size() * 2));
+        if (tick != m_tick) {
+            if (tick < m_tick)
+                m_sorted = false;
+            closeGroup();
+            m_tick = tick;
+        }
+    }
+    void closeGroup()
+    {
+        if (m_size > m_groupStart)
+            m_s.Groups.push_back({m_tick, checkedCast<std::uint32_t>(m_groupStart), checkedCast<std::uint32_t>(m_size)});
+        m_groupStart = m_size;
     }
     void end()
     {
-        std::vector<TEditObj>& v = m_s.Stage;
         if (m_runStart >= m_size)
             return;
-        const auto first = v.begin() + static_cast<std::ptrdiff_t>(m_runStart);
-        const auto last = v.begin() + static_cast<std::ptrdiff_t>(m_size);
-        const auto byTick = [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; };
-        // Lists are kept in tick order; one that is not is put in it.
-        if (!std::is_sorted(first, last, byTick))
-            std::stable_sort(first, last, byTick);
-        if (m_forward)
-            for (auto it = first; it != last;) {
-                auto next = it + 1;
-                while (next != last && next->Tick == it->Tick)
-                    ++next;
-                std::reverse(it, next);
-                it = next;
+        closeGroup();
+        // Lists are kept in tick order; one that is not is put in it and
+        // cut into groups again.
+        if (!m_sorted) {
+            std::vector<TEditObj>& v = m_s.Stage;
+            const auto first = v.begin() + static_cast<std::ptrdiff_t>(m_runStart);
+            const auto last = v.begin() + static_cast<std::ptrdiff_t>(m_size);
+            std::stable_sort(first, last, [](const TEditObj& a, const TEditObj& b) { return a.Tick < b.Tick; });
+            m_s.Groups.resize(m_runGroups);
+            for (std::size_t i = m_runStart; i < m_size;) {
+                std::size_t j = i + 1;
+                while (j < m_size && v[j].Tick == v[i].Tick)
+                    ++j;
+                m_s.Groups.push_back({v[i].Tick, checkedCast<std::uint32_t>(i), checkedCast<std::uint32_t>(j)});
+                i = j;
             }
+        }
         ++m_seq;
-        m_s.Runs.push_back({m_runStart, m_size, m_forward ? -m_seq : m_seq});
+        m_s.Runs.push_back({m_runGroups, m_s.Groups.size(), m_forward ? -m_seq : m_seq, m_forward});
         m_runStart = m_size;
+        m_groupStart = m_size;
     }
 
     TEventRowScratch& m_s;
     std::size_t m_size = 0; // rows staged
     std::size_t m_runStart = 0;
+    std::size_t m_groupStart = 0;
+    std::size_t m_runGroups = 0; // the run's first group
+    std::int32_t m_tick = std::numeric_limits<std::int32_t>::min(); // the tick of the open group
     int m_seq = 0;
     bool m_forward = false;
+    bool m_sorted = true;
 };
 
-// The kinds of the messages of a note list, in stored order: 0 a note-on
-// that a later message of its key other than a note-on follows, 9 an
-// unpaired note-on, 4 any other message than a note; a note-off keeps 128
-// (AddNoteRows decides it). "Later" starts one tick after the message, and
-// the search looks at every message whose first data byte is the key.
-void ClassifyNoteOns(const TMidiCounterColl& list, std::vector<std::uint8_t>& kinds)
+// The rows of a part's note list, staged in stored order as one run. A
+// note-on is a note (kind 0) when the next message of its key at a later
+// tick is not a note-on, else unpaired (9); its row is staged as unpaired
+// and settled when that next message comes. A note-off whose previous
+// message of its key at an earlier tick exists and is not a note-off
+// belongs to its note: no row; else it is unpaired (7). Any other message
+// of the list is kind 4. The search for the next or previous message looks
+// at every message whose first data byte is the key.
+void AddNoteRows(TRowCollector& c, const TMidiCounterColl& list, std::int32_t start, int track, TPart* part)
 {
-    std::size_t n = 0;
-    for (const auto& e : list)
-        n += static_cast<std::size_t>(e->Messages.Count());
-    kinds.resize(n);
-    std::array<std::uint8_t, 256> seen; // 1 none, else the message kind (0 not a note)
+    // Per key: the kind of the last message in the latest entry holding the
+    // key (1 none, 128 a note-off, 0 another), that entry's staged rows, and
+    // the entry that last met the key.
+    std::array<std::uint8_t, 256> seen;
     seen.fill(1);
-    std::size_t at = n;
-    for (int i = list.Count() - 1; i >= 0; --i) {
-        const TMidiList& l = list[i]->Messages;
-        const int count = l.Count();
-        at -= static_cast<std::size_t>(count);
-        std::uint8_t* k = kinds.data() + at;
-        for (int j = 0; j < count; ++j) {
-            const int kind = GetMsgKind(*l[j]);
-            if (kind == 144) {
-                const std::uint8_t next = seen[l[j]->Data1];
-                k[j] = next == 1 || next == 144 ? evkind::UnpairedOn : evkind::Note;
-            } else {
-                k[j] = kind == 128 ? 128 : evkind::Midi;
+    std::array<std::size_t, 256> rowsFrom{}, rowsTo{};
+    std::array<std::uint32_t, 256> met{};
+    std::uint32_t entry = 0;
+    std::vector<std::uint8_t> offs; // per message of the entry: a note-off
+    for (const auto& e_ : list) {
+        TMidiCounter* e = e_.get();
+        const std::int32_t tick = checkedAdd(start, e->Tick);
+        const std::size_t from = c.Size();
+        ++entry;
+        offs.resize(static_cast<std::size_t>(e->Messages.Count()));
+        std::uint8_t* off = offs.data();
+        for (TMidiMsg& m : e->Messages) {
+            const int kind = GetMsgKind(m);
+            *off++ = kind == 128;
+            const std::uint8_t key = m.Data1;
+            if (met[key] != entry) {
+                met[key] = entry;
+                // The entry's first message of the key settles the
+                // note-ons of the key's previous entry.
+                if (kind != 144 && seen[key] != 1)
+                    for (std::size_t i = rowsFrom[key]; i < rowsTo[key]; ++i) {
+                        TEditObj& r = c.Row(i);
+                        if (r.Kind == evkind::UnpairedOn && r.Msg()->Data1 == key)
+                            r.Kind = evkind::Note;
+                    }
             }
+            if (kind == 144)
+                c.Add(evkind::UnpairedOn, tick, &m, track, part);
+            else if (kind != 128)
+                c.Add(evkind::Midi, tick, &m, track, part);
+            else if (seen[key] == 1 || seen[key] == 128)
+                c.Add(evkind::UnpairedOff, tick, &m, track, part);
         }
-        for (int j = count - 1; j >= 0; --j)
-            seen[l[j]->Data1] = k[j] == 128 ? 128 : k[j] == evkind::Midi ? 0 : 144;
+        const std::size_t to = c.Size();
+        off = offs.data();
+        for (const TMidiMsg& m : e->Messages) {
+            seen[m.Data1] = *off++ ? 128 : 0;
+            rowsFrom[m.Data1] = from;
+            rowsTo[m.Data1] = to;
+        }
     }
 }
 
@@ -250,37 +326,13 @@ TEventRowsInfo BuildEventRows(const TTapeSong* song, const TEventFilters& f, TEd
         last = std::max(last, part->EndTick);
         const std::int32_t start = part->StartTick;
         if (f.Notes) {
-            std::vector<std::uint8_t>& kinds = (scratch ? *scratch : own).Kinds;
-            ClassifyNoteOns(part->NoteList, kinds);
             // The first part's notes are appended, every later part's
             // inserted forward.
             if (info.PartCount == 0)
                 c.BeginBackward();
             else
                 c.BeginForward();
-            // A note-off whose previous message of its key (at an earlier
-            // tick) exists and is not a note-off belongs to its note: no row.
-            std::array<std::uint8_t, 256> seen; // 1 none, 128 a note-off, 0 another
-            seen.fill(1);
-            const std::uint8_t* k = kinds.data();
-            for (const auto& e_ : part->NoteList) {
-                TMidiCounter* e = e_.get();
-                const std::int32_t tick = checkedAdd(start, e->Tick);
-                const std::uint8_t* first = k;
-                for (TMidiMsg& m : e->Messages) {
-                    std::uint8_t kind = *k++;
-                    if (kind == 128) {
-                        const std::uint8_t prev = seen[m.Data1];
-                        if (prev != 1 && prev != 128)
-                            continue;
-                        kind = evkind::UnpairedOff;
-                    }
-                    c.Add(kind, tick, &m, track, part);
-                }
-                k = first;
-                for (const TMidiMsg& m : e->Messages)
-                    seen[m.Data1] = *k++ == 128 ? 128 : 0;
-            }
+            AddNoteRows(c, part->NoteList, start, track, part);
         }
         if (info.PartCount == 0) {
             info.FirstTrack = track;

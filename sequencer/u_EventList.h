@@ -16,11 +16,12 @@
 // list's events of one tick come in the reverse of their stored order) or
 // backward insertion (after every row of its tick, in stored order). The
 // first selected part's note list is appended in stored order. Building
-// stages each list as a run already in that order and merges the runs group
-// by group of one tick (forward runs from the last added to the first, then
-// backward runs from the first to the last) instead of inserting row by
-// row.
+// stages each list in stored order as a run of groups (the rows of one
+// tick) and merges the runs group by group of one tick (forward runs from
+// the last added to the first, each group reversed, then backward runs from
+// the first to the last) instead of inserting row by row.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -135,18 +136,25 @@ using TEditRows = std::vector<TEditObj>;
 // Room a build reuses (the lists staged before they are merged), so that a
 // refresh of a long list takes no fresh memory.
 struct TEventRowScratch {
+    // The staged rows of one tick of one list.
+    struct TGroup {
+        std::int32_t Tick = 0;
+        std::uint32_t Begin = 0, End = 0;
+    };
+    // One list's groups, the next one to merge and the list's priority.
     struct TRun {
         std::size_t Next = 0, End = 0;
         int Priority = 0;
+        bool Forward = false;
     };
     std::vector<TEditObj> Stage;
+    std::vector<TGroup> Groups;
     std::vector<TRun> Runs;
     // The merge's output (swapped with the caller's rows), its tick counts
-    // and the run ends of a window.
+    // and the group ends of a window.
     std::vector<TEditObj> Out;
     std::vector<std::uint32_t> Counts;
     std::vector<std::size_t> Ends;
-    std::vector<std::uint8_t> Kinds;
 };
 
 // The rows of a song's selected parts and global events (song may be none:

@@ -214,6 +214,10 @@ std::string Describe(const TEditRows& rows, std::size_t i)
 
 TEST(EventRows, TheMergedBuildGivesTheOrderOfThePlainWalkOnRandomSongs)
 {
+    // The list window builds through one scratch, song after song: what an
+    // earlier, longer build left there changes nothing.
+    TEventRowScratch scratch;
+    TEditRows reused;
     for (unsigned seed = 1; seed <= 40; ++seed)
         for (int ppq : {96, 480}) {
             auto song = RandomSong(seed, ppq);
@@ -229,6 +233,8 @@ TEST(EventRows, TheMergedBuildGivesTheOrderOfThePlainWalkOnRandomSongs)
                 ASSERT_TRUE(rows[i] == walk.Rows[i]) << "seed " << seed << " ppq " << ppq << " row " << i << ": "
                                                      << Describe(rows, i) << " / " << Describe(walk.Rows, i);
             EXPECT_GE(info.PartCount, 0);
+            (void)BuildEventRows(song.get(), f, reused, &scratch);
+            ASSERT_TRUE(reused == rows) << "seed " << seed << " ppq " << ppq << " through the scratch";
         }
 }
 
@@ -365,6 +371,23 @@ TEST(EventRows, TheNoteRulesPairUnpairAndHideNoteOffs)
     // 72 unpaired off, 74 on and off at one tick: both unpaired.
     EXPECT_EQ(notes, (std::vector<std::pair<std::int32_t, int>>{
                          {0, 0}, {96, 0}, {200, 9}, {210, 7}, {250, 7}, {250, 9}}));
+}
+
+TEST(EventRows, AListOutOfTickOrderIsShownInTickOrder)
+{
+    // Part A's meta events appended at part ticks 96, 0 and 96: a forward
+    // list, so at tick 96 the later stored one comes first.
+    SmallSong s;
+    s.Select(true, false);
+    s.A->MetaList.ClearAndFree();
+    std::vector<TMetaStrCounter*> metas;
+    for (const std::int32_t tick : {96, 0, 96})
+        metas.push_back(s.A->MetaList.Add(std::make_unique<TMetaStrCounter>(FixtureMeta(tick, 1, "M"))));
+    std::vector<void*> shown;
+    for (const TEditObj& r : s.Rows())
+        if (r.Kind == evkind::Meta && r.Part)
+            shown.push_back(r.Event.Get());
+    EXPECT_EQ(shown, (std::vector<void*>{metas[1], metas[2], metas[0]}));
 }
 
 TEST(EventRows, FiltersHideTheirRowsButAPartsMetaKeyChangesAndGlobalSysexStay)
