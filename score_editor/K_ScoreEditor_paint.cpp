@@ -70,6 +70,9 @@ void TScoreEditor::Paint()
         DrawPlayCursor(m_playMark);
     if (FMarkedList.HasMarks())
         DrawMarks();
+    // A drag's figures stood on the old image: drawn again at their travel.
+    if (m_figuresShown)
+        drawDragFigures();
 }
 
 void TScoreEditor::paintPage(TZor_Canvas& c, int i, int x0, int y0)
