@@ -620,9 +620,15 @@ void TScoreEditor::cancelDrag()
     if (IsSlurPointDrag())
         CancelSlurPoint();
     if (FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) {
+        const bool previews = !FDragNotes.empty();
         RemoveDragPreviews();
         FDragNotes.clear();
         FInsertNote.Pitch = 255;
+        // The bar drawn again from the notes as they stand.
+        if (previews) {
+            RelayoutBarOfTick(FInsertNote.Tick);
+            RelinkMarks(1, FLineScale);
+        }
     }
     m_pressed = false;
     FScreenWorkMode = swm_SelectMode;

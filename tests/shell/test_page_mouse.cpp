@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "layout/u_BarInfo.h"
+#include "layout/u_BarNotes.h"
 #include "layout/u_FreeDraw.h"
 #include "layout/u_MarkedObj.h"
 #include "layout/u_Page.h"
@@ -445,6 +447,43 @@ TEST_F(PageMouse, ADraggedChordNameShowsItsFrameAndAnchorLineAndLandsABarOn)
     EXPECT_EQ(shown->ChordList[0]->Tick, shown->TaktArtList->BarToTick(2));
     orv->UndoBttnClick();
     EXPECT_EQ(SongBytes(*shown), before);
+}
+
+// A pitch drag of a marked note cancelled by Escape: the notes it previewed
+// leave the part and the page shows the note as before the press.
+TEST_F(PageMouse, EscapeDuringAPitchDragLeavesTheNotesAsTheyWere)
+{
+    open();
+    // The first note of the melody's second bar, first system.
+    TPageLineObject& s = *page().Lines[0];
+    const TPageLineTrackObject& st = *s.Staffs[0];
+    TBarInfoObject& bar = *(*s.Bars)[1];
+    const TBarNoteObject& notes = *st.Layer(1).Notes.Items(1);
+    const TNoteItem* first = nullptr;
+    for (int k = 0; k < notes.Count() && !first; ++k)
+        if (notes.Items(k)->isNote())
+            first = notes.Items(k);
+    ASSERT_NE(first, nullptr);
+    plat::TRect r;
+    std::int32_t hx = 0, hy = 0;
+    s.GetNoteRect(bar, *first, r, view->Layout()->PrintSection->NotSize, hy, hx, s.Top, st, 0);
+    const QPoint from = client(s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2);
+    click(s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const QPoint to = from - QPoint(0, 30);
+    const QImage marked = image();
+    const auto before = SongBytes(*shown);
+    const int undos = shown->Undo->UndoCount();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from, Pause);
+    leftMove(from - QPoint(0, 10));
+    leftMove(to);
+    ASSERT_EQ(view->ScreenWorkMode(), swm_MoveMode);
+    EXPECT_NE(SongBytes(*shown), before);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(SongBytes(*shown), before);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos);
+    EXPECT_EQ(image(), marked);
 }
 
 } // namespace test_page_mouse
