@@ -120,6 +120,26 @@ std::pair<std::int32_t*, std::int32_t*> bowPoint(TBogenAttribut& bow, int spot)
     }
 }
 
+// The point a bow-point drag moved put back where the drag found it:
+// the bow and its note, the point as dragged in moved; Bow nullptr when no
+// such drag was followed.
+TMarkedBow putBackBowPoint(TScoreEditorBase& view, plat::TPoint& moved)
+{
+    TTapeSong* song = view.EditSong();
+    const bool tracked = view.FBowTracked;
+    view.FBowTracked = false;
+    if (!song || !tracked || !view.IsSlurPointDrag())
+        return {};
+    TMarkedBow b = markedBow(*song, view.FMarkedList, view.ScoreNumber, bowType(view.FSubMoveMode));
+    if (!b.Bow)
+        return b;
+    const auto [px, py] = bowPoint(*b.Bow, bowSpot(view.FSubMoveMode));
+    moved = {*px, *py};
+    *px = view.FBowPoint.X;
+    *py = view.FBowPoint.Y;
+    return b;
+}
+
 } // namespace editormove
 
 using namespace editormove;
@@ -564,17 +584,10 @@ void TScoreEditorBase::TrackSlurPoint(std::int32_t x, std::int32_t y)
 
 void TScoreEditorBase::CancelSlurPoint()
 {
-    TTapeSong* song = EditSong();
-    const bool tracked = FBowTracked;
-    FBowTracked = false;
-    if (!song || !tracked || !IsSlurPointDrag())
-        return;
-    const TMarkedBow b = markedBow(*song, FMarkedList, ScoreNumber, bowType(FSubMoveMode));
+    plat::TPoint moved;
+    const TMarkedBow b = putBackBowPoint(*this, moved);
     if (!b.Bow)
         return;
-    const auto [px, py] = bowPoint(*b.Bow, bowSpot(FSubMoveMode));
-    *px = FBowPoint.X;
-    *py = FBowPoint.Y;
     RelayoutBarOfTick(b.Note->Tick);
     RelinkMarks(1, FLineScale);
     repaintView();
@@ -583,22 +596,13 @@ void TScoreEditorBase::CancelSlurPoint()
 void TScoreEditorBase::CommitSlurPoint()
 {
     TTapeSong* song = EditSong();
-    const bool tracked = FBowTracked;
-    FBowTracked = false;
-    if (!song || !tracked || !IsSlurPointDrag())
-        return;
     const std::uint8_t type = bowType(FSubMoveMode);
     const int spot = bowSpot(FSubMoveMode);
-    const TMarkedBow b = markedBow(*song, FMarkedList, ScoreNumber, type);
-    if (!b.Bow)
-        return;
     // The stored note takes its old point back; the change then goes in
     // as one record that keeps it.
-    const auto [px, py] = bowPoint(*b.Bow, spot);
-    const plat::TPoint moved{*px, *py};
-    *px = FBowPoint.X;
-    *py = FBowPoint.Y;
-    if (moved.X == FBowPoint.X && moved.Y == FBowPoint.Y)
+    plat::TPoint moved;
+    const TMarkedBow b = putBackBowPoint(*this, moved);
+    if (!b.Bow || (moved.X == FBowPoint.X && moved.Y == FBowPoint.Y))
         return;
     TNoteMsg stored;
     if (!ReadStoredNote(*b.Part, checkedSub(b.Note->Tick, b.Part->StartTick), b.Note->Key, stored) ||

@@ -38,6 +38,23 @@ int shiftState(Qt::KeyboardModifiers m, bool left, bool doubleClick)
     return s;
 }
 
+// The standard cursor over a hot spot of the marks: the size arrows of a
+// frame's corners and edges, the four-way arrows over a bow's points.
+int hotSpotCursor(int hot)
+{
+    switch (hot) {
+    case ssm_GHotSpot_lt:
+    case ssm_GHotSpot_lb: return -8;
+    case ssm_GHotSpot_rt:
+    case ssm_GHotSpot_rb: return -6;
+    case ssm_GHotSpot_lm:
+    case ssm_GHotSpot_rm: return -9;
+    case ssm_GHotSpot_tm:
+    case ssm_GHotSpot_bm: return -7;
+    default: return hot >= ssm_BowHotSpot0 && hot <= ssm_Bow2HotSpot3 ? -22 : -2;
+    }
+}
+
 } // namespace pageselect
 
 
@@ -261,6 +278,11 @@ void TScoreEditor::hoverAt(int x, int y)
         return;
     }
     enterPage(page);
+    // Over a hot spot of the marks the cursor shows what a drag would do.
+    if (FMarkedList.HasMarks()) {
+        const int size = zor::checkedRoundInt(6 / ViewZoom()) + 1;
+        SetViewCursor(pageselect::hotSpotCursor(FMarkedList.HitTestHotSpot(px, py, false, size)));
+    }
     if (!LocateAt(px, py, 0, false, 0, nullptr)) {
         HideBarFrame(false);
         return;

@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include <QTest>
+
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
 #include "song/u_TapeO.h"
 
 namespace shelltest {
@@ -59,6 +63,21 @@ protected:
         const std::string path = home.file(name);
         WriteGrandStaffSong(path, bars);
         return path;
+    }
+    // The song written and opened in the main window, shown, its notation
+    // pane in the page view: the pane's score editor window (nullptr when
+    // it did not open).
+    TScoreEditorForm* openInPageView(const std::string& name, int bars)
+    {
+        orv->MakeScorePane = nullptr;
+        orv->OpenFile(grandStaffSong(name, bars), false, false);
+        if (!orv->ShownSong())
+            return nullptr;
+        showScorePage();
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+        return pane ? &pane->EditorWindow() : nullptr;
     }
 };
 

@@ -68,16 +68,9 @@ class PageMouse : public shelltest::GrandStaffWindowTest {
 protected:
     void open()
     {
-        orv->MakeScorePane = nullptr;
-        orv->OpenFile(grandStaffSong("Maus.tsn", SongBars), false, false);
+        window = openInPageView("Maus.tsn", SongBars);
+        ASSERT_NE(window, nullptr);
         shown = orv->ShownSong();
-        ASSERT_NE(shown, nullptr);
-        showScorePage();
-        orv->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
-        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
-        ASSERT_NE(pane, nullptr);
-        window = &pane->EditorWindow();
         view = window->PageView();
         ASSERT_NE(view, nullptr);
         view->SetWorkMode(swm_SelectMode);
@@ -170,6 +163,9 @@ TEST_F(PageMouse, ACornerDragShowsTheNewFrameAndResizesThePageObjectAsOneRecord)
     const QPoint to = client(cx + 600 + half + 200, cy + 400 + half + 100);
     const auto before = SongBytes(*shown);
     const int undos = shown->Undo->UndoCount();
+    // Hovering over the corner shows the diagonal size cursor.
+    QTest::mouseMove(view, corner);
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeFDiagCursor);
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, corner, Pause);
     ASSERT_EQ(view->ScreenWorkMode(), swm_MoveMode);
     const QImage pressed = image();
