@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QTest>
 
+#include "layout/u_PageLine.h"
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
@@ -48,6 +50,18 @@ inline void WriteGrandStaffSong(const std::string& path, int bars)
     s.SetResolution(480);
     SaveSongBinary(path, SongBinaryVersion, s);
 }
+
+// The boxes a layout's box visit offers, in order.
+class TObjectBoxCollector : public TObjectBoxVisitor {
+public:
+    bool Wants(int, const plat::TRect& box) override
+    {
+        Found.push_back(box);
+        return false;
+    }
+    bool Take(int, TSymbolMsgInfos&) override { return false; }
+    std::vector<plat::TRect> Found;
+};
 
 // The main window with the program's start variables (the undo appliers
 // among them), and the grand-staff song written into its home.

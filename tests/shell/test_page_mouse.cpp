@@ -383,17 +383,6 @@ TEST_F(PageMouse, TheRightButtonOpensTheMenuOfWhatLiesUnderIt)
     bars->hide();
 }
 
-class TChordBoxes : public TObjectBoxVisitor {
-public:
-    bool Wants(int, const plat::TRect& box) override
-    {
-        Found.push_back(box);
-        return false;
-    }
-    bool Take(int, TSymbolMsgInfos&) override { return false; }
-    std::vector<plat::TRect> Found;
-};
-
 // A chord name dragged one bar on: while the button is held its frame is
 // drawn at the travel and the anchor line joins the grabbed name to the
 // column it would land on; the release moves it to the next bar as one
@@ -407,7 +396,7 @@ TEST_F(PageMouse, ADraggedChordNameShowsItsFrameAndAnchorLineAndLandsABarOn)
     view->ApplyLayoutAndPaint(true);
     settle();
     TPageLineObject& s = *page().Lines[0];
-    TChordBoxes chords;
+    shelltest::TObjectBoxCollector chords;
     TSymbolMsgInfos scratch;
     s.VisitChordBoxes(layout.PrintSection->NotSize, view->OutputCanvas(), *layout.PrintSection, 0, *s.Staffs[0],
                       *s.Staffs[0]->PrintTrack, 0, &shown->TuneList, &shown->ChordList, true, chords, scratch);
