@@ -138,6 +138,8 @@ void TScoreEditorForm::bindMenus()
             return;
         if (const TMarkedStringObj* entry = m_pageView->SingleMarkedTextEntry(); entry && m_song)
             (void)EditTextEvent(*m_song, *entry);
+        else if (m_pageView->HasMarkedType(mk::TrackText))
+            m_pageView->EditMarkedTrackText();
         else
             (void)m_pageView->EditMarkedPageObject();
     });

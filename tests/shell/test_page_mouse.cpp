@@ -24,15 +24,19 @@
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_NotenAttribute.h"
+#include "model/u_NotenMap.h"
+#include "model/u_StrCounter.h"
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
+#include "score_editor/D_GlobaleSymbole.h"
 #include "score_editor/K_ScoreEditor.h"
 #include "shell/F_Orv.h"
 #include "song/u_TapeO.h"
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"
+#include "tests/support/modal_steps.h"
 
 namespace {
 namespace test_page_mouse {
@@ -469,6 +473,49 @@ TEST_F(PageMouse, EscapeDuringAPitchDragLeavesTheNotesAsTheyWere)
     EXPECT_EQ(SongBytes(*shown), before);
     EXPECT_EQ(shown->Undo->UndoCount(), undos);
     EXPECT_EQ(image(), marked);
+}
+
+// A track text placed with a preset on the upper staff and marked: the
+// right button on it opens the object menu with properties and without
+// stacking; properties edit it in the free text dialog as one record,
+// undone exactly.
+TEST_F(PageMouse, ATrackTextsPropertiesOpenFromTheRightButtonMenu)
+{
+    open();
+    TPageLineObject& s = *page().Lines[0];
+    const TBarInfoObject& bar = *(*s.Bars)[0];
+    const TPageLineTrackObject& st = *s.Staffs[0];
+    const std::int32_t x = bar.Left + (bar.Right - bar.Left) / 2;
+    const std::int32_t y = st.Top + static_cast<std::int32_t>((st.FirstDist - 20) * view->FLineScale);
+    TFreeTextObject preset("Tempo");
+    preset.Text = "rit.";
+    view->SelectFreeTextPreset(&preset);
+    const int undos = shown->Undo->UndoCount();
+    click(x, y);
+    ASSERT_EQ(shown->Undo->UndoCount(), undos + 1);
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    ASSERT_EQ(view->FMarkedList[0]->Kind, mk::TrackText);
+    view->SetWorkMode(swm_SelectMode);
+    const auto before = SongBytes(*shown);
+    plat::TRect r;
+    ASSERT_TRUE(view->FMarkedList[0]->GetBounds(r));
+    click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, Qt::RightButton);
+    QMenu* objects = menu("EigenschaftenPopup");
+    ASSERT_TRUE(objects->isVisible());
+    EXPECT_TRUE(enabled("EigenschaftenMenu"));
+    EXPECT_FALSE(enabled("NachvornMenu"));
+    objects->hide();
+    modal_steps::WhenModal<TGlobalSymbDlg>([](TGlobalSymbDlg& d) {
+        d.OutText->setPlainText(QStringLiteral("a tempo"));
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    window->findChild<QAction*>(QStringLiteral("EigenschaftenMenu"))->trigger();
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 2);
+    const auto* text = dynamic_cast<const TStrCounter*>(static_cast<TMarkedStringObj*>(view->FMarkedList[0])->Infos.Target);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text, "a tempo");
+    orv->UndoBttnClick();
+    EXPECT_EQ(SongBytes(*shown), before);
 }
 
 } // namespace test_page_mouse
