@@ -25,7 +25,9 @@
 // Sources: K_ScoreEditor.cpp (creation, song and layout, zoom, scroll,
 // ShowTick), K_ScoreEditor_layout.cpp (LayoutAllPages), K_ScoreEditor_paint.cpp
 // (Paint, page texts, play mark), K_ScoreEditor_select.cpp (the pointer:
-// selection, rubber band, hot-spot drags, panning; the frames of the marks),
+// selection, rubber band, hot-spot drags and resizing, panning, the figures
+// and timer of a drag, cancelling, the right button's menus; the frames of
+// the marks),
 // K_ScoreEditor_commands.cpp (the window's commands), K_ScoreEditor_margins.cpp
 // (the handles of margin mode), K_ScoreEditor_marginedit.cpp (margin mode's
 // pointer: handles hit, hinted and dragged, system buttons).
