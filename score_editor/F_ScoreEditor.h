@@ -444,7 +444,10 @@ private:
     void showHiddenBars(std::int32_t count);
     void LineTextCommitted() override;
     void ViewTextCommitted() override { LineTextCommitted(); }
-    void ViewObjectMenu(int x, int y) override;
+    void ViewContextMenu(int x, int y, const TViewMenuRequest& request) override;
+    // The bar menu's items enabled by the selected bars; false when no bar
+    // is selected.
+    bool enableBarMenuItems();
     void ViewHiddenBarsMenu(int x, int y, int count, int kind) override;
     void ViewBarInfoMenu(int x, int y) override;
     void ViewScoreOptions(int page, int staff) override { ShowScoreOptions(page, staff); }

@@ -138,6 +138,8 @@ void TScoreEditorForm::bindMenus()
             return;
         if (const TMarkedStringObj* entry = m_pageView->SingleMarkedTextEntry(); entry && m_song)
             (void)EditTextEvent(*m_song, *entry);
+        else if (m_pageView->HasMarkedType(mk::TrackText))
+            m_pageView->EditMarkedTrackText();
         else
             (void)m_pageView->EditMarkedPageObject();
     });
@@ -180,9 +182,19 @@ void TScoreEditorForm::ApplySnap()
 
 void TScoreEditorForm::PopupObjectMenu(int x, int y)
 {
+    if (!enableBarMenuItems())
+        return;
+    // The items the page view's markers decide are offered here as ever.
+    for (const char* name : {"Takteeinblenden", "Linienumbrucheinfgen", "Linienumbruchaufheben"})
+        findChild<QAction*>(QString::fromLatin1(name))->setEnabled(true);
+    BarPopupMenu->popup(QPoint(x, y));
+}
+
+bool TScoreEditorForm::enableBarMenuItems()
+{
     TScoreEditorBase* view = ActiveView();
     if (!view)
-        return;
+        return false;
     std::int32_t first = -1, last = -1;
     int kind = 0, staff = -1;
     GetSelectedBarRange(first, last, kind, staff);
@@ -196,9 +208,7 @@ void TScoreEditorForm::PopupObjectMenu(int x, int y)
     enable("TaktEigenschaften", selected && kind == 1 && first == last);
     for (const char* name : ScoreMenuOneStaffItems)
         enable(name, selected && kind == 1);
-    if (!selected)
-        return;
-    BarPopupMenu->popup(QPoint(x, y));
+    return selected;
 }
 
 // ---- the hidden-bars menu
@@ -307,24 +317,26 @@ bool TScoreEditorForm::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TScoreEditorForm::ViewObjectMenu(int x, int y)
+void TScoreEditorForm::ViewContextMenu(int x, int y, const TViewMenuRequest& request)
 {
-    if (m_pageView && m_pageView->SingleMarkedTextEntry()) {
-        // A marked text entry: properties and delete, no stacking order.
-        for (const char* name : {"NachvornMenu", "NachhintenMenu"})
-            findChild<QAction*>(QString::fromLatin1(name))->setEnabled(false);
-        for (const char* name : {"EigenschaftenMenu", "DeleteMenu"})
-            findChild<QAction*>(QString::fromLatin1(name))->setEnabled(true);
+    auto enable = [this](const char* name, bool on) {
+        findChild<QAction*>(QString::fromLatin1(name))->setEnabled(on);
+    };
+    if (request.Menu == TViewMenuRequest::ObjectMenu) {
+        enable("NachvornMenu", request.Front);
+        enable("NachhintenMenu", request.Back);
+        enable("EigenschaftenMenu", request.Properties);
+        enable("DeleteMenu", request.Delete);
         EigenschaftenPopup->popup(QPoint(x, y));
         return;
     }
-    if (m_pageView && m_pageView->HasMarkedType(mk::FreeObject)) {
-        for (const char* name : {"NachvornMenu", "NachhintenMenu", "EigenschaftenMenu", "DeleteMenu"})
-            findChild<QAction*>(QString::fromLatin1(name))->setEnabled(true);
-        EigenschaftenPopup->popup(QPoint(x, y));
+    if (!enableBarMenuItems() && !request.Forced)
         return;
-    }
-    PopupObjectMenu(x, y);
+    enable("Takteeinblenden", request.ShowBars);
+    enable("Takteausblenden", request.HideBars);
+    enable("Linienumbrucheinfgen", request.InsertLineBreak);
+    enable("Linienumbruchaufheben", request.RemoveLineBreak);
+    BarPopupMenu->popup(QPoint(x, y));
 }
 
 void TScoreEditorForm::ViewHiddenBarsMenu(int x, int y, int count, int kind) { PopupHiddenBarsMenu(x, y, count, kind); }

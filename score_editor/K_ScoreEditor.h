@@ -25,7 +25,9 @@
 // Sources: K_ScoreEditor.cpp (creation, song and layout, zoom, scroll,
 // ShowTick), K_ScoreEditor_layout.cpp (LayoutAllPages), K_ScoreEditor_paint.cpp
 // (Paint, page texts, play mark), K_ScoreEditor_select.cpp (the pointer:
-// selection, rubber band, hot-spot drags, panning; the frames of the marks),
+// selection, rubber band, hot-spot drags and resizing, panning, the figures
+// and timer of a drag, cancelling, the right button's menus; the frames of
+// the marks),
 // K_ScoreEditor_commands.cpp (the window's commands), K_ScoreEditor_margins.cpp
 // (the handles of margin mode), K_ScoreEditor_marginedit.cpp (margin mode's
 // pointer: handles hit, hinted and dragged, system buttons).
@@ -52,6 +54,19 @@ class TScoreData;
 class TStringCtrlList;
 class TTapeSong;
 
+// The menu the right button's release asks for and the items it enables:
+// the bar menu (Takteeinblenden, Takteausblenden and the line-break items
+// as given; Forced: shown even without selected bars) or the object menu
+// (to the front, to the back, properties, delete).
+struct TViewMenuRequest {
+    enum TMenu : std::uint8_t { BarMenu, ObjectMenu };
+    TMenu Menu = BarMenu;
+    bool Forced = false;
+    bool ShowBars = false, HideBars = false;
+    bool InsertLineBreak = false, RemoveLineBreak = false;
+    bool Front = false, Back = false, Properties = false, Delete = false;
+};
+
 // What the page view asks of the window that owns it: its scroll bars, page
 // tabs and zoom table.
 class TScoreEditorWindow {
@@ -69,10 +84,10 @@ public:
     // The scroll ranges of the pages at the view's zoom.
     virtual void UpdatePageScrollBars(bool restore) = 0;
     virtual void FillPageTabs(int pageCount, int tab) = 0;
-    // Menus the view asks for at a screen point: the bar menu (right
-    // click), the hidden-bars menu of a marker (count bars of the kind;
-    // kind 4 a line break) and the bar-info menu.
-    virtual void ViewObjectMenu(int /*x*/, int /*y*/) {}
+    // Menus the view asks for at a screen point: the bar or object menu
+    // (right click), the hidden-bars menu of a marker (count bars of the
+    // kind; kind 4 a line break) and the bar-info menu.
+    virtual void ViewContextMenu(int /*x*/, int /*y*/, const TViewMenuRequest& /*request*/) {}
     virtual void ViewHiddenBarsMenu(int /*x*/, int /*y*/, int /*count*/, int /*kind*/) {}
     virtual void ViewBarInfoMenu(int /*x*/, int /*y*/) {}
     // The score options dialog at its page, on the staff (print-track
@@ -153,6 +168,8 @@ public:
     // else the score objects of the page's systems.
     void FinishFrameSelection(int page);
     void SetCurrentPageIndex(int page) override;
+    // Escape ends a drag without an edit; other keys as the base takes them.
+    void KeyDown(int& key, Qt::KeyboardModifiers m) override;
 
     [[nodiscard]] TPageObject* CurrentPage() const override;
     [[nodiscard]] std::int32_t GetCurrentStaff() const override { return FCurStaffIndex; }
@@ -173,6 +190,10 @@ public:
     void DeleteOrMovePageObjects(bool remove, std::int32_t dy, std::int32_t dx, int releasePage);
     // Copies of the marked page objects at the travel on the release page.
     void CopyPageObjects(int releasePage, std::int32_t dx, std::int32_t dy);
+    // The marked page objects of the press page scaled by a frame hot-spot
+    // drag (code 1-8) of the travel press minus pointer (page units); one
+    // record, texts wrapped again.
+    void ResizePageObjects(int code, std::int32_t dx, std::int32_t dy);
     // +1 to the front, -1 to the back.
     void RestackMarkedPageObjects(int direction);
     // Page objects placed by the insert tools at a point of the page (page
@@ -319,6 +340,9 @@ protected:
     // A double click switches a bar selection between one staff and the
     // system; in select mode it retypes the single marked text in place.
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void onWindowTimer(int id) override;
+    // A drag in progress ends without an edit when the focus goes.
+    void focusOutEvent(QFocusEvent* e) override;
     // The frames of the marked objects on the current page, inverted.
     void DrawMarks() override;
     // The paper of a page (the page object's drawing); the preview paints
@@ -362,6 +386,27 @@ private:
     // A release on a hidden-bars, line-break or bar-info marker opens its
     // menu through the window; false when none is there.
     bool markerMenuAt(int x, int y);
+    // The right button's release: the bar menu on a hidden-bars marker, the
+    // object menu over a marked object, else the bar menu of the selected
+    // bars; line-break items by the marker under the point.
+    void rightButtonMenu(int x, int y);
+    // The figures of a running drag, inverted on the control at the travel
+    // m_figureDX, m_figureDY (page units) from the press page: the frames
+    // of the marks (with the anchor line of a drop) or the frames the
+    // resized objects would get. Drawing twice erases them.
+    void drawDragFigures();
+    // The figures moved to a new travel (drawn first when hidden).
+    void showDragFigures(std::int32_t dx, std::int32_t dy);
+    void hideDragFigures();
+    bool m_figuresShown = false;
+    std::int32_t m_figureDX = 0, m_figureDY = 0;
+    // Window timer 300: while a press is still a click, the cursor follows
+    // the drag code (Ctrl turns a move into a copy before the first move).
+    static constexpr int DragTimerId = 300;
+    bool m_dragTimer = false;
+    void startDragTimer();
+    void stopDragTimer();
+    void cancelDrag();
     // Margin mode's share of the pointer; false when not in margin mode.
     bool marginDown(int page, std::int32_t px, std::int32_t py);
     bool marginMove(int x, int y);

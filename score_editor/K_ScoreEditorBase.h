@@ -507,12 +507,20 @@ public:
     // interval as one record.
     void TrackNotePitch(std::int32_t x, std::int32_t y, bool ctrl, bool shift);
     void CommitNotePitch(bool copy);
-    // The dragged control point (codes 9-12) of the single marked note's
-    // stored bow follows the pointer (page units; the travel from the
-    // press); the commit is one record. Nothing without one marked note
-    // that starts a bow for the score part.
+    // The dragged control point of the single marked note's stored bow
+    // follows the pointer (page units; the travel from the press); the
+    // commit is one record. Codes 9-12 drag the bow that starts at the
+    // note, 13-16 the shape of the bow's part continued on the next system,
+    // kept at the note where the bow ends. Nothing without one marked note
+    // that holds such a bow for the score part. The cancel puts the point
+    // back without a record.
     void TrackSlurPoint(std::int32_t x, std::int32_t y);
     void CommitSlurPoint();
+    void CancelSlurPoint();
+    [[nodiscard]] bool IsSlurPointDrag() const
+    {
+        return FSubMoveMode >= ssm_BowHotSpot0 && FSubMoveMode <= ssm_Bow2HotSpot3;
+    }
     plat::TPoint FBowPoint{0, 0};
     bool FBowTracked = false;
     // The page index of the press that began the drag (-1: the line view's

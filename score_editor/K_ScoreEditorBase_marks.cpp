@@ -1082,7 +1082,6 @@ void TScoreEditorBase::DrawAnchorLine(int originX, int originY, bool fromMarks, 
     c.MoveTo(x1, y1);
     c.LineTo(x2, y2);
     c.Pen.Mode = plat::pmCopy;
-    Invalidate();
 }
 
 void TScoreEditorBase::DeleteMarkedAndMarkNext()

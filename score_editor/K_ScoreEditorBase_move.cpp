@@ -92,7 +92,13 @@ struct TMarkedBow {
     int PartIndex = -1;
 };
 
-TMarkedBow markedBow(TTapeSong& song, const TMarkedList& marks, std::int32_t scorePart)
+// Drag codes 9-12 reach the bow that starts at the note, 13-16 the
+// continued shape stored at the note where a bow ends.
+bool secondBow(std::uint8_t code) { return code >= ssm_Bow2HotSpot0; }
+std::uint8_t bowType(std::uint8_t code) { return secondBow(code) ? attr::BowEnd : attr::BowStart; }
+int bowSpot(std::uint8_t code) { return (code - ssm_BowHotSpot0) % 4; }
+
+TMarkedBow markedBow(TTapeSong& song, const TMarkedList& marks, std::int32_t scorePart, std::uint8_t type)
 {
     TMarkedBow b;
     b.Note = marks.GetSingleMarkedNote();
@@ -106,7 +112,7 @@ TMarkedBow markedBow(TTapeSong& song, const TMarkedList& marks, std::int32_t sco
     const TNoteFind f = b.Part->NoteList.FindNoteAt(checkedSub(b.Note->Tick, b.Part->StartTick), b.Note->Key);
     const TMidiMsg* message = f ? f.On.Msg : nullptr;
     if (message && message->Attributes)
-        b.Bow = dynamic_cast<TBogenAttribut*>(message->Attributes->FindExactType(scorePart, attr::BowStart));
+        b.Bow = dynamic_cast<TBogenAttribut*>(message->Attributes->FindExactType(scorePart, type));
     return b;
 }
 
@@ -124,6 +130,26 @@ std::pair<std::int32_t*, std::int32_t*> bowPoint(TBogenAttribut& bow, int spot)
     default:
         return {&bow.BowP2X, &bow.BowP2Y};
     }
+}
+
+// The point a bow-point drag moved put back where the drag found it:
+// the bow and its note, the point as dragged in moved; Bow nullptr when no
+// such drag was followed.
+TMarkedBow putBackBowPoint(TScoreEditorBase& view, plat::TPoint& moved)
+{
+    TTapeSong* song = view.EditSong();
+    const bool tracked = view.FBowTracked;
+    view.FBowTracked = false;
+    if (!song || !tracked || !view.IsSlurPointDrag())
+        return {};
+    TMarkedBow b = markedBow(*song, view.FMarkedList, view.ScoreNumber, bowType(view.FSubMoveMode));
+    if (!b.Bow)
+        return b;
+    const auto [px, py] = bowPoint(*b.Bow, bowSpot(view.FSubMoveMode));
+    moved = {*px, *py};
+    *px = view.FBowPoint.X;
+    *py = view.FBowPoint.Y;
+    return b;
 }
 
 } // namespace editormove
@@ -561,12 +587,12 @@ bool TScoreEditorBase::DropMarkedObjects(std::int32_t x, std::int32_t y, bool co
 void TScoreEditorBase::TrackSlurPoint(std::int32_t x, std::int32_t y)
 {
     TTapeSong* song = EditSong();
-    if (!song || FSubMoveMode < ssm_BowHotSpot0 || FSubMoveMode > ssm_BowHotSpot0 + 3)
+    if (!song || !IsSlurPointDrag())
         return;
-    const TMarkedBow b = markedBow(*song, FMarkedList, ScoreNumber);
+    const TMarkedBow b = markedBow(*song, FMarkedList, ScoreNumber, bowType(FSubMoveMode));
     if (!b.Bow)
         return;
-    const auto [px, py] = bowPoint(*b.Bow, FSubMoveMode - ssm_BowHotSpot0);
+    const auto [px, py] = bowPoint(*b.Bow, bowSpot(FSubMoveMode));
     if (!FBowTracked) {
         FBowPoint = {*px, *py};
         FBowTracked = true;
@@ -578,32 +604,36 @@ void TScoreEditorBase::TrackSlurPoint(std::int32_t x, std::int32_t y)
     repaintView();
 }
 
+void TScoreEditorBase::CancelSlurPoint()
+{
+    plat::TPoint moved;
+    const TMarkedBow b = putBackBowPoint(*this, moved);
+    if (!b.Bow)
+        return;
+    RelayoutBarOfTick(b.Note->Tick);
+    RelinkMarks(1, FLineScale);
+    repaintView();
+}
+
 void TScoreEditorBase::CommitSlurPoint()
 {
     TTapeSong* song = EditSong();
-    const bool tracked = FBowTracked;
-    FBowTracked = false;
-    if (!song || !tracked || FSubMoveMode < ssm_BowHotSpot0 || FSubMoveMode > ssm_BowHotSpot0 + 3)
-        return;
-    const TMarkedBow b = markedBow(*song, FMarkedList, ScoreNumber);
-    if (!b.Bow)
-        return;
+    const std::uint8_t type = bowType(FSubMoveMode);
+    const int spot = bowSpot(FSubMoveMode);
     // The stored note takes its old point back; the change then goes in
     // as one record that keeps it.
-    const auto [px, py] = bowPoint(*b.Bow, FSubMoveMode - ssm_BowHotSpot0);
-    const plat::TPoint moved{*px, *py};
-    *px = FBowPoint.X;
-    *py = FBowPoint.Y;
-    if (moved.X == FBowPoint.X && moved.Y == FBowPoint.Y)
+    plat::TPoint moved;
+    const TMarkedBow b = putBackBowPoint(*this, moved);
+    if (!b.Bow || (moved.X == FBowPoint.X && moved.Y == FBowPoint.Y))
         return;
     TNoteMsg stored;
     if (!ReadStoredNote(*b.Part, checkedSub(b.Note->Tick, b.Part->StartTick), b.Note->Key, stored) ||
         !stored.Attributes)
         return;
-    auto* changed = dynamic_cast<TBogenAttribut*>(stored.Attributes->FindExactType(ScoreNumber, attr::BowStart));
+    auto* changed = dynamic_cast<TBogenAttribut*>(stored.Attributes->FindExactType(ScoreNumber, type));
     if (!changed)
         return;
-    const auto [cx, cy] = bowPoint(*changed, FSubMoveMode - ssm_BowHotSpot0);
+    const auto [cx, cy] = bowPoint(*changed, spot);
     *cx = moved.X;
     *cy = moved.Y;
     TNoteMsgList notes;

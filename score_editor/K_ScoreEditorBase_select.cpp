@@ -363,7 +363,7 @@ void TScoreEditorBase::TrackFrameSelection(std::int32_t x, std::int32_t y)
 
 void TScoreEditorBase::SlurDrawn(const TNoteItem* item, std::int32_t startTick, std::int32_t /*noteTick*/, int key,
                                  int /*scale*/, const std::array<plat::TPoint, 4>& points, bool marked,
-                                 bool /*continued*/)
+                                 bool continued)
 {
     if (!marked || !FMarkedList.HasMarks() || !item)
         return;
@@ -375,8 +375,9 @@ void TScoreEditorBase::SlurDrawn(const TNoteItem* item, std::int32_t startTick, 
         pageUnits[i].X = zor::checkedRoundInt((static_cast<double>(points[i].X) - FDrawOriginX) / zoom);
         pageUnits[i].Y = zor::checkedRoundInt((static_cast<double>(points[i].Y) - FDrawOriginY) / zoom);
     }
-    // The bow belongs to the marked note where it starts.
-    FMarkedList.SetNoteSlurPoints(item, startTick, false, false, pageUnits, -1, key, -1);
+    // A bow belongs to the marked note where it starts; its part continued
+    // on a later system is the second bow of the note where it ends.
+    FMarkedList.SetNoteSlurPoints(item, startTick, continued, continued, pageUnits, -1, key, -1);
 }
 
 // ------------------------------------------------------------------ hiding and showing bars
@@ -672,7 +673,7 @@ void TScoreEditorBase::TrackMoveDrag(std::int32_t px, std::int32_t py, bool loca
         if (located && (FSubMoveMode == MarksMove || FSubMoveMode == MarksCopy))
             SetDragAnchor(px, py, FLineScale);
     }
-    if (FSubMoveMode >= ssm_BowHotSpot0 && FSubMoveMode <= ssm_BowHotSpot0 + 3)
+    if (IsSlurPointDrag())
         TrackSlurPoint(px, py);
     if ((FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) && located)
         TrackNotePitch(px, py, ctrl, shift);

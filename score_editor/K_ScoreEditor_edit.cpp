@@ -112,6 +112,25 @@ void TScoreEditor::DeleteOrMovePageObjects(bool remove, std::int32_t dy, std::in
     Invalidate();
 }
 
+void TScoreEditor::ResizePageObjects(int code, std::int32_t dx, std::int32_t dy)
+{
+    TTapeSong* song = EditSong();
+    const std::vector<TFreeDrawMainObject*> objects = markedPageObjects(FMarkedList);
+    if (!song || !m_layout || objects.empty() || (dx == 0 && dy == 0))
+        return;
+    TResizeScale scale;
+    FMarkedList.ComputeResizeScale(dx, dy, code, scale);
+    if (scale.FactorX == 1.0 && scale.FactorY == 1.0)
+        return;
+    auto record = ScoreAction_ResizePageObjects(*song, OutputCanvas(), FRegisterIndex, scale.FactorX, scale.FactorY,
+                                                scale.OriginX, scale.OriginY, objects, FPressPage);
+    if (record)
+        record->Song = song;
+    HandUpUndo(std::move(record), true);
+    FMarkedList.UpdateSelectionFrame();
+    Invalidate();
+}
+
 void TScoreEditor::CopyPageObjects(int releasePage, std::int32_t dx, std::int32_t dy)
 {
     TTapeSong* song = EditSong();

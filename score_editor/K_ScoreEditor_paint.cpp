@@ -72,6 +72,9 @@ void TScoreEditor::Paint()
         DrawMarks();
     if (FScreenWorkMode == swm_MarginMode && m_pressed && FMarginKind != 0)
         DrawMarginDragLine(FMarginKind, FMarginDX, FMarginDY);
+    // A drag's figures stood on the old image: drawn again at their travel.
+    if (m_figuresShown)
+        drawDragFigures();
 }
 
 void TScoreEditor::paintPage(TZor_Canvas& c, int i, int x0, int y0)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 
 #include "Zor_Lib/zor_checked.h"
@@ -35,6 +36,23 @@ int shiftState(Qt::KeyboardModifiers m, bool left, bool doubleClick)
     if (doubleClick)
         s |= TScoreEditorBase::DoubleClick;
     return s;
+}
+
+// The standard cursor over a hot spot of the marks: the size arrows of a
+// frame's corners and edges, the four-way arrows over a bow's points.
+int hotSpotCursor(int hot)
+{
+    switch (hot) {
+    case ssm_GHotSpot_lt:
+    case ssm_GHotSpot_lb: return -8;
+    case ssm_GHotSpot_rt:
+    case ssm_GHotSpot_rb: return -6;
+    case ssm_GHotSpot_lm:
+    case ssm_GHotSpot_rm: return -9;
+    case ssm_GHotSpot_tm:
+    case ssm_GHotSpot_bm: return -7;
+    default: return hot >= ssm_BowHotSpot0 && hot <= ssm_Bow2HotSpot3 ? -22 : -2;
+    }
 }
 
 } // namespace pageselect
@@ -130,10 +148,15 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
                 (void)EditMarkedPageObject();
                 break;
             }
-        if (BeginHotSpotDrag(px, py, located, zoom))
+        if (BeginHotSpotDrag(px, py, located, zoom)) {
+            if (!located)
+                startDragTimer();
             break;
+        }
         if (located) {
-            selectAt(px, py, shift, 0);
+            const TSubSelectMode kind = selectAt(px, py, shift, 0);
+            if (kind >= ssm_Chord && kind <= ssm_Noten)
+                startDragTimer();
         } else if (TFreeDrawMainObject* object = m_layout->GetPage(page)->FreeDraws.FindAt(px, py)) {
             // A page object: marked alone (Ctrl adds it); a marked one starts
             // a move.
@@ -142,6 +165,7 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
                 FScreenWorkMode = swm_MoveMode;
                 FSubMoveMode = (m & Qt::ControlModifier) ? PageObjectsCopy : PageObjectsMove;
                 FClickOnly = true;
+                startDragTimer();
                 break;
             }
             SetDimMode(2, false);
@@ -240,6 +264,12 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
             break;
         const bool located = LocateAt(px, py, 0, false, 0, nullptr);
         TrackMoveDrag(px, py, located, (m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0);
+        // Frames at the travel: resized (codes 1-8), the page objects
+        // moved, the marks carried to a drop with its anchor line.
+        const std::uint8_t code = FSubMoveMode;
+        if ((code >= ssm_GHotSpot_lt && code <= ssm_GHotSpot_bm) || code == PageObjectsMove ||
+            code == PageObjectsCopy || ((code == MarksMove || code == MarksCopy) && located))
+            showDragFigures(px - FDownX, py - FDownY);
         break;
     }
     case swm_InsertMode:
@@ -274,6 +304,11 @@ void TScoreEditor::hoverAt(int x, int y)
         return;
     }
     enterPage(page);
+    // Over a hot spot of the marks the cursor shows what a drag would do.
+    if (FMarkedList.HasMarks()) {
+        const int size = zor::checkedRoundInt(6 / ViewZoom()) + 1;
+        SetViewCursor(pageselect::hotSpotCursor(FMarkedList.HitTestHotSpot(px, py, false, size)));
+    }
     if (!LocateAt(px, py, 0, false, 0, nullptr)) {
         HideBarFrame(false);
         return;
@@ -307,17 +342,82 @@ bool TScoreEditor::markerMenuAt(int x, int y)
     return false;
 }
 
+void TScoreEditor::rightButtonMenu(int x, int y)
+{
+    const QPoint at = mapToGlobal(QPoint(x, y));
+    const bool bars = FScreenSubSelectMode == ssm_Bars || FScreenSubSelectMode == ssm_SystemBars;
+    TViewMenuRequest r;
+    r.HideBars = true;
+    int page = -1;
+    std::int32_t px = 0, py = 0;
+    if (!ClientToPage(x, y, page, px, py)) {
+        if (bars)
+            m_window->ViewContextMenu(at.x(), at.y(), r);
+        return;
+    }
+    enterPage(page);
+    std::int32_t count = 0;
+    int kind = 0;
+    if (HiddenBarsMarkerAt(page, px, count, kind, py)) {
+        r.Forced = true;
+        r.ShowBars = true;
+        r.HideBars = false;
+        m_window->ViewContextMenu(at.x(), at.y(), r);
+        return;
+    }
+    // The line-break item that fits the bar under the point: insert where
+    // a system may break, remove where a break stands.
+    bool insert = true;
+    if (BreakMarkerAt(page, px, insert, py)) {
+        r.InsertLineBreak = insert;
+        r.RemoveLineBreak = !insert;
+    }
+    const TMarkedObjBase* hit = nullptr;
+    for (const auto& e : FMarkedList)
+        if (e->HitTest(px, py)) {
+            hit = e.get();
+            break;
+        }
+    if (hit) {
+        TViewMenuRequest o = r;
+        o.Menu = TViewMenuRequest::ObjectMenu;
+        const std::uint8_t k = hit->Kind;
+        const bool single = FMarkedList.Count() == 1;
+        if (k == mk::FreeObject) {
+            o.Front = o.Back = o.Delete = true;
+            o.Properties = std::all_of(FMarkedList.begin(), FMarkedList.end(),
+                                       [](const auto& e) { return e->Kind == mk::FreeObject; });
+        } else if (single && (k == mk::Chord || k == mk::Karaoke || k == mk::Lyric)) {
+            o.Properties = o.Delete = true;
+        } else if (k == mk::PartSymbol || k == mk::TrackSymbol || k == mk::TrackText || k == mk::GlobalSymbol) {
+            o.Delete = true;
+            o.Properties = single && k == mk::TrackText;
+        } else {
+            hit = nullptr;
+        }
+        if (hit) {
+            m_window->ViewContextMenu(at.x(), at.y(), o);
+            return;
+        }
+    }
+    if (bars) {
+        (void)LocateAt(px, py, 0, false, 0, nullptr);
+        m_window->ViewContextMenu(at.x(), at.y(), r);
+    }
+}
+
 void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y)
 {
     const bool pressed = m_pressed;
     m_pressed = false;
+    stopDragTimer();
+    hideDragFigures();
     if (FPanning) {
         FPanning = false;
         SetViewCursor(0);
     }
     if (b == Qt::RightButton && !FPreviewMode && m_layout && m_window) {
-        const QPoint at = mapToGlobal(QPoint(x, y));
-        m_window->ViewObjectMenu(at.x(), at.y());
+        rightButtonMenu(x, y);
         return;
     }
     if (!pressed || FPreviewMode || !m_layout || b != Qt::LeftButton)
@@ -350,13 +450,17 @@ void TScoreEditor::MouseUp(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, in
         break;
     case swm_MoveMode:
         if (FDragStarted && FSubMoveMode >= ssm_GHotSpot_lt && FSubMoveMode <= ssm_GHotSpot_bm) {
-            // A resized symbol takes its new length.
+            // Page objects take the resized frame, a symbol its new length.
             int page = -1;
             std::int32_t px = 0, py = 0;
-            if (ClientToPage(x, y, page, px, py) && page == FPressPage)
-                FinishSymbolDrag(px - FDownX);
+            if (ClientToPage(x, y, page, px, py) && page == FPressPage) {
+                if (FMarkedList.HasType(mk::FreeObject))
+                    ResizePageObjects(FSubMoveMode, FDownX - px, FDownY - py);
+                else
+                    FinishSymbolDrag(px - FDownX);
+            }
         }
-        if (FSubMoveMode >= ssm_BowHotSpot0 && FSubMoveMode <= ssm_BowHotSpot0 + 3)
+        if (IsSlurPointDrag())
             CommitSlurPoint();
         if (FSubMoveMode >= PageObjectsMove) {
             int page = -1;
@@ -484,4 +588,123 @@ void TScoreEditor::DrawMarks()
     std::int32_t ox = 0, oy = 0;
     GetPageOrigin(FPageNumber - 1, ox, oy);
     DrawMarkFrames(GetViewOriginX() + zor::checkedRoundInt(ox * zoom), GetViewOriginY() + zor::checkedRoundInt(oy * zoom));
+}
+
+// ------------------------------------------------------------------ figures of a drag
+
+void TScoreEditor::drawDragFigures()
+{
+    if (!m_layout)
+        return;
+    const double zoom = ViewZoom();
+    std::int32_t ox = 0, oy = 0;
+    GetPageOrigin(FPressPage, ox, oy);
+    const int x0 = GetViewOriginX() + zor::checkedRoundInt(ox * zoom);
+    const int y0 = GetViewOriginY() + zor::checkedRoundInt(oy * zoom);
+    plat::Canvas& c = GetCanvas();
+    const std::uint8_t code = FSubMoveMode;
+    if (code >= ssm_GHotSpot_lt && code <= ssm_GHotSpot_bm) {
+        // The frame travel counts from the pointer back to the press.
+        FMarkedList.DrawResizeFrames(c, x0, code, zoom, zor::checkedRoundInt(-m_figureDY * zoom),
+                                     zor::checkedRoundInt(-m_figureDX * zoom), y0);
+        return;
+    }
+    const int dx = zor::checkedRoundInt(m_figureDX * zoom), dy = zor::checkedRoundInt(m_figureDY * zoom);
+    for (const auto& e : FMarkedList)
+        e->DrawFrame(c, x0 + dx, zoom, y0 + dy);
+    // A drop of texts and symbols shows where the grabbed one is anchored.
+    if ((code == MarksMove || code == MarksCopy) && FMarkedList.Anchor.Entry && !FMarkedList.HasType(mk::FreeObject) &&
+        !FMarkedList.HasType(mk::Note))
+        DrawAnchorLine(x0, y0, true, m_figureDX, m_figureDY, FLineScale);
+}
+
+void TScoreEditor::showDragFigures(std::int32_t dx, std::int32_t dy)
+{
+    if (m_figuresShown)
+        drawDragFigures();
+    m_figureDX = dx;
+    m_figureDY = dy;
+    drawDragFigures();
+    m_figuresShown = true;
+}
+
+void TScoreEditor::hideDragFigures()
+{
+    if (m_figuresShown)
+        drawDragFigures();
+    m_figuresShown = false;
+    m_figureDX = m_figureDY = 0;
+}
+
+// ------------------------------------------------------------------ the drag timer and cancelling
+
+void TScoreEditor::startDragTimer()
+{
+    if (m_dragTimer)
+        return;
+    setWindowTimer(DragTimerId, 300);
+    m_dragTimer = true;
+}
+
+void TScoreEditor::stopDragTimer()
+{
+    if (!m_dragTimer)
+        return;
+    killWindowTimer(DragTimerId);
+    m_dragTimer = false;
+}
+
+void TScoreEditor::onWindowTimer(int id)
+{
+    if (id != DragTimerId)
+        return;
+    stopDragTimer();
+    // A press held still: the cursor says whether a drag would move or copy.
+    if (FClickOnly && FScreenWorkMode == swm_MoveMode)
+        UpdateCursor();
+}
+
+void TScoreEditor::cancelDrag()
+{
+    // The drag ends as if it never began: its figures erased, a dragged bow
+    // point put back, the previews of a pitch drag gone.
+    if (!m_pressed || FScreenWorkMode != swm_MoveMode)
+        return;
+    hideDragFigures();
+    stopDragTimer();
+    if (IsSlurPointDrag())
+        CancelSlurPoint();
+    if (FSubMoveMode == PitchMove || FSubMoveMode == PitchCopy) {
+        const bool previews = !FDragNotes.empty();
+        RemoveDragPreviews();
+        FDragNotes.clear();
+        FInsertNote.Pitch = 255;
+        // The bar drawn again from the notes as they stand.
+        if (previews) {
+            RelayoutBarOfTick(FInsertNote.Tick);
+            RelinkMarks(1, FLineScale);
+        }
+    }
+    m_pressed = false;
+    FScreenWorkMode = swm_SelectMode;
+    FDragStarted = false;
+    FClickOnly = false;
+    ReleaseCapture();
+    Invalidate();
+}
+
+void TScoreEditor::focusOutEvent(QFocusEvent* e)
+{
+    cancelDrag();
+    TScoreEditorBase::focusOutEvent(e);
+}
+
+void TScoreEditor::KeyDown(int& key, Qt::KeyboardModifiers m)
+{
+    if (key == Qt::Key_Escape && m_pressed && FScreenWorkMode == swm_MoveMode) {
+        cancelDrag();
+        key = 0;
+        return;
+    }
+    TScoreEditorBase::KeyDown(key, m);
 }

@@ -6,10 +6,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include <QTest>
+
+#include "layout/u_PageLine.h"
 #include "model/u_Part.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
+#include "score_editor/F_Score.h"
+#include "score_editor/F_ScoreEditor.h"
 #include "song/u_TapeO.h"
 
 namespace shelltest {
@@ -45,6 +51,18 @@ inline void WriteGrandStaffSong(const std::string& path, int bars)
     SaveSongBinary(path, SongBinaryVersion, s);
 }
 
+// The boxes a layout's box visit offers, in order.
+class TObjectBoxCollector : public TObjectBoxVisitor {
+public:
+    bool Wants(int, const plat::TRect& box) override
+    {
+        Found.push_back(box);
+        return false;
+    }
+    bool Take(int, TSymbolMsgInfos&) override { return false; }
+    std::vector<plat::TRect> Found;
+};
+
 // The main window with the program's start variables (the undo appliers
 // among them), and the grand-staff song written into its home.
 class GrandStaffWindowTest : public MainWindowTest {
@@ -59,6 +77,21 @@ protected:
         const std::string path = home.file(name);
         WriteGrandStaffSong(path, bars);
         return path;
+    }
+    // The song written and opened in the main window, shown, its notation
+    // pane in the page view: the pane's score editor window (nullptr when
+    // it did not open).
+    TScoreEditorForm* openInPageView(const std::string& name, int bars)
+    {
+        orv->MakeScorePane = nullptr;
+        orv->OpenFile(grandStaffSong(name, bars), false, false);
+        if (!orv->ShownSong())
+            return nullptr;
+        showScorePage();
+        orv->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(orv.get()));
+        auto* pane = orv->findChild<TScoreForm*>(QStringLiteral("TScoreForm"));
+        return pane ? &pane->EditorWindow() : nullptr;
     }
 };
 

@@ -32,17 +32,7 @@ namespace test_main_window_select {
 
 constexpr int SongBars = 16;
 
-// The boxes a layout's box visit offers, in order.
-class TObjectBoxCollector : public TObjectBoxVisitor {
-public:
-    bool Wants(int, const plat::TRect& box) override
-    {
-        Found.push_back(box);
-        return false;
-    }
-    bool Take(int, TSymbolMsgInfos&) override { return false; }
-    std::vector<plat::TRect> Found;
-};
+using shelltest::TObjectBoxCollector;
 
 class SelectInScoreView : public shelltest::GrandStaffWindowTest {
 protected:

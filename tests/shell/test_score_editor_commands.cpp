@@ -693,6 +693,7 @@ TEST_F(ScoreEditorCommands, BarMenuFollowsTheSelection)
     TBarInfoObject third(3, 3), fourth(4, 4);
     view->FSelectedBars.Add(std::make_unique<TSelBarObj>(2, plat::TRect{0, 0, 10, 10}, third));
     view->FSelectedBars.FirstAnchor = view->FSelectedBars.SecondAnchor = 0;
+    view->FScreenSubSelectMode = ssm_Bars;
     // A right click in the page view opens it.
     QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
     EXPECT_TRUE(w.BarPopupMenu->isVisible());
@@ -810,7 +811,14 @@ TEST_F(ScoreEditorCommands, ChordPropertiesEditTheEntryInTheEventDialog)
 
     mark();
     answer("Dm7");
-    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
+    // The right click on the marked chord.
+    plat::TRect box;
+    ASSERT_TRUE(view->FMarkedList[0]->GetBounds(box));
+    int x0 = 0, y0 = 0;
+    ASSERT_TRUE(view->GetPageScreenOrigin(0, x0, y0));
+    const QPoint onChord(x0 + static_cast<int>(std::lround((box.Left + box.Right) / 2.0 * view->ViewZoom())),
+                         y0 + static_cast<int>(std::lround((box.Top + box.Bottom) / 2.0 * view->ViewZoom())));
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, onChord);
     ASSERT_TRUE(w.EigenschaftenPopup->isVisible());
     QAction* properties = w.findChild<QAction*>(QStringLiteral("EigenschaftenMenu"));
     EXPECT_TRUE(properties->isEnabled());
@@ -1173,7 +1181,12 @@ TEST_F(ScoreEditorCommands, PageObjectsMoveToTheFrontAndBack)
         view.FMarkedList.UnmarkAll();
         view.FMarkedList.ToggleFreeObject(-1, false, lower);
         ASSERT_EQ(objects[c.From], lower);
-        QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
+        // The right click on the marked box, where the other does not lie.
+        int x0 = 0, y0 = 0;
+        ASSERT_TRUE(view.GetPageScreenOrigin(0, x0, y0));
+        const QPoint onBox(x0 + static_cast<int>(std::lround(1100 * view.ViewZoom())),
+                           y0 + static_cast<int>(std::lround(5250 * view.ViewZoom())));
+        QTest::mouseClick(&view, Qt::RightButton, Qt::NoModifier, onBox);
         ASSERT_TRUE(w.EigenschaftenPopup->isVisible()) << c.Item;
         QAction* item = w.findChild<QAction*>(QString::fromLatin1(c.Item));
         ASSERT_TRUE(item->isEnabled());
