@@ -147,7 +147,6 @@ public:
 
     [[nodiscard]] TPageObject* CurrentPage() const override;
     [[nodiscard]] std::int32_t GetCurrentStaff() const override { return FCurStaffIndex; }
-    void CommitInPlaceText() override {}
     void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track) override;
     void ContinueBarMarks(TGraficCollection& list, std::int32_t tick) override;
     void RebuildAndPaint() override;
@@ -162,6 +161,8 @@ public:
     // The marked page objects of the press page deleted, or moved by the
     // travel (page units) onto the release page.
     void DeleteOrMovePageObjects(bool remove, std::int32_t dy, std::int32_t dx, int releasePage);
+    // The marked page objects moved on their page (the arrow keys).
+    bool MoveMarkedPageObjects(std::int32_t dy, std::int32_t dx) override;
     // Copies of the marked page objects at the travel on the release page.
     void CopyPageObjects(int releasePage, std::int32_t dx, std::int32_t dy);
     // +1 to the front, -1 to the back.
