@@ -5,9 +5,12 @@
 //   repainted), and the undo of it (the record replayed, the pages laid
 //   out again, repainted); target under 5 ms each;
 // - one pointer step of a drag of 200 marked notes (the marks narrowed on
-//   the first step, the anchor set, the view repainted); target under 2 ms.
+//   the first step, the anchor set, the view repainted); target under 2 ms;
+// - one page drawn onto a 600-dpi PDF canvas (PaintPageToCanvas, a new PDF
+//   page each time); target under 30 ms.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 
 #include <QCoreApplication>
@@ -22,6 +25,7 @@
 #include "editing/u_do_PartTrackAction.h"
 #include "editing/u_do_ScoreAction.h"
 #include "layout/u_Page.h"
+#include "platform/plat_Documents.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_Part.h"
 #include "model/u_TrackHeader.h"
@@ -126,6 +130,30 @@ void BM_DragStepWith200MarkedNotes(benchmark::State& state)
     state.counters["located"] = located;
 }
 BENCHMARK(BM_DragStepWith200MarkedNotes)->Unit(benchmark::kMillisecond);
+
+void BM_PaintPageToThePdfCanvas(benchmark::State& state)
+{
+    TPageBench b;
+    TScoreEditor& v = *b.view;
+    const std::string out = (std::filesystem::temp_directory_path() / "tessil_bench_page.pdf").string();
+    plat::PdfDocument pdf(out, 4960, 7016);
+    if (!pdf.BeginDoc()) {
+        state.SkipWithError("cannot write the PDF");
+        return;
+    }
+    TPDF_Canvas canvas(pdf);
+    bool first = true;
+    for (auto _ : state) {
+        if (!first)
+            pdf.NewPage(4960, 7016);
+        first = false;
+        benchmark::DoNotOptimize(v.PaintPageToCanvas(canvas, 1, {}));
+    }
+    (void)pdf.EndDoc();
+    std::filesystem::remove(out);
+    state.counters["pages"] = v.PageCount();
+}
+BENCHMARK(BM_PaintPageToThePdfCanvas)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

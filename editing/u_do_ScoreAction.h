@@ -317,9 +317,10 @@ void ScoreAction_PasteClipSymbols(TUndoBasisObject& record, TTapeSong& song, int
 void ScoreAction_CopyMoveSymbols(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t grid,
                                  std::int32_t verticalDelta, std::int32_t tickOrHorizontalDelta, bool copy,
                                  bool snap, const std::vector<TMarkedStringObj*>& marked);
+// Texts also move their horizontal offset (xDelta) by horizontalDelta.
 void ScoreAction_CopyMoveLyrics(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t grid,
                                 std::int32_t verticalDelta, std::int32_t tickDelta, bool copy, bool snap,
-                                const std::vector<TMarkedStringObj*>& marked);
+                                const std::vector<TMarkedStringObj*>& marked, std::int32_t horizontalDelta = 0);
 // Deletes the print-track symbols and texts of [start, start + ticks) in
 // every layout, one group per deleted object.
 void ScoreAction_DeleteTrackRange(TUndoBasisObject& record, TTapeSong& song, std::int32_t start,

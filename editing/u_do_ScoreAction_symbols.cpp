@@ -587,7 +587,7 @@ void ScoreAction_CopyMoveSymbols(TUndoBasisObject& record, TTapeSong& song, int 
 
 void ScoreAction_CopyMoveLyrics(TUndoBasisObject& record, TTapeSong& song, int layoutIndex, std::int32_t grid,
                                 std::int32_t verticalDelta, std::int32_t tickDelta, bool copy, bool snap,
-                                const std::vector<TMarkedStringObj*>& marked)
+                                const std::vector<TMarkedStringObj*>& marked, std::int32_t horizontalDelta)
 {
     TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
     if (!layout || !layout->PrintSection || !layout->PrintSection->PrintTracks)
@@ -609,6 +609,7 @@ void ScoreAction_CopyMoveLyrics(TUndoBasisObject& record, TTapeSong& song, int l
         auto moved = TStrCounter::CreateCopy(found);
         moved->Tick = zor::checkedAdd(found.Tick, tickDelta);
         moved->Pos = zor::checkedAdd(found.Pos, dy);
+        moved->xDelta = zor::checkedAdd(found.xDelta, horizontalDelta);
         moved->Marked = false;
         if (!copy) {
             auto del = newEntry(13246, scoreentry::TextsDeleted, layoutIndex, pt, -1);
@@ -620,6 +621,7 @@ void ScoreAction_CopyMoveLyrics(TUndoBasisObject& record, TTapeSong& song, int l
         const int index = putLineText(*list, TStrCounter::CreateCopy(*moved), -1);
         e->Tick = moved->Tick;
         e->Infos.Tick = moved->Tick;
+        e->Infos.OffsetX = moved->xDelta;
         e->Infos.NoteList = list;
         e->Infos.Target = nullptr;
         ins->Saved.Add(std::make_unique<TPlacedText>(std::move(moved), index));

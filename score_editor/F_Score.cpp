@@ -132,7 +132,7 @@ bool TScoreForm::IsPortrait() const { return m_window->IsPortrait(); }
 void TScoreForm::PrintPage(TZor_Canvas& canvas, int page)
 {
     if (TScoreEditor* view = pageView())
-        view->PaintPageOn(canvas, page, 1.0, 600);
+        (void)view->PaintPageToCanvas(canvas, page, {});
 }
 
 TScoreData* TScoreForm::GetCurrentLayout() const

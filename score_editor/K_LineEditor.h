@@ -155,7 +155,6 @@ public:
 
     // ---- slots of the base
     [[nodiscard]] std::int32_t GetCurrentStaff() const override { return m_ownStaves ? 0 : m_layoutIndex; }
-    void CommitInPlaceText() override;
     void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track) override;
     void ContinueBarMarks(TGraficCollection& list, std::int32_t tick) override;
     void RebuildAndPaint() override { Rebuild(); }

@@ -50,12 +50,6 @@ int shiftState(Qt::KeyboardModifiers m)
 
 // ------------------------------------------------------------------ slots
 
-void TLineEditor::CommitInPlaceText()
-{
-    if (IsTextEditing())
-        CommitTextEdit();
-}
-
 void TLineEditor::InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track)
 {
     InsertNoteAt(note, length, part, track, MouseVelocity);

@@ -173,7 +173,6 @@ public:
 
     [[nodiscard]] TPageObject* CurrentPage() const override;
     [[nodiscard]] std::int32_t GetCurrentStaff() const override { return FCurStaffIndex; }
-    void CommitInPlaceText() override {}
     void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track) override;
     void ContinueBarMarks(TGraficCollection& list, std::int32_t tick) override;
     void RebuildAndPaint() override;
@@ -188,6 +187,8 @@ public:
     // The marked page objects of the press page deleted, or moved by the
     // travel (page units) onto the release page.
     void DeleteOrMovePageObjects(bool remove, std::int32_t dy, std::int32_t dx, int releasePage);
+    // The marked page objects moved on their page (the arrow keys).
+    bool MoveMarkedPageObjects(std::int32_t dy, std::int32_t dx) override;
     // Copies of the marked page objects at the travel on the release page.
     void CopyPageObjects(int releasePage, std::int32_t dx, std::int32_t dy);
     // The marked page objects of the press page scaled by a frame hot-spot
@@ -284,10 +285,23 @@ public:
     // The paper texture read at creation (settings 1310, 1311); nullptr
     // when it is switched off or its file does not load.
     [[nodiscard]] const plat::Bitmap* PaperBitmap() const { return FPaperBitmap.get(); }
-    // Draws a page onto an outside canvas (printer, PDF) at the zoom (device
-    // units per page unit), its top left corner at the canvas origin;
-    // pixelsPerInch: the canvas's font resolution.
-    void PaintPageOn(TZor_Canvas& canvas, int page, double zoom, int pixelsPerInch);
+    // How a page goes onto an outside canvas: device units per page unit,
+    // where the device's drawing origin lies on the paper (page units; 0
+    // for PDF, pictures and a printer drawing on the full page) and the
+    // canvas's font resolution.
+    struct TPageOutput {
+        double Scale = 1.0;
+        std::int32_t OffsetX = 0, OffsetY = 0;
+        int PixelsPerInch = 600;
+    };
+    // Draws one page (index from 0) onto a printer, PDF or picture canvas
+    // as the screen breaks it: its texts, systems and free drawings in
+    // their normal colours, never the paper, margin frame, corner marks or
+    // guide lines; on printer and PDF canvases page positions are moved by
+    // the device offset. Zoom, scroll, glyph size, dimming and the current
+    // page of the screen stay. Nothing for an index past the last page;
+    // false when the song could not be drawn whole.
+    bool PaintPageToCanvas(TZor_Canvas& canvas, int page, const TPageOutput& output);
     // One page (number from 1, limited to the last page) drawn as a picture
     // at half a pixel per page unit: saved as SVG under the file name with
     // its extension replaced by ".svg" (none: the clipboard only) and put

@@ -274,7 +274,10 @@ public:
 
     // ---- slots the page view and the line view supply
     [[nodiscard]] virtual std::int32_t GetCurrentStaff() const = 0;
-    virtual void CommitInPlaceText() = 0;
+    // The symbol placed in FHit as one record of the layout's symbols
+    // handed up (the bars it touches laid out again); the song is marked
+    // changed. Nothing without a placed symbol.
+    virtual void CommitInPlaceText();
     virtual void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track) = 0;
     virtual void ContinueBarMarks(TGraficCollection& list, std::int32_t tick) = 0;
     virtual void RebuildAndPaint() = 0;
@@ -284,6 +287,10 @@ public:
     virtual void RedrawCurrentLine() = 0;
     virtual void NotifyBarSelection(bool clear) = 0;
     virtual void DeleteOrMovePageObjects() = 0;
+    // The marked page objects moved on their page by (dy, dx) page units,
+    // one record; false when no page object is marked (views without
+    // pages have none).
+    virtual bool MoveMarkedPageObjects(std::int32_t /*dy*/, std::int32_t /*dx*/) { return false; }
     virtual void DeleteMarked() = 0;
     virtual void SetMarginMode(std::uint8_t /*mode*/, bool /*repaint*/) {}
     // Not overridden.
@@ -373,11 +380,17 @@ public:
     // Direction +1 up, -1 down; bit 0 of shift is Shift. Marked notes move
     // by a semitone (a button step on an accordion tablature staff), else
     // marked staff symbols and texts by the small step (the large one,
-    // rounded, with Shift).
+    // rounded, with Shift), else marked page objects by the small
+    // page-object step (the large one with Shift), else marked chord names
+    // with Shift shift their offset.
     void MoveMarksVertically(int direction, int shift);
     // Direction +1 right, -1 left. Marked notes move by half the current
     // note value, else staff symbols, texts and lyrics by a 16th note (with
-    // Shift staff symbols by the large step in units).
+    // Shift staff symbols and texts by the large step in units; a single
+    // lyric stops on a note column closer than the text grid step), else
+    // page objects by the large page-object step, else chord names (then
+    // karaoke syllables) to the next step of the text grid (with Shift
+    // their offset by the large step).
     void MoveMarksHorizontally(int direction, int shift);
 
     // ---- undo hand-up (K_ScoreEditorBase_undo.cpp)
@@ -976,6 +989,15 @@ protected:
     bool moveMarkedNotes(int pitchStep, std::int32_t tickOffset);
     // A preview of the key, limited to 1..127, on the track's instrument.
     void soundMovedNote(std::int32_t key, std::int32_t track);
+    // The grid of keyboard text moves: the snap grid, at most an eighth.
+    [[nodiscard]] std::int32_t textMoveGrid(const TTapeSong& song) const;
+    // The note column of the laid-out bar of the tick that lies next after
+    // (direction +1) or before (-1) it, closer than the distance; -1 none.
+    [[nodiscard]] std::int32_t nearColumnTick(std::int32_t tick, int direction, std::int32_t distance) const;
+    // The marked chord names (kind 4) or karaoke syllables (6) to the next
+    // step of the text grid, each a copy at its new tick that the mark
+    // follows; one record.
+    void stepMarkedTexts(std::uint8_t kind, int direction);
     // Removes the entry of an object its deletion freed.
     void forgetDeleted(int index);
     // FHit cleared and filled for an object just placed on the current

@@ -492,7 +492,7 @@ void TScoreEditorBase::FinishInsert(std::int32_t /*x*/, std::int32_t /*y*/, doub
     FInsertNote.Pitch = 255;
 }
 
-void TScoreEditorBase::FinishPlacedSymbol()
+void TScoreEditorBase::CommitInPlaceText()
 {
     TTapeSong* song = EditSong();
     auto* s = dynamic_cast<TGraficCharCounter*>(FHit.Target);
@@ -509,8 +509,17 @@ void TScoreEditorBase::FinishPlacedSymbol()
     auto record = std::make_unique<TUndoBasisObject>(SymbolRecord, 0, ukind::Compound);
     record->Song = song;
     record->Saved.Add(std::move(group));
-    TSymbolMsgInfos hit = FHit;
     HandUpUndo(std::move(record), true);
+    song->Modified = true;
+}
+
+void TScoreEditorBase::FinishPlacedSymbol()
+{
+    if (!EditSong() || !dynamic_cast<TGraficCharCounter*>(FHit.Target))
+        return;
+    const bool global = FScreenSubSelectMode == ssm_GlobalSymbol;
+    TSymbolMsgInfos hit = FHit;
+    CommitInPlaceText();
     FMarkedList.UnmarkAll();
     if (FMarkedList.MarkSymbol(hit, global ? ssm_GlobalSymbol : ssm_TrackSymbol, FLineScale, false,
                                global ? mk::GlobalSymbol : mk::TrackSymbol) >= 0)

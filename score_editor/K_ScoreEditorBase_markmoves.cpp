@@ -11,10 +11,12 @@
 
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
+#include "editing/u_do_GlobalAction.h"
 #include "editing/u_do_MarkedNotes.h"
 #include "editing/u_do_ScoreAction.h"
 #include "editing/u_do_SymbolAction.h"
 #include "editing/u_do_TextAction.h"
+#include "layout/u_BarInfo.h"
 #include "layout/u_MarkedList.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_StrCounter.h"
@@ -28,6 +30,9 @@ constexpr int MarkMovesRecordCaption = 13303;
 // Arrow-key steps: large step, small vertical step (settings and defaults).
 constexpr std::int32_t MarkMovesLargeStepId = 1370, MarkMovesLargeStepDefault = 10;
 constexpr std::int32_t MarkMovesSmallStepId = 1371, MarkMovesSmallStepDefault = 5;
+// Page-object steps: large and small (settings and defaults).
+constexpr std::int32_t MarkMovesPageLargeId = 1372, MarkMovesPageLargeDefault = 20;
+constexpr std::int32_t MarkMovesPageSmallId = 1373, MarkMovesPageSmallDefault = 10;
 // The text attribute command that adds to an entry's offsets.
 constexpr int MarkMovesOffsetCommand = 21;
 
@@ -127,6 +132,11 @@ void TScoreEditorBase::MoveMarksVertically(int direction, int shift)
     for (TMarkedStringObj* e : markMovesOfKind<TMarkedStringObj>(FMarkedList, mk::MacroSymbol))
         texts.push_back(e);
     if (symbols.empty() && trackSymbols.empty() && texts.empty()) {
+        // Page objects by the page-object step; up is towards the top.
+        const std::int32_t pageStep = large ? MainSettingInt(MarkMovesPageLargeId, MarkMovesPageLargeDefault)
+                                            : MainSettingInt(MarkMovesPageSmallId, MarkMovesPageSmallDefault);
+        if (MoveMarkedPageObjects(zor::checkedMul(-direction, pageStep), 0))
+            return;
         // Chord names shift their vertical offset by the large step.
         if (large && FMarkedList.HasType(mk::Chord))
             ApplyToMarkedChords(MarkMovesOffsetCommand,
@@ -167,21 +177,35 @@ void TScoreEditorBase::MoveMarksHorizontally(int direction, int shift)
     const std::int32_t dx =
         zor::checkedMul(direction, MainSettingInt(MarkMovesLargeStepId, MarkMovesLargeStepDefault));
     if (symbols.empty() && trackSymbols.empty() && texts.empty() && lyrics.empty()) {
-        // Chord names and karaoke syllables shift their horizontal offset
-        // by the large step.
-        if ((shift & 1) != 0) {
-            if (FMarkedList.HasType(mk::Chord))
-                ApplyToMarkedChords(MarkMovesOffsetCommand, 0, dx);
-            else if (FMarkedList.HasType(mk::Karaoke))
-                ApplyToMarkedKaraoke(MarkMovesOffsetCommand, 0, dx);
-        }
+        if (MoveMarkedPageObjects(
+                0, zor::checkedMul(direction, MainSettingInt(MarkMovesPageLargeId, MarkMovesPageLargeDefault))))
+            return;
+        // Chord names, else karaoke syllables: with Shift their horizontal
+        // offset by the large step, else to the next step of the grid.
+        const bool chords = FMarkedList.HasType(mk::Chord);
+        if (!chords && !FMarkedList.HasType(mk::Karaoke))
+            return;
+        if ((shift & 1) == 0)
+            stepMarkedTexts(chords ? mk::Chord : mk::Karaoke, direction);
+        else if (chords)
+            ApplyToMarkedChords(MarkMovesOffsetCommand, 0, dx);
+        else
+            ApplyToMarkedKaraoke(MarkMovesOffsetCommand, 0, dx);
         return;
     }
     // One 16th note in time; with Shift the staff symbols and texts move by
     // the large step in units instead.
     const bool units = (shift & 1) != 0 && (!trackSymbols.empty() || !texts.empty());
     const std::int32_t sixteenth = std::max<std::int32_t>(1, song->ppQTickerRes / 4);
-    const std::int32_t dt = zor::checkedMul(direction, sixteenth);
+    std::int32_t dt = zor::checkedMul(direction, sixteenth);
+    // A single lyric stops on the next note column when that lies closer
+    // than the grid step.
+    if (lyrics.size() == 1 && FMarkedList.Count() == 1 && !units) {
+        const std::int32_t tick = lyrics.front()->Tick;
+        const std::int32_t column = nearColumnTick(tick, direction, textMoveGrid(*song));
+        if (column >= 0)
+            dt = zor::checkedSub(column, tick);
+    }
     std::unique_ptr<TUndoBasisObject> record = markMovesRecord(*song);
     if (!symbols.empty() && !units)
         DoMoveMarkedSymbols(record, *song, *layout, symbols, false, false, dt, 0);
@@ -189,9 +213,75 @@ void TScoreEditorBase::MoveMarksHorizontally(int direction, int shift)
         ScoreAction_CopyMoveSymbols(*record, *song, ScoreNumber, std::abs(dx), 0, units ? dx : dt, false, units,
                                     trackSymbols);
     if (!texts.empty())
-        ScoreAction_CopyMoveLyrics(*record, *song, ScoreNumber, 0, 0, units ? 0 : dt, false, false, texts);
+        ScoreAction_CopyMoveLyrics(*record, *song, ScoreNumber, 0, 0, units ? 0 : dt, false, false, texts,
+                                   units ? dx : 0);
     if (!lyrics.empty() && !units)
         DoMoveMarkedLyrics(record, *song, *layout, dt, lyrics);
+    HandUpUndo(std::move(record), true);
+    RelinkMarks(1, FLineScale);
+    repaintView();
+}
+
+std::int32_t TScoreEditorBase::textMoveGrid(const TTapeSong& song) const
+{
+    const std::int32_t eighth = std::max<std::int32_t>(1, song.ppQTickerRes / 2);
+    return FSnapTicks > 0 ? std::min(FSnapTicks, eighth) : eighth;
+}
+
+std::int32_t TScoreEditorBase::nearColumnTick(std::int32_t tick, int direction, std::int32_t distance) const
+{
+    const TScoreData* layout = GetScoreData();
+    const TBarInfoObject* bar = layout ? layout->FindBarOfTick(tick) : nullptr;
+    if (!bar)
+        return -1;
+    const TSpaceObject* column = nullptr;
+    if (direction > 0) {
+        const int i = bar->Columns.indexAtOrAfter(zor::checkedAdd(tick, 1));
+        column = i < bar->Columns.Count() ? bar->Columns.Items(i) : nullptr;
+    } else {
+        column = bar->Columns.FindAtOrBefore(zor::checkedSub(tick, 1));
+    }
+    if (!column || std::abs(std::int64_t{column->Tick} - tick) >= distance)
+        return -1;
+    return column->Tick;
+}
+
+void TScoreEditorBase::stepMarkedTexts(std::uint8_t kind, int direction)
+{
+    TTapeSong* song = EditSong();
+    if (!song)
+        return;
+    const std::int32_t grid = textMoveGrid(*song);
+    std::vector<TMarkedStringObj*> marked = markMovesOfKind<TMarkedStringObj>(FMarkedList, kind);
+    auto record = markMovesRecord(*song);
+    for (TMarkedStringObj* e : marked) {
+        const auto* entry = dynamic_cast<const TStrCounter*>(e->Infos.Target);
+        if (!entry)
+            continue;
+        const std::int32_t tick = entry->Tick;
+        // A single text first stops on a note column within the grid step;
+        // otherwise the next grid step after (or before) its tick.
+        std::int32_t moved = marked.size() == 1 ? nearColumnTick(tick, direction, grid) : -1;
+        if (moved < 0) {
+            const std::int32_t snapped = zor::checkedMul(tick / grid, grid);
+            moved = direction > 0 ? zor::checkedAdd(snapped, grid)
+                                  : (snapped < tick ? snapped : zor::checkedSub(snapped, grid));
+        }
+        moved = std::max<std::int32_t>(moved, 0);
+        if (moved == tick)
+            continue;
+        const std::unique_ptr<TStrCounter> before = TStrCounter::CreateCopy(*entry);
+        std::unique_ptr<TStrCounter> copy = TStrCounter::CreateCopy(*entry);
+        copy->Tick = moved;
+        if (kind == mk::Chord)
+            GlobalAction_ReplaceChord(*song, *record, *before, *copy);
+        else
+            GlobalAction_ReplaceLyric(*song, *record, *before, *copy);
+        // The mark follows the copy: it is found again by its new tick.
+        e->Tick = moved;
+        e->Infos.Tick = moved;
+        e->Infos.Target = nullptr;
+    }
     HandUpUndo(std::move(record), true);
     RelinkMarks(1, FLineScale);
     repaintView();

@@ -131,6 +131,24 @@ void TScoreEditor::ResizePageObjects(int code, std::int32_t dx, std::int32_t dy)
     Invalidate();
 }
 
+bool TScoreEditor::MoveMarkedPageObjects(std::int32_t dy, std::int32_t dx)
+{
+    const std::vector<TFreeDrawMainObject*> objects = markedPageObjects(FMarkedList);
+    if (objects.empty() || !m_layout)
+        return false;
+    // The marks lie on one page: the one holding the first of them.
+    for (int i = 0; i < m_layout->Pages.Count(); ++i) {
+        const TFreeDrawList& list = m_layout->Pages[i]->FreeDraws;
+        if (std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == objects.front(); }) !=
+            list.end()) {
+            FPressPage = i;
+            DeleteOrMovePageObjects(false, dy, dx, i);
+            break;
+        }
+    }
+    return true;
+}
+
 void TScoreEditor::CopyPageObjects(int releasePage, std::int32_t dx, std::int32_t dy)
 {
     TTapeSong* song = EditSong();

@@ -20,9 +20,9 @@ bool TScoreEditor::ExportPageMetafile(const std::string& fileName, int pageNumbe
     plat::Metafile meta(w, h);
     {
         TMeta_Canvas canvas(meta.GetCanvas());
-        // The page with its paper, texts, systems and free drawings at the
+        // The page with its texts, systems and free drawings at the
         // export zoom; the view's zoom, scroll and glyph size come back.
-        PaintPageOn(canvas, index, exportZoom, 96);
+        (void)PaintPageToCanvas(canvas, index, {exportZoom, 0, 0, 96});
         // The picture spans the whole page even where nothing is drawn.
         canvas.SetPen(1, plat::TPenStyle::psSolid, plat::clWhite);
         canvas.MoveTo(0, 0);

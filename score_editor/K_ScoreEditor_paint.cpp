@@ -86,7 +86,9 @@ void TScoreEditor::paintPage(TZor_Canvas& c, int i, int x0, int y0)
     FDrawOriginY = y0;
     applyPageSides(i);
     const int m = section.FirstEmpty ? i - 1 : i;
-    DrawPaper(c, page, x0, y0);
+    // Paper, frames and guides belong to the screen only.
+    if (!FExternalPaint)
+        DrawPaper(c, page, x0, y0);
     page.FreeDraws.DrawAll(c, x0, y0, zoom);
     InitNoteFontMetrics(43, 115, m_fontPixelsPerInch, Scale);
     if (m != -1) {
@@ -106,7 +108,7 @@ void TScoreEditor::paintPage(TZor_Canvas& c, int i, int x0, int y0)
         else if (FScreenMarginMode == smm_LineMargin)
             DrawLineMargins(c, page, y0, x0);
     }
-    if (FGuideLayout != -1 && HelpLineLibrary && FGuideLayout < HelpLineLibrary->Count())
+    if (!FExternalPaint && FGuideLayout != -1 && HelpLineLibrary && FGuideLayout < HelpLineLibrary->Count())
         page.DrawHelpLines(c, x0, FGuideLayout, FLineScale, zoom, PageWidth, y0);
 }
 
@@ -212,22 +214,33 @@ void TScoreEditor::drawPageTexts(TZor_Canvas& c, const TPageObject& /*page*/, in
     c.SetTextAlign(plat::TA_LEFT | plat::TA_TOP);
 }
 
-void TScoreEditor::PaintPageOn(TZor_Canvas& canvas, int page, double zoom, int pixelsPerInch)
+bool TScoreEditor::PaintPageToCanvas(TZor_Canvas& canvas, int page, const TPageOutput& output)
 {
     if (!m_layout || page < 0 || page >= PageCount())
-        return;
+        return true;
     const double saved = ViewZoom();
+    const int dim = DimMode();
+    SetDimMode(3, false);
     FExternalPaint = true;
-    m_fontPixelsPerInch = pixelsPerInch;
-    setZoom(zoom);
+    m_fontPixelsPerInch = output.PixelsPerInch;
+    setZoom(output.Scale);
+    // Printer and PDF canvases start at the device's origin on the paper.
+    const int kind = canvas.GetKind();
+    const bool device = kind == 0 || kind == 3;
+    const int x0 = device ? -zor::checkedRoundInt(output.OffsetX * output.Scale) : 0;
+    const int y0 = device ? -zor::checkedRoundInt(output.OffsetY * output.Scale) : 0;
+    bool whole = true;
     try {
-        paintPage(canvas, page, 0, 0);
+        paintPage(canvas, page, x0, y0);
     } catch (const zor::ZorError&) {
         // What was drawn stays.
+        whole = false;
     }
     m_fontPixelsPerInch = 96;
     FExternalPaint = false;
     setZoom(saved);
+    SetDimMode(dim, false);
+    return whole;
 }
 
 void TScoreEditor::drawSelectedBarsOnPages()

@@ -236,14 +236,19 @@ bool TPDFPatchDLG::WritePdf(const std::string& Path)
             m_view->ApplyLayout();
             m_view->repaint();
         }
-        scoredraw::TScorePages pages(*m_song, *m_layoutCopy, ticked[k], scoredraw::PrinterPixelsPerInch, 1.0);
-        for (int p = 0; p < pages.PageCount; ++p) {
+        // The pages as the page view breaks them, drawn by a page view of
+        // their own (the preview keeps its zoom).
+        TScoreThumbNailView writer(this, m_layoutCopy->PWith, m_layoutCopy->PHeight);
+        writer.hide();
+        writer.ShowLayout(m_song, ticked[k], m_layoutCopy.get());
+        writer.ApplyLayout();
+        for (int p = 0; p < writer.PageCount(); ++p) {
             if (!firstPage)
-                pdf.NewPage(pages.PageWidth(), pages.PageHeight());
+                pdf.NewPage(m_layoutCopy->PWith, m_layoutCopy->PHeight);
             firstPage = false;
             // A page that cannot be drawn fails the file: nothing of it is
             // kept (the document is never completed).
-            if (!pages.DrawPage(canvas, p)) {
+            if (!writer.PaintPageToCanvas(canvas, p, {})) {
                 ok = false;
                 break;
             }

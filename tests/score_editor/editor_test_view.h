@@ -66,7 +66,6 @@ public:
 
     [[nodiscard]] TPageObject* CurrentPage() const override { return m_page; }
     [[nodiscard]] std::int32_t GetCurrentStaff() const override { return ScoreNumber; }
-    void CommitInPlaceText() override {}
     // Kept (pitch, absolute tick and length of each call) and, with
     // InsertNotes, inserted as the page view does: one record handed up.
     void InsertNote(TPlayMIDIMsgInfos& note, std::int32_t length, TPart* part, TTrackHeader* track) override

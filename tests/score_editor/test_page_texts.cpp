@@ -139,8 +139,8 @@ TEST_F(PlacedTexts, APageWritesItsTextsWhereTheLayoutAndTheCodesPlaceThem)
     const TPrintSectionData& s = section();
     const TScoreData& l = song.layout();
     TRecord_Canvas first(1, 600), second(1, 600);
-    view->PaintPageOn(first, 0, 1.0, 600);
-    view->PaintPageOn(second, 1, 1.0, 600);
+    view->PaintPageToCanvas(first, 0, {});
+    view->PaintPageToCanvas(second, 1, {});
     // The title centred on the page, the subtitle below it.
     EXPECT_EQ(placed(first, "Sonate"), std::pair(4960 / 2, l.TM + s.SpaceTop));
     EXPECT_EQ(placed(first, "in C").second,
@@ -175,8 +175,8 @@ TEST_F(PlacedTexts, PlainTextsAndAPageNumberBaseKeepTheirPlaces)
     s.Fooder = "Verlag Orv";
     s.PageString = "Seite";
     TRecord_Canvas first(1, 600), second(1, 600);
-    view->PaintPageOn(first, 0, 1.0, 600);
-    view->PaintPageOn(second, 1, 1.0, 600);
+    view->PaintPageToCanvas(first, 0, {});
+    view->PaintPageToCanvas(second, 1, {});
     const int footY = 7016 - l.BM - 30;
     EXPECT_EQ(placed(second, "Sonate in C"), std::pair(300, l.TM));
     EXPECT_EQ(placed(first, "Verlag Orv"), std::pair(300, footY));
@@ -188,10 +188,55 @@ TEST_F(PlacedTexts, PlainTextsAndAPageNumberBaseKeepTheirPlaces)
     // plus 5 is even, the number goes to the left margin.
     s.PageString = "&lrb&pn5";
     TRecord_Canvas based(1, 600), next(1, 600);
-    view->PaintPageOn(based, 0, 1.0, 600);
-    view->PaintPageOn(next, 1, 1.0, 600);
+    view->PaintPageToCanvas(based, 0, {});
+    view->PaintPageToCanvas(next, 1, {});
     EXPECT_EQ(placed(based, "5"), std::pair(300, 7016 - l.BM - s.K.High));
     EXPECT_EQ(placed(next, "6"), std::pair(4960 - 300, 7016 - l.BM - s.K.High));
+}
+
+// On a printer or PDF canvas the page positions move by the device's
+// offset; on other canvases they stay. The screen's zoom, glyph size,
+// dimming and current page come back afterwards.
+TEST_F(PlacedTexts, DeviceCanvasesTakeTheOffsetAndTheScreenStaysAsItWas)
+{
+    const TPrintSectionData& s = section();
+    const TScoreData& l = song.layout();
+    view->SetDimMode(1, false);
+    const double zoom = view->ViewZoom(), glyphs = view->Zoom;
+    const int page = view->FPageNumber;
+    struct Case {
+        int Kind;
+        int Dx, Dy;
+    };
+    for (const Case& c : {Case{3, 100, 40}, Case{0, 100, 40}, Case{2, 0, 0}, Case{1, 0, 0}}) {
+        TRecord_Canvas rec(c.Kind, 600);
+        view->PaintPageToCanvas(rec, 0, {1.0, 100, 40, 600});
+        EXPECT_EQ(placed(rec, "Sonate"), std::pair(4960 / 2 - c.Dx, l.TM + s.SpaceTop - c.Dy)) << c.Kind;
+    }
+    EXPECT_EQ(view->ViewZoom(), zoom);
+    EXPECT_EQ(view->Zoom, glyphs);
+    EXPECT_EQ(view->DimMode(), 1);
+    EXPECT_EQ(view->FPageNumber, page);
+}
+
+// The empty cover page on an outside canvas leaves it blank: neither the
+// paper nor its frame is drawn there.
+TEST_F(PlacedTexts, TheEmptyCoverPageLeavesTheCanvasBlank)
+{
+    section().FirstEmpty = true;
+    open();
+    const double zoom = 0.2;
+    const int w = static_cast<int>(4960 * zoom), h = static_cast<int>(7016 * zoom);
+    plat::Bitmap bitmap(w, h);
+    bitmap.Image().fill(Qt::white);
+    TBitmap_Canvas canvas(bitmap);
+    view->PaintPageToCanvas(canvas, 0, {zoom, 0, 0, 96});
+    const QImage image = bitmap.Image().convertToFormat(QImage::Format_RGB32);
+    int marked = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            marked += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_EQ(marked, 0);
 }
 
 TEST_F(PlacedTexts, TheRenderedPagesShowTitleCreditsHeaderAndFooter)
@@ -204,7 +249,7 @@ TEST_F(PlacedTexts, TheRenderedPagesShowTitleCreditsHeaderAndFooter)
         plat::Bitmap bitmap(w, h);
         bitmap.Image().fill(Qt::white);
         TBitmap_Canvas canvas(bitmap);
-        view->PaintPageOn(canvas, p, zoom, 96);
+        view->PaintPageToCanvas(canvas, p, {zoom, 0, 0, 96});
         const std::string file = tmp.dir() + "page" + std::to_string(p + 1) + ".png";
         ASSERT_TRUE(bitmap.SaveToFile(file));
         QImage image(QString::fromStdString(file));

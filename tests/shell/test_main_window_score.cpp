@@ -205,6 +205,16 @@ protected:
         return pages.PageCount;
     }
 
+    // The pages of a register's layout as the page view breaks them.
+    int viewPagesOf(TTapeSong& s, int reg)
+    {
+        auto copy = TScoreData::CreateCopy(*s.ArrangeList[reg]->ScoreData);
+        TScoreThumbNailView view(nullptr, copy->PWith, copy->PHeight);
+        view.ShowLayout(&s, reg, copy.get());
+        view.ApplyLayout();
+        return view.PageCount();
+    }
+
     // A PDF-format printer (first) and two of the print system's kinds.
     void injectPrinters(const std::string& output)
     {
@@ -767,9 +777,9 @@ protected:
 TEST_F(PdfOfExtracts, TwoExtractsGiveTheirPagesOnA4)
 {
     TTapeSong& s = openScoreSong();
-    const int a = pagesOf(s, 0), b = pagesOf(s, 1);
-    ASSERT_EQ(a, 3);
-    ASSERT_EQ(b, 2);
+    const int a = viewPagesOf(s, 0), b = viewPagesOf(s, 1);
+    ASSERT_GE(a, 2);
+    ASSERT_GE(b, 1);
     answerSavePath(home.file("Score.txt"));
     int result = 0;
     std::vector<std::string> lines;
@@ -793,28 +803,56 @@ TEST_F(PdfOfExtracts, TwoExtractsGiveTheirPagesOnA4)
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_FALSE(fs::exists(home.file("Score.txt")));
     const std::vector<std::string> sizes = pageSizes(pdf);
-    ASSERT_EQ(sizes.size(), 5u);
+    ASSERT_EQ(sizes.size(), static_cast<std::size_t>(a + b));
     for (const std::string& size : sizes)
         EXPECT_NE(size.find("595 x 842 pts"), std::string::npos) << size;
     EXPECT_EQ(infoField(pdf, "PDF version"), "1.4");
     EXPECT_EQ(infoField(pdf, "Creator"), "Tessil");
     // Each extract's pages in list order, the second beginning on a page of
-    // its own: pages 4 and 5 are those of "B" written alone.
+    // its own: the last pages are those of "B" written alone.
     const std::vector<std::string> raster = rasterPages(pdf, home.file("pdfpage"));
-    ASSERT_EQ(raster.size(), 5u);
+    ASSERT_EQ(raster.size(), static_cast<std::size_t>(a + b));
     answerSavePath(home.file("B.pdf"));
     run([&](TPDFPatchDLG& d) {
         tick(d, {1});
         QTest::mouseClick(d.OKBtn, Qt::LeftButton);
     });
     const std::vector<std::string> alone = rasterPages(home.file("B.pdf"), home.file("bpage"));
-    ASSERT_EQ(alone.size(), 2u);
-    EXPECT_TRUE(raster[3] == alone[0]);
-    EXPECT_TRUE(raster[4] == alone[1]);
-    EXPECT_FALSE(raster[2] == alone[0]);
+    ASSERT_EQ(alone.size(), static_cast<std::size_t>(b));
+    for (int p = 0; p < b; ++p)
+        EXPECT_TRUE(raster[static_cast<std::size_t>(a + p)] == alone[static_cast<std::size_t>(p)]) << p;
+    EXPECT_FALSE(raster[static_cast<std::size_t>(a - 1)] == alone[0]);
     // The song is only read.
     EXPECT_EQ(s.ArrangeList.Count(), 3);
     EXPECT_FALSE(s.Modified);
+}
+
+// The file takes the pages as the page view breaks them: with a page break
+// at every fifth bar no page holds more than four bars, and the file has
+// the page view's page count.
+TEST_F(PdfOfExtracts, ThePdfHasThePageViewsPagesAndBreaks)
+{
+    TTapeSong& s = openScoreSong();
+    TScoreData& layout = *s.ArrangeList[0]->ScoreData;
+    const int plain = viewPagesOf(s, 0);
+    for (int bar = 5; bar <= SongBars; bar += 4)
+        layout.GlobalGrafics.InsertSymbol(s.TaktArtList->BarToTick(bar), 0, 0, 242, 0, 10, 0, 43, nullptr);
+    const int pages = viewPagesOf(s, 0);
+    ASSERT_GT(pages, plain);
+    auto copy = TScoreData::CreateCopy(layout);
+    TScoreThumbNailView view(nullptr, copy->PWith, copy->PHeight);
+    view.ShowLayout(&s, 0, copy.get());
+    view.ApplyLayout();
+    for (const auto& page : copy->Pages)
+        EXPECT_LE(page->LastBar - page->FirstBar + 1, 4);
+    const std::string pdf = home.file("Umbruch.pdf");
+    answerSavePath(pdf);
+    run([&](TPDFPatchDLG& d) {
+        tick(d, {0});
+        QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(pageSizes(pdf).size(), static_cast<std::size_t>(pages));
 }
 
 TEST_F(PdfOfExtracts, ALandscapeExtractIsLandscapeThroughout)

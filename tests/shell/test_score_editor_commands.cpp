@@ -43,6 +43,9 @@
 #include "score_editor/K_LineEditor.h"
 #include "layout/u_FreeDraw.h"
 #include "layout/u_Page.h"
+#include "layout/u_PageLine.h"
+#include "layout/u_PrintTrack.h"
+#include "model/u_GraficCollection.h"
 #include "layout/u_ScoreData.h"
 #include "model/u_NotenMap.h"
 #include "score_editor/D_GlobaleSymbole.h"
@@ -1253,6 +1256,40 @@ TEST_F(ScoreEditorCommands, PageObjectCellsPlaceTheirObjectsByADrag)
     EXPECT_NEAR(box.X + box.Width, pw, 2 / zoom);
     EXPECT_NEAR(box.Y + box.Height, ph, 2 / zoom);
     expectRecordsUndone(before, undos, 3);
+}
+
+// A spacing symbol of the spacing cells placed by a click on the upper
+// staff: one record with the symbol in the staff's symbols, marked, the
+// song marked changed; undo gives the song back.
+TEST_F(ScoreEditorCommands, ASpacingSymbolPlacedOnTheStaffIsOneRecord)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor& view = *w.PageView();
+    clickCell(*w.ToolWahlBttn, 8);
+    clickCell(*w.MultiToolBttn, 3);
+    ASSERT_EQ(view.ScreenSubInsertMode(), sum_GraficSymbole);
+    ASSERT_EQ(view.ScreenGraficSymbol(), 157u);
+    TPageLineObject* system = nullptr;
+    TPageLineTrackObject* staff = nullptr;
+    TBarInfoObject* bar = nullptr;
+    ASSERT_TRUE(view.Layout()->Pages[0]->FindLineByBarNumber(2, 0, system, staff, bar));
+    const TGraficCollection& symbols = staff->PrintTrack->TrackGraficList;
+    const int count = symbols.Count();
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+    shown->Modified = false;
+    const QPoint at = pagePoint(view, (bar->Left + bar->Right) / 2, staff->Top + 20);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(symbols.Count(), count + 1);
+    int placed = 0;
+    for (const auto& e : symbols)
+        placed += e->Char == 157 ? 1 : 0;
+    EXPECT_EQ(placed, 1);
+    EXPECT_TRUE(shown->Modified);
+    ASSERT_EQ(view.FMarkedList.Count(), 1);
+    EXPECT_EQ(view.FMarkedList[0]->Kind, mk::TrackSymbol);
+    expectRecordsUndone(before, undos, 1);
+    EXPECT_EQ(symbols.Count(), count);
 }
 
 // The open text tool reads the fonts of the layout shown now: after the
