@@ -263,7 +263,8 @@ void TLineEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, i
                 case swm_TextMode:
                     // A text still being typed is committed before the next
                     // syllable is placed; the line is laid out again with it.
-                    CommitInPlaceText();
+                    if (IsTextEditing())
+                        CommitTextEdit();
                     if (located && FCurBar) {
                         BeginTextInsert(lx, ly, true, false, FLineScale);
                         FMouseDown = true;
@@ -315,6 +316,8 @@ void TLineEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
         m_mouseMarkX = mark >= 0 && mark <= width() ? mark : -1;
         if (m_mouseMarkX >= 0)
             drawMouseMark(m_mouseMarkX);
+        if (y > RulerHeight && !m_pressed)
+            MoveInsertGhost(x, y);
         if (y <= RulerHeight || !m_pressed)
             return;
         switch (FScreenWorkMode) {
@@ -323,8 +326,8 @@ void TLineEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
             break;
         case swm_FrameMode: TrackFrameSelection(lx, ly); break;
         case swm_InsertMode:
-            if (FScreenSubInsertMode == sum_Noten && FMouseDown && located) {
-                TrackInsertNote(lx, ly, FLineScale, (m & Qt::ShiftModifier) != 0);
+            if (FMouseDown) {
+                FollowInsertDrag(lx, ly, located, (m & Qt::ShiftModifier) != 0);
                 Invalidate();
             }
             break;

@@ -578,7 +578,7 @@ TEST_F(LineView, APressHeldOnAMarkedNoteShowsTheMovePointer)
 TEST_F(LineView, ADoubleClickRetypesTheMarkedChordInPlaceAndEditsTheMarkedTrackText)
 {
     const QPoint p = at(0, 1, 0.5);
-    // A chord name: the edit opens over its frame; Enter's commit is one
+    // A chord name: the edit opens over its frame; its commit is one
     // record.
     TStrCounter* chord = song.s.ChordList.AddText(song.bar(2), 0, 0, "Am");
     const auto before = partglobal::songForms(song.s);
@@ -591,7 +591,7 @@ TEST_F(LineView, ADoubleClickRetypesTheMarkedChordInPlaceAndEditsTheMarkedTrackT
     EXPECT_EQ(view->InPlaceEdit()->x(),
               static_cast<int>(std::lround(entry->MarkRect.Left * zoom())) - view->FScrollPixX - 1);
     QTest::keyClicks(view->InPlaceEdit(), "Dm");
-    view->CommitInPlaceText();
+    view->CommitTextEdit();
     EXPECT_FALSE(view->IsTextEditing());
     EXPECT_EQ(song.s.ChordList[0]->GetText(), "Dm");
     ASSERT_EQ(host.Records.size(), 1u);
@@ -678,6 +678,39 @@ TEST_F(LineView, TheLineMarginSubModeDrawsTheBarEdges)
     EXPECT_GT(blueAt(margins, x), blueAt(plain, x) + 20);
     view->SetMarginMode(0, false);
     EXPECT_EQ(painted(), plain);
+}
+
+// The insert ghost follows the hovering pointer and erases itself; a hairpin
+// pressed and dragged is stretched while the button is held and released as
+// one record.
+TEST_F(LineView, TheGhostFollowsThePointerAndAHairpinStretchesWhileHeld)
+{
+    view->SelectDynamics(10);   // crescendo
+    const QPoint from = at(0, 1, 0.2, 20), to = at(0, 2, 0.8, 20);
+    const QImage plain = painted();
+    QTest::mouseMove(view.get(), from);
+    EXPECT_NE(image(), plain);
+    QTest::mouseMove(view.get(), from + QPoint(0, 150));
+    const QRect around(from - QPoint(30, 30), QSize(60, 60));
+    EXPECT_EQ(image().copy(around), plain.copy(around));
+
+    const auto before = partglobal::songForms(song.s);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, from);
+    const auto* placed = dynamic_cast<const TGraficCharCounter*>(view->FHit.Target);
+    ASSERT_NE(placed, nullptr);
+    const std::int32_t start = placed->Tick;
+    QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &move);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_EQ(host.Records.size(), 1u);
+    const TGraficCharCounter* hairpin = nullptr;
+    for (const auto& g : view->Line()->Staffs[0]->PrintTrack->TrackGraficList)
+        if (g->Char == 161 && g->Tick == start)
+            hairpin = g.get();
+    ASSERT_NE(hairpin, nullptr);
+    // Over more than a bar: from the first shown bar's start to the third's end.
+    EXPECT_GT(hairpin->LengthT, TickerRes.Quarter * 4);
+    expectExactUndoRedo(before, std::move(host.Records[0]));
 }
 
 } // namespace test_line_view
