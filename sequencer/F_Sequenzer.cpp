@@ -12,6 +12,7 @@
 
 #include "Zor_Lib/D_Msg.h"
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_global.h"
@@ -159,8 +160,9 @@ TSequenzerForm::TSequenzerForm(QWidget* parent, TTapeControl& tape) : QWidget(pa
         return ShowMessageDlg(this, GetLangTextE(caption), text, static_cast<std::uint8_t>(kind));
     };
 
-    // Zoom in ticks per pixel from the settings' horizontal zoom.
-    m_zoom = ZoomScaleX(96, false);
+    // Zoom in ticks per pixel: a quarter note of the program's resolution
+    // at the settings' horizontal zoom.
+    m_zoom = ZoomScaleX(TickerRes.Ppq, false);
     m_ruler = new TBarRoll(this);
     m_ruler->setObjectName("BarRoll");
     m_ruler->SetOwner(this);

@@ -30,6 +30,7 @@
 #include "sequencer/k_TrackWin.h"
 #include "accordion/D_Transpose.h"
 #include "Zor_Lib/Zor_Scroll.h"
+#include "Zor_Lib/u_global.h"
 #include "tests/support/modal_steps.h"
 #include "shell/u_StartVar.h"
 #include "song/u_TapeO.h"
@@ -964,6 +965,21 @@ TEST_F(SequencerWindow, TheZoomKnobsSetTheZoomAndTheRowHeight)
     EXPECT_EQ(seq->PartRoll()->RowHeight(), 40);
     send(QEvent::MouseButtonRelease, {8, 0}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(seq->ZoomScroller(), nullptr);
+}
+
+// A new arrangement pane starts at one quarter note of the program's
+// resolution per zoom step, before a song is handed to it: at 480 ticks a
+// quarter five times as many ticks a pixel as at 96.
+TEST_F(SequencerWindow, ANewArrangementPaneStartsAtTheProgramsResolution)
+{
+    auto* tape = dynamic_cast<TTapeForm*>(orv->SongWindow()->Control().TapePane());
+    ASSERT_NE(tape, nullptr);
+    for (const std::int32_t ppq : {96, 480}) {
+        song->SetResolution(ppq);
+        TSequenzerForm fresh(nullptr, tape->Control());
+        EXPECT_DOUBLE_EQ(fresh.GetZoom(), ZoomScaleX(ppq, false)) << ppq;
+        EXPECT_DOUBLE_EQ(fresh.PartRoll()->TicksPerPixel(), ZoomScaleX(ppq, false)) << ppq;
+    }
 }
 
 } // namespace test_sequencer_window
