@@ -143,6 +143,7 @@ TScoreBase::TLayoutCall::TLayoutCall(TScoreBase& view)
     // The song may have changed since the last call: nothing of it holds.
     if (m_view.m_layoutDepth++ == 0) {
         m_view.m_soundingUsed = 0;
+        m_view.m_trackVoices.clear();
         for (auto& bar : m_view.m_tiedOver)
             bar.PrintedNr = 0;
     }

@@ -751,6 +751,11 @@ protected:
     // Whether the layer has a note in the bar (sounding into it or struck
     // in it); the first layer of each staff always has.
     [[nodiscard]] bool layerHasNotes(const TLayerPass& pass);
+    // Whether the bars of the layer are built at all. A further voice that
+    // no note of the track takes, and no symbol replaces a bar of, would
+    // show nothing in every bar: it gets no bar lists, which every reader
+    // takes as empty bars. Layers 1 and 5 always are built.
+    [[nodiscard]] bool layerBuilt(const TPrintTrackObject& track, int layer, int kind);
     // Records the pitches the bar ties over its end for the next bar.
     void recordTiedOver(const TLayerPass& pass);
     // The pitches the printed bar before tied over the bar line this bar
@@ -822,6 +827,16 @@ protected:
     // after them lend their room to the next lists asked for.
     std::vector<std::pair<const TMidiCounterColl*, std::unique_ptr<TSoundingIndex>>> m_sounding;
     std::size_t m_soundingUsed = 0;
+    // Per print track, gathered once a layout call on first use: the voices
+    // the note-ons of its track take in this score (each once), and whether
+    // a symbol may replace a bar of it.
+    struct TTrackVoices {
+        const TPrintTrackObject* Track = nullptr;
+        std::vector<int> Voices;
+        bool Replaced = false;
+    };
+    [[nodiscard]] const TTrackVoices& trackVoices(const TPrintTrackObject& track);
+    std::vector<TTrackVoices> m_trackVoices;
     int m_layoutDepth = 0;
     // Per staff of the current system: the carried-note lists of its layers.
     std::vector<std::unique_ptr<TCarriedLayers>> m_carried;

@@ -17,9 +17,12 @@
 #include "model/u_GraficCollection.h"
 #include "model/u_MidiCounterColl.h"
 #include "model/u_MidiMsg.h"
+#include "model/u_Part.h"
+#include "model/u_TrackHeader.h"
 #include "layout/u_BarNotes.h"
 #include "render/u_RhythmAnalysis.h"
 #include "render/u_ScoreBase.h"
+#include "song/u_TapeO.h"
 
 using namespace layoutmath;
 
@@ -294,6 +297,50 @@ bool TScoreBase::layerHasNotes(const TLayerPass& pass)
                 inLayer(m.GetVoice(ScoreNumber), pass.LayerCode, pass.OneStaff))
                 return true;
     return false;
+}
+
+const TScoreBase::TTrackVoices& TScoreBase::trackVoices(const TPrintTrackObject& track)
+{
+    for (const TTrackVoices& t : m_trackVoices)
+        if (t.Track == &track)
+            return t;
+    TTrackVoices& t = m_trackVoices.emplace_back();
+    t.Track = &track;
+    const auto replaces = [](const TGraficCollection& symbols) {
+        return std::any_of(symbols.begin(), symbols.end(),
+                           [](const auto& e) { return replacesBar(e->Char) || e->Char == 114; });
+    };
+    t.Replaced = track.ShowNoteSymb != 0 || replaces(track.TrackGraficList) || (GlobalSymbols && replaces(*GlobalSymbols));
+    if (!m_song)
+        return t;
+    std::bitset<256> seen;
+    for (const auto& part : m_song->Track(track.TrackNr).Parts)
+        for (const auto& entry : part->NoteList)
+            for (const TMidiMsg& m : entry->Messages) {
+                if (GetMsgKind(m) != 144 || m.Data1 > 127)
+                    continue;
+                const int voice = m.GetVoice(ScoreNumber);
+                const auto bit = static_cast<std::size_t>(std::clamp(voice, 0, 255));
+                if (!seen.test(bit)) {
+                    seen.set(bit);
+                    t.Voices.push_back(voice);
+                }
+            }
+    return t;
+}
+
+bool TScoreBase::layerBuilt(const TPrintTrackObject& track, int layer, int kind)
+{
+    // Layers 1 and 5 show every bar; without voices no other is in use.
+    if (layer == 1 || layer == 5 || track.Voices == 0)
+        return true;
+    const TTrackVoices& t = trackVoices(track);
+    if (t.Replaced)
+        return true;
+    // The layer's code as the bar interpretation gives it.
+    const int code = layer - 1;
+    const bool oneStaff = kind != StaffTwoStaves;
+    return std::any_of(t.Voices.begin(), t.Voices.end(), [&](int v) { return inLayer(v, code, oneStaff); });
 }
 
 bool TScoreBase::applyReplacingSymbol(const TLayerPass& pass)

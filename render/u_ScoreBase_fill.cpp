@@ -319,7 +319,7 @@ void TScoreBase::buildOneBar(std::int32_t printedNr, std::int32_t songBar, std::
                 events = &part->NoteList;
         }
         for (int layer = 1; layer <= VoiceLayerCount; ++layer) {
-            if (!layerInUse(layer, kind, voices))
+            if (!layerInUse(layer, kind, voices) || (pt && !layerBuilt(*pt, layer, kind)))
                 continue;
             TVoiceLayer& l = staff.Layer(layer);
             if (l.Notes.Empty()) {

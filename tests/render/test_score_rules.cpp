@@ -242,9 +242,23 @@ TEST(ScoreRulesShapes, AnEmptyVoiceOfATwoStaffTrackShowsNothing)
         EXPECT_GT(staff.Layer(1).Notes[b]->Count(), 0) << b;
         EXPECT_GT(staff.Layer(5).Notes[b]->Count(), 0) << b;
         EXPECT_EQ(staff.Layer(2).Notes[b]->Count() > 0, b == 0) << b << dumpAll(v);
-        for (int layer : {3, 4, 6, 7, 8})
-            EXPECT_EQ(staff.Layer(layer).Notes[b]->Count(), 0) << b << " layer " << layer;
     }
+    // Voices no note takes get no bar lists at all.
+    for (int layer : {3, 4, 6, 7, 8})
+        EXPECT_EQ(staff.Layer(layer).Notes.Count(), 0) << " layer " << layer;
+    EXPECT_EQ(faultsOf(v), "");
+
+    // One note of the third voice in bar 2 gives that layer its bars again.
+    Song::note(*song.s.Track(2).Parts[0], song.bar(2) + 192, song.bar(2) + 380, 76, 2);
+    View again(song);
+    again.flowAll();
+    ASSERT_EQ(again.systems.size(), 1u);
+    const TVoiceLayer& third = again.systems[0]->Staffs[0]->Layer(3);
+    ASSERT_EQ(third.Notes.Count(), 2);
+    EXPECT_EQ(third.Notes[0]->Count(), 0);
+    EXPECT_GT(third.Notes[1]->Count(), 0) << dumpAll(again);
+    EXPECT_EQ(again.systems[0]->Staffs[0]->Layer(4).Notes.Count(), 0);
+    EXPECT_EQ(faultsOf(again), "");
 }
 
 // In a meter without a beat grid the bar is one unit: what was played
