@@ -748,8 +748,15 @@ void TScoreEditorBase::TieMarkedNote(int command)
         if (const TBogenAttribut* bow = first.FindBow(scorePart, true)) {
             pair = ReadStoredNote(part, checkedAdd(first.Start, bow->TickDelta), bow->EndRelKey, second);
         } else if (const TBogenAttribut* back = first.FindBow(scorePart, false)) {
-            second = first;
-            pair = ReadStoredNote(part, checkedSub(second.Start, back->TickDelta), back->EndRelKey, first);
+            // The earlier note counts only when it holds the bow that starts
+            // the pair: a one-sided link has nothing to change there.
+            TNoteMsg earlier;
+            if (ReadStoredNote(part, checkedSub(first.Start, back->TickDelta), back->EndRelKey, earlier) &&
+                earlier.FindBow(scorePart, true)) {
+                second = first;
+                first = earlier;
+                pair = true;
+            }
         }
         TNoteMsgList changed;
         if (pair) {

@@ -375,6 +375,27 @@ TEST_F(Marks, RepeatedMarkedNotesAreJoinedIntoOneNote)
         view->FMarkedList.UnmarkAll();
         expectOneExactRecord(before, 13310);
     }
+    // Three repeated chords of two keys: each key becomes one note over the
+    // three beats.
+    song.quarters(piano(), 6, 3, Right + 4);
+    view->RebuildAndPaint();
+    const auto before = partglobal::songForms(song.s);
+    for (int beat = 0; beat < 3; ++beat)
+        for (int key : {Right, Right + 4})
+            mark(6, beat, key);
+    view->AddSlurToMarked(0);
+    for (int key : {Right, Right + 4}) {
+        SCOPED_TRACE(key);
+        TNoteMsg note;
+        ASSERT_TRUE(stored(song.bar(6), key, note));
+        EXPECT_EQ(note.Second, 2 * 96 + 90);
+        int ons = 0;
+        for (const auto& row : partglobal::noteRows(piano()))
+            ons += row[2] == key && row[1] == 144 && row[0] >= song.bar(6) && row[0] < song.bar(7) ? 1 : 0;
+        EXPECT_EQ(ons, 1);
+    }
+    view->FMarkedList.UnmarkAll();
+    expectOneExactRecord(before, 13310);
 }
 
 TEST_F(Marks, SlurCommandsTellWhatIsMissing)
@@ -442,6 +463,25 @@ TEST_F(Marks, TieCommandsChangeOrRemoveTheBowPair)
     mark(8, 1);
     EXPECT_EQ(messageOf([&] { view->TieMarkedNote(13); }), "");
     expectOneExactRecord(before, 13310);
+
+    // A backward bow whose partner holds no bow (a one-sided link, as a
+    // file may bring): there is no pair to change, so 11 finds nothing to
+    // tie and 13 gives the marked note its own value.
+    TNoteFind lone = piano().NoteList.FindNoteAt(song.bar(5) + 96 - start, Right);
+    ASSERT_TRUE(lone);
+    lone.On.Msg->EnsureAttributes().SetBow(0, -1, 96, Right, 0, false, 0);
+    view->RebuildAndPaint();
+    const auto unlinked = partglobal::songForms(song.s);
+    view->FMarkedList.UnmarkAll();
+    mark(5, 1);
+    EXPECT_NE(messageOf([&] { view->TieMarkedNote(11); }), "");
+    EXPECT_TRUE(host.Records.empty());
+    EXPECT_TRUE(partglobal::songForms(song.s) == unlinked);
+    EXPECT_EQ(messageOf([&] { view->TieMarkedNote(13); }), "");
+    TNoteMsg partner;
+    ASSERT_TRUE(stored(song.bar(5), Right, partner));
+    EXPECT_EQ(partner.Attributes, nullptr);
+    expectOneExactRecord(unlinked, 13310);
 }
 
 TEST_F(Marks, TheCurrentBarIsSelectedAloneAndItsBarInfoFound)
