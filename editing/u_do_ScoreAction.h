@@ -269,6 +269,10 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeSymbol(TTapeSong& song, std:
 // group.
 void ScoreAction_SpreadBarSymbols(TTapeSong& song, TUndoBasisObject& record, TGraficCollection& list,
                                   const TGraficCharCounter& symbol, int index);
+// The same walk from the symbol at index first on: for a symbol taken out
+// of the list, whose followers now begin at its old index (also 0).
+void ScoreAction_SpreadBarSymbolsFrom(TTapeSong& song, TUndoBasisObject& record, TGraficCollection& list,
+                                      const TGraficCharCounter& symbol, int first);
 // The same on a print track's symbol list (6 and 7).
 std::unique_ptr<TUndoNotenObject> ScoreAction_ChangeTrackSymbol(TTapeSong& song, std::uint8_t entryKind,
                                                                 int layoutIndex, const TGraficCharCounter& symbol,

@@ -419,7 +419,15 @@ std::unique_ptr<TUndoNotenObject> ScoreAction_NewSymbolUndo(std::uint8_t entryKi
 void ScoreAction_SpreadBarSymbols(TTapeSong& song, TUndoBasisObject& record, TGraficCollection& list,
                                   const TGraficCharCounter& symbol, int index)
 {
-    if (index < 0 || index >= list.Count() - 1 || !song.TaktArtList || record.Saved.Empty())
+    if (index < 0 || index >= list.Count() - 1)
+        return;
+    ScoreAction_SpreadBarSymbolsFrom(song, record, list, symbol, index + 1);
+}
+
+void ScoreAction_SpreadBarSymbolsFrom(TTapeSong& song, TUndoBasisObject& record, TGraficCollection& list,
+                                      const TGraficCharCounter& symbol, int first)
+{
+    if (first < 0 || first >= list.Count() || !song.TaktArtList || record.Saved.Empty())
         return;
     // The copies go into the record's first item, a score group holding
     // the change of the symbol that asked for the spread, as one deletion
@@ -439,7 +447,7 @@ void ScoreAction_SpreadBarSymbols(TTapeSong& song, TUndoBasisObject& record, TGr
     std::int32_t limitBar = zor::checkedAdd(bar, 2);
     std::int32_t limit = meter.BarToTick(limitBar);
     std::vector<int> taken;
-    for (int i = index + 1; i < list.Count(); ++i) {
+    for (int i = first; i < list.Count(); ++i) {
         const TGraficCharCounter& s = *list[i];
         if (s.Tick >= limit)
             break;

@@ -511,10 +511,10 @@ std::unique_ptr<TUndoBasisObject> TScoreEditorBase::DeleteMarkedObjects(std::int
                 if (auto group = ScoreAction_ChangeSymbol(*song, scoreentry::SymbolsDeleted, ScoreNumber, nullptr,
                                                           copy)) {
                     own->Saved.Add(std::move(group));
-                    // The spread starts after the index it is given: the
-                    // marks that followed now begin at the deleted one's.
-                    if ((copy.Char == 110 || copy.Char == 111) && index > 0)
-                        ScoreAction_SpreadBarSymbols(*song, *own, list, copy, index - 1);
+                    // The marks that followed now begin at the deleted
+                    // one's index, also when it was the first.
+                    if ((copy.Char == 110 || copy.Char == 111) && index >= 0)
+                        ScoreAction_SpreadBarSymbolsFrom(*song, *own, list, copy, index);
                     while (!own->Saved.Empty())
                         record->Saved.Add(own->Saved.Extract(0));
                     layoutChanged = true;

@@ -199,6 +199,36 @@ TEST_F(Marks, DeletingAScoreWideBarMarkKeepsTheRecordExact)
     partglobal::expectExactUndoRedo(song.s, before, std::move(record));
 }
 
+// Multi-bar rest marks on consecutive bars after a deleted one go with it,
+// whether or not another score-wide symbol stands before it in the list.
+TEST_F(Marks, DeletingABarMarkTakesTheMarksOnTheFollowingBarsAlong)
+{
+    TScoreData& layout = song.layout();
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier);
+        layout.GlobalGrafics.ClearAndFree();
+        if (earlier)
+            layout.GlobalGrafics.Add(std::make_unique<TGraficCharCounter>(song.bar(1), 60, 0, 100, 0, 0, 43));
+        for (int b : {2, 3, 4})
+            layout.GlobalGrafics.Add(std::make_unique<TGraficCharCounter>(song.bar(b), 60, 0, 111, 0, 0, 43));
+        const auto before = partglobal::songForms(song.s);
+        const int at = earlier ? 1 : 0;
+        TSymbolMsgInfos in;
+        ClearHitRecord(in);
+        in.Tick = song.bar(2);
+        in.Target = layout.GlobalGrafics[at];
+        in.NoteList = &layout.GlobalGrafics;
+        in.ItemIndex = at;
+        ASSERT_GE(view->FMarkedList.MarkSymbol(in, ssm_GlobalSymbol, 1.0, false, mk::GlobalSymbol), 0);
+        bool layoutChanged = false;
+        auto record = view->DeleteMarkedObjects(0, layoutChanged);
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(layout.GlobalGrafics.Count(), earlier ? 1 : 0);
+        partglobal::expectExactUndoRedo(song.s, before, std::move(record));
+    }
+    layout.GlobalGrafics.ClearAndFree();
+}
+
 TEST_F(Marks, MarkedChordNamesAndKaraokeTextsChangeAndDeleteInOneRecord)
 {
     for (const bool karaoke : {false, true}) {
