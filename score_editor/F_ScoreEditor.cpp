@@ -28,6 +28,15 @@ constexpr int ScoreEditorTabHeight = 23, ScoreEditorTabWidth = 48;
 // The page size the page view is made with (page units).
 constexpr int ScoreEditorPageWidth = 4960, ScoreEditorPageHeight = 7016;
 
+// A tool box's stored left position, kept inside the panel's reach: a
+// damaged value neither overflows nor throws the box out of sight (the
+// boxes are packed by the order of these positions anyway).
+int scoreEditorStoredToolLeft(int id, int fallback)
+{
+    constexpr int widest = 100000;
+    return std::clamp(MainSettingInt(id, fallback), 0, widest);
+}
+
 // Cell counts and hint texts of the nine tool families, then of the four
 // accordion buttons.
 const std::vector<int>& scoreEditorHintTexts(int list)
@@ -569,7 +578,7 @@ void TScoreEditorForm::placeStoredToolBoxes()
                              {Tool_Text, 1329, 100, 1328, 0},
                              {Tool_Dynamik, 1327, 200, 1326, 200}};
     for (const Stored& s : stored) {
-        s.Box->move(zor::checkedAdd(MainSettingInt(s.LeftId, s.LeftDefault), s.Add), 0);
+        s.Box->move(zor::checkedAdd(scoreEditorStoredToolLeft(s.LeftId, s.LeftDefault), s.Add), 0);
         if (!MainSettingBool(s.OpenId, true))
             s.Box->CloseTool();
     }
@@ -591,7 +600,7 @@ void TScoreEditorForm::SetViewMode(std::uint8_t kind)
         Tool_Grafik->show();
         PageControl->show();
         ArrangeWahlComboBox->show();
-        Tool_Grafik->move(MainSettingInt(1333, 150), 0);
+        Tool_Grafik->move(scoreEditorStoredToolLeft(1333, 150), 0);
         if (!MainSettingBool(1332, true))
             Tool_Grafik->CloseTool();
     } else {

@@ -713,5 +713,39 @@ TEST_F(LineView, TheGhostFollowsThePointerAndAHairpinStretchesWhileHeld)
     expectExactUndoRedo(before, std::move(host.Records[0]));
 }
 
+// A symbol the pointer hit before the text tool was taken is no text being
+// typed: a text-mode press leaves it alone, and the placed syllable is the
+// one record.
+TEST_F(LineView, ATextModePressLeavesAHitSymbolAlone)
+{
+    view->SelectDynamics(10);   // crescendo
+    const QPoint from = at(0, 1, 0.2, 20), to = at(0, 1, 0.8, 20);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, from);
+    auto* hairpin = dynamic_cast<TGraficCharCounter*>(view->FHit.Target);
+    ASSERT_NE(hairpin, nullptr);
+    QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &move);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_EQ(host.Records.size(), 1u);
+
+    // A frame selection leaves the last object it collected in the hit
+    // record: here the marked hairpin.
+    ASSERT_EQ(view->FMarkedList.Count(), 1);
+    const auto* marked = dynamic_cast<const TMarkedStringObj*>(view->FMarkedList[0]);
+    ASSERT_NE(marked, nullptr);
+    view->FHit = marked->Infos;
+    ASSERT_EQ(view->FHit.Target, hairpin);
+    view->ClearMarks(false);
+    view->FTextKind = 3;
+    view->SetWorkMode(swm_TextMode);
+    view->LoadToolText("la-la", 0);
+    const auto before = partglobal::songForms(song.s);
+    const QPoint p = at(0, 2, 0.3);
+    QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, p);
+    ASSERT_EQ(host.Records.size(), 2u);
+    expectExactUndoRedo(before, std::move(host.Records[1]));
+}
+
 } // namespace test_line_view
 } // namespace

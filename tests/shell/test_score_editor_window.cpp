@@ -7,25 +7,32 @@
 #include "tests/shell/main_window_fixture.h"
 #include "tests/shell/grand_staff_song.h"
 
+#include <limits>
+
 #include <QMouseEvent>
 #include <QTest>
 
 #include "Zor_Lib/Zor_Config.h"
+#include "Zor_Lib/Zor_Midi.h"
 #include "Zor_Lib/Zor_Scroll.h"
 #include "Zor_Lib/Zor_WinCtrl.h"
 #include "Zor_Lib/u_HotKeys.h"
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_scl_2.h"
 #include "editing/D_ScoreLeftTool.h"
+#include "editing/u_do_EventUndo.h"
 #include "layout/u_BarInfoColl.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
+#include "model/u_MidiMsg.h"
+#include "model/u_Part.h"
 #include "model/u_TaktArt.h"
 #include "model/u_TrackHeader.h"
 #include "render/u_NoteGlyphs.h"
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
+#include "score_editor/K_LineEditor.h"
 #include "shell/u_StartVar.h"
 #include "song/u_Undo.h"
 #include "tests/editing/edit_fixture_song.h"
@@ -210,6 +217,20 @@ TEST_F(ScoreEditorWindow, ToolBoxesPackFromTheLeftInTheOrderOfTheirPlaces)
     w.SwitchViewKind(TScoreEditorForm::KindLine);
     EXPECT_FALSE(w.Tool_Grafik->isVisibleTo(w.ScoreToolPanel));
     EXPECT_EQ(w.Tool_Dynamik->x(), 602);
+}
+
+// Damaged stored places neither raise nor push a box out of sight: they
+// are taken inside the panel's reach and packed as any other.
+TEST_F(ScoreEditorWindow, ToolBoxPlacesOutOfRangeArePackedAsAnyOther)
+{
+    SetMainSettingInt(1327, std::numeric_limits<int>::max());   // read with 200 added
+    SetMainSettingInt(1333, std::numeric_limits<int>::min());
+    TScoreEditorForm& w = openInScoreView();
+    EXPECT_EQ(w.Tool_Grafik->x(), 0);
+    EXPECT_EQ(w.Tool_Noten->x(), 75 + 1);
+    EXPECT_EQ(w.Tool_Div->x(), 76 + 293 + 1);
+    EXPECT_EQ(w.Tool_Text->x(), 370 + 205 + 1);
+    EXPECT_EQ(w.Tool_Dynamik->x(), 576 + 101 + 1);
 }
 
 // The page view's zoom table from the view's size and the page size.
@@ -454,6 +475,48 @@ TEST_F(ScoreEditorWindow, EveryToolHintHasItsText)
         for (const std::string& hint : *list)
             EXPECT_EQ(hint.find(".E."), std::string::npos) << hint;
     }
+}
+
+
+// A note clicked into the line view: one record of the song window, velocity
+// 100, ending a sixty-fourth before the next note value; the window's undo
+// takes it back byte for byte.
+TEST_F(ScoreEditorWindow, ANoteClickedIntoTheLineViewIsOneRecordTheWindowsUndoTakesBack)
+{
+    TScoreEditorForm& w = openInScoreView();
+    clickCell(*w.LeftToolDlg()->ScoreEditorViewTool, 2);
+    TLineEditor* line = w.LineView();
+    ASSERT_NE(line, nullptr);
+    clickCell(*w.Bttns_Noten, 8);   // a quarter
+    ASSERT_EQ(line->ScreenWorkMode(), swm_InsertMode);
+    const auto before = partglobal::songForms(*shown);
+    const int undos = shown->Undo->UndoCount();
+
+    // Over the melody's top line in the second bar shown: a chord with the
+    // eighth standing there.
+    const double zoom = TLineEditor::ZoomTable[static_cast<std::size_t>(line->ZoomIndex())];
+    const TPageLineObject& l = *line->Line();
+    const TBarInfoObject& b = *(*l.Bars)[1];
+    const TPageLineTrackObject& staff = *l.Staffs[0];
+    const QPoint p(static_cast<int>((l.Left + b.Left + (b.Right - b.Left) * 0.55) * zoom) - line->FScrollPixX,
+                   static_cast<int>((staff.Top + staff.FirstDist - 10) * zoom) - line->FScrollPixY);
+    // The line is laid out anew after the edit: its staff is read now.
+    const std::int32_t track = staff.TrackNumber;
+    QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, p);
+    ASSERT_TRUE(line->FInsertNote.InPart);
+    const std::int32_t tick = line->FInsertNote.Tick;
+    const int key = line->FInsertNote.Pitch;
+    QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+    const TPart& part = *shown->Track(track).Parts[0];
+    TNoteMsg note;
+    ASSERT_TRUE(ReadStoredNote(part, tick - part.StartTick, key, note));
+    EXPECT_EQ(note.Velocity, TLineEditor::MouseVelocity);
+    EXPECT_EQ(note.Second, TickerRes.Quarter - TickerRes.SixtyFourth);
+
+    orv->UndoBttnClick();
+    EXPECT_TRUE(partglobal::songForms(*shown) == before)
+        << partglobal::firstDifference(partglobal::songForms(*shown), before);
 }
 
 } // namespace test_score_editor_window
