@@ -132,10 +132,11 @@ public:
 
 // ---------------------------------------------------------------- random songs
 
-// Four tracks of parts, some empty, with notes (repeated keys, zero-length notes,
-// unpaired note-ons and note-offs, other messages in the note list),
-// controllers several to a tick, SysEx and meta events, and the song's
-// chords, lyrics, tempo, meta, key changes and SysEx. Some parts selected.
+// Four tracks of parts, some empty, the others with notes (repeated keys,
+// zero-length notes, unpaired note-ons and note-offs, other messages in the
+// note list), controllers several to a tick, SysEx and meta events, and the
+// song's chords, lyrics, tempo, meta, key changes and SysEx. Some parts
+// selected.
 std::unique_ptr<TTapeSong> RandomSong(unsigned seed, int ppq)
 {
     std::mt19937 rng(seed);

@@ -260,6 +260,14 @@ TEST_F(EventList, RowsAreDrawnInTheColourOfTheirKind)
     EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Midi, Bar + Q)), colour(0x008000));      // program: green
     EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Note, 0)), colour(0xFFFFFF));
     EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Key, 6 * Bar)), colour(0x808000));
+    struct Case {
+        int Kind;
+        std::int32_t Tick;
+        std::uint32_t Colour;
+    };
+    for (const Case c : {Case{evkind::Midi, Bar + 2 * Q, 0xFF00FF}, Case{evkind::Chord, 5 * Bar, 0xD8DEE0},
+                         Case{evkind::Sysex, 2 * Bar, 0x00FF00}, Case{evkind::Meta, 3 * Bar, 0x808000}})
+        EXPECT_EQ(rowPixel(*list, rowOf(*list, c.Kind, c.Tick)), colour(c.Colour)) << c.Kind << " " << c.Tick;
     // A selected program change is black, not green.
     const int program = rowOf(*list, evkind::Midi, Bar + Q);
     list->EventListBox->SetSelected(program, true);
