@@ -132,10 +132,11 @@ public:
 
 // ---------------------------------------------------------------- random songs
 
-// Four tracks of parts with notes (repeated keys, zero-length notes,
-// unpaired note-ons and note-offs, other messages in the note list),
-// controllers several to a tick, SysEx and meta events, and the song's
-// chords, lyrics, tempo, meta, key changes and SysEx. Some parts selected.
+// Four tracks of parts, some empty, the others with notes (repeated keys,
+// zero-length notes, unpaired note-ons and note-offs, other messages in the
+// note list), controllers several to a tick, SysEx and meta events, and the
+// song's chords, lyrics, tempo, meta, key changes and SysEx. Some parts
+// selected.
 std::unique_ptr<TTapeSong> RandomSong(unsigned seed, int ppq)
 {
     std::mt19937 rng(seed);
@@ -151,6 +152,8 @@ std::unique_ptr<TTapeSong> RandomSong(unsigned seed, int ppq)
             const std::int32_t start = (p * 4 + below(2)) * bar;
             TPart* part = s->Track(t).AddPart("P", start, start + 4 * bar - 1, 2, 4, start / bar, index);
             part->Selected = below(3) != 0;
+            if (below(8) == 0)
+                continue; // an empty part
             const int keys[] = {60, 62, 64, 60 + below(12)};
             for (int n = 0; n < 40; ++n) {
                 const std::int32_t on = below(16) * ppq / 4;

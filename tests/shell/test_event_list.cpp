@@ -209,6 +209,38 @@ TEST_F(EventList, RowsShowTheirPositionAndTexts)
     EXPECT_TRUE(has(program, "2")); // the track number
 }
 
+// A controller row is named by the track's device; a program change by the
+// device's instrument of its program in the bank selected before it.
+TEST_F(EventList, ControllerAndProgramRowsAreNamedByTheDeviceAndTheBankInForce)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    TPart& part = *song.Track(2).Parts[0];
+    const std::string V = GetLangText(6046, "");
+    int volume = -1;
+    for (int i = 0; i < static_cast<int>(list->Rows().size()); ++i) {
+        const TEditObj& r = list->Rows()[static_cast<std::size_t>(i)];
+        if (r.Kind == evkind::Midi && r.Msg()->Status == 176 && r.Msg()->Data1 == 7)
+            volume = i;
+    }
+    ASSERT_GE(volume, 0);
+    EXPECT_TRUE(has(rowTexts(*list, volume), "Volume = " + V + ":100"));
+    TResolvedInstr r;
+    ASSERT_EQ(orv->Library()->ResolveInstrDef(*song.Track(2).Instrument, r), resolve::Instrument);
+    const auto bank0 = r.Device->FindInstrDefByPatch(famkind::Instruments, 5, 0, 0);
+    ASSERT_NE(bank0, nullptr);
+    r.Family->FamEntries->Add(std::make_unique<TInstrument>("Flügel", 5, 0, (1 << 7) | 44, 100));
+    const auto programTexts = [&] { return rowTexts(*list, rowOf(*list, evkind::Midi, Bar + Q)); };
+    EXPECT_TRUE(has(programTexts(), bank0->InstrName + " = " + V + ":5  "));
+    // Bank 1/44 selected before it; a bank select after it is not in force.
+    part.CtrlList.AddMsg(Bar + Q - 4, 176, 0, 1);
+    part.CtrlList.AddMsg(Bar + Q - 2, 176, 32, 44);
+    part.CtrlList.AddMsg(Bar + Q + 2, 176, 32, 45);
+    list->RefreshList();
+    EXPECT_TRUE(has(programTexts(), "Flügel = " + V + ":5  "));
+}
+
 TEST_F(EventList, RowsAreDrawnInTheColourOfTheirKind)
 {
     TEventForm* list = openList();
@@ -228,6 +260,14 @@ TEST_F(EventList, RowsAreDrawnInTheColourOfTheirKind)
     EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Midi, Bar + Q)), colour(0x008000));      // program: green
     EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Note, 0)), colour(0xFFFFFF));
     EXPECT_EQ(rowPixel(*list, rowOf(*list, evkind::Key, 6 * Bar)), colour(0x808000));
+    struct Case {
+        int Kind;
+        std::int32_t Tick;
+        std::uint32_t Colour;
+    };
+    for (const Case c : {Case{evkind::Midi, Bar + 2 * Q, 0xFF00FF}, Case{evkind::Chord, 5 * Bar, 0xD8DEE0},
+                         Case{evkind::Sysex, 2 * Bar, 0x00FF00}, Case{evkind::Meta, 3 * Bar, 0x808000}})
+        EXPECT_EQ(rowPixel(*list, rowOf(*list, c.Kind, c.Tick)), colour(c.Colour)) << c.Kind << " " << c.Tick;
     // A selected program change is black, not green.
     const int program = rowOf(*list, evkind::Midi, Bar + Q);
     list->EventListBox->SetSelected(program, true);
@@ -267,6 +307,27 @@ TEST_F(EventList, TheListFollowsThePlayPositionOnTheMainTimer)
     EXPECT_EQ(list->Rows()[static_cast<std::size_t>(row)].Tick, 5 * Bar);
     EXPECT_TRUE(list->EventListBox->Selected(row));
     orv->PlayBttnClick();
+}
+
+// Selecting a part in the arrangement starts the list afresh: the clicked
+// row's mark is gone and the first row is at the top.
+TEST_F(EventList, SelectingAPartEmptiesTheMarksAndShowsTheFirstRow)
+{
+    TEventForm* list = openList();
+    ASSERT_NE(list, nullptr);
+    TTapeSong& song = *orv->ShownSong();
+    tape->Control().Resize(tape->width(), 300);
+    const int note = rowOf(*list, evkind::Note, 11 * Bar + 2 * Q);
+    list->EventListBox->SetTopIndex(note);
+    const int top = list->EventListBox->TopIndex();
+    ASSERT_GT(top, 0);
+    QTest::mouseClick(list->EventListBox, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(30, (note - top) * TEventListBox::ItemHeight + 5));
+    ASSERT_EQ(song.MarkedList.Count(), 1);
+    tape->Control().SelectPart(2, song.Track(2).Parts[0]);
+    EXPECT_TRUE(song.MarkedList.Empty());
+    EXPECT_EQ(list->EventListBox->TopIndex(), 0);
+    EXPECT_EQ(list->Rows().size(), 18u);
 }
 
 TEST_F(EventList, TheDeleteKeyDeletesTheRowAsOneUndoRecord)
@@ -1137,6 +1198,7 @@ TEST_F(EventList, TheInsertButtonShowsOnePaletteEnabledByTheSelectedParts)
     second->Selected = true;
     tape->Control().SelectPart(2, second);
     EXPECT_EQ(Enabled(*palette), (std::vector<int>{8, 9, 10, 11}));
+    EXPECT_EQ(list->TrackNRLabel->text().toStdString(), GetLangText(6039, "") + ": xx");
     // The close box frees it; the next click makes a new one, translated.
     palette->OnCloseToolDlg(palette);
     EXPECT_EQ(list->Palette(), nullptr);
