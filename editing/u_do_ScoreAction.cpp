@@ -171,6 +171,47 @@ TLineInfoObject* systemAt(TScoreData& layout, int index)
     return index >= 0 && index < layout.LineInfos.Count() ? layout.LineInfos[index] : nullptr;
 }
 
+// The stored layouts missing up to a laid-out system, made with no change;
+// the item's undo takes them out again, its redo makes them anew. Nullptr
+// when the system has its stored layout or is not laid out.
+std::unique_ptr<TUndoMarginObject> makeLineInfos(TScoreData& layout, int layoutIndex, int systemIndex)
+{
+    const int before = layout.LineInfos.Count();
+    if (systemIndex < before || systemIndex >= layout.SystemCount())
+        return nullptr;
+    const std::int32_t values[6] = {layoutIndex, before, zor::checkedAdd(systemIndex, 1), 0, 0, 0};
+    layout.AddLineInfos(values[mvSystem]);
+    return newMarginItem(scoresub::LineInfos, 0, values);
+}
+
+std::uint32_t applyLineInfos(TTapeSong& song, const TUndoMarginObject& item, bool undo, std::uint32_t result)
+{
+    TScoreData* layout = ScoreAction_Layout(song, item.Values[mvLayout]);
+    if (!layout)
+        return result;
+    if (!undo) {
+        layout->AddLineInfos(item.Values[mvSystem]);
+        return result;
+    }
+    while (layout->LineInfos.Count() > std::max(item.Values[mvSaved], 0))
+        layout->LineInfos.DeleteAndFree(layout->LineInfos.Count() - 1);
+    return result;
+}
+
+// The record of an edit that needed the stored layouts just made: they go
+// first, so undo takes them out last; an edit that changed nothing takes
+// them out at once.
+std::unique_ptr<TUndoBasisObject> withLineInfos(TTapeSong& song, std::unique_ptr<TUndoMarginObject> made,
+                                                std::unique_ptr<TUndoBasisObject> record)
+{
+    if (!record || record->Saved.Empty()) {
+        (void)applyLineInfos(song, *made, true, 0);
+        return record;
+    }
+    record->Saved.Insert(0, std::move(made));
+    return record;
+}
+
 std::int32_t* staffValue(TLineInfoObject& system, std::uint8_t kind, int staff)
 {
     if (staff < 0 || staff >= system.Staffs.Count())
@@ -378,7 +419,13 @@ std::unique_ptr<TUndoBasisObject> ScoreAction_ChangeLayoutValue(TTapeSong& song,
 {
     auto record = newScoreRecord(13236);
     TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
-    TLineInfoObject* system = layout ? systemAt(*layout, systemIndex) : nullptr;
+    if (!layout)
+        return record;
+    if (auto made = makeLineInfos(*layout, layoutIndex, systemIndex))
+        return withLineInfos(song, std::move(made),
+                             ScoreAction_ChangeLayoutValue(song, valueKind, layoutIndex, delta, staffOrTick,
+                                                           systemIndex));
+    TLineInfoObject* system = systemAt(*layout, systemIndex);
     if (!system)
         return record;
     std::int32_t values[6] = {layoutIndex, 0, systemIndex, staffOrTick, 0, 0};
@@ -442,6 +489,9 @@ std::unique_ptr<TUndoBasisObject> ScoreAction_SetSystemBarCount(TTapeSong& song,
     TScoreData* layout = ScoreAction_Layout(song, layoutIndex);
     if (!layout)
         return nullptr;
+    if (auto made = makeLineInfos(*layout, layoutIndex, systemIndex))
+        return withLineInfos(song, std::move(made),
+                             ScoreAction_SetSystemBarCount(song, valueKind, layoutIndex, value, systemIndex));
     auto record = newScoreRecord(13234);
     const std::int32_t values[6] = {layoutIndex, value, systemIndex, 0, 0, 0};
     auto item = newMarginItem(scoresub::SystemBars, valueKind, values);
@@ -736,6 +786,10 @@ std::uint32_t applyScoreItem(TTapeSong& song, TUndoBasisObject& item, bool undo,
     case scoresub::SystemBars:
         if (auto* m = dynamic_cast<TUndoMarginObject*>(&item))
             return applySystemBars(song, *m, undo);
+        return result;
+    case scoresub::LineInfos:
+        if (auto* m = dynamic_cast<TUndoMarginObject*>(&item))
+            return applyLineInfos(song, *m, undo, result);
         return result;
     case scoresub::ShowHideBars:
         if (auto* s = dynamic_cast<TUndoShowHideBarsItem*>(&item))

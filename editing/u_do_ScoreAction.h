@@ -40,7 +40,8 @@ class TBarInfoAttribut;
 // Sub-kinds of a score item (its Code).
 namespace scoresub {
 inline constexpr std::uint8_t Group = 0, Margin = 1, LayoutValue = 2, SystemBars = 3, Symbols = 4, ShowHideBars = 5,
-                              PageFirst = 6, PageLast = 11, TimeShift = 12, PrintTrackShift = 13;
+                              PageFirst = 6, PageLast = 11, TimeShift = 12, PrintTrackShift = 13,
+                              LineInfos = 14;
 }
 
 // Value kinds of the margin and layout value items.
@@ -96,13 +97,16 @@ std::unique_ptr<TUndoBasisObject> ScoreAction_SetMarginValue(TTapeSong& song, st
 // Adds the delta to a stored system value (9 to 13 of the staff, 14 xLeft
 // kept at 0 or above, 16 xRight kept at 0 or below) or to the x offset of
 // the bar-line symbol at the tick (15, 17; a zero delta resets it: xDelta 0
-// when its data is set, else the symbol is deleted). The record is empty
-// when the layout, the system or the staff does not exist.
+// when its data is set, else the symbol is deleted). A laid-out system that
+// has no stored layout yet gets one (and those before it) in the same
+// record. The record is empty when the layout, the system or the staff
+// does not exist.
 std::unique_ptr<TUndoBasisObject> ScoreAction_ChangeLayoutValue(TTapeSong& song, std::uint8_t valueKind,
                                                                 int layoutIndex, std::int32_t delta,
                                                                 std::int32_t staffOrTick, int systemIndex);
 // 18 one bar more, 19 one bar fewer (both nothing while the system is
-// locked), 20 the lock value. The item is recorded even when nothing
+// locked), 20 the lock value; a laid-out system without a stored layout
+// gets one in the same record. The item is recorded even when nothing
 // changed. Nullptr when the layout does not exist.
 std::unique_ptr<TUndoBasisObject> ScoreAction_SetSystemBarCount(TTapeSong& song, std::uint8_t valueKind,
                                                                 int layoutIndex, std::int32_t value,

@@ -85,6 +85,16 @@ public:
     [[nodiscard]] int HitTestPage(std::int32_t x, std::int32_t y, int& staffIndex) const;
     // The stored layout of system j of the page, created up to it.
     TLineInfoObject* GetLineInfo(const TPageObject* page, int j);
+    // The stored layout of system j of the page; nullptr while it has none.
+    [[nodiscard]] TLineInfoObject* FindLineInfo(const TPageObject* page, int j) const;
+    // Stored layouts with no change, one staff entry per print track, added
+    // until there are count of them.
+    void AddLineInfos(int count);
+    // The systems of all pages.
+    [[nodiscard]] int SystemCount() const;
+    // The index of system j of the page among all systems (the index of its
+    // stored layout); -1 for a page not in the list.
+    [[nodiscard]] int SystemIndex(const TPageObject* page, int j) const;
     void TrimLineInfos();
     void RelayoutAllStaffs();
     // The last bar layout of the system before it (over page ends).

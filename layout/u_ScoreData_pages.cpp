@@ -1,6 +1,7 @@
 // TScoreData: pages, systems, stored system layouts and the song's tracks.
 
 #include <algorithm>
+#include <limits>
 
 #include "Zor_Lib/zor_checked.h"
 #include "layout/u_ScoreData.h"
@@ -133,18 +134,36 @@ int TScoreData::HitTestPage(std::int32_t x, std::int32_t y, int& staffIndex) con
     return y <= checkedAdd(TM, head) ? 2 : 0;
 }
 
-TLineInfoObject* TScoreData::GetLineInfo(const TPageObject* page, int j)
+int TScoreData::SystemIndex(const TPageObject* page, int j) const
 {
     const int p = Pages.IndexOf(page);
-    if (p < 0)
-        return nullptr;
+    if (p < 0 || j < 0)
+        return -1;
     int k = j;
     for (int i = 0; i < p; ++i)
         k = checkedAdd(k, Pages[i]->Lines.Count());
+    return k;
+}
+
+TLineInfoObject* TScoreData::GetLineInfo(const TPageObject* page, int j)
+{
+    const int k = SystemIndex(page, j);
     if (k < 0)
         return nullptr;
+    AddLineInfos(checkedAdd(k, 1));
+    return LineInfos[k];
+}
+
+TLineInfoObject* TScoreData::FindLineInfo(const TPageObject* page, int j) const
+{
+    const int k = SystemIndex(page, j);
+    return k >= 0 && k < LineInfos.Count() ? LineInfos[k] : nullptr;
+}
+
+void TScoreData::AddLineInfos(int count)
+{
     const TPrintTrackList& tracks = PrintTracks();
-    while (LineInfos.Count() <= k) {
+    while (LineInfos.Count() < count) {
         auto info = std::make_unique<TLineInfoObject>();
         for (const auto& t : tracks) {
             auto staff = std::make_unique<TSingleLineInfoObject>(t->TrackNr);
@@ -153,14 +172,19 @@ TLineInfoObject* TScoreData::GetLineInfo(const TPageObject* page, int j)
         }
         LineInfos.Add(std::move(info));
     }
-    return LineInfos[k];
 }
 
-void TScoreData::TrimLineInfos()
+int TScoreData::SystemCount() const
 {
     std::int64_t systems = 0;
     for (const auto& p : Pages)
         systems += p->Lines.Count();
+    return static_cast<int>(std::min<std::int64_t>(systems, std::numeric_limits<int>::max()));
+}
+
+void TScoreData::TrimLineInfos()
+{
+    const int systems = SystemCount();
     while (LineInfos.Count() > systems)
         LineInfos.DeleteAndFree(LineInfos.Count() - 1);
 }

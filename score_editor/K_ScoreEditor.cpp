@@ -483,7 +483,8 @@ void TScoreEditor::ShowTick(std::int32_t tick)
     mark.X = zor::checkedAdd<std::int32_t>(
         system->Left, static_cast<std::int32_t>(std::trunc(bar->TickToX(tick, false) * FLineScale)));
     mark.Y = system->Top;
-    mark.Height = system->Bottom - system->Top;
+    // The mark spans the staffs, not the distance to the next system.
+    mark.Height = bar->Bottom - system->Top;
     int ox = 0, oy = 0;
     GetPageScreenOrigin(p, ox, oy);
     const double zoom = ViewZoom();

@@ -428,6 +428,10 @@ private:
     // A double click in margin mode on a page's margins, headings or a
     // staff's heading opens the score options there; false elsewhere.
     bool marginDoubleClick(int page, std::int32_t px, std::int32_t py);
+    // A double click on a page's areas (above the top margin, the header,
+    // below the last system, a staff's heading) opens the score options at
+    // their page, one on a page object edits that object; false elsewhere.
+    bool openPageArea(int page, std::int32_t px, std::int32_t py);
     // The value of the handle at the page point, as the hint shows it.
     void showMarginHint(int code, std::int32_t px, std::int32_t py);
     void hideMarginHint();

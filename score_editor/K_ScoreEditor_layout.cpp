@@ -216,9 +216,12 @@ int TScoreEditor::layoutPagesFrom(std::int32_t firstBar, std::int32_t lastBar)
                     a = zor::checkedAdd(n, 1);
                     break;
                 }
-                s->LayoutStaffs(info, 0, false);
+                // A system of several staffs reaches down to the next one:
+                // its bottom is the system distance's handle.
+                const std::int32_t gap = s->StaffCount() > 1 ? section.yToNextSys : 0;
+                s->LayoutStaffs(info, gap, false);
                 const std::int32_t height = StackedStaffHeight(*s, FLineScale);
-                s->MoveTo(y, zor::checkedAdd(height, v), FLineScale, 0);
+                s->MoveTo(y, zor::checkedAdd(height, v), FLineScale, gap);
                 if (j == 0)
                     page->StartTick = s->StartTick;
                 a = zor::checkedAdd(a, s->BarCount());

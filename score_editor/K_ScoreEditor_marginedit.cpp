@@ -22,6 +22,7 @@
 #include "layout/u_Page.h"
 #include "layout/u_PageLine.h"
 #include "layout/u_BarInfo.h"
+#include "layout/u_FreeDraw.h"
 #include "layout/u_PrintSection.h"
 #include "layout/u_PrintTrack.h"
 #include "layout/u_ScoreData.h"
@@ -132,14 +133,7 @@ void TScoreEditor::clearMarginHit()
 int TScoreEditor::marginSystemIndex() const
 {
     const TPageObject* page = CurrentPage();
-    const int j = page && FMarginLine ? page->Lines.IndexOf(FMarginLine) : -1;
-    const int p = j >= 0 ? m_layout->Pages.IndexOf(page) : -1;
-    if (p < 0)
-        return -1;
-    int index = j;
-    for (int i = 0; i < p; ++i)
-        index = checkedAdd(index, m_layout->Pages[i]->Lines.Count());
-    return index;
+    return page && FMarginLine ? m_layout->SystemIndex(page, page->Lines.IndexOf(FMarginLine)) : -1;
 }
 
 int TScoreEditor::marginStaffIndex() const
@@ -162,7 +156,7 @@ int TScoreEditor::hitStaffMark(std::int32_t x, std::int32_t y, bool wide)
         return 0;
     FMarginLine = system;
     FMarginStaff = staff;
-    FMarginLineInfo = m_layout->GetLineInfo(page, page->Lines.IndexOf(system));
+    FMarginLineInfo = m_layout->FindLineInfo(page, page->Lines.IndexOf(system));
     FMarginValue = std::max(0, marginStaffIndex());
     if (FMarginLineInfo && staff && FMarginValue < FMarginLineInfo->Staffs.Count())
         FMarginStaffInfo = FMarginLineInfo->Staffs[FMarginValue];
@@ -183,7 +177,7 @@ int TScoreEditor::HitTestLineMargins(std::int32_t x, std::int32_t y)
         FMarginLine = system;
         FMarginBar = bar;
         FBarSpaceItem = bar->BarNumber;
-        FMarginLineInfo = m_layout->GetLineInfo(page, page->Lines.IndexOf(system));
+        FMarginLineInfo = m_layout->FindLineInfo(page, page->Lines.IndexOf(system));
         return code;
     }
     code = hitStaffMark(x, y, true);
@@ -377,6 +371,11 @@ bool TScoreEditor::marginDoubleClick(int page, std::int32_t px, std::int32_t py)
     // handle and the band above it belong to it.
     if (!p || (handle == 0 && !p->PointInContent(px, py, true)))
         return false;
+    return openPageArea(page, px, py);
+}
+
+bool TScoreEditor::openPageArea(int page, std::int32_t px, std::int32_t py)
+{
     int staff = -1;
     int options = -1;
     switch (m_layout->HitTestPage(px, py, staff)) {
@@ -384,6 +383,17 @@ bool TScoreEditor::marginDoubleClick(int page, std::int32_t px, std::int32_t py)
     case 2:
     case 3: options = 4; break;
     case 4: options = 2; break;
+    case 5:
+        // The page object alone is marked and its properties open.
+        if (TFreeDrawMainObject* object = m_layout->GetPage(page)->FreeDraws.FindAt(px, py)) {
+            FMarkedList.UnmarkAll();
+            FMarkedList.ToggleFreeObject(-1, false, object);
+            FScreenSubSelectMode = ssm_Global;
+            m_pressed = false;
+            (void)EditMarkedPageObject();
+            return true;
+        }
+        return false;
     default: return false;
     }
     m_pressed = false;
@@ -571,7 +581,7 @@ void TScoreEditor::CommitLineMargin(std::int32_t dx, std::int32_t dy)
     TTapeSong* song = EditSong();
     const int system = marginSystemIndex();
     int code = FMarginKind;
-    if (!song || system < 0 || !FMarginLineInfo)
+    if (!song || system < 0)
         return;
     std::unique_ptr<TUndoBasisObject> record;
     if (staffMark(code)) {
@@ -617,26 +627,22 @@ void TScoreEditor::CommitSystemButton(int system, int part)
     const TPageObject* page = CurrentPage();
     if (!song || !m_layout || !page || system < 0 || system >= page->Lines.Count() || part < 1 || part > 3)
         return;
-    // The system's index among all systems of the layout.
-    int index = system;
-    const int p = m_layout->Pages.IndexOf(page);
-    for (int i = 0; i < p; ++i)
-        index = checkedAdd(index, m_layout->Pages[i]->Lines.Count());
+    // A system without its stored layout has no change yet; the record
+    // makes the stored layout.
+    const int index = m_layout->SystemIndex(page, system);
+    const TLineInfoObject* stored = m_layout->FindLineInfo(page, system);
+    const std::int32_t locked = stored ? stored->Locked : 0, barDif = stored ? stored->BarDif : 0;
     std::unique_ptr<TUndoBasisObject> record;
-    if (index < m_layout->LineInfos.Count()) {
-        const TLineInfoObject& info = *m_layout->LineInfos[index];
-        const bool locked = info.Locked != 0;
-        if (part == 1 && !locked)
-            record = ScoreAction_SetSystemBarCount(*song, scorevalue::FewerBars, FRegisterIndex, 0, index);
-        else if (part == 3 && !locked)
-            record = ScoreAction_SetSystemBarCount(*song, scorevalue::MoreBars, FRegisterIndex, 0, index);
-        else if (part == 2 && locked)
-            record = ScoreAction_SetSystemBarCount(*song, scorevalue::Lock, FRegisterIndex, 0, index);
-        else if (part == 2) {
-            const std::int32_t count = page->Lines[system]->BarCount();
-            if (checkedAdd(count, info.BarDif) >= 0)
-                record = ScoreAction_SetSystemBarCount(*song, scorevalue::Lock, FRegisterIndex, count, index);
-        }
+    if (part == 1 && locked == 0)
+        record = ScoreAction_SetSystemBarCount(*song, scorevalue::FewerBars, FRegisterIndex, 0, index);
+    else if (part == 3 && locked == 0)
+        record = ScoreAction_SetSystemBarCount(*song, scorevalue::MoreBars, FRegisterIndex, 0, index);
+    else if (part == 2 && locked != 0)
+        record = ScoreAction_SetSystemBarCount(*song, scorevalue::Lock, FRegisterIndex, 0, index);
+    else if (part == 2) {
+        const std::int32_t count = page->Lines[system]->BarCount();
+        if (checkedAdd(count, barDif) >= 0)
+            record = ScoreAction_SetSystemBarCount(*song, scorevalue::Lock, FRegisterIndex, count, index);
     }
     if (record && !record->Saved.Empty() && Owner())
         Owner()->ExecuteUndoable(std::move(record));

@@ -72,7 +72,7 @@ void TScoreEditor::DrawGlobalMargins(TZor_Canvas& c, const TPageObject& page, in
         const TPageLineTrackObject& first = *s.Staffs[0];
         const int x = X(PageWidth - FRightMargin);
         const int y = Y(s.Top) + truncPx(Scale * (first.Offset + first.FirstDist));
-        const TLineInfoObject* info = m_layout->GetLineInfo(&page, k);
+        const TLineInfoObject* info = m_layout->FindLineInfo(&page, k);
         const std::int32_t locked = info ? info->Locked : 0;
         const std::int32_t count = locked != 0 ? locked : (info ? info->BarDif : 0);
         // The part under the pointer shows pressed (the darker face).
@@ -90,10 +90,6 @@ void TScoreEditor::DrawGlobalMargins(TZor_Canvas& c, const TPageObject& page, in
 void TScoreEditor::DrawLineMargins(TZor_Canvas& c, const TPageObject& page, int top, int left)
 {
     const double zoom = ViewZoom();
-    for (int k = 0; k < page.Lines.Count(); ++k) {
-        // Every shown system gets its stored values, as with the global
-        // margins, so that a drag has them to change.
-        (void)m_layout->GetLineInfo(&page, k);
+    for (int k = 0; k < page.Lines.Count(); ++k)
         page.Lines[k]->DrawBarFrames(c, left, Scale, zoom, top);
-    }
 }

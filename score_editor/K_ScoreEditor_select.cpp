@@ -125,12 +125,28 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
     case swm_SelectMode: {
         FDownX = FRubberX = px;
         FDownY = FRubberY = py;
+        if (m_doubleClick) {
+            // A double click outside the page's content pans; on the page's
+            // areas and objects it opens their options.
+            if (!m_layout->GetPage(page)->PointInContent(px, py, false)) {
+                m_pressed = false;
+                BeginPanning(x, y);
+                return;
+            }
+            if (openPageArea(page, px, py))
+                break;
+        }
         if (m_doubleClick && located && (FScreenSubSelectMode == ssm_Bars || FScreenSubSelectMode == ssm_SystemBars)) {
             // A double click between bars switches between one staff and the
-            // whole system.
+            // whole system; on the first bar's heading it opens the score
+            // options at the staff.
             const std::uint8_t other = FScreenSubSelectMode == ssm_Bars ? ssm_SystemBars : ssm_Bars;
             FSelectedBars.OneStaff = other == ssm_Bars;
-            selectAt(px, py, shift, other);
+            if (selectAt(px, py, shift, other) == ssm_BarHeader && FCurStaff) {
+                m_pressed = false;
+                if (m_window)
+                    m_window->ViewScoreOptions(1, FCurStaff->PrintTrackIndex);
+            }
             break;
         }
         // A double click on the one marked chord, lyric or karaoke text (the
@@ -138,16 +154,6 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
         // preparing a move.
         if (m_doubleClick && located && EditMarkedText())
             break;
-        // A double click on a page object marks it alone and edits it.
-        if (m_doubleClick && !located)
-            if (TFreeDrawMainObject* object = m_layout->GetPage(page)->FreeDraws.FindAt(px, py)) {
-                FMarkedList.UnmarkAll();
-                FMarkedList.ToggleFreeObject(-1, false, object);
-                FScreenSubSelectMode = ssm_Global;
-                m_pressed = false;
-                (void)EditMarkedPageObject();
-                break;
-            }
         if (BeginHotSpotDrag(px, py, located, zoom)) {
             if (!located)
                 startDragTimer();

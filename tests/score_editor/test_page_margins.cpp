@@ -53,7 +53,7 @@ struct PageMargins : ::testing::Test {
         if (HasFatalFailure())
             return;
         view->SetMarginMode(smm_GlobalMargin, true);
-        // Painting the handles gives every shown system its stored values.
+        // Painting the handles stores nothing in the song.
         (void)view->grab();
         ASSERT_GT(page().Lines.Count(), 1);
     }
@@ -212,11 +212,14 @@ TEST_F(PageMargins, SystemButtonsTakeAndAddBarsAndALockedSystemIgnoresThem)
     QTest::mouseMove(view.get(), client(x - 300, buttonY(0)));
     EXPECT_EQ(face(0), released);
     const std::int32_t bars = s().BarCount();
-    ASSERT_GT(layout().LineInfos.Count(), 0);
+    // The buttons are drawn without storing a layout for the system; the
+    // first press stores it in its record.
+    EXPECT_EQ(layout().LineInfos.Count(), 0);
     const auto info = [&] { return layout().LineInfos[0]; };
     // Minus: one bar fewer in the first system.
     auto before = partglobal::songForms(song.s);
     click(x, buttonY(0));
+    ASSERT_EQ(layout().LineInfos.Count(), 1);
     EXPECT_EQ(info()->BarDif, -1);
     EXPECT_EQ(page().Lines[0]->BarCount(), bars - 1);
     partglobal::expectExactUndoRedo(song.s, before, pageviewtest::takeOnlyRecord(host));

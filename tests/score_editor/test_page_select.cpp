@@ -319,17 +319,18 @@ TEST_F(PageSelect, TheRubberBandMarksWhatItCovers)
     // A symbol far below the first system.
     TGraficCharCounter* low = p.GraficList.InsertSymbol(song.bar(1), 0, 0, 144, 0, 10, 0, 43, nullptr);
     open();
-    // The symbol goes below the system's bottom.
+    // The symbol goes below the system's last staff.
+    const std::int32_t staffsBottom = system(0).Staffs.Last()->Bottom;
     for (std::int32_t yPos = 100; yPos < 2000; yPos += 20) {
         low->yPos = yPos;
         const auto found = upperTextBoxes(0);
-        if (!found.empty() && system(0).Top + found[0].second.Top > system(0).Bottom + 10)
+        if (!found.empty() && system(0).Top + found[0].second.Top > staffsBottom + 10)
             break;
     }
     const auto found = upperTextBoxes(0);
     ASSERT_EQ(found.size(), 1u);
     const plat::TRect sb = found[0].second;
-    ASSERT_GT(system(0).Top + sb.Top, system(0).Bottom);
+    ASSERT_GT(system(0).Top + sb.Top, staffsBottom);
     // Only the text below the system: the band reaches it.
     drag(system(0).Left + sb.Left - 10, system(0).Top + sb.Top - 10, system(0).Left + sb.Right + 10,
          system(0).Top + sb.Bottom + 10);

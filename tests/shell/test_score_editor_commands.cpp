@@ -416,10 +416,14 @@ TEST_F(ScoreEditorCommands, MarginDragsOfTheLeftToolAndTheMKeyAreUndoneExactly)
     TScoreEditor* view = w.PageView();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(w.LeftToolDlg(), nullptr);
+    (void)view->grab();
+    const auto opened = partglobal::songForms(*shown);
     clickCell(*w.LeftToolDlg()->ScoreEditorTool, 3);
     ASSERT_EQ(view->ScreenWorkMode(), swm_MarginMode);
     ASSERT_EQ(view->ScreenMarginMode(), smm_LineMargin);
     (void)view->grab();
+    // Showing the handles saves nothing new in the song.
+    EXPECT_TRUE(partglobal::songForms(*shown) == opened);
     TScoreData& layout = *shown->GetScoreData(view->RegisterIndex());
     const TPageLineObject& s = *layout.Pages[0]->Lines[0];
     ASSERT_GT(s.BarCount(), 1);
@@ -462,16 +466,29 @@ TEST_F(ScoreEditorCommands, MarginDragsOfTheLeftToolAndTheMKeyAreUndoneExactly)
     press(Qt::Key_M);
     ASSERT_EQ(view->ScreenMarginMode(), smm_GlobalMargin);
     (void)view->grab();
+    EXPECT_TRUE(partglobal::songForms(*shown) == opened);
     const TPageLineObject& first = *layout.Pages[0]->Lines[0];
     ASSERT_GE(first.Staffs.Count(), 2);
+    ASSERT_GE(layout.Pages[0]->Lines.Count(), 2);
     TPrintTrackObject& bassTrack = *layout.PrintTracks()[1];
     const std::int32_t distance = bassTrack.yNext;
     before = partglobal::songForms(*shown);
     undos = shown->Undo->UndoCount();
-    drag(2000, first.Bottom, 0, travel);
+    drag(2000, first.Staffs[1]->Bottom, 0, travel);
     EXPECT_NEAR(bassTrack.yNext, distance + travel / view->FLineScale, 2 / zoom);
     expectRecordsUndone(before, undos, 1);
     EXPECT_EQ(bassTrack.yNext, distance);
+    // The system reaches down to the next one: its bottom is the handle of
+    // the distance between systems.
+    std::int32_t& systemDistance = layout.PrintSection->yToNextSys;
+    const std::int32_t systems = systemDistance;
+    const std::int32_t firstBottom = layout.Pages[0]->Lines[0]->Bottom;
+    EXPECT_EQ(layout.Pages[0]->Lines[1]->Top, firstBottom);
+    before = partglobal::songForms(*shown);
+    drag(2000, firstBottom, 0, travel);
+    EXPECT_NEAR(systemDistance, systems + travel, 2 / zoom);
+    expectRecordsUndone(before, undos, 1);
+    EXPECT_EQ(systemDistance, systems);
 
     // Double clicks in margin mode open the score options: above the top
     // margin at its page 5, in the header at page 4, on the bass staff's
@@ -499,6 +516,53 @@ TEST_F(ScoreEditorCommands, MarginDragsOfTheLeftToolAndTheMKeyAreUndoneExactly)
         EXPECT_EQ(opened, 1) << c.Page;
         EXPECT_EQ(shownPage, c.Page);
         EXPECT_EQ(track, c.Track);
+    }
+}
+
+// Double clicks in select mode: on the header below the top margin the
+// score options open at page 4, on the bass staff's heading at page 2 with
+// that staff, on the melody's clef and key of the first bar (between bars,
+// as the first click selects the bar) at page 1 with the melody; above the
+// top margin, outside the content, nothing opens.
+TEST_F(ScoreEditorCommands, SelectModeDoubleClicksOpenTheScoreOptionsAtTheirPages)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    ASSERT_NE(view, nullptr);
+    view->SetWorkMode(swm_SelectMode);
+    (void)view->grab();
+    const TScoreData& layout = *view->Layout();
+    const TPageObject& page = *layout.Pages[0];
+    const TPageLineObject& system = *page.Lines[0];
+    ASSERT_GE(system.Staffs.Count(), 2);
+    const TBarInfoObject& bar = *(*system.Bars)[0];
+    const std::int32_t melody = system.Staffs[0]->Top + 10;
+    struct TCase {
+        std::int32_t X, Y;
+        int Page, Track;
+        bool InBars;
+    };
+    const TCase cases[] = {{2000, layout.TM + 40, 4, -1, false},
+                           {(page.LeftMargin + system.Left) / 2, system.Staffs[1]->Top + 20, 2, 1, false},
+                           {bar.Left + 10, melody, 1, 0, true},
+                           {2000, layout.TM - 20, -1, -2, false}};
+    for (const TCase& c : cases) {
+        // A click on empty space in a bar selects bars.
+        if (c.InBars)
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pagePoint(*view, bar.Right - 30, melody));
+        int opened = 0, shownPage = -1, track = -2;
+        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+            ++opened;
+            shownPage = d.StartPage;
+            track = d.StartTrack;
+            d.CancelBtn->Click();
+        });
+        const auto before = partglobal::songForms(*shown);
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pagePoint(*view, c.X, c.Y));
+        EXPECT_EQ(opened, c.Page == -1 ? 0 : 1) << c.Page;
+        EXPECT_EQ(shownPage, c.Page);
+        EXPECT_EQ(track, c.Track);
+        EXPECT_TRUE(partglobal::songForms(*shown) == before) << c.Page;
     }
 }
 
