@@ -4,16 +4,21 @@
 //   view (one record handed up, the pages laid out again, the view
 //   repainted), and the undo of it (the record replayed, the pages laid
 //   out again, repainted); target under 5 ms each;
-// - one pointer step of a drag of 200 marked notes (the marks narrowed on
-//   the first step, the anchor set, the view repainted); target under 2 ms;
+// - one pointer step of a drag of 200 marked notes through the view's mouse
+//   handler (the marks narrowed on the first step, the anchor set, the
+//   frames of the marks drawn at the travel and shown); target
+//   under 2 ms;
 // - one page drawn onto a 600-dpi PDF canvas (PaintPageToCanvas, a new PDF
 //   page each time); target under 30 ms.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include "bench/bench_editor_host.h"
@@ -99,6 +104,28 @@ void BM_DragStepWith200MarkedNotes(benchmark::State& state)
     TPageBench b;
     TScoreEditor& v = *b.view;
     const TPageObject& page = *v.GetScoreData()->Pages[0];
+    const TPageLineObject& line = *page.Lines[0];
+    int x0 = 0, y0 = 0;
+    v.GetPageScreenOrigin(0, x0, y0);
+    const auto client = [&](std::int32_t px, std::int32_t py) {
+        return QPoint(x0 + static_cast<int>(std::lround(px * v.ViewZoom())),
+                      y0 + static_cast<int>(std::lround(py * v.ViewZoom())));
+    };
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, v.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&v, &e);
+    };
+    // The press on the first system; then 200 notes marked and a part
+    // symbol taken as grabbed, which keeps every mark on the drag.
+    const std::int32_t y = line.Staffs[0]->Top + 20;
+    const QPoint press = client(line.Left + 200, y);
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    int pressPage = -1;
+    std::int32_t downX = 0, downY = 0;
+    if (!v.ClientToPage(press.x(), press.y(), pressPage, downX, downY) || pressPage != 0) {
+        state.SkipWithError("the press missed the first page");
+        return;
+    }
     v.FDownX = 0;
     v.FDownY = 0;
     v.FRubberX = 4960;
@@ -106,28 +133,25 @@ void BM_DragStepWith200MarkedNotes(benchmark::State& state)
     v.FinishFrameSelection(0);
     while (v.FMarkedList.Count() > 200)
         v.FMarkedList.UnmarkAt(v.FMarkedList.Count() - 1);
-    // A part-symbol grab keeps every mark; the drag runs as the pointer
-    // moves over the first system.
+    v.FDownX = downX;
+    v.FDownY = downY;
     v.FScreenSubSelectMode = ssm_PartSymbol;
     v.FScreenWorkMode = swm_MoveMode;
     v.FSubMoveMode = TScoreEditorBase::MarksMove;
     v.FClickOnly = true;
     v.FMarkedList.Anchor.Entry = v.FMarkedList[0];
-    const TPageLineObject& line = *page.Lines[0];
+    // Each step is one pointer move through the view's mouse handler: the
+    // marks carried, the anchor set, the frames of the marks redrawn at the
+    // travel; then the events it posted run, as the event loop would run
+    // them before the next move (the frames reach the screen).
     std::int32_t step = 0;
-    int located = 0;
     for (auto _ : state) {
-        const std::int32_t x = line.Left + 400 + (step++ % 20) * 40;
-        const std::int32_t y = line.Staffs[0]->Top + 20;
-        if (v.LocateAt(x, y, 0, false, 0, nullptr)) {
-            v.DragMarkedObjects(x, y);
-            v.SetDragAnchor(x, y, v.FLineScale);
-            ++located;
-        }
-        v.Refresh();
+        send(QEvent::MouseMove, client(line.Left + 400 + (step++ % 20) * 40, y), Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
     state.counters["marks"] = v.FMarkedList.Count();
-    state.counters["located"] = located;
+    state.counters["started"] = v.FDragStarted ? 1 : 0;
+    state.counters["travel"] = v.FDragDX;
 }
 BENCHMARK(BM_DragStepWith200MarkedNotes)->Unit(benchmark::kMillisecond);
 

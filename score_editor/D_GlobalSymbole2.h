@@ -30,6 +30,8 @@ public:
     // Settings: the grip size and the scales of pictures and piano-chord
     // pictures used last.
     static constexpr int GripSizeSetting = 1440, PianoScaleSetting = 1441, PictureScaleSetting = 1442;
+    // The grip size before any was used.
+    static constexpr int GripSizeDefault = 20;
 
     explicit TGlobalSymbol2(QWidget* Owner = nullptr);
     ~TGlobalSymbol2() override;

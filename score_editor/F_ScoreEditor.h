@@ -442,6 +442,9 @@ private:
     void toggleMarginMode();
     void snapClicked(QAction* item);
     void showHiddenBars(std::int32_t count);
+    // The pages after bars were hidden or shown (the page view keeps the
+    // page shown while it exists).
+    void relayoutAfterHiddenBars(TScoreEditorBase& view);
     void LineTextCommitted() override;
     void ViewTextCommitted() override { LineTextCommitted(); }
     void ViewContextMenu(int x, int y, const TViewMenuRequest& request) override;

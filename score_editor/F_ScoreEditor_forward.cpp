@@ -135,7 +135,15 @@ void TScoreEditorForm::RebuildViews()
 void TScoreEditorForm::RefreshViews() { RebuildViews(); }
 void TScoreEditorForm::RedrawViews() { RebuildViews(); }
 void TScoreEditorForm::RefreshAfterUndo() { RebuildViews(); }
-void TScoreEditorForm::RefreshWithFlags(std::uint32_t /*flags*/) { RebuildViews(); }
+void TScoreEditorForm::RefreshWithFlags(std::uint32_t flags)
+{
+    if (m_pageView) {
+        m_pageView->RelayoutForUndoFlags(flags);
+        UpdatePageScrollBars(false);
+    } else {
+        RebuildViews();
+    }
+}
 
 void TScoreEditorForm::RepaintViews()
 {

@@ -88,7 +88,7 @@ void TScoreEditorForm::bindMenus()
     connect(find("Takteausblenden"), &QAction::triggered, this, [this] {
         for (TScoreEditorBase* view : {static_cast<TScoreEditorBase*>(m_pageView), m_lineBase})
             if (view && view->HideSelectedBars())
-                view->RebuildAndPaint();
+                relayoutAfterHiddenBars(*view);
     });
     connect(find("Takteeinblenden"), &QAction::triggered, this, [this] { showHiddenBars(-1); });
     connect(find("TransponierenPopup"), &QAction::triggered, this, [this] { TransponierenPopupClick(); });
@@ -217,7 +217,15 @@ void TScoreEditorForm::showHiddenBars(std::int32_t count)
 {
     for (TScoreEditorBase* view : {static_cast<TScoreEditorBase*>(m_pageView), m_lineBase})
         if (view && view->ShowHiddenBars(count))
-            view->RebuildAndPaint();
+            relayoutAfterHiddenBars(*view);
+}
+
+void TScoreEditorForm::relayoutAfterHiddenBars(TScoreEditorBase& view)
+{
+    if (&view == m_pageView)
+        m_pageView->RelayoutKeepPage();
+    else
+        view.RebuildAndPaint();
 }
 
 void TScoreEditorForm::PopupHiddenBarsMenu(int x, int y, int count, int kind)

@@ -11,6 +11,7 @@
 #include "Zor_Lib/u_global.h"
 #include "Zor_Lib/zor_checked.h"
 #include "editing/u_SongPanes.h"
+#include "editing/u_UndoReplay.h"
 #include "editing/u_do_NoteAction.h"
 #include "layout/u_BarInfoColl.h"
 #include "layout/u_Page.h"
@@ -543,14 +544,54 @@ void TScoreEditor::DrawPlayCursor(const TPlayMark& mark)
 
 void TScoreEditor::RebuildAndPaint()
 {
+    const int count = PageCount(), shown = FPageNumber;
     (void)LayoutAllPages();
+    followPageCount(count, shown);
     Invalidate();
 }
 
 bool TScoreEditor::RelayoutFrom(std::int32_t firstBar, std::int32_t lastBar)
 {
+    const int count = PageCount(), shown = FPageNumber;
     (void)layoutPagesFrom(std::max<std::int32_t>(firstBar, 1), std::max(firstBar, lastBar));
+    followPageCount(count, shown);
     return true;
+}
+
+void TScoreEditor::followPageCount(int countBefore, int shownPage)
+{
+    if (!m_window || FPreviewMode)
+        return;
+    const int count = PageCount();
+    if (count == countBefore)
+        return;
+    m_window->FillPageTabs(count, shownPage);
+    m_window->UpdatePageScrollBars(false);
+    if (shownPage > count)
+        GoToPage(count - 1, false);
+}
+
+void TScoreEditor::RelayoutKeepPage()
+{
+    if (!m_layout)
+        return;
+    NotifyBarSelection(true);
+    RebuildAndPaint();
+}
+
+void TScoreEditor::RelayoutForUndoFlags(std::uint32_t flags)
+{
+    // The margins, the page sides and the staff distances of the current
+    // page. Each relayout lays out every page, so the first bit found
+    // serves them all.
+    constexpr std::pair<std::uint32_t, int> codes[] = {
+        {redraw::ScoreRefresh1, 9}, {redraw::ScoreRefresh3, 3}, {redraw::ScoreRefresh2, 12}};
+    for (const auto& [bit, code] : codes)
+        if ((flags & bit) != 0) {
+            DropAllMarks();
+            RelayoutAfterMarginEdit(code);
+            return;
+        }
 }
 
 void TScoreEditor::NotifyBarSelection(bool clear) { ReportBarSelection(clear); }

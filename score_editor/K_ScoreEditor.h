@@ -214,6 +214,13 @@ public:
     bool EditMarkedPageObject();
     // The whole layout anew, the marks found again.
     void ApplyLayoutAndPaint(bool paint);
+    // The bar selection cleared and every page laid out again; the page
+    // shown stays while it exists, else the last page is shown (after
+    // bars were hidden or shown).
+    void RelayoutKeepPage();
+    // After an undo or redo: the redraw flags that touch the layout's
+    // margins and staff distances lay the pages out again.
+    void RelayoutForUndoFlags(std::uint32_t flags);
     // A line or page break at the current bar's start; the first break in
     // the current bar removed. One record each.
     void InsertLineBreak();
@@ -464,6 +471,10 @@ private:
     TTapeSong* m_song = nullptr;
     // The object added to the page as one record handed up, marked alone.
     void addPageObject(int page, std::unique_ptr<TFreeDrawMainObject> object);
+    // After the pages were laid out again: the page tabs follow a changed
+    // page count (the tab of the page shown kept while it exists), and a
+    // shown page (from 1) that is gone gives way to the last page.
+    void followPageCount(int countBefore, int shownPage);
     TScoreData* m_layout = nullptr;
     TPlayMark m_playMark;
     int m_pageCount = 0;

@@ -232,7 +232,7 @@ void TScoreEditor::InsertGuitarGrip(int page, std::int32_t x, const std::string&
     if (chordText.empty())
         return;
     auto grip = std::make_unique<TFreeDrawGuitarObject>(x, y, 200, 200, chordText);
-    grip->GripSize = MainSettingInt(1440, 15);
+    grip->GripSize = MainSettingInt(TGlobalSymbol2::GripSizeSetting, TGlobalSymbol2::GripSizeDefault);
     grip->UpdateSize();
     addPageObject(page, std::move(grip));
 }
@@ -304,7 +304,7 @@ bool TScoreEditor::EditMarkedPageObject()
     const int setting = grip                                  ? TGlobalSymbol2::GripSizeSetting
                         : object->Kind == fdk::PianoChord ? TGlobalSymbol2::PianoScaleSetting
                                                               : TGlobalSymbol2::PictureScaleSetting;
-    const int last = MainSettingInt(setting, grip ? 20 : 100);
+    const int last = MainSettingInt(setting, grip ? TGlobalSymbol2::GripSizeDefault : 100);
     if (grip)
         dialog.SetupGrip(*grip, last);
     else

@@ -269,10 +269,17 @@ void TScoreEditor::MouseMove(Qt::KeyboardModifiers m, int x, int y)
             std::abs(static_cast<std::int64_t>(py) - FDownY) <= t)
             break;
         const bool located = LocateAt(px, py, 0, false, 0, nullptr);
+        const std::uint8_t code = FSubMoveMode;
+        if ((code == MarksMove || code == MarksCopy) && !located) {
+            // Off every staff there is nowhere to drop: the drag counts as
+            // not begun, so its figures go and a release here does nothing.
+            hideDragFigures();
+            FDragStarted = false;
+            break;
+        }
         TrackMoveDrag(px, py, located, (m & Qt::ControlModifier) != 0, (m & Qt::ShiftModifier) != 0);
         // Frames at the travel: resized (codes 1-8), the page objects
         // moved, the marks carried to a drop with its anchor line.
-        const std::uint8_t code = FSubMoveMode;
         if ((code >= ssm_GHotSpot_lt && code <= ssm_GHotSpot_bm) || code == PageObjectsMove ||
             code == PageObjectsCopy || ((code == MarksMove || code == MarksCopy) && located))
             showDragFigures(px - FDownX, py - FDownY);

@@ -12,8 +12,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "Zor_Lib/Zor_Scroll.h"
 #include "layout/u_BarInfo.h"
 #include "layout/u_BarNotes.h"
 #include "layout/u_FreeDraw.h"
@@ -30,6 +32,7 @@
 #include "model/u_TaktArt.h"
 #include "score_editor/F_Score.h"
 #include "score_editor/F_ScoreEditor.h"
+#include "score_editor/D_GlobalSymbole2.h"
 #include "score_editor/D_GlobaleSymbole.h"
 #include "score_editor/K_ScoreEditor.h"
 #include "shell/F_Orv.h"
@@ -139,6 +142,57 @@ protected:
         click(x + w / 2, y + h / 2);
         EXPECT_EQ(view->FMarkedList.Count(), 1);
         return *page().FreeDraws[page().FreeDraws.Count() - 1];
+    }
+    // A chord name over the second bar of the first system, marked alone by
+    // a click; its box relative to the system.
+    plat::TRect markedChord()
+    {
+        TScoreData& layout = *view->Layout();
+        layout.PrintTracks()[0]->Chords = true;
+        shown->ChordList.AddText(shown->TaktArtList->BarToTick(1), 0, 0, "Am7");
+        view->ApplyLayoutAndPaint(true);
+        settle();
+        TPageLineObject& s = *page().Lines[0];
+        shelltest::TObjectBoxCollector chords;
+        TSymbolMsgInfos scratch;
+        s.VisitChordBoxes(layout.PrintSection->NotSize, view->OutputCanvas(), *layout.PrintSection, 0, *s.Staffs[0],
+                          *s.Staffs[0]->PrintTrack, 0, &shown->TuneList, &shown->ChordList, true, chords, scratch);
+        EXPECT_EQ(chords.Found.size(), 1u);
+        const plat::TRect r = chords.Found.empty() ? plat::TRect{} : chords.Found[0];
+        click(s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2);
+        EXPECT_EQ(view->FMarkedList.Count(), 1);
+        return r;
+    }
+    // The page point brought to the middle of the view by the scroll bars.
+    void centreOn(std::int32_t px, std::int32_t py)
+    {
+        for (int i = 0; i < 2; ++i) {
+            const QPoint c = client(px, py);
+            window->HorzScrollbar->SetPosition(window->HorzScrollbar->Position() + c.x() - view->width() / 2);
+            window->VertScrollbar->SetPosition(window->VertScrollbar->Position() + c.y() - view->height() / 2);
+            view->SyncScrollPositions();
+        }
+        settle();
+        ASSERT_TRUE(view->rect().contains(client(px, py)));
+    }
+    // The middle of the first note of the melody's second bar, first system.
+    [[nodiscard]] std::pair<std::int32_t, std::int32_t> firstNoteOfBarTwo()
+    {
+        TPageLineObject& s = *page().Lines[0];
+        const TPageLineTrackObject& st = *s.Staffs[0];
+        TBarInfoObject& bar = *(*s.Bars)[1];
+        const TBarNoteObject& notes = *st.Layer(1).Notes.Items(1);
+        const TNoteItem* first = nullptr;
+        for (int k = 0; k < notes.Count() && !first; ++k)
+            if (notes.Items(k)->isNote())
+                first = notes.Items(k);
+        EXPECT_NE(first, nullptr);
+        if (!first)
+            return {0, 0};
+        plat::TRect r;
+        std::int32_t hx = 0, hy = 0;
+        s.GetNoteRect(bar, *first, r, view->Layout()->PrintSection->NotSize, hy, hx, s.Top, st, 0);
+        return {s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2};
     }
     [[nodiscard]] TPart& melody() { return *shown->Track(MelodyTrack).Parts[0]; }
     [[nodiscard]] QMenu* menu(const char* name) { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
@@ -394,21 +448,9 @@ TEST_F(PageMouse, TheRightButtonOpensTheMenuOfWhatLiesUnderIt)
 TEST_F(PageMouse, ADraggedChordNameShowsItsFrameAndAnchorLineAndLandsABarOn)
 {
     open();
-    TScoreData& layout = *view->Layout();
-    layout.PrintTracks()[0]->Chords = true;
-    shown->ChordList.AddText(shown->TaktArtList->BarToTick(1), 0, 0, "Am7");
-    view->ApplyLayoutAndPaint(true);
-    settle();
+    const plat::TRect r = markedChord();
     TPageLineObject& s = *page().Lines[0];
-    shelltest::TObjectBoxCollector chords;
-    TSymbolMsgInfos scratch;
-    s.VisitChordBoxes(layout.PrintSection->NotSize, view->OutputCanvas(), *layout.PrintSection, 0, *s.Staffs[0],
-                      *s.Staffs[0]->PrintTrack, 0, &shown->TuneList, &shown->ChordList, true, chords, scratch);
-    ASSERT_EQ(chords.Found.size(), 1u);
-    const plat::TRect r = chords.Found[0];
     const std::int32_t ax = s.Left + (r.Left + r.Right) / 2, ay = s.Top + (r.Top + r.Bottom) / 2;
-    click(ax, ay);
-    ASSERT_EQ(view->FMarkedList.Count(), 1);
     const std::int32_t step = (*s.Bars)[1]->Left - (*s.Bars)[0]->Left;
     const QPoint from = client(ax, ay), to = client(ax + step, ay);
     const auto before = SongBytes(*shown);
@@ -438,26 +480,138 @@ TEST_F(PageMouse, ADraggedChordNameShowsItsFrameAndAnchorLineAndLandsABarOn)
     EXPECT_EQ(SongBytes(*shown), before);
 }
 
+// A chord name carried off every staff: there is nowhere to drop it, so its
+// frame leaves the image and a release there changes nothing; carried back
+// onto the staff the drag goes on and drops it a bar on.
+TEST_F(PageMouse, AChordNameCarriedOffEveryStaffShowsNoFrameAndIsNotDropped)
+{
+    open();
+    const plat::TRect r = markedChord();
+    TPageLineObject& s = *page().Lines[0];
+    const std::int32_t ax = s.Left + (r.Left + r.Right) / 2, ay = s.Top + (r.Top + r.Bottom) / 2;
+    const std::int32_t step = (*s.Bars)[1]->Left - (*s.Bars)[0]->Left;
+    const auto [fx, fy] = freeSpot(400, 400);
+    const QPoint from = client(ax, ay), to = client(ax + step, ay), off = client(fx + 200, fy + 200);
+    const auto before = SongBytes(*shown);
+    const int undos = shown->Undo->UndoCount();
+    for (const bool back : {false, true}) {
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from, Pause);
+        const QImage pressed = image();
+        leftMove(to);
+        ASSERT_NE(image(), pressed) << back;
+        leftMove(off);
+        EXPECT_EQ(image(), pressed) << back;
+        if (back)
+            leftMove(to);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, back ? to : off);
+        EXPECT_EQ(shown->Undo->UndoCount(), undos + (back ? 1 : 0)) << back;
+        ASSERT_EQ(shown->ChordList.Count(), 1);
+        EXPECT_EQ(shown->ChordList[0]->Tick, shown->TaktArtList->BarToTick(back ? 2 : 1)) << back;
+        if (!back) {
+            EXPECT_EQ(SongBytes(*shown), before);
+        }
+    }
+    orv->UndoBttnClick();
+    EXPECT_EQ(SongBytes(*shown), before);
+}
+
+// At zoom 1 (a pixel a page unit): a marked chord name or note pressed and
+// moved 15 units is still a click; at 16 units the drag begins, the chord's
+// as a drop, the note's turning into a pitch drag.
+TEST_F(PageMouse, ADragBeginsOnceThePointerLeavesItsSquare)
+{
+    open();
+    const plat::TRect r = markedChord();
+    const TPageLineObject& s = *page().Lines[0];
+    const std::pair<std::int32_t, std::int32_t> chord{s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2};
+    const auto note = firstNoteOfBarTwo();
+    while (zoom() < 1 && view->FZoomIndex < view->FZoomMax)
+        window->ZoomInStep();
+    ASSERT_DOUBLE_EQ(zoom(), 1.0);
+    const auto before = SongBytes(*shown);
+    const struct {
+        std::pair<std::int32_t, std::int32_t> At;
+        QPoint Direction;
+        std::uint8_t Code;
+    } cases[] = {{chord, QPoint(1, 0), TScoreEditorBase::MarksMove}, {note, QPoint(0, -1), TScoreEditorBase::PitchMove}};
+    constexpr int Square = 15;
+    for (const auto& c : cases) {
+        centreOn(c.At.first, c.At.second);
+        click(c.At.first, c.At.second);
+        ASSERT_EQ(view->FMarkedList.Count(), 1) << int(c.Code);
+        const QPoint from = client(c.At.first, c.At.second);
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from, Pause);
+        ASSERT_EQ(view->ScreenWorkMode(), swm_MoveMode) << int(c.Code);
+        leftMove(from + c.Direction * Square);
+        EXPECT_FALSE(view->FDragStarted) << int(c.Code);
+        leftMove(from + c.Direction * (Square + 1));
+        EXPECT_TRUE(view->FDragStarted) << int(c.Code);
+        EXPECT_EQ(view->FSubMoveMode, c.Code);
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, from + c.Direction * (Square + 1));
+        EXPECT_EQ(SongBytes(*shown), before) << int(c.Code);
+    }
+}
+
+// The picture and grip tools place their object where the page is clicked,
+// one record each, marked alone and undone exactly; the grip takes the grip
+// size used last, 20 before any; a missing picture file or an empty grip
+// places nothing.
+TEST_F(PageMouse, APictureOrAGripIsPlacedByAClickAndUndoneExactly)
+{
+    open();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string picture = (dir.path() + QStringLiteral("/bild.bmp")).toStdString();
+    QImage bitmap(40, 30, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkGreen);
+    ASSERT_TRUE(bitmap.save(QString::fromStdString(picture)));
+    const auto [cx, cy] = freeSpot(600, 600);
+    const struct {
+        std::uint8_t Tool;
+        std::string Text;
+        std::uint8_t Kind;  // 0: nothing placed
+    } cases[] = {{sum_GlobalGraficSymbole, picture, fdk::Picture},
+                 {sum_GlobalGraficSymbole, picture + ".fehlt", 0},
+                 {sum_GlobalChordSymbole, "Am\\x02x210", fdk::Guitar},
+                 {sum_GlobalChordSymbole, "", 0}};
+    for (const auto& c : cases) {
+        const auto before = SongBytes(*shown);
+        const int undos = shown->Undo->UndoCount(), count = page().FreeDraws.Count();
+        view->SetWorkMode(swm_InsertMode);
+        view->FScreenSubInsertMode = c.Tool;
+        view->FToolText = c.Text;
+        click(cx, cy);
+        EXPECT_EQ(view->ScreenWorkMode(), swm_SelectMode) << c.Text;
+        if (c.Kind == 0) {
+            EXPECT_EQ(page().FreeDraws.Count(), count) << c.Text;
+            EXPECT_EQ(shown->Undo->UndoCount(), undos) << c.Text;
+            continue;
+        }
+        ASSERT_EQ(page().FreeDraws.Count(), count + 1) << c.Text;
+        const TFreeDrawMainObject& o = *page().FreeDraws[count];
+        EXPECT_EQ(o.Kind, c.Kind);
+        EXPECT_NEAR(o.X, cx, 2 / zoom());
+        EXPECT_NEAR(o.Y, cy, 2 / zoom());
+        if (const auto* grip = dynamic_cast<const TFreeDrawGuitarObject*>(&o)) {
+            EXPECT_EQ(grip->GripSize, TGlobalSymbol2::GripSizeDefault);
+        }
+        ASSERT_EQ(view->FMarkedList.Count(), 1);
+        EXPECT_EQ(shown->Undo->UndoCount(), undos + 1);
+        orv->UndoBttnClick();
+        EXPECT_EQ(SongBytes(*shown), before) << c.Text;
+        EXPECT_EQ(page().FreeDraws.Count(), count);
+    }
+}
+
 // A pitch drag of a marked note cancelled by Escape: the notes it previewed
 // leave the part and the page shows the note as before the press.
 TEST_F(PageMouse, EscapeDuringAPitchDragLeavesTheNotesAsTheyWere)
 {
     open();
-    // The first note of the melody's second bar, first system.
-    TPageLineObject& s = *page().Lines[0];
-    const TPageLineTrackObject& st = *s.Staffs[0];
-    TBarInfoObject& bar = *(*s.Bars)[1];
-    const TBarNoteObject& notes = *st.Layer(1).Notes.Items(1);
-    const TNoteItem* first = nullptr;
-    for (int k = 0; k < notes.Count() && !first; ++k)
-        if (notes.Items(k)->isNote())
-            first = notes.Items(k);
-    ASSERT_NE(first, nullptr);
-    plat::TRect r;
-    std::int32_t hx = 0, hy = 0;
-    s.GetNoteRect(bar, *first, r, view->Layout()->PrintSection->NotSize, hy, hx, s.Top, st, 0);
-    const QPoint from = client(s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2);
-    click(s.Left + (r.Left + r.Right) / 2, s.Top + (r.Top + r.Bottom) / 2);
+    const auto [nx, ny] = firstNoteOfBarTwo();
+    const QPoint from = client(nx, ny);
+    click(nx, ny);
     ASSERT_EQ(view->FMarkedList.Count(), 1);
     const QPoint to = from - QPoint(0, 30);
     const QImage marked = image();

@@ -808,7 +808,8 @@ TEST_F(ScoreEditorCommands, ChordGripCellTakesTheChosenGrip)
             EXPECT_EQ(grip.Kind, fdk::Guitar);
             EXPECT_EQ(grip.Name, "C\\" + code);
             EXPECT_NEAR(grip.X, 1200, 2 / view->ViewZoom());
-            EXPECT_EQ(grip.Width, 200);
+            // Grip size 20 before any was used: round(20 / 7.5) columns of 100.
+            EXPECT_EQ(grip.Width, 300);
         }
     }
 }
