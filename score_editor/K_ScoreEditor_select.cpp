@@ -121,6 +121,11 @@ void TScoreEditor::MouseDown(Qt::MouseButton b, Qt::KeyboardModifiers m, int x, 
     const bool located = FMarkScope != 2 && LocateAt(px, py, 0, false, 0, nullptr);
     const double zoom = ViewZoom();
     const int shift = pageselect::shiftState(m, true, m_doubleClick);
+    // In the other work modes too a double click on the page's areas and
+    // objects opens their options; elsewhere it is a press of the mode.
+    if (m_doubleClick && FScreenWorkMode != swm_SelectMode &&
+        m_layout->GetPage(page)->PointInContent(px, py, false) && openPageArea(page, px, py))
+        return;
     switch (FScreenWorkMode) {
     case swm_SelectMode: {
         FDownX = FRubberX = px;

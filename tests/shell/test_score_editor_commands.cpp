@@ -566,6 +566,46 @@ TEST_F(ScoreEditorCommands, SelectModeDoubleClicksOpenTheScoreOptionsAtTheirPage
     }
 }
 
+// With an insert tool chosen, a double click on the page's header or on a
+// staff's heading still opens the score options there and inserts nothing.
+TEST_F(ScoreEditorCommands, InsertModeDoubleClicksOnThePageAreasOpenTheScoreOptions)
+{
+    TScoreEditorForm& w = open();
+    TScoreEditor* view = w.PageView();
+    ASSERT_NE(view, nullptr);
+    clickCell(*w.ToolWahlBttn, 2);
+    clickCell(*w.MultiToolBttn, 5);   // mf
+    ASSERT_EQ(view->ScreenWorkMode(), swm_InsertMode);
+    (void)view->grab();
+    const TScoreData& layout = *view->Layout();
+    const TPageObject& page = *layout.Pages[0];
+    const TPageLineObject& system = *page.Lines[0];
+    ASSERT_GE(system.Staffs.Count(), 2);
+    struct TCase {
+        std::int32_t X, Y;
+        int Page, Track;
+    };
+    const TCase cases[] = {{2000, layout.TM + 40, 4, -1},
+                           {(page.LeftMargin + system.Left) / 2, system.Staffs[1]->Top + 20, 2, 1}};
+    for (const TCase& c : cases) {
+        int opened = 0, shownPage = -1, track = -2;
+        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+            ++opened;
+            shownPage = d.StartPage;
+            track = d.StartTrack;
+            d.CancelBtn->Click();
+        });
+        const auto before = partglobal::songForms(*shown);
+        const int undos = shown->Undo->UndoCount();
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pagePoint(*view, c.X, c.Y));
+        EXPECT_EQ(opened, 1) << c.Page;
+        EXPECT_EQ(shownPage, c.Page);
+        EXPECT_EQ(track, c.Track);
+        EXPECT_EQ(shown->Undo->UndoCount(), undos);
+        EXPECT_TRUE(partglobal::songForms(*shown) == before) << c.Page;
+    }
+}
+
 // On the song's own staves (the line view without a layout register) the
 // margin command does nothing, and the staff texts and note heads that
 // need a layout are refused with 12244.
