@@ -551,15 +551,18 @@ TEST_F(ScoreEditorCommands, SelectModeDoubleClicksOpenTheScoreOptionsAtTheirPage
         if (c.InBars)
             QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pagePoint(*view, bar.Right - 30, melody));
         int opened = 0, shownPage = -1, track = -2;
-        modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
-            ++opened;
-            shownPage = d.StartPage;
-            track = d.StartTrack;
-            d.CancelBtn->Click();
-        });
+        // Only where a dialog is due: a waiting step would outlive the test.
+        if (c.Page != -1)
+            modal_steps::WhenModal<TScoreOptionsDlg>([&](TScoreOptionsDlg& d) {
+                ++opened;
+                shownPage = d.StartPage;
+                track = d.StartTrack;
+                d.CancelBtn->Click();
+            });
         const auto before = partglobal::songForms(*shown);
         QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pagePoint(*view, c.X, c.Y));
         EXPECT_EQ(opened, c.Page == -1 ? 0 : 1) << c.Page;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(shownPage, c.Page);
         EXPECT_EQ(track, c.Track);
         EXPECT_TRUE(partglobal::songForms(*shown) == before) << c.Page;
